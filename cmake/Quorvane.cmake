@@ -1,0 +1,96 @@
+# Build helpers shared by every folder.
+#
+# qv_library(<folder> [WHOLE_ARCHIVE] [DEPS <targets>...] [PUBLIC_DEPS <targets>...] [EXCLUDE <regex>])
+#   One static library per top folder, named qv_<folder> (alias qv::<folder>), made of every .cpp/.c below the
+#   folder. A folder without sources yet becomes an interface library so dependents link already.
+#   WHOLE_ARCHIVE: the folder has objects that register themselves from static initialisers; everything that
+#   links qv::<folder> gets the whole archive, so no registration is dropped by the linker.
+#
+# qv_test(<name> FOLDER <folder> [SOURCES ...] [GLOB] [DEPS ...] [LABELS ...] [TIMEOUT s])
+#   A GoogleTest executable whose tests are discovered as "<folder>.<Suite>.<Test>".
+#   Labels: "tsan" also runs in the ThreadSanitizer pass; "nosan" is skipped by both sanitizer passes;
+#   "display" needs an X server (the test script provides Xvfb).
+#
+# qv_tool(<name> SOURCES ... [DEPS ...])   a program in build/bin.
+# qv_bench(<name> SOURCES ... [DEPS ...])  a Google Benchmark program in build/bin, never run by the tests.
+
+set(QV_ROOT ${CMAKE_SOURCE_DIR})
+
+function(qv_library folder)
+  cmake_parse_arguments(ARG "WHOLE_ARCHIVE" "" "DEPS;PUBLIC_DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  list(FILTER srcs EXCLUDE REGEX "/CMakeFiles/")
+  foreach(rx IN LISTS ARG_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${rx}")
+  endforeach()
+  set(name qv_${folder})
+  if(NOT srcs)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${QV_ROOT})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PUBLIC_DEPS})
+  elseif(ARG_WHOLE_ARCHIVE)
+    add_library(${name}_archive STATIC ${srcs})
+    target_include_directories(${name}_archive PUBLIC ${QV_ROOT})
+    target_link_libraries(${name}_archive PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_archive>")
+  else()
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${QV_ROOT})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+  endif()
+  add_library(qv::${folder} ALIAS ${name})
+endfunction()
+
+function(qv_test name)
+  cmake_parse_arguments(ARG "GLOB" "FOLDER;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  set(srcs ${ARG_SOURCES})
+  if(ARG_GLOB)
+    file(GLOB globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(APPEND srcs ${globbed})
+  endif()
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${QV_ROOT})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set(labels ${ARG_FOLDER} ${ARG_LABELS})
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${ARG_FOLDER}."
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT}
+               ENVIRONMENT "QV_SOURCE_DIR=${QV_ROOT};QV_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+function(qv_tool name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${QV_ROOT})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} Threads::Threads)
+endfunction()
+
+function(qv_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT TARGET benchmark::benchmark)
+    message(STATUS "Google Benchmark not found: ${name} is not built")
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${QV_ROOT})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
+endfunction()
+
+# Adds every immediate subfolder that has a CMakeLists.txt, in name order.
+function(qv_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

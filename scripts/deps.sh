@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the content tool and the tests need, when any is missing.
+# Quiet and quick when everything is there.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build ccache pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libx11-dev
+  libfreetype-dev libpng-dev zlib1g-dev
+  libode-dev libspeex-dev libsquish-dev
+  xvfb xauth xdotool x11-utils imagemagick
+  unicode-data fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback
+  python3 valgrind clang libclang-rt-14-dev
+  libjemalloc-dev libmimalloc-dev libfmt-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
