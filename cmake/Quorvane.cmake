@@ -94,3 +94,37 @@ function(qv_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# qv_fuzz(<name> FOLDER <folder> SOURCES ... [DEPS ...] [SECONDS n])
+#   A fuzz target: a source that defines LLVMFuzzerTestOneInput(const uint8_t*, size_t).
+#   In the fuzz build (clang, -DQV_FUZZ=ON, ./test.sh --fuzz) it is a libFuzzer program run for SECONDS as the
+#   test "<folder>.fuzz.<name>". In every other build it links a small driver that feeds it a fixed set of
+#   seeded random inputs, so the target is compiled and exercised by the ordinary test pass too.
+option(QV_FUZZ "Build the fuzz targets with libFuzzer (needs clang)" OFF)
+if(QV_FUZZ AND NOT TARGET fuzzers)
+  add_custom_target(fuzzers)
+endif()
+function(qv_fuzz name)
+  cmake_parse_arguments(ARG "" "FOLDER;SECONDS" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 30)
+  endif()
+  if(QV_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzzers ${name})
+    set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+    file(MAKE_DIRECTORY ${corpus})
+    add_test(NAME ${ARG_FOLDER}.fuzz.${name}
+             COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 -timeout=10 ${corpus})
+  else()
+    add_executable(${name} ${ARG_SOURCES} ${QV_ROOT}/tests/fuzz_driver.cpp)
+    add_test(NAME ${ARG_FOLDER}.fuzz.${name} COMMAND ${name} --runs 2000)
+  endif()
+  target_include_directories(${name} PRIVATE ${QV_ROOT})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set_tests_properties(${ARG_FOLDER}.fuzz.${name} PROPERTIES LABELS "${ARG_FOLDER};fuzz" TIMEOUT 600
+                       ENVIRONMENT "QV_SOURCE_DIR=${QV_ROOT};QV_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
