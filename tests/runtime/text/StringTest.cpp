@@ -74,8 +74,11 @@ TYPED_TEST(StringFamily, StrlcatAppendsWithinTheCapacity) {
     std::copy(d.begin(), d.end(), buf.begin());
     auto src = S<T>(c.src);
     EXPECT_EQ(Strlcat(buf.data(), src.data(), c.cap), c.ret) << c.dst << "+" << c.src << " cap " << c.cap;
-    if (c.want) EXPECT_EQ(Text(buf.data()), c.want);
-    else EXPECT_EQ(buf[3], T(0));
+    if (c.want) {
+      EXPECT_EQ(Text(buf.data()), c.want);
+    } else {
+      EXPECT_EQ(buf[3], T(0));
+    }
   }
   // Capacity 0: the destination is not read at all.
   auto src = S<T>("def");
