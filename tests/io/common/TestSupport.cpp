@@ -1,0 +1,93 @@
+#include "tests/io/common/TestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "io/paths/TextConvert.h"
+#include "runtime/allocator/ICoreAllocator.h"
+
+namespace {
+
+// Used only while the process-wide default allocator is not linked into the test program.
+class MallocAllocator : public Qel::Allocator::ICoreAllocator {
+public:
+    void* Alloc(size_t size, const char*, unsigned) override { return aligned_alloc(16, (size + 15) & ~size_t(15)); }
+    void* Alloc(size_t size, const char*, unsigned, unsigned alignment, unsigned) override {
+        if (alignment < 16) alignment = 16;
+        return aligned_alloc(alignment, (size + alignment - 1) & ~size_t(alignment - 1));
+    }
+    void Free(void* p, size_t) override { free(p); }
+};
+
+} // namespace
+
+namespace Qel {
+namespace Allocator {
+__attribute__((weak)) ICoreAllocator* ICoreAllocator::GetDefaultAllocator() {
+    static MallocAllocator allocator;
+    return &allocator;
+}
+} // namespace Allocator
+} // namespace Qel
+
+namespace qvtest {
+
+TempDir::TempDir() {
+    const char* base = getenv("TMPDIR");
+    std::string t = std::string(base && *base ? base : "/tmp") + "/qv-io-XXXXXX";
+    std::vector<char> buf(t.begin(), t.end());
+    buf.push_back(0);
+    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    mPath = buf.data();
+}
+
+TempDir::~TempDir() {
+    // chmod first: tests make read-only folders.
+    std::string cmd = "chmod -R u+rwx '" + mPath + "' 2>/dev/null; rm -rf '" + mPath + "'";
+    if (system(cmd.c_str()) != 0) {
+    }
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+std::u16string U16(const std::string& utf8) {
+    int n = Qel::IO::Text::Convert(static_cast<char16_t*>(nullptr), 0, utf8.c_str());
+    std::u16string s(static_cast<size_t>(n < 0 ? 0 : n), u'\0');
+    Qel::IO::Text::Convert(s.data(), s.size() + 1, utf8.c_str());
+    return s;
+}
+
+std::string U8(const std::u16string& utf16) {
+    int n = Qel::IO::Text::Convert(static_cast<char*>(nullptr), 0, utf16.c_str());
+    std::string s(static_cast<size_t>(n), '\0');
+    Qel::IO::Text::Convert(s.data(), s.size() + 1, utf16.c_str());
+    return s;
+}
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+} // namespace qvtest

@@ -1,0 +1,28 @@
+// Shared helpers of the I/O tests: a temporary folder per test and small file helpers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+// A fresh folder under $TMPDIR (or /tmp), removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return mPath; }
+    std::string operator/(const std::string& name) const { return mPath + "/" + name; }
+
+private:
+    std::string mPath;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+std::u16string U16(const std::string& utf8);
+std::string U8(const std::u16string& utf16);
+// Runs a shell command and returns its standard output.
+std::string Shell(const std::string& command);
+
+} // namespace qvtest
