@@ -1,0 +1,30 @@
+// The platform layer's heap class: the type of the root heap and of the game's audio heap. It adds allocator
+// listener registration to the general heap; no heap event is ever sent, so a listener never hears from it.
+#pragma once
+
+#include "runtime/allocator/GeneralAllocator.h"
+
+#include <cstdint>
+
+namespace Qel {
+namespace Vimble {
+
+class IAllocatorListener;
+
+class GeneralAllocator : public Qel::Allocator::GeneralAllocator {
+public:
+    GeneralAllocator(void* core = nullptr, size_t coreSize = 0)
+        : Qel::Allocator::GeneralAllocator(core, coreSize, true, false, nullptr, nullptr) {
+        SetName("AnonymousVimbleAllocator");
+    }
+
+    bool AddAllocatorListener(IAllocatorListener*) { return true; }
+    void RemoveAllocatorListener(IAllocatorListener*) {}
+
+private:
+    int32_t mnListenerSlot = -1;
+    int32_t mnListenerCount = 0;
+};
+
+} // namespace Vimble
+} // namespace Qel

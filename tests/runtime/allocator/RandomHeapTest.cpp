@@ -1,0 +1,142 @@
+// Seeded random differential run of the general heap against a shadow model: every live block carries a fill
+// pattern derived from its id, sizes and alignments are checked at allocation, contents at every realloc and
+// free, and the heap's own validation must stay sound throughout.
+#include "runtime/allocator/GeneralAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+using Qel::Allocator::GeneralAllocator;
+
+namespace {
+
+struct Block {
+    unsigned char* p = nullptr;
+    size_t size = 0;
+    uint32_t id = 0;
+};
+
+unsigned char Pattern(uint32_t id, size_t i) {
+    return static_cast<unsigned char>((id * 2654435761u) >> 24 ^ (i * 131));
+}
+
+void Fill(const Block& b) {
+    for (size_t i = 0; i < b.size; ++i)
+        b.p[i] = Pattern(b.id, i);
+}
+
+bool Intact(const Block& b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (b.p[i] != Pattern(b.id, i))
+            return false;
+    return true;
+}
+
+size_t RandomSize(std::mt19937_64& rng) {
+    const unsigned r = rng() % 100;
+    if (r < 60)
+        return rng() % 160;          // fast-bin sizes
+    if (r < 85)
+        return 160 + rng() % 900;    // small bins
+    if (r < 98)
+        return 1024 + rng() % 30000; // large bins
+    return 32768 + rng() % 600000;   // beyond the trim threshold, sometimes beyond a core increment
+}
+
+void RunRandom(uint64_t seed, size_t operations, size_t validateEvery, int validateLevel) {
+    GeneralAllocator heap;
+    heap.SetOption(GeneralAllocator::kOptionCoreIncrementSize, 0x100000); // more cores, more core paths
+    std::mt19937_64 rng(seed);
+    std::vector<Block> live;
+    uint32_t nextId = 1;
+    size_t target = 2000;
+
+    for (size_t op = 0; op < operations; ++op) {
+        if (op % 100000 == 0)
+            target = 200 + rng() % 4000;
+        const unsigned r = rng() % 100;
+        const bool grow = live.size() < target;
+        if (live.empty() || (grow && r < 55) || (!grow && r < 30)) {
+            Block b;
+            b.size = RandomSize(rng);
+            b.id = nextId++;
+            const unsigned kind = rng() % 10;
+            size_t alignment = 16;
+            if (kind < 6) {
+                b.p = static_cast<unsigned char*>(heap.Malloc(b.size, (rng() % 16 == 0) ? 1 : 0));
+            } else if (kind < 8) {
+                size_t count = 1 + rng() % 8;
+                size_t each = b.size / count;
+                b.size = count * each;
+                b.p = static_cast<unsigned char*>(heap.Calloc(count, each));
+                ASSERT_NE(b.p, nullptr);
+                for (size_t i = 0; i < b.size; ++i)
+                    ASSERT_EQ(b.p[i], 0) << "calloc block not cleared at " << i << " op " << op;
+            } else {
+                alignment = size_t(1) << (3 + rng() % 10);
+                const size_t offset = (rng() % 4 == 0) ? 16 * (rng() % 4) : 0;
+                const int flags = (rng() % 8 == 0) ? (GeneralAllocator::kAllocationFlagEndFit |
+                                                      GeneralAllocator::kAllocationFlagBestFit)
+                                                   : 0;
+                b.p = static_cast<unsigned char*>(heap.MallocAligned(b.size, alignment, offset, flags));
+                ASSERT_NE(b.p, nullptr);
+                const size_t effective = alignment < 32 && offset == 0 ? 16 : (alignment < 32 ? 32 : alignment);
+                ASSERT_EQ((reinterpret_cast<uintptr_t>(b.p) + offset) % effective, 0u)
+                    << "alignment " << alignment << " offset " << offset << " op " << op;
+            }
+            ASSERT_NE(b.p, nullptr) << "op " << op;
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(b.p) % 16, 0u);
+            ASSERT_GE(heap.GetUsableSize(b.p), b.size);
+            Fill(b);
+            live.push_back(b);
+        } else if (r < 75) {
+            const size_t i = rng() % live.size();
+            Block& b = live[i];
+            ASSERT_TRUE(Intact(b, b.size)) << "block " << b.id << " damaged before free, op " << op;
+            heap.Free(b.p);
+            live[i] = live.back();
+            live.pop_back();
+        } else {
+            const size_t i = rng() % live.size();
+            Block& b = live[i];
+            ASSERT_TRUE(Intact(b, b.size)) << "block " << b.id << " damaged before realloc, op " << op;
+            const size_t newSize = (rng() % 2) ? b.size + rng() % 3000 : (b.size ? rng() % b.size : 0);
+            unsigned char* q = static_cast<unsigned char*>(heap.Realloc(b.p, newSize));
+            ASSERT_NE(q, nullptr);
+            b.p = q;
+            const size_t kept = newSize < b.size ? newSize : b.size;
+            ASSERT_TRUE(Intact(b, kept)) << "realloc lost contents, op " << op;
+            ASSERT_GE(heap.GetUsableSize(q), newSize);
+            b.size = newSize;
+            Fill(b);
+        }
+        if (validateEvery && op % validateEvery == 0) {
+            ASSERT_TRUE(heap.ValidateHeap(validateLevel)) << "op " << op;
+        }
+    }
+    ASSERT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
+    for (const Block& b : live) {
+        ASSERT_TRUE(Intact(b, b.size));
+        heap.Free(b.p);
+    }
+    ASSERT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
+    // With every block freed the heap is back to its first core and one free chunk in it.
+    heap.ClearCache();
+    heap.TrimCore(0);
+    EXPECT_TRUE(heap.GetCoreIsContiguous());
+}
+
+} // namespace
+
+TEST(GeneralAllocatorRandom, MillionOperationsAgainstShadowModel) {
+    RunRandom(0x5EED1234, 1000000, 10000, GeneralAllocator::kHeapValidationLevelFull);
+}
+
+TEST(GeneralAllocatorRandom, DetailedValidationEveryFewOperations) {
+    for (uint64_t seed : {1u, 2u, 3u})
+        RunRandom(seed, 30000, 97, GeneralAllocator::kHeapValidationLevelDetail);
+}
