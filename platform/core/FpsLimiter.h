@@ -1,0 +1,34 @@
+// Ends every main-loop pass by sleeping what is left of a fixed frame budget in whole milliseconds. It only
+// caps: a frame over budget is followed by no sleep and no compensation.
+#pragma once
+
+#include "runtime/stdc/Stopwatch.h"
+
+#include <cstdint>
+
+namespace Qel {
+namespace Vimble {
+
+class FpsLimiter {
+public:
+    static constexpr unsigned kMinFps = 1;
+    static constexpr unsigned kMaxFps = 1000;
+
+    explicit FpsLimiter(unsigned framesPerSecond);
+
+    // Limits outside 1 to 1000 are clamped into that range (0 would divide by zero, and above 1000 the budget
+    // would be 0 ms, after which the limit read back would divide by zero).
+    void SetFpsLimit(unsigned framesPerSecond);
+    unsigned GetFpsLimit() const { return static_cast<unsigned>(1000 / mFrameTimeMs); }
+    uint64_t GetFrameTimeMs() const { return mFrameTimeMs; }
+    void OnEndOfFrame();
+    // The sleep OnEndOfFrame would take after a frame of that many milliseconds.
+    uint64_t SleepForElapsed(uint64_t elapsedMs) const { return elapsedMs < mFrameTimeMs ? mFrameTimeMs - elapsedMs : 0; }
+
+private:
+    uint64_t mFrameTimeMs = 0;
+    Qel::StdC::Stopwatch mStopwatch;
+};
+
+} // namespace Vimble
+} // namespace Qel
