@@ -198,7 +198,9 @@ const C* ReadFormatT(const C* format, FormatData* out, va_list* args) {
         d.alignment = kAlignmentRight;
       break;
     case 'p':
-      // Pointers are 64-bit here: lowercase hexadecimal digits, no "0x", no leading zeros.
+      // Pointers are 64-bit here: lowercase hexadecimal digits, no "0x", no leading zeros. As for the other
+      // integer conversions, a written precision turns zero-fill off.
+      if (d.precision != kNoPrecision && d.alignment == kAlignmentZeroFill) d.alignment = kAlignmentRight;
       d.type = 'x';
       d.modifier = kModifierInt64;
       d.precision = 1;
