@@ -1,0 +1,95 @@
+// The content tool's writer of the default rules pack: its listing, its pack file and its string tables.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/ContentWriter.h"
+#include "content/rules/RulesPackWriter.h"
+
+namespace Quorvane::Content::Rules {
+
+namespace {
+
+constexpr const char* kFolder = "Quorvane/content_full_zerirad/classic/rules";
+constexpr const char* kLocales[9] = {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"};
+
+std::u16string utf16(const std::string& s) {
+    std::u16string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        uint32_t cp;
+        size_t n;
+        if (c < 0x80) { cp = c; n = 1; }
+        else if ((c >> 5) == 6 && i + 1 < s.size()) { cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F); n = 2; }
+        else if ((c >> 4) == 14 && i + 2 < s.size()) { cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F); n = 3; }
+        else { cp = '?'; n = 1; }
+        out.push_back(static_cast<char16_t>(cp));
+        i += n;
+    }
+    return out;
+}
+
+// A string pack in id mode: version 5, little-endian, 32-bit offsets.
+std::vector<uint8_t> stringPack(const std::vector<std::pair<uint32_t, std::string>>& strings) {
+    std::vector<std::u16string> texts;
+    size_t units = 0;
+    for (const auto& s : strings) {
+        texts.push_back(utf16(s.second));
+        units += texts.back().size() + 1;
+    }
+    std::vector<uint8_t> out;
+    auto u8 = [&](uint8_t v) { out.push_back(v); };
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) u8(static_cast<uint8_t>(v >> (8 * i))); };
+    u8(5); u8(1); u8(1); u8(1);
+    u8(static_cast<uint8_t>(strings.size() >> 8));  // the count is big-endian in every pack
+    u8(static_cast<uint8_t>(strings.size()));
+    u32(static_cast<uint32_t>(units));
+    for (const auto& s : strings) u32(s.first);
+    uint32_t offset = static_cast<uint32_t>(out.size() + 4 * strings.size());
+    for (const auto& t : texts) {
+        u32(offset);
+        offset += static_cast<uint32_t>(2 * (t.size() + 1));
+    }
+    for (const auto& t : texts) {
+        for (char16_t c : t) { u8(static_cast<uint8_t>(c)); u8(static_cast<uint8_t>(c >> 8)); }
+        u8(0); u8(0);
+    }
+    return out;
+}
+
+std::vector<std::pair<uint32_t, std::string>> packStrings(const RulesPackDescription& pack) {
+    const RuleSetDescription& r = pack.ruleSet;
+    std::vector<std::pair<uint32_t, std::string>> out;
+    for (int g = 0; g < kNumGroups; ++g) out.emplace_back(r.groupNameIDs[g], r.groupNames[g]);
+    for (const SquareDescription& sq : r.squares) {
+        out.emplace_back(sq.nameID, sq.name);
+        out.emplace_back(sq.cardNameID, sq.name);
+    }
+    for (int d = 0; d < kNumDecks; ++d) {
+        out.emplace_back(r.deckNameIDs[d], r.deckNames[d]);
+        out.emplace_back(r.deckNameAltIDs[d], r.deckNames[d] + " card");
+        for (const CardDescription& c : r.decks[d]) out.emplace_back(c.textID, c.text);
+    }
+    return out;
+}
+
+bool writeDefaultRulesPack(const Output& out) {
+    RulesPackDescription pack = defaultRulesPack();
+    std::string folder = kFolder;
+    if (!out.WriteFile(folder + "/listing.bin", writeRulesListing(kDefaultRulesPackId))) return false;
+    if (!out.WriteFile(folder + "/pack.bin", writeRulesPack(pack, kPackVersion))) return false;
+    // Every language gets the table for now; the translations replace the English copies.
+    std::vector<uint8_t> table = stringPack(packStrings(pack));
+    for (const char* locale : kLocales) {
+        if (!out.WriteFile(folder + "/strings/strings_" + locale + ".dat", table)) return false;
+        if (!out.WriteFile(folder + "/strings/preload/strings_" + locale + ".dat", table)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QV_CONTENT_WRITER("rules", writeDefaultRulesPack);
+
+}  // namespace Quorvane::Content::Rules

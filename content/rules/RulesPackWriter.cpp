@@ -1,0 +1,275 @@
+#include "content/rules/RulesPackWriter.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/PxUtil.h"
+
+namespace Quorvane::Content::Rules {
+
+namespace {
+
+class Bytes {
+public:
+    void u8(uint8_t v) { m_out.push_back(v); }
+    void u16(uint16_t v) {
+        u8(static_cast<uint8_t>(v));
+        u8(static_cast<uint8_t>(v >> 8));
+    }
+    void u32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) u8(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+    void f32(float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        u32(v);
+    }
+    void str(const std::string& s) {
+        u16(static_cast<uint16_t>(s.size()));
+        m_out.insert(m_out.end(), s.begin(), s.end());
+    }
+    void append(const std::vector<uint8_t>& more) { m_out.insert(m_out.end(), more.begin(), more.end()); }
+    std::vector<uint8_t> take() { return std::move(m_out); }
+
+private:
+    std::vector<uint8_t> m_out;
+};
+
+}  // namespace
+
+uint32_t stringIdFor(const std::string& key) {
+    uint32_t id = pellix::PxUtil::crc32(0, reinterpret_cast<const unsigned char*>(key.data()), key.size());
+    return id == 0 ? 1 : id;
+}
+
+std::vector<uint8_t> writeRuleSet(const RuleSetDescription& rules, uint16_t version) {
+    Bytes out;
+    out.u32(rules.rentCount);
+    for (int32_t c : rules.constants) out.i32(c);
+    out.i32(static_cast<int32_t>(rules.denominations.size()));
+    for (int32_t d : rules.denominations) out.i32(d);
+    for (uint32_t g : rules.groupNameIDs) out.u32(g);
+    for (const SquareDescription& sq : rules.squares) {
+        out.u32(sq.nameID);
+        out.u32(sq.cardNameID);
+        out.i32(sq.groupID);
+        out.i32(sq.cost);
+        out.i32(sq.houseCost);
+        for (uint32_t r = 0; r < rules.rentCount; ++r) out.i32(r < sq.rent.size() ? sq.rent[r] : 0);
+        out.str(sq.cardPngName);
+    }
+    size_t cards = rules.decks[0].size();
+    out.i32(static_cast<int32_t>(cards));
+    for (uint32_t id : rules.deckNameIDs) out.u32(id);
+    if (version > 4)
+        for (uint32_t id : rules.deckNameAltIDs) out.u32(id);
+    for (const auto& deck : rules.decks) {
+        for (size_t c = 0; c < cards; ++c) {
+            const CardDescription& card = c < deck.size() ? deck[c] : CardDescription();
+            out.u32(card.textID);
+            out.u32(card.imageID);
+            for (int k = 0; k < 6; ++k) out.u8(0);
+            out.u16(card.type);
+            out.i32(card.value1);
+            out.i32(card.value2);
+        }
+    }
+    for (int32_t v : rules.aiTuning) out.i32(v);
+    return out.take();
+}
+
+std::vector<uint8_t> writeRulesPack(const RulesPackDescription& pack, uint16_t version) {
+    Bytes out;
+    out.u16(version);
+    out.u32(pack.packValue);
+    out.u8(pack.shortMoney);
+    out.u8(pack.noMoneyStacks);
+    out.u8(pack.didYouKnow);
+    if (version > 2) out.str(pack.name);
+    for (uint16_t c : pack.currency) out.u16(c);
+    for (const std::string& icon : pack.mortgageIcon) out.str(icon);
+    for (uint32_t id : pack.houseRulesStringIDs) out.u32(id);
+    for (uint32_t id : pack.helpStringIDs) out.u32(id);
+    out.u16(static_cast<uint16_t>(pack.cardFaces.size()));
+    for (const CardFace& face : pack.cardFaces) {
+        out.str(face.image);
+        if (version > 3) {
+            out.f32(face.imageX);
+            out.f32(face.imageY);
+            out.f32(face.textX);
+            out.f32(face.textY);
+            out.f32(face.textWidth);
+            out.f32(face.textHeight);
+        }
+    }
+    if (pack.didYouKnow) {
+        out.u32(0);
+        out.u16(0);
+    }
+    for (float f : pack.board) out.f32(f);
+    out.append(writeRuleSet(pack.ruleSet, version));
+    return out.take();
+}
+
+std::vector<uint8_t> writeRulesListing(uint32_t contentId) {
+    Bytes out;
+    out.u16(1);
+    out.u32(contentId);
+    out.u8(3);
+    return out.take();
+}
+
+namespace {
+
+struct SquareRow {
+    const char* name;
+    int32_t group;
+    int32_t cost;
+    int32_t houseCost;
+};
+
+// The fixed geometry: Go 0, income tax 4, jail 10, free parking 20, go to jail 30, luxury tax 38; utilities on
+// 12 and 28; four stations; card squares of deck 0 (group -2) and deck 1 (group -3); every other square that
+// cannot be owned has a negative group.
+constexpr SquareRow kSquares[kNumSquares] = {
+    {"Starting Gate", -1, 0, 0},        {"Tanner's Row", 1, 60, 50},         {"Fortune", -2, 0, 0},
+    {"Cobble Yard", 1, 70, 50},         {"Income Tax", -4, 0, 0},            {"North Junction", 9, 200, 0},
+    {"Willow Walk", 2, 100, 50},        {"Town Hall", -3, 0, 0},             {"Heron Street", 2, 100, 50},
+    {"Lantern Way", 2, 120, 50},        {"The Lockup", -5, 0, 0},            {"Orchard Place", 3, 140, 100},
+    {"Power Works", 10, 150, 0},        {"Millpond Road", 3, 140, 100},      {"Quarry Hill", 3, 160, 100},
+    {"East Junction", 9, 200, 0},       {"Foundry Lane", 4, 180, 100},       {"Fortune", -2, 0, 0},
+    {"Beacon Street", 4, 180, 100},     {"Harbour Row", 4, 200, 100},        {"Rest Stop", -6, 0, 0},
+    {"Saffron Avenue", 5, 220, 150},    {"Town Hall", -3, 0, 0},             {"Copper Square", 5, 220, 150},
+    {"Clocktower Street", 5, 240, 150}, {"South Junction", 9, 200, 0},       {"Meadow Crescent", 6, 260, 150},
+    {"Glasshouse Road", 6, 260, 150},   {"Reservoir Works", 10, 150, 0},     {"Amber Gardens", 6, 280, 150},
+    {"Off to the Lockup", -7, 0, 0},    {"Cedar Parade", 7, 300, 200},       {"Kingfisher Terrace", 7, 300, 200},
+    {"Fortune", -2, 0, 0},              {"Silverbirch Avenue", 7, 320, 200}, {"West Junction", 9, 200, 0},
+    {"Town Hall", -3, 0, 0},            {"Skyline Boulevard", 8, 350, 200},  {"Luxury Levy", -8, 0, 0},
+    {"Summit Park", 8, 400, 200},
+};
+
+constexpr const char* kGroupNames[kNumGroups] = {
+    "Clay", "Sky", "Heather", "Marigold", "Ruby", "Sunflower", "Fern", "Midnight", "Junctions", "Works",
+};
+
+int32_t roundTo5(int32_t v) { return v < 10 ? v : ((v + 2) / 5) * 5; }
+
+std::vector<int32_t> rentFor(const SquareRow& row) {
+    if (row.group == kStationGroup) return {30, 60, 120, 240, 0, 0};
+    if (row.group == kUtilityGroup) return {5, 12, 0, 0, 0, 0};
+    if (row.group < 1) return {0, 0, 0, 0, 0, 0};
+    int32_t base = row.cost / 16 + 1;
+    return {base, roundTo5(base * 5), roundTo5(base * 15), roundTo5(base * 42), roundTo5(base * 55),
+            roundTo5(base * 70)};
+}
+
+CardDescription card(const char* text, uint16_t type, int32_t v1 = 0, int32_t v2 = 0) {
+    CardDescription c;
+    c.text = text;
+    c.type = type;
+    c.value1 = v1;
+    c.value2 = v2;
+    return c;
+}
+
+}  // namespace
+
+RulesPackDescription defaultRulesPack() {
+    RulesPackDescription pack;
+    pack.name = "Quorvane Classic";
+    for (uint16_t& c : pack.currency) c = 0x00A4;  // the generic currency sign: the crown of this game
+    for (int i = 0; i < 6; ++i) pack.houseRulesStringIDs[i] = stringIdFor("houserules." + std::to_string(i));
+    for (int i = 0; i < 18; ++i) pack.helpStringIDs[i] = stringIdFor("help." + std::to_string(i));
+    pack.cardFaces.push_back({"card_face_fortune.png", 0.1f, 0.1f, 0.1f, 0.55f, 0.8f, 0.35f});
+    pack.cardFaces.push_back({"card_face_townhall.png", 0.1f, 0.1f, 0.1f, 0.55f, 0.8f, 0.35f});
+    const float board[5] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    std::memcpy(pack.board, board, sizeof(board));
+
+    RuleSetDescription& r = pack.ruleSet;
+    r.rentCount = 6;
+    int32_t* k = r.constants;
+    k[RuleConstJailCost] = 50;
+    k[RuleConstJailCardTradePrice] = 50;
+    k[RuleConstStartingMoneyChoice1] = 1000;
+    k[RuleConstStartingMoney] = 1500;
+    k[RuleConstStartingMoneyChoice3] = 2000;
+    k[RuleConstGoMoney] = 200;
+    k[RuleConstGoMoneyChoice2] = 400;
+    k[RuleConstFreeParkingFixed] = 500;
+    k[RuleConstIncomeTaxBase] = 200;
+    k[RuleConstIncomeTaxDivider] = 10;
+    k[RuleConstLuxuryTax] = 100;
+    k[RuleConstUnmortgageInterestDivider] = 10;
+    k[RuleConstTradeMoneyStep] = 10;
+    r.denominations = {1, 5, 10, 20, 50, 100, 500};
+    for (int g = 0; g < kNumGroups; ++g) {
+        r.groupNames.push_back(kGroupNames[g]);
+        r.groupNameIDs[g] = stringIdFor("group." + std::to_string(g + 1));
+    }
+    for (int s = 0; s < kNumSquares; ++s) {
+        SquareDescription& sq = r.squares[s];
+        char key[16];
+        std::snprintf(key, sizeof(key), "square.%02d", s);
+        sq.key = key;
+        sq.name = kSquares[s].name;
+        sq.nameID = stringIdFor(sq.key + ".name");
+        sq.cardNameID = stringIdFor(sq.key + ".deed");
+        sq.groupID = kSquares[s].group;
+        sq.cost = kSquares[s].cost;
+        sq.houseCost = kSquares[s].houseCost;
+        sq.rent = rentFor(kSquares[s]);
+        if (sq.groupID >= 1) sq.cardPngName = std::string("deed_") + (key + 7) + ".png";
+    }
+    r.deckNames = {"Fortune", "Town Hall"};
+    for (int d = 0; d < kNumDecks; ++d) {
+        r.deckNameIDs[d] = stringIdFor("deck." + std::to_string(d) + ".title");
+        r.deckNameAltIDs[d] = stringIdFor("deck." + std::to_string(d) + ".title2");
+    }
+    r.decks[0] = {
+        card("A tailwind carries you back to the Starting Gate.", CardTypeAdvanceTo, 0),
+        card("Meet a friend at Clocktower Street.", CardTypeAdvanceTo, 24),
+        card("Deliver a parcel to Orchard Place.", CardTypeAdvanceTo, 11),
+        card("Hop on the express: ride on to the next junction.", CardTypeAdvanceToStation),
+        card("Hop on the express: ride on to the next junction.", CardTypeAdvanceToStation),
+        card("Read the meters: walk on to the next works.", CardTypeAdvanceToUtility),
+        card("A forgotten coat pocket holds 50 crowns. Collect 50.", CardTypeCollect, 50),
+        card("Lucky key: walk out of the Lockup. Keep this card until needed.", CardTypeGetOutOfJailFree),
+        card("You missed the turning. Walk back three squares.", CardTypeGoBack, 3),
+        card("Your kite tangles the tram wires. Go straight to the Lockup.", CardTypeGoToJail),
+        card("Storm damage: pay 30 for every house and 110 for every hotel.", CardTypeRepairs, 30, 110),
+        card("Library book overdue. Pay 15.", CardTypePay, 15),
+        card("Collect a crate at North Junction.", CardTypeAdvanceTo, 5),
+        card("Watch the sunrise from Summit Park.", CardTypeAdvanceTo, 39),
+        card("You host the street party. Pay each player 50.", CardTypePayEachPlayer, 50),
+        card("Your pumpkin is the heaviest at the fair. Collect 150.", CardTypeCollect, 150),
+    };
+    r.decks[1] = {
+        card("The mayor sends you back to the Starting Gate.", CardTypeAdvanceTo, 0),
+        card("A grant for your bakery arrives. Collect 200.", CardTypeCollect, 200),
+        card("The chimney sweep calls. Pay 50.", CardTypePay, 50),
+        card("You sell your old bicycle. Collect 50.", CardTypeCollect, 50),
+        card("Lucky key: walk out of the Lockup. Keep this card until needed.", CardTypeGetOutOfJailFree),
+        card("Caught fishing in the town fountain. Go straight to the Lockup.", CardTypeGoToJail),
+        card("You run the town quiz. Collect 10 from each player.", CardTypeCollectFromEachPlayer, 10),
+        card("Your hedge sculpture wins the parade. Collect 100.", CardTypeCollect, 100),
+        card("Overpaid water rates come back. Collect 20.", CardTypeCollect, 20),
+        card("Your cat needs the vet. Pay 100.", CardTypePay, 100),
+        card("New boots for the winter. Pay 50.", CardTypePay, 50),
+        card("You mend the town clock. Collect 25.", CardTypeCollect, 25),
+        card("Pavement levy: pay 45 for every house and 125 for every hotel.", CardTypeRepairs, 45, 125),
+        card("Second place in the pie contest. Collect 10.", CardTypeCollect, 10),
+        card("A pen friend abroad sends you 100.", CardTypeCollect, 100),
+        card("Your rainy-day jar is full. Collect 100.", CardTypeCollect, 100),
+    };
+    for (int d = 0; d < kNumDecks; ++d)
+        for (size_t c = 0; c < r.decks[d].size(); ++c) {
+            r.decks[d][c].textID = stringIdFor("deck." + std::to_string(d) + ".card." + std::to_string(c));
+            r.decks[d][c].imageID = static_cast<uint32_t>(c);
+        }
+    const int32_t tuning[16] = {4000, 2000, 300, 50, 2000, 1000, 200, 100, 1000, 800, 150, 150, 500, 600, 100, 200};
+    std::memcpy(r.aiTuning, tuning, sizeof(tuning));
+    return pack;
+}
+
+}  // namespace Quorvane::Content::Rules

@@ -1,0 +1,48 @@
+#pragma once
+// A first-in, first-out queue of UI events with one consumer operation. The game logic and the screens talk only
+// through two of these: the screens post to the game controller, the controller posts to the screen manager.
+// Header-only so that the screen framework can derive from it without linking the game library.
+
+#include <cstdint>
+#include <cstddef>
+#include <deque>
+
+class EventHandler {
+public:
+    struct Event {
+        uint32_t id;
+        intptr_t param;  // null, a heap record the receiver frees, a retained object, or a small value
+    };
+
+    EventHandler() = default;
+    EventHandler(const EventHandler&) = delete;
+    EventHandler& operator=(const EventHandler&) = delete;
+
+    // Appends at the back; delivers nothing by itself.
+    void enqueueEvent(uint32_t id, intptr_t param) { m_events.push_back(Event{id, param}); }
+    template <typename T>
+    void enqueueEvent(uint32_t id, T* record) {
+        enqueueEvent(id, reinterpret_cast<intptr_t>(record));
+    }
+
+    // Delivers events front first. A zero answer leaves the event at the front, untouched, for the next drain.
+    // Events enqueued while handling are delivered in the same drain, after those already waiting.
+    void processEvents() {
+        while (!m_events.empty()) {
+            Event e = m_events.front();
+            if (handleEvent(e.id, e.param) == 0) return;
+            m_events.pop_front();
+        }
+    }
+
+    size_t pendingEvents() const { return m_events.size(); }
+    const Event* peekEvent() const { return m_events.empty() ? nullptr : &m_events.front(); }
+
+    virtual int handleEvent(uint32_t id, intptr_t param) = 0;
+
+protected:
+    // Destroyed through the derived class only; queued events are dropped undelivered.
+    ~EventHandler() = default;
+
+    std::deque<Event> m_events;
+};

@@ -1,0 +1,27 @@
+#include "screens/UIManager.h"
+
+UIManager* UIManager::getInstance() {
+    static UIManager* instance = new UIManager();
+    return instance;
+}
+
+UIManager::~UIManager() { discardEvents(); }
+
+int UIManager::handleEvent(uint32_t id, intptr_t param) {
+    switch (id) {
+        case kEventSetPlayerMoney:
+            delete reinterpret_cast<EventSetPlayerMoney*>(param);
+            break;
+        default:
+            break;
+    }
+    return 1;
+}
+
+void UIManager::discardEvents() {
+    while (!m_events.empty()) {
+        Event e = m_events.front();
+        m_events.pop_front();
+        handleEvent(e.id, e.param);
+    }
+}

@@ -1,0 +1,145 @@
+// Reading rule sets: versions, string fields, reloads, and refusal of damaged sections.
+
+#include <cstring>
+#include <random>
+
+#include "RulesFixture.h"
+
+namespace rules_test {
+
+template <typename G>
+class RuleSet : public RulesTest<G> {};
+TYPED_TEST_SUITE(RuleSet, GameTypes, GameTypeNames);
+
+TYPED_TEST(RuleSet, SecondDeckTitlesOnlyFromVersionFive) {
+    auto& g = this->game;
+    RuleSetDescription r = defaultRules();
+    r.deckNameAltIDs[0] = 0x1111;
+    r.deckNameAltIDs[1] = 0x2222;
+    ASSERT_TRUE(this->loadRules(r, 5));
+    EXPECT_EQ(g.getStringForDeck(0, 1), 0x1111u);
+    EXPECT_EQ(g.getStringForDeck(1, 1), 0x2222u);
+    r.deckNameAltIDs[0] = 0x3333;
+    r.decks[0][0].textID = 0xABCD;
+    ASSERT_TRUE(this->loadRules(r, 4));  // no second titles: the cards follow the first titles directly
+    EXPECT_EQ(g.getStringForDeck(0, 1), 0x1111u);  // kept from before
+    EXPECT_EQ(g.getStringForCard(0, 0), 0xABCDu);
+    EXPECT_EQ(g.getStringForDeck(0, 0), r.deckNameIDs[0]);
+}
+
+TYPED_TEST(RuleSet, LongImageNameKeepsThirtyOneBytesAndTheNextFieldFollowsTheWholeString) {
+    auto& g = this->game;
+    RuleSetDescription r = defaultRules();
+    r.squares[1].cardPngName = std::string(40, 'a');
+    r.squares[2].nameID = 0xFEEDu;
+    ASSERT_TRUE(this->loadRules(r));
+    EXPECT_EQ(std::strlen(g.getPropertyCardPngName(1)), 31u);
+    EXPECT_EQ(g.getPropertyName(2), 0xFEEDu);
+}
+
+TYPED_TEST(RuleSet, ReloadReplacesTablesAndKeepsPlayersAndOwners) {
+    auto& g = this->game;
+    this->start(2);
+    this->give(1, {5});
+    RuleSetDescription r = defaultRules();
+    r.denominations = {2, 4};
+    r.squares[1].rent = {9, 8, 7, 6, 5, 4};
+    ASSERT_TRUE(this->loadRules(r));
+    EXPECT_EQ(g.getNumMoneyDenominations(), 2);
+    EXPECT_EQ(g.getMoneyDenomination(0), 2);
+    EXPECT_EQ(g.getPropertyRentData(1, 0), 9);
+    EXPECT_EQ(g.getPropertyOwner(5), 1);
+    EXPECT_EQ(g.m_deckOrder[0][3], 3);  // identity order, position 0
+    EXPECT_EQ(g.m_deckPosition[0], 0);
+}
+
+TYPED_TEST(RuleSet, TuningRowsComeFromTheRuleSet) {
+    RuleSetDescription r = defaultRules();
+    for (int i = 0; i < 16; ++i) r.aiTuning[i] = 1000 + i;
+    ASSERT_TRUE(this->loadRules(r));
+    EXPECT_EQ(Game::getAIData(1, 0), 1000);
+    EXPECT_EQ(Game::getAIData(29, 0), 1001);
+    EXPECT_EQ(Game::getAIData(30, 1), 1006);
+    EXPECT_EQ(Game::getAIData(41, 3), 1015);
+    EXPECT_EQ(Game::getAIData(25, 0), 5);  // a built-in row stays
+    EXPECT_EQ(Game::getAIData(46, 0), 0);  // past the table
+}
+
+struct Damage {
+    const char* what;
+    void (*apply)(RuleSetDescription&);
+};
+
+TYPED_TEST(RuleSet, DamagedSectionsAreRefusedAndLeaveTheLoadedSetAlone) {
+    const Damage cases[] = {
+        {"five rents", [](RuleSetDescription& r) { r.rentCount = 5; }},
+        {"no denominations", [](RuleSetDescription& r) { r.denominations.clear(); }},
+        {"zero smallest denomination", [](RuleSetDescription& r) { r.denominations[0] = 0; }},
+        {"zero trade money step", [](RuleSetDescription& r) { r.constants[RuleConstTradeMoneyStep] = 0; }},
+        {"zero computer cash step", [](RuleSetDescription& r) { r.aiTuning[2 * 4 + 2] = 0; }},
+        {"empty decks", [](RuleSetDescription& r) { r.decks[0].clear(); r.decks[1].clear(); }},
+        {"move off the board", [](RuleSetDescription& r) { r.decks[1][0].value1 = 40; }},
+        {"go back too far", [](RuleSetDescription& r) { r.decks[0][8].value1 = -1; }},
+        {"every card skippable", [](RuleSetDescription& r) {
+             for (auto& c : r.decks[0]) { c.type = CardTypeCollectFromEachPlayer; c.value1 = 10; }
+             r.decks[0][0].type = CardTypeGetOutOfJailFree;
+         }},
+        {"group beyond 16 bits", [](RuleSetDescription& r) { r.squares[3].groupID = 70000; }},
+        {"negative price", [](RuleSetDescription& r) { r.squares[3].cost = -1; }},
+    };
+    auto& g = this->game;
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        ASSERT_TRUE(this->loadRules(defaultRules()));
+        g.setStartingMoney(777);
+        RuleSetDescription r = defaultRules();
+        d.apply(r);
+        EXPECT_FALSE(this->loadRules(r));
+        EXPECT_FALSE(g.ruleSetError().empty());
+        EXPECT_EQ(g.getStartingMoney(), 777);  // house rules untouched
+        EXPECT_EQ(g.getMoneyDenomination(0), 1);
+        EXPECT_EQ(g.getCardsPerDeck(), 16);
+        EXPECT_EQ(g.getPropertyGroupID(3), 1);
+    }
+}
+
+TYPED_TEST(RuleSet, NullSectionOnlyResetsHouseRules) {
+    auto& g = this->game;
+    g.setStartingMoney(5);
+    EXPECT_TRUE(g.loadRuleSet(5, nullptr, 0));
+    EXPECT_EQ(g.getStartingMoney(), 1500);
+    EXPECT_EQ(g.getCardsPerDeck(), 16);
+}
+
+// Random truncations and byte flips, bounded: every outcome is a clean load or a clean refusal, and a refusal
+// leaves the default set in force.
+TYPED_TEST(RuleSet, TruncatedAndFlippedSectionsNeverCrash) {
+    auto& g = this->game;
+    const std::vector<uint8_t> good = ruleBytes(defaultRules());
+    std::mt19937 rng(7);
+    for (int round = 0; round < 600; ++round) {
+        std::vector<uint8_t> bytes = good;
+        if (round % 2 == 0) {
+            bytes.resize(rng() % good.size());
+        } else {
+            int flips = 1 + static_cast<int>(rng() % 8);
+            for (int f = 0; f < flips; ++f) bytes[rng() % bytes.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
+        }
+        ASSERT_TRUE(this->loadRules(defaultRules()));
+        bool loaded = g.loadRuleSet(5, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (round % 2 == 0) {
+            EXPECT_FALSE(loaded) << "a truncated section must be refused";
+        }
+        if (!loaded) {
+            EXPECT_EQ(g.getCardsPerDeck(), 16);
+            EXPECT_EQ(g.getPropertyCost(39), 400);
+        }
+        // Whatever was accepted must be playable without leaving the tables.
+        this->start(3);
+        for (int16_t d = 0; d < 2; ++d)
+            for (int k = 0; k < 20; ++k) g.drawCard(d, 0, 1);
+        for (int16_t s = 0; s < kNumSquares; ++s) g.getPropertyRent(s);
+    }
+}
+
+}  // namespace rules_test
