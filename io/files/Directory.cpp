@@ -20,7 +20,7 @@ using Path::PathString8;
 
 bool To8(const char16_t* path, PathString8& out) { return path && *path && ConvertPath(out, path) > 0; }
 bool To16(const char* path, PathString16& out) { return path && *path && ConvertPath(out, path) > 0; }
-bool To16(const char32_t* path, PathString16& out) { return path && *path && ConvertPath(out, path) > 0; }
+bool To16(const unsigned int* path, PathString16& out) { return path && *path && ConvertPath(out, path) > 0; }
 
 // lstat on the path without its trailing separator.
 bool IsLink(const PathString16& path) {
@@ -258,14 +258,14 @@ bool IsDirectoryEmpty(const char16_t* path, int entryKinds, bool recursive) {
     }
 
 QV_DIRECTORY_FORWARD(char)
-QV_DIRECTORY_FORWARD(char32_t)
+QV_DIRECTORY_FORWARD(unsigned int)
 #undef QV_DIRECTORY_FORWARD
 
 bool Rename(const char* path, const char* newPath) {
     return path && *path && newPath && *newPath && ::rename(path, newPath) == 0;
 }
 
-bool Rename(const char32_t* path, const char32_t* newPath) {
+bool Rename(const unsigned int* path, const unsigned int* newPath) {
     PathString8 a, b;
     if (!path || !*path || !newPath || !*newPath) return false;
     ConvertPath(a, path);
@@ -283,7 +283,7 @@ size_t GetCurrentWorkingDirectory(char* buffer, size_t capacity) {
     return Text::Length(buffer);
 }
 
-size_t GetCurrentWorkingDirectory(char32_t* buffer, size_t capacity) {
+size_t GetCurrentWorkingDirectory(unsigned int* buffer, size_t capacity) {
     if (!buffer || !capacity) return 0;
     char cwd[1024];
     if (GetCurrentWorkingDirectory(cwd, sizeof(cwd)) == 0) return 0;
@@ -293,7 +293,7 @@ size_t GetCurrentWorkingDirectory(char32_t* buffer, size_t capacity) {
 
 bool SetCurrentWorkingDirectory(const char* path) { return path && *path && chdir(path) == 0; }
 
-bool SetCurrentWorkingDirectory(const char32_t* path) {
+bool SetCurrentWorkingDirectory(const unsigned int* path) {
     PathString8 p;
     if (!path || !*path || ConvertPath(p, path) <= 0 || p.length() >= 1024) return false;
     return chdir(p.c_str()) == 0;
@@ -307,7 +307,7 @@ bool Move(const char* source, const char* destination, bool overwrite) {
 bool Move(const char16_t* source, const char16_t* destination, bool overwrite) {
     return Directory::Exists(source) && File::Move(source, destination, overwrite);
 }
-bool Move(const char32_t* source, const char32_t* destination, bool overwrite) {
+bool Move(const unsigned int* source, const unsigned int* destination, bool overwrite) {
     return Directory::Exists(source) && File::Move(source, destination, overwrite);
 }
 

@@ -26,7 +26,7 @@ namespace Directory {
 
 QV_DIRECTORY_DECLARE(char)
 QV_DIRECTORY_DECLARE(char16_t)
-QV_DIRECTORY_DECLARE(char32_t)
+QV_DIRECTORY_DECLARE(unsigned int)
 #undef QV_DIRECTORY_DECLARE
 
 } // namespace Directory
@@ -34,7 +34,7 @@ QV_DIRECTORY_DECLARE(char32_t)
 // Moves a directory (a source that is not an existing directory fails).
 bool Move(const char* source, const char* destination, bool overwrite);
 bool Move(const char16_t* source, const char16_t* destination, bool overwrite);
-bool Move(const char32_t* source, const char32_t* destination, bool overwrite);
+bool Move(const unsigned int* source, const unsigned int* destination, bool overwrite);
 
 } // namespace IO
 } // namespace Qel

@@ -223,7 +223,7 @@ bool PatternExists(const char* pattern) {
     return ConvertPath(p, pattern) > 0 && PatternExists(p.c_str());
 }
 
-bool PatternExists(const char32_t* pattern) {
+bool PatternExists(const unsigned int* pattern) {
     Path::PathString16 p;
     return ConvertPath(p, pattern) > 0 && PatternExists(p.c_str());
 }

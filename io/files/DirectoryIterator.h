@@ -91,7 +91,7 @@ protected:
 namespace File {
 bool PatternExists(const char* pattern);
 bool PatternExists(const char16_t* pattern);
-bool PatternExists(const char32_t* pattern);
+bool PatternExists(const unsigned int* pattern);
 } // namespace File
 
 } // namespace IO

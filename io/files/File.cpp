@@ -232,38 +232,39 @@ bool CreateAlias(const char16_t*, const char16_t*, const char16_t*, const char16
         return Name(p.c_str() __VA_ARGS__);                                                                    \
     }
 
-bool Create(const char32_t* path, bool truncate) QV_VIA_STRING(Create, false, , truncate)
-bool Exists(const char32_t* path) QV_VIA_STRING(Exists, false)
-bool IsWritable(const char32_t* path) QV_VIA_STRING(IsWritable, false)
-bool Remove(const char32_t* path) QV_VIA_STRING(Remove, false)
-uint32_t GetSize(const char32_t* path) QV_VIA_STRING(GetSize, 0xFFFFFFFFu)
-int GetAttributes(const char32_t* path) QV_VIA_STRING(GetAttributes, 0)
-bool SetAttributes(const char32_t* path, int a, bool e) QV_VIA_STRING(SetAttributes, false, , a, e)
-uint32_t GetTime(const char32_t* path, FileTimeType t) QV_VIA_STRING(GetTime, 0u, , t)
-bool SetTime(const char32_t* path, int t, uint32_t time) QV_VIA_STRING(SetTime, false, , t, time)
+bool Create(const unsigned int* path, bool truncate) QV_VIA_STRING(Create, false, , truncate)
+bool Exists(const unsigned int* path) QV_VIA_STRING(Exists, false)
+bool IsWritable(const unsigned int* path) QV_VIA_STRING(IsWritable, false)
+bool Remove(const unsigned int* path) QV_VIA_STRING(Remove, false)
+uint32_t GetSize(const unsigned int* path) QV_VIA_STRING(GetSize, 0xFFFFFFFFu)
+int GetAttributes(const unsigned int* path) QV_VIA_STRING(GetAttributes, 0)
+bool SetAttributes(const unsigned int* path, int a, bool e) QV_VIA_STRING(SetAttributes, false, , a, e)
+uint32_t GetTime(const unsigned int* path, FileTimeType t) QV_VIA_STRING(GetTime, 0u, , t)
+bool SetTime(const unsigned int* path, int t, uint32_t time) QV_VIA_STRING(SetTime, false, , t, time)
 #undef QV_VIA_STRING
 
-bool Move(const char32_t* source, const char32_t* destination, bool overwrite) {
+bool Move(const unsigned int* source, const unsigned int* destination, bool overwrite) {
     Path::PathString8 a, b;
     return ToUtf8(source, a) && ToUtf8(destination, b) && Move(a.c_str(), b.c_str(), overwrite);
 }
 
-bool Rename(const char32_t* source, const char32_t* destination, bool overwrite) {
+bool Rename(const unsigned int* source, const unsigned int* destination, bool overwrite) {
     return Move(source, destination, overwrite);
 }
 
-bool Copy(const char32_t* source, const char32_t* destination, bool overwrite) {
+bool Copy(const unsigned int* source, const unsigned int* destination, bool overwrite) {
     Path::PathString8 a, b;
     return ToUtf8(source, a) && ToUtf8(destination, b) && Copy(a.c_str(), b.c_str(), overwrite);
 }
 
-bool ResolveAlias(const char32_t* path, char32_t* destination, size_t capacity) {
+bool ResolveAlias(const unsigned int* path, unsigned int* destination, size_t capacity) {
     bool exists = Exists(path);
-    if (destination && capacity) Text::Convert(destination, capacity, path ? path : U"");
+    static const unsigned int kEmpty[1] = {0};
+    if (destination && capacity) Text::Convert(destination, capacity, path ? path : kEmpty);
     return exists;
 }
 
-bool CreateAlias(const char32_t*, const char32_t*, const char32_t*, const char32_t*) { return false; }
+bool CreateAlias(const unsigned int*, const unsigned int*, const unsigned int*, const unsigned int*) { return false; }
 
 } // namespace File
 
@@ -279,7 +280,7 @@ bool Exists(const char16_t* path) {
     return Internal::ToUtf8Buffer(path, buffer) && Exists(buffer);
 }
 
-bool Exists(const char32_t* path) {
+bool Exists(const unsigned int* path) {
     Path::PathString8 p;
     return ToUtf8(path, p) && Exists(p.c_str());
 }

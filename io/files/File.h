@@ -43,7 +43,7 @@ namespace File {
 
 QV_FILE_DECLARE(char)
 QV_FILE_DECLARE(char16_t)
-QV_FILE_DECLARE(char32_t)
+QV_FILE_DECLARE(unsigned int)
 #undef QV_FILE_DECLARE
 
 } // namespace File
@@ -51,7 +51,7 @@ QV_FILE_DECLARE(char32_t)
 namespace Directory {
 bool Exists(const char* path);
 bool Exists(const char16_t* path);
-bool Exists(const char32_t* path);
+bool Exists(const unsigned int* path);
 } // namespace Directory
 
 namespace Internal {

@@ -402,7 +402,7 @@ PathString8& operator+=(PathString8& path, const PathString8& other) { return Jo
 
 QV_PATH_DEFINE(char, PathString8)
 QV_PATH_DEFINE(char16_t, PathString16)
-QV_PATH_DEFINE(char32_t, PathString32)
+QV_PATH_DEFINE(unsigned int, PathString32)
 
 #undef QV_PATH_DEFINE
 

@@ -57,7 +57,7 @@ namespace Path {
 
 QV_PATH_DECLARE(char, PathString8)
 QV_PATH_DECLARE(char16_t, PathString16)
-QV_PATH_DECLARE(char32_t, PathString32)
+QV_PATH_DECLARE(unsigned int, PathString32)
 
 #undef QV_PATH_DECLARE
 

@@ -154,9 +154,9 @@ bool StrEqT(const C* a, const C* b) {
 
 int ConvertPath(Path::PathString8& d, const char16_t* s) { return ConvertPathT(d, s); }
 int ConvertPath(Path::PathString16& d, const char* s) { return ConvertPathT(d, s); }
-int ConvertPath(Path::PathString8& d, const char32_t* s) { return ConvertPathT(d, s); }
+int ConvertPath(Path::PathString8& d, const unsigned int* s) { return ConvertPathT(d, s); }
 int ConvertPath(Path::PathString32& d, const char* s) { return ConvertPathT(d, s); }
-int ConvertPath(Path::PathString16& d, const char32_t* s) { return ConvertPathT(d, s); }
+int ConvertPath(Path::PathString16& d, const unsigned int* s) { return ConvertPathT(d, s); }
 int ConvertPath(Path::PathString32& d, const char16_t* s) { return ConvertPathT(d, s); }
 int ConvertPath(Path::PathString8& d, const char* s) {
     d = s;
@@ -174,7 +174,7 @@ int StrlcpyUTF8ToUTF16(char16_t* d, unsigned capacity, const char* s, unsigned s
 }
 
 bool StrEq(const char16_t* a, const char16_t* b) { return StrEqT(a, b); }
-bool StrEq(const char32_t* a, const char32_t* b) { return StrEqT(a, b); }
+bool StrEq(const unsigned int* a, const unsigned int* b) { return StrEqT(a, b); }
 bool StrEq16(const char16_t* a, const char16_t* b) { return StrEqT(a, b); }
 size_t QelIOStrlen8(const char* s) { return Text::Length(s); }
 size_t QelIOStrlen16(const char16_t* s) { return Text::Length(s); }
@@ -186,7 +186,7 @@ size_t QelIOStrlcat16(char16_t* d, const char16_t* s, size_t c) { return QelIOSt
 
 bool FnMatch(const char* p, const char* s, int f) { return Match(p, s, s, f); }
 bool FnMatch(const char16_t* p, const char16_t* s, int f) { return Match(p, s, s, f); }
-bool FnMatch(const char32_t* p, const char32_t* s, int f) { return Match(p, s, s, f); }
+bool FnMatch(const unsigned int* p, const unsigned int* s, int f) { return Match(p, s, s, f); }
 
 } // namespace IO
 } // namespace Qel

@@ -11,9 +11,9 @@ namespace IO {
 // valid UTF-8 (the destination is then left empty).
 int ConvertPath(Path::PathString8& destination, const char16_t* source);
 int ConvertPath(Path::PathString16& destination, const char* source);
-int ConvertPath(Path::PathString8& destination, const char32_t* source);
+int ConvertPath(Path::PathString8& destination, const unsigned int* source);
 int ConvertPath(Path::PathString32& destination, const char* source);
-int ConvertPath(Path::PathString16& destination, const char32_t* source);
+int ConvertPath(Path::PathString16& destination, const unsigned int* source);
 int ConvertPath(Path::PathString32& destination, const char16_t* source);
 int ConvertPath(Path::PathString8& destination, const char* source);
 
@@ -23,7 +23,7 @@ int StrlcpyUTF16ToUTF8(char* destination, unsigned capacity, const char16_t* sou
 int StrlcpyUTF8ToUTF16(char16_t* destination, unsigned capacity, const char* source, unsigned sourceLength);
 
 bool StrEq(const char16_t* a, const char16_t* b);
-bool StrEq(const char32_t* a, const char32_t* b);
+bool StrEq(const unsigned int* a, const unsigned int* b);
 bool StrEq16(const char16_t* a, const char16_t* b);
 size_t QelIOStrlen8(const char* s);
 size_t QelIOStrlen16(const char16_t* s);
@@ -45,7 +45,7 @@ enum FnMatchFlags : int {
 // True when the whole string matches the pattern ('*', '?', bracket sets, backslash escapes).
 bool FnMatch(const char* pattern, const char* string, int flags);
 bool FnMatch(const char16_t* pattern, const char16_t* string, int flags);
-bool FnMatch(const char32_t* pattern, const char32_t* string, int flags);
+bool FnMatch(const unsigned int* pattern, const unsigned int* string, int flags);
 
 } // namespace IO
 } // namespace Qel

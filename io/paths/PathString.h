@@ -230,7 +230,7 @@ private:
 
 using PathString8 = BasicPathString<char>;
 using PathString16 = BasicPathString<char16_t>;
-using PathString32 = BasicPathString<char32_t>;
+using PathString32 = BasicPathString<unsigned int>;
 
 // Joins two paths (a separator between them when needed, then normalised); appending plain text with
 // a terminated text keeps the text unchanged.

@@ -1,10 +1,11 @@
-// Conversion between UTF-8, UTF-16 and UTF-32 for the I/O library's own use (paths, ini text).
+// Conversion between UTF-8, UTF-16 and UTF-32 for the I/O library (paths, ini text), over the runtime
+// library's converting Strlcpy; same-width forms are plain bounded copies.
 //
 // Every function follows the bounded-copy rule: it writes at most capacity - 1 units and a terminator (nothing
 // when capacity is 0 or the destination is null) and returns the number of destination units the whole
 // conversion needs, terminator not counted, or -1 when the source is not valid UTF-8. A character never gets
 // split: when its units do not all fit, the copy stops before it. Supplementary characters become surrogate
-// pairs in UTF-16; a lone surrogate in UTF-16 is carried through as its code point.
+// pairs in UTF-16; what cannot be a character (a lone surrogate, a value above U+10FFFF) becomes U+FFFD.
 #pragma once
 
 #include <cstddef>
@@ -26,13 +27,13 @@ inline size_t Length(const T* s) {
 
 int Convert(char* dst, size_t capacity, const char* src, size_t srcLength = kMeasure);
 int Convert(char* dst, size_t capacity, const char16_t* src, size_t srcLength = kMeasure);
-int Convert(char* dst, size_t capacity, const char32_t* src, size_t srcLength = kMeasure);
+int Convert(char* dst, size_t capacity, const unsigned int* src, size_t srcLength = kMeasure);
 int Convert(char16_t* dst, size_t capacity, const char* src, size_t srcLength = kMeasure);
 int Convert(char16_t* dst, size_t capacity, const char16_t* src, size_t srcLength = kMeasure);
-int Convert(char16_t* dst, size_t capacity, const char32_t* src, size_t srcLength = kMeasure);
-int Convert(char32_t* dst, size_t capacity, const char* src, size_t srcLength = kMeasure);
-int Convert(char32_t* dst, size_t capacity, const char16_t* src, size_t srcLength = kMeasure);
-int Convert(char32_t* dst, size_t capacity, const char32_t* src, size_t srcLength = kMeasure);
+int Convert(char16_t* dst, size_t capacity, const unsigned int* src, size_t srcLength = kMeasure);
+int Convert(unsigned int* dst, size_t capacity, const char* src, size_t srcLength = kMeasure);
+int Convert(unsigned int* dst, size_t capacity, const char16_t* src, size_t srcLength = kMeasure);
+int Convert(unsigned int* dst, size_t capacity, const unsigned int* src, size_t srcLength = kMeasure);
 
 // Folds A-Z to a-z and leaves every other unit as it is (the C locale's tolower).
 template <typename T>

@@ -12,7 +12,7 @@ namespace IO {
 
 FileStream::FileStream(const char* path8) { SetPath(path8); }
 FileStream::FileStream(const char16_t* path16) { SetPath(path16); }
-FileStream::FileStream(const char32_t* path32) { SetPath(path32); }
+FileStream::FileStream(const unsigned int* path32) { SetPath(path32); }
 
 FileStream::FileStream(const FileStream& other) : IStream() {
     mnUsageHints = other.mnUsageHints;
@@ -50,7 +50,7 @@ void FileStream::SetPath(const char16_t* path16) {
     ConvertPath(mPath8, path16);
 }
 
-void FileStream::SetPath(const char32_t* path32) {
+void FileStream::SetPath(const unsigned int* path32) {
     if (mnFileHandle >= 0 || !path32) return;
     ConvertPath(mPath8, path32);
 }
@@ -61,7 +61,7 @@ size_t FileStream::GetPath(char* path8, size_t capacity) {
 size_t FileStream::GetPath(char16_t* path16, size_t capacity) {
     return static_cast<size_t>(Text::Convert(path16, capacity, mPath8.c_str()));
 }
-size_t FileStream::GetPath(char32_t* path32, size_t capacity) {
+size_t FileStream::GetPath(unsigned int* path32, size_t capacity) {
     return static_cast<size_t>(Text::Convert(path32, capacity, mPath8.c_str()));
 }
 

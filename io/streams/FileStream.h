@@ -14,7 +14,7 @@ public:
 
     explicit FileStream(const char* path8 = nullptr);
     explicit FileStream(const char16_t* path16);
-    explicit FileStream(const char32_t* path32);
+    explicit FileStream(const unsigned int* path32);
     FileStream(const FileStream& other);
     FileStream& operator=(const FileStream& other);
     ~FileStream() override;
@@ -36,10 +36,10 @@ public:
 
     virtual void SetPath(const char* path8);
     virtual void SetPath(const char16_t* path16);
-    virtual void SetPath(const char32_t* path32);
+    virtual void SetPath(const unsigned int* path32);
     virtual size_t GetPath(char* path8, size_t capacity);
     virtual size_t GetPath(char16_t* path16, size_t capacity);
-    virtual size_t GetPath(char32_t* path32, size_t capacity);
+    virtual size_t GetPath(unsigned int* path32, size_t capacity);
     virtual bool Open(int accessFlags = kAccessRead, int creationDisposition = kDispositionDefault,
                       int sharing = kShareRead, int usageHints = 0);
 

@@ -246,17 +246,17 @@ bool WriteUint8(IStream* s, const uint8_t* v, size_type n) { return s->Write(v, 
 
 size_type ReadString(IStream* s, char* b, size_type c, Endian e) { return ReadStringT(s, b, c, e); }
 size_type ReadString(IStream* s, char16_t* b, size_type c, Endian e) { return ReadStringT(s, b, c, e); }
-size_type ReadString(IStream* s, char32_t* b, size_type c, Endian e) { return ReadStringT(s, b, c, e); }
+size_type ReadString(IStream* s, unsigned int* b, size_type c, Endian e) { return ReadStringT(s, b, c, e); }
 bool WriteString(IStream* s, const char* t, size_type n, Endian e) { return WriteStringT(s, t, n, e); }
 bool WriteString(IStream* s, const char16_t* t, size_type n, Endian e) { return WriteStringT(s, t, n, e); }
-bool WriteString(IStream* s, const char32_t* t, size_type n, Endian e) { return WriteStringT(s, t, n, e); }
+bool WriteString(IStream* s, const unsigned int* t, size_type n, Endian e) { return WriteStringT(s, t, n, e); }
 
 size_type ReadLine(IStream* s, char* b, size_type c) { return ReadLineT(s, b, c, kEndianLittle); }
 size_type ReadLine(IStream* s, char16_t* b, size_type c, Endian e) { return ReadLineT(s, b, c, e); }
-size_type ReadLine(IStream* s, char32_t* b, size_type c, Endian e) { return ReadLineT(s, b, c, e); }
+size_type ReadLine(IStream* s, unsigned int* b, size_type c, Endian e) { return ReadLineT(s, b, c, e); }
 bool WriteLine(IStream* s, const char* t, size_type n, LineEnd l) { return WriteLineT(s, t, n, l, kEndianLittle); }
 bool WriteLine(IStream* s, const char16_t* t, size_type n, LineEnd l, Endian e) { return WriteLineT(s, t, n, l, e); }
-bool WriteLine(IStream* s, const char32_t* t, size_type n, LineEnd l, Endian e) { return WriteLineT(s, t, n, l, e); }
+bool WriteLine(IStream* s, const unsigned int* t, size_type n, LineEnd l, Endian e) { return WriteLineT(s, t, n, l, e); }
 
 size_type CopyStream(IStream* source, IStream* destination, size_type size) {
     size_type total = source->GetSize();

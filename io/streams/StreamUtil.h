@@ -70,19 +70,19 @@ bool WriteDouble(IStream* stream, const double* values, size_type count, Endian 
 // the stored count (kSizeError when the count cannot be read); a null buffer only measures.
 size_type ReadString(IStream* stream, char* buffer, size_type capacity, Endian endian);
 size_type ReadString(IStream* stream, char16_t* buffer, size_type capacity, Endian endian);
-size_type ReadString(IStream* stream, char32_t* buffer, size_type capacity, Endian endian);
+size_type ReadString(IStream* stream, unsigned int* buffer, size_type capacity, Endian endian);
 bool WriteString(IStream* stream, const char* text, size_type length, Endian endian);
 bool WriteString(IStream* stream, const char16_t* text, size_type length, Endian endian);
-bool WriteString(IStream* stream, const char32_t* text, size_type length, Endian endian);
+bool WriteString(IStream* stream, const unsigned int* text, size_type length, Endian endian);
 
 // Returns the line's length without its end (may exceed what the capacity let through), or kSizeEnd when the
 // stream was already at its end. A null buffer measures the line and leaves the position.
 size_type ReadLine(IStream* stream, char* buffer, size_type capacity);
 size_type ReadLine(IStream* stream, char16_t* buffer, size_type capacity, Endian endian);
-size_type ReadLine(IStream* stream, char32_t* buffer, size_type capacity, Endian endian);
+size_type ReadLine(IStream* stream, unsigned int* buffer, size_type capacity, Endian endian);
 bool WriteLine(IStream* stream, const char* text, size_type length, LineEnd lineEnd);
 bool WriteLine(IStream* stream, const char16_t* text, size_type length, LineEnd lineEnd, Endian endian);
-bool WriteLine(IStream* stream, const char32_t* text, size_type length, LineEnd lineEnd, Endian endian);
+bool WriteLine(IStream* stream, const unsigned int* text, size_type length, LineEnd lineEnd, Endian endian);
 
 // Copies from the source's position; returns the bytes copied or kSizeError on a failed read or write.
 size_type CopyStream(IStream* source, IStream* destination, size_type size);

@@ -79,6 +79,13 @@ std::string U8(const std::u16string& utf16) {
     return s;
 }
 
+std::vector<unsigned int> U32(const std::string& utf8) {
+    int n = Qel::IO::Text::Convert(static_cast<unsigned int*>(nullptr), 0, utf8.c_str());
+    std::vector<unsigned int> v(static_cast<size_t>(n < 0 ? 0 : n) + 1, 0);
+    Qel::IO::Text::Convert(v.data(), v.size(), utf8.c_str());
+    return v;
+}
+
 std::string Shell(const std::string& command) {
     std::string out;
     FILE* p = popen(command.c_str(), "r");

@@ -22,6 +22,8 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 std::u16string U16(const std::string& utf8);
 std::string U8(const std::u16string& utf16);
+// 32-bit text (terminated) from UTF-8.
+std::vector<unsigned int> U32(const std::string& utf8);
 // Runs a shell command and returns its standard output.
 std::string Shell(const std::string& command);
 

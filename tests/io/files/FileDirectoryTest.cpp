@@ -50,7 +50,7 @@ TEST(File, ExistsCreateRemoveAndLongPaths) {
     EXPECT_EQ(qvtest::ReadFile(f), "content");
     EXPECT_TRUE(File::Create(U16(f).c_str(), true));
     EXPECT_EQ(qvtest::ReadFile(f), "");
-    EXPECT_TRUE(File::Exists(U"/proc/self/status"));
+    EXPECT_TRUE(File::Exists(qvtest::U32("/proc/self/status").data()));
 
     // A 16-bit path whose UTF-8 form needs 1024 bytes or more fails; the 8-bit form is passed on.
     std::string deep = dir.path();
@@ -82,8 +82,7 @@ TEST(File, MoveAndCopy) {
     std::string big(100000, 'x');
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
     WriteFile(a, big);
-    std::u32string a32(a.begin(), a.end()), e32(e.begin(), e.end());  // ASCII paths
-    EXPECT_TRUE(File::Copy(a32.c_str(), e32.c_str(), true));
+    EXPECT_TRUE(File::Copy(qvtest::U32(a).data(), qvtest::U32(e).data(), true));
     EXPECT_EQ(qvtest::ReadFile(e), big);
 }
 

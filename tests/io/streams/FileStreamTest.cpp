@@ -89,8 +89,8 @@ TEST(FileStream, PathsInThreeWidths) {
     EXPECT_EQ(std::u16string(back16), u"/d\u00e9j\u00e0");
     char utf8[16];
     EXPECT_EQ(wide.GetPath(utf8, 16), 7u);  // two 2-byte characters
-    FileStream wide32(U"/\U0001F600");
-    char32_t back32[4];
+    FileStream wide32(qvtest::U32("/\xF0\x9F\x98\x80").data());
+    unsigned int back32[4];
     EXPECT_EQ(wide32.GetPath(back32, 4), 2u);
     EXPECT_EQ(back32[1], U'\U0001F600');
 

@@ -114,9 +114,9 @@ TEST(TypedStream, ReadLineInEveryWidth) {
                         n = ReadLine(&s, buf, 16, e);
                         for (char16_t* p = buf; *p; ++p) got += static_cast<char>(*p);
                     } else {
-                        char32_t buf[16];
+                        unsigned int buf[16];
                         n = ReadLine(&s, buf, 16, e);
-                        for (char32_t* p = buf; *p; ++p) got += static_cast<char>(*p);
+                        for (unsigned int* p = buf; *p; ++p) got += static_cast<char>(*p);
                     }
                     EXPECT_EQ(n, expected.size()) << width << " " << big;
                     EXPECT_EQ(got, expected) << width << " " << big;
