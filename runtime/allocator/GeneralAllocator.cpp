@@ -74,6 +74,11 @@ void GeneralAllocator::InitState() {
     mpLastRemainderChunk = nullptr;
     mHeadCoreBlock = CoreBlock{};
     mpLastFoundCore = nullptr;
+    // No core exists at this point and no block of this heap is in use, so the table starts afresh.
+    for (auto& range : mCoreTable)
+        range.mBegin.store(0, std::memory_order_relaxed);
+    mnCoreTableCount.store(0, std::memory_order_release);
+    mbCoreTableOverflow.store(false, std::memory_order_release);
     mHeadCoreBlock.mpNextCoreBlock = &mHeadCoreBlock;
     mHeadCoreBlock.mpPrevCoreBlock = &mHeadCoreBlock;
     mpHighFence = nullptr;
@@ -1039,15 +1044,31 @@ GeneralAllocator::Chunk* GeneralAllocator::MakeChunkFromCore(void* first, size_t
 }
 
 void GeneralAllocator::LinkCoreBlock(CoreBlock* core) {
+    AddCoreTableEntry(core);
     core->mpPrevCoreBlock = &mHeadCoreBlock;
     core->mpNextCoreBlock = mHeadCoreBlock.mpNextCoreBlock;
     mHeadCoreBlock.mpNextCoreBlock->mpPrevCoreBlock = core;
     mHeadCoreBlock.mpNextCoreBlock = core;
 }
 
+void GeneralAllocator::AddCoreTableEntry(CoreBlock* core) {
+    const size_t slot = mnCoreTableCount.load(std::memory_order_relaxed);
+    if (slot < kCoreTableSize) {
+        mCoreTable[slot].mSize.store(core->mnSize, std::memory_order_relaxed);
+        mCoreTable[slot].mBegin.store(Addr(core), std::memory_order_release);
+        mnCoreTableCount.store(slot + 1, std::memory_order_release);
+    } else {
+        mbCoreTableOverflow.store(true, std::memory_order_release);
+    }
+}
+
 void GeneralAllocator::UnlinkCoreBlock(CoreBlock* core) {
     if (mpLastFoundCore == core)
         mpLastFoundCore = nullptr;
+    const size_t count = mnCoreTableCount.load(std::memory_order_relaxed);
+    for (size_t i = 0; i < count; ++i)
+        if (mCoreTable[i].mBegin.load(std::memory_order_relaxed) == Addr(core))
+            mCoreTable[i].mBegin.store(0, std::memory_order_release);
     core->mpPrevCoreBlock->mpNextCoreBlock = core->mpNextCoreBlock;
     core->mpNextCoreBlock->mpPrevCoreBlock = core->mpPrevCoreBlock;
 }
@@ -1188,6 +1209,7 @@ size_t GeneralAllocator::TrimCore(size_t) {
                 core->mpNextCoreBlock = prevCore->mpNextCoreBlock;
                 prevCore->mpNextCoreBlock->mpPrevCoreBlock = core;
                 prevCore->mpNextCoreBlock = core;
+                AddCoreTableEntry(core);
                 if (!wasTop)
                     PlaceChunkInBin(chunk, GetChunkSize(chunk));
             }
@@ -1213,6 +1235,8 @@ GeneralAllocator::CoreBlock* GeneralAllocator::FindCoreBlockForAddress(const voi
 }
 
 bool GeneralAllocator::FreeIfOwned(void* p) {
+    if (GetAddressIsInCore(p) == 0)
+        return false;
     ZEMAutoMutex lock(mpMutex);
     if (!FindCoreBlockForAddress(p))
         return false;

@@ -12,6 +12,7 @@
 
 #include "runtime/allocator/Zemalloc.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -223,6 +224,20 @@ public:
     const void* ValidateAddress(const void* p, int addressType);
     // Frees the block when the address lies in one of this heap's cores; false (and nothing done) otherwise.
     bool FreeIfOwned(void* p);
+    // Whether the address lies in one of this heap's cores, answered without the lock: 1 yes, 0 no, -1 when the
+    // heap has had too many cores to keep them all in its lock-free table (ask ValidateAddress then).
+    int GetAddressIsInCore(const void* p) const {
+        if (mbCoreTableOverflow.load(std::memory_order_acquire))
+            return -1;
+        const size_t count = mnCoreTableCount.load(std::memory_order_acquire);
+        const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        for (size_t i = 0; i < count; ++i) {
+            const uintptr_t begin = mCoreTable[i].mBegin.load(std::memory_order_acquire);
+            if (begin && a - begin < mCoreTable[i].mSize.load(std::memory_order_relaxed))
+                return 1;
+        }
+        return 0;
+    }
     bool GetCoreIsContiguous() const;
     uint64_t GetOperationCount() const { return mnOperationCount; }
 
@@ -391,6 +406,7 @@ protected:
     Chunk* AddCoreInternal(size_t size);
     Chunk* ExtendCoreInternal(size_t cs);
     void LinkCoreBlock(CoreBlock* core);
+    void AddCoreTableEntry(CoreBlock* core);
     void UnlinkCoreBlock(CoreBlock* core);
     bool FreeCore(CoreBlock* core, bool shutdown);
     Chunk* MakeChunkFromCore(void* first, size_t length, size_t flags);
@@ -462,6 +478,17 @@ protected:
     const char* mpName = nullptr;
     bool mbInitCallbacksCalled = false;
     mutable CoreBlock* mpLastFoundCore = nullptr; // the core of the latest address lookup
+
+    // Every core's range, readable without the lock. Slots are used once and never reused, so a reader never
+    // pairs one core's start with another's size; a core leaves the table before its memory is given back.
+    static constexpr size_t kCoreTableSize = 128;
+    struct CoreRange {
+        std::atomic<uintptr_t> mBegin{0};
+        std::atomic<size_t> mSize{0};
+    };
+    CoreRange mCoreTable[kCoreTableSize];
+    std::atomic<size_t> mnCoreTableCount{0};
+    std::atomic<bool> mbCoreTableOverflow{false};
 
     static InitCallbackNode* gpInitCallbackNode;
 };
