@@ -113,9 +113,11 @@ TEST(Mutex, TimeOutsWhileAnotherThreadHoldsIt) {
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(m.Lock(GetThreadTime() + 30LL), -2);
   EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(25));
+#if !defined(QV_SANITIZER_THREAD)  // the thread sanitizer reports the misuse itself
   // Not the holder: the native release fails and the count stays.
   EXPECT_EQ(m.Unlock(), 1);
   EXPECT_EQ(m.GetLockCount(), 1);
+#endif
 
   release = true;
   EXPECT_EQ(m.Lock(GetThreadTime() + 5000LL), 1);  // polls until the holder lets go
