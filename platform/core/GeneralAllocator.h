@@ -21,7 +21,7 @@ public:
     bool AddAllocatorListener(IAllocatorListener*) { return true; }
     void RemoveAllocatorListener(IAllocatorListener*) {}
 
-private:
+protected:
     int32_t mnListenerSlot = -1;
     int32_t mnListenerCount = 0;
 };

@@ -1,0 +1,199 @@
+// The root heap (through the global operators, as the game uses it, and as the bare general heap) side by side
+// with the C library's malloc, jemalloc and mimalloc. The other allocators are loaded privately with dlopen, so
+// none of them replaces malloc for the process and all four run in the same program.
+#include "platform/core/GeneralAllocator.h"
+#include "runtime/allocator/SharedAllocator.h"
+
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Api {
+    const char* name;
+    void* (*alloc)(size_t);
+    void (*release)(void*);
+    void* (*resize)(void*, size_t);
+};
+
+void* OperatorAlloc(size_t n) {
+    return ::operator new(n, std::nothrow);
+}
+void OperatorRelease(void* p) {
+    ::operator delete(p);
+}
+void* RootResize(void* p, size_t n) {
+    return Qel::Allocator::GetQelGeneralAllocator()->Realloc(p, n);
+}
+void* HeapAlloc(size_t n) {
+    return Qel::Allocator::GetQelGeneralAllocator()->Malloc(n);
+}
+void HeapRelease(void* p) {
+    Qel::Allocator::GetQelGeneralAllocator()->Free(p);
+}
+
+void* (*gJeMallocx)(size_t, int);
+void (*gJeDallocx)(void*, int);
+void* (*gJeRallocx)(void*, size_t, int);
+void* JeAlloc(size_t n) {
+    return gJeMallocx(n, 0);
+}
+void JeRelease(void* p) {
+    if (p)
+        gJeDallocx(p, 0);
+}
+void* JeResize(void* p, size_t n) {
+    return p ? gJeRallocx(p, n, 0) : gJeMallocx(n, 0);
+}
+
+enum { kGlibc, kOperators, kGeneralHeap, kJemalloc, kMimalloc, kApiCount };
+Api gApis[kApiCount] = {
+    {"glibc", malloc, free, realloc},
+    {"root-operators", OperatorAlloc, OperatorRelease, RootResize},
+    {"general-heap", HeapAlloc, HeapRelease, RootResize},
+    {"jemalloc", nullptr, nullptr, nullptr},
+    {"mimalloc", nullptr, nullptr, nullptr},
+};
+
+bool LoadPeers() {
+    if (void* je = dlopen("libjemalloc.so.2", RTLD_NOW | RTLD_LOCAL)) {
+        gJeMallocx = reinterpret_cast<void* (*)(size_t, int)>(dlsym(je, "mallocx"));
+        gJeDallocx = reinterpret_cast<void (*)(void*, int)>(dlsym(je, "dallocx"));
+        gJeRallocx = reinterpret_cast<void* (*)(void*, size_t, int)>(dlsym(je, "rallocx"));
+        if (gJeMallocx && gJeDallocx && gJeRallocx)
+            gApis[kJemalloc] = {"jemalloc", JeAlloc, JeRelease, JeResize};
+    } else {
+        fprintf(stderr, "jemalloc not loaded: %s\n", dlerror());
+    }
+    if (void* mi = dlopen("libmimalloc.so.2", RTLD_NOW | RTLD_LOCAL)) {
+        auto a = reinterpret_cast<void* (*)(size_t)>(dlsym(mi, "mi_malloc"));
+        auto f = reinterpret_cast<void (*)(void*)>(dlsym(mi, "mi_free"));
+        auto r = reinterpret_cast<void* (*)(void*, size_t)>(dlsym(mi, "mi_realloc"));
+        if (a && f && r)
+            gApis[kMimalloc] = {"mimalloc", a, f, r};
+    } else {
+        fprintf(stderr, "mimalloc not loaded: %s\n", dlerror());
+    }
+    return true;
+}
+
+std::vector<uint32_t> Sequence(uint32_t seed, size_t n, uint32_t lo, uint32_t hi, bool logScale) {
+    std::mt19937 rng(seed);
+    std::vector<uint32_t> v(n);
+    for (auto& x : v) {
+        if (logScale) {
+            const double e = std::uniform_real_distribution<double>(std::log2(lo), std::log2(hi))(rng);
+            x = static_cast<uint32_t>(std::exp2(e));
+        } else {
+            x = lo + rng() % (hi - lo + 1);
+        }
+    }
+    return v;
+}
+
+// Replaces random members of a working set of live blocks, one free and one allocation per step.
+void Churn(benchmark::State& state, int api, size_t slots, uint32_t lo, uint32_t hi, bool logScale) {
+    const Api& a = gApis[api];
+    if (!a.alloc) {
+        state.SkipWithError("allocator not available");
+        return;
+    }
+    const auto sizes = Sequence(17 + static_cast<uint32_t>(state.thread_index()), 1 << 16, lo, hi, logScale);
+    const auto picks = Sequence(91 + static_cast<uint32_t>(state.thread_index()), 1 << 16, 0,
+                                static_cast<uint32_t>(slots - 1), false);
+    std::vector<void*> live(slots);
+    for (size_t i = 0; i < slots; ++i)
+        live[i] = a.alloc(sizes[i]);
+    size_t k = 0;
+    for (auto _ : state) {
+        const size_t slot = picks[k & 0xFFFF];
+        a.release(live[slot]);
+        void* p = a.alloc(sizes[k & 0xFFFF]);
+        *static_cast<char*>(p) = 1;
+        live[slot] = p;
+        ++k;
+    }
+    for (void* p : live)
+        a.release(p);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+void SmallChurn(benchmark::State& state, int api) {
+    Churn(state, api, 1024, 16, 128, false);
+}
+
+void MixedSizes(benchmark::State& state, int api) {
+    Churn(state, api, 512, 16, 65536, true);
+}
+
+// A block grown step by step to 64 KiB, then freed.
+void ReallocGrowth(benchmark::State& state, int api) {
+    const Api& a = gApis[api];
+    if (!a.alloc) {
+        state.SkipWithError("allocator not available");
+        return;
+    }
+    const auto steps = Sequence(5, 1 << 12, 16, 256, false);
+    void* other[16] = {};
+    size_t k = 0;
+    for (auto _ : state) {
+        void* p = nullptr;
+        size_t size = 0;
+        while (size < 65536) {
+            size += steps[k++ & 0xFFF];
+            p = a.resize(p, size);
+            static_cast<char*>(p)[size - 1] = 1;
+            if ((k & 15) == 0) {
+                // Something else allocated meanwhile, as in a real program.
+                a.release(other[k >> 4 & 15]);
+                other[k >> 4 & 15] = a.alloc(64);
+            }
+        }
+        a.release(p);
+    }
+    for (void* p : other)
+        if (p)
+            a.release(p);
+}
+
+#define QV_HEAP_BENCH(fn)                                                                                         \
+    BENCHMARK_CAPTURE(fn, glibc, kGlibc);                                                                         \
+    BENCHMARK_CAPTURE(fn, root_operators, kOperators);                                                            \
+    BENCHMARK_CAPTURE(fn, general_heap, kGeneralHeap);                                                            \
+    BENCHMARK_CAPTURE(fn, jemalloc, kJemalloc);                                                                   \
+    BENCHMARK_CAPTURE(fn, mimalloc, kMimalloc)
+
+QV_HEAP_BENCH(SmallChurn);
+QV_HEAP_BENCH(MixedSizes);
+QV_HEAP_BENCH(ReallocGrowth);
+
+BENCHMARK_CAPTURE(SmallChurn, glibc, kGlibc)->Threads(4)->UseRealTime();
+BENCHMARK_CAPTURE(SmallChurn, root_operators, kOperators)->Threads(4)->UseRealTime();
+BENCHMARK_CAPTURE(SmallChurn, general_heap, kGeneralHeap)->Threads(4)->UseRealTime();
+BENCHMARK_CAPTURE(SmallChurn, jemalloc, kJemalloc)->Threads(4)->UseRealTime();
+BENCHMARK_CAPTURE(SmallChurn, mimalloc, kMimalloc)->Threads(4)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // jemalloc needs static TLS room that a library loaded after start-up only gets with this tunable, which
+    // must be set before the program starts: start again with it.
+    if (!getenv("QV_BENCH_HEAP_REEXEC")) {
+        setenv("QV_BENCH_HEAP_REEXEC", "1", 1);
+        setenv("GLIBC_TUNABLES", "glibc.rtld.optional_static_tls=65536", 1);
+        execv("/proc/self/exe", argv);
+    }
+    LoadPeers();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
