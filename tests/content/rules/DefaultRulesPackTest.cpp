@@ -1,0 +1,176 @@
+// The default rules pack as the build writes it: it loads, it holds the board the game relies on, and a
+// damaged copy is refused without a crash.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/ByteReader.h"
+#include "game/Game.h"
+#include "game/RulePackHeader.h"
+#include "screens/UIManager.h"
+
+namespace {
+
+const std::string kFolder = "/app/native/Quorvane/content_full_zerirad/classic/rules/";
+
+std::vector<uint8_t> readFile(const std::string& relative) {
+    const char* dir = std::getenv("QV_BINARY_DIR");
+    std::string path = std::string(dir ? dir : QV_TEST_BINARY_DIR) + kFolder + relative;
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Loads a whole pack file the way the game does: header first, then the rule set behind it.
+bool loadPack(Game& game, const std::vector<uint8_t>& pack, RulePackHeader& header) {
+    std::string error;
+    if (!header.read(pack.data(), pack.size(), error)) return false;
+    return game.loadRuleSet(header.version, reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
+                            pack.size() - header.ruleSetOffset);
+}
+
+class DefaultRulesPack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pack = readFile("pack.bin");
+        ASSERT_FALSE(pack.empty()) << "the content tool did not write the rules pack";
+    }
+    void TearDown() override { UIManager::getInstance()->discardEvents(); }
+    std::vector<uint8_t> pack;
+};
+
+TEST_F(DefaultRulesPack, ListingNamesTheDefaultRulesPack) {
+    std::vector<uint8_t> listing = readFile("listing.bin");
+    ASSERT_GE(listing.size(), 7u);
+    ByteReader in(listing.data(), listing.size());
+    in.u16();
+    EXPECT_EQ(in.u32(), 0x6246AD7Fu);
+    EXPECT_EQ(in.u8(), 3);  // rules pack
+}
+
+TEST_F(DefaultRulesPack, LoadsAndHoldsTheBoardTheGameRelieson) {
+    Game game;
+    RulePackHeader header;
+    ASSERT_TRUE(loadPack(game, pack, header)) << game.ruleSetError();
+    EXPECT_EQ(header.version, 5);
+    for (uint16_t c : header.currency) EXPECT_NE(c, 0);
+    EXPECT_EQ(header.cardImages.size(), 2u);
+    EXPECT_GE(game.getRentCount(), 6u);
+    EXPECT_EQ(game.getCardsPerDeck(), 16);
+    EXPECT_GT(game.getMoneyDenomination(0), 0);
+    for (int k = 1; k <= 13; ++k) EXPECT_GT(game.getContentRuleSetConstant(k), 0) << "constant " << k;
+    for (int level = 0; level < 4; ++level) EXPECT_GT(Game::getAIData(30, level), 0);
+
+    // Fixed squares, all of them outside every group that can be owned and never in group 0.
+    for (int16_t s : {0, 4, 10, 20, 30, 38}) EXPECT_LT(game.getPropertyGroupID(s), 0) << s;
+    for (int16_t s = 0; s < kNumSquares; ++s) {
+        EXPECT_NE(game.getPropertyGroupID(s), 0) << s;
+        EXPECT_NE(game.getPropertyName(s), 0u) << s;
+        if (game.getPropertyGroupID(s) >= 1) {
+            EXPECT_GT(game.getPropertyCost(s), 0) << s;
+            EXPECT_NE(game.getPropertyCardPngName(s)[0], 0) << s;
+        }
+    }
+    EXPECT_EQ(game.getPropertyGroupID(12), kUtilityGroup);
+    EXPECT_EQ(game.getPropertyGroupID(28), kUtilityGroup);
+    EXPECT_EQ(game.getNumberOfPropertiesInGroup(kUtilityGroup), 2);
+    EXPECT_EQ(game.getNumberOfPropertiesInGroup(kStationGroup), 4);
+    EXPECT_EQ(game.getFirstPropertyofGroup(3), 11);
+    EXPECT_EQ(game.findNextPropertyOfGroup(6, 26), 27);
+    EXPECT_EQ(game.findNextPropertyOfGroup(6, 27), 29);
+    EXPECT_EQ(game.getPropertyGroupID(24), 5);
+    EXPECT_EQ(game.getPropertyGroupID(1), 1);
+    int ownable = 0, deck0 = 0, deck1 = 0;
+    for (int16_t s = 0; s < kNumSquares; ++s) {
+        int16_t g = game.getPropertyGroupID(s);
+        ownable += g >= 1;
+        deck0 += g == -2;
+        deck1 += g == -3;
+    }
+    EXPECT_EQ(ownable, 28);
+    EXPECT_GT(deck0, 0);
+    EXPECT_GT(deck1, 0);
+    for (int16_t g = 1; g <= 10; ++g) EXPECT_NE(game.getGroupName(g), 0u);
+    for (int16_t d = 0; d < 2; ++d) {
+        int jailCards = 0;
+        for (int16_t c = 0; c < 16; ++c) {
+            jailCards += game.getCardData(d, c, 0) == CardTypeGetOutOfJailFree;
+            EXPECT_NE(game.getStringForCard(d, c), 0u);
+        }
+        EXPECT_EQ(jailCards, 1) << "deck " << d;
+        EXPECT_NE(game.getStringForDeck(d, 0), 0u);
+        EXPECT_NE(game.getStringForDeck(d, 1), 0u);
+    }
+}
+
+// Every string id the pack names has a text in the pack's string table.
+TEST_F(DefaultRulesPack, StringTablesCoverEveryIdOfThePack) {
+    Game game;
+    RulePackHeader header;
+    ASSERT_TRUE(loadPack(game, pack, header));
+    for (const char* locale : {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"}) {
+        SCOPED_TRACE(locale);
+        std::vector<uint8_t> table = readFile(std::string("strings/strings_") + locale + ".dat");
+        ASSERT_GE(table.size(), 10u);
+        ByteReader in(table.data(), table.size());
+        EXPECT_EQ(in.u8(), 5);
+        EXPECT_EQ(in.u8(), 1);  // little-endian
+        in.u8();
+        EXPECT_EQ(in.u8(), 1);  // id mode
+        uint16_t count = static_cast<uint16_t>((in.u8() << 8) | in.u8());
+        in.u32();
+        std::set<uint32_t> ids;
+        for (uint16_t i = 0; i < count; ++i) ids.insert(in.u32());
+        ASSERT_TRUE(in.ok());
+        for (int16_t s = 0; s < kNumSquares; ++s) {
+            EXPECT_TRUE(ids.count(game.getPropertyName(s))) << s;
+            EXPECT_TRUE(ids.count(game.getPropertyCardName(s))) << s;
+        }
+        for (int16_t g = 1; g <= 10; ++g) EXPECT_TRUE(ids.count(game.getGroupName(g)));
+        for (int16_t d = 0; d < 2; ++d) {
+            EXPECT_TRUE(ids.count(game.getStringForDeck(d, 0)));
+            EXPECT_TRUE(ids.count(game.getStringForDeck(d, 1)));
+            for (int16_t c = 0; c < 16; ++c) EXPECT_TRUE(ids.count(game.getStringForCard(d, c)));
+        }
+    }
+}
+
+// Random truncations and byte flips of the whole pack, a bounded run: each is refused or loads cleanly, a
+// truncated pack is always refused, and a refusal leaves the loaded set as it was.
+TEST_F(DefaultRulesPack, DamagedPacksAreRefusedWithoutACrash) {
+    Game game;
+    RulePackHeader header;
+    ASSERT_TRUE(loadPack(game, pack, header));
+    std::mt19937 rng(2026);
+    int refused = 0;
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<uint8_t> bytes = pack;
+        bool truncated = round % 2 == 0;
+        if (truncated) {
+            bytes.resize(rng() % pack.size());
+        } else {
+            int flips = 1 + static_cast<int>(rng() % 6);
+            for (int f = 0; f < flips; ++f) bytes[rng() % bytes.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
+        }
+        RulePackHeader damaged;
+        bool loaded = loadPack(game, bytes, damaged);
+        if (truncated) {
+            EXPECT_FALSE(loaded) << "truncated to " << bytes.size();
+        }
+        if (!loaded) {
+            ++refused;
+            EXPECT_EQ(game.getCardsPerDeck(), 16);
+        }
+        ASSERT_TRUE(loadPack(game, pack, header));
+    }
+    EXPECT_GE(refused, 1000);
+}
+
+}  // namespace
