@@ -33,7 +33,7 @@ bool Futex::WaitFSemaphore(const ThreadTime&) { return WaitFSemaphore(); }
 
 void Futex::Lock() {
   const pthread_t self = GetThreadId();
-  if (mUseCount.Increment() != 1 && mOwner.load() != self) {
+  if (mUseCount.Increment() != 1 && mOwner.load(std::memory_order_relaxed) != self) {
     // Our increment already counts us as a waiter, so the owner's unlock posts exactly once for us (possibly
     // before we sleep; the post then stays in the semaphore). Without that post we do not own the lock, and
     // taking it anyway would let two threads in, so a broken semaphore ends the process.
@@ -43,7 +43,7 @@ void Futex::Lock() {
       std::abort();
     }
   }
-  mOwner.store(self);
+  mOwner.store(self, std::memory_order_relaxed);
   mnLockCount.store(mnLockCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
@@ -54,7 +54,7 @@ void Futex::Unlock() {
     mUseCount.Decrement();
     return;
   }
-  mOwner.store(0);
+  mOwner.store(0, std::memory_order_relaxed);
   if (mUseCount.Decrement() != 0) SignalFSemaphore();
 }
 

@@ -37,7 +37,9 @@ class Futex {
  private:
   AtomicInt<unsigned int> mUseCount;  // lock levels held plus threads waiting
   std::atomic<int> mnLockCount;        // written only by the owner
-  std::atomic<pthread_t> mOwner;       // 0 when free
+  // 0 when free. Only compared with the caller's own id, which no thread can read stale (it wrote its own
+  // clearing store itself), so relaxed order suffices; the use count orders everything else.
+  std::atomic<pthread_t> mOwner;
   sem_t mSemaphore;
 };
 
