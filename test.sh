@@ -25,9 +25,15 @@ case $mode in
   fuzz)   dir=build-fuzz; sanitize="address"; select=(-L fuzz) ;;
 esac
 
+# A clean clone in another folder still hits the compiler cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+
 if [[ $mode == fuzz ]]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$sanitize" -DQV_FUZZ=ON >/dev/null
   cmake --build "$dir" -j "$jobs" --target fuzzers
+elif [[ $mode == tsan ]]; then
+  cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$sanitize" >/dev/null
+  cmake --build "$dir" -j "$jobs" --target tsan_tests
 else
   cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$sanitize" >/dev/null
   cmake --build "$dir" -j "$jobs"

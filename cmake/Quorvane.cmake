@@ -15,6 +15,7 @@
 # qv_bench(<name> SOURCES ... [DEPS ...])  a Google Benchmark program in build/bin, never run by the tests.
 
 set(QV_ROOT ${CMAKE_SOURCE_DIR})
+add_custom_target(tsan_tests)
 
 function(qv_library folder)
   cmake_parse_arguments(ARG "WHOLE_ARCHIVE" "" "DEPS;PUBLIC_DEPS;EXCLUDE" ${ARGN})
@@ -58,6 +59,10 @@ function(qv_test name)
     set(ARG_TIMEOUT 300)
   endif()
   set(labels ${ARG_FOLDER} ${ARG_LABELS})
+  # The ThreadSanitizer pass builds only what it runs.
+  if("tsan" IN_LIST ARG_LABELS)
+    add_dependencies(tsan_tests ${name})
+  endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_FOLDER}."
     DISCOVERY_MODE PRE_TEST
