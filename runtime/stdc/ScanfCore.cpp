@@ -12,7 +12,7 @@
 
 #include "runtime/stdc/Scanf.h"
 #include "runtime/stdc/SprintfCore.h"
-#include "runtime/stdc/SprintfUtf.h"
+#include "runtime/stdc/EncodingConvert.h"
 
 namespace Qel::StdC::ScanfLocal {
 namespace {
@@ -536,10 +536,15 @@ int32_t StoreCharacter(void* destination, int32_t index, int size, uint32_t code
       return 1;
     } else {
       // A 16- or 32-bit unit becomes its UTF-8 sequence.
-      char out[4];
-      uint32_t n = Utf::Encode8(code, out);
-      for (uint32_t i = 0; i < n; ++i) StoreUnit<char>(destination, index + static_cast<int32_t>(i), U(out[i]));
-      return static_cast<int32_t>(n);
+      char out[7];
+      const unsigned int unit[2] = {code, 0};
+      int32_t n = code == 0 ? 0 : Strlcpy(out, unit, sizeof out, 1);
+      if (n <= 0 || n >= static_cast<int32_t>(sizeof out)) {
+        out[0] = 0;
+        n = 1;
+      }
+      for (int32_t i = 0; i < n; ++i) StoreUnit<char>(destination, index + i, U(out[i]));
+      return n;
     }
   }
   if (size == 2) {
@@ -745,14 +750,12 @@ int CoreT(ReadFunction reader, void* context, const C* format, va_list* args) {
                 ++consumed;
               }
               if (hardFailure) break;
-              uint32_t cp;
-              const uint32_t used = Utf::Decode8(sequence, static_cast<uint32_t>(length), &cp);
-              if (used != static_cast<uint32_t>(length) ||
-                  (cp == 0xFFFD && std::memcmp(sequence, "\xEF\xBF\xBD", 3) != 0)) {
+              unsigned int decoded[2] = {0, 0};
+              if (Strlcpy(decoded, sequence, 2, static_cast<uint32_t>(length)) != 1) {
                 hardFailure = true;
                 break;
               }
-              code = cp;
+              code = decoded[0];
             }
           }
           if (store) index += StoreCharacter<C>(target, index, size, code);

@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "runtime/stdc/NumberText.h"
-#include "runtime/stdc/SprintfUtf.h"
+#include "runtime/stdc/EncodingConvert.h"
 
 namespace Qel::StdC {
 
@@ -380,18 +380,19 @@ C* WriteDoubleT(const FormatData& d, double value, C* end) {
   return p;
 }
 
-// Converts a string of another width into dst (capacity kConversionBufferSize); the units stored, or -1.
+// Converts a string of another width into dst (capacity kConversionBufferSize); the length the conversion needs
+// (the caller keeps what was stored), or -1 for broken UTF-8.
 inline int32_t ConvertString(char* dst, const char16_t* src, uint32_t count) {
-  return Utf::Convert(dst, src, kConversionBufferSize, count);
+  return Strlcpy(dst, src, kConversionBufferSize, count);
 }
 inline int32_t ConvertString(char* dst, const unsigned int* src, uint32_t count) {
-  return Utf::Convert(dst, src, kConversionBufferSize, count);
+  return Strlcpy(dst, src, kConversionBufferSize, count);
 }
 inline int32_t ConvertString(char16_t* dst, const char* src, uint32_t count) {
-  return Utf::Convert(dst, src, kConversionBufferSize, count);
+  return Strlcpy(dst, src, kConversionBufferSize, count);
 }
 inline int32_t ConvertString(unsigned int* dst, const char* src, uint32_t count) {
-  return Utf::Convert(dst, src, kConversionBufferSize, count);
+  return Strlcpy(dst, src, kConversionBufferSize, count);
 }
 // 16 <-> 32 bits: unit by unit (low 16 bits, or zero-extended), at most 1031 units.
 inline int32_t ConvertString(char16_t* dst, const unsigned int* src, uint32_t count) {
@@ -448,7 +449,8 @@ bool StringText(const FormatData& d, const S* s, C* buffer, const C** text, uint
     int32_t r = ConvertString(buffer, s, n);
     if (r < 0) return false;
     *text = buffer;
-    *length = static_cast<uint32_t>(r < kConversionBufferSize - 1 ? r : kConversionBufferSize - 1);
+    // A longer result was cut at whole characters: the text is what the conversion stored.
+    *length = r < kConversionBufferSize ? static_cast<uint32_t>(r) : BoundedLength(buffer, kNoPrecision);
     return true;
   }
 }
