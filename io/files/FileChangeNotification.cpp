@@ -1,0 +1,303 @@
+#include "io/files/FileChangeNotification.h"
+
+#include <ctime>
+#include <map>
+#include <new>
+
+#include "io/files/DirectoryIterator.h"
+#include "io/files/File.h"
+#include "io/paths/Path.h"
+#include "io/paths/PathConvert.h"
+#include "io/paths/TextConvert.h"
+#include "io/streams/Stream.h"
+
+namespace Qel {
+namespace IO {
+namespace {
+
+constexpr int kMaxDepth = 32;
+
+// The poll budget's clock: processor time in milliseconds.
+uint32_t GetCurrentFCNTime() { return static_cast<uint32_t>(static_cast<uint64_t>(clock()) * 1000 / CLOCKS_PER_SEC); }
+
+} // namespace
+
+void FileChangeNotification::FSEntry::Release() {
+    if (mnRefCount > 1) {
+        --mnRefCount;
+        return;
+    }
+    Allocator::ICoreAllocator* allocator = mpAllocator;
+    this->~FSEntry();
+    allocator->Free(this, 0);
+}
+
+FileChangeNotification::FileChangeNotification(Allocator::ICoreAllocator* allocator)
+    : mpAllocator(allocator) {
+    mWatchedDirectory[0] = 0;
+    mRoot.mpAllocator = allocator;
+}
+
+FileChangeNotification::~FileChangeNotification() {
+    Shutdown();
+    if (mbStarted) Stop();
+    mChanged.clear();
+    mRoot.mChildren.clear();
+}
+
+bool FileChangeNotification::Init() {
+    mbInitialised = true;
+    return true;
+}
+
+bool FileChangeNotification::Shutdown() {
+    if (!mbInitialised) return false;
+    mbInitialised = false;
+    if (mbStarted) Stop();
+    return true;
+}
+
+void FileChangeNotification::SetAllocator(Allocator::ICoreAllocator* allocator) {
+    mpAllocator = allocator;
+    mRoot.SetAllocator(allocator);
+}
+
+bool FileChangeNotification::SetWatchedDirectory(const char16_t* path) {
+    if (mbStarted || !path) return false;
+    Text::Convert(mWatchedDirectory, 255, path);
+    return true;
+}
+
+bool FileChangeNotification::SetWatchedDirectory(const char* path) {
+    Path::PathString16 p;
+    if (!path || ConvertPath(p, path) < 0) return false;
+    return SetWatchedDirectory(p.c_str());
+}
+
+bool FileChangeNotification::SetChangeTypeFlags(int flags) {
+    if (mbStarted) return false;
+    mnChangeTypeFlags = flags;
+    return true;
+}
+
+bool FileChangeNotification::SetOptionFlags(int flags) {
+    if (mbStarted) return false;
+    mnOptionFlags = flags;
+    return true;
+}
+
+FileChangeNotification::FSEntry* FileChangeNotification::NewEntry() {
+    Allocator::ICoreAllocator* allocator = mpAllocator ? mpAllocator : GetAllocator();
+    void* p = allocator->Alloc(sizeof(FSEntry), "QelIO/QelFileChangeNotification/FSEntry", 0, alignof(FSEntry), 0);
+    if (!p) return nullptr;
+    auto* entry = new (p) FSEntry;
+    entry->mpAllocator = allocator;
+    return entry;
+}
+
+bool FileChangeNotification::Start() {
+    if (mbStarted) return true;
+    if (!mpAllocator) SetAllocator(GetAllocator());
+    if (!Directory::Exists(mWatchedDirectory)) return false;
+    mbStarted = true;
+    mRoot.mChildren.clear();
+    BuildEntry(&mRoot, mWatchedDirectory, nullptr, true);
+    mpResumeEntry = nullptr;
+    if (mnOptionFlags & kWatchThreaded) {
+        mbThreadRunning = true;
+        Thread::ThreadParameters parameters;
+        parameters.mnStackSize = 32768;
+        mThread.Begin(this, nullptr, &parameters);
+    }
+    return true;
+}
+
+bool FileChangeNotification::Stop() {
+    if (!mbStarted) return true;
+    mbStarted = false;
+    if (mThread.GetStatus() == Thread::Thread::kStatusRunning) {
+        mbThreadRunning = false;
+        mThread.WaitForEnd();
+    }
+    return true;
+}
+
+int FileChangeNotification::Run(void*) {
+    while (mbThreadRunning) {
+        Poll(100);
+        // Three seconds between polls, in slices so that Stop need not wait them out.
+        for (int i = 0; i < 30 && mbThreadRunning; ++i) Thread::ThreadSleep(Thread::ThreadTime(100LL));
+    }
+    return 0;
+}
+
+void FileChangeNotification::SendNotification(const char16_t* directory, const char16_t* name, int flags) {
+    if (mpCallback) mpCallback(this, directory, name, flags, mpCallbackContext);
+}
+
+size_t FileChangeNotification::GetEntryPath(const FSEntry* entry, char16_t* buffer, size_t capacity) const {
+    if (!buffer || capacity == 0) return 0;
+    const FSEntry* chain[kMaxDepth];
+    int n = 0;
+    for (const FSEntry* e = entry; e && n < kMaxDepth; e = e->mpParent) chain[n++] = e;
+    size_t length = 0;
+    buffer[0] = 0;
+    for (int i = n - 1; i >= 0; --i) {
+        const Path::PathString16& name = chain[i]->msName;
+        for (char16_t c : name) {
+            if (length + 1 >= capacity) break;
+            buffer[length++] = c;
+        }
+        bool separator = i > 0 || chain[i]->mbDirectory;
+        if (separator && (length == 0 || buffer[length - 1] != '/') && length + 2 <= capacity) buffer[length++] = '/';
+        buffer[length] = 0;
+    }
+    return length;
+}
+
+bool FileChangeNotification::EntryExists(const FSEntry* entry) const {
+    char16_t path[1024];
+    GetEntryPath(entry, path, 1024);
+    return entry->mbDirectory ? Directory::Exists(path) : File::Exists(path);
+}
+
+void FileChangeNotification::GetFileTimeAndSize(const FSEntry* entry, uint32_t& time, uint32_t& size) const {
+    char16_t path[1024];
+    GetEntryPath(entry, path, 1024);
+    time = File::GetTime(path, kFileTimeTypeLastModification);
+    size = File::GetSize(path);
+}
+
+void FileChangeNotification::BuildEntry(FSEntry* entry, const char16_t* name, FSEntry* parent, bool directory,
+                                        int depth) {
+    entry->msName = name;
+    entry->mbDirectory = directory;
+    entry->mpParent = parent;
+    entry->mnChangeFlags = 0;
+    if (directory) Path::StripTrailingSeparator(entry->msName);
+    char16_t path[1024];
+    GetEntryPath(entry, path, 1024);
+    if (!directory) {
+        GetFileTimeAndSize(entry, entry->mnTime, entry->mnSize);
+        return;
+    }
+    entry->mnTime = entry->mnSize = 0;
+    // A link to a directory is kept as a leaf: following it could lead back into the tree for ever.
+    Path::PathString8 path8;
+    ConvertPath(path8, path);
+    Path::StripTrailingSeparator(path8);
+    if (depth + 1 >= kMaxDepth || (parent && Internal::IsSymbolicLink(path8.c_str()))) return;
+    DirectoryIterator it;
+    DirectoryIterator::EntryList list;
+    int kinds = (mnOptionFlags & kWatchSubdirectories) ? (kEntryDirectory | kEntryFile) : kEntryFile;
+    it.Read(path, list, nullptr, kinds, 1048576);
+    for (auto& listed : list) {
+        FSEntry* child = NewEntry();
+        if (!child) break;
+        entry->mChildren.emplace_back(child);
+        BuildEntry(child, listed.msName.c_str(), entry, listed.mType == kEntryDirectory, depth + 1);
+    }
+    entry->mResume = entry->mChildren.begin();
+}
+
+void FileChangeNotification::GetChildFileEntrySet(FSEntry* directory, std::list<QelIOAutoRefCount<FSEntry>>& set) {
+    char16_t path[1024];
+    GetEntryPath(directory, path, 1024);
+    DirectoryIterator it;
+    DirectoryIterator::EntryList list;
+    it.Read(path, list, nullptr, kEntryFile, 1048576);
+    for (auto& listed : list) {
+        FSEntry* child = NewEntry();
+        if (!child) break;
+        set.emplace_back(child);
+        child->msName = listed.msName;
+        child->mbDirectory = false;
+        child->mpParent = directory;
+        child->mnChangeFlags = 0;
+        GetFileTimeAndSize(child, child->mnTime, child->mnSize);
+    }
+}
+
+bool FileChangeNotification::PollInternal(FSEntry* directory, uint32_t deadline) {
+    bool stop = false;
+    std::list<QelIOAutoRefCount<FSEntry>> currentList;
+    GetChildFileEntrySet(directory, currentList);
+    std::map<std::u16string, std::list<QelIOAutoRefCount<FSEntry>>::iterator> current;
+    for (auto it = currentList.begin(); it != currentList.end(); ++it)
+        current.emplace(std::u16string((*it)->msName.c_str()), it);
+
+    auto& children = directory->mChildren;
+    while (directory->mResume != children.end() && !stop) {
+        FSEntry* child = *directory->mResume;
+        bool advance = true;
+        if (child->mbDirectory) {
+            if (EntryExists(child)) {
+                mpResumeEntry = child;
+                child->mResume = child->mChildren.begin();
+                stop = PollInternal(child, deadline);
+            }
+        } else {
+            auto found = current.find(std::u16string(child->msName.c_str()));
+            if (found == current.end()) {
+                child->mnChangeFlags = kChangeFileName;
+                mChanged.emplace_back(child);
+                directory->mResume = children.erase(directory->mResume);
+                advance = false;
+            } else {
+                FSEntry* now = *found->second;
+                bool changed = false;
+                if (now->mnTime != child->mnTime) {
+                    child->mnChangeFlags |= kChangeModifiedTime;
+                    child->mnTime = now->mnTime;
+                    changed = true;
+                }
+                if (now->mnSize != child->mnSize) {
+                    child->mnChangeFlags |= kChangeSize;
+                    child->mnSize = now->mnSize;
+                    changed = true;
+                }
+                if (changed) mChanged.emplace_back(child);
+                currentList.erase(found->second);
+                current.erase(found);
+            }
+        }
+        if (!stop) {
+            if (advance) ++directory->mResume;
+            stop = GetCurrentFCNTime() >= deadline;
+        }
+    }
+    if (directory->mResume == children.end()) {
+        for (auto& fresh : currentList) {
+            fresh->mnChangeFlags = kChangeFileName;
+            mChanged.push_back(fresh);
+            children.push_back(fresh);
+        }
+        directory->mResume = children.begin();
+        mpResumeEntry = directory->mpParent;
+        if (stop && directory->mpParent)
+            ++directory->mpParent->mResume;
+        else if (!directory->mpParent)
+            stop = true;
+    }
+    return stop;
+}
+
+void FileChangeNotification::Poll(int timeBudgetMs) {
+    if (!mbStarted || !mPollLock.SetValueConditional(1, 0)) return;
+    uint32_t deadline = GetCurrentFCNTime() + static_cast<uint32_t>(timeBudgetMs);
+    if (!mpResumeEntry) {
+        mpResumeEntry = &mRoot;
+        mRoot.mResume = mRoot.mChildren.begin();
+    }
+    mChanged.clear();
+    PollInternal(mpResumeEntry, deadline);
+    for (auto& entry : mChanged) {
+        char16_t path[1024];
+        GetEntryPath(entry->mpParent, path, 1024);
+        SendNotification(path, entry->msName.c_str(), entry->mnChangeFlags);
+    }
+    mPollLock = 0;
+}
+
+} // namespace IO
+} // namespace Qel

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utime.h>
+
+#include "io/files/FileChangeNotification.h"
+#include "tests/io/common/TestSupport.h"
+
+using namespace Qel::IO;
+using qvtest::TempDir;
+using qvtest::U16;
+using qvtest::U8;
+
+namespace {
+
+struct Recorder {
+    std::mutex mutex;
+    std::map<std::string, int> changes;  // path -> flags of the last report
+    int reports = 0;
+    static void Callback(FileChangeNotification*, const char16_t* dir, const char16_t* name, int flags, void* ctx) {
+        auto* r = static_cast<Recorder*>(ctx);
+        std::lock_guard<std::mutex> lock(r->mutex);
+        r->changes[U8(dir) + U8(name)] = flags;
+        ++r->reports;
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(mutex);
+        changes.clear();
+        reports = 0;
+    }
+};
+
+void SetTimes(const std::string& path, time_t t) {
+    struct utimbuf times = {t, t};
+    utime(path.c_str(), &times);
+}
+
+TEST(FileChangeNotification, ReportsAddedRemovedAndChangedFiles) {
+    TempDir dir;
+    std::string sub = dir / "sub";
+    mkdir(sub.c_str(), 0755);
+    mkdir((dir / "sub2").c_str(), 0755);
+    qvtest::WriteFile(dir / "a.txt", "a");
+    qvtest::WriteFile(sub + "/deep.txt", "d");
+    SetTimes(dir / "a.txt", 1000);
+    SetTimes(sub + "/deep.txt", 1000);
+
+    Recorder rec;
+    FileChangeNotification watcher;
+    EXPECT_TRUE(watcher.SetWatchedDirectory((dir.path() + "/").c_str()));
+    EXPECT_TRUE(watcher.SetOptionFlags(FileChangeNotification::kWatchSubdirectories));
+    watcher.SetNotificationCallback(Recorder::Callback, &rec);
+    ASSERT_TRUE(watcher.Start());
+    EXPECT_FALSE(watcher.SetOptionFlags(0));
+    EXPECT_FALSE(watcher.SetChangeTypeFlags(1));
+    EXPECT_FALSE(watcher.SetWatchedDirectory(u"/elsewhere"));
+
+    watcher.Poll(100000);
+    EXPECT_EQ(rec.reports, 0);  // nothing changed since the tree was built
+
+    qvtest::WriteFile(dir / "new.txt", "n");
+    qvtest::WriteFile(sub + "/deep.txt", "longer");
+    SetTimes(sub + "/deep.txt", 1000);
+    unlink((dir / "a.txt").c_str());
+    mkdir((dir / "later").c_str(), 0755);
+    qvtest::WriteFile(dir / "later/x.txt", "x");
+    watcher.Poll(100000);
+    EXPECT_EQ(rec.changes[dir / "new.txt"], FileChangeNotification::kChangeFileName);
+    EXPECT_EQ(rec.changes[dir / "a.txt"], FileChangeNotification::kChangeFileName);
+    EXPECT_EQ(rec.changes[sub + "/deep.txt"], FileChangeNotification::kChangeSize);
+    EXPECT_EQ(rec.changes.count(dir / "later/x.txt"), 0u);  // a directory made after Start is not watched
+    EXPECT_EQ(rec.reports, 3);
+
+    rec.Clear();
+    watcher.Poll(100000);
+    EXPECT_EQ(rec.reports, 0);  // each change is reported once
+
+    SetTimes(sub + "/deep.txt", 2000);
+    watcher.Poll(100000);
+    // The flags are kept once set: the size change of before is reported again with the time.
+    EXPECT_EQ(rec.changes[sub + "/deep.txt"], FileChangeNotification::kChangeSize | FileChangeNotification::kChangeModifiedTime);
+    EXPECT_TRUE(watcher.Stop());
+    EXPECT_FALSE(watcher.GetIsStarted());
+}
+
+TEST(FileChangeNotification, PathsMissingDirectoriesAndConcurrentPolls) {
+    TempDir dir;
+    FileChangeNotification missing;
+    missing.SetWatchedDirectory((dir / "none").c_str());
+    EXPECT_FALSE(missing.Start());
+    EXPECT_FALSE(missing.GetIsStarted());
+
+    mkdir((dir / "s1").c_str(), 0755);
+    mkdir((dir / "s1/s2").c_str(), 0755);
+    qvtest::WriteFile(dir / "s1/s2/f.bin", "f");
+    symlink(dir.path().c_str(), (dir / "s1/loop").c_str());  // a link back up is not entered
+    FileChangeNotification watcher;
+    watcher.SetWatchedDirectory(dir.path().c_str());
+    watcher.SetOptionFlags(FileChangeNotification::kWatchSubdirectories);
+    ASSERT_TRUE(watcher.Start());
+
+    struct Probe : FileChangeNotification {
+        using FileChangeNotification::mRoot;
+    };
+    auto& root = static_cast<Probe&>(watcher).mRoot;
+    const FileChangeNotification::FSEntry* s1 = nullptr;
+    for (auto& c : root.mChildren)
+        if (U8(c->msName.c_str()) == "s1") s1 = c;
+    ASSERT_NE(s1, nullptr);
+    const FileChangeNotification::FSEntry* file = nullptr;
+    for (auto& c : s1->mChildren)
+        if (U8(c->msName.c_str()) == "s2")
+            for (auto& f : c->mChildren) file = f;
+    ASSERT_NE(file, nullptr);
+    char16_t path[1024];
+    watcher.GetEntryPath(file, path, 1024);
+    EXPECT_EQ(U8(path), dir / "s1/s2/f.bin");
+    watcher.GetEntryPath(s1, path, 1024);
+    EXPECT_EQ(U8(path), dir / "s1/");
+
+    Recorder rec;
+    watcher.SetNotificationCallback(Recorder::Callback, &rec);
+    for (int i = 0; i < 20; ++i) qvtest::WriteFile(dir / ("s1/s2/n" + std::to_string(i)), "x");
+    std::thread other([&] {
+        for (int i = 0; i < 50; ++i) watcher.Poll(1000);
+    });
+    for (int i = 0; i < 50; ++i) watcher.Poll(1000);
+    other.join();
+    EXPECT_EQ(rec.changes.size(), 20u);  // one poll at a time: each new file reported once
+    EXPECT_EQ(rec.reports, 20);
+}
+
+TEST(FileChangeNotification, ThreadedWatcherStopsPromptly) {
+    TempDir dir;
+    Recorder rec;
+    FileChangeNotification watcher;
+    watcher.Init();
+    watcher.SetWatchedDirectory(dir.path().c_str());
+    watcher.SetNotificationCallback(Recorder::Callback, &rec);
+    ASSERT_TRUE(watcher.Start());  // threaded by default
+    qvtest::WriteFile(dir / "t.txt", "t");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        {
+            std::lock_guard<std::mutex> lock(rec.mutex);
+            if (rec.reports) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    {
+        std::lock_guard<std::mutex> lock(rec.mutex);
+        EXPECT_EQ(rec.changes[dir / "t.txt"], FileChangeNotification::kChangeFileName);
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(watcher.Shutdown());
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(watcher.GetIsStarted());
+}
+
+} // namespace
