@@ -19,8 +19,7 @@ void SetAllocator(ICoreAllocator* pAllocator) { gpCoreAllocator = pAllocator; }
 void* ZoneObject::DoAllocate(size_t size, ICoreAllocator* pAllocator, const char* pName, int flags) {
   if (!pAllocator) pAllocator = GetAllocator();
   if (!pAllocator || size > SIZE_MAX - kHeaderSize) return nullptr;
-  char* pBlock = static_cast<char*>(
-      pAllocator->Alloc(size + kHeaderSize, pName, static_cast<unsigned>(flags), kAlignment, kHeaderSize));
+  char* pBlock = static_cast<char*>(pAllocator->Alloc(size + kHeaderSize, pName, static_cast<unsigned>(flags)));
   if (!pBlock) return nullptr;
   std::memcpy(pBlock, &pAllocator, sizeof(pAllocator));
   return pBlock + kHeaderSize;

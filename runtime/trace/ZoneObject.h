@@ -24,16 +24,16 @@ ICoreAllocator* GetAllocator();
 // Objects already made keep the allocator they came from.
 void SetAllocator(ICoreAllocator* pAllocator);
 
-// The base of every heap object of the package. The block starts with an 8-byte header holding the allocator
-// that served it, so an object always goes back to its own allocator. Every form answers null when the
-// allocator does, and then nothing is constructed.
+// The base of every heap object of the package. The block starts with a two-word header whose first word holds
+// the allocator that served it, so an object always goes back to its own allocator. Every form answers null
+// when the allocator does, and then nothing is constructed.
 class ZoneObject {
  public:
   virtual ~ZoneObject() {}
 
-  // The header is one pointer; objects start 16-byte aligned behind it.
-  static constexpr size_t kHeaderSize = 8;
-  static constexpr unsigned kAlignment = 16;
+  // Two pointer-sized words (the second unused): a block of the general heap is 16-byte aligned, and so is the
+  // object behind the header.
+  static constexpr size_t kHeaderSize = 2 * sizeof(void*);
 
   static void* operator new(size_t size) noexcept;
   static void* operator new(size_t size, ICoreAllocator* pAllocator) noexcept;

@@ -24,7 +24,7 @@ class TagAllocator : public Qel::Allocator::ICoreAllocator {
     std::lock_guard<std::mutex> lock(mMutex);
     mNames.push_back(name ? name : "");
     if (mbFail) return nullptr;
-    // 16-byte alignment at the offset the caller asks for (0 or 8).
+    // (p + offset) 16-byte aligned, whatever offset the caller asks for.
     char* raw = static_cast<char*>(std::aligned_alloc(16, (size + 32 + 15) & ~size_t(15)));
     char* p = raw + (16 - offset % 16) % 16;
     mBlocks.push_back({p, raw});

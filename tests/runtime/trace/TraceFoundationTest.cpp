@@ -29,10 +29,14 @@ TEST(TraceZoneObject, BlockCarriesItsAllocatorInFront) {
   ASSERT_NE(p, nullptr);
   ASSERT_EQ(a.mAllocs.size(), 1u);
   const RecordingAllocator::Block& block = a.mAllocs[0];
-  EXPECT_EQ(block.size, sizeof(Probe) + 8);
+  // A two-word header in front (the allocator in the first word), the object 16-byte aligned behind it.
+  EXPECT_EQ(block.size, sizeof(Probe) + 16);
   EXPECT_EQ(block.name, "Test/Probe");
-  EXPECT_EQ(static_cast<char*>(block.p) + 8, reinterpret_cast<char*>(p));
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t), 0u);
+  EXPECT_EQ(static_cast<char*>(block.p) + 16, reinterpret_cast<char*>(p));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+  void* first;
+  std::memcpy(&first, block.p, sizeof(first));
+  EXPECT_EQ(first, static_cast<void*>(&a));
   EXPECT_EQ(ZoneObject::GetAllocatorOf(p), &a);
 
   RecordingAllocator c;
