@@ -1,5 +1,7 @@
 #include "compat/pps/Pps.h"
 
+#include "compat/pps/Navigator.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -327,6 +329,8 @@ ssize_t pps_write(int fd, const void* data, size_t count) {
     ssize_t written = write(out, data, count);
     int savedErrno = errno;
     close(out);
+    if (written == static_cast<ssize_t>(count) && EndsWith(record->path, "/navigator/control"))
+        pps_navigator_handle_program_message(static_cast<const char*>(data), count);
     errno = savedErrno;
     return written;
 }

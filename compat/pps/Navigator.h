@@ -1,0 +1,11 @@
+// The part of the tablet's navigator that acts on what the program writes to its control channel. Every
+// message is recorded in the channel's ".out" file (see Pps.h); an "invoke" request also opens its URI with
+// the desktop's opener, when there is one: QUORVANE_LAUNCH_COMMAND if set (empty: none), else xdg-open found
+// on PATH. The URI is handed over as one argument of a directly started program, never through a shell.
+#pragma once
+
+#include <cstddef>
+#include <sys/types.h>
+
+// Acts on one message the program wrote. Returns the pid of a started opener, 0 when none was started.
+pid_t pps_navigator_handle_program_message(const char* text, size_t length);

@@ -1,0 +1,51 @@
+// Reads the platform settings file into the property set. Sections apply to every platform ("default"), to
+// named platforms ("platform: a, b") or to named devices ("device: x"); device values override platform
+// values, which override default values, which override what the properties already held.
+#pragma once
+
+#include "platform/core/Properties.h"
+
+#include <set>
+#include <string>
+
+namespace Qel {
+namespace IO {
+class IStream;
+class IniFile;
+} // namespace IO
+namespace Vimble {
+
+namespace InternalPropertiesLoader {
+extern ICoreAllocator* gMemoryAllocator;
+}
+
+constexpr const char* QEL_SECTION_TYPE_DEFAULT = "default";
+constexpr const char* QEL_SECTION_TYPE_PLATFORM = "platform";
+constexpr const char* QEL_SECTION_TYPE_DEVICE = "device";
+
+class IniFileConfigParser {
+public:
+    explicit IniFileConfigParser(ICoreAllocator* allocator);
+    virtual ~IniFileConfigParser() {}
+
+    void Parse(Qel::IO::IStream* stream, Properties& target, const char* platformName, const char* deviceName);
+
+    // The type of a section name (the text before the first ":", trimmed) and its parameters (the
+    // comma-separated items after it, trimmed and lower-cased).
+    static std::string SectionType(const std::string& sectionName);
+    static std::set<std::string> SectionParameters(const std::string& sectionName);
+
+private:
+    void LoadSections(Qel::IO::IniFile& reader, const char* platformName, const char* deviceName);
+    void LoadSection(Qel::IO::IniFile& reader, const std::string& sectionName, Properties& into);
+    void BuildProperties(Properties& target) const;
+
+    ICoreAllocator* mAllocator;
+    std::set<std::string> mSectionNames;
+    Properties mDefaultProperties;
+    Properties mPlatformProperties;
+    Properties mDeviceProperties;
+};
+
+} // namespace Vimble
+} // namespace Qel
