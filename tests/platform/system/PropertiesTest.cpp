@@ -116,3 +116,23 @@ TEST(PlatformProperties, LowerCaseFileOnlyWithoutTheUsualOne) {
         EXPECT_EQ(started.system.GetPropertyAsInt("sys.vibratorCount"), 0);
     }
 }
+
+#include "content/ContentWriter.h"
+
+TEST(PlatformProperties, DefaultSettingsOfTheContentPackAreRead) {
+    bool found = false;
+    for (const auto& writer : Quorvane::Content::RegisteredWriters()) {
+        if (std::string(writer.name) == "platform-settings") {
+            found = true;
+            ASSERT_TRUE(writer.write(Quorvane::Content::Output(Paths().appDir)));
+        }
+    }
+    ASSERT_TRUE(found);
+    SetApplicationInitHook(nullptr);
+    SystemQnx system;
+    system.PreInit(nullptr);
+    system.Init();
+    EXPECT_STREQ(system.GetPropertyAsString("sys.dev.model"), "Desktop");
+    system.Shutdown();
+    std::remove((Paths().appDir + "QelmCore.ini").c_str());
+}
