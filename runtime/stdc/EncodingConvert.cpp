@@ -1,5 +1,11 @@
 #include "runtime/stdc/EncodingConvert.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Qel::StdC {
 
 // clang-format off
@@ -36,7 +42,8 @@ struct Outcome {
 template <typename DU>
 class SinkBase {
  public:
-  SinkBase(DU* d, uint32_t capacity) : d_(d), cap_(d ? capacity : 0) {}
+  SinkBase(DU* d, uint32_t capacity, uint32_t start = 0)
+      : d_(d), cap_(d ? capacity : 0), count_(start), written_(d ? start : 0) {}
   uint32_t Count() const { return count_; }
   void Terminate() {
     if (cap_) d_[written_] = 0;
@@ -45,8 +52,8 @@ class SinkBase {
  protected:
   DU* d_;
   uint32_t cap_;
-  uint32_t count_ = 0;
-  uint32_t written_ = 0;
+  uint32_t count_;
+  uint32_t written_;
 };
 
 class Utf8Sink : public SinkBase<char> {
@@ -186,6 +193,105 @@ Outcome Convert(DU* d, const SU* s, uint32_t capacity, uint32_t limit) {
   const Outcome r = FromText(s, limit, out);
   out.Terminate();
   return r;
+}
+
+// UTF-8 to UTF-16 is the conversion the game runs most (labels, fonts, paths), so it has a fast path. Measuring
+// the source first lets the loop read ahead within it: 16 bytes at a time while the text is ASCII, and whole
+// well-formed sequences without per-byte bound checks. Anything unusual, and the last 16 bytes, go through the
+// general loop, which continues the count, so results and the capacity rule are the same as there.
+template <bool kWrite>
+Outcome Utf8ToUtf16(char16_t* d, const char* src, uint32_t capacity, uint32_t limit) {
+  const uint8_t* s = reinterpret_cast<const uint8_t*>(src);
+  const uint32_t len = limit == kUTF8NoSourceLimit ? Strlen(src) : static_cast<uint32_t>(strnlen(src, limit));
+  // Each pass of the loop takes either a run of up to 16 ASCII bytes or one multi-byte sequence, so it writes at
+  // most 16 units: with 32 units of room it never has to check the capacity rule.
+  const uint8_t* p = s;
+  const uint8_t* const blockEnd = s + len;
+  char16_t* o = kWrite ? d : nullptr;
+  uint32_t w = 0;  // the count in a sizing pass (no destination)
+  auto room = [&] {
+    if constexpr (kWrite) {
+      return static_cast<uint32_t>(o - d) + 32 < capacity;
+    } else {
+      return true;
+    }
+  };
+  auto advance = [&](uint32_t units) {
+    if constexpr (kWrite) {
+      o += units;
+    } else {
+      w += units;
+    }
+  };
+  while (blockEnd - p >= 16 && room()) {
+    const uint32_t b = *p;
+    if (b < 0x80) {
+#if defined(__SSE2__)
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const uint32_t high = static_cast<uint32_t>(_mm_movemask_epi8(v));
+      const uint32_t n = high ? static_cast<uint32_t>(__builtin_ctz(high)) : 16;
+      if constexpr (kWrite) {
+        const __m128i zero = _mm_setzero_si128();
+        if (n == 16) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
+        } else if (n >= 8) {
+          // Two overlapping 8-unit stores cover exactly the n units.
+          const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 8));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(o + n - 8), _mm_unpacklo_epi8(tail, zero));
+        } else {
+          for (uint32_t k = 0; k < n; ++k) o[k] = p[k];
+        }
+      }
+#else
+      uint32_t n = 0;
+      while (n < 16 && p[n] < 0x80) {
+        if constexpr (kWrite) o[n] = p[n];
+        ++n;
+      }
+#endif
+      p += n;
+      advance(n);
+      continue;
+    }
+    if (blockEnd - p < 4) break;
+    uint32_t q;  // the sequence's bytes, lead in the low byte
+    std::memcpy(&q, p, 4);
+    if ((b & 0xE0) == 0xC0) {
+      if ((q & 0xC000) != 0x8000 || b < 0xC2) break;
+      if constexpr (kWrite) *o = static_cast<char16_t>(((b & 0x1F) << 6) | ((q >> 8) & 0x3F));
+      p += 2;
+      advance(1);
+    } else if ((b & 0xF0) == 0xE0) {
+      const uint32_t c = ((b & 0x0F) << 12) | ((q >> 2) & 0x0FC0) | ((q >> 16) & 0x3F);
+      if ((q & 0xC0C000) != 0x808000 || c < 0x800 || IsSurrogate(c)) break;
+      if constexpr (kWrite) *o = static_cast<char16_t>(c);
+      p += 3;
+      advance(1);
+    } else {
+      const uint32_t c = ((b & 0x07) << 18) | ((q << 4) & 0x3F000) | ((q >> 10) & 0x0FC0) | ((q >> 24) & 0x3F);
+      if ((b & 0xF8) != 0xF0 || (q & 0xC0C0C000) != 0x80808000 || c < 0x10000 || c > 0x10FFFF) break;
+      if constexpr (kWrite) {
+        o[0] = static_cast<char16_t>(0xD800 | ((c - 0x10000) >> 10));
+        o[1] = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+      }
+      p += 4;
+      advance(2);
+    }
+  }
+  // The rest, and anything unusual, through the general loop, continuing the count.
+  const uint32_t i = static_cast<uint32_t>(p - s);
+  if constexpr (kWrite) w = static_cast<uint32_t>(o - d);
+  Utf16Sink out(kWrite ? d : nullptr, capacity, w);
+  const Outcome r = FromUtf8(src + i, len - i, out);
+  out.Terminate();
+  return r;
+}
+
+template <>
+Outcome Convert<char16_t, char>(char16_t* d, const char* s, uint32_t capacity, uint32_t limit) {
+  return d && capacity ? Utf8ToUtf16<true>(d, s, capacity, limit) : Utf8ToUtf16<false>(nullptr, s, 0, limit);
 }
 
 template <typename DU, typename SU>

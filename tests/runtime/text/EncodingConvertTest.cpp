@@ -50,6 +50,57 @@ TEST(Utf8To16, CapacityRuleAndSizing) {
   }
 }
 
+// Long texts take the fast path for UTF-8 to UTF-16: every capacity and every source limit must give what the
+// general rules give (compared with the 32-bit conversion, which has no fast path).
+TEST(Utf8To16, LongTextsAtEveryCapacityAndLimit) {
+  std::string text;
+  for (int i = 0; i < 6; ++i) {
+    text += "plain ascii text, long enough for whole blocks ";
+    text += "\xC3\xA9\xCE\xB8\xE6\x9D\xB1\xF0\x9F\x98\x80\xE4\xBA\xAC\xC3\xA9\xF0\x9F\x8E\xB2\xD0\x96";
+    text += i == 3 ? "\xE0\x80\x80\xED\xA0\x80" : "";  // sequences that become U+FFFD
+  }
+  const std::string broken = text + "\xC3(";
+  {
+    U16 scratch(broken.size() + 1);
+    EXPECT_EQ(Strlcpy(scratch.data(), broken.c_str(), static_cast<uint32_t>(scratch.size())), -1);
+  }
+  {
+    const std::string& t = text;
+    U16 full(t.size() + 1);
+    const int32_t need = Strlcpy(full.data(), t.c_str(), static_cast<uint32_t>(full.size()));
+    ASSERT_GT(need, 100);
+    full.resize(static_cast<size_t>(need));
+    for (uint32_t cap = 0; cap <= full.size() + 2; ++cap) {
+      U16 buf(cap + 8, kFill16);
+      ASSERT_EQ(Strlcpy(buf.data(), t.c_str(), cap), need) << cap;
+      for (uint32_t g = cap; g < cap + 8; ++g) ASSERT_EQ(buf[g], kFill16) << "cap " << cap << " wrote at " << g;
+      if (!cap) continue;
+      size_t w = 0;
+      while (buf[w]) ++w;
+      ASSERT_LT(w, cap);
+      ASSERT_TRUE(std::equal(buf.begin(), buf.begin() + w, full.begin())) << cap;
+      if (w < full.size()) {
+        ASSERT_FALSE(full[w] >= 0xDC00 && full[w] <= 0xDFFF) << cap;  // never between the halves of a pair
+        const size_t next = (full[w] >= 0xD800 && full[w] <= 0xDBFF) ? 2 : 1;
+        ASSERT_GE(w + next, cap) << cap;
+      }
+    }
+  }
+  for (const std::string& t : {text, broken}) {
+    for (uint32_t limit = 0; limit <= t.size() + 1; ++limit) {
+      U16 d16(t.size() + 1, kFill16);
+      U32 d32(t.size() + 1, kFill32);
+      const int32_t r16 = Strlcpy(d16.data(), t.c_str(), static_cast<uint32_t>(d16.size()), limit);
+      const int32_t r32 = Strlcpy(d32.data(), t.c_str(), static_cast<uint32_t>(d32.size()), limit);
+      ASSERT_EQ(r16 < 0, r32 < 0) << limit;
+      U32 back(t.size() + 1);
+      ASSERT_GE(Strlcpy(back.data(), d16.data(), static_cast<uint32_t>(back.size())), 0);
+      ASSERT_EQ(UpToTerminator(back), UpToTerminator(d32)) << limit;
+      ASSERT_EQ(r16, Strlcpy(static_cast<char16_t*>(nullptr), t.c_str(), 0, limit)) << limit;
+    }
+  }
+}
+
 // Decoding UTF-8: what each input gives in 16- and 32-bit text, and the shared result. Structurally broken
 // input fails with -1; complete sequences that carry no character give U+FFFD.
 TEST(Utf8Decoders, Table) {

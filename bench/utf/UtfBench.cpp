@@ -1,0 +1,82 @@
+// UTF-8 to UTF-16 conversion throughput beside glibc iconv on the same texts. "Mixed" is the kind of text the
+// game converts (labels, card texts, file names) in several scripts: mostly ASCII with Latin accents, Greek,
+// Cyrillic, CJK and emoji; "Ascii" and "Cjk" are its two extremes. Throughput is in input bytes.
+#include <benchmark/benchmark.h>
+#include <iconv.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/stdc/EncodingConvert.h"
+
+namespace {
+
+std::string MakeText(const std::vector<std::string>& pieces, size_t bytes) {
+  std::string s;
+  uint32_t x = 12345;
+  while (s.size() < bytes) {
+    x = x * 1103515245u + 12345u;
+    s += pieces[(x >> 16) % pieces.size()];
+  }
+  return s;
+}
+
+const std::string& Text(int kind) {
+  static const std::string mixed = MakeText(
+      {"Buy the station for 200 credits. ", "Rent doubles with a full set! ", "Caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9 ",
+       "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1 ", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 ",
+       "\xE6\x9D\xB1\xE4\xBA\xAC\xE9\xA7\x85 ", "\xE3\x81\x8A\xE9\x87\x91 ", "\xF0\x9F\x8E\xB2\xF0\x9F\x8F\xA0 ",
+       "Pay 50 to every player. ", "Go to jail directly.\r\n"},
+      4 << 20);
+  static const std::string ascii = MakeText({"Buy the station for 200 credits. ", "Rent doubles! "}, 4 << 20);
+  static const std::string cjk = MakeText({"\xE6\x9D\xB1\xE4\xBA\xAC\xE9\xA7\x85", "\xE3\x81\x8A\xE9\x87\x91"}, 4 << 20);
+  return kind == 0 ? mixed : kind == 1 ? ascii : cjk;
+}
+
+void Ours(benchmark::State& state) {
+  const std::string& in = Text(static_cast<int>(state.range(0)));
+  std::vector<char16_t> out(in.size() + 1);
+  for (auto _ : state) {
+    const int32_t n = Qel::StdC::Strlcpy(out.data(), in.c_str(), static_cast<uint32_t>(out.size()));
+    benchmark::DoNotOptimize(n);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
+}
+
+// A container conversion: a sizing pass, one allocation and a converting pass.
+void OursSizedContainer(benchmark::State& state) {
+  const std::string& in = Text(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::u16string out;
+    Qel::StdC::ConvertString(in, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
+}
+
+void Iconv(benchmark::State& state) {
+  const std::string& in = Text(static_cast<int>(state.range(0)));
+  std::vector<char16_t> out(in.size() + 1);
+  iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
+  for (auto _ : state) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* ip = const_cast<char*>(in.data());
+    size_t il = in.size();
+    char* op = reinterpret_cast<char*>(out.data());
+    size_t ol = out.size() * 2;
+    const size_t r = iconv(cd, &ip, &il, &op, &ol);
+    benchmark::DoNotOptimize(r);
+    benchmark::ClobberMemory();
+  }
+  iconv_close(cd);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
+}
+
+}  // namespace
+
+BENCHMARK(Ours)->ArgName("mixed0_ascii1_cjk2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursSizedContainer)->ArgName("mixed0_ascii1_cjk2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Iconv)->ArgName("mixed0_ascii1_cjk2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
