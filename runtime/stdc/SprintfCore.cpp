@@ -48,7 +48,7 @@ inline int32_t DefaultTextModifier(uint32_t type) {
 }
 
 template <typename C>
-const C* ReadFormatT(const C* format, FormatData* out, va_list* args) {
+[[gnu::always_inline]] inline const C* ReadFormatT(const C* format, FormatData* out, va_list* args) {
   FormatData d;
   const C* p = format + 1;
   auto finish = [&](const C* end) {
@@ -227,10 +227,24 @@ C* WriteIntegerT(const FormatData& d, UInt magnitude, bool negative, C* end) {
   }
   C* const last = p;
   if (base == 10) {
-    do {
-      *--p = static_cast<C>('0' + static_cast<unsigned>(magnitude % 10));
-      magnitude /= 10;
-    } while (magnitude != 0);
+    // Two digits per division.
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    while (magnitude >= 100) {
+      const unsigned r = static_cast<unsigned>(magnitude % 100);
+      magnitude /= 100;
+      *--p = static_cast<C>(kPairs[2 * r + 1]);
+      *--p = static_cast<C>(kPairs[2 * r]);
+    }
+    if (magnitude >= 10) {
+      const unsigned r = static_cast<unsigned>(magnitude);
+      *--p = static_cast<C>(kPairs[2 * r + 1]);
+      *--p = static_cast<C>(kPairs[2 * r]);
+    } else {
+      *--p = static_cast<C>('0' + static_cast<unsigned>(magnitude));
+    }
   } else {
     const unsigned shift = base == 16 ? 4 : (base == 8 ? 3 : 1);
     const unsigned mask = base - 1;
@@ -455,25 +469,11 @@ bool StringText(const FormatData& d, const S* s, C* buffer, const C** text, uint
   }
 }
 
-template <typename C>
-struct EngineOf;
-template <>
-struct EngineOf<char> {
-  static const char* Read(const char* f, FormatData* d, va_list* a) { return ReadFormat8(f, d, a); }
-};
-template <>
-struct EngineOf<char16_t> {
-  static const char16_t* Read(const char16_t* f, FormatData* d, va_list* a) { return ReadFormat16(f, d, a); }
-};
-template <>
-struct EngineOf<unsigned int> {
-  static const unsigned int* Read(const unsigned int* f, FormatData* d, va_list* a) {
-    return ReadFormat32(f, d, a);
-  }
-};
-
+// Literal runs are mostly short ("/", ", "): look at a few units inline before calling the C library.
 template <typename C>
 inline const C* FindPercent(const C* p) {
+  for (int i = 0; i < 8; ++i, ++p)
+    if (*p == 0 || *p == C('%')) return p;
   if constexpr (std::is_same_v<C, char>) {
     return strchrnul(p, '%');
   } else {
@@ -507,7 +507,7 @@ int CoreT(Writer& write, const C* format, va_list* args) {
     if (*p == 0) break;
     {
       const C* specStart = p;
-      p = EngineOf<C>::Read(p, &d, args);
+      p = ReadFormatT(p, &d, args);
       const C* text = nullptr;
       uint32_t length = 0;
       bool literal = false;
@@ -680,7 +680,23 @@ inline int StringWrite8(SnprintfContext8* c, const char* data, uint32_t count) {
     c->overflowed = true;
     n = Utf8Prefix(data, count, room);
   }
-  if (n) std::memcpy(c->buffer + c->used, data, n);
+  char* out = c->buffer + c->used;
+  // Chunks are mostly short: fixed-size moves that overlap in the middle beat a call to memcpy.
+  if (n >= 8 && n <= 16) {
+    std::memcpy(out, data, 8);
+    std::memcpy(out + n - 8, data + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(out, data, 4);
+    std::memcpy(out + n - 4, data + n - 4, 4);
+  } else if (n < 4) {
+    if (n) {
+      out[0] = data[0];
+      out[n / 2] = data[n / 2];
+      out[n - 1] = data[n - 1];
+    }
+  } else {
+    std::memcpy(out, data, n);
+  }
   c->used += n;
   return static_cast<int>(n);
 }

@@ -77,7 +77,12 @@ template <typename... A>
 bool Same(const Spec& s, std::string* report, A... args) {
   char ours[4096], theirs[4096];
   int r1 = Snprintf(ours, sizeof ours, s.ours.c_str(), args...);
+  // The formats are generated, so the compiler cannot check them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
   int r2 = std::snprintf(theirs, sizeof theirs, s.glibc.c_str(), args...);
+#pragma GCC diagnostic pop
   if (r1 == r2 && std::strcmp(ours, theirs) == 0) return true;
   if (report->size() < 4000)
     *report += "'" + s.ours + "': [" + ours + "] (" + std::to_string(r1) + ") vs glibc '" + s.glibc + "': [" +
