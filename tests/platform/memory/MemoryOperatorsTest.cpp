@@ -68,10 +68,15 @@ TEST(MemoryOperators, EveryFormServesFromTheRootHeap) {
         EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
         EXPECT_EQ(root->ValidateAddress(p, 1), p);
     }
+#if defined(__cpp_sized_deallocation)
     ::operator delete(a, size_t(10));
+    ::operator delete[](d, size_t(20));
+#else
+    ::operator delete(a);
+    ::operator delete[](d);
+#endif
     ::operator delete[](b);
     ::operator delete(c, std::nothrow);
-    ::operator delete[](d, size_t(20));
     EXPECT_TRUE(root->ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
 }
 
@@ -90,7 +95,11 @@ TEST(MemoryOperators, AlignedForms) {
             void* q = ::operator new[](size, std::align_val_t(alignment), std::nothrow);
             EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignment, 0u) << alignment;
             EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % alignment, 0u) << alignment;
+#if defined(__cpp_sized_deallocation)
             ::operator delete(p, size, std::align_val_t(alignment));
+#else
+            ::operator delete(p, std::align_val_t(alignment));
+#endif
             ::operator delete[](q, std::align_val_t(alignment), std::nothrow);
         }
     }
