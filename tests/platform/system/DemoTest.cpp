@@ -1,0 +1,166 @@
+// platform-demo run as a person would: started with its PPS root in a temporary folder, driven through its
+// navigator channel, and judged by its exit status and log.
+#include "SystemTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Demo {
+public:
+    explicit Demo(const std::vector<std::string>& arguments) {
+        static int counter = 0;
+        root = QvTest::Paths().root + "/demo" + std::to_string(++counter);
+        std::string command = "mkdir -p '" + root + "'";
+        if (system(command.c_str()) != 0)
+            ADD_FAILURE() << "mkdir " << root;
+        log = root + "/log";
+        fifo = root + "/pps/services/navigator/control";
+        const char* binary = getenv("QV_BINARY_DIR");
+        std::string program = std::string(binary ? binary : ".") + "/bin/platform-demo";
+        std::vector<std::string> args = {program};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        std::vector<std::string> env = {"QUORVANE_PPS_ROOT=" + root, "QUORVANE_APP_DIR=" + root + "/app/native/",
+                                        "QUORVANE_LAUNCH_COMMAND=", "PATH=/usr/bin:/bin"};
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Demo() {
+        if (pid > 0 && !ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    // Waits until the program has made its navigator channel and drawn a few frames.
+    bool WaitForFrames(const std::string& marker = "frames:") {
+        for (int i = 0; i < 500; ++i) {
+            if (Log().find(marker) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    void Send(const std::string& text) {
+        int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+    }
+    // The exit status, or -1 when the program did not end within the time.
+    int Wait(double seconds) {
+        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < deadline) {
+            int status = 0;
+            pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                ended = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return -1;
+    }
+    std::string Log() const { return QvTest::ReadFile(log); }
+    size_t Count(const std::string& what) const {
+        std::string text = Log();
+        size_t count = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++count;
+        return count;
+    }
+
+    pid_t pid = -1;
+    bool ended = false;
+    std::string root, log, fifo;
+};
+
+} // namespace
+
+TEST(PlatformDemo, ExitMessageEndsItWithStatusZeroWithinOneSecond) {
+    Demo demo({"--tick-frames", "5"});
+    ASSERT_TRUE(demo.WaitForFrames());
+    auto start = Clock::now();
+    demo.Send("msg::exit\n");
+    EXPECT_EQ(demo.Wait(1.0), 0) << demo.Log();
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
+    EXPECT_NE(demo.Log().find("lifecycle: exit"), std::string::npos);
+}
+
+TEST(PlatformDemo, InvisibleStopsFramesAndFullscreenResumesThem) {
+    Demo demo({"--tick-frames", "5"});
+    ASSERT_TRUE(demo.WaitForFrames());
+    demo.Send("msg::windowState\ndat::invisible\n");
+    ASSERT_TRUE(demo.WaitForFrames("lifecycle: pause"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    size_t ticks = demo.Count("frames:");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(demo.Count("frames:"), ticks) << demo.Log();
+    demo.Send("msg::windowState\ndat::fullscreen\n");
+    ASSERT_TRUE(demo.WaitForFrames("lifecycle: focus gained"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_GT(demo.Count("frames:"), ticks + 2) << demo.Log();
+    demo.Send("msg::exit\n");
+    EXPECT_EQ(demo.Wait(2.0), 0);
+}
+
+TEST(PlatformDemo, ExitCodeAndTerminationSignal) {
+    Demo three({"--exit-code", "3", "--after-frames", "10", "--tick-frames", "0"});
+    EXPECT_EQ(three.Wait(5.0), 3) << three.Log();
+    EXPECT_NE(three.Log().find("exit: code 3 after 10 frames"), std::string::npos);
+
+    Demo signalled({"--tick-frames", "5"});
+    ASSERT_TRUE(signalled.WaitForFrames());
+    kill(signalled.pid, SIGTERM);
+    EXPECT_EQ(signalled.Wait(1.0), 0) << signalled.Log();
+
+    // An invisible program sleeps in its wait and still ends on the signal.
+    Demo sleeping({"--tick-frames", "5"});
+    ASSERT_TRUE(sleeping.WaitForFrames());
+    sleeping.Send("msg::windowState\ndat::invisible\n");
+    ASSERT_TRUE(sleeping.WaitForFrames("lifecycle: pause"));
+    kill(sleeping.pid, SIGINT);
+    EXPECT_EQ(sleeping.Wait(1.0), 0) << sleeping.Log();
+}
+
+TEST(PlatformDemo, FrameLimiterHoldsItsRateOverFiveSeconds) {
+    Demo demo({"--run-seconds", "5", "--tick-frames", "0"});
+    ASSERT_EQ(demo.Wait(15.0), 0) << demo.Log();
+    std::string log = demo.Log();
+    size_t at = log.find("fps: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    double fps = atof(log.c_str() + at + 5);
+    // The limit of 60 holds within 2 per cent from below; the budget is 1000 / 60 = 16 whole milliseconds, so
+    // empty frames may run up to 62.5 per second, never faster.
+    EXPECT_GE(fps, 60.0 * 0.98) << log;
+    EXPECT_LE(fps, 62.5 * 1.001) << log;
+}
