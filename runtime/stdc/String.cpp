@@ -4,6 +4,10 @@
 #include <new>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The word-at-a-time Strlen reads whole aligned words, so it may look at up to 7 bytes after the terminator
 // (never across a page, because aligned words never cross one). Sanitizers rightly report such reads, so under
 // them the plain unit loop is used.
@@ -59,6 +63,9 @@ uint32_t LengthPlain(const T* p) {
   return static_cast<uint32_t>(s - p);
 }
 
+// Word-at-a-time scan: aligned reads never cross a page, so reading past the terminator within the last word is
+// harmless. With SSE2 the words are 16 bytes and the zero test is one compare; otherwise 8-byte words and the
+// classic (w - 0x01..) & ~w & 0x80.. test, per unit width.
 template <typename T>
 uint32_t LengthImpl(const T* p) {
 #if defined(QEL_STDC_PLAIN_STRLEN)
@@ -67,6 +74,27 @@ uint32_t LengthImpl(const T* p) {
   if constexpr (sizeof(T) == 4) {
     return LengthPlain(p);
   } else {
+#if defined(__SSE2__)
+    const char* const start = reinterpret_cast<const char*>(p);
+    const uintptr_t misalign = reinterpret_cast<uintptr_t>(start) & 15;
+    if (misalign % sizeof(T)) return LengthPlain(p);  // a unit split across words: never in practice
+    const char* block = start - misalign;
+    const __m128i zero = _mm_setzero_si128();
+    auto zeros = [&](const char* at) {
+      const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(at));
+      const __m128i eq = sizeof(T) == 1 ? _mm_cmpeq_epi8(v, zero) : _mm_cmpeq_epi16(v, zero);
+      return static_cast<uint32_t>(_mm_movemask_epi8(eq));
+    };
+    // The first block may start before the string: ignore the bytes in front of it.
+    uint32_t m = zeros(block) >> misalign;
+    if (m) return static_cast<uint32_t>(__builtin_ctz(m) / sizeof(T));
+    for (;;) {
+      block += 16;
+      __builtin_prefetch(block + 512);
+      m = zeros(block);
+      if (m) return static_cast<uint32_t>((block - start + __builtin_ctz(m)) / sizeof(T));
+    }
+#else
     constexpr uint64_t kOnes = sizeof(T) == 1 ? 0x0101010101010101ull : 0x0001000100010001ull;
     constexpr uint64_t kHighs = kOnes * (sizeof(T) == 1 ? 0x80u : 0x8000u);
     const T* s = p;
@@ -83,6 +111,7 @@ uint32_t LengthImpl(const T* p) {
     }
     while (*s) ++s;
     return static_cast<uint32_t>(s - p);
+#endif
   }
 #endif
 }
