@@ -1,0 +1,46 @@
+// Any bytes as a rules pack: the header reader and the rule-set reader either refuse them or load something
+// that can be played on without leaving a table.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "content/rules/RulesPackWriter.h"
+#include "game/Game.h"
+#include "game/RulePackHeader.h"
+#include "screens/UIManager.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Refusals log a line each; keep the run quiet.
+    std::freopen("/dev/null", "w", stderr);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::vector<uint8_t> good = Quorvane::Content::Rules::writeRulesPack(
+        Quorvane::Content::Rules::defaultRulesPack(), Quorvane::Content::Rules::kPackVersion);
+    // Half the inputs are the fuzzer's bytes as they are, half are the default pack with the input XORed in,
+    // which reaches the rule set far more often.
+    std::vector<uint8_t> bytes(data, data + size);
+    if (size > 0 && (data[0] & 1)) {
+        bytes = good;
+        for (size_t i = 1; i < size; ++i) bytes[(i * 131 + data[i]) % bytes.size()] ^= data[i];
+        if (size > 2 && data[1] < 16) bytes.resize((bytes.size() * data[2]) / 256);
+    }
+    Game game;
+    game.init();
+    RulePackHeader header;
+    std::string error;
+    if (header.read(bytes.data(), bytes.size(), error) &&
+        game.loadRuleSet(header.version, reinterpret_cast<const char*>(bytes.data() + header.ruleSetOffset),
+                         bytes.size() - header.ruleSetOffset)) {
+        game.setNumberOfPlayers(3);
+        game.startGame();
+        for (int16_t d = 0; d < 2; ++d)
+            for (int k = 0; k < 8; ++k) game.drawCard(d, static_cast<int16_t>(k % 3), 1);
+        for (int16_t s = 0; s < kNumSquares; ++s) game.getPropertyRent(s);
+    }
+    UIManager::getInstance()->discardEvents();
+    return 0;
+}
