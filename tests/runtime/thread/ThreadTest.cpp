@@ -212,6 +212,8 @@ TEST(Thread, NamesAreKeptTo31AndCutTo15ForTheSystem) {
   EXPECT_EQ(std::string(t.GetName()), std::string(forty, 31));
   gate.open.Post(1);
   EXPECT_EQ(t.WaitForEnd(), Thread::kStatusEnded);
+  t.SetName("after the end");  // no native thread any more: the record only
+  EXPECT_STREQ(t.GetName(), "after the end");
 }
 
 TEST(Thread, StackParametersAndPriorityStillStartTheThread) {

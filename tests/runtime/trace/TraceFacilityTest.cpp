@@ -371,3 +371,28 @@ TEST(TraceLocationHash, IsFnv1OfTheFileTimesTheLine) {
   EXPECT_FALSE(equal(Here("a", 1, "f"), Here("A", 1, "f")));
   EXPECT_FALSE(equal(Here("a", 1, "f"), Here("a", 2, "f")));
 }
+
+TEST_F(TracingTest, TableCopyAndAllocatorSwitchKeepTheSites) {
+  TraceHelperTable* table = static_cast<TraceHelperTable*>(GetTraceHelperTable());
+  ASSERT_NE(table, nullptr);
+  TraceHelper a(kTraceTypeTrace, "A", 0, Here());
+  TraceHelper b(kTraceTypeTrace, "B", 0, Here());
+
+  static QvTest::RecordingAllocator* other = new QvTest::RecordingAllocator;  // outlives the table
+  table->SetAllocator(other);
+  EXPECT_EQ(table->GetAllocator(), other);
+  EXPECT_EQ(other->LiveCount(), 1u);  // the list moved over
+
+  // The copy shares the sites and the allocator; a tracer handed to it reaches both sites.
+  RecordingTracer tracer;
+  AutoRefCount<ITraceHelperTable> copy(new TraceHelperTable(*table));
+  EXPECT_EQ(static_cast<TraceHelperTable*>(copy.get())->GetAllocator(), other);
+  copy->UpdateTracer(&tracer);
+  a.Trace("a");
+  b.Trace("b");
+  EXPECT_EQ(tracer.mTexts, (std::vector<std::string>{"a", "b"}));
+  copy = nullptr;  // its destructor hands the sites a null tracer
+  EXPECT_EQ(a.Trace("gone"), 0);
+  table->UpdateTracer();  // the current table gives them back the default tracer
+  EXPECT_TRUE(a.IsTracing());
+}
