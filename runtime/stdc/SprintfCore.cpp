@@ -47,8 +47,9 @@ inline int32_t DefaultTextModifier(uint32_t type) {
     return type == 's' ? kModifierWChar : kModifierChar;
 }
 
-template <typename C>
-[[gnu::always_inline]] inline const C* ReadFormatT(const C* format, FormatData* out, va_list* args) {
+// nextInt takes the int of a '*' width or precision from the arguments.
+template <typename C, typename NextInt>
+[[gnu::always_inline]] inline const C* ReadFormatT(const C* format, FormatData* out, NextInt&& nextInt) {
   FormatData d;
   const C* p = format + 1;
   auto finish = [&](const C* end) {
@@ -79,7 +80,7 @@ template <typename C>
   if (*p == 0) return finish(p);
   // Width.
   if (*p == C('*')) {
-    int w = va_arg(*args, int);
+    int w = nextInt();
     if (w < 0) {
       d.alignment = kAlignmentLeft;
       w = (w == INT32_MIN) ? INT32_MAX : -w;
@@ -103,7 +104,7 @@ template <typename C>
   if (U(*p) == static_cast<uint32_t>(d.decimalPoint)) {
     ++p;
     if (*p == C('*')) {
-      int v = va_arg(*args, int);
+      int v = nextInt();
       d.precision = v < 0 ? 0 : v;
       ++p;
     } else {
@@ -488,8 +489,9 @@ inline bool Is64BitModifier(int32_t m) {
 }
 
 // Writer: callable (const C* data, uint32_t count, WriteFunctionState) -> int.
+// args is used in place (va_arg on the caller's list), which spares a copy of the list per call.
 template <typename C, typename Writer>
-int CoreT(Writer& write, const C* format, va_list* args) {
+int CoreT(Writer& write, const C* format, va_list args) {
   C buffer[kConversionBufferCapacity];
   C* const bufferEnd = buffer + kConversionBufferCapacity;
   FormatData d;
@@ -507,7 +509,7 @@ int CoreT(Writer& write, const C* format, va_list* args) {
     if (*p == 0) break;
     {
       const C* specStart = p;
-      p = ReadFormatT(p, &d, args);
+      p = ReadFormatT(p, &d, [&]() { return va_arg(args, int); });
       const C* text = nullptr;
       uint32_t length = 0;
       bool literal = false;
@@ -516,14 +518,14 @@ int CoreT(Writer& write, const C* format, va_list* args) {
           const bool isSigned = d.type == 'd' || d.type == 'i';
           const int32_t m = d.modifier;
           if (m == kModifierInt128) {
-            unsigned __int128 v = va_arg(*args, unsigned __int128);
+            unsigned __int128 v = va_arg(args, unsigned __int128);
             const bool neg = isSigned && static_cast<__int128>(v) < 0;
             if (neg) v = 0 - v;
             text = WriteIntegerT<C, unsigned __int128>(d, v, neg, bufferEnd);
           } else if (Is64BitModifier(m)) {
-            text = WriteLongLongT<C>(d, va_arg(*args, int64_t), bufferEnd);
+            text = WriteLongLongT<C>(d, va_arg(args, int64_t), bufferEnd);
           } else {
-            int32_t v = va_arg(*args, int32_t);
+            int32_t v = va_arg(args, int32_t);
             if (m == kModifierShort || m == kModifierInt16)
               v = isSigned ? static_cast<int16_t>(v) : static_cast<uint16_t>(v);
             else if (m == kModifierChar || m == kModifierInt8)
@@ -534,7 +536,7 @@ int CoreT(Writer& write, const C* format, va_list* args) {
           break;
         }
         case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
-          text = WriteDoubleT<C>(d, va_arg(*args, double), bufferEnd);
+          text = WriteDoubleT<C>(d, va_arg(args, double), bufferEnd);
           if (!text)
             literal = true;
           else
@@ -543,11 +545,11 @@ int CoreT(Writer& write, const C* format, va_list* args) {
         case 'c': case 'C': {
           const int32_t m = d.modifier;
           if (m == kModifierChar || m == kModifierInt8) {
-            buffer[0] = static_cast<C>(static_cast<unsigned char>(va_arg(*args, int)));
+            buffer[0] = static_cast<C>(static_cast<unsigned char>(va_arg(args, int)));
           } else if (m == kModifierWChar || m == kModifierInt16) {
-            buffer[0] = static_cast<C>(static_cast<char16_t>(va_arg(*args, int)));
+            buffer[0] = static_cast<C>(static_cast<char16_t>(va_arg(args, int)));
           } else if (m == kModifierInt32) {
-            buffer[0] = static_cast<C>(static_cast<uint32_t>(va_arg(*args, int)));
+            buffer[0] = static_cast<C>(static_cast<uint32_t>(va_arg(args, int)));
           } else {
             literal = true;
             break;
@@ -560,18 +562,18 @@ int CoreT(Writer& write, const C* format, va_list* args) {
           const int32_t m = d.modifier;
           bool ok;
           if (m == kModifierChar || m == kModifierInt8)
-            ok = StringText<C, char>(d, va_arg(*args, const char*), buffer, &text, &length);
+            ok = StringText<C, char>(d, va_arg(args, const char*), buffer, &text, &length);
           else if (m == kModifierWChar || m == kModifierInt16)
-            ok = StringText<C, char16_t>(d, va_arg(*args, const char16_t*), buffer, &text, &length);
+            ok = StringText<C, char16_t>(d, va_arg(args, const char16_t*), buffer, &text, &length);
           else if (m == kModifierInt32)
-            ok = StringText<C, unsigned int>(d, va_arg(*args, const unsigned int*), buffer, &text, &length);
+            ok = StringText<C, unsigned int>(d, va_arg(args, const unsigned int*), buffer, &text, &length);
           else
             ok = false;
           literal = !ok;
           break;
         }
         case 'n': {
-          void* target = va_arg(*args, void*);
+          void* target = va_arg(args, void*);
           const int32_t m = d.modifier;
           if (m == kModifierChar || m == kModifierInt8)
             *static_cast<int8_t*>(target) = static_cast<int8_t>(count);
@@ -645,11 +647,7 @@ struct FunctionWriter {
 template <typename C, typename W>
 int RunCore(W writer, void* context, const C* format, va_list args) {
   FunctionWriter<C, W> w{writer, context};
-  va_list ap;
-  va_copy(ap, args);
-  int r = CoreT<C>(w, format, &ap);
-  va_end(ap);
-  return r;
+  return CoreT<C>(w, format, args);
 }
 
 // The 8-bit string writer's rule for a chunk that does not fit: keep the longest prefix of whole UTF-8 sequences.
@@ -734,14 +732,15 @@ inline int FileWrite(const C* data, uint32_t count, void* context) {
 
 }  // namespace
 
+// A null args gives every '*' the value 0.
 const char* ReadFormat8(const char* format, FormatData* data, va_list* args) {
-  return ReadFormatT(format, data, args);
+  return ReadFormatT(format, data, [&]() { return args ? va_arg(*args, int) : 0; });
 }
 const char16_t* ReadFormat16(const char16_t* format, FormatData* data, va_list* args) {
-  return ReadFormatT(format, data, args);
+  return ReadFormatT(format, data, [&]() { return args ? va_arg(*args, int) : 0; });
 }
 const unsigned int* ReadFormat32(const unsigned int* format, FormatData* data, va_list* args) {
-  return ReadFormatT(format, data, args);
+  return ReadFormatT(format, data, [&]() { return args ? va_arg(*args, int) : 0; });
 }
 
 char* WriteLong8(const FormatData& d, int32_t v, char* e) { return WriteLongT(d, v, e); }
@@ -827,10 +826,7 @@ int Vsnprintf(char* buffer, uint32_t capacity, const char* format, va_list args)
   if (!buffer) capacity = 0;
   SnprintfContext8 context(buffer, 0, capacity);
   InlineStringWriter8 w{&context};
-  va_list ap;
-  va_copy(ap, args);
-  int r = CoreT<char>(w, format, &ap);
-  va_end(ap);
+  int r = CoreT<char>(w, format, args);
   if (buffer && capacity) buffer[context.used] = '\0';
   return r;
 }
@@ -839,10 +835,7 @@ int Vsnprintf(char16_t* buffer, uint32_t capacity, const char16_t* format, va_li
   if (!buffer) capacity = 0;
   SnprintfContext16 context(buffer, 0, capacity);
   InlineStringWriterWide<char16_t, SnprintfContext16> w{&context};
-  va_list ap;
-  va_copy(ap, args);
-  int r = CoreT<char16_t>(w, format, &ap);
-  va_end(ap);
+  int r = CoreT<char16_t>(w, format, args);
   if (buffer && capacity) buffer[context.used] = 0;
   return r;
 }
@@ -851,10 +844,7 @@ int Vsnprintf(unsigned int* buffer, uint32_t capacity, const unsigned int* forma
   if (!buffer) capacity = 0;
   SnprintfContext32 context(buffer, 0, capacity);
   InlineStringWriterWide<unsigned int, SnprintfContext32> w{&context};
-  va_list ap;
-  va_copy(ap, args);
-  int r = CoreT<unsigned int>(w, format, &ap);
-  va_end(ap);
+  int r = CoreT<unsigned int>(w, format, args);
   if (buffer && capacity) buffer[context.used] = 0;
   return r;
 }
