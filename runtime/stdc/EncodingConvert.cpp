@@ -302,6 +302,7 @@ int32_t ConvertingCopy(DU* d, const SU* s, uint32_t capacity, uint32_t limit) {
 
 template <typename DU, typename SU>
 uint32_t ConvertingAppend(DU* d, const SU* s, uint32_t capacity) {
+  if (!d) capacity = 0;  // nothing to append to: only measure
   uint32_t dl = 0;
   if (capacity)
     while (dl < capacity && d[dl]) ++dl;
