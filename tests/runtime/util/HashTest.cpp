@@ -38,7 +38,7 @@ TEST(Hash, TablesSpotEntries) {
 
 TEST(Hash, CRC32ReverseMatchesZlibOverRandomBuffersAndChains) {
   std::mt19937 rng(1234);
-  std::vector<uint8_t> buf(5000);
+  std::vector<uint8_t> buf(5008);
   for (auto& b : buf) b = static_cast<uint8_t>(rng());
   for (uint32_t len : {0u, 1u, 7u, 8u, 9u, 17u, 63u, 64u, 1000u, 4999u}) {
     for (uint32_t off : {0u, 1u, 3u}) {
