@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/ContentWriter.h"
+#include "content/rules/RulesPackTranslations.h"
 #include "content/rules/RulesPackWriter.h"
 
 namespace Quorvane::Content::Rules {
@@ -13,6 +14,7 @@ namespace {
 
 constexpr const char* kFolder = "Quorvane/content_full_zerirad/classic/rules";
 constexpr const char* kLocales[9] = {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"};
+constexpr int kColumn[9] = {-1, -1, 0, 1, 2, 3, 4, 5, 6};  // translation column per locale
 
 std::u16string utf16(const std::string& s) {
     std::u16string out;
@@ -58,18 +60,23 @@ std::vector<uint8_t> stringPack(const std::vector<std::pair<uint32_t, std::strin
     return out;
 }
 
-std::vector<std::pair<uint32_t, std::string>> packStrings(const RulesPackDescription& pack) {
+// column: -1 English, else the translation column of the language.
+std::vector<std::pair<uint32_t, std::string>> packStrings(const RulesPackDescription& pack, int column) {
     const RuleSetDescription& r = pack.ruleSet;
     std::vector<std::pair<uint32_t, std::string>> out;
-    for (int g = 0; g < kNumGroups; ++g) out.emplace_back(r.groupNameIDs[g], r.groupNames[g]);
+    auto add = [&](uint32_t id, const std::string& english) {
+        const char* text = column >= 0 ? translateRulesText(english, column) : nullptr;
+        out.emplace_back(id, text ? std::string(text) : english);
+    };
+    for (int g = 0; g < kNumGroups; ++g) add(r.groupNameIDs[g], r.groupNames[g]);
     for (const SquareDescription& sq : r.squares) {
-        out.emplace_back(sq.nameID, sq.name);
-        out.emplace_back(sq.cardNameID, sq.name);
+        add(sq.nameID, sq.name);
+        add(sq.cardNameID, sq.name);
     }
     for (int d = 0; d < kNumDecks; ++d) {
-        out.emplace_back(r.deckNameIDs[d], r.deckNames[d]);
-        out.emplace_back(r.deckNameAltIDs[d], r.deckNames[d] + " card");
-        for (const CardDescription& c : r.decks[d]) out.emplace_back(c.textID, c.text);
+        add(r.deckNameIDs[d], r.deckNames[d]);
+        add(r.deckNameAltIDs[d], r.deckNames[d] + " card");
+        for (const CardDescription& c : r.decks[d]) add(c.textID, c.text);
     }
     return out;
 }
@@ -79,11 +86,11 @@ bool writeDefaultRulesPack(const Output& out) {
     std::string folder = kFolder;
     if (!out.WriteFile(folder + "/listing.bin", writeRulesListing(kDefaultRulesPackId))) return false;
     if (!out.WriteFile(folder + "/pack.bin", writeRulesPack(pack, kPackVersion))) return false;
-    // Every language gets the table for now; the translations replace the English copies.
-    std::vector<uint8_t> table = stringPack(packStrings(pack));
-    for (const char* locale : kLocales) {
-        if (!out.WriteFile(folder + "/strings/strings_" + locale + ".dat", table)) return false;
-        if (!out.WriteFile(folder + "/strings/preload/strings_" + locale + ".dat", table)) return false;
+    // Street names are proper names and stay as they are in every language.
+    for (int l = 0; l < 9; ++l) {
+        std::vector<uint8_t> table = stringPack(packStrings(pack, kColumn[l]));
+        if (!out.WriteFile(folder + "/strings/strings_" + kLocales[l] + ".dat", table)) return false;
+        if (!out.WriteFile(folder + "/strings/preload/strings_" + kLocales[l] + ".dat", table)) return false;
     }
     return true;
 }

@@ -2,6 +2,9 @@
 // damaged copy is refused without a crash.
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <map>
 
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +37,33 @@ bool loadPack(Game& game, const std::vector<uint8_t>& pack, RulePackHeader& head
     if (!header.read(pack.data(), pack.size(), error)) return false;
     return game.loadRuleSet(header.version, reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
                             pack.size() - header.ruleSetOffset);
+}
+
+
+// The text of every id in a string pack, converted to UTF-8 by the C library's iconv.
+std::map<uint32_t, std::string> packTexts(const std::vector<uint8_t>& table) {
+    std::map<uint32_t, std::string> out;
+    ByteReader in(table.data(), table.size());
+    in.skip(4);
+    uint16_t count = static_cast<uint16_t>((in.u8() << 8) | in.u8());
+    in.u32();
+    std::vector<uint32_t> ids(count), offsets(count);
+    for (auto& id : ids) id = in.u32();
+    for (auto& off : offsets) off = in.u32();
+    if (!in.ok()) return out;
+    iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
+    for (uint16_t i = 0; i < count; ++i) {
+        size_t end = offsets[i];
+        while (end + 1 < table.size() && (table[end] | table[end + 1]) != 0) end += 2;
+        std::vector<char> src(table.begin() + offsets[i], table.begin() + end);
+        std::vector<char> dst(src.size() * 2 + 4);
+        char* ip = src.data();
+        char* op = dst.data();
+        size_t il = src.size(), ol = dst.size();
+        if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1)) out[ids[i]] = std::string(dst.data(), op);
+    }
+    iconv_close(cd);
+    return out;
 }
 
 class DefaultRulesPack : public ::testing::Test {
@@ -139,6 +169,33 @@ TEST_F(DefaultRulesPack, StringTablesCoverEveryIdOfThePack) {
             EXPECT_TRUE(ids.count(game.getStringForDeck(d, 1)));
             for (int16_t c = 0; c < 16; ++c) EXPECT_TRUE(ids.count(game.getStringForCard(d, c)));
         }
+    }
+}
+
+TEST_F(DefaultRulesPack, OtherLanguagesAreTranslations) {
+    Game game;
+    RulePackHeader header;
+    ASSERT_TRUE(loadPack(game, pack, header));
+    std::map<uint32_t, std::string> english = packTexts(readFile("strings/strings_enUS.dat"));
+    ASSERT_EQ(english[game.getGroupName(1)], "Clay");
+    struct Case { const char* locale; const char* clay; const char* deck1; };
+    const Case cases[] = {
+        {"frFR", "Argile", "Hôtel de ville"}, {"deDE", "Ton", "Rathaus"},   {"esES", "Arcilla", "Ayuntamiento"},
+        {"itIT", "Argilla", "Municipio"},     {"jaJP", "粘土", "市役所"}, {"koKR", "점토", "시청"},
+        {"zhCN", "陶土", "市政厅"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        std::map<uint32_t, std::string> texts = packTexts(readFile(std::string("strings/strings_") + c.locale + ".dat"));
+        EXPECT_EQ(texts[game.getGroupName(1)], c.clay);
+        EXPECT_EQ(texts[game.getStringForDeck(1, 0)], c.deck1);
+        for (int16_t d = 0; d < 2; ++d)
+            for (int16_t k = 0; k < 16; ++k) {
+                uint32_t id = game.getStringForCard(d, k);
+                EXPECT_FALSE(texts[id].empty());
+                EXPECT_NE(texts[id], english[id]) << "card " << d << "/" << k << " is not translated";
+            }
+        for (int16_t g = 1; g <= 10; ++g) EXPECT_NE(texts[game.getGroupName(g)], english[game.getGroupName(g)]);
     }
 }
 
