@@ -6,6 +6,7 @@
 
 #include "game/ByteReader.h"
 #include "game/Game.h"
+#include "runtime/stdc/Sprintf.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool Game::loadRuleSet(unsigned short version, const char* data, size_t length) 
     ByteReader in(data, length);
     auto refuse = [&](const char* why) {
         char line[160];
-        std::snprintf(line, sizeof(line), "rule set refused at byte %zu: %s", in.offset(), why);
+        Qel::StdC::Snprintf(line, sizeof(line), "rule set refused at byte %u: %s", static_cast<unsigned>(in.offset()), why);
         m_ruleSetError = line;
         std::fprintf(stderr, "%s\n", line);
         return false;

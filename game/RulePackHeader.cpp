@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/ByteReader.h"
+#include "runtime/stdc/Sprintf.h"
 
 namespace {
 // Pack strings become parts of texture paths: refuse anything that could leave the pack's folder.
@@ -16,7 +17,7 @@ bool RulePackHeader::read(const uint8_t* data, size_t length, std::string& error
     ByteReader in(data, length);
     auto refuse = [&](const char* why) {
         char line[160];
-        std::snprintf(line, sizeof(line), "rules pack refused at byte %zu: %s", in.offset(), why);
+        Qel::StdC::Snprintf(line, sizeof(line), "rules pack refused at byte %u: %s", static_cast<unsigned>(in.offset()), why);
         error = line;
         std::fprintf(stderr, "%s\n", line);
         return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/PxUtil.h"
+#include "runtime/stdc/Sprintf.h"
 
 namespace Quorvane::Content::Rules {
 
@@ -210,7 +211,7 @@ RulesPackDescription defaultRulesPack() {
     for (int s = 0; s < kNumSquares; ++s) {
         SquareDescription& sq = r.squares[s];
         char key[16];
-        std::snprintf(key, sizeof(key), "square.%02d", s);
+        Qel::StdC::Snprintf(key, sizeof(key), "square.%02d", s);
         sq.key = key;
         sq.name = kSquares[s].name;
         sq.nameID = stringIdFor(sq.key + ".name");
