@@ -357,6 +357,7 @@ bool Player::isCheatAvailable(int n) const {
     return (static_cast<uint32_t>(m_cheatFlags) & (1u << n)) == 0;
 }
 
-// The token names come from the board's tokens and the string table, neither of which the rules engine holds.
-const char16_t* Player::getName() const { return nullptr; }
+// The token names come from the board's tokens and the string table, neither of which the rules engine holds;
+// until a token is set the name is empty, never null, so callers can format it.
+const char16_t* Player::getName() const { return u""; }
 uint32_t Player::getNameID() const { return 0; }

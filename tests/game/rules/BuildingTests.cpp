@@ -173,6 +173,15 @@ TYPED_TEST(Building, CommitReportsAndSettles) {
     EXPECT_TRUE(g.doBuilding(false));
     EXPECT_EQ(this->rec.money.back().from, -1);
     EXPECT_EQ(this->rec.money.back().amount, 25);
+    // A plan that nets to zero still settles, with a zero transfer from the bank.
+    g.initBuilding(0);
+    this->add(9);
+    g.removeAHouseFromProperty(9, 1);
+    size_t reports = this->rec.money.size();
+    EXPECT_TRUE(g.doBuilding(false));
+    ASSERT_EQ(this->rec.money.size(), reports + 1);
+    EXPECT_EQ(this->rec.money.back().from, -1);
+    EXPECT_EQ(this->rec.money.back().amount, 0);
     g.initBuilding(0);
     this->add(9);
     this->setCash(0, 10);
