@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,22 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The test programs are in <build>/tests and the tools in <build>/bin.
+std::string DemoProgram() {
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (length > 0) {
+        std::string path(self, static_cast<size_t>(length));
+        std::string folder = path.substr(0, path.rfind('/'));
+        std::string build = folder.substr(0, folder.rfind('/'));
+        std::string candidate = build + "/bin/platform-demo";
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    const char* binary = getenv("QV_BINARY_DIR");
+    return std::string(binary ? binary : ".") + "/bin/platform-demo";
+}
 
 class Demo {
 public:
@@ -33,8 +50,7 @@ public:
             ADD_FAILURE() << "mkdir " << root;
         log = root + "/log";
         fifo = root + "/pps/services/navigator/control";
-        const char* binary = getenv("QV_BINARY_DIR");
-        std::string program = std::string(binary ? binary : ".") + "/bin/platform-demo";
+        std::string program = DemoProgram();
         std::vector<std::string> args = {program};
         args.insert(args.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
@@ -51,8 +67,11 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        if (error != 0) {
+            ADD_FAILURE() << "could not start " << program << ": " << strerror(error);
             pid = -1;
+        }
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Demo() {
@@ -78,6 +97,8 @@ public:
     }
     // The exit status, or -1 when the program did not end within the time.
     int Wait(double seconds) {
+        if (pid <= 0)
+            return -1;
         auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
         while (Clock::now() < deadline) {
             int status = 0;
