@@ -9,31 +9,6 @@
 #include <unistd.h>
 
 #include "io/paths/TextConvert.h"
-#include "runtime/allocator/ICoreAllocator.h"
-
-namespace {
-
-// Used only while the process-wide default allocator is not linked into the test program.
-class MallocAllocator : public Qel::Allocator::ICoreAllocator {
-public:
-    void* Alloc(size_t size, const char*, unsigned) override { return aligned_alloc(16, (size + 15) & ~size_t(15)); }
-    void* Alloc(size_t size, const char*, unsigned, unsigned alignment, unsigned) override {
-        if (alignment < 16) alignment = 16;
-        return aligned_alloc(alignment, (size + alignment - 1) & ~size_t(alignment - 1));
-    }
-    void Free(void* p, size_t) override { free(p); }
-};
-
-} // namespace
-
-namespace Qel {
-namespace Allocator {
-__attribute__((weak)) ICoreAllocator* ICoreAllocator::GetDefaultAllocator() {
-    static MallocAllocator allocator;
-    return &allocator;
-}
-} // namespace Allocator
-} // namespace Qel
 
 namespace qvtest {
 
