@@ -1,9 +1,11 @@
-// UTF-8 to UTF-16 conversion throughput beside glibc iconv on the same texts. "Mixed" is the kind of text the
+// UTF-8 to UTF-16 conversion throughput beside glibc iconv on the same texts, and Strlen, which measures every
+// copy and conversion, beside the C library's strlen. "Mixed" is the kind of text the
 // game converts (labels, card texts, file names) in several scripts: mostly ASCII with Latin accents, Greek,
 // Cyrillic, CJK and emoji; "Ascii" and "Cjk" are its two extremes. Throughput is in input bytes.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,8 +75,33 @@ void Iconv(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
 }
 
+// Strings of state.range(0) bytes at varying offsets, as a caller's labels and paths would be.
+template <bool kOurs>
+void Length(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<std::string> texts;
+  for (size_t k = 0; k < 16; ++k) texts.push_back(std::string(k, 'x') + std::string(n, 'a'));
+  size_t k = 0;
+  for (auto _ : state) {
+    const char* p = texts[k].c_str() + (k & 15);
+    k = (k + 1) & 15;
+    size_t r;
+    if constexpr (kOurs) {
+      r = Qel::StdC::Strlen(p);
+    } else {
+      r = std::strlen(p);
+    }
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
+}
+void OursStrlen(benchmark::State& state) { Length<true>(state); }
+void LibcStrlen(benchmark::State& state) { Length<false>(state); }
+
 }  // namespace
 
+BENCHMARK(OursStrlen)->Arg(16)->Arg(64)->Arg(4096);
+BENCHMARK(LibcStrlen)->Arg(16)->Arg(64)->Arg(4096);
 BENCHMARK(Ours)->ArgName("mixed0_ascii1_cjk2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursSizedContainer)->ArgName("mixed0_ascii1_cjk2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(Iconv)->ArgName("mixed0_ascii1_cjk2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
