@@ -9,10 +9,11 @@ namespace Qel::Thread {
 // A timespec with millisecond helpers. It adds no field, so it is handed unchanged to nanosleep, clock_gettime
 // and pthread_cond_timedwait. The fields are those of the native timespec.
 struct ThreadTime : public timespec {
-  ThreadTime() : timespec{0, 0} {}
-  ThreadTime(int seconds, int nanoseconds) : timespec{seconds, nanoseconds} {}
+  constexpr ThreadTime() : timespec{0, 0} {}
+  constexpr ThreadTime(int seconds, int nanoseconds) : timespec{seconds, nanoseconds} {}
   // A negative count gives negative seconds and nanoseconds (no normalisation).
-  ThreadTime(const long long& milliseconds) {  // NOLINT: implicit by design, time-outs are built from counts
+  constexpr ThreadTime(const long long& milliseconds)  // NOLINT: implicit by design, time-outs are built from counts
+      : timespec{0, 0} {
     tv_sec = static_cast<time_t>(milliseconds / 1000);
     tv_nsec = static_cast<long>((milliseconds - static_cast<long long>(tv_sec) * 1000) * 1000000);
   }
@@ -60,10 +61,10 @@ struct ThreadTime : public timespec {
 };
 
 // Recognised by value, never by address. kTimeoutYield is the same value as kTimeoutImmediate: passed to a sleep
-// it gives up the processor once.
-inline const ThreadTime kTimeoutNone(2147483647, 2147483647);
-inline const ThreadTime kTimeoutImmediate(0, 0);
-inline const ThreadTime kTimeoutYield(0, 0);
+// it gives up the processor once. Constant-initialised, so locks taken by static initialisers see them too.
+inline constexpr ThreadTime kTimeoutNone(2147483647, 2147483647);
+inline constexpr ThreadTime kTimeoutImmediate(0, 0);
+inline constexpr ThreadTime kTimeoutYield(0, 0);
 
 // The package's clock: the real-time clock, since pthread_cond_timedwait measures absolute time-outs on it.
 ThreadTime GetThreadTime();

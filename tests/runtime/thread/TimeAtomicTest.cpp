@@ -59,6 +59,10 @@ TEST(ThreadTime, SubtractingBorrowsOnce) {
   ExpectTime(t, {0, 0});
 }
 
+// Locks taken by static initialisers compare against these, so they must not wait for dynamic initialisation.
+static_assert(kTimeoutNone.tv_sec == 2147483647 && kTimeoutNone.tv_nsec == 2147483647);
+static_assert(ThreadTime(1500LL).tv_nsec == 500000000);
+
 TEST(ThreadTime, ComparisonsAndConstants) {
   EXPECT_TRUE(kTimeoutYield == kTimeoutImmediate);
   EXPECT_TRUE(ThreadTime(0, 0) == kTimeoutImmediate);  // recognised by value
