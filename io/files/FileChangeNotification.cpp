@@ -27,9 +27,7 @@ void FileChangeNotification::FSEntry::Release() {
         --mnRefCount;
         return;
     }
-    Allocator::ICoreAllocator* allocator = mpAllocator;
-    this->~FSEntry();
-    allocator->Free(this, 0);
+    delete_object(this, mpAllocator);
 }
 
 FileChangeNotification::FileChangeNotification(Allocator::ICoreAllocator* allocator)

@@ -44,6 +44,14 @@ private:
 
 namespace IO {
 
+// Destroys an object made in memory from the allocator and returns the memory to it; null is ignored.
+template <typename T>
+void delete_object(T* object, Allocator::ICoreAllocator* allocator) {
+    if (!object) return;
+    object->~T();
+    allocator->Free(object, 0);
+}
+
 class FileChangeNotification : public Thread::IRunnable {
 public:
     enum OptionFlags : int {

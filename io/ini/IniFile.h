@@ -37,6 +37,9 @@ void ConvertBinaryDataToASCIIArray(const void* bytes, size_t byteCount, char16_t
 
 } // namespace IFLocal
 
+// Formats 16-bit text with the runtime's printing engine into a new string.
+std::u16string QelStringSprintf(const char16_t* format, ...);
+
 class IniFile {
 public:
     enum Option : int {

@@ -57,6 +57,16 @@ bool IsWritableEncoding(int encoding) {
 
 } // namespace
 
+std::u16string QelStringSprintf(const char16_t* format, ...) {
+    std::u16string result;
+    result.reserve(256);
+    va_list args;
+    va_start(args, format);
+    StdC::StringVcprintf(result, format, args);
+    va_end(args);
+    return result;
+}
+
 bool IniFile::ConvertAndWriteStream(const char16_t* text, size_t length) {
     if (!mpStream || !text || length == 0) return false;
     switch (mnEncoding) {

@@ -239,6 +239,16 @@ TEST(DirectoryIterator, AgreesWithFindOnTheUnicodeData) {
     for (auto& n : names) ours += n + "\n";
     EXPECT_GT(names.size(), 50u);
     EXPECT_EQ(ours, found);
+
+    // The whole tree, directories included (they carry a trailing '/').
+    std::string all = qvtest::Shell("cd " + root + " && find . -mindepth 1 \\( -type d -printf '%P/\\n' \\) -o \\( -type f -printf '%P\\n' \\) | LC_ALL=C sort");
+    list.clear();
+    it.ReadRecursive(U16(root).c_str(), list, nullptr, kEntryFile | kEntryDirectory, true, false);
+    names = Names(list);
+    std::sort(names.begin(), names.end());
+    ours.clear();
+    for (auto& n : names) ours += n + "\n";
+    EXPECT_EQ(ours, all);
 }
 
 TEST(Directory, CreateEnsureAndRollBack) {

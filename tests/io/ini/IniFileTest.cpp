@@ -327,6 +327,10 @@ TEST(IniFileWrite, FailedWritesAreReported) {
     EXPECT_EQ(readOnlyTail.Contents(), "[s]\r\nk = v\r\n[t]\r\nz = 1\r\n");
 }
 
+TEST(IniFile, SprintfHelper) {
+    EXPECT_EQ(QelStringSprintf(u"[%ls] = %d", u"sec", 42), u"[sec] = 42");
+}
+
 TEST(IniFile, Hex) {
     char16_t text[5];
     const unsigned char b[2] = {0x01, 0xAB};
