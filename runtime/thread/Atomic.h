@@ -12,8 +12,9 @@ class AtomicInt {
  public:
   using ValueType = T;
 
-  AtomicInt() = default;
-  AtomicInt(ValueType n) : mValue(n) {}  // NOLINT: converts from the value type like the plain integer
+  // Constant-initialised in static storage, so counters and flags work from static initialisers on.
+  constexpr AtomicInt() = default;
+  constexpr AtomicInt(ValueType n) : mValue(n) {}  // NOLINT: converts from the value type like the plain integer
   AtomicInt(const AtomicInt& other) : mValue(other.GetValue()) {}
   AtomicInt& operator=(const AtomicInt& other) {
     mValue.store(other.GetValue());
@@ -52,8 +53,8 @@ class AtomicInt {
 // A pointer with the same guarantees.
 class AtomicPointer {
  public:
-  AtomicPointer() = default;
-  explicit AtomicPointer(void* p) : mValue(p) {}
+  constexpr AtomicPointer() = default;
+  constexpr explicit AtomicPointer(void* p) : mValue(p) {}
 
   void* GetValue() const { return mValue.load(); }
   // Exchanges the pointer and returns the previous one.

@@ -87,6 +87,11 @@ TEST(ThreadTime, ClockIsTheRealTimeClock) {
   EXPECT_LE(t.tv_nsec, 999999999);
 }
 
+// Static counters and pool flags are ready before any static initialiser runs.
+constinit AtomicInt<int> gConstantCounter(3);
+constinit AtomicInt<unsigned long long> gConstantFlags;
+constinit AtomicPointer gConstantPointer;
+
 template <typename T>
 class AtomicIntTyped : public ::testing::Test {};
 using AtomicTypes = ::testing::Types<int, unsigned int, long long, unsigned long long>;
@@ -162,5 +167,8 @@ TEST(AtomicPointer, ExchangesPointers) {
   EXPECT_EQ(p.SetValue(&y), &x);
   EXPECT_EQ(p.GetValue(), &y);
   EXPECT_EQ(AtomicPointer().GetValue(), nullptr);
+  EXPECT_EQ(gConstantPointer.GetValue(), nullptr);
+  EXPECT_EQ(gConstantCounter.Increment(), 4);
+  EXPECT_EQ(gConstantFlags.GetValue(), 0u);
   static_assert(sizeof(AtomicPointer) == sizeof(void*));
 }
