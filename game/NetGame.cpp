@@ -201,6 +201,8 @@ int32_t NetGame::popCommand(long& value) {
 
 int32_t NetGame::txCommand(GameCmd cmd, int16_t player, const std::vector<uint8_t>& payload) {
     if (!isGameInProgres() || !m_isNetGame) return 0;
+    // Only the recent commands are kept: the record is for inspection, not a log.
+    if (m_sent.size() >= 64) m_sent.erase(m_sent.begin());
     m_sent.push_back(SentCommand{cmd, player, payload});
     if (m_netManager == nullptr) return 9;
     // The transport has no calls on this platform; a manager accepts and delivers nothing.

@@ -80,7 +80,7 @@ public:
     // because network mode is off or no game runs, 9 when there is no manager to send through.
     int32_t txCommand(GameCmd cmd, int16_t player, const std::vector<uint8_t>& payload);
 
-    // What the last command would have carried (tests; the packet classes wrap it once they exist).
+    // The last 64 commands this device would have sent (tests; the packet classes wrap them once they exist).
     struct SentCommand {
         GameCmd cmd;
         int16_t player;
