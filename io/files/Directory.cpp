@@ -111,6 +111,13 @@ bool Remove(const char16_t* path, bool recursive) {
         return rmdir(p8.c_str()) == 0;
     }
     if (Text::Length(path) >= 1024) return false;
+    if (IsLink(PathString16(path))) {
+        // A link named as the tree goes itself, as rm -r would: what it points to is not part of the tree.
+        PathString8 p8;
+        if (!To8(path, p8)) return false;
+        Path::StripTrailingSeparator(p8);
+        return unlink(p8.c_str()) == 0;
+    }
     bool result = true;
     DirectoryIterator it;
     DirectoryIterator::EntryList entries;

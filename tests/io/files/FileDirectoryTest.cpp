@@ -286,6 +286,12 @@ TEST(Directory, RecursiveRemoveStaysInsideTheTree) {
     EXPECT_TRUE(Directory::Remove(t.base.c_str(), true));
     EXPECT_FALSE(IsDir(t.base));
     EXPECT_EQ(qvtest::ReadFile(t.outside + "/keep.txt"), "keep");
+
+    std::string link = t.dir / "link-to-outside";
+    ASSERT_EQ(symlink(t.outside.c_str(), link.c_str()), 0);
+    EXPECT_TRUE(Directory::Remove((link + "/").c_str(), true));  // the link goes, not what it points to
+    EXPECT_FALSE(Internal::IsSymbolicLink(link.c_str()));
+    EXPECT_EQ(qvtest::ReadFile(t.outside + "/keep.txt"), "keep");
 }
 
 TEST(Directory, CopyTreesAndLinks) {
