@@ -291,7 +291,8 @@ public:
     // --- plain accessors ---
     int16_t getCurrentPlayerID() const { return m_currentPlayer; }
     int16_t getNumberOfPlayers() const { return m_numPlayers; }
-    void setNumberOfPlayers(int16_t n) { m_numPlayers = n; }
+    // Kept within the four seats: every per-player table has four entries.
+    void setNumberOfPlayers(int16_t n) { m_numPlayers = n < 1 ? int16_t(1) : (n > kMaxPlayers ? int16_t(kMaxPlayers) : n); }
     int16_t getCurrentTurn() const { return m_currentTurn; }
     bool isGameInProgres() const { return m_gameInProgress != 0; }
     void setGameInProgress(bool on) { m_gameInProgress = on ? 1 : 0; }
