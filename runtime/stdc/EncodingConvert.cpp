@@ -202,9 +202,9 @@ Outcome Convert(DU* d, const SU* s, uint32_t capacity, uint32_t limit) {
 template <bool kWrite>
 Outcome Utf8ToUtf16(char16_t* d, const char* src, uint32_t capacity, uint32_t limit) {
   const uint8_t* s = reinterpret_cast<const uint8_t*>(src);
-  const uint32_t len = limit == kUTF8NoSourceLimit ? Strlen(src) : static_cast<uint32_t>(strnlen(src, limit));
-  // Each pass of the loop takes either a run of up to 16 ASCII bytes or one multi-byte sequence, so it writes at
-  // most 16 units: with 32 units of room it never has to check the capacity rule.
+  const uint32_t len = static_cast<uint32_t>(limit == kUTF8NoSourceLimit ? std::strlen(src) : strnlen(src, limit));
+  // Each pass of the loop takes either a run of up to 16 ASCII bytes or up to 4 multi-byte sequences, so it
+  // writes at most 16 units: with 32 units of room it never has to check the capacity rule.
   const uint8_t* p = s;
   const uint8_t* const blockEnd = s + len;
   char16_t* o = kWrite ? d : nullptr;
@@ -255,30 +255,47 @@ Outcome Utf8ToUtf16(char16_t* d, const char* src, uint32_t capacity, uint32_t li
       advance(n);
       continue;
     }
-    if (blockEnd - p < 4) break;
-    uint32_t q;  // the sequence's bytes, lead in the low byte
-    std::memcpy(&q, p, 4);
-    if ((b & 0xE0) == 0xC0) {
-      if ((q & 0xC000) != 0x8000 || b < 0xC2) break;
-      if constexpr (kWrite) *o = static_cast<char16_t>(((b & 0x1F) << 6) | ((q >> 8) & 0x3F));
-      p += 2;
-      advance(1);
-    } else if ((b & 0xF0) == 0xE0) {
-      const uint32_t c = ((b & 0x0F) << 12) | ((q >> 2) & 0x0FC0) | ((q >> 16) & 0x3F);
-      if ((q & 0xC0C000) != 0x808000 || c < 0x800 || IsSurrogate(c)) break;
-      if constexpr (kWrite) *o = static_cast<char16_t>(c);
-      p += 3;
-      advance(1);
-    } else {
-      const uint32_t c = ((b & 0x07) << 18) | ((q << 4) & 0x3F000) | ((q >> 10) & 0x0FC0) | ((q >> 24) & 0x3F);
-      if ((b & 0xF8) != 0xF0 || (q & 0xC0C0C000) != 0x80808000 || c < 0x10000 || c > 0x10FFFF) break;
-      if constexpr (kWrite) {
-        o[0] = static_cast<char16_t>(0xD800 | ((c - 0x10000) >> 10));
-        o[1] = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+    // Up to 4 sequences (at most 16 bytes, which the loop condition guarantees, and 8 units) without further
+    // bound checks; an ASCII byte hands back to the run above.
+    bool unusual = false;
+    for (int k = 0; k < 4; ++k) {
+      const uint32_t lead = *p;
+      if (lead < 0x80) break;
+      uint32_t q;  // the sequence's bytes, lead in the low byte
+      std::memcpy(&q, p, 4);
+      if ((lead & 0xE0) == 0xC0) {
+        if ((q & 0xC000) != 0x8000 || lead < 0xC2) {
+          unusual = true;
+          break;
+        }
+        if constexpr (kWrite) *o = static_cast<char16_t>(((lead & 0x1F) << 6) | ((q >> 8) & 0x3F));
+        p += 2;
+        advance(1);
+      } else if ((lead & 0xF0) == 0xE0) {
+        const uint32_t c = ((lead & 0x0F) << 12) | ((q >> 2) & 0x0FC0) | ((q >> 16) & 0x3F);
+        if ((q & 0xC0C000) != 0x808000 || c < 0x800 || IsSurrogate(c)) {
+          unusual = true;
+          break;
+        }
+        if constexpr (kWrite) *o = static_cast<char16_t>(c);
+        p += 3;
+        advance(1);
+      } else {
+        const uint32_t c =
+            ((lead & 0x07) << 18) | ((q << 4) & 0x3F000) | ((q >> 10) & 0x0FC0) | ((q >> 24) & 0x3F);
+        if ((lead & 0xF8) != 0xF0 || (q & 0xC0C0C000) != 0x80808000 || c < 0x10000 || c > 0x10FFFF) {
+          unusual = true;
+          break;
+        }
+        if constexpr (kWrite) {
+          o[0] = static_cast<char16_t>(0xD800 | ((c - 0x10000) >> 10));
+          o[1] = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+        }
+        p += 4;
+        advance(2);
       }
-      p += 4;
-      advance(2);
     }
+    if (unusual) break;
   }
   // The rest, and anything unusual, through the general loop, continuing the count.
   const uint32_t i = static_cast<uint32_t>(p - s);
