@@ -192,7 +192,7 @@ TEST(IniFile, OptionsAndOpening) {
     IniFile missing(U16(dir / "nope.ini").c_str());
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(Read(missing, "s", "k"), "<none>");
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(30));  // no retry sleeps
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(39));  // no retry sleep (40 ms)
 
     if (geteuid() != 0) {
         std::string locked = dir / "locked.ini";
