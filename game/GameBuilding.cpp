@@ -309,7 +309,7 @@ int32_t Game::sellAllHousesInGroup(int16_t group) {
             if (level <= 0) continue;
             money += level * (getPropertyHouseCost(s) >> 1);
             if (m_houseLimit) {
-                if (level == hotelLevel || level > m_housesPerHotel)
+                if (level > m_housesPerHotel)
                     ++m_hotelsInBank;
                 else
                     m_housesInBank = static_cast<int16_t>(m_housesInBank + level);
