@@ -1,6 +1,6 @@
 #include "platform/core/LifeCycle.h"
 
-#include <strings.h>
+#include "runtime/stdc/String.h"
 
 namespace Qel {
 namespace Vimble {
@@ -17,7 +17,7 @@ constexpr Message::Id kRawLifeCycleIds[] = {
 LifeCycle* LifeCycle::Create(ICoreAllocator* allocator, ISystem* system) {
     const char* osName = system ? system->GetPropertyAsString("sys.os.stdname") : "";
     int apiLevel = system ? system->GetPropertyAsInt("sys.os.apiLevel") : 0;
-    if (osName && strncasecmp(osName, "Android", 7) == 0 && apiLevel > 11)
+    if (osName && Qel::StdC::Strnicmp(osName, "Android", 7) == 0 && apiLevel > 11)
         return CreateObject<LifeCycleIgnoreVolumeMessage>(allocator, "QelmCore::LifeCycleIgnoreVolumeMessage",
                                                           kAllocFlagPermanent, 4);
     return CreateObject<LifeCycle>(allocator, "QelmCore::LifeCycle", kAllocFlagPermanent, 4);

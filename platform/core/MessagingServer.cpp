@@ -10,6 +10,24 @@ namespace {
 
 Server* gpServer = nullptr;
 
+// Holds a lock for a scope when the server's thread-safe option asks for it.
+class OptionalLock {
+public:
+    OptionalLock(Qel::Thread::Futex& futex, bool take) : mFutex(take ? &futex : nullptr) {
+        if (mFutex)
+            mFutex->Lock();
+    }
+    ~OptionalLock() {
+        if (mFutex)
+            mFutex->Unlock();
+    }
+    OptionalLock(const OptionalLock&) = delete;
+    OptionalLock& operator=(const OptionalLock&) = delete;
+
+private:
+    Qel::Thread::Futex* mFutex;
+};
+
 // The registrations a send calls, copied so that handlers may change the lists while they run. The usual
 // send fits in the inline room and allocates nothing.
 class HandlerSnapshot {
@@ -182,9 +200,7 @@ void Server::SetOption(int option, int value) {
 }
 
 void Server::InsertHandler(const HandlerInfo& info, uint32_t id) {
-    std::unique_lock<std::recursive_mutex> lock(mHandlerMapLock, std::defer_lock);
-    if (mOptions[kOptionThreadSafe - 1])
-        lock.lock();
+    OptionalLock lock(mHandlerMapLock, mOptions[kOptionThreadSafe - 1]);
     auto found = mHandlerMap.find(id);
     if (found == mHandlerMap.end()) {
         HandlerList* list = Qel::Vimble::CreateObject<HandlerList>(
@@ -231,9 +247,7 @@ void Server::AddHandlerFunction(HandlerFunction function, void* context, uint32_
 }
 
 bool Server::RemoveHandlerInternal(const void* pointer, bool isFunction, uint32_t id, int priority) {
-    std::unique_lock<std::recursive_mutex> lock(mHandlerMapLock, std::defer_lock);
-    if (mOptions[kOptionThreadSafe - 1])
-        lock.lock();
+    OptionalLock lock(mHandlerMapLock, mOptions[kOptionThreadSafe - 1]);
     auto found = mHandlerMap.find(id);
     if (found == mHandlerMap.end())
         return false;
@@ -271,7 +285,7 @@ bool Server::RemoveHandlerFunction(HandlerFunction function, uint32_t id, int pr
 }
 
 bool Server::IsHandlerRegistered(IHandler* handler, uint32_t id) {
-    std::lock_guard<std::recursive_mutex> lock(mHandlerMapLock);
+    Qel::Thread::AutoFutex lock(mHandlerMapLock);
     auto listHas = [handler](const HandlerList* list) {
         for (const HandlerInfo& info : *list)
             if (info.mHandler == handler)
@@ -312,9 +326,7 @@ void Server::MessageSend(uint32_t id, void* data, IHandler* target) {
 
     HandlerSnapshot copies;
     {
-        std::unique_lock<std::recursive_mutex> lock(mHandlerMapLock, std::defer_lock);
-        if (threadSafe)
-            lock.lock();
+        OptionalLock lock(mHandlerMapLock, threadSafe);
         for (uint32_t key : {kMessageIdAll, id}) {
             auto found = mHandlerMap.find(key);
             if (found != mHandlerMap.end()) {
@@ -343,9 +355,7 @@ void Server::MessagePost(uint32_t id, IMessageRC* payload, int priority, IHandle
         if (target)
             target->AddRef();
     }
-    std::unique_lock<std::recursive_mutex> lock(mQueueLock, std::defer_lock);
-    if (mOptions[kOptionThreadSafe - 1])
-        lock.lock();
+    OptionalLock lock(mQueueLock, mOptions[kOptionThreadSafe - 1]);
     mMessageQueue.InsertMessage(id, payload, target, priority);
 }
 
@@ -357,9 +367,7 @@ void Server::MessagePostFunction(uint32_t id, IMessageRC* payload, int priority,
         if (function)
             function(kMessageIdAddRef, nullptr, context);
     }
-    std::unique_lock<std::recursive_mutex> lock(mQueueLock, std::defer_lock);
-    if (mOptions[kOptionThreadSafe - 1])
-        lock.lock();
+    OptionalLock lock(mQueueLock, mOptions[kOptionThreadSafe - 1]);
     mMessageQueue.InsertMessage(id, payload, function, context, priority);
 }
 
@@ -389,11 +397,9 @@ unsigned Server::ProcessQueue() {
         MessageQueue::Message message;
         bool taken;
         {
-            std::unique_lock<std::recursive_mutex> lock(mQueueLock, std::defer_lock);
-            if (threadSafe)
-                lock.lock();
+            OptionalLock lock(mQueueLock, threadSafe);
             if (first) {
-                target = mProcessedCount.load() + mMessageQueue.GetMessageCount();
+                target = static_cast<uint64_t>(mProcessedCount.GetValue()) + mMessageQueue.GetMessageCount();
                 first = false;
             }
             taken = mMessageQueue.GetNextMessage(message);
@@ -405,7 +411,7 @@ unsigned Server::ProcessQueue() {
         if (!taken)
             break;
         Dispatch(message);
-        if (!mOptions[kOptionProcessUntilEmpty - 1] && mProcessedCount.load() >= target)
+        if (!mOptions[kOptionProcessUntilEmpty - 1] && static_cast<uint64_t>(mProcessedCount.GetValue()) >= target)
             break;
     }
     return processed;
@@ -425,7 +431,7 @@ unsigned Server::ProcessQueue(unsigned minIterations, unsigned maxIterations, un
 }
 
 size_t Server::GetQueuedMessageCount() {
-    std::lock_guard<std::recursive_mutex> lock(mQueueLock);
+    Qel::Thread::AutoFutex lock(mQueueLock);
     return mMessageQueue.GetMessageCount();
 }
 
@@ -433,22 +439,21 @@ int Server::Lock(bool lock) {
     if (!mOptions[kOptionThreadSafe - 1])
         return 0;
     if (lock) {
-        mHandlerMapLock.lock();
-        mQueueLock.lock();
-        return ++mQueueLockCount;
+        mHandlerMapLock.Lock();
+        mQueueLock.Lock();
+    } else {
+        if (mQueueLock.GetLockCount() == 0)
+            return 0;
+        mHandlerMapLock.Unlock();
+        mQueueLock.Unlock();
     }
-    if (mQueueLockCount == 0)
-        return 0;
-    mHandlerMapLock.unlock();
-    --mQueueLockCount;
-    mQueueLock.unlock();
-    return mQueueLockCount;
+    return mQueueLock.GetLockCount();
 }
 
 bool Server::Shutdown() {
     const bool refCounting = mOptions[kOptionRefCounting - 1];
     {
-        std::lock_guard<std::recursive_mutex> lock(mHandlerMapLock);
+        Qel::Thread::AutoFutex lock(mHandlerMapLock);
         while (!mHandlerMap.empty()) {
             auto first = mHandlerMap.begin();
             HandlerList* list = first->second;
@@ -462,7 +467,7 @@ bool Server::Shutdown() {
             Qel::Vimble::SafeDelete(mAllocator, list);
         }
     }
-    std::lock_guard<std::recursive_mutex> lock(mQueueLock);
+    Qel::Thread::AutoFutex lock(mQueueLock);
     MessageQueue::Message message;
     while (mMessageQueue.GetNextMessage(message)) {
         if (!refCounting)

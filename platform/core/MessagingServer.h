@@ -7,10 +7,12 @@
 
 #include "platform/core/PlatformAllocator.h"
 
+#include "runtime/thread/Atomic.h"
+#include "runtime/thread/Futex.h"
+
 #include <atomic>
 #include <cstdint>
 #include <list>
-#include <mutex>
 #include <unordered_map>
 
 namespace Qel {
@@ -140,11 +142,10 @@ private:
 
     ICoreAllocator* mAllocator = nullptr;
     MessageQueue mMessageQueue;
-    std::recursive_mutex mQueueLock;
-    int mQueueLockCount = 0;
-    std::atomic<uint64_t> mProcessedCount{0};
+    Qel::Thread::Futex mQueueLock;
+    Qel::Thread::AtomicInt<uint64_t> mProcessedCount{0};
     HandlerMap mHandlerMap;
-    std::recursive_mutex mHandlerMapLock;
+    Qel::Thread::Futex mHandlerMapLock;
     bool mOptions[6] = {true, true, true, true, true, true};
 };
 

@@ -3,7 +3,8 @@
 #include "platform/core/Message.h"
 
 #include <fcntl.h>
-#include <strings.h>
+#include "runtime/stdc/String.h"
+
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -113,7 +114,7 @@ bool SystemQnx::WindowStateApplies(const char* data, size_t wordLength) const {
         return false;
     const char* named = data + wordLength + 1;
     size_t groupLength = strlen(group);
-    return strlen(named) >= groupLength && strncasecmp(named, group, groupLength) == 0;
+    return strlen(named) >= groupLength && Qel::StdC::Strnicmp(named, group, groupLength) == 0;
 }
 
 void SystemQnx::ProcessNavigatorPpsEvents() {
@@ -140,17 +141,17 @@ void SystemQnx::ProcessNavigatorPpsEvents() {
         if (strcmp(msg, "windowState") == 0) {
             const char* data = nullptr;
             if (pps_decoder_get_string(&mPpsDecoder, "dat", &data) == PPS_DECODER_OK && data) {
-                if (strncasecmp(data, "fullscreen", 10) == 0) {
+                if (Qel::StdC::Strnicmp(data, "fullscreen", 10) == 0) {
                     if (WindowStateApplies(data, 10)) {
                         post(Message::kMsgRawShow);
                         mMainWindowState = kWindowFullScreen;
                     }
-                } else if (strncasecmp(data, "thumbnail", 9) == 0) {
+                } else if (Qel::StdC::Strnicmp(data, "thumbnail", 9) == 0) {
                     if (WindowStateApplies(data, 9)) {
                         post(mMainWindowState == kWindowFullScreen ? Message::kMsgRawHide : Message::kMsgRawResume);
                         mMainWindowState = kWindowThumbnail;
                     }
-                } else if (strncasecmp(data, "invisible", 9) == 0) {
+                } else if (Qel::StdC::Strnicmp(data, "invisible", 9) == 0) {
                     if (WindowStateApplies(data, 9)) {
                         post(Message::kMsgRawPause);
                         mMainWindowState = kWindowInvisible;

@@ -1,10 +1,12 @@
-// A core allocator over malloc that counts live blocks and remembers the names it was given.
+// A core allocator over malloc that counts live blocks and remembers the names it was given (thread-safe).
 #pragma once
 
 #include "runtime/allocator/ICoreAllocator.h"
 
 #include <cstdlib>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace QvTest {
@@ -22,8 +24,10 @@ public:
             return nullptr;
         ++live;
         ++total;
-        if (name)
+        if (name) {
+            std::lock_guard<std::mutex> lock(namesMutex);
             names[name]++;
+        }
         return memory;
     }
     void Free(void* pointer, size_t) override {
@@ -33,9 +37,10 @@ public:
         free(pointer);
     }
 
-    long live = 0;
-    long total = 0;
-    bool failNext = false;
+    std::atomic<long> live{0};
+    std::atomic<long> total{0};
+    std::atomic<bool> failNext{false};
+    std::mutex namesMutex;
     std::map<std::string, int> names;
 };
 
