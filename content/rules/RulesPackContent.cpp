@@ -73,6 +73,7 @@ std::vector<std::pair<uint32_t, std::string>> packStrings(const RulesPackDescrip
         add(sq.nameID, sq.name);
         add(sq.cardNameID, sq.name);
     }
+    for (int i = 0; i < 6; ++i) add(pack.houseRulesStringIDs[i], pack.houseRulesTexts[i]);
     for (int d = 0; d < kNumDecks; ++d) {
         add(r.deckNameIDs[d], r.deckNames[d]);
         add(r.deckNameAltIDs[d], r.deckNames[d] + " card");
@@ -91,6 +92,12 @@ bool writeDefaultRulesPack(const Output& out) {
         std::vector<uint8_t> table = stringPack(packStrings(pack, kColumn[l]));
         if (!out.WriteFile(folder + "/strings/strings_" + kLocales[l] + ".dat", table)) return false;
         if (!out.WriteFile(folder + "/strings/preload/strings_" + kLocales[l] + ".dat", table)) return false;
+        std::vector<std::pair<uint32_t, std::string>> help;
+        for (int i = 0; i < 18; ++i) {
+            const char* text = kColumn[l] >= 0 ? translateRulesText(pack.helpTexts[i], kColumn[l]) : nullptr;
+            help.emplace_back(pack.helpStringIDs[i], text ? std::string(text) : pack.helpTexts[i]);
+        }
+        if (!out.WriteFile(folder + "/strings/help/strings_" + kLocales[l] + ".dat", stringPack(help))) return false;
     }
     return true;
 }

@@ -182,6 +182,28 @@ RulesPackDescription defaultRulesPack() {
     for (uint16_t& c : pack.currency) c = 0x00A4;  // the generic currency sign: the crown of this game
     for (int i = 0; i < 6; ++i) pack.houseRulesStringIDs[i] = stringIdFor("houserules." + std::to_string(i));
     for (int i = 0; i < 18; ++i) pack.helpStringIDs[i] = stringIdFor("help." + std::to_string(i));
+    // Topics in order: overview, controls, game set-up, gameplay, cheats, pause options, local network, tips, about.
+    const char* help[18] = {
+        "Buy streets, junctions and works, collect rent from the other players and build houses and hotels.",
+        "The last player who is not bankrupt wins.",
+        "Flick the dice across the board to roll, or tap the roll button.",
+        "Tap a square to see its deed; use the dock at the bottom to trade, build and manage.",
+        "Choose two to four players, each a person or a computer player of one of four levels.",
+        "House rules change the starting money, the Go money, auctions and the free-parking pot.",
+        "Land on an unowned square to buy it or put it up for auction.",
+        "Own every square of a colour group to build; build evenly, one house at a time.",
+        "With cheats on, each player may once get a free house, halve one rent and choose one roll.",
+        "Cheats are set in the house rules before the game starts.",
+        "Pause the game to change the sound, music and speed, to save or to leave.",
+        "A saved game can be resumed from the main menu.",
+        "Play with friends on the same local network: one device hosts, the others join.",
+        "Each device plays its own seats; the host runs the computer players.",
+        "Junctions pay more the more of them you own.",
+        "Keep some cash for rent; mortgages raise money quickly but stop rent.",
+        "Quorvane, a game of streets, junctions and crowns.",
+        "Made with our own pictures, sounds and fonts.",
+    };
+    for (int i = 0; i < 18; ++i) pack.helpTexts[i] = help[i];
     pack.cardFaces.push_back({"card_face_fortune.png", 0.1f, 0.1f, 0.1f, 0.55f, 0.8f, 0.35f});
     pack.cardFaces.push_back({"card_face_townhall.png", 0.1f, 0.1f, 0.1f, 0.55f, 0.8f, 0.35f});
     const float board[5] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
@@ -204,6 +226,10 @@ RulesPackDescription defaultRulesPack() {
     k[RuleConstUnmortgageInterestDivider] = 10;
     k[RuleConstTradeMoneyStep] = 10;
     r.denominations = {1, 5, 10, 20, 50, 100, 500};
+    // The amounts of the house-rules screen: the fixed pot, the three starting sums, the two Go sums.
+    const int amountConstants[6] = {RuleConstFreeParkingFixed, RuleConstStartingMoneyChoice1, RuleConstStartingMoney,
+                                    RuleConstStartingMoneyChoice3, RuleConstGoMoney, RuleConstGoMoneyChoice2};
+    for (int i = 0; i < 6; ++i) pack.houseRulesTexts[i] = "\xC2\xA4" + std::to_string(k[amountConstants[i]]);
     for (int g = 0; g < kNumGroups; ++g) {
         r.groupNames.push_back(kGroupNames[g]);
         r.groupNameIDs[g] = stringIdFor("group." + std::to_string(g + 1));

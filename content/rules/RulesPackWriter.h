@@ -63,7 +63,9 @@ struct RulesPackDescription {
     uint16_t currency[9] = {};
     std::string mortgageIcon[9];
     uint32_t houseRulesStringIDs[6] = {};
+    std::string houseRulesTexts[6];  // the money amounts the house-rules screen offers
     uint32_t helpStringIDs[18] = {};
+    std::string helpTexts[18];  // nine topics, two texts each (English)
     std::vector<CardFace> cardFaces;
     float board[5] = {};
     RuleSetDescription ruleSet;

@@ -199,6 +199,27 @@ TEST_F(DefaultRulesPack, OtherLanguagesAreTranslations) {
     }
 }
 
+// The house-rules amounts sit in the pack's table and the help texts in the help table, in every language.
+TEST_F(DefaultRulesPack, HouseRulesAndHelpTexts) {
+    RulePackHeader header;
+    std::string error;
+    ASSERT_TRUE(header.read(pack.data(), pack.size(), error));
+    std::map<uint32_t, std::string> english = packTexts(readFile("strings/help/strings_enUS.dat"));
+    std::map<uint32_t, std::string> amounts = packTexts(readFile("strings/strings_enUS.dat"));
+    EXPECT_EQ(amounts[header.houseRulesStringIDs[0]], "\xC2\xA4" "500");
+    EXPECT_EQ(amounts[header.houseRulesStringIDs[2]], "\xC2\xA4" "1500");
+    for (const char* locale : {"enUS", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"}) {
+        SCOPED_TRACE(locale);
+        std::map<uint32_t, std::string> help = packTexts(readFile(std::string("strings/help/strings_") + locale + ".dat"));
+        for (uint32_t id : header.helpStringIDs) {
+            ASSERT_FALSE(help[id].empty());
+            if (std::string(locale) != "enUS") {
+                EXPECT_NE(help[id], english[id]);
+            }
+        }
+    }
+}
+
 // Random truncations and byte flips of the whole pack, a bounded run: each is refused or loads cleanly, a
 // truncated pack is always refused, and a refusal leaves the loaded set as it was.
 TEST_F(DefaultRulesPack, DamagedPacksAreRefusedWithoutACrash) {
