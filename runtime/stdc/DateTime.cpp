@@ -3,6 +3,9 @@
 #include <climits>
 #include <initializer_list>
 
+#include "runtime/stdc/CharClass.h"
+#include "runtime/stdc/String.h"
+
 namespace Qel::StdC {
 
 namespace {
@@ -57,23 +60,6 @@ void SafeBreakDown(time_t t, TimeFrame frame, tm& out) {
   else localtime_r(&t, &out);
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool EqualNoCase(const char* a, const char* b, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    if (a[i] == 0) return true;
-  }
-  return true;
-}
-
-size_t Length(const char* s) {
-  size_t n = 0;
-  while (s[n]) ++n;
-  return n;
-}
-
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -462,8 +448,8 @@ bool ReadInt(const char*& p, int& value, int minimum, int maximum) {
 
 const char* ParseInto(const char* in, const char* fmt, tm* t, const TimeLocale* loc, bool& centuryRead) {
   for (const char* f = fmt; *f; ++f) {
-    if (IsSpace(*f)) {
-      while (IsSpace(*in)) ++in;
+    if (Isspace(*f)) {
+      while (Isspace(*in)) ++in;
       continue;
     }
     if (*f != '%') {
@@ -477,8 +463,8 @@ const char* ParseInto(const char* in, const char* fmt, tm* t, const TimeLocale* 
     auto matchName = [&](const char* const* full, const char* const* abbrev, int count, int& out) {
       for (int i = 0; i < count; ++i) {
         for (const char* name : {full[i], abbrev[i]}) {
-          const size_t len = Length(name);
-          if (EqualNoCase(in, name, len)) {
+          const size_t len = Strlen(name);
+          if (Strnicmp(in, name, static_cast<uint32_t>(len)) == 0) {
             out = i;
             in += len;
             return true;
@@ -553,13 +539,13 @@ const char* ParseInto(const char* in, const char* fmt, tm* t, const TimeLocale* 
         break;
       case 'n':
       case 't':
-        while (IsSpace(*in)) ++in;
+        while (Isspace(*in)) ++in;
         break;
       case 'p': {
-        const size_t rest = Length(in);
+        const size_t rest = Strlen(in);
         for (int i = 0; i < 2; ++i) {
           const char* name = loc->mAmPm[i];
-          if (Length(name) == rest && EqualNoCase(in, name, rest)) {
+          if (Stricmp(in, name) == 0) {
             if (t->tm_hour >= 12) return nullptr;
             if (i == 1) t->tm_hour += 12;
             in += rest;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "runtime/stdc/CharClass.h"
+
 namespace Qel::StdC {
 
 namespace {
@@ -41,27 +43,20 @@ static_assert(kCrc32[1] == 0x04C11DB7 && kCrc32[2] == 0x09823B6E && kCrc32[255] 
 static_assert(kCrc32R[1] == 0x77073096 && kCrc32R[128] == 0xEDB88320 && kCrc32R[255] == 0x2D02EF8D);
 static_assert(kCrc64[1] == 0x42F0E1EBA9EA3693ull && kCrc64[255] == 0x9AFCE626CE85B507ull);
 
-// ASCII-only case folding: the runtime library's case-insensitive work folds A to Z and nothing else.
-inline uint32_t FoldLower(uint32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-inline uint32_t FoldUpper(uint32_t c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
-
 // The unit a string character enters a hash as. 8-bit characters in the folding modes pass through the signed
 // char classification form and enter sign-extended; stored hashes depend on this.
 template <typename H>
 inline H Unit8(char c, CharCase mode) {
   if (mode == kCharCaseAsIs) return static_cast<H>(static_cast<unsigned char>(c));
-  const int s = static_cast<signed char>(c);
-  int mapped = s;
-  if (s >= 0) mapped = static_cast<int>(mode == kCharCaseFoldLower ? FoldLower(s) : FoldUpper(s));
-  return static_cast<H>(static_cast<int64_t>(mapped));
+  const char mapped = mode == kCharCaseFoldLower ? Tolower(c) : Toupper(c);
+  return static_cast<H>(static_cast<int64_t>(static_cast<signed char>(mapped)));
 }
 
 template <typename H, typename C>
 inline H UnitWide(C c, CharCase mode) {
-  uint32_t u = static_cast<uint32_t>(c);
-  if (mode == kCharCaseFoldLower) u = FoldLower(u);
-  else if (mode == kCharCaseFoldUpper) u = FoldUpper(u);
-  return static_cast<H>(u);
+  if (mode == kCharCaseFoldLower) c = Tolower(c);
+  else if (mode == kCharCaseFoldUpper) c = Toupper(c);
+  return static_cast<H>(static_cast<uint32_t>(c));
 }
 
 template <typename H, typename C, typename Step>
@@ -175,7 +170,7 @@ uint32_t FNV1_String8(const char* s, uint32_t h, CharCase c) { return HashString
 uint32_t FNV1_String16(const char16_t* s, uint32_t h, CharCase c) {
   return HashString<uint32_t>(s, h, c, kFnv1Step);
 }
-uint32_t FNV1_String32(const char32_t* s, uint32_t h, CharCase c) {
+uint32_t FNV1_String32(const unsigned int* s, uint32_t h, CharCase c) {
   return HashString<uint32_t>(s, h, c, kFnv1Step);
 }
 
@@ -190,7 +185,7 @@ uint64_t FNV64_String8(const char* s, uint64_t h, CharCase c) { return HashStrin
 uint64_t FNV64_String16(const char16_t* s, uint64_t h, CharCase c) {
   return HashString<uint64_t>(s, h, c, kFnv64Step);
 }
-uint64_t FNV64_String32(const char32_t* s, uint64_t h, CharCase c) {
+uint64_t FNV64_String32(const unsigned int* s, uint64_t h, CharCase c) {
   return HashString<uint64_t>(s, h, c, kFnv64Step);
 }
 

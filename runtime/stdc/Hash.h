@@ -51,7 +51,7 @@ uint32_t FNV1_String8(const char* pString, uint32_t nInitialValue = kFNV1Initial
                       CharCase charCase = kCharCaseAsIs);
 uint32_t FNV1_String16(const char16_t* pString, uint32_t nInitialValue = kFNV1InitialValue,
                        CharCase charCase = kCharCaseAsIs);
-uint32_t FNV1_String32(const char32_t* pString, uint32_t nInitialValue = kFNV1InitialValue,
+uint32_t FNV1_String32(const unsigned int* pString, uint32_t nInitialValue = kFNV1InitialValue,
                        CharCase charCase = kCharCaseAsIs);
 
 uint64_t FNV64(const void* pData, uint32_t nLength, uint64_t nInitialValue = kFNV64InitialValue);
@@ -59,7 +59,7 @@ uint64_t FNV64_String8(const char* pString, uint64_t nInitialValue = kFNV64Initi
                        CharCase charCase = kCharCaseAsIs);
 uint64_t FNV64_String16(const char16_t* pString, uint64_t nInitialValue = kFNV64InitialValue,
                         CharCase charCase = kCharCaseAsIs);
-uint64_t FNV64_String32(const char32_t* pString, uint64_t nInitialValue = kFNV64InitialValue,
+uint64_t FNV64_String32(const unsigned int* pString, uint64_t nInitialValue = kFNV64InitialValue,
                         CharCase charCase = kCharCaseAsIs);
 
 }  // namespace Qel::StdC

@@ -12,6 +12,8 @@ namespace {
 using namespace Qel::StdC;
 
 const char kCheck[] = "123456789";
+const unsigned int kAbc32[] = {'a', 'b', 'c', 0};
+const unsigned int kUpperAbc32[] = {'A', 'B', 0x100, 0};
 
 TEST(Hash, PublishedCrcCheckValues) {
   EXPECT_EQ(CRC16(kCheck, 9, kCRC16InitialValue, true), 0xB4C8);   // USB
@@ -73,7 +75,7 @@ TEST(Hash, EmptyInputsAndFinalising) {
   EXPECT_EQ(CRC24(nullptr, 0, kCRC24InitialValue, true), kCRC24InitialValue ^ 0xFFFFFFu);
   EXPECT_EQ(FNV1_String8("", 77), 77u);
   EXPECT_EQ(FNV1_String8("abc", 77, static_cast<CharCase>(3)), 77u);
-  EXPECT_EQ(FNV64_String32(U"abc", 5, static_cast<CharCase>(9)), 5u);
+  EXPECT_EQ(FNV64_String32(kAbc32, 5, static_cast<CharCase>(9)), 5u);
   // A finalised 24-bit CRC never sets the top byte.
   std::mt19937 rng(5);
   for (int i = 0; i < 200; ++i) {
@@ -91,7 +93,9 @@ TEST(Hash, PublishedHashValues) {
   EXPECT_EQ(FNV64_String8("abc"), 0xD8DCCA186BAFADCBull);
   EXPECT_EQ(DJB2_String8("abc"), 0x0B885C8Bu);
   EXPECT_EQ(FNV1_String16(u"abc"), 0x439C2F4Bu);
-  EXPECT_EQ(FNV1_String32(U"abc"), 0x439C2F4Bu);
+  EXPECT_EQ(FNV1_String32(kAbc32), 0x439C2F4Bu);
+  const unsigned int lowerAb32[] = {'a', 'b', 0x100, 0};
+  EXPECT_EQ(FNV64_String32(kUpperAbc32, kFNV64InitialValue, kCharCaseFoldLower), FNV64_String32(lowerAb32));
   // Chaining.
   EXPECT_EQ(FNV1("bc", 2, FNV1("a", 1)), FNV1("abc", 3));
   EXPECT_EQ(FNV64("bc", 2, FNV64("a", 1)), FNV64("abc", 3));
