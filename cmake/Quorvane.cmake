@@ -65,10 +65,19 @@ function(qv_test name)
   endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_FOLDER}."
+    TEST_LIST ${name}_TESTS
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QV_SOURCE_DIR=${QV_ROOT};QV_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  # gtest_discover_tests flattens list-valued properties, so labels and the environment are set by a script that
+  # runs after discovery, on every test it found.
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake
+"foreach(test IN LISTS ${name}_TESTS)
+  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\"
+                       ENVIRONMENT \"QV_SOURCE_DIR=${QV_ROOT};QV_BINARY_DIR=${CMAKE_BINARY_DIR}\")
+endforeach()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
 endfunction()
 
 function(qv_tool name)
