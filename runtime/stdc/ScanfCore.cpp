@@ -722,14 +722,31 @@ int CoreT(ReadFunction reader, void* context, const C* format, va_list* args) {
           stop = true;
           break;
         }
-        int32_t taken = 0, index = 0;
+        // The width bounds the destination elements, so that width + 1 elements always suffice: a character that
+        // takes two 16-bit units or several UTF-8 bytes counts that many, and one that does not fit is given back.
+        auto unitsOf = [size](uint32_t code) -> int32_t {
+          if constexpr (std::is_same_v<C, char>) {
+            return (size == 2 && code >= 0xF0) ? 2 : 1;
+          } else {
+            if (size == 1) return code < 0x80 ? 1 : code < 0x800 ? 2 : (code < 0x10000 || code > 0x10FFFF) ? 3 : 4;
+            return (size == 2 && code >= 0x10000 && code <= 0x10FFFF) ? 2 : 1;
+          }
+        };
+        int32_t taken = 0, units = 0, index = 0;
         int32_t last = kReadError;
-        bool readAny = false;
-        while (taken < d.width) {
+        bool readAny = false, givenBack = false;
+        while (units < d.width) {
           last = in.Read();
           readAny = true;
           if (last == kReadError || !d.charBitmap.Get(static_cast<uint32_t>(last))) break;
           uint32_t code = static_cast<uint32_t>(last);
+          const int32_t need = unitsOf(code);
+          if (need > d.width - units) {
+            in.Unread(last);
+            givenBack = true;
+            break;
+          }
+          units += need;
           if constexpr (std::is_same_v<C, char>) {
             if (size != 1 && code >= 0x80) {
               // The lead of a UTF-8 sequence: its follow bytes are read without set or width test.
@@ -763,7 +780,7 @@ int CoreT(ReadFunction reader, void* context, const C* format, va_list* args) {
         }
         if (hardFailure) break;
         if (taken == 0) {
-          if (readAny) in.Unread(last);
+          if (readAny && !givenBack) in.Unread(last);
           if (store) stop = true;
           break;
         }
@@ -771,7 +788,7 @@ int CoreT(ReadFunction reader, void* context, const C* format, va_list* args) {
           StoreCharacter<C>(target, index, size == 1 ? 1 : size, 0);
           ++assigned;
         }
-        if (taken < d.width) in.Unread(last);
+        if (units < d.width && !givenBack) in.Unread(last);
         consumed += taken;
         ++completed;
         break;

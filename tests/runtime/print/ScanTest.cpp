@@ -130,6 +130,9 @@ TEST(Scan, CharacterStringAndSetConversions) {
   EXPECT_EQ(std::u16string(w), u"\u00e9t\u00e9");
   EXPECT_EQ(Sscanf("\xf0\x9f\x98\x80", "%ls", w), 1);  // a surrogate pair in 16-bit text
   EXPECT_EQ(std::u16string(w), u"\U0001F600");
+  // The width counts destination units: a pair that does not fit stays in the input.
+  EXPECT_EQ(Sscanf("a\xf0\x9f\x98\x80", "%2ls", w), 1);
+  EXPECT_EQ(std::u16string(w), u"a");
   EXPECT_EQ(Sscanf("ab\xc3", "%ls", w), -1);
   EXPECT_EQ(Sscanf("\xff", "%ls", w), -1);
 }
@@ -145,6 +148,10 @@ TEST(Scan, WideEntryPoints) {
   EXPECT_EQ(std::u16string(s16), u"w\u00e9");
   EXPECT_EQ(Sscanf(u"\u00e9", u"%hs", narrow), 1);  // 16-bit text stored as UTF-8
   EXPECT_STREQ(narrow, "\xc3\xa9");
+  int n = 0;
+  EXPECT_EQ(Sscanf(u"x\u00e9", u"%2hs%n", narrow, &n), 1);  // two bytes of room: the 'e' with accent stays
+  EXPECT_STREQ(narrow, "x");
+  EXPECT_EQ(n, 1);
   const unsigned int text32[] = {'4', '2', ' ', 0x1F600, 0};
   const unsigned int format32[] = {'%', 'd', ' ', '%', 's', 0};
   char16_t out16[4];
