@@ -39,12 +39,12 @@ bool Application::Shutdown() {
 }
 
 void Application::AddLifeCycleListener(ILifeCycleListener* listener) {
-    if (LifeCycle* lifeCycle = static_cast<LifeCycle*>(mLifeCycle))
+    if (LifeCycle* lifeCycle = dynamic_cast<LifeCycle*>(mLifeCycle))
         lifeCycle->AddLifeCycleListener(listener);
 }
 
 void Application::RemoveLifeCycleListener(ILifeCycleListener* listener) {
-    if (LifeCycle* lifeCycle = static_cast<LifeCycle*>(mLifeCycle))
+    if (LifeCycle* lifeCycle = dynamic_cast<LifeCycle*>(mLifeCycle))
         lifeCycle->RemoveLifeCycleListener(listener);
 }
 
