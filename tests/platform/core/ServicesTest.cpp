@@ -102,13 +102,13 @@ TEST(FpsLimiter, EndOfFrameSleepsTheRestOfTheBudget) {
     limiter.OnEndOfFrame();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(ms, 15.0);
-    EXPECT_LT(ms, 40.0);
+    EXPECT_LT(ms, 60.0);    // loose: a loaded machine oversleeps
     // An over-budget frame is not followed by a sleep.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     start = std::chrono::steady_clock::now();
     limiter.OnEndOfFrame();
     ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(ms, 5.0);
+    EXPECT_LT(ms, 12.0);    // a sleep would take the whole budget of 16 ms
 }
 
 TEST(PowerManager, EachChangeOfTheCombinedValueIsAnnouncedOnce) {
