@@ -126,9 +126,9 @@ bool GeneralAllocator::Shutdown() {
     }
     ZEMMutexLock(mpMutex);
     if (mbInitialized) {
-        mbInitialized = false;
         if (mbHaveFastChunks)
             ClearFastBins();
+        mbInitialized = false;
         while (mHeadCoreBlock.mpPrevCoreBlock != &mHeadCoreBlock) {
             CoreBlock* core = mHeadCoreBlock.mpPrevCoreBlock;
             UnlinkCoreBlock(core);
@@ -248,6 +248,11 @@ void GeneralAllocator::Lock(bool lock) {
         ZEMMutexLock(mpMutex);
     else
         ZEMMutexUnlock(mpMutex);
+}
+
+void GeneralAllocator::ResetLockAfterFork() {
+    if (mpMutex)
+        mpMutex = ZEMMutexCreate(mMutexData);
 }
 
 void* GeneralAllocator::AsInterface(uint32_t id) {

@@ -216,6 +216,9 @@ public:
     void SetOption(int option, int64_t value);
     void SetMallocFailureFunction(MallocFailureFunction function, void* context);
     void Lock(bool lock);
+    // In the child of a fork made while this thread held the lock (taken in a fork handler): the lock belongs to
+    // a thread that no longer exists, so it is made afresh.
+    void ResetLockAfterFork();
     void* AsInterface(uint32_t id);
 
     size_t GetUsableSize(const void* p);
@@ -415,6 +418,9 @@ protected:
     static void LocalChunkCopy(void* dest, const void* src, size_t n);
     static void LocalChunkClear(void* dest, size_t n);
     int CheckChunkCore(const Chunk* chunk);
+    static bool GetHeaderIsInCore(const CoreBlock* core, const void* chunk);
+    static int GetChunkInUseChecked(const CoreBlock* core, const Chunk* chunk);
+    bool GetLinkIsReadable(const Chunk* chunk) const;
     Chunk* GetFenceChunk(const CoreBlock* core) const {
         return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(const_cast<CoreBlock*>(core)) + core->mnSize -
                                         kDoubleFenceChunkSize);

@@ -234,7 +234,26 @@ bool GeneralAllocator::IsAddressHigh(const void* address) const {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Chunk checks
+// Chunk checks. They run on heaps that may be corrupted, so no word is read unless it lies inside a core.
+
+bool GeneralAllocator::GetHeaderIsInCore(const CoreBlock* core, const void* chunk) {
+    return core && Addr(chunk) >= Addr(core->mpFirstChunk) && Addr(chunk) + kDataPtrOffset <= Addr(core) + core->mnSize;
+}
+
+int GeneralAllocator::GetChunkInUseChecked(const CoreBlock* core, const Chunk* chunk) {
+    const size_t size = GetChunkSize(chunk);
+    const Chunk* next = GetChunkAtOffset(chunk, static_cast<ptrdiff_t>(size));
+    if (!size || !GetHeaderIsInCore(core, next))
+        return -1;
+    return (next->mnSize & kChunkFlagPrevInUse) ? 1 : 0;
+}
+
+bool GeneralAllocator::GetLinkIsReadable(const Chunk* chunk) const {
+    if (GetChunkIsListHead(chunk) || chunk == reinterpret_cast<const Chunk*>(mMMapListStorage))
+        return true;
+    const CoreBlock* core = FindCoreBlockForAddress(chunk);
+    return core && Addr(chunk) >= Addr(core->mpFirstChunk) && Addr(chunk) + sizeof(Chunk) <= Addr(core) + core->mnSize;
+}
 
 int GeneralAllocator::CheckChunkCore(const Chunk* chunk) {
     int errors = 0;
@@ -271,29 +290,27 @@ int GeneralAllocator::CheckChunk(const Chunk* chunk) {
         return 0;
     ++mnCheckChunkReentrancyCount;
     int errors = 0;
-    if (!GetChunkIsMMapped(chunk)) {
-        const CoreBlock* core = FindCoreBlockForAddress(chunk);
-        if (!core) {
+    const CoreBlock* core = FindCoreBlockForAddress(chunk);
+    if (!GetHeaderIsInCore(core, chunk)) {
+        ++errors; // outside every core (this heap never maps chunks of its own)
+    } else if (GetChunkIsMMapped(chunk)) {
+        ++errors;
+    } else {
+        const size_t size = GetChunkSize(chunk);
+        const uintptr_t coreEnd = Addr(core) + core->mnSize;
+        if (size == 0 || Addr(chunk) + size > coreEnd)
             ++errors;
-        } else {
-            const size_t size = GetChunkSize(chunk);
-            const uintptr_t coreEnd = Addr(core) + core->mnSize;
-            if (size == 0 || Addr(chunk) + size > coreEnd)
+        if (!errors && !GetPrevChunkIsInUse(chunk)) {
+            if (Addr(chunk) < Addr(core->mpFirstChunk) + chunk->mnPriorSize)
                 ++errors;
-            if (!errors && !GetPrevChunkIsInUse(chunk)) {
-                if (Addr(chunk) < Addr(core->mpFirstChunk) + chunk->mnPriorSize)
-                    ++errors;
-                else if (FindCoreBlockForAddress(GetPrevChunk(chunk)) != core)
-                    ++errors;
-            }
-            if (!errors && size >= kMinChunkSize && Addr(chunk) + size + kFenceChunkSize <= coreEnd &&
-                !GetChunkIsInUse(chunk) && GetNextChunk(chunk)->mnPriorSize != size)
+            else if (FindCoreBlockForAddress(GetPrevChunk(chunk)) != core)
                 ++errors;
         }
+        if (!errors && size >= kMinChunkSize && GetHeaderIsInCore(core, GetNextChunk(chunk)) &&
+            GetChunkInUseChecked(core, chunk) == 0 && GetNextChunk(chunk)->mnPriorSize != size)
+            ++errors;
         if (!errors)
             errors += CheckChunkCore(chunk);
-    } else {
-        ++errors;
     }
     --mnCheckChunkReentrancyCount;
     return errors;
@@ -303,8 +320,9 @@ int GeneralAllocator::CheckFreeChunk(const Chunk* chunk) {
     int errors = CheckChunk(chunk);
     if (errors)
         return errors;
+    const CoreBlock* core = FindCoreBlockForAddress(chunk);
     const size_t size = GetChunkSize(chunk);
-    if (GetChunkIsInUse(chunk))
+    if (GetChunkInUseChecked(core, chunk) != 0)
         ++errors;
     if (GetChunkIsMMapped(chunk))
         ++errors;
@@ -317,12 +335,17 @@ int GeneralAllocator::CheckFreeChunk(const Chunk* chunk) {
         ++errors;
     if (!GetIsMinAligned(GetDataPtrFromChunkPtr(chunk)))
         ++errors;
-    if (GetNextChunk(chunk)->mnPriorSize != size)
+    const Chunk* next = GetNextChunk(chunk);
+    if (!GetHeaderIsInCore(core, next))
+        return errors + 1;
+    if (next->mnPriorSize != size)
         ++errors;
     if (!GetPrevChunkIsInUse(chunk))
         ++errors;
-    if (chunk != mpTopChunk && !GetChunkIsInUse(GetNextChunk(chunk)))
+    if (chunk != mpTopChunk && GetChunkInUseChecked(core, next) != 1)
         ++errors;
+    if (!GetLinkIsReadable(chunk->mpNextChunk) || !GetLinkIsReadable(chunk->mpPrevChunk))
+        return errors + 1;
     if (chunk->mpNextChunk->mpPrevChunk != chunk)
         ++errors;
     if (chunk->mpPrevChunk->mpNextChunk != chunk)
@@ -338,8 +361,8 @@ int GeneralAllocator::CheckUsedChunk(const Chunk* chunk) {
     int errors = CheckChunk(chunk);
     if (errors || GetChunkIsMMapped(chunk))
         return errors;
-    if (!GetChunkIsInUse(chunk))
-        ++errors;
+    if (GetChunkInUseChecked(FindCoreBlockForAddress(chunk), chunk) != 1)
+        return errors + 1;
     if (!GetPrevChunkIsInUse(chunk)) {
         const Chunk* prev = GetPrevChunk(chunk);
         if (GetNextChunk(prev) != chunk)
@@ -499,9 +522,16 @@ int GeneralAllocator::CheckState(int level) {
                         previousSize = size;
                     }
                     // The in-use chunks behind a free chunk up to the next free chunk or fence.
-                    for (const Chunk* u = GetNextChunk(c); GetChunkSize(u) >= kMinChunkSize && u != mpTopChunk;
+                    const CoreBlock* core = FindCoreBlockForAddress(c);
+                    for (const Chunk* u = GetNextChunk(c);
+                         GetHeaderIsInCore(core, u) && GetChunkSize(u) >= kMinChunkSize && u != mpTopChunk;
                          u = GetNextChunk(u)) {
-                        if (!GetChunkIsInUse(u))
+                        const int inUse = GetChunkInUseChecked(core, u);
+                        if (inUse < 0) {
+                            ++errors;
+                            break;
+                        }
+                        if (!inUse)
                             break;
                         if (GetChunkIsFastBin(u))
                             continue;
@@ -553,9 +583,14 @@ bool GeneralAllocator::ValidateChunk(const void* chunkPtr, int) {
     ZEMAutoMutex lock(mpMutex);
     const Chunk* chunk = static_cast<const Chunk*>(chunkPtr);
     const size_t size = GetChunkSize(chunk);
-    if (size < kMinChunkSize || !FindCoreBlockForAddress(reinterpret_cast<const char*>(chunk) + size - 1))
+    const CoreBlock* core = FindCoreBlockForAddress(chunk);
+    if (size < kMinChunkSize || !GetHeaderIsInCore(core, chunk) ||
+        FindCoreBlockForAddress(reinterpret_cast<const char*>(chunk) + size - 1) != core)
         return false;
-    if (GetChunkIsInUse(chunk))
+    const int inUse = GetChunkInUseChecked(core, chunk);
+    if (inUse < 0)
+        return false;
+    if (inUse)
         return CheckUsedChunk(chunk) == 0;
     if (CheckFreeChunk(chunk))
         return false;

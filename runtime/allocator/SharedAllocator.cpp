@@ -28,6 +28,21 @@ pthread_mutex_t gRootCreation = PTHREAD_MUTEX_INITIALIZER;
 
 alignas(CoreAllocatorGeneral) unsigned char gDefaultAllocatorStorage[sizeof(CoreAllocatorGeneral)];
 
+// A fork must not happen while another thread is inside the root heap, or the child would find the heap locked
+// for good: the forking thread holds the lock across the fork.
+void LockRootForFork() {
+    if (GeneralAllocator* root = gpRootAllocator.load(std::memory_order_acquire))
+        root->Lock(true);
+}
+void UnlockRootInParent() {
+    if (GeneralAllocator* root = gpRootAllocator.load(std::memory_order_acquire))
+        root->Lock(false);
+}
+void ResetRootInChild() {
+    if (GeneralAllocator* root = gpRootAllocator.load(std::memory_order_acquire))
+        root->ResetLockAfterFork();
+}
+
 } // namespace
 
 bool InitSharedAllocator() {
@@ -43,6 +58,7 @@ bool InitSharedAllocator() {
         root->AddCore(nullptr, coreSize, false, false, nullptr, nullptr);
         gpRootAllocator.store(root, std::memory_order_release);
         gpGeneralAllocator = root;
+        pthread_atfork(LockRootForFork, UnlockRootInParent, ResetRootInChild);
         pthread_mutex_unlock(&gRootCreation);
         // Brings the global operators into use once; a fresh root heap keeps the block in its fast bins.
         ::operator delete(::operator new(1));

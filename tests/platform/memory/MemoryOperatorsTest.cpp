@@ -17,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using Qel::Allocator::GeneralAllocator;
 
 namespace {
@@ -111,6 +114,7 @@ TEST(MemoryOperators, AlignedForms) {
 }
 
 TEST(MemoryOperators, DeleteOfForeignMemoryGoesToTheCLibrary) {
+    SKIP_WITHOUT_OPERATORS();
     ::operator delete(nullptr);
     ::operator delete[](nullptr);
     void* p = std::malloc(100);
@@ -166,6 +170,7 @@ TEST(MemoryOperators, ListenersAreAcceptedAndIgnored) {
 }
 
 TEST(MemoryOperators, NothrowFormsReturnNullWhenTheHeapCannot) {
+    SKIP_WITHOUT_OPERATORS();
     EXPECT_EQ(::operator new(Opaque(~size_t(0) - 8), std::nothrow), nullptr);
     EXPECT_EQ(::operator new[](Opaque(size_t(1) << 60), std::nothrow), nullptr);
     EXPECT_EQ(::operator new(Opaque(size_t(1) << 60), std::align_val_t(64), std::nothrow), nullptr);
@@ -243,4 +248,38 @@ TEST(MemoryOperators, ThreadsChurnContainersAndHandBlocksOver) {
         th.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_TRUE(Root()->ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
+}
+
+// A child forked while other threads are inside the heap must still be able to allocate.
+TEST(MemoryOperators, ForkWhileOtherThreadsAllocate) {
+    SKIP_WITHOUT_OPERATORS();
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&stop, t] {
+            std::mt19937 rng(t);
+            while (!stop.load()) {
+                std::vector<std::string> strings;
+                for (int i = 0; i < 100; ++i)
+                    strings.emplace_back(rng() % 3000, 'f');
+            }
+        });
+    }
+    for (int i = 0; i < 20; ++i) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(10);
+            std::vector<std::string> strings;
+            for (int k = 0; k < 1000; ++k)
+                strings.emplace_back(static_cast<size_t>(k), 'c');
+            _exit(Root()->ValidateHeap(GeneralAllocator::kHeapValidationLevelBasic) ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << i << " status " << status;
+    }
+    stop = true;
+    for (auto& th : threads)
+        th.join();
 }

@@ -46,6 +46,30 @@ TEST(GeneralAllocatorValidation, CorruptedSizeWordIsDetected) {
     }
 }
 
+// Every single-bit flip of a size word, in any of several chunks, is found, and validating the damaged heap
+// never reads outside the heap's cores.
+TEST(GeneralAllocatorValidation, EverySizeBitFlipIsDetected) {
+    GeneralAllocator heap(nullptr, 0x10000);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 40; ++i)
+        blocks.push_back(heap.Malloc(static_cast<size_t>(i % 7) * 300 + 1));
+    for (int i = 0; i < 40; i += 4)
+        heap.Free(blocks[static_cast<size_t>(i)]);
+    heap.Malloc(9000);
+    ASSERT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
+    for (int victim = 1; victim < 40; victim += 3) {
+        Chunk* chunk = GeneralAllocator::GetChunkPtrFromDataPtr(blocks[static_cast<size_t>(victim)]);
+        for (size_t bit = 4; bit < 62; ++bit) {
+            const size_t saved = chunk->mnSize;
+            chunk->mnSize ^= size_t(1) << bit;
+            EXPECT_FALSE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull))
+                << "block " << victim << " bit " << bit;
+            chunk->mnSize = saved;
+        }
+    }
+    EXPECT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
+}
+
 TEST(GeneralAllocatorValidation, BrokenBinLinkIsDetected) {
     GeneralAllocator heap(nullptr, 0x10000);
     void* a = heap.Malloc(300);
