@@ -129,7 +129,8 @@ T* create_array(ICoreAllocator* allocator, size_t count, const char* name) {
     constexpr size_t header = detail::ArrayHeaderSize<T>();
     if (count > UINT32_MAX || count > (SIZE_MAX - header) / sizeof(T))
         return nullptr;
-    void* block = alignof(T) > sizeof(uint32_t)
+    // Blocks are 16-byte aligned, which serves every header up to 16 bytes; only wider types need the aligned form.
+    void* block = alignof(T) > 16
                       ? allocator->Alloc(header + count * sizeof(T), name, 0, static_cast<unsigned>(alignof(T)),
                                          static_cast<unsigned>(header))
                       : allocator->Alloc(header + count * sizeof(T), name, 0);

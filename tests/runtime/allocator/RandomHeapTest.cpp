@@ -133,7 +133,12 @@ void RunRandom(uint64_t seed, size_t operations, size_t validateEvery, int valid
 } // namespace
 
 TEST(GeneralAllocatorRandom, MillionOperationsAgainstShadowModel) {
-    RunRandom(0x5EED1234, 1000000, 10000, GeneralAllocator::kHeapValidationLevelFull);
+#if defined(QV_SANITIZER_THREAD) || defined(QV_SANITIZER_ADDRESS)
+    const size_t operations = 200000; // the instrumented heap is many times slower; the full run is the plain build's
+#else
+    const size_t operations = 1000000;
+#endif
+    RunRandom(0x5EED1234, operations, 10000, GeneralAllocator::kHeapValidationLevelFull);
 }
 
 TEST(GeneralAllocatorRandom, DetailedValidationEveryFewOperations) {
