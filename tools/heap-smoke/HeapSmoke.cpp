@@ -59,6 +59,19 @@ GLuint Compile(GLenum type, const char* source) {
     return shader;
 }
 
+// Bytes in the root heap's allocated blocks: what the driver keeps alive shows here, as every new of the process,
+// the driver's own C++ included, comes from the root heap.
+size_t AllocatedBytes(GeneralAllocator* root) {
+    size_t total = 0;
+    root->ReportHeap(
+        [](const GeneralAllocator::BlockInfo* info, void* context) {
+            *static_cast<size_t*>(context) += info->mnBlockSize;
+            return true;
+        },
+        &total, GeneralAllocator::kBlockTypeAllocated, false);
+    return total;
+}
+
 void Churn(unsigned seed) {
     std::mt19937 rng(seed);
     std::map<unsigned, std::string> map;
@@ -78,6 +91,7 @@ int main() {
     if (!root)
         return Fail("no root heap before main");
     const uint64_t before = root->GetOperationCount();
+    const size_t bytesBefore = AllocatedBytes(root);
 
     EGLDisplay display = OpenDisplay();
     if (display == EGL_NO_DISPLAY)
@@ -131,6 +145,9 @@ int main() {
         return Fail("wrong pixel drawn");
 
     const uint64_t driverOperations = root->GetOperationCount() - before;
+    const size_t driverBytes = AllocatedBytes(root) - bytesBefore;
+    if (driverBytes == 0)
+        return Fail("the driver allocated nothing from the root heap");
 
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < 4; ++t)
@@ -150,7 +167,8 @@ int main() {
     if (!root->ValidateHeap(GeneralAllocator::kHeapValidationLevelFull))
         return Fail("root heap does not validate");
     // Small blocks recycled by the operators' per-thread cache do not reach the heap and are not counted.
-    printf("heap-smoke: ok, %llu root heap operations up to the first frame, %llu in all\n",
-           static_cast<unsigned long long>(driverOperations), static_cast<unsigned long long>(operations));
+    printf("heap-smoke: ok, the context holds %zu bytes of the root heap; %llu root heap operations up to the first "
+           "frame, %llu in all\n",
+           driverBytes, static_cast<unsigned long long>(driverOperations), static_cast<unsigned long long>(operations));
     return 0;
 }
