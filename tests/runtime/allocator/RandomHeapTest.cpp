@@ -47,9 +47,12 @@ size_t RandomSize(std::mt19937_64& rng) {
     return 32768 + rng() % 600000;   // beyond the trim threshold, sometimes beyond a core increment
 }
 
-void RunRandom(uint64_t seed, size_t operations, size_t validateEvery, int validateLevel) {
+void RunRandom(uint64_t seed, size_t operations, size_t validateEvery, int validateLevel, bool oneBigCore = false) {
     GeneralAllocator heap;
-    heap.SetOption(GeneralAllocator::kOptionCoreIncrementSize, 0x100000); // more cores, more core paths
+    if (oneBigCore)
+        heap.AddCore(nullptr, 128 * 1024 * 1024); // the low/high split stays on throughout
+    else
+        heap.SetOption(GeneralAllocator::kOptionCoreIncrementSize, 0x100000); // more cores, more core paths
     std::mt19937_64 rng(seed);
     std::vector<Block> live;
     uint32_t nextId = 1;
@@ -67,7 +70,9 @@ void RunRandom(uint64_t seed, size_t operations, size_t validateEvery, int valid
             const unsigned kind = rng() % 10;
             size_t alignment = 16;
             if (kind < 6) {
-                b.p = static_cast<unsigned char*>(heap.Malloc(b.size, (rng() % 16 == 0) ? 1 : 0));
+                const int flags = (rng() % 16 == 0 ? GeneralAllocator::kAllocationFlagHigh : 0) |
+                                  (rng() % 32 == 0 ? GeneralAllocator::kAllocationFlagTopFirst : 0);
+                b.p = static_cast<unsigned char*>(heap.Malloc(b.size, flags));
             } else if (kind < 8) {
                 size_t count = 1 + rng() % 8;
                 size_t each = b.size / count;
@@ -79,9 +84,14 @@ void RunRandom(uint64_t seed, size_t operations, size_t validateEvery, int valid
             } else {
                 alignment = size_t(1) << (3 + rng() % 10);
                 const size_t offset = (rng() % 4 == 0) ? 16 * (rng() % 4) : 0;
-                const int flags = (rng() % 8 == 0) ? (GeneralAllocator::kAllocationFlagEndFit |
-                                                      GeneralAllocator::kAllocationFlagBestFit)
-                                                   : 0;
+                // Now and then the address-ordered search, for the low or the high half.
+                int flags = (rng() % 8 == 0) ? (GeneralAllocator::kAllocationFlagEndFit |
+                                                GeneralAllocator::kAllocationFlagBestFit)
+                                             : 0;
+                if (rng() % 4 == 0)
+                    flags |= GeneralAllocator::kAllocationFlagHigh;
+                if (rng() % 8 == 0)
+                    flags |= GeneralAllocator::kAllocationFlagLowestAddress;
                 b.p = static_cast<unsigned char*>(heap.MallocAligned(b.size, alignment, offset, flags));
                 ASSERT_NE(b.p, nullptr);
                 const size_t effective = alignment < 32 && offset == 0 ? 16 : (alignment < 32 ? 32 : alignment);
@@ -128,6 +138,9 @@ void RunRandom(uint64_t seed, size_t operations, size_t validateEvery, int valid
     heap.ClearCache();
     heap.TrimCore(0);
     EXPECT_TRUE(heap.GetCoreIsContiguous());
+    if (oneBigCore) {
+        EXPECT_NE(heap.GetHighFence(), nullptr);
+    }
 }
 
 } // namespace
@@ -144,4 +157,8 @@ TEST(GeneralAllocatorRandom, MillionOperationsAgainstShadowModel) {
 TEST(GeneralAllocatorRandom, DetailedValidationEveryFewOperations) {
     for (uint64_t seed : {1u, 2u, 3u})
         RunRandom(seed, 30000, 97, GeneralAllocator::kHeapValidationLevelDetail);
+}
+
+TEST(GeneralAllocatorRandom, LowAndHighHalvesOfOneCore) {
+    RunRandom(77, 200000, 5000, GeneralAllocator::kHeapValidationLevelFull, true);
 }
