@@ -65,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #define QV_T40 QV_T4, QV_T4, QV_T4, QV_T4, QV_T4, QV_T4, QV_T4, QV_T4, QV_T4, QV_T4
     Snprintf(out, data[0] >> 1, text.c_str(), 1.5, -2e300, 0.0, 1e-300, 3.25, -7.0, 1e22, 0.1, QV_T40);
     if (integers + doubles <= 9) OSnprintf(out, sizeof out, text.c_str(), 1.5, -2e300, 0.0, 1e-300, 3.25, -7.0, 1e22, 0.1, QV_T40);
+    // The same format in 16-bit units: the readers are one design, so the argument count holds.
+    std::u16string wide(text.begin(), text.end());
+    for (auto& u : wide) u = static_cast<unsigned char>(u);
+    static char16_t out16[256];
+    Snprintf(out16, data[0] >> 1, wide.c_str(), 1.5, -2e300, 0.0, 1e-300, 3.25, -7.0, 1e22, 0.1, QV_T40);
 #undef QV_T40
 #undef QV_T4
   } else {
