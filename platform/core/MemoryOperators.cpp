@@ -5,7 +5,7 @@
 // memory-operators object that the game and the programs wanting it link (QV_MEMORY_OPERATORS_OBJECT); in
 // every other library it is empty. Under AddressSanitizer the sanitizer's own operators stay in place.
 //
-// Small blocks pass through a per-thread cache in front of the root heap: a freed block of up to 128 bytes is
+// Small blocks pass through a per-thread cache in front of the root heap: a freed block of up to 1016 bytes is
 // kept by the freeing thread and handed out again by it without taking the heap's lock. To the heap a cached
 // block is simply in use. A thread's cache goes back to the heap when the thread ends.
 #if defined(QV_MEMORY_OPERATORS_OBJECT) && !defined(QV_SANITIZER_ADDRESS)
@@ -33,10 +33,17 @@ GeneralAllocator* Root() {
 // without the cache.
 #define QV_THREAD_CACHE 1
 
-constexpr size_t kCachedDataSize = 128;
-constexpr size_t kClassCount = (GeneralAllocator::kDataPtrOffset + kCachedDataSize + 15) / 16 - 1; // chunks 32..144
-constexpr unsigned kClassLimit = 64;
-constexpr unsigned kRefillCount = 8;
+constexpr size_t kCachedDataSize = 1016;
+constexpr size_t kClassCount = (GeneralAllocator::kSizeTypeSize + kCachedDataSize) / 16 - 1; // chunks 32..1024
+// Many of the smallest blocks, few of the larger ones: a thread keeps at most about 120 KiB.
+constexpr size_t kSmallClassChunkSize = 144;
+
+inline unsigned ClassLimit(size_t c) {
+    return (c + 2) * 16 <= kSmallClassChunkSize ? 64 : 8;
+}
+inline unsigned RefillCount(size_t c) {
+    return (c + 2) * 16 <= kSmallClassChunkSize ? 8 : 2;
+}
 
 struct ThreadCache {
     void* mHeads[kClassCount];
@@ -97,7 +104,7 @@ inline void* AllocateSmall(GeneralAllocator* root, size_t size) {
     root->Lock(true);
     void* result = root->MallocInternal(request, 0);
     if (result) {
-        for (unsigned i = 1; i < kRefillCount; ++i) {
+        for (unsigned i = 1, n = RefillCount(c); i < n; ++i) {
             void* p = root->MallocInternal(request, 0);
             if (!p)
                 break;
@@ -118,16 +125,17 @@ inline bool CacheSmall(GeneralAllocator* root, void* p, size_t chunkSize) {
     if (cache.mbDead)
         return false;
     const size_t c = ClassOfChunkSize(chunkSize);
-    if (cache.mCounts[c] >= kClassLimit) {
+    const unsigned limit = ClassLimit(c);
+    if (cache.mCounts[c] >= limit) {
         // Give half of the class back under one lock.
         root->Lock(true);
-        for (unsigned i = 0; i < kClassLimit / 2; ++i) {
+        for (unsigned i = 0; i < limit / 2; ++i) {
             void* q = cache.mHeads[c];
             cache.mHeads[c] = *static_cast<void**>(q);
             root->FreeInternal(q);
         }
         root->Lock(false);
-        cache.mCounts[c] -= kClassLimit / 2;
+        cache.mCounts[c] -= limit / 2;
     }
     *static_cast<void**>(p) = cache.mHeads[c];
     cache.mHeads[c] = p;
