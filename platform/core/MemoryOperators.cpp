@@ -35,11 +35,11 @@ GeneralAllocator* Root() {
 
 constexpr size_t kCachedDataSize = 1016;
 constexpr size_t kClassCount = (GeneralAllocator::kSizeTypeSize + kCachedDataSize) / 16 - 1; // chunks 32..1024
-// Many of the smallest blocks, few of the larger ones: a thread keeps at most about 120 KiB.
+// Many of the smallest blocks, few of the larger ones: a thread keeps at most about 180 KiB.
 constexpr size_t kSmallClassChunkSize = 144;
 
 inline unsigned ClassLimit(size_t c) {
-    return (c + 2) * 16 <= kSmallClassChunkSize ? 64 : 8;
+    return (c + 2) * 16 <= kSmallClassChunkSize ? 64 : 4;
 }
 inline unsigned RefillCount(size_t c) {
     return (c + 2) * 16 <= kSmallClassChunkSize ? 8 : 2;
