@@ -1,0 +1,191 @@
+// display-demo in a real X window: the clear colour in its screenshot, the rotated window with one resize
+// callback, and mouse input and window closing sent with xdotool.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string BuildDir() {
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    std::string path(self, length > 0 ? static_cast<size_t>(length) : 0);
+    std::string folder = path.substr(0, path.rfind('/'));
+    return folder.substr(0, folder.rfind('/'));
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class DemoRun {
+public:
+    explicit DemoRun(std::vector<std::string> arguments) {
+        char pattern[] = "/tmp/qv-display-demo-XXXXXX";
+        root = mkdtemp(pattern) ? pattern : "/tmp";
+        log = root + "/log";
+        std::string program = BuildDir() + "/bin/display-demo";
+        arguments.insert(arguments.begin(), program);
+        std::vector<char*> argv;
+        for (std::string& a : arguments)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        std::vector<std::string> env = {"QUORVANE_PPS_ROOT=" + root, "QUORVANE_APP_DIR=" + root + "/app/native/",
+                                        "QUORVANE_LAUNCH_COMMAND=", "PATH=/usr/bin:/bin",
+                                        std::string("DISPLAY=") + (getenv("DISPLAY") ? getenv("DISPLAY") : "")};
+        if (getenv("XAUTHORITY"))
+            env.push_back(std::string("XAUTHORITY=") + getenv("XAUTHORITY"));
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~DemoRun() {
+        if (pid > 0 && !ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        std::string command = "rm -rf '" + root + "'";
+        if (root.rfind("/tmp/qv-display-demo-", 0) == 0 && system(command.c_str()) != 0)
+            fprintf(stderr, "could not remove %s\n", root.c_str());
+    }
+    bool WaitFor(const std::string& marker, double seconds = 10) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Log().find(marker) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    int Wait(double seconds) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (pid > 0 && std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+    std::string Log() const { return ReadFile(log); }
+
+    pid_t pid = -1;
+    bool ended = false;
+    std::string root, log;
+};
+
+bool HaveDisplay() { return getenv("DISPLAY") && *getenv("DISPLAY"); }
+
+// Reads a PNG with libpng as 8-bit RGBA.
+bool ReadPng(const std::string& path, unsigned& width, unsigned& height, std::vector<unsigned char>& rgba) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    width = image.width;
+    height = image.height;
+    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+}
+
+TEST(DisplayDemo, ScreenshotHasTheClearColourAndRotationGivesOneResize) {
+    if (!HaveDisplay())
+        GTEST_SKIP() << "no X display";
+    struct Case {
+        std::vector<std::string> extra;
+        unsigned width, height;
+        unsigned char r, g, b;
+        const char* resizes;
+    } cases[] = {
+        {{"--color", "3366cc"}, 1024, 600, 0x33, 0x66, 0xcc, "0 resize callbacks"},
+        {{"--color", "ff8000", "--rotate", "90"}, 600, 1024, 0xff, 0x80, 0x00, "1 resize callbacks"},
+    };
+    for (const Case& c : cases) {
+        char pattern[] = "/tmp/qv-display-shot-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string shot = std::string(pattern) + "/shot.png";
+        std::vector<std::string> arguments = c.extra;
+        arguments.insert(arguments.end(), {"--screenshot", shot, "--exit-after-shot"});
+        DemoRun demo(arguments);
+        ASSERT_EQ(demo.Wait(30), 0) << demo.Log();
+        unsigned width = 0, height = 0;
+        std::vector<unsigned char> pixels;
+        ASSERT_TRUE(ReadPng(shot, width, height, pixels)) << demo.Log();
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        size_t different = 0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+            if (pixels[i] != c.r || pixels[i + 1] != c.g || pixels[i + 2] != c.b || pixels[i + 3] != 255)
+                ++different;
+        EXPECT_EQ(different, 0u);
+        EXPECT_NE(demo.Log().find(c.resizes), std::string::npos) << demo.Log();
+        if (c.height == 1024) {
+            EXPECT_NE(demo.Log().find("resize: 600x1024"), std::string::npos) << demo.Log();
+        }
+        remove(shot.c_str());
+        rmdir(pattern);
+    }
+}
+
+TEST(DisplayDemo, MouseInputArrivesAsPointerEventsAndClosingTheWindowEndsIt) {
+    if (!HaveDisplay())
+        GTEST_SKIP() << "no X display";
+    if (system("command -v xdotool > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xdotool";
+    DemoRun demo({});
+    ASSERT_TRUE(demo.WaitFor("touch: available")) << demo.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string window = "$(xdotool search --pid " + std::to_string(demo.pid) + " --name Quorvane | head -1)";
+    auto run = [](const std::string& command) {
+        EXPECT_EQ(system(command.c_str()), 0) << command;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    run("xdotool mousemove --window " + window + " 100 120 mousedown 1");
+    run("xdotool mousemove --window " + window + " 300 200");
+    run("xdotool mouseup 1");
+    ASSERT_TRUE(demo.WaitFor("pointer up:")) << demo.Log();
+    std::string log = demo.Log();
+    size_t down = log.find("pointer down: 1 100 120");
+    size_t move = log.find("pointer move: 1 300 200");
+    size_t up = log.find("pointer up: 1 300 200");
+    ASSERT_NE(down, std::string::npos) << log;
+    ASSERT_NE(move, std::string::npos) << log;
+    ASSERT_NE(up, std::string::npos) << log;
+    EXPECT_LT(down, move);
+    EXPECT_LT(move, up);
+    run("xdotool windowclose " + window);
+    EXPECT_EQ(demo.Wait(10), 0) << demo.Log();
+}
+
+} // namespace
