@@ -1,0 +1,34 @@
+#pragma once
+// Named records of bytes in the preferences store. Each record is guarded by a CRC-32 and a length ahead of the
+// payload, so that a damaged, truncated or foreign record is refused when it is loaded. Every save and erase
+// synchronises the store at once: a record is on disk when the call returns (or the call answers false).
+//
+// Record: u32 CRC-32 (seed 1) over the next 4 + L bytes, i32 L, L payload bytes.
+
+#include <cstdint>
+
+class QuorvanePreferences {
+public:
+    enum PreferenceVersion1Type { kPrefV1Data = 0, kPrefV1Bool = 1, kPrefV1Float = 2, kPrefV1Int = 3 };
+
+    static constexpr long kBufferSize = 3908;
+    static constexpr long kHeaderSize = 8;
+    static constexpr long kMaxPayload = kBufferSize - kHeaderSize;
+
+    static bool save(const char* key, const void* data, long length);
+    static bool erase(const char* key);
+    static bool exists(const char* key);
+    static bool load(const char* key, void* data, long length);
+    // On true *data is a new[] array the caller delete[]s.
+    static bool load(const char* key, char** data, long* length);
+    static void init();
+    static bool _load(const char* key, void* data, long capacity, long* length, PreferenceVersion1Type type);
+
+    static uint16_t g_PrefVersion;
+    static unsigned char m_buffer[kBufferSize];
+
+private:
+    // The stored bytes of key, or false when there are none.
+    static bool fetch(const char* key, const unsigned char** bytes, long* size, void** object);
+    static bool checkRecord(const unsigned char* bytes, long size);
+};

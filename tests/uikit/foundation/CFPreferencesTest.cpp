@@ -1,0 +1,245 @@
+#include "tests/uikit/foundation/PrefsTestDir.h"
+
+#include <csignal>
+#include <cstring>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+CFStringRef key(const char* k) { return CFStringCreateWithCString(nullptr, k, 0); }
+
+void setData(const char* k, const std::string& bytes) {
+    CFStringRef name = key(k);
+    CFDataRef value = CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), long(bytes.size()), nullptr);
+    CFPreferencesSetAppValueData(name, value, kCFPreferencesCurrentApplication);
+    CFRelease(value);
+    CFRelease(name);
+}
+
+void erase(const char* k) {
+    CFStringRef name = key(k);
+    CFPreferencesSetAppValueData(name, nullptr, kCFPreferencesCurrentApplication);
+    CFRelease(name);
+}
+
+// "absent", or the kind and bytes of the value.
+std::string get(const char* k) {
+    CFStringRef name = key(k);
+    CFTypeRef v = CFPreferencesCopyAppValue(name, kCFPreferencesCurrentApplication);
+    CFRelease(name);
+    std::string out = "absent";
+    if (auto* d = dynamic_cast<Kestrin::dData*>(v))
+        out = "data:" + std::string(static_cast<const char*>(d->bytes()), d->length());
+    else if (auto* s = dynamic_cast<Kestrin::dString*>(v))
+        out = "string:" + s->bytes();
+    CFRelease(v);
+    return out;
+}
+
+std::vector<unsigned char> record(int32_t type, const std::string& k, const std::string& v) {
+    std::vector<unsigned char> r;
+    auto u32 = [&r](uint32_t x) { for (int i = 0; i < 4; ++i) r.push_back(uint8_t(x >> (8 * i))); };
+    u32(uint32_t(16 + k.size() + v.size()));
+    u32(uint32_t(type));
+    u32(uint32_t(k.size()));
+    r.insert(r.end(), k.begin(), k.end());
+    u32(uint32_t(v.size()));
+    r.insert(r.end(), v.begin(), v.end());
+    return r;
+}
+
+std::vector<unsigned char> cat(std::initializer_list<std::vector<unsigned char>> parts) {
+    std::vector<unsigned char> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+} // namespace
+
+using CFPreferences = PrefsTestDir;
+
+TEST_F(CFPreferences, WorkedExampleRecordAndSingleRecordFile) {
+    EXPECT_EQ(get("ab"), "absent");
+    setData("ab", std::string("\x01\x02\x03", 3));
+    ASSERT_TRUE(CFPreferencesAppSynchronize(nullptr));
+    const std::vector<unsigned char> expected = {0x15, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0x61, 0x62, 3, 0, 0, 0, 1, 2, 3};
+    EXPECT_EQ(fileBytes(), expected);
+    restart();
+    EXPECT_EQ(get("ab"), std::string("data:\x01\x02\x03", 8));
+}
+
+TEST_F(CFPreferences, EmptyErasedAndNumberValuesLeaveNoRecord) {
+    setData("empty", "");
+    setData("gone", "x");
+    erase("gone");
+    setData("num", "old");
+    CFStringRef n = key("num");
+    CFPreferencesSetAppValueNumber(n, nullptr, nullptr);
+    CFRelease(n);
+    EXPECT_EQ(get("empty"), "data:");
+    EXPECT_EQ(get("gone"), "absent");
+    EXPECT_EQ(get("num"), "absent");
+    setData("keep", "k");
+    ASSERT_TRUE(CFPreferencesAppSynchronize(nullptr));
+    EXPECT_EQ(fileBytes(), record(0, "keep", "k"));
+    restart();
+    EXPECT_EQ(get("empty"), "absent");
+}
+
+TEST_F(CFPreferences, StringsOrderAndReplacement) {
+    std::string text = "hello";
+    CFStringRef s = key("s");
+    CFPreferencesSetAppValueString(s, &text, nullptr);
+    CFRelease(s);
+    setData("b\xff", "2");
+    setData("b", "1");
+    setData("a", "first");
+    setData("a", "0");
+    ASSERT_TRUE(CFPreferencesAppSynchronize(nullptr));
+    // Unsigned byte order, prefix first; one record per key.
+    EXPECT_EQ(fileBytes(), cat({record(0, "a", "0"), record(0, "b", "1"), record(0, "b\xff", "2"), record(1, "s", "hello")}));
+    restart();
+    EXPECT_EQ(get("s"), "string:hello");
+}
+
+TEST_F(CFPreferences, ReadingKeepsUnknownTypesDropsNoneTypeAndSurvivesDamage) {
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> file;
+        std::vector<std::string> present;  // key=value read back as data
+        std::vector<unsigned char> rewritten;
+    };
+    auto good = record(0, "a", "1");
+    auto typeTwo = record(2, "n", "\x05");
+    auto noneType = record(-1, "z", "q");
+    auto zeroKey = record(0, "", "v");
+    auto hugeKey = record(0, "k", "v");
+    hugeKey[8] = 0x00; hugeKey[9] = 0x10;  // K = 4096, beyond the record
+    auto sizeLie = record(0, "m", "vv");
+    sizeLie[13] = 9;                        // V disagrees with L
+    auto cut = record(0, "c", "value");
+    cut.resize(cut.size() - 2);
+    std::vector<Case> cases = {
+        {"unknown type kept", cat({good, typeTwo}), {"a=1"}, cat({good, typeTwo})},
+        {"type -1 dropped", cat({noneType, good}), {"a=1"}, good},
+        {"truncated tail", cat({good, cut}), {"a=1"}, good},
+        {"key length 0 skipped", cat({zeroKey, good}), {"a=1"}, good},
+        {"key beyond record skipped", cat({hugeKey, good}), {"a=1"}, good},
+        {"value size lie skipped", cat({sizeLie, good}), {"a=1"}, good},
+        {"length below header", cat({good, {3, 0, 0, 0, 1, 2, 3, 4}}), {"a=1"}, good},
+        {"trailing bytes", cat({good, {1, 2}}), {"a=1"}, good},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        writeFile(c.file);
+        for (const auto& kv : c.present) EXPECT_EQ(get(kv.substr(0, 1).c_str()), "data:" + kv.substr(2));
+        EXPECT_EQ(get("n"), "absent");
+        EXPECT_EQ(get("z"), "absent");
+        ASSERT_TRUE(CFPreferencesAppSynchronize(nullptr));
+        EXPECT_EQ(fileBytes(), c.rewritten);
+    }
+}
+
+TEST_F(CFPreferences, FailedSynchroniseKeepsTheOldFileAndTheValues) {
+    setData("a", "old");
+    ASSERT_TRUE(CFPreferencesAppSynchronize(nullptr));
+    const auto before = fileBytes();
+    // The new file cannot be created beside the old one.
+    ASSERT_EQ(mkdir("data/PrefCurApp.bin.new", 0755), 0);
+    ASSERT_EQ(mkdir("data/PrefCurApp.bin.new/x", 0755), 0);
+    setData("a", "new");
+    EXPECT_FALSE(CFPreferencesAppSynchronize(nullptr));
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(get("a"), "data:new");
+    ASSERT_EQ(std::system("rm -rf data/PrefCurApp.bin.new"), 0);
+    EXPECT_TRUE(CFPreferencesAppSynchronize(nullptr));
+    restart();
+    EXPECT_EQ(get("a"), "data:new");
+}
+
+TEST_F(CFPreferences, FullDiskIsReportedAndTheOldFileStays) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    setData("a", "old");
+    ASSERT_TRUE(CFPreferencesAppSynchronize(nullptr));
+    const auto before = fileBytes();
+    ASSERT_EQ(symlink("/dev/full", "data/PrefCurApp.bin.new"), 0);
+    setData("a", "new");
+    EXPECT_FALSE(CFPreferencesAppSynchronize(nullptr));
+    EXPECT_EQ(fileBytes(), before);
+}
+
+TEST_F(CFPreferences, KilledDuringSynchroniseLeavesAReadableFile) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20; ++round) {
+        restart();
+        unlink("data/PrefCurApp.bin");
+        int pipeFd[2];
+        ASSERT_EQ(pipe(pipeFd), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFd[0]);
+            shutdown_CPreferences();
+            std::string big(2000, 'x');
+            for (uint32_t i = 1;; ++i) {
+                for (int k = 0; k < 30; ++k) setData(("slot" + std::to_string(k)).c_str(), big + std::to_string(i));
+                setData("counter", std::to_string(i));
+                if (!CFPreferencesAppSynchronize(nullptr)) _exit(3);
+                if (write(pipeFd[1], &i, sizeof i) != sizeof i) _exit(4);
+            }
+        }
+        close(pipeFd[1]);
+        usleep(1000 + rng() % 40000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        uint32_t acked = 0, v;
+        while (read(pipeFd[0], &v, sizeof v) == sizeof v) acked = v;
+        close(pipeFd[0]);
+        restart();
+        std::string counter = get("counter");
+        if (acked == 0 && counter == "absent") continue;
+        ASSERT_EQ(counter.rfind("data:", 0), 0u) << counter;
+        const uint32_t stored = uint32_t(std::stoul(counter.substr(5)));
+        // The child may have renamed one more file than it reported.
+        EXPECT_TRUE(stored == acked || stored == acked + 1) << stored << " vs " << acked;
+        for (int k = 0; k < 30; ++k)
+            EXPECT_EQ(get(("slot" + std::to_string(k)).c_str()), "data:" + std::string(2000, 'x') + std::to_string(stored));
+    }
+}
+
+TEST(CFObjects, RetainReleaseAndStubs) {
+    CFStringRef s = CFStringCreateWithCString(nullptr, "abc", 0);
+    EXPECT_EQ(s->retainCount(), 1);
+    EXPECT_EQ(CFRetain(s), s);
+    EXPECT_EQ(s->retainCount(), 2);
+    CFRelease(s);
+    EXPECT_EQ(s->retainCount(), 1);
+    CFRelease(s);  // deallocated; ASan would report a leak otherwise
+    CFRelease(nullptr);
+    EXPECT_EQ(CFRetain(nullptr), nullptr);
+    EXPECT_EQ(CFPreferencesCopyAppValue(nullptr, nullptr), nullptr);
+    unsigned char bytes[3] = {1, 2, 3};
+    CFDataRef d = CFDataCreateWithBytesNoCopy(nullptr, bytes, 3, nullptr);
+    EXPECT_EQ(d->bytes(), bytes);
+    EXPECT_EQ(CFDataGetLength(d), 3);
+    CFRelease(d);
+    char buf[4] = "zz";
+    EXPECT_FALSE(CFStringGetCString(nullptr, buf, 4, 0));
+    EXPECT_STREQ(buf, "zz");
+}
+
+TEST(CFClock, ElapsedAndCalendarTime) {
+    const double first = CFAbsoluteTimeGetCurrent();
+    EXPECT_LT(first, 1.0);
+    usleep(200000);
+    const double later = CFAbsoluteTimeGetCurrent();
+    EXPECT_GT(later - first, 0.15);
+    EXPECT_LT(later - first, 5.0);
+    const double save = CFAbsoluteTimeGetSaveTime();
+    EXPECT_EQ(save, double(int64_t(save)));
+    EXPECT_NEAR(save, double(time(nullptr)), 2.0);
+}

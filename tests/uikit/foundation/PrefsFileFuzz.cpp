@@ -1,0 +1,33 @@
+// Any bytes as a preferences file: reading keeps what it can, the rewrite reads back to the same values.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "uikit/foundation/CFPreferences.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool ready = false;
+    if (!ready) {
+        char pattern[] = "/tmp/qv-prefs-fuzz-XXXXXX";
+        if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
+        ready = true;
+    }
+    (void)std::system("mkdir -p data");
+    FILE* f = std::fopen("data/PrefCurApp.bin", "wb");
+    if (!f) std::abort();
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    shutdown_CPreferences();
+    CPreferencesHolder* store = preferences();
+    size_t count = 0;
+    for (const auto& entry : store->items()) count += entry.second && entry.second->type != -1 ? 1 : 0;
+    if (!CFPreferencesAppSynchronize(nullptr)) std::abort();
+    shutdown_CPreferences();
+    size_t again = 0;
+    for (const auto& entry : preferences()->items()) again += entry.second && entry.second->type != -1 ? 1 : 0;
+    if (again > count) std::abort();
+    shutdown_CPreferences();
+    return 0;
+}

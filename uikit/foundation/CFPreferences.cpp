@@ -1,0 +1,360 @@
+#include "uikit/foundation/CFPreferences.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+const CFStringRef kCFPreferencesCurrentApplication = nullptr;
+
+namespace {
+
+CPreferencesHolder* _g_pref_holder = nullptr;
+
+constexpr uint32_t kMaxKeyLength = 255;
+constexpr uint32_t kRecordOverhead = 16;
+const char kDataFolder[] = "data/";
+const char kDefaultName[] = "PrefCurApp";
+
+void logLine(const char* what, const std::string& path, unsigned long offset) {
+    std::fprintf(stderr, "preferences: %s in %s at byte %lu\n", what, path.c_str(), offset);
+}
+
+uint32_t getU32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void putU32(std::vector<unsigned char>& out, uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+    out.push_back(uint8_t(v >> 16));
+    out.push_back(uint8_t(v >> 24));
+}
+
+bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            logLine("read error", path, out.size());
+            break; // keep what was read: the records before the error are sound
+        }
+        if (n == 0) break;
+        out.insert(out.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    return true;
+}
+
+bool writeAll(int fd, const unsigned char* p, size_t n) {
+    while (n) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (w == 0) return false;
+        p += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+// The folder of the file, so that the rename itself reaches the disk.
+void syncParentFolder(const std::string& path) {
+    std::string::size_type slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash ? slash : 1);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+// --- items ---
+
+CPreferencesHolder::TPreferencesItem::TPreferencesItem(const void* source, int32_t sz, int32_t tp) : type(tp) {
+    if (source && sz > 0) {
+        data = static_cast<unsigned char*>(std::malloc(size_t(sz)));
+        if (data) {
+            std::memcpy(data, source, size_t(sz));
+            size = sz;
+        }
+    }
+}
+
+CPreferencesHolder::TPreferencesItem::~TPreferencesItem() { std::free(data); }
+
+// --- holder ---
+
+CPreferencesHolder::~CPreferencesHolder() {
+    for (auto& entry : m_items) delete entry.second;
+}
+
+void CPreferencesHolder::openFile(const char* name) {
+    if (m_initialized) return;
+    m_initialized = readFile(name);
+}
+
+CFTypeRef CPreferencesHolder::valueForKey(const char* key) const {
+    if (!key) return nullptr;
+    auto it = m_items.find(key);
+    if (it == m_items.end()) return nullptr;
+    return plistValueForItem(it->second);
+}
+
+void CPreferencesHolder::setValueForKey(const char* key, CFTypeRef value, int32_t type) {
+    if (!key) return;
+    TPreferencesItem* item = newItemForValueAndType(value, type);
+    auto it = m_items.find(key);
+    if (it != m_items.end()) {
+        delete it->second;
+        it->second = item;
+    } else {
+        m_items.emplace(key, item);
+    }
+}
+
+CPreferencesHolder::TPreferencesItem* CPreferencesHolder::newItemForValueAndType(CFTypeRef value, int32_t type) {
+    if (!value) return new TPreferencesItem(nullptr, 0, kTypeNone);
+    if (type == kTypeData) {
+        auto* data = static_cast<Kestrin::dData*>(value);
+        if (data->length() > 0x7fffffffUL) return nullptr;
+        return new TPreferencesItem(data->bytes(), int32_t(data->length()), kTypeData);
+    }
+    if (type == kTypeString) {
+        auto* text = static_cast<Kestrin::dString*>(value);
+        if (text->length() > 0x7fffffffUL) return nullptr;
+        return new TPreferencesItem(text->cString(), int32_t(text->length()), kTypeString);
+    }
+    return nullptr;
+}
+
+CFTypeRef CPreferencesHolder::plistValueForItem(const TPreferencesItem* item) {
+    if (!item) return nullptr;
+    if (item->type == kTypeData) return (new Kestrin::dData)->initWithBytes(item->data, static_cast<unsigned long>(item->size));
+    if (item->type == kTypeString)
+        return (new Kestrin::dString)->initWithBytes(reinterpret_cast<const char*>(item->data),
+                                                      static_cast<unsigned long>(item->size));
+    return nullptr;
+}
+
+bool CPreferencesHolder::readFile(const char* name) {
+    CFStringRef path = getAppPreferencesFile(name);
+    m_path = path->cString();
+    path->release();
+
+    std::vector<unsigned char> file;
+    if (!readWholeFile(m_path, file)) return false;
+
+    const size_t total = file.size();
+    size_t pos = 0;
+    bool damaged = false;
+    while (total - pos >= 4) {
+        const uint32_t length = getU32(&file[pos]);
+        const size_t left = total - pos;
+        if (length < kRecordOverhead + 1 || length > left) {
+            // Without a trustworthy length there is no next record to go on with.
+            logLine(length > left ? "truncated record" : "bad record length", m_path, pos);
+            damaged = true;
+            break;
+        }
+        const unsigned char* rec = &file[pos];
+        const int32_t type = int32_t(getU32(rec + 4));
+        const uint32_t keyLength = getU32(rec + 8);
+        if (keyLength == 0 || keyLength > kMaxKeyLength || keyLength > length - kRecordOverhead) {
+            logLine("bad key length, record skipped", m_path, pos);
+            damaged = true;
+            pos += length;
+            continue;
+        }
+        const uint32_t valueSize = getU32(rec + 12 + keyLength);
+        if (uint64_t(valueSize) + keyLength + kRecordOverhead != length) {
+            logLine("value size disagrees with the record length, record skipped", m_path, pos);
+            damaged = true;
+            pos += length;
+            continue;
+        }
+        std::string key(reinterpret_cast<const char*>(rec + 12), keyLength);
+        if (key.find('\0') != std::string::npos) {
+            logLine("key holds a NUL, record skipped", m_path, pos);
+            damaged = true;
+            pos += length;
+            continue;
+        }
+        TPreferencesItem* item = nullptr;
+        if (valueSize != 0 && type != kTypeNone) {
+            item = new TPreferencesItem(rec + 16 + keyLength, int32_t(valueSize), type);
+            if (!item->data) {
+                logLine("value cannot be allocated, record skipped", m_path, pos);
+                delete item;
+                item = nullptr;
+            }
+        }
+        auto it = m_items.find(key);
+        if (it != m_items.end()) {
+            delete it->second;
+            it->second = item;
+        } else {
+            m_items.emplace(std::move(key), item);
+        }
+        pos += length;
+    }
+    if (!damaged && pos != total) {
+        logLine("trailing bytes ignored", m_path, pos);
+        damaged = true;
+    }
+    if (damaged) {
+        // The next synchronise writes only the good records: keep the damaged file for inspection.
+        std::string bad = m_path + ".bad";
+        int fd = ::open(bad.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            if (!writeAll(fd, file.data(), file.size())) logLine("cannot keep a copy of the damaged file", bad, 0);
+            ::close(fd);
+        }
+    }
+    return true;
+}
+
+bool CPreferencesHolder::swapFile() {
+    if (m_path.empty()) {
+        CFStringRef path = getAppPreferencesFile(nullptr);
+        m_path = path->cString();
+        path->release();
+    }
+    std::vector<unsigned char> out;
+    for (const auto& entry : m_items) {
+        const TPreferencesItem* item = entry.second;
+        if (!item || !item->data || item->size <= 0 || item->type == kTypeNone) continue;
+        const uint32_t keyLength = uint32_t(std::strlen(entry.first.c_str()));
+        const uint32_t valueSize = uint32_t(item->size);
+        putU32(out, valueSize + keyLength + kRecordOverhead);
+        putU32(out, uint32_t(item->type));
+        putU32(out, keyLength);
+        out.insert(out.end(), entry.first.begin(), entry.first.begin() + keyLength);
+        putU32(out, valueSize);
+        out.insert(out.end(), item->data, item->data + valueSize);
+    }
+
+    std::string::size_type slash = m_path.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        std::string folder = m_path.substr(0, slash);
+        if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+            logLine("cannot create the data folder", folder, 0);
+            return false;
+        }
+    }
+    const std::string temp = m_path + ".new";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        logLine("cannot open for writing", temp, 0);
+        return false;
+    }
+    bool ok = writeAll(fd, out.data(), out.size());
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), m_path.c_str()) != 0) ok = false;
+    if (!ok) {
+        logLine("write failed, the previous file is kept", m_path, 0);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncParentFolder(m_path);
+    m_initialized = true;
+    return true;
+}
+
+CPreferencesHolder* preferences() {
+    if (!_g_pref_holder) _g_pref_holder = new CPreferencesHolder;
+    if (!_g_pref_holder->initialized()) _g_pref_holder->openFile(nullptr);
+    return _g_pref_holder;
+}
+
+void shutdown_CPreferences() {
+    delete _g_pref_holder;
+    _g_pref_holder = nullptr;
+}
+
+CFStringRef getAppPreferencesFile(const char* name) {
+    std::string path = kDataFolder;
+    path += name ? name : kDefaultName;
+    path += ".bin";
+    return (new Kestrin::dString)->initWithCString(path.c_str());
+}
+
+// --- preference functions ---
+
+void _doPreferencesSetAppValueString(CFStringRef key, CFTypeRef value, CFStringRef, int32_t type) {
+    if (!key) return;
+    preferences()->setValueForKey(key->cString(), value, type);
+}
+
+void CFPreferencesSetAppValueData(CFStringRef key, CFDataRef value, CFStringRef app) {
+    _doPreferencesSetAppValueString(key, value, app, CPreferencesHolder::kTypeData);
+}
+
+void CFPreferencesSetAppValueString(CFStringRef key, const std::string* value, CFStringRef app) {
+    if (!value) {
+        _doPreferencesSetAppValueString(key, nullptr, app, CPreferencesHolder::kTypeString);
+        return;
+    }
+    Kestrin::dString* text = (new Kestrin::dString)->initWithBytes(value->data(), value->size());
+    _doPreferencesSetAppValueString(key, text, app, CPreferencesHolder::kTypeString);
+    text->release();
+}
+
+void CFPreferencesSetAppValueNumber(CFStringRef key, CFTypeRef value, CFStringRef app) {
+    // Numbers are not kept: the key is left without a value.
+    static Kestrin::dString placeholder;
+    _doPreferencesSetAppValueString(key, value ? value : &placeholder, app, CPreferencesHolder::kTypeNumber);
+}
+
+void CFPreferencesSetAppValue(CFStringRef, CFTypeRef, CFStringRef) {}
+void CFPreferencesSetAppValueDate(CFStringRef, CFTypeRef, CFStringRef) {}
+
+CFTypeRef CFPreferencesCopyAppValue(CFStringRef key, CFStringRef) {
+    if (!key) return nullptr;
+    return preferences()->valueForKey(key->cString());
+}
+
+bool CFPreferencesAppSynchronize(CFStringRef) { return preferences()->synchronize(); }
+
+// --- objects ---
+
+CFTypeRef CFRetain(CFTypeRef object) { return object ? object->retain() : nullptr; }
+void CFRelease(CFTypeRef object) {
+    if (object) object->release();
+}
+CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* text, uint32_t) {
+    return (new Kestrin::dString)->initWithCString(text);
+}
+CFDataRef CFDataCreateWithBytesNoCopy(CFAllocatorRef, const unsigned char* bytes, long length, CFAllocatorRef) {
+    return (new Kestrin::dData)
+        ->initWithBytesNoCopy(const_cast<unsigned char*>(bytes), length > 0 ? static_cast<unsigned long>(length) : 0UL, false);
+}
+long CFDataGetLength(CFDataRef data) { return data ? long(data->length()) : 0; }
+bool CFStringGetCString(CFStringRef, char*, long, uint32_t) { return false; }
+bool CFBooleanGetValue(CFTypeRef) { return false; }
+CFStringRef __CFStringMakeConstantString(const char*) { return nullptr; }
+CFTypeRef CFNumberCreate(CFAllocatorRef, long, const void*) { return nullptr; }
+bool CFNumberGetValue(CFTypeRef, long, void*) { return false; }
+
+// --- clocks ---
+
+CFAbsoluteTime CFAbsoluteTimeGetCurrent() {
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+CFAbsoluteTime CFAbsoluteTimeGetSaveTime() { return double(std::time(nullptr)); }

@@ -1,0 +1,97 @@
+#pragma once
+// The toolkit's preference calls over one persistent key/value store. Every value lives in memory in one ordered
+// map; synchronising writes all of them into "PrefCurApp.bin" in the writable data folder ("data/").
+//
+// The file is a sequence of records, little-endian: u32 length L (16 + K + V), i32 type, u32 K, K key bytes,
+// u32 V, V value bytes. Records are written in ascending key order.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "uikit/foundation/dData.h"
+#include "uikit/foundation/dString.h"
+
+typedef Kestrin::dObject* CFTypeRef;
+typedef Kestrin::dString* CFStringRef;
+typedef Kestrin::dData* CFDataRef;
+typedef const void* CFAllocatorRef;
+typedef double CFAbsoluteTime;
+
+extern const CFStringRef kCFPreferencesCurrentApplication;
+
+class CPreferencesHolder {
+public:
+    enum ValueType : int32_t { kTypeNone = -1, kTypeData = 0, kTypeString = 1, kTypeNumber = 2 };
+
+    struct TPreferencesItem {
+        TPreferencesItem(const void* source, int32_t size, int32_t type);
+        ~TPreferencesItem();
+        TPreferencesItem(const TPreferencesItem&) = delete;
+        TPreferencesItem& operator=(const TPreferencesItem&) = delete;
+
+        unsigned char* data = nullptr;
+        int32_t size = 0;
+        int32_t type = kTypeNone;
+    };
+
+    // Keys compare as unsigned bytes; a prefix sorts first (std::string's order on char_traits<char>).
+    typedef std::map<std::string, TPreferencesItem*> ItemMap;
+
+    CPreferencesHolder() = default;
+    ~CPreferencesHolder();
+    CPreferencesHolder(const CPreferencesHolder&) = delete;
+    CPreferencesHolder& operator=(const CPreferencesHolder&) = delete;
+
+    void openFile(const char* name);
+    bool initialized() const { return m_initialized; }
+    bool synchronize() { return swapFile(); }
+    // A new object owned by the caller, or null.
+    CFTypeRef valueForKey(const char* key) const;
+    void setValueForKey(const char* key, CFTypeRef value, int32_t type);
+
+    static TPreferencesItem* newItemForValueAndType(CFTypeRef value, int32_t type);
+    static CFTypeRef plistValueForItem(const TPreferencesItem* item);
+
+    bool readFile(const char* name);
+    // Writes a new file beside the old one, checks every write, flushes it to disk and renames it over the old
+    // one. On any failure the old file is left as it was and the result is false.
+    bool swapFile();
+
+    const ItemMap& items() const { return m_items; }
+    const std::string& path() const { return m_path; }
+
+private:
+    ItemMap m_items;
+    std::string m_path;
+    bool m_initialized = false;
+};
+
+CPreferencesHolder* preferences();
+void shutdown_CPreferences();
+// Autoreleasing is not available here: the caller owns the result (count 1).
+CFStringRef getAppPreferencesFile(const char* name);
+
+void CFPreferencesSetAppValueData(CFStringRef key, CFDataRef value, CFStringRef app);
+void CFPreferencesSetAppValueString(CFStringRef key, const std::string* value, CFStringRef app);
+void CFPreferencesSetAppValueNumber(CFStringRef key, CFTypeRef value, CFStringRef app);
+void CFPreferencesSetAppValue(CFStringRef key, CFTypeRef value, CFStringRef app);
+void CFPreferencesSetAppValueDate(CFStringRef key, CFTypeRef value, CFStringRef app);
+void _doPreferencesSetAppValueString(CFStringRef key, CFTypeRef value, CFStringRef app, int32_t type);
+CFTypeRef CFPreferencesCopyAppValue(CFStringRef key, CFStringRef app);
+bool CFPreferencesAppSynchronize(CFStringRef app);
+
+CFTypeRef CFRetain(CFTypeRef object);
+void CFRelease(CFTypeRef object);
+CFStringRef CFStringCreateWithCString(CFAllocatorRef allocator, const char* text, uint32_t encoding);
+CFDataRef CFDataCreateWithBytesNoCopy(CFAllocatorRef allocator, const unsigned char* bytes, long length,
+                                      CFAllocatorRef deallocator);
+long CFDataGetLength(CFDataRef data);
+bool CFStringGetCString(CFStringRef string, char* buffer, long size, uint32_t encoding);
+bool CFBooleanGetValue(CFTypeRef boolean);
+CFStringRef __CFStringMakeConstantString(const char* text);
+CFTypeRef CFNumberCreate(CFAllocatorRef allocator, long type, const void* value);
+bool CFNumberGetValue(CFTypeRef number, long type, void* value);
+
+CFAbsoluteTime CFAbsoluteTimeGetCurrent();
+CFAbsoluteTime CFAbsoluteTimeGetSaveTime();
