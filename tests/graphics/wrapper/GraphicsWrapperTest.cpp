@@ -6,7 +6,10 @@
 #include <EGL/egl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -345,9 +348,19 @@ TEST(GraphicsInterface, DirectScreenAccessAnswersNoName) {
 class PassThrough : public ::testing::Test {
 protected:
     void SetUp() override {
-        display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-        if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
-            GTEST_SKIP() << "no EGL display";
+        // A just-started X server can refuse the first connection; a display that stays unusable is a failure.
+        for (int attempt = 0; attempt < 5 && display == EGL_NO_DISPLAY; ++attempt) {
+            display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+            if (display != EGL_NO_DISPLAY && !eglInitialize(display, nullptr, nullptr))
+                display = EGL_NO_DISPLAY;
+            if (display == EGL_NO_DISPLAY)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        if (display == EGL_NO_DISPLAY) {
+            if (getenv("DISPLAY"))
+                FAIL() << "EGL cannot be initialised on the X display";
+            GTEST_SKIP() << "no X display";
+        }
         eglBindAPI(EGL_OPENGL_ES_API);
         const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
         EGLConfig config = nullptr;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -72,9 +75,20 @@ TEST(EglConfig, ScreenFormatOfAConfiguration) {
 }
 
 TEST(EglConfig, TheDriversChoiceHasADepthBufferAndAFormatTextStays) {
-    EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
-        GTEST_SKIP() << "no EGL display";
+    EGLDisplay display = EGL_NO_DISPLAY;
+    // A just-started X server can refuse the first connection; a display that stays unusable is a failure.
+    for (int attempt = 0; attempt < 5 && display == EGL_NO_DISPLAY; ++attempt) {
+        display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        if (display != EGL_NO_DISPLAY && !eglInitialize(display, nullptr, nullptr))
+            display = EGL_NO_DISPLAY;
+        if (display == EGL_NO_DISPLAY)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (display == EGL_NO_DISPLAY) {
+        if (getenv("DISPLAY"))
+            FAIL() << "EGL cannot be initialised on the X display";
+        GTEST_SKIP() << "no X display";
+    }
     eglConf_attr = eglConf_attr_Struct();
     EGLConfig chosen = choose_config(display, nullptr, true);
     ASSERT_NE(chosen, nullptr);
