@@ -1,0 +1,354 @@
+#include "game/SaveGameFormat.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/PxUtil.h"
+#include "game/Game.h"
+#include "game/NetPlayer.h"
+
+namespace {
+
+enum class Mode { Write, Check, Apply };
+
+// One cursor for the three passes. Write copies fields out; Check reads into scratch values and leaves the game
+// alone; Apply reads into the fields. Every access is bounded by the buffer's length.
+template <Mode M>
+struct Cursor {
+    unsigned char* out = nullptr;
+    const unsigned char* in = nullptr;
+    unsigned long length = 0;
+    unsigned long pos = 4;
+    bool ok = true;
+    const char* why = nullptr;
+
+    template <typename T>
+    T io(T& field) {
+        if (!ok || length - pos < sizeof(T) || pos > length) return fail<T>("buffer ends inside a field");
+        if constexpr (M == Mode::Write) {
+            std::memcpy(out + pos, &field, sizeof(T));
+            pos += sizeof(T);
+            return field;
+        } else {
+            T value;
+            std::memcpy(&value, in + pos, sizeof(T));
+            pos += sizeof(T);
+            if constexpr (M == Mode::Apply) field = value;
+            return value;
+        }
+    }
+    // A field with a valid range; out of range refuses the buffer.
+    template <typename T>
+    T io(T& field, long lo, long hi) {
+        T v = io(field);
+        if (ok && M != Mode::Write && (long(v) < lo || long(v) > hi)) return fail<T>("value out of range");
+        return v;
+    }
+    template <typename T>
+    T constant(T value) { return io(value); }
+    template <typename T>
+    void array(T* fields, int n) { for (int i = 0; i < n; ++i) io(fields[i]); }
+    template <typename T>
+    T fail(const char* reason) {
+        if (ok) why = reason;
+        ok = false;
+        return T{};
+    }
+};
+
+template <Mode M>
+void transferPlayer(Cursor<M>& c, Player& p, unsigned long version, bool tabletop) {
+    c.io(p.m_id, 0, kMaxPlayers - 1);
+    if (version == 1) {
+        // The classic token number; the token set here is the classic one, so it is the id itself.
+        int16_t token = int16_t(p.m_pieceID);
+        token = c.io(token);
+        if constexpr (M == Mode::Apply) p.m_pieceID = uint32_t(uint16_t(token));
+    } else if (version <= 4) {
+        uint32_t token = c.io(p.m_pieceIDOriginalZerirad);
+        if constexpr (M == Mode::Apply) p.m_pieceIDActual = p.m_pieceID = token;
+    } else {
+        c.io(p.m_pieceIDActual);
+        c.io(p.m_pieceIDOriginalZerirad);
+    }
+    c.io(p.m_money);
+    c.io(p.m_position, 0, kNumSquares - 1);
+    c.io(p.m_prevPosition, 0, kNumSquares - 1);
+    c.io(p.m_jailTurns, -1, 255);
+    c.io(p.m_passedGo);
+    c.io(p.m_movedThisTurn);
+    c.io(p.m_eliminatedFromGame);
+    c.io(p.m_lastPlayerPaid, -2, kMaxPlayers - 1);
+    c.io(p.m_amountOwed);
+    c.io(p.m_incomeTax);
+    c.array(p.m_hasGetOutOfJailFreeCard, kNumDecks);
+    c.io(p.m_isHuman);
+    if (version <= 2) {
+        // Older layouts count computer levels from 0.
+        for (int32_t* level : {&p.m_aiLevelSetting, &p.m_aiLevelCurrent}) {
+            int32_t stored = *level > 0 ? *level - 1 : 0;
+            stored = c.io(stored, 0, 1000);
+            if constexpr (M == Mode::Apply) *level = stored + 1;
+        }
+    } else {
+        c.io(p.m_aiLevelSetting, 0, 1000);
+        c.io(p.m_aiLevelCurrent, 0, 1000);
+    }
+    c.io(p.m_aiTurnsSinceTradeOffer);
+    c.io(p.m_aiLastTradeGroup);
+    c.io(p.m_aiLastTradeProperty, -1, kNumSquares - 1);
+    c.io(p.m_aiLastTradePartner, -1, kMaxPlayers - 1);
+    for (auto& memory : p.m_aiTradeMemory) {
+        c.array(memory.m_propertyFlagged, kNumSquares);
+        c.array(memory.m_jailCardFlagged, kNumDecks);
+        c.io(memory.m_moneyOffered);
+    }
+    c.io(p.m_aiTradeSide, -1, 1);
+    c.array(p.m_aiTradeValue, 2);
+    c.io(p.m_aiTradeMinValue);
+    if (version >= 3) {
+        c.io(p.m_cheatFlags);
+        c.io(p.m_aiTradePercent);
+        c.io(p.m_aiAskedToTradeThisTurn);
+        c.io(p.m_showingRentDodge);
+        if (tabletop) c.io(p.m_screenOrientation);
+        else if constexpr (M == Mode::Apply) p.m_screenOrientation = pellix::ScreenOrientationDefault;
+    } else if constexpr (M == Mode::Apply) {
+        p.resetCheatFlags();
+        p.m_aiTradePercent = 100;
+        p.m_aiAskedToTradeThisTurn = 0;
+        p.m_showingRentDodge = 0;
+        p.m_screenOrientation = pellix::ScreenOrientationDefault;
+    }
+    if (auto* seat = dynamic_cast<NetPlayer*>(&p)) {
+        c.io(seat->m_clientId);
+        int32_t count = NetPlayer::kNetNameUnits;
+        c.io(count, 0, NetPlayer::kNetNameUnits);
+        if constexpr (M == Mode::Write) {
+            c.array(seat->m_netName, NetPlayer::kNetNameUnits);
+        } else {
+            char16_t name[NetPlayer::kNetNameUnits] = {};
+            for (int32_t i = 0; i < count; ++i) c.io(name[i]);
+            if constexpr (M == Mode::Apply) {
+                name[NetPlayer::kNetNameUnits - 1] = 0;  // the field always stays terminated
+                std::memcpy(seat->m_netName, name, sizeof name);
+            }
+        }
+    }
+}
+
+template <Mode M>
+void transferHouseRules(Cursor<M>& c, Game& g, unsigned long version) {
+    c.io(g.m_startingProperties, 0, kNumSquares);
+    c.io(g.m_housesPerHotel, 1, 8);
+    int16_t maxHouses = c.io(g.m_maxHousesInBank, 0, 32767);
+    c.io(g.m_freeParkingMoneySetting);
+    c.io(g.m_startingMoney);
+    c.io(g.m_moneyForPassingGo);
+    c.io(g.m_goMoneyDoubling);
+    c.io(g.m_auctionSetting);
+    if (version >= 3) c.io(g.m_cheatsEnabled);
+    else g.m_cheatsEnabled = M == Mode::Check ? g.m_cheatsEnabled : 0;  // a reader of that layout has none
+    if (version >= 5) c.io(g.m_timerEnabled);
+    else if constexpr (M == Mode::Apply) g.m_timerEnabled = 0;
+    if constexpr (M == Mode::Apply) g.m_maxHotelsInBank = maxHouses == 88 ? 22 : 12;
+}
+
+template <Mode M>
+void transferDiceStats(Cursor<M>& c, DiceStats& stats) {
+    for (int type = 0; type < 2; ++type) {
+        c.io(stats.m_totalRolls[type]);
+        c.array(stats.m_rollsForResult[type], 11);
+    }
+}
+
+// The whole layout after the CRC. In Check mode the game is only read (for the rule set's card count).
+template <Mode M>
+void transfer(Cursor<M>& c, Game& g, unsigned long version, Player* const* players) {
+    const int16_t maxSeat = kMaxPlayers - 1;
+    bool tabletop = false;
+    if (version == 1) {
+        c.io(g.m_currentTurn);
+        c.io(g.m_currentPlayer, 0, maxSeat);
+        c.io(g.m_previousPlayer, 0, maxSeat);
+        c.io(g.m_numPlayers, 1, kMaxPlayers);
+    } else {
+        uint32_t ruleSet = g.m_ruleSetCheckFunc ? g.m_ruleSetCheckFunc(g.m_callbackListener) : 0;
+        c.io(ruleSet);
+        c.io(g.m_currentLevel);
+        int16_t n = c.io(g.m_numPlayers, 1, kMaxPlayers);
+        for (int16_t i = 0; i < n && c.ok; ++i) {
+            uint32_t token = players[i]->getPieceID();
+            c.io(token);
+        }
+        c.io(g.m_currentTurn);
+        c.io(g.m_currentPlayer, 0, maxSeat);
+        c.io(g.m_previousPlayer, 0, maxSeat);
+    }
+    if (version >= 3) {
+        tabletop = c.io(g.m_tabletopMode) != 0;
+        c.io(g.m_teacherMode);
+        c.array(g.m_tutorialDisplayed, version >= 5 ? kNumTutorials : kNumTutorials - 1);
+        if (version < 5 && M == Mode::Apply) g.m_tutorialDisplayed[kNumTutorials - 1] = 0;
+        if (version >= 5) c.io(g.m_genericTutorialsEnabled);
+        else if constexpr (M == Mode::Apply) g.m_genericTutorialsEnabled = 0;
+    } else if constexpr (M == Mode::Apply) {
+        g.setTabletopMode(0);
+        g.setTeacherMode(false);
+        g.m_genericTutorialsEnabled = 0;
+    }
+    for (int i = 0; i < kMaxPlayers; ++i) transferPlayer(c, *players[i], version, tabletop);
+
+    c.io(g.m_playerHasChoiceToBuy);
+    if (version == 1) {
+        int16_t env = int16_t(g.m_currentLevel);
+        env = c.io(env);
+        if constexpr (M == Mode::Apply) g.m_currentLevel = uint32_t(uint16_t(env));
+    }
+    c.io(g.m_die1, 0, 6);
+    c.io(g.m_die2, 0, 6);
+    c.io(g.m_lastRoll, 0, 12);
+    c.io(g.m_doublesCount, 0, 3);
+    c.io(g.m_isDoubles);
+    if (version >= 4) c.io(g.m_lastRollWasCheat);
+    else if constexpr (M == Mode::Apply) g.m_lastRollWasCheat = 0;
+    c.io(g.m_randomSeed);
+    transferHouseRules(c, g, version);
+    c.io(g.m_incomeTaxDivider);
+    c.io(g.m_incomeTaxBase);
+    c.io(g.m_creditCardDebtAmount);
+    c.io(g.m_jailCost);
+    c.io(g.m_jailMaxTurns);
+    c.io(g.m_unmortgageInterestDivider);
+    c.io(g.m_freeParkingMoney);
+    c.io(g.m_freeParkingMoneyPaid);
+    c.io(g.m_lastDeck, -1, kNumDecks - 1);
+    int32_t cards = 16;
+    if (version >= 2) cards = c.io(g.m_cardsPerDeck);
+    // The order arrays belong to the loaded rule set and have its card count.
+    if (c.ok && (cards != g.m_cardsPerDeck || !g.m_deckOrder[0] || !g.m_deckOrder[1])) {
+        c.template fail<int>("card count differs from the loaded rule set");
+        return;
+    }
+    for (int d = 0; d < kNumDecks; ++d) {
+        c.io(g.m_lastCard[d], -1, cards - 1);
+        c.io(g.m_getOutOfJailCardOut[d]);
+        c.io(g.m_deckPosition[d], 0, cards);
+        for (int i = 0; i < cards; ++i) c.io(g.m_deckOrder[d][i], 0, cards - 1);
+    }
+    c.io(g.m_specialPayRentFlag);
+    c.io(g.m_lastCardHandled);
+    for (int s = 0; s < kNumSquares; ++s) {
+        c.io(g.m_propertyOwner[s], kNotOwnable, maxSeat);
+        c.io(g.m_propertyHouses[s], -1, 64);
+    }
+    c.io(g.m_buildingPlayer, -3, maxSeat);
+    c.io(g.m_totalBuildingCost);
+    for (int s = 0; s < kNumSquares; ++s) c.io(g.m_housesBeingBuilt[s], -64, 64);
+    c.io(g.m_houseLimit);
+    c.io(g.m_housesInBank, 0, 32767);
+    c.io(g.m_hotelsInBank, 0, 32767);
+    c.io(g.m_pendingHouseChange);
+    c.io(g.m_pendingHotelChange);
+    if constexpr (M == Mode::Apply) {
+        g.m_buildInProgress = 0;
+        g.cancelTrade();
+    }
+    c.io(g.m_auctionSetting);
+    if constexpr (M == Mode::Apply) g.clearAuctionBids();
+    for (int s = 0; s < kNumSquares; ++s) {
+        c.io(g.m_pricePaidForProperty[s]);
+        c.io(g.m_propertyTurnsOwned[s]);
+    }
+    for (int s = 0; s < kNumSquares; ++s) {
+        c.io(g.m_propertyLandedOnCount[s]);
+        c.io(g.m_propertyTotalIncome[s]);
+    }
+    c.io(g.m_gameInProgress);
+    if (version >= 3) {
+        transferDiceStats(c, g.m_currentDiceStats);
+    } else if constexpr (M != Mode::Check) {
+        // A reader of the older layouts has no dice statistics; the writer keeps what it restores.
+        g.m_currentDiceStats.reset();
+    }
+}
+
+void seats(Game& g, Player* out[kMaxPlayers]) {
+    for (int16_t i = 0; i < kMaxPlayers; ++i) out[i] = g.getPlayer(i);
+}
+
+bool crcHolds(const unsigned char* bytes, unsigned long length) {
+    uint32_t stored;
+    std::memcpy(&stored, bytes, 4);
+    return stored == pellix::PxUtil::crc32(1, bytes + 4, length - 4);
+}
+
+} // namespace
+
+unsigned long SaveGameFormat::saveGame(Game& game, char* buffer, unsigned long capacity, unsigned long version,
+                                       uint8_t) {
+    if (!buffer || version < kMinVersion || version > kMaxVersion) return 0;
+    Player* players[kMaxPlayers];
+    seats(game, players);
+    if (version <= 2) game.m_cheatsEnabled = 0;
+    Cursor<Mode::Write> c;
+    c.out = reinterpret_cast<unsigned char*>(buffer);
+    c.length = capacity;
+    transfer(c, game, version, players);
+    if (!c.ok) {
+        std::fprintf(stderr, "saved game: buffer of %lu bytes too small\n", capacity);
+        return 0;
+    }
+    const uint32_t crc = pellix::PxUtil::crc32(1, c.out + 4, c.pos - 4);
+    std::memcpy(buffer, &crc, 4);
+    return c.pos;
+}
+
+bool SaveGameFormat::canLoadGame(const Game& game, const char* buffer, unsigned long length, unsigned long version) {
+    if (!buffer || length <= 4 || version < kMinVersion || version > kMaxVersion) return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
+    if (!crcHolds(bytes, length)) return false;
+    Game& g = const_cast<Game&>(game);  // the check pass never writes
+    Player* players[kMaxPlayers];
+    seats(g, players);
+    Cursor<Mode::Check> c;
+    c.in = bytes;
+    c.length = length;
+    transfer(c, g, version, players);
+    return c.ok && c.pos == length;
+}
+
+unsigned long SaveGameFormat::loadGame(Game& game, const char* buffer, unsigned long length, unsigned long version,
+                                       uint8_t) {
+    if (!buffer || length <= 4 || version < kMinVersion || version > kMaxVersion) return 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
+    if (!crcHolds(bytes, length)) {
+        std::fprintf(stderr, "saved game: checksum mismatch, refused\n");
+        return 0;
+    }
+    // The rule set the game names comes first: its card count sizes the decks.
+    if (game.m_ruleSetChangedFunc) {
+        uint32_t ruleSet = 0x6246AD7Fu;
+        if (version >= 2) std::memcpy(&ruleSet, bytes + 4, 4);
+        game.m_ruleSetChangedFunc(ruleSet, game.m_callbackListener);
+    }
+    Player* players[kMaxPlayers];
+    seats(game, players);
+    Cursor<Mode::Check> check;
+    check.in = bytes;
+    check.length = length;
+    transfer(check, game, version, players);
+    if (!check.ok || check.pos != length) {
+        std::fprintf(stderr, "saved game: refused at byte %lu (%s)\n", check.pos, check.ok ? "length differs from the layout" : check.why);
+        return 0;
+    }
+    Cursor<Mode::Apply> apply;
+    apply.in = bytes;
+    apply.length = length;
+    transfer(apply, game, version, players);
+    if (version >= 2)
+        for (int i = 0; i < kMaxPlayers; ++i) players[i]->setPieceID(players[i]->getPieceIDActual());
+    for (int i = 0; i < kMaxPlayers; ++i) players[i]->recomputeChanceToLandOnProperties();
+    return apply.pos;
+}

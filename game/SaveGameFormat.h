@@ -1,0 +1,25 @@
+#pragma once
+// The saved-game buffer: the whole state of a game and its four seats, in the layout of format versions 1 to 5.
+// The buffer does not hold its version; the reader is told it. Loading checks the CRC, then reads the whole
+// buffer once without changing anything (every length against what is left, counts, ranges, player and square
+// numbers); only a buffer that passes is applied to the game.
+
+#include <cstdint>
+
+class Game;
+
+class SaveGameFormat {
+public:
+    static constexpr unsigned long kMinVersion = 1;
+    static constexpr unsigned long kMaxVersion = 5;
+
+    // Bytes written, the CRC included; 0 for a version outside 1..5 or a buffer smaller than capacity needs.
+    static unsigned long saveGame(Game& game, char* buffer, unsigned long capacity, unsigned long version,
+                                  uint8_t network);
+    // Bytes consumed (equal to length for a sound buffer), or 0 when the buffer is refused; on 0 the game is
+    // unchanged.
+    static unsigned long loadGame(Game& game, const char* buffer, unsigned long length, unsigned long version,
+                                  uint8_t network);
+    // The CRC holds and the layout reads to the end of the buffer.
+    static bool canLoadGame(const Game& game, const char* buffer, unsigned long length, unsigned long version);
+};

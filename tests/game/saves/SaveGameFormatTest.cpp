@@ -1,0 +1,117 @@
+#include "tests/game/rules/RulesFixture.h"
+
+#include <cstring>
+
+#include "game/SaveGameFormat.h"
+
+namespace {
+
+using rules_test::RulesTest;
+
+class SaveGameFormatTest : public RulesTest<NetGame> {
+protected:
+    // A game part-way through: money moved, squares owned and built, cards drawn, dice rolled.
+    void play() {
+        start(4);
+        give(1, {1, 3});
+        give(2, {5, 15, 25});
+        game.m_propertyHouses[1] = 2;
+        game.m_propertyHouses[3] = 2;
+        setCash(3, -40);
+        game.m_die1 = 3;
+        game.m_die2 = 4;
+        game.m_lastRoll = 7;
+        game.m_tutorialDisplayed[29] = 1;
+        game.m_tutorialDisplayed[4] = 1;
+        game.m_currentDiceStats.logRoll(7, DiceStats::DiceTypeHuman);
+        P(2).m_position = 17;
+        P(0).m_pieceIDActual = P(0).m_pieceID = P(0).m_pieceIDOriginalZerirad = 0x1234;
+        game.m_netPlayers[1].setName(u"Seat one");
+        game.m_netPlayers[1].m_clientId = 77;
+    }
+    std::vector<char> save(NetGame& g, unsigned long version) {
+        std::vector<char> buf(3900);
+        buf.resize(SaveGameFormat::saveGame(g, buf.data(), buf.size(), version, 0));
+        return buf;
+    }
+    void fixCrc(std::vector<char>& buf) {
+        uint32_t crc = pellix::PxUtil::crc32(1, reinterpret_cast<unsigned char*>(buf.data()) + 4, buf.size() - 4);
+        std::memcpy(buf.data(), &crc, 4);
+    }
+};
+
+TEST_F(SaveGameFormatTest, VersionFiveSizeOfFourPlayers) {
+    play();
+    ASSERT_EQ(game.m_cardsPerDeck, 16);
+    EXPECT_EQ(save(game, 5).size(), 2926u);
+    game.setTabletopMode(1);
+    EXPECT_EQ(save(game, 5).size(), 2942u);
+    game.setTabletopMode(0);
+    // Each older layout drops fields: the tutorial and token bytes, the cheat byte, then table-top and dice.
+    EXPECT_EQ(save(game, 4).size(), 2926u - 4 * 4 - 1 - 1 - 1);
+    EXPECT_EQ(save(game, 3).size(), 2926u - 4 * 4 - 1 - 1 - 1 - 1);
+}
+
+TEST_F(SaveGameFormatTest, EveryVersionRoundTripsByteForByte) {
+    play();
+    // Newest first: writing an old layout clears in the writer what that layout cannot carry.
+    for (unsigned long v = 5; v >= 1; --v) {
+        SCOPED_TRACE(v);
+        auto first = save(game, v);
+        ASSERT_FALSE(first.empty());
+        NetGame fresh;
+        auto rules = rules_test::ruleBytes(rules_test::defaultRules());
+        ASSERT_TRUE(fresh.loadRuleSet(5, reinterpret_cast<const char*>(rules.data()), rules.size()));
+        fresh.init();
+        EXPECT_TRUE(SaveGameFormat::canLoadGame(fresh, first.data(), first.size(), v));
+        ASSERT_EQ(SaveGameFormat::loadGame(fresh, first.data(), first.size(), v, 0), first.size());
+        EXPECT_EQ(save(fresh, v), first);
+        EXPECT_EQ(fresh.m_propertyOwner[15], 2);
+        EXPECT_EQ(fresh.getPlayer(3)->m_money, -40);
+        EXPECT_EQ(std::u16string(fresh.m_netPlayers[1].m_netName), u"Seat one");
+        EXPECT_EQ(fresh.m_tutorialDisplayed[29], v == 5 ? 1 : 0);
+        EXPECT_EQ(fresh.m_currentDiceStats.getTotalRolls(DiceStats::DiceTypeHuman), v >= 3 ? 1u : 0u);
+        UIManager::getInstance()->discardEvents();
+    }
+}
+
+TEST_F(SaveGameFormatTest, DamagedBuffersAreRefusedAndTheGameIsUnchanged) {
+    play();
+    const auto good = save(game, 5);
+    NetGame other;
+    auto rules = rules_test::ruleBytes(rules_test::defaultRules());
+    ASSERT_TRUE(other.loadRuleSet(5, reinterpret_cast<const char*>(rules.data()), rules.size()));
+    other.init();
+    const auto before = save(other, 5);
+    auto refused = [&](const std::vector<char>& buf, unsigned long version) {
+        EXPECT_FALSE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), version));
+        EXPECT_EQ(SaveGameFormat::loadGame(other, buf.data(), buf.size(), version, 0), 0u);
+        EXPECT_EQ(save(other, 5), before);
+    };
+    for (size_t i = 4; i < good.size(); i += 97) {
+        auto bad = good;
+        bad[i] ^= 0x20;
+        refused(bad, 5);
+    }
+    for (size_t cut : {0ul, 4ul, 5ul, 100ul, good.size() - 1}) {
+        auto bad = good;
+        bad.resize(cut);
+        if (cut > 4) fixCrc(bad);
+        refused(bad, 5);
+    }
+    // Sound CRC, impossible contents: a player count, an owner, a position and a deck entry out of range.
+    const size_t ownersAt = 53 + 16 + 4 * 468 + 85 + 4 * 16;
+    for (auto [offset, value] : std::vector<std::pair<size_t, int16_t>>{
+             {12, 9}, {ownersAt, 7}, {69 + 468 + 14, 40}, {69 + 4 * 468 + 73 + 5, 16}}) {
+        auto bad = good;
+        std::memcpy(bad.data() + offset, &value, 2);
+        fixCrc(bad);
+        refused(bad, 5);
+    }
+    // Read with another version than written.
+    refused(save(game, 4), 5);
+    refused(good, 4);
+    EXPECT_EQ(SaveGameFormat::loadGame(other, good.data(), good.size(), 5, 0), good.size());
+}
+
+}  // namespace
