@@ -70,6 +70,10 @@ public:
     static int32_t getAIData(long row, long level);
     static void setAIData(long row, long level, int32_t value);
     static void resetAIData();  // back to the built-in tuning (tests; a new rule set overwrites four rows)
+    static int32_t getAIGroupValueModifier(int16_t group, long level);
+    static int16_t getAIGroupFromPriority(int16_t priority, long level);
+    static int32_t getMortgageOrder(int16_t k, long level);
+    static int32_t getTradeOrder(int16_t k, long level);
 
     // --- players and turn flow ---
     Player* getPreviousPlayer() { return getPlayer(m_previousPlayer); }

@@ -102,7 +102,29 @@ public:
     int32_t aiEstimatePropertyValue(int16_t square, int16_t forPlayer);
     int32_t getEstimatedTradeValue(int16_t side) const { return (side == 0 || side == 1) ? m_aiTradeValue[side] : 0; }
     void recomputeChanceToLandOnProperties();
+    void recursiveRecomputeChanceToLandOnProperties(int8_t depth, int16_t square, float chance);
     float getChanceToLandOnProperty(int16_t square) const;
+    int32_t aiDoTurn();
+    bool aiCheckPayToGetOutOFJail();
+    int32_t aiCheckTradeForGetOutOFJailCard();
+    int32_t aiBuildHouses();
+    int32_t aiUnmortgageProperty(long reserve);
+    bool aiMortgageGroup(int16_t group, long target);
+    int32_t aiSellAndMortgage(long target, uint8_t keepCompleteGroups);
+    int32_t aiGetMinCashReserve();
+    int32_t aiCostPerTurn();
+    int32_t aiNextMovesEstimatedCost();
+    bool aiIsAPlayerLikelyToLandOnGroup(int16_t group);
+    bool aiIsAPlayerLikelyToLandOnProperty(int16_t square);
+    int32_t aiMinPropertyValue(int16_t square, int32_t value, uint8_t usePricePaid);
+    int32_t aiMakeAuctionBid();
+    int32_t aiAskApproveTrade();
+    int32_t aiCheckOfferTrade();
+    int16_t aiFindPropertyToTradeFor(bool longList, int16_t partner);
+    int32_t aiAddTradeMoney(uint8_t generous);
+    bool aiDoIOwnAnyOfGroupFlaggedForTrade(int16_t group);
+    bool aiCompareTradeToPrevious(int partner);
+    void aiRemeberTrade(int partner);
 
     // --- plain accessors ---
     int16_t getId() const { return m_id; }

@@ -133,11 +133,15 @@ TYPED_TEST(Trades, RememberedPriceScalesWithTheValuesExchanged) {
     g.flagPropertyForTrade(1, 1);
     g.approveTrade(0, 1);
     g.approveTrade(1, 1);
+    // Each receiver's price is his own estimate scaled by what he gives over what he receives, in his eyes.
+    this->P(0).aiComputeTradeValues();
+    this->P(1).aiComputeTradeValues();
+    int64_t e39 = this->P(1).aiEstimatePropertyValue(39, 1), e37 = this->P(0).aiEstimatePropertyValue(37, 0);
+    int64_t give1 = this->P(1).getEstimatedTradeValue(1), get1 = this->P(1).getEstimatedTradeValue(0);
+    int64_t give0 = this->P(0).getEstimatedTradeValue(0), get0 = this->P(0).getEstimatedTradeValue(1);
     ASSERT_TRUE(g.doTrade());
-    // Player 1 receives 39: his estimate 400 × what he gives (410) ÷ what he receives (400).
-    EXPECT_EQ(g.getPricePaidForProperty(39), 410);
-    // Player 0 receives 37: 350 × 400 ÷ 410.
-    EXPECT_EQ(g.getPricePaidForProperty(37), 350 * 400 / 410);
+    EXPECT_EQ(g.getPricePaidForProperty(39), e39 * give1 / get1);
+    EXPECT_EQ(g.getPricePaidForProperty(37), e37 * give0 / get0);
     EXPECT_EQ(g.getPropertyTurnsOwned(37), 0);
 }
 

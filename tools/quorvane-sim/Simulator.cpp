@@ -1,0 +1,253 @@
+#include "tools/quorvane-sim/Simulator.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "content/rules/RulesPackWriter.h"
+#include "engine/core/PxUtil.h"
+#include "game/Game.h"
+#include "screens/UIManager.h"
+
+namespace quorvane_sim {
+
+namespace {
+constexpr int kDecisionsPerTurn = 400;  // a turn that asks for more is broken: it is ended and counted
+constexpr int kAuctionRounds = 200;
+}  // namespace
+
+struct Simulator::Impl {
+    Game game;
+    std::vector<uint8_t> rules;
+    GameResult* result = nullptr;
+    SimSummary* summary = nullptr;
+
+    void violation(const char* what, int turn) {
+        if (result->violations++ == 0) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "turn %d: %s", turn, what);
+            result->firstViolation = buf;
+        }
+    }
+
+    // Money check. Cash plus what players are owed by players in debt changes only by what the bank pays out or
+    // takes in; transfers between players move it around. The cards paid to or by every player are reported as
+    // one bank transfer though the money goes between players, so they count as internal.
+    int64_t expectedTotal = 0;
+
+    static void onMoney(void* listener, int16_t from, int16_t to, int32_t amount, int32_t reason) {
+        auto* self = static_cast<Impl*>(listener);
+        self->explain(from, to, amount, reason);
+    }
+
+    void explain(int16_t from, int16_t to, int32_t amount, int32_t reason) {
+        bool fromPlayer = from >= 0 && from < kMaxPlayers, toPlayer = to >= 0 && to < kMaxPlayers;
+        if (reason == MoneyReasonCard) {
+            int32_t type = game.getLastCardType();
+            if (type == CardTypeCollectFromEachPlayer || type == CardTypePayEachPlayer) return;
+        }
+        if (!fromPlayer && toPlayer) expectedTotal += amount;
+        if (fromPlayer && !toPlayer) expectedTotal -= amount;
+    }
+
+    int64_t total() {
+        int64_t sum = 0;
+        for (int16_t i = 0; i < game.m_numPlayers; ++i) {
+            Player* p = game.getPlayer(i);
+            if (p->isEliminatedFromGame()) continue;
+            sum += p->getMoney();
+            int16_t creditor = p->getLastPlayerPaid();
+            if (p->getAmountOwed() > 0 && creditor >= 0 && creditor < game.m_numPlayers && creditor != i &&
+                !game.getPlayer(creditor)->isEliminatedFromGame())
+                sum += p->getAmountOwed();
+        }
+        return sum;
+    }
+
+    void resync() { expectedTotal = total(); }
+
+    void check(int turn) {
+        Game& g = game;
+        if (total() != expectedTotal) {
+            violation("money not conserved", turn);
+            resync();
+        }
+        int houses = g.getMaxHousesInBank(), hotels = g.getMaxHotelsInBank();
+        for (int16_t s = 0; s < kNumSquares; ++s) {
+            int16_t owner = g.getPropertyOwner(s);
+            int16_t level = g.getPropertyHouses(s);
+            if (owner >= 0 && g.getPlayer(owner)->isEliminatedFromGame()) violation("square owned by an eliminated player", turn);
+            if (owner == kOwnerAuction) violation("square left up for auction", turn);
+            if (level < -1) violation("negative houses", turn);
+            if (level > g.getNumberOfHousesForHotel()) --hotels;
+            else if (level > 0) houses -= level;
+        }
+        if (g.getHousesInBank() != houses || g.getHotelsInBank() != hotels) violation("bank stock differs from its recount", turn);
+        if (g.m_buildInProgress) violation("building plan left open", turn);
+        if (g.isTradeInProgress()) violation("trade left open", turn);
+        for (int16_t i = 0; i < g.m_numPlayers; ++i) {
+            Player* p = g.getPlayer(i);
+            if (p->isEliminatedFromGame() && p->hasGetOutOfJailFreeCard()) violation("eliminated player holds a card", turn);
+        }
+    }
+
+    void land(int16_t square) {
+        if (Game::validSquare(square)) ++summary->landings[square];
+    }
+
+    void auction(int16_t square, long& decisions) {
+        Game& g = game;
+        g.initAuction(square);
+        for (int round = 0; round < kAuctionRounds; ++round) {
+            bool anyBid = false;
+            for (int16_t k = 0; k < g.m_numPlayers; ++k) {
+                int16_t b = static_cast<int16_t>((g.m_auctionFirstBidder + k) % g.m_numPlayers);
+                if (g.getPlayerAuctionBid(b) < 0) continue;
+                if (g.getNumberOfPlayersLeftInAuction() <= 1 && g.getPlayerIDWithMaxAuctionBid() == b) continue;
+                int32_t before = g.getPlayerAuctionBid(b);
+                ++decisions;
+                g.getPlayer(b)->aiMakeAuctionBid();
+                if (g.getPlayerAuctionBid(b) > before) anyBid = true;
+            }
+            if (!anyBid || g.m_auctionSetting == AuctionOneBidEach) break;
+        }
+        g.completeAuction();
+        g.cancelAuction();
+    }
+
+    // Settles a player who is still in debt at the end of his turn, then auctions what went back to the bank.
+    void bankrupt(Player& p, long& decisions) {
+        Game& g = game;
+        p.goBankrupt(0);
+        resync();
+        for (int16_t s = g.findNextPropertyForAuction(0); s >= 0; s = g.findNextPropertyForAuction(s)) auction(s, decisions);
+        // Squares nobody bid for go back to the bank.
+        for (int16_t s = 0; s < kNumSquares; ++s)
+            if (g.m_propertyOwner[s] == kOwnerAuction) g.setPlayerAsPropertyOwner(kNoOwner, s);
+    }
+
+    void afterMove(Player& p) {
+        Game& g = game;
+        for (int follow = 0; follow < 4; ++follow) {
+            AfterMoveAction a = g.getAfterMoveAction();
+            if (a == AfterMovePayRent) {
+                g.payRent(0, &p);
+            } else if (a == AfterMoveCardDeck0 || a == AfterMoveCardDeck1) {
+                g.currentPlayerHandleLastCard();
+                int32_t type = g.getLastCardType();
+                if (type >= CardTypeAdvanceTo && type <= CardTypeGoBack && !p.isInJail()) {
+                    land(p.getPosition());
+                    continue;
+                }
+            }
+            break;
+        }
+    }
+
+    // One call of nextTurn: the player's decisions until he ends the turn or rolls a second time.
+    void turn(long& decisions) {
+        Game& g = game;
+        int16_t id = g.nextTurn();
+        Player& p = *g.getPlayer(id);
+        bool rolled = false;
+        for (int k = 0; k < kDecisionsPerTurn; ++k) {
+            ++decisions;
+            int32_t a = p.aiDoTurn();
+            if (a == ActionRoll) {
+                if (rolled) break;  // doubles: nextTurn hands him the dice again
+                rolled = true;
+                g.rollDice();
+                if (p.isInJail()) {
+                    if (!g.isDoubles()) {
+                        p.stayInJail();
+                        continue;
+                    }
+                    p.getOutOfJail();
+                }
+                g.moveCurrentPlayer();
+                land(p.getPosition());
+                afterMove(p);
+            } else if (a == ActionDecline) {
+                if (g.m_auctionSetting != AuctionOff) auction(p.getPosition(), decisions);
+                g.setPlayerHaveChoiceToBuyProperty(false);
+            } else if (a == ActionTradeOffered) {
+                g.cancelTrade();  // no human here to answer
+            } else if (a == ActionEndTurn) {
+                break;
+            } else if (k == kDecisionsPerTurn - 1) {
+                violation("turn did not end", g.getCurrentTurn());
+            }
+        }
+        if (g.isTradeInProgress()) g.cancelTrade();
+        if (p.getMoney() < 0) bankrupt(p, decisions);
+        UIManager::getInstance()->discardEvents();
+    }
+};
+
+Simulator::Simulator(const SimOptions& options) : m_impl(new Impl), m_options(options) {
+    auto pack = Quorvane::Content::Rules::defaultRulesPack();
+    m_impl->rules = Quorvane::Content::Rules::writeRuleSet(pack.ruleSet, 5);
+    m_impl->summary = &m_summary;
+    Game::resetAIData();
+    m_ready = m_impl->game.loadRuleSet(5, reinterpret_cast<const char*>(m_impl->rules.data()), m_impl->rules.size()) &&
+              m_impl->game.init();
+}
+
+Simulator::~Simulator() { delete m_impl; }
+
+int Simulator::levelOfSeat(int seat) const {
+    if (m_options.levels.empty()) return 2;
+    size_t i = std::min(static_cast<size_t>(seat), m_options.levels.size() - 1);
+    return std::clamp(m_options.levels[i], 0, 3);
+}
+
+GameResult Simulator::playGame(int index) {
+    GameResult r;
+    Impl& m = *m_impl;
+    Game& g = m.game;
+    m.result = &r;
+    pellix::PxUtil::seedRandom(m_options.seed * 2654435761u + static_cast<uint32_t>(index) * 40503u + 1u);
+    g.setCallbackListener(nullptr);
+    g.setMoneyChangedHandsCB(nullptr);
+    g.setNumberOfPlayers(static_cast<int16_t>(std::clamp(m_options.players, 2, 4)));
+    for (int16_t i = 0; i < kMaxPlayers; ++i) {
+        Player* p = g.getPlayer(i);
+        p->setAsHuman(0);
+        p->setAILevel(levelOfSeat(i));
+    }
+    g.setStartingPlayer(0);
+    g.startGame();
+    g.setCallbackListener(&m);
+    g.setMoneyChangedHandsCB(Impl::onMoney);
+    m.resync();
+
+    int turns = 0;
+    // The rules call a game without humans over at once; here it runs until one player is left.
+    auto over = [&g] { return g.getNumberOfPlayersLeft() <= 1; };
+    for (; turns < m_options.turnCap && !over(); ++turns) {
+        m.turn(r.decisions);
+        m.check(turns);
+    }
+    r.turns = turns;
+    r.capped = !over();
+    r.winner = -1;
+    for (int16_t i = 0; i < g.m_numPlayers && !r.capped; ++i)
+        if (!g.getPlayer(i)->isEliminatedFromGame()) r.winner = i;
+    g.setMoneyChangedHandsCB(nullptr);
+    g.endGame(false, false);
+    UIManager::getInstance()->discardEvents();
+
+    if (r.capped) ++m_summary.capped;
+    else ++m_summary.finished;
+    m_summary.violations += r.violations;
+    if (r.winner >= 0 && r.winner < 4) {
+        ++m_summary.winsBySeat[r.winner];
+        ++m_summary.winsByLevel[levelOfSeat(r.winner)];
+    }
+    m_summary.totalTurns += r.turns;
+    m_summary.decisions += r.decisions;
+    m.result = nullptr;
+    return r;
+}
+
+}  // namespace quorvane_sim
