@@ -1,6 +1,7 @@
 #include "game/Player.h"
 
 #include "game/Game.h"
+#include "game/SaveGameFormat.h"
 #include "screens/UIManager.h"
 
 bool Player::init(Game* game, int16_t id) {
@@ -10,9 +11,13 @@ bool Player::init(Game* game, int16_t id) {
     return true;
 }
 
-// The saved-game record is written by the save format's own code; until it lands a player writes nothing.
-bool Player::loadGame(char*, unsigned long*, unsigned long, uint8_t) { return false; }
-bool Player::saveGame(char*, unsigned long*, unsigned long, uint8_t) { return false; }
+// The record layout lives with the rest of the saved game; a network seat's part follows the player's.
+bool Player::loadGame(char* buffer, unsigned long* offset, unsigned long version, uint8_t network) {
+    return SaveGameFormat::loadPlayer(*this, buffer, offset, version, network);
+}
+bool Player::saveGame(char* buffer, unsigned long* offset, unsigned long version, uint8_t network) {
+    return SaveGameFormat::savePlayer(*this, buffer, offset, version, network);
+}
 
 void Player::startGame() {
     m_money = m_game ? m_game->getStartingMoney() : 0;

@@ -352,3 +352,37 @@ unsigned long SaveGameFormat::loadGame(Game& game, const char* buffer, unsigned 
     for (int i = 0; i < kMaxPlayers; ++i) players[i]->recomputeChanceToLandOnProperties();
     return apply.pos;
 }
+
+namespace {
+constexpr unsigned long kMaxPlayerRecord = 472;
+bool tabletopOf(const Player& player) { return player.getGame() && player.getGame()->getTabletopMode() != 0; }
+} // namespace
+
+bool SaveGameFormat::savePlayer(Player& player, char* buffer, unsigned long* offset, unsigned long version, uint8_t) {
+    if (!buffer || !offset || version < kMinVersion || version > kMaxVersion) return false;
+    Cursor<Mode::Write> c;
+    c.out = reinterpret_cast<unsigned char*>(buffer) + *offset;
+    c.pos = 0;
+    c.length = kMaxPlayerRecord;
+    transferPlayer(c, player, version, tabletopOf(player));
+    if (c.ok) *offset += c.pos;
+    return c.ok;
+}
+
+bool SaveGameFormat::loadPlayer(Player& player, const char* buffer, unsigned long* offset, unsigned long version,
+                                uint8_t) {
+    if (!buffer || !offset || version < kMinVersion || version > kMaxVersion) return false;
+    Cursor<Mode::Check> check;
+    check.in = reinterpret_cast<const unsigned char*>(buffer) + *offset;
+    check.pos = 0;
+    check.length = kMaxPlayerRecord;
+    transferPlayer(check, player, version, tabletopOf(player));
+    if (!check.ok) return false;
+    Cursor<Mode::Apply> c;
+    c.in = check.in;
+    c.pos = 0;
+    c.length = kMaxPlayerRecord;
+    transferPlayer(c, player, version, tabletopOf(player));
+    *offset += c.pos;
+    return c.ok;
+}

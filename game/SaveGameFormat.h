@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class Game;
+class Player;
 
 class SaveGameFormat {
 public:
@@ -21,5 +22,10 @@ public:
     static unsigned long loadGame(Game& game, const char* buffer, unsigned long length, unsigned long version,
                                   uint8_t network);
     // The CRC holds and the layout reads to the end of the buffer.
+    // One player record at *offset (advanced past it). The buffer is the caller's, large enough for the record
+    // (at most 472 bytes); loadPlayer trusts it, as the whole-game reader has checked it already.
+    static bool savePlayer(Player& player, char* buffer, unsigned long* offset, unsigned long version, uint8_t network);
+    static bool loadPlayer(Player& player, const char* buffer, unsigned long* offset, unsigned long version,
+                           uint8_t network);
     static bool canLoadGame(const Game& game, const char* buffer, unsigned long length, unsigned long version);
 };

@@ -115,3 +115,32 @@ TEST_F(SaveGameFormatTest, DamagedBuffersAreRefusedAndTheGameIsUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+class PlayerRecordTest : public rules_test::RulesTest<NetGame> {};
+
+TEST_F(PlayerRecordTest, RecordSizesByVersionAndRoundTrip) {
+    start(4);
+    P(1).m_money = 1234;
+    P(1).m_aiLevelSetting = 3;
+    struct Case { unsigned long version; uint8_t tabletop; unsigned long size; };
+    // The network seat's 40 bytes included.
+    for (const Case& c : std::vector<Case>{{1, 0, 452}, {2, 0, 454}, {3, 0, 464}, {4, 1, 468}, {5, 0, 468},
+                                           {5, 1, 472}}) {
+        SCOPED_TRACE(c.version);
+        game.setTabletopMode(c.tabletop);
+        std::vector<char> buf(600);
+        unsigned long offset = 0;
+        ASSERT_TRUE(P(1).saveGame(buf.data(), &offset, c.version, 0));
+        EXPECT_EQ(offset, c.size);
+        P(1).m_money = 0;
+        unsigned long readAt = 0;
+        ASSERT_TRUE(P(1).loadGame(buf.data(), &readAt, c.version, 0));
+        EXPECT_EQ(readAt, c.size);
+        EXPECT_EQ(P(1).m_money, 1234);
+        EXPECT_EQ(P(1).m_aiLevelSetting, 3);
+    }
+}
+
+}  // namespace
