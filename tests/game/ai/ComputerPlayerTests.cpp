@@ -1,0 +1,225 @@
+// The computer player's decisions on small boards set up by hand, and short whole games of the simulator.
+
+#include <cmath>
+#include <functional>
+
+#include "tests/game/rules/RulesFixture.h"
+#include "tools/quorvane-sim/Simulator.h"
+
+namespace ai_test {
+
+class ComputerPlayer : public rules_test::RulesTest<Game> {
+protected:
+    void SetUp() override {
+        RulesTest<Game>::SetUp();
+        start(4);
+        for (int16_t i = 0; i < kMaxPlayers; ++i) {
+            P(i).setAsHuman(0);
+            P(i).setAILevel(2);
+            P(i).m_position = 0;
+        }
+    }
+    void level(int16_t player, long l) { P(player).setAILevel(l); }
+};
+
+TEST_F(ComputerPlayer, ValuesFollowWhoOwnsTheGroup) {
+    give(1, {1});
+    // Square 3 completes player 1's group: price 70, +25% group modifier, then +75% (completes) +5% (no group yet).
+    EXPECT_EQ(P(1).aiEstimatePropertyValue(3, 1), 156);
+    // Square 9 when the other two squares of its group belong to two opponents: 120 +10%, then -20%.
+    give(2, {6});
+    give(3, {8});
+    EXPECT_EQ(P(1).aiEstimatePropertyValue(9, 1), 106);
+    // His own lone square, mortgaged: 60 +25%, then -45%.
+    game.setPropertyAsMortgaged(1, 1);
+    EXPECT_EQ(P(1).aiEstimatePropertyValue(1, 1), 42);
+    // Level 0 reads its own rows: a mortgage there costs 50%.
+    level(1, 0);
+    EXPECT_EQ(P(1).aiEstimatePropertyValue(1, 1), 66 - 33);
+}
+
+TEST_F(ComputerPlayer, RememberedPricesDecayTowardTheMinimum) {
+    give(1, {39});
+    // Square 39 is worth 400 -10% = 360 to him; his minimum is 70% of that: 252.
+    EXPECT_EQ(P(1).aiMinPropertyValue(39, 0, 0), 252);
+    game.m_pricePaidForProperty[39] = 300;
+    EXPECT_EQ(P(1).aiMinPropertyValue(39, 0, 1), 300);  // never below the price paid
+    game.m_propertyTurnsOwned[39] = 3;
+    game.decayPricePaidForProperty(1);
+    EXPECT_EQ(game.getPricePaidForProperty(39), (25 * 252 + 300 * 75) / 100);
+    EXPECT_EQ(game.getPropertyTurnsOwned(39), 4);
+    game.m_pricePaidForProperty[39] = 250;  // not above the minimum: forgotten
+    game.decayPricePaidForProperty(1);
+    EXPECT_EQ(game.getPricePaidForProperty(39), 0);
+}
+
+TEST_F(ComputerPlayer, LevelThreeLeavesToAuctionWhatNobodyElseCouldAfford) {
+    level(1, 3);
+    game.setAuctionSetting(AuctionOpen);
+    for (int16_t i = 0; i < 4; ++i) setCash(i, 150);
+    setCash(1, 1000);
+    EXPECT_EQ(P(1).aiAskBuyProperty(39), ActionDecline);
+    EXPECT_EQ(game.getPropertyOwner(39), kNoOwner);
+    setCash(2, 200);  // half the price
+    EXPECT_EQ(P(1).aiAskBuyProperty(39), ActionBuy);
+    EXPECT_EQ(game.getPropertyOwner(39), 1);
+    P(0).setAsHuman(1);
+    EXPECT_EQ(P(0).aiAskBuyProperty(37), ActionNone);
+    EXPECT_EQ(game.getPropertyOwner(37), kNoOwner);
+}
+
+TEST_F(ComputerPlayer, LandingChances) {
+    game.m_currentPlayer = 0;
+    P(1).recomputeChanceToLandOnProperties();
+    EXPECT_NEAR(P(1).getChanceToLandOnProperty(2), 0.027778f, 1e-6);
+    // Every square against a walk over all dice: doubles roll again, the third doubles go to jail, and the
+    // go-to-jail square ends the walk.
+    for (int16_t from : {0, 18, 25, 36}) {
+        P(2).m_position = from;
+        P(2).recomputeChanceToLandOnProperties();
+        double expected[kNumSquares] = {};
+        std::function<void(int, int, double)> walk = [&](int pos, int depth, double p) {
+            for (int d1 = 1; d1 <= 6; ++d1)
+                for (int d2 = 1; d2 <= 6; ++d2) {
+                    int s = (pos + d1 + d2) % kNumSquares;
+                    if (depth == 1 && d1 == d2) continue;
+                    expected[s] += p / 36;
+                    if (depth > 1 && d1 == d2 && s != kSquareGoToJail) walk(s, depth - 1, p / 36);
+                }
+        };
+        walk(from, 3, 1.0);
+        for (int16_t s = 0; s < kNumSquares; ++s)
+            EXPECT_NEAR(P(2).getChanceToLandOnProperty(s), expected[s], 1e-4) << "from " << from << " square " << s;
+    }
+    // In jail and not sure to leave: only doubles take him out.
+    P(3).m_position = kSquareJail;
+    P(3).m_jailTurns = 0;
+    P(3).recomputeChanceToLandOnProperties();
+    for (int16_t a = 1; a <= 12; ++a) {
+        float expected = a % 2 == 0 ? 0.027778f : 0.0f;
+        EXPECT_NEAR(P(3).getChanceToLandOnProperty(static_cast<int16_t>(kSquareJail + a)), expected, 1e-5) << a;
+    }
+    P(3).m_eliminatedFromGame = 1;
+    P(3).recomputeChanceToLandOnProperties();
+    for (int16_t s = 0; s < kNumSquares; ++s) EXPECT_EQ(P(3).getChanceToLandOnProperty(s), 0.0f);
+}
+
+TEST_F(ComputerPlayer, PaysBailOrGoesIntoDebtAtTheLastJailTurn) {
+    Player& p = P(1);
+    p.m_jailTurns = game.getJailMaxTurns();
+    p.m_position = kSquareJail;
+    p.m_movedThisTurn = 1;
+    setCash(1, game.getJailCost());
+    EXPECT_EQ(p.aiDoTurn(), ActionPaidBail);
+    EXPECT_EQ(p.getMoney(), 0);
+    EXPECT_FALSE(p.isInJail());
+
+    p.m_jailTurns = game.getJailMaxTurns();
+    setCash(1, game.getJailCost() - 1);
+    EXPECT_EQ(p.aiDoTurn(), ActionEndTurn);
+    EXPECT_LT(p.getMoney(), 0);
+}
+
+TEST_F(ComputerPlayer, AsksEachCardHolderOnceInIdOrder) {
+    level(0, 3);
+    P(0).m_jailTurns = 0;
+    setCash(0, 2000);
+    P(1).setHasGetOutOfJailFreeCard(0, 1);
+    P(3).setHasGetOutOfJailFreeCard(1, 1);
+    EXPECT_EQ(P(0).aiCheckTradeForGetOutOFJailCard(), ActionTradeDone);
+    EXPECT_EQ(game.getTradePlayerID(1), 1);
+    EXPECT_TRUE(game.isGetOutJailCardFlaggedForTrade(0));
+    game.cancelTrade();
+    EXPECT_EQ(P(0).aiCheckTradeForGetOutOFJailCard(), ActionTradeDone);
+    EXPECT_EQ(game.getTradePlayerID(1), 3);
+    EXPECT_TRUE(game.isGetOutJailCardFlaggedForTrade(1));
+    game.cancelTrade();
+    EXPECT_EQ(P(0).aiCheckTradeForGetOutOFJailCard(), ActionNone);
+    EXPECT_FALSE(game.isTradeInProgress());
+}
+
+TEST_F(ComputerPlayer, WithinReachIsFiveToNineSquaresBefore) {
+    struct Case { int16_t opponentAt; bool reach; };
+    for (Case c : {Case{30, true}, Case{34, true}, Case{35, false}, Case{39, false}, Case{29, false}}) {
+        P(2).m_position = c.opponentAt;
+        EXPECT_EQ(P(1).aiIsAPlayerLikelyToLandOnProperty(39), c.reach) << c.opponentAt;
+    }
+    P(2).m_position = 35;  // 4 before square 39, but 9 before square 4 of the next lap
+    EXPECT_TRUE(P(1).aiIsAPlayerLikelyToLandOnProperty(4));
+    P(2).m_eliminatedFromGame = 1;
+    EXPECT_FALSE(P(1).aiIsAPlayerLikelyToLandOnProperty(4));
+}
+
+TEST_F(ComputerPlayer, ReserveHasAFloorAndKeepMeansNothingChanges) {
+    for (long l = 0; l < 4; ++l) {
+        level(1, l);
+        EXPECT_GE(P(1).aiGetMinCashReserve(), Game::getAIData(41, l));
+    }
+    level(1, 2);
+    give(1, {6, 8, 9, 1});
+    setCash(1, 10);
+    int16_t before[kNumSquares];
+    for (int16_t s = 0; s < kNumSquares; ++s) before[s] = game.getPropertyHouses(s);
+    // With complete groups kept, only square 1 could be mortgaged (30): 500 cannot be reached.
+    EXPECT_EQ(P(1).aiSellAndMortgage(500, 1), ActionNone);
+    for (int16_t s = 0; s < kNumSquares; ++s) EXPECT_EQ(game.getPropertyHouses(s), before[s]) << s;
+    EXPECT_EQ(P(1).getMoney(), 10);
+    // Without keep, everything may go: cash reaches 200.
+    EXPECT_EQ(P(1).aiSellAndMortgage(200, 0), ActionSoldAssets);
+    EXPECT_GE(P(1).getMoney(), 200);
+}
+
+TEST_F(ComputerPlayer, RefusesToBreakUpAGroupItOwns) {
+    give(1, {6, 8, 9});
+    give(0, {39});
+    P(0).setAsHuman(1);
+    game.initTrade(0, 1);
+    game.flagPropertyForTrade(39, 1);
+    game.flagPropertyForTrade(6, 1);
+    game.setTradeMoney(500);
+    EXPECT_EQ(P(1).aiAskApproveTrade(), ActionTradeRejected);
+    EXPECT_EQ(game.getTradeMoney(), 500);  // not amended
+    EXPECT_FALSE(game.isTradeApproved(1));
+}
+
+TEST_F(ComputerPlayer, MoneyOnlyOfferFromAHumanIsDiscountedWhenRich) {
+    P(0).setAsHuman(1);
+    level(1, 3);
+    give(1, {39});
+    game.initTrade(0, 1);
+    game.flagPropertyForTrade(39, 1);
+    game.setTradeMoney(1000);
+    struct Case { int32_t cash; int32_t pct; };
+    int32_t r29 = Game::getAIData(29, 3), r30 = Game::getAIData(30, 3), r31 = Game::getAIData(31, 3);
+    for (Case c : {Case{0, 75}, Case{r29 + 10 * r30, 65}, Case{r29 + 1000 * r30, r31}}) {
+        setCash(1, c.cash);
+        int32_t diff = P(1).aiComputeTradeValues();
+        EXPECT_EQ(diff, 1000 * c.pct / 100 - P(1).getEstimatedTradeValue(1)) << c.cash;
+    }
+    EXPECT_EQ(P(2).aiComputeTradeValues(), 10);  // not a party
+}
+
+TEST(Simulator, ShortRunKeepsTheInvariantsAndRepeats) {
+    quorvane_sim::SimOptions o;
+    o.games = 25;
+    o.players = 4;
+    o.levels = {0, 1, 2, 3};
+    o.seed = 11;
+    std::vector<int> turns[2];
+    for (int run = 0; run < 2; ++run) {
+        quorvane_sim::Simulator sim(o);
+        ASSERT_TRUE(sim.ready());
+        for (int i = 0; i < o.games; ++i) {
+            auto r = sim.playGame(i);
+            EXPECT_EQ(r.violations, 0) << r.firstViolation;
+            turns[run].push_back(r.turns);
+        }
+        EXPECT_EQ(sim.summary().finished + sim.summary().capped, o.games);
+        long landed = 0;
+        for (long n : sim.summary().landings) landed += n;
+        EXPECT_GT(landed, sim.summary().totalTurns / 2);
+    }
+    EXPECT_EQ(turns[0], turns[1]);
+}
+
+}  // namespace ai_test
