@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "uikit/foundation/CFPreferences.h"
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
         ready = true;
     }
-    (void)std::system("mkdir -p data");
+    mkdir("data", 0755);
     FILE* f = std::fopen("data/PrefCurApp.bin", "wb");
     if (!f) std::abort();
     if (size) std::fwrite(data, 1, size, f);

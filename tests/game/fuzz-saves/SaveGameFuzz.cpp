@@ -1,0 +1,46 @@
+// Any bytes as a saved game of every version (the CRC made to match, so the layout checks are reached): a refused
+// buffer leaves the game unchanged, an accepted one is consumed whole and
+// its rewrite reads back to itself.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "content/rules/RulesPackWriter.h"
+#include "engine/core/PxUtil.h"
+#include "game/NetGame.h"
+#include "game/SaveGameFormat.h"
+#include "screens/UIManager.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    static std::vector<uint8_t> rules = Quorvane::Content::Rules::writeRuleSet(
+        Quorvane::Content::Rules::defaultRulesPack().ruleSet, 5);
+    const unsigned long version = 1 + data[0] % 5;
+    std::vector<char> buf(data + 1, data + size);
+    if (buf.size() > 4) {
+        uint32_t crc = pellix::PxUtil::crc32(1, reinterpret_cast<unsigned char*>(buf.data()) + 4, buf.size() - 4);
+        std::memcpy(buf.data(), &crc, 4);
+    }
+    NetGame game;
+    if (!game.loadRuleSet(5, reinterpret_cast<const char*>(rules.data()), rules.size())) std::abort();
+    game.init();
+    std::vector<char> before(4000), after(4000);
+    before.resize(SaveGameFormat::saveGame(game, before.data(), before.size(), version, 0));
+    const unsigned long used = SaveGameFormat::loadGame(game, buf.data(), buf.size(), version, 0);
+    after.resize(SaveGameFormat::saveGame(game, after.data(), after.size(), version, 0));
+    if (used == 0 && after != before) std::abort();
+    if (used != 0) {
+        if (used != buf.size()) std::abort();
+        // What was accepted is written in the canonical form, which reads back to itself.
+        NetGame again;
+        if (!again.loadRuleSet(5, reinterpret_cast<const char*>(rules.data()), rules.size())) std::abort();
+        again.init();
+        if (SaveGameFormat::loadGame(again, after.data(), after.size(), version, 0) != after.size()) std::abort();
+        std::vector<char> third(4000);
+        third.resize(SaveGameFormat::saveGame(again, third.data(), third.size(), version, 0));
+        if (third != after) std::abort();
+    }
+    UIManager::getInstance()->discardEvents();
+    return 0;
+}
