@@ -158,34 +158,45 @@ TEST(DisplayDemo, ScreenshotHasTheClearColourAndRotationGivesOneResize) {
     }
 }
 
+// The input run has an X server of its own, so windows of tests running beside it cannot take the pointer.
 TEST(DisplayDemo, MouseInputArrivesAsPointerEventsAndClosingTheWindowEndsIt) {
-    if (!HaveDisplay())
-        GTEST_SKIP() << "no X display";
-    if (system("command -v xdotool > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no xdotool";
-    DemoRun demo({});
-    ASSERT_TRUE(demo.WaitFor("touch: available")) << demo.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::string window = "$(xdotool search --pid " + std::to_string(demo.pid) + " --name Quorvane | head -1)";
-    auto run = [](const std::string& command) {
-        EXPECT_EQ(system(command.c_str()), 0) << command;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    };
-    run("xdotool mousemove --window " + window + " 100 120 mousedown 1");
-    run("xdotool mousemove --window " + window + " 300 200");
-    run("xdotool mouseup 1");
-    ASSERT_TRUE(demo.WaitFor("pointer up:")) << demo.Log();
-    std::string log = demo.Log();
+    if (system("command -v xdotool > /dev/null 2>&1 && command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xdotool or xvfb-run";
+    char pattern[] = "/tmp/qv-display-input-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string root = pattern;
+    std::string script = root + "/input.sh";
+    {
+        std::ofstream out(script);
+        out << "export QUORVANE_PPS_ROOT='" << root << "' QUORVANE_APP_DIR='" << root << "/app/native/' QUORVANE_LAUNCH_COMMAND=\n"
+            << "'" << BuildDir() << "/bin/display-demo' > '" << root << "/log' 2>&1 &\n"
+            << "pid=$!\n"
+            << "for i in $(seq 200); do grep -q 'touch: available' '" << root << "/log' && break; sleep 0.05; done\n"
+            << "sleep 0.3\n"
+            << "w=$(xdotool search --pid $pid --name Quorvane | head -1)\n"
+            << "xdotool mousemove --window $w 100 120 mousedown 1; sleep 0.2\n"
+            << "xdotool mousemove --window $w 300 200; sleep 0.2\n"
+            << "xdotool mouseup 1\n"
+            << "for i in $(seq 100); do grep -q 'pointer up:' '" << root << "/log' && break; sleep 0.05; done\n"
+            << "xdotool windowclose $w\n"
+            << "for i in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done\n"
+            << "kill -9 $pid 2>/dev/null\n"
+            << "wait $pid; echo \"status $?\" > '" << root << "/status'\n";
+    }
+    std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' sh '" + script + "' > /dev/null 2>&1";
+    ASSERT_EQ(system(command.c_str()), 0);
+    std::string log = ReadFile(root + "/log");
     size_t down = log.find("pointer down: 1 100 120");
     size_t move = log.find("pointer move: 1 300 200");
     size_t up = log.find("pointer up: 1 300 200");
-    ASSERT_NE(down, std::string::npos) << log;
-    ASSERT_NE(move, std::string::npos) << log;
-    ASSERT_NE(up, std::string::npos) << log;
+    EXPECT_NE(down, std::string::npos) << log;
+    EXPECT_NE(move, std::string::npos) << log;
+    EXPECT_NE(up, std::string::npos) << log;
     EXPECT_LT(down, move);
     EXPECT_LT(move, up);
-    run("xdotool windowclose " + window);
-    EXPECT_EQ(demo.Wait(10), 0) << demo.Log();
+    EXPECT_EQ(ReadFile(root + "/status"), "status 0\n") << log;
+    std::string clean = "rm -rf '" + root + "'";
+    EXPECT_EQ(system(clean.c_str()), 0);
 }
 
 } // namespace
