@@ -7,6 +7,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -87,7 +89,12 @@ Display* XDisplay() {
     if (!gXOpenTried) {
         gXOpenTried = true;
         ReadDisplaySize();
+        // A server that has just started, or is busy accepting many clients, can refuse a first connection.
         gXDisplay = XOpenDisplay(nullptr);
+        for (int attempt = 0; !gXDisplay && attempt < 10 && getenv("DISPLAY"); ++attempt) {
+            usleep(100 * 1000);
+            gXDisplay = XOpenDisplay(nullptr);
+        }
         if (gXDisplay) {
             XSetErrorHandler(IgnoreXError);
             gWmDeleteWindow = XInternAtom(gXDisplay, "WM_DELETE_WINDOW", False);
