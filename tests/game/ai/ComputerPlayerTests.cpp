@@ -199,6 +199,43 @@ TEST_F(ComputerPlayer, MoneyOnlyOfferFromAHumanIsDiscountedWhenRich) {
     EXPECT_EQ(P(2).aiComputeTradeValues(), 10);  // not a party
 }
 
+TEST_F(ComputerPlayer, BuildsOnTheGroupsLastSquareWhichLeadsByOne) {
+    struct Case { int32_t spend; int16_t levels[3]; };
+    // Levels of squares 6, 8, 9 (house price 50) from 2, 2, 1, with cash for the reserve plus the amount.
+    for (Case c : {Case{60, {2, 2, 2}}, Case{110, {2, 2, 3}}, Case{260, {3, 3, 4}}}) {
+        SCOPED_TRACE(c.spend);
+        game.startGame();
+        for (int16_t i = 0; i < kMaxPlayers; ++i) P(i).setAsHuman(0);
+        give(1, {6, 8, 9});
+        game.setPropertyHouses(6, 2);
+        game.setPropertyHouses(8, 2);
+        game.setPropertyHouses(9, 1);
+        game.updateBuildingsInBank();
+        P(1).m_position = 20;
+        P(2).m_position = 0;  // within reach of the group
+        int32_t cash = P(1).aiGetMinCashReserve() + c.spend;
+        setCash(1, cash);
+        EXPECT_EQ(P(1).aiBuildHouses(), ActionBuilt);
+        EXPECT_EQ(game.getPropertyHouses(6), c.levels[0]);
+        EXPECT_EQ(game.getPropertyHouses(8), c.levels[1]);
+        EXPECT_EQ(game.getPropertyHouses(9), c.levels[2]);
+        EXPECT_EQ(P(1).getMoney(), cash - 50 * (c.levels[0] + c.levels[1] + c.levels[2] - 5));
+    }
+    // No buildable group: mortgages are lifted only with twice the reserve held back.
+    game.startGame();
+    for (int16_t i = 0; i < kMaxPlayers; ++i) P(i).setAsHuman(0);
+    give(1, {1});
+    game.setPropertyAsMortgaged(1, 1);
+    P(2).m_position = 35;  // 6 squares before square 1
+    int32_t reserve = P(1).aiGetMinCashReserve();
+    setCash(1, 2 * reserve + 20);
+    EXPECT_EQ(P(1).aiBuildHouses(), ActionNone);
+    EXPECT_TRUE(game.isPropertyMortgaged(1));
+    setCash(1, 2 * reserve + 30 + game.getPropertyUnMortgageCost(1));
+    EXPECT_EQ(P(1).aiBuildHouses(), ActionBuilt);
+    EXPECT_FALSE(game.isPropertyMortgaged(1));
+}
+
 TEST(Simulator, ShortRunKeepsTheInvariantsAndRepeats) {
     quorvane_sim::SimOptions o;
     o.games = 25;
