@@ -1,0 +1,127 @@
+#include "tests/game/rules/RulesFixture.h"
+#include "tests/uikit/foundation/PrefsTestDir.h"
+
+#include "game/QuorvanePreferences.h"
+#include "game/SaveGameFormat.h"
+#include "game/SaveGameMgr.h"
+
+namespace {
+
+class SaveSlots : public rules_test::RulesTest<NetGame> {
+protected:
+    void SetUp() override {
+        rules_test::RulesTest<NetGame>::SetUp();
+        dir.SetUpDir();
+        start(3);
+    }
+    void TearDown() override {
+        dir.TearDownDir();
+        rules_test::RulesTest<NetGame>::TearDown();
+    }
+    struct Dir : PrefsTestDir {
+        void SetUpDir() { SetUp(); }
+        void TearDownDir() { TearDown(); }
+        void TestBody() override {}
+    } dir;
+    std::vector<long> ids(SaveGameMgr& m) {
+        std::vector<long> out;
+        for (auto* meta : m.slots()) out.push_back(meta->m_id);
+        return out;
+    }
+    std::vector<char> snapshot() {
+        std::vector<char> b(3900);
+        b.resize(SaveGameFormat::saveGame(game, b.data(), b.size(), 5, 0));
+        return b;
+    }
+};
+
+TEST_F(SaveSlots, SaveListLoadAndRestart) {
+    unsigned char ok = 0;
+    std::vector<char> first;
+    {
+        SaveGameMgr mgr(&game, nullptr);
+        EXPECT_TRUE(mgr.slots().empty());
+        EXPECT_FALSE(mgr.isAGameResumable(SaveGameMgr::SaveLocal));
+        P(1).m_money = 777;
+        first = snapshot();
+        EXPECT_EQ(mgr.save(-1, ok), 0);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(mgr.getAutosaveSlot(), 0);
+        EXPECT_TRUE(mgr.isAGameResumable(SaveGameMgr::SaveLocal));
+        P(1).m_money = 5;
+        EXPECT_EQ(mgr.save(-1, ok), 1);
+        EXPECT_EQ(ids(mgr), (std::vector<long>{1, 0}));
+        EXPECT_EQ(mgr.save(0, ok), 0);  // rewriting moves the slot to the front
+        EXPECT_EQ(ids(mgr), (std::vector<long>{0, 1}));
+        EXPECT_EQ(mgr.getMetaData(0)->m_players, 3);
+        EXPECT_EQ(mgr.getMetaData(0)->m_dataLength, long(first.size()));  // 2926 less one token id
+    }
+    shutdown_CPreferences();
+    SaveGameMgr mgr(&game, nullptr);
+    EXPECT_EQ(ids(mgr), (std::vector<long>{0, 1}));
+    EXPECT_EQ(mgr.getAutosaveSlot(), 0);
+    EXPECT_EQ(mgr.canLoad(1), 0);
+    EXPECT_EQ(mgr.canLoad(7), 1);
+    EXPECT_EQ(mgr.canResume(), 0);
+    P(1).m_money = 1;
+    ASSERT_TRUE(mgr.load(1));
+    EXPECT_EQ(P(1).m_money, 5);
+    ASSERT_TRUE(mgr.resume());
+    EXPECT_EQ(P(1).m_money, 5);  // loading a slot rewrote the autosave with it
+    SaveGameMgr::MetaData* list[20];
+    EXPECT_EQ(mgr.getMetaData(SaveGameMgr::SaveLocal, list, 20), 2);
+    EXPECT_EQ(mgr.getLatestSaveId(SaveGameMgr::SaveLocal), 0);
+    EXPECT_FALSE(mgr.saveGamesPresent(SaveGameMgr::SaveTabletop));
+}
+
+TEST_F(SaveSlots, DamagedRecordsAndAStaleIndexKeepTheOtherSaves) {
+    unsigned char ok = 0;
+    {
+        SaveGameMgr mgr(&game, nullptr);
+        for (int i = 0; i < 3; ++i) mgr.save(-1, ok);
+    }
+    // Slot 1's metadata goes missing, slot 2's data is damaged.
+    ASSERT_TRUE(QuorvanePreferences::erase("savegame.meta1"));
+    char junk[3] = {1, 2, 3};
+    CFStringRef k = CFStringCreateWithCString(nullptr, "savegame.data2", 0);
+    CFDataRef d = CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<unsigned char*>(junk), 3, nullptr);
+    CFPreferencesSetAppValueData(k, d, nullptr);
+    CFRelease(d);
+    CFRelease(k);
+    SaveGameMgr mgr(&game, nullptr);
+    EXPECT_EQ(ids(mgr), (std::vector<long>{2, 0}));
+    EXPECT_EQ(mgr.canLoad(2), 1);
+    EXPECT_FALSE(mgr.load(2));
+    EXPECT_EQ(mgr.canLoad(0), 0);
+    EXPECT_TRUE(mgr.load(0));
+}
+
+TEST_F(SaveSlots, FullSlotsReuseTheOldestAndEraseUpdatesTheIndex) {
+    unsigned char ok = 0;
+    SaveGameMgr mgr(&game, nullptr);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(mgr.save(-1, ok), i);
+    bool isFree = true;
+    EXPECT_EQ(mgr.getNextAvailId(isFree), 0);
+    EXPECT_FALSE(isFree);
+    EXPECT_EQ(mgr.save(-1, ok), 0);
+    EXPECT_EQ(mgr.slots().size(), 100u);
+    EXPECT_EQ(mgr.slots().front()->m_id, 0);
+    EXPECT_EQ(mgr.erase(42), -1);
+    EXPECT_EQ(mgr.erase(42), 42);
+    EXPECT_EQ(mgr.getNextAvailId(isFree), 42);
+    EXPECT_TRUE(isFree);
+    EXPECT_FALSE(QuorvanePreferences::exists("savegame.data42"));
+    EXPECT_EQ(mgr.erase(100), 100);
+    EXPECT_FALSE(mgr.isAGameResumable(SaveGameMgr::SaveLocal));
+    EXPECT_FALSE(mgr.resume());
+    mgr.eraseAllSaveGameData();
+    EXPECT_TRUE(mgr.slots().empty());
+    EXPECT_FALSE(QuorvanePreferences::exists("savegame.index"));
+}
+
+TEST(SaveSlotVersions, FormatVersionByMetadataVersion) {
+    const std::vector<std::pair<int, long>> table = {{7, 1}, {8, 2}, {9, 3}, {10, 4}, {11, 5}, {127, 5}, {-1, 1}};
+    for (auto [meta, format] : table) EXPECT_EQ(SaveGameMgr::getNetVersionForSaveGameVersion(meta), format) << meta;
+}
+
+}  // namespace
