@@ -236,6 +236,64 @@ TEST_F(ComputerPlayer, BuildsOnTheGroupsLastSquareWhichLeadsByOne) {
     EXPECT_FALSE(game.isPropertyMortgaged(1));
 }
 
+TEST_F(ComputerPlayer, LevelZeroSellsHousesBeforeMortgagingLoneSquares) {
+    level(1, 0);
+    give(1, {6, 8, 9, 1});
+    for (int16_t s : {6, 8, 9}) game.setPropertyHouses(s, 1);
+    game.updateBuildingsInBank();
+    setCash(1, 0);
+    // Selling one house gives 25; the lone square 1 would give 30 but comes later in level 0's order.
+    EXPECT_EQ(P(1).aiSellAndMortgage(20, 0), ActionSoldAssets);
+    EXPECT_FALSE(game.isPropertyMortgaged(1));
+    EXPECT_EQ(game.getPropertyHouses(6) + game.getPropertyHouses(8) + game.getPropertyHouses(9), 2);
+    EXPECT_GE(P(1).getMoney(), 20);
+}
+
+TEST_F(ComputerPlayer, TradeMoneyComesInWholeSteps) {
+    int32_t step = game.getContentRuleSetConstant(RuleConstTradeMoneyStep) * game.getMoneyDenomination(0);
+    ASSERT_GT(step, 0);
+    give(1, {39, 6});
+    give(2, {37, 1, 3, 11});
+    struct Case { std::initializer_list<int16_t> squares; int32_t otherCash; uint8_t generous; };
+    for (Case c : {Case{{39, 37}, 5000, 0}, Case{{6, 37}, 5000, 1}, Case{{39, 1}, 5000, 0}, Case{{39, 1, 3}, 5000, 1},
+                   Case{{6, 11}, 5000, 0}, Case{{39, 1}, 33, 0}}) {
+        setCash(1, 3000);
+        setCash(2, c.otherCash);
+        game.initTrade(1, 2);
+        for (int16_t s : c.squares) game.flagPropertyForTrade(s, 1);
+        int32_t amount = P(1).aiAddTradeMoney(c.generous);
+        EXPECT_EQ(game.getTradeMoney(), -amount);  // he is side 0: a negative amount means he pays
+        if (amount != c.otherCash) EXPECT_EQ(amount % step, 0) << amount;
+        EXPECT_LE(amount, c.otherCash);
+        game.cancelTrade();
+    }
+}
+
+TEST_F(ComputerPlayer, ComputerToComputerOfferIsCarriedOutOrDropped) {
+    // Player 1 lacks one square of group 2; player 2 has held it long enough to trade it.
+    give(1, {6, 8, 39});
+    give(2, {9, 1});
+    for (int16_t s : {6, 8, 39, 9, 1}) game.m_propertyTurnsOwned[s] = 10;
+    P(1).m_aiTurnsSinceTradeOffer = 10;
+    setCash(1, 1500);
+    setCash(2, 1500);
+    int32_t total = P(1).getMoney() + P(2).getMoney();
+    int32_t rc = P(1).aiCheckOfferTrade();
+    ASSERT_EQ(rc, ActionTradeDone);
+    EXPECT_EQ(P(1).m_aiTurnsSinceTradeOffer, 0);
+    if (rc == ActionTradeDone) {
+        EXPECT_TRUE(game.isPropertyFlaggedForTrade(9));
+        EXPECT_EQ(P(1).m_aiLastTradeProperty, 9);
+        int32_t done = P(1).aiHandleAItoAITrades();
+        if (done == ActionTradeDone) EXPECT_EQ(game.getPropertyOwner(9), 1);
+        else EXPECT_EQ(game.getPropertyOwner(9), 2);
+    }
+    game.cancelTrade();
+    EXPECT_EQ(P(1).getMoney() + P(2).getMoney(), total);
+    // The offer is remembered: the same one again to the same player is not made.
+    if (rc == ActionTradeDone) EXPECT_TRUE(P(1).m_aiTradeMemory[2].m_propertyFlagged[9]);
+}
+
 TEST(Simulator, ShortRunKeepsTheInvariantsAndRepeats) {
     quorvane_sim::SimOptions o;
     o.games = 25;
