@@ -27,6 +27,12 @@ CFStringRef makeKey(const char* key) { return CFStringCreateWithCString(nullptr,
 } // namespace
 
 bool QuorvanePreferences::save(const char* key, const void* data, long length) {
+    return stage(key, data, length) && synchronize();
+}
+
+bool QuorvanePreferences::synchronize() { return CFPreferencesAppSynchronize(kCFPreferencesCurrentApplication); }
+
+bool QuorvanePreferences::stage(const char* key, const void* data, long length) {
     if (!key || length < 0 || (length > 0 && !data)) return false;
     CFDataRef value;
     if (g_PrefVersion < 2) {
@@ -45,7 +51,7 @@ bool QuorvanePreferences::save(const char* key, const void* data, long length) {
     CFPreferencesSetAppValueData(name, value, kCFPreferencesCurrentApplication);
     CFRelease(value);
     CFRelease(name);
-    return CFPreferencesAppSynchronize(kCFPreferencesCurrentApplication);
+    return true;
 }
 
 bool QuorvanePreferences::erase(const char* key) {

@@ -16,6 +16,9 @@ public:
     static constexpr long kMaxPayload = kBufferSize - kHeaderSize;
 
     static bool save(const char* key, const void* data, long length);
+    // Stores the record in memory only; a later synchronise() writes it (several records, one rewrite).
+    static bool stage(const char* key, const void* data, long length);
+    static bool synchronize();
     static bool erase(const char* key);
     static bool exists(const char* key);
     static bool load(const char* key, void* data, long length);

@@ -275,12 +275,14 @@ long SaveGameMgr::autoSave(unsigned char& ok) {
     fillMeta(m_autosaveMeta);
     const long length = long(SaveGameFormat::saveGame(*m_game, m_workBuffer, sizeof m_workBuffer, 5, 0));
     m_autosaveMeta->m_dataLength = int32_t(length);
-    bool all = length > 0 && QuorvanePreferences::save("savegame.autodata", m_workBuffer, length);
+    // The three records go to disk in one rewrite of the preferences file.
+    bool all = length > 0 && QuorvanePreferences::stage("savegame.autodata", m_workBuffer, length);
     if (m_autosaveSlot == -2) m_autosaveSlot = -1;
     long metaLength = writeMetaData(m_workBuffer, m_autosaveMeta);
-    all = QuorvanePreferences::save("savegame.autometa", m_workBuffer, metaLength) && all;
+    all = QuorvanePreferences::stage("savegame.autometa", m_workBuffer, metaLength) && all;
     long logLength = saveLog(m_workBuffer);
-    all = QuorvanePreferences::save("savegame.autolog", m_workBuffer, logLength) && all;
+    all = QuorvanePreferences::stage("savegame.autolog", m_workBuffer, logLength) && all;
+    all = QuorvanePreferences::synchronize() && all;
     ok = all ? 1 : 0;
     return kAutosaveId;
 }

@@ -63,6 +63,7 @@ public:
     long loadLog(unsigned long id);
 
     int32_t getAutosaveSlot() const { return m_autosaveSlot; }
+    GameController* getController() const { return m_controller; }
     const std::list<MetaData*>& slots() const { return m_slots; }
 
 private:
