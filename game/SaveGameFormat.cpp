@@ -75,7 +75,7 @@ void transferPlayer(Cursor<M>& c, Player& p, unsigned long version, bool tableto
     c.io(p.m_money);
     c.io(p.m_position, 0, kNumSquares - 1);
     c.io(p.m_prevPosition, 0, kNumSquares - 1);
-    c.io(p.m_jailTurns, -1, 255);
+    c.io(p.m_jailTurns, -8, 255);  // not in jail, just left, or turns spent
     c.io(p.m_passedGo);
     c.io(p.m_movedThisTurn);
     c.io(p.m_eliminatedFromGame);

@@ -7,6 +7,7 @@
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUtil.h"
 #include "game/Game.h"
+#include "game/SaveGameFormat.h"
 #include "screens/UIManager.h"
 
 namespace quorvane_sim {
@@ -201,6 +202,19 @@ int Simulator::levelOfSeat(int seat) const {
     return std::clamp(m_options.levels[i], 0, 3);
 }
 
+void Simulator::checkSave(int turn) {
+    Impl& m = *m_impl;
+    std::vector<char> first(3900), second(3900);
+    first.resize(SaveGameFormat::saveGame(m.game, first.data(), first.size(), 5, 0));
+    Game fresh;
+    bool ok = !first.empty() &&
+              fresh.loadRuleSet(5, reinterpret_cast<const char*>(m.rules.data()), m.rules.size()) && fresh.init() &&
+              SaveGameFormat::loadGame(fresh, first.data(), first.size(), 5, 0) == first.size();
+    if (ok) second.resize(SaveGameFormat::saveGame(fresh, second.data(), second.size(), 5, 0));
+    if (!ok || second != first) m.violation("saved game does not load back to the same bytes", turn);
+    UIManager::getInstance()->discardEvents();
+}
+
 GameResult Simulator::playGame(int index) {
     GameResult r;
     Impl& m = *m_impl;
@@ -227,6 +241,7 @@ GameResult Simulator::playGame(int index) {
     for (; turns < m_options.turnCap && !over(); ++turns) {
         m.turn(r.decisions);
         m.check(turns);
+        if (m_options.checkSaves) checkSave(turns);
     }
     r.turns = turns;
     r.capped = !over();

@@ -16,6 +16,7 @@ struct SimOptions {
     std::vector<int> levels{2};  // by seat; the last one repeats
     uint32_t seed = 1;
     int turnCap = 5000;
+    bool checkSaves = false;  // save, load into a fresh game and save again after every turn
 };
 
 struct GameResult {
@@ -52,6 +53,7 @@ public:
     int levelOfSeat(int seat) const;
 
 private:
+    void checkSave(int turn);
     struct Impl;
     Impl* m_impl;
     SimOptions m_options;

@@ -40,6 +40,7 @@ const std::vector<Option>& options() {
         {"--players", "players per game, 2 to 4", [](Args& a, const char* v) { long n; return parseInt(v, 2, 4, n) && (a.sim.players = int(n), true); }},
         {"--seed", "random seed", [](Args& a, const char* v) { long n; return parseInt(v, 0, 4294967295L, n) && (a.sim.seed = uint32_t(n), true); }},
         {"--cap", "turns after which a game is stopped", [](Args& a, const char* v) { long n; return parseInt(v, 1, 1000000, n) && (a.sim.turnCap = int(n), true); }},
+        {"--check-saves", "1: after every turn save, load into a fresh game and compare a second save", [](Args& a, const char* v) { long n; return parseInt(v, 0, 1, n) && (a.sim.checkSaves = n != 0, true); }},
         {"--landings", "CSV file of how often a move ended on each square", [](Args& a, const char* v) { a.landings = v; return *v != '\0'; }},
         {"--levels", "computer levels by seat, 0 to 3, comma separated", [](Args& a, const char* v) {
              a.sim.levels.clear();
