@@ -294,6 +294,26 @@ TEST_F(ComputerPlayer, ComputerToComputerOfferIsCarriedOutOrDropped) {
     if (rc == ActionTradeDone) EXPECT_TRUE(P(1).m_aiTradeMemory[2].m_propertyFlagged[9]);
 }
 
+TEST_F(ComputerPlayer, AnAmendmentHeStillRefusesLeavesTheOfferAsItWas) {
+    P(0).setAsHuman(1);
+    give(1, {39});
+    setCash(0, 10);
+    setCash(1, 500);
+    game.initTrade(0, 1);
+    game.flagPropertyForTrade(39, 1);
+    game.setTradeMoney(10);
+    game.approveTrade(0, 1);
+    // 10 for a square worth 360 to him; the partner has nothing more to pay, so no amendment can satisfy him.
+    EXPECT_EQ(P(1).aiAskApproveTrade(), ActionTradeRejected);
+    EXPECT_EQ(game.getTradeMoney(), 10);
+    for (int16_t s = 0; s < kNumSquares; ++s) EXPECT_EQ(game.isPropertyFlaggedForTrade(s), s == 39) << s;
+    EXPECT_FALSE(game.isTradeApproved(1));
+    EXPECT_EQ(P(1).m_aiCounterOfferMade, 1);
+    // A second refusal of the same offer does not amend again.
+    EXPECT_EQ(P(1).aiAskApproveTrade(), ActionTradeRejected);
+    EXPECT_EQ(game.getTradeMoney(), 10);
+}
+
 TEST(Simulator, ShortRunKeepsTheInvariantsAndRepeats) {
     quorvane_sim::SimOptions o;
     o.games = 25;
