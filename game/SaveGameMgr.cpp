@@ -81,7 +81,7 @@ bool SaveGameMgr::initFromIndex() {
         delete[] data;
     }
     if (!readMetaData(kAutosaveId)) {
-        m_autosaveMeta = new MetaData(kAutosaveId, SaveLocal);
+        if (!m_autosaveMeta) m_autosaveMeta = new MetaData(kAutosaveId, SaveLocal);
         m_autosaveSlot = -2;
     }
     return true;
