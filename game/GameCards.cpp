@@ -47,6 +47,13 @@ int16_t Game::drawCard(int16_t deck, int16_t player, uint8_t handle) {
     return card;
 }
 
+namespace {
+// Card amounts come from the rule pack; sums over players and buildings are taken in 64 bits and saturate.
+int32_t saturateMoney(int64_t amount) {
+    return static_cast<int32_t>(amount < INT32_MIN ? INT32_MIN : amount > INT32_MAX ? INT32_MAX : amount);
+}
+}  // namespace
+
 void Game::handleCard(int16_t deck, int16_t card, int16_t player) {
     if ((deck != 0 && deck != 1) || m_deckCards[deck] == nullptr || card < 0 || card >= m_cardsPerDeck) return;
     if (player < 0 || player >= kMaxPlayers) return;
@@ -58,14 +65,14 @@ void Game::handleCard(int16_t deck, int16_t card, int16_t player) {
             changeMoney(-1, player, data.m_value1, MoneyReasonCard);
             break;
         case CardTypeCollectFromEachPlayer: {
-            int32_t total = 0;
+            int64_t total = 0;
             for (int16_t i = 0; i < m_numPlayers && i < kMaxPlayers; ++i) {
                 if (i == player || getPlayer(i)->getMoney() < 0) continue;
                 getPlayer(i)->payPlayer(-1, data.m_value1);
                 total += data.m_value1;
             }
-            changeMoney(-1, player, total, MoneyReasonCard);
-            data.m_value2 = total;
+            changeMoney(-1, player, saturateMoney(total), MoneyReasonCard);
+            data.m_value2 = saturateMoney(total);
             break;
         }
         case CardTypePay:
@@ -73,27 +80,27 @@ void Game::handleCard(int16_t deck, int16_t card, int16_t player) {
             addCardToFreeParkingMoney(data.m_value1);
             break;
         case CardTypeRepairs: {
-            int32_t total = 0;
+            int64_t total = 0;
             for (int16_t s = 0; s < kNumSquares; ++s) {
                 if (m_propertyOwner[s] != player) continue;
                 if (m_propertyHouses[s] > m_housesPerHotel)
                     total += data.m_value2;
                 else if (m_propertyHouses[s] >= 1)
-                    total += data.m_value1 * m_propertyHouses[s];
+                    total += static_cast<int64_t>(data.m_value1) * m_propertyHouses[s];
             }
-            changeMoney(player, -1, total, MoneyReasonCard);
-            addCardToFreeParkingMoney(total);
+            changeMoney(player, -1, saturateMoney(total), MoneyReasonCard);
+            addCardToFreeParkingMoney(saturateMoney(total));
             break;
         }
         case CardTypePayEachPlayer: {
-            int32_t total = 0;
+            int64_t total = 0;
             for (int16_t i = 0; i < m_numPlayers && i < kMaxPlayers; ++i) {
                 if (i == player || getPlayer(i)->isEliminatedFromGame()) continue;
                 getPlayer(i)->gainMoney(data.m_value1);
                 total += data.m_value1;
             }
-            changeMoney(player, -1, total, MoneyReasonCard);
-            data.m_value2 = total;
+            changeMoney(player, -1, saturateMoney(total), MoneyReasonCard);
+            data.m_value2 = saturateMoney(total);
             break;
         }
         case CardTypeAdvanceTo:

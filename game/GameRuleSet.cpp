@@ -25,6 +25,11 @@ struct ParsedSquare {
 
 }  // namespace
 
+namespace {
+// No amount of a sound rule set comes near this; bounding them keeps every sum of the game well inside 32 bits.
+constexpr int32_t kMaxRuleMoney = 10'000'000;
+}  // namespace
+
 bool Game::loadRuleSet(unsigned short version, const char* data, size_t length) {
     m_ruleSetError.clear();
     if (data == nullptr) {
@@ -54,7 +59,7 @@ bool Game::loadRuleSet(unsigned short version, const char* data, size_t length) 
     for (int32_t i = 0; i < numDenominations; ++i) denominations[i] = in.i32();
     if (!in.ok()) return refuse("section too short for its denominations");
     for (int32_t i = 0; i < numDenominations; ++i)
-        if (denominations[i] <= 0) return refuse("money denomination not above 0");
+        if (denominations[i] <= 0 || denominations[i] > kMaxRuleMoney) return refuse("money denomination out of range");
     if (constants[RuleConstTradeMoneyStep] <= 0) return refuse("trade money step not above 0");
     if (constants[RuleConstIncomeTaxDivider] < 0) return refuse("income tax divider below 0");
     if (constants[RuleConstUnmortgageInterestDivider] < 0) return refuse("interest divider below 0");
@@ -75,6 +80,9 @@ bool Game::loadRuleSet(unsigned short version, const char* data, size_t length) 
         if (!in.ok()) return refuse("section too short for its squares");
         if (sq.groupID < INT16_MIN || sq.groupID > INT16_MAX) return refuse("square group out of range");
         if (sq.cost < 0 || sq.houseCost < 0) return refuse("square price below 0");
+        if (sq.cost > kMaxRuleMoney || sq.houseCost > kMaxRuleMoney) return refuse("square price out of range");
+        for (uint32_t r = 0; r < rentCount; ++r)
+            if (sq.rent[r] < -kMaxRuleMoney || sq.rent[r] > kMaxRuleMoney) return refuse("rent out of range");
     }
 
     int32_t cardsPerDeck = in.i32();
@@ -100,6 +108,9 @@ bool Game::loadRuleSet(unsigned short version, const char* data, size_t length) 
         bool drawable = false;
         for (int32_t c = 0; c < cardsPerDeck; ++c) {
             const CardData& card = cards[d][c];
+            if (card.m_value1 < -kMaxRuleMoney || card.m_value1 > kMaxRuleMoney || card.m_value2 < -kMaxRuleMoney ||
+                card.m_value2 > kMaxRuleMoney)
+                return refuse("card amount out of range");
             // Moves by card must land on the board.
             if ((card.m_type == CardTypeAdvanceTo || card.m_type == CardTypeGoBack) &&
                 (card.m_value1 < 0 || card.m_value1 >= kNumSquares))

@@ -1,5 +1,8 @@
 #include "game/Player.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "game/Game.h"
 #include "game/SaveGameFormat.h"
 #include "screens/UIManager.h"
@@ -208,7 +211,9 @@ int32_t Player::gainMoney(int32_t amount) {
 }
 
 int32_t Player::changeMoney(int32_t delta) {
-    m_money += delta;
+    // Amounts come from rule packs, house rules and saved games; cash saturates instead of wrapping round.
+    const int64_t sum = static_cast<int64_t>(m_money) + delta;
+    m_money = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
     auto* record = new EventSetPlayerMoney;
     record->m_iPlayer = m_id;
     record->m_iMoney = m_money;

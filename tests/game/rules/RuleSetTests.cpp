@@ -86,6 +86,8 @@ TYPED_TEST(RuleSet, DamagedSectionsAreRefusedAndLeaveTheLoadedSetAlone) {
          }},
         {"group beyond 16 bits", [](RuleSetDescription& r) { r.squares[3].groupID = 70000; }},
         {"negative price", [](RuleSetDescription& r) { r.squares[3].cost = -1; }},
+        {"card amount beyond any game's money", [](RuleSetDescription& r) { r.decks[0][0].value1 = 2000000000; }},
+        {"rent beyond any game's money", [](RuleSetDescription& r) { r.squares[1].rent[0] = -2000000000; }},
     };
     auto& g = this->game;
     for (const Damage& d : cases) {
