@@ -1,5 +1,5 @@
 #pragma once
-// The printf engine behind the Sprintf.h family: the specification reader, the integer and double writers, the
+// The printf engine behind the Sprintf.h family: the conversion reader, the integer and double writers, the
 // core loop and the writers the entry points pair it with. Exposed for the ordered-argument front end and tests.
 
 #include <cstdarg>
@@ -65,7 +65,7 @@ struct FormatData {
   int32_t decimalPoint = '.';
 };
 
-// Reads the specification at format (on its '%'); returns the first character after it. '*' widths and
+// Reads the conversion at format (on its '%'); returns the first character after it. '*' widths and
 // precisions take an int from *args.
 const char* ReadFormat8(const char* format, FormatData* data, va_list* args);
 const char16_t* ReadFormat16(const char16_t* format, FormatData* data, va_list* args);

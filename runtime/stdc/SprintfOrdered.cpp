@@ -1,5 +1,5 @@
 // Ordered-argument printing: split the format into pieces, fetch the arguments in position order, then print the
-// pieces in format order, each specification by one run of the plain engine.
+// pieces in format order, each conversion by one run of the plain engine.
 
 #include "runtime/stdc/SprintfOrdered.h"
 
@@ -49,7 +49,7 @@ inline bool Is64(int32_t m) {
          m == kModifierSize_t || m == kModifierPtrdiff_t;
 }
 
-// Counts the '*' in a specification text: the first before the point is the width, one after it the precision.
+// Counts the '*' in a conversion text: the first before the point is the width, one after it the precision.
 template <typename C>
 int CountStars(const C* text) {
   int n = 0;
@@ -100,7 +100,7 @@ int OrderedCore(typename Writer<C>::Type writer, void* context, const C* format,
       ++p;
       continue;
     }
-    // A specification: '%', a position digit, a separator, then the plain engine's specification.
+    // A conversion: '%', a position digit, a separator, then the plain engine's conversion.
     current.end = p;
     if (p[1] < C('0') || p[1] > C('9') || p[2] == 0) return -1;
     if (pieceCount + 2 > kMaxPieces) return -1;
@@ -142,7 +142,7 @@ int OrderedCore(typename Writer<C>::Type writer, void* context, const C* format,
   for (int index = 0; index < specifications; ++index) {
     Span<C>& s = pieces[positionTable[index]];
     FormatData d;
-    // The '*' values come first in the caller's list; they are kept for the specification's own print.
+    // The '*' values come first in the caller's list; they are kept for the conversion's own print.
     s.starCount = CountStars(s.specificationText);
     if (s.starCount > 2) {
       va_end(ap);
@@ -233,10 +233,10 @@ int OVprintfCore(WriteFunction32 w, void* c, const unsigned int* f, va_list a) {
 }
 
 #define QV_CALL_CORE(WF, C)                                                  \
-  int CallVprintfCore(WF writer, void* context, const C* specification, ...) { \
+  int CallVprintfCore(WF writer, void* context, const C* conversion, ...) { \
     va_list args;                                                            \
-    va_start(args, specification);                                           \
-    int result = VprintfCore(writer, context, specification, args);         \
+    va_start(args, conversion);                                           \
+    int result = VprintfCore(writer, context, conversion, args);         \
     va_end(args);                                                            \
     return result;                                                           \
   }

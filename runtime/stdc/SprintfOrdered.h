@@ -2,7 +2,7 @@
 // Ordered-argument printing: formats whose specifications name the argument they print by a position digit, so
 // that a translated format may use the arguments in another order than the call passes them.
 //
-// A specification is '%', one position digit, one separator character (any, not examined), then the flags,
+// A conversion is '%', one position digit, one separator character (any, not examined), then the flags,
 // width, precision, modifier and conversion of the plain engine: "%2:s %1:s" prints the second argument first.
 // Positions count from 1; a '0' anywhere switches the whole format to counting from 0. The positions used must be
 // exactly 1..n (or 0..n-1), each once, n at most 9. "%%" prints one '%'. A format that breaks these rules gives -1.
@@ -54,7 +54,7 @@ int OVscprintf(const unsigned int* format, va_list args);
 
 namespace SprintfLocal {
 
-// One piece of an ordered format: a literal run or one specification with its fetched argument.
+// One piece of an ordered format: a literal run or one conversion with its fetched argument.
 template <typename C>
 struct Span {
   const C* begin = nullptr;
@@ -81,10 +81,10 @@ int OVprintfCore(WriteFunction8 writer, void* context, const char* format, va_li
 int OVprintfCore(WriteFunction16 writer, void* context, const char16_t* format, va_list args);
 int OVprintfCore(WriteFunction32 writer, void* context, const unsigned int* format, va_list args);
 
-// Runs the plain engine on one specification text with the arguments given in the call.
-int CallVprintfCore(WriteFunction8 writer, void* context, const char* specification, ...);
-int CallVprintfCore(WriteFunction16 writer, void* context, const char16_t* specification, ...);
-int CallVprintfCore(WriteFunction32 writer, void* context, const unsigned int* specification, ...);
+// Runs the plain engine on one conversion text with the arguments given in the call.
+int CallVprintfCore(WriteFunction8 writer, void* context, const char* conversion, ...);
+int CallVprintfCore(WriteFunction16 writer, void* context, const char16_t* conversion, ...);
+int CallVprintfCore(WriteFunction32 writer, void* context, const unsigned int* conversion, ...);
 
 }  // namespace SprintfLocal
 }  // namespace Qel::StdC

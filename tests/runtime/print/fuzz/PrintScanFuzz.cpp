@@ -3,7 +3,7 @@
 // Printing: the format is the input; every integer, pointer and string argument is the address of a writable,
 // terminated buffer (so %s reads it and %n writes into it) and the first eight doubles are fixed values (later
 // ones read buffer addresses as doubles). Formats that take more arguments than the call passes are skipped,
-// counted with the engine's own specification reader.
+// counted with the engine's own conversion reader.
 
 #include <cstdint>
 #include <cstring>
@@ -28,7 +28,7 @@ bool CountArguments(const char* format, int* integers, int* doubles) {
       continue;
     }
     FormatData d;
-    // Count '*' in the specification text first: each takes an int.
+    // Count '*' in the conversion text first: each takes an int.
     const char* end = ReadFormat8(p, &d, nullptr);
     for (const char* s = p + 1; s < end; ++s)
       if (*s == '*') ++*integers;
