@@ -11,15 +11,12 @@
 #include "io/files/File.h"
 #include "io/paths/Path.h"
 #include "io/paths/PathConvert.h"
+#include "io/paths/ReservedNames.h"
 #include "io/paths/TextConvert.h"
 #include "io/streams/FileStream.h"
 
 namespace Qel {
 namespace IO {
-
-const char* const kReservedNamesWin32[23] = {"con",  "prn",  "aux",  "clock$", "nul",  "com1", "com2", "com3",
-                                             "com4", "com5", "com6", "com7",   "com8", "com9", "lpt1", "lpt2",
-                                             "lpt3", "lpt4", "lpt5", "lpt6",   "lpt7", "lpt8", "lpt9"};
 
 char16_t gpTempDirectory[256];
 static uint32_t gQelIORandSeed = 0;
@@ -129,23 +126,6 @@ bool IsPathChar7(uint32_t c) { return c != '/' && c != '\\' && IsNameChar9(c); }
 bool IsDriveFamily(FileSystem fs) { return fs == 2 || fs == 3 || fs == 5 || fs == 6; }
 
 bool IsUnixFamily(FileSystem fs) { return fs == 0 || fs == 1 || fs == 7 || fs == 8 || fs == 9; }
-
-// Lower-cased and cut at its first '.', optionally without trailing blanks, equal to a device name.
-bool IsReserved(const char16_t* b, const char16_t* e, bool stripBlanks) {
-    std::string s;
-    for (const char16_t* p = b; p < e && *p != '.'; ++p) s += static_cast<char>(*p < 128 ? Text::ToLowerAscii(*p) : '?');
-    if (stripBlanks)
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    for (const char* r : kReservedNamesWin32)
-        if (s == r) return true;
-    return false;
-}
-
-bool HasNonDotSpace(const char16_t* b, const char16_t* e) {
-    for (const char16_t* p = b; p < e; ++p)
-        if (*p != '.' && *p != ' ') return true;
-    return false;
-}
 
 } // namespace
 
@@ -390,8 +370,8 @@ bool IsFileNameStringValid(const char16_t* name, FileSystem fs) {
     if (n > 254) return false;
     for (size_t i = 0; i < n; ++i)
         if (!IsFileNameCharValid(name[i], fs)) return false;
-    if (IsDriveFamily(fs) && IsReserved(name, name + n, true)) return false;
-    return HasNonDotSpace(name, name + n);
+    if (IsDriveFamily(fs) && Text::IsReservedDeviceName(name, name + n, true)) return false;
+    return Text::HasNonDotSpace(name, name + n);
 }
 
 bool IsDirectoryNameStringValid(const char16_t* name, FileSystem fs) { return IsFileNameStringValid(name, fs); }
@@ -418,7 +398,7 @@ bool IsFilePathStringValid(const char16_t* path, FileSystem fs) {
         for (auto [b, e] : {std::pair{serverStart, serverEnd}, std::pair{shareStart, shareEnd}}) {
             for (size_t k = b; k < e; ++k)
                 if (IsPathChar7(path[k])) return false;
-            if (IsReserved(path + b, path + e, false)) return false;
+            if (Text::IsReservedDeviceName(path + b, path + e, false)) return false;
         }
         start = shareEnd + 1;
     } else {
@@ -430,8 +410,8 @@ bool IsFilePathStringValid(const char16_t* path, FileSystem fs) {
     while (GetNextPathComponent(rest, component, position)) {
         size_t len = component.length();
         if (len < 1 || len > 255) return false;
-        if (IsReserved(component.begin(), component.end(), false)) return false;
-        if (!HasNonDotSpace(component.begin(), component.end())) return false;
+        if (Text::IsReservedDeviceName(component.begin(), component.end(), false)) return false;
+        if (!Text::HasNonDotSpace(component.begin(), component.end())) return false;
         for (char16_t c : component)
             if (c < 0x20 || IsPathChar7(c)) return false;
     }

@@ -4,15 +4,12 @@
 #include <cstring>
 
 #include "io/files/Directory.h"
+#include "io/paths/ReservedNames.h"
 #include "io/paths/TextConvert.h"
 
 namespace Qel {
 namespace IO {
 namespace {
-
-const char* const kReservedNames[23] = {"con",  "prn",  "aux",  "clock$", "nul",  "com1", "com2", "com3",
-                                        "com4", "com5", "com6", "com7",   "com8", "com9", "lpt1", "lpt2",
-                                        "lpt3", "lpt4", "lpt5", "lpt6",   "lpt7", "lpt8", "lpt9"};
 
 inline bool IsSep(char16_t c) { return c == '/'; }
 
@@ -20,22 +17,6 @@ size_t Len(const char16_t* s, size_t length) { return length == 0xFFFFFFFFu ? Te
 
 bool IsDriveFamily(FileSystem fs) { return fs == 2 || fs == 3 || fs == 5 || fs == 6; }
 bool IsDriveForm(FileSystem fs) { return fs >= 3 && fs <= 6; }
-
-bool IsReservedName(const char16_t* b, const char16_t* e, bool stripBlanks) {
-    std::string s;
-    for (const char16_t* p = b; p < e && *p != '.'; ++p) s += static_cast<char>(*p < 128 ? QelIOTolower16(*p) : '?');
-    if (stripBlanks)
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    for (const char* r : kReservedNames)
-        if (s == r) return true;
-    return false;
-}
-
-bool HasNonDotSpace(const char16_t* b, const char16_t* e) {
-    for (const char16_t* p = b; p < e; ++p)
-        if (*p != '.' && *p != ' ') return true;
-    return false;
-}
 
 bool IsPathChar(char16_t c) {
     return c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '*' || c == '?' || c < 0x20;
@@ -456,8 +437,8 @@ bool IsFileNameValid(const char16_t* name, FileSystem fs) {
     if (n > 254) return false;
     for (size_t i = 0; i < n; ++i)
         if (!IsValidFileNameChar(name[i], 1)) return false;  // the native rules decide the characters
-    if (IsDriveFamily(fs) && IsReservedName(name, name + n, true)) return false;
-    return HasNonDotSpace(name, name + n);
+    if (IsDriveFamily(fs) && Text::IsReservedDeviceName(name, name + n, true)) return false;
+    return Text::HasNonDotSpace(name, name + n);
 }
 
 bool IsDirectoryNameValid(const char16_t* name, FileSystem fs) { return IsFileNameValid(name, fs); }
@@ -495,7 +476,7 @@ bool IsPathValid(const char16_t* path, FileSystem fs) {
         for (auto [b, e] : {std::pair{size_t(2), serverEnd}, std::pair{shareStart, i}}) {
             for (size_t k = b; k < e; ++k)
                 if (IsPathChar(path[k])) return false;
-            if (IsReservedName(path + b, path + e, false)) return false;
+            if (Text::IsReservedDeviceName(path + b, path + e, false)) return false;
         }
         start = i < n ? i + 1 : 0;  // without a backslash after the share the components start at the beginning
     } else {
@@ -508,7 +489,7 @@ bool IsPathValid(const char16_t* path, FileSystem fs) {
         while (e < end && !IsSep(*e)) ++e;
         size_t len = static_cast<size_t>(e - p);
         if (len < 1 || len > 255) return false;
-        if (IsReservedName(p, e, false) || !HasNonDotSpace(p, e)) return false;
+        if (Text::IsReservedDeviceName(p, e, false) || !Text::HasNonDotSpace(p, e)) return false;
         for (const char16_t* q = p; q < e; ++q)
             if (IsPathChar(*q)) return false;
         p = e < end ? e + 1 : e;
