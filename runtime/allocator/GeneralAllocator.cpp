@@ -434,9 +434,9 @@ void GeneralAllocator::FindAndSetNewTopChunk() {
 // ---------------------------------------------------------------------------------------------------------------
 // Fast bins
 
-void GeneralAllocator::CoalesceFastChunk(Chunk* chunk) {
-    chunk->mnSize &= ~(kChunkFlagFastBin | kChunkFlagInternal);
-    size_t size = GetChunkSize(chunk);
+// Takes the free neighbours on both sides out of their bins and into the chunk; answers whether the merged chunk
+// borders the top chunk (the caller then grows the top instead of binning it).
+bool GeneralAllocator::MergeWithFreeNeighbours(Chunk*& chunk, size_t& size) {
     bool touchesTop = false;
     if (!(chunk->mnSize & kChunkFlagPrevInUse)) {
         Chunk* prev = GetPrevChunk(chunk);
@@ -457,6 +457,13 @@ void GeneralAllocator::CoalesceFastChunk(Chunk* chunk) {
         UnlinkChunkFromBin(next);
         size += GetChunkSize(next);
     }
+    return touchesTop;
+}
+
+void GeneralAllocator::CoalesceFastChunk(Chunk* chunk) {
+    chunk->mnSize &= ~(kChunkFlagFastBin | kChunkFlagInternal);
+    size_t size = GetChunkSize(chunk);
+    const bool touchesTop = MergeWithFreeNeighbours(chunk, size);
     if (touchesTop) {
         AdjustTopChunk(chunk, size);
         return;
@@ -675,26 +682,7 @@ void GeneralAllocator::FreeInternal(void* p) {
     if (GetChunkIsMMapped(chunk))
         return;
 
-    bool touchesTop = false;
-    if (!(chunk->mnSize & kChunkFlagPrevInUse)) {
-        Chunk* prev = GetPrevChunk(chunk);
-        if (prev == mpTopChunk)
-            touchesTop = true;
-        else
-            UnlinkChunkFromBin(prev);
-        size += GetChunkSize(prev);
-        chunk = prev;
-    }
-    Chunk* next = GetChunkAtOffset(chunk, static_cast<ptrdiff_t>(size));
-    if (next == mpTopChunk) {
-        touchesTop = true;
-        size += GetChunkSize(next);
-    } else if (GetChunkIsInUse(next)) {
-        next->mnSize &= ~kChunkFlagPrevInUse;
-    } else {
-        UnlinkChunkFromBin(next);
-        size += GetChunkSize(next);
-    }
+    const bool touchesTop = MergeWithFreeNeighbours(chunk, size);
     if (touchesTop) {
         AdjustTopChunk(chunk, size);
     } else {

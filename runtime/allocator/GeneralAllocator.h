@@ -379,6 +379,7 @@ protected:
     void InitState();
     void SetMaxFastBinDataSize(size_t size);
     void ClearFastBins();
+    bool MergeWithFreeNeighbours(Chunk*& chunk, size_t& size);
     void CoalesceFastChunk(Chunk* chunk);
     bool ChunkMatchesLowHigh(bool high, const Chunk* chunk, size_t size) const {
         if (!mpHighFence)
