@@ -104,9 +104,12 @@ bool Callback::Start(ICallbackManager* pManager, bool bOnce) {
   if (!manager) return false;
   // Marked started before the manager can fire it (a worker may run a pass as soon as Add returns), and
   // unmarked again when the manager refuses it.
+  // The answer is the manager's, not the flag's: a callback that fires and stops (or shuts the manager down)
+  // before Add returns was still started.
   mStartedFlag = 1;
-  if (!manager->Add(this, bOnce)) mStartedFlag = 0;
-  return IsStarted();
+  const bool added = manager->Add(this, bOnce);
+  if (!added) mStartedFlag = 0;
+  return added;
 }
 
 void Callback::Stop() {
