@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,11 +31,11 @@ uint32_t getU32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-void putU32(std::vector<unsigned char>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v >> 16));
-    out.push_back(uint8_t(v >> 24));
+void putU32(unsigned char* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
 }
 
 bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
@@ -80,7 +81,51 @@ void syncParentFolder(const std::string& path) {
     }
 }
 
+// Writes the image beside the old file, checks every write, flushes it, renames it over the old file and
+// flushes the folder. On any failure the new file is removed and the old one is left as it was.
+bool writeFileSafely(const std::string& path, const unsigned char* bytes, size_t length) {
+    std::string::size_type slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        std::string folder = path.substr(0, slash);
+        if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+            logLine("cannot create the data folder", folder, 0);
+            return false;
+        }
+    }
+    const std::string temp = path + ".new";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        logLine("cannot open for writing", temp, 0);
+        return false;
+    }
+    bool ok = writeAll(fd, bytes, length);
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        logLine("write failed, the previous file is kept", path, 0);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncParentFolder(path);
+    return true;
+}
+
 } // namespace
+
+// --- file image ---
+
+bool CPreferencesHolder::FileImage::reserve(size_t size) {
+    if (size <= capacity) return true;
+    // Room to grow: an autosave adds a few bytes at a time, and a new block costs page faults on every page.
+    const size_t want = size + size / 8 + 4096;
+    std::unique_ptr<unsigned char[]> fresh(new (std::nothrow) unsigned char[want]);
+    if (!fresh) return false;
+    bytes = std::move(fresh);
+    capacity = want;
+    length = 0;
+    return true;
+}
 
 // --- items ---
 
@@ -227,50 +272,53 @@ bool CPreferencesHolder::readFile(const char* name) {
     return true;
 }
 
+size_t CPreferencesHolder::serializedSize() const {
+    size_t total = 0;
+    for (const auto& entry : m_items) {
+        const TPreferencesItem* item = entry.second;
+        if (!item || !item->data || item->size <= 0 || item->type == kTypeNone) continue;
+        total += kRecordOverhead + entry.first.size() + size_t(item->size);
+    }
+    return total;
+}
+
+// Keys never hold a NUL (the setters take C strings and the reader skips such keys), so a key's length is its
+// size. The caller sized out from serializedSize().
+void CPreferencesHolder::serializeInto(unsigned char* out) const {
+    for (const auto& entry : m_items) {
+        const TPreferencesItem* item = entry.second;
+        if (!item || !item->data || item->size <= 0 || item->type == kTypeNone) continue;
+        const uint32_t keyLength = uint32_t(entry.first.size());
+        const uint32_t valueSize = uint32_t(item->size);
+        putU32(out, valueSize + keyLength + kRecordOverhead);
+        putU32(out + 4, uint32_t(item->type));
+        putU32(out + 8, keyLength);
+        std::memcpy(out + 12, entry.first.data(), keyLength);
+        out += 12 + keyLength;
+        putU32(out, valueSize);
+        std::memcpy(out + 4, item->data, valueSize);
+        out += 4 + valueSize;
+    }
+}
+
+bool CPreferencesHolder::serialize(FileImage& image) const {
+    const size_t total = serializedSize();
+    if (!image.reserve(total)) {
+        logLine("no memory for the file image", m_path, total);
+        return false;
+    }
+    serializeInto(image.bytes.get());
+    image.length = total;
+    return true;
+}
+
 bool CPreferencesHolder::swapFile() {
     if (m_path.empty()) {
         CFStringRef path = getAppPreferencesFile(nullptr);
         m_path = path->cString();
         path->release();
     }
-    std::vector<unsigned char> out;
-    for (const auto& entry : m_items) {
-        const TPreferencesItem* item = entry.second;
-        if (!item || !item->data || item->size <= 0 || item->type == kTypeNone) continue;
-        const uint32_t keyLength = uint32_t(std::strlen(entry.first.c_str()));
-        const uint32_t valueSize = uint32_t(item->size);
-        putU32(out, valueSize + keyLength + kRecordOverhead);
-        putU32(out, uint32_t(item->type));
-        putU32(out, keyLength);
-        out.insert(out.end(), entry.first.begin(), entry.first.begin() + keyLength);
-        putU32(out, valueSize);
-        out.insert(out.end(), item->data, item->data + valueSize);
-    }
-
-    std::string::size_type slash = m_path.rfind('/');
-    if (slash != std::string::npos && slash > 0) {
-        std::string folder = m_path.substr(0, slash);
-        if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-            logLine("cannot create the data folder", folder, 0);
-            return false;
-        }
-    }
-    const std::string temp = m_path + ".new";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        logLine("cannot open for writing", temp, 0);
-        return false;
-    }
-    bool ok = writeAll(fd, out.data(), out.size());
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), m_path.c_str()) != 0) ok = false;
-    if (!ok) {
-        logLine("write failed, the previous file is kept", m_path, 0);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    syncParentFolder(m_path);
+    if (!serialize(m_image) || !writeFileSafely(m_path, m_image.bytes.get(), m_image.length)) return false;
     m_initialized = true;
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "uikit/foundation/dData.h"
@@ -35,8 +36,17 @@ public:
         int32_t type = kTypeNone;
     };
 
-    // Keys compare as unsigned bytes; a prefix sorts first (std::string's order on char_traits<char>).
-    typedef std::map<std::string, TPreferencesItem*> ItemMap;
+    // Keys compare as unsigned bytes; a prefix sorts first (std::string's order on char_traits<char>). The
+    // comparison is transparent, so looking a C string up makes no temporary string.
+    typedef std::map<std::string, TPreferencesItem*, std::less<>> ItemMap;
+
+    // The bytes of the whole file, built in one pass. The block is kept between writes and only ever grows.
+    struct FileImage {
+        bool reserve(size_t size);
+        std::unique_ptr<unsigned char[]> bytes;
+        size_t length = 0;
+        size_t capacity = 0;
+    };
 
     CPreferencesHolder() = default;
     ~CPreferencesHolder();
@@ -58,11 +68,18 @@ public:
     // one. On any failure the old file is left as it was and the result is false.
     bool swapFile();
 
+    // The size of the file the store would write now, and that file in one pass into image.
+    size_t serializedSize() const;
+    bool serialize(FileImage& image) const;
+
     const ItemMap& items() const { return m_items; }
     const std::string& path() const { return m_path; }
 
 private:
+    void serializeInto(unsigned char* out) const;
+
     ItemMap m_items;
+    FileImage m_image;
     std::string m_path;
     bool m_initialized = false;
 };
