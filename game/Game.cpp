@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/PxUtil.h"
+#include "game/SaveGameFormat.h"
 
 namespace {
 // Built-in computer-player tuning, row after row, one value per level 0..3. Rows 1, 29, 30 and 41 are replaced
@@ -149,4 +150,16 @@ void Game::reportItemTraded(int16_t from, int16_t to, int16_t item, int32_t amou
 
 void Game::reportPropertyState(int16_t player, int16_t square, PropertyState state, int32_t amount) {
     if (m_propertyStateChangedCB) m_propertyStateChangedCB(m_callbackListener, player, square, state, amount);
+}
+
+unsigned long Game::saveGame(char* buffer, unsigned long capacity, unsigned long version, unsigned char network) {
+    return SaveGameFormat::saveGame(*this, buffer, capacity, version, network);
+}
+
+unsigned long Game::loadGame(const char* buffer, unsigned long length, unsigned long version, unsigned char network) {
+    return SaveGameFormat::loadGame(*this, buffer, length, version, network);
+}
+
+bool Game::canLoadGame(const char* buffer, unsigned long length, unsigned long version) const {
+    return SaveGameFormat::canLoadGame(*this, buffer, length, version);
 }

@@ -228,6 +228,17 @@ public:
     int32_t getAuctionSetting() const { return m_auctionSetting; }
     void setAuctionSetting(int32_t setting) { m_auctionSetting = setting; }
 
+    // --- saved games: the whole game and its four seats in one buffer (layout in SaveGameFormat) ---
+    // Bytes written, the CRC included; 0 when the buffer is smaller than the game needs or the version unknown.
+    unsigned long saveGame(char* buffer, unsigned long capacity, unsigned long version, unsigned char network);
+    template <size_t N>
+    unsigned long saveGame(char (&buffer)[N], unsigned long version, unsigned char network) {
+        return saveGame(buffer, N, version, network);
+    }
+    // Bytes consumed, or 0 when the buffer is refused (the game is then unchanged).
+    unsigned long loadGame(const char* buffer, unsigned long length, unsigned long version, unsigned char network);
+    bool canLoadGame(const char* buffer, unsigned long length, unsigned long version) const;
+
     // --- statistics ---
     static void resetStats(StatData* record);
     StatData* getStatData() { return &m_stats; }

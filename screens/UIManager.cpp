@@ -1,5 +1,7 @@
 #include "screens/UIManager.h"
 
+LanguageSelectionData UIManager::m_LanguageData;
+
 UIManager* UIManager::getInstance() {
     static UIManager* instance = new UIManager();
     return instance;
@@ -24,4 +26,8 @@ void UIManager::discardEvents() {
         m_events.pop_front();
         handleEvent(e.id, e.param);
     }
+}
+
+void UIManager::setLanguageData(const LanguageSelectionData* data) {
+    if (data) m_LanguageData = *data;
 }

@@ -6,6 +6,12 @@
 
 #include "game/EventHandler.h"
 
+// The language choice. The screen manager clears m_bAskLanguage once it has shown the language screen.
+struct LanguageSelectionData {
+    uint32_t m_uiLanguage = 0;  // index of the chosen entry of the language list
+    uint8_t m_bAskLanguage = 1; // show the language screen at start-up
+};
+
 // Event 10262: one player's money line for the head-up display.
 struct EventSetPlayerMoney {
     int32_t m_iPlayer = 0;
@@ -21,10 +27,16 @@ public:
     // Consumes every event; frees the parameter records it knows.
     int handleEvent(uint32_t id, intptr_t param) override;
 
+    // The manager's language record; setLanguageData copies the given record into it (null changes nothing).
+    static LanguageSelectionData* getLanguageData() { return &m_LanguageData; }
+    static void setLanguageData(const LanguageSelectionData* data);
+
     // Drops every queued event, freeing the records it knows (tests and shutdown).
     void discardEvents();
 
 private:
     UIManager() = default;
     ~UIManager();
+
+    static LanguageSelectionData m_LanguageData;
 };

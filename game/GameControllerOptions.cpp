@@ -1,0 +1,125 @@
+// The options, the language choice, the last network host and each rule set's statistics, kept in preference
+// records of fixed sizes: a record of another length or a damaged one counts as missing.
+
+#include <cstring>
+#include <type_traits>
+
+#include "engine/core/PxAudioEffectManager.h"
+#include "engine/core/PxDictionary.h"
+#include "engine/core/PxUString.h"
+#include "game/DiceStats.h"
+#include "game/Game.h"
+#include "game/GameController.h"
+#include "game/QuorvanePreferences.h"
+#include "runtime/stdc/Sprintf.h"
+#include "screens/UIManager.h"
+
+static_assert(sizeof(StatData) == 148, "the statistics record is stored as it lies in memory");
+static_assert(std::is_trivially_copyable_v<StatData>, "the statistics record is stored as it lies in memory");
+
+namespace {
+
+constexpr const char16_t kBuiltInDefaultName[] = u"Player";
+
+void statsKey(char (&key)[64], unsigned long ruleSetId) {
+    Qel::StdC::Snprintf(key, sizeof key, "stats.%X", static_cast<unsigned int>(ruleSetId));
+}
+
+template <typename T>
+bool loadField(const char* key, T& field) {
+    return QuorvanePreferences::load(key, &field, sizeof field);
+}
+
+template <typename T>
+void stageField(const char* key, const T& field) {
+    QuorvanePreferences::stage(key, &field, sizeof field);
+}
+
+}  // namespace
+
+void GameController::getDefaultName(char16_t (&name)[OptionsData::kNameUnits]) const {
+    const char16_t* text = m_strings ? m_strings->getString(kDefaultNameStringId) : nullptr;
+    if (!text || !text[0]) text = kBuiltInDefaultName;
+    // The copy keeps its zero unit inside the field: at most 9 units.
+    pellix::PxUString::strncpy(name, text, OptionsData::kNameUnits);
+}
+
+void GameController::optionsLoad() {
+    OptionsData& o = s_options;
+    pellix::PxAudioEffectManager& audio = pellix::PxAudioEffectManager::getInstance();
+
+    if (loadField("option.effectVolume", o.m_fEffectVolume)) audio.setMasterSfxVolume(o.m_fEffectVolume);
+    if (loadField("option.volume", o.m_fVolume)) audio.setMasterMusicVolume(o.m_fVolume);
+    if (!loadField("option.musicState", o.m_uiMusicState)) o.m_uiMusicState = 3;
+    audio.m_iMusicMode = static_cast<int>(o.m_uiMusicState);
+    loadField("option.animations", o.m_bAnimations);
+    loadField("option.dyk", o.m_bDidYouKnow);
+    // The telemetry choice and the name are written by optionsSave and read back here, so that both survive a
+    // restart.
+    loadField("option.telemetry", o.m_bTelemetry);
+    char16_t name[OptionsData::kNameUnits];
+    if (loadField("option.name", name)) {
+        name[OptionsData::kNameUnits - 1] = 0;
+        std::memcpy(o.m_aName, name, sizeof name);
+    }
+    if (o.m_aName[0] == 0) getDefaultName(o.m_aName);
+
+    loadField("option.reconnectAddr", m_reconnectInfo.m_uiHostAddress);
+    unsigned char port[4];
+    if (loadField("option.reconnectPort", port)) std::memcpy(&m_reconnectInfo.m_usPort, port, 2);
+    loadField("option.reconnectRuleID", m_reconnectInfo.m_uiRuleSetId);
+    if (!loadField("option.dice", o.m_uiDice)) o.m_uiDice = 0;
+
+    auto* language = new LanguageSelectionData();
+    loadField("LanguageSelection.flag", language->m_bAskLanguage);
+    if (language->m_bAskLanguage != 1) loadField("LanguageSelection.data", language->m_uiLanguage);
+    UIManager::setLanguageData(language);
+    delete language;
+}
+
+void GameController::optionsSave() {
+    if (!m_initialised) return;
+    const OptionsData& o = s_options;
+
+    // A name equal to the default one (as the field would hold it) is not stored, so that it follows the
+    // language. A name stored earlier is removed then, or it would come back at the next start.
+    char16_t defaultName[OptionsData::kNameUnits];
+    getDefaultName(defaultName);
+    const bool customName = pellix::PxUString::strncmp(o.m_aName, defaultName, OptionsData::kNameUnits) != 0;
+    if (!customName && QuorvanePreferences::exists("option.name")) QuorvanePreferences::erase("option.name");
+
+    // Every record is staged and the file rewritten once, so the options land together or not at all.
+    stageField("option.volume", o.m_fVolume);
+    stageField("option.effectVolume", o.m_fEffectVolume);
+    stageField("option.musicState", o.m_uiMusicState);
+    stageField("option.animations", o.m_bAnimations);
+    stageField("option.dyk", o.m_bDidYouKnow);
+    stageField("option.telemetry", o.m_bTelemetry);
+    if (customName) stageField("option.name", o.m_aName);
+    stageField("option.reconnectAddr", m_reconnectInfo.m_uiHostAddress);
+    unsigned char port[4] = {};
+    std::memcpy(port, &m_reconnectInfo.m_usPort, 2);
+    stageField("option.reconnectPort", port);
+    stageField("option.reconnectRuleID", m_reconnectInfo.m_uiRuleSetId);
+    stageField("option.dice", o.m_uiDice);
+    const LanguageSelectionData* language = UIManager::getLanguageData();
+    stageField("LanguageSelection.data", language->m_uiLanguage);
+    stageField("LanguageSelection.flag", language->m_bAskLanguage);
+    QuorvanePreferences::synchronize();
+}
+
+void GameController::statsLoad(StatData* record, unsigned long ruleSetId) {
+    if (!record) return;
+    char key[64];
+    statsKey(key, ruleSetId);
+    StatData scratch{};
+    if (QuorvanePreferences::load(key, &scratch, sizeof scratch)) std::memcpy(record, &scratch, sizeof scratch);
+    else Game::resetStats(record);
+}
+
+void GameController::statsSave(StatData* record, unsigned long ruleSetId) {
+    if (!record) return;
+    char key[64];
+    statsKey(key, ruleSetId);
+    QuorvanePreferences::save(key, record, sizeof *record);
+}
