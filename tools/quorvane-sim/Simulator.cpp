@@ -7,7 +7,6 @@
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUtil.h"
 #include "game/Game.h"
-#include "game/SaveGameFormat.h"
 #include "screens/UIManager.h"
 
 namespace quorvane_sim {
@@ -205,12 +204,12 @@ int Simulator::levelOfSeat(int seat) const {
 void Simulator::checkSave(int turn) {
     Impl& m = *m_impl;
     std::vector<char> first(3900), second(3900);
-    first.resize(SaveGameFormat::saveGame(m.game, first.data(), first.size(), 5, 0));
+    first.resize(m.game.saveGame(first.data(), first.size(), 5, 0));
     Game fresh;
     bool ok = !first.empty() &&
               fresh.loadRuleSet(5, reinterpret_cast<const char*>(m.rules.data()), m.rules.size()) && fresh.init() &&
-              SaveGameFormat::loadGame(fresh, first.data(), first.size(), 5, 0) == first.size();
-    if (ok) second.resize(SaveGameFormat::saveGame(fresh, second.data(), second.size(), 5, 0));
+              fresh.loadGame(first.data(), first.size(), 5, 0) == first.size();
+    if (ok) second.resize(fresh.saveGame(second.data(), second.size(), 5, 0));
     if (!ok || second != first) m.violation("saved game does not load back to the same bytes", turn);
     UIManager::getInstance()->discardEvents();
 }
