@@ -32,6 +32,10 @@ bool QuorvanePreferences::save(const char* key, const void* data, long length) {
 
 bool QuorvanePreferences::synchronize() { return CFPreferencesAppSynchronize(kCFPreferencesCurrentApplication); }
 
+bool QuorvanePreferences::synchronizeInBackground() { return preferences()->synchronizeInBackground(); }
+
+bool QuorvanePreferences::waitForBackgroundWrites() { return preferences()->waitForWriter(); }
+
 bool QuorvanePreferences::stage(const char* key, const void* data, long length) {
     if (!key || length < 0 || (length > 0 && !data)) return false;
     CFDataRef value;

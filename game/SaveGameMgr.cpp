@@ -275,14 +275,15 @@ long SaveGameMgr::autoSave(unsigned char& ok) {
     fillMeta(m_autosaveMeta);
     const long length = long(SaveGameFormat::saveGame(*m_game, m_workBuffer, sizeof m_workBuffer, 5, 0));
     m_autosaveMeta->m_dataLength = int32_t(length);
-    // The three records go to disk in one rewrite of the preferences file.
+    // The three records go to disk in one rewrite of the preferences file, written by the store's writer thread
+    // so that the turn does not wait for the disk. A failed write is reported by the next autosave.
     bool all = length > 0 && QuorvanePreferences::stage("savegame.autodata", m_workBuffer, length);
     if (m_autosaveSlot == -2) m_autosaveSlot = -1;
     long metaLength = writeMetaData(m_workBuffer, m_autosaveMeta);
     all = QuorvanePreferences::stage("savegame.autometa", m_workBuffer, metaLength) && all;
     long logLength = saveLog(m_workBuffer);
     all = QuorvanePreferences::stage("savegame.autolog", m_workBuffer, logLength) && all;
-    all = QuorvanePreferences::synchronize() && all;
+    all = QuorvanePreferences::synchronizeInBackground() && all;
     ok = all ? 1 : 0;
     return kAutosaveId;
 }

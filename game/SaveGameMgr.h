@@ -36,6 +36,8 @@ public:
     SaveGameMgr& operator=(const SaveGameMgr&) = delete;
 
     long save(long id, unsigned char& ok);
+    // The records are handed to the store's writer thread (QuorvanePreferences::waitForBackgroundWrites waits for
+    // the disk); ok is also false when the previous background write failed.
     long autoSave(unsigned char& ok);
     bool load(long id);
     bool resume();

@@ -1,4 +1,10 @@
-// An autosave with 0, 20 and 100 used slots: the whole preferences file is rewritten and flushed each time.
+// An autosave with 0, 20 and 100 used slots. The autosave copies the whole store into a file image and hands it
+// to the store's writer thread, which writes, flushes and renames the file.
+//
+// BM_AutoSaveCall: what the turn waits for, the autosave call itself; the writer is idle when it starts (the
+// wait for the previous write is not timed), as it is between the turns of a game.
+// BM_AutoSaveDurable: the autosave and the wait until the file is on disk, so the figure includes the disk.
+// BM_AutoSaveBackToBack: autosaves without a pause; the writer coalesces snapshots it has not started.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -7,11 +13,16 @@
 
 #include "content/rules/RulesPackWriter.h"
 #include "game/NetGame.h"
+#include "game/QuorvanePreferences.h"
 #include "game/SaveGameMgr.h"
 #include "screens/UIManager.h"
 #include "uikit/foundation/CFPreferences.h"
 
-static void BM_AutoSave(benchmark::State& state) {
+namespace {
+
+enum class Mode { Call, Durable, BackToBack };
+
+void autoSaveBench(benchmark::State& state, Mode mode) {
     char pattern[] = "/tmp/qv-bench-saves-XXXXXX";
     if (!mkdtemp(pattern) || chdir(pattern) != 0) {
         state.SkipWithError("no temporary folder");
@@ -28,15 +39,36 @@ static void BM_AutoSave(benchmark::State& state) {
         SaveGameMgr mgr(&game, nullptr);
         unsigned char ok = 0;
         for (long i = 0; i < state.range(0); ++i) mgr.save(-1, ok);
+        QuorvanePreferences::waitForBackgroundWrites();
         for (auto _ : state) {
+            if (mode == Mode::Call) {
+                state.PauseTiming();
+                QuorvanePreferences::waitForBackgroundWrites();
+                state.ResumeTiming();
+            }
             mgr.autoSave(ok);
-            if (!ok) state.SkipWithError("autosave failed");
+            if (mode == Mode::Durable && !QuorvanePreferences::waitForBackgroundWrites()) ok = 0;
+            if (!ok) {
+                state.SkipWithError("autosave failed");
+                break;
+            }
         }
+        if (!QuorvanePreferences::waitForBackgroundWrites()) state.SkipWithError("the last autosave failed");
+        state.counters["file_kB"] = double(preferences()->serializedSize()) / 1024.0;
     }
     UIManager::getInstance()->discardEvents();
     shutdown_CPreferences();
     if (chdir("/tmp") == 0) std::system((std::string("rm -rf ") + pattern).c_str());
 }
-BENCHMARK(BM_AutoSave)->Arg(0)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_AutoSaveCall(benchmark::State& state) { autoSaveBench(state, Mode::Call); }
+void BM_AutoSaveDurable(benchmark::State& state) { autoSaveBench(state, Mode::Durable); }
+void BM_AutoSaveBackToBack(benchmark::State& state) { autoSaveBench(state, Mode::BackToBack); }
+
+} // namespace
+
+BENCHMARK(BM_AutoSaveCall)->Arg(0)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoSaveDurable)->Arg(0)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AutoSaveBackToBack)->Arg(0)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -21,6 +21,8 @@ typedef double CFAbsoluteTime;
 
 extern const CFStringRef kCFPreferencesCurrentApplication;
 
+class CPreferencesWriter;
+
 class CPreferencesHolder {
 public:
     enum ValueType : int32_t { kTypeNone = -1, kTypeData = 0, kTypeString = 1, kTypeNumber = 2 };
@@ -55,7 +57,19 @@ public:
 
     void openFile(const char* name);
     bool initialized() const { return m_initialized; }
-    bool synchronize() { return swapFile(); }
+    // Writes the file on the calling thread and reports the result. A background write not yet started is
+    // dropped (this write holds everything it held) and one in progress is waited for first.
+    bool synchronize();
+    // Takes a snapshot of the whole store now and leaves writing, flushing and renaming it to the writer
+    // thread, in the same safe order as synchronize(); a newer snapshot replaces one the writer has not
+    // started. False when no snapshot could be made, or when the newest finished background write failed: that
+    // failure was logged, the old file stayed, and the values stay dirty until a later write succeeds.
+    bool synchronizeInBackground();
+    // Blocks until the writer has nothing pending or in progress. True unless the newest background write
+    // failed.
+    bool waitForWriter();
+    // A value was set since the file that last reached the disk was made.
+    bool dirty() const;
     // A new object owned by the caller, or null.
     CFTypeRef valueForKey(const char* key) const;
     void setValueForKey(const char* key, CFTypeRef value, int32_t type);
@@ -80,11 +94,15 @@ private:
 
     ItemMap m_items;
     FileImage m_image;
+    std::unique_ptr<CPreferencesWriter> m_writer;
+    uint64_t m_generation = 0;         // one more for every change of a value
+    uint64_t m_durableGeneration = 0;  // of the newest file written on the calling thread
     std::string m_path;
     bool m_initialized = false;
 };
 
 CPreferencesHolder* preferences();
+// Waits for the writer thread to finish what it holds, then drops the store without writing.
 void shutdown_CPreferences();
 // Autoreleasing is not available here: the caller owns the result (count 1).
 CFStringRef getAppPreferencesFile(const char* name);
