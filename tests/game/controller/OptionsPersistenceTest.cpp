@@ -231,7 +231,7 @@ TEST_F(OptionsPersistence, AStoredNameAlwaysEndsInsideTheField) {
 TEST_F(OptionsPersistence, RecordsOfAnotherLengthOrDamagedCountAsMissing) {
     const float half = 0.5f;
     const uint32_t two = 2;
-    const uint8_t zero[8] = {};
+    const uint8_t zero[20] = {};
     const uint64_t wide = 7;
     ASSERT_TRUE(QuorvanePreferences::save("option.volume", &wide, 8));
     ASSERT_TRUE(QuorvanePreferences::save("option.effectVolume", &half, 2));
