@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -124,6 +125,31 @@ TEST(PxDictionary, DamagedPacksAreRefusedAndChangeNothing) {
     EXPECT_TRUE(refused(v4.bytes()));
     PxDictionary d;
     EXPECT_EQ(d.addStrings(nullptr, 10), PxDictionary::kPackRefused);
+}
+
+// Random damage to good packs: each is either refused or read, and every text found ends inside the table (the
+// sanitizer builds catch any read past it).
+TEST(PxDictionary, RandomlyDamagedPacksNeverReadOutside) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 4000; ++round) {
+        StringPackBuilder b;
+        b.version = 2 + rng() % 4;
+        b.little = rng() % 2;
+        b.wideOffsets = rng() % 2;
+        b.idMode = rng() % 2;
+        for (uint32_t i = 0, n = rng() % 5; i < n; ++i) b.strings.push_back({uint32_t(i * 3), u"text"});
+        auto pack = b.bytes();
+        for (int flips = 1 + int(rng() % 3); flips > 0 && !pack.empty(); --flips)
+            pack[rng() % pack.size()] = uint8_t(rng());
+        if (rng() % 4 == 0) pack.resize(rng() % (pack.size() + 1));
+        PxDictionary d;
+        if (d.addStrings(pack.data(), pack.size()) == PxDictionary::kPackRefused) {
+            EXPECT_EQ(d.getNumStrings(), 0);
+            continue;
+        }
+        for (unsigned long id = 0; id < 16; ++id)
+            if (const char16_t* t = d.getString(id)) (void)std::u16string(t);
+    }
 }
 
 TEST(PxResourceManager, LocaleAndStringTableFile) {
