@@ -195,6 +195,10 @@ public:
         Qel::Thread::AutoMutex lock(m_mutex);
         return m_writtenGeneration;
     }
+    unsigned long writes() {
+        Qel::Thread::AutoMutex lock(m_mutex);
+        return m_writes;
+    }
 
 private:
     static int run(void* self) {
@@ -220,6 +224,7 @@ private:
 
             m_mutex.Lock();
             m_busy = false;
+            ++m_writes;
             m_lastFailed = !ok;
             if (ok && generation > m_writtenGeneration) m_writtenGeneration = generation;
             m_condition.Signal(true);
@@ -248,6 +253,7 @@ private:
     FileImage m_pending, m_current, m_spare;
     uint64_t m_pendingGeneration = 0;
     uint64_t m_writtenGeneration = 0;
+    unsigned long m_writes = 0;
     bool m_hasPending = false;
     bool m_busy = false;
     bool m_stopping = false;
@@ -507,6 +513,8 @@ bool CPreferencesHolder::dirty() const {
     if (m_writer) durable = std::max(durable, m_writer->writtenGeneration());
     return durable != m_generation;
 }
+
+unsigned long CPreferencesHolder::backgroundWrites() const { return m_writer ? m_writer->writes() : 0; }
 
 CPreferencesHolder* preferences() {
     if (!_g_pref_holder) _g_pref_holder = new CPreferencesHolder;

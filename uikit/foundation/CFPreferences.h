@@ -70,6 +70,8 @@ public:
     bool waitForWriter();
     // A value was set since the file that last reached the disk was made.
     bool dirty() const;
+    // How many snapshots the writer thread has written or failed to write (coalesced ones are not counted).
+    unsigned long backgroundWrites() const;
     // A new object owned by the caller, or null.
     CFTypeRef valueForKey(const char* key) const;
     void setValueForKey(const char* key, CFTypeRef value, int32_t type);

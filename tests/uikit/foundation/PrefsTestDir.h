@@ -1,5 +1,6 @@
 #pragma once
-// Every test runs in a fresh working folder, so the store's "data/PrefCurApp.bin" is its own.
+// Every test runs in a fresh working folder, so the store's "data/PrefCurApp.bin" is its own. The store is
+// dropped at the end of each test after its writer thread has finished.
 
 #include <gtest/gtest.h>
 
@@ -44,3 +45,40 @@ protected:
 
     std::string m_dir, m_oldCwd;
 };
+
+namespace prefs_test {
+
+inline void setData(const std::string& key, const std::string& bytes) {
+    CFStringRef name = CFStringCreateWithCString(nullptr, key.c_str(), 0);
+    CFDataRef value = CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                  long(bytes.size()), nullptr);
+    CFPreferencesSetAppValueData(name, value, kCFPreferencesCurrentApplication);
+    CFRelease(value);
+    CFRelease(name);
+}
+
+inline void erase(const std::string& key) {
+    CFStringRef name = CFStringCreateWithCString(nullptr, key.c_str(), 0);
+    CFPreferencesSetAppValueData(name, nullptr, kCFPreferencesCurrentApplication);
+    CFRelease(name);
+}
+
+// The bytes of a data value, or "absent".
+inline std::string get(const std::string& key) {
+    CFStringRef name = CFStringCreateWithCString(nullptr, key.c_str(), 0);
+    CFTypeRef v = CFPreferencesCopyAppValue(name, kCFPreferencesCurrentApplication);
+    CFRelease(name);
+    std::string out = "absent";
+    if (auto* d = dynamic_cast<Kestrin::dData*>(v)) out = std::string(static_cast<const char*>(d->bytes()), d->length());
+    CFRelease(v);
+    return out;
+}
+
+// The file the store would write now.
+inline std::vector<unsigned char> image() {
+    CPreferencesHolder::FileImage file;
+    if (!preferences()->serialize(file)) return {};
+    return std::vector<unsigned char>(file.bytes.get(), file.bytes.get() + file.length);
+}
+
+} // namespace prefs_test
