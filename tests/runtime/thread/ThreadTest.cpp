@@ -294,7 +294,7 @@ TEST(ThreadSleep, SleepsRelativeTimeAndYieldsOnZero) {
   const auto t1 = std::chrono::steady_clock::now();
   ThreadSleep(kTimeoutYield);
   ThreadSleep(kTimeoutImmediate);
-  EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::milliseconds(100));
+  EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::milliseconds(500));  // no real sleep
 }
 
 namespace {

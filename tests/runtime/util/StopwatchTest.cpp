@@ -14,6 +14,13 @@ void SleepNs(long ns) {
   nanosleep(&ts, nullptr);
 }
 
+// The reference clock in microseconds, so upper bounds follow what really elapsed on a loaded machine.
+uint64_t MonotonicUs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+}
+
 TEST(Stopwatch, RateIsTheMonotonicNanosecondClock) {
   EXPECT_EQ(Stopwatch::GetStopwatchFrequency(), 1000000000ull);
   EXPECT_EQ(Stopwatch::GetCPUFrequency(), 1000000000ull);
@@ -47,16 +54,19 @@ TEST(Stopwatch, StoppedRunningAndPausedStates) {
   EXPECT_GE(first, 3000u);
   SleepNs(20000000);  // a pause that must not count
   EXPECT_EQ(sw.GetElapsedTime(), first);
+  const uint64_t resumed = MonotonicUs();
   sw.Start();
   SleepNs(3000000);
   sw.Stop();
+  const uint64_t resumedFor = MonotonicUs() - resumed;
   const uint64_t both = sw.GetElapsedTime();
   EXPECT_GE(both, first + 3000u);
-  EXPECT_LT(both, first + 3000u + 15000u);
+  EXPECT_LE(both, first + resumedFor + 1u);  // the 20 ms pause is not in it
 
+  const uint64_t restarted = MonotonicUs();
   sw.Restart();
   EXPECT_TRUE(sw.IsRunning());
-  EXPECT_LT(sw.GetElapsedTime(), 5000u);
+  EXPECT_LE(sw.GetElapsedTime(), MonotonicUs() - restarted + 1u);
 }
 
 TEST(Stopwatch, UnitsKeptAsGivenAndChangeableWhileAccumulated) {
@@ -84,12 +94,14 @@ TEST(Stopwatch, SetElapsedTimeStoppedAndRunning) {
 
   Stopwatch running(Stopwatch::kUnitMilliseconds, true);
   SleepNs(30000000);
+  const uint64_t set = MonotonicUs();
   running.SetElapsedTime(100);  // restarts from now with the new total
   EXPECT_TRUE(running.IsRunning());
   SleepNs(10000000);
   const uint64_t t = running.GetElapsedTime();
+  const uint64_t sinceSet = (MonotonicUs() - set) / 1000u;
   EXPECT_GE(t, 110u);
-  EXPECT_LT(t, 125u);
+  EXPECT_LE(t, 100u + sinceSet + 1u);  // the 30 ms before the set are gone
   running.SetElapsedTimeFloat(2.75f);
   EXPECT_LT(running.GetElapsedTimeFloat(), 10.0f);
 }

@@ -64,8 +64,8 @@ TEST(TimedCallback, TimeCallbackDueOnePeriodAfterEachFiring) {
   Callback cb(&Recorder::Fn, &rec, 1000000, 0, Callback::kCallbackTypeTime);
   const int64_t added = m.GetTime();
   cb.Start(&m);
-  const auto until = Clock::now() + std::chrono::milliseconds(30);
-  while (Clock::now() < until) m.Update();
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (rec.firings.size() < 5 && Clock::now() < deadline) m.Update();
   ASSERT_GE(rec.firings.size(), 5u);
   EXPECT_GE(static_cast<int64_t>(rec.firings[0].value), added + 1000000);
   for (size_t i = 1; i < rec.firings.size(); ++i) {
