@@ -22,6 +22,7 @@ protected:
         void SetUpDir() { SetUp(); }
         void TearDownDir() { TearDown(); }
         void TestBody() override {}
+        static std::vector<unsigned char> bytes() { return fileBytes(); }
     } dir;
     std::vector<long> ids(SaveGameMgr& m) {
         std::vector<long> out;
@@ -117,6 +118,36 @@ TEST_F(SaveSlots, FullSlotsReuseTheOldestAndEraseUpdatesTheIndex) {
     mgr.eraseAllSaveGameData();
     EXPECT_TRUE(mgr.slots().empty());
     EXPECT_FALSE(QuorvanePreferences::exists("savegame.index"));
+}
+
+TEST_F(SaveSlots, AFailedBackgroundAutosaveIsReportedNextTimeAndTheNextSaveStoresIt) {
+    unsigned char ok = 0;
+    {
+        SaveGameMgr mgr(&game, nullptr);
+        P(1).m_money = 100;
+        EXPECT_EQ(mgr.autoSave(ok), SaveGameMgr::kAutosaveId);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(QuorvanePreferences::waitForBackgroundWrites());
+        const auto before = dir.bytes();
+        ASSERT_EQ(std::system("mkdir -p data/PrefCurApp.bin.new/x"), 0);
+        P(1).m_money = 321;
+        mgr.autoSave(ok);
+        EXPECT_TRUE(ok);  // queued; the disk has not answered yet
+        EXPECT_FALSE(QuorvanePreferences::waitForBackgroundWrites());
+        EXPECT_EQ(dir.bytes(), before);
+        mgr.autoSave(ok);
+        EXPECT_FALSE(ok);  // the failure of the write before
+        ASSERT_EQ(std::system("rm -rf data/PrefCurApp.bin.new"), 0);
+        EXPECT_EQ(mgr.save(-1, ok), 0);  // written at once, the autosave records with it
+        EXPECT_TRUE(ok);
+    }
+    shutdown_CPreferences();
+    SaveGameMgr mgr(&game, nullptr);
+    P(1).m_money = 1;
+    ASSERT_TRUE(mgr.resume());
+    EXPECT_EQ(P(1).m_money, 321);
+    ASSERT_TRUE(mgr.load(0));
+    EXPECT_EQ(P(1).m_money, 321);
 }
 
 TEST(SaveSlotVersions, FormatVersionByMetadataVersion) {
