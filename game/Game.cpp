@@ -163,3 +163,15 @@ unsigned long Game::loadGame(const char* buffer, unsigned long length, unsigned 
 bool Game::canLoadGame(const char* buffer, unsigned long length, unsigned long version) const {
     return SaveGameFormat::canLoadGame(*this, buffer, length, version);
 }
+
+bool Game::writeHouseRulesToBuffer(char* buffer, unsigned long* offset, unsigned short version) {
+    if (!offset) return false;
+    return SaveGameFormat::writeHouseRules(*this, buffer, *offset + SaveGameFormat::kMaxHouseRulesBlock, offset,
+                                           version);
+}
+
+bool Game::readHouseRulesFromBuffer(const char* buffer, unsigned long* offset, unsigned short version) {
+    if (!offset) return false;
+    return SaveGameFormat::readHouseRules(*this, buffer, *offset + SaveGameFormat::kMaxHouseRulesBlock, offset,
+                                          version);
+}

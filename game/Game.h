@@ -238,6 +238,10 @@ public:
     // Bytes consumed, or 0 when the buffer is refused (the game is then unchanged).
     unsigned long loadGame(const char* buffer, unsigned long length, unsigned long version, unsigned char network);
     bool canLoadGame(const char* buffer, unsigned long length, unsigned long version) const;
+    // The house-rules block at *offset, advanced past it; the buffer holds at least 25 bytes from *offset. A
+    // block with a value out of range is refused and leaves the rules as they were.
+    bool writeHouseRulesToBuffer(char* buffer, unsigned long* offset, unsigned short version);
+    bool readHouseRulesFromBuffer(const char* buffer, unsigned long* offset, unsigned short version);
 
     // --- statistics ---
     static void resetStats(StatData* record);

@@ -149,7 +149,7 @@ void transferHouseRules(Cursor<M>& c, Game& g, unsigned long version) {
     c.io(g.m_goMoneyDoubling);
     c.io(g.m_auctionSetting);
     if (version >= 3) c.io(g.m_cheatsEnabled);
-    else g.m_cheatsEnabled = M == Mode::Check ? g.m_cheatsEnabled : 0;  // a reader of that layout has none
+    else if constexpr (M == Mode::Apply) g.m_cheatsEnabled = 0;  // a game of that layout has none
     if (version >= 5) c.io(g.m_timerEnabled);
     else if constexpr (M == Mode::Apply) g.m_timerEnabled = 0;
     if constexpr (M == Mode::Apply) g.m_maxHotelsInBank = maxHouses == 88 ? 22 : 12;
@@ -383,6 +383,39 @@ bool SaveGameFormat::loadPlayer(Player& player, const char* buffer, unsigned lon
     c.pos = 0;
     c.length = kMaxPlayerRecord;
     transferPlayer(c, player, version, tabletopOf(player));
+    *offset += c.pos;
+    return c.ok;
+}
+
+bool SaveGameFormat::writeHouseRules(Game& game, char* buffer, unsigned long capacity, unsigned long* offset,
+                                     unsigned long version) {
+    if (!buffer || !offset || *offset > capacity || version < kMinVersion || version > kMaxVersion) return false;
+    Cursor<Mode::Write> c;
+    c.out = reinterpret_cast<unsigned char*>(buffer) + *offset;
+    c.pos = 0;
+    c.length = capacity - *offset;
+    transferHouseRules(c, game, version);
+    if (c.ok) *offset += c.pos;
+    return c.ok;
+}
+
+bool SaveGameFormat::readHouseRules(Game& game, const char* buffer, unsigned long length, unsigned long* offset,
+                                    unsigned long version) {
+    if (!buffer || !offset || *offset > length || version < kMinVersion || version > kMaxVersion) return false;
+    Cursor<Mode::Check> check;
+    check.in = reinterpret_cast<const unsigned char*>(buffer) + *offset;
+    check.pos = 0;
+    check.length = length - *offset;
+    transferHouseRules(check, game, version);
+    if (!check.ok) {
+        std::fprintf(stderr, "saved game: house rules block refused: %s\n", check.why ? check.why : "unknown");
+        return false;
+    }
+    Cursor<Mode::Apply> c;
+    c.in = check.in;
+    c.pos = 0;
+    c.length = check.length;
+    transferHouseRules(c, game, version);
     *offset += c.pos;
     return c.ok;
 }

@@ -28,4 +28,11 @@ public:
     static bool loadPlayer(Player& player, const char* buffer, unsigned long* offset, unsigned long version,
                            uint8_t network);
     static bool canLoadGame(const Game& game, const char* buffer, unsigned long length, unsigned long version);
+    // The house-rules block at *offset (advanced past it): 23 to 25 bytes by version, at most kMaxHouseRulesBlock.
+    // readHouseRules checks the whole block first, so a refused block changes nothing.
+    static constexpr unsigned long kMaxHouseRulesBlock = 25;
+    static bool writeHouseRules(Game& game, char* buffer, unsigned long capacity, unsigned long* offset,
+                                unsigned long version);
+    static bool readHouseRules(Game& game, const char* buffer, unsigned long length, unsigned long* offset,
+                               unsigned long version);
 };

@@ -75,6 +75,57 @@ TEST_F(SaveGameFormatTest, EveryVersionRoundTripsByteForByte) {
     }
 }
 
+TEST_F(SaveGameFormatTest, HouseRulesBlockByVersionAndRefusal) {
+    start(4);
+    game.m_startingProperties = 2;
+    game.m_housesPerHotel = 5;
+    game.m_maxHousesInBank = 88;
+    game.m_freeParkingMoneySetting = 3;
+    game.m_startingMoney = 2500;
+    game.m_moneyForPassingGo = 400;
+    game.m_goMoneyDoubling = 1;
+    game.m_auctionSetting = 1;
+    game.m_cheatsEnabled = 1;
+    game.m_timerEnabled = 1;
+    struct Case { unsigned short version; unsigned long size; uint8_t cheats, timer; };
+    for (const Case& k : {Case{5, 25, 1, 1}, Case{4, 24, 1, 0}, Case{3, 24, 1, 0}, Case{2, 23, 0, 0}, Case{1, 23, 0, 0}}) {
+        SCOPED_TRACE(k.version);
+        char buf[40] = {};
+        unsigned long at = 3;  // a running offset inside a larger buffer
+        ASSERT_TRUE(game.writeHouseRulesToBuffer(buf, &at, k.version));
+        EXPECT_EQ(at, 3 + k.size);
+        EXPECT_EQ(game.m_cheatsEnabled, 1) << "writing an old layout leaves the running game alone";
+        int16_t houses;
+        std::memcpy(&houses, buf + 3 + 4, 2);
+        EXPECT_EQ(houses, 88);
+        NetGame fresh;
+        fresh.m_maxHotelsInBank = 12;
+        unsigned long from = 3;
+        ASSERT_TRUE(fresh.readHouseRulesFromBuffer(buf, &from, k.version));
+        EXPECT_EQ(from, at);
+        EXPECT_EQ(fresh.m_startingMoney, 2500);
+        EXPECT_EQ(fresh.m_housesPerHotel, 5);
+        EXPECT_EQ(fresh.m_maxHotelsInBank, 22);  // derived: 88 houses go with 22 hotels
+        EXPECT_EQ(fresh.m_cheatsEnabled, k.cheats);
+        EXPECT_EQ(fresh.m_timerEnabled, k.timer);
+    }
+    // Houses per hotel outside 1..8: refused, nothing changed, offset kept.
+    char buf[40] = {};
+    unsigned long at = 0;
+    ASSERT_TRUE(game.writeHouseRulesToBuffer(buf, &at, 5));
+    const int16_t bad = 9;
+    std::memcpy(buf + 2, &bad, 2);
+    NetGame fresh;
+    const int32_t money = fresh.m_startingMoney;
+    unsigned long from = 0;
+    EXPECT_FALSE(fresh.readHouseRulesFromBuffer(buf, &from, 5));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(fresh.m_startingMoney, money);
+    EXPECT_FALSE(fresh.readHouseRulesFromBuffer(buf, &from, 6));
+    EXPECT_FALSE(fresh.readHouseRulesFromBuffer(nullptr, &from, 5));
+    UIManager::getInstance()->discardEvents();
+}
+
 TEST_F(SaveGameFormatTest, DamagedBuffersAreRefusedAndTheGameIsUnchanged) {
     play();
     const auto good = save(game, 5);
