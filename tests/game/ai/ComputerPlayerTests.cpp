@@ -263,7 +263,9 @@ TEST_F(ComputerPlayer, TradeMoneyComesInWholeSteps) {
         for (int16_t s : c.squares) game.flagPropertyForTrade(s, 1);
         int32_t amount = P(1).aiAddTradeMoney(c.generous);
         EXPECT_EQ(game.getTradeMoney(), -amount);  // he is side 0: a negative amount means he pays
-        if (amount != c.otherCash) EXPECT_EQ(amount % step, 0) << amount;
+        if (amount != c.otherCash) {
+            EXPECT_EQ(amount % step, 0) << amount;
+        }
         EXPECT_LE(amount, c.otherCash);
         game.cancelTrade();
     }
@@ -291,7 +293,9 @@ TEST_F(ComputerPlayer, ComputerToComputerOfferIsCarriedOutOrDropped) {
     game.cancelTrade();
     EXPECT_EQ(P(1).getMoney() + P(2).getMoney(), total);
     // The offer is remembered: the same one again to the same player is not made.
-    if (rc == ActionTradeDone) EXPECT_TRUE(P(1).m_aiTradeMemory[2].m_propertyFlagged[9]);
+    if (rc == ActionTradeDone) {
+        EXPECT_TRUE(P(1).m_aiTradeMemory[2].m_propertyFlagged[9]);
+    }
 }
 
 TEST_F(ComputerPlayer, AnAmendmentHeStillRefusesLeavesTheOfferAsItWas) {
