@@ -233,41 +233,42 @@ bool IniFile::WriteEntry(const char* section, const char* key, const char* value
     return WriteEntry(s.c_str(), k.c_str(), v.c_str());
 }
 
-bool IniFile::WriteEntryFormatted(const char16_t* section, const char16_t* key, const char16_t* format, ...) {
-    char16_t local[256];
-    va_list args, again;
-    va_start(args, format);
+namespace {
+
+// Formats into a stack buffer, or into a heap one when the text does not fit, and writes the entry.
+template <typename Char>
+bool WriteFormatted(IniFile& ini, const Char* section, const Char* key, const Char* format, va_list args) {
+    Char local[256];
+    va_list again;
     va_copy(again, args);
-    int n = StdC::Vsnprintf(local, 256, format, args);
-    va_end(args);
+    const int n = StdC::Vsnprintf(local, 256, format, args);
     bool ok = false;
     if (n >= 0 && n < 256) {
-        ok = WriteEntry(section, key, local);
+        ok = ini.WriteEntry(section, key, local);
     } else if (n >= 256) {
-        std::vector<char16_t> big(static_cast<size_t>(n) + 1);
+        std::vector<Char> big(static_cast<size_t>(n) + 1);
         StdC::Vsnprintf(big.data(), static_cast<uint32_t>(big.size()), format, again);
-        ok = WriteEntry(section, key, big.data());
+        ok = ini.WriteEntry(section, key, big.data());
     }
     va_end(again);
     return ok;
 }
 
-bool IniFile::WriteEntryFormatted(const char* section, const char* key, const char* format, ...) {
-    char local[256];
-    va_list args, again;
+}  // namespace
+
+bool IniFile::WriteEntryFormatted(const char16_t* section, const char16_t* key, const char16_t* format, ...) {
+    va_list args;
     va_start(args, format);
-    va_copy(again, args);
-    int n = StdC::Vsnprintf(local, 256, format, args);
+    const bool ok = WriteFormatted(*this, section, key, format, args);
     va_end(args);
-    bool ok = false;
-    if (n >= 0 && n < 256) {
-        ok = WriteEntry(section, key, local);
-    } else if (n >= 256) {
-        std::vector<char> big(static_cast<size_t>(n) + 1);
-        StdC::Vsnprintf(big.data(), static_cast<uint32_t>(big.size()), format, again);
-        ok = WriteEntry(section, key, big.data());
-    }
-    va_end(again);
+    return ok;
+}
+
+bool IniFile::WriteEntryFormatted(const char* section, const char* key, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const bool ok = WriteFormatted(*this, section, key, format, args);
+    va_end(args);
     return ok;
 }
 
