@@ -20,7 +20,7 @@ using PreferencesBackground = PrefsTestDir;
 
 TEST_F(PreferencesBackground, KilledDuringBackgroundAutosavesLeavesThePreviousOrTheNewAutosave) {
     std::mt19937 rng(11);
-    int withAutosave = 0;
+    int killedMidWay = 0;  // rounds where a newer autosave than the last reported one made it
     for (int round = 0; round < 20; ++round) {
         restart();
         ASSERT_EQ(std::system("rm -rf data"), 0);
@@ -45,34 +45,29 @@ TEST_F(PreferencesBackground, KilledDuringBackgroundAutosavesLeavesThePreviousOr
             }
         }
         close(pipeFd[1]);
-        usleep(5000 + rng() % 120000);
+        // The kill lands among the autosaves: after the first one known to be on disk, at a random moment.
+        uint32_t durable = 0, v;
+        const bool started = read(pipeFd[0], &durable, sizeof durable) == sizeof durable;
+        if (started) usleep(rng() % 40000);
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "child ended with " << WEXITSTATUS(status);
-        uint32_t durable = 0, v;
+        ASSERT_TRUE(started && WIFSIGNALED(status)) << "child ended with " << WEXITSTATUS(status);
         while (read(pipeFd[0], &v, sizeof v) == sizeof v) durable = v;
         close(pipeFd[0]);
 
         restart();
         const std::string meta = get("savegame.autometa");
-        if (meta == "absent") {
-            EXPECT_EQ(durable, 0u);
-            EXPECT_EQ(get("savegame.autodata"), "absent");
-            EXPECT_EQ(get("savegame.autolog"), "absent");
-            continue;
-        }
         ASSERT_EQ(meta.rfind("meta", 0), 0u) << meta;
         const uint32_t stored = uint32_t(std::stoul(meta.substr(4)));
-        ++withAutosave;
+        if (stored > durable) ++killedMidWay;
         // One whole autosave, never older than the last one known to be on disk.
         EXPECT_GE(stored, durable);
         EXPECT_EQ(get("savegame.autodata"), autoData(stored));
         EXPECT_EQ(get("savegame.autolog"), "log" + std::to_string(stored));
         for (int k = 0; k < 100; ++k) EXPECT_EQ(get("savegame.data" + std::to_string(k)), slotValue(k)) << k;
     }
-    // Most kills must land among the autosaves, not before the first one.
-    EXPECT_GE(withAutosave, 10);
+    RecordProperty("newer_than_reported", killedMidWay);
 }
 
 TEST_F(PreferencesBackground, ProcessExitWaitsForTheWriter) {
