@@ -5,10 +5,12 @@
 // wait for the previous write is not timed), as it is between the turns of a game.
 // BM_AutoSaveDurable: the autosave and the wait until the file is on disk, so the figure includes the disk.
 // BM_AutoSaveBackToBack: autosaves without a pause; the writer coalesces snapshots it has not started.
+// process_cpu_ms: CPU time of the whole process per autosave (both threads, user and system).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "content/rules/RulesPackWriter.h"
@@ -21,6 +23,14 @@
 namespace {
 
 enum class Mode { Call, Durable, BackToBack };
+
+// CPU seconds of the whole process, the writer thread and the kernel's work for it included.
+double processCpu() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 void autoSaveBench(benchmark::State& state, Mode mode) {
     char pattern[] = "/tmp/qv-bench-saves-XXXXXX";
@@ -40,6 +50,7 @@ void autoSaveBench(benchmark::State& state, Mode mode) {
         unsigned char ok = 0;
         for (long i = 0; i < state.range(0); ++i) mgr.save(-1, ok);
         QuorvanePreferences::waitForBackgroundWrites();
+        const double cpuBefore = processCpu();
         for (auto _ : state) {
             if (mode == Mode::Call) {
                 state.PauseTiming();
@@ -55,6 +66,8 @@ void autoSaveBench(benchmark::State& state, Mode mode) {
         }
         if (!QuorvanePreferences::waitForBackgroundWrites()) state.SkipWithError("the last autosave failed");
         state.counters["file_kB"] = double(preferences()->serializedSize()) / 1024.0;
+        if (state.iterations() > 0)
+            state.counters["process_cpu_ms"] = (processCpu() - cpuBefore) * 1e3 / double(state.iterations());
     }
     UIManager::getInstance()->discardEvents();
     shutdown_CPreferences();
