@@ -285,11 +285,8 @@ CPreferencesHolder::TPreferencesItem::~TPreferencesItem() { std::free(data); }
 // --- holder ---
 
 CPreferencesHolder::~CPreferencesHolder() {
-    if (m_writer) {
-        // A child forked from a process with a writer has no writer thread of its own to wait for.
-        if (m_writer->ownedByThisProcess()) m_writer.reset();
-        else (void)m_writer.release();
-    }
+    dropForeignWriter();
+    m_writer.reset();  // writes what is pending, then ends the thread
     for (auto& entry : m_items) delete entry.second;
 }
 
@@ -470,7 +467,14 @@ bool CPreferencesHolder::swapFile() {
     return true;
 }
 
+// A child forked from a process with a writer inherits the object but not its thread: it gets a writer of its
+// own. The inherited object is left alone (its lock may have been held by the thread that is gone).
+void CPreferencesHolder::dropForeignWriter() {
+    if (m_writer && !m_writer->ownedByThisProcess()) (void)m_writer.release();
+}
+
 bool CPreferencesHolder::synchronize() {
+    dropForeignWriter();
     if (m_writer) m_writer->dropPendingAndWait();
     if (!swapFile()) return false;
     m_durableGeneration = m_generation;
@@ -484,6 +488,7 @@ bool CPreferencesHolder::synchronizeInBackground() {
         m_path = path->cString();
         path->release();
     }
+    dropForeignWriter();
     if (!m_writer) {
         std::unique_ptr<CPreferencesWriter> writer(new (std::nothrow) CPreferencesWriter(m_path));
         if (!writer || !writer->start()) {
@@ -506,15 +511,20 @@ bool CPreferencesHolder::synchronizeInBackground() {
     return previousOk;
 }
 
-bool CPreferencesHolder::waitForWriter() { return m_writer ? m_writer->waitIdle() : true; }
+bool CPreferencesHolder::waitForWriter() {
+    dropForeignWriter();
+    return m_writer ? m_writer->waitIdle() : true;
+}
 
 bool CPreferencesHolder::dirty() const {
     uint64_t durable = m_durableGeneration;
-    if (m_writer) durable = std::max(durable, m_writer->writtenGeneration());
+    if (m_writer && m_writer->ownedByThisProcess()) durable = std::max(durable, m_writer->writtenGeneration());
     return durable != m_generation;
 }
 
-unsigned long CPreferencesHolder::backgroundWrites() const { return m_writer ? m_writer->writes() : 0; }
+unsigned long CPreferencesHolder::backgroundWrites() const {
+    return m_writer && m_writer->ownedByThisProcess() ? m_writer->writes() : 0;
+}
 
 CPreferencesHolder* preferences() {
     if (!_g_pref_holder) _g_pref_holder = new CPreferencesHolder;

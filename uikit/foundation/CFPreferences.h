@@ -93,6 +93,7 @@ public:
 
 private:
     void serializeInto(unsigned char* out) const;
+    void dropForeignWriter();
 
     ItemMap m_items;
     FileImage m_image;

@@ -86,3 +86,25 @@ TEST_F(PreferencesBackground, ProcessExitWaitsForTheWriter) {
     EXPECT_EQ(get("last"), "written at exit");
     EXPECT_EQ(get("savegame.data99"), slotValue(99));
 }
+
+TEST_F(PreferencesBackground, AForkedChildWritesThroughAWriterOfItsOwn) {
+    setData("who", "parent");
+    ASSERT_TRUE(preferences()->synchronizeInBackground());
+    ASSERT_TRUE(preferences()->waitForWriter());
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);  // a wait for the parent's writer thread would never end
+        setData("who", "child");
+        if (!preferences()->synchronizeInBackground()) _exit(3);
+        if (!preferences()->waitForWriter()) _exit(4);
+        shutdown_CPreferences();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "child killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    restart();
+    EXPECT_EQ(get("who"), "child");
+}
