@@ -88,6 +88,9 @@ TEST_F(PreferencesBackground, ProcessExitWaitsForTheWriter) {
 }
 
 TEST_F(PreferencesBackground, AForkedChildWritesThroughAWriterOfItsOwn) {
+#if defined(QV_SANITIZER_THREAD)
+    GTEST_SKIP() << "the thread sanitizer does not let a child of a multi-threaded process start threads";
+#endif
     setData("who", "parent");
     ASSERT_TRUE(preferences()->synchronizeInBackground());
     ASSERT_TRUE(preferences()->waitForWriter());
