@@ -462,7 +462,12 @@ bool CPreferencesHolder::swapFile() {
         m_path = path->cString();
         path->release();
     }
+    // The writer thread must not be writing the same new file meanwhile.
+    dropForeignWriter();
+    if (m_writer) m_writer->dropPendingAndWait();
     if (!serialize(m_image) || !writeFileSafely(m_path, m_image.bytes.get(), m_image.length)) return false;
+    m_durableGeneration = m_generation;
+    if (m_writer) m_writer->noteWrittenAtOnce();
     m_initialized = true;
     return true;
 }
@@ -473,14 +478,7 @@ void CPreferencesHolder::dropForeignWriter() {
     if (m_writer && !m_writer->ownedByThisProcess()) (void)m_writer.release();
 }
 
-bool CPreferencesHolder::synchronize() {
-    dropForeignWriter();
-    if (m_writer) m_writer->dropPendingAndWait();
-    if (!swapFile()) return false;
-    m_durableGeneration = m_generation;
-    if (m_writer) m_writer->noteWrittenAtOnce();
-    return true;
-}
+bool CPreferencesHolder::synchronize() { return swapFile(); }
 
 bool CPreferencesHolder::synchronizeInBackground() {
     if (m_path.empty()) {

@@ -81,7 +81,8 @@ public:
 
     bool readFile(const char* name);
     // Writes a new file beside the old one, checks every write, flushes it to disk and renames it over the old
-    // one. On any failure the old file is left as it was and the result is false.
+    // one. On any failure the old file is left as it was and the result is false. Like synchronize(), it first
+    // drops a pending background snapshot and waits for a running one.
     bool swapFile();
 
     // The size of the file the store would write now, and that file in one pass into image.
