@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/ContentManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/Game.h"
 #include "game/NetPlayer.h"
@@ -61,10 +62,18 @@ template <Mode M>
 void transferPlayer(Cursor<M>& c, Player& p, unsigned long version, bool tabletop) {
     c.io(p.m_id, 0, kMaxPlayers - 1);
     if (version == 1) {
-        // The classic token number; the token set here is the classic one, so it is the id itself.
-        int16_t token = int16_t(p.m_pieceID);
+        // The token's number in the classic set: -1 for a token of another pack, 0 also for no token.
+        int16_t token = 0;
+        if constexpr (M == Mode::Write)
+            token = p.m_pieceID == 0 ? 0 : int16_t(ContentManager::getZeriradTokenForTokenPack(p.m_pieceID));
         token = c.io(token);
-        if constexpr (M == Mode::Apply) p.m_pieceID = uint32_t(uint16_t(token));
+        if constexpr (M == Mode::Apply) {
+            // The record's one token is the one the player had; the token repair of the loaded game starts
+            // from it, so all three fields take it (as in the layouts with one u32 token).
+            p.m_pieceID = uint32_t(ContentManager::getTokenPackForZeriradToken(
+                token < 0 ? ContentManager::kNoContent : static_cast<unsigned long>(token)));
+            p.m_pieceIDActual = p.m_pieceIDOriginalZerirad = p.m_pieceID;
+        }
     } else if (version <= 4) {
         uint32_t token = c.io(p.m_pieceIDOriginalZerirad);
         if constexpr (M == Mode::Apply) p.m_pieceIDActual = p.m_pieceID = token;
@@ -202,9 +211,15 @@ void transfer(Cursor<M>& c, Game& g, unsigned long version, Player* const* playe
 
     c.io(g.m_playerHasChoiceToBuy);
     if (version == 1) {
-        int16_t env = int16_t(g.m_currentLevel);
+        // The classic environment number of the nearest classic environment.
+        int16_t env = 0;
+        if constexpr (M == Mode::Write)
+            env = int16_t(ContentManager::getZeriradEnvForEnvPack(
+                ContentManager::getInstance()->remapEnvironment(g.m_currentLevel, 1)));
         env = c.io(env);
-        if constexpr (M == Mode::Apply) g.m_currentLevel = uint32_t(uint16_t(env));
+        if constexpr (M == Mode::Apply)
+            g.m_currentLevel = uint32_t(ContentManager::getEnvPackForZeriradEnv(
+                env < 0 ? ContentManager::kNoContent : static_cast<unsigned long>(env)));
     }
     c.io(g.m_die1, 0, 6);
     c.io(g.m_die2, 0, 6);
@@ -278,6 +293,11 @@ void seats(Game& g, Player* out[kMaxPlayers]) {
     for (int16_t i = 0; i < kMaxPlayers; ++i) out[i] = g.getPlayer(i);
 }
 
+bool missing(const char* what, uint32_t id) {
+    std::fprintf(stderr, "saved game: %s %08X is not installed\n", what, id);
+    return false;
+}
+
 bool crcHolds(const unsigned char* bytes, unsigned long length) {
     uint32_t stored;
     std::memcpy(&stored, bytes, 4);
@@ -306,6 +326,8 @@ unsigned long SaveGameFormat::saveGame(Game& game, char* buffer, unsigned long c
 }
 
 bool SaveGameFormat::canLoadGame(const Game& game, const char* buffer, unsigned long length, unsigned long version) {
+    // A version-1 game names no content: it plays the classic content, whatever is installed.
+    if (version == 1) return true;
     if (!buffer || length <= 4 || version < kMinVersion || version > kMaxVersion) return false;
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
     if (!crcHolds(bytes, length)) return false;
@@ -316,7 +338,22 @@ bool SaveGameFormat::canLoadGame(const Game& game, const char* buffer, unsigned 
     c.in = bytes;
     c.length = length;
     transfer(c, g, version, players);
-    return c.ok && c.pos == length;
+    if (!c.ok || c.pos != length) return false;
+    // The content the game needs: its rule set, its board and every player's token must be installed.
+    const ContentManager* content = ContentManager::getInstance();
+    uint32_t ruleSet, environment;
+    int16_t n;
+    std::memcpy(&ruleSet, bytes + 4, 4);
+    std::memcpy(&environment, bytes + 8, 4);
+    std::memcpy(&n, bytes + 12, 2);  // 1..4, checked by the pass above
+    if (!content->getRuleSet(ruleSet)) return missing("rule set", ruleSet);
+    if (!content->getEnvironment(environment)) return missing("environment", environment);
+    for (int16_t i = 0; i < n; ++i) {
+        uint32_t token;
+        std::memcpy(&token, bytes + 14 + 4 * i, 4);
+        if (!content->getToken(token)) return missing("token", token);
+    }
+    return true;
 }
 
 unsigned long SaveGameFormat::loadGame(Game& game, const char* buffer, unsigned long length, unsigned long version,
@@ -347,8 +384,13 @@ unsigned long SaveGameFormat::loadGame(Game& game, const char* buffer, unsigned 
     apply.in = bytes;
     apply.length = length;
     transfer(apply, game, version, players);
-    if (version >= 2)
-        for (int i = 0; i < kMaxPlayers; ++i) players[i]->setPieceID(players[i]->getPieceIDActual());
+    // Each player's chosen token is the token it had, or, where that is not installed, a free installed one.
+    uint32_t actual[kMaxPlayers];
+    uint32_t chosen[kMaxPlayers];
+    for (int i = 0; i < kMaxPlayers; ++i) chosen[i] = actual[i] = players[i]->getPieceIDActual();
+    ContentManager::getInstance()->adjustTokensFromActualTokens(actual, chosen,
+                                                                static_cast<unsigned long>(game.m_numPlayers), 0);
+    for (int i = 0; i < kMaxPlayers; ++i) players[i]->setPieceID(chosen[i]);
     for (int i = 0; i < kMaxPlayers; ++i) players[i]->recomputeChanceToLandOnProperties();
     return apply.pos;
 }

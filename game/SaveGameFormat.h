@@ -21,12 +21,14 @@ public:
     // unchanged.
     static unsigned long loadGame(Game& game, const char* buffer, unsigned long length, unsigned long version,
                                   uint8_t network);
-    // The CRC holds and the layout reads to the end of the buffer.
     // One player record at *offset (advanced past it). The buffer is the caller's, large enough for the record
     // (at most 472 bytes); loadPlayer trusts it, as the whole-game reader has checked it already.
     static bool savePlayer(Player& player, char* buffer, unsigned long* offset, unsigned long version, uint8_t network);
     static bool loadPlayer(Player& player, const char* buffer, unsigned long* offset, unsigned long version,
                            uint8_t network);
+    // Whether the game can be loaded: true for version 1 (classic content only); otherwise the CRC holds, the
+    // layout reads to the end of the buffer, and the rule set, the environment and each player's token it names
+    // are installed. The game is not touched.
     static bool canLoadGame(const Game& game, const char* buffer, unsigned long length, unsigned long version);
     // The house-rules block at *offset (advanced past it): 23 to 25 bytes by version, at most kMaxHouseRulesBlock.
     // readHouseRules checks the whole block first, so a refused block changes nothing.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/ContentManager.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUtil.h"
 #include "game/Game.h"
@@ -227,6 +228,11 @@ GameResult Simulator::playGame(int index) {
         Player* p = g.getPlayer(i);
         p->setAsHuman(0);
         p->setAILevel(levelOfSeat(i));
+        // A distinct classic token per seat, as the set-up screen hands out.
+        const auto token = static_cast<uint32_t>(ContentManager::getTokenPackForZeriradToken(static_cast<unsigned long>(i)));
+        p->setPieceID(token);
+        p->setPieceIDActual(token);
+        p->setPieceIDOriginalZerirad(token);
     }
     g.setStartingPlayer(0);
     g.startGame();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ContentManager.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUString.h"
 #include "engine/core/PxUtil.h"
@@ -102,8 +103,22 @@ protected:
         for (int16_t i = 0; i < kMaxPlayers; ++i) game.getPlayer(i)->setAsHuman(i == 0);
         game.setStartingPlayer(0);
         game.startGame();
+        installedContent(game);
         rec.attach(game);
         rec.clear();
+    }
+    // What the game controller gives a game it sets up: the loaded rule set's content id, a board and a token
+    // per seat, all installed (the saved game names them, and a save naming missing content cannot be loaded).
+    static unsigned long loadedRuleSet(void*) { return ContentManager::kDefaultRulesId; }
+    static void installedContent(Game& g) {
+        g.registerRuleSetCheckFunc(loadedRuleSet);
+        g.setCurrentLevel(ContentManager::getEnvPackForZeriradEnv(0));
+        for (int16_t i = 0; i < kMaxPlayers; ++i) {
+            const auto token = static_cast<uint32_t>(ContentManager::getTokenPackForZeriradToken(i));
+            g.getPlayer(i)->setPieceID(token);
+            g.getPlayer(i)->setPieceIDActual(token);
+            g.getPlayer(i)->setPieceIDOriginalZerirad(token);
+        }
     }
     Player& P(int16_t i) { return *game.getPlayer(i); }
     void give(int16_t player, std::initializer_list<int16_t> squares) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/ContentManager.h"
 #include "game/SaveGameFormat.h"
 
 namespace {
@@ -10,6 +11,10 @@ using rules_test::RulesTest;
 
 class SaveGameFormatTest : public RulesTest<NetGame> {
 protected:
+    void TearDown() override {
+        ContentManager::getInstance()->installBuiltInContent();
+        RulesTest<NetGame>::TearDown();
+    }
     // A game part-way through: money moved, squares owned and built, cards drawn, dice rolled.
     void play() {
         start(4);
@@ -25,9 +30,22 @@ protected:
         game.m_tutorialDisplayed[4] = 1;
         game.m_currentDiceStats.logRoll(7, DiceStats::DiceTypeHuman);
         P(2).m_position = 17;
-        P(0).m_pieceIDActual = P(0).m_pieceID = P(0).m_pieceIDOriginalZerirad = 0x1234;
         game.m_netPlayers[1].setName(u"Seat one");
         game.m_netPlayers[1].m_clientId = 77;
+    }
+    // A game ready to load into: the default rule set loaded, nothing set up.
+    void prepare(NetGame& fresh) {
+        auto rules = rules_test::ruleBytes(rules_test::defaultRules());
+        ASSERT_TRUE(fresh.loadRuleSet(5, reinterpret_cast<const char*>(rules.data()), rules.size()));
+        fresh.init();
+        fresh.registerRuleSetCheckFunc(loadedRuleSet);
+    }
+    void setTokens(Game& g, std::initializer_list<uint32_t> tokens) {
+        int16_t i = 0;
+        for (uint32_t t : tokens) {
+            Player& p = *g.getPlayer(i++);
+            p.m_pieceID = p.m_pieceIDActual = p.m_pieceIDOriginalZerirad = t;
+        }
     }
     std::vector<char> save(NetGame& g, unsigned long version) {
         std::vector<char> buf(3900);
@@ -60,12 +78,12 @@ TEST_F(SaveGameFormatTest, EveryVersionRoundTripsByteForByte) {
         auto first = save(game, v);
         ASSERT_FALSE(first.empty());
         NetGame fresh;
-        auto rules = rules_test::ruleBytes(rules_test::defaultRules());
-        ASSERT_TRUE(fresh.loadRuleSet(5, reinterpret_cast<const char*>(rules.data()), rules.size()));
-        fresh.init();
+        prepare(fresh);
         EXPECT_TRUE(SaveGameFormat::canLoadGame(fresh, first.data(), first.size(), v));
         ASSERT_EQ(SaveGameFormat::loadGame(fresh, first.data(), first.size(), v, 0), first.size());
         EXPECT_EQ(save(fresh, v), first);
+        for (int16_t i = 0; i < kMaxPlayers; ++i) EXPECT_EQ(fresh.getPlayer(i)->getPieceID(), P(i).getPieceID());
+        EXPECT_EQ(fresh.getCurrentLevel(), game.getCurrentLevel());
         EXPECT_EQ(fresh.m_propertyOwner[15], 2);
         EXPECT_EQ(fresh.getPlayer(3)->m_money, -40);
         EXPECT_EQ(std::u16string(fresh.m_netPlayers[1].m_netName), u"Seat one");
@@ -163,6 +181,132 @@ TEST_F(SaveGameFormatTest, DamagedBuffersAreRefusedAndTheGameIsUnchanged) {
     refused(save(game, 4), 5);
     refused(good, 4);
     EXPECT_EQ(SaveGameFormat::loadGame(other, good.data(), good.size(), 5, 0), good.size());
+}
+
+// A saved game can be loaded only when the content it names is installed; the game is not touched.
+TEST_F(SaveGameFormatTest, CanLoadOnlyWithTheNamedContentInstalled) {
+    play();
+    const uint32_t outside = 0x00C0FFEEu;  // a token pack that is not installed
+    setTokens(game, {0xB75C0EFBu, outside, 0x350D8A5Cu, 0x414DD11Bu});
+    const auto buf = save(game, 5);
+    uint32_t named;
+    std::memcpy(&named, buf.data() + 14 + 4, 4);
+    ASSERT_EQ(named, outside);
+    NetGame other;
+    prepare(other);
+    const auto before = save(other, 5);
+    ContentManager* content = ContentManager::getInstance();
+    EXPECT_FALSE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), 5));
+    ASSERT_TRUE(content->registerContent(ContentManager::DLC_TOKEN, outside));
+    EXPECT_TRUE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), 5));
+    // The rule set and the environment are checked the same way; a token of a seat beyond N is not named.
+    ASSERT_TRUE(content->removeContent(ContentManager::DLC_RULES, ContentManager::kDefaultRulesId));
+    EXPECT_FALSE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), 5));
+    content->installBuiltInContent();
+    content->registerContent(ContentManager::DLC_TOKEN, outside);
+    ASSERT_TRUE(content->removeContent(ContentManager::DLC_ENVIRONMENT, game.getCurrentLevel()));
+    EXPECT_FALSE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), 4));
+    content->installBuiltInContent();
+    setTokens(game, {0xB75C0EFBu, 0x350D8A5Cu, 0x414DD11Bu, outside});
+    game.setNumberOfPlayers(3);
+    const auto three = save(game, 5);
+    EXPECT_TRUE(SaveGameFormat::canLoadGame(other, three.data(), three.size(), 5));
+    EXPECT_EQ(save(other, 5), before);
+}
+
+TEST_F(SaveGameFormatTest, CanLoadVersionOneAcceptsAnyBuffer) {
+    play();
+    NetGame other;
+    prepare(other);
+    const char junk[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_TRUE(SaveGameFormat::canLoadGame(other, junk, sizeof junk, 1));
+    EXPECT_TRUE(SaveGameFormat::canLoadGame(other, nullptr, 0, 1));
+    setTokens(game, {0x00C0FFEEu});
+    auto buf = save(game, 1);
+    EXPECT_TRUE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), 1));
+    // The loader still refuses what it cannot read.
+    EXPECT_EQ(SaveGameFormat::loadGame(other, junk, sizeof junk, 1, 0), 0u);
+    EXPECT_FALSE(SaveGameFormat::canLoadGame(other, junk, sizeof junk, 2));
+}
+
+// Version 1 stores tokens and the board by their classic numbers.
+TEST_F(SaveGameFormatTest, VersionOneStoresClassicNumbers) {
+    play();
+    setTokens(game, {0x414DD11Bu, 0x48097F82u, 0xCAAEB198u, 0x526A442Fu});  // classic numbers 7, 0, 3, 6
+    game.setCurrentLevel(0x327A0EB9u);                                     // classic environment 2
+    const auto first = save(game, 1);
+    const size_t records = 12, record = 452, envAt = records + 4 * record + 1;
+    const int16_t expected[4] = {7, 0, 3, 6};
+    for (int i = 0; i < 4; ++i) {
+        int16_t number;
+        std::memcpy(&number, first.data() + records + i * record + 2, 2);
+        EXPECT_EQ(number, expected[i]);
+    }
+    int16_t env;
+    std::memcpy(&env, first.data() + envAt, 2);
+    EXPECT_EQ(env, 2);
+
+    NetGame fresh;
+    prepare(fresh);
+    setTokens(fresh, {0xB75C0EFBu, 0xB75C0EFBu, 0xB75C0EFBu, 0xB75C0EFBu});  // the previous game's tokens
+    ASSERT_EQ(SaveGameFormat::loadGame(fresh, first.data(), first.size(), 1, 0), first.size());
+    EXPECT_EQ(save(fresh, 1), first);
+    for (int16_t i = 0; i < kMaxPlayers; ++i) {
+        SCOPED_TRACE(i);
+        const Player& p = *fresh.getPlayer(i);
+        EXPECT_EQ(p.getPieceID(), P(i).getPieceID());
+        EXPECT_EQ(p.getPieceIDActual(), P(i).getPieceID());
+        EXPECT_EQ(p.getPieceIDOriginalZerirad(), P(i).getPieceID());
+    }
+    EXPECT_EQ(fresh.getCurrentLevel(), 0x327A0EB9u);
+
+    // A board outside the classic set is stored as the nearest classic one.
+    ContentManager::getInstance()->registerContent(ContentManager::DLC_ENVIRONMENT, 0x327A0EB9u + 5);
+    game.setCurrentLevel(0x327A0EB9u + 5);
+    const auto near = save(game, 1);
+    std::memcpy(&env, near.data() + envAt, 2);
+    EXPECT_EQ(env, 2);
+    ASSERT_EQ(SaveGameFormat::loadGame(fresh, near.data(), near.size(), 1, 0), near.size());
+    EXPECT_EQ(fresh.getCurrentLevel(), 0x327A0EB9u);
+}
+
+TEST_F(SaveGameFormatTest, NonClassicTokenInVersionOneBecomesAFreeInstalledToken) {
+    play();
+    const uint32_t other = 0x00C0FFEEu;
+    ContentManager::getInstance()->registerContent(ContentManager::DLC_TOKEN, other);  // installed, not classic
+    setTokens(game, {0x350D8A5Cu, other, 0x414DD11Bu, 0x48097F82u});
+    const auto buf = save(game, 1);
+    int16_t number;
+    std::memcpy(&number, buf.data() + 12 + 452 + 2, 2);
+    EXPECT_EQ(number, -1);
+    NetGame fresh;
+    prepare(fresh);
+    ASSERT_EQ(SaveGameFormat::loadGame(fresh, buf.data(), buf.size(), 1, 0), buf.size());
+    // Installed ids ascending: 0x00C0FFEE, 0x350D8A5C (held), 0x414DD11B (held), 0x48097F82 (held), 0x526A442F.
+    // The lowest is free, so the classic number -1 turns into that installed token.
+    EXPECT_EQ(fresh.getPlayer(1)->getPieceID(), other);
+    ContentManager::getInstance()->removeContent(ContentManager::DLC_TOKEN, other);
+    ASSERT_EQ(SaveGameFormat::loadGame(fresh, buf.data(), buf.size(), 1, 0), buf.size());
+    EXPECT_EQ(fresh.getPlayer(1)->getPieceID(), 0x526A442Fu);
+    EXPECT_EQ(fresh.getPlayer(0)->getPieceID(), 0x350D8A5Cu);
+    EXPECT_EQ(fresh.getPlayer(3)->getPieceID(), 0x48097F82u);
+}
+
+// Loading derives each player's token from the one it had: an installed one stays, a missing one is replaced by
+// the first installed token no other player holds. Only the N players take part.
+TEST_F(SaveGameFormatTest, LoadingRepairsTokensThatAreNotInstalled) {
+    play();
+    game.setNumberOfPlayers(3);
+    setTokens(game, {0x00C0FFEEu, 0x350D8A5Cu, 0x00BADBADu, 0x00C0FFEEu});
+    const auto buf = save(game, 5);
+    NetGame fresh;
+    prepare(fresh);
+    ASSERT_EQ(SaveGameFormat::loadGame(fresh, buf.data(), buf.size(), 5, 0), buf.size());
+    EXPECT_EQ(fresh.getPlayer(0)->getPieceID(), 0x414DD11Bu);
+    EXPECT_EQ(fresh.getPlayer(1)->getPieceID(), 0x350D8A5Cu);
+    EXPECT_EQ(fresh.getPlayer(2)->getPieceID(), 0x48097F82u);
+    EXPECT_EQ(fresh.getPlayer(3)->getPieceID(), 0x00C0FFEEu);  // not playing: left as it was
+    EXPECT_EQ(fresh.getPlayer(0)->getPieceIDActual(), 0x00C0FFEEu);  // the token it had is kept
 }
 
 }  // namespace
