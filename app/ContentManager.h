@@ -82,7 +82,6 @@ public:
     unsigned long remapEnvironment(unsigned long id, unsigned char zeriradOnly) const;
 
     // --- Queries.
-    Content_Set* getSet(unsigned long id) const;
     Content_Token* getToken(unsigned long id) const;
     Content_Environment* getEnvironment(unsigned long id) const;
     Content_Rules* getRuleSet(unsigned long id) const;
@@ -121,6 +120,7 @@ private:
     ContentManager(const ContentManager&) = delete;
     ContentManager& operator=(const ContentManager&) = delete;
     void recomputeTokenArray();
+    Content_Set* getSet(unsigned long id) const;
 
     static ContentManager* m_pContentMgr;
 

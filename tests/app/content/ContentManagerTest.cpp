@@ -194,7 +194,7 @@ TEST_F(ContentTest, RegisteringRemovingAndClearing) {
     for (int k = 0; k <= CM::DLC_NUM_TYPES; ++k) EXPECT_EQ(cm->getNumberOfContentForType(CM::DLC(k)), 0);
     EXPECT_EQ(cm->getToken(kTokens[0]), nullptr);
     EXPECT_EQ(cm->getRuleSet(0x6246AD7Fu), nullptr);
-    EXPECT_EQ(cm->getSet(CM::kZeriradSetId), nullptr);
+    EXPECT_EQ(cm->getNumberOfContentForTypeFromSet(CM::DLC_ENVIRONMENT, CM::kZeriradSetId), 0);
     cm->getTokensAsArray(count, ids);
     EXPECT_EQ(count, 0u);
     CM::Content_Environment* untouched = reinterpret_cast<CM::Content_Environment*>(0x1);
