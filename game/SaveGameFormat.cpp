@@ -23,6 +23,9 @@ struct Cursor {
     unsigned long pos = 4;
     bool ok = true;
     const char* why = nullptr;
+    // Check only: the rule set the buffer names is loaded before the buffer is read, so the decks are checked
+    // against the buffer's own card count rather than the loaded rule set's.
+    bool ownCardCount = false;
 
     template <typename T>
     T io(T& field) {
@@ -242,7 +245,12 @@ void transfer(Cursor<M>& c, Game& g, unsigned long version, Player* const* playe
     int32_t cards = 16;
     if (version >= 2) cards = c.io(g.m_cardsPerDeck);
     // The order arrays belong to the loaded rule set and have its card count.
-    if (c.ok && (cards != g.m_cardsPerDeck || !g.m_deckOrder[0] || !g.m_deckOrder[1])) {
+    if (c.ok && c.ownCardCount) {
+        if (cards < 1) {
+            c.template fail<int>("no cards per deck");
+            return;
+        }
+    } else if (c.ok && (cards != g.m_cardsPerDeck || !g.m_deckOrder[0] || !g.m_deckOrder[1])) {
         c.template fail<int>("card count differs from the loaded rule set");
         return;
     }
@@ -250,7 +258,14 @@ void transfer(Cursor<M>& c, Game& g, unsigned long version, Player* const* playe
         c.io(g.m_lastCard[d], -1, cards - 1);
         c.io(g.m_getOutOfJailCardOut[d]);
         c.io(g.m_deckPosition[d], 0, cards);
-        for (int i = 0; i < cards; ++i) c.io(g.m_deckOrder[d][i], 0, cards - 1);
+        for (int i = 0; i < cards && c.ok; ++i) {
+            if constexpr (M == Mode::Check) {
+                int16_t entry = 0;
+                c.io(entry, 0, cards - 1);
+            } else {
+                c.io(g.m_deckOrder[d][i], 0, cards - 1);
+            }
+        }
     }
     c.io(g.m_specialPayRentFlag);
     c.io(g.m_lastCardHandled);
@@ -334,19 +349,24 @@ bool SaveGameFormat::canLoadGame(const Game& game, const char* buffer, unsigned 
     Game& g = const_cast<Game&>(game);  // the check pass never writes
     Player* players[kMaxPlayers];
     seats(g, players);
+    uint32_t named = 0;  // the rule set the buffer names; a buffer too short for it fails the pass below
+    if (length >= 8) std::memcpy(&named, bytes + 4, 4);
     Cursor<Mode::Check> c;
     c.in = bytes;
     c.length = length;
+    // Loading hands another rule set to the rule-set-changed function first, and that rule set's card count
+    // applies; only a game that cannot switch, or already has the named rule set, needs its own count.
+    c.ownCardCount =
+        g.m_ruleSetChangedFunc && g.m_ruleSetCheckFunc && g.m_ruleSetCheckFunc(g.m_callbackListener) != named;
     transfer(c, g, version, players);
     if (!c.ok || c.pos != length) return false;
     // The content the game needs: its rule set, its board and every player's token must be installed.
     const ContentManager* content = ContentManager::getInstance();
-    uint32_t ruleSet, environment;
+    uint32_t environment;
     int16_t n;
-    std::memcpy(&ruleSet, bytes + 4, 4);
     std::memcpy(&environment, bytes + 8, 4);
     std::memcpy(&n, bytes + 12, 2);  // 1..4, checked by the pass above
-    if (!content->getRuleSet(ruleSet)) return missing("rule set", ruleSet);
+    if (!content->getRuleSet(named)) return missing("rule set", named);
     if (!content->getEnvironment(environment)) return missing("environment", environment);
     for (int16_t i = 0; i < n; ++i) {
         uint32_t token;

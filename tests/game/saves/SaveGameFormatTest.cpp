@@ -183,6 +183,47 @@ TEST_F(SaveGameFormatTest, DamagedBuffersAreRefusedAndTheGameIsUnchanged) {
     EXPECT_EQ(SaveGameFormat::loadGame(other, good.data(), good.size(), 5, 0), good.size());
 }
 
+// A rule set with one card more per deck than the default, and the content id the tests give it.
+constexpr uint32_t kBiggerRules = 0x0BADCAFEu;
+rules_test::RuleSetDescription biggerRules() {
+    auto r = rules_test::defaultRules();
+    for (auto& deck : r.decks) deck.push_back(deck.front());
+    return r;
+}
+// What the controller does when a saved game names another rule set: it loads that one.
+void loadNamedRuleSet(unsigned long id, void* listener) {
+    static const auto bytes = rules_test::ruleBytes(biggerRules());
+    if (id == kBiggerRules)
+        static_cast<Game*>(listener)->loadRuleSet(5, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+TEST_F(SaveGameFormatTest, CanLoadChecksTheDecksWithTheNamedRuleSetsCardCount) {
+    ASSERT_TRUE(loadRules(biggerRules()));
+    play();
+    ASSERT_EQ(game.m_cardsPerDeck, 17);
+    game.registerRuleSetCheckFunc([](void*) -> unsigned long { return kBiggerRules; });
+    const auto buf = save(game, 5);
+    ContentManager::getInstance()->registerContent(ContentManager::DLC_RULES, kBiggerRules);
+    NetGame other;
+    prepare(other);
+    // A game that cannot switch rule sets cannot take 17 cards per deck.
+    EXPECT_FALSE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), 5));
+    EXPECT_EQ(SaveGameFormat::loadGame(other, buf.data(), buf.size(), 5, 0), 0u);
+    // One that can loads the named rule set first, and its card count applies.
+    other.setCallbackListener(&other);
+    other.registerRuleSetChangedFunc(loadNamedRuleSet);
+    EXPECT_TRUE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), 5));
+    auto bad = buf;
+    const size_t deck1Entry = 53 + 16 + 4 * 468 + 73 + 5 + 2 * 17 + 5 + 2 * 16;  // the last entry of deck 1
+    const int16_t outside = 17;
+    std::memcpy(bad.data() + deck1Entry, &outside, 2);
+    fixCrc(bad);
+    EXPECT_FALSE(SaveGameFormat::canLoadGame(other, bad.data(), bad.size(), 5));
+    EXPECT_EQ(other.m_cardsPerDeck, 16);  // checking loads nothing
+    ASSERT_EQ(SaveGameFormat::loadGame(other, buf.data(), buf.size(), 5, 0), buf.size());
+    EXPECT_EQ(other.m_cardsPerDeck, 17);
+}
+
 // A saved game can be loaded only when the content it names is installed; the game is not touched.
 TEST_F(SaveGameFormatTest, CanLoadOnlyWithTheNamedContentInstalled) {
     play();
