@@ -13,6 +13,9 @@ public:
     void logRoll(long result, Types type);
     uint32_t getTotalRolls(Types type) const { return m_totalRolls[type]; }
     uint32_t getRollsForResult(long result, Types type) const;
+    // The 96-byte block of a saved game at offset, which is advanced past it; the buffer holds the block.
+    void save(char* buffer, unsigned long& offset);
+    void load(const char* buffer, unsigned long& offset);
 
     uint32_t m_totalRolls[2] = {};
     uint32_t m_rollsForResult[2][11] = {};

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/ContentManager.h"
+#include "app/content/ContentManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/Game.h"
 #include "game/NetPlayer.h"
@@ -480,4 +480,23 @@ bool SaveGameFormat::readHouseRules(Game& game, const char* buffer, unsigned lon
     transferHouseRules(c, game, version);
     *offset += c.pos;
     return c.ok;
+}
+
+// The block carries no length and no range: every u32 is a valid count.
+void DiceStats::save(char* buffer, unsigned long& offset) {
+    Cursor<Mode::Write> c;
+    c.out = reinterpret_cast<unsigned char*>(buffer) + offset;
+    c.pos = 0;
+    c.length = sizeof(DiceStats);
+    transferDiceStats(c, *this);
+    offset += c.pos;
+}
+
+void DiceStats::load(const char* buffer, unsigned long& offset) {
+    Cursor<Mode::Apply> c;
+    c.in = reinterpret_cast<const unsigned char*>(buffer) + offset;
+    c.pos = 0;
+    c.length = sizeof(DiceStats);
+    transferDiceStats(c, *this);
+    offset += c.pos;
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/ContentManager.h"
+#include "app/content/ContentManager.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUtil.h"
 #include "game/Game.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/ContentManager.h"
+#include "app/content/ContentManager.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ContentManager.h"
+#include "app/content/ContentManager.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUString.h"
 #include "engine/core/PxUtil.h"

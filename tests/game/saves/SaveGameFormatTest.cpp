@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/ContentManager.h"
+#include "app/content/ContentManager.h"
 #include "game/SaveGameFormat.h"
 
 namespace {
@@ -142,6 +142,29 @@ TEST_F(SaveGameFormatTest, HouseRulesBlockByVersionAndRefusal) {
     EXPECT_FALSE(fresh.readHouseRulesFromBuffer(buf, &from, 6));
     EXPECT_FALSE(fresh.readHouseRulesFromBuffer(nullptr, &from, 5));
     UIManager::getInstance()->discardEvents();
+}
+
+TEST(DiceStatsBlock, NinetySixBytesHumanThenComputer) {
+    DiceStats stats;
+    stats.logRoll(7, DiceStats::DiceTypeHuman);
+    stats.logRoll(2, DiceStats::DiceTypeComputer);
+    stats.logRoll(12, DiceStats::DiceTypeComputer);
+    char buf[100] = {};
+    unsigned long at = 2;
+    stats.save(buf, at);
+    EXPECT_EQ(at, 98u);
+    uint32_t words[24];
+    std::memcpy(words, buf + 2, sizeof words);
+    EXPECT_EQ(words[0], 1u);        // human rolls
+    EXPECT_EQ(words[1 + 5], 1u);    // a human 7
+    EXPECT_EQ(words[12], 2u);       // computer rolls
+    EXPECT_EQ(words[13], 1u);       // a computer 2
+    EXPECT_EQ(words[13 + 10], 1u);  // a computer 12
+    DiceStats back;
+    unsigned long from = 2;
+    back.load(buf, from);
+    EXPECT_EQ(from, 98u);
+    EXPECT_EQ(std::memcmp(&back, &stats, sizeof stats), 0);
 }
 
 TEST_F(SaveGameFormatTest, DamagedBuffersAreRefusedAndTheGameIsUnchanged) {

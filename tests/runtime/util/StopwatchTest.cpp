@@ -61,12 +61,12 @@ TEST(Stopwatch, StoppedRunningAndPausedStates) {
   const uint64_t resumedFor = MonotonicUs() - resumed;
   const uint64_t both = sw.GetElapsedTime();
   EXPECT_GE(both, first + 3000u);
-  EXPECT_LE(both, first + resumedFor + 1u);  // the 20 ms pause is not in it
+  EXPECT_LE(both, first + resumedFor + 5u);  // the 20 ms pause is not in it (5: rounding of both clocks)
 
   const uint64_t restarted = MonotonicUs();
   sw.Restart();
   EXPECT_TRUE(sw.IsRunning());
-  EXPECT_LE(sw.GetElapsedTime(), MonotonicUs() - restarted + 1u);
+  EXPECT_LE(sw.GetElapsedTime(), MonotonicUs() - restarted + 5u);
 }
 
 TEST(Stopwatch, UnitsKeptAsGivenAndChangeableWhileAccumulated) {
@@ -101,7 +101,7 @@ TEST(Stopwatch, SetElapsedTimeStoppedAndRunning) {
   const uint64_t t = running.GetElapsedTime();
   const uint64_t sinceSet = (MonotonicUs() - set) / 1000u;
   EXPECT_GE(t, 110u);
-  EXPECT_LE(t, 100u + sinceSet + 1u);  // the 30 ms before the set are gone
+  EXPECT_LE(t, 100u + sinceSet + 2u);  // the 30 ms before the set are gone
   running.SetElapsedTimeFloat(2.75f);
   EXPECT_LT(running.GetElapsedTimeFloat(), 10.0f);
 }

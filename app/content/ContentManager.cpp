@@ -1,4 +1,4 @@
-#include "app/ContentManager.h"
+#include "app/content/ContentManager.h"
 
 #include <algorithm>
 #include <cstdio>
