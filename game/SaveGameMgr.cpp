@@ -5,7 +5,6 @@
 
 #include "game/NetGame.h"
 #include "game/QuorvanePreferences.h"
-#include "game/SaveGameFormat.h"
 #include "uikit/foundation/CFPreferences.h"
 
 namespace {
@@ -247,7 +246,7 @@ long SaveGameMgr::save(long id, unsigned char& ok) {
     fillMeta(meta);
     m_slots.remove(meta);
     m_slots.push_front(meta);
-    const long length = long(SaveGameFormat::saveGame(*m_game, m_workBuffer, sizeof m_workBuffer, 5, 0));
+    const long length = long(m_game->saveGame(m_workBuffer, 5, 0));
     meta->m_dataLength = int32_t(length);
     bool all = length > 0 && QuorvanePreferences::save(key("savegame.data%i", meta->m_id), m_workBuffer, length);
     long metaLength = writeMetaData(m_workBuffer, meta);
@@ -273,7 +272,7 @@ long SaveGameMgr::autoSave(unsigned char& ok) {
     }
     if (!m_autosaveMeta) m_autosaveMeta = new MetaData(kAutosaveId, SaveLocal);
     fillMeta(m_autosaveMeta);
-    const long length = long(SaveGameFormat::saveGame(*m_game, m_workBuffer, sizeof m_workBuffer, 5, 0));
+    const long length = long(m_game->saveGame(m_workBuffer, 5, 0));
     m_autosaveMeta->m_dataLength = int32_t(length);
     // The three records go to disk in one rewrite of the preferences file, written by the store's writer thread
     // so that the turn does not wait for the disk. A failed write is reported by the next autosave.
@@ -296,8 +295,8 @@ bool SaveGameMgr::load(long id) {
     long length = 0;
     if (!QuorvanePreferences::load(key("savegame.data%i", id), &data, &length)) return false;
     const bool loaded = length == meta->m_dataLength &&
-        SaveGameFormat::loadGame(*m_game, data, static_cast<unsigned long>(length),
-                                 static_cast<unsigned long>(getNetVersionForSaveGameVersion(meta->m_version)), 0) ==
+        m_game->loadGame(data, static_cast<unsigned long>(length),
+                         static_cast<unsigned long>(getNetVersionForSaveGameVersion(meta->m_version)), 0) ==
             static_cast<unsigned long>(length);
     delete[] data;
     if (!loaded) return false;
@@ -318,9 +317,9 @@ bool SaveGameMgr::resume() {
     long length = 0;
     if (!QuorvanePreferences::load("savegame.autodata", &data, &length)) return false;
     const bool loaded = length == m_autosaveMeta->m_dataLength &&
-        SaveGameFormat::loadGame(*m_game, data, static_cast<unsigned long>(length),
-                                 static_cast<unsigned long>(getNetVersionForSaveGameVersion(m_autosaveMeta->m_version)),
-                                 0) == static_cast<unsigned long>(length);
+        m_game->loadGame(data, static_cast<unsigned long>(length),
+                         static_cast<unsigned long>(getNetVersionForSaveGameVersion(m_autosaveMeta->m_version)), 0) ==
+            static_cast<unsigned long>(length);
     delete[] data;
     if (!loaded) return false;
     loadLog(static_cast<unsigned long>(-3));
@@ -336,8 +335,8 @@ int SaveGameMgr::canLoad(long id) {
     const char* k = id == kAutosaveId ? "savegame.autodata" : key("savegame.data%i", id);
     if (!QuorvanePreferences::load(k, &data, &length)) return 1;
     const bool good = length == meta->m_dataLength &&
-        SaveGameFormat::canLoadGame(*m_game, data, static_cast<unsigned long>(length),
-                                    static_cast<unsigned long>(getNetVersionForSaveGameVersion(meta->m_version)));
+        m_game->canLoadGame(data, static_cast<unsigned long>(length),
+                            static_cast<unsigned long>(getNetVersionForSaveGameVersion(meta->m_version)));
     delete[] data;
     return good ? 0 : 2;
 }
