@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <ctime>
 #include <new>
 #include <fcntl.h>
@@ -44,22 +45,30 @@ void putU32(unsigned char* p, uint32_t v) {
     p[3] = uint8_t(v >> 24);
 }
 
-bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
+enum class FileRead { Read, Missing, Failed };
+
+// Missing only when there is no file; a file that exists but cannot be opened or read through is Failed, so that
+// the store never takes it for an empty one and writes over it.
+FileRead readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+    }
     unsigned char chunk[65536];
+    FileRead result = FileRead::Read;
     for (;;) {
         ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
             logLine("read error", path, out.size());
-            break; // keep what was read: the records before the error are sound
+            result = FileRead::Failed;
+            break;
         }
         if (n == 0) break;
         out.insert(out.end(), chunk, chunk + n);
     }
     ::close(fd);
-    return true;
+    return result;
 }
 
 bool writeAll(int fd, const unsigned char* p, size_t n) {
@@ -345,7 +354,18 @@ bool CPreferencesHolder::readFile(const char* name) {
     path->release();
 
     std::vector<unsigned char> file;
-    if (!readWholeFile(m_path, file)) return false;
+    switch (readWholeFile(m_path, file)) {
+        case FileRead::Missing: m_readFailed = false; return false;
+        case FileRead::Failed:
+            if (!m_readFailed) logLine("the file cannot be read; it is kept and not written over", m_path, 0);
+            m_readFailed = true;
+            return false;
+        case FileRead::Read: m_readFailed = false; break;
+    }
+
+    // Keys set or erased in memory before the file could be read (a retry after a failed read) are newer than it.
+    std::set<std::string> inMemory;
+    for (const auto& entry : m_items) inMemory.insert(entry.first);
 
     const size_t total = file.size();
     size_t pos = 0;
@@ -392,11 +412,13 @@ bool CPreferencesHolder::readFile(const char* name) {
             }
         }
         auto it = m_items.find(key);
-        if (it != m_items.end()) {
-            delete it->second;
-            it->second = item;
-        } else {
+        if (it == m_items.end()) {
             m_items.emplace(std::move(key), item);
+        } else if (inMemory.count(it->first)) {
+            delete item;  // set in memory before the file could be read: the newer value stays
+        } else {
+            delete it->second;  // a key repeated in the file: the later record holds
+            it->second = item;
         }
         pos += length;
     }
@@ -462,6 +484,7 @@ bool CPreferencesHolder::swapFile() {
         m_path = path->cString();
         path->release();
     }
+    if (!readableOrRetried()) return false;
     // The writer thread must not be writing the same new file meanwhile.
     dropForeignWriter();
     if (m_writer) m_writer->dropPendingAndWait();
@@ -470,6 +493,16 @@ bool CPreferencesHolder::swapFile() {
     if (m_writer) m_writer->noteWrittenAtOnce();
     m_initialized = true;
     return true;
+}
+
+// A file that exists but could not be read is never written over: its records would be lost. The read is tried
+// again first; while it still fails, writing is refused (the values stay in memory).
+bool CPreferencesHolder::readableOrRetried() {
+    if (!m_readFailed) return true;
+    m_initialized = readFile(nullptr);
+    if (!m_readFailed) return true;
+    logLine("not written: the existing file could not be read", m_path, 0);
+    return false;
 }
 
 // A child forked from a process with a writer inherits the object but not its thread: it gets a writer of its
@@ -486,6 +519,7 @@ bool CPreferencesHolder::synchronizeInBackground() {
         m_path = path->cString();
         path->release();
     }
+    if (!readableOrRetried()) return false;
     dropForeignWriter();
     if (!m_writer) {
         std::unique_ptr<CPreferencesWriter> writer(new (std::nothrow) CPreferencesWriter(m_path));

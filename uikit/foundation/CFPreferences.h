@@ -95,6 +95,7 @@ public:
 private:
     void serializeInto(unsigned char* out) const;
     void dropForeignWriter();
+    bool readableOrRetried();
 
     ItemMap m_items;
     FileImage m_image;
@@ -103,6 +104,7 @@ private:
     uint64_t m_durableGeneration = 0;  // of the newest file written on the calling thread
     std::string m_path;
     bool m_initialized = false;
+    bool m_readFailed = false;  // the file exists but could not be read: it must not be written over
 };
 
 CPreferencesHolder* preferences();

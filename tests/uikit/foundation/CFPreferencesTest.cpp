@@ -160,6 +160,49 @@ TEST_F(CFPreferences, FailedSynchroniseKeepsTheOldFileAndTheValues) {
     EXPECT_EQ(get("a"), "data:new");
 }
 
+TEST_F(CFPreferences, AFileThatCannotBeReadIsNeverWrittenOver) {
+    setData("a", "kept");
+    setData("b", "also kept");
+    ASSERT_TRUE(CFPreferencesAppSynchronize(nullptr));
+    const auto before = fileBytes();
+    restart();
+    // The file stays but the player can no longer read it; the folder stays writable, so a write would succeed
+    // and replace every record with the few set since. The child runs as another user when the test runs as
+    // root, whom no mode bit stops.
+    ASSERT_EQ(chmod(".", 0777), 0);
+    ASSERT_EQ(chmod("data", 0777), 0);
+    ASSERT_EQ(chmod("data/PrefCurApp.bin", 0200), 0);
+    int toParent[2], toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        setData("c", "new");
+        const char refused = CFPreferencesAppSynchronize(nullptr) ? 'w' : 'r';
+        char go = 0;
+        if (write(toParent[1], &refused, 1) != 1 || read(toChild[0], &go, 1) != 1) _exit(11);
+        // Readable again: the file is read, the value set meanwhile stays, and all three are written.
+        _exit(CFPreferencesAppSynchronize(nullptr) ? 0 : 3);
+    }
+    char refused = 0;
+    ASSERT_EQ(read(toParent[0], &refused, 1), 1);
+    EXPECT_EQ(refused, 'r') << "a file that could not be read was written over";
+    EXPECT_EQ(fileBytes(), before);
+    ASSERT_EQ(chmod("data/PrefCurApp.bin", 0666), 0);
+    ASSERT_EQ(write(toChild[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+    restart();
+    EXPECT_EQ(get("a"), "data:kept");
+    EXPECT_EQ(get("b"), "data:also kept");
+    EXPECT_EQ(get("c"), "data:new");
+}
+
 TEST_F(CFPreferences, FullDiskIsReportedAndTheOldFileStays) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     setData("a", "old");
