@@ -166,23 +166,22 @@ void TouchSurface::OnStdTouchMove(unsigned stdId, float x, float y) {
 }
 
 void TouchSurface::OnStdTouchUp(unsigned stdId, float x, float y) {
-    if (!mEnabled)
-        return;
-    auto found = mStdIdToPointerMap.find(stdId);
-    if (found == mStdIdToPointerMap.end())
-        return;
-    RemovePointerFromMaps(found->second.rawId, stdId);
-    NotifyTouchEvent(&IPointerListener::OnPointerUp, Message::kMsgStdPointerUp, stdId, x, y);
+    EndPointer(&IPointerListener::OnPointerUp, Message::kMsgStdPointerUp, stdId, x, y);
 }
 
 void TouchSurface::OnStdTouchCancel(unsigned stdId, float x, float y) {
+    EndPointer(&IPointerListener::OnPointerCancel, Message::kMsgStdPointerCancel, stdId, x, y);
+}
+
+// A release and a cancel both end a known pointer: it leaves the maps before the listeners hear of it.
+void TouchSurface::EndPointer(PointerListenerFn call, uint32_t messageId, unsigned stdId, float x, float y) {
     if (!mEnabled)
         return;
     auto found = mStdIdToPointerMap.find(stdId);
     if (found == mStdIdToPointerMap.end())
         return;
     RemovePointerFromMaps(found->second.rawId, stdId);
-    NotifyTouchEvent(&IPointerListener::OnPointerCancel, Message::kMsgStdPointerCancel, stdId, x, y);
+    NotifyTouchEvent(call, messageId, stdId, x, y);
 }
 
 void TouchSurface::CancelActiveTouches() {

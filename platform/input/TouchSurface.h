@@ -61,6 +61,7 @@ private:
     void OnStdTouchUp(unsigned stdId, float x, float y);
     void OnStdTouchCancel(unsigned stdId, float x, float y);
     void NotifyTouchEvent(PointerListenerFn call, uint32_t messageId, unsigned stdId, float x, float y);
+    void EndPointer(PointerListenerFn call, uint32_t messageId, unsigned stdId, float x, float y);
     void TransformToOrientation(float& x, float& y) const;
     void RemovePointerFromMaps(unsigned rawId, unsigned stdId);
 
