@@ -35,7 +35,9 @@ elif [[ $mode == tsan ]]; then
   cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$sanitize" >/dev/null
   cmake --build "$dir" -j "$jobs" --target tsan_tests
 else
-  cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$sanitize" >/dev/null
+  werror=OFF
+  [[ $mode == normal ]] && werror=ON
+  cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$sanitize" -DQV_WERROR=$werror >/dev/null
   cmake --build "$dir" -j "$jobs"
 fi
 

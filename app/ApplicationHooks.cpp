@@ -9,7 +9,7 @@ namespace Vimble {
 namespace {
 // The name under which the game's application module traces.
 constexpr const char* kGameApplicationModuleName = "GameApplication";
-} // namespace
+}  // namespace
 
 unsigned GetRootAllocatorInitialCoreSize() {
     return 0x1000000;
@@ -30,8 +30,7 @@ void Shutdown() {
 
 void InitTrace() {
     Qel::Trace::IServer* server = Qel::Trace::GetServer();
-    if (!server)
-        return;
+    if (!server) return;
     server->SetOutputLevel("AppDebugger", "", 1, 0);
     server->SetOutputLevel("AppDebugger", kGameApplicationModuleName, 1, 0);
 }
@@ -40,5 +39,5 @@ void ShutdownTrace() {
     Qel::Trace::GetServer();
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -18,5 +18,5 @@ void Shutdown();
 void InitTrace();
 void ShutdownTrace();
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

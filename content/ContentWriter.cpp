@@ -16,7 +16,9 @@ std::vector<Writer>& Registry() {
 }
 }  // namespace
 
-WriterRegistrar::WriterRegistrar(const char* name, WriterFunction write) { Registry().push_back({name, write}); }
+WriterRegistrar::WriterRegistrar(const char* name, WriterFunction write) {
+    Registry().push_back({name, write});
+}
 
 std::vector<Writer> RegisteredWriters() {
     std::vector<Writer> writers = Registry();

@@ -31,8 +31,16 @@ public:
         m_offset += n;
         return true;
     }
-    uint8_t u8() { uint8_t v = 0; bytes(&v, 1); return v; }
-    uint16_t u16() { unsigned char b[2]; bytes(b, 2); return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
+    uint8_t u8() {
+        uint8_t v = 0;
+        bytes(&v, 1);
+        return v;
+    }
+    uint16_t u16() {
+        unsigned char b[2];
+        bytes(b, 2);
+        return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    }
     int16_t i16() { return static_cast<int16_t>(u16()); }
     uint32_t u32() {
         unsigned char b[4];
@@ -41,7 +49,12 @@ public:
                (static_cast<uint32_t>(b[3]) << 24);
     }
     int32_t i32() { return static_cast<int32_t>(u32()); }
-    float f32() { uint32_t v = u32(); float f; std::memcpy(&f, &v, 4); return f; }
+    float f32() {
+        uint32_t v = u32();
+        float f;
+        std::memcpy(&f, &v, 4);
+        return f;
+    }
 
     // An i16 length L and L bytes. Keeps at most size - 1 bytes plus a terminator and steps over the whole
     // stored string. A negative length fails.

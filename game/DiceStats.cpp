@@ -1,6 +1,8 @@
 #include "game/DiceStats.h"
 
-void DiceStats::reset() { *this = DiceStats(); }
+void DiceStats::reset() {
+    *this = DiceStats();
+}
 
 void DiceStats::logRoll(long result, Types type) {
     if (type != DiceTypeHuman && type != DiceTypeComputer) return;

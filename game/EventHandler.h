@@ -3,8 +3,8 @@
 // through two of these: the screens post to the game controller, the controller posts to the screen manager.
 // Header-only so that the screen framework can derive from it without linking the game library.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 
 class EventHandler {

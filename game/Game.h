@@ -63,7 +63,9 @@ public:
     // leaves the loaded rule set and the house rules as they were. A null section only resets the house rules.
     bool loadRuleSet(unsigned short version, const char* data, size_t length);
     const std::string& ruleSetError() const { return m_ruleSetError; }
-    int32_t getContentRuleSetConstant(unsigned long k) const { return k < kNumRuleSetConstants ? m_ruleSetConstants[k] : 0; }
+    int32_t getContentRuleSetConstant(unsigned long k) const {
+        return k < kNumRuleSetConstants ? m_ruleSetConstants[k] : 0;
+    }
     int32_t getMoneyDenomination(int16_t k) const;
     int32_t getNumMoneyDenominations() const { return m_numMoneyDenominations; }
     uint32_t getRentCount() const { return m_rentCount; }
@@ -205,7 +207,9 @@ public:
     void clearTradeDataBackup();
     bool doTrade();
     bool isPropertyFlaggedForTrade(int16_t item) const;
-    bool isGetOutJailCardFlaggedForTrade(int16_t deck) const { return (deck == 0 || deck == 1) && m_getOutJailCardFlaggedForTrade[deck]; }
+    bool isGetOutJailCardFlaggedForTrade(int16_t deck) const {
+        return (deck == 0 || deck == 1) && m_getOutJailCardFlaggedForTrade[deck];
+    }
     int16_t numberOfPropertiesForTrade(int16_t side);
     bool willHousesBeSoldForTrade(int16_t side);
     bool areMortgagedPropertiesUpForTrade(int16_t side);
@@ -214,7 +218,9 @@ public:
     bool initAuction(int16_t square);
     void cancelAuction();
     void clearAuctionBids();
-    int32_t getPlayerAuctionBid(int16_t player) const { return (player >= 0 && player < kMaxPlayers) ? m_auctionBid[player] : -1; }
+    int32_t getPlayerAuctionBid(int16_t player) const {
+        return (player >= 0 && player < kMaxPlayers) ? m_auctionBid[player] : -1;
+    }
     int16_t determineCurrentAuctionWinner();
     int16_t completeAuction();
     bool isAuctionInProgress() const { return m_auctionInProgress != 0; }
@@ -291,7 +297,9 @@ public:
     void setGenericTutorialsEnabled(uint8_t on);
     bool areTutorialsEnabled() const { return m_teacherMode || m_genericTutorialsEnabled; }
     bool getTutorialDisplayed(long id) const { return id >= 0 && id < kNumTutorials && m_tutorialDisplayed[id]; }
-    void setTutorialDisplayed(long id, uint8_t shown) { if (id >= 0 && id < kNumTutorials) m_tutorialDisplayed[id] = shown; }
+    void setTutorialDisplayed(long id, uint8_t shown) {
+        if (id >= 0 && id < kNumTutorials) m_tutorialDisplayed[id] = shown;
+    }
 
     // --- callbacks ---
     void setCallbackListener(void* listener) { m_callbackListener = listener; }
@@ -311,7 +319,9 @@ public:
     int16_t getCurrentPlayerID() const { return m_currentPlayer; }
     int16_t getNumberOfPlayers() const { return m_numPlayers; }
     // Kept within the four seats: every per-player table has four entries.
-    void setNumberOfPlayers(int16_t n) { m_numPlayers = n < 1 ? int16_t(1) : (n > kMaxPlayers ? int16_t(kMaxPlayers) : n); }
+    void setNumberOfPlayers(int16_t n) {
+        m_numPlayers = n < 1 ? int16_t(1) : (n > kMaxPlayers ? int16_t(kMaxPlayers) : n);
+    }
     int16_t getCurrentTurn() const { return m_currentTurn; }
     bool isGameInProgres() const { return m_gameInProgress != 0; }
     void setGameInProgress(bool on) { m_gameInProgress = on ? 1 : 0; }
@@ -336,18 +346,36 @@ public:
     int32_t getTradeBackupState() const { return m_tradeBackupState; }
     int32_t getTradeMoney() const { return m_tradeMoney; }
     int16_t getTradePlayerID(int16_t side) const { return (side == 0 || side == 1) ? m_tradePlayer[side] : -1; }
-    void approveTrade(int16_t side, uint8_t flag) { if (side == 0 || side == 1) m_tradeApproved[side] = flag; }
+    void approveTrade(int16_t side, uint8_t flag) {
+        if (side == 0 || side == 1) m_tradeApproved[side] = flag;
+    }
     bool isTradeApproved(int16_t side) const { return (side == 0 || side == 1) && m_tradeApproved[side]; }
-    int16_t getPropertyLandedOnCount(int16_t square) const { return validSquare(square) ? m_propertyLandedOnCount[square] : 0; }
-    int32_t getPropertyTotalIncome(int16_t square) const { return validSquare(square) ? m_propertyTotalIncome[square] : 0; }
+    int16_t getPropertyLandedOnCount(int16_t square) const {
+        return validSquare(square) ? m_propertyLandedOnCount[square] : 0;
+    }
+    int32_t getPropertyTotalIncome(int16_t square) const {
+        return validSquare(square) ? m_propertyTotalIncome[square] : 0;
+    }
     uint32_t getPropertyName(uint16_t square) const { return square < kNumSquares ? m_properties[square].m_nameID : 0; }
-    uint32_t getPropertyCardName(uint16_t square) const { return square < kNumSquares ? m_properties[square].m_cardNameID : 0; }
-    const char* getPropertyCardPngName(uint16_t square) const { return square < kNumSquares ? m_properties[square].m_cardPngName : ""; }
+    uint32_t getPropertyCardName(uint16_t square) const {
+        return square < kNumSquares ? m_properties[square].m_cardNameID : 0;
+    }
+    const char* getPropertyCardPngName(uint16_t square) const {
+        return square < kNumSquares ? m_properties[square].m_cardPngName : "";
+    }
     int32_t getPropertyCost(int16_t square) const { return validSquare(square) ? m_properties[square].m_cost : 0; }
-    int32_t getPropertyHouseCost(int16_t square) const { return validSquare(square) ? m_properties[square].m_houseCost : 0; }
-    uint32_t getGroupName(uint16_t group) const { return (group >= 1 && group <= kNumGroups) ? m_groupName[group - 1] : 0; }
-    int32_t getPricePaidForProperty(int16_t square) const { return validSquare(square) ? m_pricePaidForProperty[square] : 0; }
-    int16_t getPropertyTurnsOwned(int16_t square) const { return validSquare(square) ? m_propertyTurnsOwned[square] : 0; }
+    int32_t getPropertyHouseCost(int16_t square) const {
+        return validSquare(square) ? m_properties[square].m_houseCost : 0;
+    }
+    uint32_t getGroupName(uint16_t group) const {
+        return (group >= 1 && group <= kNumGroups) ? m_groupName[group - 1] : 0;
+    }
+    int32_t getPricePaidForProperty(int16_t square) const {
+        return validSquare(square) ? m_pricePaidForProperty[square] : 0;
+    }
+    int16_t getPropertyTurnsOwned(int16_t square) const {
+        return validSquare(square) ? m_propertyTurnsOwned[square] : 0;
+    }
 
     static bool validSquare(int16_t square) { return square >= 0 && square < kNumSquares; }
 
@@ -462,7 +490,9 @@ public:
 
 protected:
     // Group of a square as the rules compare it (16-bit).
-    int16_t groupOf(int16_t square) const { return validSquare(square) ? static_cast<int16_t>(m_properties[square].m_groupID) : 0; }
+    int16_t groupOf(int16_t square) const {
+        return validSquare(square) ? static_cast<int16_t>(m_properties[square].m_groupID) : 0;
+    }
     void reportItemTraded(int16_t from, int16_t to, int16_t item, int32_t amount);
     void reportPropertyState(int16_t player, int16_t square, PropertyState state, int32_t amount);
     int16_t groupSquaresChosenLast(int16_t square, int16_t* out) const;

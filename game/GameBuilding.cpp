@@ -4,7 +4,9 @@
 #include "game/Game.h"
 
 namespace {
-inline bool isColourGroup(int16_t g) { return g >= 1 && g <= 8; }
+inline bool isColourGroup(int16_t g) {
+    return g >= 1 && g <= 8;
+}
 }  // namespace
 
 void Game::initBuilding(int16_t player) {
@@ -217,7 +219,8 @@ bool Game::canPlayerAffordAllBuildings() {
 
 int32_t Game::getPropertyRentAfterBuilding(int16_t square) {
     if (!validSquare(square)) return 0;
-    return getEstimatedPropertyRent(square, static_cast<int16_t>(m_propertyHouses[square] + m_housesBeingBuilt[square]));
+    return getEstimatedPropertyRent(square,
+                                    static_cast<int16_t>(m_propertyHouses[square] + m_housesBeingBuilt[square]));
 }
 
 bool Game::doBuilding(bool useFreeHouse) {

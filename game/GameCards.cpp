@@ -150,10 +150,14 @@ int32_t Game::getCardData(int16_t deck, int16_t card, int16_t field) const {
     if ((deck != 0 && deck != 1) || m_deckCards[deck] == nullptr || card < 0 || card >= m_cardsPerDeck) return 0;
     const CardData& data = m_deckCards[deck][card];
     switch (field) {
-        case 0: return data.m_type;
-        case 1: return data.m_value1;
-        case 2: return data.m_value2;
-        default: return 0;
+        case 0:
+            return data.m_type;
+        case 1:
+            return data.m_value1;
+        case 2:
+            return data.m_value2;
+        default:
+            return 0;
     }
 }
 
@@ -161,9 +165,13 @@ void Game::setGetOutOfJailCardInDeck(int16_t deck, uint8_t inDeck) {
     if (deck == 0 || deck == 1) m_getOutOfJailCardOut[deck] = inDeck ? 0 : 1;
 }
 
-int16_t Game::getLastCard() const { return m_lastDeck == -1 ? -1 : m_lastCard[m_lastDeck]; }
+int16_t Game::getLastCard() const {
+    return m_lastDeck == -1 ? -1 : m_lastCard[m_lastDeck];
+}
 
-int32_t Game::getLastCardType() const { return m_lastDeck == -1 ? -1 : getLastCardType(m_lastDeck); }
+int32_t Game::getLastCardType() const {
+    return m_lastDeck == -1 ? -1 : getLastCardType(m_lastDeck);
+}
 
 int32_t Game::getLastCardType(int16_t deck) const {
     if ((deck != 0 && deck != 1) || m_lastCard[deck] == -1) return -1;

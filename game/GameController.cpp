@@ -6,7 +6,9 @@ OptionsData GameController::s_options;
 
 GameController::GameController() = default;
 
-GameController::~GameController() { optionsSave(); }
+GameController::~GameController() {
+    optionsSave();
+}
 
 void GameController::init(SceneManager* scene) {
     m_scene = scene;

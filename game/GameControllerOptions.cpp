@@ -113,8 +113,10 @@ void GameController::statsLoad(StatData* record, unsigned long ruleSetId) {
     char key[64];
     statsKey(key, ruleSetId);
     StatData scratch{};
-    if (QuorvanePreferences::load(key, &scratch, sizeof scratch)) std::memcpy(record, &scratch, sizeof scratch);
-    else Game::resetStats(record);
+    if (QuorvanePreferences::load(key, &scratch, sizeof scratch))
+        std::memcpy(record, &scratch, sizeof scratch);
+    else
+        Game::resetStats(record);
 }
 
 void GameController::statsSave(StatData* record, unsigned long ruleSetId) {

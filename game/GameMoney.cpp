@@ -63,7 +63,9 @@ int32_t Game::payRent(uint8_t useCheat, Player* tenant) {
     return rent;
 }
 
-int32_t Game::getMoneyForLandingOnGo() const { return m_goMoneyDoubling ? 2 * m_moneyForPassingGo : m_moneyForPassingGo; }
+int32_t Game::getMoneyForLandingOnGo() const {
+    return m_goMoneyDoubling ? 2 * m_moneyForPassingGo : m_moneyForPassingGo;
+}
 
 int32_t Game::getGoMoneyPaid() {
     return getCurrentPlayer()->getPosition() == kSquareGo ? getMoneyForLandingOnGo() : getMoneyForPassingGo();

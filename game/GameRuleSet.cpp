@@ -11,7 +11,7 @@
 namespace {
 
 // Limits that keep a damaged pack from asking for absurd tables; the default pack is far inside them.
-constexpr uint32_t kMinRentCount = 6;    // the rent rules read indexes 0..5
+constexpr uint32_t kMinRentCount = 6;  // the rent rules read indexes 0..5
 constexpr uint32_t kMaxRentCount = 64;
 constexpr int32_t kMaxDenominations = 64;
 constexpr int32_t kMaxCardsPerDeck = 255;
@@ -42,7 +42,8 @@ bool Game::loadRuleSet(unsigned short version, const char* data, size_t length) 
     ByteReader in(data, length);
     auto refuse = [&](const char* why) {
         char line[160];
-        Qel::StdC::Snprintf(line, sizeof(line), "rule set refused at byte %u: %s", static_cast<unsigned>(in.offset()), why);
+        Qel::StdC::Snprintf(line, sizeof(line), "rule set refused at byte %u: %s", static_cast<unsigned>(in.offset()),
+                            why);
         m_ruleSetError = line;
         std::fprintf(stderr, "%s\n", line);
         return false;

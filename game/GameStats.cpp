@@ -62,14 +62,22 @@ int32_t Game::getGamesWonAgainstOpponents(long level) const {
 
 int32_t Game::getStat(long index) const {
     switch (index) {
-        case -7: return m_stats.m_mostHotels;
-        case -6: return m_stats.m_mostHouses;
-        case -5: return m_stats.m_mostMoney;
-        case -4: return getTotalGamesWonAgainstOpponents();
-        case -3: return m_stats.m_gamesPlayed;
-        case -2: return m_stats.m_gamesWon;
-        case -1: return getTotalGamesAgainstOpponentsPlayed();
-        default: break;
+        case -7:
+            return m_stats.m_mostHotels;
+        case -6:
+            return m_stats.m_mostHouses;
+        case -5:
+            return m_stats.m_mostMoney;
+        case -4:
+            return getTotalGamesWonAgainstOpponents();
+        case -3:
+            return m_stats.m_gamesPlayed;
+        case -2:
+            return m_stats.m_gamesWon;
+        case -1:
+            return getTotalGamesAgainstOpponentsPlayed();
+        default:
+            break;
     }
     if (index < 0) return 0;
     if (index % 2 == 0) return getGamesPlayedAgainstOpponents(index / 2);

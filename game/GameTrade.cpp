@@ -13,7 +13,9 @@ void Game::initTrade(int16_t side0Player, int16_t side1Player) {
     m_tradeInProgress = 1;
 }
 
-void Game::performInitTradeCallBack() { reportItemTraded(m_tradePlayer[0], m_tradePlayer[1], TradeItemStart, TradeItemStart); }
+void Game::performInitTradeCallBack() {
+    reportItemTraded(m_tradePlayer[0], m_tradePlayer[1], TradeItemStart, TradeItemStart);
+}
 
 void Game::cancelTrade() {
     reportItemTraded(m_tradePlayer[0], m_tradePlayer[1], TradeItemEnd, TradeItemEnd);
@@ -183,7 +185,8 @@ int16_t Game::numberOfPropertiesForTrade(int16_t side) {
 bool Game::willHousesBeSoldForTrade(int16_t side) {
     int16_t owner = (side == 0 || side == 1) ? m_tradePlayer[side] : -1;
     for (int16_t s = 0; s < kNumSquares; ++s)
-        if (m_propertyFlaggedForTrade[s] && (side == -1 || m_propertyOwner[s] == owner) && getGroupHouses(groupOf(s)) > 0)
+        if (m_propertyFlaggedForTrade[s] && (side == -1 || m_propertyOwner[s] == owner) &&
+            getGroupHouses(groupOf(s)) > 0)
             return true;
     return false;
 }

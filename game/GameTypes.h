@@ -157,8 +157,7 @@ static_assert(sizeof(CardData) == 24, "CardData is a file record");
 // Callback signatures; the listener is the first argument of every one.
 using MoneyChangedHandsCB = void (*)(void* listener, int16_t from, int16_t to, int32_t amount, int32_t reason);
 using DiceRolledCB = void (*)(void* listener);
-using BuildingsChangedCB = void (*)(void* listener, int16_t player, int16_t square, int16_t oldLevel,
-                                    int16_t newLevel);
+using BuildingsChangedCB = void (*)(void* listener, int16_t player, int16_t square, int16_t oldLevel, int16_t newLevel);
 using ItemTradedCB = void (*)(void* listener, int16_t from, int16_t to, int16_t item, int32_t amount);
 using PropertyStateChangedCB = void (*)(void* listener, int16_t player, int16_t square, PropertyState state,
                                         int32_t amount);

@@ -20,14 +20,18 @@ bool NetGame::init() {
     return Game::init();
 }
 
-Player* NetGame::getPlayer(int16_t seat) { return getNetPlayer(seat); }
+Player* NetGame::getPlayer(int16_t seat) {
+    return getNetPlayer(seat);
+}
 
 NetPlayer* NetGame::getNetPlayer(int16_t seat) {
     if (seat < 0 || seat >= kMaxPlayers) seat = 0;
     return &m_netPlayers[seat];
 }
 
-Player* NetGame::getCurrentPlayer() { return getNetPlayer(m_currentPlayer < 0 ? 0 : m_currentPlayer); }
+Player* NetGame::getCurrentPlayer() {
+    return getNetPlayer(m_currentPlayer < 0 ? 0 : m_currentPlayer);
+}
 
 Player* NetGame::getTradePlayer(int16_t side) {
     if (side != 0 && side != 1) return nullptr;

@@ -14,9 +14,13 @@ void NetPlayer::setClientId(unsigned long id, bool alsoAtSetup) {
     if (alsoAtSetup) m_setupClientId = static_cast<uint32_t>(id);
 }
 
-const char16_t* NetPlayer::getName() const { return isHuman() ? m_netName : Player::getName(); }
+const char16_t* NetPlayer::getName() const {
+    return isHuman() ? m_netName : Player::getName();
+}
 
-void NetPlayer::setName(const char16_t* name) { pellix::PxUString::strncpy(m_netName, name, kNetNameUnits); }
+void NetPlayer::setName(const char16_t* name) {
+    pellix::PxUString::strncpy(m_netName, name, kNetNameUnits);
+}
 
 bool NetPlayer::isRemote() const {
     if (m_netGame == nullptr || !m_netGame->isNetGame()) return false;
@@ -59,4 +63,6 @@ int32_t NetPlayer::aiAskBuyProperty(int16_t square) {
     return answer;
 }
 
-int32_t NetPlayer::aiHandleAItoAITrades() { return Player::aiHandleAItoAITrades(); }
+int32_t NetPlayer::aiHandleAItoAITrades() {
+    return Player::aiHandleAItoAITrades();
+}

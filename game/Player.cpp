@@ -109,7 +109,9 @@ void Player::clearJailFlag() {
     if (m_jailCB) m_jailCB(m_id, 0);
 }
 
-bool Player::atMaxTurnsInJail() const { return m_game && m_jailTurns >= m_game->getJailMaxTurns(); }
+bool Player::atMaxTurnsInJail() const {
+    return m_game && m_jailTurns >= m_game->getJailMaxTurns();
+}
 
 bool Player::hasGetOutOfJailFreeCard(int16_t deck) const {
     return (deck == 0 || deck == 1) && m_hasGetOutOfJailFreeCard[deck];
@@ -249,10 +251,18 @@ int32_t Player::getIncomeTax() {
 int32_t Player::payIncomeTax(long kind) {
     int32_t amount;
     switch (kind) {
-        case 0: amount = computeIncomeTax(1); break;
-        case 1: amount = m_game->getIncomeTaxBase(); break;
-        case 2: amount = computeIncomeTax(0); break;
-        default: amount = 0; break;
+        case 0:
+            amount = computeIncomeTax(1);
+            break;
+        case 1:
+            amount = m_game->getIncomeTaxBase();
+            break;
+        case 2:
+            amount = computeIncomeTax(0);
+            break;
+        default:
+            amount = 0;
+            break;
     }
     m_incomeTax = amount;
     m_game->changeMoney(m_id, -1, amount, MoneyReasonTax);
@@ -276,7 +286,9 @@ bool Player::canAffordProperty(int16_t square) const {
     return canAfford(m_game->getPropertyCost(square));
 }
 
-bool Player::doesOwnProperty(int16_t square) const { return m_game->getPropertyOwner(square) == m_id; }
+bool Player::doesOwnProperty(int16_t square) const {
+    return m_game->getPropertyOwner(square) == m_id;
+}
 
 bool Player::canBuildOnProperty(int16_t square) const {
     int16_t g = m_game->getPropertyGroupID(square);
@@ -353,7 +365,9 @@ void Player::setAILevel(long level) {
     m_aiLevelCurrent = m_isHuman ? 3 : m_aiLevelSetting;
 }
 
-void Player::resetCheatFlags() { m_cheatFlags = (m_game && m_game->areCheatsEnabled()) ? 0 : -1; }
+void Player::resetCheatFlags() {
+    m_cheatFlags = (m_game && m_game->areCheatsEnabled()) ? 0 : -1;
+}
 
 void Player::markCheatAsUsed(int n, bool used) {
     if (n < 0 || n >= 32) return;
@@ -369,5 +383,9 @@ bool Player::isCheatAvailable(int n) const {
 
 // The token names come from the board's tokens and the string table, neither of which the rules engine holds;
 // until a token is set the name is empty, never null, so callers can format it.
-const char16_t* Player::getName() const { return u""; }
-uint32_t Player::getNameID() const { return 0; }
+const char16_t* Player::getName() const {
+    return u"";
+}
+uint32_t Player::getNameID() const {
+    return 0;
+}

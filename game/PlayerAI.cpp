@@ -12,12 +12,12 @@ namespace {
 
 // Percent added to a square's price by colour group (rows: groups 1..8; columns: levels 0..3).
 const int32_t kColorGroupValueModifier[8 * 4] = {
-    10, 20, 25, 25,  //
-    5,  5,  10, 15,  //
-    -5, 0,  5,  15,  //
-    -5, 0,  10, 20,  //
-    -5, 0,  5,  10,  //
-    0,  0,  0,  0,   //
+    10, 20, 25,  25,   //
+    5,  5,  10,  15,   //
+    -5, 0,  5,   15,   //
+    -5, 0,  10,  20,   //
+    -5, 0,  5,   10,   //
+    0,  0,  0,   0,    //
     0,  -5, -10, -15,  //
     -5, -5, -10, -15,
 };
@@ -71,7 +71,9 @@ const int32_t kTradeOrder[20 * 4] = {
     18,  18,  18,  18,
 };
 
-long clampLevel(long level) { return level < 0 ? 0 : (level > 3 ? 3 : level); }
+long clampLevel(long level) {
+    return level < 0 ? 0 : (level > 3 ? 3 : level);
+}
 
 }  // namespace
 
@@ -140,7 +142,8 @@ bool Player::aiCheckPayToGetOutOFJail() {
     if (!hasGetOutOfJailFreeCard() && !canAfford(m_game->m_jailCost)) return false;
     if (hasGetOutOfJailFreeCard() && m_aiJailCardAskedPlayer != -1) return true;
     long level = m_aiLevelCurrent;
-    int32_t p = Game::getAIData(7, level) + Game::getAIData(8, level) * m_game->numberOfPropertiesOwnedByPlayer(kNoOwner);
+    int32_t p =
+        Game::getAIData(7, level) + Game::getAIData(8, level) * m_game->numberOfPropertiesOwnedByPlayer(kNoOwner);
     if (hasGetOutOfJailFreeCard()) p += Game::getAIData(9, level);
     return p >= pellix::PxUtil::getRandom(100);
 }
@@ -246,8 +249,10 @@ int32_t Player::aiBuildHouses() {
     int steps = 0;
     // Each step raises the plan's cost or fails; the bound only guards against a plan that never fills up.
     for (int guard = 0; guard < 64 && ok && canAfford(need); ++guard) {
-        if (g.addAHouseToProperty(s, flags, 1, 0) != 0) ++steps;
-        else ok = false;
+        if (g.addAHouseToProperty(s, flags, 1, 0) != 0)
+            ++steps;
+        else
+            ok = false;
         need = g.m_totalBuildingCost + reserve + g.addAHouseToProperty(s, flags, 0, 0);
     }
     if (ok && steps > 0 && !canAfford(g.m_totalBuildingCost + reserve)) g.removeAHouseFromProperty(s, 1);
@@ -309,51 +314,51 @@ int32_t Player::aiSellAndMortgage(long target, uint8_t keep) {
     for (int16_t k = 1; k <= steps; ++k) {
         int32_t code = Game::getMortgageOrder(k, level);
         switch (code) {
-        case 1:
-        case 5:
-        case 6:
-            if (code == 6 && keep) break;
-            for (int16_t pr = 1; pr <= 8; ++pr) {
-                int16_t grp = Game::getAIGroupFromPriority(pr, level);
+            case 1:
+            case 5:
+            case 6:
+                if (code == 6 && keep) break;
+                for (int16_t pr = 1; pr <= 8; ++pr) {
+                    int16_t grp = Game::getAIGroupFromPriority(pr, level);
+                    int16_t mine = g.numberOfGroupOwnedByPlayer(grp, m_id);
+                    bool take = code == 1   ? mine == 1
+                                : code == 5 ? (mine >= 1 && mine < g.getNumberOfPropertiesInGroup(grp))
+                                            : (mine >= 1 && g.getGroupHouses(grp) == 0);
+                    if (take && aiMortgageGroup(grp, target)) return ActionSoldAssets;
+                }
+                break;
+            case 2:
+            case 3:
+            case 4: {
+                int16_t grp = code == 3 ? kStationGroup : kUtilityGroup;
                 int16_t mine = g.numberOfGroupOwnedByPlayer(grp, m_id);
-                bool take = code == 1   ? mine == 1
-                            : code == 5 ? (mine >= 1 && mine < g.getNumberOfPropertiesInGroup(grp))
-                                        : (mine >= 1 && g.getGroupHouses(grp) == 0);
+                bool take = code == 2 ? mine == 1 : mine >= 1;
                 if (take && aiMortgageGroup(grp, target)) return ActionSoldAssets;
+                break;
             }
-            break;
-        case 2:
-        case 3:
-        case 4: {
-            int16_t grp = code == 3 ? kStationGroup : kUtilityGroup;
-            int16_t mine = g.numberOfGroupOwnedByPlayer(grp, m_id);
-            bool take = code == 2 ? mine == 1 : mine >= 1;
-            if (take && aiMortgageGroup(grp, target)) return ActionSoldAssets;
-            break;
-        }
-        case 7:
-        case 8:
-            if (keep) break;
-            for (int16_t pr = 1; pr <= 8; ++pr) {
-                int16_t grp = Game::getAIGroupFromPriority(pr, level);
-                if (!g.doesPlayerOwnGroup(grp, m_id)) continue;
-                if (code == 8 && g.getGroupHouses(grp) == 0) continue;
-                if (stepDown(grp, code == 8)) return commit();
-            }
-            break;
-        case 9:
-            if (keep) break;
-            for (int16_t s = 0; s < kNumSquares; ++s) {
-                if (g.m_propertyOwner[s] != m_id) continue;
-                int16_t projected = g.getHousesBeingBuiltTo(s);
-                if (projected < 0) continue;
-                if (projected > 0) g.sellAllHousesInGroup(g.getPropertyGroupID(s));
-                g.removeAHouseFromProperty(s, 1);
-                if (enough()) return commit();
-            }
-            break;
-        default:
-            break;
+            case 7:
+            case 8:
+                if (keep) break;
+                for (int16_t pr = 1; pr <= 8; ++pr) {
+                    int16_t grp = Game::getAIGroupFromPriority(pr, level);
+                    if (!g.doesPlayerOwnGroup(grp, m_id)) continue;
+                    if (code == 8 && g.getGroupHouses(grp) == 0) continue;
+                    if (stepDown(grp, code == 8)) return commit();
+                }
+                break;
+            case 9:
+                if (keep) break;
+                for (int16_t s = 0; s < kNumSquares; ++s) {
+                    if (g.m_propertyOwner[s] != m_id) continue;
+                    int16_t projected = g.getHousesBeingBuiltTo(s);
+                    if (projected < 0) continue;
+                    if (projected > 0) g.sellAllHousesInGroup(g.getPropertyGroupID(s));
+                    g.removeAHouseFromProperty(s, 1);
+                    if (enough()) return commit();
+                }
+                break;
+            default:
+                break;
         }
     }
     if (keep && !enough()) {

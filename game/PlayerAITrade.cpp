@@ -9,7 +9,9 @@
 
 namespace {
 
-int32_t percentOf(int32_t value, int32_t pct) { return static_cast<int32_t>(static_cast<int64_t>(value) * pct / 100); }
+int32_t percentOf(int32_t value, int32_t pct) {
+    return static_cast<int32_t>(static_cast<int64_t>(value) * pct / 100);
+}
 
 int32_t moneyStep(const Game& g) {
     int32_t d = g.m_numMoneyDenominations > 0 && g.m_moneyDenominations ? g.m_moneyDenominations[0] : 1;
@@ -94,7 +96,8 @@ int32_t Player::aiComputeTradeValues() {
 bool Player::aiDoIOwnAnyOfGroupFlaggedForTrade(int16_t group) {
     Game& g = *m_game;
     for (int16_t s = 0; s < kNumSquares; ++s)
-        if (g.isPropertyFlaggedForTrade(s) && g.m_propertyOwner[s] == m_id && g.getPropertyGroupID(s) == group) return true;
+        if (g.isPropertyFlaggedForTrade(s) && g.m_propertyOwner[s] == m_id && g.getPropertyGroupID(s) == group)
+            return true;
     return false;
 }
 
@@ -119,7 +122,8 @@ int32_t Player::aiAskApproveTrade() {
             if (g.doesPlayerOwnGroup(grp, m_id)) refused = true;
             if (row(35) != 0) {
                 for (int16_t t = 0; t < kNumSquares; ++t)
-                    if (g.isPropertyFlaggedForTrade(t) && g.m_propertyOwner[t] == otherId && g.getPropertyGroupID(t) == grp)
+                    if (g.isPropertyFlaggedForTrade(t) && g.m_propertyOwner[t] == otherId &&
+                        g.getPropertyGroupID(t) == grp)
                         refused = true;
             }
         } else if (owner == otherId) {
@@ -128,7 +132,8 @@ int32_t Player::aiAskApproveTrade() {
     }
     int32_t M = g.getTradeMoney();
     int32_t pays = side == 0 ? M : -M;
-    if (!refused && row(34) != 0 && other->m_isHuman && pays > 0 && !canAfford(aiGetMinCashReserve() + pays)) refused = true;
+    if (!refused && row(34) != 0 && other->m_isHuman && pays > 0 && !canAfford(aiGetMinCashReserve() + pays))
+        refused = true;
     if (!refused && row(33) != 0 && theirsGiven == 0 && mineGiven > 0 &&
         g.numberOfPropertiesOwnedByPlayer(otherId) >= 2 * g.numberOfPropertiesOwnedByPlayer(m_id))
         refused = true;
@@ -214,7 +219,8 @@ int16_t Player::aiFindPropertyToTradeFor(bool longList, int16_t partner) {
         if (g.numberOfGroupNotOwnedByPlayer(grp, m_id) != need || g.numberOfGroupOwnedByPlayer(grp, m_id) < 1) continue;
         bool abandon = false;
         for (int16_t s = 0; s < kNumSquares; ++s)
-            if (g.getPropertyGroupID(s) == grp && g.m_propertyOwner[s] == m_id && g.getPropertyTurnsOwned(s) < held) abandon = true;
+            if (g.getPropertyGroupID(s) == grp && g.m_propertyOwner[s] == m_id && g.getPropertyTurnsOwned(s) < held)
+                abandon = true;
         if (abandon) continue;
         for (int16_t s = 0; s < kNumSquares; ++s) {
             if (g.getPropertyGroupID(s) != grp) continue;
@@ -263,8 +269,8 @@ int32_t Player::aiCheckOfferTrade() {
 
     aiAddTradeMoney(0);
     if (aiCompareTradeToPrevious(partner)) aiAddTradeMoney(1);
-    if (aiAskApproveTrade() == ActionTradeAccepted && m_aiTradeValue[0] > 0 && m_aiTradeValue[0] >= m_aiTradeValue[1] / 4 &&
-        !aiCompareTradeToPrevious(partner)) {
+    if (aiAskApproveTrade() == ActionTradeAccepted && m_aiTradeValue[0] > 0 &&
+        m_aiTradeValue[0] >= m_aiTradeValue[1] / 4 && !aiCompareTradeToPrevious(partner)) {
         aiRemeberTrade(partner);
         m_aiTurnsSinceTradeOffer = 0;
         m_aiLastTradeGroup = targetGroup;
@@ -282,7 +288,8 @@ int32_t Player::aiHandleAItoAITrades() {
     Player* partner = g.getPlayer(m_aiLastTradePartner);
     if (g.isTradeInProgress() && partner != this) {
         int32_t r = partner->aiAskApproveTrade();
-        if ((r == ActionTradeAccepted || (r == ActionTradeCountered && aiAskApproveTrade() == ActionTradeAccepted)) && g.doTrade())
+        if ((r == ActionTradeAccepted || (r == ActionTradeCountered && aiAskApproveTrade() == ActionTradeAccepted)) &&
+            g.doTrade())
             return ActionTradeDone;
     }
     g.cancelTrade();

@@ -17,7 +17,9 @@ const float kLandPercentagesNoDoubles[12] = {0.0f,      0.0f,      0.055556f, 0.
 const float kLandPercentagesDueToDoubles[12] = {0.0f, 1.0f, 0.0f, 0.333333f, 0.0f, 0.2f,
                                                 0.0f, 0.2f, 0.0f, 0.333333f, 0.0f, 1.0f};
 
-int32_t percentOf(int32_t value, int32_t pct) { return static_cast<int32_t>(static_cast<int64_t>(value) * pct / 100); }
+int32_t percentOf(int32_t value, int32_t pct) {
+    return static_cast<int32_t>(static_cast<int64_t>(value) * pct / 100);
+}
 
 int32_t firstDenomination(const Game& g) {
     return g.m_numMoneyDenominations > 0 && g.m_moneyDenominations ? g.m_moneyDenominations[0] : 1;
@@ -49,7 +51,8 @@ int32_t Player::aiEstimatePropertyValue(int16_t square, int16_t p) {
     } else if (auction && !trade) {
         threat = false;
         for (int16_t i = 0; i < g.m_numPlayers && i < kMaxPlayers; ++i)
-            if (i != p && g.getPlayerAuctionBid(i) != -1 && g.numberOfGroupOwnedByPlayer(grp, i) >= n - 1) threat = true;
+            if (i != p && g.getPlayerAuctionBid(i) != -1 && g.numberOfGroupOwnedByPlayer(grp, i) >= n - 1)
+                threat = true;
     }
 
     int16_t mine = g.numberOfGroupOwnedByPlayer(grp, p);
@@ -104,7 +107,9 @@ void Game::decayPricePaidForProperty(int16_t player) {
             int32_t m = owner->aiMinPropertyValue(s, 0, 0);
             int32_t paid = m_pricePaidForProperty[s];
             m_pricePaidForProperty[s] =
-                m < paid ? static_cast<int32_t>((static_cast<int64_t>(weight) * m + static_cast<int64_t>(paid) * (100 - weight)) / 100) : 0;
+                m < paid ? static_cast<int32_t>(
+                               (static_cast<int64_t>(weight) * m + static_cast<int64_t>(paid) * (100 - weight)) / 100)
+                         : 0;
         }
     }
     for (int16_t s = 0; s < kNumSquares; ++s) {
@@ -249,7 +254,8 @@ void Player::recomputeChanceToLandOnProperties() {
 void Player::recursiveRecomputeChanceToLandOnProperties(int8_t depth, int16_t from, float p) {
     if (depth <= 0 || p == 0.0f || !Game::validSquare(from)) return;
     if (depth == 1) {
-        for (int i = 0; i < 12; ++i) m_chanceToLandOnProperty[(from + i + 1) % kNumSquares] += kLandPercentagesNoDoubles[i] * p;
+        for (int i = 0; i < 12; ++i)
+            m_chanceToLandOnProperty[(from + i + 1) % kNumSquares] += kLandPercentagesNoDoubles[i] * p;
         return;
     }
     for (int i = 0; i < 12; ++i) {

@@ -22,19 +22,27 @@ void putU32(unsigned char* p, uint32_t v) {
     p[3] = uint8_t(v >> 24);
 }
 
-CFStringRef makeKey(const char* key) { return CFStringCreateWithCString(nullptr, key, 0); }
+CFStringRef makeKey(const char* key) {
+    return CFStringCreateWithCString(nullptr, key, 0);
+}
 
-} // namespace
+}  // namespace
 
 bool QuorvanePreferences::save(const char* key, const void* data, long length) {
     return stage(key, data, length) && synchronize();
 }
 
-bool QuorvanePreferences::synchronize() { return CFPreferencesAppSynchronize(kCFPreferencesCurrentApplication); }
+bool QuorvanePreferences::synchronize() {
+    return CFPreferencesAppSynchronize(kCFPreferencesCurrentApplication);
+}
 
-bool QuorvanePreferences::synchronizeInBackground() { return preferences()->synchronizeInBackground(); }
+bool QuorvanePreferences::synchronizeInBackground() {
+    return preferences()->synchronizeInBackground();
+}
 
-bool QuorvanePreferences::waitForBackgroundWrites() { return preferences()->waitForWriter(); }
+bool QuorvanePreferences::waitForBackgroundWrites() {
+    return preferences()->waitForWriter();
+}
 
 bool QuorvanePreferences::stage(const char* key, const void* data, long length) {
     if (!key || length < 0 || (length > 0 && !data)) return false;
@@ -109,8 +117,10 @@ bool QuorvanePreferences::load(const char* key, void* data, long length) {
         if (ok && length) std::memcpy(data, bytes, size_t(length));
     } else {
         ok = checkRecord(bytes, size) && size - kHeaderSize == length;
-        if (ok) std::memcpy(data, bytes + kHeaderSize, size_t(length));
-        else std::fprintf(stderr, "preferences: record %s refused\n", key);
+        if (ok)
+            std::memcpy(data, bytes + kHeaderSize, size_t(length));
+        else
+            std::fprintf(stderr, "preferences: record %s refused\n", key);
     }
     CFRelease(static_cast<CFTypeRef>(object));
     return ok;
@@ -144,8 +154,10 @@ bool QuorvanePreferences::load(const char* key, char** data, long* length) {
 
 void QuorvanePreferences::init() {
     uint16_t version = 0;
-    if (load("preferences.version", &version, sizeof version)) g_PrefVersion = version;
-    else g_PrefVersion = 2;
+    if (load("preferences.version", &version, sizeof version))
+        g_PrefVersion = version;
+    else
+        g_PrefVersion = 2;
     std::memset(m_buffer, 0, sizeof m_buffer);
 }
 

@@ -9,7 +9,8 @@
 namespace {
 // Pack strings become parts of texture paths: refuse anything that could leave the pack's folder.
 bool safeFileName(const char* name) {
-    return std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr && std::strstr(name, "..") == nullptr;
+    return std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr &&
+           std::strstr(name, "..") == nullptr;
 }
 }  // namespace
 
@@ -17,7 +18,8 @@ bool RulePackHeader::read(const uint8_t* data, size_t length, std::string& error
     ByteReader in(data, length);
     auto refuse = [&](const char* why) {
         char line[160];
-        Qel::StdC::Snprintf(line, sizeof(line), "rules pack refused at byte %u: %s", static_cast<unsigned>(in.offset()), why);
+        Qel::StdC::Snprintf(line, sizeof(line), "rules pack refused at byte %u: %s", static_cast<unsigned>(in.offset()),
+                            why);
         error = line;
         std::fprintf(stderr, "%s\n", line);
         return false;

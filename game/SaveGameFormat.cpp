@@ -50,9 +50,13 @@ struct Cursor {
         return v;
     }
     template <typename T>
-    T constant(T value) { return io(value); }
+    T constant(T value) {
+        return io(value);
+    }
     template <typename T>
-    void array(T* fields, int n) { for (int i = 0; i < n; ++i) io(fields[i]); }
+    void array(T* fields, int n) {
+        for (int i = 0; i < n; ++i) io(fields[i]);
+    }
     template <typename T>
     T fail(const char* reason) {
         if (ok) why = reason;
@@ -124,8 +128,10 @@ void transferPlayer(Cursor<M>& c, Player& p, unsigned long version, bool tableto
         c.io(p.m_aiTradePercent);
         c.io(p.m_aiAskedToTradeThisTurn);
         c.io(p.m_showingRentDodge);
-        if (tabletop) c.io(p.m_screenOrientation);
-        else if constexpr (M == Mode::Apply) p.m_screenOrientation = pellix::ScreenOrientationDefault;
+        if (tabletop)
+            c.io(p.m_screenOrientation);
+        else if constexpr (M == Mode::Apply)
+            p.m_screenOrientation = pellix::ScreenOrientationDefault;
     } else if constexpr (M == Mode::Apply) {
         p.resetCheatFlags();
         p.m_aiTradePercent = 100;
@@ -160,10 +166,14 @@ void transferHouseRules(Cursor<M>& c, Game& g, unsigned long version) {
     c.io(g.m_moneyForPassingGo);
     c.io(g.m_goMoneyDoubling);
     c.io(g.m_auctionSetting);
-    if (version >= 3) c.io(g.m_cheatsEnabled);
-    else if constexpr (M == Mode::Apply) g.m_cheatsEnabled = 0;  // a game of that layout has none
-    if (version >= 5) c.io(g.m_timerEnabled);
-    else if constexpr (M == Mode::Apply) g.m_timerEnabled = 0;
+    if (version >= 3)
+        c.io(g.m_cheatsEnabled);
+    else if constexpr (M == Mode::Apply)
+        g.m_cheatsEnabled = 0;  // a game of that layout has none
+    if (version >= 5)
+        c.io(g.m_timerEnabled);
+    else if constexpr (M == Mode::Apply)
+        g.m_timerEnabled = 0;
     if constexpr (M == Mode::Apply) g.m_maxHotelsInBank = maxHouses == 88 ? 22 : 12;
 }
 
@@ -203,8 +213,10 @@ void transfer(Cursor<M>& c, Game& g, unsigned long version, Player* const* playe
         c.io(g.m_teacherMode);
         c.array(g.m_tutorialDisplayed, version >= 5 ? kNumTutorials : kNumTutorials - 1);
         if (version < 5 && M == Mode::Apply) g.m_tutorialDisplayed[kNumTutorials - 1] = 0;
-        if (version >= 5) c.io(g.m_genericTutorialsEnabled);
-        else if constexpr (M == Mode::Apply) g.m_genericTutorialsEnabled = 0;
+        if (version >= 5)
+            c.io(g.m_genericTutorialsEnabled);
+        else if constexpr (M == Mode::Apply)
+            g.m_genericTutorialsEnabled = 0;
     } else if constexpr (M == Mode::Apply) {
         g.setTabletopMode(0);
         g.setTeacherMode(false);
@@ -229,8 +241,10 @@ void transfer(Cursor<M>& c, Game& g, unsigned long version, Player* const* playe
     c.io(g.m_lastRoll, 0, 12);
     c.io(g.m_doublesCount, 0, 3);
     c.io(g.m_isDoubles);
-    if (version >= 4) c.io(g.m_lastRollWasCheat);
-    else if constexpr (M == Mode::Apply) g.m_lastRollWasCheat = 0;
+    if (version >= 4)
+        c.io(g.m_lastRollWasCheat);
+    else if constexpr (M == Mode::Apply)
+        g.m_lastRollWasCheat = 0;
     c.io(g.m_randomSeed);
     transferHouseRules(c, g, version);
     c.io(g.m_incomeTaxDivider);
@@ -319,7 +333,7 @@ bool crcHolds(const unsigned char* bytes, unsigned long length) {
     return stored == pellix::PxUtil::crc32(1, bytes + 4, length - 4);
 }
 
-} // namespace
+}  // namespace
 
 unsigned long SaveGameFormat::saveGame(Game& game, char* buffer, unsigned long capacity, unsigned long version,
                                        uint8_t) {
@@ -397,7 +411,8 @@ unsigned long SaveGameFormat::loadGame(Game& game, const char* buffer, unsigned 
     check.length = length;
     transfer(check, game, version, players);
     if (!check.ok || check.pos != length) {
-        std::fprintf(stderr, "saved game: refused at byte %lu (%s)\n", check.pos, check.ok ? "length differs from the layout" : check.why);
+        std::fprintf(stderr, "saved game: refused at byte %lu (%s)\n", check.pos,
+                     check.ok ? "length differs from the layout" : check.why);
         return 0;
     }
     Cursor<Mode::Apply> apply;
@@ -417,8 +432,10 @@ unsigned long SaveGameFormat::loadGame(Game& game, const char* buffer, unsigned 
 
 namespace {
 constexpr unsigned long kMaxPlayerRecord = 472;
-bool tabletopOf(const Player& player) { return player.getGame() && player.getGame()->getTabletopMode() != 0; }
-} // namespace
+bool tabletopOf(const Player& player) {
+    return player.getGame() && player.getGame()->getTabletopMode() != 0;
+}
+}  // namespace
 
 bool SaveGameFormat::savePlayer(Player& player, char* buffer, unsigned long* offset, unsigned long version, uint8_t) {
     if (!buffer || !offset || version < kMinVersion || version > kMaxVersion) return false;

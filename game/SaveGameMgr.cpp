@@ -23,7 +23,7 @@ bool get(const char* buf, long length, long& at, T& v) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 SaveGameMgr::SaveGameMgr(NetGame* game, GameController* controller) : m_game(game), m_controller(controller) {
     m_autosaveMeta = new MetaData(kAutosaveId, SaveLocal);
@@ -215,7 +215,9 @@ long SaveGameMgr::getLatestSaveId(SaveGameTp type) {
     return -1;
 }
 
-bool SaveGameMgr::saveGamesPresent(SaveGameTp type) { return getLatestSaveId(type) != -1; }
+bool SaveGameMgr::saveGamesPresent(SaveGameTp type) {
+    return getLatestSaveId(type) != -1;
+}
 
 bool SaveGameMgr::isAGameResumable(SaveGameTp type) const {
     return m_autosaveSlot != -2 && m_autosaveMeta && m_autosaveMeta->m_type == type;
@@ -295,9 +297,9 @@ bool SaveGameMgr::load(long id) {
     long length = 0;
     if (!QuorvanePreferences::load(key("savegame.data%i", id), &data, &length)) return false;
     const bool loaded = length == meta->m_dataLength &&
-        m_game->loadGame(data, static_cast<unsigned long>(length),
-                         static_cast<unsigned long>(getNetVersionForSaveGameVersion(meta->m_version)), 0) ==
-            static_cast<unsigned long>(length);
+                        m_game->loadGame(data, static_cast<unsigned long>(length),
+                                         static_cast<unsigned long>(getNetVersionForSaveGameVersion(meta->m_version)),
+                                         0) == static_cast<unsigned long>(length);
     delete[] data;
     if (!loaded) return false;
     meta->m_version = kMetaVersion;
@@ -316,10 +318,11 @@ bool SaveGameMgr::resume() {
     char* data = nullptr;
     long length = 0;
     if (!QuorvanePreferences::load("savegame.autodata", &data, &length)) return false;
-    const bool loaded = length == m_autosaveMeta->m_dataLength &&
+    const bool loaded =
+        length == m_autosaveMeta->m_dataLength &&
         m_game->loadGame(data, static_cast<unsigned long>(length),
-                         static_cast<unsigned long>(getNetVersionForSaveGameVersion(m_autosaveMeta->m_version)), 0) ==
-            static_cast<unsigned long>(length);
+                         static_cast<unsigned long>(getNetVersionForSaveGameVersion(m_autosaveMeta->m_version)),
+                         0) == static_cast<unsigned long>(length);
     delete[] data;
     if (!loaded) return false;
     loadLog(static_cast<unsigned long>(-3));
@@ -335,13 +338,15 @@ int SaveGameMgr::canLoad(long id) {
     const char* k = id == kAutosaveId ? "savegame.autodata" : key("savegame.data%i", id);
     if (!QuorvanePreferences::load(k, &data, &length)) return 1;
     const bool good = length == meta->m_dataLength &&
-        m_game->canLoadGame(data, static_cast<unsigned long>(length),
-                            static_cast<unsigned long>(getNetVersionForSaveGameVersion(meta->m_version)));
+                      m_game->canLoadGame(data, static_cast<unsigned long>(length),
+                                          static_cast<unsigned long>(getNetVersionForSaveGameVersion(meta->m_version)));
     delete[] data;
     return good ? 0 : 2;
 }
 
-int SaveGameMgr::canResume() { return canLoad(kAutosaveId); }
+int SaveGameMgr::canResume() {
+    return canLoad(kAutosaveId);
+}
 
 long SaveGameMgr::erase(long id) {
     if (id == kAutosaveId) {
@@ -359,8 +364,10 @@ long SaveGameMgr::erase(long id) {
     QuorvanePreferences::erase(key("savegame.meta%i", id));
     QuorvanePreferences::erase(key("savegame.log%i", id));
     if (m_autosaveSlot == id) m_autosaveSlot = -1;  // the autosave still holds the game, now without a slot
-    if (m_slots.empty()) QuorvanePreferences::erase("savegame.index");
-    else writeIndex();
+    if (m_slots.empty())
+        QuorvanePreferences::erase("savegame.index");
+    else
+        writeIndex();
     return -1;
 }
 

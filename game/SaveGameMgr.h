@@ -11,7 +11,12 @@ class GameController;
 class SaveGameMgr {
 public:
     enum SaveGameTp : int8_t {
-        SaveOther = -1, SaveLocal = 0, SaveNetwork = 1, SaveBluetooth = 2, SaveTabletop = 3, SaveTeacher = 4
+        SaveOther = -1,
+        SaveLocal = 0,
+        SaveNetwork = 1,
+        SaveBluetooth = 2,
+        SaveTabletop = 3,
+        SaveTeacher = 4
     };
     static constexpr long kMaxSlots = 100;
     static constexpr long kAutosaveId = 100;

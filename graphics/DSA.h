@@ -15,5 +15,5 @@ public:
     void PrintState() override {}
 };
 
-} // namespace Graphics
-} // namespace Qel
+}  // namespace Graphics
+}  // namespace Qel

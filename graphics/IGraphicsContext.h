@@ -51,5 +51,5 @@ protected:
     ~IStatisticsProvider() = default;
 };
 
-} // namespace Graphics
-} // namespace Qel
+}  // namespace Graphics
+}  // namespace Qel

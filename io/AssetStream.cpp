@@ -82,7 +82,9 @@ bool AssetStream::Open() {
     return mpStream != nullptr;
 }
 
-int AssetStream::AddRef() { return mpStream ? mpStream->AddRef() : 0; }
+int AssetStream::AddRef() {
+    return mpStream ? mpStream->AddRef() : 0;
+}
 
 int AssetStream::Release() {
     if (!mpStream) {
@@ -97,16 +99,36 @@ int AssetStream::Release() {
     return r;
 }
 
-uint32_t AssetStream::GetType() const { return mpStream ? mpStream->GetType() : 0; }
-int AssetStream::GetAccessFlags() const { return mpStream ? mpStream->GetAccessFlags() : kAccessNone; }
-int AssetStream::GetState() const { return mpStream ? mpStream->GetState() : kStateClosed; }
-bool AssetStream::Close() { return mpStream ? mpStream->Close() : true; }
-size_type AssetStream::GetSize() const { return mpStream ? mpStream->GetSize() : kSizeError; }
-off_type AssetStream::GetPosition(PositionType t) const { return mpStream ? mpStream->GetPosition(t) : -1; }
-bool AssetStream::SetPosition(off_type p, PositionType t) { return mpStream && mpStream->SetPosition(p, t); }
-size_type AssetStream::GetAvailable() const { return mpStream ? mpStream->GetAvailable() : 0; }
-size_type AssetStream::Read(void* data, size_type size) { return mpStream ? mpStream->Read(data, size) : kSizeError; }
-bool AssetStream::Flush() { return mpStream && mpStream->Flush(); }
+uint32_t AssetStream::GetType() const {
+    return mpStream ? mpStream->GetType() : 0;
+}
+int AssetStream::GetAccessFlags() const {
+    return mpStream ? mpStream->GetAccessFlags() : kAccessNone;
+}
+int AssetStream::GetState() const {
+    return mpStream ? mpStream->GetState() : kStateClosed;
+}
+bool AssetStream::Close() {
+    return mpStream ? mpStream->Close() : true;
+}
+size_type AssetStream::GetSize() const {
+    return mpStream ? mpStream->GetSize() : kSizeError;
+}
+off_type AssetStream::GetPosition(PositionType t) const {
+    return mpStream ? mpStream->GetPosition(t) : -1;
+}
+bool AssetStream::SetPosition(off_type p, PositionType t) {
+    return mpStream && mpStream->SetPosition(p, t);
+}
+size_type AssetStream::GetAvailable() const {
+    return mpStream ? mpStream->GetAvailable() : 0;
+}
+size_type AssetStream::Read(void* data, size_type size) {
+    return mpStream ? mpStream->Read(data, size) : kSizeError;
+}
+bool AssetStream::Flush() {
+    return mpStream && mpStream->Flush();
+}
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

@@ -51,5 +51,5 @@ protected:
     Allocator::ICoreAllocator* mpAllocator;
 };
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

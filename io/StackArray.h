@@ -58,6 +58,6 @@ private:
     size_t mnCapacity = N;
 };
 
-} // namespace IFLocal
-} // namespace IO
-} // namespace Qel
+}  // namespace IFLocal
+}  // namespace IO
+}  // namespace Qel

@@ -1,9 +1,10 @@
 #include "io/StorageDirectory.h"
 
-#include <cstdlib>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "io/files/Directory.h"
 #include "io/files/File.h"
@@ -49,7 +50,7 @@ bool BuildTreeResources(Path::PathString8& out) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 const char* const StorageDirectory::kProbeFileName = "QelmIOWriteTest2011";
 
@@ -122,8 +123,12 @@ bool StorageDirectory::AppendInternalStorageList(StorageInfosList& list) {
     return true;
 }
 
-bool StorageDirectory::AppendPrimaryExternalStorageList(StorageInfosList&) { return true; }
-bool StorageDirectory::AppendSecondaryExternalStorageList(StorageInfosList&) { return true; }
+bool StorageDirectory::AppendPrimaryExternalStorageList(StorageInfosList&) {
+    return true;
+}
+bool StorageDirectory::AppendSecondaryExternalStorageList(StorageInfosList&) {
+    return true;
+}
 
 bool StorageDirectory::AppendSharedStorageList(StorageInfosList& list) {
     StorageInfos info;
@@ -188,7 +193,7 @@ int StorageDirectory::GetDirectoryWritability(const Path::PathString8& folder) {
     return 1;
 }
 
-} // namespace IO
+}  // namespace IO
 
 namespace Vimble {
 
@@ -218,5 +223,5 @@ IO::Path::PathString8 GetExternalStorageDirectory() {
     return list.empty() ? IO::Path::PathString8() : list[0].mRootDirectory;
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

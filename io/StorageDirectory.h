@@ -70,13 +70,13 @@ public:
     static int GetDirectoryWritability(const Path::PathString8& folder);
 };
 
-} // namespace IO
+}  // namespace IO
 
 namespace Vimble {
 Qel::IO::Path::PathString8 GetAppBundledResourceDirectory();
 Qel::IO::Path::PathString8 GetAppDataDirectory();
 int GetExternalStorageState();
 Qel::IO::Path::PathString8 GetExternalStorageDirectory();
-} // namespace Vimble
+}  // namespace Vimble
 
-} // namespace Qel
+}  // namespace Qel

@@ -7,7 +7,9 @@ UIManager* UIManager::getInstance() {
     return instance;
 }
 
-UIManager::~UIManager() { discardEvents(); }
+UIManager::~UIManager() {
+    discardEvents();
+}
 
 int UIManager::handleEvent(uint32_t id, intptr_t param) {
     switch (id) {

@@ -8,8 +8,8 @@
 
 // The language choice. The screen manager clears m_bAskLanguage once it has shown the language screen.
 struct LanguageSelectionData {
-    uint32_t m_uiLanguage = 0;  // index of the chosen entry of the language list
-    uint8_t m_bAskLanguage = 1; // show the language screen at start-up
+    uint32_t m_uiLanguage = 0;   // index of the chosen entry of the language list
+    uint8_t m_bAskLanguage = 1;  // show the language screen at start-up
 };
 
 // Event 10262: one player's money line for the head-up display.

@@ -49,7 +49,7 @@ void copyRoot(char (&to)[512], const char* from) {
     std::snprintf(to, sizeof to, "%s", from);
 }
 
-} // namespace
+}  // namespace
 
 ContentManager* ContentManager::m_pContentMgr = nullptr;
 
@@ -58,7 +58,9 @@ ContentManager::ContentManager(const char* classicRoot, const char* contentRoot)
     copyRoot(m_contentRoot, contentRoot);
 }
 
-ContentManager::~ContentManager() { clearContent(); }
+ContentManager::~ContentManager() {
+    clearContent();
+}
 
 ContentManager* ContentManager::instantiate(const char* classicRoot, const char* contentRoot) {
     if (!m_pContentMgr) {
@@ -157,13 +159,21 @@ unsigned long ContentManager::remapEnvironment(unsigned long id, unsigned char z
     return best;
 }
 
-ContentManager::Content_Set* ContentManager::getSet(unsigned long id) const { return find(m_sets, id); }
-ContentManager::Content_Token* ContentManager::getToken(unsigned long id) const { return find(m_tokens, id); }
+ContentManager::Content_Set* ContentManager::getSet(unsigned long id) const {
+    return find(m_sets, id);
+}
+ContentManager::Content_Token* ContentManager::getToken(unsigned long id) const {
+    return find(m_tokens, id);
+}
 ContentManager::Content_Environment* ContentManager::getEnvironment(unsigned long id) const {
     return find(m_environments, id);
 }
-ContentManager::Content_Rules* ContentManager::getRuleSet(unsigned long id) const { return find(m_rules, id); }
-ContentManager::Content_UI* ContentManager::getUI(unsigned long id) const { return find(m_uiPacks, id); }
+ContentManager::Content_Rules* ContentManager::getRuleSet(unsigned long id) const {
+    return find(m_rules, id);
+}
+ContentManager::Content_UI* ContentManager::getUI(unsigned long id) const {
+    return find(m_uiPacks, id);
+}
 
 unsigned short ContentManager::getNumberOfContentForType(DLC kind) const {
     return kind >= 0 && kind < DLC_NUM_TYPES ? m_counts[kind] : 0;
@@ -173,11 +183,16 @@ unsigned short ContentManager::getNumberOfContentForTypeFromSet(DLC kind, unsign
     const Content_Set* set = getSet(setId);
     if (!set) return 0;
     switch (kind) {
-        case DLC_TOKEN: return static_cast<unsigned short>(set->m_tokens.size());
-        case DLC_ENVIRONMENT: return static_cast<unsigned short>(set->m_environments.size());
-        case DLC_RULES: return static_cast<unsigned short>(set->m_rules.size());
-        case DLC_UI: return static_cast<unsigned short>(set->m_uiPacks.size());
-        default: return 0;
+        case DLC_TOKEN:
+            return static_cast<unsigned short>(set->m_tokens.size());
+        case DLC_ENVIRONMENT:
+            return static_cast<unsigned short>(set->m_environments.size());
+        case DLC_RULES:
+            return static_cast<unsigned short>(set->m_rules.size());
+        case DLC_UI:
+            return static_cast<unsigned short>(set->m_uiPacks.size());
+        default:
+            return 0;
     }
 }
 
@@ -213,7 +228,8 @@ bool ContentManager::registerContent(DLC kind, unsigned long id) {
     const uint32_t key = static_cast<uint32_t>(id);
     bool added = false;
     switch (kind) {
-        case DLC_SET: return registerSet(id, {}, {}, {}, {});
+        case DLC_SET:
+            return registerSet(id, {}, {}, {}, {});
         case DLC_TOKEN:
             added = add(m_tokens, key);
             if (added) recomputeTokenArray();
@@ -222,9 +238,14 @@ bool ContentManager::registerContent(DLC kind, unsigned long id) {
             added = add(m_environments, key);
             if (added) m_environmentOrder.push_back(key);
             break;
-        case DLC_RULES: added = add(m_rules, key); break;
-        case DLC_UI: added = add(m_uiPacks, key); break;
-        default: return false;
+        case DLC_RULES:
+            added = add(m_rules, key);
+            break;
+        case DLC_UI:
+            added = add(m_uiPacks, key);
+            break;
+        default:
+            return false;
     }
     if (added) ++m_counts[kind];
     return added;
@@ -250,19 +271,25 @@ bool ContentManager::removeContent(DLC kind, unsigned long id) {
     const uint32_t key = static_cast<uint32_t>(id);
     size_t removed = 0;
     switch (kind) {
-        case DLC_SET: removed = m_sets.erase(key); break;
+        case DLC_SET:
+            removed = m_sets.erase(key);
+            break;
         case DLC_TOKEN:
             removed = m_tokens.erase(key);
             if (removed) recomputeTokenArray();
             break;
         case DLC_ENVIRONMENT:
             removed = m_environments.erase(key);
-            if (removed)
-                m_environmentOrder.erase(std::find(m_environmentOrder.begin(), m_environmentOrder.end(), key));
+            if (removed) m_environmentOrder.erase(std::find(m_environmentOrder.begin(), m_environmentOrder.end(), key));
             break;
-        case DLC_RULES: removed = m_rules.erase(key); break;
-        case DLC_UI: removed = m_uiPacks.erase(key); break;
-        default: return false;
+        case DLC_RULES:
+            removed = m_rules.erase(key);
+            break;
+        case DLC_UI:
+            removed = m_uiPacks.erase(key);
+            break;
+        default:
+            return false;
     }
     if (removed) --m_counts[kind];
     return removed != 0;

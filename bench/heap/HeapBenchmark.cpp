@@ -1,19 +1,19 @@
 // The root heap (through the global operators, as the game uses it, and as the bare general heap) side by side
 // with the C library's malloc, jemalloc and mimalloc. The other allocators are loaded privately with dlopen, so
 // none of them replaces malloc for the process and all four run in the same program.
-#include "platform/core/GeneralAllocator.h"
-#include "runtime/allocator/SharedAllocator.h"
-
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <random>
-#include <unistd.h>
 #include <vector>
+
+#include "platform/core/GeneralAllocator.h"
+#include "runtime/allocator/SharedAllocator.h"
 
 namespace {
 
@@ -47,8 +47,7 @@ void* JeAlloc(size_t n) {
     return gJeMallocx(n, 0);
 }
 void JeRelease(void* p) {
-    if (p)
-        gJeDallocx(p, 0);
+    if (p) gJeDallocx(p, 0);
 }
 void* JeResize(void* p, size_t n) {
     return p ? gJeRallocx(p, n, 0) : gJeMallocx(n, 0);
@@ -68,8 +67,7 @@ bool LoadPeers() {
         gJeMallocx = reinterpret_cast<void* (*)(size_t, int)>(dlsym(je, "mallocx"));
         gJeDallocx = reinterpret_cast<void (*)(void*, int)>(dlsym(je, "dallocx"));
         gJeRallocx = reinterpret_cast<void* (*)(void*, size_t, int)>(dlsym(je, "rallocx"));
-        if (gJeMallocx && gJeDallocx && gJeRallocx)
-            gApis[kJemalloc] = {"jemalloc", JeAlloc, JeRelease, JeResize};
+        if (gJeMallocx && gJeDallocx && gJeRallocx) gApis[kJemalloc] = {"jemalloc", JeAlloc, JeRelease, JeResize};
     } else {
         fprintf(stderr, "jemalloc not loaded: %s\n", dlerror());
     }
@@ -77,8 +75,7 @@ bool LoadPeers() {
         auto a = reinterpret_cast<void* (*)(size_t)>(dlsym(mi, "mi_malloc"));
         auto f = reinterpret_cast<void (*)(void*)>(dlsym(mi, "mi_free"));
         auto r = reinterpret_cast<void* (*)(void*, size_t)>(dlsym(mi, "mi_realloc"));
-        if (a && f && r)
-            gApis[kMimalloc] = {"mimalloc", a, f, r};
+        if (a && f && r) gApis[kMimalloc] = {"mimalloc", a, f, r};
     } else {
         fprintf(stderr, "mimalloc not loaded: %s\n", dlerror());
     }
@@ -107,11 +104,10 @@ void Churn(benchmark::State& state, int api, size_t slots, uint32_t lo, uint32_t
         return;
     }
     const auto sizes = Sequence(17 + static_cast<uint32_t>(state.thread_index()), 1 << 16, lo, hi, logScale);
-    const auto picks = Sequence(91 + static_cast<uint32_t>(state.thread_index()), 1 << 16, 0,
-                                static_cast<uint32_t>(slots - 1), false);
+    const auto picks =
+        Sequence(91 + static_cast<uint32_t>(state.thread_index()), 1 << 16, 0, static_cast<uint32_t>(slots - 1), false);
     std::vector<void*> live(slots);
-    for (size_t i = 0; i < slots; ++i)
-        live[i] = a.alloc(sizes[i]);
+    for (size_t i = 0; i < slots; ++i) live[i] = a.alloc(sizes[i]);
     size_t k = 0;
     for (auto _ : state) {
         const size_t slot = picks[k & 0xFFFF];
@@ -121,8 +117,7 @@ void Churn(benchmark::State& state, int api, size_t slots, uint32_t lo, uint32_t
         live[slot] = p;
         ++k;
     }
-    for (void* p : live)
-        a.release(p);
+    for (void* p : live) a.release(p);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
@@ -160,15 +155,14 @@ void ReallocGrowth(benchmark::State& state, int api) {
         a.release(p);
     }
     for (void* p : other)
-        if (p)
-            a.release(p);
+        if (p) a.release(p);
 }
 
-#define QV_HEAP_BENCH(fn)                                                                                         \
-    BENCHMARK_CAPTURE(fn, glibc, kGlibc);                                                                         \
-    BENCHMARK_CAPTURE(fn, root_operators, kOperators);                                                            \
-    BENCHMARK_CAPTURE(fn, general_heap, kGeneralHeap);                                                            \
-    BENCHMARK_CAPTURE(fn, jemalloc, kJemalloc);                                                                   \
+#define QV_HEAP_BENCH(fn)                              \
+    BENCHMARK_CAPTURE(fn, glibc, kGlibc);              \
+    BENCHMARK_CAPTURE(fn, root_operators, kOperators); \
+    BENCHMARK_CAPTURE(fn, general_heap, kGeneralHeap); \
+    BENCHMARK_CAPTURE(fn, jemalloc, kJemalloc);        \
     BENCHMARK_CAPTURE(fn, mimalloc, kMimalloc)
 
 QV_HEAP_BENCH(SmallChurn);
@@ -181,7 +175,7 @@ BENCHMARK_CAPTURE(SmallChurn, general_heap, kGeneralHeap)->Threads(4)->UseRealTi
 BENCHMARK_CAPTURE(SmallChurn, jemalloc, kJemalloc)->Threads(4)->UseRealTime();
 BENCHMARK_CAPTURE(SmallChurn, mimalloc, kMimalloc)->Threads(4)->UseRealTime();
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     // jemalloc needs static TLS room that a library loaded after start-up only gets with this tunable, which

@@ -15,53 +15,58 @@ namespace {
 char g_buffer[512];
 int g_i = 0;
 
-int NextInt() { return (g_i = g_i * 1103515245 + 12345) >> 8; }
-double NextDouble() { return NextInt() / 1024.0; }
+int NextInt() {
+    return (g_i = g_i * 1103515245 + 12345) >> 8;
+}
+double NextDouble() {
+    return NextInt() / 1024.0;
+}
 
 enum class Impl { kOurs, kGlibc, kFmt };
 
 template <Impl I, typename... A>
 inline void Print(const char* printfFormat, [[maybe_unused]] const char* fmtFormat, A... args) {
-  if constexpr (I == Impl::kOurs) {
-    benchmark::DoNotOptimize(Qel::StdC::Snprintf(g_buffer, sizeof g_buffer, printfFormat, args...));
-  } else if constexpr (I == Impl::kGlibc) {
-    benchmark::DoNotOptimize(std::snprintf(g_buffer, sizeof g_buffer, printfFormat, args...));
-  } else {
+    if constexpr (I == Impl::kOurs) {
+        benchmark::DoNotOptimize(Qel::StdC::Snprintf(g_buffer, sizeof g_buffer, printfFormat, args...));
+    } else if constexpr (I == Impl::kGlibc) {
+        benchmark::DoNotOptimize(std::snprintf(g_buffer, sizeof g_buffer, printfFormat, args...));
+    } else {
 #if QV_HAVE_FMT
-    auto r = fmt::format_to_n(g_buffer, sizeof g_buffer - 1, fmt::runtime(fmtFormat), args...);
-    *r.out = '\0';
-    benchmark::DoNotOptimize(r.size);
+        auto r = fmt::format_to_n(g_buffer, sizeof g_buffer - 1, fmt::runtime(fmtFormat), args...);
+        *r.out = '\0';
+        benchmark::DoNotOptimize(r.size);
 #endif
-  }
-  benchmark::ClobberMemory();
+    }
+    benchmark::ClobberMemory();
 }
 
 template <Impl I>
 void Integers(benchmark::State& s) {
-  for (auto _ : s) Print<I>("%d %5d %-3d", "{} {:5} {:<3}", NextInt(), NextInt() & 0xFFF, NextInt() & 0xFF);
+    for (auto _ : s) Print<I>("%d %5d %-3d", "{} {:5} {:<3}", NextInt(), NextInt() & 0xFFF, NextInt() & 0xFF);
 }
 template <Impl I>
 void Hex(benchmark::State& s) {
-  for (auto _ : s) Print<I>("%08x %#x", "{:08x} {:#x}", static_cast<unsigned>(NextInt()), static_cast<unsigned>(NextInt()));
+    for (auto _ : s)
+        Print<I>("%08x %#x", "{:08x} {:#x}", static_cast<unsigned>(NextInt()), static_cast<unsigned>(NextInt()));
 }
 template <Impl I>
 void Strings(benchmark::State& s) {
-  for (auto _ : s) Print<I>("%s/%s.%s", "{}/{}.{}", "app/native/content", "board_texture", "png");
+    for (auto _ : s) Print<I>("%s/%s.%s", "{}/{}.{}", "app/native/content", "board_texture", "png");
 }
 template <Impl I>
 void Doubles(benchmark::State& s) {
-  for (auto _ : s) Print<I>("%.2f %g", "{:.2f} {:g}", NextDouble(), NextDouble());
+    for (auto _ : s) Print<I>("%.2f %g", "{:.2f} {:g}", NextDouble(), NextDouble());
 }
 template <Impl I>
 void LogLine(benchmark::State& s) {
-  for (auto _ : s)
-    Print<I>("[%s] %-8s frame %u: %d objects, %.3f ms", "[{}] {:<8} frame {}: {} objects, {:.3f} ms", "render",
-             "INFO", static_cast<unsigned>(NextInt()), NextInt() & 0xFFFF, NextDouble() / 1000);
+    for (auto _ : s)
+        Print<I>("[%s] %-8s frame %u: %d objects, %.3f ms", "[{}] {:<8} frame {}: {} objects, {:.3f} ms", "render",
+                 "INFO", static_cast<unsigned>(NextInt()), NextInt() & 0xFFFF, NextDouble() / 1000);
 }
 
-#define QV_BENCH_ALL(NAME)                                   \
-  BENCHMARK(NAME<Impl::kOurs>)->Name(#NAME "/Snprintf");    \
-  BENCHMARK(NAME<Impl::kGlibc>)->Name(#NAME "/glibc");
+#define QV_BENCH_ALL(NAME)                                 \
+    BENCHMARK(NAME<Impl::kOurs>)->Name(#NAME "/Snprintf"); \
+    BENCHMARK(NAME<Impl::kGlibc>)->Name(#NAME "/glibc");
 
 QV_BENCH_ALL(Integers)
 QV_BENCH_ALL(Hex)

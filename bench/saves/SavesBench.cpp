@@ -7,11 +7,11 @@
 // BM_AutoSaveBackToBack: autosaves without a pause; the writer coalesces snapshots it has not started.
 // process_cpu_ms: CPU time of the whole process per autosave (both threads, user and system).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "content/rules/RulesPackWriter.h"
 #include "game/NetGame.h"
@@ -74,11 +74,17 @@ void autoSaveBench(benchmark::State& state, Mode mode) {
     if (chdir("/tmp") == 0) std::system((std::string("rm -rf ") + pattern).c_str());
 }
 
-void BM_AutoSaveCall(benchmark::State& state) { autoSaveBench(state, Mode::Call); }
-void BM_AutoSaveDurable(benchmark::State& state) { autoSaveBench(state, Mode::Durable); }
-void BM_AutoSaveBackToBack(benchmark::State& state) { autoSaveBench(state, Mode::BackToBack); }
+void BM_AutoSaveCall(benchmark::State& state) {
+    autoSaveBench(state, Mode::Call);
+}
+void BM_AutoSaveDurable(benchmark::State& state) {
+    autoSaveBench(state, Mode::Durable);
+}
+void BM_AutoSaveBackToBack(benchmark::State& state) {
+    autoSaveBench(state, Mode::BackToBack);
+}
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_AutoSaveCall)->Arg(0)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoSaveDurable)->Arg(0)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();

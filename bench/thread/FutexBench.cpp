@@ -10,46 +10,46 @@
 namespace {
 
 struct FutexLock {
-  Qel::Thread::Futex f;
-  void lock() { f.Lock(); }
-  void unlock() { f.Unlock(); }
+    Qel::Thread::Futex f;
+    void lock() { f.Lock(); }
+    void unlock() { f.Unlock(); }
 };
 
 struct MutexLock {
-  Qel::Thread::Mutex m;
-  void lock() { m.Lock(); }
-  void unlock() { m.Unlock(); }
+    Qel::Thread::Mutex m;
+    void lock() { m.Lock(); }
+    void unlock() { m.Unlock(); }
 };
 
 template <typename L>
 void Uncontended(benchmark::State& state) {
-  L l;
-  for (auto _ : state) {
-    l.lock();
-    l.unlock();
-  }
+    L l;
+    for (auto _ : state) {
+        l.lock();
+        l.unlock();
+    }
 }
 
 template <typename L>
 void Recursive(benchmark::State& state) {
-  L l;
-  for (auto _ : state) {
-    l.lock();
-    l.lock();
-    l.unlock();
-    l.unlock();
-  }
+    L l;
+    for (auto _ : state) {
+        l.lock();
+        l.lock();
+        l.unlock();
+        l.unlock();
+    }
 }
 
 template <typename L>
 void Contended(benchmark::State& state) {
-  static L l;
-  static long long counter = 0;
-  for (auto _ : state) {
-    l.lock();
-    benchmark::DoNotOptimize(++counter);
-    l.unlock();
-  }
+    static L l;
+    static long long counter = 0;
+    for (auto _ : state) {
+        l.lock();
+        benchmark::DoNotOptimize(++counter);
+        l.unlock();
+    }
 }
 
 }  // namespace

@@ -14,89 +14,95 @@
 namespace {
 
 std::string MakeText(const std::vector<std::string>& pieces, size_t bytes) {
-  std::string s;
-  uint32_t x = 12345;
-  while (s.size() < bytes) {
-    x = x * 1103515245u + 12345u;
-    s += pieces[(x >> 16) % pieces.size()];
-  }
-  return s;
+    std::string s;
+    uint32_t x = 12345;
+    while (s.size() < bytes) {
+        x = x * 1103515245u + 12345u;
+        s += pieces[(x >> 16) % pieces.size()];
+    }
+    return s;
 }
 
 const std::string& Text(int kind) {
-  static const std::string mixed = MakeText(
-      {"Buy the station for 200 credits. ", "Rent doubles with a full set! ", "Caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9 ",
-       "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1 ", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 ",
-       "\xE6\x9D\xB1\xE4\xBA\xAC\xE9\xA7\x85 ", "\xE3\x81\x8A\xE9\x87\x91 ", "\xF0\x9F\x8E\xB2\xF0\x9F\x8F\xA0 ",
-       "Pay 50 to every player. ", "Go to jail directly.\r\n"},
-      4 << 20);
-  static const std::string ascii = MakeText({"Buy the station for 200 credits. ", "Rent doubles! "}, 4 << 20);
-  static const std::string cjk = MakeText({"\xE6\x9D\xB1\xE4\xBA\xAC\xE9\xA7\x85", "\xE3\x81\x8A\xE9\x87\x91"}, 4 << 20);
-  return kind == 0 ? mixed : kind == 1 ? ascii : cjk;
+    static const std::string mixed =
+        MakeText({"Buy the station for 200 credits. ", "Rent doubles with a full set! ",
+                  "Caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9 ", "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1 ",
+                  "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 ", "\xE6\x9D\xB1\xE4\xBA\xAC\xE9\xA7\x85 ",
+                  "\xE3\x81\x8A\xE9\x87\x91 ", "\xF0\x9F\x8E\xB2\xF0\x9F\x8F\xA0 ", "Pay 50 to every player. ",
+                  "Go to jail directly.\r\n"},
+                 4 << 20);
+    static const std::string ascii = MakeText({"Buy the station for 200 credits. ", "Rent doubles! "}, 4 << 20);
+    static const std::string cjk =
+        MakeText({"\xE6\x9D\xB1\xE4\xBA\xAC\xE9\xA7\x85", "\xE3\x81\x8A\xE9\x87\x91"}, 4 << 20);
+    return kind == 0 ? mixed : kind == 1 ? ascii : cjk;
 }
 
 void Ours(benchmark::State& state) {
-  const std::string& in = Text(static_cast<int>(state.range(0)));
-  std::vector<char16_t> out(in.size() + 1);
-  for (auto _ : state) {
-    const int32_t n = Qel::StdC::Strlcpy(out.data(), in.c_str(), static_cast<uint32_t>(out.size()));
-    benchmark::DoNotOptimize(n);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
+    const std::string& in = Text(static_cast<int>(state.range(0)));
+    std::vector<char16_t> out(in.size() + 1);
+    for (auto _ : state) {
+        const int32_t n = Qel::StdC::Strlcpy(out.data(), in.c_str(), static_cast<uint32_t>(out.size()));
+        benchmark::DoNotOptimize(n);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
 }
 
 // A container conversion: a sizing pass, one allocation and a converting pass.
 void OursSizedContainer(benchmark::State& state) {
-  const std::string& in = Text(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    std::u16string out;
-    Qel::StdC::ConvertString(in, out);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
+    const std::string& in = Text(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::u16string out;
+        Qel::StdC::ConvertString(in, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
 }
 
 void Iconv(benchmark::State& state) {
-  const std::string& in = Text(static_cast<int>(state.range(0)));
-  std::vector<char16_t> out(in.size() + 1);
-  iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
-  for (auto _ : state) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* ip = const_cast<char*>(in.data());
-    size_t il = in.size();
-    char* op = reinterpret_cast<char*>(out.data());
-    size_t ol = out.size() * 2;
-    const size_t r = iconv(cd, &ip, &il, &op, &ol);
-    benchmark::DoNotOptimize(r);
-    benchmark::ClobberMemory();
-  }
-  iconv_close(cd);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
+    const std::string& in = Text(static_cast<int>(state.range(0)));
+    std::vector<char16_t> out(in.size() + 1);
+    iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
+    for (auto _ : state) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* ip = const_cast<char*>(in.data());
+        size_t il = in.size();
+        char* op = reinterpret_cast<char*>(out.data());
+        size_t ol = out.size() * 2;
+        const size_t r = iconv(cd, &ip, &il, &op, &ol);
+        benchmark::DoNotOptimize(r);
+        benchmark::ClobberMemory();
+    }
+    iconv_close(cd);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
 }
 
 // Strings of state.range(0) bytes at varying offsets, as a caller's labels and paths would be.
 template <bool kOurs>
 void Length(benchmark::State& state) {
-  const size_t n = static_cast<size_t>(state.range(0));
-  std::vector<std::string> texts;
-  for (size_t k = 0; k < 16; ++k) texts.push_back(std::string(k, 'x') + std::string(n, 'a'));
-  size_t k = 0;
-  for (auto _ : state) {
-    const char* p = texts[k].c_str() + (k & 15);
-    k = (k + 1) & 15;
-    size_t r;
-    if constexpr (kOurs) {
-      r = Qel::StdC::Strlen(p);
-    } else {
-      r = std::strlen(p);
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::vector<std::string> texts;
+    for (size_t k = 0; k < 16; ++k) texts.push_back(std::string(k, 'x') + std::string(n, 'a'));
+    size_t k = 0;
+    for (auto _ : state) {
+        const char* p = texts[k].c_str() + (k & 15);
+        k = (k + 1) & 15;
+        size_t r;
+        if constexpr (kOurs) {
+            r = Qel::StdC::Strlen(p);
+        } else {
+            r = std::strlen(p);
+        }
+        benchmark::DoNotOptimize(r);
     }
-    benchmark::DoNotOptimize(r);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
 }
-void OursStrlen(benchmark::State& state) { Length<true>(state); }
-void LibcStrlen(benchmark::State& state) { Length<false>(state); }
+void OursStrlen(benchmark::State& state) {
+    Length<true>(state);
+}
+void LibcStrlen(benchmark::State& state) {
+    Length<false>(state);
+}
 
 }  // namespace
 

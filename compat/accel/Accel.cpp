@@ -1,17 +1,18 @@
 #include "compat/accel/Accel.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <unistd.h>
 
 namespace {
 
 struct AccelDevice {
-    bool resting = true;         // the flat device; otherwise records come from the fd's file
+    bool resting = true;  // the flat device; otherwise records come from the fd's file
     float periodMs = 0.0f;
 };
 
@@ -23,7 +24,7 @@ void WriteRestingRecord(unsigned char* record) {
     memcpy(record, values, sizeof(values));
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -32,8 +33,7 @@ int accel_open(const char* path, int flags) {
         errno = EINVAL;
         return -1;
     }
-    if (strcmp(path, kAccelDevicePath) != 0)
-        return open(path, flags);
+    if (strcmp(path, kAccelDevicePath) != 0) return open(path, flags);
     const char* mode = getenv("QUORVANE_ACCEL");
     if (mode && strcmp(mode, "none") == 0) {
         errno = ENOENT;
@@ -48,8 +48,7 @@ int accel_open(const char* path, int flags) {
     } else {
         fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     }
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     std::lock_guard<std::mutex> lock(gMutex);
     gDevices[fd] = device;
     return fd;
@@ -60,8 +59,7 @@ ssize_t accel_read(int fd, void* buffer, size_t size) {
     {
         std::lock_guard<std::mutex> lock(gMutex);
         auto found = gDevices.find(fd);
-        if (found == gDevices.end())
-            return read(fd, buffer, size);
+        if (found == gDevices.end()) return read(fd, buffer, size);
         resting = found->second.resting;
     }
     if (!buffer) {
@@ -80,14 +78,11 @@ ssize_t accel_read(int fd, void* buffer, size_t size) {
 }
 
 int accel_devctl(int fd, int dcmd, void* data, size_t size, int* info) {
-    if (info)
-        *info = 0;
+    if (info) *info = 0;
     std::lock_guard<std::mutex> lock(gMutex);
     auto found = gDevices.find(fd);
-    if (found == gDevices.end())
-        return fd < 0 ? EBADF : ENOTTY;
-    if (!data || size < 8)
-        return EINVAL;
+    if (found == gDevices.end()) return fd < 0 ? EBADF : ENOTTY;
+    if (!data || size < 8) return EINVAL;
     unsigned char* bytes = static_cast<unsigned char*>(data);
     if (dcmd == kAccelDcmdSetPeriod) {
         float period;
@@ -117,5 +112,4 @@ float accel_last_period(int fd) {
     auto found = gDevices.find(fd);
     return found == gDevices.end() ? 0.0f : found->second.periodMs;
 }
-
 }

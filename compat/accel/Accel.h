@@ -9,15 +9,16 @@
 // Any other path is opened as an ordinary file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <sys/types.h>
 
 extern "C" {
 
 // Device control commands of the accelerometer class (class 5).
-constexpr int kAccelDcmdSetPeriod = static_cast<int>(0x80080501u);   // 8 bytes to the device: word 1 = period ms (float)
-constexpr int kAccelDcmdCapability = 0x40080503;                     // 8 bytes from the device: word 1 = 1.0f when present
+constexpr int kAccelDcmdSetPeriod = static_cast<int>(0x80080501u);  // 8 bytes to the device: word 1 = period ms (float)
+constexpr int kAccelDcmdCapability = 0x40080503;  // 8 bytes from the device: word 1 = 1.0f when present
 
 constexpr const char* kAccelDevicePath = "/dev/accel";
 constexpr size_t kAccelRecordSize = 32;

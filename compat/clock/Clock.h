@@ -14,11 +14,11 @@ uint64_t ClockCycles(void);
 
 // The time entry of the system page: the counter's rate.
 struct qtime_entry {
-  uint64_t cycles_per_sec;
+    uint64_t cycles_per_sec;
 };
 
 struct syspage_entry {
-  struct qtime_entry qtime;
+    struct qtime_entry qtime;
 };
 
 // The process's system page; set before any static initialiser can run.

@@ -1,7 +1,5 @@
 #include "compat/pps/Navigator.h"
 
-#include "compat/pps/Pps.h"
-
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "compat/pps/Pps.h"
+
 extern char** environ;
 
 namespace {
@@ -21,8 +21,7 @@ namespace {
 // The opener to run: the override when set, else xdg-open when it is on PATH.
 std::string FindOpener() {
     const char* override = getenv("QUORVANE_LAUNCH_COMMAND");
-    if (override)
-        return override;
+    if (override) return override;
     const char* path = getenv("PATH");
     std::string directories = path ? path : "/usr/local/bin:/usr/bin:/bin";
     size_t start = 0;
@@ -35,18 +34,16 @@ std::string FindOpener() {
             if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
                 return candidate;
         }
-        if (end == std::string::npos)
-            break;
+        if (end == std::string::npos) break;
         start = end + 1;
     }
     return std::string();
 }
 
-} // namespace
+}  // namespace
 
 pid_t pps_navigator_handle_program_message(const char* text, size_t length) {
-    if (!text || length == 0 || length > 65536)
-        return 0;
+    if (!text || length == 0 || length > 65536) return 0;
     std::string copy(text, length);
     pps_decoder_t decoder;
     pps_decoder_initialize(&decoder, nullptr);
@@ -54,8 +51,9 @@ pid_t pps_navigator_handle_program_message(const char* text, size_t length) {
     pps_decoder_push(&decoder, nullptr);
     const char* msg = nullptr;
     const char* uri = nullptr;
-    bool invoke = pps_decoder_get_string(&decoder, "msg", &msg) == PPS_DECODER_OK && msg && strcmp(msg, "invoke") == 0 &&
-                  pps_decoder_get_string(&decoder, "dat", &uri) == PPS_DECODER_OK && uri && *uri;
+    bool invoke = pps_decoder_get_string(&decoder, "msg", &msg) == PPS_DECODER_OK && msg &&
+                  strcmp(msg, "invoke") == 0 && pps_decoder_get_string(&decoder, "dat", &uri) == PPS_DECODER_OK &&
+                  uri && *uri;
     pid_t pid = 0;
     if (invoke) {
         std::string opener = FindOpener();

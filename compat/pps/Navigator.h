@@ -4,8 +4,9 @@
 // on PATH. The URI is handed over as one argument of a directly started program, never through a shell.
 #pragma once
 
-#include <cstddef>
 #include <sys/types.h>
+
+#include <cstddef>
 
 // Acts on one message the program wrote. Returns the pid of a started opener, 0 when none was started.
 pid_t pps_navigator_handle_program_message(const char* text, size_t length);

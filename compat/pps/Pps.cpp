@@ -1,6 +1,9 @@
 #include "compat/pps/Pps.h"
 
-#include "compat/pps/Navigator.h"
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -9,10 +12,7 @@
 #include <cstring>
 #include <mutex>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "compat/pps/Navigator.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr size_t kPathCapacity = 1024;
 constexpr size_t kChannelBufferCapacity = 8192;
 
 struct ObjectRecord {
-    volatile int fd = -1;                   // read by the signal handler
+    volatile int fd = -1;  // read by the signal handler
     bool channel = false;
     char path[kPathCapacity] = {};
     char outPath[kPathCapacity] = {};
@@ -44,15 +44,13 @@ std::once_flag gRootOnce;
 bool MakeDirectories(const char* path) {
     char buffer[kPathCapacity];
     size_t length = strlen(path);
-    if (length == 0 || length >= sizeof(buffer))
-        return false;
+    if (length == 0 || length >= sizeof(buffer)) return false;
     memcpy(buffer, path, length + 1);
     for (size_t i = 1; i <= length; ++i) {
         if (buffer[i] == '/' || buffer[i] == '\0') {
             char saved = buffer[i];
             buffer[i] = '\0';
-            if (mkdir(buffer, 0700) != 0 && errno != EEXIST)
-                return false;
+            if (mkdir(buffer, 0700) != 0 && errno != EEXIST) return false;
             buffer[i] = saved;
         }
     }
@@ -62,12 +60,10 @@ bool MakeDirectories(const char* path) {
 bool MakeParentDirectories(const char* path) {
     char buffer[kPathCapacity];
     size_t length = strlen(path);
-    if (length >= sizeof(buffer))
-        return false;
+    if (length >= sizeof(buffer)) return false;
     memcpy(buffer, path, length + 1);
     char* slash = strrchr(buffer, '/');
-    if (!slash || slash == buffer)
-        return true;
+    if (!slash || slash == buffer) return true;
     *slash = '\0';
     return MakeDirectories(buffer);
 }
@@ -90,16 +86,13 @@ void InitRoot() {
         return;
     }
     size_t length = strlen(gRoot);
-    while (length > 1 && gRoot[length - 1] == '/')
-        gRoot[--length] = '\0';
+    while (length > 1 && gRoot[length - 1] == '/') gRoot[--length] = '\0';
 }
 
 ObjectRecord* FindRecord(int fd) {
-    if (fd < 0)
-        return nullptr;
+    if (fd < 0) return nullptr;
     for (ObjectRecord& record : gObjects)
-        if (record.fd == fd)
-            return &record;
+        if (record.fd == fd) return &record;
     return nullptr;
 }
 
@@ -111,41 +104,41 @@ bool EndsWith(const char* text, const char* suffix) {
 // Moves whatever the FIFO holds into the record's pending bytes, without blocking.
 void FillFromFifo(ObjectRecord& record) {
     while (record.pendingLength < sizeof(record.pending)) {
-        ssize_t n = read(record.fd, record.pending + record.pendingLength, sizeof(record.pending) - record.pendingLength);
+        ssize_t n =
+            read(record.fd, record.pending + record.pendingLength, sizeof(record.pending) - record.pendingLength);
         if (n > 0) {
             record.pendingLength += static_cast<size_t>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         break;
     }
 }
 
 bool HasContent(const char* text, size_t length) {
     for (size_t i = 0; i < length; ++i)
-        if (text[i] != '\n' && text[i] != '\r' && text[i] != ' ' && text[i] != '\t')
-            return true;
+        if (text[i] != '\n' && text[i] != '\r' && text[i] != ' ' && text[i] != '\t') return true;
     return false;
 }
 
 // The length of the first change in the pending bytes and the number of bytes it consumes. A change is a run
-// of lines starting at the front (empty lines in front are skipped by the caller); an empty line ends it, and an object line ("@...") or an attribute already present in the run
-// starts the next one.
+// of lines starting at the front (empty lines in front are skipped by the caller); an empty line ends it, and an object
+// line ("@...") or an attribute already present in the run starts the next one.
 void SplitFirstChange(const char* text, size_t length, size_t* changeLength, size_t* consumed) {
     size_t position = 0;
     const size_t start = 0;
-    struct Name { const char* text; size_t length; };
+    struct Name {
+        const char* text;
+        size_t length;
+    };
     Name names[kPpsDecoderMaxAttributes];
     int nameCount = 0;
     bool any = false;
     while (position < length) {
         size_t lineEnd = position;
-        while (lineEnd < length && text[lineEnd] != '\n')
-            ++lineEnd;
+        while (lineEnd < length && text[lineEnd] != '\n') ++lineEnd;
         size_t lineLength = lineEnd - position;
-        if (lineLength > 0 && text[position + lineLength - 1] == '\r')
-            --lineLength;
+        if (lineLength > 0 && text[position + lineLength - 1] == '\r') --lineLength;
         if (lineLength == 0) {
             // An empty line ends the change and is consumed with it.
             *changeLength = position - start;
@@ -169,8 +162,7 @@ void SplitFirstChange(const char* text, size_t length, size_t* changeLength, siz
                     return;
                 }
             }
-            if (nameCount < kPpsDecoderMaxAttributes)
-                names[nameCount++] = {line, nameLength};
+            if (nameCount < kPpsDecoderMaxAttributes) names[nameCount++] = {line, nameLength};
         }
         any = true;
         position = lineEnd < length ? lineEnd + 1 : lineEnd;
@@ -181,8 +173,7 @@ void SplitFirstChange(const char* text, size_t length, size_t* changeLength, siz
 
 size_t LeadingEmptyLines(const char* text, size_t length) {
     size_t position = 0;
-    while (position < length && (text[position] == '\n' || text[position] == '\r'))
-        ++position;
+    while (position < length && (text[position] == '\n' || text[position] == '\r')) ++position;
     return position;
 }
 
@@ -194,7 +185,7 @@ void ExitSignalHandler(int) {
     errno = savedErrno;
 }
 
-} // namespace
+}  // namespace
 
 const char* pps_root() {
     std::call_once(gRootOnce, InitRoot);
@@ -202,10 +193,8 @@ const char* pps_root() {
 }
 
 bool pps_map_path(const char* ppsPath, char* buffer, size_t capacity) {
-    if (!ppsPath || !buffer || capacity == 0)
-        return false;
-    if (strncmp(ppsPath, "/pps/", 5) != 0 || strstr(ppsPath, "/../") || EndsWith(ppsPath, "/.."))
-        return false;
+    if (!ppsPath || !buffer || capacity == 0) return false;
+    if (strncmp(ppsPath, "/pps/", 5) != 0 || strstr(ppsPath, "/../") || EndsWith(ppsPath, "/..")) return false;
     int written = snprintf(buffer, capacity, "%s%s", pps_root(), ppsPath);
     return written >= 0 && static_cast<size_t>(written) < capacity;
 }
@@ -219,10 +208,8 @@ int pps_open(const char* ppsPath, int oflags) {
     bool channel = EndsWith(path, "/control");
     int fd;
     if (channel) {
-        if (!MakeParentDirectories(path))
-            return -1;
-        if (mkfifo(path, 0600) != 0 && errno != EEXIST)
-            return -1;
+        if (!MakeParentDirectories(path)) return -1;
+        if (mkfifo(path, 0600) != 0 && errno != EEXIST) return -1;
         struct stat info;
         if (stat(path, &info) != 0 || !S_ISFIFO(info.st_mode)) {
             errno = EINVAL;
@@ -233,8 +220,7 @@ int pps_open(const char* ppsPath, int oflags) {
     } else {
         fd = open(path, oflags | O_CLOEXEC, 0600);
     }
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
 
     std::lock_guard<std::recursive_mutex> lock(gObjectsMutex);
     ObjectRecord* record = nullptr;
@@ -251,7 +237,8 @@ int pps_open(const char* ppsPath, int oflags) {
     }
     record->channel = channel;
     snprintf(record->path, sizeof(record->path), "%s", path);
-    if (channel && snprintf(record->outPath, sizeof(record->outPath), "%s.out", path) >= static_cast<int>(sizeof(record->outPath)))
+    if (channel &&
+        snprintf(record->outPath, sizeof(record->outPath), "%s.out", path) >= static_cast<int>(sizeof(record->outPath)))
         record->outPath[0] = '\0';
     record->everRead = false;
     record->pendingLength = 0;
@@ -259,8 +246,7 @@ int pps_open(const char* ppsPath, int oflags) {
     record->inode = 0;
     record->mtime = {};
     record->fd = fd;
-    if (channel && EndsWith(path, "/navigator/control"))
-        pps_install_exit_signals();
+    if (channel && EndsWith(path, "/navigator/control")) pps_install_exit_signals();
     return fd;
 }
 
@@ -271,21 +257,16 @@ ssize_t pps_read(int fd, void* buffer, size_t count) {
         errno = EBADF;
         return -1;
     }
-    if (count == 0)
-        return 0;
+    if (count == 0) return 0;
     if (!record->channel) {
         struct stat info;
-        if (fstat(fd, &info) != 0)
-            return -1;
+        if (fstat(fd, &info) != 0) return -1;
         size_t total = 0;
         while (total < count) {
             ssize_t n = pread(fd, static_cast<char*>(buffer) + total, count - total, static_cast<off_t>(total));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return -1;
-            if (n == 0)
-                break;
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return -1;
+            if (n == 0) break;
             total += static_cast<size_t>(n);
         }
         record->everRead = true;
@@ -317,15 +298,13 @@ ssize_t pps_write(int fd, const void* data, size_t count) {
         errno = EBADF;
         return -1;
     }
-    if (!record->channel)
-        return write(fd, data, count);
+    if (!record->channel) return write(fd, data, count);
     if (!record->outPath[0]) {
         errno = ENAMETOOLONG;
         return -1;
     }
     int out = open(record->outPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (out < 0)
-        return -1;
+    if (out < 0) return -1;
     ssize_t written = write(out, data, count);
     int savedErrno = errno;
     close(out);
@@ -359,8 +338,7 @@ int ionotify(int fd, int action, int flags, const struct sigevent*) {
         return -1;
     }
     if (record->channel) {
-        if (HasContent(record->pending, record->pendingLength))
-            return _NOTIFY_COND_INPUT;
+        if (HasContent(record->pending, record->pendingLength)) return _NOTIFY_COND_INPUT;
         FillFromFifo(*record);
         if (!HasContent(record->pending, record->pendingLength)) {
             record->pendingLength = 0;
@@ -369,10 +347,8 @@ int ionotify(int fd, int action, int flags, const struct sigevent*) {
         return _NOTIFY_COND_INPUT;
     }
     struct stat info;
-    if (fstat(fd, &info) != 0)
-        return -1;
-    if (!record->everRead)
-        return info.st_size > 0 ? _NOTIFY_COND_INPUT : 0;
+    if (fstat(fd, &info) != 0) return -1;
+    if (!record->everRead) return info.st_size > 0 ? _NOTIFY_COND_INPUT : 0;
     bool changed = info.st_size != record->size || info.st_ino != record->inode ||
                    info.st_mtim.tv_sec != record->mtime.tv_sec || info.st_mtim.tv_nsec != record->mtime.tv_nsec;
     return changed ? _NOTIFY_COND_INPUT : 0;
@@ -393,10 +369,8 @@ int pps_select(int nfds, fd_set* readSet, fd_set* writeSet, fd_set* errorSet, st
         }
         if (count > 0) {
             *readSet = ready;
-            if (writeSet)
-                FD_ZERO(writeSet);
-            if (errorSet)
-                FD_ZERO(errorSet);
+            if (writeSet) FD_ZERO(writeSet);
+            if (errorSet) FD_ZERO(errorSet);
             return count;
         }
     }
@@ -415,8 +389,7 @@ void pps_channel_inject(const char* suffix, const char* text) {
 }
 
 void pps_install_exit_signals() {
-    if (gSignalsInstalled)
-        return;
+    if (gSignalsInstalled) return;
     gSignalsInstalled = 1;
     struct sigaction action;
     memset(&action, 0, sizeof(action));
@@ -431,17 +404,14 @@ void pps_install_exit_signals() {
 // Decoder
 
 pps_decoder_error_t pps_decoder_initialize(pps_decoder_t* decoder, char* text) {
-    if (!decoder)
-        return PPS_DECODER_BAD_ARGUMENT;
+    if (!decoder) return PPS_DECODER_BAD_ARGUMENT;
     memset(decoder, 0, sizeof(*decoder));
-    if (text)
-        return pps_decoder_parse_pps_str(decoder, text);
+    if (text) return pps_decoder_parse_pps_str(decoder, text);
     return PPS_DECODER_OK;
 }
 
 pps_decoder_error_t pps_decoder_parse_pps_str(pps_decoder_t* decoder, char* text) {
-    if (!decoder || !text)
-        return PPS_DECODER_BAD_ARGUMENT;
+    if (!decoder || !text) return PPS_DECODER_BAD_ARGUMENT;
     decoder->objectName = nullptr;
     decoder->attributeCount = 0;
     decoder->depth = 0;
@@ -451,16 +421,13 @@ pps_decoder_error_t pps_decoder_parse_pps_str(pps_decoder_t* decoder, char* text
     while (*line) {
         char* end = strchr(line, '\n');
         char* next = end ? end + 1 : line + strlen(line);
-        if (end)
-            *end = '\0';
+        if (end) *end = '\0';
         size_t length = strlen(line);
-        if (length > 0 && line[length - 1] == '\r')
-            line[--length] = '\0';
+        if (length > 0 && line[length - 1] == '\r') line[--length] = '\0';
         if (length == 0) {
             // blank line
         } else if (line[0] == '@') {
-            if (!decoder->objectName)
-                decoder->objectName = line + 1;
+            if (!decoder->objectName) decoder->objectName = line + 1;
         } else if (line[0] == '#' || line[0] == '[') {
             // comments and quality markers carry no attribute
         } else {
@@ -486,78 +453,58 @@ pps_decoder_error_t pps_decoder_parse_pps_str(pps_decoder_t* decoder, char* text
 }
 
 pps_decoder_error_t pps_decoder_push(pps_decoder_t* decoder, const char* name) {
-    if (!decoder)
-        return PPS_DECODER_BAD_ARGUMENT;
-    if (decoder->depth != 0)
-        return PPS_DECODER_WRONG_TYPE;
-    if (name && (!decoder->objectName || strcmp(name, decoder->objectName) != 0))
-        return PPS_DECODER_NOT_FOUND;
+    if (!decoder) return PPS_DECODER_BAD_ARGUMENT;
+    if (decoder->depth != 0) return PPS_DECODER_WRONG_TYPE;
+    if (name && (!decoder->objectName || strcmp(name, decoder->objectName) != 0)) return PPS_DECODER_NOT_FOUND;
     decoder->depth = 1;
     return PPS_DECODER_OK;
 }
 
 pps_decoder_error_t pps_decoder_pop(pps_decoder_t* decoder) {
-    if (!decoder)
-        return PPS_DECODER_BAD_ARGUMENT;
-    if (decoder->depth == 0)
-        return PPS_DECODER_POP_AT_ROOT;
+    if (!decoder) return PPS_DECODER_BAD_ARGUMENT;
+    if (decoder->depth == 0) return PPS_DECODER_POP_AT_ROOT;
     decoder->depth = 0;
     return PPS_DECODER_OK;
 }
 
 static const pps_attribute_t* FindAttribute(const pps_decoder_t* decoder, const char* name) {
-    if (!decoder || !name || decoder->depth != 1)
-        return nullptr;
+    if (!decoder || !name || decoder->depth != 1) return nullptr;
     // The last value of a repeated attribute is the object's current one.
     for (int i = decoder->attributeCount - 1; i >= 0; --i)
-        if (strcmp(decoder->attributes[i].name, name) == 0)
-            return &decoder->attributes[i];
+        if (strcmp(decoder->attributes[i].name, name) == 0) return &decoder->attributes[i];
     return nullptr;
 }
 
 pps_node_type_t pps_decoder_type(pps_decoder_t* decoder, const char* name) {
     const pps_attribute_t* attribute = FindAttribute(decoder, name);
-    if (!attribute)
-        return PPS_TYPE_NONE;
-    if (attribute->encoding[0] == '\0')
-        return PPS_TYPE_STRING;
-    if (strcmp(attribute->encoding, "n") == 0)
-        return PPS_TYPE_NUMBER;
-    if (strcmp(attribute->encoding, "b") == 0)
-        return PPS_TYPE_BOOL;
-    if (strcmp(attribute->encoding, "json") == 0)
-        return PPS_TYPE_OBJECT;
+    if (!attribute) return PPS_TYPE_NONE;
+    if (attribute->encoding[0] == '\0') return PPS_TYPE_STRING;
+    if (strcmp(attribute->encoding, "n") == 0) return PPS_TYPE_NUMBER;
+    if (strcmp(attribute->encoding, "b") == 0) return PPS_TYPE_BOOL;
+    if (strcmp(attribute->encoding, "json") == 0) return PPS_TYPE_OBJECT;
     return PPS_TYPE_UNKNOWN;
 }
 
 pps_decoder_error_t pps_decoder_get_string(pps_decoder_t* decoder, const char* name, const char** value) {
-    if (!decoder || !name || !value)
-        return PPS_DECODER_BAD_ARGUMENT;
+    if (!decoder || !name || !value) return PPS_DECODER_BAD_ARGUMENT;
     const pps_attribute_t* attribute = FindAttribute(decoder, name);
-    if (!attribute)
-        return PPS_DECODER_NOT_FOUND;
-    if (attribute->encoding[0] != '\0')
-        return PPS_DECODER_WRONG_TYPE;
+    if (!attribute) return PPS_DECODER_NOT_FOUND;
+    if (attribute->encoding[0] != '\0') return PPS_DECODER_WRONG_TYPE;
     *value = attribute->value;
     return PPS_DECODER_OK;
 }
 
 pps_decoder_error_t pps_decoder_get_int(pps_decoder_t* decoder, const char* name, int* value) {
-    if (!decoder || !name || !value)
-        return PPS_DECODER_BAD_ARGUMENT;
+    if (!decoder || !name || !value) return PPS_DECODER_BAD_ARGUMENT;
     const pps_attribute_t* attribute = FindAttribute(decoder, name);
-    if (!attribute)
-        return PPS_DECODER_NOT_FOUND;
-    if (attribute->encoding[0] != '\0' && strcmp(attribute->encoding, "n") != 0)
-        return PPS_DECODER_WRONG_TYPE;
+    if (!attribute) return PPS_DECODER_NOT_FOUND;
+    if (attribute->encoding[0] != '\0' && strcmp(attribute->encoding, "n") != 0) return PPS_DECODER_WRONG_TYPE;
     const char* text = attribute->value;
     errno = 0;
     char* end = nullptr;
     double number = strtod(text, &end);
-    if (end == text || errno == ERANGE)
-        return PPS_DECODER_CONVERSION_FAILED;
-    while (*end == ' ' || *end == '\t')
-        ++end;
+    if (end == text || errno == ERANGE) return PPS_DECODER_CONVERSION_FAILED;
+    while (*end == ' ' || *end == '\t') ++end;
     if (*end != '\0' || number != number || number < -2147483648.0 || number > 2147483647.0)
         return PPS_DECODER_CONVERSION_FAILED;
     *value = static_cast<int>(number);
@@ -565,13 +512,10 @@ pps_decoder_error_t pps_decoder_get_int(pps_decoder_t* decoder, const char* name
 }
 
 pps_decoder_error_t pps_decoder_get_bool(pps_decoder_t* decoder, const char* name, bool* value) {
-    if (!decoder || !name || !value)
-        return PPS_DECODER_BAD_ARGUMENT;
+    if (!decoder || !name || !value) return PPS_DECODER_BAD_ARGUMENT;
     const pps_attribute_t* attribute = FindAttribute(decoder, name);
-    if (!attribute)
-        return PPS_DECODER_NOT_FOUND;
-    if (strcmp(attribute->encoding, "b") != 0)
-        return PPS_DECODER_WRONG_TYPE;
+    if (!attribute) return PPS_DECODER_NOT_FOUND;
+    if (strcmp(attribute->encoding, "b") != 0) return PPS_DECODER_WRONG_TYPE;
     if (strcmp(attribute->value, "true") == 0)
         *value = true;
     else if (strcmp(attribute->value, "false") == 0)
@@ -582,16 +526,14 @@ pps_decoder_error_t pps_decoder_get_bool(pps_decoder_t* decoder, const char* nam
 }
 
 void pps_decoder_cleanup(pps_decoder_t* decoder) {
-    if (decoder)
-        memset(decoder, 0, sizeof(*decoder));
+    if (decoder) memset(decoder, 0, sizeof(*decoder));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Encoder
 
 void pps_encoder_initialize(pps_encoder_t* encoder, bool json) {
-    if (!encoder)
-        return;
+    if (!encoder) return;
     encoder->length = 0;
     encoder->buffer[0] = '\0';
     encoder->json = json;
@@ -599,22 +541,17 @@ void pps_encoder_initialize(pps_encoder_t* encoder, bool json) {
 }
 
 static bool ValidName(const char* name) {
-    if (!name || !*name)
-        return false;
+    if (!name || !*name) return false;
     for (const char* p = name; *p; ++p)
-        if (*p == ':' || *p == '\n' || *p == '\r')
-            return false;
+        if (*p == ':' || *p == '\n' || *p == '\r') return false;
     return name[0] != '@' && name[0] != '#' && name[0] != '[';
 }
 
 static pps_encoder_error_t AddLine(pps_encoder_t* encoder, const char* name, const char* encoding, const char* value) {
-    if (!encoder)
-        return PPS_ENCODER_BAD_NAME;
-    if (!ValidName(name))
-        return PPS_ENCODER_BAD_NAME;
+    if (!encoder) return PPS_ENCODER_BAD_NAME;
+    if (!ValidName(name)) return PPS_ENCODER_BAD_NAME;
     // A line end inside a value would start a new attribute in the reader's eyes.
-    if (!value || strpbrk(value, "\n\r"))
-        return PPS_ENCODER_BAD_VALUE;
+    if (!value || strpbrk(value, "\n\r")) return PPS_ENCODER_BAD_VALUE;
     size_t room = sizeof(encoder->buffer) - encoder->length;
     int written = snprintf(encoder->buffer + encoder->length, room, "%s:%s:%s\n", name, encoding, value);
     if (written < 0 || static_cast<size_t>(written) >= room) {
@@ -649,8 +586,7 @@ int pps_encoder_length(const pps_encoder_t* encoder) {
 }
 
 void pps_encoder_reset(pps_encoder_t* encoder) {
-    if (!encoder)
-        return;
+    if (!encoder) return;
     encoder->length = 0;
     encoder->buffer[0] = '\0';
     encoder->overflow = false;

@@ -91,11 +91,11 @@ struct pps_attribute_t {
 };
 
 struct pps_decoder_t {
-    const char* objectName;                             // text after "@", or null
+    const char* objectName;  // text after "@", or null
     pps_attribute_t attributes[kPpsDecoderMaxAttributes];
     int attributeCount;
-    int depth;                                          // 0 at the root, 1 inside the object
-    bool truncated;                                     // more attributes than the record holds
+    int depth;       // 0 at the root, 1 inside the object
+    bool truncated;  // more attributes than the record holds
 };
 
 pps_decoder_error_t pps_decoder_initialize(pps_decoder_t* decoder, char* text);
@@ -126,7 +126,7 @@ struct pps_encoder_t {
     char buffer[kPpsEncoderCapacity];
     size_t length;
     bool json;
-    bool overflow;                                      // a value did not fit; the text is cut at the last whole line
+    bool overflow;  // a value did not fit; the text is cut at the last whole line
 };
 
 void pps_encoder_initialize(pps_encoder_t* encoder, bool json);

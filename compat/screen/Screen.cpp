@@ -1,12 +1,9 @@
 #include "compat/screen/Screen.h"
 
-#include "compat/pps/Pps.h"
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "compat/pps/Pps.h"
+
 struct _screen_display {
     int type = SCREEN_DISPLAY_TYPE_INTERNAL;
     int size[2] = {1024, 600};
@@ -26,7 +25,7 @@ struct _screen_display {
 
 struct _screen_window {
     Window xid = 0;
-    bool destroyedByPeer = false;       // the X window is gone (closed from outside): no more X calls on it
+    bool destroyedByPeer = false;  // the X window is gone (closed from outside): no more X calls on it
     bool mapped = false;
     int size[2] = {0, 0};
     int bufferSize[2] = {0, 0};
@@ -124,8 +123,7 @@ void InjectWindowState(screen_window_t window, const char* state) {
 
 screen_window_t FindWindow(screen_context_t context, Window xid) {
     for (screen_window_t window : context->windows)
-        if (window->xid == xid)
-            return window;
+        if (window->xid == xid) return window;
     return nullptr;
 }
 
@@ -134,93 +132,83 @@ int KeySymbol(XKeyEvent* key) {
     char text[8] = {};
     KeySym sym = 0;
     int length = XLookupString(key, text, sizeof(text), &sym, nullptr);
-    if (sym >= 0xFF00 && sym <= 0xFFFF)
-        return static_cast<int>(0xF000 | (sym & 0xFF));
-    if (sym >= 0x20 && sym <= 0xFF)
-        return static_cast<int>(sym);
+    if (sym >= 0xFF00 && sym <= 0xFFFF) return static_cast<int>(0xF000 | (sym & 0xFF));
+    if (sym >= 0x20 && sym <= 0xFF) return static_cast<int>(sym);
     if (sym >= 0x1000100 && sym <= 0x100FFFF)
         return static_cast<int>(sym - 0x1000000) < 0xF000 ? static_cast<int>(sym - 0x1000000) : 0;
-    if (length == 1)
-        return static_cast<unsigned char>(text[0]);
+    if (length == 1) return static_cast<unsigned char>(text[0]);
     return 0;
 }
 
 void Translate(screen_context_t context, XEvent& x) {
     screen_window_t window = FindWindow(context, x.xany.window);
-    if (!window)
-        return;
+    if (!window) return;
     _screen_event event;
     event.window = window;
     switch (x.type) {
-    case ButtonPress:
-    case ButtonRelease:
-        if (x.xbutton.button != Button1)
+        case ButtonPress:
+        case ButtonRelease:
+            if (x.xbutton.button != Button1) return;
+            event.type = x.type == ButtonPress ? SCREEN_EVENT_MTOUCH_TOUCH : SCREEN_EVENT_MTOUCH_RELEASE;
+            event.position[0] = x.xbutton.x;
+            event.position[1] = x.xbutton.y;
+            event.buttons = x.type == ButtonPress ? 1 : 0;
+            break;
+        case MotionNotify:
+            if (!(x.xmotion.state & Button1Mask)) return;
+            event.type = SCREEN_EVENT_MTOUCH_MOVE;
+            event.position[0] = x.xmotion.x;
+            event.position[1] = x.xmotion.y;
+            event.buttons = 1;
+            break;
+        case KeyPress:
+            event.type = SCREEN_EVENT_KEYBOARD;
+            event.keyFlags = SCREEN_FLAG_KEY_DOWN;
+            event.keySym = KeySymbol(&x.xkey);
+            if (event.keySym == 0) return;
+            break;
+        case ConfigureNotify:
+            if (x.xconfigure.width == window->size[0] && x.xconfigure.height == window->size[1]) return;
+            window->size[0] = x.xconfigure.width;
+            window->size[1] = x.xconfigure.height;
+            event.type = SCREEN_EVENT_PROPERTY;
+            event.name = SCREEN_PROPERTY_SIZE;
+            break;
+        case MapNotify:
+            window->mapped = true;
+            InjectWindowState(window, "fullscreen");
+            event.type = SCREEN_EVENT_PROPERTY;
+            event.name = SCREEN_PROPERTY_VISIBLE;
+            break;
+        case UnmapNotify:
+            window->mapped = false;
+            InjectWindowState(window, "invisible");
             return;
-        event.type = x.type == ButtonPress ? SCREEN_EVENT_MTOUCH_TOUCH : SCREEN_EVENT_MTOUCH_RELEASE;
-        event.position[0] = x.xbutton.x;
-        event.position[1] = x.xbutton.y;
-        event.buttons = x.type == ButtonPress ? 1 : 0;
-        break;
-    case MotionNotify:
-        if (!(x.xmotion.state & Button1Mask))
+        case FocusIn:
+        case FocusOut:
+            // Pointer-root and grab focus changes are not the window gaining or losing the user's attention.
+            if (x.xfocus.mode != NotifyNormal || x.xfocus.detail == NotifyPointer || x.xfocus.detail == NotifyInferior)
+                return;
+            if (window->mapped) InjectWindowState(window, x.type == FocusIn ? "fullscreen" : "thumbnail");
             return;
-        event.type = SCREEN_EVENT_MTOUCH_MOVE;
-        event.position[0] = x.xmotion.x;
-        event.position[1] = x.xmotion.y;
-        event.buttons = 1;
-        break;
-    case KeyPress:
-        event.type = SCREEN_EVENT_KEYBOARD;
-        event.keyFlags = SCREEN_FLAG_KEY_DOWN;
-        event.keySym = KeySymbol(&x.xkey);
-        if (event.keySym == 0)
+        case ClientMessage:
+            if (x.xclient.message_type == gWmProtocols && static_cast<Atom>(x.xclient.data.l[0]) == gWmDeleteWindow)
+                pps_channel_inject("/navigator/control", "msg::exit\n");
             return;
-        break;
-    case ConfigureNotify:
-        if (x.xconfigure.width == window->size[0] && x.xconfigure.height == window->size[1])
+        case DestroyNotify:
+            if (x.xdestroywindow.window == window->xid) {
+                window->destroyedByPeer = true;
+                pps_channel_inject("/navigator/control", "msg::exit\n");
+            }
             return;
-        window->size[0] = x.xconfigure.width;
-        window->size[1] = x.xconfigure.height;
-        event.type = SCREEN_EVENT_PROPERTY;
-        event.name = SCREEN_PROPERTY_SIZE;
-        break;
-    case MapNotify:
-        window->mapped = true;
-        InjectWindowState(window, "fullscreen");
-        event.type = SCREEN_EVENT_PROPERTY;
-        event.name = SCREEN_PROPERTY_VISIBLE;
-        break;
-    case UnmapNotify:
-        window->mapped = false;
-        InjectWindowState(window, "invisible");
-        return;
-    case FocusIn:
-    case FocusOut:
-        // Pointer-root and grab focus changes are not the window gaining or losing the user's attention.
-        if (x.xfocus.mode != NotifyNormal || x.xfocus.detail == NotifyPointer || x.xfocus.detail == NotifyInferior)
+        default:
             return;
-        if (window->mapped)
-            InjectWindowState(window, x.type == FocusIn ? "fullscreen" : "thumbnail");
-        return;
-    case ClientMessage:
-        if (x.xclient.message_type == gWmProtocols && static_cast<Atom>(x.xclient.data.l[0]) == gWmDeleteWindow)
-            pps_channel_inject("/navigator/control", "msg::exit\n");
-        return;
-    case DestroyNotify:
-        if (x.xdestroywindow.window == window->xid) {
-            window->destroyedByPeer = true;
-            pps_channel_inject("/navigator/control", "msg::exit\n");
-        }
-        return;
-    default:
-        return;
     }
     context->pending.push_back(event);
 }
 
 void ResizeWindow(screen_window_t window, const int* size) {
-    if (size[0] <= 0 || size[1] <= 0 || (size[0] == window->size[0] && size[1] == window->size[1]))
-        return;
+    if (size[0] <= 0 || size[1] <= 0 || (size[0] == window->size[0] && size[1] == window->size[1])) return;
     window->size[0] = size[0];
     window->size[1] = size[1];
     if (gXDisplay && window->xid && !window->destroyedByPeer) {
@@ -229,30 +217,29 @@ void ResizeWindow(screen_window_t window, const int* size) {
     }
 }
 
-} // namespace
+}  // namespace
 
-void* screen_native_display() { return XDisplay(); }
+void* screen_native_display() {
+    return XDisplay();
+}
 
-unsigned long screen_native_window(screen_window_t window) { return window ? window->xid : 0; }
+unsigned long screen_native_window(screen_window_t window) {
+    return window ? window->xid : 0;
+}
 
 int screen_create_context(screen_context_t* context, int) {
-    if (!context)
-        return Fail(EINVAL);
+    if (!context) return Fail(EINVAL);
     *context = nullptr;
-    if (!XDisplay())
-        return Fail(ENODEV);
+    if (!XDisplay()) return Fail(ENODEV);
     *context = new _screen_context;
     return 0;
 }
 
 int screen_destroy_context(screen_context_t context) {
-    if (!context)
-        return Fail(EINVAL);
+    if (!context) return Fail(EINVAL);
     for (screen_window_t window : context->windows)
-        if (gXDisplay && window->xid && !window->destroyedByPeer)
-            XDestroyWindow(gXDisplay, window->xid);
-    for (screen_window_t window : context->windows)
-        delete window;
+        if (gXDisplay && window->xid && !window->destroyedByPeer) XDestroyWindow(gXDisplay, window->xid);
+    for (screen_window_t window : context->windows) delete window;
     delete context;
     if (gXDisplay) {
         XCloseDisplay(gXDisplay);
@@ -263,48 +250,39 @@ int screen_destroy_context(screen_context_t context) {
 }
 
 int screen_flush_context(screen_context_t context, int) {
-    if (!context)
-        return Fail(EINVAL);
-    if (gXDisplay)
-        XSync(gXDisplay, False);
+    if (!context) return Fail(EINVAL);
+    if (gXDisplay) XSync(gXDisplay, False);
     return 0;
 }
 
 int screen_get_context_property_iv(screen_context_t context, int name, int* value) {
-    if (!context || !value)
-        return Fail(EINVAL);
-    if (name != SCREEN_PROPERTY_DISPLAY_COUNT)
-        return Fail(ENOTSUP);
+    if (!context || !value) return Fail(EINVAL);
+    if (name != SCREEN_PROPERTY_DISPLAY_COUNT) return Fail(ENOTSUP);
     *value = 1;
     return 0;
 }
 
 int screen_get_context_property_pv(screen_context_t context, int name, void** value) {
-    if (!context || !value)
-        return Fail(EINVAL);
-    if (name != SCREEN_PROPERTY_DISPLAYS)
-        return Fail(ENOTSUP);
+    if (!context || !value) return Fail(EINVAL);
+    if (name != SCREEN_PROPERTY_DISPLAYS) return Fail(ENOTSUP);
     value[0] = gDisplays[0];
     return 0;
 }
 
 int screen_create_event(screen_event_t* event) {
-    if (!event)
-        return Fail(EINVAL);
+    if (!event) return Fail(EINVAL);
     *event = new _screen_event;
     return 0;
 }
 
 int screen_destroy_event(screen_event_t event) {
-    if (!event)
-        return Fail(EINVAL);
+    if (!event) return Fail(EINVAL);
     delete event;
     return 0;
 }
 
 int screen_get_event(screen_context_t context, screen_event_t event, uint64_t) {
-    if (!context || !event)
-        return Fail(EINVAL);
+    if (!context || !event) return Fail(EINVAL);
     if (gXDisplay) {
         while (XPending(gXDisplay) > 0) {
             XEvent x;
@@ -322,25 +300,38 @@ int screen_get_event(screen_context_t context, screen_event_t event, uint64_t) {
 }
 
 int screen_get_event_property_iv(screen_event_t event, int name, int* value) {
-    if (!event || !value)
-        return Fail(EINVAL);
+    if (!event || !value) return Fail(EINVAL);
     switch (name) {
-    case SCREEN_PROPERTY_TYPE: *value = event->type; return 0;
-    case SCREEN_PROPERTY_BUTTONS: *value = event->buttons; return 0;
-    case SCREEN_PROPERTY_POSITION: value[0] = event->position[0]; value[1] = event->position[1]; return 0;
-    case SCREEN_PROPERTY_TOUCH_ID: *value = event->touchId; return 0;
-    case SCREEN_PROPERTY_KEY_FLAGS: *value = event->keyFlags; return 0;
-    case SCREEN_PROPERTY_KEY_SYM: *value = event->keySym; return 0;
-    case SCREEN_PROPERTY_NAME: *value = event->name; return 0;
-    default: return Fail(ENOTSUP);
+        case SCREEN_PROPERTY_TYPE:
+            *value = event->type;
+            return 0;
+        case SCREEN_PROPERTY_BUTTONS:
+            *value = event->buttons;
+            return 0;
+        case SCREEN_PROPERTY_POSITION:
+            value[0] = event->position[0];
+            value[1] = event->position[1];
+            return 0;
+        case SCREEN_PROPERTY_TOUCH_ID:
+            *value = event->touchId;
+            return 0;
+        case SCREEN_PROPERTY_KEY_FLAGS:
+            *value = event->keyFlags;
+            return 0;
+        case SCREEN_PROPERTY_KEY_SYM:
+            *value = event->keySym;
+            return 0;
+        case SCREEN_PROPERTY_NAME:
+            *value = event->name;
+            return 0;
+        default:
+            return Fail(ENOTSUP);
     }
 }
 
 int screen_get_event_property_pv(screen_event_t event, int name, void** value) {
-    if (!event || !value)
-        return Fail(EINVAL);
-    if (name != SCREEN_PROPERTY_WINDOW_PV)
-        return Fail(ENOTSUP);
+    if (!event || !value) return Fail(EINVAL);
+    if (name != SCREEN_PROPERTY_WINDOW_PV) return Fail(ENOTSUP);
     *value = event->window;
     return 0;
 }
@@ -350,12 +341,10 @@ int screen_create_window(screen_window_t* window, screen_context_t context) {
 }
 
 int screen_create_window_type(screen_window_t* window, screen_context_t context, int type) {
-    if (!window || !context)
-        return Fail(EINVAL);
+    if (!window || !context) return Fail(EINVAL);
     *window = nullptr;
     Display* x = XDisplay();
-    if (!x)
-        return Fail(ENODEV);
+    if (!x) return Fail(ENODEV);
     auto* made = new _screen_window;
     made->type = type;
     made->display = &gInternalDisplay;
@@ -364,8 +353,8 @@ int screen_create_window_type(screen_window_t* window, screen_context_t context,
     int screen = DefaultScreen(x);
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(x, screen);
-    attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                            StructureNotifyMask | FocusChangeMask;
+    attributes.event_mask =
+        ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask | StructureNotifyMask | FocusChangeMask;
     made->xid = XCreateWindow(x, RootWindow(x, screen), 0, 0, static_cast<unsigned>(made->size[0]),
                               static_cast<unsigned>(made->size[1]), 0, CopyFromParent, InputOutput, CopyFromParent,
                               CWBackPixel | CWEventMask, &attributes);
@@ -391,8 +380,7 @@ int screen_create_window_type(screen_window_t* window, screen_context_t context,
 }
 
 int screen_destroy_window(screen_window_t window) {
-    if (!window)
-        return Fail(EINVAL);
+    if (!window) return Fail(EINVAL);
     // The window stays in its context's list (events may still name it) until the context goes; only the X
     // window is released here.
     if (gXDisplay && window->xid && !window->destroyedByPeer) {
@@ -404,8 +392,7 @@ int screen_destroy_window(screen_window_t window) {
 }
 
 int screen_create_window_buffers(screen_window_t window, int count) {
-    if (!window || count < 1)
-        return Fail(EINVAL);
+    if (!window || count < 1) return Fail(EINVAL);
     window->buffers = count;
     if (gXDisplay && window->xid && !window->destroyedByPeer && !window->mapped) {
         // The window is shown once it has buffers to show.
@@ -416,120 +403,149 @@ int screen_create_window_buffers(screen_window_t window, int count) {
 }
 
 int screen_destroy_window_buffers(screen_window_t window) {
-    if (!window)
-        return Fail(EINVAL);
+    if (!window) return Fail(EINVAL);
     window->buffers = 0;
     return 0;
 }
 
 int screen_create_window_group(screen_window_t window, const char* name) {
-    if (!window || !name)
-        return Fail(EINVAL);
+    if (!window || !name) return Fail(EINVAL);
     window->group = name;
     return 0;
 }
 
 int screen_join_window_group(screen_window_t window, const char* name) {
-    if (!window || !name)
-        return Fail(EINVAL);
+    if (!window || !name) return Fail(EINVAL);
     window->group = name;
     return 0;
 }
 
 int screen_leave_window_group(screen_window_t window) {
-    if (!window)
-        return Fail(EINVAL);
+    if (!window) return Fail(EINVAL);
     window->group.clear();
     return 0;
 }
 
 int screen_get_window_property_iv(screen_window_t window, int name, int* value) {
-    if (!window || !value)
-        return Fail(EINVAL);
+    if (!window || !value) return Fail(EINVAL);
     switch (name) {
-    case SCREEN_PROPERTY_SIZE: value[0] = window->size[0]; value[1] = window->size[1]; return 0;
-    case SCREEN_PROPERTY_BUFFER_SIZE: value[0] = window->bufferSize[0]; value[1] = window->bufferSize[1]; return 0;
-    case SCREEN_PROPERTY_SOURCE_SIZE: value[0] = window->sourceSize[0]; value[1] = window->sourceSize[1]; return 0;
-    case SCREEN_PROPERTY_ROTATION: *value = window->rotation; return 0;
-    case SCREEN_PROPERTY_FORMAT: *value = window->format; return 0;
-    case SCREEN_PROPERTY_USAGE: *value = window->usage; return 0;
-    case SCREEN_PROPERTY_SWAP_INTERVAL: *value = window->swapInterval; return 0;
-    case SCREEN_PROPERTY_TRANSPARENCY: *value = window->transparency; return 0;
-    case SCREEN_PROPERTY_IDLE_MODE: *value = window->idleMode; return 0;
-    case SCREEN_PROPERTY_VISIBLE: *value = window->mapped ? 1 : 0; return 0;
-    default: return Fail(ENOTSUP);
+        case SCREEN_PROPERTY_SIZE:
+            value[0] = window->size[0];
+            value[1] = window->size[1];
+            return 0;
+        case SCREEN_PROPERTY_BUFFER_SIZE:
+            value[0] = window->bufferSize[0];
+            value[1] = window->bufferSize[1];
+            return 0;
+        case SCREEN_PROPERTY_SOURCE_SIZE:
+            value[0] = window->sourceSize[0];
+            value[1] = window->sourceSize[1];
+            return 0;
+        case SCREEN_PROPERTY_ROTATION:
+            *value = window->rotation;
+            return 0;
+        case SCREEN_PROPERTY_FORMAT:
+            *value = window->format;
+            return 0;
+        case SCREEN_PROPERTY_USAGE:
+            *value = window->usage;
+            return 0;
+        case SCREEN_PROPERTY_SWAP_INTERVAL:
+            *value = window->swapInterval;
+            return 0;
+        case SCREEN_PROPERTY_TRANSPARENCY:
+            *value = window->transparency;
+            return 0;
+        case SCREEN_PROPERTY_IDLE_MODE:
+            *value = window->idleMode;
+            return 0;
+        case SCREEN_PROPERTY_VISIBLE:
+            *value = window->mapped ? 1 : 0;
+            return 0;
+        default:
+            return Fail(ENOTSUP);
     }
 }
 
 int screen_set_window_property_iv(screen_window_t window, int name, const int* value) {
-    if (!window || !value)
-        return Fail(EINVAL);
+    if (!window || !value) return Fail(EINVAL);
     switch (name) {
-    case SCREEN_PROPERTY_SIZE:
-    case SCREEN_PROPERTY_SOURCE_SIZE:
-    case SCREEN_PROPERTY_BUFFER_SIZE:
-        if (value[0] <= 0 || value[1] <= 0)
-            return Fail(EINVAL);
-        if (name == SCREEN_PROPERTY_SOURCE_SIZE) {
-            window->sourceSize[0] = value[0];
-            window->sourceSize[1] = value[1];
-        } else if (name == SCREEN_PROPERTY_BUFFER_SIZE) {
-            window->bufferSize[0] = value[0];
-            window->bufferSize[1] = value[1];
-        }
-        // There is no compositor to scale the buffers: the X window takes the buffers' size.
-        ResizeWindow(window, value);
-        return 0;
-    case SCREEN_PROPERTY_ROTATION:
-        if (value[0] % 90 != 0)
-            return Fail(EINVAL);
-        window->rotation = ((value[0] % 360) + 360) % 360;
-        return 0;
-    case SCREEN_PROPERTY_FORMAT: window->format = value[0]; return 0;
-    case SCREEN_PROPERTY_USAGE: window->usage = value[0]; return 0;
-    case SCREEN_PROPERTY_SWAP_INTERVAL: window->swapInterval = value[0]; return 0;
-    case SCREEN_PROPERTY_TRANSPARENCY: window->transparency = value[0]; return 0;
-    case SCREEN_PROPERTY_IDLE_MODE: window->idleMode = value[0]; return 0;
-    default: return Fail(ENOTSUP);
+        case SCREEN_PROPERTY_SIZE:
+        case SCREEN_PROPERTY_SOURCE_SIZE:
+        case SCREEN_PROPERTY_BUFFER_SIZE:
+            if (value[0] <= 0 || value[1] <= 0) return Fail(EINVAL);
+            if (name == SCREEN_PROPERTY_SOURCE_SIZE) {
+                window->sourceSize[0] = value[0];
+                window->sourceSize[1] = value[1];
+            } else if (name == SCREEN_PROPERTY_BUFFER_SIZE) {
+                window->bufferSize[0] = value[0];
+                window->bufferSize[1] = value[1];
+            }
+            // There is no compositor to scale the buffers: the X window takes the buffers' size.
+            ResizeWindow(window, value);
+            return 0;
+        case SCREEN_PROPERTY_ROTATION:
+            if (value[0] % 90 != 0) return Fail(EINVAL);
+            window->rotation = ((value[0] % 360) + 360) % 360;
+            return 0;
+        case SCREEN_PROPERTY_FORMAT:
+            window->format = value[0];
+            return 0;
+        case SCREEN_PROPERTY_USAGE:
+            window->usage = value[0];
+            return 0;
+        case SCREEN_PROPERTY_SWAP_INTERVAL:
+            window->swapInterval = value[0];
+            return 0;
+        case SCREEN_PROPERTY_TRANSPARENCY:
+            window->transparency = value[0];
+            return 0;
+        case SCREEN_PROPERTY_IDLE_MODE:
+            window->idleMode = value[0];
+            return 0;
+        default:
+            return Fail(ENOTSUP);
     }
 }
 
 int screen_get_window_property_pv(screen_window_t window, int name, void** value) {
-    if (!window || !value)
-        return Fail(EINVAL);
-    if (name != SCREEN_PROPERTY_DISPLAY)
-        return Fail(ENOTSUP);
+    if (!window || !value) return Fail(EINVAL);
+    if (name != SCREEN_PROPERTY_DISPLAY) return Fail(ENOTSUP);
     *value = window->display;
     return 0;
 }
 
 int screen_set_window_property_pv(screen_window_t window, int name, void** value) {
-    if (!window || !value)
-        return Fail(EINVAL);
-    if (name != SCREEN_PROPERTY_DISPLAY)
-        return Fail(ENOTSUP);
-    if (value[0])
-        window->display = static_cast<screen_display_t>(value[0]);
+    if (!window || !value) return Fail(EINVAL);
+    if (name != SCREEN_PROPERTY_DISPLAY) return Fail(ENOTSUP);
+    if (value[0]) window->display = static_cast<screen_display_t>(value[0]);
     return 0;
 }
 
 int screen_get_display_property_iv(screen_display_t display, int name, int* value) {
-    if (!display || !value)
-        return Fail(EINVAL);
+    if (!display || !value) return Fail(EINVAL);
     switch (name) {
-    case SCREEN_PROPERTY_TYPE: *value = display->type; return 0;
-    case SCREEN_PROPERTY_ATTACHED: *value = display->attached; return 0;
-    case SCREEN_PROPERTY_SIZE: value[0] = display->size[0]; value[1] = display->size[1]; return 0;
-    case SCREEN_PROPERTY_MODE: *value = display->mode; return 0;
-    default: return Fail(ENOTSUP);
+        case SCREEN_PROPERTY_TYPE:
+            *value = display->type;
+            return 0;
+        case SCREEN_PROPERTY_ATTACHED:
+            *value = display->attached;
+            return 0;
+        case SCREEN_PROPERTY_SIZE:
+            value[0] = display->size[0];
+            value[1] = display->size[1];
+            return 0;
+        case SCREEN_PROPERTY_MODE:
+            *value = display->mode;
+            return 0;
+        default:
+            return Fail(ENOTSUP);
     }
 }
 
 int screen_set_display_property_iv(screen_display_t display, int name, const int* value) {
-    if (!display || !value)
-        return Fail(EINVAL);
-    if (name != SCREEN_PROPERTY_MODE)
-        return Fail(ENOTSUP);
+    if (!display || !value) return Fail(EINVAL);
+    if (name != SCREEN_PROPERTY_MODE) return Fail(ENOTSUP);
     display->mode = value[0];
     return 0;
 }

@@ -45,7 +45,7 @@ enum {
     SCREEN_PROPERTY_ATTACHED = 64,
     SCREEN_PROPERTY_TOUCH_ID = 73,
     SCREEN_PROPERTY_IDLE_MODE = 80,
-    SCREEN_PROPERTY_WINDOW_PV = 95,     // the window an event concerns (pointer property)
+    SCREEN_PROPERTY_WINDOW_PV = 95,  // the window an event concerns (pointer property)
 };
 
 enum {

@@ -21,6 +21,6 @@ bool WritePlatformSettings(const Quorvane::Content::Output& out) {
     return out.WriteText("QelmCore.ini", kPlatformSettings);
 }
 
-} // namespace
+}  // namespace
 
 QV_CONTENT_WRITER("platform-settings", WritePlatformSettings);

@@ -22,10 +22,19 @@ std::u16string utf16(const std::string& s) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         uint32_t cp;
         size_t n;
-        if (c < 0x80) { cp = c; n = 1; }
-        else if ((c >> 5) == 6 && i + 1 < s.size()) { cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F); n = 2; }
-        else if ((c >> 4) == 14 && i + 2 < s.size()) { cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F); n = 3; }
-        else { cp = '?'; n = 1; }
+        if (c < 0x80) {
+            cp = c;
+            n = 1;
+        } else if ((c >> 5) == 6 && i + 1 < s.size()) {
+            cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
+            n = 2;
+        } else if ((c >> 4) == 14 && i + 2 < s.size()) {
+            cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+            n = 3;
+        } else {
+            cp = '?';
+            n = 1;
+        }
         out.push_back(static_cast<char16_t>(cp));
         i += n;
     }
@@ -42,8 +51,13 @@ std::vector<uint8_t> stringPack(const std::vector<std::pair<uint32_t, std::strin
     }
     std::vector<uint8_t> out;
     auto u8 = [&](uint8_t v) { out.push_back(v); };
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) u8(static_cast<uint8_t>(v >> (8 * i))); };
-    u8(5); u8(1); u8(1); u8(1);
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) u8(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    u8(5);
+    u8(1);
+    u8(1);
+    u8(1);
     u8(static_cast<uint8_t>(strings.size() >> 8));  // the count is big-endian in every pack
     u8(static_cast<uint8_t>(strings.size()));
     u32(static_cast<uint32_t>(units));
@@ -54,8 +68,12 @@ std::vector<uint8_t> stringPack(const std::vector<std::pair<uint32_t, std::strin
         offset += static_cast<uint32_t>(2 * (t.size() + 1));
     }
     for (const auto& t : texts) {
-        for (char16_t c : t) { u8(static_cast<uint8_t>(c)); u8(static_cast<uint8_t>(c >> 8)); }
-        u8(0); u8(0);
+        for (char16_t c : t) {
+            u8(static_cast<uint8_t>(c));
+            u8(static_cast<uint8_t>(c >> 8));
+        }
+        u8(0);
+        u8(0);
     }
     return out;
 }

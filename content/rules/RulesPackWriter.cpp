@@ -134,19 +134,45 @@ struct SquareRow {
 // 12 and 28; four stations; card squares of deck 0 (group -2) and deck 1 (group -3); every other square that
 // cannot be owned has a negative group.
 constexpr SquareRow kSquares[kNumSquares] = {
-    {"Starting Gate", -1, 0, 0},        {"Tanner's Row", 1, 60, 50},         {"Fortune", -2, 0, 0},
-    {"Cobble Yard", 1, 70, 50},         {"Income Tax", -4, 0, 0},            {"North Junction", 9, 200, 0},
-    {"Willow Walk", 2, 100, 50},        {"Town Hall", -3, 0, 0},             {"Heron Street", 2, 100, 50},
-    {"Lantern Way", 2, 120, 50},        {"The Lockup", -5, 0, 0},            {"Orchard Place", 3, 140, 100},
-    {"Power Works", 10, 150, 0},        {"Millpond Road", 3, 140, 100},      {"Quarry Hill", 3, 160, 100},
-    {"East Junction", 9, 200, 0},       {"Foundry Lane", 4, 180, 100},       {"Fortune", -2, 0, 0},
-    {"Beacon Street", 4, 180, 100},     {"Harbour Row", 4, 200, 100},        {"Rest Stop", -6, 0, 0},
-    {"Saffron Avenue", 5, 220, 150},    {"Town Hall", -3, 0, 0},             {"Copper Square", 5, 220, 150},
-    {"Clocktower Street", 5, 240, 150}, {"South Junction", 9, 200, 0},       {"Meadow Crescent", 6, 260, 150},
-    {"Glasshouse Road", 6, 260, 150},   {"Reservoir Works", 10, 150, 0},     {"Amber Gardens", 6, 280, 150},
-    {"Off to the Lockup", -7, 0, 0},    {"Cedar Parade", 7, 300, 200},       {"Kingfisher Terrace", 7, 300, 200},
-    {"Fortune", -2, 0, 0},              {"Silverbirch Avenue", 7, 320, 200}, {"West Junction", 9, 200, 0},
-    {"Town Hall", -3, 0, 0},            {"Skyline Boulevard", 8, 350, 200},  {"Luxury Levy", -8, 0, 0},
+    {"Starting Gate", -1, 0, 0},
+    {"Tanner's Row", 1, 60, 50},
+    {"Fortune", -2, 0, 0},
+    {"Cobble Yard", 1, 70, 50},
+    {"Income Tax", -4, 0, 0},
+    {"North Junction", 9, 200, 0},
+    {"Willow Walk", 2, 100, 50},
+    {"Town Hall", -3, 0, 0},
+    {"Heron Street", 2, 100, 50},
+    {"Lantern Way", 2, 120, 50},
+    {"The Lockup", -5, 0, 0},
+    {"Orchard Place", 3, 140, 100},
+    {"Power Works", 10, 150, 0},
+    {"Millpond Road", 3, 140, 100},
+    {"Quarry Hill", 3, 160, 100},
+    {"East Junction", 9, 200, 0},
+    {"Foundry Lane", 4, 180, 100},
+    {"Fortune", -2, 0, 0},
+    {"Beacon Street", 4, 180, 100},
+    {"Harbour Row", 4, 200, 100},
+    {"Rest Stop", -6, 0, 0},
+    {"Saffron Avenue", 5, 220, 150},
+    {"Town Hall", -3, 0, 0},
+    {"Copper Square", 5, 220, 150},
+    {"Clocktower Street", 5, 240, 150},
+    {"South Junction", 9, 200, 0},
+    {"Meadow Crescent", 6, 260, 150},
+    {"Glasshouse Road", 6, 260, 150},
+    {"Reservoir Works", 10, 150, 0},
+    {"Amber Gardens", 6, 280, 150},
+    {"Off to the Lockup", -7, 0, 0},
+    {"Cedar Parade", 7, 300, 200},
+    {"Kingfisher Terrace", 7, 300, 200},
+    {"Fortune", -2, 0, 0},
+    {"Silverbirch Avenue", 7, 320, 200},
+    {"West Junction", 9, 200, 0},
+    {"Town Hall", -3, 0, 0},
+    {"Skyline Boulevard", 8, 350, 200},
+    {"Luxury Levy", -8, 0, 0},
     {"Summit Park", 8, 400, 200},
 };
 
@@ -154,15 +180,17 @@ constexpr const char* kGroupNames[kNumGroups] = {
     "Clay", "Sky", "Heather", "Marigold", "Ruby", "Sunflower", "Fern", "Midnight", "Junctions", "Works",
 };
 
-int32_t roundTo5(int32_t v) { return v < 10 ? v : ((v + 2) / 5) * 5; }
+int32_t roundTo5(int32_t v) {
+    return v < 10 ? v : ((v + 2) / 5) * 5;
+}
 
 std::vector<int32_t> rentFor(const SquareRow& row) {
     if (row.group == kStationGroup) return {30, 60, 120, 240, 0, 0};
     if (row.group == kUtilityGroup) return {5, 12, 0, 0, 0, 0};
     if (row.group < 1) return {0, 0, 0, 0, 0, 0};
     int32_t base = row.cost / 16 + 1;
-    return {base, roundTo5(base * 5), roundTo5(base * 15), roundTo5(base * 42), roundTo5(base * 55),
-            roundTo5(base * 70)};
+    return {
+        base, roundTo5(base * 5), roundTo5(base * 15), roundTo5(base * 42), roundTo5(base * 55), roundTo5(base * 70)};
 }
 
 CardDescription card(const char* text, uint16_t type, int32_t v1 = 0, int32_t v2 = 0) {
@@ -227,8 +255,9 @@ RulesPackDescription defaultRulesPack() {
     k[RuleConstTradeMoneyStep] = 10;
     r.denominations = {1, 5, 10, 20, 50, 100, 500};
     // The amounts of the house-rules screen: the fixed pot, the three starting sums, the two Go sums.
-    const int amountConstants[6] = {RuleConstFreeParkingFixed, RuleConstStartingMoneyChoice1, RuleConstStartingMoney,
-                                    RuleConstStartingMoneyChoice3, RuleConstGoMoney, RuleConstGoMoneyChoice2};
+    const int amountConstants[6] = {RuleConstFreeParkingFixed, RuleConstStartingMoneyChoice1,
+                                    RuleConstStartingMoney,    RuleConstStartingMoneyChoice3,
+                                    RuleConstGoMoney,          RuleConstGoMoneyChoice2};
     for (int i = 0; i < 6; ++i) pack.houseRulesTexts[i] = "\xC2\xA4" + std::to_string(k[amountConstants[i]]);
     for (int g = 0; g < kNumGroups; ++g) {
         r.groupNames.push_back(kGroupNames[g]);

@@ -12,10 +12,14 @@ int main(int argc, char** argv) {
     std::string out, stamp, only;
     bool list = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
-        else if (!std::strcmp(argv[i], "--stamp") && i + 1 < argc) stamp = argv[++i];
-        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
-        else if (!std::strcmp(argv[i], "--list")) list = true;
+        if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
+            out = argv[++i];
+        else if (!std::strcmp(argv[i], "--stamp") && i + 1 < argc)
+            stamp = argv[++i];
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
+            only = argv[++i];
+        else if (!std::strcmp(argv[i], "--list"))
+            list = true;
         else {
             std::fprintf(stderr, "usage: %s --out DIR [--stamp FILE] [--only NAME] [--list]\n", argv[0]);
             return 2;

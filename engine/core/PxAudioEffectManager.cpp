@@ -12,6 +12,8 @@ void PxAudioEffectManager::setMasterSfxVolume(float volume) {
     m_fMasterSfxVolume = volume;
 }
 
-void PxAudioEffectManager::setMasterMusicVolume(float volume) { m_fMusicVolume = volume; }
+void PxAudioEffectManager::setMasterMusicVolume(float volume) {
+    m_fMusicVolume = volume;
+}
 
 }  // namespace pellix

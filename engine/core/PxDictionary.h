@@ -47,8 +47,8 @@ public:
 private:
     uint32_t m_uiFlags = 0;
     std::unordered_map<uint32_t, uint32_t> m_idMap;  // id -> byte offset of its text in m_block
-    std::vector<char16_t*> m_strings;                  // index mode, each an owned copy
-    std::vector<char16_t> m_block;                     // id mode
+    std::vector<char16_t*> m_strings;                // index mode, each an owned copy
+    std::vector<char16_t> m_block;                   // id mode
     uint32_t m_uiBlockLength = 0;
     uint16_t m_usNumStrings = 0;
 };

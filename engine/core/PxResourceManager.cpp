@@ -46,16 +46,26 @@ void PxResourceManager::cleanup() {
 
 const char* PxResourceManager::getLocaleString() {
     switch (PxUtil::getLanguage()) {
-        case 2: return "enUK";
-        case 4: return "frFR";
-        case 8: return "deDE";
-        case 16: return "esES";
-        case 32: return "itIT";
-        case 64: return "jaJP";
-        case 128: return "koKR";
-        case 256: return "ptPT";
-        case 512: return "zhCN";
-        default: return "enUS";
+        case 2:
+            return "enUK";
+        case 4:
+            return "frFR";
+        case 8:
+            return "deDE";
+        case 16:
+            return "esES";
+        case 32:
+            return "itIT";
+        case 64:
+            return "jaJP";
+        case 128:
+            return "koKR";
+        case 256:
+            return "ptPT";
+        case 512:
+            return "zhCN";
+        default:
+            return "enUS";
     }
 }
 

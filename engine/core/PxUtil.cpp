@@ -84,7 +84,11 @@ namespace {
 uint32_t g_language = 1;
 }
 
-uint32_t PxUtil::getLanguage() { return g_language; }
-void PxUtil::setLanguage(uint32_t language) { g_language = language; }
+uint32_t PxUtil::getLanguage() {
+    return g_language;
+}
+void PxUtil::setLanguage(uint32_t language) {
+    g_language = language;
+}
 
 }  // namespace pellix

@@ -1,9 +1,10 @@
 #include "io/files/Directory.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include "io/files/DirectoryIterator.h"
 #include "io/paths/Path.h"
@@ -18,9 +19,15 @@ namespace {
 using Path::PathString16;
 using Path::PathString8;
 
-bool To8(const char16_t* path, PathString8& out) { return path && *path && ConvertPath(out, path) > 0; }
-bool To16(const char* path, PathString16& out) { return path && *path && ConvertPath(out, path) > 0; }
-bool To16(const unsigned int* path, PathString16& out) { return path && *path && ConvertPath(out, path) > 0; }
+bool To8(const char16_t* path, PathString8& out) {
+    return path && *path && ConvertPath(out, path) > 0;
+}
+bool To16(const char* path, PathString16& out) {
+    return path && *path && ConvertPath(out, path) > 0;
+}
+bool To16(const unsigned int* path, PathString16& out) {
+    return path && *path && ConvertPath(out, path) > 0;
+}
 
 // lstat on the path without its trailing separator.
 bool IsLink(const PathString16& path) {
@@ -55,7 +62,7 @@ PathString16 ChildPath(const char16_t* directory, const PathString16& name) {
     return child;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // 16-bit core
@@ -199,8 +206,12 @@ bool SetAttributes(const char16_t* path, int attributes, bool enable, bool recur
     return result;
 }
 
-uint32_t GetTime(const char16_t* path, FileTimeType t) { return File::GetTime(path, t); }
-bool SetTime(const char16_t* path, int t, uint32_t time) { return File::SetTime(path, t, time); }
+uint32_t GetTime(const char16_t* path, FileTimeType t) {
+    return File::GetTime(path, t);
+}
+bool SetTime(const char16_t* path, int t, uint32_t time) {
+    return File::SetTime(path, t, time);
+}
 
 size_t GetCurrentWorkingDirectory(char16_t* buffer, size_t capacity) {
     if (!buffer || !capacity) return 0;
@@ -235,33 +246,37 @@ bool IsDirectoryEmpty(const char16_t* path, int entryKinds, bool recursive) {
 // ---------------------------------------------------------------------------------------------------------
 // 8-bit and 32-bit forms
 
-#define QV_DIRECTORY_FORWARD(Char)                                                                             \
-    bool EnsureExists(const Char* path) {                                                                      \
-        PathString16 p;                                                                                        \
-        return To16(path, p) && EnsureExists(p.c_str());                                                       \
-    }                                                                                                          \
-    bool Create(const Char* path) {                                                                            \
-        PathString16 p;                                                                                        \
-        return To16(path, p) && Create(p.c_str());                                                             \
-    }                                                                                                          \
-    bool Remove(const Char* path, bool recursive) {                                                            \
-        PathString16 p;                                                                                        \
-        return To16(path, p) && Remove(p.c_str(), recursive);                                                  \
-    }                                                                                                          \
-    bool Copy(const Char* source, const Char* destination, bool recursive, bool overwrite) {                   \
-        PathString16 s, d;                                                                                     \
-        return To16(source, s) && To16(destination, d) && Copy(s.c_str(), d.c_str(), recursive, overwrite);    \
-    }                                                                                                          \
-    bool SetAttributes(const Char* path, int attributes, bool enable, bool recursive, bool includeSelf) {      \
-        PathString16 p;                                                                                        \
-        return To16(path, p) && SetAttributes(p.c_str(), attributes, enable, recursive, includeSelf);          \
-    }                                                                                                          \
-    uint32_t GetTime(const Char* path, FileTimeType t) { return File::GetTime(path, t); }                      \
-    bool SetTime(const Char* path, int t, uint32_t time) { return File::SetTime(path, t, time); }              \
-    bool IsDirectoryEmpty(const Char* path, int entryKinds, bool recursive) {                                  \
-        PathString16 p;                                                                                        \
-        if (!To16(path, p)) return true;                                                                       \
-        return IsDirectoryEmpty(p.c_str(), entryKinds, recursive);                                             \
+#define QV_DIRECTORY_FORWARD(Char)                                                                          \
+    bool EnsureExists(const Char* path) {                                                                   \
+        PathString16 p;                                                                                     \
+        return To16(path, p) && EnsureExists(p.c_str());                                                    \
+    }                                                                                                       \
+    bool Create(const Char* path) {                                                                         \
+        PathString16 p;                                                                                     \
+        return To16(path, p) && Create(p.c_str());                                                          \
+    }                                                                                                       \
+    bool Remove(const Char* path, bool recursive) {                                                         \
+        PathString16 p;                                                                                     \
+        return To16(path, p) && Remove(p.c_str(), recursive);                                               \
+    }                                                                                                       \
+    bool Copy(const Char* source, const Char* destination, bool recursive, bool overwrite) {                \
+        PathString16 s, d;                                                                                  \
+        return To16(source, s) && To16(destination, d) && Copy(s.c_str(), d.c_str(), recursive, overwrite); \
+    }                                                                                                       \
+    bool SetAttributes(const Char* path, int attributes, bool enable, bool recursive, bool includeSelf) {   \
+        PathString16 p;                                                                                     \
+        return To16(path, p) && SetAttributes(p.c_str(), attributes, enable, recursive, includeSelf);       \
+    }                                                                                                       \
+    uint32_t GetTime(const Char* path, FileTimeType t) {                                                    \
+        return File::GetTime(path, t);                                                                      \
+    }                                                                                                       \
+    bool SetTime(const Char* path, int t, uint32_t time) {                                                  \
+        return File::SetTime(path, t, time);                                                                \
+    }                                                                                                       \
+    bool IsDirectoryEmpty(const Char* path, int entryKinds, bool recursive) {                               \
+        PathString16 p;                                                                                     \
+        if (!To16(path, p)) return true;                                                                    \
+        return IsDirectoryEmpty(p.c_str(), entryKinds, recursive);                                          \
     }
 
 QV_DIRECTORY_FORWARD(char)
@@ -298,7 +313,9 @@ size_t GetCurrentWorkingDirectory(unsigned int* buffer, size_t capacity) {
     return (n > 0 && static_cast<size_t>(n) < capacity) ? static_cast<size_t>(n) : 0;
 }
 
-bool SetCurrentWorkingDirectory(const char* path) { return path && *path && chdir(path) == 0; }
+bool SetCurrentWorkingDirectory(const char* path) {
+    return path && *path && chdir(path) == 0;
+}
 
 bool SetCurrentWorkingDirectory(const unsigned int* path) {
     PathString8 p;
@@ -306,7 +323,7 @@ bool SetCurrentWorkingDirectory(const unsigned int* path) {
     return chdir(p.c_str()) == 0;
 }
 
-} // namespace Directory
+}  // namespace Directory
 
 bool Move(const char* source, const char* destination, bool overwrite) {
     return Directory::Exists(source) && File::Move(source, destination, overwrite);
@@ -318,5 +335,5 @@ bool Move(const unsigned int* source, const unsigned int* destination, bool over
     return Directory::Exists(source) && File::Move(source, destination, overwrite);
 }
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

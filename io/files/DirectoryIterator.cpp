@@ -1,7 +1,8 @@
 #include "io/files/DirectoryIterator.h"
 
-#include <cstring>
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include "io/files/File.h"
 #include "io/paths/Path.h"
@@ -11,11 +12,15 @@
 namespace Qel {
 namespace IO {
 
-EntryFindData::EntryFindData() { memset(static_cast<void*>(this), 0, sizeof(*this)); }
+EntryFindData::EntryFindData() {
+    memset(static_cast<void*>(this), 0, sizeof(*this));
+}
 
 namespace {
 
-size_t Len16(const char16_t* s) { return Text::Length(s); }
+size_t Len16(const char16_t* s) {
+    return Text::Length(s);
+}
 
 // Reads the next entry whose name converts to UTF-16 and passes the filter; null at the end.
 dirent* NextMatch(DIR* d, const char16_t* filter, bool skipDots, char16_t (&name)[1024]) {
@@ -51,7 +56,7 @@ void Describe(EntryFindData* record, const char* directory8, const dirent* e, co
     record->mSize = ok ? static_cast<uint32_t>(st.st_size) : 0;
 }
 
-} // namespace
+}  // namespace
 
 namespace Internal {
 
@@ -63,7 +68,7 @@ void FilterEntries(EntryFindData* record, const char16_t* filter) {
         Text::Convert(record->mEntryFilterPattern, 1024, u"*");
 }
 
-} // namespace Internal
+}  // namespace Internal
 
 EntryFindData* EntryFindFirst(const char16_t* directory, const char16_t* filter, EntryFindData* record) {
     if (!directory || !*directory) return nullptr;
@@ -118,8 +123,8 @@ size_t DirectoryIterator::Read(const char16_t* directory, EntryList& list, const
     const bool started = found != nullptr;
     while (found && n < maximum) {
         bool dots = StrEq(record.mName, u"./") || StrEq(record.mName, u"../");
-        if (!dots && ((record.mbIsDirectory && (kinds & kEntryDirectory)) ||
-                      (!record.mbIsDirectory && (kinds & kEntryFile)))) {
+        if (!dots &&
+            ((record.mbIsDirectory && (kinds & kEntryDirectory)) || (!record.mbIsDirectory && (kinds & kEntryFile)))) {
             list.emplace_back(record.mbIsDirectory ? kEntryDirectory : kEntryFile, record.mName);
             Entry& entry = list.back();
             entry.mCreationTime = record.mCreationTime;
@@ -145,9 +150,8 @@ size_t DirectoryIterator::Read(const char16_t* directory, EntryList& list, const
     return n;
 }
 
-size_t DirectoryIterator::ReadRecursive(const char16_t* directory, EntryList& list, const char16_t* filter,
-                                        int kinds, bool includeBaseDirectoryInSearch, bool fullPaths,
-                                        size_t maximum) {
+size_t DirectoryIterator::ReadRecursive(const char16_t* directory, EntryList& list, const char16_t* filter, int kinds,
+                                        bool includeBaseDirectoryInSearch, bool fullPaths, size_t maximum) {
     if (!directory) return 0;
     if (mnRecursionIndex++ == 0) {
         mnRecursionCount = 0;
@@ -164,8 +168,7 @@ size_t DirectoryIterator::ReadRecursive(const char16_t* directory, EntryList& li
         }
     };
 
-    if ((kinds & kEntryFile) && (includeBaseDirectoryInSearch || mnRecursionIndex > 1) &&
-        mnRecursionCount < maximum) {
+    if ((kinds & kEntryFile) && (includeBaseDirectoryInSearch || mnRecursionIndex > 1) && mnRecursionCount < maximum) {
         EntryList files;
         Read(directory, files, filter, kEntryFile, maximum - mnRecursionCount);
         for (Entry& e : files) {
@@ -228,6 +231,6 @@ bool PatternExists(const unsigned int* pattern) {
     return ConvertPath(p, pattern) > 0 && PatternExists(p.c_str());
 }
 
-} // namespace File
-} // namespace IO
-} // namespace Qel
+}  // namespace File
+}  // namespace IO
+}  // namespace Qel

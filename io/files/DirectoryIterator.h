@@ -54,7 +54,7 @@ void Free(Allocator::ICoreAllocator* allocator, T* record) {
     record->~T();
     allocator->Free(record, 0);
 }
-} // namespace Internal
+}  // namespace Internal
 
 class DirectoryIterator {
 public:
@@ -92,7 +92,7 @@ namespace File {
 bool PatternExists(const char* pattern);
 bool PatternExists(const char16_t* pattern);
 bool PatternExists(const unsigned int* pattern);
-} // namespace File
+}  // namespace File
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

@@ -1,11 +1,12 @@
 #include "io/files/File.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include "io/paths/PathConvert.h"
 #include "io/paths/TextConvert.h"
@@ -27,11 +28,13 @@ bool IsSymbolicLink(const char* path) {
     return path && lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-} // namespace Internal
+}  // namespace Internal
 
 namespace {
 
-inline bool Empty(const char* p) { return !p || !*p; }
+inline bool Empty(const char* p) {
+    return !p || !*p;
+}
 
 // Paths of the 32-bit forms and of the path-string family go through a growable 8-bit string.
 template <typename C>
@@ -40,7 +43,9 @@ bool ToUtf8(const C* path, Path::PathString8& out) {
     return ConvertPath(out, path) > 0;
 }
 
-bool StatPath(const char* path, struct stat& st) { return !Empty(path) && ::stat(path, &st) == 0; }
+bool StatPath(const char* path, struct stat& st) {
+    return !Empty(path) && ::stat(path, &st) == 0;
+}
 
 bool SameFile(const char* a, const char* b) {
     struct stat sa, sb;
@@ -65,7 +70,7 @@ bool CopyCore(const char* source, const char* destination, bool overwrite, size_
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace File {
 
@@ -85,9 +90,13 @@ bool Exists(const char* path) {
     return StatPath(path, st) && !S_ISDIR(st.st_mode);
 }
 
-bool IsWritable(const char* path) { return (GetAttributes(path) & kAttributeWritable) != 0; }
+bool IsWritable(const char* path) {
+    return (GetAttributes(path) & kAttributeWritable) != 0;
+}
 
-bool Remove(const char* path) { return !Empty(path) && ::unlink(path) == 0; }
+bool Remove(const char* path) {
+    return !Empty(path) && ::unlink(path) == 0;
+}
 
 bool Move(const char* source, const char* destination, bool overwrite) {
     if (Empty(source) || Empty(destination)) return false;
@@ -141,10 +150,14 @@ uint32_t GetTime(const char* path, FileTimeType timeType) {
     struct stat st;
     if (!StatPath(path, st)) return 0;
     switch (timeType) {
-    case kFileTimeTypeCreation: return static_cast<uint32_t>(st.st_ctime);
-    case kFileTimeTypeLastModification: return static_cast<uint32_t>(st.st_mtime);
-    case kFileTimeTypeLastAccess: return static_cast<uint32_t>(st.st_atime);
-    default: return 0;
+        case kFileTimeTypeCreation:
+            return static_cast<uint32_t>(st.st_ctime);
+        case kFileTimeTypeLastModification:
+            return static_cast<uint32_t>(st.st_mtime);
+        case kFileTimeTypeLastAccess:
+            return static_cast<uint32_t>(st.st_atime);
+        default:
+            return 0;
     }
 }
 
@@ -162,26 +175,30 @@ bool ResolveAlias(const char* path, char* destination, size_t capacity) {
     return exists;
 }
 
-bool CreateAlias(const char*, const char*, const char*, const char*) { return false; }
+bool CreateAlias(const char*, const char*, const char*, const char*) {
+    return false;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // 16-bit forms: the listed functions convert into a 1024-byte buffer, the others into a path string.
 
-#define QV_VIA_BUFFER(Result, Name, Fail, ...)                                                                  \
-    {                                                                                                          \
-        char buffer[1024];                                                                                     \
-        if (!Internal::ToUtf8Buffer(path, buffer)) return Fail;                                                \
-        return Name(buffer __VA_ARGS__);                                                                       \
+#define QV_VIA_BUFFER(Result, Name, Fail, ...)                  \
+    {                                                           \
+        char buffer[1024];                                      \
+        if (!Internal::ToUtf8Buffer(path, buffer)) return Fail; \
+        return Name(buffer __VA_ARGS__);                        \
     }
 
-bool Create(const char16_t* path, bool truncate) QV_VIA_BUFFER(bool, Create, false, , truncate)
-bool Exists(const char16_t* path) QV_VIA_BUFFER(bool, Exists, false)
-bool Remove(const char16_t* path) QV_VIA_BUFFER(bool, Remove, false)
-uint32_t GetSize(const char16_t* path) QV_VIA_BUFFER(uint32_t, GetSize, 0xFFFFFFFFu)
-uint32_t GetTime(const char16_t* path, FileTimeType t) QV_VIA_BUFFER(uint32_t, GetTime, 0u, , t)
+bool Create(const char16_t* path, bool truncate)
+    QV_VIA_BUFFER(bool, Create, false, , truncate) bool Exists(const char16_t* path)
+        QV_VIA_BUFFER(bool, Exists, false) bool Remove(const char16_t* path) QV_VIA_BUFFER(bool, Remove, false) uint32_t
+    GetSize(const char16_t* path) QV_VIA_BUFFER(uint32_t, GetSize, 0xFFFFFFFFu) uint32_t
+    GetTime(const char16_t* path, FileTimeType t) QV_VIA_BUFFER(uint32_t, GetTime, 0u, , t)
 #undef QV_VIA_BUFFER
 
-bool IsWritable(const char16_t* path) { return (GetAttributes(path) & kAttributeWritable) != 0; }
+        bool IsWritable(const char16_t* path) {
+    return (GetAttributes(path) & kAttributeWritable) != 0;
+}
 
 bool Move(const char16_t* source, const char16_t* destination, bool overwrite) {
     char a[1024], b[1024];
@@ -220,30 +237,32 @@ bool ResolveAlias(const char16_t* path, char16_t* destination, size_t capacity) 
     return exists;
 }
 
-bool CreateAlias(const char16_t*, const char16_t*, const char16_t*, const char16_t*) { return false; }
+bool CreateAlias(const char16_t*, const char16_t*, const char16_t*, const char16_t*) {
+    return false;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // 32-bit forms: converted to 8-bit.
 
-#define QV_VIA_STRING(Name, Fail, ...)                                                                         \
-    {                                                                                                          \
-        Path::PathString8 p;                                                                                   \
-        if (!ToUtf8(path, p)) return Fail;                                                                     \
-        return Name(p.c_str() __VA_ARGS__);                                                                    \
+#define QV_VIA_STRING(Name, Fail, ...)      \
+    {                                       \
+        Path::PathString8 p;                \
+        if (!ToUtf8(path, p)) return Fail;  \
+        return Name(p.c_str() __VA_ARGS__); \
     }
 
-bool Create(const unsigned int* path, bool truncate) QV_VIA_STRING(Create, false, , truncate)
-bool Exists(const unsigned int* path) QV_VIA_STRING(Exists, false)
-bool IsWritable(const unsigned int* path) QV_VIA_STRING(IsWritable, false)
-bool Remove(const unsigned int* path) QV_VIA_STRING(Remove, false)
-uint32_t GetSize(const unsigned int* path) QV_VIA_STRING(GetSize, 0xFFFFFFFFu)
-int GetAttributes(const unsigned int* path) QV_VIA_STRING(GetAttributes, 0)
-bool SetAttributes(const unsigned int* path, int a, bool e) QV_VIA_STRING(SetAttributes, false, , a, e)
-uint32_t GetTime(const unsigned int* path, FileTimeType t) QV_VIA_STRING(GetTime, 0u, , t)
-bool SetTime(const unsigned int* path, int t, uint32_t time) QV_VIA_STRING(SetTime, false, , t, time)
+bool Create(const unsigned int* path, bool truncate)
+    QV_VIA_STRING(Create, false, , truncate) bool Exists(const unsigned int* path)
+        QV_VIA_STRING(Exists, false) bool IsWritable(const unsigned int* path)
+            QV_VIA_STRING(IsWritable, false) bool Remove(const unsigned int* path) QV_VIA_STRING(Remove, false) uint32_t
+    GetSize(const unsigned int* path) QV_VIA_STRING(GetSize, 0xFFFFFFFFu) int GetAttributes(const unsigned int* path)
+        QV_VIA_STRING(GetAttributes, 0) bool SetAttributes(const unsigned int* path, int a, bool e)
+            QV_VIA_STRING(SetAttributes, false, , a, e) uint32_t GetTime(const unsigned int* path, FileTimeType t)
+                QV_VIA_STRING(GetTime, 0u, , t) bool SetTime(const unsigned int* path, int t, uint32_t time)
+                    QV_VIA_STRING(SetTime, false, , t, time)
 #undef QV_VIA_STRING
 
-bool Move(const unsigned int* source, const unsigned int* destination, bool overwrite) {
+                        bool Move(const unsigned int* source, const unsigned int* destination, bool overwrite) {
     Path::PathString8 a, b;
     return ToUtf8(source, a) && ToUtf8(destination, b) && Move(a.c_str(), b.c_str(), overwrite);
 }
@@ -264,9 +283,11 @@ bool ResolveAlias(const unsigned int* path, unsigned int* destination, size_t ca
     return exists;
 }
 
-bool CreateAlias(const unsigned int*, const unsigned int*, const unsigned int*, const unsigned int*) { return false; }
+bool CreateAlias(const unsigned int*, const unsigned int*, const unsigned int*, const unsigned int*) {
+    return false;
+}
 
-} // namespace File
+}  // namespace File
 
 namespace Directory {
 
@@ -285,6 +306,6 @@ bool Exists(const unsigned int* path) {
     return ToUtf8(path, p) && Exists(p.c_str());
 }
 
-} // namespace Directory
-} // namespace IO
-} // namespace Qel
+}  // namespace Directory
+}  // namespace IO
+}  // namespace Qel

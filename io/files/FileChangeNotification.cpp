@@ -18,9 +18,11 @@ namespace {
 constexpr int kMaxDepth = 32;
 
 // The poll budget's clock: processor time in milliseconds.
-uint32_t GetCurrentFCNTime() { return static_cast<uint32_t>(static_cast<uint64_t>(clock()) * 1000 / CLOCKS_PER_SEC); }
+uint32_t GetCurrentFCNTime() {
+    return static_cast<uint32_t>(static_cast<uint64_t>(clock()) * 1000 / CLOCKS_PER_SEC);
+}
 
-} // namespace
+}  // namespace
 
 void FileChangeNotification::FSEntry::Release() {
     if (mnRefCount > 1) {
@@ -30,8 +32,7 @@ void FileChangeNotification::FSEntry::Release() {
     delete_object(this, mpAllocator);
 }
 
-FileChangeNotification::FileChangeNotification(Allocator::ICoreAllocator* allocator)
-    : mpAllocator(allocator) {
+FileChangeNotification::FileChangeNotification(Allocator::ICoreAllocator* allocator) : mpAllocator(allocator) {
     mWatchedDirectory[0] = 0;
     mRoot.mpAllocator = allocator;
 }
@@ -297,5 +298,5 @@ void FileChangeNotification::Poll(int timeBudgetMs) {
     mPollLock = 0;
 }
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

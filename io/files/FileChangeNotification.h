@@ -139,5 +139,5 @@ protected:
     std::vector<QelIOAutoRefCount<FSEntry>> mChanged;
 };
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

@@ -1,11 +1,12 @@
 #include "io/files/SpecialDirectories.h"
 
+#include <sys/statvfs.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <sys/statvfs.h>
 
 #include "io/files/Directory.h"
 #include "io/files/File.h"
@@ -23,7 +24,9 @@ static uint32_t gQelIORandSeed = 0;
 
 namespace {
 
-uint32_t QelIOTime() { return static_cast<uint32_t>(time(nullptr)); }
+uint32_t QelIOTime() {
+    return static_cast<uint32_t>(time(nullptr));
+}
 
 uint32_t QelIORand() {
     if (gQelIORandSeed == 0) {
@@ -45,7 +48,9 @@ std::string WithSeparator(std::string s) {
     return s;
 }
 
-std::string TempFromEnvironment() { return WithSeparator(Env("TMPDIR") ? Env("TMPDIR") : "/tmp/"); }
+std::string TempFromEnvironment() {
+    return WithSeparator(Env("TMPDIR") ? Env("TMPDIR") : "/tmp/");
+}
 
 std::string Home() {
     if (const char* h = Env("HOME")) return WithSeparator(h);
@@ -72,7 +77,8 @@ std::string UserDirectory(const char* variable, const char* fallback) {
             size_t end = l.find('"', prefix.size());
             if (end == std::string::npos) continue;
             std::string value = l.substr(prefix.size(), end - prefix.size());
-            if (value.compare(0, 5, "$HOME") == 0) value = Home() + value.substr(value.size() > 5 && value[5] == '/' ? 6 : 5);
+            if (value.compare(0, 5, "$HOME") == 0)
+                value = Home() + value.substr(value.size() > 5 && value[5] == '/' ? 6 : 5);
             if (!value.empty() && value[0] == '/') found = WithSeparator(value);
         }
         fclose(f);
@@ -89,17 +95,38 @@ std::string FirstDataDir() {
 // The path of a special directory on a Linux desktop; false for one this platform does not have.
 bool SpecialPath(SpecialDirectory which, std::string& out) {
     switch (which) {
-    case kSpecialDirectoryTemp: out = TempFromEnvironment(); return true;
-    case kSpecialDirectoryTrash: out = DataHome() + "Trash/"; return true;
-    case kSpecialDirectoryFonts: out = DataHome() + "fonts/"; return true;
-    case kSpecialDirectoryUserDesktop: out = UserDirectory("XDG_DESKTOP_DIR", "Desktop/"); return true;
-    case kSpecialDirectoryUserApplicationData: out = DataHome(); return true;
-    case kSpecialDirectoryCommonApplicationData: out = FirstDataDir(); return true;
-    case kSpecialDirectoryUserDocuments: out = UserDirectory("XDG_DOCUMENTS_DIR", "Documents/"); return true;
-    case kSpecialDirectoryUserMusic: out = UserDirectory("XDG_MUSIC_DIR", "Music/"); return true;
-    case kSpecialDirectoryUserPrograms: out = DataHome() + "applications/"; return true;
-    case kSpecialDirectoryCommonPrograms: out = FirstDataDir() + "applications/"; return true;
-    default: return false;  // operating system, start-up items, shared desktop, documents and music
+        case kSpecialDirectoryTemp:
+            out = TempFromEnvironment();
+            return true;
+        case kSpecialDirectoryTrash:
+            out = DataHome() + "Trash/";
+            return true;
+        case kSpecialDirectoryFonts:
+            out = DataHome() + "fonts/";
+            return true;
+        case kSpecialDirectoryUserDesktop:
+            out = UserDirectory("XDG_DESKTOP_DIR", "Desktop/");
+            return true;
+        case kSpecialDirectoryUserApplicationData:
+            out = DataHome();
+            return true;
+        case kSpecialDirectoryCommonApplicationData:
+            out = FirstDataDir();
+            return true;
+        case kSpecialDirectoryUserDocuments:
+            out = UserDirectory("XDG_DOCUMENTS_DIR", "Documents/");
+            return true;
+        case kSpecialDirectoryUserMusic:
+            out = UserDirectory("XDG_MUSIC_DIR", "Music/");
+            return true;
+        case kSpecialDirectoryUserPrograms:
+            out = DataHome() + "applications/";
+            return true;
+        case kSpecialDirectoryCommonPrograms:
+            out = FirstDataDir() + "applications/";
+            return true;
+        default:
+            return false;  // operating system, start-up items, shared desktop, documents and music
     }
 }
 
@@ -116,18 +143,34 @@ bool To8(const C* s, Path::PathString8& out) {
 
 bool IsNameChar9(uint32_t c) {
     switch (c) {
-    case '"': case '*': case '/': case ':': case '<': case '>': case '?': case '\\': case '|': return true;
-    default: return false;
+        case '"':
+        case '*':
+        case '/':
+        case ':':
+        case '<':
+        case '>':
+        case '?':
+        case '\\':
+        case '|':
+            return true;
+        default:
+            return false;
     }
 }
 
-bool IsPathChar7(uint32_t c) { return c != '/' && c != '\\' && IsNameChar9(c); }
+bool IsPathChar7(uint32_t c) {
+    return c != '/' && c != '\\' && IsNameChar9(c);
+}
 
-bool IsDriveFamily(FileSystem fs) { return fs == 2 || fs == 3 || fs == 5 || fs == 6; }
+bool IsDriveFamily(FileSystem fs) {
+    return fs == 2 || fs == 3 || fs == 5 || fs == 6;
+}
 
-bool IsUnixFamily(FileSystem fs) { return fs == 0 || fs == 1 || fs == 7 || fs == 8 || fs == 9; }
+bool IsUnixFamily(FileSystem fs) {
+    return fs == 0 || fs == 1 || fs == 7 || fs == 8 || fs == 9;
+}
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // Temporary directory
@@ -181,8 +224,7 @@ bool SetTempDirectory(const unsigned int* path) {
     return SetTempDirectory(p.c_str());
 }
 
-bool MakeTempPathName(char* output, const char* directory, const char* prefix, const char* extension,
-                      size_t capacity) {
+bool MakeTempPathName(char* output, const char* directory, const char* prefix, const char* extension, size_t capacity) {
     if (!output) return false;
     const uint32_t t = QelIOTime();
     uint32_t r = QelIORand();
@@ -212,8 +254,8 @@ bool MakeTempPathName(char* output, const char* directory, const char* prefix, c
     return false;
 }
 
-bool MakeTempPathName(char16_t* output, const char16_t* directory, const char16_t* prefix,
-                      const char16_t* extension, size_t capacity) {
+bool MakeTempPathName(char16_t* output, const char16_t* directory, const char16_t* prefix, const char16_t* extension,
+                      size_t capacity) {
     if (!output) return false;
     Path::PathString8 d, p, e;
     if (directory) To8(directory, d);
@@ -289,9 +331,15 @@ static size_t DriveInfoT(DriveInfo<C>* records, size_t capacity) {
     return 1;
 }
 
-size_t GetDriveInfo(DriveInfo<char>* r, size_t c) { return DriveInfoT(r, c); }
-size_t GetDriveInfo(DriveInfo<char16_t>* r, size_t c) { return DriveInfoT(r, c); }
-size_t GetDriveInfo(DriveInfo<unsigned int>* r, size_t c) { return DriveInfoT(r, c); }
+size_t GetDriveInfo(DriveInfo<char>* r, size_t c) {
+    return DriveInfoT(r, c);
+}
+size_t GetDriveInfo(DriveInfo<char16_t>* r, size_t c) {
+    return DriveInfoT(r, c);
+}
+size_t GetDriveInfo(DriveInfo<unsigned int>* r, size_t c) {
+    return DriveInfoT(r, c);
+}
 
 uint64_t GetDriveFreeSpace(const char* path) {
     struct statvfs s;
@@ -326,25 +374,51 @@ static size_t DriveNameT(const C* path, C* output, size_t capacity) {
     return n;
 }
 
-size_t GetDriveName(const char* p, char* o, size_t c) { return DriveNameT(p, o, c); }
-size_t GetDriveName(const char16_t* p, char16_t* o, size_t c) { return DriveNameT(p, o, c); }
-size_t GetDriveName(const unsigned int* p, unsigned int* o, size_t c) { return DriveNameT(p, o, c); }
+size_t GetDriveName(const char* p, char* o, size_t c) {
+    return DriveNameT(p, o, c);
+}
+size_t GetDriveName(const char16_t* p, char16_t* o, size_t c) {
+    return DriveNameT(p, o, c);
+}
+size_t GetDriveName(const unsigned int* p, unsigned int* o, size_t c) {
+    return DriveNameT(p, o, c);
+}
 
 template <typename C>
 static size_t SerialT(C* output, size_t capacity) {
     if (output && capacity) output[0] = 0;
     return 0;
 }
-size_t GetDriveSerialNumber(const char*, char* o, size_t c) { return SerialT(o, c); }
-size_t GetDriveSerialNumber(const char16_t*, char16_t* o, size_t c) { return SerialT(o, c); }
-size_t GetDriveSerialNumber(const unsigned int*, unsigned int* o, size_t c) { return SerialT(o, c); }
-DriveType GetDriveTypeValue(const char*) { return kDriveTypeFixed; }
-DriveType GetDriveTypeValue(const char16_t*) { return kDriveTypeFixed; }
-DriveType GetDriveTypeValue(const unsigned int*) { return kDriveTypeFixed; }
-bool IsVolumeAvailable(const char*, int) { return true; }
-bool IsVolumeAvailable(const char16_t*, int) { return true; }
-bool IsVolumeAvailable(const unsigned int*, int) { return true; }
-bool InitializeFileSystem(bool) { return true; }
+size_t GetDriveSerialNumber(const char*, char* o, size_t c) {
+    return SerialT(o, c);
+}
+size_t GetDriveSerialNumber(const char16_t*, char16_t* o, size_t c) {
+    return SerialT(o, c);
+}
+size_t GetDriveSerialNumber(const unsigned int*, unsigned int* o, size_t c) {
+    return SerialT(o, c);
+}
+DriveType GetDriveTypeValue(const char*) {
+    return kDriveTypeFixed;
+}
+DriveType GetDriveTypeValue(const char16_t*) {
+    return kDriveTypeFixed;
+}
+DriveType GetDriveTypeValue(const unsigned int*) {
+    return kDriveTypeFixed;
+}
+bool IsVolumeAvailable(const char*, int) {
+    return true;
+}
+bool IsVolumeAvailable(const char16_t*, int) {
+    return true;
+}
+bool IsVolumeAvailable(const unsigned int*, int) {
+    return true;
+}
+bool InitializeFileSystem(bool) {
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Validity
@@ -374,7 +448,9 @@ bool IsFileNameStringValid(const char16_t* name, FileSystem fs) {
     return Text::HasNonDotSpace(name, name + n);
 }
 
-bool IsDirectoryNameStringValid(const char16_t* name, FileSystem fs) { return IsFileNameStringValid(name, fs); }
+bool IsDirectoryNameStringValid(const char16_t* name, FileSystem fs) {
+    return IsFileNameStringValid(name, fs);
+}
 
 bool IsFilePathStringValid(const char16_t* path, FileSystem fs) {
     if (!path) return false;
@@ -418,5 +494,5 @@ bool IsFilePathStringValid(const char16_t* path, FileSystem fs) {
     return true;
 }
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

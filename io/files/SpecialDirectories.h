@@ -51,17 +51,17 @@ using DriveInfo8 = DriveInfo<char>;
 using DriveInfo16 = DriveInfo<char16_t>;
 using DriveInfo32 = DriveInfo<unsigned int>;
 
-#define QV_SPECIAL_DECLARE(Char)                                                                               \
-    int GetTempDirectory(Char* buffer, size_t capacity);                                                       \
-    bool SetTempDirectory(const Char* path);                                                                   \
-    bool MakeTempPathName(Char* output, const Char* directory = nullptr, const Char* prefix = nullptr,         \
-                          const Char* extension = nullptr, size_t capacity = 1024);                            \
+#define QV_SPECIAL_DECLARE(Char)                                                                                \
+    int GetTempDirectory(Char* buffer, size_t capacity);                                                        \
+    bool SetTempDirectory(const Char* path);                                                                    \
+    bool MakeTempPathName(Char* output, const Char* directory = nullptr, const Char* prefix = nullptr,          \
+                          const Char* extension = nullptr, size_t capacity = 1024);                             \
     int GetSpecialDirectory(SpecialDirectory which, Char* buffer, bool create = false, size_t capacity = 1024); \
-    size_t GetDriveInfo(DriveInfo<Char>* records, size_t capacity);                                            \
-    uint64_t GetDriveFreeSpace(const Char* path);                                                              \
-    size_t GetDriveName(const Char* path, Char* output, size_t capacity = 256);                                \
-    size_t GetDriveSerialNumber(const Char* path, Char* output, size_t capacity = 256);                        \
-    DriveType GetDriveTypeValue(const Char* path);                                                             \
+    size_t GetDriveInfo(DriveInfo<Char>* records, size_t capacity);                                             \
+    uint64_t GetDriveFreeSpace(const Char* path);                                                               \
+    size_t GetDriveName(const Char* path, Char* output, size_t capacity = 256);                                 \
+    size_t GetDriveSerialNumber(const Char* path, Char* output, size_t capacity = 256);                         \
+    DriveType GetDriveTypeValue(const Char* path);                                                              \
     bool IsVolumeAvailable(const Char* path, int timeoutMs = 0);
 
 QV_SPECIAL_DECLARE(char)
@@ -78,5 +78,5 @@ bool IsFileNameStringValid(const char16_t* name, FileSystem fileSystem);
 bool IsDirectoryNameStringValid(const char16_t* name, FileSystem fileSystem);
 bool IsFilePathStringValid(const char16_t* path, FileSystem fileSystem);
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

@@ -13,15 +13,20 @@ namespace IO {
 
 namespace IFLocal {
 
-int GetLocalUCS2Encoding() { return kEncodingUTF16LE; }
+int GetLocalUCS2Encoding() {
+    return kEncodingUTF16LE;
+}
 
 int GetCharacterSize(int encoding) {
     switch (encoding) {
-    case kEncodingUTF16:
-    case kEncodingUTF16LE:
-    case kEncodingUTF16BE: return 2;
-    case kEncodingUTF32: return 4;
-    default: return 1;
+        case kEncodingUTF16:
+        case kEncodingUTF16LE:
+        case kEncodingUTF16BE:
+            return 2;
+        case kEncodingUTF32:
+            return 4;
+        default:
+            return 1;
     }
 }
 
@@ -58,7 +63,7 @@ int HexDigit(char16_t c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
-} // namespace
+}  // namespace
 
 bool ConvertASCIIArrayToBinaryData(const char16_t* text, size_t unitCount, void* output) {
     auto* out = static_cast<unsigned char*>(output);
@@ -66,8 +71,14 @@ bool ConvertASCIIArrayToBinaryData(const char16_t* text, size_t unitCount, void*
     // A last single digit is dropped: it never writes past unitCount / 2 bytes.
     for (size_t i = 0; i + 1 < unitCount; i += 2) {
         int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
-        if (hi < 0) { ok = false; hi = 0; }
-        if (lo < 0) { ok = false; lo = 0; }
+        if (hi < 0) {
+            ok = false;
+            hi = 0;
+        }
+        if (lo < 0) {
+            ok = false;
+            lo = 0;
+        }
         out[i / 2] = static_cast<unsigned char>(hi * 16 + lo);
     }
     if (unitCount % 2) ok = false;
@@ -84,13 +95,15 @@ void ConvertBinaryDataToASCIIArray(const void* bytes, size_t byteCount, char16_t
     output[2 * byteCount] = 0;
 }
 
-} // namespace IFLocal
+}  // namespace IFLocal
 
 namespace {
 
 using IFLocal::GetCharacterSize;
 
-inline bool IsBlank(char16_t c) { return c == ' ' || c == '\t'; }
+inline bool IsBlank(char16_t c) {
+    return c == ' ' || c == '\t';
+}
 
 std::u16string Lower(const std::u16string& s) {
     std::u16string r(s);
@@ -137,7 +150,7 @@ std::string ToUtf8(const std::u16string& s) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 IniFile::IniFile(const char16_t* path, int options, Allocator::ICoreAllocator* allocator)
     : mFileStream(static_cast<const char*>(nullptr)), mbKeepOpen((options & 1) != 0), mpAllocator(allocator) {
@@ -153,13 +166,18 @@ IniFile::IniFile(IStream* stream, Allocator::ICoreAllocator* allocator)
 
 IniFile::~IniFile() {}
 
-void IniFile::SetAllocator(Allocator::ICoreAllocator* allocator) { mpAllocator = allocator; }
+void IniFile::SetAllocator(Allocator::ICoreAllocator* allocator) {
+    mpAllocator = allocator;
+}
 
 int IniFile::GetOption(int option) const {
     switch (option) {
-    case kOptionKeepOpen: return mbKeepOpen ? 1 : 0;
-    case kOptionOpenTimeoutMs: return static_cast<int>(mnOpenTimeoutMs);
-    default: return 0;
+        case kOptionKeepOpen:
+            return mbKeepOpen ? 1 : 0;
+        case kOptionOpenTimeoutMs:
+            return static_cast<int>(mnOpenTimeoutMs);
+        default:
+            return 0;
     }
 }
 
@@ -475,5 +493,5 @@ int IniFile::ReadBinary(const char16_t* section, const char16_t* key, void* buff
     return static_cast<int>(bytes);
 }
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

@@ -35,7 +35,7 @@ bool ConvertASCIIArrayToBinaryData(const char16_t* text, size_t unitCount, void*
 // Upper-case digits and a terminating zero.
 void ConvertBinaryDataToASCIIArray(const void* bytes, size_t byteCount, char16_t* output);
 
-} // namespace IFLocal
+}  // namespace IFLocal
 
 // Formats 16-bit text with the runtime's printing engine into a new string.
 std::u16string QelStringSprintf(const char16_t* format, ...);
@@ -115,5 +115,5 @@ protected:
     std::map<std::u16string, std::u16string> mSectionNames;
 };
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

@@ -10,8 +10,12 @@ namespace Qel {
 namespace IO {
 namespace {
 
-inline bool IsBlank(char16_t c) { return c == ' ' || c == '\t'; }
-inline bool IsLineEnd(char16_t c) { return c == '\r' || c == '\n'; }
+inline bool IsBlank(char16_t c) {
+    return c == ' ' || c == '\t';
+}
+inline bool IsLineEnd(char16_t c) {
+    return c == '\r' || c == '\n';
+}
 
 bool HasLineEnd(const char16_t* s) {
     for (; *s; ++s)
@@ -55,7 +59,7 @@ bool IsWritableEncoding(int encoding) {
            encoding == IFLocal::kEncodingUTF16LE || encoding == IFLocal::kEncodingUTF16BE;
 }
 
-} // namespace
+}  // namespace
 
 std::u16string QelStringSprintf(const char16_t* format, ...) {
     std::u16string result;
@@ -70,24 +74,24 @@ std::u16string QelStringSprintf(const char16_t* format, ...) {
 bool IniFile::ConvertAndWriteStream(const char16_t* text, size_t length) {
     if (!mpStream || !text || length == 0) return false;
     switch (mnEncoding) {
-    case IFLocal::kEncodingUTF16:
-    case IFLocal::kEncodingUTF16LE:
-        return mpStream->Write(text, static_cast<size_type>(2 * length));
-    case IFLocal::kEncodingUTF16BE: {
-        // A big-endian file stays big-endian.
-        std::vector<char16_t> swapped(text, text + length);
-        for (auto& c : swapped) c = static_cast<char16_t>((c >> 8) | (c << 8));
-        return mpStream->Write(swapped.data(), static_cast<size_type>(2 * length));
-    }
-    case IFLocal::kEncodingUTF8: {
-        int n = Text::Convert(static_cast<char*>(nullptr), 0, text, length);
-        if (n <= 0) return false;
-        std::vector<char> bytes(static_cast<size_t>(n) + 1);
-        Text::Convert(bytes.data(), bytes.size(), text, length);
-        return mpStream->Write(bytes.data(), static_cast<size_type>(n));
-    }
-    default:
-        return false;
+        case IFLocal::kEncodingUTF16:
+        case IFLocal::kEncodingUTF16LE:
+            return mpStream->Write(text, static_cast<size_type>(2 * length));
+        case IFLocal::kEncodingUTF16BE: {
+            // A big-endian file stays big-endian.
+            std::vector<char16_t> swapped(text, text + length);
+            for (auto& c : swapped) c = static_cast<char16_t>((c >> 8) | (c << 8));
+            return mpStream->Write(swapped.data(), static_cast<size_type>(2 * length));
+        }
+        case IFLocal::kEncodingUTF8: {
+            int n = Text::Convert(static_cast<char*>(nullptr), 0, text, length);
+            if (n <= 0) return false;
+            std::vector<char> bytes(static_cast<size_t>(n) + 1);
+            Text::Convert(bytes.data(), bytes.size(), text, length);
+            return mpStream->Write(bytes.data(), static_cast<size_type>(n));
+        }
+        default:
+            return false;
     }
 }
 
@@ -127,8 +131,10 @@ bool IniFile::Rewrite(int32_t q, int32_t t, const std::u16string& newText) {
         size_type got = 0;
         while (ok && got < tail.size()) {
             size_type n = mpStream->Read(tail.data() + got, static_cast<size_type>(tail.size() - got));
-            if (n == kSizeError || n == 0) ok = false;  // the tail cannot be read: nothing is written
-            else got += n;
+            if (n == kSizeError || n == 0)
+                ok = false;  // the tail cannot be read: nothing is written
+            else
+                got += n;
         }
     }
     if (ok) {
@@ -136,8 +142,8 @@ bool IniFile::Rewrite(int32_t q, int32_t t, const std::u16string& newText) {
              (tail.empty() || mpStream->Write(tail.data(), static_cast<size_type>(tail.size())));
         if (ok) {
             off_type end = mpStream->GetPosition(kPositionBegin);
-            ok = end >= 0 && (static_cast<size_type>(end) == mpStream->GetSize() ||
-                              mpStream->SetSize(static_cast<size_type>(end)));
+            ok = end >= 0 &&
+                 (static_cast<size_type>(end) == mpStream->GetSize() || mpStream->SetSize(static_cast<size_type>(end)));
         }
     }
     mSectionPositions.clear();
@@ -158,8 +164,8 @@ bool IniFile::WriteEntry(const char16_t* section, const char16_t* key, const cha
         if (!File::Exists(mPath)) {
             mbIndexLoaded = false;
             if (!Open(kAccessReadWrite)) return false;
-            bool ok = ConvertAndWriteStream(head.c_str(), head.size()) &&
-                      ConvertAndWriteStream(entry.c_str(), entry.size());
+            bool ok =
+                ConvertAndWriteStream(head.c_str(), head.size()) && ConvertAndWriteStream(entry.c_str(), entry.size());
             CloseUnlessKeptOpen();
             return ok;
         }
@@ -279,5 +285,5 @@ bool IniFile::WriteBinary(const char16_t* section, const char16_t* key, const vo
     return WriteEntry(section, key, text.data());
 }
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

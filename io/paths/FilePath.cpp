@@ -15,8 +15,7 @@ void FilePath::Split(const char16_t* path, const char16_t* (&p)[5]) {
     p[4] = path + Text::Length(path);
 }
 
-size_t FilePath::SafeSubstringCopy(const char16_t* begin, const char16_t* end, char16_t* destination,
-                                   size_t capacity) {
+size_t FilePath::SafeSubstringCopy(const char16_t* begin, const char16_t* end, char16_t* destination, size_t capacity) {
     if (!end) end = begin + Text::Length(begin);
     size_t n = static_cast<size_t>(end - begin);
     if (destination && n < capacity) {
@@ -159,5 +158,5 @@ int FilePath::CompareSubstrings(int first, int last, const FilePath& a, const Fi
     return 0;
 }
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

@@ -53,8 +53,7 @@ public:
         return ReplacePathComponent(2, 4, text, split);
     }
     bool SetPath(const char16_t* path);
-    bool SetPath(const char16_t* drive, const char16_t* directory, const char16_t* fileName,
-                 const char16_t* extension);
+    bool SetPath(const char16_t* drive, const char16_t* directory, const char16_t* fileName, const char16_t* extension);
 
     void TrimToDriveAndDirectory();
     void TrimToRoot();
@@ -83,8 +82,7 @@ public:
     static int CompareSubstrings(int first, int last, const FilePath& a, const FilePath& b, FileSystem fs,
                                  bool partByPart);
     // Copies [begin, end) when it fits with its terminator; returns the range's length either way.
-    static size_t SafeSubstringCopy(const char16_t* begin, const char16_t* end, char16_t* destination,
-                                    size_t capacity);
+    static size_t SafeSubstringCopy(const char16_t* begin, const char16_t* end, char16_t* destination, size_t capacity);
     bool SafeReplace(const char16_t* rangeBegin, const char16_t* rangeEnd, const char16_t* textBegin,
                      const char16_t* textEnd, char16_t prefix, char16_t suffix);
     bool ReplacePathComponent(int first, int last, const char16_t* text, bool split);
@@ -108,5 +106,5 @@ private:
     char16_t mPath[kMaxPathLength];
 };
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

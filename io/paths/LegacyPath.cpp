@@ -11,12 +11,20 @@ namespace Qel {
 namespace IO {
 namespace {
 
-inline bool IsSep(char16_t c) { return c == '/'; }
+inline bool IsSep(char16_t c) {
+    return c == '/';
+}
 
-size_t Len(const char16_t* s, size_t length) { return length == 0xFFFFFFFFu ? Text::Length(s) : length; }
+size_t Len(const char16_t* s, size_t length) {
+    return length == 0xFFFFFFFFu ? Text::Length(s) : length;
+}
 
-bool IsDriveFamily(FileSystem fs) { return fs == 2 || fs == 3 || fs == 5 || fs == 6; }
-bool IsDriveForm(FileSystem fs) { return fs >= 3 && fs <= 6; }
+bool IsDriveFamily(FileSystem fs) {
+    return fs == 2 || fs == 3 || fs == 5 || fs == 6;
+}
+bool IsDriveForm(FileSystem fs) {
+    return fs >= 3 && fs <= 6;
+}
 
 bool IsPathChar(char16_t c) {
     return c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '*' || c == '?' || c < 0x20;
@@ -30,10 +38,14 @@ void CopyPart(char16_t* out, const char16_t* b, const char16_t* e, size_t limit)
     out[n] = 0;
 }
 
-} // namespace
+}  // namespace
 
-char16_t QelIOTolower16(char16_t c) { return c < 128 ? static_cast<char16_t>(tolower(c)) : c; }
-bool QelIOIsalpha16(char16_t c) { return c >= 128 || isalpha(c); }
+char16_t QelIOTolower16(char16_t c) {
+    return c < 128 ? static_cast<char16_t>(tolower(c)) : c;
+}
+bool QelIOIsalpha16(char16_t c) {
+    return c >= 128 || isalpha(c);
+}
 
 char16_t* QelIOStrncpy16(char16_t* d, const char16_t* s, size_t n) {
     size_t i = 0;
@@ -120,47 +132,47 @@ size_t ConcatenatePathComponents(char16_t* d, const char16_t* first, const char1
 size_t StripTrailingPathComponent(char16_t* path, PathComponent component) {
     size_t n = Text::Length(path);
     switch (component) {
-    case kPathComponentDrive: {
-        size_t i = 0;
-        while (i < n && !IsSep(path[i])) {
-            if (path[i] == ':' && (i + 1 == n || (IsSep(path[i + 1]) && i + 2 == n))) {
-                path[0] = 0;
-                return 0;
+        case kPathComponentDrive: {
+            size_t i = 0;
+            while (i < n && !IsSep(path[i])) {
+                if (path[i] == ':' && (i + 1 == n || (IsSep(path[i + 1]) && i + 2 == n))) {
+                    path[0] = 0;
+                    return 0;
+                }
+                ++i;
             }
-            ++i;
+            return i;
         }
-        return i;
-    }
-    case kPathComponentDirectory:
-    case kPathComponentDirectoryAlt:
-    case kPathComponentFile:
-    case kPathComponentFileAlt: {
-        long last = -1, before = -1;
-        for (size_t i = 0; i < n; ++i)
-            if (IsSep(path[i])) {
-                before = last;
-                last = static_cast<long>(i);
+        case kPathComponentDirectory:
+        case kPathComponentDirectoryAlt:
+        case kPathComponentFile:
+        case kPathComponentFileAlt: {
+            long last = -1, before = -1;
+            for (size_t i = 0; i < n; ++i)
+                if (IsSep(path[i])) {
+                    before = last;
+                    last = static_cast<long>(i);
+                }
+            bool directory = component == kPathComponentDirectory || component == kPathComponentDirectoryAlt;
+            long s = (directory && last == static_cast<long>(n) - 1) ? before : last;
+            size_t end = static_cast<size_t>(s + 1);
+            path[end] = 0;
+            return end;
+        }
+        case kPathComponentExtension: {
+            long dot = -1, sep = -1;
+            for (size_t i = 0; i < n; ++i) {
+                if (path[i] == '.') dot = static_cast<long>(i);
+                if (IsSep(path[i])) sep = static_cast<long>(i);
             }
-        bool directory = component == kPathComponentDirectory || component == kPathComponentDirectoryAlt;
-        long s = (directory && last == static_cast<long>(n) - 1) ? before : last;
-        size_t end = static_cast<size_t>(s + 1);
-        path[end] = 0;
-        return end;
-    }
-    case kPathComponentExtension: {
-        long dot = -1, sep = -1;
-        for (size_t i = 0; i < n; ++i) {
-            if (path[i] == '.') dot = static_cast<long>(i);
-            if (IsSep(path[i])) sep = static_cast<long>(i);
+            if (dot > sep) {
+                path[dot] = 0;
+                return static_cast<size_t>(dot);
+            }
+            return n;
         }
-        if (dot > sep) {
-            path[dot] = 0;
-            return static_cast<size_t>(dot);
-        }
-        return n;
-    }
-    default:
-        return n;
+        default:
+            return n;
     }
 }
 
@@ -418,18 +430,34 @@ int ComparePaths(const char16_t* a, const char16_t* b, FileSystem fs) {
     return QelIOStrcmp16(ra, rb);
 }
 
-FileSystem GetFileSystem(const char16_t*) { return 1; }
-bool IsFileSystemCaseSensitive(FileSystem fs) { return !IsDriveFamily(fs); }
+FileSystem GetFileSystem(const char16_t*) {
+    return 1;
+}
+bool IsFileSystemCaseSensitive(FileSystem fs) {
+    return !IsDriveFamily(fs);
+}
 
 bool IsValidFileNameChar(char16_t c, FileSystem fs) {
     if (fs == 0 || fs == 1 || fs == 7 || fs == 8 || fs == 9) return c != '/';
     switch (c) {
-    case '<': case '>': case ':': case '\\': case '/': case '"': case '|': case '*': case '?': return false;
-    default: return true;
+        case '<':
+        case '>':
+        case ':':
+        case '\\':
+        case '/':
+        case '"':
+        case '|':
+        case '*':
+        case '?':
+            return false;
+        default:
+            return true;
     }
 }
 
-bool IsValidDirectoryNameChar(char16_t c, FileSystem fs) { return IsValidFileNameChar(c, fs); }
+bool IsValidDirectoryNameChar(char16_t c, FileSystem fs) {
+    return IsValidFileNameChar(c, fs);
+}
 
 bool IsFileNameValid(const char16_t* name, FileSystem fs) {
     if (!name) return false;
@@ -441,7 +469,9 @@ bool IsFileNameValid(const char16_t* name, FileSystem fs) {
     return Text::HasNonDotSpace(name, name + n);
 }
 
-bool IsDirectoryNameValid(const char16_t* name, FileSystem fs) { return IsFileNameValid(name, fs); }
+bool IsDirectoryNameValid(const char16_t* name, FileSystem fs) {
+    return IsFileNameValid(name, fs);
+}
 
 bool MakeFileNameValid(const char16_t* source, char16_t* destination, FileSystem) {
     if (!source || !destination) return false;
@@ -454,8 +484,12 @@ bool MakeFileNameValid(const char16_t* source, char16_t* destination, FileSystem
     return n > 0;
 }
 
-bool MakeDirectoryNameValid(const char16_t* s, char16_t* d, FileSystem fs) { return MakeFileNameValid(s, d, fs); }
-bool MakePathValid(const char16_t*, char16_t*, FileSystem) { return false; }
+bool MakeDirectoryNameValid(const char16_t* s, char16_t* d, FileSystem fs) {
+    return MakeFileNameValid(s, d, fs);
+}
+bool MakePathValid(const char16_t*, char16_t*, FileSystem) {
+    return false;
+}
 
 bool IsPathValid(const char16_t* path, FileSystem fs) {
     if (!path) return false;
@@ -522,5 +556,5 @@ bool IsSubdirectory(const char16_t* directory, const char16_t* path, FileSystem 
     return IsSep(directory[i - 1]) || path[i] == 0 || IsSep(path[i]);
 }
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

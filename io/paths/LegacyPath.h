@@ -42,8 +42,8 @@ void SplitPathPtrs(const char16_t* path, const char16_t** directory, const char1
 void SplitPathPtrs(char16_t* path, char16_t** directory, char16_t** fileName, char16_t** extension);
 void SplitPathPtrs(const char* path, const char** directory, const char** fileName, const char** extension);
 // Each non-null output is terminated; the drive part holds at most 254 units like the others.
-void SplitPath(const char16_t* path, char16_t* drive, char16_t* directory, char16_t* fileName,
-               char16_t* extension, FileSystem fileSystem = 1);
+void SplitPath(const char16_t* path, char16_t* drive, char16_t* directory, char16_t* fileName, char16_t* extension,
+               FileSystem fileSystem = 1);
 int SplitDirectory(const char16_t* path, char16_t (*components)[1024], int count, FileSystem fileSystem = 1);
 bool SplitDirectory(const char16_t* path, char16_t* parent, char16_t* last);
 void MakePath(char16_t* destination, const char16_t* drive, const char16_t* directory, const char16_t* fileName,
@@ -70,5 +70,5 @@ bool MakePathValid(const char16_t* source, char16_t* destination, FileSystem fil
 char16_t* CanonicalizeDirectory(const char16_t* source, char16_t* destination, char16_t separator);
 bool IsSubdirectory(const char16_t* directory, const char16_t* path, FileSystem fileSystem);
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

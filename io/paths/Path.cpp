@@ -311,93 +311,137 @@ size_t MeasureLength(const C* text, unsigned length) {
     return n;
 }
 
-} // namespace
+}  // namespace
 
-PathString8& operator+=(PathString8& path, const PathString8& other) { return Join(path, other); }
+PathString8& operator+=(PathString8& path, const PathString8& other) {
+    return Join(path, other);
+}
 
-#define QV_PATH_DEFINE(Char, PathStringN)                                                                      \
-    Char* FindComponentFwd(Char* b, Char* e) { return FindFwd(b, e); }                                         \
-    const Char* FindComponentFwd(const Char* b, const Char* e) { return FindFwd(b, e); }                       \
-    Char* FindComponentRvs(Char* b, Char* e) { return FindRvs(b, e); }                                         \
-    const Char* FindComponentRvs(const Char* b, const Char* e) { return FindRvs(b, e); }                       \
-    const Char* GetPathComponentStart(const Char* b, const Char* e, int i) { return ComponentStart(b, e, i); } \
-    const Char* GetPathComponentEnd(const Char* b, const Char* e, int i) { return ComponentEnd(b, e, i); }     \
-    const Char* GetFileName(const Char* b, const Char* e) { return FileName(b, e); }                           \
-    const Char* GetFileName(const PathStringN& p) { return FileName(p.begin(), p.end()); }                     \
-    const Char* GetFileExtension(const Char* b, const Char* e) { return FileExtension(b, e); }                 \
-    const Char* GetFileExtension(const PathStringN& p) { return FileExtension(p.begin(), p.end()); }           \
-    const Char* GetLocalRoot(const Char* b, const Char* e) { return LocalRoot(b, e); }                         \
-    const Char* GetLocalRoot(const PathStringN& p) { return LocalRoot(p.begin(), p.end()); }                   \
-    bool IsRelative(const Char* b, const Char* e) { return Relative(b, e); }                                   \
-    bool IsRelative(const PathStringN& p) { return Relative(p.begin(), p.end()); }                             \
-    PathStringN& Append(PathStringN& p, const Char* b, const Char* e) { return AppendT(p, b, e); }             \
-    PathStringN& Append(PathStringN& p, const PathStringN& s) { return AppendT(p, s.begin(), s.end()); }       \
-    PathStringN& Join(PathStringN& p, const Char* b, const Char* e) {                                          \
-        return NormalizeT(AppendT(p, b, e), true);                                                             \
-    }                                                                                                          \
-    PathStringN& Join(PathStringN& p, const PathStringN& s) {                                                  \
-        return NormalizeT(AppendT(p, s.begin(), s.end()), true);                                               \
-    }                                                                                                          \
-    void Split(const PathStringN& p, PathStringN* drive, PathStringN* directory, PathStringN* fileName,        \
-               PathStringN* extension) {                                                                       \
-        const Char* root = LocalRoot(p.begin(), p.end());                                                      \
-        const Char* name = FileName(p.begin(), p.end());                                                       \
-        const Char* ext = FileExtension(p.begin(), p.end());                                                   \
-        if (name < root) name = root;                                                                          \
-        if (ext < name) ext = name;                                                                            \
-        PathStringN copy(p);                                                                                   \
-        const Char* base = p.begin();                                                                          \
-        const Char* cb = copy.begin();                                                                         \
-        if (drive) drive->assign(cb, cb + (root - base));                                                      \
-        if (directory) directory->assign(cb + (root - base), cb + (name - base));                              \
-        if (fileName) fileName->assign(cb + (name - base), cb + (ext - base));                                 \
-        if (extension) extension->assign(cb + (ext - base), cb + copy.length());                               \
-    }                                                                                                          \
+#define QV_PATH_DEFINE(Char, PathStringN)                                                                     \
+    Char* FindComponentFwd(Char* b, Char* e) {                                                                \
+        return FindFwd(b, e);                                                                                 \
+    }                                                                                                         \
+    const Char* FindComponentFwd(const Char* b, const Char* e) {                                              \
+        return FindFwd(b, e);                                                                                 \
+    }                                                                                                         \
+    Char* FindComponentRvs(Char* b, Char* e) {                                                                \
+        return FindRvs(b, e);                                                                                 \
+    }                                                                                                         \
+    const Char* FindComponentRvs(const Char* b, const Char* e) {                                              \
+        return FindRvs(b, e);                                                                                 \
+    }                                                                                                         \
+    const Char* GetPathComponentStart(const Char* b, const Char* e, int i) {                                  \
+        return ComponentStart(b, e, i);                                                                       \
+    }                                                                                                         \
+    const Char* GetPathComponentEnd(const Char* b, const Char* e, int i) {                                    \
+        return ComponentEnd(b, e, i);                                                                         \
+    }                                                                                                         \
+    const Char* GetFileName(const Char* b, const Char* e) {                                                   \
+        return FileName(b, e);                                                                                \
+    }                                                                                                         \
+    const Char* GetFileName(const PathStringN& p) {                                                           \
+        return FileName(p.begin(), p.end());                                                                  \
+    }                                                                                                         \
+    const Char* GetFileExtension(const Char* b, const Char* e) {                                              \
+        return FileExtension(b, e);                                                                           \
+    }                                                                                                         \
+    const Char* GetFileExtension(const PathStringN& p) {                                                      \
+        return FileExtension(p.begin(), p.end());                                                             \
+    }                                                                                                         \
+    const Char* GetLocalRoot(const Char* b, const Char* e) {                                                  \
+        return LocalRoot(b, e);                                                                               \
+    }                                                                                                         \
+    const Char* GetLocalRoot(const PathStringN& p) {                                                          \
+        return LocalRoot(p.begin(), p.end());                                                                 \
+    }                                                                                                         \
+    bool IsRelative(const Char* b, const Char* e) {                                                           \
+        return Relative(b, e);                                                                                \
+    }                                                                                                         \
+    bool IsRelative(const PathStringN& p) {                                                                   \
+        return Relative(p.begin(), p.end());                                                                  \
+    }                                                                                                         \
+    PathStringN& Append(PathStringN& p, const Char* b, const Char* e) {                                       \
+        return AppendT(p, b, e);                                                                              \
+    }                                                                                                         \
+    PathStringN& Append(PathStringN& p, const PathStringN& s) {                                               \
+        return AppendT(p, s.begin(), s.end());                                                                \
+    }                                                                                                         \
+    PathStringN& Join(PathStringN& p, const Char* b, const Char* e) {                                         \
+        return NormalizeT(AppendT(p, b, e), true);                                                            \
+    }                                                                                                         \
+    PathStringN& Join(PathStringN& p, const PathStringN& s) {                                                 \
+        return NormalizeT(AppendT(p, s.begin(), s.end()), true);                                              \
+    }                                                                                                         \
+    void Split(const PathStringN& p, PathStringN* drive, PathStringN* directory, PathStringN* fileName,       \
+               PathStringN* extension) {                                                                      \
+        const Char* root = LocalRoot(p.begin(), p.end());                                                     \
+        const Char* name = FileName(p.begin(), p.end());                                                      \
+        const Char* ext = FileExtension(p.begin(), p.end());                                                  \
+        if (name < root) name = root;                                                                         \
+        if (ext < name) ext = name;                                                                           \
+        PathStringN copy(p);                                                                                  \
+        const Char* base = p.begin();                                                                         \
+        const Char* cb = copy.begin();                                                                        \
+        if (drive) drive->assign(cb, cb + (root - base));                                                     \
+        if (directory) directory->assign(cb + (root - base), cb + (name - base));                             \
+        if (fileName) fileName->assign(cb + (name - base), cb + (ext - base));                                \
+        if (extension) extension->assign(cb + (ext - base), cb + copy.length());                              \
+    }                                                                                                         \
     void Split(const Char* p, const Char*& drive, const Char*& directory, const Char*& fileName,              \
-               const Char*& extension) {                                                                       \
-        const Char* e = StrEnd(p);                                                                             \
-        drive = p;                                                                                             \
-        directory = LocalRoot(p, e);                                                                           \
-        fileName = FileName(p, e);                                                                             \
-        extension = FileExtension(p, e);                                                                       \
-    }                                                                                                          \
-    Char* TruncateComponent(PathStringN& p, int index) {                                                       \
-        const Char* s = ComponentStart<Char>(p.begin(), p.end(), index);                                       \
-        return p.erase(p.begin() + (s - p.begin()), p.end());                                                  \
-    }                                                                                                          \
-    PathStringN& Canonicalize(PathStringN& p, Char separator) {                                                \
-        for (Char& c : p)                                                                                      \
-            if (c == '/' || c == '\\') c = separator;                                                          \
-        return p;                                                                                              \
-    }                                                                                                          \
-    PathStringN& Simplify(PathStringN& p) { return NormalizeT(p, false); }                                     \
-    PathStringN& Normalize(PathStringN& p) { return NormalizeT(p, true); }                                     \
-    int Compare(const Char* b1, const Char* e1, const Char* b2, const Char* e2, CaseSensitivity cs, bool f) {  \
-        return CompareRange(b1, e1, b2, e2, cs, f);                                                            \
-    }                                                                                                          \
-    int Compare(const PathStringN& a, const PathStringN& b, CaseSensitivity cs, bool f) {                      \
-        return CompareStrings(a, b, cs, f);                                                                    \
-    }                                                                                                          \
-    PathStringN& ComputeRelative(PathStringN& r, const PathStringN& b, const PathStringN& t) {                 \
-        return RelativeT(r, b, t);                                                                             \
-    }                                                                                                          \
-    bool IsSubdirectory(const PathStringN& d, const PathStringN& p) { return SubdirectoryT(d, p); }            \
-    bool GetHasTrailingSeparator(const PathStringN& p) {                                                       \
-        return !p.empty() && IsDirectorySeparator(p.back());                                                   \
-    }                                                                                                          \
-    bool GetHasTrailingSeparator(const Char* t, unsigned length) {                                             \
-        size_t n = MeasureLength(t, length);                                                                   \
-        return n && IsDirectorySeparator(t[n - 1]);                                                            \
-    }                                                                                                          \
-    PathStringN& EnsureTrailingSeparator(PathStringN& p) { return EnsureSep(p); }                              \
-    bool EnsureTrailingSeparator(Char* buffer, unsigned capacity) { return EnsureSepBuffer(buffer, capacity); } \
-    PathStringN& StripTrailingSeparator(PathStringN& p) {                                                      \
-        if (!p.empty() && IsDirectorySeparator(p.back())) p.pop_back();                                        \
-        return p;                                                                                              \
-    }                                                                                                          \
-    void StripTrailingSeparator(Char* t, unsigned length) {                                                    \
-        size_t n = MeasureLength(t, length);                                                                   \
-        if (n && IsDirectorySeparator(t[n - 1])) t[n - 1] = 0;                                                 \
+               const Char*& extension) {                                                                      \
+        const Char* e = StrEnd(p);                                                                            \
+        drive = p;                                                                                            \
+        directory = LocalRoot(p, e);                                                                          \
+        fileName = FileName(p, e);                                                                            \
+        extension = FileExtension(p, e);                                                                      \
+    }                                                                                                         \
+    Char* TruncateComponent(PathStringN& p, int index) {                                                      \
+        const Char* s = ComponentStart<Char>(p.begin(), p.end(), index);                                      \
+        return p.erase(p.begin() + (s - p.begin()), p.end());                                                 \
+    }                                                                                                         \
+    PathStringN& Canonicalize(PathStringN& p, Char separator) {                                               \
+        for (Char & c : p)                                                                                    \
+            if (c == '/' || c == '\\') c = separator;                                                         \
+        return p;                                                                                             \
+    }                                                                                                         \
+    PathStringN& Simplify(PathStringN& p) {                                                                   \
+        return NormalizeT(p, false);                                                                          \
+    }                                                                                                         \
+    PathStringN& Normalize(PathStringN& p) {                                                                  \
+        return NormalizeT(p, true);                                                                           \
+    }                                                                                                         \
+    int Compare(const Char* b1, const Char* e1, const Char* b2, const Char* e2, CaseSensitivity cs, bool f) { \
+        return CompareRange(b1, e1, b2, e2, cs, f);                                                           \
+    }                                                                                                         \
+    int Compare(const PathStringN& a, const PathStringN& b, CaseSensitivity cs, bool f) {                     \
+        return CompareStrings(a, b, cs, f);                                                                   \
+    }                                                                                                         \
+    PathStringN& ComputeRelative(PathStringN& r, const PathStringN& b, const PathStringN& t) {                \
+        return RelativeT(r, b, t);                                                                            \
+    }                                                                                                         \
+    bool IsSubdirectory(const PathStringN& d, const PathStringN& p) {                                         \
+        return SubdirectoryT(d, p);                                                                           \
+    }                                                                                                         \
+    bool GetHasTrailingSeparator(const PathStringN& p) {                                                      \
+        return !p.empty() && IsDirectorySeparator(p.back());                                                  \
+    }                                                                                                         \
+    bool GetHasTrailingSeparator(const Char* t, unsigned length) {                                            \
+        size_t n = MeasureLength(t, length);                                                                  \
+        return n && IsDirectorySeparator(t[n - 1]);                                                           \
+    }                                                                                                         \
+    PathStringN& EnsureTrailingSeparator(PathStringN& p) {                                                    \
+        return EnsureSep(p);                                                                                  \
+    }                                                                                                         \
+    bool EnsureTrailingSeparator(Char* buffer, unsigned capacity) {                                           \
+        return EnsureSepBuffer(buffer, capacity);                                                             \
+    }                                                                                                         \
+    PathStringN& StripTrailingSeparator(PathStringN& p) {                                                     \
+        if (!p.empty() && IsDirectorySeparator(p.back())) p.pop_back();                                       \
+        return p;                                                                                             \
+    }                                                                                                         \
+    void StripTrailingSeparator(Char* t, unsigned length) {                                                   \
+        size_t n = MeasureLength(t, length);                                                                  \
+        if (n && IsDirectorySeparator(t[n - 1])) t[n - 1] = 0;                                                \
     }
 
 QV_PATH_DEFINE(char, PathString8)
@@ -406,6 +450,6 @@ QV_PATH_DEFINE(unsigned int, PathString32)
 
 #undef QV_PATH_DEFINE
 
-} // namespace Path
-} // namespace IO
-} // namespace Qel
+}  // namespace Path
+}  // namespace IO
+}  // namespace Qel

@@ -1,8 +1,8 @@
 #include "io/paths/PathConvert.h"
 
-#include "io/paths/TextConvert.h"
-
 #include <type_traits>
+
+#include "io/paths/TextConvert.h"
 
 namespace Qel {
 namespace IO {
@@ -58,8 +58,7 @@ const C* RangeMatch(const C* set, C sep, C test, int flags) {
             if (high == 0) return nullptr;
             if (fold) high = FoldLower(high);
             using U = std::make_unsigned_t<C>;
-            if (static_cast<U>(c) <= static_cast<U>(test) && static_cast<U>(test) <= static_cast<U>(high))
-                found = true;
+            if (static_cast<U>(c) <= static_cast<U>(test) && static_cast<U>(test) <= static_cast<U>(high)) found = true;
         } else if (c == test) {
             found = true;
         }
@@ -81,51 +80,51 @@ bool Match(const C* pattern, const C* string, const C* start, int flags) {
     for (;;) {
         C c = *p++;
         switch (c) {
-        case 0:
-            if (*s == 0) return true;
-            return (flags & kFnMatchLeadingDir) && *s == sep;
-        case '?':
-            if (*s == 0) return false;
-            if (*s == sep && pathname) return false;
-            if (*s == '.' && period && leading(s)) return false;
-            ++s;
-            continue;
-        case '*': {
-            while (*p == '*') ++p;
-            C next = *p;
-            if (*s == '.' && period && leading(s)) return false;
-            if (next == 0) {
-                if (pathname && !(flags & kFnMatchLeadingDir)) {
-                    for (const C* q = s; *q; ++q)
-                        if (*q == sep) return false;
-                }
-                return true;
-            }
-            if (next == sep && pathname) {
-                while (*s && *s != sep) ++s;
+            case 0:
+                if (*s == 0) return true;
+                return (flags & kFnMatchLeadingDir) && *s == sep;
+            case '?':
                 if (*s == 0) return false;
+                if (*s == sep && pathname) return false;
+                if (*s == '.' && period && leading(s)) return false;
+                ++s;
+                continue;
+            case '*': {
+                while (*p == '*') ++p;
+                C next = *p;
+                if (*s == '.' && period && leading(s)) return false;
+                if (next == 0) {
+                    if (pathname && !(flags & kFnMatchLeadingDir)) {
+                        for (const C* q = s; *q; ++q)
+                            if (*q == sep) return false;
+                    }
+                    return true;
+                }
+                if (next == sep && pathname) {
+                    while (*s && *s != sep) ++s;
+                    if (*s == 0) return false;
+                    continue;
+                }
+                // A leading period after a separator must still be literal under the pathname rule; without
+                // it the period rule only concerns the string's start, which the trials have left behind.
+                int trialFlags = pathname ? flags : (flags & ~kFnMatchPeriod);
+                for (const C* q = s; *q; ++q) {
+                    if (Match(p, q, start, trialFlags)) return true;
+                    if (pathname && *q == sep) break;
+                }
+                return false;
+            }
+            case '[': {
+                if (*s == 0) return false;
+                if (pathname && *s == sep) return false;
+                const C* after = RangeMatch(p, sep, *s, flags);
+                if (!after) return false;
+                p = after;
+                ++s;
                 continue;
             }
-            // A leading period after a separator must still be literal under the pathname rule; without
-            // it the period rule only concerns the string's start, which the trials have left behind.
-            int trialFlags = pathname ? flags : (flags & ~kFnMatchPeriod);
-            for (const C* q = s; *q; ++q) {
-                if (Match(p, q, start, trialFlags)) return true;
-                if (pathname && *q == sep) break;
-            }
-            return false;
-        }
-        case '[': {
-            if (*s == 0) return false;
-            if (pathname && *s == sep) return false;
-            const C* after = RangeMatch(p, sep, *s, flags);
-            if (!after) return false;
-            p = after;
-            ++s;
-            continue;
-        }
-        default:
-            break;
+            default:
+                break;
         }
         if (c == '\\' && escapes) {
             if (*p) c = *p++;
@@ -150,21 +149,37 @@ bool StrEqT(const C* a, const C* b) {
     }
 }
 
-} // namespace
+}  // namespace
 
-int ConvertPath(Path::PathString8& d, const char16_t* s) { return ConvertPathT(d, s); }
-int ConvertPath(Path::PathString16& d, const char* s) { return ConvertPathT(d, s); }
-int ConvertPath(Path::PathString8& d, const unsigned int* s) { return ConvertPathT(d, s); }
-int ConvertPath(Path::PathString32& d, const char* s) { return ConvertPathT(d, s); }
-int ConvertPath(Path::PathString16& d, const unsigned int* s) { return ConvertPathT(d, s); }
-int ConvertPath(Path::PathString32& d, const char16_t* s) { return ConvertPathT(d, s); }
+int ConvertPath(Path::PathString8& d, const char16_t* s) {
+    return ConvertPathT(d, s);
+}
+int ConvertPath(Path::PathString16& d, const char* s) {
+    return ConvertPathT(d, s);
+}
+int ConvertPath(Path::PathString8& d, const unsigned int* s) {
+    return ConvertPathT(d, s);
+}
+int ConvertPath(Path::PathString32& d, const char* s) {
+    return ConvertPathT(d, s);
+}
+int ConvertPath(Path::PathString16& d, const unsigned int* s) {
+    return ConvertPathT(d, s);
+}
+int ConvertPath(Path::PathString32& d, const char16_t* s) {
+    return ConvertPathT(d, s);
+}
 int ConvertPath(Path::PathString8& d, const char* s) {
     d = s;
     return static_cast<int>(d.length());
 }
 
-int ConvertPathUTF8ToUTF16(Path::PathString16& d, const char* s) { return ConvertPath(d, s); }
-int ConvertPathUTF16ToUTF8(Path::PathString8& d, const char16_t* s) { return ConvertPath(d, s); }
+int ConvertPathUTF8ToUTF16(Path::PathString16& d, const char* s) {
+    return ConvertPath(d, s);
+}
+int ConvertPathUTF16ToUTF8(Path::PathString8& d, const char16_t* s) {
+    return ConvertPath(d, s);
+}
 
 int StrlcpyUTF16ToUTF8(char* d, unsigned capacity, const char16_t* s, unsigned sourceLength) {
     return Text::Convert(d, capacity, s, sourceLength == 0xFFFFFFFFu ? Text::kMeasure : sourceLength);
@@ -173,20 +188,40 @@ int StrlcpyUTF8ToUTF16(char16_t* d, unsigned capacity, const char* s, unsigned s
     return Text::Convert(d, capacity, s, sourceLength == 0xFFFFFFFFu ? Text::kMeasure : sourceLength);
 }
 
-bool StrEq(const char16_t* a, const char16_t* b) { return StrEqT(a, b); }
-bool StrEq(const unsigned int* a, const unsigned int* b) { return StrEqT(a, b); }
-bool StrEq16(const char16_t* a, const char16_t* b) { return StrEqT(a, b); }
-size_t QelIOStrlen8(const char* s) { return Text::Length(s); }
-size_t QelIOStrlen16(const char16_t* s) { return Text::Length(s); }
-size_t QelIOStrlcpy8(char* d, const char* s, size_t c) { return static_cast<size_t>(Text::Convert(d, c, s)); }
+bool StrEq(const char16_t* a, const char16_t* b) {
+    return StrEqT(a, b);
+}
+bool StrEq(const unsigned int* a, const unsigned int* b) {
+    return StrEqT(a, b);
+}
+bool StrEq16(const char16_t* a, const char16_t* b) {
+    return StrEqT(a, b);
+}
+size_t QelIOStrlen8(const char* s) {
+    return Text::Length(s);
+}
+size_t QelIOStrlen16(const char16_t* s) {
+    return Text::Length(s);
+}
+size_t QelIOStrlcpy8(char* d, const char* s, size_t c) {
+    return static_cast<size_t>(Text::Convert(d, c, s));
+}
 size_t QelIOStrlcpy16(char16_t* d, const char16_t* s, size_t c) {
     return static_cast<size_t>(Text::Convert(d, c, s));
 }
-size_t QelIOStrlcat16(char16_t* d, const char16_t* s, size_t c) { return QelIOStrlcpy16(d, s, c); }
+size_t QelIOStrlcat16(char16_t* d, const char16_t* s, size_t c) {
+    return QelIOStrlcpy16(d, s, c);
+}
 
-bool FnMatch(const char* p, const char* s, int f) { return Match(p, s, s, f); }
-bool FnMatch(const char16_t* p, const char16_t* s, int f) { return Match(p, s, s, f); }
-bool FnMatch(const unsigned int* p, const unsigned int* s, int f) { return Match(p, s, s, f); }
+bool FnMatch(const char* p, const char* s, int f) {
+    return Match(p, s, s, f);
+}
+bool FnMatch(const char16_t* p, const char16_t* s, int f) {
+    return Match(p, s, s, f);
+}
+bool FnMatch(const unsigned int* p, const unsigned int* s, int f) {
+    return Match(p, s, s, f);
+}
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

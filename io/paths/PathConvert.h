@@ -47,5 +47,5 @@ bool FnMatch(const char* pattern, const char* string, int flags);
 bool FnMatch(const char16_t* pattern, const char16_t* string, int flags);
 bool FnMatch(const unsigned int* pattern, const unsigned int* string, int flags);
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

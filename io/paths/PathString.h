@@ -12,7 +12,9 @@ namespace Qel {
 namespace IO {
 
 // True for '/' only: the one directory separator recognised or written.
-inline bool IsFilePathSeparator(int c) { return c == '/'; }
+inline bool IsFilePathSeparator(int c) {
+    return c == '/';
+}
 
 namespace Path {
 
@@ -91,8 +93,7 @@ public:
         size_t capacity = mCapacity;
         while (capacity < n + 1) capacity = capacity * 2;
         auto* allocator = GetAllocator();
-        T* p = allocator ? static_cast<T*>(allocator->Alloc(capacity * sizeof(T), "QelIO/PathString", 0))
-                         : nullptr;
+        T* p = allocator ? static_cast<T*>(allocator->Alloc(capacity * sizeof(T), "QelIO/PathString", 0)) : nullptr;
         if (!p) return false;
         memcpy(p, mData, (mLength + 1) * sizeof(T));
         FreeHeap();
@@ -242,6 +243,6 @@ inline T* StrEnd(T* text) {
     return text;
 }
 
-} // namespace Path
-} // namespace IO
-} // namespace Qel
+}  // namespace Path
+}  // namespace IO
+}  // namespace Qel

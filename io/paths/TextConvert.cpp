@@ -8,7 +8,8 @@ namespace Text {
 namespace {
 
 inline uint32_t Limit(size_t srcLength) {
-    return srcLength == kMeasure || srcLength > 0xFFFFFFFEu ? StdC::kUTF8NoSourceLimit : static_cast<uint32_t>(srcLength);
+    return srcLength == kMeasure || srcLength > 0xFFFFFFFEu ? StdC::kUTF8NoSourceLimit
+                                                            : static_cast<uint32_t>(srcLength);
 }
 
 inline uint32_t Capacity(const void* dst, size_t capacity) {
@@ -42,18 +43,36 @@ int ConvertT(D* d, size_t c, const S* s, size_t n) {
     return StdC::Strlcpy(d, s, Capacity(d, c), Limit(n));
 }
 
-} // namespace
+}  // namespace
 
-int Convert(char* d, size_t c, const char* s, size_t n) { return CopyT(d, c, s, n); }
-int Convert(char* d, size_t c, const char16_t* s, size_t n) { return ConvertT(d, c, s, n); }
-int Convert(char* d, size_t c, const unsigned int* s, size_t n) { return ConvertT(d, c, s, n); }
-int Convert(char16_t* d, size_t c, const char* s, size_t n) { return ConvertT(d, c, s, n); }
-int Convert(char16_t* d, size_t c, const char16_t* s, size_t n) { return CopyT(d, c, s, n); }
-int Convert(char16_t* d, size_t c, const unsigned int* s, size_t n) { return ConvertT(d, c, s, n); }
-int Convert(unsigned int* d, size_t c, const char* s, size_t n) { return ConvertT(d, c, s, n); }
-int Convert(unsigned int* d, size_t c, const char16_t* s, size_t n) { return ConvertT(d, c, s, n); }
-int Convert(unsigned int* d, size_t c, const unsigned int* s, size_t n) { return CopyT(d, c, s, n); }
+int Convert(char* d, size_t c, const char* s, size_t n) {
+    return CopyT(d, c, s, n);
+}
+int Convert(char* d, size_t c, const char16_t* s, size_t n) {
+    return ConvertT(d, c, s, n);
+}
+int Convert(char* d, size_t c, const unsigned int* s, size_t n) {
+    return ConvertT(d, c, s, n);
+}
+int Convert(char16_t* d, size_t c, const char* s, size_t n) {
+    return ConvertT(d, c, s, n);
+}
+int Convert(char16_t* d, size_t c, const char16_t* s, size_t n) {
+    return CopyT(d, c, s, n);
+}
+int Convert(char16_t* d, size_t c, const unsigned int* s, size_t n) {
+    return ConvertT(d, c, s, n);
+}
+int Convert(unsigned int* d, size_t c, const char* s, size_t n) {
+    return ConvertT(d, c, s, n);
+}
+int Convert(unsigned int* d, size_t c, const char16_t* s, size_t n) {
+    return ConvertT(d, c, s, n);
+}
+int Convert(unsigned int* d, size_t c, const unsigned int* s, size_t n) {
+    return CopyT(d, c, s, n);
+}
 
-} // namespace Text
-} // namespace IO
-} // namespace Qel
+}  // namespace Text
+}  // namespace IO
+}  // namespace Qel

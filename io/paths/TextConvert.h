@@ -41,6 +41,6 @@ inline T ToLowerAscii(T c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<T>(c + ('a' - 'A')) : c;
 }
 
-} // namespace Text
-} // namespace IO
-} // namespace Qel
+}  // namespace Text
+}  // namespace IO
+}  // namespace Qel

@@ -1,8 +1,9 @@
 #include "io/streams/FileStream.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "io/paths/PathConvert.h"
 #include "io/paths/TextConvert.h"
@@ -10,9 +11,15 @@
 namespace Qel {
 namespace IO {
 
-FileStream::FileStream(const char* path8) { SetPath(path8); }
-FileStream::FileStream(const char16_t* path16) { SetPath(path16); }
-FileStream::FileStream(const unsigned int* path32) { SetPath(path32); }
+FileStream::FileStream(const char* path8) {
+    SetPath(path8);
+}
+FileStream::FileStream(const char16_t* path16) {
+    SetPath(path16);
+}
+FileStream::FileStream(const unsigned int* path32) {
+    SetPath(path32);
+}
 
 FileStream::FileStream(const FileStream& other) : IStream() {
     mnUsageHints = other.mnUsageHints;
@@ -32,7 +39,9 @@ FileStream& FileStream::operator=(const FileStream& other) {
     return *this;
 }
 
-FileStream::~FileStream() { FileStream::Close(); }
+FileStream::~FileStream() {
+    FileStream::Close();
+}
 
 int FileStream::Release() {
     if (mnRefCount > 1) return --mnRefCount;
@@ -70,18 +79,33 @@ bool FileStream::Open(int accessFlags, int creationDisposition, int sharing, int
     if (accessFlags == kAccessNone) return false;
     int flags;
     switch (accessFlags) {
-    case kAccessWrite: flags = O_WRONLY; break;
-    case kAccessReadWrite: flags = O_RDWR; break;
-    default: flags = O_RDONLY; break;
+        case kAccessWrite:
+            flags = O_WRONLY;
+            break;
+        case kAccessReadWrite:
+            flags = O_RDWR;
+            break;
+        default:
+            flags = O_RDONLY;
+            break;
     }
     if (creationDisposition == kDispositionDefault)
         creationDisposition = (accessFlags & kAccessWrite) ? kOpenAlways : kOpenExisting;
     switch (creationDisposition) {
-    case kCreateNew: flags |= O_CREAT | O_EXCL; break;
-    case kCreateAlways: flags |= O_CREAT | O_TRUNC; break;
-    case kOpenAlways: flags |= O_CREAT; break;
-    case kTruncateExisting: flags |= O_TRUNC; break;
-    default: break;
+        case kCreateNew:
+            flags |= O_CREAT | O_EXCL;
+            break;
+        case kCreateAlways:
+            flags |= O_CREAT | O_TRUNC;
+            break;
+        case kOpenAlways:
+            flags |= O_CREAT;
+            break;
+        case kTruncateExisting:
+            flags |= O_TRUNC;
+            break;
+        default:
+            break;
     }
     int fd = ::open(mPath8.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -189,5 +213,5 @@ bool FileStream::Write(const void* data, size_type size) {
     return mnState == kStateOk;
 }
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

@@ -57,5 +57,5 @@ protected:
     mutable int mnState = kStateClosed;
 };
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

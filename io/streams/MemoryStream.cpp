@@ -11,8 +11,7 @@ namespace IO {
 FixedMemoryStream::FixedMemoryStream(void* data, size_type size) : mpData(data), mnSize(size), mnCapacity(size) {}
 
 FixedMemoryStream::FixedMemoryStream(const FixedMemoryStream& other)
-    : IStream(), mpData(other.mpData), mnSize(other.mnSize), mnCapacity(other.mnSize),
-      mnPosition(other.mnPosition) {}
+    : IStream(), mpData(other.mpData), mnSize(other.mnSize), mnCapacity(other.mnSize), mnPosition(other.mnPosition) {}
 
 int FixedMemoryStream::Release() {
     if (mnRefCount > 1) return --mnRefCount;
@@ -36,19 +35,30 @@ bool FixedMemoryStream::SetSize(size_type size) {
 
 off_type FixedMemoryStream::GetPosition(PositionType positionType) const {
     switch (positionType) {
-    case kPositionBegin: return static_cast<off_type>(mnPosition);
-    case kPositionEnd: return static_cast<off_type>(mnPosition - mnSize);
-    default: return 0;
+        case kPositionBegin:
+            return static_cast<off_type>(mnPosition);
+        case kPositionEnd:
+            return static_cast<off_type>(mnPosition - mnSize);
+        default:
+            return 0;
     }
 }
 
 bool FixedMemoryStream::SetPosition(off_type position, PositionType positionType) {
     size_type target;
     switch (positionType) {
-    case kPositionBegin: target = static_cast<size_type>(position); break;
-    case kPositionCurrent: target = mnPosition + static_cast<size_type>(position); break;
-    case kPositionEnd: target = mnSize + static_cast<size_type>(position); break;
-    default: target = mnPosition; break;
+        case kPositionBegin:
+            target = static_cast<size_type>(position);
+            break;
+        case kPositionCurrent:
+            target = mnPosition + static_cast<size_type>(position);
+            break;
+        case kPositionEnd:
+            target = mnSize + static_cast<size_type>(position);
+            break;
+        default:
+            target = mnPosition;
+            break;
     }
     if (target > mnSize) {
         mnPosition = mnSize;
@@ -119,10 +129,17 @@ MemoryStream::MemoryStream(void* data, size_type size, bool usePointer, bool fre
 }
 
 MemoryStream::MemoryStream(const MemoryStream& other)
-    : IStream(), mpSharedPointer(other.mpSharedPointer), mpAllocator(other.mpAllocator), mpName(other.mpName),
-      mnSize(other.mnSize), mnCapacity(other.mnSize), mnPosition(other.mnPosition),
-      mbResizeEnabled(other.mbResizeEnabled), mfResizeFactor(other.mfResizeFactor),
-      mnResizeIncrement(other.mnResizeIncrement), mnResizeMax(other.mnResizeMax) {
+    : IStream(),
+      mpSharedPointer(other.mpSharedPointer),
+      mpAllocator(other.mpAllocator),
+      mpName(other.mpName),
+      mnSize(other.mnSize),
+      mnCapacity(other.mnSize),
+      mnPosition(other.mnPosition),
+      mbResizeEnabled(other.mbResizeEnabled),
+      mfResizeFactor(other.mfResizeFactor),
+      mnResizeIncrement(other.mnResizeIncrement),
+      mnResizeMax(other.mnResizeMax) {
     if (mpSharedPointer) mpSharedPointer->AddRef();
 }
 
@@ -216,21 +233,35 @@ bool MemoryStream::SetCapacity(size_type size) {
 
 float MemoryStream::GetOption(int option) const {
     switch (option) {
-    case kOptionResizeEnabled: return mbResizeEnabled ? 1.0f : 0.0f;
-    case kOptionResizeFactor: return mfResizeFactor;
-    case kOptionResizeIncrement: return static_cast<float>(mnResizeIncrement);
-    case kOptionResizeMax: return static_cast<float>(mnResizeMax);
-    default: return 0.0f;
+        case kOptionResizeEnabled:
+            return mbResizeEnabled ? 1.0f : 0.0f;
+        case kOptionResizeFactor:
+            return mfResizeFactor;
+        case kOptionResizeIncrement:
+            return static_cast<float>(mnResizeIncrement);
+        case kOptionResizeMax:
+            return static_cast<float>(mnResizeMax);
+        default:
+            return 0.0f;
     }
 }
 
 void MemoryStream::SetOption(int option, float value) {
     switch (option) {
-    case kOptionResizeEnabled: mbResizeEnabled = value != 0.0f; break;
-    case kOptionResizeFactor: mfResizeFactor = value < 1.0f ? 1.0f : value; break;
-    case kOptionResizeIncrement: mnResizeIncrement = value < 0.0f ? 0 : static_cast<int>(value); break;
-    case kOptionResizeMax: mnResizeMax = static_cast<int>(value); break;
-    default: break;
+        case kOptionResizeEnabled:
+            mbResizeEnabled = value != 0.0f;
+            break;
+        case kOptionResizeFactor:
+            mfResizeFactor = value < 1.0f ? 1.0f : value;
+            break;
+        case kOptionResizeIncrement:
+            mnResizeIncrement = value < 0.0f ? 0 : static_cast<int>(value);
+            break;
+        case kOptionResizeMax:
+            mnResizeMax = static_cast<int>(value);
+            break;
+        default:
+            break;
     }
 }
 
@@ -249,19 +280,30 @@ bool MemoryStream::SetSize(size_type size) {
 
 off_type MemoryStream::GetPosition(PositionType positionType) const {
     switch (positionType) {
-    case kPositionBegin: return static_cast<off_type>(mnPosition);
-    case kPositionEnd: return static_cast<off_type>(mnPosition - mnSize);
-    default: return 0;
+        case kPositionBegin:
+            return static_cast<off_type>(mnPosition);
+        case kPositionEnd:
+            return static_cast<off_type>(mnPosition - mnSize);
+        default:
+            return 0;
     }
 }
 
 bool MemoryStream::SetPosition(off_type position, PositionType positionType) {
     size_type target;
     switch (positionType) {
-    case kPositionBegin: target = static_cast<size_type>(position); break;
-    case kPositionCurrent: target = mnPosition + static_cast<size_type>(position); break;
-    case kPositionEnd: target = mnSize + static_cast<size_type>(position); break;
-    default: target = mnPosition; break;
+        case kPositionBegin:
+            target = static_cast<size_type>(position);
+            break;
+        case kPositionCurrent:
+            target = mnPosition + static_cast<size_type>(position);
+            break;
+        case kPositionEnd:
+            target = mnSize + static_cast<size_type>(position);
+            break;
+        default:
+            target = mnPosition;
+            break;
     }
     if (target <= mnSize) {
         mnPosition = target;
@@ -320,5 +362,5 @@ int StreamNull::Release() {
     return 0;
 }
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

@@ -151,5 +151,5 @@ protected:
     int mnRefCount = 0;
 };
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

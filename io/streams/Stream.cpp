@@ -10,7 +10,9 @@ Allocator::ICoreAllocator* GetAllocator() {
     return gpCoreAllocator;
 }
 
-void SetAllocator(Allocator::ICoreAllocator* allocator) { gpCoreAllocator = allocator; }
+void SetAllocator(Allocator::ICoreAllocator* allocator) {
+    gpCoreAllocator = allocator;
+}
 
 struct ErrorHandlerEntry {
     ErrorHandlingFunction mHandler;
@@ -20,7 +22,9 @@ struct ErrorHandlerEntry {
 ErrorHandlerEntry gErrorHandlingFunctionArray[8];
 int gErrorHandlingFunctionArraySize = 0;
 
-ErrorResponse ErrorHandlingFunctionDefault(const FileErrorInfo&, void*) { return kErrorResponseNone; }
+ErrorResponse ErrorHandlingFunctionDefault(const FileErrorInfo&, void*) {
+    return kErrorResponseNone;
+}
 
 bool PushFileErrorHandler(ErrorHandlingFunction handler, void* context) {
     if (gErrorHandlingFunctionArraySize >= 8) return false;
@@ -30,8 +34,7 @@ bool PushFileErrorHandler(ErrorHandlingFunction handler, void* context) {
 
 bool RemoveFileErrorHandler(ErrorHandlingFunction handler, void* context) {
     for (int i = 0; i < gErrorHandlingFunctionArraySize; ++i) {
-        if (gErrorHandlingFunctionArray[i].mHandler == handler &&
-            gErrorHandlingFunctionArray[i].mContext == context) {
+        if (gErrorHandlingFunctionArray[i].mHandler == handler && gErrorHandlingFunctionArray[i].mContext == context) {
             for (int j = i + 1; j < gErrorHandlingFunctionArraySize; ++j)
                 gErrorHandlingFunctionArray[j - 1] = gErrorHandlingFunctionArray[j];
             --gErrorHandlingFunctionArraySize;
@@ -51,15 +54,14 @@ void GetFileErrorHandler(ErrorHandlingFunction& handler, void*& context) {
     }
 }
 
-} // namespace IO
+}  // namespace IO
 
 namespace Allocator {
 
 // The header is one pointer, padded to 16 bytes so that objects keep the alignment operator new gives here.
 static constexpr size_t kZoneHeader = 16;
 
-void* QelIOZoneObject::DoInternalAllocate(size_t size, ICoreAllocator* allocator, const char* name,
-                                          unsigned flags) {
+void* QelIOZoneObject::DoInternalAllocate(size_t size, ICoreAllocator* allocator, const char* name, unsigned flags) {
     if (!allocator) allocator = IO::GetAllocator();
     if (!allocator || size > SIZE_MAX - kZoneHeader) return nullptr;
     void* block = allocator->Alloc(size + kZoneHeader, name, flags, 16, kZoneHeader);
@@ -87,12 +89,18 @@ void* QelIOZoneObject::operator new(size_t size, ICoreAllocator* allocator, cons
 void* QelIOZoneObject::operator new(size_t size, const char* name, int flags, unsigned, const char*, int) noexcept {
     return DoInternalAllocate(size, nullptr, name, static_cast<unsigned>(flags));
 }
-void QelIOZoneObject::operator delete(void* p) { DoInternalDeallocate(p); }
-void QelIOZoneObject::operator delete(void* p, ICoreAllocator*) { DoInternalDeallocate(p); }
-void QelIOZoneObject::operator delete(void* p, ICoreAllocator*, const char*) { DoInternalDeallocate(p); }
+void QelIOZoneObject::operator delete(void* p) {
+    DoInternalDeallocate(p);
+}
+void QelIOZoneObject::operator delete(void* p, ICoreAllocator*) {
+    DoInternalDeallocate(p);
+}
+void QelIOZoneObject::operator delete(void* p, ICoreAllocator*, const char*) {
+    DoInternalDeallocate(p);
+}
 void QelIOZoneObject::operator delete(void* p, const char*, int, unsigned, const char*, int) {
     DoInternalDeallocate(p);
 }
 
-} // namespace Allocator
-} // namespace Qel
+}  // namespace Allocator
+}  // namespace Qel

@@ -94,7 +94,7 @@ bool PushFileErrorHandler(ErrorHandlingFunction handler, void* context);
 bool RemoveFileErrorHandler(ErrorHandlingFunction handler, void* context);
 void GetFileErrorHandler(ErrorHandlingFunction& handler, void*& context);
 
-} // namespace IO
+}  // namespace IO
 
 namespace Allocator {
 
@@ -120,5 +120,5 @@ protected:
     static void DoInternalDeallocate(void* p);
 };
 
-} // namespace Allocator
-} // namespace Qel
+}  // namespace Allocator
+}  // namespace Qel

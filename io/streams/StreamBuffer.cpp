@@ -248,9 +248,12 @@ bool StreamBuffer::SetSize(size_type size) {
 off_type StreamBuffer::GetPosition(PositionType positionType) const {
     if (!mpStream) return -1;
     switch (positionType) {
-    case kPositionBegin: return static_cast<off_type>(mnPosition);
-    case kPositionEnd: return static_cast<off_type>(mnPosition - GetSize());
-    default: return 0;
+        case kPositionBegin:
+            return static_cast<off_type>(mnPosition);
+        case kPositionEnd:
+            return static_cast<off_type>(mnPosition - GetSize());
+        default:
+            return 0;
     }
 }
 
@@ -258,9 +261,15 @@ bool StreamBuffer::SetPosition(off_type position, PositionType positionType) {
     if (!mpStream) return false;
     size_type target;
     switch (positionType) {
-    case kPositionCurrent: target = mnPosition + static_cast<size_type>(position); break;
-    case kPositionEnd: target = GetSize() + static_cast<size_type>(position); break;
-    default: target = static_cast<size_type>(position); break;
+        case kPositionCurrent:
+            target = mnPosition + static_cast<size_type>(position);
+            break;
+        case kPositionEnd:
+            target = GetSize() + static_cast<size_type>(position);
+            break;
+        default:
+            target = static_cast<size_type>(position);
+            break;
     }
     if (mReadBuffer.mnLength && static_cast<off_type>(target) >= 0) {
         mnPosition = target;
@@ -277,7 +286,9 @@ bool StreamBuffer::SetPosition(off_type position, PositionType positionType) {
     return result;
 }
 
-size_type StreamBuffer::GetAvailable() const { return GetSize() - mnPosition; }
+size_type StreamBuffer::GetAvailable() const {
+    return GetSize() - mnPosition;
+}
 
 size_type StreamBuffer::Read(void* data, size_type size) {
     if (!mpStream) return kSizeError;
@@ -400,9 +411,12 @@ bool StreamChild::Close() {
 
 off_type StreamChild::GetPosition(PositionType positionType) const {
     switch (positionType) {
-    case kPositionBegin: return static_cast<off_type>(mnPosition);
-    case kPositionEnd: return static_cast<off_type>(mnPosition - mnSize);
-    default: return 0;
+        case kPositionBegin:
+            return static_cast<off_type>(mnPosition);
+        case kPositionEnd:
+            return static_cast<off_type>(mnPosition - mnSize);
+        default:
+            return 0;
     }
 }
 
@@ -410,10 +424,17 @@ bool StreamChild::SetPosition(off_type position, PositionType positionType) {
     if (mnAccessFlags == kAccessNone) return false;
     int64_t target;
     switch (positionType) {
-    case kPositionBegin: target = static_cast<uint32_t>(position); break;
-    case kPositionCurrent: target = static_cast<int64_t>(mnPosition) + position; break;
-    case kPositionEnd: target = static_cast<int64_t>(mnSize) + position; break;
-    default: return false;
+        case kPositionBegin:
+            target = static_cast<uint32_t>(position);
+            break;
+        case kPositionCurrent:
+            target = static_cast<int64_t>(mnPosition) + position;
+            break;
+        case kPositionEnd:
+            target = static_cast<int64_t>(mnSize) + position;
+            break;
+        default:
+            return false;
     }
     if (target < 0 || target > mnSize) return false;
     mnPosition = static_cast<size_type>(target);
@@ -422,8 +443,7 @@ bool StreamChild::SetPosition(off_type position, PositionType positionType) {
 
 size_type StreamChild::Read(void* data, size_type size) {
     if (mnAccessFlags == kAccessNone) return kSizeError;
-    if (!mpStreamParent->SetPosition(static_cast<off_type>(mnStart + mnPosition), kPositionBegin))
-        return kSizeError;
+    if (!mpStreamParent->SetPosition(static_cast<off_type>(mnStart + mnPosition), kPositionBegin)) return kSizeError;
     size_type available = GetAvailable();
     if (size > available) size = available;
     if (size == 0) return 0;
@@ -443,5 +463,5 @@ bool StreamChild::Write(const void* data, size_type size) {
     return n == size;
 }
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

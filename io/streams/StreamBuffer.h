@@ -118,5 +118,5 @@ protected:
     size_type mnSize = 0;
 };
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

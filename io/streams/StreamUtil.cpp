@@ -7,9 +7,15 @@ namespace Qel {
 namespace IO {
 namespace {
 
-inline uint16_t SwizzleUint16(uint16_t x) { return static_cast<uint16_t>((x >> 8) | (x << 8)); }
-inline uint32_t SwizzleUint32(uint32_t x) { return __builtin_bswap32(x); }
-inline uint64_t SwizzleUint64(uint64_t x) { return __builtin_bswap64(x); }
+inline uint16_t SwizzleUint16(uint16_t x) {
+    return static_cast<uint16_t>((x >> 8) | (x << 8));
+}
+inline uint32_t SwizzleUint32(uint32_t x) {
+    return __builtin_bswap32(x);
+}
+inline uint64_t SwizzleUint64(uint64_t x) {
+    return __builtin_bswap64(x);
+}
 
 template <typename T>
 T Swap(T value) {
@@ -100,8 +106,7 @@ size_type ReadStringT(IStream* stream, C* buffer, size_type capacity, Endian end
         }
         buffer[stored++] = c;
     }
-    stream->SetPosition(static_cast<off_type>(static_cast<uint32_t>(start) + 4 + count * sizeof(C)),
-                        kPositionBegin);
+    stream->SetPosition(static_cast<off_type>(static_cast<uint32_t>(start) + 4 + count * sizeof(C)), kPositionBegin);
     buffer[stored] = 0;
     return count;
 }
@@ -146,7 +151,8 @@ size_type ReadLineT(IStream* stream, C* buffer, size_type capacity, Endian endia
         if (c == cr || c == lf) {
             if (c == cr) {
                 U next;
-                if (stream->Read(&next, w) == w && next != lf) stream->SetPosition(-static_cast<off_type>(w), kPositionCurrent);
+                if (stream->Read(&next, w) == w && next != lf)
+                    stream->SetPosition(-static_cast<off_type>(w), kPositionCurrent);
             }
             break;
         }
@@ -204,13 +210,21 @@ bool WriteLineT(IStream* stream, const C* text, size_type length, LineEnd lineEn
     return result;
 }
 
-} // namespace
+}  // namespace
 
-#define QV_RW(Name, T)                                                                                         \
-    bool Read##Name(IStream* s, T& v, Endian e) { return ReadValue(s, v, e); }                                 \
-    bool Read##Name(IStream* s, T* v, size_type n, Endian e) { return ReadArray(s, v, n, e); }                 \
-    bool Write##Name(IStream* s, T v, Endian e) { return WriteValue(s, v, e); }                                \
-    bool Write##Name(IStream* s, const T* v, size_type n, Endian e) { return WriteArray(s, v, n, e); }
+#define QV_RW(Name, T)                                                \
+    bool Read##Name(IStream* s, T& v, Endian e) {                     \
+        return ReadValue(s, v, e);                                    \
+    }                                                                 \
+    bool Read##Name(IStream* s, T* v, size_type n, Endian e) {        \
+        return ReadArray(s, v, n, e);                                 \
+    }                                                                 \
+    bool Write##Name(IStream* s, T v, Endian e) {                     \
+        return WriteValue(s, v, e);                                   \
+    }                                                                 \
+    bool Write##Name(IStream* s, const T* v, size_type n, Endian e) { \
+        return WriteArray(s, v, n, e);                                \
+    }
 
 QV_RW(Uint16, uint16_t)
 QV_RW(Int16, int16_t)
@@ -229,34 +243,78 @@ bool ReadBool8(IStream* s, bool& v) {
     return true;
 }
 // The bytes are stored as read: a bool array receives them through a byte view.
-bool ReadBool8(IStream* s, bool* v, size_type n) { return ReadArray(s, reinterpret_cast<uint8_t*>(v), n, kEndianLittle); }
-bool ReadInt8(IStream* s, int8_t& v) { return ReadValue(s, v, kEndianLittle); }
-bool ReadInt8(IStream* s, int8_t* v, size_type n) { return ReadArray(s, v, n, kEndianLittle); }
-bool ReadUint8(IStream* s, uint8_t& v) { return ReadValue(s, v, kEndianLittle); }
-bool ReadUint8(IStream* s, uint8_t* v, size_type n) { return ReadArray(s, v, n, kEndianLittle); }
+bool ReadBool8(IStream* s, bool* v, size_type n) {
+    return ReadArray(s, reinterpret_cast<uint8_t*>(v), n, kEndianLittle);
+}
+bool ReadInt8(IStream* s, int8_t& v) {
+    return ReadValue(s, v, kEndianLittle);
+}
+bool ReadInt8(IStream* s, int8_t* v, size_type n) {
+    return ReadArray(s, v, n, kEndianLittle);
+}
+bool ReadUint8(IStream* s, uint8_t& v) {
+    return ReadValue(s, v, kEndianLittle);
+}
+bool ReadUint8(IStream* s, uint8_t* v, size_type n) {
+    return ReadArray(s, v, n, kEndianLittle);
+}
 bool WriteBool8(IStream* s, bool v) {
     uint8_t b = v ? 1 : 0;
     return s->Write(&b, 1);
 }
-bool WriteBool8(IStream* s, const bool* v, size_type n) { return s->Write(v, n); }
-bool WriteInt8(IStream* s, int8_t v) { return s->Write(&v, 1); }
-bool WriteInt8(IStream* s, const int8_t* v, size_type n) { return s->Write(v, n); }
-bool WriteUint8(IStream* s, uint8_t v) { return s->Write(&v, 1); }
-bool WriteUint8(IStream* s, const uint8_t* v, size_type n) { return s->Write(v, n); }
+bool WriteBool8(IStream* s, const bool* v, size_type n) {
+    return s->Write(v, n);
+}
+bool WriteInt8(IStream* s, int8_t v) {
+    return s->Write(&v, 1);
+}
+bool WriteInt8(IStream* s, const int8_t* v, size_type n) {
+    return s->Write(v, n);
+}
+bool WriteUint8(IStream* s, uint8_t v) {
+    return s->Write(&v, 1);
+}
+bool WriteUint8(IStream* s, const uint8_t* v, size_type n) {
+    return s->Write(v, n);
+}
 
-size_type ReadString(IStream* s, char* b, size_type c, Endian e) { return ReadStringT(s, b, c, e); }
-size_type ReadString(IStream* s, char16_t* b, size_type c, Endian e) { return ReadStringT(s, b, c, e); }
-size_type ReadString(IStream* s, unsigned int* b, size_type c, Endian e) { return ReadStringT(s, b, c, e); }
-bool WriteString(IStream* s, const char* t, size_type n, Endian e) { return WriteStringT(s, t, n, e); }
-bool WriteString(IStream* s, const char16_t* t, size_type n, Endian e) { return WriteStringT(s, t, n, e); }
-bool WriteString(IStream* s, const unsigned int* t, size_type n, Endian e) { return WriteStringT(s, t, n, e); }
+size_type ReadString(IStream* s, char* b, size_type c, Endian e) {
+    return ReadStringT(s, b, c, e);
+}
+size_type ReadString(IStream* s, char16_t* b, size_type c, Endian e) {
+    return ReadStringT(s, b, c, e);
+}
+size_type ReadString(IStream* s, unsigned int* b, size_type c, Endian e) {
+    return ReadStringT(s, b, c, e);
+}
+bool WriteString(IStream* s, const char* t, size_type n, Endian e) {
+    return WriteStringT(s, t, n, e);
+}
+bool WriteString(IStream* s, const char16_t* t, size_type n, Endian e) {
+    return WriteStringT(s, t, n, e);
+}
+bool WriteString(IStream* s, const unsigned int* t, size_type n, Endian e) {
+    return WriteStringT(s, t, n, e);
+}
 
-size_type ReadLine(IStream* s, char* b, size_type c) { return ReadLineT(s, b, c, kEndianLittle); }
-size_type ReadLine(IStream* s, char16_t* b, size_type c, Endian e) { return ReadLineT(s, b, c, e); }
-size_type ReadLine(IStream* s, unsigned int* b, size_type c, Endian e) { return ReadLineT(s, b, c, e); }
-bool WriteLine(IStream* s, const char* t, size_type n, LineEnd l) { return WriteLineT(s, t, n, l, kEndianLittle); }
-bool WriteLine(IStream* s, const char16_t* t, size_type n, LineEnd l, Endian e) { return WriteLineT(s, t, n, l, e); }
-bool WriteLine(IStream* s, const unsigned int* t, size_type n, LineEnd l, Endian e) { return WriteLineT(s, t, n, l, e); }
+size_type ReadLine(IStream* s, char* b, size_type c) {
+    return ReadLineT(s, b, c, kEndianLittle);
+}
+size_type ReadLine(IStream* s, char16_t* b, size_type c, Endian e) {
+    return ReadLineT(s, b, c, e);
+}
+size_type ReadLine(IStream* s, unsigned int* b, size_type c, Endian e) {
+    return ReadLineT(s, b, c, e);
+}
+bool WriteLine(IStream* s, const char* t, size_type n, LineEnd l) {
+    return WriteLineT(s, t, n, l, kEndianLittle);
+}
+bool WriteLine(IStream* s, const char16_t* t, size_type n, LineEnd l, Endian e) {
+    return WriteLineT(s, t, n, l, e);
+}
+bool WriteLine(IStream* s, const unsigned int* t, size_type n, LineEnd l, Endian e) {
+    return WriteLineT(s, t, n, l, e);
+}
 
 size_type CopyStream(IStream* source, IStream* destination, size_type size) {
     size_type total = source->GetSize();
@@ -285,5 +343,5 @@ bool StreamAdapter::VerifyArraySize(uint32_t count, uint32_t elementSize) {
     return true;
 }
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

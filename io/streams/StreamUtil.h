@@ -104,5 +104,5 @@ protected:
     bool mbSuccess = true;
 };
 
-} // namespace IO
-} // namespace Qel
+}  // namespace IO
+}  // namespace Qel

@@ -8,18 +8,17 @@ namespace Vimble {
 
 Application::~Application() {
     // Shutdown normally released both handlers; a module destroyed without it still frees them.
-    if (mUpdateHandler || mMemoryHandler)
-        Application::Shutdown();
+    if (mUpdateHandler || mMemoryHandler) Application::Shutdown();
 }
 
 bool Application::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator* allocator) {
     ParametrizedModule<IApplication>::Init(system, info, allocator);
-    mUpdateHandler = CreateObject<UpdateHandler>(mAllocator, "QelmCore::UpdateHandler::mUpdateHandler", kAllocFlagPermanent, 4);
-    if (mUpdateHandler)
-        mUpdateHandler->Init(this, system, allocator);
-    mMemoryHandler = CreateObject<MemoryHandler>(mAllocator, "QelmCore::MemoryHandler::mMemoryHandler", kAllocFlagPermanent, 4);
-    if (mMemoryHandler)
-        mMemoryHandler->Init(this, system, allocator);
+    mUpdateHandler =
+        CreateObject<UpdateHandler>(mAllocator, "QelmCore::UpdateHandler::mUpdateHandler", kAllocFlagPermanent, 4);
+    if (mUpdateHandler) mUpdateHandler->Init(this, system, allocator);
+    mMemoryHandler =
+        CreateObject<MemoryHandler>(mAllocator, "QelmCore::MemoryHandler::mMemoryHandler", kAllocFlagPermanent, 4);
+    if (mMemoryHandler) mMemoryHandler->Init(this, system, allocator);
     mLifeCycle = system ? system->GetLifeCycle() : nullptr;
     return mUpdateHandler && mMemoryHandler;
 }
@@ -39,33 +38,27 @@ bool Application::Shutdown() {
 }
 
 void Application::AddLifeCycleListener(ILifeCycleListener* listener) {
-    if (LifeCycle* lifeCycle = dynamic_cast<LifeCycle*>(mLifeCycle))
-        lifeCycle->AddLifeCycleListener(listener);
+    if (LifeCycle* lifeCycle = dynamic_cast<LifeCycle*>(mLifeCycle)) lifeCycle->AddLifeCycleListener(listener);
 }
 
 void Application::RemoveLifeCycleListener(ILifeCycleListener* listener) {
-    if (LifeCycle* lifeCycle = dynamic_cast<LifeCycle*>(mLifeCycle))
-        lifeCycle->RemoveLifeCycleListener(listener);
+    if (LifeCycle* lifeCycle = dynamic_cast<LifeCycle*>(mLifeCycle)) lifeCycle->RemoveLifeCycleListener(listener);
 }
 
 void Application::AddMemoryListener(IMemoryListener* listener) {
-    if (mMemoryHandler)
-        mMemoryHandler->AddMemoryListener(listener);
+    if (mMemoryHandler) mMemoryHandler->AddMemoryListener(listener);
 }
 
 void Application::RemoveMemoryListener(IMemoryListener* listener) {
-    if (mMemoryHandler)
-        mMemoryHandler->RemoveMemoryListener(listener);
+    if (mMemoryHandler) mMemoryHandler->RemoveMemoryListener(listener);
 }
 
 void Application::AddUpdateListener(IUpdateListener* listener) {
-    if (mUpdateHandler)
-        mUpdateHandler->AddUpdateListener(listener);
+    if (mUpdateHandler) mUpdateHandler->AddUpdateListener(listener);
 }
 
 void Application::RemoveUpdateListener(IUpdateListener* listener) {
-    if (mUpdateHandler)
-        mUpdateHandler->RemoveUpdateListener(listener);
+    if (mUpdateHandler) mUpdateHandler->RemoveUpdateListener(listener);
 }
 
 uint64_t Application::GetTimeNanoseconds() {
@@ -77,8 +70,7 @@ const char* Application::GetVersion() const {
 }
 
 void Application::Exit(int exitCode) {
-    if (mSystem)
-        mSystem->Exit(exitCode);
+    if (mSystem) mSystem->Exit(exitCode);
 }
 
 // -------------------------------------------------------------------------------------------------------------
@@ -107,11 +99,9 @@ bool UpdateHandler::Shutdown() {
 }
 
 bool UpdateHandler::HandleMessage(uint32_t, void*) {
-    if (!mSystem)
-        return true;
+    if (!mSystem) return true;
     ILifeCycle* lifeCycle = mSystem->GetLifeCycle();
-    if (lifeCycle && lifeCycle->GetState() == ILifeCycle::kStatePaused)
-        return true;
+    if (lifeCycle && lifeCycle->GetState() == ILifeCycle::kStatePaused) return true;
     if (Qel::Messaging::Server* server = mSystem->GetMessageDispatcher())
         server->MessageSend(Message::kMsgStdUpdate, nullptr);
     IApplication* application = mApplication;
@@ -143,8 +133,7 @@ bool MemoryHandler::Shutdown() {
 }
 
 bool MemoryHandler::HandleMessage(uint32_t, void*) {
-    if (!mSystem)
-        return true;
+    if (!mSystem) return true;
     if (Qel::Messaging::Server* server = mSystem->GetMessageDispatcher())
         server->MessageSend(Message::kMsgStdMemoryLow, nullptr);
     IApplication* application = mApplication;
@@ -152,5 +141,5 @@ bool MemoryHandler::HandleMessage(uint32_t, void*) {
     return true;
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

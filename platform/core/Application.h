@@ -82,5 +82,5 @@ protected:
     UpdateHandler* mUpdateHandler = nullptr;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -12,20 +12,17 @@ FpsLimiter::FpsLimiter(unsigned framesPerSecond) : mFrameTimeMs(0), mStopwatch(0
 }
 
 void FpsLimiter::SetFpsLimit(unsigned framesPerSecond) {
-    if (framesPerSecond < kMinFps)
-        framesPerSecond = kMinFps;
-    if (framesPerSecond > kMaxFps)
-        framesPerSecond = kMaxFps;
+    if (framesPerSecond < kMinFps) framesPerSecond = kMinFps;
+    if (framesPerSecond > kMaxFps) framesPerSecond = kMaxFps;
     mFrameTimeMs = 1000 / framesPerSecond;
 }
 
 void FpsLimiter::OnEndOfFrame() {
     uint64_t elapsed = mStopwatch.GetElapsedTime();
     uint64_t sleep = SleepForElapsed(elapsed);
-    if (sleep > 0)
-        Qel::Thread::ThreadSleep(Qel::Thread::ThreadTime(static_cast<long long>(sleep)));
+    if (sleep > 0) Qel::Thread::ThreadSleep(Qel::Thread::ThreadTime(static_cast<long long>(sleep)));
     mStopwatch.Restart();
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

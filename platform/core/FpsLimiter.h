@@ -2,9 +2,9 @@
 // caps: a frame over budget is followed by no sleep and no compensation.
 #pragma once
 
-#include "runtime/stdc/Stopwatch.h"
-
 #include <cstdint>
+
+#include "runtime/stdc/Stopwatch.h"
 
 namespace Qel {
 namespace Vimble {
@@ -23,12 +23,14 @@ public:
     uint64_t GetFrameTimeMs() const { return mFrameTimeMs; }
     void OnEndOfFrame();
     // The sleep OnEndOfFrame would take after a frame of that many milliseconds.
-    uint64_t SleepForElapsed(uint64_t elapsedMs) const { return elapsedMs < mFrameTimeMs ? mFrameTimeMs - elapsedMs : 0; }
+    uint64_t SleepForElapsed(uint64_t elapsedMs) const {
+        return elapsedMs < mFrameTimeMs ? mFrameTimeMs - elapsedMs : 0;
+    }
 
 private:
     uint64_t mFrameTimeMs = 0;
     Qel::StdC::Stopwatch mStopwatch;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -2,9 +2,9 @@
 // listener registration to the general heap; no heap event is ever sent, so a listener never hears from it.
 #pragma once
 
-#include "runtime/allocator/GeneralAllocator.h"
-
 #include <cstdint>
+
+#include "runtime/allocator/GeneralAllocator.h"
 
 namespace Qel {
 namespace Vimble {
@@ -26,5 +26,5 @@ protected:
     int32_t mnListenerCount = 0;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

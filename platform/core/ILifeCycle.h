@@ -22,5 +22,5 @@ public:
     virtual ~ILifeCycle() {}
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

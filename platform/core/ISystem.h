@@ -1,9 +1,9 @@
 // The one interface through which every platform module and the application reach the platform.
 #pragma once
 
-#include "runtime/allocator/ICoreAllocator.h"
-
 #include <cstdint>
+
+#include "runtime/allocator/ICoreAllocator.h"
 
 namespace Qel {
 namespace Messaging {
@@ -38,5 +38,5 @@ public:
     virtual bool IsHardwareFloatingPointSupported() const = 0;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -1,10 +1,9 @@
 #include "platform/core/IniFileConfigParser.h"
 
-#include "platform/core/System.h"
-
 #include "io/AssetStream.h"
 #include "io/StorageDirectory.h"
 #include "io/ini/IniFile.h"
+#include "platform/core/System.h"
 #include "runtime/stdc/EncodingConvert.h"
 
 namespace Qel {
@@ -41,10 +40,13 @@ bool CollectEntry(const char16_t* key, const char16_t* value, void* context) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 IniFileConfigParser::IniFileConfigParser(ICoreAllocator* allocator)
-    : mAllocator(allocator), mDefaultProperties(allocator), mPlatformProperties(allocator), mDeviceProperties(allocator) {
+    : mAllocator(allocator),
+      mDefaultProperties(allocator),
+      mPlatformProperties(allocator),
+      mDeviceProperties(allocator) {
     InternalPropertiesLoader::gMemoryAllocator = allocator;
 }
 
@@ -56,16 +58,15 @@ std::string IniFileConfigParser::SectionType(const std::string& sectionName) {
 std::set<std::string> IniFileConfigParser::SectionParameters(const std::string& sectionName) {
     std::set<std::string> parameters;
     size_t colon = sectionName.find(':');
-    if (colon == std::string::npos)
-        return parameters;
+    if (colon == std::string::npos) return parameters;
     std::string rest = sectionName.substr(colon + 1);
     size_t start = 0;
     for (;;) {
         size_t comma = rest.find(',', start);
-        std::string item = Properties::Trim(rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        std::string item =
+            Properties::Trim(rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         parameters.insert(Properties::LowerCase(item.c_str()));
-        if (comma == std::string::npos)
-            break;
+        if (comma == std::string::npos) break;
         start = comma + 1;
     }
     return parameters;
@@ -93,11 +94,9 @@ void IniFileConfigParser::LoadSections(Qel::IO::IniFile& reader, const char* pla
         if (type == QEL_SECTION_TYPE_DEFAULT) {
             LoadSection(reader, name, mDefaultProperties);
         } else if (type == QEL_SECTION_TYPE_PLATFORM) {
-            if (SectionParameters(name).count(platform))
-                LoadSection(reader, name, mPlatformProperties);
+            if (SectionParameters(name).count(platform)) LoadSection(reader, name, mPlatformProperties);
         } else if (type == QEL_SECTION_TYPE_DEVICE) {
-            if (SectionParameters(name).count(device))
-                LoadSection(reader, name, mDeviceProperties);
+            if (SectionParameters(name).count(device)) LoadSection(reader, name, mDeviceProperties);
         }
     }
 }
@@ -109,8 +108,7 @@ void IniFileConfigParser::LoadSection(Qel::IO::IniFile& reader, const std::strin
 
 void IniFileConfigParser::BuildProperties(Properties& target) const {
     for (const Properties* layer : {&mDefaultProperties, &mPlatformProperties, &mDeviceProperties})
-        for (const auto& entry : layer->GetPropertyMap())
-            target.AddProperty(entry.first.c_str(), entry.second.c_str());
+        for (const auto& entry : layer->GetPropertyMap()) target.AddProperty(entry.first.c_str(), entry.second.c_str());
 }
 
 // -------------------------------------------------------------------------------------------------------------
@@ -120,15 +118,15 @@ bool System::LoadProperties(const char* fileName) {
     Qel::IO::StorageDirectory::GetAppBundledResourceDirectory(path);
     path += fileName;
     Qel::IO::AssetStream stream(path.c_str(), Qel::IO::AssetStream::kModeMemory, mMemoryAllocator);
-    if (!stream.Open())
-        return false;
+    if (!stream.Open()) return false;
     {
         IniFileConfigParser parser(mMemoryAllocator);
-        parser.Parse(&stream, mProperties, GetPropertyAsString(kPropertyOsStdName), GetPropertyAsString(kPropertyDeviceName));
+        parser.Parse(&stream, mProperties, GetPropertyAsString(kPropertyOsStdName),
+                     GetPropertyAsString(kPropertyDeviceName));
     }
     stream.Close();
     return true;
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

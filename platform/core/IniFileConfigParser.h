@@ -3,16 +3,16 @@
 // values, which override default values, which override what the properties already held.
 #pragma once
 
-#include "platform/core/Properties.h"
-
 #include <set>
 #include <string>
+
+#include "platform/core/Properties.h"
 
 namespace Qel {
 namespace IO {
 class IStream;
 class IniFile;
-} // namespace IO
+}  // namespace IO
 namespace Vimble {
 
 namespace InternalPropertiesLoader {
@@ -47,5 +47,5 @@ private:
     Properties mDeviceProperties;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

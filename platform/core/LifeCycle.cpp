@@ -8,11 +8,11 @@ namespace Vimble {
 namespace {
 
 constexpr Message::Id kRawLifeCycleIds[] = {
-    Message::kMsgRawExit, Message::kMsgRawShow,   Message::kMsgRawHide,
+    Message::kMsgRawExit,  Message::kMsgRawShow,   Message::kMsgRawHide,
     Message::kMsgRawPause, Message::kMsgRawResume, Message::kMsgRawStart,
 };
 
-} // namespace
+}  // namespace
 
 LifeCycle* LifeCycle::Create(ICoreAllocator* allocator, ISystem* system) {
     const char* osName = system ? system->GetPropertyAsString("sys.os.stdname") : "";
@@ -28,18 +28,15 @@ bool LifeCycle::Init(ISystem* system, ICoreAllocator* allocator) {
     mAllocator = allocator;
     mMessageServer = system ? system->GetMessageDispatcher() : nullptr;
     mListeners.SetAllocator("QelmCore::LifeCycle::mListeners", allocator);
-    if (!mMessageServer)
-        return false;
-    for (Message::Id id : kRawLifeCycleIds)
-        mMessageServer->AddHandler(this, id, false, 0);
+    if (!mMessageServer) return false;
+    for (Message::Id id : kRawLifeCycleIds) mMessageServer->AddHandler(this, id, false, 0);
     mMessageServer->MessageSend(Message::kMsgRawStart, nullptr);
     return true;
 }
 
 bool LifeCycle::Shutdown() {
     bool result = false;
-    if (!mMessageServer)
-        return false;
+    if (!mMessageServer) return false;
     for (Message::Id id : kRawLifeCycleIds)
         result = mMessageServer->RemoveHandler(this, id, Qel::Messaging::kPriorityAny);
     return result;
@@ -47,23 +44,33 @@ bool LifeCycle::Shutdown() {
 
 bool LifeCycle::HandleMessage(uint32_t id, void*) {
     switch (mState) {
-    case kStateInitialization:
-        if (id == Message::kMsgRawStart)
-            OnRawStart();
-        return true;
-    case kStateExited:
-    case kStateExiting:
-        return true;
-    default:
-        break;
+        case kStateInitialization:
+            if (id == Message::kMsgRawStart) OnRawStart();
+            return true;
+        case kStateExited:
+        case kStateExiting:
+            return true;
+        default:
+            break;
     }
     switch (id) {
-    case Message::kMsgRawExit: OnRawExit(); break;
-    case Message::kMsgRawShow: OnRawFocusGained(); break;
-    case Message::kMsgRawHide: OnRawFocusLost(); break;
-    case Message::kMsgRawPause: OnRawPause(); break;
-    case Message::kMsgRawResume: OnRawResume(); break;
-    default: break;
+        case Message::kMsgRawExit:
+            OnRawExit();
+            break;
+        case Message::kMsgRawShow:
+            OnRawFocusGained();
+            break;
+        case Message::kMsgRawHide:
+            OnRawFocusLost();
+            break;
+        case Message::kMsgRawPause:
+            OnRawPause();
+            break;
+        case Message::kMsgRawResume:
+            OnRawResume();
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -79,8 +86,7 @@ void LifeCycle::OnRawFocusGained() {
 }
 
 void LifeCycle::OnRawFocusLost() {
-    if (mState == kStatePaused)
-        return;
+    if (mState == kStatePaused) return;
     StdFocusLost();
 }
 
@@ -89,70 +95,83 @@ void LifeCycle::OnRawPause() {
 }
 
 void LifeCycle::OnRawResume() {
-    if (mState == kStateRunningInForeground)
-        return;
+    if (mState == kStateRunningInForeground) return;
     StdResume();
 }
 
 void LifeCycle::OnRawExit() {
-    if (mState == kStateExiting)
-        return;
+    if (mState == kStateExiting) return;
     WalkToPausedState();
     StdExit();
     mState = kStateExited;
 }
 
 void LifeCycle::WalkToPausedState() {
-    if (mState == kStateRunningInForeground)
-        StdFocusLost();
-    if (mState == kStateRunningInBackground)
-        StdPause();
+    if (mState == kStateRunningInForeground) StdFocusLost();
+    if (mState == kStateRunningInBackground) StdPause();
 }
 
 void LifeCycle::ChangeState(State newState, Message::Id stdMessage, ListenerMethod method) {
-    if (newState == mState)
-        return;
+    if (newState == mState) return;
     mState = newState;
-    if (mMessageServer)
-        mMessageServer->MessageSend(stdMessage, nullptr);
+    if (mMessageServer) mMessageServer->MessageSend(stdMessage, nullptr);
     mListeners.Notify([method](ILifeCycleListener* listener) { (listener->*method)(); });
 }
 
 bool LifeCycle::IsValidMsgForState(State state, Message::Id id) {
     Message::Id raw = Message::StdToRawMsg(id);
     switch (state) {
-    case kStateInitialization: return raw == Message::kMsgRawStart;
-    case kStatePaused: return raw == Message::kMsgRawResume || raw == Message::kMsgRawExit;
-    case kStateRunningInBackground: return raw == Message::kMsgRawPause || raw == Message::kMsgRawShow;
-    case kStateRunningInForeground: return raw == Message::kMsgRawHide;
-    case kStateStarted: return raw == Message::kMsgRawResume;
-    default: return false;
+        case kStateInitialization:
+            return raw == Message::kMsgRawStart;
+        case kStatePaused:
+            return raw == Message::kMsgRawResume || raw == Message::kMsgRawExit;
+        case kStateRunningInBackground:
+            return raw == Message::kMsgRawPause || raw == Message::kMsgRawShow;
+        case kStateRunningInForeground:
+            return raw == Message::kMsgRawHide;
+        case kStateStarted:
+            return raw == Message::kMsgRawResume;
+        default:
+            return false;
     }
 }
 
 bool LifeCycle::IsValidTransition(State from, State to) {
-    if (from == to)
-        return true;
+    if (from == to) return true;
     switch (from) {
-    case kStateInitialization: return to == kStateStarted;
-    case kStateExiting: return to == kStateExited;
-    case kStatePaused: return to == kStateRunningInBackground || to == kStateExiting;
-    case kStateRunningInBackground: return to == kStateRunningInForeground || to == kStatePaused;
-    case kStateRunningInForeground: return to == kStateRunningInBackground;
-    case kStateStarted: return to == kStateRunningInBackground;
-    default: return false;
+        case kStateInitialization:
+            return to == kStateStarted;
+        case kStateExiting:
+            return to == kStateExited;
+        case kStatePaused:
+            return to == kStateRunningInBackground || to == kStateExiting;
+        case kStateRunningInBackground:
+            return to == kStateRunningInForeground || to == kStatePaused;
+        case kStateRunningInForeground:
+            return to == kStateRunningInBackground;
+        case kStateStarted:
+            return to == kStateRunningInBackground;
+        default:
+            return false;
     }
 }
 
 std::string LifeCycle::StateToString(State state) {
     switch (state) {
-    case kStateInitialization: return "Initialization";
-    case kStateExited: return "Exited";
-    case kStateExiting: return "Exiting";
-    case kStatePaused: return "Paused";
-    case kStateRunningInBackground: return "Running in background";
-    case kStateRunningInForeground: return "Running in foreground";
-    case kStateStarted: return "Started";
+        case kStateInitialization:
+            return "Initialization";
+        case kStateExited:
+            return "Exited";
+        case kStateExiting:
+            return "Exiting";
+        case kStatePaused:
+            return "Paused";
+        case kStateRunningInBackground:
+            return "Running in background";
+        case kStateRunningInForeground:
+            return "Running in foreground";
+        case kStateStarted:
+            return "Started";
     }
     return "";
 }
@@ -161,14 +180,12 @@ std::string LifeCycle::StateToString(State state) {
 
 bool LifeCycleIgnoreVolumeMessage::Init(ISystem* system, ICoreAllocator* allocator) {
     bool result = LifeCycle::Init(system, allocator);
-    if (mMessageServer)
-        mMessageServer->AddHandler(this, Message::kMsgRawKeyDown, false, 0);
+    if (mMessageServer) mMessageServer->AddHandler(this, Message::kMsgRawKeyDown, false, 0);
     return result;
 }
 
 bool LifeCycleIgnoreVolumeMessage::Shutdown() {
-    if (mMessageServer)
-        mMessageServer->RemoveHandler(this, Message::kMsgRawKeyDown, Qel::Messaging::kPriorityAny);
+    if (mMessageServer) mMessageServer->RemoveHandler(this, Message::kMsgRawKeyDown, Qel::Messaging::kPriorityAny);
     return LifeCycle::Shutdown();
 }
 
@@ -177,8 +194,7 @@ bool LifeCycleIgnoreVolumeMessage::HandleMessage(uint32_t id, void* data) {
         const Message* message = static_cast<const Message*>(data);
         if (message) {
             uint32_t key = message->GetUInt(0);
-            if (key == 24 || key == 25)
-                mIgnoreNextFocusLost = true;
+            if (key == 24 || key == 25) mIgnoreNextFocusLost = true;
         }
         return true;
     }
@@ -193,5 +209,5 @@ void LifeCycleIgnoreVolumeMessage::OnRawFocusLost() {
     LifeCycle::OnRawFocusLost();
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -2,14 +2,14 @@
 // standard lifecycle messages and into calls on the lifecycle listeners.
 #pragma once
 
+#include <string>
+
 #include "platform/core/ILifeCycle.h"
 #include "platform/core/ISystem.h"
 #include "platform/core/ListenerVector.h"
 #include "platform/core/Listeners.h"
 #include "platform/core/Message.h"
 #include "platform/core/MessagingServer.h"
-
-#include <string>
 
 namespace Qel {
 namespace Vimble {
@@ -45,9 +45,15 @@ protected:
     void WalkToPausedState();
     void ChangeState(State newState, Message::Id stdMessage, ListenerMethod method);
     void StdStart() { ChangeState(kStateStarted, Message::kMsgStdStart, &ILifeCycleListener::OnLifeCycleStart); }
-    void StdResume() { ChangeState(kStateRunningInBackground, Message::kMsgStdResume, &ILifeCycleListener::OnLifeCycleResume); }
-    void StdFocusGained() { ChangeState(kStateRunningInForeground, Message::kMsgStdShow, &ILifeCycleListener::OnLifeCycleFocusGained); }
-    void StdFocusLost() { ChangeState(kStateRunningInBackground, Message::kMsgStdHide, &ILifeCycleListener::OnLifeCycleFocusLost); }
+    void StdResume() {
+        ChangeState(kStateRunningInBackground, Message::kMsgStdResume, &ILifeCycleListener::OnLifeCycleResume);
+    }
+    void StdFocusGained() {
+        ChangeState(kStateRunningInForeground, Message::kMsgStdShow, &ILifeCycleListener::OnLifeCycleFocusGained);
+    }
+    void StdFocusLost() {
+        ChangeState(kStateRunningInBackground, Message::kMsgStdHide, &ILifeCycleListener::OnLifeCycleFocusLost);
+    }
     void StdPause() { ChangeState(kStatePaused, Message::kMsgStdPause, &ILifeCycleListener::OnLifeCyclePause); }
     void StdExit() { ChangeState(kStateExiting, Message::kMsgStdExit, &ILifeCycleListener::OnLifeCycleExit); }
 
@@ -70,5 +76,5 @@ private:
     bool mIgnoreNextFocusLost = false;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -3,10 +3,10 @@
 // the list is compacted after the pass.
 #pragma once
 
-#include "platform/core/PlatformAllocator.h"
-
 #include <algorithm>
 #include <vector>
+
+#include "platform/core/PlatformAllocator.h"
 
 namespace Qel {
 namespace Vimble {
@@ -27,24 +27,20 @@ public:
     }
 
     void AddListener(T* listener) {
-        if (!listener || std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end())
-            return;
+        if (!listener || std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end()) return;
         mListeners.push_back(listener);
     }
 
     void RemoveListener(T* listener) {
-        if (!listener)
-            return;
+        if (!listener) return;
         auto found = std::find(mListeners.begin(), mListeners.end(), listener);
-        if (found == mListeners.end())
-            return;
+        if (found == mListeners.end()) return;
         *found = nullptr;
         ++mPendingRemovals;
     }
 
     void RemoveNullListeners() {
-        if (mPendingRemovals <= 0)
-            return;
+        if (mPendingRemovals <= 0) return;
         mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), nullptr), mListeners.end());
         mPendingRemovals = 0;
     }
@@ -58,8 +54,7 @@ public:
     void Notify(F&& call) {
         for (size_t i = 0; i < mListeners.size(); ++i) {
             T* listener = mListeners[i];
-            if (listener)
-                call(listener);
+            if (listener) call(listener);
         }
         RemoveNullListeners();
     }
@@ -69,5 +64,5 @@ private:
     int mPendingRemovals = 0;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -79,5 +79,5 @@ public:
     virtual void OnModuleUnavailable(IModuleManager* manager, IModule* module) = 0;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -9,15 +9,15 @@
 namespace Qel::Vimble {
 
 class LogFormatter : public Qel::Trace::LogFormatterSimple {
- public:
-  explicit LogFormatter(const char* pName);
-  ~LogFormatter() override;
+public:
+    explicit LogFormatter(const char* pName);
+    ~LogFormatter() override;
 
-  // The text stays valid until the next FormatRecord.
-  const char* FormatRecord(const Qel::Trace::LogRecord& record) override;
+    // The text stays valid until the next FormatRecord.
+    const char* FormatRecord(const Qel::Trace::LogRecord& record) override;
 
- private:
-  std::string mBuffer;
+private:
+    std::string mBuffer;
 };
 
 }  // namespace Qel::Vimble

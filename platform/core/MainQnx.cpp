@@ -1,9 +1,9 @@
 #include "platform/core/MainQnx.h"
 
+#include <cstdio>
+
 #include "platform/core/Message.h"
 #include "platform/core/SystemQnx.h"
-
-#include <cstdio>
 
 namespace Qel {
 namespace Vimble {
@@ -16,8 +16,7 @@ void RunMainLoopPass(SystemQnx& system) {
     else if (gMessageDispatcher)
         gMessageDispatcher->MessagePost(Message::kMsgRawUpdate, nullptr, 0, nullptr);
     system.ProcessNavigatorPpsEvents();
-    if (gMessageDispatcher)
-        gMessageDispatcher->ProcessQueue();
+    if (gMessageDispatcher) gMessageDispatcher->ProcessQueue();
     system.FpsLimiterEndOfFrame();
 }
 
@@ -28,8 +27,7 @@ int Run() {
         bool ready = system.PreInit(nullptr) && system.Init();
         gMessageDispatcher = system.GetMessageDispatcher();
         if (ready) {
-            while (system.IsAlive())
-                RunMainLoopPass(system);
+            while (system.IsAlive()) RunMainLoopPass(system);
         } else {
             fprintf(stderr, "platform: start-up failed\n");
         }
@@ -40,5 +38,5 @@ int Run() {
     return exitCode;
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -41,5 +41,5 @@ inline int Main(int, char**) {
     return result;
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

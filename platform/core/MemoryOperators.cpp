@@ -10,12 +10,12 @@
 // block is simply in use. A thread's cache goes back to the heap when the thread ends.
 #if defined(QV_MEMORY_OPERATORS_OBJECT) && !defined(QV_SANITIZER_ADDRESS)
 
-#include "platform/core/GeneralAllocator.h"
-#include "runtime/allocator/SharedAllocator.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+
+#include "platform/core/GeneralAllocator.h"
+#include "runtime/allocator/SharedAllocator.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ GeneralAllocator* Root() {
 #define QV_THREAD_CACHE 1
 
 constexpr size_t kCachedDataSize = 1016;
-constexpr size_t kClassCount = (GeneralAllocator::kSizeTypeSize + kCachedDataSize) / 16 - 1; // chunks 32..1024
+constexpr size_t kClassCount = (GeneralAllocator::kSizeTypeSize + kCachedDataSize) / 16 - 1;  // chunks 32..1024
 // Many of the smallest blocks, few of the larger ones: a thread keeps at most about 180 KiB.
 constexpr size_t kSmallClassChunkSize = 144;
 
@@ -52,7 +52,7 @@ struct ThreadCache {
     bool mbDead;
 };
 
-thread_local ThreadCache tCache; // zero-initialised, no constructor: usable at any point of a thread's life
+thread_local ThreadCache tCache;  // zero-initialised, no constructor: usable at any point of a thread's life
 
 inline size_t ClassOfChunkSize(size_t chunkSize) {
     return chunkSize / 16 - 2;
@@ -60,8 +60,7 @@ inline size_t ClassOfChunkSize(size_t chunkSize) {
 
 void FlushCache(ThreadCache& cache) {
     GeneralAllocator* root = Qel::Vimble::GetRootAllocator();
-    if (!root)
-        return;
+    if (!root) return;
     root->Lock(true);
     for (size_t c = 0; c < kClassCount; ++c) {
         void* p = cache.mHeads[c];
@@ -97,8 +96,7 @@ inline void* AllocateSmall(GeneralAllocator* root, size_t size) {
         --cache.mCounts[c];
         return p;
     }
-    if (cache.mbDead)
-        return root->Malloc(size, 0);
+    if (cache.mbDead) return root->Malloc(size, 0);
     // Take a few blocks of this class under one lock.
     const size_t request = (c + 2) * 16 - GeneralAllocator::kSizeTypeSize;
     root->Lock(true);
@@ -106,24 +104,21 @@ inline void* AllocateSmall(GeneralAllocator* root, size_t size) {
     if (result) {
         for (unsigned i = 1, n = RefillCount(c); i < n; ++i) {
             void* p = root->MallocInternal(request, 0);
-            if (!p)
-                break;
+            if (!p) break;
             *static_cast<void**>(p) = cache.mHeads[c];
             cache.mHeads[c] = p;
             ++cache.mCounts[c];
         }
     }
     root->Lock(false);
-    if (!cache.mbRegistered)
-        RegisterFlusher();
+    if (!cache.mbRegistered) RegisterFlusher();
     return result;
 }
 
 // Returns true when the block went into the cache.
 inline bool CacheSmall(GeneralAllocator* root, void* p, size_t chunkSize) {
     ThreadCache& cache = tCache;
-    if (cache.mbDead)
-        return false;
+    if (cache.mbDead) return false;
     const size_t c = ClassOfChunkSize(chunkSize);
     const unsigned limit = ClassLimit(c);
     if (cache.mCounts[c] >= limit) {
@@ -140,8 +135,7 @@ inline bool CacheSmall(GeneralAllocator* root, void* p, size_t chunkSize) {
     *static_cast<void**>(p) = cache.mHeads[c];
     cache.mHeads[c] = p;
     ++cache.mCounts[c];
-    if (!cache.mbRegistered)
-        RegisterFlusher();
+    if (!cache.mbRegistered) RegisterFlusher();
     return true;
 }
 #endif
@@ -149,21 +143,18 @@ inline bool CacheSmall(GeneralAllocator* root, void* p, size_t chunkSize) {
 inline void* Allocate(size_t size) {
     GeneralAllocator* root = Root();
 #if defined(QV_THREAD_CACHE)
-    if (size <= kCachedDataSize)
-        return AllocateSmall(root, size);
+    if (size <= kCachedDataSize) return AllocateSmall(root, size);
 #endif
     return root->Malloc(size, 0);
 }
 
 inline void* AllocateAligned(size_t size, size_t alignment) {
-    if (alignment <= GeneralAllocator::kMinAlignment)
-        return Allocate(size);
+    if (alignment <= GeneralAllocator::kMinAlignment) return Allocate(size);
     return Root()->MallocAligned(size, alignment, 0, 0);
 }
 
 void Release(void* p) {
-    if (!p)
-        return;
+    if (!p) return;
     GeneralAllocator* root = Qel::Vimble::GetRootAllocator();
     if (!root) {
         free(p);
@@ -175,8 +166,7 @@ void Release(void* p) {
         return;
     }
     if (owned < 0) {
-        if (!root->FreeIfOwned(p))
-            free(p);
+        if (!root->FreeIfOwned(p)) free(p);
         return;
     }
 #if defined(QV_THREAD_CACHE)
@@ -197,16 +187,14 @@ void Release(void* p) {
 void* AllocateOrDie(size_t size, size_t alignment) {
     for (;;) {
         void* p = AllocateAligned(size, alignment);
-        if (p)
-            return p;
+        if (p) return p;
         std::new_handler handler = std::get_new_handler();
-        if (!handler)
-            OutOfMemory(size);
+        if (!handler) OutOfMemory(size);
         handler();
     }
 }
 
-} // namespace
+}  // namespace
 
 void* operator new(size_t size) {
     return AllocateOrDie(size, 0);

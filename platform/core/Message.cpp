@@ -9,14 +9,12 @@ int MessageRC::AddRef() {
 
 int MessageRC::Release() {
     int remaining = --mRefCount;
-    if (remaining != 0)
-        return remaining;
+    if (remaining != 0) return remaining;
     // A count of 1 during destruction keeps a nested AddRef/Release pair from destroying the object twice.
     mRefCount.store(1);
     ICoreAllocator* allocator = mAllocator;
     this->~MessageRC();
-    if (allocator)
-        allocator->Free(this, 0);
+    if (allocator) allocator->Free(this, 0);
     return 0;
 }
 
@@ -26,11 +24,9 @@ Message::~Message() {
 }
 
 Message* CreateMessage(ICoreAllocator* allocator) {
-    if (!allocator)
-        return nullptr;
+    if (!allocator) return nullptr;
     void* memory = allocator->Alloc(sizeof(Message), nullptr, 0, AlignmentFor<Message>(8), 0);
-    if (!memory)
-        return nullptr;
+    if (!memory) return nullptr;
     return new (memory) Message(allocator);
 }
 
@@ -39,8 +35,7 @@ std::string Message::CategoryToString(Category category) {
         "Undefined", "Acceleration", nullptr,  "Character",   "Configuration", "Display", "LifeCycle", nullptr,
         "Key",       "Keyboard",     "Memory", "Orientation", "Pointer",       nullptr,   "Power",     "Update",
     };
-    if (category < 16 && kNames[category])
-        return kNames[category];
+    if (category < 16 && kNames[category]) return kNames[category];
     return "Category has no string format";
 }
 
@@ -128,13 +123,11 @@ std::string Message::MsgToString(Id id) {
         {0xF, "Raw Update"},
         {0x10F, "Std Update"},
     };
-    if (id == 0)
-        return "Undefined";
+    if (id == 0) return "Undefined";
     for (const Entry& entry : kEntries)
-        if (entry.id == id)
-            return entry.text;
+        if (entry.id == id) return entry.text;
     return "Event has no string format";
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -4,16 +4,18 @@
 // A platform source posts the raw form; the module owning the matter handles it and sends the standard form.
 #pragma once
 
-#include "platform/core/MessagingServer.h"
-
 #include <atomic>
 #include <cstdint>
 #include <string>
 
+#include "platform/core/MessagingServer.h"
+
 namespace Qel {
 namespace Vimble {
 
-constexpr uint32_t MakeMessageId(uint32_t category, unsigned event) { return category | (static_cast<uint32_t>(event) << 16); }
+constexpr uint32_t MakeMessageId(uint32_t category, unsigned event) {
+    return category | (static_cast<uint32_t>(event) << 16);
+}
 
 class MessageRC : public Qel::Messaging::IMessageRC {
 public:
@@ -154,7 +156,7 @@ public:
 
     int32_t mSourceTypeId = -1;
     int32_t mSourceId = 0;
-    uint8_t* mData = nullptr;                   // owned; released with array deletion
+    uint8_t* mData = nullptr;  // owned; released with array deletion
 
     static constexpr int kPayloadWords = 6;
     union Word {
@@ -168,5 +170,5 @@ public:
 // A posted message made through an allocator (no name, flags 0); the server's reference is the only one.
 Message* CreateMessage(ICoreAllocator* allocator);
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

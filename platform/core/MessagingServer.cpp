@@ -14,12 +14,10 @@ Server* gpServer = nullptr;
 class OptionalLock {
 public:
     OptionalLock(Qel::Thread::Futex& futex, bool take) : mFutex(take ? &futex : nullptr) {
-        if (mFutex)
-            mFutex->Lock();
+        if (mFutex) mFutex->Lock();
     }
     ~OptionalLock() {
-        if (mFutex)
-            mFutex->Unlock();
+        if (mFutex) mFutex->Unlock();
     }
     OptionalLock(const OptionalLock&) = delete;
     OptionalLock& operator=(const OptionalLock&) = delete;
@@ -49,7 +47,7 @@ private:
     size_t mCount = 0;
 };
 
-} // namespace
+}  // namespace
 
 Server* GetServer() {
     return gpServer;
@@ -76,8 +74,7 @@ MessageQueue::MessageQueue(ICoreAllocator* allocator)
 
 void MessageQueue::SetAllocator(ICoreAllocator* allocator) {
     // Only an empty queue changes allocator; its nodes must be freed by the allocator that made them.
-    if (mQueue.empty())
-        mQueue = Queue(Qel::Vimble::CoreStlAllocator<Message>(allocator, "QelMessage/Queue"));
+    if (mQueue.empty()) mQueue = Queue(Qel::Vimble::CoreStlAllocator<Message>(allocator, "QelMessage/Queue"));
 }
 
 void MessageQueue::InsertMessage(const Message& message) {
@@ -131,8 +128,7 @@ void MessageQueue::InsertMessage(uint32_t id, IMessageRC* payload, HandlerFuncti
 }
 
 bool MessageQueue::GetNextMessage(Message& out) {
-    if (mQueue.empty())
-        return false;
+    if (mQueue.empty()) return false;
     out = mQueue.front();
     mQueue.pop_front();
     return true;
@@ -179,8 +175,9 @@ void Server::SetAllocator(ICoreAllocator* allocator) {
     mAllocator = allocator;
     mMessageQueue.SetAllocator(allocator);
     if (mHandlerMap.empty())
-        mHandlerMap = HandlerMap(0, std::hash<uint32_t>(), std::equal_to<uint32_t>(),
-                                 Qel::Vimble::CoreStlAllocator<std::pair<const uint32_t, HandlerList*>>(allocator, "QelMessage/Map"));
+        mHandlerMap = HandlerMap(
+            0, std::hash<uint32_t>(), std::equal_to<uint32_t>(),
+            Qel::Vimble::CoreStlAllocator<std::pair<const uint32_t, HandlerList*>>(allocator, "QelMessage/Map"));
 }
 
 bool Server::Init() {
@@ -188,14 +185,12 @@ bool Server::Init() {
 }
 
 int Server::GetOption(int option) const {
-    if (option < 1 || option > 6)
-        return 0;
+    if (option < 1 || option > 6) return 0;
     return mOptions[option - 1] ? 1 : 0;
 }
 
 void Server::SetOption(int option, int value) {
-    if (option < 1 || option > 6)
-        return;
+    if (option < 1 || option > 6) return;
     mOptions[option - 1] = value != 0;
 }
 
@@ -204,9 +199,9 @@ void Server::InsertHandler(const HandlerInfo& info, uint32_t id) {
     auto found = mHandlerMap.find(id);
     if (found == mHandlerMap.end()) {
         HandlerList* list = Qel::Vimble::CreateObject<HandlerList>(
-            mAllocator, "QelMessage/List", 0, 8, Qel::Vimble::CoreStlAllocator<HandlerInfo>(mAllocator, "QelMessage/List"));
-        if (!list)
-            return;
+            mAllocator, "QelMessage/List", 0, 8,
+            Qel::Vimble::CoreStlAllocator<HandlerInfo>(mAllocator, "QelMessage/List"));
+        if (!list) return;
         list->push_back(info);
         mHandlerMap.emplace(id, list);
         return;
@@ -222,65 +217,56 @@ void Server::InsertHandler(const HandlerInfo& info, uint32_t id) {
 }
 
 void Server::AddHandler(IHandler* handler, uint32_t id, bool refCount, int priority) {
-    if (!handler)
-        return;
+    if (!handler) return;
     HandlerInfo info;
     info.mHandler = handler;
     info.mPriority = priority;
     info.mRefCount = refCount;
-    if (mOptions[kOptionRefCounting - 1] && refCount)
-        info.AddRef();
+    if (mOptions[kOptionRefCounting - 1] && refCount) info.AddRef();
     InsertHandler(info, id);
 }
 
 void Server::AddHandlerFunction(HandlerFunction function, void* context, uint32_t id, bool refCount, int priority) {
-    if (!function)
-        return;
+    if (!function) return;
     HandlerInfo info;
     info.mPriority = priority;
     info.mRefCount = refCount;
     info.mHandlerFunction = function;
     info.mHandlerFunctionContext = context;
-    if (mOptions[kOptionRefCounting - 1] && refCount)
-        info.AddRef();
+    if (mOptions[kOptionRefCounting - 1] && refCount) info.AddRef();
     InsertHandler(info, id);
 }
 
 bool Server::RemoveHandlerInternal(const void* pointer, bool isFunction, uint32_t id, int priority) {
     OptionalLock lock(mHandlerMapLock, mOptions[kOptionThreadSafe - 1]);
     auto found = mHandlerMap.find(id);
-    if (found == mHandlerMap.end())
-        return false;
+    if (found == mHandlerMap.end()) return false;
     HandlerList* list = found->second;
     for (auto it = list->begin(); it != list->end(); ++it) {
-        const void* entryPointer = isFunction ? reinterpret_cast<const void*>(it->mHandlerFunction)
-                                              : static_cast<const void*>(it->mHandler);
+        const void* entryPointer =
+            isFunction ? reinterpret_cast<const void*>(it->mHandlerFunction) : static_cast<const void*>(it->mHandler);
         if (entryPointer != pointer || (isFunction ? it->mHandlerFunction == nullptr : it->mHandler == nullptr))
             continue;
-        if (priority != kPriorityAny && it->mPriority != priority)
-            continue;
+        if (priority != kPriorityAny && it->mPriority != priority) continue;
         HandlerInfo removed = *it;
         list->erase(it);
         if (list->empty()) {
             mHandlerMap.erase(found);
             Qel::Vimble::SafeDelete(mAllocator, list);
         }
-        if (mOptions[kOptionRefCounting - 1] && removed.mRefCount)
-            removed.Release();
+        if (mOptions[kOptionRefCounting - 1] && removed.mRefCount) removed.Release();
         return true;
     }
     return false;
 }
 
 bool Server::RemoveHandler(IHandler* handler, uint32_t id, int priority) {
-    if (!handler)
-        return false;
+    if (!handler) return false;
     return RemoveHandlerInternal(handler, false, id, priority);
 }
 
 bool Server::RemoveHandlerFunction(HandlerFunction function, uint32_t id, int priority) {
-    if (!function)
-        return false;
+    if (!function) return false;
     return RemoveHandlerInternal(reinterpret_cast<const void*>(function), true, id, priority);
 }
 
@@ -288,8 +274,7 @@ bool Server::IsHandlerRegistered(IHandler* handler, uint32_t id) {
     Qel::Thread::AutoFutex lock(mHandlerMapLock);
     auto listHas = [handler](const HandlerList* list) {
         for (const HandlerInfo& info : *list)
-            if (info.mHandler == handler)
-                return true;
+            if (info.mHandler == handler) return true;
         return false;
     };
     if (id != kMessageIdNone) {
@@ -297,8 +282,7 @@ bool Server::IsHandlerRegistered(IHandler* handler, uint32_t id) {
         return found != mHandlerMap.end() && listHas(found->second);
     }
     for (const auto& entry : mHandlerMap)
-        if (entry.first != kMessageIdNone && listHas(entry.second))
-            return true;
+        if (entry.first != kMessageIdNone && listHas(entry.second)) return true;
     return false;
 }
 
@@ -316,10 +300,8 @@ void Server::MessageSend(uint32_t id, void* data, IHandler* target) {
         for (uint32_t key : {kMessageIdAll, id}) {
             auto found = mHandlerMap.find(key);
             if (found != mHandlerMap.end())
-                for (const HandlerInfo& info : *found->second)
-                    info.Call(id, data);
-            if (id == kMessageIdAll)
-                break;
+                for (const HandlerInfo& info : *found->second) info.Call(id, data);
+            if (id == kMessageIdAll) break;
         }
         return;
     }
@@ -332,28 +314,23 @@ void Server::MessageSend(uint32_t id, void* data, IHandler* target) {
             if (found != mHandlerMap.end()) {
                 for (HandlerInfo& info : *found->second) {
                     copies.Append(info);
-                    if (refCounting && info.mRefCount)
-                        info.AddRef();
+                    if (refCounting && info.mRefCount) info.AddRef();
                 }
             }
-            if (id == kMessageIdAll)
-                break;
+            if (id == kMessageIdAll) break;
         }
     }
     for (size_t i = 0; i < copies.Size(); ++i) {
         HandlerInfo& info = copies.At(i);
         info.Call(id, data);
-        if (refCounting && info.mRefCount)
-            info.Release();
+        if (refCounting && info.mRefCount) info.Release();
     }
 }
 
 void Server::MessagePost(uint32_t id, IMessageRC* payload, int priority, IHandlerRC* target) {
     if (mOptions[kOptionRefCounting - 1]) {
-        if (payload)
-            payload->AddRef();
-        if (target)
-            target->AddRef();
+        if (payload) payload->AddRef();
+        if (target) target->AddRef();
     }
     OptionalLock lock(mQueueLock, mOptions[kOptionThreadSafe - 1]);
     mMessageQueue.InsertMessage(id, payload, target, priority);
@@ -362,10 +339,8 @@ void Server::MessagePost(uint32_t id, IMessageRC* payload, int priority, IHandle
 void Server::MessagePostFunction(uint32_t id, IMessageRC* payload, int priority, HandlerFunction function,
                                  void* context) {
     if (mOptions[kOptionRefCounting - 1]) {
-        if (payload)
-            payload->AddRef();
-        if (function)
-            function(kMessageIdAddRef, nullptr, context);
+        if (payload) payload->AddRef();
+        if (function) function(kMessageIdAddRef, nullptr, context);
     }
     OptionalLock lock(mQueueLock, mOptions[kOptionThreadSafe - 1]);
     mMessageQueue.InsertMessage(id, payload, function, context, priority);
@@ -375,17 +350,14 @@ void Server::Dispatch(const MessageQueue::Message& message) {
     const bool refCounting = mOptions[kOptionRefCounting - 1];
     if (message.mHandler) {
         message.mHandler->HandleMessage(message.mId, message.mMessage);
-        if (refCounting)
-            message.mHandler->Release();
+        if (refCounting) message.mHandler->Release();
     } else if (message.mHandlerFunction) {
         message.mHandlerFunction(message.mId, message.mMessage, message.mHandlerFunctionContext);
-        if (refCounting)
-            message.mHandlerFunction(kMessageIdRelease, nullptr, message.mHandlerFunctionContext);
+        if (refCounting) message.mHandlerFunction(kMessageIdRelease, nullptr, message.mHandlerFunctionContext);
     } else {
         MessageSend(message.mId, message.mMessage, nullptr);
     }
-    if (message.mMessage && refCounting)
-        message.mMessage->Release();
+    if (message.mMessage && refCounting) message.mMessage->Release();
 }
 
 unsigned Server::ProcessQueue() {
@@ -408,8 +380,7 @@ unsigned Server::ProcessQueue() {
                 ++processed;
             }
         }
-        if (!taken)
-            break;
+        if (!taken) break;
         Dispatch(message);
         if (!mOptions[kOptionProcessUntilEmpty - 1] && static_cast<uint64_t>(mProcessedCount.GetValue()) >= target)
             break;
@@ -418,14 +389,12 @@ unsigned Server::ProcessQueue() {
 }
 
 unsigned Server::ProcessQueue(unsigned minIterations, unsigned maxIterations, unsigned maxTimeMs) {
-    if (!mOptions[kOptionTimeSlicedProcessing - 1])
-        return 0;
+    if (!mOptions[kOptionTimeSlicedProcessing - 1]) return 0;
     const uint32_t deadline = GetMillisecondTime() + maxTimeMs;
     unsigned sum = 0;
     for (unsigned i = 0; i < maxIterations && GetQueuedMessageCount() > 0; ++i) {
         sum += ProcessQueue();
-        if (i > minIterations && GetMillisecondTime() >= deadline)
-            break;
+        if (i > minIterations && GetMillisecondTime() >= deadline) break;
     }
     return sum;
 }
@@ -436,14 +405,12 @@ size_t Server::GetQueuedMessageCount() {
 }
 
 int Server::Lock(bool lock) {
-    if (!mOptions[kOptionThreadSafe - 1])
-        return 0;
+    if (!mOptions[kOptionThreadSafe - 1]) return 0;
     if (lock) {
         mHandlerMapLock.Lock();
         mQueueLock.Lock();
     } else {
-        if (mQueueLock.GetLockCount() == 0)
-            return 0;
+        if (mQueueLock.GetLockCount() == 0) return 0;
         mHandlerMapLock.Unlock();
         mQueueLock.Unlock();
     }
@@ -461,8 +428,7 @@ bool Server::Shutdown() {
             while (!list->empty()) {
                 HandlerInfo info = list->front();
                 list->pop_front();
-                if (refCounting && info.mRefCount)
-                    info.Release();
+                if (refCounting && info.mRefCount) info.Release();
             }
             Qel::Vimble::SafeDelete(mAllocator, list);
         }
@@ -470,10 +436,8 @@ bool Server::Shutdown() {
     Qel::Thread::AutoFutex lock(mQueueLock);
     MessageQueue::Message message;
     while (mMessageQueue.GetNextMessage(message)) {
-        if (!refCounting)
-            continue;
-        if (message.mMessage)
-            message.mMessage->Release();
+        if (!refCounting) continue;
+        if (message.mMessage) message.mMessage->Release();
         if (message.mHandler)
             message.mHandler->Release();
         else if (message.mHandlerFunction)
@@ -482,5 +446,5 @@ bool Server::Shutdown() {
     return true;
 }
 
-} // namespace Messaging
-} // namespace Qel
+}  // namespace Messaging
+}  // namespace Qel

@@ -5,15 +5,14 @@
 // unregister freely.
 #pragma once
 
-#include "platform/core/PlatformAllocator.h"
-
-#include "runtime/thread/Atomic.h"
-#include "runtime/thread/Futex.h"
-
 #include <atomic>
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+
+#include "platform/core/PlatformAllocator.h"
+#include "runtime/thread/Atomic.h"
+#include "runtime/thread/Futex.h"
 
 namespace Qel {
 namespace Messaging {
@@ -156,5 +155,5 @@ Server* SetServer(Server* server);
 // The processor clock in milliseconds (low 32 bits).
 uint32_t GetMillisecondTime();
 
-} // namespace Messaging
-} // namespace Qel
+}  // namespace Messaging
+}  // namespace Qel

@@ -2,12 +2,12 @@
 // system, reference counted, found by type id and index, and shut down when their last user releases them.
 #pragma once
 
+#include <atomic>
+#include <vector>
+
 #include "platform/core/ISystem.h"
 #include "platform/core/Listeners.h"
 #include "platform/core/PlatformAllocator.h"
-
-#include <atomic>
-#include <vector>
 
 namespace Qel {
 namespace Messaging {
@@ -46,7 +46,7 @@ public:
 
 class ModuleInfo : public IModuleInfo {
 public:
-    static constexpr size_t kTextCapacity = 128;        // including the terminator; longer texts are cut
+    static constexpr size_t kTextCapacity = 128;  // including the terminator; longer texts are cut
 
     ModuleInfo(unsigned index, const char* name, const char* description, int typeId, void* userData);
     ModuleInfo(const ModuleInfo& other) = default;
@@ -152,5 +152,5 @@ protected:
     std::atomic<int> mRefCount{0};
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

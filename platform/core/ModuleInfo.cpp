@@ -1,6 +1,6 @@
-#include "platform/core/Module.h"
-
 #include <cstdio>
+
+#include "platform/core/Module.h"
 
 namespace Qel {
 namespace Vimble {
@@ -16,7 +16,7 @@ void CopyText(char* destination, const char* source) {
     snprintf(destination, ModuleInfo::kTextCapacity, "%s", source ? source : "");
 }
 
-} // namespace
+}  // namespace
 
 ModuleInfo::ModuleInfo(unsigned index, const char* name, const char* description, int typeId, void* userData)
     : mIndex(index), mId(NextModuleId()), mTypeId(typeId), mUserData(userData) {
@@ -32,5 +32,5 @@ void ModuleInfo::SetDescription(const char* description) {
     CopyText(mDescription, description);
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -1,8 +1,8 @@
 #include "platform/core/ModuleManager.h"
 
-#include "platform/core/ModuleRegistry.h"
-
 #include <algorithm>
+
+#include "platform/core/ModuleRegistry.h"
 
 namespace Qel {
 namespace Vimble {
@@ -12,7 +12,8 @@ bool ModuleManager::Init(ICoreAllocator* allocator, ISystem* system) {
     mSystem = system;
     mMessageServer = system ? system->GetMessageDispatcher() : nullptr;
     mListeners.SetAllocator("QelmCore::ModuleManager::mListeners", allocator);
-    mLoadedModules = decltype(mLoadedModules)(CoreStlAllocator<Module*>(allocator, "QelmCore::ModuleManager::mLoadedModules"));
+    mLoadedModules =
+        decltype(mLoadedModules)(CoreStlAllocator<Module*>(allocator, "QelmCore::ModuleManager::mLoadedModules"));
     mLoadedModules.reserve(10);
     mInternallyLoadedModules = decltype(mInternallyLoadedModules)(
         CoreStlAllocator<IModule*>(allocator, "QelmCore::ModuleManager::mInternallyLoadedModules"));
@@ -38,8 +39,7 @@ void ModuleManager::RemoveModuleAvailabilityListener(IModuleAvailabilityListener
 
 bool ModuleManager::IsModuleLoaded(int typeId, unsigned index) {
     for (Module* module : mLoadedModules) {
-        if (!module)
-            continue;
+        if (!module) continue;
         IModule* face = module->AsIModule();
         if (face->GetTypeId() == typeId && face->GetModuleInfo() && face->GetModuleInfo()->GetIndex() == index)
             return true;
@@ -50,15 +50,13 @@ bool ModuleManager::IsModuleLoaded(int typeId, unsigned index) {
 IModule* ModuleManager::GetModule(int typeId, unsigned index) {
     for (auto it = ModuleRegistry::GetRegistryMapBegin(); it != ModuleRegistry::GetRegistryMapEnd(); ++it) {
         const ModuleInfo& info = it->second.mInfo;
-        if (info.GetTypeId() == typeId && info.GetIndex() == index)
-            return GetModule(&info);
+        if (info.GetTypeId() == typeId && info.GetIndex() == index) return GetModule(&info);
     }
     return nullptr;
 }
 
 IModule* ModuleManager::GetModule(const IModuleInfo* info) {
-    if (!info)
-        return nullptr;
+    if (!info) return nullptr;
     const ModuleRegistryEntry* entry = nullptr;
     for (auto it = ModuleRegistry::GetRegistryMapBegin(); it != ModuleRegistry::GetRegistryMapEnd(); ++it) {
         if (&it->second.mInfo == info) {
@@ -66,8 +64,7 @@ IModule* ModuleManager::GetModule(const IModuleInfo* info) {
             break;
         }
     }
-    if (!entry)
-        return nullptr;
+    if (!entry) return nullptr;
     for (Module* module : mLoadedModules) {
         if (module && module->AsIModule()->GetId() == info->GetId()) {
             module->AddRef();
@@ -75,15 +72,13 @@ IModule* ModuleManager::GetModule(const IModuleInfo* info) {
         }
     }
     entry = ModuleRegistry::GetEntry(info->GetName());
-    if (!entry)
-        return nullptr;
+    if (!entry) return nullptr;
     Module* module = nullptr;
     if (entry->mFactoryParametrized)
         module = entry->mFactoryParametrized(mAllocator, mSystem, entry->mInfo.GetUserData());
     else if (entry->mFactory)
         module = entry->mFactory(mAllocator, mSystem);
-    if (!module)
-        return nullptr;
+    if (!module) return nullptr;
     module->AddRef();
     mLoadedModules.push_back(module);
     // Listed before Init, so a module's Init may itself request other modules.
@@ -95,8 +90,7 @@ void ModuleManager::ReleaseModule(IModule* face) {
     ++mReleaseDepth;
     if (face) {
         for (Module*& slot : mLoadedModules) {
-            if (!slot || slot->AsIModule() != face)
-                continue;
+            if (!slot || slot->AsIModule() != face) continue;
             if (slot->RemoveRef() <= 0) {
                 Module* module = slot;
                 // Null the slot first: the module's Shutdown re-enters ReleaseModule for the modules it holds,
@@ -109,8 +103,7 @@ void ModuleManager::ReleaseModule(IModule* face) {
             break;
         }
     }
-    if (--mReleaseDepth == 0)
-        CompactLoadedModules();
+    if (--mReleaseDepth == 0) CompactLoadedModules();
 }
 
 void ModuleManager::CompactLoadedModules() {
@@ -119,8 +112,7 @@ void ModuleManager::CompactLoadedModules() {
 
 bool ModuleManager::Shutdown() {
     for (size_t i = 0; i < mInternallyLoadedModules.size(); ++i)
-        if (mInternallyLoadedModules[i])
-            ReleaseModule(mInternallyLoadedModules[i]);
+        if (mInternallyLoadedModules[i]) ReleaseModule(mInternallyLoadedModules[i]);
     mLoadedModules.clear();
     mInternallyLoadedModules.clear();
     return true;
@@ -128,21 +120,18 @@ bool ModuleManager::Shutdown() {
 
 void ModuleManager::MakeModulesUnavailable() {
     for (size_t i = mLoadedModules.size(); i-- > 0;)
-        if (mLoadedModules[i])
-            NotifyModuleUnavailability(mLoadedModules[i]->AsIModule());
+        if (mLoadedModules[i]) NotifyModuleUnavailability(mLoadedModules[i]->AsIModule());
     bool sawNull = false;
     ++mReleaseDepth;
     for (size_t i = mLoadedModules.size(); i-- > 0;) {
-        if (i >= mLoadedModules.size())
-            continue;
+        if (i >= mLoadedModules.size()) continue;
         if (mLoadedModules[i])
             ReleaseModule(mLoadedModules[i]->AsIModule());
         else
             sawNull = true;
     }
     --mReleaseDepth;
-    if (sawNull || mReleaseDepth == 0)
-        CompactLoadedModules();
+    if (sawNull || mReleaseDepth == 0) CompactLoadedModules();
 }
 
 bool ModuleManager::HandleMessage(uint32_t, void*) {
@@ -163,5 +152,5 @@ void ModuleManager::EnumerateRegisteredModules(std::vector<const IModuleInfo*>& 
         out.push_back(&it->second.mInfo);
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

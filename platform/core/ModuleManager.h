@@ -1,11 +1,11 @@
 // Creates modules on request (or at start-up for the automatic ones), keeps the loaded ones and releases them.
 #pragma once
 
+#include <vector>
+
 #include "platform/core/ListenerVector.h"
 #include "platform/core/MessagingServer.h"
 #include "platform/core/Module.h"
-
-#include <vector>
 
 namespace Qel {
 namespace Vimble {
@@ -48,5 +48,5 @@ private:
     int mReleaseDepth = 0;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

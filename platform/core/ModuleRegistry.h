@@ -1,10 +1,10 @@
 // The static catalogue of modules that can be created, ordered by registry name.
 #pragma once
 
-#include "platform/core/Module.h"
-
 #include <map>
 #include <string>
+
+#include "platform/core/Module.h"
 
 namespace Qel {
 namespace Vimble {
@@ -54,5 +54,5 @@ private:
     static RegistryMap* mRegistryMap;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -8,11 +8,11 @@ namespace Vimble {
 
 enum Orientation : int32_t {
     kOrientationNone = 0,
-    kOrientationNormal = 1,             // the display's natural orientation
+    kOrientationNormal = 1,  // the display's natural orientation
     kOrientationRotate90 = 2,
     kOrientationRotate180 = 4,
     kOrientationRotate270 = 8,
-    kOrientationFaceUp = 16,            // reported only by the device-orientation handler
+    kOrientationFaceUp = 16,  // reported only by the device-orientation handler
     kOrientationFaceDown = 32,
 };
 
@@ -21,5 +21,5 @@ enum Key : uint32_t {
     kKeyNone = 0,
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

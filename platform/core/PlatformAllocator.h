@@ -2,11 +2,11 @@
 // by SafeDelete, and a container allocator that carries its name to the core allocator.
 #pragma once
 
-#include "runtime/allocator/ICoreAllocator.h"
-
 #include <cstddef>
 #include <new>
 #include <utility>
+
+#include "runtime/allocator/ICoreAllocator.h"
 
 namespace Qel {
 namespace Vimble {
@@ -28,16 +28,14 @@ template <class T, class... Args>
 T* CreateObject(ICoreAllocator* allocator, const char* name, unsigned flags, unsigned alignment, Args&&... args) {
     void* memory = allocator ? allocator->Alloc(sizeof(T), name, flags, AlignmentFor<T>(alignment), 0)
                              : ::operator new(sizeof(T), std::align_val_t(alignof(T)), std::nothrow);
-    if (!memory)
-        return nullptr;
+    if (!memory) return nullptr;
     return new (memory) T(std::forward<Args>(args)...);
 }
 
 // Runs the destructor, frees through the same allocator and clears the pointer.
 template <class T>
 void SafeDelete(ICoreAllocator* allocator, T*& object) {
-    if (!object)
-        return;
+    if (!object) return;
     T* doomed = object;
     object = nullptr;
     doomed->~T();
@@ -60,13 +58,11 @@ public:
     CoreStlAllocator(const CoreStlAllocator<U>& other) noexcept : mAllocator(other.mAllocator), mName(other.mName) {}
 
     T* allocate(std::size_t count) {
-        if (count > static_cast<std::size_t>(-1) / sizeof(T))
-            throw std::bad_array_new_length();
+        if (count > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
         std::size_t size = count * sizeof(T);
         void* memory = mAllocator ? mAllocator->Alloc(size, mName, 0, AlignmentFor<T>(8), 0)
                                   : ::operator new(size, std::align_val_t(alignof(T)));
-        if (!memory)
-            throw std::bad_alloc();
+        if (!memory) throw std::bad_alloc();
         return static_cast<T*>(memory);
     }
 
@@ -86,5 +82,5 @@ public:
     const char* mName = nullptr;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

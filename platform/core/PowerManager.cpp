@@ -6,7 +6,8 @@ namespace Qel {
 namespace Vimble {
 
 namespace {
-constexpr Message::Id kPowerManagerIds[] = {Message::kMsgStdShow, Message::kMsgStdHide, Message::kMsgStdKeepAwakeChanged};
+constexpr Message::Id kPowerManagerIds[] = {Message::kMsgStdShow, Message::kMsgStdHide,
+                                            Message::kMsgStdKeepAwakeChanged};
 }
 
 PowerManager* PowerManager::Create(ICoreAllocator* allocator) {
@@ -18,8 +19,7 @@ bool PowerManager::Init(ISystem* system, ICoreAllocator* allocator) {
     mAllocator = allocator;
     mMessageServer = system ? system->GetMessageDispatcher() : nullptr;
     if (mMessageServer)
-        for (Message::Id id : kPowerManagerIds)
-            mMessageServer->AddHandler(this, id, false, 0);
+        for (Message::Id id : kPowerManagerIds) mMessageServer->AddHandler(this, id, false, 0);
     mHasFocus = true;
     mKeepAwakeRequested = true;
     UpdateKeepAwake();
@@ -31,8 +31,7 @@ bool PowerManager::Shutdown() {
     mKeepAwakeRequested = false;
     UpdateKeepAwake();
     if (mMessageServer)
-        for (Message::Id id : kPowerManagerIds)
-            mMessageServer->RemoveHandler(this, id, Qel::Messaging::kPriorityAny);
+        for (Message::Id id : kPowerManagerIds) mMessageServer->RemoveHandler(this, id, Qel::Messaging::kPriorityAny);
     mAllocator = nullptr;
     mMessageServer = nullptr;
     mSystem = nullptr;
@@ -41,12 +40,18 @@ bool PowerManager::Shutdown() {
 
 bool PowerManager::HandleMessage(uint32_t id, void* data) {
     switch (id) {
-    case Message::kMsgStdShow: OnStdLifeCycleFocusGained(); break;
-    case Message::kMsgStdHide: OnStdLifeCycleFocusLost(); break;
-    case Message::kMsgStdKeepAwakeChanged:
-        OnStdKeepAwakeChanged(data ? static_cast<const Message*>(static_cast<Qel::Messaging::IMessageRC*>(data))->GetBool(0) : false);
-        break;
-    default: break;
+        case Message::kMsgStdShow:
+            OnStdLifeCycleFocusGained();
+            break;
+        case Message::kMsgStdHide:
+            OnStdLifeCycleFocusLost();
+            break;
+        case Message::kMsgStdKeepAwakeChanged:
+            OnStdKeepAwakeChanged(
+                data ? static_cast<const Message*>(static_cast<Qel::Messaging::IMessageRC*>(data))->GetBool(0) : false);
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -68,17 +73,14 @@ void PowerManager::OnStdLifeCycleFocusLost() {
 
 void PowerManager::UpdateKeepAwake() {
     bool value = IsKeepAwakeEnabled();
-    if (value == mKeepAwakePosted)
-        return;
+    if (value == mKeepAwakePosted) return;
     mKeepAwakePosted = value;
-    if (!mMessageServer)
-        return;
+    if (!mMessageServer) return;
     Message* message = CreateMessage(mAllocator);
-    if (!message)
-        return;
+    if (!message) return;
     message->SetBool(0, value);
     mMessageServer->MessagePost(Message::kMsgStdKeepAwakeChanged, message, 0, nullptr);
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -40,5 +40,5 @@ public:
     void OnStdKeepAwakeChanged(bool) override {}
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

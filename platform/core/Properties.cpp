@@ -1,10 +1,10 @@
 #include "platform/core/Properties.h"
 
-#include "runtime/stdc/Scanf.h"
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+
+#include "runtime/stdc/Scanf.h"
 
 namespace Qel {
 namespace Vimble {
@@ -46,30 +46,27 @@ const char* const kPropertyVirtualKeyboardCount = "sys.virtualKeyboardCount";
 
 std::string Properties::LowerCase(const char* text) {
     std::string result(text ? text : "");
-    for (char& c : result)
-        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (char& c : result) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     return result;
 }
 
 std::string Properties::Trim(const std::string& text) {
     size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos)
-        return std::string();
+    if (begin == std::string::npos) return std::string();
     size_t end = text.find_last_not_of(" \t");
     return text.substr(begin, end - begin + 1);
 }
 
 void Properties::SetAllocator(ICoreAllocator* allocator) {
     mAllocator = allocator;
-    PropertyMap moved(CoreStlAllocator<std::pair<const std::string, std::string>>(allocator, "QelmCore::Properties::mProperties"));
-    for (const auto& entry : mProperties)
-        moved.emplace(entry.first, entry.second);
+    PropertyMap moved(
+        CoreStlAllocator<std::pair<const std::string, std::string>>(allocator, "QelmCore::Properties::mProperties"));
+    for (const auto& entry : mProperties) moved.emplace(entry.first, entry.second);
     mProperties.swap(moved);
 }
 
 void Properties::AddProperty(const char* name, const char* value) {
-    if (!name)
-        return;
+    if (!name) return;
     mProperties.insert_or_assign(LowerCase(name), std::string(value ? value : ""));
 }
 
@@ -80,8 +77,7 @@ void Properties::AddProperty(const char* name, int value) {
 }
 
 const char* Properties::GetProperty(const char* name) const {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     auto found = mProperties.find(LowerCase(name));
     return found == mProperties.end() ? nullptr : found->second.c_str();
 }
@@ -93,8 +89,7 @@ const char* Properties::GetPropertyAsString(const char* name) const {
 
 int Properties::GetPropertyAsInt(const char* name) const {
     const char* value = GetProperty(name);
-    if (!value)
-        return 0;
+    if (!value) return 0;
     int result = 0;
     Qel::StdC::Sscanf(value, "%d", &result);
     return result;
@@ -102,11 +97,9 @@ int Properties::GetPropertyAsInt(const char* name) const {
 
 bool Properties::GetPropertyAsBool(const char* name) const {
     const char* value = GetProperty(name);
-    if (!value)
-        return false;
+    if (!value) return false;
     std::string word = Trim(LowerCase(value));
-    if (word == "true" || word == "on" || word == "yes")
-        return true;
+    if (word == "true" || word == "on" || word == "yes") return true;
     int number = 0;
     Qel::StdC::Sscanf(value, "%d", &number);
     return number != 0;
@@ -117,9 +110,8 @@ bool Properties::HasProperty(const char* name) const {
 }
 
 void Properties::RemoveProperty(const char* name) {
-    if (name)
-        mProperties.erase(LowerCase(name));
+    if (name) mProperties.erase(LowerCase(name));
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -1,10 +1,10 @@
 // The platform property set: text values under case-insensitive names, read as text, integer or boolean.
 #pragma once
 
-#include "platform/core/PlatformAllocator.h"
-
 #include <map>
 #include <string>
+
+#include "platform/core/PlatformAllocator.h"
 
 namespace Qel {
 namespace Vimble {
@@ -78,5 +78,5 @@ private:
     ICoreAllocator* mAllocator = nullptr;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -1,9 +1,9 @@
 #include "platform/core/System.h"
 
+#include <cstdio>
+
 #include "platform/core/Message.h"
 #include "platform/core/ModuleRegistry.h"
-
-#include <cstdio>
 
 namespace Qel {
 namespace Vimble {
@@ -29,8 +29,7 @@ uint64_t System::GetTimeNanoseconds() const {
 }
 
 void System::Exit(int exitCode) {
-    if (mMessageDispatcher)
-        mMessageDispatcher->MessagePost(Message::kMsgRawExit, nullptr, 0, nullptr);
+    if (mMessageDispatcher) mMessageDispatcher->MessagePost(Message::kMsgRawExit, nullptr, 0, nullptr);
     mExitCode = exitCode;
 }
 
@@ -39,8 +38,7 @@ bool System::IsKeepAwakeEnabled() const {
 }
 
 void System::SetKeepAwakeEnabled(bool enabled) {
-    if (mPowerManager)
-        mPowerManager->SetKeepAwakeEnabled(enabled);
+    if (mPowerManager) mPowerManager->SetKeepAwakeEnabled(enabled);
 }
 
 unsigned System::GetFpsLimit() {
@@ -48,8 +46,7 @@ unsigned System::GetFpsLimit() {
 }
 
 void System::SetFpsLimit(unsigned framesPerSecond) {
-    if (mFpsLimiter)
-        mFpsLimiter->SetFpsLimit(framesPerSecond);
+    if (mFpsLimiter) mFpsLimiter->SetFpsLimit(framesPerSecond);
 }
 
 const char* System::GetProcessorArchitecture() const {
@@ -61,8 +58,7 @@ bool System::IsHardwareFloatingPointSupported() const {
 }
 
 void System::FpsLimiterEndOfFrame() {
-    if (mFpsLimiter)
-        mFpsLimiter->OnEndOfFrame();
+    if (mFpsLimiter) mFpsLimiter->OnEndOfFrame();
 }
 
 int System::LaunchUri(const char*) {
@@ -70,7 +66,8 @@ int System::LaunchUri(const char*) {
 }
 
 bool System::CreateFpsLimiter() {
-    mFpsLimiter = CreateObject<FpsLimiter>(mMemoryAllocator, "QelmCore::System::FpsLimiter", kAllocFlagPermanent, 8, 60u);
+    mFpsLimiter =
+        CreateObject<FpsLimiter>(mMemoryAllocator, "QelmCore::System::FpsLimiter", kAllocFlagPermanent, 8, 60u);
     return mFpsLimiter != nullptr;
 }
 
@@ -86,12 +83,15 @@ bool System::PreInit(const Properties* launchProperties) {
     mMemoryAllocator = ICoreAllocator::GetDefaultAllocator();
     mProperties.SetAllocator(mMemoryAllocator);
     if (launchProperties) {
-        mProperties.AddProperty(kPropertyPushNotificationCount, launchProperties->GetPropertyAsInt(kPropertyPushNotificationCount));
-        mProperties.AddProperty(kPropertyPushNotificationData, launchProperties->GetPropertyAsString(kPropertyPushNotificationData));
-        mProperties.AddProperty(kPropertyPlatformLaunchOptions, launchProperties->GetPropertyAsInt(kPropertyPlatformLaunchOptions));
+        mProperties.AddProperty(kPropertyPushNotificationCount,
+                                launchProperties->GetPropertyAsInt(kPropertyPushNotificationCount));
+        mProperties.AddProperty(kPropertyPushNotificationData,
+                                launchProperties->GetPropertyAsString(kPropertyPushNotificationData));
+        mProperties.AddProperty(kPropertyPlatformLaunchOptions,
+                                launchProperties->GetPropertyAsInt(kPropertyPlatformLaunchOptions));
     }
     mMessageDispatcher = CreateObject<Qel::Messaging::Server>(mMemoryAllocator, "QelmCore::System::mMessageDispatcher",
-                                                               kAllocFlagPermanent, 8, mMemoryAllocator);
+                                                              kAllocFlagPermanent, 8, mMemoryAllocator);
     if (!mMessageDispatcher) {
         fprintf(stderr, "platform: no memory for the message server\n");
         return false;
@@ -125,10 +125,10 @@ bool System::Init() {
     }
     mPowerManager->Init(this, mMemoryAllocator);
 
-    if (gApplicationInitHook)
-        gApplicationInitHook();
+    if (gApplicationInitHook) gApplicationInitHook();
 
-    mModuleManager = CreateObject<ModuleManager>(mMemoryAllocator, "QelmCore::System::mModuleManager", kAllocFlagPermanent, 4);
+    mModuleManager =
+        CreateObject<ModuleManager>(mMemoryAllocator, "QelmCore::System::mModuleManager", kAllocFlagPermanent, 4);
     if (!mModuleManager) {
         fprintf(stderr, "platform: no memory for the module manager\n");
         return false;
@@ -173,7 +173,10 @@ void System::ShutdownProperties() {
 }
 
 void System::InitDefaultProperties() {
-    struct Default { const char* name; const char* value; };
+    struct Default {
+        const char* name;
+        const char* value;
+    };
     static const Default kDefaults[] = {
         {kPropertyAccelerometerCount, "0"},
         {kPropertyApplicationVersion, ""},
@@ -206,14 +209,12 @@ void System::InitDefaultProperties() {
         {kPropertyVibratorCount, "0"},
         {kPropertyVirtualKeyboardCount, "0"},
     };
-    for (const Default& entry : kDefaults)
-        mProperties.AddProperty(entry.name, entry.value);
+    for (const Default& entry : kDefaults) mProperties.AddProperty(entry.name, entry.value);
 }
 
 void System::InitModuleProperties() {
-    if (!LoadProperties("QelmCore.ini"))
-        LoadProperties("qelmcore.ini");
+    if (!LoadProperties("QelmCore.ini")) LoadProperties("qelmcore.ini");
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -9,7 +9,6 @@
 #include "platform/core/ModuleManager.h"
 #include "platform/core/PowerManager.h"
 #include "platform/core/Properties.h"
-
 #include "runtime/stdc/Stopwatch.h"
 
 namespace Qel {
@@ -79,5 +78,5 @@ protected:
     int mExitCode = 0;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -1,15 +1,14 @@
 #include "platform/core/SystemQnx.h"
 
-#include "platform/core/Message.h"
-
 #include <fcntl.h>
-#include "runtime/stdc/String.h"
-
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+
+#include "platform/core/Message.h"
+#include "runtime/stdc/String.h"
 
 namespace Qel {
 namespace Vimble {
@@ -32,17 +31,16 @@ SystemQnx::SystemQnx() {
     pps_encoder_initialize(&mPpsEncoder, false);
     mNavigatorFd = pps_open(kPpsNavigatorPath, O_RDWR);
     if (mNavigatorFd < 0)
-        fprintf(stderr, "platform: the navigator channel %s could not be opened below %s\n", kPpsNavigatorPath, pps_root());
+        fprintf(stderr, "platform: the navigator channel %s could not be opened below %s\n", kPpsNavigatorPath,
+                pps_root());
     pps_decoder_initialize(&mPpsDecoder, nullptr);
 }
 
 SystemQnx::~SystemQnx() {
-    if (GetScreenContextHooks().destroyScreenContext)
-        GetScreenContextHooks().destroyScreenContext();
+    if (GetScreenContextHooks().destroyScreenContext) GetScreenContextHooks().destroyScreenContext();
     pps_encoder_cleanup(&mPpsEncoder);
     pps_decoder_cleanup(&mPpsDecoder);
-    if (mNavigatorFd >= 0)
-        pps_close(mNavigatorFd);
+    if (mNavigatorFd >= 0) pps_close(mNavigatorFd);
     mNavigatorFd = -1;
 }
 
@@ -55,8 +53,7 @@ bool SystemQnx::Shutdown() {
 }
 
 bool SystemQnx::WriteNavigator(const char* text, size_t length) {
-    if (mNavigatorFd < 0)
-        return false;
+    if (mNavigatorFd < 0) return false;
     ssize_t written = pps_write(mNavigatorFd, text, length);
     return written == static_cast<ssize_t>(length);
 }
@@ -69,15 +66,13 @@ int SystemQnx::LaunchUri(const char* uri) {
     bool written = encoded && WriteNavigator(pps_encoder_buffer(&mPpsEncoder),
                                              static_cast<size_t>(pps_encoder_length(&mPpsEncoder)));
     pps_encoder_reset(&mPpsEncoder);
-    if (!written)
-        fprintf(stderr, "platform: the launch request could not be sent to the navigator\n");
+    if (!written) fprintf(stderr, "platform: the launch request could not be sent to the navigator\n");
     return written ? 0 : 1;
 }
 
 void SystemQnx::SetNavigatorOrientation(int degrees) {
     mNavigatorOrientation = degrees;
-    if (!mNavigatorInitialized)
-        return;
+    if (!mNavigatorInitialized) return;
     pps_encoder_initialize(&mPpsEncoder, false);
     if (pps_encoder_add_string(&mPpsEncoder, "msg", "orientation") == PPS_ENCODER_OK &&
         pps_encoder_add_int(&mPpsEncoder, "dat", degrees) == PPS_ENCODER_OK)
@@ -86,15 +81,13 @@ void SystemQnx::SetNavigatorOrientation(int degrees) {
 }
 
 void SystemQnx::SetNavigatorInitialized() {
-    if (mNavigatorInitialized)
-        return;
+    if (mNavigatorInitialized) return;
     mNavigatorInitialized = true;
     SetNavigatorOrientation(mNavigatorOrientation);
 }
 
 void SystemQnx::WaitNavigatorPpsEvent() {
-    if (mNavigatorFd < 0)
-        return;
+    if (mNavigatorFd < 0) return;
     fd_set readSet;
     FD_ZERO(&readSet);
     FD_SET(mNavigatorFd, &readSet);
@@ -103,37 +96,30 @@ void SystemQnx::WaitNavigatorPpsEvent() {
 
 bool SystemQnx::WindowStateApplies(const char* data, size_t wordLength) const {
     const ScreenContextHooks& hooks = GetScreenContextHooks();
-    if (!hooks.getSharedRefCount || hooks.getSharedRefCount() == 0)
-        return true;
+    if (!hooks.getSharedRefCount || hooks.getSharedRefCount() == 0) return true;
     const char* group = hooks.getUniqueScreenGroup ? hooks.getUniqueScreenGroup() : nullptr;
-    if (!group)
-        return false;
+    if (!group) return false;
     // The group follows the state word and one separator; a text that ends before it names no group.
     size_t length = strlen(data);
-    if (length < wordLength + 1)
-        return false;
+    if (length < wordLength + 1) return false;
     const char* named = data + wordLength + 1;
     size_t groupLength = strlen(group);
     return strlen(named) >= groupLength && Qel::StdC::Strnicmp(named, group, groupLength) == 0;
 }
 
 void SystemQnx::ProcessNavigatorPpsEvents() {
-    if (mNavigatorFd < 0)
-        return;
+    if (mNavigatorFd < 0) return;
     // A failed pending-input test counts as nothing pending.
-    if (ionotify(mNavigatorFd, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr) <= 0)
-        return;
+    if (ionotify(mNavigatorFd, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr) <= 0) return;
     ssize_t count = pps_read(mNavigatorFd, mPpsBuffer, sizeof(mPpsBuffer) - 1);
-    if (count <= 0)
-        return;     // a failed or empty read is no news
+    if (count <= 0) return;  // a failed or empty read is no news
     mPpsBuffer[count] = '\0';
     pps_decoder_parse_pps_str(&mPpsDecoder, mPpsBuffer);
     pps_decoder_push(&mPpsDecoder, nullptr);
 
     Qel::Messaging::Server* server = mMessageDispatcher;
     auto post = [server](Message::Id id) {
-        if (server)
-            server->MessagePost(id, nullptr, 0, nullptr);
+        if (server) server->MessagePost(id, nullptr, 0, nullptr);
     };
 
     const char* msg = nullptr;
@@ -164,8 +150,7 @@ void SystemQnx::ProcessNavigatorPpsEvents() {
             post(Message::kMsgRawMemoryLow);
         } else if (strcmp(msg, "orientation") == 0) {
             const char* id = nullptr;
-            if (pps_decoder_get_string(&mPpsDecoder, "id", &id) != PPS_DECODER_OK || !id)
-                id = "";
+            if (pps_decoder_get_string(&mPpsDecoder, "id", &id) != PPS_DECODER_OK || !id) id = "";
             char reply[kReplyCapacity];
             int length = snprintf(reply, sizeof(reply), "res::orientation\nid::%s\n", id);
             // An id too long for the reply buffer gets no reply rather than a cut one.
@@ -181,16 +166,14 @@ void SystemQnx::ProcessNavigatorPpsEvents() {
 std::string SystemQnx::GetLocale() {
     std::string result = "undefined";
     int fd = pps_open(kPpsLocalePath, O_RDONLY);
-    if (fd < 0)
-        return result;
+    if (fd < 0) return result;
     ssize_t count = pps_read(fd, mPpsBuffer, sizeof(mPpsBuffer) - 1);
     if (count > 0) {
         mPpsBuffer[count] = '\0';
         pps_decoder_parse_pps_str(&mPpsDecoder, mPpsBuffer);
         pps_decoder_push(&mPpsDecoder, nullptr);
         const char* locale = nullptr;
-        if (pps_decoder_get_string(&mPpsDecoder, "_CS_LOCALE", &locale) == PPS_DECODER_OK && locale)
-            result = locale;
+        if (pps_decoder_get_string(&mPpsDecoder, "_CS_LOCALE", &locale) == PPS_DECODER_OK && locale) result = locale;
         pps_decoder_pop(&mPpsDecoder);
     }
     pps_close(fd);
@@ -202,8 +185,7 @@ std::string SystemQnx::ParseApplicationVersion(const char* text, size_t length) 
     std::string content(text, length);
     content = content.substr(0, content.find('\0'));
     size_t found = content.find(kKey);
-    if (found == std::string::npos)
-        return std::string();
+    if (found == std::string::npos) return std::string();
     size_t start = found + sizeof(kKey) - 1;
     size_t end = content.find('\n', start);
     return Properties::Trim(content.substr(start, end == std::string::npos ? std::string::npos : end - start));
@@ -241,5 +223,5 @@ void SystemQnx::InitOsProperties() {
     mProperties.AddProperty(kPropertySystemLocale, GetLocale().c_str());
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

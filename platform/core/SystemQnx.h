@@ -3,11 +3,10 @@
 // asks for an orientation and launches URIs.
 #pragma once
 
-#include "platform/core/System.h"
+#include <string>
 
 #include "compat/pps/Pps.h"
-
-#include <string>
+#include "platform/core/System.h"
 
 namespace Qel {
 namespace Vimble {
@@ -15,9 +14,9 @@ namespace Vimble {
 // What the display module tells the navigator channel about its shared Screen context. Until the display
 // module sets them, no context exists: every window-state change applies to this process.
 struct ScreenContextHooks {
-    int (*getSharedRefCount)() = nullptr;               // DisplayQnx::GetSharedRefCount
-    const char* (*getUniqueScreenGroup)() = nullptr;    // DisplayQnx::GetUniqueScreenGroup
-    void (*destroyScreenContext)() = nullptr;           // DisplayQnx::DestroyQnxScreenContext
+    int (*getSharedRefCount)() = nullptr;             // DisplayQnx::GetSharedRefCount
+    const char* (*getUniqueScreenGroup)() = nullptr;  // DisplayQnx::GetUniqueScreenGroup
+    void (*destroyScreenContext)() = nullptr;         // DisplayQnx::DestroyQnxScreenContext
 };
 ScreenContextHooks& GetScreenContextHooks();
 
@@ -68,5 +67,5 @@ private:
     bool mNavigatorInitialized = false;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

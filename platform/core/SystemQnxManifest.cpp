@@ -1,7 +1,6 @@
-#include "platform/core/SystemQnx.h"
-
 #include "io/AssetStream.h"
 #include "io/StorageDirectory.h"
+#include "platform/core/SystemQnx.h"
 
 namespace Qel {
 namespace Vimble {
@@ -18,8 +17,7 @@ std::string SystemQnx::GetApplicationVersion() {
             manifest = folder.substr(0, folder.size() - native.size()) + "META-INF/MANIFEST.MF";
     }
     Qel::IO::AssetStream stream(manifest.c_str(), Qel::IO::AssetStream::kModeMemory, mMemoryAllocator);
-    if (!stream.Open())
-        return std::string();
+    if (!stream.Open()) return std::string();
     size_t size = static_cast<size_t>(stream.GetSize());
     std::string bytes(size, '\0');
     size_t read = size ? static_cast<size_t>(stream.Read(&bytes[0], size)) : 0;
@@ -27,5 +25,5 @@ std::string SystemQnx::GetApplicationVersion() {
     return ParseApplicationVersion(bytes.data(), read < size ? read : size);
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

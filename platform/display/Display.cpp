@@ -1,19 +1,19 @@
 #include "platform/display/Display.h"
 
+#include <cstdio>
+
 #include "graphics/DSA.h"
 #include "graphics/OpenGLES20.h"
 #include "platform/core/Message.h"
 #include "platform/core/ModuleRegistry.h"
 
-#include <cstdio>
-
 namespace Qel {
 namespace Vimble {
 
 namespace {
-constexpr Message::Id kRawDisplayIds[] = {
-    Message::kMsgRawDisplaySizeChanged, Message::kMsgRawDisplayOrientationChanged, Message::kMsgRawDisplayContextLost,
-    Message::kMsgRawDisplayContextReset, Message::kMsgRawDisplayConnected,         Message::kMsgRawDisplayDisconnected};
+constexpr Message::Id kRawDisplayIds[] = {Message::kMsgRawDisplaySizeChanged, Message::kMsgRawDisplayOrientationChanged,
+                                          Message::kMsgRawDisplayContextLost, Message::kMsgRawDisplayContextReset,
+                                          Message::kMsgRawDisplayConnected,   Message::kMsgRawDisplayDisconnected};
 }
 
 bool Display::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator* allocator) {
@@ -22,16 +22,14 @@ bool Display::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator* allo
     mContextListeners.SetAllocator("QelmCore::Display::mContextListeners", allocator);
     mConnectionListeners.SetAllocator("QelmCore::Display::mConnectionListeners", allocator);
     if (mMessageServer)
-        for (Message::Id id : kRawDisplayIds)
-            mMessageServer->AddHandler(this, id, false, 0);
+        for (Message::Id id : kRawDisplayIds) mMessageServer->AddHandler(this, id, false, 0);
     InitSizeAndOrientation();
     return true;
 }
 
 bool Display::Shutdown() {
     if (mMessageServer)
-        for (Message::Id id : kRawDisplayIds)
-            mMessageServer->RemoveHandler(this, id, Qel::Messaging::kPriorityAny);
+        for (Message::Id id : kRawDisplayIds) mMessageServer->RemoveHandler(this, id, Qel::Messaging::kPriorityAny);
     DestroyGraphicsContext();
     DestroyView();
     return ParametrizedModule<IDisplay>::Shutdown();
@@ -43,23 +41,20 @@ void Display::InitSizeAndOrientation() {
 }
 
 bool Display::CreateGraphicsContext(GraphicsImplementationType type) {
-    if (mGraphicsContext)
-        return false;
+    if (mGraphicsContext) return false;
     Qel::Graphics::IGraphicsContext* context = nullptr;
     switch (type) {
-    case kGraphicsImplementationOpenGLES20:
-        if (mNativeViewType != kNativeViewTypeOpenGLES20)
+        case kGraphicsImplementationOpenGLES20:
+            if (mNativeViewType != kNativeViewTypeOpenGLES20) return false;
+            context = CreateObject<Qel::Graphics::OpenGLES20>(mAllocator, nullptr, 0, 4);
+            break;
+        case kGraphicsImplementationDSA:
+            if (mNativeViewType != kNativeViewTypeDSA) return false;
+            context = CreateObject<Qel::Graphics::DSA>(mAllocator, nullptr, 0, 4);
+            break;
+        default:
+            // The shadow-state context (type 6) is not part of this build; no other type has a context.
             return false;
-        context = CreateObject<Qel::Graphics::OpenGLES20>(mAllocator, nullptr, 0, 4);
-        break;
-    case kGraphicsImplementationDSA:
-        if (mNativeViewType != kNativeViewTypeDSA)
-            return false;
-        context = CreateObject<Qel::Graphics::DSA>(mAllocator, nullptr, 0, 4);
-        break;
-    default:
-        // The shadow-state context (type 6) is not part of this build; no other type has a context.
-        return false;
     }
     if (!context) {
         fprintf(stderr, "display: no memory for the graphics context\n");
@@ -71,8 +66,7 @@ bool Display::CreateGraphicsContext(GraphicsImplementationType type) {
 }
 
 void Display::DestroyGraphicsContext() {
-    if (!mGraphicsContext)
-        return;
+    if (!mGraphicsContext) return;
     SafeDelete(mAllocator, mGraphicsContext);
     mGraphicsImplementationType = kGraphicsImplementationNone;
 }
@@ -82,8 +76,7 @@ void* Display::GetGraphicsInterface(const char* name) {
 }
 
 bool Display::SetOrientation(Orientation orientation) {
-    if (!IsSupportedOrientation(orientation))
-        return false;
+    if (!IsSupportedOrientation(orientation)) return false;
     SetNativeOrientation(StdToRawOrientation(orientation));
     OnStdDisplayOrientationChanged(orientation);
     return true;
@@ -98,16 +91,14 @@ void Display::OnRawDisplayOrientationChanged(int rawOrientation) {
 }
 
 void Display::OnStdSizeChanged(unsigned width, unsigned height) {
-    if (width == mWidth && height == mHeight)
-        return;
+    if (width == mWidth && height == mHeight) return;
     mWidth = width;
     mHeight = height;
     NotifyDisplaySizeChanged();
 }
 
 void Display::OnStdDisplayOrientationChanged(Orientation orientation) {
-    if (orientation == mOrientation)
-        return;
+    if (orientation == mOrientation) return;
     mOrientation = orientation;
     NotifyDisplayOrientationChanged();
 }
@@ -116,32 +107,27 @@ bool Display::HandleMessage(uint32_t id, void* data) {
     const Message* message = static_cast<const Message*>(static_cast<Qel::Messaging::IMessageRC*>(data));
     bool indexMatches = message && static_cast<unsigned>(message->mSourceId) == GetModuleIndex();
     switch (id) {
-    case Message::kMsgRawDisplayConnected:
-        if (indexMatches)
-            NotifyDisplayConnected();
-        break;
-    case Message::kMsgRawDisplayDisconnected:
-        if (indexMatches)
-            NotifyDisplayDisconnected();
-        break;
-    case Message::kMsgRawDisplaySizeChanged:
-        if (indexMatches)
-            OnRawSizeChanged(message->GetInt(0), message->GetInt(1));
-        break;
-    case Message::kMsgRawDisplayOrientationChanged:
-        if (indexMatches)
-            OnRawDisplayOrientationChanged(message->GetInt(0));
-        break;
-    case Message::kMsgRawDisplayContextLost:
-        if (!message || indexMatches)
-            NotifyDisplayContextLost();
-        // The managed context would drop its objects here; this build has none.
-        break;
-    case Message::kMsgRawDisplayContextReset:
-        if (!message || indexMatches)
-            NotifyDisplayContextReset();
-        break;
-    default: break;
+        case Message::kMsgRawDisplayConnected:
+            if (indexMatches) NotifyDisplayConnected();
+            break;
+        case Message::kMsgRawDisplayDisconnected:
+            if (indexMatches) NotifyDisplayDisconnected();
+            break;
+        case Message::kMsgRawDisplaySizeChanged:
+            if (indexMatches) OnRawSizeChanged(message->GetInt(0), message->GetInt(1));
+            break;
+        case Message::kMsgRawDisplayOrientationChanged:
+            if (indexMatches) OnRawDisplayOrientationChanged(message->GetInt(0));
+            break;
+        case Message::kMsgRawDisplayContextLost:
+            if (!message || indexMatches) NotifyDisplayContextLost();
+            // The managed context would drop its objects here; this build has none.
+            break;
+        case Message::kMsgRawDisplayContextReset:
+            if (!message || indexMatches) NotifyDisplayContextReset();
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -151,8 +137,7 @@ void Display::NotifyDisplaySizeChanged() {
     message.mSourceId = static_cast<int32_t>(GetModuleIndex());
     message.SetUInt(0, mWidth);
     message.SetUInt(1, mHeight);
-    if (mMessageServer)
-        mMessageServer->MessageSend(Message::kMsgStdDisplaySizeChanged, &message);
+    if (mMessageServer) mMessageServer->MessageSend(Message::kMsgStdDisplaySizeChanged, &message);
     void* source = AsIModule();
     unsigned width = mWidth, height = mHeight;
     mListeners.Notify([&](IDisplayListener* listener) { listener->OnDisplayResize(source, width, height); });
@@ -161,8 +146,7 @@ void Display::NotifyDisplaySizeChanged() {
 void Display::NotifyDisplayOrientationChanged() {
     Message message(mAllocator);
     message.SetInt(0, mOrientation);
-    if (mMessageServer)
-        mMessageServer->MessageSend(Message::kMsgStdDisplayOrientationChanged, &message);
+    if (mMessageServer) mMessageServer->MessageSend(Message::kMsgStdDisplayOrientationChanged, &message);
     void* source = AsIModule();
     Orientation orientation = mOrientation;
     mListeners.Notify([&](IDisplayListener* listener) { listener->OnDisplayOrientationChange(source, orientation); });
@@ -171,8 +155,7 @@ void Display::NotifyDisplayOrientationChanged() {
 void Display::NotifyDisplayContextLost() {
     Message message(mAllocator);
     message.mSourceId = static_cast<int32_t>(GetModuleIndex());
-    if (mMessageServer)
-        mMessageServer->MessageSend(Message::kMsgStdDisplayContextLost, &message);
+    if (mMessageServer) mMessageServer->MessageSend(Message::kMsgStdDisplayContextLost, &message);
     void* source = AsIModule();
     mContextListeners.Notify([&](IDisplayContextListener* listener) { listener->OnDisplayContextLost(source); });
 }
@@ -180,8 +163,7 @@ void Display::NotifyDisplayContextLost() {
 void Display::NotifyDisplayContextReset() {
     Message message(mAllocator);
     message.mSourceId = static_cast<int32_t>(GetModuleIndex());
-    if (mMessageServer)
-        mMessageServer->MessageSend(Message::kMsgStdDisplayContextReset, &message);
+    if (mMessageServer) mMessageServer->MessageSend(Message::kMsgStdDisplayContextReset, &message);
     void* source = AsIModule();
     mContextListeners.Notify([&](IDisplayContextListener* listener) { listener->OnDisplayContextReset(source); });
 }
@@ -191,11 +173,11 @@ void Display::NotifyDisplayConnected() {
     message.mSourceId = static_cast<int32_t>(GetModuleIndex());
     message.SetUInt(0, mWidth);
     message.SetUInt(1, mHeight);
-    if (mMessageServer)
-        mMessageServer->MessageSend(Message::kMsgStdDisplayConnected, &message);
+    if (mMessageServer) mMessageServer->MessageSend(Message::kMsgStdDisplayConnected, &message);
     void* source = AsIModule();
     int type = mDisplayType;
-    mConnectionListeners.Notify([&](IDisplayConnectionListener* listener) { listener->OnDisplayConnected(source, type); });
+    mConnectionListeners.Notify(
+        [&](IDisplayConnectionListener* listener) { listener->OnDisplayConnected(source, type); });
 }
 
 void Display::NotifyDisplayDisconnected() {
@@ -203,11 +185,11 @@ void Display::NotifyDisplayDisconnected() {
     message.mSourceId = static_cast<int32_t>(GetModuleIndex());
     message.SetUInt(0, mWidth);
     message.SetUInt(1, mHeight);
-    if (mMessageServer)
-        mMessageServer->MessageSend(Message::kMsgStdDisplayDisconnected, &message);
+    if (mMessageServer) mMessageServer->MessageSend(Message::kMsgStdDisplayDisconnected, &message);
     void* source = AsIModule();
     int type = mDisplayType;
-    mConnectionListeners.Notify([&](IDisplayConnectionListener* listener) { listener->OnDisplayDisconnected(source, type); });
+    mConnectionListeners.Notify(
+        [&](IDisplayConnectionListener* listener) { listener->OnDisplayDisconnected(source, type); });
 }
 
 Module* AllocDisplayModule(ICoreAllocator* allocator, ISystem*, const void*) {
@@ -224,5 +206,5 @@ void RegisterDisplayModule(unsigned index) {
     ModuleRegistry::AddEntry(name, entry);
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

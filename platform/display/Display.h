@@ -15,8 +15,8 @@ namespace Vimble {
 class Display : public ParametrizedModule<IDisplay>, public Qel::Messaging::IHandler {
 public:
     static constexpr const char* kModuleName = "Display";
-    static constexpr Orientation kSupportedOrientations =
-        static_cast<Orientation>(kOrientationNormal | kOrientationRotate90 | kOrientationRotate180 | kOrientationRotate270);
+    static constexpr Orientation kSupportedOrientations = static_cast<Orientation>(
+        kOrientationNormal | kOrientationRotate90 | kOrientationRotate180 | kOrientationRotate270);
 
     // The platform's display, allocated from the allocator.
     static Display* Create(ICoreAllocator* allocator);
@@ -30,14 +30,24 @@ public:
 
     void AddDisplayListener(IDisplayListener* listener) override { mListeners.AddListener(listener); }
     void RemoveDisplayListener(IDisplayListener* listener) override { mListeners.RemoveListener(listener); }
-    void AddDisplayContextListener(IDisplayContextListener* listener) override { mContextListeners.AddListener(listener); }
-    void RemoveDisplayContextListener(IDisplayContextListener* listener) override { mContextListeners.RemoveListener(listener); }
-    void AddDisplayConnectionListener(IDisplayConnectionListener* listener) override { mConnectionListeners.AddListener(listener); }
-    void RemoveDisplayConnectionListener(IDisplayConnectionListener* listener) override { mConnectionListeners.RemoveListener(listener); }
+    void AddDisplayContextListener(IDisplayContextListener* listener) override {
+        mContextListeners.AddListener(listener);
+    }
+    void RemoveDisplayContextListener(IDisplayContextListener* listener) override {
+        mContextListeners.RemoveListener(listener);
+    }
+    void AddDisplayConnectionListener(IDisplayConnectionListener* listener) override {
+        mConnectionListeners.AddListener(listener);
+    }
+    void RemoveDisplayConnectionListener(IDisplayConnectionListener* listener) override {
+        mConnectionListeners.RemoveListener(listener);
+    }
 
     NativeViewType GetNativeViewType() const override { return mNativeViewType; }
     bool CreateGraphicsContext(GraphicsImplementationType type) override;
-    GraphicsImplementationType GetGraphicsContextImplementationType() const override { return mGraphicsImplementationType; }
+    GraphicsImplementationType GetGraphicsContextImplementationType() const override {
+        return mGraphicsImplementationType;
+    }
     void DestroyGraphicsContext() override;
     void* GetGraphicsInterface(const char* name) override;
     void ReleaseGraphicsInterface(void*) override {}
@@ -96,5 +106,5 @@ protected:
 Module* AllocDisplayModule(ICoreAllocator* allocator, ISystem* system, const void* userData);
 void RegisterDisplayModule(unsigned index);
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

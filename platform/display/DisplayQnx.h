@@ -3,10 +3,10 @@
 // surface of the window. Each frame it drains the Screen event queue and posts pointer, key and display messages.
 #pragma once
 
+#include <EGL/egl.h>
+
 #include "compat/screen/Screen.h"
 #include "platform/display/Display.h"
-
-#include <EGL/egl.h>
 
 namespace Qel {
 namespace Vimble {
@@ -94,5 +94,5 @@ protected:
     static screen_window_t mTopLevelWindow;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -2,9 +2,9 @@
 // window surfaces made on the display's Screen windows.
 #pragma once
 
-#include "compat/screen/Screen.h"
-
 #include <EGL/egl.h>
+
+#include "compat/screen/Screen.h"
 
 namespace Qel {
 namespace Vimble {
@@ -14,13 +14,13 @@ namespace Vimble {
 struct eglConf_attr_Struct {
     eglConf_attr_Struct();
 
-    int surfaceType;        // EGL_SURFACE_TYPE bits the configuration must have
+    int surfaceType;  // EGL_SURFACE_TYPE bits the configuration must have
     int redSize;
     int greenSize;
     int blueSize;
     int alphaSize;
     int samples;
-    int configId;           // when set, only EGL_CONFIG_ID is compared
+    int configId;  // when set, only EGL_CONFIG_ID is compared
     // The 3D board needs a depth buffer, and the first window configuration some drivers list has none: the
     // configuration must have at least this many depth bits (-1: any).
     int minDepthSize;
@@ -52,5 +52,5 @@ EGLSurface CreateEglSurface(screen_window_t window, bool openGLES2View, bool sec
 void DestroyEglSurface(EGLSurface surface, screen_window_t window, bool keepBuffers);
 EGLBoolean MakeCurrentEglSurface(EGLSurface surface);
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -82,5 +82,5 @@ public:
     virtual bool IsConnected() const = 0;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

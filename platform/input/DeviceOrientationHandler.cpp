@@ -17,14 +17,16 @@ DeviceOrientationHandler* DeviceOrientationHandler::Create(ICoreAllocator* alloc
 
 bool DeviceOrientationHandler::IsValidOrientation(Orientation orientation) {
     switch (orientation) {
-    case kOrientationNone:
-    case kOrientationNormal:
-    case kOrientationRotate90:
-    case kOrientationRotate180:
-    case kOrientationRotate270:
-    case kOrientationFaceUp:
-    case kOrientationFaceDown: return true;
-    default: return false;
+        case kOrientationNone:
+        case kOrientationNormal:
+        case kOrientationRotate90:
+        case kOrientationRotate180:
+        case kOrientationRotate270:
+        case kOrientationFaceUp:
+        case kOrientationFaceDown:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -34,17 +36,14 @@ void DeviceOrientationHandler::Init(ISystem* system, ICoreAllocator* allocator, 
     mDevice = device;
     mListeners.SetAllocator("QelmCore::DeviceOrientationHandler::mListeners", allocator);
     if (mMessageServer)
-        for (Message::Id id : kOrientationIds)
-            mMessageServer->AddHandler(this, id, false, 0);
+        for (Message::Id id : kOrientationIds) mMessageServer->AddHandler(this, id, false, 0);
     ILifeCycle* lifeCycle = system ? system->GetLifeCycle() : nullptr;
-    if (lifeCycle && lifeCycle->GetState() == ILifeCycle::kStateRunningInForeground)
-        OnLifeCycleFocusGained();
+    if (lifeCycle && lifeCycle->GetState() == ILifeCycle::kStateRunningInForeground) OnLifeCycleFocusGained();
 }
 
 void DeviceOrientationHandler::Shutdown() {
     if (mMessageServer)
-        for (Message::Id id : kOrientationIds)
-            mMessageServer->RemoveHandler(this, id, Qel::Messaging::kPriorityAny);
+        for (Message::Id id : kOrientationIds) mMessageServer->RemoveHandler(this, id, Qel::Messaging::kPriorityAny);
     SetEnabled(false);
 }
 
@@ -64,8 +63,7 @@ void DeviceOrientationHandler::OnRawDeviceOrientationChange(int code) {
 }
 
 void DeviceOrientationHandler::OnStdDeviceOrientationChange(Orientation orientation) {
-    if (!mEnabled || orientation == mOrientation)
-        return;
+    if (!mEnabled || orientation == mOrientation) return;
     mOrientation = orientation;
     NotifyDeviceOrientationChange(orientation);
 }
@@ -73,10 +71,10 @@ void DeviceOrientationHandler::OnStdDeviceOrientationChange(Orientation orientat
 void DeviceOrientationHandler::NotifyDeviceOrientationChange(Orientation orientation) {
     Message message(mAllocator);
     message.SetInt(0, orientation);
-    if (mMessageServer)
-        mMessageServer->MessageSend(Message::kMsgStdDeviceOrientationChanged, &message);
+    if (mMessageServer) mMessageServer->MessageSend(Message::kMsgStdDeviceOrientationChanged, &message);
     void* source = mDevice;
-    mListeners.Notify([&](IDeviceOrientationListener* listener) { listener->OnDeviceOrientationChange(source, orientation); });
+    mListeners.Notify(
+        [&](IDeviceOrientationListener* listener) { listener->OnDeviceOrientationChange(source, orientation); });
 }
 
 void DeviceOrientationHandler::OnLifeCycleFocusLost() {
@@ -87,21 +85,27 @@ void DeviceOrientationHandler::OnLifeCycleFocusLost() {
 void DeviceOrientationHandler::OnLifeCycleFocusGained() {
     SetEnabled(true);
     Orientation orientation = GetOsDeviceOrientation();
-    if (orientation != mOrientationAtFocusLoss)
-        OnStdDeviceOrientationChange(orientation);
+    if (orientation != mOrientationAtFocusLoss) OnStdDeviceOrientationChange(orientation);
 }
 
 Orientation DeviceOrientationQnx::RawToStdOrientation(int code) {
     switch (code) {
-    case 0: return kOrientationRotate90;
-    case 1: return kOrientationRotate270;
-    case 2: return kOrientationNormal;
-    case 3: return kOrientationRotate180;
-    case 4: return kOrientationFaceUp;
-    case 5: return kOrientationFaceDown;
-    default: return kOrientationNone;
+        case 0:
+            return kOrientationRotate90;
+        case 1:
+            return kOrientationRotate270;
+        case 2:
+            return kOrientationNormal;
+        case 3:
+            return kOrientationRotate180;
+        case 4:
+            return kOrientationFaceUp;
+        case 5:
+            return kOrientationFaceDown;
+        default:
+            return kOrientationNone;
     }
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

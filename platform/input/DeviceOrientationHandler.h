@@ -20,8 +20,12 @@ public:
     bool HandleMessage(uint32_t id, void* data) override;
     virtual void Init(ISystem* system, ICoreAllocator* allocator, IDevice* device);
     virtual void Shutdown();
-    virtual void AddDeviceOrientationListener(IDeviceOrientationListener* listener) { mListeners.AddListener(listener); }
-    virtual void RemoveDeviceOrientationListener(IDeviceOrientationListener* listener) { mListeners.RemoveListener(listener); }
+    virtual void AddDeviceOrientationListener(IDeviceOrientationListener* listener) {
+        mListeners.AddListener(listener);
+    }
+    virtual void RemoveDeviceOrientationListener(IDeviceOrientationListener* listener) {
+        mListeners.RemoveListener(listener);
+    }
     virtual bool IsEnabled() const { return mEnabled; }
     virtual void SetEnabled(bool enabled) { mEnabled = enabled; }
     virtual void OnRawDeviceOrientationChange(int code);
@@ -52,5 +56,5 @@ public:
     Orientation GetOsDeviceOrientation() override { return kOrientationNone; }
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -26,5 +26,5 @@ public:
     ~ITouchscreen() override {}
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

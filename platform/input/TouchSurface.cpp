@@ -1,9 +1,9 @@
 #include "platform/input/TouchSurface.h"
 
+#include <new>
+
 #include "platform/core/ILifeCycle.h"
 #include "platform/core/Message.h"
-
-#include <new>
 
 namespace Qel {
 namespace Vimble {
@@ -17,7 +17,7 @@ void RebuildOnAllocator(Map& map, ICoreAllocator* allocator, const char* name) {
     map.~Map();
     new (&map) Map(typename Map::allocator_type(allocator, name));
 }
-} // namespace
+}  // namespace
 
 TouchSurface::TouchSurface()
     : mRawToStdIdMap(RawMap::allocator_type(nullptr, "QelSTL map")),
@@ -32,17 +32,14 @@ void TouchSurface::Init(ITouchSurface* owner, ISystem* system, ICoreAllocator* a
     RebuildOnAllocator(mStdIdToPointerMap, allocator, "QelmCore::TouchSurface::mStdIdToPointerMap");
     mListeners.SetAllocator("QelmCore::TouchSurface::mListeners", allocator);
     if (mMessageServer)
-        for (Message::Id id : kSurfaceIds)
-            mMessageServer->AddHandler(this, id, false, 0);
+        for (Message::Id id : kSurfaceIds) mMessageServer->AddHandler(this, id, false, 0);
     ILifeCycle* lifeCycle = system ? system->GetLifeCycle() : nullptr;
-    if (lifeCycle && lifeCycle->GetState() == ILifeCycle::kStateRunningInForeground)
-        SetEnabled(true);
+    if (lifeCycle && lifeCycle->GetState() == ILifeCycle::kStateRunningInForeground) SetEnabled(true);
 }
 
 void TouchSurface::Shutdown() {
     if (mMessageServer)
-        for (Message::Id id : kSurfaceIds)
-            mMessageServer->RemoveHandler(this, id, Qel::Messaging::kPriorityAny);
+        for (Message::Id id : kSurfaceIds) mMessageServer->RemoveHandler(this, id, Qel::Messaging::kPriorityAny);
     SetEnabled(false);
 }
 
@@ -55,21 +52,18 @@ bool TouchSurface::HandleMessage(uint32_t id, void*) {
 }
 
 void TouchSurface::SetEnabled(bool enabled) {
-    if (!enabled)
-        CancelActiveTouches();
+    if (!enabled) CancelActiveTouches();
     mEnabled = enabled;
 }
 
 void TouchSurface::SetOrientation(Orientation orientation) {
-    if (orientation == mOrientation)
-        return;
+    if (orientation == mOrientation) return;
     CancelActiveTouches();
     mOrientation = orientation;
 }
 
 void TouchSurface::SetSize(float width, float height) {
-    if (width == mWidth && height == mHeight)
-        return;
+    if (width == mWidth && height == mHeight) return;
     CancelActiveTouches();
     mWidth = width;
     mHeight = height;
@@ -77,8 +71,7 @@ void TouchSurface::SetSize(float width, float height) {
 
 bool TouchSurface::GetPosition(unsigned pointerId, float& x, float& y) {
     auto found = mStdIdToPointerMap.find(pointerId);
-    if (found == mStdIdToPointerMap.end())
-        return false;
+    if (found == mStdIdToPointerMap.end()) return false;
     x = found->second.x;
     y = found->second.y;
     return true;
@@ -90,16 +83,14 @@ bool TouchSurface::IsPointerActive(unsigned pointerId) {
 
 bool TouchSurface::IsPointerInZone(unsigned pointerId, float left, float top, float right, float bottom) {
     float x = 0, y = 0;
-    if (!GetPosition(pointerId, x, y))
-        return false;
+    if (!GetPosition(pointerId, x, y)) return false;
     return left <= x && x <= right && top <= y && y <= bottom;
 }
 
 bool TouchSurface::IsPointerInZone(float left, float top, float right, float bottom) {
     for (const auto& entry : mStdIdToPointerMap) {
         const Pointer& p = entry.second;
-        if (left <= p.x && p.x <= right && top <= p.y && p.y <= bottom)
-            return true;
+        if (left <= p.x && p.x <= right && top <= p.y && p.y <= bottom) return true;
     }
     return false;
 }
@@ -128,16 +119,14 @@ void TouchSurface::OnRawTouchMove(unsigned rawId, float x, float y) {
 
 void TouchSurface::OnRawTouchUp(unsigned rawId, float x, float y) {
     unsigned stdId = RawToStdPointerId(rawId);
-    if (stdId == kInvalidPointerId)
-        return;
+    if (stdId == kInvalidPointerId) return;
     TransformToOrientation(x, y);
     OnStdTouchUp(stdId, x, y);
 }
 
 void TouchSurface::OnRawTouchCancel(unsigned rawId, float x, float y) {
     unsigned stdId = RawToStdPointerId(rawId);
-    if (stdId == kInvalidPointerId)
-        return;
+    if (stdId == kInvalidPointerId) return;
     TransformToOrientation(x, y);
     OnStdTouchCancel(stdId, x, y);
 }
@@ -147,19 +136,16 @@ void TouchSurface::OnRawTouchCancelAll() {
 }
 
 void TouchSurface::OnStdTouchDown(unsigned rawId, unsigned stdId, float x, float y) {
-    if (!mEnabled)
-        return;
+    if (!mEnabled) return;
     mRawToStdIdMap[rawId] = stdId;
     mStdIdToPointerMap[stdId] = Pointer{rawId, x, y};
     NotifyTouchEvent(&IPointerListener::OnPointerDown, Message::kMsgStdPointerDown, stdId, x, y);
 }
 
 void TouchSurface::OnStdTouchMove(unsigned stdId, float x, float y) {
-    if (!mEnabled)
-        return;
+    if (!mEnabled) return;
     auto found = mStdIdToPointerMap.find(stdId);
-    if (found == mStdIdToPointerMap.end() || (found->second.x == x && found->second.y == y))
-        return;
+    if (found == mStdIdToPointerMap.end() || (found->second.x == x && found->second.y == y)) return;
     found->second.x = x;
     found->second.y = y;
     NotifyTouchEvent(&IPointerListener::OnPointerMove, Message::kMsgStdPointerMove, stdId, x, y);
@@ -175,11 +161,9 @@ void TouchSurface::OnStdTouchCancel(unsigned stdId, float x, float y) {
 
 // A release and a cancel both end a known pointer: it leaves the maps before the listeners hear of it.
 void TouchSurface::EndPointer(PointerListenerFn call, uint32_t messageId, unsigned stdId, float x, float y) {
-    if (!mEnabled)
-        return;
+    if (!mEnabled) return;
     auto found = mStdIdToPointerMap.find(stdId);
-    if (found == mStdIdToPointerMap.end())
-        return;
+    if (found == mStdIdToPointerMap.end()) return;
     RemovePointerFromMaps(found->second.rawId, stdId);
     NotifyTouchEvent(call, messageId, stdId, x, y);
 }
@@ -200,8 +184,7 @@ void TouchSurface::NotifyTouchEvent(PointerListenerFn call, uint32_t messageId, 
     message.SetFloat(0, x);
     message.SetFloat(1, y);
     message.SetUInt(2, stdId);
-    if (mMessageServer)
-        mMessageServer->MessageSend(messageId, &message);
+    if (mMessageServer) mMessageServer->MessageSend(messageId, &message);
     void* source = mOwner;
     mListeners.Notify([&](IPointerListener* listener) { (listener->*call)(source, stdId, x, y); });
 }
@@ -209,10 +192,20 @@ void TouchSurface::NotifyTouchEvent(PointerListenerFn call, uint32_t messageId, 
 void TouchSurface::TransformToOrientation(float& x, float& y) const {
     float oldX = x, oldY = y;
     switch (mOrientation) {
-    case kOrientationRotate90: x = oldY; y = mWidth - 1 - oldX; break;
-    case kOrientationRotate180: x = mWidth - 1 - oldX; y = mHeight - 1 - oldY; break;
-    case kOrientationRotate270: x = mHeight - 1 - oldY; y = oldX; break;
-    default: break;
+        case kOrientationRotate90:
+            x = oldY;
+            y = mWidth - 1 - oldX;
+            break;
+        case kOrientationRotate180:
+            x = mWidth - 1 - oldX;
+            y = mHeight - 1 - oldY;
+            break;
+        case kOrientationRotate270:
+            x = mHeight - 1 - oldY;
+            y = oldX;
+            break;
+        default:
+            break;
     }
 }
 
@@ -221,5 +214,5 @@ void TouchSurface::RemovePointerFromMaps(unsigned rawId, unsigned stdId) {
     mStdIdToPointerMap.erase(stdId);
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -3,11 +3,11 @@
 // is cancelled when the surface's size or orientation changes or the application leaves the foreground.
 #pragma once
 
+#include <map>
+
 #include "platform/core/ListenerVector.h"
 #include "platform/core/MessagingServer.h"
 #include "platform/input/ITouchSurface.h"
-
-#include <map>
 
 namespace Qel {
 namespace Vimble {
@@ -45,14 +45,19 @@ public:
     virtual void OnRawTouchMove(unsigned rawId, float x, float y);
     virtual void OnRawTouchUp(unsigned rawId, float x, float y);
 
-    void GetSize(float& width, float& height) const { width = mWidth; height = mHeight; }
+    void GetSize(float& width, float& height) const {
+        width = mWidth;
+        height = mHeight;
+    }
     void SetSize(float width, float height);
     void CancelActiveTouches();
 
 private:
     using PointerListenerFn = void (IPointerListener::*)(void*, unsigned, float, float);
-    using RawMap = std::map<unsigned, unsigned, std::less<unsigned>, CoreStlAllocator<std::pair<const unsigned, unsigned>>>;
-    using PointerMap = std::map<unsigned, Pointer, std::less<unsigned>, CoreStlAllocator<std::pair<const unsigned, Pointer>>>;
+    using RawMap =
+        std::map<unsigned, unsigned, std::less<unsigned>, CoreStlAllocator<std::pair<const unsigned, unsigned>>>;
+    using PointerMap =
+        std::map<unsigned, Pointer, std::less<unsigned>, CoreStlAllocator<std::pair<const unsigned, Pointer>>>;
 
     unsigned RawToStdPointerId(unsigned rawId) const;
     unsigned GetNextTouchId() { return ++mLastStdId; }
@@ -78,5 +83,5 @@ private:
     ICoreAllocator* mAllocator = nullptr;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -8,9 +8,9 @@ namespace Qel {
 namespace Vimble {
 
 namespace {
-constexpr Message::Id kTouchScreenIds[] = {Message::kMsgRawPointerCancel,          Message::kMsgRawPointerCancelAll,
-                                           Message::kMsgRawPointerDown,            Message::kMsgRawPointerMove,
-                                           Message::kMsgRawPointerUp,              Message::kMsgStdDisplayOrientationChanged,
+constexpr Message::Id kTouchScreenIds[] = {Message::kMsgRawPointerCancel,     Message::kMsgRawPointerCancelAll,
+                                           Message::kMsgRawPointerDown,       Message::kMsgRawPointerMove,
+                                           Message::kMsgRawPointerUp,         Message::kMsgStdDisplayOrientationChanged,
                                            Message::kMsgStdDisplaySizeChanged};
 }
 
@@ -18,8 +18,7 @@ bool TouchScreen::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator* 
     ParametrizedModule<ITouchscreen>::Init(system, info, allocator);
     mTouchSurface.Init(this, system, allocator);
     if (mMessageServer)
-        for (Message::Id id : kTouchScreenIds)
-            mMessageServer->AddHandler(this, id, false, 0);
+        for (Message::Id id : kTouchScreenIds) mMessageServer->AddHandler(this, id, false, 0);
     if (mModuleManager && mModuleManager->IsModuleLoaded(kModuleTypeIdDisplay, 0)) {
         IModule* module = mModuleManager->GetModule(kModuleTypeIdDisplay, 0);
         if (auto* display = static_cast<IDisplay*>(module)) {
@@ -33,8 +32,7 @@ bool TouchScreen::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator* 
 bool TouchScreen::Shutdown() {
     mTouchSurface.Shutdown();
     if (mMessageServer)
-        for (Message::Id id : kTouchScreenIds)
-            mMessageServer->RemoveHandler(this, id, Qel::Messaging::kPriorityAny);
+        for (Message::Id id : kTouchScreenIds) mMessageServer->RemoveHandler(this, id, Qel::Messaging::kPriorityAny);
     return ParametrizedModule<ITouchscreen>::Shutdown();
 }
 
@@ -42,17 +40,27 @@ bool TouchScreen::HandleMessage(uint32_t id, void* data) {
     const Message* message = static_cast<const Message*>(static_cast<Qel::Messaging::IMessageRC*>(data));
     if (Message::IsRawMsg(id)) {
         // Pointer reports come only from the display, which names the touch screen as their source.
-        if (!message || message->mSourceTypeId != kModuleTypeIdTouchScreen)
-            return true;
+        if (!message || message->mSourceTypeId != kModuleTypeIdTouchScreen) return true;
         float x = message->GetFloat(0), y = message->GetFloat(1);
         unsigned rawId = message->GetUInt(2);
         switch (id) {
-        case Message::kMsgRawPointerDown: OnRawTouchDown(rawId, x, y); break;
-        case Message::kMsgRawPointerMove: OnRawTouchMove(rawId, x, y); break;
-        case Message::kMsgRawPointerUp: OnRawTouchUp(rawId, x, y); break;
-        case Message::kMsgRawPointerCancel: OnRawTouchCancel(rawId, x, y); break;
-        case Message::kMsgRawPointerCancelAll: OnRawTouchCancelAll(); break;
-        default: break;
+            case Message::kMsgRawPointerDown:
+                OnRawTouchDown(rawId, x, y);
+                break;
+            case Message::kMsgRawPointerMove:
+                OnRawTouchMove(rawId, x, y);
+                break;
+            case Message::kMsgRawPointerUp:
+                OnRawTouchUp(rawId, x, y);
+                break;
+            case Message::kMsgRawPointerCancel:
+                OnRawTouchCancel(rawId, x, y);
+                break;
+            case Message::kMsgRawPointerCancelAll:
+                OnRawTouchCancelAll();
+                break;
+            default:
+                break;
         }
         return true;
     }
@@ -68,8 +76,7 @@ TouchScreen* TouchScreen::Create(ICoreAllocator* allocator) {
 }
 
 Module* AllocTouchscreenModule(ICoreAllocator* allocator, ISystem* system, const void*) {
-    if (!system || system->GetPropertyAsInt("sys.touchScreenCount") <= 0)
-        return nullptr;
+    if (!system || system->GetPropertyAsInt("sys.touchScreenCount") <= 0) return nullptr;
     return TouchScreen::Create(allocator);
 }
 
@@ -79,5 +86,5 @@ void RegisterTouchscreenModule() {
     ModuleRegistry::AddEntry(TouchScreen::kModuleName, entry);
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -26,7 +26,9 @@ public:
     bool IsPointerInZone(unsigned id, float l, float t, float r, float b) override {
         return mTouchSurface.IsPointerInZone(id, l, t, r, b);
     }
-    bool IsPointerInZone(float l, float t, float r, float b) override { return mTouchSurface.IsPointerInZone(l, t, r, b); }
+    bool IsPointerInZone(float l, float t, float r, float b) override {
+        return mTouchSurface.IsPointerInZone(l, t, r, b);
+    }
     unsigned GetActivePointerCount() override { return mTouchSurface.GetActivePointerCount(); }
     virtual void OnRawTouchCancel(unsigned rawId, float x, float y) { mTouchSurface.OnRawTouchCancel(rawId, x, y); }
     virtual void OnRawTouchCancelAll() { mTouchSurface.OnRawTouchCancelAll(); }
@@ -53,5 +55,5 @@ public:
 Module* AllocTouchscreenModule(ICoreAllocator* allocator, ISystem* system, const void* userData);
 void RegisterTouchscreenModule();
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

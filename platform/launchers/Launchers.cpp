@@ -14,7 +14,7 @@ int LaunchThroughSystem(ISystem* system, const std::string& uri) {
     return platform ? platform->LaunchUri(uri.c_str()) : 4;
 }
 
-} // namespace
+}  // namespace
 
 WebBrowserLauncher* WebBrowserLauncher::Create(ICoreAllocator* allocator) {
     return CreateObject<WebBrowserLauncher>(allocator, "QelmCore::WebBrowserLauncher", kAllocFlagPermanent, 4);
@@ -39,8 +39,7 @@ EmailLauncher* EmailLauncher::Create(ICoreAllocator* allocator) {
 }
 
 EmailLauncher::~EmailLauncher() {
-    if (mUri)
-        EmailLauncher::Shutdown();
+    if (mUri) EmailLauncher::Shutdown();
 }
 
 bool EmailLauncher::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator* allocator) {
@@ -61,23 +60,20 @@ bool EmailLauncher::Shutdown() {
 }
 
 void EmailLauncher::SetTo(const char* address, bool encode) {
-    if (!mUri)
-        return;
+    if (!mUri) return;
     std::string text = address ? address : "";
     mUri->SetAddress(encode ? Uri::Encode(text, "") : text);
 }
 
 void EmailLauncher::SetField(const char* name, const char* value, bool encode) {
-    if (!mUri)
-        return;
+    if (!mUri) return;
     std::string text = value ? value : "";
     mUri->AddQueryField(name, (encode ? Uri::Encode(text, "") : text).c_str());
 }
 
 void EmailLauncher::Reset() {
     SetTo("", true);
-    if (mUri)
-        mUri->ClearQueryFields();
+    if (mUri) mUri->ClearQueryFields();
 }
 
 int EmailLauncher::Launch() {
@@ -105,5 +101,5 @@ void RegisterEmailLauncherModule() {
     ModuleRegistry::AddEntry(EmailLauncher::kModuleName, entry);
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -2,10 +2,10 @@
 // recipients, subject and body. Both hand a finished URI to the system's LaunchUri.
 #pragma once
 
+#include <string>
+
 #include "platform/core/Module.h"
 #include "platform/launchers/Uri.h"
-
-#include <string>
 
 namespace Qel {
 namespace Vimble {
@@ -77,5 +77,5 @@ Module* AllocEmailLauncherModule(ICoreAllocator* allocator, ISystem* system, con
 void RegisterWebBrowserLauncherModule();
 void RegisterEmailLauncherModule();
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -9,46 +9,40 @@ void Uri::Init(Qel::Messaging::Server* server, ICoreAllocator* allocator) {
     mServer = server;
     mAllocator = allocator;
     if (!mQueryFields)
-        mQueryFields = CreateObject<QueryMap>(allocator, "Uri::Init::QueryMap", kAllocFlagPermanent, 4,
-                                              CoreStlAllocator<std::pair<const std::string, std::string>>(allocator, "Uri::Init::QueryMap"));
+        mQueryFields = CreateObject<QueryMap>(
+            allocator, "Uri::Init::QueryMap", kAllocFlagPermanent, 4,
+            CoreStlAllocator<std::pair<const std::string, std::string>>(allocator, "Uri::Init::QueryMap"));
 }
 
 void Uri::Shutdown() {
-    if (!mQueryFields)
-        return;
+    if (!mQueryFields) return;
     mQueryFields->clear();
     SafeDelete(mAllocator, mQueryFields);
 }
 
 void Uri::AddQueryField(const char* name, const char* value) {
-    if (mQueryFields && name)
-        (*mQueryFields)[name] = value ? value : "";
+    if (mQueryFields && name) (*mQueryFields)[name] = value ? value : "";
 }
 
 void Uri::EraseQueryField(const char* name) {
-    if (mQueryFields && name)
-        mQueryFields->erase(name);
+    if (mQueryFields && name) mQueryFields->erase(name);
 }
 
 void Uri::ClearQueryFields() {
-    if (mQueryFields)
-        mQueryFields->clear();
+    if (mQueryFields) mQueryFields->clear();
 }
 
 std::string Uri::GetQueryFieldValue(const char* name) const {
-    if (!mQueryFields || !name)
-        return std::string();
+    if (!mQueryFields || !name) return std::string();
     auto found = mQueryFields->find(name);
     return found == mQueryFields->end() ? std::string() : found->second;
 }
 
 std::string Uri::GetQueryStr() const {
     std::string query;
-    if (!mQueryFields)
-        return query;
+    if (!mQueryFields) return query;
     for (const auto& field : *mQueryFields) {
-        if (!query.empty())
-            query += mQueryFieldSeparator;
+        if (!query.empty()) query += mQueryFieldSeparator;
         query += field.first + "=" + field.second;
     }
     return query;
@@ -57,16 +51,13 @@ std::string Uri::GetQueryStr() const {
 std::string Uri::BuildUriStr() const {
     std::string uri = mScheme + mSchemeSeparator + mAddress;
     std::string query = GetQueryStr();
-    if (!query.empty())
-        uri += "?" + query;
-    if (!mFragment.empty())
-        uri += "#" + mFragment;
+    if (!query.empty()) uri += "?" + query;
+    if (!mFragment.empty()) uri += "#" + mFragment;
     return uri;
 }
 
 bool Uri::IsSafeCharacter(char c) {
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
-        return true;
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
     return c != '\0' && strchr("_-!.~'()*", c) != nullptr;
 }
 
@@ -88,5 +79,5 @@ std::string Uri::Encode(const std::string& text, const std::string& extraSafe) {
     return encoded;
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -2,10 +2,10 @@
 // percent-encoding of everything but letters, digits and "_-!.~'()*".
 #pragma once
 
-#include "platform/core/PlatformAllocator.h"
-
 #include <map>
 #include <string>
+
+#include "platform/core/PlatformAllocator.h"
 
 namespace Qel {
 namespace Messaging {
@@ -51,5 +51,5 @@ private:
     QueryMap* mQueryFields = nullptr;
 };
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -8,7 +8,7 @@ namespace Qel {
 namespace Vimble {
 
 Vibrator* Vibrator::Create(ICoreAllocator*) {
-    return nullptr;     // no vibration motor on this platform
+    return nullptr;  // no vibration motor on this platform
 }
 
 Vibrator::Vibrator() : mTimer(Qel::StdC::Stopwatch::kUnitMilliseconds, 0, false) {}
@@ -20,8 +20,7 @@ bool Vibrator::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator* all
         mMessageServer->AddHandler(this, Message::kMsgStdShow, false, 0);
     }
     ILifeCycle* lifeCycle = system ? system->GetLifeCycle() : nullptr;
-    if (lifeCycle && lifeCycle->GetState() == ILifeCycle::kStateRunningInForeground)
-        OnLifeCycleFocusGained();
+    if (lifeCycle && lifeCycle->GetState() == ILifeCycle::kStateRunningInForeground) OnLifeCycleFocusGained();
     return true;
 }
 
@@ -36,29 +35,33 @@ bool Vibrator::Shutdown() {
 
 bool Vibrator::HandleMessage(uint32_t id, void*) {
     switch (id) {
-    case Message::kMsgStdShow: OnLifeCycleFocusGained(); break;
-    case Message::kMsgStdHide: OnLifeCycleFocusLost(); break;
-    case Message::kMsgStdUpdate: OnUpdate(); break;
-    default: break;
+        case Message::kMsgStdShow:
+            OnLifeCycleFocusGained();
+            break;
+        case Message::kMsgStdHide:
+            OnLifeCycleFocusLost();
+            break;
+        case Message::kMsgStdUpdate:
+            OnUpdate();
+            break;
+        default:
+            break;
     }
     return true;
 }
 
 void Vibrator::SetEnabled(bool enable) {
-    if (!enable)
-        Stop();
+    if (!enable) Stop();
     mEnabled = enable;
 }
 
 void Vibrator::Start(unsigned durationMs) {
-    if (!mEnabled)
-        return;
+    if (!mEnabled) return;
     Stop();
     if (PlatformNeedsTimer()) {
         PlatformStart(-1);
         mTimer.SetTimeLimit(durationMs, true);
-        if (mMessageServer)
-            mMessageServer->AddHandler(this, Message::kMsgStdUpdate, false, 0);
+        if (mMessageServer) mMessageServer->AddHandler(this, Message::kMsgStdUpdate, false, 0);
     } else {
         PlatformStart(static_cast<int>(durationMs));
     }
@@ -66,8 +69,7 @@ void Vibrator::Start(unsigned durationMs) {
 }
 
 void Vibrator::Stop() {
-    if (!mVibrating)
-        return;
+    if (!mVibrating) return;
     if (PlatformNeedsTimer() && mMessageServer)
         mMessageServer->RemoveHandler(this, Message::kMsgStdUpdate, Qel::Messaging::kPriorityAny);
     PlatformStop();
@@ -75,13 +77,11 @@ void Vibrator::Stop() {
 }
 
 void Vibrator::OnUpdate() {
-    if (mTimer.IsTimeUp())
-        Stop();
+    if (mTimer.IsTimeUp()) Stop();
 }
 
 Module* AllocVibratorModule(ICoreAllocator* allocator, ISystem* system, const void*) {
-    if (!system || system->GetPropertyAsInt("sys.vibratorCount") < 1)
-        return nullptr;
+    if (!system || system->GetPropertyAsInt("sys.vibratorCount") < 1) return nullptr;
     return Vibrator::Create(allocator);
 }
 
@@ -91,5 +91,5 @@ void RegisterVibratorModule() {
     ModuleRegistry::AddEntry(Vibrator::kModuleName, entry);
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

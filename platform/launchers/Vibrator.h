@@ -5,7 +5,6 @@
 
 #include "platform/core/MessagingServer.h"
 #include "platform/core/Module.h"
-
 #include "runtime/stdc/Stopwatch.h"
 
 namespace Qel {
@@ -34,7 +33,7 @@ public:
     virtual void OnUpdate();
     virtual void OnLifeCycleFocusLost() { SetEnabled(false); }
     virtual void OnLifeCycleFocusGained() { SetEnabled(true); }
-    virtual void PlatformStart(int durationMs) = 0;     // -1: until stopped
+    virtual void PlatformStart(int durationMs) = 0;  // -1: until stopped
     virtual void PlatformStop() = 0;
     virtual bool PlatformNeedsTimer() = 0;
     virtual bool IsEnabled() const { return mEnabled; }
@@ -49,5 +48,5 @@ private:
 Module* AllocVibratorModule(ICoreAllocator* allocator, ISystem* system, const void* data);
 void RegisterVibratorModule();
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -1,18 +1,17 @@
 #include "platform/sensors/Accelerometer.h"
 
-#include "platform/core/Message.h"
-#include "platform/core/ModuleRegistry.h"
-#include "platform/core/SystemQnx.h"
-#include "platform/display/IDisplay.h"
-
-#include "compat/accel/Accel.h"
-
 #include <fcntl.h>
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "compat/accel/Accel.h"
+#include "platform/core/Message.h"
+#include "platform/core/ModuleRegistry.h"
+#include "platform/core/SystemQnx.h"
+#include "platform/display/IDisplay.h"
 
 namespace Qel {
 namespace Vimble {
@@ -24,7 +23,7 @@ constexpr Message::Id kAccelerometerIds[] = {Message::kMsgRawAcceleration, Messa
 const Message* AsMessage(void* data) {
     return static_cast<const Message*>(static_cast<Qel::Messaging::IMessageRC*>(data));
 }
-} // namespace
+}  // namespace
 
 Accelerometer* Accelerometer::Create(ICoreAllocator* allocator) {
     return CreateObject<AccelerometerQnx>(allocator, "QelmCore::AccelerometerQnx", kAllocFlagPermanent, 8);
@@ -32,11 +31,16 @@ Accelerometer* Accelerometer::Create(ICoreAllocator* allocator) {
 
 Orientation Accelerometer::DisplayToDeviceOrientation(Orientation display) {
     switch (display) {
-    case kOrientationNormal: return kOrientationNormal;
-    case kOrientationRotate90: return kOrientationRotate270;
-    case kOrientationRotate180: return kOrientationRotate180;
-    case kOrientationRotate270: return kOrientationRotate90;
-    default: return kOrientationNone;
+        case kOrientationNormal:
+            return kOrientationNormal;
+        case kOrientationRotate90:
+            return kOrientationRotate270;
+        case kOrientationRotate180:
+            return kOrientationRotate180;
+        case kOrientationRotate270:
+            return kOrientationRotate90;
+        default:
+            return kOrientationNone;
     }
 }
 
@@ -45,14 +49,11 @@ bool Accelerometer::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator
     mListeners.SetAllocator("QelmCore::Accelerometer::mListeners", allocator);
     if (mModuleManager && mModuleManager->IsModuleLoaded(kModuleTypeIdDisplay, 0)) {
         IModule* module = mModuleManager->GetModule(kModuleTypeIdDisplay, 0);
-        if (IDisplay* display = dynamic_cast<IDisplay*>(module))
-            OnDisplayOrientationChanged(display->GetOrientation());
-        if (module)
-            mModuleManager->ReleaseModule(module);
+        if (IDisplay* display = dynamic_cast<IDisplay*>(module)) OnDisplayOrientationChanged(display->GetOrientation());
+        if (module) mModuleManager->ReleaseModule(module);
     }
     if (mMessageServer)
-        for (Message::Id id : kAccelerometerIds)
-            mMessageServer->AddHandler(this, id, false, 0);
+        for (Message::Id id : kAccelerometerIds) mMessageServer->AddHandler(this, id, false, 0);
     SetUpdateFrequency(kDefaultUpdateFrequency);
     SetEnabledFromLifeCycle(true);
     return true;
@@ -61,25 +62,27 @@ bool Accelerometer::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator
 bool Accelerometer::Shutdown() {
     SetEnabledFromLifeCycle(false);
     if (mMessageServer)
-        for (Message::Id id : kAccelerometerIds)
-            mMessageServer->RemoveHandler(this, id, Qel::Messaging::kPriorityAny);
+        for (Message::Id id : kAccelerometerIds) mMessageServer->RemoveHandler(this, id, Qel::Messaging::kPriorityAny);
     return ParametrizedModule<IAccelerometer>::Shutdown();
 }
 
 bool Accelerometer::HandleMessage(uint32_t id, void* data) {
     const Message* message = AsMessage(data);
     switch (id) {
-    case Message::kMsgRawAcceleration:
-        if (message)
-            OnRawAcceleration(message->GetFloat(0), message->GetFloat(1), message->GetFloat(2));
-        break;
-    case Message::kMsgStdHide: OnLifeCycleFocusLost(); break;
-    case Message::kMsgStdShow: OnLifeCycleFocusGained(); break;
-    case Message::kMsgStdDisplayOrientationChanged:
-        if (message)
-            OnDisplayOrientationChanged(static_cast<Orientation>(message->GetInt(0)));
-        break;
-    default: break;
+        case Message::kMsgRawAcceleration:
+            if (message) OnRawAcceleration(message->GetFloat(0), message->GetFloat(1), message->GetFloat(2));
+            break;
+        case Message::kMsgStdHide:
+            OnLifeCycleFocusLost();
+            break;
+        case Message::kMsgStdShow:
+            OnLifeCycleFocusGained();
+            break;
+        case Message::kMsgStdDisplayOrientationChanged:
+            if (message) OnDisplayOrientationChanged(static_cast<Orientation>(message->GetInt(0)));
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -103,8 +106,7 @@ void Accelerometer::SetEnabledFromLifeCycle(bool enabled) {
 void Accelerometer::UpdateEnabledState() {
     bool enabled = IsEnabled();
     SensorSetEnabled(enabled);
-    if (!enabled)
-        ResetAcceleration();
+    if (!enabled) ResetAcceleration();
 }
 
 void Accelerometer::OnLifeCycleFocusLost() {
@@ -137,19 +139,16 @@ Orientation Accelerometer::GetOrientation() const {
 }
 
 void Accelerometer::SetOrientation(Orientation orientation) {
-    if (orientation == mFixedOrientation)
-        return;
+    if (orientation == mFixedOrientation) return;
     mFixedOrientation = orientation;
     ResetAcceleration();
 }
 
 void Accelerometer::OnDisplayOrientationChanged(Orientation display) {
     Orientation device = DisplayToDeviceOrientation(display);
-    if (device == mDeviceOrientation)
-        return;
+    if (device == mDeviceOrientation) return;
     mDeviceOrientation = device;
-    if (mFixedOrientation == kOrientationFollowDisplay)
-        ResetAcceleration();
+    if (mFixedOrientation == kOrientationFollowDisplay) ResetAcceleration();
 }
 
 void Accelerometer::RawToStdAcceleration(float&, float&, float&) const {}
@@ -157,10 +156,20 @@ void Accelerometer::RawToStdAcceleration(float&, float&, float&) const {}
 void Accelerometer::TransformToOrientation(float& x, float& y, float&, Orientation orientation) {
     float ox = x, oy = y;
     switch (orientation) {
-    case kOrientationRotate90: x = oy; y = -ox; break;
-    case kOrientationRotate180: x = -ox; y = -oy; break;
-    case kOrientationRotate270: x = -oy; y = ox; break;
-    default: break;
+        case kOrientationRotate90:
+            x = oy;
+            y = -ox;
+            break;
+        case kOrientationRotate180:
+            x = -ox;
+            y = -oy;
+            break;
+        case kOrientationRotate270:
+            x = -oy;
+            y = ox;
+            break;
+        default:
+            break;
     }
 }
 
@@ -171,8 +180,7 @@ void Accelerometer::OnRawAcceleration(float x, float y, float z) {
 }
 
 void Accelerometer::OnStdAcceleration(float x, float y, float z) {
-    if (!IsEnabled())
-        return;
+    if (!IsEnabled()) return;
     mLastX = x;
     mLastY = y;
     mLastZ = z;
@@ -192,8 +200,7 @@ void Accelerometer::ResetAcceleration() {
 
 bool AccelerometerQnx::IsSupported() {
     int fd = accel_open(kAccelDevicePath, O_RDWR);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     unsigned char record[8] = {};
     accel_devctl(fd, kAccelDcmdCapability, record, sizeof(record), nullptr);
     accel_close(fd);
@@ -207,21 +214,18 @@ AccelerometerQnx::AccelerometerQnx() : mPollStopwatch(Qel::StdC::Stopwatch::kUni
 }
 
 AccelerometerQnx::~AccelerometerQnx() {
-    if (mFd >= 0)
-        accel_close(mFd);
+    if (mFd >= 0) accel_close(mFd);
     mFd = -1;
 }
 
 bool AccelerometerQnx::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator* allocator) {
     Accelerometer::Init(system, info, allocator);
-    if (mMessageServer)
-        mMessageServer->AddHandler(this, Message::kMsgStdUpdate, false, 0);
+    if (mMessageServer) mMessageServer->AddHandler(this, Message::kMsgStdUpdate, false, 0);
     return true;
 }
 
 bool AccelerometerQnx::Shutdown() {
-    if (mMessageServer)
-        mMessageServer->RemoveHandler(this, Message::kMsgStdUpdate, Qel::Messaging::kPriorityAny);
+    if (mMessageServer) mMessageServer->RemoveHandler(this, Message::kMsgStdUpdate, Qel::Messaging::kPriorityAny);
     return Accelerometer::Shutdown();
 }
 
@@ -234,8 +238,7 @@ bool AccelerometerQnx::HandleMessage(uint32_t id, void* data) {
 }
 
 void AccelerometerQnx::SetUpdateFrequency(float hertz) {
-    if (!StoreUpdateFrequency(hertz))
-        return;
+    if (!StoreUpdateFrequency(hertz)) return;
     SensorSetUpdatePeriod(mUpdatePeriodMs);
     mPollStopwatch.SetTimeLimit(mUpdatePeriodMs, true);
 }
@@ -245,8 +248,7 @@ void AccelerometerQnx::SensorSetEnabled(bool enabled) {
 }
 
 void AccelerometerQnx::SensorSetUpdatePeriod(unsigned periodMs) {
-    if (mFd < 0)
-        return;
+    if (mFd < 0) return;
     // The first word has no meaning for the driver; it is sent as zero rather than as stack garbage.
     unsigned char record[8] = {};
     float period = static_cast<float>(periodMs);
@@ -259,20 +261,16 @@ void AccelerometerQnx::RawToStdAcceleration(float&, float&, float& z) const {
 }
 
 bool AccelerometerQnx::ReadRecord() {
-    if (mFd < 0)
-        return false;
+    if (mFd < 0) return false;
     double record[4];
     ssize_t count = accel_read(mFd, record, sizeof(record));
-    if (count == 0)
-        return false;                                   // no new sample
+    if (count == 0) return false;  // no new sample
     bool valid = count == static_cast<ssize_t>(sizeof(record));
-    for (int i = 0; valid && i < 3; ++i)
-        valid = std::isfinite(record[i]) && std::fabs(record[i]) <= FLT_MAX;
-    valid = valid && std::isfinite(record[3]) && record[3] >= 0.0 && record[3] <= 6.0 &&
-            record[3] == std::floor(record[3]);
+    for (int i = 0; valid && i < 3; ++i) valid = std::isfinite(record[i]) && std::fabs(record[i]) <= FLT_MAX;
+    valid =
+        valid && std::isfinite(record[3]) && record[3] >= 0.0 && record[3] <= 6.0 && record[3] == std::floor(record[3]);
     if (!valid) {
-        if (!mBadRecordReported)
-            fprintf(stderr, "accelerometer: a bad device record (%zd bytes) was ignored\n", count);
+        if (!mBadRecordReported) fprintf(stderr, "accelerometer: a bad device record (%zd bytes) was ignored\n", count);
         mBadRecordReported = true;
         return false;
     }
@@ -282,8 +280,7 @@ bool AccelerometerQnx::ReadRecord() {
 
 void AccelerometerQnx::OnUpdate() {
     ReadRecord();
-    if (!mMessageServer)
-        return;
+    if (!mMessageServer) return;
     if (IsEnabled() && mPollStopwatch.IsTimeUp()) {
         if (Message* message = CreateMessage(mAllocator)) {
             message->SetFloat(0, static_cast<float>(mRecord[0]));
@@ -303,8 +300,7 @@ void AccelerometerQnx::OnUpdate() {
 }
 
 Module* AllocAccelerometerModule(ICoreAllocator* allocator, ISystem* system, const void*) {
-    if (!system || system->GetPropertyAsInt("sys.accelerometerCount") <= 0)
-        return nullptr;
+    if (!system || system->GetPropertyAsInt("sys.accelerometerCount") <= 0) return nullptr;
     return Accelerometer::Create(allocator);
 }
 
@@ -319,7 +315,7 @@ namespace {
 struct AccelerometerSupportHook {
     AccelerometerSupportHook() { SetAccelerometerSupportQuery(&AccelerometerQnx::IsSupported); }
 } gAccelerometerSupportHook;
-} // namespace
+}  // namespace
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -7,7 +7,6 @@
 #include "platform/core/MessagingServer.h"
 #include "platform/core/Module.h"
 #include "platform/core/Orientation.h"
-
 #include "runtime/stdc/Stopwatch.h"
 
 namespace Qel {
@@ -119,5 +118,5 @@ private:
 Module* AllocAccelerometerModule(ICoreAllocator* allocator, ISystem* system, const void* data);
 void RegisterAccelerometerModule();
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

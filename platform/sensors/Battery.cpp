@@ -1,11 +1,11 @@
 #include "platform/sensors/Battery.h"
 
-#include "platform/core/Message.h"
-#include "platform/core/ModuleRegistry.h"
-
 #include <fcntl.h>
 
 #include <cstring>
+
+#include "platform/core/Message.h"
+#include "platform/core/ModuleRegistry.h"
 
 namespace Qel {
 namespace Vimble {
@@ -27,8 +27,7 @@ bool Battery::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator* allo
     mLowLevelThreshold = GetDefaultLowLevelThreshold();
     RestartTimer();
     if (mMessageServer)
-        for (Message::Id id : kBatteryIds)
-            mMessageServer->AddHandler(this, id, false, 0);
+        for (Message::Id id : kBatteryIds) mMessageServer->AddHandler(this, id, false, 0);
     PollPlatformBatteryLevel();
     PollPlatformPowerState();
     return true;
@@ -37,25 +36,27 @@ bool Battery::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator* allo
 bool Battery::Shutdown() {
     mPollStopwatch.Stop();
     if (mMessageServer)
-        for (Message::Id id : kBatteryIds)
-            mMessageServer->RemoveHandler(this, id, Qel::Messaging::kPriorityAny);
+        for (Message::Id id : kBatteryIds) mMessageServer->RemoveHandler(this, id, Qel::Messaging::kPriorityAny);
     return ParametrizedModule<IBattery>::Shutdown();
 }
 
 bool Battery::HandleMessage(uint32_t id, void* data) {
     const Message* message = static_cast<const Message*>(static_cast<Qel::Messaging::IMessageRC*>(data));
     switch (id) {
-    case Message::kMsgStdUpdate: OnUpdate(); break;
-    case Message::kMsgRawBatteryLevelLow: OnRawBatteryLevelLow(); break;
-    case Message::kMsgRawBatteryLevelChanged:
-        if (message)
-            OnRawBatteryLevelChanged(message->GetFloat(0));
-        break;
-    case Message::kMsgRawBatteryStateChanged:
-        if (message)
-            OnRawPowerStateChanged(static_cast<PowerState>(message->GetInt(0)));
-        break;
-    default: break;
+        case Message::kMsgStdUpdate:
+            OnUpdate();
+            break;
+        case Message::kMsgRawBatteryLevelLow:
+            OnRawBatteryLevelLow();
+            break;
+        case Message::kMsgRawBatteryLevelChanged:
+            if (message) OnRawBatteryLevelChanged(message->GetFloat(0));
+            break;
+        case Message::kMsgRawBatteryStateChanged:
+            if (message) OnRawPowerStateChanged(static_cast<PowerState>(message->GetInt(0)));
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -66,8 +67,7 @@ void Battery::SetLowLevelThreshold(float threshold) {
 }
 
 void Battery::SetLevelPollPeriodMs(unsigned periodMs) {
-    if (periodMs == mLevelPollPeriodMs)
-        return;
+    if (periodMs == mLevelPollPeriodMs) return;
     mLevelPollPeriodMs = periodMs;
     if (periodMs == 0)
         mPollStopwatch.Stop();
@@ -90,8 +90,7 @@ float Battery::GetLevelPollFrequency() const {
 }
 
 void Battery::RestartTimer() {
-    if (mPollingSupported)
-        mPollStopwatch.SetTimeLimit(mLevelPollPeriodMs, true);
+    if (mPollingSupported) mPollStopwatch.SetTimeLimit(mLevelPollPeriodMs, true);
 }
 
 void Battery::OnUpdate() {
@@ -118,16 +117,14 @@ void Battery::OnStdBatteryLevelLow() {
 }
 
 void Battery::OnStdBatteryLevelChanged(float level) {
-    if (level == mLevel)
-        return;
+    if (level == mLevel) return;
     mLevel = level;
     NotifyLevelChanged();
     CheckLowLevel();
 }
 
 void Battery::OnStdPowerStateChanged(PowerState state) {
-    if (state == mPowerState)
-        return;
+    if (state == mPowerState) return;
     mPowerState = state;
     NotifyPowerStateChanged();
 }
@@ -144,8 +141,7 @@ void Battery::CheckLowLevel() {
 void Battery::NotifyLevelChanged() {
     Message message(mAllocator);
     message.SetFloat(0, mLevel);
-    if (mMessageServer)
-        mMessageServer->MessageSend(Message::kMsgStdBatteryLevelChanged, &message);
+    if (mMessageServer) mMessageServer->MessageSend(Message::kMsgStdBatteryLevelChanged, &message);
     void* sender = AsIModule();
     float level = mLevel;
     mListeners.Notify([&](IBatteryListener* listener) { listener->OnBatteryLevelChange(sender, level); });
@@ -154,8 +150,7 @@ void Battery::NotifyLevelChanged() {
 void Battery::NotifyLevelLow() {
     Message message(mAllocator);
     message.SetFloat(0, mLevel);
-    if (mMessageServer)
-        mMessageServer->MessageSend(Message::kMsgStdBatteryLevelLow, &message);
+    if (mMessageServer) mMessageServer->MessageSend(Message::kMsgStdBatteryLevelLow, &message);
     void* sender = AsIModule();
     float level = mLevel;
     mListeners.Notify([&](IBatteryListener* listener) { listener->OnBatteryLevelLow(sender, level); });
@@ -164,8 +159,7 @@ void Battery::NotifyLevelLow() {
 void Battery::NotifyPowerStateChanged() {
     Message message(mAllocator);
     message.SetInt(0, mPowerState);
-    if (mMessageServer)
-        mMessageServer->MessageSend(Message::kMsgStdBatteryStateChanged, &message);
+    if (mMessageServer) mMessageServer->MessageSend(Message::kMsgStdBatteryStateChanged, &message);
     void* sender = AsIModule();
     PowerState state = mPowerState;
     mListeners.Notify([&](IBatteryListener* listener) { listener->OnPowerStateChange(sender, state); });
@@ -184,11 +178,9 @@ BatteryQnx::BatteryQnx() {
 
 BatteryQnx::~BatteryQnx() {
     pps_decoder_cleanup(&mBatteryDecoder);
-    if (mBatteryFd >= 0)
-        pps_close(mBatteryFd);
+    if (mBatteryFd >= 0) pps_close(mBatteryFd);
     pps_decoder_cleanup(&mChargerDecoder);
-    if (mChargerFd >= 0)
-        pps_close(mChargerFd);
+    if (mChargerFd >= 0) pps_close(mChargerFd);
 }
 
 void BatteryQnx::OnUpdate() {
@@ -198,11 +190,9 @@ void BatteryQnx::OnUpdate() {
 
 bool BatteryQnx::ReadObject(int fd, pps_decoder_t& decoder) {
     // An object that failed to open, or a failed pending-input test, is no news.
-    if (fd < 0 || ionotify(fd, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr) <= 0)
-        return false;
+    if (fd < 0 || ionotify(fd, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr) <= 0) return false;
     ssize_t count = pps_read(fd, mReadBuffer, sizeof(mReadBuffer) - 1);
-    if (count <= 0)
-        return false;
+    if (count <= 0) return false;
     mReadBuffer[count] = '\0';
     pps_decoder_parse_pps_str(&decoder, mReadBuffer);
     pps_decoder_push(&decoder, nullptr);
@@ -210,42 +200,34 @@ bool BatteryQnx::ReadObject(int fd, pps_decoder_t& decoder) {
 }
 
 void BatteryQnx::PollPlatformBatteryLevel() {
-    if (!ReadObject(mBatteryFd, mBatteryDecoder))
-        return;
+    if (!ReadObject(mBatteryFd, mBatteryDecoder)) return;
     int percent = 0;
     bool found = pps_decoder_get_int(&mBatteryDecoder, "StateOfCharge", &percent) == PPS_DECODER_OK;
     pps_decoder_pop(&mBatteryDecoder);
     // An object without the attribute reports nothing rather than a made-up level.
-    if (!found || !mMessageServer)
-        return;
+    if (!found || !mMessageServer) return;
     Message* message = CreateMessage(mAllocator);
-    if (!message)
-        return;
+    if (!message) return;
     message->SetFloat(0, static_cast<float>(percent));
     mMessageServer->MessagePost(Message::kMsgRawBatteryLevelChanged, message, 0, nullptr);
 }
 
 void BatteryQnx::PollPlatformPowerState() {
-    if (!ReadObject(mChargerFd, mChargerDecoder))
-        return;
+    if (!ReadObject(mChargerFd, mChargerDecoder)) return;
     const char* info = nullptr;
     bool found = pps_decoder_get_string(&mChargerDecoder, "ChargerInfo", &info) == PPS_DECODER_OK && info;
     int state = kPowerStateUnplugged;
-    if (found && strcmp(info, "PLUGGED") == 0)
-        state = mLevel == 1.0f ? kPowerStateFull : kPowerStateCharging;
+    if (found && strcmp(info, "PLUGGED") == 0) state = mLevel == 1.0f ? kPowerStateFull : kPowerStateCharging;
     pps_decoder_pop(&mChargerDecoder);
-    if (!found || !mMessageServer)
-        return;
+    if (!found || !mMessageServer) return;
     Message* message = CreateMessage(mAllocator);
-    if (!message)
-        return;
+    if (!message) return;
     message->SetInt(0, state);
     mMessageServer->MessagePost(Message::kMsgRawBatteryStateChanged, message, 0, nullptr);
 }
 
 Module* AllocBatteryModule(ICoreAllocator* allocator, ISystem* system, const void*) {
-    if (!system || !system->GetPropertyAsBool("sys.batteryStateAvailable"))
-        return nullptr;
+    if (!system || !system->GetPropertyAsBool("sys.batteryStateAvailable")) return nullptr;
     return Battery::Create(allocator);
 }
 
@@ -255,5 +237,5 @@ void RegisterBatteryModule() {
     ModuleRegistry::AddEntry(Battery::kModuleName, entry);
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

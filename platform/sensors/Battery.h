@@ -2,11 +2,10 @@
 // or below a threshold, and the power state. Standard messages go to every handler before the listeners.
 #pragma once
 
+#include "compat/pps/Pps.h"
 #include "platform/core/ListenerVector.h"
 #include "platform/core/MessagingServer.h"
 #include "platform/core/Module.h"
-
-#include "compat/pps/Pps.h"
 #include "runtime/stdc/Stopwatch.h"
 
 namespace Qel {
@@ -14,7 +13,12 @@ namespace Vimble {
 
 class IBattery : public IModule {
 public:
-    enum PowerState : int { kPowerStateUnknown = 0, kPowerStateUnplugged = 1, kPowerStateCharging = 2, kPowerStateFull = 3 };
+    enum PowerState : int {
+        kPowerStateUnknown = 0,
+        kPowerStateUnplugged = 1,
+        kPowerStateCharging = 2,
+        kPowerStateFull = 3
+    };
 
     virtual void AddBatteryListener(class IBatteryListener* listener) = 0;
     virtual void RemoveBatteryListener(class IBatteryListener* listener) = 0;
@@ -120,5 +124,5 @@ private:
 Module* AllocBatteryModule(ICoreAllocator* allocator, ISystem* system, const void* data);
 void RegisterBatteryModule();
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

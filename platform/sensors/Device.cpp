@@ -13,8 +13,7 @@ Device* Device::Create(ICoreAllocator* allocator) {
 bool Device::Init(ISystem* system, const ModuleInfo* info, ICoreAllocator* allocator) {
     ParametrizedModule<IDevice>::Init(system, info, allocator);
     mDeviceOrientationHandler = DeviceOrientationHandler::Create(allocator);
-    if (mDeviceOrientationHandler)
-        mDeviceOrientationHandler->Init(system, allocator, static_cast<IDevice*>(this));
+    if (mDeviceOrientationHandler) mDeviceOrientationHandler->Init(system, allocator, static_cast<IDevice*>(this));
     return true;
 }
 
@@ -32,13 +31,11 @@ const char* Device::Property(const char* name) const {
 }
 
 void Device::AddDeviceOrientationListener(IDeviceOrientationListener* listener) {
-    if (mDeviceOrientationHandler)
-        mDeviceOrientationHandler->AddDeviceOrientationListener(listener);
+    if (mDeviceOrientationHandler) mDeviceOrientationHandler->AddDeviceOrientationListener(listener);
 }
 
 void Device::RemoveDeviceOrientationListener(IDeviceOrientationListener* listener) {
-    if (mDeviceOrientationHandler)
-        mDeviceOrientationHandler->RemoveDeviceOrientationListener(listener);
+    if (mDeviceOrientationHandler) mDeviceOrientationHandler->RemoveDeviceOrientationListener(listener);
 }
 
 Orientation Device::GetDeviceOrientation() const {
@@ -55,5 +52,5 @@ void RegisterDeviceModule() {
     ModuleRegistry::AddEntry(Device::kModuleName, entry);
 }
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -63,5 +63,5 @@ public:
 Module* AllocDeviceModule(ICoreAllocator* allocator, ISystem* system, const void* data);
 void RegisterDeviceModule();
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel

@@ -1,8 +1,8 @@
 #include "runtime/allocator/CoreAllocator.h"
 
-#include "runtime/allocator/SharedAllocator.h"
-
 #include <new>
+
+#include "runtime/allocator/SharedAllocator.h"
 
 namespace Qel {
 namespace Allocator {
@@ -12,8 +12,7 @@ CoreAllocatorGeneral::CoreAllocatorGeneral(GeneralAllocator* heap, bool ownsHeap
     : mpAllocator(heap), mbOwnsAllocator(ownsHeap), mpReleaseFunction(release), mpReleaseContext(releaseContext) {}
 
 CoreAllocatorGeneral::~CoreAllocatorGeneral() {
-    if (!mbOwnsAllocator)
-        return;
+    if (!mbOwnsAllocator) return;
     if (mpReleaseFunction) {
         mpReleaseFunction(this, mpAllocator, mpReleaseContext);
     } else if (mpAllocator) {
@@ -43,8 +42,7 @@ void* CoreAllocatorGeneral::Alloc(size_t size, const char*, unsigned flags, unsi
 }
 
 void CoreAllocatorGeneral::Free(void* pointer, size_t) {
-    if (mpAllocator)
-        mpAllocator->Free(pointer);
+    if (mpAllocator) mpAllocator->Free(pointer);
 }
 
 void* CoreAllocatorNewDelete::Alloc(size_t size, const char*, unsigned flags) {
@@ -57,11 +55,9 @@ void* CoreAllocatorNewDelete::Alloc(size_t size, const char*, unsigned flags, un
 }
 
 void CoreAllocatorNewDelete::Free(void* pointer, size_t) {
-    if (!pointer)
-        return;
+    if (!pointer) return;
     GeneralAllocator* root = GetQelGeneralAllocator();
-    if (!root->FreeIfOwned(pointer))
-        ::operator delete[](pointer);
+    if (!root->FreeIfOwned(pointer)) ::operator delete[](pointer);
 }
 
 void* ContextCoreAllocator::allocate1(size_t size, void* context) {
@@ -70,8 +66,7 @@ void* ContextCoreAllocator::allocate1(size_t size, void* context) {
 
 void* ContextCoreAllocator::allocate2(size_t size, size_t* sizeOut, void* context) {
     void* p = static_cast<ContextCoreAllocator*>(context)->mpCoreAllocator->Alloc(size, nullptr, 0);
-    if (sizeOut)
-        *sizeOut = p ? size : 0;
+    if (sizeOut) *sizeOut = p ? size : 0;
     return p;
 }
 
@@ -84,17 +79,14 @@ GeneralAllocator* CreateHeap(void* memory, size_t memorySize, void* core, size_t
     void* place = memory && memorySize >= sizeof(GeneralAllocator)
                       ? memory
                       : ::operator new(sizeof(GeneralAllocator), std::nothrow);
-    if (!place)
-        return nullptr;
+    if (!place) return nullptr;
     auto* heap = new (place) GeneralAllocator(core, coreSize, shouldFreeCore, shouldTrimCore, nullptr, nullptr);
-    if (name)
-        heap->SetName(name);
+    if (name) heap->SetName(name);
     return heap;
 }
 
 void DestroyHeap(GeneralAllocator* heap, void* memory) {
-    if (!heap)
-        return;
+    if (!heap) return;
     if (memory && static_cast<void*>(heap) == memory) {
         heap->~GeneralAllocator();
         return;
@@ -105,28 +97,24 @@ void DestroyHeap(GeneralAllocator* heap, void* memory) {
 
 void* ZoneObject::DoInternalAllocate(size_t size, size_t alignment, ICoreAllocator* allocator, const char* name,
                                      unsigned flags) {
-    if (!allocator)
-        allocator = ICoreAllocator::GetDefaultAllocator();
-    if (size > SIZE_MAX - kHeaderSize)
-        return nullptr;
+    if (!allocator) allocator = ICoreAllocator::GetDefaultAllocator();
+    if (size > SIZE_MAX - kHeaderSize) return nullptr;
     // A block is 16-byte aligned already, and so is the object behind the 16-byte header; only a larger
     // alignment needs the aligned form.
     void* block = alignment > kHeaderSize
                       ? allocator->Alloc(size + kHeaderSize, name, flags, static_cast<unsigned>(alignment),
                                          static_cast<unsigned>(kHeaderSize))
                       : allocator->Alloc(size + kHeaderSize, name, flags);
-    if (!block)
-        return nullptr;
+    if (!block) return nullptr;
     *static_cast<ICoreAllocator**>(block) = allocator;
     return static_cast<char*>(block) + kHeaderSize;
 }
 
 void ZoneObject::DoInternalDeallocate(void* pointer) {
-    if (!pointer)
-        return;
+    if (!pointer) return;
     void* block = static_cast<char*>(pointer) - kHeaderSize;
     (*static_cast<ICoreAllocator**>(block))->Free(block, 0);
 }
 
-} // namespace Allocator
-} // namespace Qel
+}  // namespace Allocator
+}  // namespace Qel

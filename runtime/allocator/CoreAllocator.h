@@ -3,13 +3,13 @@
 // factory and zone objects that remember the allocator that served them.
 #pragma once
 
-#include "runtime/allocator/GeneralAllocator.h"
-#include "runtime/allocator/ICoreAllocator.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <type_traits>
+
+#include "runtime/allocator/GeneralAllocator.h"
+#include "runtime/allocator/ICoreAllocator.h"
 
 namespace Qel {
 namespace IO {
@@ -28,8 +28,7 @@ public:
     ~CoreAllocatorGeneral() override;
 
     void* Alloc(size_t size, const char* name, unsigned flags) override;
-    void* Alloc(size_t size, const char* name, unsigned flags, unsigned alignment,
-                unsigned alignmentOffset) override;
+    void* Alloc(size_t size, const char* name, unsigned flags, unsigned alignment, unsigned alignmentOffset) override;
     void Free(void* pointer, size_t size = 0) override;
 
     // Points this allocator at another heap (or at none); a heap held before is not released.
@@ -48,8 +47,7 @@ private:
 class CoreAllocatorNewDelete : public ICoreAllocator {
 public:
     void* Alloc(size_t size, const char* name, unsigned flags) override;
-    void* Alloc(size_t size, const char* name, unsigned flags, unsigned alignment,
-                unsigned alignmentOffset) override;
+    void* Alloc(size_t size, const char* name, unsigned flags, unsigned alignment, unsigned alignmentOffset) override;
     void Free(void* pointer, size_t size = 0) override;
 };
 
@@ -122,49 +120,40 @@ template <typename T>
 constexpr size_t ArrayHeaderSize() {
     return alignof(T) > sizeof(uint32_t) ? alignof(T) : sizeof(uint32_t);
 }
-} // namespace detail
+}  // namespace detail
 
 template <typename T>
 T* create_array(ICoreAllocator* allocator, size_t count, const char* name) {
     constexpr size_t header = detail::ArrayHeaderSize<T>();
-    if (count > UINT32_MAX || count > (SIZE_MAX - header) / sizeof(T))
-        return nullptr;
+    if (count > UINT32_MAX || count > (SIZE_MAX - header) / sizeof(T)) return nullptr;
     // Blocks are 16-byte aligned, which serves every header up to 16 bytes; only wider types need the aligned form.
-    void* block = alignof(T) > 16
-                      ? allocator->Alloc(header + count * sizeof(T), name, 0, static_cast<unsigned>(alignof(T)),
-                                         static_cast<unsigned>(header))
-                      : allocator->Alloc(header + count * sizeof(T), name, 0);
-    if (!block)
-        return nullptr;
+    void* block = alignof(T) > 16 ? allocator->Alloc(header + count * sizeof(T), name, 0,
+                                                     static_cast<unsigned>(alignof(T)), static_cast<unsigned>(header))
+                                  : allocator->Alloc(header + count * sizeof(T), name, 0);
+    if (!block) return nullptr;
     T* array = reinterpret_cast<T*>(static_cast<char*>(block) + header);
     reinterpret_cast<uint32_t*>(array)[-1] = static_cast<uint32_t>(count);
     if constexpr (!std::is_scalar_v<T>) {
-        for (size_t i = 0; i < count; ++i)
-            new (&array[i]) T();
+        for (size_t i = 0; i < count; ++i) new (&array[i]) T();
     }
     return array;
 }
 
 template <typename T>
 void delete_array(T* array, ICoreAllocator* allocator) {
-    if (!array)
-        return;
+    if (!array) return;
     const uint32_t count = reinterpret_cast<uint32_t*>(array)[-1];
     if constexpr (!std::is_trivially_destructible_v<T>) {
-        for (uint32_t i = count; i-- > 0;)
-            array[i].~T();
+        for (uint32_t i = count; i-- > 0;) array[i].~T();
     }
-    if (allocator)
-        allocator->Free(reinterpret_cast<char*>(array) - detail::ArrayHeaderSize<T>(), 0);
+    if (allocator) allocator->Free(reinterpret_cast<char*>(array) - detail::ArrayHeaderSize<T>(), 0);
 }
 
 template <typename T>
 void delete_object(T* object, ICoreAllocator* allocator) {
-    if (!object)
-        return;
+    if (!object) return;
     object->~T();
-    if (allocator)
-        allocator->Free(object, 0);
+    if (allocator) allocator->Free(object, 0);
 }
 
 namespace detail {
@@ -172,7 +161,7 @@ template <typename T>
 void DeleteObject(ICoreAllocator* allocator, T* object) {
     delete_object(object, allocator);
 }
-} // namespace detail
+}  // namespace detail
 
 // C-style allocation callbacks with a context, for libraries that take them. The context is a
 // ContextCoreAllocator whose second field is the core allocator.
@@ -219,5 +208,5 @@ protected:
     ~ZoneObject() = default;
 };
 
-} // namespace Allocator
-} // namespace Qel
+}  // namespace Allocator
+}  // namespace Qel

@@ -15,12 +15,11 @@ inline uintptr_t Addr(const void* p) {
 
 inline size_t NextPowerOf2(size_t x) {
     size_t p = 1;
-    while (p < x)
-        p <<= 1;
+    while (p < x) p <<= 1;
     return p;
 }
 
-} // namespace
+}  // namespace
 
 GeneralAllocator::InitCallbackNode* GeneralAllocator::gpInitCallbackNode = nullptr;
 
@@ -36,24 +35,18 @@ GeneralAllocator::~GeneralAllocator() {
 }
 
 size_t GeneralAllocator::GetLargeBinIndexFromChunkSize(size_t s) {
-    if ((s >> 6) <= 48)
-        return 48 + (s >> 6);
-    if ((s >> 9) <= 20)
-        return 91 + (s >> 9);
-    if ((s >> 12) <= 10)
-        return 110 + (s >> 12);
-    if ((s >> 15) <= 4)
-        return 119 + (s >> 15);
-    if ((s >> 18) <= 2)
-        return 124 + (s >> 18);
+    if ((s >> 6) <= 48) return 48 + (s >> 6);
+    if ((s >> 9) <= 20) return 91 + (s >> 9);
+    if ((s >> 12) <= 10) return 110 + (s >> 12);
+    if ((s >> 15) <= 4) return 119 + (s >> 15);
+    if ((s >> 18) <= 2) return 124 + (s >> 18);
     return 126;
 }
 
 void GeneralAllocator::InitState() {
     mnMaxFastBinChunkSize = 0;
     mbHaveFastChunks = false;
-    for (auto& bin : mpFastBinArray)
-        bin = nullptr;
+    for (auto& bin : mpFastBinArray) bin = nullptr;
     for (size_t i = 1; i < kBinCount; ++i) {
         Chunk* bin = GetBin(i);
         bin->mpPrevChunk = bin;
@@ -67,16 +60,14 @@ void GeneralAllocator::InitState() {
     }
     GetBin(1)->mnSize = 0;
     GetBin(1)->mnPriorSize = 0;
-    for (auto& word : mBinBitmap)
-        word = 0;
+    for (auto& word : mBinBitmap) word = 0;
     mpInitialTopChunk = GetBin(1);
     mpTopChunk = mpInitialTopChunk;
     mpLastRemainderChunk = nullptr;
     mHeadCoreBlock = CoreBlock{};
     mpLastFoundCore = nullptr;
     // No core exists at this point and no block of this heap is in use, so the table starts afresh.
-    for (auto& range : mCoreTable)
-        range.mBegin.store(0, std::memory_order_relaxed);
+    for (auto& range : mCoreTable) range.mBegin.store(0, std::memory_order_relaxed);
     mnCoreTableCount.store(0, std::memory_order_release);
     mbCoreTableOverflow.store(false, std::memory_order_release);
     mHeadCoreBlock.mpNextCoreBlock = &mHeadCoreBlock;
@@ -126,8 +117,7 @@ bool GeneralAllocator::Shutdown() {
     }
     ZEMMutexLock(mpMutex);
     if (mbInitialized) {
-        if (mbHaveFastChunks)
-            ClearFastBins();
+        if (mbHaveFastChunks) ClearFastBins();
         mbInitialized = false;
         while (mHeadCoreBlock.mpPrevCoreBlock != &mHeadCoreBlock) {
             CoreBlock* core = mHeadCoreBlock.mpPrevCoreBlock;
@@ -157,16 +147,14 @@ void GeneralAllocator::SetMaxFastBinDataSize(size_t size) {
         mnMaxFastBinChunkSize = kMinChunkSize / 2;
         return;
     }
-    if (size > kMaxFastBinDataSize)
-        size = kMaxFastBinDataSize;
+    if (size > kMaxFastBinDataSize) size = kMaxFastBinDataSize;
     mnMaxFastBinChunkSize = GetChunkSizeFromDataSize(size);
 }
 
 void GeneralAllocator::SetOption(int option, int64_t value) {
     if (option == kOptionEnableThreadSafety) {
         if (value) {
-            if (!mpMutex)
-                mpMutex = ZEMMutexCreate(mMutexData);
+            if (!mpMutex) mpMutex = ZEMMutexCreate(mMutexData);
         } else if (mpMutex) {
             ZEMMutex* mutex = mpMutex;
             ZEMMutexLock(mutex);
@@ -180,60 +168,59 @@ void GeneralAllocator::SetOption(int option, int64_t value) {
     const size_t page = mnPageSize ? mnPageSize : kDefaultPageSize;
     const size_t v = value < 0 ? 0 : static_cast<size_t>(value);
     switch (option) {
-    case kOptionEnableSystemAlloc:
-        mbSystemAllocEnabled = value != 0;
-        break;
-    case kOptionCoreIncrementSize:
-        mnCoreIncrementSize = v == 0 ? kDefaultCoreIncrementSize : ZEM_AlignUp(v < page ? page : v, page);
-        break;
-    case kOptionMaxMallocMapSize:
-        if (v == 0)
-            mnMaxMallocMapSize = 0x100000;
-        else {
-            size_t s = ZEM_AlignUp(v < page ? page : v, page);
-            mnMaxMallocMapSize = s > mnCoreIncrementSize ? mnCoreIncrementSize : s;
-        }
-        break;
-    case kOptionMaxFastBinRequestSize:
-        if (mbHaveFastChunks)
-            ClearFastBins();
-        SetMaxFastBinDataSize(v);
-        break;
-    case kOptionTrimThreshold:
-        mnTrimThreshold = v;
-        break;
-    case kOptionTrimPadSize:
-        mnTopPad = v;
-        break;
-    case kOptionMMapThreshold:
-        mnMMapThreshold = v;
-        break;
-    case kOptionMaxMemoryLimit:
-        mnMaxMemoryLimit = v;
-        break;
-    case kOptionEnableHighAllocation:
-        mbHighAllocationEnabled = value != 0;
-        break;
-    case kOptionMMapTopDown:
-        mnMMapPageSize = v;
-        break;
-    case kOptionTraceInternalMemory:
-        mbTraceInternalMemory = value != 0;
-        break;
-    case kOptionMaxMallocFailureCount:
-        mnMaxMallocFailureCount = static_cast<unsigned>(v);
-        break;
-    case kOptionEnableUnsortedBin:
-        mbUnsortedBinEnabled = value != 0;
-        break;
-    case kOptionEnableTrimToZero:
-        mbTrimToZero = value != 0;
-        break;
-    case kOptionLockDuringMalloc:
-        mbLockDuringMalloc = value != 0;
-        break;
-    default:
-        break;
+        case kOptionEnableSystemAlloc:
+            mbSystemAllocEnabled = value != 0;
+            break;
+        case kOptionCoreIncrementSize:
+            mnCoreIncrementSize = v == 0 ? kDefaultCoreIncrementSize : ZEM_AlignUp(v < page ? page : v, page);
+            break;
+        case kOptionMaxMallocMapSize:
+            if (v == 0)
+                mnMaxMallocMapSize = 0x100000;
+            else {
+                size_t s = ZEM_AlignUp(v < page ? page : v, page);
+                mnMaxMallocMapSize = s > mnCoreIncrementSize ? mnCoreIncrementSize : s;
+            }
+            break;
+        case kOptionMaxFastBinRequestSize:
+            if (mbHaveFastChunks) ClearFastBins();
+            SetMaxFastBinDataSize(v);
+            break;
+        case kOptionTrimThreshold:
+            mnTrimThreshold = v;
+            break;
+        case kOptionTrimPadSize:
+            mnTopPad = v;
+            break;
+        case kOptionMMapThreshold:
+            mnMMapThreshold = v;
+            break;
+        case kOptionMaxMemoryLimit:
+            mnMaxMemoryLimit = v;
+            break;
+        case kOptionEnableHighAllocation:
+            mbHighAllocationEnabled = value != 0;
+            break;
+        case kOptionMMapTopDown:
+            mnMMapPageSize = v;
+            break;
+        case kOptionTraceInternalMemory:
+            mbTraceInternalMemory = value != 0;
+            break;
+        case kOptionMaxMallocFailureCount:
+            mnMaxMallocFailureCount = static_cast<unsigned>(v);
+            break;
+        case kOptionEnableUnsortedBin:
+            mbUnsortedBinEnabled = value != 0;
+            break;
+        case kOptionEnableTrimToZero:
+            mbTrimToZero = value != 0;
+            break;
+        case kOptionLockDuringMalloc:
+            mbLockDuringMalloc = value != 0;
+            break;
+        default:
+            break;
     }
 }
 
@@ -251,8 +238,7 @@ void GeneralAllocator::Lock(bool lock) {
 }
 
 void GeneralAllocator::ResetLockAfterFork() {
-    if (mpMutex)
-        mpMutex = ZEMMutexCreate(mMutexData);
+    if (mpMutex) mpMutex = ZEMMutexCreate(mMutexData);
 }
 
 void* GeneralAllocator::AsInterface(uint32_t id) {
@@ -262,11 +248,9 @@ void* GeneralAllocator::AsInterface(uint32_t id) {
 bool GeneralAllocator::CallMallocFailureFunction(size_t size, size_t minSize) {
     const int depth = ZEMMutexGetLockCount(mpMutex);
     ZEMMutex* mutex = mpMutex;
-    for (int i = 0; i < depth; ++i)
-        ZEMMutexUnlock(mutex);
+    for (int i = 0; i < depth; ++i) ZEMMutexUnlock(mutex);
     const bool result = mpMallocFailureFunction(this, size, minSize, mpMallocFailureFunctionContext);
-    for (int i = 0; i < depth; ++i)
-        ZEMMutexLock(mutex);
+    for (int i = 0; i < depth; ++i) ZEMMutexLock(mutex);
     return result;
 }
 
@@ -343,9 +327,8 @@ void GeneralAllocator::PlaceUnsortedChunkInBin(Chunk* chunk, size_t size) {
         smallestRep->mpSmallerChunk = chunk;
         bin->mpLargerChunk = chunk;
     } else {
-        Chunk* rep = bin->mpSmallerChunk; // the largest size
-        while (GetChunkSize(rep) > size)
-            rep = rep->mpSmallerChunk;
+        Chunk* rep = bin->mpSmallerChunk;  // the largest size
+        while (GetChunkSize(rep) > size) rep = rep->mpSmallerChunk;
         Chunk* larger = rep->mpLargerChunk;
         if (GetChunkSize(rep) == size) {
             chunk->mpLargerChunk = larger;
@@ -371,8 +354,7 @@ void GeneralAllocator::PlaceChunkInBin(Chunk* chunk, size_t size) {
 // Top chunk and high fence
 
 void GeneralAllocator::AdjustHighFence() {
-    if (!mbHighFenceOff)
-        mpHighFence = reinterpret_cast<char*>(mpTopChunk) + GetChunkSize(mpTopChunk) / 2;
+    if (!mbHighFenceOff) mpHighFence = reinterpret_cast<char*>(mpTopChunk) + GetChunkSize(mpTopChunk) / 2;
 }
 
 void GeneralAllocator::AdjustTopChunk(Chunk* top, size_t size) {
@@ -385,8 +367,7 @@ void GeneralAllocator::AdjustTopChunk(Chunk* top, size_t size) {
 }
 
 void GeneralAllocator::SetNewTopChunk(Chunk* chunk, bool keepOld) {
-    if (keepOld && mpTopChunk != mpInitialTopChunk)
-        LinkUnsortedFront(mpTopChunk);
+    if (keepOld && mpTopChunk != mpInitialTopChunk) LinkUnsortedFront(mpTopChunk);
     chunk->mpPrevChunk = chunk;
     chunk->mpNextChunk = chunk;
     mpTopChunk = chunk;
@@ -403,10 +384,8 @@ void GeneralAllocator::FindAndSetNewTopChunk() {
         size_t largestSize = 0;
         for (Chunk* c = core->mpFirstChunk; c < fence; c = GetNextChunk(c)) {
             const size_t size = GetChunkSize(c);
-            if (size == 0)
-                break;
-            if (GetChunkIsInUse(c))
-                continue;
+            if (size == 0) break;
+            if (GetChunkIsInUse(c)) continue;
             if (size > 8192 || GetNextChunk(c) == fence) {
                 best = c;
                 break;
@@ -492,16 +471,14 @@ void GeneralAllocator::ClearFastBins() {
 
 void GeneralAllocator::ClearCache() {
     ZEMAutoMutex lock(mpMutex);
-    if (mbHaveFastChunks)
-        ClearFastBins();
+    if (mbHaveFastChunks) ClearFastBins();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Allocation
 
 GeneralAllocator::Chunk* GeneralAllocator::SplitChunkTail(Chunk* chunk, bool unlink, size_t size, size_t wanted) {
-    if (unlink)
-        UnlinkChunkFromBin(chunk);
+    if (unlink) UnlinkChunkFromBin(chunk);
     if (size - wanted < kMinChunkSize) {
         SetChunkIsInUse(chunk);
         return chunk;
@@ -512,14 +489,12 @@ GeneralAllocator::Chunk* GeneralAllocator::SplitChunkTail(Chunk* chunk, bool unl
     GetChunkAtOffset(remainder, static_cast<ptrdiff_t>(remainderSize))->mnPriorSize = remainderSize;
     chunk->mnSize = wanted | (chunk->mnSize & (kChunkFlagPrevInUse | kChunkFlagMMapped | kChunkFlagInternal));
     LinkUnsortedFront(remainder);
-    if (wanted < kMinLargeChunkSize)
-        mpLastRemainderChunk = remainder;
+    if (wanted < kMinLargeChunkSize) mpLastRemainderChunk = remainder;
     return chunk;
 }
 
 GeneralAllocator::Chunk* GeneralAllocator::MallocChunk(size_t cs, int flags, size_t requestedSize) {
-    if (!mbInitialized)
-        Init();
+    if (!mbInitialized) Init();
     unsigned failureCount = 0;
     for (;;) {
         const bool high = (flags & kAllocationFlagHigh) != 0;
@@ -569,8 +544,7 @@ GeneralAllocator::Chunk* GeneralAllocator::MallocChunk(size_t cs, int flags, siz
                     }
                     PlaceUnsortedChunkInBin(victim, size);
                 }
-                if (found)
-                    return found;
+                if (found) return found;
 
                 if (!small) {
                     Chunk* bin = GetBin(index);
@@ -587,12 +561,10 @@ GeneralAllocator::Chunk* GeneralAllocator::MallocChunk(size_t cs, int flags, siz
                     size_t word = i >> 5;
                     uint32_t bits = mBinBitmap[word] & (~0u << (i & 31));
                     while (!bits) {
-                        if (++word >= kBinBitmapWordCount)
-                            break;
+                        if (++word >= kBinBitmapWordCount) break;
                         bits = mBinBitmap[word];
                     }
-                    if (!bits)
-                        break;
+                    if (!bits) break;
                     i = (word << 5) + static_cast<size_t>(__builtin_ctz(bits));
                     Chunk* bin = GetBin(i);
                     if (bin->mpPrevChunk == bin) {
@@ -660,15 +632,13 @@ GeneralAllocator::Chunk* GeneralAllocator::MallocChunk(size_t cs, int flags, siz
 
 void* GeneralAllocator::MallocInternal(size_t size, int flags) {
     const size_t cs = GetChunkSizeFromDataSize(size);
-    if (!cs)
-        return nullptr;
+    if (!cs) return nullptr;
     Chunk* chunk = MallocChunk(cs, flags, size);
     return chunk ? GetDataPtrFromChunkPtr(chunk) : nullptr;
 }
 
 void GeneralAllocator::FreeInternal(void* p) {
-    if (!p)
-        return;
+    if (!p) return;
     Chunk* chunk = GetChunkPtrFromDataPtr(p);
     size_t size = GetChunkSize(chunk);
     if (size <= mnMaxFastBinChunkSize && ChunkMatchesLowHigh(false, chunk, size)) {
@@ -679,8 +649,7 @@ void GeneralAllocator::FreeInternal(void* p) {
         mbHaveFastChunks = true;
         return;
     }
-    if (GetChunkIsMMapped(chunk))
-        return;
+    if (GetChunkIsMMapped(chunk)) return;
 
     const bool touchesTop = MergeWithFreeNeighbours(chunk, size);
     if (touchesTop) {
@@ -702,8 +671,7 @@ void GeneralAllocator::LocalChunkCopy(void* dest, const void* src, size_t n) {
     if (n <= 32) {
         size_t* d = static_cast<size_t*>(dest);
         const size_t* s = static_cast<const size_t*>(src);
-        for (size_t i = 0; i < n / sizeof(size_t); ++i)
-            d[i] = s[i];
+        for (size_t i = 0; i < n / sizeof(size_t); ++i) d[i] = s[i];
     } else {
         std::memcpy(dest, src, n);
     }
@@ -712,22 +680,18 @@ void GeneralAllocator::LocalChunkCopy(void* dest, const void* src, size_t n) {
 void GeneralAllocator::LocalChunkClear(void* dest, size_t n) {
     if (n <= 32) {
         size_t* d = static_cast<size_t*>(dest);
-        for (size_t i = 0; i < n / sizeof(size_t); ++i)
-            d[i] = 0;
+        for (size_t i = 0; i < n / sizeof(size_t); ++i) d[i] = 0;
     } else {
         std::memset(dest, 0, n);
     }
 }
 
 void* GeneralAllocator::ReallocInternal(void* p, size_t size, int flags) {
-    if (!p)
-        return MallocInternal(size, flags);
+    if (!p) return MallocInternal(size, flags);
     Chunk* chunk = GetChunkPtrFromDataPtr(p);
-    if (GetChunkIsMMapped(chunk))
-        return nullptr;
+    if (GetChunkIsMMapped(chunk)) return nullptr;
     const size_t cs = GetChunkSizeFromDataSize(size);
-    if (!cs)
-        return nullptr;
+    if (!cs) return nullptr;
     size_t old = GetChunkSize(chunk);
     if (cs > old) {
         Chunk* next = GetChunkAtOffset(chunk, static_cast<ptrdiff_t>(old));
@@ -744,8 +708,7 @@ void* GeneralAllocator::ReallocInternal(void* p, size_t size, int flags) {
             old += GetChunkSize(next);
         } else {
             Chunk* other = MallocChunk(cs, flags, size);
-            if (!other)
-                return nullptr;
+            if (!other) return nullptr;
             if (other == next) {
                 old += GetChunkSize(next);
             } else {
@@ -771,11 +734,9 @@ void* GeneralAllocator::ReallocInternal(void* p, size_t size, int flags) {
 
 void* GeneralAllocator::CallocInternal(size_t count, size_t size, int flags) {
     size_t total;
-    if (__builtin_mul_overflow(count, size, &total))
-        return nullptr;
+    if (__builtin_mul_overflow(count, size, &total)) return nullptr;
     void* p = MallocInternal(total, flags);
-    if (p)
-        LocalChunkClear(p, GetChunkSize(GetChunkPtrFromDataPtr(p)) - kSizeTypeSize);
+    if (p) LocalChunkClear(p, GetChunkSize(GetChunkPtrFromDataPtr(p)) - kSizeTypeSize);
     return p;
 }
 
@@ -784,17 +745,13 @@ GeneralAllocator::Chunk* GeneralAllocator::GetAlignedChunkPositionChecked(const 
                                                                           Chunk** highest) const {
     const uintptr_t c = Addr(chunk);
     const uintptr_t end = c + GetChunkSize(chunk);
-    if (highest)
-        *highest = GetHighestAlignedChunkPosition(chunk, end, cs, alignment, offset);
+    if (highest) *highest = GetHighestAlignedChunkPosition(chunk, end, cs, alignment, offset);
     uintptr_t p = ((c + kDataPtrOffset + offset + alignment - 1) & ~(alignment - 1)) - kDataPtrOffset - offset;
-    if (p != c && p - c < kMinChunkSize)
-        p += alignment;
-    if (p + cs > end)
-        return nullptr;
+    if (p != c && p - c < kMinChunkSize) p += alignment;
+    if (p + cs > end) return nullptr;
     if (p != c) {
         const intptr_t tail = static_cast<intptr_t>(end - (p + cs));
-        if (tail != 0 && tail < static_cast<intptr_t>(kMinChunkSize))
-            return nullptr;
+        if (tail != 0 && tail < static_cast<intptr_t>(kMinChunkSize)) return nullptr;
     }
     return reinterpret_cast<Chunk*>(p);
 }
@@ -802,12 +759,10 @@ GeneralAllocator::Chunk* GeneralAllocator::GetAlignedChunkPositionChecked(const 
 GeneralAllocator::Chunk* GeneralAllocator::GetHighestAlignedChunkPosition(const Chunk* chunk, size_t chunkEnd,
                                                                           size_t cs, size_t alignment,
                                                                           size_t offset) const {
-    if (chunkEnd < Addr(chunk) + cs)
-        return nullptr;
+    if (chunkEnd < Addr(chunk) + cs) return nullptr;
     const uintptr_t limit = chunkEnd - cs;
     const uintptr_t p = ((limit + kDataPtrOffset + offset) & ~(alignment - 1)) - kDataPtrOffset - offset;
-    if (p < Addr(chunk))
-        return nullptr;
+    if (p < Addr(chunk)) return nullptr;
     return reinterpret_cast<Chunk*>(p);
 }
 
@@ -815,17 +770,15 @@ GeneralAllocator::Chunk* GeneralAllocator::SplitChunkAligned(Chunk* chunk, size_
                                                              size_t wanted) {
     UnlinkChunkFromBin(chunk);
     const size_t lead = Addr(position) - Addr(chunk);
-    if (lead == 0)
-        return SplitChunkTail(chunk, false, size, wanted);
+    if (lead == 0) return SplitChunkTail(chunk, false, size, wanted);
     // The lead stays a free chunk in front of the block.
     const size_t rest = size - lead;
     chunk->mnSize = lead | kChunkFlagPrevInUse;
     position->mnPriorSize = lead;
-    position->mnSize = rest; // previous chunk (the lead) is free
+    position->mnSize = rest;  // previous chunk (the lead) is free
     GetChunkAtOffset(position, static_cast<ptrdiff_t>(rest))->mnPriorSize = rest;
     LinkUnsortedFront(chunk);
-    if (lead < kMinLargeChunkSize)
-        mpLastRemainderChunk = chunk;
+    if (lead < kMinLargeChunkSize) mpLastRemainderChunk = chunk;
     SplitChunkTail(position, false, rest, wanted);
     return position;
 }
@@ -833,34 +786,28 @@ GeneralAllocator::Chunk* GeneralAllocator::SplitChunkAligned(Chunk* chunk, size_
 void* GeneralAllocator::MallocAlignedInternal(size_t size, size_t alignment, size_t alignmentOffset, int flags) {
     if (alignment <= kMinAlignment && alignmentOffset == 0 && !(flags & kAllocationFlagAlwaysAlign))
         return MallocInternal(size, flags);
-    if (alignment > kMaxAlignment || alignmentOffset > kMaxRequestSize)
-        return nullptr;
+    if (alignment > kMaxAlignment || alignmentOffset > kMaxRequestSize) return nullptr;
     alignment = NextPowerOf2(alignment < 2 * kMinAlignment ? 2 * kMinAlignment : alignment);
     alignmentOffset = ZEM_AlignUp(alignmentOffset, kMinAlignment);
     const size_t cs = GetChunkSizeFromDataSize(size);
-    if (!cs || cs + alignment + alignmentOffset + kMinChunkSize > kMaxChunkSize)
-        return nullptr;
-    if (!mbInitialized)
-        Init();
+    if (!cs || cs + alignment + alignmentOffset + kMinChunkSize > kMaxChunkSize) return nullptr;
+    if (!mbInitialized) Init();
     const bool high = (flags & kAllocationFlagHigh) != 0;
 
     if ((flags & (kAllocationFlagEndFit | kAllocationFlagBestFit)) ==
         (kAllocationFlagEndFit | kAllocationFlagBestFit)) {
         // Address-ordered search through the unsorted bin and the bins from the request's own upward.
-        if (mbHaveFastChunks)
-            ClearFastBins();
+        if (mbHaveFastChunks) ClearFastBins();
         Chunk* lowChunk = nullptr;
         Chunk* lowPosition = nullptr;
         Chunk* highChunk = nullptr;
         Chunk* highPosition = nullptr;
         const uintptr_t top = Addr(mpTopChunk);
         auto consider = [&](Chunk* c) {
-            if (GetChunkSize(c) < cs)
-                return;
+            if (GetChunkSize(c) < cs) return;
             Chunk* highest = nullptr;
             Chunk* lowest = GetAlignedChunkPositionChecked(c, cs, alignment, alignmentOffset, &highest);
-            if (!lowest)
-                return;
+            if (!lowest) return;
             if (Addr(c) + kHighFenceTopLimit < top) {
                 if (!lowChunk || Addr(c) < Addr(lowChunk)) {
                     lowChunk = c;
@@ -874,12 +821,10 @@ void* GeneralAllocator::MallocAlignedInternal(size_t size, size_t alignment, siz
             }
         };
         Chunk* unsorted = GetBin(1);
-        for (Chunk* c = unsorted->mpNextChunk; c != unsorted; c = c->mpNextChunk)
-            consider(c);
+        for (Chunk* c = unsorted->mpNextChunk; c != unsorted; c = c->mpNextChunk) consider(c);
         for (size_t i = GetBinIndexFromChunkSize(cs); i < kBinCount; ++i) {
             Chunk* bin = GetBin(i);
-            for (Chunk* c = bin->mpNextChunk; c != bin; c = c->mpNextChunk)
-                consider(c);
+            for (Chunk* c = bin->mpNextChunk; c != bin; c = c->mpNextChunk) consider(c);
         }
         if (high && highChunk) {
             // A chunk's highest position must leave no sliver behind it.
@@ -888,8 +833,7 @@ void* GeneralAllocator::MallocAlignedInternal(size_t size, size_t alignment, siz
             if ((tail == 0 || tail >= kMinChunkSize) && (lead == 0 || lead >= kMinChunkSize))
                 return GetDataPtrFromChunkPtr(SplitChunkAligned(highChunk, GetChunkSize(highChunk), highPosition, cs));
         }
-        if (GetChunkSize(mpTopChunk) > kHighFenceTopLimit)
-            flags &= ~kAllocationFlagLowestAddress;
+        if (GetChunkSize(mpTopChunk) > kHighFenceTopLimit) flags &= ~kAllocationFlagLowestAddress;
         if (lowChunk && (!high || (flags & kAllocationFlagLowestAddress)))
             return GetDataPtrFromChunkPtr(SplitChunkAligned(lowChunk, GetChunkSize(lowChunk), lowPosition, cs));
         const size_t topSize = GetChunkSize(mpTopChunk);
@@ -911,15 +855,13 @@ void* GeneralAllocator::MallocAlignedInternal(size_t size, size_t alignment, siz
     }
 
     Chunk* q = MallocChunk(cs + alignment + alignmentOffset + kMinChunkSize, flags, size);
-    if (!q)
-        return nullptr;
+    if (!q) return nullptr;
     size_t qSize = GetChunkSize(q);
     Chunk* chunk = q;
     const uintptr_t userOffset = Addr(q) + kDataPtrOffset + alignmentOffset;
     if (userOffset & (alignment - 1)) {
         uintptr_t p = ((userOffset + alignment - 1) & ~(alignment - 1)) - kDataPtrOffset - alignmentOffset;
-        if (p - Addr(q) < kMinChunkSize)
-            p += alignment;
+        if (p - Addr(q) < kMinChunkSize) p += alignment;
         const size_t lead = p - Addr(q);
         chunk = reinterpret_cast<Chunk*>(p);
         const size_t rest = qSize - lead;
@@ -941,8 +883,7 @@ void* GeneralAllocator::MallocAlignedInternal(size_t size, size_t alignment, siz
             // The chunk behind is free: merge it into the tail without going through the fast bins.
             size_t merged = tailSize;
             const bool top = after == mpTopChunk;
-            if (!top)
-                UnlinkChunkFromBin(after);
+            if (!top) UnlinkChunkFromBin(after);
             merged += GetChunkSize(after);
             if (top) {
                 AdjustTopChunk(tail, merged);
@@ -956,15 +897,13 @@ void* GeneralAllocator::MallocAlignedInternal(size_t size, size_t alignment, siz
     return GetDataPtrFromChunkPtr(chunk);
 }
 
-void** GeneralAllocator::MallocMultipleInternal(size_t count, size_t sizeCount, const size_t sizes[],
-                                                void* results[], int flags) {
+void** GeneralAllocator::MallocMultipleInternal(size_t count, size_t sizeCount, const size_t sizes[], void* results[],
+                                                int flags) {
     size_t arraySize = 0;
     if (results) {
-        if (count == 0)
-            return results;
+        if (count == 0) return results;
     } else {
-        if (count == 0)
-            return static_cast<void**>(MallocInternal(0, flags));
+        if (count == 0) return static_cast<void**>(MallocInternal(0, flags));
         size_t bytes;
         if (__builtin_mul_overflow(count, sizeof(void*), &bytes) || !(arraySize = GetChunkSizeFromDataSize(bytes)))
             return nullptr;
@@ -972,20 +911,16 @@ void** GeneralAllocator::MallocMultipleInternal(size_t count, size_t sizeCount, 
     size_t total = 0;
     for (size_t i = 0; i < count; ++i) {
         const size_t cs = GetChunkSizeFromDataSize(sizes[sizeCount == 1 ? 0 : i]);
-        if (!cs || __builtin_add_overflow(total, cs, &total) || total > kMaxRequestSize)
-            return nullptr;
+        if (!cs || __builtin_add_overflow(total, cs, &total) || total > kMaxRequestSize) return nullptr;
     }
-    if (total + arraySize > kMaxRequestSize)
-        return nullptr;
-    if (mbHaveFastChunks)
-        ClearFastBins();
+    if (total + arraySize > kMaxRequestSize) return nullptr;
+    if (mbHaveFastChunks) ClearFastBins();
     const size_t savedLimit = mnMaxMemoryLimit;
     mnMaxMemoryLimit = 0;
     const size_t need = total + arraySize;
     Chunk* chunk = MallocChunk(need, flags, need - kSizeTypeSize);
     mnMaxMemoryLimit = savedLimit;
-    if (!chunk)
-        return nullptr;
+    if (!chunk) return nullptr;
     size_t remaining = GetChunkSize(chunk);
     const size_t baseFlags = chunk->mnSize & kChunkFlagPrevInUse;
     void** array = results;
@@ -1056,8 +991,7 @@ void GeneralAllocator::AddCoreTableEntry(CoreBlock* core) {
 }
 
 void GeneralAllocator::UnlinkCoreBlock(CoreBlock* core) {
-    if (mpLastFoundCore == core)
-        mpLastFoundCore = nullptr;
+    if (mpLastFoundCore == core) mpLastFoundCore = nullptr;
     const size_t count = mnCoreTableCount.load(std::memory_order_relaxed);
     for (size_t i = 0; i < count; ++i)
         if (mCoreTable[i].mBegin.load(std::memory_order_relaxed) == Addr(core))
@@ -1069,16 +1003,13 @@ void GeneralAllocator::UnlinkCoreBlock(CoreBlock* core) {
 bool GeneralAllocator::AddCore(void* core, size_t size, bool shouldFreeCore, bool shouldTrimCore,
                                CoreFreeFunction coreFreeFunction, void* coreFreeFunctionContext) {
     ZEMAutoMutex lock(mpMutex);
-    if (!mbInitialized)
-        Init();
+    if (!mbInitialized) Init();
     if (core) {
         // A handed-in core may start anywhere; its header and chunks need the chunk alignment.
         const uintptr_t start = ZEM_AlignUp(Addr(core), kMinAlignment);
-        if (size < kMinCoreSize + (start - Addr(core)))
-            return false;
+        if (size < kMinCoreSize + (start - Addr(core))) return false;
         size -= start - Addr(core);
-        if (size > mnPageSize && size % mnPageSize)
-            size -= size % mnPageSize;
+        if (size > mnPageSize && size % mnPageSize) size -= size % mnPageSize;
         size &= ~kMinAlignmentMask;
         CoreBlock* block = reinterpret_cast<CoreBlock*>(start);
         block->mnAlignmentLead = static_cast<uint32_t>(start - Addr(core));
@@ -1098,8 +1029,7 @@ bool GeneralAllocator::AddCore(void* core, size_t size, bool shouldFreeCore, boo
     }
     if (size > 0) {
         Chunk* chunk = AddCoreInternal(size);
-        if (!chunk)
-            return false;
+        if (!chunk) return false;
         SetNewTopChunk(chunk, true);
         return true;
     }
@@ -1107,8 +1037,7 @@ bool GeneralAllocator::AddCore(void* core, size_t size, bool shouldFreeCore, boo
 }
 
 GeneralAllocator::Chunk* GeneralAllocator::AddCoreInternal(size_t size) {
-    if (size > kMaxRequestSize)
-        return nullptr;
+    if (size > kMaxRequestSize) return nullptr;
     const size_t page = mnPageSize;
     const size_t minimum = ZEM_AlignUp(size + kCoreOverhead, page);
     const size_t increment = ZEM_AlignUp(mnCoreIncrementSize, page);
@@ -1116,8 +1045,7 @@ GeneralAllocator::Chunk* GeneralAllocator::AddCoreInternal(size_t size) {
     void* memory = std::malloc(amount);
     while (!memory) {
         amount = ((amount * 3) / 4) & ~kMinAlignmentMask;
-        if (amount < minimum)
-            return nullptr;
+        if (amount < minimum) return nullptr;
         memory = std::malloc(amount);
     }
     // The C library gives 16-byte aligned blocks here; align anyway so the layout never depends on it.
@@ -1145,8 +1073,7 @@ GeneralAllocator::Chunk* GeneralAllocator::AddCoreInternal(size_t size) {
 
 GeneralAllocator::Chunk* GeneralAllocator::ExtendCoreInternal(size_t cs) {
     Chunk* chunk = AddCoreInternal(cs);
-    if (!chunk)
-        return nullptr;
+    if (!chunk) return nullptr;
     const size_t size = GetChunkSize(chunk);
     if (size > cs + kMinChunkSize) {
         SetNewTopChunk(chunk, true);
@@ -1163,8 +1090,7 @@ GeneralAllocator::Chunk* GeneralAllocator::ExtendCoreInternal(size_t cs) {
 }
 
 bool GeneralAllocator::FreeCore(CoreBlock* core, bool shutdown) {
-    if (!core->mbShouldFree && !(shutdown && core->mbShouldFreeOnShutdown))
-        return false;
+    if (!core->mbShouldFree && !(shutdown && core->mbShouldFreeOnShutdown)) return false;
     void* memory = reinterpret_cast<char*>(core) - core->mnAlignmentLead;
     if (core->mpCoreFreeFunction)
         core->mpCoreFreeFunction(this, memory, core->mnSize + core->mnAlignmentLead, core->mpCoreFreeFunctionContext);
@@ -1180,17 +1106,14 @@ size_t GeneralAllocator::TrimCore(size_t) {
     while (core != &mHeadCoreBlock) {
         CoreBlock* nextCore = core->mpNextCoreBlock;
         Chunk* fence = GetFenceChunk(core);
-        if (core->mbShouldFree && !(fence->mnSize & kChunkFlagPrevInUse) &&
-            GetPrevChunk(fence) == core->mpFirstChunk) {
+        if (core->mbShouldFree && !(fence->mnSize & kChunkFlagPrevInUse) && GetPrevChunk(fence) == core->mpFirstChunk) {
             Chunk* chunk = core->mpFirstChunk;
             const bool wasTop = chunk == mpTopChunk;
             CoreBlock* prevCore = core->mpPrevCoreBlock;
-            if (!wasTop)
-                UnlinkChunkFromBin(chunk);
+            if (!wasTop) UnlinkChunkFromBin(chunk);
             UnlinkCoreBlock(core);
             const size_t coreSize = core->mnSize;
-            if (chunk == mpLastRemainderChunk)
-                mpLastRemainderChunk = nullptr;
+            if (chunk == mpLastRemainderChunk) mpLastRemainderChunk = nullptr;
             if (FreeCore(core, false)) {
                 total += coreSize;
                 if (wasTop) {
@@ -1203,8 +1126,7 @@ size_t GeneralAllocator::TrimCore(size_t) {
                 prevCore->mpNextCoreBlock->mpPrevCoreBlock = core;
                 prevCore->mpNextCoreBlock = core;
                 AddCoreTableEntry(core);
-                if (!wasTop)
-                    PlaceChunkInBin(chunk, GetChunkSize(chunk));
+                if (!wasTop) PlaceChunkInBin(chunk, GetChunkSize(chunk));
             }
         }
         core = nextCore;
@@ -1216,8 +1138,7 @@ GeneralAllocator::CoreBlock* GeneralAllocator::FindCoreBlockForAddress(const voi
     // Lookups come in runs from the same core (the global operator delete asks for every block), so the core
     // found last is tried first.
     CoreBlock* last = mpLastFoundCore;
-    if (last && Addr(p) - Addr(last) < last->mnSize)
-        return last;
+    if (last && Addr(p) - Addr(last) < last->mnSize) return last;
     for (CoreBlock* core = mHeadCoreBlock.mpNextCoreBlock; core != &mHeadCoreBlock; core = core->mpNextCoreBlock) {
         if (Addr(p) - Addr(core) < core->mnSize) {
             mpLastFoundCore = core;
@@ -1228,11 +1149,9 @@ GeneralAllocator::CoreBlock* GeneralAllocator::FindCoreBlockForAddress(const voi
 }
 
 bool GeneralAllocator::FreeIfOwned(void* p) {
-    if (GetAddressIsInCore(p) == 0)
-        return false;
+    if (GetAddressIsInCore(p) == 0) return false;
     ZEMAutoMutex lock(mpMutex);
-    if (!FindCoreBlockForAddress(p))
-        return false;
+    if (!FindCoreBlockForAddress(p)) return false;
     ++mnOperationCount;
     FreeInternal(p);
     return true;
@@ -1289,14 +1208,11 @@ void** GeneralAllocator::MallocMultiple(size_t count, const size_t sizes[], void
 }
 
 size_t GeneralAllocator::GetUsableSize(const void* p) {
-    if (!p)
-        return ~size_t(0);
+    if (!p) return ~size_t(0);
     ZEMAutoMutex lock(mpMutex);
     const Chunk* chunk = GetChunkPtrFromDataPtr(p);
-    if (GetChunkIsMMapped(chunk))
-        return GetChunkSize(chunk) - kDataPtrOffset;
-    if (!GetChunkIsInUse(chunk))
-        return ~size_t(0);
+    if (GetChunkIsMMapped(chunk)) return GetChunkSize(chunk) - kDataPtrOffset;
+    if (!GetChunkIsInUse(chunk)) return ~size_t(0);
     return GetChunkSize(chunk) - kSizeTypeSize;
 }
 
@@ -1307,26 +1223,22 @@ size_t GeneralAllocator::GetBlockSize(const void* p, bool) {
 
 size_t GeneralAllocator::GetLargestFreeBlock(bool clearCache) {
     ZEMAutoMutex lock(mpMutex);
-    if (clearCache && mbHaveFastChunks)
-        ClearFastBins();
+    if (clearCache && mbHaveFastChunks) ClearFastBins();
     size_t largest = GetChunkSize(mpTopChunk);
     for (size_t i = kBinCount - 1; i >= 1; --i) {
         Chunk* bin = GetBin(i);
         if (bin->mpNextChunk != bin) {
-            if (GetChunkSize(bin->mpNextChunk) > largest)
-                largest = GetChunkSize(bin->mpNextChunk);
+            if (GetChunkSize(bin->mpNextChunk) > largest) largest = GetChunkSize(bin->mpNextChunk);
             break;
         }
     }
     Chunk* unsorted = GetBin(1);
     for (Chunk* c = unsorted->mpNextChunk; c != unsorted; c = c->mpNextChunk)
-        if (GetChunkSize(c) > largest)
-            largest = GetChunkSize(c);
+        if (GetChunkSize(c) > largest) largest = GetChunkSize(c);
     if (!clearCache && largest < mnMaxFastBinChunkSize) {
         for (size_t i = kFastBinCount; i-- > 0;) {
             if (mpFastBinArray[i]) {
-                if (GetChunkSize(mpFastBinArray[i]) > largest)
-                    largest = GetChunkSize(mpFastBinArray[i]);
+                if (GetChunkSize(mpFastBinArray[i]) > largest) largest = GetChunkSize(mpFastBinArray[i]);
                 break;
             }
         }
@@ -1337,27 +1249,22 @@ size_t GeneralAllocator::GetLargestFreeBlock(bool clearCache) {
 const void* GeneralAllocator::ValidateAddress(const void* p, int addressType) {
     ZEMAutoMutex lock(mpMutex);
     const CoreBlock* core = FindCoreBlockForAddress(p);
-    if (!core)
-        return nullptr;
-    if (addressType == -1)
-        return p;
+    if (!core) return nullptr;
+    if (addressType == -1) return p;
     const Chunk* fence = GetFenceChunk(core);
     for (const Chunk* c = core->mpFirstChunk; c < fence; c = GetNextChunk(c)) {
         const size_t size = GetChunkSize(c);
-        if (size == 0)
-            return nullptr;
+        if (size == 0) return nullptr;
         const Chunk* next = GetNextChunk(c);
         if (Addr(next) > Addr(p) || next >= fence) {
-            if (!GetChunkIsInUse(c) || GetChunkIsFastBin(c))
-                return nullptr;
+            if (!GetChunkIsInUse(c) || GetChunkIsFastBin(c)) return nullptr;
             const void* user = GetDataPtrFromChunkPtr(c);
-            if (addressType == 1)
-                return user == p ? user : nullptr;
+            if (addressType == 1) return user == p ? user : nullptr;
             return (Addr(p) >= Addr(user) && Addr(p) < Addr(next)) ? user : nullptr;
         }
     }
     return nullptr;
 }
 
-} // namespace Allocator
-} // namespace Qel
+}  // namespace Allocator
+}  // namespace Qel

@@ -10,11 +10,11 @@
 // large bins their skip links) in the first words of their data.
 #pragma once
 
-#include "runtime/allocator/Zemalloc.h"
-
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+#include "runtime/allocator/Zemalloc.h"
 
 namespace Qel {
 namespace Allocator {
@@ -95,8 +95,7 @@ public:
     static const char* const kGAErrorText[kGAErrorCount];
 
     typedef size_t (*CoreFreeFunction)(GeneralAllocator* heap, void* core, size_t coreSize, void* context);
-    typedef bool (*MallocFailureFunction)(GeneralAllocator* heap, size_t requestedSize, size_t minSize,
-                                          void* context);
+    typedef bool (*MallocFailureFunction)(GeneralAllocator* heap, size_t requestedSize, size_t minSize, void* context);
 
     struct AssertionFailureInfo {
         GeneralAllocator* mpGeneralAllocator;
@@ -135,8 +134,8 @@ public:
         size_t mnSize;
         Chunk* mpPrevChunk;
         Chunk* mpNextChunk;
-        Chunk* mpLargerChunk;  // skip link toward larger sizes
-        Chunk* mpSmallerChunk; // skip link toward smaller sizes
+        Chunk* mpLargerChunk;   // skip link toward larger sizes
+        Chunk* mpSmallerChunk;  // skip link toward smaller sizes
     };
 
     // The first bytes of every core.
@@ -148,7 +147,7 @@ public:
         bool mbShouldFree;
         bool mbShouldFreeOnShutdown;
         bool mbShouldTrim;
-        uint32_t mnAlignmentLead; // bytes between the memory handed in and this header
+        uint32_t mnAlignmentLead;  // bytes between the memory handed in and this header
         CoreFreeFunction mpCoreFreeFunction;
         void* mpCoreFreeFunctionContext;
         CoreBlock* mpNextCoreBlock;
@@ -160,14 +159,14 @@ public:
     static constexpr size_t kMinAlignmentMask = kMinAlignment - 1;
     static constexpr size_t kSizeTypeSize = sizeof(size_t);
     static constexpr size_t kDataPtrOffset = 2 * kSizeTypeSize;  // chunk -> user pointer
-    static constexpr size_t kMinChunkSize = 32;                   // header + two links
+    static constexpr size_t kMinChunkSize = 32;                  // header + two links
     static constexpr size_t kFenceChunkSize = 16;
     static constexpr size_t kDoubleFenceChunkSize = 2 * kFenceChunkSize;
     static constexpr size_t kCoreBlockSize = 64;
     static_assert(sizeof(CoreBlock) <= kCoreBlockSize, "core header too large");
-    static constexpr size_t kMinCoreSize = 128; // core header, one minimal chunk, two fences
+    static constexpr size_t kMinCoreSize = 128;  // core header, one minimal chunk, two fences
     static constexpr size_t kCoreOverhead = kCoreBlockSize + kDoubleFenceChunkSize;
-    static constexpr size_t kMaxChunkSize = size_t(1) << 48; // far beyond any core; keeps size arithmetic exact
+    static constexpr size_t kMaxChunkSize = size_t(1) << 48;  // far beyond any core; keeps size arithmetic exact
     static constexpr size_t kMaxRequestSize = kMaxChunkSize - 4096;
     static constexpr size_t kMaxAlignment = size_t(1) << 40;
     static constexpr size_t kMinLargeChunkSize = 1024;
@@ -186,8 +185,8 @@ public:
     static constexpr size_t kChunkFlagInternal = 0x4;
     static constexpr size_t kChunkFlagLargeBin = size_t(1) << 62;
     static constexpr size_t kChunkFlagFastBin = size_t(1) << 63;
-    static constexpr size_t kChunkFlagAll = kChunkFlagPrevInUse | kChunkFlagMMapped | kChunkFlagInternal |
-                                            kChunkFlagLargeBin | kChunkFlagFastBin;
+    static constexpr size_t kChunkFlagAll =
+        kChunkFlagPrevInUse | kChunkFlagMMapped | kChunkFlagInternal | kChunkFlagLargeBin | kChunkFlagFastBin;
     static constexpr size_t kChunkSizeMask = ~kChunkFlagAll & ~size_t(8);
 
     GeneralAllocator(void* core = nullptr, size_t coreSize = 0, bool shouldFreeCore = false,
@@ -230,14 +229,12 @@ public:
     // Whether the address lies in one of this heap's cores, answered without the lock: 1 yes, 0 no, -1 when the
     // heap has had too many cores to keep them all in its lock-free table (ask ValidateAddress then).
     int GetAddressIsInCore(const void* p) const {
-        if (mbCoreTableOverflow.load(std::memory_order_acquire))
-            return -1;
+        if (mbCoreTableOverflow.load(std::memory_order_acquire)) return -1;
         const size_t count = mnCoreTableCount.load(std::memory_order_acquire);
         const uintptr_t a = reinterpret_cast<uintptr_t>(p);
         for (size_t i = 0; i < count; ++i) {
             const uintptr_t begin = mCoreTable[i].mBegin.load(std::memory_order_acquire);
-            if (begin && a - begin < mCoreTable[i].mSize.load(std::memory_order_relaxed))
-                return 1;
+            if (begin && a - begin < mCoreTable[i].mSize.load(std::memory_order_relaxed)) return 1;
         }
         return 0;
     }
@@ -301,8 +298,7 @@ public:
     void* ReallocInternal(void* p, size_t size, int flags);
     void* CallocInternal(size_t count, size_t size, int flags);
     void* MallocAlignedInternal(size_t size, size_t alignment, size_t alignmentOffset, int flags);
-    void** MallocMultipleInternal(size_t count, size_t sizeCount, const size_t sizes[], void* results[],
-                                  int flags);
+    void** MallocMultipleInternal(size_t count, size_t sizeCount, const size_t sizes[], void* results[], int flags);
 
     // Chunk accessors.
     static Chunk* GetChunkPtrFromDataPtr(const void* p) {
@@ -334,13 +330,9 @@ public:
         return (GetChunkAtOffset(c, n)->mnSize & kChunkFlagPrevInUse) != 0;
     }
     static void SetChunkInUseOffset(Chunk* c, ptrdiff_t n) { GetChunkAtOffset(c, n)->mnSize |= kChunkFlagPrevInUse; }
-    static void ClearChunkInUseOffset(Chunk* c, ptrdiff_t n) {
-        GetChunkAtOffset(c, n)->mnSize &= ~kChunkFlagPrevInUse;
-    }
+    static void ClearChunkInUseOffset(Chunk* c, ptrdiff_t n) { GetChunkAtOffset(c, n)->mnSize &= ~kChunkFlagPrevInUse; }
     static void SetChunkSize(Chunk* c, size_t v) { c->mnSize = v; }
-    static void SetChunkSizePreserveFlags(Chunk* c, size_t v) {
-        c->mnSize = v | (c->mnSize & (kChunkFlagAll));
-    }
+    static void SetChunkSizePreserveFlags(Chunk* c, size_t v) { c->mnSize = v | (c->mnSize & (kChunkFlagAll)); }
     static size_t GetNextChunkPrevSize(const Chunk* c, ptrdiff_t n) { return GetChunkAtOffset(c, n)->mnPriorSize; }
     static void SetNextChunkPrevSize(Chunk* c, size_t n) {
         GetChunkAtOffset(c, static_cast<ptrdiff_t>(n))->mnPriorSize = n;
@@ -354,8 +346,7 @@ public:
     }
     // The chunk size that serves a request of n data bytes, or 0 when no chunk can hold that many.
     static size_t GetChunkSizeFromDataSize(size_t n) {
-        if (n > kMaxRequestSize)
-            return 0;
+        if (n > kMaxRequestSize) return 0;
         const size_t s = (n + kSizeTypeSize + kMinAlignmentMask) & ~kMinAlignmentMask;
         return s < kMinChunkSize ? kMinChunkSize : s;
     }
@@ -365,9 +356,7 @@ public:
     Chunk* GetInitialTopChunk() const { return mpInitialTopChunk; }
     size_t GetFastBinChunkSizeMax() const { return mnMaxFastBinChunkSize; }
     const Chunk* GetFastBin(size_t index) const { return mpFastBinArray[index]; }
-    Chunk* GetBin(size_t index) const {
-        return reinterpret_cast<Chunk*>(const_cast<size_t*>(&mBinStorage[index * 4]));
-    }
+    Chunk* GetBin(size_t index) const { return reinterpret_cast<Chunk*>(const_cast<size_t*>(&mBinStorage[index * 4])); }
     const void* GetHighFence() const { return mpHighFence; }
     CoreBlock* GetCoreBlockList() { return &mHeadCoreBlock; }
     CoreBlock* FindCoreBlockForAddress(const void* p) const;
@@ -382,8 +371,7 @@ protected:
     bool MergeWithFreeNeighbours(Chunk*& chunk, size_t& size);
     void CoalesceFastChunk(Chunk* chunk);
     bool ChunkMatchesLowHigh(bool high, const Chunk* chunk, size_t size) const {
-        if (!mpHighFence)
-            return true;
+        if (!mpHighFence) return true;
         const uintptr_t c = reinterpret_cast<uintptr_t>(chunk);
         const uintptr_t fence = reinterpret_cast<uintptr_t>(mpHighFence);
         return high ? (c + size >= fence) : (c < fence);
@@ -484,7 +472,7 @@ protected:
     unsigned char mnFillUnusedCore = 0xFE;
     const char* mpName = nullptr;
     bool mbInitCallbacksCalled = false;
-    mutable CoreBlock* mpLastFoundCore = nullptr; // the core of the latest address lookup
+    mutable CoreBlock* mpLastFoundCore = nullptr;  // the core of the latest address lookup
 
     // Every core's range, readable without the lock. Slots are used once and never reused, so a reader never
     // pairs one core's start with another's size; a core leaves the table before its memory is given back.
@@ -500,5 +488,5 @@ protected:
     static InitCallbackNode* gpInitCallbackNode;
 };
 
-} // namespace Allocator
-} // namespace Qel
+}  // namespace Allocator
+}  // namespace Qel

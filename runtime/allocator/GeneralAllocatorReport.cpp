@@ -1,9 +1,9 @@
 // Validation, reports, chunk descriptions and callbacks of the general heap.
-#include "runtime/allocator/GeneralAllocator.h"
-
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+
+#include "runtime/allocator/GeneralAllocator.h"
 
 namespace Qel {
 namespace Allocator {
@@ -17,7 +17,7 @@ inline uintptr_t Addr(const void* p) {
 constexpr uint32_t kSnapshotTag = 0x534E4150;
 constexpr size_t kMaxFastBinListLength = 2000000;
 
-} // namespace
+}  // namespace
 
 const char* const GeneralAllocator::kGAErrorText[kGAErrorCount] = {
     "Unknown error.",
@@ -55,7 +55,6 @@ struct GeneralAllocator::Snapshot {
     BlockInfo mRecords[1];
 };
 
-
 // ---------------------------------------------------------------------------------------------------------------
 // Callbacks and hooks
 
@@ -63,8 +62,7 @@ GeneralAllocator::InitCallbackNode* GeneralAllocator::SetInitCallback(InitCallba
     if (add) {
         node->mpNext = nullptr;
         InitCallbackNode** link = &gpInitCallbackNode;
-        while (*link)
-            link = &(*link)->mpNext;
+        while (*link) link = &(*link)->mpNext;
         *link = node;
     } else {
         for (InitCallbackNode** link = &gpInitCallbackNode; *link; link = &(*link)->mpNext) {
@@ -83,8 +81,7 @@ void GeneralAllocator::SetTraceFunction(TraceFunction function, void* context) {
 }
 
 TraceFunction GeneralAllocator::GetTraceFunction(void** context) const {
-    if (context)
-        *context = mpTraceFunctionContext;
+    if (context) *context = mpTraceFunctionContext;
     return mpTraceFunction;
 }
 
@@ -98,10 +95,9 @@ void GeneralAllocator::SetAssertionFailureFunction(AssertionFailureInfoFunction 
     mpAssertionFailureFunctionContext = context;
 }
 
-void GeneralAllocator::AssertionFailure(const char* expression, int errorId, const char* description,
-                                        const void* data, const void* extra) {
-    if (!mpAssertionFailureFunction)
-        return;
+void GeneralAllocator::AssertionFailure(const char* expression, int errorId, const char* description, const void* data,
+                                        const void* extra) {
+    if (!mpAssertionFailureFunction) return;
     AssertionFailureInfo info = {this, expression, errorId, description, data, extra};
     mpAssertionFailureFunction(&info, mpAssertionFailureFunctionContext);
 }
@@ -112,8 +108,7 @@ void GeneralAllocator::AssertionFailureFunctionDefault(const AssertionFailureInf
     ZEM_DebugBreak();
 }
 
-int GeneralAllocator::GetDataPreview(const void* data, size_t length, char* text, char16_t* wideText,
-                                     size_t capacity) {
+int GeneralAllocator::GetDataPreview(const void* data, size_t length, char* text, char16_t* wideText, size_t capacity) {
     return Qel::Allocator::GetDataPreview(data, length, text, wideText, capacity);
 }
 
@@ -121,76 +116,58 @@ int GeneralAllocator::GetDataPreview(const void* data, size_t length, char* text
 // Chunk queries
 
 bool GeneralAllocator::GetChunkIsFenceChunk(const Chunk* chunk) const {
-    if (GetChunkSize(chunk) >= kMinChunkSize)
-        return false;
+    if (GetChunkSize(chunk) >= kMinChunkSize) return false;
     const CoreBlock* core = FindCoreBlockForAddress(chunk);
     return core && Addr(chunk) >= Addr(GetFenceChunk(core));
 }
 
 bool GeneralAllocator::GetChunkIsInBin(const Chunk* chunk, const Chunk* bin) const {
     for (const Chunk* c = bin->mpNextChunk; c != bin; c = c->mpNextChunk)
-        if (c == chunk)
-            return true;
+        if (c == chunk) return true;
     return false;
 }
 
 int GeneralAllocator::FindChunkBin(const Chunk* chunk, bool quick) {
-    if (chunk == mpTopChunk)
-        return kBinTop;
+    if (chunk == mpTopChunk) return kBinTop;
     const size_t size = GetChunkSize(chunk);
     auto inFastBin = [&](size_t index) {
         for (const Chunk* c = mpFastBinArray[index]; c; c = c->mpNextChunk)
-            if (c == chunk)
-                return true;
+            if (c == chunk) return true;
         return false;
     };
-    auto kindOfBin = [](size_t index) {
-        return index == 1 ? kBinUnsorted : (index < 64 ? kBinSmall : kBinLarge);
-    };
+    auto kindOfBin = [](size_t index) { return index == 1 ? kBinUnsorted : (index < 64 ? kBinSmall : kBinLarge); };
     if (size >= kMinChunkSize && size <= GetChunkSizeFromDataSize(kMaxFastBinDataSize) &&
         inFastBin(GetFastBinIndexFromChunkSize(size)))
         return kBinFast;
     if (size >= kMinChunkSize) {
         const size_t index = GetBinIndexFromChunkSize(size);
-        if (index < kBinCount && GetChunkIsInBin(chunk, GetBin(index)))
-            return kindOfBin(index);
+        if (index < kBinCount && GetChunkIsInBin(chunk, GetBin(index))) return kindOfBin(index);
     }
-    if (GetChunkIsInBin(chunk, GetBin(1)))
-        return kBinUnsorted;
-    if (quick)
-        return kBinNone;
+    if (GetChunkIsInBin(chunk, GetBin(1))) return kBinUnsorted;
+    if (quick) return kBinNone;
     for (size_t i = 0; i < kFastBinCount; ++i)
-        if (inFastBin(i))
-            return kBinFast;
+        if (inFastBin(i)) return kBinFast;
     for (size_t i = 1; i < kBinCount; ++i)
-        if (GetChunkIsInBin(chunk, GetBin(i)))
-            return kindOfBin(i);
+        if (GetChunkIsInBin(chunk, GetBin(i))) return kindOfBin(i);
     return kBinNone;
 }
 
 const GeneralAllocator::Chunk* GeneralAllocator::FindPriorChunk(const Chunk* chunk) const {
-    if (chunk->mnPriorSize == 0)
-        return nullptr;
+    if (chunk->mnPriorSize == 0) return nullptr;
     const CoreBlock* core = FindCoreBlockForAddress(chunk);
-    if (!core || chunk == core->mpFirstChunk)
-        return nullptr;
+    if (!core || chunk == core->mpFirstChunk) return nullptr;
     const Chunk* fence = GetFenceChunk(core);
     for (const Chunk* c = core->mpFirstChunk; c < fence && GetChunkSize(c); c = GetNextChunk(c))
-        if (GetNextChunk(c) == chunk)
-            return c;
+        if (GetNextChunk(c) == chunk) return c;
     return nullptr;
 }
 
 bool GeneralAllocator::ChunkMatchesBlockType(const Chunk* chunk, int blockTypes) {
-    if (GetChunkIsInternal(chunk) && !GetChunkIsFastBin(chunk) && !(blockTypes & kBlockTypeInternal))
-        return false;
-    if ((blockTypes & (kBlockTypeAllocated | kBlockTypeFree)) == (kBlockTypeAllocated | kBlockTypeFree))
-        return true;
+    if (GetChunkIsInternal(chunk) && !GetChunkIsFastBin(chunk) && !(blockTypes & kBlockTypeInternal)) return false;
+    if ((blockTypes & (kBlockTypeAllocated | kBlockTypeFree)) == (kBlockTypeAllocated | kBlockTypeFree)) return true;
     const bool allocated = GetChunkIsInUse(chunk) && !GetChunkIsFastBin(chunk);
-    if (blockTypes & kBlockTypeAllocated)
-        return allocated;
-    if (blockTypes & kBlockTypeFree)
-        return !allocated;
+    if (blockTypes & kBlockTypeAllocated) return allocated;
+    if (blockTypes & kBlockTypeFree) return !allocated;
     return false;
 }
 
@@ -222,13 +199,11 @@ void GeneralAllocator::GetBlockInfoForCoreBlock(const CoreBlock* core, BlockInfo
 }
 
 bool GeneralAllocator::IsAddressHigh(const void* address) const {
-    if (!mpHighFence)
-        return false;
+    if (!mpHighFence) return false;
     for (const CoreBlock* core = mHeadCoreBlock.mpPrevCoreBlock; core != &mHeadCoreBlock;
          core = core->mpPrevCoreBlock) {
         const uintptr_t first = Addr(core->mpFirstChunk);
-        if (Addr(address) >= first && Addr(address) < first + core->mnSize)
-            return Addr(address) > Addr(mpHighFence);
+        if (Addr(address) >= first && Addr(address) < first + core->mnSize) return Addr(address) > Addr(mpHighFence);
     }
     return false;
 }
@@ -243,14 +218,12 @@ bool GeneralAllocator::GetHeaderIsInCore(const CoreBlock* core, const void* chun
 int GeneralAllocator::GetChunkInUseChecked(const CoreBlock* core, const Chunk* chunk) {
     const size_t size = GetChunkSize(chunk);
     const Chunk* next = GetChunkAtOffset(chunk, static_cast<ptrdiff_t>(size));
-    if (!size || !GetHeaderIsInCore(core, next))
-        return -1;
+    if (!size || !GetHeaderIsInCore(core, next)) return -1;
     return (next->mnSize & kChunkFlagPrevInUse) ? 1 : 0;
 }
 
 bool GeneralAllocator::GetLinkIsReadable(const Chunk* chunk) const {
-    if (GetChunkIsListHead(chunk) || chunk == reinterpret_cast<const Chunk*>(mMMapListStorage))
-        return true;
+    if (GetChunkIsListHead(chunk) || chunk == reinterpret_cast<const Chunk*>(mMMapListStorage)) return true;
     const CoreBlock* core = FindCoreBlockForAddress(chunk);
     return core && Addr(chunk) >= Addr(core->mpFirstChunk) && Addr(chunk) + sizeof(Chunk) <= Addr(core) + core->mnSize;
 }
@@ -258,48 +231,37 @@ bool GeneralAllocator::GetLinkIsReadable(const Chunk* chunk) const {
 int GeneralAllocator::CheckChunkCore(const Chunk* chunk) {
     int errors = 0;
     const CoreBlock* core = FindCoreBlockForAddress(chunk);
-    if (!core)
-        return 1;
+    if (!core) return 1;
     const uintptr_t first = Addr(core->mpFirstChunk);
     const uintptr_t end = Addr(core) + core->mnSize;
-    if (Addr(chunk) < first)
-        ++errors;
-    if (Addr(chunk) >= end)
-        ++errors;
-    if (Addr(chunk) + GetChunkSize(chunk) > end)
-        ++errors;
+    if (Addr(chunk) < first) ++errors;
+    if (Addr(chunk) >= end) ++errors;
+    if (Addr(chunk) + GetChunkSize(chunk) > end) ++errors;
     if (chunk == mpTopChunk) {
-        if (chunk->mpNextChunk != chunk || chunk->mpPrevChunk != chunk)
-            ++errors;
-        if (GetChunkSize(chunk) < kMinChunkSize)
-            ++errors;
-        if (!GetPrevChunkIsInUse(chunk))
-            ++errors;
+        if (chunk->mpNextChunk != chunk || chunk->mpPrevChunk != chunk) ++errors;
+        if (GetChunkSize(chunk) < kMinChunkSize) ++errors;
+        if (!GetPrevChunkIsInUse(chunk)) ++errors;
     } else if (GetCoreIsContiguous()) {
-        if (Addr(chunk) < first)
-            ++errors;
+        if (Addr(chunk) < first) ++errors;
         const Chunk* fence = GetFenceChunk(core);
-        if (Addr(chunk) + GetChunkSize(chunk) > Addr(fence) && chunk != fence)
-            ++errors;
+        if (Addr(chunk) + GetChunkSize(chunk) > Addr(fence) && chunk != fence) ++errors;
     }
     return errors;
 }
 
 int GeneralAllocator::CheckChunk(const Chunk* chunk) {
-    if (mnCheckChunkReentrancyCount > 1)
-        return 0;
+    if (mnCheckChunkReentrancyCount > 1) return 0;
     ++mnCheckChunkReentrancyCount;
     int errors = 0;
     const CoreBlock* core = FindCoreBlockForAddress(chunk);
     if (!GetHeaderIsInCore(core, chunk)) {
-        ++errors; // outside every core (this heap never maps chunks of its own)
+        ++errors;  // outside every core (this heap never maps chunks of its own)
     } else if (GetChunkIsMMapped(chunk)) {
         ++errors;
     } else {
         const size_t size = GetChunkSize(chunk);
         const uintptr_t coreEnd = Addr(core) + core->mnSize;
-        if (size == 0 || Addr(chunk) + size > coreEnd)
-            ++errors;
+        if (size == 0 || Addr(chunk) + size > coreEnd) ++errors;
         if (!errors && !GetPrevChunkIsInUse(chunk)) {
             if (Addr(chunk) < Addr(core->mpFirstChunk) + chunk->mnPriorSize)
                 ++errors;
@@ -309,8 +271,7 @@ int GeneralAllocator::CheckChunk(const Chunk* chunk) {
         if (!errors && size >= kMinChunkSize && GetHeaderIsInCore(core, GetNextChunk(chunk)) &&
             GetChunkInUseChecked(core, chunk) == 0 && GetNextChunk(chunk)->mnPriorSize != size)
             ++errors;
-        if (!errors)
-            errors += CheckChunkCore(chunk);
+        if (!errors) errors += CheckChunkCore(chunk);
     }
     --mnCheckChunkReentrancyCount;
     return errors;
@@ -318,64 +279,44 @@ int GeneralAllocator::CheckChunk(const Chunk* chunk) {
 
 int GeneralAllocator::CheckFreeChunk(const Chunk* chunk) {
     int errors = CheckChunk(chunk);
-    if (errors)
-        return errors;
+    if (errors) return errors;
     const CoreBlock* core = FindCoreBlockForAddress(chunk);
     const size_t size = GetChunkSize(chunk);
-    if (GetChunkInUseChecked(core, chunk) != 0)
-        ++errors;
-    if (GetChunkIsMMapped(chunk))
-        ++errors;
+    if (GetChunkInUseChecked(core, chunk) != 0) ++errors;
+    if (GetChunkIsMMapped(chunk)) ++errors;
     if (size < kMinChunkSize) {
-        if (size >= kFenceChunkSize + 1)
-            ++errors;
+        if (size >= kFenceChunkSize + 1) ++errors;
         return errors;
     }
-    if (size & kMinAlignmentMask)
-        ++errors;
-    if (!GetIsMinAligned(GetDataPtrFromChunkPtr(chunk)))
-        ++errors;
+    if (size & kMinAlignmentMask) ++errors;
+    if (!GetIsMinAligned(GetDataPtrFromChunkPtr(chunk))) ++errors;
     const Chunk* next = GetNextChunk(chunk);
-    if (!GetHeaderIsInCore(core, next))
-        return errors + 1;
-    if (next->mnPriorSize != size)
-        ++errors;
-    if (!GetPrevChunkIsInUse(chunk))
-        ++errors;
-    if (chunk != mpTopChunk && GetChunkInUseChecked(core, next) != 1)
-        ++errors;
-    if (!GetLinkIsReadable(chunk->mpNextChunk) || !GetLinkIsReadable(chunk->mpPrevChunk))
-        return errors + 1;
-    if (chunk->mpNextChunk->mpPrevChunk != chunk)
-        ++errors;
-    if (chunk->mpPrevChunk->mpNextChunk != chunk)
-        ++errors;
-    if (chunk->mpNextChunk == chunk && chunk != mpTopChunk)
-        ++errors;
-    if (chunk->mpPrevChunk == chunk && chunk != mpTopChunk)
-        ++errors;
+    if (!GetHeaderIsInCore(core, next)) return errors + 1;
+    if (next->mnPriorSize != size) ++errors;
+    if (!GetPrevChunkIsInUse(chunk)) ++errors;
+    if (chunk != mpTopChunk && GetChunkInUseChecked(core, next) != 1) ++errors;
+    if (!GetLinkIsReadable(chunk->mpNextChunk) || !GetLinkIsReadable(chunk->mpPrevChunk)) return errors + 1;
+    if (chunk->mpNextChunk->mpPrevChunk != chunk) ++errors;
+    if (chunk->mpPrevChunk->mpNextChunk != chunk) ++errors;
+    if (chunk->mpNextChunk == chunk && chunk != mpTopChunk) ++errors;
+    if (chunk->mpPrevChunk == chunk && chunk != mpTopChunk) ++errors;
     return errors;
 }
 
 int GeneralAllocator::CheckUsedChunk(const Chunk* chunk) {
     int errors = CheckChunk(chunk);
-    if (errors || GetChunkIsMMapped(chunk))
-        return errors;
-    if (GetChunkInUseChecked(FindCoreBlockForAddress(chunk), chunk) != 1)
-        return errors + 1;
+    if (errors || GetChunkIsMMapped(chunk)) return errors;
+    if (GetChunkInUseChecked(FindCoreBlockForAddress(chunk), chunk) != 1) return errors + 1;
     if (!GetPrevChunkIsInUse(chunk)) {
         const Chunk* prev = GetPrevChunk(chunk);
-        if (GetNextChunk(prev) != chunk)
-            ++errors;
+        if (GetNextChunk(prev) != chunk) ++errors;
     }
     const Chunk* next = GetNextChunk(chunk);
     const int nextErrors = CheckChunk(next);
     errors += nextErrors;
     if (!nextErrors && next == mpTopChunk) {
-        if (!GetPrevChunkIsInUse(next))
-            ++errors;
-        if (GetChunkSize(next) < kMinChunkSize)
-            ++errors;
+        if (!GetPrevChunkIsInUse(next)) ++errors;
+        if (GetChunkSize(next) < kMinChunkSize) ++errors;
     }
     return errors;
 }
@@ -383,47 +324,36 @@ int GeneralAllocator::CheckUsedChunk(const Chunk* chunk) {
 int GeneralAllocator::CheckRemallocedChunk(const Chunk* chunk, size_t requestedSize) {
     int errors = CheckUsedChunk(chunk);
     const size_t size = GetChunkSize(chunk);
-    if (size & kMinAlignmentMask)
-        ++errors;
-    if (size < kMinChunkSize)
-        ++errors;
-    if (!GetIsMinAligned(GetDataPtrFromChunkPtr(chunk)))
-        ++errors;
-    if (size < kDataPtrOffset)
-        ++errors;
-    if (requestedSize + kMinChunkSize < size)
-        ++errors;
+    if (size & kMinAlignmentMask) ++errors;
+    if (size < kMinChunkSize) ++errors;
+    if (!GetIsMinAligned(GetDataPtrFromChunkPtr(chunk))) ++errors;
+    if (size < kDataPtrOffset) ++errors;
+    if (requestedSize + kMinChunkSize < size) ++errors;
     return errors;
 }
 
 int GeneralAllocator::CheckMallocedChunk(const Chunk* chunk, size_t requestedSize, bool checkPrev, bool exempt) {
     int errors = 0;
-    if (!GetChunkIsInUse(chunk))
-        ++errors;
+    if (!GetChunkIsInUse(chunk)) ++errors;
     errors += CheckRemallocedChunk(chunk, requestedSize);
-    if (checkPrev && !exempt && !GetPrevChunkIsInUse(chunk))
-        ++errors;
+    if (checkPrev && !exempt && !GetPrevChunkIsInUse(chunk)) ++errors;
     return errors;
 }
 
 int GeneralAllocator::CheckMMappedChunk(const Chunk* chunk) {
     int errors = CheckChunk(chunk);
-    if (!GetChunkIsMMapped(chunk))
-        ++errors;
+    if (!GetChunkIsMMapped(chunk)) ++errors;
     const Chunk* head = reinterpret_cast<const Chunk*>(mMMapListStorage);
-    if (!GetChunkIsInBin(chunk, head))
-        ++errors;
+    if (!GetChunkIsInBin(chunk, head)) ++errors;
     return errors;
 }
 
 int GeneralAllocator::CheckChunkRegularBin(const Chunk* chunk) {
     const size_t size = GetChunkSize(chunk);
-    if (size < kMinLargeChunkSize)
-        return 0;
+    if (size < kMinLargeChunkSize) return 0;
     const Chunk* bin = GetBin(GetLargeBinIndexFromChunkSize(size));
     size_t steps = 0;
-    for (const Chunk* c = bin->mpNextChunk; c != bin && steps < kMaxFastBinListLength; c = c->mpNextChunk)
-        ++steps;
+    for (const Chunk* c = bin->mpNextChunk; c != bin && steps < kMaxFastBinListLength; c = c->mpNextChunk) ++steps;
     for (const Chunk* c = bin->mpLargerChunk; c != bin && steps < 2 * kMaxFastBinListLength; c = c->mpLargerChunk)
         ++steps;
     return 0;
@@ -434,12 +364,9 @@ int GeneralAllocator::CheckChunkRegularBin(const Chunk* chunk) {
 
 int GeneralAllocator::CheckState(int level) {
     int errors = 0;
-    if (level < kHeapValidationLevelBasic)
-        return 0;
-    if (mpTopChunk == mpInitialTopChunk)
-        return 0;
-    if (mnMaxFastBinChunkSize >= kMaxFastBinDataSize + 1)
-        ++errors;
+    if (level < kHeapValidationLevelBasic) return 0;
+    if (mpTopChunk == mpInitialTopChunk) return 0;
+    if (mnMaxFastBinChunkSize >= kMaxFastBinDataSize + 1) ++errors;
 
     if (level >= kHeapValidationLevelDetail) {
         size_t fastChunks = 0;
@@ -450,14 +377,10 @@ int GeneralAllocator::CheckState(int level) {
                     ++errors;
                     break;
                 }
-                if (GetChunkSize(c) < kMinChunkSize || GetFastBinIndexFromChunkSize(GetChunkSize(c)) != i)
-                    ++errors;
-                if (!GetChunkIsFastBin(c))
-                    ++errors;
-                if (!GetChunkIsInternal(c))
-                    ++errors;
-                if (GetChunkSize(c) > mnMaxFastBinChunkSize)
-                    ++errors;
+                if (GetChunkSize(c) < kMinChunkSize || GetFastBinIndexFromChunkSize(GetChunkSize(c)) != i) ++errors;
+                if (!GetChunkIsFastBin(c)) ++errors;
+                if (!GetChunkIsInternal(c)) ++errors;
+                if (GetChunkSize(c) > mnMaxFastBinChunkSize) ++errors;
                 ++fastChunks;
                 if (++length > kMaxFastBinListLength) {
                     ++errors;
@@ -468,8 +391,7 @@ int GeneralAllocator::CheckState(int level) {
         for (size_t i = 1; i < kBinCount; ++i) {
             const Chunk* bin = GetBin(i);
             const bool large = i >= GetSmallBinIndexFromChunkSize(kMinLargeChunkSize);
-            if (large && (!bin->mpLargerChunk || !bin->mpSmallerChunk))
-                ++errors;
+            if (large && (!bin->mpLargerChunk || !bin->mpSmallerChunk)) ++errors;
             size_t length = 0;
             for (const Chunk* c = bin->mpNextChunk; c != bin; c = c->mpNextChunk) {
                 if (!FindCoreBlockForAddress(c)) {
@@ -482,27 +404,20 @@ int GeneralAllocator::CheckState(int level) {
                 }
             }
         }
-        if (mnTopPad >= 100000)
-            ++errors;
-        if (!mpInitialTopChunk)
-            ++errors;
-        if (!ZEM_IsPowerOf2(mnPageSize))
-            ++errors;
-        if (mnMaxFastBinChunkSize > GetChunkSizeFromDataSize(kMaxFastBinDataSize))
-            ++errors;
+        if (mnTopPad >= 100000) ++errors;
+        if (!mpInitialTopChunk) ++errors;
+        if (!ZEM_IsPowerOf2(mnPageSize)) ++errors;
+        if (mnMaxFastBinChunkSize > GetChunkSizeFromDataSize(kMaxFastBinDataSize)) ++errors;
         for (size_t i = 0; i < kFastBinCount; ++i) {
             const size_t binChunkSize = (i + 2) << 4;
-            if (binChunkSize > mnMaxFastBinChunkSize && mpFastBinArray[i])
-                ++errors;
+            if (binChunkSize > mnMaxFastBinChunkSize && mpFastBinArray[i]) ++errors;
         }
-        if (fastChunks && !mbHaveFastChunks)
-            ++errors;
+        if (fastChunks && !mbHaveFastChunks) ++errors;
         for (size_t i = 2; i < kBinCount; ++i) {
             const Chunk* bin = GetBin(i);
             const bool bit = (mBinBitmap[i >> 5] >> (i & 31)) & 1;
             const bool empty = bin->mpNextChunk == bin;
-            if (!bit && !empty)
-                ++errors;
+            if (!bit && !empty) ++errors;
         }
         if (!errors) {
             for (size_t i = 1; i < kBinCount; ++i) {
@@ -511,14 +426,11 @@ int GeneralAllocator::CheckState(int level) {
                 for (const Chunk* c = bin->mpPrevChunk; c != bin; c = c->mpPrevChunk) {
                     const int chunkErrors = CheckFreeChunk(c);
                     errors += chunkErrors;
-                    if (chunkErrors)
-                        break;
+                    if (chunkErrors) break;
                     const size_t size = GetChunkSize(c);
-                    if (i >= 2 && GetBinIndexFromChunkSize(size) != i)
-                        ++errors;
+                    if (i >= 2 && GetBinIndexFromChunkSize(size) != i) ++errors;
                     if (i >= 64) {
-                        if (size < previousSize)
-                            ++errors;
+                        if (size < previousSize) ++errors;
                         previousSize = size;
                     }
                     // The in-use chunks behind a free chunk up to the next free chunk or fence.
@@ -531,14 +443,11 @@ int GeneralAllocator::CheckState(int level) {
                             ++errors;
                             break;
                         }
-                        if (!inUse)
-                            break;
-                        if (GetChunkIsFastBin(u))
-                            continue;
+                        if (!inUse) break;
+                        if (GetChunkIsFastBin(u)) continue;
                         const int usedErrors = CheckUsedChunk(u);
                         errors += usedErrors;
-                        if (usedErrors)
-                            break;
+                        if (usedErrors) break;
                     }
                 }
             }
@@ -558,11 +467,10 @@ int GeneralAllocator::CheckState(int level) {
                 }
                 c = GetNextChunk(c);
             }
-            if (!errors && c != fence)
-                ++errors;
-            if (!errors && (GetChunkSize(fence) != kFenceChunkSize ||
-                            GetChunkSize(GetNextChunk(fence)) != kFenceChunkSize ||
-                            !GetPrevChunkIsInUse(GetNextChunk(fence))))
+            if (!errors && c != fence) ++errors;
+            if (!errors &&
+                (GetChunkSize(fence) != kFenceChunkSize || GetChunkSize(GetNextChunk(fence)) != kFenceChunkSize ||
+                 !GetPrevChunkIsInUse(GetNextChunk(fence))))
                 ++errors;
         }
     }
@@ -571,8 +479,7 @@ int GeneralAllocator::CheckState(int level) {
 
 bool GeneralAllocator::ValidateHeap(int level) {
     ZEMAutoMutex lock(mpMutex);
-    if (mbHeapValidationActive)
-        return true;
+    if (mbHeapValidationActive) return true;
     mbHeapValidationActive = true;
     const int errors = CheckState(level);
     mbHeapValidationActive = false;
@@ -588,14 +495,10 @@ bool GeneralAllocator::ValidateChunk(const void* chunkPtr, int) {
         FindCoreBlockForAddress(reinterpret_cast<const char*>(chunk) + size - 1) != core)
         return false;
     const int inUse = GetChunkInUseChecked(core, chunk);
-    if (inUse < 0)
-        return false;
-    if (inUse)
-        return CheckUsedChunk(chunk) == 0;
-    if (CheckFreeChunk(chunk))
-        return false;
-    if (chunk->mpNextChunk == chunk && chunk != mpTopChunk)
-        return false;
+    if (inUse < 0) return false;
+    if (inUse) return CheckUsedChunk(chunk) == 0;
+    if (CheckFreeChunk(chunk)) return false;
+    if (chunk->mpNextChunk == chunk && chunk != mpTopChunk) return false;
     return true;
 }
 
@@ -620,8 +523,7 @@ void* GeneralAllocator::TakeSnapshot(int blockTypes, bool store, void* memory, s
             caller = true;
         } else {
             void* p = MallocInternal(size, kAllocationFlagInternal);
-            if (!p)
-                return nullptr;
+            if (!p) return nullptr;
             GetChunkPtrFromDataPtr(p)->mnSize |= kChunkFlagInternal;
             snapshot = static_cast<Snapshot*>(p);
         }
@@ -637,24 +539,19 @@ void* GeneralAllocator::TakeSnapshot(int blockTypes, bool store, void* memory, s
         return snapshot;
     }
 
-    if (mbHaveFastChunks)
-        ClearFastBins();
+    if (mbHaveFastChunks) ClearFastBins();
     auto walk = [&](BlockInfo* records, size_t capacity) {
         size_t n = 0;
         for (CoreBlock* core = mHeadCoreBlock.mpPrevCoreBlock; core != &mHeadCoreBlock; core = core->mpPrevCoreBlock) {
             if (blockTypes & kBlockTypeCore) {
-                if (records && n < capacity)
-                    GetBlockInfoForCoreBlock(core, &records[n]);
+                if (records && n < capacity) GetBlockInfoForCoreBlock(core, &records[n]);
                 ++n;
             }
             const Chunk* fence = GetFenceChunk(core);
             for (Chunk* c = core->mpFirstChunk; c < fence; c = GetNextChunk(c)) {
-                if (c == mpTopChunk || GetChunkSize(c) == 0)
-                    break;
-                if (!ChunkMatchesBlockType(c, blockTypes))
-                    continue;
-                if (records && n < capacity)
-                    GetBlockInfoForChunk(c, &records[n], core->mpFirstChunk);
+                if (c == mpTopChunk || GetChunkSize(c) == 0) break;
+                if (!ChunkMatchesBlockType(c, blockTypes)) continue;
+                if (records && n < capacity) GetBlockInfoForChunk(c, &records[n], core->mpFirstChunk);
                 ++n;
             }
         }
@@ -669,8 +566,7 @@ void* GeneralAllocator::TakeSnapshot(int blockTypes, bool store, void* memory, s
         caller = true;
     } else {
         void* p = MallocInternal(size, kAllocationFlagInternal);
-        if (!p)
-            return nullptr;
+        if (!p) return nullptr;
         GetChunkPtrFromDataPtr(p)->mnSize |= kChunkFlagInternal;
         snapshot = static_cast<Snapshot*>(p);
     }
@@ -682,16 +578,14 @@ void* GeneralAllocator::TakeSnapshot(int blockTypes, bool store, void* memory, s
     snapshot->mbLive = false;
     // The snapshot's own block may have changed the heap; it is an internal chunk and is skipped unless asked.
     snapshot->mnCount = walk(snapshot->mRecords, counted + 5);
-    if (snapshot->mnCount > counted + 5)
-        snapshot->mnCount = counted + 5;
+    if (snapshot->mnCount > counted + 5) snapshot->mnCount = counted + 5;
     snapshot->mnCursor = 0;
     return snapshot;
 }
 
 void GeneralAllocator::FreeSnapshot(void* context) {
     Snapshot* snapshot = static_cast<Snapshot*>(context);
-    if (!snapshot || snapshot->mnTag != kSnapshotTag)
-        return;
+    if (!snapshot || snapshot->mnTag != kSnapshotTag) return;
     snapshot->mnTag = 0;
     if (!snapshot->mbCallerMemory) {
         ZEMAutoMutex lock(mpMutex);
@@ -701,23 +595,19 @@ void GeneralAllocator::FreeSnapshot(void* context) {
 
 void* GeneralAllocator::ReportBegin(void* context, int blockTypes, bool store, void* memory, size_t memorySize) {
     ZEMMutexLock(mpMutex);
-    if (context)
-        return static_cast<Snapshot*>(context)->mnTag == kSnapshotTag ? context : nullptr;
+    if (context) return static_cast<Snapshot*>(context)->mnTag == kSnapshotTag ? context : nullptr;
     Snapshot* snapshot = static_cast<Snapshot*>(TakeSnapshot(blockTypes, store, memory, memorySize));
-    if (snapshot)
-        snapshot->mbCreatedByReportBegin = true;
+    if (snapshot) snapshot->mbCreatedByReportBegin = true;
     return snapshot;
 }
 
 const GeneralAllocator::BlockInfo* GeneralAllocator::ReportNext(void* context, int blockTypes) {
     Snapshot* snapshot = static_cast<Snapshot*>(context);
-    if (!snapshot || snapshot->mnTag != kSnapshotTag)
-        return nullptr;
+    if (!snapshot || snapshot->mnTag != kSnapshotTag) return nullptr;
     if (!snapshot->mbLive) {
         while (snapshot->mnCursor < snapshot->mnCount) {
             const BlockInfo* info = &snapshot->mRecords[snapshot->mnCursor++];
-            if (info->mBlockType & blockTypes)
-                return info;
+            if (info->mBlockType & blockTypes) return info;
         }
         return nullptr;
     }
@@ -763,10 +653,9 @@ void GeneralAllocator::ReportEnd(void* context) {
     ZEMMutexUnlock(mpMutex);
 }
 
-bool GeneralAllocator::ReportHeap(ReportFunction function, void* context, int blockTypes, bool store,
-                                  void* memory, size_t memorySize) {
-    if (!function)
-        return false;
+bool GeneralAllocator::ReportHeap(ReportFunction function, void* context, int blockTypes, bool store, void* memory,
+                                  size_t memorySize) {
+    if (!function) return false;
     ZEMAutoMutex lock(mpMutex);
     void* report = ReportBegin(nullptr, blockTypes, store, memory, memorySize);
     if (!report) {
@@ -776,8 +665,7 @@ bool GeneralAllocator::ReportHeap(ReportFunction function, void* context, int bl
     bool result = true;
     while (const BlockInfo* info = ReportNext(report, blockTypes)) {
         result = function(info, context);
-        if (!result)
-            break;
+        if (!result) break;
     }
     ReportEnd(report);
     return result;
@@ -787,8 +675,7 @@ size_t GeneralAllocator::DescribeChunk(const Chunk* chunk, char* buffer, size_t 
     size_t written = 0;
     const char d = static_cast<char>(mcTraceFieldDelimiter);
     auto append = [&](size_t threshold, const char* format, auto... args) {
-        if (capacity - written <= threshold)
-            return;
+        if (capacity - written <= threshold) return;
         const int n = snprintf(buffer + written, capacity - written, format, args...);
         if (n > 0)
             written += static_cast<size_t>(n) < capacity - written ? static_cast<size_t>(n) : capacity - written - 1;
@@ -807,8 +694,7 @@ size_t GeneralAllocator::DescribeChunk(const Chunk* chunk, char* buffer, size_t 
     if (GetChunkIsInternal(chunk) || GetChunkIsMMapped(chunk))
         append(24, "attr: %s %s%c", GetChunkIsInternal(chunk) ? "internal" : "",
                GetChunkIsMMapped(chunk) ? "mapped" : "", d);
-    if (free)
-        append(10, " %c", d);
+    if (free) append(10, " %c", d);
     if (endRecord && capacity - written > 1) {
         buffer[written++] = static_cast<char>(mcTraceRecordDelimiter);
         buffer[written] = 0;
@@ -821,17 +707,15 @@ size_t GeneralAllocator::DescribeData(const void* p, char* buffer, size_t capaci
     return DescribeChunk(GetChunkPtrFromDataPtr(p), buffer, capacity, true);
 }
 
-void GeneralAllocator::TraceAllocatedMemory(TraceFunction function, void* context, void* memory,
-                                            size_t memorySize, int blockTypes) {
+void GeneralAllocator::TraceAllocatedMemory(TraceFunction function, void* context, void* memory, size_t memorySize,
+                                            int blockTypes) {
     ZEMAutoMutex lock(mpMutex);
-    if (mbHaveFastChunks)
-        ClearFastBins();
+    if (mbHaveFastChunks) ClearFastBins();
     if (!function || !context) {
         function = mpTraceFunction;
         context = mpTraceFunctionContext;
     }
-    if (!function)
-        return;
+    if (!function) return;
     void* report = ReportBegin(nullptr, blockTypes, false, memory, memorySize);
     if (!report) {
         ZEMMutexUnlock(mpMutex);
@@ -839,16 +723,14 @@ void GeneralAllocator::TraceAllocatedMemory(TraceFunction function, void* contex
     }
     static thread_local char text[4000];
     while (const BlockInfo* info = ReportNext(report, kBlockTypeAll)) {
-        if (info->mBlockType == kBlockTypeCore)
-            continue;
+        if (info->mBlockType == kBlockTypeCore) continue;
         const Chunk* chunk = static_cast<const Chunk*>(info->mpBlock);
-        if (GetChunkIsInternal(chunk) && !mbTraceInternalMemory)
-            continue;
+        if (GetChunkIsInternal(chunk) && !mbTraceInternalMemory) continue;
         DescribeChunk(chunk, text, sizeof text, true);
         function(text, context);
     }
     ReportEnd(report);
 }
 
-} // namespace Allocator
-} // namespace Qel
+}  // namespace Allocator
+}  // namespace Qel

@@ -45,5 +45,5 @@ public:
     static ICoreAllocator* GetDefaultAllocator();
 };
 
-} // namespace Allocator
-} // namespace Qel
+}  // namespace Allocator
+}  // namespace Qel

@@ -1,19 +1,19 @@
 #include "runtime/allocator/SharedAllocator.h"
 
-#include "platform/core/GeneralAllocator.h"
-#include "runtime/allocator/CoreAllocator.h"
-
 #include <pthread.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "platform/core/GeneralAllocator.h"
+#include "runtime/allocator/CoreAllocator.h"
+
 namespace Qel {
 namespace Vimble {
 // The application's answer, when the program has an application; weak so that programs without one link.
 unsigned GetRootAllocatorInitialCoreSize() __attribute__((weak));
-} // namespace Vimble
+}  // namespace Vimble
 
 namespace Allocator {
 
@@ -31,30 +31,26 @@ alignas(CoreAllocatorGeneral) unsigned char gDefaultAllocatorStorage[sizeof(Core
 // A fork must not happen while another thread is inside the root heap, or the child would find the heap locked
 // for good: the forking thread holds the lock across the fork.
 void LockRootForFork() {
-    if (GeneralAllocator* root = gpRootAllocator.load(std::memory_order_acquire))
-        root->Lock(true);
+    if (GeneralAllocator* root = gpRootAllocator.load(std::memory_order_acquire)) root->Lock(true);
 }
 void UnlockRootInParent() {
-    if (GeneralAllocator* root = gpRootAllocator.load(std::memory_order_acquire))
-        root->Lock(false);
+    if (GeneralAllocator* root = gpRootAllocator.load(std::memory_order_acquire)) root->Lock(false);
 }
 void ResetRootInChild() {
-    if (GeneralAllocator* root = gpRootAllocator.load(std::memory_order_acquire))
-        root->ResetLockAfterFork();
+    if (GeneralAllocator* root = gpRootAllocator.load(std::memory_order_acquire)) root->ResetLockAfterFork();
 }
 
-} // namespace
+}  // namespace
 
 bool InitSharedAllocator() {
-    if (gpRootAllocator.load(std::memory_order_acquire))
-        return true;
+    if (gpRootAllocator.load(std::memory_order_acquire)) return true;
     pthread_mutex_lock(&gRootCreation);
     if (!gpRootAllocator.load(std::memory_order_relaxed)) {
         auto* root = new (gRootStorage) Qel::Vimble::GeneralAllocator(nullptr, 0);
         root->SetName("QelmCoreRoot");
-        const unsigned coreSize =
-            Qel::Vimble::GetRootAllocatorInitialCoreSize ? Qel::Vimble::GetRootAllocatorInitialCoreSize()
-                                                         : kDefaultRootCoreSize;
+        const unsigned coreSize = Qel::Vimble::GetRootAllocatorInitialCoreSize
+                                      ? Qel::Vimble::GetRootAllocatorInitialCoreSize()
+                                      : kDefaultRootCoreSize;
         root->AddCore(nullptr, coreSize, false, false, nullptr, nullptr);
         gpRootAllocator.store(root, std::memory_order_release);
         gpGeneralAllocator = root;
@@ -85,11 +81,9 @@ bool RootHeapOwns(const void* pointer) {
 }
 
 void FreeRootOrSystem(void* pointer) {
-    if (!pointer)
-        return;
+    if (!pointer) return;
     GeneralAllocator* root = gpRootAllocator.load(std::memory_order_acquire);
-    if (root && root->FreeIfOwned(pointer))
-        return;
+    if (root && root->FreeIfOwned(pointer)) return;
     std::free(pointer);
 }
 
@@ -102,14 +96,14 @@ ICoreAllocator* ICoreAllocator::GetDefaultAllocator() {
 
 __attribute__((init_priority(500))) AutoInitSharedAllocator gAutoInitSharedAllocator;
 
-} // namespace Allocator
+}  // namespace Allocator
 
 namespace Vimble {
 GeneralAllocator* GetRootAllocator() {
     return Qel::Allocator::gpRootAllocator.load(std::memory_order_acquire);
 }
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel
 
 using Qel::Allocator::GetQelGeneralAllocator;
 
@@ -119,8 +113,8 @@ void* operator new(size_t size, const char*, int flags, unsigned, const char*, i
 void* operator new[](size_t size, const char*, int flags, unsigned, const char*, int) {
     return GetQelGeneralAllocator()->Malloc(size, flags);
 }
-void* operator new(size_t size, size_t alignment, size_t alignmentOffset, const char*, int flags, unsigned,
-                   const char*, int) {
+void* operator new(size_t size, size_t alignment, size_t alignmentOffset, const char*, int flags, unsigned, const char*,
+                   int) {
     return GetQelGeneralAllocator()->MallocAligned(size, alignment, alignmentOffset, flags);
 }
 void* operator new[](size_t size, size_t alignment, size_t alignmentOffset, const char*, int flags, unsigned,

@@ -9,7 +9,7 @@ namespace Qel {
 namespace Vimble {
 class GeneralAllocator;
 GeneralAllocator* GetRootAllocator();
-} // namespace Vimble
+}  // namespace Vimble
 
 namespace Allocator {
 
@@ -32,8 +32,8 @@ public:
     ~AutoInitSharedAllocator() { ShutdownSharedAllocator(); }
 };
 
-} // namespace Allocator
-} // namespace Qel
+}  // namespace Allocator
+}  // namespace Qel
 
 // Debug forms of the global operators: the name, debug flags, file and line are not used; flags go to the root
 // heap. They return null when the heap cannot serve the request.

@@ -1,13 +1,13 @@
 #include "runtime/allocator/Zemalloc.h"
 
-#include "runtime/allocator/GeneralAllocator.h"
-
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <new>
+
+#include "runtime/allocator/GeneralAllocator.h"
 
 namespace Qel {
 namespace Allocator {
@@ -25,20 +25,17 @@ ZEMMutex* ZEMMutexCreate(void* storage) {
 }
 
 void ZEMMutexDestroy(ZEMMutex* mutex) {
-    if (mutex)
-        pthread_mutex_destroy(&mutex->mMutex);
+    if (mutex) pthread_mutex_destroy(&mutex->mMutex);
 }
 
 int ZEMMutexLock(ZEMMutex* mutex) {
-    if (!mutex)
-        return 0;
+    if (!mutex) return 0;
     pthread_mutex_lock(&mutex->mMutex);
     return ++mutex->mLockCount;
 }
 
 int ZEMMutexUnlock(ZEMMutex* mutex) {
-    if (!mutex)
-        return 0;
+    if (!mutex) return 0;
     const int count = --mutex->mLockCount;
     pthread_mutex_unlock(&mutex->mMutex);
     return count;
@@ -73,17 +70,14 @@ void ZEM_DebugBreak() {
 }
 
 void TraceFunctionDefault(const char* text, void*) {
-    if (text)
-        printf("%s\n", text);
+    if (text) printf("%s\n", text);
 }
 
 int GetDataPreview(const void* data, size_t length, char* text, char16_t* wideText, size_t capacity) {
     if (capacity <= 4) {
         if (capacity) {
-            if (text)
-                text[0] = 0;
-            if (wideText)
-                wideText[0] = 0;
+            if (text) text[0] = 0;
+            if (wideText) wideText[0] = 0;
         }
         return 0;
     }
@@ -91,21 +85,14 @@ int GetDataPreview(const void* data, size_t length, char* text, char16_t* wideTe
     static const char kDigits[] = "0123456789abcdef";
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     for (size_t i = 0; i < capacity; ++i) {
-        if (text)
-            text[i] = ' ';
-        if (wideText)
-            wideText[i] = u' ';
+        if (text) text[i] = ' ';
+        if (wideText) wideText[i] = u' ';
     }
-    if (text)
-        text[capacity - 1] = 0;
-    if (wideText)
-        wideText[capacity - 1] = 0;
-    if (n == 0)
-        return 0;
-    if (text)
-        text[3 * n - 1] = '\t';
-    if (wideText)
-        wideText[3 * n - 1] = u'\t';
+    if (text) text[capacity - 1] = 0;
+    if (wideText) wideText[capacity - 1] = 0;
+    if (n == 0) return 0;
+    if (text) text[3 * n - 1] = '\t';
+    if (wideText) wideText[3 * n - 1] = u'\t';
     for (size_t i = 0; i < n; ++i) {
         const unsigned char b = bytes[i];
         const bool dot = static_cast<signed char>(b) < 32 || b == 34 || b == 39;
@@ -131,13 +118,11 @@ bool MemoryFillCheck(const void* bytes, size_t length, unsigned char value) {
         for (; i + 4 <= length; i += 4) {
             uint32_t w;
             std::memcpy(&w, p + i, 4);
-            if (w != word)
-                return false;
+            if (w != word) return false;
         }
     }
     for (; i < length; ++i)
-        if (p[i] != value)
-            return false;
+        if (p[i] != value) return false;
     return true;
 }
 
@@ -179,15 +164,13 @@ size_t DescribeCallStack(const void* const addresses[], size_t count, char* buff
             --capacity;
         }
         const int n = snprintf(buffer + written, capacity, "0x%08" PRIxPTR, reinterpret_cast<uintptr_t>(addresses[i]));
-        if (n < 0 || static_cast<size_t>(n) >= capacity)
-            break;
+        if (n < 0 || static_cast<size_t>(n) >= capacity) break;
         written += static_cast<size_t>(n);
         capacity -= static_cast<size_t>(n);
     }
-    if (capacity > 0 && buffer)
-        buffer[written] = 0;
+    if (capacity > 0 && buffer) buffer[written] = 0;
     return written;
 }
 
-} // namespace Allocator
-} // namespace Qel
+}  // namespace Allocator
+}  // namespace Qel

@@ -68,10 +68,8 @@ inline size_t ZEM_GetAlignment(const void* pointer) {
 }
 
 constexpr uint64_t ZEM_IsolateHighestBit(uint64_t x) {
-    if (x == 0)
-        return 0;
-    while (x & (x - 1))
-        x &= x - 1;
+    if (x == 0) return 0;
+    while (x & (x - 1)) x &= x - 1;
     return x;
 }
 
@@ -115,5 +113,5 @@ void ShutdownCallstack();
 size_t GetCallStack(void* addresses[], size_t capacity);
 size_t DescribeCallStack(const void* const addresses[], size_t count, char* buffer, size_t capacity);
 
-} // namespace Allocator
-} // namespace Qel
+}  // namespace Allocator
+}  // namespace Qel

@@ -26,37 +26,37 @@ inline constexpr uint8_t kUpper = 0x80;
 
 namespace Internal {
 constexpr uint8_t CharClassOf(uint32_t c) {
-  using namespace CharClassBits;
-  if (c <= 0x08 || (c >= 0x0E && c <= 0x1F) || (c >= 0x7F && c <= 0x9F) || c == 0xAD) return kControl;
-  if (c >= 0x09 && c <= 0x0D) return kSpace;
-  if (c == 0x20 || c == 0xA0) return kBlank;
-  if (c >= 0x30 && c <= 0x39) return kDigit | kXDigit;
-  if (c >= 0x41 && c <= 0x46) return kUpper | kXDigit;
-  if (c >= 0x61 && c <= 0x66) return kLower | kXDigit;
-  if ((c >= 0x41 && c <= 0x5A) || (c >= 0xC0 && c <= 0xDF)) return kUpper;
-  if ((c >= 0x61 && c <= 0x7A) || (c >= 0xE0 && c <= 0xF6) || (c >= 0xF8 && c <= 0xFF)) return kLower;
-  return kPunct;  // 0x21-0x2F, 0x3A-0x40, 0x5B-0x60, 0x7B-0x7E, 0xA1-0xBF except 0xAD, 0xF7
+    using namespace CharClassBits;
+    if (c <= 0x08 || (c >= 0x0E && c <= 0x1F) || (c >= 0x7F && c <= 0x9F) || c == 0xAD) return kControl;
+    if (c >= 0x09 && c <= 0x0D) return kSpace;
+    if (c == 0x20 || c == 0xA0) return kBlank;
+    if (c >= 0x30 && c <= 0x39) return kDigit | kXDigit;
+    if (c >= 0x41 && c <= 0x46) return kUpper | kXDigit;
+    if (c >= 0x61 && c <= 0x66) return kLower | kXDigit;
+    if ((c >= 0x41 && c <= 0x5A) || (c >= 0xC0 && c <= 0xDF)) return kUpper;
+    if ((c >= 0x61 && c <= 0x7A) || (c >= 0xE0 && c <= 0xF6) || (c >= 0xF8 && c <= 0xFF)) return kLower;
+    return kPunct;  // 0x21-0x2F, 0x3A-0x40, 0x5B-0x60, 0x7B-0x7E, 0xA1-0xBF except 0xAD, 0xF7
 }
 
 struct CharTable {
-  uint8_t v[QELSTDC_WCMAP_SIZE];
-  constexpr uint8_t operator[](uint32_t i) const { return v[i]; }
+    uint8_t v[QELSTDC_WCMAP_SIZE];
+    constexpr uint8_t operator[](uint32_t i) const { return v[i]; }
 };
 
 constexpr CharTable MakeClassTable() {
-  CharTable t{};
-  for (uint32_t c = 0; c < QELSTDC_WCMAP_SIZE; ++c) t.v[c] = CharClassOf(c);
-  return t;
+    CharTable t{};
+    for (uint32_t c = 0; c < QELSTDC_WCMAP_SIZE; ++c) t.v[c] = CharClassOf(c);
+    return t;
 }
 constexpr CharTable MakeLowerTable() {
-  CharTable t{};
-  for (uint32_t c = 0; c < QELSTDC_WCMAP_SIZE; ++c) t.v[c] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return t;
+    CharTable t{};
+    for (uint32_t c = 0; c < QELSTDC_WCMAP_SIZE; ++c) t.v[c] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return t;
 }
 constexpr CharTable MakeUpperTable() {
-  CharTable t{};
-  for (uint32_t c = 0; c < QELSTDC_WCMAP_SIZE; ++c) t.v[c] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return t;
+    CharTable t{};
+    for (uint32_t c = 0; c < QELSTDC_WCMAP_SIZE; ++c) t.v[c] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return t;
 }
 }  // namespace Internal
 
@@ -67,37 +67,81 @@ inline constexpr Internal::CharTable QELSTDC_WUPPER_MAP = Internal::MakeUpperTab
 
 namespace Internal {
 constexpr int ClassBits(unsigned int c, uint8_t mask) {
-  return c < QELSTDC_WCMAP_SIZE ? (QELSTDC_WCTYPE_MAP[c] & mask) : 0;
+    return c < QELSTDC_WCMAP_SIZE ? (QELSTDC_WCTYPE_MAP[c] & mask) : 0;
 }
 }  // namespace Internal
 
 // 8-bit forms: the byte's unsigned value indexes the tables, so 0x80-0xFF use the tables' upper half.
-inline int Isalpha(char c) { return QELSTDC_WCTYPE_MAP[static_cast<uint8_t>(c)] & 0xC0; }
-inline int Isdigit(char c) { return QELSTDC_WCTYPE_MAP[static_cast<uint8_t>(c)] & 0x10; }
-inline int Islower(char c) { return QELSTDC_WCTYPE_MAP[static_cast<uint8_t>(c)] & 0x40; }
-inline int Isupper(char c) { return QELSTDC_WCTYPE_MAP[static_cast<uint8_t>(c)] & 0x80; }
-inline int Isspace(char c) { return QELSTDC_WCTYPE_MAP[static_cast<uint8_t>(c)] & 0x06; }
+inline int Isalpha(char c) {
+    return QELSTDC_WCTYPE_MAP[static_cast<uint8_t>(c)] & 0xC0;
+}
+inline int Isdigit(char c) {
+    return QELSTDC_WCTYPE_MAP[static_cast<uint8_t>(c)] & 0x10;
+}
+inline int Islower(char c) {
+    return QELSTDC_WCTYPE_MAP[static_cast<uint8_t>(c)] & 0x40;
+}
+inline int Isupper(char c) {
+    return QELSTDC_WCTYPE_MAP[static_cast<uint8_t>(c)] & 0x80;
+}
+inline int Isspace(char c) {
+    return QELSTDC_WCTYPE_MAP[static_cast<uint8_t>(c)] & 0x06;
+}
 // Printable: letters, digits, punctuation, the blanks and the white-space controls 0x09-0x0D.
-inline int Isprint(char c) { return QELSTDC_WCTYPE_MAP[static_cast<uint8_t>(c)] & 0xDE; }
-inline char Toupper(char c) { return static_cast<char>(QELSTDC_WUPPER_MAP[static_cast<uint8_t>(c)]); }
-inline char Tolower(char c) { return static_cast<char>(QELSTDC_WLOWER_MAP[static_cast<uint8_t>(c)]); }
+inline int Isprint(char c) {
+    return QELSTDC_WCTYPE_MAP[static_cast<uint8_t>(c)] & 0xDE;
+}
+inline char Toupper(char c) {
+    return static_cast<char>(QELSTDC_WUPPER_MAP[static_cast<uint8_t>(c)]);
+}
+inline char Tolower(char c) {
+    return static_cast<char>(QELSTDC_WLOWER_MAP[static_cast<uint8_t>(c)]);
+}
 
 // 16-bit forms.
-inline int Isalpha(char16_t c) { return Internal::ClassBits(c, 0xC0); }
-inline int Isdigit(char16_t c) { return c >= u'0' && c <= u'9' ? 1 : 0; }
-inline int Islower(char16_t c) { return Internal::ClassBits(c, 0x40); }
-inline int Isupper(char16_t c) { return Internal::ClassBits(c, 0x80); }
-inline int Isspace(char16_t c) { return Internal::ClassBits(c, 0x06); }
-inline char16_t Toupper(char16_t c) { return c < QELSTDC_WCMAP_SIZE ? QELSTDC_WUPPER_MAP[c] : c; }
-inline char16_t Tolower(char16_t c) { return c < QELSTDC_WCMAP_SIZE ? QELSTDC_WLOWER_MAP[c] : c; }
+inline int Isalpha(char16_t c) {
+    return Internal::ClassBits(c, 0xC0);
+}
+inline int Isdigit(char16_t c) {
+    return c >= u'0' && c <= u'9' ? 1 : 0;
+}
+inline int Islower(char16_t c) {
+    return Internal::ClassBits(c, 0x40);
+}
+inline int Isupper(char16_t c) {
+    return Internal::ClassBits(c, 0x80);
+}
+inline int Isspace(char16_t c) {
+    return Internal::ClassBits(c, 0x06);
+}
+inline char16_t Toupper(char16_t c) {
+    return c < QELSTDC_WCMAP_SIZE ? QELSTDC_WUPPER_MAP[c] : c;
+}
+inline char16_t Tolower(char16_t c) {
+    return c < QELSTDC_WCMAP_SIZE ? QELSTDC_WLOWER_MAP[c] : c;
+}
 
 // 32-bit forms.
-inline int Isalpha(unsigned int c) { return Internal::ClassBits(c, 0xC0); }
-inline int Isdigit(unsigned int c) { return c >= '0' && c <= '9' ? 1 : 0; }
-inline int Islower(unsigned int c) { return Internal::ClassBits(c, 0x40); }
-inline int Isupper(unsigned int c) { return Internal::ClassBits(c, 0x80); }
-inline int Isspace(unsigned int c) { return Internal::ClassBits(c, 0x06); }
-inline unsigned int Toupper(unsigned int c) { return c < QELSTDC_WCMAP_SIZE ? QELSTDC_WUPPER_MAP[c] : c; }
-inline unsigned int Tolower(unsigned int c) { return c < QELSTDC_WCMAP_SIZE ? QELSTDC_WLOWER_MAP[c] : c; }
+inline int Isalpha(unsigned int c) {
+    return Internal::ClassBits(c, 0xC0);
+}
+inline int Isdigit(unsigned int c) {
+    return c >= '0' && c <= '9' ? 1 : 0;
+}
+inline int Islower(unsigned int c) {
+    return Internal::ClassBits(c, 0x40);
+}
+inline int Isupper(unsigned int c) {
+    return Internal::ClassBits(c, 0x80);
+}
+inline int Isspace(unsigned int c) {
+    return Internal::ClassBits(c, 0x06);
+}
+inline unsigned int Toupper(unsigned int c) {
+    return c < QELSTDC_WCMAP_SIZE ? QELSTDC_WUPPER_MAP[c] : c;
+}
+inline unsigned int Tolower(unsigned int c) {
+    return c < QELSTDC_WCMAP_SIZE ? QELSTDC_WLOWER_MAP[c] : c;
+}
 
 }  // namespace Qel::StdC

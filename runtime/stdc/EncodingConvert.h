@@ -62,9 +62,15 @@ uint32_t StrlenUTF8Decoded(const char* pText);
 // supplementary value, 3 for a lone surrogate or an invalid value, which become U+FFFD).
 uint32_t StrlenUTF8Encoded(const char16_t* pText);
 uint32_t StrlenUTF8Encoded(const unsigned int* pText);
-inline uint32_t UTF8Length(const char* pText) { return StrlenUTF8Decoded(pText); }
-inline uint32_t UTF8Length(const char16_t* pText) { return StrlenUTF8Encoded(pText); }
-inline uint32_t UTF8Length(const unsigned int* pText) { return StrlenUTF8Encoded(pText); }
+inline uint32_t UTF8Length(const char* pText) {
+    return StrlenUTF8Decoded(pText);
+}
+inline uint32_t UTF8Length(const char16_t* pText) {
+    return StrlenUTF8Encoded(pText);
+}
+inline uint32_t UTF8Length(const unsigned int* pText) {
+    return StrlenUTF8Encoded(pText);
+}
 
 // True when the nLength bytes are well-formed UTF-8: no overlong form, no surrogate, nothing above U+10FFFF,
 // and no sequence cut by the end of the length. Zero bytes count as characters.
@@ -92,17 +98,19 @@ unsigned int UTF8ReadChar(const char* p, const char** ppEnd);
 char* UTF8WriteChar(char* pDest, char16_t c);
 char* UTF8WriteChar(char* pDest, unsigned int c);
 
-inline bool UTF8IsFollowByte(uint8_t c) { return (c & 0xC0) == 0x80; }
+inline bool UTF8IsFollowByte(uint8_t c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Container strings: anything with writable storage through element 0 and room for a terminator after its
 // length, data(), length(), resize() and clear().
 template <typename S>
 concept UTFContainer = requires(S s, const S cs) {
-  cs.data();
-  { cs.length() } -> std::convertible_to<uint64_t>;
-  s.resize(0);
-  s.clear();
-  s[0];
+    cs.data();
+    { cs.length() } -> std::convertible_to<uint64_t>;
+    s.resize(0);
+    s.clear();
+    s[0];
 };
 
 template <typename S>
@@ -111,76 +119,72 @@ using UTFContainerUnit = std::remove_cvref_t<decltype(*std::declval<const S&>().
 namespace Internal {
 
 struct Strlcpy1Class {
-  // Sizes, resizes once, converts. On broken input the destination is cleared.
-  template <UTFContainer D, UTFContainer S>
-  static bool Strlcpy1Impl(D& dest, const S& source) {
-    using DU = UTFContainerUnit<D>;
-    const uint32_t limit = static_cast<uint32_t>(source.length());
-    const int32_t n = Strlcpy(static_cast<DU*>(nullptr), source.data(), 0, limit);
-    if (n < 0) {
-      dest.clear();
-      return false;
+    // Sizes, resizes once, converts. On broken input the destination is cleared.
+    template <UTFContainer D, UTFContainer S>
+    static bool Strlcpy1Impl(D& dest, const S& source) {
+        using DU = UTFContainerUnit<D>;
+        const uint32_t limit = static_cast<uint32_t>(source.length());
+        const int32_t n = Strlcpy(static_cast<DU*>(nullptr), source.data(), 0, limit);
+        if (n < 0) {
+            dest.clear();
+            return false;
+        }
+        dest.resize(static_cast<uint32_t>(n));
+        if (n > 0) Strlcpy(&dest[0], source.data(), static_cast<uint32_t>(n) + 1, limit);
+        return true;
     }
-    dest.resize(static_cast<uint32_t>(n));
-    if (n > 0) Strlcpy(&dest[0], source.data(), static_cast<uint32_t>(n) + 1, limit);
-    return true;
-  }
 };
 
 struct Strlcpy3Class {
-  template <UTFContainer D, UTFContainer S>
-  static D Strlcpy3Impl(const S& source) {
-    D dest;
-    Strlcpy1Class::Strlcpy1Impl(dest, source);
-    return dest;
-  }
+    template <UTFContainer D, UTFContainer S>
+    static D Strlcpy3Impl(const S& source) {
+        D dest;
+        Strlcpy1Class::Strlcpy1Impl(dest, source);
+        return dest;
+    }
 };
 
 struct Strlcat6Class {
-  // Appends 8-bit text; on broken input the destination is left as it was.
-  template <UTFContainer D>
-  static bool Strlcat6Impl(D& dest, const char* pText, uint32_t nLength) {
-    using DU = UTFContainerUnit<D>;
-    const uint32_t limit = nLength == kUTF8NoSourceLimit ? Strlen(pText) : nLength;
-    const int32_t n = Strlcpy(static_cast<DU*>(nullptr), pText, 0, limit);
-    if (n < 0) return false;
-    const auto old = dest.length();
-    dest.resize(old + static_cast<uint32_t>(n));
-    if (n > 0) Strlcpy(&dest[old], pText, static_cast<uint32_t>(n) + 1, limit);
-    return true;
-  }
+    // Appends 8-bit text; on broken input the destination is left as it was.
+    template <UTFContainer D>
+    static bool Strlcat6Impl(D& dest, const char* pText, uint32_t nLength) {
+        using DU = UTFContainerUnit<D>;
+        const uint32_t limit = nLength == kUTF8NoSourceLimit ? Strlen(pText) : nLength;
+        const int32_t n = Strlcpy(static_cast<DU*>(nullptr), pText, 0, limit);
+        if (n < 0) return false;
+        const auto old = dest.length();
+        dest.resize(old + static_cast<uint32_t>(n));
+        if (n > 0) Strlcpy(&dest[old], pText, static_cast<uint32_t>(n) + 1, limit);
+        return true;
+    }
 };
 
 }  // namespace Internal
 
 template <UTFContainer D, UTFContainer S>
-  requires(!std::is_same_v<UTFContainerUnit<D>, UTFContainerUnit<S>>)
-bool Strlcpy(D& dest, const S& source) {
-  return Internal::Strlcpy1Class::Strlcpy1Impl(dest, source);
+requires(!std::is_same_v<UTFContainerUnit<D>, UTFContainerUnit<S>>) bool Strlcpy(D& dest, const S& source) {
+    return Internal::Strlcpy1Class::Strlcpy1Impl(dest, source);
 }
 
 template <UTFContainer D, UTFContainer S>
-  requires(!std::is_same_v<UTFContainerUnit<D>, UTFContainerUnit<S>>)
-D Strlcpy(const S& source) {
-  return Internal::Strlcpy3Class::Strlcpy3Impl<D>(source);
+requires(!std::is_same_v<UTFContainerUnit<D>, UTFContainerUnit<S>>) D Strlcpy(const S& source) {
+    return Internal::Strlcpy3Class::Strlcpy3Impl<D>(source);
 }
 
 template <UTFContainer S, UTFContainer D>
-  requires(!std::is_same_v<UTFContainerUnit<D>, UTFContainerUnit<S>>)
-bool ConvertString(const S& source, D& dest) {
-  return Strlcpy(dest, source);
+requires(!std::is_same_v<UTFContainerUnit<D>, UTFContainerUnit<S>>) bool ConvertString(const S& source, D& dest) {
+    return Strlcpy(dest, source);
 }
 
 template <UTFContainer D, UTFContainer S>
-  requires(!std::is_same_v<UTFContainerUnit<D>, UTFContainerUnit<S>>)
-D ConvertString(const S& source) {
-  return Strlcpy<D>(source);
+requires(!std::is_same_v<UTFContainerUnit<D>, UTFContainerUnit<S>>) D ConvertString(const S& source) {
+    return Strlcpy<D>(source);
 }
 
 // Appends UTF-8 text (nLength bytes, or up to the terminator) converted to the container's width.
 template <UTFContainer D>
 bool Strlcat(D& dest, const char* pText, uint32_t nLength = kUTF8NoSourceLimit) {
-  return Internal::Strlcat6Class::Strlcat6Impl(dest, pText, nLength);
+    return Internal::Strlcat6Class::Strlcat6Impl(dest, pText, nLength);
 }
 
 }  // namespace Qel::StdC

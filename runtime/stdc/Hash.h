@@ -8,9 +8,9 @@
 namespace Qel::StdC {
 
 enum CharCase {
-  kCharCaseAsIs = 0,
-  kCharCaseFoldLower = 1,
-  kCharCaseFoldUpper = 2,
+    kCharCaseAsIs = 0,
+    kCharCaseFoldLower = 1,
+    kCharCaseFoldUpper = 2,
 };
 
 inline constexpr uint16_t kCRC16InitialValue = 0xFFFF;
@@ -27,18 +27,14 @@ extern const uint32_t crc32Table[256];
 extern const uint32_t crc32TableReverse[256];
 extern const uint64_t crc64Table[256];
 
-uint16_t CRC16(const void* pData, uint32_t nLength, uint16_t nInitialValue = kCRC16InitialValue,
-               bool bFinalize = true);
-uint32_t CRC24(const void* pData, uint32_t nLength, uint32_t nInitialValue = kCRC24InitialValue,
-               bool bFinalize = true);
-uint32_t CRC32(const void* pData, uint32_t nLength, uint32_t nInitialValue = kCRC32InitialValue,
-               bool bFinalize = true);
+uint16_t CRC16(const void* pData, uint32_t nLength, uint16_t nInitialValue = kCRC16InitialValue, bool bFinalize = true);
+uint32_t CRC24(const void* pData, uint32_t nLength, uint32_t nInitialValue = kCRC24InitialValue, bool bFinalize = true);
+uint32_t CRC32(const void* pData, uint32_t nLength, uint32_t nInitialValue = kCRC32InitialValue, bool bFinalize = true);
 uint32_t CRC32Reverse(const void* pData, uint32_t nLength, uint32_t nInitialValue = kCRC32InitialValue,
                       bool bFinalize = true);
 // A fixed-form CRC over crc32Table with no initial value. A length of 0 gives 0 and reads nothing.
 uint32_t CRC32Vxstdc(const void* pData, uint32_t nLength);
-uint64_t CRC64(const void* pData, uint32_t nLength, uint64_t nInitialValue = kCRC64InitialValue,
-               bool bFinalize = true);
+uint64_t CRC64(const void* pData, uint32_t nLength, uint64_t nInitialValue = kCRC64InitialValue, bool bFinalize = true);
 
 uint32_t DJB2(const void* pData, uint32_t nLength, uint32_t nInitialValue = kDJB2InitialValue);
 uint32_t DJB2_String8(const char* pString, uint32_t nInitialValue = kDJB2InitialValue,

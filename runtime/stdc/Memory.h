@@ -17,13 +17,13 @@ void Memclear(void* pDest, uint32_t nBytes);
 // (value + alignment - 1) & ~(alignment - 1); the alignment must be a power of two.
 template <typename T>
 inline T AlignUp(T value, std::size_t alignment) {
-  if constexpr (std::is_pointer_v<T>) {
-    const uintptr_t a = static_cast<uintptr_t>(alignment);
-    return reinterpret_cast<T>((reinterpret_cast<uintptr_t>(value) + a - 1) & ~(a - 1));
-  } else {
-    const T a = static_cast<T>(alignment);
-    return static_cast<T>((value + a - 1) & ~(a - 1));
-  }
+    if constexpr (std::is_pointer_v<T>) {
+        const uintptr_t a = static_cast<uintptr_t>(alignment);
+        return reinterpret_cast<T>((reinterpret_cast<uintptr_t>(value) + a - 1) & ~(a - 1));
+    } else {
+        const T a = static_cast<T>(alignment);
+        return static_cast<T>((value + a - 1) & ~(a - 1));
+    }
 }
 
 // Element sets: counts in elements; the destination must be naturally aligned (4 bytes for 64-bit elements).
@@ -41,10 +41,14 @@ void* Memfill128(void* pDest, const void* pPattern16, uint32_t nBytes);
 void* MemfillSpecific(void* pDest, const void* pPattern, uint32_t nBytes, uint32_t nPatternSize);
 void* MemsetN(void* pDest, const void* pPattern, uint32_t nPatternSize, uint32_t nBytes);
 
-inline void* MemFill16(void* pDest, uint16_t c, uint32_t nBytes) { return Memfill16(pDest, c, nBytes); }
-inline void* MemFill32(void* pDest, uint32_t c, uint32_t nBytes) { return Memfill32(pDest, c, nBytes); }
+inline void* MemFill16(void* pDest, uint16_t c, uint32_t nBytes) {
+    return Memfill16(pDest, c, nBytes);
+}
+inline void* MemFill32(void* pDest, uint32_t c, uint32_t nBytes) {
+    return Memfill32(pDest, c, nBytes);
+}
 inline void* MemFillSpecific(void* pDest, const void* pPattern, uint32_t nBytes, uint32_t nPatternSize) {
-  return MemfillSpecific(pDest, pPattern, nBytes, nPatternSize);
+    return MemfillSpecific(pDest, pPattern, nBytes, nPatternSize);
 }
 
 // Checks: the first byte that differs from the fill, or null when all match (or the count is 0). The wider forms

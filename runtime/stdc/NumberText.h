@@ -55,10 +55,8 @@ char* EcvtBuf(double value, int32_t count, int32_t* decimalPosition, int32_t* ne
 char* FcvtBuf(double value, int32_t count, int32_t* decimalPosition, int32_t* negative, char* buffer);
 char16_t* EcvtBuf(double value, int32_t count, int32_t* decimalPosition, int32_t* negative, char16_t* buffer);
 char16_t* FcvtBuf(double value, int32_t count, int32_t* decimalPosition, int32_t* negative, char16_t* buffer);
-unsigned int* EcvtBuf(double value, int32_t count, int32_t* decimalPosition, int32_t* negative,
-                      unsigned int* buffer);
-unsigned int* FcvtBuf(double value, int32_t count, int32_t* decimalPosition, int32_t* negative,
-                      unsigned int* buffer);
+unsigned int* EcvtBuf(double value, int32_t count, int32_t* decimalPosition, int32_t* negative, unsigned int* buffer);
+unsigned int* FcvtBuf(double value, int32_t count, int32_t* decimalPosition, int32_t* negative, unsigned int* buffer);
 
 // Short English-style float text ("1.5", "2", "1.234567e+6"); null when it does not fit in capacity units.
 char* FtoaEnglish(double value, char* buffer, int32_t capacity, int32_t precision, bool exponentAllowed);

@@ -16,13 +16,13 @@ int GetCurrentProcessDirectory(char16_t* pDirectory);
 // The 8-bit form writes nothing; the 16-bit form writes an empty text when the capacity allows. 0.
 uint32_t GetEnvironmentVar(const char* pName, char* pValue, uint32_t nValueCapacity);
 uint32_t GetEnvironmentVar(const char16_t* pName, char16_t* pValue, uint32_t nValueCapacity);
-bool SetEnvironmentVar(const char* pName, const char* pValue);        // false
+bool SetEnvironmentVar(const char* pName, const char* pValue);          // false
 bool SetEnvironmentVar(const char16_t* pName, const char16_t* pValue);  // false
 
 int Spawn(const char* pPath, const char* const* pArgv, bool bWait);          // -1
 int Spawn(const char16_t* pPath, const char16_t* const* pArgv, bool bWait);  // -1
-int ExecuteShellCommand(const char* pCommand);      // 0
-int ExecuteShellCommand(const char16_t* pCommand);  // 0
+int ExecuteShellCommand(const char* pCommand);                               // 0
+int ExecuteShellCommand(const char16_t* pCommand);                           // 0
 
 // False; the path buffer is left as it was.
 bool SearchEnvironmentPath(const char* pFileName, char* pPath, const char* pEnvironmentVar = nullptr);

@@ -14,12 +14,12 @@ namespace Qel::StdC {
 constexpr int32_t kReadError = -1;
 
 enum ReadAction : int {
-  kReadActionBegin = 0,   // value: the engine's width in bytes (1, 2 or 4)
-  kReadActionEnd = 1,
-  kReadActionRead = 2,    // returns the next character (>= 0) or kReadError
-  kReadActionUnread = 3,  // value: the character to give back (possibly kReadError)
-  kReadActionAtEnd = 4,   // non-zero at the end of the input
-  kReadActionError = 5    // non-zero when the input failed
+    kReadActionBegin = 0,  // value: the engine's width in bytes (1, 2 or 4)
+    kReadActionEnd = 1,
+    kReadActionRead = 2,    // returns the next character (>= 0) or kReadError
+    kReadActionUnread = 3,  // value: the character to give back (possibly kReadError)
+    kReadActionAtEnd = 4,   // non-zero at the end of the input
+    kReadActionError = 5    // non-zero when the input failed
 };
 
 using ReadFunction = int32_t (*)(ReadAction action, int32_t value, void* context);
@@ -55,19 +55,19 @@ int Vcscanf(ReadFunction reader, void* context, const unsigned int* format, va_l
 namespace ScanfLocal {
 
 struct SscanfContext8 {
-  const char* position;
-  int32_t endReached;
-  explicit SscanfContext8(const char* text) : position(text), endReached(0) {}
+    const char* position;
+    int32_t endReached;
+    explicit SscanfContext8(const char* text) : position(text), endReached(0) {}
 };
 struct SscanfContext16 {
-  const char16_t* position;
-  int32_t endReached;
-  explicit SscanfContext16(const char16_t* text) : position(text), endReached(0) {}
+    const char16_t* position;
+    int32_t endReached;
+    explicit SscanfContext16(const char16_t* text) : position(text), endReached(0) {}
 };
 struct SscanfContext32 {
-  const unsigned int* position;
-  int32_t endReached;
-  explicit SscanfContext32(const unsigned int* text) : position(text), endReached(0) {}
+    const unsigned int* position;
+    int32_t endReached;
+    explicit SscanfContext32(const unsigned int* text) : position(text), endReached(0) {}
 };
 
 int32_t StringReader8(ReadAction action, int32_t value, void* context);

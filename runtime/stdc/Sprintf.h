@@ -15,9 +15,9 @@
 namespace Qel::StdC {
 
 enum WriteFunctionState : int {
-  kWriteFunctionStateBegin = 0,         // once before any output, null data and count 0
-  kWriteFunctionStateIntermediate = 1,  // each chunk of output
-  kWriteFunctionStateEnd = 2            // once after the last output (also after a failure), null data, count 0
+    kWriteFunctionStateBegin = 0,         // once before any output, null data and count 0
+    kWriteFunctionStateIntermediate = 1,  // each chunk of output
+    kWriteFunctionStateEnd = 2            // once after the last output (also after a failure), null data, count 0
 };
 
 // A write function takes a chunk and returns the units it took, or -1 to stop the printing.
@@ -82,13 +82,13 @@ int Vscprintf(const unsigned int* format, va_list args);
 template <typename String>
 int WriteFunctionString(const typename String::value_type* data, uint32_t count, void* context,
                         WriteFunctionState /*state*/) {
-  if (data && count) static_cast<String*>(context)->append(data, count);
-  return static_cast<int>(count);
+    if (data && count) static_cast<String*>(context)->append(data, count);
+    return static_cast<int>(count);
 }
 
 template <typename String>
 int StringVcprintf(String& string, const typename String::value_type* format, va_list args) {
-  return Vcprintf(&WriteFunctionString<String>, &string, format, args);
+    return Vcprintf(&WriteFunctionString<String>, &string, format, args);
 }
 
 }  // namespace Qel::StdC

@@ -20,23 +20,23 @@ enum Sign : int32_t { kSignMinus = 1, kSignMinusPlus = 2, kSignSpace = 3 };
 
 // Length modifiers; the numbering is shared with the argument kinds of ordered printing and with scanning.
 enum Modifier : int32_t {
-  kModifierNone = 0,
-  kModifierChar = 1,        // "hh"; 8-bit characters and strings
-  kModifierShort = 2,       // "h"
-  kModifierInt = 3,         // ordered printing only
-  kModifierLong = 4,        // "l": 64-bit on this machine
-  kModifierLongLong = 5,    // "ll", "q"
-  kModifierMax_t = 6,       // "j"
-  kModifierSize_t = 7,      // "z": 64-bit on this machine
-  kModifierPtrdiff_t = 8,   // "t": 64-bit on this machine
-  kModifierDouble = 9,      // ordered printing only
-  kModifierLongDouble = 10, // "L": double for floating conversions, 32-bit for integers
-  kModifierWChar = 11,      // 16-bit characters and strings
-  kModifierInt8 = 12,
-  kModifierInt16 = 13,
-  kModifierInt32 = 14,
-  kModifierInt64 = 15,
-  kModifierInt128 = 16
+    kModifierNone = 0,
+    kModifierChar = 1,         // "hh"; 8-bit characters and strings
+    kModifierShort = 2,        // "h"
+    kModifierInt = 3,          // ordered printing only
+    kModifierLong = 4,         // "l": 64-bit on this machine
+    kModifierLongLong = 5,     // "ll", "q"
+    kModifierMax_t = 6,        // "j"
+    kModifierSize_t = 7,       // "z": 64-bit on this machine
+    kModifierPtrdiff_t = 8,    // "t": 64-bit on this machine
+    kModifierDouble = 9,       // ordered printing only
+    kModifierLongDouble = 10,  // "L": double for floating conversions, 32-bit for integers
+    kModifierWChar = 11,       // 16-bit characters and strings
+    kModifierInt8 = 12,
+    kModifierInt16 = 13,
+    kModifierInt32 = 14,
+    kModifierInt64 = 15,
+    kModifierInt128 = 16
 };
 
 constexpr int32_t kConversionBufferSize = 1032;
@@ -55,14 +55,14 @@ extern const char16_t kStringNull16[7];
 extern const unsigned int kStringNull32[7];
 
 struct FormatData {
-  int32_t alignment = kAlignmentRight;
-  int32_t sign = kSignMinus;
-  bool alternateForm = false;
-  int32_t width = 0;
-  int32_t precision = kNoPrecision;
-  int32_t modifier = kModifierNone;
-  int32_t type = kFormatError;
-  int32_t decimalPoint = '.';
+    int32_t alignment = kAlignmentRight;
+    int32_t sign = kSignMinus;
+    bool alternateForm = false;
+    int32_t width = 0;
+    int32_t precision = kNoPrecision;
+    int32_t modifier = kModifierNone;
+    int32_t type = kFormatError;
+    int32_t decimalPoint = '.';
 };
 
 // Reads the conversion at format (on its '%'); returns the first character after it. '*' widths and
@@ -90,23 +90,23 @@ int VprintfCore(WriteFunction32 writer, void* context, const unsigned int* forma
 
 // The string writers' contexts.
 struct SnprintfContext8 {
-  char* buffer;
-  uint32_t used;
-  uint32_t capacity;
-  bool overflowed;
-  SnprintfContext8(char* b, uint32_t u, uint32_t c) : buffer(b), used(u), capacity(c), overflowed(false) {}
+    char* buffer;
+    uint32_t used;
+    uint32_t capacity;
+    bool overflowed;
+    SnprintfContext8(char* b, uint32_t u, uint32_t c) : buffer(b), used(u), capacity(c), overflowed(false) {}
 };
 struct SnprintfContext16 {
-  char16_t* buffer;
-  uint32_t used;
-  uint32_t capacity;
-  SnprintfContext16(char16_t* b, uint32_t u, uint32_t c) : buffer(b), used(u), capacity(c) {}
+    char16_t* buffer;
+    uint32_t used;
+    uint32_t capacity;
+    SnprintfContext16(char16_t* b, uint32_t u, uint32_t c) : buffer(b), used(u), capacity(c) {}
 };
 struct SnprintfContext32 {
-  unsigned int* buffer;
-  uint32_t used;
-  uint32_t capacity;
-  SnprintfContext32(unsigned int* b, uint32_t u, uint32_t c) : buffer(b), used(u), capacity(c) {}
+    unsigned int* buffer;
+    uint32_t used;
+    uint32_t capacity;
+    SnprintfContext32(unsigned int* b, uint32_t u, uint32_t c) : buffer(b), used(u), capacity(c) {}
 };
 
 int StringWriter8(const char* data, uint32_t count, void* context, WriteFunctionState state);
@@ -120,9 +120,9 @@ int PlatformLogWriter(const char* data, uint32_t count, void* context, WriteFunc
 }  // namespace SprintfLocal
 
 struct WriteFunctionBridgeContext {
-  WriteCallback8 callback8 = nullptr;
-  WriteCallback16 callback16 = nullptr;
-  void* context = nullptr;
+    WriteCallback8 callback8 = nullptr;
+    WriteCallback16 callback16 = nullptr;
+    void* context = nullptr;
 };
 int WriteFunctionBridge8(const char* data, uint32_t count, void* context, WriteFunctionState state);
 int WriteFunctionBridge16(const char16_t* data, uint32_t count, void* context, WriteFunctionState state);

@@ -57,21 +57,21 @@ namespace SprintfLocal {
 // One piece of an ordered format: a literal run or one conversion with its fetched argument.
 template <typename C>
 struct Span {
-  const C* begin = nullptr;
-  const C* end = nullptr;
-  int32_t argumentKind = 0;  // numbered as the length modifiers: Int, LongLong, Double, None (pointer), Int128
-  union {
-    int32_t i32;
-    int64_t i64;
-    double d;
-    const void* p;
-  } argumentValue{};
-  C specificationText[16] = {};
-  C conversionLetter = 0;
-  int32_t position = -1;  // -1 for a literal piece
-  bool hasEscapedPercent = false;
-  int32_t starValues[2] = {0, 0};  // '*' width and precision, fetched with the argument
-  int32_t starCount = 0;
+    const C* begin = nullptr;
+    const C* end = nullptr;
+    int32_t argumentKind = 0;  // numbered as the length modifiers: Int, LongLong, Double, None (pointer), Int128
+    union {
+        int32_t i32;
+        int64_t i64;
+        double d;
+        const void* p;
+    } argumentValue{};
+    C specificationText[16] = {};
+    C conversionLetter = 0;
+    int32_t position = -1;  // -1 for a literal piece
+    bool hasEscapedPercent = false;
+    int32_t starValues[2] = {0, 0};  // '*' width and precision, fetched with the argument
+    int32_t starCount = 0;
 };
 using Span8 = Span<char>;
 using Span16 = Span<char16_t>;

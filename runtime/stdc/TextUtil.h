@@ -23,11 +23,11 @@ int32_t StricmpAlnum(const char16_t* pString1, const char16_t* pString2);
 namespace Internal {
 template <bool kFold, typename T>
 inline bool SameUnit(T a, T b) {
-  if constexpr (kFold) {
-    return Tolower(a) == Tolower(b);
-  } else {
-    return a == b;
-  }
+    if constexpr (kFold) {
+        return Tolower(a) == Tolower(b);
+    } else {
+        return a == b;
+    }
 }
 
 // '*' matches any run of units, '?' any one unit, anything else itself; there is no escape. A '*' that ends the
@@ -36,34 +36,34 @@ inline bool SameUnit(T a, T b) {
 // as trying every split recursively but in O(text x pattern) steps and constant stack.
 template <bool kFold, typename T>
 bool MatchPatternImpl(const T* t, const T* p) {
-  const T* starPattern = nullptr;
-  const T* starText = nullptr;
-  for (;;) {
-    if (p[0] == T('*') && p[1] == 0) return true;
-    if (!*t) {
-      if (!*p) return true;
-    } else if (*p == T('*')) {
-      starPattern = p;
-      starText = t;
-      ++p;
-      continue;
-    } else if (*p && (*p == T('?') || SameUnit<kFold>(*p, *t))) {
-      ++t;
-      ++p;
-      continue;
+    const T* starPattern = nullptr;
+    const T* starText = nullptr;
+    for (;;) {
+        if (p[0] == T('*') && p[1] == 0) return true;
+        if (!*t) {
+            if (!*p) return true;
+        } else if (*p == T('*')) {
+            starPattern = p;
+            starText = t;
+            ++p;
+            continue;
+        } else if (*p && (*p == T('?') || SameUnit<kFold>(*p, *t))) {
+            ++t;
+            ++p;
+            continue;
+        }
+        // Mismatch: the latest '*' takes one more unit, if the text has one.
+        if (!starPattern || !*starText) return false;
+        t = ++starText;
+        p = starPattern;
     }
-    // Mismatch: the latest '*' takes one more unit, if the text has one.
-    if (!starPattern || !*starText) return false;
-    t = ++starText;
-    p = starPattern;
-  }
 }
 }  // namespace Internal
 
 // True when the whole text matches the pattern (see MatchPatternImpl for the rules).
 template <typename T>
 bool MatchPattern(const T* pText, const T* pPattern) {
-  return Internal::MatchPatternImpl<false>(pText, pPattern);
+    return Internal::MatchPatternImpl<false>(pText, pPattern);
 }
 
 // MatchPattern; without bCaseSensitive, A-Z match either case (units outside A-Z only themselves).
@@ -84,8 +84,8 @@ const unsigned int* GetTextLine(const unsigned int* p, const unsigned int* pEnd,
 // left.
 bool ParseDelimitedText(const char* pStart, const char* pEnd, char delimiter, const char** ppTokenStart,
                         const char** ppTokenEnd, const char** ppNewText);
-bool ParseDelimitedText(const char16_t* pStart, const char16_t* pEnd, char16_t delimiter,
-                        const char16_t** ppTokenStart, const char16_t** ppTokenEnd, const char16_t** ppNewText);
+bool ParseDelimitedText(const char16_t* pStart, const char16_t* pEnd, char16_t delimiter, const char16_t** ppTokenStart,
+                        const char16_t** ppTokenEnd, const char16_t** ppNewText);
 bool ParseDelimitedText(const unsigned int* pStart, const unsigned int* pEnd, unsigned int delimiter,
                         const unsigned int** ppTokenStart, const unsigned int** ppTokenEnd,
                         const unsigned int** ppNewText);

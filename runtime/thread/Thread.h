@@ -24,21 +24,21 @@ inline constexpr int kThreadPriorityDefault = 0;
 inline constexpr int kThreadPriorityUnknown = -2147483647 - 1;
 
 struct ThreadParameters {
-  void* mpStack = nullptr;                 // caller's stack buffer, or null for a system stack
-  size_t mnStackSize = 0;                  // 0: the system default
-  int mnPriority = kThreadPriorityDefault; // 0 leaves the priority as inherited
-  int mnProcessor = -1;                    // not used on this platform
-  bool mbDisablePriorityBoost = false;     // not used on this platform
-  const char* mpName = "";
+    void* mpStack = nullptr;                  // caller's stack buffer, or null for a system stack
+    size_t mnStackSize = 0;                   // 0: the system default
+    int mnPriority = kThreadPriorityDefault;  // 0 leaves the priority as inherited
+    int mnProcessor = -1;                     // not used on this platform
+    bool mbDisablePriorityBoost = false;      // not used on this platform
+    const char* mpName = "";
 
-  ThreadParameters() = default;
+    ThreadParameters() = default;
 };
 
 // The body of a thread as an object.
 class IRunnable {
- public:
-  virtual ~IRunnable() {}
-  virtual int Run(void* pContext) = 0;
+public:
+    virtual ~IRunnable() {}
+    virtual int Run(void* pContext) = 0;
 };
 
 using RunnableFunction = int (*)(void* pContext);
@@ -49,61 +49,61 @@ using AssertionFailureFunction = void (*)(const char* pExpression, void* pContex
 struct QelThreadDynamicData;
 
 class Thread {
- public:
-  enum Status { kStatusNone = 0, kStatusRunning = 1, kStatusEnded = 2 };
+public:
+    enum Status { kStatusNone = 0, kStatusRunning = 1, kStatusEnded = 2 };
 
-  Thread();
-  Thread(const Thread& other);
-  Thread& operator=(const Thread& other);
-  ~Thread();
+    Thread();
+    Thread(const Thread& other);
+    Thread& operator=(const Thread& other);
+    ~Thread();
 
-  // The new native thread id, or 0 when the thread could not be started (the object then has no record).
-  ThreadId Begin(RunnableFunction pFunction, void* pContext = nullptr, const ThreadParameters* pTP = nullptr,
-                 RunnableFunctionUserWrapper pUserWrapper = GetGlobalRunnableFunctionUserWrapper());
-  ThreadId Begin(IRunnable* pRunnable, void* pContext = nullptr, const ThreadParameters* pTP = nullptr,
-                 RunnableClassUserWrapper pUserWrapper = GetGlobalRunnableClassUserWrapper());
+    // The new native thread id, or 0 when the thread could not be started (the object then has no record).
+    ThreadId Begin(RunnableFunction pFunction, void* pContext = nullptr, const ThreadParameters* pTP = nullptr,
+                   RunnableFunctionUserWrapper pUserWrapper = GetGlobalRunnableFunctionUserWrapper());
+    ThreadId Begin(IRunnable* pRunnable, void* pContext = nullptr, const ThreadParameters* pTP = nullptr,
+                   RunnableClassUserWrapper pUserWrapper = GetGlobalRunnableClassUserWrapper());
 
-  // Status when the wait ends: 2 ended (the return value is stored), 1 still running at the time-out, 0 not
-  // started. Afterwards GetId answers 0 and the object may be begun again.
-  Status WaitForEnd(const ThreadTime& timeoutAbsolute = kTimeoutNone, int* pThreadReturnValue = nullptr);
-  Status GetStatus(int* pThreadReturnValue = nullptr) const;
-  ThreadId GetId() const;
+    // Status when the wait ends: 2 ended (the return value is stored), 1 still running at the time-out, 0 not
+    // started. Afterwards GetId answers 0 and the object may be begun again.
+    Status WaitForEnd(const ThreadTime& timeoutAbsolute = kTimeoutNone, int* pThreadReturnValue = nullptr);
+    Status GetStatus(int* pThreadReturnValue = nullptr) const;
+    ThreadId GetId() const;
 
-  // kThreadPriorityUnknown without a record; 0 when the native query fails.
-  int GetPriority() const;
-  bool SetPriority(int priority);
-  void SetProcessor(int) {}
-  void Wake() {}
+    // kThreadPriorityUnknown without a record; 0 when the native query fails.
+    int GetPriority() const;
+    bool SetPriority(int priority);
+    void SetProcessor(int) {}
+    void Wake() {}
 
-  const char* GetName() const;
-  // Keeps at most 31 characters; renames the native thread while it runs.
-  void SetName(const char* pName);
+    const char* GetName() const;
+    // Keeps at most 31 characters; renames the native thread while it runs.
+    void SetName(const char* pName);
 
-  static RunnableFunctionUserWrapper GetGlobalRunnableFunctionUserWrapper();
-  static RunnableClassUserWrapper GetGlobalRunnableClassUserWrapper();
-  // The first wrapper set stays.
-  static void SetGlobalRunnableFunctionUserWrapper(RunnableFunctionUserWrapper pWrapper);
-  static void SetGlobalRunnableClassUserWrapper(RunnableClassUserWrapper pWrapper);
+    static RunnableFunctionUserWrapper GetGlobalRunnableFunctionUserWrapper();
+    static RunnableClassUserWrapper GetGlobalRunnableClassUserWrapper();
+    // The first wrapper set stays.
+    static void SetGlobalRunnableFunctionUserWrapper(RunnableFunctionUserWrapper pWrapper);
+    static void SetGlobalRunnableClassUserWrapper(RunnableClassUserWrapper pWrapper);
 
-  static RunnableFunctionUserWrapper sGlobalRunnableFunctionUserWrapper;
-  static RunnableClassUserWrapper sGlobalRunnableClassUserWrapper;
-  static AtomicInt<int> sDefaultProcessor;                     // not read on this platform
-  static AtomicInt<unsigned long long> sDefaultProcessorMask;  // not read on this platform
+    static RunnableFunctionUserWrapper sGlobalRunnableFunctionUserWrapper;
+    static RunnableClassUserWrapper sGlobalRunnableClassUserWrapper;
+    static AtomicInt<int> sDefaultProcessor;                     // not read on this platform
+    static AtomicInt<unsigned long long> sDefaultProcessorMask;  // not read on this platform
 
- private:
-  ThreadId BeginInternal(void* pStart, bool bRunnable, void* pContext, const ThreadParameters* pTP,
-                         void* pUserWrapper);
+private:
+    ThreadId BeginInternal(void* pStart, bool bRunnable, void* pContext, const ThreadParameters* pTP,
+                           void* pUserWrapper);
 
-  // Atomic because another thread may wait on this object while it is begun.
-  std::atomic<QelThreadDynamicData*> mThreadData;
+    // Atomic because another thread may wait on this object while it is begun.
+    std::atomic<QelThreadDynamicData*> mThreadData;
 };
 
 struct ThreadFactory {
-  static Thread* CreateThread();
-  static void DestroyThread(Thread* pThread);
-  static size_t GetThreadSize();
-  static Thread* ConstructThread(void* pMemory);
-  static void DestructThread(Thread* pThread);
+    static Thread* CreateThread();
+    static void DestroyThread(Thread* pThread);
+    static size_t GetThreadSize();
+    static Thread* ConstructThread(void* pMemory);
+    static void DestructThread(Thread* pThread);
 };
 
 // Functions on the calling thread.
@@ -130,9 +130,9 @@ extern AssertionFailureFunction gpAssertionFailureFunction;
 extern void* gpAssertionFailureContext;
 
 struct Version {
-  int mMajor;
-  int mMinor;
-  int mPatch;
+    int mMajor;
+    int mMinor;
+    int mPatch;
 };
 extern const Version gVersion;
 const Version* GetVersion();

@@ -8,22 +8,26 @@ namespace Qel::Thread {
 
 Qel::Allocator::ICoreAllocator* gpAllocator = nullptr;
 
-void SetAllocator(Qel::Allocator::ICoreAllocator* pAllocator) { gpAllocator = pAllocator; }
-Qel::Allocator::ICoreAllocator* GetAllocator() { return gpAllocator; }
+void SetAllocator(Qel::Allocator::ICoreAllocator* pAllocator) {
+    gpAllocator = pAllocator;
+}
+Qel::Allocator::ICoreAllocator* GetAllocator() {
+    return gpAllocator;
+}
 
 namespace Detail {
 
 void* AllocObject(size_t size) {
-  if (gpAllocator) return gpAllocator->Alloc(size, nullptr, 0);
-  return ::operator new(size, std::nothrow);
+    if (gpAllocator) return gpAllocator->Alloc(size, nullptr, 0);
+    return ::operator new(size, std::nothrow);
 }
 
 void FreeObject(void* p) {
-  if (!p) return;
-  if (gpAllocator)
-    gpAllocator->Free(p, 0);
-  else
-    ::operator delete(p);
+    if (!p) return;
+    if (gpAllocator)
+        gpAllocator->Free(p, 0);
+    else
+        ::operator delete(p);
 }
 
 }  // namespace Detail

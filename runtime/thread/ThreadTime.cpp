@@ -3,9 +3,9 @@
 namespace Qel::Thread {
 
 ThreadTime GetThreadTime() {
-  ThreadTime t;
-  clock_gettime(CLOCK_REALTIME, &t);
-  return t;
+    ThreadTime t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t;
 }
 
 }  // namespace Qel::Thread

@@ -10,40 +10,39 @@ namespace Qel::Trace {
 
 // FNV-1 of the file name text (case kept) times the line.
 struct ReportingLocationHash {
-  size_t operator()(const ReportingLocation& location) const;
+    size_t operator()(const ReportingLocation& location) const;
 };
 
 // Same file name text and same line; the function is not compared.
 struct ReportingLocationEqual {
-  bool operator()(const ReportingLocation& a, const ReportingLocation& b) const;
+    bool operator()(const ReportingLocation& a, const ReportingLocation& b) const;
 };
 
 class TempTraceHelperMap {
- public:
-  // Null means the package allocator.
-  explicit TempTraceHelperMap(ICoreAllocator* pAllocator = nullptr);
-  ~TempTraceHelperMap();
-  TempTraceHelperMap(const TempTraceHelperMap&) = delete;
-  TempTraceHelperMap& operator=(const TempTraceHelperMap&) = delete;
+public:
+    // Null means the package allocator.
+    explicit TempTraceHelperMap(ICoreAllocator* pAllocator = nullptr);
+    ~TempTraceHelperMap();
+    TempTraceHelperMap(const TempTraceHelperMap&) = delete;
+    TempTraceHelperMap& operator=(const TempTraceHelperMap&) = delete;
 
-  // The site of that location, made through the current site table when absent. Null when the map is disabled
-  // (after ReleaseHelpers), when there is no table or when the table makes none.
-  TraceHelper* ReserveHelper(TraceType kind, const char* pGroup, int level, const ReportingLocation& location);
-  // Destroys every site of the map and disables the map.
-  void ReleaseHelpers();
+    // The site of that location, made through the current site table when absent. Null when the map is disabled
+    // (after ReleaseHelpers), when there is no table or when the table makes none.
+    TraceHelper* ReserveHelper(TraceType kind, const char* pGroup, int level, const ReportingLocation& location);
+    // Destroys every site of the map and disables the map.
+    void ReleaseHelpers();
 
-  void SetAllocator(ICoreAllocator* pAllocator);
-  ICoreAllocator* GetAllocator() const { return mpAllocator; }
+    void SetAllocator(ICoreAllocator* pAllocator);
+    ICoreAllocator* GetAllocator() const { return mpAllocator; }
 
- private:
-  using HelperMap =
-      std::unordered_map<ReportingLocation, TraceHelper*, ReportingLocationHash, ReportingLocationEqual,
-                         TraceAllocatorAdapter<std::pair<const ReportingLocation, TraceHelper*>>>;
+private:
+    using HelperMap = std::unordered_map<ReportingLocation, TraceHelper*, ReportingLocationHash, ReportingLocationEqual,
+                                         TraceAllocatorAdapter<std::pair<const ReportingLocation, TraceHelper*>>>;
 
-  Qel::Thread::Mutex mMutex;
-  ICoreAllocator* mpAllocator;
-  HelperMap mMap;
-  bool mbEnabled = true;
+    Qel::Thread::Mutex mMutex;
+    ICoreAllocator* mpAllocator;
+    HelperMap mMap;
+    bool mbEnabled = true;
 };
 
 }  // namespace Qel::Trace

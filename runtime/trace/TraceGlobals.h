@@ -10,37 +10,37 @@
 namespace Qel::Trace {
 
 struct QelTraceShutdownValue {
-  static constexpr uint32_t kId = 194459706;
-  std::atomic<bool> mbShutdown{false};
+    static constexpr uint32_t kId = 194459706;
+    std::atomic<bool> mbShutdown{false};
 };
 
 struct QelTraceDialogEnabledValue {
-  static constexpr uint32_t kId = 15615573;
-  std::atomic<int32_t> mnEnabled{0};
+    static constexpr uint32_t kId = 15615573;
+    std::atomic<int32_t> mnEnabled{0};
 };
 
 struct QelTraceDialogCallbackValue {
-  static constexpr uint32_t kId = 2450108056u;
-  TraceDialogCallback mpCallback = nullptr;
-  void* mpContext = nullptr;
+    static constexpr uint32_t kId = 2450108056u;
+    TraceDialogCallback mpCallback = nullptr;
+    void* mpContext = nullptr;
 };
 
 struct QelTraceHelperTablePtr {
-  static constexpr uint32_t kId = 4003759587u;
-  AutoRefCount<ITraceHelperTable> mpTable;
-  ICoreAllocator* mpAllocator = nullptr;  // for creating the table; null: the package allocator
+    static constexpr uint32_t kId = 4003759587u;
+    AutoRefCount<ITraceHelperTable> mpTable;
+    ICoreAllocator* mpAllocator = nullptr;  // for creating the table; null: the package allocator
 };
 
 struct QelTracerPtr {
-  static constexpr uint32_t kId = 245663238;
-  AutoRefCount<ITracer> mpTracer;
-  ICoreAllocator* mpAllocator = nullptr;  // for creating the tracer; null: the package allocator
+    static constexpr uint32_t kId = 245663238;
+    AutoRefCount<ITracer> mpTracer;
+    ICoreAllocator* mpAllocator = nullptr;  // for creating the tracer; null: the package allocator
 };
 
 struct QelTraceDisplayDialogValue {
-  static constexpr uint32_t kId = 194460365;
-  DisplayTraceDialogFunc mpFunction = DisplayTraceDialog;
-  void* mpContext = nullptr;
+    static constexpr uint32_t kId = 194460365;
+    DisplayTraceDialogFunc mpFunction = DisplayTraceDialog;
+    void* mpContext = nullptr;
 };
 
 namespace Detail {

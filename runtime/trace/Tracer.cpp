@@ -7,68 +7,74 @@
 
 namespace Qel::Trace {
 
-Tracer::Tracer() { mBuffer[0] = 0; }
+Tracer::Tracer() {
+    mBuffer[0] = 0;
+}
 
 Tracer::~Tracer() {}
 
-int Tracer::AddRef() { return mnRefCount.Increment(); }
-
-int Tracer::Release() {
-  const int n = mnRefCount.Decrement();
-  if (n != 0) return n;
-  mnRefCount.SetValue(1);  // guards against a second destruction from calls made while destroying
-  FinalRelease();
-  return 0;
+int Tracer::AddRef() {
+    return mnRefCount.Increment();
 }
 
-void Tracer::FinalRelease() { delete this; }
+int Tracer::Release() {
+    const int n = mnRefCount.Decrement();
+    if (n != 0) return n;
+    mnRefCount.SetValue(1);  // guards against a second destruction from calls made while destroying
+    FinalRelease();
+    return 0;
+}
+
+void Tracer::FinalRelease() {
+    delete this;
+}
 
 void* Tracer::AsInterface(InterfaceId iid) {
-  switch (iid) {
-    case IUnknown32::kIID:
-      return static_cast<IUnknown32*>(this);
-    case ITracer::kIID:
-      return static_cast<ITracer*>(this);
-    default:
-      return nullptr;
-  }
+    switch (iid) {
+        case IUnknown32::kIID:
+            return static_cast<IUnknown32*>(this);
+        case ITracer::kIID:
+            return static_cast<ITracer*>(this);
+        default:
+            return nullptr;
+    }
 }
 
 int Tracer::Trace(const TraceHelper& helper, const char* pText) {
-  if (!pText) return 0;
-  Qel::Thread::AutoMutex lock(mMutex);
-  // A message traced while this thread writes one (from the display function, say) is dropped.
-  if (mbBusy) return 0;
-  mbBusy = true;
-  int result = 0;
-  const uint32_t output = helper.GetOutputType();
-  if (output & kOutputPrint) {
-    Qel::StdC::Printf("%s", pText);
-    const size_t n = std::strlen(pText);
-    if (n && pText[n - 1] != '\n') Qel::StdC::Printf("\n");
-    if (helper.GetLevel() >= kLevelFileInfo) {
-      const ReportingLocation* pLocation = helper.GetReportingLocation();
-      Qel::StdC::Printf("%s(%d): %s\n", pLocation->GetFilename() ? pLocation->GetFilename() : "",
-                        pLocation->GetLine(), pLocation->GetFunction() ? pLocation->GetFunction() : "");
+    if (!pText) return 0;
+    Qel::Thread::AutoMutex lock(mMutex);
+    // A message traced while this thread writes one (from the display function, say) is dropped.
+    if (mbBusy) return 0;
+    mbBusy = true;
+    int result = 0;
+    const uint32_t output = helper.GetOutputType();
+    if (output & kOutputPrint) {
+        Qel::StdC::Printf("%s", pText);
+        const size_t n = std::strlen(pText);
+        if (n && pText[n - 1] != '\n') Qel::StdC::Printf("\n");
+        if (helper.GetLevel() >= kLevelFileInfo) {
+            const ReportingLocation* pLocation = helper.GetReportingLocation();
+            Qel::StdC::Printf("%s(%d): %s\n", pLocation->GetFilename() ? pLocation->GetFilename() : "",
+                              pLocation->GetLine(), pLocation->GetFunction() ? pLocation->GetFunction() : "");
+        }
+        if (mbFlushOnWrite) std::fflush(stdout);
     }
-    if (mbFlushOnWrite) std::fflush(stdout);
-  }
-  if (output & kOutputDialog) {
-    void* pContext = nullptr;
-    DisplayTraceDialogFunc pDisplay = GetDisplayTraceDialogFunc(pContext);
-    if (pDisplay) result = pDisplay("Alert", pText, pContext);
-  }
-  mbBusy = false;
-  return result;
+    if (output & kOutputDialog) {
+        void* pContext = nullptr;
+        DisplayTraceDialogFunc pDisplay = GetDisplayTraceDialogFunc(pContext);
+        if (pDisplay) result = pDisplay("Alert", pText, pContext);
+    }
+    mbBusy = false;
+    return result;
 }
 
 int Tracer::TraceV(const TraceHelper& helper, const char* pFormat, va_list args) {
-  if (!pFormat) return 0;
-  Qel::Thread::AutoMutex lock(mMutex);
-  if (mbBusy) return 0;
-  const int n = Qel::StdC::Vsnprintf(mBuffer, kBufferSize, pFormat, args);
-  if (n < 0 || n >= static_cast<int>(kBufferSize)) return 0;
-  return Trace(helper, mBuffer);
+    if (!pFormat) return 0;
+    Qel::Thread::AutoMutex lock(mMutex);
+    if (mbBusy) return 0;
+    const int n = Qel::StdC::Vsnprintf(mBuffer, kBufferSize, pFormat, args);
+    if (n < 0 || n >= static_cast<int>(kBufferSize)) return 0;
+    return Trace(helper, mBuffer);
 }
 
 }  // namespace Qel::Trace

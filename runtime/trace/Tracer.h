@@ -9,31 +9,31 @@
 namespace Qel::Trace {
 
 class Tracer : public ITracer, public ZoneObject {
- public:
-  static constexpr size_t kBufferSize = 2048;
+public:
+    static constexpr size_t kBufferSize = 2048;
 
-  Tracer();
-  ~Tracer() override;
+    Tracer();
+    ~Tracer() override;
 
-  int AddRef() override;
-  int Release() override;
-  void* AsInterface(InterfaceId iid) override;
+    int AddRef() override;
+    int Release() override;
+    void* AsInterface(InterfaceId iid) override;
 
-  int Trace(const TraceHelper& helper, const char* pText) override;
-  // Messages of kBufferSize characters or more are dropped (result 0).
-  int TraceV(const TraceHelper& helper, const char* pFormat, va_list args) override;
-  bool IsFiltered(const TraceHelper&) override { return false; }
-  void SetFlushOnWrite(bool bFlush) override { mbFlushOnWrite = bFlush; }
-  bool GetFlushOnWrite() const override { return mbFlushOnWrite; }
+    int Trace(const TraceHelper& helper, const char* pText) override;
+    // Messages of kBufferSize characters or more are dropped (result 0).
+    int TraceV(const TraceHelper& helper, const char* pFormat, va_list args) override;
+    bool IsFiltered(const TraceHelper&) override { return false; }
+    void SetFlushOnWrite(bool bFlush) override { mbFlushOnWrite = bFlush; }
+    bool GetFlushOnWrite() const override { return mbFlushOnWrite; }
 
-  virtual void FinalRelease();
+    virtual void FinalRelease();
 
- private:
-  char mBuffer[kBufferSize];
-  bool mbBusy = false;  // a message of the locking thread is being written; guarded by mMutex
-  bool mbFlushOnWrite = true;
-  Qel::Thread::AtomicInt<int> mnRefCount{0};
-  Qel::Thread::Mutex mMutex;
+private:
+    char mBuffer[kBufferSize];
+    bool mbBusy = false;  // a message of the locking thread is being written; guarded by mMutex
+    bool mbFlushOnWrite = true;
+    Qel::Thread::AtomicInt<int> mnRefCount{0};
+    Qel::Thread::Mutex mMutex;
 };
 
 }  // namespace Qel::Trace

@@ -28,29 +28,29 @@ void SetAllocator(ICoreAllocator* pAllocator);
 // the allocator that served it, so an object always goes back to its own allocator. Every form answers null
 // when the allocator does, and then nothing is constructed.
 class ZoneObject {
- public:
-  virtual ~ZoneObject() {}
+public:
+    virtual ~ZoneObject() {}
 
-  // Two pointer-sized words (the second unused): a block of the general heap is 16-byte aligned, and so is the
-  // object behind the header.
-  static constexpr size_t kHeaderSize = 2 * sizeof(void*);
+    // Two pointer-sized words (the second unused): a block of the general heap is 16-byte aligned, and so is the
+    // object behind the header.
+    static constexpr size_t kHeaderSize = 2 * sizeof(void*);
 
-  static void* operator new(size_t size) noexcept;
-  static void* operator new(size_t size, ICoreAllocator* pAllocator) noexcept;
-  static void* operator new(size_t size, ICoreAllocator* pAllocator, const char* pName) noexcept;
-  static void* operator new(size_t size, const char* pName, int flags, unsigned debugFlags, const char* pFile,
-                            int line) noexcept;
-  static void operator delete(void* p);
-  static void operator delete(void* p, ICoreAllocator*);
-  static void operator delete(void* p, ICoreAllocator*, const char*);
-  static void operator delete(void* p, const char*, int, unsigned, const char*, int);
+    static void* operator new(size_t size) noexcept;
+    static void* operator new(size_t size, ICoreAllocator* pAllocator) noexcept;
+    static void* operator new(size_t size, ICoreAllocator* pAllocator, const char* pName) noexcept;
+    static void* operator new(size_t size, const char* pName, int flags, unsigned debugFlags, const char* pFile,
+                              int line) noexcept;
+    static void operator delete(void* p);
+    static void operator delete(void* p, ICoreAllocator*);
+    static void operator delete(void* p, ICoreAllocator*, const char*);
+    static void operator delete(void* p, const char*, int, unsigned, const char*, int);
 
-  // The allocator that served an object made by these operators.
-  static ICoreAllocator* GetAllocatorOf(const void* p);
+    // The allocator that served an object made by these operators.
+    static ICoreAllocator* GetAllocatorOf(const void* p);
 
- private:
-  static void* DoAllocate(size_t size, ICoreAllocator* pAllocator, const char* pName, int flags);
-  static void DoFree(void* p);
+private:
+    static void* DoAllocate(size_t size, ICoreAllocator* pAllocator, const char* pName, int flags);
+    static void DoFree(void* p);
 };
 
 // count characters behind a 4-byte count; null on failure.
@@ -62,26 +62,26 @@ void delete_object(TraceHelper* p, ICoreAllocator* pAllocator);
 // A container allocator over a core allocator with a fixed name tag.
 template <typename T>
 class TraceAllocatorAdapter {
- public:
-  using value_type = T;
-  using propagate_on_container_copy_assignment = std::true_type;
-  using propagate_on_container_move_assignment = std::true_type;
-  using propagate_on_container_swap = std::true_type;
-  TraceAllocatorAdapter(ICoreAllocator* pAllocator, const char* pName) : mpAllocator(pAllocator), mpName(pName) {}
-  template <typename U>
-  TraceAllocatorAdapter(const TraceAllocatorAdapter<U>& other)  // NOLINT: rebinding
-      : mpAllocator(other.mpAllocator), mpName(other.mpName) {}
+public:
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    TraceAllocatorAdapter(ICoreAllocator* pAllocator, const char* pName) : mpAllocator(pAllocator), mpName(pName) {}
+    template <typename U>
+    TraceAllocatorAdapter(const TraceAllocatorAdapter<U>& other)  // NOLINT: rebinding
+        : mpAllocator(other.mpAllocator), mpName(other.mpName) {}
 
-  T* allocate(size_t n);
-  void deallocate(T* p, size_t n);
+    T* allocate(size_t n);
+    void deallocate(T* p, size_t n);
 
-  template <typename U>
-  bool operator==(const TraceAllocatorAdapter<U>& other) const {
-    return mpAllocator == other.mpAllocator;
-  }
+    template <typename U>
+    bool operator==(const TraceAllocatorAdapter<U>& other) const {
+        return mpAllocator == other.mpAllocator;
+    }
 
-  ICoreAllocator* mpAllocator;
-  const char* mpName;
+    ICoreAllocator* mpAllocator;
+    const char* mpName;
 };
 
 namespace Detail {
@@ -91,15 +91,15 @@ void AdapterFree(ICoreAllocator* pAllocator, void* p);
 
 template <typename T>
 T* TraceAllocatorAdapter<T>::allocate(size_t n) {
-  if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-  void* p = Detail::AdapterAllocate(mpAllocator, n * sizeof(T), alignof(T), mpName);
-  if (!p) throw std::bad_alloc();
-  return static_cast<T*>(p);
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    void* p = Detail::AdapterAllocate(mpAllocator, n * sizeof(T), alignof(T), mpName);
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
 }
 
 template <typename T>
 void TraceAllocatorAdapter<T>::deallocate(T* p, size_t) {
-  Detail::AdapterFree(mpAllocator, p);
+    Detail::AdapterFree(mpAllocator, p);
 }
 
 }  // namespace Qel::Trace

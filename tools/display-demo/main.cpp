@@ -6,15 +6,6 @@
 //   --exit-after-shot     exit with status 0 once the screenshot is written
 // Closing the window ends the program with status 0.
 
-#include "platform/core/Application.h"
-#include "platform/core/MainQnx.h"
-#include "platform/core/ModuleRegistry.h"
-#include "platform/display/Display.h"
-#include "platform/input/Touchscreen.h"
-
-#include "graphics/IGraphicsContext.h"
-#include "graphics/IOpenGLES20.h"
-
 #include <png.h>
 
 #include <cstdarg>
@@ -23,6 +14,14 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "graphics/IGraphicsContext.h"
+#include "graphics/IOpenGLES20.h"
+#include "platform/core/Application.h"
+#include "platform/core/MainQnx.h"
+#include "platform/core/ModuleRegistry.h"
+#include "platform/display/Display.h"
+#include "platform/input/Touchscreen.h"
 
 using namespace Qel::Vimble;
 
@@ -49,8 +48,7 @@ void Log(const char* format, ...) {
 
 bool WritePng(const char* path, unsigned width, unsigned height, const std::vector<unsigned char>& rgba) {
     FILE* file = fopen(path, "wb");
-    if (!file)
-        return false;
+    if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -104,8 +102,7 @@ public:
         if (gOptions.orientation != kOrientationNormal)
             Log("rotate: %s", mDisplay->SetOrientation(gOptions.orientation) ? "done" : "refused");
         mTouch = static_cast<ITouchscreen*>(mModuleManager->GetModule(kModuleTypeIdTouchScreen, 0));
-        if (mTouch)
-            mTouch->AddPointerListener(this);
+        if (mTouch) mTouch->AddPointerListener(this);
         Log("touch: %s", mTouch ? "available" : "not available");
         AddUpdateListener(this);
         return ok;
@@ -128,8 +125,7 @@ public:
     }
 
     void OnUpdate(void*) override {
-        if (!mDisplay || !mGl)
-            return;
+        if (!mDisplay || !mGl) return;
         ++mFrames;
         mDisplay->MakeCurrent();
         GLsizei width = static_cast<GLsizei>(mDisplay->GetWidth());
@@ -143,8 +139,7 @@ public:
             bool written = WritePng(gOptions.screenshot.c_str(), static_cast<unsigned>(width),
                                     static_cast<unsigned>(height), pixels);
             Log("screenshot: %s %dx%d %s", gOptions.screenshot.c_str(), width, height, written ? "written" : "failed");
-            if (gOptions.exitAfterShot)
-                Exit(written ? 0 : 1);
+            if (gOptions.exitAfterShot) Exit(written ? 0 : 1);
         }
         mDisplay->SwapBuffers();
     }
@@ -158,7 +153,9 @@ public:
     void OnPointerDown(void*, unsigned id, float x, float y) override { Log("pointer down: %u %.0f %.0f", id, x, y); }
     void OnPointerMove(void*, unsigned id, float x, float y) override { Log("pointer move: %u %.0f %.0f", id, x, y); }
     void OnPointerUp(void*, unsigned id, float x, float y) override { Log("pointer up: %u %.0f %.0f", id, x, y); }
-    void OnPointerCancel(void*, unsigned id, float x, float y) override { Log("pointer cancel: %u %.0f %.0f", id, x, y); }
+    void OnPointerCancel(void*, unsigned id, float x, float y) override {
+        Log("pointer cancel: %u %.0f %.0f", id, x, y);
+    }
 
 private:
     IDisplay* mDisplay = nullptr;
@@ -169,8 +166,7 @@ private:
 };
 
 bool ParseColor(const char* text, float* color) {
-    if (strlen(text) != 6 || strspn(text, "0123456789abcdefABCDEF") != 6)
-        return false;
+    if (strlen(text) != 6 || strspn(text, "0123456789abcdefABCDEF") != 6) return false;
     unsigned long value = strtoul(text, nullptr, 16);
     color[0] = static_cast<float>((value >> 16) & 0xFF) / 255.0f;
     color[1] = static_cast<float>((value >> 8) & 0xFF) / 255.0f;
@@ -179,32 +175,32 @@ bool ParseColor(const char* text, float* color) {
 }
 
 int Usage() {
-    fprintf(stderr, "usage: display-demo [--color RRGGBB] [--rotate 0|90|180|270] [--screenshot FILE] [--exit-after-shot]\n");
+    fprintf(stderr,
+            "usage: display-demo [--color RRGGBB] [--rotate 0|90|180|270] [--screenshot FILE] [--exit-after-shot]\n");
     return 2;
 }
 
-} // namespace
+}  // namespace
 
 namespace Qel {
 namespace Vimble {
 void PreInit() {}
 void Init() {
-    ModuleRegistry::AddEntry(DemoApplication::kModuleName,
-                             ModuleRegistryEntry(&DemoApplication::Alloc, DemoApplication::kTypeId,
-                                                 DemoApplication::kModuleName, "Display demo application",
-                                                 ModuleRegistryEntry::kInstantiationModeAutomatic));
+    ModuleRegistry::AddEntry(
+        DemoApplication::kModuleName,
+        ModuleRegistryEntry(&DemoApplication::Alloc, DemoApplication::kTypeId, DemoApplication::kModuleName,
+                            "Display demo application", ModuleRegistryEntry::kInstantiationModeAutomatic));
 }
 void Shutdown() {}
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         bool hasValue = i + 1 < argc;
         if (argument == "--color" && hasValue) {
-            if (!ParseColor(argv[++i], gOptions.color))
-                return Usage();
+            if (!ParseColor(argv[++i], gOptions.color)) return Usage();
         } else if (argument == "--rotate" && hasValue) {
             std::string degrees = argv[++i];
             if (degrees == "0")

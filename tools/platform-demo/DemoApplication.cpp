@@ -1,11 +1,11 @@
 #include "DemoApplication.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "platform/core/ModuleRegistry.h"
 #include "platform/launchers/Launchers.h"
 #include "platform/launchers/Vibrator.h"
-
-#include <cstdarg>
-#include <cstdio>
 
 using namespace Qel::Vimble;
 
@@ -21,7 +21,7 @@ void Log(const char* format, ...) {
     fputc('\n', stdout);
     fflush(stdout);
 }
-} // namespace
+}  // namespace
 
 Options& GetOptions() {
     static Options options;
@@ -44,19 +44,17 @@ bool DemoApplication::Init(ISystem* system, const ModuleInfo* info, Qel::Allocat
     RegisterWebBrowserLauncherModule();
     RegisterEmailLauncherModule();
     Log("init: version \"%s\", locale \"%s\", os \"%s\", fps limit %u", GetVersion(),
-        system->GetPropertyAsString("sys.locale"), system->GetPropertyAsString("sys.os.stdname"), system->GetFpsLimit());
-    if (!GetOptions().launchUri.empty())
-        mBrowser = mModuleManager->GetModule(kModuleTypeIdWebBrowserLauncher, 0);
+        system->GetPropertyAsString("sys.locale"), system->GetPropertyAsString("sys.os.stdname"),
+        system->GetFpsLimit());
+    if (!GetOptions().launchUri.empty()) mBrowser = mModuleManager->GetModule(kModuleTypeIdWebBrowserLauncher, 0);
     if (GetOptions().battery) {
         mBattery = static_cast<IBattery*>(mModuleManager->GetModule(kModuleTypeIdBattery, 0));
         Log("battery: %s", mBattery ? "available" : "not available");
-        if (mBattery)
-            mBattery->AddBatteryListener(this);
+        if (mBattery) mBattery->AddBatteryListener(this);
     }
     IModule* vibrator = mModuleManager->GetModule(kModuleTypeIdVibrator, 0);
     Log("vibrator: %s", vibrator ? "available" : "not available");
-    if (vibrator)
-        mModuleManager->ReleaseModule(vibrator);
+    if (vibrator) mModuleManager->ReleaseModule(vibrator);
     AddLifeCycleListener(this);
     AddUpdateListener(this);
     return ok;
@@ -88,8 +86,7 @@ bool DemoApplication::Shutdown() {
 }
 
 void DemoApplication::EndSegment() {
-    if (!mInSegment)
-        return;
+    if (!mInSegment) return;
     mInSegment = false;
     if (mSegmentFrames > 1) {
         mMeasuredNs += mSegmentLastNs - mSegmentStartNs;
@@ -97,10 +94,18 @@ void DemoApplication::EndSegment() {
     }
 }
 
-void DemoApplication::OnLifeCycleStart() { Log("lifecycle: start"); }
-void DemoApplication::OnLifeCycleResume() { Log("lifecycle: resume"); }
-void DemoApplication::OnLifeCycleFocusGained() { Log("lifecycle: focus gained (frames %llu)", static_cast<unsigned long long>(mFrames)); }
-void DemoApplication::OnLifeCycleFocusLost() { Log("lifecycle: focus lost (frames %llu)", static_cast<unsigned long long>(mFrames)); }
+void DemoApplication::OnLifeCycleStart() {
+    Log("lifecycle: start");
+}
+void DemoApplication::OnLifeCycleResume() {
+    Log("lifecycle: resume");
+}
+void DemoApplication::OnLifeCycleFocusGained() {
+    Log("lifecycle: focus gained (frames %llu)", static_cast<unsigned long long>(mFrames));
+}
+void DemoApplication::OnLifeCycleFocusLost() {
+    Log("lifecycle: focus lost (frames %llu)", static_cast<unsigned long long>(mFrames));
+}
 
 void DemoApplication::OnLifeCyclePause() {
     EndSegment();
@@ -119,8 +124,7 @@ void DemoApplication::OnUpdate(void*) {
         mSegmentStartNs = now;
         mSegmentFrames = 0;
     }
-    if (mSegmentFrames > 0)
-        mRunningNs += now - mSegmentLastNs;
+    if (mSegmentFrames > 0) mRunningNs += now - mSegmentLastNs;
     mSegmentLastNs = now;
     ++mSegmentFrames;
     ++mFrames;
@@ -131,8 +135,7 @@ void DemoApplication::OnUpdate(void*) {
     }
     if (options.tickFrames && mFrames % options.tickFrames == 0)
         Log("frames: %llu", static_cast<unsigned long long>(mFrames));
-    if (mExitRequested)
-        return;
+    if (mExitRequested) return;
     if (options.exitCode >= 0 && mFrames >= options.afterFrames) {
         mExitRequested = true;
         Log("exit: code %d after %llu frames", options.exitCode, static_cast<unsigned long long>(mFrames));
@@ -144,8 +147,14 @@ void DemoApplication::OnUpdate(void*) {
     }
 }
 
-void DemoApplication::OnBatteryLevelChange(void*, float level) { Log("battery: level %.2f", level); }
-void DemoApplication::OnBatteryLevelLow(void*, float level) { Log("battery: low at %.2f", level); }
-void DemoApplication::OnPowerStateChange(void*, IBattery::PowerState state) { Log("battery: power state %d", static_cast<int>(state)); }
+void DemoApplication::OnBatteryLevelChange(void*, float level) {
+    Log("battery: level %.2f", level);
+}
+void DemoApplication::OnBatteryLevelLow(void*, float level) {
+    Log("battery: low at %.2f", level);
+}
+void DemoApplication::OnPowerStateChange(void*, IBattery::PowerState state) {
+    Log("battery: power state %d", static_cast<int>(state));
+}
 
-} // namespace PlatformDemo
+}  // namespace PlatformDemo

@@ -2,21 +2,21 @@
 // callback and the frame count, and measures the frame rate of its running stretches.
 #pragma once
 
-#include "platform/core/Application.h"
-#include "platform/sensors/Battery.h"
-
 #include <cstdint>
 #include <string>
+
+#include "platform/core/Application.h"
+#include "platform/sensors/Battery.h"
 
 namespace PlatformDemo {
 
 struct Options {
-    int exitCode = -1;              // Exit with this code after afterFrames frames (-1: never)
+    int exitCode = -1;  // Exit with this code after afterFrames frames (-1: never)
     unsigned afterFrames = 10;
-    double runSeconds = 0;          // Exit(0) after this many seconds of frames (0: never)
-    unsigned tickFrames = 30;       // a "frames" line every this many frames
-    std::string launchUri;          // handed to the web browser launcher at the first frame
-    bool battery = false;           // request the battery module and log what it reports
+    double runSeconds = 0;     // Exit(0) after this many seconds of frames (0: never)
+    unsigned tickFrames = 30;  // a "frames" line every this many frames
+    std::string launchUri;     // handed to the web browser launcher at the first frame
+    bool battery = false;      // request the battery module and log what it reports
 };
 
 Options& GetOptions();
@@ -65,4 +65,4 @@ private:
     uint64_t mRunningNs = 0;
 };
 
-} // namespace PlatformDemo
+}  // namespace PlatformDemo

@@ -8,14 +8,13 @@
 // The navigator channel is "<PPS root>/pps/services/navigator/control" (QUORVANE_PPS_ROOT): write
 // "msg::exit", "msg::windowState\ndat::invisible" and the like into it.
 
-#include "DemoApplication.h"
-
-#include "platform/core/MainQnx.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "DemoApplication.h"
+#include "platform/core/MainQnx.h"
 
 namespace Qel {
 namespace Vimble {
@@ -28,8 +27,8 @@ void Init() {
 
 void Shutdown() {}
 
-} // namespace Vimble
-} // namespace Qel
+}  // namespace Vimble
+}  // namespace Qel
 
 namespace {
 
@@ -40,12 +39,13 @@ bool ParseNumber(const char* text, double* value) {
 }
 
 int Usage() {
-    fprintf(stderr, "usage: platform-demo [--exit-code N] [--after-frames M] [--run-seconds S] [--tick-frames T]"
-                    " [--launch URI] [--battery]\n");
+    fprintf(stderr,
+            "usage: platform-demo [--exit-code N] [--after-frames M] [--run-seconds S] [--tick-frames T]"
+            " [--launch URI] [--battery]\n");
     return 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     PlatformDemo::Options& options = PlatformDemo::GetOptions();

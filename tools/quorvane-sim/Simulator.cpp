@@ -77,18 +77,23 @@ struct Simulator::Impl {
         for (int16_t s = 0; s < kNumSquares; ++s) {
             int16_t owner = g.getPropertyOwner(s);
             int16_t level = g.getPropertyHouses(s);
-            if (owner >= 0 && g.getPlayer(owner)->isEliminatedFromGame()) violation("square owned by an eliminated player", turn);
+            if (owner >= 0 && g.getPlayer(owner)->isEliminatedFromGame())
+                violation("square owned by an eliminated player", turn);
             if (owner == kOwnerAuction) violation("square left up for auction", turn);
             if (level < -1) violation("negative houses", turn);
-            if (level > g.getNumberOfHousesForHotel()) --hotels;
-            else if (level > 0) houses -= level;
+            if (level > g.getNumberOfHousesForHotel())
+                --hotels;
+            else if (level > 0)
+                houses -= level;
         }
-        if (g.getHousesInBank() != houses || g.getHotelsInBank() != hotels) violation("bank stock differs from its recount", turn);
+        if (g.getHousesInBank() != houses || g.getHotelsInBank() != hotels)
+            violation("bank stock differs from its recount", turn);
         if (g.m_buildInProgress) violation("building plan left open", turn);
         if (g.isTradeInProgress()) violation("trade left open", turn);
         for (int16_t i = 0; i < g.m_numPlayers; ++i) {
             Player* p = g.getPlayer(i);
-            if (p->isEliminatedFromGame() && p->hasGetOutOfJailFreeCard()) violation("eliminated player holds a card", turn);
+            if (p->isEliminatedFromGame() && p->hasGetOutOfJailFreeCard())
+                violation("eliminated player holds a card", turn);
         }
     }
 
@@ -121,7 +126,8 @@ struct Simulator::Impl {
         Game& g = game;
         p.goBankrupt(0);
         resync();
-        for (int16_t s = g.findNextPropertyForAuction(0); s >= 0; s = g.findNextPropertyForAuction(s)) auction(s, decisions);
+        for (int16_t s = g.findNextPropertyForAuction(0); s >= 0; s = g.findNextPropertyForAuction(s))
+            auction(s, decisions);
         // Squares nobody bid for go back to the bank.
         for (int16_t s = 0; s < kNumSquares; ++s)
             if (g.m_propertyOwner[s] == kOwnerAuction) g.setPlayerAsPropertyOwner(kNoOwner, s);
@@ -194,7 +200,9 @@ Simulator::Simulator(const SimOptions& options) : m_impl(new Impl), m_options(op
               m_impl->game.init();
 }
 
-Simulator::~Simulator() { delete m_impl; }
+Simulator::~Simulator() {
+    delete m_impl;
+}
 
 int Simulator::levelOfSeat(int seat) const {
     if (m_options.levels.empty()) return 2;
@@ -207,9 +215,8 @@ void Simulator::checkSave(int turn) {
     std::vector<char> first(3900), second(3900);
     first.resize(m.game.saveGame(first.data(), first.size(), 5, 0));
     Game fresh;
-    bool ok = !first.empty() &&
-              fresh.loadRuleSet(5, reinterpret_cast<const char*>(m.rules.data()), m.rules.size()) && fresh.init() &&
-              fresh.loadGame(first.data(), first.size(), 5, 0) == first.size();
+    bool ok = !first.empty() && fresh.loadRuleSet(5, reinterpret_cast<const char*>(m.rules.data()), m.rules.size()) &&
+              fresh.init() && fresh.loadGame(first.data(), first.size(), 5, 0) == first.size();
     if (ok) second.resize(fresh.saveGame(second.data(), second.size(), 5, 0));
     if (!ok || second != first) m.violation("saved game does not load back to the same bytes", turn);
     UIManager::getInstance()->discardEvents();
@@ -229,7 +236,8 @@ GameResult Simulator::playGame(int index) {
         p->setAsHuman(0);
         p->setAILevel(levelOfSeat(i));
         // A distinct classic token per seat, as the set-up screen hands out.
-        const auto token = static_cast<uint32_t>(ContentManager::getTokenPackForZeriradToken(static_cast<unsigned long>(i)));
+        const auto token =
+            static_cast<uint32_t>(ContentManager::getTokenPackForZeriradToken(static_cast<unsigned long>(i)));
         p->setPieceID(token);
         p->setPieceIDActual(token);
         p->setPieceIDOriginalZerirad(token);
@@ -257,8 +265,10 @@ GameResult Simulator::playGame(int index) {
     g.endGame(false, false);
     UIManager::getInstance()->discardEvents();
 
-    if (r.capped) ++m_summary.capped;
-    else ++m_summary.finished;
+    if (r.capped)
+        ++m_summary.capped;
+    else
+        ++m_summary.finished;
     m_summary.violations += r.violations;
     if (r.winner >= 0 && r.winner < 4) {
         ++m_summary.winsBySeat[r.winner];

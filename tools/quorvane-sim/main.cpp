@@ -36,13 +36,38 @@ struct Option {
 
 const std::vector<Option>& options() {
     static const std::vector<Option> table = {
-        {"--games", "number of games", [](Args& a, const char* v) { long n; return parseInt(v, 1, 100000000, n) && (a.sim.games = int(n), true); }},
-        {"--players", "players per game, 2 to 4", [](Args& a, const char* v) { long n; return parseInt(v, 2, 4, n) && (a.sim.players = int(n), true); }},
-        {"--seed", "random seed", [](Args& a, const char* v) { long n; return parseInt(v, 0, 4294967295L, n) && (a.sim.seed = uint32_t(n), true); }},
-        {"--cap", "turns after which a game is stopped", [](Args& a, const char* v) { long n; return parseInt(v, 1, 1000000, n) && (a.sim.turnCap = int(n), true); }},
-        {"--check-saves", "1: after every turn save, load into a fresh game and compare a second save", [](Args& a, const char* v) { long n; return parseInt(v, 0, 1, n) && (a.sim.checkSaves = n != 0, true); }},
-        {"--landings", "CSV file of how often a move ended on each square", [](Args& a, const char* v) { a.landings = v; return *v != '\0'; }},
-        {"--levels", "computer levels by seat, 0 to 3, comma separated", [](Args& a, const char* v) {
+        {"--games", "number of games",
+         [](Args& a, const char* v) {
+             long n;
+             return parseInt(v, 1, 100000000, n) && (a.sim.games = int(n), true);
+         }},
+        {"--players", "players per game, 2 to 4",
+         [](Args& a, const char* v) {
+             long n;
+             return parseInt(v, 2, 4, n) && (a.sim.players = int(n), true);
+         }},
+        {"--seed", "random seed",
+         [](Args& a, const char* v) {
+             long n;
+             return parseInt(v, 0, 4294967295L, n) && (a.sim.seed = uint32_t(n), true);
+         }},
+        {"--cap", "turns after which a game is stopped",
+         [](Args& a, const char* v) {
+             long n;
+             return parseInt(v, 1, 1000000, n) && (a.sim.turnCap = int(n), true);
+         }},
+        {"--check-saves", "1: after every turn save, load into a fresh game and compare a second save",
+         [](Args& a, const char* v) {
+             long n;
+             return parseInt(v, 0, 1, n) && (a.sim.checkSaves = n != 0, true);
+         }},
+        {"--landings", "CSV file of how often a move ended on each square",
+         [](Args& a, const char* v) {
+             a.landings = v;
+             return *v != '\0';
+         }},
+        {"--levels", "computer levels by seat, 0 to 3, comma separated",
+         [](Args& a, const char* v) {
              a.sim.levels.clear();
              std::string s(v);
              size_t start = 0;
@@ -96,8 +121,8 @@ int main(int argc, char** argv) {
         if (r.capped)
             std::printf("game %d: turns %d, winner none, reason capped\n", i + 1, r.turns);
         else
-            std::printf("game %d: turns %d, winner seat %d (level %d), reason last player left\n", i + 1, r.turns, r.winner,
-                        sim.levelOfSeat(r.winner));
+            std::printf("game %d: turns %d, winner seat %d (level %d), reason last player left\n", i + 1, r.turns,
+                        r.winner, sim.levelOfSeat(r.winner));
         if (r.violations) std::printf("  violations %d, first: %s\n", r.violations, r.firstViolation.c_str());
     }
     const auto& s = sim.summary();

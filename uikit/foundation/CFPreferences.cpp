@@ -1,18 +1,19 @@
 #include "uikit/foundation/CFPreferences.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <ctime>
 #include <new>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <sys/types.h>
+#include <set>
 #include <vector>
 
 #include "runtime/thread/Condition.h"
@@ -126,7 +127,7 @@ bool writeFileSafely(const std::string& path, const unsigned char* bytes, size_t
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // --- file image ---
 
@@ -275,7 +276,7 @@ void waitForWriterAtExit() {
     if (_g_pref_holder) _g_pref_holder->waitForWriter();
 }
 
-} // namespace
+}  // namespace
 
 // --- items ---
 
@@ -289,7 +290,9 @@ CPreferencesHolder::TPreferencesItem::TPreferencesItem(const void* source, int32
     }
 }
 
-CPreferencesHolder::TPreferencesItem::~TPreferencesItem() { std::free(data); }
+CPreferencesHolder::TPreferencesItem::~TPreferencesItem() {
+    std::free(data);
+}
 
 // --- holder ---
 
@@ -341,10 +344,11 @@ CPreferencesHolder::TPreferencesItem* CPreferencesHolder::newItemForValueAndType
 
 CFTypeRef CPreferencesHolder::plistValueForItem(const TPreferencesItem* item) {
     if (!item) return nullptr;
-    if (item->type == kTypeData) return (new Kestrin::dData)->initWithBytes(item->data, static_cast<unsigned long>(item->size));
+    if (item->type == kTypeData)
+        return (new Kestrin::dData)->initWithBytes(item->data, static_cast<unsigned long>(item->size));
     if (item->type == kTypeString)
-        return (new Kestrin::dString)->initWithBytes(reinterpret_cast<const char*>(item->data),
-                                                      static_cast<unsigned long>(item->size));
+        return (new Kestrin::dString)
+            ->initWithBytes(reinterpret_cast<const char*>(item->data), static_cast<unsigned long>(item->size));
     return nullptr;
 }
 
@@ -355,12 +359,16 @@ bool CPreferencesHolder::readFile(const char* name) {
 
     std::vector<unsigned char> file;
     switch (readWholeFile(m_path, file)) {
-        case FileRead::Missing: m_readFailed = false; return false;
+        case FileRead::Missing:
+            m_readFailed = false;
+            return false;
         case FileRead::Failed:
             if (!m_readFailed) logLine("the file cannot be read; it is kept and not written over", m_path, 0);
             m_readFailed = true;
             return false;
-        case FileRead::Read: m_readFailed = false; break;
+        case FileRead::Read:
+            m_readFailed = false;
+            break;
     }
 
     // Keys set or erased in memory before the file could be read (a retry after a failed read) are newer than it.
@@ -511,7 +519,9 @@ void CPreferencesHolder::dropForeignWriter() {
     if (m_writer && !m_writer->ownedByThisProcess()) (void)m_writer.release();
 }
 
-bool CPreferencesHolder::synchronize() { return swapFile(); }
+bool CPreferencesHolder::synchronize() {
+    return swapFile();
+}
 
 bool CPreferencesHolder::synchronizeInBackground() {
     if (m_path.empty()) {
@@ -611,11 +621,15 @@ CFTypeRef CFPreferencesCopyAppValue(CFStringRef key, CFStringRef) {
     return preferences()->valueForKey(key->cString());
 }
 
-bool CFPreferencesAppSynchronize(CFStringRef) { return preferences()->synchronize(); }
+bool CFPreferencesAppSynchronize(CFStringRef) {
+    return preferences()->synchronize();
+}
 
 // --- objects ---
 
-CFTypeRef CFRetain(CFTypeRef object) { return object ? object->retain() : nullptr; }
+CFTypeRef CFRetain(CFTypeRef object) {
+    return object ? object->retain() : nullptr;
+}
 void CFRelease(CFTypeRef object) {
     if (object) object->release();
 }
@@ -624,14 +638,27 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* text, uint32_t
 }
 CFDataRef CFDataCreateWithBytesNoCopy(CFAllocatorRef, const unsigned char* bytes, long length, CFAllocatorRef) {
     return (new Kestrin::dData)
-        ->initWithBytesNoCopy(const_cast<unsigned char*>(bytes), length > 0 ? static_cast<unsigned long>(length) : 0UL, false);
+        ->initWithBytesNoCopy(const_cast<unsigned char*>(bytes), length > 0 ? static_cast<unsigned long>(length) : 0UL,
+                              false);
 }
-long CFDataGetLength(CFDataRef data) { return data ? long(data->length()) : 0; }
-bool CFStringGetCString(CFStringRef, char*, long, uint32_t) { return false; }
-bool CFBooleanGetValue(CFTypeRef) { return false; }
-CFStringRef __CFStringMakeConstantString(const char*) { return nullptr; }
-CFTypeRef CFNumberCreate(CFAllocatorRef, long, const void*) { return nullptr; }
-bool CFNumberGetValue(CFTypeRef, long, void*) { return false; }
+long CFDataGetLength(CFDataRef data) {
+    return data ? long(data->length()) : 0;
+}
+bool CFStringGetCString(CFStringRef, char*, long, uint32_t) {
+    return false;
+}
+bool CFBooleanGetValue(CFTypeRef) {
+    return false;
+}
+CFStringRef __CFStringMakeConstantString(const char*) {
+    return nullptr;
+}
+CFTypeRef CFNumberCreate(CFAllocatorRef, long, const void*) {
+    return nullptr;
+}
+bool CFNumberGetValue(CFTypeRef, long, void*) {
+    return false;
+}
 
 // --- clocks ---
 
@@ -640,4 +667,6 @@ CFAbsoluteTime CFAbsoluteTimeGetCurrent() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-CFAbsoluteTime CFAbsoluteTimeGetSaveTime() { return double(std::time(nullptr)); }
+CFAbsoluteTime CFAbsoluteTimeGetSaveTime() {
+    return double(std::time(nullptr));
+}

@@ -50,4 +50,4 @@ private:
     bool m_freeWhenDone = false;
 };
 
-} // namespace Kestrin
+}  // namespace Kestrin

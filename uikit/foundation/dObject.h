@@ -13,7 +13,10 @@ public:
     dObject(const dObject&) = delete;
     dObject& operator=(const dObject&) = delete;
 
-    dObject* retain() { ++m_retainCount; return this; }
+    dObject* retain() {
+        ++m_retainCount;
+        return this;
+    }
     void release() {
         if (--m_retainCount <= 0) delete this;
     }
@@ -23,4 +26,4 @@ private:
     int32_t m_retainCount = 1;
 };
 
-} // namespace Kestrin
+}  // namespace Kestrin

@@ -16,7 +16,10 @@ public:
         return this;
     }
     dString* initWithBytes(const char* bytes, unsigned long length) {
-        if (bytes && length) m_bytes.assign(bytes, length); else m_bytes.clear();
+        if (bytes && length)
+            m_bytes.assign(bytes, length);
+        else
+            m_bytes.clear();
         return this;
     }
     const char* cString() const { return m_bytes.c_str(); }
@@ -28,4 +31,4 @@ private:
     std::string m_bytes;
 };
 
-} // namespace Kestrin
+}  // namespace Kestrin

@@ -17,7 +17,10 @@ constexpr uint32_t kEnvs[5] = {0x4F0DFAFCu, 0x19575D7Au, 0x327A0EB9u, 0x79443D5E
 // Every test starts from, and leaves behind, the built-in installed set.
 class ContentTest : public ::testing::Test {
 protected:
-    void SetUp() override { cm = CM::getInstance(); cm->installBuiltInContent(); }
+    void SetUp() override {
+        cm = CM::getInstance();
+        cm->installBuiltInContent();
+    }
     void TearDown() override { cm->installBuiltInContent(); }
     std::vector<uint32_t> repair(std::vector<uint32_t> wanted, unsigned char zeriradOnly) {
         std::vector<uint32_t> out(wanted.size(), 0xDEADBEEFu);
@@ -45,12 +48,15 @@ TEST_F(ContentTest, ClassicNumberTables) {
     EXPECT_EQ(CM::getZeriradTokenForTokenPack(kEnvs[0]), -1);
     EXPECT_EQ(CM::getZeriradTokenForTokenPack(0x100000000ul | kTokens[1]), -1);
     EXPECT_FALSE(CM::isTokenInOriginalZeriradPack(kEnvs[0]));
-    for (unsigned long n : {8ul, 0xFFFFul, 0xFFFFFFFFul, ~0ul}) EXPECT_EQ(CM::getTokenPackForZeriradToken(n), 0xFFFFFFFFul);
+    for (unsigned long n : {8ul, 0xFFFFul, 0xFFFFFFFFul, ~0ul})
+        EXPECT_EQ(CM::getTokenPackForZeriradToken(n), 0xFFFFFFFFul);
     for (unsigned long n : {5ul, ~0ul}) EXPECT_EQ(CM::getEnvPackForZeriradEnv(n), 0xFFFFFFFFul);
 }
 
 TEST_F(ContentTest, ClassicOnlyRepairKeepsAvailableChoicesAndHandsOutTheFirstFree) {
-    struct Case { std::vector<uint32_t> wanted, expected; };
+    struct Case {
+        std::vector<uint32_t> wanted, expected;
+    };
     const std::vector<Case> cases = {
         // Duplicates among available choices stay.
         {{0x350D8A5Cu, 5, 0x350D8A5Cu}, {0x350D8A5Cu, 0xB75C0EFBu, 0x350D8A5Cu}},

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-#include <map>
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -38,7 +37,6 @@ bool loadPack(Game& game, const std::vector<uint8_t>& pack, RulePackHeader& head
     return game.loadRuleSet(header.version, reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
                             pack.size() - header.ruleSetOffset);
 }
-
 
 // The text of every id in a string pack, converted to UTF-8 by the C library's iconv.
 std::map<uint32_t, std::string> packTexts(const std::vector<uint8_t>& table) {
@@ -178,15 +176,20 @@ TEST_F(DefaultRulesPack, OtherLanguagesAreTranslations) {
     ASSERT_TRUE(loadPack(game, pack, header));
     std::map<uint32_t, std::string> english = packTexts(readFile("strings/strings_enUS.dat"));
     ASSERT_EQ(english[game.getGroupName(1)], "Clay");
-    struct Case { const char* locale; const char* clay; const char* deck1; };
+    struct Case {
+        const char* locale;
+        const char* clay;
+        const char* deck1;
+    };
     const Case cases[] = {
-        {"frFR", "Argile", "Hôtel de ville"}, {"deDE", "Ton", "Rathaus"},   {"esES", "Arcilla", "Ayuntamiento"},
+        {"frFR", "Argile", "Hôtel de ville"}, {"deDE", "Ton", "Rathaus"}, {"esES", "Arcilla", "Ayuntamiento"},
         {"itIT", "Argilla", "Municipio"},     {"jaJP", "粘土", "市役所"}, {"koKR", "점토", "시청"},
         {"zhCN", "陶土", "市政厅"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
-        std::map<uint32_t, std::string> texts = packTexts(readFile(std::string("strings/strings_") + c.locale + ".dat"));
+        std::map<uint32_t, std::string> texts =
+            packTexts(readFile(std::string("strings/strings_") + c.locale + ".dat"));
         EXPECT_EQ(texts[game.getGroupName(1)], c.clay);
         EXPECT_EQ(texts[game.getStringForDeck(1, 0)], c.deck1);
         for (int16_t d = 0; d < 2; ++d)
@@ -206,11 +209,16 @@ TEST_F(DefaultRulesPack, HouseRulesAndHelpTexts) {
     ASSERT_TRUE(header.read(pack.data(), pack.size(), error));
     std::map<uint32_t, std::string> english = packTexts(readFile("strings/help/strings_enUS.dat"));
     std::map<uint32_t, std::string> amounts = packTexts(readFile("strings/strings_enUS.dat"));
-    EXPECT_EQ(amounts[header.houseRulesStringIDs[0]], "\xC2\xA4" "500");
-    EXPECT_EQ(amounts[header.houseRulesStringIDs[2]], "\xC2\xA4" "1500");
+    EXPECT_EQ(amounts[header.houseRulesStringIDs[0]],
+              "\xC2\xA4"
+              "500");
+    EXPECT_EQ(amounts[header.houseRulesStringIDs[2]],
+              "\xC2\xA4"
+              "1500");
     for (const char* locale : {"enUS", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"}) {
         SCOPED_TRACE(locale);
-        std::map<uint32_t, std::string> help = packTexts(readFile(std::string("strings/help/strings_") + locale + ".dat"));
+        std::map<uint32_t, std::string> help =
+            packTexts(readFile(std::string("strings/help/strings_") + locale + ".dat"));
         for (uint32_t id : header.helpStringIDs) {
             ASSERT_FALSE(help[id].empty());
             if (std::string(locale) != "enUS") {

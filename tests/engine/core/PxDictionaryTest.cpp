@@ -1,12 +1,12 @@
 // String tables read from packs, the resource manager's table and locale, the audio manager's volumes.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxDictionary.h"
@@ -18,7 +18,9 @@ using pellix::PxDictionary;
 
 namespace {
 
-std::u16string text(const char16_t* s) { return s ? std::u16string(s) : std::u16string(u"<null>"); }
+std::u16string text(const char16_t* s) {
+    return s ? std::u16string(s) : std::u16string(u"<null>");
+}
 
 }  // namespace
 
@@ -26,8 +28,8 @@ TEST(PxDictionary, IndexModePacksOfEveryHeaderLayout) {
     struct Case {
         unsigned version;
         bool little, wide;
-    } cases[] = {{2, true, false}, {2, false, false}, {3, true, true}, {3, false, true}, {3, false, false},
-                 {4, true, true}, {5, false, true}};
+    } cases[] = {{2, true, false},  {2, false, false}, {3, true, true}, {3, false, true},
+                 {3, false, false}, {4, true, true},   {5, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "version " << c.version << " little " << c.little << " wide " << c.wide);
         StringPackBuilder b;
@@ -110,18 +112,18 @@ TEST(PxDictionary, DamagedPacksAreRefusedAndChangeNothing) {
         for (int i = 0; i < 4; ++i) b[18 + 4 * which + i] = uint8_t(value >> (8 * i));
         return b;
     };
-    EXPECT_TRUE(refused(withOffset(1, 0xFFFFFFF0u)));     // far beyond the end
-    EXPECT_TRUE(refused(withOffset(1, 27)));              // odd: not on a unit of the run
-    EXPECT_TRUE(refused(withOffset(1, 20)));              // before the first text
+    EXPECT_TRUE(refused(withOffset(1, 0xFFFFFFF0u)));  // far beyond the end
+    EXPECT_TRUE(refused(withOffset(1, 27)));           // odd: not on a unit of the run
+    EXPECT_TRUE(refused(withOffset(1, 20)));           // before the first text
     auto longer = pack;
-    longer[6] = 40;                                       // text length beyond the pack
+    longer[6] = 40;  // text length beyond the pack
     EXPECT_TRUE(refused(longer));
     auto unterminated = pack;
-    unterminated.resize(unterminated.size() - 2);         // last zero unit gone, text length still counts it
+    unterminated.resize(unterminated.size() - 2);  // last zero unit gone, text length still counts it
     unterminated[6] = uint8_t(unterminated[6] - 1);
     EXPECT_TRUE(refused(unterminated));
     StringPackBuilder v4 = good;
-    v4.version = 4;                                       // ids but no text length: nothing to look up
+    v4.version = 4;  // ids but no text length: nothing to look up
     EXPECT_TRUE(refused(v4.bytes()));
     PxDictionary d;
     EXPECT_EQ(d.addStrings(nullptr, 10), PxDictionary::kPackRefused);
@@ -168,8 +170,10 @@ TEST(PxResourceManager, LocaleAndStringTableFile) {
     EXPECT_EQ(PxResourceManager::instantiate(), rm);
     EXPECT_EQ(rm->getStrings(), nullptr);
 
-    struct { uint32_t language; const char* code; } codes[] = {
-        {1, "enUS"}, {2, "enUK"}, {3, "enUS"}, {256, "ptPT"}, {512, "zhCN"}, {1024, "enUS"}};
+    struct {
+        uint32_t language;
+        const char* code;
+    } codes[] = {{1, "enUS"}, {2, "enUK"}, {3, "enUS"}, {256, "ptPT"}, {512, "zhCN"}, {1024, "enUS"}};
     for (auto& c : codes) {
         pellix::PxUtil::setLanguage(c.language);
         EXPECT_STREQ(PxResourceManager::getLocaleString(), c.code) << c.language;

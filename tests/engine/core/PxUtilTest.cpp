@@ -65,7 +65,11 @@ TEST(PxUtilRandom, RangeSeedAndInjection) {
 }
 
 TEST(PxUStringCopy, NeverWritesPastTheField) {
-    struct Case { const char16_t* src; size_t n; const char16_t* expected; };
+    struct Case {
+        const char16_t* src;
+        size_t n;
+        const char16_t* expected;
+    };
     const Case cases[] = {
         {u"abc", 8, u"abc"},
         {u"abcdefgh", 8, u"abcdefg"},  // n units or more: n - 1 and a terminator in unit n - 1

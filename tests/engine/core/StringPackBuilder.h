@@ -15,13 +15,21 @@ struct StringPackBuilder {
 
     std::vector<unsigned char> bytes() const {
         std::vector<unsigned char> out;
-        auto u16be = [&](uint32_t v) { out.push_back(uint8_t(v >> 8)); out.push_back(uint8_t(v)); };
+        auto u16be = [&](uint32_t v) {
+            out.push_back(uint8_t(v >> 8));
+            out.push_back(uint8_t(v));
+        };
         auto u32 = [&](uint32_t v) {
             for (int i = 0; i < 4; ++i) out.push_back(uint8_t(little ? v >> (8 * i) : v >> (8 * (3 - i))));
         };
         auto unit = [&](char16_t u) {
-            if (little) { out.push_back(uint8_t(u)); out.push_back(uint8_t(u >> 8)); }
-            else { out.push_back(uint8_t(u >> 8)); out.push_back(uint8_t(u)); }
+            if (little) {
+                out.push_back(uint8_t(u));
+                out.push_back(uint8_t(u >> 8));
+            } else {
+                out.push_back(uint8_t(u >> 8));
+                out.push_back(uint8_t(u));
+            }
         };
         const uint32_t count = uint32_t(strings.size());
         uint32_t units = 0;
@@ -37,8 +45,10 @@ struct StringPackBuilder {
         const bool wide = version >= 3 && wideOffsets;
         uint32_t at = uint32_t(out.size()) + count * (wide ? 4 : 2);
         for (auto& s : strings) {
-            if (wide) u32(at);
-            else u16be(at);
+            if (wide)
+                u32(at);
+            else
+                u16be(at);
             at += uint32_t(2 * (s.second.size() + 1));
         }
         for (auto& s : strings) {

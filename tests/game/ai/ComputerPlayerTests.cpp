@@ -139,7 +139,10 @@ TEST_F(ComputerPlayer, AsksEachCardHolderOnceInIdOrder) {
 }
 
 TEST_F(ComputerPlayer, WithinReachIsFiveToNineSquaresBefore) {
-    struct Case { int16_t opponentAt; bool reach; };
+    struct Case {
+        int16_t opponentAt;
+        bool reach;
+    };
     for (Case c : {Case{30, true}, Case{34, true}, Case{35, false}, Case{39, false}, Case{29, false}}) {
         P(2).m_position = c.opponentAt;
         EXPECT_EQ(P(1).aiIsAPlayerLikelyToLandOnProperty(39), c.reach) << c.opponentAt;
@@ -189,7 +192,10 @@ TEST_F(ComputerPlayer, MoneyOnlyOfferFromAHumanIsDiscountedWhenRich) {
     game.initTrade(0, 1);
     game.flagPropertyForTrade(39, 1);
     game.setTradeMoney(1000);
-    struct Case { int32_t cash; int32_t pct; };
+    struct Case {
+        int32_t cash;
+        int32_t pct;
+    };
     int32_t r29 = Game::getAIData(29, 3), r30 = Game::getAIData(30, 3), r31 = Game::getAIData(31, 3);
     for (Case c : {Case{0, 75}, Case{r29 + 10 * r30, 65}, Case{r29 + 1000 * r30, r31}}) {
         setCash(1, c.cash);
@@ -200,7 +206,10 @@ TEST_F(ComputerPlayer, MoneyOnlyOfferFromAHumanIsDiscountedWhenRich) {
 }
 
 TEST_F(ComputerPlayer, BuildsOnTheGroupsLastSquareWhichLeadsByOne) {
-    struct Case { int32_t spend; int16_t levels[3]; };
+    struct Case {
+        int32_t spend;
+        int16_t levels[3];
+    };
     // Levels of squares 6, 8, 9 (house price 50) from 2, 2, 1, with cash for the reserve plus the amount.
     for (Case c : {Case{60, {2, 2, 2}}, Case{110, {2, 2, 3}}, Case{260, {3, 3, 4}}}) {
         SCOPED_TRACE(c.spend);
@@ -254,7 +263,11 @@ TEST_F(ComputerPlayer, TradeMoneyComesInWholeSteps) {
     ASSERT_GT(step, 0);
     give(1, {39, 6});
     give(2, {37, 1, 3, 11});
-    struct Case { std::initializer_list<int16_t> squares; int32_t otherCash; uint8_t generous; };
+    struct Case {
+        std::initializer_list<int16_t> squares;
+        int32_t otherCash;
+        uint8_t generous;
+    };
     for (Case c : {Case{{39, 37}, 5000, 0}, Case{{6, 37}, 5000, 1}, Case{{39, 1}, 5000, 0}, Case{{39, 1, 3}, 5000, 1},
                    Case{{6, 11}, 5000, 0}, Case{{39, 1}, 33, 0}}) {
         setCash(1, 3000);
@@ -287,8 +300,10 @@ TEST_F(ComputerPlayer, ComputerToComputerOfferIsCarriedOutOrDropped) {
         EXPECT_TRUE(game.isPropertyFlaggedForTrade(9));
         EXPECT_EQ(P(1).m_aiLastTradeProperty, 9);
         int32_t done = P(1).aiHandleAItoAITrades();
-        if (done == ActionTradeDone) EXPECT_EQ(game.getPropertyOwner(9), 1);
-        else EXPECT_EQ(game.getPropertyOwner(9), 2);
+        if (done == ActionTradeDone)
+            EXPECT_EQ(game.getPropertyOwner(9), 1);
+        else
+            EXPECT_EQ(game.getPropertyOwner(9), 2);
     }
     game.cancelTrade();
     EXPECT_EQ(P(1).getMoney() + P(2).getMoney(), total);

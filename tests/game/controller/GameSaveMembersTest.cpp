@@ -1,8 +1,8 @@
 // The game's own saved-game operations, as the save slots and the network sync call them.
 
-#include "tests/game/rules/RulesFixture.h"
-
 #include <vector>
+
+#include "tests/game/rules/RulesFixture.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 // Options, language choice, last host and statistics kept in preference records across restarts.
 
-#include "tests/uikit/foundation/PrefsTestDir.h"
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,6 +14,7 @@
 #include "game/QuorvanePreferences.h"
 #include "screens/UIManager.h"
 #include "tests/engine/core/StringPackBuilder.h"
+#include "tests/uikit/foundation/PrefsTestDir.h"
 
 namespace {
 
@@ -280,10 +279,10 @@ TEST_F(OptionsPersistence, NothingIsSavedBeforeInit) {
 
     GameController& c = start();
     c.optionsSave();
-    for (const char* key : {"option.volume", "option.effectVolume", "option.musicState", "option.animations",
-                            "option.dyk", "option.telemetry", "option.reconnectAddr", "option.reconnectPort",
-                            "option.reconnectRuleID", "option.dice", "LanguageSelection.data",
-                            "LanguageSelection.flag"})
+    for (const char* key :
+         {"option.volume", "option.effectVolume", "option.musicState", "option.animations", "option.dyk",
+          "option.telemetry", "option.reconnectAddr", "option.reconnectPort", "option.reconnectRuleID", "option.dice",
+          "LanguageSelection.data", "LanguageSelection.flag"})
         EXPECT_TRUE(QuorvanePreferences::exists(key)) << key;
 }
 
@@ -292,7 +291,7 @@ TEST_F(OptionsPersistence, StatisticsPerRuleSet) {
     StatData a;
     StatData b;
     std::memset(static_cast<void*>(&a), 0x5A, sizeof a);  // whatever the caller had
-    c.statsLoad(&a, 0x6246AD7F);  // no record: all zero
+    c.statsLoad(&a, 0x6246AD7F);                          // no record: all zero
     EXPECT_EQ(a.m_gamesPlayed, 0);
     EXPECT_EQ(a.m_diceStats.getTotalRolls(DiceStats::DiceTypeComputer), 0u);
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);

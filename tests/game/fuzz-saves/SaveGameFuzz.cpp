@@ -14,8 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    static std::vector<uint8_t> rules = Quorvane::Content::Rules::writeRuleSet(
-        Quorvane::Content::Rules::defaultRulesPack().ruleSet, 5);
+    static std::vector<uint8_t> rules =
+        Quorvane::Content::Rules::writeRuleSet(Quorvane::Content::Rules::defaultRulesPack().ruleSet, 5);
     const unsigned long version = 1 + data[0] % 5;
     std::vector<char> buf(data + 1, data + size);
     if (buf.size() > 4) {

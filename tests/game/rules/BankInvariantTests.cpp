@@ -86,8 +86,10 @@ protected:
         // Deal whole groups so building is possible, and leave a few squares for auctions.
         for (int16_t s = 0; s < kNumSquares; ++s) {
             int16_t grp = g.getPropertyGroupID(s);
-            if (grp >= 1 && grp <= 8) g.m_propertyOwner[s] = static_cast<int16_t>(grp % 3);
-            else if (grp >= 9 && rng() % 2) g.m_propertyOwner[s] = static_cast<int16_t>(rng() % 3);
+            if (grp >= 1 && grp <= 8)
+                g.m_propertyOwner[s] = static_cast<int16_t>(grp % 3);
+            else if (grp >= 9 && rng() % 2)
+                g.m_propertyOwner[s] = static_cast<int16_t>(rng() % 3);
         }
         Ledger ledger;
         g.setCallbackListener(&ledger);

@@ -24,7 +24,8 @@ protected:
         return r;
     }
     std::vector<int16_t> projected() {
-        return {this->game.getHousesBeingBuiltTo(6), this->game.getHousesBeingBuiltTo(8), this->game.getHousesBeingBuiltTo(9)};
+        return {this->game.getHousesBeingBuiltTo(6), this->game.getHousesBeingBuiltTo(8),
+                this->game.getHousesBeingBuiltTo(9)};
     }
     int32_t lastFlags = 0;
 };
@@ -40,12 +41,12 @@ TYPED_TEST(Building, EvenBuilding) {
         int32_t cost;
     };
     const Case cases[] = {
-        {{2, 2, 1}, 6, 1, {3, 2, 2}, 100},   // raises the third to 2, then the first to 3
+        {{2, 2, 1}, 6, 1, {3, 2, 2}, 100},  // raises the third to 2, then the first to 3
         {{1, 1, 1}, 8, 1, {1, 2, 1}, 50},
-        {{1, 1, 1}, 8, 2, {2, 3, 2}, 200},   // the second call levels the others first
+        {{1, 1, 1}, 8, 2, {2, 3, 2}, 200},  // the second call levels the others first
         {{0, 0, 0}, 9, 1, {0, 0, 1}, 50},
-        {{5, 5, 4}, 9, 1, {5, 5, 5}, 50},    // the hotel level
-        {{5, 5, 5}, 9, 1, {5, 5, 5}, 0},     // nothing above a hotel
+        {{5, 5, 4}, 9, 1, {5, 5, 5}, 50},        // the hotel level
+        {{5, 5, 5}, 9, 1, {5, 5, 5}, 0},         // nothing above a hotel
         {{-1, 0, 0}, 8, 1, {0, 1, 0}, 55 + 50},  // lifts the mortgage (with interest) before building
     };
     for (const Case& c : cases) {
@@ -82,7 +83,7 @@ TYPED_TEST(Building, StepPricesInsideOnePlan) {
     EXPECT_EQ(this->add(6), 50);
     EXPECT_EQ(g.removeAHouseFromProperty(6, 1), -50);  // bought in this plan: full refund
     EXPECT_EQ(g.removeAHouseFromProperty(6, 1), -25);  // an older house: half
-    EXPECT_EQ(this->add(6), 25);                        // buying back a house sold in the plan: half
+    EXPECT_EQ(this->add(6), 25);                       // buying back a house sold in the plan: half
     EXPECT_EQ(g.getTotalBuildingCost(), 0);
     // A mortgage taken and lifted in the same plan costs nothing; one that existed before costs interest.
     this->group2(0, 0, 0);
@@ -154,8 +155,8 @@ TYPED_TEST(Building, HotelBreaksIntoHousesWhenTheBankHasThem) {
 TYPED_TEST(Building, CommitReportsAndSettles) {
     auto& g = this->game;
     this->group2(-1, 0, 1);
-    this->add(6);             // lift 6
-    this->add(9);             // 6 and 8 to 1, then 9 to 2
+    this->add(6);  // lift 6
+    this->add(9);  // 6 and 8 to 1, then 9 to 2
     EXPECT_TRUE(g.doBuilding(false));
     ASSERT_EQ(this->rec.states.size(), 1u);
     EXPECT_EQ(this->rec.states[0].state, PropertyStateUnmortgaged);

@@ -65,7 +65,8 @@ TYPED_TEST(Cards, SkipRules) {
 TYPED_TEST(Cards, DrawEndsWhenEveryCardWouldBeSkipped) {
     auto& g = this->game;
     this->deck({this->card(CardTypeGetOutOfJailFree)});
-    for (int i = 0; i < 16; ++i) g.m_deckCards[0][i] = g.m_deckCards[0][0], g.m_deckCards[0][i].m_type = CardTypeGetOutOfJailFree;
+    for (int i = 0; i < 16; ++i)
+        g.m_deckCards[0][i] = g.m_deckCards[0][0], g.m_deckCards[0][i].m_type = CardTypeGetOutOfJailFree;
     g.setGetOutOfJailCardInDeck(0, 0);
     int16_t c = g.drawCard(0, 0, 0);  // returns instead of looping for ever
     EXPECT_GE(c, 0);
@@ -74,7 +75,13 @@ TYPED_TEST(Cards, DrawEndsWhenEveryCardWouldBeSkipped) {
 
 TYPED_TEST(Cards, MoneyCards) {
     auto& g = this->game;
-    struct Case { const char* what; CardDescription c; int32_t drawer; int32_t others; int32_t value2; };
+    struct Case {
+        const char* what;
+        CardDescription c;
+        int32_t drawer;
+        int32_t others;
+        int32_t value2;
+    };
     const Case cases[] = {
         {"collect", this->card(CardTypeCollect, 80), 1580, 1500, 0},
         {"pay", this->card(CardTypePay, 80), 1420, 1500, 0},
@@ -114,7 +121,14 @@ TYPED_TEST(Cards, RepairsPayPerHouseAndHotelAndFeedThePot) {
 
 TYPED_TEST(Cards, MoveCards) {
     auto& g = this->game;
-    struct Case { const char* what; CardDescription c; int16_t from; int16_t to; bool passedGo; bool special; };
+    struct Case {
+        const char* what;
+        CardDescription c;
+        int16_t from;
+        int16_t to;
+        bool passedGo;
+        bool special;
+    };
     const Case cases[] = {
         {"go back over Go", this->card(CardTypeGoBack, 3), 2, 39, false, false},
         {"advance to a square", this->card(CardTypeAdvanceTo, 24), 30, 24, true, false},

@@ -17,8 +17,7 @@ protected:
         g.initAuction(square);
         for (int round = 0; round < 3; ++round)
             for (int16_t b = 0; b < g.getNumberOfPlayers(); ++b)
-                if (g.getPlayerAuctionBid(b) >= 0)
-                    g.setPlayerAuctionBid(b, static_cast<int32_t>(rng() % 250) - 30);
+                if (g.getPlayerAuctionBid(b) >= 0) g.setPlayerAuctionBid(b, static_cast<int32_t>(rng() % 250) - 30);
         g.completeAuction();
     }
 
@@ -43,8 +42,10 @@ protected:
             }
             ASSERT_GE(level, -1);
             ASSERT_LE(level, g.getNumberOfHousesForHotel() + 1);
-            if (level > g.getNumberOfHousesForHotel()) --hotels;
-            else if (level > 0) houses -= level;
+            if (level > g.getNumberOfHousesForHotel())
+                --hotels;
+            else if (level > 0)
+                houses -= level;
         }
         ASSERT_EQ(g.getHousesInBank(), houses) << "turn " << turn;
         ASSERT_EQ(g.getHotelsInBank(), hotels) << "turn " << turn;
@@ -71,8 +72,10 @@ protected:
             int16_t id = g.nextTurn();
             Player& p = this->P(id);
             if (p.isInJail()) {
-                if (p.atMaxTurnsInJail() || rng() % 3 == 0) p.payToGetOutOfJail(1);
-                else if (p.hasGetOutOfJailFreeCard()) p.useGetOutOfJailFreeCard(-1);
+                if (p.atMaxTurnsInJail() || rng() % 3 == 0)
+                    p.payToGetOutOfJail(1);
+                else if (p.hasGetOutOfJailFreeCard())
+                    p.useGetOutOfJailFreeCard(-1);
             }
             g.rollDice();
             if (p.isInJail()) {
@@ -87,8 +90,10 @@ protected:
             for (int follow = 0; follow < 3; ++follow) {
                 AfterMoveAction a = g.getAfterMoveAction();
                 if (a == AfterMoveMayBuy) {
-                    if (p.canAffordProperty(-1) && rng() % 4) p.buyProperty(-1);
-                    else if (g.getAuctionSetting() != AuctionOff) auction(p.getPosition());
+                    if (p.canAffordProperty(-1) && rng() % 4)
+                        p.buyProperty(-1);
+                    else if (g.getAuctionSetting() != AuctionOff)
+                        auction(p.getPosition());
                 } else if (a == AfterMovePayRent) {
                     g.payRent(0, &p);
                 } else if (a == AfterMoveCardDeck0 || a == AfterMoveCardDeck1) {
@@ -104,13 +109,16 @@ protected:
                     int32_t flags = 0;
                     g.addAHouseToProperty(static_cast<int16_t>(rng() % kNumSquares), flags, 1, 0);
                 }
-                if (g.canPlayerAffordAllBuildings()) g.doBuilding(false);
-                else g.cancelBuild();
+                if (g.canPlayerAffordAllBuildings())
+                    g.doBuilding(false);
+                else
+                    g.cancelBuild();
             }
             if (p.getMoney() < 0) raiseMoney(p);
             if (p.getMoney() < 0) {
                 p.goBankrupt(0);
-                for (int16_t s = g.findNextPropertyForAuction(0); s >= 0; s = g.findNextPropertyForAuction(s)) auction(s);
+                for (int16_t s = g.findNextPropertyForAuction(0); s >= 0; s = g.findNextPropertyForAuction(s))
+                    auction(s);
             }
             check(turn);
             if (::testing::Test::HasFatalFailure()) return turn;

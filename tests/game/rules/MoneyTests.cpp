@@ -124,7 +124,11 @@ TYPED_TEST(Money, IncomeTax) {
 
 TYPED_TEST(Money, FreeParkingPot) {
     auto& g = this->game;
-    struct Case { int32_t setting; int32_t afterTaxAndCard; int32_t afterLanding; };
+    struct Case {
+        int32_t setting;
+        int32_t afterTaxAndCard;
+        int32_t afterLanding;
+    };
     // Income tax 200, luxury tax 100 and a card payment of 15 (deck 0 card 11), then a landing.
     const Case cases[] = {
         {kFreeParkingTaxes, 300, 0},

@@ -75,13 +75,16 @@ TYPED_TEST(Ownership, BuyingReportsOwnerAndState) {
     this->setCash(0, 10);
     this->P(0).buyProperty(37);
     EXPECT_EQ(g.getPropertyOwner(37), kNoOwner);  // cannot afford it
-    g.setPlayerAsPropertyOwner(1, 39);             // no real change: no report
+    g.setPlayerAsPropertyOwner(1, 39);            // no real change: no report
     EXPECT_EQ(this->rec.hands.size(), 1u);
 }
 
 TYPED_TEST(Ownership, DealAllProperties) {
     auto& g = this->game;
-    struct Case { int16_t players; int expectedEach; };
+    struct Case {
+        int16_t players;
+        int expectedEach;
+    };
     for (Case c : {Case{4, 7}, Case{3, 9}, Case{2, 14}}) {
         SCOPED_TRACE(c.players);
         g.setStartingProperties(kDealAllProperties);
@@ -121,7 +124,7 @@ TYPED_TEST(Ownership, GroupQueries) {
     EXPECT_EQ(g.getGroupOwner(2, 1), 2);
     EXPECT_FALSE(g.doesOnePlayerOwnGroup(2));
     EXPECT_EQ(g.numberOfGroupNotOwnedByPlayer(2, 1), 1);
-    EXPECT_EQ(g.findNextPropertyOfGroup(9, 36), 5);       // wraps past Go
+    EXPECT_EQ(g.findNextPropertyOfGroup(9, 36), 5);  // wraps past Go
     EXPECT_EQ(g.findPreviousPropertyOfGroup(9, 5), 35);
     EXPECT_EQ(g.findNextPropertyOfGroup(1, 3), 1);
     EXPECT_EQ(g.findNextPropertyOfGroup(77, 3), -1);

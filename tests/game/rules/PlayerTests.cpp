@@ -10,7 +10,10 @@ TYPED_TEST_SUITE(PlayerRules, GameTypes, GameTypeNames);
 
 TYPED_TEST(PlayerRules, MovePassingOrReachingGo) {
     this->start(2);
-    struct Case { int16_t from, by, to; bool passed; };
+    struct Case {
+        int16_t from, by, to;
+        bool passed;
+    };
     for (Case c : {Case{37, 5, 2, true}, Case{37, 3, 0, true}, Case{3, 4, 7, false}}) {
         this->P(0).m_position = c.from;
         EXPECT_EQ(this->P(0).move(c.by), c.to);
@@ -68,7 +71,12 @@ TYPED_TEST(PlayerRules, BankruptOwingAPlayer) {
 
 TYPED_TEST(PlayerRules, BankruptToTheBank) {
     auto& g = this->game;
-    struct Case { int32_t auction; int16_t players; int16_t expectedOwner; int16_t level39; };
+    struct Case {
+        int32_t auction;
+        int16_t players;
+        int16_t expectedOwner;
+        int16_t level39;
+    };
     const Case cases[] = {
         {AuctionOpen, 3, kOwnerAuction, -1},  // two others left: the estate goes to auction, mortgages kept
         {AuctionOff, 3, kNoOwner, 0},         // no auctions: unowned and unmortgaged

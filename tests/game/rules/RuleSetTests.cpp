@@ -21,7 +21,7 @@ TYPED_TEST(RuleSet, SecondDeckTitlesOnlyFromVersionFive) {
     EXPECT_EQ(g.getStringForDeck(1, 1), 0x2222u);
     r.deckNameAltIDs[0] = 0x3333;
     r.decks[0][0].textID = 0xABCD;
-    ASSERT_TRUE(this->loadRules(r, 4));  // no second titles: the cards follow the first titles directly
+    ASSERT_TRUE(this->loadRules(r, 4));            // no second titles: the cards follow the first titles directly
     EXPECT_EQ(g.getStringForDeck(0, 1), 0x1111u);  // kept from before
     EXPECT_EQ(g.getStringForCard(0, 0), 0xABCDu);
     EXPECT_EQ(g.getStringForDeck(0, 0), r.deckNameIDs[0]);
@@ -77,11 +77,19 @@ TYPED_TEST(RuleSet, DamagedSectionsAreRefusedAndLeaveTheLoadedSetAlone) {
         {"zero smallest denomination", [](RuleSetDescription& r) { r.denominations[0] = 0; }},
         {"zero trade money step", [](RuleSetDescription& r) { r.constants[RuleConstTradeMoneyStep] = 0; }},
         {"zero computer cash step", [](RuleSetDescription& r) { r.aiTuning[2 * 4 + 2] = 0; }},
-        {"empty decks", [](RuleSetDescription& r) { r.decks[0].clear(); r.decks[1].clear(); }},
+        {"empty decks",
+         [](RuleSetDescription& r) {
+             r.decks[0].clear();
+             r.decks[1].clear();
+         }},
         {"move off the board", [](RuleSetDescription& r) { r.decks[1][0].value1 = 40; }},
         {"go back too far", [](RuleSetDescription& r) { r.decks[0][8].value1 = -1; }},
-        {"every card skippable", [](RuleSetDescription& r) {
-             for (auto& c : r.decks[0]) { c.type = CardTypeCollectFromEachPlayer; c.value1 = 10; }
+        {"every card skippable",
+         [](RuleSetDescription& r) {
+             for (auto& c : r.decks[0]) {
+                 c.type = CardTypeCollectFromEachPlayer;
+                 c.value1 = 10;
+             }
              r.decks[0][0].type = CardTypeGetOutOfJailFree;
          }},
         {"group beyond 16 bits", [](RuleSetDescription& r) { r.squares[3].groupID = 70000; }},

@@ -22,10 +22,22 @@ using Quorvane::Content::Rules::CardDescription;
 using Quorvane::Content::Rules::RuleSetDescription;
 
 struct Recorder {
-    struct Money { int16_t from, to; int32_t amount, reason; };
-    struct Traded { int16_t from, to, item; int32_t amount; };
-    struct State { int16_t player, square; PropertyState state; int32_t amount; };
-    struct Built { int16_t player, square, oldLevel, newLevel; };
+    struct Money {
+        int16_t from, to;
+        int32_t amount, reason;
+    };
+    struct Traded {
+        int16_t from, to, item;
+        int32_t amount;
+    };
+    struct State {
+        int16_t player, square;
+        PropertyState state;
+        int32_t amount;
+    };
+    struct Built {
+        int16_t player, square, oldLevel, newLevel;
+    };
     std::vector<Money> money;
     std::vector<Traded> traded;
     std::vector<State> states;
@@ -33,10 +45,18 @@ struct Recorder {
     std::vector<std::pair<int16_t, int16_t>> hands;  // square, previous owner
     std::vector<int16_t> cheats;
 
-    static void onMoney(void* l, int16_t f, int16_t t, int32_t a, int32_t r) { static_cast<Recorder*>(l)->money.push_back({f, t, a, r}); }
-    static void onTraded(void* l, int16_t f, int16_t t, int16_t i, int32_t a) { static_cast<Recorder*>(l)->traded.push_back({f, t, i, a}); }
-    static void onState(void* l, int16_t p, int16_t s, PropertyState st, int32_t a) { static_cast<Recorder*>(l)->states.push_back({p, s, st, a}); }
-    static void onBuilt(void* l, int16_t p, int16_t s, int16_t o, int16_t n) { static_cast<Recorder*>(l)->built.push_back({p, s, o, n}); }
+    static void onMoney(void* l, int16_t f, int16_t t, int32_t a, int32_t r) {
+        static_cast<Recorder*>(l)->money.push_back({f, t, a, r});
+    }
+    static void onTraded(void* l, int16_t f, int16_t t, int16_t i, int32_t a) {
+        static_cast<Recorder*>(l)->traded.push_back({f, t, i, a});
+    }
+    static void onState(void* l, int16_t p, int16_t s, PropertyState st, int32_t a) {
+        static_cast<Recorder*>(l)->states.push_back({p, s, st, a});
+    }
+    static void onBuilt(void* l, int16_t p, int16_t s, int16_t o, int16_t n) {
+        static_cast<Recorder*>(l)->built.push_back({p, s, o, n});
+    }
     static void onHands(void* l, int16_t s, int16_t prev) { static_cast<Recorder*>(l)->hands.push_back({s, prev}); }
     static void onCheat(void* l, int16_t p) { static_cast<Recorder*>(l)->cheats.push_back(p); }
 
@@ -54,7 +74,10 @@ struct Recorder {
 
 // Scripted random numbers: each getRandom(n) takes the next value (modulo n); an empty script answers 0.
 struct Script {
-    static std::deque<int>& values() { static std::deque<int> v; return v; }
+    static std::deque<int>& values() {
+        static std::deque<int> v;
+        return v;
+    }
     static int next(int n, void*) {
         auto& v = values();
         if (v.empty()) return 0;
@@ -66,10 +89,15 @@ struct Script {
         values() = xs;
         pellix::PxUtil::setRandomSource(next, nullptr);
     }
-    static void off() { values().clear(); pellix::PxUtil::setRandomSource(nullptr, nullptr); }
+    static void off() {
+        values().clear();
+        pellix::PxUtil::setRandomSource(nullptr, nullptr);
+    }
 };
 
-inline RuleSetDescription defaultRules() { return Quorvane::Content::Rules::defaultRulesPack().ruleSet; }
+inline RuleSetDescription defaultRules() {
+    return Quorvane::Content::Rules::defaultRulesPack().ruleSet;
+}
 
 inline std::vector<uint8_t> ruleBytes(const RuleSetDescription& r, uint16_t version = 5) {
     return Quorvane::Content::Rules::writeRuleSet(r, version);

@@ -71,9 +71,12 @@ TYPED_TEST(Statistics, StatIndexes) {
         s.m_gamesPlayedAgainstOpponents[l] = played[l];
         s.m_gamesWonAgainstOpponents[l] = won[l];
     }
-    struct Row { long index; int32_t value; };
-    const Row rows[] = {{-7, 2}, {-6, 9}, {-5, 3000}, {-4, 4}, {-3, 11}, {-2, 5}, {-1, 10},
-                        {0, 1},  {1, 0},  {2, 2},     {3, 1},  {6, 4},   {7, 2},  {8, 10}, {9, 4}, {10, 0}, {-8, 0}};
+    struct Row {
+        long index;
+        int32_t value;
+    };
+    const Row rows[] = {{-7, 2}, {-6, 9}, {-5, 3000}, {-4, 4}, {-3, 11}, {-2, 5}, {-1, 10}, {0, 1}, {1, 0},
+                        {2, 2},  {3, 1},  {6, 4},     {7, 2},  {8, 10},  {9, 4},  {10, 0},  {-8, 0}};
     for (const Row& r : rows) EXPECT_EQ(g.getStat(r.index), r.value) << r.index;
     EXPECT_EQ(g.getStat(8), g.getStat(-1));
     EXPECT_EQ(g.getStat(9), g.getStat(-4));

@@ -33,9 +33,9 @@ TYPED_TEST(Trades, FlagsMoneyAndApprovals) {
     this->P(1).setHasGetOutOfJailFreeCard(1, 1);
     g.initTrade(0, 1);
     EXPECT_EQ(g.flagPropertyForTrade(1, 1), 1);
-    EXPECT_EQ(g.flagPropertyForTrade(6, 1), 0);   // neither side owns it
-    EXPECT_EQ(g.flagPropertyForTrade(-1, 1), 0);  // nobody holds deck 0's card
-    EXPECT_EQ(g.flagPropertyForTrade(-2, 0), 1);  // answers 1 even when clearing
+    EXPECT_EQ(g.flagPropertyForTrade(6, 1), 0);        // neither side owns it
+    EXPECT_EQ(g.flagPropertyForTrade(-1, 1), 0);       // nobody holds deck 0's card
+    EXPECT_EQ(g.flagPropertyForTrade(-2, 0), 1);       // answers 1 even when clearing
     EXPECT_EQ(g.flagGetOutJailCardForTrade(1, 0), 0);  // answers the flag itself
     EXPECT_EQ(g.flagGetOutJailCardForTrade(1, 1), 1);
     EXPECT_TRUE(g.isPropertyFlaggedForTrade(-2));
@@ -49,7 +49,7 @@ TYPED_TEST(Trades, FlagsMoneyAndApprovals) {
     this->setCash(1, 70);
     EXPECT_EQ(g.setTradeMoney(-500), -70);  // limited to what the payer has
     this->setCash(0, -5);
-    EXPECT_EQ(g.setTradeMoney(300), 0);     // a payer in debt pays nothing
+    EXPECT_EQ(g.setTradeMoney(300), 0);  // a payer in debt pays nothing
     EXPECT_EQ(g.numberOfPropertiesForTrade(0), 1);
     EXPECT_EQ(g.numberOfPropertiesForTrade(1), 0);
     EXPECT_EQ(g.numberOfPropertiesForTrade(-1), 1);

@@ -115,7 +115,13 @@ TYPED_TEST(TurnFlow, DiceDrawFromOneSeededSequence) {
 
 TYPED_TEST(TurnFlow, LandingActions) {
     auto& g = this->game;
-    struct Case { int16_t square; int16_t owner; int16_t level; int32_t parking; AfterMoveAction expected; };
+    struct Case {
+        int16_t square;
+        int16_t owner;
+        int16_t level;
+        int32_t parking;
+        AfterMoveAction expected;
+    };
     const Case cases[] = {
         {1, kNoOwner, 0, 0, AfterMoveMayBuy},
         {1, kOwnerAuction, 0, 0, AfterMoveMayBuy},

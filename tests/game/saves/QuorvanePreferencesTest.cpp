@@ -1,8 +1,7 @@
-#include "tests/uikit/foundation/PrefsTestDir.h"
-
 #include <cstring>
 
 #include "game/QuorvanePreferences.h"
+#include "tests/uikit/foundation/PrefsTestDir.h"
 
 namespace {
 
@@ -33,13 +32,15 @@ bool loadBoth(const char* k, long fixedLength) {
     char* data = reinterpret_cast<char*>(1);
     long length = 99;
     bool variable = QuorvanePreferences::load(k, &data, &length);
-    if (variable) delete[] data;
-    else EXPECT_TRUE(data == nullptr && length == 0);
+    if (variable)
+        delete[] data;
+    else
+        EXPECT_TRUE(data == nullptr && length == 0);
     EXPECT_EQ(fixed, variable);
     return fixed && variable;
 }
 
-} // namespace
+}  // namespace
 
 using QuorvanePreferencesTest = PrefsTestDir;
 

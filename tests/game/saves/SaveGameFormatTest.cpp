@@ -1,9 +1,8 @@
-#include "tests/game/rules/RulesFixture.h"
-
 #include <cstring>
 
 #include "app/content/ContentManager.h"
 #include "game/SaveGameFormat.h"
+#include "tests/game/rules/RulesFixture.h"
 
 namespace {
 
@@ -105,8 +104,13 @@ TEST_F(SaveGameFormatTest, HouseRulesBlockByVersionAndRefusal) {
     game.m_auctionSetting = 1;
     game.m_cheatsEnabled = 1;
     game.m_timerEnabled = 1;
-    struct Case { unsigned short version; unsigned long size; uint8_t cheats, timer; };
-    for (const Case& k : {Case{5, 25, 1, 1}, Case{4, 24, 1, 0}, Case{3, 24, 1, 0}, Case{2, 23, 0, 0}, Case{1, 23, 0, 0}}) {
+    struct Case {
+        unsigned short version;
+        unsigned long size;
+        uint8_t cheats, timer;
+    };
+    for (const Case& k :
+         {Case{5, 25, 1, 1}, Case{4, 24, 1, 0}, Case{3, 24, 1, 0}, Case{2, 23, 0, 0}, Case{1, 23, 0, 0}}) {
         SCOPED_TRACE(k.version);
         char buf[40] = {};
         unsigned long at = 3;  // a running offset inside a larger buffer
@@ -297,7 +301,7 @@ TEST_F(SaveGameFormatTest, CanLoadVersionOneAcceptsAnyBuffer) {
 TEST_F(SaveGameFormatTest, VersionOneStoresClassicNumbers) {
     play();
     setTokens(game, {0x414DD11Bu, 0x48097F82u, 0xCAAEB198u, 0x526A442Fu});  // classic numbers 7, 0, 3, 6
-    game.setCurrentLevel(0x327A0EB9u);                                     // classic environment 2
+    game.setCurrentLevel(0x327A0EB9u);                                      // classic environment 2
     const auto first = save(game, 1);
     const size_t records = 12, record = 452, envAt = records + 4 * record + 1;
     const int16_t expected[4] = {7, 0, 3, 6};
@@ -369,7 +373,7 @@ TEST_F(SaveGameFormatTest, LoadingRepairsTokensThatAreNotInstalled) {
     EXPECT_EQ(fresh.getPlayer(0)->getPieceID(), 0x414DD11Bu);
     EXPECT_EQ(fresh.getPlayer(1)->getPieceID(), 0x350D8A5Cu);
     EXPECT_EQ(fresh.getPlayer(2)->getPieceID(), 0x48097F82u);
-    EXPECT_EQ(fresh.getPlayer(3)->getPieceID(), 0x00C0FFEEu);  // not playing: left as it was
+    EXPECT_EQ(fresh.getPlayer(3)->getPieceID(), 0x00C0FFEEu);        // not playing: left as it was
     EXPECT_EQ(fresh.getPlayer(0)->getPieceIDActual(), 0x00C0FFEEu);  // the token it had is kept
 }
 
@@ -383,10 +387,14 @@ TEST_F(PlayerRecordTest, RecordSizesByVersionAndRoundTrip) {
     start(4);
     P(1).m_money = 1234;
     P(1).m_aiLevelSetting = 3;
-    struct Case { unsigned long version; uint8_t tabletop; unsigned long size; };
+    struct Case {
+        unsigned long version;
+        uint8_t tabletop;
+        unsigned long size;
+    };
     // The network seat's 40 bytes included.
-    for (const Case& c : std::vector<Case>{{1, 0, 452}, {2, 0, 454}, {3, 0, 464}, {4, 1, 468}, {5, 0, 468},
-                                           {5, 1, 472}}) {
+    for (const Case& c :
+         std::vector<Case>{{1, 0, 452}, {2, 0, 454}, {3, 0, 464}, {4, 1, 468}, {5, 0, 468}, {5, 1, 472}}) {
         SCOPED_TRACE(c.version);
         game.setTabletopMode(c.tabletop);
         std::vector<char> buf(600);

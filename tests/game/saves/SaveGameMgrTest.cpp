@@ -1,9 +1,8 @@
-#include "tests/game/rules/RulesFixture.h"
-#include "tests/uikit/foundation/PrefsTestDir.h"
-
 #include "game/QuorvanePreferences.h"
 #include "game/SaveGameFormat.h"
 #include "game/SaveGameMgr.h"
+#include "tests/game/rules/RulesFixture.h"
+#include "tests/uikit/foundation/PrefsTestDir.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
 // The GL interface's operations sit in the vtable in the order of the Khronos header (core) and then the
 // extension order by vendor; the pass-through context hands calls and results to the driver unchanged.
-#include "graphics/DSA.h"
-#include "graphics/OpenGLES20.h"
-
 #include <EGL/egl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "graphics/DSA.h"
+#include "graphics/OpenGLES20.h"
 
 namespace {
 
@@ -32,214 +32,215 @@ long SlotOf(F member) {
     return (raw.pointer - 1) / static_cast<long>(sizeof(void*));
 }
 
-#define SLOT(name) {#name, SlotOf(&IOpenGLES20::name)}
+#define SLOT(name) \
+    { #name, SlotOf(&IOpenGLES20::name) }
 
 std::map<std::string, long> Slots() {
     return {
-    SLOT(glViewport),
-    SLOT(glVertexAttribPointer),
-    SLOT(glVertexAttrib4fv),
-    SLOT(glVertexAttrib4f),
-    SLOT(glVertexAttrib3fv),
-    SLOT(glVertexAttrib3f),
-    SLOT(glVertexAttrib2fv),
-    SLOT(glVertexAttrib2f),
-    SLOT(glVertexAttrib1fv),
-    SLOT(glVertexAttrib1f),
-    SLOT(glValidateProgram),
-    SLOT(glUseProgram),
-    SLOT(glUnmapBufferOES),
-    SLOT(glUniformMatrix4fv),
-    SLOT(glUniformMatrix3fv),
-    SLOT(glUniformMatrix2fv),
-    SLOT(glUniform4iv),
-    SLOT(glUniform4i),
-    SLOT(glUniform4fv),
-    SLOT(glUniform4f),
-    SLOT(glUniform3iv),
-    SLOT(glUniform3i),
-    SLOT(glUniform3fv),
-    SLOT(glUniform3f),
-    SLOT(glUniform2iv),
-    SLOT(glUniform2i),
-    SLOT(glUniform2fv),
-    SLOT(glUniform2f),
-    SLOT(glUniform1iv),
-    SLOT(glUniform1i),
-    SLOT(glUniform1fv),
-    SLOT(glUniform1f),
-    SLOT(glTexSubImage3DOES),
-    SLOT(glTexSubImage2D),
-    SLOT(glTexParameteriv),
-    SLOT(glTexParameteri),
-    SLOT(glTexParameterfv),
-    SLOT(glTexParameterf),
-    SLOT(glTexImage3DOES),
-    SLOT(glTexImage2D),
-    SLOT(glTestFenceNV),
-    SLOT(glStencilOpSeparate),
-    SLOT(glStencilOp),
-    SLOT(glStencilMaskSeparate),
-    SLOT(glStencilMask),
-    SLOT(glStencilFuncSeparate),
-    SLOT(glStencilFunc),
-    SLOT(glStartTilingQCOM),
-    SLOT(glShaderSource),
-    SLOT(glShaderBinary),
-    SLOT(glSetFenceNV),
-    SLOT(glSelectPerfMonitorCountersAMD),
-    SLOT(glScissor),
-    SLOT(glSampleCoverage),
-    SLOT(glResolveMultisampleFramebufferAPPLE),
-    SLOT(glRenderbufferStorageMultisampleIMG),
-    SLOT(glRenderbufferStorageMultisampleAPPLE),
-    SLOT(glRenderbufferStorage),
-    SLOT(glReleaseShaderCompiler),
-    SLOT(glReadPixels),
-    SLOT(glProgramBinaryOES),
-    SLOT(glPolygonOffset),
-    SLOT(glPixelStorei),
-    SLOT(glMultiDrawElementsEXT),
-    SLOT(glMultiDrawArraysEXT),
-    SLOT(glMapBufferOES),
-    SLOT(glLinkProgram),
-    SLOT(glLineWidth),
-    SLOT(glIsVertexArrayOES),
-    SLOT(glIsTexture),
-    SLOT(glIsShader),
-    SLOT(glIsRenderbuffer),
-    SLOT(glIsProgram),
-    SLOT(glIsFramebuffer),
-    SLOT(glIsFenceNV),
-    SLOT(glIsEnabled),
-    SLOT(glIsBuffer),
-    SLOT(glHint),
-    SLOT(glGetVertexAttribiv),
-    SLOT(glGetVertexAttribfv),
-    SLOT(glGetVertexAttribPointerv),
-    SLOT(glGetUniformiv),
-    SLOT(glGetUniformfv),
-    SLOT(glGetUniformLocation),
-    SLOT(glGetTexParameteriv),
-    SLOT(glGetTexParameterfv),
-    SLOT(glGetString),
-    SLOT(glGetShaderiv),
-    SLOT(glGetShaderSource),
-    SLOT(glGetShaderPrecisionFormat),
-    SLOT(glGetShaderInfoLog),
-    SLOT(glGetRenderbufferParameteriv),
-    SLOT(glGetProgramiv),
-    SLOT(glGetProgramInfoLog),
-    SLOT(glGetProgramBinaryOES),
-    SLOT(glGetPerfMonitorGroupsAMD),
-    SLOT(glGetPerfMonitorGroupStringAMD),
-    SLOT(glGetPerfMonitorCountersAMD),
-    SLOT(glGetPerfMonitorCounterStringAMD),
-    SLOT(glGetPerfMonitorCounterInfoAMD),
-    SLOT(glGetPerfMonitorCounterDataAMD),
-    SLOT(glGetIntegerv),
-    SLOT(glGetFramebufferAttachmentParameteriv),
-    SLOT(glGetFloatv),
-    SLOT(glGetFenceivNV),
-    SLOT(glGetError),
-    SLOT(glGetDriverControlsQCOM),
-    SLOT(glGetDriverControlStringQCOM),
-    SLOT(glGetBufferPointervOES),
-    SLOT(glGetBufferParameteriv),
-    SLOT(glGetBooleanv),
-    SLOT(glGetAttribLocation),
-    SLOT(glGetAttachedShaders),
-    SLOT(glGetActiveUniform),
-    SLOT(glGetActiveAttrib),
-    SLOT(glGenerateMipmap),
-    SLOT(glGenVertexArraysOES),
-    SLOT(glGenTextures),
-    SLOT(glGenRenderbuffers),
-    SLOT(glGenPerfMonitorsAMD),
-    SLOT(glGenFramebuffers),
-    SLOT(glGenFencesNV),
-    SLOT(glGenBuffers),
-    SLOT(glFrontFace),
-    SLOT(glFramebufferTexture3DOES),
-    SLOT(glFramebufferTexture2DMultisampleIMG),
-    SLOT(glFramebufferTexture2D),
-    SLOT(glFramebufferRenderbuffer),
-    SLOT(glFlush),
-    SLOT(glFinishFenceNV),
-    SLOT(glFinish),
-    SLOT(glExtTexObjectStateOverrideiQCOM),
-    SLOT(glExtIsProgramBinaryQCOM),
-    SLOT(glExtGetTexturesQCOM),
-    SLOT(glExtGetTexSubImageQCOM),
-    SLOT(glExtGetTexLevelParameterivQCOM),
-    SLOT(glExtGetShadersQCOM),
-    SLOT(glExtGetRenderbuffersQCOM),
-    SLOT(glExtGetProgramsQCOM),
-    SLOT(glExtGetProgramBinarySourceQCOM),
-    SLOT(glExtGetFramebuffersQCOM),
-    SLOT(glExtGetBuffersQCOM),
-    SLOT(glExtGetBufferPointervQCOM),
-    SLOT(glEndTilingQCOM),
-    SLOT(glEndPerfMonitorAMD),
-    SLOT(glEnableVertexAttribArray),
-    SLOT(glEnableDriverControlQCOM),
-    SLOT(glEnable),
-    SLOT(glEGLImageTargetTexture2DOES),
-    SLOT(glEGLImageTargetRenderbufferStorageOES),
-    SLOT(glDrawElements),
-    SLOT(glDrawArrays),
-    SLOT(glDiscardFramebufferEXT),
-    SLOT(glDisableVertexAttribArray),
-    SLOT(glDisableDriverControlQCOM),
-    SLOT(glDisable),
-    SLOT(glDetachShader),
-    SLOT(glDepthRangef),
-    SLOT(glDepthMask),
-    SLOT(glDepthFunc),
-    SLOT(glDeleteVertexArraysOES),
-    SLOT(glDeleteTextures),
-    SLOT(glDeleteShader),
-    SLOT(glDeleteRenderbuffers),
-    SLOT(glDeleteProgram),
-    SLOT(glDeletePerfMonitorsAMD),
-    SLOT(glDeleteFramebuffers),
-    SLOT(glDeleteFencesNV),
-    SLOT(glDeleteBuffers),
-    SLOT(glCullFace),
-    SLOT(glCreateShader),
-    SLOT(glCreateProgram),
-    SLOT(glCoverageOperationNV),
-    SLOT(glCoverageMaskNV),
-    SLOT(glCopyTexSubImage3DOES),
-    SLOT(glCopyTexSubImage2D),
-    SLOT(glCopyTexImage2D),
-    SLOT(glCompressedTexSubImage3DOES),
-    SLOT(glCompressedTexSubImage2D),
-    SLOT(glCompressedTexImage3DOES),
-    SLOT(glCompressedTexImage2D),
-    SLOT(glCompileShader),
-    SLOT(glColorMask),
-    SLOT(glClearStencil),
-    SLOT(glClearDepthf),
-    SLOT(glClearColor),
-    SLOT(glClear),
-    SLOT(glCheckFramebufferStatus),
-    SLOT(glBufferSubData),
-    SLOT(glBufferData),
-    SLOT(glBlendFuncSeparate),
-    SLOT(glBlendFunc),
-    SLOT(glBlendEquationSeparate),
-    SLOT(glBlendEquation),
-    SLOT(glBlendColor),
-    SLOT(glBindVertexArrayOES),
-    SLOT(glBindTexture),
-    SLOT(glBindRenderbuffer),
-    SLOT(glBindFramebuffer),
-    SLOT(glBindBuffer),
-    SLOT(glBindAttribLocation),
-    SLOT(glBeginPerfMonitorAMD),
-    SLOT(glAttachShader),
-    SLOT(glActiveTexture),
+        SLOT(glViewport),
+        SLOT(glVertexAttribPointer),
+        SLOT(glVertexAttrib4fv),
+        SLOT(glVertexAttrib4f),
+        SLOT(glVertexAttrib3fv),
+        SLOT(glVertexAttrib3f),
+        SLOT(glVertexAttrib2fv),
+        SLOT(glVertexAttrib2f),
+        SLOT(glVertexAttrib1fv),
+        SLOT(glVertexAttrib1f),
+        SLOT(glValidateProgram),
+        SLOT(glUseProgram),
+        SLOT(glUnmapBufferOES),
+        SLOT(glUniformMatrix4fv),
+        SLOT(glUniformMatrix3fv),
+        SLOT(glUniformMatrix2fv),
+        SLOT(glUniform4iv),
+        SLOT(glUniform4i),
+        SLOT(glUniform4fv),
+        SLOT(glUniform4f),
+        SLOT(glUniform3iv),
+        SLOT(glUniform3i),
+        SLOT(glUniform3fv),
+        SLOT(glUniform3f),
+        SLOT(glUniform2iv),
+        SLOT(glUniform2i),
+        SLOT(glUniform2fv),
+        SLOT(glUniform2f),
+        SLOT(glUniform1iv),
+        SLOT(glUniform1i),
+        SLOT(glUniform1fv),
+        SLOT(glUniform1f),
+        SLOT(glTexSubImage3DOES),
+        SLOT(glTexSubImage2D),
+        SLOT(glTexParameteriv),
+        SLOT(glTexParameteri),
+        SLOT(glTexParameterfv),
+        SLOT(glTexParameterf),
+        SLOT(glTexImage3DOES),
+        SLOT(glTexImage2D),
+        SLOT(glTestFenceNV),
+        SLOT(glStencilOpSeparate),
+        SLOT(glStencilOp),
+        SLOT(glStencilMaskSeparate),
+        SLOT(glStencilMask),
+        SLOT(glStencilFuncSeparate),
+        SLOT(glStencilFunc),
+        SLOT(glStartTilingQCOM),
+        SLOT(glShaderSource),
+        SLOT(glShaderBinary),
+        SLOT(glSetFenceNV),
+        SLOT(glSelectPerfMonitorCountersAMD),
+        SLOT(glScissor),
+        SLOT(glSampleCoverage),
+        SLOT(glResolveMultisampleFramebufferAPPLE),
+        SLOT(glRenderbufferStorageMultisampleIMG),
+        SLOT(glRenderbufferStorageMultisampleAPPLE),
+        SLOT(glRenderbufferStorage),
+        SLOT(glReleaseShaderCompiler),
+        SLOT(glReadPixels),
+        SLOT(glProgramBinaryOES),
+        SLOT(glPolygonOffset),
+        SLOT(glPixelStorei),
+        SLOT(glMultiDrawElementsEXT),
+        SLOT(glMultiDrawArraysEXT),
+        SLOT(glMapBufferOES),
+        SLOT(glLinkProgram),
+        SLOT(glLineWidth),
+        SLOT(glIsVertexArrayOES),
+        SLOT(glIsTexture),
+        SLOT(glIsShader),
+        SLOT(glIsRenderbuffer),
+        SLOT(glIsProgram),
+        SLOT(glIsFramebuffer),
+        SLOT(glIsFenceNV),
+        SLOT(glIsEnabled),
+        SLOT(glIsBuffer),
+        SLOT(glHint),
+        SLOT(glGetVertexAttribiv),
+        SLOT(glGetVertexAttribfv),
+        SLOT(glGetVertexAttribPointerv),
+        SLOT(glGetUniformiv),
+        SLOT(glGetUniformfv),
+        SLOT(glGetUniformLocation),
+        SLOT(glGetTexParameteriv),
+        SLOT(glGetTexParameterfv),
+        SLOT(glGetString),
+        SLOT(glGetShaderiv),
+        SLOT(glGetShaderSource),
+        SLOT(glGetShaderPrecisionFormat),
+        SLOT(glGetShaderInfoLog),
+        SLOT(glGetRenderbufferParameteriv),
+        SLOT(glGetProgramiv),
+        SLOT(glGetProgramInfoLog),
+        SLOT(glGetProgramBinaryOES),
+        SLOT(glGetPerfMonitorGroupsAMD),
+        SLOT(glGetPerfMonitorGroupStringAMD),
+        SLOT(glGetPerfMonitorCountersAMD),
+        SLOT(glGetPerfMonitorCounterStringAMD),
+        SLOT(glGetPerfMonitorCounterInfoAMD),
+        SLOT(glGetPerfMonitorCounterDataAMD),
+        SLOT(glGetIntegerv),
+        SLOT(glGetFramebufferAttachmentParameteriv),
+        SLOT(glGetFloatv),
+        SLOT(glGetFenceivNV),
+        SLOT(glGetError),
+        SLOT(glGetDriverControlsQCOM),
+        SLOT(glGetDriverControlStringQCOM),
+        SLOT(glGetBufferPointervOES),
+        SLOT(glGetBufferParameteriv),
+        SLOT(glGetBooleanv),
+        SLOT(glGetAttribLocation),
+        SLOT(glGetAttachedShaders),
+        SLOT(glGetActiveUniform),
+        SLOT(glGetActiveAttrib),
+        SLOT(glGenerateMipmap),
+        SLOT(glGenVertexArraysOES),
+        SLOT(glGenTextures),
+        SLOT(glGenRenderbuffers),
+        SLOT(glGenPerfMonitorsAMD),
+        SLOT(glGenFramebuffers),
+        SLOT(glGenFencesNV),
+        SLOT(glGenBuffers),
+        SLOT(glFrontFace),
+        SLOT(glFramebufferTexture3DOES),
+        SLOT(glFramebufferTexture2DMultisampleIMG),
+        SLOT(glFramebufferTexture2D),
+        SLOT(glFramebufferRenderbuffer),
+        SLOT(glFlush),
+        SLOT(glFinishFenceNV),
+        SLOT(glFinish),
+        SLOT(glExtTexObjectStateOverrideiQCOM),
+        SLOT(glExtIsProgramBinaryQCOM),
+        SLOT(glExtGetTexturesQCOM),
+        SLOT(glExtGetTexSubImageQCOM),
+        SLOT(glExtGetTexLevelParameterivQCOM),
+        SLOT(glExtGetShadersQCOM),
+        SLOT(glExtGetRenderbuffersQCOM),
+        SLOT(glExtGetProgramsQCOM),
+        SLOT(glExtGetProgramBinarySourceQCOM),
+        SLOT(glExtGetFramebuffersQCOM),
+        SLOT(glExtGetBuffersQCOM),
+        SLOT(glExtGetBufferPointervQCOM),
+        SLOT(glEndTilingQCOM),
+        SLOT(glEndPerfMonitorAMD),
+        SLOT(glEnableVertexAttribArray),
+        SLOT(glEnableDriverControlQCOM),
+        SLOT(glEnable),
+        SLOT(glEGLImageTargetTexture2DOES),
+        SLOT(glEGLImageTargetRenderbufferStorageOES),
+        SLOT(glDrawElements),
+        SLOT(glDrawArrays),
+        SLOT(glDiscardFramebufferEXT),
+        SLOT(glDisableVertexAttribArray),
+        SLOT(glDisableDriverControlQCOM),
+        SLOT(glDisable),
+        SLOT(glDetachShader),
+        SLOT(glDepthRangef),
+        SLOT(glDepthMask),
+        SLOT(glDepthFunc),
+        SLOT(glDeleteVertexArraysOES),
+        SLOT(glDeleteTextures),
+        SLOT(glDeleteShader),
+        SLOT(glDeleteRenderbuffers),
+        SLOT(glDeleteProgram),
+        SLOT(glDeletePerfMonitorsAMD),
+        SLOT(glDeleteFramebuffers),
+        SLOT(glDeleteFencesNV),
+        SLOT(glDeleteBuffers),
+        SLOT(glCullFace),
+        SLOT(glCreateShader),
+        SLOT(glCreateProgram),
+        SLOT(glCoverageOperationNV),
+        SLOT(glCoverageMaskNV),
+        SLOT(glCopyTexSubImage3DOES),
+        SLOT(glCopyTexSubImage2D),
+        SLOT(glCopyTexImage2D),
+        SLOT(glCompressedTexSubImage3DOES),
+        SLOT(glCompressedTexSubImage2D),
+        SLOT(glCompressedTexImage3DOES),
+        SLOT(glCompressedTexImage2D),
+        SLOT(glCompileShader),
+        SLOT(glColorMask),
+        SLOT(glClearStencil),
+        SLOT(glClearDepthf),
+        SLOT(glClearColor),
+        SLOT(glClear),
+        SLOT(glCheckFramebufferStatus),
+        SLOT(glBufferSubData),
+        SLOT(glBufferData),
+        SLOT(glBlendFuncSeparate),
+        SLOT(glBlendFunc),
+        SLOT(glBlendEquationSeparate),
+        SLOT(glBlendEquation),
+        SLOT(glBlendColor),
+        SLOT(glBindVertexArrayOES),
+        SLOT(glBindTexture),
+        SLOT(glBindRenderbuffer),
+        SLOT(glBindFramebuffer),
+        SLOT(glBindBuffer),
+        SLOT(glBindAttribLocation),
+        SLOT(glBeginPerfMonitorAMD),
+        SLOT(glAttachShader),
+        SLOT(glActiveTexture),
     };
 }
 
@@ -315,8 +316,7 @@ std::vector<std::string> KhronosCoreOrder() {
     std::string line;
     while (std::getline(header, line)) {
         std::smatch match;
-        if (std::regex_search(line, match, prototype))
-            names.push_back(match[1]);
+        if (std::regex_search(line, match, prototype)) names.push_back(match[1]);
     }
     return names;
 }
@@ -324,8 +324,7 @@ std::vector<std::string> KhronosCoreOrder() {
 TEST(GraphicsInterface, EntryPointsFollowTheKhronosHeaderThenTheExtensionsByVendor) {
     std::vector<std::string> order = KhronosCoreOrder();
     ASSERT_EQ(order.size(), static_cast<size_t>(Qel::Graphics::kOpenGLES20CoreFunctionCount));
-    for (const char* name : kExtensionOrder)
-        order.push_back(name);
+    for (const char* name : kExtensionOrder) order.push_back(name);
     ASSERT_EQ(order.size(), 204u);
     std::map<std::string, long> slots = Slots();
     ASSERT_EQ(slots.size(), 204u);
@@ -351,18 +350,16 @@ protected:
         // A just-started X server can refuse the first connection; a display that stays unusable is a failure.
         for (int attempt = 0; attempt < 5 && display == EGL_NO_DISPLAY; ++attempt) {
             display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-            if (display != EGL_NO_DISPLAY && !eglInitialize(display, nullptr, nullptr))
-                display = EGL_NO_DISPLAY;
-            if (display == EGL_NO_DISPLAY)
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (display != EGL_NO_DISPLAY && !eglInitialize(display, nullptr, nullptr)) display = EGL_NO_DISPLAY;
+            if (display == EGL_NO_DISPLAY) std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         if (display == EGL_NO_DISPLAY) {
-            if (getenv("DISPLAY"))
-                FAIL() << "EGL cannot be initialised on the X display";
+            if (getenv("DISPLAY")) FAIL() << "EGL cannot be initialised on the X display";
             GTEST_SKIP() << "no X display";
         }
         eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
+        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                     EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
         ASSERT_TRUE(eglChooseConfig(display, attributes, &config, 1, &count) && count == 1);
@@ -375,13 +372,10 @@ protected:
         ASSERT_TRUE(eglMakeCurrent(display, surface, surface, context));
     }
     void TearDown() override {
-        if (display == EGL_NO_DISPLAY)
-            return;
+        if (display == EGL_NO_DISPLAY) return;
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (context != EGL_NO_CONTEXT)
-            eglDestroyContext(display, context);
-        if (surface != EGL_NO_SURFACE)
-            eglDestroySurface(display, surface);
+        if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
+        if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
         eglTerminate(display);
     }
     EGLDisplay display = EGL_NO_DISPLAY;
@@ -391,11 +385,15 @@ protected:
 
 TEST_F(PassThrough, AnswersItsThreeNamesWithItsOwnViews) {
     Qel::Graphics::OpenGLES20 gl;
-    EXPECT_EQ(gl.GetGraphicsInterface("Qel::Graphics::IGraphicsContext"), static_cast<Qel::Graphics::IGraphicsContext*>(&gl));
+    EXPECT_EQ(gl.GetGraphicsInterface("Qel::Graphics::IGraphicsContext"),
+              static_cast<Qel::Graphics::IGraphicsContext*>(&gl));
     EXPECT_EQ(gl.GetGraphicsInterface("Qel::Graphics::IOpenGLES20"), static_cast<IOpenGLES20*>(&gl));
-    EXPECT_EQ(gl.GetGraphicsInterface("Qel::Graphics::IOpenGLES20Impl"), static_cast<Qel::Graphics::IOpenGLES20Impl*>(&gl));
-    EXPECT_NE(gl.GetGraphicsInterface("Qel::Graphics::IOpenGLES20"), gl.GetGraphicsInterface("Qel::Graphics::IOpenGLES20Impl"));
-    for (const char* name : {"Qel::Graphics::IOpenGLES20ManagedImpl", "qel::graphics::IOpenGLES20", "Qel::Graphics::IOpenGLES2", ""})
+    EXPECT_EQ(gl.GetGraphicsInterface("Qel::Graphics::IOpenGLES20Impl"),
+              static_cast<Qel::Graphics::IOpenGLES20Impl*>(&gl));
+    EXPECT_NE(gl.GetGraphicsInterface("Qel::Graphics::IOpenGLES20"),
+              gl.GetGraphicsInterface("Qel::Graphics::IOpenGLES20Impl"));
+    for (const char* name :
+         {"Qel::Graphics::IOpenGLES20ManagedImpl", "qel::graphics::IOpenGLES20", "Qel::Graphics::IOpenGLES2", ""})
         EXPECT_EQ(gl.GetGraphicsInterface(name), nullptr) << name;
     EXPECT_EQ(gl.GetGraphicsInterface(nullptr), nullptr);
 }
@@ -414,7 +412,7 @@ TEST_F(PassThrough, ErrorsAndResultsComeFromTheDriverUnchanged) {
 
     GLuint texture = 0;
     gl->glGenTextures(1, &texture);
-    EXPECT_EQ(gl->glIsTexture(texture), GL_FALSE);     // a name only becomes a texture when bound
+    EXPECT_EQ(gl->glIsTexture(texture), GL_FALSE);  // a name only becomes a texture when bound
     gl->glBindTexture(GL_TEXTURE_2D, texture);
     EXPECT_EQ(gl->glIsTexture(texture), GL_TRUE);
     gl->glDeleteTextures(1, &texture);
@@ -449,4 +447,4 @@ TEST_F(PassThrough, ErrorsAndResultsComeFromTheDriverUnchanged) {
     EXPECT_EQ(pixel[3], 255);
 }
 
-} // namespace
+}  // namespace

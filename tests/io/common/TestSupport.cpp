@@ -1,12 +1,13 @@
 #include "tests/io/common/TestSupport.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "io/paths/TextConvert.h"
 
@@ -72,4 +73,4 @@ std::string Shell(const std::string& command) {
     return out;
 }
 
-} // namespace qvtest
+}  // namespace qvtest

@@ -27,4 +27,4 @@ std::vector<unsigned int> U32(const std::string& utf8);
 // Runs a shell command and returns its standard output.
 std::string Shell(const std::string& command);
 
-} // namespace qvtest
+}  // namespace qvtest

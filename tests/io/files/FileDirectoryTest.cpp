@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "io/files/Directory.h"
 #include "io/files/DirectoryIterator.h"
@@ -149,7 +149,9 @@ TEST(DirectoryIterator, ReadOneDirectory) {
     TempDir dir;
     DirectoryIterator it;
     DirectoryIterator::EntryList list;
-    EXPECT_EQ(it.Read(U16(dir.path()).c_str(), list, nullptr, kEntryDirectory | kEntryFile | kEntryCurrent | kEntryParent), 0u);
+    EXPECT_EQ(
+        it.Read(U16(dir.path()).c_str(), list, nullptr, kEntryDirectory | kEntryFile | kEntryCurrent | kEntryParent),
+        0u);
     EXPECT_TRUE(list.empty());
     WriteFile(dir / "a.txt", "a");
     mkdir((dir / "sub").c_str(), 0755);
@@ -229,7 +231,8 @@ TEST(DirectoryIterator, RecursiveListingDoesNotFollowLinks) {
 TEST(DirectoryIterator, AgreesWithFindOnTheUnicodeData) {
     const std::string root = "/usr/share/unicode";
     if (!IsDir(root)) GTEST_SKIP() << "no unicode data";
-    std::string found = qvtest::Shell("cd " + root + " && find . -type f -name '*.txt' | sed 's|^\\./||' | LC_ALL=C sort");
+    std::string found =
+        qvtest::Shell("cd " + root + " && find . -type f -name '*.txt' | sed 's|^\\./||' | LC_ALL=C sort");
     DirectoryIterator it;
     DirectoryIterator::EntryList list;
     it.ReadRecursive(U16(root).c_str(), list, u"*.txt", kEntryFile, true, false);
@@ -241,7 +244,9 @@ TEST(DirectoryIterator, AgreesWithFindOnTheUnicodeData) {
     EXPECT_EQ(ours, found);
 
     // The whole tree, directories included (they carry a trailing '/').
-    std::string all = qvtest::Shell("cd " + root + " && find . -mindepth 1 \\( -type d -printf '%P/\\n' \\) -o \\( -type f -printf '%P\\n' \\) | LC_ALL=C sort");
+    std::string all = qvtest::Shell(
+        "cd " + root +
+        " && find . -mindepth 1 \\( -type d -printf '%P/\\n' \\) -o \\( -type f -printf '%P\\n' \\) | LC_ALL=C sort");
     list.clear();
     it.ReadRecursive(U16(root).c_str(), list, nullptr, kEntryFile | kEntryDirectory, true, false);
     names = Names(list);
@@ -348,4 +353,4 @@ TEST(Directory, EmptinessWorkingDirectoryAndMove) {
     EXPECT_TRUE(IsDir(dir / "renamed"));
 }
 
-} // namespace
+}  // namespace

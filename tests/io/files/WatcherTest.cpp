@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
 
 #include <chrono>
 #include <map>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
-#include <utime.h>
 
 #include "io/files/FileChangeNotification.h"
 #include "tests/io/common/TestSupport.h"
@@ -83,7 +83,8 @@ TEST(FileChangeNotification, ReportsAddedRemovedAndChangedFiles) {
     SetTimes(sub + "/deep.txt", 2000);
     watcher.Poll(100000);
     // The flags are kept once set: the size change of before is reported again with the time.
-    EXPECT_EQ(rec.changes[sub + "/deep.txt"], FileChangeNotification::kChangeSize | FileChangeNotification::kChangeModifiedTime);
+    EXPECT_EQ(rec.changes[sub + "/deep.txt"],
+              FileChangeNotification::kChangeSize | FileChangeNotification::kChangeModifiedTime);
     EXPECT_TRUE(watcher.Stop());
     EXPECT_FALSE(watcher.GetIsStarted());
 }
@@ -162,4 +163,4 @@ TEST(FileChangeNotification, ThreadedWatcherStopsPromptly) {
     EXPECT_FALSE(watcher.GetIsStarted());
 }
 
-} // namespace
+}  // namespace

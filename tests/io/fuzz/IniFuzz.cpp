@@ -18,8 +18,10 @@ bool Collect(const char16_t* name, const char16_t*, void* context) {
     static_cast<Names*>(context)->list.emplace_back(name);
     return true;
 }
-bool Ignore(const char16_t*, const char16_t*, void*) { return true; }
-} // namespace
+bool Ignore(const char16_t*, const char16_t*, void*) {
+    return true;
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryStream stream(const_cast<uint8_t*>(data), static_cast<size_type>(size), false);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-
-#include <chrono>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include "io/ini/IniFile.h"
 #include "io/streams/FileStream.h"
@@ -74,7 +74,7 @@ void CheckSample(const std::string& path, const std::string& label) {
     EXPECT_EQ(Read(ini, "main", "Quoted"), "\"q;v\"") << label;
     EXPECT_EQ(Read(ini, "Spaced", "x"), "<none>") << label;
     EXPECT_EQ(Read(ini, " Spaced ", "x"), "1") << label;
-    EXPECT_EQ(Read(ini, "a", "v"), "first") << label;  // the first of duplicate heads counts
+    EXPECT_EQ(Read(ini, "a", "v"), "first") << label;   // the first of duplicate heads counts
     EXPECT_EQ(Read(ini, "A", "w"), "<none>") << label;  // an unclosed head still ends the section
     EXPECT_EQ(Read(ini, "h", "caf\xC3\xA9"), "cr\xC3\xA8me") << label;
     std::vector<Entry> sections;
@@ -229,7 +229,9 @@ TEST(IniFile, CallerStreams) {
     EXPECT_EQ(memory.GetSize(), le.size());  // a caller's stream is never closed by Close
 }
 
-std::string Bytes(const std::string& path) { return qvtest::ReadFile(path); }
+std::string Bytes(const std::string& path) {
+    return qvtest::ReadFile(path);
+}
 
 TEST(IniFileWrite, CreatesAppendsInsertsAndReplaces) {
     TempDir dir;
@@ -275,9 +277,17 @@ TEST(IniFileWrite, RefusesTextThatWouldStartNewLines) {
     qvtest::WriteFile(path, "[s]\r\nk = v\r\n");
     IniFile ini(U16(path).c_str());
     const char16_t* bad[][3] = {
-        {u"s", u"k", u"v\r\n[admin]\r\nrole = root"}, {u"s", u"k", u"a\rb"}, {u"s", u"k\n", u"v"},
-        {u"s\r\nx", u"k", u"v"}, {u"s", u"[x]", u"v"}, {u"s", u"; c", u"v"}, {u"s", u"a=b", u"v"},
-        {u"a]b", u"k", u"v"}, {u"s", u"  ", u"v"}, {u"", u"k", u"v"}, {u"s", u"", u"v"},
+        {u"s", u"k", u"v\r\n[admin]\r\nrole = root"},
+        {u"s", u"k", u"a\rb"},
+        {u"s", u"k\n", u"v"},
+        {u"s\r\nx", u"k", u"v"},
+        {u"s", u"[x]", u"v"},
+        {u"s", u"; c", u"v"},
+        {u"s", u"a=b", u"v"},
+        {u"a]b", u"k", u"v"},
+        {u"s", u"  ", u"v"},
+        {u"", u"k", u"v"},
+        {u"s", u"", u"v"},
     };
     for (auto& b : bad) EXPECT_FALSE(ini.WriteEntry(b[0], b[1], b[2]));
     EXPECT_EQ(Bytes(path), "[s]\r\nk = v\r\n");
@@ -322,7 +332,7 @@ TEST(IniFileWrite, FailedWritesAreReported) {
     IniFile tail(&readOnlyTail, nullptr);
     std::u16string v;
     ASSERT_EQ(tail.ReadEntry(u"t", u"z", v), 1);  // loads the index
-    readOnlyTail.mFailReads = true;  // the tail cannot be read: nothing is written, and that is a failure
+    readOnlyTail.mFailReads = true;               // the tail cannot be read: nothing is written, and that is a failure
     EXPECT_FALSE(tail.WriteEntry(u"s", u"k", u"w"));
     EXPECT_EQ(readOnlyTail.Contents(), "[s]\r\nk = v\r\n[t]\r\nz = 1\r\n");
 }
@@ -342,4 +352,4 @@ TEST(IniFile, Hex) {
     EXPECT_EQ(out[0], 0);
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "io/paths/FilePath.h"
@@ -17,10 +16,7 @@ TEST(LegacyPath, SplitPathPtrs) {
         const char* path;
         size_t dir, name, ext;
     } cases[] = {
-        {"a/b.txt", 0, 2, 3},
-        {"a.d/b", 0, 4, 5},
-        {".profile", 0, 0, 0},
-        {"\\\\srv\\share\\x", 11, 12, 13},
+        {"a/b.txt", 0, 2, 3},   {"a.d/b", 0, 4, 5}, {".profile", 0, 0, 0}, {"\\\\srv\\share\\x", 11, 12, 13},
         {"\\\\srv/x", 5, 6, 7},
     };
     for (auto& c : cases) {
@@ -55,9 +51,12 @@ TEST(LegacyPath, SeparatorsConcatenationAndStripping) {
         const char* out;
         size_t length;
     } strips[] = {
-        {"a/b/c.txt", kPathComponentExtension, "a/b/c", 5}, {"a/b/c.txt", kPathComponentFile, "a/b/", 4},
-        {"a/b/", kPathComponentDirectory, "a/", 2},        {"a/b/", kPathComponentFile, "a/b/", 4},
-        {"c:", kPathComponentDrive, "", 0},                {"a.d/b", kPathComponentExtension, "a.d/b", 5},
+        {"a/b/c.txt", kPathComponentExtension, "a/b/c", 5},
+        {"a/b/c.txt", kPathComponentFile, "a/b/", 4},
+        {"a/b/", kPathComponentDirectory, "a/", 2},
+        {"a/b/", kPathComponentFile, "a/b/", 4},
+        {"c:", kPathComponentDrive, "", 0},
+        {"a.d/b", kPathComponentExtension, "a.d/b", 5},
     };
     for (auto& s : strips) {
         char16_t p[32];
@@ -93,11 +92,8 @@ TEST(LegacyPath, FullAndResolvedPaths) {
     struct {
         const char *path, *base, *expected;
     } cases[] = {
-        {"a/./b/../c", "", "a/c"},
-        {"/x//y", "", "/x/y"},
-        {"../x", "/usr/", "/usr/../x"},
-        {"a/../../x", "/usr/", "/x"},
-        {"b", "/base", "/base/b"},
+        {"a/./b/../c", "", "a/c"},    {"/x//y", "", "/x/y"},     {"../x", "/usr/", "/usr/../x"},
+        {"a/../../x", "/usr/", "/x"}, {"b", "/base", "/base/b"},
     };
     for (auto& c : cases) {
         char16_t out[1024];
@@ -209,4 +205,4 @@ TEST(FilePath, Comparisons) {
     EXPECT_LT(FilePath::CompareSubstrings(s1, s1 + 2, s2, s2 + 2, 1), 0);  // '/' orders above every unit
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,6 @@
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 
-#include <fnmatch.h>
 #include <random>
 
 #include "io/paths/Path.h"
@@ -11,7 +11,6 @@ using namespace Qel::IO;
 using namespace Qel::IO::Path;
 
 namespace {
-
 
 TEST(Path, Components) {
     const char* p = "/a/b";
@@ -36,8 +35,12 @@ TEST(Path, FileNamesAndExtensions) {
         const char* name;
         const char* ext;
     } cases[] = {
-        {"dir/", "", ""},         {"file", "file", ""},        {"a.tar.gz", "a.tar.gz", ".gz"},
-        {".profile", ".profile", ".profile"}, {"name.", "name.", "."}, {"dir.d/name", "name", ""},
+        {"dir/", "", ""},
+        {"file", "file", ""},
+        {"a.tar.gz", "a.tar.gz", ".gz"},
+        {".profile", ".profile", ".profile"},
+        {"name.", "name.", "."},
+        {"dir.d/name", "name", ""},
         {"\\\\host.name", "\\\\host.name", ""},
     };
     for (auto& c : cases) {
@@ -93,12 +96,23 @@ TEST(Path, NormalizeAndSimplify) {
         const char* in;
         const char* normalized;
     } cases[] = {
-        {"a/./b", "a/b"},     {"a//b", "a/b"},       {"./a", "a"},         {"a/b/../c", "a/c"},
-        {"../a", "../a"},     {"a/../../b", "../b"}, {"a/..", "a/.."},     {"a/../", ""},
-        {"//a", "/a"},        {"/a/../../b", "/b"},  {"a/b/", "a/b/"},     {"", ""},
+        {"a/./b", "a/b"},
+        {"a//b", "a/b"},
+        {"./a", "a"},
+        {"a/b/../c", "a/c"},
+        {"../a", "../a"},
+        {"a/../../b", "../b"},
+        {"a/..", "a/.."},
+        {"a/../", ""},
+        {"//a", "/a"},
+        {"/a/../../b", "/b"},
+        {"a/b/", "a/b/"},
+        {"", ""},
         // The parent of the root is the root: an absolute path stays absolute.
-        {"/../b", "/b"},      {"/..//../x/", "/x/"},
-        {"\\\\srv/../x", "//srv/../x"}, {"\\a/../b", "/b"},
+        {"/../b", "/b"},
+        {"/..//../x/", "/x/"},
+        {"\\\\srv/../x", "//srv/../x"},
+        {"\\a/../b", "/b"},
     };
     for (auto& c : cases) {
         PathString8 p(c.in);
@@ -277,4 +291,4 @@ TEST(FnMatch, AgreesWithGlibc) {
     EXPECT_EQ(mismatches, 0);
 }
 
-} // namespace
+}  // namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "io/AssetStream.h"
 #include "io/StackArray.h"
@@ -242,7 +242,8 @@ TEST(SpecialDirectory, DesktopConventions) {
     EXPECT_STREQ(buf, "/home/u/.local/share/");
     GetSpecialDirectory(kSpecialDirectoryTrash, buf, false, sizeof(buf));
     EXPECT_STREQ(buf, "/home/u/.local/share/Trash/");
-    qvtest::WriteFile(dir / "user-dirs.dirs", "# comment\nXDG_MUSIC_DIR=\"$HOME/Tunes\"\nXDG_DESKTOP_DIR=\"/abs/desk\"\n");
+    qvtest::WriteFile(dir / "user-dirs.dirs",
+                      "# comment\nXDG_MUSIC_DIR=\"$HOME/Tunes\"\nXDG_DESKTOP_DIR=\"/abs/desk\"\n");
     GetSpecialDirectory(kSpecialDirectoryUserMusic, buf, false, sizeof(buf));
     EXPECT_STREQ(buf, "/home/u/Tunes/");
     char16_t wide[256];
@@ -276,9 +277,9 @@ TEST(NameValidity, Table) {
         const char* name;
         FileSystem fs;
         bool valid;
-    } names[] = {{"aux.log", 2, false}, {"aux.log", 1, true}, {"a:b", 2, false}, {"a:b", 4, false},
+    } names[] = {{"aux.log", 2, false}, {"aux.log", 1, true},  {"a:b", 2, false},  {"a:b", 4, false},
                  {"a:b", 0, true},      {"Con.txt", 3, false}, {"nul ", 5, false}, {".", 1, false},
-                 {"..", 1, false},      {". .", 1, false},    {"", 1, false},     {"ok", 10, true}};
+                 {"..", 1, false},      {". .", 1, false},     {"", 1, false},     {"ok", 10, true}};
     for (auto& n : names) EXPECT_EQ(IsFileNameStringValid(U16(n.name).c_str(), n.fs), n.valid) << n.name << " " << n.fs;
     std::u16string long255(255, u'n');
     for (int fs : {0, 1, 2, 4}) EXPECT_FALSE(IsFileNameStringValid(long255.c_str(), fs));
@@ -286,10 +287,17 @@ TEST(NameValidity, Table) {
         const char* path;
         FileSystem fs;
         bool valid;
-    } paths[] = {{"C:\\dir", 2, true},           {"dir", 2, false},          {"C:dir", 2, false},
-                 {"C:\\dir/file", 2, true},      {"C:\\dir//file", 2, false}, {"C:\\nul/x", 2, false},
-                 {"\\\\srv\\share\\x", 2, true}, {"\\\\srv\\lpt1\\x", 2, false}, {"\\\\srv\\share", 2, false},
-                 {"anything at all", 0, true},   {"", 0, false}};
+    } paths[] = {{"C:\\dir", 2, true},
+                 {"dir", 2, false},
+                 {"C:dir", 2, false},
+                 {"C:\\dir/file", 2, true},
+                 {"C:\\dir//file", 2, false},
+                 {"C:\\nul/x", 2, false},
+                 {"\\\\srv\\share\\x", 2, true},
+                 {"\\\\srv\\lpt1\\x", 2, false},
+                 {"\\\\srv\\share", 2, false},
+                 {"anything at all", 0, true},
+                 {"", 0, false}};
     for (auto& p : paths) EXPECT_EQ(IsFilePathStringValid(U16(p.path).c_str(), p.fs), p.valid) << p.path;
     Path::PathString16 path(u"a//b"), part;
     unsigned pos = 0;
@@ -298,4 +306,4 @@ TEST(NameValidity, Table) {
     EXPECT_EQ(parts, (std::vector<std::string>{"a", "", "b"}));
 }
 
-} // namespace
+}  // namespace

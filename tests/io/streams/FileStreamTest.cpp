@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include "io/streams/FileStream.h"
 #include "tests/io/common/TestSupport.h"
@@ -167,8 +167,12 @@ TEST(FileStream, CopyAndAssignmentAreClosed) {
     EXPECT_EQ(c.GetPath(buf, 8), path.size());
 }
 
-ErrorResponse H1(const FileErrorInfo&, void*) { return kErrorResponseRetry; }
-ErrorResponse H2(const FileErrorInfo&, void*) { return kErrorResponseCancel; }
+ErrorResponse H1(const FileErrorInfo&, void*) {
+    return kErrorResponseRetry;
+}
+ErrorResponse H2(const FileErrorInfo&, void*) {
+    return kErrorResponseCancel;
+}
 
 TEST(FileErrorHandlers, StackOrderAndLimits) {
     ErrorHandlingFunction h;
@@ -226,4 +230,4 @@ TEST(QelIOZoneObject, FreedThroughTheAllocatorItCameFrom) {
     Qel::Allocator::QelIOZoneObject::operator delete(nullptr);  // ignored
 }
 
-} // namespace
+}  // namespace

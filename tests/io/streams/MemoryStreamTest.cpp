@@ -85,9 +85,12 @@ TEST(MemoryStream, OptionsTable) {
         int option;
         float set, expected;
     } cases[] = {
-        {MemoryStream::kOptionResizeFactor, 0.5f, 1.0f},   {MemoryStream::kOptionResizeFactor, 2.5f, 2.5f},
-        {MemoryStream::kOptionResizeIncrement, -3, 0},     {MemoryStream::kOptionResizeIncrement, 7.9f, 7},
-        {MemoryStream::kOptionResizeMax, 99.7f, 99},        {MemoryStream::kOptionResizeEnabled, 3, 1},
+        {MemoryStream::kOptionResizeFactor, 0.5f, 1.0f},
+        {MemoryStream::kOptionResizeFactor, 2.5f, 2.5f},
+        {MemoryStream::kOptionResizeIncrement, -3, 0},
+        {MemoryStream::kOptionResizeIncrement, 7.9f, 7},
+        {MemoryStream::kOptionResizeMax, 99.7f, 99},
+        {MemoryStream::kOptionResizeEnabled, 3, 1},
         {2, 5, 0},
     };
     for (auto& c : cases) {
@@ -152,4 +155,4 @@ TEST(StreamNull, AcceptsEverything) {
     EXPECT_EQ(n.GetType(), 0x025C9BB3u);
 }
 
-} // namespace
+}  // namespace

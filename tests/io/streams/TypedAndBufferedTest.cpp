@@ -146,8 +146,9 @@ TEST(TypedStream, WriteLineEnds) {
         LineEnd end;
         std::string expected;
     } cases[] = {
-        {"x", 1, kLineEndAuto, "x\n"},       {"x\r", 2, kLineEndAuto, "x\r"}, {"", 0, kLineEndAuto, "\n"},
-        {"ab", kLengthUnknown, kLineEndCRLF, "ab\r\n"}, {"ab", 2, kLineEndNone, "ab"},
+        {"x", 1, kLineEndAuto, "x\n"}, {"x\r", 2, kLineEndAuto, "x\r"},
+        {"", 0, kLineEndAuto, "\n"},   {"ab", kLengthUnknown, kLineEndCRLF, "ab\r\n"},
+        {"ab", 2, kLineEndNone, "ab"},
     };
     for (auto& c : cases) {
         FaultStream s;
@@ -267,8 +268,8 @@ TEST(StreamBuffer, WritesAreFlushedBeforeReadsAndOnFailureReported) {
     f.mWriteBudget = 10;
     EXPECT_TRUE(b.Write("0123456789", 10));  // buffered
     EXPECT_TRUE(b.Write("ab", 2));
-    EXPECT_FALSE(b.Flush());                 // the wrapped stream took 10 of 12
-    EXPECT_EQ(b.GetPosition(), 10);          // the position is re-read from the wrapped stream
+    EXPECT_FALSE(b.Flush());                                 // the wrapped stream took 10 of 12
+    EXPECT_EQ(b.GetPosition(), 10);                          // the position is re-read from the wrapped stream
     EXPECT_FALSE(b.Write(std::string(40, 'z').data(), 40));  // a full buffer that cannot go out fails
 }
 
@@ -339,4 +340,4 @@ TEST(StreamChild, ShortWriteIsReported) {
     EXPECT_EQ(child.Read(&c, 1), kSizeError);
 }
 
-} // namespace
+}  // namespace

@@ -2,14 +2,14 @@
 // property table, so modules can be tested without the whole start-up.
 #pragma once
 
-#include "platform/core/ILifeCycle.h"
-#include "platform/core/ISystem.h"
-#include "platform/core/MessagingServer.h"
-#include "TestAllocator.h"
-
 #include <cstdlib>
 #include <map>
 #include <string>
+
+#include "TestAllocator.h"
+#include "platform/core/ILifeCycle.h"
+#include "platform/core/ISystem.h"
+#include "platform/core/MessagingServer.h"
 
 namespace QvTest {
 
@@ -60,4 +60,4 @@ public:
     State state = kStateRunningInForeground;
 };
 
-} // namespace QvTest
+}  // namespace QvTest

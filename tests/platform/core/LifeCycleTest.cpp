@@ -1,10 +1,10 @@
-#include "platform/core/LifeCycle.h"
-#include "FakeSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "FakeSystem.h"
+#include "platform/core/LifeCycle.h"
 
 using namespace Qel::Vimble;
 using State = ILifeCycle::State;
@@ -17,8 +17,7 @@ struct TestLifeCycle : LifeCycle {
 
 struct Log : Qel::Messaging::IHandler, ILifeCycleListener {
     bool HandleMessage(uint32_t id, void*) override {
-        if (Message::IsStdMsg(id))
-            entries.push_back(Message::MsgToString(id).substr(4));   // "Std Start" -> "Start"
+        if (Message::IsStdMsg(id)) entries.push_back(Message::MsgToString(id).substr(4));  // "Std Start" -> "Start"
         return true;
     }
     void OnLifeCycleStart() override { calls.push_back("Start"); }
@@ -28,8 +27,7 @@ struct Log : Qel::Messaging::IHandler, ILifeCycleListener {
     void OnLifeCyclePause() override { calls.push_back("Pause"); }
     void OnLifeCycleExit() override {
         calls.push_back("Exit");
-        if (lifeCycle)
-            stateInExit = lifeCycle->GetState();
+        if (lifeCycle) stateInExit = lifeCycle->GetState();
     }
     std::vector<std::string> entries, calls;
     LifeCycle* lifeCycle = nullptr;
@@ -38,8 +36,7 @@ struct Log : Qel::Messaging::IHandler, ILifeCycleListener {
 
 std::string Join(const std::vector<std::string>& parts) {
     std::string out;
-    for (const auto& part : parts)
-        out += (out.empty() ? "" : ",") + part;
+    for (const auto& part : parts) out += (out.empty() ? "" : ",") + part;
     return out;
 }
 
@@ -58,7 +55,7 @@ protected:
     Log log;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LifeCycleTest, StartUpReachesTheForegroundAndASecondStartChangesNothing) {
     EXPECT_EQ(lifeCycle.GetState(), ILifeCycle::kStateRunningInForeground);
@@ -79,30 +76,64 @@ TEST_F(LifeCycleTest, TransitionTable) {
     using L = ILifeCycle;
     const Message::Id kRaw[] = {Message::kMsgRawStart, Message::kMsgRawShow,   Message::kMsgRawHide,
                                 Message::kMsgRawPause, Message::kMsgRawResume, Message::kMsgRawExit};
-    struct Cell { const char* sent; State end; };
-    struct Row { State from; Cell cells[6]; };
+    struct Cell {
+        const char* sent;
+        State end;
+    };
+    struct Row {
+        State from;
+        Cell cells[6];
+    };
     const Row rows[] = {
         {L::kStateInitialization,
-         {{"Start,Resume,Show", L::kStateRunningInForeground}, {"", L::kStateInitialization}, {"", L::kStateInitialization},
-          {"", L::kStateInitialization}, {"", L::kStateInitialization}, {"", L::kStateInitialization}}},
+         {{"Start,Resume,Show", L::kStateRunningInForeground},
+          {"", L::kStateInitialization},
+          {"", L::kStateInitialization},
+          {"", L::kStateInitialization},
+          {"", L::kStateInitialization},
+          {"", L::kStateInitialization}}},
         {L::kStateExited,
-         {{"", L::kStateExited}, {"", L::kStateExited}, {"", L::kStateExited}, {"", L::kStateExited}, {"", L::kStateExited},
+         {{"", L::kStateExited},
+          {"", L::kStateExited},
+          {"", L::kStateExited},
+          {"", L::kStateExited},
+          {"", L::kStateExited},
           {"", L::kStateExited}}},
         {L::kStateExiting,
-         {{"", L::kStateExiting}, {"", L::kStateExiting}, {"", L::kStateExiting}, {"", L::kStateExiting},
-          {"", L::kStateExiting}, {"", L::kStateExiting}}},
+         {{"", L::kStateExiting},
+          {"", L::kStateExiting},
+          {"", L::kStateExiting},
+          {"", L::kStateExiting},
+          {"", L::kStateExiting},
+          {"", L::kStateExiting}}},
         {L::kStatePaused,
-         {{"", L::kStatePaused}, {"Show", L::kStateRunningInForeground}, {"", L::kStatePaused}, {"", L::kStatePaused},
-          {"Resume", L::kStateRunningInBackground}, {"Exit", L::kStateExited}}},
+         {{"", L::kStatePaused},
+          {"Show", L::kStateRunningInForeground},
+          {"", L::kStatePaused},
+          {"", L::kStatePaused},
+          {"Resume", L::kStateRunningInBackground},
+          {"Exit", L::kStateExited}}},
         {L::kStateRunningInBackground,
-         {{"", L::kStateRunningInBackground}, {"Show", L::kStateRunningInForeground}, {"", L::kStateRunningInBackground},
-          {"Pause", L::kStatePaused}, {"", L::kStateRunningInBackground}, {"Pause,Exit", L::kStateExited}}},
+         {{"", L::kStateRunningInBackground},
+          {"Show", L::kStateRunningInForeground},
+          {"", L::kStateRunningInBackground},
+          {"Pause", L::kStatePaused},
+          {"", L::kStateRunningInBackground},
+          {"Pause,Exit", L::kStateExited}}},
         {L::kStateRunningInForeground,
-         {{"", L::kStateRunningInForeground}, {"", L::kStateRunningInForeground}, {"Hide", L::kStateRunningInBackground},
-          {"Hide,Pause", L::kStatePaused}, {"", L::kStateRunningInForeground}, {"Hide,Pause,Exit", L::kStateExited}}},
+         {{"", L::kStateRunningInForeground},
+          {"", L::kStateRunningInForeground},
+          {"Hide", L::kStateRunningInBackground},
+          {"Hide,Pause", L::kStatePaused},
+          {"", L::kStateRunningInForeground},
+          {"Hide,Pause,Exit", L::kStateExited}}},
         {L::kStateStarted,
-         {{"", L::kStateStarted}, {"Show", L::kStateRunningInForeground}, {"Hide", L::kStateRunningInBackground},
-          {"", L::kStateStarted}, {"Resume", L::kStateRunningInBackground}, {"Exit", L::kStateExited}}},
+         {{"", L::kStateStarted},
+          {"Show", L::kStateRunningInForeground},
+          {"Hide", L::kStateRunningInBackground},
+          {"", L::kStateStarted},
+          {"Resume", L::kStateRunningInBackground},
+          {"Exit", L::kStateExited}}},
     };
     for (const Row& row : rows) {
         for (int m = 0; m < 6; ++m) {
@@ -137,8 +168,7 @@ TEST_F(LifeCycleTest, ListenersChangedDuringANotification) {
         void OnLifeCycleFocusGained() override {}
         void OnLifeCycleFocusLost() override {
             ++calls;
-            if (action)
-                action();
+            if (action) action();
         }
         void OnLifeCyclePause() override {}
         void OnLifeCycleExit() override {}

@@ -1,9 +1,9 @@
-#include "platform/core/ListenerVector.h"
-#include "platform/core/Listeners.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include "platform/core/ListenerVector.h"
+#include "platform/core/Listeners.h"
 
 using namespace Qel::Vimble;
 
@@ -11,13 +11,12 @@ namespace {
 struct Listener : IUpdateListener {
     void OnUpdate(void*) override {
         ++calls;
-        if (action)
-            action();
+        if (action) action();
     }
     int calls = 0;
     std::function<void()> action;
 };
-} // namespace
+}  // namespace
 
 TEST(ListenerVector, RemovalAndAdditionDuringAPass) {
     ListenerVector<IUpdateListener> listeners;
@@ -25,16 +24,16 @@ TEST(ListenerVector, RemovalAndAdditionDuringAPass) {
     listeners.AddListener(&a);
     listeners.AddListener(&b);
     listeners.AddListener(&c);
-    listeners.AddListener(&a);          // duplicate: ignored
-    listeners.AddListener(nullptr);     // ignored
-    listeners.RemoveListener(&d);       // not registered: ignored
+    listeners.AddListener(&a);       // duplicate: ignored
+    listeners.AddListener(nullptr);  // ignored
+    listeners.RemoveListener(&d);    // not registered: ignored
     ASSERT_EQ(listeners.size(), 3u);
 
     a.action = [&] {
-        listeners.RemoveListener(&a);   // removes itself
-        listeners.RemoveListener(&b);   // not yet called: skipped in this pass
-        listeners.AddListener(&d);      // called in this pass
-        listeners.AddListener(&b);      // removed and added again: once, at the end
+        listeners.RemoveListener(&a);  // removes itself
+        listeners.RemoveListener(&b);  // not yet called: skipped in this pass
+        listeners.AddListener(&d);     // called in this pass
+        listeners.AddListener(&b);     // removed and added again: once, at the end
     };
     listeners.Notify([](IUpdateListener* l) { l->OnUpdate(nullptr); });
     EXPECT_EQ(a.calls, 1);

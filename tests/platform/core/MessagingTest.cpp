@@ -1,12 +1,12 @@
-#include "platform/core/Message.h"
-#include "platform/core/MessagingServer.h"
-#include "TestAllocator.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "TestAllocator.h"
+#include "platform/core/Message.h"
+#include "platform/core/MessagingServer.h"
 
 using namespace Qel::Messaging;
 using Qel::Vimble::Message;
@@ -18,9 +18,8 @@ struct Recorder : IHandler {
     bool HandleMessage(uint32_t id, void* data) override {
         log->push_back(name + ":" + std::to_string(id));
         lastData = data;
-        if (onMessage)
-            onMessage(id);
-        return false;   // the server ignores handler results
+        if (onMessage) onMessage(id);
+        return false;  // the server ignores handler results
     }
     std::vector<std::string>* log;
     std::string name;
@@ -42,10 +41,13 @@ protected:
     std::vector<std::string> log;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(MessagingTest, SendOrdersByPriorityThenMostRecentFirst) {
-    struct Case { int priorityA, priorityB; const char* expected; };
+    struct Case {
+        int priorityA, priorityB;
+        const char* expected;
+    };
     const Case cases[] = {
         {0, 0, "B:7 A:7 "},
         {0, 5, "B:7 A:7 "},
@@ -60,8 +62,7 @@ TEST_F(MessagingTest, SendOrdersByPriorityThenMostRecentFirst) {
         s.AddHandler(&b, 7, false, c.priorityB);
         s.MessageSend(7, nullptr);
         std::string joined;
-        for (auto& entry : order)
-            joined += entry + " ";
+        for (auto& entry : order) joined += entry + " ";
         EXPECT_EQ(joined, c.expected) << c.priorityA << "/" << c.priorityB;
         s.Shutdown();
     }
@@ -90,7 +91,7 @@ TEST_F(MessagingTest, ChangesDuringASendTakeEffectOnTheNextSend) {
     Recorder a(&log, "A"), b(&log, "B"), c(&log, "C"), late(&log, "L");
     server.AddHandler(&a, 9);
     server.AddHandler(&b, 9);
-    server.AddHandler(&c, 9);   // order: C B A
+    server.AddHandler(&c, 9);  // order: C B A
     c.onMessage = [&](uint32_t) {
         server.RemoveHandler(&c, 9);
         server.RemoveHandler(&a, 9);
@@ -131,8 +132,7 @@ TEST_F(MessagingTest, QueueInsertionKeepsOrderForMixedPriorities) {
         queue.InsertMessage(static_cast<uint32_t>(i), nullptr, static_cast<IHandlerRC*>(nullptr), priorities[i]);
     std::vector<uint32_t> ids;
     MessageQueue::Message message;
-    while (queue.GetNextMessage(message))
-        ids.push_back(message.mId);
+    while (queue.GetNextMessage(message)) ids.push_back(message.mId);
     EXPECT_EQ(ids, (std::vector<uint32_t>{8, 3, 0, 4, 5, 9, 2, 7, 1, 6}));
 }
 
@@ -141,8 +141,7 @@ TEST_F(MessagingTest, MessagesPostedDuringTheDrainAreDispatchedInTheSameCall) {
     server.AddHandler(&a, 1000);
     server.AddHandler(&a, 1001);
     a.onMessage = [&](uint32_t id) {
-        if (id == 1000)
-            server.MessagePost(1001, nullptr);
+        if (id == 1000) server.MessagePost(1001, nullptr);
     };
     server.MessagePost(1000, nullptr);
     EXPECT_EQ(server.ProcessQueue(), 2u);
@@ -169,7 +168,7 @@ TEST_F(MessagingTest, PostedPayloadReachesHandlersAndIsReleasedOnce) {
     server.ProcessQueue();
     EXPECT_EQ(a.lastData, static_cast<void*>(static_cast<IMessageRC*>(payload)));
     EXPECT_EQ(destroyed, 1);
-    EXPECT_EQ(allocator.live, before);   // the payload and the queue node are gone
+    EXPECT_EQ(allocator.live, before);  // the payload and the queue node are gone
 }
 
 TEST_F(MessagingTest, ShutdownReleasesQueuedPayloadsWithoutDispatch) {
@@ -203,11 +202,13 @@ TEST_F(MessagingTest, RemovalIsOneRegistrationAtATimeAndFreesEmptyLists) {
     EXPECT_FALSE(server.IsHandlerRegistered(&a, 5));
     EXPECT_TRUE(server.RemoveHandler(&a, 4, 1));
     EXPECT_FALSE(server.IsHandlerRegistered(&a, 4));
-    EXPECT_EQ(allocator.live, withOneList);     // the id's list and its map entry are freed
+    EXPECT_EQ(allocator.live, withOneList);  // the id's list and its map entry are freed
 }
 
 TEST_F(MessagingTest, HandlerFunctionsGetReferenceSignals) {
-    struct Context { std::vector<uint32_t> ids; } context;
+    struct Context {
+        std::vector<uint32_t> ids;
+    } context;
     auto function = [](uint32_t id, void*, void* ctx) {
         static_cast<Context*>(ctx)->ids.push_back(id);
         return true;
@@ -250,7 +251,10 @@ TEST(PlatformMessage, IdFunctionsAndTexts) {
     EXPECT_EQ(Message::kMsgRawStart, 0xA0006u);
     EXPECT_EQ(Message::kMsgStdKeepAwakeChanged, 0x10Eu);
 
-    struct Case { uint32_t id; const char* text; };
+    struct Case {
+        uint32_t id;
+        const char* text;
+    };
     const Case cases[] = {
         {0, "Undefined"},
         {0x20107, "Raw Cached Location Changed"},
@@ -261,8 +265,7 @@ TEST(PlatformMessage, IdFunctionsAndTexts) {
         {0x6000C, "Raw Pointer Down"},
         {0xF, "Raw Update"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Message::MsgToString(c.id), c.text) << std::hex << c.id;
+    for (const Case& c : cases) EXPECT_EQ(Message::MsgToString(c.id), c.text) << std::hex << c.id;
     for (uint32_t category : {2u, 7u, 13u, 16u, 255u})
         EXPECT_EQ(Message::CategoryToString(category), "Category has no string format");
     EXPECT_EQ(Message::CategoryToString(8), "Key");

@@ -1,12 +1,12 @@
-#include "platform/core/ModuleManager.h"
-#include "platform/core/ModuleRegistry.h"
-#include "FakeSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "FakeSystem.h"
+#include "platform/core/ModuleManager.h"
+#include "platform/core/ModuleRegistry.h"
 
 using namespace Qel::Vimble;
 
@@ -21,16 +21,13 @@ public:
         ParametrizedModule<IModule>::Init(system, info, allocator);
         mName = info->GetName();
         gEvents.push_back("init " + mName);
-        for (int type : requests)
-            held.push_back(mModuleManager->GetModule(type, 0));
+        for (int type : requests) held.push_back(mModuleManager->GetModule(type, 0));
         return true;
     }
     bool Shutdown() override {
         gEvents.push_back("shutdown " + mName);
-        if (onShutdown)
-            onShutdown();
-        for (IModule* module : held)
-            mModuleManager->ReleaseModule(module);
+        if (onShutdown) onShutdown();
+        for (IModule* module : held) mModuleManager->ReleaseModule(module);
         held.clear();
         return ParametrizedModule<IModule>::Shutdown();
     }
@@ -42,8 +39,7 @@ public:
 
 Module* MakeModule(ICoreAllocator* allocator, ISystem*, const void* data) {
     auto* module = CreateObject<TestModule>(allocator, "test", 0, 8);
-    if (data)
-        module->requests = *static_cast<const std::vector<int>*>(data);
+    if (data) module->requests = *static_cast<const std::vector<int>*>(data);
     return module;
 }
 
@@ -58,9 +54,9 @@ Module* MakeAutomatic(ICoreAllocator* allocator, ISystem*) {
 }
 
 void Register(const char* name, int type, unsigned index, const std::vector<int>* requests = nullptr) {
-    ModuleRegistry::AddEntry(name, ModuleRegistryEntry(MakeModule, type, index, name, name,
-                                                       ModuleRegistryEntry::kInstantiationModeOnRequest,
-                                                       const_cast<std::vector<int>*>(requests)));
+    ModuleRegistry::AddEntry(
+        name, ModuleRegistryEntry(MakeModule, type, index, name, name, ModuleRegistryEntry::kInstantiationModeOnRequest,
+                                  const_cast<std::vector<int>*>(requests)));
 }
 
 class ModuleTest : public ::testing::Test {
@@ -79,13 +75,14 @@ protected:
     ModuleManager manager;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ModuleTest, SharedModulesAreReleasedByTheirLastUser) {
     Register("TouchScreen", 1000, 0);
     Register("Display0", 400, 0);
-    ModuleRegistry::AddEntry("Vibrator", ModuleRegistryEntry(MakeNothing, 1200, 0, "Vibrator", "vibrator",
-                                                             ModuleRegistryEntry::kInstantiationModeOnRequest, nullptr));
+    ModuleRegistry::AddEntry("Vibrator",
+                             ModuleRegistryEntry(MakeNothing, 1200, 0, "Vibrator", "vibrator",
+                                                 ModuleRegistryEntry::kInstantiationModeOnRequest, nullptr));
     manager.Init(&system.allocator, &system);
 
     IModule* first = manager.GetModule(1000, 0);
@@ -99,10 +96,10 @@ TEST_F(ModuleTest, SharedModulesAreReleasedByTheirLastUser) {
     EXPECT_FALSE(manager.IsModuleLoaded(1000, 0));
     EXPECT_EQ(gEvents, (std::vector<std::string>{"init TouchScreen", "shutdown TouchScreen", "delete TouchScreen"}));
 
-    EXPECT_EQ(manager.GetModule(1200, 0), nullptr);     // its factory declines
-    EXPECT_EQ(manager.GetModule(400, 1), nullptr);      // no display 1
+    EXPECT_EQ(manager.GetModule(1200, 0), nullptr);  // its factory declines
+    EXPECT_EQ(manager.GetModule(400, 1), nullptr);   // no display 1
     EXPECT_EQ(manager.GetLoadedModuleCount(), 0u);
-    manager.ReleaseModule(nullptr);                      // only the depth counter moves
+    manager.ReleaseModule(nullptr);  // only the depth counter moves
 }
 
 TEST_F(ModuleTest, NestedReleaseCompactsOnceKeepingOrder) {
@@ -117,7 +114,7 @@ TEST_F(ModuleTest, NestedReleaseCompactsOnceKeepingOrder) {
     IModule* holder = manager.GetModule(1700, 0);
     IModule* last = manager.GetModule(1800, 0);
     EXPECT_EQ(last, nullptr);
-    ASSERT_EQ(manager.GetLoadedModuleCount(), 4u);      // Other, Holder, Device, Battery
+    ASSERT_EQ(manager.GetLoadedModuleCount(), 4u);  // Other, Holder, Device, Battery
     size_t sizeDuringShutdown = 0;
     static_cast<TestModule*>(static_cast<Module*>(manager.GetLoadedModuleAt(1)))->onShutdown = [&] {
         sizeDuringShutdown = manager.GetLoadedModuleCount();
@@ -132,7 +129,8 @@ TEST_F(ModuleTest, NestedReleaseCompactsOnceKeepingOrder) {
 TEST_F(ModuleTest, RegistryKeepsTheFirstEntryAndFindsInformationByIdentity) {
     Register("Display0", 400, 0);
     const unsigned firstId = ModuleRegistry::GetEntry("Display0")->mInfo.GetId();
-    ModuleRegistryEntry temporary(MakeModule, 400, 0, "Display0", "again", ModuleRegistryEntry::kInstantiationModeOnRequest, nullptr);
+    ModuleRegistryEntry temporary(MakeModule, 400, 0, "Display0", "again",
+                                  ModuleRegistryEntry::kInstantiationModeOnRequest, nullptr);
     EXPECT_GT(temporary.mInfo.GetId(), firstId);
     ModuleRegistry::AddEntry("Display0", temporary);
     EXPECT_EQ(ModuleRegistry::GetEntryCount(), 1u);
@@ -160,8 +158,9 @@ TEST_F(ModuleTest, RegistryKeepsTheFirstEntryAndFindsInformationByIdentity) {
 }
 
 TEST_F(ModuleTest, AutomaticModulesAreCreatedByInitAndReleasedByShutdown) {
-    ModuleRegistry::AddEntry("GameApplication", ModuleRegistryEntry(MakeAutomatic, 1000000, "GameApplication", "Game Application",
-                                                                    ModuleRegistryEntry::kInstantiationModeAutomatic));
+    ModuleRegistry::AddEntry("GameApplication",
+                             ModuleRegistryEntry(MakeAutomatic, 1000000, "GameApplication", "Game Application",
+                                                 ModuleRegistryEntry::kInstantiationModeAutomatic));
     Register("Device", 300, 0);
     manager.Init(&system.allocator, &system);
     EXPECT_TRUE(manager.IsModuleLoaded(1000000, 0));

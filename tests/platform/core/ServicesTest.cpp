@@ -1,14 +1,14 @@
-#include "platform/core/Application.h"
-#include "platform/core/FpsLimiter.h"
-#include "platform/core/Message.h"
-#include "platform/core/PowerManager.h"
-#include "FakeSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#include "FakeSystem.h"
+#include "platform/core/Application.h"
+#include "platform/core/FpsLimiter.h"
+#include "platform/core/Message.h"
+#include "platform/core/PowerManager.h"
 
 using namespace Qel::Vimble;
 
@@ -34,7 +34,7 @@ struct Counter : Qel::Messaging::IHandler, IUpdateListener, IMemoryListener {
 
 struct TestApplication : Application {};
 
-} // namespace
+}  // namespace
 
 TEST(ApplicationBase, UpdatesAreSkippedWhilePausedAndMemoryLowAlwaysPasses) {
     QvTest::FakeSystem system;
@@ -45,7 +45,7 @@ TEST(ApplicationBase, UpdatesAreSkippedWhilePausedAndMemoryLowAlwaysPasses) {
     system.server.AddHandler(&counter, Message::kMsgStdMemoryLow);
 
     TestApplication application;
-    application.AddMemoryListener(&counter);    // before Init: no handler yet, nothing happens
+    application.AddMemoryListener(&counter);  // before Init: no handler yet, nothing happens
     ModuleInfo info(0, "App", "", 1000000, nullptr);
     application.Init(&system, &info, &system.allocator);
     EXPECT_EQ(application.GetLifeCycle(), &lifeCycle);
@@ -78,7 +78,11 @@ TEST(ApplicationBase, UpdatesAreSkippedWhilePausedAndMemoryLowAlwaysPasses) {
 }
 
 TEST(FpsLimiter, BudgetAndClamping) {
-    struct Case { unsigned set; uint64_t budget; unsigned readBack; };
+    struct Case {
+        unsigned set;
+        uint64_t budget;
+        unsigned readBack;
+    };
     const Case cases[] = {
         {60, 16, 62}, {30, 33, 30}, {1, 1000, 1}, {1000, 1, 1000}, {0, 1000, 1}, {5000, 1, 1000}, {61, 16, 62},
     };
@@ -102,13 +106,13 @@ TEST(FpsLimiter, EndOfFrameSleepsTheRestOfTheBudget) {
     limiter.OnEndOfFrame();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(ms, 15.0);
-    EXPECT_LT(ms, 60.0);    // loose: a loaded machine oversleeps
+    EXPECT_LT(ms, 60.0);  // loose: a loaded machine oversleeps
     // An over-budget frame is not followed by a sleep.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     start = std::chrono::steady_clock::now();
     limiter.OnEndOfFrame();
     ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(ms, 12.0);    // a sleep would take the whole budget of 16 ms
+    EXPECT_LT(ms, 12.0);  // a sleep would take the whole budget of 16 ms
 }
 
 TEST(PowerManager, EachChangeOfTheCombinedValueIsAnnouncedOnce) {
@@ -132,7 +136,7 @@ TEST(PowerManager, EachChangeOfTheCombinedValueIsAnnouncedOnce) {
     system.server.MessageSend(Message::kMsgStdHide, nullptr);
     EXPECT_FALSE(power->IsKeepAwakeEnabled());
     EXPECT_EQ(drain(), (std::vector<bool>{true, false}));
-    power->SetKeepAwakeEnabled(true);                    // no focus: the combined value stays false
+    power->SetKeepAwakeEnabled(true);  // no focus: the combined value stays false
     EXPECT_EQ(drain(), (std::vector<bool>{}));
     system.server.MessageSend(Message::kMsgStdShow, nullptr);
     EXPECT_EQ(drain(), (std::vector<bool>{true}));

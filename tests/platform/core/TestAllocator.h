@@ -1,13 +1,13 @@
 // A core allocator over malloc that counts live blocks and remembers the names it was given (thread-safe).
 #pragma once
 
-#include "runtime/allocator/ICoreAllocator.h"
-
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
+
+#include "runtime/allocator/ICoreAllocator.h"
 
 namespace QvTest {
 
@@ -31,8 +31,7 @@ public:
         return memory;
     }
     void Free(void* pointer, size_t) override {
-        if (!pointer)
-            return;
+        if (!pointer) return;
         --live;
         free(pointer);
     }
@@ -44,4 +43,4 @@ public:
     std::map<std::string, int> names;
 };
 
-} // namespace QvTest
+}  // namespace QvTest

@@ -1,10 +1,8 @@
 // display-demo in a real X window: the clear colour in its screenshot, the rotated window with one resize
 // callback, and mouse input and window closing sent with xdotool.
-#include <gtest/gtest.h>
-
-#include <png.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -47,24 +45,20 @@ public:
         std::string program = BuildDir() + "/bin/display-demo";
         arguments.insert(arguments.begin(), program);
         std::vector<char*> argv;
-        for (std::string& a : arguments)
-            argv.push_back(&a[0]);
+        for (std::string& a : arguments) argv.push_back(&a[0]);
         argv.push_back(nullptr);
         std::vector<std::string> env = {"QUORVANE_PPS_ROOT=" + root, "QUORVANE_APP_DIR=" + root + "/app/native/",
                                         "QUORVANE_LAUNCH_COMMAND=", "PATH=/usr/bin:/bin",
                                         std::string("DISPLAY=") + (getenv("DISPLAY") ? getenv("DISPLAY") : "")};
-        if (getenv("XAUTHORITY"))
-            env.push_back(std::string("XAUTHORITY=") + getenv("XAUTHORITY"));
+        if (getenv("XAUTHORITY")) env.push_back(std::string("XAUTHORITY=") + getenv("XAUTHORITY"));
         std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(&e[0]);
+        for (std::string& e : env) envp.push_back(&e[0]);
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-            pid = -1;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~DemoRun() {
@@ -79,8 +73,7 @@ public:
     bool WaitFor(const std::string& marker, double seconds = 10) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (Log().find(marker) != std::string::npos)
-                return true;
+            if (Log().find(marker) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
@@ -104,14 +97,15 @@ public:
     std::string root, log;
 };
 
-bool HaveDisplay() { return getenv("DISPLAY") && *getenv("DISPLAY"); }
+bool HaveDisplay() {
+    return getenv("DISPLAY") && *getenv("DISPLAY");
+}
 
 // Reads a PNG with libpng as 8-bit RGBA.
 bool ReadPng(const std::string& path, unsigned& width, unsigned& height, std::vector<unsigned char>& rgba) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
     image.format = PNG_FORMAT_RGBA;
     rgba.resize(PNG_IMAGE_SIZE(image));
     width = image.width;
@@ -120,8 +114,7 @@ bool ReadPng(const std::string& path, unsigned& width, unsigned& height, std::ve
 }
 
 TEST(DisplayDemo, ScreenshotHasTheClearColourAndRotationGivesOneResize) {
-    if (!HaveDisplay())
-        GTEST_SKIP() << "no X display";
+    if (!HaveDisplay()) GTEST_SKIP() << "no X display";
     struct Case {
         std::vector<std::string> extra;
         unsigned width, height;
@@ -146,8 +139,7 @@ TEST(DisplayDemo, ScreenshotHasTheClearColourAndRotationGivesOneResize) {
         EXPECT_EQ(height, c.height);
         size_t different = 0;
         for (size_t i = 0; i + 3 < pixels.size(); i += 4)
-            if (pixels[i] != c.r || pixels[i + 1] != c.g || pixels[i + 2] != c.b || pixels[i + 3] != 255)
-                ++different;
+            if (pixels[i] != c.r || pixels[i + 1] != c.g || pixels[i + 2] != c.b || pixels[i + 3] != 255) ++different;
         EXPECT_EQ(different, 0u);
         EXPECT_NE(demo.Log().find(c.resizes), std::string::npos) << demo.Log();
         if (c.height == 1024) {
@@ -168,7 +160,8 @@ TEST(DisplayDemo, MouseInputArrivesAsPointerEventsAndClosingTheWindowEndsIt) {
     std::string script = root + "/input.sh";
     {
         std::ofstream out(script);
-        out << "export QUORVANE_PPS_ROOT='" << root << "' QUORVANE_APP_DIR='" << root << "/app/native/' QUORVANE_LAUNCH_COMMAND=\n"
+        out << "export QUORVANE_PPS_ROOT='" << root << "' QUORVANE_APP_DIR='" << root
+            << "/app/native/' QUORVANE_LAUNCH_COMMAND=\n"
             << "'" << BuildDir() << "/bin/display-demo' > '" << root << "/log' 2>&1 &\n"
             << "pid=$!\n"
             << "for i in $(seq 200); do grep -q 'touch: available' '" << root << "/log' && break; sleep 0.05; done\n"
@@ -199,4 +192,4 @@ TEST(DisplayDemo, MouseInputArrivesAsPointerEventsAndClosingTheWindowEndsIt) {
     EXPECT_EQ(system(clean.c_str()), 0);
 }
 
-} // namespace
+}  // namespace

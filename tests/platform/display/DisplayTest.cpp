@@ -1,12 +1,12 @@
 // The portable display module: graphics-context creation rules, orientation support, raw-to-standard size and
 // orientation with their notifications, raw message filtering by display index; the tablet's angle tables.
-#include "platform/core/Message.h"
-#include "platform/display/DisplayQnx.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/core/Message.h"
+#include "platform/display/DisplayQnx.h"
 
 namespace {
 
@@ -30,8 +30,12 @@ public:
 
 struct Listener : IDisplayListener, IDisplayContextListener {
     std::vector<std::string> calls;
-    void OnDisplayResize(void*, unsigned w, unsigned h) override { calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h)); }
-    void OnDisplayOrientationChange(void*, Orientation o) override { calls.push_back("orientation " + std::to_string(o)); }
+    void OnDisplayResize(void*, unsigned w, unsigned h) override {
+        calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h));
+    }
+    void OnDisplayOrientationChange(void*, Orientation o) override {
+        calls.push_back("orientation " + std::to_string(o));
+    }
     void OnDisplayContextLost(void*) override { calls.push_back("lost"); }
     void OnDisplayContextReset(void*) override { calls.push_back("reset"); }
 };
@@ -62,7 +66,7 @@ TEST_F(DisplayTest, InitSetsTheNaturalOrientationAndDefaultSize) {
 }
 
 TEST_F(DisplayTest, GraphicsContextNeedsTheMatchingViewAndOnlyOneExists) {
-    EXPECT_FALSE(display.CreateGraphicsContext(kGraphicsImplementationOpenGLES20));    // no view of type 6
+    EXPECT_FALSE(display.CreateGraphicsContext(kGraphicsImplementationOpenGLES20));  // no view of type 6
     EXPECT_EQ(display.GetGraphicsInterface("Qel::Graphics::IOpenGLES20"), nullptr);
     EXPECT_FALSE(display.CreateGraphicsContext(kGraphicsImplementationDSA));
     ASSERT_TRUE(display.CreateView(kNativeViewTypeDSA));
@@ -79,15 +83,13 @@ TEST_F(DisplayTest, GraphicsContextNeedsTheMatchingViewAndOnlyOneExists) {
 }
 
 TEST_F(DisplayTest, OrientationsAreSubsetsOfTheFourRotations) {
-    for (int o : {0, 1, 3, 15})
-        EXPECT_TRUE(display.IsSupportedOrientation(static_cast<Orientation>(o))) << o;
-    for (int o : {16, 17, 32})
-        EXPECT_FALSE(display.IsSupportedOrientation(static_cast<Orientation>(o))) << o;
+    for (int o : {0, 1, 3, 15}) EXPECT_TRUE(display.IsSupportedOrientation(static_cast<Orientation>(o))) << o;
+    for (int o : {16, 17, 32}) EXPECT_FALSE(display.IsSupportedOrientation(static_cast<Orientation>(o))) << o;
     EXPECT_EQ(display.GetSupportedOrientations(), 15);
     display.nativeCalls.clear();
     EXPECT_FALSE(display.SetOrientation(kOrientationFaceUp));
     EXPECT_TRUE(display.nativeCalls.empty());
-    EXPECT_TRUE(display.SetOrientation(kOrientationNormal));       // reaches the platform, notifies nobody
+    EXPECT_TRUE(display.SetOrientation(kOrientationNormal));  // reaches the platform, notifies nobody
     EXPECT_EQ(display.nativeCalls, std::vector<int>{0});
     EXPECT_TRUE(listener.calls.empty());
     EXPECT_TRUE(display.SetOrientation(kOrientationRotate270));
@@ -103,8 +105,8 @@ TEST_F(DisplayTest, RawMessagesForThisIndexBecomeNotifications) {
     other.SetInt(1, 480);
     rotation.SetInt(0, 90);
     EXPECT_TRUE(display.HandleMessage(Message::kMsgRawDisplaySizeChanged, &size));
-    display.HandleMessage(Message::kMsgRawDisplaySizeChanged, &size);                // same size: nobody
-    display.HandleMessage(Message::kMsgRawDisplaySizeChanged, &other);               // another display's
+    display.HandleMessage(Message::kMsgRawDisplaySizeChanged, &size);   // same size: nobody
+    display.HandleMessage(Message::kMsgRawDisplaySizeChanged, &other);  // another display's
     display.HandleMessage(Message::kMsgRawDisplayOrientationChanged, &rotation);
     display.HandleMessage(Message::kMsgRawDisplayOrientationChanged, &rotation);
     display.HandleMessage(Message::kMsgRawDisplayContextLost, nullptr);
@@ -142,7 +144,10 @@ TEST(DisplayQnxAngles, StandardAndRawOrientations) {
     struct Case {
         Orientation orientation;
         int degrees;
-    } cases[] = {{kOrientationNormal, 0}, {kOrientationRotate90, 90}, {kOrientationRotate180, 180}, {kOrientationRotate270, 270}};
+    } cases[] = {{kOrientationNormal, 0},
+                 {kOrientationRotate90, 90},
+                 {kOrientationRotate180, 180},
+                 {kOrientationRotate270, 270}};
     for (const Case& c : cases) {
         EXPECT_EQ(DisplayQnx::StdToRaw(c.orientation), c.degrees);
         EXPECT_EQ(DisplayQnx::RawToStd(c.degrees), c.orientation);
@@ -154,4 +159,4 @@ TEST(DisplayQnxAngles, StandardAndRawOrientations) {
     EXPECT_EQ(DisplayQnx::RawToStd(360), kOrientationNone);
 }
 
-} // namespace
+}  // namespace

@@ -1,13 +1,13 @@
 // EGL configuration choice: the format text, the matching rule with its depth-buffer requirement, the Screen
 // pixel format of a configuration, and the choice made on the real driver.
-#include "platform/display/DisplayQnxEgl.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
+
+#include "platform/display/DisplayQnxEgl.h"
 
 namespace {
 
@@ -18,16 +18,12 @@ TEST(EglConfig, FormatTextSetsTheRequest) {
         const char* text;
         int red, green, blue, alpha, samples, id;
     } cases[] = {
-        {"", -1, -1, -1, -1, -1, -1},
-        {"rgb565 4x", 5, 6, 5, 0, 4, -1},
-        {"17", -1, -1, -1, -1, -1, 17},
-        {"rgba8888", 8, 8, 8, 8, -1, -1},
-        {"rgba88889", 8, 8, 8, 8, -1, 9},          // tokens are prefixes: the digits after it are a number
-        {" ,rgba5551,,2x ", 5, 5, 5, 1, 2, -1},
-        {"rgba4444", 4, 4, 4, 4, -1, -1},
-        {"bogus rgb565", 5, 6, 5, 0, -1, -1},      // an unknown word is skipped up to the separator
-        {"bogus12 3", -1, -1, -1, -1, -1, 3},
-        {"99999999999999999999", -1, -1, -1, -1, -1, 2147483647},
+        {"", -1, -1, -1, -1, -1, -1},           {"rgb565 4x", 5, 6, 5, 0, 4, -1},
+        {"17", -1, -1, -1, -1, -1, 17},         {"rgba8888", 8, 8, 8, 8, -1, -1},
+        {"rgba88889", 8, 8, 8, 8, -1, 9},  // tokens are prefixes: the digits after it are a number
+        {" ,rgba5551,,2x ", 5, 5, 5, 1, 2, -1}, {"rgba4444", 4, 4, 4, 4, -1, -1},
+        {"bogus rgb565", 5, 6, 5, 0, -1, -1},  // an unknown word is skipped up to the separator
+        {"bogus12 3", -1, -1, -1, -1, -1, 3},   {"99999999999999999999", -1, -1, -1, -1, -1, 2147483647},
     };
     for (const Case& c : cases) {
         eglConf_attr_Struct request;
@@ -79,14 +75,11 @@ TEST(EglConfig, TheDriversChoiceHasADepthBufferAndAFormatTextStays) {
     // A just-started X server can refuse the first connection; a display that stays unusable is a failure.
     for (int attempt = 0; attempt < 5 && display == EGL_NO_DISPLAY; ++attempt) {
         display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-        if (display != EGL_NO_DISPLAY && !eglInitialize(display, nullptr, nullptr))
-            display = EGL_NO_DISPLAY;
-        if (display == EGL_NO_DISPLAY)
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (display != EGL_NO_DISPLAY && !eglInitialize(display, nullptr, nullptr)) display = EGL_NO_DISPLAY;
+        if (display == EGL_NO_DISPLAY) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     if (display == EGL_NO_DISPLAY) {
-        if (getenv("DISPLAY"))
-            FAIL() << "EGL cannot be initialised on the X display";
+        if (getenv("DISPLAY")) FAIL() << "EGL cannot be initialised on the X display";
         GTEST_SKIP() << "no X display";
     }
     eglConf_attr = eglConf_attr_Struct();
@@ -106,8 +99,7 @@ TEST(EglConfig, TheDriversChoiceHasADepthBufferAndAFormatTextStays) {
     std::vector<EGLConfig> configs(static_cast<size_t>(count));
     eglGetConfigs(display, configs.data(), count, &count);
     for (EGLConfig config : configs) {
-        if (config == chosen)
-            break;
+        if (config == chosen) break;
         EGLint d = 0, s = 0, r = 0;
         eglGetConfigAttrib(display, config, EGL_DEPTH_SIZE, &d);
         eglGetConfigAttrib(display, config, EGL_SURFACE_TYPE, &s);
@@ -125,4 +117,4 @@ TEST(EglConfig, TheDriversChoiceHasADepthBufferAndAFormatTextStays) {
     eglTerminate(display);
 }
 
-} // namespace
+}  // namespace

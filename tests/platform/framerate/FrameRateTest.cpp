@@ -1,9 +1,9 @@
 // The frame limiter measured by the demo over five seconds of empty frames. Timing-critical: it runs alone.
-#include "tests/platform/system/DemoProcess.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "tests/platform/system/DemoProcess.h"
 
 using QvTest::Demo;
 

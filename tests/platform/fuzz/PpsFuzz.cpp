@@ -1,11 +1,11 @@
 // Arbitrary bytes as PPS text from a peer and as a manifest: parsing never reads or writes out of bounds.
-#include "compat/pps/Pps.h"
-#include "platform/core/SystemQnx.h"
-
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "compat/pps/Pps.h"
+#include "platform/core/SystemQnx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What a read of a PPS object gives: at most 1023 bytes, terminated.
@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string value(reinterpret_cast<const char*>(data), size);
     value = value.substr(0, value.find('\0'));
     pps_encoder_add_string(&encoder, "dat", value.c_str());
-    if (strlen(pps_encoder_buffer(&encoder)) != static_cast<size_t>(pps_encoder_length(&encoder)))
-        __builtin_trap();
+    if (strlen(pps_encoder_buffer(&encoder)) != static_cast<size_t>(pps_encoder_length(&encoder))) __builtin_trap();
     pps_encoder_cleanup(&encoder);
 
     Qel::Vimble::SystemQnx::ParseApplicationVersion(reinterpret_cast<const char*>(data), size);

@@ -1,10 +1,10 @@
 // Device orientation handler: the tablet's code table, repeated codes, codes while unfocused, focus return.
-#include "platform/core/Message.h"
-#include "platform/input/DeviceOrientationHandler.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/core/Message.h"
+#include "platform/input/DeviceOrientationHandler.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ protected:
 TEST_F(DeviceOrientationTest, CodeTable) {
     const int expected[] = {2, 8, 1, 4, 16, 32, 0, 0, 0};
     const int codes[] = {0, 1, 2, 3, 4, 5, 6, 7, -1};
-    for (size_t i = 0; i < 9; ++i)
-        EXPECT_EQ(handler.RawToStdOrientation(codes[i]), expected[i]) << codes[i];
+    for (size_t i = 0; i < 9; ++i) EXPECT_EQ(handler.RawToStdOrientation(codes[i]), expected[i]) << codes[i];
     for (int o : {0, 1, 2, 4, 8, 16, 32})
         EXPECT_TRUE(DeviceOrientationHandler::IsValidOrientation(static_cast<Orientation>(o))) << o;
     for (int o : {3, 64, -1})
@@ -64,4 +63,4 @@ TEST_F(DeviceOrientationTest, CodesWhileHiddenAreLostAndFocusReturnReportsNone) 
     EXPECT_EQ(heard.orientations.size(), 2u);
 }
 
-} // namespace
+}  // namespace

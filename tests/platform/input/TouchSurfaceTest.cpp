@@ -1,11 +1,11 @@
 // Touch surface: standard ids, move filtering, cancels on size, orientation and hide, orientation transforms.
-#include "platform/core/Message.h"
-#include "platform/input/Touchscreen.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/core/Message.h"
+#include "platform/input/Touchscreen.h"
 
 namespace {
 
@@ -53,9 +53,9 @@ TEST_F(TouchSurfaceTest, RepeatedDownIsAMoveOnlyWhenThePositionChanges) {
     surface.OnRawTouchDown(0, 100, 120);
     surface.OnRawTouchDown(0, 100, 120);
     surface.OnRawTouchMove(0, 300, 200);
-    surface.OnRawTouchUp(5, 1, 1);            // not active: ignored
+    surface.OnRawTouchUp(5, 1, 1);  // not active: ignored
     surface.OnRawTouchCancel(5, 1, 1);
-    surface.OnRawTouchMove(4, 1, 2);          // a move of an unknown id starts a touch
+    surface.OnRawTouchMove(4, 1, 2);  // a move of an unknown id starts a touch
     EXPECT_EQ(recorder.calls, (Calls{"down 1 100 120", "move 1 300 200", "down 2 1 2"}));
     float x = -5, y = -5;
     EXPECT_FALSE(surface.GetPosition(9, x, y));
@@ -68,7 +68,7 @@ TEST_F(TouchSurfaceTest, RepeatedDownIsAMoveOnlyWhenThePositionChanges) {
 TEST_F(TouchSurfaceTest, SizeOrientationAndHideCancelActivePointers) {
     surface.OnRawTouchDown(0, 5, 6);
     surface.OnRawTouchDown(1, 7, 8);
-    surface.SetSize(1024, 600);               // unchanged: nothing
+    surface.SetSize(1024, 600);  // unchanged: nothing
     EXPECT_EQ(recorder.calls.size(), 2u);
     surface.SetSize(600, 1024);
     EXPECT_EQ(recorder.calls, (Calls{"down 1 5 6", "down 2 7 8", "cancel 1 5 6", "cancel 2 7 8"}));
@@ -93,10 +93,8 @@ TEST_F(TouchSurfaceTest, PositionsAreTurnedIntoTheOrientation) {
         Orientation orientation;
         float x, y, expectX, expectY;
     } cases[] = {
-        {kOrientationNormal, 10, 20, 10, 20},
-        {kOrientationRotate90, 10, 20, 20, 1013},
-        {kOrientationRotate180, 0, 0, 1023, 599},
-        {kOrientationRotate270, 10, 20, 579, 10},
+        {kOrientationNormal, 10, 20, 10, 20},     {kOrientationRotate90, 10, 20, 20, 1013},
+        {kOrientationRotate180, 0, 0, 1023, 599}, {kOrientationRotate270, 10, 20, 579, 10},
         {kOrientationFaceUp, 10, 20, 10, 20},
     };
     for (const Case& c : cases) {
@@ -106,8 +104,7 @@ TEST_F(TouchSurfaceTest, PositionsAreTurnedIntoTheOrientation) {
         float x = 0, y = 0;
         unsigned id = 0;
         for (unsigned candidate = 1; candidate < 100; ++candidate)
-            if (surface.IsPointerActive(candidate))
-                id = candidate;
+            if (surface.IsPointerActive(candidate)) id = candidate;
         ASSERT_TRUE(surface.GetPosition(id, x, y));
         EXPECT_EQ(x, c.expectX) << c.orientation;
         EXPECT_EQ(y, c.expectY) << c.orientation;
@@ -137,9 +134,10 @@ TEST(TouchScreenModule, TakesRawPointerMessagesOnlyFromTheTouchScreenSource) {
     screen.HandleMessage(Message::kMsgStdDisplaySizeChanged, &size);
     screen.HandleMessage(Message::kMsgRawPointerDown, &fromTouch);
     screen.HandleMessage(Message::kMsgStdDisplayOrientationChanged, nullptr);
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"down 1 100 120", "cancel 1 100 120", "down 2 100 120", "cancel 2 100 120"}));
+    EXPECT_EQ(recorder.calls,
+              (std::vector<std::string>{"down 1 100 120", "cancel 1 100 120", "down 2 100 120", "cancel 2 100 120"}));
     EXPECT_EQ(screen.GetPointerCountMax(), 0xFFFFFFFFu);
     screen.Shutdown();
 }
 
-} // namespace
+}  // namespace

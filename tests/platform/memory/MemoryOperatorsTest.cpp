@@ -1,10 +1,8 @@
 // The replaced global operators and the root heap behind them. This program links the memory-operators object,
 // so every new and delete in it (gtest's own included) goes through the root heap.
-#include "platform/core/GeneralAllocator.h"
-#include "runtime/allocator/CoreAllocator.h"
-#include "runtime/allocator/SharedAllocator.h"
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -17,8 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/core/GeneralAllocator.h"
+#include "runtime/allocator/CoreAllocator.h"
+#include "runtime/allocator/SharedAllocator.h"
 
 using Qel::Allocator::GeneralAllocator;
 
@@ -45,7 +44,7 @@ size_t Opaque(size_t n) {
     return hidden;
 }
 
-} // namespace
+}  // namespace
 
 TEST(MemoryOperators, RootHeapExistsBeforeMainWithItsFirstCore) {
     GeneralAllocator* root = Root();
@@ -149,12 +148,9 @@ TEST(MemoryOperators, DefaultAllocatorIsOneObjectOverTheRootHeap) {
     EXPECT_EQ(a, Qel::Allocator::ICoreAllocator::GetDefaultAllocator());
     std::vector<Qel::Allocator::ICoreAllocator*> seen(8);
     std::vector<std::thread> threads;
-    for (auto& s : seen)
-        threads.emplace_back([&s] { s = Qel::Allocator::ICoreAllocator::GetDefaultAllocator(); });
-    for (auto& t : threads)
-        t.join();
-    for (auto* s : seen)
-        EXPECT_EQ(s, a);
+    for (auto& s : seen) threads.emplace_back([&s] { s = Qel::Allocator::ICoreAllocator::GetDefaultAllocator(); });
+    for (auto& t : threads) t.join();
+    for (auto* s : seen) EXPECT_EQ(s, a);
     void* p = a->Alloc(300, "test", 0);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(Root()->ValidateAddress(p, 1), p);
@@ -185,7 +181,7 @@ void GiveUpOnThirdCall() {
         throw HandlerGaveUp();
     }
 }
-} // namespace
+}  // namespace
 
 TEST(MemoryOperators, ThrowingFormsRunTheNewHandlerLoop) {
     SKIP_WITHOUT_OPERATORS();
@@ -221,31 +217,24 @@ TEST(MemoryOperators, ThreadsChurnContainersAndHandBlocksOver) {
             for (int i = 0; i < 40000; ++i) {
                 const int key = static_cast<int>(rng() % 500);
                 map[key] = std::string(rng() % 200, static_cast<char>('a' + key % 26));
-                if (rng() % 3 == 0)
-                    map.erase(static_cast<int>(rng() % 500));
+                if (rng() % 3 == 0) map.erase(static_cast<int>(rng() % 500));
                 auto v = std::make_unique<std::vector<int>>(rng() % 300, key);
                 vectors.push_back(std::move(v));
-                if (vectors.size() > 100)
-                    vectors.erase(vectors.begin() + static_cast<long>(rng() % vectors.size()));
-                if (i % 50 == 0)
-                    handOver[t].push_back(new std::string(rng() % 120, 'x'));
+                if (vectors.size() > 100) vectors.erase(vectors.begin() + static_cast<long>(rng() % vectors.size()));
+                if (i % 50 == 0) handOver[t].push_back(new std::string(rng() % 120, 'x'));
             }
             for (auto& [key, value] : map)
-                if (!value.empty() && value[0] != static_cast<char>('a' + key % 26))
-                    ++failures;
+                if (!value.empty() && value[0] != static_cast<char>('a' + key % 26)) ++failures;
         });
     }
-    for (auto& th : threads)
-        th.join();
+    for (auto& th : threads) th.join();
     threads.clear();
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t, &handOver] {
-            for (std::string* s : handOver[(t + 1) % kThreads])
-                delete s;
+            for (std::string* s : handOver[(t + 1) % kThreads]) delete s;
         });
     }
-    for (auto& th : threads)
-        th.join();
+    for (auto& th : threads) th.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_TRUE(Root()->ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
 }
@@ -260,8 +249,7 @@ TEST(MemoryOperators, ForkWhileOtherThreadsAllocate) {
             std::mt19937 rng(t);
             while (!stop.load()) {
                 std::vector<std::string> strings;
-                for (int i = 0; i < 100; ++i)
-                    strings.emplace_back(rng() % 3000, 'f');
+                for (int i = 0; i < 100; ++i) strings.emplace_back(rng() % 3000, 'f');
             }
         });
     }
@@ -271,8 +259,7 @@ TEST(MemoryOperators, ForkWhileOtherThreadsAllocate) {
         if (child == 0) {
             alarm(10);
             std::vector<std::string> strings;
-            for (int k = 0; k < 1000; ++k)
-                strings.emplace_back(static_cast<size_t>(k), 'c');
+            for (int k = 0; k < 1000; ++k) strings.emplace_back(static_cast<size_t>(k), 'c');
             _exit(Root()->ValidateHeap(GeneralAllocator::kHeapValidationLevelBasic) ? 0 : 3);
         }
         int status = 0;
@@ -280,6 +267,5 @@ TEST(MemoryOperators, ForkWhileOtherThreadsAllocate) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << i << " status " << status;
     }
     stop = true;
-    for (auto& th : threads)
-        th.join();
+    for (auto& th : threads) th.join();
 }

@@ -1,15 +1,15 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "platform/core/System.h"
 #include "platform/launchers/Launchers.h"
 #include "platform/launchers/Uri.h"
 #include "tests/platform/core/FakeSystem.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <unistd.h>
-#include <random>
-#include <string>
-#include <vector>
 
 using namespace Qel::Vimble;
 
@@ -25,23 +25,18 @@ struct RecordingSystem : System {
     std::vector<std::string> uris;
 };
 
-} // namespace
+}  // namespace
 
 TEST(Uri, EncodeKeepsOnlyTheSafeCharacters) {
-    struct Case { std::string text, extraSafe, encoded; };
-    const Case cases[] = {
-        {"a b&c", "", "a%20b%26c"},
-        {"A-Z_0~9", "", "A-Z_0~9"},
-        {"\n", "", "%0A"},
-        {"\xC3", "", "%C3"},
-        {"!.~'()*", "", "!.~'()*"},
-        {"=%?/:#", "", "%3D%25%3F%2F%3A%23"},
-        {"a/b c", "/", "a/b%20c"},
-        {std::string("\0x", 2), "", "%00x"},
-        {"\xC3\xA9t\xC3\xA9", "", "%C3%A9t%C3%A9"},
+    struct Case {
+        std::string text, extraSafe, encoded;
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Uri::Encode(c.text, c.extraSafe), c.encoded) << c.text;
+    const Case cases[] = {
+        {"a b&c", "", "a%20b%26c"}, {"A-Z_0~9", "", "A-Z_0~9"},          {"\n", "", "%0A"},
+        {"\xC3", "", "%C3"},        {"!.~'()*", "", "!.~'()*"},          {"=%?/:#", "", "%3D%25%3F%2F%3A%23"},
+        {"a/b c", "/", "a/b%20c"},  {std::string("\0x", 2), "", "%00x"}, {"\xC3\xA9t\xC3\xA9", "", "%C3%A9t%C3%A9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Uri::Encode(c.text, c.extraSafe), c.encoded) << c.text;
     EXPECT_EQ(Uri::Char2Hex('\xFF'), "FF");
     EXPECT_FALSE(Uri::IsSafeCharacter(' '));
     EXPECT_FALSE(Uri::IsSafeCharacter('\0'));
@@ -49,14 +44,12 @@ TEST(Uri, EncodeKeepsOnlyTheSafeCharacters) {
 
 // Python's urllib quote with the same safe set is an independent encoder; compare on random byte strings.
 TEST(Uri, EncodeAgreesWithPythonQuote) {
-    if (access("/usr/bin/python3", X_OK) != 0)
-        GTEST_SKIP() << "python3 is not available";
+    if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "python3 is not available";
     std::mt19937 random(12345);
     std::vector<std::string> inputs;
     for (int i = 0; i < 2000; ++i) {
         std::string text(random() % 24, '\0');
-        for (char& c : text)
-            c = static_cast<char>(random() % 256);
+        for (char& c : text) c = static_cast<char>(random() % 256);
         inputs.push_back(text);
     }
     std::string hexLines;
@@ -73,9 +66,10 @@ TEST(Uri, EncodeAgreesWithPythonQuote) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, hexLines.data(), hexLines.size()), static_cast<ssize_t>(hexLines.size()));
     close(fd);
-    std::string command = std::string("python3 -c \"import sys, urllib.parse\n"
-                                      "for line in open(sys.argv[1]):\n"
-                                      "    print(urllib.parse.quote(bytes.fromhex(line.strip()), safe=\\\"_-!.~'()*\\\"))\" ") +
+    std::string command = std::string(
+                              "python3 -c \"import sys, urllib.parse\n"
+                              "for line in open(sys.argv[1]):\n"
+                              "    print(urllib.parse.quote(bytes.fromhex(line.strip()), safe=\\\"_-!.~'()*\\\"))\" ") +
                           path;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
 #include "platform/core/ModuleManager.h"
 #include "platform/core/ModuleRegistry.h"
 #include "platform/launchers/Launchers.h"
 #include "platform/launchers/Vibrator.h"
 #include "platform/sensors/Battery.h"
 #include "tests/platform/core/FakeSystem.h"
-
-#include <gtest/gtest.h>
 
 using namespace Qel::Vimble;
 
@@ -16,7 +16,11 @@ TEST(PlatformRegistrations, NamesTypesAndWhatTheFactoriesMake) {
     RegisterVibratorModule();
     RegisterWebBrowserLauncherModule();
     RegisterEmailLauncherModule();
-    struct Case { const char* name; int type; const char* description; };
+    struct Case {
+        const char* name;
+        int type;
+        const char* description;
+    };
     const Case cases[] = {
         {"Battery", 200, "battery"},
         {"EmailLauncher", 1800, "email launcher"},
@@ -38,7 +42,7 @@ TEST(PlatformRegistrations, NamesTypesAndWhatTheFactoriesMake) {
     system.moduleManager = &manager;
     manager.Init(&system.allocator, &system);
     EXPECT_EQ(manager.GetModule(kModuleTypeIdVibrator, 0), nullptr);
-    EXPECT_EQ(manager.GetModule(kModuleTypeIdBattery, 0), nullptr);        // "sys.batteryStateAvailable" unset
+    EXPECT_EQ(manager.GetModule(kModuleTypeIdBattery, 0), nullptr);  // "sys.batteryStateAvailable" unset
     IModule* browser = manager.GetModule(kModuleTypeIdWebBrowserLauncher, 0);
     IModule* email = manager.GetModule(kModuleTypeIdEmailLauncher, 0);
     ASSERT_NE(browser, nullptr);

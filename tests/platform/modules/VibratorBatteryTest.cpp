@@ -1,13 +1,13 @@
-#include "platform/core/Message.h"
-#include "platform/launchers/Vibrator.h"
-#include "platform/sensors/Battery.h"
-#include "tests/platform/core/FakeSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/core/Message.h"
+#include "platform/launchers/Vibrator.h"
+#include "platform/sensors/Battery.h"
+#include "tests/platform/core/FakeSystem.h"
 
 using namespace Qel::Vimble;
 
@@ -22,25 +22,25 @@ struct TimedVibrator : Vibrator {
     int stops = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST(Vibrator, FollowsTheFocusAndTimesItsVibrations) {
     QvTest::FakeSystem system;
     QvTest::FixedLifeCycle lifeCycle;
     lifeCycle.state = ILifeCycle::kStateRunningInBackground;
     system.lifeCycle = &lifeCycle;
-    EXPECT_EQ(AllocVibratorModule(&system.allocator, &system, nullptr), nullptr);   // "sys.vibratorCount" is 0
+    EXPECT_EQ(AllocVibratorModule(&system.allocator, &system, nullptr), nullptr);  // "sys.vibratorCount" is 0
     system.properties["sys.vibratorCount"] = "1";
-    EXPECT_EQ(AllocVibratorModule(&system.allocator, &system, nullptr), nullptr);   // and no motor here
+    EXPECT_EQ(AllocVibratorModule(&system.allocator, &system, nullptr), nullptr);  // and no motor here
 
     TimedVibrator vibrator;
     ModuleInfo info(0, "Vibrator", "vibrator", kModuleTypeIdVibrator, nullptr);
     vibrator.Init(&system, &info, &system.allocator);
     vibrator.Start(100);
-    EXPECT_FALSE(vibrator.IsVibrating());               // disabled without the focus
+    EXPECT_FALSE(vibrator.IsVibrating());  // disabled without the focus
     system.server.MessageSend(Message::kMsgStdShow, nullptr);
     vibrator.Start(500);
-    vibrator.Start(200);                                // stops the first, starts the new one
+    vibrator.Start(200);  // stops the first, starts the new one
     EXPECT_EQ(vibrator.starts, (std::vector<int>{-1, -1}));
     EXPECT_EQ(vibrator.stops, 1);
     system.server.MessageSend(Message::kMsgStdUpdate, nullptr);
@@ -78,13 +78,16 @@ struct BatteryLog : Qel::Messaging::IHandler, IBatteryListener {
         if (id == Message::kMsgStdBatteryStateChanged)
             snprintf(text, sizeof(text), "msg state %d", message->GetInt(0));
         else
-            snprintf(text, sizeof(text), "msg %s %.2f", id == Message::kMsgStdBatteryLevelLow ? "low" : "level", message->GetFloat(0));
+            snprintf(text, sizeof(text), "msg %s %.2f", id == Message::kMsgStdBatteryLevelLow ? "low" : "level",
+                     message->GetFloat(0));
         entries.push_back(text);
         return true;
     }
     void OnBatteryLevelChange(void*, float level) override { Add("level", level); }
     void OnBatteryLevelLow(void*, float level) override { Add("low", level); }
-    void OnPowerStateChange(void*, IBattery::PowerState state) override { entries.push_back("state " + std::to_string(state)); }
+    void OnPowerStateChange(void*, IBattery::PowerState state) override {
+        entries.push_back("state " + std::to_string(state));
+    }
     void Add(const char* what, float value) {
         char text[64];
         snprintf(text, sizeof(text), "%s %.2f", what, value);
@@ -94,8 +97,7 @@ struct BatteryLog : Qel::Messaging::IHandler, IBatteryListener {
     std::vector<std::string> Lows() const {
         std::vector<std::string> lows;
         for (const auto& entry : entries)
-            if (entry.rfind("low ", 0) == 0)
-                lows.push_back(entry);
+            if (entry.rfind("low ", 0) == 0) lows.push_back(entry);
         return lows;
     }
 };
@@ -106,7 +108,7 @@ void SendLevel(Qel::Messaging::Server& server, float percent) {
     server.MessageSend(Message::kMsgRawBatteryLevelChanged, &message);
 }
 
-} // namespace
+}  // namespace
 
 TEST(Battery, LowLevelWarningFiresOncePerDescent) {
     QvTest::FakeSystem system;
@@ -120,24 +122,23 @@ TEST(Battery, LowLevelWarningFiresOncePerDescent) {
     system.server.AddHandler(&log, Message::kMsgStdBatteryLevelChanged);
     system.server.AddHandler(&log, Message::kMsgStdBatteryLevelLow);
 
-    for (float percent : {50.0f, 9.0f, 8.0f, 20.0f, 5.0f})
-        SendLevel(system.server, percent);
+    for (float percent : {50.0f, 9.0f, 8.0f, 20.0f, 5.0f}) SendLevel(system.server, percent);
     EXPECT_EQ(log.Lows(), (std::vector<std::string>{"low 0.09", "low 0.05"}));
     // The standard message reaches handlers before the listeners hear of it.
     EXPECT_EQ(log.entries[0], "msg level 0.50");
     EXPECT_EQ(log.entries[1], "level 0.50");
 
     log.entries.clear();
-    SendLevel(system.server, 5.0f);                     // the same level: nothing
+    SendLevel(system.server, 5.0f);  // the same level: nothing
     EXPECT_TRUE(log.entries.empty());
     SendLevel(system.server, 30.0f);
-    battery.SetLowLevelThreshold(0.3f);                 // raising the threshold above the level fires at once
-    battery.SetLowLevelThreshold(0.4f);                 // but only once for this descent
+    battery.SetLowLevelThreshold(0.3f);  // raising the threshold above the level fires at once
+    battery.SetLowLevelThreshold(0.4f);  // but only once for this descent
     EXPECT_EQ(log.Lows(), (std::vector<std::string>{"low 0.30"}));
 
     log.entries.clear();
     battery.SetLowLevelThreshold(0.1f);
-    SendLevel(system.server, 10.0f);                    // equal to the threshold counts as low
+    SendLevel(system.server, 10.0f);  // equal to the threshold counts as low
     EXPECT_EQ(log.Lows(), (std::vector<std::string>{"low 0.10"}));
     battery.Shutdown();
 }

@@ -1,19 +1,19 @@
 // Accelerometer module over the device layer: record validation, orientation codes, the reading transform,
 // rate and enable state as the device sees them.
-#include "compat/accel/Accel.h"
-#include "platform/core/Message.h"
-#include "platform/sensors/Accelerometer.h"
-#include "tests/platform/core/FakeSystem.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include "compat/accel/Accel.h"
+#include "platform/core/Message.h"
+#include "platform/sensors/Accelerometer.h"
+#include "tests/platform/core/FakeSystem.h"
 
 using namespace Qel::Vimble;
 
@@ -43,8 +43,7 @@ protected:
     void TearDown() override {
         unsetenv("QUORVANE_ACCEL_FILE");
         unsetenv("QUORVANE_ACCEL");
-        if (!path.empty())
-            unlink(path.c_str());
+        if (!path.empty()) unlink(path.c_str());
     }
     // A recording of whole records, optionally followed by a torn one of `tail` bytes.
     void Record(const std::vector<struct Record>& records, size_t tail = 0) {
@@ -52,8 +51,7 @@ protected:
         int fd = mkstemp(name);
         ASSERT_GE(fd, 0);
         path = name;
-        for (const auto& record : records)
-            ASSERT_EQ(write(fd, &record, sizeof(record)), 32);
+        for (const auto& record : records) ASSERT_EQ(write(fd, &record, sizeof(record)), 32);
         if (tail) {
             struct Record torn = {1, 1, 1, 0};
             ASSERT_EQ(write(fd, &torn, tail), static_cast<ssize_t>(tail));
@@ -79,17 +77,21 @@ protected:
 
 TEST_F(AccelerometerQnxTest, OnlyWholeRecordsWithAValidCodeCount) {
     const double nan = std::nan("");
-    Record({{0, 0, 0, 6}, {0, 0, 0, 6},        // "none" repeated: nothing
-            {0, 0, 0, 0},                      // a change: posted
-            {0, 0, 0, 7}, {0, 0, 0, -1}, {0, 0, 0, 2.5}, {0, 0, 0, nan}, {0, 0, 0, INFINITY},
-            {1e300, 0, 0, 3},                  // out of float range
-            {0, 0, 0, 0},                      // no change
+    Record({{0, 0, 0, 6},
+            {0, 0, 0, 6},  // "none" repeated: nothing
+            {0, 0, 0, 0},  // a change: posted
+            {0, 0, 0, 7},
+            {0, 0, 0, -1},
+            {0, 0, 0, 2.5},
+            {0, 0, 0, nan},
+            {0, 0, 0, INFINITY},
+            {1e300, 0, 0, 3},  // out of float range
+            {0, 0, 0, 0},      // no change
             {0, 0, 0, 5}},
-           20);                                // and a torn record with code 0
+           20);  // and a torn record with code 0
     AccelerometerQnx accelerometer;
     Start(accelerometer);
-    for (int i = 0; i < 16; ++i)
-        Frame();
+    for (int i = 0; i < 16; ++i) Frame();
     EXPECT_EQ(heard.codes, (std::vector<int>{0, 5}));
     // Never enabled: no readings and zeros.
     EXPECT_EQ(heard.rawReadings, 0);
@@ -109,10 +111,10 @@ TEST_F(AccelerometerQnxTest, ReadingsFollowTheDisplayOrientationAndTheRate) {
     system.server.MessageSend(Message::kMsgStdDisplayOrientationChanged, &display);
     EXPECT_EQ(accelerometer.GetOrientation(), kOrientationRotate270);
     accelerometer.SetEnabled(true);
-    accelerometer.SetUpdateFrequency(40.0f);            // 25 ms
+    accelerometer.SetUpdateFrequency(40.0f);  // 25 ms
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     Frame();
-    Frame();                                           // the period has not passed again
+    Frame();  // the period has not passed again
     ASSERT_EQ(heard.readings.size(), 1u);
     EXPECT_EQ(heard.readings[0], (std::vector<float>{-2, 1, -3}));
     float x, y, z;
@@ -128,15 +130,14 @@ TEST_F(AccelerometerQnxTest, ReadingsFollowTheDisplayOrientationAndTheRate) {
 }
 
 TEST_F(AccelerometerQnxTest, DevicePeriodFollowsTheEnableStateAndBadRatesAreIgnored) {
-    AccelerometerQnx accelerometer;                   // the resting device
+    AccelerometerQnx accelerometer;  // the resting device
     Start(accelerometer);
     int fd = -1;
     // The module's descriptor is the only device open: find it through the period it was given.
     for (int candidate = 3; candidate < 1024 && fd < 0; ++candidate)
-        if (accel_last_period(candidate) != 0.0f)
-            fd = candidate;
+        if (accel_last_period(candidate) != 0.0f) fd = candidate;
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(accel_last_period(fd), 250.0f);          // disabled: slowed down, never off
+    EXPECT_EQ(accel_last_period(fd), 250.0f);  // disabled: slowed down, never off
     EXPECT_EQ(accelerometer.GetUpdatePeriodMs(), 100u);
     accelerometer.SetEnabled(true);
     EXPECT_EQ(accel_last_period(fd), 100.0f);
@@ -144,7 +145,8 @@ TEST_F(AccelerometerQnxTest, DevicePeriodFollowsTheEnableStateAndBadRatesAreIgno
     const struct {
         float hertz;
         unsigned periodMs;
-    } rates[] = {{10, 100}, {3, 333}, {0, 333}, {-5, 333}, {NAN, 333}, {INFINITY, 333}, {1e-9f, 4294967295u}, {1000, 1}};
+    } rates[] = {{10, 100}, {3, 333}, {0, 333}, {-5, 333}, {NAN, 333}, {INFINITY, 333}, {1e-9f, 4294967295u},
+                 {1000, 1}};
     for (const auto& rate : rates) {
         accelerometer.SetUpdateFrequency(rate.hertz);
         EXPECT_EQ(accelerometer.GetUpdatePeriodMs(), rate.periodMs) << rate.hertz;
@@ -167,7 +169,7 @@ TEST_F(AccelerometerQnxTest, SupportAndFactory) {
     setenv("QUORVANE_ACCEL", "none", 1);
     EXPECT_FALSE(AccelerometerQnx::IsSupported());
     {
-        AccelerometerQnx absent;                       // no device: updates do nothing
+        AccelerometerQnx absent;  // no device: updates do nothing
         Start(absent);
         Frame();
         EXPECT_TRUE(heard.codes.empty());
@@ -218,8 +220,7 @@ TEST(Accelerometer, FixedOrientationAndListenerRemovalDuringAPass) {
     struct Remover : IAccelerationListener {
         void OnAcceleration(void*, float, float, float) override {
             ++calls;
-            if (owner && victim)
-                owner->RemoveAccelerationListener(victim);
+            if (owner && victim) owner->RemoveAccelerationListener(victim);
         }
         Accelerometer* owner = nullptr;
         IAccelerationListener* victim = nullptr;
@@ -229,7 +230,7 @@ TEST(Accelerometer, FixedOrientationAndListenerRemovalDuringAPass) {
     first.victim = &second;
     accelerometer.AddAccelerationListener(&first);
     accelerometer.AddAccelerationListener(&second);
-    accelerometer.AddAccelerationListener(&first);     // duplicates are ignored
+    accelerometer.AddAccelerationListener(&first);  // duplicates are ignored
     accelerometer.Raw(1, 2, 3);
     EXPECT_EQ(first.calls, 1);
     EXPECT_EQ(second.calls, 0);
@@ -255,4 +256,4 @@ TEST(Accelerometer, FixedOrientationAndListenerRemovalDuringAPass) {
     EXPECT_EQ(accelerometer.sensorStates.back(), false);
 }
 
-} // namespace
+}  // namespace

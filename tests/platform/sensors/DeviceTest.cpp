@@ -1,16 +1,16 @@
 // Device module: particulars from the properties, the device name in the module-name slot, and the owned
 // orientation handler fed by the accelerometer's orientation codes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "platform/core/Message.h"
 #include "platform/sensors/Accelerometer.h"
 #include "platform/sensors/Device.h"
 #include "tests/platform/core/FakeSystem.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
 using namespace Qel::Vimble;
 
@@ -23,9 +23,12 @@ struct Heard : IDeviceOrientationListener {
 
 TEST(Device, AnswersFromTheProperties) {
     QvTest::FakeSystem system;
-    system.properties = {{"sys.dev.manufacturer", "Tablet Maker"}, {"sys.dev.name", "Tablet"},
-                         {"sys.os.stdname", "QNX"},                {"sys.os.version", "2.1"},
-                         {"sys.language", "en"},                   {"sys.locale", "en_GB"}};
+    system.properties = {{"sys.dev.manufacturer", "Tablet Maker"},
+                         {"sys.dev.name", "Tablet"},
+                         {"sys.os.stdname", "QNX"},
+                         {"sys.os.version", "2.1"},
+                         {"sys.language", "en"},
+                         {"sys.locale", "en_GB"}};
     Module* module = AllocDeviceModule(&system.allocator, &system, nullptr);
     ASSERT_NE(module, nullptr);
     Device* device = static_cast<Device*>(module);
@@ -52,11 +55,11 @@ TEST(Device, AnswersFromTheProperties) {
 
 TEST(Device, OrientationHandlerLivesBetweenInitAndShutdown) {
     QvTest::FakeSystem system;
-    QvTest::FixedLifeCycle lifeCycle;                  // in the foreground: the handler reports at once
+    QvTest::FixedLifeCycle lifeCycle;  // in the foreground: the handler reports at once
     system.lifeCycle = &lifeCycle;
     Heard heard;
     DeviceQnx device;
-    device.AddDeviceOrientationListener(&heard);        // no handler yet: nothing happens
+    device.AddDeviceOrientationListener(&heard);  // no handler yet: nothing happens
     EXPECT_EQ(device.GetDeviceOrientation(), kOrientationNone);
     ModuleInfo info(0, "Device", "device hardware", kModuleTypeIdDevice, nullptr);
     device.Init(&system, &info, &system.allocator);
@@ -88,7 +91,7 @@ TEST(Device, OrientationHandlerLivesBetweenInitAndShutdown) {
     device.RemoveDeviceOrientationListener(&heard);
     device.Shutdown();
     EXPECT_EQ(device.GetDeviceOrientation(), kOrientationNone);
-    device.RemoveDeviceOrientationListener(&heard);    // no handler any more: nothing happens
+    device.RemoveDeviceOrientationListener(&heard);  // no handler any more: nothing happens
 }
 
-} // namespace
+}  // namespace

@@ -1,10 +1,9 @@
-#include "SystemTestEnvironment.h"
+#include <gtest/gtest.h>
 
+#include "SystemTestEnvironment.h"
 #include "platform/core/Message.h"
 #include "platform/sensors/Battery.h"
 #include "tests/platform/core/FakeSystem.h"
-
-#include <gtest/gtest.h>
 
 using namespace Qel::Vimble;
 using QvTest::Paths;
@@ -19,7 +18,7 @@ struct Listener : IBatteryListener {
     std::vector<int> states;
 };
 
-} // namespace
+}  // namespace
 
 TEST(BatteryQnx, ReadsThePowerServiceObjects) {
     const std::string battery = Paths().ppsRoot + "/pps/services/power/battery";
@@ -28,7 +27,7 @@ TEST(BatteryQnx, ReadsThePowerServiceObjects) {
     QvTest::WriteFile(charger, "@charger\nChargerInfo::PLUGGED\n");
 
     QvTest::FakeSystem system;
-    EXPECT_EQ(AllocBatteryModule(&system.allocator, &system, nullptr), nullptr);     // not available
+    EXPECT_EQ(AllocBatteryModule(&system.allocator, &system, nullptr), nullptr);  // not available
     system.properties["sys.batteryStateAvailable"] = "true";
     Module* module = AllocBatteryModule(&system.allocator, &system, nullptr);
     ASSERT_NE(module, nullptr);
@@ -39,7 +38,7 @@ TEST(BatteryQnx, ReadsThePowerServiceObjects) {
     qnx->AddBatteryListener(&listener);
     system.server.ProcessQueue();
     EXPECT_FLOAT_EQ(qnx->GetLevel(), 0.55f);
-    EXPECT_EQ(qnx->GetPowerState(), IBattery::kPowerStateCharging);   // the state was worked out before any level
+    EXPECT_EQ(qnx->GetPowerState(), IBattery::kPowerStateCharging);  // the state was worked out before any level
     EXPECT_EQ(listener.levels, (std::vector<float>{0.55f}));
     listener.levels.clear();
     listener.states.clear();
@@ -48,15 +47,15 @@ TEST(BatteryQnx, ReadsThePowerServiceObjects) {
         system.server.MessageSend(Message::kMsgStdUpdate, nullptr);
         system.server.ProcessQueue();
     };
-    frame();                                            // nothing changed: no news, no notification
+    frame();  // nothing changed: no news, no notification
     EXPECT_TRUE(listener.levels.empty());
     EXPECT_TRUE(listener.states.empty());
 
     QvTest::WriteFile(battery, "@battery\nStateOfCharge:n:100\n");
-    qnx->PollPlatformBatteryLevel();                    // the level is otherwise read once a minute
+    qnx->PollPlatformBatteryLevel();  // the level is otherwise read once a minute
     system.server.ProcessQueue();
     EXPECT_EQ(listener.levels, (std::vector<float>{1.0f}));
-    EXPECT_EQ(qnx->GetPowerState(), IBattery::kPowerStateCharging);   // a level change alone keeps the state
+    EXPECT_EQ(qnx->GetPowerState(), IBattery::kPowerStateCharging);  // a level change alone keeps the state
     QvTest::WriteFile(charger, "@charger\nChargerInfo::PLUGGED\nx::1\n");
     frame();
     EXPECT_EQ(listener.states, (std::vector<int>{IBattery::kPowerStateFull}));

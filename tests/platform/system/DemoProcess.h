@@ -1,11 +1,8 @@
 // Runs platform-demo as a separate process with its PPS root in a temporary folder.
 #pragma once
 
-#include "SystemTestEnvironment.h"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -19,10 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "SystemTestEnvironment.h"
+
 extern char** environ;
 
 namespace QvTest {
-
 
 using Clock = std::chrono::steady_clock;
 
@@ -35,8 +33,7 @@ inline std::string DemoProgram() {
         std::string folder = path.substr(0, path.rfind('/'));
         std::string build = folder.substr(0, folder.rfind('/'));
         std::string candidate = build + "/bin/platform-demo";
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     const char* binary = getenv("QV_BINARY_DIR");
     return std::string(binary ? binary : ".") + "/bin/platform-demo";
@@ -48,22 +45,19 @@ public:
         static int counter = 0;  // one process per test program
         root = QvTest::Paths().root + "/demo" + std::to_string(++counter);
         std::string command = "mkdir -p '" + root + "'";
-        if (system(command.c_str()) != 0)
-            ADD_FAILURE() << "mkdir " << root;
+        if (system(command.c_str()) != 0) ADD_FAILURE() << "mkdir " << root;
         log = root + "/log";
         fifo = root + "/pps/services/navigator/control";
         std::string program = DemoProgram();
         std::vector<std::string> args = {program};
         args.insert(args.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
+        for (std::string& a : args) argv.push_back(&a[0]);
         argv.push_back(nullptr);
         std::vector<std::string> env = {"QUORVANE_PPS_ROOT=" + root, "QUORVANE_APP_DIR=" + root + "/app/native/",
                                         "QUORVANE_LAUNCH_COMMAND=", "PATH=/usr/bin:/bin"};
         std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(&e[0]);
+        for (std::string& e : env) envp.push_back(&e[0]);
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -85,8 +79,7 @@ public:
     // Waits until the program has made its navigator channel and drawn a few frames.
     bool WaitForFrames(const std::string& marker = "frames:") {
         for (int i = 0; i < 500; ++i) {
-            if (Log().find(marker) != std::string::npos)
-                return true;
+            if (Log().find(marker) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
@@ -99,8 +92,7 @@ public:
     }
     // The exit status, or -1 when the program did not end within the time.
     int Wait(double seconds) {
-        if (pid <= 0)
-            return -1;
+        if (pid <= 0) return -1;
         auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
         while (Clock::now() < deadline) {
             int status = 0;
@@ -117,8 +109,7 @@ public:
     size_t Count(const std::string& what) const {
         std::string text = Log();
         size_t count = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-            ++count;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
         return count;
     }
 
@@ -127,4 +118,4 @@ public:
     std::string root, log, fifo;
 };
 
-} // namespace QvTest
+}  // namespace QvTest

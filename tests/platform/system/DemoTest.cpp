@@ -5,7 +5,6 @@
 using QvTest::Demo;
 using Clock = std::chrono::steady_clock;
 
-
 TEST(PlatformDemo, ExitMessageEndsItWithStatusZeroWithinOneSecond) {
     Demo demo({"--tick-frames", "5"});
     ASSERT_TRUE(demo.WaitForFrames());
@@ -51,4 +50,3 @@ TEST(PlatformDemo, ExitCodeAndTerminationSignal) {
     kill(sleeping.pid, SIGINT);
     EXPECT_EQ(sleeping.Wait(1.0), 0) << sleeping.Log();
 }
-

@@ -1,15 +1,13 @@
-#include "SystemTestEnvironment.h"
-
-#include "compat/pps/Pps.h"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 #include <string>
+
+#include "SystemTestEnvironment.h"
+#include "compat/pps/Pps.h"
 
 using QvTest::Paths;
 
@@ -19,7 +17,7 @@ TEST(PpsDecoder, AttributesEncodingsAndErrors) {
     EXPECT_EQ(pps_decoder_initialize(&decoder, nullptr), PPS_DECODER_OK);
     EXPECT_EQ(pps_decoder_parse_pps_str(&decoder, text), PPS_DECODER_PARSE_ERROR);
     const char* value = nullptr;
-    EXPECT_EQ(pps_decoder_get_string(&decoder, "msg", &value), PPS_DECODER_NOT_FOUND);   // not yet inside
+    EXPECT_EQ(pps_decoder_get_string(&decoder, "msg", &value), PPS_DECODER_NOT_FOUND);  // not yet inside
     EXPECT_EQ(pps_decoder_push(&decoder, "other"), PPS_DECODER_NOT_FOUND);
     EXPECT_EQ(pps_decoder_push(&decoder, nullptr), PPS_DECODER_OK);
     EXPECT_EQ(pps_decoder_get_string(&decoder, "msg", &value), PPS_DECODER_OK);
@@ -28,7 +26,7 @@ TEST(PpsDecoder, AttributesEncodingsAndErrors) {
     EXPECT_STREQ(value, "fullscreen,grp1");
     int number = 0;
     EXPECT_EQ(pps_decoder_get_int(&decoder, "n", &number), PPS_DECODER_OK);
-    EXPECT_EQ(number, 43);                              // the last value of a repeated attribute
+    EXPECT_EQ(number, 43);  // the last value of a repeated attribute
     EXPECT_EQ(pps_decoder_get_string(&decoder, "n", &value), PPS_DECODER_WRONG_TYPE);
     EXPECT_EQ(pps_decoder_get_int(&decoder, "msg", &number), PPS_DECODER_CONVERSION_FAILED);
     bool flag = false;
@@ -74,7 +72,7 @@ TEST(PpsObjects, PlainObjectsHaveNewsWhenTheyChange) {
     QvTest::WriteFile(path, "");
     int fd = pps_open("/pps/services/power/battery", O_RDONLY);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(ionotify(fd, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr), 0);      // empty: nothing yet
+    EXPECT_EQ(ionotify(fd, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr), 0);  // empty: nothing yet
     QvTest::WriteFile(path, "@battery\nStateOfCharge:n:55\n");
     EXPECT_EQ(ionotify(fd, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr), _NOTIFY_COND_INPUT);
     char buffer[64];
@@ -83,9 +81,9 @@ TEST(PpsObjects, PlainObjectsHaveNewsWhenTheyChange) {
     EXPECT_EQ(ionotify(fd, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr), 0);
     QvTest::WriteFile(path, "@battery\nStateOfCharge:n:7\n");
     EXPECT_EQ(ionotify(fd, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr), _NOTIFY_COND_INPUT);
-    EXPECT_EQ(pps_read(fd, buffer, 5), 5);                                              // bounded by the caller
+    EXPECT_EQ(pps_read(fd, buffer, 5), 5);  // bounded by the caller
     pps_close(fd);
-    EXPECT_EQ(ionotify(fd, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr), -1);     // not an open object
+    EXPECT_EQ(ionotify(fd, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr), -1);  // not an open object
     EXPECT_EQ(pps_read(fd, buffer, sizeof(buffer)), -1);
 
     EXPECT_EQ(pps_open("/etc/passwd", O_RDONLY), -1);
@@ -125,8 +123,7 @@ TEST(PpsObjects, TerminationSignalsBecomeTheNavigatorsExitMessage) {
     int fd = pps_open("/pps/services/navigator/control", O_RDWR);
     ASSERT_GE(fd, 0);
     char buffer[64];
-    while (ionotify(fd, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr) > 0)
-        pps_read(fd, buffer, sizeof(buffer));
+    while (ionotify(fd, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr) > 0) pps_read(fd, buffer, sizeof(buffer));
     for (int signal : {SIGTERM, SIGINT}) {
         raise(signal);
         ASSERT_EQ(ionotify(fd, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr), _NOTIFY_COND_INPUT);

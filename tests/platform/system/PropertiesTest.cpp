@@ -1,22 +1,25 @@
-#include "SystemTestEnvironment.h"
-
-#include "platform/core/Properties.h"
-#include "platform/core/SystemQnx.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include "SystemTestEnvironment.h"
+#include "platform/core/Properties.h"
+#include "platform/core/SystemQnx.h"
 
 using namespace Qel::Vimble;
 using QvTest::Paths;
 
 TEST(Properties, ReadingAsTextIntegerAndBoolean) {
     Properties properties;
-    struct Case { const char* value; int asInt; bool asBool; };
+    struct Case {
+        const char* value;
+        int asInt;
+        bool asBool;
+    };
     const Case cases[] = {
-        {" Yes ", 0, true}, {"ON", 0, true}, {"\ttrue", 0, true}, {"2", 2, true}, {"0", 0, false},
-        {"off", 0, false},  {"12abc", 12, true}, {"abc", 0, false}, {"-7", -7, true}, {"", 0, false},
-        {" 5", 5, true},    {"yes please", 0, false},
+        {" Yes ", 0, true}, {"ON", 0, true},   {"\ttrue", 0, true}, {"2", 2, true},
+        {"0", 0, false},    {"off", 0, false}, {"12abc", 12, true}, {"abc", 0, false},
+        {"-7", -7, true},   {"", 0, false},    {" 5", 5, true},     {"yes please", 0, false},
     };
     for (const Case& c : cases) {
         properties.AddProperty("Some.Key", c.value);
@@ -43,8 +46,7 @@ struct StartedSystem {
     explicit StartedSystem(const std::string& settingsName, const std::string& settings) {
         std::remove((Paths().appDir + "QelmCore.ini").c_str());
         std::remove((Paths().appDir + "qelmcore.ini").c_str());
-        if (!settingsName.empty())
-            QvTest::WriteFile(Paths().appDir + settingsName, settings);
+        if (!settingsName.empty()) QvTest::WriteFile(Paths().appDir + settingsName, settings);
         SetApplicationInitHook(nullptr);
         system.PreInit(nullptr);
         system.Init();
@@ -53,7 +55,7 @@ struct StartedSystem {
     SystemQnx system;
 };
 
-} // namespace
+}  // namespace
 
 TEST(PlatformProperties, SettingsFileSectionsApplyByPrecedence) {
     QvTest::WriteFile(Paths().ppsRoot + "/pps/services/confstr/_CS_LOCALE", "@_CS_LOCALE\n_CS_LOCALE::fr_FR\n");

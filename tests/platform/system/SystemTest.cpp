@@ -1,15 +1,13 @@
-#include "SystemTestEnvironment.h"
-
-#include "platform/core/MainQnx.h"
-#include "platform/core/Message.h"
-#include "platform/core/SystemQnx.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
+
+#include "SystemTestEnvironment.h"
+#include "platform/core/MainQnx.h"
+#include "platform/core/Message.h"
+#include "platform/core/SystemQnx.h"
 
 using namespace Qel::Vimble;
 using QvTest::Paths;
@@ -18,10 +16,8 @@ namespace {
 
 struct Recorder : Qel::Messaging::IHandler {
     bool HandleMessage(uint32_t id, void*) override {
-        if (Message::IsMsgInCategory(id, Message::kCategoryLifeCycle) && Message::IsRawMsg(id))
-            ids.push_back(id);
-        if (id == Message::kMsgRawMemoryLow)
-            ids.push_back(id);
+        if (Message::IsMsgInCategory(id, Message::kCategoryLifeCycle) && Message::IsRawMsg(id)) ids.push_back(id);
+        if (id == Message::kMsgRawMemoryLow) ids.push_back(id);
         return true;
     }
     std::vector<uint32_t> ids;
@@ -62,14 +58,20 @@ protected:
 };
 
 const char* WindowState(int state) {
-    return state == 0 ? "msg::windowState\ndat::fullscreen\n"
-                      : state == 1 ? "msg::windowState\ndat::invisible\n" : "msg::windowState\ndat::thumbnail\n";
+    return state == 0   ? "msg::windowState\ndat::fullscreen\n"
+           : state == 1 ? "msg::windowState\ndat::invisible\n"
+                        : "msg::windowState\ndat::thumbnail\n";
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SystemTest, WindowStatesPostTheLifecycleMessagesOfTheTable) {
-    struct Case { int from; const char* word; uint32_t posted; int to; };
+    struct Case {
+        int from;
+        const char* word;
+        uint32_t posted;
+        int to;
+    };
     const Case cases[] = {
         {0, "fullscreen", Message::kMsgRawShow, 0},  {0, "thumbnail", Message::kMsgRawHide, 2},
         {0, "invisible", Message::kMsgRawPause, 1},  {1, "fullscreen", Message::kMsgRawShow, 0},
@@ -80,8 +82,7 @@ TEST_F(SystemTest, WindowStatesPostTheLifecycleMessagesOfTheTable) {
     for (const Case& c : cases) {
         // Reach the starting state: full screen first, then (for thumbnail) through invisible.
         Change(WindowState(0));
-        if (c.from == 1)
-            Change(WindowState(1));
+        if (c.from == 1) Change(WindowState(1));
         if (c.from == 2) {
             Change(WindowState(1));
             Change(WindowState(2));
@@ -89,8 +90,7 @@ TEST_F(SystemTest, WindowStatesPostTheLifecycleMessagesOfTheTable) {
         ASSERT_EQ(system->GetMainWindowState(), c.from);
         std::vector<uint32_t> posted = Change(std::string("msg::windowState\ndat::") + c.word + "\n");
         std::vector<uint32_t> expected;
-        if (c.posted)
-            expected.push_back(c.posted);
+        if (c.posted) expected.push_back(c.posted);
         EXPECT_EQ(posted, expected) << c.from << " " << c.word;
         EXPECT_EQ(system->GetMainWindowState(), c.to) << c.from << " " << c.word;
     }
@@ -98,10 +98,10 @@ TEST_F(SystemTest, WindowStatesPostTheLifecycleMessagesOfTheTable) {
 
 TEST_F(SystemTest, ExitLowMemoryAndIgnoredChanges) {
     EXPECT_EQ(Change("msg::LOW_MEMORY\n"), (std::vector<uint32_t>{Message::kMsgRawMemoryLow}));
-    EXPECT_EQ(Change("dat::fullscreen\n"), (std::vector<uint32_t>{}));                 // no "msg"
-    EXPECT_EQ(Change("msg::windowState\n"), (std::vector<uint32_t>{}));                // no "dat"
+    EXPECT_EQ(Change("dat::fullscreen\n"), (std::vector<uint32_t>{}));   // no "msg"
+    EXPECT_EQ(Change("msg::windowState\n"), (std::vector<uint32_t>{}));  // no "dat"
     EXPECT_EQ(Change("msg::somethingElse\ndat::x\n"), (std::vector<uint32_t>{}));
-    EXPECT_EQ(Change("msg::Exit\n"), (std::vector<uint32_t>{}));                       // case-sensitive
+    EXPECT_EQ(Change("msg::Exit\n"), (std::vector<uint32_t>{}));  // case-sensitive
     EXPECT_TRUE(system->IsAlive());
     EXPECT_EQ(Change("msg::exit\n"), (std::vector<uint32_t>{Message::kMsgRawExit}));
     EXPECT_FALSE(system->IsAlive());
@@ -124,10 +124,10 @@ TEST_F(SystemTest, WindowGroupDecidesWhetherAChangeApplies) {
     GetScreenContextHooks().getUniqueScreenGroup = [] { return "grpQELMT42"; };
     EXPECT_EQ(Change("msg::windowState\ndat::invisible,grpQELMT4\n"), (std::vector<uint32_t>{}));
     EXPECT_EQ(Change("msg::windowState\ndat::invisible,other\n"), (std::vector<uint32_t>{}));
-    EXPECT_EQ(Change("msg::windowState\ndat::invisible\n"), (std::vector<uint32_t>{}));      // ends after the word
+    EXPECT_EQ(Change("msg::windowState\ndat::invisible\n"), (std::vector<uint32_t>{}));  // ends after the word
     EXPECT_EQ(system->GetMainWindowState(), 0);
     EXPECT_EQ(Change("msg::windowState\ndat::invisible,GRPqelmt42\n"), (std::vector<uint32_t>{Message::kMsgRawPause}));
-    refCount = 0;   // before the display has its context, any group applies
+    refCount = 0;  // before the display has its context, any group applies
     EXPECT_EQ(Change("msg::windowState\ndat::fullscreen,other\n"), (std::vector<uint32_t>{Message::kMsgRawShow}));
 }
 
@@ -136,7 +136,7 @@ TEST_F(SystemTest, OrientationRequestsGetABoundedReply) {
     EXPECT_EQ(QvTest::ReadFile(Paths().navigatorOut), "res::orientation\nid::7\n");
     EXPECT_EQ(QvTest::ReadFile(Paths().navigatorOut).size(), 23u);
     QvTest::WriteFile(Paths().navigatorOut, "");
-    Change("msg::orientation\nid::" + std::string(600, '9') + "\n");   // would not fit the reply buffer
+    Change("msg::orientation\nid::" + std::string(600, '9') + "\n");  // would not fit the reply buffer
     EXPECT_EQ(QvTest::ReadFile(Paths().navigatorOut), "");
 }
 
@@ -160,7 +160,8 @@ TEST_F(SystemTest, NavigatorRequestsFromTheProgram) {
 TEST_F(SystemTest, LaunchedUriReachesTheOpenerAsOneArgument) {
     std::string script = Paths().root + "/opener.sh";
     std::string record = Paths().root + "/opener.args";
-    QvTest::WriteFile(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record + ".tmp'\nmv '" + record + ".tmp' '" + record + "'\n");
+    QvTest::WriteFile(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record + ".tmp'\nmv '" + record +
+                                  ".tmp' '" + record + "'\n");
     chmod(script.c_str(), 0700);
     setenv("QUORVANE_LAUNCH_COMMAND", script.c_str(), 1);
     const std::string uri = "http://example.org/x;touch $HOME/pwned `id` 'q'";
@@ -191,7 +192,10 @@ TEST_F(SystemTest, ExitWithACodeEndsTheLoopWithThatCode) {
 }
 
 TEST(SystemManifest, ApplicationVersionLine) {
-    struct Case { const char* text; const char* version; };
+    struct Case {
+        const char* text;
+        const char* version;
+    };
     const Case cases[] = {
         {"Manifest-Version: 1\nApplication-Version: 1.0.2\nOther: x\n", "1.0.2"},
         {"Application-Version: 1.0.2\r\n", "1.0.2\r"},

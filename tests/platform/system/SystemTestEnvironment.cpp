@@ -1,8 +1,7 @@
 #include "SystemTestEnvironment.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,11 +24,10 @@ SystemTestPaths MakePaths() {
     paths.navigatorOut = paths.navigatorFifo + ".out";
     std::string command = "mkdir -p '" + paths.appDir + "' '" + paths.root + "/app/META-INF' '" + paths.ppsRoot +
                           "/pps/services/confstr' '" + paths.ppsRoot + "/pps/services/power'";
-    if (system(command.c_str()) != 0)
-        ADD_FAILURE() << "could not make " << paths.root;
+    if (system(command.c_str()) != 0) ADD_FAILURE() << "could not make " << paths.root;
     setenv("QUORVANE_PPS_ROOT", paths.ppsRoot.c_str(), 1);
     setenv("QUORVANE_APP_DIR", paths.appDir.c_str(), 1);
-    setenv("QUORVANE_LAUNCH_COMMAND", "", 1);   // no opener unless a test asks for one
+    setenv("QUORVANE_LAUNCH_COMMAND", "", 1);  // no opener unless a test asks for one
     return paths;
 }
 
@@ -45,7 +43,7 @@ public:
 
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
-} // namespace
+}  // namespace
 
 const SystemTestPaths& Paths() {
     static const SystemTestPaths paths = MakePaths();
@@ -71,4 +69,4 @@ void WriteNavigator(const std::string& text) {
     close(fd);
 }
 
-} // namespace QvTest
+}  // namespace QvTest

@@ -20,4 +20,4 @@ std::string ReadFile(const std::string& path);
 // Writes a change into the navigator channel as a peer would.
 void WriteNavigator(const std::string& text);
 
-} // namespace QvTest
+}  // namespace QvTest

@@ -1,12 +1,12 @@
 // Core allocators over a general heap, container adapters, array and object helpers, the heap factory and zone
 // objects.
-#include "runtime/allocator/CoreAllocator.h"
-#include "runtime/allocator/SharedAllocator.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "runtime/allocator/CoreAllocator.h"
+#include "runtime/allocator/SharedAllocator.h"
 
 using namespace Qel::Allocator;
 
@@ -54,7 +54,7 @@ struct Derived : Base {
     ~Derived() override { ++gDestroyed; }
 };
 
-} // namespace
+}  // namespace
 
 TEST(CoreAllocator, ArraysKeepTheirCountInFront) {
     RecordingAllocator allocator;
@@ -91,7 +91,7 @@ TEST(CoreAllocator, DeleteObjectRunsTheDestructor) {
     EXPECT_EQ(gDestroyed, 1);
     EXPECT_EQ(allocator.frees.size(), 1u);
     Counted local;
-    delete_object(&local, static_cast<ICoreAllocator*>(nullptr)); // destructor only, nothing freed
+    delete_object(&local, static_cast<ICoreAllocator*>(nullptr));  // destructor only, nothing freed
     EXPECT_EQ(gDestroyed, 2);
     new (&local) Counted;
     EXPECT_EQ(allocator.frees.size(), 1u);
@@ -138,7 +138,7 @@ unsigned Release(CoreAllocatorGeneral*, GeneralAllocator* heap, void*) {
     DestroyHeap(heap, nullptr);
     return 0;
 }
-} // namespace
+}  // namespace
 
 TEST(CoreAllocator, OwningAdapterEndsItsHeap) {
     gReleases = 0;
@@ -151,7 +151,7 @@ TEST(CoreAllocator, OwningAdapterEndsItsHeap) {
     {
         CoreAllocatorGeneral core(CreateHeap(nullptr, 0, nullptr, 0x10000, false, false, nullptr), true);
         EXPECT_NE(core.Alloc(10, "x", 0), nullptr);
-    } // destroyed and freed with the global operator delete; a leak or mismatch shows under the sanitizers
+    }  // destroyed and freed with the global operator delete; a leak or mismatch shows under the sanitizers
 }
 
 TEST(CoreAllocator, CreateHeapPlacesTheHeapWhenThereIsRoom) {
@@ -188,7 +188,7 @@ struct Zoned : ZoneObject {
 struct alignas(64) WideZoned : ZoneObject {
     char bytes[64];
 };
-} // namespace
+}  // namespace
 
 TEST(CoreAllocator, ZoneObjectsRememberTheirAllocator) {
     RecordingAllocator allocator;
@@ -196,8 +196,7 @@ TEST(CoreAllocator, ZoneObjectsRememberTheirAllocator) {
     ASSERT_EQ(allocator.requests.size(), 1u);
     EXPECT_EQ(allocator.requests[0].size, sizeof(Zoned) + ZoneObject::kHeaderSize);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(z) % 16, 0u);
-    EXPECT_EQ(*reinterpret_cast<ICoreAllocator**>(reinterpret_cast<char*>(z) - ZoneObject::kHeaderSize),
-              &allocator);
+    EXPECT_EQ(*reinterpret_cast<ICoreAllocator**>(reinterpret_cast<char*>(z) - ZoneObject::kHeaderSize), &allocator);
     delete z;
     ASSERT_EQ(allocator.frees.size(), 1u);
     EXPECT_EQ(allocator.frees[0], allocator.requests[0].result);

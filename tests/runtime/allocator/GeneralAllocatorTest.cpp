@@ -1,13 +1,13 @@
 // The general heap's sizes, bins, cores and options. The numbers follow from the 64-bit layout: 16-byte chunk
 // alignment, a two-word header, 8 bytes of overhead per in-use chunk and a 32-byte minimum chunk.
-#include "runtime/allocator/GeneralAllocator.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "runtime/allocator/GeneralAllocator.h"
 
 using Qel::Allocator::GeneralAllocator;
 using Chunk = GeneralAllocator::Chunk;
@@ -21,8 +21,7 @@ size_t ChunkSizeOf(const void* p) {
 size_t CoreCount(GeneralAllocator& heap) {
     size_t n = 0;
     GeneralAllocator::CoreBlock* head = heap.GetCoreBlockList();
-    for (auto* core = head->mpNextCoreBlock; core != head; core = core->mpNextCoreBlock)
-        ++n;
+    for (auto* core = head->mpNextCoreBlock; core != head; core = core->mpNextCoreBlock) ++n;
     return n;
 }
 
@@ -30,13 +29,13 @@ size_t NewestCoreSize(GeneralAllocator& heap) {
     return heap.GetCoreBlockList()->mpNextCoreBlock->mnSize;
 }
 
-} // namespace
+}  // namespace
 
 TEST(GeneralAllocator, ChunkSizesForRequests) {
     struct Case {
         size_t request, chunk, usable;
     };
-    const Case cases[] = {{0, 32, 24}, {5, 32, 24}, {24, 32, 24}, {25, 48, 40}, {40, 48, 40},
+    const Case cases[] = {{0, 32, 24},  {5, 32, 24},     {24, 32, 24},       {25, 48, 40},      {40, 48, 40},
                           {41, 64, 56}, {128, 144, 136}, {1000, 1008, 1000}, {1001, 1024, 1016}};
     GeneralAllocator heap;
     for (const Case& c : cases) {
@@ -71,7 +70,7 @@ TEST(GeneralAllocator, FastBinsRecycleSmallBlocks) {
     ASSERT_EQ(ChunkSizeOf(p), 144u);
     heap.Free(p);
     EXPECT_EQ(heap.GetFastBin(7), GeneralAllocator::GetChunkPtrFromDataPtr(p));
-    EXPECT_EQ(heap.GetUsableSize(p), 136u); // a fast-bin chunk counts as in use
+    EXPECT_EQ(heap.GetUsableSize(p), 136u);  // a fast-bin chunk counts as in use
     EXPECT_EQ(heap.Malloc(128), p);
     EXPECT_EQ(heap.GetFastBin(7), nullptr);
     heap.Free(guard);
@@ -94,8 +93,7 @@ TEST(GeneralAllocator, ReallocShrinksInPlaceAndGrowsIntoTop) {
     // The block borders the top chunk: growing keeps the pointer.
     char* q = static_cast<char*>(heap.Realloc(p, 5000));
     EXPECT_EQ(q, p);
-    for (int i = 0; i < 168; ++i)
-        ASSERT_EQ(q[i], 'x');
+    for (int i = 0; i < 168; ++i) ASSERT_EQ(q[i], 'x');
     EXPECT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
 }
 
@@ -103,13 +101,11 @@ TEST(GeneralAllocator, ReallocMovesAndKeepsContents) {
     GeneralAllocator heap(nullptr, 0x10000);
     char* p = static_cast<char*>(heap.Malloc(100));
     void* blocker = heap.Malloc(100);
-    for (int i = 0; i < 100; ++i)
-        p[i] = static_cast<char>(i);
+    for (int i = 0; i < 100; ++i) p[i] = static_cast<char>(i);
     char* q = static_cast<char*>(heap.Realloc(p, 1000));
     ASSERT_NE(q, nullptr);
     EXPECT_NE(q, p);
-    for (int i = 0; i < 100; ++i)
-        ASSERT_EQ(q[i], static_cast<char>(i));
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(q[i], static_cast<char>(i));
     heap.Free(blocker);
     heap.Free(q);
     EXPECT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
@@ -123,8 +119,8 @@ TEST(GeneralAllocator, AlignedRequests) {
     struct Case {
         size_t alignment, offset, effectiveAlignment, effectiveOffset;
     };
-    const Case cases[] = {{64, 0, 64, 0},   {48, 0, 64, 0},   {4096, 0, 4096, 0}, {32, 16, 32, 16},
-                          {128, 8, 128, 16}, {8, 8, 32, 16},   {256, 48, 256, 48}};
+    const Case cases[] = {{64, 0, 64, 0},    {48, 0, 64, 0}, {4096, 0, 4096, 0}, {32, 16, 32, 16},
+                          {128, 8, 128, 16}, {8, 8, 32, 16}, {256, 48, 256, 48}};
     for (const Case& c : cases) {
         for (size_t size : {1u, 100u, 5000u}) {
             char* p = static_cast<char*>(heap.MallocAligned(size, c.alignment, c.offset, 0));
@@ -147,8 +143,7 @@ TEST(GeneralAllocator, CallocClearsReusedBlocks) {
         unsigned char* p = static_cast<unsigned char*>(heap.Calloc(1, size));
         EXPECT_EQ(p, dirty);
         const size_t usable = heap.GetUsableSize(p);
-        for (size_t i = 0; i < usable; ++i)
-            ASSERT_EQ(p[i], 0) << size << " at " << i;
+        for (size_t i = 0; i < usable; ++i) ASSERT_EQ(p[i], 0) << size << " at " << i;
         heap.Free(p);
     }
 }
@@ -176,11 +171,11 @@ TEST(GeneralAllocator, SizesThatWouldWrapFail) {
 
 TEST(GeneralAllocator, SecondCoreIsTrimmedFirstCoreIsKept) {
     GeneralAllocator heap;
-    void* first = heap.Malloc(0x300000); // in the first, 4 MiB core
+    void* first = heap.Malloc(0x300000);  // in the first, 4 MiB core
     ASSERT_EQ(CoreCount(heap), 1u);
-    void* second = heap.Malloc(0x300000); // does not fit: a second core
+    void* second = heap.Malloc(0x300000);  // does not fit: a second core
     ASSERT_EQ(CoreCount(heap), 2u);
-    EXPECT_TRUE(heap.GetHighFence() == nullptr); // the split goes off with a second core
+    EXPECT_TRUE(heap.GetHighFence() == nullptr);  // the split goes off with a second core
     heap.Free(second);
     EXPECT_EQ(CoreCount(heap), 1u);
     heap.Free(first);
@@ -196,7 +191,7 @@ bool AlwaysRetry(GeneralAllocator*, size_t, size_t, void*) {
     ++gFailureCalls;
     return true;
 }
-} // namespace
+}  // namespace
 
 TEST(GeneralAllocator, FailureFunctionIsCalledUpToTheRetryLimit) {
     GeneralAllocator heap(nullptr, 0x10000);
@@ -214,9 +209,9 @@ TEST(GeneralAllocator, FailureFunctionIsCalledUpToTheRetryLimit) {
 namespace {
 bool AddMemory(GeneralAllocator* heap, size_t size, size_t, void*) {
     ++gFailureCalls;
-    return heap->AddCore(nullptr, size); // the lock is free again here and may be retaken
+    return heap->AddCore(nullptr, size);  // the lock is free again here and may be retaken
 }
-} // namespace
+}  // namespace
 
 TEST(GeneralAllocator, FailureFunctionMayAddACore) {
     GeneralAllocator heap(nullptr, 0x10000);
@@ -233,12 +228,12 @@ TEST(GeneralAllocator, Options) {
     GeneralAllocator heap(nullptr, 0x10000);
     EXPECT_EQ(heap.GetFastBinChunkSizeMax(), 144u);
     heap.SetOption(GeneralAllocator::kOptionMaxFastBinRequestSize, 1000);
-    EXPECT_EQ(heap.GetFastBinChunkSizeMax(), 176u); // data size capped at 160
+    EXPECT_EQ(heap.GetFastBinChunkSizeMax(), 176u);  // data size capped at 160
     void* p = heap.Malloc(160);
     heap.Free(p);
     EXPECT_EQ(heap.GetFastBin(9), GeneralAllocator::GetChunkPtrFromDataPtr(p));
     heap.SetOption(GeneralAllocator::kOptionMaxFastBinRequestSize, 0);
-    EXPECT_EQ(heap.GetFastBin(9), nullptr); // consolidated first
+    EXPECT_EQ(heap.GetFastBin(9), nullptr);  // consolidated first
     void* q = heap.Malloc(16);
     heap.Free(q);
     EXPECT_EQ(heap.GetFastBin(0), nullptr);
@@ -275,7 +270,7 @@ TEST(GeneralAllocator, HandedInCores) {
     int outside;
     EXPECT_EQ(heap.ValidateAddress(&outside, -1), nullptr);
     heap.Free(p);
-    EXPECT_EQ(heap.ValidateAddress(p, 1), nullptr); // no longer a live block
+    EXPECT_EQ(heap.ValidateAddress(p, 1), nullptr);  // no longer a live block
     EXPECT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
 }
 
@@ -286,7 +281,7 @@ size_t ReleaseCore(GeneralAllocator*, void* core, size_t, void*) {
     std::free(core);
     return 0;
 }
-} // namespace
+}  // namespace
 
 TEST(GeneralAllocator, ShutdownReleasesCoresThatMayBeReleased) {
     gReleased = 0;
@@ -329,18 +324,16 @@ TEST(GeneralAllocator, MallocMultipleCarvesIndependentBlocks) {
     EXPECT_EQ(heap.GetUsableSize(array[2]), 40u);
     EXPECT_EQ(static_cast<char*>(array[1]) - static_cast<char*>(array[0]), 32);
     EXPECT_EQ(static_cast<char*>(array[2]) - static_cast<char*>(array[1]), 32);
-    EXPECT_EQ(reinterpret_cast<char*>(array) - static_cast<char*>(array[2]), 48); // the array is a 4th block
+    EXPECT_EQ(reinterpret_cast<char*>(array) - static_cast<char*>(array[2]), 48);  // the array is a 4th block
     void* blocks[3] = {array[0], array[1], array[2]};
-    for (void* b : blocks)
-        std::memset(b, 1, heap.GetUsableSize(b));
+    for (void* b : blocks) std::memset(b, 1, heap.GetUsableSize(b));
     heap.Free(blocks[1]);
     heap.Free(array);
     heap.Free(blocks[0]);
     heap.Free(blocks[2]);
     void* results[4];
     EXPECT_EQ(heap.MallocMultiple(4, size_t(50), results), results);
-    for (void* r : results)
-        EXPECT_EQ(heap.GetUsableSize(r), 56u);
+    for (void* r : results) EXPECT_EQ(heap.GetUsableSize(r), 56u);
     EXPECT_EQ(heap.MallocMultiple(0, size_t(50), results), results);
     EXPECT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
 }

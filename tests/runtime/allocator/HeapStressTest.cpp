@@ -1,6 +1,4 @@
 // Eight threads on one general heap, with blocks freed and resized by threads other than those that made them.
-#include "runtime/allocator/GeneralAllocator.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +7,8 @@
 #include <random>
 #include <thread>
 #include <vector>
+
+#include "runtime/allocator/GeneralAllocator.h"
 
 using Qel::Allocator::GeneralAllocator;
 
@@ -64,8 +64,7 @@ TEST(GeneralAllocatorStress, EightThreadsShareOneHeap) {
                     Block b{};
                     {
                         std::lock_guard<std::mutex> lock(exchangeLock);
-                        if (exchange.empty())
-                            continue;
+                        if (exchange.empty()) continue;
                         b = exchange.back();
                         exchange.pop_back();
                     }
@@ -91,8 +90,7 @@ TEST(GeneralAllocatorStress, EightThreadsShareOneHeap) {
             }
         });
     }
-    for (auto& th : threads)
-        th.join();
+    for (auto& th : threads) th.join();
     EXPECT_EQ(damaged.load(), 0);
     EXPECT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
     for (const Block& b : exchange) {

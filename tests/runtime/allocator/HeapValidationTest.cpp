@@ -1,11 +1,11 @@
 // Validation, reports, snapshots and chunk descriptions of the general heap.
-#include "runtime/allocator/GeneralAllocator.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "runtime/allocator/GeneralAllocator.h"
 
 using Qel::Allocator::GeneralAllocator;
 using Chunk = GeneralAllocator::Chunk;
@@ -23,18 +23,19 @@ TEST(GeneralAllocatorValidation, CorruptedSizeWordIsDetected) {
         size_t bit;
         bool freeVictim;
     };
-    const Case cases[] = {{"in-use chunk, size bit 5", 5, false},  {"in-use chunk, size bit 9", 9, false},
-                          {"free chunk, size bit 4", 4, true},     {"free chunk, size bit 12", 12, true},
+    const Case cases[] = {{"in-use chunk, size bit 5", 5, false},
+                          {"in-use chunk, size bit 9", 9, false},
+                          {"free chunk, size bit 4", 4, true},
+                          {"free chunk, size bit 12", 12, true},
                           {"in-use chunk, in-use flag", 0, false}};
     for (const Case& c : cases) {
         GeneralAllocator heap(nullptr, 0x10000);
         std::vector<void*> blocks;
-        for (int i = 0; i < 20; ++i)
-            blocks.push_back(heap.Malloc(200 + i * 16));
+        for (int i = 0; i < 20; ++i) blocks.push_back(heap.Malloc(200 + i * 16));
         void* victim = blocks[10];
         if (c.freeVictim) {
             heap.Free(victim);
-            heap.Malloc(5000); // sorts the freed chunk into its bin
+            heap.Malloc(5000);  // sorts the freed chunk into its bin
         }
         ASSERT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull)) << c.what;
         Chunk* chunk = GeneralAllocator::GetChunkPtrFromDataPtr(c.bit == 0 ? blocks[11] : victim);
@@ -51,10 +52,8 @@ TEST(GeneralAllocatorValidation, CorruptedSizeWordIsDetected) {
 TEST(GeneralAllocatorValidation, EverySizeBitFlipIsDetected) {
     GeneralAllocator heap(nullptr, 0x10000);
     std::vector<void*> blocks;
-    for (int i = 0; i < 40; ++i)
-        blocks.push_back(heap.Malloc(static_cast<size_t>(i % 7) * 300 + 1));
-    for (int i = 0; i < 40; i += 4)
-        heap.Free(blocks[static_cast<size_t>(i)]);
+    for (int i = 0; i < 40; ++i) blocks.push_back(heap.Malloc(static_cast<size_t>(i % 7) * 300 + 1));
+    for (int i = 0; i < 40; i += 4) heap.Free(blocks[static_cast<size_t>(i)]);
     heap.Malloc(9000);
     ASSERT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
     for (int victim = 1; victim < 40; victim += 3) {
@@ -129,15 +128,13 @@ TEST(GeneralAllocatorReport, LiveWalkAndCallbacks) {
     EXPECT_TRUE(heap.ReportHeap(
         [](const GeneralAllocator::BlockInfo* info, void* context) {
             auto* n = static_cast<Count*>(context);
-            if (info->mBlockType == GeneralAllocator::kBlockTypeAllocated)
-                ++n->allocated;
-            if (info->mBlockType == GeneralAllocator::kBlockTypeFree)
-                ++n->free;
+            if (info->mBlockType == GeneralAllocator::kBlockTypeAllocated) ++n->allocated;
+            if (info->mBlockType == GeneralAllocator::kBlockTypeFree) ++n->free;
             return true;
         },
         &count, GeneralAllocator::kBlockTypeAllocated | GeneralAllocator::kBlockTypeFree, false));
     EXPECT_EQ(count.allocated, 2);
-    EXPECT_GE(count.free, 2); // the freed block and the top chunk
+    EXPECT_GE(count.free, 2);  // the freed block and the top chunk
     EXPECT_FALSE(heap.ReportHeap(nullptr, nullptr, GeneralAllocator::kBlockTypeAll, false));
     unsigned char bogus[128] = {};
     EXPECT_EQ(heap.ReportNext(bogus), nullptr);
@@ -148,7 +145,7 @@ TEST(GeneralAllocatorReport, LiveWalkAndCallbacks) {
 TEST(GeneralAllocatorReport, DescribeChunkFieldsDependOnCapacity) {
     GeneralAllocator heap(nullptr, 0x10000);
     char* p = static_cast<char*>(heap.Malloc(40));
-    std::memset(p, 'q', heap.GetUsableSize(p)); // the preview shows the block's bytes
+    std::memset(p, 'q', heap.GetUsableSize(p));  // the preview shows the block's bytes
     std::strcpy(p, "AB\"z");
     void* spacer = heap.Malloc(40);
     const Chunk* chunk = GeneralAllocator::GetChunkPtrFromDataPtr(p);
@@ -166,9 +163,9 @@ TEST(GeneralAllocatorReport, DescribeChunkFieldsDependOnCapacity) {
     EXPECT_NE(full.find("data: 41 42 22 7a 00"), std::string::npos) << full;
     EXPECT_NE(full.find("AB.z."), std::string::npos) << full;
     EXPECT_EQ(full.back(), '\n');
-    EXPECT_EQ(full.find("\t \t"), std::string::npos); // not a free chunk
+    EXPECT_EQ(full.find("\t \t"), std::string::npos);  // not a free chunk
     heap.Free(p);
-    heap.Malloc(3000); // the freed chunk goes to its bin; it is no fast-bin chunk (40 bytes would be)
+    heap.Malloc(3000);  // the freed chunk goes to its bin; it is no fast-bin chunk (40 bytes would be)
     heap.SetOption(GeneralAllocator::kOptionMaxFastBinRequestSize, 0);
     n = heap.DescribeChunk(chunk, text, 400, false);
     EXPECT_NE(std::string(text, n).find("\t \t"), std::string::npos) << text;
@@ -183,7 +180,7 @@ void First(GeneralAllocator*, bool init, void*) {
 void Second(GeneralAllocator*, bool init, void*) {
     gCalls.push_back(init ? "second+" : "second-");
 }
-} // namespace
+}  // namespace
 
 TEST(GeneralAllocatorReport, InitCallbacksInOrder) {
     GeneralAllocator::InitCallbackNode a = {First, nullptr, nullptr};
@@ -198,7 +195,7 @@ TEST(GeneralAllocatorReport, InitCallbacksInOrder) {
         EXPECT_EQ(gCalls.size(), 4u);
         EXPECT_EQ(gCalls[2], "first-");
     }
-    EXPECT_EQ(gCalls.size(), 4u); // the destructor's Shutdown finds the callbacks told already
+    EXPECT_EQ(gCalls.size(), 4u);  // the destructor's Shutdown finds the callbacks told already
     GeneralAllocator::SetInitCallback(&a, false);
     GeneralAllocator::SetInitCallback(&b, false);
     gCalls.clear();
@@ -211,8 +208,9 @@ TEST(GeneralAllocatorReport, TraceAllocatedMemoryWritesOneLinePerBlock) {
     std::memset(heap.Malloc(100), 1, 100);
     std::memset(heap.Malloc(200), 2, 200);
     std::vector<std::string> lines;
-    heap.TraceAllocatedMemory([](const char* text, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(text); },
-                              &lines);
+    heap.TraceAllocatedMemory(
+        [](const char* text, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(text); },
+        &lines);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("addr: 0x", 0), 0u);
 }

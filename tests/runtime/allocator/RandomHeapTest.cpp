@@ -1,14 +1,14 @@
 // Seeded random differential run of the general heap against a shadow model: every live block carries a fill
 // pattern derived from its id, sizes and alignments are checked at allocation, contents at every realloc and
 // free, and the heap's own validation must stay sound throughout.
-#include "runtime/allocator/GeneralAllocator.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
+
+#include "runtime/allocator/GeneralAllocator.h"
 
 using Qel::Allocator::GeneralAllocator;
 
@@ -25,42 +25,36 @@ unsigned char Pattern(uint32_t id, size_t i) {
 }
 
 void Fill(const Block& b) {
-    for (size_t i = 0; i < b.size; ++i)
-        b.p[i] = Pattern(b.id, i);
+    for (size_t i = 0; i < b.size; ++i) b.p[i] = Pattern(b.id, i);
 }
 
 bool Intact(const Block& b, size_t n) {
     for (size_t i = 0; i < n; ++i)
-        if (b.p[i] != Pattern(b.id, i))
-            return false;
+        if (b.p[i] != Pattern(b.id, i)) return false;
     return true;
 }
 
 size_t RandomSize(std::mt19937_64& rng) {
     const unsigned r = rng() % 100;
-    if (r < 60)
-        return rng() % 160;          // fast-bin sizes
-    if (r < 85)
-        return 160 + rng() % 900;    // small bins
-    if (r < 98)
-        return 1024 + rng() % 30000; // large bins
-    return 32768 + rng() % 600000;   // beyond the trim threshold, sometimes beyond a core increment
+    if (r < 60) return rng() % 160;           // fast-bin sizes
+    if (r < 85) return 160 + rng() % 900;     // small bins
+    if (r < 98) return 1024 + rng() % 30000;  // large bins
+    return 32768 + rng() % 600000;            // beyond the trim threshold, sometimes beyond a core increment
 }
 
 void RunRandom(uint64_t seed, size_t operations, size_t validateEvery, int validateLevel, bool oneBigCore = false) {
     GeneralAllocator heap;
     if (oneBigCore)
-        heap.AddCore(nullptr, 128 * 1024 * 1024); // the low/high split stays on throughout
+        heap.AddCore(nullptr, 128 * 1024 * 1024);  // the low/high split stays on throughout
     else
-        heap.SetOption(GeneralAllocator::kOptionCoreIncrementSize, 0x100000); // more cores, more core paths
+        heap.SetOption(GeneralAllocator::kOptionCoreIncrementSize, 0x100000);  // more cores, more core paths
     std::mt19937_64 rng(seed);
     std::vector<Block> live;
     uint32_t nextId = 1;
     size_t target = 2000;
 
     for (size_t op = 0; op < operations; ++op) {
-        if (op % 100000 == 0)
-            target = 200 + rng() % 4000;
+        if (op % 100000 == 0) target = 200 + rng() % 4000;
         const unsigned r = rng() % 100;
         const bool grow = live.size() < target;
         if (live.empty() || (grow && r < 55) || (!grow && r < 30)) {
@@ -85,13 +79,11 @@ void RunRandom(uint64_t seed, size_t operations, size_t validateEvery, int valid
                 alignment = size_t(1) << (3 + rng() % 10);
                 const size_t offset = (rng() % 4 == 0) ? 16 * (rng() % 4) : 0;
                 // Now and then the address-ordered search, for the low or the high half.
-                int flags = (rng() % 8 == 0) ? (GeneralAllocator::kAllocationFlagEndFit |
-                                                GeneralAllocator::kAllocationFlagBestFit)
-                                             : 0;
-                if (rng() % 4 == 0)
-                    flags |= GeneralAllocator::kAllocationFlagHigh;
-                if (rng() % 8 == 0)
-                    flags |= GeneralAllocator::kAllocationFlagLowestAddress;
+                int flags = (rng() % 8 == 0)
+                                ? (GeneralAllocator::kAllocationFlagEndFit | GeneralAllocator::kAllocationFlagBestFit)
+                                : 0;
+                if (rng() % 4 == 0) flags |= GeneralAllocator::kAllocationFlagHigh;
+                if (rng() % 8 == 0) flags |= GeneralAllocator::kAllocationFlagLowestAddress;
                 b.p = static_cast<unsigned char*>(heap.MallocAligned(b.size, alignment, offset, flags));
                 ASSERT_NE(b.p, nullptr);
                 const size_t effective = alignment < 32 && offset == 0 ? 16 : (alignment < 32 ? 32 : alignment);
@@ -143,11 +135,11 @@ void RunRandom(uint64_t seed, size_t operations, size_t validateEvery, int valid
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(GeneralAllocatorRandom, MillionOperationsAgainstShadowModel) {
 #if defined(QV_SANITIZER_THREAD) || defined(QV_SANITIZER_ADDRESS)
-    const size_t operations = 200000; // the instrumented heap is many times slower; the full run is the plain build's
+    const size_t operations = 200000;  // the instrumented heap is many times slower; the full run is the plain build's
 #else
     const size_t operations = 1000000;
 #endif
@@ -155,8 +147,7 @@ TEST(GeneralAllocatorRandom, MillionOperationsAgainstShadowModel) {
 }
 
 TEST(GeneralAllocatorRandom, DetailedValidationEveryFewOperations) {
-    for (uint64_t seed : {1u, 2u, 3u})
-        RunRandom(seed, 30000, 97, GeneralAllocator::kHeapValidationLevelDetail);
+    for (uint64_t seed : {1u, 2u, 3u}) RunRandom(seed, 30000, 97, GeneralAllocator::kHeapValidationLevelDetail);
 }
 
 TEST(GeneralAllocatorRandom, LowAndHighHalvesOfOneCore) {

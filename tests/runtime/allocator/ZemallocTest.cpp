@@ -1,11 +1,11 @@
 // The allocator package's shared utilities.
-#include "runtime/allocator/Zemalloc.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <thread>
+
+#include "runtime/allocator/Zemalloc.h"
 
 using namespace Qel::Allocator;
 
@@ -43,8 +43,7 @@ TEST(Zemalloc, IntegerAndAlignmentHelpers) {
     EXPECT_FALSE(ZEM_IsPowerOf2(96u));
     EXPECT_TRUE(ZEM_IsAligned(48u, 16));
     EXPECT_FALSE(ZEM_IsAligned(40u, 16));
-    for (uint32_t x : {1u, 2u, 3u, 1000u, 1024u, 0xFFFFFFu})
-        EXPECT_EQ(ZEM_Log2(x), 31 - __builtin_clz(x)) << x;
+    for (uint32_t x : {1u, 2u, 3u, 1000u, 1024u, 0xFFFFFFu}) EXPECT_EQ(ZEM_Log2(x), 31 - __builtin_clz(x)) << x;
     EXPECT_EQ(GetPageSize(), 4096u);
     EXPECT_TRUE(CheckVersion(1, 17, 3));
     EXPECT_FALSE(CheckVersion(1, 17, 2));
@@ -65,8 +64,7 @@ TEST(Zemalloc, DataPreviewLayout) {
     EXPECT_EQ(wide[15], 0);
     // 256 characters show 63 bytes.
     unsigned char many[100];
-    for (int i = 0; i < 100; ++i)
-        many[i] = static_cast<unsigned char>('a' + i % 26);
+    for (int i = 0; i < 100; ++i) many[i] = static_cast<unsigned char>('a' + i % 26);
     char big[256];
     GetDataPreview(many, 100, big, nullptr, 256);
     EXPECT_EQ(big[188], '\t');
@@ -101,5 +99,5 @@ TEST(Zemalloc, CallStackIsEmptyAndDescribed) {
     char text[100];
     EXPECT_EQ(DescribeCallStack(addresses, 2, text, sizeof text), 21u);
     EXPECT_STREQ(text, "0x00001000 0x00002000");
-    EXPECT_EQ(DescribeCallStack(addresses, 2, text, 25), 10u); // no room for a second address
+    EXPECT_EQ(DescribeCallStack(addresses, 2, text, 25), 10u);  // no room for a second address
 }

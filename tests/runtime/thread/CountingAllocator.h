@@ -9,21 +9,21 @@
 namespace QvTest {
 
 class CountingAllocator : public Qel::Allocator::ICoreAllocator {
- public:
-  void* Alloc(size_t size, const char*, unsigned) override {
-    ++mAllocs;
-    return std::malloc(size);
-  }
-  void* Alloc(size_t size, const char* name, unsigned flags, unsigned, unsigned) override {
-    return Alloc(size, name, flags);
-  }
-  void Free(void* p, size_t) override {
-    if (!p) return;
-    ++mFrees;
-    std::free(p);
-  }
-  std::atomic<int> mAllocs{0};
-  std::atomic<int> mFrees{0};
+public:
+    void* Alloc(size_t size, const char*, unsigned) override {
+        ++mAllocs;
+        return std::malloc(size);
+    }
+    void* Alloc(size_t size, const char* name, unsigned flags, unsigned, unsigned) override {
+        return Alloc(size, name, flags);
+    }
+    void Free(void* p, size_t) override {
+        if (!p) return;
+        ++mFrees;
+        std::free(p);
+    }
+    std::atomic<int> mAllocs{0};
+    std::atomic<int> mFrees{0};
 };
 
 }  // namespace QvTest

@@ -20,244 +20,244 @@ namespace {
 // Spins (with short sleeps) until the predicate holds or two seconds pass.
 template <typename F>
 bool Eventually(F predicate) {
-  for (int i = 0; i < 2000; ++i) {
-    if (predicate()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return predicate();
+    for (int i = 0; i < 2000; ++i) {
+        if (predicate()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return predicate();
 }
 
 }  // namespace
 
 TEST(Futex, KeepsMutualExclusionUnderContention) {
-  Futex futex;
-  long long counter = 0;  // deliberately plain: the futex alone must protect it
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < 200000; ++i) {
-        futex.Lock();
-        if ((i + t) % 7 == 0) {  // some recursive levels mixed in
-          futex.Lock();
-          ++counter;
-          futex.Unlock();
-        } else {
-          ++counter;
-        }
-        futex.Unlock();
-      }
-    });
-  }
-  for (auto& th : threads) th.join();
-  EXPECT_EQ(counter, 800000);
-  EXPECT_EQ(futex.GetLockCount(), 0);
+    Futex futex;
+    long long counter = 0;  // deliberately plain: the futex alone must protect it
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200000; ++i) {
+                futex.Lock();
+                if ((i + t) % 7 == 0) {  // some recursive levels mixed in
+                    futex.Lock();
+                    ++counter;
+                    futex.Unlock();
+                } else {
+                    ++counter;
+                }
+                futex.Unlock();
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(counter, 800000);
+    EXPECT_EQ(futex.GetLockCount(), 0);
 }
 
 TEST(Futex, RecursiveOwnerHandsOverOnlyAfterTheLastUnlock) {
-  Futex futex;
-  futex.Lock();
-  futex.Lock();
-  futex.Lock();
-  EXPECT_EQ(futex.GetLockCount(), 3);
+    Futex futex;
+    futex.Lock();
+    futex.Lock();
+    futex.Lock();
+    EXPECT_EQ(futex.GetLockCount(), 3);
 
-  std::atomic<bool> entered{false};
-  std::atomic<bool> started{false};
-  std::thread other([&] {
-    started = true;
-    AutoFutex hold(futex);
-    entered = true;
-  });
-  ASSERT_TRUE(Eventually([&] { return started.load(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(entered);
-  futex.Unlock();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(entered);
-  futex.Unlock();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(entered);
-  EXPECT_EQ(futex.GetLockCount(), 1);
-  futex.Unlock();
-  EXPECT_TRUE(Eventually([&] { return entered.load(); }));
-  other.join();
-  // Free again: an uncontended lock succeeds at once.
-  futex.Lock();
-  EXPECT_EQ(futex.GetLockCount(), 1);
-  futex.Unlock();
+    std::atomic<bool> entered{false};
+    std::atomic<bool> started{false};
+    std::thread other([&] {
+        started = true;
+        AutoFutex hold(futex);
+        entered = true;
+    });
+    ASSERT_TRUE(Eventually([&] { return started.load(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(entered);
+    futex.Unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(entered);
+    futex.Unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(entered);
+    EXPECT_EQ(futex.GetLockCount(), 1);
+    futex.Unlock();
+    EXPECT_TRUE(Eventually([&] { return entered.load(); }));
+    other.join();
+    // Free again: an uncontended lock succeeds at once.
+    futex.Lock();
+    EXPECT_EQ(futex.GetLockCount(), 1);
+    futex.Unlock();
 }
 
 TEST(Mutex, CountsRecursiveLevels) {
-  Mutex m;
-  EXPECT_FALSE(m.HasLock());
-  EXPECT_EQ(m.Lock(), 1);
-  EXPECT_EQ(m.Lock(kTimeoutImmediate), 2);  // the holder's try succeeds
-  EXPECT_TRUE(m.HasLock());
-  EXPECT_EQ(m.Unlock(), 1);
-  EXPECT_EQ(m.Unlock(), 0);
-  EXPECT_FALSE(m.HasLock());
+    Mutex m;
+    EXPECT_FALSE(m.HasLock());
+    EXPECT_EQ(m.Lock(), 1);
+    EXPECT_EQ(m.Lock(kTimeoutImmediate), 2);  // the holder's try succeeds
+    EXPECT_TRUE(m.HasLock());
+    EXPECT_EQ(m.Unlock(), 1);
+    EXPECT_EQ(m.Unlock(), 0);
+    EXPECT_FALSE(m.HasLock());
 }
 
 TEST(Mutex, TimeOutsWhileAnotherThreadHoldsIt) {
-  Mutex m;
-  std::atomic<bool> held{false}, release{false};
-  std::thread holder([&] {
-    m.Lock();
-    held = true;
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    m.Unlock();
-  });
-  ASSERT_TRUE(Eventually([&] { return held.load(); }));
+    Mutex m;
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder([&] {
+        m.Lock();
+        held = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m.Unlock();
+    });
+    ASSERT_TRUE(Eventually([&] { return held.load(); }));
 
-  EXPECT_EQ(m.Lock(kTimeoutImmediate), -2);
-  EXPECT_EQ(m.Lock(GetThreadTime() + (-1000LL)), -2);  // a past time-out: one try only
-  const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_EQ(m.Lock(GetThreadTime() + 30LL), -2);
-  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(25));
+    EXPECT_EQ(m.Lock(kTimeoutImmediate), -2);
+    EXPECT_EQ(m.Lock(GetThreadTime() + (-1000LL)), -2);  // a past time-out: one try only
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(m.Lock(GetThreadTime() + 30LL), -2);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(25));
 #if !defined(QV_SANITIZER_THREAD)  // the thread sanitizer reports the misuse itself
-  // Not the holder: the native release fails and the count stays.
-  EXPECT_EQ(m.Unlock(), 1);
-  EXPECT_EQ(m.GetLockCount(), 1);
+    // Not the holder: the native release fails and the count stays.
+    EXPECT_EQ(m.Unlock(), 1);
+    EXPECT_EQ(m.GetLockCount(), 1);
 #endif
 
-  release = true;
-  EXPECT_EQ(m.Lock(GetThreadTime() + 5000LL), 1);  // polls until the holder lets go
-  EXPECT_EQ(m.Unlock(), 0);
-  holder.join();
+    release = true;
+    EXPECT_EQ(m.Lock(GetThreadTime() + 5000LL), 1);  // polls until the holder lets go
+    EXPECT_EQ(m.Unlock(), 0);
+    holder.join();
 }
 
 TEST(Mutex, UninitialisedUntilOwnerCallsInit) {
-  Mutex m(nullptr, false);
-  EXPECT_FALSE(m.Init(nullptr));
-  MutexParameters p(true, "named");
-  EXPECT_TRUE(m.Init(&p));
-  EXPECT_EQ(m.Lock(), 1);
-  EXPECT_EQ(m.Unlock(), 0);
+    Mutex m(nullptr, false);
+    EXPECT_FALSE(m.Init(nullptr));
+    MutexParameters p(true, "named");
+    EXPECT_TRUE(m.Init(&p));
+    EXPECT_EQ(m.Lock(), 1);
+    EXPECT_EQ(m.Unlock(), 0);
 }
 
 TEST(Condition, PastTimeOutReturnsWithTheMutexHeldAgain) {
-  Mutex m;
-  Condition c;
-  ASSERT_EQ(m.Lock(), 1);
-  EXPECT_EQ(c.Wait(&m, GetThreadTime() + (-10LL)), -2);
-  EXPECT_EQ(m.GetLockCount(), 1);
-  // Still held by us: another thread cannot take it.
-  std::atomic<int> otherResult{0};
-  std::thread([&] { otherResult = m.Lock(kTimeoutImmediate); }).join();
-  EXPECT_EQ(otherResult, -2);
-  EXPECT_EQ(m.Unlock(), 0);
+    Mutex m;
+    Condition c;
+    ASSERT_EQ(m.Lock(), 1);
+    EXPECT_EQ(c.Wait(&m, GetThreadTime() + (-10LL)), -2);
+    EXPECT_EQ(m.GetLockCount(), 1);
+    // Still held by us: another thread cannot take it.
+    std::atomic<int> otherResult{0};
+    std::thread([&] { otherResult = m.Lock(kTimeoutImmediate); }).join();
+    EXPECT_EQ(otherResult, -2);
+    EXPECT_EQ(m.Unlock(), 0);
 }
 
 TEST(Condition, SignalWakesAWaiterAndBroadcastWakesAll) {
-  Mutex m;
-  Condition c;
-  int ready = 0;  // guarded by m
-  int woken = 0;  // guarded by m
-  bool go = false;
-  std::vector<std::thread> waiters;
-  for (int i = 0; i < 3; ++i) {
-    waiters.emplace_back([&] {
-      AutoMutex lock(m);
-      ++ready;
-      while (!go) EXPECT_GE(c.Wait(&m, GetThreadTime() + 10000LL), 0);
-      ++woken;
-    });
-  }
-  ASSERT_TRUE(Eventually([&] {
-    AutoMutex lock(m);
-    return ready == 3;
-  }));
-  {
-    AutoMutex lock(m);
-    go = true;
-  }
-  EXPECT_TRUE(c.Signal(true));
-  for (auto& w : waiters) w.join();
-  EXPECT_EQ(woken, 3);
-  EXPECT_TRUE(c.Signal(false));  // no waiter left: still succeeds
+    Mutex m;
+    Condition c;
+    int ready = 0;  // guarded by m
+    int woken = 0;  // guarded by m
+    bool go = false;
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i) {
+        waiters.emplace_back([&] {
+            AutoMutex lock(m);
+            ++ready;
+            while (!go) EXPECT_GE(c.Wait(&m, GetThreadTime() + 10000LL), 0);
+            ++woken;
+        });
+    }
+    ASSERT_TRUE(Eventually([&] {
+        AutoMutex lock(m);
+        return ready == 3;
+    }));
+    {
+        AutoMutex lock(m);
+        go = true;
+    }
+    EXPECT_TRUE(c.Signal(true));
+    for (auto& w : waiters) w.join();
+    EXPECT_EQ(woken, 3);
+    EXPECT_TRUE(c.Signal(false));  // no waiter left: still succeeds
 }
 
 TEST(Semaphore, PostRespectsTheMaximum) {
-  SemaphoreParameters p(2);
-  p.mMaxCount = 3;
-  Semaphore s(&p);
-  EXPECT_EQ(s.GetCount(), 2);
-  EXPECT_EQ(s.Post(5), 3);  // lowered to the one unit of room left
-  EXPECT_EQ(s.Post(1), 0);  // full: nothing to post
-  EXPECT_EQ(s.Post(-1), -1);
-  EXPECT_EQ(s.Wait(kTimeoutImmediate), 2);
-  EXPECT_EQ(s.Wait(kTimeoutImmediate), 1);
-  EXPECT_EQ(s.Wait(kTimeoutImmediate), 0);
-  EXPECT_EQ(s.Wait(kTimeoutImmediate), -2);
-  EXPECT_EQ(s.Wait(GetThreadTime() + 20LL), -2);
-  EXPECT_EQ(s.Post(0), 0);
+    SemaphoreParameters p(2);
+    p.mMaxCount = 3;
+    Semaphore s(&p);
+    EXPECT_EQ(s.GetCount(), 2);
+    EXPECT_EQ(s.Post(5), 3);  // lowered to the one unit of room left
+    EXPECT_EQ(s.Post(1), 0);  // full: nothing to post
+    EXPECT_EQ(s.Post(-1), -1);
+    EXPECT_EQ(s.Wait(kTimeoutImmediate), 2);
+    EXPECT_EQ(s.Wait(kTimeoutImmediate), 1);
+    EXPECT_EQ(s.Wait(kTimeoutImmediate), 0);
+    EXPECT_EQ(s.Wait(kTimeoutImmediate), -2);
+    EXPECT_EQ(s.Wait(GetThreadTime() + 20LL), -2);
+    EXPECT_EQ(s.Post(0), 0);
 }
 
 TEST(Semaphore, InitialCountsOutsideTheRange) {
-  SemaphoreParameters negative(-4);
-  Semaphore s1(&negative);
-  EXPECT_EQ(s1.GetCount(), 0);
-  EXPECT_EQ(s1.Wait(kTimeoutImmediate), -2);
+    SemaphoreParameters negative(-4);
+    Semaphore s1(&negative);
+    EXPECT_EQ(s1.GetCount(), 0);
+    EXPECT_EQ(s1.Wait(kTimeoutImmediate), -2);
 
-  SemaphoreParameters above(5);
-  above.mMaxCount = 3;
-  Semaphore s2(&above);
-  EXPECT_EQ(s2.GetCount(), 5);
-  EXPECT_EQ(s2.Post(1), -1);  // no room at all
-  EXPECT_EQ(s2.GetCount(), 5);
+    SemaphoreParameters above(5);
+    above.mMaxCount = 3;
+    Semaphore s2(&above);
+    EXPECT_EQ(s2.GetCount(), 5);
+    EXPECT_EQ(s2.Post(1), -1);  // no room at all
+    EXPECT_EQ(s2.GetCount(), 5);
 
-  Semaphore s3(1);
-  EXPECT_EQ(s3.Wait(kTimeoutImmediate), 0);
+    Semaphore s3(1);
+    EXPECT_EQ(s3.Wait(kTimeoutImmediate), 0);
 }
 
 TEST(Semaphore, WaitWakesOnAPostFromAnotherThread) {
-  Semaphore s(0);
-  std::atomic<int> result{-100};
-  std::thread waiter([&] { result = s.Wait(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(result, -100);
-  EXPECT_GE(s.Post(1), 0);
-  waiter.join();
-  EXPECT_EQ(result, 0);
+    Semaphore s(0);
+    std::atomic<int> result{-100};
+    std::thread waiter([&] { result = s.Wait(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(result, -100);
+    EXPECT_GE(s.Post(1), 0);
+    waiter.join();
+    EXPECT_EQ(result, 0);
 
-  std::thread poller([&] { result = s.Wait(GetThreadTime() + 5000LL); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  s.Post(1);
-  poller.join();
-  EXPECT_EQ(result, 0);
+    std::thread poller([&] { result = s.Wait(GetThreadTime() + 5000LL); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    s.Post(1);
+    poller.join();
+    EXPECT_EQ(result, 0);
 }
 
 TEST(LockFactories, UseThePackageAllocatorWhenSet) {
-  EXPECT_EQ(GetAllocator(), nullptr);
-  // Without an allocator: the global operators.
-  Mutex* m = MutexFactory::CreateMutex();
-  ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->Lock(), 1);
-  EXPECT_EQ(m->Unlock(), 0);
-  MutexFactory::DestroyMutex(m);
-  MutexFactory::DestroyMutex(nullptr);
+    EXPECT_EQ(GetAllocator(), nullptr);
+    // Without an allocator: the global operators.
+    Mutex* m = MutexFactory::CreateMutex();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Lock(), 1);
+    EXPECT_EQ(m->Unlock(), 0);
+    MutexFactory::DestroyMutex(m);
+    MutexFactory::DestroyMutex(nullptr);
 
-  QvTest::CountingAllocator counting;
-  SetAllocator(&counting);
-  Futex* f = FutexFactory::CreateFutex();
-  Mutex* m2 = MutexFactory::CreateMutex();
-  Condition* c = ConditionFactory::CreateCondition();
-  Semaphore* s = SemaphoreFactory::CreateSemaphore();
-  Thread* t = ThreadFactory::CreateThread();
-  EXPECT_EQ(counting.mAllocs, 5);
-  EXPECT_EQ(s->Post(1), 1);
-  FutexFactory::DestroyFutex(f);
-  MutexFactory::DestroyMutex(m2);
-  ConditionFactory::DestroyCondition(c);
-  SemaphoreFactory::DestroySemaphore(s);
-  ThreadFactory::DestroyThread(t);
-  SemaphoreFactory::DestroySemaphore(nullptr);
-  EXPECT_EQ(counting.mFrees, 5);
-  SetAllocator(nullptr);
+    QvTest::CountingAllocator counting;
+    SetAllocator(&counting);
+    Futex* f = FutexFactory::CreateFutex();
+    Mutex* m2 = MutexFactory::CreateMutex();
+    Condition* c = ConditionFactory::CreateCondition();
+    Semaphore* s = SemaphoreFactory::CreateSemaphore();
+    Thread* t = ThreadFactory::CreateThread();
+    EXPECT_EQ(counting.mAllocs, 5);
+    EXPECT_EQ(s->Post(1), 1);
+    FutexFactory::DestroyFutex(f);
+    MutexFactory::DestroyMutex(m2);
+    ConditionFactory::DestroyCondition(c);
+    SemaphoreFactory::DestroySemaphore(s);
+    ThreadFactory::DestroyThread(t);
+    SemaphoreFactory::DestroySemaphore(nullptr);
+    EXPECT_EQ(counting.mFrees, 5);
+    SetAllocator(nullptr);
 
-  alignas(Mutex) unsigned char storage[sizeof(Mutex)];
-  ASSERT_EQ(MutexFactory::GetMutexSize(), sizeof(Mutex));
-  Mutex* placed = MutexFactory::ConstructMutex(storage);
-  EXPECT_EQ(placed->Lock(), 1);
-  EXPECT_EQ(placed->Unlock(), 0);
-  MutexFactory::DestructMutex(placed);
+    alignas(Mutex) unsigned char storage[sizeof(Mutex)];
+    ASSERT_EQ(MutexFactory::GetMutexSize(), sizeof(Mutex));
+    Mutex* placed = MutexFactory::ConstructMutex(storage);
+    EXPECT_EQ(placed->Lock(), 1);
+    EXPECT_EQ(placed->Unlock(), 0);
+    MutexFactory::DestructMutex(placed);
 }

@@ -1,20 +1,25 @@
 // Background writes of the store against a killed process and a plain exit. These fork, so they stay out of the
 // ThreadSanitizer pass (a child that starts a thread after a multi-threaded fork is not supported there).
-#include "tests/uikit/foundation/PrefsTestDir.h"
+#include <sys/wait.h>
 
 #include <csignal>
 #include <random>
-#include <sys/wait.h>
+
+#include "tests/uikit/foundation/PrefsTestDir.h"
 
 using namespace prefs_test;
 
 namespace {
 
 // An autosave-sized store: 100 slots of 2900 bytes, and three autosave records of round r.
-std::string slotValue(int k) { return std::string(2900, char('A' + k % 26)) + std::to_string(k); }
-std::string autoData(uint32_t r) { return std::string(2900, 'd') + std::to_string(r); }
+std::string slotValue(int k) {
+    return std::string(2900, char('A' + k % 26)) + std::to_string(k);
+}
+std::string autoData(uint32_t r) {
+    return std::string(2900, 'd') + std::to_string(r);
+}
 
-} // namespace
+}  // namespace
 
 using PreferencesBackground = PrefsTestDir;
 

@@ -1,18 +1,22 @@
-#include "tests/uikit/foundation/PrefsTestDir.h"
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <cstring>
 #include <random>
-#include <sys/stat.h>
-#include <sys/wait.h>
+
+#include "tests/uikit/foundation/PrefsTestDir.h"
 
 namespace {
 
-CFStringRef key(const char* k) { return CFStringCreateWithCString(nullptr, k, 0); }
+CFStringRef key(const char* k) {
+    return CFStringCreateWithCString(nullptr, k, 0);
+}
 
 void setData(const char* k, const std::string& bytes) {
     CFStringRef name = key(k);
-    CFDataRef value = CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), long(bytes.size()), nullptr);
+    CFDataRef value = CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                  long(bytes.size()), nullptr);
     CFPreferencesSetAppValueData(name, value, kCFPreferencesCurrentApplication);
     CFRelease(value);
     CFRelease(name);
@@ -40,7 +44,9 @@ std::string get(const char* k) {
 
 std::vector<unsigned char> record(int32_t type, const std::string& k, const std::string& v) {
     std::vector<unsigned char> r;
-    auto u32 = [&r](uint32_t x) { for (int i = 0; i < 4; ++i) r.push_back(uint8_t(x >> (8 * i))); };
+    auto u32 = [&r](uint32_t x) {
+        for (int i = 0; i < 4; ++i) r.push_back(uint8_t(x >> (8 * i)));
+    };
     u32(uint32_t(16 + k.size() + v.size()));
     u32(uint32_t(type));
     u32(uint32_t(k.size()));
@@ -56,7 +62,7 @@ std::vector<unsigned char> cat(std::initializer_list<std::vector<unsigned char>>
     return out;
 }
 
-} // namespace
+}  // namespace
 
 using CFPreferences = PrefsTestDir;
 
@@ -64,7 +70,8 @@ TEST_F(CFPreferences, WorkedExampleRecordAndSingleRecordFile) {
     EXPECT_EQ(get("ab"), "absent");
     setData("ab", std::string("\x01\x02\x03", 3));
     ASSERT_TRUE(CFPreferencesAppSynchronize(nullptr));
-    const std::vector<unsigned char> expected = {0x15, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0x61, 0x62, 3, 0, 0, 0, 1, 2, 3};
+    const std::vector<unsigned char> expected = {0x15, 0,    0,    0, 0, 0, 0, 0, 2, 0, 0,
+                                                 0,    0x61, 0x62, 3, 0, 0, 0, 1, 2, 3};
     EXPECT_EQ(fileBytes(), expected);
     restart();
     EXPECT_EQ(get("ab"), std::string("data:\x01\x02\x03", 8));
@@ -99,7 +106,8 @@ TEST_F(CFPreferences, StringsOrderAndReplacement) {
     setData("a", "0");
     ASSERT_TRUE(CFPreferencesAppSynchronize(nullptr));
     // Unsigned byte order, prefix first; one record per key.
-    EXPECT_EQ(fileBytes(), cat({record(0, "a", "0"), record(0, "b", "1"), record(0, "b\xff", "2"), record(1, "s", "hello")}));
+    EXPECT_EQ(fileBytes(),
+              cat({record(0, "a", "0"), record(0, "b", "1"), record(0, "b\xff", "2"), record(1, "s", "hello")}));
     restart();
     EXPECT_EQ(get("s"), "string:hello");
 }
@@ -116,9 +124,10 @@ TEST_F(CFPreferences, ReadingKeepsUnknownTypesDropsNoneTypeAndSurvivesDamage) {
     auto noneType = record(-1, "z", "q");
     auto zeroKey = record(0, "", "v");
     auto hugeKey = record(0, "k", "v");
-    hugeKey[8] = 0x00; hugeKey[9] = 0x10;  // K = 4096, beyond the record
+    hugeKey[8] = 0x00;
+    hugeKey[9] = 0x10;  // K = 4096, beyond the record
     auto sizeLie = record(0, "m", "vv");
-    sizeLie[13] = 9;                        // V disagrees with L
+    sizeLie[13] = 9;  // V disagrees with L
     auto cut = record(0, "c", "value");
     cut.resize(cut.size() - 2);
     std::vector<Case> cases = {
@@ -250,7 +259,8 @@ TEST_F(CFPreferences, KilledDuringSynchroniseLeavesAReadableFile) {
         // The child may have renamed one more file than it reported.
         EXPECT_TRUE(stored == acked || stored == acked + 1) << stored << " vs " << acked;
         for (int k = 0; k < 30; ++k)
-            EXPECT_EQ(get(("slot" + std::to_string(k)).c_str()), "data:" + std::string(2000, 'x') + std::to_string(stored));
+            EXPECT_EQ(get(("slot" + std::to_string(k)).c_str()),
+                      "data:" + std::string(2000, 'x') + std::to_string(stored));
     }
 }
 

@@ -1,10 +1,11 @@
 // Any bytes as a preferences file: reading keeps what it can, the rewrite reads back to the same values.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "uikit/foundation/CFPreferences.h"
 

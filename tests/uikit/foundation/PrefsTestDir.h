@@ -3,12 +3,12 @@
 // dropped at the end of each test after its writer thread has finished.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "uikit/foundation/CFPreferences.h"
@@ -69,7 +69,8 @@ inline std::string get(const std::string& key) {
     CFTypeRef v = CFPreferencesCopyAppValue(name, kCFPreferencesCurrentApplication);
     CFRelease(name);
     std::string out = "absent";
-    if (auto* d = dynamic_cast<Kestrin::dData*>(v)) out = std::string(static_cast<const char*>(d->bytes()), d->length());
+    if (auto* d = dynamic_cast<Kestrin::dData*>(v))
+        out = std::string(static_cast<const char*>(d->bytes()), d->length());
     CFRelease(v);
     return out;
 }
@@ -81,4 +82,4 @@ inline std::vector<unsigned char> image() {
     return std::vector<unsigned char>(file.bytes.get(), file.bytes.get() + file.length);
 }
 
-} // namespace prefs_test
+}  // namespace prefs_test

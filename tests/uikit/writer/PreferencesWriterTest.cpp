@@ -1,11 +1,12 @@
 // The store's writer thread: snapshots, coalescing, failures and the synchronous write beside it.
-#include "tests/uikit/foundation/PrefsTestDir.h"
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <thread>
+
+#include "tests/uikit/foundation/PrefsTestDir.h"
 
 using namespace prefs_test;
 
@@ -67,7 +68,7 @@ void expectFilled(const std::string& tag) {
         EXPECT_EQ(get("slot" + std::to_string(k)), std::string(2000, char('a' + k % 26)) + tag) << k;
 }
 
-} // namespace
+}  // namespace
 
 using PreferencesWriter = PrefsTestDir;
 
