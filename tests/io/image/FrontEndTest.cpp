@@ -221,7 +221,8 @@ TEST_F(FrontEnd, InputStreams) {
         EXPECT_TRUE(reader.SetInput(&held)) << "the same stream again";
         EXPECT_EQ(held.AddRef(), 3);
         held.Release();
-        EXPECT_FALSE(reader.SetInput(new FileStream("never-opened.png"))) << "no access flags";
+        FileStream closed("never-opened.png");  // refused streams take no reference: the caller keeps them
+        EXPECT_FALSE(reader.SetInput(&closed)) << "no access flags";
         EXPECT_EQ(held.AddRef(), 2) << "the previous stream was released";
         held.Release();
         EXPECT_FALSE(reader.BeginRead(kDetectByContent, nullptr));
