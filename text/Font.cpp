@@ -82,10 +82,10 @@ void Font::SetupSupportedScriptSet() {
         char16_t second;
     };
     static constexpr Row kRows[] = {
-        {kScriptArabic, 0x0621, 0x0641},     {kScriptCyrillic, 0x0401, 0x0414}, {kScriptDevanagari, 0x0909, 0x092A},
-        {kScriptGreek, 0x0391, 0x03B8},      {kScriptHan, 0x70A7, 0x7535},      {kScriptHangul, 0xC2B9, 0xC9D1},
-        {kScriptHebrew, 0x05D0, 0x05E2},     {kScriptHiragana, 0x3061, 0x3078}, {kScriptKatakana, 0x30A4, 0x30EE},
-        {kScriptLatin, 0x0041, 0x007A},      {kScriptThai, 0x0E01, 0x0E2C},
+        {kScriptArabic, 0x0621, 0x0641}, {kScriptCyrillic, 0x0401, 0x0414}, {kScriptDevanagari, 0x0909, 0x092A},
+        {kScriptGreek, 0x0391, 0x03B8},  {kScriptHan, 0x70A7, 0x7535},      {kScriptHangul, 0xC2B9, 0xC9D1},
+        {kScriptHebrew, 0x05D0, 0x05E2}, {kScriptHiragana, 0x3061, 0x3078}, {kScriptKatakana, 0x30A4, 0x30EE},
+        {kScriptLatin, 0x0041, 0x007A},  {kScriptThai, 0x0E01, 0x0E2C},
     };
     mSupportedScripts = 1ull << kScriptCommon;
     for (const Row& r : kRows)

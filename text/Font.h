@@ -35,8 +35,8 @@ enum BitmapFormat : uint32_t {
     kBFMonochrome = 1,
     kBFDXT3 = 3,
     kBFGrayscale = 8,
-    kBFARGB = 32,   // alpha in the top byte; bytes red, green, blue, alpha in memory
-    kBFRGBA = 33,   // alpha in the low byte
+    kBFARGB = 32,  // alpha in the top byte; bytes red, green, blue, alpha in memory
+    kBFRGBA = 33,  // alpha in the low byte
 };
 
 struct FontDescription {
@@ -155,8 +155,8 @@ public:
     virtual bool SetTransform(float xx, float xy, float yx, float yy) = 0;
     virtual bool SetTransform(float size, float a = 0, float b = 0) = 0;
     // Hands out a bitmap owned by the font, valid until DoneGlyphBitmap, which must follow every success.
-    virtual bool RenderGlyphBitmap(const GlyphBitmap** bitmap, GlyphId glyph, uint32_t flags = 0,
-                                   float xFraction = 0, float yFraction = 0) = 0;
+    virtual bool RenderGlyphBitmap(const GlyphBitmap** bitmap, GlyphId glyph, uint32_t flags = 0, float xFraction = 0,
+                                   float yFraction = 0) = 0;
     virtual void DoneGlyphBitmap(const GlyphBitmap* bitmap) = 0;
     virtual OTF* GetOTF() = 0;
 

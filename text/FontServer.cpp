@@ -126,7 +126,8 @@ void FontServer::SetAllocator(Allocator::ICoreAllocator* allocator) {
         mFaceMap = FaceMap(8, FamilyKeyHash(), std::equal_to<FamilyKey>(),
                            TextStlAllocator<std::pair<const FamilyKey, Face>>("QelText/FontServer/FaceMap", allocator));
     if (mEffectList.empty())
-        mEffectList = decltype(mEffectList)(TextStlAllocator<EffectData>("QelText/FontServer/EffectDataList", allocator));
+        mEffectList =
+            decltype(mEffectList)(TextStlAllocator<EffectData>("QelText/FontServer/EffectDataList", allocator));
 }
 
 bool FontServer::Init() {

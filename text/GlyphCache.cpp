@@ -92,9 +92,9 @@ GlyphCache::GlyphInfo GlyphCache::MakeKey(const Font* font, GlyphId glyph, float
 
 GlyphCache::GlyphCache(Allocator::ICoreAllocator* allocator)
     : mpCoreAllocator(allocator ? allocator : GetAllocator()),
-      mGlyphMap(64, GlyphInfoHash(), std::equal_to<GlyphInfo>(),
-                TextStlAllocator<std::pair<const GlyphInfo, GlyphTextureInfo>>("QelText/GlyphTextureMap",
-                                                                              mpCoreAllocator)),
+      mGlyphMap(
+          64, GlyphInfoHash(), std::equal_to<GlyphInfo>(),
+          TextStlAllocator<std::pair<const GlyphInfo, GlyphTextureInfo>>("QelText/GlyphTextureMap", mpCoreAllocator)),
       mPages(TextStlAllocator<TextureInfo*>("QelText/GlyphCache/Pages", mpCoreAllocator)) {}
 
 GlyphCache::~GlyphCache() {
@@ -112,9 +112,9 @@ GlyphCache::~GlyphCache() {
 void GlyphCache::SetAllocator(Allocator::ICoreAllocator* allocator) {
     mpCoreAllocator = allocator;
     if (mGlyphMap.empty())
-        mGlyphMap = GlyphMap(64, GlyphInfoHash(), std::equal_to<GlyphInfo>(),
-                             TextStlAllocator<std::pair<const GlyphInfo, GlyphTextureInfo>>("QelText/GlyphTextureMap",
-                                                                                           allocator));
+        mGlyphMap = GlyphMap(
+            64, GlyphInfoHash(), std::equal_to<GlyphInfo>(),
+            TextStlAllocator<std::pair<const GlyphInfo, GlyphTextureInfo>>("QelText/GlyphTextureMap", allocator));
     if (mPages.empty())
         mPages = decltype(mPages)(TextStlAllocator<TextureInfo*>("QelText/GlyphCache/Pages", allocator));
 }
@@ -146,13 +146,20 @@ int GlyphCache::Shutdown() {
 
 int32_t GlyphCache::GetOption(int32_t id) {
     switch (id) {
-        case kOptionPageSize: return static_cast<int32_t>(mnPageSize);
-        case kOptionPageFormat: return static_cast<int32_t>(mnPageFormat);
-        case kOptionGrowWhenFull: return mbGrowWhenFull ? 1 : 0;
-        case kOption3: return mbOption3 ? 1 : 0;
-        case kOptionGap: return static_cast<int32_t>(mnGap);
-        case kOptionPageLimit: return static_cast<int32_t>(mnPageLimit);
-        case kOptionColumnCount: return static_cast<int32_t>(mnColumnCount);
+        case kOptionPageSize:
+            return static_cast<int32_t>(mnPageSize);
+        case kOptionPageFormat:
+            return static_cast<int32_t>(mnPageFormat);
+        case kOptionGrowWhenFull:
+            return mbGrowWhenFull ? 1 : 0;
+        case kOption3:
+            return mbOption3 ? 1 : 0;
+        case kOptionGap:
+            return static_cast<int32_t>(mnGap);
+        case kOptionPageLimit:
+            return static_cast<int32_t>(mnPageLimit);
+        case kOptionColumnCount:
+            return static_cast<int32_t>(mnColumnCount);
         default:
             if (id >= kOptionColumnWidth && id < kOptionColumnWidth + static_cast<int32_t>(kMaxTextureColumns))
                 return mnColumnWidth[id - kOptionColumnWidth];
@@ -162,11 +169,21 @@ int32_t GlyphCache::GetOption(int32_t id) {
 
 void GlyphCache::SetOption(int32_t id, int32_t value) {
     switch (id) {
-        case kOptionPageSize: mnPageSize = static_cast<uint32_t>(value); break;
-        case kOptionPageFormat: mnPageFormat = static_cast<uint32_t>(value); break;
-        case kOptionGrowWhenFull: mbGrowWhenFull = value != 0; break;
-        case kOption3: mbOption3 = value != 0; break;
-        case kOptionGap: mnGap = static_cast<uint32_t>(std::max(value, 0)); break;
+        case kOptionPageSize:
+            mnPageSize = static_cast<uint32_t>(value);
+            break;
+        case kOptionPageFormat:
+            mnPageFormat = static_cast<uint32_t>(value);
+            break;
+        case kOptionGrowWhenFull:
+            mbGrowWhenFull = value != 0;
+            break;
+        case kOption3:
+            mbOption3 = value != 0;
+            break;
+        case kOptionGap:
+            mnGap = static_cast<uint32_t>(std::max(value, 0));
+            break;
         // More columns than a page has room for are cut to that room.
         case kOptionColumnCount:
             mnColumnCount = std::min(static_cast<uint32_t>(std::max(value, 0)), kMaxTextureColumns);
@@ -211,8 +228,8 @@ int GlyphCache::RemoveTextureInfo(const Font* font) {
     return 0;
 }
 
-bool GlyphCache::AddGlyphTexture(const Font* font, GlyphId glyph, const void* image, uint32_t width,
-                                 uint32_t height, uint32_t imagePitch, uint32_t imageFormat, GlyphTextureInfo& info) {
+bool GlyphCache::AddGlyphTexture(const Font* font, GlyphId glyph, const void* image, uint32_t width, uint32_t height,
+                                 uint32_t imagePitch, uint32_t imageFormat, GlyphTextureInfo& info) {
     return AddGlyphTexture(font, glyph, 1.0f, 1.0f, image, width, height, imagePitch, imageFormat, info);
 }
 

@@ -149,8 +149,7 @@ public:
                                   uint32_t imageFormat);
     virtual bool GetGlyphTextureData(void* buffer, uint32_t size, bool flag);
     virtual bool SetGlyphTextureData(const void* data, uint32_t size);
-    virtual bool TryAllocateTextureArea(uint32_t width, uint32_t height, TextureInfo* page, uint32_t& x,
-                                        uint32_t& y);
+    virtual bool TryAllocateTextureArea(uint32_t width, uint32_t height, TextureInfo* page, uint32_t& x, uint32_t& y);
     virtual void ClearTextureInternal(TextureInfo* page);
 
     Allocator::ICoreAllocator* GetAllocatorPtr() const { return mpCoreAllocator; }

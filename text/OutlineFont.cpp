@@ -91,19 +91,30 @@ OutlineFont::~OutlineFont() {
 void OutlineFont::SetAllocator(Allocator::ICoreAllocator* allocator) {
     Font::SetAllocator(allocator);
     if (mGlyphMetricsMap.empty())
-        mGlyphMetricsMap = MetricsMap(16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
-                                      TextStlAllocator<std::pair<const GlyphId, GlyphMetrics>>(
-                                          "QelText/OutlineFont/GlyphMetricsMap", allocator));
+        mGlyphMetricsMap = MetricsMap(
+            16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
+            TextStlAllocator<std::pair<const GlyphId, GlyphMetrics>>("QelText/OutlineFont/GlyphMetricsMap", allocator));
 }
 
 void OutlineFont::SetOption(int32_t id, int32_t value) {
     switch (id) {
-        case kOptionOpenTypeFeatures: mbOpenTypeFeatures = value != 0; break;
-        case kOptionDPI: mnDPI = static_cast<uint16_t>(value); break;
-        case kOptionEnableHinting: mbEnableHinting = value != 0; break;
-        case kOptionUseAutoHinting: mbUseAutoHinting = value != 0; break;
-        case kOptionLCD: mbLCD = value != 0; break;
-        default: break;
+        case kOptionOpenTypeFeatures:
+            mbOpenTypeFeatures = value != 0;
+            break;
+        case kOptionDPI:
+            mnDPI = static_cast<uint16_t>(value);
+            break;
+        case kOptionEnableHinting:
+            mbEnableHinting = value != 0;
+            break;
+        case kOptionUseAutoHinting:
+            mbUseAutoHinting = value != 0;
+            break;
+        case kOptionLCD:
+            mbLCD = value != 0;
+            break;
+        default:
+            break;
     }
 }
 
@@ -117,7 +128,8 @@ FaceData* OutlineFont::CreateFaceData(Allocator::ICoreAllocator* allocator, IO::
     FT_Error error = 0;
     if (stream && gFTLibrary) {
         if (!face->mpStreamRec)
-            face->mpStreamRec = static_cast<FT_StreamRec_*>(allocator->Alloc(sizeof(FT_StreamRec_), "QelText/FT_Stream", 0));
+            face->mpStreamRec =
+                static_cast<FT_StreamRec_*>(allocator->Alloc(sizeof(FT_StreamRec_), "QelText/FT_Stream", 0));
         if (!face->mpStreamRec) {
             error = FT_Err_Out_Of_Memory;
         } else {
@@ -134,8 +146,8 @@ FaceData* OutlineFont::CreateFaceData(Allocator::ICoreAllocator* allocator, IO::
             error = FT_Open_Face(gFTLibrary, &args, faceIndex, &face->mpFace);
         }
     } else if (gFTLibrary && data) {
-        error = FT_New_Memory_Face(gFTLibrary, static_cast<const FT_Byte*>(data), static_cast<FT_Long>(size),
-                                   faceIndex, &face->mpFace);
+        error = FT_New_Memory_Face(gFTLibrary, static_cast<const FT_Byte*>(data), static_cast<FT_Long>(size), faceIndex,
+                                   &face->mpFace);
     } else {
         error = FT_Err_Invalid_Library_Handle;
     }
@@ -232,10 +244,10 @@ bool OutlineFont::OpenInternal() {
         d.mStyle = 1;
     else
         d.mStyle = 0;
-    d.mWeight = ((face->style_flags & FT_STYLE_FLAG_BOLD) || ContainsNoCase(family, " bold") ||
-                 ContainsNoCase(style, "bold"))
-                    ? 700.0f
-                    : 400.0f;
+    d.mWeight =
+        ((face->style_flags & FT_STYLE_FLAG_BOLD) || ContainsNoCase(family, " bold") || ContainsNoCase(style, "bold"))
+            ? 700.0f
+            : 400.0f;
     d.mStretch = 1.0f;
     d.mPitch = FT_IS_FIXED_WIDTH(face) ? 1 : 0;
     d.mVariant = 0;
