@@ -66,8 +66,10 @@ void SetAllocator(Allocator::ICoreAllocator* allocator) {
 
 void Init() {
     if (gFTLibrary) return;
+    // FreeType keeps the allocator it started with, so a later change of the package allocator never frees
+    // FreeType's blocks somewhere else.
     FT_MemoryRec_ memory;
-    memory.user = gpCoreAllocator;
+    memory.user = GetAllocatorOrDefault();
     memory.alloc = FTAlloc;
     memory.free = FTFree;
     memory.realloc = FTRealloc;
@@ -136,15 +138,21 @@ void AssertionFailure(const char* message) {
     if (gpAssertionFailureFunction) gpAssertionFailureFunction(message, gpAssertionFailureFunctionContext);
 }
 
-void* FTAlloc(FT_Memory, long size) {
+namespace {
+Allocator::ICoreAllocator* HookAllocator(FT_Memory memory) {
+    return memory && memory->user ? static_cast<Allocator::ICoreAllocator*>(memory->user) : GetAllocatorOrDefault();
+}
+}  // namespace
+
+void* FTAlloc(FT_Memory memory, long size) {
     if (size <= 0) return nullptr;
-    void* p = GetAllocatorOrDefault()->Alloc(static_cast<size_t>(size), "QelText/FreeType", 0);
+    void* p = HookAllocator(memory)->Alloc(static_cast<size_t>(size), "QelText/FreeType", 0);
     if (p) std::memset(p, 0, static_cast<size_t>(size));
     return p;
 }
 
-void FTFree(FT_Memory, void* block) {
-    if (block) GetAllocatorOrDefault()->Free(block, 0);
+void FTFree(FT_Memory memory, void* block) {
+    if (block) HookAllocator(memory)->Free(block, 0);
 }
 
 void* FTRealloc(FT_Memory memory, long currentSize, long newSize, void* block) {

@@ -44,8 +44,8 @@ StyleManager* SetStyleManager(StyleManager* manager);
 void SetAssertionFailureFunction(AssertionFailureFunction function, void* context);
 void AssertionFailure(const char* message);
 
-// FreeType's memory hooks: every block from the package allocator, zero-filled. The record's user pointer is
-// ignored, so the package allocator must not change while FreeType holds memory.
+// FreeType's memory hooks: every block zero-filled, from the allocator in the record's user pointer (the package
+// allocator when FreeType started), else from the package allocator.
 void* FTAlloc(FT_Memory memory, long size);
 void FTFree(FT_Memory memory, void* block);
 void* FTRealloc(FT_Memory memory, long currentSize, long newSize, void* block);

@@ -51,7 +51,11 @@ public:
     Allocator::ICoreAllocator* mpAllocator;
 
 private:
-    Allocator::ICoreAllocator* Resolve() const { return mpAllocator ? mpAllocator : GetAllocatorOrDefault(); }
+    // Without an allocator of its own a container uses the process default, which never changes, so a block
+    // always goes back where it came from.
+    Allocator::ICoreAllocator* Resolve() const {
+        return mpAllocator ? mpAllocator : Allocator::ICoreAllocator::GetDefaultAllocator();
+    }
 };
 
 }  // namespace Qel::Text

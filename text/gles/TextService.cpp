@@ -23,8 +23,9 @@ void TextService::Init(Allocator::ICoreAllocator* allocator, Graphics::IOpenGLES
 
 void TextService::Init(Allocator::ICoreAllocator* allocator) {
     mpAllocator = allocator;
-    Qel::Text::Init();
+    // The allocator first: FreeType takes its memory from the package allocator it starts with.
     Qel::Text::SetAllocator(allocator);
+    Qel::Text::Init();
 
     mGlyphCache.SetAllocator(allocator);
     if (mpGL20) mGlyphCache.SetGraphicContext(mpGL20);
