@@ -1,6 +1,7 @@
 // The content tool's fonts, read back with the text engine: the five faces and four families the layouts ask
 // for, valid checksums, the glyphs the CJK face gained, and the same bytes on every run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -23,8 +24,13 @@ bool WriteFontsTo(const std::string& folder) {
 class PackFonts : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        sFolder = TextTest::TempFolder("pack-fonts");
+        // Each test may run in a process of its own, at the same time as the others.
+        sFolder = TextTest::TempFolder(("pack-fonts-" + std::to_string(getpid())).c_str());
         sWritten = WriteFontsTo(sFolder);
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        std::filesystem::remove_all(sFolder, ec);
     }
     static std::string sFolder;
     static bool sWritten;
@@ -116,11 +122,13 @@ TEST_F(PackFonts, TheTextEngineFindsTheFamiliesTheLayoutsAskFor) {
 
 TEST_F(PackFonts, SameBytesEveryRun) {
     ASSERT_TRUE(sWritten);
-    const std::string again = TextTest::TempFolder("pack-fonts-again");
+    const std::string again = TextTest::TempFolder(("pack-fonts-again-" + std::to_string(getpid())).c_str());
     ASSERT_TRUE(WriteFontsTo(again));
     for (const char* face : kFaces)
         EXPECT_TRUE(TextTest::ReadBytes(sFolder + "/Fonts/" + face) == TextTest::ReadBytes(again + "/Fonts/" + face))
             << face;
+    std::error_code ec;
+    std::filesystem::remove_all(again, ec);
 }
 
 }  // namespace
