@@ -366,9 +366,12 @@ TEST(PxString, ReplaceAllResumesAfterTheInsertedText) {
         int count;
     };
     const Case cases[] = {
-        {"a-b-c", "-", "+", "a+b+c", 2}, {"aaa", "a", "aa", "aaaaaa", 3},  // the replacement holds what it replaces:
-                                                                           // still ends
-        {"aaaa", "aa", "a", "aa", 2},    {"xyz", "q", "r", "xyz", 0},     {"abab", "ab", "", "", 2},
+        {"a-b-c", "-", "+", "a+b+c", 2},
+        // The replacement holds what it replaces: still ends.
+        {"aaa", "a", "aa", "aaaaaa", 3},
+        {"aaaa", "aa", "a", "aa", 2},
+        {"xyz", "q", "r", "xyz", 0},
+        {"abab", "ab", "", "", 2},
     };
     for (const Case& c : cases) {
         PxString s(c.text);
