@@ -1,5 +1,6 @@
 #include "app/ApplicationHooks.h"
 
+#include "graphics/IGraphicsContext.h"
 #include "runtime/trace/LogInterfaces.h"
 #include "runtime/trace/Trace.h"
 
@@ -40,4 +41,35 @@ void ShutdownTrace() {
 }
 
 }  // namespace Vimble
+}  // namespace Qel
+
+namespace Qel {
+namespace QuorvaneZerirad {
+
+namespace {
+ApplicationHookValues gHookValues;
+}  // namespace
+
+void SetApplicationHookValues(const ApplicationHookValues& values) {
+    gHookValues = values;
+}
+
+Qel::Allocator::ICoreAllocator* GameApplicationGetAllocator() {
+    return gHookValues.allocator;
+}
+
+float GameApplicationGetWidth() {
+    return static_cast<float>(gHookValues.width);
+}
+
+float GameApplicationGetHeight() {
+    return static_cast<float>(gHookValues.height);
+}
+
+void* GameApplicationGetGraphicsInterface(const char* name) {
+    if (!gHookValues.graphicsContext || !name) return nullptr;
+    return gHookValues.graphicsContext->GetGraphicsInterface(name);
+}
+
+}  // namespace QuorvaneZerirad
 }  // namespace Qel

@@ -12,7 +12,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   unicode-data fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-nanum fontconfig
   python3 valgrind clang clang-format libclang-rt-14-dev
-  libjemalloc-dev libmimalloc-dev libfmt-dev
+  libjemalloc-dev libmimalloc-dev libfmt-dev libglm-dev
 )
 
 missing=()
