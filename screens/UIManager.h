@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/EventHandler.h"
+#include "game/events/EventHandler.h"
 
 // The language choice. The screen manager clears m_bAskLanguage once it has shown the language screen.
 struct LanguageSelectionData {

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "content/rules/RulesPackWriter.h"
-#include "game/NetGame.h"
-#include "game/QuorvanePreferences.h"
-#include "game/SaveGameMgr.h"
+#include "game/net/NetGame.h"
+#include "game/saves/QuorvanePreferences.h"
+#include "game/saves/SaveGameMgr.h"
 #include "screens/UIManager.h"
 #include "uikit/foundation/CFPreferences.h"
 

@@ -7,7 +7,7 @@
 #include "app/content/ContentManager.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUtil.h"
-#include "game/Game.h"
+#include "game/rules/Game.h"
 #include "screens/UIManager.h"
 
 namespace quorvane_sim {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "game/ByteReader.h"
-#include "game/Game.h"
-#include "game/RulePackHeader.h"
+#include "game/rules/ByteReader.h"
+#include "game/rules/Game.h"
+#include "game/rules/RulePackHeader.h"
 #include "screens/UIManager.h"
 
 namespace {

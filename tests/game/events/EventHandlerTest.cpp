@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/EventHandler.h"
+#include "game/events/EventHandler.h"
 #include "screens/UIManager.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "content/rules/RulesPackWriter.h"
-#include "game/Game.h"
-#include "game/RulePackHeader.h"
+#include "game/rules/Game.h"
+#include "game/rules/RulePackHeader.h"
 #include "screens/UIManager.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -8,8 +8,8 @@
 
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUtil.h"
-#include "game/NetGame.h"
-#include "game/SaveGameFormat.h"
+#include "game/net/NetGame.h"
+#include "game/rules/SaveGameFormat.h"
 #include "screens/UIManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -12,8 +12,8 @@
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUString.h"
 #include "engine/core/PxUtil.h"
-#include "game/Game.h"
-#include "game/NetGame.h"
+#include "game/net/NetGame.h"
+#include "game/rules/Game.h"
 #include "screens/UIManager.h"
 
 namespace rules_test {

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "game/QuorvanePreferences.h"
+#include "game/saves/QuorvanePreferences.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 
 namespace {

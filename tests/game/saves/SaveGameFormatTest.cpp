@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "app/content/ContentManager.h"
-#include "game/SaveGameFormat.h"
+#include "game/rules/SaveGameFormat.h"
 #include "tests/game/rules/RulesFixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "game/QuorvanePreferences.h"
-#include "game/SaveGameFormat.h"
-#include "game/SaveGameMgr.h"
+#include "game/rules/SaveGameFormat.h"
+#include "game/saves/QuorvanePreferences.h"
+#include "game/saves/SaveGameMgr.h"
 #include "tests/game/rules/RulesFixture.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 

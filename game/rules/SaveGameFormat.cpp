@@ -1,4 +1,4 @@
-#include "game/SaveGameFormat.h"
+#include "game/rules/SaveGameFormat.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,8 +6,8 @@
 
 #include "app/content/ContentManager.h"
 #include "engine/core/PxUtil.h"
-#include "game/Game.h"
-#include "game/NetPlayer.h"
+#include "game/net/NetPlayer.h"
+#include "game/rules/Game.h"
 
 namespace {
 

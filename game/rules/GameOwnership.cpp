@@ -1,7 +1,7 @@
 // Who owns what: owners, group queries, mortgages, dealing at the start and the price memory.
 
 #include "engine/core/PxUtil.h"
-#include "game/Game.h"
+#include "game/rules/Game.h"
 
 int16_t Game::getPropertyOwner(int16_t square) {
     if (square < 0) {

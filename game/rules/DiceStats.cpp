@@ -1,4 +1,4 @@
-#include "game/DiceStats.h"
+#include "game/rules/DiceStats.h"
 
 void DiceStats::reset() {
     *this = DiceStats();

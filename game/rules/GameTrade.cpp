@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/Game.h"
+#include "game/rules/Game.h"
 
 void Game::initTrade(int16_t side0Player, int16_t side1Player) {
     m_tradePlayer[0] = side0Player;

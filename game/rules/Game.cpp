@@ -1,9 +1,9 @@
-#include "game/Game.h"
+#include "game/rules/Game.h"
 
 #include <cstring>
 
 #include "engine/core/PxUtil.h"
-#include "game/SaveGameFormat.h"
+#include "game/rules/SaveGameFormat.h"
 
 namespace {
 // Built-in computer-player tuning, row after row, one value per level 0..3. Rows 1, 29, 30 and 41 are replaced

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "game/DiceStats.h"
-#include "game/GameTypes.h"
-#include "game/Player.h"
+#include "game/rules/DiceStats.h"
+#include "game/rules/GameTypes.h"
+#include "game/rules/Player.h"
 
 struct TradeData;
 

@@ -1,4 +1,4 @@
-#include "game/QuorvanePreferences.h"
+#include "game/saves/QuorvanePreferences.h"
 
 #include <cstdio>
 #include <cstring>

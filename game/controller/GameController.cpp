@@ -1,4 +1,4 @@
-#include "game/GameController.h"
+#include "game/controller/GameController.h"
 
 #include "engine/core/PxResourceManager.h"
 

@@ -1,7 +1,7 @@
-#include "game/NetPlayer.h"
+#include "game/net/NetPlayer.h"
 
 #include "engine/core/PxUString.h"
-#include "game/NetGame.h"
+#include "game/net/NetGame.h"
 
 namespace {
 std::vector<uint8_t> squarePayload(int16_t square) {

@@ -1,7 +1,7 @@
 // The two card decks: shuffling, drawing with its skip rules and carrying a card out.
 
 #include "engine/core/PxUtil.h"
-#include "game/Game.h"
+#include "game/rules/Game.h"
 
 void Game::shuffleDeck() {
     int32_t c = m_cardsPerDeck;

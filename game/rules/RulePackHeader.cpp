@@ -1,9 +1,9 @@
-#include "game/RulePackHeader.h"
+#include "game/rules/RulePackHeader.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "game/ByteReader.h"
+#include "game/rules/ByteReader.h"
 #include "runtime/stdc/Sprintf.h"
 
 namespace {

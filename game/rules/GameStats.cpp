@@ -1,6 +1,6 @@
 // Lifetime statistics of the loaded rule set and the dice statistics of the game.
 
-#include "game/Game.h"
+#include "game/rules/Game.h"
 
 void Game::resetStats(StatData* record) {
     if (record) *record = StatData();

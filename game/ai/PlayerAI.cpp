@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "engine/core/PxUtil.h"
-#include "game/Game.h"
-#include "game/Player.h"
+#include "game/rules/Game.h"
+#include "game/rules/Player.h"
 
 namespace {
 

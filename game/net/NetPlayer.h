@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/Player.h"
+#include "game/rules/Player.h"
 
 class NetGame;
 

@@ -1,10 +1,10 @@
-#include "game/SaveGameMgr.h"
+#include "game/saves/SaveGameMgr.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "game/NetGame.h"
-#include "game/QuorvanePreferences.h"
+#include "game/net/NetGame.h"
+#include "game/saves/QuorvanePreferences.h"
 #include "uikit/foundation/CFPreferences.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/Game.h"
-#include "game/Player.h"
+#include "game/rules/Game.h"
+#include "game/rules/Player.h"
 
 namespace {
 

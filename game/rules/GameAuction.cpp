@@ -1,7 +1,7 @@
 // One auction at a time under the auction house rule. Bids are signed: a bidder in debt stores his negative
 // cash, which can never lead.
 
-#include "game/Game.h"
+#include "game/rules/Game.h"
 
 bool Game::initAuction(int16_t square) {
     m_auctionProperty = square;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/Game.h"
-#include "game/NetPlayer.h"
+#include "game/net/NetPlayer.h"
+#include "game/rules/Game.h"
 
 class INetMgr;
 

@@ -1,7 +1,7 @@
 // The building plan: pending steps priced and checked against the even-building rule, the player's cash and the
 // bank's stock, then committed in one operation; the forced sale of a group and the bank's recount.
 
-#include "game/Game.h"
+#include "game/rules/Game.h"
 
 namespace {
 inline bool isColourGroup(int16_t g) {

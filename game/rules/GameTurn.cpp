@@ -1,7 +1,7 @@
 // Turn flow: who starts and moves next, the dice, the move and what the square landed on calls for.
 
 #include "engine/core/PxUtil.h"
-#include "game/Game.h"
+#include "game/rules/Game.h"
 
 int16_t Game::setStartingPlayer(int16_t p) {
     m_currentPlayer = (p == 0) ? static_cast<int16_t>(m_numPlayers - 1) : static_cast<int16_t>(p - 1);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/GameTypes.h"
+#include "game/rules/GameTypes.h"
 
 class Game;
 class Token;

@@ -1,4 +1,4 @@
-#include "game/NetGame.h"
+#include "game/net/NetGame.h"
 
 #include "engine/core/PxUtil.h"
 

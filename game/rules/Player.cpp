@@ -1,10 +1,10 @@
-#include "game/Player.h"
+#include "game/rules/Player.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "game/Game.h"
-#include "game/SaveGameFormat.h"
+#include "game/rules/Game.h"
+#include "game/rules/SaveGameFormat.h"
 #include "screens/UIManager.h"
 
 bool Player::init(Game* game, int16_t id) {

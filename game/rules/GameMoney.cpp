@@ -1,6 +1,6 @@
 // Money transfers, rent, Go money and the free-parking pot.
 
-#include "game/Game.h"
+#include "game/rules/Game.h"
 
 void Game::changeMoney(int16_t from, int16_t to, int32_t amount, int32_t reason) {
     if (from >= 0 && from < kMaxPlayers)

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "game/ByteReader.h"
-#include "game/Game.h"
+#include "game/rules/ByteReader.h"
+#include "game/rules/Game.h"
 #include "runtime/stdc/Sprintf.h"
 
 namespace {
