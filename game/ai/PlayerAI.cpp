@@ -1,103 +1,13 @@
 // The computer player's turn, jail and cash decisions: what to do next in a turn, whether to leave jail,
-// building and lifting mortgages, raising cash, and the cash it keeps back. Valuation, buying and bidding are in
-// PlayerAIValue.cpp, trades in PlayerAITrade.cpp.
+// building and lifting mortgages, raising cash, and the cash it keeps back. Buying and bidding are in
+// PlayerAIValue.cpp, trades in PlayerAITrade.cpp; the valuation of squares and the tuning tables belong to the
+// rules engine (game/rules), which prices traded squares with them.
 
 #include <algorithm>
 
 #include "engine/core/PxUtil.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
-
-namespace {
-
-// Percent added to a square's price by colour group (rows: groups 1..8; columns: levels 0..3).
-const int32_t kColorGroupValueModifier[8 * 4] = {
-    10, 20, 25,  25,   //
-    5,  5,  10,  15,   //
-    -5, 0,  5,   15,   //
-    -5, 0,  10,  20,   //
-    -5, 0,  5,   10,   //
-    0,  0,  0,   0,    //
-    0,  -5, -10, -15,  //
-    -5, -5, -10, -15,
-};
-
-// Colour group at priority 1..8 (8 is the most wanted for building, 1 the first given up).
-const int16_t kColorGroupPriorityOrder[8 * 4] = {
-    4, 1, 1, 1,  //
-    5, 2, 2, 2,  //
-    6, 3, 3, 7,  //
-    3, 4, 4, 8,  //
-    8, 5, 5, 3,  //
-    7, 6, 6, 6,  //
-    2, 7, 7, 5,  //
-    1, 8, 8, 4,
-};
-
-// Row 0: number of steps; rows 1..8: the steps of raising cash (see aiSellAndMortgage).
-const int32_t kSellMortgageOrder[9 * 4] = {
-    6, 6, 6, 8,  //
-    8, 8, 5, 1,  //
-    5, 5, 4, 2,  //
-    4, 4, 3, 3,  //
-    3, 3, 6, 4,  //
-    7, 7, 7, 5,  //
-    9, 9, 9, 6,  //
-    0, 0, 0, 7,  //
-    0, 0, 0, 9,
-};
-
-// Rows 0..17: what to ask for in trades (need * 100 + group); row 18: short list length; row 19: long.
-const int32_t kTradeOrder[20 * 4] = {
-    108, 108, 108, 104,  //
-    107, 107, 107, 105,  //
-    106, 106, 106, 106,  //
-    105, 105, 105, 103,  //
-    104, 104, 104, 108,  //
-    103, 103, 103, 107,  //
-    102, 102, 102, 102,  //
-    101, 101, 101, 101,  //
-    110, 110, 109, 109,  //
-    109, 109, 110, 110,  //
-    207, 207, 207, 204,  //
-    206, 206, 206, 205,  //
-    205, 205, 205, 206,  //
-    204, 204, 204, 203,  //
-    203, 203, 203, 207,  //
-    202, 202, 202, 209,  //
-    209, 209, 209, 202,  //
-    309, 309, 309, 309,  //
-    10,  10,  10,  9,    //
-    18,  18,  18,  18,
-};
-
-long clampLevel(long level) {
-    return level < 0 ? 0 : (level > 3 ? 3 : level);
-}
-
-}  // namespace
-
-int32_t Game::getAIGroupValueModifier(int16_t group, long level) {
-    if (group < 1 || group > 8) return 0;
-    return kColorGroupValueModifier[(group - 1) * 4 + clampLevel(level)];
-}
-
-int16_t Game::getAIGroupFromPriority(int16_t priority, long level) {
-    if (priority < 1 || priority > 8) return priority;
-    return kColorGroupPriorityOrder[(priority - 1) * 4 + clampLevel(level)];
-}
-
-// The two order tables are read with whatever index the caller has; an index outside the table answers 0
-// (no step, no code) rather than reading past it.
-int32_t Game::getMortgageOrder(int16_t k, long level) {
-    if (k < 0 || k > 8) return 0;
-    return kSellMortgageOrder[k * 4 + clampLevel(level)];
-}
-
-int32_t Game::getTradeOrder(int16_t k, long level) {
-    if (k < 0 || k > 19) return 0;
-    return kTradeOrder[k * 4 + clampLevel(level)];
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // The turn

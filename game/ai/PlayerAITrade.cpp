@@ -1,5 +1,6 @@
-// The computer player in trades: valuing an offer, answering it (and amending it once), making offers of its
-// own and remembering them so that a refused offer is not simply repeated.
+// The computer player in trades: answering an offer (and amending it once), making offers of its own and
+// remembering them so that a refused offer is not simply repeated. Its valuation of an offer belongs to the rules
+// engine (game/rules/PlayerValuation.cpp), which prices the traded squares with it.
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,72 +27,6 @@ int16_t sideOf(const Game& g, int16_t id) {
 }
 
 }  // namespace
-
-void Player::aiInitTrade(int16_t side) {
-    m_aiCounterOfferMade = 0;
-    m_aiTradeSide = side;
-}
-
-int32_t Player::aiComputeTradeValues() {
-    Game& g = *m_game;
-    int16_t side = sideOf(g, m_id);
-    if (side < 0) return 10;
-    long level = m_aiLevelCurrent;
-    auto row = [level](long r) { return Game::getAIData(r, level); };
-    m_aiTradeSide = side;
-    m_aiTradeMinValue = 0;
-    int16_t players[2] = {g.getTradePlayerID(0), g.getTradePlayerID(1)};
-    int16_t otherSide = static_cast<int16_t>(1 - side);
-    int items = 0, theirs = 0;
-    for (int k = 0; k < 2; ++k) {
-        m_aiTradeValue[k] = 0;
-        for (int16_t s = 0; s < kNumSquares; ++s) {
-            if (!g.isPropertyFlaggedForTrade(s) || g.m_propertyOwner[s] != players[k]) continue;
-            int32_t v = aiEstimatePropertyValue(s, m_id);
-            m_aiTradeValue[k] += v;
-            if (k == side) m_aiTradeMinValue += aiMinPropertyValue(s, v, 1);
-            ++items;
-            if (k == otherSide) ++theirs;
-        }
-    }
-    int32_t d = g.m_numMoneyDenominations > 0 && g.m_moneyDenominations ? g.m_moneyDenominations[0] : 1;
-    int32_t cardPrice = g.getContentRuleSetConstant(RuleConstJailCardTradePrice) * d;
-    for (int k = 0; k < 2; ++k) {
-        Player* holder = g.getPlayer(players[k]);
-        for (int16_t deck = 0; deck < kNumDecks; ++deck) {
-            if (!g.isGetOutJailCardFlaggedForTrade(deck) || !holder->hasGetOutOfJailFreeCard(deck)) continue;
-            if (k == side && isInJail()) {
-                m_aiTradeValue[k] += g.m_jailCost;
-                m_aiTradeMinValue += g.m_jailCost;
-            } else {
-                m_aiTradeValue[k] += cardPrice;
-                if (k == side) m_aiTradeMinValue += g.m_jailCost >> 1;
-            }
-        }
-    }
-    int32_t M = g.getTradeMoney();
-    int32_t weight = row(21) + m_aiTradePercent * row(22) / 100;
-    if (M > 0) {
-        m_aiTradeValue[0] += M;
-        if (side == 0) m_aiTradeMinValue += percentOf(M, weight);
-    } else {
-        m_aiTradeValue[1] += -M;
-        if (side == 1) m_aiTradeMinValue += percentOf(-M, weight);
-    }
-
-    int32_t other = m_aiTradeValue[otherSide];
-    Player* partner = g.getPlayer(players[otherSide]);
-    bool rich = partner->m_isHuman && m_money >= row(29);
-    int32_t pct = row(27);
-    if (rich) pct = std::max(pct - (m_money - row(29)) / row(30), row(31));
-    if (theirs == 0 && items > 0) {
-        other = percentOf(other, pct);
-    } else if (rich) {
-        int32_t G = side == 0 ? -M : M;
-        if (G > 0 && G > other / 2) other = other - G + percentOf(G, pct);
-    }
-    return other - m_aiTradeValue[side];
-}
 
 bool Player::aiDoIOwnAnyOfGroupFlaggedForTrade(int16_t group) {
     Game& g = *m_game;
@@ -278,19 +213,6 @@ int32_t Player::aiCheckOfferTrade() {
         m_aiLastTradePartner = partner;
         g.performInitTradeCallBack();
         return g.getPlayer(partner)->m_isHuman ? ActionTradeOffered : ActionTradeDone;
-    }
-    g.cancelTrade();
-    return ActionNone;
-}
-
-int32_t Player::aiHandleAItoAITrades() {
-    Game& g = *m_game;
-    Player* partner = g.getPlayer(m_aiLastTradePartner);
-    if (g.isTradeInProgress() && partner != this) {
-        int32_t r = partner->aiAskApproveTrade();
-        if ((r == ActionTradeAccepted || (r == ActionTradeCountered && aiAskApproveTrade() == ActionTradeAccepted)) &&
-            g.doTrade())
-            return ActionTradeDone;
     }
     g.cancelTrade();
     return ActionNone;

@@ -40,6 +40,8 @@ public:
     bool unmortgageProperty(int16_t square) override;
     int32_t aiAskBuyProperty(int16_t square) override;
     int32_t aiHandleAItoAITrades() override;
+    // The saved-game record of the seat ends with its client id and name.
+    SeatRecord seatRecord() override { return {&m_clientId, m_netName}; }
 
     NetGame* m_netGame = nullptr;
     uint32_t m_clientId = 0;
@@ -48,3 +50,4 @@ public:
     uint32_t m_netVersion = 5;
     char16_t m_netName[kNetNameUnits] = {};
 };
+static_assert(NetPlayer::kNetNameUnits == Player::SeatRecord::kNameUnits, "the saved game stores the whole name");

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/events/ScreenQueue.h"
+#include "game/events/UIEvents.h"
+#include "game/rules/ComputerPlayer.h"
 #include "game/rules/Game.h"
 #include "game/rules/SaveGameFormat.h"
-#include "screens/UIManager.h"
 
 bool Player::init(Game* game, int16_t id) {
     m_game = game;
@@ -20,6 +22,17 @@ bool Player::loadGame(char* buffer, unsigned long* offset, unsigned long version
 }
 bool Player::saveGame(char* buffer, unsigned long* offset, unsigned long version, uint8_t network) {
     return SaveGameFormat::savePlayer(*this, buffer, offset, version, network);
+}
+
+int32_t Player::aiAskBuyProperty(int16_t square) {
+    const ComputerPlayer* decisions = ComputerPlayer::get();
+    return decisions ? decisions->askBuyProperty(*this, square) : ActionNone;
+}
+
+int32_t Player::aiHandleAItoAITrades() {
+    if (const ComputerPlayer* decisions = ComputerPlayer::get()) return decisions->handleAItoAITrades(*this);
+    if (m_game) m_game->cancelTrade();
+    return ActionNone;
 }
 
 void Player::startGame() {
@@ -216,10 +229,12 @@ int32_t Player::changeMoney(int32_t delta) {
     // Amounts come from rule packs, house rules and saved games; cash saturates instead of wrapping round.
     const int64_t sum = static_cast<int64_t>(m_money) + delta;
     m_money = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
-    auto* record = new EventSetPlayerMoney;
-    record->m_iPlayer = m_id;
-    record->m_iMoney = m_money;
-    UIManager::getInstance()->enqueueEvent(UIManager::kEventSetPlayerMoney, record);
+    if (EventHandler* screens = ScreenQueue::get()) {
+        auto* record = new EventSetPlayerMoney;
+        record->m_iPlayer = m_id;
+        record->m_iMoney = m_money;
+        screens->enqueueEvent(kEventSetPlayerMoney, record);
+    }
     return m_money;
 }
 

@@ -23,6 +23,14 @@ public:
         int32_t m_moneyOffered = 0;
     };
 
+    // The fields a networked seat adds to its saved-game record after the player's own: its client id and the
+    // 16 units of its name. A plain player has none (both null).
+    struct SeatRecord {
+        static constexpr int kNameUnits = 16;
+        uint32_t* clientId = nullptr;
+        char16_t* name = nullptr;
+    };
+
     Player() = default;
     ~Player() = default;  // destroyed with its game, never through a base pointer
     Player(const Player&) = delete;
@@ -39,6 +47,7 @@ public:
     virtual bool unmortgageProperty(int16_t square);
     virtual int32_t aiAskBuyProperty(int16_t square);
     virtual int32_t aiHandleAItoAITrades();
+    virtual SeatRecord seatRecord() { return {}; }
 
     void shutdown() {}
     void process(long, long) {}

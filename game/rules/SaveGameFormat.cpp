@@ -2,42 +2,71 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <type_traits>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxUtil.h"
-#include "game/net/NetPlayer.h"
+#include "game/rules/ContentCatalogue.h"
 #include "game/rules/Game.h"
+#include "io/codec/ByteCodec.h"
 
 namespace {
 
 enum class Mode { Write, Check, Apply };
 
+// The little-endian bits of a field: integers, UTF-16 units and enums of one, two or four bytes.
+template <typename T>
+using BitsOf = std::conditional_t<sizeof(T) == 1, uint8_t, std::conditional_t<sizeof(T) == 2, uint16_t, uint32_t>>;
+
+template <typename T>
+BitsOf<T> toBits(T v) {
+    static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4, "saved-game fields are 1, 2 or 4 bytes");
+    if constexpr (std::is_enum_v<T>)
+        return static_cast<BitsOf<T>>(static_cast<std::underlying_type_t<T>>(v));
+    else
+        return static_cast<BitsOf<T>>(v);
+}
+
+template <typename T>
+T fromBits(BitsOf<T> b) {
+    if constexpr (std::is_enum_v<T>)
+        return static_cast<T>(static_cast<std::underlying_type_t<T>>(b));
+    else
+        return static_cast<T>(b);
+}
+
 // One cursor for the three passes. Write copies fields out; Check reads into scratch values and leaves the game
-// alone; Apply reads into the fields. Every access is bounded by the buffer's length.
+// alone; Apply reads into the fields. Every access is bounded by the buffer's length (the byte codec's reader
+// and writer), and the first failure stops the pass for good.
 template <Mode M>
-struct Cursor {
-    unsigned char* out = nullptr;
-    const unsigned char* in = nullptr;
-    unsigned long length = 0;
-    unsigned long pos = 4;
-    bool ok = true;
-    const char* why = nullptr;
+class Cursor {
+public:
+    using Bytes = std::conditional_t<M == Mode::Write, unsigned char*, const unsigned char*>;
+    Cursor(Bytes data, unsigned long length) : m_io(data, length) {}
+
+    bool ok() const { return !m_failed && m_io.ok(); }
+    // Bytes written or read so far.
+    unsigned long pos() const {
+        if constexpr (M == Mode::Write)
+            return m_io.size();
+        else
+            return m_io.offset();
+    }
+    const char* why() const { return m_why ? m_why : "unknown"; }
+
     // Check only: the rule set the buffer names is loaded before the buffer is read, so the decks are checked
     // against the buffer's own card count rather than the loaded rule set's.
     bool ownCardCount = false;
 
     template <typename T>
     T io(T& field) {
-        if (!ok || length - pos < sizeof(T) || pos > length) return fail<T>("buffer ends inside a field");
+        if (!ok()) return T{};
         if constexpr (M == Mode::Write) {
-            std::memcpy(out + pos, &field, sizeof(T));
-            pos += sizeof(T);
+            if (!put(toBits(field))) return fail<T>("buffer too small");
             return field;
         } else {
-            T value;
-            std::memcpy(&value, in + pos, sizeof(T));
-            pos += sizeof(T);
+            const BitsOf<T> bits = get<BitsOf<T>>();
+            if (!m_io.ok()) return fail<T>("buffer ends inside a field");
+            const T value = fromBits<T>(bits);
             if constexpr (M == Mode::Apply) field = value;
             return value;
         }
@@ -46,24 +75,68 @@ struct Cursor {
     template <typename T>
     T io(T& field, long lo, long hi) {
         T v = io(field);
-        if (ok && M != Mode::Write && (long(v) < lo || long(v) > hi)) return fail<T>("value out of range");
+        if (ok() && M != Mode::Write && (long(v) < lo || long(v) > hi)) return fail<T>("value out of range");
         return v;
     }
     template <typename T>
-    T constant(T value) {
-        return io(value);
-    }
-    template <typename T>
     void array(T* fields, int n) {
-        for (int i = 0; i < n; ++i) io(fields[i]);
+        for (int i = 0; i < n && ok(); ++i) io(fields[i]);
+    }
+    // Steps over n bytes: zeros when writing (a place filled in later), unread bytes otherwise.
+    void skip(unsigned long n) {
+        if (!ok()) return;
+        bool stepped;
+        if constexpr (M == Mode::Write)
+            stepped = m_io.zeros(n);
+        else
+            stepped = m_io.skip(n);
+        if (!stepped) fail<int>("buffer too small");
     }
     template <typename T>
     T fail(const char* reason) {
-        if (ok) why = reason;
-        ok = false;
+        if (ok()) m_why = reason;
+        m_failed = true;
         return T{};
     }
+
+private:
+    bool put(uint8_t v) { return m_io.u8(v); }
+    bool put(uint16_t v) { return m_io.u16(v); }
+    bool put(uint32_t v) { return m_io.u32(v); }
+    template <typename B>
+    B get() {
+        if constexpr (sizeof(B) == 1)
+            return m_io.u8();
+        else if constexpr (sizeof(B) == 2)
+            return m_io.u16();
+        else
+            return m_io.u32();
+    }
+
+    std::conditional_t<M == Mode::Write, Qel::IO::ByteWriter, Qel::IO::ByteReader> m_io;
+    bool m_failed = false;
+    const char* m_why = nullptr;
 };
+
+// The catalogue's answers, or what the rules know without one.
+int classicToken(unsigned long tokenPackId) {
+    const ContentCatalogue* content = ContentCatalogue::get();
+    return content ? content->classicTokenOfTokenPack(tokenPackId) : -1;
+}
+unsigned long tokenOfClassic(int16_t number) {
+    const ContentCatalogue* content = ContentCatalogue::get();
+    if (!content || number < 0) return ContentCatalogue::kNoContent;
+    return content->tokenPackOfClassicToken(static_cast<unsigned long>(number));
+}
+int16_t classicEnvironment(unsigned long environmentId) {
+    const ContentCatalogue* content = ContentCatalogue::get();
+    return content ? int16_t(content->classicEnvOfEnvPack(content->remapEnvironment(environmentId, 1))) : -1;
+}
+unsigned long environmentOfClassic(int16_t number) {
+    const ContentCatalogue* content = ContentCatalogue::get();
+    if (!content || number < 0) return ContentCatalogue::kNoContent;
+    return content->envPackOfClassicEnv(static_cast<unsigned long>(number));
+}
 
 template <Mode M>
 void transferPlayer(Cursor<M>& c, Player& p, unsigned long version, bool tabletop) {
@@ -71,14 +144,12 @@ void transferPlayer(Cursor<M>& c, Player& p, unsigned long version, bool tableto
     if (version == 1) {
         // The token's number in the classic set: -1 for a token of another pack, 0 also for no token.
         int16_t token = 0;
-        if constexpr (M == Mode::Write)
-            token = p.m_pieceID == 0 ? 0 : int16_t(ContentManager::getZeriradTokenForTokenPack(p.m_pieceID));
+        if constexpr (M == Mode::Write) token = p.m_pieceID == 0 ? 0 : int16_t(classicToken(p.m_pieceID));
         token = c.io(token);
         if constexpr (M == Mode::Apply) {
             // The record's one token is the one the player had; the token repair of the loaded game starts
             // from it, so all three fields take it (as in the layouts with one u32 token).
-            p.m_pieceID = uint32_t(ContentManager::getTokenPackForZeriradToken(
-                token < 0 ? ContentManager::kNoContent : static_cast<unsigned long>(token)));
+            p.m_pieceID = uint32_t(tokenOfClassic(token));
             p.m_pieceIDActual = p.m_pieceIDOriginalZerirad = p.m_pieceID;
         }
     } else if (version <= 4) {
@@ -139,18 +210,20 @@ void transferPlayer(Cursor<M>& c, Player& p, unsigned long version, bool tableto
         p.m_showingRentDodge = 0;
         p.m_screenOrientation = pellix::ScreenOrientationDefault;
     }
-    if (auto* seat = dynamic_cast<NetPlayer*>(&p)) {
-        c.io(seat->m_clientId);
-        int32_t count = NetPlayer::kNetNameUnits;
-        c.io(count, 0, NetPlayer::kNetNameUnits);
+    const Player::SeatRecord seat = p.seatRecord();
+    if (seat.clientId && seat.name) {
+        constexpr int32_t kUnits = Player::SeatRecord::kNameUnits;
+        c.io(*seat.clientId);
+        int32_t count = kUnits;
+        c.io(count, 0, kUnits);
         if constexpr (M == Mode::Write) {
-            c.array(seat->m_netName, NetPlayer::kNetNameUnits);
+            c.array(seat.name, kUnits);
         } else {
-            char16_t name[NetPlayer::kNetNameUnits] = {};
+            char16_t name[kUnits] = {};
             for (int32_t i = 0; i < count; ++i) c.io(name[i]);
             if constexpr (M == Mode::Apply) {
-                name[NetPlayer::kNetNameUnits - 1] = 0;  // the field always stays terminated
-                std::memcpy(seat->m_netName, name, sizeof name);
+                name[kUnits - 1] = 0;  // the field always stays terminated
+                std::memcpy(seat.name, name, sizeof name);
             }
         }
     }
@@ -200,7 +273,7 @@ void transfer(Cursor<M>& c, Game& g, unsigned long version, Player* const* playe
         c.io(ruleSet);
         c.io(g.m_currentLevel);
         int16_t n = c.io(g.m_numPlayers, 1, kMaxPlayers);
-        for (int16_t i = 0; i < n && c.ok; ++i) {
+        for (int16_t i = 0; i < n && c.ok(); ++i) {
             uint32_t token = players[i]->getPieceID();
             c.io(token);
         }
@@ -228,13 +301,9 @@ void transfer(Cursor<M>& c, Game& g, unsigned long version, Player* const* playe
     if (version == 1) {
         // The classic environment number of the nearest classic environment.
         int16_t env = 0;
-        if constexpr (M == Mode::Write)
-            env = int16_t(ContentManager::getZeriradEnvForEnvPack(
-                ContentManager::getInstance()->remapEnvironment(g.m_currentLevel, 1)));
+        if constexpr (M == Mode::Write) env = classicEnvironment(g.m_currentLevel);
         env = c.io(env);
-        if constexpr (M == Mode::Apply)
-            g.m_currentLevel = uint32_t(ContentManager::getEnvPackForZeriradEnv(
-                env < 0 ? ContentManager::kNoContent : static_cast<unsigned long>(env)));
+        if constexpr (M == Mode::Apply) g.m_currentLevel = uint32_t(environmentOfClassic(env));
     }
     c.io(g.m_die1, 0, 6);
     c.io(g.m_die2, 0, 6);
@@ -259,12 +328,12 @@ void transfer(Cursor<M>& c, Game& g, unsigned long version, Player* const* playe
     int32_t cards = 16;
     if (version >= 2) cards = c.io(g.m_cardsPerDeck);
     // The order arrays belong to the loaded rule set and have its card count.
-    if (c.ok && c.ownCardCount) {
+    if (c.ok() && c.ownCardCount) {
         if (cards < 1) {
             c.template fail<int>("no cards per deck");
             return;
         }
-    } else if (c.ok && (cards != g.m_cardsPerDeck || !g.m_deckOrder[0] || !g.m_deckOrder[1])) {
+    } else if (c.ok() && (cards != g.m_cardsPerDeck || !g.m_deckOrder[0] || !g.m_deckOrder[1])) {
         c.template fail<int>("card count differs from the loaded rule set");
         return;
     }
@@ -272,7 +341,7 @@ void transfer(Cursor<M>& c, Game& g, unsigned long version, Player* const* playe
         c.io(g.m_lastCard[d], -1, cards - 1);
         c.io(g.m_getOutOfJailCardOut[d]);
         c.io(g.m_deckPosition[d], 0, cards);
-        for (int i = 0; i < cards && c.ok; ++i) {
+        for (int i = 0; i < cards && c.ok(); ++i) {
             if constexpr (M == Mode::Check) {
                 int16_t entry = 0;
                 c.io(entry, 0, cards - 1);
@@ -328,9 +397,14 @@ bool missing(const char* what, uint32_t id) {
 }
 
 bool crcHolds(const unsigned char* bytes, unsigned long length) {
-    uint32_t stored;
-    std::memcpy(&stored, bytes, 4);
-    return stored == pellix::PxUtil::crc32(1, bytes + 4, length - 4);
+    return Qel::IO::LoadU32(bytes) == pellix::PxUtil::crc32(1, bytes + 4, length - 4);
+}
+
+// The whole-game layout: the CRC's four bytes, then the rest.
+template <Mode M>
+void transferGame(Cursor<M>& c, Game& g, unsigned long version, Player* const* players) {
+    c.skip(4);
+    transfer(c, g, version, players);
 }
 
 }  // namespace
@@ -341,17 +415,15 @@ unsigned long SaveGameFormat::saveGame(Game& game, char* buffer, unsigned long c
     Player* players[kMaxPlayers];
     seats(game, players);
     if (version <= 2) game.m_cheatsEnabled = 0;
-    Cursor<Mode::Write> c;
-    c.out = reinterpret_cast<unsigned char*>(buffer);
-    c.length = capacity;
-    transfer(c, game, version, players);
-    if (!c.ok) {
+    auto* out = reinterpret_cast<unsigned char*>(buffer);
+    Cursor<Mode::Write> c(out, capacity);
+    transferGame(c, game, version, players);
+    if (!c.ok()) {
         std::fprintf(stderr, "saved game: buffer of %lu bytes too small\n", capacity);
         return 0;
     }
-    const uint32_t crc = pellix::PxUtil::crc32(1, c.out + 4, c.pos - 4);
-    std::memcpy(buffer, &crc, 4);
-    return c.pos;
+    Qel::IO::StoreU32(out, pellix::PxUtil::crc32(1, out + 4, c.pos() - 4));
+    return c.pos();
 }
 
 bool SaveGameFormat::canLoadGame(const Game& game, const char* buffer, unsigned long length, unsigned long version) {
@@ -363,29 +435,29 @@ bool SaveGameFormat::canLoadGame(const Game& game, const char* buffer, unsigned 
     Game& g = const_cast<Game&>(game);  // the check pass never writes
     Player* players[kMaxPlayers];
     seats(g, players);
-    uint32_t named = 0;  // the rule set the buffer names; a buffer too short for it fails the pass below
-    if (length >= 8) std::memcpy(&named, bytes + 4, 4);
-    Cursor<Mode::Check> c;
-    c.in = bytes;
-    c.length = length;
+    // The rule set, the board and the tokens the buffer names; a buffer too short for them fails the pass below.
+    Qel::IO::ByteReader header(bytes + 4, length - 4);
+    const uint32_t named = header.u32();
+    const uint32_t environment = header.u32();
+    const int16_t n = header.i16();
+    Cursor<Mode::Check> c(bytes, length);
     // Loading hands another rule set to the rule-set-changed function first, and that rule set's card count
     // applies; only a game that cannot switch, or already has the named rule set, needs its own count.
     c.ownCardCount =
         g.m_ruleSetChangedFunc && g.m_ruleSetCheckFunc && g.m_ruleSetCheckFunc(g.m_callbackListener) != named;
-    transfer(c, g, version, players);
-    if (!c.ok || c.pos != length) return false;
+    transferGame(c, g, version, players);
+    if (!c.ok() || c.pos() != length) return false;
     // The content the game needs: its rule set, its board and every player's token must be installed.
-    const ContentManager* content = ContentManager::getInstance();
-    uint32_t environment;
-    int16_t n;
-    std::memcpy(&environment, bytes + 8, 4);
-    std::memcpy(&n, bytes + 12, 2);  // 1..4, checked by the pass above
-    if (!content->getRuleSet(named)) return missing("rule set", named);
-    if (!content->getEnvironment(environment)) return missing("environment", environment);
-    for (int16_t i = 0; i < n; ++i) {
-        uint32_t token;
-        std::memcpy(&token, bytes + 14 + 4 * i, 4);
-        if (!content->getToken(token)) return missing("token", token);
+    const ContentCatalogue* content = ContentCatalogue::get();
+    if (!content) {
+        std::fprintf(stderr, "saved game: no content catalogue to tell what is installed\n");
+        return false;
+    }
+    if (!content->isRuleSetInstalled(named)) return missing("rule set", named);
+    if (!content->isEnvironmentInstalled(environment)) return missing("environment", environment);
+    for (int16_t i = 0; i < n; ++i) {  // 1..4, checked by the pass above
+        const uint32_t token = header.u32();
+        if (!content->isTokenInstalled(token)) return missing("token", token);
     }
     return true;
 }
@@ -401,33 +473,29 @@ unsigned long SaveGameFormat::loadGame(Game& game, const char* buffer, unsigned 
     // The rule set the game names comes first: its card count sizes the decks.
     if (game.m_ruleSetChangedFunc) {
         uint32_t ruleSet = 0x6246AD7Fu;
-        if (version >= 2) std::memcpy(&ruleSet, bytes + 4, 4);
+        if (version >= 2 && length >= 8) ruleSet = Qel::IO::LoadU32(bytes + 4);
         game.m_ruleSetChangedFunc(ruleSet, game.m_callbackListener);
     }
     Player* players[kMaxPlayers];
     seats(game, players);
-    Cursor<Mode::Check> check;
-    check.in = bytes;
-    check.length = length;
-    transfer(check, game, version, players);
-    if (!check.ok || check.pos != length) {
-        std::fprintf(stderr, "saved game: refused at byte %lu (%s)\n", check.pos,
-                     check.ok ? "length differs from the layout" : check.why);
+    Cursor<Mode::Check> check(bytes, length);
+    transferGame(check, game, version, players);
+    if (!check.ok() || check.pos() != length) {
+        std::fprintf(stderr, "saved game: refused at byte %lu (%s)\n", check.pos(),
+                     check.ok() ? "length differs from the layout" : check.why());
         return 0;
     }
-    Cursor<Mode::Apply> apply;
-    apply.in = bytes;
-    apply.length = length;
-    transfer(apply, game, version, players);
+    Cursor<Mode::Apply> apply(bytes, length);
+    transferGame(apply, game, version, players);
     // Each player's chosen token is the token it had, or, where that is not installed, a free installed one.
     uint32_t actual[kMaxPlayers];
     uint32_t chosen[kMaxPlayers];
     for (int i = 0; i < kMaxPlayers; ++i) chosen[i] = actual[i] = players[i]->getPieceIDActual();
-    ContentManager::getInstance()->adjustTokensFromActualTokens(actual, chosen,
-                                                                static_cast<unsigned long>(game.m_numPlayers), 0);
+    if (const ContentCatalogue* content = ContentCatalogue::get())
+        content->adjustTokensFromActualTokens(actual, chosen, static_cast<unsigned long>(game.m_numPlayers), 0);
     for (int i = 0; i < kMaxPlayers; ++i) players[i]->setPieceID(chosen[i]);
     for (int i = 0; i < kMaxPlayers; ++i) players[i]->recomputeChanceToLandOnProperties();
-    return apply.pos;
+    return apply.pos();
 }
 
 namespace {
@@ -439,81 +507,59 @@ bool tabletopOf(const Player& player) {
 
 bool SaveGameFormat::savePlayer(Player& player, char* buffer, unsigned long* offset, unsigned long version, uint8_t) {
     if (!buffer || !offset || version < kMinVersion || version > kMaxVersion) return false;
-    Cursor<Mode::Write> c;
-    c.out = reinterpret_cast<unsigned char*>(buffer) + *offset;
-    c.pos = 0;
-    c.length = kMaxPlayerRecord;
+    Cursor<Mode::Write> c(reinterpret_cast<unsigned char*>(buffer) + *offset, kMaxPlayerRecord);
     transferPlayer(c, player, version, tabletopOf(player));
-    if (c.ok) *offset += c.pos;
-    return c.ok;
+    if (c.ok()) *offset += c.pos();
+    return c.ok();
 }
 
 bool SaveGameFormat::loadPlayer(Player& player, const char* buffer, unsigned long* offset, unsigned long version,
                                 uint8_t) {
     if (!buffer || !offset || version < kMinVersion || version > kMaxVersion) return false;
-    Cursor<Mode::Check> check;
-    check.in = reinterpret_cast<const unsigned char*>(buffer) + *offset;
-    check.pos = 0;
-    check.length = kMaxPlayerRecord;
+    const auto* record = reinterpret_cast<const unsigned char*>(buffer) + *offset;
+    Cursor<Mode::Check> check(record, kMaxPlayerRecord);
     transferPlayer(check, player, version, tabletopOf(player));
-    if (!check.ok) return false;
-    Cursor<Mode::Apply> c;
-    c.in = check.in;
-    c.pos = 0;
-    c.length = kMaxPlayerRecord;
+    if (!check.ok()) return false;
+    Cursor<Mode::Apply> c(record, kMaxPlayerRecord);
     transferPlayer(c, player, version, tabletopOf(player));
-    *offset += c.pos;
-    return c.ok;
+    *offset += c.pos();
+    return c.ok();
 }
 
 bool SaveGameFormat::writeHouseRules(Game& game, char* buffer, unsigned long capacity, unsigned long* offset,
                                      unsigned long version) {
     if (!buffer || !offset || *offset > capacity || version < kMinVersion || version > kMaxVersion) return false;
-    Cursor<Mode::Write> c;
-    c.out = reinterpret_cast<unsigned char*>(buffer) + *offset;
-    c.pos = 0;
-    c.length = capacity - *offset;
+    Cursor<Mode::Write> c(reinterpret_cast<unsigned char*>(buffer) + *offset, capacity - *offset);
     transferHouseRules(c, game, version);
-    if (c.ok) *offset += c.pos;
-    return c.ok;
+    if (c.ok()) *offset += c.pos();
+    return c.ok();
 }
 
 bool SaveGameFormat::readHouseRules(Game& game, const char* buffer, unsigned long length, unsigned long* offset,
                                     unsigned long version) {
     if (!buffer || !offset || *offset > length || version < kMinVersion || version > kMaxVersion) return false;
-    Cursor<Mode::Check> check;
-    check.in = reinterpret_cast<const unsigned char*>(buffer) + *offset;
-    check.pos = 0;
-    check.length = length - *offset;
+    const auto* block = reinterpret_cast<const unsigned char*>(buffer) + *offset;
+    Cursor<Mode::Check> check(block, length - *offset);
     transferHouseRules(check, game, version);
-    if (!check.ok) {
-        std::fprintf(stderr, "saved game: house rules block refused: %s\n", check.why ? check.why : "unknown");
+    if (!check.ok()) {
+        std::fprintf(stderr, "saved game: house rules block refused: %s\n", check.why());
         return false;
     }
-    Cursor<Mode::Apply> c;
-    c.in = check.in;
-    c.pos = 0;
-    c.length = check.length;
+    Cursor<Mode::Apply> c(block, length - *offset);
     transferHouseRules(c, game, version);
-    *offset += c.pos;
-    return c.ok;
+    *offset += c.pos();
+    return c.ok();
 }
 
 // The block carries no length and no range: every u32 is a valid count.
 void DiceStats::save(char* buffer, unsigned long& offset) {
-    Cursor<Mode::Write> c;
-    c.out = reinterpret_cast<unsigned char*>(buffer) + offset;
-    c.pos = 0;
-    c.length = sizeof(DiceStats);
+    Cursor<Mode::Write> c(reinterpret_cast<unsigned char*>(buffer) + offset, sizeof(DiceStats));
     transferDiceStats(c, *this);
-    offset += c.pos;
+    offset += c.pos();
 }
 
 void DiceStats::load(const char* buffer, unsigned long& offset) {
-    Cursor<Mode::Apply> c;
-    c.in = reinterpret_cast<const unsigned char*>(buffer) + offset;
-    c.pos = 0;
-    c.length = sizeof(DiceStats);
+    Cursor<Mode::Apply> c(reinterpret_cast<const unsigned char*>(buffer) + offset, sizeof(DiceStats));
     transferDiceStats(c, *this);
-    offset += c.pos;
+    offset += c.pos();
 }

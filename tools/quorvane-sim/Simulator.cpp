@@ -8,7 +8,6 @@
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUtil.h"
 #include "game/rules/Game.h"
-#include "screens/UIManager.h"
 
 namespace quorvane_sim {
 
@@ -187,7 +186,6 @@ struct Simulator::Impl {
         }
         if (g.isTradeInProgress()) g.cancelTrade();
         if (p.getMoney() < 0) bankrupt(p, decisions);
-        UIManager::getInstance()->discardEvents();
     }
 };
 
@@ -219,7 +217,6 @@ void Simulator::checkSave(int turn) {
               fresh.init() && fresh.loadGame(first.data(), first.size(), 5, 0) == first.size();
     if (ok) second.resize(fresh.saveGame(second.data(), second.size(), 5, 0));
     if (!ok || second != first) m.violation("saved game does not load back to the same bytes", turn);
-    UIManager::getInstance()->discardEvents();
 }
 
 GameResult Simulator::playGame(int index) {
@@ -263,7 +260,6 @@ GameResult Simulator::playGame(int index) {
         if (!g.getPlayer(i)->isEliminatedFromGame()) r.winner = i;
     g.setMoneyChangedHandsCB(nullptr);
     g.endGame(false, false);
-    UIManager::getInstance()->discardEvents();
 
     if (r.capped)
         ++m_summary.capped;

@@ -17,7 +17,6 @@
 #include "game/rules/ByteReader.h"
 #include "game/rules/Game.h"
 #include "game/rules/RulePackHeader.h"
-#include "screens/UIManager.h"
 
 namespace {
 
@@ -70,7 +69,6 @@ protected:
         pack = readFile("pack.bin");
         ASSERT_FALSE(pack.empty()) << "the content tool did not write the rules pack";
     }
-    void TearDown() override { UIManager::getInstance()->discardEvents(); }
     std::vector<uint8_t> pack;
 };
 

@@ -1,8 +1,8 @@
 #include <cstring>
 
+#include "RulesFixture.h"
 #include "app/content/ContentManager.h"
 #include "game/rules/SaveGameFormat.h"
-#include "tests/game/rules/RulesFixture.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ TEST_F(SaveGameFormatTest, EveryVersionRoundTripsByteForByte) {
         EXPECT_EQ(std::u16string(fresh.m_netPlayers[1].m_netName), u"Seat one");
         EXPECT_EQ(fresh.m_tutorialDisplayed[29], v == 5 ? 1 : 0);
         EXPECT_EQ(fresh.m_currentDiceStats.getTotalRolls(DiceStats::DiceTypeHuman), v >= 3 ? 1u : 0u);
-        UIManager::getInstance()->discardEvents();
+        screens.discard();
     }
 }
 
@@ -145,7 +145,7 @@ TEST_F(SaveGameFormatTest, HouseRulesBlockByVersionAndRefusal) {
     EXPECT_EQ(fresh.m_startingMoney, money);
     EXPECT_FALSE(fresh.readHouseRulesFromBuffer(buf, &from, 6));
     EXPECT_FALSE(fresh.readHouseRulesFromBuffer(nullptr, &from, 5));
-    UIManager::getInstance()->discardEvents();
+    screens.discard();
 }
 
 TEST(DiceStatsBlock, NinetySixBytesHumanThenComputer) {

@@ -1,7 +1,7 @@
 // The networked game with network mode off passes everything through; with it on, each action carries the
 // command it would send.
 
-#include "RulesFixture.h"
+#include "tests/game/rules/RulesFixture.h"
 
 namespace rules_test {
 

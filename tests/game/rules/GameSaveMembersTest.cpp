@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tests/game/rules/RulesFixture.h"
+#include "RulesFixture.h"
 
 namespace {
 
