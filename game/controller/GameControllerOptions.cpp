@@ -1,8 +1,9 @@
 // The options, the language choice, the last network host and each rule set's statistics, kept in preference
-// records of fixed sizes: a record of another length or a damaged one counts as missing.
+// records of fixed sizes, field by field and little-endian: a record of another length or a damaged one counts as
+// missing.
 
 #include <cstring>
-#include <type_traits>
+#include <vector>
 
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxDictionary.h"
@@ -11,11 +12,11 @@
 #include "game/rules/DiceStats.h"
 #include "game/rules/Game.h"
 #include "game/saves/QuorvanePreferences.h"
+#include "io/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 #include "screens/UIManager.h"
 
-static_assert(sizeof(StatData) == 148, "the statistics record is stored as it lies in memory");
-static_assert(std::is_trivially_copyable_v<StatData>, "the statistics record is stored as it lies in memory");
+static_assert(sizeof(StatData) == 148, "the statistics record holds every field of the structure");
 
 namespace {
 
@@ -25,14 +26,85 @@ void statsKey(char (&key)[64], unsigned long ruleSetId) {
     Qel::StdC::Snprintf(key, sizeof key, "stats.%X", static_cast<unsigned int>(ruleSetId));
 }
 
+// The fields of the option records, little-endian.
+void put(Qel::IO::ByteWriter& w, float v) {
+    w.f32(v);
+}
+void put(Qel::IO::ByteWriter& w, uint32_t v) {
+    w.u32(v);
+}
+void put(Qel::IO::ByteWriter& w, uint8_t v) {
+    w.u8(v);
+}
+template <size_t N>
+void put(Qel::IO::ByteWriter& w, const char16_t (&units)[N]) {
+    for (char16_t u : units) w.u16(u);
+}
+template <size_t N>
+void put(Qel::IO::ByteWriter& w, const unsigned char (&bytes)[N]) {
+    w.bytes(bytes, N);
+}
+void get(Qel::IO::ByteReader& r, float& v) {
+    v = r.f32();
+}
+void get(Qel::IO::ByteReader& r, uint32_t& v) {
+    v = r.u32();
+}
+void get(Qel::IO::ByteReader& r, uint8_t& v) {
+    v = r.u8();
+}
+template <size_t N>
+void get(Qel::IO::ByteReader& r, char16_t (&units)[N]) {
+    for (char16_t& u : units) u = r.u16();
+}
+template <size_t N>
+void get(Qel::IO::ByteReader& r, unsigned char (&bytes)[N]) {
+    r.bytes(bytes, N);
+}
+
+// The statistics record: the fields in the order they lie in the structure, 148 bytes.
+void put(Qel::IO::ByteWriter& w, const StatData& s) {
+    for (int32_t v : {s.m_gamesPlayed, s.m_gamesWon, s.m_mostMoney, s.m_mostHouses, s.m_mostHotels}) w.i32(v);
+    for (int32_t v : s.m_gamesPlayedAgainstOpponents) w.i32(v);
+    for (int32_t v : s.m_gamesWonAgainstOpponents) w.i32(v);
+    for (uint32_t v : s.m_diceStats.m_totalRolls) w.u32(v);
+    for (const auto& type : s.m_diceStats.m_rollsForResult)
+        for (uint32_t v : type) w.u32(v);
+}
+void get(Qel::IO::ByteReader& r, StatData& s) {
+    for (int32_t* v : {&s.m_gamesPlayed, &s.m_gamesWon, &s.m_mostMoney, &s.m_mostHouses, &s.m_mostHotels}) *v = r.i32();
+    for (int32_t& v : s.m_gamesPlayedAgainstOpponents) v = r.i32();
+    for (int32_t& v : s.m_gamesWonAgainstOpponents) v = r.i32();
+    for (uint32_t& v : s.m_diceStats.m_totalRolls) v = r.u32();
+    for (auto& type : s.m_diceStats.m_rollsForResult)
+        for (uint32_t& v : type) v = r.u32();
+}
+
+// A record holds exactly one field: one of another length or a damaged one counts as missing.
 template <typename T>
 bool loadField(const char* key, T& field) {
-    return QuorvanePreferences::load(key, &field, sizeof field);
+    unsigned char bytes[sizeof(T)];
+    if (!QuorvanePreferences::load(key, bytes, sizeof bytes)) return false;
+    Qel::IO::ByteReader in(bytes, sizeof bytes);
+    T value;
+    get(in, value);
+    if (!in.ok()) return false;
+    std::memcpy(&field, &value, sizeof field);
+    return true;
+}
+
+template <typename T>
+std::vector<uint8_t> encode(const T& field) {
+    std::vector<uint8_t> bytes;
+    Qel::IO::ByteWriter out(bytes);
+    put(out, field);
+    return bytes;
 }
 
 template <typename T>
 void stageField(const char* key, const T& field) {
-    QuorvanePreferences::stage(key, &field, sizeof field);
+    const std::vector<uint8_t> bytes = encode(field);
+    QuorvanePreferences::stage(key, bytes.data(), long(bytes.size()));
 }
 
 }  // namespace
@@ -66,7 +138,7 @@ void GameController::optionsLoad() {
 
     loadField("option.reconnectAddr", m_reconnectInfo.m_uiHostAddress);
     unsigned char port[4];
-    if (loadField("option.reconnectPort", port)) std::memcpy(&m_reconnectInfo.m_usPort, port, 2);
+    if (loadField("option.reconnectPort", port)) m_reconnectInfo.m_usPort = Qel::IO::LoadU16(port);
     loadField("option.reconnectRuleID", m_reconnectInfo.m_uiRuleSetId);
     if (!loadField("option.dice", o.m_uiDice)) o.m_uiDice = 0;
 
@@ -98,7 +170,7 @@ void GameController::optionsSave() {
     if (customName) stageField("option.name", o.m_aName);
     stageField("option.reconnectAddr", m_reconnectInfo.m_uiHostAddress);
     unsigned char port[4] = {};
-    std::memcpy(port, &m_reconnectInfo.m_usPort, 2);
+    Qel::IO::StoreU16(port, m_reconnectInfo.m_usPort);
     stageField("option.reconnectPort", port);
     stageField("option.reconnectRuleID", m_reconnectInfo.m_uiRuleSetId);
     stageField("option.dice", o.m_uiDice);
@@ -113,8 +185,8 @@ void GameController::statsLoad(StatData* record, unsigned long ruleSetId) {
     char key[64];
     statsKey(key, ruleSetId);
     StatData scratch{};
-    if (QuorvanePreferences::load(key, &scratch, sizeof scratch))
-        std::memcpy(record, &scratch, sizeof scratch);
+    if (loadField(key, scratch))
+        *record = scratch;
     else
         Game::resetStats(record);
 }
@@ -123,5 +195,6 @@ void GameController::statsSave(StatData* record, unsigned long ruleSetId) {
     if (!record) return;
     char key[64];
     statsKey(key, ruleSetId);
-    QuorvanePreferences::save(key, record, sizeof *record);
+    const std::vector<uint8_t> bytes = encode(*record);
+    QuorvanePreferences::save(key, bytes.data(), long(bytes.size()));
 }

@@ -1,16 +1,17 @@
 #include "game/net/NetGame.h"
 
 #include "engine/core/PxUtil.h"
+#include "io/codec/ByteCodec.h"
 
 namespace {
 
+// Payload fields are little-endian, appended to the payload.
 void put16(std::vector<uint8_t>& out, int32_t v) {
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    Qel::IO::ByteWriter(out).i16(static_cast<int16_t>(v));
 }
 
 void put32(std::vector<uint8_t>& out, int32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
+    Qel::IO::ByteWriter(out).i32(v);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include "engine/core/PxUString.h"
 #include "game/net/NetGame.h"
+#include "io/codec/ByteCodec.h"
 
 namespace {
 std::vector<uint8_t> squarePayload(int16_t square) {
-    return {static_cast<uint8_t>(square & 0xFF), static_cast<uint8_t>((square >> 8) & 0xFF)};
+    uint8_t field[2];
+    Qel::IO::StoreU16(field, static_cast<uint16_t>(square));
+    return {field[0], field[1]};
 }
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "game/rules/ByteReader.h"
 #include "game/rules/Game.h"
+#include "io/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 
 namespace {
@@ -39,7 +39,7 @@ bool Game::loadRuleSet(unsigned short version, const char* data, size_t length) 
 
     // Everything is parsed into scratch storage first and taken over only when the whole section is sound, so a
     // refused pack leaves the previous rule set in force.
-    ByteReader in(data, length);
+    Qel::IO::ByteReader in(data, length);
     auto refuse = [&](const char* why) {
         char line[160];
         Qel::StdC::Snprintf(line, sizeof(line), "rule set refused at byte %u: %s", static_cast<unsigned>(in.offset()),

@@ -136,4 +136,3 @@ int32_t Game::getTradeOrder(int16_t k, long level) {
     if (k < 0 || k > 19) return 0;
     return kTradeOrder[k * 4 + clampLevel(level)];
 }
-

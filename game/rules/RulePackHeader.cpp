@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/rules/ByteReader.h"
+#include "io/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 
 namespace {
@@ -15,7 +15,7 @@ bool safeFileName(const char* name) {
 }  // namespace
 
 bool RulePackHeader::read(const uint8_t* data, size_t length, std::string& error) {
-    ByteReader in(data, length);
+    Qel::IO::ByteReader in(data, length);
     auto refuse = [&](const char* why) {
         char line[160];
         Qel::StdC::Snprintf(line, sizeof(line), "rules pack refused at byte %u: %s", static_cast<unsigned>(in.offset()),

@@ -4,23 +4,13 @@
 #include <cstring>
 
 #include "engine/core/PxUtil.h"
+#include "io/codec/ByteCodec.h"
 #include "uikit/foundation/CFPreferences.h"
 
 uint16_t QuorvanePreferences::g_PrefVersion = 2;
 unsigned char QuorvanePreferences::m_buffer[QuorvanePreferences::kBufferSize];
 
 namespace {
-
-uint32_t getU32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void putU32(unsigned char* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
 
 CFStringRef makeKey(const char* key) {
     return CFStringCreateWithCString(nullptr, key, 0);
@@ -54,9 +44,9 @@ bool QuorvanePreferences::stage(const char* key, const void* data, long length) 
             std::fprintf(stderr, "preferences: record %s of %ld bytes is too long\n", key, length);
             return false;
         }
-        putU32(m_buffer + 4, uint32_t(length));
+        Qel::IO::StoreU32(m_buffer + 4, uint32_t(length));
         if (length) std::memcpy(m_buffer + kHeaderSize, data, size_t(length));
-        putU32(m_buffer, pellix::PxUtil::crc32(1, m_buffer + 4, static_cast<unsigned long>(length) + 4));
+        Qel::IO::StoreU32(m_buffer, pellix::PxUtil::crc32(1, m_buffer + 4, static_cast<unsigned long>(length) + 4));
         value = CFDataCreateWithBytesNoCopy(nullptr, m_buffer, length + kHeaderSize, nullptr);
     }
     CFStringRef name = makeKey(key);
@@ -101,9 +91,9 @@ bool QuorvanePreferences::fetch(const char* key, const unsigned char** bytes, lo
 
 bool QuorvanePreferences::checkRecord(const unsigned char* bytes, long size) {
     if (size <= kHeaderSize) return false;
-    const int32_t length = int32_t(getU32(bytes + 4));
+    const int32_t length = int32_t(Qel::IO::LoadU32(bytes + 4));
     if (long(length) != size - kHeaderSize) return false;
-    return getU32(bytes) == pellix::PxUtil::crc32(1, bytes + 4, static_cast<unsigned long>(length) + 4);
+    return Qel::IO::LoadU32(bytes) == pellix::PxUtil::crc32(1, bytes + 4, static_cast<unsigned long>(length) + 4);
 }
 
 bool QuorvanePreferences::load(const char* key, void* data, long length) {

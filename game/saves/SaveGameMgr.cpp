@@ -5,25 +5,8 @@
 
 #include "game/net/NetGame.h"
 #include "game/saves/QuorvanePreferences.h"
+#include "io/codec/ByteCodec.h"
 #include "uikit/foundation/CFPreferences.h"
-
-namespace {
-
-template <typename T>
-void put(char* buf, long& at, T v) {
-    std::memcpy(buf + at, &v, sizeof v);
-    at += long(sizeof v);
-}
-
-template <typename T>
-bool get(const char* buf, long length, long& at, T& v) {
-    if (length - at < long(sizeof v)) return false;
-    std::memcpy(&v, buf + at, sizeof v);
-    at += long(sizeof v);
-    return true;
-}
-
-}  // namespace
 
 SaveGameMgr::SaveGameMgr(NetGame* game, GameController* controller) : m_game(game), m_controller(controller) {
     m_autosaveMeta = new MetaData(kAutosaveId, SaveLocal);
@@ -54,13 +37,13 @@ bool SaveGameMgr::initFromIndex() {
         char* data = nullptr;
         long length = 0;
         if (!QuorvanePreferences::load("savegame.index", &data, &length)) return false;
-        long at = 0;
-        int16_t count = 0;
+        Qel::IO::ByteReader in(data, static_cast<size_t>(length));
+        const int16_t count = in.i16();
         bool seen[kMaxSlots] = {};
-        if (get(data, length, at, count) && count >= 0 && count <= kMaxSlots) {
+        if (in.ok() && count >= 0 && count <= kMaxSlots) {
             for (int16_t i = 0; i < count; ++i) {
-                int32_t id = -1;
-                if (!get(data, length, at, id)) break;
+                const int32_t id = in.i32();
+                if (!in.ok()) break;
                 // A slot whose records are gone or damaged is dropped from the index; the other saves stay.
                 if (id < 0 || id >= kMaxSlots || seen[id]) {
                     std::fprintf(stderr, "save slots: index names slot %d again or out of range, skipped\n", id);
@@ -88,10 +71,10 @@ bool SaveGameMgr::initFromIndex() {
 
 bool SaveGameMgr::writeIndex() {
     if (m_slots.empty()) return false;
-    long at = 0;
-    put(m_workBuffer, at, int16_t(m_slots.size()));
-    for (MetaData* m : m_slots) put(m_workBuffer, at, int32_t(m->m_id));
-    return QuorvanePreferences::save("savegame.index", m_workBuffer, at);
+    Qel::IO::ByteWriter out(m_workBuffer, sizeof m_workBuffer);
+    out.i16(int16_t(m_slots.size()));
+    for (MetaData* m : m_slots) out.i32(m->m_id);
+    return out.ok() && QuorvanePreferences::save("savegame.index", m_workBuffer, long(out.size()));
 }
 
 SaveGameMgr::MetaData* SaveGameMgr::readMetaData(long id) {
@@ -113,16 +96,21 @@ SaveGameMgr::MetaData* SaveGameMgr::readMetaData(long id) {
 }
 
 long SaveGameMgr::readMetaData(const char* buffer, long length, MetaData* meta) {
-    long at = 0;
+    if (!buffer || length < 0) return 0;
+    Qel::IO::ByteReader in(buffer, static_cast<size_t>(length));
     MetaData m;
     int32_t slot = m_autosaveSlot;
     const bool autosave = meta == m_autosaveMeta;
-    if (autosave && !get(buffer, length, at, slot)) return 0;
-    if (!get(buffer, length, at, m.m_version) || m.m_version <= 6) return 0;
-    if (!get(buffer, length, at, m.m_id) || !get(buffer, length, at, m.m_type) ||
-        !get(buffer, length, at, m.m_dataLength) || !get(buffer, length, at, m.m_saveTime) ||
-        !get(buffer, length, at, m.m_players) || !get(buffer, length, at, m.m_gameTime))
-        return 0;
+    if (autosave) slot = in.i32();
+    m.m_version = in.i8();
+    if (!in.ok() || m.m_version <= 6) return 0;
+    m.m_id = in.i32();
+    m.m_type = in.i8();
+    m.m_dataLength = in.i32();
+    m.m_saveTime = in.f64();
+    m.m_players = in.i8();
+    m.m_gameTime = in.f64();
+    if (!in.ok()) return 0;
     if (m.m_dataLength <= 4 || m.m_dataLength > 3900 || m.m_players < 1 || m.m_players > 4) return 0;
     if (autosave && (slot < -2 || slot >= kMaxSlots)) return 0;
     if (autosave) m_autosaveSlot = slot;
@@ -133,20 +121,21 @@ long SaveGameMgr::readMetaData(const char* buffer, long length, MetaData* meta) 
     meta->m_saveTime = m.m_saveTime;
     meta->m_players = m.m_players;
     meta->m_gameTime = m.m_gameTime;
-    return at;
+    return long(in.offset());
 }
 
 long SaveGameMgr::writeMetaData(char* buffer, MetaData* meta) {
-    long at = 0;
-    if (meta == m_autosaveMeta) put(buffer, at, m_autosaveSlot);
-    put(buffer, at, kMetaVersion);
-    put(buffer, at, meta->m_id);
-    put(buffer, at, meta->m_type);
-    put(buffer, at, meta->m_dataLength);
-    put(buffer, at, meta->m_saveTime);
-    put(buffer, at, meta->m_players);
-    put(buffer, at, meta->m_gameTime);
-    return at;
+    // At most 31 bytes: the autosave's slot and the 27 bytes of every slot's metadata.
+    Qel::IO::ByteWriter out(buffer, kMaxMetaDataSize);
+    if (meta == m_autosaveMeta) out.i32(m_autosaveSlot);
+    out.i8(kMetaVersion);
+    out.i32(meta->m_id);
+    out.i8(meta->m_type);
+    out.i32(meta->m_dataLength);
+    out.f64(meta->m_saveTime);
+    out.i8(meta->m_players);
+    out.f64(meta->m_gameTime);
+    return long(out.size());
 }
 
 // The event log is not kept by this program: the record is always empty.

@@ -21,6 +21,8 @@ public:
     static constexpr long kMaxSlots = 100;
     static constexpr long kAutosaveId = 100;
     static constexpr int8_t kMetaVersion = 11;
+    // Bytes writeMetaData may write (the autosave's record, with its slot ahead of the metadata).
+    static constexpr long kMaxMetaDataSize = 31;
 
     struct MetaData {
         MetaData() = default;

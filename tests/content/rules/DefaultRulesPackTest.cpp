@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/ByteReader.h"
 #include "game/rules/Game.h"
 #include "game/rules/RulePackHeader.h"
+#include "io/codec/ByteCodec.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ bool loadPack(Game& game, const std::vector<uint8_t>& pack, RulePackHeader& head
 // The text of every id in a string pack, converted to UTF-8 by the C library's iconv.
 std::map<uint32_t, std::string> packTexts(const std::vector<uint8_t>& table) {
     std::map<uint32_t, std::string> out;
-    ByteReader in(table.data(), table.size());
+    Qel::IO::ByteReader in(table.data(), table.size());
     in.skip(4);
     uint16_t count = static_cast<uint16_t>((in.u8() << 8) | in.u8());
     in.u32();
@@ -75,7 +75,7 @@ protected:
 TEST_F(DefaultRulesPack, ListingNamesTheDefaultRulesPack) {
     std::vector<uint8_t> listing = readFile("listing.bin");
     ASSERT_GE(listing.size(), 7u);
-    ByteReader in(listing.data(), listing.size());
+    Qel::IO::ByteReader in(listing.data(), listing.size());
     in.u16();
     EXPECT_EQ(in.u32(), 0x6246AD7Fu);
     EXPECT_EQ(in.u8(), 3);  // rules pack
@@ -145,7 +145,7 @@ TEST_F(DefaultRulesPack, StringTablesCoverEveryIdOfThePack) {
         SCOPED_TRACE(locale);
         std::vector<uint8_t> table = readFile(std::string("strings/strings_") + locale + ".dat");
         ASSERT_GE(table.size(), 10u);
-        ByteReader in(table.data(), table.size());
+        Qel::IO::ByteReader in(table.data(), table.size());
         EXPECT_EQ(in.u8(), 5);
         EXPECT_EQ(in.u8(), 1);  // little-endian
         in.u8();
