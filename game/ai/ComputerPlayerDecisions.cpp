@@ -16,7 +16,7 @@ int32_t askBuyProperty(Player& p, int16_t square) {
     Game& g = *p.m_game;
     long level = p.m_aiLevelCurrent;
     int32_t price = g.getPropertyCost(square);
-    bool auctions = Game::getAIData(43, level) != 0 && g.m_auctionSetting != AuctionOff;
+    bool auctions = g.getAIData(43, level) != 0 && g.m_auctionSetting != AuctionOff;
     bool completes = g.numberOfGroupNotOwnedByPlayer(g.getPropertyGroupID(square), p.m_id) == 1;
     bool buy = false;
 
@@ -27,10 +27,10 @@ int32_t askBuyProperty(Player& p, int16_t square) {
                 if (i != p.m_id && !o->isEliminatedFromGame() && o->canAfford(price >> 1)) buy = true;
             }
         } else {
-            int32_t r = Game::getAIData(completes ? 45 : 44, level);
+            int32_t r = g.getAIData(completes ? 45 : 44, level);
             buy = pellix::PxUtil::getRandom(100) >= r;
         }
-    } else if (Game::getAIData(42, level) != 0 && completes) {
+    } else if (g.getAIData(42, level) != 0 && completes) {
         int32_t target = price;
         bool raise = true;
         if (auctions) {

@@ -53,14 +53,14 @@ bool Player::aiCheckPayToGetOutOFJail() {
     if (hasGetOutOfJailFreeCard() && m_aiJailCardAskedPlayer != -1) return true;
     long level = m_aiLevelCurrent;
     int32_t p =
-        Game::getAIData(7, level) + Game::getAIData(8, level) * m_game->numberOfPropertiesOwnedByPlayer(kNoOwner);
-    if (hasGetOutOfJailFreeCard()) p += Game::getAIData(9, level);
+        m_game->getAIData(7, level) + m_game->getAIData(8, level) * m_game->numberOfPropertiesOwnedByPlayer(kNoOwner);
+    if (hasGetOutOfJailFreeCard()) p += m_game->getAIData(9, level);
     return p >= pellix::PxUtil::getRandom(100);
 }
 
 int32_t Player::aiCheckTradeForGetOutOFJailCard() {
     Game& g = *m_game;
-    if (hasGetOutOfJailFreeCard() || Game::getAIData(10, m_aiLevelCurrent) == 0) return ActionNone;
+    if (hasGetOutOfJailFreeCard() || m_game->getAIData(10, m_aiLevelCurrent) == 0) return ActionNone;
     int16_t candidate = -1;
     for (int16_t i = 0; i < g.m_numPlayers && i < kMaxPlayers; ++i) {
         if (i == m_id || i == m_aiJailCardAskedPlayer) continue;
@@ -124,7 +124,7 @@ int32_t Player::aiUnmortgageProperty(long reserve) {
     Game& g = *m_game;
     g.initBuilding(m_id);
     bool lifted = false;
-    bool nearOnly = Game::getAIData(0, m_aiLevelCurrent) != 0;
+    bool nearOnly = m_game->getAIData(0, m_aiLevelCurrent) != 0;
     for (int16_t s = kNumSquares - 1; s >= 0; --s) {
         if (g.m_propertyOwner[s] != m_id || !g.isPropertyMortgaged(s)) continue;
         if (!canAfford(static_cast<int32_t>(g.m_totalBuildingCost + reserve + g.getPropertyMortgageValue(s)))) continue;
@@ -142,7 +142,7 @@ int32_t Player::aiBuildHouses() {
     long level = m_aiLevelCurrent;
     int32_t reserve = aiGetMinCashReserve();
     if (m_money <= reserve) return ActionNone;
-    bool nearOnly = Game::getAIData(0, level) != 0;
+    bool nearOnly = m_game->getAIData(0, level) != 0;
     int16_t s = -1;
     for (int16_t priority = 8; priority >= 1 && s < 0; --priority) {
         int16_t grp = Game::getAIGroupFromPriority(priority, level);
@@ -283,9 +283,9 @@ int32_t Player::aiSellAndMortgage(long target, uint8_t keep) {
 
 int32_t Player::aiGetMinCashReserve() {
     long level = m_aiLevelCurrent;
-    int32_t r = static_cast<int32_t>(static_cast<int64_t>(aiCostPerTurn()) * Game::getAIData(40, level) / 100);
+    int32_t r = static_cast<int32_t>(static_cast<int64_t>(aiCostPerTurn()) * m_game->getAIData(40, level) / 100);
     r = std::max(r, aiNextMovesEstimatedCost());
-    return std::max(r, Game::getAIData(41, level));
+    return std::max(r, m_game->getAIData(41, level));
 }
 
 int32_t Player::aiCostPerTurn() {

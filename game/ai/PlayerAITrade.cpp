@@ -41,7 +41,8 @@ int32_t Player::aiAskApproveTrade() {
     int16_t side = sideOf(g, m_id);
     if (side < 0) return ActionTradeRejected;
     long level = m_aiLevelCurrent;
-    auto row = [level](long r) { return Game::getAIData(r, level); };
+    const Game& tuning = *m_game;
+    auto row = [&tuning, level](long r) { return tuning.getAIData(r, level); };
     m_aiAskedToTradeThisTurn = 1;
     int16_t otherId = g.getTradePlayerID(static_cast<int16_t>(1 - side));
     Player* other = g.getPlayer(otherId);
@@ -107,7 +108,8 @@ int32_t Player::aiAddTradeMoney(uint8_t generous) {
     int16_t side = sideOf(g, m_id);
     if (side < 0) return 0;
     long level = m_aiLevelCurrent;
-    auto row = [level](long r) { return Game::getAIData(r, level); };
+    const Game& tuning = *m_game;
+    auto row = [&tuning, level](long r) { return tuning.getAIData(r, level); };
     int32_t S = moneyStep(g);
     g.setTradeMoney(0);
     aiComputeTradeValues();
@@ -121,7 +123,7 @@ int32_t Player::aiAddTradeMoney(uint8_t generous) {
         if (generous) e *= 2;
         int32_t m = S * ((e + S / 2) / S);
         long otherLevel = other->m_aiLevelCurrent;
-        int32_t pct = Game::getAIData(23, otherLevel) + Game::getAIData(24, otherLevel);
+        int32_t pct = m_game->getAIData(23, otherLevel) + m_game->getAIData(24, otherLevel);
         int32_t limit = S * ((S + percentOf(target, pct) - mine - 1) / S);
         if (limit > 0 && limit > m) m = limit;
         int32_t spare = S * (std::max(m_money - aiGetMinCashReserve(), 0) / S);
@@ -143,7 +145,8 @@ int32_t Player::aiAddTradeMoney(uint8_t generous) {
 int16_t Player::aiFindPropertyToTradeFor(bool longList, int16_t partner) {
     Game& g = *m_game;
     long level = m_aiLevelCurrent;
-    auto row = [level](long r) { return Game::getAIData(r, level); };
+    const Game& tuning = *m_game;
+    auto row = [&tuning, level](long r) { return tuning.getAIData(r, level); };
     int32_t len = Game::getTradeOrder(18, level);
     if (longList || m_aiTurnsSinceTradeOffer > row(4)) len = Game::getTradeOrder(19, level);
     int32_t held = row(32);
@@ -173,7 +176,8 @@ int16_t Player::aiFindPropertyToTradeFor(bool longList, int16_t partner) {
 int32_t Player::aiCheckOfferTrade() {
     Game& g = *m_game;
     long level = m_aiLevelCurrent;
-    auto row = [level](long r) { return Game::getAIData(r, level); };
+    const Game& tuning = *m_game;
+    auto row = [&tuning, level](long r) { return tuning.getAIData(r, level); };
     if (m_aiTurnsSinceTradeOffer <= row(2)) return ActionNone;
     int16_t target = aiFindPropertyToTradeFor(false, -2);
     if (target == 0) return ActionNone;

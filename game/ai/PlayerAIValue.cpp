@@ -22,7 +22,8 @@ int32_t firstDenomination(const Game& g) {
 int32_t Player::aiMakeAuctionBid() {
     Game& g = *m_game;
     long level = m_aiLevelCurrent;
-    auto row = [level](long r) { return Game::getAIData(r, level); };
+    const Game& tuning = *m_game;
+    auto row = [&tuning, level](long r) { return tuning.getAIData(r, level); };
     int16_t square = g.m_auctionProperty;
     int32_t V = aiEstimatePropertyValue(square, m_id);
     int32_t R = aiGetMinCashReserve();

@@ -6,6 +6,7 @@
 #include "game/rules/SaveGameFormat.h"
 
 Game::Game() {
+    resetAIData();
     for (int16_t& owner : m_propertyOwner) owner = kNoOwner;
     resetAllHouseRules();
     m_randomSeed = pellix::PxUtil::genRandomSeed();

@@ -69,9 +69,11 @@ public:
     int32_t getMoneyDenomination(int16_t k) const;
     int32_t getNumMoneyDenominations() const { return m_numMoneyDenominations; }
     uint32_t getRentCount() const { return m_rentCount; }
-    static int32_t getAIData(long row, long level);
-    static void setAIData(long row, long level, int32_t value);
-    static void resetAIData();  // back to the built-in tuning (tests; a new rule set overwrites four rows)
+    // The computer players' tuning of this game: 46 rows of one value per level 0..3. It starts as the built-in
+    // table; each rule set loaded into this game replaces rows 1, 29, 30 and 41, and no other game's.
+    int32_t getAIData(long row, long level) const;
+    void setAIData(long row, long level, int32_t value);
+    void resetAIData();  // back to the built-in tuning
     static int32_t getAIGroupValueModifier(int16_t group, long level);
     static int16_t getAIGroupFromPriority(int16_t priority, long level);
     static int32_t getMortgageOrder(int16_t k, long level);
@@ -486,7 +488,7 @@ public:
     DiceStats m_currentDiceStats;
 
     static constexpr int kAIDataRows = 46;
-    static int32_t m_aiAIData[kAIDataRows * 4];
+    int32_t m_aiAIData[kAIDataRows * 4];
 
 protected:
     // Group of a square as the rules compare it (16-bit).

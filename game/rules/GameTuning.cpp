@@ -7,8 +7,8 @@
 #include "game/rules/Game.h"
 
 namespace {
-// Built-in computer-player tuning, row after row, one value per level 0..3. Rows 1, 29, 30 and 41 are replaced
-// by every rule set that is loaded.
+// Built-in computer-player tuning, row after row, one value per level 0..3. Every game starts with it; rows 1,
+// 29, 30 and 41 are replaced by each rule set loaded into the game.
 constexpr int32_t kBuiltInAIData[Game::kAIDataRows * 4] = {
     0,   0,    1,    1,   4000, 2000, 1000, 500, 4,   3,  2,  2,  7,  5,  4,  4,  10,  10,  8,  6,  1,   2,   3,
     3,   35,   25,   25,  25,   36,   25,   0,   -30, 1,  2,  4,  6,  10, 15, 15, 15,  0,   0,  0,  1,   -5,  -10,
@@ -21,18 +21,7 @@ constexpr int32_t kBuiltInAIData[Game::kAIDataRows * 4] = {
 };
 }  // namespace
 
-int32_t Game::m_aiAIData[Game::kAIDataRows * 4] = {
-#define QV_ROW(r) kBuiltInAIData[r * 4], kBuiltInAIData[r * 4 + 1], kBuiltInAIData[r * 4 + 2], kBuiltInAIData[r * 4 + 3]
-    QV_ROW(0),  QV_ROW(1),  QV_ROW(2),  QV_ROW(3),  QV_ROW(4),  QV_ROW(5),  QV_ROW(6),  QV_ROW(7),
-    QV_ROW(8),  QV_ROW(9),  QV_ROW(10), QV_ROW(11), QV_ROW(12), QV_ROW(13), QV_ROW(14), QV_ROW(15),
-    QV_ROW(16), QV_ROW(17), QV_ROW(18), QV_ROW(19), QV_ROW(20), QV_ROW(21), QV_ROW(22), QV_ROW(23),
-    QV_ROW(24), QV_ROW(25), QV_ROW(26), QV_ROW(27), QV_ROW(28), QV_ROW(29), QV_ROW(30), QV_ROW(31),
-    QV_ROW(32), QV_ROW(33), QV_ROW(34), QV_ROW(35), QV_ROW(36), QV_ROW(37), QV_ROW(38), QV_ROW(39),
-    QV_ROW(40), QV_ROW(41), QV_ROW(42), QV_ROW(43), QV_ROW(44), QV_ROW(45),
-#undef QV_ROW
-};
-
-int32_t Game::getAIData(long row, long level) {
+int32_t Game::getAIData(long row, long level) const {
     if (row < 0 || row >= kAIDataRows || level < 0 || level > 3) return 0;
     return m_aiAIData[row * 4 + level];
 }

@@ -57,10 +57,10 @@ void Player::startTurn() {
         nextTurnInJail();
     else if (justLeftJail())
         clearJailFlag();
-    if (m_aiAskedToTradeThisTurn)
-        m_aiTradePercent -= Game::getAIData(26, m_aiLevelCurrent);
-    else if (m_aiTradePercent <= 99)
-        m_aiTradePercent -= Game::getAIData(25, m_aiLevelCurrent);
+    if (m_game && m_aiAskedToTradeThisTurn)
+        m_aiTradePercent -= m_game->getAIData(26, m_aiLevelCurrent);
+    else if (m_game && m_aiTradePercent <= 99)
+        m_aiTradePercent -= m_game->getAIData(25, m_aiLevelCurrent);
     if (m_aiTradePercent < 0) m_aiTradePercent = 0;
     m_aiAskedToTradeThisTurn = 0;
     m_passedGo = 0;

@@ -34,7 +34,8 @@ int32_t Player::aiEstimatePropertyValue(int16_t square, int16_t p) {
     if (!m_game || !Game::validSquare(square)) return 0;
     Game& g = *m_game;
     long level = m_aiLevelCurrent;
-    auto row = [level](long r) { return Game::getAIData(r, level); };
+    const Game& tuning = *m_game;
+    auto row = [&tuning, level](long r) { return tuning.getAIData(r, level); };
     int16_t grp = g.getPropertyGroupID(square);
     int16_t n = g.getNumberOfPropertiesInGroup(grp);
     int16_t owner = g.m_propertyOwner[square];
@@ -92,7 +93,7 @@ int32_t Player::aiEstimatePropertyValue(int16_t square, int16_t p) {
 int32_t Player::aiMinPropertyValue(int16_t square, int32_t value, uint8_t usePricePaid) {
     if (value == 0) value = aiEstimatePropertyValue(square, m_id);
     long level = m_aiLevelCurrent;
-    int32_t pct = Game::getAIData(23, level) + m_aiTradePercent * Game::getAIData(24, level) / 100;
+    int32_t pct = m_game->getAIData(23, level) + m_aiTradePercent * m_game->getAIData(24, level) / 100;
     int32_t m = percentOf(value, pct);
     if (usePricePaid && m < m_game->getPricePaidForProperty(square)) return m_game->getPricePaidForProperty(square);
     return m;
@@ -133,7 +134,8 @@ int32_t Player::aiComputeTradeValues() {
     int16_t side = sideOf(g, m_id);
     if (side < 0) return 10;
     long level = m_aiLevelCurrent;
-    auto row = [level](long r) { return Game::getAIData(r, level); };
+    const Game& tuning = *m_game;
+    auto row = [&tuning, level](long r) { return tuning.getAIData(r, level); };
     m_aiTradeSide = side;
     m_aiTradeMinValue = 0;
     int16_t players[2] = {g.getTradePlayerID(0), g.getTradePlayerID(1)};

@@ -193,7 +193,6 @@ Simulator::Simulator(const SimOptions& options) : m_impl(new Impl), m_options(op
     auto pack = Quorvane::Content::Rules::defaultRulesPack();
     m_impl->rules = Quorvane::Content::Rules::writeRuleSet(pack.ruleSet, 5);
     m_impl->summary = &m_summary;
-    Game::resetAIData();
     m_ready = m_impl->game.loadRuleSet(5, reinterpret_cast<const char*>(m_impl->rules.data()), m_impl->rules.size()) &&
               m_impl->game.init();
 }

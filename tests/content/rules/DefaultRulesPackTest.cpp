@@ -92,7 +92,7 @@ TEST_F(DefaultRulesPack, LoadsAndHoldsTheBoardTheGameRelieson) {
     EXPECT_EQ(game.getCardsPerDeck(), 16);
     EXPECT_GT(game.getMoneyDenomination(0), 0);
     for (int k = 1; k <= 13; ++k) EXPECT_GT(game.getContentRuleSetConstant(k), 0) << "constant " << k;
-    for (int level = 0; level < 4; ++level) EXPECT_GT(Game::getAIData(30, level), 0);
+    for (int level = 0; level < 4; ++level) EXPECT_GT(game.getAIData(30, level), 0);
 
     // Fixed squares, all of them outside every group that can be owned and never in group 0.
     for (int16_t s : {0, 4, 10, 20, 30, 38}) EXPECT_LT(game.getPropertyGroupID(s), 0) << s;

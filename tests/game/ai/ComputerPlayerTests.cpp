@@ -156,7 +156,7 @@ TEST_F(ComputerPlayer, WithinReachIsFiveToNineSquaresBefore) {
 TEST_F(ComputerPlayer, ReserveHasAFloorAndKeepMeansNothingChanges) {
     for (long l = 0; l < 4; ++l) {
         level(1, l);
-        EXPECT_GE(P(1).aiGetMinCashReserve(), Game::getAIData(41, l));
+        EXPECT_GE(P(1).aiGetMinCashReserve(), game.getAIData(41, l));
     }
     level(1, 2);
     give(1, {6, 8, 9, 1});
@@ -196,7 +196,7 @@ TEST_F(ComputerPlayer, MoneyOnlyOfferFromAHumanIsDiscountedWhenRich) {
         int32_t cash;
         int32_t pct;
     };
-    int32_t r29 = Game::getAIData(29, 3), r30 = Game::getAIData(30, 3), r31 = Game::getAIData(31, 3);
+    int32_t r29 = game.getAIData(29, 3), r30 = game.getAIData(30, 3), r31 = game.getAIData(31, 3);
     for (Case c : {Case{0, 75}, Case{r29 + 10 * r30, 65}, Case{r29 + 1000 * r30, r31}}) {
         setCash(1, c.cash);
         int32_t diff = P(1).aiComputeTradeValues();

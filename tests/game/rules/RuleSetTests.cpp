@@ -53,16 +53,22 @@ TYPED_TEST(RuleSet, ReloadReplacesTablesAndKeepsPlayersAndOwners) {
     EXPECT_EQ(g.m_deckPosition[0], 0);
 }
 
-TYPED_TEST(RuleSet, TuningRowsComeFromTheRuleSet) {
+TYPED_TEST(RuleSet, TuningRowsComeFromTheRuleSetOfThisGameOnly) {
+    auto& g = this->game;
+    TypeParam other;  // built before the load: its tuning must not follow this game's rule set
     RuleSetDescription r = defaultRules();
     for (int i = 0; i < 16; ++i) r.aiTuning[i] = 1000 + i;
     ASSERT_TRUE(this->loadRules(r));
-    EXPECT_EQ(Game::getAIData(1, 0), 1000);
-    EXPECT_EQ(Game::getAIData(29, 0), 1001);
-    EXPECT_EQ(Game::getAIData(30, 1), 1006);
-    EXPECT_EQ(Game::getAIData(41, 3), 1015);
-    EXPECT_EQ(Game::getAIData(25, 0), 5);  // a built-in row stays
-    EXPECT_EQ(Game::getAIData(46, 0), 0);  // past the table
+    EXPECT_EQ(g.getAIData(1, 0), 1000);
+    EXPECT_EQ(g.getAIData(29, 0), 1001);
+    EXPECT_EQ(g.getAIData(30, 1), 1006);
+    EXPECT_EQ(g.getAIData(41, 3), 1015);
+    EXPECT_EQ(g.getAIData(25, 0), 5);  // a built-in row stays
+    EXPECT_EQ(g.getAIData(46, 0), 0);  // past the table
+    // Every rule-set load used to rewrite one process-wide table for every game.
+    EXPECT_EQ(other.getAIData(1, 0), 4000);
+    EXPECT_EQ(other.getAIData(41, 3), 200);
+    EXPECT_EQ(TypeParam().getAIData(29, 0), 2000);  // a game made afterwards starts from the built-in table
 }
 
 struct Damage {

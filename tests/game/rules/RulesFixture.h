@@ -128,7 +128,6 @@ protected:
     void SetUp() override {
         ScreenQueue::install(&screens);
         ContentManager::getInstance();  // the catalogue the saved games consult
-        Game::resetAIData();
         pellix::PxUtil::seedRandom(1234);
         Script::off();
         loadRules(defaultRules());
@@ -136,7 +135,6 @@ protected:
     }
     void TearDown() override {
         Script::off();
-        Game::resetAIData();
         screens.discard();
         ScreenQueue::install(nullptr);
     }
