@@ -52,6 +52,8 @@ public:
             return m_io.offset();
     }
     const char* why() const { return m_why ? m_why : "unknown"; }
+    // Where the first failure was: the start of the field that ran short or was out of range.
+    unsigned long failedAt() const { return m_failedAt; }
 
     // Check only: the rule set the buffer names is loaded before the buffer is read, so the decks are checked
     // against the buffer's own card count rather than the loaded rule set's.
@@ -74,8 +76,9 @@ public:
     // A field with a valid range; out of range refuses the buffer.
     template <typename T>
     T io(T& field, long lo, long hi) {
+        const unsigned long at = pos();
         T v = io(field);
-        if (ok() && M != Mode::Write && (long(v) < lo || long(v) > hi)) return fail<T>("value out of range");
+        if (ok() && M != Mode::Write && (long(v) < lo || long(v) > hi)) return fail<T>("value out of range", at);
         return v;
     }
     template <typename T>
@@ -94,7 +97,14 @@ public:
     }
     template <typename T>
     T fail(const char* reason) {
-        if (ok()) m_why = reason;
+        return fail<T>(reason, pos());
+    }
+    template <typename T>
+    T fail(const char* reason, unsigned long at) {
+        if (!m_why) {
+            m_why = reason;
+            m_failedAt = at;
+        }
         m_failed = true;
         return T{};
     }
@@ -116,6 +126,7 @@ private:
     std::conditional_t<M == Mode::Write, Qel::IO::ByteWriter, Qel::IO::ByteReader> m_io;
     bool m_failed = false;
     const char* m_why = nullptr;
+    unsigned long m_failedAt = 0;
 };
 
 // The catalogue's answers, or what the rules know without one.
@@ -464,7 +475,14 @@ bool SaveGameFormat::canLoadGame(const Game& game, const char* buffer, unsigned 
 
 unsigned long SaveGameFormat::loadGame(Game& game, const char* buffer, unsigned long length, unsigned long version,
                                        uint8_t) {
-    if (!buffer || length <= 4 || version < kMinVersion || version > kMaxVersion) return 0;
+    if (version < kMinVersion || version > kMaxVersion) {
+        std::fprintf(stderr, "saved game: format version %lu unknown, refused\n", version);
+        return 0;
+    }
+    if (!buffer || length <= 4) {
+        std::fprintf(stderr, "saved game: %lu bytes, too short for a game, refused\n", buffer ? length : 0ul);
+        return 0;
+    }
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
     if (!crcHolds(bytes, length)) {
         std::fprintf(stderr, "saved game: checksum mismatch, refused\n");
@@ -481,8 +499,10 @@ unsigned long SaveGameFormat::loadGame(Game& game, const char* buffer, unsigned 
     Cursor<Mode::Check> check(bytes, length);
     transferGame(check, game, version, players);
     if (!check.ok() || check.pos() != length) {
-        std::fprintf(stderr, "saved game: refused at byte %lu (%s)\n", check.pos(),
-                     check.ok() ? "length differs from the layout" : check.why());
+        if (check.ok())
+            std::fprintf(stderr, "saved game: refused: the layout ends at byte %lu of %lu\n", check.pos(), length);
+        else
+            std::fprintf(stderr, "saved game: refused at byte %lu (%s)\n", check.failedAt(), check.why());
         return 0;
     }
     Cursor<Mode::Apply> apply(bytes, length);

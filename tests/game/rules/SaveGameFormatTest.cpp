@@ -3,6 +3,7 @@
 #include "RulesFixture.h"
 #include "app/content/ContentManager.h"
 #include "game/rules/SaveGameFormat.h"
+#include "io/codec/ByteCodec.h"
 
 namespace {
 
@@ -179,34 +180,63 @@ TEST_F(SaveGameFormatTest, DamagedBuffersAreRefusedAndTheGameIsUnchanged) {
     ASSERT_TRUE(other.loadRuleSet(5, reinterpret_cast<const char*>(rules.data()), rules.size()));
     other.init();
     const auto before = save(other, 5);
+    // Each refusal leaves the game as it was and logs one line: the log is returned.
     auto refused = [&](const std::vector<char>& buf, unsigned long version) {
         EXPECT_FALSE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), version));
+        testing::internal::CaptureStderr();
         EXPECT_EQ(SaveGameFormat::loadGame(other, buf.data(), buf.size(), version, 0), 0u);
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(save(other, 5), before);
+        return log;
     };
     for (size_t i = 4; i < good.size(); i += 97) {
+        SCOPED_TRACE(i);
         auto bad = good;
         bad[i] ^= 0x20;
-        refused(bad, 5);
+        EXPECT_EQ(refused(bad, 5), "saved game: checksum mismatch, refused\n");
     }
-    for (size_t cut : {0ul, 4ul, 5ul, 100ul, good.size() - 1}) {
+    for (size_t cut : {0ul, 4ul}) {
         auto bad = good;
         bad.resize(cut);
-        if (cut > 4) fixCrc(bad);
-        refused(bad, 5);
+        EXPECT_EQ(refused(bad, 5), "saved game: " + std::to_string(cut) + " bytes, too short for a game, refused\n");
     }
-    // Sound CRC, impossible contents: a player count, an owner, a position and a deck entry out of range.
-    const size_t ownersAt = 53 + 16 + 4 * 468 + 85 + 4 * 16;
-    for (auto [offset, value] : std::vector<std::pair<size_t, int16_t>>{
-             {12, 9}, {ownersAt, 7}, {69 + 468 + 14, 40}, {69 + 4 * 468 + 73 + 5, 16}}) {
+    // Cut inside a field, the CRC made to match: the byte named is where that field begins.
+    struct Cut {
+        size_t length, field;
+    };
+    for (const Cut& c : {Cut{5, 4}, Cut{15, 14}, Cut{good.size() - 1, good.size() - 4}}) {
+        SCOPED_TRACE(c.length);
         auto bad = good;
-        std::memcpy(bad.data() + offset, &value, 2);
+        bad.resize(c.length);
         fixCrc(bad);
-        refused(bad, 5);
+        EXPECT_EQ(refused(bad, 5),
+                  "saved game: refused at byte " + std::to_string(c.field) + " (buffer ends inside a field)\n");
     }
-    // Read with another version than written.
-    refused(save(game, 4), 5);
-    refused(good, 4);
+    // Sound CRC, impossible contents: the byte named is the field that is out of range.
+    struct Impossible {
+        const char* what;
+        size_t offset;
+        int16_t value;
+    };
+    const size_t ownersAt = 53 + 16 + 4 * 468 + 85 + 4 * 16;
+    const Impossible impossible[] = {
+        {"nine players", 12, 9},
+        {"owner beyond the seats", ownersAt, 7},
+        {"position off the board", 69 + 468 + 14, 40},
+        {"deck entry beyond the cards", 69 + 4 * 468 + 73 + 5, 16},
+    };
+    for (const Impossible& k : impossible) {
+        SCOPED_TRACE(k.what);
+        auto bad = good;
+        Qel::IO::StoreU16(bad.data() + k.offset, static_cast<uint16_t>(k.value));
+        fixCrc(bad);
+        EXPECT_EQ(refused(bad, 5),
+                  "saved game: refused at byte " + std::to_string(k.offset) + " (value out of range)\n");
+    }
+    // Read with another version than written: the layouts differ, and so does where they end.
+    EXPECT_EQ(refused(save(game, 4), 5).rfind("saved game: refused", 0), 0u);
+    EXPECT_EQ(refused(good, 4).rfind("saved game: refused", 0), 0u);
+    EXPECT_EQ(refused(good, 6), "saved game: format version 6 unknown, refused\n");
     EXPECT_EQ(SaveGameFormat::loadGame(other, good.data(), good.size(), 5, 0), good.size());
 }
 
@@ -264,12 +294,22 @@ TEST_F(SaveGameFormatTest, CanLoadOnlyWithTheNamedContentInstalled) {
     prepare(other);
     const auto before = save(other, 5);
     ContentManager* content = ContentManager::getInstance();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), 5));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "saved game: token 00C0FFEE is not installed\n");
+    // Without a catalogue nothing is known to be installed.
+    ContentCatalogue::install(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), 5));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "saved game: no content catalogue to tell what is installed\n");
+    ContentCatalogue::install(content);
     ASSERT_TRUE(content->registerContent(ContentManager::DLC_TOKEN, outside));
     EXPECT_TRUE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), 5));
     // The rule set and the environment are checked the same way; a token of a seat beyond N is not named.
     ASSERT_TRUE(content->removeContent(ContentManager::DLC_RULES, ContentManager::kDefaultRulesId));
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), 5));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "saved game: rule set 6246AD7F is not installed\n");
     content->installBuiltInContent();
     content->registerContent(ContentManager::DLC_TOKEN, outside);
     ASSERT_TRUE(content->removeContent(ContentManager::DLC_ENVIRONMENT, game.getCurrentLevel()));
