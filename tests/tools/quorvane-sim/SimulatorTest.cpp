@@ -71,7 +71,7 @@ TEST(Simulator, ShortRunKeepsTheInvariantsAndRepeats) {
 TEST(Simulator, TwoGamesWithRulesOfDifferentTuningEachKeepTheirOwn) {
     rules::RulesPackDescription cautious = rules::defaultRulesPack();
     for (int level = 0; level < 4; ++level) {
-        cautious.ruleSet.aiTuning[level * 4 + 0] = 1;      // row 1: hardly any tolerance in trades
+        cautious.ruleSet.aiTuning[level * 4 + 0] = 1;     // row 1: hardly any tolerance in trades
         cautious.ruleSet.aiTuning[level * 4 + 3] = 3000;  // row 41: a cash reserve that stops building
     }
     const quorvane_sim::SimOptions o = fourLevels(5);
