@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/ApplicationHooks.h"
+#include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxDeviceInfo.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/ApplicationHooks.h"
+#include "app/hooks/ApplicationHooks.h"
 #include "graphics/IGraphicsContext.h"
 #include "runtime/allocator/ICoreAllocator.h"
 

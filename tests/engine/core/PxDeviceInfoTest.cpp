@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ApplicationHooks.h"
+#include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxUtil.h"
 #include "uikit/views/UIScreen.h"
