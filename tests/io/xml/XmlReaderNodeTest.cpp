@@ -179,6 +179,8 @@ TEST(XmlReaderNodes, MalformedDocumentsTable) {
     const Case cases[] = {
         {"attribute without a value", "<a>\n  <b x='1' y></b></a>", XmlReader::kErrorSyntax, 1, 2},
         {"attribute value without quotes", "<a x=1/>", XmlReader::kErrorSyntax, 0, 0},
+        {"after text and a comment", "<a>t<!--c--><b x></b>", XmlReader::kErrorSyntax, 0, 12},
+        {"after a CDATA section", "<a><![CDATA[x]]><b x></b>", XmlReader::kErrorSyntax, 0, 16},
         {"slash inside a tag", "<r>\n<a/ >", XmlReader::kErrorSyntax, 1, 0},
         {"end tag with attributes", "<r></r x='1'>", XmlReader::kErrorSyntax, 0, 3},
         {"end tag at depth 0", "<r/>\n</r>", XmlReader::kErrorInvalidToken, 1, 0},
@@ -223,6 +225,8 @@ TEST(XmlReaderNodes, MalformedDocumentsTable) {
         EXPECT_EQ(f.mLine, c.line);
         EXPECT_EQ(f.mColumn, c.column);
     }
+    // A node after a skipped comment starts at its own "<", not one column before it.
+    EXPECT_EQ(qvxml::ReadToEnd("<a>t<!--c--><b x></b>").mColumn, 12);
 }
 
 TEST(XmlReaderNodes, ErrorIsLoggedOnceAndStays) {
