@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev libpng-dev zlib1g-dev
   libode-dev libspeex-dev libsquish-dev
   xvfb xauth xdotool x11-utils imagemagick
-  unicode-data fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback
+  unicode-data fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-nanum fontconfig
   python3 valgrind clang clang-format libclang-rt-14-dev
   libjemalloc-dev libmimalloc-dev libfmt-dev
 )

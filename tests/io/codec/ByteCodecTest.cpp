@@ -1,9 +1,9 @@
-#include "io/codec/ByteCodec.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "io/codec/ByteCodec.h"
 
 using Qel::IO::ByteReader;
 using Qel::IO::ByteWriter;

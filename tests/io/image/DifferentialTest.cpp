@@ -1,0 +1,255 @@
+// The reader against libpng's own simplified reader and against the samples the images were written from
+// (make_pngs.py): every colour type at every depth, plain and interlaced, keyed and transparent.
+//
+// At 32 bits per pixel the reader must equal png_image_finish_read into PNG_FORMAT_BGRA byte for byte, except
+// where it keeps its own rules on purpose: a grey or colour image's colour key stays opaque (libpng makes those
+// pixels transparent) and 16-bit samples are cut to their high byte (libpng takes 16-bit data as linear light
+// and converts it). Those images are checked against the samples instead, and every image is checked against
+// the samples too.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PngBuilder.h"
+#include "io/image/PngImport.h"
+#include "io/image/Rastle.h"
+#include "tests/io/common/TestSupport.h"
+
+using namespace Qel::Rastle;
+
+namespace {
+
+struct Image {
+    std::string name;
+    int type = 0, depth = 0, interlaced = 0, width = 0, height = 0, keyed = 0, ppm = 0;
+    std::string textKey, paletteHex, alphaHex;
+    std::string png;
+    std::vector<uint16_t> samples;
+    std::vector<uint32_t> palette;  // 0xRRGGBB
+    std::vector<uint8_t> alphas;
+
+    int Channels() const { return type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1; }
+    bool HasAlphaChannel() const { return type == 4 || type == 6; }
+};
+
+std::vector<uint8_t> Hex(const std::string& text) {
+    std::vector<uint8_t> out;
+    if (text == "-") return out;
+    for (size_t i = 0; i + 1 < text.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+std::vector<Image> LoadImages() {
+    const std::string folder = QV_PNG_FIXTURES;
+    std::ifstream manifest(folder + "/manifest.txt");
+    std::vector<Image> images;
+    std::string line;
+    while (std::getline(manifest, line)) {
+        std::istringstream in(line);
+        Image image;
+        in >> image.name >> image.type >> image.depth >> image.interlaced >> image.width >> image.height >>
+            image.keyed >> image.ppm >> image.textKey >> image.paletteHex >> image.alphaHex;
+        image.png = qvtest::ReadFile(folder + "/" + image.name + ".png");
+        const std::string raw = qvtest::ReadFile(folder + "/" + image.name + ".samples");
+        image.samples.resize(raw.size() / 2);
+        for (size_t i = 0; i < image.samples.size(); ++i)
+            image.samples[i] =
+                static_cast<uint16_t>(static_cast<uint8_t>(raw[2 * i]) | static_cast<uint8_t>(raw[2 * i + 1]) << 8);
+        const std::vector<uint8_t> rgb = Hex(image.paletteHex);
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+            image.palette.push_back(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+        image.alphas = Hex(image.alphaHex);
+        images.push_back(std::move(image));
+    }
+    return images;
+}
+
+// ---- what the samples say each form must be -------------------------------------------------------------
+
+uint8_t To8(const Image& image, uint16_t sample, bool scaleSmall) {
+    if (image.depth == 16) return static_cast<uint8_t>(sample >> 8);
+    if (image.depth < 8 && scaleSmall) return static_cast<uint8_t>(sample * 255 / ((1 << image.depth) - 1));
+    return static_cast<uint8_t>(sample);
+}
+
+// Red, green, blue, alpha of every pixel at 8 bits; a colour key is not transparency.
+std::vector<uint8_t> Rgba8(const Image& image) {
+    std::vector<uint8_t> out;
+    const int n = image.Channels();
+    for (size_t p = 0; p < image.samples.size() / n; ++p) {
+        const uint16_t* s = &image.samples[p * n];
+        uint8_t r, g, b, a = 255;
+        if (image.type == 3) {
+            const uint32_t c = s[0] < image.palette.size() ? image.palette[s[0]] : 0;
+            r = c >> 16, g = c >> 8 & 0xFF, b = c & 0xFF;
+            if (s[0] < image.alphas.size()) a = image.alphas[s[0]];
+        } else if (n <= 2) {
+            r = g = b = To8(image, s[0], true);
+            if (n == 2) a = To8(image, s[1], true);
+        } else {
+            r = To8(image, s[0], true), g = To8(image, s[1], true), b = To8(image, s[2], true);
+            if (n == 4) a = To8(image, s[3], true);
+        }
+        out.insert(out.end(), {r, g, b, a});
+    }
+    return out;
+}
+
+std::vector<uint8_t> ExpectedAt32(const Image& image) {
+    std::vector<uint8_t> out = Rgba8(image);
+    for (size_t i = 0; i < out.size(); i += 4) std::swap(out[i], out[i + 2]);
+    return out;
+}
+
+std::vector<uint8_t> ExpectedAt64(const Image& image) {
+    std::vector<uint8_t> out;
+    const auto put = [&out](uint16_t v) {
+        out.insert(out.end(), {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)});
+    };
+    if (image.depth < 16) {
+        for (uint8_t v : Rgba8(image)) put(static_cast<uint16_t>(v * 257));
+        return out;
+    }
+    const int n = image.Channels();
+    for (size_t p = 0; p < image.samples.size() / n; ++p) {
+        const uint16_t* s = &image.samples[p * n];
+        if (n <= 2) {
+            put(s[0]), put(s[0]), put(s[0]), put(n == 2 ? s[1] : 0xFFFF);
+        } else {
+            put(s[0]), put(s[1]), put(s[2]), put(n == 4 ? s[3] : 0xFFFF);
+        }
+    }
+    return out;
+}
+
+// Grey levels unscaled (16-bit cut to the high byte) and palette indices.
+std::vector<uint8_t> ExpectedAt8(const Image& image) {
+    std::vector<uint8_t> out;
+    for (uint16_t s : image.samples) out.push_back(image.type == 3 ? static_cast<uint8_t>(s) : To8(image, s, false));
+    return out;
+}
+
+// ---- the two readers -------------------------------------------------------------------------------------
+
+std::vector<uint8_t> Libpng(const Image& image, png_uint_32 format) {
+    png_image simple{};
+    simple.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&simple, image.png.data(), image.png.size())) return {};
+    simple.format = format;
+    std::vector<uint8_t> out(PNG_IMAGE_SIZE(simple));
+    if (!png_image_finish_read(&simple, nullptr, out.data(), 0, nullptr)) out.clear();
+    png_image_free(&simple);
+    return out;
+}
+
+// Reads at the given bits per pixel with 5 spare bytes per row; an empty result when the read failed or
+// touched the spare bytes. The description and the key of its first text record (valid only while the read is
+// open) are copied out when asked for.
+std::vector<uint8_t> Ours(const Image& image, int bitsPerPixel, Info* description = nullptr,
+                          std::string* firstTextKey = nullptr) {
+    AddPNGImport();
+    Reader reader;
+    reader.SetInput(qvtest::MemoryStreamOf(image.png));
+    if (!reader.BeginRead(kModulePNG, nullptr)) return {};
+    Info* info = reader.GetFrameInfo(0);
+    if (!info) return {};
+    if (description) *description = *info;
+    if (firstTextKey && info->textCount > 0) *firstTextKey = static_cast<png_textp>(info->textChunks)[0].key;
+    info->bitsPerPixel = bitsPerPixel;
+    const size_t rowBytes = static_cast<size_t>(image.width) * bitsPerPixel / 8;
+    const size_t pitch = rowBytes + 5;
+    std::vector<uint8_t> buffer(pitch * image.height, 0xA5);
+    const bool ok = reader.GetFramePixels(info, buffer.data(), static_cast<int>(pitch));
+    reader.FreeGInfo(info);
+    reader.EndRead();
+    if (!ok) return {};
+    std::vector<uint8_t> out;
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* row = buffer.data() + y * pitch;
+        for (size_t i = rowBytes; i < pitch; ++i)
+            if (row[i] != 0xA5) return {};
+        out.insert(out.end(), row, row + rowBytes);
+    }
+    return out;
+}
+
+bool Described(const Image& image, const Info& info, const std::string& firstTextKey) {
+    bool ok = info.width == image.width && info.height == image.height &&
+              info.sourceBitsPerPixel == image.depth * (image.type == 3 ? 1 : image.Channels()) &&
+              info.bitsPerPixel == (image.type == 0 || image.type == 3 ? 8 : 32) &&
+              info.resolution == static_cast<float>(image.ppm);
+    if (image.textKey == "-")
+        ok = ok && info.textCount == 0;
+    else
+        ok = ok && info.textCount == 1 && image.textKey == firstTextKey;
+    if (image.type == 3) {
+        ok = ok && info.colourCount == static_cast<int>(image.palette.size());
+        for (size_t i = 0; ok && i < image.palette.size(); ++i) {
+            const ColourEntry& e = info.colourTable[i];
+            const uint8_t alpha = i < image.alphas.size() ? image.alphas[i] : 255;
+            ok = e.red == (image.palette[i] >> 16) && e.green == (image.palette[i] >> 8 & 0xFF) &&
+                 e.blue == (image.palette[i] & 0xFF) && e.alpha == alpha;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+TEST(PngDifferential, EveryColourTypeAndDepth) {
+    const std::vector<Image> images = LoadImages();
+    ASSERT_GE(images.size(), 200u) << "the generated images are missing: " << QV_PNG_FIXTURES;
+    int mismatches = 0, againstLibpng = 0, againstSamples = 0, at64 = 0, linear = 0, at8 = 0;
+    std::vector<std::string> ownRules;
+    const auto fail = [&mismatches](const Image& image, const char* what) {
+        ++mismatches;
+        ADD_FAILURE() << image.name << ": " << what;
+    };
+    for (const Image& image : images) {
+        Info info{};
+        std::string textKey;
+        const std::vector<uint8_t> bgra = Ours(image, 32, &info, &textKey);
+        if (!Described(image, info, textKey)) fail(image, "description");
+        if (bgra.empty()) {
+            fail(image, "read at 32 bits failed");
+            continue;
+        }
+        const bool keepsOwnRules = image.keyed || image.depth == 16;
+        if (keepsOwnRules) {
+            const std::string variant = image.name.substr(0, image.name.rfind('_'));
+            if (ownRules.empty() || ownRules.back() != variant) ownRules.push_back(variant);
+        } else {
+            ++againstLibpng;
+            if (bgra != Libpng(image, PNG_FORMAT_BGRA)) fail(image, "32 bits differ from libpng's BGRA");
+        }
+        ++againstSamples;
+        if (bgra != ExpectedAt32(image)) fail(image, "32 bits differ from the samples");
+
+        ++at64;
+        if (Ours(image, 64) != ExpectedAt64(image)) fail(image, "64 bits differ from the samples");
+        if (image.depth == 16 && !image.HasAlphaChannel() && !image.keyed) {
+            // Opaque, so libpng's linear form (which multiplies colour by alpha) is the plain samples too.
+            ++linear;
+            if (Ours(image, 64) != Libpng(image, PNG_FORMAT_LINEAR_RGB_ALPHA))
+                fail(image, "64 bits differ from libpng's linear RGBA");
+        }
+        if (image.type == 0 || image.type == 3) {
+            ++at8;
+            if (Ours(image, 8) != ExpectedAt8(image)) fail(image, "8 bits differ from the grey values or indices");
+        }
+    }
+    std::string list;
+    for (const auto& v : ownRules) list += " " + v;
+    std::printf(
+        "PNG differential: %zu images; 32 bits: %d equal to libpng's BGRA, %d to the samples; 64 bits: %d to the "
+        "samples, %d to libpng's linear RGBA; 8 bits: %d to grey values and indices.\n"
+        "Checked against the samples only (colour key or 16 bits):%s\nMismatch count: %d\n",
+        images.size(), againstLibpng, againstSamples, at64, linear, at8, list.c_str(), mismatches);
+    EXPECT_EQ(mismatches, 0);
+}

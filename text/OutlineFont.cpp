@@ -1,0 +1,513 @@
+#include "text/OutlineFont.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "runtime/stdc/EncodingConvert.h"
+#include "runtime/stdc/String.h"
+#include "text/Text.h"
+#include "text/effects/Effects.h"
+#include "text/unicode/UnicodeChar.h"
+
+namespace Qel::IO {
+
+int QelTextFileStream::Release() {
+    if (mnRefCount < 2) {
+        Allocator::ICoreAllocator* allocator = mpCoreAllocator;
+        if (allocator) {
+            this->~QelTextFileStream();
+            allocator->Free(this, 0);
+        }
+        return 0;
+    }
+    return --mnRefCount;
+}
+
+int QelTextMemoryStream::Release() {
+    if (mnRefCount < 2) {
+        Allocator::ICoreAllocator* allocator = mpCoreAllocator;
+        if (allocator) {
+            this->~QelTextMemoryStream();
+            allocator->Free(this, 0);
+        }
+        return 0;
+    }
+    return --mnRefCount;
+}
+
+}  // namespace Qel::IO
+
+namespace Qel::Text {
+
+namespace {
+
+// FreeType reads the package streams through these. A call with count 0 is a seek, whose failure must come
+// back as non-zero; a read gives the byte count, where anything short is an error to FreeType.
+unsigned long StreamIo(FT_Stream record, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    IO::IStream* stream = static_cast<IO::IStream*>(record->descriptor.pointer);
+    const bool seekOk = offset <= 0x7FFFFFFFul && stream->SetPosition(static_cast<IO::off_type>(offset));
+    if (count == 0) return seekOk ? 0 : 1;
+    if (!seekOk || count > 0xFFFFFFFFul) return 0;
+    const IO::size_type n = stream->Read(buffer, static_cast<IO::size_type>(count));
+    return n == count ? count : 0;
+}
+
+void StreamClose(FT_Stream) {}  // the stream belongs to the caller
+
+bool ContainsNoCase(const char* text, const char* pattern) {
+    return text && StdC::Stristr(text, pattern) != nullptr;
+}
+
+float Scaled(FT_Long v, FT_Fixed scale) {
+    return static_cast<float>(FT_MulFix(v, scale)) / 64.0f;
+}
+
+}  // namespace
+
+int FaceData::Release() {
+    const int n = mRefCount.Decrement();
+    if (n == 0) {
+        if (mpFace && gFTLibrary) FT_Done_Face(mpFace);
+        mpFace = nullptr;
+        Allocator::ICoreAllocator* allocator = mpCoreAllocator;
+        if (mpStreamRec) allocator->Free(mpStreamRec, 0);
+        this->~FaceData();
+        allocator->Free(this, 0);
+    }
+    return n;
+}
+
+OutlineFont::OutlineFont(Allocator::ICoreAllocator* allocator)
+    : Font(allocator),
+      mGlyphMetricsMap(16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
+                       TextStlAllocator<std::pair<const GlyphId, GlyphMetrics>>("QelText/OutlineFont/GlyphMetricsMap",
+                                                                                mpCoreAllocator)) {}
+
+OutlineFont::~OutlineFont() {
+    Close();
+}
+
+void OutlineFont::SetAllocator(Allocator::ICoreAllocator* allocator) {
+    Font::SetAllocator(allocator);
+    if (mGlyphMetricsMap.empty())
+        mGlyphMetricsMap = MetricsMap(
+            16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
+            TextStlAllocator<std::pair<const GlyphId, GlyphMetrics>>("QelText/OutlineFont/GlyphMetricsMap", allocator));
+}
+
+void OutlineFont::SetOption(int32_t id, int32_t value) {
+    switch (id) {
+        case kOptionOpenTypeFeatures:
+            mbOpenTypeFeatures = value != 0;
+            break;
+        case kOptionDPI:
+            mnDPI = static_cast<uint16_t>(value);
+            break;
+        case kOptionEnableHinting:
+            mbEnableHinting = value != 0;
+            break;
+        case kOptionUseAutoHinting:
+            mbUseAutoHinting = value != 0;
+            break;
+        case kOptionLCD:
+            mbLCD = value != 0;
+            break;
+        default:
+            break;
+    }
+}
+
+FaceData* OutlineFont::CreateFaceData(Allocator::ICoreAllocator* allocator, IO::IStream* stream, const void* data,
+                                      uint32_t size, int faceIndex) {
+    if (!allocator) allocator = GetAllocatorOrDefault();
+    void* p = allocator->Alloc(sizeof(FaceData), "QelText/FaceData", 0);
+    if (!p) return nullptr;
+    FaceData* face = new (p) FaceData(allocator);
+    face->AddRef();
+    FT_Error error = 0;
+    if (stream && gFTLibrary) {
+        if (!face->mpStreamRec)
+            face->mpStreamRec =
+                static_cast<FT_StreamRec_*>(allocator->Alloc(sizeof(FT_StreamRec_), "QelText/FT_Stream", 0));
+        if (!face->mpStreamRec) {
+            error = FT_Err_Out_Of_Memory;
+        } else {
+            FT_StreamRec_* rec = face->mpStreamRec;
+            std::memset(rec, 0, sizeof(*rec));
+            rec->size = stream->GetSize();
+            rec->descriptor.pointer = stream;
+            rec->read = StreamIo;
+            rec->close = StreamClose;
+            FT_Open_Args args;
+            std::memset(&args, 0, sizeof(args));
+            args.flags = FT_OPEN_STREAM;
+            args.stream = rec;
+            error = FT_Open_Face(gFTLibrary, &args, faceIndex, &face->mpFace);
+        }
+    } else if (gFTLibrary && data) {
+        error = FT_New_Memory_Face(gFTLibrary, static_cast<const FT_Byte*>(data), static_cast<FT_Long>(size), faceIndex,
+                                   &face->mpFace);
+    } else {
+        error = FT_Err_Invalid_Library_Handle;
+    }
+    if (error) {
+        face->mpFace = nullptr;
+        face->Release();
+        return nullptr;
+    }
+    return face;
+}
+
+void OutlineFont::SetFaceData(FaceData* faceData) {
+    if (faceData == mpFaceData) return;
+    if (faceData) faceData->AddRef();
+    if (mpFaceData) mpFaceData->Release();
+    mpFaceData = faceData;
+}
+
+long OutlineFont::GetFaceCount() const {
+    return mpFaceData && mpFaceData->mpFace ? mpFaceData->mpFace->num_faces : 0;
+}
+
+void OutlineFont::ResetEffectBitmaps() {
+    EffectsProcessor::ResetEffectBitmaps();
+}
+
+bool OutlineFont::Close() {
+    if (mpFTSize && gFTLibrary) FT_Done_Size(mpFTSize);
+    mpFTSize = nullptr;
+    if (mpFaceData) mpFaceData->Release();
+    mpFaceData = nullptr;
+    if (mpStream) mpStream->Release();
+    mpStream = nullptr;
+    return true;
+}
+
+bool OutlineFont::Open(IO::IStream* stream, int faceIndex) {
+    if (mbOpen) return true;
+    bool ok = false;
+    if (stream && stream->GetAccessFlags() != 0) {
+        if (!mpFaceData) mpFaceData = CreateFaceData(mpCoreAllocator, stream, nullptr, 0, faceIndex);
+        if (mpFaceData) {
+            Thread::AutoFutex lock(mpFaceData->mMutex);
+            ok = OpenInternal();
+        }
+        if (ok) {
+            mpStream = stream;
+            mpStream->AddRef();
+        }
+    }
+    if (!ok) Close();
+    mbOpen = ok;
+    return ok;
+}
+
+bool OutlineFont::Open(const void* data, uint32_t size, int faceIndex) {
+    if (mbOpen) return true;
+    bool ok = false;
+    if (!mpFaceData) mpFaceData = CreateFaceData(mpCoreAllocator, nullptr, data, size, faceIndex);
+    if (mpFaceData) {
+        Thread::AutoFutex lock(mpFaceData->mMutex);
+        ok = OpenInternal();
+    }
+    if (!ok) Close();
+    mbOpen = ok;
+    return ok;
+}
+
+bool OutlineFont::OpenInternal() {
+    FT_Face face = mpFaceData ? mpFaceData->mpFace : nullptr;
+    if (!face || !gFTLibrary) return false;
+    FontDescription& d = mFontDescription;
+    d.mFamily[0] = 0;
+    if (face->family_name && *face->family_name) {
+        char16_t name[kFamilyNameCapacity * 4];
+        if (StdC::Strlcpy(name, face->family_name, sizeof(name) / sizeof(name[0])) < 0) {
+            // Not UTF-8: take the bytes as Latin-1.
+            size_t i = 0;
+            for (; face->family_name[i] && i + 1 < sizeof(name) / sizeof(name[0]); ++i)
+                name[i] = static_cast<unsigned char>(face->family_name[i]);
+            name[i] = 0;
+        }
+        CopyFamilyName(d.mFamily, name);
+    } else {
+        CopyFamilyName(d.mFamily, u"UnknownFamily");
+    }
+    d.mSize = 0;
+    const char* family = face->family_name;
+    const char* style = face->style_name;
+    if ((face->style_flags & FT_STYLE_FLAG_ITALIC) || ContainsNoCase(family, " italic") ||
+        ContainsNoCase(style, "italic"))
+        d.mStyle = 2;
+    else if (ContainsNoCase(style, "oblique"))
+        d.mStyle = 1;
+    else
+        d.mStyle = 0;
+    d.mWeight =
+        ((face->style_flags & FT_STYLE_FLAG_BOLD) || ContainsNoCase(family, " bold") || ContainsNoCase(style, "bold"))
+            ? 700.0f
+            : 400.0f;
+    d.mStretch = 1.0f;
+    d.mPitch = FT_IS_FIXED_WIDTH(face) ? 1 : 0;
+    d.mVariant = 0;
+    SetupSupportedScriptSet();
+    mReplacementGlyphId = CharIndex(0x005F);
+    mGlyphMetricsMap[kGlyphIdZeroWidth] = GlyphMetrics();
+    return true;
+}
+
+uint32_t OutlineFont::GetBitmapFormat() const {
+    return mFontDescription.mSmooth == 1 ? kBFGrayscale : kBFMonochrome;
+}
+
+bool OutlineFont::GetFontDescription(FontDescription& description) {
+    if (!mbOpen) return false;
+    description = mFontDescription;
+    return true;
+}
+
+bool OutlineFont::GetFontMetrics(FontMetrics& metrics) {
+    if (!mbOpen) return false;
+    metrics = mFontMetrics;
+    return true;
+}
+
+GlyphId OutlineFont::CharIndex(uint32_t c) const {
+    if (!gFTLibrary || !mpFaceData || !mpFaceData->mpFace) return 0;
+    return static_cast<GlyphId>(FT_Get_Char_Index(mpFaceData->mpFace, c));
+}
+
+FT_Int32 OutlineFont::LoadFlags() const {
+    FT_Int32 flags = FT_LOAD_DEFAULT;
+    if (mbUseAutoHinting)
+        flags |= FT_LOAD_FORCE_AUTOHINT;
+    else if (!mbEnableHinting)
+        flags |= FT_LOAD_NO_HINTING;
+    if (mbLCD) flags |= FT_LOAD_TARGET_LCD;
+    return flags;
+}
+
+bool OutlineFont::LoadAndRender(GlyphId glyph) {
+    FT_Face face = mpFaceData->mpFace;
+    if (mpFTSize) FT_Activate_Size(mpFTSize);
+    if (FT_Load_Glyph(face, glyph, LoadFlags())) return false;
+    const FT_Render_Mode mode = mFontDescription.mSmooth == 1 ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
+    return FT_Render_Glyph(face->glyph, mode) == 0;
+}
+
+void OutlineFont::CacheMetrics(GlyphId glyph, const GlyphMetrics& metrics) {
+    mGlyphMetricsMap.emplace(glyph, metrics);
+}
+
+namespace {
+GlyphMetrics SlotMetrics(FT_GlyphSlot slot) {
+    GlyphMetrics m;
+    m.mSizeX = static_cast<float>(slot->bitmap.width);
+    m.mSizeY = static_cast<float>(slot->bitmap.rows);
+    m.mHBearingX = static_cast<float>(slot->bitmap_left);
+    m.mHBearingY = static_cast<float>(slot->bitmap_top);
+    m.mHAdvanceX = static_cast<float>(slot->advance.x) / 64.0f;
+    return m;
+}
+}  // namespace
+
+bool OutlineFont::GetGlyphMetrics(GlyphId glyph, GlyphMetrics& metrics) {
+    if (!mpFaceData) return false;
+    Thread::AutoFutex lock(mpFaceData->mMutex);
+    auto it = mGlyphMetricsMap.find(glyph);
+    if (it != mGlyphMetricsMap.end()) {
+        metrics = it->second;
+        return true;
+    }
+    if (!gFTLibrary || !mpFaceData->mpFace || !LoadAndRender(glyph)) return false;
+    metrics = SlotMetrics(mpFaceData->mpFace->glyph);
+    CacheMetrics(glyph, metrics);
+    return true;
+}
+
+uint32_t OutlineFont::GetGlyphIds(const char16_t* text, uint32_t length, GlyphId* ids, bool useReplacementGlyph,
+                                  uint32_t stride, bool writeInvalidIds) {
+    if (!gFTLibrary || !mpFaceData || !mpFaceData->mpFace || !text) return 0;
+    Thread::AutoFutex lock(mpFaceData->mMutex);
+    uint8_t* out = reinterpret_cast<uint8_t*>(ids);
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < length; ++i) {
+        GlyphId id = CharIndex(text[i]);
+        if (!id) {
+            if (IsCharZeroWidth(text[i]))
+                id = kGlyphIdZeroWidth;
+            else if (useReplacementGlyph)
+                id = mReplacementGlyphId;
+            else if (writeInvalidIds)
+                id = kGlyphIdInvalid;
+            else
+                continue;
+        }
+        if (out) {
+            std::memcpy(out, &id, sizeof(id));
+            out += stride;
+        }
+        ++count;
+    }
+    return count;
+}
+
+uint32_t OutlineFont::GetGlyphIds(const char* text, uint32_t length, GlyphId* ids, bool useReplacementGlyph,
+                                  uint32_t stride, bool writeInvalidIds) {
+    if (!gFTLibrary || !mpFaceData || !mpFaceData->mpFace || !text) return 0;
+    uint8_t* out = reinterpret_cast<uint8_t*>(ids);
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < length; ++i) {
+        const char16_t c = static_cast<unsigned char>(text[i]);
+        GlyphId id = CharIndex(c);
+        if (!id) {
+            if (IsCharZeroWidth(c))
+                id = kGlyphIdZeroWidth;
+            else if (useReplacementGlyph)
+                id = mReplacementGlyphId;
+            else if (writeInvalidIds)
+                id = kGlyphIdInvalid;
+            else
+                continue;
+        }
+        if (out) {
+            std::memcpy(out, &id, sizeof(id));
+            out += stride;
+        }
+        ++count;
+    }
+    return count;
+}
+
+bool OutlineFont::IsCharSupported(char16_t c, int32_t script) {
+    if (c < 128) return true;
+    if (script == -1) return c == 0xFFFF || CharIndex(c) != 0;
+    if (script == kScriptCommon || script == kScriptHan || script == kScriptLatin) return CharIndex(c) != 0;
+    return IsScriptSupported(script);
+}
+
+bool OutlineFont::GetKerning(GlyphId first, GlyphId second, Kerning& kerning, int32_t direction, bool) {
+    if (!mpFaceData) return false;
+    Thread::AutoFutex lock(mpFaceData->mMutex);
+    FT_Face face = mpFaceData->mpFace;
+    if (!gFTLibrary || !face) return false;
+    if (FT_HAS_KERNING(face) && mFontDescription.mPitch != 1) {
+        if (mpFTSize) FT_Activate_Size(mpFTSize);
+        if (direction & 1) std::swap(first, second);
+        FT_Vector v;
+        if (FT_Get_Kerning(face, first, second, FT_KERNING_DEFAULT, &v) == 0) {
+            kerning.mfX = static_cast<float>(v.x) / 64.0f;
+            kerning.mfY = static_cast<float>(v.y) / 64.0f;
+            return true;
+        }
+    }
+    kerning.mfX = kerning.mfY = 0;
+    return false;
+}
+
+bool OutlineFont::SetTransform(float xx, float xy, float yx, float yy) {
+    if (!mpFaceData) return false;
+    Thread::AutoFutex lock(mpFaceData->mMutex);
+    if (!gFTLibrary || !mpFaceData->mpFace) return false;
+    if (mpFTSize) FT_Activate_Size(mpFTSize);
+    FT_Matrix m;
+    m.xx = static_cast<FT_Fixed>(xx * 65536.0f);
+    m.xy = static_cast<FT_Fixed>(xy * 65536.0f);
+    m.yx = static_cast<FT_Fixed>(yx * 65536.0f);
+    m.yy = static_cast<FT_Fixed>(yy * 65536.0f);
+    FT_Set_Transform(mpFaceData->mpFace, &m, nullptr);
+    return true;
+}
+
+bool OutlineFont::SetTransform(float size, float, float) {
+    if (!gFTLibrary || !mpFaceData || !mpFaceData->mpFace) return false;
+    Thread::AutoFutex lock(mpFaceData->mMutex);
+    FT_Face face = mpFaceData->mpFace;
+    if (!mpFTSize && FT_New_Size(face, &mpFTSize)) {
+        mpFTSize = nullptr;
+        return false;
+    }
+    FT_Activate_Size(mpFTSize);
+    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * 64.0f), mnDPI, mnDPI)) return false;
+    const FT_Fixed scale = mpFTSize->metrics.x_scale;
+    FontMetrics& m = mFontMetrics;
+    m.mPitch = mFontDescription.mPitch;
+    m.mHAdvanceXMax = Scaled(face->max_advance_width, scale);
+    m.mAscent = Scaled(face->ascender, scale);
+    m.mDescent = Scaled(face->descender, scale);
+    m.mLeading = Scaled(face->height - face->ascender + face->descender, scale);
+    m.mBaseline = m.mLeading + m.mAscent;
+    m.mLineHeight = Scaled(face->height, scale);
+    if (m.mBaseline != std::floor(m.mBaseline) || m.mDescent != std::floor(m.mDescent)) m.mLineHeight += 1;
+    m.mXHeight = m.mAscent / 2;
+    m.mCapsHeight = m.mAscent;
+    m.mUnderlinePosition = Scaled(face->underline_position, scale);
+    m.mUnderlineThickness = Scaled(face->underline_thickness, scale);
+    m.mLinethroughPosition = m.mXHeight;
+    m.mLinethroughThickness = m.mUnderlineThickness;
+    m.mOverlinePosition = m.mCapsHeight + 1 + m.mUnderlineThickness / 2;
+    m.mOverlineThickness = m.mUnderlineThickness;
+    if (m.mUnderlineThickness < 1) m.mUnderlineThickness = 1;
+    if (m.mLinethroughThickness < 1) m.mLinethroughThickness = 1;
+    if (m.mOverlineThickness < 1) m.mOverlineThickness = 1;
+    const float vmax = Scaled(face->max_advance_height, scale);
+    m.mVAdvanceYMax = vmax > 0 ? vmax : m.mLineHeight;
+    mbMetricsFinal = mFontDescription.mEffect == 0;
+    mFontDescription.mSize = size;
+    m.mSize = size;
+    return true;
+}
+
+void OutlineFont::SetSmoothing(int32_t smoothing) {
+    mFontDescription.mSmooth = smoothing;
+}
+
+void OutlineFont::SetEffect(uint32_t effect, float x, float y, uint32_t baseColor, uint32_t effectColor,
+                            uint32_t highlightColor) {
+    mFontDescription.mEffect = effect;
+    mFontDescription.mEffectX = x;
+    mFontDescription.mEffectY = y;
+    mFontDescription.mEffectBaseColor = baseColor;
+    mFontDescription.mEffectColor = effectColor;
+    mFontDescription.mEffectHighlightColor = highlightColor;
+    if (effect) mbMetricsFinal = false;
+}
+
+bool OutlineFont::RenderGlyphBitmap(const GlyphBitmap** bitmap, GlyphId glyph, uint32_t, float, float) {
+    if (!mpFaceData) return false;
+    mpFaceData->mMutex.Lock();
+    FT_Face face = mpFaceData->mpFace;
+    if (!face || !gFTLibrary) {
+        mpFaceData->mMutex.Unlock();
+        return false;
+    }
+    GlyphBitmap& b = mGlyphBitmap;
+    const uint32_t format = mFontDescription.mSmooth == 1 ? kBFGrayscale : kBFMonochrome;
+    if (glyph == kGlyphIdZeroWidth) {
+        b = GlyphBitmap();
+        b.mBitmapFormat = format;
+    } else if (LoadAndRender(glyph)) {
+        FT_GlyphSlot slot = face->glyph;
+        b.mSizeX = slot->bitmap.width;
+        b.mSizeY = slot->bitmap.rows;
+        b.mnStride = static_cast<uint32_t>(slot->bitmap.pitch < 0 ? -slot->bitmap.pitch : slot->bitmap.pitch);
+        b.mpData = slot->bitmap.buffer;
+        b.mBitmapFormat = format;
+        b.mGlyphMetrics = SlotMetrics(slot);
+        CacheMetrics(glyph, b.mGlyphMetrics);
+    } else {
+        b = GlyphBitmap();
+        b.mBitmapFormat = format;
+    }
+    *bitmap = &b;
+    return true;
+}
+
+void OutlineFont::DoneGlyphBitmap(const GlyphBitmap*) {
+    EffectsBitmaps& shared = EffectsState::mEffectsBitmaps;
+    if (shared.mpUser == this) shared.mpUser = nullptr;
+    if (mpFaceData) mpFaceData->mMutex.Unlock();
+}
+
+}  // namespace Qel::Text

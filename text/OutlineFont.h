@@ -1,0 +1,133 @@
+// Outline fonts: TrueType and OpenType faces read and rasterised by FreeType. One FreeType face (FaceData) is
+// shared by every font of a face source; each font has its own FreeType size on it. Every FreeType call on a
+// face holds the face's lock, and RenderGlyphBitmap returns with it held until DoneGlyphBitmap.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SIZES_H
+
+#include <unordered_map>
+
+#include "io/streams/FileStream.h"
+#include "io/streams/MemoryStream.h"
+#include "runtime/thread/Futex.h"
+#include "text/Font.h"
+#include "text/TextAllocator.h"
+
+namespace Qel::IO {
+
+// File and memory streams whose last Release frees them through the allocator they carry.
+class QelTextFileStream : public FileStream {
+public:
+    explicit QelTextFileStream(const char16_t* path16) : FileStream(path16) {}
+    explicit QelTextFileStream(const char* path8) : FileStream(path8) {}
+    int Release() override;
+    Allocator::ICoreAllocator* mpCoreAllocator = nullptr;
+};
+
+class QelTextMemoryStream : public MemoryStream {
+public:
+    QelTextMemoryStream(void* data, size_type size, Allocator::ICoreAllocator* allocator)
+        : MemoryStream(data, size, true, false, allocator, nullptr) {}
+    int Release() override;
+    Allocator::ICoreAllocator* mpCoreAllocator = nullptr;
+};
+
+}  // namespace Qel::IO
+
+namespace Qel::Text {
+
+class OTF {};  // the OpenType tables; read only with option 1, which this system never sets
+
+// One opened FreeType face, reference counted.
+struct FaceData {
+    explicit FaceData(Allocator::ICoreAllocator* allocator) : mpCoreAllocator(allocator) {}
+    int AddRef() { return mRefCount.Increment(); }
+    int Release();
+
+    FT_Face mpFace = nullptr;
+    FT_StreamRec_* mpStreamRec = nullptr;
+    Thread::Futex mMutex;
+    Allocator::ICoreAllocator* mpCoreAllocator;
+    Thread::AtomicInt<int> mRefCount{0};
+};
+
+class OutlineFont : public Font {
+public:
+    enum Option : int32_t {
+        kOptionOpenTypeFeatures = 1,
+        kOptionDPI = 2,
+        kOptionEnableHinting = 3,
+        kOptionUseAutoHinting = 4,
+        kOptionLCD = 5,
+    };
+
+    explicit OutlineFont(Allocator::ICoreAllocator* allocator = nullptr);
+    ~OutlineFont() override;
+
+    void SetAllocator(Allocator::ICoreAllocator* allocator) override;
+    bool Close() override;
+    void SetOption(int32_t id, int32_t value) override;
+    uint32_t GetBitmapFormat() const override;
+    FontType GetFontType() override { return mbOpen ? kFontTypeOutline : kFontTypeUnknown; }
+    bool GetFontDescription(FontDescription& description) override;
+    bool GetFontMetrics(FontMetrics& metrics) override;
+    bool GetGlyphMetrics(GlyphId glyph, GlyphMetrics& metrics) override;
+    uint32_t GetGlyphIds(const char16_t* text, uint32_t length, GlyphId* ids, bool useReplacementGlyph,
+                         uint32_t stride = sizeof(GlyphId), bool writeInvalidIds = false) override;
+    uint32_t GetGlyphIds(const char* text, uint32_t length, GlyphId* ids, bool useReplacementGlyph,
+                         uint32_t stride = sizeof(GlyphId), bool writeInvalidIds = false) override;
+    bool IsCharSupported(char16_t c, int32_t script) override;
+    bool GetKerning(GlyphId first, GlyphId second, Kerning& kerning, int32_t direction, bool flag) override;
+    float GetSize() const override { return mFontDescription.mSize; }
+    bool SetTransform(float xx, float xy, float yx, float yy) override;
+    bool SetTransform(float size, float a = 0, float b = 0) override;
+    bool RenderGlyphBitmap(const GlyphBitmap** bitmap, GlyphId glyph, uint32_t flags = 0, float xFraction = 0,
+                           float yFraction = 0) override;
+    void DoneGlyphBitmap(const GlyphBitmap* bitmap) override;
+    OTF* GetOTF() override { return &mOTF; }
+
+    virtual bool Open(IO::IStream* stream, int faceIndex);
+    virtual bool Open(const void* data, uint32_t size, int faceIndex);
+    virtual void SetSmoothing(int32_t smoothing);
+    virtual void SetEffect(uint32_t effect, float x, float y, uint32_t baseColor, uint32_t effectColor,
+                           uint32_t highlightColor);
+
+    // A face for (stream or memory, face index) with one reference, or null.
+    static FaceData* CreateFaceData(Allocator::ICoreAllocator* allocator, IO::IStream* stream, const void* data,
+                                    uint32_t size, int faceIndex);
+    void SetFaceData(FaceData* faceData);
+    FaceData* GetFaceData() const { return mpFaceData; }
+    // The number of faces in the opened file (a collection has several).
+    long GetFaceCount() const;
+    static void ResetEffectBitmaps();
+
+protected:
+    bool OpenInternal();
+    FT_Int32 LoadFlags() const;
+    bool LoadAndRender(GlyphId glyph);  // face locked, size activated
+    void CacheMetrics(GlyphId glyph, const GlyphMetrics& metrics);
+    GlyphId CharIndex(uint32_t c) const;
+
+    using MetricsMap = std::unordered_map<GlyphId, GlyphMetrics, std::hash<GlyphId>, std::equal_to<GlyphId>,
+                                          TextStlAllocator<std::pair<const GlyphId, GlyphMetrics>>>;
+
+    FontDescription mFontDescription;
+    FontMetrics mFontMetrics;
+    MetricsMap mGlyphMetricsMap;
+    GlyphBitmap mGlyphBitmap;
+    uint16_t mnDPI = 96;
+    bool mbEffectsInitialized = false;
+    bool mbMetricsFinal = false;
+    bool mbEnableHinting = true;
+    bool mbUseAutoHinting = false;
+    bool mbLCD = false;
+    bool mbOpen = false;
+    FaceData* mpFaceData = nullptr;
+    bool mbOpenTypeFeatures = false;
+    OTF mOTF;
+    FT_Size mpFTSize = nullptr;
+};
+
+}  // namespace Qel::Text

@@ -1,0 +1,91 @@
+// ft-reference: one line of text through FreeType alone, as glyph records and a picture, laid out the way
+// text-demo lays it out: the reference that text-demo's output is compared with.
+//   ft-reference --font FILE [--index N] --size POINTS --text TEXT [--mono] [--dump] [--out FILE.png]
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/text-demo/GlyphRun.h"
+
+int main(int argc, char** argv) {
+    std::string file, text, out;
+    float size = 12;
+    long index = 0;
+    bool dump = false, mono = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--font" && i + 1 < argc)
+            file = argv[++i];
+        else if (a == "--index" && i + 1 < argc)
+            index = std::strtol(argv[++i], nullptr, 10);
+        else if (a == "--size" && i + 1 < argc)
+            size = std::strtof(argv[++i], nullptr);
+        else if (a == "--text" && i + 1 < argc)
+            text = argv[++i];
+        else if (a == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else if (a == "--dump")
+            dump = true;
+        else if (a == "--mono")
+            mono = true;
+        else {
+            std::fprintf(stderr,
+                         "usage: %s --font FILE [--index N] --size POINTS --text TEXT [--mono] [--dump] "
+                         "[--out FILE.png]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    if (file.empty() || !(size > 0)) {
+        std::fprintf(stderr, "%s: --font and a positive --size are needed\n", argv[0]);
+        return 2;
+    }
+    FT_Library library;
+    FT_Face face;
+    if (FT_Init_FreeType(&library) || FT_New_Face(library, file.c_str(), index, &face)) {
+        std::fprintf(stderr, "%s: cannot open %s\n", argv[0], file.c_str());
+        return 1;
+    }
+    // The text engine's settings: points at 96 dots per inch, hinted, anti-aliased or mono.
+    FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 96, 96);
+    const FT_UInt replacement = FT_Get_Char_Index(face, 0x5F);
+    std::vector<TextDemo::Glyph> glyphs;
+    FT_UInt previous = 0;
+    for (char16_t c : TextDemo::Utf16(text)) {
+        FT_UInt id = FT_Get_Char_Index(face, c);
+        if (!id) id = replacement;  // zero-width characters the face lacks are not in the texts compared
+        TextDemo::Glyph g;
+        g.id = id;
+        if (!glyphs.empty() && FT_HAS_KERNING(face) && !FT_IS_FIXED_WIDTH(face)) {
+            FT_Vector v;
+            if (!FT_Get_Kerning(face, previous, id, FT_KERNING_DEFAULT, &v)) g.kerning = float(v.x) / 64.0f;
+        }
+        if (!FT_Load_Glyph(face, id, FT_LOAD_DEFAULT) &&
+            !FT_Render_Glyph(face->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL)) {
+            const FT_Bitmap& b = face->glyph->bitmap;
+            g.advance = float(face->glyph->advance.x) / 64.0f;
+            g.bearingX = face->glyph->bitmap_left;
+            g.bearingY = face->glyph->bitmap_top;
+            g.width = b.width;
+            g.height = b.rows;
+            g.coverage = TextDemo::Coverage(b.buffer, b.width, b.rows, unsigned(b.pitch), mono);
+        }
+        glyphs.push_back(std::move(g));
+        previous = id;
+    }
+    if (dump) TextDemo::Dump(glyphs);
+    const float ascent = float(FT_MulFix(face->ascender, face->size->metrics.x_scale)) / 64.0f;
+    const float descent = float(FT_MulFix(face->descender, face->size->metrics.x_scale)) / 64.0f;
+    int rc = 0;
+    if (!out.empty() && !TextDemo::WritePng(out, glyphs, ascent, descent)) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], out.c_str());
+        rc = 1;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return rc;
+}
