@@ -88,6 +88,9 @@ TEST(ProgramOptions, HelpPrintsTheUsageAndExitsZero) {
         {"platform-demo", {"--exit-code", "--after-frames", "--run-seconds", "--tick-frames", "--launch", "--battery"}},
         {"heap-smoke", {}},
         {"quorvane-content", {"--out", "--stamp", "--only", "--list"}},
+        {"ft-reference", {"--font", "--index", "--size", "--text", "--mono", "--dump", "--out"}},
+        {"text-demo", {"--dir", "--family", "--size", "--text", "--mono", "--dump", "--out"}},
+        {"quorvane-font-coverage", {"PACK_FOLDER"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -119,6 +122,9 @@ TEST(ProgramOptions, AWrongOptionIsNamedWithWhatItTakes) {
         {"display-demo", {"--screenshot"}, {"missing", "--screenshot"}},
         {"display-demo", {"--fullscreen"}, {"unknown option", "--fullscreen"}},
         {"heap-smoke", {"--threads", "4"}, {"unknown option", "--threads"}},
+        {"ft-reference", {"--bogus"}, {"unknown option", "--bogus"}},
+        {"text-demo", {"--size"}, {"missing value", "--size"}},
+        {"quorvane-font-coverage", {"--bogus"}, {"pack folder"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.arguments[0]);
