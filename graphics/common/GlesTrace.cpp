@@ -115,5 +115,23 @@ void GlesDebugPostNativeCall(bool, GlesErrorQuery query, GlesFn fn, ...) {
     for (; error != 0; error = query()) Report(site, kGraphicsErrorChannel, error, "after", text);
 }
 
+void GlesReportLine(const char* line) {
+    TraceHelper& site = CallSite();
+    if (site.IsTracing()) site.Trace(line);
+}
+
+void GlesLogError(const char* format, ...) {
+    TraceHelper& site = ErrorSite();
+    if (!site.IsTracing()) return;
+    char text[kCallTextSize];
+    va_list args;
+    va_start(args, format);
+    Qel::StdC::Vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    char line[kCallTextSize + 16];
+    Qel::StdC::Snprintf(line, sizeof(line), "%s %s", kGraphicsErrorChannel, text);
+    site.Trace(line);
+}
+
 }  // namespace Graphics
 }  // namespace Qel

@@ -45,5 +45,11 @@ uint32_t GlesPopError();
 void GlesDebugPreNativeCall(bool flag, GlesErrorQuery query, GlesFn fn, ...);
 void GlesDebugPostNativeCall(bool flag, GlesErrorQuery query, GlesFn fn, ...);
 
+// A line of a state report, at the detail of call texts under "Graphics".
+void GlesReportLine(const char* line);
+
+// A failure of the wrapper itself (bad stream input, no memory), as "[Error] <text>" under "Graphics".
+void GlesLogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 }  // namespace Graphics
 }  // namespace Qel
