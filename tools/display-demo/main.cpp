@@ -2,6 +2,7 @@
 // the display and pointer callbacks it gets.
 //   --color RRGGBB        clear colour (hexadecimal; default 000000)
 //   --rotate DEGREES      turn the display by 0, 90, 180 or 270 degrees at start
+//   --context 5|6         the graphics context: 5 pass-through (default), 6 shadow state
 //   --screenshot FILE     write the frame as a PNG after a few frames
 //   --exit-after-shot     exit with status 0 once the screenshot is written
 // Closing the window ends the program with status 0.
@@ -30,6 +31,7 @@ namespace {
 struct Options {
     float color[3] = {0, 0, 0};
     Orientation orientation = kOrientationNormal;
+    GraphicsImplementationType context = kGraphicsImplementationOpenGLES20;
     std::string screenshot;
     bool exitAfterShot = false;
 };
@@ -90,15 +92,15 @@ public:
         }
         mDisplay->AddDisplayListener(this);
         if (!mDisplay->IsNativeViewTypeSupported(kNativeViewTypeOpenGLES20) ||
-            !mDisplay->CreateView(kNativeViewTypeOpenGLES20) ||
-            !mDisplay->CreateGraphicsContext(kGraphicsImplementationOpenGLES20)) {
+            !mDisplay->CreateView(kNativeViewTypeOpenGLES20) || !mDisplay->CreateGraphicsContext(gOptions.context)) {
             Log("display: no OpenGL ES 2.0 view");
             Exit(1);
             return ok;
         }
         mGl = static_cast<Qel::Graphics::IOpenGLES20*>(mDisplay->GetGraphicsInterface(Qel::Graphics::kOpenGLES20Name));
-        Log("display: %ux%u, orientation %d, renderer \"%s\"", mDisplay->GetWidth(), mDisplay->GetHeight(),
-            mDisplay->GetOrientation(), mGl ? reinterpret_cast<const char*>(mGl->glGetString(GL_RENDERER)) : "none");
+        Log("display: %ux%u, orientation %d, renderer \"%s\", context %d", mDisplay->GetWidth(), mDisplay->GetHeight(),
+            mDisplay->GetOrientation(), mGl ? reinterpret_cast<const char*>(mGl->glGetString(GL_RENDERER)) : "none",
+            static_cast<int>(gOptions.context));
         if (gOptions.orientation != kOrientationNormal)
             Log("rotate: %s", mDisplay->SetOrientation(gOptions.orientation) ? "done" : "refused");
         mTouch = static_cast<ITouchscreen*>(mModuleManager->GetModule(kModuleTypeIdTouchScreen, 0));
@@ -176,7 +178,8 @@ bool ParseColor(const char* text, float* color) {
 
 int Usage() {
     fprintf(stderr,
-            "usage: display-demo [--color RRGGBB] [--rotate 0|90|180|270] [--screenshot FILE] [--exit-after-shot]\n");
+            "usage: display-demo [--color RRGGBB] [--rotate 0|90|180|270] [--context 5|6] [--screenshot FILE] "
+            "[--exit-after-shot]\n");
     return 2;
 }
 
@@ -211,6 +214,14 @@ int main(int argc, char** argv) {
                 gOptions.orientation = kOrientationRotate180;
             else if (degrees == "270")
                 gOptions.orientation = kOrientationRotate270;
+            else
+                return Usage();
+        } else if (argument == "--context" && hasValue) {
+            std::string type = argv[++i];
+            if (type == "5")
+                gOptions.context = kGraphicsImplementationOpenGLES20;
+            else if (type == "6")
+                gOptions.context = kGraphicsImplementationOpenGLES20Managed;
             else
                 return Usage();
         } else if (argument == "--screenshot" && hasValue) {
