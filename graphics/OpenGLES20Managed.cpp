@@ -419,45 +419,39 @@ void OpenGLES20Managed::glDisableVertexAttribArray(GLuint index) {
 
 // ---- Handle translation only ---------------------------------------------------------------------------------
 
-#define QV_PROGRAM(program) (Manages(State::kInfoPrograms) ? m_state->TranslateProgram(program) : (program))
-#define QV_SHADER(shader) (Manages(State::kInfoShaders) ? m_state->TranslateShader(shader) : (shader))
-
 void OpenGLES20Managed::glGetActiveAttrib(GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size,
                                           GLenum* type, GLchar* name) {
-    m_driver->glGetActiveAttrib(QV_PROGRAM(program), index, bufSize, length, size, type, name);
+    m_driver->glGetActiveAttrib(ProgramName(program), index, bufSize, length, size, type, name);
 }
 
 void OpenGLES20Managed::glGetActiveUniform(GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size,
                                            GLenum* type, GLchar* name) {
-    m_driver->glGetActiveUniform(QV_PROGRAM(program), index, bufSize, length, size, type, name);
+    m_driver->glGetActiveUniform(ProgramName(program), index, bufSize, length, size, type, name);
 }
 
 void OpenGLES20Managed::glGetAttachedShaders(GLuint program, GLsizei maxCount, GLsizei* count, GLuint* shaders) {
-    m_driver->glGetAttachedShaders(QV_PROGRAM(program), maxCount, count, shaders);
+    m_driver->glGetAttachedShaders(ProgramName(program), maxCount, count, shaders);
 }
 
 void OpenGLES20Managed::glGetProgramiv(GLuint program, GLenum pname, GLint* params) {
-    m_driver->glGetProgramiv(QV_PROGRAM(program), pname, params);
+    m_driver->glGetProgramiv(ProgramName(program), pname, params);
 }
 
 void OpenGLES20Managed::glGetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, GLchar* infoLog) {
-    m_driver->glGetProgramInfoLog(QV_PROGRAM(program), bufSize, length, infoLog);
+    m_driver->glGetProgramInfoLog(ProgramName(program), bufSize, length, infoLog);
 }
 
 void OpenGLES20Managed::glGetShaderiv(GLuint shader, GLenum pname, GLint* params) {
-    m_driver->glGetShaderiv(QV_SHADER(shader), pname, params);
+    m_driver->glGetShaderiv(ShaderName(shader), pname, params);
 }
 
 void OpenGLES20Managed::glGetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* infoLog) {
-    m_driver->glGetShaderInfoLog(QV_SHADER(shader), bufSize, length, infoLog);
+    m_driver->glGetShaderInfoLog(ShaderName(shader), bufSize, length, infoLog);
 }
 
 void OpenGLES20Managed::glGetShaderSource(GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* source) {
-    m_driver->glGetShaderSource(QV_SHADER(shader), bufSize, length, source);
+    m_driver->glGetShaderSource(ShaderName(shader), bufSize, length, source);
 }
-
-#undef QV_PROGRAM
-#undef QV_SHADER
 
 // ---- Answered from the shadow --------------------------------------------------------------------------------
 

@@ -296,6 +296,13 @@ private:
 
     void Construct();
     bool Manages(uint32_t kind) const { return m_state->Manages(kind); }
+    // What the driver gets for a program or shader value: translated when the kind is managed.
+    GLuint ProgramName(GLuint program) const {
+        return Manages(State::kInfoPrograms) ? m_state->TranslateProgram(program) : program;
+    }
+    GLuint ShaderName(GLuint shader) const {
+        return Manages(State::kInfoShaders) ? m_state->TranslateShader(shader) : shader;
+    }
     // Errors read by the checked operations wait here for the application's glGetError.
     void KeepError(GLenum error);
     void DrainDriverErrors();
