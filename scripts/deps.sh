@@ -13,6 +13,7 @@ packages=(
   unicode-data fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-nanum fontconfig
   python3 valgrind clang clang-format libclang-rt-14-dev
   libjemalloc-dev libmimalloc-dev libfmt-dev
+  libfribidi-bin icu-devtools
 )
 
 missing=()
