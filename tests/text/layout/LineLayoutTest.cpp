@@ -261,6 +261,7 @@ TEST(LineLayout, StyleSegmentsObjectsAndFonts) {
     EXPECT_EQ(fonts.size(), 12u);
     for (uint32_t i = 1; i < fonts.size(); ++i) EXPECT_LT(fonts[i - 1].get(), fonts[i].get());
     EXPECT_EQ(many[3].GetRefCount(), 2);
+    fonts.clear();  // before the fonts it refers to go
 }
 
 TEST(LineLayout, Validate) {
