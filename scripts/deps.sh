@@ -4,6 +4,7 @@
 set -euo pipefail
 
 packages=(
+  # One line per addition keeps merges of parallel work apart.
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libx11-dev
@@ -14,6 +15,7 @@ packages=(
   python3 valgrind clang clang-format libclang-rt-14-dev
   libjemalloc-dev libmimalloc-dev libfmt-dev libglm-dev
   libxml2-dev libexpat1-dev libxml2-utils
+  libfribidi-bin icu-devtools
 )
 
 missing=()

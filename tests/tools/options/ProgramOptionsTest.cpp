@@ -91,6 +91,7 @@ TEST(ProgramOptions, HelpPrintsTheUsageAndExitsZero) {
         {"ft-reference", {"--font", "--index", "--size", "--text", "--mono", "--dump", "--out"}},
         {"text-demo", {"--dir", "--family", "--size", "--text", "--mono", "--dump", "--out"}},
         {"quorvane-font-coverage", {"PACK_FOLDER"}},
+        {"bidi-conformance", {"BidiTest.txt", "BidiCharacterTest.txt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -125,6 +126,7 @@ TEST(ProgramOptions, AWrongOptionIsNamedWithWhatItTakes) {
         {"ft-reference", {"--bogus"}, {"unknown option", "--bogus"}},
         {"text-demo", {"--size"}, {"missing value", "--size"}},
         {"quorvane-font-coverage", {"--bogus"}, {"pack folder"}},
+        {"bidi-conformance", {"--bogus"}, {"unknown option", "--bogus"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.arguments[0]);
