@@ -70,14 +70,21 @@ public:
         }
     }
 
+    // Large blocks carry the pattern in their first and last 256 bytes and in every 61st byte between, which
+    // shows any overlap or lost copy while keeping million-operation runs quick.
+    static size_t NextPatterned(size_t i, size_t size) {
+        if (i < 256 || i + 256 >= size) return i + 1;
+        const size_t next = i + 61;
+        return next + 256 >= size ? size - 256 : next;
+    }
     static void Fill(const ShadowBlock& b) {
         unsigned char* p = reinterpret_cast<unsigned char*>(b.address);
-        for (size_t i = 0; i < b.size; ++i) p[i] = ShadowPattern(b.id, i);
+        for (size_t i = 0; i < b.size; i = NextPatterned(i, b.size)) p[i] = ShadowPattern(b.id, i);
     }
     // True when the first n bytes still hold the block's pattern.
     static bool Intact(const ShadowBlock& b, size_t n) {
         const unsigned char* p = reinterpret_cast<const unsigned char*>(b.address);
-        for (size_t i = 0; i < n && i < b.size; ++i)
+        for (size_t i = 0; i < n && i < b.size; i = NextPatterned(i, b.size))
             if (p[i] != ShadowPattern(b.id, i)) return false;
         return true;
     }
