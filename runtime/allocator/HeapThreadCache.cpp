@@ -10,7 +10,8 @@
 namespace Qel {
 namespace Allocator {
 
-thread_local HeapThreadCache::TlsSlots HeapThreadCache::tSlots;
+constinit thread_local HeapThreadCache::TlsSlots HeapThreadCache::tSlots{};
+HeapThreadCache* gpRootHeapThreadCache = nullptr;
 
 // The live cache objects, for the fork handlers and for handing out instance slots. No lock of a cache is ever
 // taken while the heap's lock is held, or the other way round, so the handlers may take them in any order.
@@ -101,18 +102,17 @@ HeapThreadCache::~HeapThreadCache() {
     pthread_mutex_unlock(&HeapThreadCacheRegistry::sLock);
 }
 
-size_t HeapThreadCache::ChunkSizeOf(void* p) const {
 #if defined(QV_SANITIZER_THREAD)
+size_t HeapThreadCache::CachedChunkSizeOf(void* p) const {
     // Only the in-use flag of a live block's size word changes under another thread, never its size; the thread
     // sanitizer would still see the read as a race, so its builds read it under the heap's lock.
     mpHeap->Lock(true);
-    const size_t size = GeneralAllocator::GetChunkSize(Chunk(p));
+    const size_t word = Chunk(p)->mnSize;
     mpHeap->Lock(false);
-    return size;
-#else
-    return GeneralAllocator::GetChunkSize(Chunk(p));
-#endif
+    const size_t size = word & GeneralAllocator::kChunkSizeMask;
+    return (word & GeneralAllocator::kChunkFlagMMapped) || size > kMaxCachedChunkSize ? 0 : size;
 }
+#endif
 
 HeapThreadCache::ThreadData* HeapThreadCache::CreateThreadData() {
     TlsSlots& slots = tSlots;
@@ -170,11 +170,11 @@ void HeapThreadCache::LockCentral(CentralList& list) {
 void* HeapThreadCache::Refill(ThreadData* data, size_t sizeClass) {
     CentralList& list = mCentral[sizeClass];
     void* batch = nullptr;
-    if (list.mpBatches) {
+    if (list.mpBatches.load(std::memory_order_relaxed)) {
         LockCentral(list);
-        batch = list.mpBatches;
+        batch = list.mpBatches.load(std::memory_order_relaxed);
         if (batch) {
-            list.mpBatches = NextBatch(batch);
+            list.mpBatches.store(NextBatch(batch), std::memory_order_relaxed);
             --list.mnBatchCount;
         }
         UnlockCentral(list);
@@ -218,8 +218,8 @@ void HeapThreadCache::Spill(ThreadData* data, size_t sizeClass) {
     CentralList& list = mCentral[sizeClass];
     LockCentral(list);
     if (list.mnBatchCount < kMaxCentralBatches) {
-        NextBatch(batch) = list.mpBatches;
-        list.mpBatches = batch;
+        NextBatch(batch) = list.mpBatches.load(std::memory_order_relaxed);
+        list.mpBatches.store(batch, std::memory_order_relaxed);
         ++list.mnBatchCount;
         batch = nullptr;
     }
@@ -261,8 +261,8 @@ void HeapThreadCache::FlushAll() {
     FlushThread();
     for (CentralList& list : mCentral) {
         LockCentral(list);
-        void* batches = list.mpBatches;
-        list.mpBatches = nullptr;
+        void* batches = list.mpBatches.load(std::memory_order_relaxed);
+        list.mpBatches.store(nullptr, std::memory_order_relaxed);
         list.mnBatchCount = 0;
         UnlockCentral(list);
         while (batches) {
@@ -278,7 +278,7 @@ size_t HeapThreadCache::GetCentralBlockCount() const {
     for (const CentralList& list : mCentral) {
         CentralList& l = const_cast<CentralList&>(list);
         const_cast<HeapThreadCache*>(this)->LockCentral(l);
-        for (void* b = l.mpBatches; b; b = NextBatch(b)) total += BatchCount(b);
+        for (void* b = l.mpBatches.load(std::memory_order_relaxed); b; b = NextBatch(b)) total += BatchCount(b);
         UnlockCentral(l);
     }
     return total;
@@ -293,13 +293,14 @@ size_t HeapThreadCache::GetThreadBlockCount() const {
     return total;
 }
 
-HeapThreadCache* GetRootHeapThreadCache() {
+HeapThreadCache* MakeRootHeapThreadCache() {
     // The root heap first: making it runs the global operators once, which come back here before the cache
     // below exists; that inner call makes the cache, and this one then finds it made.
     GeneralAllocator* root = GetQelGeneralAllocator();
     alignas(HeapThreadCache) static unsigned char storage[sizeof(HeapThreadCache)];
     // Never destroyed: blocks are freed through it until the process ends.
     static HeapThreadCache* const cache = new (storage) HeapThreadCache(root);
+    __atomic_store_n(&gpRootHeapThreadCache, cache, __ATOMIC_RELEASE);
     return cache;
 }
 

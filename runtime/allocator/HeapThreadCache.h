@@ -21,10 +21,25 @@
 namespace Qel {
 namespace Allocator {
 
+namespace detail {
+// Chunks of 32 bytes to 1 KiB in steps of 16: about 2 KiB of blocks, from 4 to 32, per batch.
+struct HeapCacheBatchSizes {
+    uint8_t mSizes[63];
+    constexpr HeapCacheBatchSizes() : mSizes() {
+        for (size_t c = 0; c < 63; ++c) {
+            const size_t n = 2048 / ((c + 2) * 16);
+            mSizes[c] = static_cast<uint8_t>(n < 4 ? 4 : (n > 32 ? 32 : n));
+        }
+    }
+};
+inline constexpr HeapCacheBatchSizes kHeapCacheBatchSizes{};
+}  // namespace detail
+
 class HeapThreadCache {
 public:
     static constexpr size_t kMaxCachedDataSize = 1016;
     static constexpr size_t kClassCount = (GeneralAllocator::kSizeTypeSize + kMaxCachedDataSize) / 16 - 1;
+    static_assert(kClassCount == sizeof detail::kHeapCacheBatchSizes.mSizes, "one batch size per class");
     // How many cache objects may exist at once (the global operators need one).
     static constexpr size_t kMaxInstances = 8;
 
@@ -55,8 +70,8 @@ public:
     // The block must be one of the heap's (or null).
     void Free(void* p) {
         if (!p) return;
-        const size_t chunkSize = ChunkSizeOf(p);
-        if (chunkSize <= kMaxCachedChunkSize && !GeneralAllocator::GetChunkIsMMapped(Chunk(p))) {
+        const size_t chunkSize = CachedChunkSizeOf(p);
+        if (chunkSize) {
             if (ThreadData* data = CurrentThreadData()) {
                 const size_t c = chunkSize / 16 - 2;
                 if (data->mCounts[c] >= 2 * BatchSize(c)) Spill(data, c);
@@ -79,15 +94,13 @@ public:
     // Blocks in the calling thread's cache.
     size_t GetThreadBlockCount() const;
 
-    // The blocks of one size moved in one step between a thread and the central list.
-    static size_t BatchSize(size_t sizeClass) {
-        const size_t chunk = (sizeClass + 2) * 16;
-        const size_t n = 2048 / chunk;
-        return n < 4 ? 4 : (n > 32 ? 32 : n);
-    }
+    // The blocks of one size moved in one step between a thread and the central list: about 2 KiB, from 4 to
+    // 32 blocks.
+    static size_t BatchSize(size_t sizeClass) { return detail::kHeapCacheBatchSizes.mSizes[sizeClass]; }
 
 private:
     static constexpr size_t kMaxCachedChunkSize = (kClassCount + 1) * 16;
+
     static constexpr size_t kNoSlot = ~size_t(0);
     // Batches a central list keeps before it gives blocks back to the heap.
     static constexpr size_t kMaxCentralBatches = 64;
@@ -104,7 +117,8 @@ private:
     // and the link to the next batch in its second.
     struct alignas(64) CentralList {
         std::atomic<bool> mbLocked{false};
-        void* mpBatches = nullptr;
+        // Changed only under the lock; read without it to skip an empty list.
+        std::atomic<void*> mpBatches{nullptr};
         size_t mnBatchCount = 0;
     };
 
@@ -113,11 +127,23 @@ private:
         ThreadData* mpData[kMaxInstances];
         uint64_t mDeadGeneration[kMaxInstances];  // the cache of this instance ended with the thread
     };
-    static thread_local TlsSlots tSlots;
+    // Zero at a thread's start, with no initialiser to run: reading it is one access relative to the thread.
+    static constinit thread_local TlsSlots tSlots;
 
     static GeneralAllocator::Chunk* Chunk(void* p) { return GeneralAllocator::GetChunkPtrFromDataPtr(p); }
     static size_t ClassOfDataSize(size_t size) { return GeneralAllocator::GetChunkSizeFromDataSize(size) / 16 - 2; }
-    size_t ChunkSizeOf(void* p) const;
+    // The chunk size of a block the cache may keep, else 0.
+#if defined(QV_SANITIZER_THREAD)
+    size_t CachedChunkSizeOf(void* p) const;
+#else
+    // Only the in-use flag of a live block's size word can change under another thread (under the heap's lock),
+    // never its size or its mapped flag.
+    static size_t CachedChunkSizeOf(void* p) {
+        const size_t word = Chunk(p)->mnSize;
+        const size_t size = word & GeneralAllocator::kChunkSizeMask;
+        return (word & GeneralAllocator::kChunkFlagMMapped) || size > kMaxCachedChunkSize ? 0 : size;
+    }
+#endif
 
     ThreadData* CurrentThreadData() {
         if (mnSlot == kNoSlot) return nullptr;
@@ -133,7 +159,9 @@ private:
     static void ThreadExit(void* value);
 
     void LockCentral(CentralList& list);
-    static void UnlockCentral(CentralList& list) { list.mbLocked.store(false, std::memory_order_release); }
+    static void UnlockCentral(CentralList& list) {
+        list.mbLocked.store(false, std::memory_order_release);
+    }
     void FreeBatchToHeap(void* batch);
 
     friend struct HeapThreadCacheRegistry;
@@ -148,7 +176,12 @@ private:
 };
 
 // The cache in front of the root heap, made on first use and never destroyed.
-HeapThreadCache* GetRootHeapThreadCache();
+HeapThreadCache* MakeRootHeapThreadCache();
+extern HeapThreadCache* gpRootHeapThreadCache;
+inline HeapThreadCache* GetRootHeapThreadCache() {
+    HeapThreadCache* cache = gpRootHeapThreadCache;
+    return cache ? cache : MakeRootHeapThreadCache();
+}
 
 }  // namespace Allocator
 }  // namespace Qel
