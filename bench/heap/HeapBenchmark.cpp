@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/heap/PeerAllocators.h"
 #include "platform/core/GeneralAllocator.h"
 #include "runtime/allocator/SharedAllocator.h"
 
@@ -53,24 +54,10 @@ Api gApis[kApiCount] = {
 };
 
 bool LoadPeers() {
-    if (void* je = dlopen("libjemalloc.so.2", RTLD_NOW | RTLD_LOCAL)) {
-        // Looked up in jemalloc's own handle: its malloc, not the process's.
-        auto a = reinterpret_cast<void* (*)(size_t)>(dlsym(je, "malloc"));
-        auto f = reinterpret_cast<void (*)(void*)>(dlsym(je, "free"));
-        auto r = reinterpret_cast<void* (*)(void*, size_t)>(dlsym(je, "realloc"));
-        if (a && f && r && reinterpret_cast<void*>(a) != reinterpret_cast<void*>(malloc))
-            gApis[kJemalloc] = {"jemalloc", a, f, r};
-    } else {
-        fprintf(stderr, "jemalloc not loaded: %s\n", dlerror());
-    }
-    if (void* mi = dlopen("libmimalloc.so.2", RTLD_NOW | RTLD_LOCAL)) {
-        auto a = reinterpret_cast<void* (*)(size_t)>(dlsym(mi, "mi_malloc"));
-        auto f = reinterpret_cast<void (*)(void*)>(dlsym(mi, "mi_free"));
-        auto r = reinterpret_cast<void* (*)(void*, size_t)>(dlsym(mi, "mi_realloc"));
-        if (a && f && r) gApis[kMimalloc] = {"mimalloc", a, f, r};
-    } else {
-        fprintf(stderr, "mimalloc not loaded: %s\n", dlerror());
-    }
+    const QvBench::PeerAllocator je = QvBench::LoadJemalloc();
+    if (je.alloc) gApis[kJemalloc] = {je.name, je.alloc, je.release, je.resize};
+    const QvBench::PeerAllocator mi = QvBench::LoadMimalloc();
+    if (mi.alloc) gApis[kMimalloc] = {mi.name, mi.alloc, mi.release, mi.resize};
     return true;
 }
 
@@ -203,13 +190,7 @@ QV_HEAP_THREADS(CrossThreadChurn);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // jemalloc needs static TLS room that a library loaded after start-up only gets with this tunable, which
-    // must be set before the program starts: start again with it.
-    if (!getenv("QV_BENCH_HEAP_REEXEC")) {
-        setenv("QV_BENCH_HEAP_REEXEC", "1", 1);
-        setenv("GLIBC_TUNABLES", "glibc.rtld.optional_static_tls=65536", 1);
-        execv("/proc/self/exe", argv);
-    }
+    QvBench::ReexecForPeers(argv);
     LoadPeers();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -68,12 +68,15 @@ void SmallBlockAllocator::Pool::InitSizePool(size_t chunkSize, Pool* corePool) {
     mnKind = kKindNested;
     mpCorePool = corePool;
     mnChunkSize = static_cast<uint16_t>(chunkSize);
+    // Exact for every offset inside a block of the CoreBlock pool's chunk size (below 2^16).
+    mnDivideMagic = static_cast<uint32_t>((uint64_t(1) << 32) / chunkSize + 1);
     mbShrinkOnFree = false;
     mbInitialized = 1;
 }
 
 void SmallBlockAllocator::Pool::Destroy() {
     while (CoreBlock* block = mpFirstBlock) {
+        RunUnlink(block);
         Remove(block);
         FreeCoreBlock(block);
     }
@@ -156,7 +159,9 @@ SmallBlockAllocator::CoreBlock* SmallBlockAllocator::Pool::Grow() {
     }
     block->mnChunkCount = static_cast<uint16_t>(count);
     block->mnFreeCount = static_cast<uint16_t>(count);
+    if (mpRunHeads && count != mnRunChunkCount) mpRunHeads = nullptr;  // not the uniform blocks it was made for
     PushFront(block);
+    RunLink(block);
     mpCurrentBlock = block;
     return block;
 }
@@ -169,7 +174,9 @@ void* SmallBlockAllocator::Pool::Alloc() {
     CoreBlock* block = mpCurrentBlock;
     void* chunk = block->mpFreeList;
     block->mpFreeList = *static_cast<void**>(chunk);
+    RunUnlink(block);
     --block->mnFreeCount;
+    RunLink(block);
     while (mpCurrentBlock && !mpCurrentBlock->mpFreeList) mpCurrentBlock = mpCurrentBlock->mpPrev;
     return chunk;
 }
@@ -190,17 +197,42 @@ void SmallBlockAllocator::Pool::AdjustCoreBlockPositionFree(CoreBlock* block) {
 
 void SmallBlockAllocator::Pool::Free(CoreBlock* block, void* p) {
     // The start of the chunk holding the pointer: pointers inside a chunk (raised for alignment) free all of it.
-    const uintptr_t q = Addr(p) + 1;
-    char* chunk = reinterpret_cast<char*>(q + (Addr(block->End()) - q) % mnChunkSize - mnChunkSize);
+    char* chunk = ChunkStart(block, p);
     *reinterpret_cast<void**>(chunk) = block->mpFreeList;
     block->mpFreeList = chunk;
+    // Where the walk in front of the block would stop: before the first block with as many free chunks as it
+    // will have (an emptied block stays behind the empty ones), else before the first with as many as it has.
+    CoreBlock* target = nullptr;
+    bool indexed = mpRunHeads != nullptr;
+    if (indexed) {
+        const unsigned f = block->mnFreeCount;
+        CoreBlock* more = f + 1 < block->mnChunkCount ? mpRunHeads[f + 1] : nullptr;
+        CoreBlock* same = mpRunHeads[f];
+        if ((more && (more->mnFreeCount != f + 1 || more->mpPool != this)) ||
+            (same && (same->mnFreeCount != f || same->mpPool != this))) {
+            mpRunHeads = nullptr;  // not what it should be: the walk finds the place from here on
+            indexed = false;
+        } else {
+            target = more ? more : (same != block ? same : nullptr);
+        }
+    }
+    RunUnlink(block);
     ++block->mnFreeCount;
-    AdjustCoreBlockPositionFree(block);
+    if (indexed) {
+        if (target) {
+            Remove(block);
+            InsertBefore(block, target);
+        }
+    } else {
+        AdjustCoreBlockPositionFree(block);
+    }
+    RunLink(block);
     if (!mpCurrentBlock) {
         mpCurrentBlock = block;
     }
     while (mpCurrentBlock->mpNext && mpCurrentBlock->mpNext->mpFreeList) mpCurrentBlock = mpCurrentBlock->mpNext;
     if (mbShrinkOnFree && block->IsEmpty() && block != mpCurrentBlock) {
+        RunUnlink(block);
         Remove(block);
         FreeCoreBlock(block);
     }
@@ -223,6 +255,7 @@ void SmallBlockAllocator::Pool::Shrink() {
     while (CoreBlock* block = mpFirstBlock) {
         if (!block->IsEmpty()) break;
         if (block == mpCurrentBlock) mpCurrentBlock = nullptr;
+        RunUnlink(block);
         Remove(block);
         FreeCoreBlock(block);
     }
@@ -231,6 +264,7 @@ void SmallBlockAllocator::Pool::Shrink() {
 void SmallBlockAllocator::Pool::Shrink(CoreBlock* block) {
     if (!block->IsEmpty()) return;
     if (block == mpCurrentBlock) mpCurrentBlock = nullptr;
+    RunUnlink(block);
     Remove(block);
     FreeCoreBlock(block);
 }
@@ -283,6 +317,8 @@ void SmallBlockAllocator::ReleaseAll() {
         mCallbacks.CoreFree(mpCorePool);
     }
     mCallbacks.CoreFree(mpSizeTable);
+    mCallbacks.CoreFree(mpRunHeadMemory);
+    mpRunHeadMemory = nullptr;
     mpSizePools = nullptr;
     mpCorePool = nullptr;
     mpSizeTable = nullptr;
@@ -309,6 +345,9 @@ bool SmallBlockAllocator::Init(const Parameters& parameters, CoreAllocationFunct
     mnMaxAlignment = static_cast<uint16_t>(GetMaxAlignment(coreBlockSize, parameters.mnMaxAlignment));
     mnSizeGranularity = parameters.mnSizeGranularity < 4 ? 4 : parameters.mnSizeGranularity;
     const size_t granularity = mnSizeGranularity;
+    mnGranularityShift = 0;
+    if (ZEM_IsPowerOf2(granularity))
+        while ((size_t(1) << mnGranularityShift) < granularity) ++mnGranularityShift;
 
     // The chunk sizes of the size pools, listed or derived.
     uint16_t derived[0x10000 / 4];
@@ -362,6 +401,20 @@ bool SmallBlockAllocator::Init(const Parameters& parameters, CoreAllocationFunct
         for (; sizes[k] >= c && entry < mnSizeTableLength; c += granularity)
             mpSizeTable[entry++] = static_cast<uint16_t>(k);
     }
+    // The run index of every size pool in one piece; without it the pools walk, as they may.
+    size_t runEntries = 0;
+    for (size_t k = 0; k < count; ++k) runEntries += usable / sizes[k] + 1;
+    mpRunHeadMemory = static_cast<CoreBlock**>(mCallbacks.CoreAlloc(runEntries * sizeof(CoreBlock*), 0, 0));
+    if (mpRunHeadMemory) {
+        CoreBlock** next = mpRunHeadMemory;
+        for (size_t k = 0; k < count; ++k) {
+            const size_t chunks = usable / sizes[k];
+            mpSizePools[k].mpRunHeads = next;
+            mpSizePools[k].mnRunChunkCount = static_cast<uint16_t>(chunks);
+            for (size_t i = 0; i <= chunks; ++i) next[i] = nullptr;
+            next += chunks + 1;
+        }
+    }
     mnLargestSmallSize = static_cast<uint16_t>(largest);
     if (mnMaxAlignment >= coreBlockSize && ZEM_IsPowerOf2(coreBlockSize))
         mnCoreBlockAddressMask = ~uintptr_t(coreBlockSize - 1);
@@ -370,12 +423,13 @@ bool SmallBlockAllocator::Init(const Parameters& parameters, CoreAllocationFunct
 }
 
 SmallBlockAllocator::Pool* SmallBlockAllocator::GetPoolForSize(size_t size) const {
-    const size_t index = size ? (size - 1) / mnSizeGranularity : 0;
+    const size_t index =
+        size ? (mnGranularityShift ? (size - 1) >> mnGranularityShift : (size - 1) / mnSizeGranularity) : 0;
     if (index >= mnSizeTableLength) return nullptr;
     return &mpSizePools[mpSizeTable[index]];
 }
 
-void* SmallBlockAllocator::Malloc(size_t size, const AllocInfo&) {
+void* SmallBlockAllocator::MallocSlow(size_t size, const AllocInfo&) {
     if (size > mnLargestSmallSize || !IsInitialized()) return nullptr;
     Pool* pool = GetPoolForSize(size);
     if (!pool || pool->GetChunkSize() - size > mnMaxWaste) return nullptr;
@@ -386,7 +440,7 @@ void* SmallBlockAllocator::Malloc(size_t size, size_t alignment, size_t alignmen
     if (alignmentOffset || size > mnLargestSmallSize || alignment > mnMaxAlignment || !IsInitialized()) return nullptr;
     Pool* pool = GetPoolForSize(size);
     if (!pool) return nullptr;
-    if (alignment == 0 || pool->GetChunkSize() % alignment == 0) return Malloc(size, info);
+    if (alignment == 0 || pool->GetChunkSize() % alignment == 0) return MallocSlow(size, info);
     for (Pool* p = pool; p < mpSizePools + mnSizePoolCount; ++p) {
         const size_t chunkSize = p->GetChunkSize();
         const bool divides = chunkSize % alignment == 0;
@@ -417,7 +471,7 @@ SmallBlockAllocator::CoreBlock* SmallBlockAllocator::GetNestedCoreBlockFromMem(c
     return block;
 }
 
-void SmallBlockAllocator::Free(void* p, size_t) {
+void SmallBlockAllocator::FreeSlow(void* p, size_t) {
     if (!p || !IsInitialized()) return;
     if (mnCoreBlockAddressMask) {
         CoreBlock* block = reinterpret_cast<CoreBlock*>(Addr(p) & mnCoreBlockAddressMask);

@@ -235,9 +235,28 @@ public:
         void Remove(CoreBlock* block);
         void AdjustCoreBlockPositionFree(CoreBlock* block);
 
+        // The start of the chunk holding the pointer (chunks end at the block's end).
+        char* ChunkStart(const CoreBlock* block, const void* p) const {
+            const uintptr_t q = reinterpret_cast<uintptr_t>(p) + 1;
+            const uintptr_t offset = reinterpret_cast<uintptr_t>(block->End()) - q;
+            const uintptr_t rest =
+                mnDivideMagic ? offset - ((uint64_t(offset) * mnDivideMagic) >> 32) * mnChunkSize : offset % mnChunkSize;
+            return reinterpret_cast<char*>(q + rest - mnChunkSize);
+        }
+
     private:
         friend class SmallBlockAllocator;
 
+        void RunUnlink(CoreBlock* block) {
+            if (!mpRunHeads) return;
+            CoreBlock*& head = mpRunHeads[block->mnFreeCount];
+            if (head == block)
+                head = block->mpNext && block->mpNext->mnFreeCount == block->mnFreeCount ? block->mpNext : nullptr;
+        }
+        void RunLink(CoreBlock* block) {
+            if (mpRunHeads && (!block->mpPrev || block->mpPrev->mnFreeCount != block->mnFreeCount))
+                mpRunHeads[block->mnFreeCount] = block;
+        }
         CoreBlock* AllocateCoreBlock(size_t* size);
         void FreeCoreBlock(CoreBlock* block);
 
@@ -248,6 +267,12 @@ public:
         uint16_t mnNewChunkCount = 0;  // CoreBlock pool: chunks of its next core block
         uint16_t mnCoreAlignment = 0;  // CoreBlock pool
         Pool* mpCorePool = nullptr;    // size pool: where its blocks come from
+        // For size pools: the first block of each run of blocks with the same free count, by that count. Every
+        // block of a size pool holds the same number of chunks and the list is sorted by free count, so a freed
+        // chunk's block finds its new place at once instead of by walking its neighbours.
+        CoreBlock** mpRunHeads = nullptr;
+        uint16_t mnRunChunkCount = 0;
+        uint32_t mnDivideMagic = 0;  // 2^32 / chunk size + 1: offsets inside a size pool block divide exactly
         uint16_t mnChunkSize = 0;
         bool mbShrinkOnFree = true;
         uint8_t mbInitialized : 1 = 0;
@@ -271,13 +296,61 @@ public:
               void* allocationContext, void* freeContext);
     bool IsInitialized() const { return mnSizePoolCount != 0; }
 
-    void* Malloc(size_t size, const AllocInfo& info = gDefaultAllocInfo);
+    // The common case inline: the mapped pool's current block keeps a free chunk after this one and nothing is
+    // reordered.
+    void* Malloc(size_t size, const AllocInfo& info = gDefaultAllocInfo) {
+        if (size <= mnLargestSmallSize && mnSizePoolCount && mnGranularityShift) {
+            const size_t index = size ? (size - 1) >> mnGranularityShift : 0;
+            if (index < mnSizeTableLength) {
+                Pool& pool = mpSizePools[mpSizeTable[index]];
+                CoreBlock* block = pool.mpCurrentBlock;
+                CoreBlock** heads = pool.mpRunHeads;
+                if (heads && block && pool.mnChunkSize - size <= mnMaxWaste &&
+                    (!block->mpNext || !block->mpNext->mnFreeCount)) {
+                    void* chunk = block->mpFreeList;
+                    block->mpFreeList = *static_cast<void**>(chunk);
+                    // The current block ends the blocks with free chunks: last of its run, first of the next.
+                    const unsigned f = block->mnFreeCount--;
+                    if (heads[f] == block) heads[f] = nullptr;
+                    heads[f - 1] = block;
+                    // A block now full hands over to the one before it (blocks in front have free chunks).
+                    if (f == 1) {
+                        CoreBlock* current = block->mpPrev;
+                        while (current && !current->mpFreeList) current = current->mpPrev;
+                        pool.mpCurrentBlock = current;
+                    }
+                    return chunk;
+                }
+            }
+        }
+        return MallocSlow(size, info);
+    }
     // The offset must be 0; the alignment at most the maximum alignment.
     void* Malloc(size_t size, size_t alignment, size_t alignmentOffset, const AllocInfo& info = gDefaultAllocInfo);
     // Null (the old block untouched) for a pointer this allocator does not hold.
     void* Realloc(void* p, size_t size, int flags = 0);
     // With the address mask on, the pointer must be this allocator's.
-    void Free(void* p, size_t size = 0);
+    void Free(void* p, size_t size = 0) {
+        if (mnCoreBlockAddressMask && p) {
+            CoreBlock* block = reinterpret_cast<CoreBlock*>(reinterpret_cast<uintptr_t>(p) & mnCoreBlockAddressMask);
+            Pool& pool = *block->mpPool;
+            CoreBlock** heads = pool.mpRunHeads;
+            const unsigned f = block->mnFreeCount;
+            // Not full (the current block is at or behind it), short of empty, and no block in front of it will
+            // hold fewer free chunks than it: it keeps its place.
+            if (heads && f && f + 1 < block->mnChunkCount && heads[f] == block && !heads[f + 1]) {
+                char* chunk = pool.ChunkStart(block, p);
+                *reinterpret_cast<void**>(chunk) = block->mpFreeList;
+                block->mpFreeList = chunk;
+                CoreBlock* next = block->mpNext;
+                heads[f] = next && next->mnFreeCount == f ? next : nullptr;
+                heads[f + 1] = block;
+                block->mnFreeCount = static_cast<uint16_t>(f + 1);
+                return;
+            }
+        }
+        FreeSlow(p, size);
+    }
     bool FreeSafe(void* p, size_t size = 0);
     void ShrinkPools();
     void SetOption(int option, int value);
@@ -317,6 +390,8 @@ public:
     CoreBlock* GetNestedCoreBlockFromMem(const void* p) const;
 
 private:
+    void* MallocSlow(size_t size, const AllocInfo& info);
+    void FreeSlow(void* p, size_t size);
     bool IsSizePool(const Pool* pool) const;
     void ReleaseAll();
 
@@ -330,7 +405,9 @@ private:
     uint16_t mnMaxAlignment = 64;
     uint16_t mnMaxWaste = 256;
     uint16_t mnSizeGranularity = 8;
+    uint8_t mnGranularityShift = 3;  // log2 of a granularity that is a power of two, else 0
     uint16_t* mpSizeTable = nullptr;
+    CoreBlock** mpRunHeadMemory = nullptr;
     size_t mnSizeTableLength = 0;
 };
 

@@ -172,6 +172,7 @@ bool SmallObjectAllocator::Shutdown() {
                 if (mpCoreFreeFunction) mpCoreFreeFunction(this, block, mpContext);
                 block = next;
             }
+            if (mpPools[i].mpRunHeads && mpCoreFreeFunction) mpCoreFreeFunction(this, mpPools[i].mpRunHeads, mpContext);
             mpPools[i].~Pool();
         }
         if (mbOwnsPoolMemory && mpCoreFreeFunction) mpCoreFreeFunction(this, mpPools, mpContext);
@@ -225,6 +226,25 @@ void SmallObjectAllocator::AdjustCoreBlockPositionFree(Pool& pool, CoreBlock* bl
     pool.InsertBefore(block, before);
 }
 
+void SmallObjectAllocator::DropRunHeads(Pool& pool) {
+    if (pool.mpRunHeads && mpCoreFreeFunction) mpCoreFreeFunction(this, pool.mpRunHeads, mpContext);
+    pool.mpRunHeads = nullptr;
+    pool.mbRunHeadsOff = true;
+}
+
+void SmallObjectAllocator::StartRunHeads(Pool& pool, unsigned chunkCount) {
+    // Taken only for the pool's first block, when the list is empty and so trivially sorted.
+    const size_t bytes = (size_t(chunkCount) + 1) * sizeof(CoreBlock*);
+    void* memory = mpCoreAllocationFunction(this, bytes, alignof(CoreBlock*), 0, mpContext);
+    if (!memory) {
+        pool.mbRunHeadsOff = true;
+        return;
+    }
+    pool.mpRunHeads = static_cast<CoreBlock**>(memory);
+    for (unsigned i = 0; i <= chunkCount; ++i) pool.mpRunHeads[i] = nullptr;
+    pool.mnRunChunkCount = chunkCount;
+}
+
 void SmallObjectAllocator::RetreatCurrentBlock(Pool& pool) {
     CoreBlock* current = pool.mpCurrentCoreBlock;
     while (current && current->mnFreeCount == 0) current = current->mpPrev;
@@ -263,7 +283,12 @@ SmallObjectAllocator::CoreBlock* SmallObjectAllocator::GrowPool(Pool& pool) {
     block->mpFreeList = block->mpFirstChunk;
     block->mnChunkCount = static_cast<uint16_t>(count);
     block->mnFreeCount = static_cast<uint32_t>(count);
+    if (!pool.mpRunHeads && !pool.mbRunHeadsOff && !pool.mpFirstCoreBlock)
+        StartRunHeads(pool, static_cast<unsigned>(count));
+    else if (pool.mpRunHeads && count != pool.mnRunChunkCount)
+        DropRunHeads(pool);  // blocks of different capacities: the order is no longer by free count alone
     pool.PushFront(block);
+    RunLink(pool, block);
     pool.mpCurrentCoreBlock = block;
     return block;
 }
@@ -271,13 +296,15 @@ SmallObjectAllocator::CoreBlock* SmallObjectAllocator::GrowPool(Pool& pool) {
 void* SmallObjectAllocator::TakeChunk(Pool& pool, CoreBlock* block) {
     void* chunk = block->mpFreeList;
     block->mpFreeList = *static_cast<void**>(chunk);
+    RunUnlink(pool, block);
     --block->mnFreeCount;
     if (block->mpNext && block->mpNext->mnFreeCount > block->mnFreeCount) AdjustCoreBlockPositionMalloc(pool, block);
+    RunLink(pool, block);
     if (pool.mpCurrentCoreBlock && pool.mpCurrentCoreBlock->mnFreeCount == 0) RetreatCurrentBlock(pool);
     return chunk;
 }
 
-void* SmallObjectAllocator::Malloc(size_t size) {
+void* SmallObjectAllocator::MallocSlow(size_t size) {
     if (size > mnLargestChunkSize || !mpPools) return nullptr;
     const unsigned index = GetPoolIndexForSize(size);
     Pool& pool = mpPools[index];
@@ -296,9 +323,11 @@ void* SmallObjectAllocator::FindAlignedChunk(Pool& pool, size_t alignment) {
             if (Addr(*link) % alignment) continue;
             void* chunk = *link;
             *link = *static_cast<void**>(chunk);
+            RunUnlink(pool, block);
             --block->mnFreeCount;
             if (block->mpNext && block->mpNext->mnFreeCount > block->mnFreeCount)
                 AdjustCoreBlockPositionMalloc(pool, block);
+            RunLink(pool, block);
             // The block may have moved behind the current one: the current block is the last with a free chunk.
             CoreBlock* current = pool.mpCurrentCoreBlock;
             while (current && current->mpNext && current->mpNext->mnFreeCount > 0) current = current->mpNext;
@@ -343,6 +372,23 @@ SmallObjectAllocator::CoreBlock* SmallObjectAllocator::FindCoreBlock(const void*
 void SmallObjectAllocator::FreeToBlock(Pool& pool, CoreBlock* block, void* chunk) {
     *static_cast<void**>(chunk) = block->mpFreeList;
     block->mpFreeList = chunk;
+    // Where the walk in front of the block would stop: before the first block holding as many free chunks as
+    // this one will (they all come before it), else before the first holding as many as it does now.
+    CoreBlock* target = nullptr;
+    bool indexed = pool.mpRunHeads != nullptr;
+    if (indexed) {
+        const uint32_t f = block->mnFreeCount;
+        CoreBlock* more = f + 1 <= pool.mnRunChunkCount ? pool.mpRunHeads[f + 1] : nullptr;
+        CoreBlock* same = pool.mpRunHeads[f];
+        if ((more && (more->mnFreeCount != f + 1 || more->mpPool != &pool)) ||
+            (same && (same->mnFreeCount != f || same->mpPool != &pool))) {
+            DropRunHeads(pool);  // not what it should be: the walk finds the place from here on
+            indexed = false;
+        } else {
+            target = more ? more : (same != block ? same : nullptr);
+        }
+    }
+    RunUnlink(pool, block);
     ++block->mnFreeCount;
     const bool current = block == pool.mpCurrentCoreBlock;
     if (block->mnFreeCount == block->mnChunkCount && pool.mbFreeEmptyCoreBlocks &&
@@ -356,17 +402,26 @@ void SmallObjectAllocator::FreeToBlock(Pool& pool, CoreBlock* block, void* chunk
         }
         return;
     }
-    if (block->mpPrev) AdjustCoreBlockPositionFree(pool, block);
+    if (indexed) {
+        if (target) {
+            pool.Remove(block);
+            pool.InsertBefore(block, target);
+        }
+    } else if (block->mpPrev) {
+        AdjustCoreBlockPositionFree(pool, block);
+    }
+    RunLink(pool, block);
     CoreBlock* c = pool.mpCurrentCoreBlock ? pool.mpCurrentCoreBlock : block;
     while (c->mpNext && c->mpNext->mnFreeCount > 0) c = c->mpNext;
     pool.mpCurrentCoreBlock = c;
 }
 
-void SmallObjectAllocator::Free(void* p, size_t sizeHint) {
+void SmallObjectAllocator::FreeSlow(void* p, size_t sizeHint) {
     if (!p || !mpPools) return;
     CoreBlock* block = FindCoreBlock(p, sizeHint);
     if (!block) return;
-    FreeToBlock(*block->mpPool, block, block->GetChunk(p));
+    // Found by masking, the address is trusted to be a chunk; found by searching, it may lie inside one.
+    FreeToBlock(*block->mpPool, block, mnAddressMask ? p : block->GetChunk(p));
 }
 
 void* SmallObjectAllocator::Realloc(void* p, size_t size, size_t oldSizeHint) {

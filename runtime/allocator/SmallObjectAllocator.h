@@ -71,6 +71,12 @@ public:
         unsigned mnChunkAlignment = 0;
         unsigned mnCoreBlockSize = 0;
         bool mbFreeEmptyCoreBlocks = true;
+        // The first block of each run of blocks with the same free count, by that count, while every block of the
+        // pool holds the same number of chunks: the list is then sorted by free count, and a freed chunk's block
+        // finds its new place at once instead of by walking its neighbours.
+        CoreBlock** mpRunHeads = nullptr;
+        unsigned mnRunChunkCount = 0;
+        bool mbRunHeadsOff = false;
 
         bool Contains(const CoreBlock* block) const;
         void PushFront(CoreBlock* block);
@@ -141,11 +147,49 @@ public:
         return blockSize < kCoreBlockHeaderSize ? 0 : (blockSize - kCoreBlockHeaderSize) / chunkSize;
     }
 
-    void* Malloc(size_t size);
+    // The common case inline: the size's pool has a current block that keeps a free chunk after this one, with
+    // nothing to reorder.
+    void* Malloc(size_t size) {
+        if (size <= mnLargestChunkSize && mpPools) {
+            Pool& pool = mpPools[GetPoolIndexForSize(size)];
+            CoreBlock* block = pool.mpCurrentCoreBlock;
+            CoreBlock** heads = pool.mpRunHeads;
+            if (heads && block && block->mnFreeCount > 1 && (!block->mpNext || !block->mpNext->mnFreeCount)) {
+                void* chunk = block->mpFreeList;
+                block->mpFreeList = *static_cast<void**>(chunk);
+                // The current block ends the blocks with free chunks, so it is the last of its run and becomes
+                // the first of the next run down; the list stays sorted.
+                const uint32_t f = block->mnFreeCount--;
+                if (heads[f] == block) heads[f] = nullptr;
+                heads[f - 1] = block;
+                return chunk;
+            }
+        }
+        return MallocSlow(size);
+    }
     void* MallocAligned(size_t size, size_t alignment);
-    // A null address or one in no block is ignored. With the address mask on, the address must be this
-    // allocator's.
-    void Free(void* p, size_t sizeHint = 0);
+    // A null address or one in no block is ignored. With the address mask on, the address must be a chunk this
+    // allocator handed out.
+    void Free(void* p, size_t sizeHint = 0) {
+        if (mnAddressMask && p) {
+            CoreBlock* block = reinterpret_cast<CoreBlock*>(reinterpret_cast<uintptr_t>(p) & mnAddressMask);
+            Pool& pool = *block->mpPool;
+            CoreBlock** heads = pool.mpRunHeads;
+            const uint32_t f = block->mnFreeCount;
+            // The block has free chunks (so the current one is at or behind it), stays short of empty, and no
+            // block in front of it has as many free chunks as it will: it keeps its place.
+            if (heads && f && f + 1 < block->mnChunkCount && heads[f] == block && !heads[f + 1]) {
+                *static_cast<void**>(p) = block->mpFreeList;
+                block->mpFreeList = p;
+                CoreBlock* next = block->mpNext;
+                heads[f] = next && next->mnFreeCount == f ? next : nullptr;
+                heads[f + 1] = block;
+                block->mnFreeCount = f + 1;
+                return;
+            }
+        }
+        FreeSlow(p, sizeHint);
+    }
     void* Realloc(void* p, size_t size, size_t oldSizeHint = 0);
 
     // The chunk start (the address itself with the mask on), its pool and block; null when in no block.
@@ -177,12 +221,26 @@ public:
     uintptr_t GetAddressMask() const { return mnAddressMask; }
 
 private:
+    void* MallocSlow(size_t size);
+    void FreeSlow(void* p, size_t sizeHint);
     CoreBlock* FindCoreBlock(const void* p, size_t sizeHint) const;
     void* TakeChunk(Pool& pool, CoreBlock* block);
     CoreBlock* GrowPool(Pool& pool);
     void AdjustCoreBlockPositionMalloc(Pool& pool, CoreBlock* block);
     void AdjustCoreBlockPositionFree(Pool& pool, CoreBlock* block);
     void RetreatCurrentBlock(Pool& pool);
+    static void RunUnlink(Pool& pool, CoreBlock* block) {
+        if (!pool.mpRunHeads) return;
+        CoreBlock*& head = pool.mpRunHeads[block->mnFreeCount];
+        if (head == block)
+            head = block->mpNext && block->mpNext->mnFreeCount == block->mnFreeCount ? block->mpNext : nullptr;
+    }
+    static void RunLink(Pool& pool, CoreBlock* block) {
+        if (pool.mpRunHeads && (!block->mpPrev || block->mpPrev->mnFreeCount != block->mnFreeCount))
+            pool.mpRunHeads[block->mnFreeCount] = block;
+    }
+    void DropRunHeads(Pool& pool);
+    void StartRunHeads(Pool& pool, unsigned chunkCount);
     void* FindAlignedChunk(Pool& pool, size_t alignment);
     void FreeToBlock(Pool& pool, CoreBlock* block, void* chunk);
     bool ChunkMatchesBlockType(const CoreBlock* block, const void* chunk, int blockTypes) const;

@@ -72,11 +72,11 @@ void StackAllocator::StartBlock(Block* block, size_t size) {
     mpBlockEnd = block->mpEnd;
     mpTop = AreaStart(block);
     if (Addr(mpTop) > Addr(mpBlockEnd)) mpTop = mpBlockEnd;
-    mpObjectEnd = mpTop;
+    mnObjectLength = 0;
 }
 
 bool StackAllocator::AllocateNewBlock(size_t needed) {
-    const size_t objectLength = static_cast<size_t>(mpObjectEnd - mpTop);
+    const size_t objectLength = mnObjectLength;
     if (needed > kMaxRequest || objectLength > kMaxRequest) return false;
     size_t request = objectLength + needed + objectLength / 4 + 4096 + kBlockHeaderSize;
     if (request < mnDefaultBlockSize) request = mnDefaultBlockSize;
@@ -92,7 +92,7 @@ bool StackAllocator::AllocateNewBlock(size_t needed) {
     StartBlock(static_cast<Block*>(memory), obtained);
     // An object under construction moves along with its bytes.
     if (objectLength) std::memcpy(mpTop, oldTop, objectLength);
-    mpObjectEnd = mpTop + objectLength;
+    mnObjectLength = objectLength;
     return true;
 }
 
@@ -111,7 +111,7 @@ void* StackAllocator::MallocAligned(size_t size, size_t alignment, size_t alignm
     }
     // An offset that is no multiple of 16 would leave the top unaligned for the allocations that follow.
     mpTop = AlignUp(candidate + size, kAlignment);
-    mpObjectEnd = mpTop;
+    mnObjectLength = 0;
     return candidate;
 }
 
@@ -144,17 +144,17 @@ void StackAllocator::FreeObjectsEx(const void* p) {
         // The top stays aligned (and inside the block) even for an address that is not.
         mpTop = AlignUp(const_cast<char*>(static_cast<const char*>(p)), kAlignment);
         if (Addr(mpTop) > Addr(mpBlockEnd)) mpTop = mpBlockEnd;
-        mpObjectEnd = mpTop;
+        mnObjectLength = 0;
     } else {
         mpBlockEnd = nullptr;
         mpTop = nullptr;
-        mpObjectEnd = nullptr;
+        mnObjectLength = 0;
     }
 }
 
 size_t StackAllocator::GetMemoryUsage() const {
     if (!mpCurrentBlock) return 0;
-    size_t total = static_cast<size_t>(mpObjectEnd - AreaStart(mpCurrentBlock));
+    size_t total = static_cast<size_t>(mpTop + mnObjectLength - AreaStart(mpCurrentBlock));
     for (const Block* block = mpCurrentBlock->mpPrev; block; block = block->mpPrev)
         total += static_cast<size_t>(block->mpEnd - AreaStart(block));
     return total;
@@ -185,10 +185,10 @@ int StackAllocator::CompareAddresses(const void* a, const void* b) const {
 }
 
 bool StackAllocator::ValidateHeap(int) const {
-    if (!mpCurrentBlock) return !mpBlockEnd && !mpTop && !mpObjectEnd && !mpBookmarks;
+    if (!mpCurrentBlock) return !mpBlockEnd && !mpTop && !mnObjectLength && !mpBookmarks;
     if (mpBlockEnd != mpCurrentBlock->mpEnd) return false;
     if (Addr(mpTop) < Addr(AreaStart(mpCurrentBlock)) || Addr(mpTop) > Addr(mpBlockEnd)) return false;
-    if (Addr(mpObjectEnd) < Addr(mpTop) || Addr(mpObjectEnd) > Addr(mpBlockEnd)) return false;
+    if (mnObjectLength > static_cast<size_t>(mpBlockEnd - mpTop)) return false;
     size_t count = 0;
     for (const Block* block = mpCurrentBlock; block; block = block->mpPrev) {
         if (++count > kMaxBlockCount) return false;

@@ -65,7 +65,7 @@ public:
             return nullptr;
         char* p = mpTop;
         mpTop += size;
-        mpObjectEnd = mpTop;
+        mnObjectLength = 0;  // the allocation ends any object under construction
         return p;
     }
     // An address a with a + alignmentOffset a multiple of alignment (at least 16).
@@ -110,7 +110,9 @@ private:
     Block* mpCurrentBlock = nullptr;
     char* mpBlockEnd = nullptr;
     char* mpTop = nullptr;
-    char* mpObjectEnd = nullptr;
+    // The end of the object under construction, kept as its distance from the top: 0 after every allocation,
+    // and a store that an allocation need not repeat.
+    size_t mnObjectLength = 0;
     AllocationFunction mpAllocationFunction;
     FreeFunction mpFreeFunction;
     void* mpContext = nullptr;

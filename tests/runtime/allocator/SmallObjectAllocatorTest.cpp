@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ uintptr_t Addr(const void* p) {
 struct CoreSource {
     GeneralAllocator heap;
     size_t lookupAlignment = 0;
-    int blocks = 0;
+    int blocks = 0;  // core blocks out (asked for with the header as offset)
+    int live = 0;    // everything out
     std::vector<size_t> sizes;
     bool fail = false;
 
@@ -35,15 +37,22 @@ struct CoreSource {
         CoreSource* source = static_cast<CoreSource*>(context);
         source->sizes.push_back(size);
         if (source->fail) return nullptr;
-        ++source->blocks;
-        if (source->lookupAlignment) return source->heap.MallocAligned(size, source->lookupAlignment, 0);
-        return source->heap.MallocAligned(size, alignment, offset);
+        void* p = source->lookupAlignment && offset ? source->heap.MallocAligned(size, source->lookupAlignment, 0)
+                                                     : source->heap.MallocAligned(size, alignment, offset);
+        if (offset == SmallObjectAllocator::kCoreBlockHeaderSize) {
+            ++source->blocks;
+            source->cores.insert(p);
+        }
+        ++source->live;
+        return p;
     }
     static void Free(SmallObjectAllocator*, void* core, void* context) {
         CoreSource* source = static_cast<CoreSource*>(context);
-        --source->blocks;
+        if (source->cores.erase(core)) --source->blocks;
+        --source->live;
         source->heap.Free(core);
     }
+    std::set<void*> cores;
 };
 
 struct TraceLines {
@@ -59,7 +68,7 @@ TEST(SmallObjectAllocator, SizeClassesAndTheFirstBlock) {
     EXPECT_EQ(parameters.mnCoreBlockSize[0], 312u);  // 32 chunks of 8 bytes behind a 56-byte header
     EXPECT_EQ(parameters.mnCoreBlockSize[15], 4152u);
     SmallObjectAllocator soa(parameters, CoreSource::Allocate, CoreSource::Free, &source);
-    const int tableAndPools = source.blocks;
+    const int coresBefore = source.blocks;
 
     // The first allocation of the 8-byte pool grows it by one 312-byte block of 32 chunks; 31 stay free.
     void* p = soa.Malloc(8);
@@ -68,10 +77,10 @@ TEST(SmallObjectAllocator, SizeClassesAndTheFirstBlock) {
     EXPECT_EQ(pool->mpCurrentCoreBlock->mnBlockSize, 312u);
     EXPECT_EQ(pool->mpCurrentCoreBlock->mnChunkCount, 32u);
     EXPECT_EQ(pool->mpCurrentCoreBlock->mnFreeCount, 31u);
-    EXPECT_EQ(source.blocks, tableAndPools + 1);
+    EXPECT_EQ(source.blocks, coresBefore + 1);
     soa.Free(p);
     // The current block, now empty, stays unless option 5 is on.
-    EXPECT_EQ(source.blocks, tableAndPools + 1);
+    EXPECT_EQ(source.blocks, coresBefore + 1);
 
     struct Case {
         size_t size;
@@ -91,7 +100,7 @@ TEST(SmallObjectAllocator, SizeClassesAndTheFirstBlock) {
 
     EXPECT_TRUE(soa.ValidateHeap());
     soa.Shutdown();
-    EXPECT_EQ(source.blocks, 0);
+    EXPECT_EQ(source.live, 0);
 }
 
 TEST(SmallObjectAllocator, WasteRulesAndRealloc) {
@@ -138,22 +147,22 @@ TEST(SmallObjectAllocator, WasteRulesAndRealloc) {
 TEST(SmallObjectAllocator, BlocksGoBackAndOptions) {
     CoreSource source;
     SmallObjectAllocator soa(SmallObjectAllocator::Parameters(), CoreSource::Allocate, CoreSource::Free, &source);
-    const int fixedBlocks = source.blocks;
+    const int coresBefore = source.blocks;
     std::vector<void*> chunks;
     for (int i = 0; i < 64; ++i) chunks.push_back(soa.Malloc(8));  // two full blocks
-    EXPECT_EQ(source.blocks, fixedBlocks + 2);
+    EXPECT_EQ(source.blocks, coresBefore + 2);
     void* extra = soa.Malloc(8);  // a third block, now the current one
-    EXPECT_EQ(source.blocks, fixedBlocks + 3);
+    EXPECT_EQ(source.blocks, coresBefore + 3);
     // The first block (no longer current) goes back as soon as its last chunk is freed.
     for (int i = 0; i < 32; ++i) soa.Free(chunks[i]);
-    EXPECT_EQ(source.blocks, fixedBlocks + 2);
+    EXPECT_EQ(source.blocks, coresBefore + 2);
     for (int i = 32; i < 64; ++i) soa.Free(chunks[i]);
-    EXPECT_EQ(source.blocks, fixedBlocks + 1);
+    EXPECT_EQ(source.blocks, coresBefore + 1);
     soa.Free(extra);  // the current block stays
-    EXPECT_EQ(source.blocks, fixedBlocks + 1);
+    EXPECT_EQ(source.blocks, coresBefore + 1);
     soa.SetOption(SmallObjectAllocator::kOptionFreeCurrentCoreBlock, 1);
     soa.Free(soa.Malloc(8));
-    EXPECT_EQ(source.blocks, fixedBlocks);
+    EXPECT_EQ(source.blocks, coresBefore);
     EXPECT_EQ(soa.GetPool(0)->mpCurrentCoreBlock, nullptr);
 
     soa.SetOption(SmallObjectAllocator::kOptionFreeEmptyCoreBlocks, 0);
@@ -218,7 +227,7 @@ TEST(SmallObjectAllocator, InitFailures) {
     EXPECT_TRUE(soa.ValidateHeap());
     source.fail = false;
     soa.Shutdown();
-    EXPECT_EQ(source.blocks, 0);
+    EXPECT_EQ(source.live, 0);
     EXPECT_EQ(soa.Malloc(8), nullptr);
 }
 
