@@ -54,6 +54,7 @@ bool NonLocalAllocator::HashTable::Grow(size_t bucketCount) {
     const size_t oldCount = mnBucketCount;
     mpBuckets = buckets;
     mnBucketCount = bucketCount;
+    mnBucketMask = (bucketCount & (bucketCount - 1)) == 0 ? bucketCount - 1 : 0;
     for (size_t i = 0; i < oldCount; ++i) {
         for (Node* node = old[i]; node;) {
             Node* next = node->mpNextFree;
@@ -114,6 +115,7 @@ void NonLocalAllocator::HashTable::Clear(bool freeArray) {
             mpOwner->mpLocalFreeFunction(mpOwner, mpBuckets, mnBucketCount * sizeof(Node*), mpOwner->mpLocalContext);
         mpBuckets = nullptr;
         mnBucketCount = 0;
+        mnBucketMask = 0;
     }
 }
 
@@ -222,24 +224,54 @@ void NonLocalAllocator::ReleaseCore(CoreBlock* core) {
 
 // ---- Bins and chains ----
 
-size_t NonLocalAllocator::GetBinIndex(size_t size) {
-    int log = 0;
-    while (log < 63 && (size >> (log + 1))) ++log;
-    const int index = log - 6;
-    return index < 0 ? 0 : (index > 7 ? 7 : static_cast<size_t>(index));
+
+
+NonLocalAllocator::Node* NonLocalAllocator::NextSubBinHead(size_t index) const {
+    size_t i = index + 1;
+    if (i >= kSubBinCount) return nullptr;
+    size_t word = i / 64;
+    uint64_t bits = mSubBinBits[word] & (~uint64_t(0) << (i % 64));
+    while (!bits) {
+        if (++word >= sizeof mSubBinBits / sizeof mSubBinBits[0]) return nullptr;
+        bits = mSubBinBits[word];
+    }
+    return mSubBinHeads[word * 64 + static_cast<size_t>(__builtin_ctzll(bits))];
 }
 
+// The bin's list stays sorted by size, a new node in front of those of its size; the ranges are contiguous parts
+// of it, each starting at its head.
 void NonLocalAllocator::LinkFree(Node* node) {
-    Node* bin = &mBins[GetBinIndex(node->GetSize())];
-    Node* before = bin->mpNextFree;
-    while (before != bin && before->GetSize() < node->GetSize()) before = before->mpNextFree;
+    const size_t size = node->GetSize();
+    const size_t bin = GetBinIndex(size);
+    const size_t sub = GetSubBinIndex(size);
+    Node* before = mSubBinHeads[sub];
+    if (before) {
+        while (!IsBinHead(before) && before->GetSize() < size) before = before->mpNextFree;
+    } else {
+        before = NextSubBinHead(sub);
+        if (!before || GetBinIndex(before->GetSize()) != bin) before = &mBins[bin];
+    }
     node->mpNextFree = before;
     node->mpPrevFree = before->mpPrevFree;
     before->mpPrevFree->mpNextFree = node;
     before->mpPrevFree = node;
+    if (!mSubBinHeads[sub] || mSubBinHeads[sub] == before) {
+        mSubBinHeads[sub] = node;
+        mSubBinBits[sub / 64] |= uint64_t(1) << (sub % 64);
+    }
 }
 
 void NonLocalAllocator::UnlinkFree(Node* node) {
+    const size_t sub = GetSubBinIndex(node->GetSize());
+    if (mSubBinHeads[sub] == node) {
+        Node* next = node->mpNextFree;
+        if (!IsBinHead(next) && GetSubBinIndex(next->GetSize()) == sub) {
+            mSubBinHeads[sub] = next;
+        } else {
+            mSubBinHeads[sub] = nullptr;
+            mSubBinBits[sub / 64] &= ~(uint64_t(1) << (sub % 64));
+        }
+    }
     node->mpPrevFree->mpNextFree = node->mpNextFree;
     node->mpNextFree->mpPrevFree = node->mpPrevFree;
     node->mpPrevFree = node->mpNextFree = nullptr;
@@ -341,13 +373,15 @@ const NonLocalAllocator::CoreBlock* NonLocalAllocator::FindCoreBlockForAddress(u
 
 // ---- Allocation ----
 
+// The first node of at least the size in the bins from the size's upward: the best fit, found from the range
+// of the size on.
 NonLocalAllocator::Node* NonLocalAllocator::FindLow(size_t size) const {
-    for (size_t i = GetBinIndex(size); i < kBinCount; ++i) {
-        const Node* bin = &mBins[i];
-        for (Node* node = bin->mpNextFree; node != bin; node = node->mpNextFree)
-            if (node->GetSize() >= size) return node;
+    const size_t sub = GetSubBinIndex(size);
+    for (Node* node = mSubBinHeads[sub]; node && !IsBinHead(node); node = node->mpNextFree) {
+        if (node->GetSize() >= size) return node;
+        if (GetSubBinIndex(node->GetSize()) != sub) break;
     }
-    return nullptr;
+    return NextSubBinHead(sub);
 }
 
 NonLocalAllocator::Node* NonLocalAllocator::FindHigh(size_t size) const {
@@ -737,7 +771,7 @@ bool NonLocalAllocator::ValidateHeap(int) {
         }
         if (core->mpPrevNode != previous || expected != core->GetEnd()) return false;
     }
-    size_t freeInBins = 0;
+    size_t freeInBins = 0, rangeHeads = 0;
     for (size_t i = 0; i < kBinCount; ++i) {
         const Node* bin = &mBins[i];
         size_t last = 0;
@@ -745,9 +779,18 @@ bool NonLocalAllocator::ValidateHeap(int) {
             if (++freeInBins > freeInChains || !node) return false;
             if (node->IsInUse() || GetBinIndex(node->GetSize()) != i || node->GetSize() < last) return false;
             last = node->GetSize();
+            // The first node of each range is that range's head.
+            const size_t sub = GetSubBinIndex(node->GetSize());
+            const Node* prev = node->mpPrevFree;
+            if (IsBinHead(prev) || GetSubBinIndex(prev->GetSize()) != sub) {
+                if (mSubBinHeads[sub] != node || !(mSubBinBits[sub / 64] >> (sub % 64) & 1)) return false;
+                ++rangeHeads;
+            }
         }
     }
-    return freeInBins == freeInChains && mMap.GetEntryCount() == allocated;
+    size_t heads = 0;
+    for (const Node* head : mSubBinHeads) heads += head != nullptr;
+    return freeInBins == freeInChains && mMap.GetEntryCount() == allocated && heads == rangeHeads;
 }
 
 // ---- Reports ----

@@ -74,10 +74,14 @@ public:
 
     private:
         bool Grow(size_t bucketCount);
-        size_t Hash(uintptr_t address) const { return (address >> 4) % mnBucketCount; }
+        // A power-of-two bucket count (the first 4,096) takes the remainder by masking.
+        size_t Hash(uintptr_t address) const {
+            return mnBucketMask ? (address >> 4) & mnBucketMask : (address >> 4) % mnBucketCount;
+        }
 
         Node** mpBuckets = nullptr;
         size_t mnBucketCount = 0;
+        size_t mnBucketMask = 0;  // bucket count - 1 when it is a power of two
         size_t mnEntryCount = 0;
         NonLocalAllocator* mpOwner = nullptr;
         bool mbReentered = false;
@@ -121,6 +125,9 @@ public:
     };
 
     static constexpr size_t kBinCount = 8;
+    // Finer ranges inside the bins (exact 16-byte steps below 256 bytes, then 32 per power of two): the first
+    // node of each, so that a search or an insertion starts near its place in the bin's sorted list.
+    static constexpr size_t kSubBinCount = 16 + 56 * 32;
     static constexpr size_t kMinSplitSize = 16;
     static constexpr size_t kSizeNotFound = ~size_t(0);
 
@@ -209,7 +216,11 @@ public:
     const CoreBlock* GetCoreListHead() const { return &mCoreListHead; }
     const Node* GetBin(size_t index) const { return &mBins[index]; }
     const HashTable& GetMap() const { return mMap; }
-    static size_t GetBinIndex(size_t size);
+    // min(7, max(0, floor(log2 size) - 6)).
+    static size_t GetBinIndex(size_t size) {
+        const int log = size ? 63 - __builtin_clzll(size) : 0;
+        return log < 7 ? 0 : (log > 13 ? 7 : static_cast<size_t>(log - 6));
+    }
 
 private:
     friend class HashTable;
@@ -218,6 +229,17 @@ private:
     void FreeNode(Node* node);
     void LinkFree(Node* node);
     void UnlinkFree(Node* node);
+    static size_t GetSubBinIndex(size_t size) {
+        if (size < 256) return size / 16;
+        const int log = 63 - __builtin_clzll(size);
+        return 16 + size_t(log - 8) * 32 + ((size >> (log - 5)) & 31);
+    }
+    bool IsBinHead(const Node* node) const {
+        return reinterpret_cast<uintptr_t>(node) >= reinterpret_cast<uintptr_t>(&mBins[0]) &&
+               reinterpret_cast<uintptr_t>(node) < reinterpret_cast<uintptr_t>(&mBins[kBinCount]);
+    }
+    // The first node of the next non-empty range above the given one, or null.
+    Node* NextSubBinHead(size_t index) const;
     void InsertAfter(Node* node, Node* after);
     void UnlinkChain(Node* node);
     Node* FindLow(size_t size) const;
@@ -240,6 +262,8 @@ private:
     CoreBlock mFirstCore{};
     HashTable mMap;
     Node mBins[kBinCount]{};
+    Node* mSubBinHeads[kSubBinCount]{};
+    uint64_t mSubBinBits[(kSubBinCount + 63) / 64]{};
     size_t mnMinSplitSize = kMinSplitSize;
     uintptr_t mnNullValue = 0;
     MemcpyFunction mpMemcpyFunction;
