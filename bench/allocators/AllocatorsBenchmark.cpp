@@ -48,8 +48,8 @@ constexpr size_t kSequence = 1 << 16;
 // One free and one allocation per step over a working set of live blocks; the allocator is given as two
 // callables so that every allocator runs the very same loop.
 template <typename Alloc, typename Release>
-void Churn(benchmark::State& state, size_t live, uint32_t lo, uint32_t hi, bool logScale, Alloc alloc,
-           Release release, bool touch = true) {
+void Churn(benchmark::State& state, size_t live, uint32_t lo, uint32_t hi, bool logScale, Alloc alloc, Release release,
+           bool touch = true) {
     const auto sizes = Sequence(17, kSequence, lo, hi, logScale);
     const auto picks = Sequence(91, kSequence, 0, static_cast<uint32_t>(live - 1), false);
     std::vector<void*> blocks(live);
@@ -207,8 +207,7 @@ void NonLocalChurn(benchmark::State& state) {
     const uintptr_t space = uintptr_t(1) << 40;
     NonLocalAllocator nla(NodeSource::Allocate, NodeSource::Free, &source, space, 64 << 20, nullptr, nullptr, 4096);
     Churn(
-        state, kRanges, 16, 65536, true,
-        [&](size_t n) { return reinterpret_cast<void*>(nla.Malloc(n)); },
+        state, kRanges, 16, 65536, true, [&](size_t n) { return reinterpret_cast<void*>(nla.Malloc(n)); },
         [&](void* p) { nla.Free(reinterpret_cast<uintptr_t>(p)); }, false);
 }
 
@@ -229,11 +228,10 @@ void HandleChurn(benchmark::State& state) {
 void HandleChurnHeapAlone(benchmark::State& state) {
     GeneralAllocator heap;
     Churn(
-        state, kLive, 16, 128, false, [&](size_t n) { return heap.Malloc(n); }, [&](void* p) { heap.Free(p); },
-        false);
+        state, kLive, 16, 128, false, [&](size_t n) { return heap.Malloc(n); }, [&](void* p) { heap.Free(p); }, false);
 }
 
-#define QV_PEERS(fn, workload)                                     \
+#define QV_PEERS(fn, workload)                                      \
     BENCHMARK_CAPTURE(fn, glibc, 0)->Name(workload "/glibc");       \
     BENCHMARK_CAPTURE(fn, jemalloc, 1)->Name(workload "/jemalloc"); \
     BENCHMARK_CAPTURE(fn, mimalloc, 2)->Name(workload "/mimalloc")

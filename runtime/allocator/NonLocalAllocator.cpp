@@ -224,8 +224,6 @@ void NonLocalAllocator::ReleaseCore(CoreBlock* core) {
 
 // ---- Bins and chains ----
 
-
-
 NonLocalAllocator::Node* NonLocalAllocator::NextSubBinHead(size_t index) const {
     size_t i = index + 1;
     if (i >= kSubBinCount) return nullptr;

@@ -239,8 +239,8 @@ public:
         char* ChunkStart(const CoreBlock* block, const void* p) const {
             const uintptr_t q = reinterpret_cast<uintptr_t>(p) + 1;
             const uintptr_t offset = reinterpret_cast<uintptr_t>(block->End()) - q;
-            const uintptr_t rest =
-                mnDivideMagic ? offset - ((uint64_t(offset) * mnDivideMagic) >> 32) * mnChunkSize : offset % mnChunkSize;
+            const uintptr_t rest = mnDivideMagic ? offset - ((uint64_t(offset) * mnDivideMagic) >> 32) * mnChunkSize
+                                                 : offset % mnChunkSize;
             return reinterpret_cast<char*>(q + rest - mnChunkSize);
         }
 

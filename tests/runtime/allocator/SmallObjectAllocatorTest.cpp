@@ -38,7 +38,7 @@ struct CoreSource {
         source->sizes.push_back(size);
         if (source->fail) return nullptr;
         void* p = source->lookupAlignment && offset ? source->heap.MallocAligned(size, source->lookupAlignment, 0)
-                                                     : source->heap.MallocAligned(size, alignment, offset);
+                                                    : source->heap.MallocAligned(size, alignment, offset);
         if (offset == SmallObjectAllocator::kCoreBlockHeaderSize) {
             ++source->blocks;
             source->cores.insert(p);
