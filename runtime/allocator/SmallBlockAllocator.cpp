@@ -19,7 +19,7 @@ SmallBlockAllocator::Parameters::Parameters(uint16_t coreBlockSize, uint16_t ini
     : mnCoreBlockSize(coreBlockSize),
       mnInitMemCoreBlocks(initMemCoreBlocks),
       mnGrowCoreBlocks(growCoreBlocks),
-      mnSizeGranularity(sizeGranularity < 4 ? 4 : sizeGranularity),
+      mnSizeGranularity(static_cast<uint16_t>(sizeGranularity < 8 ? 8 : (sizeGranularity + 7) & ~7)),
       mnMaxAlignment(maxAlignment),
       mnLargestSmallSize(largestSmallSize) {}
 
@@ -343,7 +343,9 @@ bool SmallBlockAllocator::Init(const Parameters& parameters, CoreAllocationFunct
     if (coreBlockSize <= kCoreBlockOverhead + 8) return false;
     const size_t usable = coreBlockSize - kCoreBlockOverhead;
     mnMaxAlignment = static_cast<uint16_t>(GetMaxAlignment(coreBlockSize, parameters.mnMaxAlignment));
-    mnSizeGranularity = parameters.mnSizeGranularity < 4 ? 4 : parameters.mnSizeGranularity;
+    // A chunk holds a pointer-sized link, so steps are whole multiples of 8 bytes.
+    mnSizeGranularity =
+        static_cast<uint16_t>(parameters.mnSizeGranularity < 8 ? 8 : (parameters.mnSizeGranularity + 7) & ~7);
     const size_t granularity = mnSizeGranularity;
     mnGranularityShift = 0;
     if (ZEM_IsPowerOf2(granularity))
@@ -355,8 +357,10 @@ bool SmallBlockAllocator::Init(const Parameters& parameters, CoreAllocationFunct
     size_t count = 0;
     size_t largest;
     if (sizes) {
+        // Every chunk holds the free list's link in its first word, so a chunk size keeps that word aligned.
         while (sizes[count]) {
-            if (sizes[count] > usable || (count && sizes[count] <= sizes[count - 1])) return false;
+            if (sizes[count] > usable || sizes[count] % sizeof(void*) || (count && sizes[count] <= sizes[count - 1]))
+                return false;
             ++count;
         }
         if (count == 0) return false;

@@ -33,7 +33,7 @@ public:
         uint16_t mnCoreBlockSize;
         uint16_t mnInitMemCoreBlocks;  // chunks of the CoreBlock pool's first core block, taken during Init
         uint16_t mnGrowCoreBlocks;     // chunks per later core block of the CoreBlock pool
-        uint16_t mnSizeGranularity;    // step of the size table; at least 4
+        uint16_t mnSizeGranularity;    // step of the size table; raised to a multiple of 8 (a chunk holds a link)
         const uint16_t* mpChunkSizeList = nullptr;  // zero-terminated, ascending; null lets Init derive them
         uint16_t mnMaxAlignment;
         uint16_t mnLargestSmallSize;  // 0: half the usable bytes of a core block
@@ -290,8 +290,8 @@ public:
     SmallBlockAllocator& operator=(const SmallBlockAllocator&) = delete;
 
     // False (everything obtained handed back) when the core block size leaves no usable bytes, the chunk list is
-    // not ascending or holds a chunk too big for a core block, or a pool record, the size table or the pool array
-    // cannot be had. An initialised allocator is shut down first.
+    // not ascending or holds a chunk too big for a core block or not a multiple of 8, or a pool record, the size table
+    // or the pool array cannot be had. An initialised allocator is shut down first.
     bool Init(const Parameters& parameters, CoreAllocationFunction allocationFunction, CoreFreeFunction freeFunction,
               void* allocationContext, void* freeContext);
     bool IsInitialized() const { return mnSizePoolCount != 0; }

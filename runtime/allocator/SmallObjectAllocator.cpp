@@ -123,8 +123,11 @@ bool SmallObjectAllocator::Init(const Parameters& parameters, CoreAllocationFunc
     if (mpPools || !mpCoreAllocationFunction) return false;
     const unsigned count = parameters.mnPoolCount;
     if (count == 0 || count > kMaxPoolCount) return false;
+    // Chunks hold a pointer-sized link in their first word: sizes stay whole multiples of 8.
     for (unsigned i = 0; i < count; ++i)
-        if (parameters.mnChunkSize[i] > kMaxChunkCount) return false;
+        if (parameters.mnChunkSize[i] > kMaxChunkCount ||
+            (parameters.mnChunkSize[i] > 8 && parameters.mnChunkSize[i] % 8))
+            return false;
 
     Pool* pools = static_cast<Pool*>(parameters.mpPoolMemory);
     const bool owned = !pools;

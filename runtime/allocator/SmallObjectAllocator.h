@@ -132,7 +132,8 @@ public:
     SmallObjectAllocator& operator=(const SmallObjectAllocator&) = delete;
 
     // False when already initialised, without a core allocation function, for a pool count of 0 or above 32, a
-    // chunk size above 65535, or when the pool records or the size table cannot be had (what was got goes back).
+    // chunk size above 65535 or not a multiple of 8, or when the pool records or the size table cannot be had (what was
+    // got goes back).
     bool Init(const Parameters& parameters, CoreAllocationFunction allocationFunction = nullptr,
               CoreFreeFunction freeFunction = nullptr, void* context = nullptr);
     bool Shutdown();

@@ -222,6 +222,9 @@ TEST(SmallBlockAllocator, InitFailuresGiveEverythingBack) {
         EXPECT_TRUE(sba.Validate());
         EXPECT_EQ(sba.Malloc(8), nullptr);
     }
+    // Table steps hold a pointer-sized link: granularities become whole multiples of 8.
+    EXPECT_EQ(SmallBlockAllocator::Parameters(2048, 25, 8, 4).mnSizeGranularity, 8);
+    EXPECT_EQ(SmallBlockAllocator::Parameters(2048, 25, 8, 12).mnSizeGranularity, 16);
     CoreSource source;
     SmallBlockAllocator sba;
     SmallBlockAllocator::Parameters tiny(40);
@@ -232,14 +235,18 @@ TEST(SmallBlockAllocator, InitFailuresGiveEverythingBack) {
     EXPECT_FALSE(sba.Init(listed, CoreSource::Allocate, CoreSource::Free, &source, &source));
     EXPECT_EQ(source.live, 0);
 
+    const uint16_t unaligned[] = {16, 40, 100, 0};  // a chunk of 100 bytes would leave its link word unaligned
+    listed.mpChunkSizeList = unaligned;
+    EXPECT_FALSE(sba.Init(listed, CoreSource::Allocate, CoreSource::Free, &source, &source));
     // An explicit list whose last size is no whole step of the table: sizes past the last step are refused.
-    const uint16_t list[] = {16, 40, 100, 0};
+    const uint16_t list[] = {16, 40, 104, 0};
     listed.mpChunkSizeList = list;
+    listed.mnSizeGranularity = 16;
     ASSERT_TRUE(sba.Init(listed, CoreSource::Allocate, CoreSource::Free, &source, &source));
     EXPECT_EQ(sba.GetSizePoolCount(), 3u);
-    EXPECT_EQ(sba.GetSizeTableLength(), 12u);
+    EXPECT_EQ(sba.GetSizeTableLength(), 6u);
     void* p = sba.Malloc(96);
-    EXPECT_EQ(sba.GetUsableSize(p), 100u);
+    EXPECT_EQ(sba.GetUsableSize(p), 104u);
     EXPECT_EQ(sba.Malloc(97), nullptr);
     EXPECT_EQ(sba.GetUsableSize(sba.Malloc(17)), 40u);
     // Init again replaces the set-up without losing the blocks of the first.

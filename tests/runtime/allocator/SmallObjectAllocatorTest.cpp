@@ -220,6 +220,9 @@ TEST(SmallObjectAllocator, InitFailures) {
     parameters.mnPoolCount = 0;
     EXPECT_FALSE(soa.Init(parameters, CoreSource::Allocate, CoreSource::Free, &source));
     parameters.mnPoolCount = 16;
+    parameters.mnChunkSize[1] = 12;  // a link word in a chunk of 12 bytes would be unaligned
+    EXPECT_FALSE(soa.Init(parameters, CoreSource::Allocate, CoreSource::Free, &source));
+    parameters.mnChunkSize[1] = 16;
     ASSERT_TRUE(soa.Init(parameters, CoreSource::Allocate, CoreSource::Free, &source));
     EXPECT_FALSE(soa.Init(parameters));  // already
     source.fail = true;
