@@ -2,6 +2,7 @@
 // then the same objects under load from many threads (these also run in the thread sanitizer pass).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -263,14 +264,16 @@ TEST(Barrier, EdgeHeightsAndATimedOutWaiterGivesItsPlaceBack) {
     std::atomic<int> results[2] = {{-9}, {-9}};
     std::thread a([&] { results[0] = three.Wait(In(20000)); });
     std::thread b([&] { results[1] = three.Wait(In(20000)); });
+    // Two of three cannot be released, however long they wait; whichever thread comes last completes the cycle.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(results[0], -9);
     EXPECT_EQ(results[1], -9);
-    EXPECT_EQ(three.Wait(), 0);
+    const int mine3 = three.Wait();
     a.join();
     b.join();
-    EXPECT_EQ(results[0], 1);
-    EXPECT_EQ(results[1], 1);
+    const int all[3] = {mine3, results[0].load(), results[1].load()};
+    EXPECT_EQ(std::count(all, all + 3, 0), 1);
+    EXPECT_EQ(std::count(all, all + 3, 1), 2);
 
     Barrier two(2);
     EXPECT_EQ(two.Wait(In(10)), -2);
