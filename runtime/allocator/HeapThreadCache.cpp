@@ -117,8 +117,9 @@ size_t HeapThreadCache::CachedChunkSizeOf(void* p) const {
 HeapThreadCache::ThreadData* HeapThreadCache::CreateThreadData() {
     TlsSlots& slots = tSlots;
     if (slots.mDeadGeneration[mnSlot] == mnGeneration) return nullptr;  // this thread is ending
+    // On lines of its own: a thread's counts and heads change with every operation of that thread.
     mpHeap->Lock(true);
-    void* memory = mpHeap->MallocInternal(sizeof(ThreadData), 0);
+    void* memory = mpHeap->MallocAlignedInternal((sizeof(ThreadData) + 63) & ~size_t(63), 64, 0, 0);
     mpHeap->Lock(false);
     if (!memory) return nullptr;
     ThreadData* data = static_cast<ThreadData*>(memory);

@@ -74,7 +74,7 @@ public:
         if (chunkSize) {
             if (ThreadData* data = CurrentThreadData()) {
                 const size_t c = chunkSize / 16 - 2;
-                if (data->mCounts[c] >= 2 * BatchSize(c)) Spill(data, c);
+                if (data->mCounts[c] >= kThreadBatches * BatchSize(c)) Spill(data, c);
                 *static_cast<void**>(p) = data->mHeads[c];
                 data->mHeads[c] = p;
                 ++data->mCounts[c];
@@ -94,6 +94,8 @@ public:
     // Blocks in the calling thread's cache.
     size_t GetThreadBlockCount() const;
 
+    // A thread keeps up to this many batches of each size before it passes one on.
+    static constexpr size_t kThreadBatches = 4;
     // The blocks of one size moved in one step between a thread and the central list: about 2 KiB, from 4 to
     // 32 blocks.
     static size_t BatchSize(size_t sizeClass) { return detail::kHeapCacheBatchSizes.mSizes[sizeClass]; }

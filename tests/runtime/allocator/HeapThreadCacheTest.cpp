@@ -134,15 +134,18 @@ TEST(HeapThreadCache, BlocksOfOneThreadReachAnotherThroughTheCentralLists) {
     });
     while (!freed) std::this_thread::yield();
     // All but what the consumer keeps for itself went to the central list.
-    EXPECT_GE(cache.GetCentralBlockCount(), 1000u - 2 * HeapThreadCache::BatchSize(2));
+    const size_t central = cache.GetCentralBlockCount();
+    EXPECT_GE(central, 1000u - HeapThreadCache::kThreadBatches * HeapThreadCache::BatchSize(2));
     cache.FlushThread();  // this thread's spare blocks of the first batch go back to the heap
+    // This thread, now without blocks of the size, gets exactly those the other one freed.
     size_t reused = 0;
     std::vector<void*> again;
-    for (int i = 0; i < 900; ++i) {
+    for (size_t i = 0; i < central; ++i) {
         again.push_back(cache.Malloc(48));
         reused += made.count(again.back());
     }
-    EXPECT_EQ(reused, 900u);
+    EXPECT_EQ(reused, central);
+    EXPECT_EQ(cache.GetCentralBlockCount(), 0u);
     done = true;
     consumer.join();
     for (void* p : again) cache.Free(p);
