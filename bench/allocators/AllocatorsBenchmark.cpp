@@ -2,6 +2,7 @@
 // (and, for the stack allocator, the standard monotonic buffer resource; for the handle allocator, the general
 // heap it sits on). At the end the program prints each allocator's rate against its peers and the target it has.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -253,6 +254,7 @@ QV_PEERS(HandleChurnPeer, "HandleChurn");
 // Collects the rates beside the usual output and ends with the targets.
 class TargetReporter : public benchmark::ConsoleReporter {
 public:
+    TargetReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
