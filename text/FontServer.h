@@ -11,13 +11,12 @@
 #include "text/Font.h"
 #include "text/TextAllocator.h"
 #include "text/TextStyle.h"
+#include "text/effects/Effects.h"
 
 namespace Qel::Text {
 
 class GlyphCache;
 struct FaceData;
-
-constexpr uint32_t kEffectInstructionListCapacity = 40;
 
 using FontSet = std::set<AutoRefCount<Font>>;
 
