@@ -16,6 +16,7 @@
 namespace Qel::Text {
 
 class GlyphCache;
+class BmpFont;
 struct FaceData;
 
 using FontSet = std::set<AutoRefCount<Font>>;
@@ -107,6 +108,8 @@ protected:
     static FamilyKey MakeKey(const char16_t* family);
 
     void ApplyOutlineOptions(Font* font) const;
+    // Opens a new bitmap font's page images, beside the description when the first page names no folder.
+    void OpenBitmapPages(BmpFont* font, IO::IStream* source);
     void ApplyBitmapOptions(Font* font) const;
 
     bool mbInitialized = false;

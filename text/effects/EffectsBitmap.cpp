@@ -113,8 +113,8 @@ uint8_t* Bitmap8::GetPixelPtrChecked(int32_t x, int32_t y) {
     return mpData + size_t(y) * mnStride + uint32_t(x);
 }
 
-void Bitmap8::Blit(const uint8_t* src, int32_t srcX, int32_t srcY, uint32_t width, uint32_t height,
-                   uint32_t srcStride, int32_t dstX, int32_t dstY) {
+void Bitmap8::Blit(const uint8_t* src, int32_t srcX, int32_t srcY, uint32_t width, uint32_t height, uint32_t srcStride,
+                   int32_t dstX, int32_t dstY) {
     Clip c;
     if (!src || !mpData || !ClipBlit(dstX, dstY, width, height, mnWidth, mnHeight, c)) return;
     const uint8_t* s = src + int64_t(srcY + int32_t(c.skipY)) * srcStride + srcX + int32_t(c.skipX);

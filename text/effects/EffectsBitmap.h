@@ -73,8 +73,8 @@ public:
     uint32_t GetPixelClamped(int32_t x, int32_t y) const;  // coordinates clamped to the edges; 0 when empty
     uint32_t* GetPixelPtr(int32_t x, int32_t y);           // null outside
     const uint32_t* GetPixelPtr(int32_t x, int32_t y) const;
-    void Blit(const uint32_t* src, int32_t srcX, int32_t srcY, uint32_t width, uint32_t height,
-              uint32_t srcStrideBytes, int32_t dstX, int32_t dstY);
+    void Blit(const uint32_t* src, int32_t srcX, int32_t srcY, uint32_t width, uint32_t height, uint32_t srcStrideBytes,
+              int32_t dstX, int32_t dstY);
     // Takes the other's pixels together with their ownership; the other is left empty with its allocator.
     void TransferFrom(Bitmap32& other);
     // Exchanges pixels, sizes, strides and ownership.

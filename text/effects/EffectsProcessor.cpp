@@ -249,8 +249,7 @@ void EffectsProcessor::BuildBrush() {
         scale = p.mBrushOpacity;
     }
     if (scale != 1.0f)
-        for (int i = 0; i < count; ++i)
-            brush[i].mAlpha = ToByte(Effects::RoundToInt32(float(brush[i].mAlpha) * scale));
+        for (int i = 0; i < count; ++i) brush[i].mAlpha = ToByte(Effects::RoundToInt32(float(brush[i].mAlpha) * scale));
     brush[count] = BrushPoint();
 }
 
