@@ -125,8 +125,7 @@ void BmpFont::ReadDescription(IO::IStream* stream) {
         unsigned id;
         int page, x, y;
         float sx, sy, bx, by, advance;
-        if (std::sscanf(e, "%u %d %d %d %f %f %f %f %f", &id, &page, &x, &y, &sx, &sy, &bx, &by, &advance) != 9)
-            return;
+        if (std::sscanf(e, "%u %d %d %d %f %f %f %f %f", &id, &page, &x, &y, &sx, &sy, &bx, &by, &advance) != 9) return;
         BmpGlyphMetrics m;
         m.mSizeX = sx;
         m.mSizeY = sy;
@@ -348,8 +347,8 @@ bool DecodePage(IO::IStream* stream, BmpTextureInfo* page) {
         }
     }
     if (!ok)
-        std::fprintf(stderr, "text: bitmap font: a page image does not decode to its %u x %u pixels\n",
-                     unsigned(size), unsigned(size));
+        std::fprintf(stderr, "text: bitmap font: a page image does not decode to its %u x %u pixels\n", unsigned(size),
+                     unsigned(size));
     if (info) reader.FreeGInfo(info);
     reader.EndRead();
     return ok;

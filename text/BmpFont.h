@@ -99,8 +99,7 @@ protected:
     BmpTextureInfo* PageOf(const BmpGlyphMetrics& m) const;
 
     template <typename K, typename V>
-    using HashMap =
-        std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, TextStlAllocator<std::pair<const K, V>>>;
+    using HashMap = std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, TextStlAllocator<std::pair<const K, V>>>;
     using GlyphPair = std::pair<GlyphId, GlyphId>;
     using KerningMap =
         std::map<GlyphPair, Kerning, std::less<GlyphPair>, TextStlAllocator<std::pair<const GlyphPair, Kerning>>>;

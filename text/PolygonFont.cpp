@@ -96,11 +96,11 @@ PolygonFont::PolygonFont(Allocator::ICoreAllocator* allocator)
       mGlyphMetricsMap(16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
                        TextStlAllocator<std::pair<const GlyphId, GlyphMetrics>>("QelText/PolygonFont/GlyphMetricsMap",
                                                                                 mpCoreAllocator)),
-      mGlyphShapes(16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
-                   TextStlAllocator<std::pair<const GlyphId, void*>>("QelText/PolygonFont/GlyphMetricsMap",
-                                                                     mpCoreAllocator)),
-      mCharMap(TextStlAllocator<std::pair<const char16_t, GlyphId>>("QelText/PolygonFont/GlyphMetricsMap",
-                                                                    mpCoreAllocator)),
+      mGlyphShapes(
+          16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
+          TextStlAllocator<std::pair<const GlyphId, void*>>("QelText/PolygonFont/GlyphMetricsMap", mpCoreAllocator)),
+      mCharMap(
+          TextStlAllocator<std::pair<const char16_t, GlyphId>>("QelText/PolygonFont/GlyphMetricsMap", mpCoreAllocator)),
       mOwnShapes(TextStlAllocator<PolygonGlyph*>("QelText/PolygonFont/Shapes", mpCoreAllocator)) {}
 
 PolygonFont::~PolygonFont() {
@@ -120,8 +120,7 @@ void PolygonFont::MakeMaps(Allocator::ICoreAllocator* a) {
 void PolygonFont::SetAllocator(Allocator::ICoreAllocator* allocator) {
     Thread::AutoFutex lock(mMutex);
     Font::SetAllocator(allocator);
-    if (mGlyphMetricsMap.empty() && mGlyphShapes.empty() && mCharMap.empty() && mOwnShapes.empty())
-        MakeMaps(allocator);
+    if (mGlyphMetricsMap.empty() && mGlyphShapes.empty() && mCharMap.empty() && mOwnShapes.empty()) MakeMaps(allocator);
 }
 
 void PolygonFont::FreeShape(PolygonGlyph* shape) {
@@ -354,8 +353,8 @@ bool PolygonFont::RenderGlyphBitmap(const GlyphBitmap** bitmap, GlyphId glyph, u
 }
 
 template <typename C>
-uint32_t PolygonFont::GlyphIds(const C* text, uint32_t length, GlyphId* ids, bool useReplacementGlyph,
-                               uint32_t stride, bool writeInvalidIds) {
+uint32_t PolygonFont::GlyphIds(const C* text, uint32_t length, GlyphId* ids, bool useReplacementGlyph, uint32_t stride,
+                               bool writeInvalidIds) {
     if (!text) return 0;
     uint8_t* out = reinterpret_cast<uint8_t*>(ids);
     uint32_t count = 0;

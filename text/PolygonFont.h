@@ -96,8 +96,7 @@ public:
 
 protected:
     template <typename K, typename V>
-    using HashMap =
-        std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, TextStlAllocator<std::pair<const K, V>>>;
+    using HashMap = std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, TextStlAllocator<std::pair<const K, V>>>;
     using CharMap =
         std::map<char16_t, GlyphId, std::less<char16_t>, TextStlAllocator<std::pair<const char16_t, GlyphId>>>;
 
