@@ -134,7 +134,8 @@ std::string BmpFontText(const BmpFontData& font) {
                          Num(g.bearingY) + " " + Num(g.advance));
     for (const KerningPair& k : font.kerning)
         kerning.push_back(std::to_string(k.first) + " " + std::to_string(k.second) + " " + Num(k.value));
-    for (const CharGlyph& c : font.charMap) chars.push_back(std::to_string(c.character) + " " + std::to_string(c.glyph));
+    for (const CharGlyph& c : font.charMap)
+        chars.push_back(std::to_string(c.character) + " " + std::to_string(c.glyph));
     for (const std::string& r : MapRecords("GlyphMetricsMap", glyphs)) text += r + "\n";
     for (const std::string& r : MapRecords("KerningMap", kerning)) text += r + "\n";
     for (const std::string& r : MapRecords("CharMapSet", chars)) text += r + "\n";
@@ -315,7 +316,8 @@ std::vector<uint8_t> PolygonFontBytes(const PolygonFontData& font, RecordKind ki
     for (const GlyphPlace& g : font.glyphs)
         glyphs.push_back(std::to_string(g.id) + " " + Num(g.sizeX) + " " + Num(g.sizeY) + " " + Num(g.bearingX) + " " +
                          Num(g.bearingY) + " " + Num(g.advance));
-    for (const CharGlyph& c : font.charMap) chars.push_back(std::to_string(c.character) + " " + std::to_string(c.glyph));
+    for (const CharGlyph& c : font.charMap)
+        chars.push_back(std::to_string(c.character) + " " + std::to_string(c.glyph));
     for (const std::string& r : MapRecords("GlyphMetricsMap", glyphs)) emit(r, false);
     for (const std::string& r : MapRecords("CharMapSet", chars)) emit(r, false);
     for (const PolygonShape& shape : font.shapes) {

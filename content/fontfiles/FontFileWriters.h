@@ -44,9 +44,9 @@ struct CharGlyph {
 
 struct BmpPage {
     uint32_t id = 0;
-    uint32_t size = 0;              // pages are square
-    std::string fileName;           // beside the description
-    std::vector<uint8_t> rgba;      // size x size pixels, bytes red, green, blue, alpha, rows top first
+    uint32_t size = 0;          // pages are square
+    std::string fileName;       // beside the description
+    std::vector<uint8_t> rgba;  // size x size pixels, bytes red, green, blue, alpha, rows top first
 };
 
 struct BmpFontData {

@@ -111,7 +111,7 @@ TEST_F(BmpFonts, MapsPagesAndPackedPositions) {
 
     GlyphMetrics g;
     ASSERT_TRUE(font->GetGlyphMetrics(65, g));
-    EXPECT_EQ(g.mSizeX, 8.0f);  // the first entry for 65 is kept
+    EXPECT_EQ(g.mSizeX, 8.0f);                  // the first entry for 65 is kept
     EXPECT_TRUE(font->GetGlyphMetrics(67, g));  // from the continued line
     EXPECT_TRUE(font->GetGlyphMetrics(kGlyphIdZeroWidth, g));
     EXPECT_FALSE(font->GetGlyphMetrics(68, g));
@@ -223,14 +223,16 @@ protected:
         std::u16string chars;
         for (char16_t c = 32; c < 127; ++c) chars.push_back(c);
         chars += u"\u00e9\u20ac";
-        ASSERT_TRUE(FontFiles::MakeBmpFontFromFace(TextTest::DejaVu("DejaVuSans.ttf"), 16, chars, 64, "Bitmap Sans",
-                                                   mData));
+        ASSERT_TRUE(
+            FontFiles::MakeBmpFontFromFace(TextTest::DejaVu("DejaVuSans.ttf"), 16, chars, 64, "Bitmap Sans", mData));
         ASSERT_GE(mData.pages.size(), 2u);  // 64-pixel pages: the glyphs need more than one
         mDir = TextTest::TempFolder("bmp-face");
         ASSERT_TRUE(FontFiles::WriteBmpFont(mDir + "/fonts", "c.bmpFont", mData));
-        ASSERT_TRUE(TextTest::WriteBytes(mDir + "/fonts/a.ttf", TextTest::ReadBytes(TextTest::DejaVu("DejaVuSans.ttf"))));
-        ASSERT_TRUE(TextTest::WriteBytes(
-            mDir + "/fonts/b.ttc", TextTest::MakeCollection({TextTest::ReadBytes(TextTest::DejaVu("DejaVuSansMono.ttf")),
+        ASSERT_TRUE(
+            TextTest::WriteBytes(mDir + "/fonts/a.ttf", TextTest::ReadBytes(TextTest::DejaVu("DejaVuSans.ttf"))));
+        ASSERT_TRUE(
+            TextTest::WriteBytes(mDir + "/fonts/b.ttc",
+                                 TextTest::MakeCollection({TextTest::ReadBytes(TextTest::DejaVu("DejaVuSansMono.ttf")),
                                                            TextTest::ReadBytes(TextTest::DejaVu("DejaVuSans-Bold.ttf")),
                                                            TextTest::ReadBytes(TextTest::DejaVu("DejaVuSerif.ttf"))})));
         mServer = new (mAllocator.Alloc(sizeof(FontServer), nullptr, 0)) FontServer(&mAllocator);

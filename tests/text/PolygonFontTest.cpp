@@ -82,7 +82,7 @@ TEST_F(PolygonFonts, RecordsOfEveryKindReadBack) {
         FontMetrics m;
         ASSERT_TRUE(font->GetFontMetrics(m));
         EXPECT_EQ(m.mAscent, 15.0f);
-        EXPECT_EQ(m.mLinethroughPosition, 6.0f);  // written as StrikethroughPosition
+        EXPECT_EQ(m.mLinethroughPosition, 6.0f);     // written as StrikethroughPosition
         EXPECT_EQ(font->GetReplacementGlyph(), 32);  // the glyph of '_'
 
         const PolygonGlyph* square = font->GetPolygonGlyph(65);
