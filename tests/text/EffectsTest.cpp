@@ -36,8 +36,10 @@ TEST(EffectScripts, LinesBecomeWordsOrTheFirstBadLine) {
         {"SetGlyphOffset -3 4 5", 40, {kEOSetGlyphOffset, uint32_t(-3), 4}, -1},
         {"SetGlyphSmooth 7\nSetGlyphSmooth 0", 40, {kEOSetGlyphSmooth, 1, kEOSetGlyphSmooth, 0}, -1},
         {"CallUser 0x10\nCallUser 010\nCallUser 9", 40, {kEOCallUser, 16, kEOCallUser, 8, kEOCallUser, 9}, -1},
-        {"ApplyBoxBlur 2.5 1.1 2\nApplyCurve 2 0.75", 40,
-         {kEOApplyBoxBlur, f2_5, f1_1, 2, kEOApplyCurve, 2, f0_75}, -1},
+        {"ApplyBoxBlur 2.5 1.1 2\nApplyCurve 2 0.75",
+         40,
+         {kEOApplyBoxBlur, f2_5, f1_1, 2, kEOApplyCurve, 2, f0_75},
+         -1},
         {"SetGlyphBrush 1 5 1 1\nSetExpansion 4 8", 40, {kEOSetGlyphBrush, 1, 5, f1, f1, kEOSetExpansion, 4, 8}, -1},
         {"SetGlyphOffset 1 2\nMerge\nMerge", 4, {}, 3},  // the line that does not fit
         {"SetGlyphOffset 1 2\nMerge", 4, {kEOSetGlyphOffset, 1, 2, kEOMerge}, -1},
@@ -102,8 +104,8 @@ TEST(EffectPrograms, ExecutionReadsOnlyWhatTheProgramHolds) {
     Recorder recorder;
     processor.SetUserCallback(&recorder, 77);
     // An unknown word is skipped by itself; an instruction whose operands are missing ends the program.
-    const uint32_t program[] = {99, kEOSetGlyphMinAlpha, 7, kEOCallUser, 5, kEOSetGlyphColor, 0x00FF0000,
-                                kEOSetGlyphOffset, 5};
+    const uint32_t program[] = {99,         kEOSetGlyphMinAlpha, 7, kEOCallUser, 5, kEOSetGlyphColor,
+                                0x00FF0000, kEOSetGlyphOffset,   5};
     ASSERT_TRUE(state.AppendInstructionList(program, 9));
     EXPECT_TRUE(processor.Execute(nullptr, 65));
     EXPECT_EQ(state.mParameters.mGlyphMinAlpha, 7u);
@@ -136,10 +138,8 @@ TEST(EffectBrushes, SizesTypesAndCorners) {
         {0, 20, 0.5f, 1, 169, -6, 0, 127},  // cut to 13 x 13, round: corners outside the circle
         {0, 4, 0.5f, 1, 16, -2, 0, 255},    // offsets -2 to 1, corners 0
         {0, 3, 0.5f, 1, 9, -1, 127, 255},   // corners int(0.5 x 255)
-        {0, 3, 0.5f, 0.5f, 9, -1, 63, 127},
-        {1, 5, 0.5f, 1, 25, -2, 127, 127},  // square, scaled by opacity x hardness
-        {0, 5, 1.0f, 1, 25, -2, 0, 255},
-        {0, 0, 0.5f, 1, 0, 0, 0, 0},
+        {0, 3, 0.5f, 0.5f, 9, -1, 63, 127}, {1, 5, 0.5f, 1, 25, -2, 127, 127},  // square, scaled by opacity x hardness
+        {0, 5, 1.0f, 1, 25, -2, 0, 255},    {0, 0, 0.5f, 1, 0, 0, 0, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "type " << r.type << " size " << r.size << " opacity " << r.opacity);
