@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
+#include <filesystem>
 #include <string>
 
 #include "content/fontfiles/FontFileWriters.h"
@@ -226,7 +227,9 @@ protected:
         ASSERT_TRUE(
             FontFiles::MakeBmpFontFromFace(TextTest::DejaVu("DejaVuSans.ttf"), 16, chars, 64, "Bitmap Sans", mData));
         ASSERT_GE(mData.pages.size(), 2u);  // 64-pixel pages: the glyphs need more than one
-        mDir = TextTest::TempFolder("bmp-face");
+        // A folder per test: tests run in parallel processes.
+        const std::string name = std::string("bmp-") + testing::UnitTest::GetInstance()->current_test_info()->name();
+        mDir = TextTest::TempFolder(name.c_str());
         ASSERT_TRUE(FontFiles::WriteBmpFont(mDir + "/fonts", "c.bmpFont", mData));
         ASSERT_TRUE(
             TextTest::WriteBytes(mDir + "/fonts/a.ttf", TextTest::ReadBytes(TextTest::DejaVu("DejaVuSans.ttf"))));
@@ -241,6 +244,8 @@ protected:
     void TearDown() override {
         mServer->~FontServer();
         mAllocator.Free(mServer, 0);
+        std::error_code ec;
+        std::filesystem::remove_all(mDir, ec);
         BmpFonts::TearDown();
     }
     Font* Get(const char16_t* family, float size) {

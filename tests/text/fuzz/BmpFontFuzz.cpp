@@ -23,15 +23,30 @@ const uint8_t kPage[] = {
     0x27, 0x02, 0xe0, 0xac, 0xd2, 0x60, 0xb0, 0xc8, 0x83, 0x51, 0xab, 0x14, 0x78, 0x8d, 0x5a, 0x30, 0x49, 0xb5,
     0x82, 0x59, 0xa2, 0x17, 0x2c, 0x3d, 0x92, 0x60, 0x6d, 0x91, 0x06, 0x5b, 0x8d, 0x26, 0xd8, 0x4b, 0xb4, 0xc1,
     0x91, 0xb3, 0x04, 0x67, 0xca, 0x1a, 0x5c, 0x9f, 0x3f, 0x41, 0x00, 0xc2, 0xdf, 0xe0, 0x7e, 0x01, 0x13, 0xfe,
-    0x07, 0xf5, 0xa3, 0xad, 0xb8, 0x35, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82
-};
+    0x07, 0xf5, 0xa3, 0xad, 0xb8, 0x35, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
-const char* const kKeys[] = {"Family: F",      "Size: ",         "Style: ",      "FixedPitch: ", "Ascent: ",
-                             "GlyphMetricsMap: 3 ", "KerningMap: 2 ", "CharMapSet: 2 ", "Texture0: ", "Texture1: ",
-                             "texturex: ",     "Weight: ",       "", ",", ", ", "Smooth: Yes", "Variant: SmallCaps",
-                             "LineHeight: ",   "no colon",       "Family : G"};
-const char* const kNumbers[] = {"0", "1", "2", "3", "16", "65", "-1", "3000", "2047", "-2048", "4096", "0.5", "-7.25",
-                                "1e9", "4294967295", "p.png", "italic", "yes", "nan", "255"};
+const char* const kKeys[] = {"Family: F",
+                             "Size: ",
+                             "Style: ",
+                             "FixedPitch: ",
+                             "Ascent: ",
+                             "GlyphMetricsMap: 3 ",
+                             "KerningMap: 2 ",
+                             "CharMapSet: 2 ",
+                             "Texture0: ",
+                             "Texture1: ",
+                             "texturex: ",
+                             "Weight: ",
+                             "",
+                             ",",
+                             ", ",
+                             "Smooth: Yes",
+                             "Variant: SmallCaps",
+                             "LineHeight: ",
+                             "no colon",
+                             "Family : G"};
+const char* const kNumbers[] = {"0",    "1",   "2",     "3",   "16",         "65",    "-1",     "3000", "2047", "-2048",
+                                "4096", "0.5", "-7.25", "1e9", "4294967295", "p.png", "italic", "yes",  "nan",  "255"};
 
 std::string Description(const uint8_t* data, size_t size) {
     std::string s;

@@ -20,13 +20,29 @@ namespace {
 std::vector<uint8_t> gFace;
 FontServer* gServer = nullptr;
 
-const char* const kNames[] = {"SetExpansion",     "SetGlyphMinAlpha", "SetGlyphColor",         "SetGlyphOffset",
-                              "SetGlyphHSpace",   "SetGlyphVSpace",   "SetGlyphSmooth",        "SetGlyphBrush",
-                              "SetTargetImage",   "SetTargetMask",    "DrawGlyphSmearOutline", "DrawGlyphBrushOutline",
-                              "DrawGlyph",        "Clear",            "ApplyCurve",            "ApplyBoxBlur",
-                              "Merge",            "CallUser",         "// note",               "bogus"};
-const char* const kNumbers[] = {"0", "1", "2", "3", "5", "13", "20", "-1", "-30", "255", "0.5", "2.5", "1.1",
-                                "ff0000", "80ff0000", "0x10", "4294967295", "-2147483648", "1e30", "nan"};
+const char* const kNames[] = {"SetExpansion",
+                              "SetGlyphMinAlpha",
+                              "SetGlyphColor",
+                              "SetGlyphOffset",
+                              "SetGlyphHSpace",
+                              "SetGlyphVSpace",
+                              "SetGlyphSmooth",
+                              "SetGlyphBrush",
+                              "SetTargetImage",
+                              "SetTargetMask",
+                              "DrawGlyphSmearOutline",
+                              "DrawGlyphBrushOutline",
+                              "DrawGlyph",
+                              "Clear",
+                              "ApplyCurve",
+                              "ApplyBoxBlur",
+                              "Merge",
+                              "CallUser",
+                              "// note",
+                              "bogus"};
+const char* const kNumbers[] = {"0",        "1",    "2",          "3",           "5",    "13",  "20",
+                                "-1",       "-30",  "255",        "0.5",         "2.5",  "1.1", "ff0000",
+                                "80ff0000", "0x10", "4294967295", "-2147483648", "1e30", "nan"};
 
 std::string Script(const uint8_t* data, size_t size) {
     std::string s;

@@ -13,12 +13,24 @@ using namespace Qel::Text;
 
 namespace {
 
-const char* const kKeys[] = {"Family: P",       "Size: ",        "Style: ",     "FixedPitch: Enabled",
-                             "GlyphMetricsMap: 2 ", "CharMapSet: 2 ", "Glyph65: ", "Glyph66: ",
-                             "glyph7: ",        "Glyph: ",       "Ascent: ",    "StrikethroughPosition: ",
-                             ",",               ", ",            "",            "no colon"};
-const char* const kNumbers[] = {"0", "1", "2", "3", "65", "66", "95", "-1", "4294967295", "0.5",
-                                "1e9", "nan", "100000000", "7", "12", "-3.5"};
+const char* const kKeys[] = {"Family: P",
+                             "Size: ",
+                             "Style: ",
+                             "FixedPitch: Enabled",
+                             "GlyphMetricsMap: 2 ",
+                             "CharMapSet: 2 ",
+                             "Glyph65: ",
+                             "Glyph66: ",
+                             "glyph7: ",
+                             "Glyph: ",
+                             "Ascent: ",
+                             "StrikethroughPosition: ",
+                             ",",
+                             ", ",
+                             "",
+                             "no colon"};
+const char* const kNumbers[] = {"0",          "1",   "2",   "3",   "65",        "66", "95", "-1",
+                                "4294967295", "0.5", "1e9", "nan", "100000000", "7",  "12", "-3.5"};
 
 std::string File(const uint8_t* data, size_t size) {
     std::string s;
