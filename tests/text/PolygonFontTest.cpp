@@ -120,6 +120,9 @@ TEST_F(PolygonFonts, TextRulesOfTheFile) {
         {"FixedPitch Enabled", "FixedPitch: Enabled\n" + maps, true, 0},
         {"FixedPitch Yes", "FixedPitch: Yes\n" + maps, true, 1},
         {"last line without a line feed", "Family: F\r\n" + maps, true, 0},
+        // A carriage return alone ends a line and takes nothing of the next one.
+        {"lines ended by carriage returns",
+         "Family: F\rFixedPitch: Disabled\rGlyphMetricsMap: 1 65 1 1 0 1 1\rCharMapSet: 1 65 65\r", true, 1},
         {"a text line beginning with a tab is a binary record", "\t00000011Family: Tab\n" + maps, true, 0},
         {"no character map", "GlyphMetricsMap: 1 65 1 1 0 1 1\n", false, 1},
         {"no glyph metrics", "CharMapSet: 1 65 65\n", false, 1},
