@@ -333,7 +333,9 @@ void EffectsProcessor::ApplyBoxBlur(float radius, float scale, uint32_t passes) 
         auto at = [&](int64_t x, int64_t y) -> int64_t {
             return S[size_t(std::clamp<int64_t>(y, 0, h - 1)) * words + size_t(std::clamp<int64_t>(x, 0, w - 1))];
         };
-        const float k = scale / float((2 * r + 1) * (2 * r + 1));
+        // The box's area in floating point: a radius from a program may be as large as an int.
+        const double side = 2.0 * double(r) + 1.0;
+        const float k = scale / float(side * side);
         for (uint32_t pass = 0; pass < passes; ++pass) {
             // Sums of at most 255 x 2048 x 2048 fit the table's 32-bit words.
             for (int64_t y = 0; y < h; ++y) {
