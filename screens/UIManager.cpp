@@ -1,13 +1,20 @@
 #include "screens/UIManager.h"
 
+#include "game/events/ScreenQueue.h"
+
 LanguageSelectionData UIManager::m_LanguageData;
 
 UIManager* UIManager::getInstance() {
-    static UIManager* instance = new UIManager();
+    static UIManager* instance = [] {
+        auto* manager = new UIManager();
+        ScreenQueue::install(manager);
+        return manager;
+    }();
     return instance;
 }
 
 UIManager::~UIManager() {
+    if (ScreenQueue::get() == this) ScreenQueue::install(nullptr);
     discardEvents();
 }
 

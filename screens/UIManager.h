@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "game/EventHandler.h"
+#include "game/events/EventHandler.h"
+#include "game/events/UIEvents.h"
 
 // The language choice. The screen manager clears m_bAskLanguage once it has shown the language screen.
 struct LanguageSelectionData {
@@ -12,16 +13,11 @@ struct LanguageSelectionData {
     uint8_t m_bAskLanguage = 1;  // show the language screen at start-up
 };
 
-// Event 10262: one player's money line for the head-up display.
-struct EventSetPlayerMoney {
-    int32_t m_iPlayer = 0;
-    int32_t m_iMoney = 0;
-};
-
 class UIManager : public EventHandler {
 public:
-    static constexpr uint32_t kEventSetPlayerMoney = 10262;
+    static constexpr uint32_t kEventSetPlayerMoney = ::kEventSetPlayerMoney;
 
+    // Created on first use; it then installs its queue as the screen queue of the layers below (ScreenQueue).
     static UIManager* getInstance();
 
     // Consumes every event; frees the parameter records it knows.

@@ -12,7 +12,8 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   unicode-data fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-nanum fontconfig
   python3 python3-pil valgrind clang clang-format libclang-rt-14-dev
-  libjemalloc-dev libmimalloc-dev libfmt-dev
+  libjemalloc-dev libmimalloc-dev libfmt-dev libglm-dev
+  libxml2-dev libexpat1-dev libxml2-utils
 )
 
 missing=()

@@ -412,8 +412,8 @@ bool BmpFont::RenderGlyphBitmap(const GlyphBitmap** bitmap, GlyphId glyph, uint3
         if (!page) return false;
         const int64_t size = page->mnSize;
         const int64_t left = int64_t(m.X()) + Trunc(m.mHBearingX), top = int64_t(m.Y()) - Trunc(m.mHBearingY);
-        if (page->mPixelWords.size() != uint64_t(size) * uint64_t(size) || left < 0 || top < 0 || left + b.mSizeX > size ||
-            top + b.mSizeY > size)
+        if (page->mPixelWords.size() != uint64_t(size) * uint64_t(size) || left < 0 || top < 0 ||
+            left + b.mSizeX > size || top + b.mSizeY > size)
             return false;
         b.mnStride = uint32_t(size * 4);
         b.mpData = reinterpret_cast<const uint8_t*>(page->mPixelWords.data() + top * size + left);

@@ -59,6 +59,7 @@ ContentManager::ContentManager(const char* classicRoot, const char* contentRoot)
 }
 
 ContentManager::~ContentManager() {
+    if (ContentCatalogue::get() == this) ContentCatalogue::install(nullptr);
     clearContent();
 }
 
@@ -66,6 +67,7 @@ ContentManager* ContentManager::instantiate(const char* classicRoot, const char*
     if (!m_pContentMgr) {
         m_pContentMgr = new ContentManager(classicRoot, contentRoot);
         m_pContentMgr->installBuiltInContent();
+        ContentCatalogue::install(m_pContentMgr);
     } else {
         copyRoot(m_pContentMgr->m_classicRoot, classicRoot);
         copyRoot(m_pContentMgr->m_contentRoot, contentRoot);

@@ -6,6 +6,8 @@
 // installed set (the classic tokens, the classic environments and set, the default rules pack) and content is
 // registered and removed by id; the scanner will register what it finds through the same calls.
 //
+// It is the rules engine's content catalogue (ContentCatalogue) from its creation to its destruction.
+//
 // Main thread only; no locks.
 
 #include <cstdint>
@@ -13,7 +15,9 @@
 #include <memory>
 #include <vector>
 
-class ContentManager {
+#include "game/rules/ContentCatalogue.h"
+
+class ContentManager : public ContentCatalogue {
 public:
     // Content kinds; also the kind byte of a content listing.
     enum DLC {
@@ -51,7 +55,7 @@ public:
     static constexpr int kNumZeriradTokens = 8;
     static constexpr int kNumZeriradEnvironments = 5;
     // What the number look-ups answer for a number outside the tables.
-    static constexpr unsigned long kNoContent = 0xFFFFFFFFul;
+    static constexpr unsigned long kNoContent = ContentCatalogue::kNoContent;
 
     // The process-wide catalogue. Created on first use with the built-in installed set.
     static ContentManager* getInstance();
@@ -75,11 +79,11 @@ public:
     // available id (classic order with zeriradOnly, else ascending installed id) that no entry holds yet.
     // When the available ids run out, the entries left get 0 (no token).
     void adjustTokensFromActualTokens(const uint32_t* wanted, uint32_t* result, unsigned long count,
-                                      unsigned char zeriradOnly) const;
+                                      unsigned char zeriradOnly) const override;
     // The available environment nearest to id (distance |id - candidate| in 32-bit arithmetic, compared
     // unsigned; the first of equals): among the classic set's installed environments with zeriradOnly, else
     // among all environments in discovery order. With no candidate, id itself.
-    unsigned long remapEnvironment(unsigned long id, unsigned char zeriradOnly) const;
+    unsigned long remapEnvironment(unsigned long id, unsigned char zeriradOnly) const override;
 
     // --- Queries.
     Content_Token* getToken(unsigned long id) const;
@@ -113,7 +117,16 @@ public:
     // Replaces the catalogue's content by the built-in installed set.
     void installBuiltInContent();
 
-    ~ContentManager();
+    // --- The rules engine's questions (ContentCatalogue).
+    int classicTokenOfTokenPack(unsigned long id) const override { return getZeriradTokenForTokenPack(id); }
+    unsigned long tokenPackOfClassicToken(unsigned long n) const override { return getTokenPackForZeriradToken(n); }
+    int classicEnvOfEnvPack(unsigned long id) const override { return getZeriradEnvForEnvPack(id); }
+    unsigned long envPackOfClassicEnv(unsigned long n) const override { return getEnvPackForZeriradEnv(n); }
+    bool isRuleSetInstalled(unsigned long id) const override { return getRuleSet(id) != nullptr; }
+    bool isEnvironmentInstalled(unsigned long id) const override { return getEnvironment(id) != nullptr; }
+    bool isTokenInstalled(unsigned long id) const override { return getToken(id) != nullptr; }
+
+    ~ContentManager() override;
 
 private:
     ContentManager(const char* classicRoot, const char* contentRoot);

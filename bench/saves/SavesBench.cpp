@@ -14,10 +14,9 @@
 #include <string>
 
 #include "content/rules/RulesPackWriter.h"
-#include "game/NetGame.h"
-#include "game/QuorvanePreferences.h"
-#include "game/SaveGameMgr.h"
-#include "screens/UIManager.h"
+#include "game/net/NetGame.h"
+#include "game/saves/QuorvanePreferences.h"
+#include "game/saves/SaveGameMgr.h"
 #include "uikit/foundation/CFPreferences.h"
 
 namespace {
@@ -69,7 +68,6 @@ void autoSaveBench(benchmark::State& state, Mode mode) {
         if (state.iterations() > 0)
             state.counters["process_cpu_ms"] = (processCpu() - cpuBefore) * 1e3 / double(state.iterations());
     }
-    UIManager::getInstance()->discardEvents();
     shutdown_CPreferences();
     if (chdir("/tmp") == 0) std::system((std::string("rm -rf ") + pattern).c_str());
 }

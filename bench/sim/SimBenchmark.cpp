@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "content/rules/RulesPackWriter.h"
 #include "tools/quorvane-sim/Simulator.h"
 
 static void BM_FullGames4AI(benchmark::State& state) {
@@ -9,7 +10,8 @@ static void BM_FullGames4AI(benchmark::State& state) {
     o.players = 4;
     o.levels = {0, 1, 2, 3};
     o.seed = 1;
-    quorvane_sim::Simulator sim(o);
+    namespace rules = Quorvane::Content::Rules;
+    quorvane_sim::Simulator sim(o, rules::writeRulesPack(rules::defaultRulesPack(), rules::kPackVersion));
     if (!sim.ready()) {
         state.SkipWithError("rules not loaded");
         return;

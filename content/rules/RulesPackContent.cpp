@@ -7,6 +7,7 @@
 #include "content/ContentWriter.h"
 #include "content/rules/RulesPackTranslations.h"
 #include "content/rules/RulesPackWriter.h"
+#include "io/codec/ByteCodec.h"
 
 namespace Quorvane::Content::Rules {
 
@@ -50,30 +51,23 @@ std::vector<uint8_t> stringPack(const std::vector<std::pair<uint32_t, std::strin
         units += texts.back().size() + 1;
     }
     std::vector<uint8_t> out;
-    auto u8 = [&](uint8_t v) { out.push_back(v); };
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) u8(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    u8(5);
-    u8(1);
-    u8(1);
-    u8(1);
-    u8(static_cast<uint8_t>(strings.size() >> 8));  // the count is big-endian in every pack
-    u8(static_cast<uint8_t>(strings.size()));
-    u32(static_cast<uint32_t>(units));
-    for (const auto& s : strings) u32(s.first);
+    Qel::IO::ByteWriter w(out);
+    w.u8(5);
+    w.u8(1);
+    w.u8(1);
+    w.u8(1);
+    w.u8(static_cast<uint8_t>(strings.size() >> 8));  // the count is big-endian in every pack
+    w.u8(static_cast<uint8_t>(strings.size()));
+    w.u32(static_cast<uint32_t>(units));
+    for (const auto& s : strings) w.u32(s.first);
     uint32_t offset = static_cast<uint32_t>(out.size() + 4 * strings.size());
     for (const auto& t : texts) {
-        u32(offset);
+        w.u32(offset);
         offset += static_cast<uint32_t>(2 * (t.size() + 1));
     }
     for (const auto& t : texts) {
-        for (char16_t c : t) {
-            u8(static_cast<uint8_t>(c));
-            u8(static_cast<uint8_t>(c >> 8));
-        }
-        u8(0);
-        u8(0);
+        for (char16_t c : t) w.u16(c);
+        w.u16(0);
     }
     return out;
 }

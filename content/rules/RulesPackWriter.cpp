@@ -4,40 +4,10 @@
 #include <cstring>
 
 #include "engine/core/PxUtil.h"
+#include "io/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 
 namespace Quorvane::Content::Rules {
-
-namespace {
-
-class Bytes {
-public:
-    void u8(uint8_t v) { m_out.push_back(v); }
-    void u16(uint16_t v) {
-        u8(static_cast<uint8_t>(v));
-        u8(static_cast<uint8_t>(v >> 8));
-    }
-    void u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) u8(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-    void f32(float f) {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        u32(v);
-    }
-    void str(const std::string& s) {
-        u16(static_cast<uint16_t>(s.size()));
-        m_out.insert(m_out.end(), s.begin(), s.end());
-    }
-    void append(const std::vector<uint8_t>& more) { m_out.insert(m_out.end(), more.begin(), more.end()); }
-    std::vector<uint8_t> take() { return std::move(m_out); }
-
-private:
-    std::vector<uint8_t> m_out;
-};
-
-}  // namespace
 
 uint32_t stringIdFor(const std::string& key) {
     uint32_t id = pellix::PxUtil::crc32(0, reinterpret_cast<const unsigned char*>(key.data()), key.size());
@@ -45,7 +15,8 @@ uint32_t stringIdFor(const std::string& key) {
 }
 
 std::vector<uint8_t> writeRuleSet(const RuleSetDescription& rules, uint16_t version) {
-    Bytes out;
+    std::vector<uint8_t> bytes;
+    Qel::IO::ByteWriter out(bytes);
     out.u32(rules.rentCount);
     for (int32_t c : rules.constants) out.i32(c);
     out.i32(static_cast<int32_t>(rules.denominations.size()));
@@ -58,7 +29,7 @@ std::vector<uint8_t> writeRuleSet(const RuleSetDescription& rules, uint16_t vers
         out.i32(sq.cost);
         out.i32(sq.houseCost);
         for (uint32_t r = 0; r < rules.rentCount; ++r) out.i32(r < sq.rent.size() ? sq.rent[r] : 0);
-        out.str(sq.cardPngName);
+        out.string(sq.cardPngName);
     }
     size_t cards = rules.decks[0].size();
     out.i32(static_cast<int32_t>(cards));
@@ -77,24 +48,25 @@ std::vector<uint8_t> writeRuleSet(const RuleSetDescription& rules, uint16_t vers
         }
     }
     for (int32_t v : rules.aiTuning) out.i32(v);
-    return out.take();
+    return bytes;
 }
 
 std::vector<uint8_t> writeRulesPack(const RulesPackDescription& pack, uint16_t version) {
-    Bytes out;
+    std::vector<uint8_t> bytes;
+    Qel::IO::ByteWriter out(bytes);
     out.u16(version);
     out.u32(pack.packValue);
     out.u8(pack.shortMoney);
     out.u8(pack.noMoneyStacks);
     out.u8(pack.didYouKnow);
-    if (version > 2) out.str(pack.name);
+    if (version > 2) out.string(pack.name);
     for (uint16_t c : pack.currency) out.u16(c);
-    for (const std::string& icon : pack.mortgageIcon) out.str(icon);
+    for (const std::string& icon : pack.mortgageIcon) out.string(icon);
     for (uint32_t id : pack.houseRulesStringIDs) out.u32(id);
     for (uint32_t id : pack.helpStringIDs) out.u32(id);
     out.u16(static_cast<uint16_t>(pack.cardFaces.size()));
     for (const CardFace& face : pack.cardFaces) {
-        out.str(face.image);
+        out.string(face.image);
         if (version > 3) {
             out.f32(face.imageX);
             out.f32(face.imageY);
@@ -109,16 +81,18 @@ std::vector<uint8_t> writeRulesPack(const RulesPackDescription& pack, uint16_t v
         out.u16(0);
     }
     for (float f : pack.board) out.f32(f);
-    out.append(writeRuleSet(pack.ruleSet, version));
-    return out.take();
+    const std::vector<uint8_t> ruleSet = writeRuleSet(pack.ruleSet, version);
+    out.bytes(ruleSet.data(), ruleSet.size());
+    return bytes;
 }
 
 std::vector<uint8_t> writeRulesListing(uint32_t contentId) {
-    Bytes out;
+    std::vector<uint8_t> bytes;
+    Qel::IO::ByteWriter out(bytes);
     out.u16(1);
     out.u32(contentId);
     out.u8(3);
-    return out.take();
+    return bytes;
 }
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameTypes.h"
+#include "game/rules/GameTypes.h"
 
 namespace Quorvane::Content::Rules {
 

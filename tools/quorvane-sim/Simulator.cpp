@@ -5,10 +5,9 @@
 #include <cstdlib>
 
 #include "app/content/ContentManager.h"
-#include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUtil.h"
-#include "game/Game.h"
-#include "screens/UIManager.h"
+#include "game/net/NetGame.h"
+#include "game/rules/RulePackHeader.h"
 
 namespace quorvane_sim {
 
@@ -17,9 +16,20 @@ constexpr int kDecisionsPerTurn = 400;  // a turn that asks for more is broken: 
 constexpr int kAuctionRounds = 200;
 }  // namespace
 
+bool loadRulesPack(NetGame& game, const std::vector<uint8_t>& pack, std::string& error) {
+    RulePackHeader header;
+    if (!header.read(pack.data(), pack.size(), error)) return false;
+    if (!game.loadRuleSet(header.version, reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
+                          pack.size() - header.ruleSetOffset)) {
+        error = game.ruleSetError();
+        return false;
+    }
+    return true;
+}
+
 struct Simulator::Impl {
-    Game game;
-    std::vector<uint8_t> rules;
+    NetGame game;
+    std::vector<uint8_t> pack;
     GameResult* result = nullptr;
     SimSummary* summary = nullptr;
 
@@ -142,10 +152,7 @@ struct Simulator::Impl {
             } else if (a == AfterMoveCardDeck0 || a == AfterMoveCardDeck1) {
                 g.currentPlayerHandleLastCard();
                 int32_t type = g.getLastCardType();
-                if (type >= CardTypeAdvanceTo && type <= CardTypeGoBack && !p.isInJail()) {
-                    land(p.getPosition());
-                    continue;
-                }
+                if (type >= CardTypeAdvanceTo && type <= CardTypeGoBack && !p.isInJail()) continue;
             }
             break;
         }
@@ -172,8 +179,10 @@ struct Simulator::Impl {
                     p.getOutOfJail();
                 }
                 g.moveCurrentPlayer();
-                land(p.getPosition());
                 afterMove(p);
+                // Where the move ended: after the cards it drew and a trip to jail.
+                ++summary->moves;
+                land(p.getPosition());
             } else if (a == ActionDecline) {
                 if (g.m_auctionSetting != AuctionOff) auction(p.getPosition(), decisions);
                 g.setPlayerHaveChoiceToBuyProperty(false);
@@ -187,21 +196,22 @@ struct Simulator::Impl {
         }
         if (g.isTradeInProgress()) g.cancelTrade();
         if (p.getMoney() < 0) bankrupt(p, decisions);
-        UIManager::getInstance()->discardEvents();
     }
 };
 
-Simulator::Simulator(const SimOptions& options) : m_impl(new Impl), m_options(options) {
-    auto pack = Quorvane::Content::Rules::defaultRulesPack();
-    m_impl->rules = Quorvane::Content::Rules::writeRuleSet(pack.ruleSet, 5);
+Simulator::Simulator(const SimOptions& options, std::vector<uint8_t> rulesPack) : m_impl(new Impl), m_options(options) {
+    ContentManager::getInstance();  // the installed content the games are set up with and checked against
+    m_impl->pack = std::move(rulesPack);
     m_impl->summary = &m_summary;
-    Game::resetAIData();
-    m_ready = m_impl->game.loadRuleSet(5, reinterpret_cast<const char*>(m_impl->rules.data()), m_impl->rules.size()) &&
-              m_impl->game.init();
+    m_ready = loadRulesPack(m_impl->game, m_impl->pack, m_error) && m_impl->game.init();
 }
 
 Simulator::~Simulator() {
     delete m_impl;
+}
+
+const NetGame& Simulator::game() const {
+    return m_impl->game;
 }
 
 int Simulator::levelOfSeat(int seat) const {
@@ -214,18 +224,18 @@ void Simulator::checkSave(int turn) {
     Impl& m = *m_impl;
     std::vector<char> first(3900), second(3900);
     first.resize(m.game.saveGame(first.data(), first.size(), 5, 0));
-    Game fresh;
-    bool ok = !first.empty() && fresh.loadRuleSet(5, reinterpret_cast<const char*>(m.rules.data()), m.rules.size()) &&
-              fresh.init() && fresh.loadGame(first.data(), first.size(), 5, 0) == first.size();
+    NetGame fresh;
+    std::string error;
+    bool ok = !first.empty() && loadRulesPack(fresh, m.pack, error) && fresh.init() &&
+              fresh.loadGame(first.data(), first.size(), 5, 0) == first.size();
     if (ok) second.resize(fresh.saveGame(second.data(), second.size(), 5, 0));
     if (!ok || second != first) m.violation("saved game does not load back to the same bytes", turn);
-    UIManager::getInstance()->discardEvents();
 }
 
 GameResult Simulator::playGame(int index) {
     GameResult r;
     Impl& m = *m_impl;
-    Game& g = m.game;
+    NetGame& g = m.game;
     m.result = &r;
     pellix::PxUtil::seedRandom(m_options.seed * 2654435761u + static_cast<uint32_t>(index) * 40503u + 1u);
     g.setCallbackListener(nullptr);
@@ -263,7 +273,6 @@ GameResult Simulator::playGame(int index) {
         if (!g.getPlayer(i)->isEliminatedFromGame()) r.winner = i;
     g.setMoneyChangedHandsCB(nullptr);
     g.endGame(false, false);
-    UIManager::getInstance()->discardEvents();
 
     if (r.capped)
         ++m_summary.capped;

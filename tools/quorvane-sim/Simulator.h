@@ -1,12 +1,14 @@
 #pragma once
-// Whole games of computer players with the default rules and no graphics: a small turn controller that asks
-// each player for one action at a time, runs the auctions among computer players, checks the board after every
-// turn and counts where tokens end their moves.
+// Whole games of computer players with no graphics, on the rules of a rules pack: a small turn controller that
+// asks each player for one action at a time, runs the auctions among computer players, checks the board after
+// every turn and counts where tokens end their moves.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class NetGame;
 
 namespace quorvane_sim {
 
@@ -36,21 +38,26 @@ struct SimSummary {
     std::array<int, 4> winsByLevel{};
     long totalTurns = 0;
     long decisions = 0;
-    std::array<long, 40> landings{};
+    long moves = 0;                   // dice moves, each counted in landings once
+    std::array<long, 40> landings{};  // the square where each move ended, after cards and go-to-jail
 };
 
 class Simulator {
 public:
-    explicit Simulator(const SimOptions& options);
+    // The rule set comes from the bytes of a whole rules pack file ("pack.bin"), read as the game reads it: the
+    // pack's header, then the rule set behind it. When the pack is refused, ready() is false and error() says why.
+    Simulator(const SimOptions& options, std::vector<uint8_t> rulesPack);
     ~Simulator();
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
     bool ready() const { return m_ready; }
+    const std::string& error() const { return m_error; }
     // Plays game number index (0-based) of the run; its random numbers depend only on the seed and index.
     GameResult playGame(int index);
     const SimSummary& summary() const { return m_summary; }
     int levelOfSeat(int seat) const;
+    const NetGame& game() const;
 
 private:
     void checkSave(int turn);
@@ -59,6 +66,11 @@ private:
     SimOptions m_options;
     SimSummary m_summary;
     bool m_ready = false;
+    std::string m_error;
 };
+
+// Loads the rule set of a whole rules pack file into game; false, with error set to the reader's reason, when
+// the header or the rule set is refused.
+bool loadRulesPack(NetGame& game, const std::vector<uint8_t>& pack, std::string& error);
 
 }  // namespace quorvane_sim

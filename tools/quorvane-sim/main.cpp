@@ -1,6 +1,9 @@
-// quorvane-sim: plays whole games of computer players with the default rules and no graphics.
-//   quorvane-sim --games N --players 2..4 --levels L1,L2,.. --seed S [--landings FILE] [--cap TURNS]
+// quorvane-sim: plays whole games of computer players with no graphics, on the default rules pack of the resources
+// folder ($QUORVANE_APP_DIR, else app/native beside the program's bin/ folder), read as the game reads it.
+//   quorvane-sim [--games N] [--players 2..4] [--levels L1,L2,..] [--seed S] [--cap TURNS] [--check-saves 0|1]
+//                [--landings FILE] [--help]
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,65 +11,52 @@
 #include <string>
 #include <vector>
 
+#include "io/StorageDirectory.h"
 #include "tools/quorvane-sim/Simulator.h"
 
 using quorvane_sim::SimOptions;
 
 namespace {
 
+constexpr const char* kRulesPack = "Quorvane/content_full_zerirad/classic/rules/pack.bin";
+
 struct Args {
     SimOptions sim;
     std::string landings;
+    bool help = false;
 };
 
 bool parseInt(const char* text, long lo, long hi, long& out) {
     char* end = nullptr;
+    errno = 0;
     long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < lo || v > hi) return false;
+    if (end == text || *end != '\0' || errno == ERANGE || v < lo || v > hi) return false;
     out = v;
     return true;
 }
 
-// One entry per option taking a value; new options are one more row.
+// One entry per option; new options are one more row. range says what the value may be, for the usage text and
+// for the message about a bad value.
 struct Option {
     const char* name;
+    const char* range;
     const char* help;
-    std::function<bool(Args&, const char*)> apply;
+    std::function<bool(Args&, const char*)> apply;  // null: the option takes no value
 };
 
 const std::vector<Option>& options() {
     static const std::vector<Option> table = {
-        {"--games", "number of games",
+        {"--games", "1 to 100000000", "number of games (1)",
          [](Args& a, const char* v) {
              long n;
              return parseInt(v, 1, 100000000, n) && (a.sim.games = int(n), true);
          }},
-        {"--players", "players per game, 2 to 4",
+        {"--players", "2 to 4", "players per game (4)",
          [](Args& a, const char* v) {
              long n;
              return parseInt(v, 2, 4, n) && (a.sim.players = int(n), true);
          }},
-        {"--seed", "random seed",
-         [](Args& a, const char* v) {
-             long n;
-             return parseInt(v, 0, 4294967295L, n) && (a.sim.seed = uint32_t(n), true);
-         }},
-        {"--cap", "turns after which a game is stopped",
-         [](Args& a, const char* v) {
-             long n;
-             return parseInt(v, 1, 1000000, n) && (a.sim.turnCap = int(n), true);
-         }},
-        {"--check-saves", "1: after every turn save, load into a fresh game and compare a second save",
-         [](Args& a, const char* v) {
-             long n;
-             return parseInt(v, 0, 1, n) && (a.sim.checkSaves = n != 0, true);
-         }},
-        {"--landings", "CSV file of how often a move ended on each square",
-         [](Args& a, const char* v) {
-             a.landings = v;
-             return *v != '\0';
-         }},
-        {"--levels", "computer levels by seat, 0 to 3, comma separated",
+        {"--levels", "comma-separated levels, each 0 to 3", "computer level by seat, the last one repeating (2)",
          [](Args& a, const char* v) {
              a.sim.levels.clear();
              std::string s(v);
@@ -82,40 +72,129 @@ const std::vector<Option>& options() {
              }
              return !a.sim.levels.empty();
          }},
+        {"--seed", "0 to 4294967295", "random seed (1)",
+         [](Args& a, const char* v) {
+             long n;
+             return parseInt(v, 0, 4294967295L, n) && (a.sim.seed = uint32_t(n), true);
+         }},
+        {"--cap", "1 to 1000000", "turns after which a game is stopped (5000)",
+         [](Args& a, const char* v) {
+             long n;
+             return parseInt(v, 1, 1000000, n) && (a.sim.turnCap = int(n), true);
+         }},
+        {"--check-saves", "0 or 1", "1: after every turn save, load into a fresh game and compare a second save",
+         [](Args& a, const char* v) {
+             long n;
+             return parseInt(v, 0, 1, n) && (a.sim.checkSaves = n != 0, true);
+         }},
+        {"--landings", "a file name", "CSV file of how often a move ended on each square",
+         [](Args& a, const char* v) {
+             a.landings = v;
+             return *v != '\0';
+         }},
+        {"--help", "", "this text", nullptr},
     };
     return table;
 }
 
-void usage() {
-    std::fprintf(stderr, "usage: quorvane-sim [options]\n");
-    for (const Option& o : options()) std::fprintf(stderr, "  %-11s VALUE  %s\n", o.name, o.help);
+void usage(FILE* to) {
+    std::fprintf(to, "usage: quorvane-sim [options]\n");
+    for (const Option& o : options()) {
+        if (o.apply)
+            std::fprintf(to, "  %-13s VALUE  %s; VALUE is %s\n", o.name, o.help, o.range);
+        else
+            std::fprintf(to, "  %-13s        %s\n", o.name, o.help);
+    }
+    std::fprintf(to, "The rules come from %s in the resources folder ($QUORVANE_APP_DIR).\n", kRulesPack);
+}
+
+// 0 when the arguments are sound; otherwise the message has been printed and the exit status is returned.
+int parse(int argc, char** argv, Args& args) {
+    for (int i = 1; i < argc; ++i) {
+        const Option* found = nullptr;
+        for (const Option& o : options())
+            if (std::strcmp(argv[i], o.name) == 0) found = &o;
+        if (!found) {
+            std::fprintf(stderr, "quorvane-sim: unknown option %s (see --help)\n", argv[i]);
+            return 2;
+        }
+        if (!found->apply) {
+            args.help = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "quorvane-sim: %s needs a value: %s\n", found->name, found->range);
+            return 2;
+        }
+        if (!found->apply(args, argv[++i])) {
+            std::fprintf(stderr, "quorvane-sim: bad value for %s: %s (must be %s)\n", found->name, argv[i],
+                         found->range);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = std::strerror(errno);
+        return false;
+    }
+    out.clear();
+    unsigned char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
+    const bool failed = std::ferror(f) != 0;
+    const int readError = errno;
+    std::fclose(f);
+    if (failed) error = std::strerror(readError);
+    return !failed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Args args;
-    for (int i = 1; i < argc; ++i) {
-        const Option* found = nullptr;
-        for (const Option& o : options())
-            if (std::strcmp(argv[i], o.name) == 0) found = &o;
-        if (!found || i + 1 >= argc) {
-            std::fprintf(stderr, "quorvane-sim: unknown option or missing value: %s\n", argv[i]);
-            usage();
-            return 2;
-        }
-        if (!found->apply(args, argv[++i])) {
-            std::fprintf(stderr, "quorvane-sim: bad value for %s: %s\n", found->name, argv[i]);
-            usage();
-            return 2;
-        }
+    if (int status = parse(argc, argv, args)) return status;
+    if (args.help) {
+        usage(stdout);
+        return 0;
     }
 
-    quorvane_sim::Simulator sim(args.sim);
-    if (!sim.ready()) {
-        std::fprintf(stderr, "quorvane-sim: the default rules could not be loaded\n");
+    // The landings file is made before any game is played, so that a folder that cannot take it costs no run.
+    // It is written under a temporary name and renamed at the end: a failed run never leaves half a file.
+    FILE* landings = nullptr;
+    const std::string landingsTemp = args.landings + ".tmp";
+    if (!args.landings.empty()) {
+        landings = std::fopen(landingsTemp.c_str(), "w");
+        if (!landings) {
+            std::fprintf(stderr, "quorvane-sim: cannot write %s: %s\n", args.landings.c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
+    auto abandonLandings = [&] {
+        if (landings) std::fclose(landings);
+        if (!args.landings.empty()) std::remove(landingsTemp.c_str());
+    };
+
+    Qel::IO::Path::PathString8 resources;
+    Qel::IO::StorageDirectory::GetAppBundledResourceDirectory(resources);
+    const std::string packPath = std::string(resources.c_str()) + kRulesPack;
+    std::vector<uint8_t> pack;
+    std::string error;
+    if (!readFile(packPath, pack, error)) {
+        std::fprintf(stderr, "quorvane-sim: cannot read %s: %s\n", packPath.c_str(), error.c_str());
+        abandonLandings();
         return 1;
     }
+    quorvane_sim::Simulator sim(args.sim, std::move(pack));
+    if (!sim.ready()) {
+        std::fprintf(stderr, "quorvane-sim: %s refused: %s\n", packPath.c_str(), sim.error().c_str());
+        abandonLandings();
+        return 1;
+    }
+
     for (int i = 0; i < args.sim.games; ++i) {
         quorvane_sim::GameResult r = sim.playGame(i);
         if (r.capped)
@@ -133,18 +212,23 @@ int main(int argc, char** argv) {
     for (int l = 0; l < 4; ++l) std::printf(" %d=%d", l, s.winsByLevel[l]);
     std::printf("\nmean turns %.1f\n", args.sim.games ? double(s.totalTurns) / args.sim.games : 0.0);
 
-    if (!args.landings.empty()) {
-        std::string tmp = args.landings + ".tmp";
-        FILE* f = std::fopen(tmp.c_str(), "w");
-        bool ok = f != nullptr;
-        if (ok) {
-            ok = std::fprintf(f, "square,count\n") > 0;
-            for (int q = 0; q < 40 && ok; ++q) ok = std::fprintf(f, "%d,%ld\n", q, s.landings[q]) > 0;
-            ok = (std::fclose(f) == 0) && ok;
+    if (landings) {
+        errno = 0;
+        bool ok = std::fprintf(landings, "square,count\n") > 0;
+        for (int q = 0; q < 40 && ok; ++q) ok = std::fprintf(landings, "%d,%ld\n", q, s.landings[q]) > 0;
+        ok = std::fflush(landings) == 0 && ok;
+        int writeError = errno;
+        ok = std::fclose(landings) == 0 && ok;
+        if (!ok && writeError == 0) writeError = errno;
+        landings = nullptr;
+        if (ok && std::rename(landingsTemp.c_str(), args.landings.c_str()) != 0) {
+            ok = false;
+            writeError = errno;
         }
-        if (!ok || std::rename(tmp.c_str(), args.landings.c_str()) != 0) {
-            std::remove(tmp.c_str());
-            std::fprintf(stderr, "quorvane-sim: cannot write %s\n", args.landings.c_str());
+        if (!ok) {
+            std::remove(landingsTemp.c_str());
+            std::fprintf(stderr, "quorvane-sim: cannot write %s: %s\n", args.landings.c_str(),
+                         std::strerror(writeError ? writeError : EIO));
             return 1;
         }
     }

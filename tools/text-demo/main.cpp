@@ -7,6 +7,7 @@
 // as red, green, blue, alpha) and DIR/metrics.txt (id, width, height, bearings, advance per glyph, in text
 // order). Without --text the text is printable ASCII.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -20,8 +21,8 @@ using namespace Qel::Text;
 
 namespace {
 
-int Usage(const char* program) {
-    std::fprintf(stderr,
+int Usage(FILE* to, const char* program) {
+    std::fprintf(to,
                  "usage: %s --dir FOLDER --family NAME --size POINTS [--text TEXT] [--mono] [--dump] [--out FILE.png]\n"
                  "          [--effect none|outline|shadow] [--effect-x N] [--effect-y N] [--base-color AARRGGBB]\n"
                  "          [--effect-color AARRGGBB] [--glyph-pngs DIR]\n",
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
+        if (a == "--help") {
+            Usage(stdout, argv[0]);
+            return 0;
+        }
         if (a == "--dir" && more)
             dir = argv[++i];
         else if (a == "--family" && more)
@@ -66,11 +71,17 @@ int main(int argc, char** argv) {
             dump = true;
         else if (a == "--mono")
             mono = true;
-        else
-            return Usage(argv[0]);
+        else {
+            std::fprintf(stderr, "text-demo: unknown option or missing value: %s
+", a.c_str());
+            return Usage(stderr, argv[0]);
+        }
     }
     const uint32_t effect = effectName == "outline" ? 1u : effectName == "shadow" ? 2u : 0u;
-    if (dir.empty() || family.empty() || !(size > 0) || (effect == 0 && effectName != "none")) return Usage(argv[0]);
+    if (dir.empty() || family.empty() || !(size > 0) || (effect == 0 && effectName != "none")) {
+        std::fprintf(stderr, "%s: --dir, --family, a positive --size and a known --effect are needed\n", argv[0]);
+        return Usage(stderr, argv[0]);
+    }
     if (!haveText)
         for (char c = 33; c < 127; ++c) text.push_back(c);
     Init();
@@ -167,7 +178,7 @@ int main(int argc, char** argv) {
     FontMetrics metrics;
     font->GetFontMetrics(metrics);
     if (!out.empty() && !TextDemo::WritePng(out, glyphs, metrics.mAscent, metrics.mDescent)) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], out.c_str());
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], out.c_str(), std::strerror(errno));
         rc = 1;
     }
     font->Release();

@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "game/ByteReader.h"
-#include "game/Game.h"
-#include "game/RulePackHeader.h"
-#include "screens/UIManager.h"
+#include "game/rules/Game.h"
+#include "game/rules/RulePackHeader.h"
+#include "io/codec/ByteCodec.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ bool loadPack(Game& game, const std::vector<uint8_t>& pack, RulePackHeader& head
 // The text of every id in a string pack, converted to UTF-8 by the C library's iconv.
 std::map<uint32_t, std::string> packTexts(const std::vector<uint8_t>& table) {
     std::map<uint32_t, std::string> out;
-    ByteReader in(table.data(), table.size());
+    Qel::IO::ByteReader in(table.data(), table.size());
     in.skip(4);
     uint16_t count = static_cast<uint16_t>((in.u8() << 8) | in.u8());
     in.u32();
@@ -70,14 +69,13 @@ protected:
         pack = readFile("pack.bin");
         ASSERT_FALSE(pack.empty()) << "the content tool did not write the rules pack";
     }
-    void TearDown() override { UIManager::getInstance()->discardEvents(); }
     std::vector<uint8_t> pack;
 };
 
 TEST_F(DefaultRulesPack, ListingNamesTheDefaultRulesPack) {
     std::vector<uint8_t> listing = readFile("listing.bin");
     ASSERT_GE(listing.size(), 7u);
-    ByteReader in(listing.data(), listing.size());
+    Qel::IO::ByteReader in(listing.data(), listing.size());
     in.u16();
     EXPECT_EQ(in.u32(), 0x6246AD7Fu);
     EXPECT_EQ(in.u8(), 3);  // rules pack
@@ -94,7 +92,7 @@ TEST_F(DefaultRulesPack, LoadsAndHoldsTheBoardTheGameRelieson) {
     EXPECT_EQ(game.getCardsPerDeck(), 16);
     EXPECT_GT(game.getMoneyDenomination(0), 0);
     for (int k = 1; k <= 13; ++k) EXPECT_GT(game.getContentRuleSetConstant(k), 0) << "constant " << k;
-    for (int level = 0; level < 4; ++level) EXPECT_GT(Game::getAIData(30, level), 0);
+    for (int level = 0; level < 4; ++level) EXPECT_GT(game.getAIData(30, level), 0);
 
     // Fixed squares, all of them outside every group that can be owned and never in group 0.
     for (int16_t s : {0, 4, 10, 20, 30, 38}) EXPECT_LT(game.getPropertyGroupID(s), 0) << s;
@@ -147,7 +145,7 @@ TEST_F(DefaultRulesPack, StringTablesCoverEveryIdOfThePack) {
         SCOPED_TRACE(locale);
         std::vector<uint8_t> table = readFile(std::string("strings/strings_") + locale + ".dat");
         ASSERT_GE(table.size(), 10u);
-        ByteReader in(table.data(), table.size());
+        Qel::IO::ByteReader in(table.data(), table.size());
         EXPECT_EQ(in.u8(), 5);
         EXPECT_EQ(in.u8(), 1);  // little-endian
         in.u8();

@@ -1,10 +1,9 @@
-// The computer player's decisions on small boards set up by hand, and short whole games of the simulator.
+// The computer player's decisions on small boards set up by hand.
 
 #include <cmath>
 #include <functional>
 
 #include "tests/game/rules/RulesFixture.h"
-#include "tools/quorvane-sim/Simulator.h"
 
 namespace ai_test {
 
@@ -156,7 +155,7 @@ TEST_F(ComputerPlayer, WithinReachIsFiveToNineSquaresBefore) {
 TEST_F(ComputerPlayer, ReserveHasAFloorAndKeepMeansNothingChanges) {
     for (long l = 0; l < 4; ++l) {
         level(1, l);
-        EXPECT_GE(P(1).aiGetMinCashReserve(), Game::getAIData(41, l));
+        EXPECT_GE(P(1).aiGetMinCashReserve(), game.getAIData(41, l));
     }
     level(1, 2);
     give(1, {6, 8, 9, 1});
@@ -196,7 +195,7 @@ TEST_F(ComputerPlayer, MoneyOnlyOfferFromAHumanIsDiscountedWhenRich) {
         int32_t cash;
         int32_t pct;
     };
-    int32_t r29 = Game::getAIData(29, 3), r30 = Game::getAIData(30, 3), r31 = Game::getAIData(31, 3);
+    int32_t r29 = game.getAIData(29, 3), r30 = game.getAIData(30, 3), r31 = game.getAIData(31, 3);
     for (Case c : {Case{0, 75}, Case{r29 + 10 * r30, 65}, Case{r29 + 1000 * r30, r31}}) {
         setCash(1, c.cash);
         int32_t diff = P(1).aiComputeTradeValues();
@@ -331,29 +330,6 @@ TEST_F(ComputerPlayer, AnAmendmentHeStillRefusesLeavesTheOfferAsItWas) {
     // A second refusal of the same offer does not amend again.
     EXPECT_EQ(P(1).aiAskApproveTrade(), ActionTradeRejected);
     EXPECT_EQ(game.getTradeMoney(), 10);
-}
-
-TEST(Simulator, ShortRunKeepsTheInvariantsAndRepeats) {
-    quorvane_sim::SimOptions o;
-    o.games = 25;
-    o.players = 4;
-    o.levels = {0, 1, 2, 3};
-    o.seed = 11;
-    std::vector<int> turns[2];
-    for (int run = 0; run < 2; ++run) {
-        quorvane_sim::Simulator sim(o);
-        ASSERT_TRUE(sim.ready());
-        for (int i = 0; i < o.games; ++i) {
-            auto r = sim.playGame(i);
-            EXPECT_EQ(r.violations, 0) << r.firstViolation;
-            turns[run].push_back(r.turns);
-        }
-        EXPECT_EQ(sim.summary().finished + sim.summary().capped, o.games);
-        long landed = 0;
-        for (long n : sim.summary().landings) landed += n;
-        EXPECT_GT(landed, sim.summary().totalTurns / 2);
-    }
-    EXPECT_EQ(turns[0], turns[1]);
 }
 
 }  // namespace ai_test

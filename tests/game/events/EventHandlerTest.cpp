@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "game/EventHandler.h"
+#include "game/events/EventHandler.h"
+#include "game/events/ScreenQueue.h"
 #include "screens/UIManager.h"
 
 namespace {
@@ -40,9 +41,10 @@ TEST(EventHandlerTest, OrderBlockingAndSelfPosts) {
     EXPECT_EQ(h.seen.size(), 6u);
 }
 
-TEST(EventHandlerTest, ScreenManagerConsumesAndFreesMoneyRecords) {
+TEST(EventHandlerTest, ScreenManagerIsTheScreenQueueAndFreesMoneyRecords) {
     UIManager* ui = UIManager::getInstance();
     ASSERT_EQ(ui, UIManager::getInstance());
+    EXPECT_EQ(ScreenQueue::get(), ui);  // what the rules engine posts to
     ui->discardEvents();
     ui->enqueueEvent(UIManager::kEventSetPlayerMoney, new EventSetPlayerMoney{2, 100});
     ui->enqueueEvent(12345, 0);

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "content/rules/RulesPackWriter.h"
-#include "game/Game.h"
-#include "game/RulePackHeader.h"
-#include "screens/UIManager.h"
+#include "game/rules/Game.h"
+#include "game/rules/RulePackHeader.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Refusals log a line each; keep the run quiet.
@@ -41,6 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int k = 0; k < 8; ++k) game.drawCard(d, static_cast<int16_t>(k % 3), 1);
         for (int16_t s = 0; s < kNumSquares; ++s) game.getPropertyRent(s);
     }
-    UIManager::getInstance()->discardEvents();
     return 0;
 }

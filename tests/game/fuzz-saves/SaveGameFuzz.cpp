@@ -6,14 +6,15 @@
 #include <cstring>
 #include <vector>
 
+#include "app/content/ContentManager.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUtil.h"
-#include "game/NetGame.h"
-#include "game/SaveGameFormat.h"
-#include "screens/UIManager.h"
+#include "game/net/NetGame.h"
+#include "game/rules/SaveGameFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
+    ContentManager::getInstance();  // token repair and the classic numbers of the first layout
     static std::vector<uint8_t> rules =
         Quorvane::Content::Rules::writeRuleSet(Quorvane::Content::Rules::defaultRulesPack().ruleSet, 5);
     const unsigned long version = 1 + data[0] % 5;
@@ -41,6 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         third.resize(SaveGameFormat::saveGame(again, third.data(), third.size(), version, 0));
         if (third != after) std::abort();
     }
-    UIManager::getInstance()->discardEvents();
     return 0;
 }

@@ -40,16 +40,21 @@ TYPED_TEST(Money, PayerAlreadyInDebtNeverTakesMoneyFromThePayee) {
 TYPED_TEST(Money, MoneyChangePostsTheNewCashToTheScreens) {
     auto& g = this->game;
     this->start(2);
-    UIManager* ui = UIManager::getInstance();
-    ui->discardEvents();
+    ScreenLog& ui = this->screens;
+    ui.discard();
     g.changeMoney(-1, 1, 25, MoneyReasonCard);
-    ASSERT_EQ(ui->pendingEvents(), 1u);
-    const EventHandler::Event* e = ui->peekEvent();
-    EXPECT_EQ(e->id, UIManager::kEventSetPlayerMoney);
+    ASSERT_EQ(ui.pendingEvents(), 1u);
+    const EventHandler::Event* e = ui.peekEvent();
+    EXPECT_EQ(e->id, kEventSetPlayerMoney);
     auto* record = reinterpret_cast<const EventSetPlayerMoney*>(e->param);
     EXPECT_EQ(record->m_iPlayer, 1);
     EXPECT_EQ(record->m_iMoney, 1525);
-    ui->discardEvents();
+    ui.discard();
+    // A program without screens has no queue installed: the change is made and nothing is posted.
+    ScreenQueue::install(nullptr);
+    g.changeMoney(-1, 1, 25, MoneyReasonCard);
+    EXPECT_EQ(this->P(1).getMoney(), 1550);
+    EXPECT_EQ(ui.pendingEvents(), 0u);
 }
 
 TYPED_TEST(Money, RentRules) {

@@ -53,37 +53,49 @@ TYPED_TEST(RuleSet, ReloadReplacesTablesAndKeepsPlayersAndOwners) {
     EXPECT_EQ(g.m_deckPosition[0], 0);
 }
 
-TYPED_TEST(RuleSet, TuningRowsComeFromTheRuleSet) {
+TYPED_TEST(RuleSet, TuningRowsComeFromTheRuleSetOfThisGameOnly) {
+    auto& g = this->game;
+    TypeParam other;  // built before the load: its tuning must not follow this game's rule set
     RuleSetDescription r = defaultRules();
     for (int i = 0; i < 16; ++i) r.aiTuning[i] = 1000 + i;
     ASSERT_TRUE(this->loadRules(r));
-    EXPECT_EQ(Game::getAIData(1, 0), 1000);
-    EXPECT_EQ(Game::getAIData(29, 0), 1001);
-    EXPECT_EQ(Game::getAIData(30, 1), 1006);
-    EXPECT_EQ(Game::getAIData(41, 3), 1015);
-    EXPECT_EQ(Game::getAIData(25, 0), 5);  // a built-in row stays
-    EXPECT_EQ(Game::getAIData(46, 0), 0);  // past the table
+    EXPECT_EQ(g.getAIData(1, 0), 1000);
+    EXPECT_EQ(g.getAIData(29, 0), 1001);
+    EXPECT_EQ(g.getAIData(30, 1), 1006);
+    EXPECT_EQ(g.getAIData(41, 3), 1015);
+    EXPECT_EQ(g.getAIData(25, 0), 5);  // a built-in row stays
+    EXPECT_EQ(g.getAIData(46, 0), 0);  // past the table
+    // Every rule-set load used to rewrite one process-wide table for every game.
+    EXPECT_EQ(other.getAIData(1, 0), 4000);
+    EXPECT_EQ(other.getAIData(41, 3), 200);
+    EXPECT_EQ(TypeParam().getAIData(29, 0), 2000);  // a game made afterwards starts from the built-in table
 }
 
 struct Damage {
     const char* what;
     void (*apply)(RuleSetDescription&);
+    const char* reason;  // what the refusal says, after "rule set refused at byte N: "
 };
 
-TYPED_TEST(RuleSet, DamagedSectionsAreRefusedAndLeaveTheLoadedSetAlone) {
+TYPED_TEST(RuleSet, DamagedSectionsAreRefusedWithTheirReasonAndLeaveTheLoadedSetAlone) {
     const Damage cases[] = {
-        {"five rents", [](RuleSetDescription& r) { r.rentCount = 5; }},
-        {"no denominations", [](RuleSetDescription& r) { r.denominations.clear(); }},
-        {"zero smallest denomination", [](RuleSetDescription& r) { r.denominations[0] = 0; }},
-        {"zero trade money step", [](RuleSetDescription& r) { r.constants[RuleConstTradeMoneyStep] = 0; }},
-        {"zero computer cash step", [](RuleSetDescription& r) { r.aiTuning[2 * 4 + 2] = 0; }},
+        {"five rents", [](RuleSetDescription& r) { r.rentCount = 5; }, "rent count out of range"},
+        {"no denominations", [](RuleSetDescription& r) { r.denominations.clear(); }, "denomination count out of range"},
+        {"zero smallest denomination", [](RuleSetDescription& r) { r.denominations[0] = 0; },
+         "money denomination out of range"},
+        {"zero trade money step", [](RuleSetDescription& r) { r.constants[RuleConstTradeMoneyStep] = 0; },
+         "trade money step not above 0"},
+        {"zero computer cash step", [](RuleSetDescription& r) { r.aiTuning[2 * 4 + 2] = 0; },
+         "computer-player cash step not above 0"},
         {"empty decks",
          [](RuleSetDescription& r) {
              r.decks[0].clear();
              r.decks[1].clear();
-         }},
-        {"move off the board", [](RuleSetDescription& r) { r.decks[1][0].value1 = 40; }},
-        {"go back too far", [](RuleSetDescription& r) { r.decks[0][8].value1 = -1; }},
+         },
+         "cards per deck out of range"},
+        {"move off the board", [](RuleSetDescription& r) { r.decks[1][0].value1 = 40; },
+         "card move target off the board"},
+        {"go back too far", [](RuleSetDescription& r) { r.decks[0][8].value1 = -1; }, "card move target off the board"},
         {"every card skippable",
          [](RuleSetDescription& r) {
              for (auto& c : r.decks[0]) {
@@ -91,11 +103,15 @@ TYPED_TEST(RuleSet, DamagedSectionsAreRefusedAndLeaveTheLoadedSetAlone) {
                  c.value1 = 10;
              }
              r.decks[0][0].type = CardTypeGetOutOfJailFree;
-         }},
-        {"group beyond 16 bits", [](RuleSetDescription& r) { r.squares[3].groupID = 70000; }},
-        {"negative price", [](RuleSetDescription& r) { r.squares[3].cost = -1; }},
-        {"card amount beyond any game's money", [](RuleSetDescription& r) { r.decks[0][0].value1 = 2000000000; }},
-        {"rent beyond any game's money", [](RuleSetDescription& r) { r.squares[1].rent[0] = -2000000000; }},
+         },
+         "deck without a card that can always be drawn"},
+        {"group beyond 16 bits", [](RuleSetDescription& r) { r.squares[3].groupID = 70000; },
+         "square group out of range"},
+        {"negative price", [](RuleSetDescription& r) { r.squares[3].cost = -1; }, "square price below 0"},
+        {"card amount beyond any game's money", [](RuleSetDescription& r) { r.decks[0][0].value1 = 2000000000; },
+         "card amount out of range"},
+        {"rent beyond any game's money", [](RuleSetDescription& r) { r.squares[1].rent[0] = -2000000000; },
+         "rent out of range"},
     };
     auto& g = this->game;
     for (const Damage& d : cases) {
@@ -104,12 +120,45 @@ TYPED_TEST(RuleSet, DamagedSectionsAreRefusedAndLeaveTheLoadedSetAlone) {
         g.setStartingMoney(777);
         RuleSetDescription r = defaultRules();
         d.apply(r);
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(this->loadRules(r));
-        EXPECT_FALSE(g.ruleSetError().empty());
+        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string& error = g.ruleSetError();
+        EXPECT_EQ(error.rfind("rule set refused at byte ", 0), 0u) << error;
+        EXPECT_TRUE(error.size() > std::strlen(d.reason) &&
+                    error.compare(error.size() - std::strlen(d.reason), std::string::npos, d.reason) == 0)
+            << error;
+        EXPECT_EQ(log, error + "\n");          // the one log line of the refusal
         EXPECT_EQ(g.getStartingMoney(), 777);  // house rules untouched
         EXPECT_EQ(g.getMoneyDenomination(0), 1);
         EXPECT_EQ(g.getCardsPerDeck(), 16);
         EXPECT_EQ(g.getPropertyGroupID(3), 1);
+    }
+}
+
+TYPED_TEST(RuleSet, ASectionCutShortNamesWhereItEnds) {
+    auto& g = this->game;
+    const std::vector<uint8_t> good = ruleBytes(defaultRules());
+    struct Cut {
+        size_t length;
+        size_t field;  // where the field that runs past the end begins: the byte the refusal names
+        const char* reason;
+    };
+    // The header is 4 + 64 + 4 bytes; the default set has 9 denominations, then 10 group names, then squares.
+    const Cut cuts[] = {
+        {10, 8, "section too short for its header"},
+        {80, 80, "section too short for its denominations"},
+        {200, 198, "section too short for its squares"},
+        {good.size() - 1, good.size() - 4, "section too short for the computer-player tuning"},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.length);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(g.loadRuleSet(5, reinterpret_cast<const char*>(good.data()), c.length));
+        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string expected = "rule set refused at byte " + std::to_string(c.field) + ": " + c.reason;
+        EXPECT_EQ(g.ruleSetError(), expected);
+        EXPECT_EQ(log, expected + "\n");
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Shared fixture of the rules tests: a game of either class with the default rule set loaded, a recorder of
-// every callback, and scripted random numbers.
+// every callback, a recorder of the UI events posted to the screens, the content catalogue, and scripted random
+// numbers.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,10 @@
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUString.h"
 #include "engine/core/PxUtil.h"
-#include "game/Game.h"
-#include "game/NetGame.h"
-#include "screens/UIManager.h"
+#include "game/events/ScreenQueue.h"
+#include "game/events/UIEvents.h"
+#include "game/net/NetGame.h"
+#include "game/rules/Game.h"
 
 namespace rules_test {
 
@@ -72,6 +74,23 @@ struct Recorder {
     void clear() { *this = Recorder(); }
 };
 
+// Stands in for the screen manager's queue: keeps what the rules post and frees the records it knows.
+class ScreenLog : public EventHandler {
+public:
+    ~ScreenLog() { discard(); }
+    int handleEvent(uint32_t id, intptr_t param) override {
+        if (id == kEventSetPlayerMoney) delete reinterpret_cast<EventSetPlayerMoney*>(param);
+        return 1;
+    }
+    void discard() {
+        while (!m_events.empty()) {
+            const Event e = m_events.front();
+            m_events.pop_front();
+            handleEvent(e.id, e.param);
+        }
+    }
+};
+
 // Scripted random numbers: each getRandom(n) takes the next value (modulo n); an empty script answers 0.
 struct Script {
     static std::deque<int>& values() {
@@ -107,7 +126,8 @@ template <typename G>
 class RulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Game::resetAIData();
+        ScreenQueue::install(&screens);
+        ContentManager::getInstance();  // the catalogue the saved games consult
         pellix::PxUtil::seedRandom(1234);
         Script::off();
         loadRules(defaultRules());
@@ -115,8 +135,8 @@ protected:
     }
     void TearDown() override {
         Script::off();
-        Game::resetAIData();
-        UIManager::getInstance()->discardEvents();
+        screens.discard();
+        ScreenQueue::install(nullptr);
     }
 
     bool loadRules(const RuleSetDescription& r, uint16_t version = 5) {
@@ -154,6 +174,7 @@ protected:
     }
     void setCash(int16_t player, int32_t cash) { P(player).m_money = cash; }
 
+    ScreenLog screens;
     G game;
     Recorder rec;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,14 +41,22 @@ TEST(Vibrator, FollowsTheFocusAndTimesItsVibrations) {
     EXPECT_FALSE(vibrator.IsVibrating());  // disabled without the focus
     system.server.MessageSend(Message::kMsgStdShow, nullptr);
     vibrator.Start(500);
+    const auto started = std::chrono::steady_clock::now();
     vibrator.Start(200);  // stops the first, starts the new one
     EXPECT_EQ(vibrator.starts, (std::vector<int>{-1, -1}));
     EXPECT_EQ(vibrator.stops, 1);
-    system.server.MessageSend(Message::kMsgStdUpdate, nullptr);
     EXPECT_TRUE(vibrator.IsVibrating());
-    std::this_thread::sleep_for(std::chrono::milliseconds(220));
-    system.server.MessageSend(Message::kMsgStdUpdate, nullptr);
+    // The vibration ends at the first update after its 200 ms, and never before: updates are sent until it ends,
+    // with a deadline, and the end must not come early.
+    const auto deadline = started + std::chrono::seconds(30);
+    while (vibrator.IsVibrating() && std::chrono::steady_clock::now() < deadline) {
+        system.server.MessageSend(Message::kMsgStdUpdate, nullptr);
+        if (vibrator.IsVibrating()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const auto ended = std::chrono::steady_clock::now() - started;
     EXPECT_FALSE(vibrator.IsVibrating());
+    EXPECT_EQ(vibrator.stops, 2);
+    EXPECT_GE(ended, std::chrono::milliseconds(199));  // a millisecond for the clocks' rounding
     EXPECT_FALSE(system.server.IsHandlerRegistered(&vibrator, Message::kMsgStdUpdate));
 
     vibrator.Start(1000);

@@ -78,8 +78,10 @@ TEST(Int128, MillionRandomOperationsMatchTheCompiler) {
                 got = Bits(sa - sb);
                 break;
             case 2:
+                // Both classes against the compiler: the product modulo 2^128 is the same bits signed or not.
                 expect = a * b;
-                got = Bits(ua * ub) ^ Bits(sa * sb) ^ (a * b);
+                got = Bits(ua * ub);
+                if (Bits(sa * sb) != expect && ++mismatches < 5) ADD_FAILURE() << "signed multiply at " << i;
                 break;
             case 3:
                 if (b == 0) continue;

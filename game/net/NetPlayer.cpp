@@ -1,0 +1,71 @@
+#include "game/net/NetPlayer.h"
+
+#include "engine/core/PxUString.h"
+#include "game/net/NetGame.h"
+#include "io/codec/ByteCodec.h"
+
+namespace {
+std::vector<uint8_t> squarePayload(int16_t square) {
+    uint8_t field[2];
+    Qel::IO::StoreU16(field, static_cast<uint16_t>(square));
+    return {field[0], field[1]};
+}
+}  // namespace
+
+void NetPlayer::setClientId(unsigned long id, bool alsoAtSetup) {
+    m_clientId = static_cast<uint32_t>(id);
+    if (alsoAtSetup) m_setupClientId = static_cast<uint32_t>(id);
+}
+
+const char16_t* NetPlayer::getName() const {
+    return isHuman() ? m_netName : Player::getName();
+}
+
+void NetPlayer::setName(const char16_t* name) {
+    pellix::PxUString::strncpy(m_netName, name, kNetNameUnits);
+}
+
+bool NetPlayer::isRemote() const {
+    if (m_netGame == nullptr || !m_netGame->isNetGame()) return false;
+    if (m_netGame->isServer() && !isHuman()) return false;
+    const uint32_t myNetId = 0;  // no transport: every device id is 0
+    return m_clientId != myNetId;
+}
+
+bool NetPlayer::payToGetOutOfJail(uint8_t force) {
+    if (!Player::payToGetOutOfJail(force)) return false;
+    if (m_netGame) m_netGame->txCommand(CmdPayJailFee, m_id, {});
+    return true;
+}
+
+bool NetPlayer::useGetOutOfJailFreeCard(int) {
+    // The card is always chosen by the rule for -1, the same rule the replay on the other devices uses.
+    if (!Player::useGetOutOfJailFreeCard(-1)) return false;
+    if (m_netGame) m_netGame->txCommand(CmdUseJailCard, m_id, {});
+    return true;
+}
+
+void NetPlayer::buyProperty(int16_t square) {
+    if (m_netGame) m_netGame->txCommand(CmdBuyProperty, m_id, squarePayload(square == -1 ? m_position : square));
+    Player::buyProperty(square);
+}
+
+int32_t NetPlayer::mortgageProperty(int16_t square) {
+    if (m_netGame) m_netGame->txCommand(CmdMortgage, m_id, squarePayload(square));
+    return Player::mortgageProperty(square);
+}
+
+bool NetPlayer::unmortgageProperty(int16_t square) {
+    if (m_netGame) m_netGame->txCommand(CmdUnmortgage, m_id, squarePayload(square));
+    return Player::unmortgageProperty(square);
+}
+
+int32_t NetPlayer::aiAskBuyProperty(int16_t square) {
+    int32_t answer = Player::aiAskBuyProperty(square);
+    if (answer == ActionDecline && m_netGame) m_netGame->txCommand(CmdPassProperty, m_id, {});
+    return answer;
+}
+
+int32_t NetPlayer::aiHandleAItoAITrades() {
+    return Player::aiHandleAItoAITrades();
+}

@@ -1,0 +1,69 @@
+#include "game/rules/RulePackHeader.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "io/codec/ByteCodec.h"
+#include "runtime/stdc/Sprintf.h"
+
+namespace {
+// Pack strings become parts of texture paths: refuse anything that could leave the pack's folder.
+bool safeFileName(const char* name) {
+    return std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr &&
+           std::strstr(name, "..") == nullptr;
+}
+}  // namespace
+
+bool RulePackHeader::read(const uint8_t* data, size_t length, std::string& error) {
+    Qel::IO::ByteReader in(data, length);
+    auto refuse = [&](const char* why) {
+        char line[160];
+        Qel::StdC::Snprintf(line, sizeof(line), "rules pack refused at byte %u: %s", static_cast<unsigned>(in.offset()),
+                            why);
+        error = line;
+        std::fprintf(stderr, "%s\n", line);
+        return false;
+    };
+    version = in.u16();
+    packValue = in.u32();
+    shortMoney = in.u8();
+    noMoneyStacks = in.u8();
+    didYouKnow = in.u8();
+    if (version > 2) in.string(nullptr, 0);
+    for (uint16_t& c : currency) c = in.u16();
+    if (!in.ok()) return refuse("header too short");
+    for (auto& icon : mortgageIcon) {
+        if (!in.string(icon, sizeof(icon))) return refuse("mortgage icon names run past the end");
+        if (!safeFileName(icon)) return refuse("mortgage icon name leaves the pack folder");
+    }
+    for (uint32_t& id : houseRulesStringIDs) id = in.u32();
+    for (uint32_t& id : helpStringIDs) id = in.u32();
+    uint16_t faces = in.u16();
+    if (!in.ok()) return refuse("string ids run past the end");
+    cardImages.clear();
+    for (uint16_t k = 0; k < faces; ++k) {
+        CardImage image;
+        if (!in.string(image.name, sizeof(image.name))) return refuse("card faces run past the end");
+        if (!safeFileName(image.name)) return refuse("card face name leaves the pack folder");
+        if (version > 3) {
+            image.imageX = in.f32();
+            image.imageY = in.f32();
+            image.textX = in.f32();
+            image.textY = in.f32();
+            image.textWidth = in.f32();
+            image.textHeight = in.f32();
+        }
+        if (!in.ok()) return refuse("card faces run past the end");
+        cardImages.push_back(image);
+    }
+    if (didYouKnow) {
+        in.u32();
+        uint16_t m = in.u16();
+        for (uint16_t k = 0; k < m && in.ok(); ++k) in.string(nullptr, 0);
+        if (!in.ok()) return refuse("did-you-know block runs past the end");
+    }
+    for (float& f : board) f = in.f32();
+    if (!in.ok()) return refuse("board block runs past the end");
+    ruleSetOffset = in.offset();
+    return true;
+}

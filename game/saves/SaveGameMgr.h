@@ -1,0 +1,90 @@
+#pragma once
+// The saved games of the device: up to 100 numbered slots (0..99) and one autosave (100). Each is three guarded
+// preference records (metadata, game data, event log); an index record lists the slots, newest first.
+
+#include <cstdint>
+#include <list>
+
+class NetGame;
+class GameController;
+
+class SaveGameMgr {
+public:
+    enum SaveGameTp : int8_t {
+        SaveOther = -1,
+        SaveLocal = 0,
+        SaveNetwork = 1,
+        SaveBluetooth = 2,
+        SaveTabletop = 3,
+        SaveTeacher = 4
+    };
+    static constexpr long kMaxSlots = 100;
+    static constexpr long kAutosaveId = 100;
+    static constexpr int8_t kMetaVersion = 11;
+    // Bytes writeMetaData may write (the autosave's record, with its slot ahead of the metadata).
+    static constexpr long kMaxMetaDataSize = 31;
+
+    struct MetaData {
+        MetaData() = default;
+        MetaData(long id, SaveGameTp type) : m_id(int32_t(id)), m_type(type) {}
+        virtual ~MetaData() = default;
+        double m_saveTime = 0;
+        double m_gameTime = 0;
+        int32_t m_dataLength = 0;
+        int32_t m_id = 0;
+        int8_t m_type = 0;
+        int8_t m_players = 0;
+        int8_t m_version = kMetaVersion;
+    };
+
+    SaveGameMgr(NetGame* game, GameController* controller);
+    ~SaveGameMgr();
+    SaveGameMgr(const SaveGameMgr&) = delete;
+    SaveGameMgr& operator=(const SaveGameMgr&) = delete;
+
+    long save(long id, unsigned char& ok);
+    // The records are handed to the store's writer thread (QuorvanePreferences::waitForBackgroundWrites waits for
+    // the disk); ok is also false when the previous background write failed.
+    long autoSave(unsigned char& ok);
+    bool load(long id);
+    bool resume();
+    int canLoad(long id);
+    int canResume();
+    long erase(long id);
+    void eraseAllSaveGameData();
+    void startNewGame() { m_autosaveSlot = -2; }
+    MetaData* getMetaData(long id);
+    int getMetaData(SaveGameTp type, MetaData** out, short n);
+    long getLatestSaveId(SaveGameTp type);
+    bool saveGamesPresent(SaveGameTp type);
+    bool isAGameResumable(SaveGameTp type) const;
+    long getAutosaveId() const { return m_autosaveMeta ? kAutosaveId : -1; }
+    SaveGameTp getSaveGameType() const;
+    long getNextAvailId(bool& isFree);
+    MetaData* createNewSave(bool& isFree);
+    static long getNetVersionForSaveGameVersion(signed char version);
+    bool initFromIndex();
+    bool writeIndex();
+    MetaData* readMetaData(long id);
+    long readMetaData(const char* buffer, long length, MetaData* meta);
+    long writeMetaData(char* buffer, MetaData* meta);
+    long saveLog(char* buffer);
+    long loadLog(unsigned long id);
+
+    int32_t getAutosaveSlot() const { return m_autosaveSlot; }
+    GameController* getController() const { return m_controller; }
+    const std::list<MetaData*>& slots() const { return m_slots; }
+
+private:
+    const char* key(const char* format, long id);
+    bool isLocalGame(int8_t type) const;
+    void fillMeta(MetaData* meta);
+
+    NetGame* m_game;
+    GameController* m_controller;
+    std::list<MetaData*> m_slots;
+    MetaData* m_autosaveMeta = nullptr;
+    int32_t m_autosaveSlot = -2;
+    char m_workBuffer[3900];
+    char m_key[32];
+};

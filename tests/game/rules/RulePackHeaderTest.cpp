@@ -1,0 +1,85 @@
+// The part of a rules pack in front of the rule set: where the rule set begins, and refusals with their reason.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/rules/RulesPackWriter.h"
+#include "game/rules/RulePackHeader.h"
+
+namespace {
+
+namespace rules = Quorvane::Content::Rules;
+
+// The refusal of a pack: its reason, and the log line that says the same.
+std::string refusal(const std::vector<uint8_t>& pack, std::string& log) {
+    RulePackHeader header;
+    std::string error;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(header.read(pack.data(), pack.size(), error));
+    log = testing::internal::GetCapturedStderr();
+    return error;
+}
+
+TEST(RulePackHeader, TheRuleSetBeginsAfterTheBoardBlock) {
+    const rules::RulesPackDescription description = rules::defaultRulesPack();
+    const std::vector<uint8_t> pack = rules::writeRulesPack(description, rules::kPackVersion);
+    RulePackHeader header;
+    std::string error;
+    ASSERT_TRUE(header.read(pack.data(), pack.size(), error)) << error;
+    EXPECT_EQ(pack.size() - header.ruleSetOffset, rules::writeRuleSet(description.ruleSet, rules::kPackVersion).size());
+    EXPECT_EQ(header.cardImages.size(), description.cardFaces.size());
+}
+
+TEST(RulePackHeader, RefusalsSayWhereAndWhy) {
+    const rules::RulesPackDescription description = rules::defaultRulesPack();
+    const std::vector<uint8_t> good = rules::writeRulesPack(description, rules::kPackVersion);
+    // Where the parts begin in the default pack (version 5: the name block is there).
+    const size_t icons = 9 + 2 + description.name.size() + 18;
+    size_t ids = icons;
+    for (const std::string& icon : description.mortgageIcon) ids += 2 + icon.size();
+    const size_t faces = ids + 24 + 72 + 2;
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> pack;
+        const char* reason;  // after "rules pack refused at byte N: "
+        size_t at;
+    };
+    auto cut = [&](size_t length) { return std::vector<uint8_t>(good.begin(), good.begin() + long(length)); };
+    auto with = [](void (*change)(rules::RulesPackDescription&)) {
+        rules::RulesPackDescription d = rules::defaultRulesPack();
+        change(d);
+        return rules::writeRulesPack(d, rules::kPackVersion);
+    };
+    const Case cases[] = {
+        {"cut in the currencies", cut(icons - 3), "header too short", icons - 4},
+        {"cut in the icon names", cut(icons + 1), "mortgage icon names run past the end", icons},
+        {"cut in the string ids", cut(ids + 10), "string ids run past the end", ids + 8},
+        {"cut in the card faces", cut(faces + 3), "card faces run past the end", faces + 2},  // after its length
+        {"cut in the board block", cut(good.size() - rules::writeRuleSet(description.ruleSet, 5).size() - 2),
+         "board block runs past the end", good.size() - rules::writeRuleSet(description.ruleSet, 5).size() - 4},
+        // Pack strings become parts of texture paths.
+        {"icon outside the pack folder", with([](rules::RulesPackDescription& d) { d.mortgageIcon[3] = "../icon"; }),
+         "mortgage icon name leaves the pack folder", 0},
+        {"card face outside the pack folder",
+         with([](rules::RulesPackDescription& d) { d.cardFaces[1].image = "/etc/face"; }),
+         "card face name leaves the pack folder", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string log;
+        const std::string error = refusal(c.pack, log);
+        const std::string tail = std::string(": ") + c.reason;
+        EXPECT_EQ(error.rfind("rules pack refused at byte ", 0), 0u) << error;
+        ASSERT_GE(error.size(), tail.size());
+        EXPECT_EQ(error.substr(error.size() - tail.size()), tail);
+        if (c.at) {
+            EXPECT_EQ(error, "rules pack refused at byte " + std::to_string(c.at) + tail);
+        }
+        EXPECT_EQ(log, error + "\n");
+    }
+}
+
+}  // namespace

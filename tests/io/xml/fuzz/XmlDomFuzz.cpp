@@ -1,0 +1,38 @@
+// Build on any bytes, then Clone, GetInnerText and a walk of the tree and the clone.
+#include <cstdint>
+
+#include "io/xml/XmlDom.h"
+#include "io/xml/XmlDomReader.h"
+#include "io/xml/XmlLog.h"
+#include "tests/io/xml/fuzz/XmlFuzzTokens.h"
+
+using namespace Qel::XML;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetLogFunction(nullptr, nullptr);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    XmlDomReader reader;
+    reader.SetOptions(data[0]);
+    // Odd first bytes make the rest markup fragments.
+    const std::string input = (data[0] & 0x40) ? qvxmlfuzz::Tokens(data + 1, size - 1)
+                                               : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+    reader.PushInputBuffer(input.data(), input.size(), XmlReader::kReadEncodingUnknown);
+    DomDocument doc;
+    reader.Build(doc);
+    XmlString text;
+    doc.GetInnerText(text);
+    DomNode* clone = doc.Clone();
+    if (clone) {
+        XmlString again;
+        clone->GetInnerText(again);
+        if (!(again == text.c_str()) && again.size() == text.size()) __builtin_trap();
+        IDomContentHandler visitor;
+        clone->Iterate(&visitor);
+        clone->Destroy();
+    }
+    return 0;
+}

@@ -1,0 +1,142 @@
+// The quorvane-sim program as a user runs it: its options, its messages and the rules pack it reads.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const char* kPackPath = "Quorvane/content_full_zerirad/classic/rules/pack.bin";
+
+std::string binaryDir() {
+    const char* dir = std::getenv("QV_BINARY_DIR");
+    return dir ? dir : ".";
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SimProgram : public ::testing::Test {
+protected:
+    struct Run {
+        int status = -1;
+        std::string out, err;
+    };
+
+    void SetUp() override {
+        char pattern[] = "/tmp/qv-sim-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + m_dir + "'").c_str()), 0); }
+
+    // Runs the program with the arguments (and, when given, the resources folder), its output captured.
+    Run run(const std::string& args, const std::string& appDir = "") {
+        std::string command;
+        if (!appDir.empty()) command += "QUORVANE_APP_DIR='" + appDir + "' ";
+        command += "'" + binaryDir() + "/bin/quorvane-sim' " + args + " >'" + m_dir + "/out' 2>'" + m_dir + "/err'";
+        Run r;
+        const int raw = std::system(command.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = slurp(m_dir + "/out");
+        r.err = slurp(m_dir + "/err");
+        return r;
+    }
+
+    std::string m_dir;
+};
+
+TEST_F(SimProgram, HelpPrintsTheUsageAndSucceeds) {
+    const Run r = run("--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("usage: quorvane-sim"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--players"), std::string::npos);
+    EXPECT_NE(r.out.find("2 to 4"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(SimProgram, ABadOptionNamesTheOptionAndWhatItTakes) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--players 7", "quorvane-sim: bad value for --players: 7 (must be 2 to 4)\n"},
+        {"--levels 1,x", "quorvane-sim: bad value for --levels: 1,x (must be comma-separated levels, each 0 to 3)\n"},
+        {"--games 0", "quorvane-sim: bad value for --games: 0 (must be 1 to 100000000)\n"},
+        {"--games", "quorvane-sim: --games needs a value: 1 to 100000000\n"},
+        {"--frobnicate 1", "quorvane-sim: unknown option --frobnicate (see --help)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Run r = run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(SimProgram, ALandingsFileThatCannotBeWrittenStopsTheRunBeforeItPlays) {
+    const std::string target = m_dir + "/no-such-folder/landings.csv";
+    const Run r = run("--games 5 --landings '" + target + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quorvane-sim: cannot write " + target + ": " + std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(r.out, "");  // no game was played
+}
+
+TEST_F(SimProgram, WritesWhereEachMoveEnded) {
+    const std::string target = m_dir + "/landings.csv";
+    const Run r = run("--games 2 --players 4 --seed 1 --landings '" + target + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("finished 2, capped 0, violations 0"), std::string::npos) << r.out;
+    std::istringstream csv(slurp(target));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "square,count");
+    int rows = 0;
+    long total = 0;
+    while (std::getline(csv, line)) {
+        const long square = std::strtol(line.c_str(), nullptr, 10);
+        const long count = std::strtol(line.c_str() + line.find(',') + 1, nullptr, 10);
+        EXPECT_EQ(square, rows);
+        if (square == 30) {
+            EXPECT_EQ(count, 0) << "a move onto go-to-jail ends in jail";
+        }
+        total += count;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 40);
+    EXPECT_GT(total, 0);
+    EXPECT_NE(access((target + ".tmp").c_str(), F_OK), 0);
+}
+
+TEST_F(SimProgram, ARulesPackCutInHalfIsRefusedWithTheReadersMessage) {
+    const std::string pack = slurp(binaryDir() + "/app/native/" + kPackPath);
+    ASSERT_GT(pack.size(), 100u) << "the build writes the rules pack";
+    const std::string app = m_dir + "/app/";
+    const std::string folder = app + "Quorvane/content_full_zerirad/classic/rules";
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    std::ofstream(app + kPackPath, std::ios::binary).write(pack.data(), std::streamsize(pack.size() / 2));
+
+    const Run r = run("--games 10 --players 4 --seed 1", app);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("quorvane-sim: " + app + kPackPath + " refused: rule set refused at byte "), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+
+    // The pack the build writes is the one the program plays by default.
+    const Run good = run("--games 1 --players 2 --seed 1");
+    EXPECT_EQ(good.status, 0) << good.err;
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The simulator's games: the board's invariants hold, a run repeats, each move ends on one counted square, two
+// games of one process keep their own rules, and a damaged pack is refused with the reader's reason.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "content/rules/RulesPackWriter.h"
+#include "game/net/NetGame.h"
+#include "tools/quorvane-sim/Simulator.h"
+
+namespace {
+
+namespace rules = Quorvane::Content::Rules;
+
+std::vector<uint8_t> packOf(const rules::RulesPackDescription& description) {
+    return rules::writeRulesPack(description, rules::kPackVersion);
+}
+
+quorvane_sim::SimOptions fourLevels(uint32_t seed) {
+    quorvane_sim::SimOptions o;
+    o.players = 4;
+    o.levels = {0, 1, 2, 3};
+    o.seed = seed;
+    return o;
+}
+
+struct Played {
+    std::vector<int> turns, winners;
+    std::array<long, 40> landings{};
+    bool operator==(const Played& other) const {
+        return turns == other.turns && winners == other.winners && landings == other.landings;
+    }
+};
+
+void play(quorvane_sim::Simulator& sim, int index, Played& out) {
+    const auto r = sim.playGame(index);
+    out.turns.push_back(r.turns);
+    out.winners.push_back(r.winner);
+    out.landings = sim.summary().landings;
+}
+
+TEST(Simulator, ShortRunKeepsTheInvariantsAndRepeats) {
+    const quorvane_sim::SimOptions o = fourLevels(11);
+    std::vector<int> turns[2];
+    for (int run = 0; run < 2; ++run) {
+        quorvane_sim::Simulator sim(o, packOf(rules::defaultRulesPack()));
+        ASSERT_TRUE(sim.ready()) << sim.error();
+        for (int i = 0; i < 25; ++i) {
+            auto r = sim.playGame(i);
+            EXPECT_EQ(r.violations, 0) << r.firstViolation;
+            turns[run].push_back(r.turns);
+        }
+        const auto& s = sim.summary();
+        EXPECT_EQ(s.finished + s.capped, 25);
+        // One count per move, where it ended: never the go-to-jail square, whose move ends in jail. Counting every
+        // arrival counted card moves twice and square 30 as often as any other.
+        long landed = 0;
+        for (long n : s.landings) landed += n;
+        EXPECT_EQ(landed, s.moves);
+        EXPECT_GT(s.moves, s.totalTurns / 2);
+        EXPECT_EQ(s.landings[kSquareGoToJail], 0);
+        EXPECT_GT(s.landings[kSquareJail], s.landings[kSquareJail + 1]);
+    }
+    EXPECT_EQ(turns[0], turns[1]);
+}
+
+// Every rule-set load used to rewrite one process-wide tuning table, so the second game's rules steered the first
+// game's computer players.
+TEST(Simulator, TwoGamesWithRulesOfDifferentTuningEachKeepTheirOwn) {
+    rules::RulesPackDescription cautious = rules::defaultRulesPack();
+    for (int level = 0; level < 4; ++level) {
+        cautious.ruleSet.aiTuning[level * 4 + 0] = 1;     // row 1: hardly any tolerance in trades
+        cautious.ruleSet.aiTuning[level * 4 + 3] = 3000;  // row 41: a cash reserve that stops building
+    }
+    const quorvane_sim::SimOptions o = fourLevels(5);
+    constexpr int kGames = 4;
+
+    Played alone;
+    {
+        quorvane_sim::Simulator a(o, packOf(rules::defaultRulesPack()));
+        ASSERT_TRUE(a.ready());
+        for (int i = 0; i < kGames; ++i) play(a, i, alone);
+    }
+
+    quorvane_sim::Simulator a(o, packOf(rules::defaultRulesPack()));
+    quorvane_sim::Simulator b(o, packOf(cautious));
+    ASSERT_TRUE(a.ready());
+    ASSERT_TRUE(b.ready());
+    Played first, second;
+    for (int i = 0; i < kGames; ++i) {
+        play(a, i, first);
+        play(b, i, second);
+    }
+    for (int level = 0; level < 4; ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(a.game().getAIData(41, level), rules::defaultRulesPack().ruleSet.aiTuning[level * 4 + 3]);
+        EXPECT_EQ(b.game().getAIData(41, level), 3000);
+        EXPECT_EQ(b.game().getAIData(1, level), 1);
+    }
+    EXPECT_TRUE(first == alone) << "the first game was played with the second game's tuning";
+    EXPECT_FALSE(second == alone) << "the tuning rows did not change the play, so this test shows nothing";
+}
+
+TEST(Simulator, APackCutInHalfIsRefusedWithTheReadersReason) {
+    std::vector<uint8_t> pack = packOf(rules::defaultRulesPack());
+    pack.resize(pack.size() / 2);
+    testing::internal::CaptureStderr();
+    quorvane_sim::Simulator sim(fourLevels(1), pack);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(sim.ready());
+    EXPECT_EQ(sim.error().rfind("rule set refused at byte ", 0), 0u) << sim.error();
+    EXPECT_NE(sim.error().find("section too short"), std::string::npos) << sim.error();
+    EXPECT_EQ(log, sim.error() + "\n");  // the reader's own log line says the same
+}
+
+}  // namespace
