@@ -72,8 +72,7 @@ int main(int argc, char** argv) {
         else if (a == "--mono")
             mono = true;
         else {
-            std::fprintf(stderr, "text-demo: unknown option or missing value: %s
-", a.c_str());
+            std::fprintf(stderr, "text-demo: unknown option or missing value: %s\n", a.c_str());
             return Usage(stderr, argv[0]);
         }
     }
