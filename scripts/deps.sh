@@ -11,7 +11,7 @@ packages=(
   libode-dev libspeex-dev libsquish-dev
   xvfb xauth xdotool x11-utils imagemagick
   unicode-data fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-nanum fontconfig
-  python3 valgrind clang clang-format libclang-rt-14-dev
+  python3 python3-fonttools valgrind clang clang-format libclang-rt-14-dev
   libjemalloc-dev libmimalloc-dev libfmt-dev libglm-dev
   libxml2-dev libexpat1-dev libxml2-utils
 )
