@@ -42,8 +42,8 @@ public:
     // The amount as the text of its localized template, without the currency character (the labels add it).
     // Short money shows thousands and millions with two decimals, the normal form thousands with one from
     // 10,000 on. Without a dictionary or template the number text alone is written. Answers the formatter's result.
-    static int convertCashToString(const pellix::PxDictionary* dictionary, int32_t amount, char16_t* out,
-                                   size_t length, bool shortMoney, bool useTemplate);
+    static int convertCashToString(const pellix::PxDictionary* dictionary, int32_t amount, char16_t* out, size_t length,
+                                   bool shortMoney, bool useTemplate);
 
     // Player 1 yellow, 2 magenta, 3 red, anyone else blue; grey when dimmed.
     static void getPlayerColor(int16_t player, pellix::PxColor& color, bool dimmed);

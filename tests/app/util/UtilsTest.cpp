@@ -1,7 +1,5 @@
 // Money texts, localized strings, text cropping, player colours and the deed texture names.
 
-#include "app/util/Utils.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/util/Utils.h"
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
 #include "tests/engine/core/StringPackBuilder.h"
@@ -48,21 +47,14 @@ TEST_F(MoneyText, ShortMoney) {
         int32_t amount;
         const char* text;
     } rows[] = {
-        {0, "U[0]"},
-        {999, "U[999]"},
+        {0, "U[0]"},           {999, "U[999]"},
         {-50, "U[-50]"},  // signed below a thousand
-        {1000, "W[1000]"},
-        {-1500, "W[-1500]"},
-        {9999, "W[9999]"},
-        {10000, "K[10]"},
-        {10990, "K[10.99]"},
-        {12005, "K[12]"},  // hundredths of a thousand that round down to 0 are left off
-        {-12345, "K[-12.34]"},
-        {999999, "K[999.99]"},
-        {1000000, "M[1]"},
-        {1234567, "M[1.23]"},
-        {2500000, "M[2.50]"},
-        {INT32_MIN, "M[-2147.48]"},  // the magnitude of the lowest amount does not fit 32 bits
+        {1000, "W[1000]"},     {-1500, "W[-1500]"},
+        {9999, "W[9999]"},     {10000, "K[10]"},
+        {10990, "K[10.99]"},   {12005, "K[12]"},  // hundredths of a thousand that round down to 0 are left off
+        {-12345, "K[-12.34]"}, {999999, "K[999.99]"},
+        {1000000, "M[1]"},     {1234567, "M[1.23]"},
+        {2500000, "M[2.50]"},  {INT32_MIN, "M[-2147.48]"},  // the magnitude of the lowest amount does not fit 32 bits
     };
     for (const auto& row : rows) EXPECT_EQ(cash(row.amount, true), row.text) << row.amount;
 }
@@ -72,9 +64,9 @@ TEST_F(MoneyText, NormalMoney) {
         int32_t amount;
         const char* text;
     } rows[] = {
-        {0, "U[0]"},         {9999, "U[9999]"},       {-9999, "U[-9999]"},       {10000, "K[10]"},
-        {10050, "K[10]"},    {10150, "K[10.1]"},      {-12345, "K[-12.3]"},      {2500500, "K[2500.5]"},
-        {INT32_MAX, "K[2147483.6]"},
+        {0, "U[0]"},          {9999, "U[9999]"},      {-9999, "U[-9999]"},
+        {10000, "K[10]"},     {10050, "K[10]"},       {10150, "K[10.1]"},
+        {-12345, "K[-12.3]"}, {2500500, "K[2500.5]"}, {INT32_MAX, "K[2147483.6]"},
     };
     for (const auto& row : rows) EXPECT_EQ(cash(row.amount, false), row.text) << row.amount;
 }
@@ -172,11 +164,11 @@ TEST(CropWithElipses, KeepsWhatFitsBeforeTheDots) {
         int width;
         const char* result;
     } rows[] = {
-        {u"abcdef", 60, "abcdef"},       // fits exactly: unchanged
-        {u"abcdefghij", 60, "ab..."},    // six characters reach the width: two stay
-        {u"abcdefghij", 35, "..."},      // four counted: none stay
-        {u"abcdefghij", 15, "..."},      // two counted: clamped at none instead of writing before the text
-        {u"ab", 5, ".."},                // the dots stop at the text's own end
+        {u"abcdef", 60, "abcdef"},     // fits exactly: unchanged
+        {u"abcdefghij", 60, "ab..."},  // six characters reach the width: two stay
+        {u"abcdefghij", 35, "..."},    // four counted: none stay
+        {u"abcdefghij", 15, "..."},    // two counted: clamped at none instead of writing before the text
+        {u"ab", 5, ".."},              // the dots stop at the text's own end
     };
     for (const auto& row : rows) {
         char16_t text[16] = {};
