@@ -1,18 +1,37 @@
 #!/usr/bin/env bash
-# Builds Quorvane, makes the default content pack and starts the most complete program there is.
+# Builds Quorvane's default content pack and the most complete program there is, then starts that program. Only
+# what it starts is built: ./test.sh builds the tests.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j "$(nproc)"
 
-# build/bin/quorvane starts, but its root view draws nothing yet (no screens, no 3D board), so until it does the
-# most complete program is still one of these.
-if [[ -n "${DISPLAY:-}" && -x build/bin/display-demo ]]; then
-  echo "run.sh: the game program does not draw yet; starting build/bin/display-demo (close its window to end)."
-  exec build/bin/display-demo "$@"
+targets="$(cmake --build build --target help)"
+has_target() { grep -q "^$1: " <<<"$targets"; }
+
+# build/bin/quorvane starts, but its root view draws nothing yet (no screens, no 3D board): until it does, run.sh
+# starts the most complete program that shows something.
+if [[ -n "${DISPLAY:-}" ]] && has_target display-demo; then
+  program=display-demo
+else
+  program=quorvane-sim
 fi
-echo "run.sh: the game program does not draw yet; playing computer games headless with build/bin/quorvane-sim."
-[[ $# -gt 0 ]] || set -- --games 10 --players 4 --seed 1
-exec build/bin/quorvane-sim "$@"
+echo "run.sh: building $program and the content pack (a first build takes a few minutes)."
+cmake --build build -j "$(nproc)" --target "$program" content_pack
+
+case "$program" in
+  quorvane)
+    [[ -n "${DISPLAY:-}" ]] || exec xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/quorvane "$@"
+    exec build/bin/quorvane "$@"
+    ;;
+  display-demo)
+    echo "run.sh: the game program does not draw yet; starting build/bin/display-demo (close its window to end)."
+    exec build/bin/display-demo "$@"
+    ;;
+  *)
+    echo "run.sh: the game program does not draw yet; playing computer games headless with build/bin/quorvane-sim."
+    [[ $# -gt 0 ]] || set -- --games 10 --players 4 --seed 1
+    exec build/bin/quorvane-sim "$@"
+    ;;
+esac
