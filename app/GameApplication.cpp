@@ -19,6 +19,8 @@
 #include "platform/sensors/Device.h"
 #include "screens/UIManager.h"
 #include "text/gles/TextService.h"
+#include "uikit/foundation/CFPreferences.h"
+#include "uikit/views/UIScreen.h"
 
 namespace Qel {
 
@@ -100,6 +102,13 @@ void Release(IModuleManager* manager, T*& module) {
 }
 
 }  // namespace
+
+void verazozu_vurode() {
+    // The toolkit's class-wide state, in the order its parts depend on each other: the screen before the
+    // preferences store, which waits for its writer to finish what it holds.
+    shutdown_UIScreen();
+    shutdown_CPreferences();
+}
 
 Module* AllocGameApplicationModule(ICoreAllocator* allocator, ISystem*) {
     return CreateObject<GameApplication>(allocator, nullptr, 0, 8);
@@ -277,6 +286,8 @@ bool GameApplication::Shutdown() {
         mAppDelegate->dealloc();
         SafeDelete(mAllocator, mAppDelegate);
     }
+
+    verazozu_vurode();
 
     if (sTextService) {
         sTextService->Shutdown();

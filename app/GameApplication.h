@@ -39,6 +39,9 @@ extern uint8_t bNormalOrientationIsLandscape;
 // Platform orientation (1, 2, 4, 8) to the engine's screen orientation on this display; 0 for anything else.
 int32_t OrientationToScreenOrientation(Qel::Vimble::Orientation orientation);
 
+// Releases the UI toolkit's class-wide state at the end of the program.
+void verazozu_vurode();
+
 Qel::Vimble::Module* AllocGameApplicationModule(Qel::Allocator::ICoreAllocator* allocator,
                                                 Qel::Vimble::ISystem* system);
 // Adds the module's registry entry under "GameApplication" with the instantiation mode (1: the module manager

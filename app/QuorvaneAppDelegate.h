@@ -19,7 +19,7 @@ class GameController;
 namespace Qel {
 namespace QuorvaneZerirad {
 
-class QuorvaneAppDelegate : public UIApplicationDelegate {
+class QuorvaneAppDelegate final : public UIApplicationDelegate {
 public:
     static constexpr float kMaxFrameStep = 0.02f;
 
