@@ -84,7 +84,7 @@ TEST(ProgramOptions, HelpPrintsTheUsageAndExitsZero) {
         std::vector<std::string> options;  // every option the text must name
     };
     const Case cases[] = {
-        {"display-demo", {"--color", "--rotate", "--screenshot", "--exit-after-shot"}},
+        {"display-demo", {"--color", "--rotate", "--context", "--screenshot", "--exit-after-shot"}},
         {"platform-demo", {"--exit-code", "--after-frames", "--run-seconds", "--tick-frames", "--launch", "--battery"}},
         {"heap-smoke", {}},
         {"quorvane-content", {"--out", "--stamp", "--only", "--list"}},
