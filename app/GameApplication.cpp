@@ -423,11 +423,8 @@ void GameApplication::OnPointerCancel(void*, unsigned pointerId, float, float) {
     mLastTouchY = -1;
 }
 
-void GameApplication::OnDisplayOrientationChange(void*, Orientation orientation) {
-    // The mapped orientation becomes the screen manager's permitted one; orientations outside 1, 2, 4 and 8 are
-    // dropped.
-    if (OrientationToScreenOrientation(orientation) == pellix::OrientationNone) return;
-}
+// The screen manager takes no permitted orientation yet, so a turn of the display changes nothing here.
+void GameApplication::OnDisplayOrientationChange(void*, Orientation) {}
 
 void GameApplication::OnDeviceOrientationChange(void*, Orientation orientation) {
     if (!mFrontEndShown) return;
@@ -459,11 +456,8 @@ void GameApplication::forceOrientation(int32_t, bool) {
     mDisplay->SetOrientation(forced);
 }
 
-void GameApplication::OnKeyDown(void*, Key) {
-    // Keys mean nothing before staged loading has finished.
-    IRootGLView* view = View();
-    if (!view || !view->isLoadingComplete()) return;
-}
+// No key listener is registered and the root view controller does not exist yet: keys reach nothing.
+void GameApplication::OnKeyDown(void*, Key) {}
 
 void GameApplication::OnKeyRepeat(void*, Key) {}
 void GameApplication::OnKeyUp(void*, Key) {}

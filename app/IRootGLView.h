@@ -1,7 +1,7 @@
 #pragma once
-// The root GL view as the application module and its delegate reach it: one frame, one draw, the tracked
-// pointer's touches and whether staged loading has finished. The view (staged loading, the 3D and 2D passes and
-// touch routing) implements these; the delegate holds one reference to it.
+// The root GL view as the application module and its delegate reach it: one frame, one draw and the tracked
+// pointer's touches. The view (staged loading, the 3D and 2D passes and touch routing) implements these; the
+// delegate holds one reference to it.
 
 #include <cstdint>
 
@@ -25,8 +25,6 @@ public:
     virtual void touchesBegan(const RootViewTouch& touch) = 0;
     virtual void touchesMoved(const RootViewTouch& touch) = 0;
     virtual void touchesEnded(const RootViewTouch& touch) = 0;
-    // Staged loading has run its last step.
-    virtual bool isLoadingComplete() const = 0;
     // Gives up the delegate's reference.
     virtual void release() = 0;
 

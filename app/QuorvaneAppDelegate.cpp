@@ -34,6 +34,8 @@ void QuorvaneAppDelegate::applicationDidFinishLaunching(UIApplication*) {
     m_pGameController = new GameController();
 }
 
+// The activity handlers have nothing to tell yet: the game controller takes no activity notifications and the
+// engine holds no touches to cancel.
 void QuorvaneAppDelegate::applicationWillResignActive(UIApplication*) {}
 
 void QuorvaneAppDelegate::applicationDidBecomeActive(UIApplication*) {}

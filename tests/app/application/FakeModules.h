@@ -171,12 +171,10 @@ public:
     void touchesBegan(const Qel::QuorvaneZerirad::RootViewTouch& t) override { touch("began", t); }
     void touchesMoved(const Qel::QuorvaneZerirad::RootViewTouch& t) override { touch("moved", t); }
     void touchesEnded(const Qel::QuorvaneZerirad::RootViewTouch& t) override { touch("ended", t); }
-    bool isLoadingComplete() const override { return loaded; }
     void release() override { calls.push_back("release"); }
 
     std::vector<std::string> calls;
     std::vector<float> steps;
-    bool loaded = false;
 
 private:
     void touch(const char* what, const Qel::QuorvaneZerirad::RootViewTouch& t) {
