@@ -12,7 +12,9 @@ packages=(
   libode-dev libspeex-dev libsquish-dev
   xvfb xauth xdotool x11-utils imagemagick
   unicode-data fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-nanum fontconfig
-  python3 python3-pil valgrind clang clang-format libclang-rt-14-dev
+  python3 valgrind clang clang-format libclang-rt-14-dev
+  python3-pil
+  python3-fonttools
   libjemalloc-dev libmimalloc-dev libfmt-dev libglm-dev
   libxml2-dev libexpat1-dev libxml2-utils
   libfribidi-bin icu-devtools
