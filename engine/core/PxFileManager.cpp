@@ -218,7 +218,7 @@ bool PxFileManager::loadFileFromSystemIntoBufferExpandAsRequired(const char* pat
     const size_type length = stream.Open() ? stream.GetSize() : Qel::IO::kSizeError;
     bool ok = length != Qel::IO::kSizeError && length <= uint32_t(std::numeric_limits<int32_t>::max());
     if (ok && (*capacity < 0 || length > uint32_t(*capacity))) {
-        delete[] *buffer;
+        delete[] * buffer;
         *buffer = new (std::nothrow) unsigned char[length];
         *capacity = *buffer ? int32_t(length) : 0;
         ok = *buffer != nullptr;

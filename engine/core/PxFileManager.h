@@ -63,8 +63,7 @@ public:
     PxByteStream* loadFileAsByteStream(const char* name, uint32_t* size = nullptr);
     // A new stream over the static buffer, which it does not own: finish with it before the next static load.
     PxByteStream* loadFileIntoStaticBuffer(const char* name, uint32_t* size = nullptr);
-    PxByteStream* loadFileIntoStaticBufferFromLocation(const char* name, uint32_t* size,
-                                                       const FileLocation* location);
+    PxByteStream* loadFileIntoStaticBufferFromLocation(const char* name, uint32_t* size, const FileLocation* location);
     // Reads the whole file into *buffer, replacing it by one of exactly the file's size when *capacity is too
     // small.
     bool loadFileFromSystemIntoBufferExpandAsRequired(const char* path, unsigned char** buffer, int32_t* capacity,

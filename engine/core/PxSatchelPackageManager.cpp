@@ -314,8 +314,7 @@ unsigned char* PxSatchelPackageManager::loadFile(const char* name, uint32_t* siz
         return nullptr;
     }
     if (uint8_t(entry->toc.compression) == 1) {
-        unsigned char* unpacked =
-            PxZlibWrapper::decompressData(stored, entry->toc.storedSize, entry->toc.unpackedSize);
+        unsigned char* unpacked = PxZlibWrapper::decompressData(stored, entry->toc.storedSize, entry->toc.unpackedSize);
         delete[] stored;
         if (!unpacked) {
             Qel::StdC::Printf("ERROR:  Satchel package '%s': the entry '%s' does not inflate to %u bytes\n",
@@ -347,7 +346,7 @@ bool PxSatchelPackageManager::loadFileIntoBufferExpandAsRequired(const char* nam
         return false;
     }
     if (*capacity < 0 || uint64_t(*capacity) < needed) {
-        delete[] *buffer;
+        delete[] * buffer;
         *buffer = nullptr;
         *capacity = 0;
         *buffer = new (std::nothrow) unsigned char[size_t(needed)];
@@ -357,8 +356,7 @@ bool PxSatchelPackageManager::loadFileIntoBufferExpandAsRequired(const char* nam
     unsigned char* storedAt = *buffer + (compressed ? room : 0);
     if (!readStored(*entry, storedAt)) return false;
     if (uint8_t(entry->toc.compression) == 1 &&
-        !PxZlibWrapper::decompressDataIntoBuffer(storedAt, *buffer, entry->toc.storedSize,
-                                                 entry->toc.unpackedSize)) {
+        !PxZlibWrapper::decompressDataIntoBuffer(storedAt, *buffer, entry->toc.storedSize, entry->toc.unpackedSize)) {
         Qel::StdC::Printf("ERROR:  Satchel package '%s': the entry '%s' does not inflate to %u bytes\n",
                           entry->package->path, entry->name, entry->toc.unpackedSize);
         return false;

@@ -19,8 +19,11 @@ const PxTouchManager::TouchReader* PxTouchManager::s_pTouchReader = nullptr;
 void PxTouchManager::init() {
     setMaxTouches(200);
     if (m_bInited) return;
+    // The 200 slots are replaced, not cancelled: nothing is queued.
     m_iUniversalTouchCounter = 0;
-    setMaxTouches(kDefaultMaxTouches);
+    delete[] m_aTouchesHeld;
+    m_aTouchesHeld = new HeldTouchInfo[kDefaultMaxTouches];
+    m_iMaxTouches = kDefaultMaxTouches;
     m_bInited = true;
 }
 

@@ -6,8 +6,7 @@
 
 namespace pellix {
 
-unsigned char* PxZlibWrapper::decompressData(const unsigned char* stored, uint32_t storedSize,
-                                             uint32_t unpackedSize) {
+unsigned char* PxZlibWrapper::decompressData(const unsigned char* stored, uint32_t storedSize, uint32_t unpackedSize) {
     unsigned char* out = new (std::nothrow) unsigned char[unpackedSize];
     if (!out) return nullptr;
     if (!decompressDataIntoBuffer(stored, out, storedSize, unpackedSize)) {

@@ -86,8 +86,8 @@ TEST_F(PackageFiles, EveryVersionAndCompressionReadsBack) {
         {{2, true}, true, true},   {{2, true}, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "version " << c.options.version << " crc " << c.options.crc
-                                        << " compress " << c.compress);
+        SCOPED_TRACE(testing::Message() << "version " << c.options.version << " crc " << c.options.crc << " compress "
+                                        << c.compress);
         std::vector<PackageEntry> list = entries;
         for (auto& e : list) e.compress = c.compress;
         std::vector<uint8_t> bytes;

@@ -33,8 +33,15 @@ std::u16string viaIconv(const std::string& utf8) {
 
 TEST(StringPackWriter, TextsReadBackThroughTheStringTable) {
     const std::vector<std::string> texts = {
-        "Go", "", "\xC2\xA3" "200 and \xC2\xA4" "50", "\xC3\xA9t\xC3\xA9 | Stra\xC3\x9F" "e",
-        "\xE6\x9D\xB1\xE4\xBA\xAC \xED\x95\x9C\xEA\xB5\xAD", "\xE2\x82\xAC\xE2\x97\x8F",
+        "Go",
+        "",
+        "\xC2\xA3"
+        "200 and \xC2\xA4"
+        "50",
+        "\xC3\xA9t\xC3\xA9 | Stra\xC3\x9F"
+        "e",
+        "\xE6\x9D\xB1\xE4\xBA\xAC \xED\x95\x9C\xEA\xB5\xAD",
+        "\xE2\x82\xAC\xE2\x97\x8F",
     };
     std::vector<std::pair<uint32_t, std::u16string>> strings;
     for (size_t i = 0; i < texts.size(); ++i) {

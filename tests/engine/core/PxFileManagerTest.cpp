@@ -192,9 +192,8 @@ TEST_F(EngineFiles, CopyAndDeleteStayInsideTheDocumentsFolder) {
         bool copied;
     } copies[] = {
         {"a.txt", "copy.txt", true},          {"a.txt", "sub-less/copy.txt", false},  // no such folder
-        {"a.txt", "/tmp/qv-copy.txt", false}, {"a.txt", "../escaped.txt", false},
-        {"a.txt", "x/../../e.txt", false},    {"../outside.txt", "o.txt", false},
-        {"missing.txt", "m.txt", false},      {"a.txt", "", false},
+        {"a.txt", "/tmp/qv-copy.txt", false}, {"a.txt", "../escaped.txt", false},    {"a.txt", "x/../../e.txt", false},
+        {"../outside.txt", "o.txt", false},   {"missing.txt", "m.txt", false},       {"a.txt", "", false},
     };
     for (const Case& c : copies) {
         SCOPED_TRACE(std::string(c.source) + " -> " + c.destination);

@@ -59,8 +59,8 @@ TEST_F(ResourceCache, StringTableOfTheLanguageFallsBackToEnglish) {
     struct Locale {
         uint32_t language;
         const char* code;
-    } codes[] = {{1, "enUS"},   {2, "enUK"},   {3, "enUS"},   {4, "frFR"},   {8, "deDE"},   {16, "esES"},
-                 {32, "itIT"},  {64, "jaJP"},  {128, "koKR"}, {256, "ptPT"}, {512, "zhCN"}, {1024, "enUS"}};
+    } codes[] = {{1, "enUS"},  {2, "enUK"},  {3, "enUS"},   {4, "frFR"},   {8, "deDE"},   {16, "esES"},
+                 {32, "itIT"}, {64, "jaJP"}, {128, "koKR"}, {256, "ptPT"}, {512, "zhCN"}, {1024, "enUS"}};
     for (const Locale& c : codes) {
         pellix::PxUtil::setLanguage(c.language);
         EXPECT_STREQ(PxResourceManager::getLocaleString(), c.code) << c.language;
@@ -68,9 +68,9 @@ TEST_F(ResourceCache, StringTableOfTheLanguageFallsBackToEnglish) {
 
     write("res/strings/strings_enUS.dat", tableOf(u"hello"));
     write("res/strings/strings_ptPT.dat", tableOf(u"ol\u00e1"));
-    package("res/r03.sca", {{"strings/strings_deDE.dat",
-                             std::string(reinterpret_cast<const char*>(tableOf(u"hallo").data()),
-                                         tableOf(u"hallo").size())}});
+    package("res/r03.sca",
+            {{"strings/strings_deDE.dat",
+              std::string(reinterpret_cast<const char*>(tableOf(u"hallo").data()), tableOf(u"hallo").size())}});
     struct Case {
         uint32_t language;
         bool locations;

@@ -23,7 +23,7 @@ struct RawEntry {
     std::vector<uint8_t> data;  // what lies in the file
     uint32_t compression = 0;
     uint32_t unpacked = 0;
-    int64_t offsetDelta = 0;    // added to the true offset
+    int64_t offsetDelta = 0;  // added to the true offset
     int64_t nameLengthDelta = 0;
 };
 
@@ -274,7 +274,8 @@ TEST_F(EngineFiles, PackageCrcMatchesZlibAndValidationTellsWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         PxSatchelPackageManager packages;
-        const std::string log = printed([&] { EXPECT_EQ(packages.validateResourceFile(path(c.file).c_str()), c.valid); });
+        const std::string log =
+            printed([&] { EXPECT_EQ(packages.validateResourceFile(path(c.file).c_str()), c.valid); });
         EXPECT_NE(log.find(c.message), std::string::npos) << log;
     }
     // Version 1 loads as version 2 without a CRC; version 3 is not loaded.

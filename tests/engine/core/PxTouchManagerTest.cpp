@@ -31,6 +31,7 @@ std::vector<Record> drain() {
 }
 
 int s_slotsAfterFirstInit = -1;
+int s_queuedAfterFirstInit = -1;
 
 class TouchTracker : public ::testing::Test {
 protected:
@@ -38,6 +39,7 @@ protected:
         if (!PxTouchManager::isInited()) {
             PxTouchManager::init();
             s_slotsAfterFirstInit = PxTouchManager::getMaxTouches();
+            s_queuedAfterFirstInit = PxTouchManager::getQueueSize();
         }
         PxTouchManager::setMaxTouches(10);
         drain();
@@ -71,6 +73,7 @@ protected:
 
 TEST_F(TouchTracker, InitGivesTenSlotsOnceAndTwoHundredLater) {
     EXPECT_EQ(s_slotsAfterFirstInit, 10);
+    EXPECT_EQ(s_queuedAfterFirstInit, 0);
     begin(1, 1);
     PxTouchManager::init();  // a second init cancels every touch and leaves 200 slots
     EXPECT_EQ(PxTouchManager::getMaxTouches(), 200);
@@ -124,7 +127,7 @@ TEST_F(TouchTracker, TenFingersAreHeldAndTheEleventhIsDropped) {
     ASSERT_EQ(records.size(), 10u);
     const int32_t firstId = records[0].id;
     for (size_t i = 1; i < records.size(); ++i) EXPECT_EQ(records[i].id, firstId + int32_t(i));  // never reused
-    EXPECT_EQ(PxTouchManager::getIndexForTouchID(-1), -1);  // no free slot
+    EXPECT_EQ(PxTouchManager::getIndexForTouchID(-1), -1);                                       // no free slot
     EXPECT_EQ(PxTouchManager::getIndexForTouchCoords(100, 5), -1);  // the eleventh holds none
 
     // Cancelling with records queued leaves exactly one record, and every slot free.

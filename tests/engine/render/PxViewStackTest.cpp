@@ -63,7 +63,8 @@ protected:
         while (pellix::PxTouchInfo* info = pellix::PxTouchManager::popTouchInfo()) delete info;
     }
     void TearDown() override {
-        while (PxViewStack::getViewStack().getFirst()) delete static_cast<PxLayer*>(PxViewStack::getViewStack().getFirst());
+        while (PxViewStack::getViewStack().getFirst())
+            delete static_cast<PxLayer*>(PxViewStack::getViewStack().getFirst());
         PxViewStack::scheduleDeletions(false);
         pellix::PxTouchManager::cancelAllTouches();
         while (pellix::PxTouchInfo* info = pellix::PxTouchManager::popTouchInfo()) delete info;
@@ -133,9 +134,8 @@ TEST_F(ViewStack, TouchesGoFrontToBackAndALayerFollowsOneAtATime) {
     EXPECT_EQ(result, 42);
     EXPECT_FALSE(offer(pellix::TouchEnded, 1, result));  // no longer followed by anyone
     EXPECT_EQ(take(), (std::vector<std::string>{"front began 1 taken", "front began 2", "back began 2 taken",
-                                                "front moved 2", "back moved 2 taken", "front began 3",
-                                                "back began 3", "front ended 1 taken", "front ended 1",
-                                                "back ended 1"}));
+                                                "front moved 2", "back moved 2 taken", "front began 3", "back began 3",
+                                                "front ended 1 taken", "front ended 1", "back ended 1"}));
     EXPECT_EQ(front->getTrackedTouch(), -1);
     EXPECT_EQ(back->getTrackedTouch(), 2);
     // A cancel reaches every layer, visible or not, and frees the followed touches.

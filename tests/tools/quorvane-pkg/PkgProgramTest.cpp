@@ -40,8 +40,8 @@ protected:
     }
 
     Run run(const std::string& args) {
-        const std::string command = "'" + binaryDir() + "/bin/quorvane-pkg' " + args + " >'" + m_dir + "/out' 2>'" +
-                                    m_dir + "/err'";
+        const std::string command =
+            "'" + binaryDir() + "/bin/quorvane-pkg' " + args + " >'" + m_dir + "/out' 2>'" + m_dir + "/err'";
         Run r;
         const int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

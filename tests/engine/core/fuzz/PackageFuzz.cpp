@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!mkdtemp(pattern)) std::abort();
         path = std::string(pattern) + "/p.sca";
     }
-    std::vector<uint8_t> bytes = size && (data[0] & 0x80) ? wellFormedThenDamaged(data + 1, size - 1)
-                                                           : std::vector<uint8_t>(data, data + size);
+    std::vector<uint8_t> bytes =
+        size && (data[0] & 0x80) ? wellFormedThenDamaged(data + 1, size - 1) : std::vector<uint8_t>(data, data + size);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) std::abort();
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
