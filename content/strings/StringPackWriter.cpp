@@ -40,8 +40,9 @@ bool writeStringPack(const std::vector<std::pair<uint32_t, std::u16string>>& str
     for (const auto& [id, text] : strings) {
         for (char16_t c : text)
             if (c == 0 || c == 0xA300) {
-                std::fprintf(stderr, "content: the text of string %08x holds U+%04X, which a string table cannot keep\n",
-                             id, unsigned(c));
+                std::fprintf(stderr,
+                             "content: the text of string %08x holds U+%04X, which a string table cannot keep\n", id,
+                             unsigned(c));
                 return false;
             }
         units += text.size() + 1;
@@ -53,11 +54,12 @@ bool writeStringPack(const std::vector<std::pair<uint32_t, std::u16string>>& str
     }
     std::vector<uint8_t> pack;
     Qel::IO::ByteWriter w(pack);
-    w.u8(5);  // version
-    w.u8(1);  // little-endian
-    w.u8(1);  // 32-bit offsets
-    w.u8(1);  // ids
-    w.u8(static_cast<uint8_t>(strings.size() >> 8));  // the count is big-endian in every pack
+    // Version 5, little-endian, 32-bit offsets, ids; then the count, which is big-endian in every pack.
+    w.u8(5);
+    w.u8(1);
+    w.u8(1);
+    w.u8(1);
+    w.u8(static_cast<uint8_t>(strings.size() >> 8));
     w.u8(static_cast<uint8_t>(strings.size()));
     w.u32(static_cast<uint32_t>(units));
     for (const auto& s : strings) w.u32(s.first);
