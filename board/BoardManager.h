@@ -19,10 +19,10 @@ class SceneManager;
 class BoardManager {
 public:
     enum PlayerHideType : int32_t {
-        HideNone = 0,            // every token visible
-        HideAll = 1,             // none
-        HideEliminated = 2,      // the eliminated players' tokens go
-        ShowCurrentOnly = 3,     // only the current player's token
+        HideNone = 0,         // every token visible
+        HideAll = 1,          // none
+        HideEliminated = 2,   // the eliminated players' tokens go
+        ShowCurrentOnly = 3,  // only the current player's token
     };
     enum StartingCamType : int32_t { StartCamIntro = 0, StartCamResume = 1, StartCamOverview = 2 };
     enum MoneyStack : int32_t { MoneyStackSmall = 0, MoneyStackMedium = 1, MoneyStackLarge = 2 };

@@ -25,7 +25,7 @@ void freeTutorial(TutorialInit* t) {
 
 // The event each dock button posts.
 constexpr int32_t kDockEvents[UIManager::kDockButtons] = {
-    10280, 10294, 10278, 10279, -1, 10284, 10285, 10286, 10281, -1,
+    10280, 10294, 10278, 10279, -1,    10284, 10285, 10286, 10281, -1,
     10288, 10289, 10291, -1,    10105, 10319, 10109, 10110, 10301, 10375,
 };
 

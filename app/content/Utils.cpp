@@ -36,8 +36,7 @@ void Utils::shutdown() {
     s_pParticleSystem = nullptr;
 }
 
-void Utils::convertCashToString(pellix::PxDictionary*, int amount, char16_t* out, int outLength, bool shortForm,
-                                bool) {
+void Utils::convertCashToString(pellix::PxDictionary*, int amount, char16_t* out, int outLength, bool shortForm, bool) {
     if (!out || outLength <= 0) return;
     const long long v = amount;
     const long long a = std::llabs(v);

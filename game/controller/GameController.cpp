@@ -126,8 +126,8 @@ void GameController::logText(bool announce) {
     addEventToLog(m_text, announce, -1);
 }
 
-void GameController::queueMessageDialog(uint32_t titleId, const char16_t* message, EventHandler* handler,
-                                        int32_t slot0, intptr_t data0) {
+void GameController::queueMessageDialog(uint32_t titleId, const char16_t* message, EventHandler* handler, int32_t slot0,
+                                        intptr_t data0) {
     DialogInit d;
     d.m_iKind = DialogInit::KindMessage;
     d.m_pTitle = tableText(m_strings, titleId);
@@ -436,15 +436,14 @@ void GameController::enableDockIconsFromGameState() {
             } else {
                 if (g.getTabletopMode()) mask |= 0x800;
                 const bool mayRoll = !(jailUsedUp && cur->hasMovedThisTurn()) && !cur->isBankrupt() &&
-                                     m_state != StateManage && m_state != StateGameOver &&
-                                     m_state != StateStartNewGame;
+                                     m_state != StateManage && m_state != StateGameOver && m_state != StateStartNewGame;
                 if (mayRoll) {
                     roll = true;
                     mask |= 0x1;
                     if (!cur->isInJail() && cur->isCheatAvailable(2)) mask |= 0x100;
-                } else if (cur->isBankrupt() || (jailUsedUp && cur->hasMovedThisTurn() &&
-                                                 !cur->hasGetOutOfJailFreeCard() &&
-                                                 cur->getMoney() < g.getJailCost())) {
+                } else if (cur->isBankrupt() ||
+                           (jailUsedUp && cur->hasMovedThisTurn() && !cur->hasGetOutOfJailFreeCard() &&
+                            cur->getMoney() < g.getJailCost())) {
                     mask |= 0x420;
                     mask &= ~0x800u;
                 }

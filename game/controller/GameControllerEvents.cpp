@@ -249,8 +249,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             break;
         }
         case kEventPurchasePass: {
-            formatText(0x928ab2e5,
-                       tableText(m_strings, g.getPropertyName(static_cast<uint16_t>(cur->getPosition()))));
+            formatText(0x928ab2e5, tableText(m_strings, g.getPropertyName(static_cast<uint16_t>(cur->getPosition()))));
             DialogInit d;
             d.m_iKind = DialogInit::KindQuestion;
             d.m_pTitle = tableText(m_strings, 0x41710626);
@@ -399,8 +398,8 @@ bool GameController::onTouch(int id) {
                 }
                 case CardTypeGoToJail:
                     g.currentPlayerHandleLastCard();
-                    m_nextState = (g.isNetGame() && static_cast<NetPlayer*>(cur)->isRemote()) ? StateAIAction
-                                                                                               : StateEndTurn;
+                    m_nextState =
+                        (g.isNetGame() && static_cast<NetPlayer*>(cur)->isRemote()) ? StateAIAction : StateEndTurn;
                     setState(StateGoToJail);
                     break;
                 case CardTypeGetOutOfJailFree:

@@ -107,7 +107,7 @@ void GameController::enterState(int32_t state) {
             }
             m_board.startGame();
             m_board.startCinematicStartCam(g.isClient() && g.isGameInProgres() ? BoardManager::StartCamOverview
-                                                                                 : BoardManager::StartCamIntro);
+                                                                               : BoardManager::StartCamIntro);
             m_flags |= FlagIgnoreTouchesOnStart;
             break;
 
@@ -171,8 +171,8 @@ void GameController::enterState(int32_t state) {
                 g.moveCurrentPlayer();
                 if (g.isNetGame() && m_networkOverrideState == StateOverrideManage) handleBuildInfo();
                 if (cur->isInJail() && !wasInJail) {
-                    m_nextState = (g.isNetGame() && static_cast<NetPlayer*>(cur)->isRemote()) ? StateAIAction
-                                                                                               : StateEndTurn;
+                    m_nextState =
+                        (g.isNetGame() && static_cast<NetPlayer*>(cur)->isRemote()) ? StateAIAction : StateEndTurn;
                     if (animations)
                         m_board.lookAtCurrentToken(0);
                     else
@@ -233,8 +233,8 @@ void GameController::enterState(int32_t state) {
                 case AfterMoveGoToJail:
                     mayAccept = false;
                     enableDockIconsFromGameState();
-                    m_nextState = (g.isNetGame() && static_cast<NetPlayer*>(cur)->isRemote()) ? StateAIAction
-                                                                                               : StateEndTurn;
+                    m_nextState =
+                        (g.isNetGame() && static_cast<NetPlayer*>(cur)->isRemote()) ? StateAIAction : StateEndTurn;
                     setState(StateGoToJail);
                     break;
                 case AfterMoveIncomeTax:

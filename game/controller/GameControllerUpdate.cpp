@@ -142,7 +142,8 @@ void GameController::stateWork(float dt) {
         case StateResumeGame:
             g.continueGame();
             postToScreens(ScreenEvents::kSetHudType, g.getTabletopMode() ? 2 : 1);
-            if (cur->getScreenOrientation() != 0) postToScreens(ScreenEvents::kSetOrientation, cur->getScreenOrientation());
+            if (cur->getScreenOrientation() != 0)
+                postToScreens(ScreenEvents::kSetOrientation, cur->getScreenOrientation());
             m_dialogsHoldGame = 1;
             m_board.startGame();
             m_board.clearPropQuorvane();
@@ -202,7 +203,8 @@ void GameController::stateWork(float dt) {
                                g.getPropertyOwner(square) == kNoOwner && (cur->hasMovedThisTurn() || g.isDoubles());
             bool taken;
             if (offer)
-                taken = g.getTabletopMode() ? m_board.lookAtCurrentToken(0.5f) : m_board.lookAtPropertyGroup(square, 0.5f);
+                taken =
+                    g.getTabletopMode() ? m_board.lookAtCurrentToken(0.5f) : m_board.lookAtPropertyGroup(square, 0.5f);
             else
                 taken = m_board.lookAtCurrentPlayer(0.5f);
             if (!taken) break;

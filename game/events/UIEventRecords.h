@@ -68,9 +68,9 @@ struct TutorialInit {
     int32_t m_iTutorial = 0;
     const char16_t* m_pArg1 = nullptr;  // texts substituted into the tutorial's text
     const char16_t* m_pArg2 = nullptr;
-    intptr_t m_pData = 0;           // handed back with event 10017 on the group-highlight page
-    int32_t m_iChained = 0;         // further tutorials shown in a row
-    int32_t m_iNextTutorial = 0;    // the one that follows while m_iChained > 0
+    intptr_t m_pData = 0;         // handed back with event 10017 on the group-highlight page
+    int32_t m_iChained = 0;       // further tutorials shown in a row
+    int32_t m_iNextTutorial = 0;  // the one that follows while m_iChained > 0
     EventHandler* m_pHandler = nullptr;
     int32_t m_iEvent = -1;  // posted to m_pHandler when the tutorial closes; -1 none
     intptr_t m_pEventData = 0;
@@ -264,9 +264,9 @@ struct CardImage {
         m_fTextWidth = other.m_fTextWidth;
         m_fTextHeight = other.m_fTextHeight;
         Kestrin::dString* name =
-            other.m_pImageName ? (new Kestrin::dString())->initWithBytes(other.m_pImageName->cString(),
-                                                                          other.m_pImageName->length())
-                               : nullptr;
+            other.m_pImageName
+                ? (new Kestrin::dString())->initWithBytes(other.m_pImageName->cString(), other.m_pImageName->length())
+                : nullptr;
         if (m_pImageName) m_pImageName->release();
         m_pImageName = name;
         return *this;
