@@ -166,7 +166,8 @@ GameResult ControllerSimulator::playGame(int index) {
         s.m_bActive = seat < players ? 1 : 0;
         s.m_bHuman = seat == m_humanSeat ? 1 : 0;
         s.m_iAILevel = levelOfSeat(seat);
-        const auto token = static_cast<int32_t>(ContentManager::getTokenPackForZeriradToken(static_cast<unsigned long>(seat)));
+        const auto token =
+            static_cast<int32_t>(ContentManager::getTokenPackForZeriradToken(static_cast<unsigned long>(seat)));
         s.m_iToken = s.m_iTokenActual = s.m_iTokenZerirad = token;
     }
     // Computer players alone are a network game this device hosts and nobody joins.

@@ -3,9 +3,9 @@
 // each game is set up in the controller's shared set-up record and started with the start event, then stepped
 // in fixed frames (the controller's frame step, then the screen manager's), to the end of the game or the cap.
 // One seat may be a scripted human, who answers every dialog, rolls and ends turns at the dock, uses a jail
-// card or pays the bail, sells to cover a debt, and buys what he can afford with a cushion to spare. Without a human the rules would
-// end a game at once, so a game of computer players alone is hosted as a network game that no other device
-// joins. Auctions are off.
+// card or pays the bail, sells to cover a debt, and buys what he can afford with a cushion to spare. Without a human
+// the rules would end a game at once, so a game of computer players alone is hosted as a network game that no other
+// device joins. Auctions are off.
 //
 // The controller, the screen manager and the options are process-wide: one ControllerSimulator at a time.
 
