@@ -69,11 +69,6 @@ UIManager* UIManager::instantiate(void*, EventHandler* gameController) {
     return s_instance;
 }
 
-UIManager* UIManager::getInstance() {
-    if (!s_instance) instantiate(nullptr, nullptr);
-    return s_instance;
-}
-
 void UIManager::destroy() {
     delete s_instance;
     s_instance = nullptr;
@@ -167,6 +162,7 @@ void UIManager::freeRecord(uint32_t id, intptr_t param) {
 }
 
 int UIManager::handleEvent(uint32_t id, intptr_t param) {
+    if (m_observer) m_observer(m_observerContext, id, param);
     switch (id) {
         case ScreenEvents::kSetDockIcons:
             m_uDockIcons = static_cast<uint32_t>(param) & 0xFFFFFu;

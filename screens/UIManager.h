@@ -37,7 +37,7 @@ public:
     // It then installs its queue as the screen queue of the layers below (ScreenQueue).
     static UIManager* instantiate(void* rootView, EventHandler* gameController);
     // The manager; created without a controller on first use.
-    static UIManager* getInstance();
+    static UIManager* getInstance() { return s_instance ? s_instance : instantiate(nullptr, nullptr); }
     static void destroy();
 
     // Consumes every event; frees the parameter records it knows.
@@ -97,6 +97,13 @@ public:
     bool isCardShown() const { return m_cardShown; }
     bool isRollButtonShown() const { return m_rollButtonShown; }
 
+    // Sees every event as it is handled, before its record is freed (tests and tools); null removes it.
+    using EventObserver = void (*)(void* context, uint32_t id, intptr_t param);
+    void setEventObserver(EventObserver observer, void* context) {
+        m_observer = observer;
+        m_observerContext = context;
+    }
+
     // Drops every queued event, freeing the records it knows, and everything shown (tests and shutdown).
     void discardEvents();
     void hideAll();
@@ -117,6 +124,8 @@ private:
     static GameSetupData m_GameSetupData;
 
     EventHandler* m_pGameController = nullptr;
+    EventObserver m_observer = nullptr;
+    void* m_observerContext = nullptr;
     HudType m_hudType = HudNormal;
     uint32_t m_uDockIcons = 0;
     std::deque<std::unique_ptr<ShownDialog>> m_dialogs;  // the front one shows
