@@ -37,8 +37,8 @@ protected:
         std::string error;
         ASSERT_TRUE(header.read(pack.data(), pack.size(), error)) << error;
         ASSERT_TRUE(c->m_game.loadRuleSet(header.version,
-                                           reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
-                                           pack.size() - header.ruleSetOffset));
+                                          reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
+                                          pack.size() - header.ruleSetOffset));
         c->setPersistenceEnabled(false);
         c->init(&scene);
     }
@@ -95,7 +95,8 @@ protected:
     }
 
     size_t countPosted(uint32_t id) const {
-        return static_cast<size_t>(std::count_if(posted.begin(), posted.end(), [id](const auto& e) { return e.first == id; }));
+        return static_cast<size_t>(
+            std::count_if(posted.begin(), posted.end(), [id](const auto& e) { return e.first == id; }));
     }
     Player& player(int16_t i) { return *c->m_game.getPlayer(i); }
     // Moves player p to square s as a dice move from the square before would (so previous square < s).

@@ -150,8 +150,8 @@ TEST_F(FrameWork, BootGoesToTheMainMenu) {
 TEST_F(FrameWork, AHumanTurnFromTheDock) {
     beginFirstTurn();
     ASSERT_EQ(c->getState(), StateAwaitAction);
-    frame();  // the once-per-entry work: the dock
-    EXPECT_TRUE(ui->getDockIcons() & 1);  // roll
+    frame();                                        // the once-per-entry work: the dock
+    EXPECT_TRUE(ui->getDockIcons() & 1);            // roll
     c->m_board.getDiceManager()->queueFaces(1, 2);  // to square 3, which player 0 can buy
     ASSERT_TRUE(ui->pressDockButton(0));
     for (int k = 0; k < 6 && !ui->getShownPurchasePrompt(); ++k) frame();
