@@ -30,8 +30,8 @@ protected:
         game.startGame();
         game.nextTurn();
         board.init(nullptr, &game, nullptr, nullptr);
-        board.setPassGoCB(
-            [](void* data, short player) { static_cast<std::vector<short>*>(data)->push_back(player); }, &passGo);
+        board.setPassGoCB([](void* data, short player) { static_cast<std::vector<short>*>(data)->push_back(player); },
+                          &passGo);
         board.startGame();
     }
     // The player's last move went from `from` to `to`.

@@ -158,9 +158,9 @@ TEST_F(ScreenManager, ScreensAnswerAsIfTheyOpenedAndClosedAtOnce) {
     ui->enqueueEvent(ScreenEvents::kHideCard, 0);  // nothing shown any more: no second answer
     ui->processEvents();
     EXPECT_EQ(ui->getDockIcons(), 0x1003u);
-    EXPECT_EQ(controller.ids(), (std::vector<uint32_t>{ControllerEvents::kEventDockIconsApplied,
-                                                        ControllerEvents::kEventTradeClosed,
-                                                        ControllerEvents::kEventCardClosed}));
+    EXPECT_EQ(controller.ids(),
+              (std::vector<uint32_t>{ControllerEvents::kEventDockIconsApplied, ControllerEvents::kEventTradeClosed,
+                                     ControllerEvents::kEventCardClosed}));
     EXPECT_TRUE(ui->pressDockButton(1));
     EXPECT_TRUE(ui->pressDockButton(12));
     EXPECT_FALSE(ui->pressDockButton(2));  // not enabled
