@@ -47,7 +47,7 @@ struct SaveGameSlotData {
     SaveGameMgr::MetaData* m_apSlots[20] = {};
 };
 
-class GameController : public EventHandler {
+class GameController final : public EventHandler {
 public:
     // The last network host, for reconnecting.
     struct ReconnectInfo {

@@ -148,7 +148,9 @@ TEST(UIEventRecords, SeatCopiesOwnTheirTokenLists) {
     EXPECT_EQ(b.m_aName[0], u'Q');
     a.m_pTokens[2] = 0;
     EXPECT_EQ(b.m_pTokens[2], 9u);
-    b = b;  // self-assignment keeps the list
+    PlayerSelectData& same = b;
+    b = same;  // assigning a seat to itself keeps its list
+    EXPECT_EQ(b.m_pTokens[1], 8u);
 
     GameSetupData s, t;
     s.m_aPlayers[1] = a;
