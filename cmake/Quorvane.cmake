@@ -70,11 +70,12 @@ function(qv_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   # gtest_discover_tests flattens list-valued properties, so labels and the environment are set by a script that
-  # runs after discovery, on every test it found.
+  # runs after discovery, on every test it found. A test that does not name a data folder of its own writes into
+  # the build tree's, never into the user's saves.
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake
 "foreach(test IN LISTS ${name}_TESTS)
   set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\"
-                       ENVIRONMENT \"QV_SOURCE_DIR=${QV_ROOT};QV_BINARY_DIR=${CMAKE_BINARY_DIR}\")
+                       ENVIRONMENT \"QV_SOURCE_DIR=${QV_ROOT};QV_BINARY_DIR=${CMAKE_BINARY_DIR};QUORVANE_DATA_DIR=${CMAKE_BINARY_DIR}/test-data\")
 endforeach()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)

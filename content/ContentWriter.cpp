@@ -51,7 +51,7 @@ bool Output::WriteFile(std::string_view relativePath, const void* data, size_t s
         file.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
         file.flush();
         if (!file) {
-            std::fprintf(stderr, "content: cannot write %s\n", temp.c_str());
+            std::fprintf(stderr, "content: cannot write %s: %s\n", temp.c_str(), std::strerror(errno));
             fs::remove(temp, ec);
             return false;
         }
@@ -68,7 +68,7 @@ bool Output::WriteFile(std::string_view relativePath, const void* data, size_t s
 bool Output::CopyFile(const std::string& sourcePath, std::string_view relativePath) const {
     std::ifstream in(sourcePath, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "content: cannot read %s\n", sourcePath.c_str());
+        std::fprintf(stderr, "content: cannot read %s: %s\n", sourcePath.c_str(), std::strerror(errno));
         return false;
     }
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

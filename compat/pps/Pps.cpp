@@ -1,7 +1,9 @@
 #include "compat/pps/Pps.h"
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +24,10 @@ constexpr size_t kChannelBufferCapacity = 8192;
 
 struct ObjectRecord {
     volatile int fd = -1;  // read by the signal handler
+    // Channels: a pipe of the process's own that changes made inside the program (signals, window events) go
+    // through, so they reach this program and never a peer that shares the FIFO.
+    volatile int injectRead = -1;
+    volatile int injectWrite = -1;
     bool channel = false;
     char path[kPathCapacity] = {};
     char outPath[kPathCapacity] = {};
@@ -40,6 +46,12 @@ std::recursive_mutex gObjectsMutex;
 
 char gRoot[kPathCapacity];
 std::once_flag gRootOnce;
+// The root was made for this process alone (no QUORVANE_PPS_ROOT): it is removed when the process ends.
+bool gOwnRoot = false;
+pid_t gRootOwner = 0;
+// The files this process made below its own root, for a removal that must be safe in a signal handler.
+char gMadeFiles[kMaxObjects * 2][kPathCapacity];
+volatile sig_atomic_t gMadeFileCount = 0;
 
 bool MakeDirectories(const char* path) {
     char buffer[kPathCapacity];
@@ -68,6 +80,45 @@ bool MakeParentDirectories(const char* path) {
     return MakeDirectories(buffer);
 }
 
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+    remove(path);
+    return 0;
+}
+
+// Removes the made files and then every folder from theirs up to the root that is left empty. Only unlink and
+// rmdir: safe in a signal handler.
+void RemoveMadeFiles() {
+    const size_t rootLength = strlen(gRoot);
+    for (int i = 0; i < gMadeFileCount; ++i) {
+        char* path = gMadeFiles[i];
+        unlink(path);
+        for (size_t length = strlen(path); length > rootLength;) {
+            while (length > rootLength && path[length - 1] != '/') --length;
+            if (length <= rootLength) break;
+            path[--length] = '\0';  // the file's folder, then its parent
+            if (rmdir(path) != 0) break;
+        }
+    }
+    rmdir(gRoot);
+}
+
+void RemoveOwnRoot() {
+    if (!gOwnRoot || getpid() != gRootOwner) return;  // a forked child leaves its parent's channel alone
+    RemoveMadeFiles();
+    // Whatever peers added below it goes too: nothing else can reach this process's root once it is gone.
+    nftw(gRoot, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void NoteMadeFile(const char* path) {
+    if (!gOwnRoot || gMadeFileCount >= static_cast<int>(kMaxObjects * 2)) return;
+    for (int i = 0; i < gMadeFileCount; ++i)
+        if (strcmp(gMadeFiles[i], path) == 0) return;
+    snprintf(gMadeFiles[gMadeFileCount], kPathCapacity, "%s", path);
+    gMadeFileCount = gMadeFileCount + 1;
+}
+
+// QUORVANE_PPS_ROOT when set (shared by every program started with it); else a root of this process's own below
+// the runtime folder, so that two programs never read each other's navigator channel.
 void InitRoot() {
     const char* root = getenv("QUORVANE_PPS_ROOT");
     int written;
@@ -75,18 +126,24 @@ void InitRoot() {
         written = snprintf(gRoot, sizeof(gRoot), "%s", root);
     } else {
         const char* runtime = getenv("XDG_RUNTIME_DIR");
+        const unsigned pid = static_cast<unsigned>(getpid());
         if (runtime && *runtime)
-            written = snprintf(gRoot, sizeof(gRoot), "%s/quorvane", runtime);
+            written = snprintf(gRoot, sizeof(gRoot), "%s/quorvane/%u", runtime, pid);
         else
-            written = snprintf(gRoot, sizeof(gRoot), "/tmp/quorvane-%u", static_cast<unsigned>(getuid()));
+            written = snprintf(gRoot, sizeof(gRoot), "/tmp/quorvane-%u/%u", static_cast<unsigned>(getuid()), pid);
+        gOwnRoot = true;
+        gRootOwner = getpid();
     }
     if (written < 0 || static_cast<size_t>(written) >= sizeof(gRoot)) {
-        fprintf(stderr, "pps: the PPS root path is too long; using /tmp\n");
-        snprintf(gRoot, sizeof(gRoot), "/tmp");
-        return;
+        fprintf(stderr, "pps: the PPS root path is too long; using /tmp/quorvane-%u\n",
+                static_cast<unsigned>(getpid()));
+        snprintf(gRoot, sizeof(gRoot), "/tmp/quorvane-%u", static_cast<unsigned>(getpid()));
+        gOwnRoot = true;
+        gRootOwner = getpid();
     }
     size_t length = strlen(gRoot);
     while (length > 1 && gRoot[length - 1] == '/') gRoot[--length] = '\0';
+    if (gOwnRoot) atexit(RemoveOwnRoot);
 }
 
 ObjectRecord* FindRecord(int fd) {
@@ -101,19 +158,39 @@ bool EndsWith(const char* text, const char* suffix) {
     return a >= b && memcmp(text + a - b, suffix, b) == 0;
 }
 
-// Moves whatever the FIFO holds into the record's pending bytes, without blocking.
+// Moves whatever the channel's own pipe and then its FIFO hold into the record's pending bytes, without blocking.
 void FillFromFifo(ObjectRecord& record) {
-    while (record.pendingLength < sizeof(record.pending)) {
-        ssize_t n =
-            read(record.fd, record.pending + record.pendingLength, sizeof(record.pending) - record.pendingLength);
-        if (n > 0) {
-            record.pendingLength += static_cast<size_t>(n);
-            continue;
+    for (int source : {static_cast<int>(record.injectRead), static_cast<int>(record.fd)}) {
+        while (source >= 0 && record.pendingLength < sizeof(record.pending)) {
+            ssize_t n =
+                read(source, record.pending + record.pendingLength, sizeof(record.pending) - record.pendingLength);
+            if (n > 0) {
+                record.pendingLength += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            break;
         }
-        if (n < 0 && errno == EINTR) continue;
-        break;
     }
 }
+
+// Termination signals held off while a channel's descriptors change, so that the handler never writes to one
+// being closed.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
+        pthread_sigmask(SIG_BLOCK, &set, &mSaved);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &mSaved, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t mSaved;
+};
 
 bool HasContent(const char* text, size_t length) {
     for (size_t i = 0; i < length; ++i)
@@ -178,10 +255,34 @@ size_t LeadingEmptyLines(const char* text, size_t length) {
 }
 
 volatile sig_atomic_t gSignalsInstalled = 0;
+volatile sig_atomic_t gExitRequested = 0;
 
+// How long the main loop has to end the program cleanly after a termination signal.
+constexpr unsigned kExitGraceSeconds = 3;
+
+[[noreturn]] void EndNow() {
+    if (gOwnRoot && getpid() == gRootOwner) RemoveMadeFiles();
+    _exit(0);
+}
+
+void GraceExpired(int) {
+    EndNow();
+}
+
+// A termination signal ends the process that received it, with status 0. The first one asks the main loop to
+// exit through the navigator's exit message and gives it a few seconds; a second signal, the end of those
+// seconds, or a process with no navigator channel open ends it at once.
 void ExitSignalHandler(int) {
     int savedErrno = errno;
-    pps_channel_inject("/navigator/control", "msg::exit\n");
+    if (gExitRequested) EndNow();
+    gExitRequested = 1;
+    if (pps_channel_inject("/navigator/control", "msg::exit\n") == 0) EndNow();
+    struct sigaction action;
+    memset(&action, 0, sizeof(action));
+    action.sa_handler = GraceExpired;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    alarm(kExitGraceSeconds);
     errno = savedErrno;
 }
 
@@ -207,9 +308,13 @@ int pps_open(const char* ppsPath, int oflags) {
     }
     bool channel = EndsWith(path, "/control");
     int fd;
+    int inject[2] = {-1, -1};
     if (channel) {
         if (!MakeParentDirectories(path)) return -1;
-        if (mkfifo(path, 0600) != 0 && errno != EEXIST) return -1;
+        if (mkfifo(path, 0600) == 0)
+            NoteMadeFile(path);
+        else if (errno != EEXIST)
+            return -1;
         struct stat info;
         if (stat(path, &info) != 0 || !S_ISFIFO(info.st_mode)) {
             errno = EINVAL;
@@ -217,11 +322,18 @@ int pps_open(const char* ppsPath, int oflags) {
         }
         // Read-write keeps a writer on the FIFO, so it never reports end of file between peers' writes.
         fd = open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 && pipe2(inject, O_NONBLOCK | O_CLOEXEC) != 0) {
+            int savedErrno = errno;
+            close(fd);
+            errno = savedErrno;
+            return -1;
+        }
     } else {
         fd = open(path, oflags | O_CLOEXEC, 0600);
     }
     if (fd < 0) return -1;
 
+    SignalsHeld held;
     std::lock_guard<std::recursive_mutex> lock(gObjectsMutex);
     ObjectRecord* record = nullptr;
     for (ObjectRecord& candidate : gObjects) {
@@ -232,14 +344,21 @@ int pps_open(const char* ppsPath, int oflags) {
     }
     if (!record) {
         close(fd);
+        if (channel) {
+            close(inject[0]);
+            close(inject[1]);
+        }
         errno = EMFILE;
         return -1;
     }
     record->channel = channel;
+    record->injectRead = inject[0];
+    record->injectWrite = inject[1];
     snprintf(record->path, sizeof(record->path), "%s", path);
     if (channel &&
         snprintf(record->outPath, sizeof(record->outPath), "%s.out", path) >= static_cast<int>(sizeof(record->outPath)))
         record->outPath[0] = '\0';
+    if (channel && record->outPath[0]) NoteMadeFile(record->outPath);
     record->everRead = false;
     record->pendingLength = 0;
     record->size = 0;
@@ -315,12 +434,17 @@ ssize_t pps_write(int fd, const void* data, size_t count) {
 }
 
 int pps_close(int fd) {
+    SignalsHeld held;
     {
         std::lock_guard<std::recursive_mutex> lock(gObjectsMutex);
         ObjectRecord* record = FindRecord(fd);
         if (record) {
             record->fd = -1;
             record->pendingLength = 0;
+            if (record->injectRead >= 0) close(record->injectRead);
+            if (record->injectWrite >= 0) close(record->injectWrite);
+            record->injectRead = -1;
+            record->injectWrite = -1;
         }
     }
     return close(fd);
@@ -374,18 +498,54 @@ int pps_select(int nfds, fd_set* readSet, fd_set* writeSet, fd_set* errorSet, st
             return count;
         }
     }
-    return select(nfds, readSet, writeSet, errorSet, timeout);
-}
-
-void pps_channel_inject(const char* suffix, const char* text) {
-    size_t length = strlen(text);
-    for (ObjectRecord& record : gObjects) {
-        int fd = record.fd;
-        if (fd >= 0 && record.channel && EndsWith(record.path, suffix)) {
-            ssize_t ignored = write(fd, text, length);
-            (void)ignored;
+    if (!readSet) return select(nfds, readSet, writeSet, errorSet, timeout);
+    // A channel is also ready when its own pipe holds a change: wait on both, and answer for the channel.
+    fd_set wanted = *readSet;
+    int channelOf[FD_SETSIZE];
+    int width = nfds;
+    {
+        std::lock_guard<std::recursive_mutex> lock(gObjectsMutex);
+        for (ObjectRecord& record : gObjects) {
+            int inject = record.injectRead;
+            if (record.fd >= 0 && record.fd < nfds && record.channel && inject >= 0 && inject < FD_SETSIZE &&
+                FD_ISSET(record.fd, &wanted)) {
+                FD_SET(inject, readSet);
+                channelOf[inject] = record.fd;
+                if (inject + 1 > width) width = inject + 1;
+            }
         }
     }
+    if (width == nfds) return select(nfds, readSet, writeSet, errorSet, timeout);
+    int total = select(width, readSet, writeSet, errorSet, timeout);
+    if (total <= 0) {
+        if (total < 0) *readSet = wanted;
+        return total;
+    }
+    fd_set ready;
+    FD_ZERO(&ready);
+    for (int fd = 0; fd < width; ++fd) {
+        if (!FD_ISSET(fd, readSet)) continue;
+        FD_SET(fd < nfds && FD_ISSET(fd, &wanted) ? fd : channelOf[fd], &ready);
+    }
+    *readSet = ready;
+    int count = 0;
+    for (int fd = 0; fd < nfds; ++fd)
+        count += (FD_ISSET(fd, readSet) ? 1 : 0) + (writeSet && FD_ISSET(fd, writeSet) ? 1 : 0) +
+                 (errorSet && FD_ISSET(fd, errorSet) ? 1 : 0);
+    return count;
+}
+
+int pps_channel_inject(const char* suffix, const char* text) {
+    size_t length = strlen(text);
+    int reached = 0;
+    for (ObjectRecord& record : gObjects) {
+        int fd = record.fd;
+        int inject = record.injectWrite;
+        if (fd >= 0 && inject >= 0 && record.channel && EndsWith(record.path, suffix)) {
+            if (write(inject, text, length) == static_cast<ssize_t>(length)) ++reached;
+        }
+    }
+    return reached;
 }
 
 void pps_install_exit_signals() {
@@ -396,8 +556,7 @@ void pps_install_exit_signals() {
     action.sa_handler = ExitSignalHandler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -2,8 +2,8 @@
 //
 // On the tablet the platform talks to system services through PPS objects: text files under /pps whose lines
 // are "name:encoding:value" attributes. Here every such object lives below a PPS root folder
-// (QUORVANE_PPS_ROOT, else $XDG_RUNTIME_DIR/quorvane, else /tmp/quorvane-<uid>), so "/pps/services/..."
-// becomes "<root>/pps/services/...".
+// (QUORVANE_PPS_ROOT, else one of the process's own, $XDG_RUNTIME_DIR/quorvane/<pid> or /tmp/quorvane-<uid>/<pid>,
+// removed when the process ends), so "/pps/services/..." becomes "<root>/pps/services/...".
 //
 // Two kinds of object:
 // - a plain object (locale, battery, charger) is a regular file. Reading it gives its whole current text;
@@ -52,11 +52,14 @@ int pps_close(int fd);
 // select() that also sees changes a channel has already taken from its FIFO but not yet handed out.
 int pps_select(int nfds, fd_set* readSet, fd_set* writeSet, fd_set* errorSet, struct timeval* timeout);
 
-// Injects a change into every open channel whose path ends in the given suffix (for example
-// "/navigator/control"), as if a peer had written it. Safe to call from a signal handler.
-void pps_channel_inject(const char* suffix, const char* text);
+// Injects a change into every channel this process has open whose path ends in the given suffix (for example
+// "/navigator/control"), as if a peer had written it; peers that share the channel's FIFO never see it. Returns
+// the number of channels reached. Safe to call from a signal handler.
+int pps_channel_inject(const char* suffix, const char* text);
 
-// SIGINT and SIGTERM become the navigator's exit message. Installed by the first open of the navigator channel.
+// SIGINT, SIGTERM and SIGHUP end the process with status 0: the first becomes the navigator's exit message, and
+// when the program has not ended a few seconds later (or at a second signal, or with no navigator channel open)
+// the process ends at once. Installed by the first open of the navigator channel.
 void pps_install_exit_signals();
 
 // ---------------------------------------------------------------------------------------------------------------

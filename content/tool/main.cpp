@@ -12,6 +12,16 @@ int main(int argc, char** argv) {
     std::string out, stamp, only;
     bool list = false;
     for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help")) {
+            std::printf(
+                "usage: %s --out DIR [--stamp FILE] [--only NAME] [--list]\n"
+                "  --out DIR     write the default content pack into DIR\n"
+                "  --stamp FILE  write FILE once every writer succeeded\n"
+                "  --only NAME   run only the writer NAME (see --list)\n"
+                "  --list        print the names of the writers\n",
+                argv[0]);
+            return 0;
+        }
         if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
             out = argv[++i];
         else if (!std::strcmp(argv[i], "--stamp") && i + 1 < argc)

@@ -110,7 +110,7 @@ bool QuorvanePreferences::load(const char* key, void* data, long length) {
         if (ok)
             std::memcpy(data, bytes + kHeaderSize, size_t(length));
         else
-            std::fprintf(stderr, "preferences: record %s refused\n", key);
+            std::fprintf(stderr, "preferences: record %s in %s refused\n", key, preferences()->path().c_str());
     }
     CFRelease(static_cast<CFTypeRef>(object));
     return ok;
@@ -131,7 +131,7 @@ bool QuorvanePreferences::load(const char* key, char** data, long* length) {
         ok = checkRecord(bytes, size);
         payload = bytes + kHeaderSize;
         payloadSize = size - kHeaderSize;
-        if (!ok) std::fprintf(stderr, "preferences: record %s refused\n", key);
+        if (!ok) std::fprintf(stderr, "preferences: record %s in %s refused\n", key, preferences()->path().c_str());
     }
     if (ok) {
         *data = new char[payloadSize > 0 ? size_t(payloadSize) : 1];

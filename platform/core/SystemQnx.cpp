@@ -4,6 +4,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -31,8 +32,10 @@ SystemQnx::SystemQnx() {
     pps_encoder_initialize(&mPpsEncoder, false);
     mNavigatorFd = pps_open(kPpsNavigatorPath, O_RDWR);
     if (mNavigatorFd < 0)
-        fprintf(stderr, "platform: the navigator channel %s could not be opened below %s\n", kPpsNavigatorPath,
-                pps_root());
+        fprintf(stderr, "platform: the navigator channel %s could not be opened below %s: %s\n", kPpsNavigatorPath,
+                pps_root(), strerror(errno));
+    else
+        fprintf(stderr, "platform: the navigator channel is %s%s\n", pps_root(), kPpsNavigatorPath);
     pps_decoder_initialize(&mPpsDecoder, nullptr);
 }
 

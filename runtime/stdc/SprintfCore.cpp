@@ -412,8 +412,8 @@ C* WriteDoubleT(const FormatData& d, double value, C* end) {
         if (removeZeros)
             while (fractionEnd > 1 && digits[fractionEnd - 1] == '0') --fractionEnd;
         for (int32_t i = fractionEnd - 1; i >= 1; --i) *--p = static_cast<C>(digits[i]);
-        const bool anyFraction = fractionEnd > 1;
-        if ((anyFraction || type == 'e' || type == 'E') && (n >= 2 || d.alternateForm)) *--p = C('.');
+        // '#' keeps the point even when no digit follows it.
+        if (fractionEnd > 1 || d.alternateForm) *--p = C('.');
         *--p = static_cast<C>(digits[0]);
     } else {
         const int32_t n = static_cast<int32_t>(std::strlen(digits));
@@ -423,7 +423,7 @@ C* WriteDoubleT(const FormatData& d, double value, C* end) {
             while (fractionEnd > integerDigits && digits[fractionEnd - 1] == '0') --fractionEnd;
         for (int32_t i = fractionEnd - 1; i >= integerDigits; --i) *--p = static_cast<C>(digits[i]);
         const bool isF = type == 'f' || type == 'F';
-        if (fractionEnd > integerDigits || (isF && (n > integerDigits || d.alternateForm))) *--p = C('.');
+        if (fractionEnd > integerDigits || d.alternateForm || (isF && n > integerDigits)) *--p = C('.');
         if (integerDigits == 0)
             *--p = C('0');
         else

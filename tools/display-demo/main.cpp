@@ -1,13 +1,10 @@
 // display-demo: opens the display's window, clears it every frame through the graphics wrapper and prints
-// the display and pointer callbacks it gets.
-//   --color RRGGBB        clear colour (hexadecimal; default 000000)
-//   --rotate DEGREES      turn the display by 0, 90, 180 or 270 degrees at start
-//   --screenshot FILE     write the frame as a PNG after a few frames
-//   --exit-after-shot     exit with status 0 once the screenshot is written
-// Closing the window ends the program with status 0.
+// the display and pointer callbacks it gets. Its options are in kUsage. Closing the window ends the program with
+// status 0.
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +27,7 @@ namespace {
 struct Options {
     float color[3] = {0, 0, 0};
     Orientation orientation = kOrientationNormal;
+    GraphicsImplementationType context = kGraphicsImplementationOpenGLES20;
     std::string screenshot;
     bool exitAfterShot = false;
 };
@@ -46,12 +44,19 @@ void Log(const char* format, ...) {
     fflush(stdout);
 }
 
-bool WritePng(const char* path, unsigned width, unsigned height, const std::vector<unsigned char>& rgba) {
+// Writes the frame; on failure answers why (the system's reason where there is one) and leaves no file.
+bool WritePng(const char* path, unsigned width, unsigned height, const std::vector<unsigned char>& rgba,
+              std::string* why) {
+    errno = 0;
     FILE* file = fopen(path, "wb");
-    if (!file) return false;
+    if (!file) {
+        *why = strerror(errno);
+        return false;
+    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
+        *why = errno ? strerror(errno) : "the PNG encoder failed";
         png_destroy_write_struct(&png, &info);
         fclose(file);
         remove(path);
@@ -66,7 +71,18 @@ bool WritePng(const char* path, unsigned width, unsigned height, const std::vect
         png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<size_t>(height - 1 - row) * width * 4]));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return fclose(file) == 0;
+    if (fflush(file) != 0 || ferror(file)) {
+        *why = strerror(errno ? errno : EIO);
+        fclose(file);
+        remove(path);
+        return false;
+    }
+    if (fclose(file) != 0) {
+        *why = strerror(errno);
+        remove(path);
+        return false;
+    }
+    return true;
 }
 
 class DemoApplication : public Application, public IUpdateListener, public IDisplayListener, public IPointerListener {
@@ -84,21 +100,21 @@ public:
         RegisterTouchscreenModule();
         mDisplay = static_cast<IDisplay*>(mModuleManager->GetModule(kModuleTypeIdDisplay, 0));
         if (!mDisplay) {
-            Log("display: not available");
+            Log("display: not available; display-demo needs an X display: set DISPLAY, or run it under xvfb-run -a");
             Exit(1);
             return ok;
         }
         mDisplay->AddDisplayListener(this);
         if (!mDisplay->IsNativeViewTypeSupported(kNativeViewTypeOpenGLES20) ||
-            !mDisplay->CreateView(kNativeViewTypeOpenGLES20) ||
-            !mDisplay->CreateGraphicsContext(kGraphicsImplementationOpenGLES20)) {
+            !mDisplay->CreateView(kNativeViewTypeOpenGLES20) || !mDisplay->CreateGraphicsContext(gOptions.context)) {
             Log("display: no OpenGL ES 2.0 view");
             Exit(1);
             return ok;
         }
         mGl = static_cast<Qel::Graphics::IOpenGLES20*>(mDisplay->GetGraphicsInterface(Qel::Graphics::kOpenGLES20Name));
-        Log("display: %ux%u, orientation %d, renderer \"%s\"", mDisplay->GetWidth(), mDisplay->GetHeight(),
-            mDisplay->GetOrientation(), mGl ? reinterpret_cast<const char*>(mGl->glGetString(GL_RENDERER)) : "none");
+        Log("display: %ux%u, orientation %d, renderer \"%s\", context %d", mDisplay->GetWidth(), mDisplay->GetHeight(),
+            mDisplay->GetOrientation(), mGl ? reinterpret_cast<const char*>(mGl->glGetString(GL_RENDERER)) : "none",
+            static_cast<int>(gOptions.context));
         if (gOptions.orientation != kOrientationNormal)
             Log("rotate: %s", mDisplay->SetOrientation(gOptions.orientation) ? "done" : "refused");
         mTouch = static_cast<ITouchscreen*>(mModuleManager->GetModule(kModuleTypeIdTouchScreen, 0));
@@ -136,9 +152,13 @@ public:
         if (mFrames == 5 && !gOptions.screenshot.empty()) {
             std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
             mGl->glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            std::string why;
             bool written = WritePng(gOptions.screenshot.c_str(), static_cast<unsigned>(width),
-                                    static_cast<unsigned>(height), pixels);
-            Log("screenshot: %s %dx%d %s", gOptions.screenshot.c_str(), width, height, written ? "written" : "failed");
+                                    static_cast<unsigned>(height), pixels, &why);
+            if (written)
+                Log("screenshot: %s %dx%d written", gOptions.screenshot.c_str(), width, height);
+            else
+                Log("screenshot: %s %dx%d failed: %s", gOptions.screenshot.c_str(), width, height, why.c_str());
             if (gOptions.exitAfterShot) Exit(written ? 0 : 1);
         }
         mDisplay->SwapBuffers();
@@ -174,9 +194,18 @@ bool ParseColor(const char* text, float* color) {
     return true;
 }
 
-int Usage() {
-    fprintf(stderr,
-            "usage: display-demo [--color RRGGBB] [--rotate 0|90|180|270] [--screenshot FILE] [--exit-after-shot]\n");
+const char kUsage[] =
+    "usage: display-demo [options]\n"
+    "  --color RRGGBB      clear colour, six hexadecimal digits from 000000 to FFFFFF (default 000000)\n"
+    "  --rotate DEGREES    turn the display at start by 0, 90, 180 or 270 degrees\n"
+    "  --context 5|6       the graphics context: 5 pass-through (default), 6 shadow state\n"
+    "  --screenshot FILE   write the fifth frame as a PNG file\n"
+    "  --exit-after-shot   exit once the screenshot is written (status 0, or 1 when it failed)\n"
+    "  --help              print this text and exit\n"
+    "It needs an X display: set DISPLAY, or run it under xvfb-run -a. Closing the window ends it.\n";
+
+int Usage(const std::string& problem) {
+    fprintf(stderr, "display-demo: %s\n%s", problem.c_str(), kUsage);
     return 2;
 }
 
@@ -199,9 +228,20 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         bool hasValue = i + 1 < argc;
-        if (argument == "--color" && hasValue) {
-            if (!ParseColor(argv[++i], gOptions.color)) return Usage();
-        } else if (argument == "--rotate" && hasValue) {
+        const char* range = argument == "--color"        ? "six hexadecimal digits from 000000 to FFFFFF"
+                            : argument == "--rotate"     ? "0, 90, 180 or 270"
+                            : argument == "--context"    ? "5 or 6"
+                            : argument == "--screenshot" ? "a file name"
+                                                         : nullptr;
+        if (argument == "--help") {
+            fputs(kUsage, stdout);
+            return 0;
+        }
+        if (range && !hasValue) return Usage("a value is missing after " + argument + ": it takes " + range);
+        auto bad = [&]() { return Usage("bad value for " + argument + ": \"" + argv[i] + "\"; it takes " + range); };
+        if (argument == "--color") {
+            if (!ParseColor(argv[++i], gOptions.color)) return bad();
+        } else if (argument == "--rotate") {
             std::string degrees = argv[++i];
             if (degrees == "0")
                 gOptions.orientation = kOrientationNormal;
@@ -212,14 +252,30 @@ int main(int argc, char** argv) {
             else if (degrees == "270")
                 gOptions.orientation = kOrientationRotate270;
             else
-                return Usage();
-        } else if (argument == "--screenshot" && hasValue) {
+                return bad();
+        } else if (argument == "--context") {
+            std::string type = argv[++i];
+            if (type == "5")
+                gOptions.context = kGraphicsImplementationOpenGLES20;
+            else if (type == "6")
+                gOptions.context = kGraphicsImplementationOpenGLES20Managed;
+            else
+                return bad();
+        } else if (argument == "--screenshot") {
             gOptions.screenshot = argv[++i];
         } else if (argument == "--exit-after-shot") {
             gOptions.exitAfterShot = true;
         } else {
-            return Usage();
+            return Usage("unknown option \"" + argument + "\"");
         }
+    }
+    const char* display = getenv("DISPLAY");
+    if (!display || !*display) {
+        fprintf(stderr,
+                "display-demo: no X display: set DISPLAY to a running X server, or run it under xvfb-run -a "
+                "(for example: xvfb-run -a %s)\n",
+                argv[0]);
+        return 1;
     }
     return Qel::Vimble::Main(argc, argv);
 }

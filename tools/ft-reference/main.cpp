@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +19,12 @@ int main(int argc, char** argv) {
     bool dump = false, mono = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--help") {
+            std::printf(
+                "usage: %s --font FILE [--index N] --size POINTS --text TEXT [--mono] [--dump] [--out FILE.png]\n",
+                argv[0]);
+            return 0;
+        }
         if (a == "--font" && i + 1 < argc)
             file = argv[++i];
         else if (a == "--index" && i + 1 < argc)
@@ -33,6 +40,7 @@ int main(int argc, char** argv) {
         else if (a == "--mono")
             mono = true;
         else {
+            std::fprintf(stderr, "ft-reference: unknown option or missing value: %s\n", a.c_str());
             std::fprintf(stderr,
                          "usage: %s --font FILE [--index N] --size POINTS --text TEXT [--mono] [--dump] "
                          "[--out FILE.png]\n",
@@ -82,7 +90,7 @@ int main(int argc, char** argv) {
     const float descent = float(FT_MulFix(face->descender, face->size->metrics.x_scale)) / 64.0f;
     int rc = 0;
     if (!out.empty() && !TextDemo::WritePng(out, glyphs, ascent, descent)) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], out.c_str());
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], out.c_str(), std::strerror(errno));
         rc = 1;
     }
     FT_Done_Face(face);

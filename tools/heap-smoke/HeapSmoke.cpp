@@ -81,9 +81,23 @@ void Churn(unsigned seed) {
     }
 }
 
+const char kUsage[] =
+    "usage: heap-smoke [--help]\n"
+    "  Creates an OpenGL ES 2.0 context on a pbuffer with every allocation of the process on the root heap, draws,\n"
+    "  churns containers on four threads and checks the heap. Exits 0 when all of it works. Needs no display\n"
+    "  (Mesa's surfaceless platform), else the X display in DISPLAY.\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
+            fputs(kUsage, stdout);
+            return 0;
+        }
+        fprintf(stderr, "heap-smoke: unknown option \"%s\" (it takes none)\n%s", argv[1], kUsage);
+        return 2;
+    }
     GeneralAllocator* root = Qel::Vimble::GetRootAllocator();
     if (!root) return Fail("no root heap before main");
     const uint64_t before = root->GetOperationCount();

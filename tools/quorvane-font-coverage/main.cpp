@@ -73,8 +73,17 @@ std::set<char16_t> Missing(Font* font, const std::u16string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s PACK_FOLDER\n", argv[0]);
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::printf(
+            "usage: %s PACK_FOLDER\nChecks every text of the pack's string tables against the face its language "
+            "uses and prints the count of missing characters.\n",
+            argv[0]);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(stderr,
+                     "quorvane-font-coverage: one argument, the pack folder, is needed\nusage: %s PACK_FOLDER\n",
+                     argv[0]);
         return 2;
     }
     const fs::path pack = argv[1];

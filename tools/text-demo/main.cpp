@@ -2,6 +2,7 @@
 // picture.
 //   text-demo --dir FOLDER --family NAME --size POINTS --text TEXT [--mono] [--dump] [--out FILE.png]
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +19,13 @@ int main(int argc, char** argv) {
     bool dump = false, mono = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--help") {
+            std::printf(
+                "usage: %s --dir FOLDER --family NAME --size POINTS --text TEXT [--mono] [--dump] "
+                "[--out FILE.png]\n",
+                argv[0]);
+            return 0;
+        }
         if (a == "--dir" && i + 1 < argc)
             dir = argv[++i];
         else if (a == "--family" && i + 1 < argc)
@@ -33,6 +41,7 @@ int main(int argc, char** argv) {
         else if (a == "--mono")
             mono = true;
         else {
+            std::fprintf(stderr, "text-demo: unknown option or missing value: %s\n", a.c_str());
             std::fprintf(stderr,
                          "usage: %s --dir FOLDER --family NAME --size POINTS --text TEXT [--mono] [--dump] "
                          "[--out FILE.png]\n",
@@ -94,7 +103,7 @@ int main(int argc, char** argv) {
     font->GetFontMetrics(metrics);
     int rc = 0;
     if (!out.empty() && !TextDemo::WritePng(out, glyphs, metrics.mAscent, metrics.mDescent)) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], out.c_str());
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], out.c_str(), std::strerror(errno));
         rc = 1;
     }
     font->Release();

@@ -16,6 +16,8 @@
 #include <set>
 #include <vector>
 
+#include "io/StorageDirectory.h"
+#include "io/codec/ByteCodec.h"
 #include "runtime/thread/Condition.h"
 #include "runtime/thread/Mutex.h"
 #include "runtime/thread/Thread.h"
@@ -28,32 +30,27 @@ CPreferencesHolder* _g_pref_holder = nullptr;
 
 constexpr uint32_t kMaxKeyLength = 255;
 constexpr uint32_t kRecordOverhead = 16;
-const char kDataFolder[] = "data/";
+constexpr unsigned kMaxDamagedCopies = 1000;
 const char kDefaultName[] = "PrefCurApp";
 
 void logLine(const char* what, const std::string& path, unsigned long offset) {
     std::fprintf(stderr, "preferences: %s in %s at byte %lu\n", what, path.c_str(), offset);
 }
 
-uint32_t getU32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void putU32(unsigned char* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
+// A failed system call on path, with the system's reason.
+void logError(const char* what, const std::string& path, int error) {
+    std::fprintf(stderr, "preferences: %s %s: %s\n", what, path.c_str(), std::strerror(error));
 }
 
 enum class FileRead { Read, Missing, Failed };
 
-// Missing only when there is no file; a file that exists but cannot be opened or read through is Failed, so that
-// the store never takes it for an empty one and writes over it.
-FileRead readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
+// Missing only when there is no file; a file that exists but cannot be opened or read through is Failed (error
+// tells why), so that the store never takes it for an empty one and writes over it.
+FileRead readWholeFile(const std::string& path, std::vector<unsigned char>& out, int& error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+        error = errno;
+        return error == ENOENT || error == ENOTDIR ? FileRead::Missing : FileRead::Failed;
     }
     unsigned char chunk[65536];
     FileRead result = FileRead::Read;
@@ -61,7 +58,7 @@ FileRead readWholeFile(const std::string& path, std::vector<unsigned char>& out)
         ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
-            logLine("read error", path, out.size());
+            error = errno;
             result = FileRead::Failed;
             break;
         }
@@ -72,6 +69,124 @@ FileRead readWholeFile(const std::string& path, std::vector<unsigned char>& out)
     return result;
 }
 
+// Every folder of path that is missing, made private to the user as a data folder should be.
+bool makeFolders(const std::string& folder) {
+    for (std::string::size_type at = 1; at <= folder.size(); ++at) {
+        if (at != folder.size() && folder[at] != '/') continue;
+        const std::string part = folder.substr(0, at);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            logError("cannot create the data folder", part, errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The data folder as an absolute path ending in '/': the same file whatever the current folder becomes later.
+std::string dataFolder() {
+    Qel::IO::Path::PathString8 folder;
+    Qel::IO::StorageDirectory::GetDocumentsDirectory(folder);
+    std::string path(folder.c_str());
+    if (path.empty()) path = "data/";
+    if (path.back() != '/') path += '/';
+    if (path[0] != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd)) path = std::string(cwd) + (cwd[1] ? "/" : "") + path;
+    }
+    return path;
+}
+
+// One record as the file holds it, taken apart and checked: null when it checks, else why it does not.
+struct Record {
+    uint32_t length = 0;
+    int32_t type = 0;
+    const unsigned char* key = nullptr;
+    uint32_t keyLength = 0;
+    const unsigned char* value = nullptr;
+    uint32_t valueSize = 0;
+};
+
+const char* checkRecord(const std::vector<unsigned char>& file, size_t pos, Record& out) {
+    Qel::IO::ByteReader in(file.data() + pos, file.size() - pos);
+    out.length = in.u32();
+    if (!in.ok()) return "truncated record";
+    if (out.length < kRecordOverhead + 1) return "bad record length";
+    if (out.length > in.length()) return "record longer than the rest of the file";
+    out.type = in.i32();
+    out.keyLength = in.u32();
+    if (out.keyLength == 0 || out.keyLength > kMaxKeyLength || out.keyLength > out.length - kRecordOverhead)
+        return "bad key length";
+    out.key = in.current();
+    in.skip(out.keyLength);
+    out.valueSize = in.u32();
+    if (uint64_t(out.valueSize) + out.keyLength + kRecordOverhead != out.length)
+        return "value size disagrees with the record length";
+    out.value = in.current();
+    if (std::memchr(out.key, 0, out.keyLength)) return "key holds a NUL";
+    return nullptr;
+}
+
+// The offset of the first record after a damaged one at pos, or the file's size when none is left. A record that
+// checks and is followed by another that checks (or by the end of the file) is taken first: a value's bytes can
+// look like one record by chance, hardly like two in a row.
+size_t nextRecordAfterDamage(const std::vector<unsigned char>& file, size_t pos) {
+    size_t alone = file.size();
+    Record record, following;
+    for (size_t at = pos + 1; file.size() - at > kRecordOverhead; ++at) {
+        if (checkRecord(file, at, record)) continue;
+        const size_t next = at + record.length;
+        if (next == file.size() || !checkRecord(file, next, following)) return at;
+        if (alone == file.size()) alone = at;
+    }
+    return alone;
+}
+
+bool sameBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::vector<unsigned char> existing;
+    int error = 0;
+    return readWholeFile(path, existing, error) == FileRead::Read && existing == bytes;
+}
+
+// Keeps a damaged file as "<path>.bad", or ".bad.1", ".bad.2" and on when those exist: an earlier copy is never
+// written over, and the same damaged bytes are kept once however often they are read.
+void keepDamagedCopy(const std::string& path, const std::vector<unsigned char>& bytes) {
+    for (unsigned n = 0; n < kMaxDamagedCopies; ++n) {
+        const std::string copy = path + ".bad" + (n ? "." + std::to_string(n) : std::string());
+        int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno != EEXIST) {
+                logError("cannot keep a copy of the damaged file as", copy, errno);
+                return;
+            }
+            if (sameBytes(copy, bytes)) return;
+            continue;
+        }
+        bool ok = true;
+        for (size_t done = 0; ok && done < bytes.size();) {
+            ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                logError("cannot keep a copy of the damaged file as", copy, w < 0 ? errno : ENOSPC);
+                ok = false;
+            } else {
+                done += size_t(w);
+            }
+        }
+        if (::close(fd) != 0 && ok) {
+            logError("cannot keep a copy of the damaged file as", copy, errno);
+            ok = false;
+        }
+        if (!ok) {
+            ::unlink(copy.c_str());  // never a half copy that looks like the whole file
+            return;
+        }
+        std::fprintf(stderr, "preferences: the damaged file is kept as %s\n", copy.c_str());
+        return;
+    }
+    std::fprintf(stderr, "preferences: %u copies of damaged files exist beside %s; this one is not kept\n",
+                 kMaxDamagedCopies, path.c_str());
+}
+
 bool writeAll(int fd, const unsigned char* p, size_t n) {
     while (n) {
         ssize_t w = ::write(fd, p, n);
@@ -79,7 +194,10 @@ bool writeAll(int fd, const unsigned char* p, size_t n) {
             if (errno == EINTR) continue;
             return false;
         }
-        if (w == 0) return false;
+        if (w == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         p += w;
         n -= size_t(w);
     }
@@ -101,25 +219,21 @@ void syncParentFolder(const std::string& path) {
 // flushes the folder. On any failure the new file is removed and the old one is left as it was.
 bool writeFileSafely(const std::string& path, const unsigned char* bytes, size_t length) {
     std::string::size_type slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0) {
-        std::string folder = path.substr(0, slash);
-        if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-            logLine("cannot create the data folder", folder, 0);
-            return false;
-        }
-    }
+    if (slash != std::string::npos && slash > 0 && !makeFolders(path.substr(0, slash))) return false;
     const std::string temp = path + ".new";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        logLine("cannot open for writing", temp, 0);
+        logError("cannot open for writing", temp, errno);
         return false;
     }
-    bool ok = writeAll(fd, bytes, length);
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        logLine("write failed, the previous file is kept", path, 0);
+    int error = 0;
+    if (!writeAll(fd, bytes, length)) error = errno ? errno : ENOSPC;
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+    if (error) {
+        std::fprintf(stderr, "preferences: write failed, the previous file is kept: %s: %s\n", path.c_str(),
+                     std::strerror(error));
         ::unlink(temp.c_str());
         return false;
     }
@@ -356,18 +470,30 @@ bool CPreferencesHolder::readFile(const char* name) {
     CFStringRef path = getAppPreferencesFile(name);
     m_path = path->cString();
     path->release();
+    static std::string loggedPath;  // the program names its file once, not on every retry
+    if (loggedPath != m_path) {
+        loggedPath = m_path;
+        std::fprintf(stderr, "preferences: the file is %s\n", m_path.c_str());
+    }
 
     std::vector<unsigned char> file;
-    switch (readWholeFile(m_path, file)) {
+    int error = 0;
+    switch (readWholeFile(m_path, file, error)) {
         case FileRead::Missing:
             m_readFailed = false;
             return false;
         case FileRead::Failed:
-            if (!m_readFailed) logLine("the file cannot be read; it is kept and not written over", m_path, 0);
+            // Retried before every write: the same failure is told once, a different one again.
+            if (!m_readFailed || error != m_readError)
+                std::fprintf(stderr, "preferences: read error, the file is kept and not written over: %s: %s\n",
+                             m_path.c_str(), std::strerror(error));
             m_readFailed = true;
+            m_readError = error;
             return false;
         case FileRead::Read:
             m_readFailed = false;
+            m_readError = 0;
+            m_refusedWriteLogged = false;
             break;
     }
 
@@ -378,41 +504,21 @@ bool CPreferencesHolder::readFile(const char* name) {
     const size_t total = file.size();
     size_t pos = 0;
     bool damaged = false;
-    while (total - pos >= 4) {
-        const uint32_t length = getU32(&file[pos]);
-        const size_t left = total - pos;
-        if (length < kRecordOverhead + 1 || length > left) {
-            // Without a trustworthy length there is no next record to go on with.
-            logLine(length > left ? "truncated record" : "bad record length", m_path, pos);
+    Record record;
+    while (pos < total) {
+        if (const char* why = checkRecord(file, pos, record)) {
+            // The length of a damaged record cannot be trusted: look for the next record that checks.
             damaged = true;
-            break;
-        }
-        const unsigned char* rec = &file[pos];
-        const int32_t type = int32_t(getU32(rec + 4));
-        const uint32_t keyLength = getU32(rec + 8);
-        if (keyLength == 0 || keyLength > kMaxKeyLength || keyLength > length - kRecordOverhead) {
-            logLine("bad key length, record skipped", m_path, pos);
-            damaged = true;
-            pos += length;
+            const size_t next = nextRecordAfterDamage(file, pos);
+            std::fprintf(stderr, "preferences: %s in %s at byte %lu; %lu bytes skipped\n", why, m_path.c_str(),
+                         static_cast<unsigned long>(pos), static_cast<unsigned long>(next - pos));
+            pos = next;
             continue;
         }
-        const uint32_t valueSize = getU32(rec + 12 + keyLength);
-        if (uint64_t(valueSize) + keyLength + kRecordOverhead != length) {
-            logLine("value size disagrees with the record length, record skipped", m_path, pos);
-            damaged = true;
-            pos += length;
-            continue;
-        }
-        std::string key(reinterpret_cast<const char*>(rec + 12), keyLength);
-        if (key.find('\0') != std::string::npos) {
-            logLine("key holds a NUL, record skipped", m_path, pos);
-            damaged = true;
-            pos += length;
-            continue;
-        }
+        std::string key(reinterpret_cast<const char*>(record.key), record.keyLength);
         TPreferencesItem* item = nullptr;
-        if (valueSize != 0 && type != kTypeNone) {
-            item = new TPreferencesItem(rec + 16 + keyLength, int32_t(valueSize), type);
+        if (record.valueSize != 0 && record.type != kTypeNone) {
+            item = new TPreferencesItem(record.value, int32_t(record.valueSize), record.type);
             if (!item->data) {
                 logLine("value cannot be allocated, record skipped", m_path, pos);
                 delete item;
@@ -428,21 +534,10 @@ bool CPreferencesHolder::readFile(const char* name) {
             delete it->second;  // a key repeated in the file: the later record holds
             it->second = item;
         }
-        pos += length;
+        pos += record.length;
     }
-    if (!damaged && pos != total) {
-        logLine("trailing bytes ignored", m_path, pos);
-        damaged = true;
-    }
-    if (damaged) {
-        // The next synchronise writes only the good records: keep the damaged file for inspection.
-        std::string bad = m_path + ".bad";
-        int fd = ::open(bad.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            if (!writeAll(fd, file.data(), file.size())) logLine("cannot keep a copy of the damaged file", bad, 0);
-            ::close(fd);
-        }
-    }
+    // The next synchronise writes only the good records: keep the damaged file for inspection.
+    if (damaged) keepDamagedCopy(m_path, file);
     return true;
 }
 
@@ -457,22 +552,22 @@ size_t CPreferencesHolder::serializedSize() const {
 }
 
 // Keys never hold a NUL (the setters take C strings and the reader skips such keys), so a key's length is its
-// size. The caller sized out from serializedSize().
-void CPreferencesHolder::serializeInto(unsigned char* out) const {
+// size.
+bool CPreferencesHolder::serializeInto(unsigned char* out, size_t capacity) const {
+    Qel::IO::ByteWriter file(out, capacity);
     for (const auto& entry : m_items) {
         const TPreferencesItem* item = entry.second;
         if (!item || !item->data || item->size <= 0 || item->type == kTypeNone) continue;
         const uint32_t keyLength = uint32_t(entry.first.size());
         const uint32_t valueSize = uint32_t(item->size);
-        putU32(out, valueSize + keyLength + kRecordOverhead);
-        putU32(out + 4, uint32_t(item->type));
-        putU32(out + 8, keyLength);
-        std::memcpy(out + 12, entry.first.data(), keyLength);
-        out += 12 + keyLength;
-        putU32(out, valueSize);
-        std::memcpy(out + 4, item->data, valueSize);
-        out += 4 + valueSize;
+        file.u32(valueSize + keyLength + kRecordOverhead);
+        file.i32(item->type);
+        file.u32(keyLength);
+        file.bytes(entry.first.data(), keyLength);
+        file.u32(valueSize);
+        file.bytes(item->data, valueSize);
     }
+    return file.ok() && file.size() == capacity;
 }
 
 bool CPreferencesHolder::serialize(FileImage& image) const {
@@ -481,7 +576,10 @@ bool CPreferencesHolder::serialize(FileImage& image) const {
         logLine("no memory for the file image", m_path, total);
         return false;
     }
-    serializeInto(image.bytes.get());
+    if (!serializeInto(image.bytes.get(), total)) {
+        logLine("the file image does not match its size", m_path, total);
+        return false;
+    }
     image.length = total;
     return true;
 }
@@ -509,7 +607,10 @@ bool CPreferencesHolder::readableOrRetried() {
     if (!m_readFailed) return true;
     m_initialized = readFile(nullptr);
     if (!m_readFailed) return true;
-    logLine("not written: the existing file could not be read", m_path, 0);
+    if (!m_refusedWriteLogged)
+        std::fprintf(stderr, "preferences: not written while %s cannot be read; the values stay in memory\n",
+                     m_path.c_str());
+    m_refusedWriteLogged = true;
     return false;
 }
 
@@ -580,7 +681,7 @@ void shutdown_CPreferences() {
 }
 
 CFStringRef getAppPreferencesFile(const char* name) {
-    std::string path = kDataFolder;
+    std::string path = dataFolder();
     path += name ? name : kDefaultName;
     path += ".bin";
     return (new Kestrin::dString)->initWithCString(path.c_str());

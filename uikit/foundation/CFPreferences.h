@@ -1,9 +1,12 @@
 #pragma once
 // The toolkit's preference calls over one persistent key/value store. Every value lives in memory in one ordered
-// map; synchronising writes all of them into "PrefCurApp.bin" in the writable data folder ("data/").
+// map; synchronising writes all of them into "PrefCurApp.bin" in the user's data folder ($QUORVANE_DATA_DIR, else
+// $XDG_DATA_HOME/quorvane, else ~/.local/share/quorvane; made when missing). The path is absolute, fixed when the
+// store first reads, and logged once.
 //
 // The file is a sequence of records, little-endian: u32 length L (16 + K + V), i32 type, u32 K, K key bytes,
-// u32 V, V value bytes. Records are written in ascending key order.
+// u32 V, V value bytes. Records are written in ascending key order. A damaged record is skipped and reading goes
+// on at the next record that checks; the damaged file is kept beside it as ".bad" (".bad.1", ... when taken).
 
 #include <cstdint>
 #include <map>
@@ -93,7 +96,7 @@ public:
     const std::string& path() const { return m_path; }
 
 private:
-    void serializeInto(unsigned char* out) const;
+    bool serializeInto(unsigned char* out, size_t capacity) const;
     void dropForeignWriter();
     bool readableOrRetried();
 
@@ -105,6 +108,8 @@ private:
     std::string m_path;
     bool m_initialized = false;
     bool m_readFailed = false;  // the file exists but could not be read: it must not be written over
+    int m_readError = 0;        // why, as told in the log
+    bool m_refusedWriteLogged = false;
 };
 
 CPreferencesHolder* preferences();

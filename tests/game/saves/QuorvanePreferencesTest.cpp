@@ -65,7 +65,8 @@ TEST_F(QuorvanePreferencesTest, EveryBitFlipAndEveryCutIsRefused) {
     ASSERT_TRUE(QuorvanePreferences::save("r", payload, sizeof payload));
     const auto good = stored("r");
     // Each refused load logs the record's key: one line for each of the two loads.
-    const std::string refusedTwice = "preferences: record r refused\npreferences: record r refused\n";
+    const std::string line = "preferences: record r in " + preferences()->path() + " refused\n";
+    const std::string refusedTwice = line + line;
     for (size_t bit = 0; bit < good.size() * 8; ++bit) {
         auto bad = good;
         bad[bit / 8] ^= uint8_t(1u << (bit % 8));

@@ -94,7 +94,8 @@ TEST_F(SaveSlots, DamagedRecordsAndAStaleIndexKeepTheOtherSaves) {
     EXPECT_EQ(ids(mgr), (std::vector<long>{2, 0}));
     testing::internal::CaptureStderr();
     EXPECT_EQ(mgr.canLoad(2), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "preferences: record savegame.data2 refused\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "preferences: record savegame.data2 in " + preferences()->path() + " refused\n");
     EXPECT_FALSE(mgr.load(2));
     EXPECT_EQ(mgr.canLoad(0), 0);
     EXPECT_TRUE(mgr.load(0));

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -148,6 +150,20 @@ TEST(DisplayDemo, ScreenshotHasTheClearColourAndRotationGivesOneResize) {
         remove(shot.c_str());
         rmdir(pattern);
     }
+}
+
+// A screenshot that cannot be written says why, leaves no file, and --exit-after-shot ends with status 1.
+TEST(DisplayDemo, AFailedScreenshotGivesTheSystemsReason) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no X display";
+    char pattern[] = "/tmp/qv-display-shot-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string shot = std::string(pattern) + "/missing/shot.png";
+    DemoRun demo({"--screenshot", shot, "--exit-after-shot"});
+    EXPECT_EQ(demo.Wait(30), 1) << demo.Log();
+    EXPECT_NE(demo.Log().find("screenshot: " + shot + " 1024x600 failed: " + strerror(ENOENT)), std::string::npos)
+        << demo.Log();
+    EXPECT_EQ(access(shot.c_str(), F_OK), -1);
+    rmdir(pattern);
 }
 
 // The input run has an X server of its own, so windows of tests running beside it cannot take the pointer.

@@ -41,7 +41,9 @@ inline std::string DemoProgram() {
 
 class Demo {
 public:
-    explicit Demo(const std::vector<std::string>& arguments) {
+    // With a runtime folder, the program is started as a user would start it: without QUORVANE_PPS_ROOT, so that
+    // it makes a PPS root of its own below that folder.
+    explicit Demo(const std::vector<std::string>& arguments, const std::string& runtimeFolder = std::string()) {
         static int counter = 0;  // one process per test program
         root = QvTest::Paths().root + "/demo" + std::to_string(++counter);
         std::string command = "mkdir -p '" + root + "'";
@@ -55,7 +57,9 @@ public:
         for (std::string& a : args) argv.push_back(&a[0]);
         argv.push_back(nullptr);
         std::vector<std::string> env = {"QUORVANE_PPS_ROOT=" + root, "QUORVANE_APP_DIR=" + root + "/app/native/",
-                                        "QUORVANE_LAUNCH_COMMAND=", "PATH=/usr/bin:/bin"};
+                                        "QUORVANE_LAUNCH_COMMAND=", "PATH=/usr/bin:/bin",
+                                        "QUORVANE_DATA_DIR=" + root + "/data"};
+        if (!runtimeFolder.empty()) env[0] = "XDG_RUNTIME_DIR=" + runtimeFolder;
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(&e[0]);
         envp.push_back(nullptr);
@@ -69,6 +73,10 @@ public:
             pid = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
+        if (!runtimeFolder.empty() && pid > 0) {
+            ownRoot = runtimeFolder + "/quorvane/" + std::to_string(pid);
+            fifo = ownRoot + "/pps/services/navigator/control";
+        }
     }
     ~Demo() {
         if (pid > 0 && !ended) {
@@ -116,6 +124,7 @@ public:
     pid_t pid = -1;
     bool ended = false;
     std::string root, log, fifo;
+    std::string ownRoot;  // the PPS root the program makes for itself, when started without one
 };
 
 }  // namespace QvTest

@@ -50,3 +50,29 @@ TEST(PlatformDemo, ExitCodeAndTerminationSignal) {
     kill(sleeping.pid, SIGINT);
     EXPECT_EQ(sleeping.Wait(1.0), 0) << sleeping.Log();
 }
+
+// Two programs of one user, each with the PPS root it makes for itself: a termination signal ends the program that
+// received it, with status 0, and the other one goes on drawing.
+TEST(PlatformDemo, ASignalEndsOnlyTheProgramThatReceivedIt) {
+    const std::string runtime = QvTest::Paths().root + "/runtime";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE("signal " + std::to_string(signal) + ", round " + std::to_string(round));
+            Demo signalled({"--tick-frames", "5"}, runtime);
+            Demo other({"--tick-frames", "5"}, runtime);
+            ASSERT_TRUE(signalled.WaitForFrames()) << signalled.Log();
+            ASSERT_TRUE(other.WaitForFrames()) << other.Log();
+            EXPECT_NE(signalled.Log().find("navigator channel is " + signalled.fifo), std::string::npos)
+                << signalled.Log();
+            kill(signalled.pid, signal);
+            EXPECT_EQ(signalled.Wait(10.0), 0) << signalled.Log();
+            EXPECT_EQ(access(signalled.ownRoot.c_str(), F_OK), -1) << "the ended program's channel is left";
+            const size_t frames = other.Count("frames:");
+            EXPECT_TRUE(other.WaitForFrames("frames: " + std::to_string(5 * (frames + 2)))) << other.Log();
+            EXPECT_EQ(other.Wait(0.05), -1) << other.Log();
+            other.Send("msg::exit\n");
+            EXPECT_EQ(other.Wait(10.0), 0) << other.Log();
+        }
+    }
+}

@@ -1,10 +1,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "SystemTestEnvironment.h"
 #include "compat/pps/Pps.h"
@@ -119,16 +124,93 @@ TEST(PpsObjects, ChannelsHandOutOneChangeAtATime) {
     pps_close(fd);
 }
 
-TEST(PpsObjects, TerminationSignalsBecomeTheNavigatorsExitMessage) {
-    int fd = pps_open("/pps/services/navigator/control", O_RDWR);
-    ASSERT_GE(fd, 0);
-    char buffer[64];
-    while (ionotify(fd, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr) > 0) pps_read(fd, buffer, sizeof(buffer));
-    for (int signal : {SIGTERM, SIGINT}) {
-        raise(signal);
-        ASSERT_EQ(ionotify(fd, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr), _NOTIFY_COND_INPUT);
-        ssize_t count = pps_read(fd, buffer, sizeof(buffer));
-        EXPECT_EQ(std::string(buffer, count > 0 ? count : 0), "msg::exit\n");
+// A child process running body, which reports to the parent through fd (one byte per step) and never returns.
+struct Child {
+    Child(void (*body)(int fd, int signal), int signal, const char* expectedSteps) : steps(expectedSteps) {
+        int report[2];
+        if (pipe(report) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(report[0]);
+            body(report[1], signal);
+            _exit(99);
+        }
+        close(report[1]);
+        fd = report[0];
     }
-    pps_close(fd);
+    // How the child ended: its exit status, 128 + the signal that ended it, or -1 when it still ran after the
+    // deadline (it is killed then).
+    int End(double seconds) {
+        std::string seen;
+        char step = 0;
+        while (seen.size() < steps.size() && read(fd, &step, 1) == 1) seen += step;
+        close(fd);
+        EXPECT_EQ(seen, steps);
+        int status = 0;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    pid_t pid = -1;
+    int fd = -1;
+    std::string steps;
+};
+
+void Step(int fd, char step) {
+    if (write(fd, &step, 1) != 1) _exit(98);
+}
+
+// The signal becomes the exit message of this process's own channel; a program that never acts on it still ends.
+void ExitMessageThenIgnored(int fd, int signal) {
+    int channel = pps_open("/pps/services/navigator/control", O_RDWR);
+    if (channel < 0) _exit(10);
+    char buffer[64];
+    while (ionotify(channel, _NOTIFY_ACTION_POLL, _NOTIFY_COND_INPUT, nullptr) > 0) pps_read(channel, buffer, 64);
+    raise(signal);
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(channel, &set);
+    struct timeval wait = {5, 0};
+    if (pps_select(channel + 1, &set, nullptr, nullptr, &wait) != 1 || !FD_ISSET(channel, &set)) _exit(11);
+    ssize_t count = pps_read(channel, buffer, sizeof(buffer));
+    if (std::string(buffer, count > 0 ? size_t(count) : 0) != "msg::exit\n") _exit(12);
+    Step(fd, 'm');
+    for (;;) pause();
+}
+
+// With no navigator channel left open there is no one to ask: the process ends at once.
+void NoChannelOpen(int fd, int signal) {
+    int channel = pps_open("/pps/services/navigator/control", O_RDWR);
+    if (channel < 0) _exit(10);
+    pps_close(channel);
+    Step(fd, 'c');
+    raise(signal);
+    _exit(13);  // not reached
+}
+
+// A second signal does not wait for the main loop.
+void SecondSignal(int fd, int signal) {
+    if (pps_open("/pps/services/navigator/control", O_RDWR) < 0) _exit(10);
+    raise(signal);
+    Step(fd, '1');
+    raise(signal);
+    _exit(13);  // not reached
+}
+
+TEST(PpsObjects, TerminationSignalsEndTheProcessThatReceivedThemWithStatusZero) {
+    // All at once: the ones that ignore the exit message each wait out the same few seconds.
+    std::vector<std::unique_ptr<Child>> children;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        children.push_back(std::make_unique<Child>(ExitMessageThenIgnored, signal, "m"));
+        children.push_back(std::make_unique<Child>(NoChannelOpen, signal, "c"));
+        children.push_back(std::make_unique<Child>(SecondSignal, signal, "1"));
+    }
+    for (auto& child : children) EXPECT_EQ(child->End(30.0), 0) << "steps " << child->steps;
 }

@@ -8,8 +8,7 @@
 //  - %p prints the pointer as %lx would (no "0x", "(nil)" never), so it is compared with glibc's %lx;
 //  - '%' takes no flags, width or precision in the generated cases (the engine pads "%5%", glibc does not);
 //  - a null string is only generated without a precision (glibc prints nothing for "%.3s" of null);
-//  - inf and nan never take '+' or ' ' (glibc writes the sign), and negative zero prints without '-';
-//  - '#' with g or G prints no point when no fraction digit is left ("1e+10" where glibc writes "1.e+10").
+//  - inf and nan never take '+' or ' ' (glibc writes the sign), and negative zero prints without '-'.
 //
 // Doubles: the digits come from floating arithmetic. For short decimals printed with all their digits (no
 // rounding involved) the output must be identical to glibc's. Elsewhere the test holds this bound: same layout
@@ -255,9 +254,7 @@ TEST(PrintDifferential, DoubleConversionsMatchGlibcWithinTheStatedBound) {
             if (m != 0) {
                 if ((conv == 'f' || conv == 'F') && precision >= j && precision <= 15) exactDomain = true;
                 if ((conv == 'e' || conv == 'E') && precision >= digits - 1 && precision <= 14) exactDomain = true;
-                if ((conv == 'g' || conv == 'G') && precision >= digits && precision <= 15 && !HasFlag(flags, '#')) {
-                    exactDomain = true;
-                }
+                if ((conv == 'g' || conv == 'G') && precision >= digits && precision <= 15) exactDomain = true;
             }
         } else if (kind == 3) {
             value = static_cast<double>(static_cast<int64_t>(g.Bits() >> g.Range(10, 63)));  // integers
@@ -308,24 +305,6 @@ TEST(PrintDifferential, DoubleConversionsMatchGlibcWithinTheStatedBound) {
             if (exactDomain) ++exactCases;
             continue;
         }
-        if ((conv == 'g' || conv == 'G') && HasFlag(flags, '#')) {
-            // The point that '#' keeps in glibc when no fraction digit is left.
-            std::string t = theirs;
-            for (size_t k = 0; k + 1 < t.size(); ++k)
-                if (t[k] == '.' && !(t[k + 1] >= '0' && t[k + 1] <= '9')) {
-                    t.erase(k, 1);
-                    if (HasFlag(flags, '-'))
-                        t.insert(t.size() - 1, " ");
-                    else if (width && !HasFlag(flags, '0'))
-                        t.insert(1, " ");
-                    else if (width) {
-                        size_t digit = t.find_first_of("0123456789");
-                        t.insert(digit, "0");
-                    }
-                    break;
-                }
-            if (t == ours) continue;
-        }
         bool ok = false;
         if (!exactDomain) {
             long double a, ua, b, ub;
@@ -366,6 +345,72 @@ TEST(PrintDifferential, DoubleConversionsMatchGlibcWithinTheStatedBound) {
     EXPECT_EQ(mismatches, 0) << report;
     std::printf("doubles: %d cases, %d identical in the exact domain, %d within the bound\n", kCases, exactCases,
                 bounded);
+}
+
+std::string Print(const char* format, double value) {
+    char out[64];
+    Snprintf(out, sizeof out, format, value);
+    return out;
+}
+
+// '#' keeps the decimal point in every floating conversion, also where no digit follows it.
+TEST(PrintDifferential, AlternateFormKeepsThePointLikeGlibc) {
+    struct Case {
+        const char* format;
+        double value;
+    };
+    static const Case kCases[] = {
+        {"%#.0g", 5000.0}, {"%#.4g", 1251.0},   {"%#g", 1.0},    {"%#G", 1e10},       {"%#.1g", 0.5},
+        {"%#.0e", 5000.0}, {"%#.0E", 0.0},      {"%#.0f", 0.0},  {"%#.0F", 12.0},     {"%#.3g", 999.4},
+        {"%#.2g", 99.0},   {"%#.0g", 0.0},      {"%#.1g", 1e-5}, {"%#10.0g", 7.0},    {"%#-8.2g", 10.0},
+        {"%#08.0g", -3.0}, {"%#+.0e", 2.0},     {"%# .0f", 1.0}, {"%#.6g", 123456.0}, {"%#.15g", 0.1},
+        {"%#.0g", 9.5},    {"%#.2g", 0.000125}, {"%#e", 0.5},    {"%#.1f", 2.5},      {"%#.3G", 1e-4},
+    };
+    for (const Case& c : kCases) {
+        char ours[128], theirs[128];
+        int r1 = Snprintf(ours, sizeof ours, c.format, c.value);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        int r2 = std::snprintf(theirs, sizeof theirs, c.format, c.value);
+#pragma GCC diagnostic pop
+        EXPECT_EQ(std::string(ours), std::string(theirs)) << c.format << " of " << c.value;
+        EXPECT_EQ(r1, r2) << c.format;
+    }
+    // Where rounding carries into a new digit and g turns to e-style, glibc drops the zeros that '#' keeps; C asks
+    // for precision - 1 digits after the point ("1.00e+03"), as for a value that needed no rounding.
+    EXPECT_EQ(Print("%#.3g", 999.5), "1.00e+03");
+    EXPECT_EQ(Print("%#.3g", 1000.0), "1.00e+03");
+    EXPECT_EQ(Print("%#.2g", 99.5), "1.0e+02");
+}
+
+// Random '#' forms over values that print without rounding: a few significant digits times a power of ten,
+// with a precision that holds all of them, so the text must equal glibc's byte for byte.
+TEST(PrintDifferential, RandomAlternateFormsMatchGlibcExactly) {
+    Generator g(0xa17e);
+    static const char kConversions[] = "efgEFG";
+    std::string report;
+    int mismatches = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const char conv = kConversions[g.Range(0, 5)];
+        std::string flags = "#";
+        for (int n = g.Range(0, 2); n > 0; --n) flags += "-+ 0"[g.Range(0, 3)];
+        const int significant = g.Range(1, 4);
+        int64_t m = g.Range(1, 9);
+        for (int k = 1; k < significant; ++k) m = m * 10 + g.Range(0, 9);
+        const int scale = g.Range(-6, 12);
+        const double value = (g.Chance(30) ? -1.0 : 1.0) * static_cast<double>(m) *
+                             (scale >= 0 ? std::pow(10.0, scale) : 1.0 / std::pow(10.0, -scale));
+        // Enough precision for every significant digit: e counts digits after the first, g all of them, f those
+        // after the point.
+        int need = significant - 1;
+        if (conv == 'g' || conv == 'G') need = significant;
+        if (conv == 'f' || conv == 'F') need = scale < 0 ? -scale : 0;
+        const int precision = need + g.Range(0, 3);
+        const std::string width = g.Chance(50) ? std::to_string(g.Range(1, 24)) : "";
+        const std::string fmt = "<%" + flags + width + "." + std::to_string(precision) + conv + ">";
+        if (!Same({fmt, fmt}, &report, value)) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0) << report;
 }
 
 }  // namespace

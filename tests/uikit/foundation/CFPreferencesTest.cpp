@@ -219,7 +219,9 @@ TEST_F(CFPreferences, FullDiskIsReportedAndTheOldFileStays) {
     const auto before = fileBytes();
     ASSERT_EQ(symlink("/dev/full", "data/PrefCurApp.bin.new"), 0);
     setData("a", "new");
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(CFPreferencesAppSynchronize(nullptr));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(std::strerror(ENOSPC)), std::string::npos);
     EXPECT_EQ(fileBytes(), before);
 }
 
@@ -262,6 +264,134 @@ TEST_F(CFPreferences, KilledDuringSynchroniseLeavesAReadableFile) {
             EXPECT_EQ(get(("slot" + std::to_string(k)).c_str()),
                       "data:" + std::string(2000, 'x') + std::to_string(stored));
     }
+}
+
+// The data folder comes from the environment, never from the current folder, and is made when missing.
+TEST_F(CFPreferences, TheFileIsInTheDataFolderWhateverTheCurrentFolder) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> env;  // an empty value unsets
+        std::string folder;                                    // below the test folder
+    };
+    const std::vector<Case> cases = {
+        {"QUORVANE_DATA_DIR", {{"QUORVANE_DATA_DIR", m_dir + "/d/e"}, {"XDG_DATA_HOME", m_dir + "/x"}}, "d/e"},
+        {"relative QUORVANE_DATA_DIR", {{"QUORVANE_DATA_DIR", "rel"}}, "elsewhere/rel"},
+        {"XDG_DATA_HOME", {{"QUORVANE_DATA_DIR", ""}, {"XDG_DATA_HOME", m_dir + "/x"}}, "x/quorvane"},
+        {"HOME", {{"QUORVANE_DATA_DIR", ""}, {"XDG_DATA_HOME", ""}, {"HOME", m_dir + "/h"}}, "h/.local/share/quorvane"},
+    };
+    const char* names[] = {"QUORVANE_DATA_DIR", "XDG_DATA_HOME", "HOME"};
+    std::vector<std::pair<bool, std::string>> saved;
+    for (const char* n : names) saved.emplace_back(getenv(n) != nullptr, getenv(n) ? getenv(n) : "");
+    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [name, value] : c.env) value.empty() ? unsetenv(name) : setenv(name, value.c_str(), 1);
+        ASSERT_EQ(chdir((m_dir + "/elsewhere").c_str()), 0);
+        restart();
+        testing::internal::CaptureStderr();
+        setData("a", "1");
+        EXPECT_EQ(get("a"), "data:1");
+        ASSERT_TRUE(CFPreferencesAppSynchronize(nullptr));
+        ASSERT_EQ(chdir(m_dir.c_str()), 0);  // a later change of folder does not move the file
+        setData("a", "2");
+        ASSERT_TRUE(CFPreferencesAppSynchronize(nullptr));
+        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string file = m_dir + "/" + c.folder + "/PrefCurApp.bin";
+        EXPECT_EQ(preferences()->path(), file);
+        EXPECT_EQ(fileBytes(file.c_str()), record(0, "a", "2"));
+        EXPECT_EQ(access((m_dir + "/elsewhere/data").c_str(), F_OK), -1);
+        // Named once, absolute, though the store looked for the missing file on every call.
+        const std::string line = "preferences: the file is " + file + "\n";
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+        EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+    }
+    for (size_t i = 0; i < saved.size(); ++i)
+        saved[i].first ? setenv(names[i], saved[i].second.c_str(), 1) : unsetenv(names[i]);
+}
+
+// A file of 21 records: one length byte flipped costs that one record and no other, wherever it is.
+TEST_F(CFPreferences, ADamagedLengthCostsOnlyItsOwnRecord) {
+    std::vector<std::vector<unsigned char>> records;
+    for (int i = 0; i < 21; ++i) {
+        char k[8];
+        std::snprintf(k, sizeof k, "k%02d", i);
+        // Values that hold small integers, as saved games do, so that stray bytes look like lengths.
+        std::string v(size_t(5 + 7 * i), '\0');
+        for (size_t b = 0; b < v.size(); b += 4) v[b] = char(b % 40);
+        records.push_back(record(0, k, v));
+    }
+    struct Case {
+        int record;
+        int byte;
+        unsigned char value;  // the byte's new value
+    };
+    const Case cases[] = {{0, 0, 0x05},  {1, 0, 0xff},  {3, 1, 0x01},  {7, 0, 0x00}, {10, 3, 0x80},
+                          {19, 0, 0x7f}, {20, 0, 0x02}, {12, 2, 0x10}, {5, 0, 0x10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("record " + std::to_string(c.record) + " byte " + std::to_string(c.byte));
+        restart();
+        ASSERT_EQ(std::system("rm -rf data"), 0);
+        std::vector<unsigned char> file, kept;
+        for (int i = 0; i < 21; ++i) {
+            std::vector<unsigned char> r = records[size_t(i)];
+            if (i == c.record)
+                r[size_t(c.byte)] = c.value;
+            else
+                kept.insert(kept.end(), r.begin(), r.end());
+            file.insert(file.end(), r.begin(), r.end());
+        }
+        writeFile(file);
+        char k[8];
+        std::snprintf(k, sizeof k, "k%02d", c.record);
+        EXPECT_EQ(get(k), "absent");
+        ASSERT_TRUE(CFPreferencesAppSynchronize(nullptr));
+        EXPECT_EQ(fileBytes(), kept);
+        EXPECT_EQ(fileBytes("data/PrefCurApp.bin.bad"), file);
+    }
+}
+
+TEST_F(CFPreferences, DamagedFilesAreKeptUnderNumberedNamesNeverWrittenOver) {
+    auto good = record(0, "a", "1");
+    auto damaged = [&](unsigned char b) { return cat({{b, 0, 0, 0}, good}); };
+    const std::string bad = "data/PrefCurApp.bin.bad";
+    for (unsigned char b : {1, 1, 2, 3}) {
+        restart();
+        writeFile(damaged(b));
+        EXPECT_EQ(get("a"), "data:1");  // the store reads, and keeps a copy of, the damaged file
+    }
+    // The same damage read twice is kept once.
+    EXPECT_EQ(fileBytes(bad.c_str()), damaged(1));
+    EXPECT_EQ(fileBytes((bad + ".1").c_str()), damaged(2));
+    EXPECT_EQ(fileBytes((bad + ".2").c_str()), damaged(3));
+    EXPECT_EQ(access((bad + ".3").c_str(), F_OK), -1);
+    // A copy removed by the player leaves its name free; the others stay.
+    ASSERT_EQ(unlink(bad.c_str()), 0);
+    restart();
+    writeFile(damaged(4));
+    EXPECT_EQ(get("a"), "data:1");
+    EXPECT_EQ(fileBytes(bad.c_str()), damaged(4));
+    EXPECT_EQ(fileBytes((bad + ".1").c_str()), damaged(2));
+}
+
+// The store retries a file it could not read before every write; the player reads why once, not every time.
+TEST_F(CFPreferences, AReadErrorIsLoggedOnceWithTheSystemsReason) {
+    ASSERT_EQ(mkdir("data", 0755), 0);
+    ASSERT_EQ(mkdir("data/PrefCurApp.bin", 0755), 0);  // opens, but every read fails
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 40; ++i) {
+        setData("a", std::to_string(i));
+        EXPECT_FALSE(CFPreferencesAppSynchronize(nullptr));
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    auto count = [&log](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("read error"), 1u) << log;
+    EXPECT_EQ(count(std::strerror(EISDIR)), 1u) << log;
+    EXPECT_EQ(count("not written while"), 1u) << log;
+    EXPECT_EQ(get("a"), "data:39");
 }
 
 TEST(CFObjects, RetainReleaseAndStubs) {

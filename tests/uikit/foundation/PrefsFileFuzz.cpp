@@ -14,9 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ready) {
         char pattern[] = "/tmp/qv-prefs-fuzz-XXXXXX";
         if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
+        setenv("QUORVANE_DATA_DIR", (std::string(pattern) + "/data").c_str(), 1);
         ready = true;
     }
     mkdir("data", 0755);
+    // A damaged input is kept as a copy, ".bad" while no copy is there: one at a time.
+    unlink("data/PrefCurApp.bin.bad");
     FILE* f = std::fopen("data/PrefCurApp.bin", "wb");
     if (!f) std::abort();
     if (size) std::fwrite(data, 1, size, f);

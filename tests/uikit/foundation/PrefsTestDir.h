@@ -1,6 +1,7 @@
 #pragma once
-// Every test runs in a fresh working folder, so the store's "data/PrefCurApp.bin" is its own. The store is
-// dropped at the end of each test after its writer thread has finished.
+// Every test runs in a fresh working folder whose "data" folder is the store's data folder (QUORVANE_DATA_DIR), so
+// "data/PrefCurApp.bin" is its own. The store is dropped at the end of each test after its writer thread has
+// finished.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,10 +24,18 @@ protected:
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         m_oldCwd = cwd;
         ASSERT_EQ(chdir(m_dir.c_str()), 0);
+        const char* old = getenv("QUORVANE_DATA_DIR");
+        m_hadDataDir = old != nullptr;
+        if (old) m_oldDataDir = old;
+        setenv("QUORVANE_DATA_DIR", (m_dir + "/data").c_str(), 1);
         shutdown_CPreferences();
     }
     void TearDown() override {
         shutdown_CPreferences();
+        if (m_hadDataDir)
+            setenv("QUORVANE_DATA_DIR", m_oldDataDir.c_str(), 1);
+        else
+            unsetenv("QUORVANE_DATA_DIR");
         EXPECT_EQ(chdir(m_oldCwd.c_str()), 0);
         std::string cmd = "rm -rf '" + m_dir + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
@@ -43,7 +52,8 @@ protected:
     // Restart: the store is dropped without writing and read again from the file.
     static void restart() { shutdown_CPreferences(); }
 
-    std::string m_dir, m_oldCwd;
+    std::string m_dir, m_oldCwd, m_oldDataDir;
+    bool m_hadDataDir = false;
 };
 
 namespace prefs_test {

@@ -1,0 +1,150 @@
+// The programs in build/bin as a user meets them first: --help, a wrong option, no display.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string BinFolder() {
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    std::string path(self, length > 0 ? static_cast<size_t>(length) : 0);
+    std::string folder = path.substr(0, path.rfind('/'));
+    return folder.substr(0, folder.rfind('/')) + "/bin";
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Outcome {
+    int status = -1;  // exit status, 128 + signal, or -1 when it had not ended after the deadline
+    std::string out, err;
+};
+
+// Runs a program of build/bin with a small environment of its own and waits for it, within a deadline.
+Outcome Start(const std::string& name, std::vector<std::string> arguments, std::vector<std::string> env = {}) {
+    char pattern[] = "/tmp/qv-tools-options-XXXXXX";
+    const std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
+    const std::string program = BinFolder() + "/" + name;
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    env.insert(env.end(), {"PATH=/usr/bin:/bin", "QUORVANE_PPS_ROOT=" + folder + "/pps",
+                           "QUORVANE_DATA_DIR=" + folder + "/data", "QUORVANE_LAUNCH_COMMAND="});
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (folder + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (folder + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    Outcome run;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                status = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (status != -1) run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadFile(folder + "/out");
+    run.err = ReadFile(folder + "/err");
+    if (system(("rm -rf '" + folder + "'").c_str()) != 0) ADD_FAILURE() << "could not remove " << folder;
+    return run;
+}
+
+TEST(ProgramOptions, HelpPrintsTheUsageAndExitsZero) {
+    struct Case {
+        const char* program;
+        std::vector<std::string> options;  // every option the text must name
+    };
+    const Case cases[] = {
+        {"display-demo", {"--color", "--rotate", "--context", "--screenshot", "--exit-after-shot"}},
+        {"platform-demo", {"--exit-code", "--after-frames", "--run-seconds", "--tick-frames", "--launch", "--battery"}},
+        {"heap-smoke", {}},
+        {"quorvane-content", {"--out", "--stamp", "--only", "--list"}},
+        {"ft-reference", {"--font", "--index", "--size", "--text", "--mono", "--dump", "--out"}},
+        {"text-demo", {"--dir", "--family", "--size", "--text", "--mono", "--dump", "--out"}},
+        {"quorvane-font-coverage", {"PACK_FOLDER"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        // Even without a display: --help needs none.
+        Outcome run = Start(c.program, {"--help"}, {"DISPLAY="});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind("usage: ", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find(c.program), std::string::npos) << run.out;
+        for (const std::string& option : c.options) EXPECT_NE(run.out.find(option), std::string::npos) << option;
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(ProgramOptions, AWrongOptionIsNamedWithWhatItTakes) {
+    struct Case {
+        const char* program;
+        std::vector<std::string> arguments;
+        std::vector<std::string> told;  // texts the error line holds
+    };
+    const Case cases[] = {
+        {"platform-demo", {"--exit-code", "300"}, {"--exit-code", "\"300\"", "0 to 255"}},
+        {"platform-demo", {"--tick-frames", "-1"}, {"--tick-frames", "0 to 4294967295"}},
+        {"platform-demo", {"--after-frames", "2.5"}, {"--after-frames", "whole number"}},
+        {"platform-demo", {"--run-seconds", "soon"}, {"--run-seconds", "0 to 1000000"}},
+        {"platform-demo", {"--after-frames"}, {"missing", "--after-frames", "0 to 4294967295"}},
+        {"platform-demo", {"--bogus"}, {"unknown option", "--bogus"}},
+        {"display-demo", {"--color", "12345G"}, {"--color", "\"12345G\"", "000000 to FFFFFF"}},
+        {"display-demo", {"--rotate", "45"}, {"--rotate", "0, 90, 180 or 270"}},
+        {"display-demo", {"--screenshot"}, {"missing", "--screenshot"}},
+        {"display-demo", {"--fullscreen"}, {"unknown option", "--fullscreen"}},
+        {"heap-smoke", {"--threads", "4"}, {"unknown option", "--threads"}},
+        {"ft-reference", {"--bogus"}, {"unknown option", "--bogus"}},
+        {"text-demo", {"--size"}, {"missing value", "--size"}},
+        {"quorvane-font-coverage", {"--bogus"}, {"pack folder"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.arguments[0]);
+        Outcome run = Start(c.program, c.arguments, {"DISPLAY="});
+        EXPECT_EQ(run.status, 2);
+        const std::string line = run.err.substr(0, run.err.find('\n'));
+        EXPECT_EQ(line.rfind(std::string(c.program) + ": ", 0), 0u) << run.err;
+        for (const std::string& text : c.told) EXPECT_NE(line.find(text), std::string::npos) << text << " in " << line;
+        EXPECT_NE(run.err.find("usage: "), std::string::npos);
+    }
+}
+
+TEST(ProgramOptions, DisplayDemoWithoutADisplaySaysHowToGetOne) {
+    for (const char* display : {"DISPLAY=", "UNSET=1"}) {
+        SCOPED_TRACE(display);
+        Outcome run = Start("display-demo", {"--color", "ff0000"}, {display});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("set DISPLAY"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("xvfb-run"), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
