@@ -2,7 +2,7 @@
 // the rules alone and through the game controller (its state machine, board and screen manager in 0.1 s frames).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,23 +24,28 @@ quorvane_sim::SimOptions fourComputerPlayers() {
     return o;
 }
 
-// The controller keeps its options in the preferences store under the working folder: a folder of its own.
+// The controller keeps its options in the preferences store of the data folder: a folder of its own.
 class ScratchFolder {
 public:
     ScratchFolder() {
         char pattern[] = "/tmp/qv-bench-sim-XXXXXX";
-        if (mkdtemp(pattern) && getcwd(m_previous, sizeof m_previous) && chdir(pattern) == 0) m_folder = pattern;
+        if (!mkdtemp(pattern)) return;
+        m_folder = pattern;
+        if (const char* old = std::getenv("QUORVANE_DATA_DIR")) m_previous = old;
+        setenv("QUORVANE_DATA_DIR", pattern, 1);
     }
     ~ScratchFolder() {
         if (m_folder.empty()) return;
-        if (chdir(m_previous) != 0) return;
+        if (m_previous.empty())
+            unsetenv("QUORVANE_DATA_DIR");
+        else
+            setenv("QUORVANE_DATA_DIR", m_previous.c_str(), 1);
         std::error_code ec;
         std::filesystem::remove_all(m_folder, ec);
     }
 
 private:
-    std::string m_folder;
-    char m_previous[4096] = {};
+    std::string m_folder, m_previous;
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 //   quorvane-sim [--controller] [--games N] [--players 2..4] [--levels L1,L2,..] [--seed S] [--cap TURNS]
 //                [--check-saves 0|1] [--landings FILE] [--help]
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -204,8 +204,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The controller keeps its options and, with --check-saves 1, its saves in the preferences store, which lives
-    // in the data folder: $QUORVANE_DATA_DIR, else a temporary folder removed at the end. The store writes under
-    // the working folder, so the run works inside the data folder.
+    // in the data folder: $QUORVANE_DATA_DIR, else a temporary folder removed at the end.
     std::string temporaryData;
     if (args.controller) {
         const char* dataDir = std::getenv("QUORVANE_DATA_DIR");
@@ -219,14 +218,6 @@ int main(int argc, char** argv) {
             }
             folder = temporaryData = pattern;
             setenv("QUORVANE_DATA_DIR", folder.c_str(), 1);
-        }
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        if (chdir(folder.c_str()) != 0) {
-            std::fprintf(stderr, "quorvane-sim: cannot use the data folder %s: %s\n", folder.c_str(),
-                         std::strerror(errno));
-            abandonLandings();
-            return 1;
         }
     }
     struct RemoveTemporary {

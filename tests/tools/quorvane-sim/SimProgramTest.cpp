@@ -148,7 +148,7 @@ TEST_F(SimProgram, ControllerGamesRepeatAndKeepTheirPreferencesInTheDataFolder) 
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_NE(first.out.find("finished 4, capped 0, violations 0\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("reason game over"), std::string::npos);
-    EXPECT_EQ(access((data + "/data/PrefCurApp.bin").c_str(), F_OK), 0) << "the options are kept in the data folder";
+    EXPECT_EQ(access((data + "/PrefCurApp.bin").c_str(), F_OK), 0) << "the options are kept in the data folder";
     const Run again = run(args, "", "QUORVANE_DATA_DIR='" + data + "' ");
     EXPECT_EQ(again.out, first.out);
 }
