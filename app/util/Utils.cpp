@@ -1,12 +1,29 @@
 #include "app/util/Utils.h"
 
+#include <string>
+
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
 #include "runtime/stdc/Sprintf.h"
+#include "uikit/foundation/dString.h"
 
 bool Utils::s_networkOverriding = false;
 bool Utils::s_overrideCallIsValid = false;
+pellix::PxParticleSystem* Utils::s_pParticleSystem = nullptr;
+
+Kestrin::dString* Utils::getNSString(unsigned long id) {
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+    pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;
+    return getNSString(strings ? strings->getString(id) : nullptr);
+}
+
+Kestrin::dString* Utils::getNSString(const char16_t* text) {
+    const size_t n = pellix::PxUString::strlen(text);
+    std::string utf8(3 * n + 1, '\0');
+    char* end = pellix::PxUString::convertToUTF8(utf8.data(), text ? text : u"", n);
+    return (new Kestrin::dString())->initWithBytes(utf8.data(), static_cast<unsigned long>(end - utf8.data()));
+}
 
 // Squares that cannot be owned have no deed. Numbers follow the board; three of them are shared by two squares.
 const char* const Utils::s_aProperyTexNames[kNumPropertyTexNames] = {

@@ -14,6 +14,10 @@
 
 namespace pellix {
 class PxDictionary;
+class PxParticleSystem;
+}  // namespace pellix
+namespace Kestrin {
+class dString;
 }
 
 class Utils {
@@ -66,10 +70,20 @@ public:
     static void getGlyphsForUnicode(uint16_t* glyphs, const char* text, uint16_t count, const uint8_t* table,
                                     size_t length);
 
+    // A new UI string (one reference, the caller's to hand on or release) of a string id's text or of a UTF-16
+    // text; an empty string for a missing id or a null text.
+    static Kestrin::dString* getNSString(unsigned long id);
+    static Kestrin::dString* getNSString(const char16_t* text);
+
+    // The shared 3D particle system: none until the engine's particle system exists.
+    static pellix::PxParticleSystem* getParticleSystem() { return s_pParticleSystem; }
+
     // Flags the game controller and the board presentation share while a network game overrides a call.
     static bool s_networkOverriding;
     static bool s_overrideCallIsValid;
 
+private:
+    static pellix::PxParticleSystem* s_pParticleSystem;
     static const char* const s_aProperyTexNames[kNumPropertyTexNames];
 };
 

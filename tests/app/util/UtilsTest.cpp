@@ -11,6 +11,7 @@
 
 #include "app/util/Utils.h"
 #include "engine/core/PxDictionary.h"
+#include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "tests/engine/core/StringPackBuilder.h"
 
@@ -115,10 +116,13 @@ protected:
         ASSERT_NE(f, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
+        // The tables are found through the engine's search locations: the test's folder is the one.
+        pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation, ".");
         pellix::PxResourceManager::instantiate()->loadDictionary("strings/strings_%s", "dat");
     }
     void TearDown() override {
         pellix::PxResourceManager::destroy();
+        pellix::PxFileManager::shutdown();
         EXPECT_EQ(chdir(m_oldCwd.c_str()), 0);
         EXPECT_EQ(std::system(("rm -rf '" + m_dir + "'").c_str()), 0);
     }
