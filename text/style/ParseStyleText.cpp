@@ -274,8 +274,7 @@ bool ParseStyleText(const char*& text, char* name, uint32_t& id, TextStyle& resu
                 *colon = 0;
                 char parent[kStyleTextBufferSize];
                 uint32_t parentId;
-                if (Parse::GetNameAndId(colon + 1, parent, parentId) && lookup)
-                    lookup(parentId, style, lookupContext);
+                if (Parse::GetNameAndId(colon + 1, parent, parentId) && lookup) lookup(parentId, style, lookupContext);
             }
             inside = Parse::GetNameAndId(line, name, id);
             continue;

@@ -65,14 +65,13 @@ constexpr Table<int32_t> kVariants[] = {{"normal", 0}, {"small-caps", 1}};
 // Sheets write "fixed" as 0; the line-based definitions write it as 1.
 constexpr Table<int32_t> kPitches[] = {{"fixed", 0}, {"variable", 1}};
 constexpr Table<int32_t> kSmoothing[] = {{"always", 1}, {"auto", 0}, {"never", 0}};
-constexpr Table<uint32_t> kEffects[] = {
-    {"depressed", 4}, {"none", 0}, {"outline", 1}, {"raised", 3}, {"shadow", 2}};
+constexpr Table<uint32_t> kEffects[] = {{"depressed", 4}, {"none", 0}, {"outline", 1}, {"raised", 3}, {"shadow", 2}};
 constexpr Table<uint32_t> kDecorations[] = {
     {"line-through", kDFLineThrough}, {"none", kDFNone}, {"overline", kDFOverline}, {"underline", kDFUnderline}};
 constexpr Table<int32_t> kHAlignments[] = {{"center", 1}, {"justify", 3}, {"left", 0}, {"right", 2}};
 constexpr Table<int32_t> kVAlignments[] = {{"bottom", 2}, {"middle", 1}, {"top", 0}};
 constexpr Table<int32_t> kJustifications[] = {{"distribute", 2}, {"inter-cluster", 4}, {"inter-ideograph", 1},
-                                              {"inter-word", 0},  {"kashida", 5},       {"newspaper", 3}};
+                                              {"inter-word", 0}, {"kashida", 5},       {"newspaper", 3}};
 constexpr Table<int32_t> kWraps[] = {{"emergency", 4}, {"hard-wrap", 3}, {"no-wrap", 0}, {"normal", 1},
                                      {"nowrap", 0},    {"soft-wrap", 2}, {"wrap", 1}};
 constexpr Table<int32_t> kOverflows[] = {{"clip", 1}, {"ellipsis", 2}, {"none", 0}};
@@ -84,7 +83,7 @@ constexpr Table<int32_t> kPasswordModes[] = {{"none", 0}, {"password", 1}};
 // Factors to points.
 constexpr Table<float> kUnits[] = {{"cm", 28.3464f}, {"in", 72.0f}, {"mm", 2.83464f},
                                    {"pc", 12.0f},    {"pt", 1.0f},  {"px", 1.0f}};
-constexpr Table<float> kFontSizes[] = {{"large", 13.799999f},  {"medium", 12.0f},      {"small", 10.434783f},
+constexpr Table<float> kFontSizes[] = {{"large", 13.799999f},   {"medium", 12.0f},      {"small", 10.434783f},
                                        {"x-large", 15.869999f}, {"x-small", 9.073725f}, {"xx-large", 18.250498f},
                                        {"xx-small", 7.8901954f}};
 
@@ -189,17 +188,39 @@ bool TextStyleReader::Advance() {
         return false;
     }
     switch (c) {
-        case '#': mToken = kTokenHash; break;
-        case '@': mToken = kTokenAt; break;
-        case ':': mToken = kTokenColon; break;
-        case ';': mToken = kTokenSemicolon; break;
-        case '(': mToken = kTokenLeftParen; break;
-        case ')': mToken = kTokenRightParen; break;
-        case '{': mToken = kTokenLeftBrace; break;
-        case '}': mToken = kTokenRightBrace; break;
-        case ',': mToken = kTokenComma; break;
-        case '+': mToken = kTokenPlus; break;
-        case '%': mToken = kTokenPercent; break;
+        case '#':
+            mToken = kTokenHash;
+            break;
+        case '@':
+            mToken = kTokenAt;
+            break;
+        case ':':
+            mToken = kTokenColon;
+            break;
+        case ';':
+            mToken = kTokenSemicolon;
+            break;
+        case '(':
+            mToken = kTokenLeftParen;
+            break;
+        case ')':
+            mToken = kTokenRightParen;
+            break;
+        case '{':
+            mToken = kTokenLeftBrace;
+            break;
+        case '}':
+            mToken = kTokenRightBrace;
+            break;
+        case ',':
+            mToken = kTokenComma;
+            break;
+        case '+':
+            mToken = kTokenPlus;
+            break;
+        case '%':
+            mToken = kTokenPercent;
+            break;
         default:
             Fatal(kResultBadCharacter);
             mToken = kTokenError;
@@ -284,9 +305,12 @@ bool TextStyleReader::ReadStyles() {
         uint32_t id = kStyleIdUnknown;
         TextStyle style;
         switch (ReadRule(name, sizeof name, id, style)) {
-            case RuleResult::kNoRule: return true;
-            case RuleResult::kFailed: return false;
-            case RuleResult::kRead: break;
+            case RuleResult::kNoRule:
+                return true;
+            case RuleResult::kFailed:
+                return false;
+            case RuleResult::kRead:
+                break;
         }
         id = mpStyleManager->AddStyle(id, style);
         if (name[0]) AddStyleAlias(name, id);
@@ -408,36 +432,61 @@ bool TextStyleReader::ParseProperty(TextStyle& style) {
     if (!MatchToken(kTokenColon)) return true;
 
     switch (property) {
-        case kPropertyBackgroundColor: return MatchColor(style.mBackgroundColor);
-        case kPropertyColor: return MatchColor(style.mColor);
-        case kPropertyDigitSubstitution: return MatchSymbol(kDigitSubstitutions, style.mDigitSubstitution);
-        case kPropertyFont: return ParseFont(style);
-        case kPropertyFontEffect: return ParseFontEffect(style);
-        case kPropertyFontEmphasisPosition: return MatchSymbol(kEmphasisPositions, style.mEmphasisPosition);
-        case kPropertyFontEmphasisStyle: return MatchSymbol(kEmphasisStyles, style.mEmphasisStyle);
-        case kPropertyFontFamily: return ParseFontFamilies(style);
-        case kPropertyFontPitch: return MatchSymbol(kPitches, style.mPitch);
-        case kPropertyFontSize: return ParseFontSize(style);
-        case kPropertyFontSmooth: return MatchSymbol(kSmoothing, style.mSmooth);
-        case kPropertyFontStretch: return MatchLength(style.mStretch, 1.0f);
-        case kPropertyFontStyle: return MatchSymbol(kStyles, style.mStyle);
-        case kPropertyFontVariant: return MatchSymbol(kVariants, style.mVariant);
-        case kPropertyFontWeight: return MatchFloat(style.mWeight) || MatchSymbol(kWeights, style.mWeight);
-        case kPropertyLetterSpacing: return MatchLength(style.mLetterSpacing, 0.0f);
-        case kPropertyLineSpacing: return MatchLength(style.mLineSpacing, 0.0f);
-        case kPropertyPasswordMode: return MatchSymbol(kPasswordModes, style.mPasswordMode);
-        case kPropertyTextAlign: return MatchSymbol(kHAlignments, style.mHAlignment);
+        case kPropertyBackgroundColor:
+            return MatchColor(style.mBackgroundColor);
+        case kPropertyColor:
+            return MatchColor(style.mColor);
+        case kPropertyDigitSubstitution:
+            return MatchSymbol(kDigitSubstitutions, style.mDigitSubstitution);
+        case kPropertyFont:
+            return ParseFont(style);
+        case kPropertyFontEffect:
+            return ParseFontEffect(style);
+        case kPropertyFontEmphasisPosition:
+            return MatchSymbol(kEmphasisPositions, style.mEmphasisPosition);
+        case kPropertyFontEmphasisStyle:
+            return MatchSymbol(kEmphasisStyles, style.mEmphasisStyle);
+        case kPropertyFontFamily:
+            return ParseFontFamilies(style);
+        case kPropertyFontPitch:
+            return MatchSymbol(kPitches, style.mPitch);
+        case kPropertyFontSize:
+            return ParseFontSize(style);
+        case kPropertyFontSmooth:
+            return MatchSymbol(kSmoothing, style.mSmooth);
+        case kPropertyFontStretch:
+            return MatchLength(style.mStretch, 1.0f);
+        case kPropertyFontStyle:
+            return MatchSymbol(kStyles, style.mStyle);
+        case kPropertyFontVariant:
+            return MatchSymbol(kVariants, style.mVariant);
+        case kPropertyFontWeight:
+            return MatchFloat(style.mWeight) || MatchSymbol(kWeights, style.mWeight);
+        case kPropertyLetterSpacing:
+            return MatchLength(style.mLetterSpacing, 0.0f);
+        case kPropertyLineSpacing:
+            return MatchLength(style.mLineSpacing, 0.0f);
+        case kPropertyPasswordMode:
+            return MatchSymbol(kPasswordModes, style.mPasswordMode);
+        case kPropertyTextAlign:
+            return MatchSymbol(kHAlignments, style.mHAlignment);
         case kPropertyTextDecoration: {
             uint32_t bit;
             while (MatchSymbol(kDecorations, bit)) style.mDecorationFlags = bit ? style.mDecorationFlags | bit : 0;
             return true;
         }
-        case kPropertyTextJustify: return MatchSymbol(kJustifications, style.mJustify);
-        case kPropertyTextOverflowMode: return MatchSymbol(kOverflows, style.mTextOverflow);
-        case kPropertyTextVAlign: return MatchSymbol(kVAlignments, style.mVAlignment);
-        case kPropertyWordSpacing: return MatchLength(style.mWordSpacing, 0.0f);
-        case kPropertyWrapOption: return MatchSymbol(kWraps, style.mTextWrap);
-        case kPropertyWritingMode: return false;  // not supported
+        case kPropertyTextJustify:
+            return MatchSymbol(kJustifications, style.mJustify);
+        case kPropertyTextOverflowMode:
+            return MatchSymbol(kOverflows, style.mTextOverflow);
+        case kPropertyTextVAlign:
+            return MatchSymbol(kVAlignments, style.mVAlignment);
+        case kPropertyWordSpacing:
+            return MatchLength(style.mWordSpacing, 0.0f);
+        case kPropertyWrapOption:
+            return MatchSymbol(kWraps, style.mTextWrap);
+        case kPropertyWritingMode:
+            return false;  // not supported
     }
     return false;
 }
@@ -520,12 +569,18 @@ bool TextStyleReader::MatchColor(uint32_t& color) {
         for (char c : mMatchText) v = v << 4 | HexValue(c);
         auto twice = [](uint32_t d) { return d << 4 | d; };
         switch (digits) {
-            case 8: color = v; break;
-            case 6: color = 0xFF000000u | v; break;
+            case 8:
+                color = v;
+                break;
+            case 6:
+                color = 0xFF000000u | v;
+                break;
             case 4:
                 color = twice(v >> 12) << 24 | twice((v >> 8) & 15) << 16 | twice((v >> 4) & 15) << 8 | twice(v & 15);
                 break;
-            case 3: color = 0xFF000000u | twice(v >> 8) << 16 | twice((v >> 4) & 15) << 8 | twice(v & 15); break;
+            case 3:
+                color = 0xFF000000u | twice(v >> 8) << 16 | twice((v >> 4) & 15) << 8 | twice(v & 15);
+                break;
             default:
                 Warn(kResultBadColor);
                 Advance();

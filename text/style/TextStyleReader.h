@@ -42,15 +42,15 @@ enum TextStyleToken : int32_t {
 // Warnings raise the warning count; a fatal result fails the operation that reports it.
 enum TextStyleResultCode : int32_t {
     kResultNone = 0,
-    kResultBadCharacter = 0x02600001,         // fatal
-    kResultMissingBlock = 0x02600002,         // fatal
-    kResultUnterminatedString = 0x02600003,   // fatal
-    kResultBadColor = 0x02600004,             // warning
-    kResultBadStyleId = 0x02600005,           // fatal
-    kResultUnknownParent = 0x02600006,        // fatal
-    kResultBadDirective = 0x02600007,         // fatal
-    kResultUnknownProperty = 0x02600008,      // warning
-    kResultBadDeclaration = 0x02600009,       // warning; fatal when the text ends inside a rule
+    kResultBadCharacter = 0x02600001,        // fatal
+    kResultMissingBlock = 0x02600002,        // fatal
+    kResultUnterminatedString = 0x02600003,  // fatal
+    kResultBadColor = 0x02600004,            // warning
+    kResultBadStyleId = 0x02600005,          // fatal
+    kResultUnknownParent = 0x02600006,       // fatal
+    kResultBadDirective = 0x02600007,        // fatal
+    kResultUnknownProperty = 0x02600008,     // warning
+    kResultBadDeclaration = 0x02600009,      // warning; fatal when the text ends inside a rule
 };
 
 enum TextStylePropertyID : int32_t {

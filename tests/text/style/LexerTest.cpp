@@ -17,9 +17,9 @@ constexpr MatchAnyOf<';', '}', 0, 0> kDeclEnd{};
 // Classes are decided at compile time and hold nothing.
 constexpr auto kIdentifierPart = ((LowerCase | UpperCase) | MatchChar<'_'>{}) | Digit | MatchChar<'-'>{};
 static_assert(std::is_empty_v<decltype(kIdentifierPart)> && std::is_empty_v<decltype(Whitespace)>);
-static_assert(std::is_same_v<decltype(LowerCase | UpperCase | Digit),
-                             MatchExpression<Alternative<Alternative<Range<'a', 'z'>, Range<'A', 'Z'>>,
-                                                         Range<'0', '9'>>>>);
+static_assert(
+    std::is_same_v<decltype(LowerCase | UpperCase | Digit),
+                   MatchExpression<Alternative<Alternative<Range<'a', 'z'>, Range<'A', 'Z'>>, Range<'0', '9'>>>>);
 static_assert(kIdentifierPart.match('_') && kIdentifierPart.match('7') && !kIdentifierPart.match('.'));
 
 TEST(StyleLexer, ClassesSeeBytesAbove0x7FAsNoAsciiCharacter) {
@@ -28,9 +28,9 @@ TEST(StyleLexer, ClassesSeeBytesAbove0x7FAsNoAsciiCharacter) {
         bool lower, upper, digit, space, ws, print;
     };
     const Row rows[] = {
-        {'a', true, false, false, false, false, true},  {'Z', false, true, false, false, false, true},
-        {'5', false, false, true, false, false, true},  {' ', false, false, false, true, true, true},
-        {'\t', false, false, false, false, true, false}, {'\v', false, false, false, false, true, false},
+        {'a', true, false, false, false, false, true},      {'Z', false, true, false, false, false, true},
+        {'5', false, false, true, false, false, true},      {' ', false, false, false, true, true, true},
+        {'\t', false, false, false, false, true, false},    {'\v', false, false, false, false, true, false},
         {'\xE9', false, false, false, false, false, false}, {'\xA0', false, false, false, false, false, false},
         {'\xFF', false, false, false, false, false, false},
     };
@@ -51,7 +51,9 @@ TEST(StyleLexer, ClassesSeeBytesAbove0x7FAsNoAsciiCharacter) {
     EXPECT_FALSE(reader.Match(LowerCase | UpperCase | Digit | Whitespace));
     EXPECT_TRUE(reader.Match(Any));
     EXPECT_TRUE(reader.Match(LowerCase));
-    EXPECT_STREQ(reader.MatchText().c_str(), "\xE9" "a");
+    EXPECT_STREQ(reader.MatchText().c_str(),
+                 "\xE9"
+                 "a");
 }
 
 TEST(StyleLexer, StreamLooksAheadAndReadsOnlyInsideTheText) {
@@ -156,8 +158,8 @@ TEST(StyleLexer, CommentsOfBothFormsAndTheirLines) {
         int32_t line;
     };
     const Row rows[] = {
-        {"// x\r\ny", true, "y", 2},        {"/* a\n b */y", true, "y", 2}, {"/* open\n", true, "", 2},
-        {"/x", false, "/x", 1},             {"/", false, "/", 1},           {"// to the end", true, "", 1},
+        {"// x\r\ny", true, "y", 2}, {"/* a\n b */y", true, "y", 2}, {"/* open\n", true, "", 2},
+        {"/x", false, "/x", 1},      {"/", false, "/", 1},           {"// to the end", true, "", 1},
     };
     for (const Row& r : rows) {
         Reader reader(r.text);
@@ -176,9 +178,9 @@ TEST(StyleLexer, KeywordLookupIgnoresCaseAndNeedsTheWholeName) {
         bool found;
         float value;
     };
-    const Row rows[] = {{"BOLD", true, 700}, {"Bold", true, 700}, {"bold", true, 700}, {"bol", false, 0},
-                        {"bolde", false, 0}, {"BOLDER", true, 900}, {"boldest", false, 0}, {"", false, 0},
-                        {"normal", true, 400}, {"\xE9", false, 0}, {"zzz", false, 0}};
+    const Row rows[] = {{"BOLD", true, 700},   {"Bold", true, 700},   {"bold", true, 700},   {"bol", false, 0},
+                        {"bolde", false, 0},   {"BOLDER", true, 900}, {"boldest", false, 0}, {"", false, 0},
+                        {"normal", true, 400}, {"\xE9", false, 0},    {"zzz", false, 0}};
     for (const Row& r : rows) {
         float value = -1;
         EXPECT_EQ(Lookup(kWeights, r.key, value), r.found) << r.key;

@@ -26,8 +26,7 @@ Definition ParseOne(const std::string& text, const StyleManager* manager = nullp
     StyleCallbackContext context{manager, nullptr, nullptr, 0};
     d.ok = ParseStyleText(
         p, name, d.id, d.style, GetStyleCallback, &context,
-        [](const char* line, void* c) { static_cast<std::vector<std::string>*>(c)->push_back(line); },
-        &d.directives);
+        [](const char* line, void* c) { static_cast<std::vector<std::string>*>(c)->push_back(line); }, &d.directives);
     d.name = name;
     return d;
 }
@@ -168,8 +167,8 @@ TEST(StyleText, ArrayFormStoresUpToTheCapacityWithEarlierParents) {
     managed.mWeight = 300;
     manager.AddStyle(0x99, managed);
     const std::string longName(40, 'L');
-    const std::string text = "base {\nfont-size: 30\n}\n" + longName +
-                             " : base {\ncolor: #00ff00\n}\nthird : (99) {\nfont-size: 5\n}\n";
+    const std::string text =
+        "base {\nfont-size: 30\n}\n" + longName + " : base {\ncolor: #00ff00\n}\nthird : (99) {\nfont-size: 5\n}\n";
     char names[3][kStyleTextNameSlotSize];
     uint32_t ids[3] = {};
     TextStyle styles[3];

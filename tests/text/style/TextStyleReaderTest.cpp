@@ -20,11 +20,9 @@ using Result = std::pair<TextStyleResultCode, int32_t>;
 struct Sheet {
     explicit Sheet(const std::string& text, StyleManager* shared = nullptr)
         : mText(text.begin(), text.end()), reader(shared ? shared : &manager) {
-        reader.SetResultCallback(
-            [](TextStyleResultCode code, int32_t line, void* self) {
-                static_cast<Sheet*>(self)->results.emplace_back(code, line);
-            },
-            this);
+        reader.SetResultCallback([](TextStyleResultCode code, int32_t line,
+                                    void* self) { static_cast<Sheet*>(self)->results.emplace_back(code, line); },
+                                 this);
         reader.SetDirectiveCallback(
             [](uint32_t count, const char16_t* const* words, void* self) {
                 std::vector<std::u16string> list(words, words + count);
@@ -82,9 +80,17 @@ TEST(StyleSheetTokens, KindsAndTexts) {
         {"0x1fA 0X 0x", {{kTokenHexInteger, "1fA"}, {kTokenError, ""}, {kTokenError, ""}}},
         {"-0x1", {{kTokenInteger, "-0"}, {kTokenIdentifier, "x1"}}},  // a signed zero is decimal
         {"'a \"b' \"c\nd\"", {{kTokenString, "a \"b"}, {kTokenString, "c\nd"}}},
-        {"#@:;(){},%", {{kTokenHash, "#"}, {kTokenAt, "@"}, {kTokenColon, ":"}, {kTokenSemicolon, ";"},
-                        {kTokenLeftParen, "("}, {kTokenRightParen, ")"}, {kTokenLeftBrace, "{"},
-                        {kTokenRightBrace, "}"}, {kTokenComma, ","}, {kTokenPercent, "%"}}},
+        {"#@:;(){},%",
+         {{kTokenHash, "#"},
+          {kTokenAt, "@"},
+          {kTokenColon, ":"},
+          {kTokenSemicolon, ";"},
+          {kTokenLeftParen, "("},
+          {kTokenRightParen, ")"},
+          {kTokenLeftBrace, "{"},
+          {kTokenRightBrace, "}"},
+          {kTokenComma, ","},
+          {kTokenPercent, "%"}}},
         {"++ -(", {{kTokenPlus, "++"}, {kTokenLeftParen, "-("}}},  // '+' only after a sign
         {"a/*x*/b//y\nc", {{kTokenIdentifier, "a"}, {kTokenIdentifier, "b"}, {kTokenIdentifier, "c"}}},
         {"a/", {{kTokenIdentifier, "a"}, {kTokenError, "/"}}},
@@ -93,8 +99,8 @@ TEST(StyleSheetTokens, KindsAndTexts) {
         Sheet sheet(r.text);
         std::vector<std::pair<TextStyleToken, std::string>> got;
         while (sheet.reader.GetToken() != kTokenEnd) {
-            got.emplace_back(sheet.reader.GetToken(), std::string(sheet.reader.MatchText().c_str(),
-                                                                  sheet.reader.MatchText().size()));
+            got.emplace_back(sheet.reader.GetToken(),
+                             std::string(sheet.reader.MatchText().c_str(), sheet.reader.MatchText().size()));
             sheet.reader.Advance();
         }
         EXPECT_EQ(got, r.tokens) << r.text;
@@ -119,11 +125,9 @@ TEST(StyleSheetTokens, CharactersThatStartNoTokenAreFatal) {
         StyleManager manager;
         TextStyleReader reader(&manager);
         std::vector<TextStyleResultCode> codes;
-        reader.SetResultCallback(
-            [](TextStyleResultCode code, int32_t, void* c) {
-                static_cast<std::vector<TextStyleResultCode>*>(c)->push_back(code);
-            },
-            &codes);
+        reader.SetResultCallback([](TextStyleResultCode code, int32_t,
+                                    void* c) { static_cast<std::vector<TextStyleResultCode>*>(c)->push_back(code); },
+                                 &codes);
         const std::string text = r.text;
         const std::vector<char> exact(text.begin(), text.end());
         reader.TokenReader::SetInput(exact.data(), exact.data() + exact.size());
@@ -174,13 +178,13 @@ TEST(StyleSheetValues, FontSizes) {
         float size;
     };
     const Row rows[] = {
-        {"font-size: larger", true, 13.799999f}, {"font-size: large", true, 13.799999f},
-        {"font-size: LARGE", true, 13.799999f},  {"font-size: 1in", true, 72.0f},
-        {"font-size: x-large", true, 15.869999f}, {"font-size: xx-small", true, 7.8901954f},
+        {"font-size: larger", true, 13.799999f},     {"font-size: large", true, 13.799999f},
+        {"font-size: LARGE", true, 13.799999f},      {"font-size: 1in", true, 72.0f},
+        {"font-size: x-large", true, 15.869999f},    {"font-size: xx-small", true, 7.8901954f},
         {"font-size: smaller", true, 12.0f / 1.15f}, {"font-size: 2pc", true, 24.0f},
-        {"font-size: 1cm", true, 28.3464f},      {"font-size: 9.5", true, 9.5f},
-        {"font-size: normal", true, 12.0f},       {"font-size: Larger", false, 12.0f},
-        {"font-size: Normal", false, 12.0f},      {"font-size: larg", false, 12.0f},
+        {"font-size: 1cm", true, 28.3464f},          {"font-size: 9.5", true, 9.5f},
+        {"font-size: normal", true, 12.0f},          {"font-size: Larger", false, 12.0f},
+        {"font-size: Normal", false, 12.0f},         {"font-size: larg", false, 12.0f},
     };
     for (const Row& r : rows) {
         const Declaration d = Read(r.declaration);
@@ -217,10 +221,10 @@ TEST(StyleSheetValues, FontShorthandSetsEverythingAndEmptiesTheSlotsAfter) {
     };
     const Row rows[] = {
         {"font: small-caps lighter oblique 10 Sans", 1, 1, 100, 10, {}},
-        {"font: normal 10 Sans", 0, 0, 400, 10, {}},  // the style table is tried first
-        {"font: bold Sans", 0, 0, 700, 12, {kBadDecl, kBadDecl}},      // no size
-        {"font: bold 10", 0, 0, 700, 10, {kBadDecl, kBadDecl}},        // no family
-        {"font: 10 Three Words", 0, 0, 400, 10, {kBadDecl}},           // unquoted words end the list
+        {"font: normal 10 Sans", 0, 0, 400, 10, {}},               // the style table is tried first
+        {"font: bold Sans", 0, 0, 700, 12, {kBadDecl, kBadDecl}},  // no size
+        {"font: bold 10", 0, 0, 700, 10, {kBadDecl, kBadDecl}},    // no family
+        {"font: 10 Three Words", 0, 0, 400, 10, {kBadDecl}},       // unquoted words end the list
     };
     for (const Row& r : rows) {
         const Declaration e = Read(r.declaration);
@@ -351,10 +355,14 @@ TEST(StyleSheetValues, Effects) {
     };
     const uint32_t glow = Qel::StdC::FNV1("glow", 4);
     const Row rows[] = {
-        {"font-effect: effectID \"glow\"", true, glow}, {"font-effect: effectName 'glow'", true, glow},
-        {"font-effect: effectID 0x2a", true, 42},       {"font-effect: effectID 7", true, 7},
-        {"font-effect: effectName 7", false, 0},        {"font-effect: EffectID 7", false, 0},
-        {"font-effect: none", true, 0},                 {"font-effect: outline 2", false, 1},
+        {"font-effect: effectID \"glow\"", true, glow},
+        {"font-effect: effectName 'glow'", true, glow},
+        {"font-effect: effectID 0x2a", true, 42},
+        {"font-effect: effectID 7", true, 7},
+        {"font-effect: effectName 7", false, 0},
+        {"font-effect: EffectID 7", false, 0},
+        {"font-effect: none", true, 0},
+        {"font-effect: outline 2", false, 1},
         {"font-effect: effectID \"\"", true, 0x811C9DC5},
     };
     for (const Row& r : rows) {
@@ -419,9 +427,15 @@ TEST(StyleSheetRules, EndsOfTheText) {
         uint32_t stored;
     };
     const Row rows[] = {
-        {"a{}", true, 1},       {"a { color: #fff; }", true, 1}, {"", true, 0},
-        {"/* only */ ", true, 0}, {"a{} @x;", true, 1},          {"a{} b", false, 1},
-        {"a{} b {", false, 1},  {"{", false, 0},                  {"a { color: #fff", false, 0},
+        {"a{}", true, 1},
+        {"a { color: #fff; }", true, 1},
+        {"", true, 0},
+        {"/* only */ ", true, 0},
+        {"a{} @x;", true, 1},
+        {"a{} b", false, 1},
+        {"a{} b {", false, 1},
+        {"{", false, 0},
+        {"a { color: #fff", false, 0},
     };
     for (const Row& r : rows) {
         Sheet sheet(r.text);
