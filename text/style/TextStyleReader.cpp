@@ -95,6 +95,16 @@ static_assert(IsSortedTable(kProperties) && IsSortedTable(kStyles) && IsSortedTa
               IsSortedTable(kDigitSubstitutions) && IsSortedTable(kPasswordModes) && IsSortedTable(kUnits) &&
               IsSortedTable(kFontSizes));
 
+struct Punctuation {
+    char mChar;
+    TextStyleToken mToken;
+};
+constexpr Punctuation kPunctuation[] = {
+    {'#', kTokenHash},      {'@', kTokenAt},         {':', kTokenColon},     {';', kTokenSemicolon},
+    {'(', kTokenLeftParen}, {')', kTokenRightParen}, {'{', kTokenLeftBrace}, {'}', kTokenRightBrace},
+    {',', kTokenComma},     {'+', kTokenPlus},       {'%', kTokenPercent},
+};
+
 uint32_t HexValue(char c) {
     if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
     if (c >= 'a' && c <= 'f') return static_cast<uint32_t>(c - 'a' + 10);
@@ -187,45 +197,10 @@ bool TextStyleReader::Advance() {
         mToken = kTokenError;
         return false;
     }
-    switch (c) {
-        case '#':
-            mToken = kTokenHash;
-            break;
-        case '@':
-            mToken = kTokenAt;
-            break;
-        case ':':
-            mToken = kTokenColon;
-            break;
-        case ';':
-            mToken = kTokenSemicolon;
-            break;
-        case '(':
-            mToken = kTokenLeftParen;
-            break;
-        case ')':
-            mToken = kTokenRightParen;
-            break;
-        case '{':
-            mToken = kTokenLeftBrace;
-            break;
-        case '}':
-            mToken = kTokenRightBrace;
-            break;
-        case ',':
-            mToken = kTokenComma;
-            break;
-        case '+':
-            mToken = kTokenPlus;
-            break;
-        case '%':
-            mToken = kTokenPercent;
-            break;
-        default:
-            Fatal(kResultBadCharacter);
-            mToken = kTokenError;
-            break;
-    }
+    mToken = kTokenError;
+    for (const Punctuation& p : kPunctuation)
+        if (p.mChar == c) mToken = p.mToken;
+    if (mToken == kTokenError) Fatal(kResultBadCharacter);
     Append(c);
     return true;
 }
