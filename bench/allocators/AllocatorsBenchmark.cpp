@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -257,14 +258,24 @@ public:
     TargetReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // Repetitions (interleaved or not) each count; the aggregates are left out and the median taken at
+        // the end, so that one disturbed repetition on a busy machine does not decide a target.
         for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end() && !run.error_occurred) mRates[run.benchmark_name()] = it->second.value;
+            if (it != run.counters.end()) mSamples[run.run_name.str()].push_back(it->second.value);
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nTargets (operations per second; the handle target is in time per operation):\n");
+        for (auto& [name, samples] : mSamples) {
+            std::sort(samples.begin(), samples.end());
+            const size_t n = samples.size();
+            mRates[name] = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+        }
+        std::printf(
+            "\nTargets (operations per second, median of the repetitions; the handle target is in time per "
+            "operation):\n");
         Target("small-object churn", "SmallChurn/small_object", "SmallChurn/glibc", 3.0, false);
         Target("small-block churn", "SmallChurn/small_block", "SmallChurn/glibc", 3.0, false);
         Target("fixed-size 64-byte churn", "Fixed64Churn/fixed", "Fixed64Churn/glibc", 5.0, false);
@@ -295,6 +306,7 @@ private:
                         ratio >= target ? "met" : "missed");
         }
     }
+    std::map<std::string, std::vector<double>> mSamples;
     std::map<std::string, double> mRates;
 };
 
