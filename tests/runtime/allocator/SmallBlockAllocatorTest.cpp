@@ -467,8 +467,9 @@ void RunIndexedAgainstWalking(uint64_t seed, bool mask) {
         if (live.empty() || (live.size() < target ? r < 60 : r < 40)) {
             // Mostly a few sizes, so that pools hold several blocks that change places.
             const size_t size = 1 + (rng() % 3 ? rng() % 48 : rng() % 600);
-            void* w = walking.Malloc(size);
-            void* i = indexed.Malloc(size);
+            const size_t alignment = rng() % 8 == 0 ? size_t(16) << (rng() % 3) : 0;
+            void* w = alignment ? walking.Malloc(size, alignment, 0) : walking.Malloc(size);
+            void* i = alignment ? indexed.Malloc(size, alignment, 0) : indexed.Malloc(size);
             ASSERT_EQ(offset(w, walkBase), offset(i, indexBase)) << "op " << op << " size " << size;
             if (w) live.emplace_back(w, i);
         } else if (r < 97) {
