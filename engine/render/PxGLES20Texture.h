@@ -23,8 +23,7 @@ public:
     // Nothing for a texture without size.
     void load(TextureImageType image, void* data, long level) override;
     // 2D images only: a cube face or a texture without size uploads nothing.
-    void loadCompressed(TextureImageType image, long glInternalFormat, long byteSize, void* data,
-                        long level) override;
+    void loadCompressed(TextureImageType image, long glInternalFormat, long byteSize, void* data, long level) override;
     void copyFromRenderer(const PxRect& source, long level, TextureImageType image) override;
     void copyFromRenderer(const PxRect& source, const PxPoint& destination, long level,
                           TextureImageType image) override;

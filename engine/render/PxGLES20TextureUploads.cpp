@@ -39,8 +39,7 @@ void PxGLES20Texture::loadCompressed(TextureImageType image, long glInternalForm
 void PxGLES20Texture::copyFromRenderer(const PxRect& source, long level, TextureImageType image) {
     uploadPrelude(true);
     m_pGL->glCopyTexImage2D(tableValue(s_aTextureImageTypes, 7, image), static_cast<GLint>(level),
-                            tableValue(s_aGLFormats, 6, m_iFormat), source.x, source.y, source.width, source.height,
-                            0);
+                            tableValue(s_aGLFormats, 6, m_iFormat), source.x, source.y, source.width, source.height, 0);
 }
 
 void PxGLES20Texture::copyFromRenderer(const PxRect& source, const PxPoint& destination, long level,

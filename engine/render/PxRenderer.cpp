@@ -23,12 +23,17 @@ unsigned long PxRenderer::getElementCountByVertexCount(PxRendererDefs::DrawMode 
     using namespace PxRendererDefs;
     switch (mode) {
         case DrawPoints:
-        case DrawLineLoop: return n;
-        case DrawLineStrip: return n > 0 ? n - 1 : 0;
-        case DrawLines: return n / 2;
-        case DrawTriangles: return n / 3;
+        case DrawLineLoop:
+            return n;
+        case DrawLineStrip:
+            return n > 0 ? n - 1 : 0;
+        case DrawLines:
+            return n / 2;
+        case DrawTriangles:
+            return n / 3;
         case DrawTriangleStrip:
-        case DrawTriangleFan: return n > 1 ? n - 2 : 0;
+        case DrawTriangleFan:
+            return n > 1 ? n - 2 : 0;
     }
     return 0;
 }

@@ -138,9 +138,7 @@ public:
     uint32_t getDirtyWord(int i) const { return m_auiDirty[i]; }
 
     void setLightDirtyState(unsigned long light, DirtyLightState s) { m_puiLightDirty[light] |= 1u << s; }
-    bool isLightStateDirty(unsigned long light, DirtyLightState s) const {
-        return (m_puiLightDirty[light] >> s) & 1u;
-    }
+    bool isLightStateDirty(unsigned long light, DirtyLightState s) const { return (m_puiLightDirty[light] >> s) & 1u; }
     void clearAllLightDirtyStates(unsigned long light) { m_puiLightDirty[light] = 0; }
 
     void setTextureUnitDirtyState(unsigned long unit, DirtyTextureUnitState s) { m_puiUnitDirty[unit] |= 1u << s; }

@@ -139,9 +139,7 @@ public:
     unsigned long getTextureId() const override { return m_uiTexture; }
     long getType() const override { return 0; }
     int32_t getFormat() const override { return m_iFormat; }
-    void setPremultipliedAlpha(unsigned char on) override {
-        m_uiFlags = on ? (m_uiFlags | 1u) : (m_uiFlags & ~1u);
-    }
+    void setPremultipliedAlpha(unsigned char on) override { m_uiFlags = on ? (m_uiFlags | 1u) : (m_uiFlags & ~1u); }
     unsigned char hasPremultipliedAlpha() const override { return m_uiFlags & 1u; }
     unsigned short getWidth() const override { return m_uiWidth; }
     unsigned short getHeight() const override { return m_uiHeight; }
