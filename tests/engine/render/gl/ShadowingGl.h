@@ -88,10 +88,9 @@ public:
         Note(("glDisableVertexAttribArray(" + std::to_string(i) + ")").c_str(), Same(m_attribEnabled[i], 0));
         Base::glDisableVertexAttribArray(i);
     }
-    void glVertexAttribPointer(GLuint i, GLint size, GLenum type, GLboolean n, GLsizei stride,
-                               const void* p) override {
-        Note("glVertexAttribPointer", Same(m_attribPointers[i], std::make_tuple(size, type, n, stride, p,
-                                                                                m_buffers[GL_ARRAY_BUFFER].second)));
+    void glVertexAttribPointer(GLuint i, GLint size, GLenum type, GLboolean n, GLsizei stride, const void* p) override {
+        Note("glVertexAttribPointer",
+             Same(m_attribPointers[i], std::make_tuple(size, type, n, stride, p, m_buffers[GL_ARRAY_BUFFER].second)));
         Base::glVertexAttribPointer(i, size, type, n, stride, p);
     }
     void glVertexAttrib4fv(GLuint i, const GLfloat* v) override {
@@ -106,10 +105,10 @@ public:
         Note("glTexParameterf", Same(m_texParams[{Bound(target), pname}], v));
         Base::glTexParameterf(target, pname, v);
     }
-#define QV_UNIFORM(name, type, bytes)                                         \
-    void name(GLint l, GLsizei c, const type* v) override {                   \
-        Uniform(#name, l, v, (bytes) * c);                                    \
-        Base::name(l, c, v);                                                  \
+#define QV_UNIFORM(name, type, bytes)                       \
+    void name(GLint l, GLsizei c, const type* v) override { \
+        Uniform(#name, l, v, (bytes)*c);                    \
+        Base::name(l, c, v);                                \
     }
     QV_UNIFORM(glUniform1fv, GLfloat, 4)
     QV_UNIFORM(glUniform2fv, GLfloat, 8)
@@ -139,7 +138,9 @@ public:
         Base::glDrawArrays(mode, first, count);
     }
     // The calls made before the next draw, for a test that looks at one flush.
-    void StartWindow() { callsSinceDraw.clear(); }
+    void StartWindow() {
+        callsSinceDraw.clear();
+    }
 
 private:
     template <class T>
@@ -171,7 +172,9 @@ private:
         stored = value;
         Note(name, same);
     }
-    GLuint Bound(GLenum target) { return m_textures[{m_activeTexture.second, target}].second; }
+    GLuint Bound(GLenum target) {
+        return m_textures[{m_activeTexture.second, target}].second;
+    }
 
     std::map<GLenum, bool> m_switches;
     std::pair<bool, std::tuple<GLenum, GLenum>> m_blend;
