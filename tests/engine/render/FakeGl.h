@@ -20,6 +20,7 @@ public:
     GLint compileStatus = GL_TRUE;
     std::set<std::string> droppedUniforms;
     std::map<std::string, GLint> assigned;
+    std::vector<std::string> sources;  // the texts handed to glShaderSource
 
     void* GetGraphicsInterface(const char* name) override {
         return std::strcmp(name, Qel::Graphics::kOpenGLES20Name) == 0 ? static_cast<Qel::Graphics::IOpenGLES20*>(this)
@@ -30,6 +31,10 @@ public:
     void glGetShaderiv(GLuint shader, GLenum pname, GLint* params) override {
         RecordingGl::glGetShaderiv(shader, pname, params);
         if (params) *params = pname == GL_COMPILE_STATUS ? compileStatus : 0;
+    }
+    void glShaderSource(GLuint shader, GLsizei count, const GLchar* const* text, const GLint* length) override {
+        RecordingGl::glShaderSource(shader, count, text, length);
+        for (GLsizei i = 0; i < count; ++i) sources.push_back(text[i]);
     }
     void glGetShaderInfoLog(GLuint, GLsizei size, GLsizei* length, GLchar* log) override { Log(size, length, log); }
     void glGetProgramInfoLog(GLuint, GLsizei size, GLsizei* length, GLchar* log) override { Log(size, length, log); }

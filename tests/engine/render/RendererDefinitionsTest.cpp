@@ -26,9 +26,9 @@ TEST(PxRenderer, ElementsPerVertexCount) {
     struct Case {
         DrawMode mode;
         unsigned long vertices, elements;
-    } cases[] = {{DrawTriangles, 7, 2}, {DrawLines, 5, 2},      {DrawLineStrip, 1, 0}, {DrawTriangleFan, 3, 1},
-                 {DrawPoints, 4, 4},    {DrawLineLoop, 3, 3},   {DrawTriangleStrip, 5, 3},
-                 {DrawLineStrip, 0, 0}, {DrawTriangleStrip, 1, 0}};
+    } cases[] = {{DrawTriangles, 7, 2},     {DrawLines, 5, 2},     {DrawLineStrip, 1, 0},
+                 {DrawTriangleFan, 3, 1},   {DrawPoints, 4, 4},    {DrawLineLoop, 3, 3},
+                 {DrawTriangleStrip, 5, 3}, {DrawLineStrip, 0, 0}, {DrawTriangleStrip, 1, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(PxRenderer::getElementCountByVertexCount(c.mode, c.vertices), c.elements)
             << "mode " << c.mode << ", " << c.vertices << " vertices";

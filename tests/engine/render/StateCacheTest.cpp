@@ -65,7 +65,9 @@ TEST_F(StateCache, EachChangeSetsItsMarkItsGroupAndAny) {
         {"depth bias", [](PxGLES20Renderer* r) { r->setDepthBias(2); }, {0, 5, 7, 11, 14, 22}},
         {"blend", [](PxGLES20Renderer* r) { r->enableCap(CapBlend); }, {0, 7, 26}},
         {"emission",
-         [](PxGLES20Renderer* r) { r->setMaterial(MaterialEmission, PxColor(1, 0, 0, 1), PxColor::ColorReplace, kAll); },
+         [](PxGLES20Renderer* r) {
+             r->setMaterial(MaterialEmission, PxColor(1, 0, 0, 1), PxColor::ColorReplace, kAll);
+         },
          {0, 7, 30}},
         {"base colour",
          [](PxGLES20Renderer* r) { r->setColor(PxColor(1, 0, 0, 1), PxColor::ColorReplace, kAll); },
@@ -195,10 +197,10 @@ TEST_F(StateCache, ProgramChoice) {
         bool fog, alpha;
         int program;
     } cases[] = {
-        {-1, {0}, false, false, 5},    {-1, {0}, false, true, 4},     {-1, {0, 1}, false, false, 6},
-        {-1, {0, 1}, false, true, 3},  {-1, {}, false, false, 7},     {2, {0}, false, false, 1},
-        {0, {0}, false, false, 1},     {3, {0}, false, false, 2},     {4, {0, 1}, true, true, 0},
-        {4, {0, 1}, false, false, 0},  {-1, {2}, false, false, 5},    {-1, {}, true, false, -1},
+        {-1, {0}, false, false, 5},   {-1, {0}, false, true, 4},  {-1, {0, 1}, false, false, 6},
+        {-1, {0, 1}, false, true, 3}, {-1, {}, false, false, 7},  {2, {0}, false, false, 1},
+        {0, {0}, false, false, 1},    {3, {0}, false, false, 2},  {4, {0, 1}, true, true, 0},
+        {4, {0, 1}, false, false, 0}, {-1, {2}, false, false, 5}, {-1, {}, true, false, -1},
         {1, {}, false, false, -1},
     };
     for (const Case& c : cases) {
