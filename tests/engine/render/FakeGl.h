@@ -21,6 +21,12 @@ public:
     std::set<std::string> droppedUniforms;
     std::map<std::string, GLint> assigned;
     std::vector<std::string> sources;  // the texts handed to glShaderSource
+    GLfloat maxAnisotropy = 4.0f;
+
+    void glGetFloatv(GLenum pname, GLfloat* data) override {
+        RecordingGl::glGetFloatv(pname, data);
+        if (pname == GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT && data) *data = maxAnisotropy;
+    }
 
     void* GetGraphicsInterface(const char* name) override {
         return std::strcmp(name, Qel::Graphics::kOpenGLES20Name) == 0 ? static_cast<Qel::Graphics::IOpenGLES20*>(this)

@@ -21,8 +21,9 @@ using namespace pellix;
 using namespace pellix::PxShaderDefs;
 namespace Shaders = Quorvane::Content::Shaders;
 
-PxShaderComponent* Component(const char* name, ShaderTp stage, long sort, std::vector<std::pair<const char*, DataTp>> uniforms = {},
-                             const char* body = "", const char* entry = "") {
+PxShaderComponent* Component(const char* name, ShaderTp stage, long sort,
+                             std::vector<std::pair<const char*, DataTp>> uniforms = {}, const char* body = "",
+                             const char* entry = "") {
     auto* c = new PxGLES20ShaderComponent(static_cast<long>(uniforms.size()), PxString(name), stage, sort);
     for (auto& [n, t] : uniforms) c->addUniform(n, t);
     c->setBodySrc(PxString(body));
@@ -63,8 +64,11 @@ TEST_F(ShaderObjects, AProgramWithoutVertexCodeFailsWithoutGlObjects) {
 TEST_F(ShaderObjects, UniformTableSlotsAndUploads) {
     PxSmartPointer<PxGLES20ShaderProgram> program = new PxGLES20ShaderProgram(1);
     program->addComponent(Component("V", ShaderVertex, 0,
-                                    {{"u_colour", UniformVec4}, {"u_matrix", UniformMat4}, {"u_value", UniformFloat},
-                                     {"u_unused", UniformFloat}, {"u_texture1", UniformInt}}));
+                                    {{"u_colour", UniformVec4},
+                                     {"u_matrix", UniformMat4},
+                                     {"u_value", UniformFloat},
+                                     {"u_unused", UniformFloat},
+                                     {"u_texture1", UniformInt}}));
     // A second declaration of a name is bound once, with the first declaration's type.
     program->addComponent(Component("F", ShaderFragment, 0, {{"u_value", UniformVec4}}));
     gl.droppedUniforms = {"u_unused"};
@@ -260,8 +264,9 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     static std::vector<Shaders::ComponentRecord> TwoComponents() {
-        return {{"Tint", Shaders::StageFragment, 0, "shaders/f_body.txt", "shaders/f_entry.txt", {{"u_tint", UniformVec4}}},
-                {"Pass", Shaders::StageVertex, 0, "shaders/v_body.txt", "shaders/v_entry.txt", {}}};
+        return {
+            {"Tint", Shaders::StageFragment, 0, "shaders/f_body.txt", "shaders/f_entry.txt", {{"u_tint", UniformVec4}}},
+            {"Pass", Shaders::StageVertex, 0, "shaders/v_body.txt", "shaders/v_entry.txt", {}}};
     }
 
     Testing::FakeRenderer m_fake;
