@@ -36,7 +36,8 @@ protected:
 TEST_F(TextureState, FirstCommitSendsOnlyTheMinificationFilter) {
     PxSmartPointer<PxTexture> texture = Make(4, 4, 0);
     DrawWith(texture);
-    EXPECT_EQ(m_fake.gl.Calls("glTexParameter"), Calls{"glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR)"});
+    EXPECT_EQ(m_fake.gl.Calls("glTexParameter"),
+              Calls{"glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR)"});
     EXPECT_FALSE(texture->isDirty());
     // Bound again without changes: no parameter call.
     m_fake.renderer->bindTexture(0, nullptr);

@@ -1,6 +1,6 @@
-#include "engine/world/PxLightingState.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/world/PxLightingState.h"
 
 namespace {
 using pellix::PxLightingState;

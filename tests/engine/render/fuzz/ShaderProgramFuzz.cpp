@@ -25,7 +25,8 @@ bool SetUp() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = SetUp();
     (void)ready;
-    pellix::PxByteStream* stream = new pellix::PxByteStream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size), false);
+    pellix::PxByteStream* stream =
+        new pellix::PxByteStream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size), false);
     stream->addRef();
     pellix::PxShaderProgram* program = pellix::PxShaderManager::_loadProgram(stream);
     if (program) {
