@@ -48,8 +48,8 @@ struct World {
         display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
         eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                     EGL_DEPTH_SIZE,   16,              EGL_NONE};
+        const EGLint attributes[] = {
+            EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_DEPTH_SIZE, 16, EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
         if (!eglChooseConfig(display, attributes, &config, 1, &count) || count != 1) return false;
@@ -83,8 +83,8 @@ struct World {
         PxMatrix44::createOrthographicProjection(projection, 0, kWidth, 0, kHeight, -1, 1);
         for (int i = 0; i < kQuads; ++i) {
             models[i] = PxMatrix44::IDENTITY;
-            models[i].translate(static_cast<float>((i * 37) % (kWidth - 24)), static_cast<float>((i * 53) % (kHeight - 24)),
-                                0);
+            models[i].translate(static_cast<float>((i * 37) % (kWidth - 24)),
+                                static_cast<float>((i * 53) % (kHeight - 24)), 0);
             models[i].scale(24, 24, 1);
         }
         return true;
@@ -200,8 +200,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const double renderer = reporter.cpu["frame/renderer"], hand = reporter.cpu["frame/hand-written"];
     if (renderer > 0 && hand > 0)
-        std::printf("drawing thread CPU per frame: renderer %.3f ms, hand-written %.3f ms, ratio %.2f (target <= %.1f): %s\n",
-                    renderer, hand, renderer / hand, kTarget, renderer / hand <= kTarget ? "met" : "missed");
+        std::printf(
+            "drawing thread CPU per frame: renderer %.3f ms, hand-written %.3f ms, ratio %.2f (target <= %.1f): %s\n",
+            renderer, hand, renderer / hand, kTarget, renderer / hand <= kTarget ? "met" : "missed");
     gWorld.Close();
     return 0;
 }
