@@ -79,6 +79,7 @@ public:
     dAssembly& operator=(const dAssembly&) = delete;
 
     const char* name() const { return m_name; }
+    int32_t number() const { return m_number; }
     // A record whose name is already present replaces the earlier one.
     void addClass(const dClass* record);
     const dClass* classByName(const char* name) const;

@@ -1,4 +1,6 @@
 // The string formatter and the whole-file reader of the string object.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +130,16 @@ dString* dString::stringWithContentsOfFile(const dString* path, uint32_t encodin
     if (!name || !*name) return fileFailure("cannot open", name ? name : "(no path)", ENOENT, -1, error);
     std::FILE* file = std::fopen(name, "rb");
     if (!file) return fileFailure("cannot open", name, errno, -1, error);
+    // Only a regular file has a size to read (a folder would report one it cannot give).
+    struct stat info;
+    const int notRegular = fstat(fileno(file), &info) != 0 ? errno
+                           : S_ISREG(info.st_mode)         ? 0
+                           : S_ISDIR(info.st_mode)         ? EISDIR
+                                                           : EINVAL;
+    if (notRegular) {
+        std::fclose(file);
+        return fileFailure("cannot read", name, notRegular, -2, error);
+    }
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
     if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
