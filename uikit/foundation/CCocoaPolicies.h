@@ -46,22 +46,22 @@ struct CHashEqualCocoaSetPolicyT {
 
 template <class V, class K>
 struct CCopyDeleteCocoaDictPolicyT {
-    static void copyItem(CDictPair<V, K>* destination, const CDictPair<V, K>* source) {
+    static void copyItem(CDictPair<V, K>* destination, const CDictPair<V, K>* source, CDictCells<V, K>* cells) {
         V value = *source->value;
         K key = *source->key;
         if (value) value->retain();
         if (key) key->retain();
-        auto* cells = new CDictCells<V, K>{value, key};
+        new (cells) CDictCells<V, K>{value, key};
         destination->value = &cells->value;
         destination->key = &cells->key;
     }
     static void destroyItem(CDictPair<V, K>* entry) {
-        auto* cells = reinterpret_cast<CDictCells<V, K>*>(entry->value);
+        V value = *entry->value;
+        K key = *entry->key;
+        *entry->value = nullptr;
+        *entry->key = nullptr;
         entry->value = nullptr;
         entry->key = nullptr;
-        V value = cells->value;
-        K key = cells->key;
-        delete cells;
         if (value) value->release();
         if (key) key->release();
     }

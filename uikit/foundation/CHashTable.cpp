@@ -1,49 +1,52 @@
 #include "uikit/foundation/CHashTable.h"
 
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace Kestrin {
 
 namespace {
 
-CHashTable::BucketList* emptyBucket() {
-    return reinterpret_cast<CHashTable::BucketList*>(const_cast<char*>(&__kNull));
+typedef CHashTable::EntryHeader EntryHeader;
+
+// A table of n empty buckets, or null when there is no memory.
+EntryHeader** newTable(int32_t n) {
+    return static_cast<EntryHeader**>(std::calloc(size_t(n), sizeof(EntryHeader*)));
 }
 
 }  // namespace
 
 void CHashTable::Iterator::reset() {
-    m_bucket = m_buckets ? m_buckets->count() : 0;
-    m_index = 0;
+    m_bucket = m_table->m_buckets ? m_table->m_bucketCount : 0;
+    m_current = nullptr;
     m_entry = nullptr;
 }
 
 bool CHashTable::Iterator::next() {
-    BucketList* list = nullptr;
-    while (m_index == 0) {
+    EntryHeader* next = m_current ? m_current->next : nullptr;
+    while (!next) {
         if (m_bucket == 0) {
+            m_current = nullptr;
             m_entry = nullptr;
             return false;
         }
-        --m_bucket;
-        list = m_buckets->GetBuffer()[m_bucket];
-        m_index = list == emptyBucket() ? 0 : list->count();
+        next = m_table->m_buckets[--m_bucket];
     }
-    if (!list) list = m_buckets->GetBuffer()[m_bucket];
-    --m_index;
-    m_entry = list->GetBuffer()[m_index];
+    m_current = next;
+    m_entry = _item(next);
     return true;
 }
 
 CHashTable::~CHashTable() = default;
 
 void CHashTable::_dealloc() {
-    BucketTable* table = m_buckets;
+    EntryHeader** buckets = m_buckets;
+    const int32_t count = m_bucketCount;
     m_buckets = nullptr;
+    m_bucketCount = 0;
     m_count = 0;
-    if (!table) return;
-    _removeAllObjects(table);
-    delete table;
+    _removeAllObjects(buckets, count);
 }
 
 void CHashTable::initWithDefaults(int32_t itemSize) {
@@ -62,29 +65,11 @@ void CHashTable::initWithCapacity(int32_t itemSize, int32_t n) {
         _rehashToCapacity(n);
         return;
     }
-    if (m_buckets) {
-        _removeAllObjects(m_buckets);
-        delete m_buckets;
-    }
-    m_buckets = new BucketTable;
-    _addEmptyBucketsForCapacity(n);
-}
-
-void CHashTable::_addEmptyBucketsForCapacity(int32_t n) {
-    if (!m_buckets || n < m_buckets->count()) {
-        _ThrowInvalidArgException();
-        return;
-    }
-    m_buckets->setCapacity(n, -1);
-    if (m_buckets->count() == n) return;
-    // Doubling runs of markers: a table of a million buckets takes twenty copies, not a million appends.
-    const int32_t first = m_buckets->count();
-    m_buckets->addObject(emptyBucket());
-    while (m_buckets->count() < n) {
-        const int32_t made = m_buckets->count() - first;
-        const int32_t take = made < n - m_buckets->count() ? made : n - m_buckets->count();
-        m_buckets->setObjectsToRange(m_buckets->GetBuffer() + first, dMakeRange(m_buckets->count(), take), false);
-    }
+    EntryHeader** fresh = newTable(n);
+    if (!fresh) return;
+    _removeAllObjects(m_buckets, m_bucketCount);
+    m_buckets = fresh;
+    m_bucketCount = n;
 }
 
 void CHashTable::initWithCArray(int32_t itemSize, const void* buffer, int32_t n) {
@@ -102,52 +87,47 @@ void CHashTable::initWithHashTable(const CHashTable* other) {
         _ThrowInvalidArgException();
         return;
     }
-    initWithCapacity(other->m_itemSize, other->bucketCount());
+    initWithCapacity(other->m_itemSize, other->m_bucketCount);
     for (Iterator it(*other); it.next();) addObject(it.object());
 }
 
-CHashTable::BucketList* CHashTable::_listFor(const void* item) const {
-    const uint32_t buckets = uint32_t(bucketCount());
-    return m_buckets->GetBuffer()[_hash(item) % buckets];
-}
-
-void* CHashTable::objectForKey(const void* item) const {
-    if (!item || bucketCount() == 0) {
-        _ThrowInvalidArgException();
-        return nullptr;
-    }
-    BucketList* list = _listFor(item);
-    if (list == emptyBucket()) return nullptr;
-    void** entries = list->GetBuffer();
-    for (int32_t i = 0, n = list->count(); i < n; ++i)
-        if (_isEqualKeys(item, entries[i]) == 0) return entries[i];
+EntryHeader** CHashTable::_find(EntryHeader** link, const void* item, uint32_t hash) const {
+    for (; *link; link = &(*link)->next)
+        if ((*link)->hash == hash && _isEqualKeys(item, _item(*link)) == 0) return link;
     return nullptr;
 }
 
+void* CHashTable::objectForKey(const void* item) const {
+    if (!item || m_bucketCount == 0) {
+        _ThrowInvalidArgException();
+        return nullptr;
+    }
+    const uint32_t hash = _hash(item);
+    EntryHeader** found = _find(m_buckets + hash % uint32_t(m_bucketCount), item, hash);
+    return found ? _item(*found) : nullptr;
+}
+
 void CHashTable::addObject(const void* item) {
-    if (!item || bucketCount() == 0) {
+    if (!item || m_bucketCount == 0) {
         _ThrowInvalidArgException();
         return;
     }
-    const int32_t buckets = bucketCount();
-    BucketList** slot = m_buckets->GetBuffer() + _hash(item) % uint32_t(buckets);
-    if (*slot == emptyBucket()) {
-        BucketList* list = new BucketList;
-        list->addObject(_allocCopy(item));
-        *slot = list;
-    } else {
-        BucketList* list = *slot;
-        void** entries = list->GetBuffer();
-        for (int32_t i = 0, n = list->count(); i < n; ++i) {
-            if (_isEqualKeys(item, entries[i]) != 0) continue;
-            void* old = entries[i];
-            entries[i] = _allocCopy(item);
-            _allocDestroy(old);
-            return;
-        }
-        list->addObject(_allocCopy(item));
+    const uint32_t hash = _hash(item);
+    EntryHeader** head = m_buckets + hash % uint32_t(m_bucketCount);
+    if (EntryHeader** found = _find(head, item, hash)) {
+        EntryHeader* old = *found;
+        EntryHeader* fresh = _header(_allocCopy(item));
+        fresh->next = old->next;
+        fresh->hash = hash;
+        *found = fresh;
+        _allocDestroy(_item(old));
+        return;
     }
-    if (++m_count > buckets) _rehashToCapacity(2 * buckets + 1);
+    EntryHeader* fresh = _header(_allocCopy(item));
+    fresh->next = *head;
+    fresh->hash = hash;
+    *head = fresh;
+    if (++m_count > m_bucketCount) _rehashToCapacity(2 * m_bucketCount + 1);
 }
 
 void CHashTable::addObjectsFromHashTable(const CHashTable* other) {
@@ -160,41 +140,41 @@ void CHashTable::addObjectsFromHashTable(const CHashTable* other) {
 }
 
 void CHashTable::removeObject(const void* item) {
-    if (!item || bucketCount() == 0) {
+    if (!item || m_bucketCount == 0) {
         _ThrowInvalidArgException();
         return;
     }
-    BucketList* list = _listFor(item);
-    if (list == emptyBucket()) return;
-    for (int32_t i = 0, n = list->count(); i < n; ++i) {
-        void* entry = list->GetBuffer()[i];
-        if (_isEqualKeys(item, entry) != 0) continue;
-        list->removeObjectAtIndex(i);
-        --m_count;
-        _allocDestroy(entry);
-        return;
-    }
+    const uint32_t hash = _hash(item);
+    EntryHeader** found = _find(m_buckets + hash % uint32_t(m_bucketCount), item, hash);
+    if (!found) return;
+    EntryHeader* entry = *found;
+    *found = entry->next;
+    --m_count;
+    _allocDestroy(_item(entry));
 }
 
+// The entries are taken out with their table before any is dropped: a drop that reaches back into this table
+// finds it empty, not half cleared.
 void CHashTable::removeAllObjects() {
     if (!m_buckets) return;
-    BucketTable* old = m_buckets;
-    m_buckets = new BucketTable;
-    _addEmptyBucketsForCapacity(old->count());
+    EntryHeader** fresh = newTable(m_bucketCount);
+    if (!fresh) return;
+    EntryHeader** old = m_buckets;
+    m_buckets = fresh;
     m_count = 0;
-    _removeAllObjects(old);
-    delete old;
+    _removeAllObjects(old, m_bucketCount);
 }
 
-void CHashTable::_removeAllObjects(BucketTable* table) const {
-    BucketList** slots = table->GetBuffer();
-    for (int32_t b = 0, n = table->count(); b < n; ++b) {
-        BucketList* list = slots[b];
-        if (list == emptyBucket()) continue;
-        slots[b] = emptyBucket();
-        for (int32_t i = 0, entries = list->count(); i < entries; ++i) _allocDestroy(list->GetBuffer()[i]);
-        delete list;
+void CHashTable::_removeAllObjects(EntryHeader** buckets, int32_t count) const {
+    if (!buckets) return;
+    for (int32_t b = 0; b < count; ++b) {
+        for (EntryHeader* entry = buckets[b]; entry;) {
+            EntryHeader* next = entry->next;
+            _allocDestroy(_item(entry));
+            entry = next;
+        }
     }
+    std::free(buckets);
 }
 
 bool CHashTable::isEqualToHashTable(const CHashTable* other) const {
@@ -225,34 +205,40 @@ const void* CHashTable::_comparatorContext() const {
 }
 
 void* CHashTable::_allocCopy(const void* item) const {
-    void* entry = new char[size_t(m_itemSize)];
+    EntryHeader* header = reinterpret_cast<EntryHeader*>(new char[sizeof(EntryHeader) + size_t(m_itemSize)]);
+    header->next = nullptr;
+    header->hash = 0;
+    void* entry = _item(header);
     _copyItem(entry, item);
     return entry;
 }
 
 void CHashTable::_allocDestroy(void* entry) const {
     _destroyItem(entry);
-    delete[] static_cast<char*>(entry);
+    delete[] reinterpret_cast<char*>(_header(entry));
 }
 
-// The entries move to the new table as they are: no entry is copied or dropped on the way, so no object is
-// retained or released.
+// The entries move to the new table as they are, in iteration order (a bucket's newest entry then older ones),
+// each becoming the newest of its new bucket: no entry is copied, dropped or hashed again, so no object is
+// retained, released or asked for its hash.
 void CHashTable::_rehashToCapacity(int32_t n) {
     if (n < 1) n = 1;
-    BucketTable* old = m_buckets;
-    m_buckets = new BucketTable;
-    _addEmptyBucketsForCapacity(n);
-    if (!old) return;
-    BucketList** slots = m_buckets->GetBuffer();
-    for (Iterator it(old); it.next();) {
-        BucketList*& slot = slots[_hash(it.object()) % uint32_t(n)];
-        if (slot == emptyBucket()) slot = new BucketList;
-        slot->addObject(it.object());
+    EntryHeader** fresh = newTable(n);
+    if (!fresh) return;
+    EntryHeader** old = m_buckets;
+    const int32_t oldCount = m_bucketCount;
+    for (int32_t b = oldCount; b-- > 0;) {
+        for (EntryHeader* entry = old[b]; entry;) {
+            EntryHeader* next = entry->next;
+            EntryHeader** head = fresh + entry->hash % uint32_t(n);
+            entry->next = *head;
+            *head = entry;
+            entry = next;
+        }
     }
-    BucketList** oldSlots = old->GetBuffer();
-    for (int32_t b = 0, count = old->count(); b < count; ++b)
-        if (oldSlots[b] != emptyBucket()) delete oldSlots[b];
-    delete old;
+    m_buckets = fresh;
+    m_bucketCount = n;
+    std::free(old);
 }
 
 }  // namespace Kestrin

@@ -1,9 +1,9 @@
 #pragma once
 // The hash table under the toolkit's sets and dictionaries, the class registry and the action tables: separate
-// chaining over a table of buckets, each entry a block of a fixed byte size of its own. A bucket is the
-// empty-bucket marker (the address of __kNull) or a list of entry pointers; a list, once made, stays when it
-// empties. When the entries outnumber the buckets the table is rebuilt with twice the buckets plus one (16, 33,
-// 67, 135, ...); it never shrinks.
+// chaining over a table of buckets, each entry a block of a fixed byte size of its own, behind a small header that
+// links it to the next entry of its bucket and keeps its key's hash: a lookup compares keys only when the hashes
+// agree, and a rebuild never hashes again. When the entries outnumber
+// the buckets the table is rebuilt with twice the buckets plus one (16, 33, 67, 135, ...); it never shrinks.
 //
 // Iteration runs from the last bucket to the first and, within a bucket, from the last entry to the first.
 // What storing and dropping an entry means, and how entries are hashed and compared, is the typed template's
@@ -11,29 +11,33 @@
 // Main thread only.
 
 #include <cstdint>
+#include <new>
 
-#include "uikit/foundation/CArray.h"
+#include "uikit/foundation/uALGO.h"
 
 namespace Kestrin {
 
 class CHashTable {
 public:
-    typedef CArrayT<void*> BucketList;
-    typedef CArrayT<BucketList*> BucketTable;
+    // What the table keeps in front of every entry's block: the next entry of its bucket and its key's hash.
+    struct EntryHeader {
+        EntryHeader* next;
+        uint32_t hash;
+        uint32_t unused;
+    };
 
     // Walks the entries of one table; object() is the current entry's address.
     class Iterator {
     public:
-        explicit Iterator(const CHashTable& table) : Iterator(table.m_buckets) {}
-        explicit Iterator(const BucketTable* buckets) : m_buckets(buckets) { reset(); }
+        explicit Iterator(const CHashTable& table) : m_table(&table) { reset(); }
         void reset();
         bool next();
         void* object() const { return m_entry; }
 
     private:
-        const BucketTable* m_buckets;
+        const CHashTable* m_table;
         int32_t m_bucket = 0;
-        int32_t m_index = 0;
+        EntryHeader* m_current = nullptr;
         void* m_entry = nullptr;
     };
 
@@ -49,13 +53,12 @@ public:
     void initWithDefaults(int32_t itemSize);
     // A fresh table of n empty buckets (at least one). Entries already held move into it.
     void initWithCapacity(int32_t itemSize, int32_t n);
-    void _addEmptyBucketsForCapacity(int32_t n);
     void initWithCArray(int32_t itemSize, const void* buffer, int32_t n);
     void initWithHashTable(const CHashTable* other);
 
     int32_t count() const { return m_count; }
     int32_t itemSize() const { return m_itemSize; }
-    int32_t bucketCount() const { return m_buckets ? m_buckets->count() : 0; }
+    int32_t bucketCount() const { return m_bucketCount; }
 
     // The stored entry whose key matches item's, or null.
     void* objectForKey(const void* item) const;
@@ -79,13 +82,19 @@ protected:
     void* _allocCopy(const void* item) const;
     void _allocDestroy(void* entry) const;
     void _rehashToCapacity(int32_t n);
-    // Drops every entry of table and leaves its buckets empty.
-    void _removeAllObjects(BucketTable* table) const;
-    BucketList* _listFor(const void* item) const;
+    // Drops every entry of a table taken out of the hash table, and frees it.
+    void _removeAllObjects(EntryHeader** buckets, int32_t count) const;
+    // The link that points at the entry whose key matches item's (the bucket's head or an entry's next), or null.
+    EntryHeader** _find(EntryHeader** head, const void* item, uint32_t hash) const;
+    static void* _item(EntryHeader* header) { return header + 1; }
+    static EntryHeader* _header(void* item) { return static_cast<EntryHeader*>(item) - 1; }
 
     int32_t m_itemSize = 0;
     int32_t m_count = 0;
-    BucketTable* m_buckets = nullptr;
+    // Each bucket is the newest of its entries, which link to the older ones: a bucket's entries are walked
+    // from the last stored to the first.
+    EntryHeader** m_buckets = nullptr;
+    int32_t m_bucketCount = 0;
 };
 
 // Plain values: copied on store, nothing on drop.
@@ -154,7 +163,7 @@ struct CDictPair {
     K* key;
 };
 
-// The two cells of an entry, made in one block; value first, so the value cell's address is the block's.
+// The two cells of an entry, which live in the entry's block right after its pair.
 template <class V, class K>
 struct CDictCells {
     V value;
@@ -164,13 +173,13 @@ struct CDictCells {
 // Plain values and keys: copied on store, nothing on drop.
 template <class V, class K>
 struct CCopyDeleteZeriradDictPolicyT {
-    static void copyItem(CDictPair<V, K>* destination, const CDictPair<V, K>* source) {
-        auto* cells = new CDictCells<V, K>{*source->value, *source->key};
+    static void copyItem(CDictPair<V, K>* destination, const CDictPair<V, K>* source, CDictCells<V, K>* cells) {
+        new (cells) CDictCells<V, K>{*source->value, *source->key};
         destination->value = &cells->value;
         destination->key = &cells->key;
     }
     static void destroyItem(CDictPair<V, K>* entry) {
-        delete reinterpret_cast<CDictCells<V, K>*>(entry->value);
+        reinterpret_cast<CDictCells<V, K>*>(entry->value)->~CDictCells();
         entry->value = nullptr;
         entry->key = nullptr;
     }
@@ -183,6 +192,11 @@ template <class V, class K, class HashEqual, class ArgV = V, class ArgK = K,
 class CDictT : public CHashTable {
 public:
     typedef CDictPair<V, K> Pair;
+    // A stored entry: the pair and, in the same block, the cells it points at. Lookups pass a bare pair.
+    struct Entry {
+        Pair pair;
+        CDictCells<V, K> cells;
+    };
 
     class Iterator : public CHashTable::Iterator {
     public:
@@ -197,7 +211,7 @@ public:
         }
     };
 
-    CDictT() { initWithDefaults(int32_t(sizeof(Pair))); }
+    CDictT() { initWithDefaults(int32_t(sizeof(Entry))); }
     ~CDictT() override { _dealloc(); }
 
     // The value stored under an equal key, or V().
@@ -225,7 +239,8 @@ public:
 
 protected:
     void _copyItem(void* destination, const void* source) const override {
-        CopyDelete::copyItem(static_cast<Pair*>(destination), static_cast<const Pair*>(source));
+        Entry* entry = static_cast<Entry*>(destination);
+        CopyDelete::copyItem(&entry->pair, static_cast<const Pair*>(source), &entry->cells);
     }
     void _destroyItem(void* entry) const override { CopyDelete::destroyItem(static_cast<Pair*>(entry)); }
     uint32_t _hash(const void* item) const override {

@@ -178,8 +178,8 @@ TEST_F(DictionaryObjects, FactoriesAndReplacingTheContents) {
     dString* k1 = dString::stringWithCString("a");
     dString* k2 = dString::stringWithCString("b");
     dobj_ptr<Probe> v1(Probe::make(1)), v2(Probe::make(2));
-    NSDictionary* two = NSDictionary::dictionaryWithObjectsAndKeys(v1.get(), k1, v2.get(), k2,
-                                                                   static_cast<dObject*>(nullptr));
+    NSDictionary* two =
+        NSDictionary::dictionaryWithObjectsAndKeys(v1.get(), k1, v2.get(), k2, static_cast<dObject*>(nullptr));
     EXPECT_EQ(two->count(), 2);
     EXPECT_EQ(two->objectForKey(k2), v2.get());
     EXPECT_EQ(NSDictionary::dictionaryWithObjectsAndKeys(nullptr)->count(), 0);

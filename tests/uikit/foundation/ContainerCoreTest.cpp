@@ -81,8 +81,8 @@ TEST(uALGO, QuickSortAgreesWithTheStandardSort) {
             for (int order = 0; order < 3; ++order) {
                 std::vector<int> expected = v;
                 std::sort(expected.begin(), expected.end());
-                if (order == 1) v = expected;                                 // already sorted
-                if (order == 2) std::reverse(v.begin(), v.end());             // reversed
+                if (order == 1) v = expected;                      // already sorted
+                if (order == 2) std::reverse(v.begin(), v.end());  // reversed
                 uALGO::qSort(v.data(), n, sizeof(int), compareInts, nullptr);
                 EXPECT_EQ(v, expected);
             }
@@ -162,7 +162,7 @@ TEST(CArray, ShrinksToTheCountWhenLessThanHalfIsUsed) {
     a.removeObjectAtIndex(7);
     EXPECT_EQ(a.capacity(), 13);  // 7 of 13 still at least half
     a.removeObjectAtIndex(0);
-    EXPECT_EQ(a.capacity(), 6);   // 6 of 13: the block shrinks to exactly the count
+    EXPECT_EQ(a.capacity(), 6);  // 6 of 13: the block shrinks to exactly the count
     EXPECT_EQ(items(a), (std::vector<int>{1, 2, 3, 4, 5, 6}));
     a.removeObjectsInRange(dMakeRange(0, 6));
     EXPECT_EQ(a.GetBuffer(), nullptr);

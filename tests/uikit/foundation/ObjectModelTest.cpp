@@ -155,7 +155,8 @@ TEST_F(ObjectModel, LongClassNamesAreCut) {
 TEST_F(ObjectModel, StaticHooksRunOnceEach) {
     static int made = 0, destroyed = 0;
     {
-        dClass record(nullptr, "Hooked", 8, 0, nullptr, nullptr, [] { ++made; }, [] { ++destroyed; });
+        dClass record(
+            nullptr, "Hooked", 8, 0, nullptr, nullptr, [] { ++made; }, [] { ++destroyed; });
         record._runStaticConstructor();
         record._runStaticConstructor();
         EXPECT_EQ(made, 1);

@@ -88,15 +88,15 @@ TEST_F(StringObjects, FormatterRows) {
         {"short C string", dString::stringWithFormat("%3s|%s", "ab", "abcdef"), "ab|abcdef", false},
         {"float", dString::stringWithFormat("%f", 1.5), "1.500000", false},
         {"unsigned long", dString::stringWithFormat("%lu", 4294967295ul), "4294967295", false},
-        {"unsigned long past 32 bits", dString::stringWithFormat("%lu", 18446744073709551615ul),
-         "18446744073709551615", false},
+        {"unsigned long past 32 bits", dString::stringWithFormat("%lu", 18446744073709551615ul), "18446744073709551615",
+         false},
         {"hex not provided", dString::stringWithFormat("%x", 1), "", true},
         {"long other than lu", dString::stringWithFormat("%ld", 5l), "d", true},
         {"trailing percent", dString::stringWithFormat("100%"), "100", false},
         {"space after percent", dString::stringWithFormat("a% b"), "ab", false},
-        {"null string and C string", dString::stringWithFormat("<%@|%s>", static_cast<dString*>(nullptr),
-                                                               static_cast<const char*>(nullptr)),
-         "<|>", false},
+        {"null string and C string",
+         dString::stringWithFormat("<%@|%s>", static_cast<dString*>(nullptr), static_cast<const char*>(nullptr)), "<|>",
+         false},
         {"format object", dString::stringWithFormat(str("%i-%@"), 7, str("x")), "7-x", false},
     };
     for (const Row& row : rows) {
@@ -147,8 +147,8 @@ TEST_F(StringObjects, PathComponents) {
         const char* deleted;
         const char* last;
     };
-    const Case cases[] = {{"/a/b", "/a", "b"}, {"/a", "/", "a"},      {"abc", "", "abc"},
-                          {"a/b/", "a", "b"},  {"a/b/c", "a/b", "c"}, {"/", "/", "/"}, {"", "", ""}};
+    const Case cases[] = {{"/a/b", "/a", "b"},   {"/a", "/", "a"}, {"abc", "", "abc"}, {"a/b/", "a", "b"},
+                          {"a/b/c", "a/b", "c"}, {"/", "/", "/"},  {"", "", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(bytes(str(c.path)->stringByDeletingLastPathComponent()), c.deleted);
