@@ -10,9 +10,9 @@ cmake -S . -B build -G Ninja >/dev/null
 targets="$(cmake --build build --target help)"
 has_target() { grep -q "^$1: " <<<"$targets"; }
 
-if has_target quorvane; then
-  program=quorvane
-elif [[ -n "${DISPLAY:-}" ]] && has_target display-demo; then
+# build/bin/quorvane starts, but its root view draws nothing yet (no screens, no 3D board): until it does, run.sh
+# starts the most complete program that shows something.
+if [[ -n "${DISPLAY:-}" ]] && has_target display-demo; then
   program=display-demo
 else
   program=quorvane-sim
@@ -26,12 +26,11 @@ case "$program" in
     exec build/bin/quorvane "$@"
     ;;
   display-demo)
-    # The game program with its screens and 3D board is not built yet.
-    echo "run.sh: the game program is not built yet; starting build/bin/display-demo (close its window to end)."
+    echo "run.sh: the game program does not draw yet; starting build/bin/display-demo (close its window to end)."
     exec build/bin/display-demo "$@"
     ;;
   *)
-    echo "run.sh: the game program is not built yet; playing computer games headless with build/bin/quorvane-sim."
+    echo "run.sh: the game program does not draw yet; playing computer games headless with build/bin/quorvane-sim."
     [[ $# -gt 0 ]] || set -- --games 10 --players 4 --seed 1
     exec build/bin/quorvane-sim "$@"
     ;;

@@ -5,6 +5,11 @@
 namespace Qel {
 namespace Graphics {
 
+namespace OGLES20 {
+class State;
+class GlobalStatistics;
+}  // namespace OGLES20
+
 class IGraphicsContext {
 public:
     virtual ~IGraphicsContext() {}
@@ -49,6 +54,18 @@ public:
 
 protected:
     ~IStatisticsProvider() = default;
+};
+
+// Marks the shadow-state implementation: its owner tells it of a lost GL context and of the new one.
+class IOpenGLES20ManagedImpl : public IStatisticsProvider {
+public:
+    virtual ~IOpenGLES20ManagedImpl() {}
+    // The GL context is gone; the shadow is left as it is.
+    virtual void OnContextLost() = 0;
+    // A new GL context is current: every object is made again from the shadow and the state replayed.
+    virtual void OnContextReset() = 0;
+    virtual OGLES20::State* GetState() = 0;
+    virtual OGLES20::GlobalStatistics* GetGlobalStatistics() = 0;
 };
 
 }  // namespace Graphics

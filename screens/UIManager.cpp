@@ -1,42 +1,372 @@
 #include "screens/UIManager.h"
 
+#include "engine/core/PxUString.h"
+#include "game/events/ControllerEvents.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
 
+UIManager* UIManager::s_instance = nullptr;
 LanguageSelectionData UIManager::m_LanguageData;
+GameSetupData UIManager::m_GameSetupData;
 
-UIManager* UIManager::getInstance() {
-    static UIManager* instance = [] {
-        auto* manager = new UIManager();
-        ScreenQueue::install(manager);
-        return manager;
-    }();
-    return instance;
+namespace {
+
+std::u16string copyOf(const char16_t* text) {
+    return text ? std::u16string(text) : std::u16string();
+}
+
+// The tutorial screen owns the texts of its request.
+void freeTutorial(TutorialInit* t) {
+    if (!t) return;
+    delete[] const_cast<char16_t*>(t->m_pArg1);
+    delete[] const_cast<char16_t*>(t->m_pArg2);
+    delete t;
+}
+
+// The event each dock button posts.
+constexpr int32_t kDockEvents[UIManager::kDockButtons] = {
+    10280, 10294, 10278, 10279, -1,    10284, 10285, 10286, 10281, -1,
+    10288, 10289, 10291, -1,    10105, 10319, 10109, 10110, 10301, 10375,
+};
+
+}  // namespace
+
+// A queued dialog with its own copies of the texts.
+struct UIManager::ShownDialog {
+    explicit ShownDialog(const DialogInit& from)
+        : init(from),
+          title(copyOf(from.m_pTitle)),
+          message(copyOf(from.m_pMessage)),
+          positive(copyOf(from.m_pPositiveTitle)),
+          ok(copyOf(from.m_pOkTitle)),
+          negative(copyOf(from.m_pNegativeTitle)) {
+        // A null text stays null: it means the default (button titles) or nothing.
+        init.m_pTitle = from.m_pTitle ? title.c_str() : nullptr;
+        init.m_pMessage = from.m_pMessage ? message.c_str() : nullptr;
+        init.m_pPositiveTitle = from.m_pPositiveTitle ? positive.c_str() : nullptr;
+        init.m_pOkTitle = from.m_pOkTitle ? ok.c_str() : nullptr;
+        init.m_pNegativeTitle = from.m_pNegativeTitle ? negative.c_str() : nullptr;
+    }
+    DialogInit init;
+    std::u16string title, message, positive, ok, negative;
+    bool shown = false;
+};
+
+struct UIManager::ShownPassDevice {
+    explicit ShownPassDevice(const PassDeviceInit& from) : init(from), text(copyOf(from.m_pText)) {
+        init.m_pText = from.m_pText ? text.c_str() : nullptr;
+    }
+    PassDeviceInit init;
+    std::u16string text;
+};
+
+UIManager* UIManager::instantiate(void*, EventHandler* gameController) {
+    if (!s_instance) {
+        s_instance = new UIManager();
+        ScreenQueue::install(s_instance);
+    }
+    s_instance->m_pGameController = gameController;
+    return s_instance;
+}
+
+void UIManager::destroy() {
+    delete s_instance;
+    s_instance = nullptr;
 }
 
 UIManager::~UIManager() {
     if (ScreenQueue::get() == this) ScreenQueue::install(nullptr);
     discardEvents();
+    hideAll();
+}
+
+void UIManager::postToController(uint32_t id, intptr_t param) {
+    if (m_pGameController) m_pGameController->enqueueEvent(id, param);
+}
+
+void UIManager::post(EventHandler* handler, int32_t event, intptr_t param) {
+    if (handler && event != -1) handler->enqueueEvent(static_cast<uint32_t>(event), param);
+}
+
+void UIManager::freeRecord(uint32_t id, intptr_t param) {
+    if (!param) return;
+    switch (id) {
+        case ScreenEvents::kShowTutorial:
+            freeTutorial(reinterpret_cast<TutorialInit*>(param));
+            break;
+        case ScreenEvents::kSetPlayers:
+            delete reinterpret_cast<EventSetPlayers*>(param);
+            break;
+        case ScreenEvents::kTurnChanged:
+            delete[] reinterpret_cast<int16_t*>(param);
+            break;
+        case ScreenEvents::kSetPlayerMoney:
+            delete reinterpret_cast<EventSetPlayerMoney*>(param);
+            break;
+        case ScreenEvents::kShowRollButton:
+            delete reinterpret_cast<EventHudShowRollButton*>(param);
+            break;
+        case ScreenEvents::kSetRollButtonPosition:
+            delete reinterpret_cast<EventHudSetRollButtonPosition*>(param);
+            break;
+        case ScreenEvents::kShowCard:
+            delete reinterpret_cast<CardShowData*>(param);
+            break;
+        case ScreenEvents::kEventLogLine:
+            delete reinterpret_cast<EventLogParam*>(param);
+            break;
+        case ScreenEvents::kManageInit:
+            delete reinterpret_cast<ManageInit*>(param);
+            break;
+        case ScreenEvents::kBuildInit:
+            delete reinterpret_cast<BuildInit*>(param);
+            break;
+        case ScreenEvents::kHouseInfo:
+            delete reinterpret_cast<HouseInfo*>(param);
+            break;
+        case ScreenEvents::kPurchaseShow:
+            delete reinterpret_cast<PurchaseInit*>(param);
+            break;
+        case ScreenEvents::kAuctionShow:
+            delete reinterpret_cast<AuctionInit*>(param);
+            break;
+        case ScreenEvents::kAuctionRefresh:
+            delete reinterpret_cast<AuctionUIStateData*>(param);
+            break;
+        case ScreenEvents::kTradePartners:
+            delete reinterpret_cast<TradePartnersData*>(param);
+            break;
+        case ScreenEvents::kTradeShow:
+        case ScreenEvents::kTradeRefresh:
+            delete reinterpret_cast<TradeData*>(param);
+            break;
+        case 10238:  // the enlarged deed of the trade screen
+            delete reinterpret_cast<TradeDeedData*>(param);
+            break;
+        case 10357:  // mortgaged or paid off: one byte
+            delete reinterpret_cast<uint8_t*>(param);
+            break;
+        case 10375:  // the chat screen's players: three bytes
+        case 10376:
+            delete[] reinterpret_cast<uint8_t*>(param);
+            break;
+        case ScreenEvents::kFlyInPositive:
+        case ScreenEvents::kFlyInDoubles:
+        case ScreenEvents::kFlyInNegative:
+        case ScreenEvents::kWinnerText:
+            reinterpret_cast<Kestrin::dString*>(param)->release();
+            break;
+        default:
+            break;  // a value in the word, or nothing
+    }
 }
 
 int UIManager::handleEvent(uint32_t id, intptr_t param) {
+    if (m_observer) m_observer(m_observerContext, id, param);
     switch (id) {
-        case kEventSetPlayerMoney:
-            delete reinterpret_cast<EventSetPlayerMoney*>(param);
+        case ScreenEvents::kSetDockIcons:
+            m_uDockIcons = static_cast<uint32_t>(param) & 0xFFFFFu;
+            postToController(ControllerEvents::kEventDockIconsApplied, 0);
+            break;
+        case ScreenEvents::kShowTutorial:
+            freeTutorial(m_tutorial.release());
+            m_tutorial.reset(reinterpret_cast<TutorialInit*>(param));
+            return 1;  // the tutorial keeps its request
+        case ScreenEvents::kPurchaseShow:
+            if (param) {
+                m_purchase = *reinterpret_cast<const PurchaseInit*>(param);
+                m_purchaseShown = true;
+                // The prompt covers the roll button.
+                enqueueEvent(ScreenEvents::kHideRollButton, 0);
+            }
+            break;
+        case ScreenEvents::kPurchaseClose:
+            m_purchaseShown = false;
+            break;
+        case ScreenEvents::kShowCard:
+            m_cardShown = true;
+            break;
+        case ScreenEvents::kHideCard:
+            // The card view hides and, once hidden, the turn goes on.
+            if (m_cardShown) {
+                m_cardShown = false;
+                postToController(ControllerEvents::kEventCardClosed, 0);
+            }
+            break;
+        case ScreenEvents::kTradeShow:
+            m_tradeShown = true;
+            break;
+        case ScreenEvents::kTradeHide:
+            m_tradeShown = false;
+            postToController(ControllerEvents::kEventTradeClosed, 0);
+            break;
+        case ScreenEvents::kAuctionShow:
+            m_auctionShown = true;
+            break;
+        case ScreenEvents::kAuctionHide:
+            m_auctionShown = false;
+            break;
+        case ScreenEvents::kShowRollButton:
+            m_rollButtonShown = true;
+            break;
+        case ScreenEvents::kHideRollButton:
+            m_rollButtonShown = false;
+            break;
+        case ScreenEvents::kSetOrientation:
+        case ScreenEvents::kSetTabletopSide:
+            // Passed on: the controller turns the dice to the side.
+            postToController(ControllerEvents::kEventOrientationChanged, param);
+            break;
+        case ScreenEvents::kExitToMainMenu:
+            hideAll();
             break;
         default:
             break;
     }
+    freeRecord(id, param);
     return 1;
+}
+
+void UIManager::update(float dt) {
+    if (m_dialogs.empty()) return;
+    DialogInit& d = m_dialogs.front()->init;
+    if (d.m_fAutoClose <= 0) return;
+    d.m_fAutoClose -= dt;
+    if (d.m_fAutoClose > 0) return;
+    // Closes by itself, posting nothing.
+    m_dialogs.pop_front();
+    dialogShown();
 }
 
 void UIManager::discardEvents() {
     while (!m_events.empty()) {
         Event e = m_events.front();
         m_events.pop_front();
-        handleEvent(e.id, e.param);
+        freeRecord(e.id, e.param);
     }
+}
+
+void UIManager::hideAll() {
+    m_dialogs.clear();
+    m_passDevice.reset();
+    freeTutorial(m_tutorial.release());
+    m_purchaseShown = false;
+    m_cardShown = false;
+    m_tradeShown = false;
+    m_auctionShown = false;
+    m_rollButtonShown = false;
 }
 
 void UIManager::setLanguageData(const LanguageSelectionData* data) {
     if (data) m_LanguageData = *data;
+}
+
+void UIManager::queueDialog(DialogInit& init, unsigned char) {
+    m_dialogs.push_back(std::make_unique<ShownDialog>(init));
+    if (m_dialogs.size() == 1) dialogShown();
+}
+
+void UIManager::dialogShown() {
+    if (m_dialogs.empty()) return;
+    ShownDialog& d = *m_dialogs.front();
+    if (d.shown) return;
+    d.shown = true;
+    if (d.init.m_iKind == DialogInit::KindBusy) {
+        // Fully shown at once: its slot 4 posts once and is cleared.
+        post(d.init.m_pHandler, d.init.m_aiEvents[DialogInit::SlotShown], d.init.m_aData[DialogInit::SlotShown]);
+        d.init.m_aiEvents[DialogInit::SlotShown] = -1;
+    }
+}
+
+const DialogInit* UIManager::getShownDialog() const {
+    return m_dialogs.empty() ? nullptr : &m_dialogs.front()->init;
+}
+
+bool UIManager::pressDialogButton(DialogButton button) {
+    if (m_dialogs.empty()) return false;
+    const DialogInit d = m_dialogs.front()->init;
+    int immediate, closed;
+    switch (button) {
+        case ButtonPositive:
+            if (d.m_iKind != DialogInit::KindQuestion && d.m_iKind != DialogInit::KindThreeButtons) return false;
+            immediate = DialogInit::SlotPositive;
+            closed = DialogInit::SlotPositiveClosed;
+            break;
+        case ButtonNegative:
+            if (d.m_iKind != DialogInit::KindQuestion && d.m_iKind != DialogInit::KindThreeButtons) return false;
+            immediate = DialogInit::SlotNegative;
+            closed = DialogInit::SlotNegativeClosed;
+            break;
+        case ButtonOk:
+            if (d.m_iKind != DialogInit::KindMessage && d.m_iKind != DialogInit::KindThreeButtons) return false;
+            if (d.m_aiEvents[DialogInit::SlotOkClosed] == -1) {
+                immediate = DialogInit::SlotPositive;
+                closed = DialogInit::SlotPositiveClosed;
+            } else {
+                immediate = DialogInit::SlotOk;
+                closed = DialogInit::SlotOkClosed;
+            }
+            break;
+        default:
+            return false;
+    }
+    post(d.m_pHandler, d.m_aiEvents[immediate], d.m_aData[immediate]);
+    // The hide animation is over at once: the dialog goes, then its after-close event is posted.
+    m_dialogs.pop_front();
+    post(d.m_pHandler, d.m_aiEvents[closed], d.m_aData[closed]);
+    dialogShown();
+    return true;
+}
+
+void UIManager::queuePassDevice(PassDeviceInit& init) {
+    m_passDevice = std::make_unique<ShownPassDevice>(init);
+}
+
+const PassDeviceInit* UIManager::getShownPassDevice() const {
+    return m_passDevice ? &m_passDevice->init : nullptr;
+}
+
+bool UIManager::dismissPassDevice() {
+    if (!m_passDevice) return false;
+    const PassDeviceInit d = m_passDevice->init;
+    m_passDevice.reset();
+    post(d.m_pHandler, d.m_iEvent, d.m_pData);
+    return true;
+}
+
+void UIManager::queueTutorial(TutorialInit& init) {
+    auto* copy = new TutorialInit(init);
+    copy->m_pArg1 = pellix::PxUString::strdup(init.m_pArg1);
+    copy->m_pArg2 = pellix::PxUString::strdup(init.m_pArg2);
+    enqueueEvent(ScreenEvents::kShowTutorial, copy);
+}
+
+bool UIManager::dismissTutorial() {
+    if (!m_tutorial) return false;
+    const TutorialInit t = *m_tutorial;
+    freeTutorial(m_tutorial.release());
+    post(t.m_pHandler, t.m_iEvent, t.m_pEventData);
+    return true;
+}
+
+bool UIManager::isDialogVisible(uint8_t includePurchase) const {
+    return !m_dialogs.empty() || m_passDevice || (includePurchase && m_purchaseShown);
+}
+
+bool UIManager::pressPurchaseButton(PurchaseButton button) {
+    if (!m_purchaseShown) return false;
+    static constexpr uint32_t kEvents[] = {ControllerEvents::kEventPurchaseBuy, ControllerEvents::kEventPurchasePass,
+                                           ControllerEvents::kEventPurchaseManage,
+                                           ControllerEvents::kEventPurchaseTrade};
+    if (button < PurchaseBuy || button > PurchaseTrade) return false;
+    postToController(kEvents[button], 0);
+    return true;
+}
+
+bool UIManager::pressDockButton(int button) {
+    if (button < 0 || button >= kDockButtons || kDockEvents[button] == -1) return false;
+    if (!(m_uDockIcons & (1u << button))) return false;
+    // The end-turn button says it is the dock's (parameter 1).
+    postToController(static_cast<uint32_t>(kDockEvents[button]), button == 1 ? 1 : 0);
+    return true;
 }

@@ -1,10 +1,21 @@
 #pragma once
 // The screen manager: a process-wide event handler whose queue receives everything the game logic wants shown.
-// Only the queue and the records it frees are here so far; the screens answer the events as they land.
+// This one has no screens to draw. It keeps what a screen would show (the dialogs with their queue, the
+// pass-device balloon, a tutorial, the buy prompt, the drawn card, the dock buttons) until it is answered,
+// frees the records it is sent, and answers the controller as if every screen opened and closed at once: a
+// dock update is acknowledged (10265), a hidden trade screen reports back (10257), a hidden card continues the
+// turn (10322), and a pressed dialog button posts its immediate and its after-close event. A headless player
+// or a test presses the buttons through the answering interface below.
+//
+// Main thread only.
 
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
 
 #include "game/events/EventHandler.h"
+#include "game/events/UIEventRecords.h"
 #include "game/events/UIEvents.h"
 
 // The language choice. The screen manager clears m_bAskLanguage once it has shown the language screen.
@@ -13,26 +24,117 @@ struct LanguageSelectionData {
     uint8_t m_bAskLanguage = 1;  // show the language screen at start-up
 };
 
-class UIManager : public EventHandler {
+class UIManager final : public EventHandler {
 public:
     static constexpr uint32_t kEventSetPlayerMoney = ::kEventSetPlayerMoney;
 
-    // Created on first use; it then installs its queue as the screen queue of the layers below (ScreenQueue).
-    static UIManager* getInstance();
+    enum HudType : int32_t { HudNone = 0, HudNormal = 1, HudTabletop = 2 };
+    enum DialogButton : int32_t { ButtonPositive = 0, ButtonNegative = 1, ButtonOk = 2 };
+    enum PurchaseButton : int32_t { PurchaseBuy = 0, PurchasePass = 1, PurchaseManage = 2, PurchaseTrade = 3 };
+    static constexpr int kDockButtons = 20;
+
+    // Creates the manager when there is none; its answers go to the game controller's queue (null: nowhere).
+    // It then installs its queue as the screen queue of the layers below (ScreenQueue).
+    static UIManager* instantiate(void* rootView, EventHandler* gameController);
+    // The manager; created without a controller on first use.
+    static UIManager* getInstance() { return s_instance ? s_instance : instantiate(nullptr, nullptr); }
+    static void destroy();
 
     // Consumes every event; frees the parameter records it knows.
     int handleEvent(uint32_t id, intptr_t param) override;
+    // Counts the auto-close time of the shown dialog down.
+    void update(float dt);
 
-    // The manager's language record; setLanguageData copies the given record into it (null changes nothing).
+    EventHandler* getGameController() const { return m_pGameController; }
+    void setGameController(EventHandler* controller) { m_pGameController = controller; }
+
+    // The shared game set-up record and the language record.
+    static GameSetupData* getGameSetupData() { return &m_GameSetupData; }
     static LanguageSelectionData* getLanguageData() { return &m_LanguageData; }
+    // Copies the given record into the manager's (null changes nothing).
     static void setLanguageData(const LanguageSelectionData* data);
 
-    // Drops every queued event, freeing the records it knows (tests and shutdown).
+    // --- requests of the controller, copied with their texts ---
+    // Shows the dialog, or queues it behind the one showing. A busy dialog (kind 2) posts its slot 4 once, when
+    // it shows. The dialog screen never animates here, so force changes nothing.
+    void queueDialog(DialogInit& init, unsigned char force);
+    void queuePassDevice(PassDeviceInit& init);
+    // Posts the copy to the manager's own queue as event 10010, which shows it.
+    void queueTutorial(TutorialInit& init);
+
+    // --- what shows ---
+    // A modal overlay: a dialog, the pass-device balloon or, with includePurchase, the buy prompt.
+    bool isDialogVisible(uint8_t includePurchase) const;
+    // A full-window screen: trade or auction.
+    bool isWindowScreenVisible() const { return m_tradeShown || m_auctionShown; }
+    bool isTutorialVisible() const { return m_tutorial != nullptr; }
+    bool isInteractableUIVisible() const { return true; }
+    void setHudType(HudType type) { m_hudType = type; }
+    HudType getHudType() const { return m_hudType; }
+
+    // --- the answering interface ---
+    // The dialog showing (texts are the manager's copies), or null; dialogs waiting behind it.
+    const DialogInit* getShownDialog() const;
+    size_t queuedDialogs() const { return m_dialogs.empty() ? 0 : m_dialogs.size() - 1; }
+    // Presses a button of the shown dialog: its immediate event, then its after-close event, go to the dialog's
+    // handler; the next queued dialog shows. False when no dialog shows or its kind has no such button.
+    bool pressDialogButton(DialogButton button);
+    const PassDeviceInit* getShownPassDevice() const;
+    // The balloon goes; it posts its event. False when none shows.
+    bool dismissPassDevice();
+    const TutorialInit* getShownTutorial() const { return m_tutorial.get(); }
+    // The tutorial closes; it posts its event when it has a handler and an event. False when none shows.
+    bool dismissTutorial();
+    // The buy prompt, shown from event 10366 until the controller closes it (10373), or null.
+    const PurchaseInit* getShownPurchasePrompt() const { return m_purchaseShown ? &m_purchase : nullptr; }
+    // Posts the button's event (10367 buy, 10368 pass, 10369 manage, 10370 trade); false without a prompt.
+    bool pressPurchaseButton(PurchaseButton button);
+    // The dock mask of the last update (event 10264): bit k enables button k.
+    uint32_t getDockIcons() const { return m_uDockIcons; }
+    // Posts the event of an enabled dock button (the end-turn button with its parameter 1); false when the
+    // button is not enabled.
+    bool pressDockButton(int button);
+    bool isCardShown() const { return m_cardShown; }
+    bool isRollButtonShown() const { return m_rollButtonShown; }
+
+    // Sees every event as it is handled, before its record is freed (tests and tools); null removes it.
+    using EventObserver = void (*)(void* context, uint32_t id, intptr_t param);
+    void setEventObserver(EventObserver observer, void* context) {
+        m_observer = observer;
+        m_observerContext = context;
+    }
+
+    // Drops every queued event, freeing the records it knows, and everything shown (tests and shutdown).
     void discardEvents();
+    void hideAll();
 
 private:
+    struct ShownDialog;
+    struct ShownPassDevice;
+
     UIManager() = default;
     ~UIManager();
+    void postToController(uint32_t id, intptr_t param);
+    void post(EventHandler* handler, int32_t event, intptr_t param);
+    void dialogShown();
+    static void freeRecord(uint32_t id, intptr_t param);
 
+    static UIManager* s_instance;
     static LanguageSelectionData m_LanguageData;
+    static GameSetupData m_GameSetupData;
+
+    EventHandler* m_pGameController = nullptr;
+    EventObserver m_observer = nullptr;
+    void* m_observerContext = nullptr;
+    HudType m_hudType = HudNormal;
+    uint32_t m_uDockIcons = 0;
+    std::deque<std::unique_ptr<ShownDialog>> m_dialogs;  // the front one shows
+    std::unique_ptr<ShownPassDevice> m_passDevice;
+    std::unique_ptr<TutorialInit> m_tutorial;
+    PurchaseInit m_purchase;
+    bool m_purchaseShown = false;
+    bool m_cardShown = false;
+    bool m_tradeShown = false;
+    bool m_auctionShown = false;
+    bool m_rollButtonShown = false;
 };

@@ -4,6 +4,7 @@
 set -euo pipefail
 
 packages=(
+  # One line per addition keeps merges of parallel work apart.
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libx11-dev
@@ -12,8 +13,11 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   unicode-data fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-nanum fontconfig
   python3 valgrind clang clang-format libclang-rt-14-dev
+  python3-pil
+  python3-fonttools
   libjemalloc-dev libmimalloc-dev libfmt-dev libglm-dev
   libxml2-dev libexpat1-dev libxml2-utils
+  libfribidi-bin icu-devtools
 )
 
 missing=()

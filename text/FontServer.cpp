@@ -1,14 +1,17 @@
 #include "text/FontServer.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "io/files/DirectoryIterator.h"
 #include "io/paths/Path.h"
 #include "io/paths/PathConvert.h"
+#include "text/BmpFont.h"
 #include "text/GlyphCache.h"
 #include "text/OutlineFont.h"
+#include "text/PolygonFont.h"
 #include "text/Text.h"
 
 namespace Qel::Text {
@@ -180,8 +183,13 @@ Font* FontServer::CreateNewFont(FontType type) {
     if (type == kFontTypeOutline) {
         void* p = a->Alloc(sizeof(OutlineFont), nullptr, 0);
         if (p) font = new (p) OutlineFont(a);
+    } else if (type == kFontTypeBitmap) {
+        void* p = a->Alloc(sizeof(BmpFont), nullptr, 0);
+        if (p) font = new (p) BmpFont(a);
+    } else if (type == kFontTypePolygon) {
+        void* p = a->Alloc(sizeof(PolygonFont), nullptr, 0);
+        if (p) font = new (p) PolygonFont(a);
     }
-    // Bitmap and polygon fonts have no reader yet: such faces add nothing.
     if (font) font->AddRef();
     return font;
 }
@@ -217,6 +225,20 @@ uint32_t FontServer::AddFace(IO::IStream* stream, FontType type, FontDescription
             }
             probe->Release();
             if (!ok) break;
+        }
+    } else if (type == kFontTypeBitmap || type == kFontTypePolygon) {
+        Font* probe = CreateNewFont(type);
+        if (probe) {
+            bool ok;
+            if (type == kFontTypeBitmap) {
+                ApplyBitmapOptions(probe);
+                IO::IStream* streams[1] = {stream};
+                ok = static_cast<BmpFont*>(probe)->Open(streams, 1);
+            } else {
+                ok = static_cast<PolygonFont*>(probe)->Open(stream);
+            }
+            if (ok && probe->GetFontDescription(source.mFontDescription) && AddFaceSource(source, description)) ++added;
+            probe->Release();
         }
     }
     stream->Release();
@@ -372,6 +394,15 @@ Font* FontServer::CreateNewFont(FaceSource* source, const TextStyle& style, bool
                 outline->SetEffect(style.mEffect, style.mEffectX, style.mEffectY, style.mEffectBaseColor,
                                    style.mEffectColor, style.mEffectHighlightColor);
         }
+    } else if (source->mFontType == kFontTypeBitmap) {
+        auto* bitmap = static_cast<BmpFont*>(font);
+        ApplyBitmapOptions(bitmap);
+        if (!bitmap->GetGlyphCache()) bitmap->SetGlyphCache(mpDefaultGlyphCache);
+        IO::IStream* streams[1] = {source->mpStream};
+        ok = bitmap->Open(streams, 1);
+        if (ok) OpenBitmapPages(bitmap, source->mpStream);
+    } else if (source->mFontType == kFontTypePolygon) {
+        ok = static_cast<PolygonFont*>(font)->Open(source->mpStream);
     }
     if (!ok) {
         font->Release();
@@ -384,6 +415,44 @@ Font* FontServer::CreateNewFont(FaceSource* source, const TextStyle& style, bool
     }
     font->Release();
     return font;
+}
+
+void FontServer::OpenBitmapPages(BmpFont* font, IO::IStream* source) {
+    BmpTextureInfo* first = font->GetBmpTextureInfo(0);
+    if (!first) return;
+    // Page names without a folder are beside the description file.
+    const BmpTextureInfo::Name& name = first->GetFileName();
+    const bool bare = IO::Path::GetFileName(name.c_str()) == name.c_str();
+    if (bare && source && source->GetType() == IO::FileStream::kTypeFileStream) {
+        char16_t path[256];
+        size_t n = static_cast<IO::FileStream*>(source)->GetPath(path, 256);
+        if (n > 255) n = 0;  // a path that does not fit gives no folder
+        size_t folder = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (IO::IsFilePathSeparator(path[i])) folder = i + 1;
+        for (uint32_t i = 0; i < font->GetTextureCount(); ++i) {
+            BmpTextureInfo* page = font->GetBmpTextureInfo(i);
+            if (!page) continue;
+            BmpTextureInfo::Name full(path, folder, page->GetFileName().get_allocator());
+            full += page->GetFileName();
+            page->SetFileName(full.c_str(), full.size());
+        }
+    }
+    Allocator::ICoreAllocator* a = mpCoreAllocator ? mpCoreAllocator : GetAllocatorOrDefault();
+    for (uint32_t i = 0; i < font->GetTextureCount(); ++i) {
+        BmpTextureInfo* page = font->GetBmpTextureInfo(i);
+        if (!page) continue;
+        void* p = a->Alloc(sizeof(IO::QelTextFileStream), "QelText/FontServer/FileStream", 0);
+        if (!p) continue;
+        auto* stream = new (p) IO::QelTextFileStream(page->GetFileName().c_str());
+        stream->AddRef();
+        stream->mpCoreAllocator = a;
+        if (stream->Open(IO::kAccessRead, IO::kOpenExisting, IO::kShareRead))
+            font->ReadBmpTexture(stream, i);
+        else
+            std::fprintf(stderr, "text: bitmap font: a page image file does not open\n");
+        stream->Release();
+    }
 }
 
 Font* FontServer::GetFont(const TextStyle* style, Font** fonts, uint32_t capacity, char16_t c, int32_t script,

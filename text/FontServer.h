@@ -11,13 +11,13 @@
 #include "text/Font.h"
 #include "text/TextAllocator.h"
 #include "text/TextStyle.h"
+#include "text/effects/Effects.h"
 
 namespace Qel::Text {
 
 class GlyphCache;
+class BmpFont;
 struct FaceData;
-
-constexpr uint32_t kEffectInstructionListCapacity = 40;
 
 using FontSet = std::set<AutoRefCount<Font>>;
 
@@ -108,6 +108,8 @@ protected:
     static FamilyKey MakeKey(const char16_t* family);
 
     void ApplyOutlineOptions(Font* font) const;
+    // Opens a new bitmap font's page images, beside the description when the first page names no folder.
+    void OpenBitmapPages(BmpFont* font, IO::IStream* source);
     void ApplyBitmapOptions(Font* font) const;
 
     bool mbInitialized = false;

@@ -6,6 +6,7 @@
 
 #include "runtime/stdc/EncodingConvert.h"
 #include "runtime/stdc/String.h"
+#include "text/FontServer.h"
 #include "text/Text.h"
 #include "text/effects/Effects.h"
 #include "text/unicode/UnicodeChar.h"
@@ -174,7 +175,24 @@ void OutlineFont::ResetEffectBitmaps() {
     EffectsProcessor::ResetEffectBitmaps();
 }
 
+bool OutlineFont::CreateEffectsProcessor() {
+    if (mpEffectsProcessor) return true;
+    Allocator::ICoreAllocator* a = mpCoreAllocator ? mpCoreAllocator : GetAllocatorOrDefault();
+    void* p = a->Alloc(sizeof(EffectsProcessor), "QelText/OutlineFont/EffectsProcessor", 0);
+    if (!p) return false;
+    mpEffectsProcessor = new (p) EffectsProcessor(a);
+    mbMetricsFinal = false;
+    return true;
+}
+
 bool OutlineFont::Close() {
+    if (mpEffectsProcessor) {
+        Allocator::ICoreAllocator* a = mpCoreAllocator ? mpCoreAllocator : GetAllocatorOrDefault();
+        mpEffectsProcessor->~EffectsProcessor();
+        a->Free(mpEffectsProcessor, sizeof(EffectsProcessor));
+        mpEffectsProcessor = nullptr;
+        mbEffectsInitialized = false;
+    }
     if (mpFTSize && gFTLibrary) FT_Done_Size(mpFTSize);
     mpFTSize = nullptr;
     if (mpFaceData) mpFaceData->Release();
@@ -258,6 +276,7 @@ bool OutlineFont::OpenInternal() {
 }
 
 uint32_t OutlineFont::GetBitmapFormat() const {
+    if (mFontDescription.mEffect) return kBFARGB;
     return mFontDescription.mSmooth == 1 ? kBFGrayscale : kBFMonochrome;
 }
 
@@ -269,6 +288,12 @@ bool OutlineFont::GetFontDescription(FontDescription& description) {
 
 bool OutlineFont::GetFontMetrics(FontMetrics& metrics) {
     if (!mbOpen) return false;
+    if (mFontDescription.mEffect && !mbMetricsFinal && mpFaceData) {
+        Thread::AutoFutex lock(mpFaceData->mMutex);
+        BuildEffectProgram();
+        if (mpEffectsProcessor) mpEffectsProcessor->AdjustFontMetrics(mFontMetrics);
+        mbMetricsFinal = true;
+    }
     metrics = mFontMetrics;
     return true;
 }
@@ -318,6 +343,12 @@ bool OutlineFont::GetGlyphMetrics(GlyphId glyph, GlyphMetrics& metrics) {
     auto it = mGlyphMetricsMap.find(glyph);
     if (it != mGlyphMetricsMap.end()) {
         metrics = it->second;
+        return true;
+    }
+    if (mFontDescription.mEffect) {
+        ExecuteEffect(glyph, false);
+        metrics = EffectMetrics();
+        CacheMetrics(glyph, metrics);
         return true;
     }
     if (!gFTLibrary || !mpFaceData->mpFace || !LoadAndRender(glyph)) return false;
@@ -471,7 +502,102 @@ void OutlineFont::SetEffect(uint32_t effect, float x, float y, uint32_t baseColo
     mFontDescription.mEffectBaseColor = baseColor;
     mFontDescription.mEffectColor = effectColor;
     mFontDescription.mEffectHighlightColor = highlightColor;
-    if (effect) mbMetricsFinal = false;
+    if (effect && !mpEffectsProcessor) CreateEffectsProcessor();
+}
+
+void OutlineFont::BuildEffectProgram() {
+    if (mbEffectsInitialized) return;
+    if (!CreateEffectsProcessor()) return;
+    mbEffectsInitialized = true;
+    const FontDescription& d = mFontDescription;
+    EffectsState program;
+    switch (d.mEffect) {
+        case 1: {  // outline
+            const int64_t width = int64_t(Effects::RoundToInt32(d.mEffectX)) * 2 + 1;
+            program.SetGlyphColor(d.mEffectColor);
+            program.SetGlyphBrush(0, uint32_t(width), 0.5f, 1.0f);
+            program.DrawGlyphSmearOutline();
+            program.Merge();
+            program.Clear();
+            program.SetGlyphColor(d.mEffectBaseColor);
+            program.DrawGlyph();
+            program.Merge();
+            program.SetGlyphHSpace(1, 0);
+            break;
+        }
+        case 2:  // shadow
+            program.SetGlyphColor(d.mEffectColor);
+            program.SetGlyphOffset(Effects::RoundToInt32(d.mEffectX), Effects::RoundToInt32(d.mEffectY));
+            program.DrawGlyph();
+            program.ApplyBoxBlur(2.0f, 1.1f, 2);
+            program.Merge();
+            program.Clear();
+            program.SetGlyphColor(d.mEffectBaseColor);
+            program.SetGlyphOffset(0, 0);
+            program.DrawGlyph();
+            program.Merge();
+            program.SetGlyphHSpace(1, 0);
+            break;
+        case 3:  // raised and depressed have no program
+        case 4:
+            break;
+        default: {
+            const uint32_t* words = nullptr;
+            uint32_t count = 0;
+            if (gpFontServer && gpFontServer->GetEffect(d.mEffect, &words, &count))
+                program.AppendInstructionList(words, count);
+            break;
+        }
+    }
+    mpEffectsProcessor->GetEffectsState().AppendInstructionList(program.GetInstructionList(),
+                                                                program.GetInstructionCount());
+}
+
+void OutlineFont::ExecuteEffect(GlyphId glyph, bool keep) {
+    BuildEffectProgram();
+    EffectsProcessor::BeginEffectBitmapsUse(this, mpCoreAllocator);
+    if (mpEffectsProcessor) mpEffectsProcessor->Execute(this, glyph);
+    if (!keep) EffectsProcessor::EndEffectBitmapsUse(this);
+}
+
+GlyphMetrics OutlineFont::EffectMetrics() const {
+    GlyphMetrics m;
+    if (!mpEffectsProcessor) return m;
+    const EffectsState& s = mpEffectsProcessor->GetEffectsState();
+    m.mSizeX = s.mfWidth;
+    m.mSizeY = s.mfHeight;
+    m.mHBearingX = s.mfLeftBearing;
+    m.mHBearingY = s.mfTopBearing;
+    m.mHAdvanceX = s.mfAdvance;
+    return m;
+}
+
+bool OutlineFont::RenderEffectGlyph(GlyphId glyph, bool smooth, EffectsGlyphImage& image) {
+    image = EffectsGlyphImage();
+    if (!gFTLibrary || !mpFaceData || !mpFaceData->mpFace) return false;
+    FT_Face face = mpFaceData->mpFace;
+    if (mpFTSize) FT_Activate_Size(mpFTSize);
+    bool ok = FT_Load_Glyph(face, glyph, LoadFlags()) == 0;
+    if (ok) {
+        const FT_Render_Mode mode = !smooth ? FT_RENDER_MODE_MONO : mbLCD ? FT_RENDER_MODE_LCD : FT_RENDER_MODE_NORMAL;
+        ok = FT_Render_Glyph(face->glyph, mode) == 0;
+    }
+    // Whatever the slot holds now is what the effect draws; only bitmaps of a known layout are read.
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    const bool gray = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || bitmap.pixel_mode == FT_PIXEL_MODE_LCD;
+    if (bitmap.buffer && bitmap.pitch > 0 && (mono || gray)) {
+        image.mpData = bitmap.buffer;
+        image.mnWidth = bitmap.width;
+        image.mnRows = bitmap.rows;
+        image.mnPitch = uint32_t(bitmap.pitch);
+        image.mbMono = mono;
+    }
+    image.mnLeft = slot->bitmap_left;
+    image.mnTop = slot->bitmap_top;
+    image.mfAdvance = static_cast<float>(slot->advance.x) / 64.0f;
+    return ok;
 }
 
 bool OutlineFont::RenderGlyphBitmap(const GlyphBitmap** bitmap, GlyphId glyph, uint32_t, float, float) {
@@ -487,6 +613,24 @@ bool OutlineFont::RenderGlyphBitmap(const GlyphBitmap** bitmap, GlyphId glyph, u
     if (glyph == kGlyphIdZeroWidth) {
         b = GlyphBitmap();
         b.mBitmapFormat = format;
+    } else if (mFontDescription.mEffect) {
+        // The result is a window into the shared colour image, which stays claimed until DoneGlyphBitmap.
+        ExecuteEffect(glyph, true);
+        b = GlyphBitmap();
+        b.mBitmapFormat = kBFARGB;
+        if (mpEffectsProcessor) {
+            const EffectsState& state = mpEffectsProcessor->GetEffectsState();
+            const Bitmap32& image = EffectsState::GetEffectsBitmaps().mBitmap32;
+            const uint32_t* first = image.GetPixelPtr(state.mnX0, state.mnY0);
+            if (first && state.mnX1 > state.mnX0 && state.mnY1 > state.mnY0) {
+                b.mSizeX = uint32_t(state.mnX1 - state.mnX0);
+                b.mSizeY = uint32_t(state.mnY1 - state.mnY0);
+                b.mpData = reinterpret_cast<const uint8_t*>(first);
+                b.mnStride = image.mnStride;
+            }
+            b.mGlyphMetrics = EffectMetrics();
+            CacheMetrics(glyph, b.mGlyphMetrics);
+        }
     } else if (LoadAndRender(glyph)) {
         FT_GlyphSlot slot = face->glyph;
         b.mSizeX = slot->bitmap.width;
@@ -505,8 +649,8 @@ bool OutlineFont::RenderGlyphBitmap(const GlyphBitmap** bitmap, GlyphId glyph, u
 }
 
 void OutlineFont::DoneGlyphBitmap(const GlyphBitmap*) {
-    EffectsBitmaps& shared = EffectsState::mEffectsBitmaps;
-    if (shared.mpUser == this) shared.mpUser = nullptr;
+    if (mFontDescription.mEffect && EffectsProcessor::IsEffectBitmapsInUse(this))
+        EffectsProcessor::EndEffectBitmapsUse(this);
     if (mpFaceData) mpFaceData->mMutex.Unlock();
 }
 

@@ -38,6 +38,9 @@ public:
 
 namespace Qel::Text {
 
+class EffectsProcessor;
+struct EffectsGlyphImage;
+
 class OTF {};  // the OpenType tables; read only with option 1, which this system never sets
 
 // One opened FreeType face, reference counted.
@@ -103,7 +106,19 @@ public:
     long GetFaceCount() const;
     static void ResetEffectBitmaps();
 
+    // For the effects processor, face locked: loads the glyph with the font's options and renders it 8-bit
+    // (smooth) or 1-bit into the face's glyph slot, which the image then describes (also after a failure).
+    bool RenderEffectGlyph(GlyphId glyph, bool smooth, EffectsGlyphImage& image);
+    int32_t GetMetricsPitch() const { return mFontMetrics.mPitch; }
+    EffectsProcessor* GetEffectsProcessor() const { return mpEffectsProcessor; }
+
 protected:
+    bool CreateEffectsProcessor();
+    // Builds the effect's program once (standard outline and shadow, or one registered with the font server).
+    void BuildEffectProgram();
+    // Runs the program for the glyph with the shared images claimed; they stay claimed when keep is true.
+    void ExecuteEffect(GlyphId glyph, bool keep);
+    GlyphMetrics EffectMetrics() const;
     bool OpenInternal();
     FT_Int32 LoadFlags() const;
     bool LoadAndRender(GlyphId glyph);  // face locked, size activated
@@ -124,6 +139,7 @@ protected:
     bool mbUseAutoHinting = false;
     bool mbLCD = false;
     bool mbOpen = false;
+    EffectsProcessor* mpEffectsProcessor = nullptr;
     FaceData* mpFaceData = nullptr;
     bool mbOpenTypeFeatures = false;
     OTF mOTF;

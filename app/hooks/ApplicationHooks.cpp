@@ -1,75 +1,78 @@
 #include "app/hooks/ApplicationHooks.h"
 
+#include <cstdint>
+
 #include "graphics/IGraphicsContext.h"
-#include "runtime/trace/LogInterfaces.h"
-#include "runtime/trace/Trace.h"
-
-namespace Qel {
-namespace Vimble {
-
-namespace {
-// The name under which the game's application module traces.
-constexpr const char* kGameApplicationModuleName = "GameApplication";
-}  // namespace
-
-unsigned GetRootAllocatorInitialCoreSize() {
-    return 0x1000000;
-}
-
-// The game's application module registers here once it is part of the program.
-void Init() {}
-
-// The memory logger has no output in this system, so there is nothing to start for it; asking for the trace
-// server brings the trace package into use (site table and default tracer).
-void PreInit() {
-    InitTrace();
-}
-
-void Shutdown() {
-    ShutdownTrace();
-}
-
-void InitTrace() {
-    Qel::Trace::IServer* server = Qel::Trace::GetServer();
-    if (!server) return;
-    server->SetOutputLevel("AppDebugger", "", 1, 0);
-    server->SetOutputLevel("AppDebugger", kGameApplicationModuleName, 1, 0);
-}
-
-void ShutdownTrace() {
-    Qel::Trace::GetServer();
-}
-
-}  // namespace Vimble
-}  // namespace Qel
+#include "runtime/stdc/Sprintf.h"
 
 namespace Qel {
 namespace QuorvaneZerirad {
 
 namespace {
+ApplicationHookSource* gHookSource = nullptr;
 ApplicationHookValues gHookValues;
 }  // namespace
+
+void SetApplicationHookSource(ApplicationHookSource* source) {
+    gHookSource = source;
+}
+
+ApplicationHookSource* GetApplicationHookSource() {
+    return gHookSource;
+}
 
 void SetApplicationHookValues(const ApplicationHookValues& values) {
     gHookValues = values;
 }
 
 Qel::Allocator::ICoreAllocator* GameApplicationGetAllocator() {
-    return gHookValues.allocator;
+    return gHookSource ? gHookSource->HookAllocator() : gHookValues.allocator;
 }
 
 float GameApplicationGetWidth() {
-    return static_cast<float>(gHookValues.width);
+    return static_cast<float>(gHookSource ? gHookSource->HookWidth() : gHookValues.width);
 }
 
 float GameApplicationGetHeight() {
-    return static_cast<float>(gHookValues.height);
+    return static_cast<float>(gHookSource ? gHookSource->HookHeight() : gHookValues.height);
 }
 
 void* GameApplicationGetGraphicsInterface(const char* name) {
-    if (!gHookValues.graphicsContext || !name) return nullptr;
-    return gHookValues.graphicsContext->GetGraphicsInterface(name);
+    if (!name) return nullptr;
+    if (gHookSource) return gHookSource->HookGraphicsInterface(name);
+    return gHookValues.graphicsContext ? gHookValues.graphicsContext->GetGraphicsInterface(name) : nullptr;
+}
+
+const char* GameApplicationGetPlatformName() {
+    return gHookSource ? gHookSource->HookPlatformName() : nullptr;
+}
+
+const char* GameApplicationGetName() {
+    return gHookSource ? gHookSource->HookName() : nullptr;
 }
 
 }  // namespace QuorvaneZerirad
+
+Qel::Text::TextService* GetTextService() {
+    return QuorvaneZerirad::gHookSource ? QuorvaneZerirad::gHookSource->HookTextService() : nullptr;
+}
+
 }  // namespace Qel
+
+namespace {
+uint32_t Capacity32(size_t capacity) {
+    return capacity > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(capacity);
+}
+}  // namespace
+
+int Vsnprintf8(char* buffer, size_t capacity, const char* format, va_list arguments) {
+    return Qel::StdC::Vsnprintf(buffer, Capacity32(capacity), format, arguments);
+}
+
+int Vsnprintf16(char16_t* buffer, size_t capacity, const char16_t* format, va_list arguments) {
+    return Qel::StdC::Vsnprintf(buffer, Capacity32(capacity), format, arguments);
+}
+
+int Vsnprintf32(unsigned int*, size_t, const unsigned int*, va_list) {
+    return 0;
+}

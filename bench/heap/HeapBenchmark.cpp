@@ -1,10 +1,13 @@
 // The root heap (through the global operators, as the game uses it, and as the bare general heap) side by side
 // with the C library's malloc, jemalloc and mimalloc. The other allocators are loaded privately with dlopen, so
-// none of them replaces malloc for the process and all four run in the same program.
+// none of them replaces malloc for the process and all four run in the same program; each is called the way
+// programs call it (jemalloc through its malloc and free, mimalloc through mi_malloc and mi_free).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/heap/PeerAllocators.h"
 #include "platform/core/GeneralAllocator.h"
 #include "runtime/allocator/SharedAllocator.h"
 
@@ -40,19 +44,6 @@ void HeapRelease(void* p) {
     Qel::Allocator::GetQelGeneralAllocator()->Free(p);
 }
 
-void* (*gJeMallocx)(size_t, int);
-void (*gJeDallocx)(void*, int);
-void* (*gJeRallocx)(void*, size_t, int);
-void* JeAlloc(size_t n) {
-    return gJeMallocx(n, 0);
-}
-void JeRelease(void* p) {
-    if (p) gJeDallocx(p, 0);
-}
-void* JeResize(void* p, size_t n) {
-    return p ? gJeRallocx(p, n, 0) : gJeMallocx(n, 0);
-}
-
 enum { kGlibc, kOperators, kGeneralHeap, kJemalloc, kMimalloc, kApiCount };
 Api gApis[kApiCount] = {
     {"glibc", malloc, free, realloc},
@@ -63,22 +54,10 @@ Api gApis[kApiCount] = {
 };
 
 bool LoadPeers() {
-    if (void* je = dlopen("libjemalloc.so.2", RTLD_NOW | RTLD_LOCAL)) {
-        gJeMallocx = reinterpret_cast<void* (*)(size_t, int)>(dlsym(je, "mallocx"));
-        gJeDallocx = reinterpret_cast<void (*)(void*, int)>(dlsym(je, "dallocx"));
-        gJeRallocx = reinterpret_cast<void* (*)(void*, size_t, int)>(dlsym(je, "rallocx"));
-        if (gJeMallocx && gJeDallocx && gJeRallocx) gApis[kJemalloc] = {"jemalloc", JeAlloc, JeRelease, JeResize};
-    } else {
-        fprintf(stderr, "jemalloc not loaded: %s\n", dlerror());
-    }
-    if (void* mi = dlopen("libmimalloc.so.2", RTLD_NOW | RTLD_LOCAL)) {
-        auto a = reinterpret_cast<void* (*)(size_t)>(dlsym(mi, "mi_malloc"));
-        auto f = reinterpret_cast<void (*)(void*)>(dlsym(mi, "mi_free"));
-        auto r = reinterpret_cast<void* (*)(void*, size_t)>(dlsym(mi, "mi_realloc"));
-        if (a && f && r) gApis[kMimalloc] = {"mimalloc", a, f, r};
-    } else {
-        fprintf(stderr, "mimalloc not loaded: %s\n", dlerror());
-    }
+    const QvBench::PeerAllocator je = QvBench::LoadJemalloc();
+    if (je.alloc) gApis[kJemalloc] = {je.name, je.alloc, je.release, je.resize};
+    const QvBench::PeerAllocator mi = QvBench::LoadMimalloc();
+    if (mi.alloc) gApis[kMimalloc] = {mi.name, mi.alloc, mi.release, mi.resize};
     return true;
 }
 
@@ -158,6 +137,35 @@ void ReallocGrowth(benchmark::State& state, int api) {
         if (p) a.release(p);
 }
 
+// Blocks freed by another thread than the one that made them: every thread puts a new block into a random slot
+// of one shared table and frees the block it takes out, which some other thread made (the same exchange costs
+// every allocator alike).
+constexpr size_t kSharedSlots = 16384;
+std::atomic<void*> gShared[kSharedSlots];
+
+void CrossThreadChurn(benchmark::State& state, int api) {
+    const Api& a = gApis[api];
+    if (!a.alloc) {
+        state.SkipWithError("allocator not available");
+        return;
+    }
+    const auto sizes = Sequence(23 + static_cast<uint32_t>(state.thread_index()), 1 << 16, 16, 128, false);
+    const auto picks = Sequence(97 + static_cast<uint32_t>(state.thread_index()), 1 << 16, 0,
+                                static_cast<uint32_t>(kSharedSlots - 1), false);
+    size_t k = 0;
+    for (auto _ : state) {
+        void* p = a.alloc(sizes[k & 0xFFFF]);
+        *static_cast<char*>(p) = 1;
+        if (void* old = gShared[picks[k & 0xFFFF]].exchange(p, std::memory_order_acq_rel)) a.release(old);
+        ++k;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    // Every thread has left the timed loop (it ends on a barrier): the first one empties the table.
+    if (state.thread_index() == 0)
+        for (auto& slot : gShared)
+            if (void* p = slot.exchange(nullptr)) a.release(p);
+}
+
 #define QV_HEAP_BENCH(fn)                              \
     BENCHMARK_CAPTURE(fn, glibc, kGlibc);              \
     BENCHMARK_CAPTURE(fn, root_operators, kOperators); \
@@ -169,22 +177,20 @@ QV_HEAP_BENCH(SmallChurn);
 QV_HEAP_BENCH(MixedSizes);
 QV_HEAP_BENCH(ReallocGrowth);
 
-BENCHMARK_CAPTURE(SmallChurn, glibc, kGlibc)->Threads(4)->UseRealTime();
-BENCHMARK_CAPTURE(SmallChurn, root_operators, kOperators)->Threads(4)->UseRealTime();
-BENCHMARK_CAPTURE(SmallChurn, general_heap, kGeneralHeap)->Threads(4)->UseRealTime();
-BENCHMARK_CAPTURE(SmallChurn, jemalloc, kJemalloc)->Threads(4)->UseRealTime();
-BENCHMARK_CAPTURE(SmallChurn, mimalloc, kMimalloc)->Threads(4)->UseRealTime();
+#define QV_HEAP_THREADS(fn)                                                                   \
+    BENCHMARK_CAPTURE(fn, glibc, kGlibc)->Threads(4)->Threads(8)->UseRealTime();              \
+    BENCHMARK_CAPTURE(fn, root_operators, kOperators)->Threads(4)->Threads(8)->UseRealTime(); \
+    BENCHMARK_CAPTURE(fn, general_heap, kGeneralHeap)->Threads(4)->Threads(8)->UseRealTime(); \
+    BENCHMARK_CAPTURE(fn, jemalloc, kJemalloc)->Threads(4)->Threads(8)->UseRealTime();        \
+    BENCHMARK_CAPTURE(fn, mimalloc, kMimalloc)->Threads(4)->Threads(8)->UseRealTime()
+
+QV_HEAP_THREADS(SmallChurn);
+QV_HEAP_THREADS(CrossThreadChurn);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // jemalloc needs static TLS room that a library loaded after start-up only gets with this tunable, which
-    // must be set before the program starts: start again with it.
-    if (!getenv("QV_BENCH_HEAP_REEXEC")) {
-        setenv("QV_BENCH_HEAP_REEXEC", "1", 1);
-        setenv("GLIBC_TUNABLES", "glibc.rtld.optional_static_tls=65536", 1);
-        execv("/proc/self/exe", argv);
-    }
+    QvBench::ReexecForPeers(argv);
     LoadPeers();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,7 @@
 // The content tool's writer of the default rules pack: its listing, its pack file and its string tables.
 
+#include "content/rules/RulesPackContent.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,7 +9,7 @@
 #include "content/ContentWriter.h"
 #include "content/rules/RulesPackTranslations.h"
 #include "content/rules/RulesPackWriter.h"
-#include "io/codec/ByteCodec.h"
+#include "content/strings/StringPackWriter.h"
 
 namespace Quorvane::Content::Rules {
 
@@ -16,61 +18,6 @@ namespace {
 constexpr const char* kFolder = "Quorvane/content_full_zerirad/classic/rules";
 constexpr const char* kLocales[9] = {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"};
 constexpr int kColumn[9] = {-1, -1, 0, 1, 2, 3, 4, 5, 6};  // translation column per locale
-
-std::u16string utf16(const std::string& s) {
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        uint32_t cp;
-        size_t n;
-        if (c < 0x80) {
-            cp = c;
-            n = 1;
-        } else if ((c >> 5) == 6 && i + 1 < s.size()) {
-            cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
-            n = 2;
-        } else if ((c >> 4) == 14 && i + 2 < s.size()) {
-            cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-            n = 3;
-        } else {
-            cp = '?';
-            n = 1;
-        }
-        out.push_back(static_cast<char16_t>(cp));
-        i += n;
-    }
-    return out;
-}
-
-// A string pack in id mode: version 5, little-endian, 32-bit offsets.
-std::vector<uint8_t> stringPack(const std::vector<std::pair<uint32_t, std::string>>& strings) {
-    std::vector<std::u16string> texts;
-    size_t units = 0;
-    for (const auto& s : strings) {
-        texts.push_back(utf16(s.second));
-        units += texts.back().size() + 1;
-    }
-    std::vector<uint8_t> out;
-    Qel::IO::ByteWriter w(out);
-    w.u8(5);
-    w.u8(1);
-    w.u8(1);
-    w.u8(1);
-    w.u8(static_cast<uint8_t>(strings.size() >> 8));  // the count is big-endian in every pack
-    w.u8(static_cast<uint8_t>(strings.size()));
-    w.u32(static_cast<uint32_t>(units));
-    for (const auto& s : strings) w.u32(s.first);
-    uint32_t offset = static_cast<uint32_t>(out.size() + 4 * strings.size());
-    for (const auto& t : texts) {
-        w.u32(offset);
-        offset += static_cast<uint32_t>(2 * (t.size() + 1));
-    }
-    for (const auto& t : texts) {
-        for (char16_t c : t) w.u16(c);
-        w.u16(0);
-    }
-    return out;
-}
 
 // column: -1 English, else the translation column of the language.
 std::vector<std::pair<uint32_t, std::string>> packStrings(const RulesPackDescription& pack, int column) {
@@ -94,27 +41,51 @@ std::vector<std::pair<uint32_t, std::string>> packStrings(const RulesPackDescrip
     return out;
 }
 
+// The pairs' texts as UTF-16, in one pack.
+bool stringPack(const std::vector<std::pair<uint32_t, std::string>>& strings, std::vector<uint8_t>& out) {
+    std::vector<std::pair<uint32_t, std::u16string>> texts;
+    texts.reserve(strings.size());
+    for (const auto& [id, text] : strings) texts.emplace_back(id, Strings::utf16FromUtf8(text));
+    return Strings::writeStringPack(texts, out);
+}
+
 bool writeDefaultRulesPack(const Output& out) {
     RulesPackDescription pack = defaultRulesPack();
     std::string folder = kFolder;
     if (!out.WriteFile(folder + "/listing.bin", writeRulesListing(kDefaultRulesPackId))) return false;
     if (!out.WriteFile(folder + "/pack.bin", writeRulesPack(pack, kPackVersion))) return false;
+    std::vector<ContentFile> tables;
+    if (!defaultRulesStringTables(tables)) return false;
+    for (const ContentFile& table : tables)
+        if (!out.WriteFile(table.path, table.bytes)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool defaultRulesStringTables(std::vector<ContentFile>& out) {
+    const RulesPackDescription pack = defaultRulesPack();
+    const std::string folder = std::string(kFolder) + "/strings/";
+    std::vector<ContentFile> tables;
     // Street names are proper names and stay as they are in every language.
     for (int l = 0; l < 9; ++l) {
-        std::vector<uint8_t> table = stringPack(packStrings(pack, kColumn[l]));
-        if (!out.WriteFile(folder + "/strings/strings_" + kLocales[l] + ".dat", table)) return false;
-        if (!out.WriteFile(folder + "/strings/preload/strings_" + kLocales[l] + ".dat", table)) return false;
+        const std::string file = std::string("strings_") + kLocales[l] + ".dat";
+        std::vector<uint8_t> table;
+        if (!stringPack(packStrings(pack, kColumn[l]), table)) return false;
+        tables.push_back({folder + file, table});
+        tables.push_back({folder + "preload/" + file, table});
         std::vector<std::pair<uint32_t, std::string>> help;
         for (int i = 0; i < 18; ++i) {
             const char* text = kColumn[l] >= 0 ? translateRulesText(pack.helpTexts[i], kColumn[l]) : nullptr;
             help.emplace_back(pack.helpStringIDs[i], text ? std::string(text) : pack.helpTexts[i]);
         }
-        if (!out.WriteFile(folder + "/strings/help/strings_" + kLocales[l] + ".dat", stringPack(help))) return false;
+        std::vector<uint8_t> helpTable;
+        if (!stringPack(help, helpTable)) return false;
+        tables.push_back({folder + "help/" + file, helpTable});
     }
+    out.swap(tables);
     return true;
 }
-
-}  // namespace
 
 QV_CONTENT_WRITER("rules", writeDefaultRulesPack);
 

@@ -1,6 +1,8 @@
 #include "engine/core/PxDictionary.h"
 
-#include <cstdio>
+#include <algorithm>
+
+#include "runtime/stdc/Sprintf.h"
 
 namespace pellix {
 
@@ -35,7 +37,7 @@ struct PackReader {
 };
 
 uint32_t refuse(const char* why) {
-    std::fprintf(stderr, "string table: pack refused (%s)\n", why);
+    Qel::StdC::Printf("ERROR:  String pack refused: %s\n", why);
     return PxDictionary::kPackRefused;
 }
 
@@ -67,7 +69,11 @@ uint32_t PxDictionary::addStrings(const unsigned char* pack, unsigned long lengt
         textLength = r.u32(pos);
         pos += 4;
     }
-    const bool idMode = packIdMode || (m_uiFlags & kFlagIdMode) != 0;
+    // A version 4 pack has ids but no text length, so none of its texts could be copied; a pack without ids in
+    // a table of ids would have its offsets taken for ids.
+    if (packIdMode && version < 5) return refuse("a pack with ids needs version 5 or later");
+    if (!packIdMode && (m_uiFlags & kFlagIdMode)) return refuse("a pack without ids cannot join a table of ids");
+    const bool idMode = packIdMode;
     const unsigned long idsAt = pos;
     if (idMode) {
         if (!r.has(pos, 4ul * count)) return refuse("ids beyond the end");
@@ -77,9 +83,8 @@ uint32_t PxDictionary::addStrings(const unsigned char* pack, unsigned long lengt
     if (!r.has(pos, offsetSize * count)) return refuse("offsets beyond the end");
     std::vector<uint32_t> offsets(count);
     for (uint32_t i = 0; i < count; ++i, pos += offsetSize) offsets[i] = wideOffsets ? r.u32(pos) : r.u16be(pos);
-    if (uint32_t(m_usNumStrings) + count > 0xFFFF) return refuse("too many strings");
-
     if (!idMode) {
+        if (uint32_t(m_usNumStrings) + count > 0xFFFF) return refuse("too many strings");
         std::vector<char16_t*> copies;
         copies.reserve(count);
         for (uint32_t i = 0; i < count; ++i) {
@@ -102,7 +107,7 @@ uint32_t PxDictionary::addStrings(const unsigned char* pack, unsigned long lengt
     // zero-terminated text inside that run.
     const unsigned long first = count ? offsets[0] : pos;
     const unsigned long runBytes = 2ul * textLength;
-    if (textLength && (version < 5 || !r.has(first, runBytes))) return refuse("texts beyond the end");
+    if (!r.has(first, runBytes)) return refuse("texts beyond the end");
     if (uint64_t(m_uiBlockLength) + textLength > 0x7FFFFFFFu) return refuse("text block too large");
     for (uint32_t i = 0; i < count; ++i) {
         unsigned long units;
@@ -110,6 +115,8 @@ uint32_t PxDictionary::addStrings(const unsigned char* pack, unsigned long lengt
             !r.terminated(offsets[i], first + runBytes, &units))
             return refuse("text outside the pack's run of texts");
     }
+    StringPack* record = new StringPack();
+    record->m_ids.reserve(count);
     const uint32_t oldLength = m_uiBlockLength;
     m_block.resize(size_t(oldLength) + textLength);
     for (uint32_t u = 0; u < textLength; ++u) {
@@ -119,12 +126,47 @@ uint32_t PxDictionary::addStrings(const unsigned char* pack, unsigned long lengt
         m_block[oldLength + u] = r.little ? char16_t(b0 | b1 << 8) : char16_t(b0 << 8 | b1);
     }
     const uint32_t number = s_uiPackCount++;
-    for (uint32_t i = 0; i < count; ++i)
-        m_idMap[r.u32(idsAt + 4ul * i)] = oldLength * 2 + (offsets[i] - uint32_t(first));
+    record->m_uiPackNumber = number;
+    record->m_uiFirstUnit = oldLength;
+    record->m_uiNumUnits = textLength;
+    record->m_uiNumIds = count;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t id = r.u32(idsAt + 4ul * i);
+        m_idMap[id] = oldLength * 2 + (offsets[i] - uint32_t(first));
+        record->m_ids.push_back(id);
+    }
+    m_packs.insertLast(record);
     m_uiBlockLength = oldLength + textLength;
-    m_usNumStrings = uint16_t(m_usNumStrings + count);
+    // Only index mode numbers its strings by this count; in id mode it just stops at its limit.
+    m_usNumStrings = uint16_t(std::min<uint32_t>(0xFFFF, uint32_t(m_usNumStrings) + count));
     m_uiFlags |= kFlagHasStrings | kFlagIdMode;
     return number;
+}
+
+void PxDictionary::removeStrings(uint32_t packNumber) {
+    StringPack* pack = nullptr;
+    for (PxLinkedList::Node* n = m_packs.getFirst(); n; n = n->getNext()) {
+        auto* candidate = static_cast<StringPack*>(n);
+        if (candidate->m_uiPackNumber == packNumber) {
+            pack = candidate;
+            break;
+        }
+    }
+    if (!pack) return;
+    const uint32_t first = pack->m_uiFirstUnit;
+    const uint32_t units = pack->m_uiNumUnits;
+    m_block.erase(m_block.begin() + first, m_block.begin() + first + units);
+    m_uiBlockLength -= units;
+    for (uint32_t id : pack->m_ids) m_idMap.erase(id);
+    m_packs.remove(pack);
+    delete pack;
+    for (PxLinkedList::Node* n = m_packs.getFirst(); n; n = n->getNext()) {
+        auto* other = static_cast<StringPack*>(n);
+        if (other->m_uiFirstUnit > first) other->m_uiFirstUnit -= units;
+    }
+    const uint32_t endByte = (first + units) * 2;
+    for (auto& [id, offset] : m_idMap)
+        if (offset >= endByte) offset -= units * 2;
 }
 
 const char16_t* PxDictionary::getString(unsigned long id) const {
@@ -142,6 +184,7 @@ void PxDictionary::shutdown() {
     m_strings.clear();
     m_block.clear();
     m_idMap.clear();
+    m_packs.clear(true);
     m_uiBlockLength = 0;
 }
 

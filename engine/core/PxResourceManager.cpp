@@ -1,33 +1,21 @@
 #include "engine/core/PxResourceManager.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "engine/core/PxDictionary.h"
+#include "engine/core/PxRefObject.h"
 #include "engine/core/PxUtil.h"
+#include "runtime/stdc/Sprintf.h"
 
 namespace pellix {
 
 PxResourceManager* PxResourceManager::m_pResMgr = nullptr;
 
-namespace {
-
-// The whole file, or false when it cannot be opened or read. Tables are small; anything over 64 MB is refused.
-bool readFile(const char* path, std::vector<unsigned char>& out) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size >= 0 && size <= (64l << 20) && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        out.resize(size_t(size));
-        ok = size == 0 || std::fread(out.data(), 1, out.size(), f) == out.size();
-    }
-    std::fclose(f);
-    return ok;
+bool PxResourceManager::ResCacheKey::operator<(const ResCacheKey& other) const {
+    if (locationKey != other.locationKey) return locationKey < other.locationKey;
+    if (uint32_t(type) != uint32_t(other.type)) return uint32_t(type) < uint32_t(other.type);
+    return nameKey < other.nameKey;
 }
-
-}  // namespace
 
 PxResourceManager* PxResourceManager::instantiate() {
     if (!m_pResMgr) m_pResMgr = new PxResourceManager();
@@ -42,6 +30,11 @@ void PxResourceManager::destroy() {
 void PxResourceManager::cleanup() {
     delete m_pStrings;
     m_pStrings = nullptr;
+    resCacheDelete(getAllocationGroup());
+    // Entries of groups other than the current one go as well; their references are given back too.
+    std::map<ResCacheKey, ResCacheEntry> rest;
+    rest.swap(m_cache);
+    for (auto& [key, entry] : rest) entry.resource->release();
 }
 
 const char* PxResourceManager::getLocaleString() {
@@ -73,20 +66,122 @@ void PxResourceManager::loadDictionary(const char* pattern, const char* extensio
     delete m_pStrings;
     m_pStrings = new PxDictionary();
     if (!pattern || !extension) return;
-    std::vector<unsigned char> bytes;
-    bool loaded = false;
+    PxFileManager* files = PxFileManager::getInstance();
+    unsigned char* bytes = nullptr;
+    uint32_t size = 0;
     for (const char* locale : {getLocaleString(), "enUS"}) {
         char name[32];
         // The pattern is the application's own, with one %s for the locale code.
-        std::snprintf(name, sizeof name, pattern, locale);
-        std::snprintf(m_szStringFile, sizeof m_szStringFile, "%s.%s", name, extension);
-        if ((loaded = readFile(m_szStringFile, bytes))) break;
+        Qel::StdC::Snprintf(name, sizeof name, pattern, locale);
+        files->getFileNameWithExtension(name, extension, m_szStringFile, sizeof m_szStringFile);
+        if ((bytes = files->loadFile(m_szStringFile, &size))) break;
     }
-    if (!loaded) {
-        std::fprintf(stderr, "string table: no file for %s, the table is empty\n", getLocaleString());
+    if (!bytes) return;
+    m_pStrings->init(bytes, size);
+    delete[] bytes;
+}
+
+PxResourceManager::ResCacheKey PxResourceManager::resCacheGenKey(ResCacheType type, const char* name,
+                                                                 const PxFileManager::FileLocation* location) {
+    PxFileManager* files = PxFileManager::getInstance();
+    ResCacheKey key;
+    key.locationKey =
+        location ? files->getLocationKeyForFileFromLocation(name, location) : files->getLocationKeyForFile(name);
+    key.type = type;
+    key.nameKey = files->genFileNameKey(name);
+    return key;
+}
+
+void PxResourceManager::resCacheAdd(ResCacheType type, const char* name, PxRefObject* resource,
+                                    const PxFileManager::FileLocation* location) {
+    const uint32_t group = getAllocationGroup();
+    if (group == 0 || !resource) return;
+    const auto [it, added] =
+        m_cache.emplace(resCacheGenKey(type, name, location), ResCacheEntry{group, type, resource});
+    if (added) resource->addRef();
+}
+
+PxRefObject* PxResourceManager::resCacheGet(ResCacheType type, const char* name,
+                                            const PxFileManager::FileLocation* location) {
+    return resCacheGet(resCacheGenKey(type, name, location));
+}
+
+PxRefObject* PxResourceManager::resCacheGet(const ResCacheKey& key) {
+    auto it = m_cache.find(key);
+    if (it == m_cache.end()) return nullptr;
+    it->second.groupMask |= getAllocationGroup();
+    return it->second.resource;
+}
+
+void PxResourceManager::resCacheDelete(ResCacheType type, const char* name,
+                                       const PxFileManager::FileLocation* location) {
+    resCacheDelete(resCacheGenKey(type, name, location));
+}
+
+void PxResourceManager::resCacheDelete(const ResCacheKey& key) {
+    auto it = m_cache.find(key);
+    if (it == m_cache.end()) return;
+    PxRefObject* resource = it->second.resource;
+    m_cache.erase(it);
+    resource->release();
+}
+
+int32_t PxResourceManager::resCacheClean(uint32_t groupMask) {
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        ResCacheEntry& entry = it->second;
+        entry.groupMask &= ~groupMask;
+        if (entry.groupMask == 0 && entry.resource->getRefCount() == 1) {
+            PxRefObject* resource = entry.resource;
+            it = m_cache.erase(it);
+            resource->release();
+        } else {
+            ++it;
+        }
+    }
+    return 0;
+}
+
+int32_t PxResourceManager::resCacheDelete(uint32_t groupMask) {
+    // Released after the walk: a resource's destructor may reach the cache.
+    std::vector<PxRefObject*> released;
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        it->second.groupMask &= ~groupMask;
+        if (it->second.groupMask == 0) {
+            released.push_back(it->second.resource);
+            it = m_cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (PxRefObject* resource : released) resource->release();
+    return 0;
+}
+
+void PxResourceManager::resCacheForEach(ResCacheType type, ForEachFunction function) {
+    if (!function) return;
+    for (auto& [key, entry] : m_cache)
+        if (entry.type == type) function(entry.resource);
+}
+
+void PxResourceManager::pushAllocationGroup(uint32_t groupMask) {
+    if (m_iGroupCount >= kMaxAllocationGroups) {
+        Qel::StdC::Printf("ERROR:  Allocation group stack is full (%d groups); group %x not pushed\n",
+                          kMaxAllocationGroups, groupMask);
         return;
     }
-    m_pStrings->init(bytes.data(), bytes.size());
+    m_aGroups[m_iGroupCount++] = groupMask;
+}
+
+void PxResourceManager::popAllocationGroup() {
+    if (m_iGroupCount <= 0) {
+        Qel::StdC::Printf("ERROR:  Allocation group stack is empty; nothing to pop\n");
+        return;
+    }
+    --m_iGroupCount;
+}
+
+uint32_t PxResourceManager::getAllocationGroup() const {
+    return m_iGroupCount > 0 ? m_aGroups[m_iGroupCount - 1] : kAllGroups;
 }
 
 }  // namespace pellix

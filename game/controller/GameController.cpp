@@ -1,19 +1,752 @@
 #include "game/controller/GameController.h"
 
+#include <cstdarg>
+
+#include "app/content/ContentManager.h"
+#include "app/util/Utils.h"
+#include "board/SceneManager.h"
+#include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxResourceManager.h"
+#include "engine/core/PxUString.h"
+#include "game/controller/ControllerInternal.h"
+#include "game/events/ControllerEvents.h"
+#include "game/events/ScreenEvents.h"
+
+using controller_detail::postToScreens;
+using controller_detail::tableText;
 
 OptionsData GameController::s_options;
+uint32_t GameController::s_uiRuleSet = 0;
+uint8_t GameController::s_MK = 0;
+float GameController::s_endTurnTimer = 0;
 
-GameController::GameController() = default;
+// ---------------------------------------------------------------------------------------------------------
+// Construction, start-up and destruction
+
+GameController::GameController() {
+    Utils::startup();
+    Utils::s_networkOverriding = 0;
+    Utils::s_overrideCallIsValid = 0;
+    m_game.setTeacherMode(false);
+}
 
 GameController::~GameController() {
     optionsSave();
+    Utils::shutdown();
+    delete m_saveGameMgr;
+    m_saveGameMgr = nullptr;
+    // The network managers join with the network Parts; none is ever created yet.
+    m_netMgr = nullptr;
+    if (UIManager* ui = UIManager::getInstance(); ui && ui->getGameController() == this) ui->setGameController(nullptr);
+    m_game.setCallbackListener(nullptr);
 }
 
 void GameController::init(SceneManager* scene) {
     m_scene = scene;
+    m_game.init();
+
+    m_game.setCallbackListener(this);
+    m_game.registerRuleSetChangedFunc(ruleSetChanged);
+    m_game.registerRuleSetCheckFunc(getSelectedRuleSetCB);
+    m_game.setMoneyChangedHandsCB(moneyChangedHandsCB);
+    m_game.setDiceRolledCB(diceRollCB);
+    m_game.setBuildingsChangedCB(buildingsChangedCB);
+    m_game.setItemTradedCB(itemTradedCB);
+    m_game.setPropertyStateChangedCB(propertyStateChangedCB);
+    m_game.setPropertyChangedHandsCB(propertyChangedHandsCB);
+    m_game.setBuildingCheatUsedCB(buildingCheatUsedCB);
+    for (int16_t i = 0; i < kMaxPlayers; ++i) m_game.getPlayer(i)->setJailCB(playerJailStateChanged);
+
+    readHouseRules(m_defaultHouseRules);
+    m_defaultHouseRules.m_bTabletop = 0;
+    m_defaultHouseRules.m_bTeacher = 0;
+    m_defaultHouseRules.m_bTimer = 0;
+    m_normalHouseRules = m_defaultHouseRules;
+    m_tabletopHouseRules = m_defaultHouseRules;
+    m_networkHouseRules = m_defaultHouseRules;
+    m_tabletopHouseRules.m_bTimer = 1;
+
+    GameSetupData* setup = UIManager::getGameSetupData();
+    for (unsigned long k = 0; k < 16; ++k) setup->m_aRuleConstants[k] = m_game.getContentRuleSetConstant(k);
+
+    m_board.init(this, &m_game, scene, this);
+    m_board.setPassGoCB(PassGoCB, this);
+
     if (pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance())
         m_strings = resources->getStrings();
+    m_dialogsHoldGame = 1;
+
     optionsLoad();
+    m_manageFromPurchase = 0;
+
+    m_saveGameMgr = new SaveGameMgr(&m_game, this);
+    // The sounds join with the sound Parts; the audio layer here takes no set-up.
     m_initialised = 1;
 }
+
+void* GameController::getScene() const {
+    return m_scene ? m_scene->getScene() : nullptr;
+}
+
+void GameController::setPaused(bool paused) {
+    if (paused)
+        m_flags |= FlagPaused;
+    else
+        m_flags &= ~FlagPaused;
+}
+
+bool GameController::isLocalHuman(Player* player) {
+    return player && player->isHuman() && !static_cast<NetPlayer*>(player)->isRemote();
+}
+
+bool GameController::showDialog() {
+    return isLocalHuman(m_game.getCurrentPlayer());
+}
+
+const char16_t* GameController::getPlayerName(Player* player) {
+    if (!player) return u"";
+    if (m_game.isNetGame()) return static_cast<NetPlayer*>(player)->getName();
+    return tableText(m_strings, player->getNameID());
+}
+
+void GameController::formatText(uint32_t stringId, ...) {
+    char16_t format[256];
+    Utils::getString(stringId, format, 256);
+    va_list args;
+    va_start(args, stringId);
+    pellix::PxUString::vsnprintf(m_text, 256, format, args);
+    va_end(args);
+}
+
+void GameController::formatMoney(int32_t amount) {
+    Utils::convertCashToString(m_strings, amount, m_moneyText, 256, s_MK != 0, true);
+}
+
+void GameController::logText(bool announce) {
+    addEventToLog(m_text, announce, -1);
+}
+
+void GameController::queueMessageDialog(uint32_t titleId, const char16_t* message, EventHandler* handler, int32_t slot0,
+                                        intptr_t data0) {
+    DialogInit d;
+    d.m_iKind = DialogInit::KindMessage;
+    d.m_pTitle = tableText(m_strings, titleId);
+    d.m_pMessage = message;
+    d.m_pHandler = handler;
+    d.m_aiEvents[DialogInit::SlotPositiveClosed] = slot0;
+    d.m_aData[DialogInit::SlotPositiveClosed] = data0;
+    UIManager::getInstance()->queueDialog(d, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The rules' callbacks. Their effects on the board, the screens and the log join with the callback Parts;
+// the jail icons and the rule-set checks are here already.
+
+void GameController::ruleSetChanged(unsigned long contentId, void*) {
+    s_uiRuleSet = static_cast<uint32_t>(contentId);
+}
+
+unsigned long GameController::getSelectedRuleSetCB(void*) {
+    return s_uiRuleSet;
+}
+
+void GameController::moneyChangedHandsCB(void*, int16_t, int16_t, int32_t, int32_t) {}
+void GameController::diceRollCB(void*) {}
+void GameController::buildingsChangedCB(void*, int16_t, int16_t, int16_t, int16_t) {}
+void GameController::itemTradedCB(void*, int16_t, int16_t, int16_t, int32_t) {}
+void GameController::propertyStateChangedCB(void*, int16_t, int16_t, PropertyState, int32_t) {}
+void GameController::propertyChangedHandsCB(void*, int16_t, int16_t) {}
+void GameController::buildingCheatUsedCB(void*, int16_t) {}
+
+void GameController::playerJailStateChanged(long player, uint8_t inJail) {
+    postToScreens(inJail ? ScreenEvents::kSetJailIcon : ScreenEvents::kClearJailIcon, static_cast<intptr_t>(player));
+}
+
+void GameController::PassGoCB(void* data, short) {
+    // Passing Go shows tutorial 3 to a human on turn.
+    auto* self = static_cast<GameController*>(data);
+    if (self && self->m_game.getCurrentPlayer()->isHuman()) self->showTutorial(3);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// House rules and the set-up commits
+
+void GameController::readHouseRules(HouseRulesData& r) {
+    Game& g = m_game;
+    r.m_sStartingProperties = g.getStartingProperties();
+    r.m_sHousesPerHotel = g.getNumberOfHousesForHotel();
+    r.m_sMaxHouses = g.getMaxHousesInBank();
+    r.m_sMaxHotels = g.getMaxHotelsInBank();
+    r.m_iFreeParking = g.getFreeParkingMoneySetting();
+    r.m_iStartingMoney = g.getStartingMoney();
+    r.m_iGoMoney = g.getMoneyForPassingGo();
+    r.m_bDoubleGoMoney = g.isGoMoneyDoubledForLandingOnGo() ? 1 : 0;
+    r.m_iAuction = g.getAuctionSetting();
+    r.m_bCheats = g.areCheatsEnabled() ? 1 : 0;
+    r.m_bTabletop = g.getTabletopMode() ? 1 : 0;
+    r.m_bTeacher = g.getTeacherMode() ? 1 : 0;
+    r.m_bTimer = g.isTimerEnabled() ? 1 : 0;
+}
+
+void GameController::commitHouseRules(const HouseRulesData* r) {
+    if (!r) return;
+    Game& g = m_game;
+    g.setStartingProperties(r->m_sStartingProperties);
+    g.setNumberOfHousesForHotel(r->m_sHousesPerHotel);
+    g.setMaxHousesInBank(r->m_sMaxHouses);
+    g.setMaxHotelsInBank(r->m_sMaxHotels);
+    g.setFreeParkingMoneySetting(r->m_iFreeParking);
+    g.setStartingMoney(r->m_iStartingMoney);
+    g.setMoneyForPassingGo(r->m_iGoMoney);
+    g.setGoMoneyDoubling(r->m_bDoubleGoMoney);
+    g.setAuctionSetting(r->m_iAuction);
+    g.enableCheats(r->m_bCheats);
+    g.setTabletopMode(r->m_bTabletop);
+    g.setTeacherMode(r->m_bTeacher != 0);
+    g.setTimerEnabled(r->m_bTimer);
+}
+
+void GameController::commitPlayerSelect(PlayerSelectData* seats, int8_t startingPlayer, bool continuing) {
+    if (!seats || m_game.isGameInProgres()) return;
+    int16_t active = 0;
+    for (int k = 0; k < 4; ++k)
+        if (seats[k].m_bActive) ++active;
+    m_game.setNumberOfPlayers(active);
+    int16_t id = 0;
+    for (int k = 0; k < 4 && id < kMaxPlayers; ++k) {
+        const PlayerSelectData& s = seats[k];
+        if (!s.m_bActive) continue;
+        NetPlayer* p = m_game.getNetPlayer(id++);
+        p->setPieceID(static_cast<uint32_t>(s.m_iToken));
+        p->setPieceIDActual(static_cast<uint32_t>(s.m_iTokenActual));
+        p->setPieceIDOriginalZerirad(static_cast<uint32_t>(s.m_iTokenZerirad));
+        p->setAsHuman(s.m_bHuman);
+        p->setAILevel(s.m_iAILevel);
+        p->setName(s.m_aName);
+        p->setNetVersion(s.m_uiNetVersion);
+        p->setClientId(s.m_uiClientId, true);
+        p->setConnectionId(s.m_uiConnection);
+        p->setScreenOrientation(static_cast<pellix::ScreenOrientation>(s.m_iOrientation));
+    }
+    if (!continuing) m_game.setStartingPlayer(startingPlayer);
+}
+
+void GameController::preparePassPhoneDialog(int16_t player) {
+    if (m_game.isNetGame()) return;
+    Player* p = m_game.getPlayer(player);
+    if (m_game.getTabletopMode()) {
+        const int32_t side = p->getScreenOrientation();
+        m_board.getDiceManager()->setDiceOrientation(side);
+        postToScreens(ScreenEvents::kSetTabletopSide, side);
+        return;
+    }
+    char16_t format[256];
+    Utils::getString(0xe70e7c2d, format, 256);
+    pellix::PxUString::_snprintf(m_text, 256, format, tableText(m_strings, p->getNameID()));
+    PassDeviceInit init;
+    init.m_pText = m_text;
+    init.m_pHandler = UIManager::getInstance();
+    init.m_iEvent = ScreenEvents::kPassDeviceDone;
+    init.m_pData = player;
+    UIManager::getInstance()->queuePassDevice(init);
+    postToScreens(ScreenEvents::kPulsePlayer, player);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Starting, pausing and leaving a game
+
+void GameController::startGame() {
+    m_flags &= ~FlagManageHidden;
+    HouseRulesData* remembered = nullptr;
+    if (m_game.isNetGame())
+        remembered = &m_networkHouseRules;
+    else if (m_game.getTabletopMode())
+        remembered = &m_tabletopHouseRules;
+    else if (!m_game.getTeacherMode())
+        remembered = &m_normalHouseRules;
+    if (remembered) {
+        HouseRulesData now;
+        readHouseRules(now);
+        now.m_bTabletop = remembered->m_bTabletop;
+        now.m_bTeacher = remembered->m_bTeacher;
+        *remembered = now;
+    }
+    m_game.continueGame();
+    enableDockIconsFromGameState();
+    updateAllPlayersHUDJailStatus();
+    m_flags &= ~FlagNoSave;
+}
+
+void GameController::exitGameToMainMenu() {
+    Utils::s_networkOverriding = 0;
+    m_networkOverrideState = StateNone;
+    m_flags &= ~(FlagManageHidden | FlagPurchaseAfterTutorial | FlagNoSave | FlagSaveFailed | FlagTradeExiting);
+    m_hudReady = 0;
+    m_pendingJoinKind = -1;
+    m_joinAnswerKind = -1;
+    m_lobbyReady = 0;
+    postToScreens(ScreenEvents::kExitToMainMenu, m_game.getTabletopMode() ? 1 : 0);
+    postToScreens(ScreenEvents::kLeaveGame);
+    m_activeAuctionPlayer = -1;
+    m_game.cancelBuild();
+    m_gameTime = 0;
+    m_flags &= ~FlagPaused;
+    if (m_game.isGameInProgres()) {
+        const bool counted = m_game.isNetGame() && m_game.getPlayer(m_game.getMyId())->isEliminatedFromGame();
+        m_game.endGame(counted, false);
+    }
+    m_board.endGame();
+    // No network manager exists on this platform; the fields of a network game are cleared all the same.
+    m_game.setNetManager(nullptr);
+    m_bootConnection = 0;
+    m_bootTimer = 0;
+    m_pendingClientId = 0;
+    m_pendingConnectionId = 0;
+    m_pendingClientSlot = -1;
+    m_pendingClient = 0;
+    for (char16_t& u : m_pendingClientName) u = 0;
+    m_preConnectionVersions.clear();
+    m_saveSlot = -1;
+    postToScreens(ScreenEvents::kSetOrientation, 255);
+    UIManager::getInstance()->setHudType(UIManager::HudNormal);
+    m_game.setTeacherMode(false);
+    m_game.setTabletopMode(0);
+    s_endTurnTimer = 0;
+    m_nextState = StateNone;
+    setState(StateMainMenu);
+}
+
+int GameController::setNetworkOverrideState(int32_t request, int32_t following) {
+    if (request == m_networkOverrideState) return 1;
+    const int32_t previous = m_networkOverrideState;
+    const uint8_t wasOverriding = Utils::s_networkOverriding;
+    m_networkOverrideState = request;
+    Utils::s_networkOverriding = 1;
+    if (!wasOverriding && m_scene) m_scene->backupCamera();
+    if (request == StateOverrideManage) {
+        postToScreens(ScreenEvents::kManageShow);
+        Utils::s_overrideCallIsValid = 1;
+        m_activeManagePlayer = m_game.getMyId();
+        if (m_keepManagePropSel)
+            m_keepManagePropSel = 0;
+        else
+            m_managePropSel = 1;
+        m_pendingManagePropChanges = 0;
+        if (m_managePropSel == 12 || m_managePropSel == 28) ++m_managePropSel;
+        m_board.highlightPropGroup(m_game.getPropertyGroupID(m_managePropSel));
+        m_board.lookAtPropertyGroup(m_managePropSel, 0.5f);
+        handleBuildInfo();
+        enableDockIconsFromGameState();
+        Utils::s_overrideCallIsValid = 0;
+        return 1;
+    }
+    if (request == StateOverrideEndKeepCamera || request == StateOverrideEnd) {
+        if (request == StateOverrideEndKeepCamera) m_overrideKeepCamera = 1;
+        if (previous == StateOverrideManage) {
+            m_buyOfferShown = 0;
+            m_pendingManagePropChanges = 0;
+            if (following != StateManage) {
+                m_flags &= ~FlagManageBusy;
+                postToScreens(ScreenEvents::kManageHide);
+                if (Utils::s_overrideCallIsValid) {
+                    for (int s = 0; s < kNumSquares; ++s) m_board.setPropertyHighlight(s, 0);
+                    m_board.setBoardSpecVisible(true);
+                }
+            }
+            if (Utils::s_overrideCallIsValid) m_board.dealCards();
+        }
+        Utils::s_networkOverriding = 0;
+        Utils::s_overrideCallIsValid = 0;
+        m_networkOverrideState = StateNone;
+        if (!m_overrideKeepCamera && m_scene) m_scene->restoreCameraFromBackup(true, 0.5f);
+        enableDockIconsFromGameState();
+        if (request == StateOverrideEndKeepCamera) m_overrideKeepCamera = 0;
+        return 1;
+    }
+    m_networkOverrideState = previous;
+    Utils::s_networkOverriding = wasOverriding;
+    return -4;
+}
+
+bool GameController::canShowRollButton() {
+    Player* p = m_game.getCurrentPlayer();
+    return !m_board.isAnimating() && !UIManager::getInstance()->isDialogVisible(1) && m_board.canDiceRoll(1) &&
+           m_state == StateAwaitAction && isLocalHuman(p) &&
+           (!m_game.areTutorialsEnabled() || m_lastTutorial != 0 || !UIManager::getInstance()->isTutorialVisible());
+}
+
+void GameController::generateAndSendShowRollButton() {
+    // Without a primary camera there is no screen point to put the button at.
+    if (!m_scene || !m_scene->getPrimaryCamera()) return;
+    postToScreens(ScreenEvents::kShowRollButton, new EventHudShowRollButton());
+}
+
+void GameController::generateAndSendSetRollButtonPosition(uint8_t animate) {
+    if (!m_scene || !m_scene->getPrimaryCamera()) return;
+    auto* record = new EventHudSetRollButtonPosition();
+    record->m_bAnimate = animate;
+    postToScreens(ScreenEvents::kSetRollButtonPosition, record);
+}
+
+void GameController::showStartingPlayerDialog() {
+    formatText(0xEF0B6F4C, getPlayerName(m_game.getNextPlayer()));
+    addEventToLog(m_text, true, m_game.getNextPlayerID());
+    queueMessageDialog(0x97A699E1, m_text, this, ControllerEvents::kEventStartingPlayerOk, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The head-up display
+
+void GameController::generateAndSendEventSetDockIcons(uint32_t mask) {
+    ++m_pendingDockIconUpdates;
+    postToScreens(ScreenEvents::kSetDockIcons, static_cast<intptr_t>(mask));
+}
+
+void GameController::enableDockIconsFromGameState() {
+    NetGame& g = m_game;
+    Player* cur = g.getCurrentPlayer();
+    int16_t managed = g.getCurrentPlayerID();
+    if (m_state == StateManage && m_lastState == StateAuction)
+        managed = m_activeAuctionPlayer;
+    else if (m_state == StateManage || m_networkOverrideState == StateOverrideManage)
+        managed = m_activeManagePlayer;
+    else if (m_state == StateAuction)
+        managed = m_activeAuctionPlayer;
+    uint32_t mask = 0x8000;
+    bool roll = false;
+
+    if (m_state == StateAuction && managed != -1 && isLocalHuman(g.getPlayer(managed))) mask |= 0x1000;
+    if (isLocalHuman(cur)) {
+        const bool jailUsedUp = cur->isInJail() && cur->atMaxTurnsInJail();
+        if (m_state == StateRollDice) {
+            roll = true;
+            mask |= 0x1;
+        } else if (m_state == StateHighlightProperty) {
+            mask |= 0x80;
+        } else if (m_state == StateMoveToken || m_state == StateAuction) {
+        } else if (m_state == StateAwaitAction && g.doesPlayerHaveChoiceToBuyProperty()) {
+            generateAndSendEventSetDockIcons(0);
+            return;
+        } else {
+            if (cur->hasMovedThisTurn() && !jailUsedUp) {
+                if (cur->isBankrupt())
+                    mask |= 0x420;
+                else
+                    mask |= g.getTabletopMode() ? 0x802 : 0x2;
+            } else {
+                if (g.getTabletopMode()) mask |= 0x800;
+                const bool mayRoll = !(jailUsedUp && cur->hasMovedThisTurn()) && !cur->isBankrupt() &&
+                                     m_state != StateManage && m_state != StateGameOver && m_state != StateStartNewGame;
+                if (mayRoll) {
+                    roll = true;
+                    mask |= 0x1;
+                    if (!cur->isInJail() && cur->isCheatAvailable(2)) mask |= 0x100;
+                } else if (cur->isBankrupt() ||
+                           (jailUsedUp && cur->hasMovedThisTurn() && !cur->hasGetOutOfJailFreeCard() &&
+                            cur->getMoney() < g.getJailCost())) {
+                    mask |= 0x420;
+                    mask &= ~0x800u;
+                }
+                if (cur->isInJail() && cur->hasGetOutOfJailFreeCard() && roll) mask |= 0x4;
+                if (cur->isInJail()) mask |= 0x8;
+            }
+            if (m_state != StateTrade && m_state != StateAuction) mask |= 0x40 | 0x1000;
+        }
+    }
+    const bool curRemote = static_cast<NetPlayer*>(cur)->isRemote();
+    if ((curRemote || (g.isNetGame() && !cur->isHuman())) && m_state != StateAuction) mask |= 0x1000;
+    if (m_state == StateManage || m_networkOverrideState == StateOverrideManage)
+        mask = 0x80 | ((m_flags & FlagManageHidden) ? 0x10000u : 0x20000u);
+    mask |= 0x40000;
+    // A network game over the local network offers chat and the removal of a remote player; without a network
+    // manager there is neither.
+    mask &= ~0x80000u;
+
+    switch (m_state) {
+        case StateLookAtGroup:
+        case StateAfterMove:
+        case StateGoToJail:
+        case StateEndTurn:
+        case StateEndTurnCheck:
+        case StateNextTurn:
+        case StateStartNewGame:
+        case StateBankrupt:
+        case StateRollDice:
+        case StateShowCard:
+        case StateMoveToken:
+        case StateTrade:
+        case StateGameOver:
+            if (m_state == StateTrade && g.getTabletopMode() && m_tradeState == 6) {
+                mask = 0x80;
+                roll = false;
+            } else {
+                mask = 0;
+            }
+            break;
+        case StateTutorialWait:
+            if (lastTutorialHidesDock()) mask = 0;
+            break;
+        default:
+            if (g.getNumberOfPlayersLeft() <= 1) mask = 0x8000;
+            break;
+    }
+    if (UIManager::getInstance()->isDialogVisible(1)) {
+        roll = false;
+        mask &= ~0x1u;
+    }
+    if ((mask & 0x2) && s_endTurnTimer == 0) s_endTurnTimer = kEndTurnSeconds;
+    generateAndSendEventSetDockIcons(mask);
+    m_board.setDiceCanRoll(roll || m_state == StateRollDice);
+}
+
+void GameController::generateAndSendEventSetPlayers() {
+    auto* record = new EventSetPlayers();
+    record->m_iCount = m_game.getNumberOfPlayers();
+    for (int16_t i = 0; i < kMaxPlayers; ++i) {
+        record->m_aTokens[i] = static_cast<int32_t>(m_game.getPlayer(i)->getPieceID());
+        record->m_aOrientations[i] = m_game.getPlayer(i)->getScreenOrientation();
+    }
+    postToScreens(ScreenEvents::kSetPlayers, record);
+}
+
+void GameController::generateAndSendEventSetPlayerMoney(long player) {
+    auto* record = new EventSetPlayerMoney();
+    record->m_iPlayer = static_cast<int32_t>(player);
+    record->m_iMoney = m_game.getPlayer(static_cast<int16_t>(player))->getMoney();
+    postToScreens(ScreenEvents::kSetPlayerMoney, record);
+}
+
+void GameController::generateAndSendShowCard(long card) {
+    const long perDeck = m_game.getCardsPerDeck();
+    if (perDeck <= 0 || card < 0) return;
+    const unsigned long deck = card >= perDeck ? 1 : 0;
+    const unsigned long k = static_cast<unsigned long>(card % perDeck);
+    auto* record = new CardShowData();
+    record->m_pDeckTitle = Utils::getNSString(m_game.getStringForDeck(deck, 0));
+    record->m_pCardText = Utils::getNSString(m_game.getStringForCard(deck, k));
+    record->m_iImage = static_cast<int32_t>(m_game.getImageForCard(deck, k));
+    postToScreens(ScreenEvents::kShowCard, record);
+}
+
+void GameController::generateAndSendShowTradeIndicatorIcons(bool on) {
+    for (int16_t side = 0; side < 2; ++side)
+        postToScreens(on ? ScreenEvents::kShowTradeIcon : ScreenEvents::kHideTradeIcon, m_game.getTradePlayerID(side));
+}
+
+void GameController::generateAndSendParticlesShow(unsigned long effect) {
+    postToScreens(ScreenEvents::kParticlesShow, static_cast<intptr_t>(effect));
+}
+
+void GameController::generateAndSendParticlesHide() {
+    postToScreens(ScreenEvents::kParticlesHide);
+}
+
+void GameController::updateAllPlayersHUDJailStatus() {
+    for (int16_t i = 0; i < m_game.getNumberOfPlayers(); ++i)
+        postToScreens(m_game.getPlayer(i)->isInJail() ? ScreenEvents::kSetJailIcon : ScreenEvents::kClearJailIcon, i);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The buy prompt; managing and building join with the deal Parts.
+
+void GameController::showPurchaseDialog() {
+    const int16_t square = m_game.getCurrentPlayer()->getPosition();
+    auto* record = new PurchaseInit();
+    record->m_uiNameId = m_game.getPropertyName(static_cast<uint16_t>(square));
+    record->m_iPrice = m_game.getPropertyCost(square);
+    record->m_bShortMoney = usesMK() ? 1 : 0;
+    record->m_pDeedImage = m_game.getPropertyCardPngName(static_cast<uint16_t>(square));
+    postToScreens(ScreenEvents::kPurchaseShow, record);
+}
+
+void GameController::handleBuildInfo() {
+    // Without the build screen's answers the build buttons stay hidden.
+    postToScreens(ScreenEvents::kHideBuildButtons);
+}
+
+void GameController::updateHouseInfo() {}
+
+bool GameController::canManagePlayerBuild() {
+    return false;
+}
+
+int GameController::onTouchManage(int id) {
+    if (id == -1) return 1;
+    return -6;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Jail and autosell
+
+void GameController::playerAttemptsToPayBail() {
+    Player* p = m_game.getCurrentPlayer();
+    DialogInit d;
+    d.m_pTitle = tableText(m_strings, 0x0D10D6C3);
+    if (p->getMoney() < m_game.getJailCost()) {
+        d.m_iKind = DialogInit::KindMessage;
+        d.m_pMessage = tableText(m_strings, 0xA56AE0D3);
+    } else {
+        d.m_iKind = DialogInit::KindQuestion;
+        formatMoney(m_game.getJailCost());
+        formatText(0x0A0220AA, m_moneyText);
+        d.m_pMessage = m_text;
+        d.m_pHandler = this;
+        d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventBailConfirmed;
+    }
+    UIManager::getInstance()->queueDialog(d, 0);
+}
+
+void GameController::playerApprovesPayingBail() {
+    Player* p = m_game.getCurrentPlayer();
+    p->payToGetOutOfJail(0);
+    m_board.setJailBarsState(JailBars::StateDestroy, 0);
+    playSFX(SFXJail, 0);
+    formatText(0xDF8CFEF7, getPlayerName(p));
+    logText(false);
+}
+
+void GameController::playerAttemptsToUseJailCard() {
+    DialogInit d;
+    d.m_iKind = DialogInit::KindQuestion;
+    d.m_pTitle = tableText(m_strings, 0x0D10D6C3);
+    d.m_pMessage = tableText(m_strings, 0xE6E0ECE5);
+    d.m_pHandler = this;
+    d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventJailCardConfirmed;
+    UIManager::getInstance()->queueDialog(d, 0);
+}
+
+void GameController::playerApprovesUsingJailCard() {
+    Player* p = m_game.getCurrentPlayer();
+    p->useGetOutOfJailFreeCard(-1);
+    m_board.dealCards();
+    m_board.setJailBarsState(JailBars::StateDestroy, 0);
+    playSFX(SFXJail, 0);
+    formatText(0xF3EF4F72, getPlayerName(p));
+    logText(false);
+    enableDockIconsFromGameState();
+}
+
+bool GameController::playerAutosellSuccessful() {
+    Player* p = m_game.getCurrentPlayer();
+    const long target = p->isInJail() ? m_game.getJailCost() : 0;
+    return p->aiSellAndMortgage(target, 0) != ActionNone;
+}
+
+void GameController::displayAutosellResults() {
+    m_board.setMortgagedProperty(-1, m_game.getCurrentPlayerID(), PropertyStateMortgaged);
+    m_board.setPropertyOwners();
+    setState(StateAutosell);
+}
+
+void GameController::displayAutosellError() {
+    const uint32_t message = m_game.getCurrentPlayer()->isInJail() ? 0x848C8FF2 : 0xA5A9CEE9;
+    queueMessageDialog(0x5B1B9B8F, tableText(m_strings, message), nullptr, -1, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Trades and auctions. The deal screens' round trips join with the deal Parts; until then a trade that a
+// computer player offers a human is withdrawn, and an auction ends without bids.
+
+void GameController::initTradeUI(int) {}
+
+int GameController::updateTrade(float) {
+    // Nobody answers on the trade screen yet: the offer is withdrawn.
+    exitTrade();
+    return 1;
+}
+
+int GameController::handleEventTrade(uint32_t id, intptr_t) {
+    if (id == ControllerEvents::kEventTradeAccepted || id == ControllerEvents::kEventTradeRejected) exitTrade();
+    return 1;
+}
+
+void GameController::exitTrade() {
+    if (m_game.isTradeInProgress()) m_game.cancelTrade();
+    generateAndSendShowTradeIndicatorIcons(false);
+    m_tradePending = 0;
+    m_tradeState = -1;
+    if (m_state != StateTrade) return;
+    if (m_tradeByHuman || isLocalHuman(m_game.getCurrentPlayer()))
+        setState(StateAwaitAction);
+    else
+        setState(StateAIAction);
+}
+
+void GameController::refreshAuctionUI() {}
+
+int GameController::updateAuction(float) {
+    // Without the auction screen nobody bids: the square stays with the bank.
+    m_game.cancelAuction();
+    for (int16_t s = 0; s < kNumSquares; ++s)
+        if (m_game.m_propertyOwner[s] == kOwnerAuction) m_game.setPlayerAsPropertyOwner(kNoOwner, s);
+    m_game.setPlayerHaveChoiceToBuyProperty(false);
+    m_activeAuctionPlayer = -1;
+    setState(StateAwaitAction);
+    return 1;
+}
+
+int GameController::handleEventAuction(uint32_t, intptr_t) {
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Tutorials, sounds, saving and the event log
+
+bool GameController::showTutorial(int32_t, intptr_t) {
+    // The tutorial pages join with the tutorial Part; until then none is shown.
+    return false;
+}
+
+bool GameController::checkAndShowColorGroupTutorials() {
+    return false;
+}
+
+void GameController::setupManageTutorial() {}
+
+bool GameController::lastTutorialHidesDock() const {
+    return false;
+}
+
+void GameController::playSFX(int32_t, uint8_t) {
+    // Silent until the sound list is loaded by the sound Part.
+}
+
+void GameController::updateSound() {
+    if (m_soundToPlay != SFXNone) {
+        playSFX(m_soundToPlay, 0);
+        m_soundToPlay = SFXNone;
+    }
+}
+
+void GameController::playMusic() {
+    m_musicPlaying = 1;
+}
+
+void GameController::stopMusic() {
+    m_musicPlaying = 0;
+}
+
+void GameController::performSave() {
+    if (!m_persistence || (m_flags & FlagNoSave) || !m_saveGameMgr) return;
+    unsigned char ok = 0;
+    m_saveSlot = static_cast<int32_t>(m_saveGameMgr->save(m_saveSlot, ok));
+    if (ok) {
+        m_flags &= ~FlagSaveFailed;
+    } else if (!(m_flags & FlagSaveFailed)) {
+        queueMessageDialog(0xccf72153, tableText(m_strings, 0xa5eeb7e9), nullptr, -1, 0);
+        m_flags |= FlagSaveFailed;
+    }
+}
+
+void GameController::performAutoSave() {
+    m_game.checkMoney();
+    if (!m_persistence) return;
+    if (!(m_flags & FlagNoSave)) performSave();
+    statsSave(m_game.getStatData(), s_uiRuleSet);
+}
+
+void GameController::addEventToLog(const char16_t*, bool, long) {
+    // The event log screen and the fly-in texts join with the save Part; the log is silent until then.
+}
+
+void GameController::acceptPendingClient() {}

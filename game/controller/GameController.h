@@ -1,13 +1,24 @@
 #pragma once
 // The game controller: the hub of a running program, created once by the application shell and kept until it
-// ends. So far it holds the options and the last network host and keeps them, the language choice and every
-// rule set's statistics in the preference records; the rules, the board and the state machine join it later.
+// ends. It owns the rules object of the game, the board and the save slots, runs the game-state machine (each
+// state's entry actions in setState, its work frame by frame in update), and talks to the screens only through
+// the two event queues: the screens post their answers to the controller's queue (it is an EventHandler), and
+// the controller posts what they must show to the screen manager's.
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
+
+#include "board/BoardManager.h"
+#include "game/controller/GameState.h"
+#include "game/events/EventHandler.h"
+#include "game/events/UIEventRecords.h"
+#include "game/net/NetGame.h"
+#include "game/saves/SaveGameMgr.h"
 
 struct StatData;
 class SceneManager;
+class INetMgr;
 
 namespace pellix {
 class PxDictionary;
@@ -29,7 +40,14 @@ struct OptionsData {
     char16_t m_aName[kNameUnits] = {};
 };
 
-class GameController {
+// The save slots of one save type, as the load screen lists them (events 10165 and 10172). The metadata stay
+// the save-slot manager's.
+struct SaveGameSlotData {
+    int32_t m_iCount = 0;
+    SaveGameMgr::MetaData* m_apSlots[20] = {};
+};
+
+class GameController final : public EventHandler {
 public:
     // The last network host, for reconnecting.
     struct ReconnectInfo {
@@ -37,9 +55,16 @@ public:
         uint16_t m_usPort = 0;
         uint32_t m_uiRuleSetId = 0x6246AD7F;
     };
+    struct PeerPreConnectionInfo {
+        uint32_t m_uiValue0 = 0;
+        uint32_t m_uiValue1 = 0;
+        uint8_t m_bFlag = 0;
+    };
 
     // The string of the localized default player name.
     static constexpr unsigned long kDefaultNameStringId = 0x80c8ca32;
+    // The seconds the end-turn timer starts from.
+    static constexpr float kEndTurnSeconds = 20.0f;
 
     GameController();
     // Saves the options.
@@ -47,9 +72,132 @@ public:
     GameController(const GameController&) = delete;
     GameController& operator=(const GameController&) = delete;
 
-    // Called once by the shell during start-up: takes the current string table and loads the options.
+    // Called once by the shell during start-up, before the first update: wires the rules, the board and the
+    // audio, reads the rule set's house rules and loads the options.
     void init(SceneManager* scene);
 
+    // --- the state machine ---
+    // Enters the state with its entry actions; entering the current state again does nothing. Answers true:
+    // a state change is never refused.
+    bool setState(int32_t state);
+    // One frame step of dt seconds; answers true.
+    bool update(float dt);
+    bool updateNetworkOverride(float seconds);
+
+    // --- the controller's queue ---
+    // Answers a UI event; 0 leaves it at the head of the queue for the next frame.
+    int handleEvent(uint32_t id, intptr_t param) override;
+    // A touched object: 300 + square, 206 and 258 (main menu), 221 (end the override), 900 (a dismissed card).
+    bool onTouch(int id);
+
+    // --- accessors ---
+    int32_t getState() const { return m_state; }
+    int32_t getLastState() const { return m_lastState; }
+    int32_t getNextState() const { return m_nextState; }
+    int32_t getNetworkOverrideState() const { return m_networkOverrideState; }
+    Game* getGame() { return &m_game; }
+    NetGame* getNetGame() { return &m_game; }
+    BoardManager* getBoard() { return &m_board; }
+    void* getScene() const;
+    uint8_t pendingManagePropChanges() const { return m_pendingManagePropChanges; }
+    int16_t getActiveAuctionPlayer() const { return m_activeAuctionPlayer; }
+    int16_t getTradeFirstPlayer() const { return m_tradeFirstPlayer; }
+    int16_t getTradeOpponent() const { return m_tradeOpponent; }
+    int16_t getActiveManagePlayer() const { return m_activeManagePlayer; }
+    INetMgr* getNetMgr() const { return m_netMgr; }
+    SaveGameMgr* getSaveGameMgr() const { return m_saveGameMgr; }
+    bool isAppSleeping() const { return (m_flags & FlagAppSleeping) != 0; }
+    bool isPaused() const { return (m_flags & FlagPaused) != 0; }
+    void setPaused(bool paused);
+    uint8_t shouldDefaultSplashBeVisible() const { return m_defaultSplashVisible; }
+    uint32_t getFlags() const { return m_flags; }
+    unsigned long getSelectedRuleSet() const { return s_uiRuleSet; }
+
+    void setCurrentLevel(uint32_t level) { m_game.setCurrentLevel(level); }
+    void setSoundToPlay(int32_t sound) { m_soundToPlay = sound; }
+    void flagOrientationChanged() { m_flags |= FlagOrientationChanged; }
+    // The current player is a human on this device: informative dialogs about his moves are shown.
+    bool showDialog();
+
+    // Whether games are saved and statistics stored. On by default; a headless run that keeps no saves turns
+    // it off, and then performSave, performAutoSave and the end of a game write nothing.
+    void setPersistenceEnabled(bool on) { m_persistence = on; }
+    bool isPersistenceEnabled() const { return m_persistence; }
+
+    // --- starting, pausing and leaving a game ---
+    void startGame();
+    void exitGameToMainMenu();
+    int setNetworkOverrideState(int32_t request, int32_t following);
+    bool canShowRollButton();
+    void generateAndSendShowRollButton();
+    void generateAndSendSetRollButtonPosition(uint8_t animate);
+    void showStartingPlayerDialog();
+
+    // --- set-up commits, dialogs ---
+    void preparePassPhoneDialog(int16_t player);
+    void commitPlayerSelect(PlayerSelectData* seats, int8_t startingPlayer, bool continuing);
+    void commitHouseRules(const HouseRulesData* rules);
+    void readHouseRules(HouseRulesData& rules);
+
+    // --- HUD ---
+    void enableDockIconsFromGameState();
+    void generateAndSendEventSetDockIcons(uint32_t mask);
+    void generateAndSendEventSetPlayers();
+    void generateAndSendEventSetPlayerMoney(long player);
+    void generateAndSendShowCard(long card);
+    void generateAndSendShowTradeIndicatorIcons(bool on);
+    void generateAndSendParticlesShow(unsigned long effect);
+    void generateAndSendParticlesHide();
+    void updateAllPlayersHUDJailStatus();
+    int32_t getPendingDockIconUpdates() const { return m_pendingDockIconUpdates; }
+
+    // --- the buy prompt, manage and build ---
+    void showPurchaseDialog();
+    void handleBuildInfo();
+    void updateHouseInfo();
+    bool canManagePlayerBuild();
+    int onTouchManage(int id);
+    bool usesMK() const { return s_MK != 0; }
+
+    // --- jail and autosell ---
+    void playerAttemptsToPayBail();
+    void playerApprovesPayingBail();
+    void playerAttemptsToUseJailCard();
+    void playerApprovesUsingJailCard();
+    bool playerAutosellSuccessful();
+    void displayAutosellResults();
+    void displayAutosellError();
+
+    // --- trades and auctions ---
+    void setTradeState(int16_t state) { m_tradeState = state; }
+    void initTradeUI(int mode);
+    int updateTrade(float dt);
+    int handleEventTrade(uint32_t id, intptr_t param);
+    void exitTrade();
+    void setAuctionState(int16_t state) { m_auctionState = state; }
+    void refreshAuctionUI();
+    int updateAuction(float dt);
+    int handleEventAuction(uint32_t id, intptr_t param);
+
+    // --- tutorials ---
+    bool showTutorial(int32_t tutorial, intptr_t data = 0);
+    bool checkAndShowColorGroupTutorials();
+    void setupManageTutorial();
+    bool lastTutorialHidesDock() const;
+
+    // --- sounds ---
+    void playSFX(int32_t sound, uint8_t force);
+    void updateSound();
+    void playMusic();
+    void stopMusic();
+
+    // --- saving and the event log ---
+    void performSave();
+    void performAutoSave();
+    void addEventToLog(const char16_t* text, bool announce, long player);
+    void acceptPendingClient();
+
+    // --- options and statistics ---
     // Reads the option records into s_options, m_reconnectInfo and the screen manager's language record, and
     // hands the volumes and the music choice to the audio effect manager. Missing or damaged records leave
     // their defaults.
@@ -60,15 +208,130 @@ public:
     // Fills the record with the statistics stored for that rule set, or resets it when there are none.
     void statsLoad(StatData* record, unsigned long ruleSetId);
     void statsSave(StatData* record, unsigned long ruleSetId);
-
     // The default player name as it is stored in the name field (at most 9 units and a zero unit): string
     // kDefaultNameStringId of the string table, or a built-in name when there is no table or no such string.
     void getDefaultName(char16_t (&name)[OptionsData::kNameUnits]) const;
 
-    static OptionsData s_options;
+    // --- the rules' callbacks ---
+    static void ruleSetChanged(unsigned long contentId, void* listener);
+    static unsigned long getSelectedRuleSetCB(void* listener);
+    static void moneyChangedHandsCB(void* listener, int16_t from, int16_t to, int32_t amount, int32_t reason);
+    static void diceRollCB(void* listener);
+    static void buildingsChangedCB(void* listener, int16_t player, int16_t square, int16_t oldLevel, int16_t newLevel);
+    static void itemTradedCB(void* listener, int16_t from, int16_t to, int16_t item, int32_t amount);
+    static void propertyStateChangedCB(void* listener, int16_t player, int16_t square, PropertyState state,
+                                       int32_t amount);
+    static void propertyChangedHandsCB(void* listener, int16_t square, int16_t previousOwner);
+    static void buildingCheatUsedCB(void* listener, int16_t player);
+    static void playerJailStateChanged(long player, uint8_t inJail);
+    static void PassGoCB(void* data, short player);
 
+    // A player's name: the network name in a network game, else the string of the player's name id.
+    const char16_t* getPlayerName(Player* player);
+
+    static OptionsData s_options;
+    static uint32_t s_uiRuleSet;
+    static uint8_t s_MK;
+    static float s_endTurnTimer;
+
+    // Fields, in declaration order (the base's queue first).
+    NetGame m_game;
+    BoardManager m_board;
+    int16_t m_passDevicePlayer = 0;
+    int32_t m_aiAction = -1;
+    uint8_t m_dialogsHoldGame = 0;
     SceneManager* m_scene = nullptr;
+    int32_t m_state = StateNone;
+    int32_t m_lastState = StateNone;
+    int32_t m_nextState = StateNone;
+    int32_t m_networkOverrideState = StateNone;
+    uint32_t m_flags = 0;
+    uint8_t m_hudReady = 0;
     uint8_t m_initialised = 0;
+    int32_t m_pendingDockIconUpdates = 0;
     pellix::PxDictionary* m_strings = nullptr;  // borrowed from the resource manager
+    int32_t m_soundToPlay = SFXNone;
+    uint8_t m_musicPlaying = 0;
+    float m_runTime = 0;
+    float m_lastFrameTime = 0;
+    float m_cardDisplayTime = 0;
+    uint8_t m_soundDoubleSpeed = 0;
+    int32_t m_rollTextStep = 0;
+    int16_t m_activeManagePlayer = 0;
+    int16_t m_managePropSel = 0;
+    uint8_t m_pendingManagePropChanges = 0;
+    uint8_t m_keepManagePropSel = 0;
+    uint8_t m_manageFromPurchase = 0;
+    int16_t m_activeAuctionPlayer = -1;
+    uint8_t m_auctionPassFlag = 0;
+    int16_t m_auctionState = 0;
+    uint8_t m_auctionResumed = 0;
+    int16_t m_auctionViewer = 0;
+    int16_t m_auctionLeader = 0;
+    int16_t m_auctionRound = 0;
+    float m_auctionTimer = 0;
+    int16_t m_tradeFirstPlayer = 0;
+    int16_t m_tradeOpponent = 0;
+    int16_t m_tradeAnswering = 0;
+    int16_t m_tradeState = -1;
+    uint8_t m_tradeByHuman = 0;
+    uint8_t m_tradePending = 0;
+    int16_t m_jailStep = 0;
+    float m_jailTimer = 0;
+    uint8_t m_storeOpen = 0;
+    uint8_t m_statePacketBuffer[256] = {};
+    char16_t m_text[256] = {};
+    char16_t m_moneyText[256] = {};
+    char16_t m_titleText[256] = {};
+    uint8_t m_buyOfferShown = 0;
+    uint8_t m_overrideKeepCamera = 0;
+    double m_gameTime = 0;
+    int32_t m_lastTutorial = -1;
+    INetMgr* m_netMgr = nullptr;
+    int32_t m_clientConnection = -1;
+    uint32_t m_bootConnection = 0;
+    uint8_t m_pendingClient = 0;
+    int16_t m_pendingClientSlot = -1;
+    uint32_t m_pendingClientId = 0;
+    uint32_t m_pendingConnectionId = 0;
+    char16_t m_pendingClientName[256] = {};
     ReconnectInfo m_reconnectInfo;
+    float m_bootTimer = 0;
+    float m_versionReplyTimer = 0;
+    float m_btKillServerTimer = 0;
+    float m_btRestartServerTimer = 0;
+    uint8_t m_denyPending = 0;
+    int32_t m_hostVersion = 5;
+    int32_t m_pendingJoinKind = -1;
+    int32_t m_joinAnswerKind = -1;
+    uint8_t m_lobbyReady = 0;
+    std::unordered_map<uint32_t, uint32_t> m_preConnectionVersions;
+    int32_t m_saveSlot = -1;
+    SaveGameMgr* m_saveGameMgr = nullptr;
+    int32_t m_loadSaveType = 0;
+    uint8_t m_defaultSplashVisible = 1;
+    HouseRulesData m_defaultHouseRules;
+    HouseRulesData m_normalHouseRules;
+    HouseRulesData m_tabletopHouseRules;
+    HouseRulesData m_networkHouseRules;
+    uint8_t m_rollButtonShown = 0;
+
+private:
+    void enterState(int32_t state);
+    void addDiceEventText();
+    void logText(bool announce);
+    void formatText(uint32_t stringId, ...);
+    void formatMoney(int32_t amount);
+    void queueMessageDialog(uint32_t titleId, const char16_t* message, EventHandler* handler, int32_t slot0,
+                            intptr_t data0);
+    void startAuction();
+    void answerRent(uint32_t id, intptr_t param);
+    void doAIAction(int32_t action, long value);
+    void stateWork(float dt);
+    void colourGroupScan();
+    bool isLocalHuman(Player* player);
+
+    bool m_persistence = true;
+    char16_t m_nameBuffer[2][Player::SeatRecord::kNameUnits + 1] = {};
+    int m_nameBufferNext = 0;
 };

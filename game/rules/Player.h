@@ -5,14 +5,11 @@
 
 #include <cstdint>
 
+#include "engine/core/PxDeviceInfo.h"
 #include "game/rules/GameTypes.h"
 
 class Game;
 class Token;
-
-namespace pellix {
-enum ScreenOrientation : int32_t { ScreenOrientationDefault = 0 };
-}
 
 class Player {
 public:
@@ -200,7 +197,7 @@ public:
     uint8_t m_aiAskedToTradeThisTurn = 0;
     uint8_t m_showingRentDodge = 0;
     AITradeParam m_aiTradeMemory[kMaxPlayers];
-    pellix::ScreenOrientation m_screenOrientation = pellix::ScreenOrientationDefault;
+    pellix::ScreenOrientation m_screenOrientation = pellix::OrientationNone;
     JailCB m_jailCB = nullptr;
     float m_chanceToLandOnProperty[kNumSquares] = {};
 };

@@ -213,13 +213,13 @@ void transferPlayer(Cursor<M>& c, Player& p, unsigned long version, bool tableto
         if (tabletop)
             c.io(p.m_screenOrientation);
         else if constexpr (M == Mode::Apply)
-            p.m_screenOrientation = pellix::ScreenOrientationDefault;
+            p.m_screenOrientation = pellix::OrientationNone;
     } else if constexpr (M == Mode::Apply) {
         p.resetCheatFlags();
         p.m_aiTradePercent = 100;
         p.m_aiAskedToTradeThisTurn = 0;
         p.m_showingRentDodge = 0;
-        p.m_screenOrientation = pellix::ScreenOrientationDefault;
+        p.m_screenOrientation = pellix::OrientationNone;
     }
     const Player::SeatRecord seat = p.seatRecord();
     if (seat.clientId && seat.name) {

@@ -67,8 +67,13 @@ const C* RangeMatch(const C* set, C sep, C test, int flags) {
     return set;
 }
 
+// A failed star trial that ran out of string (or out of its path segment) means no later start of the same
+// star can succeed either: whatever follows is matched at a later place with fewer characters left. Saying so
+// to the stars before it keeps a pattern of many stars from trying every split (exponential time).
+enum class Result { kNoMatch, kMatch, kGiveUp };
+
 template <typename C>
-bool Match(const C* pattern, const C* string, const C* start, int flags) {
+Result Match(const C* pattern, const C* string, const C* start, int flags) {
     const C sep = (flags & kFnMatchBackslashSeparator) ? C('\\') : C('/');
     const bool pathname = (flags & kFnMatchPathname) != 0;
     const bool period = (flags & kFnMatchPeriod) != 0;
@@ -81,44 +86,45 @@ bool Match(const C* pattern, const C* string, const C* start, int flags) {
         C c = *p++;
         switch (c) {
             case 0:
-                if (*s == 0) return true;
-                return (flags & kFnMatchLeadingDir) && *s == sep;
+                if (*s == 0) return Result::kMatch;
+                return (flags & kFnMatchLeadingDir) && *s == sep ? Result::kMatch : Result::kNoMatch;
             case '?':
-                if (*s == 0) return false;
-                if (*s == sep && pathname) return false;
-                if (*s == '.' && period && leading(s)) return false;
+                if (*s == 0) return Result::kNoMatch;
+                if (*s == sep && pathname) return Result::kNoMatch;
+                if (*s == '.' && period && leading(s)) return Result::kNoMatch;
                 ++s;
                 continue;
             case '*': {
                 while (*p == '*') ++p;
                 C next = *p;
-                if (*s == '.' && period && leading(s)) return false;
+                if (*s == '.' && period && leading(s)) return Result::kNoMatch;
                 if (next == 0) {
                     if (pathname && !(flags & kFnMatchLeadingDir)) {
                         for (const C* q = s; *q; ++q)
-                            if (*q == sep) return false;
+                            if (*q == sep) return Result::kNoMatch;
                     }
-                    return true;
+                    return Result::kMatch;
                 }
                 if (next == sep && pathname) {
                     while (*s && *s != sep) ++s;
-                    if (*s == 0) return false;
+                    if (*s == 0) return Result::kNoMatch;
                     continue;
                 }
                 // A leading period after a separator must still be literal under the pathname rule; without
                 // it the period rule only concerns the string's start, which the trials have left behind.
                 int trialFlags = pathname ? flags : (flags & ~kFnMatchPeriod);
                 for (const C* q = s; *q; ++q) {
-                    if (Match(p, q, start, trialFlags)) return true;
+                    Result r = Match(p, q, start, trialFlags);
+                    if (r != Result::kNoMatch) return r;
                     if (pathname && *q == sep) break;
                 }
-                return false;
+                return Result::kGiveUp;
             }
             case '[': {
-                if (*s == 0) return false;
-                if (pathname && *s == sep) return false;
+                if (*s == 0) return Result::kNoMatch;
+                if (pathname && *s == sep) return Result::kNoMatch;
                 const C* after = RangeMatch(p, sep, *s, flags);
-                if (!after) return false;
+                if (!after) return Result::kNoMatch;
                 p = after;
                 ++s;
                 continue;
@@ -134,10 +140,10 @@ bool Match(const C* pattern, const C* string, const C* start, int flags) {
             continue;
         }
         if ((flags & kFnMatchPrefixDir) && *s == 0) {
-            if (c == sep && s > start) return true;
-            if (start[0] == sep && start[1] == 0) return true;
+            if (c == sep && s > start) return Result::kMatch;
+            if (start[0] == sep && start[1] == 0) return Result::kMatch;
         }
-        return false;
+        return Result::kNoMatch;
     }
 }
 
@@ -214,13 +220,13 @@ size_t QelIOStrlcat16(char16_t* d, const char16_t* s, size_t c) {
 }
 
 bool FnMatch(const char* p, const char* s, int f) {
-    return Match(p, s, s, f);
+    return Match(p, s, s, f) == Result::kMatch;
 }
 bool FnMatch(const char16_t* p, const char16_t* s, int f) {
-    return Match(p, s, s, f);
+    return Match(p, s, s, f) == Result::kMatch;
 }
 bool FnMatch(const unsigned int* p, const unsigned int* s, int f) {
-    return Match(p, s, s, f);
+    return Match(p, s, s, f) == Result::kMatch;
 }
 
 }  // namespace IO

@@ -4,6 +4,7 @@
 
 #include "graphics/DSA.h"
 #include "graphics/OpenGLES20.h"
+#include "graphics/OpenGLES20Managed.h"
 #include "platform/core/Message.h"
 #include "platform/core/ModuleRegistry.h"
 
@@ -52,8 +53,17 @@ bool Display::CreateGraphicsContext(GraphicsImplementationType type) {
             if (mNativeViewType != kNativeViewTypeDSA) return false;
             context = CreateObject<Qel::Graphics::DSA>(mAllocator, nullptr, 0, 4);
             break;
+        case kGraphicsImplementationOpenGLES20Managed: {
+            if (mNativeViewType != kNativeViewTypeOpenGLES20) return false;
+            // The shadow allocates as it goes, so it needs an allocator even where the module was given none.
+            ICoreAllocator* shadow = mAllocator ? mAllocator : ICoreAllocator::GetDefaultAllocator();
+            auto* managed = CreateObject<Qel::Graphics::OpenGLES20Managed>(mAllocator, nullptr, 0, 4, shadow);
+            // Without its shadow the context could serve no call.
+            if (managed && !managed->IsValid()) SafeDelete(mAllocator, managed);
+            context = managed;
+            break;
+        }
         default:
-            // The shadow-state context (type 6) is not part of this build; no other type has a context.
             return false;
     }
     if (!context) {
@@ -69,6 +79,12 @@ void Display::DestroyGraphicsContext() {
     if (!mGraphicsContext) return;
     SafeDelete(mAllocator, mGraphicsContext);
     mGraphicsImplementationType = kGraphicsImplementationNone;
+}
+
+Qel::Graphics::IOpenGLES20ManagedImpl* Display::ManagedContext() {
+    if (mGraphicsImplementationType != kGraphicsImplementationOpenGLES20Managed || !mGraphicsContext) return nullptr;
+    return static_cast<Qel::Graphics::IOpenGLES20ManagedImpl*>(
+        mGraphicsContext->GetGraphicsInterface(Qel::Graphics::kOpenGLES20ManagedImplName));
 }
 
 void* Display::GetGraphicsInterface(const char* name) {
@@ -121,9 +137,11 @@ bool Display::HandleMessage(uint32_t id, void* data) {
             break;
         case Message::kMsgRawDisplayContextLost:
             if (!message || indexMatches) NotifyDisplayContextLost();
-            // The managed context would drop its objects here; this build has none.
+            if (Qel::Graphics::IOpenGLES20ManagedImpl* managed = ManagedContext()) managed->OnContextLost();
             break;
         case Message::kMsgRawDisplayContextReset:
+            // The shadow rebuilds its objects before anyone hears that the new context is there.
+            if (Qel::Graphics::IOpenGLES20ManagedImpl* managed = ManagedContext()) managed->OnContextReset();
             if (!message || indexMatches) NotifyDisplayContextReset();
             break;
         default:

@@ -9,7 +9,8 @@
 namespace Qel {
 namespace Graphics {
 class IGraphicsContext;
-}
+class IOpenGLES20ManagedImpl;
+}  // namespace Graphics
 namespace Vimble {
 
 class Display : public ParametrizedModule<IDisplay>, public Qel::Messaging::IHandler {
@@ -89,6 +90,8 @@ protected:
     void NotifyDisplayDisconnected();
 
     unsigned GetModuleIndex() const { return mModuleInfo ? mModuleInfo->GetIndex() : 0; }
+    // The shadow-state context's loss-and-reset view, when the context is one.
+    Qel::Graphics::IOpenGLES20ManagedImpl* ManagedContext();
 
     ListenerVector<IDisplayListener> mListeners;
     ListenerVector<IDisplayContextListener> mContextListeners;

@@ -28,23 +28,6 @@ void ZEMMutexDestroy(ZEMMutex* mutex) {
     if (mutex) pthread_mutex_destroy(&mutex->mMutex);
 }
 
-int ZEMMutexLock(ZEMMutex* mutex) {
-    if (!mutex) return 0;
-    pthread_mutex_lock(&mutex->mMutex);
-    return ++mutex->mLockCount;
-}
-
-int ZEMMutexUnlock(ZEMMutex* mutex) {
-    if (!mutex) return 0;
-    const int count = --mutex->mLockCount;
-    pthread_mutex_unlock(&mutex->mMutex);
-    return count;
-}
-
-int ZEMMutexGetLockCount(const ZEMMutex* mutex) {
-    return mutex ? mutex->mLockCount : 0;
-}
-
 int ZEM_Log2(uint32_t x) {
     const float f = static_cast<float>(x);
     uint32_t bits;

@@ -24,9 +24,21 @@ static_assert(sizeof(ZEMMutex) <= kZEMMutexStorageSize, "ZEMMutex storage is too
 
 ZEMMutex* ZEMMutexCreate(void* storage);
 void ZEMMutexDestroy(ZEMMutex* mutex);
-int ZEMMutexLock(ZEMMutex* mutex);
-int ZEMMutexUnlock(ZEMMutex* mutex);
-int ZEMMutexGetLockCount(const ZEMMutex* mutex);
+// Inline: every operation of every heap takes and releases the lock.
+inline int ZEMMutexLock(ZEMMutex* mutex) {
+    if (!mutex) return 0;
+    pthread_mutex_lock(&mutex->mMutex);
+    return ++mutex->mLockCount;
+}
+inline int ZEMMutexUnlock(ZEMMutex* mutex) {
+    if (!mutex) return 0;
+    const int count = --mutex->mLockCount;
+    pthread_mutex_unlock(&mutex->mMutex);
+    return count;
+}
+inline int ZEMMutexGetLockCount(const ZEMMutex* mutex) {
+    return mutex ? mutex->mLockCount : 0;
+}
 
 class ZEMAutoMutex {
 public:

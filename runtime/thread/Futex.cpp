@@ -1,8 +1,6 @@
 #include "runtime/thread/Futex.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 
 #include "runtime/thread/Thread.h"
@@ -41,31 +39,22 @@ bool Futex::WaitFSemaphore(const ThreadTime&) {
     return WaitFSemaphore();
 }
 
-void Futex::Lock() {
-    const pthread_t self = GetThreadId();
-    if (mUseCount.Increment() != 1 && mOwner.load(std::memory_order_relaxed) != self) {
-        // Our increment already counts us as a waiter, so the owner's unlock posts exactly once for us (possibly
-        // before we sleep; the post then stays in the semaphore). Without that post we do not own the lock, and
-        // taking it anyway would let two threads in, so a broken semaphore ends the process.
-        if (!WaitFSemaphore()) {
-            std::fprintf(stderr, "Qel::Thread::Futex: the wait semaphore failed (errno %d); cannot take the lock\n",
-                         errno);
-            std::abort();
-        }
+void Futex::LockContended(pthread_t self) {
+    mUseCount.Increment();
+    for (;;) {
+        pthread_t expected = 0;
+        if (mOwner.compare_exchange_strong(expected, self, std::memory_order_seq_cst, std::memory_order_seq_cst)) break;
+        // The lock is taken only by the compare-and-swap above, so a semaphore that fails cannot let two threads
+        // in: the waiter then polls every millisecond instead of sleeping until a post.
+        if (!WaitFSemaphore()) ThreadSleep(ThreadTime(0, 1000000));
+        mbWakePending.store(false, std::memory_order_seq_cst);
     }
-    mOwner.store(self, std::memory_order_relaxed);
-    mnLockCount.store(mnLockCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    mUseCount.Decrement();
+    mnLockCount.store(1, std::memory_order_relaxed);
 }
 
-void Futex::Unlock() {
-    const int depth = mnLockCount.load(std::memory_order_relaxed) - 1;
-    mnLockCount.store(depth, std::memory_order_relaxed);
-    if (depth > 0) {
-        mUseCount.Decrement();
-        return;
-    }
-    mOwner.store(0, std::memory_order_relaxed);
-    if (mUseCount.Decrement() != 0) SignalFSemaphore();
+void Futex::WakeWaiter() {
+    if (!mbWakePending.exchange(true, std::memory_order_seq_cst)) SignalFSemaphore();
 }
 
 Futex* FutexFactory::CreateFutex() {

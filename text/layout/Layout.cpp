@@ -2,7 +2,6 @@
 
 namespace Qel::Text {
 
-LayoutSettings gDefaultLayoutSettings;
 Layout sDefaultLayout;
 LayoutScratchpad gLayoutScratchpad;
 AnalysisArray sLayoutTextLineAnalysysArray;

@@ -6,18 +6,9 @@
 #include <vector>
 
 #include "text/TextAllocator.h"
+#include "text/layout/LineLayout.h"
 
 namespace Qel::Text {
-
-struct LayoutSettings {
-    float mfScale = 1.0f;
-    bool mbHinting = true;
-    bool mbKerning = true;
-    bool mbDisplayZeroWidth = false;
-    bool mbHideControlChars = true;
-};
-
-extern LayoutSettings gDefaultLayoutSettings;
 
 class Layout {
 public:

@@ -27,6 +27,7 @@ namespace {
 struct Options {
     float color[3] = {0, 0, 0};
     Orientation orientation = kOrientationNormal;
+    GraphicsImplementationType context = kGraphicsImplementationOpenGLES20;
     std::string screenshot;
     bool exitAfterShot = false;
 };
@@ -105,15 +106,15 @@ public:
         }
         mDisplay->AddDisplayListener(this);
         if (!mDisplay->IsNativeViewTypeSupported(kNativeViewTypeOpenGLES20) ||
-            !mDisplay->CreateView(kNativeViewTypeOpenGLES20) ||
-            !mDisplay->CreateGraphicsContext(kGraphicsImplementationOpenGLES20)) {
+            !mDisplay->CreateView(kNativeViewTypeOpenGLES20) || !mDisplay->CreateGraphicsContext(gOptions.context)) {
             Log("display: no OpenGL ES 2.0 view");
             Exit(1);
             return ok;
         }
         mGl = static_cast<Qel::Graphics::IOpenGLES20*>(mDisplay->GetGraphicsInterface(Qel::Graphics::kOpenGLES20Name));
-        Log("display: %ux%u, orientation %d, renderer \"%s\"", mDisplay->GetWidth(), mDisplay->GetHeight(),
-            mDisplay->GetOrientation(), mGl ? reinterpret_cast<const char*>(mGl->glGetString(GL_RENDERER)) : "none");
+        Log("display: %ux%u, orientation %d, renderer \"%s\", context %d", mDisplay->GetWidth(), mDisplay->GetHeight(),
+            mDisplay->GetOrientation(), mGl ? reinterpret_cast<const char*>(mGl->glGetString(GL_RENDERER)) : "none",
+            static_cast<int>(gOptions.context));
         if (gOptions.orientation != kOrientationNormal)
             Log("rotate: %s", mDisplay->SetOrientation(gOptions.orientation) ? "done" : "refused");
         mTouch = static_cast<ITouchscreen*>(mModuleManager->GetModule(kModuleTypeIdTouchScreen, 0));
@@ -197,6 +198,7 @@ const char kUsage[] =
     "usage: display-demo [options]\n"
     "  --color RRGGBB      clear colour, six hexadecimal digits from 000000 to FFFFFF (default 000000)\n"
     "  --rotate DEGREES    turn the display at start by 0, 90, 180 or 270 degrees\n"
+    "  --context 5|6       the graphics context: 5 pass-through (default), 6 shadow state\n"
     "  --screenshot FILE   write the fifth frame as a PNG file\n"
     "  --exit-after-shot   exit once the screenshot is written (status 0, or 1 when it failed)\n"
     "  --help              print this text and exit\n"
@@ -228,6 +230,7 @@ int main(int argc, char** argv) {
         bool hasValue = i + 1 < argc;
         const char* range = argument == "--color"        ? "six hexadecimal digits from 000000 to FFFFFF"
                             : argument == "--rotate"     ? "0, 90, 180 or 270"
+                            : argument == "--context"    ? "5 or 6"
                             : argument == "--screenshot" ? "a file name"
                                                          : nullptr;
         if (argument == "--help") {
@@ -248,6 +251,14 @@ int main(int argc, char** argv) {
                 gOptions.orientation = kOrientationRotate180;
             else if (degrees == "270")
                 gOptions.orientation = kOrientationRotate270;
+            else
+                return bad();
+        } else if (argument == "--context") {
+            std::string type = argv[++i];
+            if (type == "5")
+                gOptions.context = kGraphicsImplementationOpenGLES20;
+            else if (type == "6")
+                gOptions.context = kGraphicsImplementationOpenGLES20Managed;
             else
                 return bad();
         } else if (argument == "--screenshot") {

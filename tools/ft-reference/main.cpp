@@ -1,6 +1,8 @@
 // ft-reference: one line of text through FreeType alone, as glyph records and a picture, laid out the way
 // text-demo lays it out: the reference that text-demo's output is compared with.
 //   ft-reference --font FILE [--index N] --size POINTS --text TEXT [--mono] [--dump] [--out FILE.png]
+//                [--glyph-pngs DIR]
+// --glyph-pngs writes each glyph's coverage as DIR/glyph_ID.png and DIR/metrics.txt, as text-demo does.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,12 +10,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "tools/text-demo/GlyphRun.h"
 
 int main(int argc, char** argv) {
-    std::string file, text, out;
+    std::string file, text, out, glyphDir;
     float size = 12;
     long index = 0;
     bool dump = false, mono = false;
@@ -21,7 +24,8 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--help") {
             std::printf(
-                "usage: %s --font FILE [--index N] --size POINTS --text TEXT [--mono] [--dump] [--out FILE.png]\n",
+                "usage: %s --font FILE [--index N] --size POINTS --text TEXT [--mono] [--dump] [--out FILE.png] "
+                "[--glyph-pngs DIR]\n",
                 argv[0]);
             return 0;
         }
@@ -35,6 +39,8 @@ int main(int argc, char** argv) {
             text = argv[++i];
         else if (a == "--out" && i + 1 < argc)
             out = argv[++i];
+        else if (a == "--glyph-pngs" && i + 1 < argc)
+            glyphDir = argv[++i];
         else if (a == "--dump")
             dump = true;
         else if (a == "--mono")
@@ -43,7 +49,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "ft-reference: unknown option or missing value: %s\n", a.c_str());
             std::fprintf(stderr,
                          "usage: %s --font FILE [--index N] --size POINTS --text TEXT [--mono] [--dump] "
-                         "[--out FILE.png]\n",
+                         "[--out FILE.png] [--glyph-pngs DIR]\n",
                          argv[0]);
             return 2;
         }
@@ -62,6 +68,13 @@ int main(int argc, char** argv) {
     FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 96, 96);
     const FT_UInt replacement = FT_Get_Char_Index(face, 0x5F);
     std::vector<TextDemo::Glyph> glyphs;
+    FILE* metricsFile = glyphDir.empty() ? nullptr : std::fopen((glyphDir + "/metrics.txt").c_str(), "w");
+    if (!glyphDir.empty() && !metricsFile) {
+        std::fprintf(stderr, "%s: cannot write in %s\n", argv[0], glyphDir.c_str());
+        return 1;
+    }
+    std::set<FT_UInt> written;
+    int rc = 0;
     FT_UInt previous = 0;
     for (char16_t c : TextDemo::Utf16(text)) {
         FT_UInt id = FT_Get_Char_Index(face, c);
@@ -82,13 +95,19 @@ int main(int argc, char** argv) {
             g.height = b.rows;
             g.coverage = TextDemo::Coverage(b.buffer, b.width, b.rows, unsigned(b.pitch), mono);
         }
+        if (metricsFile && written.insert(id).second) {
+            TextDemo::WriteGlyphMetrics(metricsFile, id, g.width, g.height, float(g.bearingX), float(g.bearingY),
+                                        g.advance);
+            const std::string path = glyphDir + "/glyph_" + std::to_string(id) + ".png";
+            if (g.width && g.height && !TextDemo::WriteGlyphPng(path, g.width, g.height, 1, g.coverage)) rc = 1;
+        }
         glyphs.push_back(std::move(g));
         previous = id;
     }
+    if (metricsFile && std::fclose(metricsFile) != 0) rc = 1;
     if (dump) TextDemo::Dump(glyphs);
     const float ascent = float(FT_MulFix(face->ascender, face->size->metrics.x_scale)) / 64.0f;
     const float descent = float(FT_MulFix(face->descender, face->size->metrics.x_scale)) / 64.0f;
-    int rc = 0;
     if (!out.empty() && !TextDemo::WritePng(out, glyphs, ascent, descent)) {
         std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], out.c_str(), std::strerror(errno));
         rc = 1;

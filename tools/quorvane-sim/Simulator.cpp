@@ -8,6 +8,7 @@
 #include "engine/core/PxUtil.h"
 #include "game/net/NetGame.h"
 #include "game/rules/RulePackHeader.h"
+#include "tools/quorvane-sim/Invariants.h"
 
 namespace quorvane_sim {
 
@@ -33,79 +34,16 @@ struct Simulator::Impl {
     GameResult* result = nullptr;
     SimSummary* summary = nullptr;
 
-    void violation(const char* what, int turn) {
-        if (result->violations++ == 0) {
-            char buf[160];
-            std::snprintf(buf, sizeof buf, "turn %d: %s", turn, what);
-            result->firstViolation = buf;
-        }
-    }
+    Invariants inv{game};
 
-    // Money check. Cash plus what players are owed by players in debt changes only by what the bank pays out or
-    // takes in; transfers between players move it around. The cards paid to or by every player are reported as
-    // one bank transfer though the money goes between players, so they count as internal.
-    int64_t expectedTotal = 0;
+    void violation(const char* what, int turn) { inv.violation(what, turn); }
 
     static void onMoney(void* listener, int16_t from, int16_t to, int32_t amount, int32_t reason) {
-        auto* self = static_cast<Impl*>(listener);
-        self->explain(from, to, amount, reason);
+        static_cast<Impl*>(listener)->inv.explain(from, to, amount, reason);
     }
 
-    void explain(int16_t from, int16_t to, int32_t amount, int32_t reason) {
-        bool fromPlayer = from >= 0 && from < kMaxPlayers, toPlayer = to >= 0 && to < kMaxPlayers;
-        if (reason == MoneyReasonCard) {
-            int32_t type = game.getLastCardType();
-            if (type == CardTypeCollectFromEachPlayer || type == CardTypePayEachPlayer) return;
-        }
-        if (!fromPlayer && toPlayer) expectedTotal += amount;
-        if (fromPlayer && !toPlayer) expectedTotal -= amount;
-    }
-
-    int64_t total() {
-        int64_t sum = 0;
-        for (int16_t i = 0; i < game.m_numPlayers; ++i) {
-            Player* p = game.getPlayer(i);
-            if (p->isEliminatedFromGame()) continue;
-            sum += p->getMoney();
-            int16_t creditor = p->getLastPlayerPaid();
-            if (p->getAmountOwed() > 0 && creditor >= 0 && creditor < game.m_numPlayers && creditor != i &&
-                !game.getPlayer(creditor)->isEliminatedFromGame())
-                sum += p->getAmountOwed();
-        }
-        return sum;
-    }
-
-    void resync() { expectedTotal = total(); }
-
-    void check(int turn) {
-        Game& g = game;
-        if (total() != expectedTotal) {
-            violation("money not conserved", turn);
-            resync();
-        }
-        int houses = g.getMaxHousesInBank(), hotels = g.getMaxHotelsInBank();
-        for (int16_t s = 0; s < kNumSquares; ++s) {
-            int16_t owner = g.getPropertyOwner(s);
-            int16_t level = g.getPropertyHouses(s);
-            if (owner >= 0 && g.getPlayer(owner)->isEliminatedFromGame())
-                violation("square owned by an eliminated player", turn);
-            if (owner == kOwnerAuction) violation("square left up for auction", turn);
-            if (level < -1) violation("negative houses", turn);
-            if (level > g.getNumberOfHousesForHotel())
-                --hotels;
-            else if (level > 0)
-                houses -= level;
-        }
-        if (g.getHousesInBank() != houses || g.getHotelsInBank() != hotels)
-            violation("bank stock differs from its recount", turn);
-        if (g.m_buildInProgress) violation("building plan left open", turn);
-        if (g.isTradeInProgress()) violation("trade left open", turn);
-        for (int16_t i = 0; i < g.m_numPlayers; ++i) {
-            Player* p = g.getPlayer(i);
-            if (p->isEliminatedFromGame() && p->hasGetOutOfJailFreeCard())
-                violation("eliminated player holds a card", turn);
-        }
-    }
+    void resync() { inv.resync(); }
+    void check(int turn) { inv.check(turn); }
 
     void land(int16_t square) {
         if (Game::validSquare(square)) ++summary->landings[square];
@@ -237,6 +175,7 @@ GameResult Simulator::playGame(int index) {
     Impl& m = *m_impl;
     NetGame& g = m.game;
     m.result = &r;
+    m.inv.setResult(&r);
     pellix::PxUtil::seedRandom(m_options.seed * 2654435761u + static_cast<uint32_t>(index) * 40503u + 1u);
     g.setCallbackListener(nullptr);
     g.setMoneyChangedHandsCB(nullptr);
@@ -286,6 +225,7 @@ GameResult Simulator::playGame(int index) {
     m_summary.totalTurns += r.turns;
     m_summary.decisions += r.decisions;
     m.result = nullptr;
+    m.inv.setResult(nullptr);
     return r;
 }
 

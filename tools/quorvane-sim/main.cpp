@@ -1,17 +1,23 @@
-// quorvane-sim: plays whole games of computer players with no graphics, on the default rules pack of the resources
-// folder ($QUORVANE_APP_DIR, else app/native beside the program's bin/ folder), read as the game reads it.
-//   quorvane-sim [--games N] [--players 2..4] [--levels L1,L2,..] [--seed S] [--cap TURNS] [--check-saves 0|1]
-//                [--landings FILE] [--help]
+// quorvane-sim: plays whole games with no graphics, on the default rules pack of the resources folder
+// ($QUORVANE_APP_DIR, else app/native beside the program's bin/ folder), read as the game reads it: computer players
+// on the rules alone, or, with --controller, through the game controller with a scripted human in seat 0.
+//   quorvane-sim [--controller] [--games N] [--players 2..4] [--levels L1,L2,..] [--seed S] [--cap TURNS]
+//                [--check-saves 0|1] [--landings FILE] [--help]
+
+#include <stdlib.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "io/StorageDirectory.h"
+#include "tools/quorvane-sim/ControllerSimulator.h"
 #include "tools/quorvane-sim/Simulator.h"
 
 using quorvane_sim::SimOptions;
@@ -24,6 +30,7 @@ struct Args {
     SimOptions sim;
     std::string landings;
     bool help = false;
+    bool controller = false;
 };
 
 bool parseInt(const char* text, long lo, long hi, long& out) {
@@ -42,6 +49,7 @@ struct Option {
     const char* range;
     const char* help;
     std::function<bool(Args&, const char*)> apply;  // null: the option takes no value
+    std::function<void(Args&)> set = nullptr;       // an option without a value
 };
 
 const std::vector<Option>& options() {
@@ -92,7 +100,9 @@ const std::vector<Option>& options() {
              a.landings = v;
              return *v != '\0';
          }},
-        {"--help", "", "this text", nullptr},
+        {"--controller", "", "play through the game controller, seat 0 a scripted human, in 0.1 s frames", nullptr,
+         [](Args& a) { a.controller = true; }},
+        {"--help", "", "this text", nullptr, [](Args& a) { a.help = true; }},
     };
     return table;
 }
@@ -119,7 +129,7 @@ int parse(int argc, char** argv, Args& args) {
             return 2;
         }
         if (!found->apply) {
-            args.help = true;
+            found->set(args);
             continue;
         }
         if (i + 1 >= argc) {
@@ -162,6 +172,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (args.controller && !args.landings.empty()) {
+        std::fprintf(stderr, "quorvane-sim: --landings counts the plain games only; leave out --controller\n");
+        return 2;
+    }
+
     // The landings file is made before any game is played, so that a folder that cannot take it costs no run.
     // It is written under a temporary name and renamed at the end: a failed run never leaves half a file.
     FILE* landings = nullptr;
@@ -188,29 +203,65 @@ int main(int argc, char** argv) {
         abandonLandings();
         return 1;
     }
-    quorvane_sim::Simulator sim(args.sim, std::move(pack));
-    if (!sim.ready()) {
-        std::fprintf(stderr, "quorvane-sim: %s refused: %s\n", packPath.c_str(), sim.error().c_str());
+    // The controller keeps its options and, with --check-saves 1, its saves in the preferences store, which lives
+    // in the data folder: $QUORVANE_DATA_DIR, else a temporary folder removed at the end.
+    std::string temporaryData;
+    if (args.controller) {
+        const char* dataDir = std::getenv("QUORVANE_DATA_DIR");
+        std::string folder = dataDir && *dataDir ? dataDir : "";
+        if (folder.empty()) {
+            char pattern[] = "/tmp/quorvane-sim-XXXXXX";
+            if (!mkdtemp(pattern)) {
+                std::fprintf(stderr, "quorvane-sim: cannot make a data folder: %s\n", std::strerror(errno));
+                abandonLandings();
+                return 1;
+            }
+            folder = temporaryData = pattern;
+            setenv("QUORVANE_DATA_DIR", folder.c_str(), 1);
+        }
+    }
+    struct RemoveTemporary {
+        const std::string& folder;
+        ~RemoveTemporary() {
+            std::error_code ec;
+            if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+        }
+    } removeTemporary{temporaryData};
+
+    std::unique_ptr<quorvane_sim::Simulator> plain;
+    std::unique_ptr<quorvane_sim::ControllerSimulator> viaController;
+    if (args.controller)
+        viaController = std::make_unique<quorvane_sim::ControllerSimulator>(args.sim, std::move(pack), 0);
+    else
+        plain = std::make_unique<quorvane_sim::Simulator>(args.sim, std::move(pack));
+    const bool ready = plain ? plain->ready() : viaController->ready();
+    if (!ready) {
+        std::fprintf(stderr, "quorvane-sim: %s refused: %s\n", packPath.c_str(),
+                     (plain ? plain->error() : viaController->error()).c_str());
         abandonLandings();
         return 1;
     }
+    auto levelOfSeat = [&](int seat) { return plain ? plain->levelOfSeat(seat) : viaController->levelOfSeat(seat); };
 
     for (int i = 0; i < args.sim.games; ++i) {
-        quorvane_sim::GameResult r = sim.playGame(i);
+        quorvane_sim::GameResult r = plain ? plain->playGame(i) : viaController->playGame(i);
         if (r.capped)
             std::printf("game %d: turns %d, winner none, reason capped\n", i + 1, r.turns);
+        else if (viaController && r.winner == viaController->humanSeat())
+            std::printf("game %d: turns %d, winner seat %d (human), reason game over\n", i + 1, r.turns, r.winner);
         else
-            std::printf("game %d: turns %d, winner seat %d (level %d), reason last player left\n", i + 1, r.turns,
-                        r.winner, sim.levelOfSeat(r.winner));
+            std::printf("game %d: turns %d, winner seat %d (level %d), reason %s\n", i + 1, r.turns, r.winner,
+                        levelOfSeat(r.winner), viaController ? "game over" : "last player left");
         if (r.violations) std::printf("  violations %d, first: %s\n", r.violations, r.firstViolation.c_str());
     }
-    const auto& s = sim.summary();
+    const auto& s = plain ? plain->summary() : viaController->summary();
     std::printf("finished %d, capped %d, violations %d\n", s.finished, s.capped, s.violations);
     std::printf("winners by seat:");
     for (int i = 0; i < args.sim.players; ++i) std::printf(" %d=%d", i, s.winsBySeat[i]);
     std::printf("\nwinners by level:");
     for (int l = 0; l < 4; ++l) std::printf(" %d=%d", l, s.winsByLevel[l]);
     std::printf("\nmean turns %.1f\n", args.sim.games ? double(s.totalTurns) / args.sim.games : 0.0);
+    if (viaController) std::printf("frames %ld\n", viaController->frames());
 
     if (landings) {
         errno = 0;

@@ -70,6 +70,35 @@ inline void Dump(const std::vector<Glyph>& glyphs) {
     }
 }
 
+// One glyph's image as a PNG: grey coverage (channels 1) or red, green, blue, alpha (channels 4), rows packed.
+inline bool WriteGlyphPng(const std::string& path, unsigned width, unsigned height, int channels,
+                          const std::vector<uint8_t>& pixels) {
+    if (!width || !height || pixels.size() != size_t(width) * height * channels) return false;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, width, height, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (unsigned y = 0; y < height; ++y) png_write_row(png, pixels.data() + size_t(y) * width * channels);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+// The line of a glyph in the metrics file beside the glyph images: id, width, height, bearings, advance.
+inline void WriteGlyphMetrics(FILE* f, unsigned id, unsigned width, unsigned height, float bearingX, float bearingY,
+                              float advance) {
+    std::fprintf(f, "%u %u %u %.9g %.9g %.9g\n", id, width, height, bearingX, bearingY, advance);
+}
+
 // Black text on white along one baseline, 4 pixels of margin; ascent and descent in pixels.
 inline bool WritePng(const std::string& path, const std::vector<Glyph>& glyphs, float ascent, float descent) {
     float pen = 4;

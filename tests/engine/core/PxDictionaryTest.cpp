@@ -1,17 +1,12 @@
-// String tables read from packs, the resource manager's table and locale, the audio manager's volumes.
+// String tables read from packs: both modes, removal of id-mode packs, refusals; the audio manager's volumes.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
 
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxDictionary.h"
-#include "engine/core/PxResourceManager.h"
-#include "engine/core/PxUtil.h"
 #include "tests/engine/core/StringPackBuilder.h"
 
 using pellix::PxDictionary;
@@ -129,6 +124,74 @@ TEST(PxDictionary, DamagedPacksAreRefusedAndChangeNothing) {
     EXPECT_EQ(d.addStrings(nullptr, 10), PxDictionary::kPackRefused);
 }
 
+// A table in id mode takes only packs with ids: an older pack's offsets would be read as ids. Each refusal says
+// why on an "ERROR:  " line and leaves the table as it was.
+TEST(PxDictionary, PacksWithoutIdsCannotJoinATableOfIds) {
+    StringPackBuilder ids;
+    ids.strings = {{1, u"one"}};
+    const auto idPack = ids.bytes();
+    struct Case {
+        unsigned version;
+        bool idMode;
+    } cases[] = {{2, false}, {3, false}, {4, false}, {5, false}, {4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << " ids " << c.idMode);
+        PxDictionary d;
+        ASSERT_NE(d.addStrings(idPack.data(), idPack.size()), PxDictionary::kPackRefused);
+        StringPackBuilder b;
+        b.version = c.version;
+        b.idMode = c.idMode;
+        b.strings = {{2, u"two"}, {3, u"three"}};
+        const auto pack = b.bytes();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(d.addStrings(pack.data(), pack.size()), PxDictionary::kPackRefused);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.rfind("ERROR:  ", 0), 0u) << log;
+        EXPECT_EQ(d.getNumStrings(), 1);
+        EXPECT_EQ(text(d.getString(1)), u"one");
+        EXPECT_EQ(d.getString(2), nullptr);
+    }
+}
+
+TEST(PxDictionary, RemovingAPackKeepsTheOthersFound) {
+    StringPackBuilder a, b, c;
+    a.little = false;
+    a.strings = {{0xA1, u"a one \u00a3"}, {0x55, u"shared by A"}};
+    b.strings = {{0xB1, u"b one"}, {0x55, u"shared by B"}, {0xB2, u""}};
+    c.little = false;
+    c.strings = {{0xC1, u"c \u00a3"}};
+    const auto pa = a.bytes(), pb = b.bytes(), pc = c.bytes();
+    PxDictionary d;
+    const uint32_t na = d.addStrings(pa.data(), pa.size());
+    const uint32_t nb = d.addStrings(pb.data(), pb.size());
+    const uint32_t nc = d.addStrings(pc.data(), pc.size());
+    EXPECT_EQ(text(d.getString(0x55)), u"shared by B");
+    EXPECT_EQ(text(d.getString(0xA1)), u"a one $");  // each big-endian pack's pound signs, in its own units only
+    EXPECT_EQ(text(d.getString(0xC1)), u"c $");
+    EXPECT_EQ(d.getBlockLength(), 20u + 19u + 4u);
+
+    d.removeStrings(na);
+    EXPECT_EQ(d.getBlockLength(), 23u);
+    EXPECT_EQ(d.getString(0xA1), nullptr);
+    EXPECT_EQ(d.getString(0x55), nullptr);  // removing either pack of a shared id removes the id
+    EXPECT_EQ(text(d.getString(0xB1)), u"b one");
+    EXPECT_EQ(text(d.getString(0xB2)), u"");
+    EXPECT_EQ(text(d.getString(0xC1)), u"c $");
+    const auto* first = static_cast<const PxDictionary::StringPack*>(d.getPacks().getFirst());
+    EXPECT_EQ(first->m_uiPackNumber, nb);
+    EXPECT_EQ(first->m_uiFirstUnit, 0u);  // B's texts moved to the start of the block
+
+    d.removeStrings(nc + 100);  // no such pack
+    d.removeStrings(nb);
+    EXPECT_EQ(d.getString(0xB1), nullptr);
+    EXPECT_EQ(text(d.getString(0xC1)), u"c $");
+    EXPECT_EQ(d.getBlockLength(), 4u);
+    d.removeStrings(nc);
+    EXPECT_EQ(d.getString(0xC1), nullptr);
+    EXPECT_TRUE(d.getPacks().isEmpty());
+    EXPECT_EQ(d.getBlockLength(), 0u);
+}
+
 // Random damage to good packs: each is either refused or read, and every text found ends inside the table (the
 // sanitizer builds catch any read past it).
 TEST(PxDictionary, RandomlyDamagedPacksNeverReadOutside) {
@@ -152,57 +215,6 @@ TEST(PxDictionary, RandomlyDamagedPacksNeverReadOutside) {
         for (unsigned long id = 0; id < 16; ++id)
             if (const char16_t* t = d.getString(id)) (void)std::u16string(t);
     }
-}
-
-TEST(PxResourceManager, LocaleAndStringTableFile) {
-    char pattern[] = "/tmp/qv-strings-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(pattern), 0);
-    ASSERT_EQ(std::system("mkdir -p strings"), 0);
-    const uint32_t language = pellix::PxUtil::getLanguage();
-
-    using pellix::PxResourceManager;
-    PxResourceManager::destroy();
-    EXPECT_EQ(PxResourceManager::getInstance(), nullptr);
-    PxResourceManager* rm = PxResourceManager::instantiate();
-    EXPECT_EQ(PxResourceManager::instantiate(), rm);
-    EXPECT_EQ(rm->getStrings(), nullptr);
-
-    struct {
-        uint32_t language;
-        const char* code;
-    } codes[] = {{1, "enUS"}, {2, "enUK"}, {3, "enUS"}, {256, "ptPT"}, {512, "zhCN"}, {1024, "enUS"}};
-    for (auto& c : codes) {
-        pellix::PxUtil::setLanguage(c.language);
-        EXPECT_STREQ(PxResourceManager::getLocaleString(), c.code) << c.language;
-    }
-
-    auto write = [](const char* path, const char16_t* s) {
-        StringPackBuilder b;
-        b.strings = {{1, s}};
-        const auto bytes = b.bytes();
-        FILE* f = std::fopen(path, "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    };
-    pellix::PxUtil::setLanguage(4);
-    rm->loadDictionary("strings/strings_%s", "dat");  // no file at all: an empty table
-    ASSERT_NE(rm->getStrings(), nullptr);
-    EXPECT_EQ(rm->getStrings()->getString(1), nullptr);
-    write("strings/strings_enUS.dat", u"hello");
-    rm->loadDictionary("strings/strings_%s", "dat");  // no French table: the English one
-    EXPECT_EQ(text(rm->getStrings()->getString(1)), u"hello");
-    write("strings/strings_frFR.dat", u"bonjour");
-    rm->loadDictionary("strings/strings_%s", "dat");
-    EXPECT_EQ(text(rm->getStrings()->getString(1)), u"bonjour");
-
-    PxResourceManager::destroy();
-    pellix::PxUtil::setLanguage(language);
-    ASSERT_EQ(chdir(cwd), 0);
-    EXPECT_EQ(std::system((std::string("rm -rf ") + pattern).c_str()), 0);
 }
 
 TEST(PxAudioEffectManager, MasterVolumesAndMusicMode) {

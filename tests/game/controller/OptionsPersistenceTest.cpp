@@ -7,6 +7,7 @@
 
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxDictionary.h"
+#include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/GameController.h"
@@ -49,6 +50,7 @@ protected:
     void TearDown() override {
         m_controller.reset();
         pellix::PxResourceManager::destroy();
+        pellix::PxFileManager::shutdown();
         pellix::PxUtil::setLanguage(m_language);
         PrefsTestDir::TearDown();
     }
@@ -73,6 +75,9 @@ protected:
         ASSERT_NE(f, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
+        // The table is found through the file manager, here in the test's working folder.
+        pellix::PxFileManager* files = pellix::PxFileManager::getInstance();
+        if (files->getSearchLocations().empty()) files->addSearchLocation(pellix::PxFileManager::FolderLocation, ".");
         pellix::PxResourceManager::instantiate()->loadDictionary("strings/strings_%s", "dat");
     }
 

@@ -270,7 +270,7 @@ TEST(FnMatch, AgreesWithGlibc) {
     int mismatches = 0;
     for (int i = 0; i < 200000; ++i) {
         std::string pattern, string;
-        int pl = rng() % 7, sl = rng() % 7;
+        int pl = rng() % 11, sl = rng() % 11;
         for (int k = 0; k < pl; ++k) pattern += patternChars[rng() % 6];
         for (int k = 0; k < sl; ++k) {
             char c = stringChars[rng() % 4];
@@ -289,6 +289,28 @@ TEST(FnMatch, AgreesWithGlibc) {
             ADD_FAILURE() << "'" << pattern << "' '" << string << "' flags " << bits << " glibc " << expected;
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+// Many stars against a long string that almost matches: each star used to retry every split of the stars
+// after it, which never finished. The answers still agree with the C library.
+TEST(FnMatch, ManyStarsFinishQuickly) {
+    const std::string as(200, 'a');
+    struct {
+        std::string pattern, string;
+        int flags;
+    } cases[] = {
+        {"a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", as, 0},
+        {"*?*?*?*?*?*?*?*?*?*?*?*?*?*?*?*?*?*b", as, 0},
+        {"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*/b", as + "/" + as, FNM_PATHNAME},
+        {"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a", as, FNM_PATHNAME | FNM_PERIOD},
+        {"*[a]*[!b]*?*a*a*a*a*a*a*a*a*a*a*a*a*b*", as + "b", 0},
+    };
+    for (auto& c : cases) {
+        int ours = (c.flags & FNM_PATHNAME ? kFnMatchPathname : 0) | (c.flags & FNM_PERIOD ? kFnMatchPeriod : 0);
+        EXPECT_EQ(FnMatch(c.pattern.c_str(), c.string.c_str(), ours),
+                  fnmatch(c.pattern.c_str(), c.string.c_str(), c.flags) == 0)
+            << c.pattern;
+    }
 }
 
 }  // namespace

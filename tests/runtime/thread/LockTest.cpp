@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/single_threaded.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -84,6 +86,32 @@ TEST(Futex, RecursiveOwnerHandsOverOnlyAfterTheLastUnlock) {
     futex.Lock();
     EXPECT_EQ(futex.GetLockCount(), 1);
     futex.Unlock();
+}
+
+// A lock taken while the process had one thread (plain stores, no waiter count read) must still hand over to a
+// thread started while it is held. Run in a fresh process, the only way to be single-threaded again.
+TEST(FutexDeathTest, LockTakenWhileSingleThreadedWakesALaterThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(20);  // a lost wake-up hangs: end the child instead
+            if (!__libc_single_threaded) _exit(2);
+            Futex futex;
+            futex.Lock();
+            futex.Lock();
+            std::atomic<bool> entered{false};
+            std::thread other([&] {
+                AutoFutex hold(futex);
+                entered = true;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const bool early = entered;
+            futex.Unlock();
+            futex.Unlock();
+            other.join();
+            _exit(!early && entered ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Mutex, CountsRecursiveLevels) {

@@ -39,11 +39,13 @@ struct Gate {
     int code = 0;
 };
 
+// Nothing of the gate is read after the wait: a test may end (and its gate go) once the wait has returned.
 int WaitAtGate(void* p) {
     Gate* g = static_cast<Gate*>(p);
+    const int code = g->code;
     ++g->entered;
     g->open.Wait();
-    return g->code;
+    return code;
 }
 
 int ReturnSeven(void*) {

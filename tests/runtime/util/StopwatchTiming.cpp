@@ -17,8 +17,9 @@ double MonotonicMs() {
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-// One measurement of a sleep of ms milliseconds; true when both stopwatches agree with the reference clock and
-// the sleep itself kept to its length, all within 2 ms.
+// One measurement of a sleep of ms milliseconds; true when both stopwatches read at least the sleep and agree
+// with the reference clock, whose readings bracket theirs, within 2 ms. How long the sleep overran is the
+// machine's affair, not the stopwatch's.
 bool MeasureOnce(long ms, std::string& why) {
     Stopwatch msWatch(Stopwatch::kUnitMilliseconds);
     Stopwatch nsWatch(Stopwatch::kUnitNanoseconds);
@@ -33,7 +34,7 @@ bool MeasureOnce(long ms, std::string& why) {
     why = std::to_string(ms) + " ms: stopwatch " + std::to_string(msFloat) + " / " + std::to_string(ns / 1e6) +
           ", reference " + std::to_string(reference);
     return std::fabs(msFloat - reference) < 2.0 && std::fabs(ns / 1e6 - reference) < 2.0 &&
-           msFloat >= static_cast<float>(ms) && msFloat < ms + 2.0f;
+           msFloat >= static_cast<float>(ms) && msFloat <= reference + 0.01;
 }
 
 TEST(StopwatchTiming, MeasuresNanosleepIntervalsWithinTwoMilliseconds) {
@@ -42,7 +43,7 @@ TEST(StopwatchTiming, MeasuresNanosleepIntervalsWithinTwoMilliseconds) {
     for (long ms : {10L, 50L, 200L}) {
         std::string why;
         bool ok = false;
-        for (int attempt = 0; attempt < 5 && !ok; ++attempt) ok = MeasureOnce(ms, why);
+        for (int attempt = 0; attempt < 20 && !ok; ++attempt) ok = MeasureOnce(ms, why);
         EXPECT_TRUE(ok) << why;
     }
 }

@@ -84,13 +84,14 @@ TEST(ProgramOptions, HelpPrintsTheUsageAndExitsZero) {
         std::vector<std::string> options;  // every option the text must name
     };
     const Case cases[] = {
-        {"display-demo", {"--color", "--rotate", "--screenshot", "--exit-after-shot"}},
+        {"display-demo", {"--color", "--rotate", "--context", "--screenshot", "--exit-after-shot"}},
         {"platform-demo", {"--exit-code", "--after-frames", "--run-seconds", "--tick-frames", "--launch", "--battery"}},
         {"heap-smoke", {}},
         {"quorvane-content", {"--out", "--stamp", "--only", "--list"}},
         {"ft-reference", {"--font", "--index", "--size", "--text", "--mono", "--dump", "--out"}},
         {"text-demo", {"--dir", "--family", "--size", "--text", "--mono", "--dump", "--out"}},
         {"quorvane-font-coverage", {"PACK_FOLDER"}},
+        {"bidi-conformance", {"BidiTest.txt", "BidiCharacterTest.txt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -125,6 +126,7 @@ TEST(ProgramOptions, AWrongOptionIsNamedWithWhatItTakes) {
         {"ft-reference", {"--bogus"}, {"unknown option", "--bogus"}},
         {"text-demo", {"--size"}, {"missing value", "--size"}},
         {"quorvane-font-coverage", {"--bogus"}, {"pack folder"}},
+        {"bidi-conformance", {"--bogus"}, {"unknown option", "--bogus"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.arguments[0]);

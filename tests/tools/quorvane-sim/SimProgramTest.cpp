@@ -41,8 +41,8 @@ protected:
     void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + m_dir + "'").c_str()), 0); }
 
     // Runs the program with the arguments (and, when given, the resources folder), its output captured.
-    Run run(const std::string& args, const std::string& appDir = "") {
-        std::string command;
+    Run run(const std::string& args, const std::string& appDir = "", const std::string& environment = "") {
+        std::string command = environment;
         if (!appDir.empty()) command += "QUORVANE_APP_DIR='" + appDir + "' ";
         command += "'" + binaryDir() + "/bin/quorvane-sim' " + args + " >'" + m_dir + "/out' 2>'" + m_dir + "/err'";
         Run r;
@@ -140,3 +140,21 @@ TEST_F(SimProgram, ARulesPackCutInHalfIsRefusedWithTheReadersMessage) {
 }
 
 }  // namespace
+
+TEST_F(SimProgram, ControllerGamesRepeatAndKeepTheirPreferencesInTheDataFolder) {
+    const std::string data = m_dir + "/data-folder";
+    const std::string args = "--controller --games 4 --players 4 --seed 5";
+    const Run first = run(args, "", "QUORVANE_DATA_DIR='" + data + "' ");
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("finished 4, capped 0, violations 0\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("reason game over"), std::string::npos);
+    EXPECT_EQ(access((data + "/PrefCurApp.bin").c_str(), F_OK), 0) << "the options are kept in the data folder";
+    const Run again = run(args, "", "QUORVANE_DATA_DIR='" + data + "' ");
+    EXPECT_EQ(again.out, first.out);
+}
+
+TEST_F(SimProgram, LandingsAreCountedForThePlainGamesOnly) {
+    const Run r = run("--controller --games 1 --landings '" + m_dir + "/l.csv'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quorvane-sim: --landings counts the plain games only; leave out --controller\n");
+}

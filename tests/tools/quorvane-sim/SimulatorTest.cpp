@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "content/rules/RulesPackWriter.h"
+#include "game/controller/GameController.h"
 #include "game/net/NetGame.h"
+#include "tests/uikit/foundation/PrefsTestDir.h"
+#include "tools/quorvane-sim/ControllerSimulator.h"
 #include "tools/quorvane-sim/Simulator.h"
 
 namespace {
@@ -113,6 +116,44 @@ TEST(Simulator, APackCutInHalfIsRefusedWithTheReadersReason) {
     EXPECT_EQ(sim.error().rfind("rule set refused at byte ", 0), 0u) << sim.error();
     EXPECT_NE(sim.error().find("section too short"), std::string::npos) << sim.error();
     EXPECT_EQ(log, sim.error() + "\n");  // the reader's own log line says the same
+}
+
+}  // namespace
+
+namespace {
+
+// Games through the game controller keep the options in the working folder's preferences: a folder of their own.
+class ControllerGames : public PrefsTestDir {};
+
+TEST_F(ControllerGames, AScriptedHumanAgainstComputerPlayersFinishesAndRepeats) {
+    quorvane_sim::SimOptions o = fourLevels(3);
+    o.levels = {2};
+    std::vector<int> turns[2];
+    for (int run = 0; run < 2; ++run) {
+        quorvane_sim::ControllerSimulator sim(o, packOf(rules::defaultRulesPack()), 0);
+        ASSERT_TRUE(sim.ready()) << sim.error();
+        for (int i = 0; i < 6; ++i) {
+            const auto r = sim.playGame(i);
+            EXPECT_EQ(r.violations, 0) << r.firstViolation;
+            EXPECT_FALSE(r.capped);
+            turns[run].push_back(r.turns);
+        }
+        EXPECT_EQ(sim.controller().getState(), StateMainMenu);  // every game is left for the main menu
+        EXPECT_GT(sim.frames(), 0);
+    }
+    EXPECT_EQ(turns[0], turns[1]);
+}
+
+TEST_F(ControllerGames, ComputerPlayersAlonePlayUntilOneIsLeft) {
+    quorvane_sim::ControllerSimulator sim(fourLevels(2), packOf(rules::defaultRulesPack()), -1);
+    ASSERT_TRUE(sim.ready()) << sim.error();
+    for (int i = 0; i < 4; ++i) {
+        const auto r = sim.playGame(i);
+        EXPECT_EQ(r.violations, 0) << r.firstViolation;
+        ASSERT_FALSE(r.capped);
+        EXPECT_GT(r.turns, 20);
+    }
+    EXPECT_EQ(sim.summary().finished, 4);
 }
 
 }  // namespace

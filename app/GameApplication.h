@@ -1,0 +1,158 @@
+#pragma once
+// The game's module in the platform's module system: the one module the platform creates and initialises by
+// itself at start. Its initialisation fetches the platform modules the game uses, opens the display with a
+// full-screen view and a pass-through OpenGL ES 2.0 context, registers the module as listener of the lifecycle,
+// the frame, the accelerometer, the display, the device orientation and the touch screen, and makes the
+// application delegate. Each platform frame it makes the GL context current, lets the delegate run the frame and
+// presents it; nothing of the game runs while the application lacks focus. Pointer callbacks become the root
+// view's touches for one tracked pointer, with a dead zone that holds back small moves.
+//
+// Main thread only: the platform dispatches every callback from its message queue.
+
+#include <cstdint>
+
+#include "app/IRootGLView.h"
+#include "app/QuorvaneAppDelegate.h"
+#include "platform/core/Application.h"
+#include "platform/core/GeneralAllocator.h"
+#include "platform/core/Properties.h"
+#include "platform/display/IDisplay.h"
+#include "runtime/allocator/CoreAllocator.h"
+
+namespace Qel {
+namespace Text {
+class TextService;
+}
+namespace Vimble {
+class IAccelerometer;
+class IDevice;
+class ITouchscreen;
+class IWebBrowserLauncher;
+class IEmailLauncher;
+}  // namespace Vimble
+
+namespace QuorvaneZerirad {
+
+// 1 when the display's natural size is wider than high; the orientation mapping depends on it.
+extern uint8_t bNormalOrientationIsLandscape;
+
+// Platform orientation (1, 2, 4, 8) to the engine's screen orientation on this display; 0 for anything else.
+int32_t OrientationToScreenOrientation(Qel::Vimble::Orientation orientation);
+
+// Releases the UI toolkit's class-wide state at the end of the program.
+void verazozu_vurode();
+
+Qel::Vimble::Module* AllocGameApplicationModule(Qel::Allocator::ICoreAllocator* allocator,
+                                                Qel::Vimble::ISystem* system);
+// Adds the module's registry entry under "GameApplication" with the instantiation mode (1: the module manager
+// creates it at start); a name already present keeps its first entry.
+void RegisterGameApplicationModule(int instantiationMode);
+
+class GameApplication : public Qel::Vimble::Application,
+                        public Qel::Vimble::IAccelerationListener,
+                        public Qel::Vimble::IDisplayListener,
+                        public Qel::Vimble::ILifeCycleListener,
+                        public Qel::Vimble::IPointerListener,
+                        public Qel::Vimble::IUpdateListener,
+                        public Qel::Vimble::IDeviceOrientationListener,
+                        public Qel::Vimble::IKeyListener {
+public:
+    static constexpr const char* kModuleName = "GameApplication";
+    static constexpr const char* kModuleDescription = "Game Application";
+    static constexpr int kModuleTypeId = 1000000;
+    static constexpr uint32_t kEventOrientationChanged = 10325;
+
+    GameApplication();
+    ~GameApplication() override;
+
+    static GameApplication* GetInstance() { return mApplication; }
+    // Records the interface name of a graphics context implementation type in mGraphicInterface.
+    static void GraphicImplementationToString(Qel::Vimble::GraphicsImplementationType type);
+    static const char* GetGraphicInterfaceName() { return mGraphicInterface; }
+    // The radius test of the dead zone, without a square root: true when the points are at most r apart.
+    static bool PntDistSmaller(float x1, float y1, float x2, float y2, float r);
+
+    // After this many presented frames the module asks the platform to end with status 0 (0: never).
+    static void SetFrameLimit(uint64_t frames) { sFrameLimit = frames; }
+    uint64_t GetPresentedFrames() const { return mPresentedFrames; }
+
+    bool Init(Qel::Vimble::ISystem* system, const Qel::Vimble::ModuleInfo* info,
+              Qel::Allocator::ICoreAllocator* allocator) override;
+    bool Shutdown() override;
+    virtual void RegisterModules();
+
+    Qel::Allocator::ICoreAllocator* GetAllocator() const { return mAllocator; }
+    Qel::Vimble::IDevice* GetDevice() const { return mDevice; }
+    Qel::Vimble::IDisplay* GetDisplay() const { return mDisplay; }
+    Qel::Vimble::ITouchscreen* GetTouchScreen() const { return mTouchScreen; }
+    Qel::Vimble::IWebBrowserLauncher* GetBrowser() const { return mWebBrowserLauncher; }
+    Qel::Vimble::IEmailLauncher* GetEmailLauncher() const { return mEmailLauncher; }
+    QuorvaneAppDelegate* GetAppDelegate() const { return mAppDelegate; }
+
+    // The shared text service (made on first request; see Qel::GetTextService).
+    Qel::Text::TextService* GetTextService();
+
+    void OnAcceleration(void* sender, float x, float y, float z) override;
+    virtual void OnResize(void* sender, unsigned width, unsigned height);
+    void OnDisplayOrientationChange(void* sender, Qel::Vimble::Orientation orientation) override;
+    void OnDeviceOrientationChange(void* sender, Qel::Vimble::Orientation orientation) override;
+    void OnDisplayResize(void* sender, unsigned width, unsigned height) override;
+    void OnLifeCycleStart() override;
+    void OnLifeCycleResume() override;
+    void OnLifeCycleFocusGained() override;
+    void OnLifeCycleFocusLost() override;
+    void OnLifeCyclePause() override;
+    void OnLifeCycleExit() override;
+    void OnPointerDown(void* sender, unsigned pointerId, float x, float y) override;
+    void OnPointerMove(void* sender, unsigned pointerId, float x, float y) override;
+    void OnPointerUp(void* sender, unsigned pointerId, float x, float y) override;
+    void OnPointerCancel(void* sender, unsigned pointerId, float x, float y) override;
+    void OnKeyDown(void* sender, Qel::Vimble::Key key) override;
+    void OnKeyRepeat(void* sender, Qel::Vimble::Key key) override;
+    void OnKeyUp(void* sender, Qel::Vimble::Key key) override;
+    void OnKeyCancel(void* sender, Qel::Vimble::Key key) override;
+    void OnUpdate(void* sender) override;
+
+    // Called when a table-top game starts or is loaded: turns the display to the portrait orientation that faces
+    // the players, when the display supports it. Both arguments are ignored.
+    void forceOrientation(int32_t screenOrientation, bool flag);
+
+    // Set by the screen manager when the front end is first shown; device rotations are followed from then on.
+    bool mFrontEndShown = false;
+
+private:
+    void InitDisplay();
+    void InitAudio();
+    void ShutdownAudio();
+    bool AllowMove() const;
+    IRootGLView* View() const { return mAppDelegate ? mAppDelegate->m_pGLView : nullptr; }
+
+    float mTouchDeadZone = 10.0f;
+    float mTouchDownX = 0, mTouchDownY = 0;
+    float mTouchMoveX = 0, mTouchMoveY = 0;
+    bool mTouchIsDown = false;
+    bool mTouchMoveFilter = true;
+    bool mTouchMoveHeld = false;
+    Qel::Vimble::IAccelerometer* mAccelerometer = nullptr;
+    Qel::Vimble::IDevice* mDevice = nullptr;
+    Qel::Vimble::ITouchscreen* mTouchScreen = nullptr;
+    Qel::Vimble::IDisplay* mDisplay = nullptr;
+    Qel::Vimble::IWebBrowserLauncher* mWebBrowserLauncher = nullptr;
+    Qel::Vimble::IEmailLauncher* mEmailLauncher = nullptr;
+    Qel::Vimble::Properties mProperties;
+    Qel::Vimble::GeneralAllocator mAudioHeap;
+    Qel::Allocator::CoreAllocatorGeneral mAudioAllocator;
+    QuorvaneAppDelegate* mAppDelegate = nullptr;
+    int32_t mLastTouchX = -1;
+    int32_t mLastTouchY = -1;
+    unsigned mTouchPointerId = 0;
+    uint64_t mPresentedFrames = 0;
+    bool mExitRequested = false;
+
+    static GameApplication* mApplication;
+    static const char* mGraphicInterface;  // "Unknown" until the display has made its context
+    static uint64_t sFrameLimit;
+};
+
+}  // namespace QuorvaneZerirad
+}  // namespace Qel

@@ -1,0 +1,313 @@
+// The special-purpose allocators, each on its own workload beside the C library's malloc, jemalloc and mimalloc
+// (and, for the stack allocator, the standard monotonic buffer resource; for the handle allocator, the general
+// heap it sits on). At the end the program prints each allocator's rate against its peers and the target it has.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory_resource>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/heap/PeerAllocators.h"
+#include "runtime/allocator/FixedAllocator.h"
+#include "runtime/allocator/GeneralAllocator.h"
+#include "runtime/allocator/HandleAllocator.h"
+#include "runtime/allocator/NonLocalAllocator.h"
+#include "runtime/allocator/SmallBlockAllocator.h"
+#include "runtime/allocator/SmallObjectAllocator.h"
+#include "runtime/allocator/StackAllocator.h"
+
+using namespace Qel::Allocator;
+
+namespace {
+
+QvBench::PeerAllocator gPeers[3];
+
+std::vector<uint32_t> Sequence(uint32_t seed, size_t n, uint32_t lo, uint32_t hi, bool logScale) {
+    std::mt19937 rng(seed);
+    std::vector<uint32_t> v(n);
+    for (auto& x : v) {
+        if (logScale) {
+            const double e = std::uniform_real_distribution<double>(std::log2(lo), std::log2(hi))(rng);
+            x = static_cast<uint32_t>(std::exp2(e));
+        } else {
+            x = lo + rng() % (hi - lo + 1);
+        }
+    }
+    return v;
+}
+
+constexpr size_t kLive = 10000;
+constexpr size_t kSequence = 1 << 16;
+
+// One free and one allocation per step over a working set of live blocks; the allocator is given as two
+// callables so that every allocator runs the very same loop.
+template <typename Alloc, typename Release>
+void Churn(benchmark::State& state, size_t live, uint32_t lo, uint32_t hi, bool logScale, Alloc alloc, Release release,
+           bool touch = true) {
+    const auto sizes = Sequence(17, kSequence, lo, hi, logScale);
+    const auto picks = Sequence(91, kSequence, 0, static_cast<uint32_t>(live - 1), false);
+    std::vector<void*> blocks(live);
+    for (size_t i = 0; i < live; ++i) blocks[i] = alloc(sizes[i]);
+    size_t k = 0;
+    for (auto _ : state) {
+        const size_t slot = picks[k & (kSequence - 1)];
+        release(blocks[slot]);
+        void* p = alloc(sizes[k & (kSequence - 1)]);
+        if (touch) *static_cast<char*>(p) = 1;
+        blocks[slot] = p;
+        ++k;
+    }
+    for (void* p : blocks) release(p);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+void PeerChurn(benchmark::State& state, int peer, size_t live, uint32_t lo, uint32_t hi, bool logScale,
+               bool touch = true) {
+    const QvBench::PeerAllocator& a = gPeers[peer];
+    if (!a.alloc) {
+        state.SkipWithError("allocator not available");
+        return;
+    }
+    Churn(state, live, lo, hi, logScale, a.alloc, a.release, touch);
+}
+
+// ---- Small requests: random 8 to 128 bytes, 10,000 live ----
+
+void SmallChurnPeer(benchmark::State& state, int peer) {
+    PeerChurn(state, peer, kLive, 8, 128, false);
+}
+
+// Core blocks of 128 KiB on their own size as alignment, so that a chunk's block is found by masking its address;
+// blocks this large hold all of a size's 600-odd live chunks at once, so blocks seldom change places.
+constexpr size_t kSmallObjectCore = 128 * 1024;
+void* AlignedCore(SmallObjectAllocator*, size_t size, size_t, size_t, void*) {
+    return std::aligned_alloc(kSmallObjectCore, kSmallObjectCore * ((size + kSmallObjectCore - 1) / kSmallObjectCore));
+}
+void FreeCore(SmallObjectAllocator*, void* core, void*) {
+    std::free(core);
+}
+
+void SmallObjectChurn(benchmark::State& state) {
+    SmallObjectAllocator::Parameters parameters;
+    for (unsigned i = 0; i < parameters.mnPoolCount; ++i) parameters.mnCoreBlockSize[i] = kSmallObjectCore;
+    SmallObjectAllocator soa(parameters, AlignedCore, FreeCore, nullptr);
+    soa.SetOption(SmallObjectAllocator::kOptionCoreBlockAlignment, kSmallObjectCore);
+    Churn(
+        state, kLive, 8, 128, false, [&](size_t n) { return soa.Malloc(n); }, [&](void* p) { soa.Free(p); });
+    if (!soa.GetAddressMask()) state.SkipWithError("the address mask went off");
+}
+
+void* SmallBlockCore(SmallBlockAllocator*, size_t size, size_t alignment, size_t offset, void* context) {
+    return static_cast<GeneralAllocator*>(context)->MallocAligned(size, alignment, offset);
+}
+void SmallBlockFree(SmallBlockAllocator*, void* core, void* context) {
+    static_cast<GeneralAllocator*>(context)->Free(core);
+}
+
+void SmallBlockChurn(benchmark::State& state) {
+    GeneralAllocator heap;
+    // Core blocks of 32 KiB with a maximum alignment of that size: the CoreBlock pool's chunks lie on 32 KiB, so
+    // the mask is on, and each size pool needs only a few blocks for its 600-odd live chunks.
+    const SmallBlockAllocator::Parameters parameters(32768, 8, 8, 8, 32768);
+    SmallBlockAllocator sba(parameters, SmallBlockCore, SmallBlockFree, &heap, &heap);
+    if (!sba.GetCoreBlockAddressMask()) state.SkipWithError("the address mask is off");
+    Churn(
+        state, kLive, 8, 128, false, [&](size_t n) { return sba.Malloc(n); }, [&](void* p) { sba.Free(p); });
+}
+
+// ---- Fixed-size: 64-byte blocks, 10,000 live ----
+
+void FixedChurnPeer(benchmark::State& state, int peer) {
+    PeerChurn(state, peer, kLive, 64, 64, false);
+}
+
+void FixedChurn(benchmark::State& state) {
+    FixedAllocatorBase fixed(64, 16, 1024);
+    Churn(
+        state, kLive, 64, 64, false, [&](size_t) { return fixed.Malloc(); }, [&](void* p) { fixed.Free(p); });
+}
+
+// ---- Stack: 1,000 allocations of 8 to 128 bytes, then all of them at once ----
+// Both the stack allocator and the monotonic resource start from a first block of 128 KiB that a round fills in
+// part and keeps across the release: the stack allocator by releasing from the round's first address, the
+// resource by release(), which keeps its initial buffer.
+
+constexpr size_t kStackRound = 1000;
+constexpr size_t kStackFirstBlock = 128 * 1024;
+
+void StackReset(benchmark::State& state) {
+    const auto sizes = Sequence(5, kStackRound, 8, 128, false);
+    StackAllocator stack(nullptr, kStackFirstBlock);
+    void* first = stack.Malloc(0);  // the round's first address
+    for (auto _ : state) {
+        for (uint32_t n : sizes) benchmark::DoNotOptimize(stack.Malloc(n));
+        stack.FreeObjectsEx(first);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kStackRound));
+}
+
+void StackResetMonotonic(benchmark::State& state) {
+    const auto sizes = Sequence(5, kStackRound, 8, 128, false);
+    std::vector<unsigned char> buffer(kStackFirstBlock);
+    std::pmr::monotonic_buffer_resource resource(buffer.data(), buffer.size());
+    for (auto _ : state) {
+        for (uint32_t n : sizes) benchmark::DoNotOptimize(resource.allocate(n, 16));
+        resource.release();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kStackRound));
+}
+
+void StackResetPeer(benchmark::State& state, int peer) {
+    const QvBench::PeerAllocator& a = gPeers[peer];
+    if (!a.alloc) {
+        state.SkipWithError("allocator not available");
+        return;
+    }
+    const auto sizes = Sequence(5, kStackRound, 8, 128, false);
+    std::vector<void*> blocks(kStackRound);
+    for (auto _ : state) {
+        for (size_t i = 0; i < kStackRound; ++i) blocks[i] = a.alloc(sizes[i]);
+        for (void* p : blocks) a.release(p);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kStackRound));
+}
+
+// ---- Non-local: ranges of 16 bytes to 64 KiB, 1,000 live, nodes from a fixed-size allocator ----
+
+constexpr size_t kRanges = 1000;
+
+void NonLocalChurnPeer(benchmark::State& state, int peer) {
+    PeerChurn(state, peer, kRanges, 16, 65536, true, false);
+}
+
+struct NodeSource {
+    FixedAllocatorBase nodes{sizeof(NonLocalAllocator::Node), 16, 4096};
+    static void* Allocate(NonLocalAllocator*, size_t size, void* context) {
+        NodeSource* s = static_cast<NodeSource*>(context);
+        return size == sizeof(NonLocalAllocator::Node) ? s->nodes.Malloc() : std::malloc(size);
+    }
+    static void Free(NonLocalAllocator*, void* p, size_t size, void* context) {
+        NodeSource* s = static_cast<NodeSource*>(context);
+        if (size == sizeof(NonLocalAllocator::Node))
+            s->nodes.Free(p);
+        else
+            std::free(p);
+    }
+};
+
+void NonLocalChurn(benchmark::State& state) {
+    NodeSource source;
+    // The managed space is a range of numbers: nothing in it is touched.
+    const uintptr_t space = uintptr_t(1) << 40;
+    NonLocalAllocator nla(NodeSource::Allocate, NodeSource::Free, &source, space, 64 << 20, nullptr, nullptr, 4096);
+    Churn(
+        state, kRanges, 16, 65536, true, [&](size_t n) { return reinterpret_cast<void*>(nla.Malloc(n)); },
+        [&](void* p) { nla.Free(reinterpret_cast<uintptr_t>(p)); }, false);
+}
+
+// ---- Handles over a general heap, against that heap alone: random 16 to 128 bytes, 10,000 live ----
+
+void HandleChurnPeer(benchmark::State& state, int peer) {
+    PeerChurn(state, peer, kLive, 16, 128, false, false);
+}
+
+void HandleChurn(benchmark::State& state) {
+    GeneralAllocator heap;
+    HandleAllocator handles(&heap);
+    Churn(
+        state, kLive, 16, 128, false, [&](size_t n) { return handles.Malloc(n); }, [&](void* h) { handles.Free(h); },
+        false);
+}
+
+void HandleChurnHeapAlone(benchmark::State& state) {
+    GeneralAllocator heap;
+    Churn(
+        state, kLive, 16, 128, false, [&](size_t n) { return heap.Malloc(n); }, [&](void* p) { heap.Free(p); }, false);
+}
+
+#define QV_PEERS(fn, workload)                                      \
+    BENCHMARK_CAPTURE(fn, glibc, 0)->Name(workload "/glibc");       \
+    BENCHMARK_CAPTURE(fn, jemalloc, 1)->Name(workload "/jemalloc"); \
+    BENCHMARK_CAPTURE(fn, mimalloc, 2)->Name(workload "/mimalloc")
+
+BENCHMARK(SmallObjectChurn)->Name("SmallChurn/small_object");
+BENCHMARK(SmallBlockChurn)->Name("SmallChurn/small_block");
+QV_PEERS(SmallChurnPeer, "SmallChurn");
+BENCHMARK(FixedChurn)->Name("Fixed64Churn/fixed");
+QV_PEERS(FixedChurnPeer, "Fixed64Churn");
+BENCHMARK(StackReset)->Name("StackReset/stack");
+BENCHMARK(StackResetMonotonic)->Name("StackReset/pmr_monotonic");
+QV_PEERS(StackResetPeer, "StackReset");
+BENCHMARK(NonLocalChurn)->Name("NonLocalChurn/non_local");
+QV_PEERS(NonLocalChurnPeer, "NonLocalChurn");
+BENCHMARK(HandleChurn)->Name("HandleChurn/handle");
+BENCHMARK(HandleChurnHeapAlone)->Name("HandleChurn/general_heap");
+QV_PEERS(HandleChurnPeer, "HandleChurn");
+
+// Collects the rates beside the usual output and ends with the targets.
+class TargetReporter : public benchmark::ConsoleReporter {
+public:
+    TargetReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            auto it = run.counters.find("items_per_second");
+            if (it != run.counters.end() && !run.error_occurred) mRates[run.benchmark_name()] = it->second.value;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nTargets (operations per second; the handle target is in time per operation):\n");
+        Target("small-object churn", "SmallChurn/small_object", "SmallChurn/glibc", 3.0, false);
+        Target("small-block churn", "SmallChurn/small_block", "SmallChurn/glibc", 3.0, false);
+        Target("fixed-size 64-byte churn", "Fixed64Churn/fixed", "Fixed64Churn/glibc", 5.0, false);
+        Target("stack with bulk reset", "StackReset/stack", "StackReset/pmr_monotonic", 1.0, false);
+        Target("non-local ranges", "NonLocalChurn/non_local", "NonLocalChurn/glibc", 1.0, false);
+        Target("handle allocation", "HandleChurn/handle", "HandleChurn/general_heap", 1.5, true);
+        for (const char* peer : {"jemalloc", "mimalloc"}) {
+            const std::string name = std::string("SmallChurn/") + peer;
+            if (mRates.count(name) && mRates.count("SmallChurn/small_block"))
+                std::printf("  (small-block churn against %s: %.2fx)\n", peer,
+                            mRates["SmallChurn/small_block"] / mRates[name]);
+        }
+    }
+
+private:
+    void Target(const char* what, const std::string& ours, const std::string& peer, double target, bool timeRatio) {
+        if (!mRates.count(ours) || !mRates.count(peer)) {
+            std::printf("  %-26s not measured\n", what);
+            return;
+        }
+        const double ratio = mRates[ours] / mRates[peer];
+        if (timeRatio) {
+            const double time = 1.0 / ratio;
+            std::printf("  %-26s %.2fx the time of %s (target at most %.1fx): %s\n", what, time, peer.c_str(), target,
+                        time <= target ? "met" : "missed");
+        } else {
+            std::printf("  %-26s %.2fx %s (target at least %.1fx): %s\n", what, ratio, peer.c_str(), target,
+                        ratio >= target ? "met" : "missed");
+        }
+    }
+    std::map<std::string, double> mRates;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QvBench::ReexecForPeers(argv);
+    gPeers[0] = QvBench::Glibc();
+    gPeers[1] = QvBench::LoadJemalloc();
+    gPeers[2] = QvBench::LoadMimalloc();
+    benchmark::Initialize(&argc, argv);
+    TargetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

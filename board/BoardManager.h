@@ -1,0 +1,152 @@
+#pragma once
+// The board of a game as the game controller drives it: tokens, dice, cards, buildings, markers, jail bars and
+// cameras. This board draws nothing. Every animation and camera move ends within the call that starts it, so a
+// walk or a jump puts the token on its square at once, paying the Go money the walk would have paid, and a
+// throw's faces reach the rules (the virtual finishDiceRoll) in the board step after the throw. What the board
+// was last asked to show (highlights, jail bars, cameras, visible tokens) can be read back.
+
+#include <cstdint>
+
+#include "board/DiceManager.h"
+#include "board/JailBars.h"
+#include "board/Token.h"
+#include "game/rules/GameTypes.h"
+
+class Game;
+class GameController;
+class SceneManager;
+
+class BoardManager {
+public:
+    enum PlayerHideType : int32_t {
+        HideNone = 0,         // every token visible
+        HideAll = 1,          // none
+        HideEliminated = 2,   // the eliminated players' tokens go
+        ShowCurrentOnly = 3,  // only the current player's token
+    };
+    enum StartingCamType : int32_t { StartCamIntro = 0, StartCamResume = 1, StartCamOverview = 2 };
+    enum MoneyStack : int32_t { MoneyStackSmall = 0, MoneyStackMedium = 1, MoneyStackLarge = 2 };
+    enum CinematicPath : int8_t { CinematicWinner = 1, CinematicCurrentPlayer = 2, CinematicGoToJail = 3 };
+    using PassGoCB = void (*)(void* data, short player);
+
+    // A copy of the controller's game state, stored by the controller before every board step.
+    int32_t m_gameState = -1;
+
+    BoardManager();
+    ~BoardManager();
+    BoardManager(const BoardManager&) = delete;
+    BoardManager& operator=(const BoardManager&) = delete;
+
+    void init(GameController* controller, Game* game, SceneManager* scene, void* data);
+    void setPassGoCB(PassGoCB callback, void* data);
+    // Reads the board block of a rule pack (five little-endian floats); the bytes read, or 0 when fewer than 20
+    // bytes are left.
+    unsigned long loadRuleSet(unsigned short version, const char* data, unsigned long length);
+    float getRuleSetParameter(int k) const { return (k >= 0 && k < 5) ? m_ruleSetParameters[k] : 0.0f; }
+
+    // --- lifecycle ---
+    void startGame();  // a token per player on the player's square
+    void endGame();
+    void setupMainMenu();
+    bool hasBoardStarted() const { return m_boardStarted; }
+
+    // --- frame step ---
+    void update(float dt);
+    void updateDice(float dt);
+    void updateTokenPosition(float dt);
+    bool isAnimating() const { return m_dice.isRolling(); }
+    bool areBuildingsAnimating() const { return false; }
+    bool isPropertyCamAnimating() const { return false; }
+
+    // --- dice ---
+    DiceManager* getDiceManager() { return &m_dice; }
+    void rollDice(uint8_t fromTouch);
+    void diceReleased() {}
+    void cancelDice() { m_dice.resetDice(); }
+    // Whether the dice take a throw now; with checkAnimation also nothing may animate.
+    bool canDiceRoll(uint8_t checkAnimation) const { return m_diceCanRoll && !(checkAnimation && isAnimating()); }
+    bool touchActivatesDice(long, long) const { return false; }
+    void setDiceCanRoll(uint8_t roll) { m_diceCanRoll = roll != 0; }
+    void updateDiceTexture() {}
+
+    // --- tokens ---
+    Token* getToken(short player) const { return (player >= 0 && player < kMaxPlayers) ? m_tokens[player] : nullptr; }
+    // The walk of the player's last move: the token arrives at once; passing or reaching Go pays the Go money.
+    void moveToken(short player);
+    // A move shown without a walk: pays the Go money when the player's square is 0 or not beyond the one before.
+    void skipAnimCheckPassGo(short player);
+    void teleportToken(short player, short square);
+    void queueTokenStop() {}
+    void hidePlayers(PlayerHideType type);
+
+    // --- cameras: each move is over at once, so a request is always taken ---
+    bool lookAtCurrentPlayer(float seconds);
+    bool lookAtCurrentToken(float seconds);
+    bool lookAtPropertyGroup(short square, float seconds);
+    void startCinematicCam(signed char path) { m_lastCinematic = path; }
+    void startCinematicStartCam(StartingCamType type) { m_lastStartCam = type; }
+    void resetPropQuorvaneCam() {}
+    void orientationChanged() {}
+    void* getResumeCam() const { return nullptr; }
+    int cameraMoves() const { return m_cameraMoves; }
+    signed char lastCinematic() const { return m_lastCinematic; }
+    int32_t lastStartCam() const { return m_lastStartCam; }
+
+    // --- jail bars ---
+    void setJailBarsState(JailBars::State state, uint8_t show);
+    const JailBars& getJailBars() const { return m_jailBars; }
+
+    // --- cards, buildings and markers ---
+    void dealCards() {}
+    short getCardBeingShown() const { return m_cardBeingShown; }
+    void setCardBeingShown(short card) { m_cardBeingShown = card; }
+    void setPropertyOwners() {}
+    void propChangedOwners(short) {}
+    void processBuildingChanges(long) {}
+    void buildHouses(short) {}
+    void checkPropQuorvane(short) {}
+    void backUpBuildings(short, bool) {}
+    void restoreBuildingsFromBackUp(short) {}
+    bool housesBeingBuilt(short group) const;
+    void highlightPropGroup(int group) { m_highlightedGroup = group; }
+    int highlightedGroup() const { return m_highlightedGroup; }
+    void setPropertyHighlight(int square, unsigned char mode);
+    unsigned char getPropertyHighlight(int square) const {
+        return (square >= 0 && square < kNumSquares) ? m_highlight[square] : 0;
+    }
+    void setBoardSpecVisible(bool visible) { m_specVisible = visible; }
+    void clearPropQuorvane() {}
+    void setMortgagedProperty(short, short, PropertyState) {}
+    void setPlayerMoneyStackVisible(MoneyStack, int, bool) {}
+    void setPlayerMoneyStackShadowVisible(int, bool) {}
+    void spawnMarkerParticle(short) {}
+    void loadPropMortTex(const char*) {}
+
+    // How often the board paid for passing or reaching Go (tests).
+    int goPayments() const { return m_goPayments; }
+
+private:
+    void payForGo(short player);
+    void deleteTokens();
+
+    GameController* m_controller = nullptr;
+    Game* m_game = nullptr;
+    SceneManager* m_scene = nullptr;
+    void* m_data = nullptr;
+    PassGoCB m_passGoCB = nullptr;
+    void* m_passGoData = nullptr;
+    float m_ruleSetParameters[5] = {};
+    Token* m_tokens[kMaxPlayers] = {};
+    DiceManager m_dice;
+    JailBars m_jailBars;
+    bool m_boardStarted = false;
+    bool m_diceCanRoll = false;
+    bool m_specVisible = true;
+    short m_cardBeingShown = -1;
+    int m_highlightedGroup = -1;
+    unsigned char m_highlight[kNumSquares] = {};
+    int m_cameraMoves = 0;
+    signed char m_lastCinematic = 0;
+    int32_t m_lastStartCam = -1;
+    int m_goPayments = 0;
+};

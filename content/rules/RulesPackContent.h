@@ -1,0 +1,19 @@
+#pragma once
+// The default rules pack's files that other writers of the content tool pack again.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Quorvane::Content::Rules {
+
+struct ContentFile {
+    std::string path;  // relative to the resources folder
+    std::vector<uint8_t> bytes;
+};
+
+// The default rules pack's string tables: for each language its table ("strings/"), the same table again for
+// preloading ("strings/preload/") and its help texts ("strings/help/").
+bool defaultRulesStringTables(std::vector<ContentFile>& out);
+
+}  // namespace Quorvane::Content::Rules

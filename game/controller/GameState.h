@@ -1,0 +1,73 @@
+#pragma once
+// The states of the game controller's state machine. Values 46 to 48 are never the current state: they are the
+// network override's value and its two end requests.
+
+#include <cstdint>
+
+enum GameState : int32_t {
+    StateNone = -1,
+    StateBoot = 1,
+    StateMainMenu = 3,
+    StateNetLobby = 10,
+    StateStartNewGame = 12,
+    StateResumeGame = 13,
+    StateTurn14 = 14,
+    StateNextTurn = 15,
+    StateAwaitAction = 16,
+    StateRollDice = 17,
+    StateMoveToken = 18,
+    StateAfterMove = 19,
+    StateLookAtGroup = 21,
+    StatePurchasePrompt = 22,
+    StatePayRent = 23,
+    StatePayTax = 24,
+    StateShowCard = 25,
+    StateTrade = 26,
+    StateManage = 27,
+    StateAuction = 31,
+    StateAuctionSub = 32,
+    StateAuctionNext = 33,
+    StateAIAction = 34,
+    StateDialog35 = 35,
+    StateAutosell = 36,
+    StateTradeMessage = 37,
+    StateBankrupt = 39,
+    StateEndTurn = 40,
+    StateGameOver = 42,
+    StateEndTurnCheck = 45,
+    StateOverrideManage = 46,
+    StateOverrideEnd = 47,
+    StateOverrideEndKeepCamera = 48,
+    StateGoToJail = 50,
+    StateHighlightProperty = 51,
+    StateTutorialWait = 52,
+};
+
+// The bits of the controller's flag word.
+enum ControllerFlag : uint32_t {
+    FlagPaused = 0x1,
+    FlagAppSleeping = 0x2,
+    FlagAppSuspended = 0x4,
+    FlagMenuMusicOn = 0x10,
+    FlagDidYouKnowCards = 0x40,
+    FlagManageBusy = 0x100,
+    FlagOrientationChanged = 0x200,
+    FlagRollByTouch = 0x800,
+    FlagStartPending = 0x1000,
+    FlagManageHidden = 0x2000,
+    FlagPurchaseAfterTutorial = 0x4000,
+    FlagNoSave = 0x8000,
+    FlagSaveFailed = 0x10000,
+    FlagIgnoreTouchesOnStart = 0x20000,
+    FlagTradeExiting = 0x40000,
+};
+
+// The sound effects.
+enum SFX : int32_t {
+    SFXNone = -1,
+    SFXCard = 0,
+    SFXMortgage = 1,
+    SFXJail = 7,
+    SFXBuild = 11,
+    SFXSelectSquare = 12,
+};

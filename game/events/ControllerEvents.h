@@ -1,0 +1,93 @@
+#pragma once
+// The UI events the game controller answers: what the screens, the dialogs, the head-up display and the
+// controller itself post to the controller's queue. The screen manager's queue has an id space of its own
+// (ScreenEvents.h): several numbers mean one thing there and another here, so an id is only ever read against
+// the queue it was posted to.
+
+#include <cstdint>
+
+namespace ControllerEvents {
+
+// Loading, main menu, saves, set-up.
+constexpr uint32_t kEventLoadingDone = 10004;
+constexpr uint32_t kEventExitToMainMenu = 10005;
+constexpr uint32_t kEventNoticeAndMainMenu = 10051;
+constexpr uint32_t kEventLeaveToMainMenu = 10091;
+constexpr uint32_t kEventLoadNoticeShown = 10168;
+constexpr uint32_t kEventStartGame = 10188;
+constexpr uint32_t kEventSaveAndQuitConfirmed = 10195;
+constexpr uint32_t kEventQuitConfirmed = 10196;
+constexpr uint32_t kEventQuitCancelled = 10197;
+constexpr uint32_t kEventResumeLoadedGame = 10198;
+constexpr uint32_t kEventNoAction = 10202;
+
+// Tutorials and the game's start.
+constexpr uint32_t kEventTutorialDoneAfterMove = 10013;
+constexpr uint32_t kEventTutorialDoneMove = 10014;
+constexpr uint32_t kEventTutorialGroupClosed = 10018;
+constexpr uint32_t kEventStartingPlayerOk = 10199;
+constexpr uint32_t kEventIntroTutorialsOff = 10200;
+constexpr uint32_t kEventIntroTutorialsOn = 10201;
+
+// Auctions and trades, handed on whole to their flows.
+constexpr uint32_t kFirstAuctionEvent = 10214;
+constexpr uint32_t kEventAuctionStep = 10215;
+constexpr uint32_t kLastAuctionEvent = 10229;
+constexpr uint32_t kFirstTradeEvent = 10232;
+constexpr uint32_t kEventTradeAccepted = 10252;
+constexpr uint32_t kEventTradeRejected = 10254;
+constexpr uint32_t kEventTradeClosed = 10257;
+constexpr uint32_t kLastTradeEvent = 10257;
+
+// Head-up display and dock.
+constexpr uint32_t kEventHudLoaded = 10263;
+constexpr uint32_t kEventDockIconsApplied = 10265;
+constexpr uint32_t kEventDockUseJailCard = 10278;
+constexpr uint32_t kEventDockPayBail = 10279;
+constexpr uint32_t kEventDockRoll = 10280;
+constexpr uint32_t kEventDockHighlightSquare = 10281;
+constexpr uint32_t kEventDockAutosell = 10284;
+constexpr uint32_t kEventDockTrade = 10285;
+constexpr uint32_t kEventDockBack = 10286;
+constexpr uint32_t kEventDockEndTurnQuestion = 10288;
+constexpr uint32_t kEventDockResignQuestion = 10289;
+constexpr uint32_t kEventResignConfirmed = 10290;
+constexpr uint32_t kEventDockManage = 10291;
+constexpr uint32_t kEventDockEndTurn = 10294;
+constexpr uint32_t kEventDockPause = 10301;
+
+// Jail, rent, cards, bankruptcy.
+constexpr uint32_t kEventBailConfirmed = 10308;
+constexpr uint32_t kEventJailCardConfirmed = 10309;
+constexpr uint32_t kEventEndTurnConfirmed = 10310;
+constexpr uint32_t kEventPayRent = 10311;
+constexpr uint32_t kEventPayRentDodge = 10312;
+constexpr uint32_t kEventPayRentNet = 10313;
+constexpr uint32_t kEventPayRentDodgeNet = 10314;
+constexpr uint32_t kEventOtherPaysRent = 10315;
+constexpr uint32_t kEventOtherPaysRentDodge = 10316;
+constexpr uint32_t kEventCardClosed = 10322;
+constexpr uint32_t kEventBankruptcyShown = 10327;
+
+// Manage and build.
+constexpr uint32_t kEventManageLeaveConfirmed = 10350;
+constexpr uint32_t kEventManageQuestionClosed = 10363;
+constexpr uint32_t kEventBuildCommit = 10344;
+constexpr uint32_t kEventBuildCommitFree = 10345;
+
+// The buy-property prompt.
+constexpr uint32_t kEventPurchaseBuy = 10367;
+constexpr uint32_t kEventPurchasePass = 10368;
+constexpr uint32_t kEventPurchaseManage = 10369;
+constexpr uint32_t kEventPurchaseTrade = 10370;
+constexpr uint32_t kEventBuyConfirmed = 10371;
+constexpr uint32_t kEventPassConfirmed = 10372;
+constexpr uint32_t kEventPurchaseCloseRelay = 10373;
+
+// The screen side.
+constexpr uint32_t kEventOrientationChanged = 10325;
+
+// The end-turn timer.
+constexpr uint32_t kEventEndTurnTimerTouched = 10399;
+
+}  // namespace ControllerEvents

@@ -1,0 +1,39 @@
+#include "graphics/ogles20/Statistics.h"
+
+namespace Qel {
+namespace Graphics {
+namespace OGLES20 {
+
+namespace {
+
+int32_t WrappingAdd(int32_t a, int value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(value));
+}
+
+}  // namespace
+
+void GlobalStatistics::AddValue(int type, int value) {
+    if (type < 0 || type >= kGlobalStatisticsCount) return;
+    m_values[type] = WrappingAdd(m_values[type], value);
+}
+
+int GlobalStatistics::GetValue(int type) const {
+    return type < 0 || type >= kGlobalStatisticsCount ? 0 : m_values[type];
+}
+
+void StopwatchStatistics::AddValue(int type, int value) {
+    if (m_paused || type < 0 || type >= kStopwatchStatisticsCount) return;
+    m_values[type] = WrappingAdd(m_values[type], value);
+}
+
+int StopwatchStatistics::GetValue(int type) const {
+    return type < 0 || type >= kStopwatchStatisticsCount ? 0 : m_values[type];
+}
+
+void StopwatchStatistics::Reset() {
+    for (int32_t& value : m_values) value = 0;
+}
+
+}  // namespace OGLES20
+}  // namespace Graphics
+}  // namespace Qel

@@ -1,0 +1,458 @@
+// The game's application module with fake display, touch-screen and device modules and a recording root view:
+// start-up and shutdown, the frame and focus, the frame time step, the tracked pointer and its dead zone, the
+// orientation mappings, the hooks the libraries reach it through, and its registry entry.
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <memory>
+#include <string>
+
+#include "app/GameApplication.h"
+#include "app/hooks/ApplicationHooks.h"
+#include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxUtil.h"
+#include "platform/core/ModuleRegistry.h"
+#include "screens/UIManager.h"
+#include "tests/app/application/FakeModules.h"
+#include "tests/platform/core/FakeSystem.h"
+#include "uikit/views/UIScreen.h"
+
+using namespace Qel::QuorvaneZerirad;
+using namespace Qel::Vimble;
+using app_test::FakeDevice;
+using app_test::FakeDisplay;
+using app_test::FakeModuleManager;
+using app_test::FakeTouchScreen;
+using app_test::RecordingView;
+
+namespace {
+
+struct FakeClock {
+    uint64_t ns = 1000000000;
+    static uint64_t read(void* self) { return static_cast<FakeClock*>(self)->ns; }
+    void advance(double seconds) { ns += static_cast<uint64_t>(seconds * 1e9 + 0.5); }
+};
+
+class ApplicationModule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        system.moduleManager = &manager;
+        system.lifeCycle = &lifeCycle;
+    }
+    void TearDown() override {
+        if (app) stop();
+        UIManager::getInstance()->discardEvents();
+        pellix::PxUtil::setTimeAccel(1.0f);
+        GameApplication::SetFrameLimit(0);
+        shutdown_UIScreen();
+    }
+
+    // Starts the module on a display of that size; the other modules are those in the manager.
+    GameApplication& start(unsigned width = 1024, unsigned height = 600) {
+        display = std::make_unique<FakeDisplay>(width, height);
+        manager.modules[kModuleTypeIdDisplay] = display.get();
+        if (withTouch) manager.modules[kModuleTypeIdTouchScreen] = &touch;
+        if (withDevice) manager.modules[kModuleTypeIdDevice] = &device;
+        bNormalOrientationIsLandscape = 0;
+        baseline = system.allocator.live;
+        app = static_cast<GameApplication*>(AllocGameApplicationModule(&system.allocator, &system));
+        EXPECT_TRUE(app->Init(&system, &info, &system.allocator));
+        app->GetAppDelegate()->setClock(&FakeClock::read, &clock);
+        app->GetAppDelegate()->m_uLastTimeNs = clock.ns;
+        app->GetAppDelegate()->m_pGLView = &view;
+        return *app;
+    }
+    void stop() {
+        app->Shutdown();
+        Module* module = app;
+        SafeDelete(&system.allocator, module);
+        app = nullptr;
+    }
+    void frame(double seconds) {
+        clock.advance(seconds);
+        app->OnUpdate(app);
+    }
+
+    QvTest::FakeSystem system;
+    QvTest::FixedLifeCycle lifeCycle;
+    FakeModuleManager manager;
+    ModuleInfo info{0, GameApplication::kModuleName, GameApplication::kModuleDescription,
+                    GameApplication::kModuleTypeId, nullptr};
+    std::unique_ptr<FakeDisplay> display;
+    FakeTouchScreen touch;
+    FakeDevice device;
+    bool withTouch = true;
+    bool withDevice = true;
+    RecordingView view;
+    FakeClock clock;
+    GameApplication* app = nullptr;
+    long baseline = 0;  // the system's own blocks (its message server's)
+};
+
+TEST_F(ApplicationModule, StartsOnAPassThroughContextAndListensToItsModules) {
+    GameApplication& a = start();
+    EXPECT_EQ(manager.requested, (std::vector<int>{100, 300, 400, 1000, 1700, 1800}));
+    EXPECT_EQ(display->viewType, kNativeViewTypeOpenGLES20);
+    EXPECT_EQ(display->requestedContext, kGraphicsImplementationOpenGLES20);
+    EXPECT_STREQ(GameApplication::GetGraphicInterfaceName(), "Qel::Graphics::IOpenGLES20");
+    EXPECT_EQ(display->listener, &a);
+    EXPECT_EQ(touch.listener, &a);
+    EXPECT_EQ(device.listener, &a);
+    ASSERT_NE(a.GetAppDelegate(), nullptr);
+    EXPECT_TRUE(a.GetAppDelegate()->m_bActive);
+    EXPECT_NE(a.GetAppDelegate()->m_pGameController, nullptr);
+    EXPECT_EQ(GameApplication::GetInstance(), &a);
+
+    testing::internal::CaptureStdout();
+    frame(0.016);
+    frame(0.016);
+    stop();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("GameApplication: 2 frames"), std::string::npos) << log;
+    EXPECT_EQ(view.calls.back(), "release");
+    // Accelerometer and launchers were never there; the others go back in order.
+    EXPECT_EQ(manager.released, (std::vector<int>{300, 400, 1000}));
+    EXPECT_EQ(display->listener, nullptr);
+    EXPECT_EQ(touch.listener, nullptr);
+    EXPECT_EQ(device.listener, nullptr);
+    EXPECT_EQ(system.allocator.live, baseline) << "the module's blocks outlive its shutdown";
+}
+
+TEST_F(ApplicationModule, NaturalOrientationFollowsTheDisplaySize) {
+    const struct {
+        unsigned width, height;
+        uint8_t landscape;
+        int32_t orientation;
+    } rows[] = {{1024, 600, 1, pellix::OrientationLandscape},
+                {600, 1024, 0, pellix::OrientationPortrait},
+                {800, 800, 0, pellix::OrientationPortrait}};
+    for (const auto& row : rows) {
+        start(row.width, row.height);
+        EXPECT_EQ(bNormalOrientationIsLandscape, row.landscape) << row.width << "x" << row.height;
+        EXPECT_EQ(pellix::PxDeviceInfo::getOrientation(), row.orientation) << row.width << "x" << row.height;
+        stop();
+    }
+}
+
+TEST_F(ApplicationModule, ShutdownWithoutSomeModulesReleasesTheRestInOrder) {
+    withDevice = false;
+    start();
+    stop();
+    EXPECT_EQ(manager.released, (std::vector<int>{400, 1000}));
+}
+
+TEST_F(ApplicationModule, NoFrameWorkWhileFocusIsLost) {
+    GameApplication& a = start();
+    frame(0.016);
+    EXPECT_EQ(display->makeCurrent, 1);
+    EXPECT_EQ(display->swaps, 1);
+
+    a.OnLifeCycleFocusLost();
+    a.OnLifeCyclePause();  // a pause after focus lost changes nothing more
+    frame(0.016);
+    frame(3.0);
+    EXPECT_EQ(display->makeCurrent, 1);
+    EXPECT_EQ(display->swaps, 1);
+    EXPECT_EQ(view.steps.size(), 1u);
+    EXPECT_EQ(a.GetPresentedFrames(), 1u);
+
+    a.OnLifeCycleFocusGained();
+    frame(0.01);
+    EXPECT_EQ(display->makeCurrent, 2);
+    EXPECT_EQ(display->swaps, 2);
+    // The paused time reaches the view, clamped.
+    ASSERT_EQ(view.steps.size(), 2u);
+    EXPECT_FLOAT_EQ(view.steps[1], 0.02f);
+}
+
+TEST_F(ApplicationModule, FrameStep) {
+    GameApplication& a = start();
+    QuorvaneAppDelegate& d = *a.GetAppDelegate();
+    const struct {
+        float acceleration;
+        double seconds;
+        float engine, view, audio;
+    } rows[] = {
+        {1.0f, 0.5, 0.02f, 0.02f, 0.5f},      // a long frame: the game gets 0.02, the audio all of it
+        {2.0f, 0.015, 0.015f, 0.03f, 0.03f},  // accelerated
+        {2.0f, 0.5, 0.02f, 0.04f, 1.0f},
+        {1.0f, 0.0, 0.0f, 0.0f, 0.0f},  // a clock that did not advance
+    };
+    for (const auto& row : rows) {
+        pellix::PxUtil::setTimeAccel(row.acceleration);
+        const float before = pellix::PxUtil::getTotalTime();
+        clock.advance(row.seconds);
+        QuorvaneAppDelegate::FrameStep step = d.update();
+        EXPECT_FLOAT_EQ(step.engine, row.engine) << row.seconds << " x" << row.acceleration;
+        EXPECT_FLOAT_EQ(step.view, row.view) << row.seconds << " x" << row.acceleration;
+        EXPECT_FLOAT_EQ(step.audio, row.audio) << row.seconds << " x" << row.acceleration;
+        EXPECT_FLOAT_EQ(view.steps.back(), row.view);
+        EXPECT_NEAR(pellix::PxUtil::getTotalTime() - before, row.engine, 1e-4);
+    }
+}
+
+TEST_F(ApplicationModule, FrameTimesAreNanosecondsOfA64BitClock) {
+    // Half a second after the clock has passed 2^32 ns and then 2^63 ns: a 32-bit reading would wrap.
+    GameApplication& a = start();
+    QuorvaneAppDelegate& d = *a.GetAppDelegate();
+    for (uint64_t base : {uint64_t(1) << 32, uint64_t(1) << 63}) {
+        clock.ns = base - 250000000;
+        d.m_uLastTimeNs = clock.ns;
+        clock.advance(0.5);
+        EXPECT_FLOAT_EQ(d.update().audio, 0.5f) << base;
+    }
+}
+
+TEST_F(ApplicationModule, EndsAfterTheAskedNumberOfPresentedFrames) {
+    GameApplication::SetFrameLimit(3);
+    start();
+    frame(0.016);
+    frame(0.016);
+    EXPECT_EQ(system.exitCode, -1);
+    frame(0.016);
+    EXPECT_EQ(system.exitCode, 0);
+}
+
+TEST_F(ApplicationModule, DisplayResizeDrawsTheViewOnce) {
+    GameApplication& a = start();
+    a.OnDisplayResize(display.get(), 600, 1024);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"render"}));
+    EXPECT_EQ(display->makeCurrent, 0);
+    EXPECT_EQ(display->swaps, 0);
+}
+
+// One tracked pointer: what the view receives for a sequence of pointer callbacks.
+TEST_F(ApplicationModule, TrackedPointerAndDeadZone) {
+    struct Event {
+        char kind;  // d down, m move, u up, c cancel
+        unsigned id;
+        float x, y;
+        unsigned active = 1;  // pointers down, the reported one included (downs only)
+    };
+    const struct {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<std::string> calls;
+    } rows[] = {
+        {"a tap that wobbles inside the dead zone ends where it began",
+         {{'d', 0, 100.7f, 200.2f}, {'m', 0, 105.0f, 203.0f}, {'u', 0, 105.0f, 203.0f}},
+         {"began 100 200 from 100 200", "ended 100 200 from 100 200"}},
+        {"a move beyond the dead zone passes with the previous location",
+         {{'d', 0, 100, 100}, {'m', 0, 120, 100}, {'u', 0, 121, 100}},
+         {"began 100 100 from 100 100", "moved 120 100 from 100 100", "ended 121 100 from 120 100"}},
+        {"exactly 10 pixels away is still inside",
+         {{'d', 0, 100, 100}, {'m', 0, 106, 108}, {'m', 0, 110, 100}},
+         {"began 100 100 from 100 100"}},
+        {"coming back into the dead zone is held back again",
+         {{'d', 0, 100, 100}, {'m', 0, 130, 100}, {'m', 0, 104, 100}, {'u', 0, 104, 100}},
+         {"began 100 100 from 100 100", "moved 130 100 from 100 100", "ended 100 100 from 130 100"}},
+        {"a second finger is passed to nobody, but moves the dead zone and ends it",
+         {{'d', 0, 100, 100},
+          {'d', 1, 300, 300, 2},
+          {'m', 1, 310, 300},
+          {'m', 0, 105, 100},  // 5 from its own down, far from the second finger's
+          {'u', 1, 310, 300},
+          {'m', 0, 106, 100},  // no pointer down: no dead zone
+          {'u', 0, 106, 100}},
+         {"began 100 100 from 100 100", "moved 105 100 from 100 100", "moved 106 100 from 105 100",
+          "ended 106 100 from 106 100"}},
+        {"after a cancel the next move comes from (-1, -1)",
+         {{'d', 0, 100, 100}, {'c', 0, 100, 100}, {'m', 0, 150, 100}},
+         {"began 100 100 from 100 100", "moved 150 100 from -1 -1"}},
+        {"a cancel of another pointer changes nothing",
+         {{'d', 3, 50, 50}, {'c', 0, 0, 0}, {'m', 3, 80, 50}},
+         {"began 50 50 from 50 50", "moved 80 50 from 50 50"}},
+    };
+    for (const auto& row : rows) {
+        start();
+        for (const Event& e : row.events) {
+            switch (e.kind) {
+                case 'd':
+                    touch.activePointers = e.active;
+                    app->OnPointerDown(&touch, e.id, e.x, e.y);
+                    break;
+                case 'm':
+                    app->OnPointerMove(&touch, e.id, e.x, e.y);
+                    break;
+                case 'u':
+                    app->OnPointerUp(&touch, e.id, e.x, e.y);
+                    break;
+                case 'c':
+                    app->OnPointerCancel(&touch, e.id, e.x, e.y);
+                    break;
+            }
+        }
+        EXPECT_EQ(view.calls, row.calls) << row.name;
+        stop();
+        view.calls.clear();
+    }
+}
+
+TEST(OrientationMapping, BothNaturalOrientations) {
+    const struct {
+        int platform;
+        int32_t landscape, portrait;
+    } rows[] = {{1, 1, 2}, {2, 8, 1}, {4, 4, 8}, {8, 2, 4}, {0, 0, 0}, {3, 0, 0}, {16, 0, 0}};
+    for (const auto& row : rows) {
+        bNormalOrientationIsLandscape = 1;
+        EXPECT_EQ(OrientationToScreenOrientation(static_cast<Orientation>(row.platform)), row.landscape)
+            << row.platform;
+        bNormalOrientationIsLandscape = 0;
+        EXPECT_EQ(OrientationToScreenOrientation(static_cast<Orientation>(row.platform)), row.portrait) << row.platform;
+    }
+}
+
+TEST_F(ApplicationModule, DeviceRotationIsFollowedOnceTheFrontEndIsShown) {
+    GameApplication& a = start(1024, 600);
+    EventHandler* queue = UIManager::getInstance();
+    queue->processEvents();
+    a.OnDeviceOrientationChange(&device, kOrientationRotate90);
+    EXPECT_TRUE(display->orientationsSet.empty());
+    EXPECT_EQ(queue->pendingEvents(), 0u);
+
+    a.mFrontEndShown = true;
+    const struct { int device, display; } rows[] = {{2, 8}, {8, 2}, {4, 4}, {1, 1}};
+    for (const auto& row : rows) {
+        display->orientationsSet.clear();
+        a.OnDeviceOrientationChange(&device, static_cast<Orientation>(row.device));
+        EXPECT_EQ(display->orientationsSet, (std::vector<int>{row.display})) << row.device;
+        ASSERT_EQ(queue->pendingEvents(), 1u);
+        EXPECT_EQ(queue->peekEvent()->id, 10325u);
+        EXPECT_EQ(queue->peekEvent()->param, row.device);  // the device's orientation, not exchanged
+        queue->processEvents();
+    }
+    display->orientationsSet.clear();
+    a.OnDeviceOrientationChange(&device, kOrientationFaceUp);
+    EXPECT_TRUE(display->orientationsSet.empty());
+    EXPECT_EQ(queue->pendingEvents(), 0u);
+}
+
+TEST_F(ApplicationModule, ForceOrientationTurnsToPortraitWhenSupported) {
+    start(1024, 600);
+    app->forceOrientation(0, false);
+    EXPECT_EQ(display->orientationsSet, (std::vector<int>{kOrientationRotate90}));
+    stop();
+
+    start(600, 1024);
+    app->forceOrientation(4, true);
+    EXPECT_EQ(display->orientationsSet, (std::vector<int>{kOrientationNormal}));
+    stop();
+
+    start(1024, 600);
+    display->supported = kOrientationNormal | kOrientationRotate180;
+    app->forceOrientation(0, false);
+    EXPECT_TRUE(display->orientationsSet.empty());
+    EXPECT_EQ(display->orientation, kOrientationNormal);
+}
+
+TEST_F(ApplicationModule, LibraryHooksAnswerThroughTheModule) {
+    GameApplication& a = start(1280, 720);
+    EXPECT_EQ(GameApplicationGetAllocator(), &system.allocator);
+    EXPECT_EQ(GameApplicationGetWidth(), 1280.0f);
+    EXPECT_EQ(GameApplicationGetHeight(), 720.0f);
+    EXPECT_STREQ(GameApplicationGetPlatformName(), "linux");
+    EXPECT_STREQ(GameApplicationGetName(), "test tablet");
+    display->interfaceRequests.clear();
+    EXPECT_EQ(GameApplicationGetGraphicsInterface("Qel::Graphics::IOpenGLES20"), nullptr);
+    EXPECT_EQ(display->interfaceRequests, (std::vector<std::string>{"Qel::Graphics::IOpenGLES20"}));
+    (void)a;
+    stop();
+    // Without the module the hooks fall back to what a stand-in set.
+    SetApplicationHookValues({});
+    EXPECT_EQ(GameApplicationGetAllocator(), nullptr);
+    EXPECT_EQ(GameApplicationGetWidth(), 0.0f);
+    EXPECT_EQ(GameApplicationGetName(), nullptr);
+    EXPECT_EQ(Qel::GetTextService(), nullptr);
+}
+
+TEST_F(ApplicationModule, TextServiceIsMadeOnceAndStartsOnlyOnAGles2Context) {
+    // A context of another type: the service is made but not started, so it never asks for the GL interface.
+    display = nullptr;
+    manager.modules.erase(kModuleTypeIdDisplay);
+    auto other = std::make_unique<FakeDisplay>(1024, 600);
+    other->answeredContext = kGraphicsImplementationDSA;
+    manager.modules[kModuleTypeIdDisplay] = other.get();
+    baseline = system.allocator.live;
+    app = static_cast<GameApplication*>(AllocGameApplicationModule(&system.allocator, &system));
+    app->Init(&system, &info, &system.allocator);
+    EXPECT_STREQ(GameApplication::GetGraphicInterfaceName(), "Qel::Vimble::kNativeViewTypeDSA");
+    other->interfaceRequests.clear();
+    const long before = system.allocator.total;
+    Qel::Text::TextService* service = Qel::GetTextService();
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(system.allocator.total, before + 1);
+    EXPECT_TRUE(other->interfaceRequests.empty());
+    EXPECT_EQ(Qel::GetTextService(), service);
+    EXPECT_EQ(system.allocator.total, before + 1);
+    stop();
+    EXPECT_EQ(system.allocator.live, baseline);
+}
+
+TEST(GraphicsInterfaceNames, ByImplementationType) {
+    const struct {
+        int type;
+        const char* name;
+    } rows[] = {{0, "Unknown"},
+                {1, "Qel::Vimble::kNativeViewTypeDSA"},
+                {2, "Qel::Graphics::IOpenGLES11"},
+                {3, "Qel::Graphics::IOpenGLES11"},
+                {4, "Qel::Graphics::IOpenGLES11"},
+                {5, "Qel::Graphics::IOpenGLES20"},
+                {6, "Qel::Graphics::IOpenGLES20"},
+                {7, "Qel::Graphics::IOpenGLES2011"},
+                {8, "Unknown"},
+                {-1, "Unknown"}};
+    for (const auto& row : rows) {
+        GameApplication::GraphicImplementationToString(static_cast<GraphicsImplementationType>(row.type));
+        EXPECT_STREQ(GameApplication::GetGraphicInterfaceName(), row.name) << row.type;
+    }
+}
+
+TEST(ModuleRegistration, EntryAndFirstRegistrationKept) {
+    QvTest::CountingAllocator allocator;
+    ModuleRegistry::Init(&allocator);
+    RegisterGameApplicationModule(0);
+    Qel::Vimble::Init();  // the entry's hook registers again, automatically: the first entry stays
+    const ModuleRegistryEntry* entry = ModuleRegistry::GetEntry("GameApplication");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->mFactory, &AllocGameApplicationModule);
+    EXPECT_EQ(entry->mInfo.GetTypeId(), 1000000);
+    EXPECT_STREQ(entry->mInfo.GetName(), "GameApplication");
+    EXPECT_STREQ(entry->mInfo.GetDescription(), "Game Application");
+    EXPECT_EQ(entry->mInstantiationMode, ModuleRegistryEntry::kInstantiationModeOnRequest);
+    EXPECT_EQ(ModuleRegistry::GetEntryCount(), 1u);
+    ModuleRegistry::Shutdown();
+
+    ModuleRegistry::Init(&allocator);
+    Qel::Vimble::Init();
+    entry = ModuleRegistry::GetEntry("GameApplication");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->mInstantiationMode, ModuleRegistryEntry::kInstantiationModeAutomatic);
+    ModuleRegistry::Shutdown();
+}
+
+template <class Unit>
+int print(int (*hook)(Unit*, size_t, const Unit*, va_list), Unit* buffer, size_t capacity, const Unit* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    int n = hook(buffer, capacity, format, arguments);
+    va_end(arguments);
+    return n;
+}
+
+TEST(ProcessHooks, RootCoreAndPrintHooks) {
+    EXPECT_EQ(GetRootAllocatorInitialCoreSize(), 16777216u);
+    char text[8];
+    EXPECT_EQ(print(&Vsnprintf8, text, sizeof text, "x=%d", 42), 4);
+    EXPECT_STREQ(text, "x=42");
+    char16_t wide[8];
+    EXPECT_EQ(print(&Vsnprintf16, wide, 8, u"%d!", 7), 2);
+    EXPECT_EQ(std::u16string(wide), u"7!");
+    unsigned int buffer[4] = {7, 7, 7, 7};
+    const unsigned int format[] = {'%', 'd', 0};
+    EXPECT_EQ(print(&Vsnprintf32, buffer, 4, format, 5), 0);
+    EXPECT_EQ(buffer[0], 7u);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#pragma once
+// A controller over the default rules pack, with the screen manager answering to it, in a fresh working folder
+// (the options' preferences). What the controller posts to the screen manager is recorded as it is handled.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/SceneManager.h"
+#include "content/rules/RulesPackWriter.h"
+#include "engine/core/PxUtil.h"
+#include "game/controller/GameController.h"
+#include "game/events/ControllerEvents.h"
+#include "game/events/ScreenEvents.h"
+#include "game/rules/RulePackHeader.h"
+#include "screens/UIManager.h"
+#include "tests/uikit/foundation/PrefsTestDir.h"
+
+class ControllerTest : public PrefsTestDir {
+protected:
+    void SetUp() override {
+        PrefsTestDir::SetUp();
+        pellix::PxUtil::seedRandom(7);
+        GameController::s_options = OptionsData();
+        GameController::s_endTurnTimer = 0;
+        namespace rules = Quorvane::Content::Rules;
+        const std::vector<uint8_t> pack = rules::writeRulesPack(rules::defaultRulesPack(), rules::kPackVersion);
+        c = std::make_unique<GameController>();
+        ui = UIManager::instantiate(nullptr, c.get());
+        ui->discardEvents();
+        ui->hideAll();
+        ui->setEventObserver(&ControllerTest::observe, this);
+        RulePackHeader header;
+        std::string error;
+        ASSERT_TRUE(header.read(pack.data(), pack.size(), error)) << error;
+        ASSERT_TRUE(c->m_game.loadRuleSet(header.version,
+                                          reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
+                                          pack.size() - header.ruleSetOffset));
+        c->setPersistenceEnabled(false);
+        c->init(&scene);
+    }
+    void TearDown() override {
+        ui->setEventObserver(nullptr, nullptr);
+        ui->setGameController(nullptr);
+        ui->discardEvents();
+        ui->hideAll();
+        c.reset();
+        PrefsTestDir::TearDown();
+    }
+
+    static void observe(void* self, uint32_t id, intptr_t param) {
+        static_cast<ControllerTest*>(self)->posted.push_back({id, param});
+    }
+
+    // A local game of `players` seats, seat 0 human or else the last seat (a local game without a human is over at
+    // once), the others computer players,
+    // auctions off; the board started, no turn begun yet (player 0 takes the first).
+    void setUpGame(int players = 2, bool firstHuman = true) {
+        HouseRulesData rules = c->m_defaultHouseRules;
+        rules.m_iAuction = AuctionOff;
+        c->commitHouseRules(&rules);
+        PlayerSelectData seats[4];
+        for (int k = 0; k < 4; ++k) {
+            seats[k].m_bActive = k < players;
+            seats[k].m_bHuman = (k == (firstHuman ? 0 : players - 1)) ? 1 : 0;
+            seats[k].m_iToken = seats[k].m_iTokenActual = 100 + k;
+        }
+        c->commitPlayerSelect(seats, 0, false);
+        c->setState(StateStartNewGame);
+        c->startGame();
+        settle();
+    }
+    // Player 0's turn, in StateAwaitAction (human) or StateAIAction (computer).
+    void beginFirstTurn(int players = 2, bool firstHuman = true) {
+        setUpGame(players, firstHuman);
+        c->setState(StateNextTurn);
+        frame();
+        settle();
+    }
+
+    // The screen manager's drain, then the controller's own queue: what one frame does with events.
+    void settle() {
+        for (int k = 0; k < 4; ++k) {
+            ui->processEvents();
+            c->processEvents();
+        }
+        ui->processEvents();
+    }
+    void frame(float dt = 0.1f) {
+        c->update(dt);
+        ui->processEvents();
+    }
+
+    size_t countPosted(uint32_t id) const {
+        return static_cast<size_t>(
+            std::count_if(posted.begin(), posted.end(), [id](const auto& e) { return e.first == id; }));
+    }
+    Player& player(int16_t i) { return *c->m_game.getPlayer(i); }
+    // Moves player p to square s as a dice move from the square before would (so previous square < s).
+    void place(int16_t p, int16_t s) {
+        player(p).m_prevPosition = player(p).m_position;
+        player(p).m_position = s;
+    }
+
+    SceneManager scene;
+    std::unique_ptr<GameController> c;
+    UIManager* ui = nullptr;
+    std::vector<std::pair<uint32_t, intptr_t>> posted;
+};

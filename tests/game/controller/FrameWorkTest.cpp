@@ -1,0 +1,201 @@
+// The state machine's work frame by frame.
+
+#include <gtest/gtest.h>
+
+#include "tests/game/controller/ControllerFixture.h"
+
+namespace {
+
+using FrameWork = ControllerTest;
+namespace S = ScreenEvents;
+namespace E = ControllerEvents;
+
+TEST_F(FrameWork, WhilePausedTheQueueDrainsAndTheGameTimeRunsButNothingElse) {
+    beginFirstTurn();
+    c->setPaused(true);
+    c->m_board.getDiceManager()->queueFaces(1, 2);
+    c->enqueueEvent(E::kEventDockRoll, 0);
+    const double gameTime = c->m_gameTime;
+    const float runTime = c->m_runTime;
+    frame(0.5f);
+    EXPECT_EQ(c->getState(), StateRollDice);          // the roll request was answered
+    EXPECT_TRUE(c->m_board.isAnimating());            // but the board did not step
+    EXPECT_DOUBLE_EQ(c->m_gameTime, gameTime + 0.5);  // the game time runs
+    EXPECT_EQ(c->m_runTime, runTime);
+    c->setPaused(false);
+    frame();
+    EXPECT_EQ(c->getState(), StateMoveToken);
+}
+
+TEST_F(FrameWork, EndTurnTimerWarnsOnceAndEndsTheTurnAtZero) {
+    struct Case {
+        float timer;
+        float step;
+        size_t warnings;
+        size_t expiries;
+    } const cases[] = {{10.3f, 0.5f, 1, 0}, {0.2f, 0.5f, 0, 1}, {12.0f, 0.5f, 0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.timer);
+        beginFirstTurn();
+        c->m_game.setTimerEnabled(1);
+        GameController::s_endTurnTimer = k.timer;
+        posted.clear();
+        frame(k.step);
+        EXPECT_EQ(countPosted(S::kEndTurnTimerWarning), k.warnings);
+        EXPECT_EQ(countPosted(S::kEndTurnTimerExpired), k.expiries);
+        if (k.expiries) {
+            EXPECT_EQ(GameController::s_endTurnTimer, 0.0f);
+            EXPECT_EQ(c->m_game.getCurrentPlayerID(), 1);  // the turn ended as if end turn had been pressed
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FrameWork, EndTurnTimerStandsStillBehindADialogAndWithTheRuleOff) {
+    beginFirstTurn();
+    GameController::s_endTurnTimer = 15.0f;
+    frame(1.0f);  // the timer house rule is off
+    EXPECT_EQ(GameController::s_endTurnTimer, 15.0f);
+    c->m_game.setTimerEnabled(1);
+    DialogInit d;
+    ui->queueDialog(d, 0);
+    frame(1.0f);
+    EXPECT_EQ(GameController::s_endTurnTimer, 15.0f);
+    ui->pressDialogButton(UIManager::ButtonOk);
+    frame(1.0f);
+    EXPECT_EQ(GameController::s_endTurnTimer, 14.0f);
+}
+
+TEST_F(FrameWork, AComputerPlayersFirstFrameOnlyMovesTheCamera) {
+    beginFirstTurn(3, false);
+    ASSERT_EQ(c->getState(), StateAIAction);
+    const int moves = c->m_board.cameraMoves();
+    c->m_buyOfferShown = 0;
+    frame();
+    EXPECT_EQ(c->m_board.cameraMoves(), moves + 1);
+    EXPECT_EQ(c->m_aiAction, ActionNone);
+    EXPECT_EQ(c->getState(), StateAIAction);
+    frame();
+    EXPECT_EQ(c->m_aiAction, ActionRoll);  // the decision comes a frame later
+    EXPECT_EQ(c->getState(), StateRollDice);
+}
+
+TEST_F(FrameWork, AComputerPlayerPassingOnABuyWithAuctionsOffEndsTheTurn) {
+    beginFirstTurn(3, false);
+    c->m_buyOfferShown = 1;
+    c->m_game.setPlayerHaveChoiceToBuyProperty(true);
+    player(0).m_money = 0;  // cannot buy: passes
+    player(0).m_position = 39;
+    frame();
+    ASSERT_EQ(c->m_aiAction, ActionDecline);
+    EXPECT_EQ(c->getState(), StateEndTurn);
+    frame();
+    EXPECT_EQ(c->getState(), StateNextTurn);
+    frame();
+    EXPECT_EQ(c->getState(), StateAIAction);  // the next player's turn: player 1, a computer too
+    EXPECT_EQ(c->m_game.getCurrentPlayerID(), 1);
+}
+
+TEST_F(FrameWork, JailSequenceTakesItsThreeWaitsThenEntersTheNextState) {
+    beginFirstTurn();
+    player(0).m_prevPosition = 30;
+    c->m_nextState = StateEndTurn;
+    c->setState(StateGoToJail);
+    float elapsed = 0;
+    int frames = 0;
+    while (c->getState() == StateGoToJail && frames < 200) {
+        frame(0.1f);
+        elapsed += 0.1f;
+        ++frames;
+    }
+    EXPECT_NE(c->getState(), StateGoToJail);
+    EXPECT_GE(elapsed, 3.0f);
+    EXPECT_EQ(c->getNextState(), StateNone);
+    EXPECT_EQ(c->m_board.getToken(0)->getSquare(), kSquareJail);
+    EXPECT_EQ(c->m_board.getToken(0)->animationsPlayed(), 1);
+    EXPECT_TRUE(c->m_board.getJailBars().isVisible());
+}
+
+TEST_F(FrameWork, AWaitingNextStateLeavesTheMainMenuEvenBehindADialog) {
+    c->setState(StateMainMenu);
+    c->m_nextState = StateNetLobby;
+    DialogInit d;
+    ui->queueDialog(d, 0);
+    frame();
+    EXPECT_EQ(c->getState(), StateNetLobby);
+    EXPECT_EQ(c->getNextState(), StateNone);
+    EXPECT_EQ(c->m_dialogsHoldGame, 0);
+}
+
+TEST_F(FrameWork, ADialogHoldsALocalGame) {
+    beginFirstTurn(3, false);
+    DialogInit d;
+    ui->queueDialog(d, 0);
+    c->m_buyOfferShown = 1;
+    frame();
+    frame();
+    EXPECT_EQ(c->m_aiAction, ActionNone);
+    ui->pressDialogButton(UIManager::ButtonOk);
+    frame();
+    EXPECT_NE(c->m_aiAction, ActionNone);
+}
+
+TEST_F(FrameWork, BootGoesToTheMainMenu) {
+    c->setState(StateBoot);
+    frame();
+    EXPECT_EQ(c->getState(), StateMainMenu);
+}
+
+TEST_F(FrameWork, AHumanTurnFromTheDock) {
+    beginFirstTurn();
+    ASSERT_EQ(c->getState(), StateAwaitAction);
+    frame();                                        // the once-per-entry work: the dock
+    EXPECT_TRUE(ui->getDockIcons() & 1);            // roll
+    c->m_board.getDiceManager()->queueFaces(1, 2);  // to square 3, which player 0 can buy
+    ASSERT_TRUE(ui->pressDockButton(0));
+    for (int k = 0; k < 6 && !ui->getShownPurchasePrompt(); ++k) frame();
+    ASSERT_NE(ui->getShownPurchasePrompt(), nullptr);
+    EXPECT_EQ(player(0).getPosition(), 3);
+    ui->pressPurchaseButton(UIManager::PurchaseBuy);
+    frame();
+    ASSERT_NE(ui->getShownDialog(), nullptr);
+    EXPECT_EQ(ui->getShownDialog()->m_aiEvents[DialogInit::SlotPositiveClosed], int32_t(E::kEventBuyConfirmed));
+    ui->pressDialogButton(UIManager::ButtonPositive);
+    frame();
+    frame();
+    EXPECT_EQ(c->m_game.getPropertyOwner(3), 0);
+    EXPECT_EQ(ui->getShownPurchasePrompt(), nullptr);
+    EXPECT_TRUE(ui->getDockIcons() & 2);  // end turn
+    ASSERT_TRUE(ui->pressDockButton(1));
+    frame();
+    frame();
+    EXPECT_EQ(c->m_game.getCurrentPlayerID(), 1);
+}
+
+TEST_F(FrameWork, TheDockEndTurnReadsItsFlagFromTheLowByteOnly) {
+    beginFirstTurn();
+    c->setState(StateManage);
+    settle();
+    c->handleEvent(E::kEventDockEndTurn, 0x101);  // the dock's flag: ignored while managing
+    EXPECT_EQ(c->getState(), StateManage);
+    c->handleEvent(E::kEventDockEndTurn, 0x100);  // low byte 0
+    EXPECT_NE(c->getState(), StateManage);
+}
+
+TEST_F(FrameWork, DockButtonsPressedBeforeTheLastDockUpdateIsShownAreDropped) {
+    beginFirstTurn();
+    c->generateAndSendEventSetDockIcons(1);
+    c->generateAndSendEventSetDockIcons(1);
+    ASSERT_EQ(c->getPendingDockIconUpdates(), 2);
+    c->handleEvent(E::kEventDockIconsApplied, 0);
+    c->handleEvent(E::kEventDockRoll, 0);
+    EXPECT_EQ(c->getState(), StateAwaitAction);
+    c->handleEvent(E::kEventDockIconsApplied, 0);
+    c->handleEvent(E::kEventDockIconsApplied, 0);
+    EXPECT_EQ(c->getPendingDockIconUpdates(), 0);
+    c->handleEvent(E::kEventDockRoll, 0);
+    EXPECT_EQ(c->getState(), StateRollDice);
+}
+
+}  // namespace

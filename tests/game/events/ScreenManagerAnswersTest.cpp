@@ -1,0 +1,191 @@
+// The screen manager as the controller meets it: the dialog queue with its event slots, the copied requests, the
+// shown screens and their answers.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/events/ControllerEvents.h"
+#include "game/events/ScreenEvents.h"
+#include "screens/UIManager.h"
+
+namespace {
+
+class Recorder : public EventHandler {
+public:
+    std::vector<std::pair<uint32_t, intptr_t>> seen;
+    int handleEvent(uint32_t id, intptr_t param) override {
+        seen.push_back({id, param});
+        return 1;
+    }
+    std::vector<uint32_t> ids() {
+        processEvents();
+        std::vector<uint32_t> out;
+        for (auto& e : seen) out.push_back(e.first);
+        seen.clear();
+        return out;
+    }
+};
+
+class ScreenManager : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui = UIManager::instantiate(nullptr, &controller);
+        ui->discardEvents();
+        ui->hideAll();
+    }
+    void TearDown() override {
+        ui->discardEvents();
+        ui->hideAll();
+        ui->setGameController(nullptr);
+    }
+    DialogInit dialog(int32_t kind) {
+        DialogInit d;
+        d.m_iKind = kind;
+        d.m_pHandler = &controller;
+        for (int slot = 0; slot < 7; ++slot) {
+            d.m_aiEvents[slot] = 10000 + slot;
+            d.m_aData[slot] = 100 + slot;
+        }
+        return d;
+    }
+    Recorder controller;
+    UIManager* ui = nullptr;
+};
+
+TEST_F(ScreenManager, EachButtonPostsItsImmediateThenItsAfterCloseSlot) {
+    struct Case {
+        int32_t kind;
+        UIManager::DialogButton button;
+        bool okSlotSet;
+        std::vector<uint32_t> posted;
+    } const cases[] = {
+        {DialogInit::KindQuestion, UIManager::ButtonPositive, true, {10001, 10000}},
+        {DialogInit::KindQuestion, UIManager::ButtonNegative, true, {10003, 10002}},
+        {DialogInit::KindMessage, UIManager::ButtonOk, false, {10001, 10000}},
+        {DialogInit::KindMessage, UIManager::ButtonOk, true, {10006, 10005}},
+        {DialogInit::KindThreeButtons, UIManager::ButtonOk, true, {10006, 10005}},
+        {DialogInit::KindQuestion, UIManager::ButtonOk, true, {}},       // no such button
+        {DialogInit::KindMessage, UIManager::ButtonPositive, true, {}},  // no such button
+    };
+    for (const Case& k : cases) {
+        DialogInit d = dialog(k.kind);
+        if (!k.okSlotSet) d.m_aiEvents[DialogInit::SlotOkClosed] = -1;
+        d.m_aiEvents[DialogInit::SlotShown] = -1;
+        ui->queueDialog(d, 0);
+        const bool pressed = ui->pressDialogButton(k.button);
+        EXPECT_EQ(pressed, !k.posted.empty());
+        EXPECT_EQ(controller.ids(), k.posted) << "kind " << k.kind << " button " << k.button;
+        ui->hideAll();
+    }
+}
+
+TEST_F(ScreenManager, AnAfterCloseEventArrivesOnlyOnceTheDialogHasGoneAndCarriesItsSlotsData) {
+    DialogInit d;
+    d.m_iKind = DialogInit::KindQuestion;
+    d.m_pHandler = &controller;
+    d.m_aiEvents[DialogInit::SlotPositiveClosed] = 10195;
+    d.m_aiEvents[DialogInit::SlotNegativeClosed] = 10197;
+    d.m_aData[DialogInit::SlotNegativeClosed] = 42;
+    ui->queueDialog(d, 0);
+    EXPECT_TRUE(controller.ids().empty());  // nothing when it shows
+    EXPECT_TRUE(ui->isDialogVisible(0));
+    ui->pressDialogButton(UIManager::ButtonNegative);
+    EXPECT_FALSE(ui->isDialogVisible(0));
+    controller.processEvents();
+    ASSERT_EQ(controller.seen.size(), 1u);
+    EXPECT_EQ(controller.seen[0].first, 10197u);
+    EXPECT_EQ(controller.seen[0].second, 42);
+}
+
+TEST_F(ScreenManager, ABusyDialogPostsItsShownSlotOnceWhenItShows) {
+    DialogInit first = dialog(DialogInit::KindMessage);
+    first.m_aiEvents[DialogInit::SlotShown] = -1;
+    ui->queueDialog(first, 0);
+    DialogInit busy;
+    busy.m_iKind = DialogInit::KindBusy;
+    busy.m_pHandler = &controller;
+    busy.m_aiEvents[DialogInit::SlotShown] = 10168;
+    ui->queueDialog(busy, 0);
+    EXPECT_TRUE(controller.ids().empty());  // behind the first one
+    EXPECT_EQ(ui->queuedDialogs(), 1u);
+    ui->pressDialogButton(UIManager::ButtonOk);
+    EXPECT_EQ(controller.ids(), (std::vector<uint32_t>{10006, 10005, 10168}));
+    ui->update(100.0f);
+    EXPECT_TRUE(controller.ids().empty());  // never again
+    EXPECT_FALSE(ui->pressDialogButton(UIManager::ButtonOk));
+}
+
+TEST_F(ScreenManager, QueuedRequestsKeepCopiesOfTheirTexts) {
+    char16_t text[] = u"first";
+    DialogInit d;
+    d.m_pMessage = text;
+    ui->queueDialog(d, 0);
+    text[0] = u'X';
+    EXPECT_EQ(std::u16string(ui->getShownDialog()->m_pMessage), u"first");
+
+    char16_t balloon[] = u"pass";
+    PassDeviceInit p;
+    p.m_pText = balloon;
+    p.m_pHandler = &controller;
+    p.m_iEvent = 10276;
+    p.m_pData = 2;
+    ui->queuePassDevice(p);
+    balloon[0] = u'Y';
+    EXPECT_EQ(std::u16string(ui->getShownPassDevice()->m_pText), u"pass");
+    EXPECT_TRUE(ui->dismissPassDevice());
+    controller.processEvents();
+    ASSERT_EQ(controller.seen.size(), 1u);
+    EXPECT_EQ(controller.seen[0].second, 2);
+
+    char16_t arg[] = u"group";
+    TutorialInit t;
+    t.m_iTutorial = 4;
+    t.m_pArg1 = arg;
+    ui->queueTutorial(t);
+    arg[0] = u'Z';
+    EXPECT_FALSE(ui->isTutorialVisible());  // it shows when the manager's queue is drained
+    ui->processEvents();
+    ASSERT_TRUE(ui->isTutorialVisible());
+    EXPECT_EQ(std::u16string(ui->getShownTutorial()->m_pArg1), u"group");
+}
+
+TEST_F(ScreenManager, ScreensAnswerAsIfTheyOpenedAndClosedAtOnce) {
+    ui->enqueueEvent(ScreenEvents::kSetDockIcons, 0x1003);
+    ui->enqueueEvent(ScreenEvents::kTradeHide, 0);
+    ui->enqueueEvent(ScreenEvents::kShowCard, new CardShowData());
+    ui->enqueueEvent(ScreenEvents::kHideCard, 0);
+    ui->enqueueEvent(ScreenEvents::kHideCard, 0);  // nothing shown any more: no second answer
+    ui->processEvents();
+    EXPECT_EQ(ui->getDockIcons(), 0x1003u);
+    EXPECT_EQ(controller.ids(),
+              (std::vector<uint32_t>{ControllerEvents::kEventDockIconsApplied, ControllerEvents::kEventTradeClosed,
+                                     ControllerEvents::kEventCardClosed}));
+    EXPECT_TRUE(ui->pressDockButton(1));
+    EXPECT_TRUE(ui->pressDockButton(12));
+    EXPECT_FALSE(ui->pressDockButton(2));  // not enabled
+    controller.processEvents();
+    ASSERT_EQ(controller.seen.size(), 2u);
+    EXPECT_EQ(controller.seen[0], (std::pair<uint32_t, intptr_t>{ControllerEvents::kEventDockEndTurn, 1}));
+    EXPECT_EQ(controller.seen[1].first, ControllerEvents::kEventDockManage);
+}
+
+TEST_F(ScreenManager, TheBuyPromptShowsUntilTheControllerClosesIt) {
+    auto* prompt = new PurchaseInit();
+    prompt->m_iPrice = 120;
+    ui->enqueueEvent(ScreenEvents::kPurchaseShow, prompt);
+    ui->processEvents();
+    ASSERT_NE(ui->getShownPurchasePrompt(), nullptr);
+    EXPECT_EQ(ui->getShownPurchasePrompt()->m_iPrice, 120);
+    EXPECT_TRUE(ui->isDialogVisible(1));
+    EXPECT_FALSE(ui->isDialogVisible(0));
+    EXPECT_TRUE(ui->pressPurchaseButton(UIManager::PurchasePass));
+    EXPECT_EQ(controller.ids(), (std::vector<uint32_t>{ControllerEvents::kEventPurchasePass}));
+    EXPECT_NE(ui->getShownPurchasePrompt(), nullptr);
+    ui->enqueueEvent(ScreenEvents::kPurchaseClose, 0);
+    ui->processEvents();
+    EXPECT_EQ(ui->getShownPurchasePrompt(), nullptr);
+    EXPECT_FALSE(ui->pressPurchaseButton(UIManager::PurchaseBuy));
+}
+
+}  // namespace

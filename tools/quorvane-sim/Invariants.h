@@ -1,0 +1,37 @@
+#pragma once
+// The checks a simulated game must pass after every turn: money is conserved except for what the bank pays out
+// or takes in, the bank's stock equals a recount of the buildings on the board, no square belongs to an
+// eliminated player or waits for an auction, no building plan or trade is left open, and an eliminated player
+// holds no card.
+
+#include <cstdint>
+#include <string>
+
+class NetGame;
+
+namespace quorvane_sim {
+
+struct GameResult;
+
+class Invariants {
+public:
+    explicit Invariants(NetGame& game) : m_game(game) {}
+
+    // Where violations are counted (the game being played), or null.
+    void setResult(GameResult* result) { m_result = result; }
+    void violation(const char* what, int turn);
+
+    // A money report of the rules: the bank's payments and takings change the expected total.
+    void explain(int16_t from, int16_t to, int32_t amount, int32_t reason);
+    // Cash plus what players in debt owe a player still in the game.
+    int64_t total() const;
+    void resync() { m_expectedTotal = total(); }
+    void check(int turn);
+
+private:
+    NetGame& m_game;
+    GameResult* m_result = nullptr;
+    int64_t m_expectedTotal = 0;
+};
+
+}  // namespace quorvane_sim
