@@ -51,6 +51,16 @@ TEST_F(StringObjects, ConstantStringsAreSharedAndImmortal) {
     EXPECT_EQ(bytes(png->stringByAppendingString(str("!"))), "png!");
 }
 
+TEST_F(StringObjects, TheConstantStringsCanBeFreedAndMadeAgain) {
+    const std::string before = bytes(dString::_intern("reset", sizeof "reset"));
+    drain();  // nothing autoreleased may outlive the constant strings
+    shutdown_dString();
+    shutdown_dString();  // the second run finds nothing
+    dString* again = dString::_intern("reset", sizeof "reset");
+    EXPECT_EQ(bytes(again), before);
+    EXPECT_EQ(dString::_intern("reset", sizeof "reset"), again);
+}
+
 TEST_F(StringObjects, AStringWithoutCharactersReadsAsEmpty) {
     dString* none = dString::_alloc_impl();
     none->init();
