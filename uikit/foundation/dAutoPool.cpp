@@ -85,6 +85,8 @@ void dAutoPool::addObject(const dObject* object) {
     dArray* page = dArray::_alloc_impl();
     if (!page) return;
     page->init();
+    // A page never holds more than one page's worth: room for all of it at once spares the regrowth.
+    page->setCapacity(kObjectsOnPage, -1);
     m_pages->addObject(page);
     page->addObject(handed);
     handed->release();

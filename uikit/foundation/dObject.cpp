@@ -166,12 +166,6 @@ dObject* dObject::_create_instance() {
     return block ? new (block) dObject() : nullptr;
 }
 
-void* dObject::operator new(std::size_t size) {
-    void* block = std::calloc(1, size);
-    if (!block) throw std::bad_alloc();
-    return block;
-}
-
 dObject* dObject::autorelease() const {
     dAutoPool::currentPool()->addObject(this);
     return const_cast<dObject*>(this);

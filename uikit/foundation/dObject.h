@@ -96,9 +96,8 @@ public:
     bool respondsToSelector(const char* selector) const;
 
     static void* operator new(std::size_t, void* where) noexcept { return where; }
-    // A plain new-expression takes the same zero-filled block as _create_instance, so such an object too is freed
-    // by its last release. Classes of the declaration pattern hide it: they are made through _alloc_impl.
-    static void* operator new(std::size_t size);
+    // Objects are made through _alloc_impl, never by a plain new-expression (their memory goes back with free).
+    static void* operator new(std::size_t size) = delete;
     static void operator delete(void*) noexcept {}
     static void operator delete(void*, void*) noexcept {}
 

@@ -8,7 +8,7 @@
 namespace {
 
 UIView* view(float x, float y, float w, float h) {
-    return (new UIView())->initWithFrame(CGRectMake(x, y, w, h));
+    return UIView::_alloc_impl()->initWithFrame(CGRectMake(x, y, w, h));
 }
 
 }  // namespace
@@ -19,7 +19,7 @@ TEST(UITouch, LocationsSubtractTheFramesOfTheViewAndItsAncestors) {
     UIView* button = view(10, 20, 80, 30);
     root->addSubview(panel);
     panel->addSubview(button);
-    UITouch* touch = new UITouch();
+    UITouch* touch = UITouch::_alloc_impl();
     touch->m_location = {150, 100};
     touch->m_previousLocation = {140, 90};
     struct Case {
