@@ -46,7 +46,7 @@ struct CHashEqualCocoaSetPolicyT {
 
 template <class V, class K>
 struct CCopyDeleteCocoaDictPolicyT {
-    static void copyItem(CDictPair<V, K>* destination, const CDictPair<V, K>* source, CDictCells<V, K>* cells) {
+    static void copyItem(SPair<V, K>* destination, const SPair<V, K>* source, CDictCells<V, K>* cells) {
         V value = *source->value;
         K key = *source->key;
         if (value) value->retain();
@@ -55,7 +55,7 @@ struct CCopyDeleteCocoaDictPolicyT {
         destination->value = &cells->value;
         destination->key = &cells->key;
     }
-    static void destroyItem(CDictPair<V, K>* entry) {
+    static void destroyItem(SPair<V, K>* entry) {
         V value = *entry->value;
         K key = *entry->key;
         *entry->value = nullptr;
@@ -69,11 +69,11 @@ struct CCopyDeleteCocoaDictPolicyT {
 
 template <class V, class K>
 struct CHashEqualCocoaDictPolicyT {
-    static uint32_t hashValueForKey(const CDictPair<V, K>* pair) { return (*pair->key)->hash(); }
-    static bool isEqualKeys(const CDictPair<V, K>* a, const CDictPair<V, K>* b, const void*) {
+    static uint32_t hashValueForKey(const SPair<V, K>* pair) { return (*pair->key)->hash(); }
+    static bool isEqualKeys(const SPair<V, K>* a, const SPair<V, K>* b, const void*) {
         return *a->key == *b->key || (*a->key)->isEqual(*b->key);
     }
-    static bool isEqualObjects(const CDictPair<V, K>* a, const CDictPair<V, K>* b, const void*) {
+    static bool isEqualObjects(const SPair<V, K>* a, const SPair<V, K>* b, const void*) {
         return *a->value == *b->value || (*a->value && (*a->value)->isEqual(*b->value));
     }
 };

@@ -65,6 +65,10 @@ void CHashTable::initWithCapacity(int32_t itemSize, int32_t n) {
         _rehashToCapacity(n);
         return;
     }
+    _addEmptyBucketsForCapacity(n);
+}
+
+void CHashTable::_addEmptyBucketsForCapacity(int32_t n) {
     EntryHeader** fresh = newTable(n);
     if (!fresh) return;
     _removeAllObjects(m_buckets, m_bucketCount);

@@ -81,6 +81,8 @@ protected:
 
     void* _allocCopy(const void* item) const;
     void _allocDestroy(void* entry) const;
+    // Replaces the (empty) table by n empty buckets.
+    void _addEmptyBucketsForCapacity(int32_t n);
     void _rehashToCapacity(int32_t n);
     // Drops every entry of a table taken out of the hash table, and frees it.
     void _removeAllObjects(EntryHeader** buckets, int32_t count) const;
@@ -158,7 +160,7 @@ protected:
 
 // One dictionary entry: the addresses of its value and key cells.
 template <class V, class K>
-struct CDictPair {
+struct SPair {
     V* value;
     K* key;
 };
@@ -173,25 +175,25 @@ struct CDictCells {
 // Plain values and keys: copied on store, nothing on drop.
 template <class V, class K>
 struct CCopyDeleteZeriradDictPolicyT {
-    static void copyItem(CDictPair<V, K>* destination, const CDictPair<V, K>* source, CDictCells<V, K>* cells) {
+    static void copyItem(SPair<V, K>* destination, const SPair<V, K>* source, CDictCells<V, K>* cells) {
         new (cells) CDictCells<V, K>{*source->value, *source->key};
         destination->value = &cells->value;
         destination->key = &cells->key;
     }
-    static void destroyItem(CDictPair<V, K>* entry) {
+    static void destroyItem(SPair<V, K>* entry) {
         reinterpret_cast<CDictCells<V, K>*>(entry->value)->~CDictCells();
         entry->value = nullptr;
         entry->key = nullptr;
     }
 };
 
-// A dictionary from K to V, value first as in the toolkit. HashEqual gives hashValueForKey(const CDictPair*),
+// A dictionary from K to V, value first as in the toolkit. HashEqual gives hashValueForKey(const SPair*),
 // isEqualKeys(pair, pair, context) and isEqualObjects(pair, pair, context) (the values).
 template <class V, class K, class HashEqual, class ArgV = V, class ArgK = K,
           class CopyDelete = CCopyDeleteZeriradDictPolicyT<V, K>>
 class CDictT : public CHashTable {
 public:
-    typedef CDictPair<V, K> Pair;
+    typedef SPair<V, K> Pair;
     // A stored entry: the pair and, in the same block, the cells it points at. Lookups pass a bare pair.
     struct Entry {
         Pair pair;

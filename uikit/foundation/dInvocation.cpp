@@ -15,8 +15,8 @@ bool dSelectorsAreEqual(const char* a, const char* b) {
 
 namespace {
 
-struct SelectorHashEqualPolicy {
-    typedef CDictPair<dMethod, const char*> Pair;
+struct _SelectorHashEqualPolicyT {
+    typedef SPair<dMethod, const char*> Pair;
     static uint32_t hashValueForKey(const Pair* pair) { return uALGO::hashFromString(*pair->key); }
     static bool isEqualKeys(const Pair* a, const Pair* b, const void*) { return dSelectorsAreEqual(*a->key, *b->key); }
     static bool isEqualObjects(const Pair* a, const Pair* b, const void*) { return *a->value == *b->value; }
@@ -25,7 +25,7 @@ struct SelectorHashEqualPolicy {
 }  // namespace
 
 // Selectors are keyed by their text pointer, which lives as long as the program (the installers pass literals).
-class dClass::_dMethodsDict : public CDictT<dMethod, const char*, SelectorHashEqualPolicy> {};
+class dClass::_dMethodsDict : public CDictT<dMethod, const char*, _SelectorHashEqualPolicyT> {};
 
 dClass::~dClass() {
     if (m_staticDestructor) m_staticDestructor();

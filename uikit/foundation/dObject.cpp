@@ -65,7 +65,7 @@ dObject* dClass::_alloc_impl() const {
 
 namespace {
 
-struct ClassHashEqualPolicy {
+struct dClassHashEqualPolicyT {
     static uint32_t hashValueForKey(const dClass* const* record) { return uALGO::hashFromString((*record)->name()); }
     static bool isEqualKeys(const dClass* const* a, const dClass* const* b, const void*) {
         return std::strcmp((*a)->name(), (*b)->name()) == 0;
@@ -74,7 +74,7 @@ struct ClassHashEqualPolicy {
 
 }  // namespace
 
-class dAssembly::ClassSet : public CSetT<const dClass*, ClassHashEqualPolicy> {};
+class dAssembly::ClassSet : public CSetT<const dClass*, dClassHashEqualPolicyT> {};
 
 dAssembly::dAssembly(const char* name, int32_t number) : m_number(number), m_classes(new ClassSet) {
     copyName(m_name, name);

@@ -17,7 +17,7 @@ D_IMPLEMENT_CLASS(dStringDataHolder);
 namespace {
 
 // Literals in byte order, bytes taken as signed values.
-struct CmpIntern {
+struct _CmpIntern {
     bool operator()(const char* a, const char* b) const {
         for (;; ++a, ++b) {
             const signed char x = static_cast<signed char>(*a), y = static_cast<signed char>(*b);
@@ -27,9 +27,9 @@ struct CmpIntern {
     }
 };
 
-typedef std::map<const char*, dInternString*, CmpIntern> InternMap;
+typedef std::map<const char*, dInternString*, _CmpIntern> InternMap;
 
-InternMap*& interns() {
+InternMap*& g_interns() {
     static InternMap* map = nullptr;
     return map;
 }
@@ -77,7 +77,7 @@ dString* dString::stringWithContentsOfFile(const dString* path) {
 
 dString* dString::_intern(const char* literal, size_t size) {
     if (!literal) return nullptr;
-    InternMap*& map = interns();
+    InternMap*& map = g_interns();
     if (!map) {
         map = new InternMap;
         static const bool registered = std::atexit(cleanAtExit) == 0;
@@ -459,14 +459,14 @@ bool dString::getFileSystemRepresentation(char*, uint32_t) const {
 // --- constant strings ---
 
 void dInternString::dealloc() {
-    __TheAssertFunction(interns() == nullptr);
+    __TheAssertFunction(g_interns() == nullptr);
     dString::dealloc();
 }
 
 void _cleanInternMap() {
-    InternMap* map = interns();
+    InternMap* map = g_interns();
     if (!map) return;
-    interns() = nullptr;
+    g_interns() = nullptr;
     for (auto& entry : *map) {
         dInternString* string = entry.second;
         string->dealloc();

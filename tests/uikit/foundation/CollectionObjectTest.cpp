@@ -145,6 +145,11 @@ TEST_F(DictionaryObjects, EqualKeysAreOneEntryHoldingTheLatestKey) {
     secondValue->release();
     secondKey->release();
     EXPECT_EQ(Probe::deallocated(), std::vector<int>{1});
+    // The entry holds the only references: storing the same value under the same key keeps both alive.
+    dict->setObjectForKey(secondValue, secondKey);
+    EXPECT_EQ(dict->objectForKey(secondKey), secondValue);
+    EXPECT_EQ(int(secondValue->retainCount), 1);
+    EXPECT_EQ(Probe::deallocated(), std::vector<int>{1});
     dict->release();  // releases the value and the key it held, once each
     EXPECT_EQ(Probe::deallocated(), (std::vector<int>{1, 2}));
 }

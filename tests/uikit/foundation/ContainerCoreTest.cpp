@@ -348,7 +348,7 @@ TEST(CHashTable, ACapacityOfZeroStillHoldsEntries) {
 
 TEST(CHashTable, DictionaryOfPlainValues) {
     struct TextPolicy {
-        typedef CDictPair<int, const char*> Pair;
+        typedef SPair<int, const char*> Pair;
         static uint32_t hashValueForKey(const Pair* p) { return uALGO::hashFromString(*p->key); }
         static bool isEqualKeys(const Pair* a, const Pair* b, const void*) { return !std::strcmp(*a->key, *b->key); }
         static bool isEqualObjects(const Pair* a, const Pair* b, const void*) { return *a->value == *b->value; }
