@@ -276,6 +276,18 @@ void CArray::insertObjectAtIndex(const void* item, int32_t index) {
     ++m_count;
 }
 
+bool CArray::_addObjectAdopting(const void* item) {
+    if (!item || m_count == kMaxCount || inside(item, m_items, m_capacity, m_itemSize)) {
+        _ThrowInvalidArgException();
+        return false;
+    }
+    if (!_ensureCapacity(m_count + 1)) return false;
+    m_sorted = false;
+    std::memcpy(_itemAt(m_count), item, size_t(m_itemSize));
+    ++m_count;
+    return true;
+}
+
 void CArray::addObjectsFromArray(const CArray* other) {
     if (!other) return;
     if (other->m_itemSize != m_itemSize || int64_t(m_count) + other->m_count > kMaxCount) {

@@ -60,6 +60,9 @@ public:
     void setCapacity(int32_t capacity, int32_t growStep);
     void addObject(const void* item);
     void insertObjectAtIndex(const void* item, int32_t index);
+    // Appends the item's bytes as they are, past the copy policy: an object array takes over the caller's
+    // reference rather than retaining. The item must not lie inside this array. False when nothing was added.
+    bool _addObjectAdopting(const void* item);
     void addObjectsFromArray(const CArray* other);
     void replaceObjectAtIndexWithObject(int32_t index, const void* item);
     // Writes range.length items from source at range.location (at most count): past the end the array grows;

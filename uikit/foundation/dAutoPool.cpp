@@ -77,8 +77,8 @@ void dAutoPool::addObject(const dObject* object) {
         dArray* last = m_pages->GetBuffer()[pages - 1];
         const int32_t n = last->count();
         if (n == 0 || n % kObjectsOnPage != 0) {
-            last->addObject(handed);
-            handed->release();  // the caller's reference is now the page's
+            // The caller's reference becomes the page's. Without room the reference is given up at once.
+            if (!last->_addObjectAdopting(&handed)) handed->release();
             return;
         }
     }
@@ -87,10 +87,13 @@ void dAutoPool::addObject(const dObject* object) {
     page->init();
     // A page never holds more than one page's worth: room for all of it at once spares the regrowth.
     page->setCapacity(kObjectsOnPage, -1);
-    m_pages->addObject(page);
-    page->addObject(handed);
-    handed->release();
-    page->release();
+    // The pages array takes over the page's creation reference.
+    if (!m_pages->_addObjectAdopting(&page)) {
+        page->release();
+        handed->release();
+        return;
+    }
+    if (!page->_addObjectAdopting(&handed)) handed->release();
 }
 
 dAutoPool* dAutoPool::init() {
