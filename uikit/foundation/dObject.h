@@ -18,6 +18,7 @@
 #include <new>
 
 #include "uikit/foundation/dClass.h"
+#include "uikit/foundation/uALGO.h"
 
 namespace Kestrin {
 
@@ -244,3 +245,10 @@ private:
     }
 
 }  // namespace Kestrin
+
+// The spellings of the imitated toolkit in the UI code's signatures (which live outside the namespace). Counts
+// and indices are 32-bit, as the containers keep them.
+typedef Kestrin::dObject NSObject;
+typedef Kestrin::dRange NSRange;
+typedef int32_t NSInteger;
+typedef uint32_t NSUInteger;

@@ -170,3 +170,5 @@ void _cleanInternMap();
 void shutdown_dString();
 
 }  // namespace Kestrin
+
+typedef Kestrin::dString NSString;
