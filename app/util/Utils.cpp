@@ -22,7 +22,7 @@ Kestrin::dString* Utils::getNSString(const char16_t* text) {
     const size_t n = pellix::PxUString::strlen(text);
     std::string utf8(3 * n + 1, '\0');
     char* end = pellix::PxUString::convertToUTF8(utf8.data(), text ? text : u"", n);
-    return (new Kestrin::dString())->initWithBytes(utf8.data(), static_cast<unsigned long>(end - utf8.data()));
+    return Kestrin::dString::_alloc_impl()->initWithCharacters(utf8.data(), static_cast<int32_t>(end - utf8.data()));
 }
 
 // Squares that cannot be owned have no deed. Numbers follow the board; three of them are shared by two squares.

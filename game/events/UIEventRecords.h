@@ -264,9 +264,7 @@ struct CardImage {
         m_fTextWidth = other.m_fTextWidth;
         m_fTextHeight = other.m_fTextHeight;
         Kestrin::dString* name =
-            other.m_pImageName
-                ? (new Kestrin::dString())->initWithBytes(other.m_pImageName->cString(), other.m_pImageName->length())
-                : nullptr;
+            other.m_pImageName ? Kestrin::dString::_alloc_impl()->initWithString(other.m_pImageName) : nullptr;
         if (m_pImageName) m_pImageName->release();
         m_pImageName = name;
         return *this;

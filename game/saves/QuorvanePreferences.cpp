@@ -78,7 +78,7 @@ bool QuorvanePreferences::fetch(const char* key, const unsigned char** bytes, lo
     CFStringRef name = makeKey(key);
     CFTypeRef value = CFPreferencesCopyAppValue(name, kCFPreferencesCurrentApplication);
     CFRelease(name);
-    auto* data = dynamic_cast<Kestrin::dData*>(value);
+    auto* data = Kestrin::dobj_cast<Kestrin::dData>(value);
     if (!data) {
         CFRelease(value);
         return false;

@@ -21,6 +21,8 @@
 #include "runtime/thread/Condition.h"
 #include "runtime/thread/Mutex.h"
 #include "runtime/thread/Thread.h"
+#include "uikit/foundation/dAutoPool.h"
+#include "uikit/foundation/dNull.h"
 
 const CFStringRef kCFPreferencesCurrentApplication = nullptr;
 
@@ -94,6 +96,12 @@ std::string dataFolder() {
         if (::getcwd(cwd, sizeof cwd)) path = std::string(cwd) + (cwd[1] ? "/" : "") + path;
     }
     return path;
+}
+
+// The preferences file's path. The string comes autoreleased: a pool of its own lets it go at once.
+std::string preferencesPath(const char* name) {
+    Kestrin::dobj_ptr<Kestrin::dAutoPool> pool(Kestrin::dAutoPool::_alloc_impl()->init());
+    return getAppPreferencesFile(name)->cString();
 }
 
 // One record as the file holds it, taken apart and checked: null when it checks, else why it does not.
@@ -444,32 +452,29 @@ void CPreferencesHolder::setValueForKey(const char* key, CFTypeRef value, int32_
 CPreferencesHolder::TPreferencesItem* CPreferencesHolder::newItemForValueAndType(CFTypeRef value, int32_t type) {
     if (!value) return new TPreferencesItem(nullptr, 0, kTypeNone);
     if (type == kTypeData) {
-        auto* data = static_cast<Kestrin::dData*>(value);
-        if (data->length() > 0x7fffffffUL) return nullptr;
+        auto* data = Kestrin::dobj_cast<Kestrin::dData>(value);
+        if (!data || data->length() > 0x7fffffffu) return nullptr;
         return new TPreferencesItem(data->bytes(), int32_t(data->length()), kTypeData);
     }
     if (type == kTypeString) {
-        auto* text = static_cast<Kestrin::dString*>(value);
-        if (text->length() > 0x7fffffffUL) return nullptr;
-        return new TPreferencesItem(text->cString(), int32_t(text->length()), kTypeString);
+        auto* text = Kestrin::dobj_cast<Kestrin::dString>(value);
+        if (!text) return nullptr;
+        return new TPreferencesItem(text->cString(), text->length(), kTypeString);
     }
     return nullptr;
 }
 
 CFTypeRef CPreferencesHolder::plistValueForItem(const TPreferencesItem* item) {
     if (!item) return nullptr;
-    if (item->type == kTypeData)
-        return (new Kestrin::dData)->initWithBytes(item->data, static_cast<unsigned long>(item->size));
+    if (item->type == kTypeData) return Kestrin::dData::_alloc_impl()->initWithBytes(item->data, uint32_t(item->size));
     if (item->type == kTypeString)
-        return (new Kestrin::dString)
-            ->initWithBytes(reinterpret_cast<const char*>(item->data), static_cast<unsigned long>(item->size));
+        return Kestrin::dString::_alloc_impl()->initWithCharacters(reinterpret_cast<const char*>(item->data),
+                                                                   item->size);
     return nullptr;
 }
 
 bool CPreferencesHolder::readFile(const char* name) {
-    CFStringRef path = getAppPreferencesFile(name);
-    m_path = path->cString();
-    path->release();
+    m_path = preferencesPath(name);
     static std::string loggedPath;  // the program names its file once, not on every retry
     if (loggedPath != m_path) {
         loggedPath = m_path;
@@ -586,9 +591,7 @@ bool CPreferencesHolder::serialize(FileImage& image) const {
 
 bool CPreferencesHolder::swapFile() {
     if (m_path.empty()) {
-        CFStringRef path = getAppPreferencesFile(nullptr);
-        m_path = path->cString();
-        path->release();
+        m_path = preferencesPath(nullptr);
     }
     if (!readableOrRetried()) return false;
     // The writer thread must not be writing the same new file meanwhile.
@@ -626,9 +629,7 @@ bool CPreferencesHolder::synchronize() {
 
 bool CPreferencesHolder::synchronizeInBackground() {
     if (m_path.empty()) {
-        CFStringRef path = getAppPreferencesFile(nullptr);
-        m_path = path->cString();
-        path->release();
+        m_path = preferencesPath(nullptr);
     }
     if (!readableOrRetried()) return false;
     dropForeignWriter();
@@ -684,7 +685,7 @@ CFStringRef getAppPreferencesFile(const char* name) {
     std::string path = dataFolder();
     path += name ? name : kDefaultName;
     path += ".bin";
-    return (new Kestrin::dString)->initWithCString(path.c_str());
+    return Kestrin::dString::stringWithCString(path.c_str());
 }
 
 // --- preference functions ---
@@ -703,15 +704,16 @@ void CFPreferencesSetAppValueString(CFStringRef key, const std::string* value, C
         _doPreferencesSetAppValueString(key, nullptr, app, CPreferencesHolder::kTypeString);
         return;
     }
-    Kestrin::dString* text = (new Kestrin::dString)->initWithBytes(value->data(), value->size());
+    if (value->size() > 0x7fffffffu) return;
+    Kestrin::dString* text = Kestrin::dString::_alloc_impl()->initWithCharacters(value->data(), int32_t(value->size()));
     _doPreferencesSetAppValueString(key, text, app, CPreferencesHolder::kTypeString);
     text->release();
 }
 
 void CFPreferencesSetAppValueNumber(CFStringRef key, CFTypeRef value, CFStringRef app) {
-    // Numbers are not kept: the key is left without a value.
-    static Kestrin::dString placeholder;
-    _doPreferencesSetAppValueString(key, value ? value : &placeholder, app, CPreferencesHolder::kTypeNumber);
+    // Numbers are not kept: the key is left without a value (a null value would mark it erased instead).
+    _doPreferencesSetAppValueString(key, value ? value : Kestrin::dNull::_singleton_impl(), app,
+                                    CPreferencesHolder::kTypeNumber);
 }
 
 void CFPreferencesSetAppValue(CFStringRef, CFTypeRef, CFStringRef) {}
@@ -735,12 +737,11 @@ void CFRelease(CFTypeRef object) {
     if (object) object->release();
 }
 CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* text, uint32_t) {
-    return (new Kestrin::dString)->initWithCString(text);
+    return Kestrin::dString::_alloc_impl()->initWithCString(text);
 }
 CFDataRef CFDataCreateWithBytesNoCopy(CFAllocatorRef, const unsigned char* bytes, long length, CFAllocatorRef) {
-    return (new Kestrin::dData)
-        ->initWithBytesNoCopy(const_cast<unsigned char*>(bytes), length > 0 ? static_cast<unsigned long>(length) : 0UL,
-                              false);
+    const uint32_t size = length > 0 && length <= 0x7fffffffL ? uint32_t(length) : 0;
+    return Kestrin::dData::_alloc_impl()->initWithBytesNoCopy(const_cast<unsigned char*>(bytes), size, false);
 }
 long CFDataGetLength(CFDataRef data) {
     return data ? long(data->length()) : 0;

@@ -115,7 +115,7 @@ private:
 CPreferencesHolder* preferences();
 // Waits for the writer thread to finish what it holds, then drops the store without writing.
 void shutdown_CPreferences();
-// Autoreleasing is not available here: the caller owns the result (count 1).
+// The path of the preferences file name (null: "PrefCurApp") with ".bin", autoreleased.
 CFStringRef getAppPreferencesFile(const char* name);
 
 void CFPreferencesSetAppValueData(CFStringRef key, CFDataRef value, CFStringRef app);

@@ -4,6 +4,8 @@
 #include "uikit/foundation/dObject.h"
 
 class UIResponder : public Kestrin::dObject {
+    D_DECLARE_CLASS(UIResponder, Kestrin::dObject)
+
 public:
     UIResponder() = default;
 

@@ -27,11 +27,14 @@ const EngineMainScreen kEngineMainScreen;
 
 }  // namespace
 
+D_IMPLEMENT_CLASS(UIScreen);
+
 UIScreen* UIScreen::mainScreen() {
     if (!pInstance) {
         static const bool exitHandler = (std::atexit(shutdown_UIScreen), true);
         (void)exitHandler;
-        pInstance = new UIScreen();
+        pInstance = UIScreen::_alloc_impl();
+        pInstance->init();
         float width = Qel::QuorvaneZerirad::GameApplicationGetWidth();
         float height = Qel::QuorvaneZerirad::GameApplicationGetHeight();
         pInstance->m_bounds = CGRectMake(0, 0, std::min(width, height), std::max(width, height));

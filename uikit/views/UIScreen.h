@@ -5,6 +5,8 @@
 #include "uikit/foundation/dObject.h"
 
 class UIScreen : public Kestrin::dObject {
+    D_DECLARE_CLASS(UIScreen, Kestrin::dObject)
+
 public:
     // Created on first use from the application's display size: origin (0, 0), width the shorter and height
     // the longer side. Released at process exit, or earlier by shutdown_UIScreen.

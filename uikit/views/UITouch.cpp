@@ -3,6 +3,8 @@
 #include "engine/core/PxTouchManager.h"
 #include "uikit/views/UIView.h"
 
+D_IMPLEMENT_CLASS(UITouch);
+
 namespace {
 
 CGPoint inView(UITouch::Location location, const UIView* view) {

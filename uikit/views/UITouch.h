@@ -10,6 +10,8 @@
 class UIView;
 
 class UITouch : public Kestrin::dObject {
+    D_DECLARE_CLASS(UITouch, Kestrin::dObject)
+
 public:
     struct Location {
         int32_t x = 0;

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 
-UIView::~UIView() {
+D_IMPLEMENT_CLASS(UIView);
+
+void UIView::dealloc() {
     while (!m_subviews.empty()) {
         UIView* last = m_subviews.back();
         last->removeFromSuperview();
         last->release();
     }
+    UIResponder::dealloc();
 }
 
 UIView* UIView::initWithFrame(const CGRect& frame) {
+    if (!UIResponder::init()) return nullptr;
     _set_frame(frame);
     return this;
 }

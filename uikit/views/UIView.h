@@ -8,10 +8,14 @@
 #include "uikit/views/UIResponder.h"
 
 class UIView : public UIResponder {
+    D_DECLARE_CLASS(UIView, UIResponder)
+
 public:
     UIView() = default;
 
     virtual UIView* initWithFrame(const CGRect& frame);
+    // Releases the subviews, the top one first.
+    void dealloc() override;
 
     // The frame setter also copies the frame into the screen rectangle, which each render then replaces.
     virtual void _set_frame(const CGRect& frame);
@@ -29,5 +33,5 @@ public:
     CGRect m_frame;
 
 protected:
-    ~UIView() override;
+    ~UIView() override = default;
 };

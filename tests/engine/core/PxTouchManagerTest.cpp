@@ -43,7 +43,7 @@ protected:
         }
         PxTouchManager::setMaxTouches(10);
         drain();
-        m_view = (new UIView())->initWithFrame(CGRectMake(0, 0, 1024, 600));
+        m_view = UIView::_alloc_impl()->initWithFrame(CGRectMake(0, 0, 1024, 600));
     }
     void TearDown() override {
         m_view->release();
@@ -54,7 +54,7 @@ protected:
     // A touch as the application's pointer handlers make it: location, previous location, and (here only) a time
     // and a tap count, which on this platform stay 0.
     void feed(pellix::PxTouchEventType type, int x, int y, int prevX, int prevY, double time = 0, int taps = 0) {
-        UITouch* touch = new UITouch();
+        UITouch* touch = UITouch::_alloc_impl();
         touch->m_location = {x, y};
         touch->m_previousLocation = {prevX, prevY};
         touch->m_timestamp = time;
@@ -192,11 +192,11 @@ TEST_F(TouchTracker, MovesAndEndsFindTheirSlotByPosition) {
 }
 
 TEST_F(TouchTracker, LocationsAreReadInTheViewTheTouchHappenedIn) {
-    UIView* panel = (new UIView())->initWithFrame(CGRectMake(5, 5, 400, 300));
-    UIView* button = (new UIView())->initWithFrame(CGRectMake(10, 20, 100, 40));
+    UIView* panel = UIView::_alloc_impl()->initWithFrame(CGRectMake(5, 5, 400, 300));
+    UIView* button = UIView::_alloc_impl()->initWithFrame(CGRectMake(10, 20, 100, 40));
     m_view->addSubview(panel);
     panel->addSubview(button);
-    UITouch* touch = new UITouch();
+    UITouch* touch = UITouch::_alloc_impl();
     touch->m_location = {100, 100};
     PxTouchManager::processTouchBegan(button, touch);
     PxTouchManager::processTouchBegan(nullptr, touch);  // no view: dropped

@@ -176,9 +176,9 @@ TEST_F(ViewStack, AScheduledDeleteHidesAtOnceAndDeletesNextFrame) {
 TEST_F(ViewStack, QueuedTouchesReachTheLayers) {
     auto* front = new TestLayer("front");
     front->m_result = 7;
-    UIView* root = (new UIView())->initWithFrame(CGRectMake(0, 0, 1024, 600));
+    UIView* root = UIView::_alloc_impl()->initWithFrame(CGRectMake(0, 0, 1024, 600));
     auto feed = [&](pellix::PxTouchEventType type, int x, int y, int px, int py) {
-        UITouch* t = new UITouch();
+        UITouch* t = UITouch::_alloc_impl();
         t->m_location = {x, y};
         t->m_previousLocation = {px, py};
         if (type == pellix::TouchBegan) PxTouchManager::processTouchBegan(root, t);

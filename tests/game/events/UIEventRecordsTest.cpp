@@ -166,7 +166,7 @@ TEST(UIEventRecords, CardImageCopiesHoldTheirOwnName) {
     faces.m_uiCount = 2;
     faces.m_pImages = new CardImage[2];
     faces.m_pImages[1].m_fTextWidth = 3.5f;
-    faces.m_pImages[1].m_pImageName = (new Kestrin::dString())->initWithCString("card_b.png");
+    faces.m_pImages[1].m_pImageName = Kestrin::dString::_alloc_impl()->initWithCString("card_b.png");
     CardImageInit copy;
     copy = faces;
     ASSERT_EQ(copy.m_uiCount, 2u);

@@ -7,7 +7,7 @@ namespace {
 
 std::vector<unsigned char> stored(const char* k) {
     CFStringRef name = CFStringCreateWithCString(nullptr, k, 0);
-    auto* d = dynamic_cast<Kestrin::dData*>(CFPreferencesCopyAppValue(name, nullptr));
+    auto* d = Kestrin::dobj_cast<Kestrin::dData>(CFPreferencesCopyAppValue(name, nullptr));
     CFRelease(name);
     std::vector<unsigned char> out;
     if (d) {

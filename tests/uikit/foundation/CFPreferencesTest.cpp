@@ -34,10 +34,10 @@ std::string get(const char* k) {
     CFTypeRef v = CFPreferencesCopyAppValue(name, kCFPreferencesCurrentApplication);
     CFRelease(name);
     std::string out = "absent";
-    if (auto* d = dynamic_cast<Kestrin::dData*>(v))
+    if (auto* d = Kestrin::dobj_cast<Kestrin::dData>(v))
         out = "data:" + std::string(static_cast<const char*>(d->bytes()), d->length());
-    else if (auto* s = dynamic_cast<Kestrin::dString*>(v))
-        out = "string:" + s->bytes();
+    else if (auto* s = Kestrin::dobj_cast<Kestrin::dString>(v))
+        out = "string:" + std::string(s->cString(), size_t(s->length()));
     CFRelease(v);
     return out;
 }
@@ -396,11 +396,11 @@ TEST_F(CFPreferences, AReadErrorIsLoggedOnceWithTheSystemsReason) {
 
 TEST(CFObjects, RetainReleaseAndStubs) {
     CFStringRef s = CFStringCreateWithCString(nullptr, "abc", 0);
-    EXPECT_EQ(s->retainCount(), 1);
+    EXPECT_EQ(int(s->retainCount), 1);
     EXPECT_EQ(CFRetain(s), s);
-    EXPECT_EQ(s->retainCount(), 2);
+    EXPECT_EQ(int(s->retainCount), 2);
     CFRelease(s);
-    EXPECT_EQ(s->retainCount(), 1);
+    EXPECT_EQ(int(s->retainCount), 1);
     CFRelease(s);  // deallocated; ASan would report a leak otherwise
     CFRelease(nullptr);
     EXPECT_EQ(CFRetain(nullptr), nullptr);

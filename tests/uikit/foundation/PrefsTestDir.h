@@ -79,7 +79,7 @@ inline std::string get(const std::string& key) {
     CFTypeRef v = CFPreferencesCopyAppValue(name, kCFPreferencesCurrentApplication);
     CFRelease(name);
     std::string out = "absent";
-    if (auto* d = dynamic_cast<Kestrin::dData*>(v))
+    if (auto* d = Kestrin::dobj_cast<Kestrin::dData>(v))
         out = std::string(static_cast<const char*>(d->bytes()), d->length());
     CFRelease(v);
     return out;

@@ -8,7 +8,7 @@
 namespace {
 
 UIView* view(float x, float y, float w, float h) {
-    return (new UIView())->initWithFrame(CGRectMake(x, y, w, h));
+    return UIView::_alloc_impl()->initWithFrame(CGRectMake(x, y, w, h));
 }
 
 }  // namespace
@@ -19,7 +19,7 @@ TEST(UITouch, LocationsSubtractTheFramesOfTheViewAndItsAncestors) {
     UIView* button = view(10, 20, 80, 30);
     root->addSubview(panel);
     panel->addSubview(button);
-    UITouch* touch = new UITouch();
+    UITouch* touch = UITouch::_alloc_impl();
     touch->m_location = {150, 100};
     touch->m_previousLocation = {140, 90};
     struct Case {
@@ -56,15 +56,15 @@ TEST(UIView, AddingMovesToTheTopAndRemovingKeepsTheReference) {
     parent->addSubview(a);
     parent->addSubview(b);
     parent->addSubview(c);
-    EXPECT_EQ(b->retainCount(), 2);
+    EXPECT_EQ(int(b->retainCount), 2);
     parent->addSubview(b);  // the second of three moves to the top, not past the end
     ASSERT_EQ(parent->m_subviews.size(), 3u);
     EXPECT_EQ(parent->m_subviews[2], b);
     EXPECT_EQ(parent->m_subviews[1], c);
-    EXPECT_EQ(b->retainCount(), 2);
+    EXPECT_EQ(int(b->retainCount), 2);
     b->removeFromSuperview();
     EXPECT_EQ(b->m_superview, nullptr);
-    EXPECT_EQ(b->retainCount(), 2);  // the parent's reference stays with the view
+    EXPECT_EQ(int(b->retainCount), 2);  // the parent's reference stays with the view
     EXPECT_EQ(parent->m_subviews.size(), 2u);
     b->release();
     // Setting the frame also sets the screen rectangle until the next render.
@@ -74,7 +74,7 @@ TEST(UIView, AddingMovesToTheTopAndRemovingKeepsTheReference) {
     a->retain();
     parent->release();  // takes the subviews with it
     EXPECT_EQ(a->m_superview, nullptr);
-    EXPECT_EQ(a->retainCount(), 2);
+    EXPECT_EQ(int(a->retainCount), 2);
     a->release();
     a->release();
     b->release();

@@ -1,0 +1,201 @@
+// The toolkit's object containers beside the standard library's over the same objects, in one run: 10^6 array
+// appends and reads against std::vector, 10^6 boxed-integer inserts and lookups against std::unordered_map
+// (hashed and compared with the objects' own hash and isEqual), and 10^5 autoreleases with their drain. The
+// standard peers hold the same references the toolkit's containers do (a retain per stored object, a release
+// when they let go), so both sides do the same work on the objects. Each benchmark runs five times; the summary
+// prints the medians and ours / std against the targets (1.3 for the array, 2 for the dictionary) and the
+// pool's drain against 5 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "uikit/foundation/dArray.h"
+#include "uikit/foundation/dAutoPool.h"
+#include "uikit/foundation/dDict.h"
+#include "uikit/foundation/dValue.h"
+
+using namespace Kestrin;
+
+namespace {
+
+constexpr int kArrayItems = 1000000;
+constexpr int kDictionaryItems = 1000000;
+constexpr int kPoolItems = 100000;
+
+dObject* plainObject() {
+    return dObject::_alloc_impl()->init();
+}
+
+dValue* ownedInt(int value) {
+    return dValue::_alloc_impl()->initWithInt(value);
+}
+
+// Objects made once and owned here for the whole run: the containers only retain and release them.
+struct Inputs {
+    std::vector<dObject*> objects;
+    std::vector<dValue*> keys, probes, values;  // probes: new boxed integers equal to the keys
+
+    Inputs() {
+        for (int i = 0; i < kArrayItems; ++i) objects.push_back(plainObject());
+        for (int i = 0; i < kDictionaryItems; ++i) {
+            keys.push_back(ownedInt(i * 2 + 1));
+            probes.push_back(ownedInt(i * 2 + 1));
+            values.push_back(ownedInt(i));
+        }
+    }
+};
+
+const Inputs& inputs() {
+    static const Inputs in;
+    return in;
+}
+
+void ours_array(benchmark::State& state) {
+    const Inputs& in = inputs();
+    for (auto _ : state) {
+        dArray* array = dArray::_alloc_impl();
+        array->init();
+        for (dObject* object : in.objects) array->addObject(object);
+        uintptr_t sum = 0;
+        for (int32_t i = 0, n = array->count(); i < n; ++i) sum += reinterpret_cast<uintptr_t>(array->objectAtIndex(i));
+        benchmark::DoNotOptimize(sum);
+        array->release();
+    }
+}
+
+void std_array(benchmark::State& state) {
+    const Inputs& in = inputs();
+    for (auto _ : state) {
+        std::vector<dObject*> array;
+        for (dObject* object : in.objects) array.push_back(object->retain());
+        uintptr_t sum = 0;
+        for (size_t i = 0, n = array.size(); i < n; ++i) sum += reinterpret_cast<uintptr_t>(array[i]);
+        benchmark::DoNotOptimize(sum);
+        for (dObject* object : array) object->release();
+    }
+}
+
+void ours_dictionary(benchmark::State& state) {
+    const Inputs& in = inputs();
+    for (auto _ : state) {
+        NSMutableDictionary* dict = NSMutableDictionary::_alloc_impl();
+        dict->init();
+        for (int i = 0; i < kDictionaryItems; ++i) dict->setObjectForKey(in.values[size_t(i)], in.keys[size_t(i)]);
+        int found = 0;
+        for (dValue* probe : in.probes) found += dict->objectForKey(probe) != nullptr;
+        if (found != kDictionaryItems) state.SkipWithError("an entry was not found");
+        dict->release();
+    }
+}
+
+struct ObjectHash {
+    size_t operator()(const dObject* object) const { return object->hash(); }
+};
+struct ObjectEqual {
+    bool operator()(const dObject* a, const dObject* b) const { return a == b || a->isEqual(b); }
+};
+
+void std_dictionary(benchmark::State& state) {
+    const Inputs& in = inputs();
+    for (auto _ : state) {
+        std::unordered_map<dObject*, dObject*, ObjectHash, ObjectEqual> dict;
+        for (int i = 0; i < kDictionaryItems; ++i) {
+            auto placed = dict.emplace(in.keys[size_t(i)], in.values[size_t(i)]);
+            if (placed.second) {
+                placed.first->first->retain();
+                placed.first->second->retain();
+            }
+        }
+        int found = 0;
+        for (dValue* probe : in.probes) found += dict.find(probe) != dict.end();
+        if (found != kDictionaryItems) state.SkipWithError("an entry was not found");
+        for (auto& entry : dict) {
+            entry.second->release();
+            entry.first->release();
+        }
+    }
+}
+
+// Making the objects is not timed: the autoreleases and the drain (which frees them) are.
+void ours_autorelease(benchmark::State& state) {
+    std::vector<dObject*> objects(kPoolItems);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (dObject*& object : objects) object = plainObject();
+        state.ResumeTiming();
+        dAutoPool* pool = dAutoPool::_alloc_impl()->init();
+        for (dObject* object : objects) object->autorelease();
+        pool->release();
+    }
+}
+
+// Collects each benchmark's median CPU time per iteration while the console reporter prints the usual table.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.iterations > 0;
+            if (!median && !single) continue;
+            const std::string name = run.run_name.function_name;
+            if (median || !m_ms.count(name)) m_ms[name] = run.GetAdjustedCPUTime();
+        }
+    }
+    // Milliseconds per iteration, or -1 when the benchmark did not run.
+    double ms(const std::string& name) const {
+        auto found = m_ms.find(name);
+        return found == m_ms.end() ? -1 : found->second;
+    }
+
+private:
+    std::map<std::string, double> m_ms;
+};
+
+}  // namespace
+
+#define QV_RUN(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+QV_RUN(ours_array);
+QV_RUN(std_array);
+QV_RUN(ours_dictionary);
+QV_RUN(std_dictionary);
+QV_RUN(ours_autorelease);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    inputs();
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n%-40s %10s %10s %9s %8s\n", "operation", "ours ms", "std ms", "ours/std", "target");
+    struct Pair {
+        const char* what;
+        const char* name;
+        double target;
+    };
+    const Pair pairs[] = {{"10^6 appends and reads (std::vector)", "array", 1.3},
+                          {"10^6 inserts and lookups (unordered_map)", "dictionary", 2.0}};
+    bool allMet = true;
+    for (const Pair& pair : pairs) {
+        const double ours = reporter.ms(std::string("ours_") + pair.name);
+        const double theirs = reporter.ms(std::string("std_") + pair.name);
+        if (ours < 0 || theirs <= 0) continue;
+        const double ratio = ours / theirs;
+        allMet = allMet && ratio <= pair.target;
+        std::printf("%-40s %10.2f %10.2f %9.2f %8.1f %s\n", pair.what, ours, theirs, ratio, pair.target,
+                    ratio <= pair.target ? "met" : "NOT met");
+    }
+    const double drain = reporter.ms("ours_autorelease");
+    if (drain >= 0) {
+        allMet = allMet && drain < 5.0;
+        std::printf("%-40s %10.2f %10s %9s %8s %s\n", "10^5 autoreleases and the drain", drain, "-", "-", "< 5 ms",
+                    drain < 5.0 ? "met" : "NOT met");
+    }
+    std::printf("targets: %s\n", allMet ? "met" : "NOT met");
+    benchmark::Shutdown();
+    return 0;
+}

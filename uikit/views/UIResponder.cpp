@@ -1,0 +1,3 @@
+#include "uikit/views/UIResponder.h"
+
+D_IMPLEMENT_CLASS(UIResponder);
