@@ -71,7 +71,7 @@ public:
     int GetLockCount(LockType) { return 0; }
 
 private:
-    QelRWMutexIPData mRWMutexIPData;
+    [[maybe_unused]] QelRWMutexIPData mRWMutexIPData;
 };
 
 struct RWMutexFactory {
