@@ -1,20 +1,28 @@
-#include "compat/pvrtex/PVRTDecompress.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "compat/pvrtex/PVRTDecompress.h"
+
 namespace {
 
 using Pixel = std::array<int, 4>;
 
 // Colour halves of a block's colour word, as the format packs them.
-uint32_t OpaqueA(int r5, int g5, int b4) { return 0x8000u | r5 << 10 | g5 << 5 | b4 << 1; }
-uint32_t OpaqueB(int r5, int g5, int b5) { return 0x8000u | r5 << 10 | g5 << 5 | b5; }
-uint32_t TranslucentA(int a3, int r4, int g4, int b3) { return uint32_t(a3 << 12 | r4 << 8 | g4 << 4 | b3 << 1); }
-uint32_t TranslucentB(int a3, int r4, int g4, int b4) { return uint32_t(a3 << 12 | r4 << 8 | g4 << 4 | b4); }
+uint32_t OpaqueA(int r5, int g5, int b4) {
+    return 0x8000u | r5 << 10 | g5 << 5 | b4 << 1;
+}
+uint32_t OpaqueB(int r5, int g5, int b5) {
+    return 0x8000u | r5 << 10 | g5 << 5 | b5;
+}
+uint32_t TranslucentA(int a3, int r4, int g4, int b3) {
+    return uint32_t(a3 << 12 | r4 << 8 | g4 << 4 | b3 << 1);
+}
+uint32_t TranslucentB(int a3, int r4, int g4, int b4) {
+    return uint32_t(a3 << 12 | r4 << 8 | g4 << 4 | b4);
+}
 
 void PutBlock(std::vector<uint8_t>& data, size_t index, uint32_t modulation, uint32_t a, uint32_t b, bool mode) {
     const uint32_t colours = a | (mode ? 1u : 0u) | (b << 16);
@@ -37,8 +45,7 @@ std::vector<Pixel> Decode(const std::vector<uint8_t>& data, bool twoBit, int w, 
     PVRTCDecompress(data.data(), twoBit ? 1 : 0, w, h, out.data());
     EXPECT_EQ(out[out.size() - 1], 0xA5);
     std::vector<Pixel> pixels(size_t(w) * h);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = {out[i * 4], out[i * 4 + 1], out[i * 4 + 2], out[i * 4 + 3]};
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = {out[i * 4], out[i * 4 + 1], out[i * 4 + 2], out[i * 4 + 3]};
     return pixels;
 }
 
@@ -48,9 +55,9 @@ TEST(PVRTCDecompress, CompressedSizeCoversAtLeastTwoByTwoBlocksOfPowerOfTwoImage
         int w, h;
         size_t bytes;
     } cases[] = {
-        {false, 256, 256, 32768}, {false, 8, 8, 32}, {false, 4, 4, 32},  {false, 1, 1, 32},  {false, 16, 8, 64},
-        {false, 12, 8, 64},       {true, 8, 8, 32},  {true, 16, 8, 32},  {true, 32, 32, 256}, {true, 1, 2, 32},
-        {false, 0, 8, 0},         {true, 8, -1, 0},
+        {false, 256, 256, 32768}, {false, 8, 8, 32},  {false, 4, 4, 32}, {false, 1, 1, 32},
+        {false, 16, 8, 64},       {false, 12, 8, 64}, {true, 8, 8, 32},  {true, 16, 8, 32},
+        {true, 32, 32, 256},      {true, 1, 2, 32},   {false, 0, 8, 0},  {true, 8, -1, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PVRTCCompressedSize(c.twoBit, c.w, c.h), c.bytes) << c.twoBit << " " << c.w << "x" << c.h;
@@ -81,7 +88,8 @@ TEST(PVRTCDecompress, SolidBlocksGiveTheirColourEverywhere) {
             const auto pixels = Decode(Uniform(c.twoBit, c.w, c.h, 0x9C3A65E1u, c.a, c.b, mode), c.twoBit, c.w, c.h);
             for (size_t i = 0; i < pixels.size(); ++i) {
                 // Punch-through (4 bpp, mode 1, value 2) makes a pixel transparent.
-                const bool punched = !c.twoBit && mode && ((0x9C3A65E1u >> (2 * (i % c.w % 4 + 4 * (i / c.w % 4)))) & 3) == 2;
+                const bool punched =
+                    !c.twoBit && mode && ((0x9C3A65E1u >> (2 * (i % c.w % 4 + 4 * (i / c.w % 4)))) & 3) == 2;
                 Pixel want = c.expected;
                 if (punched) want[3] = 0;
                 ASSERT_EQ(pixels[i], want) << "pixel " << i << " mode " << mode;
@@ -104,8 +112,8 @@ TEST(PVRTCDecompress, FourBitModulationBlendsBetweenTheTwoColours) {
         {true, {{0, 0, 0, 255}, {128, 128, 128, 255}, {128, 128, 128, 0}, {255, 255, 255, 255}}},
     };
     for (const Case& c : cases) {
-        const auto pixels = Decode(Uniform(false, 8, 8, columns, OpaqueA(0, 0, 0), OpaqueB(31, 31, 31), c.mode),
-                                   false, 8, 8);
+        const auto pixels =
+            Decode(Uniform(false, 8, 8, columns, OpaqueA(0, 0, 0), OpaqueB(31, 31, 31), c.mode), false, 8, 8);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) ASSERT_EQ(pixels[y * 8 + x], c.byColumn[x % 4]) << x << "," << y;
     }
@@ -117,7 +125,8 @@ TEST(PVRTCDecompress, TwoBitDirectModulationIsOneBitPerPixel) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x)
             if ((x + y) & 1) chequer |= 1u << (y * 8 + x);
-    const auto pixels = Decode(Uniform(true, 16, 8, chequer, OpaqueA(0, 0, 0), OpaqueB(31, 31, 31), false), true, 16, 8);
+    const auto pixels =
+        Decode(Uniform(true, 16, 8, chequer, OpaqueA(0, 0, 0), OpaqueB(31, 31, 31), false), true, 16, 8);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x) {
             const int v = ((x + y) & 1) ? 255 : 0;
@@ -162,8 +171,8 @@ TEST(PVRTCDecompress, TwoBitInterpolatedModulationFillsTheChequerboardFromItsNei
     }
     {
         // Every stored value the same: the pixels between them take it too.
-        const auto pixels = Decode(Uniform(true, 16, 8, stored([](int, int) { return 2; }), black, white, true), true,
-                                   16, 8);
+        const auto pixels =
+            Decode(Uniform(true, 16, 8, stored([](int, int) { return 2; }), black, white, true), true, 16, 8);
         for (const Pixel& p : pixels) ASSERT_EQ(p, (Pixel{159, 159, 159, 255}));
     }
 }
@@ -173,8 +182,8 @@ TEST(PVRTCDecompress, ColoursAreUpscaledFromTheBlockCentresAndWrap) {
     std::vector<uint8_t> data(PVRTCCompressedSize(false, 8, 8));
     for (size_t i = 0; i < 4; ++i) {
         const bool white = i == 0;
-        PutBlock(data, i, 0, white ? OpaqueA(31, 31, 15) : OpaqueA(0, 0, 0), white ? OpaqueB(31, 31, 31) : OpaqueB(0, 0, 0),
-                 false);
+        PutBlock(data, i, 0, white ? OpaqueA(31, 31, 15) : OpaqueA(0, 0, 0),
+                 white ? OpaqueB(31, 31, 31) : OpaqueB(0, 0, 0), false);
     }
     const auto pixels = Decode(data, false, 8, 8);
     // x = 2 is the centre; x = 4 is half-way to block (1, 0); x = 6 its centre; x = 0 half-way to block

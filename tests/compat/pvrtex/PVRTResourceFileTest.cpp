@@ -1,5 +1,3 @@
-#include "compat/pvrtex/PVRTResourceFile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+
+#include "compat/pvrtex/PVRTResourceFile.h"
 
 namespace {
 
