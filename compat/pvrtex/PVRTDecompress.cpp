@@ -20,8 +20,12 @@ uint32_t Load32(const unsigned char* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-int Widen4To5(int v) { return (v << 1) | (v >> 3); }
-int Widen3To5(int v) { return (v << 2) | (v >> 1); }
+int Widen4To5(int v) {
+    return (v << 1) | (v >> 3);
+}
+int Widen3To5(int v) {
+    return (v << 2) | (v >> 1);
+}
 
 // Colour B: the upper half of the colour word. Opaque (bit 15 set): RGB 555; else ARGB 3444.
 Colour5554 UnpackB(uint32_t v) {
@@ -50,7 +54,7 @@ unsigned Log2(unsigned powerOfTwo) {
 }
 
 struct Grid {
-    unsigned blockWidth;  // pixels of a block across: 8 at 2 bits per pixel, 4 at 4
+    unsigned blockWidth;     // pixels of a block across: 8 at 2 bits per pixel, 4 at 4
     unsigned width, height;  // blocks, powers of two, at least 2 each
 };
 
@@ -114,8 +118,8 @@ public:
                 const int w00 = (int(bw) - fx) * (4 - fy), w10 = fx * (4 - fy), w01 = (int(bw) - fx) * fy,
                           w11 = fx * fy;
                 auto blend = [&](int Colour5554::*channel, const Colour5554 Block::*which) {
-                    return w00 * (b00.*which).*channel + w10 * (b10.*which).*channel +
-                           w01 * (b01.*which).*channel + w11 * (b11.*which).*channel;
+                    return w00 * (b00.*which).*channel + w10 * (b10.*which).*channel + w01 * (b01.*which).*channel +
+                           w11 * (b11.*which).*channel;
                 };
                 bool punchThrough = false;
                 const int m = Modulation32(unsigned(px), unsigned(py), punchThrough);
@@ -123,9 +127,9 @@ public:
                 o[0] = Final(blend(&Colour5554::r, &Block::a), blend(&Colour5554::r, &Block::b), m, scale, 31);
                 o[1] = Final(blend(&Colour5554::g, &Block::a), blend(&Colour5554::g, &Block::b), m, scale, 31);
                 o[2] = Final(blend(&Colour5554::b, &Block::a), blend(&Colour5554::b, &Block::b), m, scale, 31);
-                o[3] = punchThrough ? 0
-                                    : Final(blend(&Colour5554::a, &Block::a), blend(&Colour5554::a, &Block::b), m,
-                                            scale, 15);
+                o[3] = punchThrough
+                           ? 0
+                           : Final(blend(&Colour5554::a, &Block::a), blend(&Colour5554::a, &Block::b), m, scale, 15);
             }
         }
     }

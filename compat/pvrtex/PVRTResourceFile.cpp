@@ -19,9 +19,13 @@ std::string& ReadPath() {
 
 }  // namespace
 
-void CPVRTResourceFile::SetReadPath(const char* path) { ReadPath() = path ? path : ""; }
+void CPVRTResourceFile::SetReadPath(const char* path) {
+    ReadPath() = path ? path : "";
+}
 
-const char* CPVRTResourceFile::GetReadPath() { return ReadPath().c_str(); }
+const char* CPVRTResourceFile::GetReadPath() {
+    return ReadPath().c_str();
+}
 
 CPVRTResourceFile::CPVRTResourceFile(const char* fileName) {
     const std::string path = ReadPath() + (fileName ? fileName : "");
@@ -65,7 +69,9 @@ CPVRTResourceFile::CPVRTResourceFile(const char* fileName) {
     m_size = size;
 }
 
-CPVRTResourceFile::~CPVRTResourceFile() { Close(); }
+CPVRTResourceFile::~CPVRTResourceFile() {
+    Close();
+}
 
 void CPVRTResourceFile::Close() {
     std::free(m_data);
