@@ -10,7 +10,9 @@ constexpr uint32_t kMipmapFlag = 0x100;
 constexpr uint32_t kCubeMapFlag = 0x1000;
 constexpr uint32_t kIdentifier = 0x21525650;  // "PVR!"
 
-uint32_t Scale(uint8_t v, uint32_t top) { return (uint32_t(v) * top + 127) / 255; }
+uint32_t Scale(uint8_t v, uint32_t top) {
+    return (uint32_t(v) * top + 127) / 255;
+}
 
 uint8_t Luminance(const uint8_t rgba[4]) {
     return uint8_t((uint32_t(rgba[0]) * 299 + uint32_t(rgba[1]) * 587 + uint32_t(rgba[2]) * 114 + 500) / 1000);

@@ -19,7 +19,7 @@ struct Image {
 
 struct Options {
     PixelFormat format = PixelFormat::RGBA8888;
-    bool mips = false;        // every level down to 1 x 1
+    bool mips = false;         // every level down to 1 x 1
     bool shortHeader = false;  // the 44-byte header without identifier and surface count
 };
 

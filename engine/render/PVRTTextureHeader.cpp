@@ -17,7 +17,9 @@ bool RefuseType(const char* why, uint32_t type) {
     return false;
 }
 
-uint32_t Halve(uint32_t v) { return v > 1 ? v >> 1 : 1; }
+uint32_t Halve(uint32_t v) {
+    return v > 1 ? v >> 1 : 1;
+}
 
 // Bytes per pixel of an uncompressed type as GL reads it.
 uint32_t UploadBytesPerPixel(uint32_t pixelType) {
@@ -91,7 +93,8 @@ bool PVRTReadTextureLayout(const void* file, size_t fileSize, const void* data, 
 
     out.pixelType = h.flags & PVRTEX_PIXELTYPE;
     out.compressed = out.pixelType == PVRTPixelPVRTC2 || out.pixelType == PVRTPixelPVRTC4;
-    if ((h.flags & PVRTEX_TWIDDLE) && !out.compressed) return RefuseType("only PVRTC data may be twiddled", out.pixelType);
+    if ((h.flags & PVRTEX_TWIDDLE) && !out.compressed)
+        return RefuseType("only PVRTC data may be twiddled", out.pixelType);
     switch (out.pixelType) {
         case PVRTPixelRGBA4444:
             out.format = kPVRTFormatRGBA, out.dataType = kPVRTData4444;

@@ -64,8 +64,20 @@ enum PVRTPixelType : uint32_t {
 
 // The texture's format codes (RGB, RGBA, BGRA, ALPHA, LUMINANCE, LUMINANCE_ALPHA) and pixel type codes
 // (unsigned byte, 4444, 5551, 565; 4 marks hardware-compressed data that is never uploaded as pixels).
-enum : int32_t { kPVRTFormatRGB = 0, kPVRTFormatRGBA = 1, kPVRTFormatBGRA = 2, kPVRTFormatLuminance = 4, kPVRTFormatLuminanceAlpha = 5 };
-enum : int32_t { kPVRTDataUnsignedByte = 0, kPVRTData4444 = 1, kPVRTData5551 = 2, kPVRTData565 = 3, kPVRTDataCompressed = 4 };
+enum : int32_t {
+    kPVRTFormatRGB = 0,
+    kPVRTFormatRGBA = 1,
+    kPVRTFormatBGRA = 2,
+    kPVRTFormatLuminance = 4,
+    kPVRTFormatLuminanceAlpha = 5
+};
+enum : int32_t {
+    kPVRTDataUnsignedByte = 0,
+    kPVRTData4444 = 1,
+    kPVRTData5551 = 2,
+    kPVRTData565 = 3,
+    kPVRTDataCompressed = 4
+};
 
 // GL's names of the compressed formats.
 constexpr uint32_t kGLCompressedRGB_PVRTC_4BPPV1 = 0x8C00;
@@ -79,15 +91,15 @@ uint64_t PVRTTextureLevelSize(uint32_t pixelType, uint32_t bitsPerPixel, uint32_
 struct PVRTTextureLayout {
     PVR_Header_Texture_TAG header{};  // as read; a 44-byte header has identifier and surface count 0
     uint32_t pixelType = 0;
-    uint32_t surfaces = 0;    // 1 to 6
-    uint32_t levels = 0;      // levels beyond level 0 that are loaded
+    uint32_t surfaces = 0;  // 1 to 6
+    uint32_t levels = 0;    // levels beyond level 0 that are loaded
     bool cubeMap = false;
-    bool compressed = false;          // PVRTC
-    bool twoBit = false;              // PVRTC at 2 bits per pixel
-    bool uploadCompressed = false;    // PVRTC handed to GL as it is
-    int32_t format = -1;              // texture format code
-    int32_t dataType = -1;            // texture pixel type code
-    uint32_t glCompressedFormat = 0;  // with uploadCompressed
+    bool compressed = false;              // PVRTC
+    bool twoBit = false;                  // PVRTC at 2 bits per pixel
+    bool uploadCompressed = false;        // PVRTC handed to GL as it is
+    int32_t format = -1;                  // texture format code
+    int32_t dataType = -1;                // texture pixel type code
+    uint32_t glCompressedFormat = 0;      // with uploadCompressed
     const unsigned char* data = nullptr;  // surface 0, level 0
     size_t dataSize = 0;                  // bytes from data to the end of the buffer
 

@@ -1,9 +1,8 @@
-#include "content/pvr/PvrWriter.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 
+#include "content/pvr/PvrWriter.h"
 #include "engine/render/PVRTTextureHeader.h"
 
 namespace {
@@ -19,13 +18,13 @@ TEST(PvrWriter, PixelsRoundToTheFormatsBits) {
         {Pvr::PixelFormat::RGBA8888, {1, 2, 3, 4}, {1, 2, 3, 4}},
         {Pvr::PixelFormat::RGB888, {1, 2, 3, 4}, {1, 2, 3}},
         // 16-bit words, little-endian, red in the high bits.
-        {Pvr::PixelFormat::RGBA4444, {255, 0, 136, 8}, {0x80, 0xF0}},    // 136 -> 8 of 15, 8 -> 0
-        {Pvr::PixelFormat::RGBA4444, {0, 17, 0, 9}, {0x01, 0x01}},       // 9 -> 1 (0.53 of a step)
+        {Pvr::PixelFormat::RGBA4444, {255, 0, 136, 8}, {0x80, 0xF0}},  // 136 -> 8 of 15, 8 -> 0
+        {Pvr::PixelFormat::RGBA4444, {0, 17, 0, 9}, {0x01, 0x01}},     // 9 -> 1 (0.53 of a step)
         {Pvr::PixelFormat::RGBA5551, {255, 255, 255, 128}, {0xFF, 0xFF}},
-        {Pvr::PixelFormat::RGBA5551, {8, 0, 0, 127}, {0x00, 0x08}},      // 8 -> 1 of 31; alpha below half
+        {Pvr::PixelFormat::RGBA5551, {8, 0, 0, 127}, {0x00, 0x08}},  // 8 -> 1 of 31; alpha below half
         {Pvr::PixelFormat::RGB565, {0, 255, 0, 0}, {0xE0, 0x07}},
-        {Pvr::PixelFormat::RGB565, {255, 2, 4, 0}, {0x00, 0xF8}},        // 2 of 255 -> 0 of 63, 4 -> 0 of 31
-        {Pvr::PixelFormat::RGB565, {0, 3, 5, 0}, {0x21, 0x00}},          // 3 -> 1 of 63, 5 -> 1 of 31
+        {Pvr::PixelFormat::RGB565, {255, 2, 4, 0}, {0x00, 0xF8}},  // 2 of 255 -> 0 of 63, 4 -> 0 of 31
+        {Pvr::PixelFormat::RGB565, {0, 3, 5, 0}, {0x21, 0x00}},    // 3 -> 1 of 63, 5 -> 1 of 31
         // Luminance 0.299 R + 0.587 G + 0.114 B, rounded.
         {Pvr::PixelFormat::I8, {255, 255, 255, 0}, {255}},
         {Pvr::PixelFormat::I8, {100, 0, 0, 0}, {30}},
@@ -78,7 +77,7 @@ TEST(PvrWriter, FileHoldsEachFaceLevelByLevelBottomRowFirst) {
     ASSERT_EQ(layout.header.surfaceSize, 2u * 2 * 4 + 4);
     for (uint32_t f = 0; f < 6; ++f) {
         const uint8_t* s = layout.data + f * layout.header.surfaceSize;
-        EXPECT_EQ(s[0], 3) << f;   // the bottom row comes first
+        EXPECT_EQ(s[0], 3) << f;  // the bottom row comes first
         EXPECT_EQ(s[8], 1) << f;
         EXPECT_EQ(s[1], f);
         EXPECT_EQ(s[16], 2) << f;  // the 1 x 1 level: (1 + 1 + 3 + 3) / 4

@@ -1,10 +1,9 @@
-#include "engine/render/PVRTTextureHeader.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "content/pvr/PvrWriter.h"
+#include "engine/render/PVRTTextureHeader.h"
 #include "tests/engine/render/textures/PvrFileBuilder.h"
 
 namespace {
@@ -83,7 +82,8 @@ TEST(PVRTTextureHeader, FaultyHeadersAreRefused) {
         {"header size 0", with([](HeaderFields& h) { h.headerSize = 0; }), 64, false},
         {"width 0", with([](HeaderFields& h) { h.width = 0; }), 64, false},
         {"height 65536", with([](HeaderFields& h) { h.height = 65536; }), 64, false},
-        {"twiddled 565", with([](HeaderFields& h) { h.flags = 0x13 | PVRTEX_TWIDDLE, h.bitsPerPixel = 16; }), 64, false},
+        {"twiddled 565", with([](HeaderFields& h) { h.flags = 0x13 | PVRTEX_TWIDDLE, h.bitsPerPixel = 16; }), 64,
+         false},
         {"RGB 555", with([](HeaderFields& h) { h.flags = 0x14, h.bitsPerPixel = 16; }), 64, false},
         {"BGRA without the extension", with([](HeaderFields& h) { h.flags = 0x1A; }), 64, false},
         {"type 0x1B", with([](HeaderFields& h) { h.flags = 0x1B; }), 64, true},

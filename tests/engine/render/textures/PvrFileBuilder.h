@@ -9,8 +9,8 @@
 namespace pvrtest {
 
 struct HeaderFields {
-    uint32_t headerSize = 52, height = 4, width = 4, mipMapCount = 0, flags = 0x12, surfaceSize = 64,
-             bitsPerPixel = 32, alphaMask = 0xFF000000, identifier = 0x21525650, surfaceCount = 1;
+    uint32_t headerSize = 52, height = 4, width = 4, mipMapCount = 0, flags = 0x12, surfaceSize = 64, bitsPerPixel = 32,
+             alphaMask = 0xFF000000, identifier = 0x21525650, surfaceCount = 1;
 };
 
 inline std::vector<uint8_t> MakeFile(const HeaderFields& h, size_t dataBytes, uint8_t fill = 0x5A) {
