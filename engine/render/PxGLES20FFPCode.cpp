@@ -9,18 +9,37 @@ namespace {
 const char* const kMVPUniforms[] = {"u_modelView", "u_modelViewProjection"};
 const DataTp kMVPTypes[] = {UniformMat4, UniformMat4};
 
-const char* const kLights2Uniforms[] = {"u_model",           "u_ambientLightColor", "u_lightDiffuse[0]",
-                                        "u_lightDiffuse[1]", "u_lightSpecular[0]",  "u_lightSpecular[1]",
-                                        "u_lightPosition[0]", "u_lightPosition[1]", "u_materialSpecular",
-                                        "u_materialEmission", "u_materialShininess"};
+const char* const kLights2Uniforms[] = {"u_model",
+                                        "u_ambientLightColor",
+                                        "u_lightDiffuse[0]",
+                                        "u_lightDiffuse[1]",
+                                        "u_lightSpecular[0]",
+                                        "u_lightSpecular[1]",
+                                        "u_lightPosition[0]",
+                                        "u_lightPosition[1]",
+                                        "u_materialSpecular",
+                                        "u_materialEmission",
+                                        "u_materialShininess"};
 const DataTp kLights2Types[] = {UniformMat4, UniformVec4, UniformVec4, UniformVec4, UniformVec4, UniformVec4,
                                 UniformVec4, UniformVec4, UniformVec4, UniformVec4, UniformFloat};
 
-const char* const kLightsAllUniforms[] = {
-    "u_model",            "u_ambientLightColor", "u_lightDiffuse[0]",  "u_lightDiffuse[1]",  "u_lightDiffuse[2]",
-    "u_lightDiffuse[3]",  "u_lightSpecular[0]",  "u_lightSpecular[1]", "u_lightSpecular[2]", "u_lightSpecular[3]",
-    "u_lightPosition[0]", "u_lightPosition[1]",  "u_lightPosition[2]", "u_lightPosition[3]", "u_materialSpecular",
-    "u_materialEmission", "u_materialShininess"};
+const char* const kLightsAllUniforms[] = {"u_model",
+                                          "u_ambientLightColor",
+                                          "u_lightDiffuse[0]",
+                                          "u_lightDiffuse[1]",
+                                          "u_lightDiffuse[2]",
+                                          "u_lightDiffuse[3]",
+                                          "u_lightSpecular[0]",
+                                          "u_lightSpecular[1]",
+                                          "u_lightSpecular[2]",
+                                          "u_lightSpecular[3]",
+                                          "u_lightPosition[0]",
+                                          "u_lightPosition[1]",
+                                          "u_lightPosition[2]",
+                                          "u_lightPosition[3]",
+                                          "u_materialSpecular",
+                                          "u_materialEmission",
+                                          "u_materialShininess"};
 const DataTp kLightsAllTypes[] = {UniformMat4, UniformVec4, UniformVec4, UniformVec4, UniformVec4, UniformVec4,
                                   UniformVec4, UniformVec4, UniformVec4, UniformVec4, UniformVec4, UniformVec4,
                                   UniformVec4, UniformVec4, UniformVec4, UniformVec4, UniformFloat};
@@ -41,8 +60,7 @@ const DataTp kTexAllTypes[] = {UniformBool, UniformBool, UniformBool, UniformBoo
 const char* const kAlphaTestUniforms[] = {"u_enableAlphaTest", "u_alphaTestRef"};
 const DataTp kAlphaTestTypes[] = {UniformBool, UniformFloat};
 
-const char* const kFogUniforms[] = {"u_fogEnable", "u_fogStart", "u_fogEnd", "u_fogColor", "u_fogMode",
-                                    "u_fogDensity"};
+const char* const kFogUniforms[] = {"u_fogEnable", "u_fogStart", "u_fogEnd", "u_fogColor", "u_fogMode", "u_fogDensity"};
 const DataTp kFogTypes[] = {UniformBool, UniformFloat, UniformFloat, UniformVec4, UniformInt, UniformFloat};
 
 const char kVertMVPBody[] =
@@ -63,27 +81,27 @@ const char kVertNoLightsBody[] =
     "attribute vec4 a_color;\n";
 
 // The light code shared by both lighting components; the light count comes before it.
-#define PX_LIGHT_CODE                                                                                             \
-    "uniform mat4 u_model;\n"                                                                                     \
-    "uniform vec4 u_ambientLightColor;\n"                                                                         \
-    "uniform vec4 u_lightDiffuse[kNumLights];\n"                                                                  \
-    "uniform vec4 u_lightSpecular[kNumLights];\n"                                                                 \
-    "uniform vec4 u_lightPosition[kNumLights];\n"                                                                 \
-    "uniform vec4 u_materialSpecular;\n"                                                                          \
-    "uniform vec4 u_materialEmission;\n"                                                                          \
-    "uniform float u_materialShininess;\n"                                                                        \
-    "attribute vec3 a_normal;\n"                                                                                  \
-    "attribute vec4 a_color;\n"                                                                                   \
-    "vec3 _normalInView;\n"                                                                                       \
-    "varying lowp vec4 v_primaryColor;\n"                                                                         \
-    "vec4 computeLight(vec4 position, vec4 diffuseColor, vec4 specularColor)\n"                                   \
-    "{\n"                                                                                                         \
+#define PX_LIGHT_CODE                                                                                            \
+    "uniform mat4 u_model;\n"                                                                                    \
+    "uniform vec4 u_ambientLightColor;\n"                                                                        \
+    "uniform vec4 u_lightDiffuse[kNumLights];\n"                                                                 \
+    "uniform vec4 u_lightSpecular[kNumLights];\n"                                                                \
+    "uniform vec4 u_lightPosition[kNumLights];\n"                                                                \
+    "uniform vec4 u_materialSpecular;\n"                                                                         \
+    "uniform vec4 u_materialEmission;\n"                                                                         \
+    "uniform float u_materialShininess;\n"                                                                       \
+    "attribute vec3 a_normal;\n"                                                                                 \
+    "attribute vec4 a_color;\n"                                                                                  \
+    "vec3 _normalInView;\n"                                                                                      \
+    "varying lowp vec4 v_primaryColor;\n"                                                                        \
+    "vec4 computeLight(vec4 position, vec4 diffuseColor, vec4 specularColor)\n"                                  \
+    "{\n"                                                                                                        \
     "    vec3 direction = normalize(position.xyz - _positionInView.xyz * position.w);\n"                         \
     "    vec4 diffuse = max(0.0, dot(_normalInView, direction)) * diffuseColor * a_color;\n"                     \
-    "    vec3 halfVector = normalize(direction + vec3(0.0, 0.0, 1.0));\n"                                         \
+    "    vec3 halfVector = normalize(direction + vec3(0.0, 0.0, 1.0));\n"                                        \
     "    vec4 specular = pow(max(0.0, dot(_normalInView, halfVector)), u_materialShininess) * specularColor *\n" \
-    "                    u_materialSpecular;\n"                                                                   \
-    "    return clamp(diffuse + specular, 0.0, 1.0);\n"                                                           \
+    "                    u_materialSpecular;\n"                                                                  \
+    "    return clamp(diffuse + specular, 0.0, 1.0);\n"                                                          \
     "}\n"
 
 const char kVertLights2Body[] = "const int kNumLights = 2;\n" PX_LIGHT_CODE;
@@ -98,12 +116,12 @@ const char kVertLightsAllBody[] =
     "vec4 _baseColor;\n" PX_LIGHT_CODE;
 #undef PX_LIGHT_CODE
 
-#define PX_LIGHT_ENTRY_HEAD                                                                                       \
+#define PX_LIGHT_ENTRY_HEAD                                                                                         \
     "    _normalInView = normalize(mat3(u_modelView[0].xyz, u_modelView[1].xyz, u_modelView[2].xyz) * a_normal);\n" \
     "    v_primaryColor = (a_color * u_ambientLightColor) + u_materialEmission;\n"
 #define PX_LIGHT_TERM(i) \
     "    v_primaryColor += computeLight(u_lightPosition[" #i "], u_lightDiffuse[" #i "], u_lightSpecular[" #i "]);\n"
-#define PX_LIGHT_ENTRY_TAIL                    \
+#define PX_LIGHT_ENTRY_TAIL               \
     "    v_primaryColor.a = a_color.a;\n" \
     "    v_primaryColor = clamp(v_primaryColor, 0.0, 1.0);\n"
 
@@ -216,21 +234,18 @@ const char kFogEntry[] =
 
 const PxGLES20FFPComponentCode g_ffpComponentCode[11] = {
     {"FFPComponent_VertMVP", ShaderVertex, 0, kVertMVPBody, "    computeMVP();\n", PX_UNIFORMS(kMVP)},
-    {"FFPComponent_VertNoLights", ShaderVertex, 50, kVertNoLightsBody, "    v_primaryColor = a_color;\n", 0,
-     nullptr, nullptr},
+    {"FFPComponent_VertNoLights", ShaderVertex, 50, kVertNoLightsBody, "    v_primaryColor = a_color;\n", 0, nullptr,
+     nullptr},
     {"FFPComponent_VertLights2", ShaderVertex, 50, kVertLights2Body, kVertLights2Entry, PX_UNIFORMS(kLights2)},
-    {"FFPComponent_VertLightsAll", ShaderVertex, 50, kVertLightsAllBody, kVertLightsAllEntry,
-     PX_UNIFORMS(kLightsAll)},
+    {"FFPComponent_VertLightsAll", ShaderVertex, 50, kVertLightsAllBody, kVertLightsAllEntry, PX_UNIFORMS(kLightsAll)},
     {"FFPComponent_VertTexOneCoords", ShaderVertex, 100, kVertTexOneCoordsBody, "    computeTexCoords();\n",
      PX_UNIFORMS(kTexOneCoords)},
     {"FFPComponent_VertTexAllCoords", ShaderVertex, 100, kVertTexAllCoordsBody, "    computeTexCoords();\n",
      PX_UNIFORMS(kTexAllCoords)},
     {"FFPComponent_FragTexNone", ShaderFragment, 50, kFragTexNoneBody, "    gl_FragColor = v_primaryColor;\n", 0,
      nullptr, nullptr},
-    {"FFPComponent_FragTexOne", ShaderFragment, 50, kFragTexOneBody, "    computeTextures();\n",
-     PX_UNIFORMS(kTexOne)},
-    {"FFPComponent_FragTexAll", ShaderFragment, 50, kFragTexAllBody, "    computeTextures();\n",
-     PX_UNIFORMS(kTexAll)},
+    {"FFPComponent_FragTexOne", ShaderFragment, 50, kFragTexOneBody, "    computeTextures();\n", PX_UNIFORMS(kTexOne)},
+    {"FFPComponent_FragTexAll", ShaderFragment, 50, kFragTexAllBody, "    computeTextures();\n", PX_UNIFORMS(kTexAll)},
     {"FFPComponent_FragAlphaTest", ShaderFragment, 100, kFragAlphaTestBody, kFragAlphaTestEntry,
      PX_UNIFORMS(kAlphaTest)},
     {"FFPComponent_Fog", ShaderFragment, 150, kFogBody, kFogEntry, PX_UNIFORMS(kFog)},
@@ -238,21 +253,65 @@ const PxGLES20FFPComponentCode g_ffpComponentCode[11] = {
 #undef PX_UNIFORMS
 
 const char* const g_ffpUniformNames[59] = {
-    "u_model",           "u_view",                "u_invView",             "u_projection",
-    "u_modelView",       "u_invModelView",        "u_modelViewProjection", "u_enableLighting",
-    "u_enableLightingFloat", "u_ambientLightColor", "u_enableLight[0]",   "u_enableLight[1]",
-    "u_enableLight[2]",  "u_enableLight[3]",      "u_enableLightFloat[0]", "u_enableLightFloat[1]",
-    "u_enableLightFloat[2]", "u_enableLightFloat[3]", "u_lightDiffuse[0]", "u_lightDiffuse[1]",
-    "u_lightDiffuse[2]", "u_lightDiffuse[3]",     "u_lightSpecular[0]",    "u_lightSpecular[1]",
-    "u_lightSpecular[2]", "u_lightSpecular[3]",   "u_lightPosition[0]",    "u_lightPosition[1]",
-    "u_lightPosition[2]", "u_lightPosition[3]",   "u_materialBase",        "u_materialSpecular",
-    "u_materialEmission", "u_materialShininess",  "u_enableTex[0]",        "u_enableTex[1]",
-    "u_enableTex[2]",    "u_enableTex[3]",        "u_enableTexFloat[0]",   "u_enableTexFloat[1]",
-    "u_enableTexFloat[2]", "u_enableTexFloat[3]", "u_textureMat[0]",       "u_textureMat[1]",
-    "u_textureMat[2]",   "u_textureMat[3]",       "u_texture0",            "u_texture1",
-    "u_texture2",        "u_texture3",            "u_enableAlphaTest",     "u_alphaTestRef",
-    "u_fogEnable",       "u_fogEnableFloat",      "u_fogStart",            "u_fogEnd",
-    "u_fogColor",        "u_fogMode",             "u_fogDensity",
+    "u_model",
+    "u_view",
+    "u_invView",
+    "u_projection",
+    "u_modelView",
+    "u_invModelView",
+    "u_modelViewProjection",
+    "u_enableLighting",
+    "u_enableLightingFloat",
+    "u_ambientLightColor",
+    "u_enableLight[0]",
+    "u_enableLight[1]",
+    "u_enableLight[2]",
+    "u_enableLight[3]",
+    "u_enableLightFloat[0]",
+    "u_enableLightFloat[1]",
+    "u_enableLightFloat[2]",
+    "u_enableLightFloat[3]",
+    "u_lightDiffuse[0]",
+    "u_lightDiffuse[1]",
+    "u_lightDiffuse[2]",
+    "u_lightDiffuse[3]",
+    "u_lightSpecular[0]",
+    "u_lightSpecular[1]",
+    "u_lightSpecular[2]",
+    "u_lightSpecular[3]",
+    "u_lightPosition[0]",
+    "u_lightPosition[1]",
+    "u_lightPosition[2]",
+    "u_lightPosition[3]",
+    "u_materialBase",
+    "u_materialSpecular",
+    "u_materialEmission",
+    "u_materialShininess",
+    "u_enableTex[0]",
+    "u_enableTex[1]",
+    "u_enableTex[2]",
+    "u_enableTex[3]",
+    "u_enableTexFloat[0]",
+    "u_enableTexFloat[1]",
+    "u_enableTexFloat[2]",
+    "u_enableTexFloat[3]",
+    "u_textureMat[0]",
+    "u_textureMat[1]",
+    "u_textureMat[2]",
+    "u_textureMat[3]",
+    "u_texture0",
+    "u_texture1",
+    "u_texture2",
+    "u_texture3",
+    "u_enableAlphaTest",
+    "u_alphaTestRef",
+    "u_fogEnable",
+    "u_fogEnableFloat",
+    "u_fogStart",
+    "u_fogEnd",
+    "u_fogColor",
+    "u_fogMode",
+    "u_fogDensity",
 };
 
 }  // namespace pellix

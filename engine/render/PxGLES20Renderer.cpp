@@ -23,21 +23,29 @@ const unsigned int PxGLES20Renderer::s_aDrawModeTypes[7] = {GL_POINTS,    GL_LIN
                                                             GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
 const unsigned int PxGLES20Renderer::s_aDataTypes[9] = {0, 0, GL_BYTE, GL_UNSIGNED_BYTE, GL_SHORT, GL_UNSIGNED_SHORT,
                                                         0, 0, GL_FLOAT};
-const unsigned int PxGLES20Renderer::s_aClearMasks[7] = {GL_COLOR_BUFFER_BIT,
-                                                         GL_DEPTH_BUFFER_BIT,
-                                                         GL_STENCIL_BUFFER_BIT,
-                                                         GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                                                         GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
-                                                         GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
-                                                         GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
-                                                             GL_STENCIL_BUFFER_BIT};
+const unsigned int PxGLES20Renderer::s_aClearMasks[7] = {
+    GL_COLOR_BUFFER_BIT,
+    GL_DEPTH_BUFFER_BIT,
+    GL_STENCIL_BUFFER_BIT,
+    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+    GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+    GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT};
 const unsigned int PxGLES20Renderer::s_aBufferTargets[2] = {GL_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER};
 const unsigned int PxGLES20Renderer::s_aUsageHints[2] = {GL_STATIC_DRAW, GL_DYNAMIC_DRAW};
 const unsigned int PxGLES20Renderer::s_aCompareFuncs[8] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
                                                            GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-const unsigned int PxGLES20Renderer::s_aBlendFuncs[11] = {
-    GL_ZERO,      GL_ONE,       GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR, GL_DST_COLOR,         GL_ONE_MINUS_DST_COLOR,
-    GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE};
+const unsigned int PxGLES20Renderer::s_aBlendFuncs[11] = {GL_ZERO,
+                                                          GL_ONE,
+                                                          GL_SRC_COLOR,
+                                                          GL_ONE_MINUS_SRC_COLOR,
+                                                          GL_DST_COLOR,
+                                                          GL_ONE_MINUS_DST_COLOR,
+                                                          GL_SRC_ALPHA,
+                                                          GL_ONE_MINUS_SRC_ALPHA,
+                                                          GL_DST_ALPHA,
+                                                          GL_ONE_MINUS_DST_ALPHA,
+                                                          GL_SRC_ALPHA_SATURATE};
 const unsigned int PxGLES20Renderer::s_aFrontFaces[2] = {GL_CW, GL_CCW};
 const unsigned int PxGLES20Renderer::s_aTextureParamValues[10] = {GL_NEAREST,
                                                                   GL_LINEAR,
@@ -313,8 +321,8 @@ void PxGLES20Renderer::deleteBuffers(long n, unsigned long* ids) {
 
 void PxGLES20Renderer::drawElements(DrawMode mode, long count, VertexAttribDataType type, const void* indices) {
     flushState(ApplyAll);
-    m_pGL->glDrawElements(lookup(s_aDrawModeTypes, 7, mode), static_cast<GLsizei>(count),
-                          lookup(s_aDataTypes, 9, type), indices);
+    m_pGL->glDrawElements(lookup(s_aDrawModeTypes, 7, mode), static_cast<GLsizei>(count), lookup(s_aDataTypes, 9, type),
+                          indices);
     incrementSubmittedElementCount(getElementCountByVertexCount(mode, count > 0 ? count : 0));
     incrementSubmittedVertexCount(count > 0 ? count : 0);
 }
@@ -340,8 +348,7 @@ void PxGLES20Renderer::bindFrameBuffer(unsigned long id) {
 }
 
 void PxGLES20Renderer::attachTextureToFrameBuffer(unsigned long texture) {
-    m_pGL->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(texture),
-                                  0);
+    m_pGL->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(texture), 0);
 }
 
 // Matrix stacks.
@@ -410,18 +417,28 @@ void PxGLES20Renderer::scale(float x, float y, float z) {
 
 const PxMatrix44& PxGLES20Renderer::getMatrix(MatrixMode mode) {
     switch (mode) {
-        case MatrixModel: return m_wanted.getModelMatrix();
-        case MatrixView: return m_wanted.getViewMatrix();
-        case MatrixProjection: return m_wanted.getProjectionMatrix();
-        default: return m_wanted.getTextureMatrix(m_wanted.getActiveTextureUnit() & 3);
+        case MatrixModel:
+            return m_wanted.getModelMatrix();
+        case MatrixView:
+            return m_wanted.getViewMatrix();
+        case MatrixProjection:
+            return m_wanted.getProjectionMatrix();
+        default:
+            return m_wanted.getTextureMatrix(m_wanted.getActiveTextureUnit() & 3);
     }
 }
 
 void PxGLES20Renderer::setMatrixToState(int32_t stack, const PxMatrix44& m) {
     switch (stack) {
-        case 0: m_wanted.setModelMatrix(m); break;
-        case 1: m_wanted.setViewMatrix(m); break;
-        case 2: m_wanted.setProjectionMatrix(m); break;
+        case 0:
+            m_wanted.setModelMatrix(m);
+            break;
+        case 1:
+            m_wanted.setViewMatrix(m);
+            break;
+        case 2:
+            m_wanted.setProjectionMatrix(m);
+            break;
         default:
             if (stack >= 3 && stack < 3 + static_cast<int32_t>(m_uiTextureUnitCount))
                 m_wanted.setTextureMatrix(stack - 3, m);
@@ -433,35 +450,62 @@ void PxGLES20Renderer::setMatrixToState(int32_t stack, const PxMatrix44& m) {
 
 void PxGLES20Renderer::setCap(CapType cap, unsigned char on) {
     switch (cap) {
-        case CapAlphaTest: m_wanted.setAlphaTestEnable(on); break;
-        case CapBlend: m_wanted.setBlendEnable(on); break;
-        case CapDepthTest: m_wanted.setDepthTestEnable(on); break;
-        case CapFog: m_wanted.setFogEnable(on); break;
-        case CapLighting: m_wanted.setLightingEnable(on); break;
-        case CapScissorTest: m_wanted.setScissorEnable(on); break;
-        default: break;
+        case CapAlphaTest:
+            m_wanted.setAlphaTestEnable(on);
+            break;
+        case CapBlend:
+            m_wanted.setBlendEnable(on);
+            break;
+        case CapDepthTest:
+            m_wanted.setDepthTestEnable(on);
+            break;
+        case CapFog:
+            m_wanted.setFogEnable(on);
+            break;
+        case CapLighting:
+            m_wanted.setLightingEnable(on);
+            break;
+        case CapScissorTest:
+            m_wanted.setScissorEnable(on);
+            break;
+        default:
+            break;
     }
 }
 
 unsigned char PxGLES20Renderer::isCapEnabled(CapType cap) {
     switch (cap) {
-        case CapAlphaTest: return m_wanted.isAlphaTestEnabled();
-        case CapBlend: return m_wanted.isBlendEnabled();
-        case CapDepthTest: return m_wanted.isDepthTestEnabled();
-        case CapFog: return m_wanted.isFogEnabled();
-        case CapLighting: return m_wanted.isLightingEnabled();
-        case CapScissorTest: return m_wanted.isScissorEnabled();
-        default: return 0;
+        case CapAlphaTest:
+            return m_wanted.isAlphaTestEnabled();
+        case CapBlend:
+            return m_wanted.isBlendEnabled();
+        case CapDepthTest:
+            return m_wanted.isDepthTestEnabled();
+        case CapFog:
+            return m_wanted.isFogEnabled();
+        case CapLighting:
+            return m_wanted.isLightingEnabled();
+        case CapScissorTest:
+            return m_wanted.isScissorEnabled();
+        default:
+            return 0;
     }
 }
 
 void PxGLES20Renderer::setLightParams(unsigned long light, LightParam param, const float* v) {
     if (!v || light >= m_uiLightCount) return;
     switch (param) {
-        case LightDiffuse: m_wanted.setLightDiffuseColor(light, PxColor(v[0], v[1], v[2], v[3])); break;
-        case LightSpecular: m_wanted.setLightSpecularColor(light, PxColor(v[0], v[1], v[2], v[3])); break;
-        case LightPosition: m_wanted.setLightPosition(light, PxVector4(v[0], v[1], v[2], v[3])); break;
-        default: break;
+        case LightDiffuse:
+            m_wanted.setLightDiffuseColor(light, PxColor(v[0], v[1], v[2], v[3]));
+            break;
+        case LightSpecular:
+            m_wanted.setLightSpecularColor(light, PxColor(v[0], v[1], v[2], v[3]));
+            break;
+        case LightPosition:
+            m_wanted.setLightPosition(light, PxVector4(v[0], v[1], v[2], v[3]));
+            break;
+        default:
+            break;
     }
 }
 

@@ -196,9 +196,7 @@ public:
     void flush() override;
     void setCustomBaseProgram(PxShaderProgram* program) override { m_wanted.setCustomBaseProgram(program); }
     void addModifierProgram(PxShaderComponent* component) override { m_wanted.addModifierProgram(component); }
-    void removeModifierProgram(PxShaderComponent* component) override {
-        m_wanted.removeModifierProgram(component);
-    }
+    void removeModifierProgram(PxShaderComponent* component) override { m_wanted.removeModifierProgram(component); }
     void purgeCustomPrograms() override;
     void purgeProgram() override;
     PxShaderProgram* getActiveProgram() const override { return m_activeProgram; }

@@ -107,8 +107,7 @@ bool PxGLES20ShaderProgram::compileShader(PxShaderDefs::ShaderTp type, const cha
         m_pGL->glGetShaderInfoLog(shader, sizeof log - 1, &length, log);
         log[length >= 0 && length < GLsizei(sizeof log) ? length : sizeof log - 1] = '\0';
         const char* first = m_iCount > 0 ? m_components[0]->getName().getData() : nullptr;
-        printLog(type == PxShaderDefs::ShaderVertex ? "Vertex shader compile" : "Fragment shader compile", first,
-                 log);
+        printLog(type == PxShaderDefs::ShaderVertex ? "Vertex shader compile" : "Fragment shader compile", first, log);
         m_pGL->glDeleteShader(shader);
         return false;
     }
@@ -191,8 +190,7 @@ void PxGLES20ShaderProgram::bindUniforms() {
             if (location < 0) continue;
             const PxShaderDefs::DataTp type = declaration->getType();
             // A type without storage keeps no slot and is never uploaded.
-            const uint32_t size =
-                type >= 0 && type < PxShaderDefs::NumUniformTypes ? s_aUniformDataTypeSizes[type] : 0;
+            const uint32_t size = type >= 0 && type < PxShaderDefs::NumUniformTypes ? s_aUniformDataTypeSizes[type] : 0;
             if (m_iActiveCount >= kMaxActiveUniforms) {
                 Qel::StdC::Printf("ERROR:  A shader program has at most %d active uniforms; '%s' is left out\n",
                                   kMaxActiveUniforms, name.getData());
@@ -239,22 +237,45 @@ void PxGLES20ShaderProgram::applyUniforms(unsigned char force) {
         const GLfloat* f = static_cast<const GLfloat*>(data);
         const GLint* n = static_cast<const GLint*>(data);
         switch (uniform->getType()) {
-            case PxShaderDefs::UniformFloat: m_pGL->glUniform1fv(location, 1, f); break;
+            case PxShaderDefs::UniformFloat:
+                m_pGL->glUniform1fv(location, 1, f);
+                break;
             case PxShaderDefs::UniformInt:
-            case PxShaderDefs::UniformBool: m_pGL->glUniform1iv(location, 1, n); break;
-            case PxShaderDefs::UniformVec2: m_pGL->glUniform2fv(location, 1, f); break;
-            case PxShaderDefs::UniformVec3: m_pGL->glUniform3fv(location, 1, f); break;
-            case PxShaderDefs::UniformVec4: m_pGL->glUniform4fv(location, 1, f); break;
+            case PxShaderDefs::UniformBool:
+                m_pGL->glUniform1iv(location, 1, n);
+                break;
+            case PxShaderDefs::UniformVec2:
+                m_pGL->glUniform2fv(location, 1, f);
+                break;
+            case PxShaderDefs::UniformVec3:
+                m_pGL->glUniform3fv(location, 1, f);
+                break;
+            case PxShaderDefs::UniformVec4:
+                m_pGL->glUniform4fv(location, 1, f);
+                break;
             case PxShaderDefs::UniformIVec2:
-            case PxShaderDefs::UniformBVec2: m_pGL->glUniform2iv(location, 1, n); break;
+            case PxShaderDefs::UniformBVec2:
+                m_pGL->glUniform2iv(location, 1, n);
+                break;
             case PxShaderDefs::UniformIVec3:
-            case PxShaderDefs::UniformBVec3: m_pGL->glUniform3iv(location, 1, n); break;
+            case PxShaderDefs::UniformBVec3:
+                m_pGL->glUniform3iv(location, 1, n);
+                break;
             case PxShaderDefs::UniformIVec4:
-            case PxShaderDefs::UniformBVec4: m_pGL->glUniform4iv(location, 1, n); break;
-            case PxShaderDefs::UniformMat2: m_pGL->glUniformMatrix2fv(location, 1, GL_FALSE, f); break;
-            case PxShaderDefs::UniformMat3: m_pGL->glUniformMatrix3fv(location, 1, GL_FALSE, f); break;
-            case PxShaderDefs::UniformMat4: m_pGL->glUniformMatrix4fv(location, 1, GL_FALSE, f); break;
-            default: break;
+            case PxShaderDefs::UniformBVec4:
+                m_pGL->glUniform4iv(location, 1, n);
+                break;
+            case PxShaderDefs::UniformMat2:
+                m_pGL->glUniformMatrix2fv(location, 1, GL_FALSE, f);
+                break;
+            case PxShaderDefs::UniformMat3:
+                m_pGL->glUniformMatrix3fv(location, 1, GL_FALSE, f);
+                break;
+            case PxShaderDefs::UniformMat4:
+                m_pGL->glUniformMatrix4fv(location, 1, GL_FALSE, f);
+                break;
+            default:
+                break;
         }
         uniform->clearDirty();
     }

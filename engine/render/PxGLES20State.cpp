@@ -19,9 +19,17 @@ using R = PxGLES20Renderer;
 
 const unsigned int PxGLES20State::s_aGLCompareFuncs[8] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
                                                           GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-const unsigned int PxGLES20State::s_aGLBlendFuncs[11] = {
-    GL_ZERO,      GL_ONE,       GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR, GL_DST_COLOR,         GL_ONE_MINUS_DST_COLOR,
-    GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE};
+const unsigned int PxGLES20State::s_aGLBlendFuncs[11] = {GL_ZERO,
+                                                         GL_ONE,
+                                                         GL_SRC_COLOR,
+                                                         GL_ONE_MINUS_SRC_COLOR,
+                                                         GL_DST_COLOR,
+                                                         GL_ONE_MINUS_DST_COLOR,
+                                                         GL_SRC_ALPHA,
+                                                         GL_ONE_MINUS_SRC_ALPHA,
+                                                         GL_DST_ALPHA,
+                                                         GL_ONE_MINUS_DST_ALPHA,
+                                                         GL_SRC_ALPHA_SATURATE};
 const unsigned int PxGLES20State::s_aGLPolygonWindings[2] = {GL_CW, GL_CCW};
 const unsigned int PxGLES20State::s_aGLTextureUsageTypes[2] = {GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP};
 
@@ -181,8 +189,8 @@ void PxGLES20State::setVertexAttributeEnable(unsigned long attrib, unsigned char
     markAttrib(attrib, AttribDirtyEnable);
 }
 
-void PxGLES20State::setVertexAttributeBinding(unsigned long attrib, void* pointer, long size,
-                                              VertexAttribDataType type, long stride, unsigned char normalized) {
+void PxGLES20State::setVertexAttributeBinding(unsigned long attrib, void* pointer, long size, VertexAttribDataType type,
+                                              long stride, unsigned char normalized) {
     VertexAttribInfo& info = m_attribs[attrib];
     if (info.pointer == pointer && info.size == size && info.type == type && info.stride == stride &&
         info.normalized == normalized)
@@ -441,7 +449,8 @@ void PxGLES20State::setModifierPrograms(long count, PxShaderComponent** list) {
     PxSmartPointer<PxShaderComponent> keep[kMaxModifiers];
     for (long i = 0; i < count; ++i) keep[i] = list[i];
     m_iModifierCount = static_cast<int32_t>(count);
-    for (long i = 0; i < kMaxModifiers; ++i) m_modifiers[i] = i < count ? static_cast<PxShaderComponent*>(keep[i]) : nullptr;
+    for (long i = 0; i < kMaxModifiers; ++i)
+        m_modifiers[i] = i < count ? static_cast<PxShaderComponent*>(keep[i]) : nullptr;
     sortModifiers();
     mark(DirtyModifierPrograms, DirtyMiscState);
 }
@@ -492,8 +501,7 @@ PxShaderProgram* PxGLES20State::getProgramForState() {
     if (!m_customBase) {
         addFFPComponentsToEnabledList();
     } else {
-        for (long i = 0; i < m_customBase->getNumComponents(); ++i)
-            addEnabledComponent(m_customBase->getComponent(i));
+        for (long i = 0; i < m_customBase->getNumComponents(); ++i) addEnabledComponent(m_customBase->getComponent(i));
     }
     for (int32_t i = 0; i < m_iModifierCount; ++i) addEnabledComponent(m_modifiers[i]);
     PxShaderProgram* program = PxShaderManager::findByComponents(s_numEnabledComponents, s_apEnabledComponents);
@@ -531,8 +539,7 @@ void PxGLES20State::setDirtyStatesForProgramChange() {
     }
     setDirtyState(DirtyLights);
     for (uint32_t l = 0; l < m_uiLightCount; ++l)
-        for (int k = LightDirtyAny; k <= LightDirtyEnable; ++k)
-            setLightDirtyState(l, static_cast<DirtyLightState>(k));
+        for (int k = LightDirtyAny; k <= LightDirtyEnable; ++k) setLightDirtyState(l, static_cast<DirtyLightState>(k));
     setDirtyState(DirtyMatrices);
     for (int k = DirtyModelMatrix; k <= DirtyMVPMatrix; ++k) setDirtyState(static_cast<DirtyState>(k));
     setDirtyState(DirtyMaterial);
@@ -587,8 +594,7 @@ void PxGLES20State::applyDirtyDifferencesFromState(PxRendererState& wantedBase, 
             if (w.isStateDirty(DirtyProjectionMatrix)) setProjectionMatrix(w.m_projection);
         }
         if (w.isStateDirty(DirtyMaterial)) {
-            if (w.isStateDirty(DirtyMaterialBase))
-                setMaterialBaseColor(w.m_material.base, PxColor::ColorReplace, all);
+            if (w.isStateDirty(DirtyMaterialBase)) setMaterialBaseColor(w.m_material.base, PxColor::ColorReplace, all);
             if (w.isStateDirty(DirtyMaterialSpecular))
                 setMaterialSpecularColor(w.m_material.specular, PxColor::ColorReplace, all);
             if (w.isStateDirty(DirtyMaterialShininess)) setMaterialShininess(w.m_material.shininess);
@@ -771,7 +777,8 @@ void PxGLES20State::commitLightEnable(unsigned long light) {
 }
 
 void PxGLES20State::commitLightDiffuse(unsigned long light) {
-    if (PxShaderUniform* u = uniform(R::FFPLightDiffuse0 + static_cast<int>(light))) u->setData(m_lights[light].diffuse);
+    if (PxShaderUniform* u = uniform(R::FFPLightDiffuse0 + static_cast<int>(light)))
+        u->setData(m_lights[light].diffuse);
 }
 
 void PxGLES20State::commitLightSpecular(unsigned long light) {
@@ -827,14 +834,18 @@ void PxGLES20State::commitMaterialBase() {
 
 void PxGLES20State::commitItem(int item) {
     switch (item) {
-        case DirtyMaterialBase: commitMaterialBase(); break;
+        case DirtyMaterialBase:
+            commitMaterialBase();
+            break;
         case DirtyMaterialSpecular:
             if (PxShaderUniform* u = uniform(R::FFPMaterialSpecular)) u->setData(m_material.specular);
             break;
         case DirtyMaterialShininess:
             if (PxShaderUniform* u = uniform(R::FFPMaterialShininess)) u->setData(m_material.shininess);
             break;
-        case DirtyLightingEnable: setSwitchUniforms(R::FFPEnableLighting, R::FFPEnableLightingFloat, m_bLighting); break;
+        case DirtyLightingEnable:
+            setSwitchUniforms(R::FFPEnableLighting, R::FFPEnableLightingFloat, m_bLighting);
+            break;
         case DirtyCullingMode:
             if (m_cullingMode == CullNone) {
                 m_pGL->glDisable(GL_CULL_FACE);
@@ -845,31 +856,43 @@ void PxGLES20State::commitItem(int item) {
                                                                : GL_FRONT_AND_BACK);
             }
             break;
-        case DirtyDepthBias: break;  // it enters the projection
-        case DirtyDepthFunc: m_pGL->glDepthFunc(lookup(s_aGLCompareFuncs, 8, m_depthFunc)); break;
+        case DirtyDepthBias:
+            break;  // it enters the projection
+        case DirtyDepthFunc:
+            m_pGL->glDepthFunc(lookup(s_aGLCompareFuncs, 8, m_depthFunc));
+            break;
         case DirtyAlphaFunc:
             if (PxShaderUniform* u = uniform(R::FFPAlphaTestRef)) u->setData(m_fAlphaRef);
             break;
         case DirtyBlendFunc:
             m_pGL->glBlendFunc(lookup(s_aGLBlendFuncs, 11, m_srcBlend), lookup(s_aGLBlendFuncs, 11, m_dstBlend));
             break;
-        case DirtyBlendEnable: m_bBlend ? m_pGL->glEnable(GL_BLEND) : m_pGL->glDisable(GL_BLEND); break;
+        case DirtyBlendEnable:
+            m_bBlend ? m_pGL->glEnable(GL_BLEND) : m_pGL->glDisable(GL_BLEND);
+            break;
         case DirtyDepthTestEnable:
             m_bDepthTest ? m_pGL->glEnable(GL_DEPTH_TEST) : m_pGL->glDisable(GL_DEPTH_TEST);
             break;
         case DirtyAlphaTestEnable:
             if (PxShaderUniform* u = uniform(R::FFPEnableAlphaTest)) u->setData(m_bAlphaTest);
             break;
-        case DirtyDepthWriteEnable: m_pGL->glDepthMask(m_bDepthWrite ? GL_TRUE : GL_FALSE); break;
+        case DirtyDepthWriteEnable:
+            m_pGL->glDepthMask(m_bDepthWrite ? GL_TRUE : GL_FALSE);
+            break;
         case DirtyMaterialEmission:
             if (PxShaderUniform* u = uniform(R::FFPMaterialEmission)) u->setData(m_material.emission);
             break;
         case DirtyClearColor:
             m_pGL->glClearColor(m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
             break;
-        case DirtyFrontFace: m_pGL->glFrontFace(lookup(s_aGLPolygonWindings, 2, m_frontFace)); break;
-        case DirtyShadeModel: break;
-        case DirtyScissorRect: m_pGL->glScissor(m_scissor.x, m_scissor.y, m_scissor.width, m_scissor.height); break;
+        case DirtyFrontFace:
+            m_pGL->glFrontFace(lookup(s_aGLPolygonWindings, 2, m_frontFace));
+            break;
+        case DirtyShadeModel:
+            break;
+        case DirtyScissorRect:
+            m_pGL->glScissor(m_scissor.x, m_scissor.y, m_scissor.width, m_scissor.height);
+            break;
         case DirtyScissorEnable:
             m_bScissor ? m_pGL->glEnable(GL_SCISSOR_TEST) : m_pGL->glDisable(GL_SCISSOR_TEST);
             break;
@@ -880,7 +903,9 @@ void PxGLES20State::commitItem(int item) {
         case DirtyStencilTestEnable:
             m_bStencilTest ? m_pGL->glEnable(GL_STENCIL_TEST) : m_pGL->glDisable(GL_STENCIL_TEST);
             break;
-        case DirtyStencilMask: m_pGL->glStencilMask(m_uiStencilMask); break;
+        case DirtyStencilMask:
+            m_pGL->glStencilMask(m_uiStencilMask);
+            break;
         case DirtyAmbientLight:
             if (PxShaderUniform* u = uniform(R::FFPAmbientLightColor)) u->setData(m_ambient);
             break;
@@ -907,7 +932,8 @@ void PxGLES20State::commitItem(int item) {
         case DirtyFogEnd:
             if (PxShaderUniform* u = uniform(R::FFPFogEnd)) u->setData(m_fFogEnd);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

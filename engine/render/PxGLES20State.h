@@ -234,8 +234,8 @@ private:
     PxMatrix44 m_projection = PxMatrix44::IDENTITY;
     PxMatrix44 m_view = PxMatrix44::IDENTITY;
     PxMatrix44 m_model = PxMatrix44::IDENTITY;
-    PxMatrix44 m_textureMatrices[kMaxTextureUnits] = {PxMatrix44::IDENTITY, PxMatrix44::IDENTITY,
-                                                      PxMatrix44::IDENTITY, PxMatrix44::IDENTITY};
+    PxMatrix44 m_textureMatrices[kMaxTextureUnits] = {PxMatrix44::IDENTITY, PxMatrix44::IDENTITY, PxMatrix44::IDENTITY,
+                                                      PxMatrix44::IDENTITY};
     PxMatrix44 m_biasedProjection = PxMatrix44::IDENTITY;
     PxMatrix44 m_modelViewProjection = PxMatrix44::IDENTITY;
     PxMatrix44 m_modelView = PxMatrix44::IDENTITY;

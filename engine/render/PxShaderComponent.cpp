@@ -5,8 +5,7 @@
 
 namespace pellix {
 
-PxShaderComponent::PxShaderComponent(long capacity)
-    : m_iCapacity(capacity > 0 ? static_cast<int32_t>(capacity) : 0) {
+PxShaderComponent::PxShaderComponent(long capacity) : m_iCapacity(capacity > 0 ? static_cast<int32_t>(capacity) : 0) {
     if (m_iCapacity > 0) m_pUniforms = new PxShaderUniform[m_iCapacity];
 }
 

@@ -277,8 +277,8 @@ PxStream* openShaderFile(const char* folder, const char* name, const char* exten
     PxStream* stream = PxFileManager::getInstance()->loadStreamHelper(folder ? folder : "", name ? name : "",
                                                                       extension ? extension : "");
     if (!stream) {
-        Qel::StdC::Printf("ERROR:  Shader file '%s%s.%s' cannot be opened\n", folder ? folder : "",
-                          name ? name : "", extension ? extension : "");
+        Qel::StdC::Printf("ERROR:  Shader file '%s%s.%s' cannot be opened\n", folder ? folder : "", name ? name : "",
+                          extension ? extension : "");
         return nullptr;
     }
     stream->addRef();
