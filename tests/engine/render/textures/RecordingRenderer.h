@@ -32,6 +32,12 @@ public:
         RecordingGl::glGetFloatv(pname, data);
         if (pname == GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT && data) *data = maxAnisotropy;
     }
+    // The value of the last float texture parameter (the call text shows it as an enum).
+    float lastTexParameterf = 0;
+    void glTexParameterf(GLenum target, GLenum pname, GLfloat param) override {
+        RecordingGl::glTexParameterf(target, pname, param);
+        lastTexParameterf = param;
+    }
     void glBindBuffer(GLenum target, GLuint buffer) override {
         RecordingGl::glBindBuffer(target, buffer);
         (target == GL_ARRAY_BUFFER ? boundArray : boundElements) = buffer;
