@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -13,13 +13,19 @@ namespace {
 class ResourceFile : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A folder of each test's own: the tests may run at the same time.
         const char* base = std::getenv("QUORVANE_DATA_DIR");
-        m_folder = std::string(base ? base : "/tmp") + "/pvrtex-resource-file/";
-        ::mkdir((m_folder + "..").c_str(), 0700);
-        ::mkdir(m_folder.c_str(), 0700);
-        ::mkdir((m_folder + "sub").c_str(), 0700);
+        std::filesystem::create_directories(base ? base : "/tmp");
+        std::string pattern = std::string(base ? base : "/tmp") + "/pvrtex-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern + "/";
+        std::filesystem::create_directories(m_folder + "sub");
     }
-    void TearDown() override { CPVRTResourceFile::SetReadPath(""); }
+    void TearDown() override {
+        CPVRTResourceFile::SetReadPath("");
+        std::error_code ec;
+        std::filesystem::remove_all(m_folder, ec);
+    }
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(m_folder + name, std::ios::binary | std::ios::trunc) << bytes;
     }
