@@ -132,7 +132,8 @@ TEST_F(BufferObjects, WithAllRangeRecordsInUseAFreedRangeIsLeakedNotACrash) {
     for (int i = 1; i < 1100; i += 2) blocks[i].reset();
     EXPECT_EQ(buffer->getNumAllocations(), 0);
     EXPECT_GE(buffer->getBlocksAvail(), 512);
-    EXPECT_NE(buffer->allocSegment(1, 32), nullptr);
+    std::unique_ptr<PxBufferObjectSegment> again(buffer->allocSegment(1, 32));
+    EXPECT_NE(again, nullptr);
 }
 
 TEST_F(BufferObjects, LockingOneSegmentKeepsTheOthersBytes) {
