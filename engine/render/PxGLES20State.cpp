@@ -752,10 +752,17 @@ void PxGLES20State::commitUnitMatrix(unsigned long unit) {
     if (PxShaderUniform* u = uniform(R::FFPTextureMat0 + static_cast<int>(unit))) u->setData(m_textureMatrices[unit]);
 }
 
-void PxGLES20State::commitAttribEnable(unsigned long attrib) {
+void PxGLES20State::commitAttribEnable(unsigned long attrib, bool force) {
     if (attrib >= NumVertexAttribs) return;
     const long location = m_pRenderer->getVertAttribLocation(static_cast<VertexAttrib>(attrib));
-    if (m_attribs[attrib].enabled && location >= 0)
+    const bool on = m_attribs[attrib].enabled && location >= 0;
+    // What GL has depends on the program too: an array switched on for a program without the attribute was
+    // sent as off, and switching it off later changes nothing in GL.
+    const uint32_t bit = 1u << attrib;
+    if (!force && (m_uiAttribSentKnown & bit) && ((m_uiAttribSentOn & bit) != 0) == on) return;
+    m_uiAttribSentKnown |= bit;
+    m_uiAttribSentOn = on ? (m_uiAttribSentOn | bit) : (m_uiAttribSentOn & ~bit);
+    if (on)
         m_pGL->glEnableVertexAttribArray(static_cast<GLuint>(attrib));
     else
         m_pGL->glDisableVertexAttribArray(static_cast<GLuint>(attrib));
@@ -960,7 +967,7 @@ void PxGLES20State::commitOtherUnits(bool all) {
             }
         }
         if (attribDirty) {
-            if (all || isVertexAttribStateDirty(attrib, AttribDirtyEnable)) commitAttribEnable(attrib);
+            if (all || isVertexAttribStateDirty(attrib, AttribDirtyEnable)) commitAttribEnable(attrib, all);
             if (all || isVertexAttribStateDirty(attrib, AttribDirtyBinding)) commitAttribBinding(attrib);
         }
     }
@@ -972,7 +979,7 @@ void PxGLES20State::commitActiveUnit(bool all) {
     if (u >= m_uiTextureUnitCount || u >= kMaxTextureUnits) return;
     const unsigned long attrib = AttribTexCoord0 + u;
     if (all || (isStateDirty(DirtyVertexAttribs) && isVertexAttribStateDirty(attrib, AttribDirtyAny))) {
-        if (all || isVertexAttribStateDirty(attrib, AttribDirtyEnable)) commitAttribEnable(attrib);
+        if (all || isVertexAttribStateDirty(attrib, AttribDirtyEnable)) commitAttribEnable(attrib, all);
         if (all || isVertexAttribStateDirty(attrib, AttribDirtyBinding)) commitAttribBinding(attrib);
     }
     if (all || (isStateDirty(DirtyTextureUnits) && isTextureUnitStateDirty(u, UnitDirtyAny))) {
@@ -1066,7 +1073,7 @@ void PxGLES20State::commit(ApplyType type) {
             commitLightPosition(l);
         }
         for (unsigned long a = 0; a < 4; ++a) {
-            commitAttribEnable(a);
+            commitAttribEnable(a, true);
             commitAttribBinding(a);
         }
         commitModel();

@@ -177,7 +177,7 @@ private:
     void commitUnitEnable(unsigned long unit);
     void commitUnitTexture(unsigned long unit);
     void commitUnitMatrix(unsigned long unit);
-    void commitAttribEnable(unsigned long attrib);
+    void commitAttribEnable(unsigned long attrib, bool force = false);
     void commitAttribBinding(unsigned long attrib);
     void commitLightEnable(unsigned long light);
     void commitLightDiffuse(unsigned long light);
@@ -244,6 +244,9 @@ private:
     PxSmartPointer<PxShaderProgram> m_customBase;
     PxSmartPointer<PxShaderComponent> m_modifiers[kMaxModifiers];
     int32_t m_iModifierCount = 0;
+    // The attribute arrays GL was last told to switch on, and which of them GL was told about at all.
+    uint32_t m_uiAttribSentOn = 0;
+    uint32_t m_uiAttribSentKnown = 0;
 
     static PxShaderComponent* s_apEnabledComponents[kMaxEnabledComponents];
     static long s_numEnabledComponents;

@@ -23,3 +23,25 @@ TEST_F(Smoke, UnlitQuadShowsTheBaseColour) {
 }
 
 }  // namespace
+
+namespace {
+using namespace pellix;
+
+TEST_F(Smoke, MesaCompileErrorsAreLogged) {
+    PxSmartPointer<PxShaderProgram> program = m_renderer->createShaderProgram();
+    PxSmartPointer<PxShaderComponent> vertex = m_renderer->createShaderComponent(0);
+    vertex->init(PxString("BrokenVertex"), PxShaderDefs::ShaderVertex, 0);
+    vertex->setEntrySrc(PxString("    gl_Position = undeclared;\n"));
+    PxSmartPointer<PxShaderComponent> fragment = m_renderer->createShaderComponent(0);
+    fragment->init(PxString("Plain"), PxShaderDefs::ShaderFragment, 0);
+    fragment->setEntrySrc(PxString("    gl_FragColor = vec4(1.0);\n"));
+    program->addComponent(vertex);
+    program->addComponent(fragment);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(program->compile());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.rfind("ERROR:  Vertex shader compile failed for BrokenVertex:\nERROR:    ", 0), 0u) << log;
+    EXPECT_NE(log.find("undeclared"), std::string::npos) << log;
+}
+
+}  // namespace
