@@ -30,7 +30,8 @@ TEST(ViewStackDraw, ClearsWithTheScissorTestOffAndTurnsItOnAfter) {
     PxViewStack::renderLayers();
     EXPECT_EQ(layer.seen, std::vector<int>{0});
     EXPECT_EQ(fake.renderer->isCapEnabled(PxRendererDefs::CapScissorTest), 1);
-    EXPECT_EQ(fake.gl.Calls("glColorMask"), std::vector<std::string>{"glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE)"});
+    EXPECT_EQ(fake.gl.Calls("glColorMask"),
+              std::vector<std::string>{"glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE)"});
     EXPECT_EQ(fake.gl.Calls("glClear"), std::vector<std::string>{"glClear(GL_DEPTH_BUFFER_BIT|GL_COLOR_BUFFER_BIT)"});
 }
 

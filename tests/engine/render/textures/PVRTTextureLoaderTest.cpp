@@ -14,7 +14,7 @@ using Testing::RecordingTexture;
 
 class CapsRenderer : public PxGLES20Renderer {
 public:
-    void setCap(PxRendererDefs::RendererCap cap, bool on) { m_caps[cap] = on ? 1 : 0; }
+    void claim(PxRendererDefs::RendererCap cap, bool on) { m_caps[cap] = on ? 1 : 0; }
 };
 
 class Loader : public ::testing::Test {
@@ -51,7 +51,7 @@ pvrtest::HeaderFields Pvrtc4(uint32_t side, uint32_t mips, uint64_t& bytes) {
 }
 
 TEST_F(Loader, HardwarePvrtcGoesToGlUnchangedLevelByLevel) {
-    m_renderer->setCap(PxRendererDefs::SupportsPVRTC, true);
+    m_renderer->claim(PxRendererDefs::SupportsPVRTC, true);
     uint64_t bytes = 0;
     const pvrtest::HeaderFields h = Pvrtc4(256, 8, bytes);
     const auto file = pvrtest::MakeFile(h, size_t(bytes));
@@ -102,7 +102,7 @@ TEST_F(Loader, CubeFacesInTheTexturesOrderAndWhatATextureCannotBe) {
     EXPECT_EQ(Load(file, flat), 0u);
     EXPECT_FALSE(flat.initialised);
     // BGRA with the extension claimed.
-    m_renderer->setCap(PxRendererDefs::SupportsBGRA8888, true);
+    m_renderer->claim(PxRendererDefs::SupportsBGRA8888, true);
     pvrtest::HeaderFields bgra;
     bgra.flags = 0x1A;
     RecordingTexture b;
