@@ -99,49 +99,71 @@ public:
     }
 
     void Decode(int xDim, int yDim, unsigned char* out) const {
-        const unsigned bw = m_grid.blockWidth;
+        if (m_twoBit)
+            DecodeAs<true>(xDim, yDim, out);
+        else
+            DecodeAs<false>(xDim, yDim, out);
+    }
+
+private:
+    // The block width and so the weights' sum are constants here, which makes the divisions cheap.
+    template <bool TwoBit>
+    void DecodeAs(int xDim, int yDim, unsigned char* out) const {
+        constexpr unsigned bw = TwoBit ? 8 : 4;
+        constexpr int scale = int(bw) * 4;  // the bilinear weights sum to this
         const unsigned widthPx = m_grid.width * bw, heightPx = m_grid.height * 4;
-        const int scale = int(bw) * 4;  // the bilinear weights sum to this
+        // Block texels sit at the block centres: each pixel column lies between two block columns (offset by
+        // half a block, wrapping), the same for every row.
+        std::vector<unsigned> left(static_cast<size_t>(xDim)), right(static_cast<size_t>(xDim));
+        std::vector<int> fraction(static_cast<size_t>(xDim));
+        for (int px = 0; px < xDim; ++px) {
+            const unsigned sx = (unsigned(px) + widthPx - bw / 2) % widthPx;
+            left[size_t(px)] = sx / bw;
+            right[size_t(px)] = (sx / bw + 1) % m_grid.width;
+            fraction[size_t(px)] = int(sx % bw);
+        }
         for (int py = 0; py < yDim; ++py) {
-            // Block texels sit at the block centres: offset by half a block and wrap.
             const unsigned sy = (unsigned(py) + heightPx - 2) % heightPx;
             const unsigned by0 = sy / 4, by1 = (by0 + 1) % m_grid.height;
             const int fy = int(sy % 4);
-            for (int px = 0; px < xDim; ++px) {
-                const unsigned sx = (unsigned(px) + widthPx - bw / 2) % widthPx;
-                const unsigned bx0 = sx / bw, bx1 = (bx0 + 1) % m_grid.width;
-                const int fx = int(sx % bw);
-                const Block& b00 = At(bx0, by0);
-                const Block& b10 = At(bx1, by0);
-                const Block& b01 = At(bx0, by1);
-                const Block& b11 = At(bx1, by1);
+            const Block* row0 = &m_blocks[size_t(by0) * m_grid.width];
+            const Block* row1 = &m_blocks[size_t(by1) * m_grid.width];
+            unsigned char* o = out + size_t(py) * unsigned(xDim) * 4;
+            for (int px = 0; px < xDim; ++px, o += 4) {
+                const Block& b00 = row0[left[size_t(px)]];
+                const Block& b10 = row0[right[size_t(px)]];
+                const Block& b01 = row1[left[size_t(px)]];
+                const Block& b11 = row1[right[size_t(px)]];
+                const int fx = fraction[size_t(px)];
                 const int w00 = (int(bw) - fx) * (4 - fy), w10 = fx * (4 - fy), w01 = (int(bw) - fx) * fy,
                           w11 = fx * fy;
-                auto blend = [&](int Colour5554::*channel, const Colour5554 Block::*which) {
-                    return w00 * (b00.*which).*channel + w10 * (b10.*which).*channel + w01 * (b01.*which).*channel +
-                           w11 * (b11.*which).*channel;
-                };
                 bool punchThrough = false;
                 const int m = Modulation32(unsigned(px), unsigned(py), punchThrough);
-                unsigned char* o = out + (size_t(py) * unsigned(xDim) + unsigned(px)) * 4;
-                o[0] = Final(blend(&Colour5554::r, &Block::a), blend(&Colour5554::r, &Block::b), m, scale, 31);
-                o[1] = Final(blend(&Colour5554::g, &Block::a), blend(&Colour5554::g, &Block::b), m, scale, 31);
-                o[2] = Final(blend(&Colour5554::b, &Block::a), blend(&Colour5554::b, &Block::b), m, scale, 31);
-                o[3] = punchThrough
-                           ? 0
-                           : Final(blend(&Colour5554::a, &Block::a), blend(&Colour5554::a, &Block::b), m, scale, 15);
+                const int ra = w00 * b00.a.r + w10 * b10.a.r + w01 * b01.a.r + w11 * b11.a.r;
+                const int ga = w00 * b00.a.g + w10 * b10.a.g + w01 * b01.a.g + w11 * b11.a.g;
+                const int ba = w00 * b00.a.b + w10 * b10.a.b + w01 * b01.a.b + w11 * b11.a.b;
+                const int aa = w00 * b00.a.a + w10 * b10.a.a + w01 * b01.a.a + w11 * b11.a.a;
+                const int rb = w00 * b00.b.r + w10 * b10.b.r + w01 * b01.b.r + w11 * b11.b.r;
+                const int gb = w00 * b00.b.g + w10 * b10.b.g + w01 * b01.b.g + w11 * b11.b.g;
+                const int bb = w00 * b00.b.b + w10 * b10.b.b + w01 * b01.b.b + w11 * b11.b.b;
+                const int ab = w00 * b00.b.a + w10 * b10.b.a + w01 * b01.b.a + w11 * b11.b.a;
+                o[0] = Final<scale, 31>(ra, rb, m);
+                o[1] = Final<scale, 31>(ga, gb, m);
+                o[2] = Final<scale, 31>(ba, bb, m);
+                o[3] = punchThrough ? 0 : Final<scale, 15>(aa, ab, m);
             }
         }
     }
 
-private:
     const Block& At(unsigned bx, unsigned by) const { return m_blocks[size_t(by) * m_grid.width + bx]; }
 
-    // a and b are the upscaled colours (weights summing to scale), m the share of b in 32nds; the result is
-    // rounded to 8 bits from a channel of `top` steps.
-    static unsigned char Final(int a, int b, int m, int scale, int top) {
-        const int64_t q = int64_t(a) * (32 - m) + int64_t(b) * m;
-        const int64_t d = int64_t(scale) * 32 * top;
+    // a and b are the upscaled colours (weights summing to Scale), m the share of b in 32nds; the result is
+    // rounded to 8 bits from a channel of Top steps.
+    template <int Scale, int Top>
+    static unsigned char Final(int a, int b, int m) {
+        // At most 31 x 32 x 32 x 255: well inside 32 bits.
+        const int q = a * (32 - m) + b * m;
+        constexpr int d = Scale * 32 * Top;
         return static_cast<unsigned char>((q * 255 + d / 2) / d);
     }
 
