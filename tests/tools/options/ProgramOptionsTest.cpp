@@ -92,6 +92,8 @@ TEST(ProgramOptions, HelpPrintsTheUsageAndExitsZero) {
         {"text-demo", {"--dir", "--family", "--size", "--text", "--mono", "--dump", "--out"}},
         {"quorvane-font-coverage", {"PACK_FOLDER"}},
         {"bidi-conformance", {"BidiTest.txt", "BidiCharacterTest.txt"}},
+        {"mkpvr", {"--format", "--mips", "--cube", "--short-header"}},
+        {"pvrinfo", {"FILE.pvr"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -127,6 +129,10 @@ TEST(ProgramOptions, AWrongOptionIsNamedWithWhatItTakes) {
         {"text-demo", {"--size"}, {"missing value", "--size"}},
         {"quorvane-font-coverage", {"--bogus"}, {"pack folder"}},
         {"bidi-conformance", {"--bogus"}, {"unknown option", "--bogus"}},
+        {"mkpvr", {"--format", "bgra8888"}, {"--format", "\"bgra8888\"", "rgba8888", "ai88"}},
+        {"mkpvr", {"--format"}, {"missing value", "--format"}},
+        {"mkpvr", {"--bogus"}, {"unknown option", "--bogus"}},
+        {"pvrinfo", {"--bogus"}, {"unknown option", "--bogus"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.arguments[0]);

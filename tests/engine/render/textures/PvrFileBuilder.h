@@ -1,0 +1,30 @@
+// Hand-made PowerVR texture files for the tests: a header with chosen fields and a block of data.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "io/codec/ByteCodec.h"
+
+namespace pvrtest {
+
+struct HeaderFields {
+    uint32_t headerSize = 52, height = 4, width = 4, mipMapCount = 0, flags = 0x12, surfaceSize = 64, bitsPerPixel = 32,
+             alphaMask = 0xFF000000, identifier = 0x21525650, surfaceCount = 1;
+};
+
+inline std::vector<uint8_t> MakeFile(const HeaderFields& h, size_t dataBytes, uint8_t fill = 0x5A) {
+    std::vector<uint8_t> out;
+    Qel::IO::ByteWriter w(out);
+    for (uint32_t v : {h.headerSize, h.height, h.width, h.mipMapCount, h.flags, h.surfaceSize, h.bitsPerPixel, 0u, 0u,
+                       0u, h.alphaMask})
+        w.u32(v);
+    if (h.headerSize == 52) {
+        w.u32(h.identifier);
+        w.u32(h.surfaceCount);
+    }
+    out.resize(out.size() + dataBytes, fill);
+    return out;
+}
+
+}  // namespace pvrtest

@@ -1,0 +1,64 @@
+// Any bytes as a PowerVR texture file, through the loader and the decompressing loader into a texture that reads
+// every byte each upload hands over. Half the inputs first get a header of sane shape (type, size, levels and
+// faces drawn from the input) so the level walks and the PVRTC decoder are reached, not only the header checks.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/PVRTTexture.h"
+#include "io/codec/ByteCodec.h"
+#include "tests/engine/render/textures/RecordingTexture.h"
+
+namespace {
+
+std::vector<uint8_t> Shaped(const uint8_t* data, size_t size) {
+    Qel::IO::ByteReader in(data, size);
+    const uint8_t shape = in.u8();
+    const uint32_t type = 0x10 + in.u8() % 11;
+    const uint32_t w = 1u << (in.u8() % 7), h = 1u << (in.u8() % 7);
+    const uint32_t mips = in.u8() % 8;
+    const uint32_t flags = type | ((shape & 2) ? pellix::PVRTEX_MIPMAP : 0) |
+                           ((shape & 4) ? pellix::PVRTEX_CUBEMAP : 0) | ((shape & 8) ? pellix::PVRTEX_TWIDDLE : 0);
+    static const uint32_t kBits[11] = {16, 16, 32, 16, 16, 24, 8, 16, 2, 4, 32};
+    const uint32_t bpp = (shape & 16) ? in.u8() : kBits[type - 0x10];
+    uint64_t surface = 0;
+    for (uint32_t l = 0, x = w, y = h; l <= ((flags & pellix::PVRTEX_MIPMAP) ? mips : 0); ++l) {
+        surface += pellix::PVRTTextureLevelSize(type, bpp, x, y);
+        x = x > 1 ? x / 2 : 1;
+        y = y > 1 ? y / 2 : 1;
+    }
+    const uint32_t surfaceSize = (shape & 32) ? in.u32() : uint32_t(surface);
+    const bool shortHeader = shape & 64;
+    std::vector<uint8_t> file;
+    Qel::IO::ByteWriter out(file);
+    for (uint32_t v : {shortHeader ? 44u : 52u, h, w, mips, flags, surfaceSize, bpp, 0u, 0u, 0u, uint32_t(shape & 1)})
+        out.u32(v);
+    if (!shortHeader) {
+        out.u32(pellix::PVRTEX_IDENTIFIER);
+        out.u32(in.u8() % 8);
+    }
+    if (in.ok()) out.bytes(in.current(), in.remaining());
+    return file;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> file(data, data + size);
+    if (size && (data[0] & 1)) file = Shaped(data + 1, size - 1);
+    // Copied to a buffer of exactly its size, so a read past the end is a read past the allocation.
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[file.size() + (file.empty() ? 1 : 0)]);
+    std::copy(file.begin(), file.end(), bytes.get());
+    const pellix::PxTexture::TextureState state;
+    {
+        Testing::RecordingTexture texture;
+        pellix::PVRTLoadTextureFromPointer(bytes.get(), file.size(), &texture, state, nullptr);
+    }
+    {
+        Testing::RecordingTexture texture;
+        pellix::PVR_Header_Texture_TAG header;
+        pellix::PVRTLoadDecompressedTextureFromPointer(bytes.get(), file.size(), &texture, state, &header);
+    }
+    return 0;
+}
