@@ -25,7 +25,7 @@ inline void WriteU16(void* p, size_t v) {
     std::memcpy(p, &w, 2);
 }
 
-constexpr size_t kRecordHeader = 4;      // id and data length behind the data
+constexpr size_t kRecordHeader = 4;  // id and data length behind the data
 constexpr size_t kMaxSeparateBlock = 0xFFFF;
 constexpr size_t kMaxNameLength = 1023;  // a longer name is cut to keep its record small
 
@@ -337,8 +337,8 @@ void* GeneralAllocatorDebug::SetDebugDataStatic(void* area, size_t areaLength, i
     if (!area || areaLength < 2 || dataLength > kMaxSeparateBlock - kRecordHeader) return nullptr;
     unsigned char* base = static_cast<unsigned char*>(area);
     size_t existing = 0;
-    if (unsigned char* old = static_cast<unsigned char*>(
-            GetDebugDataStatic(area, areaLength, id, nullptr, 0, &existing))) {
+    if (unsigned char* old =
+            static_cast<unsigned char*>(GetDebugDataStatic(area, areaLength, id, nullptr, 0, &existing))) {
         if (dataLength > existing) {
             std::memset(old, 0, existing);
             return nullptr;
@@ -407,8 +407,8 @@ void* GeneralAllocatorDebug::GetDebugData(const void* p, int id, void* destinati
     }
     void* block = nullptr;
     if (!mDebugDataMap.Find(Addr(p), &block) || !block) return nullptr;
-    return GetDebugDataStatic(static_cast<char*>(block) + 2, ReadU16(block) - 2u, id, destination,
-                              destinationLength, requiredLength);
+    return GetDebugDataStatic(static_cast<char*>(block) + 2, ReadU16(block) - 2u, id, destination, destinationLength,
+                              requiredLength);
 }
 
 void* GeneralAllocatorDebug::SetDebugData(void* p, int id, const void* data, size_t dataLength,
@@ -464,8 +464,8 @@ bool GeneralAllocatorDebug::VerifyFromDebugDataMap(const void* p) const {
 // ---------------------------------------------------------------------------------------------------------------
 // Allocation
 
-void GeneralAllocatorDebug::GetDebugInfoForAllocation(DebugDataInfo& info, size_t size, int flags,
-                                                      size_t alignment, size_t alignmentOffset) {
+void GeneralAllocatorDebug::GetDebugInfoForAllocation(DebugDataInfo& info, size_t size, int flags, size_t alignment,
+                                                      size_t alignmentOffset) {
     const unsigned enabled = mnHeapDebugFlags | mnCallDebugFlags;
     auto on = [enabled](int id) { return (enabled & (1u << id)) != 0; };
     size_t lengths[kDebugDataIdCount] = {};
@@ -532,10 +532,10 @@ bool GeneralAllocatorDebug::SetDebugInfoForAllocation(const DebugDataInfo& info,
     }
     if (info.mnInChunkTotal <= 2 && info.mnSeparateTotal <= 2) return true;
 
-    static const int kOrder[] = {kDebugDataIdAllocator,       kDebugDataIdSize,           kDebugDataIdFlags,
-                                 kDebugDataIdAlignment,       kDebugDataIdName,           kDebugDataIdPlace,
-                                 kDebugDataIdZero,            kDebugDataIdAllocationCount, kDebugDataIdAllocationTime,
-                                 kDebugDataIdOverhead,        kDebugDataIdTag,            kDebugDataIdGuard};
+    static const int kOrder[] = {
+        kDebugDataIdAllocator,      kDebugDataIdSize,     kDebugDataIdFlags, kDebugDataIdAlignment,
+        kDebugDataIdName,           kDebugDataIdPlace,    kDebugDataIdZero,  kDebugDataIdAllocationCount,
+        kDebugDataIdAllocationTime, kDebugDataIdOverhead, kDebugDataIdTag,   kDebugDataIdGuard};
     for (int id : kOrder) {
         const DebugDataInfo::Entry& e = info.mEntries[id];
         if (!e.mnDataLength) continue;
@@ -577,8 +577,7 @@ bool GeneralAllocatorDebug::SetDebugInfoForAllocation(const DebugDataInfo& info,
             }
             case kDebugDataIdOverhead: {
                 const size_t distance = GetUsableChunkSize(chunk);
-                const uint32_t overhead =
-                    static_cast<uint32_t>(distance - info.mnRequestedSize - kSizeTypeSize);
+                const uint32_t overhead = static_cast<uint32_t>(distance - info.mnRequestedSize - kSizeTypeSize);
                 std::memcpy(value, &overhead, 4);
                 break;
             }
@@ -750,8 +749,8 @@ void* GeneralAllocatorDebug::MallocAlignedDebug(size_t size, size_t alignment, s
     return p;
 }
 
-void* GeneralAllocatorDebug::CallocDebug(size_t count, size_t size, int flags, unsigned debugFlags,
-                                         const char* name, const char* file, int line) {
+void* GeneralAllocatorDebug::CallocDebug(size_t count, size_t size, int flags, unsigned debugFlags, const char* name,
+                                         const char* file, int line) {
     ZEMAutoMutex lock(mpMutex);
     mnCallDebugFlags = debugFlags;
     mpCallName = name;
@@ -1101,8 +1100,8 @@ size_t GeneralAllocatorDebug::GetGuardSizeForBlock(size_t size) const {
 // ---------------------------------------------------------------------------------------------------------------
 // Reports
 
-void GeneralAllocatorDebug::TraceAllocatedMemory(TraceFunction function, void* context, void* memory,
-                                                 size_t memorySize, int blockTypes) {
+void GeneralAllocatorDebug::TraceAllocatedMemory(TraceFunction function, void* context, void* memory, size_t memorySize,
+                                                 int blockTypes) {
     ZEMAutoMutex lock(mpMutex);
     ClearDelayedFreeList();
     GeneralAllocator::TraceAllocatedMemory(function, context, memory, memorySize, blockTypes);

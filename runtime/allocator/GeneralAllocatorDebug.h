@@ -98,9 +98,24 @@ public:
         kDebugDataIdCount = 14,
     };
 
-    enum DelayedFreePolicy { kDelayedFreePolicyNone = 0, kDelayedFreePolicyCount, kDelayedFreePolicyVolume, kDelayedFreePolicyTime };
-    enum DebugDataLocation { kDebugDataLocationChunk = 0, kDebugDataLocationSeparate = 1, kDebugDataLocationDefault = 2 };
-    enum MetricType { kMetricTypeAll = 0, kMetricTypeOverhead, kMetricTypeDebugData, kMetricTypeUser, kMetricTypeCount };
+    enum DelayedFreePolicy {
+        kDelayedFreePolicyNone = 0,
+        kDelayedFreePolicyCount,
+        kDelayedFreePolicyVolume,
+        kDelayedFreePolicyTime
+    };
+    enum DebugDataLocation {
+        kDebugDataLocationChunk = 0,
+        kDebugDataLocationSeparate = 1,
+        kDebugDataLocationDefault = 2
+    };
+    enum MetricType {
+        kMetricTypeAll = 0,
+        kMetricTypeOverhead,
+        kMetricTypeDebugData,
+        kMetricTypeUser,
+        kMetricTypeCount
+    };
     enum Option { kOptionEnableMetrics = 1000, kOptionEnableDebugDataMap = 1001 };
 
     struct Metrics {
@@ -182,8 +197,8 @@ public:
     void* SetDebugData(void* p, int id, const void* data, size_t dataLength,
                        DebugDataLocation location = kDebugDataLocationDefault);
     // The only code that knows the record format; they work on any debug data area.
-    static void* GetDebugDataStatic(void* area, size_t areaLength, int id, void* destination,
-                                    size_t destinationLength, size_t* requiredLength);
+    static void* GetDebugDataStatic(void* area, size_t areaLength, int id, void* destination, size_t destinationLength,
+                                    size_t* requiredLength);
     static void* SetDebugDataStatic(void* area, size_t areaLength, int id, const void* data, size_t dataLength);
 
     bool ValidateChunk(const void* chunk, int level = kHeapValidationLevelBasic);

@@ -163,8 +163,8 @@ TEST(DebugHeap, SecondFreeAndForeignPointerIgnoredWithTheMap) {
     heap.Free(a);
     heap.Free(a);  // second free
     int local = 0;
-    heap.Free(&local);                                       // not from any heap
-    heap.Free(static_cast<char*>(b) + 16);                   // inside a live block
+    heap.Free(&local);                      // not from any heap
+    heap.Free(static_cast<char*>(b) + 16);  // inside a live block
     EXPECT_TRUE(heap.ValidateHeap(kDetail));
     EXPECT_EQ(heap.ValidateAddress(a, 1), nullptr);
     EXPECT_EQ(heap.ValidateAddress(b, 1), b);
