@@ -148,8 +148,7 @@ bool AllocationRecorder::InitFile(Mode mode, const char* path, PlaybackAllocator
     mnTotalEventCount = 0xFFFFFFFFu;
     if (mode == kModePlayback && !mpPlaybackAllocator) {
         if (type == kPlaybackAllocatorTypeGeneralAllocator) mpPlaybackAllocator = &mPlaybackGeneralAllocator;
-        if (type == kPlaybackAllocatorTypeGeneralAllocatorDebug)
-            mpPlaybackAllocator = &mPlaybackGeneralAllocatorDebug;
+        if (type == kPlaybackAllocatorTypeGeneralAllocatorDebug) mpPlaybackAllocator = &mPlaybackGeneralAllocatorDebug;
     }
     return true;
 }
@@ -256,8 +255,8 @@ char* FlagsField(char* out, int flags) {
 
 }  // namespace
 
-void AllocationRecorder::RecordMalloc(const void* p, size_t size, size_t alignment, size_t alignmentOffset,
-                                      int flags, char* line) {
+void AllocationRecorder::RecordMalloc(const void* p, size_t size, size_t alignment, size_t alignmentOffset, int flags,
+                                      char* line) {
     char text[kLineBufferSize];
     char* out = text;
     *out++ = alignment == 0 ? 'm' : (alignmentOffset == 0 ? 'a' : 'o');
@@ -511,10 +510,10 @@ bool AllocationRecorder::PlaybackStep(const char* line, char* code) {
     }
 
     const PlaybackAllocatorType t = mPlaybackAllocatorType;
-    GeneralAllocator* heap = (t == kPlaybackAllocatorTypeGeneralAllocator ||
-                              t == kPlaybackAllocatorTypeGeneralAllocatorDebug)
-                                 ? GetPlaybackAllocator()
-                                 : nullptr;
+    GeneralAllocator* heap =
+        (t == kPlaybackAllocatorTypeGeneralAllocator || t == kPlaybackAllocatorTypeGeneralAllocatorDebug)
+            ? GetPlaybackAllocator()
+            : nullptr;
     GeneralAllocatorDebug* debug = heap ? GeneralAllocatorDebug::FromGeneralAllocator(heap) : nullptr;
     auto hook = [&](HookInfo& info) -> void* {
         if (!mpPlaybackHook) return nullptr;
@@ -602,15 +601,17 @@ bool AllocationRecorder::PlaybackStep(const char* line, char* code) {
             if (zeroed)
                 result = debug ? debug->Calloc(a, b, flags) : heap ? heap->Calloc(a, b, flags) : nullptr;
             else if (aligned)
-                result = debug    ? debug->MallocAligned(a, b, c, flags)
-                         : heap   ? heap->MallocAligned(a, b, c, flags)
-                                  : nullptr;
+                result = debug  ? debug->MallocAligned(a, b, c, flags)
+                         : heap ? heap->MallocAligned(a, b, c, flags)
+                                : nullptr;
             else
                 result = debug ? debug->Malloc(a, flags) : heap ? heap->Malloc(a, flags) : nullptr;
             break;
         case kPlaybackAllocatorTypeHook: {
             HookInfo info = {};
-            info.mKind = zeroed ? HookInfo::kKindCalloc : aligned ? HookInfo::kKindMallocAligned : HookInfo::kKindMalloc;
+            info.mKind = zeroed    ? HookInfo::kKindCalloc
+                         : aligned ? HookInfo::kKindMallocAligned
+                                   : HookInfo::kKindMalloc;
             info.mnSizeTotal = total;
             info.mnCount = zeroed ? a : 0;
             info.mnSize = zeroed ? b : a;

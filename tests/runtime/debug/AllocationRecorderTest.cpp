@@ -94,7 +94,8 @@ TEST(AllocationRecorder, TokenPlaybackAndLeakLines) {
 }
 
 TEST(AllocationRecorder, MemoryTraceLineEnds) {
-    const char* traces[] = {"m 10 8\nm 20 8\nf 10\n", "m 10 8\r\n\r\n\nm 20 8\r\n; note\r\nf 10", "\n\nm 10 8\n\nm 20 8\nf 10\n\n"};
+    const char* traces[] = {"m 10 8\nm 20 8\nf 10\n", "m 10 8\r\n\r\n\nm 20 8\r\n; note\r\nf 10",
+                            "\n\nm 10 8\n\nm 20 8\nf 10\n\n"};
     for (const char* trace : traces) {
         R r;
         uint32_t steps = 0;
@@ -109,16 +110,16 @@ TEST(AllocationRecorder, BadRecordsStopPlayback) {
         uint32_t steps;  // played before the stop
         const char* leaks;
     } cases[] = {
-        {"m 10 8\nm 20\nm 30 8\n", 1, "f 00000010\n"},            // too few fields
-        {"m 10 8\nf 10 20\n", 2, ""},                             // extra text after f's one field is ignored
-        {"m 10 8\nx 20 8\nm 30 8\n", 1, "f 00000010\n"},          // unknown code
-        {"m 10 8\nm zz 8\n", 1, "f 00000010\n"},                  // not a pointer
-        {"m 10 8\nm 10 8\n", 1, "f 00000010\n"},                  // a live pointer handed out twice
-        {"m 10 99999999999999999999999\n", 0, ""},                // a size past 64 bits
-        {"m 10000000000000000 8\n", 0, ""},                       // a pointer past 64 bits
-        {"f 99\nm 10 8\n", 2, "f 00000010\n"},                    // an unknown free does not stop
-        {"r 20 99 8\nm 10 8\n", 2, "f 00000010\n"},               // nor an unknown reallocation
-        {"m 10 8\nc 20 1 2 3 4\n", 2, "f 00000010\nf 00000020\n"}, // extra fields beyond the range are ignored
+        {"m 10 8\nm 20\nm 30 8\n", 1, "f 00000010\n"},              // too few fields
+        {"m 10 8\nf 10 20\n", 2, ""},                               // extra text after f's one field is ignored
+        {"m 10 8\nx 20 8\nm 30 8\n", 1, "f 00000010\n"},            // unknown code
+        {"m 10 8\nm zz 8\n", 1, "f 00000010\n"},                    // not a pointer
+        {"m 10 8\nm 10 8\n", 1, "f 00000010\n"},                    // a live pointer handed out twice
+        {"m 10 99999999999999999999999\n", 0, ""},                  // a size past 64 bits
+        {"m 10000000000000000 8\n", 0, ""},                         // a pointer past 64 bits
+        {"f 99\nm 10 8\n", 2, "f 00000010\n"},                      // an unknown free does not stop
+        {"r 20 99 8\nm 10 8\n", 2, "f 00000010\n"},                 // nor an unknown reallocation
+        {"m 10 8\nc 20 1 2 3 4\n", 2, "f 00000010\nf 00000020\n"},  // extra fields beyond the range are ignored
     };
     for (const Case& c : cases) {
         R r;
@@ -189,7 +190,8 @@ TEST(AllocationRecorder, HookPlaybackSeesEveryKind) {
         Log* l = static_cast<Log*>(context);
         char text[128];
         std::snprintf(text, sizeof text, "%u %zu %zu %zu %zu %zu %d %p", info->mKind, info->mnSizeTotal, info->mnCount,
-                      info->mnSize, info->mnAlignment, info->mnAlignmentOffset, info->mnAllocationFlags, info->mpPointer);
+                      info->mnSize, info->mnAlignment, info->mnAlignmentOffset, info->mnAllocationFlags,
+                      info->mpPointer);
         l->calls.push_back(text);
         static std::vector<char> arena(1 << 16);
         if (info->mKind != R::HookInfo::kKindFree) {
@@ -199,7 +201,8 @@ TEST(AllocationRecorder, HookPlaybackSeesEveryKind) {
     };
     R r;
     r.SetPlaybackHook(hook, &log);
-    EXPECT_EQ(Play(r, "m 10 8 1\no 20 16 32 4\nc 30 3 5\nr 40 10 24\nf 20\nf 30\nf 40\n", R::kPlaybackAllocatorTypeHook), "");
+    EXPECT_EQ(
+        Play(r, "m 10 8 1\no 20 16 32 4\nc 30 3 5\nr 40 10 24\nf 20\nf 30\nf 40\n", R::kPlaybackAllocatorTypeHook), "");
     ASSERT_EQ(log.calls.size(), 7u);
     EXPECT_EQ(log.calls[0], "0 8 0 8 0 0 1 (nil)");
     EXPECT_EQ(log.calls[1], "1 16 0 16 32 4 0 (nil)");
@@ -250,9 +253,9 @@ std::vector<BlockLayout> Layout(GeneralAllocator& heap) {
     std::vector<BlockLayout> blocks;
     void* report = heap.ReportBegin(nullptr, GeneralAllocator::kBlockTypeAllocated, false);
     while (const GeneralAllocator::BlockInfo* info = heap.ReportNext(report, GeneralAllocator::kBlockTypeAllocated))
-        blocks.push_back({static_cast<size_t>(static_cast<const char*>(info->mpBlock) -
-                                              static_cast<const char*>(info->mpCore)),
-                          info->mnBlockSize});
+        blocks.push_back(
+            {static_cast<size_t>(static_cast<const char*>(info->mpBlock) - static_cast<const char*>(info->mpCore)),
+             info->mnBlockSize});
     heap.ReportEnd(report);
     return blocks;
 }

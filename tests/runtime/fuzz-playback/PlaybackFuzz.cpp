@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* text = reinterpret_cast<const char*>(data);
     {
         AllocationRecorder recorder;
-        recorder.InitData(AllocationRecorder::kModePlayback, text, size, AllocationRecorder::kPlaybackAllocatorTypeNone);
+        recorder.InitData(AllocationRecorder::kModePlayback, text, size,
+                          AllocationRecorder::kPlaybackAllocatorTypeNone);
         recorder.Playback(UINT32_MAX);
     }
     {
