@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         recorder.InitData(AllocationRecorder::kModePlayback, text, size,
                           AllocationRecorder::kPlaybackAllocatorTypeGeneralAllocator);
         GeneralAllocator* heap = recorder.GetPlaybackAllocator();
-        heap->Init(nullptr, 0x100000);
+        heap->SetOption(GeneralAllocator::kOptionCoreIncrementSize, 0x10000);
+        heap->Init(nullptr, 0x10000);
         heap->SetOption(GeneralAllocator::kOptionEnableSystemAlloc, 0);
         recorder.Playback(UINT32_MAX);
         if (!heap->ValidateHeap(GeneralAllocator::kHeapValidationLevelFull)) __builtin_trap();
