@@ -106,7 +106,8 @@ void MemoryLogger::UnregisterAllocator(GeneralAllocator* heap) {
     if (mnHeapRangeEntryCount < kMaxAllocators) {
         char* entry = mHeapRangeEntries[mnHeapRangeEntryCount];
         const char* format = "\n\t\t<Heap><Name>%s</Name><Start>0x%" PRIxPTR "</Start><End>0x%" PRIxPTR "</End></Heap>";
-        const int fixed = std::snprintf(nullptr, 0, format, "", heap->GetAddressRangeStart(), heap->GetAddressRangeEnd());
+        const int fixed =
+            std::snprintf(nullptr, 0, format, "", heap->GetAddressRangeStart(), heap->GetAddressRangeEnd());
         const size_t room = fixed > 0 && static_cast<size_t>(fixed) < kMaxHeapRangeEntry
                                 ? kMaxHeapRangeEntry - static_cast<size_t>(fixed)
                                 : 0;
@@ -145,8 +146,8 @@ void MemoryLogger::WriteMemoryLogHeader() {
 }
 
 void MemoryLogger::WriteMemoryLogDataFields() {
-    static const char* const kFields[][2] = {{"Address", "int"},   {"Name", "string"},   {"ReqSize", "int"},
-                                             {"AllocSize", "int"}, {"Temporary", "int"}, {"Alignment", "int"},
+    static const char* const kFields[][2] = {{"Address", "int"},       {"Name", "string"},   {"ReqSize", "int"},
+                                             {"AllocSize", "int"},     {"Temporary", "int"}, {"Alignment", "int"},
                                              {"StackTrace", "string"}, {"Number", "int"}};
     Write("\t<DataFields>\n");
     for (const auto& field : kFields)
@@ -183,10 +184,11 @@ void MemoryLogger::WriteMemoryLogDataEntry(const Qel::Allocator::GeneralAllocato
     if (info->mHookType == Qel::Allocator::GeneralAllocator::kHookTypeMalloc) {
         char name[256] = {};
         size_t length = 0;
-        const bool named = info->mpDataOutput &&
-                           debug->GetDebugData(info->mpDataOutput, Qel::Allocator::GeneralAllocatorDebug::kDebugDataIdName,
-                                               name, sizeof name - 1, &length) &&
-                           length;
+        const bool named =
+            info->mpDataOutput &&
+            debug->GetDebugData(info->mpDataOutput, Qel::Allocator::GeneralAllocatorDebug::kDebugDataIdName, name,
+                                sizeof name - 1, &length) &&
+            length;
         std::string category, shortName;
         ExtractAllocationCategoryAndName(named ? name : "Unknown", category, shortName);
         ReplaceComa(category);
@@ -199,7 +201,8 @@ void MemoryLogger::WriteMemoryLogDataEntry(const Qel::Allocator::GeneralAllocato
             const size_t count = mpCallstack->GetCallstack(addresses, 32);
             for (size_t i = 0; i < count && i < 32; ++i) {
                 char one[24];
-                std::snprintf(one, sizeof one, i ? " 0x%" PRIxPTR : "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(addresses[i]));
+                std::snprintf(one, sizeof one, i ? " 0x%" PRIxPTR : "0x%" PRIxPTR,
+                              reinterpret_cast<uintptr_t>(addresses[i]));
                 stack += one;
             }
         }

@@ -31,8 +31,6 @@ constexpr size_t kMaxNameLength = 1023;  // a longer name is cut to keep its rec
 
 // Live debug heaps, so that a general-heap pointer can be asked for its debug layer.
 std::mutex gRegistryMutex;
-GeneralAllocatorDebug* gRegistry[64];
-size_t gRegistryCount = 0;
 
 }  // namespace
 
@@ -152,6 +150,8 @@ void PointerHashTable::Nuke() {
 // ---------------------------------------------------------------------------------------------------------------
 // Construction
 
+GeneralAllocatorDebug* GeneralAllocatorDebug::gpRegistry = nullptr;
+
 GeneralAllocatorDebug::GeneralAllocatorDebug(void* core, size_t coreSize, bool shouldFreeCore, bool shouldTrimCore,
                                              CoreFreeFunction coreFreeFunction, void* coreFreeFunctionContext)
     : GeneralAllocator(core, coreSize, shouldFreeCore, shouldTrimCore, coreFreeFunction, coreFreeFunctionContext),
@@ -161,7 +161,8 @@ GeneralAllocatorDebug::GeneralAllocatorDebug(void* core, size_t coreSize, bool s
     mDelayedFreeListHead.mpNextChunk = &mDelayedFreeListHead;
     {
         std::lock_guard<std::mutex> lock(gRegistryMutex);
-        if (gRegistryCount < sizeof(gRegistry) / sizeof(gRegistry[0])) gRegistry[gRegistryCount++] = this;
+        mpNextRegistered = gpRegistry;
+        gpRegistry = this;
     }
     Init();
 }
@@ -169,9 +170,9 @@ GeneralAllocatorDebug::GeneralAllocatorDebug(void* core, size_t coreSize, bool s
 GeneralAllocatorDebug::~GeneralAllocatorDebug() {
     {
         std::lock_guard<std::mutex> lock(gRegistryMutex);
-        for (size_t i = 0; i < gRegistryCount; ++i) {
-            if (gRegistry[i] == this) {
-                gRegistry[i] = gRegistry[--gRegistryCount];
+        for (GeneralAllocatorDebug** link = &gpRegistry; *link; link = &(*link)->mpNextRegistered) {
+            if (*link == this) {
+                *link = mpNextRegistered;
                 break;
             }
         }
@@ -183,8 +184,8 @@ GeneralAllocatorDebug::~GeneralAllocatorDebug() {
 GeneralAllocatorDebug* GeneralAllocatorDebug::FromGeneralAllocator(GeneralAllocator* heap) {
     if (!heap) return nullptr;
     std::lock_guard<std::mutex> lock(gRegistryMutex);
-    for (size_t i = 0; i < gRegistryCount; ++i)
-        if (static_cast<GeneralAllocator*>(gRegistry[i]) == heap) return gRegistry[i];
+    for (GeneralAllocatorDebug* p = gpRegistry; p; p = p->mpNextRegistered)
+        if (static_cast<GeneralAllocator*>(p) == heap) return p;
     return nullptr;
 }
 

@@ -281,6 +281,8 @@ protected:
     DebugDataLocation mDefaultDebugDataLocation = kDebugDataLocationChunk;
     bool mbDebugDataMapEnabled = false;
     PointerHashTable mDebugDataMap;
+    GeneralAllocatorDebug* mpNextRegistered = nullptr;
+    static GeneralAllocatorDebug* gpRegistry;
 };
 
 }  // namespace Allocator

@@ -124,8 +124,8 @@ void LogFilterGroupLevels::SetAllocator(ICoreAllocator* pAllocator) {
 }
 
 ILogFilter* LogFilterGroupLevels::Clone() {
-    LogFilterGroupLevels* pCopy =
-        new (mpAllocator, "QelTrace/LogFilterGroupLevels/LogFilterGroupLevels") LogFilterGroupLevels(GetName(), nullptr);
+    LogFilterGroupLevels* pCopy = new (mpAllocator, "QelTrace/LogFilterGroupLevels/LogFilterGroupLevels")
+        LogFilterGroupLevels(GetName(), nullptr);
     if (!pCopy) return nullptr;
     pCopy->mnDefaultLevel = mnDefaultLevel;
     for (const auto& entry : mGroupLevels) pCopy->AddGroupLevel(entry.first, entry.second);

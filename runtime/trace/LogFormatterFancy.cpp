@@ -83,7 +83,8 @@ const char* LogFormatterFancy::FormatRecord(const LogRecord& record) {
 }
 
 ILogFormatter* LogFormatterFancy::Clone() {
-    LogFormatterFancy* pCopy = new (mpAllocator, "QelTrace/LogFormatterFancy") LogFormatterFancy(GetName(), mpAllocator);
+    LogFormatterFancy* pCopy =
+        new (mpAllocator, "QelTrace/LogFormatterFancy") LogFormatterFancy(GetName(), mpAllocator);
     if (!pCopy) return nullptr;
     pCopy->mnFlags = mnFlags;
     pCopy->mnFileInfoLevel = mnFileInfoLevel;

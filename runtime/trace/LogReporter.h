@@ -36,7 +36,9 @@ public:
 
 protected:
     // The formatter's text for the record, or null without a formatter.
-    const char* Format(const LogRecord& record) { return mFormatter.get() ? mFormatter->FormatRecord(record) : nullptr; }
+    const char* Format(const LogRecord& record) {
+        return mFormatter.get() ? mFormatter->FormatRecord(record) : nullptr;
+    }
     static bool HasOutput(const TraceHelper* pHelper, uint32_t mask) {
         return pHelper && (pHelper->GetOutputType() & mask) != 0;
     }

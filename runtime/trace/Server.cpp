@@ -137,8 +137,8 @@ bool Server::RemoveLogReporter(ILogReporter* pReporter) {
 void Server::RemoveAllLogReporters() {
     AutoMutex lock(mMutex);
     ReporterList gone(std::move(mReporters));
-    mReporters = ReporterList(TraceAllocatorAdapter<AutoRefCount<ILogReporter>>(mpAllocator,
-                                                                                 "QelTrace/Server/LogReporters"));
+    mReporters =
+        ReporterList(TraceAllocatorAdapter<AutoRefCount<ILogReporter>>(mpAllocator, "QelTrace/Server/LogReporters"));
 }
 
 unsigned Server::EnumerateLogReporters(ILogReporter** pArray, unsigned capacity) {
@@ -174,8 +174,8 @@ bool Server::GetLogReporter(const char* pName, ILogReporter** ppReporter, int in
 bool Server::SetOutputLevel(const char* pReporterName, const char* pGroup, int level, int index) {
     AutoMutex lock(mMutex);
     auto change = [&](ILogFilter* pFilter) {
-        auto* pLevels = pFilter ? static_cast<LogFilterGroupLevels*>(pFilter->AsInterface(LogFilterGroupLevels::kIID))
-                                : nullptr;
+        auto* pLevels =
+            pFilter ? static_cast<LogFilterGroupLevels*>(pFilter->AsInterface(LogFilterGroupLevels::kIID)) : nullptr;
         if (!pLevels) return;
         if (level == 0)
             pLevels->RemoveGroupLevel(pGroup);

@@ -1,6 +1,5 @@
 // The trace reporters that write into streams and files.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>

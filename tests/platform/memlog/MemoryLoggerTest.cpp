@@ -64,8 +64,12 @@ TEST(MemoryLogger, CategoryAndName) {
         const char* category;
         const char* rest;
     } cases[] = {
-        {"QelmCore::Uri", "", "QelmCore::Uri"}, {"a/b", "a::", "b"},           {"a b", "a::", "b"},
-        {"a/", "a::", "NotSet"},                {"plain", "NotSet::", "plain"}, {nullptr, "NotSet::", "Unknown"},
+        {"QelmCore::Uri", "", "QelmCore::Uri"},
+        {"a/b", "a::", "b"},
+        {"a b", "a::", "b"},
+        {"a/", "a::", "NotSet"},
+        {"plain", "NotSet::", "plain"},
+        {nullptr, "NotSet::", "Unknown"},
         {"audio/voice/x", "audio::", "voice/x"},
     };
     for (const Case& c : cases) {

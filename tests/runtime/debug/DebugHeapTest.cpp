@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -418,4 +419,36 @@ TEST(DebugHeap, ShutdownAndInitAgain) {
     EXPECT_EQ(heap.ValidateAddress(p, 1), p);
     heap.Free(p);
     EXPECT_TRUE(heap.ValidateHeap(kDetail));
+}
+
+TEST(DebugHeap, VolumeAndTimePolicies) {
+    struct Case {
+        Heap::DelayedFreePolicy policy;
+        int value;
+        uint32_t delayedAfterFive;
+    } cases[] = {
+        {Heap::kDelayedFreePolicyVolume, 0, 1},  // each trim empties the list before the next block joins
+        {Heap::kDelayedFreePolicyVolume, 1 << 20, 5}, {Heap::kDelayedFreePolicyTime, 0, 1},  // no wait at all
+        {Heap::kDelayedFreePolicyTime, 1 << 30, 5},  // far longer than the test runs
+        {Heap::kDelayedFreePolicyNone, 0, 0},
+    };
+    for (const Case& c : cases) {
+        GuardedHeap heap;
+        heap.SetDelayedFreePolicy(c.policy, c.value);
+        heap.SetDelayedFreePolicy(c.policy, 12345);  // unchanged policy: the value stays
+        for (int i = 0; i < 5; ++i) heap.Free(heap.Malloc(80));
+        EXPECT_EQ(heap.GetDelayedFreeCount(), c.delayedAfterFive) << c.policy << " " << c.value;
+        EXPECT_TRUE(heap.ValidateHeap(kDetail));
+        heap.SetDelayedFreePolicy(Heap::kDelayedFreePolicyNone, 0);
+        EXPECT_EQ(heap.GetDelayedFreeCount(), 0u);
+    }
+}
+
+TEST(DebugHeap, ManyDebugHeapsAreAllFound) {
+    std::vector<std::unique_ptr<Heap>> heaps;
+    for (int i = 0; i < 100; ++i) heaps.push_back(std::make_unique<Heap>());
+    for (auto& h : heaps) EXPECT_EQ(Heap::FromGeneralAllocator(h.get()), h.get());
+    GeneralAllocator* gone = heaps[50].get();
+    heaps.erase(heaps.begin() + 50);
+    EXPECT_EQ(Heap::FromGeneralAllocator(gone), nullptr);
 }

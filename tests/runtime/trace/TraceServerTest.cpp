@@ -75,8 +75,8 @@ std::string Format(ILogFormatter& f, const char* group, int level, const char* t
 }  // namespace
 
 TEST(TraceServer, LevelNames) {
-    const std::pair<int, const char*> cases[] = {{-5, "Debug"}, {0, "Debug"},   {25, "Debug"}, {26, "Info"},
-                                                 {50, "Info"},  {51, "Warn"},    {100, "Warn"}, {101, "Error"},
+    const std::pair<int, const char*> cases[] = {{-5, "Debug"},  {0, "Debug"},  {25, "Debug"}, {26, "Info"},
+                                                 {50, "Info"},   {51, "Warn"},  {100, "Warn"}, {101, "Error"},
                                                  {150, "Error"}, {151, "Fatal"}};
     for (auto [level, name] : cases) EXPECT_STREQ(Server::GetLevelName(level), name) << level;
 }
