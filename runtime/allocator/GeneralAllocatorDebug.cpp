@@ -201,10 +201,11 @@ bool GeneralAllocatorDebug::Init(void* core, size_t coreSize, bool shouldFreeCor
 }
 
 bool GeneralAllocatorDebug::Shutdown() {
-    if (mpMutex) {
-        ZEMAutoMutex lock(mpMutex);
-        ClearDelayedFreeList();
-    }
+    ClearDelayedFreeList();
+    mDelayedFreeListHead.mpPrevChunk = &mDelayedFreeListHead;
+    mDelayedFreeListHead.mpNextChunk = &mDelayedFreeListHead;
+    mnDelayedFreeCount = 0;
+    mnDelayedFreeVolume = 0;
     const bool result = GeneralAllocator::Shutdown();
     mbDebugLayerInitialized = false;
     if (mpBookkeepingHeap == this)
