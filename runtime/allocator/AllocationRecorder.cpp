@@ -371,7 +371,8 @@ bool AllocationRecorder::PlaybackStep() {
         char line[kMaxLineLength + 2];
         while (GetFileIO().GetLine(line, sizeof line, mFileHandle)) {
             const size_t length = std::strlen(line);
-            if (length > kMaxLineLength || (length == kMaxLineLength + 1 && line[length - 1] != '\n')) {
+            const size_t textLength = length && line[length - 1] == '\n' ? length - 1 : length;
+            if (textLength > kMaxLineLength) {
                 ReportBadRecord(line);
                 return false;
             }

@@ -31,6 +31,13 @@ void* P(uintptr_t v) {
     return reinterpret_cast<void*>(v);
 }
 
+std::set<std::string> Lines(const std::string& text) {
+    std::set<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.insert(l);
+    return lines;
+}
+
 std::string Play(R& recorder, const std::string& text, R::PlaybackAllocatorType type, uint32_t* steps = nullptr) {
     EXPECT_TRUE(recorder.InitData(R::kModePlayback, text.data(), text.size(), type));
     testing::internal::CaptureStdout();
@@ -136,6 +143,13 @@ TEST(AllocationRecorder, BadRecordsStopPlayback) {
 
 TEST(AllocationRecorder, LongLinesAreBadRecords) {
     const std::string longLine = "; " + std::string(300, 'x');
+    const std::string longest = "; " + std::string(253, 'x');  // 255 characters: still a record
+    {
+        R r;
+        uint32_t steps = 0;
+        EXPECT_EQ(Play(r, "m 10 8\n" + longest + "\nm 20 8\n", R::kPlaybackAllocatorTypeNone, &steps).size(), 22u);
+        EXPECT_EQ(steps, 2u);
+    }
     {
         R r;
         uint32_t steps = 0;
@@ -145,14 +159,14 @@ TEST(AllocationRecorder, LongLinesAreBadRecords) {
     const std::string path = DataPath("recorder-long.txt");
     FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    std::fprintf(f, "m 10 8\n%s\nm 20 8\n", longLine.c_str());
+    std::fprintf(f, "m 10 8\n%s\nm 30 8\n%s\nm 20 8\n", longest.c_str(), longLine.c_str());
     std::fclose(f);
     R r;
     ASSERT_TRUE(r.InitFile(R::kModePlayback, path.c_str(), R::kPlaybackAllocatorTypeNone));
-    EXPECT_EQ(r.Playback(10), 1u);
+    EXPECT_EQ(r.Playback(10), 2u);
     testing::internal::CaptureStdout();
     r.Shutdown();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "f 00000010\n");
+    EXPECT_EQ(Lines(testing::internal::GetCapturedStdout()), (std::set<std::string>{"f 00000010", "f 00000030"}));
 }
 
 TEST(AllocationRecorder, FileTraceEmptyLineStops) {
@@ -322,13 +336,6 @@ struct RecordedRun {
         recorder.Shutdown();
     }
 };
-
-std::set<std::string> Lines(const std::string& text) {
-    std::set<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.insert(l);
-    return lines;
-}
 
 }  // namespace
 
