@@ -1,6 +1,7 @@
 #include "runtime/allocator/GeneralAllocatorDebug.h"
 
 #include <cinttypes>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -1039,10 +1040,11 @@ void GeneralAllocatorDebug::SetFillValues(int freeFill, int delayedFreeFill, int
     mnFillUnusedCore = static_cast<unsigned char>(unusedCoreFill);
     if (static_cast<unsigned char>(freeFill) != mnFillFree) {
         mnFillFree = static_cast<unsigned char>(freeFill);
+        // A free chunk's first six words are its header, bin links and (in a large bin) skip links.
+        const size_t keep = offsetof(Chunk, mpSmallerChunk) + sizeof(Chunk*);
         ForEachChunk([&](Chunk* c) {
-            if (!GetChunkIsInUse(c) && !GetChunkIsFastBin(c) && GetChunkSize(c) > 4 * kSizeTypeSize)
-                std::memset(reinterpret_cast<char*>(c) + 4 * kSizeTypeSize, mnFillFree,
-                            GetChunkSize(c) - 4 * kSizeTypeSize);
+            if (!GetChunkIsInUse(c) && !GetChunkIsFastBin(c) && GetChunkSize(c) > keep)
+                std::memset(reinterpret_cast<char*>(c) + keep, mnFillFree, GetChunkSize(c) - keep);
             return true;
         });
     }

@@ -452,3 +452,18 @@ TEST(DebugHeap, ManyDebugHeapsAreAllFound) {
     heaps.erase(heaps.begin() + 50);
     EXPECT_EQ(Heap::FromGeneralAllocator(gone), nullptr);
 }
+
+// A new free fill goes over free chunks of every bin without touching their links.
+TEST(DebugHeap, NewFreeFillKeepsTheBinsSound) {
+    GuardedHeap heap;
+    std::vector<void*> blocks;
+    for (size_t size : {40, 300, 2000, 5000, 20000, 100000, 64, 3000}) blocks.push_back(heap.Malloc(size));
+    for (size_t i = 0; i < blocks.size(); i += 2) heap.Free(blocks[i]);
+    void* sorter = heap.Malloc(200000);  // sorts the freed chunks into small and large bins
+    heap.SetFillValues(0x77, 0xDE, 0xCD, 0xAB, 0xFE);
+    EXPECT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
+    for (size_t i = 1; i < blocks.size(); i += 2) heap.Free(blocks[i]);
+    heap.Free(sorter);
+    for (size_t size : {1500, 4000, 90000, 24}) heap.Free(heap.Malloc(size));
+    EXPECT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
+}
