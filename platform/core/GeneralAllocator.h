@@ -21,7 +21,17 @@ public:
     bool AddAllocatorListener(IAllocatorListener*) { return true; }
     void RemoveAllocatorListener(IAllocatorListener*) {}
 
+    // The address range a memory log reports for the heap; a new range starts at all ones and ends at 0.
+    void SetAddressRange(uintptr_t start, uintptr_t end) {
+        mnRangeStart = start;
+        mnRangeEnd = end;
+    }
+    uintptr_t GetAddressRangeStart() const { return mnRangeStart; }
+    uintptr_t GetAddressRangeEnd() const { return mnRangeEnd; }
+
 protected:
+    uintptr_t mnRangeStart = ~uintptr_t(0);
+    uintptr_t mnRangeEnd = 0;
     int32_t mnListenerSlot = -1;
     int32_t mnListenerCount = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/core/LogFormatter.h"
 #include "runtime/trace/LogInterfaces.h"
+#include "runtime/trace/Server.h"
 
 namespace Qel::Vimble {
 
@@ -15,10 +16,12 @@ void InitTraceSystem() {
     Qel::Trace::AutoRefCount<Qel::Trace::ILogReporter> reporter;
     pServer->GetLogReporter("AppDebugger", reporter.AsPPTypeParam(), 0);
 
-    // The interface gives no way to the server's own allocator; a server made without one uses the package
-    // allocator, which is taken here.
+    // The formatter lives on the server's own allocator; another kind of server gives no way to one, and the
+    // package allocator serves then.
+    auto* pConcrete = static_cast<Qel::Trace::Server*>(pServer->AsInterface(Qel::Trace::Server::kIID));
+    Qel::Trace::ICoreAllocator* pAllocator = pConcrete ? pConcrete->GetAllocator() : Qel::Trace::GetAllocator();
     LogFormatter* pFormatter =
-        new (Qel::Trace::GetAllocator(), "QelmCore::LogFormatter::formatter") LogFormatter("QelmCore/LogFormatter");
+        new (pAllocator, "QelmCore::LogFormatter::formatter") LogFormatter("QelmCore/LogFormatter");
     if (!pFormatter) return;
 
     // Held by the server from here on; reporters added later receive copies of it.

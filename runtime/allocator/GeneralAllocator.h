@@ -108,6 +108,33 @@ public:
     typedef void (*AssertionFailureInfoFunction)(const AssertionFailureInfo* info, void* context);
     typedef void (*AssertionFailureFunction)(const char* text, void* context);
     typedef void (*HookFunction)(const void* hookInfo, void* context);
+
+    // What a heap hook or an allocator listener is told about one operation. This heap builds none (it calls
+    // no hook); the record exists for the recorder and the memory logger, which are handed them.
+    enum HookType { kHookTypeMalloc = 0, kHookTypeFree = 1 };
+    enum HookSubType {
+        kHookSubTypeNone = 0,
+        kHookSubTypeMalloc = 1,
+        kHookSubTypeCalloc = 2,
+        kHookSubTypeRealloc = 3,
+        kHookSubTypeMallocAligned = 4,
+        kHookSubTypeMallocMultiple1 = 5,
+        kHookSubTypeMallocMultiple2 = 6,
+    };
+    struct HookInfo {
+        GeneralAllocator* mpGeneralAllocator;
+        bool mbEntry;  // true before the operation, false after it
+        HookType mHookType;
+        int mHookSubType;
+        size_t mnSizeInputTotal;  // the whole request (count x size for a zeroed allocation)
+        size_t mnSizeInput;       // the requested size, or the element size
+        size_t mnCountInput;
+        size_t mnAlignmentInput;
+        size_t mnAlignmentOffsetInput;
+        int mnAllocationFlags;
+        const void* mpDataInput;  // the block reallocated or freed
+        void* mpDataOutput;       // the resulting block
+    };
     typedef void (*InitCallbackFunction)(GeneralAllocator* heap, bool init, void* context);
 
     struct InitCallbackNode {

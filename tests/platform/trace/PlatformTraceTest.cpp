@@ -9,6 +9,8 @@
 #include "platform/core/PlatformTrace.h"
 #include "runtime/allocator/ICoreAllocator.h"
 #include "runtime/trace/LogInterfaces.h"
+#include "runtime/trace/LogReporter.h"
+#include "runtime/trace/Server.h"
 
 using namespace Qel::Trace;
 using Qel::Vimble::InitTraceSystem;
@@ -250,4 +252,38 @@ TEST(LogFormatterSimpleLayout, LocationFromLevel100) {
     EXPECT_EQ(Format(*f, "Net", 99, "Disk full"), "Disk full\n");
     EXPECT_EQ(Format(*f, "Net", 150, "Disk full"), "Disk full\nio(7): save\n");
     EXPECT_EQ(Format(*f, "Net", 100, ""), "\nio(7): save\n");
+}
+
+// A real server: its "AppDebugger" prints in the platform layout, and the formatter comes from the server's
+// own allocator.
+TEST(PlatformTraceWithServer, AppDebuggerPrintsThePlatformLayout) {
+    TagAllocator serverAllocator;
+    SetAllocator(&Allocator());
+    {
+        AutoRefCount<Server> server(new (&serverAllocator) Server(&serverAllocator));
+        server->Init();
+        SetServer(server);
+        InitTraceSystem();
+
+        AutoRefCount<ILogReporter> debugger;
+        ASSERT_TRUE(server->GetLogReporter("AppDebugger", debugger.AsPPTypeParam()));
+        EXPECT_NE(dynamic_cast<LogFormatter*>(debugger->GetFormatter()), nullptr);
+        EXPECT_EQ(ZoneObject::GetAllocatorOf(dynamic_cast<LogFormatter*>(debugger->GetFormatter())), &serverAllocator);
+        EXPECT_EQ(serverAllocator.mNames.back(), "QelmCore::LogFormatter::formatter");
+
+        TraceHelper site(kTraceTypeTrace, "Net", 150, ReportingLocation("io", 7, "save"));
+        testing::internal::CaptureStdout();
+        site.Trace("connected");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Net] connected\nio(7): save\n");
+
+        // Reporters added later get copies of the default: plain simple formatters of its name.
+        auto* later = new LogReporterDebugger("Later");
+        server->AddLogReporter(later);
+        EXPECT_STREQ(later->GetFormatter()->GetName(), "Later");
+        EXPECT_EQ(dynamic_cast<LogFormatter*>(later->GetFormatter()), nullptr);
+        SetServer(nullptr);
+    }
+    ShutdownTraceSystem();
+    EXPECT_EQ(GetTracer(), nullptr);
+    EXPECT_TRUE(serverAllocator.mBlocks.empty());
 }
