@@ -8,6 +8,7 @@
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
+#include "engine/core/PxUtil.h"
 #include "game/controller/ControllerInternal.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
@@ -71,6 +72,7 @@ void GameController::init(SceneManager* scene) {
 
     m_board.init(this, &m_game, scene, this);
     m_board.setPassGoCB(PassGoCB, this);
+    m_board.setEventListener(this);
 
     if (pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance())
         m_strings = resources->getStrings();
@@ -139,8 +141,9 @@ void GameController::queueMessageDialog(uint32_t titleId, const char16_t* messag
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The rules' callbacks. Their effects on the board, the screens and the log join with the callback Parts;
-// the jail icons and the rule-set checks are here already.
+// The rules' callbacks: what a change of money, buildings, owners or trade items shows on the board, the
+// head-up display and the event log. They run inside the rules operation that reports and change no rules
+// state.
 
 void GameController::ruleSetChanged(unsigned long contentId, void*) {
     s_uiRuleSet = static_cast<uint32_t>(contentId);
@@ -150,22 +153,319 @@ unsigned long GameController::getSelectedRuleSetCB(void*) {
     return s_uiRuleSet;
 }
 
-void GameController::moneyChangedHandsCB(void*, int16_t, int16_t, int32_t, int32_t) {}
-void GameController::diceRollCB(void*) {}
-void GameController::buildingsChangedCB(void*, int16_t, int16_t, int16_t, int16_t) {}
-void GameController::itemTradedCB(void*, int16_t, int16_t, int16_t, int32_t) {}
-void GameController::propertyStateChangedCB(void*, int16_t, int16_t, PropertyState, int32_t) {}
-void GameController::propertyChangedHandsCB(void*, int16_t, int16_t) {}
-void GameController::buildingCheatUsedCB(void*, int16_t) {}
+void GameController::moneyChangedHandsCB(void* listener, int16_t from, int16_t to, int32_t amount, int32_t reason) {
+    auto* self = static_cast<GameController*>(listener);
+    if (!self || amount == 0) return;
+    NetGame& g = self->m_game;
+    const int16_t current = g.getCurrentPlayerID();
+    switch (reason) {
+        case MoneyReasonTrade:
+        case MoneyReasonPurchase:
+        case MoneyReasonBuilding:
+        case MoneyReasonAuction:
+            break;
+        case MoneyReasonBail:
+            self->showMoneyChangingHands(to, from, amount, true);
+            break;
+        case MoneyReasonCard: {
+            const uint32_t text = current == to ? 0xED7193B2 : current == from ? 0x4FDA40A0 : 0;
+            if (text) {
+                self->formatMoney(amount);
+                self->formatText(
+                    text, self->getPlayerName(g.getCurrentPlayer()), self->m_moneyText,
+                    tableText(self->m_strings, g.getStringForDeck(static_cast<unsigned long>(g.getLastDeck()), 1)));
+                self->logText(true);
+            }
+            self->showMoneyChangingHands(to, from, amount, true);
+            break;
+        }
+        case MoneyReasonGo:
+            self->playSFX(SFXPassGo, 0);
+            self->generateAndSendParticlesShow(2);
+            self->showMoneyChangingHands(to, from, amount, false);
+            break;
+        case MoneyReasonRent: {
+            self->enableDockIconsFromGameState();
+            const bool effect = self->playRentAnimation(g.getCurrentPlayer()->getPosition());
+            self->showMoneyChangingHands(to, from, amount, !effect);
+            break;
+        }
+        case MoneyReasonFreeParking:
+        case MoneyReasonTax:
+            self->showMoneyChangingHands(to, from, amount, true);
+            break;
+        default:
+            break;  // bankruptcy, mortgages and unknown reasons show nothing
+    }
+    switch (reason) {
+        case MoneyReasonTrade:
+        case MoneyReasonPurchase:
+        case MoneyReasonBail:
+        case MoneyReasonGo:
+        case MoneyReasonBuilding:
+        case MoneyReasonAuction:
+            break;
+        default:
+            self->playSFX(from == current ? SFXMoneyOut : SFXMoneyIn, 0);
+            break;
+    }
+    self->updateMoneyStacks(from, to);
+}
+
+void GameController::updateMoneyStacks(int16_t from, int16_t to) {
+    // In single precision, as the stacks have always been compared: a payer's stack only shrinks and a
+    // receiver's only grows within one report.
+    const float start = static_cast<float>(m_game.getStartingMoney());
+    const float low = start * 0.25f, high = start * 1.5f;
+    const int16_t players = m_game.getNumberOfPlayers();
+    if (from >= 0 && from < players) {
+        const float money = static_cast<float>(m_game.getPlayer(from)->getMoney());
+        if (money <= low) {
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackMedium, from, false);
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackLarge, from, false);
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackSmall, from, true);
+        } else if (money <= high) {
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackLarge, from, false);
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackMedium, from, true);
+        }
+        m_board.setPlayerMoneyStackShadowVisible(from, true);
+    }
+    if (to >= 0 && to < players) {
+        const float money = static_cast<float>(m_game.getPlayer(to)->getMoney());
+        if (money > high) {
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackSmall, to, false);
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackMedium, to, false);
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackLarge, to, true);
+        } else if (money > low) {
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackSmall, to, false);
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackMedium, to, true);
+        }
+        m_board.setPlayerMoneyStackShadowVisible(to, true);
+    }
+}
+
+void GameController::showMoneyChangingHands(int16_t to, int16_t from, long amount, bool animate) {
+    NetGame& g = m_game;
+    const int16_t current = g.getCurrentPlayerID();
+    char16_t money[32];
+    Utils::convertCashToString(m_strings, static_cast<int32_t>(amount), money, 32, false, true);
+    if (animate) {
+        int32_t effect = 0;
+        if (g.isPlayerValid(to) && g.isPlayerValid(from))
+            effect = 20;
+        else if (to == current)
+            effect = 5;
+        else if (from == current)
+            effect = 6;
+        if (effect) {
+            auto* record = new EventParticlesMoneyBetweenPlayers();
+            record->m_iEffect = effect;
+            record->m_sToPlayer = to;
+            record->m_sFromPlayer = from;
+            postToScreens(ScreenEvents::kParticlesMoney, record);
+        }
+    }
+    const uint32_t text = to == current ? 0x5DA25FF4 : from == current ? 0x82FC0688 : 0;
+    if (!text) return;
+    char16_t format[256], line[32];
+    Utils::getString(text, format, 256);
+    pellix::PxUString::_snprintf(line, 32, format, money);
+    postToScreens(to == current ? ScreenEvents::kFlyInPositive : ScreenEvents::kFlyInNegative,
+                  Utils::getNSString(line));
+}
+
+bool GameController::playRentAnimation(int16_t square) {
+    NetGame& g = m_game;
+    const int16_t group = g.getPropertyGroupID(square);
+    unsigned long effect = 0;
+    if (group == 9) {
+        const int16_t n = g.numberOfGroupOwnedByPlayer(group, g.getPropertyOwner(square));
+        if (n >= 2 && n <= 4) effect = static_cast<unsigned long>(12 + n);
+    } else if (group == 10) {
+        if (g.doesOnePlayerOwnGroup(group)) effect = 17;
+    } else if (group <= 8) {
+        if (!g.doesOnePlayerOwnGroup(group)) return false;
+        const int16_t level = g.getPropertyHouses(square);
+        if (g.propertyHasHotel(square))
+            effect = 13;
+        else if (level >= 0 && level <= 4)
+            effect = static_cast<unsigned long>(8 + level);
+    }
+    if (!effect) return false;
+    generateAndSendParticlesShow(effect);
+    return true;
+}
+
+void GameController::playMoneyAnimation(int16_t playerA, unsigned long effectA, int16_t playerB,
+                                        unsigned long effectB) {
+    const int16_t current = m_game.getCurrentPlayerID();
+    if (playerB == current)
+        generateAndSendParticlesShow(effectB);
+    else if (playerA == current)
+        generateAndSendParticlesShow(effectA);
+}
+
+void GameController::diceRollCB(void* listener) {
+    auto* self = static_cast<GameController*>(listener);
+    if (self) self->m_board.rollDice(self->m_game.getCurrentPlayer()->isHuman() ? 1 : 0);
+}
+
+const char16_t* GameController::squareName(int16_t square) {
+    return tableText(m_strings, m_game.getPropertyName(static_cast<uint16_t>(square)));
+}
+
+void GameController::buildingsChangedCB(void* listener, int16_t player, int16_t square, int16_t oldLevel,
+                                        int16_t newLevel) {
+    auto* self = static_cast<GameController*>(listener);
+    if (!self || newLevel == oldLevel) return;
+    NetGame& g = self->m_game;
+    self->m_board.buildHouses(square);
+    self->m_board.processBuildingChanges(square);
+    const int16_t h = g.getNumberOfHousesForHotel();
+    const int d = newLevel > oldLevel ? newLevel - oldLevel : oldLevel - newLevel;
+    const char16_t* name = self->getPlayerName(g.getPlayer(player));
+    const char16_t* where = self->squareName(square);
+    // Japanese, Korean and Chinese put the square before the count.
+    const uint32_t language = pellix::PxUtil::getLanguage();
+    const bool squareFirst = language == 0x40 || language == 0x80 || language == 0x200;
+    auto withCount = [&](uint32_t text, int count) {
+        if (squareFirst)
+            self->formatText(text, name, where, count);
+        else
+            self->formatText(text, name, count, where);
+    };
+    if (newLevel > oldLevel) {
+        if (newLevel > h)
+            self->formatText(0x13BC7FF4, name, where);
+        else if (d == 1)
+            self->formatText(0x773A18B0, name, where);
+        else
+            withCount(0x397489DA, d);
+    } else if (oldLevel == h + 1) {
+        if (newLevel == h)
+            self->formatText(0xE0DB52C1, name, where);
+        else if (newLevel == h - 1)
+            self->formatText(0x3C70234F, name, where);
+        else
+            withCount(0x143D2C6C, d - 1);
+    } else if (d == 1) {
+        self->formatText(0x845D3585, name, where);
+    } else {
+        withCount(0x6F342AD4, d);
+    }
+    self->logText(true);
+    self->setSoundToPlay(SFXBuild);
+}
+
+void GameController::itemTradedCB(void* listener, int16_t from, int16_t to, int16_t item, int32_t amount) {
+    auto* self = static_cast<GameController*>(listener);
+    if (!self || (item <= -3 && amount == 0)) return;
+    NetGame& g = self->m_game;
+    if (item == TradeItemExecute && amount == TradeItemExecute) {
+        self->formatText(0xE1A8821A, self->getPlayerName(g.getTradePlayer(1)),
+                         self->getPlayerName(g.getTradePlayer(0)));
+        self->logText(false);
+        return;
+    }
+    if (item == TradeItemEnd && amount == TradeItemEnd) {
+        self->generateAndSendShowTradeIndicatorIcons(false);
+        return;
+    }
+    if (item == TradeItemStart && amount == TradeItemStart) {
+        self->formatText(0x39FDB273, self->getPlayerName(g.getTradePlayer(0)),
+                         self->getPlayerName(g.getTradePlayer(1)));
+        self->logText(false);
+        self->generateAndSendShowTradeIndicatorIcons(true);
+        return;
+    }
+    const char16_t* receiver = self->getPlayerName(g.getPlayer(to));
+    const char16_t* giver = self->getPlayerName(g.getPlayer(from));
+    if (item >= 0 && item < kNumSquares) {
+        self->formatText(0x4F87704A, receiver, self->squareName(item), giver);
+        self->logText(false);
+        self->m_board.buildHouses(item);
+        self->m_board.processBuildingChanges(item);
+        self->m_board.dealCards();
+        self->m_board.setPropertyOwners();
+    }
+    if (amount > 0) {
+        char16_t money[32];
+        Utils::convertCashToString(self->m_strings, amount, money, 32, s_MK != 0, true);
+        self->formatText(0x4F87704A, receiver, money, giver);
+        self->logText(false);
+    }
+    if (item == -1 || item == -2) {
+        self->formatText(0x4F87704A, receiver, tableText(self->m_strings, 0x830BBCD9), giver);
+        self->logText(false);
+        self->m_board.dealCards();
+    }
+}
+
+void GameController::propertyStateChangedCB(void* listener, int16_t player, int16_t square, PropertyState state,
+                                            int32_t amount) {
+    auto* self = static_cast<GameController*>(listener);
+    if (!self || self->m_state <= StateTurn14) return;
+    NetGame& g = self->m_game;
+    uint32_t text = 0;
+    switch (state) {
+        case PropertyStateMortgaged:
+            text = 0x2289844C;
+            self->m_board.buildHouses(square);
+            self->m_board.processBuildingChanges(square);
+            self->m_board.setMortgagedProperty(square, player, state);
+            break;
+        case PropertyStateUnmortgaged:
+            text = 0x10C5148E;
+            self->m_board.setMortgagedProperty(square, player, state);
+            break;
+        case PropertyStateBought:
+            text = 0x53BA885E;
+            if (g.isPlayerValid(player) && !g.getPlayer(player)->isHuman()) self->m_board.spawnMarkerParticle(square);
+            break;
+    }
+    if (text) {
+        char16_t money[32];
+        Utils::convertCashToString(self->m_strings, amount, money, 32, s_MK != 0, true);
+        pellix::PxUString::strncpy(self->m_moneyText, money, 256);
+        self->formatText(text, self->getPlayerName(g.getPlayer(player)), self->squareName(square), self->m_moneyText);
+        self->logText(false);
+    }
+    self->m_board.setPropertyOwners();
+    if (state == PropertyStateBought) self->m_board.dealCards();
+}
+
+void GameController::propertyChangedHandsCB(void* listener, int16_t square, int16_t previousOwner) {
+    auto* self = static_cast<GameController*>(listener);
+    if (!self) return;
+    NetGame& g = self->m_game;
+    self->m_board.checkPropQuorvane(square);
+    const int16_t owner = g.getPropertyOwner(square);
+    const bool ownerIsPlayer = owner >= 0 && owner < kMaxPlayers;
+    if (previousOwner >= 0 || (ownerIsPlayer && g.getPlayer(owner)->isHuman())) {
+        self->m_board.propChangedOwners(square);
+        if (self->m_state != StateAuctionNext) postToScreens(ScreenEvents::kShowDock, 0);
+        self->m_buyOfferShown = 0;
+    } else if (ownerIsPlayer) {
+        self->playSFX(SFXComputerBuys, 0);
+    }
+}
+
+void GameController::buildingCheatUsedCB(void* listener, int16_t player) {
+    auto* self = static_cast<GameController*>(listener);
+    if (!self) return;
+    self->formatText(0xB873FE74, self->getPlayerName(self->m_game.getPlayer(player)));
+    self->logText(true);
+}
 
 void GameController::playerJailStateChanged(long player, uint8_t inJail) {
     postToScreens(inJail ? ScreenEvents::kSetJailIcon : ScreenEvents::kClearJailIcon, static_cast<intptr_t>(player));
 }
 
 void GameController::PassGoCB(void* data, short) {
-    // Passing Go shows tutorial 3 to a human on turn.
+    // Passing Go shows tutorial 3 to a human on turn, when the house rules pay for it at all.
     auto* self = static_cast<GameController*>(data);
-    if (self && self->m_game.getCurrentPlayer()->isHuman()) self->showTutorial(3);
+    if (self && self->m_game.getCurrentPlayer()->isHuman() && self->m_game.getMoneyForPassingGo() > 0)
+        self->showTutorial(3);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -314,6 +614,29 @@ void GameController::exitGameToMainMenu() {
     s_endTurnTimer = 0;
     m_nextState = StateNone;
     setState(StateMainMenu);
+}
+
+void GameController::togglePause() {
+    UIManager* ui = UIManager::getInstance();
+    auto visible = [ui](int slot) {
+        BaseViewController* v = ui->getViewController(slot);
+        return v && v->isVisible();
+    };
+    if (!isPaused()) {
+        if (m_state <= StateStartNewGame || m_state == StateGameOver || ui->isDialogVisible(1)) return;
+        if (visible(UIManager::SlotMoneyKeypad) || visible(UIManager::SlotEventLog) ||
+            visible(UIManager::SlotTradePartners))
+            return;
+        // An open popup of the build screen is closed by the key instead.
+        if (BaseViewController* build = ui->getViewController(UIManager::SlotBuild); build && build->hideAllPopups())
+            return;
+        postToScreens(ScreenEvents::kPause, (m_flags & FlagNoSave) ? 0 : 1);
+        return;
+    }
+    BaseViewController* pause = ui->getViewController(UIManager::SlotPause);
+    if (pause && pause->isVisible() && !pause->isAnimating() && !visible(UIManager::SlotDialog) &&
+        !visible(UIManager::SlotEventLog))
+        postToScreens(ScreenEvents::kResume);
 }
 
 int GameController::setNetworkOverrideState(int32_t request, int32_t following) {
@@ -541,8 +864,26 @@ void GameController::generateAndSendParticlesHide() {
     postToScreens(ScreenEvents::kParticlesHide);
 }
 
+void GameController::generateAndSendShowHeatmap() {
+    formatText(0x92B78F07, getPlayerName(m_game.getCurrentPlayer()));
+    auto* record = new HeatMapData();
+    if (const DiceStats* stats = m_game.getCurrentDiceStats()) record->m_diceStats = *stats;
+    record->m_iHideScreen = -1;
+    record->m_iEvent = static_cast<int32_t>(ScreenEvents::kHeatMapClosed);
+    record->m_pHandler = UIManager::getInstance();
+    // The record keeps its own copy: m_text is rewritten by the next message while the heat map still shows.
+    record->setText(m_text);
+    postToScreens(ScreenEvents::kShowHeatMap, record);
+}
+
+void GameController::generateAndSendShowMoregames() {
+    formatText(0x92B78F07, getPlayerName(m_game.getCurrentPlayer()));
+    postToScreens(ScreenEvents::kShowMoregames, m_text);
+}
+
 void GameController::updateAllPlayersHUDJailStatus() {
-    for (int16_t i = 0; i < m_game.getNumberOfPlayers(); ++i)
+    // All four slots, whatever the number of players: the boxes of unused seats are cleared too.
+    for (int16_t i = 0; i < kMaxPlayers; ++i)
         postToScreens(m_game.getPlayer(i)->isInJail() ? ScreenEvents::kSetJailIcon : ScreenEvents::kClearJailIcon, i);
 }
 
@@ -703,12 +1044,15 @@ bool GameController::checkAndShowColorGroupTutorials() {
 
 void GameController::setupManageTutorial() {}
 
+void GameController::setupTradeTutorial() {}
+
 bool GameController::lastTutorialHidesDock() const {
     return false;
 }
 
-void GameController::playSFX(int32_t, uint8_t) {
-    // Silent until the sound list is loaded by the sound Part.
+void GameController::playSFX(int32_t sound, uint8_t) {
+    // No sound list is loaded yet, so nothing plays; the request is remembered.
+    m_lastSoundPlayed = sound;
 }
 
 void GameController::updateSound() {

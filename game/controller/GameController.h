@@ -22,7 +22,8 @@ class INetMgr;
 
 namespace pellix {
 class PxDictionary;
-}
+struct PxTouchArgs;
+}  // namespace pellix
 
 // The player's options, edited by the options screen.
 struct OptionsData {
@@ -89,6 +90,11 @@ public:
     int handleEvent(uint32_t id, intptr_t param) override;
     // A touched object: 300 + square, 206 and 258 (main menu), 221 (end the override), 900 (a dismissed card).
     bool onTouch(int id);
+    // The raw touches of a finger, offered to the dice first: true when the dice took the touch.
+    bool touchBegan(const pellix::PxTouchArgs& touch);
+    bool touchMoved(const pellix::PxTouchArgs& touch);
+    bool touchEnded(const pellix::PxTouchArgs& touch);
+    void touchCancelled();
 
     // --- accessors ---
     int32_t getState() const { return m_state; }
@@ -127,6 +133,9 @@ public:
     // --- starting, pausing and leaving a game ---
     void startGame();
     void exitGameToMainMenu();
+    // The hardware pause key: asks the screens to open or close the pause screen. FlagPaused follows the pause
+    // screen's answers, not this call.
+    void togglePause();
     int setNetworkOverrideState(int32_t request, int32_t following);
     bool canShowRollButton();
     void generateAndSendShowRollButton();
@@ -148,6 +157,8 @@ public:
     void generateAndSendShowTradeIndicatorIcons(bool on);
     void generateAndSendParticlesShow(unsigned long effect);
     void generateAndSendParticlesHide();
+    void generateAndSendShowHeatmap();
+    void generateAndSendShowMoregames();
     void updateAllPlayersHUDJailStatus();
     int32_t getPendingDockIconUpdates() const { return m_pendingDockIconUpdates; }
 
@@ -183,6 +194,7 @@ public:
     bool showTutorial(int32_t tutorial, intptr_t data = 0);
     bool checkAndShowColorGroupTutorials();
     void setupManageTutorial();
+    void setupTradeTutorial();
     bool lastTutorialHidesDock() const;
 
     // --- sounds ---
@@ -225,6 +237,14 @@ public:
     static void buildingCheatUsedCB(void* listener, int16_t player);
     static void playerJailStateChanged(long player, uint8_t inJail);
     static void PassGoCB(void* data, short player);
+
+    // The money particles and the fly-in text of one movement of money.
+    void showMoneyChangingHands(int16_t to, int16_t from, long amount, bool animate);
+    // Starts the rent effect of the square; true when one was started.
+    bool playRentAnimation(int16_t square);
+    void playMoneyAnimation(int16_t playerA, unsigned long effectA, int16_t playerB, unsigned long effectB);
+    // The last sound effect asked for (the sounds themselves are silent here), or SFXNone.
+    int32_t lastSoundPlayed() const { return m_lastSoundPlayed; }
 
     // A player's name: the network name in a network game, else the string of the player's name id.
     const char16_t* getPlayerName(Player* player);
@@ -325,6 +345,19 @@ private:
     void queueMessageDialog(uint32_t titleId, const char16_t* message, EventHandler* handler, int32_t slot0,
                             intptr_t data0);
     void startAuction();
+    void updateMoneyStacks(int16_t from, int16_t to);
+    const char16_t* squareName(int16_t square);
+    void resume();
+    void postChatPlayers(uint32_t id);
+    void manageLeave();
+    void manageLeaveForGood();
+    void clearHighlights();
+    void groupTail();
+    void queueManageQuestion(uint32_t positive);
+    void changeHouse(BuildParam* param);
+    void mortgageQuestion();
+    void mortgageShownSquare();
+    void unmortgageShownSquare();
     void answerRent(uint32_t id, intptr_t param);
     void doAIAction(int32_t action, long value);
     void stateWork(float dt);
@@ -332,6 +365,7 @@ private:
     bool isLocalHuman(Player* player);
 
     bool m_persistence = true;
+    int32_t m_lastSoundPlayed = SFXNone;
     char16_t m_nameBuffer[2][Player::SeatRecord::kNameUnits + 1] = {};
     int m_nameBufferNext = 0;
 };
