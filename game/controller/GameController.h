@@ -96,6 +96,13 @@ public:
     bool touchEnded(const pellix::PxTouchArgs& touch);
     void touchCancelled();
 
+    // Sees every event the controller answers, as handleEvent starts on it (tools and tests); null removes it.
+    using AnswerObserver = void (*)(void* context, uint32_t id, intptr_t param);
+    void setAnswerObserver(AnswerObserver observer, void* context) {
+        m_answerObserver = observer;
+        m_answerObserverContext = context;
+    }
+
     // --- accessors ---
     int32_t getState() const { return m_state; }
     int32_t getLastState() const { return m_lastState; }
@@ -366,6 +373,8 @@ private:
 
     bool m_persistence = true;
     int32_t m_lastSoundPlayed = SFXNone;
+    AnswerObserver m_answerObserver = nullptr;
+    void* m_answerObserverContext = nullptr;
     char16_t m_nameBuffer[2][Player::SeatRecord::kNameUnits + 1] = {};
     int m_nameBufferNext = 0;
 };

@@ -17,6 +17,7 @@ using controller_detail::tableText;
 using namespace ControllerEvents;
 
 int GameController::handleEvent(uint32_t id, intptr_t param) {
+    if (m_answerObserver) m_answerObserver(m_answerObserverContext, id, param);
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
     UIManager* ui = UIManager::getInstance();
