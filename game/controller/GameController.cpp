@@ -1,5 +1,6 @@
 #include "game/controller/GameController.h"
 
+#include <algorithm>
 #include <cstdarg>
 
 #include "app/content/ContentManager.h"
@@ -529,6 +530,41 @@ void GameController::commitPlayerSelect(PlayerSelectData* seats, int8_t starting
         p->setScreenOrientation(static_cast<pellix::ScreenOrientation>(s.m_iOrientation));
     }
     if (!continuing) m_game.setStartingPlayer(startingPlayer);
+}
+
+void GameController::setPlayersTokenListToMyTokens(PlayerSelectData* seat) {
+    if (!seat) return;
+    unsigned long count = 0;
+    const uint32_t* owned = nullptr;
+    ContentManager::getInstance()->getTokensAsArray(count, owned);
+    delete[] seat->m_pTokens;
+    seat->m_pTokens = nullptr;
+    seat->m_uiTokenCount = owned ? static_cast<uint32_t>(count) : 0;
+    if (!seat->m_uiTokenCount) return;
+    seat->m_pTokens = new uint32_t[seat->m_uiTokenCount];
+    std::copy(owned, owned + seat->m_uiTokenCount, seat->m_pTokens);
+}
+
+void GameController::setPlayersTokenListToOriginalTokens(PlayerSelectData* seat) {
+    static constexpr uint32_t kClassicTokens[8] = {0xB75C0EFB, 0x414DD11B, 0x526A442F, 0x350D8A5C,
+                                                   0xB74D81E4, 0x8CCAC289, 0xCAAEB198, 0x48097F82};
+    if (!seat) return;
+    delete[] seat->m_pTokens;
+    seat->m_uiTokenCount = 8;
+    seat->m_pTokens = new uint32_t[8];
+    std::copy(kClassicTokens, kClassicTokens + 8, seat->m_pTokens);
+}
+
+void GameController::prepareQuitDialog(bool save) {
+    DialogInit d;
+    d.m_iKind = DialogInit::KindQuestion;
+    d.m_pTitle = tableText(m_strings, save ? 0xefc280ab : 0x634f81d8);
+    d.m_pMessage = tableText(m_strings, save ? 0x280b19e2 : 0xf4ae01bb);
+    d.m_pHandler = this;
+    d.m_aiEvents[DialogInit::SlotPositiveClosed] =
+        save ? ControllerEvents::kEventSaveAndQuitConfirmed : ControllerEvents::kEventQuitConfirmed;
+    d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventQuitCancelled;
+    UIManager::getInstance()->queueDialog(d, 0);
 }
 
 void GameController::preparePassPhoneDialog(int16_t player) {

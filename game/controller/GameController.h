@@ -153,6 +153,12 @@ public:
     void preparePassPhoneDialog(int16_t player);
     void commitPlayerSelect(PlayerSelectData* seats, int8_t startingPlayer, bool continuing);
     void commitHouseRules(const HouseRulesData* rules);
+    // A set-up seat's choosable tokens: those this device owns, or the eight classic ones (for a network client
+    // too old to know others). The seat's earlier list is freed.
+    void setPlayersTokenListToMyTokens(PlayerSelectData* seat);
+    void setPlayersTokenListToOriginalTokens(PlayerSelectData* seat);
+    // The prompt that asks to end a game from the pause menu, with or without saving it first.
+    void prepareQuitDialog(bool save);
     void readHouseRules(HouseRulesData& rules);
 
     // --- HUD ---
