@@ -258,7 +258,7 @@ TEST_F(InPlay, DismissingACardByItsType) {
         {CardTypeRepairs, 25, true, StateAwaitAction, true},
         {CardTypeAdvanceTo, 24, true, StateMoveToken, true},  // carried out on entering the move
         {CardTypeGoBack, 3, true, StateLookAtGroup, true},    // 9 back to 6: nobody owns it
-        {CardTypeGoBack, 3, false, StateAIAction, true},  // after the move, on to the computer's action
+        {CardTypeGoBack, 3, false, StateAIAction, true},      // after the move, on to the computer's action
         {CardTypeGoToJail, 0, true, StateGoToJail, true},
         {CardTypeGetOutOfJailFree, 0, true, StateAwaitAction, true},
         {99, 0, true, StateAwaitAction, false},
@@ -398,7 +398,7 @@ TEST_F(InPlay, TheCinematicsEndShowsTheHeatMapWithItsOwnText) {
         &seen);
     beginFirstTurn(2);
     c->m_board.startCinematicCam(BoardManager::CinematicGoToJail);
-    c->processEvents();  // the camera's report, 10299
+    c->processEvents();   // the camera's report, 10299
     ui->processEvents();  // the heat map opens, closes and frees its record
     EXPECT_TRUE(seen.ownText);
     EXPECT_EQ(seen.hideScreen, -1);
