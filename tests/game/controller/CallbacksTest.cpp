@@ -24,16 +24,17 @@ protected:
                 t->posted.push_back({id, param});
                 // The record is freed once handled: its effect is read now.
                 if (id == S::kParticlesMoney)
-                    t->particles.push_back(reinterpret_cast<const EventParticlesMoneyBetweenPlayers*>(param)->m_iEffect);
+                    t->particles.push_back(
+                        reinterpret_cast<const EventParticlesMoneyBetweenPlayers*>(param)->m_iEffect);
             },
             this);
         // A string table whose texts show their arguments, so a log line shows which text it took and in what
         // order the arguments went.
         StringPackBuilder b;
         b.strings = {{0x4FDA40A0, u"card-out[%s,%s,%s]"}, {0xED7193B2, u"card-in[%s,%s,%s]"},
-                     {0x143D2C6C, u"sold[%s,%d,%s]"},      {0x397489DA, u"built[%s,%d,%s]"},
-                     {0x773A18B0, u"built1[%s,%s]"},       {0x13BC7FF4, u"hotel[%s,%s]"},
-                     {0xE0DB52C1, u"hotelgone[%s,%s]"},    {0x845D3585, u"sold1[%s,%s]"}};
+                     {0x143D2C6C, u"sold[%s,%d,%s]"},     {0x397489DA, u"built[%s,%d,%s]"},
+                     {0x773A18B0, u"built1[%s,%s]"},      {0x13BC7FF4, u"hotel[%s,%s]"},
+                     {0xE0DB52C1, u"hotelgone[%s,%s]"},   {0x845D3585, u"sold1[%s,%s]"}};
         addTable(b);
         c->m_strings = pellix::PxResourceManager::getInstance()->getStrings();
         beginFirstTurn(2);
@@ -177,8 +178,8 @@ TEST_F(Callbacks, MoneyStacksOnlyShrinkForThePayerAndOnlyGrowForTheReceiver) {
         SCOPED_TRACE(k.name);
         c->m_game.setStartingMoney(k.start);
         for (int p = 0; p < 2; ++p) {
-            for (MS stack : {BoardManager::MoneyStackSmall, BoardManager::MoneyStackMedium,
-                             BoardManager::MoneyStackLarge})
+            for (MS stack :
+                 {BoardManager::MoneyStackSmall, BoardManager::MoneyStackMedium, BoardManager::MoneyStackLarge})
                 c->m_board.setPlayerMoneyStackVisible(stack, p, true);
             c->m_board.setPlayerMoneyStackShadowVisible(p, false);
         }
@@ -200,9 +201,9 @@ TEST_F(Callbacks, BuildingLogLines) {
         int16_t oldLevel, newLevel;
         const char* prefix;  // "" nothing logged
     } const cases[] = {
-        {0, 1, "built1["}, {1, 3, "built[,2,"}, {4, 5, "hotel["}, {5, 4, "hotelgone["},
-        {5, 0, "sold[,4,"},  // the hotel and all four houses at once: the count is four
-        {2, 1, "sold1["},  {2, 2, ""},
+        {0, 1, "built1["},    {1, 3, "built[,2,"}, {4, 5, "hotel["},
+        {5, 4, "hotelgone["}, {5, 0, "sold[,4,"},  // the hotel and all four houses at once: the count is four
+        {2, 1, "sold1["},     {2, 2, ""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.oldLevel << " -> " << k.newLevel);
