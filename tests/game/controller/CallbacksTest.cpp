@@ -43,6 +43,7 @@ protected:
     }
     void TearDown() override {
         pellix::PxUtil::setLanguage(m_language);
+        c->m_strings = nullptr;  // borrowed from the table that goes now
         pellix::PxResourceManager::destroy();
         ControllerTest::TearDown();
     }
@@ -229,6 +230,7 @@ TEST_F(Callbacks, BuildingLogLines) {
 }
 
 TEST_F(Callbacks, JapaneseKoreanAndChinesePutTheSquareBeforeTheCount) {
+    c->m_strings = nullptr;
     pellix::PxResourceManager::destroy();
     StringPackBuilder b;
     b.strings = {{0x397489DA, u"built[%s,%s,%d]"}};
