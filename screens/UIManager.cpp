@@ -211,6 +211,14 @@ int UIManager::handleEvent(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kAuctionHide:
             m_auctionShown = false;
+            m_moneyKeypad.setVisible(false);
+            break;
+        case ScreenEvents::kAuctionKeypad:
+            m_moneyKeypad.setVisible(true);
+            break;
+        case ScreenEvents::kAuctionOfferNext:
+            // The screen offers the estate's next square at once.
+            postToController(ControllerEvents::kEventAuctionNextSquare, 0);
             break;
         case ScreenEvents::kShowRollButton:
             m_rollButtonShown = true;
@@ -309,6 +317,23 @@ BaseViewController* UIManager::getViewController(int slot) {
         default:
             return nullptr;
     }
+}
+
+bool UIManager::pressAuctionButton(AuctionButton button) {
+    if (!m_auctionShown || m_moneyKeypad.isVisible()) return false;
+    static constexpr uint32_t kEvents[] = {ControllerEvents::kEventAuctionPassQuestion,
+                                           ControllerEvents::kEventAuctionWithdrawQuestion,
+                                           ControllerEvents::kEventAuctionBidRequest};
+    if (button < AuctionPass || button > AuctionBid) return false;
+    postToController(kEvents[button], 0);
+    return true;
+}
+
+bool UIManager::enterAmount(int32_t amount) {
+    if (!m_moneyKeypad.isVisible()) return false;
+    m_moneyKeypad.setVisible(false);
+    postToController(ControllerEvents::kEventAuctionBid, static_cast<intptr_t>(amount));
+    return true;
 }
 
 bool UIManager::pressResume() {

@@ -107,6 +107,14 @@ public:
     // Posts the event of an enabled dock button (the end-turn button with its parameter 1); false when the
     // button is not enabled.
     bool pressDockButton(int button);
+    // The auction screen's buttons: pass (10216), withdraw (10218) and bid (10220), each a question or the money
+    // keypad the controller answers with; false when the auction screen does not show.
+    enum AuctionButton : int32_t { AuctionPass = 0, AuctionWithdraw = 1, AuctionBid = 2 };
+    bool pressAuctionButton(AuctionButton button);
+    bool isAuctionShown() const { return m_auctionShown; }
+    // The money keypad (opened by 10224) takes an amount: it closes and posts 10222 with it. False when it does
+    // not show.
+    bool enterAmount(int32_t amount);
     // The pause screen's resume button: the screen closes and the controller hears 10302. False when it does not
     // show.
     bool pressResume();

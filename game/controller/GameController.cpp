@@ -1021,8 +1021,8 @@ void GameController::displayAutosellError() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Trades and auctions. The deal screens' round trips join with the deal Parts; until then a trade that a
-// computer player offers a human is withdrawn, and an auction ends without bids.
+// Trades. Until the trade screens' round trips are built, a trade that a computer player offers a human is
+// withdrawn.
 
 void GameController::initTradeUI(int) {}
 
@@ -1047,23 +1047,6 @@ void GameController::exitTrade() {
         setState(StateAwaitAction);
     else
         setState(StateAIAction);
-}
-
-void GameController::refreshAuctionUI() {}
-
-int GameController::updateAuction(float) {
-    // Without the auction screen nobody bids: the square stays with the bank.
-    m_game.cancelAuction();
-    for (int16_t s = 0; s < kNumSquares; ++s)
-        if (m_game.m_propertyOwner[s] == kOwnerAuction) m_game.setPlayerAsPropertyOwner(kNoOwner, s);
-    m_game.setPlayerHaveChoiceToBuyProperty(false);
-    m_activeAuctionPlayer = -1;
-    setState(StateAwaitAction);
-    return 1;
-}
-
-int GameController::handleEventAuction(uint32_t, intptr_t) {
-    return 1;
 }
 
 // ---------------------------------------------------------------------------------------------------------

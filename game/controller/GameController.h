@@ -198,7 +198,10 @@ public:
     int updateTrade(float dt);
     int handleEventTrade(uint32_t id, intptr_t param);
     void exitTrade();
-    void setAuctionState(int16_t state) { m_auctionState = state; }
+    // Moves the auction to another step: the auction screen and the dock are refreshed; a call with the current
+    // step does nothing.
+    void setAuctionState(int16_t state);
+    int16_t getAuctionState() const { return m_auctionState; }
     void refreshAuctionUI();
     int updateAuction(float dt);
     int handleEventAuction(uint32_t id, intptr_t param);
@@ -358,6 +361,13 @@ private:
     void queueMessageDialog(uint32_t titleId, const char16_t* message, EventHandler* handler, int32_t slot0,
                             intptr_t data0);
     void startAuction();
+    void auctionNextBidder();
+    void auctionComputerTurn();
+    void auctionHaveAIBid();
+    void auctionClose();
+    void setupAuctionTutorial();
+    void queueAuctionMessage(uint32_t message);
+    bool stillBidding(int16_t player) const;
     void updateMoneyStacks(int16_t from, int16_t to);
     const char16_t* squareName(int16_t square);
     void resume();

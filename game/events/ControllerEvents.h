@@ -39,6 +39,13 @@ constexpr uint32_t kEventIntroTutorialsOn = 10201;
 // Auctions and trades, handed on whole to their flows.
 constexpr uint32_t kFirstAuctionEvent = 10214;
 constexpr uint32_t kEventAuctionStep = 10215;
+constexpr uint32_t kEventAuctionPassQuestion = 10216;
+constexpr uint32_t kEventAuctionPass = 10217;
+constexpr uint32_t kEventAuctionWithdrawQuestion = 10218;
+constexpr uint32_t kEventAuctionWithdraw = 10219;
+constexpr uint32_t kEventAuctionBidRequest = 10220;
+constexpr uint32_t kEventAuctionBid = 10222;  // value: the amount
+constexpr uint32_t kEventAuctionNextSquare = 10229;
 constexpr uint32_t kLastAuctionEvent = 10229;
 constexpr uint32_t kFirstTradeEvent = 10232;
 constexpr uint32_t kEventTradeAccepted = 10252;

@@ -139,6 +139,10 @@ struct ControllerSimulator::Impl {
             return;
         }
 
+        if (state == StateAuction) {
+            auction();
+            return;
+        }
         const int16_t current = g.getCurrentPlayerID();
         if (current < 0 || current >= 4 || !human[current]) {
             // A computer on turn: the person touches a square to manage his properties meanwhile.
@@ -209,6 +213,40 @@ struct ControllerSimulator::Impl {
             ui->pressDockButton(kDockAutosell);
         } else if (has(kDockEndTurnQuestion)) {
             ui->pressDockButton(kDockEndTurnQuestion);
+        }
+    }
+
+    // The person's turn to bid: he bids what he can spare, now and then more than he has or no more than the
+    // highest bid (both refused with a message), and otherwise passes or withdraws.
+    void auction() {
+        NetGame& g = game();
+        const int16_t bidder = controller.getActiveAuctionPlayer();
+        if (!ui->isAuctionShown() || controller.getAuctionState() != 6 || bidder < 0 || bidder >= 4 || !human[bidder])
+            return;
+        Player* me = g.getPlayer(bidder);
+        const int32_t highest = g.getCurrentMaxAuctionBid();
+        const bool open = g.getAuctionSetting() == AuctionOpen;
+        const int32_t price = g.getPropertyCost(g.getAuctionPropertyID());
+        // He bids for bargains only: one who wins a square of every group in auctions leaves the computer players
+        // no group to complete, and with no trades yet such a game never ends.
+        const int32_t wanted = open ? highest + 10 : price / 4 + static_cast<int32_t>(rng() % 20);
+        if (ui->getViewController(UIManager::SlotMoneyKeypad)->isVisible()) {
+            int32_t amount = wanted;
+            if (chance(10))
+                amount = me->getMoney() + 50;
+            else if (open && chance(10))
+                amount = highest;
+            ui->enterAmount(amount);
+            return;
+        }
+        // The same cushion as for buying outright, for the same reason.
+        const int32_t cushion = (bidder == humanSeat ? 5 : 15) * g.getMoneyForPassingGo();
+        if (me->getMoney() - wanted >= cushion && wanted <= price / 3) {
+            ui->pressAuctionButton(UIManager::AuctionBid);
+        } else if (open && chance(50)) {
+            ui->pressAuctionButton(UIManager::AuctionPass);
+        } else {
+            ui->pressAuctionButton(UIManager::AuctionWithdraw);
         }
     }
 
@@ -298,7 +336,11 @@ GameResult ControllerSimulator::playGame(int index) {
     m.turnSeen = -1;
     GameSetupData& setup = *UIManager::getGameSetupData();
     setup.m_Rules = c.m_defaultHouseRules;
-    setup.m_Rules.m_iAuction = AuctionOff;
+    // Auctions in the games of one person: one bid each and open bidding in turn, none in every fifth game. With
+    // two people, who neither build nor trade yet, the squares they win leave the computer players too few
+    // groups to complete, and such games can run for ever.
+    const bool twoPeople = secondHuman >= 0;
+    setup.m_Rules.m_iAuction = (twoPeople || n % 5 == 0) ? AuctionOff : n % 4 == 1 ? AuctionOneBidEach : AuctionOpen;
     setup.m_Rules.m_bTabletop = m.tabletop ? 1 : 0;
     setup.m_Rules.m_bCheats = cheats ? 1 : 0;
     setup.m_Rules.m_bTimer = cheats ? 1 : 0;
