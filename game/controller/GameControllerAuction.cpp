@@ -19,6 +19,7 @@ namespace {
 enum AuctionStep : int16_t {
     AuctionStart = 0,
     AuctionChooseBidder = 1,
+    AuctionWaitForNextSquare = 2,
     AuctionHumanTurnBegins = 3,
     AuctionWaitForHuman = 6,
     AuctionAfterComputerBid = 7,
@@ -353,6 +354,9 @@ void GameController::auctionClose() {
     const bool eliminated = cur->isEliminatedFromGame();
     if (eliminated && g.findNextPropertyForAuction(0) != -1) {
         postToScreens(ScreenEvents::kAuctionOfferNext);
+        // The offer is made once: the auction waits for the screen's answer (10229) instead of closing again,
+        // and offering again, every frame until it comes.
+        m_auctionState = AuctionWaitForNextSquare;
         return;
     }
     postToScreens(ScreenEvents::kAuctionHide);
