@@ -564,7 +564,7 @@ void GameController::manageLeave() {
         queueManageQuestion(ControllerEvents::kEventManageLeaveConfirmed);
     } else {
         postToScreens(ScreenEvents::kManageHide);
-        manageLeaveForGood();
+        handleEvent(ControllerEvents::kEventManageLeaveConfirmed, 0);
     }
 }
 

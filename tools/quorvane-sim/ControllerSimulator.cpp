@@ -18,8 +18,9 @@ namespace quorvane_sim {
 namespace {
 
 // Dock buttons the scripted person uses.
-constexpr int kDockRoll = 0, kDockEndTurn = 1, kDockJailCard = 2, kDockBail = 3, kDockAutosell = 5, kDockBack = 7,
-              kDockChooseSquare = 8, kDockEndTurnQuestion = 10, kDockResign = 11, kDockManage = 12, kDockPause = 18;
+constexpr int kDockRoll = 0, kDockEndTurn = 1, kDockJailCard = 2, kDockBail = 3, kDockAutosell = 5, kDockTrade = 6,
+              kDockBack = 7, kDockChooseSquare = 8, kDockEndTurnQuestion = 10, kDockResign = 11, kDockManage = 12,
+              kDockShowManage = 16, kDockHideManage = 17, kDockPause = 18;
 // A frame budget per turn of the cap: a game that stops moving is capped instead of running for ever.
 constexpr long kFramesPerTurn = 400;
 // Where the person's finger goes down on the dice, and how far a strong and a weak throw drag.
@@ -135,7 +136,13 @@ struct ControllerSimulator::Impl {
         const uint32_t dock = ui->getDockIcons();
         auto has = [dock](int button) { return (dock & (1u << button)) != 0; };
         if (state == StateManage || controller.getNetworkOverrideState() == StateOverrideManage) {
-            if (has(kDockBack) && chance(50)) ui->pressDockButton(kDockBack);
+            // He puts the manage screen aside and brings it back now and then before leaving it.
+            if (has(kDockHideManage) && chance(15))
+                ui->pressDockButton(kDockHideManage);
+            else if (has(kDockShowManage) && chance(50))
+                ui->pressDockButton(kDockShowManage);
+            else if (has(kDockBack) && chance(50))
+                ui->pressDockButton(kDockBack);
             return;
         }
 
@@ -162,7 +169,12 @@ struct ControllerSimulator::Impl {
             // A second person at the table keeps a larger one, for the same reason.
             const int32_t cushion = (current == humanSeat ? 5 : 15) * g.getMoneyForPassingGo();
             const bool buy = me->getMoney() - g.getPropertyCost(me->getPosition()) >= cushion;
-            ui->pressPurchaseButton(buy ? UIManager::PurchaseBuy : UIManager::PurchasePass);
+            // Before deciding he sometimes looks at his properties from the prompt. (Its trade button waits for
+            // the trade screens: a trade opened under the prompt would stay open when he then buys.)
+            if (chance(5))
+                ui->pressPurchaseButton(UIManager::PurchaseManage);
+            else
+                ui->pressPurchaseButton(buy ? UIManager::PurchaseBuy : UIManager::PurchasePass);
             return;
         }
         if (state == StateHighlightProperty) {
@@ -196,7 +208,9 @@ struct ControllerSimulator::Impl {
                 controller.onTouch(300 + anyPropertySquare());
             return;
         }
-        if (has(kDockEndTurn)) {
+        if (has(kDockTrade) && chance(2)) {
+            ui->pressDockButton(kDockTrade);
+        } else if (has(kDockEndTurn)) {
             ui->pressDockButton(kDockEndTurn);
         } else if (has(kDockJailCard)) {
             ui->pressDockButton(kDockJailCard);
