@@ -213,6 +213,10 @@ int UIManager::handleEvent(uint32_t id, intptr_t param) {
             m_auctionShown = false;
             m_moneyKeypad.setVisible(false);
             break;
+        case ScreenEvents::kManageShow:
+            // The manage screen is shown at once and says so.
+            postToController(ControllerEvents::kEventManageShown, 0);
+            break;
         case ScreenEvents::kAuctionKeypad:
             m_moneyKeypad.setVisible(true);
             break;
