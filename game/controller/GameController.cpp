@@ -936,20 +936,167 @@ void GameController::showPurchaseDialog() {
     postToScreens(ScreenEvents::kPurchaseShow, record);
 }
 
-void GameController::handleBuildInfo() {
-    // Without the build screen's answers the build buttons stay hidden.
-    postToScreens(ScreenEvents::kHideBuildButtons);
+bool GameController::manageDialogFree() const {
+    // Opened from the buy prompt, the prompt itself does not count as a dialog in the way.
+    return !UIManager::getInstance()->isDialogVisible(m_manageFromPurchase ? 0 : 1);
 }
 
-void GameController::updateHouseInfo() {}
-
 bool GameController::canManagePlayerBuild() {
-    return false;
+    NetGame& g = m_game;
+    const int16_t group = g.getPropertyGroupID(m_managePropSel);
+    if (m_state != StateManage || group < 1 || group > 8 || !g.isPlayerValid(m_activeManagePlayer)) return false;
+    if (!isLocalHuman(g.getPlayer(m_activeManagePlayer))) return false;
+    if (!g.doesPlayerOwnGroup(group, m_activeManagePlayer) || g.isAnyOfGroupMortgaged(group)) return false;
+    return manageDialogFree();
+}
+
+void GameController::setCurrentManagePropSel(int16_t square) {
+    m_managePropSel = square;
 }
 
 int GameController::onTouchManage(int id) {
     if (id == -1) return 1;
+    postToScreens(ScreenEvents::kHideManageTip);
+    NetGame& g = m_game;
+    if (id >= 300 && id < 340) {
+        const auto square = static_cast<int16_t>(id - 300);
+        const int16_t selected = g.getPropertyGroupID(m_managePropSel);
+        // The build screens of groups 3 and 6 also show the insight windows of the utilities beside them.
+        const bool inGroup = g.getPropertyGroupID(square) == selected ||
+                             ((selected == 3 || selected == 6) && (square == 12 || square == 28));
+        if (!(m_flags & FlagManageBusy) && inGroup) showManageDialog(static_cast<uint16_t>(square));
+        return 1;
+    }
+    if (id == 215) {
+        if (m_flags & FlagManageBusy) return 1;
+        m_flags |= FlagManageBusy;
+        Player* builder = g.getBuildingPlayer();
+        const bool cheat = builder && builder->isCheatAvailable(0) && g.canUseBuildCheat();
+        DialogInit d;
+        d.m_iKind = cheat ? DialogInit::KindThreeButtons : DialogInit::KindQuestion;
+        d.m_pTitle = tableText(m_strings, 0xB4CE4B6B);
+        d.m_pMessage = tableText(m_strings, 0xAA18FEF6);
+        d.m_pOkTitle = tableText(m_strings, 0xB8855E4D);
+        d.m_pHandler = this;
+        d.m_aiEvents[DialogInit::SlotPositive] = ControllerEvents::kEventBuildingsAnimatingRelay;
+        d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventBuildCommit;
+        d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventManageQuestionClosed;
+        d.m_aiEvents[DialogInit::SlotOk] = ControllerEvents::kEventBuildingsAnimatingRelay;
+        d.m_aiEvents[DialogInit::SlotOkClosed] = ControllerEvents::kEventBuildCommitFree;
+        UIManager::getInstance()->queueDialog(d, 0);
+        return 1;
+    }
     return -6;
+}
+
+void GameController::showManageDialog(uint16_t square) {
+    if (UIManager::getInstance()->isDialogVisible(1)) return;
+    NetGame& g = m_game;
+    const auto s = static_cast<int16_t>(square);
+    m_flags |= FlagManageBusy;
+    postToScreens((m_flags & FlagManageHidden) ? ScreenEvents::kHideInsight : ScreenEvents::kHideBuildButtons);
+    m_board.setCardBeingShown(s);
+    auto* init = new ManageInit();
+    const int16_t owner = g.getPropertyOwner(s);
+    init->m_bUnowned = owner == kNoOwner ? 1 : 0;
+    init->m_bMayManage = (owner == m_activeManagePlayer && m_networkOverrideState != StateOverrideManage) ? 1 : 0;
+    init->m_bShortMoney = usesMK() ? 1 : 0;
+    init->m_pDeedImage = g.getPropertyCardPngName(square);
+    init->m_bMortgaged = g.isPropertyMortgaged(s) ? 1 : 0;
+    init->m_pController = this;
+    init->m_iLandedCount = g.getPropertyLandedOnCount(s);
+    if (owner >= 0 && owner < kMaxPlayers) {
+        const int16_t group = g.getPropertyGroupID(s);
+        const int16_t level = g.getPropertyHouses(s);
+        init->m_iOwner = owner;
+        init->m_iOwnerToken = static_cast<int32_t>(g.getPlayer(owner)->getPieceID());
+        init->m_iGroup = group;
+        init->m_bHotel = g.propertyHasHotel(s) ? 1 : 0;
+        init->m_iHouses = level;
+        init->m_iRent = g.getPropertyRent(s);
+        init->m_iIncome = g.getPropertyTotalIncome(s);
+        init->m_iValue = g.getPropertyCost(s) + level * g.getPropertyHouseCost(s);
+        // The group's value counts the shown square's level on every square of the group the owner holds.
+        for (int16_t m = 0; m < kNumSquares; ++m) {
+            if (g.getPropertyGroupID(m) != group || g.getPropertyOwner(m) != owner) continue;
+            init->m_iGroupIncome += g.getPropertyTotalIncome(m);
+            init->m_iGroupValue += g.getPropertyCost(m) + level * g.getPropertyHouseCost(m);
+        }
+    }
+    generateAndSendEventSetDockIcons(0);
+    postToScreens(ScreenEvents::kManageInit, init);
+    if (owner == g.getCurrentPlayerID()) showTutorial(15);
+}
+
+void GameController::handleBuildInfo() {
+    NetGame& g = m_game;
+    const bool managing = m_state == StateManage || m_networkOverrideState == StateOverrideManage;
+    if (!managing || !g.isPlayerValid(m_activeManagePlayer) || !isLocalHuman(g.getPlayer(m_activeManagePlayer)) ||
+        !manageDialogFree()) {
+        postToScreens(ScreenEvents::kHideBuildButtons);
+        return;
+    }
+    const bool build = canManagePlayerBuild();
+    const int16_t group = g.getPropertyGroupID(m_managePropSel);
+    auto* init = new BuildInit();
+    init->m_bShortMoney = usesMK() ? 1 : 0;
+    init->m_iHouseCost = g.getPropertyHouseCost(m_managePropSel);
+    init->m_iPropertyCount = g.getNumberOfPropertiesInGroup(group);
+    init->m_pScene = m_scene;
+    init->m_iInsightCount = init->m_iPropertyCount + ((group == 3 || group == 6) ? 1 : 0);
+    int32_t tokens[kMaxPlayers] = {};
+    int16_t left[kMaxPlayers] = {};
+    int r = 0;
+    for (int16_t p = 0; p < g.getNumberOfPlayers() && p < kMaxPlayers; ++p)
+        if (!g.getPlayer(p)->isEliminatedFromGame()) {
+            left[r] = p;
+            tokens[r++] = static_cast<int32_t>(g.getPlayer(p)->getPieceID());
+        }
+    int window = 0;
+    auto insight = [&](int16_t q) {
+        if (window >= 4) return;
+        InsightWindowParam& w = init->m_aInsight[window++];
+        w.m_cPlayers = static_cast<uint8_t>(r);
+        for (int k = 0; k < r; ++k) {
+            w.m_aTokens[k] = tokens[k];
+            w.m_aChances[k] = g.getPlayer(left[k])->getChanceToLandOnProperty(q);
+        }
+    };
+    int16_t q = g.getFirstPropertyofGroup(group);
+    for (int k = 0; q >= 0 && k < init->m_iPropertyCount && k < 3; ++k) {
+        // Without a scene the markers have no position: the record's zero points stand.
+        insight(q);
+        if ((group == 3 && k == 0) || (group == 6 && k == 1)) insight(static_cast<int16_t>(q + 1));
+        q = g.findNextPropertyOfGroup(group, q);
+    }
+    if (!build) init->m_iPropertyCount = 0;
+    postToScreens(ScreenEvents::kBuildInit, init);
+    if (build && !(m_flags & FlagManageHidden)) postToScreens(ScreenEvents::kShowBuildButtons);
+    if (m_flags & FlagManageHidden) postToScreens(ScreenEvents::kShowInsight);
+    updateHouseInfo();
+    if (m_board.areBuildingsAnimating()) postToScreens(ScreenEvents::kBuildingsAnimating);
+}
+
+void GameController::updateHouseInfo() {
+    NetGame& g = m_game;
+    const int16_t group = g.getPropertyGroupID(m_managePropSel);
+    if (m_state != StateManage || group < 1 || group > 8 || !g.isPlayerValid(m_activeManagePlayer) ||
+        !isLocalHuman(g.getPlayer(m_activeManagePlayer)) || !g.doesPlayerOwnGroup(group, m_activeManagePlayer) ||
+        g.isAnyOfGroupMortgaged(group) || UIManager::getInstance()->isDialogVisible(1))
+        return;
+    m_flags |= FlagManageBusy;
+    auto* info = new HouseInfo();
+    info->m_bShortMoney = usesMK() ? 1 : 0;
+    info->m_bPendingChanges = m_pendingManagePropChanges;
+    info->m_iHousesInBank = g.getHousesInBank();
+    info->m_iHotelsInBank = g.getHotelsInBank();
+    // The bank line of the largest bank shows the classic stock.
+    if (g.getMaxHousesInBank() == 88 && g.getMaxHotelsInBank() == 22) {
+        info->m_iHousesInBank = 32;
+        info->m_iHotelsInBank = 12;
+    }
+    info->m_iBuildCost = g.getTotalBuildingCost();
+    postToScreens(ScreenEvents::kHouseInfo, info);
 }
 
 // ---------------------------------------------------------------------------------------------------------

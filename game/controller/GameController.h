@@ -181,6 +181,8 @@ public:
     void updateHouseInfo();
     bool canManagePlayerBuild();
     int onTouchManage(int id);
+    void showManageDialog(uint16_t square);
+    void setCurrentManagePropSel(int16_t square);
     bool usesMK() const { return s_MK != 0; }
 
     // --- jail and autosell ---
@@ -375,6 +377,7 @@ private:
     void manageLeave();
     void manageLeaveForGood();
     void clearHighlights();
+    bool manageDialogFree() const;
     void groupTail();
     void queueManageQuestion(uint32_t positive);
     void changeHouse(BuildParam* param);
