@@ -1,5 +1,6 @@
 #include "board/BoardManager.h"
 
+#include "game/events/EventHandler.h"
 #include "game/rules/Game.h"
 #include "io/codec/ByteCodec.h"
 
@@ -104,7 +105,37 @@ void BoardManager::updateTokenPosition(float) {
 
 void BoardManager::rollDice(uint8_t fromTouch) {
     if (m_dice.isRolling()) return;
-    m_dice.rollDice(fromTouch != 0);
+    if (fromTouch)
+        m_dice.readyForFinger();
+    else
+        m_dice.rollDice(false);
+}
+
+void BoardManager::diceReleased() {
+    if (m_dice.isReadyForFinger()) m_dice.rollDice(true);
+}
+
+void BoardManager::startCinematicCam(signed char path) {
+    m_lastCinematic = path;
+    if (m_listener) m_listener->enqueueEvent(10299, 0);
+}
+
+void BoardManager::setPlayerMoneyStackVisible(MoneyStack stack, int player, bool visible) {
+    if (player >= 0 && player < kMaxPlayers && stack >= MoneyStackSmall && stack <= MoneyStackLarge)
+        m_moneyStacks[player][stack] = visible;
+}
+
+void BoardManager::setPlayerMoneyStackShadowVisible(int player, bool visible) {
+    if (player >= 0 && player < kMaxPlayers) m_moneyShadows[player] = visible;
+}
+
+bool BoardManager::isPlayerMoneyStackVisible(MoneyStack stack, int player) const {
+    return player >= 0 && player < kMaxPlayers && stack >= MoneyStackSmall && stack <= MoneyStackLarge &&
+           m_moneyStacks[player][stack];
+}
+
+bool BoardManager::isPlayerMoneyStackShadowVisible(int player) const {
+    return player >= 0 && player < kMaxPlayers && m_moneyShadows[player];
 }
 
 void BoardManager::payForGo(short player) {

@@ -12,6 +12,7 @@
 #include "board/Token.h"
 #include "game/rules/GameTypes.h"
 
+class EventHandler;
 class Game;
 class GameController;
 class SceneManager;
@@ -38,6 +39,8 @@ public:
     BoardManager& operator=(const BoardManager&) = delete;
 
     void init(GameController* controller, Game* game, SceneManager* scene, void* data);
+    // The queue that hears the camera's reports (the game controller's); null: nobody.
+    void setEventListener(EventHandler* listener) { m_listener = listener; }
     void setPassGoCB(PassGoCB callback, void* data);
     // Reads the board block of a rule pack (five little-endian floats); the bytes read, or 0 when fewer than 20
     // bytes are left.
@@ -54,18 +57,22 @@ public:
     void update(float dt);
     void updateDice(float dt);
     void updateTokenPosition(float dt);
-    bool isAnimating() const { return m_dice.isRolling(); }
+    // A throw in flight, or dice held ready for a finger, counts as animating.
+    bool isAnimating() const { return m_dice.isRolling() || m_dice.isReadyForFinger() || m_dice.isPlayerRollingDice(); }
     bool areBuildingsAnimating() const { return false; }
     bool isPropertyCamAnimating() const { return false; }
 
     // --- dice ---
     DiceManager* getDiceManager() { return &m_dice; }
+    // From the dock the throw starts at once; by touch the dice wait for the finger to release them.
     void rollDice(uint8_t fromTouch);
-    void diceReleased() {}
+    void diceReleased();
     void cancelDice() { m_dice.resetDice(); }
     // Whether the dice take a throw now; with checkAnimation also nothing may animate.
     bool canDiceRoll(uint8_t checkAnimation) const { return m_diceCanRoll && !(checkAnimation && isAnimating()); }
-    bool touchActivatesDice(long, long) const { return false; }
+    bool touchActivatesDice(long x, long y) const {
+        return DiceManager::isOnDice(static_cast<int32_t>(x), static_cast<int32_t>(y));
+    }
     void setDiceCanRoll(uint8_t roll) { m_diceCanRoll = roll != 0; }
     void updateDiceTexture() {}
 
@@ -83,7 +90,8 @@ public:
     bool lookAtCurrentPlayer(float seconds);
     bool lookAtCurrentToken(float seconds);
     bool lookAtPropertyGroup(short square, float seconds);
-    void startCinematicCam(signed char path) { m_lastCinematic = path; }
+    // The cinematic is over at once; its end is reported to the listener with event 10299.
+    void startCinematicCam(signed char path);
     void startCinematicStartCam(StartingCamType type) { m_lastStartCam = type; }
     void resetPropQuorvaneCam() {}
     void orientationChanged() {}
@@ -97,11 +105,13 @@ public:
     const JailBars& getJailBars() const { return m_jailBars; }
 
     // --- cards, buildings and markers ---
-    void dealCards() {}
+    void dealCards() { ++m_deals; }
+    int deals() const { return m_deals; }
     short getCardBeingShown() const { return m_cardBeingShown; }
     void setCardBeingShown(short card) { m_cardBeingShown = card; }
     void setPropertyOwners() {}
-    void propChangedOwners(short) {}
+    void propChangedOwners(short) { ++m_ownerChanges; }
+    int ownerChanges() const { return m_ownerChanges; }
     void processBuildingChanges(long) {}
     void buildHouses(short) {}
     void checkPropQuorvane(short) {}
@@ -117,9 +127,13 @@ public:
     void setBoardSpecVisible(bool visible) { m_specVisible = visible; }
     void clearPropQuorvane() {}
     void setMortgagedProperty(short, short, PropertyState) {}
-    void setPlayerMoneyStackVisible(MoneyStack, int, bool) {}
-    void setPlayerMoneyStackShadowVisible(int, bool) {}
-    void spawnMarkerParticle(short) {}
+    void setPlayerMoneyStackVisible(MoneyStack stack, int player, bool visible);
+    void setPlayerMoneyStackShadowVisible(int player, bool visible);
+    // Which of a player's stacks (and its shadow) the board was last asked to show.
+    bool isPlayerMoneyStackVisible(MoneyStack stack, int player) const;
+    bool isPlayerMoneyStackShadowVisible(int player) const;
+    void spawnMarkerParticle(short) { ++m_markerParticles; }
+    int markerParticles() const { return m_markerParticles; }
     void loadPropMortTex(const char*) {}
 
     // How often the board paid for passing or reaching Go (tests).
@@ -149,4 +163,10 @@ private:
     signed char m_lastCinematic = 0;
     int32_t m_lastStartCam = -1;
     int m_goPayments = 0;
+    EventHandler* m_listener = nullptr;
+    int m_deals = 0;
+    int m_ownerChanges = 0;
+    int m_markerParticles = 0;
+    bool m_moneyStacks[kMaxPlayers][3] = {};
+    bool m_moneyShadows[kMaxPlayers] = {};
 };

@@ -1,6 +1,37 @@
 #include "board/DiceManager.h"
 
+#include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
+
+int DiceManager::touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera*) {
+    if (m_finger || m_rolling || !isOnDice(touch.x, touch.y)) return 0;
+    m_finger = true;
+    m_fingerId = touch.touchId;
+    m_startX = touch.x;
+    m_startY = touch.y;
+    return 1;
+}
+
+int DiceManager::touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera*) {
+    return (m_finger && touch.touchId == m_fingerId) ? 1 : 0;
+}
+
+int DiceManager::touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCamera*) {
+    if (!m_finger || touch.touchId != m_fingerId) return 0;
+    m_finger = false;
+    const int64_t dx = touch.x - m_startX, dy = touch.y - m_startY;
+    const int64_t reach = static_cast<int64_t>(kThrowDistance) * kThrowDistance;
+    if (dx * dx + dy * dy >= reach) return 1;
+    m_ready = false;
+    return 2;
+}
+
+int DiceManager::touchCancelled() {
+    if (!m_finger) return 0;
+    m_finger = false;
+    m_ready = false;
+    return 2;
+}
 
 void DiceManager::rollDice(bool) {
     if (!m_queued.empty()) {
@@ -11,6 +42,7 @@ void DiceManager::rollDice(bool) {
         m_faces[0] = static_cast<int16_t>(pellix::PxUtil::getRandom(6) + 1);
         m_faces[1] = static_cast<int16_t>(pellix::PxUtil::getRandom(6) + 1);
     }
+    m_ready = false;
     m_rolling = true;
 }
 

@@ -143,6 +143,12 @@ void UIManager::freeRecord(uint32_t id, intptr_t param) {
         case 10238:  // the enlarged deed of the trade screen
             delete reinterpret_cast<TradeDeedData*>(param);
             break;
+        case ScreenEvents::kShowHeatMap:
+            delete reinterpret_cast<HeatMapData*>(param);
+            break;
+        case ScreenEvents::kParticlesMoney:
+            delete reinterpret_cast<EventParticlesMoneyBetweenPlayers*>(param);
+            break;
         case 10357:  // mortgaged or paid off: one byte
             delete reinterpret_cast<uint8_t*>(param);
             break;
@@ -205,6 +211,18 @@ int UIManager::handleEvent(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kAuctionHide:
             m_auctionShown = false;
+            m_moneyKeypad.setVisible(false);
+            break;
+        case ScreenEvents::kManageShow:
+            // The manage screen is shown at once and says so.
+            postToController(ControllerEvents::kEventManageShown, 0);
+            break;
+        case ScreenEvents::kAuctionKeypad:
+            m_moneyKeypad.setVisible(true);
+            break;
+        case ScreenEvents::kAuctionOfferNext:
+            // The screen offers the estate's next square at once.
+            postToController(ControllerEvents::kEventAuctionNextSquare, 0);
             break;
         case ScreenEvents::kShowRollButton:
             m_rollButtonShown = true;
@@ -219,6 +237,30 @@ int UIManager::handleEvent(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kExitToMainMenu:
             hideAll();
+            break;
+        case ScreenEvents::kPause:
+            m_pauseScreen.setVisible(true);
+            postToController(ControllerEvents::kEventPauseRequest, 0);
+            break;
+        case ScreenEvents::kResume:
+            m_pauseScreen.setVisible(false);
+            postToController(ControllerEvents::kEventResume, 0);
+            break;
+        case ScreenEvents::kFlyInPositive:
+        case ScreenEvents::kFlyInDoubles:
+        case ScreenEvents::kFlyInNegative:
+            // The text flies in and out at once.
+            postToController(ControllerEvents::kEventRollTextShown, 0);
+            break;
+        case ScreenEvents::kShowHeatMap:
+            if (param) {
+                m_heatMap.reset(reinterpret_cast<HeatMapData*>(param));
+                // Closed at once: its event goes out while the record still holds the text it points at.
+                post(m_heatMap->m_pHandler, m_heatMap->m_iEvent, reinterpret_cast<intptr_t>(m_heatMap->m_pEventData));
+            }
+            return 1;  // the screen keeps its record until the close event has been handled
+        case ScreenEvents::kHeatMapClosed:
+            m_heatMap.reset();
             break;
         default:
             break;
@@ -236,6 +278,7 @@ void UIManager::update(float dt) {
     // Closes by itself, posting nothing.
     m_dialogs.pop_front();
     dialogShown();
+    syncDialogScreen();
 }
 
 void UIManager::discardEvents() {
@@ -248,6 +291,10 @@ void UIManager::discardEvents() {
 
 void UIManager::hideAll() {
     m_dialogs.clear();
+    m_heatMap.reset();
+    for (BaseViewController* v :
+         {&m_eventLog, &m_buildScreen, &m_tradePartners, &m_moneyKeypad, &m_pauseScreen, &m_dialogScreen})
+        v->reset();
     m_passDevice.reset();
     freeTutorial(m_tutorial.release());
     m_purchaseShown = false;
@@ -257,6 +304,49 @@ void UIManager::hideAll() {
     m_rollButtonShown = false;
 }
 
+BaseViewController* UIManager::getViewController(int slot) {
+    switch (slot) {
+        case SlotEventLog:
+            return &m_eventLog;
+        case SlotBuild:
+            return &m_buildScreen;
+        case SlotTradePartners:
+            return &m_tradePartners;
+        case SlotMoneyKeypad:
+            return &m_moneyKeypad;
+        case SlotPause:
+            return &m_pauseScreen;
+        case SlotDialog:
+            return &m_dialogScreen;
+        default:
+            return nullptr;
+    }
+}
+
+bool UIManager::pressAuctionButton(AuctionButton button) {
+    if (!m_auctionShown || m_moneyKeypad.isVisible()) return false;
+    static constexpr uint32_t kEvents[] = {ControllerEvents::kEventAuctionPassQuestion,
+                                           ControllerEvents::kEventAuctionWithdrawQuestion,
+                                           ControllerEvents::kEventAuctionBidRequest};
+    if (button < AuctionPass || button > AuctionBid) return false;
+    postToController(kEvents[button], 0);
+    return true;
+}
+
+bool UIManager::enterAmount(int32_t amount) {
+    if (!m_moneyKeypad.isVisible()) return false;
+    m_moneyKeypad.setVisible(false);
+    postToController(ControllerEvents::kEventAuctionBid, static_cast<intptr_t>(amount));
+    return true;
+}
+
+bool UIManager::pressResume() {
+    if (!m_pauseScreen.isVisible()) return false;
+    m_pauseScreen.setVisible(false);
+    postToController(ControllerEvents::kEventResume, 0);
+    return true;
+}
+
 void UIManager::setLanguageData(const LanguageSelectionData* data) {
     if (data) m_LanguageData = *data;
 }
@@ -264,6 +354,7 @@ void UIManager::setLanguageData(const LanguageSelectionData* data) {
 void UIManager::queueDialog(DialogInit& init, unsigned char) {
     m_dialogs.push_back(std::make_unique<ShownDialog>(init));
     if (m_dialogs.size() == 1) dialogShown();
+    syncDialogScreen();
 }
 
 void UIManager::dialogShown() {
@@ -315,6 +406,7 @@ bool UIManager::pressDialogButton(DialogButton button) {
     m_dialogs.pop_front();
     post(d.m_pHandler, d.m_aiEvents[closed], d.m_aData[closed]);
     dialogShown();
+    syncDialogScreen();
     return true;
 }
 

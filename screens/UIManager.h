@@ -17,6 +17,7 @@
 #include "game/events/EventHandler.h"
 #include "game/events/UIEventRecords.h"
 #include "game/events/UIEvents.h"
+#include "screens/BaseViewController.h"
 
 // The language choice. The screen manager clears m_bAskLanguage once it has shown the language screen.
 struct LanguageSelectionData {
@@ -32,6 +33,15 @@ public:
     enum DialogButton : int32_t { ButtonPositive = 0, ButtonNegative = 1, ButtonOk = 2 };
     enum PurchaseButton : int32_t { PurchaseBuy = 0, PurchasePass = 1, PurchaseManage = 2, PurchaseTrade = 3 };
     static constexpr int kDockButtons = 20;
+    // The screen slots the game controller asks about.
+    enum ScreenSlot : int {
+        SlotEventLog = 16,
+        SlotBuild = 21,
+        SlotTradePartners = 24,
+        SlotMoneyKeypad = 27,
+        SlotPause = 31,
+        SlotDialog = 36,
+    };
 
     // Creates the manager when there is none; its answers go to the game controller's queue (null: nowhere).
     // It then installs its queue as the screen queue of the layers below (ScreenQueue).
@@ -69,6 +79,9 @@ public:
     bool isWindowScreenVisible() const { return m_tradeShown || m_auctionShown; }
     bool isTutorialVisible() const { return m_tutorial != nullptr; }
     bool isInteractableUIVisible() const { return true; }
+    // The view controller of a screen slot, or null for a slot this manager does not keep. The dialog screen
+    // (slot 36) shows while a dialog does; the pause screen (slot 31) from 10300 to 10302.
+    BaseViewController* getViewController(int slot);
     void setHudType(HudType type) { m_hudType = type; }
     HudType getHudType() const { return m_hudType; }
 
@@ -94,6 +107,19 @@ public:
     // Posts the event of an enabled dock button (the end-turn button with its parameter 1); false when the
     // button is not enabled.
     bool pressDockButton(int button);
+    // The auction screen's buttons: pass (10216), withdraw (10218) and bid (10220), each a question or the money
+    // keypad the controller answers with; false when the auction screen does not show.
+    enum AuctionButton : int32_t { AuctionPass = 0, AuctionWithdraw = 1, AuctionBid = 2 };
+    bool pressAuctionButton(AuctionButton button);
+    bool isAuctionShown() const { return m_auctionShown; }
+    // The money keypad (opened by 10224) takes an amount: it closes and posts 10222 with it. False when it does
+    // not show.
+    bool enterAmount(int32_t amount);
+    // The pause screen's resume button: the screen closes and the controller hears 10302. False when it does not
+    // show.
+    bool pressResume();
+    // The dice statistics screen showing since 10157, or null; it closes when its close event comes back.
+    const HeatMapData* getShownHeatMap() const { return m_heatMap.get(); }
     bool isCardShown() const { return m_cardShown; }
     bool isRollButtonShown() const { return m_rollButtonShown; }
 
@@ -117,6 +143,7 @@ private:
     void postToController(uint32_t id, intptr_t param);
     void post(EventHandler* handler, int32_t event, intptr_t param);
     void dialogShown();
+    void syncDialogScreen() { m_dialogScreen.setVisible(!m_dialogs.empty()); }
     static void freeRecord(uint32_t id, intptr_t param);
 
     static UIManager* s_instance;
@@ -137,4 +164,6 @@ private:
     bool m_tradeShown = false;
     bool m_auctionShown = false;
     bool m_rollButtonShown = false;
+    std::unique_ptr<HeatMapData> m_heatMap;
+    BaseViewController m_eventLog, m_buildScreen, m_tradePartners, m_moneyKeypad, m_pauseScreen, m_dialogScreen;
 };

@@ -1,5 +1,6 @@
 #include "game/controller/GameController.h"
 
+#include <algorithm>
 #include <cstdarg>
 
 #include "app/content/ContentManager.h"
@@ -8,6 +9,7 @@
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
+#include "engine/core/PxUtil.h"
 #include "game/controller/ControllerInternal.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
@@ -71,6 +73,7 @@ void GameController::init(SceneManager* scene) {
 
     m_board.init(this, &m_game, scene, this);
     m_board.setPassGoCB(PassGoCB, this);
+    m_board.setEventListener(this);
 
     if (pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance())
         m_strings = resources->getStrings();
@@ -139,8 +142,9 @@ void GameController::queueMessageDialog(uint32_t titleId, const char16_t* messag
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The rules' callbacks. Their effects on the board, the screens and the log join with the callback Parts;
-// the jail icons and the rule-set checks are here already.
+// The rules' callbacks: what a change of money, buildings, owners or trade items shows on the board, the
+// head-up display and the event log. They run inside the rules operation that reports and change no rules
+// state.
 
 void GameController::ruleSetChanged(unsigned long contentId, void*) {
     s_uiRuleSet = static_cast<uint32_t>(contentId);
@@ -150,22 +154,319 @@ unsigned long GameController::getSelectedRuleSetCB(void*) {
     return s_uiRuleSet;
 }
 
-void GameController::moneyChangedHandsCB(void*, int16_t, int16_t, int32_t, int32_t) {}
-void GameController::diceRollCB(void*) {}
-void GameController::buildingsChangedCB(void*, int16_t, int16_t, int16_t, int16_t) {}
-void GameController::itemTradedCB(void*, int16_t, int16_t, int16_t, int32_t) {}
-void GameController::propertyStateChangedCB(void*, int16_t, int16_t, PropertyState, int32_t) {}
-void GameController::propertyChangedHandsCB(void*, int16_t, int16_t) {}
-void GameController::buildingCheatUsedCB(void*, int16_t) {}
+void GameController::moneyChangedHandsCB(void* listener, int16_t from, int16_t to, int32_t amount, int32_t reason) {
+    auto* self = static_cast<GameController*>(listener);
+    if (!self || amount == 0) return;
+    NetGame& g = self->m_game;
+    const int16_t current = g.getCurrentPlayerID();
+    switch (reason) {
+        case MoneyReasonTrade:
+        case MoneyReasonPurchase:
+        case MoneyReasonBuilding:
+        case MoneyReasonAuction:
+            break;
+        case MoneyReasonBail:
+            self->showMoneyChangingHands(to, from, amount, true);
+            break;
+        case MoneyReasonCard: {
+            const uint32_t text = current == to ? 0xED7193B2 : current == from ? 0x4FDA40A0 : 0;
+            if (text) {
+                self->formatMoney(amount);
+                self->formatText(
+                    text, self->getPlayerName(g.getCurrentPlayer()), self->m_moneyText,
+                    tableText(self->m_strings, g.getStringForDeck(static_cast<unsigned long>(g.getLastDeck()), 1)));
+                self->logText(true);
+            }
+            self->showMoneyChangingHands(to, from, amount, true);
+            break;
+        }
+        case MoneyReasonGo:
+            self->playSFX(SFXPassGo, 0);
+            self->generateAndSendParticlesShow(2);
+            self->showMoneyChangingHands(to, from, amount, false);
+            break;
+        case MoneyReasonRent: {
+            self->enableDockIconsFromGameState();
+            const bool effect = self->playRentAnimation(g.getCurrentPlayer()->getPosition());
+            self->showMoneyChangingHands(to, from, amount, !effect);
+            break;
+        }
+        case MoneyReasonFreeParking:
+        case MoneyReasonTax:
+            self->showMoneyChangingHands(to, from, amount, true);
+            break;
+        default:
+            break;  // bankruptcy, mortgages and unknown reasons show nothing
+    }
+    switch (reason) {
+        case MoneyReasonTrade:
+        case MoneyReasonPurchase:
+        case MoneyReasonBail:
+        case MoneyReasonGo:
+        case MoneyReasonBuilding:
+        case MoneyReasonAuction:
+            break;
+        default:
+            self->playSFX(from == current ? SFXMoneyOut : SFXMoneyIn, 0);
+            break;
+    }
+    self->updateMoneyStacks(from, to);
+}
+
+void GameController::updateMoneyStacks(int16_t from, int16_t to) {
+    // In single precision, as the stacks have always been compared: a payer's stack only shrinks and a
+    // receiver's only grows within one report.
+    const float start = static_cast<float>(m_game.getStartingMoney());
+    const float low = start * 0.25f, high = start * 1.5f;
+    const int16_t players = m_game.getNumberOfPlayers();
+    if (from >= 0 && from < players) {
+        const float money = static_cast<float>(m_game.getPlayer(from)->getMoney());
+        if (money <= low) {
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackMedium, from, false);
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackLarge, from, false);
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackSmall, from, true);
+        } else if (money <= high) {
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackLarge, from, false);
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackMedium, from, true);
+        }
+        m_board.setPlayerMoneyStackShadowVisible(from, true);
+    }
+    if (to >= 0 && to < players) {
+        const float money = static_cast<float>(m_game.getPlayer(to)->getMoney());
+        if (money > high) {
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackSmall, to, false);
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackMedium, to, false);
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackLarge, to, true);
+        } else if (money > low) {
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackSmall, to, false);
+            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackMedium, to, true);
+        }
+        m_board.setPlayerMoneyStackShadowVisible(to, true);
+    }
+}
+
+void GameController::showMoneyChangingHands(int16_t to, int16_t from, long amount, bool animate) {
+    NetGame& g = m_game;
+    const int16_t current = g.getCurrentPlayerID();
+    char16_t money[32];
+    Utils::convertCashToString(m_strings, static_cast<int32_t>(amount), money, 32, false, true);
+    if (animate) {
+        int32_t effect = 0;
+        if (g.isPlayerValid(to) && g.isPlayerValid(from))
+            effect = 20;
+        else if (to == current)
+            effect = 5;
+        else if (from == current)
+            effect = 6;
+        if (effect) {
+            auto* record = new EventParticlesMoneyBetweenPlayers();
+            record->m_iEffect = effect;
+            record->m_sToPlayer = to;
+            record->m_sFromPlayer = from;
+            postToScreens(ScreenEvents::kParticlesMoney, record);
+        }
+    }
+    const uint32_t text = to == current ? 0x5DA25FF4 : from == current ? 0x82FC0688 : 0;
+    if (!text) return;
+    char16_t format[256], line[32];
+    Utils::getString(text, format, 256);
+    pellix::PxUString::_snprintf(line, 32, format, money);
+    postToScreens(to == current ? ScreenEvents::kFlyInPositive : ScreenEvents::kFlyInNegative,
+                  Utils::getNSString(line));
+}
+
+bool GameController::playRentAnimation(int16_t square) {
+    NetGame& g = m_game;
+    const int16_t group = g.getPropertyGroupID(square);
+    unsigned long effect = 0;
+    if (group == 9) {
+        const int16_t n = g.numberOfGroupOwnedByPlayer(group, g.getPropertyOwner(square));
+        if (n >= 2 && n <= 4) effect = static_cast<unsigned long>(12 + n);
+    } else if (group == 10) {
+        if (g.doesOnePlayerOwnGroup(group)) effect = 17;
+    } else if (group <= 8) {
+        if (!g.doesOnePlayerOwnGroup(group)) return false;
+        const int16_t level = g.getPropertyHouses(square);
+        if (g.propertyHasHotel(square))
+            effect = 13;
+        else if (level >= 0 && level <= 4)
+            effect = static_cast<unsigned long>(8 + level);
+    }
+    if (!effect) return false;
+    generateAndSendParticlesShow(effect);
+    return true;
+}
+
+void GameController::playMoneyAnimation(int16_t playerA, unsigned long effectA, int16_t playerB,
+                                        unsigned long effectB) {
+    const int16_t current = m_game.getCurrentPlayerID();
+    if (playerB == current)
+        generateAndSendParticlesShow(effectB);
+    else if (playerA == current)
+        generateAndSendParticlesShow(effectA);
+}
+
+void GameController::diceRollCB(void* listener) {
+    auto* self = static_cast<GameController*>(listener);
+    if (self) self->m_board.rollDice(self->m_game.getCurrentPlayer()->isHuman() ? 1 : 0);
+}
+
+const char16_t* GameController::squareName(int16_t square) {
+    return tableText(m_strings, m_game.getPropertyName(static_cast<uint16_t>(square)));
+}
+
+void GameController::buildingsChangedCB(void* listener, int16_t player, int16_t square, int16_t oldLevel,
+                                        int16_t newLevel) {
+    auto* self = static_cast<GameController*>(listener);
+    if (!self || newLevel == oldLevel) return;
+    NetGame& g = self->m_game;
+    self->m_board.buildHouses(square);
+    self->m_board.processBuildingChanges(square);
+    const int16_t h = g.getNumberOfHousesForHotel();
+    const int d = newLevel > oldLevel ? newLevel - oldLevel : oldLevel - newLevel;
+    const char16_t* name = self->getPlayerName(g.getPlayer(player));
+    const char16_t* where = self->squareName(square);
+    // Japanese, Korean and Chinese put the square before the count.
+    const uint32_t language = pellix::PxUtil::getLanguage();
+    const bool squareFirst = language == 0x40 || language == 0x80 || language == 0x200;
+    auto withCount = [&](uint32_t text, int count) {
+        if (squareFirst)
+            self->formatText(text, name, where, count);
+        else
+            self->formatText(text, name, count, where);
+    };
+    if (newLevel > oldLevel) {
+        if (newLevel > h)
+            self->formatText(0x13BC7FF4, name, where);
+        else if (d == 1)
+            self->formatText(0x773A18B0, name, where);
+        else
+            withCount(0x397489DA, d);
+    } else if (oldLevel == h + 1) {
+        if (newLevel == h)
+            self->formatText(0xE0DB52C1, name, where);
+        else if (newLevel == h - 1)
+            self->formatText(0x3C70234F, name, where);
+        else
+            withCount(0x143D2C6C, d - 1);
+    } else if (d == 1) {
+        self->formatText(0x845D3585, name, where);
+    } else {
+        withCount(0x6F342AD4, d);
+    }
+    self->logText(true);
+    self->setSoundToPlay(SFXBuild);
+}
+
+void GameController::itemTradedCB(void* listener, int16_t from, int16_t to, int16_t item, int32_t amount) {
+    auto* self = static_cast<GameController*>(listener);
+    if (!self || (item <= -3 && amount == 0)) return;
+    NetGame& g = self->m_game;
+    if (item == TradeItemExecute && amount == TradeItemExecute) {
+        self->formatText(0xE1A8821A, self->getPlayerName(g.getTradePlayer(1)),
+                         self->getPlayerName(g.getTradePlayer(0)));
+        self->logText(false);
+        return;
+    }
+    if (item == TradeItemEnd && amount == TradeItemEnd) {
+        self->generateAndSendShowTradeIndicatorIcons(false);
+        return;
+    }
+    if (item == TradeItemStart && amount == TradeItemStart) {
+        self->formatText(0x39FDB273, self->getPlayerName(g.getTradePlayer(0)),
+                         self->getPlayerName(g.getTradePlayer(1)));
+        self->logText(false);
+        self->generateAndSendShowTradeIndicatorIcons(true);
+        return;
+    }
+    const char16_t* receiver = self->getPlayerName(g.getPlayer(to));
+    const char16_t* giver = self->getPlayerName(g.getPlayer(from));
+    if (item >= 0 && item < kNumSquares) {
+        self->formatText(0x4F87704A, receiver, self->squareName(item), giver);
+        self->logText(false);
+        self->m_board.buildHouses(item);
+        self->m_board.processBuildingChanges(item);
+        self->m_board.dealCards();
+        self->m_board.setPropertyOwners();
+    }
+    if (amount > 0) {
+        char16_t money[32];
+        Utils::convertCashToString(self->m_strings, amount, money, 32, s_MK != 0, true);
+        self->formatText(0x4F87704A, receiver, money, giver);
+        self->logText(false);
+    }
+    if (item == -1 || item == -2) {
+        self->formatText(0x4F87704A, receiver, tableText(self->m_strings, 0x830BBCD9), giver);
+        self->logText(false);
+        self->m_board.dealCards();
+    }
+}
+
+void GameController::propertyStateChangedCB(void* listener, int16_t player, int16_t square, PropertyState state,
+                                            int32_t amount) {
+    auto* self = static_cast<GameController*>(listener);
+    if (!self || self->m_state <= StateTurn14) return;
+    NetGame& g = self->m_game;
+    uint32_t text = 0;
+    switch (state) {
+        case PropertyStateMortgaged:
+            text = 0x2289844C;
+            self->m_board.buildHouses(square);
+            self->m_board.processBuildingChanges(square);
+            self->m_board.setMortgagedProperty(square, player, state);
+            break;
+        case PropertyStateUnmortgaged:
+            text = 0x10C5148E;
+            self->m_board.setMortgagedProperty(square, player, state);
+            break;
+        case PropertyStateBought:
+            text = 0x53BA885E;
+            if (g.isPlayerValid(player) && !g.getPlayer(player)->isHuman()) self->m_board.spawnMarkerParticle(square);
+            break;
+    }
+    if (text) {
+        char16_t money[32];
+        Utils::convertCashToString(self->m_strings, amount, money, 32, s_MK != 0, true);
+        pellix::PxUString::strncpy(self->m_moneyText, money, 256);
+        self->formatText(text, self->getPlayerName(g.getPlayer(player)), self->squareName(square), self->m_moneyText);
+        self->logText(false);
+    }
+    self->m_board.setPropertyOwners();
+    if (state == PropertyStateBought) self->m_board.dealCards();
+}
+
+void GameController::propertyChangedHandsCB(void* listener, int16_t square, int16_t previousOwner) {
+    auto* self = static_cast<GameController*>(listener);
+    if (!self) return;
+    NetGame& g = self->m_game;
+    self->m_board.checkPropQuorvane(square);
+    const int16_t owner = g.getPropertyOwner(square);
+    const bool ownerIsPlayer = owner >= 0 && owner < kMaxPlayers;
+    if (previousOwner >= 0 || (ownerIsPlayer && g.getPlayer(owner)->isHuman())) {
+        self->m_board.propChangedOwners(square);
+        if (self->m_state != StateAuctionNext) postToScreens(ScreenEvents::kShowDock, 0);
+        self->m_buyOfferShown = 0;
+    } else if (ownerIsPlayer) {
+        self->playSFX(SFXComputerBuys, 0);
+    }
+}
+
+void GameController::buildingCheatUsedCB(void* listener, int16_t player) {
+    auto* self = static_cast<GameController*>(listener);
+    if (!self) return;
+    self->formatText(0xB873FE74, self->getPlayerName(self->m_game.getPlayer(player)));
+    self->logText(true);
+}
 
 void GameController::playerJailStateChanged(long player, uint8_t inJail) {
     postToScreens(inJail ? ScreenEvents::kSetJailIcon : ScreenEvents::kClearJailIcon, static_cast<intptr_t>(player));
 }
 
 void GameController::PassGoCB(void* data, short) {
-    // Passing Go shows tutorial 3 to a human on turn.
+    // Passing Go shows tutorial 3 to a human on turn, when the house rules pay for it at all.
     auto* self = static_cast<GameController*>(data);
-    if (self && self->m_game.getCurrentPlayer()->isHuman()) self->showTutorial(3);
+    if (self && self->m_game.getCurrentPlayer()->isHuman() && self->m_game.getMoneyForPassingGo() > 0)
+        self->showTutorial(3);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -229,6 +530,41 @@ void GameController::commitPlayerSelect(PlayerSelectData* seats, int8_t starting
         p->setScreenOrientation(static_cast<pellix::ScreenOrientation>(s.m_iOrientation));
     }
     if (!continuing) m_game.setStartingPlayer(startingPlayer);
+}
+
+void GameController::setPlayersTokenListToMyTokens(PlayerSelectData* seat) {
+    if (!seat) return;
+    unsigned long count = 0;
+    const uint32_t* owned = nullptr;
+    ContentManager::getInstance()->getTokensAsArray(count, owned);
+    delete[] seat->m_pTokens;
+    seat->m_pTokens = nullptr;
+    seat->m_uiTokenCount = owned ? static_cast<uint32_t>(count) : 0;
+    if (!seat->m_uiTokenCount) return;
+    seat->m_pTokens = new uint32_t[seat->m_uiTokenCount];
+    std::copy(owned, owned + seat->m_uiTokenCount, seat->m_pTokens);
+}
+
+void GameController::setPlayersTokenListToOriginalTokens(PlayerSelectData* seat) {
+    static constexpr uint32_t kClassicTokens[8] = {0xB75C0EFB, 0x414DD11B, 0x526A442F, 0x350D8A5C,
+                                                   0xB74D81E4, 0x8CCAC289, 0xCAAEB198, 0x48097F82};
+    if (!seat) return;
+    delete[] seat->m_pTokens;
+    seat->m_uiTokenCount = 8;
+    seat->m_pTokens = new uint32_t[8];
+    std::copy(kClassicTokens, kClassicTokens + 8, seat->m_pTokens);
+}
+
+void GameController::prepareQuitDialog(bool save) {
+    DialogInit d;
+    d.m_iKind = DialogInit::KindQuestion;
+    d.m_pTitle = tableText(m_strings, save ? 0xefc280ab : 0x634f81d8);
+    d.m_pMessage = tableText(m_strings, save ? 0x280b19e2 : 0xf4ae01bb);
+    d.m_pHandler = this;
+    d.m_aiEvents[DialogInit::SlotPositiveClosed] =
+        save ? ControllerEvents::kEventSaveAndQuitConfirmed : ControllerEvents::kEventQuitConfirmed;
+    d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventQuitCancelled;
+    UIManager::getInstance()->queueDialog(d, 0);
 }
 
 void GameController::preparePassPhoneDialog(int16_t player) {
@@ -314,6 +650,29 @@ void GameController::exitGameToMainMenu() {
     s_endTurnTimer = 0;
     m_nextState = StateNone;
     setState(StateMainMenu);
+}
+
+void GameController::togglePause() {
+    UIManager* ui = UIManager::getInstance();
+    auto visible = [ui](int slot) {
+        BaseViewController* v = ui->getViewController(slot);
+        return v && v->isVisible();
+    };
+    if (!isPaused()) {
+        if (m_state <= StateStartNewGame || m_state == StateGameOver || ui->isDialogVisible(1)) return;
+        if (visible(UIManager::SlotMoneyKeypad) || visible(UIManager::SlotEventLog) ||
+            visible(UIManager::SlotTradePartners))
+            return;
+        // An open popup of the build screen is closed by the key instead.
+        if (BaseViewController* build = ui->getViewController(UIManager::SlotBuild); build && build->hideAllPopups())
+            return;
+        postToScreens(ScreenEvents::kPause, (m_flags & FlagNoSave) ? 0 : 1);
+        return;
+    }
+    BaseViewController* pause = ui->getViewController(UIManager::SlotPause);
+    if (pause && pause->isVisible() && !pause->isAnimating() && !visible(UIManager::SlotDialog) &&
+        !visible(UIManager::SlotEventLog))
+        postToScreens(ScreenEvents::kResume);
 }
 
 int GameController::setNetworkOverrideState(int32_t request, int32_t following) {
@@ -541,8 +900,26 @@ void GameController::generateAndSendParticlesHide() {
     postToScreens(ScreenEvents::kParticlesHide);
 }
 
+void GameController::generateAndSendShowHeatmap() {
+    formatText(0x92B78F07, getPlayerName(m_game.getCurrentPlayer()));
+    auto* record = new HeatMapData();
+    if (const DiceStats* stats = m_game.getCurrentDiceStats()) record->m_diceStats = *stats;
+    record->m_iHideScreen = -1;
+    record->m_iEvent = static_cast<int32_t>(ScreenEvents::kHeatMapClosed);
+    record->m_pHandler = UIManager::getInstance();
+    // The record keeps its own copy: m_text is rewritten by the next message while the heat map still shows.
+    record->setText(m_text);
+    postToScreens(ScreenEvents::kShowHeatMap, record);
+}
+
+void GameController::generateAndSendShowMoregames() {
+    formatText(0x92B78F07, getPlayerName(m_game.getCurrentPlayer()));
+    postToScreens(ScreenEvents::kShowMoregames, m_text);
+}
+
 void GameController::updateAllPlayersHUDJailStatus() {
-    for (int16_t i = 0; i < m_game.getNumberOfPlayers(); ++i)
+    // All four slots, whatever the number of players: the boxes of unused seats are cleared too.
+    for (int16_t i = 0; i < kMaxPlayers; ++i)
         postToScreens(m_game.getPlayer(i)->isInJail() ? ScreenEvents::kSetJailIcon : ScreenEvents::kClearJailIcon, i);
 }
 
@@ -559,20 +936,167 @@ void GameController::showPurchaseDialog() {
     postToScreens(ScreenEvents::kPurchaseShow, record);
 }
 
-void GameController::handleBuildInfo() {
-    // Without the build screen's answers the build buttons stay hidden.
-    postToScreens(ScreenEvents::kHideBuildButtons);
+bool GameController::manageDialogFree() const {
+    // Opened from the buy prompt, the prompt itself does not count as a dialog in the way.
+    return !UIManager::getInstance()->isDialogVisible(m_manageFromPurchase ? 0 : 1);
 }
 
-void GameController::updateHouseInfo() {}
-
 bool GameController::canManagePlayerBuild() {
-    return false;
+    NetGame& g = m_game;
+    const int16_t group = g.getPropertyGroupID(m_managePropSel);
+    if (m_state != StateManage || group < 1 || group > 8 || !g.isPlayerValid(m_activeManagePlayer)) return false;
+    if (!isLocalHuman(g.getPlayer(m_activeManagePlayer))) return false;
+    if (!g.doesPlayerOwnGroup(group, m_activeManagePlayer) || g.isAnyOfGroupMortgaged(group)) return false;
+    return manageDialogFree();
+}
+
+void GameController::setCurrentManagePropSel(int16_t square) {
+    m_managePropSel = square;
 }
 
 int GameController::onTouchManage(int id) {
     if (id == -1) return 1;
+    postToScreens(ScreenEvents::kHideManageTip);
+    NetGame& g = m_game;
+    if (id >= 300 && id < 340) {
+        const auto square = static_cast<int16_t>(id - 300);
+        const int16_t selected = g.getPropertyGroupID(m_managePropSel);
+        // The build screens of groups 3 and 6 also show the insight windows of the utilities beside them.
+        const bool inGroup = g.getPropertyGroupID(square) == selected ||
+                             ((selected == 3 || selected == 6) && (square == 12 || square == 28));
+        if (!(m_flags & FlagManageBusy) && inGroup) showManageDialog(static_cast<uint16_t>(square));
+        return 1;
+    }
+    if (id == 215) {
+        if (m_flags & FlagManageBusy) return 1;
+        m_flags |= FlagManageBusy;
+        Player* builder = g.getBuildingPlayer();
+        const bool cheat = builder && builder->isCheatAvailable(0) && g.canUseBuildCheat();
+        DialogInit d;
+        d.m_iKind = cheat ? DialogInit::KindThreeButtons : DialogInit::KindQuestion;
+        d.m_pTitle = tableText(m_strings, 0xB4CE4B6B);
+        d.m_pMessage = tableText(m_strings, 0xAA18FEF6);
+        d.m_pOkTitle = tableText(m_strings, 0xB8855E4D);
+        d.m_pHandler = this;
+        d.m_aiEvents[DialogInit::SlotPositive] = ControllerEvents::kEventBuildingsAnimatingRelay;
+        d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventBuildCommit;
+        d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventManageQuestionClosed;
+        d.m_aiEvents[DialogInit::SlotOk] = ControllerEvents::kEventBuildingsAnimatingRelay;
+        d.m_aiEvents[DialogInit::SlotOkClosed] = ControllerEvents::kEventBuildCommitFree;
+        UIManager::getInstance()->queueDialog(d, 0);
+        return 1;
+    }
     return -6;
+}
+
+void GameController::showManageDialog(uint16_t square) {
+    if (UIManager::getInstance()->isDialogVisible(1)) return;
+    NetGame& g = m_game;
+    const auto s = static_cast<int16_t>(square);
+    m_flags |= FlagManageBusy;
+    postToScreens((m_flags & FlagManageHidden) ? ScreenEvents::kHideInsight : ScreenEvents::kHideBuildButtons);
+    m_board.setCardBeingShown(s);
+    auto* init = new ManageInit();
+    const int16_t owner = g.getPropertyOwner(s);
+    init->m_bUnowned = owner == kNoOwner ? 1 : 0;
+    init->m_bMayManage = (owner == m_activeManagePlayer && m_networkOverrideState != StateOverrideManage) ? 1 : 0;
+    init->m_bShortMoney = usesMK() ? 1 : 0;
+    init->m_pDeedImage = g.getPropertyCardPngName(square);
+    init->m_bMortgaged = g.isPropertyMortgaged(s) ? 1 : 0;
+    init->m_pController = this;
+    init->m_iLandedCount = g.getPropertyLandedOnCount(s);
+    if (owner >= 0 && owner < kMaxPlayers) {
+        const int16_t group = g.getPropertyGroupID(s);
+        const int16_t level = g.getPropertyHouses(s);
+        init->m_iOwner = owner;
+        init->m_iOwnerToken = static_cast<int32_t>(g.getPlayer(owner)->getPieceID());
+        init->m_iGroup = group;
+        init->m_bHotel = g.propertyHasHotel(s) ? 1 : 0;
+        init->m_iHouses = level;
+        init->m_iRent = g.getPropertyRent(s);
+        init->m_iIncome = g.getPropertyTotalIncome(s);
+        init->m_iValue = g.getPropertyCost(s) + level * g.getPropertyHouseCost(s);
+        // The group's value counts the shown square's level on every square of the group the owner holds.
+        for (int16_t m = 0; m < kNumSquares; ++m) {
+            if (g.getPropertyGroupID(m) != group || g.getPropertyOwner(m) != owner) continue;
+            init->m_iGroupIncome += g.getPropertyTotalIncome(m);
+            init->m_iGroupValue += g.getPropertyCost(m) + level * g.getPropertyHouseCost(m);
+        }
+    }
+    generateAndSendEventSetDockIcons(0);
+    postToScreens(ScreenEvents::kManageInit, init);
+    if (owner == g.getCurrentPlayerID()) showTutorial(15);
+}
+
+void GameController::handleBuildInfo() {
+    NetGame& g = m_game;
+    const bool managing = m_state == StateManage || m_networkOverrideState == StateOverrideManage;
+    if (!managing || !g.isPlayerValid(m_activeManagePlayer) || !isLocalHuman(g.getPlayer(m_activeManagePlayer)) ||
+        !manageDialogFree()) {
+        postToScreens(ScreenEvents::kHideBuildButtons);
+        return;
+    }
+    const bool build = canManagePlayerBuild();
+    const int16_t group = g.getPropertyGroupID(m_managePropSel);
+    auto* init = new BuildInit();
+    init->m_bShortMoney = usesMK() ? 1 : 0;
+    init->m_iHouseCost = g.getPropertyHouseCost(m_managePropSel);
+    init->m_iPropertyCount = g.getNumberOfPropertiesInGroup(group);
+    init->m_pScene = m_scene;
+    init->m_iInsightCount = init->m_iPropertyCount + ((group == 3 || group == 6) ? 1 : 0);
+    int32_t tokens[kMaxPlayers] = {};
+    int16_t left[kMaxPlayers] = {};
+    int r = 0;
+    for (int16_t p = 0; p < g.getNumberOfPlayers() && p < kMaxPlayers; ++p)
+        if (!g.getPlayer(p)->isEliminatedFromGame()) {
+            left[r] = p;
+            tokens[r++] = static_cast<int32_t>(g.getPlayer(p)->getPieceID());
+        }
+    int window = 0;
+    auto insight = [&](int16_t q) {
+        if (window >= 4) return;
+        InsightWindowParam& w = init->m_aInsight[window++];
+        w.m_cPlayers = static_cast<uint8_t>(r);
+        for (int k = 0; k < r; ++k) {
+            w.m_aTokens[k] = tokens[k];
+            w.m_aChances[k] = g.getPlayer(left[k])->getChanceToLandOnProperty(q);
+        }
+    };
+    int16_t q = g.getFirstPropertyofGroup(group);
+    for (int k = 0; q >= 0 && k < init->m_iPropertyCount && k < 3; ++k) {
+        // Without a scene the markers have no position: the record's zero points stand.
+        insight(q);
+        if ((group == 3 && k == 0) || (group == 6 && k == 1)) insight(static_cast<int16_t>(q + 1));
+        q = g.findNextPropertyOfGroup(group, q);
+    }
+    if (!build) init->m_iPropertyCount = 0;
+    postToScreens(ScreenEvents::kBuildInit, init);
+    if (build && !(m_flags & FlagManageHidden)) postToScreens(ScreenEvents::kShowBuildButtons);
+    if (m_flags & FlagManageHidden) postToScreens(ScreenEvents::kShowInsight);
+    updateHouseInfo();
+    if (m_board.areBuildingsAnimating()) postToScreens(ScreenEvents::kBuildingsAnimating);
+}
+
+void GameController::updateHouseInfo() {
+    NetGame& g = m_game;
+    const int16_t group = g.getPropertyGroupID(m_managePropSel);
+    if (m_state != StateManage || group < 1 || group > 8 || !g.isPlayerValid(m_activeManagePlayer) ||
+        !isLocalHuman(g.getPlayer(m_activeManagePlayer)) || !g.doesPlayerOwnGroup(group, m_activeManagePlayer) ||
+        g.isAnyOfGroupMortgaged(group) || UIManager::getInstance()->isDialogVisible(1))
+        return;
+    m_flags |= FlagManageBusy;
+    auto* info = new HouseInfo();
+    info->m_bShortMoney = usesMK() ? 1 : 0;
+    info->m_bPendingChanges = m_pendingManagePropChanges;
+    info->m_iHousesInBank = g.getHousesInBank();
+    info->m_iHotelsInBank = g.getHotelsInBank();
+    // The bank line of the largest bank shows the classic stock.
+    if (g.getMaxHousesInBank() == 88 && g.getMaxHotelsInBank() == 22) {
+        info->m_iHousesInBank = 32;
+        info->m_iHotelsInBank = 12;
+    }
+    info->m_iBuildCost = g.getTotalBuildingCost();
+    postToScreens(ScreenEvents::kHouseInfo, info);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -644,8 +1168,8 @@ void GameController::displayAutosellError() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Trades and auctions. The deal screens' round trips join with the deal Parts; until then a trade that a
-// computer player offers a human is withdrawn, and an auction ends without bids.
+// Trades. Until the trade screens' round trips are built, a trade that a computer player offers a human is
+// withdrawn.
 
 void GameController::initTradeUI(int) {}
 
@@ -672,23 +1196,6 @@ void GameController::exitTrade() {
         setState(StateAIAction);
 }
 
-void GameController::refreshAuctionUI() {}
-
-int GameController::updateAuction(float) {
-    // Without the auction screen nobody bids: the square stays with the bank.
-    m_game.cancelAuction();
-    for (int16_t s = 0; s < kNumSquares; ++s)
-        if (m_game.m_propertyOwner[s] == kOwnerAuction) m_game.setPlayerAsPropertyOwner(kNoOwner, s);
-    m_game.setPlayerHaveChoiceToBuyProperty(false);
-    m_activeAuctionPlayer = -1;
-    setState(StateAwaitAction);
-    return 1;
-}
-
-int GameController::handleEventAuction(uint32_t, intptr_t) {
-    return 1;
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Tutorials, sounds, saving and the event log
 
@@ -703,12 +1210,15 @@ bool GameController::checkAndShowColorGroupTutorials() {
 
 void GameController::setupManageTutorial() {}
 
+void GameController::setupTradeTutorial() {}
+
 bool GameController::lastTutorialHidesDock() const {
     return false;
 }
 
-void GameController::playSFX(int32_t, uint8_t) {
-    // Silent until the sound list is loaded by the sound Part.
+void GameController::playSFX(int32_t sound, uint8_t) {
+    // No sound list is loaded yet, so nothing plays; the request is remembered.
+    m_lastSoundPlayed = sound;
 }
 
 void GameController::updateSound() {

@@ -22,7 +22,8 @@ class INetMgr;
 
 namespace pellix {
 class PxDictionary;
-}
+struct PxTouchArgs;
+}  // namespace pellix
 
 // The player's options, edited by the options screen.
 struct OptionsData {
@@ -89,6 +90,18 @@ public:
     int handleEvent(uint32_t id, intptr_t param) override;
     // A touched object: 300 + square, 206 and 258 (main menu), 221 (end the override), 900 (a dismissed card).
     bool onTouch(int id);
+    // The raw touches of a finger, offered to the dice first: true when the dice took the touch.
+    bool touchBegan(const pellix::PxTouchArgs& touch);
+    bool touchMoved(const pellix::PxTouchArgs& touch);
+    bool touchEnded(const pellix::PxTouchArgs& touch);
+    void touchCancelled();
+
+    // Sees every event the controller answers, as handleEvent starts on it (tools and tests); null removes it.
+    using AnswerObserver = void (*)(void* context, uint32_t id, intptr_t param);
+    void setAnswerObserver(AnswerObserver observer, void* context) {
+        m_answerObserver = observer;
+        m_answerObserverContext = context;
+    }
 
     // --- accessors ---
     int32_t getState() const { return m_state; }
@@ -127,6 +140,9 @@ public:
     // --- starting, pausing and leaving a game ---
     void startGame();
     void exitGameToMainMenu();
+    // The hardware pause key: asks the screens to open or close the pause screen. FlagPaused follows the pause
+    // screen's answers, not this call.
+    void togglePause();
     int setNetworkOverrideState(int32_t request, int32_t following);
     bool canShowRollButton();
     void generateAndSendShowRollButton();
@@ -137,6 +153,12 @@ public:
     void preparePassPhoneDialog(int16_t player);
     void commitPlayerSelect(PlayerSelectData* seats, int8_t startingPlayer, bool continuing);
     void commitHouseRules(const HouseRulesData* rules);
+    // A set-up seat's choosable tokens: those this device owns, or the eight classic ones (for a network client
+    // too old to know others). The seat's earlier list is freed.
+    void setPlayersTokenListToMyTokens(PlayerSelectData* seat);
+    void setPlayersTokenListToOriginalTokens(PlayerSelectData* seat);
+    // The prompt that asks to end a game from the pause menu, with or without saving it first.
+    void prepareQuitDialog(bool save);
     void readHouseRules(HouseRulesData& rules);
 
     // --- HUD ---
@@ -148,6 +170,8 @@ public:
     void generateAndSendShowTradeIndicatorIcons(bool on);
     void generateAndSendParticlesShow(unsigned long effect);
     void generateAndSendParticlesHide();
+    void generateAndSendShowHeatmap();
+    void generateAndSendShowMoregames();
     void updateAllPlayersHUDJailStatus();
     int32_t getPendingDockIconUpdates() const { return m_pendingDockIconUpdates; }
 
@@ -157,6 +181,8 @@ public:
     void updateHouseInfo();
     bool canManagePlayerBuild();
     int onTouchManage(int id);
+    void showManageDialog(uint16_t square);
+    void setCurrentManagePropSel(int16_t square);
     bool usesMK() const { return s_MK != 0; }
 
     // --- jail and autosell ---
@@ -174,7 +200,10 @@ public:
     int updateTrade(float dt);
     int handleEventTrade(uint32_t id, intptr_t param);
     void exitTrade();
-    void setAuctionState(int16_t state) { m_auctionState = state; }
+    // Moves the auction to another step: the auction screen and the dock are refreshed; a call with the current
+    // step does nothing.
+    void setAuctionState(int16_t state);
+    int16_t getAuctionState() const { return m_auctionState; }
     void refreshAuctionUI();
     int updateAuction(float dt);
     int handleEventAuction(uint32_t id, intptr_t param);
@@ -183,6 +212,7 @@ public:
     bool showTutorial(int32_t tutorial, intptr_t data = 0);
     bool checkAndShowColorGroupTutorials();
     void setupManageTutorial();
+    void setupTradeTutorial();
     bool lastTutorialHidesDock() const;
 
     // --- sounds ---
@@ -225,6 +255,14 @@ public:
     static void buildingCheatUsedCB(void* listener, int16_t player);
     static void playerJailStateChanged(long player, uint8_t inJail);
     static void PassGoCB(void* data, short player);
+
+    // The money particles and the fly-in text of one movement of money.
+    void showMoneyChangingHands(int16_t to, int16_t from, long amount, bool animate);
+    // Starts the rent effect of the square; true when one was started.
+    bool playRentAnimation(int16_t square);
+    void playMoneyAnimation(int16_t playerA, unsigned long effectA, int16_t playerB, unsigned long effectB);
+    // The last sound effect asked for (the sounds themselves are silent here), or SFXNone.
+    int32_t lastSoundPlayed() const { return m_lastSoundPlayed; }
 
     // A player's name: the network name in a network game, else the string of the player's name id.
     const char16_t* getPlayerName(Player* player);
@@ -325,6 +363,27 @@ private:
     void queueMessageDialog(uint32_t titleId, const char16_t* message, EventHandler* handler, int32_t slot0,
                             intptr_t data0);
     void startAuction();
+    void auctionNextBidder();
+    void auctionComputerTurn();
+    void auctionHaveAIBid();
+    void auctionClose();
+    void setupAuctionTutorial();
+    void queueAuctionMessage(uint32_t message);
+    bool stillBidding(int16_t player) const;
+    void updateMoneyStacks(int16_t from, int16_t to);
+    const char16_t* squareName(int16_t square);
+    void resume();
+    void postChatPlayers(uint32_t id);
+    void manageLeave();
+    void manageLeaveForGood();
+    void clearHighlights();
+    bool manageDialogFree() const;
+    void groupTail();
+    void queueManageQuestion(uint32_t positive);
+    void changeHouse(BuildParam* param);
+    void mortgageQuestion();
+    void mortgageShownSquare();
+    void unmortgageShownSquare();
     void answerRent(uint32_t id, intptr_t param);
     void doAIAction(int32_t action, long value);
     void stateWork(float dt);
@@ -332,6 +391,9 @@ private:
     bool isLocalHuman(Player* player);
 
     bool m_persistence = true;
+    int32_t m_lastSoundPlayed = SFXNone;
+    AnswerObserver m_answerObserver = nullptr;
+    void* m_answerObserverContext = nullptr;
     char16_t m_nameBuffer[2][Player::SeatRecord::kNameUnits + 1] = {};
     int m_nameBufferNext = 0;
 };

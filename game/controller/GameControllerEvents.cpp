@@ -1,8 +1,11 @@
 // The controller's answers to the UI events posted to its queue, and to touched objects.
 
+#include <memory>
+
 #include "app/content/ContentManager.h"
 #include "app/util/Utils.h"
 #include "board/SceneManager.h"
+#include "engine/core/PxTouchManager.h"
 #include "game/controller/ControllerInternal.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
@@ -14,6 +17,7 @@ using controller_detail::tableText;
 using namespace ControllerEvents;
 
 int GameController::handleEvent(uint32_t id, intptr_t param) {
+    if (m_answerObserver) m_answerObserver(m_answerObserverContext, id, param);
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
     UIManager* ui = UIManager::getInstance();
@@ -75,7 +79,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             if (m_state == StateTutorialWait) setState(StateMoveToken);
             break;
         case kEventTutorialGroupClosed:
-            for (int s = 0; s < kNumSquares; ++s) m_board.setPropertyHighlight(s, 0);
+            clearHighlights();
             delete reinterpret_cast<TutorialGroupFocus*>(param);
             break;
         case kEventIntroTutorialsOff:
@@ -138,9 +142,13 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             }
             break;
         case kEventDockBack:
-            if (m_state == StateHighlightProperty) {
-                for (int s = 0; s < kNumSquares; ++s) m_board.setPropertyHighlight(s, 0);
+            if (m_state == StateManage || m_networkOverrideState == StateOverrideManage) {
+                handleEvent(kEventManageLeave, 0);
+            } else if (m_state == StateHighlightProperty) {
+                clearHighlights();
                 setState(m_lastState);
+            } else if (m_state == StateTrade) {
+                postToScreens(10235);
             }
             break;
         case kEventDockHighlightSquare:
@@ -286,11 +294,431 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             postToScreens(ScreenEvents::kPurchaseClose);
             break;
 
+        // Tutorial answers.
+        case kEventTradeTutorialFirst:
+        case kEventTradeTutorialSecond: {
+            Player* side = g.getTradePlayer(id == kEventTradeTutorialFirst ? 0 : 1);
+            showTutorial(side && side->isHuman() ? 12 : 13);
+            break;
+        }
+        case kEventTutorialPointerRequest:
+            // Without a primary camera the marker has no screen point: the record goes back as it came.
+            postToScreens(ScreenEvents::kTutorialPointer, param);
+            break;
+        case kEventTutorialFocusGroup: {
+            const auto* focus = reinterpret_cast<const TutorialGroupFocus*>(param);
+            if (!focus) break;
+            for (int16_t s = 0; s < kNumSquares; ++s) {
+                if (s == focus->m_iSquare)
+                    m_board.setPropertyHighlight(s, 2);
+                else if (g.getPropertyGroupID(s) != focus->m_iGroup)
+                    m_board.setPropertyHighlight(s, 1);
+            }
+            break;
+        }
+        case kEventTradeTutorialStart:
+            setupTradeTutorial();
+            break;
+        case kEventTradePartnersTutorial:
+            showTutorial(5);
+            break;
+        case kEventTradeModified:
+            if (!cur->isHuman()) showTutorial(11);
+            break;
+
+        // The head-up display.
+        case kEventHudRotated:
+            if (canShowRollButton()) generateAndSendSetRollButtonPosition(0);
+            break;
+        case kEventDockBoot:
+            // Removing a player needs a hosted network game, which needs a network manager; there is none yet.
+            break;
+        case kEventDockShowManage:
+        case kEventDockHideManage: {
+            const bool show = id == kEventDockShowManage;
+            const bool hidden = (m_flags & FlagManageHidden) != 0;
+            if (show != hidden) break;
+            if (show)
+                m_flags &= ~FlagManageHidden;
+            else
+                m_flags |= FlagManageHidden;
+            if (m_state == StateManage || m_networkOverrideState == StateOverrideManage) {
+                enableDockIconsFromGameState();
+                postToScreens(show ? ScreenEvents::kHideInsight : ScreenEvents::kHideBuildButtons);
+                if (show && canManagePlayerBuild() && !m_board.isPropertyCamAnimating())
+                    postToScreens(ScreenEvents::kShowBuildButtons);
+                if (!show && !m_board.isPropertyCamAnimating()) postToScreens(ScreenEvents::kShowInsight);
+            }
+            setupManageTutorial();
+            break;
+        }
+        case kEventDockPause:
+            postToScreens(ScreenEvents::kPause, (m_flags & FlagNoSave) ? 0 : 1);
+            break;
+        case kEventDockChat:
+        case kEventChatPlayersRefresh:
+            postChatPlayers(id);
+            break;
+        case kEventSkipTokenMove:
+            postToScreens(ScreenEvents::kTokenMoveEnded);
+            m_board.queueTokenStop();
+            break;
+        case kEventRollTextShown:
+            if (m_state == StateRollDice && m_rollTextStep == 1) m_rollTextStep = 2;
+            break;
+        case kEventCinematicDone:
+            if (g.isNetGame())
+                postToScreens(ScreenEvents::kHeatMapClosed);
+            else
+                generateAndSendShowHeatmap();
+            postToScreens(ScreenEvents::kCinematicOver);
+            break;
+
+        // Pausing and resuming.
+        case kEventPauseRequest:
+            touchCancelled();
+            setPaused(true);
+            break;
+        case kEventResume:
+            resume();
+            break;
+
+        // Manage, build and mortgage.
+        case kEventManageCameraArrived:
+            handleBuildInfo();
+            setupManageTutorial();
+            break;
+        case kEventBuildApply:
+            onTouch(215);
+            break;
+        case kEventBuildCommitNext:
+        case kEventBuildCommitNextFree:
+        case kEventBuildCommitPrevious:
+        case kEventBuildCommitPreviousFree:
+        case kEventBuildDiscardNext:
+        case kEventBuildDiscardPrevious: {
+            if (m_board.isPropertyCamAnimating()) break;
+            m_flags &= ~FlagManageBusy;
+            const bool discard = id == kEventBuildDiscardNext || id == kEventBuildDiscardPrevious;
+            if (discard) {
+                g.cancelBuild();
+                m_board.restoreBuildingsFromBackUp(g.getPropertyGroupID(m_managePropSel));
+            } else {
+                g.doBuilding(id == kEventBuildCommitNextFree || id == kEventBuildCommitPreviousFree);
+            }
+            m_pendingManagePropChanges = 0;
+            const bool forward =
+                id == kEventBuildCommitNext || id == kEventBuildCommitNextFree || id == kEventBuildDiscardNext;
+            auto utility = [](int16_t s) { return s == 12 || s == 28; };
+            if (forward) {
+                m_managePropSel = g.findPropInNextBuyableGroup(m_managePropSel, true);
+                if (utility(m_managePropSel)) m_managePropSel = g.findPropInNextBuyableGroup(m_managePropSel, true);
+            } else {
+                const int16_t group = g.getPropertyGroupID(m_managePropSel);
+                m_managePropSel = g.findPropInNextBuyableGroup(m_managePropSel, false);
+                if (utility(m_managePropSel)) {
+                    m_managePropSel = g.findPropInNextBuyableGroup(m_managePropSel, false);
+                    if (g.getPropertyGroupID(m_managePropSel) == group)
+                        m_managePropSel = g.findPropInNextBuyableGroup(m_managePropSel, false);
+                }
+            }
+            groupTail();
+            break;
+        }
+        case kEventBuildCommit:
+        case kEventBuildCommitFree:
+            m_flags &= ~FlagManageBusy;
+            g.doBuilding(id == kEventBuildCommitFree);
+            m_pendingManagePropChanges = 0;
+            m_board.backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
+            g.initBuilding(m_activeManagePlayer);
+            updateHouseInfo();
+            playSFX(SFXBuild, 0);
+            break;
+        case kEventBuildClearQuestion:
+            if (!(m_flags & FlagManageBusy) && m_pendingManagePropChanges) {
+                m_flags |= FlagManageBusy;
+                queueManageQuestion(kEventBuildDiscardConfirmed);
+            }
+            break;
+        case kEventBuildDiscardConfirmed:
+            m_flags &= ~FlagManageBusy;
+            g.cancelBuild();
+            m_board.restoreBuildingsFromBackUp(g.getPropertyGroupID(m_managePropSel));
+            m_board.backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
+            m_pendingManagePropChanges = 0;
+            g.initBuilding(m_activeManagePlayer);
+            updateHouseInfo();
+            break;
+        case kEventManageLeave:
+            manageLeave();
+            break;
+        case kEventManageLeaveConfirmed:
+            manageLeaveForGood();
+            break;
+        case kEventManageQuestionClosed:
+            m_flags &= ~FlagManageBusy;
+            break;
+        case kEventManageShown:
+            enableDockIconsFromGameState();
+            m_board.setCardBeingShown(-1);
+            handleBuildInfo();
+            m_flags &= ~FlagManageBusy;
+            break;
+        case kEventManageCloseRelay:
+            postToScreens(ScreenEvents::kManageClose);
+            break;
+        case kEventManageTutorial:
+            setupManageTutorial();
+            break;
+        case kEventBuildingsAnimatingRelay:
+            postToScreens(ScreenEvents::kBuildingsAnimating);
+            break;
+        case kEventBuildChangeHouse:
+            changeHouse(reinterpret_cast<BuildParam*>(param));
+            break;
+        case kEventMortgageToggle:
+            mortgageQuestion();
+            break;
+        case kEventMortgageConfirmed:
+            mortgageShownSquare();
+            break;
+        case kEventUnmortgageConfirmed:
+            unmortgageShownSquare();
+            break;
+
         default:
             // An id without an answer is consumed.
             break;
     }
     return 1;
+}
+
+void GameController::clearHighlights() {
+    for (int s = 0; s < kNumSquares; ++s) m_board.setPropertyHighlight(s, 0);
+}
+
+void GameController::postChatPlayers(uint32_t id) {
+    NetGame& g = m_game;
+    auto* record = new uint8_t[3]();
+    const int16_t me = g.getMyId();
+    int k = 0;
+    for (int16_t p = 0; p < g.getNumberOfPlayers() && k < 3; ++p)
+        if (g.getPlayer(p)->getId() != me) record[k++] = g.getPlayer(p)->isHuman() ? 1 : 0;
+    postToScreens(
+        id == ControllerEvents::kEventDockChat ? ScreenEvents::kChatPlayers : ScreenEvents::kChatPlayersRefresh,
+        record);
+}
+
+void GameController::resume() {
+    NetGame& g = m_game;
+    if (m_scene && m_scene->getPrimaryCamera() != m_board.getResumeCam()) postToScreens(ScreenEvents::kCameraSettled);
+    setPaused(false);
+    // The audio layer pauses nothing yet, so there is nothing to unpause.
+    if (m_networkOverrideState == StateNone) {
+        Utils::s_networkOverriding = 0;
+        m_board.dealCards();
+    }
+    if (m_state == StateTurn14) {
+        if (m_scene) m_scene->restoreCameraFromBackup(true, 1.0f);
+        m_board.lookAtCurrentToken(0.5f);
+        m_board.lookAtCurrentPlayer(0.5f);
+        if (g.hasLastCardBeenHandled()) {
+            if (m_scene) m_scene->restoreCameraFromBackup(true, 1.0f);
+        } else {
+            m_board.lookAtCurrentToken(0);
+            setState(StateShowCard);
+        }
+    } else if (m_scene) {
+        m_scene->restoreCameraFromBackup(true, 1.0f);
+    }
+}
+
+void GameController::groupTail() {
+    const int16_t group = m_game.getPropertyGroupID(m_managePropSel);
+    m_board.highlightPropGroup(group);
+    m_board.lookAtPropertyGroup(m_managePropSel, 0.5f);
+    handleBuildInfo();
+    m_board.backUpBuildings(group, false);
+    m_game.initBuilding(m_activeManagePlayer);
+    setupManageTutorial();
+}
+
+void GameController::queueManageQuestion(uint32_t positive) {
+    DialogInit d;
+    d.m_iKind = DialogInit::KindQuestion;
+    d.m_pTitle = tableText(m_strings, 0xb4ce4b6b);
+    d.m_pMessage = tableText(m_strings, 0xfdf3a7c6);
+    d.m_pHandler = this;
+    d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(positive);
+    d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventManageQuestionClosed;
+    UIManager::getInstance()->queueDialog(d, 0);
+}
+
+void GameController::manageLeave() {
+    if (m_board.isPropertyCamAnimating()) return;
+    if (m_flags & FlagManageBusy) {
+        postToScreens(ScreenEvents::kManageHide);
+    } else if (m_pendingManagePropChanges) {
+        m_flags |= FlagManageBusy;
+        queueManageQuestion(ControllerEvents::kEventManageLeaveConfirmed);
+    } else {
+        postToScreens(ScreenEvents::kManageHide);
+        handleEvent(ControllerEvents::kEventManageLeaveConfirmed, 0);
+    }
+}
+
+void GameController::manageLeaveForGood() {
+    NetGame& g = m_game;
+    const int16_t group = g.getPropertyGroupID(m_managePropSel);
+    m_flags &= ~FlagManageBusy;
+    postToScreens(ScreenEvents::kManageHide);
+    postToScreens(ScreenEvents::kHideBuildButtons);
+    clearHighlights();
+    m_board.setBoardSpecVisible(true);
+    g.cancelBuild();
+    m_board.restoreBuildingsFromBackUp(group);
+    m_board.backUpBuildings(group, false);
+    m_pendingManagePropChanges = 0;
+    if (Utils::s_networkOverriding) {
+        setNetworkOverrideState(StateOverrideEnd, StateNone);
+    } else if (m_activeAuctionPlayer == -1) {
+        if (m_manageFromPurchase) {
+            m_manageFromPurchase = 0;
+            setState(StateLookAtGroup);
+        } else {
+            enableDockIconsFromGameState();
+            setState(StateAwaitAction);
+        }
+    } else {
+        setState(StateAuctionSub);
+    }
+}
+
+// The square of a group that stands for the group in the manage screen: a utility stands for the group of the
+// square before it.
+static int16_t groupOfShown(Game& g, int16_t square) {
+    return g.getPropertyGroupID((square == 12 || square == 28) ? static_cast<int16_t>(square - 1) : square);
+}
+
+void GameController::changeHouse(BuildParam* param) {
+    // The record goes on every path.
+    std::unique_ptr<BuildParam> record(param);
+    if (!record || (m_flags & FlagManageBusy)) return;
+    NetGame& g = m_game;
+    const int16_t group = g.getPropertyGroupID(m_managePropSel);
+    int16_t square = g.getFirstPropertyofGroup(group);
+    for (int32_t k = 0; k < record->m_iIndex && square >= 0; ++k) square = g.findNextPropertyOfGroup(group, square);
+    if (square < 0) return;
+    if (record->m_bAdd) {
+        int32_t reason = 0;
+        if (!g.addAHouseToProperty(square, reason, 1, 0)) {
+            const uint32_t message = (reason & kBuildBankEmpty)      ? 0x73e7e024
+                                     : (reason & kBuildCannotAfford) ? 0xebfc8dad
+                                                                     : 0xce6b64b8;
+            queueMessageDialog(0xbe282de6, tableText(m_strings, message), nullptr, -1, 0);
+            return;
+        }
+    } else if (g.getPropertyHouses(square) + g.getHousesBeingBuilt(square) <= 0 ||
+               !g.removeAHouseFromProperty(square, 1)) {
+        queueMessageDialog(0x96e61a85, tableText(m_strings, 0x1b9c19e6), nullptr, -1, 0);
+        return;
+    }
+    record.reset();
+    m_board.buildHouses(square);
+    m_pendingManagePropChanges = m_board.housesBeingBuilt(group) ? 1 : 0;
+    updateHouseInfo();
+}
+
+void GameController::mortgageQuestion() {
+    NetGame& g = m_game;
+    const int16_t s = m_board.getCardBeingShown();
+    if (s < 0 || s >= kNumSquares) return;
+    const int16_t group = groupOfShown(g, s);
+    if (group != g.getPropertyGroupID(m_managePropSel) || g.getPropertyOwner(s) != m_activeManagePlayer) return;
+    Player* manager = g.getPlayer(m_activeManagePlayer);
+    const bool utility = s == 12 || s == 28;
+    DialogInit d;
+    d.m_pHandler = this;
+    if (g.isPropertyMortgaged(s)) {
+        const int32_t cost = g.getPropertyUnMortgageCost(s);
+        if (manager->getMoney() < cost) {
+            queueMessageDialog(0x8d059d1a, tableText(m_strings, 0x85e5865e), nullptr, -1, 0);
+            return;
+        }
+        formatMoney(cost);
+        formatText(0x4ffc90c7, squareName(s), m_moneyText);
+        d.m_pTitle = tableText(m_strings, 0x8d059d1a);
+        d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventUnmortgageConfirmed;
+    } else {
+        bool houses = false;
+        if (!utility) {
+            int16_t q = m_managePropSel;
+            for (int k = 0; k < kNumSquares; ++k) {
+                if (g.getPropertyHouses(q) > 0) houses = true;
+                q = g.findNextPropertyOfGroup(g.getPropertyGroupID(m_managePropSel), q);
+                if (q < 0 || q == m_managePropSel) break;
+            }
+        }
+        const uint32_t message = (m_pendingManagePropChanges && !utility) ? 0x3c457f1e
+                                 : houses                                 ? 0x907672f5
+                                                                          : 0x2d2c6c68;
+        formatMoney(g.getPropertyMortgageValue(s));
+        formatText(message, squareName(s), m_moneyText);
+        d.m_pTitle = tableText(m_strings, 0x858c25aa);
+        d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventMortgageConfirmed;
+    }
+    d.m_iKind = DialogInit::KindQuestion;
+    d.m_pMessage = m_text;
+    d.m_aiEvents[DialogInit::SlotPositive] = ControllerEvents::kEventManageCloseRelay;
+    UIManager::getInstance()->queueDialog(d, 0);
+}
+
+void GameController::mortgageShownSquare() {
+    NetGame& g = m_game;
+    const int16_t s = m_board.getCardBeingShown();
+    if (s < 0 || s >= kNumSquares) return;
+    const bool utility = s == 12 || s == 28;
+    const int16_t selected = g.getPropertyGroupID(m_managePropSel);
+    if (!utility) {
+        g.cancelBuild();
+        m_board.restoreBuildingsFromBackUp(selected);
+        m_board.backUpBuildings(selected, false);
+        m_pendingManagePropChanges = 0;
+        // Every house of the group is sold first, one commit per square.
+        const int16_t group = g.getPropertyGroupID(s);
+        int16_t q = s;
+        for (int k = 0; k < kNumSquares; ++k) {
+            if (g.getPropertyHouses(q) > 0) {
+                g.initBuilding(m_activeManagePlayer);
+                while (g.getPropertyHouses(q) + g.getHousesBeingBuilt(q) > 0 && g.removeAHouseFromProperty(q, 1)) {
+                }
+                g.doBuilding(false);
+            }
+            q = g.findNextPropertyOfGroup(group, q);
+            if (q < 0 || q == s) break;
+        }
+    }
+    g.getPlayer(m_activeManagePlayer)->mortgageProperty(s);
+    if (!utility) {
+        m_board.backUpBuildings(selected, false);
+        g.initBuilding(m_activeManagePlayer);
+    }
+    postToScreens(ScreenEvents::kMortgageChanged, new uint8_t(1));
+    playSFX(SFXMortgage, 0);
+}
+
+void GameController::unmortgageShownSquare() {
+    NetGame& g = m_game;
+    const int16_t s = m_board.getCardBeingShown();
+    if (s < 0 || s >= kNumSquares) return;
+    g.getPlayer(m_activeManagePlayer)->unmortgageProperty(s);
+    if (s != 12 && s != 28) {
+        m_board.backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
+        g.initBuilding(m_activeManagePlayer);
+    }
+    m_board.spawnMarkerParticle(s);
+    postToScreens(ScreenEvents::kMortgageChanged, new uint8_t(0));
 }
 
 void GameController::answerRent(uint32_t id, intptr_t param) {
@@ -313,6 +741,55 @@ void GameController::answerRent(uint32_t id, intptr_t param) {
                owner >= 0 ? getPlayerName(g.getPlayer(owner)) : u"");
     addEventToLog(m_text, true, -1);
     if (own) performAutoSave();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Finger throws. The scene layer offers every raw touch to the controller before turning it into an object id;
+// the dice take the fingers that go down on them while a throw is allowed.
+
+bool GameController::touchBegan(const pellix::PxTouchArgs& touch) {
+    UIManager* ui = UIManager::getInstance();
+    if (ui->isTutorialVisible() || ui->isWindowScreenVisible() || ui->isDialogVisible(1)) return false;
+    DiceManager* dice = m_board.getDiceManager();
+    // A second finger calls the running throw off first.
+    if (dice->isPlayerRollingDice()) touchCancelled();
+    if (!ui->isInteractableUIVisible() || !m_board.canDiceRoll(1) || !m_board.touchActivatesDice(touch.x, touch.y))
+        return false;
+    m_flags |= FlagRollByTouch;
+    setState(StateRollDice);
+    return dice->touchBegan(touch, nullptr) == 1;
+}
+
+bool GameController::touchMoved(const pellix::PxTouchArgs& touch) {
+    if (UIManager::getInstance()->isWindowScreenVisible() || !m_board.canDiceRoll(0)) return false;
+    return m_board.getDiceManager()->touchMoved(touch, nullptr) == 1;
+}
+
+bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
+    UIManager* ui = UIManager::getInstance();
+    if (ui->isTutorialVisible() || ui->isWindowScreenVisible()) return false;
+    switch (m_board.getDiceManager()->touchEnded(touch, nullptr)) {
+        case 1:
+            m_board.diceReleased();
+            return true;
+        case 2:
+            // Too weak: back to the turn's idle state without its entry work (no autosave, no tutorials); the
+            // buy offer is looked at again on the next frame.
+            m_state = StateAwaitAction;
+            m_buyOfferShown = 0;
+            enableDockIconsFromGameState();
+            m_board.cancelDice();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void GameController::touchCancelled() {
+    if (m_board.getDiceManager()->touchCancelled() != 2) return;
+    setState(StateAwaitAction);
+    enableDockIconsFromGameState();
+    m_board.cancelDice();
 }
 
 bool GameController::onTouch(int id) {

@@ -67,7 +67,11 @@ enum SFX : int32_t {
     SFXNone = -1,
     SFXCard = 0,
     SFXMortgage = 1,
+    SFXMoneyIn = 1,
+    SFXMoneyOut = 2,
     SFXJail = 7,
+    SFXPassGo = 9,
+    SFXComputerBuys = 10,
     SFXBuild = 11,
     SFXSelectSquare = 12,
 };

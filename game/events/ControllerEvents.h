@@ -22,9 +22,16 @@ constexpr uint32_t kEventResumeLoadedGame = 10198;
 constexpr uint32_t kEventNoAction = 10202;
 
 // Tutorials and the game's start.
+constexpr uint32_t kEventTradeTutorialFirst = 10011;
+constexpr uint32_t kEventTradeTutorialSecond = 10012;
 constexpr uint32_t kEventTutorialDoneAfterMove = 10013;
 constexpr uint32_t kEventTutorialDoneMove = 10014;
+constexpr uint32_t kEventTutorialPointerRequest = 10016;
+constexpr uint32_t kEventTutorialFocusGroup = 10017;
 constexpr uint32_t kEventTutorialGroupClosed = 10018;
+constexpr uint32_t kEventTradeTutorialStart = 10019;
+constexpr uint32_t kEventTradePartnersTutorial = 10020;
+constexpr uint32_t kEventTradeModified = 10022;
 constexpr uint32_t kEventStartingPlayerOk = 10199;
 constexpr uint32_t kEventIntroTutorialsOff = 10200;
 constexpr uint32_t kEventIntroTutorialsOn = 10201;
@@ -32,6 +39,13 @@ constexpr uint32_t kEventIntroTutorialsOn = 10201;
 // Auctions and trades, handed on whole to their flows.
 constexpr uint32_t kFirstAuctionEvent = 10214;
 constexpr uint32_t kEventAuctionStep = 10215;
+constexpr uint32_t kEventAuctionPassQuestion = 10216;
+constexpr uint32_t kEventAuctionPass = 10217;
+constexpr uint32_t kEventAuctionWithdrawQuestion = 10218;
+constexpr uint32_t kEventAuctionWithdraw = 10219;
+constexpr uint32_t kEventAuctionBidRequest = 10220;
+constexpr uint32_t kEventAuctionBid = 10222;  // value: the amount
+constexpr uint32_t kEventAuctionNextSquare = 10229;
 constexpr uint32_t kLastAuctionEvent = 10229;
 constexpr uint32_t kFirstTradeEvent = 10232;
 constexpr uint32_t kEventTradeAccepted = 10252;
@@ -40,7 +54,12 @@ constexpr uint32_t kEventTradeClosed = 10257;
 constexpr uint32_t kLastTradeEvent = 10257;
 
 // Head-up display and dock.
+constexpr uint32_t kEventDockBoot = 10105;
+constexpr uint32_t kEventSkipTokenMove = 10108;
+constexpr uint32_t kEventDockShowManage = 10109;
+constexpr uint32_t kEventDockHideManage = 10110;
 constexpr uint32_t kEventHudLoaded = 10263;
+constexpr uint32_t kEventHudRotated = 10269;
 constexpr uint32_t kEventDockIconsApplied = 10265;
 constexpr uint32_t kEventDockUseJailCard = 10278;
 constexpr uint32_t kEventDockPayBail = 10279;
@@ -55,6 +74,14 @@ constexpr uint32_t kEventResignConfirmed = 10290;
 constexpr uint32_t kEventDockManage = 10291;
 constexpr uint32_t kEventDockEndTurn = 10294;
 constexpr uint32_t kEventDockPause = 10301;
+constexpr uint32_t kEventDockChat = 10375;
+constexpr uint32_t kEventChatPlayersRefresh = 10376;
+
+// Pausing, the cameras and the fly-in texts.
+constexpr uint32_t kEventCinematicDone = 10299;
+constexpr uint32_t kEventPauseRequest = 10300;
+constexpr uint32_t kEventResume = 10302;
+constexpr uint32_t kEventRollTextShown = 10398;
 
 // Jail, rent, cards, bankruptcy.
 constexpr uint32_t kEventBailConfirmed = 10308;
@@ -70,7 +97,26 @@ constexpr uint32_t kEventCardClosed = 10322;
 constexpr uint32_t kEventBankruptcyShown = 10327;
 
 // Manage and build.
+constexpr uint32_t kEventManageCameraArrived = 10331;
+constexpr uint32_t kEventBuildApply = 10339;
+constexpr uint32_t kEventBuildCommitNext = 10340;
+constexpr uint32_t kEventBuildCommitNextFree = 10341;
+constexpr uint32_t kEventBuildCommitPrevious = 10342;
+constexpr uint32_t kEventBuildCommitPreviousFree = 10343;
+constexpr uint32_t kEventBuildClearQuestion = 10346;
+constexpr uint32_t kEventBuildDiscardNext = 10347;
+constexpr uint32_t kEventBuildDiscardPrevious = 10348;
+constexpr uint32_t kEventBuildDiscardConfirmed = 10349;
 constexpr uint32_t kEventManageLeaveConfirmed = 10350;
+constexpr uint32_t kEventManageShown = 10351;
+constexpr uint32_t kEventManageCloseRelay = 10352;
+constexpr uint32_t kEventManageTutorial = 10353;
+constexpr uint32_t kEventMortgageToggle = 10354;
+constexpr uint32_t kEventMortgageConfirmed = 10355;
+constexpr uint32_t kEventUnmortgageConfirmed = 10356;
+constexpr uint32_t kEventManageLeave = 10358;
+constexpr uint32_t kEventBuildingsAnimatingRelay = 10360;
+constexpr uint32_t kEventBuildChangeHouse = 10362;
 constexpr uint32_t kEventManageQuestionClosed = 10363;
 constexpr uint32_t kEventBuildCommit = 10344;
 constexpr uint32_t kEventBuildCommitFree = 10345;

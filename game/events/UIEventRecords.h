@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "engine/core/PxVector.h"
+#include "game/rules/DiceStats.h"
 #include "uikit/foundation/dString.h"
 
 class EventHandler;
@@ -227,6 +228,42 @@ struct EventHudShowRollButton {
 struct EventHudSetRollButtonPosition {
     pellix::PxVector3 m_vPosition{0, 0, 0};
     uint8_t m_bAnimate = 0;
+};
+
+// Money flying between two players' boxes (10392): the effect's emitter sits on the payer's box and its
+// attractor on the receiver's, each only for a player id (-1 is the bank).
+struct EventParticlesMoneyBetweenPlayers {
+    int32_t m_iEffect = 0;
+    int16_t m_sToPlayer = 0;
+    int16_t m_sFromPlayer = 0;
+};
+
+// The dice statistics screen (10157). The heat-map screen keeps the record while it shows; closed, it posts
+// m_iEvent with m_pEventData to m_pHandler and frees the record. The text travels in the record's own copy: the
+// controller's message buffer it was formatted in is rewritten by the next message long before the screen closes.
+struct HeatMapData {
+    static constexpr size_t kTextUnits = 256;
+
+    HeatMapData() = default;
+    // m_pEventData points into the record itself.
+    HeatMapData(const HeatMapData&) = delete;
+    HeatMapData& operator=(const HeatMapData&) = delete;
+
+    DiceStats m_diceStats;
+    int32_t m_iHideScreen = -1;  // a screen hidden while the heat map shows; -1 none
+    int32_t m_iEvent = -1;       // posted on close
+    const void* m_pEventData = nullptr;
+    EventHandler* m_pHandler = nullptr;
+    char16_t m_aText[kTextUnits] = {};
+
+    // Copies text (cut to the field, always terminated) and points the close event's data at the copy.
+    void setText(const char16_t* text) {
+        size_t n = 0;
+        if (text)
+            for (; n + 1 < kTextUnits && text[n]; ++n) m_aText[n] = text[n];
+        m_aText[n] = 0;
+        m_pEventData = m_aText;
+    }
 };
 
 struct EventSetPlayers {

@@ -8,7 +8,9 @@
 
 #include "board/BoardManager.h"
 #include "content/rules/RulesPackWriter.h"
+#include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
+#include "game/events/EventHandler.h"
 #include "game/net/NetGame.h"
 #include "game/rules/RulePackHeader.h"
 
@@ -86,9 +88,9 @@ TEST_F(Board, LandingOnGoPaysTheLandingAmount) {
 
 TEST_F(Board, AThrowsFacesReachTheRulesOnceInTheNextStep) {
     board.getDiceManager()->queueFaces(4, 4);
-    board.rollDice(1);
+    board.rollDice(0);
     EXPECT_TRUE(board.isAnimating());
-    board.rollDice(1);  // a throw under way is not thrown again
+    board.rollDice(0);  // a throw under way is not thrown again
     EXPECT_EQ(game.getLastRoll(), 0);
     board.update(0.1f);
     EXPECT_EQ(game.getLastRoll(), 8);
@@ -97,6 +99,81 @@ TEST_F(Board, AThrowsFacesReachTheRulesOnceInTheNextStep) {
     board.update(0.1f);
     EXPECT_EQ(game.getDoublesCount(), 1);
     EXPECT_FALSE(board.isAnimating());
+}
+
+TEST_F(Board, AFingerThrowsByDraggingFortyPixelsFromTheDice) {
+    constexpr int32_t x0 = DiceManager::kDiceLeft + 10, y0 = DiceManager::kDiceTop + 10;
+    struct Case {
+        const char* name;
+        int32_t downX, downY, upX, upY, upId;
+        int ended;  // DiceManager::touchEnded
+        bool thrown;
+    } const cases[] = {
+        {"40 px to the right", x0, y0, x0 + 40, y0, 1, 1, true},
+        {"24/32 diagonal is 40 px", x0, y0, x0 + 24, y0 + 32, 1, 1, true},
+        {"39 px up", x0, y0, x0, y0 - 39, 1, 2, false},
+        {"lifted where it went down", x0, y0, x0, y0, 1, 2, false},
+        {"another finger lifts", x0, y0, x0 + 80, y0, 2, 0, false},
+        {"down beside the dice", DiceManager::kDiceLeft - 1, y0, x0 + 80, y0, 1, 0, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        board.cancelDice();
+        DiceManager& dice = *board.getDiceManager();
+        dice.queueFaces(2, 5);
+        board.rollDice(1);  // readied for the finger: nothing is thrown yet
+        EXPECT_TRUE(board.isAnimating());
+        EXPECT_FALSE(dice.isRolling());
+        pellix::PxTouchArgs down;
+        down.touchId = 1;
+        down.x = k.downX;
+        down.y = k.downY;
+        const bool onDice = board.touchActivatesDice(k.downX, k.downY);
+        EXPECT_EQ(dice.touchBegan(down, nullptr), onDice ? 1 : 0);
+        pellix::PxTouchArgs up = down;
+        up.touchId = k.upId;
+        up.x = k.upX;
+        up.y = k.upY;
+        EXPECT_EQ(dice.touchMoved(up, nullptr), (onDice && k.upId == 1) ? 1 : 0);
+        const int ended = dice.touchEnded(up, nullptr);
+        EXPECT_EQ(ended, k.ended);
+        if (ended == 1) board.diceReleased();
+        EXPECT_EQ(dice.isRolling(), k.thrown);
+        board.update(0.1f);
+        if (k.thrown) {
+            EXPECT_EQ(game.getLastRoll(), 7);
+        }
+        dice.clearQueuedFaces();
+    }
+}
+
+TEST_F(Board, CancellingATouchCallsOffOnlyAHeldThrow) {
+    DiceManager& dice = *board.getDiceManager();
+    EXPECT_EQ(dice.touchCancelled(), 0);
+    board.rollDice(1);
+    pellix::PxTouchArgs down;
+    down.x = DiceManager::kDiceLeft;
+    down.y = DiceManager::kDiceTop;
+    ASSERT_EQ(dice.touchBegan(down, nullptr), 1);
+    EXPECT_TRUE(dice.isPlayerRollingDice());
+    EXPECT_EQ(dice.touchCancelled(), 2);
+    EXPECT_FALSE(board.isAnimating());
+}
+
+TEST_F(Board, ACinematicReportsItsEndToTheListener) {
+    struct Listener : EventHandler {
+        std::vector<uint32_t> ids;
+        int handleEvent(uint32_t id, intptr_t) override {
+            ids.push_back(id);
+            return 1;
+        }
+    } listener;
+    board.startCinematicCam(BoardManager::CinematicGoToJail);  // nobody listens: nothing is posted
+    board.setEventListener(&listener);
+    board.startCinematicCam(BoardManager::CinematicWinner);
+    listener.processEvents();
+    EXPECT_EQ(listener.ids, std::vector<uint32_t>{10299});
+    EXPECT_EQ(board.lastCinematic(), BoardManager::CinematicWinner);
 }
 
 TEST_F(Board, DrawnFacesComeFromTheEnginesGenerator) {

@@ -1,9 +1,12 @@
 #include "tools/quorvane-sim/ControllerSimulator.h"
 
 #include <algorithm>
+#include <random>
 
 #include "app/content/ContentManager.h"
+#include "board/DiceManager.h"
 #include "board/SceneManager.h"
+#include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
@@ -14,11 +17,16 @@ namespace quorvane_sim {
 
 namespace {
 
-// Dock buttons the scripted human uses.
-constexpr int kDockRoll = 0, kDockEndTurn = 1, kDockJailCard = 2, kDockBail = 3, kDockAutosell = 5,
-              kDockEndTurnQuestion = 10;
+// Dock buttons the scripted person uses.
+constexpr int kDockRoll = 0, kDockEndTurn = 1, kDockJailCard = 2, kDockBail = 3, kDockAutosell = 5, kDockTrade = 6,
+              kDockBack = 7, kDockChooseSquare = 8, kDockEndTurnQuestion = 10, kDockResign = 11, kDockManage = 12,
+              kDockShowManage = 16, kDockHideManage = 17, kDockPause = 18;
 // A frame budget per turn of the cap: a game that stops moving is capped instead of running for ever.
 constexpr long kFramesPerTurn = 400;
+// Where the person's finger goes down on the dice, and how far a strong and a weak throw drag.
+constexpr int32_t kFingerX = DiceManager::kDiceLeft + DiceManager::kDiceWidth / 2;
+constexpr int32_t kFingerY = DiceManager::kDiceTop + DiceManager::kDiceHeight / 2;
+constexpr int32_t kStrongDrag = 90, kWeakDrag = 15;
 
 Invariants* s_invariants = nullptr;
 
@@ -35,26 +43,120 @@ struct ControllerSimulator::Impl {
     SceneManager scene;
     Invariants inv{controller.m_game};
     UIManager* ui = nullptr;
-    // The scripted human's memory within one turn.
+    std::map<uint32_t, long> answers;
+    // The person's own random numbers, apart from the game's, so that what he does never shifts the dice.
+    std::mt19937 rng;
+    // This game's set-up.
+    bool human[4] = {};
+    int humanSeat = -1;
+    bool anyHuman = false;
+    bool tabletop = false;
+    bool introTutorials = false;
+    int resignTurn = 0;  // table-top games: the turn from which the person gives up; 0 never
+    bool resigned = false;
+    // The scripted person's memory within one turn.
     int16_t turnSeen = -1;
     int32_t moneyBeforeAutosell = 0;
     bool autosellHelped = true;
+    bool fingerDown = false;
+    pellix::PxTouchArgs finger;
+    int32_t nextTouchId = 1;
 
     NetGame& game() { return controller.m_game; }
+    bool chance(int percent) { return static_cast<int>(rng() % 100) < percent; }
+
+    static void countAnswer(void* self, uint32_t id, intptr_t) { ++static_cast<Impl*>(self)->answers[id]; }
+
+    int16_t anyPropertySquare() {
+        for (;;) {
+            const auto square = static_cast<int16_t>(rng() % kNumSquares);
+            const int16_t group = game().getPropertyGroupID(square);
+            if (group >= 1 && group <= 10) return square;
+        }
+    }
+
+    void answerDialog(const DialogInit& d) {
+        if (d.m_iKind == DialogInit::KindQuestion || d.m_iKind == DialogInit::KindThreeButtons) {
+            const int32_t positive = d.m_aiEvents[DialogInit::SlotPositiveClosed];
+            bool yes = true;
+            if (positive == ControllerEvents::kEventIntroTutorialsOn)
+                yes = introTutorials;
+            else if (positive == ControllerEvents::kEventPayRentDodge)
+                yes = chance(50);  // dodge the rent with the cheat, or pay it in full
+            ui->pressDialogButton(yes ? UIManager::ButtonPositive : UIManager::ButtonNegative);
+        } else if (d.m_iKind == DialogInit::KindMessage) {
+            ui->pressDialogButton(UIManager::ButtonOk);
+        }
+    }
+
+    // A finger goes down on the dice and drags; it is lifted in the next action.
+    bool fingerThrow(bool weak) {
+        finger = pellix::PxTouchArgs();
+        finger.touchId = nextTouchId++;
+        finger.x = finger.prevX = kFingerX;
+        finger.y = finger.prevY = kFingerY;
+        if (!controller.touchBegan(finger)) return false;
+        finger.y -= weak ? kWeakDrag : kStrongDrag;
+        controller.touchMoved(finger);
+        fingerDown = true;
+        return true;
+    }
 
     // One action of the person in front of the screen, after the frame's two queue drains: every dialog is
-    // answered whoever it is about; the rest only on the human's own turn.
-    void act(int humanSeat) {
+    // answered whoever it is about; the rest mostly on the person's own turn.
+    void act() {
+        NetGame& g = game();
+        if (fingerDown) {
+            fingerDown = false;
+            // Now and then a second finger goes down first, which calls the throw off.
+            if (chance(10) && fingerThrow(false)) return;
+            controller.touchEnded(finger);
+            return;
+        }
+        if (ui->getViewController(UIManager::SlotPause)->isVisible()) {
+            // The pause screen shows before the controller has heard of it: he waits for the game to stop.
+            if (!controller.isPaused()) return;
+            if (chance(50))
+                ui->pressResume();
+            else
+                controller.togglePause();  // the pause key
+            return;
+        }
         if (const DialogInit* d = ui->getShownDialog()) {
-            if (d->m_iKind == DialogInit::KindQuestion || d->m_iKind == DialogInit::KindThreeButtons)
-                ui->pressDialogButton(UIManager::ButtonPositive);
-            else if (d->m_iKind == DialogInit::KindMessage)
-                ui->pressDialogButton(UIManager::ButtonOk);
+            answerDialog(*d);
             return;
         }
         if (ui->dismissPassDevice() || ui->dismissTutorial()) return;
-        NetGame& g = game();
-        if (humanSeat < 0 || g.getCurrentPlayerID() != humanSeat) return;
+        if (!anyHuman || !g.isGameInProgres()) return;
+
+        const int32_t state = controller.getState();
+        if (state == StateMoveToken && chance(20)) controller.enqueueEvent(ControllerEvents::kEventSkipTokenMove, 0);
+        if (GameController::s_endTurnTimer > 0 && chance(10))
+            controller.enqueueEvent(ControllerEvents::kEventEndTurnTimerTouched, 0);
+        const uint32_t dock = ui->getDockIcons();
+        auto has = [dock](int button) { return (dock & (1u << button)) != 0; };
+        if (state == StateManage || controller.getNetworkOverrideState() == StateOverrideManage) {
+            // He puts the manage screen aside and brings it back now and then before leaving it.
+            if (has(kDockHideManage) && chance(15))
+                ui->pressDockButton(kDockHideManage);
+            else if (has(kDockShowManage) && chance(50))
+                ui->pressDockButton(kDockShowManage);
+            else if (has(kDockBack) && chance(50))
+                ui->pressDockButton(kDockBack);
+            return;
+        }
+
+        if (state == StateAuction) {
+            auction();
+            return;
+        }
+        const int16_t current = g.getCurrentPlayerID();
+        if (current < 0 || current >= 4 || !human[current]) {
+            // A computer on turn: the person touches a square to manage his properties meanwhile.
+            if (state == StateAIAction && g.getCurrentTurn() > 0 && chance(1))
+                controller.onTouch(300 + anyPropertySquare());
+            return;
+        }
         Player* me = g.getCurrentPlayer();
         if (g.getCurrentTurn() != turnSeen) {
             turnSeen = g.getCurrentTurn();
@@ -64,20 +166,59 @@ struct ControllerSimulator::Impl {
             // He keeps a cushion of five rounds of Go money: one who spends his last coin on every square he lands
             // on holds a square of nearly every colour group, and since nobody can trade with him yet and auctions
             // are off, the computer players' groups never complete and some games never end.
-            const int32_t cushion = 5 * g.getMoneyForPassingGo();
+            // A second person at the table keeps a larger one, for the same reason.
+            const int32_t cushion = (current == humanSeat ? 5 : 15) * g.getMoneyForPassingGo();
             const bool buy = me->getMoney() - g.getPropertyCost(me->getPosition()) >= cushion;
-            ui->pressPurchaseButton(buy ? UIManager::PurchaseBuy : UIManager::PurchasePass);
+            // Before deciding he sometimes looks at his properties from the prompt. (Its trade button waits for
+            // the trade screens: a trade opened under the prompt would stay open when he then buys.)
+            if (chance(5))
+                ui->pressPurchaseButton(UIManager::PurchaseManage);
+            else
+                ui->pressPurchaseButton(buy ? UIManager::PurchaseBuy : UIManager::PurchasePass);
             return;
         }
-        if (controller.getState() != StateAwaitAction) return;
-        const uint32_t dock = ui->getDockIcons();
-        auto has = [dock](int button) { return (dock & (1u << button)) != 0; };
-        if (has(kDockEndTurn)) {
+        if (state == StateHighlightProperty) {
+            if (has(kDockBack) && chance(20)) {
+                ui->pressDockButton(kDockBack);
+            } else {
+                // The roll cheat: a square three to eleven ahead.
+                const auto ahead = static_cast<int16_t>(3 + rng() % 9);
+                controller.onTouch(300 + (me->getPosition() + ahead) % kNumSquares);
+            }
+            return;
+        }
+        if (state != StateAwaitAction) return;
+        if (has(kDockPause) && chance(2)) {
+            ui->pressDockButton(kDockPause);
+            return;
+        }
+        if (chance(1)) {
+            controller.togglePause();
+            return;
+        }
+        if (resignTurn && g.getCurrentTurn() >= resignTurn && has(kDockResign)) {
+            ui->pressDockButton(kDockResign);
+            return;
+        }
+        if (chance(3)) {
+            // A touch on a square opens the manage screen there; the dock's manage button now and then.
+            if (has(kDockManage) && chance(30))
+                ui->pressDockButton(kDockManage);
+            else
+                controller.onTouch(300 + anyPropertySquare());
+            return;
+        }
+        if (has(kDockTrade) && chance(2)) {
+            ui->pressDockButton(kDockTrade);
+        } else if (has(kDockEndTurn)) {
             ui->pressDockButton(kDockEndTurn);
         } else if (has(kDockJailCard)) {
             ui->pressDockButton(kDockJailCard);
         } else if (has(kDockRoll)) {
-            ui->pressDockButton(kDockRoll);
+            if (has(kDockChooseSquare) && chance(30))
+                ui->pressDockButton(kDockChooseSquare);
+            else if (!chance(50) || !fingerThrow(chance(20)))
+                ui->pressDockButton(kDockRoll);
         } else if (has(kDockBail) && me->getMoney() >= g.getJailCost()) {
             ui->pressDockButton(kDockBail);
         } else if (has(kDockAutosell) && autosellHelped) {
@@ -86,6 +227,40 @@ struct ControllerSimulator::Impl {
             ui->pressDockButton(kDockAutosell);
         } else if (has(kDockEndTurnQuestion)) {
             ui->pressDockButton(kDockEndTurnQuestion);
+        }
+    }
+
+    // The person's turn to bid: he bids what he can spare, now and then more than he has or no more than the
+    // highest bid (both refused with a message), and otherwise passes or withdraws.
+    void auction() {
+        NetGame& g = game();
+        const int16_t bidder = controller.getActiveAuctionPlayer();
+        if (!ui->isAuctionShown() || controller.getAuctionState() != 6 || bidder < 0 || bidder >= 4 || !human[bidder])
+            return;
+        Player* me = g.getPlayer(bidder);
+        const int32_t highest = g.getCurrentMaxAuctionBid();
+        const bool open = g.getAuctionSetting() == AuctionOpen;
+        const int32_t price = g.getPropertyCost(g.getAuctionPropertyID());
+        // He bids for bargains only: one who wins a square of every group in auctions leaves the computer players
+        // no group to complete, and with no trades yet such a game never ends.
+        const int32_t wanted = open ? highest + 10 : price / 4 + static_cast<int32_t>(rng() % 20);
+        if (ui->getViewController(UIManager::SlotMoneyKeypad)->isVisible()) {
+            int32_t amount = wanted;
+            if (chance(10))
+                amount = me->getMoney() + 50;
+            else if (open && chance(10))
+                amount = highest;
+            ui->enterAmount(amount);
+            return;
+        }
+        // The same cushion as for buying outright, for the same reason.
+        const int32_t cushion = (bidder == humanSeat ? 5 : 15) * g.getMoneyForPassingGo();
+        if (me->getMoney() - wanted >= cushion && wanted <= price / 3) {
+            ui->pressAuctionButton(UIManager::AuctionBid);
+        } else if (open && chance(50)) {
+            ui->pressAuctionButton(UIManager::AuctionPass);
+        } else {
+            ui->pressAuctionButton(UIManager::AuctionWithdraw);
         }
     }
 
@@ -98,12 +273,12 @@ struct ControllerSimulator::Impl {
         }
     }
 
-    void frame(int humanSeat) {
+    void frame(bool people) {
         controller.update(kFrameSeconds);
         ui->update(kFrameSeconds);
         ui->processEvents();
         afterAutosell();
-        act(humanSeat);
+        if (people) act();
     }
 };
 
@@ -119,17 +294,23 @@ ControllerSimulator::ControllerSimulator(const SimOptions& options, std::vector<
     m.controller.init(&m.scene);
     m.controller.m_game.setMoneyChangedHandsCB(onMoney);
     s_invariants = &m.inv;
+    m.controller.setAnswerObserver(&Impl::countAnswer, &m);
     m.controller.setState(StateBoot);
-    m.frame(-1);  // the first frame leaves the boot state for the main menu
+    m.frame(false);  // the first frame leaves the boot state for the main menu
     m_ready = m.controller.getState() == StateMainMenu;
     if (!m_ready) m_error = "the controller did not reach the main menu";
 }
 
 ControllerSimulator::~ControllerSimulator() {
     if (s_invariants == &m_impl->inv) s_invariants = nullptr;
+    m_impl->controller.setAnswerObserver(nullptr, nullptr);
     m_impl->ui->setGameController(nullptr);
     m_impl->ui->discardEvents();
     m_impl->ui->hideAll();
+}
+
+const std::map<uint32_t, long>& ControllerSimulator::answers() const {
+    return m_impl->answers;
 }
 
 GameController& ControllerSimulator::controller() {
@@ -148,13 +329,35 @@ GameResult ControllerSimulator::playGame(int index) {
     GameController& c = m.controller;
     NetGame& g = c.m_game;
     m.inv.setResult(&r);
-    pellix::PxUtil::seedRandom(m_options.seed * 2654435761u + static_cast<uint32_t>(index) * 40503u + 1u);
+    const uint32_t gameSeed = m_options.seed * 2654435761u + static_cast<uint32_t>(index) * 40503u + 1u;
+    pellix::PxUtil::seedRandom(gameSeed);
+    m.rng.seed(gameSeed ^ 0x5bd1e995u);
 
-    // The set-up, as the set-up screens leave it in the shared record.
+    // The set-up, as the set-up screens leave it in the shared record. Games vary by their number n: even ones
+    // have a second human seat, every fourth is a table-top game, odd ones have the cheats and the timer.
     const int players = std::clamp(m_options.players, 2, 4);
+    const int n = index + 1;
+    const int secondHuman = (m_humanSeat >= 0 && n % 2 == 0) ? (m_humanSeat + (players > 2 ? 2 : 1)) % players : -1;
+    for (int seat = 0; seat < 4; ++seat) m.human[seat] = seat == m_humanSeat || seat == secondHuman;
+    m.anyHuman = m_humanSeat >= 0;
+    m.humanSeat = m_humanSeat;
+    m.tabletop = m.anyHuman && n % 4 == 0;
+    const bool cheats = n % 2 == 1;
+    m.introTutorials = n % 3 == 0;
+    m.resignTurn = m.tabletop ? 60 + static_cast<int>(m.rng() % 240) : 0;
+    m.resigned = false;
+    m.fingerDown = false;
+    m.turnSeen = -1;
     GameSetupData& setup = *UIManager::getGameSetupData();
     setup.m_Rules = c.m_defaultHouseRules;
-    setup.m_Rules.m_iAuction = AuctionOff;
+    // Auctions in the games of one person: one bid each and open bidding in turn, none in every fifth game. With
+    // two people, who neither build nor trade yet, the squares they win leave the computer players too few
+    // groups to complete, and such games can run for ever.
+    const bool twoPeople = secondHuman >= 0;
+    setup.m_Rules.m_iAuction = (twoPeople || n % 5 == 0) ? AuctionOff : n % 4 == 1 ? AuctionOneBidEach : AuctionOpen;
+    setup.m_Rules.m_bTabletop = m.tabletop ? 1 : 0;
+    setup.m_Rules.m_bCheats = cheats ? 1 : 0;
+    setup.m_Rules.m_bTimer = cheats ? 1 : 0;
     setup.m_DefaultRules = c.m_defaultHouseRules;
     setup.m_pRememberedRules = &c.m_normalHouseRules;
     setup.m_uiEnvironment = static_cast<uint32_t>(ContentManager::getEnvPackForZeriradEnv(0));
@@ -164,7 +367,10 @@ GameResult ControllerSimulator::playGame(int index) {
         PlayerSelectData& s = setup.m_aPlayers[seat];
         s = PlayerSelectData();
         s.m_bActive = seat < players ? 1 : 0;
-        s.m_bHuman = seat == m_humanSeat ? 1 : 0;
+        s.m_bHuman = m.human[seat] ? 1 : 0;
+        // Round the table: the sides the seats face in a table-top game.
+        static constexpr int32_t kSides[4] = {2, 8, 1, 4};
+        s.m_iOrientation = m.tabletop ? kSides[seat] : 0;
         s.m_iAILevel = levelOfSeat(seat);
         const auto token =
             static_cast<int32_t>(ContentManager::getTokenPackForZeriradToken(static_cast<unsigned long>(seat)));
@@ -181,13 +387,18 @@ GameResult ControllerSimulator::playGame(int index) {
     int16_t playersLeft = static_cast<int16_t>(players);
     bool started = false;
     for (; frames < frameCap; ++frames) {
-        m.frame(m_humanSeat);
+        m.frame(true);
         if (!started) {
             if (!g.isGameInProgres()) continue;
             started = true;
             m.inv.resync();
         }
         if (c.getState() == StateGameOver) break;
+        // The last person on the device resigned: the game ended without a winner's screen.
+        if (c.getState() == StateMainMenu) {
+            m.resigned = true;
+            break;
+        }
         // After every turn: the checks, or a new baseline when a player has left the game.
         const int turn = g.getCurrentTurn();
         if (turn != checkedTurn) {
@@ -196,23 +407,29 @@ GameResult ControllerSimulator::playGame(int index) {
                 playersLeft = g.getNumberOfPlayersLeft();
                 m.inv.resync();
             } else {
-                m.inv.check(turn);
+                m.inv.check(turn, c.getState() == StateManage);
             }
             if (turn >= m_options.turnCap) break;
         }
     }
     m_frames += frames;
     r.turns = g.getCurrentTurn();
-    r.capped = c.getState() != StateGameOver;
-    r.winner = r.capped ? -1 : g.getWinnerID();
+    r.resigned = m.resigned;
+    r.capped = c.getState() != StateGameOver && !r.resigned;
+    r.winner = (r.capped || r.resigned) ? -1 : g.getWinnerID();
+    r.humanWinner = r.winner >= 0 && r.winner < 4 && m.human[r.winner];
     r.decisions = frames;
 
     // Leaving the game for the main menu: the person touches the board at the end of a game.
     if (r.capped)
         c.exitGameToMainMenu();
-    else
+    else if (!r.resigned)
         c.onTouch(300);
-    for (int k = 0; k < 3; ++k) m.frame(-1);
+    for (int k = 0; k < 3; ++k) m.frame(false);
+    if (m.fingerDown) {
+        m.fingerDown = false;
+        c.touchCancelled();
+    }
     m.ui->hideAll();
     g.setNetGame(false);
     g.setServer(false);
@@ -224,7 +441,7 @@ GameResult ControllerSimulator::playGame(int index) {
     m_summary.violations += r.violations;
     if (r.winner >= 0 && r.winner < 4) {
         ++m_summary.winsBySeat[r.winner];
-        ++m_summary.winsByLevel[levelOfSeat(r.winner)];
+        if (!r.humanWinner) ++m_summary.winsByLevel[levelOfSeat(r.winner)];
     }
     m_summary.totalTurns += r.turns;
     m_summary.decisions += r.decisions;

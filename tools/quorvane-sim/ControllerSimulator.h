@@ -2,14 +2,20 @@
 // Whole games through the game controller, as the application runs them but with no screens and no graphics:
 // each game is set up in the controller's shared set-up record and started with the start event, then stepped
 // in fixed frames (the controller's frame step, then the screen manager's), to the end of the game or the cap.
-// One seat may be a scripted human, who answers every dialog, rolls and ends turns at the dock, uses a jail
-// card or pays the bail, sells to cover a debt, and buys what he can afford with a cushion to spare. Without a human
-// the rules would end a game at once, so a game of computer players alone is hosted as a network game that no other
-// device joins. Auctions are off.
+//
+// Seat 0 (and in every other game seat 2 too, handing the device over between them) is a scripted person who
+// answers every dialog, throws the dice from the dock or with a finger (weak throws too), touches squares in his
+// own turn and, to manage his properties, in a computer's, pauses and resumes, picks his square with the roll
+// cheat, ends turns, pays or dodges rent, buys what he can afford with a cushion to spare, and in table-top
+// games resigns when a game drags on. He presses only dock buttons the last dock update enabled. Games vary by
+// their number: every fourth is a table-top game, odd ones have the cheats and the end-turn timer on. Without a
+// human the rules would end a game at once, so a game of computer players alone is hosted as a network game that
+// no other device joins. Auctions are off.
 //
 // The controller, the screen manager and the options are process-wide: one ControllerSimulator at a time.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +31,8 @@ class ControllerSimulator {
 public:
     static constexpr float kFrameSeconds = 0.1f;
 
-    // humanSeat: the seat the scripted human plays, or -1 for computer players only.
+    // humanSeat: the seat the scripted person always plays, or -1 for computer players only (then there is no
+    // second human either).
     ControllerSimulator(const SimOptions& options, std::vector<uint8_t> rulesPack, int humanSeat);
     ~ControllerSimulator();
     ControllerSimulator(const ControllerSimulator&) = delete;
@@ -39,6 +46,8 @@ public:
     int levelOfSeat(int seat) const;
     int humanSeat() const { return m_humanSeat; }
     long frames() const { return m_frames; }
+    // How often the controller answered each event id, over the whole run.
+    const std::map<uint32_t, long>& answers() const;
     GameController& controller();
 
 private:

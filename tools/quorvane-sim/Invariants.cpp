@@ -43,7 +43,7 @@ int64_t Invariants::total() const {
     return sum;
 }
 
-void Invariants::check(int turn) {
+void Invariants::check(int turn, bool planOpen) {
     NetGame& g = m_game;
     if (total() != m_expectedTotal) {
         violation("money not conserved", turn);
@@ -64,7 +64,7 @@ void Invariants::check(int turn) {
     }
     if (g.getHousesInBank() != houses || g.getHotelsInBank() != hotels)
         violation("bank stock differs from its recount", turn);
-    if (g.m_buildInProgress) violation("building plan left open", turn);
+    if (g.m_buildInProgress && !planOpen) violation("building plan left open", turn);
     if (g.isTradeInProgress()) violation("trade left open", turn);
     for (int16_t i = 0; i < g.m_numPlayers; ++i) {
         Player* p = g.getPlayer(i);

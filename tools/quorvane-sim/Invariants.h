@@ -26,7 +26,8 @@ public:
     // Cash plus what players in debt owe a player still in the game.
     int64_t total() const;
     void resync() { m_expectedTotal = total(); }
-    void check(int turn);
+    // planOpen: a person is managing his properties, whose building plan stays open until he leaves.
+    void check(int turn, bool planOpen = false);
 
 private:
     NetGame& m_game;

@@ -28,6 +28,8 @@ struct GameResult {
     int violations = 0;
     std::string firstViolation;
     long decisions = 0;
+    bool resigned = false;     // the last human on the device resigned, which ends a local game
+    bool humanWinner = false;  // the winner was a scripted human
 };
 
 struct SimSummary {

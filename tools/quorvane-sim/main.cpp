@@ -29,6 +29,7 @@ constexpr const char* kRulesPack = "Quorvane/content_full_zerirad/classic/rules/
 struct Args {
     SimOptions sim;
     std::string landings;
+    std::string answers;
     bool help = false;
     bool controller = false;
 };
@@ -100,6 +101,11 @@ const std::vector<Option>& options() {
              a.landings = v;
              return *v != '\0';
          }},
+        {"--answers", "a file name", "with --controller: CSV file of how often the controller answered each event",
+         [](Args& a, const char* v) {
+             a.answers = v;
+             return *v != '\0';
+         }},
         {"--controller", "", "play through the game controller, seat 0 a scripted human, in 0.1 s frames", nullptr,
          [](Args& a) { a.controller = true; }},
         {"--help", "", "this text", nullptr, [](Args& a) { a.help = true; }},
@@ -162,6 +168,49 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out, std::string& e
     return !failed;
 }
 
+// An output file written under a temporary name and renamed when complete. An empty path means no file.
+struct CsvFile {
+    explicit CsvFile(std::string p) : path(std::move(p)), temp(path + ".tmp") {}
+    ~CsvFile() { abandon(); }
+    CsvFile(const CsvFile&) = delete;
+    CsvFile& operator=(const CsvFile&) = delete;
+
+    bool open() {
+        if (path.empty()) return true;
+        file = std::fopen(temp.c_str(), "w");
+        if (!file) std::fprintf(stderr, "quorvane-sim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        return file != nullptr;
+    }
+    void abandon() {
+        if (!file) return;
+        std::fclose(file);
+        file = nullptr;
+        std::remove(temp.c_str());
+    }
+    // Closes the file and puts it in place; ok says whether every write so far succeeded.
+    bool commit(bool ok) {
+        if (ok) errno = 0;
+        ok = std::fflush(file) == 0 && ok;
+        int writeError = errno;
+        ok = std::fclose(file) == 0 && ok;
+        if (!ok && writeError == 0) writeError = errno;
+        file = nullptr;
+        if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+            ok = false;
+            writeError = errno;
+        }
+        if (!ok) {
+            std::remove(temp.c_str());
+            std::fprintf(stderr, "quorvane-sim: cannot write %s: %s\n", path.c_str(),
+                         std::strerror(writeError ? writeError : EIO));
+        }
+        return ok;
+    }
+
+    std::string path, temp;
+    FILE* file = nullptr;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,25 +221,22 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!args.controller && !args.answers.empty()) {
+        std::fprintf(stderr, "quorvane-sim: --answers counts the controller's answers; add --controller\n");
+        return 2;
+    }
     if (args.controller && !args.landings.empty()) {
         std::fprintf(stderr, "quorvane-sim: --landings counts the plain games only; leave out --controller\n");
         return 2;
     }
 
-    // The landings file is made before any game is played, so that a folder that cannot take it costs no run.
-    // It is written under a temporary name and renamed at the end: a failed run never leaves half a file.
-    FILE* landings = nullptr;
-    const std::string landingsTemp = args.landings + ".tmp";
-    if (!args.landings.empty()) {
-        landings = std::fopen(landingsTemp.c_str(), "w");
-        if (!landings) {
-            std::fprintf(stderr, "quorvane-sim: cannot write %s: %s\n", args.landings.c_str(), std::strerror(errno));
-            return 1;
-        }
-    }
+    // The CSV files are made before any game is played, so that a folder that cannot take them costs no run.
+    // Each is written under a temporary name and renamed at the end: a failed run never leaves half a file.
+    CsvFile landings(args.landings), answers(args.answers);
+    if (!landings.open() || !answers.open()) return 1;
     auto abandonLandings = [&] {
-        if (landings) std::fclose(landings);
-        if (!args.landings.empty()) std::remove(landingsTemp.c_str());
+        landings.abandon();
+        answers.abandon();
     };
 
     Qel::IO::Path::PathString8 resources;
@@ -247,7 +293,9 @@ int main(int argc, char** argv) {
         quorvane_sim::GameResult r = plain ? plain->playGame(i) : viaController->playGame(i);
         if (r.capped)
             std::printf("game %d: turns %d, winner none, reason capped\n", i + 1, r.turns);
-        else if (viaController && r.winner == viaController->humanSeat())
+        else if (r.resigned)
+            std::printf("game %d: turns %d, winner none, reason resigned\n", i + 1, r.turns);
+        else if (r.humanWinner)
             std::printf("game %d: turns %d, winner seat %d (human), reason game over\n", i + 1, r.turns, r.winner);
         else
             std::printf("game %d: turns %d, winner seat %d (level %d), reason %s\n", i + 1, r.turns, r.winner,
@@ -263,25 +311,16 @@ int main(int argc, char** argv) {
     std::printf("\nmean turns %.1f\n", args.sim.games ? double(s.totalTurns) / args.sim.games : 0.0);
     if (viaController) std::printf("frames %ld\n", viaController->frames());
 
-    if (landings) {
-        errno = 0;
-        bool ok = std::fprintf(landings, "square,count\n") > 0;
-        for (int q = 0; q < 40 && ok; ++q) ok = std::fprintf(landings, "%d,%ld\n", q, s.landings[q]) > 0;
-        ok = std::fflush(landings) == 0 && ok;
-        int writeError = errno;
-        ok = std::fclose(landings) == 0 && ok;
-        if (!ok && writeError == 0) writeError = errno;
-        landings = nullptr;
-        if (ok && std::rename(landingsTemp.c_str(), args.landings.c_str()) != 0) {
-            ok = false;
-            writeError = errno;
-        }
-        if (!ok) {
-            std::remove(landingsTemp.c_str());
-            std::fprintf(stderr, "quorvane-sim: cannot write %s: %s\n", args.landings.c_str(),
-                         std::strerror(writeError ? writeError : EIO));
-            return 1;
-        }
+    if (landings.file) {
+        bool ok = std::fprintf(landings.file, "square,count\n") > 0;
+        for (int q = 0; q < 40 && ok; ++q) ok = std::fprintf(landings.file, "%d,%ld\n", q, s.landings[q]) > 0;
+        if (!landings.commit(ok)) return 1;
+    }
+    if (answers.file) {
+        bool ok = std::fprintf(answers.file, "id,count\n") > 0;
+        for (const auto& [id, count] : viaController->answers())
+            if (ok) ok = std::fprintf(answers.file, "%u,%ld\n", id, count) > 0;
+        if (!answers.commit(ok)) return 1;
     }
     return s.violations == 0 ? 0 : 3;
 }

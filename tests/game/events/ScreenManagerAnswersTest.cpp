@@ -189,3 +189,44 @@ TEST_F(ScreenManager, TheBuyPromptShowsUntilTheControllerClosesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreenManager, PauseScreenFlyInTextsAndScreenSides) {
+    namespace E = ControllerEvents;
+    namespace S = ScreenEvents;
+    BaseViewController* pause = ui->getViewController(UIManager::SlotPause);
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(ui->getViewController(20), nullptr);  // a slot the manager does not keep
+    EXPECT_FALSE(ui->pressResume());
+    ui->enqueueEvent(S::kPause, 1);
+    ui->processEvents();
+    EXPECT_TRUE(pause->isVisible());
+    EXPECT_EQ(controller.ids(), std::vector<uint32_t>{E::kEventPauseRequest});
+    EXPECT_TRUE(ui->pressResume());
+    EXPECT_FALSE(pause->isVisible());
+    ui->enqueueEvent(S::kPause, 0);
+    ui->enqueueEvent(S::kResume, 0);  // the pause key while paused
+    ui->processEvents();
+    EXPECT_FALSE(pause->isVisible());
+    EXPECT_EQ(controller.ids(), (std::vector<uint32_t>{E::kEventResume, E::kEventPauseRequest, E::kEventResume}));
+
+    // Each fly-in text reports the end of its animation; both screen-side events reach the controller as 10325.
+    for (uint32_t id : {S::kFlyInPositive, S::kFlyInDoubles, S::kFlyInNegative})
+        ui->enqueueEvent(id, reinterpret_cast<intptr_t>((new Kestrin::dString())->initWithCString("+10")));
+    ui->enqueueEvent(S::kSetTabletopSide, 8);
+    ui->enqueueEvent(S::kSetOrientation, 255);
+    ui->processEvents();
+    EXPECT_EQ(controller.ids(),
+              (std::vector<uint32_t>{E::kEventRollTextShown, E::kEventRollTextShown, E::kEventRollTextShown,
+                                     E::kEventOrientationChanged, E::kEventOrientationChanged}));
+
+    // The dialog screen's slot shows while a dialog does.
+    DialogInit d = dialog(DialogInit::KindMessage);
+    ui->queueDialog(d, 0);
+    EXPECT_TRUE(ui->getViewController(UIManager::SlotDialog)->isVisible());
+    ui->pressDialogButton(UIManager::ButtonOk);
+    EXPECT_FALSE(ui->getViewController(UIManager::SlotDialog)->isVisible());
+}
+
+}  // namespace

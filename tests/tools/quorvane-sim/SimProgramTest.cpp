@@ -158,3 +158,34 @@ TEST_F(SimProgram, LandingsAreCountedForThePlainGamesOnly) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "quorvane-sim: --landings counts the plain games only; leave out --controller\n");
 }
+
+namespace {
+
+TEST_F(SimProgram, AnswersAreCountedPerEventForControllerGames) {
+    const Run plain = run("--games 1 --answers '" + m_dir + "/a.csv'");
+    EXPECT_EQ(plain.status, 2);
+    EXPECT_EQ(plain.err, "quorvane-sim: --answers counts the controller's answers; add --controller\n");
+
+    const std::string target = m_dir + "/answers.csv";
+    const Run r = run("--controller --games 4 --players 4 --seed 7 --answers '" + target + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream csv(slurp(target));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "id,count");
+    long previous = 0, starts = 0, rows = 0;
+    while (std::getline(csv, line)) {
+        const long id = std::strtol(line.c_str(), nullptr, 10);
+        const long count = std::strtol(line.c_str() + line.find(',') + 1, nullptr, 10);
+        EXPECT_GT(id, previous) << "ids ascend, each once";
+        EXPECT_GT(count, 0);
+        if (id == 10188) starts = count;
+        previous = id;
+        ++rows;
+    }
+    EXPECT_EQ(starts, 4);  // one start event per game
+    EXPECT_GT(rows, 20);
+    EXPECT_NE(access((target + ".tmp").c_str(), F_OK), 0);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The manage and build screens while a person manages his properties: touches, the manage screen's figures,
+// the build screen, the bank line and adding a house.
+
+#include <gtest/gtest.h>
+
+#include "tests/game/controller/ControllerFixture.h"
+
+namespace {
+
+namespace S = ScreenEvents;
+namespace E = ControllerEvents;
+
+class Manage : public ControllerTest {
+protected:
+    void SetUp() override {
+        ControllerTest::SetUp();
+        ui->setEventObserver(
+            [](void* self, uint32_t id, intptr_t param) {
+                auto* t = static_cast<Manage*>(self);
+                t->posted.push_back({id, param});
+                // Records are freed once handled: what the tests read is copied now.
+                if (id == S::kManageInit) t->manage = *reinterpret_cast<const ManageInit*>(param);
+                if (id == S::kHouseInfo) t->house = *reinterpret_cast<const HouseInfo*>(param);
+                if (id == S::kBuildInit) t->buildCount = reinterpret_cast<const BuildInit*>(param)->m_iPropertyCount;
+            },
+            this);
+        beginFirstTurn(2);
+        frame();
+    }
+    // The person manages with `square` selected.
+    void manageAt(int16_t square) {
+        c->onTouch(300 + square);
+        ASSERT_EQ(c->getState(), StateManage);
+        settle();  // the screen manager reports the manage screen shown
+        posted.clear();
+    }
+    ManageInit manage;
+    HouseInfo house;
+    int32_t buildCount = -1;
+};
+
+TEST_F(Manage, TouchesOpenTheManageScreenOfTheSelectedGroupOnly) {
+    struct Case {
+        int16_t selected, touched;
+        bool opens;
+    } const cases[] = {{11, 28, true}, {11, 13, true}, {26, 28, true}, {26, 12, true}, {6, 28, false}, {6, 11, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.selected << " then " << k.touched);
+        manageAt(k.selected);
+        c->onTouch(300 + k.touched);
+        settle();
+        EXPECT_EQ(countPosted(S::kManageInit), k.opens ? 1u : 0u);
+        if (k.opens) {
+            EXPECT_EQ(c->m_board.getCardBeingShown(), k.touched);
+            EXPECT_EQ(manage.m_bUnowned, 1);  // nobody owns it: only the always-filled fields
+            EXPECT_EQ(manage.m_iOwner, -1);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Manage, TouchesDuringTheBuildQuestionAreIgnored) {
+    manageAt(6);
+    c->onTouch(215);  // the apply button: the build question
+    ASSERT_NE(ui->getShownDialog(), nullptr);
+    EXPECT_EQ(ui->getShownDialog()->m_aiEvents[DialogInit::SlotPositiveClosed], int32_t(E::kEventBuildCommit));
+    c->onTouch(300 + 8);
+    settle();
+    EXPECT_EQ(countPosted(S::kManageInit), 0u);
+    ui->pressDialogButton(UIManager::ButtonNegative);
+    settle();
+    EXPECT_FALSE(c->getFlags() & FlagManageBusy);
+}
+
+TEST_F(Manage, TheGroupValueCountsTheShownSquaresLevelOnEverySquare) {
+    Game& g = c->m_game;
+    for (int16_t s : {6, 8, 9}) g.m_propertyOwner[s] = 0;
+    g.m_propertyHouses[6] = 0;
+    g.m_propertyHouses[8] = 2;
+    g.m_propertyHouses[9] = 1;
+    manageAt(6);
+    c->onTouch(300 + 8);
+    settle();
+    const int32_t level = 2;
+    int32_t value = 0;
+    for (int16_t s : {6, 8, 9}) value += g.getPropertyCost(s) + level * g.getPropertyHouseCost(s);
+    EXPECT_EQ(manage.m_iOwner, 0);
+    EXPECT_EQ(manage.m_iHouses, 2);
+    EXPECT_EQ(manage.m_iGroupValue, value);
+    EXPECT_EQ(manage.m_iValue, g.getPropertyCost(8) + 2 * g.getPropertyHouseCost(8));
+}
+
+TEST_F(Manage, AddingAHousePostsTheBankLine) {
+    Game& g = c->m_game;
+    for (int16_t s : {1, 3}) g.m_propertyOwner[s] = 0;
+    manageAt(1);
+    EXPECT_FALSE(c->getFlags() & FlagManageBusy);
+    auto* param = new BuildParam();
+    param->m_iIndex = 1;  // the group's second square, 3
+    param->m_bAdd = 1;
+    c->handleEvent(E::kEventBuildChangeHouse, reinterpret_cast<intptr_t>(param));
+    settle();
+    ASSERT_EQ(countPosted(S::kHouseInfo), 1u);
+    EXPECT_EQ(house.m_bPendingChanges, 1);
+    EXPECT_EQ(g.getHousesBeingBuilt(3), 1);
+    EXPECT_GT(house.m_iBuildCost, 0);
+}
+
+TEST_F(Manage, TheLargestBankShowsTheClassicStock) {
+    Game& g = c->m_game;
+    for (int16_t s : {1, 3}) g.m_propertyOwner[s] = 0;
+    g.setMaxHousesInBank(88);
+    g.setMaxHotelsInBank(22);
+    manageAt(1);
+    c->updateHouseInfo();
+    settle();
+    EXPECT_EQ(house.m_iHousesInBank, 32);
+    EXPECT_EQ(house.m_iHotelsInBank, 12);
+}
+
+TEST_F(Manage, TheBuildScreenIsServedOnlyToAPersonHereWithNoDialog) {
+    Game& g = c->m_game;
+    for (int16_t s : {1, 3}) g.m_propertyOwner[s] = 0;
+    manageAt(1);
+    c->handleBuildInfo();
+    settle();
+    EXPECT_EQ(countPosted(S::kBuildInit), 1u);
+    EXPECT_EQ(buildCount, 2);  // he may build: both squares get buttons
+    posted.clear();
+    DialogInit d;
+    ui->queueDialog(d, 0);
+    c->handleBuildInfo();
+    settle();
+    EXPECT_EQ(countPosted(S::kBuildInit), 0u);
+    EXPECT_EQ(countPosted(S::kHideBuildButtons), 1u);
+}
+
+}  // namespace
