@@ -1,0 +1,333 @@
+// The catalogue's scan of the content trees, the readers of the listing and pack files, and content loading.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/content/ContentManager.h"
+#include "app/util/StreamRead.h"
+#include "engine/core/PxFileManager.h"
+#include "engine/core/PxUtil.h"
+#include "io/files/DirectoryIterator.h"
+#include "io/paths/TextConvert.h"
+
+using pellix::READBOOL;
+using pellix::READSTRING;
+using pellix::READUINT16;
+using pellix::READUINT32;
+using pellix::READUINT8;
+
+namespace {
+
+constexpr const char* kClassicTree = "content_full_zerirad";
+constexpr const char* kContentTree = "content";
+constexpr const char* kListingFile = "listing.bin";
+constexpr const char* kPackFile = "pack.bin";
+
+// A file loaded whole; the buffer is freed with the holder unless taken.
+struct FileData {
+    unsigned char* bytes = nullptr;
+    uint32_t size = 0;
+    FileData() = default;
+    FileData(const FileData&) = delete;
+    FileData& operator=(const FileData&) = delete;
+    ~FileData() { delete[] bytes; }
+    unsigned char* take() {
+        unsigned char* b = bytes;
+        bytes = nullptr;
+        return b;
+    }
+};
+
+struct Entry {
+    std::string name;  // without the trailing separator of a directory
+    bool directory = false;
+};
+
+// The folder's directories and files, sorted bytewise by name.
+std::vector<Entry> listFolder(const char* folder) {
+    std::vector<Entry> entries;
+    char16_t path[ContentManager::kPathSize];
+    if (Qel::IO::Text::Convert(path, ContentManager::kPathSize, folder) < 0) return entries;
+    Qel::IO::DirectoryIterator iterator;
+    Qel::IO::DirectoryIterator::EntryList list;
+    iterator.Read(path, list, nullptr, Qel::IO::kEntryDirectory | Qel::IO::kEntryFile,
+                  Qel::IO::DirectoryIterator::kMaxEntryCountDefault);
+    for (const auto& e : list) {
+        char name[1024];
+        if (Qel::IO::Text::Convert(name, sizeof name, e.msName.c_str()) < 0) continue;
+        Entry entry;
+        entry.name = name;
+        entry.directory = e.mType == Qel::IO::kEntryDirectory;
+        if (entry.directory && !entry.name.empty() && entry.name.back() == '/') entry.name.pop_back();
+        if (!entry.name.empty()) entries.push_back(std::move(entry));
+    }
+    // std::string compares as unsigned bytes.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return entries;
+}
+
+// A string of a content file as a text; false when it runs past the end.
+bool readText(std::string& out, const unsigned char* data, unsigned long size, unsigned long& offset) {
+    char text[ContentManager::kMaxString + 1];
+    if (!READSTRING(text, data, size, ContentManager::kMaxString + 1, offset)) return false;
+    out = text;
+    return true;
+}
+
+// A u16 count and that many u32 ids; the count must fit the bytes left.
+bool readIds(std::vector<uint32_t>& out, const unsigned char* data, unsigned long size, unsigned long& offset) {
+    uint16_t count = 0;
+    if (!READUINT16(count, data, size, offset)) return false;
+    if (static_cast<unsigned long>(count) * 4 > size - offset) return false;
+    out.resize(count);
+    for (uint32_t& id : out)
+        if (!READUINT32(id, data, size, offset)) return false;
+    return true;
+}
+
+}  // namespace
+
+void ContentManager::refuse(const char* file, const char* why) {
+    std::fprintf(stderr, "content: %s refused: %s\n", file, why);
+    m_refused.emplace_back(file);
+}
+
+void ContentManager::appendToDir(char* buffer, size_t capacity, const char* name) {
+    if (!buffer || capacity == 0) return;
+    size_t length = strnlen(buffer, capacity - 1);
+    buffer[length] = 0;
+    if (length + 1 >= capacity) return;
+    buffer[length++] = '/';
+    const size_t room = capacity - 1 - length;
+    const size_t n = name ? strnlen(name, room) : 0;
+    if (n) std::memcpy(buffer + length, name, n);
+    buffer[length + n] = 0;
+}
+
+unsigned char* ContentManager::readFileFromSearchPath(const char* format, const char* a, const char* b,
+                                                      uint32_t* size) const {
+    if (size) *size = 0;
+    char path[1024];
+    const int n = std::snprintf(path, sizeof path, format, a ? a : "", b ? b : "");
+    if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
+        std::fprintf(stderr, "content: path too long: %s/%s\n", a ? a : "", b ? b : "");
+        return nullptr;
+    }
+    uint32_t loaded = 0;
+    unsigned char* data = pellix::PxFileManager::getInstance()->loadFile(path, &loaded);
+    if (size) *size = data ? loaded : 0;
+    return data;
+}
+
+char* ContentManager::getSystemFilePath(char* out, int length, const char* file, const char* folder) const {
+    if (!out || length <= 0) return nullptr;
+    char name[128];
+    std::snprintf(name, sizeof name, "%s/%s", folder ? folder : "", file ? file : "");
+    const char* path = pellix::PxFileManager::getInstance()->getPathForFile(name, nullptr, true, out, length);
+    return path ? out : nullptr;
+}
+
+void ContentManager::recomputeMaps() {
+    const unsigned long activeUI = getActiveUIID();
+    const bool hadActiveUI = m_pActiveUI != nullptr;
+    clearContent();
+    m_refused.clear();
+    m_pBaseListing = addParticlesToList("particles", "");
+
+    char folder[kPathSize];
+    std::snprintf(folder, sizeof folder, "%s", m_classicRoot);
+    appendToDir(folder, sizeof folder, kClassicTree);
+    checkDirForContent(m_classicRoot, folder, true);
+    std::snprintf(folder, sizeof folder, "%s", m_contentRoot);
+    appendToDir(folder, sizeof folder, kContentTree);
+    checkDirForContent(m_contentRoot, folder, true);
+
+    if (hadActiveUI) m_pActiveUI = getUI(activeUI);
+    recomputeTokenArray();
+}
+
+void ContentManager::checkDirForContent(const char* root, const char* folder, bool /*top*/) {
+    for (const Entry& entry : listFolder(folder)) {
+        if (entry.directory) {
+            char sub[kPathSize];
+            const int n = std::snprintf(sub, sizeof sub, "%s/%s", folder, entry.name.c_str());
+            if (n < 0 || static_cast<size_t>(n) >= sizeof sub) {
+                // A cut path would name another folder; the path's length also bounds the depth of the walk.
+                std::fprintf(stderr, "content: folder path too long, not scanned: %s/%s\n", folder,
+                             entry.name.c_str());
+                continue;
+            }
+            checkDirForContent(root, sub, false);
+        } else if (entry.name == kListingFile) {
+            const int kind = addContentToMap(root, folder);
+            if (kind >= DLC_TOKEN && kind <= DLC_UI) return;
+        }
+    }
+}
+
+int ContentManager::addContentToMap(const char* root, const char* folder) {
+    // The folder relative to its root: the root's characters and the separator after them removed.
+    const char* relative = folder;
+    const size_t rootLength = root ? std::strlen(root) : 0;
+    if (rootLength && std::strncmp(folder, root, rootLength) == 0) {
+        relative = folder + rootLength;
+        if (*relative == '/') ++relative;
+    }
+    char listingName[1024];
+    std::snprintf(listingName, sizeof listingName, "%s/%s", relative, kListingFile);
+
+    FileData listing;
+    listing.bytes = readFileFromSearchPath("%s/%s", relative, kListingFile, &listing.size);
+    if (!listing.bytes || listing.size == 0) return -1;
+    unsigned long offset = 0;
+    uint16_t listingVersion = 0;
+    uint32_t id = 0;
+    uint8_t kind = 0;
+    if (!READUINT16(listingVersion, listing.bytes, listing.size, offset) ||
+        !READUINT32(id, listing.bytes, listing.size, offset) || !READUINT8(kind, listing.bytes, listing.size, offset)) {
+        refuse(listingName, "shorter than its 7 bytes");
+        return -1;
+    }
+
+    char packName[1024];
+    std::snprintf(packName, sizeof packName, "%s/%s", relative, kPackFile);
+    switch (kind) {
+        case DLC_SET: {
+            FileData pack;
+            pack.bytes = readFileFromSearchPath("%s/%s", relative, kPackFile, &pack.size);
+            if (!pack.bytes) break;
+            auto set = std::make_unique<Content_Set>();
+            set->m_id = id;
+            set->m_folder = relative;
+            unsigned long at = 0;
+            uint16_t version = 0, unused = 0;
+            // The lists come in the order rules, environments, tokens, UI.
+            if (!READUINT16(version, pack.bytes, pack.size, at) || !READUINT16(unused, pack.bytes, pack.size, at) ||
+                !readIds(set->m_rules, pack.bytes, pack.size, at) ||
+                !readIds(set->m_environments, pack.bytes, pack.size, at) ||
+                !readIds(set->m_tokens, pack.bytes, pack.size, at) ||
+                !readIds(set->m_uiPacks, pack.bytes, pack.size, at)) {
+                refuse(packName, "a count runs past the end of the set pack");
+                break;
+            }
+            addSet(std::move(set));
+            break;
+        }
+        case DLC_TOKEN: {
+            auto token = std::make_unique<Content_Token>();
+            token->m_id = id;
+            token->m_folder = relative;
+            addToken(std::move(token));
+            break;
+        }
+        case DLC_ENVIRONMENT: {
+            FileData pack;
+            pack.bytes = readFileFromSearchPath("%s/%s", relative, kPackFile, &pack.size);
+            if (!pack.bytes) break;
+            auto environment = std::make_unique<Content_Environment>();
+            environment->m_id = id;
+            environment->m_folder = relative;
+            unsigned long at = 0;
+            uint16_t version = 0;
+            bool ok = READUINT16(version, pack.bytes, pack.size, at);
+            if (ok && version >= 2) ok = environment->m_hasExtra = readText(environment->m_extra, pack.bytes, pack.size, at);
+            ok = ok && readText(environment->m_buttonImage, pack.bytes, pack.size, at) &&
+                 readText(environment->m_previewImage, pack.bytes, pack.size, at) &&
+                 readText(environment->m_model, pack.bytes, pack.size, at);
+            if (!ok) {
+                refuse(packName, "a name runs past the end of the environment pack");
+                break;
+            }
+            addEnvironment(std::move(environment));
+            break;
+        }
+        case DLC_RULES: {
+            if (m_rules.count(id)) break;  // the record found first stays
+            auto rules = std::make_unique<Content_Rules>();
+            rules->m_id = id;
+            rules->m_folder = relative;
+            FileData pack;
+            pack.bytes = readFileFromSearchPath("%s/%s", relative, kPackFile, &pack.size);
+            if (pack.bytes) {
+                // Only the head: the rest of the pack belongs to the game controller and the rules engine.
+                unsigned long at = 0;
+                uint16_t version = 0;
+                uint8_t unused = 0;
+                bool ok = READUINT16(version, pack.bytes, pack.size, at) &&
+                          READUINT32(rules->m_packValue, pack.bytes, pack.size, at) &&
+                          READBOOL(rules->m_shortMoney, pack.bytes, pack.size, at) &&
+                          READBOOL(rules->m_noMoneyStacks, pack.bytes, pack.size, at) &&
+                          READUINT8(unused, pack.bytes, pack.size, at);
+                if (ok && version >= 3) ok = readText(rules->m_name, pack.bytes, pack.size, at);
+                const uint32_t language = pellix::PxUtil::getLanguage();
+                for (uint32_t bit : m_languages) {
+                    uint16_t c = 0;
+                    ok = ok && READUINT16(c, pack.bytes, pack.size, at);
+                    if (ok && bit == language) rules->m_currencyChar = c ? char16_t(c) : u'$';
+                }
+                if (!ok) {
+                    refuse(packName, "the rules pack's head runs past its end");
+                    break;
+                }
+            }
+            rules->m_preloadStrings = addStringTable("%s/strings/preload/strings_%s.dat", relative);
+            addRules(std::move(rules));
+            break;
+        }
+        case DLC_UI: {
+            auto ui = std::make_unique<Content_UI>();
+            ui->m_id = id;
+            ui->m_folder = relative;
+            addUI(std::move(ui));
+            break;
+        }
+        default:
+            break;
+    }
+    return kind;
+}
+
+unsigned char* ContentManager::loadContent(DLC kind, unsigned long id, unsigned short& version,
+                                           unsigned long& offset, unsigned long* size) {
+    if (size) *size = 0;
+    const std::string* folder = nullptr;
+    if (kind == DLC_RULES) {
+        if (const Content_Rules* rules = getRuleSet(id)) folder = &rules->m_folder;
+    } else if (kind == DLC_TOKEN) {
+        if (const Content_Token* token = getToken(id)) folder = &token->m_folder;
+    } else if (kind == DLC_UI) {
+        m_pActiveUI = getUI(id);
+        offset = 0;
+        return nullptr;
+    }
+    if (!folder) return nullptr;
+
+    offset = 0;
+    char packName[1024];
+    std::snprintf(packName, sizeof packName, "%s/%s", folder->c_str(), kPackFile);
+    FileData pack;
+    pack.bytes = readFileFromSearchPath("%s/%s", folder->c_str(), kPackFile, &pack.size);
+    if (!pack.bytes) {
+        std::fprintf(stderr, "content: %s cannot be loaded\n", packName);
+        return nullptr;
+    }
+    unsigned long at = 0;
+    uint16_t packVersion = 0;
+    std::vector<uint32_t> effects;
+    if (!READUINT16(packVersion, pack.bytes, pack.size, at) ||
+        (kind == DLC_TOKEN && !readIds(effects, pack.bytes, pack.size, at))) {
+        std::fprintf(stderr, "content: %s refused: shorter than its head\n", packName);
+        return nullptr;
+    }
+    addStringTable("%s/strings/strings_%s.dat", folder->c_str());
+    if (kind == DLC_RULES) addParticlesToList(folder->c_str(), "particles");
+    for (uint32_t effect : effects) addParticleToActiveList(effect);
+    version = packVersion;
+    offset = at;
+    if (size) *size = pack.size;
+    return pack.take();
+}
