@@ -17,9 +17,8 @@ struct Language {
 };
 
 constexpr Language kLanguages[] = {
-    {1, "enus", "enUS"},   {2, "enuk", "enUK"},   {4, "frfr", "frFR"},   {8, "dede", "deDE"},
-    {16, "eses", "esES"},  {32, "itit", "itIT"},  {64, "jajp", "jaJP"},  {128, "kokr", "koKR"},
-    {256, nullptr, "ptPT"}, {512, "zhcn", "zhCN"},
+    {1, "enus", "enUS"},  {2, "enuk", "enUK"},  {4, "frfr", "frFR"},   {8, "dede", "deDE"},    {16, "eses", "esES"},
+    {32, "itit", "itIT"}, {64, "jajp", "jaJP"}, {128, "kokr", "koKR"}, {256, nullptr, "ptPT"}, {512, "zhcn", "zhCN"},
 };
 constexpr int kNumLanguages = sizeof kLanguages / sizeof kLanguages[0];
 

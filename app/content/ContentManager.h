@@ -250,6 +250,20 @@ public:
     // Replaces the catalogue's content by the built-in installed set.
     void installBuiltInContent();
 
+    // --- The readers of the content files, over a whole file in memory. Each answers false for a file too short
+    // for what it declares (a count, a string or a field past the end, a negative string length), leaving the
+    // record partly filled; strings over kMaxString bytes are cut and stepped over whole.
+    static bool readListing(const unsigned char* data, unsigned long size, uint32_t& id, uint8_t& kind);
+    static bool readSetPack(const unsigned char* data, unsigned long size, Content_Set& set);
+    static bool readEnvironmentPack(const unsigned char* data, unsigned long size, Content_Environment& environment);
+    // The head of a rules pack: the currency character is the entry of the language bit (none: '$').
+    static bool readRulesHeader(const unsigned char* data, unsigned long size, uint32_t language, Content_Rules& rules);
+    // The head of a token pack: its version and effect ids; offset goes behind them.
+    static bool readTokenHeader(const unsigned char* data, unsigned long size, uint16_t& version,
+                                std::vector<uint32_t>& effects, unsigned long& offset);
+    // The entries of a particle listing, appended to listing.
+    static bool readParticleListing(const unsigned char* data, unsigned long size, Particle_Listing& listing);
+
     // The files the last scan refused (short or inconsistent), in the order they were met.
     const std::vector<std::string>& getRefusedFiles() const { return m_refused; }
 

@@ -22,22 +22,7 @@ ContentManager::Particle_Listing* ContentManager::addParticlesToList(const char*
     }
     auto listing = std::make_unique<Particle_Listing>();
     listing->m_folder = listingFolder;
-    unsigned long at = 0;
-    uint16_t unused = 0, count = 0;
-    bool ok = pellix::READUINT16(unused, data, size, at) && pellix::READUINT16(count, data, size, at);
-    // Every entry takes at least 6 bytes, so a count that cannot fit fails before the first read.
-    ok = ok && static_cast<unsigned long>(count) * 6 <= size - at;
-    for (uint16_t i = 0; ok && i < count; ++i) {
-        auto entry = std::make_unique<ParticleEffectEntry>();
-        char name[kMaxString + 1];
-        ok = pellix::READUINT32(entry->m_id, data, size, at) &&
-             pellix::READSTRING(name, data, size, kMaxString + 1, at);
-        if (!ok) break;
-        entry->m_name = name;
-        entry->m_listing = listing.get();
-        listing->m_entries.insertLast(entry.release());
-        ++listing->m_numEntries;
-    }
+    const bool ok = readParticleListing(data, size, *listing);
     delete[] data;
     if (!ok) {
         refuse(path, "an effect runs past the end of the listing");
@@ -46,6 +31,26 @@ ContentManager::Particle_Listing* ContentManager::addParticlesToList(const char*
     Particle_Listing* added = listing.release();
     m_particleListings.insertLast(added);
     return added;
+}
+
+bool ContentManager::readParticleListing(const unsigned char* data, unsigned long size, Particle_Listing& listing) {
+    unsigned long at = 0;
+    uint16_t unused = 0, count = 0;
+    if (!pellix::READUINT16(unused, data, size, at) || !pellix::READUINT16(count, data, size, at)) return false;
+    // Every entry takes at least 6 bytes: a count that cannot fit fails before the first entry is made.
+    if (static_cast<unsigned long>(count) * 6 > size - at) return false;
+    for (uint16_t i = 0; i < count; ++i) {
+        auto entry = std::make_unique<ParticleEffectEntry>();
+        char name[kMaxString + 1];
+        if (!pellix::READUINT32(entry->m_id, data, size, at) ||
+            !pellix::READSTRING(name, data, size, kMaxString + 1, at))
+            return false;
+        entry->m_name = name;
+        entry->m_listing = &listing;
+        listing.m_entries.insertLast(entry.release());
+        ++listing.m_numEntries;
+    }
+    return true;
 }
 
 void ContentManager::initParticleEffectList() {

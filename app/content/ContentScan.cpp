@@ -91,6 +91,58 @@ bool readIds(std::vector<uint32_t>& out, const unsigned char* data, unsigned lon
 
 }  // namespace
 
+bool ContentManager::readListing(const unsigned char* data, unsigned long size, uint32_t& id, uint8_t& kind) {
+    unsigned long at = 0;
+    uint16_t version = 0;  // not interpreted
+    return READUINT16(version, data, size, at) && READUINT32(id, data, size, at) && READUINT8(kind, data, size, at);
+}
+
+bool ContentManager::readSetPack(const unsigned char* data, unsigned long size, Content_Set& set) {
+    unsigned long at = 0;
+    uint16_t version = 0, unused = 0;
+    // The lists come in the order rules, environments, tokens, UI.
+    return READUINT16(version, data, size, at) && READUINT16(unused, data, size, at) &&
+           readIds(set.m_rules, data, size, at) && readIds(set.m_environments, data, size, at) &&
+           readIds(set.m_tokens, data, size, at) && readIds(set.m_uiPacks, data, size, at);
+}
+
+bool ContentManager::readEnvironmentPack(const unsigned char* data, unsigned long size,
+                                         Content_Environment& environment) {
+    unsigned long at = 0;
+    uint16_t version = 0;
+    if (!READUINT16(version, data, size, at)) return false;
+    environment.m_hasExtra = version >= 2;
+    if (environment.m_hasExtra && !readText(environment.m_extra, data, size, at)) return false;
+    return readText(environment.m_buttonImage, data, size, at) &&
+           readText(environment.m_previewImage, data, size, at) && readText(environment.m_model, data, size, at);
+}
+
+bool ContentManager::readRulesHeader(const unsigned char* data, unsigned long size, uint32_t language,
+                                     Content_Rules& rules) {
+    unsigned long at = 0;
+    uint16_t version = 0;
+    uint8_t unused = 0;  // the game controller's own flag
+    if (!READUINT16(version, data, size, at) || !READUINT32(rules.m_packValue, data, size, at) ||
+        !READBOOL(rules.m_shortMoney, data, size, at) || !READBOOL(rules.m_noMoneyStacks, data, size, at) ||
+        !READUINT8(unused, data, size, at))
+        return false;
+    if (version >= 3 && !readText(rules.m_name, data, size, at)) return false;
+    for (uint32_t bit : m_languages) {
+        uint16_t c = 0;
+        if (!READUINT16(c, data, size, at)) return false;
+        if (bit == language) rules.m_currencyChar = c ? char16_t(c) : u'$';
+    }
+    return true;
+}
+
+bool ContentManager::readTokenHeader(const unsigned char* data, unsigned long size, uint16_t& version,
+                                     std::vector<uint32_t>& effects, unsigned long& offset) {
+    unsigned long at = 0;
+    if (!READUINT16(version, data, size, at) || !readIds(effects, data, size, at)) return false;
+    offset = at;
+    return true;
+}
+
 void ContentManager::refuse(const char* file, const char* why) {
     std::fprintf(stderr, "content: %s refused: %s\n", file, why);
     m_refused.emplace_back(file);
@@ -157,8 +209,7 @@ void ContentManager::checkDirForContent(const char* root, const char* folder, bo
             const int n = std::snprintf(sub, sizeof sub, "%s/%s", folder, entry.name.c_str());
             if (n < 0 || static_cast<size_t>(n) >= sizeof sub) {
                 // A cut path would name another folder; the path's length also bounds the depth of the walk.
-                std::fprintf(stderr, "content: folder path too long, not scanned: %s/%s\n", folder,
-                             entry.name.c_str());
+                std::fprintf(stderr, "content: folder path too long, not scanned: %s/%s\n", folder, entry.name.c_str());
                 continue;
             }
             checkDirForContent(root, sub, false);
@@ -183,12 +234,9 @@ int ContentManager::addContentToMap(const char* root, const char* folder) {
     FileData listing;
     listing.bytes = readFileFromSearchPath("%s/%s", relative, kListingFile, &listing.size);
     if (!listing.bytes || listing.size == 0) return -1;
-    unsigned long offset = 0;
-    uint16_t listingVersion = 0;
     uint32_t id = 0;
     uint8_t kind = 0;
-    if (!READUINT16(listingVersion, listing.bytes, listing.size, offset) ||
-        !READUINT32(id, listing.bytes, listing.size, offset) || !READUINT8(kind, listing.bytes, listing.size, offset)) {
+    if (!readListing(listing.bytes, listing.size, id, kind)) {
         refuse(listingName, "shorter than its 7 bytes");
         return -1;
     }
@@ -203,14 +251,7 @@ int ContentManager::addContentToMap(const char* root, const char* folder) {
             auto set = std::make_unique<Content_Set>();
             set->m_id = id;
             set->m_folder = relative;
-            unsigned long at = 0;
-            uint16_t version = 0, unused = 0;
-            // The lists come in the order rules, environments, tokens, UI.
-            if (!READUINT16(version, pack.bytes, pack.size, at) || !READUINT16(unused, pack.bytes, pack.size, at) ||
-                !readIds(set->m_rules, pack.bytes, pack.size, at) ||
-                !readIds(set->m_environments, pack.bytes, pack.size, at) ||
-                !readIds(set->m_tokens, pack.bytes, pack.size, at) ||
-                !readIds(set->m_uiPacks, pack.bytes, pack.size, at)) {
+            if (!readSetPack(pack.bytes, pack.size, *set)) {
                 refuse(packName, "a count runs past the end of the set pack");
                 break;
             }
@@ -231,13 +272,7 @@ int ContentManager::addContentToMap(const char* root, const char* folder) {
             auto environment = std::make_unique<Content_Environment>();
             environment->m_id = id;
             environment->m_folder = relative;
-            unsigned long at = 0;
-            uint16_t version = 0;
-            bool ok = READUINT16(version, pack.bytes, pack.size, at);
-            if (ok && version >= 2) ok = environment->m_hasExtra = readText(environment->m_extra, pack.bytes, pack.size, at);
-            ok = ok && readText(environment->m_buttonImage, pack.bytes, pack.size, at) &&
-                 readText(environment->m_previewImage, pack.bytes, pack.size, at) &&
-                 readText(environment->m_model, pack.bytes, pack.size, at);
+            const bool ok = readEnvironmentPack(pack.bytes, pack.size, *environment);
             if (!ok) {
                 refuse(packName, "a name runs past the end of the environment pack");
                 break;
@@ -254,21 +289,7 @@ int ContentManager::addContentToMap(const char* root, const char* folder) {
             pack.bytes = readFileFromSearchPath("%s/%s", relative, kPackFile, &pack.size);
             if (pack.bytes) {
                 // Only the head: the rest of the pack belongs to the game controller and the rules engine.
-                unsigned long at = 0;
-                uint16_t version = 0;
-                uint8_t unused = 0;
-                bool ok = READUINT16(version, pack.bytes, pack.size, at) &&
-                          READUINT32(rules->m_packValue, pack.bytes, pack.size, at) &&
-                          READBOOL(rules->m_shortMoney, pack.bytes, pack.size, at) &&
-                          READBOOL(rules->m_noMoneyStacks, pack.bytes, pack.size, at) &&
-                          READUINT8(unused, pack.bytes, pack.size, at);
-                if (ok && version >= 3) ok = readText(rules->m_name, pack.bytes, pack.size, at);
-                const uint32_t language = pellix::PxUtil::getLanguage();
-                for (uint32_t bit : m_languages) {
-                    uint16_t c = 0;
-                    ok = ok && READUINT16(c, pack.bytes, pack.size, at);
-                    if (ok && bit == language) rules->m_currencyChar = c ? char16_t(c) : u'$';
-                }
+                const bool ok = readRulesHeader(pack.bytes, pack.size, pellix::PxUtil::getLanguage(), *rules);
                 if (!ok) {
                     refuse(packName, "the rules pack's head runs past its end");
                     break;
@@ -291,8 +312,8 @@ int ContentManager::addContentToMap(const char* root, const char* folder) {
     return kind;
 }
 
-unsigned char* ContentManager::loadContent(DLC kind, unsigned long id, unsigned short& version,
-                                           unsigned long& offset, unsigned long* size) {
+unsigned char* ContentManager::loadContent(DLC kind, unsigned long id, unsigned short& version, unsigned long& offset,
+                                           unsigned long* size) {
     if (size) *size = 0;
     const std::string* folder = nullptr;
     if (kind == DLC_RULES) {
@@ -318,8 +339,9 @@ unsigned char* ContentManager::loadContent(DLC kind, unsigned long id, unsigned 
     unsigned long at = 0;
     uint16_t packVersion = 0;
     std::vector<uint32_t> effects;
-    if (!READUINT16(packVersion, pack.bytes, pack.size, at) ||
-        (kind == DLC_TOKEN && !readIds(effects, pack.bytes, pack.size, at))) {
+    const bool ok = kind == DLC_TOKEN ? readTokenHeader(pack.bytes, pack.size, packVersion, effects, at)
+                                      : READUINT16(packVersion, pack.bytes, pack.size, at);
+    if (!ok) {
         std::fprintf(stderr, "content: %s refused: shorter than its head\n", packName);
         return nullptr;
     }

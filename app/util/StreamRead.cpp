@@ -53,8 +53,7 @@ bool READUINT32(uint32_t& out, const unsigned char* buffer, unsigned long length
     return true;
 }
 
-bool READSTRING(char* out, const unsigned char* buffer, unsigned long length, int16_t capacity,
-                unsigned long& offset) {
+bool READSTRING(char* out, const unsigned char* buffer, unsigned long length, int16_t capacity, unsigned long& offset) {
     if (out && capacity > 0) out[0] = 0;
     unsigned long at = offset;
     int16_t stored = 0;

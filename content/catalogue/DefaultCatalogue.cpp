@@ -68,8 +68,8 @@ bool writeCatalogue(const Output& out) {
 const std::vector<ParticleEffect>& commonParticleEffects() {
     // The board, the dice and the tokens start these by their fixed keys.
     static const std::vector<ParticleEffect> effects = {
-        {0xBA6049A7u, "dice_dust"},    {0xFF5900D3u, "landing_puff"},  {0x8669227Fu, "house_rise"},
-        {0xC6B57AE4u, "hotel_rise"},   {0xB6FCDE74u, "build_settle"},  {0xC1666733u, "owner_marker"},
+        {0xBA6049A7u, "dice_dust"},      {0xFF5900D3u, "landing_puff"}, {0x8669227Fu, "house_rise"},
+        {0xC6B57AE4u, "hotel_rise"},     {0xB6FCDE74u, "build_settle"}, {0xC1666733u, "owner_marker"},
         {0x9A757A90u, "quorvane_burst"},
     };
     return effects;
@@ -86,15 +86,15 @@ const std::vector<ParticleEffect>& tokenParticleEffects() {
 
 const std::vector<ClassicToken>& classicTokens() {
     static const std::vector<ClassicToken> tokens = {
-        {0x48097F82u, "anchor"}, {0xB75C0EFBu, "lantern"}, {0x350D8A5Cu, "cat"},    {0xCAAEB198u, "bell"},
-        {0x8CCAC289u, "bicycle"}, {0xB74D81E4u, "crown"},  {0x526A442Fu, "rocket"}, {0x414DD11Bu, "kettle"},
+        {0x48097F82u, "anchor"},  {0xB75C0EFBu, "lantern"}, {0x350D8A5Cu, "cat"},    {0xCAAEB198u, "bell"},
+        {0x8CCAC289u, "bicycle"}, {0xB74D81E4u, "crown"},   {0x526A442Fu, "rocket"}, {0x414DD11Bu, "kettle"},
     };
     return tokens;
 }
 
 const std::vector<ClassicEnvironment>& classicEnvironments() {
     static const std::vector<ClassicEnvironment> environments = {
-        {0x4F0DFAFCu, "0_harbour"}, {0x19575D7Au, "1_orchard"}, {0x327A0EB9u, "2_glacier"},
+        {0x4F0DFAFCu, "0_harbour"}, {0x19575D7Au, "1_orchard"},  {0x327A0EB9u, "2_glacier"},
         {0x79443D5Eu, "3_dunes"},   {0x0433C91Bu, "4_lanterns"},
     };
     return environments;

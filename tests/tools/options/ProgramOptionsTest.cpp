@@ -92,6 +92,7 @@ TEST(ProgramOptions, HelpPrintsTheUsageAndExitsZero) {
         {"text-demo", {"--dir", "--family", "--size", "--text", "--mono", "--dump", "--out"}},
         {"quorvane-font-coverage", {"PACK_FOLDER"}},
         {"bidi-conformance", {"BidiTest.txt", "BidiCharacterTest.txt"}},
+        {"catalogue-dump", {"RESOURCE_FOLDER"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -127,6 +128,7 @@ TEST(ProgramOptions, AWrongOptionIsNamedWithWhatItTakes) {
         {"text-demo", {"--size"}, {"missing value", "--size"}},
         {"quorvane-font-coverage", {"--bogus"}, {"pack folder"}},
         {"bidi-conformance", {"--bogus"}, {"unknown option", "--bogus"}},
+        {"catalogue-dump", {"--bogus"}, {"unknown option", "--bogus", "resource folder"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.arguments[0]);
