@@ -68,9 +68,26 @@ uint32_t ContentManager::addStringTable(const char* format, const char* folder) 
     return handle;
 }
 
+namespace {
+
+// Whether the current string table holds the pack that adding a table answered. Pack numbers are unique in the
+// process, so a table added to a dictionary that has since been replaced (a language change) is not found.
+bool dictionaryHolds(uint32_t handle) {
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+    const pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;
+    if (!strings) return false;
+    for (auto* n = strings->getPacks().getFirst(); n; n = n->getNext())
+        if (static_cast<const pellix::PxDictionary::StringPack*>(n)->m_uiPackNumber == handle) return true;
+    return false;
+}
+
+}  // namespace
+
 void ContentManager::loadHelpStringsForRulePack(unsigned long rulesId) {
     Content_Rules* rules = getRuleSet(rulesId);
-    if (!rules || rules->m_helpStrings != kNoStrings) return;
+    if (!rules) return;
+    // Loaded once; again only when the language change that replaced the dictionary took the table with it.
+    if (rules->m_helpStrings != kNoStrings && dictionaryHolds(rules->m_helpStrings)) return;
     rules->m_helpStrings = addStringTable("%s/strings/help/strings_%s.dat", rules->m_folder.c_str());
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/content/ContentManager.h"
@@ -51,14 +52,16 @@ struct Entry {
 std::vector<Entry> listFolder(const char* folder) {
     std::vector<Entry> entries;
     char16_t path[ContentManager::kPathSize];
-    if (Qel::IO::Text::Convert(path, ContentManager::kPathSize, folder) < 0) return entries;
+    const int length = Qel::IO::Text::Convert(path, ContentManager::kPathSize, folder);
+    if (length < 0 || length >= ContentManager::kPathSize) return entries;
     Qel::IO::DirectoryIterator iterator;
     Qel::IO::DirectoryIterator::EntryList list;
     iterator.Read(path, list, nullptr, Qel::IO::kEntryDirectory | Qel::IO::kEntryFile,
                   Qel::IO::DirectoryIterator::kMaxEntryCountDefault);
     for (const auto& e : list) {
         char name[1024];
-        if (Qel::IO::Text::Convert(name, sizeof name, e.msName.c_str()) < 0) continue;
+        const int n = Qel::IO::Text::Convert(name, sizeof name, e.msName.c_str());
+        if (n < 0 || static_cast<size_t>(n) >= sizeof name) continue;  // a cut name would be another entry
         Entry entry;
         entry.name = name;
         entry.directory = e.mType == Qel::IO::kEntryDirectory;
@@ -190,13 +193,14 @@ void ContentManager::recomputeMaps() {
     m_refused.clear();
     m_pBaseListing = addParticlesToList("particles", "");
 
-    char folder[kPathSize];
-    std::snprintf(folder, sizeof folder, "%s", m_classicRoot);
-    appendToDir(folder, sizeof folder, kClassicTree);
-    checkDirForContent(m_classicRoot, folder, true);
-    std::snprintf(folder, sizeof folder, "%s", m_contentRoot);
-    appendToDir(folder, sizeof folder, kContentTree);
-    checkDirForContent(m_contentRoot, folder, true);
+    for (const auto& [root, tree] : {std::pair<const char*, const char*>{m_classicRoot, kClassicTree},
+                                     std::pair<const char*, const char*>{m_contentRoot, kContentTree}}) {
+        char folder[kPathSize];
+        // An empty root is the working folder, not the file system's root.
+        std::snprintf(folder, sizeof folder, "%s", *root ? root : tree);
+        if (*root) appendToDir(folder, sizeof folder, tree);
+        checkDirForContent(root, folder, true);
+    }
 
     if (hadActiveUI) m_pActiveUI = getUI(activeUI);
     recomputeTokenArray();

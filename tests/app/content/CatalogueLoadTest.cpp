@@ -71,6 +71,13 @@ TEST_F(Load, TablesOfRulesPacksPreloadOnScanAndHelpOnceOnRequest) {
     cm->loadHelpStringsForRulePack(5);
     EXPECT_EQ(text(0x200), u"aide");
     cm->loadHelpStringsForRulePack(99);  // no such pack: nothing
+    // A language change replaces the dictionary, and the help table goes with it: the next request loads it in
+    // the new language.
+    pellix::PxUtil::setLanguage(uint32_t(1));
+    resources->loadDictionary(nullptr, nullptr);
+    cm->loadHelpStringsForRulePack(5);
+    EXPECT_EQ(text(0x200), u"help");
+    pellix::PxUtil::setLanguage(uint32_t(4));
 
     // The pack table comes with each load; no French one exists and none is taken instead.
     unsigned short version = 0;
@@ -165,7 +172,8 @@ TEST_F(Load, ParticleListings) {
         EXPECT_EQ(cm->addParticlesToList(folder, ""), nullptr);
     }
     EXPECT_EQ(cm->getParticleListings().getSize(), 2);
-    EXPECT_EQ(cm->getRefusedFiles(), (std::vector<std::string>{"short/particle_listing.bin", "huge/particle_listing.bin"}));
+    EXPECT_EQ(cm->getRefusedFiles(),
+              (std::vector<std::string>{"short/particle_listing.bin", "huge/particle_listing.bin"}));
     // A rebuild drops every listing but the base one, made again.
     cm->recomputeMaps();
     EXPECT_EQ(cm->getParticleListings().getSize(), 1);

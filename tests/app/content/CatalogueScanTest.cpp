@@ -159,7 +159,7 @@ TEST_F(Tree, ShortOrInconsistentFilesAreRefusedByName) {
     struct Case {
         const char* folder;
         uint8_t kind;
-        Bytes pack;  // empty: no pack file
+        Bytes pack;     // empty: no pack file
         Bytes listing;  // empty: a whole listing
     };
     Cat::EnvironmentPack longName;
@@ -188,12 +188,11 @@ TEST_F(Tree, ShortOrInconsistentFilesAreRefusedByName) {
     }
     item("good", 1, Cat::kToken);
     scan();
-    EXPECT_EQ(cm->getRefusedFiles(),
-              (std::vector<std::string>{"content_full_zerirad/envnegative/pack.bin",
-                                        "content_full_zerirad/envshort/pack.bin",
-                                        "content_full_zerirad/listing3/listing.bin",
-                                        "content_full_zerirad/rules/pack.bin", "content_full_zerirad/rules3/pack.bin",
-                                        "content_full_zerirad/set/pack.bin"}));
+    EXPECT_EQ(
+        cm->getRefusedFiles(),
+        (std::vector<std::string>{"content_full_zerirad/envnegative/pack.bin", "content_full_zerirad/envshort/pack.bin",
+                                  "content_full_zerirad/listing3/listing.bin", "content_full_zerirad/rules/pack.bin",
+                                  "content_full_zerirad/rules3/pack.bin", "content_full_zerirad/set/pack.bin"}));
     EXPECT_EQ(tokens(), V{1});
     EXPECT_EQ(environments(), V{103});
     EXPECT_EQ(cm->getEnvironment(103)->m_buttonImage, std::string(511, 'b'));
@@ -221,8 +220,8 @@ TEST_F(Tree, RulesPackHeadsAndCurrencyBlocks) {
         const char* locale;
     };
     const Language languages[] = {
-        {1, 'A', "enus", "enUS"}, {2, '$', "enuk", "enUK"},   {4, 'C', "frfr", "frFR"}, {8, 'D', "dede", "deDE"},
-        {16, 'E', "eses", "esES"}, {32, 'F', "itit", "itIT"}, {64, 'G', "jajp", "jaJP"}, {128, 'H', "kokr", "koKR"},
+        {1, 'A', "enus", "enUS"},    {2, '$', "enuk", "enUK"},   {4, 'C', "frfr", "frFR"},  {8, 'D', "dede", "deDE"},
+        {16, 'E', "eses", "esES"},   {32, 'F', "itit", "itIT"},  {64, 'G', "jajp", "jaJP"}, {128, 'H', "kokr", "koKR"},
         {256, '$', nullptr, "ptPT"}, {512, 'I', "zhcn", "zhCN"}, {0, '$', nullptr, "enUS"}, {3, '$', nullptr, "enUS"},
     };
     for (const Language& l : languages) {
@@ -309,6 +308,23 @@ TEST_F(Tree, FolderPathsPastTheirBufferAreNotScanned) {
     item(deep.substr(1), 2, Cat::kToken);
     scan();
     EXPECT_EQ(tokens(), V{1});
+}
+
+}  // namespace
+}  // namespace CatalogueTest
+
+namespace CatalogueTest {
+namespace {
+
+TEST_F(Tree, EmptyRootsAreTheWorkingFolder) {
+    item("tok", 10, Cat::kToken);
+    const fs::path before = fs::current_path();
+    fs::current_path(root);
+    cm = ContentManager::instantiate("", "");
+    cm->recomputeMaps();
+    fs::current_path(before);
+    EXPECT_EQ(tokens(), std::vector<uint32_t>{10});
+    EXPECT_EQ(cm->getToken(10)->m_folder, "content_full_zerirad/tok");
 }
 
 }  // namespace

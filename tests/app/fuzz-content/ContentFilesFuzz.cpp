@@ -27,15 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 1: {
             CM::Content_Set set;
             ok = CM::readSetPack(file, length, set);
-            if (ok) consumed = 10 + 4 * (set.m_rules.size() + set.m_environments.size() + set.m_tokens.size() +
-                                         set.m_uiPacks.size());
+            if (ok)
+                consumed = 10 + 4 * (set.m_rules.size() + set.m_environments.size() + set.m_tokens.size() +
+                                     set.m_uiPacks.size());
             break;
         }
         case 2: {
             CM::Content_Environment environment;
             ok = CM::readEnvironmentPack(file, length, environment);
-            for (const auto* text : {&environment.m_extra, &environment.m_buttonImage, &environment.m_previewImage,
-                                     &environment.m_model})
+            for (const auto* text :
+                 {&environment.m_extra, &environment.m_buttonImage, &environment.m_previewImage, &environment.m_model})
                 if (text->size() > CM::kMaxString) std::abort();
             break;
         }

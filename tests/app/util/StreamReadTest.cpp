@@ -69,10 +69,10 @@ TEST(StreamRead, StringsAreCutInTheCopyAndSteppedOverWhole) {
         {{3, 0, 'a', 'b', 'c', 'X'}, 3, true, "ab", 5},  // cut to capacity - 1, offset behind all three
         {{3, 0, 'a', 'b', 'c'}, 1, true, "", 5},
         {{0, 0}, 8, true, "", 2},
-        {{4, 0, 'a', 'b', 'c'}, 16, false, "", 0},    // runs past the end
-        {{0xFF, 0xFF, 'a'}, 16, false, "", 0},        // negative length
-        {{0x00, 0x80, 'a'}, 16, false, "", 0},        // -32768
-        {{3}, 16, false, "", 0},                      // no whole length
+        {{4, 0, 'a', 'b', 'c'}, 16, false, "", 0},  // runs past the end
+        {{0xFF, 0xFF, 'a'}, 16, false, "", 0},      // negative length
+        {{0x00, 0x80, 'a'}, 16, false, "", 0},      // -32768
+        {{3}, 16, false, "", 0},                    // no whole length
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " cap " + std::to_string(c.capacity));
