@@ -25,7 +25,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/PxLinkedList.h"
@@ -139,6 +141,7 @@ public:
     // --- Scanning.
     // Scans folder (below root) for items, subfolders first or last as their names sort. A token, environment,
     // rules or UI listing ends the folder's scan: its remaining entries are not looked at; a set's does not.
+    // top starts a walk: a folder reached twice within one walk (through a link) is scanned once.
     void checkDirForContent(const char* root, const char* folder, bool top);
     // Registers the item of the folder: its kind, or -1 when the folder has no usable listing.
     int addContentToMap(const char* root, const char* folder);
@@ -311,4 +314,6 @@ private:
     char16_t m_currencyChar = u'$';
     unsigned short m_commonRuleUISprites[4] = {};
     std::vector<std::string> m_refused;
+    // The folders the running scan has entered, by device and inode, so a folder linked into itself is walked once.
+    std::set<std::pair<uint64_t, uint64_t>> m_scanned;
 };

@@ -1,5 +1,7 @@
 // The catalogue's scan of the content trees, the readers of the listing and pack files, and content loading.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -206,7 +208,12 @@ void ContentManager::recomputeMaps() {
     recomputeTokenArray();
 }
 
-void ContentManager::checkDirForContent(const char* root, const char* folder, bool /*top*/) {
+void ContentManager::checkDirForContent(const char* root, const char* folder, bool top) {
+    if (top) m_scanned.clear();
+    struct stat info;
+    if (stat(folder, &info) == 0 &&
+        !m_scanned.emplace(static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)).second)
+        return;  // reached again through a link
     for (const Entry& entry : listFolder(folder)) {
         if (entry.directory) {
             char sub[kPathSize];

@@ -329,3 +329,20 @@ TEST_F(Tree, EmptyRootsAreTheWorkingFolder) {
 
 }  // namespace
 }  // namespace CatalogueTest
+
+namespace CatalogueTest {
+namespace {
+
+TEST_F(Tree, AFolderLinkedIntoItselfIsScannedOnce) {
+    item("set/tok", 10, Cat::kToken);
+    const Bytes setPack = Cat::writeSetPack({});
+    item("set", 20, Cat::kSet, &setPack);
+    fs::create_directory_symlink(root / "content_full_zerirad/set", root / "content_full_zerirad/set/again");
+    fs::create_directory_symlink(root / "content_full_zerirad/set", root / "content_full_zerirad/set/more");
+    scan();
+    EXPECT_EQ(tokens(), std::vector<uint32_t>{10});
+    EXPECT_EQ(cm->getToken(10)->m_folder, "content_full_zerirad/set/tok");
+}
+
+}  // namespace
+}  // namespace CatalogueTest
