@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -122,6 +123,58 @@ void SmallBlockChurn(benchmark::State& state) {
         state, kLive, 8, 128, false, [&](size_t n) { return sba.Malloc(n); }, [&](void* p) { sba.Free(p); });
 }
 
+// The standard pool resource, for comparison (no target): it needs the size back, which the block keeps in its
+// second byte (the loop writes the first).
+void SmallChurnPmrPool(benchmark::State& state) {
+    std::pmr::unsynchronized_pool_resource pool;
+    Churn(
+        state, kLive, 8, 128, false,
+        [&](size_t n) {
+            auto* p = static_cast<unsigned char*>(pool.allocate(n, 8));
+            p[1] = static_cast<unsigned char>(n);
+            return static_cast<void*>(p);
+        },
+        [&](void* p) { pool.deallocate(p, static_cast<unsigned char*>(p)[1], 8); });
+}
+
+// No allocator, for reading the targets (no target of its own): the least that any allocator pays which keeps one
+// header at the aligned start of each core block of the given size and reads and writes it on every malloc and
+// free, here beside per-size free lists and nothing else. Every such header lies at the same offset in its page,
+// so all of them compete for one set of the first-level cache: with a few dozen blocks in use they cannot all
+// stay there.
+template <size_t kBlock>
+void SmallChurnHeaderFloor(benchmark::State& state) {
+    constexpr size_t kClasses = 17, kRegion = size_t(8) << 20;
+    static_assert(kRegion % kBlock == 0);
+    auto* arena = static_cast<char*>(std::aligned_alloc(kRegion, kClasses * kRegion));
+    size_t used[kClasses] = {};
+    void* heads[kClasses] = {};
+    auto header = [](void* p) { return reinterpret_cast<uint64_t*>(reinterpret_cast<uintptr_t>(p) & ~(kBlock - 1)); };
+    Churn(
+        state, kLive, 8, 128, false,
+        [&](size_t n) -> void* {
+            const size_t c = (n + 7) / 8;
+            void* p = heads[c];
+            if (p) {
+                heads[c] = *static_cast<void**>(p);
+            } else {
+                if (used[c] % kBlock == 0) used[c] += 64;  // room for the header
+                if (used[c] % kBlock + c * 8 > kBlock) used[c] += kBlock - used[c] % kBlock + 64;
+                p = arena + c * kRegion + used[c];
+                used[c] += c * 8;
+            }
+            ++*header(p);
+            return p;
+        },
+        [&](void* p) {
+            const size_t c = static_cast<size_t>(static_cast<char*>(p) - arena) / kRegion;
+            --*header(p);
+            *static_cast<void**>(p) = heads[c];
+            heads[c] = p;
+        });
+    std::free(arena);
+}
+
 // ---- Fixed-size: 64-byte blocks, 10,000 live ----
 
 void FixedChurnPeer(benchmark::State& state, int peer) {
@@ -226,6 +279,17 @@ void HandleChurn(benchmark::State& state) {
         false);
 }
 
+// For reading the handle target (no target of its own): the same with the allocator's lock switched off, which
+// shows what its second lock per operation costs beside the heap's own.
+void HandleChurnUnlocked(benchmark::State& state) {
+    GeneralAllocator heap;
+    HandleAllocator handles(&heap);
+    handles.SetOption(HandleAllocator::kOptionEnableThreadSafety, 0);
+    Churn(
+        state, kLive, 16, 128, false, [&](size_t n) { return handles.Malloc(n); }, [&](void* h) { handles.Free(h); },
+        false);
+}
+
 void HandleChurnHeapAlone(benchmark::State& state) {
     GeneralAllocator heap;
     Churn(
@@ -239,6 +303,9 @@ void HandleChurnHeapAlone(benchmark::State& state) {
 
 BENCHMARK(SmallObjectChurn)->Name("SmallChurn/small_object");
 BENCHMARK(SmallBlockChurn)->Name("SmallChurn/small_block");
+BENCHMARK(SmallChurnPmrPool)->Name("SmallChurn/pmr_pool");
+BENCHMARK_TEMPLATE(SmallChurnHeaderFloor, 32768)->Name("SmallChurn/header_floor_32k");
+BENCHMARK_TEMPLATE(SmallChurnHeaderFloor, 131072)->Name("SmallChurn/header_floor_128k");
 QV_PEERS(SmallChurnPeer, "SmallChurn");
 BENCHMARK(FixedChurn)->Name("Fixed64Churn/fixed");
 QV_PEERS(FixedChurnPeer, "Fixed64Churn");
@@ -248,6 +315,7 @@ QV_PEERS(StackResetPeer, "StackReset");
 BENCHMARK(NonLocalChurn)->Name("NonLocalChurn/non_local");
 QV_PEERS(NonLocalChurnPeer, "NonLocalChurn");
 BENCHMARK(HandleChurn)->Name("HandleChurn/handle");
+BENCHMARK(HandleChurnUnlocked)->Name("HandleChurn/handle_unlocked");
 BENCHMARK(HandleChurnHeapAlone)->Name("HandleChurn/general_heap");
 QV_PEERS(HandleChurnPeer, "HandleChurn");
 
@@ -257,14 +325,24 @@ public:
     TargetReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // Repetitions (interleaved or not) each count; the aggregates are left out and the median taken at
+        // the end, so that one disturbed repetition on a busy machine does not decide a target.
         for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end() && !run.error_occurred) mRates[run.benchmark_name()] = it->second.value;
+            if (it != run.counters.end()) mSamples[run.run_name.str()].push_back(it->second.value);
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nTargets (operations per second; the handle target is in time per operation):\n");
+        for (auto& [name, samples] : mSamples) {
+            std::sort(samples.begin(), samples.end());
+            const size_t n = samples.size();
+            mRates[name] = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+        }
+        std::printf(
+            "\nTargets (operations per second, median of the repetitions; the handle target is in time per "
+            "operation):\n");
         Target("small-object churn", "SmallChurn/small_object", "SmallChurn/glibc", 3.0, false);
         Target("small-block churn", "SmallChurn/small_block", "SmallChurn/glibc", 3.0, false);
         Target("fixed-size 64-byte churn", "Fixed64Churn/fixed", "Fixed64Churn/glibc", 5.0, false);
@@ -295,6 +373,7 @@ private:
                         ratio >= target ? "met" : "missed");
         }
     }
+    std::map<std::string, std::vector<double>> mSamples;
     std::map<std::string, double> mRates;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/PxViewStack.h"
 
 #include "engine/render/PxLayer.h"
+#include "engine/render/PxRenderer.h"
 
 namespace pellix {
 
@@ -57,10 +58,19 @@ void PxViewStack::updateLayers(float elapsed) {
 }
 
 void PxViewStack::renderLayers() {
+    // Without a renderer (tools, tests of the stack alone) the layers still draw themselves.
+    PxRenderer* renderer = PxRenderer::getInstance();
+    if (renderer) {
+        renderer->disableCap(PxRendererDefs::CapScissorTest);
+        renderer->colorMask(static_cast<PxColor::ColorMask>(15));
+        renderer->depthMask(1);
+        renderer->clear(PxRendererDefs::ClearColorDepth);
+    }
     for (PxLinkedList::Node* node = m_viewStack.getLast(); node; node = node->getPrevious()) {
         PxLayer* layer = layerOf(node);
         if (layer->isVisible()) layer->render();
     }
+    if (renderer) renderer->enableCap(PxRendererDefs::CapScissorTest);
 }
 
 bool PxViewStack::offerTouch(PxTouchEventType type, const PxTouchArgs& args, int32_t& result) {

@@ -185,16 +185,21 @@ void* HeapThreadCache::Refill(ThreadData* data, size_t sizeClass) {
         data->mCounts[sizeClass] = static_cast<uint32_t>(BatchCount(batch) - 1);
         return batch;
     }
-    // Nothing crossed over from other threads: a batch from the heap under one lock.
+    // Nothing crossed over from other threads: a batch from the heap under one lock, cut from the top chunk while
+    // it has room. The bins hold what ending threads and full central lists gave back, in the order it came, so
+    // a batch taken there would lie scattered between other threads' blocks, and threads writing blocks that
+    // share a cache line slow each other down; a batch cut from the top is one piece of its own. When the top
+    // has no room the heap serves the request from its bins as usual, so the heap grows no sooner than before.
     const size_t request = (sizeClass + 2) * 16 - GeneralAllocator::kSizeTypeSize;
     const size_t count = BatchSize(sizeClass);
+    const int flags = GeneralAllocator::kAllocationFlagTopFirst;
     mpHeap->Lock(true);
-    void* first = mpHeap->MallocInternal(request, 0);
+    void* first = mpHeap->MallocInternal(request, flags);
     void* head = nullptr;
     uint32_t got = 0;
     if (first) {
         for (size_t i = 1; i < count; ++i) {
-            void* p = mpHeap->MallocInternal(request, 0);
+            void* p = mpHeap->MallocInternal(request, flags);
             if (!p) break;
             NextBlock(p) = head;
             head = p;

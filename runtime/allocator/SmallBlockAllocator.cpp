@@ -159,7 +159,7 @@ SmallBlockAllocator::CoreBlock* SmallBlockAllocator::Pool::Grow() {
     }
     block->mnChunkCount = static_cast<uint16_t>(count);
     block->mnFreeCount = static_cast<uint16_t>(count);
-    if (mpRunHeads && count != mnRunChunkCount) mpRunHeads = nullptr;  // not the uniform blocks it was made for
+    if (mpRuns && count != mnRunChunkCount) mpRuns = nullptr;  // not the uniform blocks it was made for
     PushFront(block);
     RunLink(block);
     mpCurrentBlock = block;
@@ -203,14 +203,14 @@ void SmallBlockAllocator::Pool::Free(CoreBlock* block, void* p) {
     // Where the walk in front of the block would stop: before the first block with as many free chunks as it
     // will have (an emptied block stays behind the empty ones), else before the first with as many as it has.
     CoreBlock* target = nullptr;
-    bool indexed = mpRunHeads != nullptr;
+    bool indexed = mpRuns != nullptr;
     if (indexed) {
         const unsigned f = block->mnFreeCount;
-        CoreBlock* more = f + 1 < block->mnChunkCount ? mpRunHeads[f + 1] : nullptr;
-        CoreBlock* same = mpRunHeads[f];
+        CoreBlock* more = f + 1 < block->mnChunkCount ? mpRuns[f + 1].mpHead : nullptr;
+        CoreBlock* same = mpRuns[f].mpHead;
         if ((more && (more->mnFreeCount != f + 1 || more->mpPool != this)) ||
-            (same && (same->mnFreeCount != f || same->mpPool != this))) {
-            mpRunHeads = nullptr;  // not what it should be: the walk finds the place from here on
+            (same && (same->mnFreeCount != f || same->mpPool != this)) || !same) {
+            mpRuns = nullptr;  // not what it should be: the walk finds the place from here on
             indexed = false;
         } else {
             target = more ? more : (same != block ? same : nullptr);
@@ -317,8 +317,8 @@ void SmallBlockAllocator::ReleaseAll() {
         mCallbacks.CoreFree(mpCorePool);
     }
     mCallbacks.CoreFree(mpSizeTable);
-    mCallbacks.CoreFree(mpRunHeadMemory);
-    mpRunHeadMemory = nullptr;
+    mCallbacks.CoreFree(mpRunMemory);
+    mpRunMemory = nullptr;
     mpSizePools = nullptr;
     mpCorePool = nullptr;
     mpSizeTable = nullptr;
@@ -408,14 +408,14 @@ bool SmallBlockAllocator::Init(const Parameters& parameters, CoreAllocationFunct
     // The run index of every size pool in one piece; without it the pools walk, as they may.
     size_t runEntries = 0;
     for (size_t k = 0; k < count; ++k) runEntries += usable / sizes[k] + 1;
-    mpRunHeadMemory = static_cast<CoreBlock**>(mCallbacks.CoreAlloc(runEntries * sizeof(CoreBlock*), 0, 0));
-    if (mpRunHeadMemory) {
-        CoreBlock** next = mpRunHeadMemory;
+    mpRunMemory = static_cast<Pool::Run*>(mCallbacks.CoreAlloc(runEntries * sizeof(Pool::Run), 0, 0));
+    if (mpRunMemory) {
+        Pool::Run* next = mpRunMemory;
         for (size_t k = 0; k < count; ++k) {
             const size_t chunks = usable / sizes[k];
-            mpSizePools[k].mpRunHeads = next;
+            mpSizePools[k].mpRuns = next;
             mpSizePools[k].mnRunChunkCount = static_cast<uint16_t>(chunks);
-            for (size_t i = 0; i <= chunks; ++i) next[i] = nullptr;
+            for (size_t i = 0; i <= chunks; ++i) next[i] = {nullptr, 0};
             next += chunks + 1;
         }
     }

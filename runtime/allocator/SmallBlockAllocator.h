@@ -192,6 +192,10 @@ public:
     class Pool {
     public:
         enum Kind { kKindCore = 1, kKindNested = 2 };
+        struct Run {
+            CoreBlock* mpHead;
+            uint32_t mnBlocks;
+        };
 
         explicit Pool(Callbacks& callbacks) : mCallbacks(callbacks) {}
 
@@ -247,15 +251,19 @@ public:
     private:
         friend class SmallBlockAllocator;
 
+        // The list is sorted while the run index is on, so a block's run lies around it: the block after the
+        // first of a run is in that run when the run has more blocks, and a block joining a run heads it when it
+        // lies right in front of the old first.
         void RunUnlink(CoreBlock* block) {
-            if (!mpRunHeads) return;
-            CoreBlock*& head = mpRunHeads[block->mnFreeCount];
-            if (head == block)
-                head = block->mpNext && block->mpNext->mnFreeCount == block->mnFreeCount ? block->mpNext : nullptr;
+            if (!mpRuns) return;
+            Run& run = mpRuns[block->mnFreeCount];
+            --run.mnBlocks;
+            if (run.mpHead == block) run.mpHead = run.mnBlocks ? block->mpNext : nullptr;
         }
         void RunLink(CoreBlock* block) {
-            if (mpRunHeads && (!block->mpPrev || block->mpPrev->mnFreeCount != block->mnFreeCount))
-                mpRunHeads[block->mnFreeCount] = block;
+            if (!mpRuns) return;
+            Run& run = mpRuns[block->mnFreeCount];
+            if (!run.mnBlocks++ || block->mpNext == run.mpHead) run.mpHead = block;
         }
         CoreBlock* AllocateCoreBlock(size_t* size);
         void FreeCoreBlock(CoreBlock* block);
@@ -267,10 +275,10 @@ public:
         uint16_t mnNewChunkCount = 0;  // CoreBlock pool: chunks of its next core block
         uint16_t mnCoreAlignment = 0;  // CoreBlock pool
         Pool* mpCorePool = nullptr;    // size pool: where its blocks come from
-        // For size pools: the first block of each run of blocks with the same free count, by that count. Every
-        // block of a size pool holds the same number of chunks and the list is sorted by free count, so a freed
-        // chunk's block finds its new place at once instead of by walking its neighbours.
-        CoreBlock** mpRunHeads = nullptr;
+        // For size pools: the first block of each run of blocks with the same free count and the run's length,
+        // by that count. Every block of a size pool holds the same number of chunks and the list is sorted by free
+        // count, so a freed chunk's block finds its new place at once instead of by walking its neighbours.
+        Run* mpRuns = nullptr;
         uint16_t mnRunChunkCount = 0;
         uint32_t mnDivideMagic = 0;  // 2^32 / chunk size + 1: offsets inside a size pool block divide exactly
         uint16_t mnChunkSize = 0;
@@ -296,29 +304,29 @@ public:
               void* allocationContext, void* freeContext);
     bool IsInitialized() const { return mnSizePoolCount != 0; }
 
-    // The common case inline: the mapped pool's current block keeps a free chunk after this one and nothing is
-    // reordered.
+    // The common case inline: the mapped pool's current block has a free chunk and every block behind it is full
+    // (so nothing is reordered). Only the current block's header is read: with the address mask on, every block
+    // header lies at the same offset in its page and they all compete for one cache set, so the neighbours' counts
+    // come from the run index instead.
     void* Malloc(size_t size, const AllocInfo& info = gDefaultAllocInfo) {
         if (size <= mnLargestSmallSize && mnSizePoolCount && mnGranularityShift) {
             const size_t index = size ? (size - 1) >> mnGranularityShift : 0;
             if (index < mnSizeTableLength) {
                 Pool& pool = mpSizePools[mpSizeTable[index]];
                 CoreBlock* block = pool.mpCurrentBlock;
-                CoreBlock** heads = pool.mpRunHeads;
-                if (heads && block && pool.mnChunkSize - size <= mnMaxWaste &&
-                    (!block->mpNext || !block->mpNext->mnFreeCount)) {
+                Pool::Run* runs = pool.mpRuns;
+                if (runs && block && pool.mnChunkSize - size <= mnMaxWaste && block->mpNext == runs[0].mpHead) {
                     void* chunk = block->mpFreeList;
                     block->mpFreeList = *static_cast<void**>(chunk);
                     // The current block ends the blocks with free chunks: last of its run, first of the next.
                     const unsigned f = block->mnFreeCount--;
-                    if (heads[f] == block) heads[f] = nullptr;
-                    heads[f - 1] = block;
-                    // A block now full hands over to the one before it (blocks in front have free chunks).
-                    if (f == 1) {
-                        CoreBlock* current = block->mpPrev;
-                        while (current && !current->mpFreeList) current = current->mpPrev;
-                        pool.mpCurrentBlock = current;
-                    }
+                    if (runs[f].mpHead == block) runs[f].mpHead = nullptr;
+                    --runs[f].mnBlocks;
+                    runs[f - 1].mpHead = block;
+                    ++runs[f - 1].mnBlocks;
+                    // A block now full hands over to the one before it: the list is sorted, so every block in
+                    // front has at least as many free chunks as this one had.
+                    if (f == 1) pool.mpCurrentBlock = block->mpPrev;
                     return chunk;
                 }
             }
@@ -334,18 +342,20 @@ public:
         if (mnCoreBlockAddressMask && p) {
             CoreBlock* block = reinterpret_cast<CoreBlock*>(reinterpret_cast<uintptr_t>(p) & mnCoreBlockAddressMask);
             Pool& pool = *block->mpPool;
-            CoreBlock** heads = pool.mpRunHeads;
+            Pool::Run* runs = pool.mpRuns;
             const unsigned f = block->mnFreeCount;
-            // Not full (the current block is at or behind it), short of empty, and no block in front of it will
-            // hold fewer free chunks than it: it keeps its place.
-            if (heads && f && f + 1 < block->mnChunkCount && heads[f] == block && !heads[f + 1]) {
+            // First of its run, short of empty, and no block in front of it will hold fewer free chunks than it: it
+            // keeps its place. A full block in that place is the one right behind the current block, and becomes
+            // the current block.
+            if (runs && f + 1 < block->mnChunkCount && runs[f].mpHead == block && !runs[f + 1].mpHead) {
                 char* chunk = pool.ChunkStart(block, p);
                 *reinterpret_cast<void**>(chunk) = block->mpFreeList;
                 block->mpFreeList = chunk;
-                CoreBlock* next = block->mpNext;
-                heads[f] = next && next->mnFreeCount == f ? next : nullptr;
-                heads[f + 1] = block;
+                runs[f].mpHead = --runs[f].mnBlocks ? block->mpNext : nullptr;
+                runs[f + 1].mpHead = block;
+                runs[f + 1].mnBlocks = 1;
                 block->mnFreeCount = static_cast<uint16_t>(f + 1);
+                if (!f) pool.mpCurrentBlock = block;
                 return;
             }
         }
@@ -407,7 +417,7 @@ private:
     uint16_t mnSizeGranularity = 8;
     uint8_t mnGranularityShift = 3;  // log2 of a granularity that is a power of two, else 0
     uint16_t* mpSizeTable = nullptr;
-    CoreBlock** mpRunHeadMemory = nullptr;
+    Pool::Run* mpRunMemory = nullptr;
     size_t mnSizeTableLength = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <cstring>
@@ -69,6 +70,27 @@ TEST(HeapThreadCache, ServesSmallBlocksAndPassesLargeOnes) {
     EXPECT_EQ(cache.GetThreadBlockCount(), 0u);
     EXPECT_EQ(AllocatedBlocks(heap), 1u);  // this thread's cache record
     EXPECT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
+}
+
+TEST(HeapThreadCache, BatchesFromTheHeapAreOnePieceWhileTheTopHasRoom) {
+    GeneralAllocator heap;
+    // Free chunks of the size scattered through the heap, as ending threads leave them.
+    std::vector<void*> spaced;
+    for (int i = 0; i < 200; ++i) spaced.push_back(heap.Malloc(40));
+    for (size_t i = 0; i < spaced.size(); i += 2) heap.Free(spaced[i]);
+    HeapThreadCache cache(&heap);
+    const size_t chunk = GeneralAllocator::GetChunkSizeFromDataSize(40);
+    const size_t batch = HeapThreadCache::BatchSize(chunk / 16 - 2);
+    std::vector<uintptr_t> got;
+    for (size_t i = 0; i < batch; ++i) got.push_back(reinterpret_cast<uintptr_t>(cache.Malloc(40)));
+    std::sort(got.begin(), got.end());
+    for (size_t i = 1; i < got.size(); ++i) EXPECT_EQ(got[i] - got[i - 1], chunk) << i;
+    EXPECT_GT(got.front(), reinterpret_cast<uintptr_t>(spaced.back()));  // none from the freed ones
+    for (uintptr_t p : got) cache.Free(reinterpret_cast<void*>(p));
+    cache.FlushAll();
+    for (size_t i = 1; i < spaced.size(); i += 2) heap.Free(spaced[i]);
+    EXPECT_TRUE(heap.ValidateHeap());
+    EXPECT_EQ(AllocatedBlocks(heap), 1u);  // this thread's record of the cache
 }
 
 TEST(HeapThreadCache, BlocksFreedByAnotherThreadCrossOverAndKeepTheHeapSound) {

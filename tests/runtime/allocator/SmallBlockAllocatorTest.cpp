@@ -5,7 +5,9 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/allocator/GeneralAllocator.h"
@@ -432,6 +434,91 @@ void RunSmallBlockRandom(uint64_t seed, bool mask) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run index (which finds a freed chunk's block its place at once, and lets Malloc and Free skip their
+// neighbours' headers) must not change what the allocator does: an allocator without the index (its memory refused
+// in Init) walks the list as described, and both must hand out the same chunks and keep their blocks in the same
+// order over one random sequence.
+void RunIndexedAgainstWalking(uint64_t seed, bool mask) {
+    // Calls before the run index: the pool record, the first core block, the size table and the pool array. The
+    // CoreBlock pool of either never grows later, so the two stay in one core block each.
+    constexpr int kCallsBeforeIndex = 4;
+    CoreSource walkSource, indexSource;
+    walkSource.failFrom = kCallsBeforeIndex;
+    indexSource.failFrom = kCallsBeforeIndex + 1;
+    const SmallBlockAllocator::Parameters parameters(2048, 400, 8, 8, mask ? 2048 : 64);
+    SmallBlockAllocator walking(parameters, CoreSource::Allocate, CoreSource::Free, &walkSource, &walkSource);
+    SmallBlockAllocator indexed(parameters, CoreSource::Allocate, CoreSource::Free, &indexSource, &indexSource);
+    ASSERT_TRUE(walking.IsInitialized());
+    ASSERT_TRUE(indexed.IsInitialized());
+    ASSERT_EQ(indexSource.calls, kCallsBeforeIndex + 1);
+    const uintptr_t walkBase = Addr(walking.GetCorePool()->GetFirstBlock());
+    const uintptr_t indexBase = Addr(indexed.GetCorePool()->GetFirstBlock());
+    auto offset = [](const void* p, uintptr_t base) { return p ? Addr(p) - base : ~uintptr_t(0); };
+
+    std::mt19937_64 rng(seed);
+    std::vector<std::pair<void*, void*>> live;  // (walking, indexed)
+    size_t target = 300;
+    for (size_t op = 0; op < 200000; ++op) {
+        if (op % 20000 == 0) target = 20 + rng() % 1200;
+        const unsigned r = rng() % 100;
+        if (live.empty() || (live.size() < target ? r < 60 : r < 40)) {
+            // Mostly a few sizes, so that pools hold several blocks that change places.
+            const size_t size = 1 + (rng() % 3 ? rng() % 48 : rng() % 600);
+            const size_t alignment = rng() % 8 == 0 ? size_t(16) << (rng() % 3) : 0;
+            void* w = alignment ? walking.Malloc(size, alignment, 0) : walking.Malloc(size);
+            void* i = alignment ? indexed.Malloc(size, alignment, 0) : indexed.Malloc(size);
+            ASSERT_EQ(offset(w, walkBase), offset(i, indexBase)) << "op " << op << " size " << size;
+            if (w) live.emplace_back(w, i);
+        } else if (r < 97) {
+            const size_t k = rng() % live.size();
+            walking.Free(live[k].first);
+            indexed.Free(live[k].second);
+            live[k] = live.back();
+            live.pop_back();
+        } else if (r < 99) {
+            const size_t k = rng() % live.size();
+            const size_t size = 1 + rng() % 300;
+            void* w = walking.Realloc(live[k].first, size);
+            void* i = indexed.Realloc(live[k].second, size);
+            ASSERT_EQ(offset(w, walkBase), offset(i, indexBase)) << "op " << op;
+            if (w) live[k] = {w, i};
+        } else {
+            walking.ShrinkPools();
+            indexed.ShrinkPools();
+        }
+        if (op % 5000 == 0) {
+            ASSERT_TRUE(indexed.Validate()) << "op " << op;
+            for (unsigned k = 0; k < indexed.GetSizePoolCount(); ++k) {
+                const SmallBlockAllocator::CoreBlock* a = walking.GetSizePool(k)->GetFirstBlock();
+                const SmallBlockAllocator::CoreBlock* b = indexed.GetSizePool(k)->GetFirstBlock();
+                for (; a && b; a = a->mpNext, b = b->mpNext) {
+                    ASSERT_EQ(offset(a, walkBase), offset(b, indexBase)) << "op " << op << " pool " << k;
+                    ASSERT_EQ(a->mnFreeCount, b->mnFreeCount) << "op " << op << " pool " << k;
+                }
+                ASSERT_EQ(a == nullptr, b == nullptr) << "op " << op << " pool " << k;
+                ASSERT_EQ(offset(walking.GetSizePool(k)->GetCurrentBlock(), walkBase),
+                          offset(indexed.GetSizePool(k)->GetCurrentBlock(), indexBase))
+                    << "op " << op << " pool " << k;
+            }
+        }
+    }
+    for (const auto& [w, i] : live) {
+        walking.Free(w);
+        indexed.Free(i);
+    }
+    EXPECT_TRUE(walking.Validate());
+    EXPECT_TRUE(indexed.Validate());
+}
+
+}  // namespace
+
+TEST(SmallBlockAllocatorRandom, RunIndexChangesNothing) {
+    RunIndexedAgainstWalking(0x5B3, true);
+    RunIndexedAgainstWalking(0x5B4, false);
+}
 
 TEST(SmallBlockAllocatorRandom, MillionOperationsAgainstShadowModel) {
     RunSmallBlockRandom(0x5B1, false);

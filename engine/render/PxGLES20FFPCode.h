@@ -1,0 +1,26 @@
+#pragma once
+// The GLSL of the fixed-function components and the names of the uniforms the state cache sets.
+
+#include <cstdint>
+
+#include "engine/render/PxShaderDefs.h"
+
+namespace pellix {
+
+struct PxGLES20FFPComponentCode {
+    const char* name;
+    PxShaderDefs::ShaderTp stage;
+    int32_t sort;
+    const char* body;
+    const char* entry;
+    int32_t uniformCount;
+    const char* const* uniformNames;
+    const PxShaderDefs::DataTp* uniformTypes;
+};
+
+// Indexed by PxGLES20Renderer::FFPComponent.
+extern const PxGLES20FFPComponentCode g_ffpComponentCode[11];
+// Indexed by PxGLES20Renderer::FFPUniform.
+extern const char* const g_ffpUniformNames[59];
+
+}  // namespace pellix
