@@ -26,10 +26,24 @@ Record* find(const std::map<uint32_t, std::unique_ptr<Record>>& records, unsigne
 }
 
 template <typename Record>
+bool add(std::map<uint32_t, std::unique_ptr<Record>>& records, std::unique_ptr<Record> record) {
+    const uint32_t id = record->m_id;
+    return records.emplace(id, std::move(record)).second;
+}
+
+template <typename Record>
 bool add(std::map<uint32_t, std::unique_ptr<Record>>& records, uint32_t id) {
     auto record = std::make_unique<Record>();
     record->m_id = id;
-    return records.emplace(id, std::move(record)).second;
+    return add(records, std::move(record));
+}
+
+// Entry i is the record of the i-th id (null when it is not installed).
+template <typename Record>
+void fillFromIds(const std::vector<uint32_t>& ids, const std::map<uint32_t, std::unique_ptr<Record>>& records,
+                 Record** out) {
+    if (!out) return;
+    for (uint32_t id : ids) *out++ = find(records, id);
 }
 
 template <typename Record>
@@ -66,7 +80,6 @@ ContentManager::~ContentManager() {
 ContentManager* ContentManager::instantiate(const char* classicRoot, const char* contentRoot) {
     if (!m_pContentMgr) {
         m_pContentMgr = new ContentManager(classicRoot, contentRoot);
-        m_pContentMgr->installBuiltInContent();
         ContentCatalogue::install(m_pContentMgr);
     } else {
         copyRoot(m_pContentMgr->m_classicRoot, classicRoot);
@@ -76,12 +89,17 @@ ContentManager* ContentManager::instantiate(const char* classicRoot, const char*
 }
 
 ContentManager* ContentManager::getInstance() {
-    return m_pContentMgr ? m_pContentMgr : instantiate("", "");
+    if (!m_pContentMgr) instantiate("", "")->installBuiltInContent();
+    return m_pContentMgr;
 }
 
 void ContentManager::destroy() {
     delete m_pContentMgr;
     m_pContentMgr = nullptr;
+}
+
+void ContentManager::initialize() {
+    if (m_pContentMgr) m_pContentMgr->recomputePreferenceFromInstalledContent();
 }
 
 int ContentManager::getZeriradTokenForTokenPack(unsigned long tokenPackId) {
@@ -161,6 +179,14 @@ unsigned long ContentManager::remapEnvironment(unsigned long id, unsigned char z
     return best;
 }
 
+unsigned short ContentManager::getCommonRuleUISprite(int index) const {
+    return index >= 0 && index < 4 ? m_commonRuleUISprites[index] : 0;
+}
+
+unsigned long ContentManager::getActiveUIID() const {
+    return m_pActiveUI ? m_pActiveUI->m_id : 0;
+}
+
 ContentManager::Content_Set* ContentManager::getSet(unsigned long id) const {
     return find(m_sets, id);
 }
@@ -214,10 +240,51 @@ int ContentManager::getRuleSets(Content_Rules** out) const {
     return 0;
 }
 
+int ContentManager::getUIPacks(Content_UI** out) const {
+    fillAscending(m_uiPacks, out);
+    return 0;
+}
+
+int ContentManager::getSets(Content_Set** out) const {
+    fillAscending(m_sets, out);
+    return 0;
+}
+
 void ContentManager::getEnvironmentsFromSet(Content_Environment** out, unsigned long setId) const {
-    const Content_Set* set = getSet(setId);
-    if (!set || !out) return;
-    for (uint32_t id : set->m_environments) *out++ = getEnvironment(id);
+    if (const Content_Set* set = getSet(setId)) fillFromIds(set->m_environments, m_environments, out);
+}
+
+void ContentManager::getTokensFromSet(Content_Token** out, unsigned long setId) const {
+    if (const Content_Set* set = getSet(setId)) fillFromIds(set->m_tokens, m_tokens, out);
+}
+
+void ContentManager::getUIPacksFromSet(Content_UI** out, unsigned long setId) const {
+    if (const Content_Set* set = getSet(setId)) fillFromIds(set->m_uiPacks, m_uiPacks, out);
+}
+
+unsigned long ContentManager::getParentSetofContent(DLC kind, unsigned long id) const {
+    if (id > 0xFFFFFFFFul) return 0;
+    for (const auto& [setId, set] : m_sets) {
+        const std::vector<uint32_t>* ids = nullptr;
+        switch (kind) {
+            case DLC_TOKEN:
+                ids = &set->m_tokens;
+                break;
+            case DLC_ENVIRONMENT:
+                ids = &set->m_environments;
+                break;
+            case DLC_RULES:
+                ids = &set->m_rules;
+                break;
+            case DLC_UI:
+                ids = &set->m_uiPacks;
+                break;
+            default:
+                return 0;
+        }
+        if (std::find(ids->begin(), ids->end(), static_cast<uint32_t>(id)) != ids->end()) return setId;
+    }
+    return 0;
 }
 
 void ContentManager::getTokensAsArray(unsigned long& count, const uint32_t*& ids) const {
@@ -256,15 +323,45 @@ bool ContentManager::registerContent(DLC kind, unsigned long id) {
 bool ContentManager::registerSet(unsigned long id, const std::vector<uint32_t>& environments,
                                  const std::vector<uint32_t>& tokens, const std::vector<uint32_t>& rules,
                                  const std::vector<uint32_t>& uiPacks) {
-    if (id > 0xFFFFFFFFul || m_sets.count(static_cast<uint32_t>(id))) return false;
+    if (id > 0xFFFFFFFFul) return false;
     auto set = std::make_unique<Content_Set>();
     set->m_id = static_cast<uint32_t>(id);
     set->m_environments = environments;
     set->m_tokens = tokens;
     set->m_rules = rules;
     set->m_uiPacks = uiPacks;
-    m_sets.emplace(set->m_id, std::move(set));
+    return addSet(std::move(set));
+}
+
+bool ContentManager::addSet(std::unique_ptr<Content_Set> set) {
+    if (!add(m_sets, std::move(set))) return false;
     ++m_counts[DLC_SET];
+    return true;
+}
+
+bool ContentManager::addEnvironment(std::unique_ptr<Content_Environment> environment) {
+    const uint32_t id = environment->m_id;
+    if (!add(m_environments, std::move(environment))) return false;
+    m_environmentOrder.push_back(id);
+    ++m_counts[DLC_ENVIRONMENT];
+    return true;
+}
+
+bool ContentManager::addRules(std::unique_ptr<Content_Rules> rules) {
+    if (!add(m_rules, std::move(rules))) return false;
+    ++m_counts[DLC_RULES];
+    return true;
+}
+
+bool ContentManager::addToken(std::unique_ptr<Content_Token> token) {
+    if (!add(m_tokens, std::move(token))) return false;
+    ++m_counts[DLC_TOKEN];
+    return true;
+}
+
+bool ContentManager::addUI(std::unique_ptr<Content_UI> ui) {
+    if (!add(m_uiPacks, std::move(ui))) return false;
+    ++m_counts[DLC_UI];
     return true;
 }
 
@@ -288,6 +385,7 @@ bool ContentManager::removeContent(DLC kind, unsigned long id) {
             removed = m_rules.erase(key);
             break;
         case DLC_UI:
+            if (m_pActiveUI && m_pActiveUI->m_id == key) m_pActiveUI = nullptr;
             removed = m_uiPacks.erase(key);
             break;
         default:
@@ -299,6 +397,7 @@ bool ContentManager::removeContent(DLC kind, unsigned long id) {
 
 void ContentManager::clearContent() {
     std::memset(m_counts, 0, sizeof m_counts);
+    m_pActiveUI = nullptr;
     m_environments.clear();
     m_environmentOrder.clear();
     m_rules.clear();
@@ -306,6 +405,9 @@ void ContentManager::clearContent() {
     m_uiPacks.clear();
     m_sets.clear();
     m_tokenIds.clear();
+    m_particleListings.clear(true);
+    m_activeParticles.clear(true);
+    m_pBaseListing = nullptr;
 }
 
 void ContentManager::installBuiltInContent() {

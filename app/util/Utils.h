@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/util/StreamRead.h"  // pellix::READ*: the fields of the content files
 #include "engine/core/PxColor.h"
 
 namespace pellix {

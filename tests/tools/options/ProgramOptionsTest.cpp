@@ -94,6 +94,7 @@ TEST(ProgramOptions, HelpPrintsTheUsageAndExitsZero) {
         {"bidi-conformance", {"BidiTest.txt", "BidiCharacterTest.txt"}},
         {"mkpvr", {"--format", "--mips", "--cube", "--short-header"}},
         {"pvrinfo", {"FILE.pvr"}},
+        {"catalogue-dump", {"RESOURCE_FOLDER"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -133,6 +134,7 @@ TEST(ProgramOptions, AWrongOptionIsNamedWithWhatItTakes) {
         {"mkpvr", {"--format"}, {"missing value", "--format"}},
         {"mkpvr", {"--bogus"}, {"unknown option", "--bogus"}},
         {"pvrinfo", {"--bogus"}, {"unknown option", "--bogus"}},
+        {"catalogue-dump", {"--bogus"}, {"unknown option", "--bogus", "resource folder"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.arguments[0]);

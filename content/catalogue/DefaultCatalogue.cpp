@@ -1,0 +1,105 @@
+// The content tool's writer of the classic set's catalogue files: the set's listing and pack, the token packs,
+// the environments, the UI pack's listing and the particle effect listings.
+
+#include "content/catalogue/DefaultCatalogue.h"
+
+#include <string>
+
+#include "content/ContentWriter.h"
+#include "content/catalogue/CatalogueFormats.h"
+#include "content/rules/RulesPackWriter.h"
+
+namespace Quorvane::Content::Catalogue {
+
+namespace {
+
+constexpr const char* kSetFolder = "Quorvane/content_full_zerirad/classic";
+// Where the rules writer puts the default rules pack.
+constexpr const char* kRulesFolder = "Quorvane/content_full_zerirad/classic/rules";
+constexpr const char* kCommonParticles = "Quorvane/particles";
+
+std::vector<std::pair<uint32_t, std::string>> listingOf(const std::vector<ParticleEffect>& effects) {
+    std::vector<std::pair<uint32_t, std::string>> out;
+    for (const ParticleEffect& e : effects) out.emplace_back(e.id, e.name);
+    return out;
+}
+
+bool writeCatalogue(const Output& out) {
+    const std::string set = kSetFolder;
+    SetPack pack;
+    pack.rules = {Rules::kDefaultRulesPackId};
+    for (const ClassicEnvironment& e : classicEnvironments()) pack.environments.push_back(e.id);
+    for (const ClassicToken& t : classicTokens()) pack.tokens.push_back(t.id);
+    pack.uiPacks = {kClassicUIPackId};
+    if (!out.WriteFile(set + "/listing.bin", writeListing(Rules::kClassicSetId, kSet)) ||
+        !out.WriteFile(set + "/pack.bin", writeSetPack(pack)))
+        return false;
+
+    for (const ClassicEnvironment& e : classicEnvironments()) {
+        const std::string folder = set + "/boards/" + e.folder;
+        EnvironmentPack env;
+        env.buttonImage = "button.png";
+        env.previewImage = "preview.png";
+        env.model = "board.pod";
+        if (!out.WriteFile(folder + "/listing.bin", writeListing(e.id, kEnvironment)) ||
+            !out.WriteFile(folder + "/pack.bin", writeEnvironmentPack(env)))
+            return false;
+    }
+
+    const auto& tokens = classicTokens();
+    const auto& effects = tokenParticleEffects();
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const std::string folder = set + "/tokens/" + tokens[i].name;
+        if (!out.WriteFile(folder + "/listing.bin", writeListing(tokens[i].id, kToken)) ||
+            !out.WriteFile(folder + "/pack.bin", writeTokenPack(1, {effects[i].id})))
+            return false;
+    }
+
+    if (!out.WriteFile(set + "/ui/listing.bin", writeListing(kClassicUIPackId, kUI))) return false;
+
+    return out.WriteFile(std::string(kCommonParticles) + "/particle_listing.bin",
+                         writeParticleListing(listingOf(commonParticleEffects()))) &&
+           out.WriteFile(std::string(kRulesFolder) + "/particles/particle_listing.bin",
+                         writeParticleListing(listingOf(effects)));
+}
+
+}  // namespace
+
+const std::vector<ParticleEffect>& commonParticleEffects() {
+    // The board, the dice and the tokens start these by their fixed keys.
+    static const std::vector<ParticleEffect> effects = {
+        {0xBA6049A7u, "dice_dust"},      {0xFF5900D3u, "landing_puff"}, {0x8669227Fu, "house_rise"},
+        {0xC6B57AE4u, "hotel_rise"},     {0xB6FCDE74u, "build_settle"}, {0xC1666733u, "owner_marker"},
+        {0x9A757A90u, "quorvane_burst"},
+    };
+    return effects;
+}
+
+const std::vector<ParticleEffect>& tokenParticleEffects() {
+    static const std::vector<ParticleEffect> effects = {
+        {0x7A000001u, "anchor_splash"},  {0x7A000002u, "lantern_glow"}, {0x7A000003u, "cat_paws"},
+        {0x7A000004u, "bell_ring"},      {0x7A000005u, "bicycle_dust"}, {0x7A000006u, "crown_sparkle"},
+        {0x7A000007u, "rocket_exhaust"}, {0x7A000008u, "kettle_steam"},
+    };
+    return effects;
+}
+
+const std::vector<ClassicToken>& classicTokens() {
+    static const std::vector<ClassicToken> tokens = {
+        {0x48097F82u, "anchor"},  {0xB75C0EFBu, "lantern"}, {0x350D8A5Cu, "cat"},    {0xCAAEB198u, "bell"},
+        {0x8CCAC289u, "bicycle"}, {0xB74D81E4u, "crown"},   {0x526A442Fu, "rocket"}, {0x414DD11Bu, "kettle"},
+    };
+    return tokens;
+}
+
+const std::vector<ClassicEnvironment>& classicEnvironments() {
+    static const std::vector<ClassicEnvironment> environments = {
+        {0x4F0DFAFCu, "0_harbour"}, {0x19575D7Au, "1_orchard"},  {0x327A0EB9u, "2_glacier"},
+        {0x79443D5Eu, "3_dunes"},   {0x0433C91Bu, "4_lanterns"},
+    };
+    return environments;
+}
+
+QV_CONTENT_WRITER("catalogue", writeCatalogue);
+
+}  // namespace Quorvane::Content::Catalogue
