@@ -105,8 +105,8 @@ public:
     }
     uint32_t ReadUint32(uint32_t offset) {
         if (!Has(offset, 4)) return 0;
-        return uint32_t(mpData[offset]) << 24 | uint32_t(mpData[offset + 1]) << 16 |
-               uint32_t(mpData[offset + 2]) << 8 | mpData[offset + 3];
+        return uint32_t(mpData[offset]) << 24 | uint32_t(mpData[offset + 1]) << 16 | uint32_t(mpData[offset + 2]) << 8 |
+               mpData[offset + 3];
     }
     // count u16 values at offset into a new array.
     OTFArray<uint16_t> ReadUint16Array(uint32_t offset, uint32_t count) {
@@ -282,10 +282,10 @@ void OTFReader::ReadLookupList(OTFLookupList& list, uint32_t offset) {
             uint32_t coverage = Sub(s, ReadUint16(s + 2));
             ReadGsubArrayEntry(s, lookup.mnLookupType, sub.mnFormat, sub);
             // Context format 3 and the types read as empty have no coverage at this place.
-            bool hasCoverage = lookup.mnLookupType <= kOTFLookupLigature ||
-                               ((lookup.mnLookupType == kOTFLookupContext ||
-                                 lookup.mnLookupType == kOTFLookupChainingContext) &&
-                                sub.mnFormat != 3);
+            bool hasCoverage =
+                lookup.mnLookupType <= kOTFLookupLigature ||
+                ((lookup.mnLookupType == kOTFLookupContext || lookup.mnLookupType == kOTFLookupChainingContext) &&
+                 sub.mnFormat != 3);
             if (hasCoverage && lookup.mnLookupType != kOTFLookupAlternate) ReadCoverage(sub.mCoverage, coverage);
         }
     }
@@ -495,7 +495,8 @@ void OTFGsubGpos::BuildFeatureLookup(OTFTagStruct script, OTFTagStruct language,
             if (!(feature.mTag == fl.mTag)) continue;
             fl.mLookups.clear();
             for (uint16_t lookupIndex : feature.mLookupIndices)
-                if (lookupIndex < mLookupList.mLookups.mnCount) fl.mLookups.push_back(&mLookupList.mLookups[lookupIndex]);
+                if (lookupIndex < mLookupList.mLookups.mnCount)
+                    fl.mLookups.push_back(&mLookupList.mLookups[lookupIndex]);
             break;
         }
     }
@@ -805,12 +806,10 @@ uint32_t DoGlyphSubstitution(LineLayout& layout, uint32_t i, const FeatureLookup
                 return i + seq.mGlyphs.mnCount;
             }
             case kOTFLookupLigature: {
-                if (sub.mnFormat != 1 || i + 1 >= layout.GetGlyphCount() ||
-                    uint32_t(c) >= sub.mLigatureSets.mnCount)
+                if (sub.mnFormat != 1 || i + 1 >= layout.GetGlyphCount() || uint32_t(c) >= sub.mLigatureSets.mnCount)
                     return i + 1;
                 for (const OTFLigature& lig : sub.mLigatureSets[c].mLigatures) {
-                    int32_t m =
-                        CompareGlyphIds(layout, i + 1, lig.mComponents.mp, lig.mnComponentCount - 1u, flags);
+                    int32_t m = CompareGlyphIds(layout, i + 1, lig.mComponents.mp, lig.mnComponentCount - 1u, flags);
                     if (m >= 0) {
                         SubstituteGlyphs2(layout, i, uint32_t(m) + 1, lig.mnLigatureGlyph);
                         break;
@@ -828,8 +827,7 @@ uint32_t DoGlyphSubstitution(LineLayout& layout, uint32_t i, const FeatureLookup
     return i + 1;
 }
 
-void DoGlyphSubstitution(LineLayout& layout, uint32_t start, const FeatureLookupArray& featureLookups,
-                         const OTF& otf) {
+void DoGlyphSubstitution(LineLayout& layout, uint32_t start, const FeatureLookupArray& featureLookups, const OTF& otf) {
     uint32_t n = layout.GetGlyphCount();
     if (start >= n) return;
     SubstitutionBudget budget;

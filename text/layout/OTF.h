@@ -116,8 +116,8 @@ struct OTFClassRangeRecord {
 struct OTFClassDef {
     uint16_t mnFormat = 0;  // 1, 2, or 0 when empty
     uint16_t mnStartGlyph = 0;
-    OTFArray<uint16_t> mClassValues;          // format 1
-    OTFArray<OTFClassRangeRecord> mRanges;    // format 2
+    OTFArray<uint16_t> mClassValues;        // format 1
+    OTFArray<OTFClassRangeRecord> mRanges;  // format 2
     uint16_t GetGlyphClass(GlyphId glyph) const;
 };
 
@@ -128,9 +128,9 @@ struct OTFRangeRecord {
 };
 
 struct OTFCoverage {
-    uint16_t mnFormat = 0;  // 1, 2, or 0 when empty
-    OTFArray<uint16_t> mGlyphs;         // format 1
-    OTFArray<OTFRangeRecord> mRanges;   // format 2
+    uint16_t mnFormat = 0;             // 1, 2, or 0 when empty
+    OTFArray<uint16_t> mGlyphs;        // format 1
+    OTFArray<OTFRangeRecord> mRanges;  // format 2
     // -1 when the glyph is not covered.
     int32_t GetCoverageIndex(GlyphId glyph) const;
 };
@@ -173,8 +173,8 @@ struct OTFSequence {
 
 struct OTFLigature {
     uint16_t mnLigatureGlyph = 0;
-    uint16_t mnComponentCount = 0;       // at least 1: the first component is the covered glyph
-    OTFArray<uint16_t> mComponents;      // components 2..n
+    uint16_t mnComponentCount = 0;   // at least 1: the first component is the covered glyph
+    OTFArray<uint16_t> mComponents;  // components 2..n
 };
 
 struct OTFLigatureSet {
@@ -210,13 +210,13 @@ struct OTFChainClassSet {
 struct OTFLookupSubTableGsub {
     uint16_t mnFormat = 0;
     OTFCoverage mCoverage;
-    int16_t mnDeltaGlyphId = 0;                    // single, format 1
-    OTFArray<uint16_t> mSubstitutes;               // single, format 2
-    OTFArray<OTFSequence> mSequences;              // multiple
-    OTFArray<OTFLigatureSet> mLigatureSets;        // ligature
-    OTFClassDef mClassDef;                         // context, format 2
-    OTFArray<OTFClassSet> mClassSets;              // context, format 2
-    OTFClassDef mBacktrackClassDef;                // chaining context, format 2
+    int16_t mnDeltaGlyphId = 0;              // single, format 1
+    OTFArray<uint16_t> mSubstitutes;         // single, format 2
+    OTFArray<OTFSequence> mSequences;        // multiple
+    OTFArray<OTFLigatureSet> mLigatureSets;  // ligature
+    OTFClassDef mClassDef;                   // context, format 2
+    OTFArray<OTFClassSet> mClassSets;        // context, format 2
+    OTFClassDef mBacktrackClassDef;          // chaining context, format 2
     OTFClassDef mInputClassDef;
     OTFClassDef mLookaheadClassDef;
     OTFArray<OTFChainClassSet> mChainClassSets;
@@ -367,8 +367,7 @@ inline bool OTFLookupFlagMatch(uint32_t glyphClass, uint32_t flags) {
 }
 
 // Runs every lookup of every feature in order over the glyphs from start to the end of the layout.
-void DoGlyphSubstitution(LineLayout& layout, uint32_t start, const FeatureLookupArray& featureLookups,
-                         const OTF& otf);
+void DoGlyphSubstitution(LineLayout& layout, uint32_t start, const FeatureLookupArray& featureLookups, const OTF& otf);
 // Applies one lookup at glyph i; returns the next glyph to examine.
 uint32_t DoGlyphSubstitution(LineLayout& layout, uint32_t i, const FeatureLookup& featureLookup,
                              const OTFLookup& lookup, const OTF& otf);
@@ -390,8 +389,8 @@ enum ArabicJoiningClass : int {
     kAJC_R = 4,  // right-joining
     kAJC_T = 5,  // transparent
 };
-extern const uint8_t gAJCArray[224];   // U+0620-U+06FF
-extern const uint8_t gAJCArray2[48];   // U+0750-U+077F
+extern const uint8_t gAJCArray[224];  // U+0620-U+06FF
+extern const uint8_t gAJCArray2[48];  // U+0750-U+077F
 
 // step 0: the class of text[index]; -1 or +1: the class of the nearest non-transparent character that way (U at
 // either end of the text).

@@ -65,14 +65,14 @@ std::vector<uint8_t> Sfnt(uint32_t version, const std::vector<std::pair<const ch
 std::vector<uint8_t> LigatureGsub(uint32_t componentCount) {
     Be g;
     g.u32(0x00010000).u16(10).u16(12).u16(14);  // script, feature and lookup list offsets
-    g.u16(0);                                    // 10: script list, no scripts
-    g.u16(0);                                    // 12: feature list, no features
-    g.u16(1).u16(4);                             // 14: one lookup at 18
-    g.u16(4).u16(0).u16(1).u16(8);               // 18: ligature lookup, one sub-table at 26
-    g.u16(1).u16(8).u16(1).u16(14);              // 26: format 1, coverage at 34, one set at 40
-    g.u16(1).u16(1).u16(10);                     // 34: coverage {10}
-    g.u16(1).u16(4);                             // 40: one ligature at 44
-    g.u16(20).u16(componentCount).u16(11);       // 44: ligature 20 of 10, 11
+    g.u16(0);                                   // 10: script list, no scripts
+    g.u16(0);                                   // 12: feature list, no features
+    g.u16(1).u16(4);                            // 14: one lookup at 18
+    g.u16(4).u16(0).u16(1).u16(8);              // 18: ligature lookup, one sub-table at 26
+    g.u16(1).u16(8).u16(1).u16(14);             // 26: format 1, coverage at 34, one set at 40
+    g.u16(1).u16(1).u16(10);                    // 34: coverage {10}
+    g.u16(1).u16(4);                            // 40: one ligature at 44
+    g.u16(20).u16(componentCount).u16(11);      // 44: ligature 20 of 10, 11
     return g.b;
 }
 
