@@ -134,7 +134,8 @@ TEST(BaselineLayout, PlacesAlignsAndPushesApart) {
     Point unpushed;
     float angle;
     arc.GetPosition(unpushed, angle);
-    Point centre((out[1].mCorners[2].mX + out[1].mCorners[3].mX) / 2, (out[1].mCorners[2].mY + out[1].mCorners[3].mY) / 2);
+    Point centre((out[1].mCorners[2].mX + out[1].mCorners[3].mX) / 2,
+                 (out[1].mCorners[2].mY + out[1].mCorners[3].mY) / 2);
     EXPECT_GT(Bezier::GetDistance(unpushed, centre), 0.1f);
 }
 
