@@ -141,7 +141,7 @@ constexpr ThaiTable kThaiTable;
 }  // namespace
 
 const uint8_t gHebrewCharClass[112] = {
-#define QV_ROW(r)                                                                                              \
+#define QV_ROW(r)                                                                                                  \
     kHebrewTable.v[r], kHebrewTable.v[r + 1], kHebrewTable.v[r + 2], kHebrewTable.v[r + 3], kHebrewTable.v[r + 4], \
         kHebrewTable.v[r + 5], kHebrewTable.v[r + 6], kHebrewTable.v[r + 7]
     QV_ROW(0),  QV_ROW(8),  QV_ROW(16), QV_ROW(24), QV_ROW(32), QV_ROW(40), QV_ROW(48),
@@ -157,11 +157,11 @@ const uint32_t gHebrewClusterTable[4][4] = {
 };
 
 const uint16_t gThaiCharTable[256] = {
-#define QV_ROW(r)                                                                                            \
-    kThaiTable.v[r], kThaiTable.v[r + 1], kThaiTable.v[r + 2], kThaiTable.v[r + 3], kThaiTable.v[r + 4],     \
-        kThaiTable.v[r + 5], kThaiTable.v[r + 6], kThaiTable.v[r + 7], kThaiTable.v[r + 8], kThaiTable.v[r + 9], \
-        kThaiTable.v[r + 10], kThaiTable.v[r + 11], kThaiTable.v[r + 12], kThaiTable.v[r + 13],               \
-        kThaiTable.v[r + 14], kThaiTable.v[r + 15]
+#define QV_ROW(r)                                                                                                     \
+    kThaiTable.v[r], kThaiTable.v[r + 1], kThaiTable.v[r + 2], kThaiTable.v[r + 3], kThaiTable.v[r + 4],              \
+        kThaiTable.v[r + 5], kThaiTable.v[r + 6], kThaiTable.v[r + 7], kThaiTable.v[r + 8], kThaiTable.v[r + 9],      \
+        kThaiTable.v[r + 10], kThaiTable.v[r + 11], kThaiTable.v[r + 12], kThaiTable.v[r + 13], kThaiTable.v[r + 14], \
+        kThaiTable.v[r + 15]
     QV_ROW(0x00), QV_ROW(0x10), QV_ROW(0x20), QV_ROW(0x30), QV_ROW(0x40), QV_ROW(0x50), QV_ROW(0x60), QV_ROW(0x70),
     QV_ROW(0x80), QV_ROW(0x90), QV_ROW(0xA0), QV_ROW(0xB0), QV_ROW(0xC0), QV_ROW(0xD0), QV_ROW(0xE0), QV_ROW(0xF0),
 #undef QV_ROW
@@ -172,8 +172,8 @@ void SetupArabicGsubLookup(FeatureLookupArray& featureLookups, const OTF& otf) {
         uint32_t tag;
         uint32_t mask;
     };
-    const Entry entries[10] = {{kOTFTag_ccmp, 0xFF}, {kOTFTag_isol, 1}, {kOTFTag_fina, 2},    {kOTFTag_medi, 4},
-                               {kOTFTag_init, 8},    {kOTFTag_rlig, 0}, {kOTFTag_calt, 0xFF}, {kOTFTag_liga, 0},
+    const Entry entries[10] = {{kOTFTag_ccmp, 0xFF}, {kOTFTag_isol, 1},   {kOTFTag_fina, 2},    {kOTFTag_medi, 4},
+                               {kOTFTag_init, 8},    {kOTFTag_rlig, 0},   {kOTFTag_calt, 0xFF}, {kOTFTag_liga, 0},
                                {kOTFTag_cswh, 0xFF}, {kOTFTag_mset, 0xFF}};
     featureLookups.clear();
     for (const Entry& e : entries) {
@@ -201,7 +201,8 @@ Typesetter::~Typesetter() = default;
 void Typesetter::SetAllocator(Allocator::ICoreAllocator* allocator) {
     mpCoreAllocator = allocator ? allocator : GetAllocatorOrDefault();
     mLineLayout.SetAllocator(mpCoreAllocator);
-    if (mSchedule.empty()) ItemArray(TextStlAllocator<Item>("QelText/Typesetter/Schedule", mpCoreAllocator)).swap(mSchedule);
+    if (mSchedule.empty())
+        ItemArray(TextStlAllocator<Item>("QelText/Typesetter/Schedule", mpCoreAllocator)).swap(mSchedule);
 }
 
 void Typesetter::SetLayoutSettings(const LayoutSettings& settings) {
@@ -415,9 +416,9 @@ void Typesetter::UpdateAnalysis() {
         if (l.GetCharCount() >= limit) {
             // Past the window: stop at the first place where the text so far is settled (at a cluster boundary
             // on the plain path).
-            if (mnAnalysisWindow ? IsWindowEnd(l.GetCharCount())
-                                 : !IsGraphemeExtend(PeekChar(mSchedule.data(), uint32_t(mSchedule.size()),
-                                                              mAnalysisCursor)))
+            if (mnAnalysisWindow
+                    ? IsWindowEnd(l.GetCharCount())
+                    : !IsGraphemeExtend(PeekChar(mSchedule.data(), uint32_t(mSchedule.size()), mAnalysisCursor)))
                 break;
         }
         const Item& item = mSchedule[mAnalysisCursor.mnItem];
@@ -642,8 +643,7 @@ uint32_t Typesetter::GetGeneralCharCluster(uint32_t index, uint32_t, char16_t* b
     return 1;
 }
 
-void Typesetter::AppendGeneralCharCluster(uint32_t start, uint32_t charCount, const char16_t* chars,
-                                          uint32_t length) {
+void Typesetter::AppendGeneralCharCluster(uint32_t start, uint32_t charCount, const char16_t* chars, uint32_t length) {
     GlyphId glyphs[kMaxGeneralGlyphClusterSize];
     uint32_t glyphCount = 0;
     const AnalysisInfo& a = mLineLayout.mAnalysisInfoArray[start];
@@ -705,8 +705,8 @@ void Typesetter::SetGlyphLayoutInfo(GlyphLayoutInfo& info, float penX, const Gly
 void Typesetter::PlaceGeneralGlyphCluster(uint32_t start, uint32_t charCount) {
     LineLayout& l = mLineLayout;
     uint32_t gBegin = l.GetGlyphIndexFromCharIndex(start);
-    uint32_t gEnd = start + charCount < l.mGlyphIndexArray.size() ? l.mGlyphIndexArray[start + charCount]
-                                                                  : l.GetGlyphCount();
+    uint32_t gEnd =
+        start + charCount < l.mGlyphIndexArray.size() ? l.mGlyphIndexArray[start + charCount] : l.GetGlyphCount();
     const TextStyle* style = l.mAnalysisInfoArray[start].mpTextStyle;
     float letterSpacing = style ? style->mLetterSpacing : 0;
     GlyphId previous = 0;
@@ -835,8 +835,7 @@ uint32_t Typesetter::GetHebrewGlyphsForChars(const char16_t* chars, uint32_t cou
     return glyphCount;
 }
 
-void Typesetter::AppendHebrewCharCluster(uint32_t start, uint32_t charCount, const char16_t* chars,
-                                         uint32_t length) {
+void Typesetter::AppendHebrewCharCluster(uint32_t start, uint32_t charCount, const char16_t* chars, uint32_t length) {
     GlyphId glyphs[kMaxHebrewGlyphClusterSize];
     uint32_t glyphCount = 0;
     const AnalysisInfo& a = mLineLayout.mAnalysisInfoArray[start];
@@ -1196,8 +1195,8 @@ void Typesetter::AdjustWhitespaceEmbedding() {
     const LineLayout::String& t = mLineLayout.mText;
     uint32_t end = uint32_t(t.size());
     uint32_t visible = end;
-    while (visible > 0 && (t[visible - 1] == u' ' || t[visible - 1] == u'\r' || t[visible - 1] == u'\n' ||
-                           t[visible - 1] == u'\t'))
+    while (visible > 0 &&
+           (t[visible - 1] == u' ' || t[visible - 1] == u'\r' || t[visible - 1] == u'\n' || t[visible - 1] == u'\t'))
         --visible;
     if (visible == end) return;
     if (visible <= last.mnBegin)
@@ -1218,7 +1217,8 @@ void Typesetter::Justify() {
     const LineLayout::String& t = l.mText;
     for (uint32_t i = 0; i < l.mLineMetrics.mnVisibleCharCount && i < t.size(); ++i) {
         char16_t c = t[i];
-        if (c == 0x0020 || c == 0x00A0 || c == 0x3000 || (c == 0x200B && i > 0 && t[i - 1] >= 0x0E00 && t[i - 1] <= 0x0E7F))
+        if (c == 0x0020 || c == 0x00A0 || c == 0x3000 ||
+            (c == 0x200B && i > 0 && t[i - 1] >= 0x0E00 && t[i - 1] <= 0x0E7F))
             gaps.push_back(i);
     }
     if (gaps.empty()) return;

@@ -78,11 +78,11 @@ TEST_F(TypesetterTest, TwoWordsUnderEachWrapMode) {
         std::vector<std::u16string> lines;
     };
     const Case cases[] = {
-        {3, {u"ab cd"}},         // hard-wrap: the overflowing word stays on the line
-        {1, {u"ab ", u"cd"}},    // wrap moves it to the next line
-        {0, {u"ab cd"}},         // no wrapping
-        {4, {u"ab ", u"cd"}},    // emergency, with a word accepted, breaks between words
-        {2, {u"ab c", u"d"}},    // soft-wrap splits the word at the last character that fits
+        {3, {u"ab cd"}},       // hard-wrap: the overflowing word stays on the line
+        {1, {u"ab ", u"cd"}},  // wrap moves it to the next line
+        {0, {u"ab cd"}},       // no wrapping
+        {4, {u"ab ", u"cd"}},  // emergency, with a word accepted, breaks between words
+        {2, {u"ab c", u"d"}},  // soft-wrap splits the word at the last character that fits
     };
     for (const Case& c : cases) {
         TextStyle style;
@@ -203,7 +203,7 @@ TEST_F(TypesetterTest, HebrewPointsStayWithTheirLetter) {
         std::vector<std::u16string> clusters;  // characters standing for the glyphs of each cluster
     };
     const Case cases[] = {
-        {u"\u05D1\u05B8\u05BC", {u"\u05D1\u05B8\u05BC"}},   // a letter and two points: one cluster of three
+        {u"\u05D1\u05B8\u05BC", {u"\u05D1\u05B8\u05BC"}},  // a letter and two points: one cluster of three
         {u"\u05B8\u05D1", {u"\u05B8\u25CC", u"\u05D1"}},   // a point first: its glyph, then a dotted circle
     };
     LayoutSettings settings = ts.GetLayoutSettings();
@@ -281,7 +281,8 @@ TEST_F(TypesetterTest, ArabicTakesItsJoiningFormsOnlyFromFontsWithTables) {
 std::u16string Corpus(int repeats) {
     const std::u16string pieces[] = {
         u"The quick brown fox jumps over the lazy dog. ",
-        u"\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 \u0628\u0627\u0644\u0639\u0631\u0628\u064A\u0629. ",
+        u"\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 "
+        u"\u0628\u0627\u0644\u0639\u0631\u0628\u064A\u0629. ",
         u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD \u05E2\u05D5\u05B9\u05DC\u05B8\u05DD (12,345.67) ",
         u"Numbers 2024-12-15 and 3.14159, \u201Cquoted\u201D text; ",
         u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u0E04\u0E23\u0E31\u0E1A ",
@@ -326,7 +327,8 @@ TEST_F(TypesetterTest, TheAnalysisWindowChangesNoLine) {
                 ASSERT_EQ(windowed[i].text, plain[i].text) << "line " << i;
                 ASSERT_EQ(windowed[i].glyphs, plain[i].glyphs) << "line " << i;
                 for (size_t g = 0; g < plain[i].placements.size(); ++g)
-                    ASSERT_EQ(windowed[i].placements[g].mfPenX, plain[i].placements[g].mfPenX) << i << " " << g << " wrap " << s.wrap << " window " << window;
+                    ASSERT_EQ(windowed[i].placements[g].mfPenX, plain[i].placements[g].mfPenX)
+                        << i << " " << g << " wrap " << s.wrap << " window " << window;
             }
             EXPECT_LT(work * 5, plainWork) << "the window bounds the work per line";
         }
