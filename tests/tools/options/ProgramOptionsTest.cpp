@@ -92,6 +92,8 @@ TEST(ProgramOptions, HelpPrintsTheUsageAndExitsZero) {
         {"text-demo", {"--dir", "--family", "--size", "--text", "--mono", "--dump", "--out"}},
         {"quorvane-font-coverage", {"PACK_FOLDER"}},
         {"bidi-conformance", {"BidiTest.txt", "BidiCharacterTest.txt"}},
+        {"shape-compare", {"--dejavu", "--thai", "--hangul", "--jamo", "--hb-shape", "--verbose"}},
+        {"typeset-demo", {"--font", "--size", "--width", "--text-file", "--out"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -127,6 +129,8 @@ TEST(ProgramOptions, AWrongOptionIsNamedWithWhatItTakes) {
         {"text-demo", {"--size"}, {"missing value", "--size"}},
         {"quorvane-font-coverage", {"--bogus"}, {"pack folder"}},
         {"bidi-conformance", {"--bogus"}, {"unknown option", "--bogus"}},
+        {"shape-compare", {"--thai"}, {"missing value", "--thai"}},
+        {"typeset-demo", {"--bogus"}, {"unknown option", "--bogus"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.arguments[0]);
