@@ -542,6 +542,8 @@ bool OTF::Load(IO::IStream* stream) {
         mbLoaded = true;
         return false;
     }
+    static std::atomic<uint64_t> sSerial{0};
+    mnLoadSerial = ++sSerial;
     return true;
 }
 
@@ -556,6 +558,7 @@ void OTF::Unload() {
     mnTableCount = 0;
     std::memset(mHead, 0, sizeof(mHead));
     mbHasGdef = mbHasGsub = mbHeadValid = mbMalformed = false;
+    mnLoadSerial = 0;
     mbLoaded = false;
 }
 

@@ -9,6 +9,7 @@
 // bounded by the tables' sizes. A font that breaks any of this fails Load and leaves no tables behind.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -330,6 +331,9 @@ public:
     bool HasGdef() const { return mbHasGdef; }
     bool HasGsub() const { return mbHasGsub; }
     bool HeadMagicValid() const { return mbHeadValid; }
+    // Different for every successful Load in the process: what was built from the tables is current while the
+    // serial is unchanged.
+    uint64_t GetLoadSerial() const { return mnLoadSerial; }
 
     uint32_t mnSfntVersion = 0;
     uint16_t mnTableCount = 0;
@@ -356,6 +360,7 @@ private:
     bool mbHasGsub = false;
     bool mbHeadValid = false;
     bool mbMalformed = false;
+    uint64_t mnLoadSerial = 0;
     IO::IStream* mpStream = nullptr;
     OTFStackAllocator mStackAllocator;
     Allocator::ICoreAllocator* mpCoreAllocator;

@@ -797,8 +797,12 @@ void Typesetter::ShapeArabic(uint32_t begin, uint32_t end) {
         AppendArabicGlyphCluster(i, n, buffer, length, glyphs, glyphCount, CharLevel(i), *otf);
         i += n;
     }
-    FeatureLookupArray features;
-    SetupArabicGsubLookup(features, *otf);
+    // The lookups depend on the font's tables only: built once per font, not per run.
+    if (mnArabicFeaturesSerial != otf->GetLoadSerial()) {
+        SetupArabicGsubLookup(mArabicFeatures, *otf);
+        mnArabicFeaturesSerial = otf->GetLoadSerial();
+    }
+    const FeatureLookupArray& features = mArabicFeatures;
     AssignArabicCharProperties(l.mText.data() + begin, end - begin, l.mGlyphInfoArray.data() + g0);
     DoGlyphSubstitution(l, g0, features, *otf);
     CompleteLineLayoutArrays(begin, end, g0);
@@ -1364,7 +1368,11 @@ void Typesetter::NextLine(bool advanceY) {
     mbEllipsize = false;
     mRunList.clear();
     mfPenX = mfMaxPenX = 0;
-    mnWindow = mnAnalysisWindow;
+    // The next line is likely about as long as this one: start its window a half longer (it widens when the
+    // guess is short), never above the configured window.
+    uint32_t guess = l.mLineMetrics.mnCharCount + l.mLineMetrics.mnCharCount / 2 + 8;
+    if (guess < kMinAnalysisWindow) guess = kMinAnalysisWindow;
+    mnWindow = guess < mnAnalysisWindow ? guess : mnAnalysisWindow;
     if (advanceY) {
         float spacing = DefaultStyle()->mLineSpacing;
         float height = spacing > 0 ? spacing : std::ceil(baseline) - std::floor(descent);

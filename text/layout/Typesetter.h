@@ -34,6 +34,7 @@ constexpr uint32_t kMaxThaiGlyphClusterSize = 32;
 
 constexpr uint32_t kMaxLineCharCount = 16384;
 constexpr uint32_t kDefaultAnalysisWindow = 256;
+constexpr uint32_t kMinAnalysisWindow = 32;
 
 enum HebrewCharClass : uint8_t { hcNo = 0, hcSp = 1, hcNS = 2, hcDa = 3 };
 extern const uint8_t gHebrewCharClass[112];  // U+0590-U+05FF
@@ -224,6 +225,8 @@ private:
     uint32_t mnWindow = 0;  // the current line's window
     uint64_t mnAnalysedChars = 0;
     static constexpr uint32_t kNotFound = 0xFFFFFFFF;
+    uint64_t mnArabicFeaturesSerial = 0;  // of the tables mArabicFeatures was built from
+    FeatureLookupArray mArabicFeatures{"QelText/Typesetter/ArabicFeatures"};
     Lookahead mRightToLeftAhead;
     Lookahead mComplexAhead;
 };
