@@ -32,7 +32,7 @@ namespace {
 
 // How a row may differ from HarfBuzz.
 enum Listed {
-    kSame,                  // no difference allowed
+    kSame,                   // no difference allowed
     kNoSubstitutionOutside,  // substitution only runs in Arabic runs: our glyphs are the character map's
     kThaiPrivateUse,         // Thai and Lao variants come from the private-use table
     kJamoUncomposed,         // conjoining jamo are left as they are
@@ -231,7 +231,8 @@ bool Explained(Listed listed, Font* font, const Row& row, const Shaped& ours, co
             std::set<uint32_t> allowed;
             for (char16_t c : row.text) allowed.insert(CmapGlyph(font, c));
             for (char16_t c = 0xF700; c <= 0xF71A; ++c) allowed.insert(CmapGlyph(font, c));
-            for (char16_t c : {u'\u0E4D', u'\u0E32', u'\u0ECD', u'\u0EB2', u'\u25CC'}) allowed.insert(CmapGlyph(font, c));
+            for (char16_t c : {u'\u0E4D', u'\u0E32', u'\u0ECD', u'\u0EB2', u'\u25CC'})
+                allowed.insert(CmapGlyph(font, c));
             allowed.erase(0);
             for (uint32_t g : ours.glyphs)
                 if (!allowed.count(g)) return false;
@@ -252,10 +253,9 @@ void Usage(FILE* f, const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string paths[kFontKindCount] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                         "/usr/share/fonts/truetype/tlwg/Garuda.ttf",
-                                         "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-                                         "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"};
+    std::string paths[kFontKindCount] = {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/tlwg/Garuda.ttf",
+        "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"};
     std::string hbShape = "hb-shape";
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
@@ -334,7 +334,8 @@ int main(int argc, char** argv) {
                 std::printf("\n");
                 if (verbose || (!same && std::strcmp(verdict, "listed") != 0)) {
                     std::printf("  ours:");
-                    for (size_t i = 0; i < ours.glyphs.size(); ++i) std::printf(" %u@%u", ours.glyphs[i], ours.clusters[i]);
+                    for (size_t i = 0; i < ours.glyphs.size(); ++i)
+                        std::printf(" %u@%u", ours.glyphs[i], ours.clusters[i]);
                     std::printf("\n  hb:  ");
                     for (size_t i = 0; i < hb.glyphs.size(); ++i) std::printf(" %u@%u", hb.glyphs[i], hb.clusters[i]);
                     std::printf("\n");

@@ -18,8 +18,7 @@ using namespace Qel::Text;
 namespace {
 
 int Usage(FILE* f, const char* program) {
-    std::fprintf(f, "usage: %s --font FILE --size POINTS --width PIXELS --text-file FILE [--out FILE.png]\n",
-                 program);
+    std::fprintf(f, "usage: %s --font FILE --size POINTS --width PIXELS --text-file FILE [--out FILE.png]\n", program);
     return f == stdout ? 0 : 2;
 }
 

@@ -64,7 +64,7 @@ TEST_F(LayoutFrontEnd, ParagraphBoundaries) {
     };
     const Case cases[] = {
         {u"abc\r\ndef", 3, 5}, {u"abc\ndef", 3, 4}, {u"abc\rdef", 3, 4}, {u"ab\u2029c", 2, 3},
-        {u"abc", 3, 3},        {u"", 0, 0},          {u"\r\n", 0, 2},
+        {u"abc", 3, 3},        {u"", 0, 0},         {u"\r\n", 0, 2},
     };
     for (const Case& c : cases) {
         std::u16string s(c.text);
@@ -108,9 +108,8 @@ TEST_F(LayoutFrontEnd, LinesAndParagraphsThroughTheScratchArea) {
 
     // At or over the capacity nothing is placed.
     std::u16string longText(kLayoutScratchCapacity, u'x');
-    EXPECT_EQ(layout.LayoutTextLine(longText.data(), uint32_t(longText.size()), 0, 0, nullptr, entries.data(), 1024,
-                                    &m),
-              0u);
+    EXPECT_EQ(
+        layout.LayoutTextLine(longText.data(), uint32_t(longText.size()), 0, 0, nullptr, entries.data(), 1024, &m), 0u);
     EXPECT_EQ(layout.LayoutTextLine(longText.data(), 1023, 0, 0, nullptr, entries.data(), 1024, &m), 1023u);
     EXPECT_EQ(layout.LayoutTextParagraph(longText.data(), uint32_t(longText.size()), 0, 0, 100, 100, nullptr,
                                          entries.data(), 1024, &m),
@@ -121,9 +120,8 @@ TEST_F(LayoutFrontEnd, LinesAndParagraphsThroughTheScratchArea) {
     centred.mHAlignment = 1;
     const std::u16string para = u"one two three";
     const float width = Advance(u'o') * 9;
-    uint32_t placed =
-        layout.LayoutTextParagraph(para.data(), uint32_t(para.size()), 0, 0, width, 200, &centred, entries.data(),
-                                   1024, &m);
+    uint32_t placed = layout.LayoutTextParagraph(para.data(), uint32_t(para.size()), 0, 0, width, 200, &centred,
+                                                 entries.data(), 1024, &m);
     EXPECT_EQ(placed, para.size());
     EXPECT_EQ(m.mnLineCount, 2u);
     float lineHeight = m.mfWidth / 2;
