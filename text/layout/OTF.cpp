@@ -5,6 +5,7 @@
 #include <new>
 
 #include "io/streams/Stream.h"
+#include "text/layout/LineLayout.h"
 
 namespace Qel::Text {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "runtime/allocator/ICoreAllocator.h"
-#include "text/layout/LineLayout.h"
+#include "text/Font.h"
 #include "text/layout/SmallVector.h"
 
 namespace Qel::IO {
@@ -22,6 +22,10 @@ class IStream;
 }
 
 namespace Qel::Text {
+
+// The outline font holds its tables, so this header stays free of the layout records.
+class LineLayout;
+struct GlyphInfo;
 
 constexpr uint32_t OTFMakeTag(char c0, char c1, char c2, char c3) {
     return uint32_t(uint8_t(c0)) << 24 | uint32_t(uint8_t(c1)) << 16 | uint32_t(uint8_t(c2)) << 8 | uint8_t(c3);

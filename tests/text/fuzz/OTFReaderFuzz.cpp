@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "io/streams/MemoryStream.h"
+#include "text/layout/LineLayout.h"
 #include "text/layout/OTF.h"
 
 using namespace Qel::Text;

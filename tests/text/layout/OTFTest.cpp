@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "io/streams/MemoryStream.h"
+#include "text/layout/LineLayout.h"
 #include "text/layout/OTF.h"
 
 using namespace Qel::Text;
