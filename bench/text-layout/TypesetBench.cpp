@@ -28,7 +28,8 @@ constexpr float kWidth = 300;
 std::u16string Paragraph() {
     const std::u16string pieces[] = {
         u"The quick brown fox jumps over the lazy dog while 12,345 sheep watch. ",
-        u"\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 \u0628\u0627\u0644\u0639\u0631\u0628\u064A\u0629 \u0643\u062A\u0627\u0628 ",
+        u"\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 "
+        u"\u0628\u0627\u0644\u0639\u0631\u0628\u064A\u0629 \u0643\u062A\u0627\u0628 ",
         u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u05E2\u05D1\u05E8\u05D9\u05EA 2024 ",
         u"Property trading on the board: 1500 credits, rent 250, houses 4. ",
     };
