@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
         else if (a == "--verbose")
             verbose = true;
         else {
-            std::fprintf(stderr, "%s: unknown option or missing value: %s\n", argv[0], a.c_str());
+            std::fprintf(stderr, "shape-compare: unknown option or missing value: %s\n", a.c_str());
             Usage(stderr, argv[0]);
             return 2;
         }
@@ -289,7 +289,7 @@ int main(int argc, char** argv) {
         for (int f = 0; f < kFontKindCount; ++f) {
             std::string error;
             if (!fonts[f].Open(paths[f], 14, true, error)) {
-                std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+                std::fprintf(stderr, "shape-compare: %s\n", error.c_str());
                 rc = 1;
             }
         }
@@ -310,7 +310,7 @@ int main(int argc, char** argv) {
                 std::string output;
                 Shaped hb;
                 if (!Capture(args, output) || !ParseHb(output, hb)) {
-                    std::fprintf(stderr, "%s: %s did not run or printed no glyphs\n", argv[0], hbShape.c_str());
+                    std::fprintf(stderr, "shape-compare: %s did not run or printed no glyphs\n", hbShape.c_str());
                     rc = 1;
                     break;
                 }

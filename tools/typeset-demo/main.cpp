@@ -42,18 +42,18 @@ int main(int argc, char** argv) {
         else if (a == "--out" && more)
             out = argv[++i];
         else {
-            std::fprintf(stderr, "%s: unknown option or missing value: %s\n", argv[0], a.c_str());
+            std::fprintf(stderr, "typeset-demo: unknown option or missing value: %s\n", a.c_str());
             return Usage(stderr, argv[0]);
         }
     }
     if (fontPath.empty() || textPath.empty() || !(size > 0) || !(width > 0) || width > 20000) {
-        std::fprintf(stderr, "%s: --font, --text-file, a positive --size and a --width up to 20000 are needed\n",
-                     argv[0]);
+        std::fprintf(stderr,
+                     "typeset-demo: --font, --text-file, a positive --size and a --width up to 20000 are needed\n");
         return Usage(stderr, argv[0]);
     }
     std::u16string text;
     if (!TypesetDemo::ReadParagraph(textPath, text)) {
-        std::fprintf(stderr, "%s: cannot read %s: %s\n", argv[0], textPath.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "typeset-demo: cannot read %s: %s\n", textPath.c_str(), std::strerror(errno));
         return 1;
     }
     Init();
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         LayoutTools::FontFile file;
         std::string error;
         if (!file.Open(fontPath, size, false, error)) {
-            std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+            std::fprintf(stderr, "typeset-demo: %s\n", error.c_str());
             Shutdown();
             return 1;
         }
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         breaks.height = int(std::ceil(bottom)) + TypesetDemo::kMargin;
         TypesetDemo::PrintBreaks(stdout, breaks);
         if (!out.empty() && !TypesetDemo::WriteParagraphPng(out, breaks, glyphs)) {
-            std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], out.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "typeset-demo: cannot write %s: %s\n", out.c_str(), std::strerror(errno));
             rc = 1;
         }
     }
