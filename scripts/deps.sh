@@ -18,6 +18,9 @@ packages=(
   libjemalloc-dev libmimalloc-dev libfmt-dev libglm-dev
   libxml2-dev libexpat1-dev libxml2-utils
   libfribidi-bin icu-devtools
+  libharfbuzz-bin
+  fonts-tlwg-garuda-ttf
+  libharfbuzz-dev
 )
 
 missing=()

@@ -83,7 +83,8 @@ OutlineFont::OutlineFont(Allocator::ICoreAllocator* allocator)
     : Font(allocator),
       mGlyphMetricsMap(16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
                        TextStlAllocator<std::pair<const GlyphId, GlyphMetrics>>("QelText/OutlineFont/GlyphMetricsMap",
-                                                                                mpCoreAllocator)) {}
+                                                                                mpCoreAllocator)),
+      mOTF(mpCoreAllocator) {}
 
 OutlineFont::~OutlineFont() {
     Close();
@@ -91,6 +92,7 @@ OutlineFont::~OutlineFont() {
 
 void OutlineFont::SetAllocator(Allocator::ICoreAllocator* allocator) {
     Font::SetAllocator(allocator);
+    mOTF.SetAllocator(mpCoreAllocator);
     if (mGlyphMetricsMap.empty())
         mGlyphMetricsMap = MetricsMap(
             16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
@@ -199,6 +201,7 @@ bool OutlineFont::Close() {
     mpFaceData = nullptr;
     if (mpStream) mpStream->Release();
     mpStream = nullptr;
+    mOTF.Unload();
     return true;
 }
 
@@ -214,6 +217,8 @@ bool OutlineFont::Open(IO::IStream* stream, int faceIndex) {
         if (ok) {
             mpStream = stream;
             mpStream->AddRef();
+            // A font whose tables do not load is still drawn; its runs are shaped without substitution.
+            if (mbOpenTypeFeatures) mOTF.Load(stream);
         }
     }
     if (!ok) Close();

@@ -14,6 +14,7 @@
 #include "runtime/thread/Futex.h"
 #include "text/Font.h"
 #include "text/TextAllocator.h"
+#include "text/layout/OTF.h"
 
 namespace Qel::IO {
 
@@ -40,8 +41,6 @@ namespace Qel::Text {
 
 class EffectsProcessor;
 struct EffectsGlyphImage;
-
-class OTF {};  // the OpenType tables; read only with option 1, which this system never sets
 
 // One opened FreeType face, reference counted.
 struct FaceData {

@@ -2,7 +2,10 @@
 // text-demo lays it out: the reference that text-demo's output is compared with.
 //   ft-reference --font FILE [--index N] --size POINTS --text TEXT [--mono] [--dump] [--out FILE.png]
 //                [--glyph-pngs DIR]
+//   ft-reference --font FILE --size POINTS --text-file FILE --breaks FILE --out FILE.png
 // --glyph-pngs writes each glyph's coverage as DIR/glyph_ID.png and DIR/metrics.txt, as text-demo does.
+// --breaks draws a paragraph on the lines typeset-demo printed: each line's characters from its left edge, one
+// glyph per character at FreeType's advances.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -14,9 +17,55 @@
 #include <string>
 
 #include "tools/text-demo/GlyphRun.h"
+#include "tools/typeset-demo/Paragraph.h"
+
+namespace {
+
+int DrawBreaks(const char* program, FT_Face face, const std::string& textFile, const std::string& breaksFile,
+               const std::string& out) {
+    std::u16string text;
+    TypesetDemo::Breaks breaks;
+    if (!TypesetDemo::ReadParagraph(textFile, text)) {
+        std::fprintf(stderr, "%s: cannot read %s: %s\n", program, textFile.c_str(), std::strerror(errno));
+        return 1;
+    }
+    if (!TypesetDemo::ReadBreaks(breaksFile, breaks)) {
+        std::fprintf(stderr, "%s: %s holds no canvas and lines\n", program, breaksFile.c_str());
+        return 1;
+    }
+    const FT_UInt replacement = FT_Get_Char_Index(face, 0x5F);
+    std::vector<TypesetDemo::PlacedGlyph> glyphs;
+    for (const TypesetDemo::LineBreak& line : breaks.lines) {
+        float pen = 0;
+        for (uint32_t i = line.start; i < line.end && i < text.size(); ++i) {
+            FT_UInt id = FT_Get_Char_Index(face, text[i]);
+            if (!id) id = replacement;
+            if (FT_Load_Glyph(face, id, FT_LOAD_DEFAULT) || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL))
+                continue;
+            const FT_Bitmap& b = face->glyph->bitmap;
+            TypesetDemo::PlacedGlyph p;
+            p.penX = pen;
+            p.baseline = line.baseline;
+            p.glyph.bearingX = face->glyph->bitmap_left;
+            p.glyph.bearingY = face->glyph->bitmap_top;
+            p.glyph.width = b.width;
+            p.glyph.height = b.rows;
+            p.glyph.coverage = TextDemo::Coverage(b.buffer, b.width, b.rows, unsigned(b.pitch), false);
+            glyphs.push_back(std::move(p));
+            pen += float(face->glyph->advance.x) / 64.0f;
+        }
+    }
+    if (!TypesetDemo::WriteParagraphPng(out, breaks, glyphs)) {
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", program, out.c_str(), std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    std::string file, text, out, glyphDir;
+    std::string file, text, out, glyphDir, textFile, breaksFile;
     float size = 12;
     long index = 0;
     bool dump = false, mono = false;
@@ -25,8 +74,9 @@ int main(int argc, char** argv) {
         if (a == "--help") {
             std::printf(
                 "usage: %s --font FILE [--index N] --size POINTS --text TEXT [--mono] [--dump] [--out FILE.png] "
-                "[--glyph-pngs DIR]\n",
-                argv[0]);
+                "[--glyph-pngs DIR]\n       %s --font FILE --size POINTS --text-file FILE --breaks FILE --out "
+                "FILE.png\n",
+                argv[0], argv[0]);
             return 0;
         }
         if (a == "--font" && i + 1 < argc)
@@ -41,6 +91,10 @@ int main(int argc, char** argv) {
             out = argv[++i];
         else if (a == "--glyph-pngs" && i + 1 < argc)
             glyphDir = argv[++i];
+        else if (a == "--text-file" && i + 1 < argc)
+            textFile = argv[++i];
+        else if (a == "--breaks" && i + 1 < argc)
+            breaksFile = argv[++i];
         else if (a == "--dump")
             dump = true;
         else if (a == "--mono")
@@ -66,6 +120,13 @@ int main(int argc, char** argv) {
     }
     // The text engine's settings: points at 96 dots per inch, hinted, anti-aliased or mono.
     FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 96, 96);
+    if (!breaksFile.empty()) {
+        const int drawn = out.empty() || textFile.empty() ? 2 : DrawBreaks(argv[0], face, textFile, breaksFile, out);
+        if (drawn == 2) std::fprintf(stderr, "%s: --breaks needs --text-file and --out\n", argv[0]);
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        return drawn;
+    }
     const FT_UInt replacement = FT_Get_Char_Index(face, 0x5F);
     std::vector<TextDemo::Glyph> glyphs;
     FILE* metricsFile = glyphDir.empty() ? nullptr : std::fopen((glyphDir + "/metrics.txt").c_str(), "w");

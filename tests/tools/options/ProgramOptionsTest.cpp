@@ -95,6 +95,8 @@ TEST(ProgramOptions, HelpPrintsTheUsageAndExitsZero) {
         {"mkpvr", {"--format", "--mips", "--cube", "--short-header"}},
         {"pvrinfo", {"FILE.pvr"}},
         {"catalogue-dump", {"RESOURCE_FOLDER"}},
+        {"shape-compare", {"--dejavu", "--thai", "--hangul", "--jamo", "--hb-shape", "--verbose"}},
+        {"typeset-demo", {"--font", "--size", "--width", "--text-file", "--out"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -135,6 +137,8 @@ TEST(ProgramOptions, AWrongOptionIsNamedWithWhatItTakes) {
         {"mkpvr", {"--bogus"}, {"unknown option", "--bogus"}},
         {"pvrinfo", {"--bogus"}, {"unknown option", "--bogus"}},
         {"catalogue-dump", {"--bogus"}, {"unknown option", "--bogus", "resource folder"}},
+        {"shape-compare", {"--thai"}, {"missing value", "--thai"}},
+        {"typeset-demo", {"--bogus"}, {"unknown option", "--bogus"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.arguments[0]);
