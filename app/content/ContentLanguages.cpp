@@ -43,7 +43,7 @@ Kestrin::dString* ContentManager::getLocalization() {
     static Kestrin::dString* s_codes[kNumLanguages] = {};
     const int i = currentLanguage();
     if (i < 0 || !kLanguages[i].localization) return nullptr;
-    if (!s_codes[i]) s_codes[i] = (new Kestrin::dString())->initWithCString(kLanguages[i].localization);
+    if (!s_codes[i]) s_codes[i] = Kestrin::dString::_alloc_impl()->initWithCString(kLanguages[i].localization);
     return s_codes[i];
 }
 

@@ -213,7 +213,7 @@ TEST_F(ScreenManager, PauseScreenFlyInTextsAndScreenSides) {
 
     // Each fly-in text reports the end of its animation; both screen-side events reach the controller as 10325.
     for (uint32_t id : {S::kFlyInPositive, S::kFlyInDoubles, S::kFlyInNegative})
-        ui->enqueueEvent(id, reinterpret_cast<intptr_t>((new Kestrin::dString())->initWithCString("+10")));
+        ui->enqueueEvent(id, reinterpret_cast<intptr_t>(Kestrin::dString::_alloc_impl()->initWithCString("+10")));
     ui->enqueueEvent(S::kSetTabletopSide, 8);
     ui->enqueueEvent(S::kSetOrientation, 255);
     ui->processEvents();
