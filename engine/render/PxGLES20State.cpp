@@ -193,9 +193,10 @@ void PxGLES20State::setVertexAttributeBinding(unsigned long attrib, void* pointe
                                               long stride, unsigned char normalized) {
     VertexAttribInfo& info = m_attribs[attrib];
     if (info.pointer == pointer && info.size == size && info.type == type && info.stride == stride &&
-        info.normalized == normalized)
+        info.normalized == normalized && info.buffer == m_uiVertexBuffer)
         return;
     info.pointer = pointer;
+    info.buffer = m_uiVertexBuffer;
     info.size = static_cast<int32_t>(size);
     info.type = type;
     info.stride = static_cast<int32_t>(stride);

@@ -122,6 +122,9 @@ public:
         int32_t stride = 0;
         unsigned char normalized = 0;
         unsigned char enabled = 0;
+        // GL reads an attribute pointer as an offset into the vertex buffer bound when it is set, so the same
+        // pointer under another buffer is another binding.
+        uint32_t buffer = 0;
     };
 
     PxRendererState() = default;

@@ -36,10 +36,8 @@ std::vector<float> Quad(float x0, float x1) {
 TEST_F(BuffersOnGl, ALockedSegmentLeavesTheOtherMeshesInTheBuffer) {
     PxBufferAllocator::init(200000, 650000, 600000, PxBufferObject::AllocBufferObject, 1);
     PxBufferAllocator* allocator = PxBufferAllocator::getInstance();
-    // The state cache keeps attribute pointers by value and GL takes the buffer bound when a pointer is set, so
-    // a mesh at offset 0 would look unchanged from the null client pointer of the defaults: start past it.
-    std::unique_ptr<PxBufferObjectSegment> pad(
-        allocator->getBufferObjectSegment(PxBufferAllocator::SegmentStaticVertex, 1, 1));
+    // The left mesh sits at offset 0: the same pointer as the null client pointer of the defaults, but in a
+    // buffer, which the state cache must tell apart.
     std::unique_ptr<PxBufferObjectSegment> left(
         allocator->getBufferObjectSegment(PxBufferAllocator::SegmentStaticVertex, 12, 4));
     std::unique_ptr<PxBufferObjectSegment> right(
