@@ -94,9 +94,15 @@ function(qv_bench name)
     message(STATUS "Google Benchmark not found: ${name} is not built")
     return()
   endif()
-  add_executable(${name} ${ARG_SOURCES})
+  # Benchmarks are not run by the tests: they stay out of the default build (each pass builds only what it runs)
+  # and are built by the "benchmarks" target, which bench.sh builds.
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${QV_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
+  if(NOT TARGET benchmarks)
+    add_custom_target(benchmarks)
+  endif()
+  add_dependencies(benchmarks ${name})
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt, in name order.
