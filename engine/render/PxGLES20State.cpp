@@ -956,21 +956,23 @@ void PxGLES20State::commitOtherUnits(bool all) {
         // The active unit is selected again at the end.
         setDirtyState(DirtyActiveTextureUnit);
         setDirtyState(DirtyAny);
-        if (unitDirty) {
-            if (all || isTextureUnitStateDirty(u, UnitDirtyEnable)) commitUnitEnable(u);
-            if (all || isTextureUnitStateDirty(u, UnitDirtyTextureName)) commitUnitTexture(u);
-            if (all || isTextureUnitStateDirty(u, UnitDirtyMatrix)) commitUnitMatrix(u);
-            if (PxTexture* texture = m_units[u].texture) {
-                if (all)
-                    texture->commitState();
-                else if (texture->isDirty())
-                    texture->commitDirtyState();
-            }
-        }
+        if (unitDirty) commitUnit(u, all);
         if (attribDirty) {
             if (all || isVertexAttribStateDirty(attrib, AttribDirtyEnable)) commitAttribEnable(attrib, all);
             if (all || isVertexAttribStateDirty(attrib, AttribDirtyBinding)) commitAttribBinding(attrib);
         }
+    }
+}
+
+void PxGLES20State::commitUnit(unsigned long u, bool all) {
+    if (all || isTextureUnitStateDirty(u, UnitDirtyEnable)) commitUnitEnable(u);
+    if (all || isTextureUnitStateDirty(u, UnitDirtyTextureName)) commitUnitTexture(u);
+    if (all || isTextureUnitStateDirty(u, UnitDirtyMatrix)) commitUnitMatrix(u);
+    if (PxTexture* texture = m_units[u].texture) {
+        if (all)
+            texture->commitState();
+        else if (texture->isDirty())
+            texture->commitDirtyState();
     }
 }
 
@@ -983,17 +985,7 @@ void PxGLES20State::commitActiveUnit(bool all) {
         if (all || isVertexAttribStateDirty(attrib, AttribDirtyEnable)) commitAttribEnable(attrib, all);
         if (all || isVertexAttribStateDirty(attrib, AttribDirtyBinding)) commitAttribBinding(attrib);
     }
-    if (all || (isStateDirty(DirtyTextureUnits) && isTextureUnitStateDirty(u, UnitDirtyAny))) {
-        if (all || isTextureUnitStateDirty(u, UnitDirtyEnable)) commitUnitEnable(u);
-        if (all || isTextureUnitStateDirty(u, UnitDirtyTextureName)) commitUnitTexture(u);
-        if (all || isTextureUnitStateDirty(u, UnitDirtyMatrix)) commitUnitMatrix(u);
-        if (PxTexture* texture = m_units[u].texture) {
-            if (all)
-                texture->commitState();
-            else if (texture->isDirty())
-                texture->commitDirtyState();
-        }
-    }
+    if (all || (isStateDirty(DirtyTextureUnits) && isTextureUnitStateDirty(u, UnitDirtyAny))) commitUnit(u, all);
 }
 
 void PxGLES20State::commitDirty(ApplyType type) {

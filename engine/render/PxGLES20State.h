@@ -179,6 +179,8 @@ private:
     void commitUnitMatrix(unsigned long unit);
     void commitAttribEnable(unsigned long attrib, bool force = false);
     void commitAttribBinding(unsigned long attrib);
+    // A texture unit's enable, texture, matrix and sampling state: all of it, or what is marked.
+    void commitUnit(unsigned long u, bool all);
     void commitLightEnable(unsigned long light);
     void commitLightDiffuse(unsigned long light);
     void commitLightSpecular(unsigned long light);
