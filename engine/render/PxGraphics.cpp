@@ -471,8 +471,8 @@ void PxGraphics::drawImage(PxTexture* t, const PxRectF* source, float x, float y
     const PxRectF s = source ? *source : PxRectF(0, 0, W, H);
     // Sampling one texel in from the left and one up from the bottom edge of the source; sheets are padded by
     // the content that relies on this.
-    setCropRect(s.x, H - s.y - s.height + 1, s.width - 1, s.height, flags, s.x, H - s.y - s.height, s.width,
-                s.height, false);
+    setCropRect(s.x, H - s.y - s.height + 1, s.width - 1, s.height, flags, s.x, H - s.y - s.height, s.width, s.height,
+                false);
     const float iW = t->getWidthInv(), iH = t->getHeightInv();
     PxRectF uv(m_afCropRect[0] * iW, m_afCropRect[1] * iH, (m_afCropRect[0] + m_afCropRect[2]) * iW,
                (m_afCropRect[1] + m_afCropRect[3]) * iH);
@@ -537,8 +537,8 @@ void PxGraphics::drawImageRenderOp(PxTexture* t, float x, float y, int flags) {
     drawImage(t, static_cast<const PxRectF*>(nullptr), x, y, static_cast<unsigned long>(flags));
 }
 
-void PxGraphics::drawImageIntoRenderBatch(PxTexture* t, const PxRectF* source, float x, float y,
-                                          unsigned long flags, PxRenderBatch* batch) {
+void PxGraphics::drawImageIntoRenderBatch(PxTexture* t, const PxRectF* source, float x, float y, unsigned long flags,
+                                          PxRenderBatch* batch) {
     PxRenderer* r = PxRenderer::getInstance();
     if (!t || !batch || !r) return;
     uint8_t* texCoords = static_cast<uint8_t*>(batch->getWritableVertexTextureBuffer());
@@ -551,8 +551,7 @@ void PxGraphics::drawImageIntoRenderBatch(PxTexture* t, const PxRectF* source, f
     const float W = t->getWidth(), H = t->getHeight();
     const PxRectF s = source ? *source : PxRectF(0, 0, W, H);
     // The exact texel edges of the source.
-    setCropRect(s.x, H - s.y - s.height, s.width, s.height, flags, s.x, H - s.y - s.height, s.width, s.height,
-                false);
+    setCropRect(s.x, H - s.y - s.height, s.width, s.height, flags, s.x, H - s.y - s.height, s.width, s.height, false);
     const float iW = t->getWidthInv(), iH = t->getHeightInv();
     PxRectF uv(m_afCropRect[0] * iW, m_afCropRect[1] * iH, (m_afCropRect[0] + m_afCropRect[2]) * iW,
                (m_afCropRect[1] + m_afCropRect[3]) * iH);

@@ -84,7 +84,7 @@ public:
     void restoreColor();              // the renderer's colour back to white
     void pushColor();
     void popColor();
-    void loadColor(const PxColor& c);  // red, green and blue; alpha is kept
+    void loadColor(const PxColor& c);   // red, green and blue; alpha is kept
     void getColor(PxColor& out) const;  // alpha always 1
     void pushAlpha();
     void popAlpha();

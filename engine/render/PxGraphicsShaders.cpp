@@ -35,8 +35,8 @@ struct ProgramCode {
     ComponentCode vertex;
 };
 
-#define PX_TEXTURED_VERTEX_BODY                                                                    \
-    "const int kNumTextureUnits = 1;\nuniform mat4 u_modelViewProjection;\nuniform mat4 "          \
+#define PX_TEXTURED_VERTEX_BODY                                                                  \
+    "const int kNumTextureUnits = 1;\nuniform mat4 u_modelViewProjection;\nuniform mat4 "        \
     "u_textureMat[kNumTextureUnits];\nattribute vec4 a_position;\nattribute vec2 a_texcoord0;\n" \
     "varying vec2 v_texcoord[kNumTextureUnits];"
 #define PX_TEXTURED_VERTEX_ENTRY                          \

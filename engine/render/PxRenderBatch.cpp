@@ -154,8 +154,8 @@ void PxRenderBatch::setVertexColorDataType(VertexAttribDataType type) {
 
 void* PxRenderBatch::getWritableIndexBuffer() const {
     if (!m_pIndices) return nullptr;
-    return m_pIndices + static_cast<intptr_t>(m_iElementCount) * m_aElementTypeVertexCounts[m_elementType] *
-                            typeSize(m_indexType);
+    return m_pIndices +
+           static_cast<intptr_t>(m_iElementCount) * m_aElementTypeVertexCounts[m_elementType] * typeSize(m_indexType);
 }
 
 void PxRenderBatch::setupQuad() {
@@ -238,8 +238,8 @@ void PxRenderBatch::flushBatch(unsigned char reset) {
         r->disableVertexAttribArray(AttribColor);
         r->setColor(m_color, PxColor::ColorReplace, static_cast<PxColor::ColorMask>(15));
     }
-    PxGraphics::activate2DShader(m_bTexturing, m_bVertexColors ? PxGraphics::ColorModulationVertex
-                                                               : PxGraphics::ColorModulationConstant);
+    PxGraphics::activate2DShader(
+        m_bTexturing, m_bVertexColors ? PxGraphics::ColorModulationVertex : PxGraphics::ColorModulationConstant);
     r->drawElements(m_aElementTypeMapping[m_elementType], m_iElementCount * m_aElementTypeVertexCounts[m_elementType],
                     m_indexType, m_pIndices);
 

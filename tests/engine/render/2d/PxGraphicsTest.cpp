@@ -22,10 +22,8 @@ TEST_F(Graphics2D, EachDrawPicksItsProgram) {
         void (*draw)(PxGraphics*, PxTexture*);
         const char* program;
     } cases[] = {
-        {"fillRect", [](PxGraphics* g, PxTexture*) { g->fillRect(1, 2, 3, 4, PxColor::COLOR_RED); },
-         "2DConstantColor"},
-        {"drawLine", [](PxGraphics* g, PxTexture*) { g->drawLine(0, 0, 5, 5, PxColor::COLOR_RED); },
-         "2DConstantColor"},
+        {"fillRect", [](PxGraphics* g, PxTexture*) { g->fillRect(1, 2, 3, 4, PxColor::COLOR_RED); }, "2DConstantColor"},
+        {"drawLine", [](PxGraphics* g, PxTexture*) { g->drawLine(0, 0, 5, 5, PxColor::COLOR_RED); }, "2DConstantColor"},
         {"drawCircle", [](PxGraphics* g, PxTexture*) { g->drawCircle(5, 5, 3, PxColor::COLOR_RED); },
          "2DConstantColor"},
         {"fillGradient",
@@ -290,7 +288,7 @@ TEST_F(Graphics2D, CropRectangleForms) {
         bool tenArguments;
         float x, y, w, h;
     } cases[] = {
-        {0, false, 2, 3, 4, 5}, {2, false, 6, 3, -4, 5}, {1, false, 2, 8, 4, -5}, {3, false, 6, 8, -4, -5},
+        {0, false, 2, 3, 4, 5}, {2, false, 6, 3, -4, 5},    {1, false, 2, 8, 4, -5},    {3, false, 6, 8, -4, -5},
         {0, true, 2, 3, 4, 5},  {2, true, 1 + 4, 3, -4, 5}, {1, true, 2, 3 + 9, 4, -5},
     };
     for (const Case& c : cases) {
@@ -409,12 +407,12 @@ TEST_F(Graphics2D, NestedClipsAreRestoredByPop) {
     EXPECT_EQ(g->getClipRect().width, 600);
     EXPECT_EQ(g->getClipRect().height, 1024);
     const std::vector<std::string> expected = {
-        "setScissor 0 0 600 1024",     // the whole screen, saved
-        "setScissor 10 804 100 200",   // outer
-        "setScissor 10 804 100 200",   // outer, saved
-        "setScissor 0 624 300 400",    // inner
-        "setScissor 10 804 100 200",   // back to outer
-        "setScissor 0 0 600 1024",     // back to the screen
+        "setScissor 0 0 600 1024",    // the whole screen, saved
+        "setScissor 10 804 100 200",  // outer
+        "setScissor 10 804 100 200",  // outer, saved
+        "setScissor 0 624 300 400",   // inner
+        "setScissor 10 804 100 200",  // back to outer
+        "setScissor 0 0 600 1024",    // back to the screen
     };
     EXPECT_EQ(renderer->Calls("setScissor"), expected);
     // A clip partly off the screen is cut to it.

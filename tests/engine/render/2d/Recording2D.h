@@ -82,8 +82,8 @@ public:
     void setVertexAttribPointer(pellix::PxRendererDefs::VertexAttrib a, long size,
                                 pellix::PxRendererDefs::VertexAttribDataType type, long stride, void* pointer,
                                 unsigned char normalized, unsigned char flag) override {
-        Note("setVertexAttribPointer " + std::to_string(a) + " " + std::to_string(size) + " " +
-             std::to_string(type) + " " + std::to_string(stride));
+        Note("setVertexAttribPointer " + std::to_string(a) + " " + std::to_string(size) + " " + std::to_string(type) +
+             " " + std::to_string(stride));
         Base::setVertexAttribPointer(a, size, type, stride, pointer, normalized, flag);
     }
     void setMatrixMode(pellix::PxRendererDefs::MatrixMode mode) override {
