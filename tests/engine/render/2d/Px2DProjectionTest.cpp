@@ -106,9 +106,9 @@ TEST_F(Projection, ScissorInEachOrientation) {
         ScreenOrientation orientation;
         const char* scissor;
     } cases[] = {
-        {OrientationPortrait, "setScissor 10 964 30 40"},             // y from the bottom
-        {OrientationPortraitUpsideDown, "setScissor 560 20 30 40"},   // turned a half
-        {OrientationLandscape, "setScissor 540 984 40 30"},           // a quarter each way
+        {OrientationPortrait, "setScissor 10 964 30 40"},            // y from the bottom
+        {OrientationPortraitUpsideDown, "setScissor 560 20 30 40"},  // turned a half
+        {OrientationLandscape, "setScissor 540 984 40 30"},          // a quarter each way
         {OrientationLandscapeReversed, "setScissor 20 10 40 30"},
     };
     for (const Case& c : cases) {
@@ -131,17 +131,13 @@ TEST_F(Projection, ScreenPoints) {
         int side;
         float x, y;
     } cases[] = {
-        {OrientationPortrait, 0, W / 2, -H / 2},
-        {OrientationPortrait, 1, 1.5f * W, H / 2},
-        {OrientationPortrait, 2, W / 2, 1.5f * H},
-        {OrientationPortrait, 3, -W / 2, H / 2},
-        {OrientationLandscape, 0, 1.5f * W, H / 2},
-        {OrientationLandscape, 3, W / 2, -H / 2},
-        {OrientationLandscapeReversed, 0, -W / 2, H / 2},
-        {OrientationPortraitUpsideDown, 0, W / 2, 1.5f * H},
-        {OrientationPortrait, 4, W / 2, -H / 2},      // 4 wraps to the top
-        {OrientationPortrait, -1, W / 2, H / 2},      // a negative side stays negative: the centre
-        {OrientationLandscape, 7, W / 2, -H / 2},     // 8 wraps to 0
+        {OrientationPortrait, 0, W / 2, -H / 2},          {OrientationPortrait, 1, 1.5f * W, H / 2},
+        {OrientationPortrait, 2, W / 2, 1.5f * H},        {OrientationPortrait, 3, -W / 2, H / 2},
+        {OrientationLandscape, 0, 1.5f * W, H / 2},       {OrientationLandscape, 3, W / 2, -H / 2},
+        {OrientationLandscapeReversed, 0, -W / 2, H / 2}, {OrientationPortraitUpsideDown, 0, W / 2, 1.5f * H},
+        {OrientationPortrait, 4, W / 2, -H / 2},   // 4 wraps to the top
+        {OrientationPortrait, -1, W / 2, H / 2},   // a negative side stays negative: the centre
+        {OrientationLandscape, 7, W / 2, -H / 2},  // 8 wraps to 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.orientation) + " side " + std::to_string(c.side));

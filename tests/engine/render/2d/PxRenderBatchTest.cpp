@@ -183,17 +183,16 @@ TEST_F(Batches, SettersFlushOnlyOnARealChange) {
         {"same texture", [](PxRenderBatch& batch, PxTexture*) { batch.setTexture(batch.getTexture()); }, false},
         {"same colour", [](PxRenderBatch& batch, PxTexture*) { batch.setColor(batch.getColor()); }, false},
         {"same blend flag", [](PxRenderBatch& batch, PxTexture*) { batch.setBlendingEnabled(0); }, false},
-        {"same index type", [](PxRenderBatch& batch, PxTexture*) { batch.setIndexDataType(DataUnsignedShort); },
-         false},
+        {"same index type", [](PxRenderBatch& batch, PxTexture*) { batch.setIndexDataType(DataUnsignedShort); }, false},
         {"other colour", [](PxRenderBatch& batch, PxTexture*) { batch.setColor(PxColor::COLOR_RED); }, true},
-        {"other blend factors",
-         [](PxRenderBatch& batch, PxTexture*) { batch.setBlendFunc(BlendSrcAlpha, BlendOne); }, true},
+        {"other blend factors", [](PxRenderBatch& batch, PxTexture*) { batch.setBlendFunc(BlendSrcAlpha, BlendOne); },
+         true},
         {"blend flag", [](PxRenderBatch& batch, PxTexture*) { batch.setBlendingEnabled(1); }, true},
         {"other texture", [](PxRenderBatch& batch, PxTexture* other) { batch.setTexture(other); }, true},
         {"vertex colours", [](PxRenderBatch& batch, PxTexture*) { batch.setVertexColorEnabled(1); }, true},
         // With vertex colours on, the batch colour is not drawn: no flush.
-        {"colour under vertex colours",
-         [](PxRenderBatch& batch, PxTexture*) { batch.setColor(PxColor::COLOR_BLUE); }, false},
+        {"colour under vertex colours", [](PxRenderBatch& batch, PxTexture*) { batch.setColor(PxColor::COLOR_BLUE); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
