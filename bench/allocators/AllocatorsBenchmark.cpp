@@ -141,15 +141,20 @@ void SmallChurnPmrPool(benchmark::State& state) {
 // header at the aligned start of each core block of the given size and reads and writes it on every malloc and
 // free, here beside per-size free lists and nothing else. Every such header lies at the same offset in its page,
 // so all of them compete for one set of the first-level cache: with a few dozen blocks in use they cannot all
-// stay there.
-template <size_t kBlock>
+// stay there. With kSideHeaders the words lie instead in one array beside the blocks, one per block, as if no
+// header shared a cache set: the difference between the two rows is what the shared set costs.
+template <size_t kBlock, bool kSideHeaders = false>
 void SmallChurnHeaderFloor(benchmark::State& state) {
     constexpr size_t kClasses = 17, kRegion = size_t(8) << 20;
     static_assert(kRegion % kBlock == 0);
     auto* arena = static_cast<char*>(std::aligned_alloc(kRegion, kClasses * kRegion));
     size_t used[kClasses] = {};
     void* heads[kClasses] = {};
-    auto header = [](void* p) { return reinterpret_cast<uint64_t*>(reinterpret_cast<uintptr_t>(p) & ~(kBlock - 1)); };
+    std::vector<uint64_t> side(kSideHeaders ? kClasses * kRegion / kBlock : 0);
+    auto header = [&](void* p) {
+        if (kSideHeaders) return &side[static_cast<size_t>(static_cast<char*>(p) - arena) / kBlock];
+        return reinterpret_cast<uint64_t*>(reinterpret_cast<uintptr_t>(p) & ~(kBlock - 1));
+    };
     Churn(
         state, kLive, 8, 128, false,
         [&](size_t n) -> void* {
@@ -306,6 +311,8 @@ BENCHMARK(SmallBlockChurn)->Name("SmallChurn/small_block");
 BENCHMARK(SmallChurnPmrPool)->Name("SmallChurn/pmr_pool");
 BENCHMARK_TEMPLATE(SmallChurnHeaderFloor, 32768)->Name("SmallChurn/header_floor_32k");
 BENCHMARK_TEMPLATE(SmallChurnHeaderFloor, 131072)->Name("SmallChurn/header_floor_128k");
+BENCHMARK_TEMPLATE(SmallChurnHeaderFloor, 32768, true)->Name("SmallChurn/side_header_floor_32k");
+BENCHMARK_TEMPLATE(SmallChurnHeaderFloor, 131072, true)->Name("SmallChurn/side_header_floor_128k");
 QV_PEERS(SmallChurnPeer, "SmallChurn");
 BENCHMARK(FixedChurn)->Name("Fixed64Churn/fixed");
 QV_PEERS(FixedChurnPeer, "Fixed64Churn");

@@ -163,9 +163,16 @@ bool HandleAllocator::Realloc(void* handle, size_t size) {
 void HandleAllocator::Free(void* handle) {
     if (!handle || !mpGeneralAllocator) return;
     HandleInfo* info = static_cast<HandleInfo*>(handle);
-    mpGeneralAllocator->Free(info->mpMemory);
-    ZEMAutoMutex lock(mpMutex);
-    mHandleInfoAllocator.Free(info);
+    void* memory = info->mpMemory;
+    // The record goes back first, while the chunk header the heap reads next is being fetched: a freed handle's
+    // memory is seldom in the cache, and this way the wait for it overlaps the record's lock. The record no
+    // longer names the memory by the time the heap can hand it out again.
+    __builtin_prefetch(static_cast<char*>(memory) - sizeof(size_t));
+    {
+        ZEMAutoMutex lock(mpMutex);
+        mHandleInfoAllocator.Free(info);
+    }
+    mpGeneralAllocator->Free(memory);
 }
 
 void* HandleAllocator::Lock(void* handle) {
