@@ -130,10 +130,9 @@ void GameController::updateTradeFromUI(const TradeData* offer) {
     NetGame& g = m_game;
     for (int16_t s = 0; s < kNumSquares; ++s) g.flagPropertyForTrade(s, offer->m_aProperties[s].m_bOffered ? 1 : 0);
     for (int16_t deck = 0; deck < 2; ++deck)
-        g.flagGetOutJailCardForTrade(deck, (offer->m_aSides[0].m_abJailCardOffered[deck] ||
-                                            offer->m_aSides[1].m_abJailCardOffered[deck])
-                                               ? 1
-                                               : 0);
+        g.flagGetOutJailCardForTrade(
+            deck,
+            (offer->m_aSides[0].m_abJailCardOffered[deck] || offer->m_aSides[1].m_abJailCardOffered[deck]) ? 1 : 0);
     const int32_t side0 = offer->m_aSides[0].m_iOffer;
     g.setTradeMoney(side0 != 0 ? side0 : -offer->m_aSides[1].m_iOffer);
 }
@@ -247,7 +246,8 @@ int GameController::updateTrade(float) {
     Player* o = g.getPlayer(other);
     switch (action) {
         case ActionTradeAccepted:
-            queueTradeMessage(0xBC02ADBD, o, o->isHuman() ? -1 : static_cast<int32_t>(ControllerEvents::kEventTradeAccepted));
+            queueTradeMessage(0xBC02ADBD, o,
+                              o->isHuman() ? -1 : static_cast<int32_t>(ControllerEvents::kEventTradeAccepted));
             exitTrade();
             break;
         case ActionTradeRejected:

@@ -106,8 +106,7 @@ void ScriptedHuman::compose(TradeData& offer, int side) {
         // The partner has nothing to trade: he sells a square of his for money.
         const int16_t sell = pick(mine);
         offer.m_aProperties[sell].m_bOffered = 1;
-        offer.m_aSides[other].m_iOffer =
-            std::min(offer.m_aSides[other].m_iMoney, g.getPropertyCost(sell)) / 10 * 10;
+        offer.m_aSides[other].m_iOffer = std::min(offer.m_aSides[other].m_iMoney, g.getPropertyCost(sell)) / 10 * 10;
     }
     for (int deck = 0; deck < 2; ++deck)
         if (offer.m_aSides[side].m_abJailCard[deck] && chance(20)) offer.m_aSides[side].m_abJailCardOffered[deck] = 1;
@@ -223,8 +222,8 @@ bool ScriptedHuman::manage() {
         const int16_t square = m_controller.getBoard()->getCardBeingShown();
         if (w->m_bMayManage && square >= 0 && square < kNumSquares) {
             const bool mortgaged = w->m_bMortgaged != 0;
-            const bool want = mortgaged ? p->getMoney() - g.getPropertyUnMortgageCost(square) > m_cushion
-                                        : p->getMoney() < m_cushion;
+            const bool want =
+                mortgaged ? p->getMoney() - g.getPropertyUnMortgageCost(square) > m_cushion : p->getMoney() < m_cushion;
             if ((want && chance(60)) || chance(8)) {
                 m_ui.pressMortgageButton();
                 return true;
@@ -255,9 +254,9 @@ bool ScriptedHuman::manage() {
         } else if (pending && r < 90) {
             m_controller.enqueueEvent(ControllerEvents::kEventBuildClearQuestion, 0);
         } else if (r < 95) {
-            m_controller.enqueueEvent(
-                pending && chance(50) ? ControllerEvents::kEventBuildDiscardNext : ControllerEvents::kEventBuildCommitNext,
-                0);
+            m_controller.enqueueEvent(pending && chance(50) ? ControllerEvents::kEventBuildDiscardNext
+                                                            : ControllerEvents::kEventBuildCommitNext,
+                                      0);
         } else {
             return false;
         }
