@@ -173,8 +173,8 @@ struct ControllerSimulator::Impl {
         }
         if (ui->getShownPurchasePrompt()) {
             // He keeps a cushion of five rounds of Go money: one who spends his last coin on every square he lands
-            // on holds a square of nearly every colour group, and since nobody can trade with him yet and auctions
-            // are off, the computer players' groups never complete and some games never end.
+            // on holds a square of nearly every colour group, and the computer players' groups then complete only
+            // through the trades he happens to accept, so games drag on towards the cap.
             // A second person at the table keeps a larger one, for the same reason.
             const int32_t cushion = (current == humanSeat ? 5 : 15) * g.getMoneyForPassingGo();
             const bool buy = me->getMoney() - g.getPropertyCost(me->getPosition()) >= cushion;
@@ -252,7 +252,7 @@ struct ControllerSimulator::Impl {
         const bool open = g.getAuctionSetting() == AuctionOpen;
         const int32_t price = g.getPropertyCost(g.getAuctionPropertyID());
         // He bids for bargains only: one who wins a square of every group in auctions leaves the computer players
-        // no group to complete, and with no trades yet such a game never ends.
+        // few groups to complete, and such a game drags on.
         const int32_t wanted = open ? highest + 10 : price / 4 + static_cast<int32_t>(rng() % 20);
         if (ui->getViewController(UIManager::SlotMoneyKeypad)->isVisible()) {
             int32_t amount = wanted;
