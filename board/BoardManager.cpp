@@ -201,6 +201,8 @@ bool BoardManager::lookAtCurrentToken(float) {
 
 bool BoardManager::lookAtPropertyGroup(short, float) {
     ++m_cameraMoves;
+    // Nothing is drawn, so the manage camera is on the group at once and says so.
+    if (m_listener) m_listener->enqueueEvent(10331, 0);
     return true;
 }
 

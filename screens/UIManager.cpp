@@ -1,5 +1,7 @@
 #include "screens/UIManager.h"
 
+#include "engine/core/PxDictionary.h"
+#include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
@@ -21,6 +23,24 @@ void freeTutorial(TutorialInit* t) {
     delete[] const_cast<char16_t*>(t->m_pArg1);
     delete[] const_cast<char16_t*>(t->m_pArg2);
     delete t;
+}
+
+// The trade screens' events that pass through the manager.
+constexpr uint32_t kTradeAbandon = 10233;
+constexpr uint32_t kTradePartnerChosen = 10234;
+constexpr uint32_t kTradePartnersBack = 10235;
+constexpr uint32_t kTradePropose = 10244;
+constexpr uint32_t kTradeRevert = 10248;
+constexpr uint32_t kTradeProposeConfirmed = 10249;
+constexpr uint32_t kTradeOfferTaken = 10250;
+constexpr uint32_t kTradeRejectSent = 10253;
+constexpr uint32_t kTradeTitle = 0x0c6ffcfb;
+
+// A text of the string table, or null (the dialog's default) without one.
+const char16_t* stringText(uint32_t id) {
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+    pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;
+    return strings ? strings->getString(id) : nullptr;
 }
 
 // The event each dock button posts.
@@ -199,8 +219,34 @@ int UIManager::handleEvent(uint32_t id, intptr_t param) {
                 postToController(ControllerEvents::kEventCardClosed, 0);
             }
             break;
+        case ScreenEvents::kTradePartners:
+            if (param) {
+                m_tradePartnersRecord = *reinterpret_cast<const TradePartnersData*>(param);
+                m_tradePartners.setVisible(true);
+            }
+            break;
+        case kTradePartnersBack:
+            // The dock's back button while the chooser shows: the chooser goes and the trade is abandoned.
+            m_tradePartners.setVisible(false);
+            postToController(kTradeAbandon, 0);
+            break;
         case ScreenEvents::kTradeShow:
             m_tradeShown = true;
+            if (param) m_trade = *reinterpret_cast<const TradeData*>(param);
+            m_tradeChanged = false;
+            break;
+        case ScreenEvents::kTradeRefresh:
+            if (m_tradeShown && param) {
+                m_trade = *reinterpret_cast<const TradeData*>(param);
+                m_tradeChanged = false;
+            }
+            break;
+        case kTradeProposeConfirmed:
+            // The controller reads the screen's own offer and frees nothing.
+            postToController(kTradeOfferTaken, reinterpret_cast<intptr_t>(&m_trade));
+            break;
+        case kTradeRejectSent:
+            postToController(kTradeRejectSent, 0);
             break;
         case ScreenEvents::kTradeHide:
             m_tradeShown = false;
@@ -214,8 +260,27 @@ int UIManager::handleEvent(uint32_t id, intptr_t param) {
             m_moneyKeypad.setVisible(false);
             break;
         case ScreenEvents::kManageShow:
-            // The manage screen is shown at once and says so.
+            // The manage screen, with the build screen under it, is shown at once and says so.
+            m_buildScreen.setVisible(true);
             postToController(ControllerEvents::kEventManageShown, 0);
+            break;
+        case ScreenEvents::kManageHide:
+            m_buildScreen.setVisible(false);
+            m_manageWindowShown = false;
+            break;
+        case ScreenEvents::kManageInit:
+            if (param) {
+                m_manageWindow = *reinterpret_cast<const ManageInit*>(param);
+                m_manageWindowShown = true;
+            }
+            break;
+        case ScreenEvents::kManageClose:
+            // The manage window closes and says so.
+            if (m_manageWindowShown) closeManageWindow();
+            break;
+        case ScreenEvents::kHouseInfo:
+            // The build screen has shown the bank line and says so; until then the controller ignores changes.
+            if (m_buildScreen.isVisible()) postToController(ControllerEvents::kEventManageQuestionClosed, 0);
             break;
         case ScreenEvents::kAuctionKeypad:
             m_moneyKeypad.setVisible(true);
@@ -300,6 +365,8 @@ void UIManager::hideAll() {
     m_purchaseShown = false;
     m_cardShown = false;
     m_tradeShown = false;
+    m_tradeChanged = false;
+    m_manageWindowShown = false;
     m_auctionShown = false;
     m_rollButtonShown = false;
 }
@@ -337,6 +404,81 @@ bool UIManager::enterAmount(int32_t amount) {
     if (!m_moneyKeypad.isVisible()) return false;
     m_moneyKeypad.setVisible(false);
     postToController(ControllerEvents::kEventAuctionBid, static_cast<intptr_t>(amount));
+    return true;
+}
+
+bool UIManager::pressMortgageButton() {
+    if (!m_manageWindowShown || !m_manageWindow.m_bMayManage) return false;
+    postToController(ControllerEvents::kEventMortgageToggle, 0);
+    return true;
+}
+
+bool UIManager::closeManageWindow() {
+    if (!m_manageWindowShown) return false;
+    m_manageWindowShown = false;
+    postToController(ControllerEvents::kEventManageShown, 0);
+    return true;
+}
+
+bool UIManager::chooseTradePartner(int entry) {
+    if (!m_tradePartners.isVisible() || entry < 0 || entry >= 3) return false;
+    const TradePartnersPlayer& p = m_tradePartnersRecord.m_aPartners[entry];
+    if (p.m_cPlayer == 255) return false;
+    m_tradePartners.setVisible(false);
+    postToController(kTradePartnerChosen, static_cast<intptr_t>(p.m_iToken));
+    return true;
+}
+
+bool UIManager::leaveTradePartners() {
+    if (!m_tradePartners.isVisible()) return false;
+    m_tradePartners.setVisible(false);
+    postToController(kTradeAbandon, 0);
+    return true;
+}
+
+bool UIManager::changeTrade(const TradeData& offer) {
+    if (!m_tradeShown) return false;
+    m_trade = offer;
+    m_tradeChanged = true;
+    return true;
+}
+
+bool UIManager::pressTradeButton(TradeButton button) {
+    if (!m_tradeShown) return false;
+    DialogInit d;
+    d.m_iKind = DialogInit::KindQuestion;
+    d.m_pTitle = stringText(kTradeTitle);
+    d.m_pHandler = m_pGameController;
+    switch (button) {
+        case TradeAccept:
+            if (m_trade.m_iMode == 0 || m_tradeChanged) {
+                postToController(kTradePropose, reinterpret_cast<intptr_t>(&m_trade));
+                return true;
+            }
+            d.m_pMessage = stringText(0xaa64e8b1);
+            d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventTradeAccepted;
+            d.m_aData[DialogInit::SlotPositiveClosed] = reinterpret_cast<intptr_t>(&m_trade);
+            break;
+        case TradeCancel:
+            if (m_trade.m_iMode == 0) {
+                // Withdrawing one's own offer: the screen closes first, then the rejection goes out.
+                d.m_pMessage = stringText(0x4f52c0f7);
+                d.m_pHandler = this;
+                d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(kTradeRejectSent);
+                d.m_aiEvents[DialogInit::SlotPositive] = static_cast<int32_t>(ScreenEvents::kTradeHide);
+            } else {
+                d.m_pMessage = stringText(0xe0c9b3f9);
+                d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventTradeRejected;
+            }
+            break;
+        case TradeRevert:
+            d.m_pMessage = stringText(0xf597a80b);
+            d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(kTradeRevert);
+            break;
+        default:
+            return false;
+    }
+    queueDialog(d, 0);
     return true;
 }
 

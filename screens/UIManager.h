@@ -1,11 +1,13 @@
 #pragma once
 // The screen manager: a process-wide event handler whose queue receives everything the game logic wants shown.
 // This one has no screens to draw. It keeps what a screen would show (the dialogs with their queue, the
-// pass-device balloon, a tutorial, the buy prompt, the drawn card, the dock buttons) until it is answered,
-// frees the records it is sent, and answers the controller as if every screen opened and closed at once: a
-// dock update is acknowledged (10265), a hidden trade screen reports back (10257), a hidden card continues the
-// turn (10322), and a pressed dialog button posts its immediate and its after-close event. A headless player
-// or a test presses the buttons through the answering interface below.
+// pass-device balloon, a tutorial, the buy prompt, the drawn card, the dock buttons, the auction screen and its
+// keypad, the trade-partner chooser, the trade screen's offer, the manage window) until it is answered, frees
+// the records it is sent, and answers the controller as if every screen opened and closed at once: a dock
+// update is acknowledged (10265), the manage screen says it shows (10351), the build screen that a bank line
+// has shown (10363), a hidden trade screen reports back (10257), a hidden card continues the turn (10322), and
+// a pressed dialog button posts its immediate and its after-close event. A headless player or a test presses
+// the buttons through the answering interface below.
 //
 // Main thread only.
 
@@ -115,6 +117,32 @@ public:
     // The money keypad (opened by 10224) takes an amount: it closes and posts 10222 with it. False when it does
     // not show.
     bool enterAmount(int32_t amount);
+    // The manage window of one square (10330), shown until it is closed, or null.
+    const ManageInit* getShownManageWindow() const { return m_manageWindowShown ? &m_manageWindow : nullptr; }
+    // The window's mortgage button (10354: the controller asks to mortgage or pay off the square); false when it
+    // does not show or the square is not the manager's to change.
+    bool pressMortgageButton();
+    // The window closes and the controller hears 10351; false when it does not show.
+    bool closeManageWindow();
+    // The trade-partner chooser, shown from 10232 until a partner is chosen or the chooser is left, or null.
+    const TradePartnersData* getShownTradePartners() const {
+        return m_tradePartners.isVisible() ? &m_tradePartnersRecord : nullptr;
+    }
+    // Chooses entry k (0 to 2) of the chooser: it closes and posts 10234 with that player's token. False when
+    // the chooser does not show or the entry is empty.
+    bool chooseTradePartner(int entry);
+    // The chooser's back button: it closes and the controller hears 10233 (the trade is abandoned).
+    bool leaveTradePartners();
+    // The trade screen's offer as it shows (opened by 10240, refreshed by 10241), or null.
+    const TradeData* getShownTrade() const { return m_tradeShown ? &m_trade : nullptr; }
+    // Changes the shown offer as a person would on the trade screen, which enables its revert button; false
+    // when the trade screen does not show.
+    bool changeTrade(const TradeData& offer);
+    // The trade screen's buttons. Accept proposes the offer (10244) while composing or once it was changed, else
+    // asks to accept it as it came (answered 10252); cancel asks to withdraw the offer while composing (10253,
+    // then the screen closes) or else to decline it (10254); revert asks to take the rules' offer back (10248).
+    enum TradeButton : int32_t { TradeAccept = 0, TradeCancel = 1, TradeRevert = 2 };
+    bool pressTradeButton(TradeButton button);
     // The pause screen's resume button: the screen closes and the controller hears 10302. False when it does not
     // show.
     bool pressResume();
@@ -162,6 +190,11 @@ private:
     bool m_purchaseShown = false;
     bool m_cardShown = false;
     bool m_tradeShown = false;
+    ManageInit m_manageWindow;
+    bool m_manageWindowShown = false;
+    TradeData m_trade;
+    bool m_tradeChanged = false;  // the revert button is enabled
+    TradePartnersData m_tradePartnersRecord;
     bool m_auctionShown = false;
     bool m_rollButtonShown = false;
     std::unique_ptr<HeatMapData> m_heatMap;

@@ -1168,35 +1168,6 @@ void GameController::displayAutosellError() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Trades. Until the trade screens' round trips are built, a trade that a computer player offers a human is
-// withdrawn.
-
-void GameController::initTradeUI(int) {}
-
-int GameController::updateTrade(float) {
-    // Nobody answers on the trade screen yet: the offer is withdrawn.
-    exitTrade();
-    return 1;
-}
-
-int GameController::handleEventTrade(uint32_t id, intptr_t) {
-    if (id == ControllerEvents::kEventTradeAccepted || id == ControllerEvents::kEventTradeRejected) exitTrade();
-    return 1;
-}
-
-void GameController::exitTrade() {
-    if (m_game.isTradeInProgress()) m_game.cancelTrade();
-    generateAndSendShowTradeIndicatorIcons(false);
-    m_tradePending = 0;
-    m_tradeState = -1;
-    if (m_state != StateTrade) return;
-    if (m_tradeByHuman || isLocalHuman(m_game.getCurrentPlayer()))
-        setState(StateAwaitAction);
-    else
-        setState(StateAIAction);
-}
-
-// ---------------------------------------------------------------------------------------------------------
 // Tutorials, sounds, saving and the event log
 
 bool GameController::showTutorial(int32_t, intptr_t) {

@@ -195,11 +195,22 @@ public:
     void displayAutosellError();
 
     // --- trades and auctions ---
-    void setTradeState(int16_t state) { m_tradeState = state; }
-    void initTradeUI(int mode);
+    // Stores the trade step (-1 none, 6 choosing the partner, 3 the trade screen, 7 waiting for another
+    // device) and refreshes the dock.
+    void setTradeState(int16_t state);
+    int16_t getTradeState() const { return m_tradeState; }
+    // The side whose turn it is at the trade screen (0 the player who opened the trade, 1 the partner).
+    int16_t getTradeAnswering() const { return m_tradeAnswering; }
+    // The partner chooser while choosing, else the trade screen, with an offer of a person's own (byHuman).
+    void initTradeUI(int byHuman);
+    void refreshTradeUI();
+    // Takes the screen's offer over into the rules, which leave out what they do not allow.
+    void updateTradeFromUI(const TradeData* offer);
     int updateTrade(float dt);
     int handleEventTrade(uint32_t id, intptr_t param);
+    // Asks the screens to close the trade screen; its answer (10257) completes the exit.
     void exitTrade();
+    void exitTradeComplete();
     // Moves the auction to another step: the auction screen and the dock are refreshed; a call with the current
     // step does nothing.
     void setAuctionState(int16_t state);
@@ -370,6 +381,13 @@ private:
     void setupAuctionTutorial();
     void queueAuctionMessage(uint32_t message);
     bool stillBidding(int16_t player) const;
+    void fillTradeData(TradeData& record, int32_t mode);
+    void tradeProposeQuestion(const TradeData* offer);
+    void tradeChangesHands();
+    void tradeAccept();
+    void tradeDecline();
+    void queueTradeMessage(uint32_t stringId, Player* named, int32_t closedEvent);
+    Player* tradeActingPlayer();
     void updateMoneyStacks(int16_t from, int16_t to);
     const char16_t* squareName(int16_t square);
     void resume();

@@ -215,6 +215,10 @@ public:
     int16_t numberOfPropertiesForTrade(int16_t side);
     bool willHousesBeSoldForTrade(int16_t side);
     bool areMortgagedPropertiesUpForTrade(int16_t side);
+    // The same tests on a trade screen's offer instead of the stored flags: a square counts when the record
+    // offers it; who owns it is still the board's.
+    bool willHousesBeSoldForTrade(const TradeData* items, int16_t side);
+    bool areMortgagedPropertiesUpForTrade(const TradeData* items, int16_t side);
 
     // --- auctions ---
     bool initAuction(int16_t square);

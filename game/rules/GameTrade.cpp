@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/events/UIEventRecords.h"
 #include "game/rules/Game.h"
 
 void Game::initTrade(int16_t side0Player, int16_t side1Player) {
@@ -195,6 +196,26 @@ bool Game::areMortgagedPropertiesUpForTrade(int16_t side) {
     int16_t owner = (side == 0 || side == 1) ? m_tradePlayer[side] : -1;
     for (int16_t s = 0; s < kNumSquares; ++s)
         if (m_propertyFlaggedForTrade[s] && (side == -1 || m_propertyOwner[s] == owner) && m_propertyHouses[s] == -1)
+            return true;
+    return false;
+}
+
+bool Game::willHousesBeSoldForTrade(const TradeData* items, int16_t side) {
+    if (!items) return false;
+    int16_t owner = (side == 0 || side == 1) ? m_tradePlayer[side] : -1;
+    for (int16_t s = 0; s < kNumSquares; ++s)
+        if (items->m_aProperties[s].m_bOffered && (side == -1 || m_propertyOwner[s] == owner) &&
+            getGroupHouses(groupOf(s)) > 0)
+            return true;
+    return false;
+}
+
+bool Game::areMortgagedPropertiesUpForTrade(const TradeData* items, int16_t side) {
+    if (!items) return false;
+    int16_t owner = (side == 0 || side == 1) ? m_tradePlayer[side] : -1;
+    for (int16_t s = 0; s < kNumSquares; ++s)
+        if (items->m_aProperties[s].m_bOffered && (side == -1 || m_propertyOwner[s] == owner) &&
+            m_propertyHouses[s] == -1)
             return true;
     return false;
 }

@@ -12,6 +12,7 @@
 #include "game/events/ControllerEvents.h"
 #include "screens/UIManager.h"
 #include "tools/quorvane-sim/Invariants.h"
+#include "tools/quorvane-sim/ScriptedHuman.h"
 
 namespace quorvane_sim {
 
@@ -48,6 +49,7 @@ struct ControllerSimulator::Impl {
     std::mt19937 rng;
     // This game's set-up.
     bool human[4] = {};
+    ScriptedHuman dealer{controller, *UIManager::getInstance(), rng, human};
     int humanSeat = -1;
     bool anyHuman = false;
     bool tabletop = false;
@@ -128,6 +130,12 @@ struct ControllerSimulator::Impl {
         }
         if (ui->dismissPassDevice() || ui->dismissTutorial()) return;
         if (!anyHuman || !g.isGameInProgres()) return;
+        // The money he keeps in hand: see the buy prompt below.
+        const int16_t acting =
+            controller.getState() == StateManage ? controller.getActiveManagePlayer() : g.getCurrentPlayerID();
+        dealer.setCushion((acting == humanSeat ? 5 : 15) * g.getMoneyForPassingGo());
+        // A trade screen covers everything else.
+        if (dealer.trade()) return;
 
         const int32_t state = controller.getState();
         if (state == StateMoveToken && chance(20)) controller.enqueueEvent(ControllerEvents::kEventSkipTokenMove, 0);
@@ -136,6 +144,7 @@ struct ControllerSimulator::Impl {
         const uint32_t dock = ui->getDockIcons();
         auto has = [dock](int button) { return (dock & (1u << button)) != 0; };
         if (state == StateManage || controller.getNetworkOverrideState() == StateOverrideManage) {
+            if (dealer.manage()) return;
             // He puts the manage screen aside and brings it back now and then before leaving it.
             if (has(kDockHideManage) && chance(15))
                 ui->pressDockButton(kDockHideManage);
@@ -164,15 +173,16 @@ struct ControllerSimulator::Impl {
         }
         if (ui->getShownPurchasePrompt()) {
             // He keeps a cushion of five rounds of Go money: one who spends his last coin on every square he lands
-            // on holds a square of nearly every colour group, and since nobody can trade with him yet and auctions
-            // are off, the computer players' groups never complete and some games never end.
+            // on holds a square of nearly every colour group, and the computer players' groups then complete only
+            // through the trades he happens to accept, so games drag on towards the cap.
             // A second person at the table keeps a larger one, for the same reason.
             const int32_t cushion = (current == humanSeat ? 5 : 15) * g.getMoneyForPassingGo();
             const bool buy = me->getMoney() - g.getPropertyCost(me->getPosition()) >= cushion;
-            // Before deciding he sometimes looks at his properties from the prompt. (Its trade button waits for
-            // the trade screens: a trade opened under the prompt would stay open when he then buys.)
+            // Before deciding he sometimes looks at his properties or trades from the prompt.
             if (chance(5))
                 ui->pressPurchaseButton(UIManager::PurchaseManage);
+            else if (chance(4))
+                ui->pressPurchaseButton(UIManager::PurchaseTrade);
             else
                 ui->pressPurchaseButton(buy ? UIManager::PurchaseBuy : UIManager::PurchasePass);
             return;
@@ -208,7 +218,7 @@ struct ControllerSimulator::Impl {
                 controller.onTouch(300 + anyPropertySquare());
             return;
         }
-        if (has(kDockTrade) && chance(2)) {
+        if (has(kDockTrade) && chance(4)) {
             ui->pressDockButton(kDockTrade);
         } else if (has(kDockEndTurn)) {
             ui->pressDockButton(kDockEndTurn);
@@ -242,7 +252,7 @@ struct ControllerSimulator::Impl {
         const bool open = g.getAuctionSetting() == AuctionOpen;
         const int32_t price = g.getPropertyCost(g.getAuctionPropertyID());
         // He bids for bargains only: one who wins a square of every group in auctions leaves the computer players
-        // no group to complete, and with no trades yet such a game never ends.
+        // few groups to complete, and such a game drags on.
         const int32_t wanted = open ? highest + 10 : price / 4 + static_cast<int32_t>(rng() % 20);
         if (ui->getViewController(UIManager::SlotMoneyKeypad)->isVisible()) {
             int32_t amount = wanted;
@@ -348,13 +358,11 @@ GameResult ControllerSimulator::playGame(int index) {
     m.resigned = false;
     m.fingerDown = false;
     m.turnSeen = -1;
+    m.dealer.newGame();
     GameSetupData& setup = *UIManager::getGameSetupData();
     setup.m_Rules = c.m_defaultHouseRules;
-    // Auctions in the games of one person: one bid each and open bidding in turn, none in every fifth game. With
-    // two people, who neither build nor trade yet, the squares they win leave the computer players too few
-    // groups to complete, and such games can run for ever.
-    const bool twoPeople = secondHuman >= 0;
-    setup.m_Rules.m_iAuction = (twoPeople || n % 5 == 0) ? AuctionOff : n % 4 == 1 ? AuctionOneBidEach : AuctionOpen;
+    // Auctions: one bid each and open bidding in turn, none in every fifth game.
+    setup.m_Rules.m_iAuction = n % 5 == 0 ? AuctionOff : n % 2 == 1 ? AuctionOneBidEach : AuctionOpen;
     setup.m_Rules.m_bTabletop = m.tabletop ? 1 : 0;
     setup.m_Rules.m_bCheats = cheats ? 1 : 0;
     setup.m_Rules.m_bTimer = cheats ? 1 : 0;

@@ -6,11 +6,12 @@
 // Seat 0 (and in every other game seat 2 too, handing the device over between them) is a scripted person who
 // answers every dialog, throws the dice from the dock or with a finger (weak throws too), touches squares in his
 // own turn and, to manage his properties, in a computer's, pauses and resumes, picks his square with the roll
-// cheat, ends turns, pays or dodges rent, buys what he can afford with a cushion to spare, and in table-top
-// games resigns when a game drags on. He presses only dock buttons the last dock update enabled. Games vary by
-// their number: every fourth is a table-top game, odd ones have the cheats and the end-turn timer on. Without a
-// human the rules would end a game at once, so a game of computer players alone is hosted as a network game that
-// no other device joins. Auctions are off.
+// cheat, ends turns, pays or dodges rent, buys what he can afford with a cushion to spare, bids in auctions,
+// trades and builds (ScriptedHuman), gets out of jail, asks for autosell when short, and in table-top games
+// resigns when a game drags on. He presses only dock buttons the last dock update enabled. Games vary by their
+// number: every fourth is a table-top game, odd ones have the cheats and the end-turn timer on; auctions give
+// one bid each and open bidding in turn, and are off in every fifth game. Without a human the rules would end a
+// game at once, so a game of computer players alone is hosted as a network game that no other device joins.
 //
 // The controller, the screen manager and the options are process-wide: one ControllerSimulator at a time.
 

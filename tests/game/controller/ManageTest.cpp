@@ -107,6 +107,41 @@ TEST_F(Manage, AddingAHousePostsTheBankLine) {
     EXPECT_GT(house.m_iBuildCost, 0);
 }
 
+TEST_F(Manage, AChangeWaitsForTheBankLineAndThenMayBeApplied) {
+    Game& g = c->m_game;
+    for (int16_t s : {1, 3}) g.m_propertyOwner[s] = 0;
+    manageAt(1);
+    auto change = [this](int32_t index) {
+        auto* param = new BuildParam();
+        param->m_iIndex = index;
+        param->m_bAdd = 1;
+        c->handleEvent(E::kEventBuildChangeHouse, reinterpret_cast<intptr_t>(param));
+    };
+    change(1);
+    // Until the build screen has shown the new bank line, a second change is ignored.
+    EXPECT_TRUE(c->getFlags() & FlagManageBusy);
+    change(0);
+    EXPECT_EQ(g.getHousesBeingBuilt(1), 0);
+    settle();  // the bank line shows and the build screen says so
+    EXPECT_FALSE(c->getFlags() & FlagManageBusy);
+    c->onTouch(215);  // apply: the build question, answered yes
+    ASSERT_NE(ui->getShownDialog(), nullptr);
+    ui->pressDialogButton(UIManager::ButtonPositive);
+    settle();
+    EXPECT_EQ(g.getPropertyHouses(3), 1);
+    EXPECT_EQ(c->pendingManagePropChanges(), 0);
+    EXPECT_FALSE(c->getFlags() & FlagManageBusy);
+}
+
+TEST_F(Manage, TheCameraReportsItsArrivalOnTheGroup) {
+    std::vector<uint32_t> answered;
+    c->setAnswerObserver(
+        [](void* list, uint32_t id, intptr_t) { static_cast<std::vector<uint32_t>*>(list)->push_back(id); }, &answered);
+    manageAt(6);
+    c->setAnswerObserver(nullptr, nullptr);
+    EXPECT_NE(std::find(answered.begin(), answered.end(), E::kEventManageCameraArrived), answered.end());
+}
+
 TEST_F(Manage, TheLargestBankShowsTheClassicStock) {
     Game& g = c->m_game;
     for (int16_t s : {1, 3}) g.m_propertyOwner[s] = 0;
