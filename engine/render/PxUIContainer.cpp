@@ -28,7 +28,8 @@ PxUIContainer::~PxUIContainer() {
 }
 
 void PxUIContainer::releaseChildren(bool deleteChildren) {
-    for (PxLinkedList::Node* n = m_children.getFirst(); n; n = PxLinkedList::getNext(n)) AsElement(n)->m_pParent = nullptr;
+    for (PxLinkedList::Node* n = m_children.getFirst(); n; n = PxLinkedList::getNext(n))
+        AsElement(n)->m_pParent = nullptr;
     m_children.clear(deleteChildren);
 }
 
@@ -96,7 +97,8 @@ void PxUIContainer::sizeToChildren() {
         if (int16_t(c->m_iLocalY) < minY) minY = int16_t(c->m_iLocalY);
     }
     if (minX != 0 || minY != 0) {
-        for (PxLinkedList::Node* n = m_children.getFirst(); n; n = PxLinkedList::getNext(n)) AsElement(n)->move(-minX, -minY);
+        for (PxLinkedList::Node* n = m_children.getFirst(); n; n = PxLinkedList::getNext(n))
+            AsElement(n)->move(-minX, -minY);
     }
     int16_t right = 0, bottom = 0;
     for (PxLinkedList::Node* n = m_children.getFirst(); n; n = PxLinkedList::getNext(n)) {
@@ -106,7 +108,8 @@ void PxUIContainer::sizeToChildren() {
         if (r > right) right = r;
         if (b > bottom) bottom = b;
     }
-    setLocalBounds(m_iLocalX, m_iLocalY, int16_t(right + 2 * m_iBorderPaddingX), int16_t(bottom + 2 * m_iBorderPaddingY));
+    setLocalBounds(m_iLocalX, m_iLocalY, int16_t(right + 2 * m_iBorderPaddingX),
+                   int16_t(bottom + 2 * m_iBorderPaddingY));
     calculateAlignment();
 }
 

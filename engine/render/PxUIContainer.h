@@ -54,8 +54,8 @@ public:
 
     // Reads the child count and the children, adding each to the container. False at the first child that
     // cannot be read, keeping those read so far; the reader fails too when the list runs past its end.
-    static bool readXmlChildElements(Qel::IO::ByteReader& record, PxUIContainer* container,
-                                     PxUIElementFactory* factory, float scale);
+    static bool readXmlChildElements(Qel::IO::ByteReader& record, PxUIContainer* container, PxUIElementFactory* factory,
+                                     float scale);
 
     // Records may nest containers only this deep, so that a hostile record cannot exhaust the stack.
     static constexpr int32_t kMaxRecordDepth = 32;

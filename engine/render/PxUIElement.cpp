@@ -57,8 +57,7 @@ bool READCOLOR(PxColor* dest, Qel::IO::ByteReader& record) {
 namespace {
 
 void ReportShortRecord(const char* what, const Qel::IO::ByteReader& record) {
-    Qel::StdC::Printf("ERROR:  UI layout record: %s runs past the end of its %zu-byte buffer\n", what,
-                      record.length());
+    Qel::StdC::Printf("ERROR:  UI layout record: %s runs past the end of its %zu-byte buffer\n", what, record.length());
 }
 
 // A NaN alpha from a record counts as 0.

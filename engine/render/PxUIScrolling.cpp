@@ -7,9 +7,9 @@
 // P > 0. Positions are whole pixels, truncated toward zero; the parabolas are evaluated in closed form from the
 // time since their phase began.
 
-#include "engine/render/PxUIElement.h"
-
 #include <algorithm>
+
+#include "engine/render/PxUIElement.h"
 
 namespace pellix {
 

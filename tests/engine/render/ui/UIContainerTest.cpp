@@ -129,10 +129,12 @@ TEST(PxUIContainer, SortPutsTheHighestZIndexFirstAndItTakesTouchesFirst) {
     root.addChildElement(inner);
     root.sort();
     std::vector<int> order;
-    for (auto* n = root.getChildren().getFirst(); n; n = n->getNext()) order.push_back(static_cast<PxUIElement*>(n)->getZIndex());
+    for (auto* n = root.getChildren().getFirst(); n; n = n->getNext())
+        order.push_back(static_cast<PxUIElement*>(n)->getZIndex());
     EXPECT_EQ(order, (std::vector<int>{3, 2, 1, 0}));
     order.clear();
-    for (auto* n = inner->getChildren().getFirst(); n; n = n->getNext()) order.push_back(static_cast<PxUIElement*>(n)->getZIndex());
+    for (auto* n = inner->getChildren().getFirst(); n; n = n->getNext())
+        order.push_back(static_cast<PxUIElement*>(n)->getZIndex());
     EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
 
     int32_t response = -1;
