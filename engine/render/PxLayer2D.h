@@ -27,14 +27,15 @@ public:
     bool touchMoved(int32_t& result, const PxTouchArgs& args) override;
     bool touchEnded(int32_t& result, const PxTouchArgs& args) override;
     void touchCancelled() override;
+    // When visible: the 2D defaults and projection, the subclass's drawing, then the projection popped and the
+    // scissor opened to the whole native screen.
+    void render() override;
 
     // Replaces the tree by an empty, transparent container the size of the screen.
     void resetBaseContainer();
     PxUIContainer* getBaseContainer() const { return m_pBaseContainer; }
     PxUIElement* findByID(unsigned long id) { return PxUIContainer::findByID(m_pBaseContainer, id); }
-    PxUIElement* findByID(PxUIContainer* container, unsigned long id) {
-        return PxUIContainer::findByID(container, id);
-    }
+    PxUIElement* findByID(PxUIContainer* container, unsigned long id) { return PxUIContainer::findByID(container, id); }
     void bringToFront();
     void sendToBack();
     void playTouchSound(long) {}
@@ -42,6 +43,9 @@ public:
     bool m_bForgetUnhandledTouch = true;
 
 protected:
+    void preRender();
+    void postRender();
+    virtual void myRender() = 0;
     virtual bool myTouchBegan(int32_t& result, const PxTouchArgs& args) = 0;
     virtual bool myTouchMoved(int32_t& result, const PxTouchArgs& args) = 0;
     virtual bool myTouchEnded(int32_t& result, const PxTouchArgs& args) = 0;

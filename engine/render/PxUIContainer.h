@@ -43,6 +43,8 @@ public:
     // Moves the children so the top-left child corner lands on (0, 0) and encloses them, plus the border padding.
     void sizeToChildren();
     void finalize() override;
+    // Clips to the container's bounds, draws its background and then its children from the back to the front.
+    void render(PxGraphics* graphics) override;
     void update(float dt) override;
 
     bool sendTouchBeganToChildren(int32_t& response, const PxTouchArgs& args);
@@ -67,6 +69,7 @@ protected:
     void updateBounds() override;
     void updateAlpha() override;
     void myUpdate(float dt) override;
+    void myRender(PxGraphics* graphics) override;
     bool myTouchBegan(int32_t& response, const PxTouchArgs& args) override;
     bool myTouchMoved(int32_t& response, const PxTouchArgs& args) override;
     bool myTouchEnded(int32_t& response, const PxTouchArgs& args) override;

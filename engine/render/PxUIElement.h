@@ -141,6 +141,8 @@ public:
     ~PxUIElement() override;
 
     virtual void finalize();
+    // Draws the element with its effective scale and alpha, when it is visible.
+    virtual void render(PxGraphics* graphics);
     virtual void update(float dt);
     virtual void setLocalBounds(int32_t x, int32_t y, int32_t width, int32_t height);
     // Each returns whether the touch was taken; response is the caller's response value.
@@ -209,6 +211,8 @@ public:
     // The element's own alpha, not the effective one, decides.
     bool isVisible() const { return m_bVisible && m_fAlpha > 0.01f; }
     void calculateAlignment();
+    // The background and the frame, inside the clip bounds: the fill is inset by the frame width.
+    void drawRect(PxGraphics* graphics);
     void detachFromParentElement();
     void moveToFront();
     void moveToBack();
@@ -259,6 +263,7 @@ protected:
     virtual bool myTouchEnded(int32_t& response, const PxTouchArgs& args) = 0;
     virtual void myTouchCancelled() = 0;
     virtual void myUpdate(float dt) = 0;
+    virtual void myRender(PxGraphics* graphics) = 0;
     virtual bool readXmlAttributes(Qel::IO::ByteReader& record, float scale);
     virtual bool readXmlNodes(Qel::IO::ByteReader& record, PxUIElementFactory* factory, float scale);
     virtual void updateBounds();

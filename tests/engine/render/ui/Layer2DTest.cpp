@@ -29,7 +29,7 @@ public:
         m_pBaseContainer->addChildElement(button);
     }
     void update(float) override {}
-    void render() override {}
+    void myRender() override { m_log->push_back(m_name + " render"); }
 
 protected:
     bool myTouchBegan(int32_t& r, const PxTouchArgs& a) override { return m_pBaseContainer->touchBegan(r, a); }

@@ -39,6 +39,10 @@ protected:
     }
     void myTouchCancelled() override { note("cancelled"); }
     void myUpdate(float) override {}
+    void myRender(pellix::PxGraphics* graphics) override {
+        note("render");
+        drawRect(graphics);
+    }
 };
 
 // Exposes the content rectangle, whose size nothing else changes.
