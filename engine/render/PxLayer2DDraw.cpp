@@ -25,8 +25,7 @@ void PxLayer2D::preRender() {
 void PxLayer2D::postRender() {
     PxG2DUtil::popOrthoProjectionMatrix();
     if (PxRenderer* renderer = PxRenderer::getInstance()) {
-        renderer->setScissor(
-            PxRect(0, 0, PxDeviceInfo::getNativeScreenWidth(), PxDeviceInfo::getNativeScreenHeight()));
+        renderer->setScissor(PxRect(0, 0, PxDeviceInfo::getNativeScreenWidth(), PxDeviceInfo::getNativeScreenHeight()));
     }
 }
 

@@ -198,7 +198,9 @@ TEST_F(UIDraw, ALayerDrawsInsideThePushed2DProjection) {
     clear();
     layer.render();
     const std::vector<std::string>& calls = renderer->log;
-    const auto first = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
+    const auto first = [&](const std::string& call) {
+        return std::find(calls.begin(), calls.end(), call) - calls.begin();
+    };
     const auto last = [&](const std::string& call) {
         return calls.rend() - std::find(calls.rbegin(), calls.rend(), call) - 1;
     };
