@@ -33,7 +33,9 @@ PxBitmapFont::GlyphInfo readRecord(const unsigned char* p, bool little) {
     return g;
 }
 
-size_t textLength(const char16_t* text) { return text ? PxUString::strlen(text) : 0; }
+size_t textLength(const char16_t* text) {
+    return text ? PxUString::strlen(text) : 0;
+}
 
 }  // namespace
 
@@ -95,8 +97,7 @@ bool PxBitmapFont::initData(const unsigned char* data, unsigned long size) {
         m_pSmall[code - m_uiFirstCode] = readRecord(records + kRecordSize * k, little);
     }
     if (!wide.empty()) {
-        std::stable_sort(wide.begin(), wide.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(wide.begin(), wide.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         m_uiWideCount = static_cast<uint32_t>(wide.size());
         m_pWide = new GlyphInfo[m_uiWideCount];
         m_pWideCodes = new uint16_t[m_uiWideCount];
@@ -239,8 +240,7 @@ void PxBitmapFont::splitText(const char16_t* text, int maxWidth, int* lineCount,
     if (lineCount) *lineCount = count;
 }
 
-void PxBitmapFont::alignedStart(const char16_t* text, long start, long count, long align, long* px,
-                                long* py) const {
+void PxBitmapFont::alignedStart(const char16_t* text, long start, long count, long align, long* px, long* py) const {
     long x = 0, y = 0;
     if (align & AlignHCenter)
         x = -(substringWidth(text, start, count) >> 1);

@@ -16,6 +16,8 @@
 
 namespace pellix {
 
+class PxColor;
+class PxGraphics;
 
 class PxBitmapFont : public PxRefObject {
 public:
@@ -75,6 +77,16 @@ public:
     int cropStringToWidthInPlace(char16_t* text, long capacity, long maxWidth, const char16_t* ellipsis) const;
     // One (begin, end) pair per line; the array holds one more pair than the text has characters.
     void splitText(const char16_t* text, int maxWidth, int* lineCount, int lines[][2]) const;
+
+    // Appends characters start .. start + count - 1 (cut at the text's end) to the graphics' render batch as
+    // quads, the anchor at (x, y), scaled; a null colour is white. crop > 0 cuts that many rows off the top of
+    // the line, crop < 0 keeps the line height + crop rows; glyphs outside [clipStart, clipStart + clipWidth]
+    // are left out and those across its edges cut. The batch is not flushed.
+    void drawSubstring(PxGraphics* g, const char16_t* text, long start, long count, long x, long y, long align,
+                       float scale, const PxColor* color, long crop, long clipStart, long clipWidth) const;
+    // The text's first 256 characters in capitals, unclipped and uncropped.
+    void drawStringUC(PxGraphics* g, const char16_t* text, long x, long y, long align, float scale,
+                      const PxColor* color) const;
 
     // The pen's start relative to the anchor for the alignment bits.
     void alignedStart(const char16_t* text, long start, long count, long align, long* px, long* py) const;

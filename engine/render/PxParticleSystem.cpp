@@ -79,6 +79,7 @@ void PxParticleSystem::initSystem(long capacity) {
     m_uiFlags |= PSFlagDepthWrite | PSFlagDepthTest;
     initParticlePool(static_cast<int>(capacity));
     initRunningEffectTable();
+    m_renderBatch.init(PxRenderBatch::ElementTriangles, 1000);
 }
 
 void PxParticleSystem::initParticlePool(int n) {
@@ -123,7 +124,8 @@ void PxParticleSystem::setFlagOnEffect(int slot, int bits, bool on) {
     PxParticleEffect* d = getEffect(slot);
     if (!d) return;
     for (int32_t k = 0; k < d->emitterCount; ++k)
-        d->emitters[k].flags = on ? (d->emitters[k].flags | bits) : (d->emitters[k].flags & ~static_cast<uint32_t>(bits));
+        d->emitters[k].flags =
+            on ? (d->emitters[k].flags | bits) : (d->emitters[k].flags & ~static_cast<uint32_t>(bits));
 }
 
 void PxParticleSystem::resetSystem() {
@@ -425,39 +427,39 @@ void PxParticleSystem::simulationStep() {
             if (!(t.delay <= t.counter && (t.counter < t.delay + f.duration || f.duration == -1))) continue;
             if (!m.effectorApplies(j)) continue;
             switch (f.type) {
-            case Effector::EffectorBoxForce:
-                if (p.position.x < f.pointA.x || p.position.x > f.pointB.x || p.position.y < f.pointA.y ||
-                    p.position.y > f.pointB.y || p.position.z < f.pointA.z || p.position.z > f.pointB.z)
+                case Effector::EffectorBoxForce:
+                    if (p.position.x < f.pointA.x || p.position.x > f.pointB.x || p.position.y < f.pointA.y ||
+                        p.position.y > f.pointB.y || p.position.z < f.pointA.z || p.position.z > f.pointB.z)
+                        break;
+                    [[fallthrough]];
+                case Effector::EffectorForce: {
+                    PxVector3 force = f.force;
+                    if (f.worldSpace) {
+                        if ((m.flags & Emitter::EmitterFlagFree) && p.freeData)
+                            p.freeData->inverseRotation.multiply3x3(f.force, force);
+                        else if (t.global)
+                            force = t.global->vector;
+                    }
+                    if (f.target == 0)
+                        p.position.add(force);
+                    else
+                        p.velocity.add(force);
                     break;
-                [[fallthrough]];
-            case Effector::EffectorForce: {
-                PxVector3 force = f.force;
-                if (f.worldSpace) {
-                    if ((m.flags & Emitter::EmitterFlagFree) && p.freeData)
-                        p.freeData->inverseRotation.multiply3x3(f.force, force);
-                    else if (t.global)
-                        force = t.global->vector;
                 }
-                if (f.target == 0)
-                    p.position.add(force);
-                else
-                    p.velocity.add(force);
-                break;
-            }
-            case Effector::EffectorAttractor: {
-                PxVector3 towards;
-                towards.subtract(f.pointA, p.position);
-                float q = towards.lengthSquared();
-                if (q < 1.0f) {
-                    if (q <= FLT_EPSILON) break;
-                    q = 1.0f;
+                case Effector::EffectorAttractor: {
+                    PxVector3 towards;
+                    towards.subtract(f.pointA, p.position);
+                    float q = towards.lengthSquared();
+                    if (q < 1.0f) {
+                        if (q <= FLT_EPSILON) break;
+                        q = 1.0f;
+                    }
+                    towards.normalize();
+                    p.velocity.addScaled(towards, f.strength / q);
+                    break;
                 }
-                towards.normalize();
-                p.velocity.addScaled(towards, f.strength / q);
-                break;
-            }
-            default:
-                break;
+                default:
+                    break;
             }
         }
         p.position.add(p.velocity);
@@ -488,16 +490,16 @@ float PxParticleSystem::interpolate(int from, int to, int at, PxParticleSystemIn
     float x = static_cast<float>(at);
     if (d == 0) return 1.0f;
     switch (mode) {
-    case InterpEaseOut:
-        x = d * x * 5 / ((d / 4 + x) * 4);
-        break;
-    case InterpEaseIn:
-        x = (d - x) * d * 5 / ((d - x + d / 4) * -4) + d;
-        break;
-    case InterpStep:
-        return 0.0f;
-    default:
-        break;
+        case InterpEaseOut:
+            x = d * x * 5 / ((d / 4 + x) * 4);
+            break;
+        case InterpEaseIn:
+            x = (d - x) * d * 5 / ((d - x + d / 4) * -4) + d;
+            break;
+        case InterpStep:
+            return 0.0f;
+        default:
+            break;
     }
     return x / d;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/PxMatrix44.h"
 #include "engine/core/PxVector.h"
 #include "engine/render/PxParticleEffect.h"
+#include "engine/render/PxRenderBatch.h"
 #include "engine/world/PxGraphObject.h"
 
 namespace pellix {
@@ -180,6 +181,10 @@ public:
     static float sizeAt(const PxParticleEmitter& emitter, int age);
     static PxColor colorAt(const PxParticleEmitter& emitter, int age, const uint8_t* tint);
 
+    // Draws the live particles of every running effect, or of the given one alone, as billboards (or quads of
+    // a fixed orientation) in the scene; the renderer's view and projection are the render camera's.
+    void draw(PxRunningParticleEffect* effect);
+
     int32_t getParticleCount() const { return m_iParticleCount; }
     int32_t getCapacity() const { return m_iCapacity; }
     int32_t getEffectCount() const { return m_iEffectCount; }
@@ -213,6 +218,7 @@ private:
     PxMatrix44 m_mBillboard = PxMatrix44::IDENTITY;
     float m_aQuad[12] = {};
     uint8_t m_aQuadIndices[4] = {0, 1, 3, 2};
+    PxRenderBatch m_renderBatch;
     float m_fAccumulator = 0;
     float m_fStep = kStep;
     uint32_t m_uiFlags = 0;

@@ -65,7 +65,9 @@ int32_t PxSprite::getAnimationDuration(uint8_t animation) const {
     return m_pData->animLength(animation) * 1000 / rate;
 }
 
-int PxSprite::getAnimationRate() const { return hasAnimation() ? m_pData->animRate(m_uiAnimation) : 0; }
+int PxSprite::getAnimationRate() const {
+    return hasAnimation() ? m_pData->animRate(m_uiAnimation) : 0;
+}
 
 bool PxSprite::isFinished() const {
     if (!hasAnimation()) return true;
@@ -73,7 +75,9 @@ bool PxSprite::isFinished() const {
     return m_iEndTime < m_iTime;
 }
 
-bool PxSprite::doesLoop() const { return hasAnimation() && m_pData->animLoops(m_uiAnimation); }
+bool PxSprite::doesLoop() const {
+    return hasAnimation() && m_pData->animLoops(m_uiAnimation);
+}
 
 void PxSprite::setAnimation(uint8_t animation, long start) {
     if (animation == kNoAnimation) {

@@ -10,6 +10,8 @@
 
 namespace pellix {
 
+class PxGraphics;
+class PxRenderBatch;
 class PxTexture;
 class PxStream;
 
@@ -111,6 +113,20 @@ public:
         return getHeight();
     }
 
+    // Painting through the 2D graphics. Every form but the frame form draws nothing while the sprite or its
+    // current step is hidden.
+    void paint(PxGraphics* g);
+    void paint(PxGraphics* g, short x, short y);
+    void paint(PxGraphics* g, short x, short y, const PxRect& clip);
+    void paint(PxGraphics* g, short x, short y, uint8_t frame);
+    void paintIntoRenderBatch(PxGraphics* g, short x, short y, PxRenderBatch* batch);
+    void paintCentered(PxGraphics* g, short x, short y);
+    void paintOp(PxGraphics* g, short x, short y, uint32_t op);
+    // Computes the clipped source and placement of the current image without drawing, and hands them over.
+    using PaintCallback = void (*)(PxTexture* image, PxRect* source, int x, int y, int dx, int dy, unsigned long flags,
+                                   void* data);
+    void paint(PaintCallback callback, short x, short y, const PxRect& clip, void* data);
+
     bool saveToStream(PxStream* stream) const;
     bool loadFromStream(PxStream* stream);
 
@@ -128,6 +144,9 @@ private:
         updateRenderFlags();
     }
     uint8_t currentStepFlags() const;
+    bool isHiddenNow() const;
+    // The shared body of the painters: the current frame (or the given one) at (x, y).
+    void paintFrame(PxGraphics* g, short x, short y, int frame, bool subtractBoxRef, PxRenderBatch* batch);
 
     PxRect m_frameRect{0, 0, 0, 0};
     PxRect m_paintRect{0, 0, 0, 0};

@@ -33,7 +33,9 @@ PxGraphObject::~PxGraphObject() {
     }
 }
 
-void PxGraphObject::destroy() { delete this; }
+void PxGraphObject::destroy() {
+    delete this;
+}
 
 void PxGraphObject::markDown(uint32_t bits) {
     m_uiDirty |= bits;

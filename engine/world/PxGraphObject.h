@@ -25,9 +25,19 @@ struct PxAABB {
 
 class PxGraphObject {
 public:
-    enum ObjectType : uint32_t { OBJECT_TYPE_CAMERA = 2, OBJECT_TYPE_LIGHT = 3, OBJECT_TYPE_MESH = 4, OBJECT_TYPE_NODE = 6 };
+    enum ObjectType : uint32_t {
+        OBJECT_TYPE_CAMERA = 2,
+        OBJECT_TYPE_LIGHT = 3,
+        OBJECT_TYPE_MESH = 4,
+        OBJECT_TYPE_NODE = 6
+    };
     enum Flags : uint32_t { FLAG_RENDERABLE = 0x1, FLAG_ENABLED = 0x2, FLAG_TRANSPARENT = 0x4 };
-    enum DirtyBits : uint32_t { DIRTY_TRANSFORM = 0x1, DIRTY_BOUNDS = 0x2, DIRTY_LIGHTING = 0x10, DIRTY_MATERIALS = 0x40 };
+    enum DirtyBits : uint32_t {
+        DIRTY_TRANSFORM = 0x1,
+        DIRTY_BOUNDS = 0x2,
+        DIRTY_LIGHTING = 0x10,
+        DIRTY_MATERIALS = 0x40
+    };
     // Where a dirty mark spreads: the node alone, its subtree, its ancestors, or both ways.
     enum DirtyPropagation : uint32_t { PROPAGATE_NONE = 0, PROPAGATE_DOWN = 1, PROPAGATE_UP = 2, PROPAGATE_BOTH = 3 };
     // The mask bit of transform updates.

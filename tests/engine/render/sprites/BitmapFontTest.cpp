@@ -1,8 +1,7 @@
 // Bitmap fonts: glyph tables from the content writer read back in both byte orders, measuring, cropping and line
 // splitting, and a font rasterised from DejaVu Sans whose advances must be FreeType's own.
-#include <gtest/gtest.h>
-
 #include <ft2build.h>
+#include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
 #include <string>
@@ -37,7 +36,7 @@ B::Table sampleTable(bool withQuestionMark = true) {
     t.spacing = 1;
     t.spaceWidth = 3;
     // Wide codes out of order, and one above the last code that must never be found.
-    t.glyphs = {glyph(0x2026, 90, 9, 0, 0), glyph('A', 300, 5, 1, 2), glyph('B', 10, 6, 0, 1),
+    t.glyphs = {glyph(0x2026, 90, 9, 0, 0), glyph('A', 300, 5, 1, 2),   glyph('B', 10, 6, 0, 1),
                 glyph('.', 20, 2, 1, 1),    glyph(0x0400, 40, 7, 1, 1), glyph('|', 50, 1, 0, 0),
                 glyph(0x3000, 60, 8, 0, 0), glyph('T', 70, 6, 0, 0, 18)};
     if (withQuestionMark) t.glyphs.push_back(glyph('?', 80, 4, 0, 1));
@@ -87,10 +86,10 @@ TEST(BitmapFont, MeasuresWithOffsetsSpacingAndFallback) {
         long start, count, width;
     };
     const Case cases[] = {
-        {u"A", 0, 1, 5},            // one character: its image alone
+        {u"A", 0, 1, 5},               // one character: its image alone
         {u"AB", 0, 2, 5 + 2 + 1 + 6},  // A keeps its trailing offset, B loses its leading one; one spacing between
-        {u"AB", 0, 0, -1},          // an empty range
-        {u"AB", 1, 9, 6},           // cut at the end of the text
+        {u"AB", 0, 0, -1},             // an empty range
+        {u"AB", 1, 9, 6},              // cut at the end of the text
         {u"A B", 0, 3, 5 + 2 + 1 + 4 + 6},
         {u"AzB", 0, 3, 5 + 2 + 1 + (4 + 1 + 1) + 6},  // z measures as '?'
     };
@@ -160,7 +159,7 @@ TEST(BitmapFont, AlignmentMovesThePenStart) {
     struct Case {
         long align, x, y;
     };
-    const Case cases[] = {{0, 0, 0},          {0x10, -7, 0},        {0x100, -14, 0},         {0x110, -7, 0},
+    const Case cases[] = {{0, 0, 0},         {0x10, -7, 0},      {0x100, -14, 0},   {0x110, -7, 0},
                           {0x10000, 0, -10}, {0x100000, 0, -20}, {0x110000, 0, -20}};
     for (const Case& c : cases) {
         long x = 1, y = 1;

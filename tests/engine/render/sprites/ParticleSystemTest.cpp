@@ -130,7 +130,8 @@ TEST_F(Particles, BlocksPastTheirSizeAndSlotsPastTheTableAreRefused) {
     e.effectors.resize(1);
     e.emitters = {pointEmitter(1, 1, 10)};
     const auto bytes = block(e);
-    for (unsigned long size : {0ul, 19ul, 20ul + 56, 20ul + 57 + 4 + 4 + 100, static_cast<unsigned long>(bytes.size() - 1)}) {
+    for (unsigned long size :
+         {0ul, 19ul, 20ul + 56, 20ul + 57 + 4 + 4 + 100, static_cast<unsigned long>(bytes.size() - 1)}) {
         testing::internal::CaptureStdout();
         EXPECT_FALSE(system.loadEffect(2, 9, bytes.data(), size, nullptr)) << size;
         EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR:  "), std::string::npos);
@@ -407,12 +408,12 @@ TEST(ParticleLooks, ImageIndexFromAgeAndFlags) {
         int age, startFrame, index;
     };
     const Case cases[] = {
-        {0x300, 4, 3, 13, 0, 10 + 0},   // animated, looping: 13 / 3 = 4, 4 mod 4 = 0
-        {0x100, 4, 3, 13, 0, 10 + 3},   // animated: capped at the last image
-        {0, 4, 2, 50, 0, 10 + 2},       // not animated: the frame rate is an offset
-        {0x80, 4, 2, 50, 3, 10 + 3},    // random start image
-        {0x380, 4, 0, 2, 3, 10 + 1},    // rate 0 counts as 1: (3 + 2) mod 4
-        {0x100, 0, 3, 13, 0, -1},       // no images: a plain quad
+        {0x300, 4, 3, 13, 0, 10 + 0},  // animated, looping: 13 / 3 = 4, 4 mod 4 = 0
+        {0x100, 4, 3, 13, 0, 10 + 3},  // animated: capped at the last image
+        {0, 4, 2, 50, 0, 10 + 2},      // not animated: the frame rate is an offset
+        {0x80, 4, 2, 50, 3, 10 + 3},   // random start image
+        {0x380, 4, 0, 2, 3, 10 + 1},   // rate 0 counts as 1: (3 + 2) mod 4
+        {0x100, 0, 3, 13, 0, -1},      // no images: a plain quad
     };
     for (const Case& c : cases) {
         PxParticleEmitter m;
@@ -437,10 +438,10 @@ TEST(ParticleLooks, SizeAndColourKeysInterpolate) {
         int age;
         float size;
     };
-    const Case cases[] = {{InterpLinear, 30, 15},   {InterpEaseOut, 30, 10 + 10 * 150.0f / 180},
-                          {InterpStep, 30, 10},     {InterpStep, 59, 10},
-                          {InterpEaseIn, 0, 10},    {InterpEaseIn, 60, 20},
-                          {InterpLinear, 100, 40},  {99, 30, 15}};
+    const Case cases[] = {{InterpLinear, 30, 15},  {InterpEaseOut, 30, 10 + 10 * 150.0f / 180},
+                          {InterpStep, 30, 10},    {InterpStep, 59, 10},
+                          {InterpEaseIn, 0, 10},   {InterpEaseIn, 60, 20},
+                          {InterpLinear, 100, 40}, {99, 30, 15}};
     for (const Case& c : cases) {
         sizes[0].interpolation = c.mode;
         EXPECT_NEAR(PxParticleSystem::sizeAt(m, c.age), c.size, 1e-3f) << c.mode << " at " << c.age;

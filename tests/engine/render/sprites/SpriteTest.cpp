@@ -163,10 +163,9 @@ TEST_F(SpriteSteps, StepsFollowTheTimeForwardBackwardAndLooping) {
         bool finished;
     };
     const Case cases[] = {
-        {0, false, 1000, 0, false}, {0, false, 1350, 3, false}, {0, false, 1450, 0, false},
-        {0, false, 850, 3, false},  {1, false, 1300, 3, false}, {1, false, 1399, 3, false},
-        {1, false, 1401, 3, true},  {1, false, 900, 0, false},  {0, true, 1000, 3, false},
-        {0, true, 1100, 2, false},  {0, true, 1400, 3, false},  {2, false, 5000, 0, true},
+        {0, false, 1000, 0, false}, {0, false, 1350, 3, false}, {0, false, 1450, 0, false}, {0, false, 850, 3, false},
+        {1, false, 1300, 3, false}, {1, false, 1399, 3, false}, {1, false, 1401, 3, true},  {1, false, 900, 0, false},
+        {0, true, 1000, 3, false},  {0, true, 1100, 2, false},  {0, true, 1400, 3, false},  {2, false, 5000, 0, true},
     };
     for (const Case& c : cases) {
         sprite.setReverseAnimation(c.reverse);
