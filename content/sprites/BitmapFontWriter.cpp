@@ -131,7 +131,8 @@ bool RasteriseFont(const std::string& fontPath, int pixelSize, const std::vector
     out.atlas.width = static_cast<uint32_t>(atlasWidth);
     out.atlas.height = static_cast<uint32_t>(height);
     out.atlas.rgba.assign(static_cast<size_t>(atlasWidth) * height * 4, 0);
-    for (size_t i = 0; i < out.atlas.rgba.size(); i += 4) out.atlas.rgba[i] = out.atlas.rgba[i + 1] = out.atlas.rgba[i + 2] = 255;
+    for (size_t i = 0; i < out.atlas.rgba.size(); i += 4)
+        out.atlas.rgba[i] = out.atlas.rgba[i + 1] = out.atlas.rgba[i + 2] = 255;
     uint16_t first = 0xFFFF, last = 0;
     for (const Bitmap& b : bitmaps) {
         const Glyph& g = b.glyph;

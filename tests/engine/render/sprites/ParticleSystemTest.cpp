@@ -2,10 +2,12 @@
 // steps, emission windows, forces and planes, what a particle shows at its age, and the running effects' life.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "content/sprites/EffectWriter.h"
+#include "content/sprites/ParticlePack.h"
 #include "engine/core/PxUtil.h"
 #include "engine/render/PxParticleSystem.h"
 #include "engine/world/PxSceneGraph.h"
@@ -469,6 +471,59 @@ TEST(ParticleLooks, SizeAndColourKeysInterpolate) {
     EXPECT_FLOAT_EQ(c.r, 0.0f);
     m.colorKeys = nullptr;
     m.alphaKeys = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+namespace S = Quorvane::Content::Sprites;
+namespace Pvr = Quorvane::Content::Pvr;
+
+TEST(DefaultParticles, EveryEffectLoadsKeysItsEmittersAndEmits) {
+    const char* names[] = {"dice_dust",    "landing_puff",   "house_rise",    "hotel_rise",     "build_settle",
+                           "owner_marker", "quorvane_burst", "anchor_splash", "lantern_glow",   "cat_paws",
+                           "bell_ring",    "bicycle_dust",   "crown_sparkle", "rocket_exhaust", "kettle_steam"};
+    PxSceneGraph graph;
+    PxParticleSystem system(nullptr, &graph, 1024);
+    system.initEffectTable(1);
+    PxUtil::seedRandom(3);
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const auto bytes = block(P::EffectNamed(name));
+        ASSERT_TRUE(system.loadEffect(0, 1, bytes.data(), bytes.size(), nullptr));
+        const PxParticleEffect* d = system.getEffect(0);
+        ASSERT_GT(d->emitterCount, 0);
+        for (int k = 0; k < d->emitterCount; ++k) {
+            const PxParticleEmitter& m = d->emitters[k];
+            EXPECT_GT(m.sizeKeyCount, 0);
+            EXPECT_GT(m.alphaKeyCount, 0);
+            EXPECT_GT(m.colorKeyCount, 0);
+            EXPECT_LT(m.firstFrame + m.frameCount, P::kTiles + 1);
+        }
+        system.resetSystem();
+        system.startEffect(0);
+        int most = 0;
+        for (int s = 0; s < 120; ++s) {
+            system.update(PxParticleSystem::kStep * 1.0001f);
+            most = std::max(most, system.getParticleCount());
+        }
+        EXPECT_GT(most, 0);
+    }
+}
+
+TEST(DefaultParticles, SheetTilesArePaddedApart) {
+    const S::Sheet sheet = P::SheetSprite();
+    const Pvr::Image image = P::SheetImage();
+    ASSERT_EQ(sheet.frames.size(), static_cast<size_t>(P::kTiles));
+    for (const S::Frame& f : sheet.frames) {
+        ASSERT_LE(f.sourceX + f.sourceWidth + P::kTilePad, static_cast<int>(image.width));
+        ASSERT_LE(f.sourceY + f.sourceHeight + P::kTilePad, static_cast<int>(image.height));
+        // The ring of texels just outside the tile is clear.
+        for (int x = f.sourceX - 1; x <= f.sourceX + f.sourceWidth; ++x)
+            for (int y : {f.sourceY - 1, f.sourceY + f.sourceHeight})
+                EXPECT_EQ(image.rgba[(size_t(y) * image.width + x) * 4 + 3], 0);
+    }
 }
 
 }  // namespace

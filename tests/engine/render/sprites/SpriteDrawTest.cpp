@@ -168,11 +168,9 @@ TEST_F(Drawing, FontTextIsOneBatchOfGlyphQuads) {
         int quads;
     };
     const Case cases[] = {
-        {u"ABC", 0, 0, 1000, 3},
-        {u"A BC", 0, 0, 1000, 3},
+        {u"ABC", 0, 0, 1000, 3},   {u"A BC", 0, 0, 1000, 3},
         {u"ABC", -4, 0, 1000, 2},  // B's top offset 18 leaves it no rows: skipped, yet the pen moves on
-        {u"ABC", 0, 100, 1000, 0},
-        {u"ABC", 0, 7, 1000, 2},
+        {u"ABC", 0, 100, 1000, 0}, {u"ABC", 0, 7, 1000, 2},
         {u"abc", 0, 0, 1000, 0},  // no fallback '?' in the font: space advances
     };
     for (const Case& c : cases) {
