@@ -12,8 +12,7 @@ namespace Quorvane::Content::Particles {
 
 namespace {
 
-bool writeFolder(const Output& out, const std::string& folder,
-                 const std::vector<Catalogue::ParticleEffect>& effects) {
+bool writeFolder(const Output& out, const std::string& folder, const std::vector<Catalogue::ParticleEffect>& effects) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!Pvr::WritePvr({SheetImage()}, {}, bytes, error) || !out.WriteFile(folder + "/sprite/particles.pvr", bytes))

@@ -12,28 +12,28 @@ float coverage(int tile, float u, float v) {
     const float r = std::sqrt(u * u + v * v);
     const float a = std::atan2(v, u);
     switch (tile) {
-    case TileDot:
-        return std::max(0.0f, 1.0f - r);
-    case TileSpark:
-        return std::max(0.0f, 1.0f - r * 1.6f) + std::max(0.0f, 0.6f - std::fabs(u) * 6) * (r < 1) +
-               std::max(0.0f, 0.6f - std::fabs(v) * 6) * (r < 1);
-    case TileRing:
-        return std::max(0.0f, 1.0f - std::fabs(r - 0.7f) * 6);
-    case TileCoin:
-        return r < 0.85f ? (r > 0.65f ? 1.0f : 0.8f) : std::max(0.0f, (1.0f - r) * 6);
-    case TilePuff:
-        return std::max(0.0f, 1.0f - r) * (0.75f + 0.25f * std::sin(a * 5));
-    case TileStar: {
-        const float edge = 0.45f + 0.45f * std::fabs(std::cos(a * 2.5f));
-        return r < edge ? 1.0f : std::max(0.0f, 1.0f - (r - edge) * 8);
-    }
-    case TileDrop:
-        return std::max(0.0f, 1.0f - std::sqrt(u * u * 2.2f + (v + 0.2f) * (v + 0.2f)));
-    default: {
-        const float arm = std::min(std::fabs(u), std::fabs(v));
-        const float diagonal = std::fabs(std::fabs(u) - std::fabs(v));
-        return r < 0.95f ? std::max(0.0f, 1.0f - std::min(arm, diagonal) * 8) : 0.0f;
-    }
+        case TileDot:
+            return std::max(0.0f, 1.0f - r);
+        case TileSpark:
+            return std::max(0.0f, 1.0f - r * 1.6f) + std::max(0.0f, 0.6f - std::fabs(u) * 6) * (r < 1) +
+                   std::max(0.0f, 0.6f - std::fabs(v) * 6) * (r < 1);
+        case TileRing:
+            return std::max(0.0f, 1.0f - std::fabs(r - 0.7f) * 6);
+        case TileCoin:
+            return r < 0.85f ? (r > 0.65f ? 1.0f : 0.8f) : std::max(0.0f, (1.0f - r) * 6);
+        case TilePuff:
+            return std::max(0.0f, 1.0f - r) * (0.75f + 0.25f * std::sin(a * 5));
+        case TileStar: {
+            const float edge = 0.45f + 0.45f * std::fabs(std::cos(a * 2.5f));
+            return r < edge ? 1.0f : std::max(0.0f, 1.0f - (r - edge) * 8);
+        }
+        case TileDrop:
+            return std::max(0.0f, 1.0f - std::sqrt(u * u * 2.2f + (v + 0.2f) * (v + 0.2f)));
+        default: {
+            const float arm = std::min(std::fabs(u), std::fabs(v));
+            const float diagonal = std::fabs(std::fabs(u) - std::fabs(v));
+            return r < 0.95f ? std::max(0.0f, 1.0f - std::min(arm, diagonal) * 8) : 0.0f;
+        }
     }
 }
 
@@ -44,7 +44,8 @@ Emitter emitter(int16_t tile, int32_t interval, int32_t burst, int32_t life) {
     m.life = life;
     m.firstFrame = tile;
     m.frameCount = 1;
-    m.sizeKeys = {{0, 12, 0}, {life, 24, 2}};
+    // Sizes scale the 16-pixel tile, a pixel being 1/128 of a world unit.
+    m.sizeKeys = {{0, 0.6f, 0}, {life, 1.2f, 2}};
     m.alphaKeys = {{0, 255, 2}, {life, 0, 2}};
     m.colorKeys = {{0, 255, 255, 255, 2}};
     return m;
@@ -81,7 +82,9 @@ Pvr::Image SheetImage() {
     return image;
 }
 
-Sprites::Sheet SheetSprite() { return Sprites::TileSheet(kTiles, kTileColumns, kTileSize, kTilePad); }
+Sprites::Sheet SheetSprite() {
+    return Sprites::TileSheet(kTiles, kTileColumns, kTileSize, kTilePad);
+}
 
 Effect EffectNamed(const std::string& name) {
     Effect e;
@@ -99,8 +102,7 @@ Effect EffectNamed(const std::string& name) {
         m.flags = 0x40;  // random rotation
         e.emitters = {m};
         e.duration = 60;
-    } else if (name == "landing_puff" || name == "build_settle" || name == "kettle_steam" ||
-               name == "rocket_exhaust") {
+    } else if (name == "landing_puff" || name == "build_settle" || name == "kettle_steam" || name == "rocket_exhaust") {
         Emitter m = emitter(TilePuff, 1, 6, 30);
         m.shape = 4;
         m.pointB = {0.3f, 0, 0};
@@ -127,7 +129,7 @@ Effect EffectNamed(const std::string& name) {
         e.dstCode = 1;  // additive
     } else if (name == "owner_marker") {
         Emitter m = emitter(TileRing, 20, 1, 40);
-        m.sizeKeys = {{0, 8, 0}, {40, 32, 2}};
+        m.sizeKeys = {{0, 0.5f, 0}, {40, 2.0f, 2}};
         m.colorKeys = {{0, 120, 200, 255, 2}};
         m.flags = 0x10 | 0x20;  // flat on the board
         m.orientation[0] = 0;
