@@ -22,7 +22,9 @@ PxTexture::TextureState PxG2DUtil::m_defaultTextureState;
 
 namespace {
 
-PxResourceManager* cache() { return PxResourceManager::instantiate(); }
+PxResourceManager* cache() {
+    return PxResourceManager::instantiate();
+}
 
 }  // namespace
 
@@ -37,14 +39,16 @@ PxTexture* PxG2DUtil::loadTexture(const char* name, const PxTexture::TextureStat
 
 PxTexture* PxG2DUtil::loadTexturePVR(const char* path, const PxTexture::TextureState& state) {
     return loadTextureWithTextureLoadFunc(
-        path, state, static_cast<unsigned long (*)(const char*, PxTexture*, const PxTexture::TextureState&)>(
-                         &PxG2DUtil::loadTexturePVR));
+        path, state,
+        static_cast<unsigned long (*)(const char*, PxTexture*, const PxTexture::TextureState&)>(
+            &PxG2DUtil::loadTexturePVR));
 }
 
 PxTexture* PxG2DUtil::loadTexturePNG(const char* path, const PxTexture::TextureState& state) {
     return loadTextureWithTextureLoadFunc(
-        path, state, static_cast<unsigned long (*)(const char*, PxTexture*, const PxTexture::TextureState&)>(
-                         &PxG2DUtil::loadTexturePNG));
+        path, state,
+        static_cast<unsigned long (*)(const char*, PxTexture*, const PxTexture::TextureState&)>(
+            &PxG2DUtil::loadTexturePNG));
 }
 
 PxTexture* PxG2DUtil::loadTextureWithTextureLoadFunc(const char* path, const PxTexture::TextureState& state,
@@ -134,14 +138,17 @@ PxTexture* PxG2DUtil::builtInTexture(const char* name, bool checker) {
     return texture;
 }
 
-PxTexture* PxG2DUtil::getSystemDefaultTexture() { return builtInTexture("__sysDefault__", false); }
+PxTexture* PxG2DUtil::getSystemDefaultTexture() {
+    return builtInTexture("__sysDefault__", false);
+}
 
-PxTexture* PxG2DUtil::getSystemDebugTexture() { return builtInTexture("__sysDebug__", true); }
+PxTexture* PxG2DUtil::getSystemDebugTexture() {
+    return builtInTexture("__sysDebug__", true);
+}
 
 PxSpriteData* PxG2DUtil::loadSpriteData(const char* path) {
     if (!path) return nullptr;
-    if (PxRefObject* cached = cache()->resCacheGet(ResCacheSpriteData, path))
-        return static_cast<PxSpriteData*>(cached);
+    if (PxRefObject* cached = cache()->resCacheGet(ResCacheSpriteData, path)) return static_cast<PxSpriteData*>(cached);
     uint32_t size = 0;
     unsigned char* bytes = PxFileManager::getInstance()->loadFile(path, &size);
     if (!bytes) return nullptr;
@@ -174,8 +181,7 @@ PxSprite* PxG2DUtil::loadSprite(const char* name, unsigned char dataOnly, const 
 
 PxBitmapFont* PxG2DUtil::loadFont(const char* name) {
     if (!name) return nullptr;
-    if (PxRefObject* cached = cache()->resCacheGet(ResCacheBitmapFont, name))
-        return static_cast<PxBitmapFont*>(cached);
+    if (PxRefObject* cached = cache()->resCacheGet(ResCacheBitmapFont, name)) return static_cast<PxBitmapFont*>(cached);
     PxTexture* texture = loadTexture(name, m_defaultTextureState);
     if (!texture) return nullptr;
     char path[512];
