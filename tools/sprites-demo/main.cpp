@@ -4,6 +4,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -34,7 +35,6 @@
 #include "engine/render/PxSprite.h"
 #include "engine/world/PxSceneGraph.h"
 #include "graphics/OpenGLES20.h"
-#include <GLES2/gl2.h>
 
 using namespace pellix;
 namespace Content = Quorvane::Content;
@@ -163,8 +163,7 @@ bool writeContent(const std::string& dir) {
     if (!writePvr({image}, {}, bytes, error) || !writeFile(dir + "/sheet.pvr", bytes)) return fail(error);
     if (!Content::Sprites::WriteSprite(sheet, true, bytes, error) || !writeFile(dir + "/sheet.spr", bytes))
         return fail(error);
-    if (!writePvr({Content::Particles::SheetImage()}, {}, bytes, error) ||
-        !writeFile(dir + "/particles.pvr", bytes))
+    if (!writePvr({Content::Particles::SheetImage()}, {}, bytes, error) || !writeFile(dir + "/particles.pvr", bytes))
         return fail(error);
     if (!Content::Sprites::WriteSprite(Content::Particles::SheetSprite(), false, bytes, error) ||
         !writeFile(dir + "/particles.spr", bytes))
@@ -173,8 +172,7 @@ bool writeContent(const std::string& dir) {
     if (!Content::BitmapFonts::RasteriseFont(kFontPath, kFontSize, Content::BitmapFonts::DefaultCodes(), 256, font,
                                              error))
         return fail(error);
-    if (!writePvr({font.atlas}, {}, bytes, error) || !writeFile(dir + "/font.pvr", bytes))
-        return fail(error);
+    if (!writePvr({font.atlas}, {}, bytes, error) || !writeFile(dir + "/font.pvr", bytes)) return fail(error);
     if (!Content::BitmapFonts::WriteGlyphTable(font.table, bytes, error) || !writeFile(dir + "/font.bfd", bytes))
         return fail(error);
     if (!Content::Particles::WriteEffect(burstEffect(), bytes, error) || !writeFile(dir + "/burst.dat", bytes))
@@ -213,10 +211,21 @@ public:
             m_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (m_display == EGL_NO_DISPLAY || !eglInitialize(m_display, nullptr, nullptr)) return false;
         eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                     EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
-                                     EGL_BLUE_SIZE,    8,               EGL_ALPHA_SIZE,      8,
-                                     EGL_DEPTH_SIZE,   16,              EGL_NONE};
+        const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                     EGL_PBUFFER_BIT,
+                                     EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_ES2_BIT,
+                                     EGL_RED_SIZE,
+                                     8,
+                                     EGL_GREEN_SIZE,
+                                     8,
+                                     EGL_BLUE_SIZE,
+                                     8,
+                                     EGL_ALPHA_SIZE,
+                                     8,
+                                     EGL_DEPTH_SIZE,
+                                     16,
+                                     EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
         if (!eglChooseConfig(m_display, attributes, &config, 1, &count) || count != 1) return false;
@@ -315,7 +324,8 @@ int run(uint32_t seed, const std::string& out, const std::string& dir) {
     sprite->paint(g, kSpriteX, kSpriteY);
     PxRect placed;
     sprite->getPaintRect(&placed, kSpriteX, kSpriteY);
-    std::printf("sprite frame %d drawn at %d %d\n", sprite->getPaintFrame(), placed.x + kTile / 2, placed.y + kTile / 2);
+    std::printf("sprite frame %d drawn at %d %d\n", sprite->getPaintFrame(), placed.x + kTile / 2,
+                placed.y + kTile / 2);
     char16_t text[64];
     PxUString::strncpy(text, kText, 64);
     // Glyph images are coverage in alpha: the batch blends them over what is drawn.
