@@ -97,6 +97,7 @@ TEST(ProgramOptions, HelpPrintsTheUsageAndExitsZero) {
         {"catalogue-dump", {"RESOURCE_FOLDER"}},
         {"shape-compare", {"--dejavu", "--thai", "--hangul", "--jamo", "--hb-shape", "--verbose"}},
         {"typeset-demo", {"--font", "--size", "--width", "--text-file", "--out"}},
+        {"sprites-demo", {"--seed", "--out", "--keep"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -139,6 +140,9 @@ TEST(ProgramOptions, AWrongOptionIsNamedWithWhatItTakes) {
         {"catalogue-dump", {"--bogus"}, {"unknown option", "--bogus", "resource folder"}},
         {"shape-compare", {"--thai"}, {"missing value", "--thai"}},
         {"typeset-demo", {"--bogus"}, {"unknown option", "--bogus"}},
+        {"sprites-demo", {"--seed", "-3"}, {"--seed", "\"-3\"", "0 to 4294967295"}},
+        {"sprites-demo", {"--out"}, {"missing", "--out"}},
+        {"sprites-demo", {"--bogus"}, {"unknown option", "--bogus"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.arguments[0]);
