@@ -56,8 +56,9 @@ LobbyPacket::LobbyPacket() : vPacket(PacketTypeLobby) {
     uint32_t tokens[8];
     const ContentCatalogue* c = ContentCatalogue::get();
     for (int i = 0; i < 8; ++i)
-        tokens[i] = c ? static_cast<uint32_t>(c->tokenPackOfClassicToken(static_cast<unsigned long>(kDefaultTokenOrder[i])))
-                      : ContentCatalogue::kNoContent;
+        tokens[i] =
+            c ? static_cast<uint32_t>(c->tokenPackOfClassicToken(static_cast<unsigned long>(kDefaultTokenOrder[i])))
+              : ContentCatalogue::kNoContent;
     setTokens(8, tokens);
 }
 
@@ -82,7 +83,7 @@ void LobbyPacket::setTokens(unsigned long count, const uint32_t* ids) {
 void LobbyPacket::getTokens(unsigned long& count, uint32_t** ids) const {
     count = m_uiTokenCount;
     if (!ids) return;
-    delete[] *ids;
+    delete[] * ids;
     *ids = nullptr;
     if (m_uiTokenCount) {
         *ids = new uint32_t[m_uiTokenCount];
@@ -98,11 +99,15 @@ int LobbyPacket::recordSize() const {
 int LobbyPacket::getSize() {
     const uint32_t v = layoutVersion();
     switch (m_cCommand) {
-        case LobbyJoin: return 50 + (v >= 5 ? 4 + 4 * static_cast<int>(m_uiTokenCount) : 0);
-        case LobbyUpdate: return 18 + 4 * recordSize() + (v == 1 ? 3 : 6) + (v >= 3 ? 1 : 0);
+        case LobbyJoin:
+            return 50 + (v >= 5 ? 4 + 4 * static_cast<int>(m_uiTokenCount) : 0);
+        case LobbyUpdate:
+            return 18 + 4 * recordSize() + (v == 1 ? 3 : 6) + (v >= 3 ? 1 : 0);
         case LobbyJoinAnswer:
-        case LobbyReady: return 19;
-        default: return 18;
+        case LobbyReady:
+            return 19;
+        default:
+            return 18;
     }
 }
 
@@ -143,9 +148,14 @@ int LobbyPacket::write(char* buffer, long length, unsigned long offset) {
             out.u8(m_bContinueGame);
             if (v >= 3) out.u8(m_bCheats);
             break;
-        case LobbyJoinAnswer: out.u8(m_bAccepted); break;
-        case LobbyReady: out.u8(m_bReady); break;
-        default: break;
+        case LobbyJoinAnswer:
+            out.u8(m_bAccepted);
+            break;
+        case LobbyReady:
+            out.u8(m_bReady);
+            break;
+        default:
+            break;
     }
     return out.ok() ? static_cast<int>(out.size()) : 0;
 }
@@ -190,9 +200,14 @@ int LobbyPacket::read(const char* buffer, long length, unsigned long offset) {
             m_bContinueGame = in.u8() != 0;
             m_bCheats = v >= 3 ? in.u8() != 0 : false;
             break;
-        case LobbyJoinAnswer: m_bAccepted = in.u8() != 0; break;
-        case LobbyReady: m_bReady = in.u8() != 0; break;
-        default: break;
+        case LobbyJoinAnswer:
+            m_bAccepted = in.u8() != 0;
+            break;
+        case LobbyReady:
+            m_bReady = in.u8() != 0;
+            break;
+        default:
+            break;
     }
     if (!in.ok()) return refuse("lobby packet", "fields past the end", length), 0;
     return static_cast<int>(in.offset());

@@ -6,16 +6,16 @@
 #include "game/net/vPacket.h"
 
 enum SystemNetCmd : int8_t {
-    SysJoinRequest = 1,     // 20 bytes: the player's name, 10 units
-    SysRejoinRequest = 2,   // 20 bytes: the player's name
-    SysJoinAccepted = 3,    // u32 join kind: 0 join, 1 rejoin (both into a set-up), 2 into the running game
-    SysJoinDenied = 4,      // u32 reason: 0 refused or no seat, 2 busy, 3 incompatible, 4 too new
-    SysPlayerJoined = 5,    // i16 slot, u32 client id, the name
-    SysPlayerLeft = 6,      // i16 slot, the name
-    SysPeerLost = 7,        // u32 client id
-    SysHostLost = 8,        // none
-    SysBoot = 9,            // none
-    SysVersion = 11,        // u32 join kind (0xFFFFFFFF in the host's answer), u32 oldest version, u32 version
+    SysJoinRequest = 1,    // 20 bytes: the player's name, 10 units
+    SysRejoinRequest = 2,  // 20 bytes: the player's name
+    SysJoinAccepted = 3,   // u32 join kind: 0 join, 1 rejoin (both into a set-up), 2 into the running game
+    SysJoinDenied = 4,     // u32 reason: 0 refused or no seat, 2 busy, 3 incompatible, 4 too new
+    SysPlayerJoined = 5,   // i16 slot, u32 client id, the name
+    SysPlayerLeft = 6,     // i16 slot, the name
+    SysPeerLost = 7,       // u32 client id
+    SysHostLost = 8,       // none
+    SysBoot = 9,           // none
+    SysVersion = 11,       // u32 join kind (0xFFFFFFFF in the host's answer), u32 oldest version, u32 version
 };
 
 class SystemPacket : public vPacket {

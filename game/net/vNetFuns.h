@@ -17,8 +17,8 @@ struct NetworkConnection {
     int32_t m_socket = -1;
     uint32_t m_connectionId = 0;
     uint32_t m_clientId = 0;
-    uint16_t m_queueHead = 0;   // the oldest queued packet
-    uint16_t m_queueTail = 0;   // the next free entry
+    uint16_t m_queueHead = 0;  // the oldest queued packet
+    uint16_t m_queueTail = 0;  // the next free entry
     uint16_t m_queueCount = 0;
     struct Entry {
         uint16_t m_start = 0;

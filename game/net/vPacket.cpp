@@ -95,14 +95,22 @@ bool PacketPayload::readFrom(Qel::IO::ByteReader& in, int32_t n) {
 
 vPacket* createPacketForType(int type) {
     switch (type) {
-        case PacketTypeSystem: return new SystemPacket();
-        case PacketTypeChat: return new ChatPacket();
-        case PacketTypeLobby: return new LobbyPacket();
-        case PacketTypeHouseRules: return new HouseRulesPacket();
-        case PacketTypeGame: return new GamePacket();
-        case PacketTypeSyncGame: return new SyncGamePacket();
-        case PacketTypeGameState: return new GameStatePacket();
-        default: return nullptr;
+        case PacketTypeSystem:
+            return new SystemPacket();
+        case PacketTypeChat:
+            return new ChatPacket();
+        case PacketTypeLobby:
+            return new LobbyPacket();
+        case PacketTypeHouseRules:
+            return new HouseRulesPacket();
+        case PacketTypeGame:
+            return new GamePacket();
+        case PacketTypeSyncGame:
+            return new SyncGamePacket();
+        case PacketTypeGameState:
+            return new GameStatePacket();
+        default:
+            return nullptr;
     }
 }
 

@@ -194,7 +194,8 @@ TEST_F(Packets, DeclaredSizesOutsideTheFormatAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<vPacket> p(c.type == PacketTypeLobby ? new LobbyPacket(LobbyJoin) : createPacketForType(c.type));
+        std::unique_ptr<vPacket> p(c.type == PacketTypeLobby ? new LobbyPacket(LobbyJoin)
+                                                             : createPacketForType(c.type));
         if (c.type == PacketTypeLobby) static_cast<LobbyPacket*>(p.get())->setTokens(0, nullptr);
         std::vector<char> b = bytesOf(*p);
         b.resize(b.size() + 600, 0);  // room that a wrong count could be taken from
