@@ -46,9 +46,13 @@ public:
 
 class Packets : public ::testing::Test {
 protected:
-    void SetUp() override { ContentCatalogue::install(&m_catalogue); }
-    void TearDown() override { ContentCatalogue::install(nullptr); }
+    void SetUp() override {
+        m_previous = ContentCatalogue::get();
+        ContentCatalogue::install(&m_catalogue);
+    }
+    void TearDown() override { ContentCatalogue::install(m_previous); }
     ClassicCatalogue m_catalogue;
+    const ContentCatalogue* m_previous = nullptr;
 };
 
 int sizeField(const std::vector<char>& b) {

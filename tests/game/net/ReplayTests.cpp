@@ -64,7 +64,7 @@ TEST_F(NetReplay, TheSeatsDeviceIsReplayedAndForwardedToTheOthers) {
     const int16_t before = P(1).getPosition();
     EXPECT_EQ(receive(CmdDiceRoll, -1, {3, 4}, kConnA), ActionRoll);
     EXPECT_EQ(game.getLastRoll(), 7);
-    EXPECT_EQ(P(1).getPosition(), before);  // the controller moves the token
+    EXPECT_EQ(P(1).getPosition(), before);                           // the controller moves the token
     EXPECT_EQ(forwardedTo(), (std::vector<unsigned long>{kConnB}));  // not back to A
     // Received commands are never sent again as commands of this device: only the forward above left.
     EXPECT_EQ(receive(CmdEndTurn, -1, {}, kConnA), ActionRemoteEndTurn);
@@ -164,6 +164,7 @@ TEST_F(NetReplay, SyncPacketsCarryTheWholeGame) {
     wire.m_queues[PacketTypeSyncGame].push_back(std::move(bad));
     char before[3000], after[3000];
     const unsigned long n = client.saveGame(before, 5, 1);
+    ASSERT_GT(n, 4u);
     EXPECT_FALSE(client.syncFromServer());
     ASSERT_EQ(client.saveGame(after, 5, 1), n);
     EXPECT_EQ(std::memcmp(before + 4, after + 4, n - 4), 0);
