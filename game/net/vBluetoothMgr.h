@@ -25,10 +25,12 @@ public:
         RoleHost = 1,
         RoleClient = 2,
     };
-    using DiscoveryCB = void (*)(BTServerDiscovery, Kestrin::dString*, Kestrin::dString*, void*);
-    using ConnectionCB = void (*)(BTConnectionResult, Kestrin::dString*, void*);
-    using RequestCB = void (*)(Kestrin::dString*, void*);
-    using ErrorCB = void (*)(NetworkError, void*);
+    // The kinds, results and errors are passed as their 32-bit values (BTServerDiscovery, BTConnectionResult,
+    // NetworkError).
+    using DiscoveryCB = void (*)(int32_t kind, Kestrin::dString* id, Kestrin::dString* name, void* context);
+    using ConnectionCB = void (*)(int32_t result, Kestrin::dString* peer, void* context);
+    using RequestCB = void (*)(Kestrin::dString* peer, void* context);
+    using ErrorCB = void (*)(int32_t error, void* context);
 
     ConnectionType getConnectionType() override { return ConnectionTypeBluetooth; }
     int txPacket(vPacket*, unsigned long, PacketTxExc) override { return 0; }

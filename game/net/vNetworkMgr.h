@@ -49,9 +49,10 @@ public:
     int connectionWrite(NetworkConnection*) { return 0; }
     int serverAddClient(NetworkConnection*) { return 1; }
     void serverDropClient(NetworkConnection*, unsigned char) {}
-    void serverBootClient(unsigned long connectionId);
-    void serverAcceptClient(unsigned long, long, unsigned char) {}
-    void serverDenyClient(unsigned long, long) {}
+    // The three decisions on a client are where a transport acts; they are virtual so that one can.
+    virtual void serverBootClient(unsigned long connectionId);
+    virtual void serverAcceptClient(unsigned long, long, unsigned char) {}
+    virtual void serverDenyClient(unsigned long, long) {}
     void serverSetClientIdForConnection(unsigned long connectionId, unsigned long clientId);
     bool isConnectionAvailable(unsigned long connectionId) const;
     void setClientVersion(unsigned long version, unsigned long connectionId);

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     vPacket::setRefusalLog(false);
-    static const int kTypes[] = {PacketTypeSystem, PacketTypeChat,      PacketTypeLobby,    PacketTypeHouseRules,
+    static const int kTypes[] = {PacketTypeSystem, PacketTypeChat,     PacketTypeLobby,    PacketTypeHouseRules,
                                  PacketTypeGame,   PacketTypeSyncGame, PacketTypeGameState};
     const int type = kTypes[data[0] % 7];
     const uint32_t version = 1 + (data[0] / 7) % 5;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/net/INetMgr.h"
+#include "game/net/vNetworkMgr.h"
 #include "game/net/vPacket.h"
 
 namespace net_test {
@@ -27,8 +28,9 @@ inline std::unique_ptr<vPacket> reread(const std::vector<char>& bytes, uint32_t 
     return std::unique_ptr<vPacket>(readFramedPacket(bytes.data(), bytes.size(), version, connection, used));
 }
 
-class RecordingNetMgr : public INetMgr {
+class RecordingNetMgr : public vNetworkMgr {
 public:
+    RecordingNetMgr() : vNetworkMgr(nullptr, nullptr) {}
     struct Sent {
         unsigned long connection;
         int type;
@@ -47,8 +49,9 @@ public:
         q.pop_front();
         return p;
     }
-    int killClient() override { return 0; }
-    int killServer() override { return 0; }
+    void serverBootClient(unsigned long c) override { m_booted.push_back(c); }
+    void serverAcceptClient(unsigned long c, long kind, unsigned char) override { m_accepted.push_back({c, kind}); }
+    void serverDenyClient(unsigned long c, long reason) override { m_denied.push_back({c, reason}); }
 
     // Queues what the packet's bytes read back as, as if it had arrived on that connection.
     void deliver(vPacket& packet, uint32_t connection, uint32_t version = 5) {
@@ -64,6 +67,8 @@ public:
 
     ConnectionType m_type = ConnectionTypeWiFi;
     std::vector<Sent> m_sent;
+    std::vector<unsigned long> m_booted;
+    std::vector<std::pair<unsigned long, long>> m_accepted, m_denied;
     std::map<int, std::deque<std::unique_ptr<vPacket>>> m_queues;
 };
 
