@@ -68,6 +68,7 @@ constexpr uint32_t kBootFromGameConfirmed = 10097;
 constexpr uint32_t kBootCancelled = 10098;
 constexpr uint32_t kLeaveNetwork = 10186;
 constexpr uint32_t kSendChat = 10381;
+constexpr uint32_t kClientGameStart = 10102;
 }  // namespace NetEvents
 
 // What the controller posts to the screens for network play.
@@ -265,8 +266,7 @@ void GameController::bluetoothErrorCB(int32_t error, void* context) {
     }
 }
 
-void GameController::bluetoothServerDiscoveryCB(int32_t kind, Kestrin::dString* id, Kestrin::dString* name,
-                                                void*) {
+void GameController::bluetoothServerDiscoveryCB(int32_t kind, Kestrin::dString* id, Kestrin::dString* name, void*) {
     auto* record = new LobbyData_Bluetooth();
     record->m_iChange = kind;
     record->m_pHostId = id;
@@ -764,8 +764,7 @@ bool GameController::handleSystemPacketWiFi(SystemPacket& p) {
                 seat->setAsHuman(1);
                 seat->setAsHuman(0);
                 queueNetMessage(-1);
-                if (m_networkOverrideState == kOverrideWaitRemote)
-                    setNetworkOverrideState(StateOverrideEnd, -1);
+                if (m_networkOverrideState == kOverrideWaitRemote) setNetworkOverrideState(StateOverrideEnd, -1);
                 std::vector<uint8_t> b;
                 Qel::IO::ByteWriter out(b);
                 out.i16(i);
@@ -926,7 +925,8 @@ void GameController::checkLobbyPackets() {
             }
             if (bt && setup->m_Wireless.m_cMySlot == 255) setup->m_Wireless.m_cMySlot = 1;
             uint32_t wanted[4], chosen[4];
-            for (int k = 0; k < 4; ++k) chosen[k] = wanted[k] = static_cast<uint32_t>(setup->m_aPlayers[k].m_iTokenActual);
+            for (int k = 0; k < 4; ++k)
+                chosen[k] = wanted[k] = static_cast<uint32_t>(setup->m_aPlayers[k].m_iTokenActual);
             content->adjustTokensFromActualTokens(wanted, chosen, 4, 0);
             for (int k = 0; k < 4; ++k) setup->m_aPlayers[k].m_iToken = static_cast<int32_t>(chosen[k]);
             setCurrentLevel(setup->m_uiEnvironment);
@@ -1063,7 +1063,8 @@ void GameController::takeInClient() {
         auto accepted = valuePacket(SysJoinAccepted, 2);
         txNet(accepted.get(), connection, PacketTxTo);
     }
-    if (std::unique_ptr<SyncGamePacket> sync{g.createSyncGamePacket(version)}) txNet(sync.get(), connection, PacketTxTo);
+    if (std::unique_ptr<SyncGamePacket> sync{g.createSyncGamePacket(version)})
+        txNet(sync.get(), connection, PacketTxTo);
     if (m_state == StateAuction || m_state == StateAuctionNext) {
         GameStatePacket handOver(m_state);
         handOver.initPayload(GameStatePacket::kAuctionPayloadSize);
@@ -1114,8 +1115,8 @@ void GameController::sendLobbyUpdate(const GameSetupData* setup) {
         if (to.m_uiConnection == 0 || to.m_uiClientId == me) continue;
         p.setVersion(to.m_uiNetVersion);
         for (int8_t k = 0; k < 4; ++k)
-            p.getPlayer(k).m_uiToken = static_cast<uint32_t>(to.m_uiNetVersion > 4 ? setup->m_aPlayers[k].m_iTokenActual
-                                                                                   : setup->m_aPlayers[k].m_iTokenZerirad);
+            p.getPlayer(k).m_uiToken = static_cast<uint32_t>(
+                to.m_uiNetVersion > 4 ? setup->m_aPlayers[k].m_iTokenActual : setup->m_aPlayers[k].m_iTokenZerirad);
         txNet(&p, to.m_uiConnection, PacketTxTo);
     }
 }
@@ -1135,12 +1136,15 @@ int GameController::handleEventNet(uint32_t id, intptr_t param) {
         case kLocalMenuStateRequest: {
             auto* state = new WiFiMenuState();
             state->m_bCanReconnect = canReconnect() ? 1 : 0;
-            state->m_bSavesPresent = (m_saveGameMgr && m_saveGameMgr->saveGamesPresent(static_cast<SaveGameMgr::SaveGameTp>(1))) ? 1 : 0;
+            state->m_bSavesPresent =
+                (m_saveGameMgr && m_saveGameMgr->saveGamesPresent(static_cast<SaveGameMgr::SaveGameTp>(1))) ? 1 : 0;
             postToScreens(NetScreens::kLocalMenuState, state);
             return 1;
         }
         case kBluetoothSavesRequest:
-            postToScreens(NetScreens::kBluetoothSaves, (m_saveGameMgr && m_saveGameMgr->saveGamesPresent(static_cast<SaveGameMgr::SaveGameTp>(2))) ? 1 : 0);
+            postToScreens(
+                NetScreens::kBluetoothSaves,
+                (m_saveGameMgr && m_saveGameMgr->saveGamesPresent(static_cast<SaveGameMgr::SaveGameTp>(2))) ? 1 : 0);
             return 1;
         case kJoinRefusedClosed:
             return 1;
@@ -1290,6 +1294,18 @@ int GameController::handleEventNet(uint32_t id, intptr_t param) {
             }
             return 1;
         }
+        case kClientGameStart: {
+            // The client's game came with the host's synchronisation: only the seats' versions are taken here.
+            const auto* setup = reinterpret_cast<const GameSetupData*>(param);
+            if (!setup || (setup->m_Wireless.m_bNetworked && m_state == StateMainMenu)) return 1;
+            setCurrentLevel(setup->m_uiEnvironment);
+            int16_t next = 0;
+            for (const PlayerSelectData& seat : setup->m_aPlayers)
+                if (seat.m_bActive && next < kMaxPlayers) g.getNetPlayer(next++)->setNetVersion(seat.m_uiNetVersion);
+            setState(setup->m_Wireless.m_bContinue ? StateResumeGame : StateStartNewGame);
+            postToScreens(ScreenEvents::kMultipleHumans, 0);
+            return 1;
+        }
         case kTakeOverAccepted:
             if (m_state == StateMoveToken || m_state == StateShowCard || m_state == StateGoToJail)
                 m_pendingClient = 1;
@@ -1340,9 +1356,9 @@ int GameController::handleEventNet(uint32_t id, intptr_t param) {
         }
         case ControllerEvents::kEventDockBoot: {
             if (!g.isServer() || !g.isGameInProgres() || m_bootConnection != 0) return 1;
-            const int16_t id =
-                (m_state == StateAuction && g.isPlayerValid(m_activeAuctionPlayer)) ? m_activeAuctionPlayer
-                                                                                     : g.getCurrentPlayerID();
+            const int16_t id = (m_state == StateAuction && g.isPlayerValid(m_activeAuctionPlayer))
+                                   ? m_activeAuctionPlayer
+                                   : g.getCurrentPlayerID();
             if (!g.isPlayerValid(id) || !g.getNetPlayer(id)->isRemote()) return 1;
             BootPlayerArg request;
             request.m_uiConnection = g.getNetPlayer(id)->getConnectionId();

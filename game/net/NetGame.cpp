@@ -254,8 +254,10 @@ int32_t NetGame::replay(GamePacket& packet, long& value) {
             for (int16_t i = 0; i < count; ++i) {
                 squares[i] = in.i16();
                 changes[i] = in.i16();
+                // The square's level after the change stays between mortgaged (-1) and a hotel.
                 if (!validSquare(squares[i]) || getPropertyOwner(squares[i]) != player ||
-                    changes[i] < -(m_housesPerHotel + 1) || changes[i] > m_housesPerHotel + 1)
+                    m_propertyHouses[squares[i]] + changes[i] < -1 ||
+                    m_propertyHouses[squares[i]] + changes[i] > m_housesPerHotel + 1)
                     return refuse("build entry out of range");
             }
             const bool flag = cheats ? in.u8() != 0 : false;
@@ -332,8 +334,11 @@ int32_t NetGame::replay(GamePacket& packet, long& value) {
             if (s0 < 0 || s1 < 0 || s0 > kNumSquares + 2 || s1 > kNumSquares + 2 || n != 12 + 2 * (s0 + s1))
                 return refuse("item counts");
             if (!isPlayerValid(side0) || !isPlayerValid(side1) || side0 == side1) return refuse("trade sides");
-            if (isTradeInProgress() && (side0 != m_tradePlayer[0] || side1 != m_tradePlayer[1]))
-                return refuse("another trade runs");
+            if (isTradeInProgress() && (side0 != m_tradePlayer[0] || side1 != m_tradePlayer[1])) {
+                // A client cannot start a second trade; the host's word ends one this device still holds open.
+                if (m_isServer) return refuse("another trade runs");
+                Game::cancelTrade();
+            }
             if (!seatBoundTo(side0, from) && !seatBoundTo(side1, from)) return refuse("not a trade side's device");
             int16_t items[2 * (kNumSquares + 2)];
             for (int i = 0; i < s0 + s1; ++i) {
