@@ -133,6 +133,8 @@ TEST_F(NetFlow, RelayedChatCarriesTheSenderOfItsConnection) {
     step();
     ui->processEvents();
     EXPECT_EQ(countPosted(10380), 1u);
+    for (auto& e : posted)  // the chat screen's to free
+        if (e.first == 10380) delete reinterpret_cast<ChatFromPacket*>(e.second);
 }
 
 TEST_F(NetFlow, AnAuctionIsHandedOverOnlyIntoAnAuctionState) {

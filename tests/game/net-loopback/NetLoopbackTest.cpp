@@ -9,11 +9,10 @@
 // QV_NET_LOOPBACK_GAMES sets the number of games (a few by default, to keep the test pass quick).
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -275,7 +274,8 @@ public:
     Device(bool host, uint32_t seed) : m_host(host), m_rng(seed) {
         pellix::PxUtil::seedRandom(seed);
         GameController::s_options = OptionsData();
-        std::memcpy(GameController::s_options.m_aName, host ? u"Host" : u"Guest", 12);
+        const char16_t* name = host ? u"Host" : u"Guest";
+        for (int i = 0; name[i]; ++i) GameController::s_options.m_aName[i] = name[i];
         GameController::s_endTurnTimer = 0;
         namespace rules = Quorvane::Content::Rules;
         const std::vector<uint8_t> pack = rules::writeRulesPack(rules::defaultRulesPack(), rules::kPackVersion);
@@ -369,10 +369,18 @@ public:
     UIManager* ui = nullptr;
 
 private:
-    static void observe(void* self, uint32_t id, intptr_t param) { static_cast<Device*>(self)->onScreenEvent(id, param); }
+    static void observe(void* self, uint32_t id, intptr_t param) {
+        static_cast<Device*>(self)->onScreenEvent(id, param);
+    }
 
-    // What the lobby and set-up screens would do.
+    // What the lobby and set-up screens would do. The records of these events are the screens' to free.
     void onScreenEvent(uint32_t id, intptr_t param) {
+        answerScreenEvent(id, param);
+        if (id == 10089) delete reinterpret_cast<GameSetupAvailabilityCheck*>(param);
+        if (id == 10072) delete reinterpret_cast<GameSetupClientJoin*>(param);
+        if (id == 10071) delete reinterpret_cast<GameSetupData*>(param);
+    }
+    void answerScreenEvent(uint32_t id, intptr_t param) {
         if (m_host) {
             if (id == 10089) {  // may the connecting device join?
                 const auto* check = reinterpret_cast<const GameSetupAvailabilityCheck*>(param);
@@ -560,7 +568,8 @@ TEST_F(NetLoopback, WholeGamesAgreeAfterEveryTurn) {
         Channel ch;
         ch.in = toClient[0];
         ch.out = toHost[1];
-        if (!std::getenv("QV_NET_LOOPBACK_VERBOSE")) std::freopen("/dev/null", "w", stderr);  // the refusals it provokes are the host's to log
+        if (!std::getenv("QV_NET_LOOPBACK_VERBOSE"))
+            std::freopen("/dev/null", "w", stderr);  // the refusals it provokes are the host's to log
         ::_exit(runClient(ch, control[0], report[1]));
     }
     ::close(toClient[0]);
@@ -616,14 +625,13 @@ TEST_F(NetLoopback, WholeGamesAgreeAfterEveryTurn) {
                                   << d.game().getCurrentTurn() << ", player " << d.game().getCurrentPlayerID()
                                   << ", human " << d.game().getCurrentPlayer()->isHuman() << ", trade pending "
                                   << int(d.c->m_tradePending) << " sides " << d.game().getTradePlayerID(0) << "-"
-                                  << d.game().getTradePlayerID(1) << ", compared " << compared
-                                  << ")";
+                                  << d.game().getTradePlayerID(1) << ", compared " << compared << ")";
             d.c->exitGameToMainMenu();
             for (int wait = 0; wait < 600 && !clientDone; ++wait) drainReports(100);
             ASSERT_TRUE(clientDone);
             while (!mine.empty() && !theirs.empty()) {
                 ASSERT_TRUE(mine.front() == theirs.front())
-                        << "turn " << compared << ":" << difference(mine.front(), theirs.front());
+                    << "turn " << compared << ":" << difference(mine.front(), theirs.front());
                 mine.pop_front();
                 theirs.pop_front();
                 ++compared;
