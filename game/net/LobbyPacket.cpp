@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kClassicSet = 0xEA3F59D8;
 // The classic tokens in the order a new packet lists them, by classic number.
 constexpr int kDefaultTokenOrder[8] = {1, 7, 6, 2, 5, 4, 3, 0};
 

@@ -24,7 +24,7 @@ public:
     unsigned long getRuleSetId() const { return m_ruleSetId; }
 
 private:
-    intptr_t m_handle = 0;
+    [[maybe_unused]] intptr_t m_handle = 0;  // the platform browser: none without a transport
     uint32_t m_services[kMaxServices] = {};
     int32_t m_count = 0;
     uint32_t m_ruleSetId;

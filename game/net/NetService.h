@@ -21,7 +21,7 @@ public:
     unsigned long getRuleSetId() const { return m_ruleSetId; }
 
 private:
-    intptr_t m_handles[4] = {};
+    [[maybe_unused]] intptr_t m_handles[4] = {};  // the platform service: none without a transport
     char16_t m_name[kNameUnits] = {};
     uint32_t m_ruleSetId;
 };
