@@ -37,8 +37,8 @@ GameController::~GameController() {
     Utils::shutdown();
     delete m_saveGameMgr;
     m_saveGameMgr = nullptr;
-    // The network managers join with the network Parts; none is ever created yet.
-    m_netMgr = nullptr;
+    adoptNetworkManager(nullptr);
+    clearPreConnectionMap();
     if (UIManager* ui = UIManager::getInstance(); ui && ui->getGameController() == this) ui->setGameController(nullptr);
     m_game.setCallbackListener(nullptr);
 }
@@ -632,8 +632,7 @@ void GameController::exitGameToMainMenu() {
         m_game.endGame(counted, false);
     }
     m_board.endGame();
-    // No network manager exists on this platform; the fields of a network game are cleared all the same.
-    m_game.setNetManager(nullptr);
+    leaveNetworkPlay();
     m_bootConnection = 0;
     m_bootTimer = 0;
     m_pendingClientId = 0;
@@ -641,7 +640,7 @@ void GameController::exitGameToMainMenu() {
     m_pendingClientSlot = -1;
     m_pendingClient = 0;
     for (char16_t& u : m_pendingClientName) u = 0;
-    m_preConnectionVersions.clear();
+    clearPreConnectionMap();
     m_saveSlot = -1;
     postToScreens(ScreenEvents::kSetOrientation, 255);
     UIManager::getInstance()->setHudType(UIManager::HudNormal);
@@ -1229,5 +1228,3 @@ void GameController::performAutoSave() {
 void GameController::addEventToLog(const char16_t*, bool, long) {
     // The event log screen and the fly-in texts join with the save Part; the log is silent until then.
 }
-
-void GameController::acceptPendingClient() {}

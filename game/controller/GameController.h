@@ -19,6 +19,12 @@
 struct StatData;
 class SceneManager;
 class INetMgr;
+class LobbyPacket;
+class SystemPacket;
+class vPacket;
+namespace Kestrin {
+class dString;
+}
 
 namespace pellix {
 class PxDictionary;
@@ -56,10 +62,11 @@ public:
         uint16_t m_usPort = 0;
         uint32_t m_uiRuleSetId = 0x6246AD7F;
     };
+    // What a peer announced in its version message before its connection was complete.
     struct PeerPreConnectionInfo {
-        uint32_t m_uiValue0 = 0;
-        uint32_t m_uiValue1 = 0;
-        uint8_t m_bFlag = 0;
+        uint32_t m_minVersion = 0;
+        uint32_t m_version = 0;
+        uint8_t m_known = 0;
     };
 
     // The string of the localized default player name.
@@ -238,6 +245,42 @@ public:
     void addEventToLog(const char16_t* text, bool announce, long player);
     void acceptPendingClient();
 
+    // --- network play (GameControllerNet.cpp) ---
+    // The receive step of a frame: packets by type, the join and reconnect timers. Answers 1.
+    int updateNetGame(float dt);
+    void checkLobbyPackets();
+    void checkHouseRulesPackets();
+    void checkChatPackets();
+    LobbyPacket* createPlayerJoinPacket();
+    void setNetworkManagerForConnectionType(int32_t type);
+    // Makes the manager the one in use (owned; null deletes the current one) and hands it to the game.
+    void adoptNetworkManager(INetMgr* manager);
+    bool startServer(unsigned long ruleSetId);
+    bool stopServer();
+    bool startClient(const char* address, int port, unsigned char flag);
+    bool stopClient();
+    bool isServer() const { return m_game.isServer(); }
+    bool isClient() const { return m_game.isClient(); }
+    int16_t getMyID() { return m_game.getMyId(); }
+    static void bluetoothConnectionEstablishedCB(int32_t result, Kestrin::dString* peer, void* context);
+    static void bluetoothConnectionRequestCB(Kestrin::dString* peer, void* context);
+    static void bluetoothErrorCB(int32_t error, void* context);
+    static void bluetoothServerDiscoveryCB(int32_t kind, Kestrin::dString* id, Kestrin::dString* name, void* context);
+    void bluetoothServerDenyClient();
+    static void netBrowserCB(void* context, unsigned long, unsigned long, bool);
+    void updateTCPServerList() {}
+    uint32_t popPreConnectionVersion(unsigned long connectionId);
+    void clearPreConnectionMap();
+    void storeHostVersion(unsigned long connectionId);
+    void showBootDialog(const BootPlayerArg* request);
+    bool boot();
+    bool lostHost();
+    void showTimeOutDialog();
+    void updateLastHostInfo();
+    bool canReconnect();
+    // The answer to a network menu, lobby or connection event; 0 when the id is none of them.
+    int handleEventNet(uint32_t id, intptr_t param);
+
     // --- options and statistics ---
     // Reads the option records into s_options, m_reconnectInfo and the screen manager's language record, and
     // hands the volumes and the music choice to the audio effect manager. Missing or damaged records leave
@@ -354,7 +397,7 @@ public:
     int32_t m_pendingJoinKind = -1;
     int32_t m_joinAnswerKind = -1;
     uint8_t m_lobbyReady = 0;
-    std::unordered_map<uint32_t, uint32_t> m_preConnectionVersions;
+    std::unordered_map<uint32_t, PeerPreConnectionInfo*> m_preConnectionVersions;  // records owned
     int32_t m_saveSlot = -1;
     SaveGameMgr* m_saveGameMgr = nullptr;
     int32_t m_loadSaveType = 0;
@@ -367,6 +410,21 @@ public:
 
 private:
     void enterState(int32_t state);
+    void leaveNetworkPlay();
+    void recordPeerVersion(uint32_t connection, uint32_t oldest, uint32_t version);
+    void queueNetMessage(int32_t okClosedEvent);
+    void clearPendingClient();
+    int txNet(vPacket* packet, unsigned long connection, int32_t exclusion);
+    void sendPendingJoin();
+    bool takeAuctionHandOver();
+    void handleJoinRequest(SystemPacket& packet);
+    void refuseJoin(uint32_t connection, bool known, uint32_t reason);
+    bool handleSystemPacketWiFi(SystemPacket& packet);
+    bool handleSystemPacketBluetooth(SystemPacket& packet);
+    void leaveTradeOf(int16_t slot, bool complete);
+    void announceSeatChange(int16_t slot, bool always);
+    void takeInClient();
+    void sendLobbyUpdate(const GameSetupData* setup);
     void addDiceEventText();
     void logText(bool announce);
     void formatText(uint32_t stringId, ...);

@@ -33,6 +33,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
     }
     if (id >= kFirstAuctionEvent && id <= kLastAuctionEvent) return handleEventAuction(id, param) ? 1 : 0;
     if (id >= kFirstTradeEvent && id <= kLastTradeEvent) return handleEventTrade(id, param) ? 1 : 0;
+    if (handleEventNet(id, param)) return 1;
 
     switch (id) {
         case kEventLoadingDone:
@@ -329,9 +330,6 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
         // The head-up display.
         case kEventHudRotated:
             if (canShowRollButton()) generateAndSendSetRollButtonPosition(0);
-            break;
-        case kEventDockBoot:
-            // Removing a player needs a hosted network game, which needs a network manager; there is none yet.
             break;
         case kEventDockShowManage:
         case kEventDockHideManage: {

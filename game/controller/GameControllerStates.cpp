@@ -101,8 +101,9 @@ void GameController::enterState(int32_t state) {
                 updateAllPlayersHUDJailStatus();
             }
             if (g.isServer()) {
-                // The whole game goes to the clients here once a transport exists.
+                // The whole game goes to the clients, written while it is not in progress yet.
                 g.setGameInProgress(false);
+                g.syncToServer();
                 g.setGameInProgress(true);
             }
             m_board.startGame();

@@ -9,6 +9,7 @@
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
+#include "game/net/vNetFuns.h"
 
 using controller_detail::postToScreens;
 using controller_detail::tableText;
@@ -43,6 +44,7 @@ bool GameController::update(float dt) {
     }
 
     processEvents();
+    if (m_netMgr) updateNetGame(dt);
 
     if (m_game.isGameInProgres()) m_gameTime += dt;
     if (m_flags & (FlagPaused | FlagAppSleeping)) return true;
@@ -358,14 +360,14 @@ void GameController::stateWork(float dt) {
             }
             if (cur->isBankrupt()) {
                 NetPlayer* np = static_cast<NetPlayer*>(cur);
-                // This device's network id is 0 while no transport exists.
-                if (np->getClientId(false) == 0 || (!cur->isHuman() && g.isServer())) g.endTurn();
+                if (np->getClientId(false) == vNetFuns::getMyNetId() || (!cur->isHuman() && g.isServer())) g.endTurn();
                 setState(StateBankrupt);
                 break;
             }
             if (m_state == StateEndTurn) g.endTurn();
             NetPlayer* next = g.getNextNetPlayer();
-            if (next->getClientId(false) == 0 && g.isNetGame() && m_networkOverrideState == StateOverrideManage) {
+            if (next->getClientId(false) == vNetFuns::getMyNetId() && g.isNetGame() &&
+                m_networkOverrideState == StateOverrideManage) {
                 setNetworkOverrideState(StateOverrideEndKeepCamera, StateManage);
                 g.nextTurn();
                 performAutoSave();

@@ -1,6 +1,13 @@
 #include "game/net/NetGame.h"
 
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
 #include "engine/core/PxUtil.h"
+#include "game/net/INetMgr.h"
+#include "game/net/vNetFuns.h"
+#include "game/net/vNetworkMgr.h"
 #include "io/codec/ByteCodec.h"
 
 namespace {
@@ -42,8 +49,7 @@ Player* NetGame::getTradePlayer(int16_t side) {
 }
 
 int16_t NetGame::getMyId() {
-    // This device's network id; every id is 0 while no transport exists.
-    const uint32_t myNetId = 0;
+    const uint32_t myNetId = vNetFuns::getMyNetId();
     for (int16_t i = 0; i < m_numPlayers && i < kMaxPlayers; ++i)
         if (m_netPlayers[i].m_clientId == myNetId) return i;
     return 0;
@@ -198,18 +204,260 @@ void NetGame::checkMaxBuildings() {
     }
 }
 
+namespace {
+
+void dropCommand(const char* why, int cmd, int player) {
+    std::fprintf(stderr, "network: game command %d for player %d dropped: %s\n", cmd, player, why);
+}
+
+}  // namespace
+
+bool NetGame::seatBoundTo(int16_t seat, uint32_t connection) {
+    if (!m_isServer) return true;  // a client hears only its host
+    if (seat < 0 || seat >= m_numPlayers || seat >= kMaxPlayers) return false;
+    const NetPlayer& p = m_netPlayers[seat];
+    return p.isHuman() && p.m_clientId != 0 && p.m_clientId != vNetFuns::getMyNetId() && p.m_connectionId == connection;
+}
+
+int32_t NetGame::replay(GamePacket& packet, long& value) {
+    const int cmd = packet.getCommand();
+    const int16_t player = static_cast<int16_t>(packet.getPlayerId());
+    const uint32_t from = packet.getConnectionId();
+    const int32_t n = packet.getDataSize();
+    Qel::IO::ByteReader in(packet.getData(), static_cast<size_t>(n));
+    const bool cheats = areCheatsEnabled();
+    auto refuse = [&](const char* why) {
+        dropCommand(why, cmd, player);
+        return static_cast<int32_t>(-2);
+    };
+    // Commands that name their seat need a seat of this game.
+    const bool seated = cmd == CmdAuctionBid || cmd == CmdBuild || cmd == CmdBuyProperty || cmd == CmdUseJailCard ||
+                        cmd == CmdPayJailFee || cmd == CmdMortgage || cmd == CmdUnmortgage;
+    if (seated && !isPlayerValid(player)) return refuse("no such seat");
+    NetPlayer* seat = seated ? getNetPlayer(player) : nullptr;
+    if (seated && !seatBoundTo(player, from)) return refuse("the seat is not played over that connection");
+
+    switch (cmd) {
+        case CmdAuctionBid: {
+            if (n != 4) return refuse("payload size");
+            const int32_t bid = in.i32();
+            if (!isAuctionInProgress() || bid < -1) return refuse("no auction or a bid out of range");
+            Game::setPlayerAuctionBid(player, bid);
+            return ActionBid;
+        }
+        case CmdBuild: {
+            if (n < 6) return refuse("payload size");
+            const int16_t count = in.i16();
+            const int32_t cost = in.i32();
+            if (count < 0 || count > kNumSquares || n != 6 + 4 * count + (cheats ? 1 : 0)) return refuse("entry count");
+            int16_t squares[kNumSquares], changes[kNumSquares];
+            for (int16_t i = 0; i < count; ++i) {
+                squares[i] = in.i16();
+                changes[i] = in.i16();
+                // The square's level after the change stays between mortgaged (-1) and a hotel.
+                if (!validSquare(squares[i]) || getPropertyOwner(squares[i]) != player ||
+                    m_propertyHouses[squares[i]] + changes[i] < -1 ||
+                    m_propertyHouses[squares[i]] + changes[i] > m_housesPerHotel + 1)
+                    return refuse("build entry out of range");
+            }
+            const bool flag = cheats ? in.u8() != 0 : false;
+            Game::initBuilding(player);
+            m_totalBuildingCost = cost;
+            for (int16_t i = 0; i < count; ++i) m_housesBeingBuilt[squares[i]] = changes[i];
+            Game::doBuilding(flag);
+            Game::updateBuildingsInBank();
+            return ActionNone;
+        }
+        case CmdBuyProperty:
+        case CmdMortgage:
+        case CmdUnmortgage: {
+            if (n != 2) return refuse("payload size");
+            const int16_t square = in.i16();
+            if (!validSquare(square)) return refuse("square out of range");
+            if (cmd == CmdBuyProperty) {
+                if (player != m_currentPlayer) return refuse("not the current player");
+                seat->Player::buyProperty(square);
+                return ActionBuy;
+            }
+            if (getPropertyOwner(square) != player) return refuse("not the owner");
+            if (cmd == CmdMortgage)
+                seat->Player::mortgageProperty(square);
+            else
+                seat->unmortgagePropertyNoPacket(square);
+            return ActionSoldAssets;
+        }
+        case CmdUseJailCard:
+        case CmdPayJailFee:
+            if (n != 0) return refuse("payload size");
+            if (cmd == CmdUseJailCard) {
+                seat->Player::useGetOutOfJailFreeCard(-1);
+                return ActionUsedJailCard;
+            }
+            seat->Player::payToGetOutOfJail(1);
+            return ActionPaidBail;
+        case CmdEndTurn:
+        case CmdPassProperty:
+            if (n != 0) return refuse("payload size");
+            if (!seatBoundTo(m_currentPlayer, from)) return refuse("not the current player's device");
+            return cmd == CmdEndTurn ? ActionRemoteEndTurn : ActionDecline;
+        case CmdDiceRoll: {
+            if (n != 2 + (cheats ? 1 : 0)) return refuse("payload size");
+            if (!seatBoundTo(m_currentPlayer, from)) return refuse("not the current player's device");
+            const int8_t d1 = in.i8();
+            const int8_t d2 = in.i8();
+            const bool flag = cheats ? in.u8() != 0 : false;
+            if (d1 < 1 || d1 > 6 || d2 < 1 || d2 > 6) return refuse("face out of range");
+            Game::finishDiceRoll(d1, d2, flag);
+            return ActionRoll;
+        }
+        case CmdTradeAccept:
+        case CmdTradeReject:
+            if (n != 0) return refuse("payload size");
+            if (!isTradeInProgress()) return refuse("no trade");
+            if (!seatBoundTo(m_tradePlayer[0], from) && !seatBoundTo(m_tradePlayer[1], from))
+                return refuse("not a trade side's device");
+            if (cmd == CmdTradeReject) {
+                Game::cancelTrade();
+                return ActionTradeRejected;
+            }
+            Game::approveTrade(0, 1);
+            Game::approveTrade(1, 1);
+            Game::doTrade();
+            return ActionTradeAccepted;
+        case CmdTradeOffer: {
+            if (n < 12) return refuse("payload size");
+            const int16_t side0 = in.i16();
+            const int16_t side1 = in.i16();
+            const int32_t money = in.i32();
+            const int16_t s0 = in.i16();
+            const int16_t s1 = in.i16();
+            if (s0 < 0 || s1 < 0 || s0 > kNumSquares + 2 || s1 > kNumSquares + 2 || n != 12 + 2 * (s0 + s1))
+                return refuse("item counts");
+            if (!isPlayerValid(side0) || !isPlayerValid(side1) || side0 == side1) return refuse("trade sides");
+            if (isTradeInProgress() && (side0 != m_tradePlayer[0] || side1 != m_tradePlayer[1])) {
+                // A client cannot start a second trade; the host's word ends one this device still holds open.
+                if (m_isServer) return refuse("another trade runs");
+                Game::cancelTrade();
+            }
+            if (!seatBoundTo(side0, from) && !seatBoundTo(side1, from)) return refuse("not a trade side's device");
+            int16_t items[2 * (kNumSquares + 2)];
+            for (int i = 0; i < s0 + s1; ++i) {
+                items[i] = in.i16();
+                if (items[i] < -2 || items[i] >= kNumSquares) return refuse("item out of range");
+            }
+            if (!isTradeInProgress()) {
+                Game::initTrade(side0, side1);
+                Game::performInitTradeCallBack();
+            }
+            Game::setTradeMoney(money);
+            for (int16_t item = -2; item < kNumSquares; ++item) Game::flagPropertyForTrade(item, 0);
+            for (int i = 0; i < s0 + s1; ++i) Game::flagPropertyForTrade(items[i], 1);
+            Game::backupTradeData();
+            return ActionTradeCountered;
+        }
+        case CmdPayRent: {
+            if (n != 3) return refuse("payload size");
+            const bool dodge = in.u8() != 0;
+            const int16_t payer = in.i16();
+            if (!isPlayerValid(payer)) return refuse("no such payer");
+            if (!seatBoundTo(m_currentPlayer, from)) return refuse("not the current player's device");
+            value = payer;
+            return dodge ? ActionPayRentHalf : ActionPayRent;
+        }
+        default:
+            return refuse("unknown command");
+    }
+}
+
 int32_t NetGame::popCommand(long& value) {
     value = 0;
     if (m_netManager == nullptr) return ActionNone;
-    return ActionNone;
+    std::unique_ptr<vPacket> taken(m_netManager->popPacket(PacketTypeGame));
+    if (!taken) return ActionNone;
+    if (taken->getType() != PacketTypeGame) {
+        dropCommand("not a game command packet", -1, -1);
+        return ActionNone;
+    }
+    auto& packet = static_cast<GamePacket&>(*taken);
+    int32_t result = replay(packet, value);
+    if (result == -2) return ActionNone;  // dropped: neither replayed nor forwarded
+    if (m_isServer) {
+        const uint32_t me = vNetFuns::getMyNetId();
+        for (NetPlayer& p : m_netPlayers)
+            if (p.m_clientId != 0 && p.m_clientId != me && p.m_connectionId != packet.getConnectionId())
+                m_netManager->txPacket(&packet, p.m_connectionId, PacketTxTo);
+    }
+    return result;
+}
+
+int32_t NetGame::txPacket(vPacket* packet) {
+    if (!m_isNetGame) return 0;
+    if (m_netManager == nullptr) return 9;
+    if (!m_isServer) return m_netManager->txPacket(packet, 0, PacketTxTo);
+    int32_t result = 0;
+    const uint32_t me = vNetFuns::getMyNetId();
+    for (NetPlayer& p : m_netPlayers)
+        if (p.m_clientId != 0 && p.m_clientId != me)
+            result = m_netManager->txPacket(packet, p.m_connectionId, PacketTxTo);
+    return result;
+}
+
+int32_t NetGame::txPacket(vPacket* packet, unsigned long connection) {
+    if (!m_isNetGame) return 0;
+    if (m_netManager == nullptr) return 9;
+    return m_netManager->txPacket(packet, connection, PacketTxTo);
+}
+
+int32_t NetGame::txCommand(GamePacket* packet) {
+    if (!isGameInProgres()) return 0;
+    return txPacket(packet);
+}
+
+int32_t NetGame::txCommand(SyncGamePacket* packet, unsigned long connection) {
+    return txPacket(packet, connection);
 }
 
 int32_t NetGame::txCommand(GameCmd cmd, int16_t player, const std::vector<uint8_t>& payload) {
     if (!isGameInProgres() || !m_isNetGame) return 0;
-    // Only the recent commands are kept: the record is for inspection, not a log.
-    if (m_sent.size() >= 64) m_sent.erase(m_sent.begin());
-    m_sent.push_back(SentCommand{cmd, player, payload});
-    if (m_netManager == nullptr) return 9;
-    // The transport has no calls on this platform; a manager accepts and delivers nothing.
-    return 0;
+    GamePacket packet(cmd, player);
+    packet.initPayload(static_cast<short>(payload.size()));
+    if (!payload.empty()) std::memcpy(packet.getData(), payload.data(), payload.size());
+    return txCommand(&packet);
+}
+
+SyncGamePacket* NetGame::createSyncGamePacket(unsigned long version) {
+    auto* packet = new SyncGamePacket(CmdSyncGame);
+    const unsigned long n = saveGame(packet->getData(), SyncGamePacket::kDataCapacity, version, 1);
+    if (n == 0 || !packet->setDataSize(static_cast<long>(n))) {
+        std::fprintf(stderr, "network: the game does not fit a sync packet of %d bytes\n",
+                     SyncGamePacket::kDataCapacity);
+        delete packet;
+        return nullptr;
+    }
+    return packet;
+}
+
+bool NetGame::syncToServer() {
+    bool ok = true;
+    for (int16_t i = 0; i < m_numPlayers && i < kMaxPlayers; ++i) {
+        NetPlayer& p = m_netPlayers[i];
+        if (!p.isRemote()) continue;
+        std::unique_ptr<SyncGamePacket> packet(createSyncGamePacket(p.m_netVersion));
+        if (!packet || txCommand(packet.get(), p.m_connectionId) != 0) ok = false;
+    }
+    return ok;
+}
+
+bool NetGame::syncFromServer() {
+    if (m_netManager == nullptr) return false;
+    std::unique_ptr<vPacket> taken(m_netManager->popPacket(PacketTypeSyncGame));
+    if (!taken || taken->getType() != PacketTypeSyncGame) return false;
+    auto& packet = static_cast<SyncGamePacket&>(*taken);
+    const unsigned long size = static_cast<unsigned long>(packet.getDataSize());
+    // Checked first, so that a game naming content this device lacks changes nothing here.
+    if (!canLoadGame(packet.getData(), size, packet.getVersion())) return false;
+    if (loadGame(packet.getData(), size, packet.getVersion(), 1) != size) return false;
+    if (m_netManager->getConnectionType() == ConnectionTypeWiFi)
+        static_cast<vNetworkMgr*>(m_netManager)->updateLastHost(packet.getConnectionId());
+    return true;
 }

@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/net/GamePacket.h"
 #include "game/net/NetPlayer.h"
+#include "game/net/SyncGamePacket.h"
 #include "game/rules/Game.h"
 
 class INetMgr;
+class vPacket;
 
 // The game command of a command packet.
 enum GameCmd : int8_t {
@@ -72,22 +75,27 @@ public:
 
     void checkMoney();
 
-    // Takes the next received command and replays it; -1 when there is none. No transport exists on this
-    // platform, so nothing is ever received.
+    // Takes the next received command and replays it: the PlayerAction it calls for, or -1 when there is none
+    // or it was dropped. value receives the paying player of a rent command. The host replays and forwards only
+    // a known command whose fields are in range and which came over the connection of the seat it concerns
+    // (named, or implied: the current player, a trade side); anything else is dropped and logged.
     int32_t popCommand(long& value);
 
     // Sends one game command while network mode is on and a game is in progress: 0 when nothing was sent
-    // because network mode is off or no game runs, 9 when there is no manager to send through.
+    // because network mode is off or no game runs, 9 when there is no manager to send through. The packet
+    // stays the caller's.
+    int32_t txCommand(GamePacket* packet);
+    int32_t txCommand(SyncGamePacket* packet, unsigned long connection);
+    // Builds, sends and deletes a command with this payload.
     int32_t txCommand(GameCmd cmd, int16_t player, const std::vector<uint8_t>& payload);
+    int32_t txPacket(vPacket* packet);
+    int32_t txPacket(vPacket* packet, unsigned long connection);
 
-    // The last 64 commands this device would have sent (tests; the packet classes wrap them once they exist).
-    struct SentCommand {
-        GameCmd cmd;
-        int16_t player;
-        std::vector<uint8_t> payload;
-    };
-    const std::vector<SentCommand>& sentCommands() const { return m_sent; }
-    void clearSentCommands() { m_sent.clear(); }
+    // The whole game for a device of that version; null (and a log line) when it does not fit a sync packet.
+    SyncGamePacket* createSyncGamePacket(unsigned long version);
+    bool syncToServer();
+    // Loads the next queued sync packet; a packet that does not load leaves the game as it was.
+    bool syncFromServer();
 
     INetMgr* m_netManager = nullptr;
     NetPlayer m_netPlayers[kMaxPlayers];
@@ -96,5 +104,7 @@ public:
     bool m_allowAuctionPackets = true;
 
 private:
-    std::vector<SentCommand> m_sent;
+    // Whether the host takes a command for this seat from that connection.
+    bool seatBoundTo(int16_t seat, uint32_t connection);
+    int32_t replay(GamePacket& packet, long& value);
 };

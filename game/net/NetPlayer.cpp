@@ -2,6 +2,7 @@
 
 #include "engine/core/PxUString.h"
 #include "game/net/NetGame.h"
+#include "game/net/vNetFuns.h"
 #include "io/codec/ByteCodec.h"
 
 namespace {
@@ -28,8 +29,7 @@ void NetPlayer::setName(const char16_t* name) {
 bool NetPlayer::isRemote() const {
     if (m_netGame == nullptr || !m_netGame->isNetGame()) return false;
     if (m_netGame->isServer() && !isHuman()) return false;
-    const uint32_t myNetId = 0;  // no transport: every device id is 0
-    return m_clientId != myNetId;
+    return m_clientId != vNetFuns::getMyNetId();
 }
 
 bool NetPlayer::payToGetOutOfJail(uint8_t force) {
@@ -66,6 +66,21 @@ int32_t NetPlayer::aiAskBuyProperty(int16_t square) {
     return answer;
 }
 
+// The decision is the computer player's; the two sends make the other devices carry out the same trade.
 int32_t NetPlayer::aiHandleAItoAITrades() {
-    return Player::aiHandleAItoAITrades();
+    if (!m_netGame || !m_netGame->isNetGame()) return Player::aiHandleAItoAITrades();
+    NetGame& g = *m_netGame;
+    Player* partner = g.isPlayerValid(m_aiLastTradePartner) ? g.getPlayer(m_aiLastTradePartner) : nullptr;
+    if (g.isTradeInProgress() && partner && partner != this) {
+        const int32_t r = partner->aiAskApproveTrade();
+        if (r == ActionTradeAccepted || (r == ActionTradeCountered && aiAskApproveTrade() == ActionTradeAccepted)) {
+            g.tradeOffer();
+            g.tradeAccept();
+            g.Game::approveTrade(0, 1);
+            g.Game::approveTrade(1, 1);
+            if (g.Game::doTrade()) return ActionTradeDone;
+        }
+    }
+    g.cancelTrade();
+    return ActionNone;
 }

@@ -1,11 +1,36 @@
 // The networked game with network mode off passes everything through; with it on, each action carries the
 // command it would send.
 
+#include "game/net/GamePacket.h"
+#include "tests/game/net/NetTestKit.h"
 #include "tests/game/rules/RulesFixture.h"
 
 namespace rules_test {
 
-class NetGameLocal : public RulesTest<NetGame> {};
+class NetGameLocal : public RulesTest<NetGame> {
+protected:
+    void SetUp() override {
+        RulesTest<NetGame>::SetUp();
+        game.setNetManager(&manager);
+    }
+    // The game commands sent so far, as a receiver reads them.
+    struct Cmd {
+        int cmd;
+        int player;
+        std::vector<uint8_t> payload;
+    };
+    std::vector<Cmd> sent() {
+        std::vector<Cmd> out;
+        for (auto& s : manager.sentOfType(PacketTypeGame)) {
+            auto p = net_test::reread(s.bytes);
+            auto& g = static_cast<GamePacket&>(*p);
+            const auto* d = reinterpret_cast<const uint8_t*>(g.getData());
+            out.push_back({g.getCommand(), g.getPlayerId(), std::vector<uint8_t>(d, d + g.getDataSize())});
+        }
+        return out;
+    }
+    net_test::RecordingNetMgr manager;
+};
 
 TEST_F(NetGameLocal, LocalPlaySendsNothing) {
     auto& g = game;
@@ -20,7 +45,7 @@ TEST_F(NetGameLocal, LocalPlaySendsNothing) {
     g.doBuilding(false);
     g.endTurn();
     g.tradeOffer();
-    EXPECT_TRUE(g.sentCommands().empty());
+    EXPECT_TRUE(sent().empty());
     EXPECT_EQ(g.m_netPlayers[0].getClientId(false), 0u);
     EXPECT_EQ(g.getMyId(), 0);
     EXPECT_FALSE(static_cast<NetPlayer&>(P(1)).isRemote());
@@ -41,31 +66,32 @@ TEST_F(NetGameLocal, CommandPayloads) {
     g.setNetGame(true);
     g.nextTurn();
     g.finishDiceRoll(3, 4, false);
-    ASSERT_EQ(g.sentCommands().size(), 1u);
-    EXPECT_EQ(g.sentCommands()[0].cmd, CmdDiceRoll);
-    EXPECT_EQ(g.sentCommands()[0].payload, (std::vector<uint8_t>{3, 4}));
-    g.clearSentCommands();
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0].cmd, CmdDiceRoll);
+    EXPECT_EQ(sent()[0].player, -1);
+    EXPECT_EQ(sent()[0].payload, (std::vector<uint8_t>{3, 4}));
+    manager.m_sent.clear();
     g.enableCheats(1);
     g.finishDiceRoll(2, 2, true);
-    EXPECT_EQ(g.sentCommands()[0].payload.size(), 3u);  // with cheats the flag follows
-    g.clearSentCommands();
+    EXPECT_EQ(sent()[0].payload.size(), 3u);  // with cheats the flag follows
+    manager.m_sent.clear();
 
     // A commit that changes nothing sends nothing but still runs.
     g.initBuilding(0);
     EXPECT_TRUE(g.doBuilding(false));
-    EXPECT_TRUE(g.sentCommands().empty());
+    EXPECT_TRUE(sent().empty());
 
     // A trade offer with no items is 12 bytes.
     g.initTrade(0, 1);
     g.tradeOffer();
-    ASSERT_EQ(g.sentCommands().size(), 1u);
-    EXPECT_EQ(g.sentCommands()[0].payload.size(), 12u);
-    g.clearSentCommands();
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0].payload.size(), 12u);
+    manager.m_sent.clear();
 
     // Nothing leaves while no game is in progress.
     g.setGameInProgress(false);
     g.endTurn();
-    EXPECT_TRUE(g.sentCommands().empty());
+    EXPECT_TRUE(sent().empty());
     long value = 7;
     EXPECT_EQ(g.popCommand(value), ActionNone);
     EXPECT_EQ(value, 0);

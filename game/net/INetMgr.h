@@ -1,0 +1,35 @@
+#pragma once
+// The transport behind network play: sets up a host or a client, sends packets and queues received ones by
+// type until the controller and the networked game take them.
+
+#include <cstdint>
+
+#include "game/net/vPacket.h"
+
+enum ConnectionType : int32_t {
+    ConnectionTypeWiFi = 0,
+    ConnectionTypeBluetooth = 1,
+};
+
+// The third argument of txPacket; callers pass 0 or 2.
+enum PacketTxExc : int32_t {
+    PacketTxNone = 0,
+    PacketTxTo = 2,
+};
+
+enum NetworkError : int32_t {
+    NetErrorNone = 0,
+    NetErrorUnavailable = 12,
+};
+
+class INetMgr {
+public:
+    virtual ~INetMgr() = default;
+    virtual ConnectionType getConnectionType() = 0;
+    // 0 when sent. The packet stays the caller's.
+    virtual int txPacket(vPacket* packet, unsigned long connection, PacketTxExc exclusion) = 0;
+    // The next received packet of the type, now the caller's; null when none.
+    virtual vPacket* popPacket(PacketType type) = 0;
+    virtual int killClient() = 0;
+    virtual int killServer() = 0;
+};

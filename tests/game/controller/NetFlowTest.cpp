@@ -1,0 +1,280 @@
+// The controller's network flow over a recording manager: the version and join dialogue, what a host takes from
+// its clients and what it ignores, chat relaying, the auction hand-over, the managers and the timers.
+
+#include <cstring>
+
+#include "game/net/ChatPacket.h"
+#include "game/net/GameStatePacket.h"
+#include "game/net/HouseRulesPacket.h"
+#include "game/net/SystemPacket.h"
+#include "game/net/vBluetoothMgr.h"
+#include "game/net/vNetFuns.h"
+#include "io/codec/ByteCodec.h"
+#include "tests/game/controller/ControllerFixture.h"
+#include "tests/game/net/NetTestKit.h"
+
+namespace E = ControllerEvents;
+
+namespace {
+constexpr uint32_t kHostId = 11, kClientId = 22;
+constexpr uint32_t kConn = 5, kOtherConn = 6;
+
+std::unique_ptr<SystemPacket> sys(SystemNetCmd cmd, std::initializer_list<uint32_t> words, int16_t slot = -1) {
+    std::vector<uint8_t> b;
+    Qel::IO::ByteWriter out(b);
+    if (slot >= 0) out.i16(slot);
+    for (uint32_t w : words) out.u32(w);
+    if (cmd == SysJoinRequest || cmd == SysRejoinRequest || cmd == SysPlayerJoined || cmd == SysPlayerLeft)
+        out.zeros(20);
+    auto p = std::make_unique<SystemPacket>(cmd);
+    p->initPayload(static_cast<short>(b.size()));
+    if (!b.empty()) std::memcpy(p->getData(), b.data(), b.size());
+    return p;
+}
+}  // namespace
+
+class NetFlow : public ControllerTest {
+protected:
+    void SetUp() override {
+        ControllerTest::SetUp();
+        net = new net_test::RecordingNetMgr();
+        c->adoptNetworkManager(net);
+    }
+    void TearDown() override {
+        vNetFuns::setMyNetId(0);
+        ControllerTest::TearDown();
+    }
+    // A hosted game in progress: seat 0 this device, seat 1 played from kConn, seats 2 and 3 computers.
+    void hostGame() {
+        vNetFuns::setMyNetId(kHostId);
+        setUpGame(4);
+        NetGame& g = c->m_game;
+        g.setServer(true);
+        g.getNetPlayer(0)->setClientId(kHostId, true);
+        g.getNetPlayer(1)->setClientId(kClientId, true);
+        g.getNetPlayer(1)->setConnectionId(kConn);
+        g.getNetPlayer(1)->setAsHuman(1);
+        auto* connection = vNetworkMgr::createConnection();
+        connection->m_connectionId = kConn;
+        net->addConnection(connection);
+    }
+    void deliver(vPacket& p, uint32_t connection = kConn) { net->deliver(p, connection); }
+    void step() { c->updateNetGame(0.1f); }
+    net_test::RecordingNetMgr* net = nullptr;
+};
+
+TEST_F(NetFlow, HostIgnoresWhatOnlyAHostSends) {
+    hostGame();
+    NetGame& g = c->m_game;
+    auto joined = sys(SysPlayerJoined, {kClientId}, 2);
+    auto left = sys(SysPlayerLeft, {}, 0);
+    SystemPacket boot(SysBoot);
+    deliver(*joined);
+    deliver(*left);
+    deliver(boot);
+    step();
+    EXPECT_FALSE(g.getPlayer(2)->isHuman());  // seat 2 stays the host's computer
+    EXPECT_EQ(g.getNetPlayer(2)->getClientId(false), 0u);
+    EXPECT_TRUE(g.getPlayer(0)->isHuman());
+    EXPECT_TRUE(g.isServer());  // not removed
+    EXPECT_EQ(ui->getShownDialog(), nullptr);
+}
+
+TEST_F(NetFlow, ARejoinNeverReturnsASeatNobodyTook) {
+    hostGame();
+    c->setState(StateAwaitAction);
+    // A device whose id is 0, as every id was before ids were given: it matches the computer seats' 0.
+    auto rejoin = sys(SysRejoinRequest, {});
+    NetGame& g = c->m_game;
+    std::vector<char> bytes = net_test::bytesOf(*rejoin);
+    Qel::IO::StoreU32(bytes.data() + 5, 0);
+    net->m_queues[PacketTypeSystem].push_back(net_test::reread(bytes, 5, kConn));
+    step();
+    EXPECT_EQ(net->sentOfType(PacketTypeSyncGame).size(), 0u);  // nobody taken in
+    EXPECT_EQ(g.getNetPlayer(2)->getClientId(false), 0u);
+    // The host is asked instead, for the first free computer seat.
+    ASSERT_NE(ui->getShownDialog(), nullptr);
+    EXPECT_EQ(ui->getShownDialog()->m_aiEvents[DialogInit::SlotPositiveClosed], 10092);
+    EXPECT_EQ(c->m_pendingClientSlot, 2);
+
+    // A device that took a seat gets it back at once.
+    c->m_pendingClientSlot = -1;
+    g.getNetPlayer(1)->setConnectionId(kOtherConn);
+    auto back = sys(SysRejoinRequest, {});
+    std::vector<char> b2 = net_test::bytesOf(*back);
+    Qel::IO::StoreU32(b2.data() + 5, kClientId);
+    net->m_queues[PacketTypeSystem].push_back(net_test::reread(b2, 5, kConn));
+    step();
+    EXPECT_EQ(g.getNetPlayer(1)->getConnectionId(), kConn);
+    EXPECT_EQ(net->sentOfType(PacketTypeSyncGame).size(), 1u);
+}
+
+TEST_F(NetFlow, RelayedChatCarriesTheSenderOfItsConnection) {
+    hostGame();
+    NetGame& g = c->m_game;
+    g.getNetPlayer(3)->setAsHuman(1);
+    g.getNetPlayer(3)->setClientId(33, true);
+    g.getNetPlayer(3)->setConnectionId(kOtherConn);
+    ChatPacket line(3, 2);  // claims to be seat 3, to seat 2
+    line.initMessage(2);
+    line.getMessage()[0] = u'h';
+    deliver(line);
+    posted.clear();
+    step();
+    ui->processEvents();
+    EXPECT_EQ(countPosted(10380), 0u);  // not for this device's seat
+    auto relayed = net->sentOfType(PacketTypeChat);
+    ASSERT_EQ(relayed.size(), 1u);  // to seat 3's device, not back to the sender
+    EXPECT_EQ(relayed[0].connection, kOtherConn);
+    EXPECT_EQ(static_cast<ChatPacket&>(*net_test::reread(relayed[0].bytes)).getSender(), 1);
+    // A line to all is shown here too.
+    ChatPacket all(1, -1);
+    deliver(all);
+    step();
+    ui->processEvents();
+    EXPECT_EQ(countPosted(10380), 1u);
+    for (auto& e : posted)  // the chat screen's to free
+        if (e.first == 10380) delete reinterpret_cast<ChatFromPacket*>(e.second);
+}
+
+TEST_F(NetFlow, AnAuctionIsHandedOverOnlyIntoAnAuctionState) {
+    vNetFuns::setMyNetId(kClientId);
+    setUpGame(4);
+    c->m_game.setNetGame(true);
+    c->m_board.startGame();
+    c->setState(StateAwaitAction);
+    const int32_t before = c->getState();
+    for (int32_t state : {16, 42, 33}) {
+        GameStatePacket p(state);
+        p.initPayload(GameStatePacket::kAuctionPayloadSize);
+        Qel::IO::ByteWriter out(p.getData(), 32);
+        out.i16(6);
+        out.i16(1);
+        out.i16(2);
+        out.i16(2);
+        out.i16(-1);
+        out.i16(3);
+        out.i32(40);
+        for (int i = 0; i < 4; ++i) out.i32(i == 2 ? 40 : 0);
+        deliver(p, 0);
+        step();
+        if (state == 33) {
+            EXPECT_EQ(c->getState(), StateAuctionNext);
+            EXPECT_EQ(c->getActiveAuctionPlayer(), 2);
+            EXPECT_EQ(c->m_game.getCurrentMaxAuctionBid(), 40);
+            EXPECT_EQ(c->getAuctionState(), 10);
+        } else {
+            EXPECT_EQ(c->getState(), before) << state;
+        }
+    }
+}
+
+TEST_F(NetFlow, VersionCheckOnTheHost) {
+    vNetFuns::setMyNetId(kHostId);
+    c->m_game.setServer(true);
+    struct Case {
+        uint32_t oldest, version;
+        long denied;  // -1: accepted
+    } cases[] = {{6, 7, 4}, {1, 0, 3}, {1, 7, -1}};
+    uint32_t connection = 20;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.oldest * 10 + k.version);
+        net->m_denied.clear();
+        net->m_sent.clear();
+        auto v = sys(SysVersion, {0, k.oldest, k.version});
+        deliver(*v, ++connection);
+        step();
+        if (k.denied >= 0) {
+            ASSERT_EQ(net->m_denied.size(), 1u);
+            EXPECT_EQ(net->m_denied[0].second, k.denied);
+        } else {
+            EXPECT_TRUE(net->m_denied.empty());
+            ASSERT_EQ(net->sentOfType(PacketTypeSystem).size(), 1u);  // the host's answer
+            EXPECT_EQ(static_cast<int>(net->sentOfType(PacketTypeSystem)[0].bytes.size()), 30);
+            EXPECT_EQ(c->popPreConnectionVersion(connection), 5u);  // 7 clamped
+        }
+    }
+    // No record: 1 on a host, the host's version on a client.
+    EXPECT_EQ(c->popPreConnectionVersion(999), 1u);
+    c->m_game.setServer(false);
+    c->m_game.setNetGame(true);
+    c->m_hostVersion = 3;
+    EXPECT_EQ(c->popPreConnectionVersion(999), 3u);
+    c->storeHostVersion(999);
+    EXPECT_TRUE(c->m_preConnectionVersions.empty());
+}
+
+TEST_F(NetFlow, AJoinWhileAnotherJoinsIsRefusedAsBusy) {
+    hostGame();
+    c->setState(StateAwaitAction);
+    auto v = sys(SysVersion, {0, 1, 5});
+    deliver(*v);
+    step();
+    net->startTimeoutTimer(10.0f, vNetworkMgr::TimeOutWaitClient);
+    auto join = sys(SysJoinRequest, {});
+    deliver(*join);
+    step();  // held while the joining timer runs
+    EXPECT_TRUE(net->m_denied.empty());
+    net->stopTimeoutTimer(vNetworkMgr::TimeOutWaitClient);
+    c->m_pendingClientSlot = 2;  // another device's take-over is being decided
+    step();
+    ASSERT_EQ(net->m_denied.size(), 1u);
+    EXPECT_EQ(net->m_denied[0].second, 2);
+    EXPECT_EQ(net->m_booted, (std::vector<unsigned long>{kConn}));  // known: booted as well
+}
+
+TEST_F(NetFlow, ManagersRolesAndTimers) {
+    c->setNetworkManagerForConnectionType(ConnectionTypeWiFi);
+    EXPECT_EQ(c->getNetMgr(), net);  // the recording manager is a local-network one: kept
+    c->setNetworkManagerForConnectionType(ConnectionTypeBluetooth);
+    ASSERT_NE(c->getNetMgr(), nullptr);
+    EXPECT_EQ(c->getNetMgr()->getConnectionType(), ConnectionTypeBluetooth);
+    EXPECT_EQ(c->m_game.getNetManager(), c->getNetMgr());
+    // The Bluetooth host's start works, the local-network host's (createServer answers 8) does not.
+    EXPECT_TRUE(c->startServer(1));
+    EXPECT_TRUE(c->isServer());
+    c->setNetworkManagerForConnectionType(ConnectionTypeWiFi);
+    EXPECT_FALSE(c->startServer(1));
+    EXPECT_FALSE(c->canReconnect());
+    c->stopServer();
+    GameController::bluetoothConnectionEstablishedCB(BTResultConnected, nullptr, c.get());
+    EXPECT_TRUE(c->isClient());
+
+    // The version reply timer with whole-second frames lands on 0: it stops without firing.
+    c->m_pendingJoinKind = 0;
+    c->m_versionReplyTimer = 5.0f;
+    for (int i = 0; i < 6; ++i) c->updateNetGame(1.0f);
+    EXPECT_EQ(c->m_versionReplyTimer, 0.0f);
+    EXPECT_EQ(c->m_pendingJoinKind, 0);
+    c->m_versionReplyTimer = 5.0f;
+    c->updateNetGame(5.5f);  // below 0: the host is taken as version 1 and the join goes out
+    EXPECT_EQ(c->m_hostVersion, 1);
+    EXPECT_EQ(c->m_pendingJoinKind, -1);
+
+    // Without a manager the calls that need one log and return.
+    c->adoptNetworkManager(nullptr);
+    EXPECT_FALSE(c->startServer(1));
+    EXPECT_EQ(c->updateNetGame(0.1f), 1);
+}
+
+TEST_F(NetFlow, BootQuestionAndLosingTheHost) {
+    BootPlayerArg fromSetup{kConn, nullptr, 1}, inGame{kConn, nullptr, 0};
+    c->showBootDialog(&fromSetup);
+    ASSERT_NE(ui->getShownDialog(), nullptr);
+    EXPECT_EQ(ui->getShownDialog()->m_aiEvents[DialogInit::SlotPositiveClosed], 10096);
+    EXPECT_EQ(ui->getShownDialog()->m_aiEvents[DialogInit::SlotNegativeClosed], 10098);
+    ui->pressDialogButton(UIManager::ButtonNegative);
+    settle();
+    EXPECT_EQ(c->m_bootConnection, 0u);
+    c->showBootDialog(&inGame);
+    EXPECT_EQ(ui->getShownDialog()->m_aiEvents[DialogInit::SlotPositiveClosed], 10097);
+    c->m_state = StateGameOver;
+    EXPECT_FALSE(c->lostHost());
+    // A house-rules packet without the set command posts nothing.
+    HouseRulesPacket none;
+    deliver(none, 0);
+    posted.clear();
+    c->checkHouseRulesPackets();
+    ui->processEvents();
+    EXPECT_EQ(countPosted(10085), 0u);
+}
