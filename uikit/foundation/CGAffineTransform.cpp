@@ -26,12 +26,9 @@ CGAffineTransform CGAffineTransformMakeRotation(CGFloat angle) {
 }
 
 CGAffineTransform CGAffineTransformConcat(CGAffineTransform t1, CGAffineTransform t2) {
-    return CGAffineTransform{t1.a * t2.a + t1.b * t2.c,
-                             t1.a * t2.b + t1.b * t2.d,
-                             t1.c * t2.a + t1.d * t2.c,
-                             t1.c * t2.b + t1.d * t2.d,
-                             t1.tx * t2.a + t1.ty * t2.c + t2.tx,
-                             t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+    return CGAffineTransform{t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
+                             t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
+                             t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
 }
 
 CGAffineTransform CGAffineTransformTranslate(CGAffineTransform t, CGFloat tx, CGFloat ty) {
@@ -51,12 +48,8 @@ CGAffineTransform CGAffineTransformRotate(CGAffineTransform t, CGFloat angle) {
 CGAffineTransform CGAffineTransformInvert(CGAffineTransform t) {
     const CGFloat det = t.a * t.d - t.b * t.c;
     if (det == 0) return t;
-    return CGAffineTransform{t.d / det,
-                             -t.b / det,
-                             -t.c / det,
-                             t.a / det,
-                             (t.c * t.ty - t.d * t.tx) / det,
-                             (t.b * t.tx - t.a * t.ty) / det};
+    return CGAffineTransform{
+        t.d / det, -t.b / det, -t.c / det, t.a / det, (t.c * t.ty - t.d * t.tx) / det, (t.b * t.tx - t.a * t.ty) / det};
 }
 
 bool CGAffineTransformIsIdentity(CGAffineTransform t) {

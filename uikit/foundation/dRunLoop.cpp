@@ -138,8 +138,8 @@ dTimer* dTimer::scheduledTimerWithTimeInterval(double seconds, dInvocation* invo
     return timer.get();
 }
 
-dTimer* dTimer::scheduledTimerWithTimeInterval(double seconds, dObject* target, const char* selector,
-                                               dDict* userInfo, bool repeats) {
+dTimer* dTimer::scheduledTimerWithTimeInterval(double seconds, dObject* target, const char* selector, dDict* userInfo,
+                                               bool repeats) {
     if (!target || !selector) {
         _ThrowInvalidArgException();
         return nullptr;

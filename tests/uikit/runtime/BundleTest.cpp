@@ -1,7 +1,6 @@
 // The application bundle: resource paths, plain and localised look-ups, the shared base folder, the info
 // dictionary and the bounded resource listing.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -42,12 +41,9 @@ TEST_F(Bundle, LookUpsBuildPathsUnderTheLastBundlesFolder) {
         const char* want;
     };
     const Case cases[] = {
-        {"bg", "png", "fr", "F/fr.lproj/bg.png"},
-        {"bg", "png", nullptr, "F/bg.png"},
-        {"fonts", "x.ttf", nullptr, "F/fonts/x.ttf"},
-        {"fonts", "x.ttf", "fr", "F/fonts/x.ttf"},
-        {"readme", "", nullptr, "F/readme"},
-        {"readme", "", "fr", "F/"},
+        {"bg", "png", "fr", "F/fr.lproj/bg.png"},     {"bg", "png", nullptr, "F/bg.png"},
+        {"fonts", "x.ttf", nullptr, "F/fonts/x.ttf"}, {"fonts", "x.ttf", "fr", "F/fonts/x.ttf"},
+        {"readme", "", nullptr, "F/readme"},          {"readme", "", "fr", "F/"},
     };
     for (const Case& c : cases) {
         dString* got = c.localisation ? ui->pathForResource(s(c.name), s(c.type), nullptr, s(c.localisation))

@@ -58,9 +58,9 @@ TEST(Transform, IdentityAndEqualityCompareAllSixComponents) {
 TEST(Rect, ContainsPointIncludesAllFourEdges) {
     const CGRect r = CGRectMake(0, 0, 10, 10);
     const std::pair<CGPoint, bool> cases[] = {
-        {{0, 0}, true},       {{10, 10}, true},      {{10, 0}, true},     {{0, 10}, true},      {{5, 0}, true},
-        {{5, 10}, true},      {{0, 5}, true},        {{10, 5}, true},     {{10.001f, 5}, false}, {{-0.001f, 5}, false},
-        {{5, 10.001f}, false}, {{5, -0.001f}, false}, {{NAN, 5}, false},   {{5, NAN}, false},
+        {{0, 0}, true},        {{10, 10}, true},      {{10, 0}, true},   {{0, 10}, true},       {{5, 0}, true},
+        {{5, 10}, true},       {{0, 5}, true},        {{10, 5}, true},   {{10.001f, 5}, false}, {{-0.001f, 5}, false},
+        {{5, 10.001f}, false}, {{5, -0.001f}, false}, {{NAN, 5}, false}, {{5, NAN}, false},
     };
     for (const auto& [p, inside] : cases) EXPECT_EQ(CGRectContainsPoint(r, p), inside) << p.x << "," << p.y;
 
@@ -97,9 +97,10 @@ TEST(Rect, NotProvidedFunctionsPrintTheirSignatureAndReturnZero) {
     CGRectDivide(CGRectMake(0, 0, 4, 4), &slice, nullptr, 1, CGRectMinXEdge);
     EXPECT_EQ(CGContextGetTextPosition(nullptr).x, 0);  // prints nothing
     const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "not impl>> CGFloat CGRectGetWidth(CGRect)\n"
-                   "not impl>> CGRect CGRectUnion(CGRect, CGRect)\n"
-                   "not impl>> void CGRectDivide(CGRect, CGRect*, CGRect*, CGFloat, CGRectEdge)\n");
+    EXPECT_EQ(out,
+              "not impl>> CGFloat CGRectGetWidth(CGRect)\n"
+              "not impl>> CGRect CGRectUnion(CGRect, CGRect)\n"
+              "not impl>> void CGRectDivide(CGRect, CGRect*, CGRect*, CGFloat, CGRectEdge)\n");
     EXPECT_EQ(u.size.width, 0);
     EXPECT_EQ(slice.size.width, 1);  // written nothing
 }

@@ -221,8 +221,12 @@ TEST_F(Timers, TheIdentifierKeepsTheEntrysWholeAddress) {
 }
 
 TEST_F(Timers, WholeSecondsCutFractionsAndClampTheRest) {
-    const std::pair<double, uint32_t> cases[] = {{0.6, 0},         {2.5, 2},          {-1.0, 0},
-                                                 {NAN, 0},         {1e300, 0xFFFFFFFF}, {4294967295.5, 0xFFFFFFFF},
+    const std::pair<double, uint32_t> cases[] = {{0.6, 0},
+                                                 {2.5, 2},
+                                                 {-1.0, 0},
+                                                 {NAN, 0},
+                                                 {1e300, 0xFFFFFFFF},
+                                                 {4294967295.5, 0xFFFFFFFF},
                                                  {4294967294.9, 4294967294u}};
     for (const auto& [seconds, whole] : cases) EXPECT_EQ(dWholeSeconds(seconds), whole) << seconds;
 }
