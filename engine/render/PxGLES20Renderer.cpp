@@ -9,6 +9,7 @@
 #include "engine/core/PxUtil.h"
 #include "engine/render/PxGLES20FFPCode.h"
 #include "engine/render/PxGLES20Texture.h"
+#include "engine/render/PxGraphics.h"
 #include "engine/render/PxShaderManager.h"
 #include "engine/world/PxLightingState.h"
 #include "graphics/IGraphicsContext.h"
@@ -100,6 +101,9 @@ PxGLES20Renderer::PxGLES20Renderer() {
 }
 
 PxGLES20Renderer::~PxGLES20Renderer() {
+    // The 2D programs were compiled through this renderer: they go while the GL interface they use is still
+    // there, and a later renderer builds them again.
+    PxGraphics::releaseShaders();
     // The cache goes first, while the GL interface the programs use is still there.
     PxShaderManager::shutdown();
     m_default3DProgram = nullptr;
