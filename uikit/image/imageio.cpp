@@ -187,23 +187,29 @@ unsigned char* PNGLoader(UImageIO*, Qel::IO::IStream* stream, std::string& comme
         } else {
             info->bitsPerPixel = 32;
             const size_t pitch = size_t(w) * 4;
-            std::unique_ptr<unsigned char[]> rows(new unsigned char[total]);
-            if (reader.GetFramePixels(info, rows.get(), int(pitch))) {
-                // Bottom row first, and blue, green, red, alpha turned into red, green, blue, alpha.
-                result.reset(new unsigned char[total]);
-                for (int32_t y = 0; y < h; ++y) {
-                    const unsigned char* from = rows.get() + size_t(h - 1 - y) * pitch;
-                    unsigned char* to = result.get() + size_t(y) * pitch;
+            // Decoded top row first straight into the result, then turned in place: rows swapped end for end and
+            // blue, green, red, alpha made red, green, blue, alpha, in one pass over the pixels.
+            result.reset(new unsigned char[total]);
+            if (reader.GetFramePixels(info, result.get(), int(pitch))) {
+                auto swapped = [](uint32_t v) { return (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16); };
+                for (int32_t top = 0, bottom = h - 1; top <= bottom; ++top, --bottom) {
+                    unsigned char* a = result.get() + size_t(top) * pitch;
+                    unsigned char* b = result.get() + size_t(bottom) * pitch;
                     for (size_t x = 0; x < pitch; x += 4) {
-                        to[x] = from[x + 2];
-                        to[x + 1] = from[x + 1];
-                        to[x + 2] = from[x];
-                        to[x + 3] = from[x + 3];
+                        uint32_t upper, lower;
+                        std::memcpy(&upper, a + x, 4);
+                        std::memcpy(&lower, b + x, 4);
+                        upper = swapped(upper);
+                        lower = swapped(lower);
+                        std::memcpy(a + x, &lower, 4);
+                        std::memcpy(b + x, &upper, 4);
                     }
                 }
                 width = w;
                 height = h;
                 components = 4;
+            } else {
+                result.reset();
             }
         }
         reader.FreeGInfo(info);
