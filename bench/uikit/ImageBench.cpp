@@ -1,6 +1,6 @@
 // Loading a 1024 x 1024 RGBA PNG file into the toolkit's image (UImageIO: the whole file read, decoded through
 // the image import, rows turned bottom first as red, green, blue, alpha) beside libpng's simplified reader
-// decoding the same file into a new PNG_FORMAT_RGBA buffer. Each runs five times; the summary prints the median times
+// decoding the same file into a new PNG_FORMAT_RGBA buffer. Each runs nine times; the summary prints the median times
 // and ours / libpng against the target of 1.2.
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -96,7 +96,7 @@ private:
 
 }  // namespace
 
-#define QV_RUN(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+#define QV_RUN(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)
 QV_RUN(ours_uimageio);
 QV_RUN(libpng_simplified);
 
