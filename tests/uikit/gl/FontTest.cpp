@@ -38,7 +38,9 @@ protected:
     void SetUp() override {
         Images::SetUp();
         const char* data = std::getenv("QUORVANE_DATA_DIR");
-        root = std::string(data ? data : ::testing::TempDir().c_str()) + "/uikit-fonts";
+        // A folder per test: ctest runs the tests of this program side by side.
+        root = std::string(data ? data : ::testing::TempDir().c_str()) + "/uikit-fonts-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::system(("rm -rf '" + root + "'").c_str());
         ::mkdir(root.c_str(), 0755);
     }

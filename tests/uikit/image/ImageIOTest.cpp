@@ -20,7 +20,8 @@ std::string folder() {
     const char* data = std::getenv("QUORVANE_DATA_DIR");
     const std::string root = data ? data : ::testing::TempDir();
     ::mkdir(root.c_str(), 0755);
-    const std::string path = root + "/uikit-image";
+    // A folder per test: ctest runs the tests of this program side by side.
+    const std::string path = root + "/uikit-image-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     ::mkdir(path.c_str(), 0755);
     return path;
 }
@@ -112,8 +113,8 @@ TEST_F(ImageIO, FailuresKeepThePixelsLoadedBefore) {
 
     writeFile(dir + "/junk.png", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0});
     writeFile(dir + "/empty.png", {});
-    const std::string quad = dir + "/quad.png";
-    std::vector<uint8_t> png = readFile(quad);
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    std::vector<uint8_t> png = readFile(std::string(source ? source : ".") + "/tests/uikit/image/seeds/png/2x2.png");
     if (!png.empty()) {
         writeFile(dir + "/cut.png", std::vector<uint8_t>(png.begin(), png.begin() + std::ptrdiff_t(png.size() / 2)));
         writeFile(dir + "/quad.Png", png);
