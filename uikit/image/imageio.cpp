@@ -19,6 +19,20 @@ size_t pictureBytes(int32_t width, int32_t height, int32_t components) {
     return size_t(width) * size_t(height) * size_t(components);
 }
 
+// Whether every chunk of a PNG file lies inside it, up to its IEND chunk. A length beyond the bytes left marks a
+// file that is cut short or damaged; it is refused before the decoder sizes a buffer by that length.
+bool chunksFit(const uint8_t* bytes, size_t size) {
+    size_t at = 8;  // after the signature
+    while (size >= 12 && at <= size - 12) {
+        const uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+                                uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3]);
+        if (length > size - 12 - at) return false;
+        if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + size_t(length);
+    }
+    return false;
+}
+
 // Holds one reference to a stream and drops it at scope end.
 struct StreamRef {
     Qel::IO::IStream* stream;
@@ -168,6 +182,10 @@ unsigned char* PNGLoader(UImageIO*, Qel::IO::IStream* stream, std::string& comme
     stream->SetPosition(0);
     if (stream->Read(bytes.data(), bytes.size()) != bytes.size()) {
         std::fprintf(stderr, "image: %s: short read\n", comment.c_str());
+        return nullptr;
+    }
+    if (!chunksFit(bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "image: %s: PNG chunks run past the end of the file\n", comment.c_str());
         return nullptr;
     }
     auto* memory = new Qel::IO::FixedMemoryStream(bytes.data(), bytes.size());
