@@ -764,9 +764,20 @@ bool CFNumberGetValue(CFTypeRef, long, void*) {
 
 // --- clocks ---
 
+namespace {
+CFAbsoluteTimeSource g_absoluteTimeSource = nullptr;
+}
+
 CFAbsoluteTime CFAbsoluteTimeGetCurrent() {
+    if (g_absoluteTimeSource) return g_absoluteTimeSource();
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+CFAbsoluteTimeSource CFAbsoluteTimeSetSource(CFAbsoluteTimeSource source) {
+    CFAbsoluteTimeSource previous = g_absoluteTimeSource;
+    g_absoluteTimeSource = source;
+    return previous;
 }
 
 CFAbsoluteTime CFAbsoluteTimeGetSaveTime() {

@@ -139,5 +139,10 @@ CFStringRef __CFStringMakeConstantString(const char* text);
 CFTypeRef CFNumberCreate(CFAllocatorRef allocator, long type, const void* value);
 bool CFNumberGetValue(CFTypeRef number, long type, void* value);
 
+// Seconds since the first call, from the steady clock, or from the source a test installed.
 CFAbsoluteTime CFAbsoluteTimeGetCurrent();
+// Replaces the source CFAbsoluteTimeGetCurrent reads (null: the steady clock again) and returns the previous
+// one, so that timer tests step the clock instead of waiting.
+typedef CFAbsoluteTime (*CFAbsoluteTimeSource)();
+CFAbsoluteTimeSource CFAbsoluteTimeSetSource(CFAbsoluteTimeSource source);
 CFAbsoluteTime CFAbsoluteTimeGetSaveTime();

@@ -96,6 +96,17 @@ public:
     dObject* invokeSelectorWithVAList(const char* selector, va_list arguments);
     bool respondsToSelector(const char* selector) const;
 
+    // Delayed actions, on top of the main run loop's timers (dRunLoop.h): the action runs once, at the first
+    // timer check after the delay (object may be null: no arguments). A delay of 0 runs it at the next check.
+    void performSelector(const char* selector, dObject* object, double delay);
+    void performSelectorInBackground(const char* selector, dObject* object);
+    // Forgets the pending delayed actions of the target (and of that selector pointer and argument), and ends
+    // their timers, so that they do not run.
+    static void cancelPreviousPerformRequestsWithTarget(dObject* target);
+    static void cancelPreviousPerformRequestsWithTarget(dObject* target, const char* selector, dObject* object);
+    // Forgets every pending delayed action (their timers stay installed).
+    static void ReleaseDelayedSelectors();
+
     static void* operator new(std::size_t, void* where) noexcept { return where; }
     // Objects are made through _alloc_impl, never by a plain new-expression (their memory goes back with free).
     static void* operator new(std::size_t size) = delete;

@@ -1,0 +1,238 @@
+#include "uikit/image/imageio.h"
+
+#include <cstring>
+#include <memory>
+
+#include "io/files/File.h"
+#include "io/image/PngImport.h"
+#include "io/image/Rastle.h"
+#include "io/streams/FileStream.h"
+#include "io/streams/MemoryStream.h"
+
+namespace {
+
+// width x height x components in bytes, or 0 when a side is not positive, above the cap, or the components are
+// not 1 to 4.
+size_t pictureBytes(int32_t width, int32_t height, int32_t components) {
+    if (width <= 0 || height <= 0 || width > UImageIO::kMaxSide || height > UImageIO::kMaxSide) return 0;
+    if (components < 1 || components > 4) return 0;
+    return size_t(width) * size_t(height) * size_t(components);
+}
+
+// Whether every chunk of a PNG file lies inside it, up to its IEND chunk. A length beyond the bytes left marks a
+// file that is cut short or damaged; it is refused before the decoder sizes a buffer by that length.
+bool chunksFit(const uint8_t* bytes, size_t size) {
+    size_t at = 8;  // after the signature
+    while (size >= 12 && at <= size - 12) {
+        const uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+                                uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3]);
+        if (length > size - 12 - at) return false;
+        if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + size_t(length);
+    }
+    return false;
+}
+
+// Holds one reference to a stream and drops it at scope end.
+struct StreamRef {
+    Qel::IO::IStream* stream;
+    explicit StreamRef(Qel::IO::IStream* s) : stream(s) { stream->AddRef(); }
+    ~StreamRef() { stream->Release(); }
+};
+
+}  // namespace
+
+std::map<std::string, UImageIO::LoadFunc>& UImageIO::m_loadFuncs() {
+    static std::map<std::string, LoadFunc> table;
+    return table;
+}
+
+std::map<std::string, UImageIO::SaveFunc>& UImageIO::m_saveFuncs() {
+    static std::map<std::string, SaveFunc> table;
+    return table;
+}
+
+UImageIO::UImageIO(const char* path) {
+    load(path);
+}
+
+UImageIO::UImageIO(Qel::IO::IStream* stream, const char* extension) {
+    load(stream, extension);
+}
+
+UImageIO::UImageIO(const unsigned char* pixels, int32_t width, int32_t height, int32_t components) {
+    const size_t bytes = pictureBytes(width, height, components);
+    if (!bytes || !pixels) return;
+    m_pixels = new unsigned char[bytes];
+    std::memcpy(m_pixels, pixels, bytes);
+    m_size.setSize(width, height);
+    m_components = components;
+}
+
+UImageIO::UImageIO(int32_t width, int32_t height, int32_t components) {
+    const size_t bytes = pictureBytes(width, height, components);
+    if (!bytes) return;
+    m_pixels = new unsigned char[bytes];
+    m_size.setSize(width, height);
+    m_components = components;
+}
+
+UImageIO::~UImageIO() {
+    delete[] m_pixels;
+}
+
+bool UImageIO::load(const char* path) {
+    m_comment = path ? path : "";
+    if (!path || !Qel::IO::File::Exists(path)) return false;
+    auto* file = new Qel::IO::FileStream(path);
+    StreamRef hold(file);
+    if (!file->Open(Qel::IO::kAccessRead, Qel::IO::kOpenExisting)) return false;
+    const bool loaded = load(file, getFileExtension(path).c_str());
+    file->Close();
+    return loaded;
+}
+
+bool UImageIO::load(Qel::IO::IStream* stream, const char* extension) {
+    if (!stream) return false;
+    auto found = m_loadFuncs().find(extension ? extension : "");
+    if (found == m_loadFuncs().end() || !found->second) return false;
+    int32_t width = 0, height = 0, components = 0;
+    unsigned char* pixels = found->second(this, stream, m_comment, width, height, components);
+    if (!pixels) return false;
+    delete[] m_pixels;
+    m_pixels = pixels;
+    m_size.setSize(width, height);
+    m_components = components;
+    return true;
+}
+
+bool UImageIO::save(const char* path) {
+    // Without a saver for the extension no file is made, not even an empty one.
+    auto found = m_saveFuncs().find(getFileExtension(path));
+    if (found == m_saveFuncs().end() || !found->second) return false;
+    FILE* file = path ? std::fopen(path, "wb") : nullptr;
+    if (!file) return false;
+    const bool saved = save(file, getFileExtension(path).c_str());
+    return std::fclose(file) == 0 && saved;
+}
+
+bool UImageIO::save(FILE* file, const char* extension) {
+    auto found = m_saveFuncs().find(extension ? extension : "");
+    return found != m_saveFuncs().end() && found->second && found->second(this, file);
+}
+
+UImageIO::LoadFunc UImageIO::registerLoader(LoadFunc loader, const char* extension) {
+    const std::string key = extension ? extension : "";
+    auto found = m_loadFuncs().find(key);
+    LoadFunc previous = found != m_loadFuncs().end() ? found->second : nullptr;
+    if (loader) m_loadFuncs()[key] = loader;
+    return previous;
+}
+
+void UImageIO::unregisterLoader(LoadFunc loader, const char* extension) {
+    auto found = m_loadFuncs().find(extension ? extension : "");
+    if (found != m_loadFuncs().end() && found->second == loader) m_loadFuncs().erase(found);
+}
+
+UImageIO::SaveFunc UImageIO::registerSaver(SaveFunc saver, const char* extension) {
+    const std::string key = extension ? extension : "";
+    auto found = m_saveFuncs().find(key);
+    SaveFunc previous = found != m_saveFuncs().end() ? found->second : nullptr;
+    if (saver) m_saveFuncs()[key] = saver;
+    return previous;
+}
+
+void UImageIO::unregisterSaver(SaveFunc saver, const char* extension) {
+    auto found = m_saveFuncs().find(extension ? extension : "");
+    if (found != m_saveFuncs().end() && found->second == saver) m_saveFuncs().erase(found);
+}
+
+std::vector<std::string> UImageIO::getAvailableLoadingExtensions() {
+    std::vector<std::string> extensions;
+    for (const auto& entry : m_loadFuncs()) extensions.push_back(entry.first);
+    return extensions;
+}
+
+std::vector<std::string> UImageIO::getAvailableSavingExtensions() {
+    std::vector<std::string> extensions;
+    for (const auto& entry : m_saveFuncs()) extensions.push_back(entry.first);
+    return extensions;
+}
+
+void UImageIO::init() {
+    registerLoader(&PNGLoader, ".png");
+    registerLoader(&PNGLoader, ".PNG");
+}
+
+std::string getFileExtension(const char* path) {
+    const char* dot = path ? std::strrchr(path, '.') : nullptr;
+    return dot ? std::string(dot) : std::string();
+}
+
+unsigned char* PNGLoader(UImageIO*, Qel::IO::IStream* stream, std::string& comment, int32_t& width, int32_t& height,
+                         int32_t& components) {
+    if (!stream) return nullptr;
+    const uint64_t size = stream->GetSize();
+    // A PNG of the largest accepted picture compresses far below this; anything bigger is refused unread.
+    if (size == 0 || size > (uint64_t(1) << 31)) {
+        std::fprintf(stderr, "image: %s: %s\n", comment.c_str(), size ? "file too large" : "empty file");
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    stream->SetPosition(0);
+    if (stream->Read(bytes.data(), bytes.size()) != bytes.size()) {
+        std::fprintf(stderr, "image: %s: short read\n", comment.c_str());
+        return nullptr;
+    }
+    if (!chunksFit(bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "image: %s: PNG chunks run past the end of the file\n", comment.c_str());
+        return nullptr;
+    }
+    auto* memory = new Qel::IO::FixedMemoryStream(bytes.data(), bytes.size());
+    StreamRef hold(memory);
+
+    Qel::Rastle::AddPNGImport();
+    Qel::Rastle::Reader reader;
+    if (!reader.SetInput(memory) || !reader.BeginRead(Qel::Rastle::kModulePNG, nullptr)) return nullptr;
+    std::unique_ptr<unsigned char[]> result;
+    Qel::Rastle::Info* info = reader.GetFrameInfo(0);
+    if (info) {
+        const int32_t w = info->width;
+        const int32_t h = info->height;
+        const size_t total = pictureBytes(w, h, 4);
+        if (!total) {
+            std::fprintf(stderr, "image: %s: picture of %d x %d refused\n", comment.c_str(), w, h);
+        } else {
+            info->bitsPerPixel = 32;
+            const size_t pitch = size_t(w) * 4;
+            // Decoded top row first straight into the result, then turned in place: rows swapped end for end and
+            // blue, green, red, alpha made red, green, blue, alpha, in one pass over the pixels.
+            result.reset(new unsigned char[total]);
+            if (reader.GetFramePixels(info, result.get(), int(pitch))) {
+                auto swapped = [](uint32_t v) { return (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16); };
+                for (int32_t top = 0, bottom = h - 1; top <= bottom; ++top, --bottom) {
+                    unsigned char* a = result.get() + size_t(top) * pitch;
+                    unsigned char* b = result.get() + size_t(bottom) * pitch;
+                    for (size_t x = 0; x < pitch; x += 4) {
+                        uint32_t upper, lower;
+                        std::memcpy(&upper, a + x, 4);
+                        std::memcpy(&lower, b + x, 4);
+                        upper = swapped(upper);
+                        lower = swapped(lower);
+                        std::memcpy(a + x, &lower, 4);
+                        std::memcpy(b + x, &upper, 4);
+                    }
+                }
+                width = w;
+                height = h;
+                components = 4;
+            } else {
+                result.reset();
+            }
+        }
+        reader.FreeGInfo(info);
+    }
+    reader.EndRead();
+    reader.SetInput(nullptr);
+    return result.release();
+}
