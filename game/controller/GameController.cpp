@@ -83,6 +83,8 @@ void GameController::init(SceneManager* scene) {
     optionsLoad();
     m_manageFromPurchase = 0;
 
+    // The catalogue answers the saved games' questions about installed content from now on.
+    ContentManager::getInstance();
     m_saveGameMgr = new SaveGameMgr(&m_game, this);
     {
         pellix::PxOpenALMgrInit sound(3);

@@ -26,8 +26,8 @@ struct LegalLanguage {
     const char* name;
 };
 // English has two codes that share one page; 256 (and any other code) has none.
-constexpr LegalLanguage kLegalLanguages[] = {{1, "en"},  {2, "en"},   {4, "fr"},   {8, "de"},  {16, "es"},
-                                             {32, "it"}, {64, "ja"},  {128, "ko"}, {512, "zh"}};
+constexpr LegalLanguage kLegalLanguages[] = {{1, "en"},  {2, "en"},  {4, "fr"},   {8, "de"},  {16, "es"},
+                                             {32, "it"}, {64, "ja"}, {128, "ko"}, {512, "zh"}};
 
 }  // namespace
 

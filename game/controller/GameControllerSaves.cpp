@@ -149,8 +149,8 @@ int GameController::generateSaveGameSlotData(SaveGameSlotData& record) {
     record.m_iCount = 0;
     for (auto*& slot : record.m_apSlots) slot = nullptr;
     if (!m_saveGameMgr) return 0;
-    record.m_iCount = m_saveGameMgr->getMetaData(static_cast<SaveGameMgr::SaveGameTp>(m_loadSaveType),
-                                                 record.m_apSlots, 20);
+    record.m_iCount =
+        m_saveGameMgr->getMetaData(static_cast<SaveGameMgr::SaveGameTp>(m_loadSaveType), record.m_apSlots, 20);
     return record.m_iCount;
 }
 

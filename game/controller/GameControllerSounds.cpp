@@ -21,8 +21,7 @@ constexpr uint32_t kMusicOff = 4;
 
 void GameController::loadSounds(int category) {
     if (category != 0 || s_soundEffects) return;
-    s_soundEffectCount =
-        pellix::PxAudioEffectManager::getInstance().loadEffects(&s_soundEffects, kEffectList, -1);
+    s_soundEffectCount = pellix::PxAudioEffectManager::getInstance().loadEffects(&s_soundEffects, kEffectList, -1);
 }
 
 void GameController::unloadSounds(int category) {
