@@ -484,11 +484,16 @@ TEST_F(FrontEnd, LegalPagesOpenThePageOfTheLanguage) {
         const char* setting;
     };
     const Case cases[] = {
-        {kEventShowLicence, 1, "legal.licence.en"}, {kEventShowLicence, 2, "legal.licence.en"},
-        {kEventShowPrivacy, 4, "legal.privacy.fr"}, {kEventShowTerms, 8, "legal.terms.de"},
-        {kEventShowTerms, 16, "legal.terms.es"},    {kEventShowLicence, 32, "legal.licence.it"},
-        {kEventShowPrivacy, 64, "legal.privacy.ja"}, {kEventShowTerms, 128, "legal.terms.ko"},
-        {kEventShowLicence, 512, "legal.licence.zh"}, {kEventShowLicence, 256, nullptr},
+        {kEventShowLicence, 1, "legal.licence.en"},
+        {kEventShowLicence, 2, "legal.licence.en"},
+        {kEventShowPrivacy, 4, "legal.privacy.fr"},
+        {kEventShowTerms, 8, "legal.terms.de"},
+        {kEventShowTerms, 16, "legal.terms.es"},
+        {kEventShowLicence, 32, "legal.licence.it"},
+        {kEventShowPrivacy, 64, "legal.privacy.ja"},
+        {kEventShowTerms, 128, "legal.terms.ko"},
+        {kEventShowLicence, 512, "legal.licence.zh"},
+        {kEventShowLicence, 256, nullptr},
         {kEventShowTerms, 3, nullptr},
     };
     RecordingPlatform platform;
@@ -587,8 +592,7 @@ TEST_F(Sounds, MusicChoices) {
 
 TEST(EffectList, ReaderTakesTheListOrRefusesItWhole) {
     namespace audio = Quorvane::Content::Audio;
-    const std::vector<uint8_t> five =
-        audio::writeSoundList({{10, "a"}, {11, "bb"}, {12, "c"}, {13, "d"}, {14, "e"}});
+    const std::vector<uint8_t> five = audio::writeSoundList({{10, "a"}, {11, "bb"}, {12, "c"}, {13, "d"}, {14, "e"}});
     std::vector<pellix::PxAudioEffect> effects;
     ASSERT_TRUE(pellix::PxAudioEffectManager::readEffectList(five.data(), five.size(), -1, effects));
     ASSERT_EQ(effects.size(), 5u);
