@@ -2,6 +2,7 @@
 
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
+#include "app/content/ContentManager.h"
 #include "engine/core/PxUString.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
@@ -180,10 +181,34 @@ void UIManager::freeRecord(uint32_t id, intptr_t param) {
         case ScreenEvents::kFlyInDoubles:
         case ScreenEvents::kFlyInNegative:
         case ScreenEvents::kWinnerText:
+        case ScreenEvents::kFloatingText:
             reinterpret_cast<Kestrin::dString*>(param)->release();
             break;
+        case ScreenEvents::kNewGameSetup:
+        case ScreenEvents::kLearnersSetup:
+            delete reinterpret_cast<GameSetupData*>(param);
+            break;
+        case ScreenEvents::kHouseRulesStrings:
+        case ScreenEvents::kHelpStrings:
+            delete[] reinterpret_cast<uint32_t*>(param);
+            break;
+        case ScreenEvents::kHouseRules:
+            delete reinterpret_cast<HouseRulesData*>(param);
+            break;
+        case ScreenEvents::kCardImages:
+            delete reinterpret_cast<CardImageInit*>(param);
+            break;
+        case ScreenEvents::kLoadGameShow:
+        case ScreenEvents::kLoadGameRefresh:
+            delete reinterpret_cast<SaveGameSlotData*>(param);
+            break;
+        case ScreenEvents::kPlayMenuState:
+        case ScreenEvents::kTabletopMenuState:
+        case ScreenEvents::kTeacherMenuState:
+            delete reinterpret_cast<PlayGameSettings*>(param);
+            break;
         default:
-            break;  // a value in the word, or nothing
+            break;  // a value in the word, or nothing (the statistics of 10209 are the rules')
     }
 }
 
@@ -223,6 +248,8 @@ int UIManager::handleEvent(uint32_t id, intptr_t param) {
             if (param) {
                 m_tradePartnersRecord = *reinterpret_cast<const TradePartnersData*>(param);
                 m_tradePartners.setVisible(true);
+                // The chooser tells the controller it shows, which may start its tutorial.
+                postToController(ControllerEvents::kEventTradePartnersTutorial, 0);
             }
             break;
         case kTradePartnersBack:
@@ -234,6 +261,8 @@ int UIManager::handleEvent(uint32_t id, intptr_t param) {
             m_tradeShown = true;
             if (param) m_trade = *reinterpret_cast<const TradeData*>(param);
             m_tradeChanged = false;
+            // As the chooser: the trade screen's tutorials start once it shows.
+            postToController(ControllerEvents::kEventTradeTutorialStart, 0);
             break;
         case ScreenEvents::kTradeRefresh:
             if (m_tradeShown && param) {
@@ -327,6 +356,36 @@ int UIManager::handleEvent(uint32_t id, intptr_t param) {
         case ScreenEvents::kHeatMapClosed:
             m_heatMap.reset();
             break;
+        case ScreenEvents::kNewGameSetup:
+        case ScreenEvents::kLearnersSetup:
+            // The set-up screens take the controller's set-up into the shared record.
+            if (param) m_GameSetupData = *reinterpret_cast<const GameSetupData*>(param);
+            break;
+        case ScreenEvents::kLoadGameShow:
+        case ScreenEvents::kLoadGameRefresh:
+            if (param && (id == ScreenEvents::kLoadGameShow || m_loadScreen)) {
+                m_loadScreen.reset(reinterpret_cast<SaveGameSlotData*>(param));
+                return 1;  // the load screen keeps its list
+            }
+            break;
+        case ScreenEvents::kGameLoaded:
+            // The load screen takes the game and hides; once hidden the controller puts up its notice.
+            if (m_loadScreen) {
+                m_loadScreen.reset();
+                postToController(ControllerEvents::kEventLoadStarting, 0);
+            }
+            break;
+        case ScreenEvents::kNetworkGameLoaded:
+            m_loadScreen.reset();
+            break;
+        case ScreenEvents::kSetHudType:
+            // The game's head-up display is up: a notice that the game is being loaded goes.
+            while (!m_dialogs.empty() && m_dialogs.front()->init.m_iKind == DialogInit::KindBusy) {
+                m_dialogs.pop_front();
+                dialogShown();
+            }
+            syncDialogScreen();
+            break;
         default:
             break;
     }
@@ -357,6 +416,7 @@ void UIManager::discardEvents() {
 void UIManager::hideAll() {
     m_dialogs.clear();
     m_heatMap.reset();
+    m_loadScreen.reset();
     for (BaseViewController* v :
          {&m_eventLog, &m_buildScreen, &m_tradePartners, &m_moneyKeypad, &m_pauseScreen, &m_dialogScreen})
         v->reset();
@@ -486,6 +546,42 @@ bool UIManager::pressResume() {
     if (!m_pauseScreen.isVisible()) return false;
     m_pauseScreen.setVisible(false);
     postToController(ControllerEvents::kEventResume, 0);
+    return true;
+}
+
+void UIManager::initUI(unsigned long uiPackId) {
+    unsigned short version = 0;
+    unsigned long offset = 0;
+    delete[] ContentManager::getInstance()->loadContent(ContentManager::DLC_UI, uiPackId, version, offset);
+}
+
+bool UIManager::pressLoadSlot(int k) {
+    if (!m_pGameController || !m_loadScreen || k < 0 || k >= m_loadScreen->m_iCount || k >= 20 ||
+        !m_loadScreen->m_apSlots[k])
+        return false;
+    auto* record = new LoadGameData();
+    record->m_iSlot = m_loadScreen->m_apSlots[k]->m_id;
+    record->m_cSaveType = static_cast<uint8_t>(m_loadScreen->m_apSlots[k]->m_type);
+    postToController(ControllerEvents::kEventLoadSlot, reinterpret_cast<intptr_t>(record));
+    return true;
+}
+
+bool UIManager::pressLoadBack() {
+    if (!m_loadScreen) return false;
+    m_loadScreen.reset();
+    postToController(ControllerEvents::kEventLoadGameClosed, 0);
+    return true;
+}
+
+bool UIManager::pressPauseSaveAndQuit() {
+    if (!m_pauseScreen.isVisible()) return false;
+    postToController(ControllerEvents::kEventSaveAndQuitRequest, 0);
+    return true;
+}
+
+bool UIManager::pressPauseQuit() {
+    if (!m_pauseScreen.isVisible()) return false;
+    postToController(ControllerEvents::kEventQuitRequest, 0);
     return true;
 }
 

@@ -19,7 +19,15 @@
 #include "game/events/EventHandler.h"
 #include "game/events/UIEventRecords.h"
 #include "game/events/UIEvents.h"
+#include "game/saves/SaveGameMgr.h"
 #include "screens/BaseViewController.h"
+
+// The save slots of one save type, as the load screen lists them (events 10165 and 10172). The metadata stay
+// the save-slot manager's.
+struct SaveGameSlotData {
+    int32_t m_iCount = 0;
+    SaveGameMgr::MetaData* m_apSlots[20] = {};
+};
 
 // The language choice. The screen manager clears m_bAskLanguage once it has shown the language screen.
 struct LanguageSelectionData {
@@ -158,6 +166,22 @@ public:
         m_observerContext = context;
     }
 
+    // --- the front end ---
+    // Makes the UI pack the active one; the views have nothing to load here.
+    void initUI(unsigned long uiPackId);
+    void loadAllViews() {}
+    void finishUIInit() {}
+    // The load screen, shown from event 10165 (its slots refreshed by 10172) until a game is taken (10166) or
+    // the screen is left; null while it does not show.
+    const SaveGameSlotData* getShownLoadScreen() const { return m_loadScreen.get(); }
+    // Presses the button of slot k of the list: the controller hears 10173. False without the screen or slot.
+    bool pressLoadSlot(int k);
+    // The load screen's back button: it hides and the controller hears 10171.
+    bool pressLoadBack();
+    // The pause menu's save-and-exit (10193) and abandon (10194) buttons; false while it does not show.
+    bool pressPauseSaveAndQuit();
+    bool pressPauseQuit();
+
     // Drops every queued event, freeing the records it knows, and everything shown (tests and shutdown).
     void discardEvents();
     void hideAll();
@@ -198,5 +222,7 @@ private:
     bool m_auctionShown = false;
     bool m_rollButtonShown = false;
     std::unique_ptr<HeatMapData> m_heatMap;
+    std::unique_ptr<SaveGameSlotData> m_loadScreen;
+    int8_t m_loadSaveType = 0;
     BaseViewController m_eventLog, m_buildScreen, m_tradePartners, m_moneyKeypad, m_pauseScreen, m_dialogScreen;
 };

@@ -417,7 +417,10 @@ void ContentManager::installBuiltInContent() {
     for (uint32_t id : environments) registerContent(DLC_ENVIRONMENT, id);
     for (uint32_t id : tokens) registerContent(DLC_TOKEN, id);
     registerContent(DLC_RULES, kDefaultRulesId);
-    registerSet(kZeriradSetId, environments, tokens, {kDefaultRulesId}, {});
+    // Where the content tool puts the default rules pack below the classic root.
+    m_rules[kDefaultRulesId]->m_folder = "classic/rules";
+    registerContent(DLC_UI, kClassicUIPackId);
+    registerSet(kZeriradSetId, environments, tokens, {kDefaultRulesId}, {kClassicUIPackId});
 }
 
 void ContentManager::recomputeTokenArray() {

@@ -16,9 +16,9 @@
 // not registered; a missing pack file keeps the behaviour of an absent file.
 //
 // A catalogue that getInstance makes on first use (with no instantiate before it) holds a built-in installed
-// set in place of a scan: the classic tokens, environments and set and the default rules pack, for programs
-// that run games without content on disk. It is the rules engine's content catalogue (ContentCatalogue) from its
-// creation to its destruction.
+// set in place of a scan: the classic tokens, environments and set, its UI pack and the default rules pack (in
+// its folder below the classic root), for programs that run games without content on disk. It is the rules engine's
+// content catalogue (ContentCatalogue) from its creation to its destruction.
 //
 // Main thread only; no locks.
 
@@ -111,6 +111,8 @@ public:
 
     static constexpr uint32_t kZeriradSetId = 0xEA3F59D8u;
     static constexpr uint32_t kDefaultRulesId = 0x6246AD7Fu;
+    // The UI pack of the classic set.
+    static constexpr uint32_t kClassicUIPackId = 0x3C1D7A52u;
     static constexpr int kNumZeriradTokens = 8;
     static constexpr int kNumZeriradEnvironments = 5;
     static constexpr int kPathSize = 512;

@@ -34,6 +34,7 @@ GameController::GameController() {
 
 GameController::~GameController() {
     optionsSave();
+    unloadSounds(0);
     Utils::shutdown();
     delete m_saveGameMgr;
     m_saveGameMgr = nullptr;
@@ -82,8 +83,17 @@ void GameController::init(SceneManager* scene) {
     optionsLoad();
     m_manageFromPurchase = 0;
 
+    // The catalogue answers the saved games' questions about installed content from now on.
+    ContentManager::getInstance();
     m_saveGameMgr = new SaveGameMgr(&m_game, this);
-    // The sounds join with the sound Parts; the audio layer here takes no set-up.
+    {
+        pellix::PxOpenALMgrInit sound(3);
+        sound[0].m_iPlayers = 16;
+        sound[0].m_bFlag = 1;
+        sound[2].m_iPlayers = 5;
+        pellix::PxAudioEffectManager::getInstance().initialize(sound);
+        loadSounds(0);
+    }
     m_initialised = 1;
 }
 
@@ -145,14 +155,6 @@ void GameController::queueMessageDialog(uint32_t titleId, const char16_t* messag
 // The rules' callbacks: what a change of money, buildings, owners or trade items shows on the board, the
 // head-up display and the event log. They run inside the rules operation that reports and change no rules
 // state.
-
-void GameController::ruleSetChanged(unsigned long contentId, void*) {
-    s_uiRuleSet = static_cast<uint32_t>(contentId);
-}
-
-unsigned long GameController::getSelectedRuleSetCB(void*) {
-    return s_uiRuleSet;
-}
 
 void GameController::moneyChangedHandsCB(void* listener, int16_t from, int16_t to, int32_t amount, int32_t reason) {
     auto* self = static_cast<GameController*>(listener);
@@ -1167,64 +1169,3 @@ void GameController::displayAutosellError() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Tutorials, sounds, saving and the event log
-
-bool GameController::showTutorial(int32_t, intptr_t) {
-    // The tutorial pages join with the tutorial Part; until then none is shown.
-    return false;
-}
-
-bool GameController::checkAndShowColorGroupTutorials() {
-    return false;
-}
-
-void GameController::setupManageTutorial() {}
-
-void GameController::setupTradeTutorial() {}
-
-bool GameController::lastTutorialHidesDock() const {
-    return false;
-}
-
-void GameController::playSFX(int32_t sound, uint8_t) {
-    // No sound list is loaded yet, so nothing plays; the request is remembered.
-    m_lastSoundPlayed = sound;
-}
-
-void GameController::updateSound() {
-    if (m_soundToPlay != SFXNone) {
-        playSFX(m_soundToPlay, 0);
-        m_soundToPlay = SFXNone;
-    }
-}
-
-void GameController::playMusic() {
-    m_musicPlaying = 1;
-}
-
-void GameController::stopMusic() {
-    m_musicPlaying = 0;
-}
-
-void GameController::performSave() {
-    if (!m_persistence || (m_flags & FlagNoSave) || !m_saveGameMgr) return;
-    unsigned char ok = 0;
-    m_saveSlot = static_cast<int32_t>(m_saveGameMgr->save(m_saveSlot, ok));
-    if (ok) {
-        m_flags &= ~FlagSaveFailed;
-    } else if (!(m_flags & FlagSaveFailed)) {
-        queueMessageDialog(0xccf72153, tableText(m_strings, 0xa5eeb7e9), nullptr, -1, 0);
-        m_flags |= FlagSaveFailed;
-    }
-}
-
-void GameController::performAutoSave() {
-    m_game.checkMoney();
-    if (!m_persistence) return;
-    if (!(m_flags & FlagNoSave)) performSave();
-    statsSave(m_game.getStatData(), s_uiRuleSet);
-}
-
-void GameController::addEventToLog(const char16_t*, bool, long) {
-    // The event log screen and the fly-in texts join with the save Part; the log is silent until then.
-}

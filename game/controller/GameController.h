@@ -15,6 +15,7 @@
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
 #include "game/saves/SaveGameMgr.h"
+#include "screens/UIManager.h"
 
 struct StatData;
 class SceneManager;
@@ -27,6 +28,7 @@ class dString;
 }
 
 namespace pellix {
+class PxAudioEffect;
 class PxDictionary;
 struct PxTouchArgs;
 }  // namespace pellix
@@ -45,13 +47,6 @@ struct OptionsData {
     // The player's name in network games, always zero-terminated inside the field (at most 9 units), since
     // readers copy it up to its terminator.
     char16_t m_aName[kNameUnits] = {};
-};
-
-// The save slots of one save type, as the load screen lists them (events 10165 and 10172). The metadata stay
-// the save-slot manager's.
-struct SaveGameSlotData {
-    int32_t m_iCount = 0;
-    SaveGameMgr::MetaData* m_apSlots[20] = {};
 };
 
 class GameController final : public EventHandler {
@@ -227,22 +222,56 @@ public:
     int handleEventAuction(uint32_t id, intptr_t param);
 
     // --- tutorials ---
+    // Shows one tutorial when tutorials are on, it was not shown in this game and no other one shows; the data
+    // (tutorial 4's group focus) passes to the tutorial only when it is shown.
     bool showTutorial(int32_t tutorial, intptr_t data = 0);
     bool checkAndShowColorGroupTutorials();
-    void setupManageTutorial();
-    void setupTradeTutorial();
+    // The runs of up to four tutorials of the manage, trade and auction screens; true when one was queued.
+    bool setupManageTutorial();
+    bool setupTradeTutorial();
+    bool setupAuctionTutorial();
     bool lastTutorialHidesDock() const;
+    int32_t getLastTutorial() const { return m_lastTutorial; }
 
     // --- sounds ---
+    // The hook the board, the dice and the screens play sounds through; force 1 plays even in a paused network
+    // game.
+    static void playSFX(void* controller, int32_t sound, uint8_t force);
     void playSFX(int32_t sound, uint8_t force);
-    void updateSound();
+    bool updateSound();
     void playMusic();
     void stopMusic();
+    // The music list of the music option, or null for none.
+    const char* getMusicList() const;
+    void loadSounds(int category);
+    void unloadSounds(int category);
 
-    // --- saving and the event log ---
+    // --- rule packs ---
+    // Loads a rule pack: its header, the board's section and the rule set. A pack that is missing or refused
+    // changes nothing but the statistics (those of the id are loaded first) and answers false. The screens hear
+    // 10203 either way.
+    bool loadRuleSet(unsigned long contentId);
+    void setSelectedRuleSet(unsigned long contentId);
+    // Makes the first UI pack of the selected pack's content set the active UI; a set without one changes nothing.
+    void setUIFromRules();
+    bool isUIForRuleSetActive(unsigned long contentId) const;
+    void loadUI(unsigned long uiPackId);
+    bool usesDYKCards() const { return (m_flags & FlagDidYouKnowCards) != 0; }
+
+    // --- saving, loading and the event log ---
     void performSave();
     void performAutoSave();
+    void loadLocalGame(long slot);
+    void loadWirelessGame(long slot);
+    void resumeAutosave();
+    void generateAndSendGameLoadShow();
+    void generateAndSendGameLoadRefreshSlots();
+    int generateSaveGameSlotData(SaveGameSlotData& record);
+    int32_t getSaveSlot() const { return m_saveSlot; }
+    int32_t getHostVersion() const { return m_hostVersion; }
     void addEventToLog(const char16_t* text, bool announce, long player);
+    long eventLogSaveToBuffer(char* buffer);
+    long eventLogLoadFromBuffer(char* buffer);
     void acceptPendingClient();
 
     // --- network play (GameControllerNet.cpp) ---
@@ -280,6 +309,35 @@ public:
     bool canReconnect();
     // The answer to a network menu, lobby or connection event; 0 when the id is none of them.
     int handleEventNet(uint32_t id, intptr_t param);
+    // --- the front end ---
+    // The platform services the legal pages need: a setting of the platform's settings file and the web
+    // browser. The application installs them; without them no page opens.
+    class PlatformServices {
+    public:
+        virtual ~PlatformServices() = default;
+        // The text of a setting, or null when it is not set.
+        virtual const char* setting(const char* name) = 0;
+        virtual int openBrowser(const char* uri) = 0;
+    };
+    static void setPlatformServices(PlatformServices* services) { s_platform = services; }
+    // The setting that holds the address of a legal page (10133 licence, 10134 privacy, 10135 terms) for a
+    // language code, or null for a language that has none.
+    static const char* legalPageSetting(uint32_t event, uint32_t language);
+    // Opens the legal page of the current language; false when nothing was opened.
+    bool showLegalPage(uint32_t event);
+
+    // --- the application's lifecycle and game time ---
+    void applicationTerminating();
+    void applicationSuspended();
+    void applicationActivated();
+    void applicationEnteringBackground();
+    void applicationEnteringForeground();
+    void applicationMemoryLow();
+    void appStoreDidExit();
+    void refreshMainMenuGames() {}
+    void setMainMenuMessageData(int, unsigned char, void*) {}
+    double getGameTime() const { return m_gameTime; }
+    void setGameTime(double seconds) { m_gameTime = seconds; }
 
     // --- options and statistics ---
     // Reads the option records into s_options, m_reconnectInfo and the screen manager's language record, and
@@ -325,6 +383,8 @@ public:
     static uint32_t s_uiRuleSet;
     static uint8_t s_MK;
     static float s_endTurnTimer;
+    static pellix::PxAudioEffect* s_soundEffects;
+    static uint16_t s_soundEffectCount;
 
     // Fields, in declaration order (the base's queue first).
     NetGame m_game;
@@ -436,7 +496,6 @@ private:
     void auctionComputerTurn();
     void auctionHaveAIBid();
     void auctionClose();
-    void setupAuctionTutorial();
     void queueAuctionMessage(uint32_t message);
     bool stillBidding(int16_t player) const;
     void fillTradeData(TradeData& record, int32_t mode);
@@ -465,6 +524,14 @@ private:
     void stateWork(float dt);
     void colourGroupScan();
     bool isLocalHuman(Player* player);
+    bool answerFrontEnd(uint32_t id, intptr_t param);
+    void buildSetup(uint32_t id, intptr_t param);
+    bool applyRulePack(const uint8_t* data, size_t size, const char* folder);
+    void queueLoadMessage(uint32_t message);
+    bool afterFailedLoad(uint32_t previousRuleSet);
+    bool runTaken(TutorialInit& request, int32_t tutorial);
+
+    static PlatformServices* s_platform;
 
     bool m_persistence = true;
     int32_t m_lastSoundPlayed = SFXNone;

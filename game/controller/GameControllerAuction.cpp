@@ -42,8 +42,6 @@ void GameController::setAuctionState(int16_t state) {
     if (state == AuctionWaitForHuman) setupAuctionTutorial();
 }
 
-void GameController::setupAuctionTutorial() {}
-
 void GameController::refreshAuctionUI() {
     NetGame& g = m_game;
     auto* record = new AuctionUIStateData();

@@ -54,6 +54,8 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             if (!setup) break;
             if (setup->m_Wireless.m_bNetworked && m_state == StateMainMenu) break;
             if (!g.isNetGame() && m_saveGameMgr) m_saveGameMgr->startNewGame();
+            // The statistics screen may have left another rule set's statistics in the rules.
+            statsLoad(g.getStatData(), s_uiRuleSet);
             setCurrentLevel(setup->m_uiEnvironment);
             commitHouseRules(&setup->m_Rules);
             commitPlayerSelect(setup->m_aPlayers, static_cast<int8_t>(setup->m_cStartingPlayer),
@@ -486,7 +488,8 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             break;
 
         default:
-            // An id without an answer is consumed.
+            // The front end's answers; an id without an answer is consumed.
+            answerFrontEnd(id, param);
             break;
     }
     return 1;

@@ -21,6 +21,40 @@ constexpr uint32_t kEventQuitCancelled = 10197;
 constexpr uint32_t kEventResumeLoadedGame = 10198;
 constexpr uint32_t kEventNoAction = 10202;
 
+// The front end: menus and their pop-ups, options, legal pages, statistics, the load screen, the pause menu's
+// way out and the set-up.
+constexpr uint32_t kEventShowLicence = 10133;
+constexpr uint32_t kEventShowPrivacy = 10134;
+constexpr uint32_t kEventShowTerms = 10135;
+constexpr uint32_t kEventDiceOptionChanged = 10129;
+constexpr uint32_t kEventUsageDataQuestion = 10130;
+constexpr uint32_t kEventUsageDataOn = 10131;
+constexpr uint32_t kEventUsageDataOff = 10132;
+constexpr uint32_t kEventMusicOn = 10136;
+constexpr uint32_t kEventMusicOff = 10138;
+constexpr uint32_t kEventHouseRulesRequest = 10113;
+constexpr uint32_t kEventResetStatistics = 10155;  // value: the rule set id
+constexpr uint32_t kEventLoadSaveType = 10164;     // value: save type
+constexpr uint32_t kEventShowLoadGame = 10165;
+constexpr uint32_t kEventLoadStarting = 10167;
+constexpr uint32_t kEventLoadGameClosed = 10171;
+constexpr uint32_t kEventLoadSlot = 10173;             // LoadGameData*, freed
+constexpr uint32_t kEventDeleteSlotQuestion = 10174;   // value: slot id
+constexpr uint32_t kEventDeleteSlotConfirmed = 10175;  // value: slot id
+constexpr uint32_t kEventResumeAutosave = 10176;
+constexpr uint32_t kEventPlayMenuStateRequest = 10179;
+constexpr uint32_t kEventTabletopMenuStateRequest = 10180;
+constexpr uint32_t kEventTeacherMenuStateRequest = 10181;
+constexpr uint32_t kEventSaveAndQuitRequest = 10193;
+constexpr uint32_t kEventQuitRequest = 10194;
+constexpr uint32_t kEventNewGameSetup = 10204;   // GameSetupRequestData*, freed
+constexpr uint32_t kEventLearnersSetup = 10205;  // GameSetupRequestData*, freed
+constexpr uint32_t kEventStatisticsRequest = 10208;
+constexpr uint32_t kEventMoreGamesYes = 10382;
+constexpr uint32_t kEventMoreGamesNo = 10383;
+constexpr uint32_t kEventStatsToMenu = 10384;
+constexpr uint32_t kEventStoreClosed = 10386;
+
 // Tutorials and the game's start.
 constexpr uint32_t kEventTradeTutorialFirst = 10011;
 constexpr uint32_t kEventTradeTutorialSecond = 10012;

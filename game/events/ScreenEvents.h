@@ -80,4 +80,30 @@ constexpr uint32_t kChatPlayersRefresh = 10376;     // uint8_t[3]
 constexpr uint32_t kBuildingsAnimating = 10360;     // none
 constexpr uint32_t kManageClose = 10352;            // none
 
+// The front end.
+constexpr uint32_t kLocalNetworkMenu = 10027;   // none: back to the local-network menu
+constexpr uint32_t kBluetoothMenu = 10028;      // none: back to the Bluetooth menu
+constexpr uint32_t kNewGameSetup = 10206;       // GameSetupData*: copied into the shared record, freed
+constexpr uint32_t kLearnersSetup = 10015;      // GameSetupData*: copied into the shared record, freed
+constexpr uint32_t kHouseRulesStrings = 10111;  // uint32_t[7]: pack version, the house-rules screen's strings
+constexpr uint32_t kHouseRules = 10113;         // HouseRulesData*
+constexpr uint32_t kHelpStrings = 10139;        // uint32_t[18]: the help screen's strings
+constexpr uint32_t kUsageDataChanged = 10151;   // none
+constexpr uint32_t kLoadGameShow = 10165;       // SaveGameSlotData*
+constexpr uint32_t kNetworkGameLoaded = 10169;  // none: the load screen closes for a network game
+constexpr uint32_t kLoadGameClosed = 10171;     // none
+constexpr uint32_t kLoadGameRefresh = 10172;    // SaveGameSlotData*
+constexpr uint32_t kMenusClose = 10177;         // none
+constexpr uint32_t kPlayMenuState = 10182;      // PlayGameSettings*
+constexpr uint32_t kTabletopMenuState = 10183;  // PlayGameSettings*
+constexpr uint32_t kTeacherMenuState = 10184;   // PlayGameSettings*
+constexpr uint32_t kRuleSetLoaded = 10203;      // none: the screens reload what depends on the rule pack
+constexpr uint32_t kStatistics = 10209;         // StatData*, the rules engine's: not freed
+constexpr uint32_t kDidYouKnowCards = 10210;    // value: the pack has did-you-know cards
+constexpr uint32_t kCardImages = 10259;         // CardImageInit*
+constexpr uint32_t kFloatingText = 10296;       // retained dString*
+constexpr uint32_t kQuitCancelled = 10304;      // none
+constexpr uint32_t kAppBackground = 10006;      // value: 1 to the background, 0 back
+constexpr uint32_t kNetworkGameLeft = 10008;    // none
+
 }  // namespace ScreenEvents

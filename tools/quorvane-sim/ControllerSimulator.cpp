@@ -10,6 +10,7 @@
 #include "engine/core/PxUtil.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
+#include "game/saves/QuorvanePreferences.h"
 #include "screens/UIManager.h"
 #include "tools/quorvane-sim/Invariants.h"
 #include "tools/quorvane-sim/ScriptedHuman.h"
@@ -64,7 +65,42 @@ struct ControllerSimulator::Impl {
     pellix::PxTouchArgs finger;
     int32_t nextTouchId = 1;
 
+    // Saving and quitting from the pause menu, then loading from the load screen.
+    bool quitting = false;
+
     NetGame& game() { return controller.m_game; }
+
+    // The pause menu's save-and-exit, answered by the person; true once the game is saved and the main menu up.
+    bool saveAndQuit() {
+        controller.setPersistenceEnabled(true);
+        quitting = true;
+        controller.enqueueEvent(ControllerEvents::kEventSaveAndQuitRequest, 0);
+        for (int k = 0; k < 20 && controller.getState() != StateMainMenu; ++k) frame(true);
+        return controller.getState() == StateMainMenu;
+    }
+    // The load screen's newest local game; true once the game runs again. identical: the loaded game saves to
+    // the bytes stored for its slot.
+    bool loadFromLoadScreen(bool& identical) {
+        controller.enqueueEvent(ControllerEvents::kEventLoadSaveType, SaveGameMgr::SaveLocal);
+        controller.enqueueEvent(ControllerEvents::kEventShowLoadGame, 0);
+        frame(false);
+        if (!ui->pressLoadSlot(0)) return false;
+        frame(false);
+        identical = false;
+        char key[32];
+        std::snprintf(key, sizeof key, "savegame.data%d", static_cast<int>(controller.getSaveSlot()));
+        char* stored = nullptr;
+        long storedLength = 0;
+        if (QuorvanePreferences::load(key, &stored, &storedLength) && stored) {
+            std::vector<char> now(4096);
+            now.resize(game().saveGame(now.data(), now.size(), 5, 0));
+            identical = storedLength == static_cast<long>(now.size()) && std::equal(now.begin(), now.end(), stored);
+        }
+        delete[] stored;
+        for (int k = 0; k < 20 && !game().isGameInProgres(); ++k) frame(true);
+        quitting = false;
+        return game().isGameInProgres();
+    }
     bool chance(int percent) { return static_cast<int>(rng() % 100) < percent; }
 
     static void countAnswer(void* self, uint32_t id, intptr_t) { ++static_cast<Impl*>(self)->answers[id]; }
@@ -302,6 +338,7 @@ ControllerSimulator::ControllerSimulator(const SimOptions& options, std::vector<
     if (!loadRulesPack(m.controller.m_game, rulesPack, m_error)) return;
     m.controller.setPersistenceEnabled(options.checkSaves);
     m.controller.init(&m.scene);
+    m.controller.setSelectedRuleSet(ContentManager::kDefaultRulesId);
     m.controller.m_game.setMoneyChangedHandsCB(onMoney);
     s_invariants = &m.inv;
     m.controller.setAnswerObserver(&Impl::countAnswer, &m);
@@ -358,42 +395,61 @@ GameResult ControllerSimulator::playGame(int index) {
     m.resigned = false;
     m.fingerDown = false;
     m.turnSeen = -1;
-    m.dealer.newGame();
-    GameSetupData& setup = *UIManager::getGameSetupData();
-    setup.m_Rules = c.m_defaultHouseRules;
-    // Auctions: one bid each and open bidding in turn, none in every fifth game.
-    setup.m_Rules.m_iAuction = n % 5 == 0 ? AuctionOff : n % 2 == 1 ? AuctionOneBidEach : AuctionOpen;
-    setup.m_Rules.m_bTabletop = m.tabletop ? 1 : 0;
-    setup.m_Rules.m_bCheats = cheats ? 1 : 0;
-    setup.m_Rules.m_bTimer = cheats ? 1 : 0;
-    setup.m_DefaultRules = c.m_defaultHouseRules;
-    setup.m_pRememberedRules = &c.m_normalHouseRules;
-    setup.m_uiEnvironment = static_cast<uint32_t>(ContentManager::getEnvPackForZeriradEnv(0));
-    setup.m_cStartingPlayer = 0;
-    setup.m_Wireless = GameSetupWirelessData();
-    for (int seat = 0; seat < 4; ++seat) {
-        PlayerSelectData& s = setup.m_aPlayers[seat];
-        s = PlayerSelectData();
-        s.m_bActive = seat < players ? 1 : 0;
-        s.m_bHuman = m.human[seat] ? 1 : 0;
-        // Round the table: the sides the seats face in a table-top game.
-        static constexpr int32_t kSides[4] = {2, 8, 1, 4};
-        s.m_iOrientation = m.tabletop ? kSides[seat] : 0;
-        s.m_iAILevel = levelOfSeat(seat);
-        const auto token =
-            static_cast<int32_t>(ContentManager::getTokenPackForZeriradToken(static_cast<unsigned long>(seat)));
-        s.m_iToken = s.m_iTokenActual = s.m_iTokenZerirad = token;
+    // From the main menu: play, which loads the selected rule pack, then a new set-up for the set-up screens.
+    if (m_options.resume) {
+        // The game saved by --quit-at, from the load screen; its seats say who the people are.
+        bool identical = false;
+        m_resumed = m.loadFromLoadScreen(identical);
+        m_identical = identical;
+        m_resumedTurn = g.getCurrentTurn();
+        for (int seat = 0; seat < 4; ++seat)
+            m.human[seat] = seat < g.getNumberOfPlayers() && g.getPlayer(static_cast<int16_t>(seat))->isHuman();
+        m.tabletop = g.getTabletopMode();
+        m.resignTurn = 0;
+        c.setPersistenceEnabled(m_options.checkSaves);
+    } else {
+        c.onTouch(206);
+        auto* request = new GameSetupRequestData();
+        request->m_bTabletop = m.tabletop ? 1 : 0;
+        c.enqueueEvent(ControllerEvents::kEventNewGameSetup, reinterpret_cast<intptr_t>(request));
+        m.frame(false);
+        GameSetupData& setup = *UIManager::getGameSetupData();
+        // The set-up screens: the person picks the seats and rules of this game and keeps the drawn tokens.
+        setup.m_Rules = c.m_defaultHouseRules;
+        // Auctions: one bid each and open bidding in turn, none in every fifth game.
+        setup.m_Rules.m_iAuction = n % 5 == 0 ? AuctionOff : n % 2 == 1 ? AuctionOneBidEach : AuctionOpen;
+        setup.m_Rules.m_bTabletop = m.tabletop ? 1 : 0;
+        setup.m_Rules.m_bCheats = cheats ? 1 : 0;
+        setup.m_Rules.m_bTimer = cheats ? 1 : 0;
+        setup.m_DefaultRules = c.m_defaultHouseRules;
+        setup.m_pRememberedRules = &c.m_normalHouseRules;
+        setup.m_uiEnvironment = static_cast<uint32_t>(ContentManager::getEnvPackForZeriradEnv(0));
+        setup.m_cStartingPlayer = 0;
+        setup.m_Wireless = GameSetupWirelessData();
+        for (int seat = 0; seat < 4; ++seat) {
+            PlayerSelectData& s = setup.m_aPlayers[seat];
+            const int32_t token = s.m_iTokenActual;
+            s = PlayerSelectData();
+            s.m_iToken = s.m_iTokenActual = token;
+            s.m_bActive = seat < players ? 1 : 0;
+            s.m_bHuman = m.human[seat] ? 1 : 0;
+            // Round the table: the sides the seats face in a table-top game.
+            static constexpr int32_t kSides[4] = {2, 8, 1, 4};
+            s.m_iOrientation = m.tabletop ? kSides[seat] : 0;
+            s.m_iAILevel = levelOfSeat(seat);
+        }
+        // Computer players alone are a network game this device hosts and nobody joins.
+        g.setNetGame(m_humanSeat < 0);
+        g.setServer(m_humanSeat < 0);
+        c.enqueueEvent(ControllerEvents::kEventStartGame, reinterpret_cast<intptr_t>(&setup));
     }
-    // Computer players alone are a network game this device hosts and nobody joins.
-    g.setNetGame(m_humanSeat < 0);
-    g.setServer(m_humanSeat < 0);
-    c.enqueueEvent(ControllerEvents::kEventStartGame, reinterpret_cast<intptr_t>(&setup));
 
     const long frameCap = static_cast<long>(m_options.turnCap) * kFramesPerTurn;
     long frames = 0;
     int checkedTurn = 0;
     int16_t playersLeft = static_cast<int16_t>(players);
     bool started = false;
+    bool savedOnce = false;
     for (; frames < frameCap; ++frames) {
         m.frame(true);
         if (!started) {
@@ -402,6 +458,31 @@ GameResult ControllerSimulator::playGame(int index) {
             m.inv.resync();
         }
         if (c.getState() == StateGameOver) break;
+        // Every fifth game, and the game of --quit-at, is saved and left from the pause menu mid-game; the others
+        // are then loaded again from the load screen.
+        const int saveTurn = m_options.resume       ? 0
+                             : m_options.quitAt > 0 ? (index == 0 ? m_options.quitAt : 0)
+                             : n % 5 == 0           ? 20
+                                                    : 0;
+        if (saveTurn && !savedOnce && started && g.getCurrentTurn() >= saveTurn && m.anyHuman &&
+            (c.getState() == StateAwaitAction || c.getState() == StateAIAction) && !m.ui->getShownDialog() &&
+            !c.isPaused() && !m.ui->isDialogVisible(1)) {
+            savedOnce = true;
+            const int savedTurn = g.getCurrentTurn();
+            if (!m.saveAndQuit()) break;
+            if (m_options.quitAt > 0) {
+                r.quit = true;
+                r.turns = savedTurn;
+                m_frames += frames;
+                return r;
+            }
+            bool identical = false;
+            if (!m.loadFromLoadScreen(identical)) break;
+            if (!identical) r.violations++, r.firstViolation = "the loaded game does not save to its stored bytes";
+            c.setPersistenceEnabled(m_options.checkSaves);
+            m.inv.resync();
+            continue;
+        }
         // The last person on the device resigned: the game ended without a winner's screen.
         if (c.getState() == StateMainMenu) {
             m.resigned = true;

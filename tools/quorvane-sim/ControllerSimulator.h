@@ -43,6 +43,11 @@ public:
     const std::string& error() const { return m_error; }
     // Plays game number index (0-based) of the run; its random numbers depend only on the seed and index.
     GameResult playGame(int index);
+    // With --resume the first game is the newest saved one, loaded from the load screen: whether that worked,
+    // its turn and whether the loaded game saves to the bytes stored for it.
+    bool resumed() const { return m_resumed; }
+    int resumedTurn() const { return m_resumedTurn; }
+    bool resumedIdentical() const { return m_identical; }
     const SimSummary& summary() const { return m_summary; }
     int levelOfSeat(int seat) const;
     int humanSeat() const { return m_humanSeat; }
@@ -60,6 +65,9 @@ private:
     bool m_ready = false;
     std::string m_error;
     long m_frames = 0;
+    bool m_resumed = false;
+    bool m_identical = false;
+    int m_resumedTurn = 0;
 };
 
 }  // namespace quorvane_sim

@@ -19,6 +19,8 @@ struct SimOptions {
     uint32_t seed = 1;
     int turnCap = 5000;
     bool checkSaves = false;  // save, load into a fresh game and save again after every turn
+    int quitAt = 0;           // with the controller: save and quit game 1 from the pause menu at this turn, then stop
+    bool resume = false;      // with the controller: load the saved game from the load screen and play it on
 };
 
 struct GameResult {
@@ -30,6 +32,7 @@ struct GameResult {
     long decisions = 0;
     bool resigned = false;     // the last human on the device resigned, which ends a local game
     bool humanWinner = false;  // the winner was a scripted human
+    bool quit = false;         // saved and left from the pause menu at SimOptions::quitAt
 };
 
 struct SimSummary {

@@ -2,7 +2,7 @@
 // ($QUORVANE_APP_DIR, else app/native beside the program's bin/ folder), read as the game reads it: computer players
 // on the rules alone, or, with --controller, through the game controller with a scripted human in seat 0.
 //   quorvane-sim [--controller] [--games N] [--players 2..4] [--levels L1,L2,..] [--seed S] [--cap TURNS]
-//                [--check-saves 0|1] [--landings FILE] [--help]
+//                [--check-saves 0|1] [--landings FILE] [--answers FILE] [--quit-at TURN] [--resume] [--help]
 
 #include <stdlib.h>
 
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/PxFileManager.h"
 #include "io/StorageDirectory.h"
 #include "tools/quorvane-sim/ControllerSimulator.h"
 #include "tools/quorvane-sim/Simulator.h"
@@ -106,6 +107,13 @@ const std::vector<Option>& options() {
              a.answers = v;
              return *v != '\0';
          }},
+        {"--quit-at", "1 to 1000000", "with --controller: save and quit game 1 from the pause menu at this turn",
+         [](Args& a, const char* v) {
+             long n;
+             return parseInt(v, 1, 1000000, n) && (a.sim.quitAt = int(n), true);
+         }},
+        {"--resume", "", "with --controller: load the game --quit-at saved (same QUORVANE_DATA_DIR) and play it on",
+         nullptr, [](Args& a) { a.sim.resume = true; }},
         {"--controller", "", "play through the game controller, seat 0 a scripted human, in 0.1 s frames", nullptr,
          [](Args& a) { a.controller = true; }},
         {"--help", "", "this text", nullptr, [](Args& a) { a.help = true; }},
@@ -225,6 +233,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvane-sim: --answers counts the controller's answers; add --controller\n");
         return 2;
     }
+    if (!args.controller && (args.sim.quitAt > 0 || args.sim.resume)) {
+        std::fprintf(stderr, "quorvane-sim: --quit-at and --resume play through the controller; add --controller\n");
+        return 2;
+    }
+    if (args.sim.quitAt > 0 && args.sim.resume) {
+        std::fprintf(stderr, "quorvane-sim: --quit-at and --resume belong to two runs\n");
+        return 2;
+    }
+    if (args.sim.resume) args.sim.games = 1;
     if (args.controller && !args.landings.empty()) {
         std::fprintf(stderr, "quorvane-sim: --landings counts the plain games only; leave out --controller\n");
         return 2;
@@ -274,6 +291,13 @@ int main(int argc, char** argv) {
         }
     } removeTemporary{temporaryData};
 
+    // The controller finds the rule pack, its strings and the sound list through the file manager.
+    if (args.controller) {
+        pellix::PxFileManager* files = pellix::PxFileManager::getInstance();
+        files->addSearchLocation(pellix::PxFileManager::FolderLocation,
+                                 (std::string(resources.c_str()) + "Quorvane/content_full_zerirad").c_str());
+        files->addSearchLocation(pellix::PxFileManager::FolderLocation, resources.c_str());
+    }
     std::unique_ptr<quorvane_sim::Simulator> plain;
     std::unique_ptr<quorvane_sim::ControllerSimulator> viaController;
     if (args.controller)
@@ -291,6 +315,18 @@ int main(int argc, char** argv) {
 
     for (int i = 0; i < args.sim.games; ++i) {
         quorvane_sim::GameResult r = plain ? plain->playGame(i) : viaController->playGame(i);
+        if (r.quit) {
+            std::printf("saved at turn %d\n", r.turns);
+            return 0;
+        }
+        if (args.sim.resume && i == 0) {
+            if (!viaController->resumed()) {
+                std::fprintf(stderr, "quorvane-sim: no saved game to resume in the data folder\n");
+                return 1;
+            }
+            std::printf("resumed at turn %d, save %s\n", viaController->resumedTurn(),
+                        viaController->resumedIdentical() ? "identical" : "differs");
+        }
         if (r.capped)
             std::printf("game %d: turns %d, winner none, reason capped\n", i + 1, r.turns);
         else if (r.resigned)

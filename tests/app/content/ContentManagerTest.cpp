@@ -141,9 +141,12 @@ TEST_F(ContentTest, BuiltInInstalledSet) {
     EXPECT_EQ(cm->getNumberOfContentForType(CM::DLC_TOKEN), 8);
     EXPECT_EQ(cm->getNumberOfContentForType(CM::DLC_ENVIRONMENT), 5);
     EXPECT_EQ(cm->getNumberOfContentForType(CM::DLC_RULES), 1);
-    EXPECT_EQ(cm->getNumberOfContentForType(CM::DLC_UI), 0);
+    EXPECT_EQ(cm->getNumberOfContentForType(CM::DLC_UI), 1);
+    EXPECT_EQ(cm->getNumberOfContentForTypeFromSet(CM::DLC_UI, CM::kZeriradSetId), 1);
+    EXPECT_EQ(cm->getParentSetofContent(CM::DLC_UI, CM::kClassicUIPackId), CM::kZeriradSetId);
     EXPECT_EQ(cm->getNumberOfContentForType(CM::DLC_NUM_TYPES), 0);
     ASSERT_NE(cm->getRuleSet(0x6246AD7Fu), nullptr);
+    EXPECT_EQ(cm->getRuleSet(0x6246AD7Fu)->m_folder, "classic/rules");
     EXPECT_EQ(cm->getRuleSet(0x6246AD7Fu)->m_id, 0x6246AD7Fu);
     EXPECT_EQ(cm->getNumberOfContentForTypeFromSet(CM::DLC_ENVIRONMENT, CM::kZeriradSetId), 5);
     EXPECT_EQ(cm->getNumberOfContentForTypeFromSet(CM::DLC_TOKEN, CM::kZeriradSetId), 8);
@@ -179,7 +182,7 @@ TEST_F(ContentTest, RegisteringRemovingAndClearing) {
     EXPECT_EQ(cm->getToken(0x100000000ul | kTokens[2]), nullptr);
     // The same id may be installed as different kinds.
     EXPECT_TRUE(cm->registerContent(CM::DLC_UI, kTokens[2]));
-    EXPECT_EQ(cm->getNumberOfContentForType(CM::DLC_UI), 1);
+    EXPECT_EQ(cm->getNumberOfContentForType(CM::DLC_UI), 2);
 
     EXPECT_TRUE(cm->removeContent(CM::DLC_ENVIRONMENT, kEnvs[1]));
     EXPECT_FALSE(cm->removeContent(CM::DLC_ENVIRONMENT, kEnvs[1]));

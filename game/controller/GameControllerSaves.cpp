@@ -1,0 +1,189 @@
+// Saving the running game, loading a saved one from the load screen, resuming the autosave, the load screen's
+// list of slots, and the event log's entry point.
+
+#include <cstdio>
+
+#include "app/util/Utils.h"
+#include "engine/core/PxResourceManager.h"
+#include "game/controller/ControllerInternal.h"
+#include "game/controller/GameController.h"
+#include "game/events/ControllerEvents.h"
+#include "game/events/ScreenEvents.h"
+
+using controller_detail::postToScreens;
+using controller_detail::tableText;
+
+namespace {
+
+constexpr uint32_t kLoadTitle = 0xf4e5ff9a;
+constexpr uint32_t kCannotLoad = 0xa578c95f;
+constexpr uint32_t kContentMissing = 0x3219f18;
+constexpr uint32_t kSaveFailedTitle = 0xccf72153;
+constexpr uint32_t kSaveFailed = 0xa5eeb7e9;
+constexpr uint32_t kBusyTitle = 0xee947261;
+constexpr uint32_t kBusyMessage = 0xdd05b656;
+
+}  // namespace
+
+void GameController::performSave() {
+    if (!m_persistence || (m_flags & FlagNoSave) || !m_saveGameMgr) return;
+    unsigned char ok = 0;
+    m_saveSlot = static_cast<int32_t>(m_saveGameMgr->save(m_saveSlot, ok));
+    if (ok) {
+        m_flags &= ~FlagSaveFailed;
+    } else if (!(m_flags & FlagSaveFailed)) {
+        // A game whose saves keep failing says so once, until a save succeeds again.
+        std::fprintf(stderr, "controller: the game could not be saved\n");
+        queueMessageDialog(kSaveFailedTitle, tableText(m_strings, kSaveFailed), nullptr, -1, 0);
+        m_flags |= FlagSaveFailed;
+    }
+}
+
+void GameController::performAutoSave() {
+    m_game.checkMoney();
+    if (!m_persistence) return;
+    if (!(m_flags & FlagNoSave)) performSave();
+    statsSave(m_game.getStatData(), s_uiRuleSet);
+}
+
+void GameController::queueLoadMessage(uint32_t message) {
+    queueMessageDialog(kLoadTitle, tableText(m_strings, message), nullptr, -1, 0);
+}
+
+bool GameController::afterFailedLoad(uint32_t previousRuleSet) {
+    // The reader selects the saved game's rule pack before it reads the rest; a game that is then refused must
+    // not leave the menus on another pack than before.
+    if (s_uiRuleSet != previousRuleSet) ruleSetChanged(previousRuleSet, this);
+    queueLoadMessage(kCannotLoad);
+    return false;
+}
+
+void GameController::loadLocalGame(long slot) {
+    m_saveSlot = static_cast<int32_t>(slot);
+    if (!m_saveGameMgr) return;
+    switch (m_saveGameMgr->canLoad(slot)) {
+        case 0: {
+            const uint32_t previous = s_uiRuleSet;
+            if (!m_saveGameMgr->load(slot)) {
+                std::fprintf(stderr, "controller: saved game %ld could not be loaded\n", slot);
+                afterFailedLoad(previous);
+                return;
+            }
+            if (const SaveGameMgr::MetaData* meta = m_saveGameMgr->getMetaData(slot)) setGameTime(meta->m_gameTime);
+            postToScreens(ScreenEvents::kGameLoaded);
+            break;
+        }
+        case 1:
+            queueLoadMessage(kCannotLoad);
+            break;
+        case 2:
+            queueLoadMessage(kContentMissing);
+            break;
+        default:
+            break;
+    }
+}
+
+void GameController::loadWirelessGame(long slot) {
+    m_saveSlot = static_cast<int32_t>(slot);
+    if (!m_saveGameMgr) return;
+    switch (m_saveGameMgr->canLoad(slot)) {
+        case 0: {
+            const uint32_t previous = s_uiRuleSet;
+            if (!m_saveGameMgr->load(slot)) {
+                afterFailedLoad(previous);
+                return;
+            }
+            m_game.setGameInProgress(false);
+            if (!isUIForRuleSetActive(s_uiRuleSet)) return;
+            m_game.setNetGame(true);
+            m_game.setServer(true);
+            // Hosting needs a network manager; the devices join in the lobby once there is one.
+            postToScreens(ScreenEvents::kNetworkGameLoaded);
+            setState(StateNetLobby);
+            break;
+        }
+        case 1:
+            queueLoadMessage(kCannotLoad);
+            break;
+        case 2:
+            queueLoadMessage(kContentMissing);
+            break;
+        default:
+            break;
+    }
+}
+
+void GameController::resumeAutosave() {
+    if (!m_saveGameMgr) return;
+    m_saveSlot = static_cast<int32_t>(m_saveGameMgr->getAutosaveId());
+    switch (m_saveGameMgr->canResume()) {
+        case 0: {
+            const uint32_t previous = s_uiRuleSet;
+            if (!m_saveGameMgr->resume()) {
+                afterFailedLoad(previous);
+                return;
+            }
+            DialogInit d;
+            d.m_iKind = DialogInit::KindBusy;
+            d.m_pTitle = tableText(m_strings, kBusyTitle);
+            d.m_pMessage = tableText(m_strings, kBusyMessage);
+            d.m_pHandler = this;
+            d.m_aiEvents[DialogInit::SlotShown] = ControllerEvents::kEventResumeLoadedGame;
+            UIManager::getInstance()->queueDialog(d, 0);
+            postToScreens(ScreenEvents::kMenusClose);
+            break;
+        }
+        case 1:
+            queueLoadMessage(kCannotLoad);
+            break;
+        case 2:
+            queueLoadMessage(kContentMissing);
+            break;
+        default:
+            break;
+    }
+}
+
+int GameController::generateSaveGameSlotData(SaveGameSlotData& record) {
+    record.m_iCount = 0;
+    for (auto*& slot : record.m_apSlots) slot = nullptr;
+    if (!m_saveGameMgr) return 0;
+    record.m_iCount =
+        m_saveGameMgr->getMetaData(static_cast<SaveGameMgr::SaveGameTp>(m_loadSaveType), record.m_apSlots, 20);
+    return record.m_iCount;
+}
+
+void GameController::generateAndSendGameLoadShow() {
+    auto* record = new SaveGameSlotData();
+    generateSaveGameSlotData(*record);
+    postToScreens(ScreenEvents::kLoadGameShow, record);
+}
+
+void GameController::generateAndSendGameLoadRefreshSlots() {
+    auto* record = new SaveGameSlotData();
+    generateSaveGameSlotData(*record);
+    postToScreens(ScreenEvents::kLoadGameRefresh, record);
+}
+
+void GameController::addEventToLog(const char16_t* text, bool announce, long player) {
+    NetGame& g = m_game;
+    Player* current = g.getCurrentPlayer();
+    auto* line = new EventLogParam();
+    line->m_pText = Utils::getNSString(text ? text : u"");
+    line->m_iPlayer = static_cast<int32_t>(player == -1 ? g.getCurrentPlayerID() : player);
+    postToScreens(ScreenEvents::kEventLogLine, line);
+    // What a person on this device did himself only goes to the log; everything else also flies over the board.
+    bool fly = announce || !current || !current->isHuman() || static_cast<NetPlayer*>(current)->isRemote();
+    if (g.isNetGame() && isPaused()) fly = false;
+    if (fly) postToScreens(ScreenEvents::kFloatingText, Utils::getNSString(text ? text : u""));
+}
+
+long GameController::eventLogSaveToBuffer(char*) {
+    // Stored event logs are empty: the log is rebuilt from the game as it goes on.
+    return 0;
+}
+
+long GameController::eventLogLoadFromBuffer(char*) {
+    return 0;
+}

@@ -1,0 +1,84 @@
+// The game's sound effects and its background music. The effects come from the effect list, loaded once when
+// the controller starts, and are addressed by their place in the list.
+
+#include <cstdio>
+
+#include "engine/core/PxAudioEffectManager.h"
+#include "game/controller/GameController.h"
+
+pellix::PxAudioEffect* GameController::s_soundEffects = nullptr;
+uint16_t GameController::s_soundEffectCount = 0;
+
+namespace {
+
+constexpr const char* kEffectList = "audio/data/sfx_list";
+constexpr const char* kMusicLists[4] = {"audio/data/bgm_swing", "audio/data/bgm_smooth", "audio/data/bgm_lounge",
+                                        "audio/data/bgm_all"};
+constexpr uint32_t kMusicAllTracks = 3;
+constexpr uint32_t kMusicOff = 4;
+
+}  // namespace
+
+void GameController::loadSounds(int category) {
+    if (category != 0 || s_soundEffects) return;
+    s_soundEffectCount = pellix::PxAudioEffectManager::getInstance().loadEffects(&s_soundEffects, kEffectList, -1);
+}
+
+void GameController::unloadSounds(int category) {
+    if (category != 0 || !s_soundEffects) return;
+    delete[] s_soundEffects;
+    s_soundEffects = nullptr;
+    s_soundEffectCount = 0;
+}
+
+void GameController::playSFX(void* controller, int32_t sound, uint8_t force) {
+    if (controller) static_cast<GameController*>(controller)->playSFX(sound, force);
+}
+
+void GameController::playSFX(int32_t sound, uint8_t force) {
+    m_lastSoundPlayed = sound;
+    if (!force && m_game.isNetGame() && isPaused()) return;
+    // A sound beyond the list would be read past the array: it is not played.
+    if (sound < 0 || sound >= s_soundEffectCount || !s_soundEffects) {
+        if (s_soundEffects) std::fprintf(stderr, "controller: sound %d is not in the effect list\n", sound);
+        return;
+    }
+    pellix::PxAudioEffectManager::getInstance().queueEffect(&s_soundEffects[sound], 0.0f, false, 0);
+}
+
+bool GameController::updateSound() {
+    if (m_soundToPlay != SFXNone) {
+        playSFX(m_soundToPlay, 0);
+        m_soundToPlay = SFXNone;
+    }
+    return true;
+}
+
+const char* GameController::getMusicList() const {
+    const uint32_t choice = s_options.m_uiMusicState;
+    return choice <= kMusicAllTracks ? kMusicLists[choice] : nullptr;
+}
+
+void GameController::playMusic() {
+    pellix::PxAudioEffectManager& audio = pellix::PxAudioEffectManager::getInstance();
+    const uint32_t choice = s_options.m_uiMusicState;
+    const char* list = getMusicList();
+    if (choice == kMusicOff) {
+        audio.stopBackgroundMusic();
+        return;
+    }
+    audio.setUserMusicEnabled(false);
+    audio.stopBackgroundMusic();
+    if (list) {
+        audio.m_iMusicMode = static_cast<int>(choice);
+        audio.setMusicIndex(choice == kMusicAllTracks ? 0 : static_cast<int>(choice));
+        audio.playBackgroundMusic();
+    }
+    m_musicPlaying = 1;
+}
+
+void GameController::stopMusic() {
+    if (!m_musicPlaying) return;
+    pellix::PxAudioEffectManager::getInstance().stopBackgroundMusic();
+    m_musicPlaying = 0;
+}

@@ -1,0 +1,649 @@
+// The front end of the controller: rule packs, the set-up, the menus' answers, saving and loading, the legal
+// pages, tutorials, sounds and the application's lifecycle.
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+
+#include "app/content/ContentManager.h"
+#include "content/audio/SoundListWriter.h"
+#include "engine/core/PxAudioEffectManager.h"
+#include "engine/core/PxFileManager.h"
+#include "game/saves/QuorvanePreferences.h"
+#include "tests/game/controller/ControllerFixture.h"
+
+namespace rules = Quorvane::Content::Rules;
+using CM = ContentManager;
+using namespace ControllerEvents;
+
+namespace {
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::string folder = path.substr(0, path.rfind('/'));
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+}  // namespace
+
+class FrontEnd : public ControllerTest {
+protected:
+    void SetUp() override {
+        ControllerTest::SetUp();
+        pellix::PxFileManager* files = pellix::PxFileManager::getInstance();
+        if (files->getSearchLocations().empty()) files->addSearchLocation(pellix::PxFileManager::FolderLocation, ".");
+        m_language = pellix::PxUtil::getLanguage();
+        pellix::PxUtil::setLanguage(1);
+        GameController::s_uiRuleSet = 0;
+        GameController::s_MK = 0;
+        pellix::PxAudioEffectManager::getInstance().clearRecord();
+    }
+    void TearDown() override {
+        for (uint32_t id : m_packs) CM::getInstance()->removeContent(CM::DLC_RULES, id);
+        CM::getInstance()->installBuiltInContent();
+        GameController::setPlatformServices(nullptr);
+        pellix::PxUtil::setLanguage(m_language);
+        GameController::s_uiRuleSet = 0;
+        GameController::s_MK = 0;
+        ControllerTest::TearDown();
+        pellix::PxFileManager::shutdown();
+    }
+
+    // Installs a rules pack of the given bytes under its id, in a folder of the test's own.
+    void installPack(uint32_t id, const std::vector<uint8_t>& bytes) {
+        char folder[32];
+        std::snprintf(folder, sizeof folder, "packs/%08X", id);
+        writeBytes(std::string(folder) + "/pack.bin", bytes);
+        CM* content = CM::getInstance();
+        content->registerContent(CM::DLC_RULES, id);
+        content->getRuleSet(id)->m_folder = folder;
+        m_packs.push_back(id);
+    }
+    template <typename T>
+    const T* lastPosted(uint32_t id) const {
+        for (auto it = posted.rbegin(); it != posted.rend(); ++it)
+            if (it->first == id) return reinterpret_cast<const T*>(it->second);
+        return nullptr;
+    }
+    intptr_t lastValue(uint32_t id) const {
+        for (auto it = posted.rbegin(); it != posted.rend(); ++it)
+            if (it->first == id) return it->second;
+        return -1;
+    }
+    void exitAndDrain() {
+        c->exitGameToMainMenu();
+        settle();
+    }
+
+    std::vector<uint32_t> m_packs;
+    uint32_t m_language = 1;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Rule packs
+
+TEST_F(FrontEnd, PacksOfEachVersionLoadTheirHeaderAndRuleSet) {
+    struct Case {
+        uint16_t version;
+        bool floats;  // the card faces carry their six floats
+    };
+    for (const Case& k : {Case{2, false}, Case{3, false}, Case{4, true}, Case{5, true}}) {
+        SCOPED_TRACE(k.version);
+        rules::RulesPackDescription pack = rules::defaultRulesPack();
+        pack.shortMoney = 1;
+        pack.didYouKnow = 1;
+        pack.currency[0] = 0;  // language 1: the default sign
+        pack.currency[2] = u'F';
+        pack.cardFaces = {{"face_a", 1.5f, 2, 3, 4, 5, 6}};
+        pack.ruleSet.constants[3] = 1234 + k.version;
+        const uint32_t id = 0x51000000u + k.version;
+        installPack(id, rules::writeRulesPack(pack, k.version));
+        posted.clear();
+        CM::getInstance()->setCurrencyCharacter(u'X');
+        ASSERT_TRUE(c->loadRuleSet(id));
+        ui->processEvents();
+        EXPECT_EQ(c->m_game.getContentRuleSetConstant(3), 1234 + k.version);
+        EXPECT_TRUE(c->usesMK());
+        EXPECT_TRUE(c->usesDYKCards());
+        EXPECT_EQ(lastValue(ScreenEvents::kDidYouKnowCards), 1);
+        EXPECT_EQ(CM::getInstance()->getCurrencyCharacter(), u'$');
+        EXPECT_EQ(countPosted(ScreenEvents::kRuleSetLoaded), 1u);
+        EXPECT_EQ(countPosted(ScreenEvents::kHouseRulesStrings), 1u);
+        EXPECT_EQ(countPosted(ScreenEvents::kHelpStrings), 1u);
+        ASSERT_EQ(countPosted(ScreenEvents::kCardImages), 1u);
+        EXPECT_EQ(UIManager::getGameSetupData()->m_aRuleConstants[3], 1234 + k.version);
+    }
+}
+
+TEST_F(FrontEnd, CardFacesAndStringIdsReachTheScreens) {
+    rules::RulesPackDescription pack = rules::defaultRulesPack();
+    pack.cardFaces = {{"face_a", 1.5f, 2, 3, 4, 5, 6}, {"face_b", 0, 0, 0, 0, 0, 0}};
+    for (int k = 0; k < 6; ++k) pack.houseRulesStringIDs[k] = 0x100u + k;
+    for (int k = 0; k < 18; ++k) pack.helpStringIDs[k] = 0x200u + k;
+    installPack(0x52000003u, rules::writeRulesPack(pack, 3));
+    installPack(0x52000005u, rules::writeRulesPack(pack, 5));
+    // The screens' records are looked at as they are handled, before the screen manager frees them.
+    struct Seen {
+        std::vector<float> imageX;
+        std::vector<uint32_t> house, help;
+    } seen;
+    ui->setEventObserver(
+        [](void* self, uint32_t id, intptr_t param) {
+            auto& s = *static_cast<Seen*>(self);
+            if (id == ScreenEvents::kCardImages) {
+                const auto* cards = reinterpret_cast<const CardImageInit*>(param);
+                for (uint32_t k = 0; k < cards->m_uiCount; ++k) s.imageX.push_back(cards->m_pImages[k].m_fImageX);
+            } else if (id == ScreenEvents::kHouseRulesStrings) {
+                const auto* v = reinterpret_cast<const uint32_t*>(param);
+                s.house.assign(v, v + 7);
+            } else if (id == ScreenEvents::kHelpStrings) {
+                const auto* v = reinterpret_cast<const uint32_t*>(param);
+                s.help.assign(v, v + 18);
+            }
+        },
+        &seen);
+    ASSERT_TRUE(c->loadRuleSet(0x52000003u));
+    ui->processEvents();
+    EXPECT_EQ(seen.imageX, (std::vector<float>{0, 0}));  // version 3: no floats
+    EXPECT_EQ(seen.house.front(), 3u);
+    EXPECT_EQ(seen.house.back(), 0x105u);
+    EXPECT_EQ(seen.help.back(), 0x211u);
+    seen = Seen();
+    ASSERT_TRUE(c->loadRuleSet(0x52000005u));
+    ui->processEvents();
+    EXPECT_EQ(seen.imageX, (std::vector<float>{1.5f, 0}));
+    EXPECT_EQ(seen.house.front(), 5u);
+}
+
+TEST_F(FrontEnd, ARefusedPackLeavesThePreviousOneButTheStatistics) {
+    rules::RulesPackDescription good = rules::defaultRulesPack();
+    good.ruleSet.constants[3] = 1500;
+    installPack(0x53000001u, rules::writeRulesPack(good, 5));
+    ASSERT_TRUE(c->loadRuleSet(0x53000001u));
+    // The other pack's statistics are stored; a refused pack still loads them.
+    StatData stored{};
+    stored.m_gamesPlayed = 7;
+    c->setPersistenceEnabled(true);
+    c->statsSave(&stored, 0x53000002u);
+
+    rules::RulesPackDescription other = rules::defaultRulesPack();
+    other.shortMoney = 1;
+    other.ruleSet.constants[3] = 2500;
+    std::vector<uint8_t> bytes = rules::writeRulesPack(other, 5);
+    for (size_t cut : {bytes.size() - 1, bytes.size() / 2, size_t(40), size_t(3)}) {
+        SCOPED_TRACE(cut);
+        installPack(0x53000002u, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)));
+        ui->processEvents();
+        posted.clear();
+        c->m_game.getStatData()->m_gamesPlayed = 0;
+        EXPECT_FALSE(c->loadRuleSet(0x53000002u));
+        ui->processEvents();
+        EXPECT_EQ(c->m_game.getContentRuleSetConstant(3), 1500);
+        EXPECT_FALSE(c->usesMK());
+        EXPECT_EQ(c->m_game.getStatData()->m_gamesPlayed, 7);
+        EXPECT_EQ(countPosted(ScreenEvents::kRuleSetLoaded), 1u);
+        EXPECT_EQ(countPosted(ScreenEvents::kCardImages), 0u);
+    }
+    // No pack data at all: the same.
+    posted.clear();
+    EXPECT_FALSE(c->loadRuleSet(0x5300FFFFu));
+    ui->processEvents();
+    EXPECT_EQ(countPosted(ScreenEvents::kRuleSetLoaded), 1u);
+}
+
+TEST_F(FrontEnd, RuleSetChangedLoadsOnlyAnotherPackAndFallsBackWhenItFails) {
+    rules::RulesPackDescription a = rules::defaultRulesPack();
+    a.ruleSet.constants[3] = 1111;
+    installPack(0x54000001u, rules::writeRulesPack(a, 5));
+    GameController::ruleSetChanged(0x54000001u, c.get());
+    EXPECT_EQ(GameController::s_uiRuleSet, 0x54000001u);
+    EXPECT_EQ(c->m_game.getContentRuleSetConstant(3), 1111);
+    // The same id again loads nothing.
+    c->m_game.setStartingMoney(4321);
+    ui->processEvents();
+    posted.clear();
+    GameController::ruleSetChanged(0x54000001u, c.get());
+    ui->processEvents();
+    EXPECT_EQ(countPosted(ScreenEvents::kRuleSetLoaded), 0u);
+    EXPECT_EQ(c->m_game.getStartingMoney(), 4321);
+    // A pack that cannot be loaded: the selection stays with the rules in force.
+    GameController::ruleSetChanged(0x5400FFFFu, c.get());
+    EXPECT_EQ(GameController::s_uiRuleSet, 0x54000001u);
+}
+
+TEST_F(FrontEnd, TheUIFollowsTheRulePacksSet) {
+    CM* content = CM::getInstance();
+    GameController::s_uiRuleSet = CM::kDefaultRulesId;
+    EXPECT_FALSE(c->isUIForRuleSetActive(CM::kDefaultRulesId));
+    c->setUIFromRules();
+    EXPECT_EQ(content->getActiveUIID(), CM::kClassicUIPackId);
+    EXPECT_TRUE(c->isUIForRuleSetActive(CM::kDefaultRulesId));
+    // A set without a UI pack changes nothing.
+    content->registerContent(CM::DLC_RULES, 0x55000001u);
+    m_packs.push_back(0x55000001u);
+    content->registerSet(0x55555555u, {}, {}, {0x55000001u}, {});
+    GameController::s_uiRuleSet = 0x55000001u;
+    c->setUIFromRules();
+    EXPECT_EQ(content->getActiveUIID(), CM::kClassicUIPackId);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Set-up
+
+TEST_F(FrontEnd, NewGameSetupSeatsAHumanAndAComputerWithFourTokens) {
+    posted.clear();
+    c->handleEvent(kEventNewGameSetup, reinterpret_cast<intptr_t>(new GameSetupRequestData()));
+    ui->processEvents();
+    ASSERT_EQ(countPosted(ScreenEvents::kNewGameSetup), 1u);
+    const GameSetupData& s = *UIManager::getGameSetupData();
+    EXPECT_TRUE(s.m_aPlayers[0].m_bActive && s.m_aPlayers[0].m_bHuman);
+    EXPECT_TRUE(s.m_aPlayers[1].m_bActive && !s.m_aPlayers[1].m_bHuman);
+    EXPECT_FALSE(s.m_aPlayers[2].m_bActive || s.m_aPlayers[3].m_bActive);
+    std::set<int32_t> tokens;
+    for (const PlayerSelectData& seat : s.m_aPlayers) {
+        tokens.insert(seat.m_iTokenActual);
+        EXPECT_EQ(seat.m_uiTokenCount, 8u);
+    }
+    EXPECT_EQ(tokens.size(), 4u);
+    EXPECT_EQ(tokens.count(0), 0u);
+    EXPECT_EQ(s.m_pRememberedRules, &c->m_normalHouseRules);
+    EXPECT_EQ(s.m_Wireless.m_bNetworked, 0);
+    EXPECT_EQ(s.m_Wireless.m_iConnectionType, -1);
+    EXPECT_NE(s.m_uiEnvironment, 0u);
+    // Table-top: the second seat is a person too and the table-top rules are remembered.
+    auto* tabletop = new GameSetupRequestData();
+    tabletop->m_bTabletop = 1;
+    c->handleEvent(kEventNewGameSetup, reinterpret_cast<intptr_t>(tabletop));
+    ui->processEvents();
+    EXPECT_TRUE(s.m_aPlayers[1].m_bHuman);
+    EXPECT_EQ(s.m_Rules.m_bTabletop, 1);
+    EXPECT_EQ(s.m_pRememberedRules, &c->m_tabletopHouseRules);
+}
+
+TEST_F(FrontEnd, LearnersSetupIsOnePersonAgainstTwoBeginners) {
+    c->m_game.setStartingMoney(999);
+    c->handleEvent(kEventLearnersSetup, reinterpret_cast<intptr_t>(new GameSetupRequestData()));
+    ui->processEvents();
+    const GameSetupData& s = *UIManager::getGameSetupData();
+    EXPECT_TRUE(s.m_aPlayers[0].m_bHuman && s.m_aPlayers[0].m_bActive);
+    for (int seat : {1, 2}) {
+        EXPECT_TRUE(s.m_aPlayers[seat].m_bActive);
+        EXPECT_FALSE(s.m_aPlayers[seat].m_bHuman);
+        EXPECT_EQ(s.m_aPlayers[seat].m_iAILevel, 0);
+    }
+    EXPECT_FALSE(s.m_aPlayers[3].m_bActive);
+    EXPECT_EQ(s.m_pRememberedRules, nullptr);
+    EXPECT_EQ(s.m_Rules.m_iStartingMoney, c->m_defaultHouseRules.m_iStartingMoney);
+}
+
+TEST_F(FrontEnd, FewerThanFourTokensAreSharedByTheLastSeats) {
+    CM* content = CM::getInstance();
+    content->clearContent();
+    content->registerContent(CM::DLC_TOKEN, 0x1001);
+    content->registerContent(CM::DLC_TOKEN, 0x1002);
+    c->handleEvent(kEventNewGameSetup, reinterpret_cast<intptr_t>(new GameSetupRequestData()));
+    ui->processEvents();
+    const GameSetupData& s = *UIManager::getGameSetupData();
+    EXPECT_NE(s.m_aPlayers[0].m_iTokenActual, s.m_aPlayers[1].m_iTokenActual);
+    for (const PlayerSelectData& seat : s.m_aPlayers) EXPECT_NE(seat.m_iTokenActual, 0);
+}
+
+TEST_F(FrontEnd, StartingAGameTellsTheScreensWhetherPeopleShareTheDevice) {
+    for (int humans : {1, 2}) {
+        SCOPED_TRACE(humans);
+        exitAndDrain();
+        GameSetupData& s = *UIManager::getGameSetupData();
+        s = GameSetupData();
+        s.m_Rules = c->m_defaultHouseRules;
+        for (int k = 0; k < 2; ++k) {
+            s.m_aPlayers[k].m_bActive = 1;
+            s.m_aPlayers[k].m_bHuman = k < humans ? 1 : 0;
+            s.m_aPlayers[k].m_iToken = s.m_aPlayers[k].m_iTokenActual = 100 + k;
+        }
+        posted.clear();
+        c->handleEvent(kEventStartGame, reinterpret_cast<intptr_t>(&s));
+        ui->processEvents();
+        EXPECT_EQ(c->getState(), StateStartNewGame);
+        EXPECT_EQ(lastValue(ScreenEvents::kMultipleHumans), humans > 1 ? 1 : 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Saving, loading and resuming
+
+class Saves : public FrontEnd {
+protected:
+    // A game under way whose saving starts now: no slot is taken yet.
+    void beginFirstTurn() {
+        FrontEnd::beginFirstTurn();
+        c->setPersistenceEnabled(true);
+    }
+    const DialogInit* shown() const { return ui->getShownDialog(); }
+};
+
+TEST_F(Saves, TheFirstSaveTakesSlotZeroAndTheNextKeepsIt) {
+    beginFirstTurn();
+    c->m_saveSlot = -1;
+    c->performSave();
+    EXPECT_EQ(c->getSaveSlot(), 0);
+    c->performSave();
+    EXPECT_EQ(c->getSaveSlot(), 0);
+    SaveGameSlotData list;
+    EXPECT_EQ(c->generateSaveGameSlotData(list), 1);
+    EXPECT_EQ(list.m_apSlots[0]->m_id, 0);
+}
+
+TEST_F(Saves, AFailingSaveIsShownOnceUntilASaveSucceeds) {
+    beginFirstTurn();
+    ui->hideAll();
+    auto failingSave = [&] {
+        c->m_saveSlot = 57;  // a slot that does not exist cannot be written
+        c->performSave();
+    };
+    failingSave();
+    EXPECT_EQ(ui->queuedDialogs() + (shown() ? 1 : 0), 1u);
+    failingSave();
+    EXPECT_EQ(ui->queuedDialogs() + (shown() ? 1 : 0), 1u);
+    ui->hideAll();
+    c->m_saveSlot = -1;
+    c->performSave();  // succeeds
+    EXPECT_EQ(shown(), nullptr);
+    failingSave();
+    EXPECT_NE(shown(), nullptr);
+}
+
+TEST_F(Saves, WithSavingBlockedTheAutosaveStillStoresTheStatistics) {
+    beginFirstTurn();
+    c->m_flags |= FlagNoSave;
+    c->m_saveSlot = -1;
+    c->m_game.getStatData()->m_gamesPlayed = 3;
+    c->performAutoSave();
+    EXPECT_EQ(c->getSaveSlot(), -1);
+    StatData stored{};
+    c->statsLoad(&stored, GameController::s_uiRuleSet);
+    EXPECT_EQ(stored.m_gamesPlayed, 3);
+}
+
+TEST_F(Saves, AnUnknownSlotShowsTheCannotLoadMessage) {
+    c->loadLocalGame(42);
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->m_iKind, DialogInit::KindMessage);
+    EXPECT_EQ(c->getSaveSlot(), 42);
+    ui->hideAll();
+    c->resumeAutosave();  // no autosave
+    EXPECT_NE(shown(), nullptr);
+}
+
+TEST_F(Saves, TheLoadScreenListsTheTwentyNewest) {
+    beginFirstTurn();
+    for (int k = 0; k < 22; ++k) {
+        c->m_saveSlot = -1;
+        c->performSave();
+    }
+    c->handleEvent(kEventLoadSaveType, SaveGameMgr::SaveLocal);
+    c->handleEvent(kEventShowLoadGame, 0);
+    ui->processEvents();
+    const SaveGameSlotData* list = ui->getShownLoadScreen();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->m_iCount, 20);
+    EXPECT_EQ(list->m_apSlots[0]->m_id, 21);
+    // Deleting a slot refreshes the list.
+    c->handleEvent(kEventDeleteSlotConfirmed, 21);
+    ui->processEvents();
+    EXPECT_EQ(ui->getShownLoadScreen()->m_apSlots[0]->m_id, 20);
+}
+
+TEST_F(Saves, SaveAndQuitFromThePauseMenuThenLoadFromTheLoadScreen) {
+    GameController::s_uiRuleSet = CM::kDefaultRulesId;
+    beginFirstTurn();
+    // Installed content, as a game set up from the menu has it.
+    c->setCurrentLevel(uint32_t(CM::getEnvPackForZeriradEnv(1)));
+    for (int16_t p = 0; p < 2; ++p) {
+        const auto token = uint32_t(CM::getTokenPackForZeriradToken(unsigned(p)));
+        player(p).setPieceID(token);
+        player(p).setPieceIDActual(token);
+    }
+    for (int k = 0; k < 30 && c->m_game.getCurrentTurn() < 3; ++k) {
+        c->m_game.endTurn();
+        c->setState(StateNextTurn);
+        frame();
+        settle();
+    }
+    std::vector<char> before(4000);
+    const size_t length = c->m_game.saveGame(before.data(), before.size(), 5, 0);
+    before.resize(length);
+    const int32_t turn = c->m_game.getCurrentTurn();
+
+    ui->hideAll();
+    c->handleEvent(kEventSaveAndQuitRequest, 0);
+    ASSERT_NE(shown(), nullptr);
+    ASSERT_TRUE(ui->pressDialogButton(UIManager::ButtonPositive));
+    settle();
+    EXPECT_EQ(c->getState(), StateMainMenu);
+    EXPECT_FALSE(c->m_game.isGameInProgres());
+
+    c->handleEvent(kEventLoadSaveType, SaveGameMgr::SaveLocal);
+    c->handleEvent(kEventShowLoadGame, 0);
+    ui->processEvents();
+    ASSERT_TRUE(ui->pressLoadSlot(0));
+    settle();
+    EXPECT_EQ(c->getNextState(), StateResumeGame);
+    std::vector<char> after(4000);
+    after.resize(c->m_game.saveGame(after.data(), after.size(), 5, 0));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(c->m_game.getCurrentTurn(), turn);
+    frame();
+    EXPECT_EQ(c->getState(), StateResumeGame);
+    frame();
+    settle();
+    EXPECT_TRUE(c->m_game.isGameInProgres());
+    EXPECT_EQ(c->getSaveSlot(), 0);
+}
+
+TEST_F(Saves, LogLinesFlyOverTheBoardUnlessTheyAreThePlayersOwn) {
+    beginFirstTurn();  // player 0, a person on this device, is on turn
+    posted.clear();
+    c->addEventToLog(u"mine", false, -1);
+    ui->processEvents();
+    EXPECT_EQ(countPosted(ScreenEvents::kEventLogLine), 1u);
+    EXPECT_EQ(countPosted(ScreenEvents::kFloatingText), 0u);
+    c->addEventToLog(u"told", true, -1);
+    ui->processEvents();
+    EXPECT_EQ(countPosted(ScreenEvents::kFloatingText), 1u);
+    player(0).setAsHuman(0);
+    posted.clear();
+    c->addEventToLog(u"computer", false, -1);
+    ui->processEvents();
+    EXPECT_EQ(countPosted(ScreenEvents::kFloatingText), 1u);
+    EXPECT_EQ(c->eventLogSaveToBuffer(nullptr), 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Legal pages
+
+class RecordingPlatform : public GameController::PlatformServices {
+public:
+    const char* setting(const char* name) override {
+        asked.push_back(name);
+        value = std::string("file:///pages/") + name;
+        return value.c_str();
+    }
+    int openBrowser(const char* uri) override {
+        opened.push_back(uri);
+        return 0;
+    }
+    std::vector<std::string> asked, opened;
+    std::string value;
+};
+
+TEST_F(FrontEnd, LegalPagesOpenThePageOfTheLanguage) {
+    struct Case {
+        uint32_t event, language;
+        const char* setting;
+    };
+    const Case cases[] = {
+        {kEventShowLicence, 1, "legal.licence.en"},
+        {kEventShowLicence, 2, "legal.licence.en"},
+        {kEventShowPrivacy, 4, "legal.privacy.fr"},
+        {kEventShowTerms, 8, "legal.terms.de"},
+        {kEventShowTerms, 16, "legal.terms.es"},
+        {kEventShowLicence, 32, "legal.licence.it"},
+        {kEventShowPrivacy, 64, "legal.privacy.ja"},
+        {kEventShowTerms, 128, "legal.terms.ko"},
+        {kEventShowLicence, 512, "legal.licence.zh"},
+        {kEventShowLicence, 256, nullptr},
+        {kEventShowTerms, 3, nullptr},
+    };
+    RecordingPlatform platform;
+    GameController::setPlatformServices(&platform);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.language);
+        platform.opened.clear();
+        pellix::PxUtil::setLanguage(k.language);
+        const char* name = GameController::legalPageSetting(k.event, k.language);
+        c->handleEvent(k.event, 0);
+        if (!k.setting) {
+            EXPECT_EQ(name, nullptr);
+            EXPECT_TRUE(platform.opened.empty());
+            continue;
+        }
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name, k.setting);
+        ASSERT_EQ(platform.opened.size(), 1u);
+        EXPECT_EQ(platform.opened[0], std::string("file:///pages/") + k.setting);
+    }
+    // Without the platform nothing opens.
+    GameController::setPlatformServices(nullptr);
+    pellix::PxUtil::setLanguage(1);
+    EXPECT_FALSE(c->showLegalPage(kEventShowLicence));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Sounds
+
+class Sounds : public FrontEnd {
+protected:
+    void SetUp() override {
+        FrontEnd::SetUp();
+        namespace audio = Quorvane::Content::Audio;
+        writeBytes("audio/data/sfx_list.bin", audio::writeSoundList(audio::defaultSoundEffects()));
+        c->unloadSounds(0);
+        c->loadSounds(0);
+        ASSERT_EQ(GameController::s_soundEffectCount, 13);
+        manager().clearRecord();
+    }
+    static pellix::PxAudioEffectManager& manager() { return pellix::PxAudioEffectManager::getInstance(); }
+};
+
+TEST_F(Sounds, APausedNetworkGamePlaysOnlyForcedSounds) {
+    c->m_game.setNetGame(true);
+    c->setPaused(true);
+    GameController::playSFX(c.get(), 9, 0);
+    EXPECT_TRUE(manager().queuedEffects().empty());
+    GameController::playSFX(c.get(), 9, 1);
+    EXPECT_EQ(manager().queuedEffects(), (std::vector<long>{9}));
+    c->m_game.setNetGame(false);
+    GameController::playSFX(c.get(), 12, 0);  // a paused local game plays
+    EXPECT_EQ(manager().queuedEffects(), (std::vector<long>{9, 12}));
+    c->setPaused(false);
+}
+
+TEST_F(Sounds, OnlyTheLastQueuedSoundPlaysAndOnesBeyondTheListNever) {
+    c->setSoundToPlay(1);
+    c->setSoundToPlay(11);
+    EXPECT_TRUE(c->updateSound());
+    c->updateSound();
+    EXPECT_EQ(manager().queuedEffects(), (std::vector<long>{11}));
+    GameController::playSFX(c.get(), 13, 1);
+    GameController::playSFX(c.get(), -1, 1);
+    EXPECT_EQ(manager().queuedEffects().size(), 1u);
+}
+
+TEST_F(Sounds, MusicChoices) {
+    GameController::s_options.m_uiMusicState = 3;
+    c->playMusic();
+    EXPECT_EQ(manager().getMusicIndex(), 0);
+    EXPECT_TRUE(manager().isBackgroundMusicPlaying());
+    EXPECT_FALSE(manager().isUserMusicEnabled());
+    EXPECT_STREQ(c->getMusicList(), "audio/data/bgm_all");
+    manager().musicTrackEnded();
+    EXPECT_EQ(manager().getMusicIndex(), 1);
+    GameController::s_options.m_uiMusicState = 2;
+    c->playMusic();
+    EXPECT_EQ(manager().getMusicIndex(), 2);
+    manager().musicTrackEnded();
+    EXPECT_EQ(manager().getMusicIndex(), 2);
+    // Choice 4 only stops the music.
+    GameController::s_options.m_uiMusicState = 4;
+    EXPECT_EQ(c->getMusicList(), nullptr);
+    const int starts = manager().musicStarts();
+    c->playMusic();
+    EXPECT_FALSE(manager().isBackgroundMusicPlaying());
+    EXPECT_EQ(manager().musicStarts(), starts);
+    c->handleEvent(kEventMusicOff, 0);
+    EXPECT_EQ(c->m_musicPlaying, 0);
+    // Stopping music that was never started does nothing.
+    const int stops = manager().musicStops();
+    c->stopMusic();
+    EXPECT_EQ(manager().musicStops(), stops);
+}
+
+TEST(EffectList, ReaderTakesTheListOrRefusesItWhole) {
+    namespace audio = Quorvane::Content::Audio;
+    const std::vector<uint8_t> five = audio::writeSoundList({{10, "a"}, {11, "bb"}, {12, "c"}, {13, "d"}, {14, "e"}});
+    std::vector<pellix::PxAudioEffect> effects;
+    ASSERT_TRUE(pellix::PxAudioEffectManager::readEffectList(five.data(), five.size(), -1, effects));
+    ASSERT_EQ(effects.size(), 5u);
+    EXPECT_EQ(effects[1].m_id, 11);
+    EXPECT_EQ(effects[1].m_file, "bb");
+    ASSERT_TRUE(pellix::PxAudioEffectManager::readEffectList(five.data(), five.size(), 2, effects));
+    EXPECT_EQ(effects.size(), 2u);
+    for (size_t cut = 0; cut < five.size(); ++cut)
+        EXPECT_FALSE(pellix::PxAudioEffectManager::readEffectList(five.data(), cut, -1, effects)) << cut;
+    EXPECT_TRUE(effects.empty());
+    // A count far beyond the bytes is refused without reading on.
+    const uint8_t huge[] = {0xFF, 0xFF, 1, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(pellix::PxAudioEffectManager::readEffectList(huge, sizeof huge, -1, effects));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Lifecycle
+
+TEST_F(FrontEnd, RegainingTheFocusOffersThePauseScreenDuringAGame) {
+    beginFirstTurn();
+    ui->hideAll();
+    auto pausePosts = [&](auto prepare) {
+        prepare();
+        posted.clear();
+        c->applicationSuspended();
+        EXPECT_TRUE(c->isAppSleeping());
+        c->applicationActivated();
+        EXPECT_FALSE(c->isAppSleeping());
+        ui->processEvents();
+        return lastValue(ScreenEvents::kPause);
+    };
+    EXPECT_EQ(pausePosts([] {}), 1);
+    EXPECT_EQ(pausePosts([&] { c->m_flags |= FlagNoSave; }), 0);
+    c->m_flags &= ~FlagNoSave;
+    EXPECT_EQ(pausePosts([&] { c->setPaused(true); }), -1);
+    c->setPaused(false);
+    EXPECT_EQ(pausePosts([&] {
+                  DialogInit d;
+                  ui->queueDialog(d, 0);
+              }),
+              -1);
+    ui->hideAll();
+    EXPECT_EQ(pausePosts([&] { c->m_state = StateGameOver; }), -1);
+    EXPECT_EQ(pausePosts([&] { c->m_state = StateStartNewGame; }), -1);
+    EXPECT_EQ(pausePosts([&] { c->m_state = StateMainMenu; }), -1);
+}
+
+TEST_F(FrontEnd, EndingTheProcessWritesTheOptions) {
+    ASSERT_FALSE(QuorvanePreferences::exists("option.dice"));
+    c->applicationTerminating();
+    EXPECT_TRUE(QuorvanePreferences::exists("option.dice"));
+    c->setGameTime(12.5);
+    EXPECT_DOUBLE_EQ(c->getGameTime(), 12.5);
+}

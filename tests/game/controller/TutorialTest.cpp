@@ -1,0 +1,209 @@
+// Tutorials: when each is shown, once a game, with its texts and close events, and the runs of the trade,
+// auction and manage screens.
+
+#include "app/util/Utils.h"
+#include "tests/game/controller/ControllerFixture.h"
+
+using namespace ControllerEvents;
+
+class Tutorials : public ControllerTest {
+protected:
+    void SetUp() override {
+        ControllerTest::SetUp();
+        beginFirstTurn(3);
+        ui->hideAll();
+        c->m_game.setGenericTutorialsEnabled(1);
+    }
+    // The request the tutorial screen shows after the screen manager's drain, or null.
+    const TutorialInit* shown() {
+        ui->processEvents();
+        return ui->getShownTutorial();
+    }
+    void close() {
+        ui->dismissTutorial();
+        c->processEvents();
+    }
+    // The squares of a colour group, in board order.
+    std::vector<int16_t> squaresOf(int16_t group) {
+        std::vector<int16_t> out;
+        for (int16_t s = 0; s < kNumSquares; ++s)
+            if (c->m_game.getPropertyGroupID(s) == group) out.push_back(s);
+        return out;
+    }
+    void own(int16_t p, int16_t square) { c->m_game.setPlayerAsPropertyOwner(p, square); }
+    struct Run {
+        int32_t first, next, chained;
+    };
+    Run run() {
+        const TutorialInit* t = shown();
+        if (!t) return {-1, -1, -1};
+        Run r{t->m_iTutorial, t->m_iChained > 0 ? t->m_iNextTutorial : -1, t->m_iChained};
+        close();
+        return r;
+    }
+};
+
+TEST_F(Tutorials, WithTutorialsOffNothingIsShownOrMarked) {
+    c->m_game.setGenericTutorialsEnabled(0);
+    c->m_game.initTrade(0, 1);
+    EXPECT_FALSE(c->showTutorial(1));
+    EXPECT_FALSE(c->setupTradeTutorial());
+    EXPECT_FALSE(c->setupAuctionTutorial());
+    EXPECT_FALSE(c->setupManageTutorial());
+    EXPECT_FALSE(c->checkAndShowColorGroupTutorials());
+    for (int k = 0; k < 30; ++k) EXPECT_FALSE(c->m_game.getTutorialDisplayed(k)) << k;
+    EXPECT_EQ(shown(), nullptr);
+}
+
+TEST_F(Tutorials, EachIsShownOnceAndOnlyWhenNoneShows) {
+    EXPECT_FALSE(c->showTutorial(30));
+    EXPECT_FALSE(c->showTutorial(-1));
+    ASSERT_TRUE(c->showTutorial(1));
+    const TutorialInit* t = shown();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->m_iTutorial, 1);
+    EXPECT_EQ(t->m_iEvent, int32_t(kEventTutorialDoneMove));
+    EXPECT_EQ(t->m_pHandler, c.get());
+    // Another tutorial while one shows: refused and left unmarked for later.
+    EXPECT_FALSE(c->showTutorial(2));
+    EXPECT_FALSE(c->m_game.getTutorialDisplayed(2));
+    close();
+    EXPECT_FALSE(c->showTutorial(1));
+    EXPECT_TRUE(c->showTutorial(2));
+    EXPECT_EQ(c->getLastTutorial(), 2);
+}
+
+TEST_F(Tutorials, TheGroupFocusGoesWithTheTutorialOnlyWhenShown) {
+    auto* focus = new TutorialGroupFocus();
+    ASSERT_TRUE(c->showTutorial(4, reinterpret_cast<intptr_t>(focus)));
+    const TutorialInit* t = shown();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->m_iEvent, int32_t(kEventTutorialGroupClosed));
+    EXPECT_EQ(t->m_pEventData, reinterpret_cast<intptr_t>(focus));
+    close();  // the close event frees the focus (the sanitizer pass sees a leak otherwise)
+    auto* refused = new TutorialGroupFocus();
+    EXPECT_FALSE(c->showTutorial(4, reinterpret_cast<intptr_t>(refused)));
+    delete refused;  // still the caller's
+}
+
+TEST_F(Tutorials, TextsOfTheBailAndTheFirstGroup) {
+    GameController::s_MK = 0;
+    ASSERT_TRUE(c->showTutorial(27));
+    const TutorialInit* t = shown();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->m_iEvent, int32_t(kEventTutorialDoneAfterMove));
+    char16_t cost[256];
+    Utils::convertCashToString(c->m_strings, c->m_game.getPropertyHouseCost(1), cost, 256, false, true);
+    ASSERT_NE(t->m_pArg2, nullptr);
+    EXPECT_EQ(std::u16string(t->m_pArg2), std::u16string(cost));
+    ASSERT_NE(t->m_pArg1, nullptr);
+    close();
+    ASSERT_TRUE(c->showTutorial(21));
+    t = shown();
+    ASSERT_NE(t, nullptr);
+    char16_t bail[256];
+    Utils::convertCashToString(c->m_strings, c->m_game.getJailCost(), bail, 256, false, true);
+    EXPECT_EQ(std::u16string(t->m_pArg1), std::u16string(bail));
+    EXPECT_EQ(t->m_pHandler, nullptr);
+}
+
+TEST_F(Tutorials, TradeRuns) {
+    const std::vector<int16_t> g1 = squaresOf(1);
+    // A human's first trade while side 0 owns a property: 6, 7, 8, 9.
+    own(0, g1[0]);
+    c->m_game.initTrade(0, 1);
+    ASSERT_TRUE(c->setupTradeTutorial());
+    Run r = run();
+    EXPECT_EQ(r.first, 6);
+    EXPECT_EQ(r.next, 7);
+    EXPECT_EQ(r.chained, 3);
+    // All of them shown: nothing more, and the last tutorial stays.
+    EXPECT_FALSE(c->setupTradeTutorial());
+    EXPECT_EQ(c->getLastTutorial(), 6);
+}
+
+TEST_F(Tutorials, TradeRunsOfAComputerAndLaterOnes) {
+    // A computer offers while nobody owns anything: 10, 8.
+    player(0).setAsHuman(0);
+    c->m_game.initTrade(0, 1);
+    Run r = run();
+    ASSERT_TRUE(r.first == -1);  // nothing queued yet
+    ASSERT_TRUE(c->setupTradeTutorial());
+    r = run();
+    EXPECT_EQ(r.first, 10);
+    EXPECT_EQ(r.next, 8);
+    EXPECT_EQ(r.chained, 1);
+    // A later trade by a human, only side 1 owning: 6, 7, 9.
+    player(0).setAsHuman(1);
+    own(1, squaresOf(1)[0]);
+    ASSERT_TRUE(c->setupTradeTutorial());
+    r = run();
+    EXPECT_EQ(r.first, 6);
+    EXPECT_EQ(r.next, 7);
+    EXPECT_EQ(r.chained, 2);
+}
+
+TEST_F(Tutorials, SevenAloneWhenTheRestWasShown) {
+    for (int k : {6, 8, 9}) c->m_game.setTutorialDisplayed(k, 1);
+    own(0, squaresOf(1)[0]);
+    c->m_game.initTrade(0, 1);
+    ASSERT_TRUE(c->setupTradeTutorial());
+    const Run r = run();
+    EXPECT_EQ(r.first, 7);
+    EXPECT_EQ(r.chained, 0);
+}
+
+TEST_F(Tutorials, AuctionOfTheLastSquareOfAGroup) {
+    const std::vector<int16_t> g2 = squaresOf(2);
+    ASSERT_GE(g2.size(), 2u);
+    for (size_t k = 0; k + 1 < g2.size(); ++k) own(1, g2[k]);
+    ASSERT_TRUE(c->m_game.initAuction(g2.back()));
+    ASSERT_TRUE(c->setupAuctionTutorial());
+    Run r = run();
+    EXPECT_EQ(r.first, 17);
+    EXPECT_EQ(r.next, 18);
+    EXPECT_EQ(r.chained, 1);
+    c->m_game.setTutorialDisplayed(18, 0);
+    ASSERT_TRUE(c->setupAuctionTutorial());
+    r = run();
+    EXPECT_EQ(r.first, 18);
+    EXPECT_EQ(r.chained, 0);
+}
+
+TEST_F(Tutorials, ManageAsideShowsTwentyNineAndFourteenMayStillCome) {
+    c->m_flags |= FlagManageHidden;
+    ASSERT_TRUE(c->setupManageTutorial());
+    EXPECT_EQ(run().first, 29);
+    c->m_flags &= ~FlagManageHidden;
+    ASSERT_TRUE(c->setupManageTutorial());
+    EXPECT_EQ(run().first, 14);
+    EXPECT_FALSE(c->setupManageTutorial());
+}
+
+TEST_F(Tutorials, ColourGroupTutorialsAfterAMove) {
+    // A square of group 2 has none.
+    place(0, squaresOf(2)[0]);
+    EXPECT_FALSE(c->checkAndShowColorGroupTutorials());
+    // With the pass-Go tutorial still up, the game waits at once; its close goes on after the move.
+    ASSERT_TRUE(c->showTutorial(3));
+    ui->processEvents();
+    EXPECT_TRUE(c->checkAndShowColorGroupTutorials());
+    EXPECT_EQ(c->getState(), StateTutorialWait);
+    close();
+    EXPECT_NE(c->getState(), StateTutorialWait);
+    // Group 4 shows 23.
+    c->setState(StateAwaitAction);
+    place(0, squaresOf(4)[0]);
+    EXPECT_TRUE(c->checkAndShowColorGroupTutorials());
+    EXPECT_EQ(c->getLastTutorial(), 23);
+    EXPECT_EQ(c->getState(), StateTutorialWait);
+}
+
+TEST_F(Tutorials, WhichTutorialsHideTheDock) {
+    EXPECT_FALSE(c->lastTutorialHidesDock());  // none yet
+    for (int32_t id = 0; id < 30; ++id) {
+        c->m_lastTutorial = id;
+        const bool hides = id == 1 || id == 3 || (id >= 23 && id <= 28);
+        EXPECT_EQ(c->lastTutorialHidesDock(), hides) << id;
+    }
+}

@@ -1,0 +1,73 @@
+// Any bytes as the rules pack the controller loads: either refused, with the rules in force untouched, or
+// loaded whole.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/content/ContentManager.h"
+#include "board/SceneManager.h"
+#include "content/rules/RulesPackWriter.h"
+#include "engine/core/PxFileManager.h"
+#include "game/controller/GameController.h"
+#include "screens/UIManager.h"
+
+namespace {
+
+constexpr uint32_t kPackId = 0x5A5A0001u;
+std::string s_folder;
+GameController* s_controller = nullptr;
+
+void setUp() {
+    char pattern[] = "/tmp/qv-fuzz-pack-XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    s_folder = pattern;
+    setenv("QUORVANE_DATA_DIR", (s_folder + "/data").c_str(), 1);
+    pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation, s_folder.c_str());
+    ContentManager* content = ContentManager::getInstance();
+    content->registerContent(ContentManager::DLC_RULES, kPackId);
+    content->getRuleSet(kPackId)->m_folder = "pack";
+    if (std::system(("mkdir -p '" + s_folder + "/pack'").c_str()) != 0) std::abort();
+    static SceneManager scene;
+    s_controller = new GameController();
+    UIManager::instantiate(nullptr, s_controller);
+    s_controller->setPersistenceEnabled(false);
+    s_controller->init(&scene);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Refusals log a line each; keep the run quiet.
+    std::freopen("/dev/null", "w", stderr);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::vector<uint8_t> good = Quorvane::Content::Rules::writeRulesPack(
+        Quorvane::Content::Rules::defaultRulesPack(), Quorvane::Content::Rules::kPackVersion);
+    if (!s_controller) setUp();
+    // Half the inputs are the default pack with the input mixed in, which gets past the header far more often.
+    std::vector<uint8_t> bytes(data, data + size);
+    if (size > 0 && (data[0] & 1)) {
+        bytes = good;
+        for (size_t i = 1; i < size; ++i) bytes[(i * 131 + data[i]) % bytes.size()] ^= data[i];
+        if (size > 2 && data[1] < 16) bytes.resize((bytes.size() * data[2]) / 256);
+    }
+    FILE* f = std::fopen((s_folder + "/pack/pack.bin").c_str(), "wb");
+    if (!f) std::abort();
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    const int32_t before = s_controller->m_game.getContentRuleSetConstant(3);
+    const bool loaded = s_controller->loadRuleSet(kPackId);
+    if (!loaded && s_controller->m_game.getContentRuleSetConstant(3) != before) __builtin_trap();
+    // The screens' records go with the drain.
+    UIManager::getInstance()->processEvents();
+    return 0;
+}
