@@ -1,8 +1,8 @@
 #include "screens/UIManager.h"
 
+#include "app/content/ContentManager.h"
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
-#include "app/content/ContentManager.h"
 #include "engine/core/PxUString.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
