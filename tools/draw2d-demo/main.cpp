@@ -20,7 +20,7 @@
 #include "engine/render/PxGraphics.h"
 #include "engine/render/PxTexture.h"
 #include "graphics/OpenGLES20.h"
-#include "tools/draw2d-demo/EglPbuffer.h"
+#include "tools/common/EglPbuffer.h"
 #include "uikit/views/UIScreen.h"
 
 using namespace pellix;

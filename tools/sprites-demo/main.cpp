@@ -2,8 +2,6 @@
 // content writers into a folder, loads them through the engine's loaders and resource cache, runs the effect
 // for 60 steps and draws an animated sprite, a line of text and the particles on a 1024 x 600 pbuffer.
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <png.h>
 #include <unistd.h>
@@ -35,6 +33,7 @@
 #include "engine/render/PxSprite.h"
 #include "engine/world/PxSceneGraph.h"
 #include "graphics/OpenGLES20.h"
+#include "tools/common/EglPbuffer.h"
 
 using namespace pellix;
 namespace Content = Quorvane::Content;
@@ -202,58 +201,10 @@ bool writeInspection(const std::string& dir) {
     return writeFile(dir + "/glyphs.txt", std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-class Pbuffer {
-public:
-    bool open() {
-        auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay)
-            m_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (m_display == EGL_NO_DISPLAY || !eglInitialize(m_display, nullptr, nullptr)) return false;
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint attributes[] = {EGL_SURFACE_TYPE,
-                                     EGL_PBUFFER_BIT,
-                                     EGL_RENDERABLE_TYPE,
-                                     EGL_OPENGL_ES2_BIT,
-                                     EGL_RED_SIZE,
-                                     8,
-                                     EGL_GREEN_SIZE,
-                                     8,
-                                     EGL_BLUE_SIZE,
-                                     8,
-                                     EGL_ALPHA_SIZE,
-                                     8,
-                                     EGL_DEPTH_SIZE,
-                                     16,
-                                     EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint count = 0;
-        if (!eglChooseConfig(m_display, attributes, &config, 1, &count) || count != 1) return false;
-        const EGLint size[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
-        m_surface = eglCreatePbufferSurface(m_display, config, size);
-        const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-        m_context = eglCreateContext(m_display, config, EGL_NO_CONTEXT, version);
-        if (m_surface == EGL_NO_SURFACE || m_context == EGL_NO_CONTEXT) return false;
-        return eglMakeCurrent(m_display, m_surface, m_surface, m_context);
-    }
-    ~Pbuffer() {
-        if (m_display == EGL_NO_DISPLAY) return;
-        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (m_context != EGL_NO_CONTEXT) eglDestroyContext(m_display, m_context);
-        if (m_surface != EGL_NO_SURFACE) eglDestroySurface(m_display, m_surface);
-        eglTerminate(m_display);
-    }
-
-private:
-    EGLDisplay m_display = EGL_NO_DISPLAY;
-    EGLSurface m_surface = EGL_NO_SURFACE;
-    EGLContext m_context = EGL_NO_CONTEXT;
-};
-
 int run(uint32_t seed, const std::string& out, const std::string& dir) {
     if (!writeContent(dir)) return 1;
-    Pbuffer pbuffer;
-    if (!pbuffer.open()) return fail("no surfaceless EGL display with OpenGL ES 2.0"), 1;
+    Quorvane::Tools::EglPbuffer pbuffer;
+    if (!pbuffer.Open(kWidth, kHeight)) return fail("no surfaceless EGL display with OpenGL ES 2.0"), 1;
     Qel::Graphics::OpenGLES20 gl;
     Qel::QuorvaneZerirad::ApplicationHookValues hooks;
     hooks.graphicsContext = &gl;
