@@ -3,8 +3,14 @@
 #include <cfloat>
 #include <new>
 
+#include "engine/core/PxFileManager.h"
+#include "engine/core/PxFileStream.h"
+#include "engine/core/PxSmartPointer.h"
 #include "engine/core/PxUtil.h"
+#include "engine/render/PxG2DUtil.h"
+#include "engine/render/PxSprite.h"
 #include "engine/world/PxSceneGraph.h"
+#include "runtime/stdc/Sprintf.h"
 
 namespace pellix {
 
@@ -58,6 +64,74 @@ bool PxRunningParticleEffect::isEnabledRecursive(const PxSceneGraph* graph) cons
 PxParticleSystem::PxParticleSystem(PxGraphics* graphics, PxSceneGraph* graph, long capacity)
     : m_pGraphics(graphics), m_pSceneGraph(graph) {
     initSystem(capacity);
+}
+
+PxParticleSystem::PxParticleSystem(PxGraphics* graphics, PxSceneGraph* graph, const char* folder, const char* name,
+                                   const char* extension)
+    : m_pGraphics(graphics), m_pSceneGraph(graph) {
+    PxFileStream* stream = PxFileManager::getInstance()->loadStreamHelper(folder, name, extension);
+    if (!stream) {
+        Qel::StdC::Printf("ERROR:  particle system: no description file %s/%s.%s\n", folder ? folder : "",
+                          name ? name : "", extension ? extension : "");
+        initSystem(0);
+        return;
+    }
+    char sheet[257];
+    uint32_t w = 0, h = 0;
+    const bool header = stream->getSizeRemaining() >= 2 && stream->readString(sheet, sizeof sheet) >= 0 &&
+                        stream->readUInt32(&w) == 4 && stream->readUInt32(&h) == 4;
+    // The capacity is a particle pool allocated at once: a count no real effect needs is a damaged file.
+    constexpr uint64_t kMostParticles = 1u << 20;
+    if (!header || uint64_t(w) * h > kMostParticles) {
+        Qel::StdC::Printf("ERROR:  particle system: description %s is cut short or asks for %llu particles\n",
+                          name ? name : "", static_cast<unsigned long long>(uint64_t(w) * h));
+        delete stream;
+        initSystem(0);
+        return;
+    }
+    PxTexture::TextureState state = *PxG2DUtil::getDefaultTextureState();
+    state.magFilter = PxTexture::MagLinear;
+    state.minFilter = PxTexture::MinLinear;
+    state.mipmapFilter = PxTexture::MipmapNearest;
+    // The effects hold the sheet; this reference goes at the end, taking a sheet no effect uses with it.
+    PxSmartPointer<PxSprite> sprite(PxG2DUtil::loadSprite(sheet, 0, state));
+    initSystem(static_cast<long>(uint64_t(w) * h));
+    initEffectTable(stream, sprite);
+    delete stream;
+}
+
+void PxParticleSystem::initEffectTable(PxStream* stream, PxSprite* sprite) {
+    uint32_t n = 0;
+    if (stream->readUInt32(&n) != 4 || n == 0) {
+        initEffectTable(0L);
+        return;
+    }
+    // An entry takes at least an id and a string length: a count past the bytes left is a damaged file.
+    if (n > stream->getSizeRemaining() / 6) {
+        Qel::StdC::Printf("ERROR:  particle system: %u effects do not fit the %u bytes left\n", n,
+                          stream->getSizeRemaining());
+        initEffectTable(0L);
+        return;
+    }
+    initEffectTable(static_cast<long>(n));
+    PxFileManager* files = PxFileManager::getInstance();
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t id = 0;
+        char file[513];
+        if (stream->readUInt32(&id) != 4 || stream->getSizeRemaining() < 2) {
+            Qel::StdC::Printf("ERROR:  particle system: the effect list ends after %u of %u entries\n", i, n);
+            return;
+        }
+        stream->readString(file, sizeof file);
+        uint32_t size = 0;
+        unsigned char* data = files->loadFile(files->getFileNameWithExtension(file, "dat"), &size);
+        if (!data) {
+            Qel::StdC::Printf("ERROR:  particle system: no effect file %s.dat\n", file);
+            continue;
+        }
+        loadEffect(static_cast<long>(id), id, data, size, sprite);
+        delete[] data;
+    }
 }
 
 PxParticleSystem::~PxParticleSystem() {

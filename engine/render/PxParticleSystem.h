@@ -135,6 +135,11 @@ public:
     static constexpr float kStep = 0.0166667f;
 
     PxParticleSystem(PxGraphics* graphics, PxSceneGraph* graph, long capacity);
+    // From a description file: the sprite sheet's name, the particle capacity (w x h) and the effects' files.
+    // A file that cannot be opened or is cut short leaves a system with no particles or with the effects read
+    // so far, with an "ERROR:  " line.
+    PxParticleSystem(PxGraphics* graphics, PxSceneGraph* graph, const char* folder, const char* name,
+                     const char* extension);
     virtual ~PxParticleSystem();
     PxParticleSystem(const PxParticleSystem&) = delete;
     PxParticleSystem& operator=(const PxParticleSystem&) = delete;
@@ -143,6 +148,9 @@ public:
     void initParticlePool(int n);
     void initRunningEffectTable();
     void initEffectTable(long n);
+    // The effect table of a description file: a count, then an id and a file name per effect; each file (with
+    // the extension "dat") is loaded into the slot of its id.
+    void initEffectTable(PxStream* stream, PxSprite* sprite);
     // Fills a slot from one effect block of size bytes. False, with an "ERROR:  " line, for a slot outside the
     // table or a block whose counts run past its size; the slot is then left empty (it never emits).
     bool loadEffect(long index, unsigned long id, const unsigned char* data, unsigned long size, PxSprite* sprite);
