@@ -86,6 +86,7 @@ void GameController::init(SceneManager* scene) {
     // The catalogue answers the saved games' questions about installed content from now on.
     ContentManager::getInstance();
     m_saveGameMgr = new SaveGameMgr(&m_game, this);
+    m_saveGameMgr->setGameTimeSource([](const GameController* c) { return c->getGameTime(); });
     {
         pellix::PxOpenALMgrInit sound(3);
         sound[0].m_iPlayers = 16;

@@ -215,7 +215,7 @@ bool SaveGameMgr::isAGameResumable(SaveGameTp type) const {
 void SaveGameMgr::fillMeta(MetaData* meta) {
     meta->m_saveTime = CFAbsoluteTimeGetSaveTime();
     meta->m_players = int8_t(m_game->getNumberOfPlayers());
-    meta->m_gameTime = 0;  // the controller's game time, once there is a controller
+    meta->m_gameTime = m_gameTimeSource && m_controller ? m_gameTimeSource(m_controller) : 0;
     meta->m_type = getSaveGameType();
     meta->m_version = kMetaVersion;
 }

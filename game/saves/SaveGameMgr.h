@@ -73,6 +73,9 @@ public:
 
     int32_t getAutosaveSlot() const { return m_autosaveSlot; }
     GameController* getController() const { return m_controller; }
+    // The controller's game time, read into each save's record. The controller sits above the saves, so it
+    // hands in a reader instead of the saves calling up into it; without one, saves record 0.
+    void setGameTimeSource(double (*source)(const GameController*)) { m_gameTimeSource = source; }
     const std::list<MetaData*>& slots() const { return m_slots; }
 
 private:
@@ -82,6 +85,7 @@ private:
 
     NetGame* m_game;
     GameController* m_controller;
+    double (*m_gameTimeSource)(const GameController*) = nullptr;
     std::list<MetaData*> m_slots;
     MetaData* m_autosaveMeta = nullptr;
     int32_t m_autosaveSlot = -2;

@@ -328,8 +328,12 @@ TEST_F(Saves, TheFirstSaveTakesSlotZeroAndTheNextKeepsIt) {
     c->m_saveSlot = -1;
     c->performSave();
     EXPECT_EQ(c->getSaveSlot(), 0);
+    c->setGameTime(75.5);
     c->performSave();
     EXPECT_EQ(c->getSaveSlot(), 0);
+    // The slot's record keeps the game time of its last save.
+    ASSERT_NE(c->getSaveGameMgr()->getMetaData(0), nullptr);
+    EXPECT_DOUBLE_EQ(c->getSaveGameMgr()->getMetaData(0)->m_gameTime, 75.5);
     SaveGameSlotData list;
     EXPECT_EQ(c->generateSaveGameSlotData(list), 1);
     EXPECT_EQ(list.m_apSlots[0]->m_id, 0);
