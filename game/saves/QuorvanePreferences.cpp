@@ -89,6 +89,11 @@ bool QuorvanePreferences::fetch(const char* key, const unsigned char** bytes, lo
     return true;
 }
 
+// A record saved with no payload: its header alone, length 0.
+static bool isEmptyRecord(const unsigned char* bytes, long size) {
+    return size == QuorvanePreferences::kHeaderSize && Qel::IO::LoadU32(bytes + 4) == 0;
+}
+
 bool QuorvanePreferences::checkRecord(const unsigned char* bytes, long size) {
     if (size <= kHeaderSize) return false;
     const int32_t length = int32_t(Qel::IO::LoadU32(bytes + 4));
@@ -109,7 +114,7 @@ bool QuorvanePreferences::load(const char* key, void* data, long length) {
         ok = checkRecord(bytes, size) && size - kHeaderSize == length;
         if (ok)
             std::memcpy(data, bytes + kHeaderSize, size_t(length));
-        else
+        else if (!isEmptyRecord(bytes, size))  // an empty record is never loaded, but it is not damaged either
             std::fprintf(stderr, "preferences: record %s in %s refused\n", key, preferences()->path().c_str());
     }
     CFRelease(static_cast<CFTypeRef>(object));
@@ -131,7 +136,8 @@ bool QuorvanePreferences::load(const char* key, char** data, long* length) {
         ok = checkRecord(bytes, size);
         payload = bytes + kHeaderSize;
         payloadSize = size - kHeaderSize;
-        if (!ok) std::fprintf(stderr, "preferences: record %s in %s refused\n", key, preferences()->path().c_str());
+        if (!ok && !isEmptyRecord(bytes, size))
+            std::fprintf(stderr, "preferences: record %s in %s refused\n", key, preferences()->path().c_str());
     }
     if (ok) {
         *data = new char[payloadSize > 0 ? size_t(payloadSize) : 1];
