@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <barrier>
 #include <cstring>
@@ -210,16 +211,19 @@ TEST(HeapThreadCache, ForkWhileOtherThreadsAllocate) {
     std::atomic<bool> stop{false};
     std::vector<std::thread> threads;
     for (int t = 0; t < 3; ++t) {
+        // The workers allocate only through the cache: a lock of the C library's allocator (or a sanitizer's)
+        // held by a worker at the fork would stay held in the child, which then hangs in its first malloc.
         threads.emplace_back([&] {
-            std::vector<void*> mine;
+            std::array<void*, 301> mine;
+            size_t n = 0;
             while (!stop) {
-                mine.push_back(cache.Malloc(16 + mine.size() % 200));
-                if (mine.size() > 300) {
-                    for (void* p : mine) cache.Free(p);
-                    mine.clear();
+                mine[n] = cache.Malloc(16 + n % 200);
+                if (++n == mine.size()) {
+                    for (size_t k = 0; k < n; ++k) cache.Free(mine[k]);
+                    n = 0;
                 }
             }
-            for (void* p : mine) cache.Free(p);
+            for (size_t k = 0; k < n; ++k) cache.Free(mine[k]);
         });
     }
     for (int i = 0; i < 20; ++i) {
@@ -231,8 +235,8 @@ TEST(HeapThreadCache, ForkWhileOtherThreadsAllocate) {
         if (child == 0) {
             heap.ResetLockAfterFork();
             // Locks the parent's threads held are free here; allocate through every path once.
-            std::vector<void*> blocks;
-            for (int k = 0; k < 2000; ++k) blocks.push_back(cache.Malloc(16 + k % 900));
+            static void* blocks[2000];
+            for (int k = 0; k < 2000; ++k) blocks[k] = cache.Malloc(16 + k % 900);
             for (void* p : blocks) cache.Free(p);
             cache.FlushAll();
             _exit(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelBasic) ? 0 : 1);
