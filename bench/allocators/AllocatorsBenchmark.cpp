@@ -88,7 +88,10 @@ void SmallChurnPeer(benchmark::State& state, int peer) {
 // Core blocks of 128 KiB on their own size as alignment, so that a chunk's block is found by masking its address;
 // blocks this large hold all of a size's 600-odd live chunks at once, so blocks seldom change places.
 constexpr size_t kSmallObjectCore = 128 * 1024;
-void* AlignedCore(SmallObjectAllocator*, size_t size, size_t, size_t, void*) {
+void* AlignedCore(SmallObjectAllocator*, size_t size, size_t, size_t offset, void*) {
+    // Core blocks come with the header size as offset; the pool records, the size table and the run indexes are
+    // ordinary memory.
+    if (offset != SmallObjectAllocator::kCoreBlockHeaderSize) return std::malloc(size);
     return std::aligned_alloc(kSmallObjectCore, kSmallObjectCore * ((size + kSmallObjectCore - 1) / kSmallObjectCore));
 }
 void FreeCore(SmallObjectAllocator*, void* core, void*) {

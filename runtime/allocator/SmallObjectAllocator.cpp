@@ -175,7 +175,8 @@ bool SmallObjectAllocator::Shutdown() {
                 if (mpCoreFreeFunction) mpCoreFreeFunction(this, block, mpContext);
                 block = next;
             }
-            if (mpPools[i].mpRunHeads && mpCoreFreeFunction) mpCoreFreeFunction(this, mpPools[i].mpRunHeads, mpContext);
+            if (mpPools[i].mpRunMemory && mpCoreFreeFunction)
+                mpCoreFreeFunction(this, mpPools[i].mpRunMemory, mpContext);
             mpPools[i].~Pool();
         }
         if (mbOwnsPoolMemory && mpCoreFreeFunction) mpCoreFreeFunction(this, mpPools, mpContext);
@@ -230,22 +231,38 @@ void SmallObjectAllocator::AdjustCoreBlockPositionFree(Pool& pool, CoreBlock* bl
 }
 
 void SmallObjectAllocator::DropRunHeads(Pool& pool) {
-    if (pool.mpRunHeads && mpCoreFreeFunction) mpCoreFreeFunction(this, pool.mpRunHeads, mpContext);
-    pool.mpRunHeads = nullptr;
+    if (pool.mpRunMemory && mpCoreFreeFunction) mpCoreFreeFunction(this, pool.mpRunMemory, mpContext);
+    pool.mpRunHeads = pool.mpRunMemory = nullptr;
     pool.mbRunHeadsOff = true;
 }
 
 void SmallObjectAllocator::StartRunHeads(Pool& pool, unsigned chunkCount) {
-    // Taken only for the pool's first block, when the list is empty and so trivially sorted.
-    const size_t bytes = (size_t(chunkCount) + 1) * sizeof(CoreBlock*);
-    void* memory = mpCoreAllocationFunction(this, bytes, alignof(CoreBlock*), 0, mpContext);
-    if (!memory) {
-        pool.mbRunHeadsOff = true;
-        return;
+    if (!pool.mpRunMemory) {
+        const size_t bytes = (size_t(chunkCount) + 1) * sizeof(CoreBlock*);
+        void* memory = mpCoreAllocationFunction(this, bytes, alignof(CoreBlock*), 0, mpContext);
+        if (!memory) {
+            pool.mbRunHeadsOff = true;
+            return;
+        }
+        pool.mpRunMemory = static_cast<CoreBlock**>(memory);
+        pool.mnRunChunkCount = chunkCount;
     }
-    pool.mpRunHeads = static_cast<CoreBlock**>(memory);
-    for (unsigned i = 0; i <= chunkCount; ++i) pool.mpRunHeads[i] = nullptr;
-    pool.mnRunChunkCount = chunkCount;
+    // No more work than carving a block: one word per chunk of a block.
+    CoreBlock** heads = pool.mpRunMemory;
+    for (unsigned i = 0; i <= pool.mnRunChunkCount; ++i) heads[i] = nullptr;
+    for (CoreBlock* block = pool.mpFirstCoreBlock; block; block = block->mpNext) {
+        CoreBlock* prev = block->mpPrev;
+        if (block->mnChunkCount != pool.mnRunChunkCount || (prev && prev->mnFreeCount < block->mnFreeCount)) {
+            DropRunHeads(pool);  // not sorted by free count alone: the walk keeps the order
+            return;
+        }
+        if (!prev || prev->mnFreeCount != block->mnFreeCount) heads[block->mnFreeCount] = block;
+    }
+    pool.mpRunHeads = heads;
+}
+
+void SmallObjectAllocator::BlockRemoved(Pool& pool) {
+    if (--pool.mnBlockCount < 2) pool.mpRunHeads = nullptr;
 }
 
 void SmallObjectAllocator::RetreatCurrentBlock(Pool& pool) {
@@ -286,13 +303,14 @@ SmallObjectAllocator::CoreBlock* SmallObjectAllocator::GrowPool(Pool& pool) {
     block->mpFreeList = block->mpFirstChunk;
     block->mnChunkCount = static_cast<uint16_t>(count);
     block->mnFreeCount = static_cast<uint32_t>(count);
-    if (!pool.mpRunHeads && !pool.mbRunHeadsOff && !pool.mpFirstCoreBlock)
-        StartRunHeads(pool, static_cast<unsigned>(count));
-    else if (pool.mpRunHeads && count != pool.mnRunChunkCount)
+    if (pool.mpRunMemory && count != pool.mnRunChunkCount)
         DropRunHeads(pool);  // blocks of different capacities: the order is no longer by free count alone
     pool.PushFront(block);
-    RunLink(pool, block);
     pool.mpCurrentCoreBlock = block;
+    if (++pool.mnBlockCount == 2 && !pool.mbRunHeadsOff)
+        StartRunHeads(pool, static_cast<unsigned>(count));
+    else
+        RunLink(pool, block);
     return block;
 }
 
@@ -397,6 +415,7 @@ void SmallObjectAllocator::FreeToBlock(Pool& pool, CoreBlock* block, void* chunk
     if (block->mnFreeCount == block->mnChunkCount && pool.mbFreeEmptyCoreBlocks &&
         (!current || mbFreeCurrentCoreBlock)) {
         pool.Remove(block);
+        BlockRemoved(pool);
         if (mpCoreFreeFunction) mpCoreFreeFunction(this, block, mpContext);
         if (current) {
             CoreBlock* c = pool.mpFirstCoreBlock;

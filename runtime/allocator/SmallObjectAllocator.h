@@ -73,9 +73,13 @@ public:
         bool mbFreeEmptyCoreBlocks = true;
         // The first block of each run of blocks with the same free count, by that count, while every block of the
         // pool holds the same number of chunks: the list is then sorted by free count, and a freed chunk's block
-        // finds its new place at once instead of by walking its neighbours.
+        // finds its new place at once instead of by walking its neighbours. A pool of one block has no order to
+        // keep, so the index is in use (mpRunHeads set) only from the second block on; its memory stays for the
+        // next time.
         CoreBlock** mpRunHeads = nullptr;
+        CoreBlock** mpRunMemory = nullptr;
         unsigned mnRunChunkCount = 0;
+        unsigned mnBlockCount = 0;
         bool mbRunHeadsOff = false;
 
         bool Contains(const CoreBlock* block) const;
@@ -148,21 +152,21 @@ public:
         return blockSize < kCoreBlockHeaderSize ? 0 : (blockSize - kCoreBlockHeaderSize) / chunkSize;
     }
 
-    // The common case inline: the size's pool has a current block that keeps a free chunk after this one, with
-    // nothing to reorder.
+    // The common case inline: the size's pool has a current block that keeps a free chunk after this one. The
+    // current block is the last with a free chunk and every block behind it is full, so taking a chunk never moves
+    // it; with the run index in use, it leaves its run for the next one down, where it is alone.
     void* Malloc(size_t size) {
         if (size <= mnLargestChunkSize && mpPools) {
             Pool& pool = mpPools[GetPoolIndexForSize(size)];
             CoreBlock* block = pool.mpCurrentCoreBlock;
-            CoreBlock** heads = pool.mpRunHeads;
-            if (heads && block && block->mnFreeCount > 1 && (!block->mpNext || !block->mpNext->mnFreeCount)) {
+            if (block && block->mnFreeCount > 1) {
                 void* chunk = block->mpFreeList;
                 block->mpFreeList = *static_cast<void**>(chunk);
-                // The current block ends the blocks with free chunks, so it is the last of its run and becomes
-                // the first of the next run down; the list stays sorted.
                 const uint32_t f = block->mnFreeCount--;
-                if (heads[f] == block) heads[f] = nullptr;
-                heads[f - 1] = block;
+                if (CoreBlock** heads = pool.mpRunHeads) {
+                    if (heads[f] == block) heads[f] = nullptr;
+                    heads[f - 1] = block;
+                }
                 return chunk;
             }
         }
@@ -174,9 +178,17 @@ public:
     void Free(void* p, size_t sizeHint = 0) {
         if (mnAddressMask && p) {
             CoreBlock* block = reinterpret_cast<CoreBlock*>(reinterpret_cast<uintptr_t>(p) & mnAddressMask);
+            const uint32_t f = block->mnFreeCount;
+            // The only block of its pool, with free chunks (so it is the current one) and short of empty: nothing
+            // moves, and only its own header is read.
+            if (!block->mpPrev && !block->mpNext && f && f + 1 < block->mnChunkCount) {
+                *static_cast<void**>(p) = block->mpFreeList;
+                block->mpFreeList = p;
+                block->mnFreeCount = f + 1;
+                return;
+            }
             Pool& pool = *block->mpPool;
             CoreBlock** heads = pool.mpRunHeads;
-            const uint32_t f = block->mnFreeCount;
             // The block has free chunks (so the current one is at or behind it), stays short of empty, and no
             // block in front of it has as many free chunks as it will: it keeps its place.
             if (heads && f && f + 1 < block->mnChunkCount && heads[f] == block && !heads[f + 1]) {
@@ -242,6 +254,7 @@ private:
     }
     void DropRunHeads(Pool& pool);
     void StartRunHeads(Pool& pool, unsigned chunkCount);
+    void BlockRemoved(Pool& pool);
     void* FindAlignedChunk(Pool& pool, size_t alignment);
     void FreeToBlock(Pool& pool, CoreBlock* block, void* chunk);
     bool ChunkMatchesBlockType(const CoreBlock* block, const void* chunk, int blockTypes) const;

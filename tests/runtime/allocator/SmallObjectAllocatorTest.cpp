@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,11 +38,14 @@ struct CoreSource {
         CoreSource* source = static_cast<CoreSource*>(context);
         source->sizes.push_back(size);
         if (source->fail) return nullptr;
+        // Init takes the pool records and the size table; later requests that are no core block are run indexes.
+        if (offset == 0 && ++source->otherCalls > 2 && source->refuseIndexes) return nullptr;
         void* p = source->lookupAlignment && offset ? source->heap.MallocAligned(size, source->lookupAlignment, 0)
                                                     : source->heap.MallocAligned(size, alignment, offset);
         if (offset == SmallObjectAllocator::kCoreBlockHeaderSize) {
             ++source->blocks;
             source->cores.insert(p);
+            source->ordinals[p] = source->handedOut++;
         }
         ++source->live;
         return p;
@@ -53,6 +57,18 @@ struct CoreSource {
         source->heap.Free(core);
     }
     std::set<void*> cores;
+    bool refuseIndexes = false;
+    int otherCalls = 0;
+    std::map<const void*, size_t> ordinals;  // core blocks numbered in the order they were handed out
+    size_t handedOut = 0;
+
+    // A chunk named so that two allocators that made the same blocks in the same order name it alike.
+    std::pair<size_t, uintptr_t> Place(const void* p, const SmallObjectAllocator& soa) const {
+        if (!p) return {~size_t(0), 0};
+        SmallObjectAllocator::CoreBlock* block = nullptr;
+        soa.GetAllocationInfo(p, 0, nullptr, &block);
+        return {ordinals.at(block), Addr(p) - Addr(block)};
+    }
 };
 
 struct TraceLines {
@@ -325,6 +341,82 @@ void RunSmallObjectRandom(uint64_t seed, bool mask) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run index (which finds a freed chunk's block its place at once, in use only while a pool has two blocks or
+// more) must not change what the allocator does: an allocator whose index memory is refused walks the list as
+// described, and both must hand out the same chunks and keep their blocks in the same order.
+void RunIndexedAgainstWalking(uint64_t seed, bool mask) {
+    CoreSource walkSource, indexSource;
+    walkSource.refuseIndexes = true;
+    if (mask) walkSource.lookupAlignment = indexSource.lookupAlignment = 8192;
+    SmallObjectAllocator::Parameters parameters;
+    SmallObjectAllocator walking(parameters, CoreSource::Allocate, CoreSource::Free, &walkSource);
+    SmallObjectAllocator indexed(parameters, CoreSource::Allocate, CoreSource::Free, &indexSource);
+    if (mask) {
+        walking.SetOption(SmallObjectAllocator::kOptionCoreBlockAlignment, 8192);
+        indexed.SetOption(SmallObjectAllocator::kOptionCoreBlockAlignment, 8192);
+    }
+    std::mt19937_64 rng(seed);
+    std::vector<std::pair<void*, void*>> live;  // (walking, indexed)
+    size_t target = 300;
+    for (size_t op = 0; op < 200000; ++op) {
+        if (op % 20000 == 0) target = 1 + rng() % 1500;  // down to one block a pool and back
+        const unsigned r = rng() % 100;
+        if (live.empty() || (live.size() < target ? r < 60 : r < 40)) {
+            // Mostly a few sizes, so that pools hold several blocks that change places.
+            const size_t size = 1 + (rng() % 3 ? rng() % 24 : rng() % 128);
+            const size_t alignment = rng() % 8 == 0 ? size_t(8) << (rng() % 3) : 0;
+            void* w = alignment ? walking.MallocAligned(size, alignment) : walking.Malloc(size);
+            void* i = alignment ? indexed.MallocAligned(size, alignment) : indexed.Malloc(size);
+            ASSERT_EQ(walkSource.Place(w, walking), indexSource.Place(i, indexed)) << "op " << op;
+            if (w) live.emplace_back(w, i);
+        } else if (r < 95) {
+            const size_t k = rng() % live.size();
+            walking.Free(live[k].first);
+            indexed.Free(live[k].second);
+            live[k] = live.back();
+            live.pop_back();
+        } else {
+            const size_t k = rng() % live.size();
+            const size_t size = 1 + rng() % 128;
+            void* w = walking.Realloc(live[k].first, size);
+            void* i = indexed.Realloc(live[k].second, size);
+            ASSERT_EQ(walkSource.Place(w, walking), indexSource.Place(i, indexed)) << "op " << op;
+            live[k] = {w, i};
+        }
+        if (op % 5000 == 0) {
+            ASSERT_TRUE(indexed.ValidateHeap()) << "op " << op;
+            for (unsigned k = 0; k < indexed.GetPoolCount(); ++k) {
+                const SmallObjectAllocator::CoreBlock* a = walking.GetPool(k)->mpFirstCoreBlock;
+                const SmallObjectAllocator::CoreBlock* b = indexed.GetPool(k)->mpFirstCoreBlock;
+                for (; a && b; a = a->mpNext, b = b->mpNext) {
+                    ASSERT_EQ(walkSource.ordinals.at(a), indexSource.ordinals.at(b)) << "op " << op << " pool " << k;
+                    ASSERT_EQ(a->mnFreeCount, b->mnFreeCount) << "op " << op << " pool " << k;
+                }
+                ASSERT_EQ(a == nullptr, b == nullptr) << "op " << op << " pool " << k;
+                const auto* cw = walking.GetPool(k)->mpCurrentCoreBlock;
+                const auto* ci = indexed.GetPool(k)->mpCurrentCoreBlock;
+                ASSERT_EQ(cw ? walkSource.ordinals.at(cw) : 0, ci ? indexSource.ordinals.at(ci) : 0) << "op " << op;
+                ASSERT_EQ(walking.GetPool(k)->mpRunHeads, nullptr);
+            }
+        }
+    }
+    for (const auto& [w, i] : live) {
+        walking.Free(w);
+        indexed.Free(i);
+    }
+    EXPECT_TRUE(walking.ValidateHeap());
+    EXPECT_TRUE(indexed.ValidateHeap());
+}
+
+}  // namespace
+
+TEST(SmallObjectAllocatorRandom, RunIndexChangesNothing) {
+    RunIndexedAgainstWalking(0x50A3, true);
+    RunIndexedAgainstWalking(0x50A4, false);
+}
 
 TEST(SmallObjectAllocatorRandom, MillionOperationsAgainstShadowModel) {
     RunSmallObjectRandom(0x50A1, false);
