@@ -47,25 +47,40 @@ std::vector<uint32_t> Sequence(uint32_t seed, size_t n, uint32_t lo, uint32_t hi
 constexpr size_t kLive = 10000;
 constexpr size_t kSequence = 1 << 16;
 
+// The operation trace of a churn, made before the timed loop: each step names the slot to free and the size to
+// allocate in its place, packed in one word (slot in the low 14 bits, size above), so that the loop reads one
+// sequential stream of 256 KiB and spends nothing on generating or unpacking steps beyond a shift and a mask.
+constexpr unsigned kSlotBits = 14;
+static_assert(kLive <= (1u << kSlotBits));
+
+std::vector<uint32_t> ChurnTrace(size_t live, uint32_t lo, uint32_t hi, bool logScale) {
+    const auto sizes = Sequence(17, kSequence, lo, hi, logScale);
+    const auto picks = Sequence(91, kSequence, 0, static_cast<uint32_t>(live - 1), false);
+    std::vector<uint32_t> trace(kSequence);
+    for (size_t i = 0; i < kSequence; ++i) trace[i] = picks[i] | sizes[i] << kSlotBits;
+    return trace;
+}
+
 // One free and one allocation per step over a working set of live blocks; the allocator is given as two
-// callables so that every allocator runs the very same loop.
+// callables so that every allocator runs the very same loop over the very same trace.
 template <typename Alloc, typename Release>
 void Churn(benchmark::State& state, size_t live, uint32_t lo, uint32_t hi, bool logScale, Alloc alloc, Release release,
            bool touch = true) {
-    const auto sizes = Sequence(17, kSequence, lo, hi, logScale);
-    const auto picks = Sequence(91, kSequence, 0, static_cast<uint32_t>(live - 1), false);
+    const auto trace = ChurnTrace(live, lo, hi, logScale);
+    const uint32_t* steps = trace.data();
     std::vector<void*> blocks(live);
-    for (size_t i = 0; i < live; ++i) blocks[i] = alloc(sizes[i]);
+    void** slots = blocks.data();
+    for (size_t i = 0; i < live; ++i) slots[i] = alloc(steps[i] >> kSlotBits);
     size_t k = 0;
     for (auto _ : state) {
-        const size_t slot = picks[k & (kSequence - 1)];
-        release(blocks[slot]);
-        void* p = alloc(sizes[k & (kSequence - 1)]);
+        const uint32_t step = steps[k++ & (kSequence - 1)];
+        void*& slot = slots[step & ((1u << kSlotBits) - 1)];
+        release(slot);
+        void* p = alloc(step >> kSlotBits);
         if (touch) *static_cast<char*>(p) = 1;
-        blocks[slot] = p;
-        ++k;
+        slot = p;
     }
-    for (void* p : blocks) release(p);
+    for (size_t i = 0; i < live; ++i) release(slots[i]);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
@@ -181,6 +196,28 @@ void SmallChurnHeaderFloor(benchmark::State& state) {
             heads[c] = p;
         });
     std::free(arena);
+}
+
+// No allocator either (no target): one free list of 128-byte slots, so that every free and allocation is a
+// push and a pop. What the loop itself costs (the trace, the slot table, the touch), in every row alike.
+void SmallChurnHarness(benchmark::State& state) {
+    std::vector<char> arena(2 * kLive * 128);
+    void* head = nullptr;
+    for (size_t i = 0; i < 2 * kLive; ++i) {
+        *reinterpret_cast<void**>(&arena[i * 128]) = head;
+        head = &arena[i * 128];
+    }
+    Churn(
+        state, kLive, 8, 128, false,
+        [&](size_t) {
+            void* p = head;
+            head = *static_cast<void**>(p);
+            return p;
+        },
+        [&](void* p) {
+            *static_cast<void**>(p) = head;
+            head = p;
+        });
 }
 
 // ---- Fixed-size: 64-byte blocks, 10,000 live ----
@@ -316,6 +353,7 @@ BENCHMARK_TEMPLATE(SmallChurnHeaderFloor, 32768)->Name("SmallChurn/header_floor_
 BENCHMARK_TEMPLATE(SmallChurnHeaderFloor, 131072)->Name("SmallChurn/header_floor_128k");
 BENCHMARK_TEMPLATE(SmallChurnHeaderFloor, 32768, true)->Name("SmallChurn/side_header_floor_32k");
 BENCHMARK_TEMPLATE(SmallChurnHeaderFloor, 131072, true)->Name("SmallChurn/side_header_floor_128k");
+BENCHMARK(SmallChurnHarness)->Name("SmallChurn/harness");
 QV_PEERS(SmallChurnPeer, "SmallChurn");
 BENCHMARK(FixedChurn)->Name("Fixed64Churn/fixed");
 QV_PEERS(FixedChurnPeer, "Fixed64Churn");
