@@ -101,23 +101,26 @@ void SmallChurnPeer(benchmark::State& state, int peer) {
 }
 
 // Core blocks of 128 KiB on their own size as alignment, so that a chunk's block is found by masking its address;
-// blocks this large hold all of a size's 600-odd live chunks at once, so blocks seldom change places.
-constexpr size_t kSmallObjectCore = 128 * 1024;
+// blocks this large hold all of a size's 600-odd live chunks at once, so each pool keeps one block, which never
+// changes places. The same with 32 KiB blocks, the largest a small-block allocator can have with its mask on, is a
+// row of its own (no target): it shows what blocks that small cost the same allocator.
+template <size_t kCore>
 void* AlignedCore(SmallObjectAllocator*, size_t size, size_t, size_t offset, void*) {
     // Core blocks come with the header size as offset; the pool records, the size table and the run indexes are
     // ordinary memory.
     if (offset != SmallObjectAllocator::kCoreBlockHeaderSize) return std::malloc(size);
-    return std::aligned_alloc(kSmallObjectCore, kSmallObjectCore * ((size + kSmallObjectCore - 1) / kSmallObjectCore));
+    return std::aligned_alloc(kCore, kCore * ((size + kCore - 1) / kCore));
 }
 void FreeCore(SmallObjectAllocator*, void* core, void*) {
     std::free(core);
 }
 
+template <size_t kCore>
 void SmallObjectChurn(benchmark::State& state) {
     SmallObjectAllocator::Parameters parameters;
-    for (unsigned i = 0; i < parameters.mnPoolCount; ++i) parameters.mnCoreBlockSize[i] = kSmallObjectCore;
-    SmallObjectAllocator soa(parameters, AlignedCore, FreeCore, nullptr);
-    soa.SetOption(SmallObjectAllocator::kOptionCoreBlockAlignment, kSmallObjectCore);
+    for (unsigned i = 0; i < parameters.mnPoolCount; ++i) parameters.mnCoreBlockSize[i] = kCore;
+    SmallObjectAllocator soa(parameters, AlignedCore<kCore>, FreeCore, nullptr);
+    soa.SetOption(SmallObjectAllocator::kOptionCoreBlockAlignment, kCore);
     Churn(
         state, kLive, 8, 128, false, [&](size_t n) { return soa.Malloc(n); }, [&](void* p) { soa.Free(p); });
     if (!soa.GetAddressMask()) state.SkipWithError("the address mask went off");
@@ -346,7 +349,8 @@ void HandleChurnHeapAlone(benchmark::State& state) {
     BENCHMARK_CAPTURE(fn, jemalloc, 1)->Name(workload "/jemalloc"); \
     BENCHMARK_CAPTURE(fn, mimalloc, 2)->Name(workload "/mimalloc")
 
-BENCHMARK(SmallObjectChurn)->Name("SmallChurn/small_object");
+BENCHMARK_TEMPLATE(SmallObjectChurn, 128 * 1024)->Name("SmallChurn/small_object");
+BENCHMARK_TEMPLATE(SmallObjectChurn, 32 * 1024)->Name("SmallChurn/small_object_32k");
 BENCHMARK(SmallBlockChurn)->Name("SmallChurn/small_block");
 BENCHMARK(SmallChurnPmrPool)->Name("SmallChurn/pmr_pool");
 BENCHMARK_TEMPLATE(SmallChurnHeaderFloor, 32768)->Name("SmallChurn/header_floor_32k");
