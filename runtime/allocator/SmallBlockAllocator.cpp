@@ -1,5 +1,6 @@
 #include "runtime/allocator/SmallBlockAllocator.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -323,6 +324,7 @@ void SmallBlockAllocator::ReleaseAll() {
     mpCorePool = nullptr;
     mpSizeTable = nullptr;
     mnSizeTableLength = 0;
+    mnFastSizeLimit = 0;
     mnCoreBlockAddressMask = 0;
 }
 
@@ -423,6 +425,7 @@ bool SmallBlockAllocator::Init(const Parameters& parameters, CoreAllocationFunct
     if (mnMaxAlignment >= coreBlockSize && ZEM_IsPowerOf2(coreBlockSize))
         mnCoreBlockAddressMask = ~uintptr_t(coreBlockSize - 1);
     mnSizePoolCount = static_cast<unsigned>(count);
+    if (mnGranularityShift) mnFastSizeLimit = std::min<size_t>(largest, mnSizeTableLength << mnGranularityShift);
     return true;
 }
 

@@ -309,26 +309,25 @@ public:
     // header lies at the same offset in its page and they all compete for one cache set, so the neighbours' counts
     // come from the run index instead.
     void* Malloc(size_t size, const AllocInfo& info = gDefaultAllocInfo) {
-        if (size <= mnLargestSmallSize && mnSizePoolCount && mnGranularityShift) {
-            const size_t index = size ? (size - 1) >> mnGranularityShift : 0;
-            if (index < mnSizeTableLength) {
-                Pool& pool = mpSizePools[mpSizeTable[index]];
-                CoreBlock* block = pool.mpCurrentBlock;
-                Pool::Run* runs = pool.mpRuns;
-                if (runs && block && pool.mnChunkSize - size <= mnMaxWaste && block->mpNext == runs[0].mpHead) {
-                    void* chunk = block->mpFreeList;
-                    block->mpFreeList = *static_cast<void**>(chunk);
-                    // The current block ends the blocks with free chunks: last of its run, first of the next.
-                    const unsigned f = block->mnFreeCount--;
-                    if (runs[f].mpHead == block) runs[f].mpHead = nullptr;
-                    --runs[f].mnBlocks;
-                    runs[f - 1].mpHead = block;
-                    ++runs[f - 1].mnBlocks;
-                    // A block now full hands over to the one before it: the list is sorted, so every block in
-                    // front has at least as many free chunks as this one had.
-                    if (f == 1) pool.mpCurrentBlock = block->mpPrev;
-                    return chunk;
-                }
+        // Sizes from 1 to the last one with a table entry, when the table steps are a power of two; everything
+        // else (0 included, and an allocator not set up) takes the long way.
+        if (size - 1 < mnFastSizeLimit) {
+            Pool& pool = mpSizePools[mpSizeTable[(size - 1) >> mnGranularityShift]];
+            CoreBlock* block = pool.mpCurrentBlock;
+            Pool::Run* runs = pool.mpRuns;
+            if (runs && block && pool.mnChunkSize - size <= mnMaxWaste && block->mpNext == runs[0].mpHead) {
+                void* chunk = block->mpFreeList;
+                block->mpFreeList = *static_cast<void**>(chunk);
+                // The current block ends the blocks with free chunks: last of its run, first of the next.
+                const unsigned f = block->mnFreeCount--;
+                if (runs[f].mpHead == block) runs[f].mpHead = nullptr;
+                --runs[f].mnBlocks;
+                runs[f - 1].mpHead = block;
+                ++runs[f - 1].mnBlocks;
+                // A block now full hands over to the one before it: the list is sorted, so every block in
+                // front has at least as many free chunks as this one had.
+                if (f == 1) pool.mpCurrentBlock = block->mpPrev;
+                return chunk;
             }
         }
         return MallocSlow(size, info);
@@ -419,6 +418,7 @@ private:
     uint16_t* mpSizeTable = nullptr;
     Pool::Run* mpRunMemory = nullptr;
     size_t mnSizeTableLength = 0;
+    size_t mnFastSizeLimit = 0;  // sizes up to this go the inline way
 };
 
 }  // namespace Allocator

@@ -186,6 +186,7 @@ bool SmallObjectAllocator::Shutdown() {
     mnPoolCount = 0;
     mbOwnsPoolMemory = false;
     mnAddressMask = 0;
+    mnLargestChunkSize = 0;
     mpSizeTable = nullptr;
     mnSizeTableLength = 0;
     return true;

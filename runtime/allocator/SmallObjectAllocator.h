@@ -156,8 +156,9 @@ public:
     // current block is the last with a free chunk and every block behind it is full, so taking a chunk never moves
     // it; with the run index in use, it leaves its run for the next one down, where it is alone.
     void* Malloc(size_t size) {
-        if (size <= mnLargestChunkSize && mpPools) {
-            Pool& pool = mpPools[GetPoolIndexForSize(size)];
+        // 1 to the largest chunk size; 0, larger sizes and an allocator not set up (largest 0) take the long way.
+        if (size - 1 < mnLargestChunkSize) {
+            Pool& pool = mpPools[mpSizeTable[(size - 1) / 8]];
             CoreBlock* block = pool.mpCurrentCoreBlock;
             if (block && block->mnFreeCount > 1) {
                 void* chunk = block->mpFreeList;
