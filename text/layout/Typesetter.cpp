@@ -408,18 +408,24 @@ bool Typesetter::IsWindowEnd(uint32_t end) const {
     return !(joinsAfter && joinsBefore);
 }
 
-void Typesetter::UpdateAnalysis() {
+bool Typesetter::UpdateAnalysis() {
     LineLayout& l = mLineLayout;
     const uint32_t limit = WindowLimit();
     const uint32_t before = l.GetCharCount();
+    const bool settledBefore = mbAnalysisSettled;
+    mbAnalysisSettled = false;
     while (l.GetCharCount() < kMaxLineCharCount && mAnalysisCursor.mnItem < mScheduleEnd.mnItem) {
         if (l.GetCharCount() >= limit) {
             // Past the window: stop at the first place where the text so far is settled (at a cluster boundary
             // on the plain path).
-            if (mnAnalysisWindow
-                    ? IsWindowEnd(l.GetCharCount())
-                    : !IsGraphemeExtend(PeekChar(mSchedule.data(), uint32_t(mSchedule.size()), mAnalysisCursor)))
+            if (mnAnalysisWindow) {
+                if (IsWindowEnd(l.GetCharCount())) {
+                    mbAnalysisSettled = true;
+                    break;
+                }
+            } else if (!IsGraphemeExtend(PeekChar(mSchedule.data(), uint32_t(mSchedule.size()), mAnalysisCursor))) {
                 break;
+            }
         }
         const Item& item = mSchedule[mAnalysisCursor.mnItem];
         char16_t c = PeekChar(mSchedule.data(), uint32_t(mSchedule.size()), mAnalysisCursor);
@@ -430,27 +436,46 @@ void Typesetter::UpdateAnalysis() {
             mAnalysisCursor.mnItem += 1;
         }
     }
-    if (l.GetCharCount() == before) return;
+    const uint32_t n = l.GetCharCount();
+    if (n == before) return settledBefore;
     // The plain path shapes run by run when anything up to the line limit ahead needs it; so does the window.
     if (mnAnalysisWindow && !mbComplexScript) {
         uint32_t start = uint32_t(l.mnStartCharIndex);
         if (ScheduleHas(mComplexAhead, IsComplexScriptChar, start, start + kMaxLineCharCount)) mbComplexScript = true;
     }
     const int baseLevel = mLayoutSettings.mDirection == kDirectionRTL ? 1 : 0;
-    uint32_t n = l.GetCharCount();
-    if (BidiClassify(l.mText.data(), l.mAnalysisInfoArray.data(), n)) {
-        Bidi(baseLevel, l.mText.data(), l.mAnalysisInfoArray.data(), n);
-    } else if (mnAnalysisWindow) {
+    const char16_t* text = l.mText.data();
+    AnalysisInfo* infos = l.mAnalysisInfoArray.data();
+    // Resuming starts from the strong character before the new text, classified again (the weak rules turn an
+    // AL into R, and the number rules look back to it as AL).
+    bool resume =
+        settledBefore && before > 0 && before == mnShapedChars && !mbLevelsNonLocal && IsStrong(text[before - 1]);
+    const uint32_t from = resume ? before - 1 : 0;
+    bool rightToLeft = BidiClassify(text + from, infos + from, n - from) || (resume && mbLevelsResolved);
+    for (uint32_t i = from; i < n && !mbLevelsNonLocal; ++i) {
+        uint32_t b = infos[i].mnBidiClass;
+        mbLevelsNonLocal = b == kBidiClassBN || b >= kBidiClassRLO;
+    }
+    if (!rightToLeft && mnAnalysisWindow) {
         // Levels are resolved only for text holding a right-to-left letter; the plain path would see one in
         // anything up to the line limit ahead, so the window resolves whenever that holds too.
         uint32_t start = uint32_t(l.mnStartCharIndex);
-        if (ScheduleHas(mRightToLeftAhead, IsRightToLeftLetter, start, start + kMaxLineCharCount)) {
-            BidiResolveExplicit(baseLevel, l.mAnalysisInfoArray.data(), n);
-            BidiResolveWeak(baseLevel, l.mAnalysisInfoArray.data(), n);
-            BidiResolveNeutral(baseLevel, l.mAnalysisInfoArray.data(), n);
-            BidiResolveImplicit(l.mAnalysisInfoArray.data(), n);
-        }
+        rightToLeft = ScheduleHas(mRightToLeftAhead, IsRightToLeftLetter, start, start + kMaxLineCharCount);
     }
+    if (resume && (mbLevelsNonLocal || rightToLeft != mbLevelsResolved)) {
+        // The part analysed before must be resolved again: classify all of it.
+        resume = false;
+        BidiClassify(text, infos, n);
+    }
+    const uint32_t first = resume ? from : 0;
+    if (rightToLeft) {
+        BidiResolveExplicit(baseLevel, infos + first, n - first);
+        BidiResolveWeak(baseLevel, infos + first, n - first);
+        BidiResolveNeutral(baseLevel, infos + first, n - first);
+        BidiResolveImplicit(infos + first, n - first);
+    }
+    mbLevelsResolved = rightToLeft;
+    return resume;
 }
 
 bool Typesetter::ScheduleHas(Lookahead& cache, bool (*matches)(char16_t), uint32_t from, uint32_t to) {
@@ -535,33 +560,63 @@ void Typesetter::SelectFonts(uint32_t begin, uint32_t end) {
     }
 }
 
-void Typesetter::ShapeLine() {
+void Typesetter::ShapeLine(bool resume) {
     LineLayout& l = mLineLayout;
     uint32_t n = l.GetCharCount();
     if (n == 0) return;
-    l.NewGlyphs();
-    mfPenX = mfMaxPenX = 0;
-    mRunList.clear();
-    mnAnalysedChars += n;
-    uint32_t segment = 0;
-    for (uint32_t i = 1; i <= n; ++i)
+    if (resume && (mnShapedChars == 0 || mnShapedChars > n || mResume.mbComplexScript != mbComplexScript))
+        resume = false;
+    // Fonts: the characters shaped before keep theirs; a style segment going on across the old end carries
+    // its font on as one pass over the segment would.
+    uint32_t segment = resume ? mnShapedChars : 0;
+    for (uint32_t i = segment + 1; i <= n; ++i)
         if (i == n || l.mAnalysisInfoArray[i].mpTextStyle != l.mAnalysisInfoArray[segment].mpTextStyle) {
             SelectFonts(segment, i);
             segment = i;
         }
+    uint32_t begin = 0;
+    if (resume) {
+        begin = mResume.mnChar;
+        uint32_t g = mResume.mnGlyph;
+        l.mGlyphArray.resize(g);
+        l.mGlyphInfoArray.resize(g);
+        l.mGlyphLayoutInfoArray.resize(g);
+        l.mCharIndexArray.resize(g);
+        if (l.mGlyphIndexArray.size() > begin) l.mGlyphIndexArray.resize(begin);
+        l.mLineMetrics = LineMetrics();
+        l.mbSimpleLayout = false;
+        mfPenX = mResume.mfPenX;
+        mfMaxPenX = mResume.mfMaxPenX;
+        while (mRunList.size() > mResume.mnRunCount) mRunList.erase(mRunList.size() - 1);
+        if (mResume.mnRunCount) mRunList[mResume.mnRunCount - 1] = mResume.mLastRun;
+    } else {
+        l.NewGlyphs();
+        mfPenX = mfMaxPenX = 0;
+        mRunList.clear();
+    }
+    mnAnalysedChars += n - begin;
+    mnShapedChars = n;
+    mResume.mbComplexScript = mbComplexScript;
     if (!mbComplexScript) {
+        // One run, shaped character by character: it goes on from where it ended.
+        mResume.mnChar = n;
+        mResume.mnGlyph = l.GetGlyphCount();
+        mRunList.clear();
         RunInfo run;
         run.mScript = kScriptLatin;
         run.mnEnd = n;
         mRunList.push_back(run);
-        ShapeGeneral(0, n);
+        ShapeGeneral(begin, n);
+        mResume.mnGlyph = l.GetGlyphCount();
+        mResume.mfPenX = mfPenX;
+        mResume.mfMaxPenX = mfMaxPenX;
+        mResume.mnRunCount = 0;
         return;
     }
-    uint32_t begin = 0;
     // Marks at the start of a piece take the script of the letters after them, so that a point before a
     // Hebrew letter is shaped by the Hebrew shaper.
-    int pieceScript = l.mAnalysisInfoArray[0].mnScript;
-    for (uint32_t i = 1; i <= n; ++i) {
+    int pieceScript = l.mAnalysisInfoArray[begin].mnScript;
+    for (uint32_t i = begin + 1; i <= n; ++i) {
         bool cut = i == n;
         if (!cut) {
             int script = l.mAnalysisInfoArray[i].mnScript;
@@ -578,6 +633,12 @@ void Typesetter::ShapeLine() {
         int script = pieceScript;
         if (i < n) pieceScript = l.mAnalysisInfoArray[i].mnScript;
         int level = CharLevel(begin);
+        mResume.mnChar = begin;
+        mResume.mnGlyph = l.GetGlyphCount();
+        mResume.mfPenX = mfPenX;
+        mResume.mfMaxPenX = mfMaxPenX;
+        mResume.mnRunCount = mRunList.size();
+        if (mResume.mnRunCount) mResume.mLastRun = mRunList[mResume.mnRunCount - 1];
         if (mRunList.empty() || mRunList[mRunList.size() - 1].mLevel != level) {
             RunInfo run;
             run.mLevel = level;
@@ -1094,22 +1155,35 @@ void Typesetter::KeepClustersWhole() {
 
 int32_t Typesetter::ProcessLine() {
     if (mLineState == kLineStateComplete) return mLineState;
-    mfPenX = mfMaxPenX = 0;
-    mRunList.clear();
     if (mnWindow == 0) mnWindow = mnAnalysisWindow;
-    UpdateAnalysis();
-    ShapeLine();
+    bool resume = UpdateAnalysis();
+    if (!resume) {
+        mfPenX = mfMaxPenX = 0;
+        mRunList.clear();
+    }
+    ShapeLine(resume);
     UpdateLineState();
-    // The line took the whole window: it may end further on, so the window doubles until the line ends inside
-    // it or everything (up to the line's limit) is in.
+    // The line took the whole window: it may end further on, so the window widens until the line ends inside
+    // it or everything (up to the line's limit) is in. Widening costs only the new text and the last piece, so
+    // the window grows by what the width still left asks for (from the width per character so far), by at
+    // least 8 characters and at most doubling, which keeps the rescans of a very long line linear overall.
     while (mnAnalysisWindow && mLineLayout.mLineMetrics.mnCharCount >= mLineLayout.GetCharCount() &&
            mAnalysisCursor.mnItem < mScheduleEnd.mnItem && mLineLayout.GetCharCount() < kMaxLineCharCount) {
-        mnWindow = mnWindow < kMaxLineCharCount / 2 ? mnWindow * 2 : kMaxLineCharCount;
+        uint32_t n = mLineLayout.GetCharCount();
+        uint32_t base = mnWindow > n ? mnWindow : n;
+        float width = GetTextWidth(n);
+        uint32_t wanted = base * 2;
+        if (width > 0 && mfLayoutWidth > 0) {
+            float estimate = float(n) * mfLayoutWidth / width + 4;
+            if (estimate < float(wanted)) wanted = uint32_t(estimate);
+        }
+        if (wanted < base + 8) wanted = base + 8;
+        mnWindow = wanted < kMaxLineCharCount ? wanted : kMaxLineCharCount;
         uint32_t before = mLineLayout.GetCharCount();
-        UpdateAnalysis();
+        bool resume = UpdateAnalysis();
         if (mLineLayout.GetCharCount() == before) break;
         mLineState = kLineStateIncomplete;
-        ShapeLine();
+        ShapeLine(resume);
         UpdateLineState();
     }
     return mLineState;
@@ -1140,6 +1214,9 @@ void Typesetter::FinalizeLine() {
         l.CalculateVisibleSpace();
     }
     l.mnLineCount = 1;
+    // The arrays now end at the break: a later ProcessLine on this line starts over.
+    mbAnalysisSettled = false;
+    mnShapedChars = 0;
     GetScheduleLocationFromCharIndex(uint32_t(l.mnStartCharIndex) + count, mNextLineStart, false);
     mAnalysisCursor = mNextLineStart;
     mnLineStartOffset += count;
@@ -1368,9 +1445,11 @@ void Typesetter::NextLine(bool advanceY) {
     mbEllipsize = false;
     mRunList.clear();
     mfPenX = mfMaxPenX = 0;
-    // The next line is likely about as long as this one: start its window a half longer (it widens when the
-    // guess is short), never above the configured window.
-    uint32_t guess = l.mLineMetrics.mnCharCount + l.mLineMetrics.mnCharCount / 2 + 8;
+    mbAnalysisSettled = mbLevelsResolved = mbLevelsNonLocal = false;
+    mnShapedChars = 0;
+    // The next line is likely about as long as this one: its window starts a little longer (it widens cheaply
+    // when the guess is short), never above the configured window.
+    uint32_t guess = l.mLineMetrics.mnCharCount + 4;
     if (guess < kMinAnalysisWindow) guess = kMinAnalysisWindow;
     mnWindow = guess < mnAnalysisWindow ? guess : mnAnalysisWindow;
     if (advanceY) {
