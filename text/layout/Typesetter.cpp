@@ -361,6 +361,33 @@ void Typesetter::AddChar(char16_t c, const TextStyle* style, bool fromText) {
     l.mAnalysisInfoArray.push_back(info);
 }
 
+void Typesetter::AddTextChars(const char16_t* text, uint32_t n, const TextStyle* style) {
+    // AddChar for each character, with the join-control flags carried along instead of looked up twice.
+    LineLayout& l = mLineLayout;
+    const uint32_t base = l.GetCharCount();
+    l.mText.resize(base + n);
+    l.mAnalysisInfoArray.resize(base + n);
+    char16_t* out = l.mText.data() + base;
+    AnalysisInfo* infos = l.mAnalysisInfoArray.data();
+    bool previousJoins = base > 0 && IsCharJoinControl(out[-1]);
+    for (uint32_t k = 0; k < n; ++k) {
+        char16_t c = text[k];
+        if (c == kCharObject) c = kCharReplacement;
+        out[k] = c;
+        AnalysisInfo& info = infos[base + k];
+        info.mpTextStyle = style;
+        int script = GetScriptFromChar(c);
+        info.mnScript = int16_t(script);
+        if (IsComplexScript(script)) mbComplexScript = true;
+        const bool joins = IsCharJoinControl(c);
+        if (base + k > 0) {
+            if (previousJoins) info.mbJoinsPrevious = 1;
+            if (joins) infos[base + k - 1].mbJoinsNext = 1;
+        }
+        previousJoins = joins;
+    }
+}
+
 uint32_t Typesetter::WindowLimit() const {
     if (!mnAnalysisWindow) return kMaxLineCharCount;
     return Min(mnWindow, kMaxLineCharCount);
@@ -415,7 +442,21 @@ bool Typesetter::UpdateAnalysis() {
     const bool settledBefore = mbAnalysisSettled;
     mbAnalysisSettled = false;
     while (l.GetCharCount() < kMaxLineCharCount && mAnalysisCursor.mnItem < mScheduleEnd.mnItem) {
-        if (l.GetCharCount() >= limit) {
+        const uint32_t count = l.GetCharCount();
+        if (count < limit && mSchedule[mAnalysisCursor.mnItem].mType == kItemTypeText) {
+            // Text below the window's limit goes in as a stretch: no window end is looked for there.
+            const Item& item = mSchedule[mAnalysisCursor.mnItem];
+            const uint32_t take = Min(item.mnCharCount - mAnalysisCursor.mnOffset, limit - count);
+            AddTextChars(item.mpText + mAnalysisCursor.mnOffset, take, item.mpTextStyle);
+            mAnalysisCursor.mnOffset += take;
+            if (mAnalysisCursor.mnOffset >= item.mnCharCount) {
+                mAnalysisCursor.mnItemStart += mAnalysisCursor.mnOffset;
+                mAnalysisCursor.mnOffset = 0;
+                mAnalysisCursor.mnItem += 1;
+            }
+            continue;
+        }
+        if (count >= limit) {
             // Past the window: stop at the first place where the text so far is settled (at a cluster boundary
             // on the plain path).
             if (mnAnalysisWindow) {
@@ -795,6 +836,59 @@ void Typesetter::PlaceGeneralGlyphCluster(uint32_t start, uint32_t charCount) {
 }
 
 void Typesetter::ShapeGeneral(uint32_t begin, uint32_t end) {
+    LineLayout& l = mLineLayout;
+    if (begin >= end) return;
+    if (l.mGlyphIndexArray.size() == begin) {
+        // A general cluster is one character with one glyph: the records of the whole run are sized once and
+        // written in place, each as the cluster functions below would append and place it.
+        const uint32_t g0 = l.GetGlyphCount();
+        const uint32_t count = end - begin;
+        l.mGlyphIndexArray.resize(end);
+        l.mGlyphArray.resize(g0 + count);
+        l.mGlyphInfoArray.resize(g0 + count);
+        l.mGlyphLayoutInfoArray.resize(g0 + count);
+        l.mCharIndexArray.resize(g0 + count);
+        const float yScale = mLayoutSettings.mfYScale;
+        float penX = mfPenX, maxPenX = mfMaxPenX;
+        for (uint32_t i = begin, g = g0; i < end; ++i, ++g) {
+            char16_t c;
+            uint32_t length = 0;
+            GetGeneralCharCluster(i, end, &c, length);
+            const AnalysisInfo& a = l.mAnalysisInfoArray[i];
+            GlyphId id = kGlyphIdInvalid;
+            uint32_t glyphCount = 0;
+            GetGlyphsForChar(&c, 1, a, &id, glyphCount, nullptr, 0);
+            const bool isObject = l.mText[i] == kCharObject;
+            Font* font = a.mpFont;
+            if (isObject) {
+                const Item* item = GetScheduleItemFromCharIndex(i, true);
+                font = item ? static_cast<Font*>(item->mpObject) : nullptr;
+            }
+            l.mGlyphIndexArray[i] = g;
+            l.mGlyphArray[g] = id;
+            GlyphInfo info;
+            info.mnClusterPosition = 0;
+            info.mnClusterGlyphCount = 1;
+            info.mnClusterCharCount = 1;
+            info.mbRightToLeft = a.mnBidiLevel & 1;
+            info.mbIsObject = isObject;
+            l.mGlyphInfoArray[g] = info;
+            l.mCharIndexArray[g] = i;
+            GlyphMetrics metrics;
+            if (isObject)
+                GetObjectMetrics(g, metrics);
+            else if (font)
+                font->GetGlyphMetrics(id, metrics);
+            l.mGlyphLayoutInfoArray[g].SetFromMetrics(font, metrics, penX, 0, yScale);
+            penX += metrics.mHAdvanceX;
+            if (a.mpTextStyle) penX += a.mpTextStyle->mLetterSpacing;
+            if (penX > maxPenX) maxPenX = penX;
+            penX = maxPenX;
+        }
+        mfPenX = penX;
+        mfMaxPenX = maxPenX;
+        return;
+    }
     char16_t buffer[kMaxGeneralCharClusterSize];
     for (uint32_t i = begin; i < end;) {
         uint32_t length = 0;

@@ -175,6 +175,7 @@ private:
     // had ended at a settled place), so that shaping may resume instead of starting over.
     bool UpdateAnalysis();
     void AddChar(char16_t c, const TextStyle* style, bool fromText);
+    void AddTextChars(const char16_t* text, uint32_t count, const TextStyle* style);
     void SelectFonts(uint32_t begin, uint32_t end);
     void ShapeLine(bool resume);
     void UpdateLineState();
