@@ -492,16 +492,23 @@ bool Typesetter::UpdateAnalysis() {
     bool resume =
         settledBefore && before > 0 && before == mnShapedChars && !mbLevelsNonLocal && IsStrong(text[before - 1]);
     const uint32_t from = resume ? before - 1 : 0;
-    bool rightToLeft = BidiClassify(text + from, infos + from, n - from) || (resume && mbLevelsResolved);
-    for (uint32_t i = from; i < n && !mbLevelsNonLocal; ++i) {
+    if (!resume) mbLineHasRightToLeft = mbLineHasArabicNumber = mbLevelsNonLocal = false;
+    if (BidiClassify(text + from, infos + from, n - from)) mbLineHasRightToLeft = true;
+    for (uint32_t i = from; i < n; ++i) {
         uint32_t b = infos[i].mnBidiClass;
-        mbLevelsNonLocal = b == kBidiClassBN || b >= kBidiClassRLO;
+        if (b == kBidiClassBN || b >= kBidiClassRLO) mbLevelsNonLocal = true;
+        if (b == kBidiClassAN) mbLineHasArabicNumber = true;
     }
+    bool rightToLeft = mbLineHasRightToLeft;
     if (!rightToLeft && mnAnalysisWindow) {
         // Levels are resolved only for text holding a right-to-left letter; the plain path would see one in
-        // anything up to the line limit ahead, so the window resolves whenever that holds too.
+        // anything up to the line limit ahead, so the window resolves whenever that holds too. Text of left-
+        // to-right letters, European numbers and neutrals on an even base level, without embeddings, resolves
+        // to level 0 throughout (numbers and neutrals take the left-to-right letters' or the base's
+        // direction), which is what its records hold already.
         uint32_t start = uint32_t(l.mnStartCharIndex);
-        rightToLeft = ScheduleHas(mRightToLeftAhead, IsRightToLeftLetter, start, start + kMaxLineCharCount);
+        rightToLeft = (baseLevel != 0 || mbLineHasArabicNumber || mbLevelsNonLocal) &&
+                      ScheduleHas(mRightToLeftAhead, IsRightToLeftLetter, start, start + kMaxLineCharCount);
     }
     if (resume && (mbLevelsNonLocal || rightToLeft != mbLevelsResolved)) {
         // The part analysed before must be resolved again: classify all of it.

@@ -247,10 +247,12 @@ private:
         RunInfo mLastRun;
         bool mbComplexScript = false;
     };
-    bool mbAnalysisSettled = false;  // the analysis stopped at a window end, not at the end of the input
-    bool mbLevelsResolved = false;   // levels were resolved for the line
-    bool mbLevelsNonLocal = false;   // the line holds an explicit embedding or a boundary neutral
-    uint32_t mnShapedChars = 0;      // the characters the glyph arrays were built from
+    bool mbAnalysisSettled = false;      // the analysis stopped at a window end, not at the end of the input
+    bool mbLevelsResolved = false;       // levels were resolved for the line
+    bool mbLevelsNonLocal = false;       // the line holds an explicit embedding or a boundary neutral
+    bool mbLineHasRightToLeft = false;   // an R or AL character
+    bool mbLineHasArabicNumber = false;  // an AN character
+    uint32_t mnShapedChars = 0;          // the characters the glyph arrays were built from
     ShapeResume mResume;
 };
 

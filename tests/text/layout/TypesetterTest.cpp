@@ -302,6 +302,8 @@ std::u16string Corpus(int repeats) {
         // An embedding and a joiner (a boundary neutral): lines holding them resolve their levels whole.
         u"\u202Bembedded \u05D0\u05D1 text\u202C \u0628\u200D\u0628 more words here ",
         u"Property trading on the board: 1500 credits, rent 250, houses 4. ",
+        // Arabic-Indic digits among Latin words: numbers that resolve to level 2 with no Arabic letter near.
+        u"Lots \u0661\u0662\u0663 and \u0664\u0665 go for sale at the bank today, bids 10 ",
     };
     std::u16string text;
     for (int r = 0; r < repeats; ++r)
