@@ -137,6 +137,7 @@ void OutlineFont::GlyphTables::Clear() {
 }
 
 void OutlineFont::SetOption(int32_t id, int32_t value) {
+    ChangeAnswerSerial();
     switch (id) {
         case kOptionOpenTypeFeatures:
             mbOpenTypeFeatures = value != 0;
@@ -241,6 +242,7 @@ bool OutlineFont::Close() {
     mOTF.Unload();
     // Another face may be opened next: nothing measured on this one may answer for it.
     mGlyphTables.Clear();
+    ChangeAnswerSerial();
     return true;
 }
 
@@ -316,6 +318,7 @@ bool OutlineFont::OpenInternal() {
     SetupSupportedScriptSet();
     mReplacementGlyphId = CharIndex(0x005F);
     mGlyphTables.AddMetrics(kGlyphIdZeroWidth, GlyphMetrics());
+    ChangeAnswerSerial();
     return true;
 }
 
@@ -498,6 +501,7 @@ bool OutlineFont::SetTransform(float xx, float xy, float yx, float yy) {
     m.yx = static_cast<FT_Fixed>(yx * 65536.0f);
     m.yy = static_cast<FT_Fixed>(yy * 65536.0f);
     FT_Set_Transform(mpFaceData->mpFace, &m, nullptr);
+    ChangeAnswerSerial();
     return true;
 }
 
@@ -510,6 +514,7 @@ bool OutlineFont::SetTransform(float size, float, float) {
         return false;
     }
     FT_Activate_Size(mpFTSize);
+    ChangeAnswerSerial();
     if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * 64.0f), mnDPI, mnDPI)) return false;
     const FT_Fixed scale = mpFTSize->metrics.x_scale;
     FontMetrics& m = mFontMetrics;
@@ -552,6 +557,7 @@ void OutlineFont::SetEffect(uint32_t effect, float x, float y, uint32_t baseColo
     mFontDescription.mEffectBaseColor = baseColor;
     mFontDescription.mEffectColor = effectColor;
     mFontDescription.mEffectHighlightColor = highlightColor;
+    ChangeAnswerSerial();
     if (effect && !mpEffectsProcessor) CreateEffectsProcessor();
 }
 

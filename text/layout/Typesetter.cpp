@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "text/Text.h"
 #include "text/layout/Bidi.h"
@@ -196,9 +197,18 @@ Typesetter::Typesetter(Allocator::ICoreAllocator* allocator)
     mpCurrentStyle = &mLayoutSettings.mTextStyle;
 }
 
-Typesetter::~Typesetter() = default;
+Typesetter::~Typesetter() {
+    FreeGlyphMemo();
+}
+
+void Typesetter::FreeGlyphMemo() {
+    if (!mpGlyphMemo) return;
+    mpCoreAllocator->Free(mpGlyphMemo, sizeof(GlyphMemo) * kGlyphMemoSize);
+    mpGlyphMemo = nullptr;
+}
 
 void Typesetter::SetAllocator(Allocator::ICoreAllocator* allocator) {
+    FreeGlyphMemo();
     mpCoreAllocator = allocator ? allocator : GetAllocatorOrDefault();
     mLineLayout.SetAllocator(mpCoreAllocator);
     if (mSchedule.empty())
@@ -857,19 +867,42 @@ void Typesetter::ShapeGeneral(uint32_t begin, uint32_t end) {
         l.mCharIndexArray.resize(g0 + count);
         const float yScale = mLayoutSettings.mfYScale;
         float penX = mfPenX, maxPenX = mfMaxPenX;
+        if (!mpGlyphMemo) {
+            void* p = mpCoreAllocator->Alloc(sizeof(GlyphMemo) * kGlyphMemoSize, "QelText/Typesetter/GlyphMemo", 0);
+            if (p) mpGlyphMemo = new (p) GlyphMemo[kGlyphMemoSize];
+        }
         for (uint32_t i = begin, g = g0; i < end; ++i, ++g) {
             char16_t c;
             uint32_t length = 0;
             GetGeneralCharCluster(i, end, &c, length);
             const AnalysisInfo& a = l.mAnalysisInfoArray[i];
             GlyphId id = kGlyphIdInvalid;
-            uint32_t glyphCount = 0;
-            GetGlyphsForChar(&c, 1, a, &id, glyphCount, nullptr, 0);
             const bool isObject = l.mText[i] == kCharObject;
             Font* font = a.mpFont;
+            GlyphMetrics metrics;
             if (isObject) {
+                uint32_t glyphCount = 0;
+                GetGlyphsForChar(&c, 1, a, &id, glyphCount, nullptr, 0);
                 const Item* item = GetScheduleItemFromCharIndex(i, true);
                 font = item ? static_cast<Font*>(item->mpObject) : nullptr;
+            } else if (font && mpGlyphMemo) {
+                const uint64_t serial = font->GetAnswerSerial();
+                GlyphMemo& memo = mpGlyphMemo[(c ^ (uintptr_t(font) >> 6)) & (kGlyphMemoSize - 1)];
+                if (memo.mpFont != font || memo.mnSerial != serial || memo.mChar != c) {
+                    uint32_t glyphCount = 0;
+                    GetGlyphsForChar(&c, 1, a, &memo.mGlyph, glyphCount, nullptr, 0);
+                    memo.mMetrics = GlyphMetrics();
+                    font->GetGlyphMetrics(memo.mGlyph, memo.mMetrics);
+                    memo.mpFont = font;
+                    memo.mnSerial = serial;
+                    memo.mChar = c;
+                }
+                id = memo.mGlyph;
+                metrics = memo.mMetrics;
+            } else {
+                uint32_t glyphCount = 0;
+                GetGlyphsForChar(&c, 1, a, &id, glyphCount, nullptr, 0);
+                if (font) font->GetGlyphMetrics(id, metrics);
             }
             l.mGlyphIndexArray[i] = g;
             l.mGlyphArray[g] = id;
@@ -881,11 +914,7 @@ void Typesetter::ShapeGeneral(uint32_t begin, uint32_t end) {
             info.mbIsObject = isObject;
             l.mGlyphInfoArray[g] = info;
             l.mCharIndexArray[g] = i;
-            GlyphMetrics metrics;
-            if (isObject)
-                GetObjectMetrics(g, metrics);
-            else if (font)
-                font->GetGlyphMetrics(id, metrics);
+            if (isObject) GetObjectMetrics(g, metrics);
             l.mGlyphLayoutInfoArray[g].SetFromMetrics(font, metrics, penX, 0, yScale);
             penX += metrics.mHAdvanceX;
             if (a.mpTextStyle) penX += a.mpTextStyle->mLetterSpacing;

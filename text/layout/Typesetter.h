@@ -254,6 +254,20 @@ private:
     bool mbLineHasArabicNumber = false;  // an AN character
     uint32_t mnShapedChars = 0;          // the characters the glyph arrays were built from
     ShapeResume mResume;
+
+    // What the fonts answered for the characters of general runs (glyph id, then that glyph's metrics),
+    // remembered by font, answer serial and character in a small direct-mapped table: a paragraph asks the
+    // same few characters again and again.
+    struct GlyphMemo {
+        const Font* mpFont = nullptr;
+        uint64_t mnSerial = 0;
+        char16_t mChar = 0;
+        GlyphId mGlyph = kGlyphIdInvalid;
+        GlyphMetrics mMetrics;
+    };
+    static constexpr uint32_t kGlyphMemoSize = 512;
+    GlyphMemo* mpGlyphMemo = nullptr;
+    void FreeGlyphMemo();
 };
 
 }  // namespace Qel::Text
