@@ -1,6 +1,7 @@
 #include "text/OutlineFont.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -123,6 +124,7 @@ void OutlineFont::GlyphTables::AddGlyph(char16_t c, GlyphId glyph) {
 }
 
 void OutlineFont::GlyphTables::Clear() {
+    ClearKerning();
     Allocator::ICoreAllocator* a = mpCoreAllocator ? mpCoreAllocator : GetAllocatorOrDefault();
     for (uint32_t i = 0; i < kPageCount; ++i) {
         if (MetricsPage* page = mMetricsPages[i].exchange(nullptr, std::memory_order_relaxed)) {
@@ -138,6 +140,7 @@ void OutlineFont::GlyphTables::Clear() {
 
 void OutlineFont::SetOption(int32_t id, int32_t value) {
     ChangeAnswerSerial();
+    mGlyphTables.ClearKerning();
     switch (id) {
         case kOptionOpenTypeFeatures:
             mbOpenTypeFeatures = value != 0;
@@ -473,16 +476,25 @@ bool OutlineFont::IsCharSupported(char16_t c, int32_t script) {
 
 bool OutlineFont::GetKerning(GlyphId first, GlyphId second, Kerning& kerning, int32_t direction, bool) {
     if (!mpFaceData) return false;
+    if (direction & 1) std::swap(first, second);
+    int32_t cached = 0;
+    if (mGlyphTables.FindKerning(first, second, cached)) {
+        kerning.mfX = static_cast<float>(cached) / 64.0f;
+        kerning.mfY = 0;
+        return true;
+    }
     Thread::AutoFutex lock(mpFaceData->mMutex);
     FT_Face face = mpFaceData->mpFace;
     if (!gFTLibrary || !face) return false;
     if (FT_HAS_KERNING(face) && mFontDescription.mPitch != 1) {
         if (mpFTSize) FT_Activate_Size(mpFTSize);
-        if (direction & 1) std::swap(first, second);
         FT_Vector v;
         if (FT_Get_Kerning(face, first, second, FT_KERNING_DEFAULT, &v) == 0) {
             kerning.mfX = static_cast<float>(v.x) / 64.0f;
             kerning.mfY = static_cast<float>(v.y) / 64.0f;
+            // Pairs are looked up again and again; the table keeps horizontal values that fit its word.
+            if (v.y == 0 && v.x >= INT32_MIN && v.x <= INT32_MAX && !(first == 0xFFFF && second == 0xFFFF))
+                mGlyphTables.AddKerning(first, second, int32_t(v.x));
             return true;
         }
     }
@@ -501,6 +513,7 @@ bool OutlineFont::SetTransform(float xx, float xy, float yx, float yy) {
     m.yx = static_cast<FT_Fixed>(yx * 65536.0f);
     m.yy = static_cast<FT_Fixed>(yy * 65536.0f);
     FT_Set_Transform(mpFaceData->mpFace, &m, nullptr);
+    mGlyphTables.ClearKerning();
     ChangeAnswerSerial();
     return true;
 }
@@ -514,6 +527,7 @@ bool OutlineFont::SetTransform(float size, float, float) {
         return false;
     }
     FT_Activate_Size(mpFTSize);
+    mGlyphTables.ClearKerning();
     ChangeAnswerSerial();
     if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * 64.0f), mnDPI, mnDPI)) return false;
     const FT_Fixed scale = mpFTSize->metrics.x_scale;

@@ -136,7 +136,7 @@ protected:
         static constexpr uint32_t kPageSize = 1u << kPageBits;
         static constexpr uint32_t kPageCount = 65536u >> kPageBits;
 
-        explicit GlyphTables(Allocator::ICoreAllocator* allocator) : mpCoreAllocator(allocator) {}
+        explicit GlyphTables(Allocator::ICoreAllocator* allocator) : mpCoreAllocator(allocator) { ClearKerning(); }
         ~GlyphTables() { Clear(); }
         GlyphTables(const GlyphTables&) = delete;
         GlyphTables& operator=(const GlyphTables&) = delete;
@@ -162,6 +162,23 @@ protected:
         }
         void AddGlyph(char16_t c, GlyphId glyph);
 
+        // Horizontal kerning of a glyph pair at the current size (26.6 units), in a direct-mapped table of
+        // packed words: the pair in the high half, the value in the low one.
+        bool FindKerning(GlyphId first, GlyphId second, int32_t& x) const {
+            const uint32_t key = (uint32_t(first) << 16) | second;
+            const uint64_t e = mKerning[KerningSlot(key)].load(std::memory_order_relaxed);
+            if (uint32_t(e >> 32) != key || e == kNoKerning) return false;
+            x = int32_t(uint32_t(e));
+            return true;
+        }
+        void AddKerning(GlyphId first, GlyphId second, int32_t x) {
+            const uint32_t key = (uint32_t(first) << 16) | second;
+            mKerning[KerningSlot(key)].store((uint64_t(key) << 32) | uint32_t(x), std::memory_order_relaxed);
+        }
+        void ClearKerning() {
+            for (std::atomic<uint64_t>& e : mKerning) e.store(kNoKerning, std::memory_order_relaxed);
+        }
+
     private:
         struct MetricsEntry {
             GlyphMetrics mMetrics;
@@ -176,7 +193,12 @@ protected:
         template <typename Page>
         Page* GetPage(std::atomic<Page*>& slot, const char* tag);
 
+        static constexpr uint32_t kKerningSlots = 1024;
+        static constexpr uint64_t kNoKerning = ~uint64_t(0);  // the pair (0xFFFF, 0xFFFF) is never asked
+        static uint32_t KerningSlot(uint32_t key) { return (key * 0x9E3779B1u) >> 22; }
+
         Allocator::ICoreAllocator* mpCoreAllocator;
+        std::atomic<uint64_t> mKerning[kKerningSlots];
         std::atomic<MetricsPage*> mMetricsPages[kPageCount] = {};
         std::atomic<GlyphPage*> mGlyphPages[kPageCount] = {};
     };

@@ -223,9 +223,16 @@ void OTFReader::ReadCoverage(OTFCoverage& coverage, uint32_t offset) {
         coverage.mnFormat = 1;
         coverage.mGlyphs = ReadUint16Array(offset + 4, count);
         bool ascending = true;
-        for (uint32_t i = 1; i < coverage.mGlyphs.mnCount && ascending; ++i)
-            ascending = coverage.mGlyphs[i - 1] < coverage.mGlyphs[i];
+        uint16_t first = 0xFFFF, last = 0;
+        for (uint32_t i = 0; i < coverage.mGlyphs.mnCount; ++i) {
+            const uint16_t g = coverage.mGlyphs[i];
+            if (i > 0 && coverage.mGlyphs[i - 1] >= g) ascending = false;
+            first = g < first ? g : first;
+            last = g > last ? g : last;
+        }
         coverage.mbSorted = ascending;
+        coverage.mnFirstGlyph = first;
+        coverage.mnLastGlyph = last;
     } else if (format == 2) {
         coverage.mnFormat = 2;
         if (!Fits(offset + 4, count, 6)) return;
@@ -235,6 +242,13 @@ void OTFReader::ReadCoverage(OTFCoverage& coverage, uint32_t offset) {
             coverage.mRanges[i] = {ReadUint16(r), ReadUint16(r + 2), ReadUint16(r + 4)};
         }
         coverage.mbSorted = RangesAscend(coverage.mRanges);
+        uint16_t first = 0xFFFF, last = 0;
+        for (const OTFRangeRecord& r : coverage.mRanges) {
+            first = r.mnStart < first ? r.mnStart : first;
+            last = r.mnEnd > last ? r.mnEnd : last;
+        }
+        coverage.mnFirstGlyph = first;
+        coverage.mnLastGlyph = last;
     }
 }
 
@@ -494,6 +508,7 @@ uint16_t OTFClassDef::GetGlyphClass(GlyphId glyph) const {
 }
 
 int32_t OTFCoverage::GetCoverageIndex(GlyphId glyph) const {
+    if (glyph < mnFirstGlyph || glyph > mnLastGlyph) return -1;
     if (mnFormat == 2) {
         if (mbSorted) {
             const OTFRangeRecord* r = FindRange(mRanges, glyph);
@@ -891,8 +906,28 @@ void DoGlyphSubstitution(LineLayout& layout, uint32_t start, const FeatureLookup
     tpBudget = &budget;
     for (const FeatureLookup& fl : featureLookups) {
         for (const OTFLookup* lookup : fl.mLookups) {
-            for (uint32_t i = start; i < layout.GetGlyphCount() && budget.mnWork;)
+            // Glyphs the feature's form or the lookup's flags leave out are stepped over here, without the
+            // call: with ten features over every glyph of a run, most visits end at this test.
+            const uint32_t flags = lookup->mnLookupFlag & 0xFF0E;
+            // A lookup of one sub-table visits it for every glyph: one outside its coverage's bounds costs
+            // the visit and nothing else.
+            const OTFCoverage* only = lookup->mSubTables.mnCount == 1 ? &lookup->mSubTables[0].mCoverage : nullptr;
+            for (uint32_t i = start; i < layout.GetGlyphCount() && budget.mnWork;) {
+                const GlyphInfo& info = layout.mGlyphInfoArray[i];
+                if ((info.mnFormMask & fl.mnFormMask) || !OTFLookupFlagMatch(info.mnGlyphClass, flags)) {
+                    ++i;
+                    continue;
+                }
+                if (only) {
+                    const GlyphId g = layout.mGlyphArray[i];
+                    if (g < only->mnFirstGlyph || g > only->mnLastGlyph) {
+                        Spend(1);
+                        ++i;
+                        continue;
+                    }
+                }
                 i = DoGlyphSubstitution(layout, i, fl, *lookup, otf);
+            }
         }
     }
     if (!budget.mnWork) std::fprintf(stderr, "text: glyph substitution: the font's lookups exceed the work bound\n");

@@ -138,6 +138,8 @@ struct OTFCoverage {
     OTFArray<uint16_t> mGlyphs;        // format 1
     OTFArray<OTFRangeRecord> mRanges;  // format 2
     bool mbSorted = false;             // glyphs or ranges strictly ascending: searched by halving
+    uint16_t mnFirstGlyph = 0;         // no glyph outside [first, last] is covered
+    uint16_t mnLastGlyph = 0xFFFF;
     // -1 when the glyph is not covered.
     int32_t GetCoverageIndex(GlyphId glyph) const;
 };
