@@ -262,6 +262,7 @@ void Typesetter::Reset(bool clearSchedule) {
     mComplexAhead = Lookahead();
     if (clearSchedule) {
         mSchedule.clear();
+        mbMixedStyles = false;
         mLineStart = ScheduleLocation();
         mAnalysisCursor = ScheduleLocation();
         mScheduleEnd = ScheduleLocation();
@@ -301,6 +302,7 @@ void Typesetter::AddTextRun(const char16_t* text, uint32_t count) {
     item.mnCharCount = count;
     item.mpTextStyle = mpCurrentStyle;
     item.mpText = text;
+    if (item.mpTextStyle != &mLayoutSettings.mTextStyle) mbMixedStyles = true;
     mSchedule.push_back(item);
     mScheduleEnd.mnItem += 1;
     mScheduleEnd.mnItemStart += count;
@@ -317,6 +319,7 @@ void Typesetter::AddObject(void* object, const GlyphMetrics& metrics, bool noBre
     item.mbNoBreakBefore = noBreakBefore;
     item.mbNoBreakAfter = noBreakAfter;
     item.mnCharCount = ItemCharCount(item);
+    if (item.mpTextStyle != &mLayoutSettings.mTextStyle) mbMixedStyles = true;
     mSchedule.push_back(item);
     mScheduleEnd.mnItem += 1;
     mScheduleEnd.mnItemStart += item.mnCharCount;
@@ -329,6 +332,7 @@ void Typesetter::AddLineBreak() {
     item.mnStartIndex = mScheduleEnd.GetCharIndex();
     item.mnCharCount = 1;
     item.mpTextStyle = mpCurrentStyle;
+    if (item.mpTextStyle != &mLayoutSettings.mTextStyle) mbMixedStyles = true;
     mSchedule.push_back(item);
     mScheduleEnd.mnItem += 1;
     mScheduleEnd.mnItemStart += 1;
@@ -386,10 +390,17 @@ void Typesetter::AddTextChars(const char16_t* text, uint32_t n, const TextStyle*
         out[k] = c;
         AnalysisInfo& info = infos[base + k];
         info.mpTextStyle = style;
-        int script = GetScriptFromChar(c);
+        // Scripts are a pure function of the character: a small direct-mapped memo answers the repeats.
+        ScriptMemo& memo = mScriptMemo[c & (kScriptMemoSize - 1)];
+        if (memo.mChar != c || !memo.mbSet) {
+            memo.mChar = c;
+            memo.mnScript = int16_t(GetScriptFromChar(c));
+            memo.mbSet = true;
+        }
+        int script = memo.mnScript;
         info.mnScript = int16_t(script);
         if (IsComplexScript(script)) mbComplexScript = true;
-        const bool joins = IsCharJoinControl(c);
+        const bool joins = c >= 0x2000 && IsCharJoinControl(c);  // the joiners are U+200C and U+200D
         if (base + k > 0) {
             if (previousJoins) info.mbJoinsPrevious = 1;
             if (joins) infos[base + k - 1].mbJoinsNext = 1;
@@ -603,6 +614,11 @@ void Typesetter::SelectFonts(uint32_t begin, uint32_t end) {
         return;
     }
     FontSelection& fonts = mLayoutSettings.mFontSelection;
+    if (fonts.size() <= 1) {
+        Font* font = fonts.empty() ? nullptr : fonts[0].get();
+        for (uint32_t i = begin; i < end; ++i) l.mAnalysisInfoArray[i].mpFont = font;
+        return;
+    }
     for (uint32_t i = begin; i < end; ++i) {
         char16_t c = l.mText[i];
         AnalysisInfo& a = l.mAnalysisInfoArray[i];
@@ -627,13 +643,30 @@ void Typesetter::ShapeLine(bool resume) {
     // Fonts: the characters shaped before keep theirs; a style segment going on across the old end carries
     // its font on as one pass over the segment would.
     uint32_t segment = resume ? mnShapedChars : 0;
-    for (uint32_t i = segment + 1; i <= n; ++i)
-        if (i == n || l.mAnalysisInfoArray[i].mpTextStyle != l.mAnalysisInfoArray[segment].mpTextStyle) {
-            SelectFonts(segment, i);
-            segment = i;
-        }
+    if (!mbMixedStyles) {
+        // Every item carries the default style: one segment.
+        if (segment < n) SelectFonts(segment, n);
+    } else {
+        for (uint32_t i = segment + 1; i <= n; ++i)
+            if (i == n || l.mAnalysisInfoArray[i].mpTextStyle != l.mAnalysisInfoArray[segment].mpTextStyle) {
+                SelectFonts(segment, i);
+                segment = i;
+            }
+    }
     uint32_t begin = 0;
-    if (resume) {
+    // A last piece shaped cluster by cluster, each placed on its own, goes on from where it ended: the window
+    // never ends inside a cluster (nor before a mark), so the new text starts one. Arabic runs (joining,
+    // ligatures, kerning through the run), Thai and Hangul, and a piece of marks alone are shaped again.
+    const bool continuePiece = resume && mbComplexScript && mResume.mnPieceScript != kScriptInherited &&
+                               mResume.mnPieceScript != kScriptArabic && mResume.mnPieceScript != kScriptThai &&
+                               mResume.mnPieceScript != kScriptHangul;
+    uint32_t shapeFrom = 0;
+    if (continuePiece) {
+        begin = mResume.mnChar;
+        shapeFrom = mnShapedChars;
+        l.mLineMetrics = LineMetrics();
+        l.mbSimpleLayout = false;
+    } else if (resume) {
         begin = mResume.mnChar;
         uint32_t g = mResume.mnGlyph;
         l.mGlyphArray.resize(g);
@@ -652,7 +685,8 @@ void Typesetter::ShapeLine(bool resume) {
         mfPenX = mfMaxPenX = 0;
         mRunList.clear();
     }
-    mnAnalysedChars += n - begin;
+    if (!continuePiece) shapeFrom = begin;
+    mnAnalysedChars += n - shapeFrom;
     mnShapedChars = n;
     mResume.mbComplexScript = mbComplexScript;
     if (!mbComplexScript) {
@@ -664,7 +698,7 @@ void Typesetter::ShapeLine(bool resume) {
         run.mScript = kScriptLatin;
         run.mnEnd = n;
         mRunList.push_back(run);
-        ShapeGeneral(begin, n);
+        ShapeGeneral(shapeFrom, n);
         mResume.mnGlyph = l.GetGlyphCount();
         mResume.mfPenX = mfPenX;
         mResume.mfMaxPenX = mfMaxPenX;
@@ -691,11 +725,21 @@ void Typesetter::ShapeLine(bool resume) {
         int script = pieceScript;
         if (i < n) pieceScript = l.mAnalysisInfoArray[i].mnScript;
         int level = CharLevel(begin);
+        if (begin < shapeFrom) {
+            // The piece shaped before, going on: its run and its resume point stay as they are.
+            RunInfo& run = mRunList[mRunList.size() - 1];
+            run.mScript = script;
+            run.mnEnd = i;
+            ShapeText(shapeFrom, i, script);
+            begin = i;
+            continue;
+        }
         mResume.mnChar = begin;
         mResume.mnGlyph = l.GetGlyphCount();
         mResume.mfPenX = mfPenX;
         mResume.mfMaxPenX = mfMaxPenX;
         mResume.mnRunCount = mRunList.size();
+        mResume.mnPieceScript = script;
         if (mResume.mnRunCount) mResume.mLastRun = mRunList[mResume.mnRunCount - 1];
         if (mRunList.empty() || mRunList[mRunList.size() - 1].mLevel != level) {
             RunInfo run;

@@ -213,6 +213,7 @@ private:
     char16_t mPasswordChar = 0x25CF;
     using ItemArray = std::vector<Item, TextStlAllocator<Item>>;
     ItemArray mSchedule;
+    bool mbMixedStyles = false;  // an item of the schedule carries a style other than the default one
     ScheduleLocation mLineStart;
     ScheduleLocation mNextLineStart;
     ScheduleLocation mAnalysisCursor;
@@ -245,6 +246,7 @@ private:
         float mfMaxPenX = 0;
         uint32_t mnRunCount = 0;  // runs before the piece was shaped, and the last of them as it was then
         RunInfo mLastRun;
+        int32_t mnPieceScript = 0;  // the script the piece was shaped as
         bool mbComplexScript = false;
     };
     bool mbAnalysisSettled = false;      // the analysis stopped at a window end, not at the end of the input
@@ -266,6 +268,13 @@ private:
         GlyphMetrics mMetrics;
     };
     static constexpr uint32_t kGlyphMemoSize = 512;
+    struct ScriptMemo {
+        char16_t mChar = 0;
+        int16_t mnScript = 0;
+        bool mbSet = false;
+    };
+    static constexpr uint32_t kScriptMemoSize = 256;
+    ScriptMemo mScriptMemo[kScriptMemoSize];
     GlyphMemo* mpGlyphMemo = nullptr;
     void FreeGlyphMemo();
 };
