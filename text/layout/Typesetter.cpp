@@ -904,22 +904,27 @@ void Typesetter::ShapeGeneral(uint32_t begin, uint32_t end) {
         // written in place, each as the cluster functions below would append and place it.
         const uint32_t g0 = l.GetGlyphCount();
         const uint32_t count = end - begin;
-        l.mGlyphIndexArray.resize(end);
-        l.mGlyphArray.resize(g0 + count);
-        l.mGlyphInfoArray.resize(g0 + count);
-        l.mGlyphLayoutInfoArray.resize(g0 + count);
-        l.mCharIndexArray.resize(g0 + count);
+        l.mGlyphIndexArray.reserve(end);
+        l.mGlyphArray.reserve(g0 + count);
+        l.mGlyphInfoArray.reserve(g0 + count);
+        l.mGlyphLayoutInfoArray.reserve(g0 + count);
+        l.mCharIndexArray.reserve(g0 + count);
         const float yScale = mLayoutSettings.mfYScale;
         float penX = mfPenX, maxPenX = mfMaxPenX;
         if (!mpGlyphMemo) {
             void* p = mpCoreAllocator->Alloc(sizeof(GlyphMemo) * kGlyphMemoSize, "QelText/Typesetter/GlyphMemo", 0);
             if (p) mpGlyphMemo = new (p) GlyphMemo[kGlyphMemoSize];
         }
+        // Printable ASCII on an even level is shaped as itself unless a setting maps characters.
+        const bool mapsAscii =
+            DefaultStyle()->mPasswordMode || mLayoutSettings.mbShowInvisibleChars || mLayoutSettings.mbHideControlChars;
         for (uint32_t i = begin, g = g0; i < end; ++i, ++g) {
-            char16_t c;
-            uint32_t length = 0;
-            GetGeneralCharCluster(i, end, &c, length);
             const AnalysisInfo& a = l.mAnalysisInfoArray[i];
+            char16_t c = l.mText[i];
+            if (mapsAscii || c < 0x20 || c > 0x7E || (a.mnBidiLevel & 1)) {
+                uint32_t length = 0;
+                GetGeneralCharCluster(i, end, &c, length);
+            }
             GlyphId id = kGlyphIdInvalid;
             const bool isObject = l.mText[i] == kCharObject;
             Font* font = a.mpFont;
@@ -948,18 +953,20 @@ void Typesetter::ShapeGeneral(uint32_t begin, uint32_t end) {
                 GetGlyphsForChar(&c, 1, a, &id, glyphCount, nullptr, 0);
                 if (font) font->GetGlyphMetrics(id, metrics);
             }
-            l.mGlyphIndexArray[i] = g;
-            l.mGlyphArray[g] = id;
+            l.mGlyphIndexArray.push_back(g);
+            l.mGlyphArray.push_back(id);
             GlyphInfo info;
             info.mnClusterPosition = 0;
             info.mnClusterGlyphCount = 1;
             info.mnClusterCharCount = 1;
             info.mbRightToLeft = a.mnBidiLevel & 1;
             info.mbIsObject = isObject;
-            l.mGlyphInfoArray[g] = info;
-            l.mCharIndexArray[g] = i;
+            l.mGlyphInfoArray.push_back(info);
+            l.mCharIndexArray.push_back(i);
             if (isObject) GetObjectMetrics(g, metrics);
-            l.mGlyphLayoutInfoArray[g].SetFromMetrics(font, metrics, penX, 0, yScale);
+            GlyphLayoutInfo placement;
+            placement.SetFromMetrics(font, metrics, penX, 0, yScale);
+            l.mGlyphLayoutInfoArray.push_back(placement);
             penX += metrics.mHAdvanceX;
             if (a.mpTextStyle) penX += a.mpTextStyle->mLetterSpacing;
             if (penX > maxPenX) maxPenX = penX;
