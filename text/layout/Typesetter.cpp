@@ -907,7 +907,8 @@ void Typesetter::ShapeGeneral(uint32_t begin, uint32_t end) {
         l.mGlyphIndexArray.reserve(end);
         l.mGlyphArray.reserve(g0 + count);
         l.mGlyphInfoArray.reserve(g0 + count);
-        l.mGlyphLayoutInfoArray.reserve(g0 + count);
+        // The placements are written in place: the records are too large for an appending call to be cheap.
+        l.mGlyphLayoutInfoArray.resize(g0 + count);
         l.mCharIndexArray.reserve(g0 + count);
         const float yScale = mLayoutSettings.mfYScale;
         float penX = mfPenX, maxPenX = mfMaxPenX;
@@ -964,9 +965,7 @@ void Typesetter::ShapeGeneral(uint32_t begin, uint32_t end) {
             l.mGlyphInfoArray.push_back(info);
             l.mCharIndexArray.push_back(i);
             if (isObject) GetObjectMetrics(g, metrics);
-            GlyphLayoutInfo placement;
-            placement.SetFromMetrics(font, metrics, penX, 0, yScale);
-            l.mGlyphLayoutInfoArray.push_back(placement);
+            l.mGlyphLayoutInfoArray[g].SetFromMetrics(font, metrics, penX, 0, yScale);
             penX += metrics.mHAdvanceX;
             if (a.mpTextStyle) penX += a.mpTextStyle->mLetterSpacing;
             if (penX > maxPenX) maxPenX = penX;
