@@ -914,7 +914,10 @@ void Typesetter::ShapeGeneral(uint32_t begin, uint32_t end) {
         float penX = mfPenX, maxPenX = mfMaxPenX;
         if (!mpGlyphMemo) {
             void* p = mpCoreAllocator->Alloc(sizeof(GlyphMemo) * kGlyphMemoSize, "QelText/Typesetter/GlyphMemo", 0);
-            if (p) mpGlyphMemo = new (p) GlyphMemo[kGlyphMemoSize];
+            if (p) {
+                mpGlyphMemo = static_cast<GlyphMemo*>(p);
+                for (uint32_t k = 0; k < kGlyphMemoSize; ++k) new (&mpGlyphMemo[k]) GlyphMemo();
+            }
         }
         // Printable ASCII on an even level is shaped as itself unless a setting maps characters.
         const bool mapsAscii =
