@@ -896,6 +896,31 @@ void Typesetter::PlaceGeneralGlyphCluster(uint32_t start, uint32_t charCount) {
     }
 }
 
+void Typesetter::EnsureGlyphMemo() {
+    if (mpGlyphMemo) return;
+    void* p = mpCoreAllocator->Alloc(sizeof(GlyphMemo) * kGlyphMemoSize, "QelText/Typesetter/GlyphMemo", 0);
+    if (!p) return;
+    mpGlyphMemo = static_cast<GlyphMemo*>(p);
+    for (uint32_t k = 0; k < kGlyphMemoSize; ++k) new (&mpGlyphMemo[k]) GlyphMemo();
+}
+
+GlyphId Typesetter::MemoGlyph(char16_t c, const AnalysisInfo& a, GlyphMetrics& metrics) {
+    Font* font = a.mpFont;
+    const uint64_t serial = font->GetAnswerSerial();
+    GlyphMemo& memo = mpGlyphMemo[(c ^ (uintptr_t(font) >> 6)) & (kGlyphMemoSize - 1)];
+    if (memo.mpFont != font || memo.mnSerial != serial || memo.mChar != c) {
+        uint32_t glyphCount = 0;
+        GetGlyphsForChar(&c, 1, a, &memo.mGlyph, glyphCount, nullptr, 0);
+        memo.mMetrics = GlyphMetrics();
+        font->GetGlyphMetrics(memo.mGlyph, memo.mMetrics);
+        memo.mpFont = font;
+        memo.mnSerial = serial;
+        memo.mChar = c;
+    }
+    metrics = memo.mMetrics;
+    return memo.mGlyph;
+}
+
 void Typesetter::ShapeGeneral(uint32_t begin, uint32_t end) {
     LineLayout& l = mLineLayout;
     if (begin >= end) return;
@@ -912,13 +937,7 @@ void Typesetter::ShapeGeneral(uint32_t begin, uint32_t end) {
         l.mCharIndexArray.reserve(g0 + count);
         const float yScale = mLayoutSettings.mfYScale;
         float penX = mfPenX, maxPenX = mfMaxPenX;
-        if (!mpGlyphMemo) {
-            void* p = mpCoreAllocator->Alloc(sizeof(GlyphMemo) * kGlyphMemoSize, "QelText/Typesetter/GlyphMemo", 0);
-            if (p) {
-                mpGlyphMemo = static_cast<GlyphMemo*>(p);
-                for (uint32_t k = 0; k < kGlyphMemoSize; ++k) new (&mpGlyphMemo[k]) GlyphMemo();
-            }
-        }
+        EnsureGlyphMemo();
         // Printable ASCII on an even level is shaped as itself unless a setting maps characters.
         const bool mapsAscii =
             DefaultStyle()->mPasswordMode || mLayoutSettings.mbShowInvisibleChars || mLayoutSettings.mbHideControlChars;
@@ -939,19 +958,7 @@ void Typesetter::ShapeGeneral(uint32_t begin, uint32_t end) {
                 const Item* item = GetScheduleItemFromCharIndex(i, true);
                 font = item ? static_cast<Font*>(item->mpObject) : nullptr;
             } else if (font && mpGlyphMemo) {
-                const uint64_t serial = font->GetAnswerSerial();
-                GlyphMemo& memo = mpGlyphMemo[(c ^ (uintptr_t(font) >> 6)) & (kGlyphMemoSize - 1)];
-                if (memo.mpFont != font || memo.mnSerial != serial || memo.mChar != c) {
-                    uint32_t glyphCount = 0;
-                    GetGlyphsForChar(&c, 1, a, &memo.mGlyph, glyphCount, nullptr, 0);
-                    memo.mMetrics = GlyphMetrics();
-                    font->GetGlyphMetrics(memo.mGlyph, memo.mMetrics);
-                    memo.mpFont = font;
-                    memo.mnSerial = serial;
-                    memo.mChar = c;
-                }
-                id = memo.mGlyph;
-                metrics = memo.mMetrics;
+                id = MemoGlyph(c, a, metrics);
             } else {
                 uint32_t glyphCount = 0;
                 GetGlyphsForChar(&c, 1, a, &id, glyphCount, nullptr, 0);
@@ -1031,13 +1038,20 @@ void Typesetter::ShapeArabic(uint32_t begin, uint32_t end) {
         return;
     }
     uint32_t g0 = l.GetGlyphCount();
+    EnsureGlyphMemo();
     char16_t buffer[kMaxArabicCharClusterSize];
     for (uint32_t i = begin; i < end;) {
         uint32_t length = 0;
         uint32_t n = GetGeneralCharCluster(i, end, buffer, length);
         GlyphId glyphs[kMaxArabicGlyphClusterSize];
         uint32_t glyphCount = 0;
-        GetGlyphsForChar(buffer, length, l.mAnalysisInfoArray[i], glyphs, glyphCount, nullptr, 0);
+        const AnalysisInfo& a = l.mAnalysisInfoArray[i];
+        if (buffer[0] != kCharObject && a.mpFont && mpGlyphMemo) {
+            GlyphMetrics unused;
+            glyphs[glyphCount++] = MemoGlyph(buffer[0], a, unused);
+        } else {
+            GetGlyphsForChar(buffer, length, a, glyphs, glyphCount, nullptr, 0);
+        }
         AppendArabicGlyphCluster(i, n, buffer, length, glyphs, glyphCount, CharLevel(i), *otf);
         i += n;
     }

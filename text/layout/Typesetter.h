@@ -277,6 +277,10 @@ private:
     ScriptMemo mScriptMemo[kScriptMemoSize];
     GlyphMemo* mpGlyphMemo = nullptr;
     void FreeGlyphMemo();
+    void EnsureGlyphMemo();
+    // The glyph and metrics the character's analysis font gives it (not an object, the font set, the memo
+    // allocated).
+    GlyphId MemoGlyph(char16_t c, const AnalysisInfo& a, GlyphMetrics& metrics);
 };
 
 }  // namespace Qel::Text
