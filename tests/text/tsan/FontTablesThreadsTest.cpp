@@ -64,7 +64,8 @@ TEST(FontTablesThreads, LockFreeAnswersMatchOneThread) {
     Init();
     const std::vector<uint8_t> face = TextTest::ReadBytes(TextTest::DejaVu("DejaVuSans.ttf"));
     const std::u16string text =
-        u"AVATAR To Wa fi office \u0627\u0644\u0633\u0644\u0627\u0645 \u05E9\u05DC\u05D5\u05DD 12,345 \u00E9\u00DF\u2026";
+        u"AVATAR To Wa fi office \u0627\u0644\u0633\u0644\u0627\u0645 \u05E9\u05DC\u05D5\u05DD 12,345 "
+        u"\u00E9\u00DF\u2026";
     OutlineFont* reference = OpenFont(face);
     OutlineFont* shared = OpenFont(face);
     ASSERT_NE(reference, nullptr);
