@@ -51,7 +51,17 @@ bool operator<(const Rectangle& a, const Rectangle& b) {
     return a.mBottom < b.mBottom;
 }
 
-Font::Font(Allocator::ICoreAllocator* allocator) : mpCoreAllocator(allocator ? allocator : GetAllocator()) {}
+namespace {
+std::atomic<uint64_t> gnAnswerSerial{0};
+}  // namespace
+
+Font::Font(Allocator::ICoreAllocator* allocator) : mpCoreAllocator(allocator ? allocator : GetAllocator()) {
+    ChangeAnswerSerial();
+}
+
+void Font::ChangeAnswerSerial() {
+    mnAnswerSerial.store(gnAnswerSerial.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 
 Font::~Font() = default;
 

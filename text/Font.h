@@ -2,6 +2,7 @@
 // and glyph metrics, a rendered glyph, kerning, points and rectangles.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/allocator/ICoreAllocator.h"
@@ -166,8 +167,14 @@ public:
         return script >= 0 && script < 64 && (mSupportedScripts >> script) & 1;
     }
     int GetRefCount() const { return mRefCount.GetValue(); }
+    // Differs between any two fonts ever made, and changes whenever the font's answers for characters and
+    // glyphs (ids, metrics) may have changed: another face, size or options. Callers key what they remember
+    // of those answers by it.
+    uint64_t GetAnswerSerial() const { return mnAnswerSerial.load(std::memory_order_relaxed); }
 
 protected:
+    void ChangeAnswerSerial();
+
     // Marks the scripts whose two test characters the character map has (Common always).
     void SetupSupportedScriptSet();
 
@@ -177,6 +184,7 @@ protected:
     GlyphId mReplacementGlyphId = 0;
     uint64_t mSupportedScripts = 0;
     Thread::AtomicInt<int> mRefCount{0};
+    std::atomic<uint64_t> mnAnswerSerial{0};
 };
 
 // Holds one reference to a font.

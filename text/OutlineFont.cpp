@@ -1,6 +1,7 @@
 #include "text/OutlineFont.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -80,11 +81,7 @@ int FaceData::Release() {
 }
 
 OutlineFont::OutlineFont(Allocator::ICoreAllocator* allocator)
-    : Font(allocator),
-      mGlyphMetricsMap(16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
-                       TextStlAllocator<std::pair<const GlyphId, GlyphMetrics>>("QelText/OutlineFont/GlyphMetricsMap",
-                                                                                mpCoreAllocator)),
-      mOTF(mpCoreAllocator) {}
+    : Font(allocator), mGlyphTables(mpCoreAllocator), mOTF(mpCoreAllocator) {}
 
 OutlineFont::~OutlineFont() {
     Close();
@@ -93,13 +90,57 @@ OutlineFont::~OutlineFont() {
 void OutlineFont::SetAllocator(Allocator::ICoreAllocator* allocator) {
     Font::SetAllocator(allocator);
     mOTF.SetAllocator(mpCoreAllocator);
-    if (mGlyphMetricsMap.empty())
-        mGlyphMetricsMap = MetricsMap(
-            16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
-            TextStlAllocator<std::pair<const GlyphId, GlyphMetrics>>("QelText/OutlineFont/GlyphMetricsMap", allocator));
+    // The pages were allocated through the old allocator: they go back to it before the new one takes over.
+    mGlyphTables.Clear();
+    mGlyphTables.SetAllocator(mpCoreAllocator);
+    if (mbOpen) mGlyphTables.AddMetrics(kGlyphIdZeroWidth, GlyphMetrics());
+}
+
+template <typename Page>
+Page* OutlineFont::GlyphTables::GetPage(std::atomic<Page*>& slot, const char* tag) {
+    Page* page = slot.load(std::memory_order_acquire);
+    if (page) return page;
+    Allocator::ICoreAllocator* a = mpCoreAllocator ? mpCoreAllocator : GetAllocatorOrDefault();
+    void* p = a->Alloc(sizeof(Page), tag, 0);
+    if (!p) return nullptr;
+    page = new (p) Page();
+    slot.store(page, std::memory_order_release);
+    return page;
+}
+
+bool OutlineFont::GlyphTables::AddMetrics(GlyphId glyph, const GlyphMetrics& metrics) {
+    MetricsPage* page = GetPage(mMetricsPages[glyph >> kPageBits], "QelText/OutlineFont/GlyphMetrics");
+    if (!page) return false;
+    MetricsEntry& e = page->mEntries[glyph & (kPageSize - 1)];
+    if (e.mbSet.load(std::memory_order_relaxed)) return true;
+    e.mMetrics = metrics;
+    e.mbSet.store(true, std::memory_order_release);
+    return true;
+}
+
+void OutlineFont::GlyphTables::AddGlyph(char16_t c, GlyphId glyph) {
+    GlyphPage* page = GetPage(mGlyphPages[c >> kPageBits], "QelText/OutlineFont/CharMap");
+    if (page) page->mEntries[c & (kPageSize - 1)].store(uint32_t(glyph) + 1, std::memory_order_release);
+}
+
+void OutlineFont::GlyphTables::Clear() {
+    ClearKerning();
+    Allocator::ICoreAllocator* a = mpCoreAllocator ? mpCoreAllocator : GetAllocatorOrDefault();
+    for (uint32_t i = 0; i < kPageCount; ++i) {
+        if (MetricsPage* page = mMetricsPages[i].exchange(nullptr, std::memory_order_relaxed)) {
+            page->~MetricsPage();
+            a->Free(page, sizeof(MetricsPage));
+        }
+        if (GlyphPage* page = mGlyphPages[i].exchange(nullptr, std::memory_order_relaxed)) {
+            page->~GlyphPage();
+            a->Free(page, sizeof(GlyphPage));
+        }
+    }
 }
 
 void OutlineFont::SetOption(int32_t id, int32_t value) {
+    ChangeAnswerSerial();
+    mGlyphTables.ClearKerning();
     switch (id) {
         case kOptionOpenTypeFeatures:
             mbOpenTypeFeatures = value != 0;
@@ -202,6 +243,9 @@ bool OutlineFont::Close() {
     if (mpStream) mpStream->Release();
     mpStream = nullptr;
     mOTF.Unload();
+    // Another face may be opened next: nothing measured on this one may answer for it.
+    mGlyphTables.Clear();
+    ChangeAnswerSerial();
     return true;
 }
 
@@ -276,7 +320,8 @@ bool OutlineFont::OpenInternal() {
     d.mVariant = 0;
     SetupSupportedScriptSet();
     mReplacementGlyphId = CharIndex(0x005F);
-    mGlyphMetricsMap[kGlyphIdZeroWidth] = GlyphMetrics();
+    mGlyphTables.AddMetrics(kGlyphIdZeroWidth, GlyphMetrics());
+    ChangeAnswerSerial();
     return true;
 }
 
@@ -327,7 +372,17 @@ bool OutlineFont::LoadAndRender(GlyphId glyph) {
 }
 
 void OutlineFont::CacheMetrics(GlyphId glyph, const GlyphMetrics& metrics) {
-    mGlyphMetricsMap.emplace(glyph, metrics);
+    mGlyphTables.AddMetrics(glyph, metrics);
+}
+
+GlyphId OutlineFont::CachedCharIndex(char16_t c) {
+    uint32_t cached = mGlyphTables.FindGlyph(c);
+    if (cached) return GlyphId(cached - 1);
+    if (!gFTLibrary || !mpFaceData || !mpFaceData->mpFace) return 0;
+    Thread::AutoFutex lock(mpFaceData->mMutex);
+    GlyphId id = CharIndex(c);
+    mGlyphTables.AddGlyph(c, id);
+    return id;
 }
 
 namespace {
@@ -344,12 +399,9 @@ GlyphMetrics SlotMetrics(FT_GlyphSlot slot) {
 
 bool OutlineFont::GetGlyphMetrics(GlyphId glyph, GlyphMetrics& metrics) {
     if (!mpFaceData) return false;
+    if (mGlyphTables.FindMetrics(glyph, metrics)) return true;
     Thread::AutoFutex lock(mpFaceData->mMutex);
-    auto it = mGlyphMetricsMap.find(glyph);
-    if (it != mGlyphMetricsMap.end()) {
-        metrics = it->second;
-        return true;
-    }
+    if (mGlyphTables.FindMetrics(glyph, metrics)) return true;
     if (mFontDescription.mEffect) {
         ExecuteEffect(glyph, false);
         metrics = EffectMetrics();
@@ -365,11 +417,10 @@ bool OutlineFont::GetGlyphMetrics(GlyphId glyph, GlyphMetrics& metrics) {
 uint32_t OutlineFont::GetGlyphIds(const char16_t* text, uint32_t length, GlyphId* ids, bool useReplacementGlyph,
                                   uint32_t stride, bool writeInvalidIds) {
     if (!gFTLibrary || !mpFaceData || !mpFaceData->mpFace || !text) return 0;
-    Thread::AutoFutex lock(mpFaceData->mMutex);
     uint8_t* out = reinterpret_cast<uint8_t*>(ids);
     uint32_t count = 0;
     for (uint32_t i = 0; i < length; ++i) {
-        GlyphId id = CharIndex(text[i]);
+        GlyphId id = CachedCharIndex(text[i]);
         if (!id) {
             if (IsCharZeroWidth(text[i]))
                 id = kGlyphIdZeroWidth;
@@ -396,7 +447,7 @@ uint32_t OutlineFont::GetGlyphIds(const char* text, uint32_t length, GlyphId* id
     uint32_t count = 0;
     for (uint32_t i = 0; i < length; ++i) {
         const char16_t c = static_cast<unsigned char>(text[i]);
-        GlyphId id = CharIndex(c);
+        GlyphId id = CachedCharIndex(c);
         if (!id) {
             if (IsCharZeroWidth(c))
                 id = kGlyphIdZeroWidth;
@@ -418,23 +469,32 @@ uint32_t OutlineFont::GetGlyphIds(const char* text, uint32_t length, GlyphId* id
 
 bool OutlineFont::IsCharSupported(char16_t c, int32_t script) {
     if (c < 128) return true;
-    if (script == -1) return c == 0xFFFF || CharIndex(c) != 0;
-    if (script == kScriptCommon || script == kScriptHan || script == kScriptLatin) return CharIndex(c) != 0;
+    if (script == -1) return c == 0xFFFF || CachedCharIndex(c) != 0;
+    if (script == kScriptCommon || script == kScriptHan || script == kScriptLatin) return CachedCharIndex(c) != 0;
     return IsScriptSupported(script);
 }
 
 bool OutlineFont::GetKerning(GlyphId first, GlyphId second, Kerning& kerning, int32_t direction, bool) {
     if (!mpFaceData) return false;
+    if (direction & 1) std::swap(first, second);
+    int32_t cached = 0;
+    if (mGlyphTables.FindKerning(first, second, cached)) {
+        kerning.mfX = static_cast<float>(cached) / 64.0f;
+        kerning.mfY = 0;
+        return true;
+    }
     Thread::AutoFutex lock(mpFaceData->mMutex);
     FT_Face face = mpFaceData->mpFace;
     if (!gFTLibrary || !face) return false;
     if (FT_HAS_KERNING(face) && mFontDescription.mPitch != 1) {
         if (mpFTSize) FT_Activate_Size(mpFTSize);
-        if (direction & 1) std::swap(first, second);
         FT_Vector v;
         if (FT_Get_Kerning(face, first, second, FT_KERNING_DEFAULT, &v) == 0) {
             kerning.mfX = static_cast<float>(v.x) / 64.0f;
             kerning.mfY = static_cast<float>(v.y) / 64.0f;
+            // Pairs are looked up again and again; the table keeps horizontal values that fit its word.
+            if (v.y == 0 && v.x >= INT32_MIN && v.x <= INT32_MAX && !(first == 0xFFFF && second == 0xFFFF))
+                mGlyphTables.AddKerning(first, second, int32_t(v.x));
             return true;
         }
     }
@@ -453,6 +513,8 @@ bool OutlineFont::SetTransform(float xx, float xy, float yx, float yy) {
     m.yx = static_cast<FT_Fixed>(yx * 65536.0f);
     m.yy = static_cast<FT_Fixed>(yy * 65536.0f);
     FT_Set_Transform(mpFaceData->mpFace, &m, nullptr);
+    mGlyphTables.ClearKerning();
+    ChangeAnswerSerial();
     return true;
 }
 
@@ -465,6 +527,8 @@ bool OutlineFont::SetTransform(float size, float, float) {
         return false;
     }
     FT_Activate_Size(mpFTSize);
+    mGlyphTables.ClearKerning();
+    ChangeAnswerSerial();
     if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * 64.0f), mnDPI, mnDPI)) return false;
     const FT_Fixed scale = mpFTSize->metrics.x_scale;
     FontMetrics& m = mFontMetrics;
@@ -507,6 +571,7 @@ void OutlineFont::SetEffect(uint32_t effect, float x, float y, uint32_t baseColo
     mFontDescription.mEffectBaseColor = baseColor;
     mFontDescription.mEffectColor = effectColor;
     mFontDescription.mEffectHighlightColor = highlightColor;
+    ChangeAnswerSerial();
     if (effect && !mpEffectsProcessor) CreateEffectsProcessor();
 }
 

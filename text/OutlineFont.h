@@ -7,7 +7,7 @@
 #include FT_FREETYPE_H
 #include FT_SIZES_H
 
-#include <unordered_map>
+#include <atomic>
 
 #include "io/streams/FileStream.h"
 #include "io/streams/MemoryStream.h"
@@ -120,16 +120,92 @@ protected:
     GlyphMetrics EffectMetrics() const;
     bool OpenInternal();
     FT_Int32 LoadFlags() const;
-    bool LoadAndRender(GlyphId glyph);  // face locked, size activated
-    void CacheMetrics(GlyphId glyph, const GlyphMetrics& metrics);
-    GlyphId CharIndex(uint32_t c) const;
+    bool LoadAndRender(GlyphId glyph);                              // face locked, size activated
+    void CacheMetrics(GlyphId glyph, const GlyphMetrics& metrics);  // face locked
+    GlyphId CharIndex(uint32_t c) const;                            // face locked
+    // The glyph of a character through the character map cache; takes the face lock only on a miss.
+    GlyphId CachedCharIndex(char16_t c);
 
-    using MetricsMap = std::unordered_map<GlyphId, GlyphMetrics, std::hash<GlyphId>, std::equal_to<GlyphId>,
-                                          TextStlAllocator<std::pair<const GlyphId, GlyphMetrics>>>;
+    // Per-glyph metrics and per-character glyph ids, read without the face lock: laying out a line asks for
+    // every glyph's metrics and id, and most of them were measured before. Entries are written once, under the
+    // face lock, and published with a release store, so a reader sees either nothing or the final value. The
+    // tables are paged (256 entries a page) so that a font touching a few blocks allocates only those.
+    class GlyphTables {
+    public:
+        static constexpr uint32_t kPageBits = 8;
+        static constexpr uint32_t kPageSize = 1u << kPageBits;
+        static constexpr uint32_t kPageCount = 65536u >> kPageBits;
+
+        explicit GlyphTables(Allocator::ICoreAllocator* allocator) : mpCoreAllocator(allocator) { ClearKerning(); }
+        ~GlyphTables() { Clear(); }
+        GlyphTables(const GlyphTables&) = delete;
+        GlyphTables& operator=(const GlyphTables&) = delete;
+        // Only while no other thread uses the font.
+        void Clear();
+        void SetAllocator(Allocator::ICoreAllocator* allocator) { mpCoreAllocator = allocator; }
+
+        bool FindMetrics(GlyphId glyph, GlyphMetrics& metrics) const {
+            const MetricsPage* page = mMetricsPages[glyph >> kPageBits].load(std::memory_order_acquire);
+            if (!page) return false;
+            const MetricsEntry& e = page->mEntries[glyph & (kPageSize - 1)];
+            if (!e.mbSet.load(std::memory_order_acquire)) return false;
+            metrics = e.mMetrics;
+            return true;
+        }
+        // Keeps an entry already there; false when a page cannot be allocated.
+        bool AddMetrics(GlyphId glyph, const GlyphMetrics& metrics);
+
+        // The cached glyph id + 1, or 0 when the character was not looked up yet.
+        uint32_t FindGlyph(char16_t c) const {
+            const GlyphPage* page = mGlyphPages[c >> kPageBits].load(std::memory_order_acquire);
+            return page ? page->mEntries[c & (kPageSize - 1)].load(std::memory_order_acquire) : 0;
+        }
+        void AddGlyph(char16_t c, GlyphId glyph);
+
+        // Horizontal kerning of a glyph pair at the current size (26.6 units), in a direct-mapped table of
+        // packed words: the pair in the high half, the value in the low one.
+        bool FindKerning(GlyphId first, GlyphId second, int32_t& x) const {
+            const uint32_t key = (uint32_t(first) << 16) | second;
+            const uint64_t e = mKerning[KerningSlot(key)].load(std::memory_order_relaxed);
+            if (uint32_t(e >> 32) != key || e == kNoKerning) return false;
+            x = int32_t(uint32_t(e));
+            return true;
+        }
+        void AddKerning(GlyphId first, GlyphId second, int32_t x) {
+            const uint32_t key = (uint32_t(first) << 16) | second;
+            mKerning[KerningSlot(key)].store((uint64_t(key) << 32) | uint32_t(x), std::memory_order_relaxed);
+        }
+        void ClearKerning() {
+            for (std::atomic<uint64_t>& e : mKerning) e.store(kNoKerning, std::memory_order_relaxed);
+        }
+
+    private:
+        struct MetricsEntry {
+            GlyphMetrics mMetrics;
+            std::atomic<bool> mbSet{false};
+        };
+        struct MetricsPage {
+            MetricsEntry mEntries[kPageSize];
+        };
+        struct GlyphPage {
+            std::atomic<uint32_t> mEntries[kPageSize];
+        };
+        template <typename Page>
+        Page* GetPage(std::atomic<Page*>& slot, const char* tag);
+
+        static constexpr uint32_t kKerningSlots = 1024;
+        static constexpr uint64_t kNoKerning = ~uint64_t(0);  // the pair (0xFFFF, 0xFFFF) is never asked
+        static uint32_t KerningSlot(uint32_t key) { return (key * 0x9E3779B1u) >> 22; }
+
+        Allocator::ICoreAllocator* mpCoreAllocator;
+        std::atomic<uint64_t> mKerning[kKerningSlots];
+        std::atomic<MetricsPage*> mMetricsPages[kPageCount] = {};
+        std::atomic<GlyphPage*> mGlyphPages[kPageCount] = {};
+    };
 
     FontDescription mFontDescription;
     FontMetrics mFontMetrics;
-    MetricsMap mGlyphMetricsMap;
+    GlyphTables mGlyphTables;
     GlyphBitmap mGlyphBitmap;
     uint16_t mnDPI = 96;
     bool mbEffectsInitialized = false;

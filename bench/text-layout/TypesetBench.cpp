@@ -2,7 +2,10 @@
 // DejaVu Sans 14 pt. Typeset: the typesetter's line loop (analysis, fonts, bidi, shaping, breaking and finishing
 // each line) with its bounded analysis window; TypesetPlain: the same with the window off, every line analysing
 // what is left (up to 16,384 characters). HarfBuzzGreedy, the peer: the paragraph split into script runs, each
-// shaped by HarfBuzz over FreeType, then broken greedily at spaces on the glyph advances.
+// shaped by HarfBuzz over FreeType, then broken greedily at spaces on the glyph advances. The two break the text
+// into somewhat different line counts (the peer counts trailing spaces into the width and knows no other break
+// opportunities), so lines per second compare different work: paragraphs per second, the same text on both
+// sides, is the figure to judge them by.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -77,6 +80,7 @@ void Typeset(benchmark::State& state, uint32_t window) {
             ++rounds;
         }
         state.counters["lines/s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
+        state.counters["paragraphs/s"] = benchmark::Counter(double(rounds), benchmark::Counter::kIsRate);
         state.counters["lines"] = double(lines) / double(rounds ? rounds : 1);
         state.counters["chars_analysed_per_line"] =
             double(ts.GetAnalysedCharCount() - analysed) / double(lines ? lines : 1);
@@ -150,6 +154,7 @@ void BM_HarfBuzzGreedy(benchmark::State& state) {
         benchmark::DoNotOptimize(advances.data());
     }
     state.counters["lines/s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
+    state.counters["paragraphs/s"] = benchmark::Counter(double(rounds), benchmark::Counter::kIsRate);
     state.counters["lines"] = double(lines) / double(rounds ? rounds : 1);
     hb_buffer_destroy(buffer);
     hb_font_destroy(font);

@@ -11,17 +11,6 @@ LayoutSettings& GetDefaultLayoutSettings() {
     return gDefaultLayoutSettings;
 }
 
-void GlyphLayoutInfo::SetFromMetrics(Font* font, const GlyphMetrics& m, float penX, float penY, float yScale) {
-    mpFont = font;
-    mfPenX = penX;
-    mfPenY = penY;
-    mfAdvance = m.mHAdvanceX;
-    mfX1 = penX + m.mHBearingX;
-    mfY1 = penY - m.mHBearingY * yScale;
-    mfX2 = mfX1 + m.mSizeX;
-    mfY2 = penY - (m.mHBearingY - m.mSizeY) * yScale;
-}
-
 // ---- LineLayout ----
 
 namespace {

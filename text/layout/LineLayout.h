@@ -90,7 +90,16 @@ struct GlyphLayoutInfo {
     float mfY2 = 0;
 
     // The box from the glyph's metrics at the given pen position.
-    void SetFromMetrics(Font* font, const GlyphMetrics& metrics, float penX, float penY, float yScale);
+    void SetFromMetrics(Font* font, const GlyphMetrics& m, float penX, float penY, float yScale) {
+        mpFont = font;
+        mfPenX = penX;
+        mfPenY = penY;
+        mfAdvance = m.mHAdvanceX;
+        mfX1 = penX + m.mHBearingX;
+        mfY1 = penY - m.mHBearingY * yScale;
+        mfX2 = mfX1 + m.mSizeX;
+        mfY2 = penY - (m.mHBearingY - m.mSizeY) * yScale;
+    }
 };
 
 struct LineMetrics {

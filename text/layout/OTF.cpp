@@ -1,5 +1,6 @@
 #include "text/layout/OTF.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -162,6 +163,35 @@ private:
     bool mbOk = true;
 };
 
+namespace {
+
+// Fonts keep their range records in order, which lets a lookup halve its way to the one range that can hold a
+// glyph; a damaged font whose ranges overlap or go back is searched front to back, first match winning.
+template <typename Record>
+bool RangesAscend(const OTFArray<Record>& ranges) {
+    for (uint32_t i = 0; i < ranges.mnCount; ++i) {
+        if (ranges[i].mnStart > ranges[i].mnEnd) return false;
+        if (i > 0 && ranges[i - 1].mnEnd >= ranges[i].mnStart) return false;
+    }
+    return true;
+}
+
+// The last record whose start is at most the glyph, or null.
+template <typename Record>
+const Record* FindRange(const OTFArray<Record>& ranges, GlyphId glyph) {
+    uint32_t lo = 0, hi = ranges.mnCount;
+    while (lo < hi) {
+        uint32_t mid = (lo + hi) / 2;
+        if (ranges[mid].mnStart <= glyph)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo > 0 ? &ranges[lo - 1] : nullptr;
+}
+
+}  // namespace
+
 void OTFReader::ReadClassDef(OTFClassDef& def, uint32_t offset) {
     def = OTFClassDef();
     if (!offset) return;
@@ -180,6 +210,7 @@ void OTFReader::ReadClassDef(OTFClassDef& def, uint32_t offset) {
             uint32_t r = offset + 4 + 6 * i;
             def.mRanges[i] = {ReadUint16(r), ReadUint16(r + 2), ReadUint16(r + 4)};
         }
+        def.mbSorted = RangesAscend(def.mRanges);
     }
 }
 
@@ -191,6 +222,17 @@ void OTFReader::ReadCoverage(OTFCoverage& coverage, uint32_t offset) {
     if (format == 1) {
         coverage.mnFormat = 1;
         coverage.mGlyphs = ReadUint16Array(offset + 4, count);
+        bool ascending = true;
+        uint16_t first = 0xFFFF, last = 0;
+        for (uint32_t i = 0; i < coverage.mGlyphs.mnCount; ++i) {
+            const uint16_t g = coverage.mGlyphs[i];
+            if (i > 0 && coverage.mGlyphs[i - 1] >= g) ascending = false;
+            first = g < first ? g : first;
+            last = g > last ? g : last;
+        }
+        coverage.mbSorted = ascending;
+        coverage.mnFirstGlyph = first;
+        coverage.mnLastGlyph = last;
     } else if (format == 2) {
         coverage.mnFormat = 2;
         if (!Fits(offset + 4, count, 6)) return;
@@ -199,6 +241,14 @@ void OTFReader::ReadCoverage(OTFCoverage& coverage, uint32_t offset) {
             uint32_t r = offset + 4 + 6 * i;
             coverage.mRanges[i] = {ReadUint16(r), ReadUint16(r + 2), ReadUint16(r + 4)};
         }
+        coverage.mbSorted = RangesAscend(coverage.mRanges);
+        uint16_t first = 0xFFFF, last = 0;
+        for (const OTFRangeRecord& r : coverage.mRanges) {
+            first = r.mnStart < first ? r.mnStart : first;
+            last = r.mnEnd > last ? r.mnEnd : last;
+        }
+        coverage.mnFirstGlyph = first;
+        coverage.mnLastGlyph = last;
     }
 }
 
@@ -444,6 +494,10 @@ void OTFReader::ReadGsubArrayEntry(uint32_t s, uint16_t lookupType, uint16_t for
 
 uint16_t OTFClassDef::GetGlyphClass(GlyphId glyph) const {
     if (mnFormat == 2) {
+        if (mbSorted) {
+            const OTFClassRangeRecord* r = FindRange(mRanges, glyph);
+            return r && glyph <= r->mnEnd ? r->mnClass : 0;
+        }
         for (const OTFClassRangeRecord& r : mRanges)
             if (r.mnStart <= glyph && glyph <= r.mnEnd) return r.mnClass;
         return 0;
@@ -454,10 +508,21 @@ uint16_t OTFClassDef::GetGlyphClass(GlyphId glyph) const {
 }
 
 int32_t OTFCoverage::GetCoverageIndex(GlyphId glyph) const {
+    if (glyph < mnFirstGlyph || glyph > mnLastGlyph) return -1;
     if (mnFormat == 2) {
+        if (mbSorted) {
+            const OTFRangeRecord* r = FindRange(mRanges, glyph);
+            return r && glyph <= r->mnEnd ? int32_t(r->mnStartCoverageIndex) + (glyph - r->mnStart) : -1;
+        }
         for (const OTFRangeRecord& r : mRanges)
             if (r.mnStart <= glyph && glyph <= r.mnEnd) return int32_t(r.mnStartCoverageIndex) + (glyph - r.mnStart);
         return -1;
+    }
+    if (mbSorted) {
+        const uint16_t* first = mGlyphs.mp;
+        const uint16_t* last = first + mGlyphs.mnCount;
+        const uint16_t* it = std::lower_bound(first, last, glyph);
+        return it != last && *it == glyph ? int32_t(it - first) : -1;
     }
     for (uint32_t i = 0; i < mGlyphs.mnCount; ++i)
         if (mGlyphs[i] == glyph) return int32_t(i);
@@ -841,8 +906,28 @@ void DoGlyphSubstitution(LineLayout& layout, uint32_t start, const FeatureLookup
     tpBudget = &budget;
     for (const FeatureLookup& fl : featureLookups) {
         for (const OTFLookup* lookup : fl.mLookups) {
-            for (uint32_t i = start; i < layout.GetGlyphCount() && budget.mnWork;)
+            // Glyphs the feature's form or the lookup's flags leave out are stepped over here, without the
+            // call: with ten features over every glyph of a run, most visits end at this test.
+            const uint32_t flags = lookup->mnLookupFlag & 0xFF0E;
+            // A lookup of one sub-table visits it for every glyph: one outside its coverage's bounds costs
+            // the visit and nothing else.
+            const OTFCoverage* only = lookup->mSubTables.mnCount == 1 ? &lookup->mSubTables[0].mCoverage : nullptr;
+            for (uint32_t i = start; i < layout.GetGlyphCount() && budget.mnWork;) {
+                const GlyphInfo& info = layout.mGlyphInfoArray[i];
+                if ((info.mnFormMask & fl.mnFormMask) || !OTFLookupFlagMatch(info.mnGlyphClass, flags)) {
+                    ++i;
+                    continue;
+                }
+                if (only) {
+                    const GlyphId g = layout.mGlyphArray[i];
+                    if (g < only->mnFirstGlyph || g > only->mnLastGlyph) {
+                        Spend(1);
+                        ++i;
+                        continue;
+                    }
+                }
                 i = DoGlyphSubstitution(layout, i, fl, *lookup, otf);
+            }
         }
     }
     if (!budget.mnWork) std::fprintf(stderr, "text: glyph substitution: the font's lookups exceed the work bound\n");

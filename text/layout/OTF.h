@@ -123,6 +123,7 @@ struct OTFClassDef {
     uint16_t mnStartGlyph = 0;
     OTFArray<uint16_t> mClassValues;        // format 1
     OTFArray<OTFClassRangeRecord> mRanges;  // format 2
+    bool mbSorted = false;                  // the ranges ascend without overlapping: searched by halving
     uint16_t GetGlyphClass(GlyphId glyph) const;
 };
 
@@ -136,6 +137,9 @@ struct OTFCoverage {
     uint16_t mnFormat = 0;             // 1, 2, or 0 when empty
     OTFArray<uint16_t> mGlyphs;        // format 1
     OTFArray<OTFRangeRecord> mRanges;  // format 2
+    bool mbSorted = false;             // glyphs or ranges strictly ascending: searched by halving
+    uint16_t mnFirstGlyph = 0;         // no glyph outside [first, last] is covered
+    uint16_t mnLastGlyph = 0xFFFF;
     // -1 when the glyph is not covered.
     int32_t GetCoverageIndex(GlyphId glyph) const;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "text/Text.h"
 #include "text/layout/Bidi.h"
@@ -196,9 +197,18 @@ Typesetter::Typesetter(Allocator::ICoreAllocator* allocator)
     mpCurrentStyle = &mLayoutSettings.mTextStyle;
 }
 
-Typesetter::~Typesetter() = default;
+Typesetter::~Typesetter() {
+    FreeGlyphMemo();
+}
+
+void Typesetter::FreeGlyphMemo() {
+    if (!mpGlyphMemo) return;
+    mpCoreAllocator->Free(mpGlyphMemo, sizeof(GlyphMemo) * kGlyphMemoSize);
+    mpGlyphMemo = nullptr;
+}
 
 void Typesetter::SetAllocator(Allocator::ICoreAllocator* allocator) {
+    FreeGlyphMemo();
     mpCoreAllocator = allocator ? allocator : GetAllocatorOrDefault();
     mLineLayout.SetAllocator(mpCoreAllocator);
     if (mSchedule.empty())
@@ -252,6 +262,7 @@ void Typesetter::Reset(bool clearSchedule) {
     mComplexAhead = Lookahead();
     if (clearSchedule) {
         mSchedule.clear();
+        mbMixedStyles = false;
         mLineStart = ScheduleLocation();
         mAnalysisCursor = ScheduleLocation();
         mScheduleEnd = ScheduleLocation();
@@ -291,6 +302,7 @@ void Typesetter::AddTextRun(const char16_t* text, uint32_t count) {
     item.mnCharCount = count;
     item.mpTextStyle = mpCurrentStyle;
     item.mpText = text;
+    if (item.mpTextStyle != &mLayoutSettings.mTextStyle) mbMixedStyles = true;
     mSchedule.push_back(item);
     mScheduleEnd.mnItem += 1;
     mScheduleEnd.mnItemStart += count;
@@ -307,6 +319,7 @@ void Typesetter::AddObject(void* object, const GlyphMetrics& metrics, bool noBre
     item.mbNoBreakBefore = noBreakBefore;
     item.mbNoBreakAfter = noBreakAfter;
     item.mnCharCount = ItemCharCount(item);
+    if (item.mpTextStyle != &mLayoutSettings.mTextStyle) mbMixedStyles = true;
     mSchedule.push_back(item);
     mScheduleEnd.mnItem += 1;
     mScheduleEnd.mnItemStart += item.mnCharCount;
@@ -319,6 +332,7 @@ void Typesetter::AddLineBreak() {
     item.mnStartIndex = mScheduleEnd.GetCharIndex();
     item.mnCharCount = 1;
     item.mpTextStyle = mpCurrentStyle;
+    if (item.mpTextStyle != &mLayoutSettings.mTextStyle) mbMixedStyles = true;
     mSchedule.push_back(item);
     mScheduleEnd.mnItem += 1;
     mScheduleEnd.mnItemStart += 1;
@@ -359,6 +373,40 @@ void Typesetter::AddChar(char16_t c, const TextStyle* style, bool fromText) {
     }
     l.mText.push_back(c);
     l.mAnalysisInfoArray.push_back(info);
+}
+
+void Typesetter::AddTextChars(const char16_t* text, uint32_t n, const TextStyle* style) {
+    // AddChar for each character, with the join-control flags carried along instead of looked up twice.
+    LineLayout& l = mLineLayout;
+    const uint32_t base = l.GetCharCount();
+    l.mText.resize(base + n);
+    l.mAnalysisInfoArray.resize(base + n);
+    char16_t* out = l.mText.data() + base;
+    AnalysisInfo* infos = l.mAnalysisInfoArray.data();
+    bool previousJoins = base > 0 && IsCharJoinControl(out[-1]);
+    for (uint32_t k = 0; k < n; ++k) {
+        char16_t c = text[k];
+        if (c == kCharObject) c = kCharReplacement;
+        out[k] = c;
+        AnalysisInfo& info = infos[base + k];
+        info.mpTextStyle = style;
+        // Scripts are a pure function of the character: a small direct-mapped memo answers the repeats.
+        ScriptMemo& memo = mScriptMemo[c & (kScriptMemoSize - 1)];
+        if (memo.mChar != c || !memo.mbSet) {
+            memo.mChar = c;
+            memo.mnScript = int16_t(GetScriptFromChar(c));
+            memo.mbSet = true;
+        }
+        int script = memo.mnScript;
+        info.mnScript = int16_t(script);
+        if (IsComplexScript(script)) mbComplexScript = true;
+        const bool joins = c >= 0x2000 && IsCharJoinControl(c);  // the joiners are U+200C and U+200D
+        if (base + k > 0) {
+            if (previousJoins) info.mbJoinsPrevious = 1;
+            if (joins) infos[base + k - 1].mbJoinsNext = 1;
+        }
+        previousJoins = joins;
+    }
 }
 
 uint32_t Typesetter::WindowLimit() const {
@@ -408,18 +456,38 @@ bool Typesetter::IsWindowEnd(uint32_t end) const {
     return !(joinsAfter && joinsBefore);
 }
 
-void Typesetter::UpdateAnalysis() {
+bool Typesetter::UpdateAnalysis() {
     LineLayout& l = mLineLayout;
     const uint32_t limit = WindowLimit();
     const uint32_t before = l.GetCharCount();
+    const bool settledBefore = mbAnalysisSettled;
+    mbAnalysisSettled = false;
     while (l.GetCharCount() < kMaxLineCharCount && mAnalysisCursor.mnItem < mScheduleEnd.mnItem) {
-        if (l.GetCharCount() >= limit) {
+        const uint32_t count = l.GetCharCount();
+        if (count < limit && mSchedule[mAnalysisCursor.mnItem].mType == kItemTypeText) {
+            // Text below the window's limit goes in as a stretch: no window end is looked for there.
+            const Item& item = mSchedule[mAnalysisCursor.mnItem];
+            const uint32_t take = Min(item.mnCharCount - mAnalysisCursor.mnOffset, limit - count);
+            AddTextChars(item.mpText + mAnalysisCursor.mnOffset, take, item.mpTextStyle);
+            mAnalysisCursor.mnOffset += take;
+            if (mAnalysisCursor.mnOffset >= item.mnCharCount) {
+                mAnalysisCursor.mnItemStart += mAnalysisCursor.mnOffset;
+                mAnalysisCursor.mnOffset = 0;
+                mAnalysisCursor.mnItem += 1;
+            }
+            continue;
+        }
+        if (count >= limit) {
             // Past the window: stop at the first place where the text so far is settled (at a cluster boundary
             // on the plain path).
-            if (mnAnalysisWindow
-                    ? IsWindowEnd(l.GetCharCount())
-                    : !IsGraphemeExtend(PeekChar(mSchedule.data(), uint32_t(mSchedule.size()), mAnalysisCursor)))
+            if (mnAnalysisWindow) {
+                if (IsWindowEnd(l.GetCharCount())) {
+                    mbAnalysisSettled = true;
+                    break;
+                }
+            } else if (!IsGraphemeExtend(PeekChar(mSchedule.data(), uint32_t(mSchedule.size()), mAnalysisCursor))) {
                 break;
+            }
         }
         const Item& item = mSchedule[mAnalysisCursor.mnItem];
         char16_t c = PeekChar(mSchedule.data(), uint32_t(mSchedule.size()), mAnalysisCursor);
@@ -430,27 +498,53 @@ void Typesetter::UpdateAnalysis() {
             mAnalysisCursor.mnItem += 1;
         }
     }
-    if (l.GetCharCount() == before) return;
+    const uint32_t n = l.GetCharCount();
+    if (n == before) return settledBefore;
     // The plain path shapes run by run when anything up to the line limit ahead needs it; so does the window.
     if (mnAnalysisWindow && !mbComplexScript) {
         uint32_t start = uint32_t(l.mnStartCharIndex);
         if (ScheduleHas(mComplexAhead, IsComplexScriptChar, start, start + kMaxLineCharCount)) mbComplexScript = true;
     }
     const int baseLevel = mLayoutSettings.mDirection == kDirectionRTL ? 1 : 0;
-    uint32_t n = l.GetCharCount();
-    if (BidiClassify(l.mText.data(), l.mAnalysisInfoArray.data(), n)) {
-        Bidi(baseLevel, l.mText.data(), l.mAnalysisInfoArray.data(), n);
-    } else if (mnAnalysisWindow) {
-        // Levels are resolved only for text holding a right-to-left letter; the plain path would see one in
-        // anything up to the line limit ahead, so the window resolves whenever that holds too.
-        uint32_t start = uint32_t(l.mnStartCharIndex);
-        if (ScheduleHas(mRightToLeftAhead, IsRightToLeftLetter, start, start + kMaxLineCharCount)) {
-            BidiResolveExplicit(baseLevel, l.mAnalysisInfoArray.data(), n);
-            BidiResolveWeak(baseLevel, l.mAnalysisInfoArray.data(), n);
-            BidiResolveNeutral(baseLevel, l.mAnalysisInfoArray.data(), n);
-            BidiResolveImplicit(l.mAnalysisInfoArray.data(), n);
-        }
+    const char16_t* text = l.mText.data();
+    AnalysisInfo* infos = l.mAnalysisInfoArray.data();
+    // Resuming starts from the strong character before the new text, classified again (the weak rules turn an
+    // AL into R, and the number rules look back to it as AL).
+    bool resume =
+        settledBefore && before > 0 && before == mnShapedChars && !mbLevelsNonLocal && IsStrong(text[before - 1]);
+    const uint32_t from = resume ? before - 1 : 0;
+    if (!resume) mbLineHasRightToLeft = mbLineHasArabicNumber = mbLevelsNonLocal = false;
+    if (BidiClassify(text + from, infos + from, n - from)) mbLineHasRightToLeft = true;
+    for (uint32_t i = from; i < n; ++i) {
+        uint32_t b = infos[i].mnBidiClass;
+        if (b == kBidiClassBN || b >= kBidiClassRLO) mbLevelsNonLocal = true;
+        if (b == kBidiClassAN) mbLineHasArabicNumber = true;
     }
+    bool rightToLeft = mbLineHasRightToLeft;
+    if (!rightToLeft && mnAnalysisWindow) {
+        // Levels are resolved only for text holding a right-to-left letter; the plain path would see one in
+        // anything up to the line limit ahead, so the window resolves whenever that holds too. Text of left-
+        // to-right letters, European numbers and neutrals on an even base level, without embeddings, resolves
+        // to level 0 throughout (numbers and neutrals take the left-to-right letters' or the base's
+        // direction), which is what its records hold already.
+        uint32_t start = uint32_t(l.mnStartCharIndex);
+        rightToLeft = (baseLevel != 0 || mbLineHasArabicNumber || mbLevelsNonLocal) &&
+                      ScheduleHas(mRightToLeftAhead, IsRightToLeftLetter, start, start + kMaxLineCharCount);
+    }
+    if (resume && (mbLevelsNonLocal || rightToLeft != mbLevelsResolved)) {
+        // The part analysed before must be resolved again: classify all of it.
+        resume = false;
+        BidiClassify(text, infos, n);
+    }
+    const uint32_t first = resume ? from : 0;
+    if (rightToLeft) {
+        BidiResolveExplicit(baseLevel, infos + first, n - first);
+        BidiResolveWeak(baseLevel, infos + first, n - first);
+        BidiResolveNeutral(baseLevel, infos + first, n - first);
+        BidiResolveImplicit(infos + first, n - first);
+    }
+    mbLevelsResolved = rightToLeft;
+    return resume;
 }
 
 bool Typesetter::ScheduleHas(Lookahead& cache, bool (*matches)(char16_t), uint32_t from, uint32_t to) {
@@ -520,6 +614,11 @@ void Typesetter::SelectFonts(uint32_t begin, uint32_t end) {
         return;
     }
     FontSelection& fonts = mLayoutSettings.mFontSelection;
+    if (fonts.size() <= 1) {
+        Font* font = fonts.empty() ? nullptr : fonts[0].get();
+        for (uint32_t i = begin; i < end; ++i) l.mAnalysisInfoArray[i].mpFont = font;
+        return;
+    }
     for (uint32_t i = begin; i < end; ++i) {
         char16_t c = l.mText[i];
         AnalysisInfo& a = l.mAnalysisInfoArray[i];
@@ -535,33 +634,81 @@ void Typesetter::SelectFonts(uint32_t begin, uint32_t end) {
     }
 }
 
-void Typesetter::ShapeLine() {
+void Typesetter::ShapeLine(bool resume) {
     LineLayout& l = mLineLayout;
     uint32_t n = l.GetCharCount();
     if (n == 0) return;
-    l.NewGlyphs();
-    mfPenX = mfMaxPenX = 0;
-    mRunList.clear();
-    mnAnalysedChars += n;
-    uint32_t segment = 0;
-    for (uint32_t i = 1; i <= n; ++i)
-        if (i == n || l.mAnalysisInfoArray[i].mpTextStyle != l.mAnalysisInfoArray[segment].mpTextStyle) {
-            SelectFonts(segment, i);
-            segment = i;
-        }
+    if (resume && (mnShapedChars == 0 || mnShapedChars > n || mResume.mbComplexScript != mbComplexScript))
+        resume = false;
+    // Fonts: the characters shaped before keep theirs; a style segment going on across the old end carries
+    // its font on as one pass over the segment would.
+    uint32_t segment = resume ? mnShapedChars : 0;
+    if (!mbMixedStyles) {
+        // Every item carries the default style: one segment.
+        if (segment < n) SelectFonts(segment, n);
+    } else {
+        for (uint32_t i = segment + 1; i <= n; ++i)
+            if (i == n || l.mAnalysisInfoArray[i].mpTextStyle != l.mAnalysisInfoArray[segment].mpTextStyle) {
+                SelectFonts(segment, i);
+                segment = i;
+            }
+    }
+    uint32_t begin = 0;
+    // A last piece shaped cluster by cluster, each placed on its own, goes on from where it ended: the window
+    // never ends inside a cluster (nor before a mark), so the new text starts one. Arabic runs (joining,
+    // ligatures, kerning through the run), Thai and Hangul, and a piece of marks alone are shaped again.
+    const bool continuePiece = resume && mbComplexScript && mResume.mnPieceScript != kScriptInherited &&
+                               mResume.mnPieceScript != kScriptArabic && mResume.mnPieceScript != kScriptThai &&
+                               mResume.mnPieceScript != kScriptHangul;
+    uint32_t shapeFrom = 0;
+    if (continuePiece) {
+        begin = mResume.mnChar;
+        shapeFrom = mnShapedChars;
+        l.mLineMetrics = LineMetrics();
+        l.mbSimpleLayout = false;
+    } else if (resume) {
+        begin = mResume.mnChar;
+        uint32_t g = mResume.mnGlyph;
+        l.mGlyphArray.resize(g);
+        l.mGlyphInfoArray.resize(g);
+        l.mGlyphLayoutInfoArray.resize(g);
+        l.mCharIndexArray.resize(g);
+        if (l.mGlyphIndexArray.size() > begin) l.mGlyphIndexArray.resize(begin);
+        l.mLineMetrics = LineMetrics();
+        l.mbSimpleLayout = false;
+        mfPenX = mResume.mfPenX;
+        mfMaxPenX = mResume.mfMaxPenX;
+        while (mRunList.size() > mResume.mnRunCount) mRunList.erase(mRunList.size() - 1);
+        if (mResume.mnRunCount) mRunList[mResume.mnRunCount - 1] = mResume.mLastRun;
+    } else {
+        l.NewGlyphs();
+        mfPenX = mfMaxPenX = 0;
+        mRunList.clear();
+    }
+    if (!continuePiece) shapeFrom = begin;
+    mnAnalysedChars += n - shapeFrom;
+    mnShapedChars = n;
+    mResume.mbComplexScript = mbComplexScript;
     if (!mbComplexScript) {
+        // One run, shaped character by character: it goes on from where it ended.
+        mResume.mnChar = n;
+        mResume.mnGlyph = l.GetGlyphCount();
+        mRunList.clear();
         RunInfo run;
         run.mScript = kScriptLatin;
         run.mnEnd = n;
         mRunList.push_back(run);
-        ShapeGeneral(0, n);
+        ShapeGeneral(shapeFrom, n);
+        mResume.mnGlyph = l.GetGlyphCount();
+        mResume.mfPenX = mfPenX;
+        mResume.mfMaxPenX = mfMaxPenX;
+        mResume.mnRunCount = 0;
         return;
     }
-    uint32_t begin = 0;
     // Marks at the start of a piece take the script of the letters after them, so that a point before a
     // Hebrew letter is shaped by the Hebrew shaper.
-    int pieceScript = l.mAnalysisInfoArray[0].mnScript;
-    for (uint32_t i = 1; i <= n; ++i) {
+    int pieceScript = l.mAnalysisInfoArray[begin].mnScript;
+    for (uint32_t i = begin + 1; i <= n; ++i) {
         bool cut = i == n;
         if (!cut) {
             int script = l.mAnalysisInfoArray[i].mnScript;
@@ -578,6 +725,22 @@ void Typesetter::ShapeLine() {
         int script = pieceScript;
         if (i < n) pieceScript = l.mAnalysisInfoArray[i].mnScript;
         int level = CharLevel(begin);
+        if (begin < shapeFrom) {
+            // The piece shaped before, going on: its run and its resume point stay as they are.
+            RunInfo& run = mRunList[mRunList.size() - 1];
+            run.mScript = script;
+            run.mnEnd = i;
+            ShapeText(shapeFrom, i, script);
+            begin = i;
+            continue;
+        }
+        mResume.mnChar = begin;
+        mResume.mnGlyph = l.GetGlyphCount();
+        mResume.mfPenX = mfPenX;
+        mResume.mfMaxPenX = mfMaxPenX;
+        mResume.mnRunCount = mRunList.size();
+        mResume.mnPieceScript = script;
+        if (mResume.mnRunCount) mResume.mLastRun = mRunList[mResume.mnRunCount - 1];
         if (mRunList.empty() || mRunList[mRunList.size() - 1].mLevel != level) {
             RunInfo run;
             run.mLevel = level;
@@ -733,7 +896,95 @@ void Typesetter::PlaceGeneralGlyphCluster(uint32_t start, uint32_t charCount) {
     }
 }
 
+void Typesetter::EnsureGlyphMemo() {
+    if (mpGlyphMemo) return;
+    void* p = mpCoreAllocator->Alloc(sizeof(GlyphMemo) * kGlyphMemoSize, "QelText/Typesetter/GlyphMemo", 0);
+    if (!p) return;
+    mpGlyphMemo = static_cast<GlyphMemo*>(p);
+    for (uint32_t k = 0; k < kGlyphMemoSize; ++k) new (&mpGlyphMemo[k]) GlyphMemo();
+}
+
+GlyphId Typesetter::MemoGlyph(char16_t c, const AnalysisInfo& a, GlyphMetrics& metrics) {
+    Font* font = a.mpFont;
+    const uint64_t serial = font->GetAnswerSerial();
+    GlyphMemo& memo = mpGlyphMemo[(c ^ (uintptr_t(font) >> 6)) & (kGlyphMemoSize - 1)];
+    if (memo.mpFont != font || memo.mnSerial != serial || memo.mChar != c) {
+        uint32_t glyphCount = 0;
+        GetGlyphsForChar(&c, 1, a, &memo.mGlyph, glyphCount, nullptr, 0);
+        memo.mMetrics = GlyphMetrics();
+        font->GetGlyphMetrics(memo.mGlyph, memo.mMetrics);
+        memo.mpFont = font;
+        memo.mnSerial = serial;
+        memo.mChar = c;
+    }
+    metrics = memo.mMetrics;
+    return memo.mGlyph;
+}
+
 void Typesetter::ShapeGeneral(uint32_t begin, uint32_t end) {
+    LineLayout& l = mLineLayout;
+    if (begin >= end) return;
+    if (l.mGlyphIndexArray.size() == begin) {
+        // A general cluster is one character with one glyph: the records of the whole run are sized once and
+        // written in place, each as the cluster functions below would append and place it.
+        const uint32_t g0 = l.GetGlyphCount();
+        const uint32_t count = end - begin;
+        l.mGlyphIndexArray.reserve(end);
+        l.mGlyphArray.reserve(g0 + count);
+        l.mGlyphInfoArray.reserve(g0 + count);
+        // The placements are written in place: the records are too large for an appending call to be cheap.
+        l.mGlyphLayoutInfoArray.resize(g0 + count);
+        l.mCharIndexArray.reserve(g0 + count);
+        const float yScale = mLayoutSettings.mfYScale;
+        float penX = mfPenX, maxPenX = mfMaxPenX;
+        EnsureGlyphMemo();
+        // Printable ASCII on an even level is shaped as itself unless a setting maps characters.
+        const bool mapsAscii =
+            DefaultStyle()->mPasswordMode || mLayoutSettings.mbShowInvisibleChars || mLayoutSettings.mbHideControlChars;
+        for (uint32_t i = begin, g = g0; i < end; ++i, ++g) {
+            const AnalysisInfo& a = l.mAnalysisInfoArray[i];
+            char16_t c = l.mText[i];
+            if (mapsAscii || c < 0x20 || c > 0x7E || (a.mnBidiLevel & 1)) {
+                uint32_t length = 0;
+                GetGeneralCharCluster(i, end, &c, length);
+            }
+            GlyphId id = kGlyphIdInvalid;
+            const bool isObject = l.mText[i] == kCharObject;
+            Font* font = a.mpFont;
+            GlyphMetrics metrics;
+            if (isObject) {
+                uint32_t glyphCount = 0;
+                GetGlyphsForChar(&c, 1, a, &id, glyphCount, nullptr, 0);
+                const Item* item = GetScheduleItemFromCharIndex(i, true);
+                font = item ? static_cast<Font*>(item->mpObject) : nullptr;
+            } else if (font && mpGlyphMemo) {
+                id = MemoGlyph(c, a, metrics);
+            } else {
+                uint32_t glyphCount = 0;
+                GetGlyphsForChar(&c, 1, a, &id, glyphCount, nullptr, 0);
+                if (font) font->GetGlyphMetrics(id, metrics);
+            }
+            l.mGlyphIndexArray.push_back(g);
+            l.mGlyphArray.push_back(id);
+            GlyphInfo info;
+            info.mnClusterPosition = 0;
+            info.mnClusterGlyphCount = 1;
+            info.mnClusterCharCount = 1;
+            info.mbRightToLeft = a.mnBidiLevel & 1;
+            info.mbIsObject = isObject;
+            l.mGlyphInfoArray.push_back(info);
+            l.mCharIndexArray.push_back(i);
+            if (isObject) GetObjectMetrics(g, metrics);
+            l.mGlyphLayoutInfoArray[g].SetFromMetrics(font, metrics, penX, 0, yScale);
+            penX += metrics.mHAdvanceX;
+            if (a.mpTextStyle) penX += a.mpTextStyle->mLetterSpacing;
+            if (penX > maxPenX) maxPenX = penX;
+            penX = maxPenX;
+        }
+        mfPenX = penX;
+        mfMaxPenX = maxPenX;
+        return;
+    }
     char16_t buffer[kMaxGeneralCharClusterSize];
     for (uint32_t i = begin; i < end;) {
         uint32_t length = 0;
@@ -787,13 +1038,20 @@ void Typesetter::ShapeArabic(uint32_t begin, uint32_t end) {
         return;
     }
     uint32_t g0 = l.GetGlyphCount();
+    EnsureGlyphMemo();
     char16_t buffer[kMaxArabicCharClusterSize];
     for (uint32_t i = begin; i < end;) {
         uint32_t length = 0;
         uint32_t n = GetGeneralCharCluster(i, end, buffer, length);
         GlyphId glyphs[kMaxArabicGlyphClusterSize];
         uint32_t glyphCount = 0;
-        GetGlyphsForChar(buffer, length, l.mAnalysisInfoArray[i], glyphs, glyphCount, nullptr, 0);
+        const AnalysisInfo& a = l.mAnalysisInfoArray[i];
+        if (buffer[0] != kCharObject && a.mpFont && mpGlyphMemo) {
+            GlyphMetrics unused;
+            glyphs[glyphCount++] = MemoGlyph(buffer[0], a, unused);
+        } else {
+            GetGlyphsForChar(buffer, length, a, glyphs, glyphCount, nullptr, 0);
+        }
         AppendArabicGlyphCluster(i, n, buffer, length, glyphs, glyphCount, CharLevel(i), *otf);
         i += n;
     }
@@ -1094,22 +1352,35 @@ void Typesetter::KeepClustersWhole() {
 
 int32_t Typesetter::ProcessLine() {
     if (mLineState == kLineStateComplete) return mLineState;
-    mfPenX = mfMaxPenX = 0;
-    mRunList.clear();
     if (mnWindow == 0) mnWindow = mnAnalysisWindow;
-    UpdateAnalysis();
-    ShapeLine();
+    bool resume = UpdateAnalysis();
+    if (!resume) {
+        mfPenX = mfMaxPenX = 0;
+        mRunList.clear();
+    }
+    ShapeLine(resume);
     UpdateLineState();
-    // The line took the whole window: it may end further on, so the window doubles until the line ends inside
-    // it or everything (up to the line's limit) is in.
+    // The line took the whole window: it may end further on, so the window widens until the line ends inside
+    // it or everything (up to the line's limit) is in. Widening costs only the new text and the last piece, so
+    // the window grows by what the width still left asks for (from the width per character so far), by at
+    // least 8 characters and at most doubling, which keeps the rescans of a very long line linear overall.
     while (mnAnalysisWindow && mLineLayout.mLineMetrics.mnCharCount >= mLineLayout.GetCharCount() &&
            mAnalysisCursor.mnItem < mScheduleEnd.mnItem && mLineLayout.GetCharCount() < kMaxLineCharCount) {
-        mnWindow = mnWindow < kMaxLineCharCount / 2 ? mnWindow * 2 : kMaxLineCharCount;
+        uint32_t n = mLineLayout.GetCharCount();
+        uint32_t base = mnWindow > n ? mnWindow : n;
+        float width = GetTextWidth(n);
+        uint32_t wanted = base * 2;
+        if (width > 0 && mfLayoutWidth > 0) {
+            float estimate = float(n) * mfLayoutWidth / width + 4;
+            if (estimate < float(wanted)) wanted = uint32_t(estimate);
+        }
+        if (wanted < base + 8) wanted = base + 8;
+        mnWindow = wanted < kMaxLineCharCount ? wanted : kMaxLineCharCount;
         uint32_t before = mLineLayout.GetCharCount();
-        UpdateAnalysis();
+        bool resume = UpdateAnalysis();
         if (mLineLayout.GetCharCount() == before) break;
         mLineState = kLineStateIncomplete;
-        ShapeLine();
+        ShapeLine(resume);
         UpdateLineState();
     }
     return mLineState;
@@ -1140,6 +1411,9 @@ void Typesetter::FinalizeLine() {
         l.CalculateVisibleSpace();
     }
     l.mnLineCount = 1;
+    // The arrays now end at the break: a later ProcessLine on this line starts over.
+    mbAnalysisSettled = false;
+    mnShapedChars = 0;
     GetScheduleLocationFromCharIndex(uint32_t(l.mnStartCharIndex) + count, mNextLineStart, false);
     mAnalysisCursor = mNextLineStart;
     mnLineStartOffset += count;
@@ -1368,9 +1642,11 @@ void Typesetter::NextLine(bool advanceY) {
     mbEllipsize = false;
     mRunList.clear();
     mfPenX = mfMaxPenX = 0;
-    // The next line is likely about as long as this one: start its window a half longer (it widens when the
-    // guess is short), never above the configured window.
-    uint32_t guess = l.mLineMetrics.mnCharCount + l.mLineMetrics.mnCharCount / 2 + 8;
+    mbAnalysisSettled = mbLevelsResolved = mbLevelsNonLocal = false;
+    mnShapedChars = 0;
+    // The next line is likely about as long as this one: its window starts a little longer (it widens cheaply
+    // when the guess is short), never above the configured window.
+    uint32_t guess = l.mLineMetrics.mnCharCount + 4;
     if (guess < kMinAnalysisWindow) guess = kMinAnalysisWindow;
     mnWindow = guess < mnAnalysisWindow ? guess : mnAnalysisWindow;
     if (advanceY) {

@@ -4,7 +4,7 @@
 // line (ellipsis, trailing white space, vertical metrics, alignment or justification, visual order).
 //
 // A line is analysed and shaped from a window of the input rather than from everything that is left, so the work
-// per line does not grow with the paragraph. The window is widened (doubled) while the line takes all of it, and
+// per line does not grow with the paragraph. The window is widened while the line takes all of it, and
 // it only ever ends where nothing before it could resolve differently with more text: after a strong
 // left-to-right or right-to-left character, outside a cluster, a join and an Arabic joining pair. A window of 0
 // turns this off and analyses up to 16,384 characters for every line.
@@ -34,7 +34,7 @@ constexpr uint32_t kMaxThaiGlyphClusterSize = 32;
 
 constexpr uint32_t kMaxLineCharCount = 16384;
 constexpr uint32_t kDefaultAnalysisWindow = 256;
-constexpr uint32_t kMinAnalysisWindow = 32;
+constexpr uint32_t kMinAnalysisWindow = 8;
 
 enum HebrewCharClass : uint8_t { hcNo = 0, hcSp = 1, hcNS = 2, hcDa = 3 };
 extern const uint8_t gHebrewCharClass[112];  // U+0590-U+05FF
@@ -171,10 +171,13 @@ public:
     void CompleteLineLayoutArrays(uint32_t begin, uint32_t end, uint32_t firstGlyph);
 
 private:
-    void UpdateAnalysis();
+    // Analyses more of the line; true when the characters analysed before kept their analysis (the window
+    // had ended at a settled place), so that shaping may resume instead of starting over.
+    bool UpdateAnalysis();
     void AddChar(char16_t c, const TextStyle* style, bool fromText);
+    void AddTextChars(const char16_t* text, uint32_t count, const TextStyle* style);
     void SelectFonts(uint32_t begin, uint32_t end);
-    void ShapeLine();
+    void ShapeLine(bool resume);
     void UpdateLineState();
     void KeepClustersWhole();
     struct Lookahead {
@@ -210,6 +213,7 @@ private:
     char16_t mPasswordChar = 0x25CF;
     using ItemArray = std::vector<Item, TextStlAllocator<Item>>;
     ItemArray mSchedule;
+    bool mbMixedStyles = false;  // an item of the schedule carries a style other than the default one
     ScheduleLocation mLineStart;
     ScheduleLocation mNextLineStart;
     ScheduleLocation mAnalysisCursor;
@@ -229,6 +233,54 @@ private:
     FeatureLookupArray mArabicFeatures{"QelText/Typesetter/ArabicFeatures"};
     Lookahead mRightToLeftAhead;
     Lookahead mComplexAhead;
+
+    // Widening the window re-analyses and reshapes only what can change: the analysis ended where nothing
+    // before it depends on what follows, so the new characters are classified and resolved from the strong
+    // character before them, and shaping starts again at the last shaped piece (the only one the new text can
+    // extend). Explicit embeddings and boundary-neutral characters make the levels depend on more than that
+    // character: a line holding one is resolved whole.
+    struct ShapeResume {
+        uint32_t mnChar = 0;  // the last piece's first character
+        uint32_t mnGlyph = 0;
+        float mfPenX = 0;
+        float mfMaxPenX = 0;
+        uint32_t mnRunCount = 0;  // runs before the piece was shaped, and the last of them as it was then
+        RunInfo mLastRun;
+        int32_t mnPieceScript = 0;  // the script the piece was shaped as
+        bool mbComplexScript = false;
+    };
+    bool mbAnalysisSettled = false;      // the analysis stopped at a window end, not at the end of the input
+    bool mbLevelsResolved = false;       // levels were resolved for the line
+    bool mbLevelsNonLocal = false;       // the line holds an explicit embedding or a boundary neutral
+    bool mbLineHasRightToLeft = false;   // an R or AL character
+    bool mbLineHasArabicNumber = false;  // an AN character
+    uint32_t mnShapedChars = 0;          // the characters the glyph arrays were built from
+    ShapeResume mResume;
+
+    // What the fonts answered for the characters of general runs (glyph id, then that glyph's metrics),
+    // remembered by font, answer serial and character in a small direct-mapped table: a paragraph asks the
+    // same few characters again and again.
+    struct GlyphMemo {
+        const Font* mpFont = nullptr;
+        uint64_t mnSerial = 0;
+        char16_t mChar = 0;
+        GlyphId mGlyph = kGlyphIdInvalid;
+        GlyphMetrics mMetrics;
+    };
+    static constexpr uint32_t kGlyphMemoSize = 512;
+    struct ScriptMemo {
+        char16_t mChar = 0;
+        int16_t mnScript = 0;
+        bool mbSet = false;
+    };
+    static constexpr uint32_t kScriptMemoSize = 256;
+    ScriptMemo mScriptMemo[kScriptMemoSize];
+    GlyphMemo* mpGlyphMemo = nullptr;
+    void FreeGlyphMemo();
+    void EnsureGlyphMemo();
+    // The glyph and metrics the character's analysis font gives it (not an object, the font set, the memo
+    // allocated).
+    GlyphId MemoGlyph(char16_t c, const AnalysisInfo& a, GlyphMetrics& metrics);
 };
 
 }  // namespace Qel::Text

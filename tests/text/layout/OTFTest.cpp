@@ -293,6 +293,41 @@ TEST_F(Substitution, LigatureStepsOverIgnoredMarksAndTakesThemAlong) {
     EXPECT_TRUE(layout.mGlyphInfoArray[0].mbIsLigature == 0);
 }
 
+TEST(OTFReader, SearchesOrderedTablesByHalvingWithTheFrontToBackAnswers) {
+    // Every coverage and class table of a real font answers each glyph as the front-to-back scan does.
+    Bytes font(ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    OTF otf;
+    ASSERT_TRUE(LoadBytes(otf, font));
+    auto scanned = [](auto table) {
+        table.mbSorted = false;
+        return table;
+    };
+    uint32_t sortedTables = 0, checked = 0;
+    for (const OTFLookup& lookup : otf.GetGsub().mLookupList.mLookups)
+        for (const OTFLookupSubTableGsub& sub : lookup.mSubTables) {
+            const OTFCoverage& coverage = sub.mCoverage;
+            const OTFCoverage linear = scanned(coverage);
+            sortedTables += coverage.mbSorted;
+            for (uint32_t g = 0; g < 0x10000; g += coverage.mbSorted ? 1 : 0x10000, ++checked)
+                ASSERT_EQ(coverage.GetCoverageIndex(GlyphId(g)), linear.GetCoverageIndex(GlyphId(g))) << g;
+        }
+    const OTFClassDef& classes = otf.GetGdef().mGlyphClassDef;
+    ASSERT_TRUE(classes.mbSorted);
+    const OTFClassDef linearClasses = scanned(classes);
+    for (uint32_t g = 0; g < 0x10000; ++g)
+        ASSERT_EQ(classes.GetGlyphClass(GlyphId(g)), linearClasses.GetGlyphClass(GlyphId(g))) << g;
+    EXPECT_GT(sortedTables, 10u);
+    EXPECT_GT(checked, 0u);
+
+    // Ranges that overlap (a damaged font) are scanned: the first range holding the glyph answers.
+    OTFRangeRecord overlapping[] = {{10, 20, 0}, {15, 30, 100}};
+    OTFCoverage damaged;
+    damaged.mnFormat = 2;
+    damaged.mRanges = {overlapping, 2};
+    EXPECT_EQ(damaged.GetCoverageIndex(16), 6);
+    EXPECT_EQ(damaged.GetCoverageIndex(25), 110);
+}
+
 TEST(OTFLangSys, FallsBackToTheDefaultScriptOrTheFirst) {
     OTFScript scripts[2];
     scripts[0].mTag = kOTFTag_arab;

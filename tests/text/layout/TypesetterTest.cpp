@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct Line {
     std::vector<GlyphId> glyphs;
     std::vector<GlyphLayoutInfo> placements;
     LineMetrics metrics;
+    std::vector<uint32_t> glyphInfo;  // the records' words
+    std::vector<int> levels;
 };
 
 class TypesetterTest : public ::testing::Test {
@@ -54,7 +57,16 @@ protected:
             lines.push_back({std::u16string(l.mText.begin(), l.mText.end()),
                              {l.mGlyphArray.begin(), l.mGlyphArray.end()},
                              {l.mGlyphLayoutInfoArray.begin(), l.mGlyphLayoutInfoArray.end()},
-                             l.mLineMetrics});
+                             l.mLineMetrics,
+                             {},
+                             {}});
+            for (const GlyphInfo& gi : l.mGlyphInfoArray) {
+                uint32_t word = 0;
+                static_assert(sizeof(gi) == sizeof(word));
+                std::memcpy(&word, &gi, sizeof(word));
+                lines.back().glyphInfo.push_back(word);
+            }
+            for (const AnalysisInfo& a : l.mAnalysisInfoArray) lines.back().levels.push_back(a.mnBidiLevel);
             ts.NextLine(true);
         }
         return lines;
@@ -287,6 +299,11 @@ std::u16string Corpus(int repeats) {
         u"Numbers 2024-12-15 and 3.14159, \u201Cquoted\u201D text; ",
         u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u0E04\u0E23\u0E31\u0E1A ",
         u"mixed \u05D0\u05D1\u05D2 abc \u0628\u0628\u0628 123 ",
+        // An embedding and a joiner (a boundary neutral): lines holding them resolve their levels whole.
+        u"\u202Bembedded \u05D0\u05D1 text\u202C \u0628\u200D\u0628 more words here ",
+        u"Property trading on the board: 1500 credits, rent 250, houses 4. ",
+        // Arabic-Indic digits among Latin words: numbers that resolve to level 2 with no Arabic letter near.
+        u"Lots \u0661\u0662\u0663 and \u0664\u0665 go for sale at the bank today, bids 10 ",
     };
     std::u16string text;
     for (int r = 0; r < repeats; ++r)
@@ -312,7 +329,7 @@ TEST_F(TypesetterTest, TheAnalysisWindowChangesNoLine) {
         TextStyle style;
         style.mTextWrap = s.wrap;
         style.mHAlignment = s.alignment;
-        for (uint32_t window : {16u, 64u}) {
+        for (uint32_t window : {kMinAnalysisWindow, 16u, 64u, kDefaultAnalysisWindow}) {
             ts.SetAnalysisWindow(0);
             uint64_t plainWork = ts.GetAnalysedCharCount();
             std::vector<Line> plain = Lines(text, 300, style);
@@ -326,9 +343,17 @@ TEST_F(TypesetterTest, TheAnalysisWindowChangesNoLine) {
             for (size_t i = 0; i < plain.size(); ++i) {
                 ASSERT_EQ(windowed[i].text, plain[i].text) << "line " << i;
                 ASSERT_EQ(windowed[i].glyphs, plain[i].glyphs) << "line " << i;
-                for (size_t g = 0; g < plain[i].placements.size(); ++g)
-                    ASSERT_EQ(windowed[i].placements[g].mfPenX, plain[i].placements[g].mfPenX)
+                ASSERT_EQ(windowed[i].glyphInfo, plain[i].glyphInfo) << "line " << i;
+                ASSERT_EQ(windowed[i].levels, plain[i].levels) << "line " << i;
+                ASSERT_EQ(windowed[i].metrics.mfWidth, plain[i].metrics.mfWidth) << "line " << i;
+                ASSERT_EQ(windowed[i].metrics.mfBaseline, plain[i].metrics.mfBaseline) << "line " << i;
+                for (size_t g = 0; g < plain[i].placements.size(); ++g) {
+                    const GlyphLayoutInfo& a = windowed[i].placements[g];
+                    const GlyphLayoutInfo& b = plain[i].placements[g];
+                    ASSERT_TRUE(a.mpFont == b.mpFont && a.mfPenX == b.mfPenX && a.mfAdvance == b.mfAdvance &&
+                                a.mfX1 == b.mfX1 && a.mfY1 == b.mfY1 && a.mfX2 == b.mfX2 && a.mfY2 == b.mfY2)
                         << i << " " << g << " wrap " << s.wrap << " window " << window;
+                }
             }
             EXPECT_LT(work * 5, plainWork) << "the window bounds the work per line";
         }
