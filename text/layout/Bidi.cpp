@@ -339,11 +339,22 @@ void SetBidiClass(AnalysisInfo* infos, uint32_t n, BidiClass bidiClass) {
     for (uint32_t i = 0; i < n; ++i) infos[i].mnBidiClass = bidiClass;
 }
 
+namespace {
+
+// The class each character gets: its own, with S, WS and B as ON.
+constexpr uint8_t kClassified[32] = {
+    kBidiClassON,  kBidiClassL,   kBidiClassR,   kBidiClassAN,  kBidiClassEN,  kBidiClassAL, kBidiClassNSM,
+    kBidiClassCS,  kBidiClassES,  kBidiClassET,  kBidiClassBN,  kBidiClassON,  kBidiClassON, kBidiClassON,
+    kBidiClassRLO, kBidiClassRLE, kBidiClassLRO, kBidiClassLRE, kBidiClassPDF,
+};
+
+}  // namespace
+
 uint32_t BidiClassifyText(const char16_t* text, AnalysisInfo* infos, uint32_t count) {
+    const CharPropertyTable<uint8_t> classes = GetBidiClassTable();
     uint32_t seen = 0;  // bit per class
     for (uint32_t i = 0; i < count; ++i) {
-        BidiClass b = GetBidiClass(text[i]);
-        if (b == kBidiClassS || b == kBidiClassWS || b == kBidiClassB) b = kBidiClassON;
+        const uint8_t b = kClassified[classes[text[i]] & 31];
         seen |= 1u << b;
         infos[i].mnBidiClass = b;
     }

@@ -118,20 +118,34 @@ uint32_t PreviousByRescan(Iterator& it, Next next) {
 
 }  // namespace
 
-LineBreakCategory GetLineBreakCategoryFiltered(char16_t c) {
-    LineBreakCategory k = GetLineBreakCategory(c);
-    switch (k) {
-        case kLBPS:
-        case kLBNL:
-            return kLBBK;
-        case kLBCB:
-        case kLBSG:
-        case kLBAI:
-        case kLBXX:
-            return kLBAL;
-        default:
-            return k;
+namespace {
+
+// Each class as the line iterator sees it: PS and NL as BK; CB, SG, AI and XX as AL; with korean, the Hangul
+// syllable and jamo classes as AL too.
+struct LineBreakFilter {
+    int8_t mClass[2][64];
+};
+
+constexpr LineBreakFilter MakeLineBreakFilter() {
+    LineBreakFilter f{};
+    for (int korean = 0; korean < 2; ++korean) {
+        for (int k = 0; k < 64; ++k) {
+            int out = k;
+            if (k == kLBPS || k == kLBNL) out = kLBBK;
+            if (k == kLBCB || k == kLBSG || k == kLBAI || k == kLBXX) out = kLBAL;
+            if (korean && (k == kLBH2 || k == kLBH3 || k == kLBJL || k == kLBJV || k == kLBJT)) out = kLBAL;
+            f.mClass[korean][k] = int8_t(out);
+        }
     }
+    return f;
+}
+
+constexpr LineBreakFilter kLineBreakFilter = MakeLineBreakFilter();
+
+}  // namespace
+
+LineBreakCategory GetLineBreakCategoryFiltered(char16_t c) {
+    return LineBreakCategory(kLineBreakFilter.mClass[0][GetLineBreakCategory(c) & 63]);
 }
 
 // ---- Base ----
@@ -343,12 +357,9 @@ uint32_t GetNextSoutheastAsianLineBreak(const TextRunIterator&, int32_t) {
 
 uint32_t LineBreakIterator::GetNextLineBreak(int32_t request) {
     if (AtEnd()) return GetPosition();
-    const bool korean = mbUseWesternBreaksWithKorean;
-    auto cls = [korean](char16_t c) {
-        LineBreakCategory k = GetLineBreakCategoryFiltered(c);
-        if (korean && (k == kLBH2 || k == kLBH3 || k == kLBJL || k == kLBJV || k == kLBJT)) return kLBAL;
-        return k;
-    };
+    const int8_t* filter = kLineBreakFilter.mClass[mbUseWesternBreaksWithKorean ? 1 : 0];
+    const CharPropertyTable<int8_t> classes = GetLineBreakCategoryTable();
+    auto cls = [filter, classes](char16_t c) -> int { return filter[classes[c] & 63]; };
     auto stop = [this](int32_t kind) {
         mnBreakType = kind;
         return GetPosition();

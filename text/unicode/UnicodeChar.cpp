@@ -256,6 +256,7 @@ public:
     PlaneTable& operator=(const PlaneTable&) = delete;
 
     T operator[](char16_t c) const { return mpData[size_t(mIndex[c >> 8]) << 8 | (c & 0xFF)]; }
+    CharPropertyTable<T> View() const { return {mIndex, mpData}; }
 
 private:
     uint8_t mIndex[256] = {};
@@ -349,32 +350,42 @@ Script ComputeScriptFromChar(char16_t c) {
     return e ? Script(e->mnScript) : kScriptCommon;
 }
 
-// Function-local, so that a lookup made while other files' statics are being constructed still finds its table.
-const PlaneTable<uint8_t>& CategoryTable() {
-    static const PlaneTable<uint8_t> table(ComputeCharCategory);
-    return table;
+struct PropertyTables {
+    PlaneTable<uint8_t> mCategory{ComputeCharCategory};
+    PlaneTable<uint8_t> mBidi{ComputeBidiClass};
+    PlaneTable<int8_t> mLineBreak{ComputeLineBreakCategory};
+    PlaneTable<uint8_t> mCombiningClass{ComputeCombiningClass};
+    PlaneTable<uint8_t> mScript{ComputeScriptFromChar};
+};
+
+// Kept out of line so that the lookups stay small functions.
+[[gnu::noinline]] const PropertyTables* BuildPropertyTables() {
+    static const PropertyTables tables;
+    return &tables;
 }
-const PlaneTable<uint8_t>& BidiTable() {
-    static const PlaneTable<uint8_t> table(ComputeBidiClass);
-    return table;
-}
-const PlaneTable<int8_t>& LineBreakTable() {
-    static const PlaneTable<int8_t> table(ComputeLineBreakCategory);
-    return table;
-}
-const PlaneTable<uint8_t>& CombiningClassTable() {
-    static const PlaneTable<uint8_t> table(ComputeCombiningClass);
-    return table;
-}
-const PlaneTable<uint8_t>& ScriptTable() {
-    static const PlaneTable<uint8_t> table(ComputeScriptFromChar);
-    return table;
+
+// Function-local, so that a lookup made while other files' statics are being constructed still finds its tables.
+inline const PropertyTables& Tables() {
+    static const PropertyTables* const tables = BuildPropertyTables();
+    return *tables;
 }
 
 }  // namespace
 
+CharPropertyTable<uint8_t> GetBidiClassTable() {
+    return Tables().mBidi.View();
+}
+
+CharPropertyTable<int8_t> GetLineBreakCategoryTable() {
+    return Tables().mLineBreak.View();
+}
+
+CharPropertyTable<uint8_t> GetScriptTable() {
+    return Tables().mScript.View();
+}
+
 CharCategory GetCharCategory(char16_t c) {
-    return CharCategory(CategoryTable()[c]);
+    return CharCategory(Tables().mCategory[c]);
 }
 
 bool IsCharCategory(char16_t c, uint32_t mask) {
@@ -383,17 +394,17 @@ bool IsCharCategory(char16_t c, uint32_t mask) {
 
 BidiClass GetBidiClass(char16_t c) {
     if (c <= 0x00FF) return gBidiClassTable256[c];
-    return BidiClass(BidiTable()[c]);
+    return BidiClass(Tables().mBidi[c]);
 }
 
 LineBreakCategory GetLineBreakCategory(char16_t c) {
     if (c <= 0x00FF) return LineBreakCategory(gLineBreakCategoryTable256[c]);
-    return LineBreakCategory(LineBreakTable()[c]);
+    return LineBreakCategory(Tables().mLineBreak[c]);
 }
 
 int GetCombiningClass(char16_t c) {
     if (c < 0x0300) return 0;
-    return CombiningClassTable()[c];
+    return Tables().mCombiningClass[c];
 }
 
 int GetDecompositionType(char16_t) {
@@ -668,7 +679,7 @@ uint32_t ASCIICompatibleEncoding(const char16_t* src, uint32_t srcCount, char* d
 // ---- Scripts and locales ----
 
 Script GetScriptFromChar(char16_t c) {
-    return Script(ScriptTable()[c]);
+    return Script(Tables().mScript[c]);
 }
 
 Script GetLayoutScriptFromChar(char16_t c) {

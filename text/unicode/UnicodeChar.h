@@ -303,6 +303,20 @@ extern const char gThaiCharPairingTable[kThaiCharClassCount][kThaiCharClassCount
 
 // ---- Character properties ----
 
+// A property of every unit of the plane in two stages: the high byte picks a 256-unit block, the low byte the
+// entry in it.
+template <typename T>
+struct CharPropertyTable {
+    const uint8_t* mpIndex;
+    const T* mpData;
+    T operator[](char16_t c) const { return mpData[uint32_t(mpIndex[c >> 8]) << 8 | (c & 0xFFu)]; }
+};
+// The tables behind GetBidiClass, GetLineBreakCategory and GetScriptFromChar (built on first use, and the same
+// answers), for loops over many characters: one call, then lookups the compiler can inline.
+CharPropertyTable<uint8_t> GetBidiClassTable();
+CharPropertyTable<int8_t> GetLineBreakCategoryTable();
+CharPropertyTable<uint8_t> GetScriptTable();
+
 CharCategory GetCharCategory(char16_t c);
 bool IsCharCategory(char16_t c, uint32_t mask);
 BidiClass GetBidiClass(char16_t c);
