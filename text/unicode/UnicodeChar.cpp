@@ -1,6 +1,7 @@
 #include "text/unicode/UnicodeChar.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -358,16 +359,32 @@ struct PropertyTables {
     PlaneTable<uint8_t> mScript{ComputeScriptFromChar};
 };
 
-// Kept out of line so that the lookups stay small functions.
-[[gnu::noinline]] const PropertyTables* BuildPropertyTables() {
+// Null until the tables are built: constant-initialised, so a lookup made while other files' statics are being
+// constructed still finds (or builds) them.
+std::atomic<const PropertyTables*> gpPropertyTables{nullptr};
+
+const PropertyTables& BuildPropertyTables() {
     static const PropertyTables tables;
-    return &tables;
+    gpPropertyTables.store(&tables, std::memory_order_release);
+    return tables;
 }
 
-// Function-local, so that a lookup made while other files' statics are being constructed still finds its tables.
+// The lookup of a property; the first one builds the tables out of line, so the others stay leaf functions.
+template <auto Member>
+[[gnu::noinline]] auto LookupAndBuild(char16_t c) {
+    return (BuildPropertyTables().*Member)[c];
+}
+
+template <auto Member>
+inline auto Lookup(char16_t c) {
+    const PropertyTables* tables = gpPropertyTables.load(std::memory_order_acquire);
+    if (__builtin_expect(tables != nullptr, 1)) return (tables->*Member)[c];
+    return LookupAndBuild<Member>(c);
+}
+
 inline const PropertyTables& Tables() {
-    static const PropertyTables* const tables = BuildPropertyTables();
-    return *tables;
+    const PropertyTables* tables = gpPropertyTables.load(std::memory_order_acquire);
+    return tables ? *tables : BuildPropertyTables();
 }
 
 }  // namespace
@@ -385,7 +402,7 @@ CharPropertyTable<uint8_t> GetScriptTable() {
 }
 
 CharCategory GetCharCategory(char16_t c) {
-    return CharCategory(Tables().mCategory[c]);
+    return CharCategory(Lookup<&PropertyTables::mCategory>(c));
 }
 
 bool IsCharCategory(char16_t c, uint32_t mask) {
@@ -394,17 +411,17 @@ bool IsCharCategory(char16_t c, uint32_t mask) {
 
 BidiClass GetBidiClass(char16_t c) {
     if (c <= 0x00FF) return gBidiClassTable256[c];
-    return BidiClass(Tables().mBidi[c]);
+    return BidiClass(Lookup<&PropertyTables::mBidi>(c));
 }
 
 LineBreakCategory GetLineBreakCategory(char16_t c) {
     if (c <= 0x00FF) return LineBreakCategory(gLineBreakCategoryTable256[c]);
-    return LineBreakCategory(Tables().mLineBreak[c]);
+    return LineBreakCategory(Lookup<&PropertyTables::mLineBreak>(c));
 }
 
 int GetCombiningClass(char16_t c) {
     if (c < 0x0300) return 0;
-    return Tables().mCombiningClass[c];
+    return Lookup<&PropertyTables::mCombiningClass>(c);
 }
 
 int GetDecompositionType(char16_t) {
@@ -679,7 +696,7 @@ uint32_t ASCIICompatibleEncoding(const char16_t* src, uint32_t srcCount, char* d
 // ---- Scripts and locales ----
 
 Script GetScriptFromChar(char16_t c) {
-    return Script(Tables().mScript[c]);
+    return Script(Lookup<&PropertyTables::mScript>(c));
 }
 
 Script GetLayoutScriptFromChar(char16_t c) {
