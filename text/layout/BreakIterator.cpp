@@ -375,61 +375,60 @@ uint32_t LineBreakIterator::GetNextLineBreak(int32_t request) {
     };
     if (b == kLBLF) return stop(kLineBreakTypeMandatory);
     if (b == kLBSP) b = kLBAL;
+    const bool line = request & kLineBreakTypeLine;
+    const bool character = request & kLineBreakTypeCharacter;
     while (!AtEnd() && b != kLBBK && (b != kLBCR || a == kLBLF)) {
-        if (a == kLBSP) {
-            step();
-            continue;
-        }
-        if (a == kLBBK || a == kLBLF) {
-            b = kLBBK;
-            step();
-            continue;
-        }
-        if (a == kLBCR) {
-            b = kLBCR;
-            step();
-            continue;
-        }
-        if (b == kLBSA || a == kLBSA) {
-            if ((request & kLineBreakTypeLine) && b == kLBSA) {
-                if (GetNextSoutheastAsianLineBreak(mIterator, request) == 0)
-                    return stop(AtEnd() ? kLineBreakTypeMandatory : kLineBreakTypeLine);
-            } else if (!(request & kLineBreakTypeLine)) {
-                if (request & kLineBreakTypeCharacter) return stop(kLineBreakTypeCharacter);
+        int v;
+        if (a < kLBSA && b < kLBSA) {
+            // Neither is a space, a line end or SA (every class from SA up is one of those after the filter):
+            // the pair table decides.
+            v = kBreakTable[b][a];
+        } else {
+            if (a == kLBSP) {
                 step();
                 continue;
             }
-        }
-        // Classes outside the table (the filter and the rules above leave none) never break.
-        int v = b < kBreakTableRows && a < kBreakTableColumns ? kBreakTable[b][a] : 4;
-        bool afterSpace = s == kLBSP;
-        switch (v) {
-            case 1:
-                if ((request & kLineBreakTypeLine) && afterSpace) return stop(kLineBreakTypeLine);
-                break;
-            case 0:
-            case 6:
-                if (request & kLineBreakTypeLine) return stop(kLineBreakTypeLine);
-                break;
-            case 3:
-                if (!afterSpace) {
+            if (a == kLBBK || a == kLBLF) {
+                b = kLBBK;
+                step();
+                continue;
+            }
+            if (a == kLBCR) {
+                b = kLBCR;
+                step();
+                continue;
+            }
+            if (b == kLBSA || a == kLBSA) {
+                if (line && b == kLBSA) {
+                    if (GetNextSoutheastAsianLineBreak(mIterator, request) == 0)
+                        return stop(AtEnd() ? kLineBreakTypeMandatory : kLineBreakTypeLine);
+                } else if (!line) {
+                    if (character) return stop(kLineBreakTypeCharacter);
                     step();
                     continue;
                 }
-                break;
-            case 2:
-                if (!afterSpace) {
-                    step();
-                    continue;
-                }
-                if (request & kLineBreakTypeLine) return stop(kLineBreakTypeLine);
-                break;
-            case 5:
-                return stop(kLineBreakTypeMandatory);
-            default:
-                break;
+            }
+            // Classes outside the table (the filter and the rules above leave none) never break.
+            v = b < kBreakTableRows && a < kBreakTableColumns ? kBreakTable[b][a] : 4;
         }
-        if (request & kLineBreakTypeCharacter) return stop(kLineBreakTypeCharacter);
+        const bool afterSpace = s == kLBSP;
+        if (v == 4) {
+            // prohibited
+        } else if (v == 1) {
+            if (line && afterSpace) return stop(kLineBreakTypeLine);
+        } else if (v == 0 || v == 6) {
+            if (line) return stop(kLineBreakTypeLine);
+        } else if (v == 2 || v == 3) {
+            // A combining mark: it stays with what it follows, unless spaces came between.
+            if (!afterSpace) {
+                step();
+                continue;
+            }
+            if (v == 2 && line) return stop(kLineBreakTypeLine);
+        } else if (v == 5) {
+            return stop(kLineBreakTypeMandatory);
+        }
+        if (character) return stop(kLineBreakTypeCharacter);
         b = a;
         step();
     }
