@@ -655,26 +655,6 @@ bool IsCharZeroWidth(char16_t c) {
            In(c, 0x2060, 0x2063) || c == 0xFEFF;
 }
 
-bool IsCharJoinControl(char16_t c) {
-    return c == 0x200C || c == 0x200D;
-}
-
-bool IsCharNewline(char16_t c) {
-    return c == 0x000A || c == 0x2029;
-}
-
-bool IsCharHebrew(char16_t c) {
-    return In(c, 0x0590, 0x05FF);
-}
-
-bool IsCharThai(char16_t c) {
-    return In(c, 0x0E00, 0x0E7F);
-}
-
-bool IsCharThaiLao(char16_t c) {
-    return In(c, 0x0E00, 0x0EFF);
-}
-
 uint32_t GetCharName(char16_t c, char16_t* buffer, uint32_t capacity) {
     if (!buffer || capacity < 7) return 0;
     static const char kHex[] = "0123456789abcdef";
