@@ -245,6 +245,12 @@ void ResolveWeak(int baseLevel, AnalysisInfo* infos, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
         AnalysisInfo& info = infos[i];
         int cls = ClassOf(info);
+        // Strong letters after a strong letter (most of any text): the tables only move to the letter's state.
+        if (state <= xl && (cls == kBidiClassL || cls == kBidiClassR)) {
+            state = cls == kBidiClassL ? xl : xr;
+            if (uniformLevel) SetLevel(info, baseLevel);
+            continue;
+        }
         int newLevel = -1;  // unchanged
         if (uniformLevel) newLevel = baseLevel;
         if (cls == kBidiClassBN) {
@@ -301,6 +307,13 @@ void ResolveNeutral(int baseLevel, AnalysisInfo* infos, uint32_t count) {
             continue;
         }
         const int ownLevel = info.mnBidiLevel;
+        // Strong letters after a strong letter: nothing deferred, nothing resolved, only the state moves.
+        if (state <= l && (cls == kBidiClassL || cls == kBidiClassR)) {
+            state = cls == kBidiClassL ? l : r;
+            level = ownLevel;
+            if (implicit && (ownLevel & 1) != (cls == kBidiClassR)) SetLevel(info, ownLevel + 1);
+            continue;
+        }
         const int column = cls > kBidiClassEN ? kBidiClassON : cls;  // the weak phase leaves only ON to EN
         const int action = gNeutralStateActionTable[state][column];
         const int deferred = GetDeferredNeutrals(action, level);
