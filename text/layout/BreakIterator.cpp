@@ -151,7 +151,10 @@ LineBreakCategory GetLineBreakCategoryFiltered(char16_t c) {
 // ---- Base ----
 
 BreakIteratorBase::BreakIteratorBase(const TextRun* runs, uint32_t runCount, LayoutContext* context)
-    : mIterator(runs, runCount, 0, 0, kTextPositionMax), mpLayoutContext(context) {}
+    : mIterator(runs, runCount, 0, 0, kTextPositionMax),
+      mpLayoutContext(context),
+      mpRunArray(runs),
+      mnRunCount(runCount) {}
 
 BreakIteratorBase::BreakIteratorBase(const TextRunIterator& iterator, LayoutContext* context)
     : mIterator(iterator), mpLayoutContext(context) {}
@@ -355,29 +358,60 @@ uint32_t GetNextSoutheastAsianLineBreak(const TextRunIterator&, int32_t) {
     return 0;
 }
 
-uint32_t LineBreakIterator::GetNextLineBreak(int32_t request) {
-    if (AtEnd()) return GetPosition();
-    const int8_t* filter = kLineBreakFilter.mClass[mbUseWesternBreaksWithKorean ? 1 : 0];
+namespace {
+
+// The line iterator's walk over characters, either through the run iterator or, for a single run, through the
+// run's characters directly; both stop where the run iterator would.
+struct RunCursor {
+    TextRunIterator& mIterator;
+    char16_t Char() const { return *mIterator; }
+    void Step() { ++mIterator; }
+    bool AtEnd() const { return mIterator.AtEnd(); }
+    uint32_t Position() const { return mIterator.GetPosition(); }
+    const TextRunIterator& Iterator() const { return mIterator; }
+};
+
+struct SpanCursor {
+    const char16_t* mpText;
+    uint32_t mnPosition;
+    uint32_t mnEnd;
+    TextRunIterator& mIterator;  // brought to the position when asked for, and at the end
+    char16_t Char() const { return mnPosition < mnEnd ? mpText[mnPosition] : kCharInvalid; }
+    void Step() {
+        if (mnPosition < mnEnd) ++mnPosition;
+    }
+    bool AtEnd() const { return mnPosition >= mnEnd; }
+    uint32_t Position() const { return mnPosition; }
+    const TextRunIterator& Iterator() const {
+        mIterator.SetPosition(mnPosition);
+        return mIterator;
+    }
+};
+
+template <typename Cursor>
+uint32_t NextLineBreak(Cursor& cursor, int32_t request, bool korean, int32_t& breakType) {
+    if (cursor.AtEnd()) return cursor.Position();
+    const int8_t* filter = kLineBreakFilter.mClass[korean ? 1 : 0];
     const CharPropertyTable<int8_t> classes = GetLineBreakCategoryTable();
     auto cls = [filter, classes](char16_t c) -> int { return filter[classes[c] & 63]; };
-    auto stop = [this](int32_t kind) {
-        mnBreakType = kind;
-        return GetPosition();
+    auto stop = [&](int32_t kind) {
+        breakType = kind;
+        return cursor.Position();
     };
-    int b = cls(**this);
+    int b = cls(cursor.Char());
     int s = b;
-    Step();
-    int a = cls(**this);
+    cursor.Step();
+    int a = cls(cursor.Char());
     auto step = [&] {
-        Step();
+        cursor.Step();
         s = a;
-        a = cls(**this);
+        a = cls(cursor.Char());
     };
     if (b == kLBLF) return stop(kLineBreakTypeMandatory);
     if (b == kLBSP) b = kLBAL;
     const bool line = request & kLineBreakTypeLine;
     const bool character = request & kLineBreakTypeCharacter;
-    while (!AtEnd() && b != kLBBK && (b != kLBCR || a == kLBLF)) {
+    while (!cursor.AtEnd() && b != kLBBK && (b != kLBCR || a == kLBLF)) {
         int v;
         if (a < kLBSA && b < kLBSA) {
             // Neither is a space, a line end or SA (every class from SA up is one of those after the filter):
@@ -400,8 +434,8 @@ uint32_t LineBreakIterator::GetNextLineBreak(int32_t request) {
             }
             if (b == kLBSA || a == kLBSA) {
                 if (line && b == kLBSA) {
-                    if (GetNextSoutheastAsianLineBreak(mIterator, request) == 0)
-                        return stop(AtEnd() ? kLineBreakTypeMandatory : kLineBreakTypeLine);
+                    if (GetNextSoutheastAsianLineBreak(cursor.Iterator(), request) == 0)
+                        return stop(cursor.AtEnd() ? kLineBreakTypeMandatory : kLineBreakTypeLine);
                 } else if (!line) {
                     if (character) return stop(kLineBreakTypeCharacter);
                     step();
@@ -433,6 +467,20 @@ uint32_t LineBreakIterator::GetNextLineBreak(int32_t request) {
         step();
     }
     return stop(kLineBreakTypeMandatory);
+}
+
+}  // namespace
+
+uint32_t LineBreakIterator::GetNextLineBreak(int32_t request) {
+    const bool korean = mbUseWesternBreaksWithKorean;
+    if (mpRunArray && mnRunCount == 1 && mIterator.GetBegin() == 0 && mIterator.GetEnd() == mpRunArray->mnCount) {
+        SpanCursor cursor{mpRunArray->mpText, mIterator.GetPosition(), mIterator.GetEnd(), mIterator};
+        const uint32_t position = NextLineBreak(cursor, request, korean, mnBreakType);
+        mIterator.SetPosition(position);
+        return position;
+    }
+    RunCursor cursor{mIterator};
+    return NextLineBreak(cursor, request, korean, mnBreakType);
 }
 
 uint32_t LineBreakIterator::GetPrevLineBreak(int32_t request) {
