@@ -363,10 +363,11 @@ struct PropertyTables {
 // constructed still finds (or builds) them.
 std::atomic<const PropertyTables*> gpPropertyTables{nullptr};
 
+// Never destroyed: a lookup from another file's static destructor at exit still finds them.
 const PropertyTables& BuildPropertyTables() {
-    static const PropertyTables tables;
-    gpPropertyTables.store(&tables, std::memory_order_release);
-    return tables;
+    static const PropertyTables* const tables = new PropertyTables;
+    gpPropertyTables.store(tables, std::memory_order_release);
+    return *tables;
 }
 
 // The lookup of a property; the first one builds the tables out of line, so the others stay leaf functions.
