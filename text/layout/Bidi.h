@@ -28,9 +28,10 @@ enum BidiTextFlags : uint32_t {
 };
 // As BidiClassify, returning the flags.
 uint32_t BidiClassifyText(const char16_t* text, AnalysisInfo* infos, uint32_t count);
-// The explicit, weak, neutral and implicit rules over classified records, the levels those four passes give.
-// Without kBidiTextEmbedding in flags (as BidiClassifyText reports it) the explicit pass is left out, since it
-// would only set every level to baseLevel; so the records' levels need not be set beforehand.
+// The explicit, weak, neutral and implicit rules over classified records: the classes and levels those four
+// passes give, whatever levels the records came with. Without kBidiTextEmbedding in flags (as BidiClassifyText
+// reports it for the text) the explicit pass is left out, since it would only set every level to baseLevel; the
+// default keeps it. The base level is clamped to 0-15 as in Bidi.
 void BidiResolve(int baseLevel, AnalysisInfo* infos, uint32_t count, uint32_t flags = kBidiTextEmbedding);
 // Returns the number of records processed.
 uint32_t BidiResolveExplicit(int baseLevel, AnalysisInfo* infos, uint32_t count);
