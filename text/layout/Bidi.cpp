@@ -155,8 +155,24 @@ inline int ClassOf(const AnalysisInfo& info) {
     return info.mnBidiClass;
 }
 
+inline uint16_t StoredLevel(int level) {
+    return uint16_t(level > kBidiLevelMax ? kBidiLevelMax : level) & 0xF;
+}
+
 inline void SetLevel(AnalysisInfo& info, int level) {
-    info.mnBidiLevel = uint16_t(level > kBidiLevelMax ? kBidiLevelMax : level) & 0xF;
+    info.mnBidiLevel = StoredLevel(level);
+}
+
+// Class and level share a 16-bit word: each pass reads it once and writes it once per record. Writing one field
+// and then reading the word back makes the processor wait for the write on every character.
+inline void Store(AnalysisInfo& info, int bidiClass, int level) {
+    info.mnBidiClass = uint16_t(bidiClass);
+    info.mnBidiLevel = StoredLevel(level);
+}
+
+inline int ImplicitLevel(int bidiClass, int level) {
+    if (bidiClass < kBidiClassL || bidiClass > kBidiClassEN) return level;
+    return level + gAddLevelTable[level & 1][bidiClass - 1];
 }
 
 // The deferred run: the count characters before index end.
@@ -164,11 +180,23 @@ void SetDeferredRun(AnalysisInfo* infos, uint32_t count, uint32_t end, int bidiC
     for (uint32_t i = end - count; i < end; ++i) infos[i].mnBidiClass = uint16_t(bidiClass);
 }
 
+// The same, applying the implicit rules to each character of the run as its class becomes final.
+void SetDeferredRunImplicit(AnalysisInfo* infos, uint32_t count, uint32_t end, int bidiClass) {
+    for (uint32_t i = end - count; i < end; ++i)
+        Store(infos[i], bidiClass, ImplicitLevel(bidiClass, infos[i].mnBidiLevel));
+}
+
 uint32_t ResolveExplicit(int level, int override, AnalysisInfo* infos, uint32_t count, int nesting) {
     const int lastValidNesting = nesting;
     uint32_t i = 0;
     for (; i < count; ++i) {
-        int cls = ClassOf(infos[i]);
+        AnalysisInfo& info = infos[i];
+        const int cls = ClassOf(info);
+        if (cls < kBidiClassRLO) {
+            // Anything but an embedding control takes the level and the override; BN keeps its class.
+            Store(info, cls == kBidiClassBN || override == kBidiClassON ? cls : override, level);
+            continue;
+        }
         switch (cls) {
             case kBidiClassLRO:
             case kBidiClassLRE:
@@ -178,8 +206,7 @@ uint32_t ResolveExplicit(int level, int override, AnalysisInfo* infos, uint32_t 
                 const bool left = cls == kBidiClassLRO || cls == kBidiClassLRE;
                 const int next = left ? GetGreaterEven(level) : GetGreaterOdd(level);
                 if (next <= kBidiLevelMax) {
-                    SetLevel(infos[i], next);
-                    infos[i].mnBidiClass = kBidiClassBN;
+                    Store(info, kBidiClassBN, next);
                     int nestedOverride = cls == kBidiClassLRO   ? kBidiClassL
                                          : cls == kBidiClassRLO ? kBidiClassR
                                                                 : kBidiClassON;
@@ -187,13 +214,11 @@ uint32_t ResolveExplicit(int level, int override, AnalysisInfo* infos, uint32_t 
                     --nesting;
                     continue;
                 }
-                cls = kBidiClassBN;
-                infos[i].mnBidiClass = kBidiClassBN;
+                Store(info, kBidiClassBN, level);
                 break;
             }
             case kBidiClassPDF:
-                cls = kBidiClassBN;
-                infos[i].mnBidiClass = kBidiClassBN;
+                Store(info, kBidiClassBN, level);
                 if (nesting) {
                     if (lastValidNesting < nesting)
                         --nesting;
@@ -202,14 +227,123 @@ uint32_t ResolveExplicit(int level, int override, AnalysisInfo* infos, uint32_t 
                 }
                 break;
             default:
+                Store(info, override == kBidiClassON ? cls : override, level);
                 break;
         }
-        if (override != kBidiClassON) cls = override;
-        SetLevel(infos[i], level);
-        if (infos[i].mnBidiClass != kBidiClassBN) infos[i].mnBidiClass = uint16_t(cls);
         if (count == i) return i + 1;
     }
     return i;
+}
+
+// The weak rules. With uniformLevel every level is baseLevel, as the explicit rules leave text without
+// embedding controls, and the pass writes it: a BN then never stands at a level change.
+template <bool uniformLevel>
+void ResolveWeak(int baseLevel, AnalysisInfo* infos, uint32_t count) {
+    int state = (baseLevel & 1) ? xr : xl;
+    int level = baseLevel;
+    uint32_t run = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        AnalysisInfo& info = infos[i];
+        int cls = ClassOf(info);
+        // Strong letters after a strong letter (most of any text): the tables only move to the letter's state.
+        if (state <= xl && (cls == kBidiClassL || cls == kBidiClassR)) {
+            state = cls == kBidiClassL ? xl : xr;
+            if (uniformLevel) SetLevel(info, baseLevel);
+            continue;
+        }
+        int newLevel = -1;  // unchanged
+        if (uniformLevel) newLevel = baseLevel;
+        if (cls == kBidiClassBN) {
+            if (!uniformLevel && i + 1 == count && level != baseLevel) {
+                // The last BN stands in for the end of the embedding.
+                newLevel = level;
+                cls = GetEmbeddingDirection(level);
+            } else if (!uniformLevel && i + 1 < count && level != infos[i + 1].mnBidiLevel &&
+                       ClassOf(infos[i + 1]) != kBidiClassBN) {
+                // The last BN before a level change acts as the boundary of the level run.
+                int next = infos[i + 1].mnBidiLevel;
+                newLevel = level > next ? level : next;
+                cls = GetEmbeddingDirection(newLevel);
+                level = next;
+            } else {
+                SetLevel(info, level);
+                if (run) ++run;
+                continue;
+            }
+        }
+        const int column = cls > kBidiClassET ? kBidiClassON : cls;  // only explicit-phase output reaches here
+        const int action = gWeakStateActionTable[state][column];
+        const int deferred = GetDeferredType(action);
+        if (deferred != XX) {
+            SetDeferredRun(infos, run, i, deferred);
+            run = 0;
+        }
+        const int resolved = GetResolvedType(action);
+        if (resolved != XX) cls = resolved;
+        if (newLevel >= 0)
+            Store(info, cls, newLevel);
+        else if (resolved != XX)
+            info.mnBidiClass = uint16_t(resolved);
+        if (action & IX) ++run;
+        state = gWeakStateTable[state][column];
+    }
+    // The end of the text acts as the embedding direction of the current level.
+    int deferred = GetDeferredType(gWeakStateActionTable[state][GetEmbeddingDirection(level)]);
+    if (deferred != XX) SetDeferredRun(infos, run, count, deferred);
+}
+
+// The neutral rules; with implicit, also the implicit rules, applied to each character once its class is final
+// (at once, or when its deferred run is resolved).
+template <bool implicit>
+void ResolveNeutral(int baseLevel, AnalysisInfo* infos, uint32_t count) {
+    int state = (baseLevel & 1) ? r : l;
+    int level = baseLevel;
+    uint32_t run = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        AnalysisInfo& info = infos[i];
+        int cls = ClassOf(info);
+        if (cls == kBidiClassBN) {
+            if (run) ++run;
+            continue;
+        }
+        const int ownLevel = info.mnBidiLevel;
+        // Strong letters after a strong letter: nothing deferred, nothing resolved, only the state moves.
+        if (state <= l && (cls == kBidiClassL || cls == kBidiClassR)) {
+            state = cls == kBidiClassL ? l : r;
+            level = ownLevel;
+            if (implicit && (ownLevel & 1) != (cls == kBidiClassR)) SetLevel(info, ownLevel + 1);
+            continue;
+        }
+        const int column = cls > kBidiClassEN ? kBidiClassON : cls;  // the weak phase leaves only ON to EN
+        const int action = gNeutralStateActionTable[state][column];
+        const int deferred = GetDeferredNeutrals(action, level);
+        if (deferred != kBidiClassON) {
+            if (implicit)
+                SetDeferredRunImplicit(infos, run, i, deferred);
+            else
+                SetDeferredRun(infos, run, i, deferred);
+            run = 0;
+        }
+        const int resolved = GetResolvedNeutrals(action);
+        if (resolved != kBidiClassON) cls = resolved;
+        if (action & In) {
+            if (resolved != kBidiClassON) info.mnBidiClass = uint16_t(resolved);
+            ++run;
+        } else if (implicit) {
+            Store(info, cls, ImplicitLevel(cls, ownLevel));
+        } else if (resolved != kBidiClassON) {
+            info.mnBidiClass = uint16_t(resolved);
+        }
+        state = gNeutralStateTable[state][column];
+        level = ownLevel;
+    }
+    int deferred = GetDeferredNeutrals(gNeutralStateActionTable[state][GetEmbeddingDirection(level)], level);
+    // A run left unresolved holds only neutrals and BN, which the implicit rules leave alone.
+    if (deferred == kBidiClassON) return;
+    if (implicit)
+        SetDeferredRunImplicit(infos, run, count, deferred);
+    else
+        SetDeferredRun(infos, run, count, deferred);
 }
 
 }  // namespace
@@ -218,15 +352,34 @@ void SetBidiClass(AnalysisInfo* infos, uint32_t n, BidiClass bidiClass) {
     for (uint32_t i = 0; i < n; ++i) infos[i].mnBidiClass = bidiClass;
 }
 
-bool BidiClassify(const char16_t* text, AnalysisInfo* infos, uint32_t count) {
-    bool strongRight = false;
+namespace {
+
+// The class each character gets: its own, with S, WS and B as ON.
+constexpr uint8_t kClassified[32] = {
+    kBidiClassON,  kBidiClassL,   kBidiClassR,   kBidiClassAN,  kBidiClassEN,  kBidiClassAL, kBidiClassNSM,
+    kBidiClassCS,  kBidiClassES,  kBidiClassET,  kBidiClassBN,  kBidiClassON,  kBidiClassON, kBidiClassON,
+    kBidiClassRLO, kBidiClassRLE, kBidiClassLRO, kBidiClassLRE, kBidiClassPDF,
+};
+
+}  // namespace
+
+uint32_t BidiClassifyText(const char16_t* text, AnalysisInfo* infos, uint32_t count) {
+    const CharPropertyTable<uint8_t> classes = GetBidiClassTable();
+    uint32_t seen = 0;  // bit per class
     for (uint32_t i = 0; i < count; ++i) {
-        BidiClass b = GetBidiClass(text[i]);
-        if (b == kBidiClassS || b == kBidiClassWS || b == kBidiClassB) b = kBidiClassON;
-        if (b == kBidiClassR || b == kBidiClassAL) strongRight = true;
+        const uint8_t b = kClassified[classes[text[i]] & 31];
+        seen |= 1u << b;
         infos[i].mnBidiClass = b;
     }
-    return strongRight;
+    constexpr uint32_t kRight = 1u << kBidiClassR | 1u << kBidiClassAL;
+    constexpr uint32_t kEmbedding =
+        1u << kBidiClassRLO | 1u << kBidiClassRLE | 1u << kBidiClassLRO | 1u << kBidiClassLRE | 1u << kBidiClassPDF;
+    return (seen & kRight ? uint32_t(kBidiTextRightToLeft) : 0u) |
+           (seen & kEmbedding ? uint32_t(kBidiTextEmbedding) : 0u);
+}
+
+bool BidiClassify(const char16_t* text, AnalysisInfo* infos, uint32_t count) {
+    return BidiClassifyText(text, infos, count) & kBidiTextRightToLeft;
 }
 
 uint32_t BidiResolveExplicit(int baseLevel, AnalysisInfo* infos, uint32_t count) {
@@ -234,72 +387,11 @@ uint32_t BidiResolveExplicit(int baseLevel, AnalysisInfo* infos, uint32_t count)
 }
 
 void BidiResolveWeak(int baseLevel, AnalysisInfo* infos, uint32_t count) {
-    int state = (baseLevel & 1) ? xr : xl;
-    int level = baseLevel;
-    uint32_t run = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        AnalysisInfo& info = infos[i];
-        if (ClassOf(info) == kBidiClassBN) {
-            SetLevel(info, level);
-            if (i + 1 == count && level != baseLevel) {
-                // The last BN stands in for the end of the embedding.
-                info.mnBidiClass = GetEmbeddingDirection(level);
-            } else if (i + 1 < count && level != infos[i + 1].mnBidiLevel && ClassOf(infos[i + 1]) != kBidiClassBN) {
-                // The last BN before a level change acts as the boundary of the level run.
-                int next = infos[i + 1].mnBidiLevel;
-                int newLevel = level > next ? level : next;
-                SetLevel(info, newLevel);
-                info.mnBidiClass = GetEmbeddingDirection(newLevel);
-                level = next;
-            } else {
-                if (run) ++run;
-                continue;
-            }
-        }
-        int cls = ClassOf(info);
-        if (cls > kBidiClassET) cls = kBidiClassON;  // only explicit-phase output reaches here
-        int action = gWeakStateActionTable[state][cls];
-        int deferred = GetDeferredType(action);
-        if (deferred != XX) {
-            SetDeferredRun(infos, run, i, deferred);
-            run = 0;
-        }
-        int resolved = GetResolvedType(action);
-        if (resolved != XX) info.mnBidiClass = uint16_t(resolved);
-        if (action & IX) ++run;
-        state = gWeakStateTable[state][cls];
-    }
-    // The end of the text acts as the embedding direction of the current level.
-    int deferred = GetDeferredType(gWeakStateActionTable[state][GetEmbeddingDirection(level)]);
-    if (deferred != XX) SetDeferredRun(infos, run, count, deferred);
+    ResolveWeak<false>(baseLevel, infos, count);
 }
 
 void BidiResolveNeutral(int baseLevel, AnalysisInfo* infos, uint32_t count) {
-    int state = (baseLevel & 1) ? r : l;
-    int level = baseLevel;
-    uint32_t run = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        AnalysisInfo& info = infos[i];
-        if (ClassOf(info) == kBidiClassBN) {
-            if (run) ++run;
-            continue;
-        }
-        int cls = ClassOf(info);
-        if (cls > kBidiClassEN) cls = kBidiClassON;  // the weak phase leaves only ON, L, R, AN and EN
-        int action = gNeutralStateActionTable[state][cls];
-        int deferred = GetDeferredNeutrals(action, level);
-        if (deferred != kBidiClassON) {
-            SetDeferredRun(infos, run, i, deferred);
-            run = 0;
-        }
-        int resolved = GetResolvedNeutrals(action);
-        if (resolved != kBidiClassON) info.mnBidiClass = uint16_t(resolved);
-        if (action & In) ++run;
-        state = gNeutralStateTable[state][cls];
-        level = info.mnBidiLevel;
-    }
-    int deferred = GetDeferredNeutrals(gNeutralStateActionTable[state][GetEmbeddingDirection(level)], level);
-    if (deferred != kBidiClassON) SetDeferredRun(infos, run, count, deferred);
+    ResolveNeutral<false>(baseLevel, infos, count);
 }
 
 void BidiResolveImplicit(AnalysisInfo* infos, uint32_t count) {
@@ -307,20 +399,28 @@ void BidiResolveImplicit(AnalysisInfo* infos, uint32_t count) {
         AnalysisInfo& info = infos[i];
         int cls = ClassOf(info);
         if (cls == kBidiClassBN || cls < kBidiClassL || cls > kBidiClassEN) continue;
-        int level = info.mnBidiLevel;
-        SetLevel(info, level + gAddLevelTable[level & 1][cls - 1]);
+        SetLevel(info, ImplicitLevel(cls, info.mnBidiLevel));
     }
+}
+
+void BidiResolve(int baseLevel, AnalysisInfo* infos, uint32_t count, uint32_t flags) {
+    if (!infos) return;
+    if (baseLevel < 0) baseLevel = 0;
+    if (baseLevel > kBidiLevelMax) baseLevel = kBidiLevelMax;
+    if (flags & kBidiTextEmbedding) {
+        ResolveExplicit(baseLevel, kBidiClassON, infos, count, 0);
+        ResolveWeak<false>(baseLevel, infos, count);
+    } else {
+        // Without embedding controls the explicit rules only give every character the base level.
+        ResolveWeak<true>(baseLevel, infos, count);
+    }
+    ResolveNeutral<true>(baseLevel, infos, count);
 }
 
 void Bidi(int baseLevel, const char16_t* text, AnalysisInfo* infos, uint32_t count) {
     if (!text || !infos) return;
-    if (baseLevel < 0) baseLevel = 0;
-    if (baseLevel > kBidiLevelMax) baseLevel = kBidiLevelMax;
-    if (!BidiClassify(text, infos, count)) return;
-    BidiResolveExplicit(baseLevel, infos, count);
-    BidiResolveWeak(baseLevel, infos, count);
-    BidiResolveNeutral(baseLevel, infos, count);
-    BidiResolveImplicit(infos, count);
+    const uint32_t flags = BidiClassifyText(text, infos, count);
+    if (flags & kBidiTextRightToLeft) BidiResolve(baseLevel, infos, count, flags);
 }
 
 }  // namespace Qel::Text

@@ -20,6 +20,19 @@ void Bidi(int baseLevel, const char16_t* text, AnalysisInfo* infos, uint32_t cou
 
 // Stores each character's class, S, WS and B as ON. True if any is R or AL.
 bool BidiClassify(const char16_t* text, AnalysisInfo* infos, uint32_t count);
+
+// What BidiClassifyText found in the text.
+enum BidiTextFlags : uint32_t {
+    kBidiTextRightToLeft = 1,  // an R or AL character
+    kBidiTextEmbedding = 2,    // an embedding or override control, or PDF
+};
+// As BidiClassify, returning the flags.
+uint32_t BidiClassifyText(const char16_t* text, AnalysisInfo* infos, uint32_t count);
+// The explicit, weak, neutral and implicit rules over classified records: the classes and levels those four
+// passes give, whatever levels the records came with. Without kBidiTextEmbedding in flags (as BidiClassifyText
+// reports it for the text) the explicit pass is left out, since it would only set every level to baseLevel; the
+// default keeps it. The base level is clamped to 0-15 as in Bidi.
+void BidiResolve(int baseLevel, AnalysisInfo* infos, uint32_t count, uint32_t flags = kBidiTextEmbedding);
 // Returns the number of records processed.
 uint32_t BidiResolveExplicit(int baseLevel, AnalysisInfo* infos, uint32_t count);
 void BidiResolveWeak(int baseLevel, AnalysisInfo* infos, uint32_t count);

@@ -118,26 +118,43 @@ uint32_t PreviousByRescan(Iterator& it, Next next) {
 
 }  // namespace
 
-LineBreakCategory GetLineBreakCategoryFiltered(char16_t c) {
-    LineBreakCategory k = GetLineBreakCategory(c);
-    switch (k) {
-        case kLBPS:
-        case kLBNL:
-            return kLBBK;
-        case kLBCB:
-        case kLBSG:
-        case kLBAI:
-        case kLBXX:
-            return kLBAL;
-        default:
-            return k;
+namespace {
+
+// Each class as the line iterator sees it: PS and NL as BK; CB, SG, AI and XX as AL; with korean, the Hangul
+// syllable and jamo classes as AL too.
+struct LineBreakFilter {
+    int8_t mClass[2][64];
+};
+
+constexpr LineBreakFilter MakeLineBreakFilter() {
+    LineBreakFilter f{};
+    for (int korean = 0; korean < 2; ++korean) {
+        for (int k = 0; k < 64; ++k) {
+            int out = k;
+            if (k == kLBPS || k == kLBNL) out = kLBBK;
+            if (k == kLBCB || k == kLBSG || k == kLBAI || k == kLBXX) out = kLBAL;
+            if (korean && (k == kLBH2 || k == kLBH3 || k == kLBJL || k == kLBJV || k == kLBJT)) out = kLBAL;
+            f.mClass[korean][k] = int8_t(out);
+        }
     }
+    return f;
+}
+
+constexpr LineBreakFilter kLineBreakFilter = MakeLineBreakFilter();
+
+}  // namespace
+
+LineBreakCategory GetLineBreakCategoryFiltered(char16_t c) {
+    return LineBreakCategory(kLineBreakFilter.mClass[0][GetLineBreakCategory(c) & 63]);
 }
 
 // ---- Base ----
 
 BreakIteratorBase::BreakIteratorBase(const TextRun* runs, uint32_t runCount, LayoutContext* context)
-    : mIterator(runs, runCount, 0, 0, kTextPositionMax), mpLayoutContext(context) {}
+    : mIterator(runs, runCount, 0, 0, kTextPositionMax),
+      mpLayoutContext(context),
+      mpRunArray(runs),
+      mnRunCount(runCount) {}
 
 BreakIteratorBase::BreakIteratorBase(const TextRunIterator& iterator, LayoutContext* context)
     : mIterator(iterator), mpLayoutContext(context) {}
@@ -341,88 +358,129 @@ uint32_t GetNextSoutheastAsianLineBreak(const TextRunIterator&, int32_t) {
     return 0;
 }
 
-uint32_t LineBreakIterator::GetNextLineBreak(int32_t request) {
-    if (AtEnd()) return GetPosition();
-    const bool korean = mbUseWesternBreaksWithKorean;
-    auto cls = [korean](char16_t c) {
-        LineBreakCategory k = GetLineBreakCategoryFiltered(c);
-        if (korean && (k == kLBH2 || k == kLBH3 || k == kLBJL || k == kLBJV || k == kLBJT)) return kLBAL;
-        return k;
+namespace {
+
+// The line iterator's walk over characters, either through the run iterator or, for a single run, through the
+// run's characters directly; both stop where the run iterator would.
+struct RunCursor {
+    TextRunIterator& mIterator;
+    char16_t Char() const { return *mIterator; }
+    void Step() { ++mIterator; }
+    bool AtEnd() const { return mIterator.AtEnd(); }
+    uint32_t Position() const { return mIterator.GetPosition(); }
+    const TextRunIterator& Iterator() const { return mIterator; }
+};
+
+struct SpanCursor {
+    const char16_t* mpText;
+    uint32_t mnPosition;
+    uint32_t mnEnd;
+    TextRunIterator& mIterator;  // brought to the position when asked for, and at the end
+    char16_t Char() const { return mnPosition < mnEnd ? mpText[mnPosition] : kCharInvalid; }
+    void Step() {
+        if (mnPosition < mnEnd) ++mnPosition;
+    }
+    bool AtEnd() const { return mnPosition >= mnEnd; }
+    uint32_t Position() const { return mnPosition; }
+    const TextRunIterator& Iterator() const {
+        mIterator.SetPosition(mnPosition);
+        return mIterator;
+    }
+};
+
+template <typename Cursor>
+uint32_t NextLineBreak(Cursor& cursor, int32_t request, bool korean, int32_t& breakType) {
+    if (cursor.AtEnd()) return cursor.Position();
+    const int8_t* filter = kLineBreakFilter.mClass[korean ? 1 : 0];
+    const CharPropertyTable<int8_t> classes = GetLineBreakCategoryTable();
+    auto cls = [filter, classes](char16_t c) -> int { return filter[classes[c] & 63]; };
+    auto stop = [&](int32_t kind) {
+        breakType = kind;
+        return cursor.Position();
     };
-    auto stop = [this](int32_t kind) {
-        mnBreakType = kind;
-        return GetPosition();
-    };
-    int b = cls(**this);
+    int b = cls(cursor.Char());
     int s = b;
-    Step();
-    int a = cls(**this);
+    cursor.Step();
+    int a = cls(cursor.Char());
     auto step = [&] {
-        Step();
+        cursor.Step();
         s = a;
-        a = cls(**this);
+        a = cls(cursor.Char());
     };
     if (b == kLBLF) return stop(kLineBreakTypeMandatory);
     if (b == kLBSP) b = kLBAL;
-    while (!AtEnd() && b != kLBBK && (b != kLBCR || a == kLBLF)) {
-        if (a == kLBSP) {
-            step();
-            continue;
-        }
-        if (a == kLBBK || a == kLBLF) {
-            b = kLBBK;
-            step();
-            continue;
-        }
-        if (a == kLBCR) {
-            b = kLBCR;
-            step();
-            continue;
-        }
-        if (b == kLBSA || a == kLBSA) {
-            if ((request & kLineBreakTypeLine) && b == kLBSA) {
-                if (GetNextSoutheastAsianLineBreak(mIterator, request) == 0)
-                    return stop(AtEnd() ? kLineBreakTypeMandatory : kLineBreakTypeLine);
-            } else if (!(request & kLineBreakTypeLine)) {
-                if (request & kLineBreakTypeCharacter) return stop(kLineBreakTypeCharacter);
+    const bool line = request & kLineBreakTypeLine;
+    const bool character = request & kLineBreakTypeCharacter;
+    while (!cursor.AtEnd() && b != kLBBK && (b != kLBCR || a == kLBLF)) {
+        int v;
+        if (a < kLBSA && b < kLBSA) {
+            // Neither is a space, a line end or SA (every class from SA up is one of those after the filter):
+            // the pair table decides.
+            v = kBreakTable[b][a];
+        } else {
+            if (a == kLBSP) {
                 step();
                 continue;
             }
-        }
-        // Classes outside the table (the filter and the rules above leave none) never break.
-        int v = b < kBreakTableRows && a < kBreakTableColumns ? kBreakTable[b][a] : 4;
-        bool afterSpace = s == kLBSP;
-        switch (v) {
-            case 1:
-                if ((request & kLineBreakTypeLine) && afterSpace) return stop(kLineBreakTypeLine);
-                break;
-            case 0:
-            case 6:
-                if (request & kLineBreakTypeLine) return stop(kLineBreakTypeLine);
-                break;
-            case 3:
-                if (!afterSpace) {
+            if (a == kLBBK || a == kLBLF) {
+                b = kLBBK;
+                step();
+                continue;
+            }
+            if (a == kLBCR) {
+                b = kLBCR;
+                step();
+                continue;
+            }
+            if (b == kLBSA || a == kLBSA) {
+                if (line && b == kLBSA) {
+                    if (GetNextSoutheastAsianLineBreak(cursor.Iterator(), request) == 0)
+                        return stop(cursor.AtEnd() ? kLineBreakTypeMandatory : kLineBreakTypeLine);
+                } else if (!line) {
+                    if (character) return stop(kLineBreakTypeCharacter);
                     step();
                     continue;
                 }
-                break;
-            case 2:
-                if (!afterSpace) {
-                    step();
-                    continue;
-                }
-                if (request & kLineBreakTypeLine) return stop(kLineBreakTypeLine);
-                break;
-            case 5:
-                return stop(kLineBreakTypeMandatory);
-            default:
-                break;
+            }
+            // Classes outside the table (the filter and the rules above leave none) never break.
+            v = b < kBreakTableRows && a < kBreakTableColumns ? kBreakTable[b][a] : 4;
         }
-        if (request & kLineBreakTypeCharacter) return stop(kLineBreakTypeCharacter);
+        const bool afterSpace = s == kLBSP;
+        if (v == 4) {
+            // prohibited
+        } else if (v == 1) {
+            if (line && afterSpace) return stop(kLineBreakTypeLine);
+        } else if (v == 0 || v == 6) {
+            if (line) return stop(kLineBreakTypeLine);
+        } else if (v == 2 || v == 3) {
+            // A combining mark: it stays with what it follows, unless spaces came between.
+            if (!afterSpace) {
+                step();
+                continue;
+            }
+            if (v == 2 && line) return stop(kLineBreakTypeLine);
+        } else if (v == 5) {
+            return stop(kLineBreakTypeMandatory);
+        }
+        if (character) return stop(kLineBreakTypeCharacter);
         b = a;
         step();
     }
     return stop(kLineBreakTypeMandatory);
+}
+
+}  // namespace
+
+uint32_t LineBreakIterator::GetNextLineBreak(int32_t request) {
+    const bool korean = mbUseWesternBreaksWithKorean;
+    if (mpRunArray && mnRunCount == 1 && mIterator.GetBegin() == 0 && mIterator.GetEnd() == mpRunArray->mnCount) {
+        SpanCursor cursor{mpRunArray->mpText, mIterator.GetPosition(), mIterator.GetEnd(), mIterator};
+        const uint32_t position = NextLineBreak(cursor, request, korean, mnBreakType);
+        mIterator.SetPosition(position);
+        return position;
+    }
+    RunCursor cursor{mIterator};
+    return NextLineBreak(cursor, request, korean, mnBreakType);
 }
 
 uint32_t LineBreakIterator::GetPrevLineBreak(int32_t request) {

@@ -58,6 +58,9 @@ protected:
 
     TextRunIterator mIterator;
     LayoutContext* mpLayoutContext;
+    // The runs when the iterator was made from them (null otherwise), for walks that read them directly.
+    const TextRun* mpRunArray = nullptr;
+    uint32_t mnRunCount = 0;
 };
 
 class CharacterBreakIterator : public BreakIteratorBase {

@@ -1,21 +1,25 @@
 #include "text/unicode/UnicodeChar.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace Qel::Text {
 
 // ---- Hand-written tables ----
 
-const MirrorPair gMirrorPairArray[kMirrorPairArrayCount] = {
-    {0x0028, 0x0029}, {0x0029, 0x0028}, {0x003C, 0x003E}, {0x003E, 0x003C}, {0x005B, 0x005D}, {0x005D, 0x005B},
-    {0x007B, 0x007D}, {0x007D, 0x007B}, {0x00AB, 0x00BB}, {0x00BB, 0x00AB}, {0x2264, 0x2265}, {0x2265, 0x2264},
-    {0x2266, 0x2267}, {0x2267, 0x2266}, {0x3008, 0x3009}, {0x3009, 0x3008}, {0x300A, 0x300B}, {0x300B, 0x300A},
-    {0x3010, 0x3011}, {0x3011, 0x3010}, {0x3014, 0x3015}, {0x3015, 0x3014}, {0x3016, 0x3017}, {0x3017, 0x3016},
-    {0x3018, 0x3019}, {0x3019, 0x3018}, {0x301A, 0x301B}, {0x301B, 0x301A}, {0xFF08, 0xFF09}, {0xFF09, 0xFF08},
-    {0xFF1C, 0xFF1E}, {0xFF1E, 0xFF1C}, {0xFF3B, 0xFF3D}, {0xFF3D, 0xFF3B}, {0xFF5B, 0xFF5D}, {0xFF5D, 0xFF5B},
-    {0xFF5F, 0xFF60}, {0xFF60, 0xFF5F},
-};
+#define QV_DEFAULT_MIRROR_PAIRS                                                                                     \
+    {0x0028, 0x0029}, {0x0029, 0x0028}, {0x003C, 0x003E}, {0x003E, 0x003C}, {0x005B, 0x005D}, {0x005D, 0x005B},     \
+        {0x007B, 0x007D}, {0x007D, 0x007B}, {0x00AB, 0x00BB}, {0x00BB, 0x00AB}, {0x2264, 0x2265}, {0x2265, 0x2264}, \
+        {0x2266, 0x2267}, {0x2267, 0x2266}, {0x3008, 0x3009}, {0x3009, 0x3008}, {0x300A, 0x300B}, {0x300B, 0x300A}, \
+        {0x3010, 0x3011}, {0x3011, 0x3010}, {0x3014, 0x3015}, {0x3015, 0x3014}, {0x3016, 0x3017}, {0x3017, 0x3016}, \
+        {0x3018, 0x3019}, {0x3019, 0x3018}, {0x301A, 0x301B}, {0x301B, 0x301A}, {0xFF08, 0xFF09}, {0xFF09, 0xFF08}, \
+        {0xFF1C, 0xFF1E}, {0xFF1E, 0xFF1C}, {0xFF3B, 0xFF3D}, {0xFF3D, 0xFF3B}, {0xFF5B, 0xFF5D}, {0xFF5D, 0xFF5B}, \
+        {0xFF5F, 0xFF60}, {0xFF60, 0xFF5F},
+
+const MirrorPair gMirrorPairArray[kMirrorPairArrayCount] = {QV_DEFAULT_MIRROR_PAIRS};
 const MirrorPair* gpMirrorPairArray = gMirrorPairArray;
 uint32_t gnMirrorPairArrayCount = kMirrorPairArrayCount;
 
@@ -230,9 +234,40 @@ const Entry* FindRange(const Entry* table, int low, int high, char16_t c) {
     return nullptr;
 }
 
-}  // namespace
+// A property of every unit of the plane in two stages: the high byte picks one of the distinct 256-unit blocks,
+// the low byte the entry. Built once from the function that defines the property, so a lookup is two loads and
+// always gives what that function gives.
+template <typename T>
+class PlaneTable {
+public:
+    template <typename Compute>
+    explicit PlaneTable(Compute compute) {
+        T block[256];
+        for (uint32_t high = 0; high < 256; ++high) {
+            for (uint32_t low = 0; low < 256; ++low) block[low] = T(compute(char16_t(high << 8 | low)));
+            const size_t known = mBlocks.size() / 256;
+            size_t k = 0;
+            while (k < known && std::memcmp(block, mBlocks.data() + k * 256, sizeof block) != 0) ++k;
+            if (k == known) mBlocks.insert(mBlocks.end(), block, block + 256);
+            mIndex[high] = uint8_t(k);  // at most 256 distinct blocks
+        }
+        mpData = mBlocks.data();
+    }
+    PlaneTable(const PlaneTable&) = delete;
+    PlaneTable& operator=(const PlaneTable&) = delete;
 
-CharCategory GetCharCategory(char16_t c) {
+    T operator[](char16_t c) const { return mpData[size_t(mIndex[c >> 8]) << 8 | (c & 0xFF)]; }
+    CharPropertyTable<T> View() const { return {mIndex, mpData}; }
+
+private:
+    uint8_t mIndex[256] = {};
+    std::vector<T> mBlocks;
+    const T* mpData = nullptr;
+};
+
+// The definitions the tables are built from.
+
+CharCategory ComputeCharCategory(char16_t c) {
     const CharCategoryInfo* begin = gCharCategoryTable;
     const CharCategoryInfo* end = gCharCategoryTable + gnCharCategoryTableCount;
     CharCategoryInfo key{c, 0, 0, nullptr};
@@ -244,11 +279,7 @@ CharCategory GetCharCategory(char16_t c) {
     return CharCategory((it->mpBitArray[d >> 3] >> (d & 7)) & 1 ? it->mnCategoryBitSet : it->mnCategory);
 }
 
-bool IsCharCategory(char16_t c, uint32_t mask) {
-    return (mask >> GetCharCategory(c)) & 1;
-}
-
-BidiClass GetBidiClass(char16_t c) {
+BidiClass ComputeBidiClass(char16_t c) {
     if (c <= 0x00FF) return gBidiClassTable256[c];
     if (In(c, 0x3400, 0x9FFB) || In(c, 0xAC00, 0xD7A3)) return kBidiClassL;
     if (In(c, 0xFF10, 0xFF19)) return kBidiClassEN;
@@ -278,7 +309,7 @@ BidiClass GetBidiClass(char16_t c) {
     return kBidiClassL;
 }
 
-LineBreakCategory GetLineBreakCategory(char16_t c) {
+LineBreakCategory ComputeLineBreakCategory(char16_t c) {
     if (c <= 0x00FF) return LineBreakCategory(gLineBreakCategoryTable256[c]);
     if (In(c, 0x3000, 0x30FF)) return LineBreakCategory(gLineBreakCategoryTableHK[c - 0x3000]);
     if (c >= 0xFF00) return LineBreakCategory(gLineBreakCategoryTableHF[c - 0xFF00]);
@@ -307,10 +338,91 @@ LineBreakCategory GetLineBreakCategory(char16_t c) {
     return kLBAL;
 }
 
-int GetCombiningClass(char16_t c) {
+int ComputeCombiningClass(char16_t c) {
     if (c < 0x0300 || c > 0x30FF) return 0;
     const CombiningClassEntry* e = FindRange(gCombiningClassEntryArray, 0, int(gnCombiningClassEntryArrayCount) - 1, c);
     return e ? e->mnClass : 0;
+}
+
+Script ComputeScriptFromChar(char16_t c) {
+    // The first nine entries hold every range below U+00FF, so Latin-1 text searches only those.
+    int high = c <= 0x00FE ? 8 : int(gnScriptTableEntryArrayCount) - 1;
+    const ScriptTableEntry* e = FindRange(gScriptTableEntryArray, 0, high, c);
+    return e ? Script(e->mnScript) : kScriptCommon;
+}
+
+struct PropertyTables {
+    PlaneTable<uint8_t> mCategory{ComputeCharCategory};
+    PlaneTable<uint8_t> mBidi{ComputeBidiClass};
+    PlaneTable<int8_t> mLineBreak{ComputeLineBreakCategory};
+    PlaneTable<uint8_t> mCombiningClass{ComputeCombiningClass};
+    PlaneTable<uint8_t> mScript{ComputeScriptFromChar};
+};
+
+// Null until the tables are built: constant-initialised, so a lookup made while other files' statics are being
+// constructed still finds (or builds) them.
+std::atomic<const PropertyTables*> gpPropertyTables{nullptr};
+
+// Never destroyed: a lookup from another file's static destructor at exit still finds them.
+const PropertyTables& BuildPropertyTables() {
+    static const PropertyTables* const tables = new PropertyTables;
+    gpPropertyTables.store(tables, std::memory_order_release);
+    return *tables;
+}
+
+// The lookup of a property; the first one builds the tables out of line, so the others stay leaf functions.
+template <auto Member>
+[[gnu::noinline]] auto LookupAndBuild(char16_t c) {
+    return (BuildPropertyTables().*Member)[c];
+}
+
+template <auto Member>
+inline auto Lookup(char16_t c) {
+    const PropertyTables* tables = gpPropertyTables.load(std::memory_order_acquire);
+    if (__builtin_expect(tables != nullptr, 1)) return (tables->*Member)[c];
+    return LookupAndBuild<Member>(c);
+}
+
+inline const PropertyTables& Tables() {
+    const PropertyTables* tables = gpPropertyTables.load(std::memory_order_acquire);
+    return tables ? *tables : BuildPropertyTables();
+}
+
+}  // namespace
+
+CharPropertyTable<uint8_t> GetBidiClassTable() {
+    return Tables().mBidi.View();
+}
+
+CharPropertyTable<int8_t> GetLineBreakCategoryTable() {
+    return Tables().mLineBreak.View();
+}
+
+CharPropertyTable<uint8_t> GetScriptTable() {
+    return Tables().mScript.View();
+}
+
+CharCategory GetCharCategory(char16_t c) {
+    return CharCategory(Lookup<&PropertyTables::mCategory>(c));
+}
+
+bool IsCharCategory(char16_t c, uint32_t mask) {
+    return (mask >> GetCharCategory(c)) & 1;
+}
+
+BidiClass GetBidiClass(char16_t c) {
+    if (c <= 0x00FF) return gBidiClassTable256[c];
+    return BidiClass(Lookup<&PropertyTables::mBidi>(c));
+}
+
+LineBreakCategory GetLineBreakCategory(char16_t c) {
+    if (c <= 0x00FF) return LineBreakCategory(gLineBreakCategoryTable256[c]);
+    return LineBreakCategory(Lookup<&PropertyTables::mLineBreak>(c));
+}
+
+int GetCombiningClass(char16_t c) {
+    if (c < 0x0300) return 0;
+    return Lookup<&PropertyTables::mCombiningClass>(c);
 }
 
 int GetDecompositionType(char16_t) {
@@ -331,7 +443,37 @@ int GetHangulSyllableType(char16_t c) {
     return kHSTNone;
 }
 
-char16_t GetMirrorChar(char16_t c) {
+namespace {
+
+// One bit per unit of the plane: set for the first member of every pair of the array it was built for. Most
+// characters have no mirror, and the filter answers them without a search.
+struct MirrorFilter {
+    const MirrorPair* mpPairs = nullptr;
+    uint32_t mnCount = 0;
+    uint64_t mBits[1024] = {};
+
+    constexpr void Build(const MirrorPair* pairs, uint32_t count) {
+        for (uint64_t& w : mBits) w = 0;
+        for (uint32_t i = 0; i < count; ++i) mBits[pairs[i].mnChar >> 6] |= uint64_t(1) << (pairs[i].mnChar & 63);
+        mpPairs = pairs;
+        mnCount = count;
+    }
+    bool MayHold(char16_t c) const { return (mBits[c >> 6] >> (c & 63)) & 1; }
+};
+
+constexpr MirrorPair kDefaultMirrorPairs[kMirrorPairArrayCount] = {QV_DEFAULT_MIRROR_PAIRS};
+
+constexpr MirrorFilter MakeDefaultMirrorFilter() {
+    MirrorFilter f;
+    f.Build(kDefaultMirrorPairs, kMirrorPairArrayCount);
+    f.mpPairs = gMirrorPairArray;
+    return f;
+}
+
+// Constant-initialised: valid before any constructor runs.
+constinit MirrorFilter gMirrorFilter = MakeDefaultMirrorFilter();
+
+char16_t SearchMirrorChar(char16_t c) {
     int low = 0;
     int high = int(gnMirrorPairArrayCount) - 1;
     while (low <= high) {
@@ -346,9 +488,20 @@ char16_t GetMirrorChar(char16_t c) {
     return c;
 }
 
+}  // namespace
+
+char16_t GetMirrorChar(char16_t c) {
+    // The array may have been swapped without SetMirrorPairArray: the filter only speaks for the one it knows.
+    if (gMirrorFilter.mpPairs == gpMirrorPairArray && gMirrorFilter.mnCount == gnMirrorPairArrayCount &&
+        !gMirrorFilter.MayHold(c))
+        return c;
+    return SearchMirrorChar(c);
+}
+
 void SetMirrorPairArray(const MirrorPair* pairs, uint32_t count) {
     gpMirrorPairArray = pairs;
     gnMirrorPairArrayCount = pairs ? count : 0;
+    gMirrorFilter.Build(pairs, gnMirrorPairArrayCount);
 }
 
 int GetDirection(const char16_t* text, uint32_t count) {
@@ -503,26 +656,6 @@ bool IsCharZeroWidth(char16_t c) {
            In(c, 0x2060, 0x2063) || c == 0xFEFF;
 }
 
-bool IsCharJoinControl(char16_t c) {
-    return c == 0x200C || c == 0x200D;
-}
-
-bool IsCharNewline(char16_t c) {
-    return c == 0x000A || c == 0x2029;
-}
-
-bool IsCharHebrew(char16_t c) {
-    return In(c, 0x0590, 0x05FF);
-}
-
-bool IsCharThai(char16_t c) {
-    return In(c, 0x0E00, 0x0E7F);
-}
-
-bool IsCharThaiLao(char16_t c) {
-    return In(c, 0x0E00, 0x0EFF);
-}
-
 uint32_t GetCharName(char16_t c, char16_t* buffer, uint32_t capacity) {
     if (!buffer || capacity < 7) return 0;
     static const char kHex[] = "0123456789abcdef";
@@ -544,10 +677,7 @@ uint32_t ASCIICompatibleEncoding(const char16_t* src, uint32_t srcCount, char* d
 // ---- Scripts and locales ----
 
 Script GetScriptFromChar(char16_t c) {
-    // The first nine entries hold every range below U+00FF, so Latin-1 text searches only those.
-    int high = c <= 0x00FE ? 8 : int(gnScriptTableEntryArrayCount) - 1;
-    const ScriptTableEntry* e = FindRange(gScriptTableEntryArray, 0, high, c);
-    return e ? Script(e->mnScript) : kScriptCommon;
+    return Script(Lookup<&PropertyTables::mScript>(c));
 }
 
 Script GetLayoutScriptFromChar(char16_t c) {

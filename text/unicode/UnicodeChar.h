@@ -303,6 +303,20 @@ extern const char gThaiCharPairingTable[kThaiCharClassCount][kThaiCharClassCount
 
 // ---- Character properties ----
 
+// A property of every unit of the plane in two stages: the high byte picks a 256-unit block, the low byte the
+// entry in it.
+template <typename T>
+struct CharPropertyTable {
+    const uint8_t* mpIndex;
+    const T* mpData;
+    T operator[](char16_t c) const { return mpData[uint32_t(mpIndex[c >> 8]) << 8 | (c & 0xFFu)]; }
+};
+// The tables behind GetBidiClass, GetLineBreakCategory and GetScriptFromChar (built on first use, and the same
+// answers), for loops over many characters: one call, then lookups the compiler can inline.
+CharPropertyTable<uint8_t> GetBidiClassTable();
+CharPropertyTable<int8_t> GetLineBreakCategoryTable();
+CharPropertyTable<uint8_t> GetScriptTable();
+
 CharCategory GetCharCategory(char16_t c);
 bool IsCharCategory(char16_t c, uint32_t mask);
 BidiClass GetBidiClass(char16_t c);
@@ -330,11 +344,22 @@ bool IsCharHyphen(char16_t c);
 bool IsGraphemeExtend(char16_t c);
 // Characters a font answers with an empty glyph of no advance (soft hyphen, joiners, direction marks, ...).
 bool IsCharZeroWidth(char16_t c);
-bool IsCharJoinControl(char16_t c);
-bool IsCharNewline(char16_t c);
-bool IsCharHebrew(char16_t c);
-bool IsCharThai(char16_t c);
-bool IsCharThaiLao(char16_t c);
+// These few are asked of every character the typesetter analyses: inline.
+inline bool IsCharJoinControl(char16_t c) {
+    return c == 0x200C || c == 0x200D;
+}
+inline bool IsCharNewline(char16_t c) {
+    return c == 0x000A || c == 0x2029;
+}
+inline bool IsCharHebrew(char16_t c) {
+    return c >= 0x0590 && c <= 0x05FF;
+}
+inline bool IsCharThai(char16_t c) {
+    return c >= 0x0E00 && c <= 0x0E7F;
+}
+inline bool IsCharThaiLao(char16_t c) {
+    return c >= 0x0E00 && c <= 0x0EFF;
+}
 
 // Writes "0x%04x" and a NUL (7 units); returns 6, or 0 without writing when capacity is below 7.
 uint32_t GetCharName(char16_t c, char16_t* buffer, uint32_t capacity);

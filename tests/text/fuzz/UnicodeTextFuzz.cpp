@@ -1,6 +1,6 @@
 // Any bytes as SCSU input and as UTF-16 text: decompression, decomposition, case conversion, every break
-// iterator and bidi resolution must stay inside their buffers, and the measured lengths must agree with the
-// written ones.
+// iterator and bidi resolution must stay inside their buffers, the measured lengths must agree with the written
+// ones, and bidi resolution in one call must agree with its passes run one by one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -53,8 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     std::vector<AnalysisInfo> infos(count);
-    Bidi(size % 2, text.data(), infos.data(), count);
+    const int base = int(size % 2);
+    Bidi(base, text.data(), infos.data(), count);
     for (const AnalysisInfo& a : infos)
         if (a.mnBidiLevel > kBidiLevelMax) std::abort();
+    // The single call gives what the four passes give one after the other.
+    std::vector<AnalysisInfo> passes(count);
+    if (BidiClassify(text.data(), passes.data(), count)) {
+        BidiResolveExplicit(base, passes.data(), count);
+        BidiResolveWeak(base, passes.data(), count);
+        BidiResolveNeutral(base, passes.data(), count);
+        BidiResolveImplicit(passes.data(), count);
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        if (infos[i].mnBidiLevel != passes[i].mnBidiLevel || infos[i].mnBidiClass != passes[i].mnBidiClass)
+            std::abort();
     return 0;
 }

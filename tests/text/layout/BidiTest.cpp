@@ -97,6 +97,51 @@ TEST(Bidi, RuleSetCases) {
     EXPECT_EQ(infos[1].mnBidiClass, kBidiClassR);
 }
 
+// The single-call resolution (explicit pass left out without embedding controls, implicit rules applied inside
+// the neutral pass) against the four passes one after the other, on random class sequences: levels and classes.
+TEST(Bidi, ResolveMatchesThePassesOneByOne) {
+    const int classes[] = {kBidiClassON,  kBidiClassL,   kBidiClassR,   kBidiClassAN, kBidiClassEN, kBidiClassAL,
+                           kBidiClassNSM, kBidiClassCS,  kBidiClassES,  kBidiClassET, kBidiClassBN, kBidiClassRLO,
+                           kBidiClassRLE, kBidiClassLRO, kBidiClassLRE, kBidiClassPDF};
+    std::mt19937 rng(7);
+    int compared = 0, uniform = 0;
+    for (int round = 0; round < 40000; ++round) {
+        const uint32_t n = 1 + rng() % 40;
+        const bool embeddings = round % 2 == 0;
+        const int base = round % 7 == 0 ? int(rng() % 16) : int(rng() % 2);
+        std::vector<AnalysisInfo> passes(n), single(n);
+        uint32_t flags = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            int c = classes[rng() % (embeddings ? 16 : 11)];
+            if (c == kBidiClassR || c == kBidiClassAL) flags |= kBidiTextRightToLeft;
+            if (c >= kBidiClassRLO) flags |= kBidiTextEmbedding;
+            passes[i].mnBidiClass = single[i].mnBidiClass = uint16_t(c);
+            passes[i].mnBidiLevel = uint16_t(base);
+            single[i].mnBidiLevel = uint16_t(rng() % 16);  // not read without embeddings, overwritten with them
+        }
+        BidiResolveExplicit(base, passes.data(), n);
+        BidiResolveWeak(base, passes.data(), n);
+        BidiResolveNeutral(base, passes.data(), n);
+        BidiResolveImplicit(passes.data(), n);
+        BidiResolve(base, single.data(), n, flags);
+        uniform += !(flags & kBidiTextEmbedding);
+        for (uint32_t i = 0; i < n; ++i) {
+            ASSERT_EQ(single[i].mnBidiLevel, passes[i].mnBidiLevel) << "round " << round << " at " << i;
+            ASSERT_EQ(single[i].mnBidiClass, passes[i].mnBidiClass) << "round " << round << " at " << i;
+        }
+        ++compared;
+    }
+    EXPECT_GT(uniform, 15000);  // both paths were taken
+
+    // The flags BidiClassifyText reports.
+    std::vector<AnalysisInfo> infos(4);
+    EXPECT_EQ(BidiClassifyText(u"ab 1", infos.data(), 4), 0u);
+    EXPECT_EQ(BidiClassifyText(u"a\u05D0 1", infos.data(), 4), uint32_t(kBidiTextRightToLeft));
+    EXPECT_EQ(BidiClassifyText(u"a\u202Cb\u0627", infos.data(), 4),
+              uint32_t(kBidiTextRightToLeft | kBidiTextEmbedding));
+    EXPECT_EQ(BidiClassifyText(u"\u202Dabc", infos.data(), 4), uint32_t(kBidiTextEmbedding));
+}
+
 // Characters of one class each, picked where the rule set and the Unicode database agree.
 struct ClassSample {
     const char* name;

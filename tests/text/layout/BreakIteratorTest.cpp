@@ -234,6 +234,31 @@ TEST(BreakIterator, RunsAndCopies) {
     LineBreakIterator empty(nullptr, 0);
     EXPECT_EQ(empty.GetNextLineBreak(12), 0u);
     EXPECT_EQ(empty.GetPrevLineBreak(12), 0u);
+
+    // A text in one run is read directly, in several runs through the run iterator: the breaks and their kinds
+    // are the same either way, for every request.
+    const std::u16string pool =
+        u"aZ19 \t()\"!?,./:-$%\u00A0\u0301\u05D0\u0627\u0661\u0E01\u0E31\u3001\u4E00"
+        u"\uAC00\uAC01\u1100\u1161\u11A8\u200B\u2060\u2014\n\r\u2028\u2029\u000B";
+    uint32_t seed = 1;
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string t;
+        for (int i = 0, n = 1 + round % 17; i < n; ++i) {
+            seed = seed * 1103515245 + 12345;
+            t.push_back(pool[(seed >> 16) % pool.size()]);
+        }
+        const uint32_t half = uint32_t(t.size() / 2);
+        const TextRun one{t.data(), uint32_t(t.size())};
+        const TextRun two[] = {{t.data(), half}, {t.data() + half, uint32_t(t.size()) - half}};
+        const int32_t request = round % 3 == 0 ? kLineBreakTypeCharacter : 12 | (round % 2 ? kLineBreakTypeHyphen : 0);
+        LineBreakIterator direct(&one, 1), split(two, 2);
+        direct.SetUseWesternBreaksWithKorean(round % 5 != 0);
+        split.SetUseWesternBreaksWithKorean(round % 5 != 0);
+        while (!direct.AtEnd() || !split.AtEnd()) {
+            ASSERT_EQ(direct.GetNextLineBreak(request), split.GetNextLineBreak(request)) << round;
+            ASSERT_EQ(direct.GetLineBreakType(), split.GetLineBreakType()) << round;
+        }
+    }
 }
 
 }  // namespace

@@ -239,6 +239,13 @@ TEST(UnicodeChar, BlocksMirrorsAndNames) {
     EXPECT_EQ(GetMirrorChar(0x2208), 0x2208);
     SetMirrorPairArray(gMirrorPairArray, kMirrorPairArrayCount);
     EXPECT_EQ(GetMirrorChar(u'['), u']');
+    // The array swapped through the globals rather than the setter is still the one searched.
+    gpMirrorPairArray = one;
+    gnMirrorPairArrayCount = 1;
+    EXPECT_EQ(GetMirrorChar(0x2208), 0x220B);
+    EXPECT_EQ(GetMirrorChar(u'['), u'[');
+    SetMirrorPairArray(gMirrorPairArray, kMirrorPairArrayCount);
+    EXPECT_EQ(GetMirrorChar(0x2208), 0x2208);
 
     // Every default pair is a mirror pair of the database, listed both ways and sorted.
     std::map<uint32_t, uint32_t> mirrors;
