@@ -295,6 +295,41 @@ void HandleChurnUnlocked(benchmark::State& state) {
         false);
 }
 
+// For reading the handle target (no target of its own, and not the handle allocator): the same records and the
+// same heap, but with the heap's lock taken once around both the heap's unlocked operations and the record, as a
+// design that guards the records with the heap's lock instead of a lock of their own would do.
+void HandleChurnOneLockModel(benchmark::State& state) {
+    struct Record {
+        void* mpMemory;
+        uint32_t mnBits;
+    };
+    GeneralAllocator heap;
+    FixedAllocatorBase records(
+        sizeof(Record), 0, 512, nullptr, 0,
+        [](size_t n, void* heap) { return static_cast<GeneralAllocator*>(heap)->Malloc(n); },
+        [](void* p, void* heap) { static_cast<GeneralAllocator*>(heap)->Free(p); }, &heap);
+    Churn(
+        state, kLive, 16, 128, false,
+        [&](size_t n) -> void* {
+            heap.Lock(true);
+            void* memory = heap.MallocInternal(n, 0);
+            auto* record = static_cast<Record*>(records.Malloc());
+            heap.Lock(false);
+            record->mpMemory = memory;
+            record->mnBits = 0;
+            return record;
+        },
+        [&](void* h) {
+            void* memory = static_cast<Record*>(h)->mpMemory;
+            __builtin_prefetch(static_cast<char*>(memory) - sizeof(size_t));
+            heap.Lock(true);
+            records.Free(h);
+            heap.FreeInternal(memory);
+            heap.Lock(false);
+        },
+        false);
+}
+
 void HandleChurnHeapAlone(benchmark::State& state) {
     GeneralAllocator heap;
     Churn(
@@ -323,6 +358,7 @@ BENCHMARK(NonLocalChurn)->Name("NonLocalChurn/non_local");
 QV_PEERS(NonLocalChurnPeer, "NonLocalChurn");
 BENCHMARK(HandleChurn)->Name("HandleChurn/handle");
 BENCHMARK(HandleChurnUnlocked)->Name("HandleChurn/handle_unlocked");
+BENCHMARK(HandleChurnOneLockModel)->Name("HandleChurn/one_lock_model");
 BENCHMARK(HandleChurnHeapAlone)->Name("HandleChurn/general_heap");
 QV_PEERS(HandleChurnPeer, "HandleChurn");
 
