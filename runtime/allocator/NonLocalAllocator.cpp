@@ -34,6 +34,9 @@ inline void LinkSelf(NonLocalAllocator::Node* node) {
 
 }  // namespace
 
+// The list operations run several times per allocation and free; calls to them cost more than their bodies.
+#define QV_NL_INLINE __attribute__((always_inline)) inline
+
 // ---- Map ----
 
 bool NonLocalAllocator::HashTable::Init(NonLocalAllocator* owner, size_t bucketCount) {
@@ -224,7 +227,7 @@ void NonLocalAllocator::ReleaseCore(CoreBlock* core) {
 
 // ---- Bins and chains ----
 
-NonLocalAllocator::Node* NonLocalAllocator::NextSubBinHead(size_t index) const {
+QV_NL_INLINE NonLocalAllocator::Node* NonLocalAllocator::NextSubBinHead(size_t index) const {
     size_t i = index + 1;
     if (i >= kSubBinCount) return nullptr;
     size_t word = i / 64;
@@ -238,7 +241,7 @@ NonLocalAllocator::Node* NonLocalAllocator::NextSubBinHead(size_t index) const {
 
 // The bin's list stays sorted by size, a new node in front of those of its size; the ranges are contiguous parts
 // of it, each starting at its head.
-void NonLocalAllocator::LinkFree(Node* node) {
+QV_NL_INLINE void NonLocalAllocator::LinkFree(Node* node) {
     const size_t size = node->GetSize();
     const size_t bin = GetBinIndex(size);
     const size_t sub = GetSubBinIndex(size);
@@ -259,7 +262,7 @@ void NonLocalAllocator::LinkFree(Node* node) {
     }
 }
 
-void NonLocalAllocator::UnlinkFree(Node* node) {
+QV_NL_INLINE void NonLocalAllocator::UnlinkFree(Node* node) {
     const size_t sub = GetSubBinIndex(node->GetSize());
     if (mSubBinHeads[sub] == node) {
         Node* next = node->mpNextFree;
@@ -275,14 +278,14 @@ void NonLocalAllocator::UnlinkFree(Node* node) {
     node->mpPrevFree = node->mpNextFree = nullptr;
 }
 
-void NonLocalAllocator::InsertAfter(Node* node, Node* after) {
+QV_NL_INLINE void NonLocalAllocator::InsertAfter(Node* node, Node* after) {
     node->mpPrevNode = after;
     node->mpNextNode = after->mpNextNode;
     after->mpNextNode->mpPrevNode = node;
     after->mpNextNode = node;
 }
 
-void NonLocalAllocator::UnlinkChain(Node* node) {
+QV_NL_INLINE void NonLocalAllocator::UnlinkChain(Node* node) {
     node->mpPrevNode->mpNextNode = node->mpNextNode;
     node->mpNextNode->mpPrevNode = node->mpPrevNode;
 }
@@ -373,7 +376,7 @@ const NonLocalAllocator::CoreBlock* NonLocalAllocator::FindCoreBlockForAddress(u
 
 // The first node of at least the size in the bins from the size's upward: the best fit, found from the range
 // of the size on.
-NonLocalAllocator::Node* NonLocalAllocator::FindLow(size_t size) const {
+QV_NL_INLINE NonLocalAllocator::Node* NonLocalAllocator::FindLow(size_t size) const {
     const size_t sub = GetSubBinIndex(size);
     for (Node* node = mSubBinHeads[sub]; node && !IsBinHead(node); node = node->mpNextFree) {
         if (node->GetSize() >= size) return node;
