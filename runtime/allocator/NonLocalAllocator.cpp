@@ -72,7 +72,7 @@ bool NonLocalAllocator::HashTable::Grow(size_t bucketCount) {
     return true;
 }
 
-bool NonLocalAllocator::HashTable::Insert(Node* node) {
+QV_NL_INLINE bool NonLocalAllocator::HashTable::Insert(Node* node) {
     if (2 * mnBucketCount <= 4 * (mnEntryCount + 1)) {
         const size_t wanted = 2 * mnBucketCount + 1;
         // A table that cannot grow still takes the node, in longer chains.
@@ -93,7 +93,7 @@ NonLocalAllocator::Node* NonLocalAllocator::HashTable::Find(uintptr_t address) c
     return nullptr;
 }
 
-NonLocalAllocator::Node* NonLocalAllocator::HashTable::Remove(uintptr_t address) {
+QV_NL_INLINE NonLocalAllocator::Node* NonLocalAllocator::HashTable::Remove(uintptr_t address) {
     if (!mnBucketCount) return nullptr;
     for (Node** link = &mpBuckets[Hash(address)]; *link; link = &(*link)->mpNextFree) {
         Node* node = *link;
@@ -401,7 +401,7 @@ NonLocalAllocator::Node* NonLocalAllocator::FindExact(size_t size, size_t alignm
     return nullptr;
 }
 
-NonLocalAllocator::Node* NonLocalAllocator::TakeNode(Node* node, uintptr_t user, size_t size) {
+QV_NL_INLINE NonLocalAllocator::Node* NonLocalAllocator::TakeNode(Node* node, uintptr_t user, size_t size) {
     UnlinkFree(node);
     const uintptr_t end = node->GetEnd();
     if (end - (user + size) >= mnMinSplitSize) {
@@ -431,7 +431,7 @@ NonLocalAllocator::Node* NonLocalAllocator::TakeNode(Node* node, uintptr_t user,
 }
 
 // Marks the node free and merges it with free neighbours; the result goes to its bin.
-void NonLocalAllocator::ReleaseNode(Node* node) {
+QV_NL_INLINE void NonLocalAllocator::ReleaseNode(Node* node) {
     node->mnSize &= ~size_t(1);
     node->mnUserAddress = node->mnAddress;
     Node* higher = node->mpNextNode;
