@@ -401,9 +401,41 @@ NonLocalAllocator::Node* NonLocalAllocator::FindExact(size_t size, size_t alignm
     return nullptr;
 }
 
-QV_NL_INLINE NonLocalAllocator::Node* NonLocalAllocator::TakeNode(Node* node, uintptr_t user, size_t size) {
+// A free node changes size where it stands when the bin's order allows it: the same range of sizes, everything
+// before it smaller than the new size and the node after it at least as large. That is the very place LinkFree
+// would give it, so the bins read the same as after an unlink and a link, without walking them again.
+QV_NL_INLINE void NonLocalAllocator::ResizeFree(Node* node, size_t size) {
+    const size_t old = node->GetSize();
+    if (GetSubBinIndex(old) == GetSubBinIndex(size)) {
+        const Node* prev = node->mpPrevFree;
+        const Node* next = node->mpNextFree;
+        if ((IsBinHead(prev) || prev->GetSize() < size) && (IsBinHead(next) || next->GetSize() >= size)) {
+            node->mnSize = size;
+            return;
+        }
+    }
     UnlinkFree(node);
+    node->mnSize = size;
+    LinkFree(node);
+}
+
+QV_NL_INLINE NonLocalAllocator::Node* NonLocalAllocator::TakeNode(Node* node, uintptr_t user, size_t size) {
     const uintptr_t end = node->GetEnd();
+    // The usual low allocation, a block cut from the start of a larger free range: the block gets a new record
+    // and the free record keeps the rest, mostly without moving in its bin.
+    if (user == node->mnAddress && end - (user + size) >= mnMinSplitSize) {
+        if (Node* block = AllocateNode()) {
+            block->mnAddress = user;
+            block->mnSize = size | 1;
+            block->mnUserAddress = user;
+            InsertAfter(block, node->mpPrevNode);
+            node->mnAddress = user + size;
+            node->mnUserAddress = node->mnAddress;
+            ResizeFree(node, end - (user + size));
+            return block;
+        }
+    }
+    UnlinkFree(node);
     if (end - (user + size) >= mnMinSplitSize) {
         if (Node* above = AllocateNode()) {
             above->mnAddress = user + size;
@@ -430,24 +462,34 @@ QV_NL_INLINE NonLocalAllocator::Node* NonLocalAllocator::TakeNode(Node* node, ui
     return node;
 }
 
-// Marks the node free and merges it with free neighbours; the result goes to its bin.
+// Marks the node free and merges it with free neighbours; the result goes to its bin. A free neighbour that
+// takes the range in keeps its record and, where the order allows, its place in the bin.
 QV_NL_INLINE void NonLocalAllocator::ReleaseNode(Node* node) {
     node->mnSize &= ~size_t(1);
     node->mnUserAddress = node->mnAddress;
     Node* higher = node->mpNextNode;
-    if (!higher->IsInUse()) {
-        UnlinkFree(higher);
-        node->mnSize += higher->GetSize();
-        UnlinkChain(higher);
-        FreeNode(higher);
-    }
     Node* lower = node->mpPrevNode;
     if (!lower->IsInUse()) {
-        UnlinkFree(lower);
-        lower->mnSize += node->GetSize();
+        size_t size = lower->GetSize() + node->GetSize();
+        if (!higher->IsInUse()) {
+            UnlinkFree(higher);
+            size += higher->GetSize();
+            UnlinkChain(higher);
+            FreeNode(higher);
+        }
         UnlinkChain(node);
         FreeNode(node);
-        node = lower;
+        ResizeFree(lower, size);
+        return;
+    }
+    if (!higher->IsInUse()) {
+        const size_t size = higher->GetSize() + node->GetSize();
+        higher->mnAddress = node->mnAddress;
+        higher->mnUserAddress = node->mnAddress;
+        UnlinkChain(node);
+        FreeNode(node);
+        ResizeFree(higher, size);
+        return;
     }
     LinkFree(node);
 }
@@ -475,7 +517,7 @@ uintptr_t NonLocalAllocator::MallocInternal(size_t size, int flags, bool enterIn
             user = node ? node->mnAddress : 0;
         }
         if (node) {
-            TakeNode(node, user, rounded);
+            node = TakeNode(node, user, rounded);
             if (enterIntoMap && !mMap.Insert(node)) {
                 ReleaseNode(node);
                 return mnNullValue;
@@ -540,7 +582,7 @@ uintptr_t NonLocalAllocator::MallocAlignedInternal(size_t size, size_t alignment
             }
         }
         if (node) {
-            TakeNode(node, user, rounded);
+            node = TakeNode(node, user, rounded);
             if (!mMap.Insert(node)) {
                 ReleaseNode(node);
                 return mnNullValue;

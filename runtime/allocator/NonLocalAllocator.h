@@ -251,7 +251,9 @@ private:
     Node* FindExact(size_t size, size_t alignment, size_t offset) const;
     // Keeps [user, user + size) of a free node allocated; free parts above and below of at least the minimum
     // split size become nodes of their own.
+    // Allocates [user, user + size) of a free node and answers the node that now describes the block.
     Node* TakeNode(Node* node, uintptr_t user, size_t size);
+    void ResizeFree(Node* node, size_t size);
     void ReleaseNode(Node* node);
     bool CallMallocFailureFunction(size_t requested, size_t searched);
     uintptr_t MallocInternal(size_t size, int flags, bool enterIntoMap, Node** taken);
