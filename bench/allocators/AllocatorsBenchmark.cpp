@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -338,10 +339,133 @@ void HandleChurnUnlocked(benchmark::State& state) {
         false);
 }
 
+// For reading the handle target (no target of its own, and not the handle allocator): the same records and the
+// same heap, but with the heap's lock taken once around both the heap's unlocked operations and the record, as a
+// design that guards the records with the heap's lock instead of a lock of their own would do.
+void HandleChurnOneLockModel(benchmark::State& state) {
+    struct Record {
+        void* mpMemory;
+        uint32_t mnBits;
+    };
+    GeneralAllocator heap;
+    FixedAllocatorBase records(
+        sizeof(Record), 0, 512, nullptr, 0,
+        [](size_t n, void* heap) { return static_cast<GeneralAllocator*>(heap)->Malloc(n); },
+        [](void* p, void* heap) { static_cast<GeneralAllocator*>(heap)->Free(p); }, &heap);
+    Churn(
+        state, kLive, 16, 128, false,
+        [&](size_t n) -> void* {
+            heap.Lock(true);
+            void* memory = heap.MallocInternal(n, 0);
+            auto* record = static_cast<Record*>(records.Malloc());
+            heap.Lock(false);
+            record->mpMemory = memory;
+            record->mnBits = 0;
+            return record;
+        },
+        [&](void* h) {
+            void* memory = static_cast<Record*>(h)->mpMemory;
+            __builtin_prefetch(static_cast<char*>(memory) - sizeof(size_t));
+            heap.Lock(true);
+            records.Free(h);
+            heap.FreeInternal(memory);
+            heap.Lock(false);
+        },
+        false);
+}
+
 void HandleChurnHeapAlone(benchmark::State& state) {
     GeneralAllocator heap;
     Churn(
         state, kLive, 16, 128, false, [&](size_t n) { return heap.Malloc(n); }, [&](void* p) { heap.Free(p); }, false);
+}
+
+// ---- Paired rows: ours and its peer in alternating bursts ----
+// Rows that run one after the other see a shared machine's load change between them; here each timing loop step
+// runs one burst of our allocator and one of its peer on the same operation sequence, and the row reports the
+// median of the per-step time ratios (ours over the peer's), which the load moves far less.
+
+constexpr size_t kBurst = 4096;
+
+template <typename Alloc, typename Release>
+struct BurstSide {
+    Alloc alloc;
+    Release release;
+    std::vector<void*> blocks;
+    size_t k = 0;
+};
+
+template <typename Side>
+double RunBurst(Side& side, const std::vector<uint32_t>& sizes, const std::vector<uint32_t>& picks, bool touch) {
+    const auto start = std::chrono::steady_clock::now();
+    size_t k = side.k;
+    void** blocks = side.blocks.data();
+    for (size_t i = 0; i < kBurst; ++i, ++k) {
+        const size_t slot = picks[k & (kSequence - 1)];
+        side.release(blocks[slot]);
+        void* p = side.alloc(sizes[k & (kSequence - 1)]);
+        if (touch) *static_cast<char*>(p) = 1;
+        blocks[slot] = p;
+    }
+    side.k = k;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+template <typename OursAlloc, typename OursRelease>
+void PairedChurn(benchmark::State& state, size_t live, uint32_t lo, uint32_t hi, bool logScale, bool touch,
+                 OursAlloc oursAlloc, OursRelease oursRelease, void* (*peerAlloc)(size_t), void (*peerRelease)(void*)) {
+    const auto sizes = Sequence(17, kSequence, lo, hi, logScale);
+    const auto picks = Sequence(91, kSequence, 0, static_cast<uint32_t>(live - 1), false);
+    BurstSide<OursAlloc, OursRelease> ours{oursAlloc, oursRelease, std::vector<void*>(live)};
+    BurstSide<void* (*)(size_t), void (*)(void*)> peer{peerAlloc, peerRelease, std::vector<void*>(live)};
+    for (size_t i = 0; i < live; ++i) ours.blocks[i] = ours.alloc(sizes[i]);
+    for (size_t i = 0; i < live; ++i) peer.blocks[i] = peer.alloc(sizes[i]);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double a = RunBurst(ours, sizes, picks, touch);
+        const double b = RunBurst(peer, sizes, picks, touch);
+        ratios.push_back(a / b);
+    }
+    for (void* p : ours.blocks) ours.release(p);
+    for (void* p : peer.blocks) peer.release(p);
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["time_ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 2 * kBurst));
+}
+
+void FixedChurnPaired(benchmark::State& state) {
+    FixedAllocatorBase fixed(64, 16, 1024);
+    PairedChurn(
+        state, kLive, 64, 64, false, true, [&](size_t) { return fixed.Malloc(); }, [&](void* p) { fixed.Free(p); },
+        gPeers[0].alloc, gPeers[0].release);
+}
+
+void NonLocalChurnPaired(benchmark::State& state) {
+    NodeSource source;
+    const uintptr_t space = uintptr_t(1) << 40;
+    NonLocalAllocator nla(NodeSource::Allocate, NodeSource::Free, &source, space, 64 << 20, nullptr, nullptr, 4096);
+    PairedChurn(
+        state, kRanges, 16, 65536, true, false, [&](size_t n) { return reinterpret_cast<void*>(nla.Malloc(n)); },
+        [&](void* p) { nla.Free(reinterpret_cast<uintptr_t>(p)); }, gPeers[0].alloc, gPeers[0].release);
+}
+
+// The heap alone is the handle's peer; it is given as plain functions over one heap, like the C library's.
+GeneralAllocator* gPairedHeap;
+void* PairedHeapMalloc(size_t n) {
+    return gPairedHeap->Malloc(n);
+}
+void PairedHeapFree(void* p) {
+    gPairedHeap->Free(p);
+}
+
+void HandleChurnPaired(benchmark::State& state) {
+    GeneralAllocator heap, alone;
+    HandleAllocator handles(&heap);
+    gPairedHeap = &alone;
+    PairedChurn(
+        state, kLive, 16, 128, false, false, [&](size_t n) { return handles.Malloc(n); },
+        [&](void* h) { handles.Free(h); }, PairedHeapMalloc, PairedHeapFree);
+    gPairedHeap = nullptr;
 }
 
 #define QV_PEERS(fn, workload)                                      \
@@ -361,13 +485,17 @@ BENCHMARK(SmallChurnHarness)->Name("SmallChurn/harness");
 QV_PEERS(SmallChurnPeer, "SmallChurn");
 BENCHMARK(FixedChurn)->Name("Fixed64Churn/fixed");
 QV_PEERS(FixedChurnPeer, "Fixed64Churn");
+BENCHMARK(FixedChurnPaired)->Name("Fixed64Churn/paired_with_glibc");
 BENCHMARK(StackReset)->Name("StackReset/stack");
 BENCHMARK(StackResetMonotonic)->Name("StackReset/pmr_monotonic");
 QV_PEERS(StackResetPeer, "StackReset");
 BENCHMARK(NonLocalChurn)->Name("NonLocalChurn/non_local");
 QV_PEERS(NonLocalChurnPeer, "NonLocalChurn");
+BENCHMARK(NonLocalChurnPaired)->Name("NonLocalChurn/paired_with_glibc");
 BENCHMARK(HandleChurn)->Name("HandleChurn/handle");
 BENCHMARK(HandleChurnUnlocked)->Name("HandleChurn/handle_unlocked");
+BENCHMARK(HandleChurnOneLockModel)->Name("HandleChurn/one_lock_model");
+BENCHMARK(HandleChurnPaired)->Name("HandleChurn/paired_with_general_heap");
 BENCHMARK(HandleChurnHeapAlone)->Name("HandleChurn/general_heap");
 QV_PEERS(HandleChurnPeer, "HandleChurn");
 
@@ -383,6 +511,8 @@ public:
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             auto it = run.counters.find("items_per_second");
             if (it != run.counters.end()) mSamples[run.run_name.str()].push_back(it->second.value);
+            auto ratio = run.counters.find("time_ratio");
+            if (ratio != run.counters.end()) mRatioSamples[run.run_name.str()].push_back(ratio->second.value);
         }
     }
     void Finalize() override {
@@ -391,6 +521,10 @@ public:
             std::sort(samples.begin(), samples.end());
             const size_t n = samples.size();
             mRates[name] = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+        }
+        for (auto& [name, samples] : mRatioSamples) {
+            std::sort(samples.begin(), samples.end());
+            mRatios[name] = samples[samples.size() / 2];
         }
         std::printf(
             "\nTargets (operations per second, median of the repetitions; the handle target is in time per "
@@ -401,6 +535,12 @@ public:
         Target("stack with bulk reset", "StackReset/stack", "StackReset/pmr_monotonic", 1.0, false);
         Target("non-local ranges", "NonLocalChurn/non_local", "NonLocalChurn/glibc", 1.0, false);
         Target("handle allocation", "HandleChurn/handle", "HandleChurn/general_heap", 1.5, true);
+        Paired("fixed-size, paired bursts", "Fixed64Churn/paired_with_glibc", "glibc", 5.0, false);
+        Paired("non-local, paired bursts", "NonLocalChurn/paired_with_glibc", "glibc", 1.0, false);
+        Paired("handle, paired bursts", "HandleChurn/paired_with_general_heap", "the general heap", 1.5, true);
+        if (mRates.count("HandleChurn/one_lock_model") && mRates.count("HandleChurn/general_heap"))
+            std::printf("  (handle one-lock model: %.2fx the time of the general heap)\n",
+                        mRates["HandleChurn/general_heap"] / mRates["HandleChurn/one_lock_model"]);
         for (const char* peer : {"jemalloc", "mimalloc"}) {
             const std::string name = std::string("SmallChurn/") + peer;
             if (mRates.count(name) && mRates.count("SmallChurn/small_block"))
@@ -425,6 +565,19 @@ private:
                         ratio >= target ? "met" : "missed");
         }
     }
+    // A paired row's median time ratio, read as a rate ratio (ours against the peer) or as a time ratio.
+    void Paired(const char* what, const std::string& row, const char* peer, double target, bool timeRatio) {
+        if (!mRatios.count(row) || mRatios[row] <= 0) return;
+        const double time = mRatios[row];
+        if (timeRatio)
+            std::printf("  %-26s %.2fx the time of %s (target at most %.1fx): %s\n", what, time, peer, target,
+                        time <= target ? "met" : "missed");
+        else
+            std::printf("  %-26s %.2fx %s (target at least %.1fx): %s\n", what, 1.0 / time, peer, target,
+                        1.0 / time >= target ? "met" : "missed");
+    }
+    std::map<std::string, std::vector<double>> mRatioSamples;
+    std::map<std::string, double> mRatios;
     std::map<std::string, std::vector<double>> mSamples;
     std::map<std::string, double> mRates;
 };

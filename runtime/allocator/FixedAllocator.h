@@ -28,6 +28,13 @@ public:
     static constexpr size_t kDefaultAlignment = 8;
     static constexpr size_t kDefaultChunksPerCore = 128;
     static constexpr size_t kMinChunkSize = sizeof(void*);
+    // A free chunk's first word, the link to the next free chunk. Going through a type of its own tells the
+    // compiler that writing a link never changes the allocator's own fields, so a caller's loop keeps the head of
+    // the free list in a register instead of storing and reloading it around every link.
+    struct FreeChunk {
+        void* mpNext;
+    };
+
     // Passed as the size of a missing first core: no core block now.
     static constexpr size_t kNoCore = ~size_t(0);
 
@@ -54,12 +61,12 @@ public:
     void* Malloc() {
         void* p = mpFreeList;
         if (!p) return MallocGrow();
-        mpFreeList = *static_cast<void**>(p);
+        mpFreeList = static_cast<FreeChunk*>(p)->mpNext;
         return p;
     }
     void Free(void* p) {
         if (!p) return;
-        *static_cast<void**>(p) = mpFreeList;
+        static_cast<FreeChunk*>(p)->mpNext = mpFreeList;
         mpFreeList = p;
     }
 

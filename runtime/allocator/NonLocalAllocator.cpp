@@ -34,6 +34,9 @@ inline void LinkSelf(NonLocalAllocator::Node* node) {
 
 }  // namespace
 
+// The list operations run several times per allocation and free; calls to them cost more than their bodies.
+#define QV_NL_INLINE __attribute__((always_inline)) inline
+
 // ---- Map ----
 
 bool NonLocalAllocator::HashTable::Init(NonLocalAllocator* owner, size_t bucketCount) {
@@ -69,7 +72,7 @@ bool NonLocalAllocator::HashTable::Grow(size_t bucketCount) {
     return true;
 }
 
-bool NonLocalAllocator::HashTable::Insert(Node* node) {
+QV_NL_INLINE bool NonLocalAllocator::HashTable::Insert(Node* node) {
     if (2 * mnBucketCount <= 4 * (mnEntryCount + 1)) {
         const size_t wanted = 2 * mnBucketCount + 1;
         // A table that cannot grow still takes the node, in longer chains.
@@ -90,7 +93,7 @@ NonLocalAllocator::Node* NonLocalAllocator::HashTable::Find(uintptr_t address) c
     return nullptr;
 }
 
-NonLocalAllocator::Node* NonLocalAllocator::HashTable::Remove(uintptr_t address) {
+QV_NL_INLINE NonLocalAllocator::Node* NonLocalAllocator::HashTable::Remove(uintptr_t address) {
     if (!mnBucketCount) return nullptr;
     for (Node** link = &mpBuckets[Hash(address)]; *link; link = &(*link)->mpNextFree) {
         Node* node = *link;
@@ -224,7 +227,7 @@ void NonLocalAllocator::ReleaseCore(CoreBlock* core) {
 
 // ---- Bins and chains ----
 
-NonLocalAllocator::Node* NonLocalAllocator::NextSubBinHead(size_t index) const {
+QV_NL_INLINE NonLocalAllocator::Node* NonLocalAllocator::NextSubBinHead(size_t index) const {
     size_t i = index + 1;
     if (i >= kSubBinCount) return nullptr;
     size_t word = i / 64;
@@ -238,7 +241,7 @@ NonLocalAllocator::Node* NonLocalAllocator::NextSubBinHead(size_t index) const {
 
 // The bin's list stays sorted by size, a new node in front of those of its size; the ranges are contiguous parts
 // of it, each starting at its head.
-void NonLocalAllocator::LinkFree(Node* node) {
+QV_NL_INLINE void NonLocalAllocator::LinkFree(Node* node) {
     const size_t size = node->GetSize();
     const size_t bin = GetBinIndex(size);
     const size_t sub = GetSubBinIndex(size);
@@ -259,7 +262,7 @@ void NonLocalAllocator::LinkFree(Node* node) {
     }
 }
 
-void NonLocalAllocator::UnlinkFree(Node* node) {
+QV_NL_INLINE void NonLocalAllocator::UnlinkFree(Node* node) {
     const size_t sub = GetSubBinIndex(node->GetSize());
     if (mSubBinHeads[sub] == node) {
         Node* next = node->mpNextFree;
@@ -275,14 +278,14 @@ void NonLocalAllocator::UnlinkFree(Node* node) {
     node->mpPrevFree = node->mpNextFree = nullptr;
 }
 
-void NonLocalAllocator::InsertAfter(Node* node, Node* after) {
+QV_NL_INLINE void NonLocalAllocator::InsertAfter(Node* node, Node* after) {
     node->mpPrevNode = after;
     node->mpNextNode = after->mpNextNode;
     after->mpNextNode->mpPrevNode = node;
     after->mpNextNode = node;
 }
 
-void NonLocalAllocator::UnlinkChain(Node* node) {
+QV_NL_INLINE void NonLocalAllocator::UnlinkChain(Node* node) {
     node->mpPrevNode->mpNextNode = node->mpNextNode;
     node->mpNextNode->mpPrevNode = node->mpPrevNode;
 }
@@ -373,7 +376,7 @@ const NonLocalAllocator::CoreBlock* NonLocalAllocator::FindCoreBlockForAddress(u
 
 // The first node of at least the size in the bins from the size's upward: the best fit, found from the range
 // of the size on.
-NonLocalAllocator::Node* NonLocalAllocator::FindLow(size_t size) const {
+QV_NL_INLINE NonLocalAllocator::Node* NonLocalAllocator::FindLow(size_t size) const {
     const size_t sub = GetSubBinIndex(size);
     for (Node* node = mSubBinHeads[sub]; node && !IsBinHead(node); node = node->mpNextFree) {
         if (node->GetSize() >= size) return node;
@@ -398,9 +401,41 @@ NonLocalAllocator::Node* NonLocalAllocator::FindExact(size_t size, size_t alignm
     return nullptr;
 }
 
-NonLocalAllocator::Node* NonLocalAllocator::TakeNode(Node* node, uintptr_t user, size_t size) {
+// A free node changes size where it stands when the bin's order allows it: the same range of sizes, everything
+// before it smaller than the new size and the node after it at least as large. That is the very place LinkFree
+// would give it, so the bins read the same as after an unlink and a link, without walking them again.
+QV_NL_INLINE void NonLocalAllocator::ResizeFree(Node* node, size_t size) {
+    const size_t old = node->GetSize();
+    if (GetSubBinIndex(old) == GetSubBinIndex(size)) {
+        const Node* prev = node->mpPrevFree;
+        const Node* next = node->mpNextFree;
+        if ((IsBinHead(prev) || prev->GetSize() < size) && (IsBinHead(next) || next->GetSize() >= size)) {
+            node->mnSize = size;
+            return;
+        }
+    }
     UnlinkFree(node);
+    node->mnSize = size;
+    LinkFree(node);
+}
+
+QV_NL_INLINE NonLocalAllocator::Node* NonLocalAllocator::TakeNode(Node* node, uintptr_t user, size_t size) {
     const uintptr_t end = node->GetEnd();
+    // The usual low allocation, a block cut from the start of a larger free range: the block gets a new record
+    // and the free record keeps the rest, mostly without moving in its bin.
+    if (user == node->mnAddress && end - (user + size) >= mnMinSplitSize) {
+        if (Node* block = AllocateNode()) {
+            block->mnAddress = user;
+            block->mnSize = size | 1;
+            block->mnUserAddress = user;
+            InsertAfter(block, node->mpPrevNode);
+            node->mnAddress = user + size;
+            node->mnUserAddress = node->mnAddress;
+            ResizeFree(node, end - (user + size));
+            return block;
+        }
+    }
+    UnlinkFree(node);
     if (end - (user + size) >= mnMinSplitSize) {
         if (Node* above = AllocateNode()) {
             above->mnAddress = user + size;
@@ -427,24 +462,34 @@ NonLocalAllocator::Node* NonLocalAllocator::TakeNode(Node* node, uintptr_t user,
     return node;
 }
 
-// Marks the node free and merges it with free neighbours; the result goes to its bin.
-void NonLocalAllocator::ReleaseNode(Node* node) {
+// Marks the node free and merges it with free neighbours; the result goes to its bin. A free neighbour that
+// takes the range in keeps its record and, where the order allows, its place in the bin.
+QV_NL_INLINE void NonLocalAllocator::ReleaseNode(Node* node) {
     node->mnSize &= ~size_t(1);
     node->mnUserAddress = node->mnAddress;
     Node* higher = node->mpNextNode;
-    if (!higher->IsInUse()) {
-        UnlinkFree(higher);
-        node->mnSize += higher->GetSize();
-        UnlinkChain(higher);
-        FreeNode(higher);
-    }
     Node* lower = node->mpPrevNode;
     if (!lower->IsInUse()) {
-        UnlinkFree(lower);
-        lower->mnSize += node->GetSize();
+        size_t size = lower->GetSize() + node->GetSize();
+        if (!higher->IsInUse()) {
+            UnlinkFree(higher);
+            size += higher->GetSize();
+            UnlinkChain(higher);
+            FreeNode(higher);
+        }
         UnlinkChain(node);
         FreeNode(node);
-        node = lower;
+        ResizeFree(lower, size);
+        return;
+    }
+    if (!higher->IsInUse()) {
+        const size_t size = higher->GetSize() + node->GetSize();
+        higher->mnAddress = node->mnAddress;
+        higher->mnUserAddress = node->mnAddress;
+        UnlinkChain(node);
+        FreeNode(node);
+        ResizeFree(higher, size);
+        return;
     }
     LinkFree(node);
 }
@@ -472,7 +517,7 @@ uintptr_t NonLocalAllocator::MallocInternal(size_t size, int flags, bool enterIn
             user = node ? node->mnAddress : 0;
         }
         if (node) {
-            TakeNode(node, user, rounded);
+            node = TakeNode(node, user, rounded);
             if (enterIntoMap && !mMap.Insert(node)) {
                 ReleaseNode(node);
                 return mnNullValue;
@@ -537,7 +582,7 @@ uintptr_t NonLocalAllocator::MallocAlignedInternal(size_t size, size_t alignment
             }
         }
         if (node) {
-            TakeNode(node, user, rounded);
+            node = TakeNode(node, user, rounded);
             if (!mMap.Insert(node)) {
                 ReleaseNode(node);
                 return mnNullValue;

@@ -14,6 +14,7 @@
 // ReportBegin to ReportEnd; the malloc-failure function runs with the lock fully released.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -218,8 +219,9 @@ public:
     const HashTable& GetMap() const { return mMap; }
     // min(7, max(0, floor(log2 size) - 6)).
     static size_t GetBinIndex(size_t size) {
-        const int log = size ? 63 - __builtin_clzll(size) : 0;
-        return log < 7 ? 0 : (log > 13 ? 7 : static_cast<size_t>(log - 6));
+        // Without branches: sizes arrive in no predictable order.
+        const int log = 63 - __builtin_clzll(size | 64);
+        return static_cast<size_t>(std::min(log, 13) - 6);
     }
 
 private:
@@ -230,9 +232,11 @@ private:
     void LinkFree(Node* node);
     void UnlinkFree(Node* node);
     static size_t GetSubBinIndex(size_t size) {
-        if (size < 256) return size / 16;
-        const int log = 63 - __builtin_clzll(size);
-        return 16 + size_t(log - 8) * 32 + ((size >> (log - 5)) & 31);
+        // Both forms computed and one chosen, without a branch on the size.
+        const int log = 63 - __builtin_clzll(size | 256);
+        const size_t large = 16 + size_t(log - 8) * 32 + ((size >> (log - 5)) & 31);
+        const size_t small = size_t(0) - static_cast<size_t>(size < 256);
+        return ((size / 16) & small) | (large & ~small);
     }
     bool IsBinHead(const Node* node) const {
         return reinterpret_cast<uintptr_t>(node) >= reinterpret_cast<uintptr_t>(&mBins[0]) &&
@@ -247,7 +251,9 @@ private:
     Node* FindExact(size_t size, size_t alignment, size_t offset) const;
     // Keeps [user, user + size) of a free node allocated; free parts above and below of at least the minimum
     // split size become nodes of their own.
+    // Allocates [user, user + size) of a free node and answers the node that now describes the block.
     Node* TakeNode(Node* node, uintptr_t user, size_t size);
+    void ResizeFree(Node* node, size_t size);
     void ReleaseNode(Node* node);
     bool CallMallocFailureFunction(size_t requested, size_t searched);
     uintptr_t MallocInternal(size_t size, int flags, bool enterIntoMap, Node** taken);
