@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test.
 #   ./test.sh           the normal build in build/, all tests
-#   ./test.sh --asan    AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/, all tests but "nosan"
+#   ./test.sh --asan    AddressSanitizer + UndefinedBehaviorSanitizer build (clang, with libFuzzer) in build-asan/:
+#                       all tests but "nosan", the fuzz targets among them, each run for a bounded time
 #   ./test.sh --tsan    ThreadSanitizer build in build-tsan/, the "tsan" tests
-#   ./test.sh --fuzz    clang libFuzzer build in build-fuzz/, every fuzz target for a bounded time
+#   ./test.sh --fuzz    the fuzz targets alone, from the same build as --asan
 # Extra arguments after the option go to ctest (for example -R '^game\.').
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -22,22 +23,29 @@ case $mode in
   normal) dir=build;      sanitize="";        select=() ;;
   asan)   dir=build-asan; sanitize="address"; select=(-LE nosan) ;;
   tsan)   dir=build-tsan; sanitize="thread";  select=(-L tsan) ;;
-  fuzz)   dir=build-fuzz; sanitize="address"; select=(-L fuzz) ;;
+  fuzz)   dir=build-asan; sanitize="address"; select=(-L fuzz) ;;
 esac
 
 # A clean clone in another folder still hits the compiler cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
-if [[ $mode == fuzz ]]; then
+if [[ $mode == asan || $mode == fuzz ]]; then
+  # One clang build serves the AddressSanitizer tests and the fuzz targets: the libraries carry libFuzzer's
+  # coverage instrumentation, which costs the unit tests little, so the libraries are compiled once for both.
+  if [[ -f $dir/CMakeCache.txt ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$dir/CMakeCache.txt"; then
+    rm -f "$dir/CMakeCache.txt"  # a build folder configured for another compiler
+  fi
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$sanitize" -DQV_FUZZ=ON >/dev/null
-  cmake --build "$dir" -j "$jobs" --target fuzzers
+  if [[ $mode == fuzz ]]; then
+    cmake --build "$dir" -j "$jobs" --target fuzzers
+  else
+    cmake --build "$dir" -j "$jobs"
+  fi
 elif [[ $mode == tsan ]]; then
   cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$sanitize" >/dev/null
   cmake --build "$dir" -j "$jobs" --target tsan_tests
 else
-  werror=OFF
-  [[ $mode == normal ]] && werror=ON
-  cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$sanitize" -DQV_WERROR=$werror >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DQV_WERROR=ON >/dev/null
   cmake --build "$dir" -j "$jobs"
 fi
 

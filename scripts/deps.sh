@@ -21,6 +21,7 @@ packages=(
   libharfbuzz-bin
   fonts-tlwg-garuda-ttf
   libharfbuzz-dev
+  libicu-dev
 )
 
 missing=()

@@ -134,10 +134,13 @@ bool QuorvanePreferences::load(const char* key, char** data, long* length) {
     bool ok = true;
     if (g_PrefVersion >= 2) {
         ok = checkRecord(bytes, size);
-        payload = bytes + kHeaderSize;
-        payloadSize = size - kHeaderSize;
-        if (!ok && !isEmptyRecord(bytes, size))
+        if (ok) {
+            // Only a record that passed its checks holds a header to step over (an empty one may have no bytes).
+            payload = bytes + kHeaderSize;
+            payloadSize = size - kHeaderSize;
+        } else if (!isEmptyRecord(bytes, size)) {
             std::fprintf(stderr, "preferences: record %s in %s refused\n", key, preferences()->path().c_str());
+        }
     }
     if (ok) {
         *data = new char[payloadSize > 0 ? size_t(payloadSize) : 1];

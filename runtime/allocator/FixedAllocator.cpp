@@ -88,13 +88,19 @@ bool FixedAllocatorBase::AddCore(void* core, size_t coreSize) {
     } else if (coreSize < sizeof(CoreBlock) || coreSize == kNoCore) {
         return false;
     }
+    const bool given = core != nullptr;
     CoreBlock* block = static_cast<CoreBlock*>(core);
-    block->mpNext = mpCoreBlockList;
     block->mnSize = coreSize;
-    mpCoreBlockList = block;
     void* head;
     void* tail;
-    if (!LinkChunks(block, &head, &tail)) return false;
+    if (!LinkChunks(block, &head, &tail)) {
+        // A block too small for a chunk is not kept: the caller was told it was refused and may reuse it, and a
+        // block of our own goes back at once.
+        if (!given) mpCoreFreeFunction(block, mpContext);
+        return false;
+    }
+    block->mpNext = mpCoreBlockList;
+    mpCoreBlockList = block;
     *static_cast<void**>(tail) = mpFreeList;
     mpFreeList = head;
     return true;

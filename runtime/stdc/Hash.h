@@ -7,7 +7,7 @@
 
 namespace Qel::StdC {
 
-enum CharCase {
+enum CharCase : int {
     kCharCaseAsIs = 0,
     kCharCaseFoldLower = 1,
     kCharCaseFoldUpper = 2,

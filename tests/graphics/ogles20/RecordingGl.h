@@ -7,7 +7,6 @@
 #include <cstring>
 #include <deque>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,8 +47,25 @@ public:
         va_start(args, fn);
         Qel::Graphics::GetFunctionCall(text, sizeof(text), 2, fn, args);
         va_end(args);
-        static const std::regex kAddress("0x[0-9A-F]{5,}");
-        calls.push_back(std::regex_replace(text, kAddress, "&"));
+        calls.push_back(MaskAddresses(text));
+    }
+
+    // Pointers differ from run to run: "0x" and five or more upper-case hex digits become "&".
+    static std::string MaskAddresses(const char* text) {
+        std::string out;
+        for (const char* p = text; *p;) {
+            size_t digits = 0;
+            if (p[0] == '0' && p[1] == 'x')
+                while ((p[2 + digits] >= '0' && p[2 + digits] <= '9') || (p[2 + digits] >= 'A' && p[2 + digits] <= 'F'))
+                    ++digits;
+            if (digits >= 5) {
+                out += '&';
+                p += 2 + digits;
+            } else {
+                out += *p++;
+            }
+        }
+        return out;
     }
 
     void glGetIntegerv(GLenum pname, GLint* data) override {

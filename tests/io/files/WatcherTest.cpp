@@ -105,10 +105,11 @@ TEST(FileChangeNotification, PathsMissingDirectoriesAndConcurrentPolls) {
     watcher.SetOptionFlags(FileChangeNotification::kWatchSubdirectories);
     ASSERT_TRUE(watcher.Start());
 
+    // The tree is reached through a member pointer: the watcher is not a Probe, so it cannot be cast to one.
     struct Probe : FileChangeNotification {
-        using FileChangeNotification::mRoot;
+        static constexpr auto Root() { return &Probe::mRoot; }
     };
-    auto& root = static_cast<Probe&>(watcher).mRoot;
+    auto& root = watcher.*Probe::Root();
     const FileChangeNotification::FSEntry* s1 = nullptr;
     for (auto& c : root.mChildren)
         if (U8(c->msName.c_str()) == "s1") s1 = c;

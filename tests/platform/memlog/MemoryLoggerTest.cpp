@@ -93,8 +93,9 @@ TEST(MemoryLogger, FacadeWritesNothing) {
 }
 
 TEST(MemoryLogger, RefusesTheThirtyThirdHeap) {
-    MemoryLogger logger(DataPath("memlog-unused.xml").c_str(), nullptr, 0);
+    // The heaps outlive the logger, which unregisters them when it is destroyed.
     Qel::Vimble::GeneralAllocator heaps[33];
+    MemoryLogger logger(DataPath("memlog-unused.xml").c_str(), nullptr, 0);
     for (int i = 0; i < 32; ++i) EXPECT_TRUE(logger.RegisterAllocator(&heaps[i])) << i;
     EXPECT_FALSE(logger.RegisterAllocator(&heaps[32]));
     EXPECT_FALSE(logger.RegisterAllocator(&heaps[0]));

@@ -91,6 +91,8 @@ TEST(FixedAllocator, ChunkSizesAndTheDefaultCore) {
 TEST(FixedAllocator, CallerCoresAndExhaustion) {
     // The 24-byte header raised to the alignment of 16 takes 32 bytes.
     alignas(16) unsigned char core[32 + 4 * 32];
+    // Declared before the allocator, which still reads its cores when it is destroyed.
+    alignas(16) unsigned char more[32 + 2 * 32];
     FixedAllocator<char[20], 16> fixed(0, core, sizeof core, FixedAllocatorBase::NULLFixedAllocationFunction,
                                        FixedAllocatorBase::NULLFixedFreeFunction);
     EXPECT_EQ(fixed.GetChunkSize(), 32u);  // 20 raised to the alignment of 16
@@ -107,12 +109,13 @@ TEST(FixedAllocator, CallerCoresAndExhaustion) {
     fixed.Free(nullptr);
 
     // A second caller core joins in front of the chunks already free.
-    alignas(16) unsigned char more[32 + 2 * 32];
     fixed.Free(chunks[0]);
     EXPECT_TRUE(fixed.AddCore(more, sizeof more));
     EXPECT_EQ(FreeCount(fixed), 3u);
     unsigned char tiny[24];
-    EXPECT_FALSE(fixed.AddCore(tiny, sizeof tiny));  // holds no chunk
+    const auto* blocks = fixed.GetCoreBlockList();
+    EXPECT_FALSE(fixed.AddCore(tiny, sizeof tiny));  // holds no chunk, so it is not kept either
+    EXPECT_EQ(fixed.GetCoreBlockList(), blocks);
     EXPECT_FALSE(fixed.AddCore(nullptr, FixedAllocatorBase::kNoCore));
     EXPECT_TRUE(fixed.ValidateHeap());
 }

@@ -75,9 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     if (data[0] & 1) {
         int integers, doubles;
-        // Past six integers and eight doubles the list reads the stack, which holds 34 more buffer addresses.
         if (!CountArguments(text.c_str(), &integers, &doubles)) return 0;
-        if ((integers > 6 ? integers - 6 : 0) + (doubles > 8 ? doubles - 8 : 0) > 34) return 0;
+        // What the engine takes can depend on the values it reads: a '*' width too large for a conversion ends
+        // it early, and the characters after it may start another one. So the list is bounded from the text
+        // alone: each '%' takes at most one argument and each '*' one int. The call passes three pointers in
+        // registers and 37 on the stack beside the eight doubles, so no more than 37 arguments may be taken.
+        size_t marks = 0;
+        for (char c : text) marks += (c == '%' || c == '*');
+        if (marks > 37) return 0;
         alignas(16) static char target[64];
         std::memset(target, 0, sizeof target);
         std::memcpy(target, "text\xc3\xa9", 6);
