@@ -142,6 +142,7 @@ endfunction()
 #   SEEDS <folder>: inputs to start from. libFuzzer reads the folder beside its own corpus (and never writes
 #   there); the driver runs every file of it first and mutates them.
 option(QV_FUZZ "Build the fuzz targets with libFuzzer (needs clang)" OFF)
+set(QV_FUZZ_MAX_SECONDS 12 CACHE STRING "The longest a fuzz target runs in the test pass, in seconds")
 if(QV_FUZZ AND NOT TARGET fuzzers)
   add_custom_target(fuzzers)
 endif()
@@ -153,6 +154,10 @@ function(qv_fuzz name)
   set(seed_files "")
   if(ARG_SEEDS)
     file(GLOB seed_files CONFIGURE_DEPENDS ${ARG_SEEDS}/*)
+  endif()
+  # Every run is capped, so that the sanitizer pass, where the targets run beside the unit tests, stays short.
+  if(ARG_SECONDS GREATER QV_FUZZ_MAX_SECONDS)
+    set(ARG_SECONDS ${QV_FUZZ_MAX_SECONDS})
   endif()
   if(QV_FUZZ)
     add_executable(${name} ${ARG_SOURCES})
@@ -170,6 +175,11 @@ function(qv_fuzz name)
   target_include_directories(${name} PRIVATE ${QV_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-  set_tests_properties(${ARG_FOLDER}.fuzz.${name} PROPERTIES LABELS "${ARG_FOLDER};fuzz" TIMEOUT 600
+  # A libFuzzer run takes its whole time: it starts before the short tests.
+  set(cost 0)
+  if(QV_FUZZ)
+    set(cost ${ARG_SECONDS})
+  endif()
+  set_tests_properties(${ARG_FOLDER}.fuzz.${name} PROPERTIES LABELS "${ARG_FOLDER};fuzz" TIMEOUT 600 COST ${cost}
                        ENVIRONMENT "QV_SOURCE_DIR=${QV_ROOT};QV_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
