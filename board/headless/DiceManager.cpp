@@ -1,4 +1,4 @@
-#include "board/DiceManager.h"
+#include "board/headless/DiceManager.h"
 
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"

@@ -1,13 +1,13 @@
 #pragma once
-// The screen manager: a process-wide event handler whose queue receives everything the game logic wants shown.
-// This one has no screens to draw. It keeps what a screen would show (the dialogs with their queue, the
-// pass-device balloon, a tutorial, the buy prompt, the drawn card, the dock buttons, the auction screen and its
-// keypad, the trade-partner chooser, the trade screen's offer, the manage window) until it is answered, frees
-// the records it is sent, and answers the controller as if every screen opened and closed at once: a dock
-// update is acknowledged (10265), the manage screen says it shows (10351), the build screen that a bank line
-// has shown (10363), a hidden trade screen reports back (10257), a hidden card continues the turn (10322), and
-// a pressed dialog button posts its immediate and its after-close event. A headless player or a test presses
-// the buttons through the answering interface below.
+// The screen manager that draws nothing (the simulator's, the tests' and, until the screens draw, the game's): a
+// process-wide event handler whose queue receives everything the game logic wants shown. It has no screens. It keeps
+// what a screen would show (the dialogs with their queue, the pass-device balloon, a tutorial, the buy prompt, the
+// drawn card, the dock buttons, the auction screen and its keypad, the trade-partner chooser, the trade screen's offer,
+// the manage window) until it is answered, frees the records it is sent, and answers the controller as if every screen
+// opened and closed at once: a dock update is acknowledged (10265), the manage screen says it shows (10351), the build
+// screen that a bank line has shown (10363), a hidden trade screen reports back (10257), a hidden card continues the
+// turn (10322), and a pressed dialog button posts its immediate and its after-close event. A headless player or a test
+// presses the buttons through the answering interface below.
 //
 // Main thread only.
 
@@ -16,42 +16,22 @@
 #include <memory>
 #include <string>
 
+#include "game/controller/ControllerRecords.h"
+#include "game/controller/IScreenManager.h"
 #include "game/events/EventHandler.h"
 #include "game/events/UIEventRecords.h"
 #include "game/events/UIEvents.h"
-#include "game/saves/SaveGameMgr.h"
-#include "screens/BaseViewController.h"
+#include "screens/headless/BaseViewController.h"
 
-// The save slots of one save type, as the load screen lists them (events 10165 and 10172). The metadata stay
-// the save-slot manager's.
-struct SaveGameSlotData {
-    int32_t m_iCount = 0;
-    SaveGameMgr::MetaData* m_apSlots[20] = {};
-};
+class IContentManager;
 
-// The language choice. The screen manager clears m_bAskLanguage once it has shown the language screen.
-struct LanguageSelectionData {
-    uint32_t m_uiLanguage = 0;   // index of the chosen entry of the language list
-    uint8_t m_bAskLanguage = 1;  // show the language screen at start-up
-};
-
-class UIManager final : public EventHandler {
+class UIManager final : public EventHandler, public IScreenManager {
 public:
     static constexpr uint32_t kEventSetPlayerMoney = ::kEventSetPlayerMoney;
 
-    enum HudType : int32_t { HudNone = 0, HudNormal = 1, HudTabletop = 2 };
     enum DialogButton : int32_t { ButtonPositive = 0, ButtonNegative = 1, ButtonOk = 2 };
     enum PurchaseButton : int32_t { PurchaseBuy = 0, PurchasePass = 1, PurchaseManage = 2, PurchaseTrade = 3 };
     static constexpr int kDockButtons = 20;
-    // The screen slots the game controller asks about.
-    enum ScreenSlot : int {
-        SlotEventLog = 16,
-        SlotBuild = 21,
-        SlotTradePartners = 24,
-        SlotMoneyKeypad = 27,
-        SlotPause = 31,
-        SlotDialog = 36,
-    };
 
     // Creates the manager when there is none; its answers go to the game controller's queue (null: nowhere).
     // It then installs its queue as the screen queue of the layers below (ScreenQueue).
@@ -65,34 +45,40 @@ public:
     // Counts the auto-close time of the shown dialog down.
     void update(float dt);
 
-    EventHandler* getGameController() const { return m_pGameController; }
-    void setGameController(EventHandler* controller) { m_pGameController = controller; }
+    EventHandler* getEventQueue() override { return this; }
+    EventHandler* getGameController() const override { return m_pGameController; }
+    void setGameController(EventHandler* controller) override { m_pGameController = controller; }
+    // The catalogue whose active UI pack initUI sets; null: initUI changes nothing there.
+    void setContentManager(IContentManager* content) { m_content = content; }
 
     // The shared game set-up record and the language record.
     static GameSetupData* getGameSetupData() { return &m_GameSetupData; }
     static LanguageSelectionData* getLanguageData() { return &m_LanguageData; }
     // Copies the given record into the manager's (null changes nothing).
     static void setLanguageData(const LanguageSelectionData* data);
+    GameSetupData* getSetupData() override { return &m_GameSetupData; }
+    const LanguageSelectionData* getLanguageSelection() const override { return &m_LanguageData; }
+    void setLanguageSelection(const LanguageSelectionData* data) override { setLanguageData(data); }
 
     // --- requests of the controller, copied with their texts ---
     // Shows the dialog, or queues it behind the one showing. A busy dialog (kind 2) posts its slot 4 once, when
     // it shows. The dialog screen never animates here, so force changes nothing.
-    void queueDialog(DialogInit& init, unsigned char force);
-    void queuePassDevice(PassDeviceInit& init);
+    void queueDialog(DialogInit& init, unsigned char force) override;
+    void queuePassDevice(PassDeviceInit& init) override;
     // Posts the copy to the manager's own queue as event 10010, which shows it.
-    void queueTutorial(TutorialInit& init);
+    void queueTutorial(TutorialInit& init) override;
 
     // --- what shows ---
     // A modal overlay: a dialog, the pass-device balloon or, with includePurchase, the buy prompt.
-    bool isDialogVisible(uint8_t includePurchase) const;
+    bool isDialogVisible(uint8_t includePurchase) const override;
     // A full-window screen: trade or auction.
-    bool isWindowScreenVisible() const { return m_tradeShown || m_auctionShown; }
-    bool isTutorialVisible() const { return m_tutorial != nullptr; }
-    bool isInteractableUIVisible() const { return true; }
+    bool isWindowScreenVisible() const override { return m_tradeShown || m_auctionShown; }
+    bool isTutorialVisible() const override { return m_tutorial != nullptr; }
+    bool isInteractableUIVisible() const override { return true; }
     // The view controller of a screen slot, or null for a slot this manager does not keep. The dialog screen
     // (slot 36) shows while a dialog does; the pause screen (slot 31) from 10300 to 10302.
-    BaseViewController* getViewController(int slot);
-    void setHudType(HudType type) { m_hudType = type; }
+    BaseViewController* getViewController(int slot) override;
+    void setHudType(HudType type) override { m_hudType = type; }
     HudType getHudType() const { return m_hudType; }
 
     // --- the answering interface ---
@@ -168,9 +154,9 @@ public:
 
     // --- the front end ---
     // Makes the UI pack the active one; the views have nothing to load here.
-    void initUI(unsigned long uiPackId);
-    void loadAllViews() {}
-    void finishUIInit() {}
+    void initUI(unsigned long uiPackId) override;
+    void loadAllViews() override {}
+    void finishUIInit() override {}
     // The load screen, shown from event 10165 (its slots refreshed by 10172) until a game is taken (10166) or
     // the screen is left; null while it does not show.
     const SaveGameSlotData* getShownLoadScreen() const { return m_loadScreen.get(); }
@@ -203,6 +189,7 @@ private:
     static GameSetupData m_GameSetupData;
 
     EventHandler* m_pGameController = nullptr;
+    IContentManager* m_content = nullptr;
     EventObserver m_observer = nullptr;
     void* m_observerContext = nullptr;
     HudType m_hudType = HudNormal;

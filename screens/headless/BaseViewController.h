@@ -1,14 +1,16 @@
 #pragma once
-// A screen slot's view controller as the screen manager keeps it without drawing: whether the screen shows,
+// A screen slot's view controller as the screen manager that draws nothing keeps it: whether the screen shows,
 // whether it is animating in or out, and whether its view has a popup open. The screen manager and its
 // answering interface set these; the game controller only asks.
 
-class BaseViewController {
+#include "game/controller/IScreenManager.h"
+
+class BaseViewController final : public IViewController {
 public:
-    bool isVisible() const { return m_visible; }
-    bool isAnimating() const { return m_animating; }
+    bool isVisible() const override { return m_visible; }
+    bool isAnimating() const override { return m_animating; }
     // Closes the view's popups; true when one was open.
-    bool hideAllPopups() {
+    bool hideAllPopups() override {
         const bool open = m_popupOpen;
         m_popupOpen = false;
         return open;

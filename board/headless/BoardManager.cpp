@@ -1,4 +1,4 @@
-#include "board/BoardManager.h"
+#include "board/headless/BoardManager.h"
 
 #include "game/events/EventHandler.h"
 #include "game/rules/Game.h"
@@ -29,7 +29,7 @@ BoardManager::~BoardManager() {
     deleteTokens();
 }
 
-void BoardManager::init(GameController* controller, Game* game, SceneManager* scene, void* data) {
+void BoardManager::init(GameController* controller, Game* game, ISceneManager* scene, void* data) {
     m_controller = controller;
     m_game = game;
     m_scene = scene;
@@ -206,7 +206,7 @@ bool BoardManager::lookAtPropertyGroup(short, float) {
     return true;
 }
 
-void BoardManager::setJailBarsState(JailBars::State state, uint8_t show) {
+void BoardManager::setJailBarsState(JailBarsState state, uint8_t show) {
     if (state == JailBars::StateBuilt && m_jailBars.isVisible()) return;
     m_jailBars.setState(state);
     if (show) m_jailBars.setVisible(true);

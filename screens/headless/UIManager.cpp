@@ -1,9 +1,9 @@
-#include "screens/UIManager.h"
+#include "screens/headless/UIManager.h"
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
+#include "game/controller/IContentManager.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
@@ -552,7 +552,7 @@ bool UIManager::pressResume() {
 void UIManager::initUI(unsigned long uiPackId) {
     unsigned short version = 0;
     unsigned long offset = 0;
-    delete[] ContentManager::getInstance()->loadContent(ContentManager::DLC_UI, uiPackId, version, offset);
+    if (m_content) delete[] m_content->loadContent(IContentManager::DLC_UI, uiPackId, version, offset);
 }
 
 bool UIManager::pressLoadSlot(int k) {

@@ -1,4 +1,4 @@
-#include "board/Token.h"
+#include "board/headless/Token.h"
 
 void Token::setState(TokenState state) {
     if (state == TokenStateGoToJail) ++m_animationsPlayed;

@@ -1,6 +1,7 @@
 #pragma once
-// The dice. Without physics a throw has no flight: the faces of the next throw are drawn when it starts (or
-// taken from those a test queued) and handed to the rules by the board's next update.
+// The dice of a board that draws nothing (the simulator's and the tests'). Without physics a throw has no flight: the
+// faces of the next throw are drawn when it starts (or taken from those a test queued) and handed to the rules by the
+// board's next update.
 //
 // A finger throws the dice from a fixed rectangle of the screen, where the resting dice are drawn: the finger
 // goes down on the rectangle, drags and lifts. A drag of kThrowDistance pixels or more throws the dice; a
@@ -10,19 +11,16 @@
 #include <deque>
 #include <utility>
 
-namespace pellix {
-struct PxTouchArgs;
-class PxCamera;
-}  // namespace pellix
+#include "game/controller/IBoardManager.h"
 
-class DiceManager {
+class DiceManager final : public IDiceManager {
 public:
     // The dice rectangle in screen pixels, and the drag that throws.
     static constexpr int32_t kDiceLeft = 520, kDiceTop = 560, kDiceWidth = 240, kDiceHeight = 200;
     static constexpr int32_t kThrowDistance = 40;
 
     // Screen sides a throw may point to (the screen orientation bits).
-    void setDiceOrientation(int32_t orientation) { m_orientation = orientation; }
+    void setDiceOrientation(int32_t orientation) override { m_orientation = orientation; }
     int32_t getDiceOrientation() const { return m_orientation; }
 
     static bool isOnDice(int32_t x, int32_t y) {
@@ -31,16 +29,16 @@ public:
 
     // --- finger throws ---
     // A finger holds the dice.
-    bool isPlayerRollingDice() const { return m_finger; }
+    bool isPlayerRollingDice() const override { return m_finger; }
     // 1 when the touch lies on the dice and the finger now holds them, else 0.
-    int touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera);
+    int touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
     // 1 when the move is the holding finger's, else 0.
-    int touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera);
+    int touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
     // For the holding finger: 1 when the drag was long enough (the dice are thrown once the board is told they
     // were released), 2 when it was too short (called off). 0 for any other touch.
-    int touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera);
+    int touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
     // 2 when a finger held the dice (the throw is called off), else 0.
-    int touchCancelled();
+    int touchCancelled() override;
 
     // The world point where thrown dice come to rest.
     void getDiceRestingPosition(float& x, float& y, float& z) const {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardManager.h"
+#include "board/headless/BoardManager.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
