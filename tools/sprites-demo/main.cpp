@@ -29,7 +29,7 @@
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxGraphics.h"
-#include "engine/render/PxParticleSystem.h"
+#include "engine/world/PxParticleSystem.h"
 #include "engine/render/PxSprite.h"
 #include "engine/world/PxSceneGraph.h"
 #include "graphics/OpenGLES20.h"

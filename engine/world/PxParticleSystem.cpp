@@ -1,4 +1,4 @@
-#include "engine/render/PxParticleSystem.h"
+#include "engine/world/PxParticleSystem.h"
 
 #include <cfloat>
 #include <new>
