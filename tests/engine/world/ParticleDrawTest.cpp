@@ -140,7 +140,6 @@ TEST_F(ParticleDrawing, ParticlesDrawOnlyWhenThereAreAny) {
     system.endEffectImmediate(effect);
 }
 
-
 TEST_F(ParticleDrawing, ADescriptionFileNamesTheSheetTheCapacityAndTheEffects) {
     writePvr("tiles", 32, 32);
     writeSprite("tiles", S::TileSheet(4, 2, 14, 1));
