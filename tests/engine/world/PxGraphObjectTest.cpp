@@ -83,6 +83,29 @@ TEST(PxGraphObject, ChildFollowsParentPositionAndScale) {
     EXPECT_FALSE(child->isChildOf(child));
 }
 
+// Quaternions as the game gives them: the facing quaternions are not of unit length (0.707 for a half of the
+// square root of 2), which the rotation keeps, and the engine's axis-angle form turns by minus the angle.
+TEST(PxGraphObject, RotationsFromQuaternionsFaceTheWayTheGameExpects) {
+    struct Case {
+        const char* what;
+        PxVector4 q;
+        PxVector3 forward;
+    } cases[] = {
+        {"facing north", {0, 1, 0, 0}, {0, 0, -1}},
+        {"facing east", {0, 0.707f, 0, 0.707f}, {0.999698f, 0, 0.000302f}},
+        {"facing south", {0, 0, 0, 1}, {0, 0, 1}},
+        {"facing west", {0, 0.707f, 0, -0.707f}, {-0.999698f, 0, 0.000302f}},
+        {"axis-angle (y, pi / 2) turns by -pi / 2", PxVector4(PxVector3(0, 1, 0), 1.5707964f), {-1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node node;
+        node.setLocalRotation(c.q);
+        node.update(0, kAll);
+        expectNear(node.getLocalForward(), c.forward.x, c.forward.y, c.forward.z, 1e-5f);
+    }
+}
+
 TEST(PxGraphObject, SettersMarkWhatTheyChange) {
     Node root;
     auto* child = new Node();
@@ -262,7 +285,7 @@ TEST(PxGraphObject, SceneIdsAndVisitors) {
     EXPECT_EQ(seen, (std::vector<Node*>{&root, kept}));
     root.propagate(
         [](Node* n, int32_t, int32_t) -> uint8_t {
-            if (n->getParent() && n->getParent()->getParent() == nullptr) n->detachFromParent();
+            if (n->getSceneId() == 1) n->detachFromParent();
             return 1;
         },
         0, 0);
