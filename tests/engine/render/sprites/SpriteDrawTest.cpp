@@ -189,4 +189,3 @@ TEST_F(Drawing, FontTextIsOneBatchOfGlyphQuads) {
 }
 
 }  // namespace
-
