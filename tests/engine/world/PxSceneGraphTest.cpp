@@ -48,10 +48,14 @@ TEST_F(SceneGraph, FrustumTestUsesTheRenderCameraAndTheWorldBox) {
         graph.update(0);
         EXPECT_EQ(graph.intersectsFrustum(node), c.seen);
     }
+    // While a transition runs the transition camera decides: here it still shows the view looking away.
     node->setLocalPosition(0, 0, 10);
     graph.update(0);
-    controller.setTransitionCamera(&away);
-    EXPECT_EQ(controller.getRenderCamera(), &away);
+    PxCameraController awayController(&away);
+    controller.setTransitionFrom(&awayController);
+    controller.setTransitionTo(&controller);
+    controller.transition(1, PxCameraTransition::transitionLinear, nullptr, false);
+    EXPECT_EQ(controller.getRenderCamera(), controller.getTransitionCamera());
     EXPECT_FALSE(graph.intersectsFrustum(node));
 }
 
