@@ -73,9 +73,7 @@ struct World {
         controller->view = root;
         root->release();
         fills.push_back({CRectangle(0, 0, kWidth, kHeight), 1, 0.1f, 0.1f, 0.1f});
-        int animated = 0;
-        UIView::beginAnimations(Kestrin::dString::stringWithCString("bench"), nullptr);
-        UIView::setAnimationDuration(1.0e6);
+        std::vector<UIView*> animated;
         for (int p = 0; p < kPanels; ++p) {
             const float px = float((p % 5) * 200 + 10), py = float((p / 5) * 145 + 10);
             UIView* panel = UIView::_alloc_impl()->initWithFrame(CGRectMake(px, py, 190, 140));
@@ -89,16 +87,18 @@ struct World {
                 child->backgroundColor = UIColor::colorWithRed(shade, 0.6f, 0.4f, 1);
                 panel->addSubviewNoRetain(child);
                 fills.push_back({CRectangle(int(px + cx), int(py + cy), 25, 22), 1, shade, 0.6f, 0.4f});
-                if (animated < kAnimated && c % 12 == 0) {
-                    // Recorded from the values they already have: the views hold still while the slices run.
-                    child->frame = CGRectMake(cx, cy, 25, 22);
-                    child->alpha = 1.0f;
-                    ++animated;
-                }
+                if (int(animated.size()) < kAnimated && c % 12 == 0) animated.push_back(child);
             }
         }
+        // Recorded from the values they already have: the views hold still while the slices run.
+        UIView::beginAnimations(Kestrin::dString::stringWithCString("bench"), nullptr);
+        UIView::setAnimationDuration(1.0e6);
+        for (UIView* child : animated) {
+            child->frame = CGRect(child->frame);
+            child->alpha = 1.0f;
+        }
         UIView::commitAnimations();
-        return animated == kAnimated;
+        return int(animated.size()) == kAnimated;
     }
     void Close() {
         UIView::clearAnimationStack();

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,6 +166,43 @@ TEST_F(Fonts, DrawingPlacesThePairFurtherAndShadowsNeedPasses) {
         EXPECT_EQ(word, 0xFF000000u);
     }
     EXPECT_GT(covered, 5u);
+}
+
+TEST_F(Fonts, OverlapsSaturateLongTextsFitAndGradientChannelsStayInTheirByte) {
+    UIFont* font = UIFont::fontWithName(S("DejaVu Sans"), 80, 400);  // 60 pixels
+    ASSERT_NE(font, nullptr);
+    const unsigned W = 160, H = 90;
+    // "_" and "j" overlap at this size: their coverage sums past 255 there.
+    std::vector<uint32_t> both(W * H, 0), under(W * H, 0), hook(W * H, 0);
+    font->drawStringInMem(u"_j", 2, 0, both.data(), W, H, 0xFFFFFFFF);
+    font->drawStringInMem(u"_", 2, 0, under.data(), W, H, 0xFFFFFFFF);
+    font->drawStringInMem(u"j", 2 + float(font->getStringWidth("_")), 0, hook.data(), W, H, 0xFFFFFFFF);
+    size_t summed = 0;
+    for (size_t i = 0; i < both.size(); ++i) {
+        const unsigned a = under[i] >> 24, b = hook[i] >> 24;
+        EXPECT_EQ(both[i] >> 24, std::min(a + b, 255u)) << i;  // wrapping would give a dark pixel
+        summed += a + b > 255;
+    }
+    EXPECT_GT(summed, 0u);
+    // A text far longer than 512 units: its glyph ids fit, and the drawing stops at the right edge.
+    const std::u16string text(2000, u'a');
+    std::vector<uint32_t> line(W * H, 0);
+    font->drawStringInMem(text.c_str(), 0, 0, line.data(), W, H, 0xFFFFFFFF);
+    for (unsigned r = 0; r < H; ++r) EXPECT_EQ(line[size_t(r) * W + W - 1], 0u);  // the last column stays empty
+    EXPECT_GT(std::count_if(line.begin(), line.end(), [](uint32_t w) { return w != 0; }), 100);
+    // Channels 0x10 and 0x80 move by up to 255: they are clamped, not wrapped below both ends.
+    std::vector<uint32_t> ramp(W * H, 0);
+    font->drawGradientStringInMem(u"IIII", 2, 0, ramp.data(), W, H, 0xFF101010u, 0xFF808080u);
+    size_t inner = 0, clamped = 0;
+    for (uint32_t word : ramp) {
+        if (!word || word == 0xFF000000u) continue;
+        ++inner;
+        const unsigned channel = word & 0xFF;
+        EXPECT_GE(channel, 0x10u);
+        clamped += channel == 255;
+    }
+    EXPECT_GT(inner, 100u);
+    EXPECT_GT(clamped, 0u);
 }
 
 TEST_F(Fonts, ALabelGetsAPowerOfTwoTextureOnceAndKeepsIt) {
