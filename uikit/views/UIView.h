@@ -21,7 +21,7 @@
 #include "uikit/views/UIResponder.h"
 
 namespace pellix {
-struct PxColor;
+class PxColor;
 }
 namespace Kestrin {
 class dString;

@@ -239,6 +239,7 @@ TEST_F(Views, TreeOperations) {
     d->release();
     // A view moved to another parent leaves the first.
     b->addSubview(c);
+    c->release();  // leaving a, c kept the reference a's array held
     EXPECT_EQ(a->subviewCount(), 0);
     EXPECT_EQ(c->m_superview, b);
     // convertPoint subtracts this view's chain and adds the other's.
