@@ -113,10 +113,14 @@ bool WriteBundle(const Output& out) {
 
 const std::vector<Picture>& Pictures() {
     static const std::vector<Picture> pictures = {
-        {"bar_three.png", 30, 20, BarThree},          {"button_normal.png", 120, 40, ButtonNormal},
-        {"button_pressed.png", 120, 40, ButtonPressed}, {"panel_nine.png", 24, 24, PanelNine},
-        {"slider_maximum.png", 8, 6, SliderMaximum},    {"slider_minimum.png", 8, 6, SliderMinimum},
-        {"slider_thumb.png", 24, 24, SliderThumb},      {"tile_quarters.png", 50, 50, TileQuarters},
+        {"bar_three.png", 30, 20, BarThree},
+        {"button_normal.png", 120, 40, ButtonNormal},
+        {"button_pressed.png", 120, 40, ButtonPressed},
+        {"panel_nine.png", 24, 24, PanelNine},
+        {"slider_maximum.png", 8, 6, SliderMaximum},
+        {"slider_minimum.png", 8, 6, SliderMinimum},
+        {"slider_thumb.png", 24, 24, SliderThumb},
+        {"tile_quarters.png", 50, 50, TileQuarters},
     };
     return pictures;
 }

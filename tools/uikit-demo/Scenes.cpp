@@ -130,8 +130,8 @@ bool BuildWidgets(UIView* root, const Options& options) {
         ok = false;
     } else {
         std::vector<uint32_t> pixels(256 * 64, 0);
-        font->drawStringInMem("Bid and build!", 4, 4, pixels.data(), 256, 64, 0xFFFFE080u, 1, CGSizeMake(4, 4),
-                              true, 4, false, 0, 0);
+        font->drawStringInMem("Bid and build!", 4, 4, pixels.data(), 256, 64, 0xFFFFE080u, 1, CGSizeMake(4, 4), true, 4,
+                              false, 0, 0);
         UIImage* text = UIImage::imageWithData(reinterpret_cast<const unsigned char*>(pixels.data()), 256, 64, 4);
         ImageView(root, text, CGRectMake(200, 250, 256, 64), UIViewContentModeLeft);
     }

@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!WritePng(out, rgba)) return 1;
-    std::fprintf(stderr, "uikit-demo: scene %s, frame %d, %d x %d written to %s\n", scene->name, options.frames,
-                 kWidth, kHeight, out.c_str());
+    std::fprintf(stderr, "uikit-demo: scene %s, frame %d, %d x %d written to %s\n", scene->name, options.frames, kWidth,
+                 kHeight, out.c_str());
     return 0;
 }

@@ -33,7 +33,8 @@ public:
 
     class CInitializerImpl : public IInitializer {
     public:
-        CInitializerImpl(Builder builder, UIViewController* controller) : m_builder(builder), m_controller(controller) {}
+        CInitializerImpl(Builder builder, UIViewController* controller)
+            : m_builder(builder), m_controller(controller) {}
         void init(UIView* view) override;
 
     private:

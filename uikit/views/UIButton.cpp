@@ -174,14 +174,15 @@ void UIButton::_MouseDown(int, int) {
 }
 
 void UIButton::_MouseUp(int, int) {
-    if (m_trackingTouch) doPerformControlEvents(m_touchInside == 1 ? UIControlEventTouchUpInside : UIControlEventTouchUpOutside);
+    if (m_trackingTouch)
+        doPerformControlEvents(m_touchInside == 1 ? UIControlEventTouchUpInside : UIControlEventTouchUpOutside);
     m_trackingTouch = false;
     m_touchInside = 0;
 }
 
 void UIButton::_MouseMove(int x, int y) {
     const CGRect b = bounds;
-    const bool inside = float(x) > b.origin.x && float(x) < b.origin.x + b.size.width && float(y) > b.origin.y &&
+    const bool inside = float(x) > b.origin.x && float(x)<b.origin.x + b.size.width&& float(y)> b.origin.y &&
                         float(y) < b.origin.y + b.size.height;
     if (!inside && m_touchInside == 1) m_touchInside = 0;
 }

@@ -24,13 +24,20 @@ struct Standard {
 };
 
 const Standard kStandard[] = {
-    {&UIColor::blackColor, 0, 0, 0, 1},         {&UIColor::darkGrayColor, 0.333f, 0.333f, 0.333f, 1},
-    {&UIColor::lightGrayColor, 0.667f, 0.667f, 0.667f, 1}, {&UIColor::whiteColor, 1, 1, 1, 1},
-    {&UIColor::grayColor, 0.5f, 0.5f, 0.5f, 1}, {&UIColor::redColor, 1, 0, 0, 1},
-    {&UIColor::greenColor, 0, 1, 0, 1},         {&UIColor::blueColor, 0, 0, 1, 1},
-    {&UIColor::cyanColor, 0, 1, 1, 1},          {&UIColor::yellowColor, 1, 1, 0, 1},
-    {&UIColor::magentaColor, 1, 0, 1, 1},       {&UIColor::orangeColor, 1, 0.5f, 0, 1},
-    {&UIColor::purpleColor, 0.5f, 0, 0.5f, 1},  {&UIColor::brownColor, 0.6f, 0, 0.6f, 1},
+    {&UIColor::blackColor, 0, 0, 0, 1},
+    {&UIColor::darkGrayColor, 0.333f, 0.333f, 0.333f, 1},
+    {&UIColor::lightGrayColor, 0.667f, 0.667f, 0.667f, 1},
+    {&UIColor::whiteColor, 1, 1, 1, 1},
+    {&UIColor::grayColor, 0.5f, 0.5f, 0.5f, 1},
+    {&UIColor::redColor, 1, 0, 0, 1},
+    {&UIColor::greenColor, 0, 1, 0, 1},
+    {&UIColor::blueColor, 0, 0, 1, 1},
+    {&UIColor::cyanColor, 0, 1, 1, 1},
+    {&UIColor::yellowColor, 1, 1, 0, 1},
+    {&UIColor::magentaColor, 1, 0, 1, 1},
+    {&UIColor::orangeColor, 1, 0.5f, 0, 1},
+    {&UIColor::purpleColor, 0.5f, 0, 0.5f, 1},
+    {&UIColor::brownColor, 0.6f, 0, 0.6f, 1},
     {&UIColor::clearColor, 0, 0, 0, 0},
 };
 

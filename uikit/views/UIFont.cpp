@@ -192,9 +192,9 @@ float UIFont::getOffset(uint16_t first, uint16_t second) {
         uint16_t first, second;
         float offset;
     };
-    static const Pair kPairs[] = {{34, 75, 3.0f}, {75, 70, 1.0f}, {75, 80, 1.0f}, {86, 75, 1.0f}, {87, 80, 1.0f},
-                                  {66, 75, 1.0f}, {75, 86, 1.0f}, {67, 75, 1.0f}, {83, 75, 1.0f}, {80, 75, 1.0f},
-                                  {17, 16, 1.0f}};
+    static const Pair kPairs[] = {{34, 75, 3.0f}, {75, 70, 1.0f}, {75, 80, 1.0f}, {86, 75, 1.0f},
+                                  {87, 80, 1.0f}, {66, 75, 1.0f}, {75, 86, 1.0f}, {67, 75, 1.0f},
+                                  {83, 75, 1.0f}, {80, 75, 1.0f}, {17, 16, 1.0f}};
     for (const Pair& p : kPairs)
         if (p.first == first && p.second == second) return p.offset;
     if (first == 34 || first == 74) return 1.0f;
@@ -288,14 +288,15 @@ bool UIFont::buildMask(const char16_t* text, float x, float y, unsigned width, u
     return true;
 }
 
-void UIFont::drawStringInMem(const char16_t* text, float x, float y, uint32_t* buffer, unsigned width,
-                             unsigned height, unsigned colour) {
+void UIFont::drawStringInMem(const char16_t* text, float x, float y, uint32_t* buffer, unsigned width, unsigned height,
+                             unsigned colour) {
     if (!buffer || width == 0 || height == 0) return;
     std::vector<uint8_t> mask(size_t(width) * height);
     if (!buildMask(text, x, y, width, height, mask.data())) return;
     for (unsigned r = 0; r < height; ++r)
         for (unsigned c = 0; c < width; ++c)
-            if (const uint8_t m = mask[size_t(r) * width + c]) buffer[size_t(height - 1 - r) * width + c] = plainWord(m, colour);
+            if (const uint8_t m = mask[size_t(r) * width + c])
+                buffer[size_t(height - 1 - r) * width + c] = plainWord(m, colour);
 }
 
 void UIFont::drawShadowStringInMem(const char16_t* text, float x, float y, uint32_t* buffer, unsigned width,

@@ -116,8 +116,8 @@ CGPoint UIScrollView::offsetChange(int angle, float dx, float dy) {
 float UIScrollView::overshoot(int axis) const {
     const CGSize b = CGSizeMake(m_frame.size.width, m_frame.size.height);
     const float value = axis == 0 ? m_contentOffset.x : m_contentOffset.y;
-    const float clamped = axis == 0 ? clampAxis(value, m_contentSize.width, b.width)
-                                    : clampAxis(value, m_contentSize.height, b.height);
+    const float clamped =
+        axis == 0 ? clampAxis(value, m_contentSize.width, b.width) : clampAxis(value, m_contentSize.height, b.height);
     return float(int(value - clamped));
 }
 
@@ -131,7 +131,8 @@ void UIScrollView::_ClampToBounds() {
     // One application screen beyond each end when bouncing; the offsets are already inside the range.
     const float sw = m_bounces ? Qel::QuorvaneZerirad::GameApplicationGetWidth() : 0;
     const float sh = m_bounces ? Qel::QuorvaneZerirad::GameApplicationGetHeight() : 0;
-    m_contentOffset.x = std::clamp(m_contentOffset.x, -sw, std::max(0.0f, m_contentSize.width - m_frame.size.width) + sw);
+    m_contentOffset.x =
+        std::clamp(m_contentOffset.x, -sw, std::max(0.0f, m_contentSize.width - m_frame.size.width) + sw);
     m_contentOffset.y =
         std::clamp(m_contentOffset.y, -sh, std::max(0.0f, m_contentSize.height - m_frame.size.height) + sh);
 }

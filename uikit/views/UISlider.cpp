@@ -121,7 +121,8 @@ bool UISlider::touchesMoved(NSSet* touches, UIEvent*) {
     const CGRect b = bounds;
     const float U = b.size.width - T / 2;
     CGAffineTransform accumulated = CGAffineTransformIdentity;
-    for (UIView* v = m_superview; v; v = v->m_superview) accumulated = CGAffineTransformConcat(accumulated, v->transform);
+    for (UIView* v = m_superview; v; v = v->m_superview)
+        accumulated = CGAffineTransformConcat(accumulated, v->transform);
     int q;
     switch (getAngleOfRotation(accumulated)) {
         case 180:

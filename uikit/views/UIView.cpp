@@ -6,8 +6,8 @@
 
 #include "engine/core/PxMatrix44.h"
 #include "engine/render/PxRenderer.h"
-#include "uikit/gl/glimage.h"
 #include "uikit/foundation/dInvocation.h"
+#include "uikit/gl/glimage.h"
 #include "uikit/views/NSCoder.h"
 #include "uikit/views/UIColor.h"
 #include "uikit/views/UIViewController.h"
@@ -320,9 +320,9 @@ void UIView::Render() {
     const float a = CalculateSelfAlpha();
     UIColor* background = backgroundColor;
     if (background && background->m_alpha > 0.1f)
-        CGLImage::FillRectangle(CRectangle(int32_t(f.origin.x), int32_t(f.origin.y), int32_t(f.size.width),
-                                           int32_t(f.size.height)),
-                                background->m_alpha * a, background->m_red, background->m_green, background->m_blue);
+        CGLImage::FillRectangle(
+            CRectangle(int32_t(f.origin.x), int32_t(f.origin.y), int32_t(f.size.width), int32_t(f.size.height)),
+            background->m_alpha * a, background->m_red, background->m_green, background->m_blue);
 
     bool suppressed = false;
     for (UIView* v = m_superview; v; v = v->m_superview)

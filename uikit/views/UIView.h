@@ -290,8 +290,7 @@ protected:
     ~UIView() override = default;
 
     // Records an animation of the member when a block is open.
-    static void _recordAnimation(UIView* view, EAnimatingMember member, const float* from, const float* to,
-                                 int count);
+    static void _recordAnimation(UIView* view, EAnimatingMember member, const float* from, const float* to, int count);
     // Drops the records delegated to the view and the slices that animate it.
     static void _forgetAnimationsOf(UIView* view);
 };

@@ -51,7 +51,7 @@ ptrdiff_t findSerial(uint64_t serial) {
 
 // The block's selector with {name, duration, context or the null object}.
 void invokeBlockSelector(Kestrin::dObject* delegate, const char* selector, const char* name, double duration,
-                    Kestrin::dObject* context) {
+                         Kestrin::dObject* context) {
     Kestrin::dInvocation* invocation = Kestrin::dInvocation::_alloc_impl();
     invocation = invocation->initWithParams(delegate, selector, Kestrin::dString::stringWithCString(name),
                                             Kestrin::dNumber::numberWithFloat(float(duration)),
@@ -83,7 +83,9 @@ void applySlice(const UIView::SAnimationSlice& slice, float dt, float duration, 
     UIView* view = slice.m_targetView;
     const float* value = dt == 0 ? slice.m_from : slice.m_to;
     const bool exact = dt <= 0;
-    auto step = [&](int k, float current) { return valueStep(slice.m_from[k], slice.m_to[k], current, duration, dt, curve); };
+    auto step = [&](int k, float current) {
+        return valueStep(slice.m_from[k], slice.m_to[k], current, duration, dt, curve);
+    };
     switch (slice.m_member) {
         case UIView::AnimFrame:
             if (exact) {
@@ -256,7 +258,8 @@ void UIView::_ProcessAnimations() {
                     record.m_willStartSelector = nullptr;
                     const uint64_t serial = s_serials[r];
                     UIView* target = s.m_targetView;
-                    invokeBlockSelector(record.m_delegate, selector, record.m_name, record.m_duration, record.m_context);
+                    invokeBlockSelector(record.m_delegate, selector, record.m_name, record.m_duration,
+                                        record.m_context);
                     // The selector may have added or dropped records and views.
                     const ptrdiff_t found = findSerial(serial);
                     if (found < 0) {
@@ -291,7 +294,7 @@ void UIView::_ProcessAnimations() {
             eraseRecord(r);
             if (done.m_delegate && done.m_didStopSelector)
                 invokeBlockSelector(done.m_delegate, done.m_didStopSelector, done.m_name, done.m_duration,
-                               done.m_context);
+                                    done.m_context);
             continue;  // the record that followed now has index r (unless the selector reordered the list)
         }
         ++r;

@@ -181,8 +181,7 @@ void UIViewController::didAnimateFirstHalfOfRotationToInterfaceOrientation(UIInt
         "virtual void UIViewController::didAnimateFirstHalfOfRotationToInterfaceOrientation(UIInterfaceOrientation)");
 }
 
-void UIViewController::willAnimateSecondHalfOfRotationFromInterfaceOrientation(UIInterfaceOrientation,
-                                                                              NSTimeInterval) {
+void UIViewController::willAnimateSecondHalfOfRotationFromInterfaceOrientation(UIInterfaceOrientation, NSTimeInterval) {
     Kestrin::_PrintNotImplemented(
         "virtual void UIViewController::willAnimateSecondHalfOfRotationFromInterfaceOrientation("
         "UIInterfaceOrientation, NSTimeInterval)");

@@ -3,7 +3,6 @@
 // python3-freetype with the text engine's settings).
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -275,8 +274,8 @@ TEST_F(Fonts, BuffersEqualThoseOfTheFreeTypeReference) {
         UIFont* font = UIFont::fontWithName(S(c.family), c.size, c.weight);
         ASSERT_NE(font, nullptr) << c.family;
         std::vector<uint32_t> buffer(size_t(c.width) * c.height, 0);
-        font->drawStringInMem(c.text, c.x, c.y, buffer.data(), c.width, c.height, c.colour, c.shadow,
-                              CGSizeMake(4, 4), c.blur, uint8_t(c.passes), c.gradient, 0xFF0000FFu, 0xFF00FFFFu);
+        font->drawStringInMem(c.text, c.x, c.y, buffer.data(), c.width, c.height, c.colour, c.shadow, CGSizeMake(4, 4),
+                              c.blur, uint8_t(c.passes), c.gradient, 0xFF0000FFu, 0xFF00FFFFu);
         const std::string file = "case" + std::to_string(n++) + ".bin";
         std::ofstream(dir / file, std::ios::binary)
             .write(reinterpret_cast<const char*>(buffer.data()), std::streamsize(buffer.size() * 4));

@@ -134,7 +134,7 @@ TEST_F(Animations, SlicesOfOneViewAndOfAFreedView) {
     UIView* other = View(0, 0, 10, 10);
     UIView::beginAnimations(Name("two"), nullptr);
     view->frame = CGRectMake(20, 0, 10, 10);
-    view->alpha = 0.5f;  // the same view, another member: a copy of the frame slice
+    view->alpha = 0.5f;                   // the same view, another member: a copy of the frame slice
     other->center = CGPointMake(50, 50);  // never assigned before: it starts from (0, 0)
     UIView::commitAnimations();
     ASSERT_EQ(UIView::_allAnimations[0].m_slices.size(), 3u);

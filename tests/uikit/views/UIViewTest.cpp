@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-
-#include <cmath>
 #include <vector>
 
 #include "tests/uikit/views/ViewFixture.h"
@@ -160,20 +159,21 @@ TEST_F(Views, ScreenRectanglesFollowTheMatrixProductOfTurnsScalesAndNesting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UIView* root = View(0, 0, 1024, 600);
-        UIView* parent = View(c.parentFrame.origin.x, c.parentFrame.origin.y, c.parentFrame.size.width,
-                              c.parentFrame.size.height);
-        UIView* child = View(c.childFrame.origin.x, c.childFrame.origin.y, c.childFrame.size.width,
-                             c.childFrame.size.height);
+        UIView* parent =
+            View(c.parentFrame.origin.x, c.parentFrame.origin.y, c.parentFrame.size.width, c.parentFrame.size.height);
+        UIView* child =
+            View(c.childFrame.origin.x, c.childFrame.origin.y, c.childFrame.size.width, c.childFrame.size.height);
         root->addSubviewNoRetain(parent);
         parent->addSubviewNoRetain(child);
         parent->transform = c.parentTransform;
         child->transform = c.childTransform;
         root->Render();
         const glm::mat4 rootM = ViewMatrix(glm::mat4(1.0f), root->m_frame, CGAffineTransformIdentity);
-        const glm::mat4 parentM = ViewMatrix(glm::translate(rootM, glm::vec3(0, 0, 0)), c.parentFrame, c.parentTransform);
-        const glm::mat4 childM = ViewMatrix(
-            glm::translate(parentM, glm::vec3(c.parentFrame.origin.x, c.parentFrame.origin.y, 0)), c.childFrame,
-            c.childTransform);
+        const glm::mat4 parentM =
+            ViewMatrix(glm::translate(rootM, glm::vec3(0, 0, 0)), c.parentFrame, c.parentTransform);
+        const glm::mat4 childM =
+            ViewMatrix(glm::translate(parentM, glm::vec3(c.parentFrame.origin.x, c.parentFrame.origin.y, 0)),
+                       c.childFrame, c.childTransform);
         for (const auto& [view, expected] : {std::pair<UIView*, CGRect>{parent, Expected(parentM, c.parentFrame)},
                                              std::pair<UIView*, CGRect>{child, Expected(childM, c.childFrame)}}) {
             const CGRect& got = view->m_screenRect;

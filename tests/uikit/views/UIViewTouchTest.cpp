@@ -161,9 +161,9 @@ TEST_F(Touches, ABeginOutsideAnOpenPopupOnATagOneViewClosesThePopups) {
         bool closed;
     };
     const Case cases[] = {
-        {1, 400, 400, true, true},     // outside: closed, and reported handled though no view took it
-        {1, 110, 110, true, false},    // inside the popup: it stays
-        {0, 400, 400, false, false},   // only a view of tag 1 checks
+        {1, 400, 400, true, true},    // outside: closed, and reported handled though no view took it
+        {1, 110, 110, true, false},   // inside the popup: it stays
+        {0, 400, 400, false, false},  // only a view of tag 1 checks
     };
     for (const Case& c : cases) {
         g_calls.clear();

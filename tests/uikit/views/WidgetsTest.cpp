@@ -2,11 +2,10 @@
 // the recording renderer.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,10 +63,10 @@ class EventLog : public UIResponder {
     D_DECLARE_CLASS(EventLog, UIResponder)
 
 public:
-#define QV_EVENT(bit)                                  \
-    Kestrin::dObject* event##bit(Kestrin::dArray*) {   \
-        g_events.push_back(1u << bit);                 \
-        return nullptr;                                \
+#define QV_EVENT(bit)                                \
+    Kestrin::dObject* event##bit(Kestrin::dArray*) { \
+        g_events.push_back(1u << bit);               \
+        return nullptr;                              \
     }
     QV_EVENT(0)
     QV_EVENT(4)
@@ -196,11 +195,26 @@ TEST_F(Widgets, StretchableImagesDrawInPiecesWhoseCornersKeepTheirSize) {
         std::vector<Piece> pieces;
     };
     const std::vector<Case> cases = {
-        {"left cap 10 of 30 x 20 into 100 x 20", 30, 20, 10, 0, CGRectMake(5, 7, 100, 20),
+        {"left cap 10 of 30 x 20 into 100 x 20",
+         30,
+         20,
+         10,
+         0,
+         CGRectMake(5, 7, 100, 20),
          {{5, 7, 10, 20}, {86, 7, 19, 20}, {15, 7, 71, 20}}},
-        {"top cap 4 of 8 x 12 into 8 x 40", 8, 12, 0, 4, CGRectMake(0, 0, 8, 40),
+        {"top cap 4 of 8 x 12 into 8 x 40",
+         8,
+         12,
+         0,
+         4,
+         CGRectMake(0, 0, 8, 40),
          {{0, 0, 8, 4}, {0, 33, 8, 7}, {0, 4, 8, 29}}},
-        {"both caps: nine pieces", 9, 9, 4, 4, CGRectMake(0, 0, 20, 30),
+        {"both caps: nine pieces",
+         9,
+         9,
+         4,
+         4,
+         CGRectMake(0, 0, 20, 30),
          {{0, 0, 4, 4},
           {16, 0, 4, 4},
           {16, 26, 4, 4},
@@ -235,10 +249,8 @@ TEST_F(Widgets, ContentModesPlaceTheImageInTheFrame) {
         float x, y, w, h;
     };
     const Case cases[] = {
-        {UIViewContentModeScaleToFill, 10, 20, 100, 40},
-        {UIViewContentModeScaleAspectFit, 40, 20, 40, 40},
-        {UIViewContentModeLeft, 10, 20, 50, 50},
-        {UIViewContentModeCenter, 35, 15, 50, 50},
+        {UIViewContentModeScaleToFill, 10, 20, 100, 40}, {UIViewContentModeScaleAspectFit, 40, 20, 40, 40},
+        {UIViewContentModeLeft, 10, 20, 50, 50},         {UIViewContentModeCenter, 35, 15, 50, 50},
         {UIViewContentModeBottomRight, 35, 15, 50, 50},  // any other mode centres it
     };
     for (const Case& c : cases) {
@@ -281,7 +293,7 @@ TEST_F(Widgets, AFrameAnimationShowsOneImagePerRenderThenHides) {
     }
     EXPECT_FALSE(view->isAnimating());
     EXPECT_EQ(int(view->hidden), 1);  // hidden before the fourth render
-    view->startAnimating(true);  // repeating: 0, 1, 2, 0, ...
+    view->startAnimating(true);       // repeating: 0, 1, 2, 0, ...
     view->hidden = 0;
     for (float side : {1.0f, 2.0f, 3.0f, 1.0f}) {
         views->quads.clear();
@@ -304,18 +316,21 @@ TEST_F(Widgets, ButtonTouchesRaiseTheirEvents) {
         std::vector<unsigned> events;
     };
     const std::vector<Case> cases = {
-        {"out and back in, up inside", {{'b', 50, 50, true}, {'m', 300, 50, false}, {'m', 60, 60, true}, {'e', 60, 60, true}},
+        {"out and back in, up inside",
+         {{'b', 50, 50, true}, {'m', 300, 50, false}, {'m', 60, 60, true}, {'e', 60, 60, true}},
          {1, 32, 16, 64}},
         {"out, up outside", {{'b', 50, 50, true}, {'m', 300, 50, false}, {'e', 300, 50, false}}, {1, 32, 128}},
         {"disabled before the begin", {{'d', 0, 0, false}, {'b', 50, 50, false}, {'e', 50, 50, false}}, {}},
-        {"disabled while tracking", {{'b', 50, 50, true}, {'d', 0, 0, false}, {'m', 50, 50, false}, {'e', 50, 50, false}},
+        {"disabled while tracking",
+         {{'b', 50, 50, true}, {'d', 0, 0, false}, {'m', 50, 50, false}, {'e', 50, 50, false}},
          {1, 32, 128}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_events.clear();
         UIView* root = View(0, 0, 600, 600);
-        UIButton* button = static_cast<UIButton*>(UIButton::buttonWithType(0)->initWithFrame(CGRectMake(20, 20, 100, 60)));
+        UIButton* button =
+            static_cast<UIButton*>(UIButton::buttonWithType(0)->initWithFrame(CGRectMake(20, 20, 100, 60)));
         root->addSubview(button);
         EventLog* log = EventLog::_alloc_impl();
         log->listen(button);
@@ -527,7 +542,7 @@ TEST_F(Scrolling, TheIndicatorShowsWhileMovingAndFadesWithinThreeQuarterSeconds)
     Frame(0.02);
     ASSERT_NE(Indicator(), nullptr);
     EXPECT_FLOAT_EQ(Indicator()->a, 0.75f);  // while the finger drags
-    scroll->touchesEnded(t.set, t.event);  // vertical only, so no fling
+    scroll->touchesEnded(t.set, t.event);    // vertical only, so no fling
     Frame(0.02);
     ASSERT_NE(Indicator(), nullptr);
     // The indicator: 500 / 6 = 83 long, at the right edge of the frame in the parent's coordinates.
