@@ -13,6 +13,7 @@
 #include "uikit/views/CRegistrator.h"
 #include "uikit/views/GhostView.h"
 #include "uikit/views/UIApplication.h"
+#include "uikit/views/UIColor.h"
 #include "uikit/views/UIControl.h"
 #include "uikit/views/UIViewController.h"
 
@@ -194,4 +195,33 @@ TEST(UIApplication, TheIgnoringCounterNeverGoesBelowZero) {
     EXPECT_FALSE(app->openURL(nullptr));
     EXPECT_NE(UIGraphicsGetCurrentContext(), nullptr);
     shutdown_UIApplication();
+}
+
+TEST(UIColor, ComponentsAreStoredAsGivenAndTheStandardColoursExist) {
+    Kestrin::dAutoPool* pool = Kestrin::dAutoPool::_alloc_impl();
+    pool->init();
+    struct Case {
+        UIColor* colour;
+        float r, g, b, a;
+    };
+    const Case cases[] = {
+        {UIColor::colorWithWhite(0.5f, 1.0f), 0.5f, 0.5f, 0.5f, 1.0f},
+        {UIColor::colorWithRed(1.5f, -0.25f, 0, 2), 1.5f, -0.25f, 0, 2},  // no clamping
+        {UIColor::brownColor, 0.6f, 0, 0.6f, 1},
+        {UIColor::clearColor, 0, 0, 0, 0},
+        {UIColor::redColor->colorWithAlphaComponent(0.25f), 1, 0, 0, 0.25f},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.colour, nullptr);
+        EXPECT_EQ(c.colour->m_red, c.r);
+        EXPECT_EQ(c.colour->m_green, c.g);
+        EXPECT_EQ(c.colour->m_blue, c.b);
+        EXPECT_EQ(c.colour->m_alpha, c.a);
+    }
+    testing::internal::CaptureStdout();
+    UIColor* pattern = UIColor::colorWithPatternImage(nullptr);  // not provided: transparent, not a pattern
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pattern->m_alpha, 0);
+    EXPECT_NE(out.find("not impl>> "), std::string::npos);
+    pool->release();
 }
