@@ -114,6 +114,26 @@ TEST_F(Animations, DurationsDelaysAndNesting) {
     view->release();
 }
 
+TEST_F(Animations, ADelayHoldsTheStartForAboutFiveFrames) {
+    UIView* view = View(0, 0, 10, 10);
+    UIView::beginAnimations(Name("late"), nullptr);
+    UIView::setAnimationDuration(1.0);
+    UIView::setAnimationDelay(0.1);
+    UIView::setAnimationCurve(UIViewAnimationCurveLinear);
+    view->frame = CGRectMake(100, 0, 10, 10);
+    UIView::commitAnimations();
+    // The clock starts at the second step; 0.1 s later (five frames) the view moves at 100 px/s, 2 a frame.
+    for (int frame = 1; frame <= 6; ++frame) {
+        Frame();
+        EXPECT_EQ(view->m_frame.origin.x, 0) << frame;
+    }
+    Frame();
+    Frame();
+    EXPECT_GT(view->m_frame.origin.x, 1.9f);
+    EXPECT_LT(view->m_frame.origin.x, 4.1f);
+    view->release();
+}
+
 TEST_F(Animations, RemovingByNameDropsEveryRecordOfThatName) {
     UIView* view = View(0, 0, 10, 10);
     for (const char* name : {"popupInAnim", "popupInAnim", "other"}) {
