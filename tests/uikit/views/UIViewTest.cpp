@@ -292,3 +292,55 @@ TEST_F(Views, HiddenSubtreesKeepTheirLastScreenRectangles) {
     EXPECT_EQ(child->m_screenRect.origin.x, 1);  // not drawn, so not replaced
     root->release();
 }
+
+namespace {
+
+// A special container whose state the test sets, and a probe that may say it animates by itself.
+class SpecialProbe : public UIView {
+    D_DECLARE_CLASS(SpecialProbe, UIView)
+
+public:
+    int state = 0;
+    int getSpecialViewState() override { return state; }
+};
+D_IMPLEMENT_CLASS(SpecialProbe);
+
+class AnimatingProbe : public ProbeView {
+    D_DECLARE_CLASS(AnimatingProbe, ProbeView)
+
+public:
+    bool animating = false;
+    bool isAnimating() override { return animating; }
+};
+D_IMPLEMENT_CLASS(AnimatingProbe);
+
+}  // namespace
+
+TEST_F(Views, ASpecialContainersStateSuppressesItsDescendantsOwnDrawing) {
+    struct Case {
+        int state;
+        bool animating;
+        bool drawn;
+    };
+    // State 1 suppresses what does not animate by itself, -1 what does; 0 nothing.
+    const Case cases[] = {{0, false, true}, {1, false, false}, {-1, false, true},
+                          {0, true, true},  {1, true, true},   {-1, true, false}};
+    for (const Case& c : cases) {
+        SpecialProbe* special =
+            static_cast<SpecialProbe*>(SpecialProbe::_alloc_impl()->initWithFrame(CGRectMake(0, 0, 50, 50)));
+        special->viewType = UIView::kViewTypeSpecial;
+        special->state = c.state;
+        UIView* between = View(1, 1, 40, 40);  // the nearest special ancestor counts, however far up
+        auto* probe =
+            static_cast<AnimatingProbe*>(AnimatingProbe::_alloc_impl()->initWithFrame(CGRectMake(1, 1, 5, 5)));
+        probe->animating = c.animating;
+        probe->backgroundColor = UIColor::colorWithRed(1, 1, 1, 1);
+        special->addSubviewNoRetain(between);
+        between->addSubviewNoRetain(probe);
+        views->quads.clear();
+        special->Render();
+        EXPECT_EQ(probe->renders.size(), c.drawn ? 1u : 0u) << c.state << " " << c.animating;
+        EXPECT_EQ(views->quads.size(), 1u);  // the background is filled either way
+        special->release();
+    }
+}
