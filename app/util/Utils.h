@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/util/StreamRead.h"  // pellix::READ*: the fields of the content files
 #include "engine/core/PxColor.h"
+#include "io/codec/BufferFields.h"  // pellix::READ*: the fields of the content files
 
 namespace pellix {
 class PxDictionary;

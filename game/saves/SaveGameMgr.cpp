@@ -6,6 +6,7 @@
 #include "game/net/NetGame.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "io/codec/ByteCodec.h"
+#include "runtime/trace/Log.h"
 #include "uikit/foundation/CFPreferences.h"
 
 SaveGameMgr::SaveGameMgr(NetGame* game, GameController* controller) : m_game(game), m_controller(controller) {
@@ -46,19 +47,19 @@ bool SaveGameMgr::initFromIndex() {
                 if (!in.ok()) break;
                 // A slot whose records are gone or damaged is dropped from the index; the other saves stay.
                 if (id < 0 || id >= kMaxSlots || seen[id]) {
-                    std::fprintf(stderr, "save slots: index names slot %d again or out of range, skipped\n", id);
+                    Qel::Log::Error("save slots: index names slot %d again or out of range, skipped", id);
                     continue;
                 }
                 MetaData* meta = readMetaData(id);
                 if (!meta) {
-                    std::fprintf(stderr, "save slots: metadata of slot %d unreadable, slot skipped\n", id);
+                    Qel::Log::Error("save slots: metadata of slot %d unreadable, slot skipped", id);
                     continue;
                 }
                 seen[id] = true;
                 m_slots.push_back(meta);
             }
         } else {
-            std::fprintf(stderr, "save slots: index count out of range\n");
+            Qel::Log::Error("save slots: index count out of range");
         }
         delete[] data;
     }

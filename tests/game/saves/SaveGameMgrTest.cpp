@@ -2,6 +2,7 @@
 #include "game/saves/QuorvanePreferences.h"
 #include "game/saves/SaveGameMgr.h"
 #include "tests/game/rules/RulesFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 
 namespace {
@@ -88,14 +89,14 @@ TEST_F(SaveSlots, DamagedRecordsAndAStaleIndexKeepTheOtherSaves) {
     CFPreferencesSetAppValueData(k, d, nullptr);
     CFRelease(d);
     CFRelease(k);
-    testing::internal::CaptureStderr();
+    qv_test::StartLogCapture();
     SaveGameMgr mgr(&game, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "save slots: metadata of slot 1 unreadable, slot skipped\n");
+    EXPECT_EQ(qv_test::TakeLogCapture(), "ERROR:  save slots: metadata of slot 1 unreadable, slot skipped\n");
     EXPECT_EQ(ids(mgr), (std::vector<long>{2, 0}));
-    testing::internal::CaptureStderr();
+    qv_test::StartLogCapture();
     EXPECT_EQ(mgr.canLoad(2), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "preferences: record savegame.data2 in " + preferences()->path() + " refused\n");
+    EXPECT_EQ(qv_test::TakeLogCapture(),
+              "ERROR:  preferences: record savegame.data2 in " + preferences()->path() + " refused\n");
     EXPECT_FALSE(mgr.load(2));
     EXPECT_EQ(mgr.canLoad(0), 0);
     EXPECT_TRUE(mgr.load(0));
