@@ -1,5 +1,6 @@
 // The platform layer's heap class: the type of the root heap and of the game's audio heap. It adds allocator
 // listener registration to the general heap; no heap event is ever sent, so a listener never hears from it.
+// It lives beside the general heap because the runtime makes the root heap, below the platform layer.
 #pragma once
 
 #include <cstdint>
