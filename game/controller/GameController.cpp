@@ -20,6 +20,14 @@ uint32_t GameController::s_uiRuleSet = 0;
 uint8_t GameController::s_MK = 0;
 float GameController::s_endTurnTimer = 0;
 
+void GameController::resetForTests() {
+    s_options = OptionsData();
+    s_uiRuleSet = 0;
+    s_MK = 0;
+    s_endTurnTimer = 0;
+    s_platform = nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Construction, start-up and destruction
 
