@@ -225,6 +225,53 @@ TEST_F(FrontEnd, TheUIFollowsTheRulePacksSet) {
     EXPECT_EQ(content->getActiveUIID(), CM::kClassicUIPackId);
 }
 
+// The main menu's play objects: 206 plays the selected rule set, 258 the catalogue's first; either takes the UI of
+// the pack's set and loads the pack before the lobby opens. (Both only opened the lobby before.)
+TEST_F(FrontEnd, MainMenuPlayLoadsTheSelectedOrTheFirstRuleSetAndItsUI) {
+    struct Case {
+        int object;
+        uint32_t selected;
+        uint32_t played;
+        int32_t constant;
+    };
+    constexpr uint32_t kFirst = 0x50000001u, kOther = 0x5E000002u, kUIPack = 0x50000009u;
+    rules::RulesPackDescription first = rules::defaultRulesPack(), other = rules::defaultRulesPack();
+    first.ruleSet.constants[3] = 111;
+    other.ruleSet.constants[3] = 222;
+    installPack(kFirst, rules::writeRulesPack(first, 5));
+    installPack(kOther, rules::writeRulesPack(other, 5));
+    CM* content = CM::getInstance();
+    content->registerContent(CM::DLC_UI, kUIPack);
+    content->registerSet(0x50000000u, {}, {}, {kFirst, kOther}, {kUIPack});
+    for (const Case& k : {Case{206, kOther, kOther, 222}, Case{258, kOther, kFirst, 111}}) {
+        SCOPED_TRACE(k.object);
+        unsigned short version = 0;
+        unsigned long offset = 0;
+        content->loadContent(CM::DLC_UI, CM::kClassicUIPackId, version, offset);  // another UI pack shows
+        c->setSelectedRuleSet(k.selected);
+        c->setState(StateMainMenu);
+        settle();
+        probe(*c).m_saveSlot = 3;
+        posted.clear();
+        EXPECT_TRUE(c->onTouch(k.object));
+        ui->processEvents();
+        EXPECT_EQ(c->getState(), StateNetLobby);
+        EXPECT_EQ(c->getSelectedRuleSet(), k.played);
+        EXPECT_EQ(c->getNetGame()->getContentRuleSetConstant(3), k.constant);
+        EXPECT_EQ(countPosted(ScreenEvents::kRuleSetLoaded), 1u);
+        EXPECT_EQ(content->getActiveUIID(), kUIPack);
+        EXPECT_EQ(c->getSaveSlot(), -1);
+        EXPECT_FALSE(c->getNetGame()->isNetGame());
+    }
+    // A catalogue without rule sets has no first one: the selection stays and the lobby still opens.
+    for (uint32_t id : {kFirst, kOther, CM::kDefaultRulesId}) content->removeContent(CM::DLC_RULES, id);
+    c->setState(StateMainMenu);
+    settle();
+    EXPECT_TRUE(c->onTouch(258));
+    EXPECT_EQ(c->getState(), StateNetLobby);
+    EXPECT_EQ(c->getSelectedRuleSet(), kFirst);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Set-up
 
