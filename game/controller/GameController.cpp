@@ -12,6 +12,7 @@
 #include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
 #include "game/events/UIEvents.h"
+#include "game/net/INetMgr.h"
 
 using controller_detail::tableText;
 
@@ -836,10 +837,17 @@ void GameController::enableDockIconsFromGameState() {
     if (m_state == StateManage || m_networkOverrideState == StateOverrideManage)
         mask = 0x80 | ((m_flags & FlagManageHidden) ? 0x10000u : 0x20000u);
     mask |= 0x40000;
-    // A network game over the local network offers chat and the removal of a remote player; without a network
-    // manager there is neither.
-    mask &= ~0x80000u;
+    // A network game over the local network offers chat, and its host the removal of a player on another
+    // device; other games, and games over Bluetooth, offer neither.
+    if (g.isNetGame() && m_netMgr && m_netMgr->getConnectionType() == ConnectionTypeWiFi) {
+        mask |= 0x80000;
+        if (g.isServer() && managed >= 0 && managed < kMaxPlayers && g.getNetPlayer(managed)->isRemote())
+            mask |= 0x4000;
+    } else {
+        mask &= ~0x80000u;
+    }
 
+    // Whole-state overrides, the first that applies.
     switch (m_state) {
         case StateLookAtGroup:
         case StateAfterMove:
@@ -861,11 +869,11 @@ void GameController::enableDockIconsFromGameState() {
                 mask = 0;
             }
             break;
-        case StateTutorialWait:
-            if (lastTutorialHidesDock()) mask = 0;
-            break;
         default:
-            if (g.getNumberOfPlayersLeft() <= 1) mask = 0x8000;
+            if (m_state == StateTutorialWait && lastTutorialHidesDock())
+                mask = 0;
+            else if (g.getNumberOfPlayersLeft() <= 1)
+                mask = 0x8000;
             break;
     }
     if (m_screens->isDialogVisible(1)) {

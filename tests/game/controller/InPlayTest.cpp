@@ -78,6 +78,18 @@ TEST_F(InPlay, DockMaskFollowsTheGameState) {
     }
 }
 
+// Waiting for a tutorial that leaves the dock up, with one player left in the game: only the pause button (the
+// players-left override applied in every other state but not in this one).
+TEST_F(InPlay, TutorialWaitWithOnePlayerLeftOffersOnlyPause) {
+    beginFirstTurn(2);
+    player(1).m_eliminatedFromGame = 1;
+    probe(*c).m_lastTutorial = 2;
+    ASSERT_FALSE(c->lastTutorialHidesDock());
+    probe(*c).m_state = StateTutorialWait;
+    c->enableDockIconsFromGameState();
+    EXPECT_EQ(lastMask(), 0x8000u) << std::hex << lastMask();
+}
+
 TEST_F(InPlay, TheEndTurnTimerStartsOnce) {
     beginFirstTurn(2);
     player(0).setMovedThisTurn(true);

@@ -279,3 +279,39 @@ TEST_F(NetFlow, BootQuestionAndLosingTheHost) {
     ui->processEvents();
     EXPECT_EQ(countPosted(10085), 0u);
 }
+
+// The dock's chat (bit 19) and remove-player (bit 14) buttons: chat in network games over the local network,
+// removal for the host when the player in question plays on another device. (Both were never offered.)
+TEST_F(NetFlow, DockOffersChatAndRemovalOverTheLocalNetwork) {
+    struct Case {
+        const char* name;
+        ConnectionType type;
+        bool host;
+        int16_t current;  // the player on turn: 0 this device, 1 another
+        uint32_t bits;
+    } const cases[] = {
+        {"host, a remote player on turn", ConnectionTypeWiFi, true, 1, 0x84000},
+        {"host, its own player on turn", ConnectionTypeWiFi, true, 0, 0x80000},
+        {"client, a remote player on turn", ConnectionTypeWiFi, false, 1, 0x80000},
+        {"over Bluetooth", ConnectionTypeBluetooth, true, 1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        hostGame();
+        NetGame& g = *c->getNetGame();
+        g.setNetGame(true);
+        g.setServer(k.host);
+        net->m_type = k.type;
+        while (g.getCurrentPlayerID() != k.current) g.nextTurn();
+        probe(*c).m_state = StateAIAction;
+        posted.clear();
+        c->enableDockIconsFromGameState();
+        ui->processEvents();
+        uint32_t mask = 0xFFFFFFFFu;
+        for (const auto& e : posted)
+            if (e.first == ScreenEvents::kSetDockIcons) mask = static_cast<uint32_t>(e.second);
+        EXPECT_EQ(mask & 0x84000u, k.bits) << std::hex << mask;
+        TearDown();
+        SetUp();
+    }
+}
