@@ -951,7 +951,7 @@ void GameController::updateAllPlayersHUDJailStatus() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The buy prompt; managing and building join with the deal Parts.
+// The buy prompt, and the manage and build screens it leads to.
 
 void GameController::showPurchaseDialog() {
     const int16_t square = m_game.getCurrentPlayer()->getPosition();
