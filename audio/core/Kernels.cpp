@@ -1,5 +1,7 @@
 #include "audio/core/Kernels.h"
 
+#include <xmmintrin.h>
+
 #include <cstring>
 
 namespace Qel::Audio::Core {
@@ -8,13 +10,11 @@ void CopyWithGainImplementation(float* out, const float* in, float gain, uint32_
     for (uint32_t i = 0; i < n; ++i) out[i] = in[i] * gain;
 }
 
+// The four-per-step forms are SSE: one multiply and one add per group of four, the operations of the plain forms,
+// so the results are the same bit for bit.
 void CopyWithGainOptimizedImplementation(float* out, const float* in, float gain, int n) {
-    for (int i = 0; i < n; i += 4) {
-        out[i] = in[i] * gain;
-        out[i + 1] = in[i + 1] * gain;
-        out[i + 2] = in[i + 2] * gain;
-        out[i + 3] = in[i + 3] * gain;
-    }
+    const __m128 g = _mm_set1_ps(gain);
+    for (int i = 0; i < n; i += 4) _mm_store_ps(out + i, _mm_mul_ps(_mm_load_ps(in + i), g));
 }
 
 void MixWithGainImplementation(float* mix, const float* in, float gain, uint32_t n) {
@@ -22,12 +22,9 @@ void MixWithGainImplementation(float* mix, const float* in, float gain, uint32_t
 }
 
 void MixWithGainOptimizedImplementation(float* mix, const float* in, float gain, uint32_t n) {
-    for (uint32_t i = 0; i < n; i += 4) {
-        mix[i] = mix[i] + in[i] * gain;
-        mix[i + 1] = mix[i + 1] + in[i + 1] * gain;
-        mix[i + 2] = mix[i + 2] + in[i + 2] * gain;
-        mix[i + 3] = mix[i + 3] + in[i + 3] * gain;
-    }
+    const __m128 g = _mm_set1_ps(gain);
+    for (uint32_t i = 0; i < n; i += 4)
+        _mm_store_ps(mix + i, _mm_add_ps(_mm_load_ps(mix + i), _mm_mul_ps(_mm_load_ps(in + i), g)));
 }
 
 void ScaleSamplesImplementation(float* data, float gain, int n) {
@@ -35,12 +32,8 @@ void ScaleSamplesImplementation(float* data, float gain, int n) {
 }
 
 void ScaleSamplesOptimizedImplementation(float* data, float gain, int n) {
-    for (int i = 0; i < n; i += 4) {
-        data[i] = data[i] * gain;
-        data[i + 1] = data[i + 1] * gain;
-        data[i + 2] = data[i + 2] * gain;
-        data[i + 3] = data[i + 3] * gain;
-    }
+    const __m128 g = _mm_set1_ps(gain);
+    for (int i = 0; i < n; i += 4) _mm_store_ps(data + i, _mm_mul_ps(_mm_load_ps(data + i), g));
 }
 
 float* VectorProductInPlace(float* a, const float* b, int n) {

@@ -1,5 +1,7 @@
 #include "audio/plugins/MixPrimitives.h"
 
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -54,6 +56,46 @@ bool Aligned16(const void* p) {
     return (reinterpret_cast<uintptr_t>(p) & 15u) == 0;
 }
 
+// out = s0 g0 + s1 g1 + ..., added in entry order, four samples per step. N entries unrolled, so the gains stay in
+// registers.
+template <int N>
+void SumEntriesN(float* out, const float* const* sources, const float* gains, int count) {
+    __m128 g[N];
+    for (int j = 0; j < N; ++j) g[j] = _mm_set1_ps(gains[j]);
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        __m128 acc = _mm_mul_ps(_mm_loadu_ps(sources[0] + k), g[0]);
+        for (int j = 1; j < N; ++j) acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(sources[j] + k), g[j]));
+        _mm_storeu_ps(out + k, acc);
+    }
+    for (; k < count; ++k) {
+        float acc = sources[0][k] * gains[0];
+        for (int j = 1; j < N; ++j) acc = acc + sources[j][k] * gains[j];
+        out[k] = acc;
+    }
+}
+
+void SumEntries(float* out, const float* const* sources, const float* gains, int n, int count) {
+    switch (n) {
+        case 1:
+            return SumEntriesN<1>(out, sources, gains, count);
+        case 2:
+            return SumEntriesN<2>(out, sources, gains, count);
+        case 3:
+            return SumEntriesN<3>(out, sources, gains, count);
+        case 4:
+            return SumEntriesN<4>(out, sources, gains, count);
+        case 5:
+            return SumEntriesN<5>(out, sources, gains, count);
+        case 6:
+            return SumEntriesN<6>(out, sources, gains, count);
+        case 7:
+            return SumEntriesN<7>(out, sources, gains, count);
+        default:
+            return SumEntriesN<8>(out, sources, gains, count);
+    }
+}
+
 }  // namespace
 
 void CopyWithGain(float* out, const float* in, float gain, int count) {
@@ -73,12 +115,16 @@ void CopyWithGainRamp(float* out, const float* in, float start, float step, int 
         CopyWithGain(out, in, start, count);
         return;
     }
-    float g = start;
+    // Sample i of the ramp takes start + i x step.
     const int ramp = count < kRampSamples ? count : kRampSamples;
-    for (int i = 0; i < ramp; ++i) {
-        out[i] = in[i] * g;
-        g += step;
+    int i = 0;
+    const __m128 s4 = _mm_set1_ps(start), d4 = _mm_set1_ps(step);
+    __m128 index = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+    for (; i + 4 <= ramp; i += 4) {
+        _mm_storeu_ps(out + i, _mm_mul_ps(_mm_loadu_ps(in + i), _mm_add_ps(s4, _mm_mul_ps(index, d4))));
+        index = _mm_add_ps(index, _mm_set1_ps(4.0f));
     }
+    for (; i < ramp; ++i) out[i] = in[i] * (start + static_cast<float>(i) * step);
     if (count > kRampSamples)
         CopyWithGain(out + kRampSamples, in + kRampSamples, start + kRampSamples * step, count - kRampSamples);
 }
@@ -106,12 +152,16 @@ void MixWithGainRamp(float* mix, const float* in, float start, float step, int c
         MixWithGain(mix, in, start, count);
         return;
     }
-    float g = start;
     const int ramp = count < kRampSamples ? count : kRampSamples;
-    for (int i = 0; i < ramp; ++i) {
-        mix[i] = mix[i] + in[i] * g;
-        g += step;
+    int i = 0;
+    const __m128 s4 = _mm_set1_ps(start), d4 = _mm_set1_ps(step);
+    __m128 index = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+    for (; i + 4 <= ramp; i += 4) {
+        const __m128 g = _mm_add_ps(s4, _mm_mul_ps(index, d4));
+        _mm_storeu_ps(mix + i, _mm_add_ps(_mm_loadu_ps(mix + i), _mm_mul_ps(_mm_loadu_ps(in + i), g)));
+        index = _mm_add_ps(index, _mm_set1_ps(4.0f));
     }
+    for (; i < ramp; ++i) mix[i] = mix[i] + in[i] * (start + static_cast<float>(i) * step);
     if (count > kRampSamples)
         MixWithGain(mix + kRampSamples, in + kRampSamples, start + kRampSamples * step, count - kRampSamples);
 }
@@ -156,18 +206,23 @@ const uint8_t* FoldDownMapper::GetFoldDownSpeakerMap() {
 
 void FoldDownMapper::Fold(float* const* destination, const float* const* source, float gain, unsigned destinationCount,
                           int count, FoldDownGroup group, const uint8_t* map) {
+    // Each destination sums its entries in map order, the first one written and the others added: the same
+    // operations per sample as one pass per entry, in one pass per destination over blocks of 64 samples.
     bool written[8] = {};
     if (group.IsValid()) {
-        for (unsigned e = group.mFirst; e <= group.mLast; ++e) {
-            const uint8_t entry = map[e];
-            const unsigned d = entry >> 5, s = (entry >> 2) & 7u;
-            const float g = gain * sFoldDownGains[entry & 3u];
-            if (written[d]) {
-                MixWithGain(destination[d], source[s], g, count);
-            } else {
-                CopyWithGain(destination[d], source[s], g, count);
-                written[d] = true;
+        for (unsigned d = 0; d < 8; ++d) {
+            const float* sources[8];
+            float gains[8];
+            int n = 0;
+            for (unsigned e = group.mFirst; e <= group.mLast && n < 8; ++e) {
+                if ((map[e] >> 5) != d) continue;
+                sources[n] = source[(map[e] >> 2) & 7u];
+                gains[n] = gain * sFoldDownGains[map[e] & 3u];
+                ++n;
             }
+            if (n == 0) continue;
+            written[d] = true;
+            SumEntries(destination[d], sources, gains, n, count);
         }
     }
     for (unsigned d = 0; d < destinationCount && d < 8; ++d)

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/audio/core/CoreFixture.h"
+#include "tests/audio/support/CoreFixture.h"
 
 using namespace Qel::Audio::Core;
 using QvTest::AudioCoreFixture;

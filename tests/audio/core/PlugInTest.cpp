@@ -4,7 +4,7 @@
 
 #include <cfloat>
 
-#include "tests/audio/core/CoreFixture.h"
+#include "tests/audio/support/CoreFixture.h"
 
 using namespace Qel::Audio::Core;
 using QvTest::AudioCoreFixture;
@@ -95,7 +95,7 @@ TEST_F(AudioPlugIns, RegistryConvertsDefaultsOnceAndFindsTheNewestFirst) {
     EXPECT_EQ(r->RegisterPlugInRunTime(QvTest::EffectDesc()), QvTest::EffectDesc());
     EXPECT_EQ(p[1].mDefault.GetFloat(), 1.0f);
     EXPECT_EQ(r->GetPlugInHandle(MakeId("TFl0")), QvTest::FailingDesc());
-    EXPECT_EQ(PlugInRegistry::GetPlugInDescRunTimeFromNode(r->GetHead()), QvTest::FailingDesc());
+    EXPECT_EQ(PlugInRegistry::GetPlugInDescRunTimeFromNode(r->GetHead()), QvTest::RecorderDesc());  // the newest
     EXPECT_EQ(r->GetPlugInHandle(MakeId("None")), nullptr);
     EXPECT_EQ(PlugInRegistry::GetEventParameter(QvTest::EffectDesc(), 1, 1), &p[9]);
     EXPECT_EQ(MakeId("SnP1"), 0x536E5031u);

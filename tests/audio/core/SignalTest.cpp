@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/thread/Futex.h"
-#include "tests/audio/core/CoreFixture.h"
+#include "tests/audio/support/CoreFixture.h"
 
 using namespace Qel::Audio::Core;
 using QvTest::AudioCoreFixture;

@@ -7,7 +7,7 @@
 
 #include "audio/core/OutputStage.h"
 #include "audio/jobs/EntryPoint.h"
-#include "tests/audio/core/CoreFixture.h"
+#include "tests/audio/support/CoreFixture.h"
 
 using namespace Qel::Audio::Core;
 using QvTest::AudioCoreFixture;

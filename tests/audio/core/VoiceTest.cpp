@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/audio/core/CoreFixture.h"
+#include "tests/audio/support/CoreFixture.h"
 
 using namespace Qel::Audio::Core;
 using QvTest::AudioCoreFixture;

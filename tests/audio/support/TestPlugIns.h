@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "audio/core/PlugIn.h"
 #include "audio/core/PlugInDesc.h"
@@ -41,6 +42,31 @@ PlugInDescRunTime* SubMixDesc();
 PlugInDescRunTime* DacDesc();
 // "TFl0": its creation returns false after Initialize.
 PlugInDescRunTime* FailingDesc();
+
+// Source "TSo0" (type 0): delivers at most the next chunk size of SourceControl per pass (cycling through the
+// sizes), samples numbered 1, 2, 3 ... on every channel, until `total` samples are out; then it stops (Process 0).
+struct SourceControl {
+    int chunks[8] = {256};
+    int chunkCount = 1;
+    int total = 1 << 30;
+    int channels = 2;
+    float rate = 22050.0f;
+    // Filled in: samples delivered, passes, the requests PreProcess saw.
+    int delivered = 0;
+    int passes = 0;
+    std::vector<int> requests;
+};
+SourceControl& Source();
+PlugInDescRunTime* SourceDesc();
+// Recorder "TRe0" (type 4): appends channel 0 of each frame it sees to Recorded(); counts its runs and the first-run
+// flags it was given.
+struct RecorderLog {
+    std::vector<float> samples;
+    int runs = 0;
+    int firstRuns = 0;
+};
+RecorderLog& Recorded();
+PlugInDescRunTime* RecorderDesc();
 
 class TestEffect : public PlugIn {
 public:

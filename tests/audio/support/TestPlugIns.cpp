@@ -1,7 +1,8 @@
-#include "tests/audio/core/TestPlugIns.h"
+#include "tests/audio/support/TestPlugIns.h"
 
 #include <cstddef>
 
+#include "audio/core/Mixer.h"
 #include "audio/core/System.h"
 
 namespace QvTest {
@@ -61,6 +62,8 @@ PlugInCounters& Counters() {
 
 void ResetCounters() {
     gCounters = PlugInCounters();
+    Source() = SourceControl();
+    Recorded() = RecorderLog();
 }
 
 PlugInDescRunTime* TypeDesc(int type) {
@@ -205,6 +208,73 @@ PlugInDescRunTime* FailingDesc() {
         PlugInDescRunTime x = MakeDesc("TestFailing", MakeId("TFl0"), kPlugInTypeEffect);
         x.mpGetSize = &FailingSize;
         x.mpCreateInstance = &FailingCreate;
+        return x;
+    }();
+    return &d;
+}
+
+namespace {
+
+SourceControl gSource;
+RecorderLog gRecorded;
+
+int SourcePreProcess(PlugIn*, Mixer*, bool, int requested) {
+    gSource.requests.push_back(requested);
+    return requested;
+}
+
+int SourceProcess(PlugIn*, Mixer* mixer, bool) {
+    const int left = gSource.total - gSource.delivered;
+    if (left <= 0) return 0;
+    int n = gSource.chunks[gSource.passes % gSource.chunkCount];
+    if (n > left) n = left;
+    if (!gSource.requests.empty() && n > gSource.requests.back()) n = gSource.requests.back();
+    ++gSource.passes;
+    for (int c = 0; c < gSource.channels; ++c) {
+        float* x = mixer->GetSrcSampleBuffer()->LockChannel(static_cast<unsigned>(c));
+        for (int i = 0; i < n; ++i) x[i] = static_cast<float>(gSource.delivered + i + 1);
+    }
+    gSource.delivered += n;
+    mixer->SetSrcNumSamples(n);
+    mixer->SetSrcNumChannels(gSource.channels);
+    mixer->SetSrcSampleRate(gSource.rate);
+    return 1;
+}
+
+int RecorderProcess(PlugIn*, Mixer* mixer, bool bFirstRun) {
+    ++gRecorded.runs;
+    if (bFirstRun) ++gRecorded.firstRuns;
+    const float* x = mixer->GetSrcSampleBuffer()->LockChannel(0);
+    gRecorded.samples.insert(gRecorded.samples.end(), x, x + Mixer::kFrameSamples);
+    return 1;
+}
+
+const PlugInModule kSourceModule = {0, &SourcePreProcess, &SourceProcess};
+const PlugInModule kRecorderModule = {0, nullptr, &RecorderProcess};
+
+}  // namespace
+
+SourceControl& Source() {
+    return gSource;
+}
+
+RecorderLog& Recorded() {
+    return gRecorded;
+}
+
+PlugInDescRunTime* SourceDesc() {
+    static PlugInDescRunTime d = [] {
+        PlugInDescRunTime x = MakeDesc("TestSource", MakeId("TSo0"), kPlugInTypeSource);
+        x.mpModule = &kSourceModule;
+        return x;
+    }();
+    return &d;
+}
+
+PlugInDescRunTime* RecorderDesc() {
+    static PlugInDescRunTime d = [] {
+        PlugInDescRunTime x = MakeDesc("TestRecorder", MakeId("TRe0"), kPlugInTypeEffect);
+        x.mpModule = &kRecorderModule;
         return x;
     }();
     return &d;

@@ -10,8 +10,8 @@
 #include "audio/core/Signal.h"
 #include "audio/core/System.h"
 #include "audio/core/Voice.h"
-#include "tests/audio/core/TestPlugIns.h"
 #include "tests/audio/support/TestAllocator.h"
+#include "tests/audio/support/TestPlugIns.h"
 
 namespace QvTest {
 
@@ -28,6 +28,8 @@ protected:
         r->RegisterPlugInRunTime(SubMixDesc());
         r->RegisterPlugInRunTime(DacDesc());
         r->RegisterPlugInRunTime(FailingDesc());
+        r->RegisterPlugInRunTime(SourceDesc());
+        r->RegisterPlugInRunTime(RecorderDesc());
     }
     void TearDown() override {
         if (system) system->Release();
