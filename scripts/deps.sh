@@ -23,6 +23,8 @@ packages=(
   libharfbuzz-dev
   libicu-dev
   libtbb-dev
+  python3-numpy
+  python3-scipy
 )
 
 missing=()
