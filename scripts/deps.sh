@@ -25,6 +25,7 @@ packages=(
   libtbb-dev
   python3-numpy
   python3-scipy
+  python3-freetype
 )
 
 missing=()
