@@ -22,6 +22,9 @@ packages=(
   fonts-tlwg-garuda-ttf
   libharfbuzz-dev
   libicu-dev
+  libtbb-dev
+  python3-numpy
+  python3-scipy
   python3-freetype
 )
 
