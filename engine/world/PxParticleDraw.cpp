@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "engine/render/PxGraphics.h"
-#include "engine/render/PxParticleSystem.h"
 #include "engine/render/PxRenderer.h"
+#include "engine/world/PxParticleSystem.h"
 #include "engine/world/PxSceneGraph.h"
 
 namespace pellix {

@@ -1,4 +1,4 @@
-#include "engine/render/PxParticleEffect.h"
+#include "engine/world/PxParticleEffect.h"
 
 #include <cmath>
 

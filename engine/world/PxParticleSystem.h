@@ -9,9 +9,9 @@
 #include "engine/core/PxLinkedList.h"
 #include "engine/core/PxMatrix44.h"
 #include "engine/core/PxVector.h"
-#include "engine/render/PxParticleEffect.h"
 #include "engine/render/PxRenderBatch.h"
 #include "engine/world/PxGraphObject.h"
+#include "engine/world/PxParticleEffect.h"
 
 namespace pellix {
 

@@ -9,7 +9,7 @@
 #include "content/sprites/EffectWriter.h"
 #include "content/sprites/ParticlePack.h"
 #include "engine/core/PxUtil.h"
-#include "engine/render/PxParticleSystem.h"
+#include "engine/world/PxParticleSystem.h"
 #include "engine/world/PxSceneGraph.h"
 
 using namespace pellix;

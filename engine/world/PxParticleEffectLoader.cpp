@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "engine/render/PxParticleSystem.h"
+#include "engine/world/PxParticleSystem.h"
 #include "io/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 

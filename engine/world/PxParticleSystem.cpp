@@ -1,4 +1,4 @@
-#include "engine/render/PxParticleSystem.h"
+#include "engine/world/PxParticleSystem.h"
 
 #include <cfloat>
 #include <new>
@@ -33,7 +33,7 @@ void PxRunningParticleEffect::destroy() {
 }
 
 void PxRunningParticleEffect::updateDownwardPass(float seconds, uint32_t mask) {
-    if ((getUpdateMask() & UPDATE_TRANSFORM) && getParent() && m_pEffect && m_pEffectorTimers) {
+    if ((getDirtyFlags() & mask & DIRTY_TRANSFORM) && getParent() && m_pEffect && m_pEffectorTimers) {
         for (int32_t j = 0; j < m_iEffectorTimerCount && j < m_pEffect->effectorCount; ++j) {
             PxGlobalEffectorData* g = m_pEffectorTimers[j].global;
             if (!g) continue;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/PxUtil.h"
-#include "engine/render/PxParticleSystem.h"
+#include "engine/world/PxParticleSystem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pellix::PxUtil::seedRandom(1);
