@@ -2,12 +2,15 @@
 // format's edge cases, and the refusals of malformed chunks with the error line each one logs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
 
 #include "engine/core/PxByteStream.h"
 #include "engine/world/Px3DFile.h"
+#include "engine/world/PxCamera.h"
+#include "engine/world/PxLight.h"
 #include "tests/engine/world/PxsSamples.h"
 
 namespace {
@@ -254,6 +257,58 @@ TEST(Px3DFile, EveryChunkKindReadsBackFieldByField) {
     EXPECT_EQ(f.getObjectIndex(&camera), 5);
     EXPECT_EQ(f.getObjectIndex(nullptr), -1);
     EXPECT_EQ(f.findObjectByName("missing"), nullptr);
+}
+
+TEST(Px3DFile, NodesLightsAndCamerasTakeTheirRecords) {
+    const EveryKind k = everyKind();
+    Loaded l = load(everyKindFile(k));
+    ASSERT_TRUE(l.ok) << l.log;
+    const auto& objects = l.file->getSceneObjects();
+
+    PxGraphObject node(objects[0], 7);
+    EXPECT_EQ(node.getSrcGUID(), 10u);
+    EXPECT_EQ(node.getSrcLUID(), 11u);
+    EXPECT_EQ(node.getSceneId(), 7u);
+    EXPECT_STREQ(node.getName(), "root");
+    EXPECT_EQ(node.getLocalPosition(), PxVector3(1.5f, -2, 3.25f));
+    EXPECT_EQ(node.getLocalScale(), PxVector3(2, 2, 0.5f));
+    PxVector4 q;
+    node.getLocalRotation(q);
+    EXPECT_NEAR(std::fabs(q.y), 0.70710677f, 1e-6f);
+    EXPECT_NEAR(std::fabs(q.w), 0.70710677f, 1e-6f);
+    PxGraphObject unnamed(objects[1], 0);
+    EXPECT_EQ(unnamed.getName(), nullptr);
+
+    PxLight light(l.file->getLights()[0], 0);
+    EXPECT_EQ(light.getObjectType(), static_cast<uint32_t>(PxGraphObject::OBJECT_TYPE_LIGHT));
+    EXPECT_STREQ(light.getName(), "lamp");
+    EXPECT_EQ(light.getType(), 1);
+    EXPECT_FLOAT_EQ(light.getColor().g, 128 / 255.0f);
+    EXPECT_FLOAT_EQ(light.getDiffuse()[1], 128 / 255.0f);
+    EXPECT_FLOAT_EQ(light.getSpecular()[3], 1.0f);
+    EXPECT_EQ(light.getLocalPosition(), PxVector3(0, 10, 0));
+    // A light made from an object that is not a light chunk is white with no diffuse or specular colour.
+    PxLight plain(objects[0], 0);
+    EXPECT_EQ(plain.getColor().r, 1.0f);
+    EXPECT_EQ(plain.getDiffuse()[0], 0.0f);
+
+    PxCamera camera(l.file->getCameras()[0], 0);
+    EXPECT_EQ(camera.getObjectType(), static_cast<uint32_t>(PxGraphObject::OBJECT_TYPE_CAMERA));
+    EXPECT_EQ(camera.getNearPlaneDist(), 0.5f);
+    EXPECT_EQ(camera.getFarPlaneDist(), 500.0f);
+    EXPECT_EQ(camera.getAdaptiveFovFactor(), 1.0f);  // "CameraOverhead"
+    EXPECT_EQ(camera.getSrcLUID(), 61u);
+    Camera other = k.camera;
+    other.object.name = "CameraTabletop";
+    Loaded t = load(FileOf({EncodeCamera(other)}));
+    ASSERT_TRUE(t.ok);
+    EXPECT_FLOAT_EQ(PxCamera(t.file->getCameras()[0], 0).getAdaptiveFovFactor(), 0.6f);
+    // The record holds half the vertical opening in degrees; a camera of fixed field of view keeps it.
+    other.object.name = "CameraSide";
+    t = load(FileOf({EncodeCamera(other)}));
+    PxCamera side(t.file->getCameras()[0], 0);
+    EXPECT_EQ(side.getAdaptiveFovFactor(), 0.0f);
+    EXPECT_FLOAT_EQ(side.getFOV(), 22.5f * 3.14159265f / 180.0f);
 }
 
 TEST(Px3DFile, TheWriterMakesTheSameBytesEveryRun) {
