@@ -10,12 +10,15 @@
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxRenderer.h"
 #include "engine/world/Px3DFile.h"
+#include "engine/world/PxAnimationController.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxLight.h"
 #include "engine/world/PxMaterial.h"
 #include "engine/world/PxMaterialProperty.h"
 #include "engine/world/PxMesh.h"
 #include "engine/world/PxMeshData.h"
+#include "engine/world/PxSkeleton.h"
+#include "engine/world/PxSkinner.h"
 
 namespace pellix {
 
@@ -274,6 +277,26 @@ void PxG3DUtil::recordMeshLights(PxGraphObject* node, PxLight** lights, int32_t 
         if (c->getObjectType() == PxGraphObject::OBJECT_TYPE_MESH) static_cast<PxMesh*>(c)->setLights(lights, count);
         recordMeshLights(c, lights, count);
     }
+}
+
+void PxG3DUtil::skinMeshes(PxGraphObject* node, PxSkinData* skinData, PxSkeleton* skeleton) {
+    if (!node || !skinData) return;
+    if (node->getObjectType() == PxGraphObject::OBJECT_TYPE_MESH &&
+        skinData->getSkinNodeIndexByMeshId(node->getSrcLUID()) >= 0)
+        static_cast<PxMesh*>(node)->setSkinner(new PxSkinner(node->getSrcLUID(), skinData, skeleton));
+    for (PxGraphObject* c = node->getFirstChild(); c; c = c->getNextSibling()) skinMeshes(c, skinData, skeleton);
+}
+
+void PxG3DUtil::populateAnimationControllerFromScene(PxAnimationController* controller, PxGraphObject* node) {
+    if (!controller || !node) return;
+    if (node->getSrcLUID() != 0) controller->addAnimator(new PxAnimatedSceneNode(node, node->getSrcLUID()));
+    for (PxGraphObject* c = node->getFirstChild(); c; c = c->getNextSibling())
+        populateAnimationControllerFromScene(controller, c);
+}
+
+void PxG3DUtil::populateAnimationControllerFromSkeleton(PxAnimationController* controller, PxSkeleton* skeleton) {
+    if (!controller || !skeleton) return;
+    for (uint32_t i = 0; i < skeleton->getNumJoints(); ++i) controller->addAnimator(skeleton->getJoint(i));
 }
 
 }  // namespace pellix

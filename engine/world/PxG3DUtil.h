@@ -16,6 +16,9 @@ class PxGraphObject;
 class PxLight;
 class PxMaterial;
 class PxMeshData;
+class PxAnimationController;
+class PxSkeleton;
+class PxSkinData;
 
 class PxG3DUtil {
 public:
@@ -36,6 +39,14 @@ public:
     // The geometry of a mesh object: shared static data, or a fresh dynamic copy of shared bind-pose data; null
     // for other objects and for geometry whose storage could not be had.
     static PxMeshData* createMeshDataFromBaseObject(PxBaseObject* object);
+
+    // Gives every mesh of the subtree that the skin data names a new skinner over it and the skeleton.
+    static void skinMeshes(PxGraphObject* node, PxSkinData* skinData, PxSkeleton* skeleton);
+    // Adds a scene-node animator (owned by the controller) for every node of the subtree that came from a
+    // model-file object, with the object's local id as its animator id.
+    static void populateAnimationControllerFromScene(PxAnimationController* controller, PxGraphObject* node);
+    // Adds every joint of the skeleton, in index order (the skeleton keeps them).
+    static void populateAnimationControllerFromSkeleton(PxAnimationController* controller, PxSkeleton* skeleton);
 
     // Subtree utilities the game does not call.
     static uint32_t getGraphMemAlloc(PxGraphObject* node);

@@ -1,12 +1,16 @@
 #include "engine/world/PxMesh.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/render/PxBufferObject.h"
 #include "engine/render/PxRenderer.h"
 #include "engine/world/PxG3DUtil.h"
 #include "engine/world/PxLight.h"
 #include "engine/world/PxLightingState.h"
+#include "engine/world/PxSkinner.h"
 
 namespace pellix {
 
@@ -27,6 +31,7 @@ PxMesh::~PxMesh() {
     if (m_pMeshData) m_pMeshData->release();
     m_pMeshData = nullptr;
     delete[] m_pBoneRadii;
+    delete m_pSkinner;
 }
 
 void PxMesh::init(PxBaseObject* object) {
@@ -65,7 +70,52 @@ void PxMesh::computeBoundingSphere() {
 }
 
 void PxMesh::computeAABB() {
-    if (m_pMeshData) setLocalAABB(m_pMeshData->getAABB());
+    if (!m_pSkinner || !m_pBoneRadii || (m_uiMeshFlags & FLAG_SKINNING_OFF)) {
+        if (m_pMeshData) setLocalAABB(m_pMeshData->getAABB());
+        return;
+    }
+    // The skinned box follows the animated skeleton: the joints' spheres in model space.
+    const float big = std::numeric_limits<float>::max();
+    PxVector3 lo(big, big, big), hi(-big, -big, -big);
+    for (uint32_t i = 0; i < m_pSkinner->getNumInfluences(); ++i) {
+        const PxVector3 t = m_pSkinner->getJointTranslation(i);
+        const float r = m_pBoneRadii[i];
+        lo.set(std::min(lo.x, t.x - r), std::min(lo.y, t.y - r), std::min(lo.z, t.z - r));
+        hi.set(std::max(hi.x, t.x + r), std::max(hi.y, t.y + r), std::max(hi.z, t.z + r));
+    }
+    setLocalAABB(PxAABB(lo, hi));
+    setDirtyFlags(DIRTY_BOUNDS, PROPAGATE_BOTH);
+}
+
+void PxMesh::setSkinner(PxSkinner* skinner) {
+    if (skinner == m_pSkinner) return;
+    delete m_pSkinner;
+    m_pSkinner = skinner;
+    buildBoneSpheres();
+    computeAABB();
+}
+
+void PxMesh::buildBoneSpheres() {
+    if (!m_pSkinner) return;
+    delete[] m_pBoneRadii;
+    const uint32_t joints = m_pSkinner->getNumInfluences();
+    m_pBoneRadii = new float[joints ? joints : 1]();
+    const uint8_t* src = m_pMeshData ? m_pMeshData->lockSrcData() : nullptr;
+    const uint32_t vertices = m_pMeshData ? m_pMeshData->getVertCount() : 0;
+    const uint32_t stride = m_pMeshData ? m_pMeshData->getStride() : 0;
+    for (uint32_t i = 0; i < joints && src; ++i) {
+        const PxVector3 t = m_pSkinner->getJointTranslation(i);
+        const PxSkinData::Pair* pairs = m_pSkinner->getJointVertexData(i);
+        float farthest = 0;
+        for (uint32_t k = 0; k < m_pSkinner->getJointVertexCount(i); ++k) {
+            if (pairs[k].vertex >= vertices) continue;
+            float p[3];
+            std::memcpy(p, src + static_cast<size_t>(pairs[k].vertex) * stride, 12);
+            farthest = std::max(farthest, t.distanceSquared(PxVector3(p)));
+        }
+        m_pBoneRadii[i] = std::sqrt(farthest);
+    }
+    if (m_pMeshData) m_pMeshData->unlockSrcData();
 }
 
 void PxMesh::updateDownwardPass(float seconds, uint32_t mask) {
@@ -142,14 +192,21 @@ void PxMesh::renderPass(uint32_t) {
 
 void PxMesh::updateSkin() {
     if (!m_pMeshData || !m_pMeshData->isValid()) return;
-    // Without a skinner the drawn copy is the bind pose. The skinned routines come with the skinner.
-    if (!m_pSkinner || (m_uiMeshFlags & FLAG_SKINNING_OFF)) {
-        uint8_t* dst = m_pMeshData->lockDstData();
-        const uint8_t* src = m_pMeshData->lockSrcData();
-        if (dst && src) std::memcpy(dst, src, size_t(m_pMeshData->getVertCount()) * m_pMeshData->getStride());
-        m_pMeshData->unlockDstData();
-        m_pMeshData->unlockSrcData();
+    uint8_t* dst = m_pMeshData->lockDstData();
+    const uint8_t* src = m_pMeshData->lockSrcData();
+    if (dst && src) {
+        if (!m_pSkinner || (m_uiMeshFlags & FLAG_SKINNING_OFF)) {
+            // Without a skinner the drawn copy is the bind pose.
+            std::memcpy(dst, src, size_t(m_pMeshData->getVertCount()) * m_pMeshData->getStride());
+        } else {
+            uint32_t written = 0;
+            if (m_pSkinner->skinVertices(m_pMeshData->getFlags(), src, dst, m_pMeshData->getStride(),
+                                         m_pMeshData->getVertCount(), written))
+                sm_iSkinnedVertCount += static_cast<int32_t>(written);
+        }
     }
+    m_pMeshData->unlockDstData();
+    m_pMeshData->unlockSrcData();
 }
 
 }  // namespace pellix

@@ -58,8 +58,14 @@ public:
     PxLight* getLight(int32_t i) const { return i >= 0 && i < int32_t(kMaxLights) ? m_apLights[i] : nullptr; }
 
     PxSkinner* getSkinner() const { return m_pSkinner; }
+    // Takes the skinner (deleting the one before), sizes a sphere per joint around the vertices it moves and
+    // bounds the mesh by them.
+    void setSkinner(PxSkinner* skinner);
+    // One radius per joint of the skinner: the farthest bind-pose vertex of the joint's pairs from the joint.
+    void buildBoneSpheres();
+    const float* getBoneRadii() const { return m_pBoneRadii; }
     // Refills the drawn vertices of dynamic geometry: without a skinner (or with skinning off) a copy of the
-    // bind pose.
+    // bind pose; with one, the routine of the vertex layout (a layout without one is not written).
     void updateSkin();
     static void resetSkinnedVertCount() { sm_iSkinnedVertCount = 0; }
     static int32_t getSkinnedVertCount() { return sm_iSkinnedVertCount; }

@@ -7,8 +7,6 @@
 
 namespace pellix {
 
-uint32_t PxSkinner::sm_iSkinnedVertCount = 0;
-
 namespace {
 
 using detail::load4;
@@ -183,15 +181,17 @@ const PxSkinData::Pair* PxSkinner::getJointVertexData(uint32_t joint) const {
 }
 
 bool PxSkinner::skinVertices(uint32_t vertexFlags, const uint8_t* src, uint8_t* dst, uint32_t stride,
-                             uint32_t vertexLimit) {
+                             uint32_t vertexLimit, uint32_t& written) {
+    written = 0;
     const SkinRoutine routine = routineFor(vertexFlags);
     if (!routine || m_iSkinNode < 0 || !src || !dst) return false;
     computeBlendedJointTransforms();
     // The table may name fewer vertices than the mesh has, never more than are written.
     uint32_t n = getVertexCountVm();
     if (n > vertexLimit) n = vertexLimit;
+    static_assert(sizeof(PxMatrix44) == 64, "the routines read the blend matrices as 16 floats each");
     routine(m_pBlendMatrices ? m_pBlendMatrices[0].m : nullptr, getVertexInfluencesVm(), n, src, dst, stride);
-    sm_iSkinnedVertCount += n;
+    written = n;
     return true;
 }
 

@@ -58,13 +58,10 @@ public:
                                  const uint8_t* src, uint8_t* dst, uint32_t stride);
     static SkinRoutine routineFor(uint32_t vertexFlags);
     // Recomputes the blend matrices and deforms the source vertices into the destination for the layout: at most
-    // the skin node's vertex count and never more than `vertexLimit` (the mesh's vertex count). False, with
-    // nothing written, for a layout without a routine or a mesh without a skin node.
-    bool skinVertices(uint32_t vertexFlags, const uint8_t* src, uint8_t* dst, uint32_t stride, uint32_t vertexLimit);
-
-    // Vertices the skinning routines wrote since the last reset.
-    static uint32_t sm_iSkinnedVertCount;
-    static void resetSkinnedVertCount() { sm_iSkinnedVertCount = 0; }
+    // the skin node's vertex count and never more than `vertexLimit` (the mesh's vertex count); `written` says how
+    // many. False, with nothing written, for a layout without a routine or a mesh without a skin node.
+    bool skinVertices(uint32_t vertexFlags, const uint8_t* src, uint8_t* dst, uint32_t stride, uint32_t vertexLimit,
+                      uint32_t& written);
 
 private:
     void clear();

@@ -11,11 +11,17 @@
 #include <vector>
 
 #include "content/models/Rigging.h"
+#include "content/models/SkinnedBar.h"
 #include "engine/core/PxByteStream.h"
 #include "engine/world/Px3DFile.h"
+#include "engine/world/PxAnimationClip.h"
+#include "engine/world/PxAnimationController.h"
+#include "engine/world/PxG3DUtil.h"
+#include "engine/world/PxMesh.h"
 #include "engine/world/PxSkeleton.h"
 #include "engine/world/PxSkinData.h"
 #include "engine/world/PxSkinner.h"
+#include "tests/engine/world/ModelScene.h"
 #include "tests/engine/world/PxsSamples.h"
 
 #ifdef QV_HAVE_GLM
@@ -212,27 +218,27 @@ TEST(PxSkinner, WeightedBlendMatrices) {
     PN src[3] = {{{1, 1, 1}, {0, 0, 1}}, {{0, 0, 0}, {1, 0, 0}}, {{5, 5, 5}, {0, 1, 0}}};
     PN dst[3];
     std::memset(dst, 0x7F, sizeof dst);
-    PxSkinner::resetSkinnedVertCount();
-    ASSERT_TRUE(skinner.skinVertices(0x01, reinterpret_cast<uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), 24, 3));
+    uint32_t written = 0;
+    ASSERT_TRUE(
+        skinner.skinVertices(0x01, reinterpret_cast<uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), 24, 3, written));
     // Weight 1 on a translation by (2, 0, 0): moved, its normal kept.
     EXPECT_EQ(PxVector3(dst[0].p), PxVector3(3, 1, 1));
     EXPECT_EQ(PxVector3(dst[0].n), PxVector3(0, 0, 1));
     // 0.5 and 0.5 on (2, 0, 0) and (0, 2, 0): + (1, 1, 0).
     EXPECT_EQ(PxVector3(dst[1].p), PxVector3(1, 1, 0));
     // The table names two vertices: the third is not written.
-    EXPECT_EQ(PxSkinner::sm_iSkinnedVertCount, 2u);
+    EXPECT_EQ(written, 2u);
     uint32_t untouched;
     std::memcpy(&untouched, dst[2].p, 4);
     EXPECT_EQ(untouched, 0x7F7F7F7Fu);
     // Never more than the mesh's vertex count.
-    PxSkinner::resetSkinnedVertCount();
-    skinner.skinVertices(0x01, reinterpret_cast<uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), 24, 1);
-    EXPECT_EQ(PxSkinner::sm_iSkinnedVertCount, 1u);
+    skinner.skinVertices(0x01, reinterpret_cast<uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), 24, 1, written);
+    EXPECT_EQ(written, 1u);
     // Layouts without a routine are not skinned: light-map coordinates among them.
     for (uint32_t flags : {0x19u, 0x02u, 0x10u, 0x0Fu}) {
         EXPECT_EQ(PxSkinner::routineFor(flags), nullptr) << flags;
-        EXPECT_FALSE(
-            skinner.skinVertices(flags, reinterpret_cast<uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), 24, 3));
+        EXPECT_FALSE(skinner.skinVertices(flags, reinterpret_cast<uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), 24,
+                                          3, written));
     }
     for (uint32_t flags : {0x00u, 0x01u, 0x08u, 0x09u, 0x0Bu, 0x0Cu, 0x0Du})
         EXPECT_NE(PxSkinner::routineFor(flags), nullptr);
@@ -241,7 +247,7 @@ TEST(PxSkinner, WeightedBlendMatrices) {
     auto zero = skinFile({{1, {{1, 0.0f}, {0, 1.0f}}}});
     PxSmartPointer<PxSkinData> zeroSkin(new PxSkinData(zero.get()));
     PxSkinner zeroSkinner(9, zeroSkin, &skeleton);
-    zeroSkinner.skinVertices(0x01, reinterpret_cast<uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), 24, 3);
+    zeroSkinner.skinVertices(0x01, reinterpret_cast<uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), 24, 3, written);
     EXPECT_EQ(PxVector3(dst[1].p), PxVector3(0, 0, 0));
     EXPECT_EQ(PxVector3(dst[1].n), PxVector3(0, 0, 0));
 }
@@ -277,12 +283,15 @@ TEST(PxSkinner, TheMeshPoseAndUnknownJoints) {
               "WARNING: skinner of mesh 9: 1 of its 2 joints are not in the skeleton; they skin as the identity\n");
     EXPECT_EQ(skinner->getJointMapping(1), -1);
     float src[3] = {1, 1, 1}, dst[3];
-    ASSERT_TRUE(skinner->skinVertices(0, reinterpret_cast<uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), 12, 1));
+    uint32_t written = 0;
+    ASSERT_TRUE(
+        skinner->skinVertices(0, reinterpret_cast<uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), 12, 1, written));
     EXPECT_EQ(PxVector3(dst), PxVector3(1, 1, 1.5f));
     // A mesh the skin data does not name has no skin node and is not skinned.
     PxSkinner other(8, skin, &skeleton);
     EXPECT_EQ(other.getSkinNode(), -1);
-    EXPECT_FALSE(other.skinVertices(0, reinterpret_cast<uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), 12, 1));
+    EXPECT_FALSE(
+        other.skinVertices(0, reinterpret_cast<uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), 12, 1, written));
 }
 
 #ifdef QV_HAVE_GLM
@@ -422,7 +431,8 @@ TEST(PxSkinner, EveryRoutineEqualsAPlainGlmLoop) {
             const float f32 = u(rng) * 4;
             std::memcpy(&src[4 * i], &f32, 4);
         }
-        ASSERT_TRUE(skinner.skinVertices(layout.flags, src.data(), dst.data(), stride, n));
+        uint32_t written = 0;
+        ASSERT_TRUE(skinner.skinVertices(layout.flags, src.data(), dst.data(), stride, n, written));
 
         // The reference: per vertex the weighted sum of (mesh pose x) joint x inverse bind, in glm.
         const std::vector<glm::mat4> pose = glmPose(bones);
@@ -465,5 +475,79 @@ TEST(PxSkinner, EveryRoutineEqualsAPlainGlmLoop) {
     EXPECT_EQ(mismatches, 0);
 }
 #endif
+
+class SkinnedModels : public Testing::ModelScene {};
+
+// The writer's skinned bar through the loader: skin data, skinners on the meshes, the skeleton's joints in a
+// controller playing the bend clip, forward kinematics and the mesh's skinning pass.
+TEST_F(SkinnedModels, TheBarBendsThroughTheWholePipeline) {
+    SkinnedBarSpec spec;
+    const SkinnedModelFiles files = SkinnedBar(spec);
+    Write("models/bar.pxs", files.model);
+    Write("models/bar_skeleton.pxs", files.skeleton);
+    Write("models/bar_clip0.pxs", files.clips[0]);
+    Px3DFile* model = Load("bar");
+    Px3DFile* skeletonFile = Load("bar_skeleton");
+    Px3DFile* clipFile = Load("bar_clip0");
+    ASSERT_TRUE(model && skeletonFile && clipFile);
+
+    PxGraphObject root;
+    PxG3DUtil::buildFromScene(&root, model);
+    auto* mesh = static_cast<PxMesh*>(PxGraphObject::findByName(&root, "bar"));
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(mesh->isDynamicMesh());
+    EXPECT_EQ(mesh->getVertexFlags(), 0x09u);
+    PxSkeleton skeleton(skeletonFile);
+    skeleton.update();
+    PxSmartPointer<PxSkinData> skin(new PxSkinData(model));
+    PxG3DUtil::skinMeshes(&root, skin, &skeleton);
+    ASSERT_NE(mesh->getSkinner(), nullptr);
+    // Bone 0 moves the vertices below the next bone's middle (1.5): its sphere reaches the corners of the last
+    // ring of vertices below, at 1.25.
+    const float length = spec.height / float(spec.bones);
+    EXPECT_NEAR(mesh->getBoneRadii()[0], std::sqrt(2 * 0.3f * 0.3f + 1.25f * 1.25f), 1e-5f);
+
+    PxAnimationClip* clip = new PxAnimationClip();
+    clip->init(clipFile);
+    PxSmartPointer<PxAnimationCollection> collection(new PxAnimationCollection());
+    collection->addAnimation(clip, 0);
+    collection->finalize();
+    PxAnimationController controller(collection, 1);
+    PxG3DUtil::populateAnimationControllerFromSkeleton(&controller, &skeleton);
+    EXPECT_EQ(controller.getAnimatorCount(), 4u);
+    PxAnimationSetupData setup;
+    controller.populateAnimationSetupData(0, setup);
+    setup.blendTime = 0;
+    setup.startFrame = 30;
+    controller.pushAnimation(0, setup, 0, PxAnimationController::PUSH_FADE_OUT_OTHERS);
+    controller.update(0);
+    skeleton.update();
+    root.update(0, PxGraphObject::UPDATE_ALL);
+
+    PxMesh::resetSkinnedVertCount();
+    mesh->updateSkin();
+    EXPECT_EQ(PxMesh::getSkinnedVertCount(), int32_t(mesh->getMeshData()->getVertCount()));
+    // The top face's middle: each bone turns by the full angle at frame 30, so the bar's top stands at the end of
+    // a chain of segments turned by a, 2a and 3a.
+    PxMeshData* data = mesh->getMeshData();
+    const uint8_t* drawn = data->lockDstData();
+    const uint32_t stride = data->getStride(), last = data->getVertCount() - 24;
+    PxVector3 top(0, 0, 0);
+    for (uint32_t v = last; v < last + 4; ++v) {  // the +y face of the last segment's box
+        float p[3];
+        std::memcpy(p, drawn + size_t(v) * stride, 12);
+        top.add(PxVector3(p));
+    }
+    data->unlockDstData();
+    top.scale(0.25f);
+    const float a = spec.bendPerBone;
+    EXPECT_NEAR(top.x, -length * (std::sin(a) + std::sin(2 * a) + std::sin(3 * a)), 1e-4f);
+    EXPECT_NEAR(top.y, length * (1 + std::cos(a) + std::cos(2 * a) + std::cos(3 * a)), 1e-4f);
+    EXPECT_NEAR(top.z, 0, 1e-5f);
+    // The box of a skinned mesh follows the joints' spheres.
+    const PxAABB& box = mesh->getLocalAABB();
+    EXPECT_LE(box.getMin().x, top.x);
+    EXPECT_GE(box.getMax().y, top.y - 0.3f);
+}
 
 }  // namespace
