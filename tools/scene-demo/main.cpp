@@ -3,6 +3,10 @@
 // through the first camera, or through the midpoint (or any point) of a one-second linear transition from the
 // first camera to the second. It writes the picture as a PNG and, when asked, the scene as JSON for a reference
 // drawing.
+//
+// With --model it draws a skinned model instead: the writer's skinned bar ("skinned_bar": its model, skeleton and
+// bend clip written as models/NAME, NAME_skeleton and NAME_clip0), skinned by its skeleton posed by a frame of a
+// clip played through an animation controller.
 
 #include <GLES2/gl2.h>
 #include <unistd.h>
@@ -13,24 +17,30 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/hooks/ApplicationHooks.h"
 #include "content/models/ModelWriter.h"
 #include "content/models/Shapes.h"
+#include "content/models/SkinnedBar.h"
 #include "content/pvr/PvrWriter.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/render/PxBufferAllocator.h"
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxGLES20Renderer.h"
+#include "engine/world/PxAnimationClip.h"
+#include "engine/world/PxAnimationController.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxG3DUtil.h"
 #include "engine/world/PxLightingState.h"
 #include "engine/world/PxMesh.h"
 #include "engine/world/PxSceneGraph.h"
+#include "engine/world/PxSkeleton.h"
+#include "engine/world/PxSkinData.h"
 #include "graphics/OpenGLES20.h"
 #include "tools/common/EglPbuffer.h"
 #include "tools/common/LandscapeScreen.h"
@@ -51,6 +61,9 @@ const char kUsage[] =
     "                 (0 to 1; without it the first camera's view)\n"
     "  --scene FILE   also write the scene as JSON (boxes, the quad and its texture halves, the cameras)\n"
     "  --keep DIR     write the model and its texture into DIR (made when missing) and keep them\n"
+    "  --model NAME   draw the skinned model NAME instead (the writer's \"skinned_bar\")\n"
+    "  --clip N       with --model: the clip to pose it by (default 0)\n"
+    "  --frame F      with --model: the clip's frame (default 0)\n"
     "  --help         print this text and exit\n"
     "It needs no X display: it draws on a surfaceless EGL pbuffer.\n";
 
@@ -214,8 +227,91 @@ bool writeScene(const std::string& path, float blend) {
     return std::fclose(f) == 0;
 }
 
-int run(const std::string& out, const std::string& dir, float blend, bool blending) {
-    if (!writeContent(dir)) return 1;
+// The skinned model's view: the bar seen from the front, a little above its middle.
+const Eye kBarCamera = {"CameraBar", {0, 2.2f, 9}, {0, 2.2f, 0}, 25};
+
+struct ModelRequest {
+    std::string name;
+    uint32_t clip = 0;
+    float frame = 0;
+};
+
+bool writeSkinnedContent(const std::string& dir, const std::string& name) {
+    std::filesystem::create_directories(dir + "/models");
+    const M::SkinnedModelFiles files = M::SkinnedBar();
+    if (!writeFile(dir + "/models/" + name + ".pxs", files.model) ||
+        !writeFile(dir + "/models/" + name + "_skeleton.pxs", files.skeleton))
+        return false;
+    for (size_t i = 0; i < files.clips.size(); ++i)
+        if (!writeFile(dir + "/models/" + name + "_clip" + std::to_string(i) + ".pxs", files.clips[i])) return false;
+    return true;
+}
+
+bool writeSkinnedScene(const std::string& path, const ModelRequest& request) {
+    const M::SkinnedBarSpec bar;
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return fail("cannot write " + path + ": " + std::strerror(errno));
+    std::fprintf(f, "{\n  \"width\": %d, \"height\": %d, \"frame\": %g, \"clip\": %u,\n", kWidth, kHeight,
+                 request.frame, request.clip);
+    std::fprintf(f, "  \"background\": [%d, %d, %d], \"color\": [%d, %d, %d],\n",
+                 int(std::lround(kBackground[0] * 255)), int(std::lround(kBackground[1] * 255)),
+                 int(std::lround(kBackground[2] * 255)), bar.color[0], bar.color[1], bar.color[2]);
+    std::fprintf(f,
+                 "  \"bar\": {\"width\": %g, \"height\": %g, \"segments\": %d, \"bones\": %d, \"bendPerBone\": %g, "
+                 "\"frames\": %u},\n",
+                 bar.width, bar.height, bar.segments, bar.bones, bar.bendPerBone, bar.frames);
+    const Eye& e = kBarCamera;
+    std::fprintf(f,
+                 "  \"camera\": {\"eye\": [%g, %g, %g], \"target\": [%g, %g, %g], \"fov\": %g, \"near\": %g, "
+                 "\"far\": %g}\n}\n",
+                 e.eye[0], e.eye[1], e.eye[2], e.target[0], e.target[1], e.target[2], e.fovDegrees, kNear, kFar);
+    return std::fclose(f) == 0;
+}
+
+// Loads the skinned model with its skeleton and clips under the graph's root, poses it by the clip's frame and
+// skins it; the caller draws. The controller, skeleton and skin data stay alive in `rig` while the scene draws.
+struct SkinnedRig {
+    std::unique_ptr<PxSkeleton> skeleton;
+    PxSmartPointer<PxSkinData> skin;
+    PxSmartPointer<PxAnimationCollection> clips;
+    std::unique_ptr<PxAnimationController> controller;
+};
+
+bool poseSkinnedModel(PxSceneGraph& graph, const ModelRequest& request, SkinnedRig& rig) {
+    const std::string base = "models/" + request.name;
+    Px3DFile* model = PxG3DUtil::loadModel(base.c_str());
+    Px3DFile* skeleton = PxG3DUtil::loadModel((base + "_skeleton").c_str());
+    if (!model || !skeleton) return fail("the model " + request.name + " or its skeleton did not load");
+    if (!PxG3DUtil::buildFromScene(graph.getRoot(), model)) return fail("the model " + request.name + " is empty");
+    rig.skeleton = std::make_unique<PxSkeleton>(skeleton);
+    rig.skeleton->update();
+    rig.skin = new PxSkinData(model);
+    PxG3DUtil::skinMeshes(graph.getRoot(), rig.skin, rig.skeleton.get());
+    rig.clips = new PxAnimationCollection();
+    for (int i = 0;; ++i) {
+        Px3DFile* file = PxG3DUtil::loadModel((base + "_clip" + std::to_string(i)).c_str());
+        if (!file) break;
+        auto* clip = new PxAnimationClip();
+        clip->init(file);
+        rig.clips->addAnimation(clip, 0);
+    }
+    rig.clips->finalize();
+    if (request.clip >= rig.clips->getAnimationCount())
+        return fail("the model has " + std::to_string(rig.clips->getAnimationCount()) + " clips");
+    rig.controller = std::make_unique<PxAnimationController>(rig.clips, 1);
+    PxG3DUtil::populateAnimationControllerFromSkeleton(rig.controller.get(), rig.skeleton.get());
+    PxAnimationSetupData setup;
+    rig.controller->populateAnimationSetupData(request.clip, setup);
+    setup.blendTime = 0;
+    setup.startFrame = request.frame;
+    rig.controller->pushAnimation(request.clip, setup, 0, PxAnimationController::PUSH_FADE_OUT_OTHERS);
+    rig.controller->update(0);
+    rig.skeleton->update();
+    return true;
+}
+
+int run(const std::string& out, const std::string& dir, float blend, bool blending, const ModelRequest* model) {
+    if (!(model ? writeSkinnedContent(dir, model->name) : writeContent(dir))) return 1;
     Quorvane::Tools::EglPbuffer pbuffer;
     if (!pbuffer.Open(kWidth, kHeight)) return fail("no surfaceless EGL display with OpenGL ES 2.0"), 1;
     Qel::Graphics::OpenGLES20 gl;
@@ -244,22 +340,35 @@ int run(const std::string& out, const std::string& dir, float blend, bool blendi
         // Flat colours: nothing in the scene is lit.
         graph.getRoot()->getLocalLightingState(1)->setLightingEnable(0, 1);
         PxMesh::setEnvTextureFolder("textures/");
-        Px3DFile* file = PxG3DUtil::loadModel("models/scene");
-        if (!file || !PxG3DUtil::buildFromScene(graph.getRoot(), file))
-            return fail("the written scene did not load"), 1;
-        auto* front = static_cast<PxCamera*>(PxGraphObject::findByName(graph.getRoot(), kCameras[0].name));
-        auto* side = static_cast<PxCamera*>(PxGraphObject::findByName(graph.getRoot(), kCameras[1].name));
-        if (!front || !side || front->getObjectType() != PxGraphObject::OBJECT_TYPE_CAMERA ||
-            side->getObjectType() != PxGraphObject::OBJECT_TYPE_CAMERA)
-            return fail("the scene's cameras are missing"), 1;
-        graph.update(0);
-        // The cameras of a model have no target: each takes one 50 ahead along its view.
-        front->flagUpdateVectorsFromRotation();
-        side->flagUpdateVectorsFromRotation();
+        SkinnedRig rig;
+        PxCamera* front = nullptr;
+        PxCamera* side = nullptr;
+        if (model) {
+            if (!poseSkinnedModel(graph, *model, rig)) return 1;
+            front = new PxCamera();
+            front->setLocalPosition(kBarCamera.eye[0], kBarCamera.eye[1], kBarCamera.eye[2]);
+            front->setTarget(kBarCamera.target[0], kBarCamera.target[1], kBarCamera.target[2]);
+            front->setProjectionParams(kBarCamera.fovDegrees * 3.14159265f / 180, kNear, kFar);
+            graph.getRoot()->addChild(front);
+            side = front;
+        } else {
+            Px3DFile* file = PxG3DUtil::loadModel("models/scene");
+            if (!file || !PxG3DUtil::buildFromScene(graph.getRoot(), file))
+                return fail("the written scene did not load"), 1;
+            front = static_cast<PxCamera*>(PxGraphObject::findByName(graph.getRoot(), kCameras[0].name));
+            side = static_cast<PxCamera*>(PxGraphObject::findByName(graph.getRoot(), kCameras[1].name));
+            if (!front || !side || front->getObjectType() != PxGraphObject::OBJECT_TYPE_CAMERA ||
+                side->getObjectType() != PxGraphObject::OBJECT_TYPE_CAMERA)
+                return fail("the scene's cameras are missing"), 1;
+            graph.update(0);
+            // The cameras of a model have no target: each takes one 50 ahead along its view.
+            front->flagUpdateVectorsFromRotation();
+            side->flagUpdateVectorsFromRotation();
+        }
         graph.update(0);
         PxCameraController first(front), second(side);
         graph.setCamera(&first);
-        if (blending) {
+        if (blending && !model) {
             graph.setCamera(&second, true, 1.0f, PxCameraTransition::transitionLinear, nullptr);
             second.update(blend);
         } else {
@@ -305,6 +414,7 @@ int main(int argc, char** argv) {
     std::string out = "scene-demo.png", keep, scene;
     float blend = 0;
     bool blending = false;
+    ModelRequest model;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& into) {
@@ -321,6 +431,21 @@ int main(int argc, char** argv) {
             if (!value(keep)) return usage("--keep needs a folder");
         } else if (arg == "--scene") {
             if (!value(scene)) return usage("--scene needs a file");
+        } else if (arg == "--model") {
+            if (!value(model.name) || model.name.empty() || model.name.find('/') != std::string::npos)
+                return usage("--model needs a model name");
+        } else if (arg == "--clip" || arg == "--frame") {
+            std::string text;
+            char* end = nullptr;
+            if (!value(text)) return usage(arg + " needs a number");
+            const float v = std::strtof(text.c_str(), &end);
+            if (end == text.c_str() || *end || !(v >= 0 && v < 100000)) return usage(arg + " takes a number from 0");
+            if (arg == "--clip") {
+                if (v != std::floor(v)) return usage("--clip takes a whole number");
+                model.clip = static_cast<uint32_t>(v);
+            } else {
+                model.frame = v;
+            }
         } else if (arg == "--blend") {
             std::string text;
             char* end = nullptr;
@@ -332,14 +457,17 @@ int main(int argc, char** argv) {
             return usage("unknown option " + arg);
         }
     }
-    if (!scene.empty() && !writeScene(scene, blending ? blend : -1)) return 1;
+    const ModelRequest* skinned = model.name.empty() ? nullptr : &model;
+    if (skinned && skinned->name != "skinned_bar") return usage("the only skinned model is \"skinned_bar\"");
+    if (!scene.empty() && !(skinned ? writeSkinnedScene(scene, model) : writeScene(scene, blending ? blend : -1)))
+        return 1;
     std::string dir = keep;
     if (dir.empty()) {
         char pattern[] = "/tmp/scene-demo-XXXXXX";
         if (!mkdtemp(pattern)) return fail("cannot make a working folder"), 1;
         dir = pattern;
     }
-    const int status = run(out, dir, blend, blending);
+    const int status = run(out, dir, blend, blending, skinned);
     if (keep.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);

@@ -12,7 +12,15 @@ corners in its flat colour, the quad two polygons (its left half red, its right 
 ImageMagick's compare counts the pixels more than 2% apart (-metric AE -fuzz 2%); at most 0.5% of the picture may
 differ. With --softpipe the picture Mesa's softpipe draws is compared with llvmpipe's the same way.
 
-usage: scene_reference.py DEMO WORKDIR [--softpipe]
+With --skinned the demo draws the writer's skinned bar (--model skinned_bar) posed by frames 0, 15 and 30 of its
+bend clip, and the reference builds the bar from its description alone: a square prism of `segments` boxes
+standing on the origin; a chain of `bones` bones of length height / bones up the y axis, bone 0 at the origin;
+each vertex weighted between the two bones whose middles lie around its height, linearly (one bone below the
+first middle and above the last); every bone but the first turned about +z by bendPerBone (1 - cos(pi f /
+(frames - 1))) / 2 at frame f. The vertices are skinned in numpy (the weighted sum of each bone's posed matrix
+times the inverse of its rest matrix) and every face is filled in the bar's flat colour: its silhouette.
+
+usage: scene_reference.py DEMO WORKDIR [--softpipe | --skinned]
 """
 import json
 import math
@@ -119,6 +127,82 @@ def reference(scene):
     return picture
 
 
+def skinned_bar(scene):
+    """The posed bar's faces (quadrilaterals of 3D points) from its description and the frame."""
+    bar = scene["bar"]
+    width, height, segments, bones = bar["width"], bar["height"], bar["segments"], bar["bones"]
+    length = height / bones
+    frame, frames = scene["frame"], bar["frames"]
+    angle = bar["bendPerBone"] * (1 - math.cos(math.pi * frame / (frames - 1))) / 2
+
+    def translate(y):
+        m = np.identity(4)
+        m[1, 3] = y
+        return m
+
+    def turn(a):
+        m = np.identity(4)
+        m[0, 0], m[0, 1], m[1, 0], m[1, 1] = math.cos(a), -math.sin(a), math.sin(a), math.cos(a)
+        return m
+
+    posed, rest = [], []
+    for b in range(bones):
+        local = translate(length if b else 0) @ turn(angle if b else 0)
+        posed.append(local if b == 0 else posed[-1] @ local)
+        rest.append(translate(b * length))
+    blend = [p @ np.linalg.inv(r) for p, r in zip(posed, rest)]
+
+    def weights(y):
+        at = y / length - 0.5
+        if at <= 0 or bones == 1:
+            return [(0, 1.0)]
+        if at >= bones - 1:
+            return [(bones - 1, 1.0)]
+        below = int(math.floor(at))
+        t = at - below
+        return [(below, 1 - t), (below + 1, t)]
+
+    def skin(p):
+        m = sum(w * blend[b] for b, w in weights(p[1]))
+        return (m @ np.array([p[0], p[1], p[2], 1.0]))[:3]
+
+    faces = []
+    step, h = height / segments, width / 2
+    for s in range(segments):
+        y0, y1 = s * step, (s + 1) * step
+        corner = {(sx, sy, sz): skin((sx * h, y1 if sy > 0 else y0, sz * h))
+                  for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)}
+        for axis in range(3):
+            for sign in (-1, 1):
+                others = [a for a in range(3) if a != axis]
+                quad = []
+                for u, v in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+                    key = [0, 0, 0]
+                    key[axis], key[others[0]], key[others[1]] = sign, u, v
+                    quad.append(corner[tuple(key)])
+                faces.append(quad)
+    return faces
+
+
+def skinned_reference(scene):
+    width, height = scene["width"], scene["height"]
+    c = scene["camera"]
+    eye = np.array(c["eye"], dtype=float)
+    forward = normalise(np.array(c["target"], dtype=float) - eye)
+    clip = frustum(math.radians(c["fov"]), c["near"], c["far"], width / height) @ view_matrix(eye, forward)
+
+    def project(p):
+        q = clip @ np.array([p[0], p[1], p[2], 1.0])
+        n = q[:3] / q[3]
+        return ((n[0] + 1) / 2 * width, (1 - n[1]) / 2 * height)
+
+    picture = Image.new("RGB", (width, height), tuple(scene["background"]))
+    draw = ImageDraw.Draw(picture)
+    for quad in skinned_bar(scene):
+        draw.polygon([project(p) for p in quad], fill=tuple(scene["color"]))
+    return picture
+
+
 def differing(a, b):
     run = subprocess.run(["compare", "-metric", "AE", "-fuzz", "2%", a, b, "null:"], capture_output=True, text=True)
     if run.returncode > 1:
@@ -126,8 +210,8 @@ def differing(a, b):
     return int(float(run.stderr.split()[0]))
 
 
-def demo(binary, out, scene=None, blend=None, env=None, driver=None):
-    args = [binary, "--out", out]
+def demo(binary, out, scene=None, blend=None, env=None, driver=None, extra=()):
+    args = [binary, "--out", out] + list(extra)
     if scene:
         args += ["--scene", scene]
     if blend is not None:
@@ -147,6 +231,20 @@ def main():
     binary, work = sys.argv[1], sys.argv[2]
     os.makedirs(work, exist_ok=True)
     limit = 1024 * 600 * 0.005
+    if "--skinned" in sys.argv[3:]:
+        for frame in (0, 15, 30):
+            name = "bar%02d" % frame
+            out, described = os.path.join(work, name + ".png"), os.path.join(work, name + ".json")
+            demo(binary, out, described, extra=("--model", "skinned_bar", "--clip", "0", "--frame", str(frame)))
+            with open(described) as f:
+                scene = json.load(f)
+            want = os.path.join(work, name + "-reference.png")
+            skinned_reference(scene).save(want)
+            bad = differing(out, want)
+            print("frame %d: %d of %d pixels differ from the reference" % (frame, bad, scene["width"] * scene["height"]))
+            if bad > limit:
+                sys.exit("frame %d differs from its reference in %d pixels" % (frame, bad))
+        return
     if "--softpipe" in sys.argv[3:]:
         llvm, soft = os.path.join(work, "F.png"), os.path.join(work, "S.png")
         demo(binary, llvm, env=dict(os.environ, GALLIUM_DRIVER="llvmpipe"), driver="llvmpipe")
