@@ -236,6 +236,43 @@ TEST(PxAnimationClip, ClipsAndCollections) {
     EXPECT_EQ(collection->getClip(3), nullptr);
 }
 
+// An animator of rotation alone.
+class RotationOnly : public PxAnimator {
+public:
+    RotationOnly() : PxAnimator(1, SUPPORT_ROTATION) {}
+    void blendTranslation(const PxVector3&, float) override { ++translations; }
+    void blendRotation(const PxVector4&, float) override { ++rotations; }
+    void blendScale(const PxVector3&, float) override { ++scales; }
+    int translations = 0, rotations = 0, scales = 0;
+};
+
+TEST(PxAnimationClip, AnimatorsGetOnlyThePropertiesTheySupport) {
+    Animation a;
+    a.objectLuid = 1;
+    Channel t = rampChannel(3), r, s = rampChannel(3);
+    r.member = 2;
+    r.keys = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    s.member = 3;
+    Channel other = rampChannel(3);
+    other.member = 5;  // no channel is made for it
+    a.channels = {t, r, s, other};
+    auto file = loadFile(animationFile({a}));
+    PxAnimationClip clip;
+    clip.init(file.get());
+    EXPECT_EQ(clip.getClipNode(0).m_ppChannels[3], nullptr);
+    clip.setCurrentFrame(1);
+    RotationOnly rotation;
+    clip.updateAnimator(&rotation, 0, 1);
+    EXPECT_EQ(rotation.translations + rotation.scales, 0);
+    EXPECT_EQ(rotation.rotations, 1);
+    PxAnimatedTransform all(1);
+    all.preBlend(0);
+    clip.updateAnimator(&all, 0, 1);
+    all.postBlend(0, PxAnimator::BLEND_WEIGHTED, 1);
+    EXPECT_EQ(all.getTranslation(), PxVector3(1, 10, -1));
+    EXPECT_EQ(all.getScale(), PxVector3(1, 10, -1));
+}
+
 TEST(PxAnimationClip, AMissingAxisKeepsTheRestValue) {
     // A translation channel with the X and Z streams only.
     Bytes channel = EncodeChannel(rampChannel(4, false));
@@ -375,6 +412,8 @@ TEST(PxAnimationController, ACrossFadeOfTwoTenthsIsLinearInBothWeights) {
         EXPECT_EQ(b->clipIndex, 1u);
         EXPECT_NEAR(b->weight, 0.25f * step, 1e-5f) << step;
         EXPECT_NEAR(a->weight, 1 - 0.25f * step, 1e-5f) << step;
+        // A clip that is only fading out is not active.
+        EXPECT_EQ(rig.controller->getAnimationFrame(0), 0) << step;
     }
     // A is dead once its weight is 0, and freed at the next update.
     rig.controller->update(0.05f);
