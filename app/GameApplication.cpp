@@ -49,6 +49,12 @@ void Log(const char* format, ...) {
     std::fflush(stdout);
 }
 
+// An error line: "ERROR:  " first, as every error line of the program.
+void LogError(const char* text) {
+    std::printf("ERROR:  %s: %s\n", GameApplication::kModuleName, text);
+    std::fflush(stdout);
+}
+
 // The libraries' hooks answer through the module while it exists.
 class GameApplicationHookSource final : public ApplicationHookSource {
 public:
@@ -234,12 +240,17 @@ void GameApplication::InitDisplay() {
     // The game cannot run without its display; the platform always provides one, so this only reports a broken
     // installation and ends the program.
     if (!mDisplay) {
-        Log("no display module: ending");
+        LogError("no display module: ending");
         Exit(1);
         return;
     }
     if (mDisplay->IsNativeViewTypeSupported(kNativeViewTypeOpenGLES20)) {
-        if (!mDisplay->CreateView(kNativeViewTypeOpenGLES20)) Log("the display made no OpenGL ES 2.0 view");
+        if (!mDisplay->CreateView(kNativeViewTypeOpenGLES20)) {
+            // No window could be opened (no X server, no EGL): there is nothing to play on.
+            LogError("there is no display: no window can be opened; ending");
+            Exit(1);
+            return;
+        }
         if (mDisplay->GetWidth() > mDisplay->GetHeight()) bNormalOrientationIsLandscape = 1;
         if (!mDisplay->CreateGraphicsContext(kGraphicsImplementationOpenGLES20))
             Log("the display made no pass-through OpenGL ES 2.0 context");
