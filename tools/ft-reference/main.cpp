@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "tools/common/ProgramName.h"
 #include "tools/text-demo/GlyphRun.h"
 #include "tools/typeset-demo/Paragraph.h"
 
@@ -65,6 +66,7 @@ int DrawBreaks(const char* program, FT_Face face, const std::string& textFile, c
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* const program = Quorvane::Tools::ProgramName(argv[0]);
     std::string file, text, out, glyphDir, textFile, breaksFile;
     float size = 12;
     long index = 0;
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
                 "usage: %s --font FILE [--index N] --size POINTS --text TEXT [--mono] [--dump] [--out FILE.png] "
                 "[--glyph-pngs DIR]\n       %s --font FILE --size POINTS --text-file FILE --breaks FILE --out "
                 "FILE.png\n",
-                argv[0], argv[0]);
+                program, program);
             return 0;
         }
         if (a == "--font" && i + 1 < argc)
@@ -104,25 +106,25 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: %s --font FILE [--index N] --size POINTS --text TEXT [--mono] [--dump] "
                          "[--out FILE.png] [--glyph-pngs DIR]\n",
-                         argv[0]);
+                         program);
             return 2;
         }
     }
     if (file.empty() || !(size > 0)) {
-        std::fprintf(stderr, "%s: --font and a positive --size are needed\n", argv[0]);
+        std::fprintf(stderr, "%s: --font and a positive --size are needed\n", program);
         return 2;
     }
     FT_Library library;
     FT_Face face;
     if (FT_Init_FreeType(&library) || FT_New_Face(library, file.c_str(), index, &face)) {
-        std::fprintf(stderr, "%s: cannot open %s\n", argv[0], file.c_str());
+        std::fprintf(stderr, "%s: cannot open %s\n", program, file.c_str());
         return 1;
     }
     // The text engine's settings: points at 96 dots per inch, hinted, anti-aliased or mono.
     FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 96, 96);
     if (!breaksFile.empty()) {
-        const int drawn = out.empty() || textFile.empty() ? 2 : DrawBreaks(argv[0], face, textFile, breaksFile, out);
-        if (drawn == 2) std::fprintf(stderr, "%s: --breaks needs --text-file and --out\n", argv[0]);
+        const int drawn = out.empty() || textFile.empty() ? 2 : DrawBreaks(program, face, textFile, breaksFile, out);
+        if (drawn == 2) std::fprintf(stderr, "%s: --breaks needs --text-file and --out\n", program);
         FT_Done_Face(face);
         FT_Done_FreeType(library);
         return drawn;
@@ -131,7 +133,7 @@ int main(int argc, char** argv) {
     std::vector<TextDemo::Glyph> glyphs;
     FILE* metricsFile = glyphDir.empty() ? nullptr : std::fopen((glyphDir + "/metrics.txt").c_str(), "w");
     if (!glyphDir.empty() && !metricsFile) {
-        std::fprintf(stderr, "%s: cannot write in %s\n", argv[0], glyphDir.c_str());
+        std::fprintf(stderr, "%s: cannot write in %s\n", program, glyphDir.c_str());
         return 1;
     }
     std::set<FT_UInt> written;
@@ -170,7 +172,7 @@ int main(int argc, char** argv) {
     const float ascent = float(FT_MulFix(face->ascender, face->size->metrics.x_scale)) / 64.0f;
     const float descent = float(FT_MulFix(face->descender, face->size->metrics.x_scale)) / 64.0f;
     if (!out.empty() && !TextDemo::WritePng(out, glyphs, ascent, descent)) {
-        std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], out.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", program, out.c_str(), std::strerror(errno));
         rc = 1;
     }
     FT_Done_Face(face);

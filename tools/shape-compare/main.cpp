@@ -22,6 +22,7 @@
 
 #include "text/Text.h"
 #include "text/layout/Typesetter.h"
+#include "tools/common/ProgramName.h"
 #include "tools/shape-compare/FontFile.h"
 
 extern char** environ;
@@ -253,6 +254,7 @@ void Usage(FILE* f, const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* const program = Quorvane::Tools::ProgramName(argv[0]);
     std::string paths[kFontKindCount] = {
         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/tlwg/Garuda.ttf",
         "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"};
@@ -261,7 +263,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help") {
-            Usage(stdout, argv[0]);
+            Usage(stdout, program);
             return 0;
         }
         if (a == "--dejavu" && i + 1 < argc)
@@ -278,7 +280,7 @@ int main(int argc, char** argv) {
             verbose = true;
         else {
             std::fprintf(stderr, "shape-compare: unknown option or missing value: %s\n", a.c_str());
-            Usage(stderr, argv[0]);
+            Usage(stderr, program);
             return 2;
         }
     }

@@ -10,6 +10,7 @@
 
 #include "text/Text.h"
 #include "text/layout/Typesetter.h"
+#include "tools/common/ProgramName.h"
 #include "tools/shape-compare/FontFile.h"
 #include "tools/typeset-demo/Paragraph.h"
 
@@ -25,12 +26,13 @@ int Usage(FILE* f, const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* const program = Quorvane::Tools::ProgramName(argv[0]);
     std::string fontPath, textPath, out;
     float size = 0, width = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
-        if (a == "--help") return Usage(stdout, argv[0]);
+        if (a == "--help") return Usage(stdout, program);
         if (a == "--font" && more)
             fontPath = argv[++i];
         else if (a == "--size" && more)
@@ -43,13 +45,13 @@ int main(int argc, char** argv) {
             out = argv[++i];
         else {
             std::fprintf(stderr, "typeset-demo: unknown option or missing value: %s\n", a.c_str());
-            return Usage(stderr, argv[0]);
+            return Usage(stderr, program);
         }
     }
     if (fontPath.empty() || textPath.empty() || !(size > 0) || !(width > 0) || width > 20000) {
         std::fprintf(stderr,
                      "typeset-demo: --font, --text-file, a positive --size and a --width up to 20000 are needed\n");
-        return Usage(stderr, argv[0]);
+        return Usage(stderr, program);
     }
     std::u16string text;
     if (!TypesetDemo::ReadParagraph(textPath, text)) {
