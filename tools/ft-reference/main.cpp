@@ -3,9 +3,11 @@
 //   ft-reference --font FILE [--index N] --size POINTS --text TEXT [--mono] [--dump] [--out FILE.png]
 //                [--glyph-pngs DIR]
 //   ft-reference --font FILE --size POINTS --text-file FILE --breaks FILE --out FILE.png
+//   ft-reference --font FILE --size POINTS --shaped FILE --breaks FILE --out FILE.png
 // --glyph-pngs writes each glyph's coverage as DIR/glyph_ID.png and DIR/metrics.txt, as text-demo does.
 // --breaks draws a paragraph on the lines typeset-demo printed: each line's characters from its left edge, one
-// glyph per character at FreeType's advances.
+// glyph per character at FreeType's advances. --shaped draws the one line hb-shape shaped (its output with
+// --no-positions --no-glyph-names): its glyphs in the visual order HarfBuzz gives, at FreeType's advances.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -21,6 +23,65 @@
 #include "tools/typeset-demo/Paragraph.h"
 
 namespace {
+
+// The glyph ids of hb-shape's output ("[id=cluster|...]", with --no-positions --no-glyph-names), in the visual
+// order it prints them.
+bool ReadShapedLine(const std::string& path, std::vector<FT_UInt>& ids) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return false;
+    char line[65536];
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    const char* p = read ? std::strchr(line, '[') : nullptr;
+    if (!p) return false;
+    ++p;
+    while (*p && *p != ']') {
+        char* end;
+        const unsigned long id = std::strtoul(p, &end, 10);
+        if (end == p || *end != '=') return false;
+        ids.push_back(FT_UInt(id));
+        p = std::strpbrk(end, "|]");
+        if (!p) return false;
+        if (*p == '|') ++p;
+    }
+    return !ids.empty();
+}
+
+// Draws the glyphs of a shaped line, left to right from the first line's left edge, at FreeType's advances.
+int DrawShaped(const char* program, FT_Face face, const std::string& shapedFile, const std::string& breaksFile,
+               const std::string& out) {
+    std::vector<FT_UInt> ids;
+    TypesetDemo::Breaks breaks;
+    if (!ReadShapedLine(shapedFile, ids)) {
+        std::fprintf(stderr, "%s: %s holds no hb-shape line of glyphs\n", program, shapedFile.c_str());
+        return 1;
+    }
+    if (!TypesetDemo::ReadBreaks(breaksFile, breaks) || breaks.lines.empty()) {
+        std::fprintf(stderr, "%s: %s holds no canvas and lines\n", program, breaksFile.c_str());
+        return 1;
+    }
+    std::vector<TypesetDemo::PlacedGlyph> glyphs;
+    float pen = 0;
+    for (FT_UInt id : ids) {
+        if (FT_Load_Glyph(face, id, FT_LOAD_DEFAULT) || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL)) continue;
+        const FT_Bitmap& b = face->glyph->bitmap;
+        TypesetDemo::PlacedGlyph p;
+        p.penX = pen;
+        p.baseline = breaks.lines[0].baseline;
+        p.glyph.bearingX = face->glyph->bitmap_left;
+        p.glyph.bearingY = face->glyph->bitmap_top;
+        p.glyph.width = b.width;
+        p.glyph.height = b.rows;
+        p.glyph.coverage = TextDemo::Coverage(b.buffer, b.width, b.rows, unsigned(b.pitch), false);
+        glyphs.push_back(std::move(p));
+        pen += float(face->glyph->advance.x) / 64.0f;
+    }
+    if (!TypesetDemo::WriteParagraphPng(out, breaks, glyphs)) {
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", program, out.c_str(), std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
 
 int DrawBreaks(const char* program, FT_Face face, const std::string& textFile, const std::string& breaksFile,
                const std::string& out) {
@@ -67,7 +128,7 @@ int DrawBreaks(const char* program, FT_Face face, const std::string& textFile, c
 
 int main(int argc, char** argv) {
     const char* const program = Quorvane::Tools::ProgramName(argv[0]);
-    std::string file, text, out, glyphDir, textFile, breaksFile;
+    std::string file, text, out, glyphDir, textFile, breaksFile, shapedFile;
     float size = 12;
     long index = 0;
     bool dump = false, mono = false;
@@ -77,8 +138,8 @@ int main(int argc, char** argv) {
             std::printf(
                 "usage: %s --font FILE [--index N] --size POINTS --text TEXT [--mono] [--dump] [--out FILE.png] "
                 "[--glyph-pngs DIR]\n       %s --font FILE --size POINTS --text-file FILE --breaks FILE --out "
-                "FILE.png\n",
-                program, program);
+                "FILE.png\n       %s --font FILE --size POINTS --shaped FILE --breaks FILE --out FILE.png\n",
+                program, program, program);
             return 0;
         }
         if (a == "--font" && i + 1 < argc)
@@ -97,6 +158,8 @@ int main(int argc, char** argv) {
             textFile = argv[++i];
         else if (a == "--breaks" && i + 1 < argc)
             breaksFile = argv[++i];
+        else if (a == "--shaped" && i + 1 < argc)
+            shapedFile = argv[++i];
         else if (a == "--dump")
             dump = true;
         else if (a == "--mono")
@@ -123,8 +186,10 @@ int main(int argc, char** argv) {
     // The text engine's settings: points at 96 dots per inch, hinted, anti-aliased or mono.
     FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 96, 96);
     if (!breaksFile.empty()) {
-        const int drawn = out.empty() || textFile.empty() ? 2 : DrawBreaks(program, face, textFile, breaksFile, out);
-        if (drawn == 2) std::fprintf(stderr, "%s: --breaks needs --text-file and --out\n", program);
+        const int drawn = out.empty() || (textFile.empty() && shapedFile.empty()) ? 2
+                          : shapedFile.empty() ? DrawBreaks(program, face, textFile, breaksFile, out)
+                                               : DrawShaped(program, face, shapedFile, breaksFile, out);
+        if (drawn == 2) std::fprintf(stderr, "%s: --breaks needs --text-file or --shaped, and --out\n", program);
         FT_Done_Face(face);
         FT_Done_FreeType(library);
         return drawn;

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     {
         LayoutTools::FontFile file;
         std::string error;
-        if (!file.Open(fontPath, size, false, error)) {
+        if (!file.Open(fontPath, size, true, error)) {
             std::fprintf(stderr, "typeset-demo: %s\n", error.c_str());
             Shutdown();
             return 1;
@@ -94,7 +94,10 @@ int main(int argc, char** argv) {
                 const Font::GlyphBitmap* b = nullptr;
                 if (!font->RenderGlyphBitmap(&b, id)) continue;
                 TypesetDemo::PlacedGlyph p;
-                p.penX = l.mGlyphLayoutInfoArray[g].mfPenX;
+                // A glyph of a mirrored (right-to-left) run has a negative advance: its pen position is its right
+                // edge and its origin lies one advance to the left.
+                const GlyphLayoutInfo& info = l.mGlyphLayoutInfoArray[g];
+                p.penX = info.mfAdvance < 0 ? info.mfPenX + info.mfAdvance : info.mfPenX;
                 p.baseline = int(l.mGlyphLayoutInfoArray[g].mfPenY);
                 p.glyph.bearingX = int(b->mGlyphMetrics.mHBearingX);
                 p.glyph.bearingY = int(b->mGlyphMetrics.mHBearingY);
