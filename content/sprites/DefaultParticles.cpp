@@ -2,6 +2,7 @@
 // "Quorvane/particles", and the token packs' effects in the default rules pack's "particles" folder, each with
 // its own copy of the sheet (an effect's sheet is the one beside its listing).
 
+#include <cstdio>
 #include <string>
 
 #include "content/ContentWriter.h"
@@ -15,7 +16,13 @@ namespace {
 bool writeFolder(const Output& out, const std::string& folder, const std::vector<Catalogue::ParticleEffect>& effects) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!Pvr::WritePvr({SheetImage()}, {}, bytes, error) || !out.WriteFile(folder + "/sprite/particles.pvr", bytes))
+    const Pvr::Image image = SheetImage();
+    // Sprites of the sheet may be painted with the 2D image draw as well as batched.
+    if (!Sprites::FramesHaveClearRowAbove(SheetSprite(), image.width, image.height, image.rgba, error)) {
+        std::fprintf(stderr, "ERROR:  particles: %s\n", error.c_str());
+        return false;
+    }
+    if (!Pvr::WritePvr({image}, {}, bytes, error) || !out.WriteFile(folder + "/sprite/particles.pvr", bytes))
         return false;
     if (!Sprites::WriteSprite(SheetSprite(), false, bytes, error) ||
         !out.WriteFile(folder + "/sprite/particles.spr", bytes))
