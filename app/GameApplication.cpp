@@ -6,9 +6,11 @@
 #include <new>
 
 #include "app/hooks/ApplicationHooks.h"
+#include "engine/core/PxApplicationAllocator.h"
 #include "engine/core/PxDeviceInfo.h"
-#include "graphics/IGraphicsContext.h"
-#include "graphics/IOpenGLES20.h"
+#include "engine/core/PxFileManager.h"
+#include "graphics/common/IGraphicsContext.h"
+#include "graphics/common/IOpenGLES20.h"
 #include "platform/core/ModuleRegistry.h"
 #include "platform/display/Display.h"
 #include "platform/input/Touchscreen.h"
@@ -17,7 +19,8 @@
 #include "platform/sensors/Accelerometer.h"
 #include "platform/sensors/Battery.h"
 #include "platform/sensors/Device.h"
-#include "screens/UIManager.h"
+#include "runtime/trace/Log.h"
+#include "screens/headless/UIManager.h"
 #include "text/gles/TextService.h"
 #include "uikit/foundation/CFPreferences.h"
 #include "uikit/views/UIScreen.h"
@@ -49,10 +52,8 @@ void Log(const char* format, ...) {
     std::fflush(stdout);
 }
 
-// An error line: "ERROR:  " first, as every error line of the program.
 void LogError(const char* text) {
-    std::printf("ERROR:  %s: %s\n", GameApplication::kModuleName, text);
-    std::fflush(stdout);
+    Qel::Log::Error("%s: %s", GameApplication::kModuleName, text);
 }
 
 // The libraries' hooks answer through the module while it exists.
@@ -147,6 +148,7 @@ int32_t OrientationToScreenOrientation(Orientation orientation) {
 GameApplication::GameApplication() {
     mApplication = this;
     SetApplicationHookSource(&gHookSource);
+    pellix::PxSetApplicationAllocatorHook(&GameApplicationGetAllocator);
 }
 
 GameApplication::~GameApplication() {
@@ -154,6 +156,7 @@ GameApplication::~GameApplication() {
     if (mApplication == this) {
         mApplication = nullptr;
         SetApplicationHookSource(nullptr);
+        pellix::PxSetApplicationAllocatorHook(nullptr);
     }
 }
 
@@ -308,6 +311,9 @@ bool GameApplication::Shutdown() {
     }
 
     ShutdownAudio();
+    // The engine's file manager goes last of the game's objects: the delegate's, the text service and the audio
+    // read through it.
+    pellix::PxFileManager::shutdown();
 
     RemoveLifeCycleListener(this);
     RemoveUpdateListener(this);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/trace/Log.h"
+
 namespace {
 
 // Classic number to content id.
@@ -148,7 +150,7 @@ void ContentManager::adjustTokensFromActualTokens(const uint32_t* wanted, uint32
         while (k < numAvailable && std::find(result, result + count, available[k]) != result + count) ++k;
         if (k == numAvailable) {
             // More players than tokens to hand out: the rest keep no token rather than one read past the list.
-            std::fprintf(stderr, "content: no free token left for player %lu\n", i);
+            Qel::Log::Error("content: no free token left for player %lu", i);
             return;
         }
         result[i] = available[k++];
@@ -248,6 +250,29 @@ int ContentManager::getUIPacks(Content_UI** out) const {
 int ContentManager::getSets(Content_Set** out) const {
     fillAscending(m_sets, out);
     return 0;
+}
+
+int ContentManager::getEnvironmentIds(uint32_t* out) const {
+    if (!out) return 0;
+    for (uint32_t id : m_environmentOrder) *out++ = id;
+    return 0;
+}
+
+int ContentManager::getRuleSetIds(uint32_t* out) const {
+    if (!out) return 0;
+    for (const auto& entry : m_rules) *out++ = entry.first;
+    return 0;
+}
+
+void ContentManager::getUIPackIdsFromSet(uint32_t* out, unsigned long setId) const {
+    const Content_Set* set = getSet(setId);
+    if (!out || !set) return;
+    for (uint32_t id : set->m_uiPacks) *out++ = getUI(id) ? id : 0;
+}
+
+const char* ContentManager::getRuleSetFolder(unsigned long id) const {
+    const Content_Rules* rules = getRuleSet(id);
+    return rules ? rules->m_folder.c_str() : nullptr;
 }
 
 void ContentManager::getEnvironmentsFromSet(Content_Environment** out, unsigned long setId) const {

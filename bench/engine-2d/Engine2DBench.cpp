@@ -22,6 +22,7 @@
 #include "engine/render/PxGraphics.h"
 #include "engine/render/PxTexture.h"
 #include "graphics/OpenGLES20.h"
+#include "runtime/trace/Log.h"
 #include "tools/common/EglPbuffer.h"
 #include "uikit/views/UIScreen.h"
 
@@ -238,7 +239,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     if (!gWorld.Open()) {
-        std::fprintf(stderr, "bench-engine-2d: no surfaceless EGL display with a pbuffer\n");
+        Qel::Log::Error("bench-engine-2d: no surfaceless EGL display with a pbuffer");
         return 1;
     }
     // QV_BENCH_FRAMES=N draws exactly N frames of each (for an instruction count under callgrind).

@@ -2,12 +2,12 @@
 // "Quorvane/particles", and the token packs' effects in the default rules pack's "particles" folder, each with
 // its own copy of the sheet (an effect's sheet is the one beside its listing).
 
-#include <cstdio>
 #include <string>
 
 #include "content/ContentWriter.h"
 #include "content/catalogue/DefaultCatalogue.h"
 #include "content/sprites/ParticlePack.h"
+#include "runtime/trace/Log.h"
 
 namespace Quorvane::Content::Particles {
 
@@ -19,7 +19,7 @@ bool writeFolder(const Output& out, const std::string& folder, const std::vector
     const Pvr::Image image = SheetImage();
     // Sprites of the sheet may be painted with the 2D image draw as well as batched.
     if (!Sprites::FramesHaveClearRowAbove(SheetSprite(), image.width, image.height, image.rgba, error)) {
-        std::fprintf(stderr, "ERROR:  particles: %s\n", error.c_str());
+        Qel::Log::Error("particles: %s", error.c_str());
         return false;
     }
     if (!Pvr::WritePvr({image}, {}, bytes, error) || !out.WriteFile(folder + "/sprite/particles.pvr", bytes))

@@ -19,6 +19,7 @@
 #include "text/FontServer.h"
 #include "text/Text.h"
 #include "tools/common/ProgramName.h"
+#include "tools/common/StandardErrorLog.h"
 
 using namespace Qel::Text;
 namespace fs = std::filesystem;
@@ -75,6 +76,7 @@ std::set<char16_t> Missing(Font* font, const std::u16string& text) {
 
 int main(int argc, char** argv) {
     const char* const program = Quorvane::Tools::ProgramName(argv[0]);
+    tools::SendLogToStandardError();
     if (argc == 2 && std::string(argv[1]) == "--help") {
         std::printf(
             "usage: %s PACK_FOLDER\nChecks every text of the pack's string tables against the face its language "

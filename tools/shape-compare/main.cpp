@@ -24,6 +24,7 @@
 #include "text/Text.h"
 #include "text/layout/Typesetter.h"
 #include "tools/common/ProgramName.h"
+#include "tools/common/StandardErrorLog.h"
 #include "tools/shape-compare/FontFile.h"
 
 extern char** environ;
@@ -256,6 +257,7 @@ void Usage(FILE* f, const char* program) {
 
 int main(int argc, char** argv) {
     const char* const program = Quorvane::Tools::ProgramName(argv[0]);
+    tools::SendLogToStandardError();
     std::string paths[kFontKindCount] = {
         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/tlwg/Garuda.ttf",
         "/usr/share/fonts/truetype/nanum/NanumGothic.ttf", "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"};

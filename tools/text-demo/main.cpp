@@ -16,6 +16,7 @@
 #include "text/FontServer.h"
 #include "text/Text.h"
 #include "tools/common/ProgramName.h"
+#include "tools/common/StandardErrorLog.h"
 #include "tools/text-demo/GlyphRun.h"
 
 using namespace Qel::Text;
@@ -35,6 +36,7 @@ int Usage(FILE* to, const char* program) {
 
 int main(int argc, char** argv) {
     const char* const program = Quorvane::Tools::ProgramName(argv[0]);
+    tools::SendLogToStandardError();
     std::string dir, family, text, out, effectName = "none", glyphDir;
     bool haveText = false;
     float size = 12, effectX = 1, effectY = 1;

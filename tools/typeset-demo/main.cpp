@@ -11,6 +11,7 @@
 #include "text/Text.h"
 #include "text/layout/Typesetter.h"
 #include "tools/common/ProgramName.h"
+#include "tools/common/StandardErrorLog.h"
 #include "tools/shape-compare/FontFile.h"
 #include "tools/typeset-demo/Paragraph.h"
 
@@ -27,6 +28,7 @@ int Usage(FILE* f, const char* program) {
 
 int main(int argc, char** argv) {
     const char* const program = Quorvane::Tools::ProgramName(argv[0]);
+    tools::SendLogToStandardError();
     std::string fontPath, textPath, out;
     float size = 0, width = 0;
     for (int i = 1; i < argc; ++i) {

@@ -10,12 +10,14 @@
 
 #include "app/GameApplication.h"
 #include "app/hooks/ApplicationHooks.h"
+#include "engine/core/PxApplicationAllocator.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxUtil.h"
 #include "platform/core/ModuleRegistry.h"
-#include "screens/UIManager.h"
+#include "screens/headless/UIManager.h"
 #include "tests/app/application/FakeModules.h"
 #include "tests/platform/core/FakeSystem.h"
+#include "tests/support/LogCapture.h"
 #include "uikit/views/UIScreen.h"
 
 using namespace Qel::QuorvaneZerirad;
@@ -101,7 +103,7 @@ TEST_F(ApplicationModule, StartsOnAPassThroughContextAndListensToItsModules) {
     EXPECT_EQ(device.listener, &a);
     ASSERT_NE(a.GetAppDelegate(), nullptr);
     EXPECT_TRUE(a.GetAppDelegate()->m_bActive);
-    EXPECT_NE(a.GetAppDelegate()->m_pGameController, nullptr);
+    EXPECT_NE(a.GetAppDelegate()->getGameController(), nullptr);
     EXPECT_EQ(GameApplication::GetInstance(), &a);
 
     testing::internal::CaptureStdout();
@@ -220,10 +222,11 @@ TEST_F(ApplicationModule, WithoutADisplayItEndsWithStatusOne) {
     display->noWindow = true;
     manager.modules[kModuleTypeIdDisplay] = display.get();
     baseline = system.allocator.live;
+    qv_test::LogCapture log;
     testing::internal::CaptureStdout();
     app = static_cast<GameApplication*>(AllocGameApplicationModule(&system.allocator, &system));
     app->Init(&system, &info, &system.allocator);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = log.text() + testing::internal::GetCapturedStdout();
     EXPECT_EQ(system.exitCode, 1);
     EXPECT_NE(out.find("ERROR:  GameApplication: there is no display"), std::string::npos) << out;
     EXPECT_EQ(out.find("4294967295"), std::string::npos) << out;
@@ -365,6 +368,8 @@ TEST_F(ApplicationModule, ForceOrientationTurnsToPortraitWhenSupported) {
 TEST_F(ApplicationModule, LibraryHooksAnswerThroughTheModule) {
     GameApplication& a = start(1280, 720);
     EXPECT_EQ(GameApplicationGetAllocator(), &system.allocator);
+    // The engine, below the application, gets the same allocator through the hook the module installs.
+    EXPECT_EQ(pellix::PxGetApplicationAllocator(), &system.allocator);
     EXPECT_EQ(GameApplicationGetWidth(), 1280.0f);
     EXPECT_EQ(GameApplicationGetHeight(), 720.0f);
     EXPECT_STREQ(GameApplicationGetPlatformName(), "linux");
@@ -377,6 +382,7 @@ TEST_F(ApplicationModule, LibraryHooksAnswerThroughTheModule) {
     // Without the module the hooks fall back to what a stand-in set.
     SetApplicationHookValues({});
     EXPECT_EQ(GameApplicationGetAllocator(), nullptr);
+    EXPECT_EQ(pellix::PxGetApplicationAllocator(), nullptr);
     EXPECT_EQ(GameApplicationGetWidth(), 0.0f);
     EXPECT_EQ(GameApplicationGetName(), nullptr);
     EXPECT_EQ(Qel::GetTextService(), nullptr);

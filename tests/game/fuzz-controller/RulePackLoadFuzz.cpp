@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
-#include "board/SceneManager.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxFileManager.h"
 #include "game/controller/GameController.h"
-#include "screens/UIManager.h"
+#include "tests/game/controller/HeadlessNeighbours.h"
 
 namespace {
 
@@ -34,11 +32,11 @@ void setUp() {
     content->registerContent(ContentManager::DLC_RULES, kPackId);
     content->getRuleSet(kPackId)->m_folder = "pack";
     if (std::system(("mkdir -p '" + s_folder + "/pack'").c_str()) != 0) std::abort();
-    static SceneManager scene;
+    static HeadlessNeighbours neighbours;
     s_controller = new GameController();
-    UIManager::instantiate(nullptr, s_controller);
+    neighbours.ui->setGameController(s_controller);
     s_controller->setPersistenceEnabled(false);
-    s_controller->init(&scene);
+    s_controller->init(neighbours.ports());
 }
 
 }  // namespace
@@ -64,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) std::abort();
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    const int32_t before = s_controller->m_game.getContentRuleSetConstant(3);
+    const int32_t before = s_controller->getNetGame()->getContentRuleSetConstant(3);
     const bool loaded = s_controller->loadRuleSet(kPackId);
-    if (!loaded && s_controller->m_game.getContentRuleSetConstant(3) != before) __builtin_trap();
+    if (!loaded && s_controller->getNetGame()->getContentRuleSetConstant(3) != before) __builtin_trap();
     // The screens' records go with the drain.
     UIManager::getInstance()->processEvents();
     return 0;
