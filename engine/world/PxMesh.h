@@ -35,7 +35,9 @@ public:
     void preRenderPass(uint32_t pass) override;
     void renderPass(uint32_t pass) override;
 
-    // Material and geometry from the chunk; marks the transform, the skin and the bounds.
+    // Material and geometry from the chunk; marks the transform, the skin and the bounds. The node's own init is
+    // inherited unchanged.
+    using PxGraphObject::init;
     void init(PxBaseObject* object);
 
     // The folder the textures of the meshes made next are looked up in first (at most 255 characters kept).
