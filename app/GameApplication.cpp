@@ -18,7 +18,7 @@
 #include "platform/sensors/Accelerometer.h"
 #include "platform/sensors/Battery.h"
 #include "platform/sensors/Device.h"
-#include "screens/UIManager.h"
+#include "screens/headless/UIManager.h"
 #include "text/gles/TextService.h"
 #include "uikit/foundation/CFPreferences.h"
 #include "uikit/views/UIScreen.h"

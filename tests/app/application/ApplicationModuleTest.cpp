@@ -14,7 +14,7 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxUtil.h"
 #include "platform/core/ModuleRegistry.h"
-#include "screens/UIManager.h"
+#include "screens/headless/UIManager.h"
 #include "tests/app/application/FakeModules.h"
 #include "tests/platform/core/FakeSystem.h"
 #include "uikit/views/UIScreen.h"
