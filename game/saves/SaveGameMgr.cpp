@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/net/INetMgr.h"
 #include "game/net/NetGame.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "io/codec/ByteCodec.h"
@@ -155,7 +156,18 @@ long SaveGameMgr::loadLog(unsigned long id) {
 }
 
 SaveGameMgr::SaveGameTp SaveGameMgr::getSaveGameType() const {
-    if (m_game->isNetGame()) return SaveOther;  // no network manager yet to tell the connection kind
+    if (m_game->isNetGame()) {
+        // The manager in use tells the kind of network; a network game without one is of another kind.
+        INetMgr* manager = m_game->getNetManager();
+        if (!manager) return SaveOther;
+        switch (manager->getConnectionType()) {
+            case ConnectionTypeWiFi:
+                return SaveNetwork;
+            case ConnectionTypeBluetooth:
+                return SaveBluetooth;
+        }
+        return SaveOther;
+    }
     if (m_game->getTabletopMode()) return SaveTabletop;
     if (m_game->getTeacherMode()) return SaveTeacher;
     return SaveLocal;

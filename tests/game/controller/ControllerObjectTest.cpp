@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/controller/ControllerFixture.h"
+#include "tests/game/controller/GameControllerProbe.h"
 
 namespace {
 
@@ -13,9 +14,9 @@ TEST(ControllerObject, ConstructionLeavesEveryStateUnset) {
     EXPECT_EQ(c.getNetworkOverrideState(), StateNone);
     EXPECT_FALSE(c.isPaused());
     EXPECT_FALSE(c.isAppSleeping());
-    EXPECT_EQ(c.m_saveSlot, -1);
-    EXPECT_EQ(c.m_tradeState, -1);
-    EXPECT_EQ(c.m_hostVersion, 5);
+    EXPECT_EQ(c.getSaveSlot(), -1);
+    EXPECT_EQ(c.getTradeState(), -1);
+    EXPECT_EQ(c.getHostVersion(), 5);
     EXPECT_EQ(c.shouldDefaultSplashBeVisible(), 1);
     EXPECT_EQ(c.getGame(), static_cast<Game*>(c.getNetGame()));
 }
@@ -25,16 +26,16 @@ using ControllerStartUp = ControllerTest;
 TEST_F(ControllerStartUp, HouseRuleRecordsAreTheRuleSetsAndTableTopHasTheTimer) {
     HouseRulesData expected;
     c->readHouseRules(expected);
-    EXPECT_EQ(c->m_defaultHouseRules, expected);
-    EXPECT_EQ(c->m_normalHouseRules, expected);
-    EXPECT_EQ(c->m_networkHouseRules, expected);
+    EXPECT_EQ(probe(*c).m_defaultHouseRules, expected);
+    EXPECT_EQ(probe(*c).m_normalHouseRules, expected);
+    EXPECT_EQ(probe(*c).m_networkHouseRules, expected);
     HouseRulesData tabletop = expected;
     tabletop.m_bTimer = 1;
-    EXPECT_EQ(c->m_tabletopHouseRules, tabletop);
+    EXPECT_EQ(probe(*c).m_tabletopHouseRules, tabletop);
     for (unsigned long k = 0; k < 16; ++k)
-        EXPECT_EQ(UIManager::getGameSetupData()->m_aRuleConstants[k], c->m_game.getContentRuleSetConstant(k));
+        EXPECT_EQ(UIManager::getGameSetupData()->m_aRuleConstants[k], c->getNetGame()->getContentRuleSetConstant(k));
     EXPECT_NE(c->getSaveGameMgr(), nullptr);
-    EXPECT_EQ(c->m_initialised, 1);
+    EXPECT_EQ(probe(*c).m_initialised, 1);
 }
 
 TEST_F(ControllerStartUp, CommitPlayerSelectSeatsTheActiveSeatsInOrderAndNotDuringAGame) {
@@ -46,17 +47,17 @@ TEST_F(ControllerStartUp, CommitPlayerSelectSeatsTheActiveSeatsInOrderAndNotDuri
     seats[2].m_iAILevel = 3;
     seats[2].m_iToken = 33;
     c->commitPlayerSelect(seats, 1, false);
-    EXPECT_EQ(c->m_game.getNumberOfPlayers(), 2);
+    EXPECT_EQ(c->getNetGame()->getNumberOfPlayers(), 2);
     EXPECT_EQ(player(1).getPieceID(), 33u);  // seat 2 is player 1
     EXPECT_FALSE(player(1).isHuman());
     EXPECT_EQ(player(1).getAILevelSetting(), 3);
-    EXPECT_EQ(c->m_game.getNextPlayerID(), 1);  // the starting player
+    EXPECT_EQ(c->getNetGame()->getNextPlayerID(), 1);  // the starting player
 
-    c->m_game.setGameInProgress(true);
+    c->getNetGame()->setGameInProgress(true);
     seats[1].m_bActive = 1;
     c->commitPlayerSelect(seats, 0, false);
-    EXPECT_EQ(c->m_game.getNumberOfPlayers(), 2);
-    c->m_game.setGameInProgress(false);
+    EXPECT_EQ(c->getNetGame()->getNumberOfPlayers(), 2);
+    c->getNetGame()->setGameInProgress(false);
 }
 
 TEST_F(ControllerStartUp, CommitHouseRulesSetsEveryRule) {

@@ -1,6 +1,7 @@
 #include "game/rules/SaveGameFormat.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "game/saves/SaveGameMgr.h"
+#include "tests/game/net/NetTestKit.h"
 #include "tests/game/rules/RulesFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
@@ -73,6 +74,43 @@ TEST_F(SaveSlots, SaveListLoadAndRestart) {
     EXPECT_EQ(mgr.getMetaData(SaveGameMgr::SaveLocal, list, 20), 2);
     EXPECT_EQ(mgr.getLatestSaveId(SaveGameMgr::SaveLocal), 0);
     EXPECT_FALSE(mgr.saveGamesPresent(SaveGameMgr::SaveTabletop));
+}
+
+// A saved game's kind: a network game's follows the connection type of the network manager in use (a local
+// network game was stored as "another kind", so the network menus never listed it), and it keeps the autosave
+// out of it.
+TEST_F(SaveSlots, ANetworkGameIsSavedAsItsConnectionsKind) {
+    struct Case {
+        const char* name;
+        bool network;
+        int manager;  // -1 none, else its connection type
+        SaveGameMgr::SaveGameTp type;
+    } const cases[] = {
+        {"local", false, -1, SaveGameMgr::SaveLocal},
+        {"local, a manager set up", false, ConnectionTypeWiFi, SaveGameMgr::SaveLocal},
+        {"over the local network", true, ConnectionTypeWiFi, SaveGameMgr::SaveNetwork},
+        {"over Bluetooth", true, ConnectionTypeBluetooth, SaveGameMgr::SaveBluetooth},
+        {"no manager", true, -1, SaveGameMgr::SaveOther},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        net_test::RecordingNetMgr manager;
+        if (k.manager >= 0) manager.m_type = static_cast<ConnectionType>(k.manager);
+        game.setNetManager(k.manager >= 0 ? &manager : nullptr);
+        game.setNetGame(k.network);
+        SaveGameMgr mgr(&game, nullptr);
+        EXPECT_EQ(mgr.getSaveGameType(), k.type);
+        unsigned char ok = 0;
+        const long id = mgr.save(-1, ok);
+        ASSERT_GE(id, 0);
+        EXPECT_EQ(mgr.getMetaData(id)->m_type, k.type);
+        SaveGameMgr::MetaData* list[20];
+        EXPECT_EQ(mgr.getMetaData(k.type, list, 20), 1);
+        EXPECT_EQ(mgr.getAutosaveSlot() == id, !k.network);  // only a local game's save rewrites the autosave
+        mgr.eraseAllSaveGameData();
+        game.setNetGame(false);
+        game.setNetManager(nullptr);
+    }
 }
 
 TEST_F(SaveSlots, DamagedRecordsAndAStaleIndexKeepTheOtherSaves) {
