@@ -13,7 +13,7 @@ OpenGLES20::OpenGLES20() {
 }
 
 void OpenGLES20::LoadExtensions() {
-#define QV_GLES20_LOAD(result, name, parameters, arguments, managed) \
+#define QV_GLES20_LOAD(result, name, parameters, arguments, managed, descriptor) \
     m_##name = reinterpret_cast<decltype(m_##name)>(eglGetProcAddress(#name));
     QV_GLES20_EXTENSION_FUNCTIONS(QV_GLES20_LOAD)
 #undef QV_GLES20_LOAD
@@ -28,9 +28,9 @@ void* OpenGLES20::GetGraphicsInterface(const char* name) {
 }
 
 // Core functions go to the driver's function of the same name.
-#define QV_GLES20_PASS(result, name, parameters, arguments, managed) \
-    result OpenGLES20::name parameters {                             \
-        return ::name arguments;                                     \
+#define QV_GLES20_PASS(result, name, parameters, arguments, managed, descriptor) \
+    result OpenGLES20::name parameters {                                         \
+        return ::name arguments;                                                 \
     }
 QV_GLES20_CORE_FUNCTIONS(QV_GLES20_PASS)
 #undef QV_GLES20_PASS
@@ -43,10 +43,10 @@ Result ZeroResult() {
 }  // namespace
 
 // An extension the driver does not offer answers at once with a zero result.
-#define QV_GLES20_PASS_EXTENSION(result, name, parameters, arguments, managed) \
-    result OpenGLES20::name parameters {                                       \
-        if (!m_##name) return ZeroResult<result>();                            \
-        return m_##name arguments;                                             \
+#define QV_GLES20_PASS_EXTENSION(result, name, parameters, arguments, managed, descriptor) \
+    result OpenGLES20::name parameters {                                                   \
+        if (!m_##name) return ZeroResult<result>();                                        \
+        return m_##name arguments;                                                         \
     }
 QV_GLES20_EXTENSION_FUNCTIONS(QV_GLES20_PASS_EXTENSION)
 #undef QV_GLES20_PASS_EXTENSION

@@ -20,7 +20,7 @@ public:
     // The driver's error, for callers that hold the concrete context.
     GLenum native_glGetError() { return ::glGetError(); }
 
-#define QV_GLES20_OVERRIDE(result, name, parameters, arguments, managed) result name parameters override;
+#define QV_GLES20_OVERRIDE(result, name, parameters, arguments, managed, descriptor) result name parameters override;
     QV_GLES20_CORE_FUNCTIONS(QV_GLES20_OVERRIDE)
     QV_GLES20_EXTENSION_FUNCTIONS(QV_GLES20_OVERRIDE)
 #undef QV_GLES20_OVERRIDE
@@ -30,7 +30,7 @@ private:
 
     // One entry point per extension operation; null where the driver offers none, and then the operation
     // returns at once with a zero result instead of calling through a null address.
-#define QV_GLES20_ENTRY_POINT(result, name, parameters, arguments, managed) \
+#define QV_GLES20_ENTRY_POINT(result, name, parameters, arguments, managed, descriptor) \
     result(GL_APIENTRY* m_##name) parameters = nullptr;
     QV_GLES20_EXTENSION_FUNCTIONS(QV_GLES20_ENTRY_POINT)
 #undef QV_GLES20_ENTRY_POINT

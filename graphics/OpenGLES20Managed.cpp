@@ -624,7 +624,7 @@ void OpenGLES20Managed::glUniform4i(GLint location, GLint v0, GLint v1, GLint v2
     result OpenGLES20Managed::name parameters {                         \
         return m_driver->name arguments;                                \
     }
-#define QV_GLES20_MANAGED(result, name, parameters, arguments, managed) \
+#define QV_GLES20_MANAGED(result, name, parameters, arguments, managed, descriptor) \
     QV_GLES20_MANAGED_##managed(result, name, parameters, arguments)
 QV_GLES20_CORE_FUNCTIONS(QV_GLES20_MANAGED)
 QV_GLES20_EXTENSION_FUNCTIONS(QV_GLES20_MANAGED)

@@ -54,7 +54,7 @@ public:
     void AddStatistics(int statistic, int value);
     void AddGlobalStatistics(int statistic, int value);
 
-#define QV_GLES20_OVERRIDE(result, name, parameters, arguments, managed) result name parameters override;
+#define QV_GLES20_OVERRIDE(result, name, parameters, arguments, managed, descriptor) result name parameters override;
     QV_GLES20_CORE_FUNCTIONS(QV_GLES20_OVERRIDE)
     QV_GLES20_EXTENSION_FUNCTIONS(QV_GLES20_OVERRIDE)
 #undef QV_GLES20_OVERRIDE

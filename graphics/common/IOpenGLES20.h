@@ -13,7 +13,7 @@ class IOpenGLES20 {
 public:
     virtual ~IOpenGLES20() {}
 
-#define QV_GLES20_PURE(result, name, parameters, arguments, managed) virtual result name parameters = 0;
+#define QV_GLES20_PURE(result, name, parameters, arguments, managed, descriptor) virtual result name parameters = 0;
     QV_GLES20_CORE_FUNCTIONS(QV_GLES20_PURE)
     QV_GLES20_EXTENSION_FUNCTIONS(QV_GLES20_PURE)
 #undef QV_GLES20_PURE
