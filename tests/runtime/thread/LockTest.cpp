@@ -14,22 +14,10 @@
 #include "runtime/thread/Thread.h"
 #include "runtime/thread/ThreadAllocator.h"
 #include "tests/runtime/thread/CountingAllocator.h"
+#include "tests/support/Eventually.h"
 
 using namespace Qel::Thread;
-
-namespace {
-
-// Spins (with short sleeps) until the predicate holds or two seconds pass.
-template <typename F>
-bool Eventually(F predicate) {
-    for (int i = 0; i < 2000; ++i) {
-        if (predicate()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return predicate();
-}
-
-}  // namespace
+using qv_test::Eventually;
 
 TEST(Futex, KeepsMutualExclusionUnderContention) {
     Futex futex;

@@ -14,19 +14,12 @@
 #include "runtime/thread/Thread.h"
 #include "runtime/thread/ThreadAllocator.h"
 #include "tests/runtime/thread/CountingAllocator.h"
+#include "tests/support/Eventually.h"
 
 using namespace Qel::Thread;
+using qv_test::Eventually;
 
 namespace {
-
-template <typename F>
-bool Eventually(F predicate) {
-    for (int i = 0; i < 2000; ++i) {
-        if (predicate()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return predicate();
-}
 
 ThreadTime In(long long ms) {
     return GetThreadTime() + ms;
