@@ -19,6 +19,7 @@
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxGraphics.h"
 #include "graphics/OpenGLES20.h"
+#include "runtime/trace/Log.h"
 #include "tools/common/EglPbuffer.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/foundation/dString.h"
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     if (!gWorld.Open()) {
-        std::fprintf(stderr, "bench-uikit-views: no surfaceless EGL display with a pbuffer\n");
+        Qel::Log::Error("bench-uikit-views: no surfaceless EGL display with a pbuffer");
         return 1;
     }
     benchmark::RegisterBenchmark("frame/tree", TreeFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);

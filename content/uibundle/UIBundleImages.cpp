@@ -8,6 +8,7 @@
 
 #include "content/ContentWriter.h"
 #include "content/fontfiles/FontFileWriters.h"
+#include "runtime/trace/Log.h"
 
 namespace Quorvane::Content::UIBundle {
 
@@ -96,13 +97,13 @@ bool WriteBundle(const Output& out) {
     std::error_code error;
     std::filesystem::create_directories(out.PathOf(kBundleFolder), error);
     if (error) {
-        std::fprintf(stderr, "content: cannot make %s: %s\n", kBundleFolder, error.message().c_str());
+        Qel::Log::Error("content: cannot make %s: %s", kBundleFolder, error.message().c_str());
         return false;
     }
     for (const Picture& p : Pictures()) {
         const std::string path = out.PathOf(std::string(kBundleFolder) + "/" + p.name);
         if (!FontFiles::WritePngRgba(path, p.width, p.height, p.draw(p.width, p.height))) {
-            std::fprintf(stderr, "content: cannot write %s\n", path.c_str());
+            Qel::Log::Error("content: cannot write %s", path.c_str());
             return false;
         }
     }

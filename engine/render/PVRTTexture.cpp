@@ -5,10 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "app/hooks/ApplicationHooks.h"
 #include "compat/pvrtex/PVRTDecompress.h"
 #include "compat/pvrtex/PVRTResourceFile.h"
 #include "engine/core/PxMemoryTracking.h"
 #include "engine/render/PxRenderer.h"
+#include "graphics/common/IGraphicsContext.h"
+#include "graphics/common/IOpenGLES20.h"
 #include "io/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/trace/Log.h"
@@ -33,9 +36,16 @@ bool RendererSupports(PxRendererDefs::RendererCap cap) {
     return renderer && renderer->isCapSupported(cap);
 }
 
+// The application's GL interface, which the textures upload through too: a call past it would leave a shadow
+// context believing an unpack alignment the driver no longer has.
+Qel::Graphics::IOpenGLES20* ApplicationGl() {
+    return static_cast<Qel::Graphics::IOpenGLES20*>(
+        Qel::QuorvaneZerirad::GameApplicationGetGraphicsInterface(Qel::Graphics::kOpenGLES20Name));
+}
+
 // Reads (and so clears) GL's error flag; true when an error was pending, which is logged.
-bool UploadFailed(uint32_t surface, uint32_t level) {
-    const GLenum error = glGetError();
+bool UploadFailed(Qel::Graphics::IOpenGLES20& gl, uint32_t surface, uint32_t level) {
+    const GLenum error = gl.glGetError();
     if (error == GL_NO_ERROR) return false;
     Qel::Log::Error("PowerVR texture: GL error 0x%04X after the upload of level %u of surface %u", unsigned(error),
                     unsigned(level), unsigned(surface));
@@ -61,15 +71,17 @@ unsigned int PVRTLoadPartialTextureFromPointer(const void* pointer, size_t size,
         return 0;
     if (!texture) return Refuse("there is no texture to load into", 0);
     if (firstLevel > layout.levels) return Refuse("the first level loaded is past the file's levels", firstLevel);
+    Qel::Graphics::IOpenGLES20* gl = ApplicationGl();
+    if (!gl) return Refuse("the application has no OpenGL ES 2.0 interface", 0);
 
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     PxRendererDefs::TextureUsageType usage = PxRendererDefs::TextureUsage2D;
     if (layout.cubeMap) {
         if (!texture->isUsageSupported(PxRendererDefs::TextureUsageCubeMap))
             return Refuse("the texture cannot be a cube map", 0);
         usage = PxRendererDefs::TextureUsageCubeMap;
     }
-    glGetError();
+    (void)gl->glGetError();  // what an earlier call left pending is not this load's failure
 
     const PVR_Header_Texture_TAG& h = layout.header;
     uint32_t firstWidth = h.width, firstHeight = h.height;
@@ -102,7 +114,7 @@ unsigned int PVRTLoadPartialTextureFromPointer(const void* pointer, size_t size,
                 if (layout.uploadCompressed) {
                     texture->loadCompressed(image, long(layout.glCompressedFormat), long(bytes),
                                             const_cast<unsigned char*>(level), target);
-                    failed = UploadFailed(s, l);
+                    failed = UploadFailed(*gl, s, l);
                 } else if (layout.compressed) {
                     void* pixels = PxMemoryTracking::malloc(size_t(x) * y * 4, kMemoryTag);
                     if (pixels) {
@@ -110,7 +122,7 @@ unsigned int PVRTLoadPartialTextureFromPointer(const void* pointer, size_t size,
                                         static_cast<unsigned char*>(pixels));
                         texture->load(image, pixels, target);
                         PxMemoryTracking::free(pixels, kMemoryTag);
-                        failed = UploadFailed(s, l);
+                        failed = UploadFailed(*gl, s, l);
                     } else {
                         Qel::Log::Error("PowerVR texture: no memory to decode a %u x %u level", unsigned(x),
                                         unsigned(y));
@@ -118,7 +130,7 @@ unsigned int PVRTLoadPartialTextureFromPointer(const void* pointer, size_t size,
                     }
                 } else {
                     texture->load(image, const_cast<unsigned char*>(level), target);
-                    failed = UploadFailed(s, l);
+                    failed = UploadFailed(*gl, s, l);
                 }
                 if (failed && target == 0) baseFailed = true;
             }

@@ -10,6 +10,7 @@
 #include "runtime/stdc/EncodingConvert.h"
 #include "runtime/stdc/NumberText.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 #include "text/FontServer.h"
 #include "text/gles/TextService.h"
 #include "text/unicode/UnicodeChar.h"
@@ -92,7 +93,7 @@ UIFont* UIFont::createFont(Kestrin::dString* family, float size, float weight) {
     Qel::Text::TextService* service = Qel::GetTextService();
     Qel::Text::FontServer* server = service ? service->GetFontServer() : nullptr;
     if (!server) {
-        Qel::StdC::Printf("ERROR:  UIFont: no text service for the font \"%s\"\n", family ? family->cString() : "");
+        Qel::Log::Error("UIFont: no text service for the font \"%s\"", family ? family->cString() : "");
         return nullptr;
     }
     if (first_time) {

@@ -5,6 +5,7 @@
 #include "engine/render/PxTexture.h"
 #include "io/files/File.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/gl/glimage.h"
@@ -62,8 +63,7 @@ UIImage* UIImage::imageNamed(Kestrin::dString* nameString) {
             break;
         }
     }
-    if (!found && path.empty())
-        Qel::StdC::Printf("ERROR:  image name of %u bytes makes too long a path\n", unsigned(name.size()));
+    if (!found && path.empty()) Qel::Log::Error("image name of %u bytes makes too long a path", unsigned(name.size()));
 
     for (UIImage* image : g_ImageCache())
         if (image->m_name == name) return image->retain()->autorelease();

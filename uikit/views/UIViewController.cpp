@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/views/CRegistrator.h"
 #include "uikit/views/UIView.h"
@@ -61,7 +62,7 @@ void UIViewController::loadView() {
     const char* text = name && name->cString() ? name->cString() : "";
     const CRegistrator::SReg* reg = CRegistrator::GetReg(text);
     if (!reg) {
-        Qel::StdC::Printf("ERROR:  no layout is registered under %s\n", CRegistrator::MakeKey(text).c_str());
+        Qel::Log::Error("no layout is registered under %s", CRegistrator::MakeKey(text).c_str());
         return;
     }
     CRegistrator::CInitializerImpl initializer(reg->builder, this);

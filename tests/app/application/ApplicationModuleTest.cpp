@@ -17,6 +17,7 @@
 #include "screens/headless/UIManager.h"
 #include "tests/app/application/FakeModules.h"
 #include "tests/platform/core/FakeSystem.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/LogCapture.h"
 #include "uikit/views/UIScreen.h"
 
@@ -30,11 +31,7 @@ using app_test::RecordingView;
 
 namespace {
 
-struct FakeClock {
-    uint64_t ns = 1000000000;
-    static uint64_t read(void* self) { return static_cast<FakeClock*>(self)->ns; }
-    void advance(double seconds) { ns += static_cast<uint64_t>(seconds * 1e9 + 0.5); }
-};
+using qv_test::FakeClock;
 
 class ApplicationModule : public ::testing::Test {
 protected:
@@ -60,7 +57,7 @@ protected:
         baseline = system.allocator.live;
         app = static_cast<GameApplication*>(AllocGameApplicationModule(&system.allocator, &system));
         EXPECT_TRUE(app->Init(&system, &info, &system.allocator));
-        app->GetAppDelegate()->setClock(&FakeClock::read, &clock);
+        app->GetAppDelegate()->setClock(&FakeClock::Read, &clock);
         app->GetAppDelegate()->m_uLastTimeNs = clock.ns;
         app->GetAppDelegate()->m_pGLView = &view;
         return *app;
@@ -72,7 +69,7 @@ protected:
         app = nullptr;
     }
     void frame(double seconds) {
-        clock.advance(seconds);
+        clock.Advance(seconds);
         app->OnUpdate(app);
     }
 
@@ -184,7 +181,7 @@ TEST_F(ApplicationModule, FrameStep) {
     for (const auto& row : rows) {
         pellix::PxUtil::setTimeAccel(row.acceleration);
         const float before = pellix::PxUtil::getTotalTime();
-        clock.advance(row.seconds);
+        clock.Advance(row.seconds);
         QuorvaneAppDelegate::FrameStep step = d.update();
         EXPECT_FLOAT_EQ(step.engine, row.engine) << row.seconds << " x" << row.acceleration;
         EXPECT_FLOAT_EQ(step.view, row.view) << row.seconds << " x" << row.acceleration;
@@ -201,7 +198,7 @@ TEST_F(ApplicationModule, FrameTimesAreNanosecondsOfA64BitClock) {
     for (uint64_t base : {uint64_t(1) << 32, uint64_t(1) << 63}) {
         clock.ns = base - 250000000;
         d.m_uLastTimeNs = clock.ns;
-        clock.advance(0.5);
+        clock.Advance(0.5);
         EXPECT_FLOAT_EQ(d.update().audio, 0.5f) << base;
     }
 }

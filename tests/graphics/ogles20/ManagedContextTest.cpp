@@ -284,6 +284,32 @@ TEST_F(ManagedContext, UniformLocationsAreHandles) {
     EXPECT_FALSE(Shadow().IsValidUniformBinding(colour)) << "gone with its program";
 }
 
+TEST_F(ManagedContext, QueriesAndVectorUniformsReachTheDriverByItsNames) {
+    const GLuint programName = m_gl.nextName;
+    const GLuint program = m_context->glCreateProgram();
+    const GLuint shaderName = m_gl.nextName;
+    const GLuint shader = m_context->glCreateShader(GL_VERTEX_SHADER);
+    ASSERT_NE(program, programName) << "handles differ from driver names, or the test shows nothing";
+    ASSERT_NE(shader, shaderName);
+    m_gl.uniformLocations["u_offset"] = 41;
+    const GLint offset = m_context->glGetUniformLocation(program, "u_offset");
+    m_gl.Clear();
+
+    GLint value = 0;
+    m_context->glGetProgramiv(program, GL_LINK_STATUS, &value);
+    m_context->glGetShaderiv(shader, GL_COMPILE_STATUS, &value);
+    const GLfloat pair[2] = {5, 6};
+    m_context->glUniform2fv(offset, 1, pair);
+    const std::string p = std::to_string(programName), s = std::to_string(shaderName);
+    ASSERT_EQ(m_gl.calls.size(), 3u);
+    EXPECT_EQ(m_gl.calls[0].rfind("glGetProgramiv(" + p + ", GL_LINK_STATUS", 0), 0u) << m_gl.calls[0];
+    EXPECT_EQ(m_gl.calls[1].rfind("glGetShaderiv(" + s + ", GL_COMPILE_STATUS", 0), 0u) << m_gl.calls[1];
+    EXPECT_EQ(m_gl.calls[2], "glUniform2fv(41, 1, {5f, 6f})");
+    auto* record = Shadow().FindUniform(offset);
+    ASSERT_NE(record, nullptr) << "the vector call is recorded for the rebuild";
+    EXPECT_EQ(record->m_uniform->m_type, static_cast<uint32_t>(GL_FLOAT_VEC2));
+}
+
 TEST_F(ManagedContext, AttributeBindingsWaitForASuccessfulLink) {
     const GLuint program = m_context->glCreateProgram();
     m_context->glBindAttribLocation(program, 3, "a_normal");

@@ -15,6 +15,7 @@
 
 #include "graphics/DSA.h"
 #include "graphics/OpenGLES20.h"
+#include "tests/support/EglPbuffer.h"
 
 namespace {
 
@@ -347,40 +348,9 @@ TEST(GraphicsInterface, DirectScreenAccessAnswersNoName) {
 class PassThrough : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A just-started X server can refuse the first connection; a display that stays unusable is a failure.
-        for (int attempt = 0; attempt < 5 && display == EGL_NO_DISPLAY; ++attempt) {
-            display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-            if (display != EGL_NO_DISPLAY && !eglInitialize(display, nullptr, nullptr)) display = EGL_NO_DISPLAY;
-            if (display == EGL_NO_DISPLAY) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        if (display == EGL_NO_DISPLAY) {
-            if (getenv("DISPLAY")) FAIL() << "EGL cannot be initialised on the X display";
-            GTEST_SKIP() << "no X display";
-        }
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                     EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint count = 0;
-        ASSERT_TRUE(eglChooseConfig(display, attributes, &config, 1, &count) && count == 1);
-        const EGLint size[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
-        surface = eglCreatePbufferSurface(display, config, size);
-        const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-        context = eglCreateContext(display, config, EGL_NO_CONTEXT, version);
-        ASSERT_NE(surface, EGL_NO_SURFACE);
-        ASSERT_NE(context, EGL_NO_CONTEXT);
-        ASSERT_TRUE(eglMakeCurrent(display, surface, surface, context));
+        if (!m_pbuffer.Open(16, 16)) GTEST_SKIP() << "no surfaceless EGL display";
     }
-    void TearDown() override {
-        if (display == EGL_NO_DISPLAY) return;
-        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-        if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
-        eglTerminate(display);
-    }
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLSurface surface = EGL_NO_SURFACE;
-    EGLContext context = EGL_NO_CONTEXT;
+    qv_test::EglPbuffer m_pbuffer;
 };
 
 TEST_F(PassThrough, AnswersItsThreeNamesWithItsOwnViews) {

@@ -14,23 +14,10 @@
 #include "runtime/thread/Thread.h"
 #include "runtime/thread/ThreadAllocator.h"
 #include "tests/runtime/thread/CountingAllocator.h"
+#include "tests/support/Eventually.h"
 
 using namespace Qel::Thread;
-
-namespace {
-
-// Spins (with short sleeps) until the predicate holds or a deadline a loaded machine meets has passed.
-template <typename F>
-bool Eventually(F predicate) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (predicate()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return predicate();
-}
-
-}  // namespace
+using qv_test::Eventually;
 
 TEST(Futex, KeepsMutualExclusionUnderContention) {
     Futex futex;

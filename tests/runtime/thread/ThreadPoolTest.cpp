@@ -14,21 +14,12 @@
 #include "runtime/thread/ThreadLocalStorage.h"
 #include "runtime/thread/ThreadPool.h"
 #include "tests/runtime/thread/CountingAllocator.h"
+#include "tests/support/Eventually.h"
 
 using namespace Qel::Thread;
+using qv_test::Eventually;
 
 namespace {
-
-// Polls the predicate every millisecond until it holds or ten seconds pass.
-template <typename F>
-bool Eventually(F predicate) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 ThreadTime In(long long milliseconds) {
     return GetThreadTime() + milliseconds;

@@ -14,68 +14,24 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/TempFolder.h"
+
 namespace {
 
-std::string BinFolder() {
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    std::string path(self, length > 0 ? static_cast<size_t>(length) : 0);
-    std::string folder = path.substr(0, path.rfind('/'));
-    return folder.substr(0, folder.rfind('/')) + "/bin";
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Outcome {
-    int status = -1;  // exit status, 128 + signal, or -1 when it had not ended after the deadline
-    std::string out, err;
-};
+using Outcome = qv_test::ProgramRun;
 
 // Runs a program of build/bin with a small environment of its own and waits for it, within a deadline.
-Outcome Start(const std::string& name, std::vector<std::string> arguments, std::vector<std::string> env = {}) {
-    char pattern[] = "/tmp/qv-tools-options-XXXXXX";
-    const std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
-    const std::string program = BinFolder() + "/" + name;
-    arguments.insert(arguments.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    env.insert(env.end(), {"PATH=/usr/bin:/bin", "QUORVANE_PPS_ROOT=" + folder + "/pps",
-                           "QUORVANE_DATA_DIR=" + folder + "/data", "QUORVANE_LAUNCH_COMMAND="});
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(&e[0]);
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (folder + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (folder + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    Outcome run;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                status = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (status != -1) run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadFile(folder + "/out");
-    run.err = ReadFile(folder + "/err");
-    if (system(("rm -rf '" + folder + "'").c_str()) != 0) ADD_FAILURE() << "could not remove " << folder;
-    return run;
+Outcome Start(const std::string& name, const std::vector<std::string>& arguments, std::vector<std::string> env = {}) {
+    qv_test::TempFolder folder("qv-tools-options");
+    qv_test::ProgramOptions options;
+    options.cleanEnvironment = true;
+    options.deadline = std::chrono::seconds(30);
+    options.environment = std::move(env);
+    options.environment.insert(
+        options.environment.end(),
+        {"QUORVANE_PPS_ROOT=" + folder / "pps", "QUORVANE_DATA_DIR=" + folder / "data", "QUORVANE_LAUNCH_COMMAND="});
+    return qv_test::RunProgram(name, arguments, options);
 }
 
 TEST(ProgramOptions, HelpPrintsTheUsageAndExitsZero) {

@@ -13,25 +13,16 @@
 
 #include "content/fontfiles/FontFileWriters.h"
 #include "engine/render/PVRTTextureHeader.h"
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class PvrPrograms : public ::testing::Test {
 protected:
-    struct Run {
-        int status = -1;
-        std::string out, err;
-    };
+    using Run = qv_test::ProgramRun;
 
     void SetUp() override {
-        char pattern[] = "/tmp/qv-pvr-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
         // 256 x 128: red across, green down; the bottom-left pixel is (0, 254).
         std::vector<uint8_t> rgba(256 * 128 * 4);
         for (uint32_t y = 0; y < 128; ++y)
@@ -41,24 +32,14 @@ protected:
             }
         ASSERT_TRUE(Quorvane::Content::FontFiles::WritePngRgba(m_dir + "/in.png", 256, 128, rgba));
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-
     Run run(const std::string& program, const std::string& args) {
-        const char* bin = std::getenv("QV_BINARY_DIR");
-        const std::string command =
-            "cd '" + m_dir + "' && '" + std::string(bin ? bin : ".") + "/bin/" + program + "' " + args + " >out 2>err";
-        Run r;
-        const int raw = std::system(command.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = slurp(m_dir + "/out");
-        r.err = slurp(m_dir + "/err");
-        return r;
+        qv_test::ProgramOptions options;
+        options.folder = m_dir;
+        return qv_test::RunProgram(program, args, options);
     }
 
-    std::string m_dir;
+    qv_test::TempFolder m_folder{"qv-pvr"};
+    const std::string m_dir = m_folder.path();
 };
 
 TEST_F(PvrPrograms, MkpvrWithMipsThenPvrinfoPrintsTheHeader) {
@@ -72,7 +53,7 @@ TEST_F(PvrPrograms, MkpvrWithMipsThenPvrinfoPrintsTheHeader) {
         EXPECT_NE(info.out.find(line), std::string::npos) << line << " in\n" << info.out;
 
     // The file starts with the bottom row.
-    const std::string bytes = slurp(m_dir + "/out.pvr");
+    const std::string bytes = qv_test::TempFolder::ReadFile(m_dir + "/out.pvr");
     ASSERT_GT(bytes.size(), 56u);
     EXPECT_EQ(uint8_t(bytes[52]), 0);
     EXPECT_EQ(uint8_t(bytes[53]), 254);
@@ -101,7 +82,7 @@ TEST_F(PvrPrograms, EveryPixelTypeAndCubeMapsAreReadableByTheEngine) {
         SCOPED_TRACE(c.args);
         Run made = run("mkpvr", std::string(c.args) + " in.png t.pvr");
         ASSERT_EQ(made.status, 0) << made.err;
-        const std::string bytes = slurp(m_dir + "/t.pvr");
+        const std::string bytes = qv_test::TempFolder::ReadFile(m_dir + "/t.pvr");
         pellix::PVRTTextureLayout layout;
         ASSERT_TRUE(pellix::PVRTReadTextureLayout(bytes.data(), bytes.size(), nullptr, 0, false, false, layout));
         EXPECT_EQ(layout.pixelType, c.pixelType);

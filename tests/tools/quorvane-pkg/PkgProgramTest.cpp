@@ -10,52 +10,20 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/TempFolder.h"
+
 namespace {
-
-std::string binaryDir() {
-    const char* dir = std::getenv("QV_BINARY_DIR");
-    return dir ? dir : ".";
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class PkgProgram : public ::testing::Test {
 protected:
-    struct Run {
-        int status = -1;
-        std::string out, err;
-    };
+    using Run = qv_test::ProgramRun;
 
-    void SetUp() override {
-        char pattern[] = "/tmp/qv-pkg-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
+    Run run(const std::string& args) { return qv_test::RunProgram("quorvane-pkg", args); }
+    void write(const std::string& relative, const std::string& text) { ASSERT_TRUE(m_folder.Write(relative, text)); }
 
-    Run run(const std::string& args) {
-        const std::string command =
-            "'" + binaryDir() + "/bin/quorvane-pkg' " + args + " >'" + m_dir + "/out' 2>'" + m_dir + "/err'";
-        Run r;
-        const int raw = std::system(command.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = slurp(m_dir + "/out");
-        r.err = slurp(m_dir + "/err");
-        return r;
-    }
-    void write(const std::string& relative, const std::string& text) {
-        const std::filesystem::path p = m_dir + "/" + relative;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
-
-    std::string m_dir;
+    qv_test::TempFolder m_folder{"qv-pkg"};
+    const std::string m_dir = m_folder.path();
 };
 
 // The CRC line's value, or "" when the line is missing.
@@ -71,14 +39,14 @@ std::string crcLine(const std::string& out, const std::string& label) {
 TEST_F(PkgProgram, VerifiesTheBuildsPackagesAndRefusesADamagedCopy) {
     for (const char* name : {"r03.sca", "r04.sca"}) {
         SCOPED_TRACE(name);
-        const std::string path = binaryDir() + "/app/native/" + name;
+        const std::string path = qv_test::BinaryDir() + "/app/native/" + name;
         const Run good = run("verify '" + path + "'");
         EXPECT_EQ(good.status, 0) << good.out << good.err;
         EXPECT_NE(good.out.find("Satchel package CRC result:\n"), std::string::npos);
         EXPECT_FALSE(crcLine(good.out, "Expected").empty());
         EXPECT_EQ(crcLine(good.out, "Expected"), crcLine(good.out, "Actual"));
 
-        std::string bytes = slurp(path);
+        std::string bytes = qv_test::TempFolder::ReadFile(path);
         ASSERT_GT(bytes.size(), 100u);
         bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
         write("flipped.sca", bytes);

@@ -12,48 +12,28 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/TempFolder.h"
+
 namespace {
 
 const char* kPackPath = "Quorvane/content_full_zerirad/classic/rules/pack.bin";
 
-std::string binaryDir() {
-    const char* dir = std::getenv("QV_BINARY_DIR");
-    return dir ? dir : ".";
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class SimProgram : public ::testing::Test {
 protected:
-    struct Run {
-        int status = -1;
-        std::string out, err;
-    };
+    using Run = qv_test::ProgramRun;
 
-    void SetUp() override {
-        char pattern[] = "/tmp/qv-sim-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + m_dir + "'").c_str()), 0); }
-
-    // Runs the program with the arguments (and, when given, the resources folder), its output captured.
-    Run run(const std::string& args, const std::string& appDir = "", const std::string& environment = "") {
-        std::string command = environment;
-        if (!appDir.empty()) command += "QUORVANE_APP_DIR='" + appDir + "' ";
-        command += "'" + binaryDir() + "/bin/quorvane-sim' " + args + " >'" + m_dir + "/out' 2>'" + m_dir + "/err'";
-        Run r;
-        const int raw = std::system(command.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = slurp(m_dir + "/out");
-        r.err = slurp(m_dir + "/err");
-        return r;
+    // Runs the program with the arguments (and, when given, the resources folder and more environment), its
+    // output captured.
+    Run run(const std::string& args, const std::string& appDir = "", std::vector<std::string> environment = {}) {
+        qv_test::ProgramOptions options;
+        options.environment = std::move(environment);
+        if (!appDir.empty()) options.environment.push_back("QUORVANE_APP_DIR=" + appDir);
+        return qv_test::RunProgram("quorvane-sim", args, options);
     }
 
-    std::string m_dir;
+    qv_test::TempFolder m_folder{"qv-sim"};
+    const std::string m_dir = m_folder.path();
 };
 
 TEST_F(SimProgram, HelpPrintsTheUsageAndSucceeds) {
@@ -99,7 +79,7 @@ TEST_F(SimProgram, WritesWhereEachMoveEnded) {
     const Run r = run("--games 2 --players 4 --seed 1 --landings '" + target + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("finished 2, capped 0, violations 0"), std::string::npos) << r.out;
-    std::istringstream csv(slurp(target));
+    std::istringstream csv(qv_test::TempFolder::ReadFile(target));
     std::string line;
     std::getline(csv, line);
     EXPECT_EQ(line, "square,count");
@@ -121,7 +101,7 @@ TEST_F(SimProgram, WritesWhereEachMoveEnded) {
 }
 
 TEST_F(SimProgram, ARulesPackCutInHalfIsRefusedWithTheReadersMessage) {
-    const std::string pack = slurp(binaryDir() + "/app/native/" + kPackPath);
+    const std::string pack = qv_test::TempFolder::ReadFile(qv_test::BinaryDir() + "/app/native/" + kPackPath);
     ASSERT_GT(pack.size(), 100u) << "the build writes the rules pack";
     const std::string app = m_dir + "/app/";
     const std::string folder = app + "Quorvane/content_full_zerirad/classic/rules";
@@ -144,12 +124,12 @@ TEST_F(SimProgram, ARulesPackCutInHalfIsRefusedWithTheReadersMessage) {
 TEST_F(SimProgram, ControllerGamesRepeatAndKeepTheirPreferencesInTheDataFolder) {
     const std::string data = m_dir + "/data-folder";
     const std::string args = "--controller --games 4 --players 4 --seed 5";
-    const Run first = run(args, "", "QUORVANE_DATA_DIR='" + data + "' ");
+    const Run first = run(args, "", {"QUORVANE_DATA_DIR=" + data});
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_NE(first.out.find("finished 4, capped 0, violations 0\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("reason game over"), std::string::npos);
     EXPECT_EQ(access((data + "/PrefCurApp.bin").c_str(), F_OK), 0) << "the options are kept in the data folder";
-    const Run again = run(args, "", "QUORVANE_DATA_DIR='" + data + "' ");
+    const Run again = run(args, "", {"QUORVANE_DATA_DIR=" + data});
     EXPECT_EQ(again.out, first.out);
 }
 
@@ -169,7 +149,7 @@ TEST_F(SimProgram, AnswersAreCountedPerEventForControllerGames) {
     const std::string target = m_dir + "/answers.csv";
     const Run r = run("--controller --games 4 --players 4 --seed 7 --answers '" + target + "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    std::istringstream csv(slurp(target));
+    std::istringstream csv(qv_test::TempFolder::ReadFile(target));
     std::string line;
     std::getline(csv, line);
     EXPECT_EQ(line, "id,count");

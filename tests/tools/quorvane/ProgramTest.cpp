@@ -8,46 +8,26 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/TempFolder.h"
+
 namespace {
-
-std::string binaryDir() {
-    const char* dir = std::getenv("QV_BINARY_DIR");
-    return dir ? dir : ".";
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class GameProgram : public ::testing::Test {
 protected:
-    struct Run {
-        int status = -1;
-        std::string out, err;
-    };
-
-    void SetUp() override {
-        char pattern[] = "/tmp/qv-game-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + m_dir + "'").c_str()), 0); }
+    using Run = qv_test::ProgramRun;
 
     // Runs the program in a folder of its own, with a navigator channel of its own, its output captured; a run
     // that does not end within a minute is stopped and fails.
     Run run(const std::string& args) {
-        const std::string command = "cd '" + m_dir + "' && QUORVANE_PPS_ROOT='" + m_dir + "' timeout 60 '" +
-                                    binaryDir() + "/bin/quorvane' " + args + " >out 2>err";
-        Run r;
-        const int raw = std::system(command.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = slurp(m_dir + "/out");
-        r.err = slurp(m_dir + "/err");
-        return r;
+        qv_test::ProgramOptions options;
+        options.folder = m_dir;
+        options.environment = {"QUORVANE_PPS_ROOT=" + m_dir};
+        return qv_test::RunProgram("quorvane", args, options);
     }
 
-    std::string m_dir;
+    qv_test::TempFolder m_folder{"qv-game"};
+    const std::string m_dir = m_folder.path();
 };
 
 TEST_F(GameProgram, EndsAfterTheAskedFramesOnTheGles2Interface) {

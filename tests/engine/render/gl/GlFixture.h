@@ -11,12 +11,12 @@
 #include "app/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "graphics/OpenGLES20.h"
-#include "tools/common/EglPbuffer.h"
+#include "tests/support/EglPbuffer.h"
 
 namespace Testing {
 
 // The one off-screen pbuffer the programs use too.
-using EglPbuffer = Quorvane::Tools::EglPbuffer;
+using EglPbuffer = qv_test::EglPbuffer;
 
 // Hands the context out through the hooks for as long as it lives.
 inline void InstallGraphicsContext(Qel::Graphics::IGraphicsContext* context, unsigned width, unsigned height) {

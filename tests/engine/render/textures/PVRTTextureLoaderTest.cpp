@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/PVRTTexture.h"
+#include "graphics/OpenGLES20Managed.h"
 #include "tests/engine/render/textures/PvrFileBuilder.h"
 #include "tests/engine/render/textures/RecordingRenderer.h"
 #include "tests/engine/render/textures/RecordingTexture.h"
+#include "tests/graphics/ogles20/TestAllocator.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -108,6 +111,38 @@ TEST_F(Loader, CubeFacesInTheTexturesOrderAndWhatATextureCannotBe) {
     RecordingTexture b;
     ASSERT_NE(Load(pvrtest::MakeFile(bgra, 64), b), 0u);
     EXPECT_EQ(b.param.format, PxTexture::FormatBGRA);
+}
+
+// The loader's own GL calls go through the application's interface: a shadow context then knows the unpack
+// alignment the driver has, and the driver's error after the base level fails the load.
+TEST_F(Loader, TheLoadersOwnGlCallsGoThroughTheInterface) {
+    Testing::TestAllocator allocator;
+    {
+        Qel::Graphics::OpenGLES20Managed shadow(&allocator, &m_gl);
+        ASSERT_TRUE(shadow.IsValid());
+        Qel::QuorvaneZerirad::ApplicationHookValues values;
+        values.graphicsContext = &shadow;
+        Qel::QuorvaneZerirad::SetApplicationHookValues(values);
+        m_gl.Clear();
+        RecordingTexture t;
+        ASSERT_NE(Load(pvrtest::MakeFile(pvrtest::HeaderFields(), 64), t), 0u);
+        EXPECT_EQ(shadow.GetState()->m_fixed.m_unpackAlignment, 1) << "what a rebuilt context would be given";
+        EXPECT_EQ(m_gl.Calls("glPixelStorei"), std::vector<std::string>{"glPixelStorei(GL_UNPACK_ALIGNMENT, 1)"});
+        Qel::QuorvaneZerirad::ApplicationHookValues driverOnly;
+        driverOnly.graphicsContext = &m_gl;
+        Qel::QuorvaneZerirad::SetApplicationHookValues(driverOnly);
+    }
+
+    // An error left from before the load is cleared and not blamed on it; one after the base level fails it.
+    m_gl.errors = {GL_INVALID_ENUM};
+    RecordingTexture before;
+    EXPECT_NE(Load(pvrtest::MakeFile(pvrtest::HeaderFields(), 64), before), 0u);
+    qv_test::LogCapture log;
+    m_gl.errors = {GL_NO_ERROR, GL_OUT_OF_MEMORY};
+    RecordingTexture failed;
+    EXPECT_EQ(Load(pvrtest::MakeFile(pvrtest::HeaderFields(), 64), failed), 0u);
+    EXPECT_EQ(log.errors(), std::vector<std::string>{
+                                "ERROR:  PowerVR texture: GL error 0x0505 after the upload of level 0 of surface 0"});
 }
 
 }  // namespace
