@@ -95,7 +95,8 @@ System::System()
       mMinVoicesForOwnJobs(1),
       mThreadProcessor(static_cast<uint8_t>(GetProcessorsCount() - 1)),
       mDebugFeatures{1, 1, 1, 1, 1, 1, 1},
-      mbCommandOverflowReported(false) {}
+      mbCommandOverflowReported(false),
+      mbRealTimeThreads(false) {}
 
 System::~System() = default;
 
