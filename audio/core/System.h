@@ -98,6 +98,11 @@ public:
     // On the draining thread, which holds the execute-commands lock.
     void ExecuteCommands();
     bool CommandBufferEmpty() const { return mCommandBytesUsed == 0; }
+    // Drops the records posted since GetCommandBytesUsed answered mark (the caller has held the lock since): a
+    // creation that failed takes back what its parts had queued for objects that no longer exist.
+    void DiscardCommandsSince(uint32_t mark) {
+        if (mark < mCommandBytesUsed) mCommandBytesUsed = mark;
+    }
     uint32_t GetCommandTimeStamp() const { return mCommandTimeStamp.load(std::memory_order_acquire); }
     bool IsCommandComplete(uint32_t stamp) const { return GetCommandTimeStamp() > stamp; }
     uint32_t GetCommandBufferSize() const { return mCommandBufferSize; }

@@ -23,6 +23,17 @@ Voice* Voice::CreateInstance(System* system, unsigned count, const PlugInConfig1
     size_t plugInOffsets[256];
     for (unsigned i = 0; i < count; ++i)
         plugInOffsets[i] = LinearAllocAddSize(size, configs[i].mpHandle->mpGetSize(&configs[i]), 16);
+    // Held through the creation, so that the commands the plug-ins queue can be taken back if one of them fails.
+    system->Lock();
+    const uint32_t mark = system->GetCommandBytesUsed();
+    Voice* v = CreateLocked(system, count, configs, size, locationsOffset, plugInOffsets);
+    if (!v) system->DiscardCommandsSince(mark);
+    system->Unlock();
+    return v;
+}
+
+Voice* Voice::CreateLocked(System* system, unsigned count, const PlugInConfig1* configs, size_t size,
+                           size_t locationsOffset, const size_t* plugInOffsets) {
     Voice* v;
     system->New2(v, nullptr, size, 16);
     if (!v) {
