@@ -7,8 +7,10 @@
 #include <string>
 
 #include "content/ContentWriter.h"
+#include "tools/common/StandardErrorLog.h"
 
 int main(int argc, char** argv) {
+    tools::SendLogToStandardError();
     std::string out, stamp, only;
     bool list = false;
     for (int i = 1; i < argc; ++i) {
