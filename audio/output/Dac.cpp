@@ -19,6 +19,7 @@
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/thread/Futex.h"
 #include "runtime/thread/Semaphore.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
 
@@ -176,7 +177,11 @@ const uint8_t* OrderFor(int channels) {
 }
 
 void ReportAsoundError(const char* line) {
-    Qel::StdC::Printf("%s\n", line);
+    static constexpr char kErrorPrefix[] = "ERROR:  ";
+    if (std::strncmp(line, kErrorPrefix, sizeof kErrorPrefix - 1) == 0)
+        Qel::Log::Error("%s", line + sizeof kErrorPrefix - 1);
+    else
+        Qel::Log::Note("%s", line);
 }
 
 }  // namespace
@@ -365,7 +370,7 @@ bool Dac::CreateInstance(PlugIn* memory, const Param* params) {
     d->mpSubmitThread = new (after + FutexBytes()) Qel::Thread::Thread();
     d->mpAudioThreadBlock = AudioThreadBlock::Create(s->GetAllocator());
     if (!d->mpAudioThreadBlock) {
-        Qel::StdC::Printf("ERROR:  audio output: no memory for the output threads' objects\n");
+        Qel::Log::Error("audio output: no memory for the output threads' objects");
         return false;
     }
     d->mpHardwareSignal = &d->mpAudioThreadBlock->mSignal;
@@ -376,7 +381,7 @@ bool Dac::CreateInstance(PlugIn* memory, const Param* params) {
     d->mpExternalMemory =
         s->GetAllocator()->Alloc(externalBytes, "Qel::Audio::Core::Dac External Data Memory", 1, 16, 0);
     if (!d->mpExternalMemory) {
-        Qel::StdC::Printf("ERROR:  audio output: no memory for the Dac's job handles (%u bytes)\n", externalBytes);
+        Qel::Log::Error("audio output: no memory for the Dac's job handles (%u bytes)", externalBytes);
         return false;
     }
     std::memset(d->mpExternalMemory, 0, externalBytes);
@@ -408,7 +413,7 @@ bool Dac::CreateInstance(PlugIn* memory, const Param* params) {
     d->mpMixerMemory = static_cast<char*>(
         s->GetAllocator()->Alloc(mixerBytes, "Qel::Audio::Core::Mixer::Mixer and SampleBuffer Memory", 1, 128, 0));
     if (!d->mpMixerMemory) {
-        Qel::StdC::Printf("ERROR:  audio output: no memory for the mixer (%u bytes)\n", mixerBytes);
+        Qel::Log::Error("audio output: no memory for the mixer (%u bytes)", mixerBytes);
         return false;
     }
     std::memset(d->mpMixerMemory, 0, mixerBytes);
@@ -460,7 +465,7 @@ bool Dac::CreateInstance(PlugIn* memory, const Param* params) {
 
     Qel::Jobs::JobScheduler* scheduler = s->GetMixerJobScheduler();
     if (!scheduler) {
-        Qel::StdC::Printf("ERROR:  audio output: the System has no mixer job scheduler\n");
+        Qel::Log::Error("audio output: the System has no mixer job scheduler");
         return false;
     }
     const JobParam none[4] = {0, 0, 0, 0};
@@ -479,8 +484,7 @@ bool Dac::CreateInstance(PlugIn* memory, const Param* params) {
     d->mpDacProcessOutputBuffer = static_cast<int16_t*>(s->GetAllocator()->Alloc(
         d->mDacProcessOutputBufferSize, "Qel::Audio::Core::Dac::mpDacProcessOutputBuffer", 1, 32, 0));
     if (!d->mpDacProcessOutputBuffer) {
-        Qel::StdC::Printf("ERROR:  audio output: no memory for the converted frame (%u bytes)\n",
-                          d->mDacProcessOutputBufferSize);
+        Qel::Log::Error("audio output: no memory for the converted frame (%u bytes)", d->mDacProcessOutputBufferSize);
         return false;
     }
     d->ResetDacProcessOutputBuffer();

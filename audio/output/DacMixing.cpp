@@ -12,6 +12,7 @@
 #include "audio/plugins/MixPrimitives.h"
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/thread/Futex.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
 
@@ -101,7 +102,7 @@ bool Dac::SetupJobsMemory(unsigned stages) {
     void* block = GetSystem()->GetAllocator()->Alloc(paramsBytes + returnsBytes,
                                                      "Qel::Audio::Core::Dac - MixJob-related Memory", 0, 128, 0);
     if (!block) {
-        Qel::StdC::Printf("ERROR:  audio output: no memory for %u mix-job records\n", n);
+        Qel::Log::Error("audio output: no memory for %u mix-job records", n);
         return false;
     }
     std::memset(block, 0, paramsBytes + returnsBytes);

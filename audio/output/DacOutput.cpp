@@ -17,6 +17,7 @@
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/thread/Futex.h"
 #include "runtime/thread/Semaphore.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
 
@@ -109,7 +110,7 @@ bool Dac::PlatformAudioInit(System* system) {
     mpOutputBufferMemory =
         system->GetAllocator()->Alloc(mOutputBufferMemorySize, "Qel::Audio::Core::Dac::mpOutputBuffers", 1, 32, 0);
     if (!mpOutputBufferMemory) {
-        Qel::StdC::Printf("ERROR:  audio output: no memory for the output ring (%u bytes)\n", mOutputBufferMemorySize);
+        Qel::Log::Error("audio output: no memory for the output ring (%u bytes)", mOutputBufferMemorySize);
         return false;
     }
     mpOutputBuffers = static_cast<int16_t*>(mpOutputBufferMemory);
@@ -137,7 +138,7 @@ bool Dac::CreateDacThread() {
     if (b->mThread.Begin(&QelAudioCoreThreadFunc, this, &p) == Qel::Thread::kThreadIdInvalid) {
         b->mbStarted = false;
         b->mRefs.fetch_sub(1);
-        Qel::StdC::Printf("ERROR:  audio output: the audio thread does not start\n");
+        Qel::Log::Error("audio output: the audio thread does not start");
         return false;
     }
     MaybeRaisePriority(s, b->mThread, s->GetThreadPriority());
@@ -559,7 +560,7 @@ void Dac::StartSubmitThread() {
     const Qel::Thread::ThreadParameters p = MakeThreadParameters(s, "QelAudioCore Submit");
     if (mpSubmitThread->Begin(&SubmitSamplesThreadFunc, this, &p) == Qel::Thread::kThreadIdInvalid) {
         mbSubmitThreadRunning.store(false);
-        Qel::StdC::Printf("ERROR:  audio output: the submit thread does not start\n");
+        Qel::Log::Error("audio output: the submit thread does not start");
         return;
     }
     mbSubmitThreadStarted = true;
