@@ -27,6 +27,7 @@
 #include "compat/asound/Asound.h"
 #include "runtime/allocator/ICoreAllocator.h"
 #include "tests/audio/support/TonePlugIn.h"
+#include "tools/common/StandardErrorLog.h"
 
 using namespace Qel::Audio::Core;
 
@@ -62,6 +63,7 @@ double ThreadCpuSeconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::SendLogToStandardError();
     const char* device = nullptr;
     double frequency = 1000.0, amplitude = 0.5, seconds = 2.0;
     bool silent = false;
