@@ -12,12 +12,19 @@ namespace {
 
 constexpr uint32_t kIncrement = 30106;
 
+// Sends the start as the facade does and waits until the audio thread has run it, so that a stop that follows
+// finds the output running.
 void SendStart(System* system, Dac* dac) {
     Param p[1];
     InitEventParams(system, Dac::GetPlugInDescRunTime(), Dac::kEventStart, p);
     system->Lock();
     dac->Event1(Dac::kEventStart, p);
+    const uint32_t stamp = system->GetCommandTimeStamp();
     system->Unlock();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!system->IsCommandComplete(stamp) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(system->IsCommandComplete(stamp));
 }
 
 TEST_F(DacFixture, DacThreadsNullDeviceKeepsItsPace) {
