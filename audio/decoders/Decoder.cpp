@@ -263,9 +263,7 @@ Decoder* DecoderRegistry::DecoderFactory(const DecoderDesc* desc, unsigned chann
 namespace {
 
 void* CreateRegistryForSystem(System* system) {
-    DecoderRegistry* r = DecoderRegistry::CreateInstance(system);
-    if (r) RegisterAllDecoders(r);
-    return r;
+    return DecoderRegistry::CreateInstance(system);
 }
 
 void ReleaseRegistryOfSystem(System*, void* registry) {

@@ -28,6 +28,7 @@ protected:
         ASSERT_NE(system, nullptr);
         registry = static_cast<DecoderRegistry*>(system->GetDecoderRegistry());
         ASSERT_NE(registry, nullptr);
+        RegisterAllDecoders(registry);
         out = SampleBuffer::CreateInstance(8, 0, 1024, &outRecord, storage.data(), system);
     }
     void TearDown() override {
