@@ -154,12 +154,15 @@ int PcmDecoder<F>::DecodeEvent(Decoder* decoder, SampleBuffer* out, int count) {
     const unsigned char* base = reinterpret_cast<const unsigned char*>(handle.GetBuffer());
     for (unsigned c = 0; c < channels; ++c) {
         float* dst = out->LockChannel(c);
-        const unsigned char* src = base + c * width;
-        if constexpr (F == PcmFormat::kPcm16Big) {
-            ConvertPCMToFloatUnVectorized(0, static_cast<int>(present), reinterpret_cast<const int16_t*>(src), dst,
-                                          static_cast<int>(channels));
-        } else {
-            for (unsigned i = 0; i < present; ++i, src += frameBytes) dst[i] = PcmSampleToFloat<F>(src);
+        // With no bytes left the data pointer may be null: nothing is read from it.
+        if (present) {
+            const unsigned char* src = base + c * width;
+            if constexpr (F == PcmFormat::kPcm16Big) {
+                ConvertPCMToFloatUnVectorized(0, static_cast<int>(present), reinterpret_cast<const int16_t*>(src), dst,
+                                              static_cast<int>(channels));
+            } else {
+                for (unsigned i = 0; i < present; ++i, src += frameBytes) dst[i] = PcmSampleToFloat<F>(src);
+            }
         }
         std::fill(dst + present, dst + n, 0.0f);
         out->UnlockChannel(c);
