@@ -63,6 +63,9 @@ def main():
     failures = []
     cases = [("mono-11025", 11025, 1, False), ("mono-22050", 22050, 1, False), ("mono-32000", 32000, 1, False),
              ("mono-44100", 44100, 1, False), ("stereo-left", 22050, 2, True)]
+    # Each sound plays alone in a capture of its own, at real-time pace (a faster clock underruns on a loaded
+    # machine); the runs go side by side.
+    runs = {}
     for name, rate, channels, left_only in cases:
         asset = os.path.join(work, name + ".snr")
         with open(asset, "wb") as f:
@@ -70,7 +73,12 @@ def main():
         capture = os.path.join(work, name + ".wav")
         if os.path.exists(capture):
             os.remove(capture)
-        code, out = run([play, "--device", f"wav:{capture},speed=4", asset + ":0.5"])
+        runs[name] = subprocess.Popen([play, "--device", f"wav:{capture}", asset + ":0.5"], stdout=subprocess.PIPE,
+                                      stderr=subprocess.STDOUT, text=True)
+    for name, rate, channels, left_only in cases:
+        capture = os.path.join(work, name + ".wav")
+        out = runs[name].communicate(timeout=120)[0]
+        code = runs[name].returncode
         print(name + ": " + out.strip())
         if code != 0 or not re.search(r"played 1, failed 0, underruns 0", out):
             failures.append(f"{name}: {out.strip()}")

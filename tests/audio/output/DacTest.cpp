@@ -611,18 +611,20 @@ TEST_F(DacFixture, DacSuspendIsIgnoredWhileRunning) {
 TEST_F(DacFixture, DacVirtualModeIsPacedByItsClock) {
     Build({});
     device.FailNext(ScriptedDevice::kOpen, -ENOENT, 1000);
+    // Timed from before the pass that starts the virtual clock: the start of the output may take a while on a busy
+    // machine, and the clock runs meanwhile.
+    const auto start = std::chrono::steady_clock::now();
     dac->RunSubmitPass();
     StartManual();
     ASSERT_FALSE(dac->IsDeviceOpen());
     ASSERT_EQ(dac->GetOutputFrameCount(), 4096u);
-    const auto start = std::chrono::steady_clock::now();
     dac->RunSubmitPass();
     dac->RunSubmitPass();
     EXPECT_EQ(dac->GetOutputFrameCount(), 0u);
     dac->RunAudioPass();
     dac->RunSubmitPass();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // The first pass (the open) started the clock: four blocks of 2048 frames are due at 4 x 42.67 ms.
+    // The first pass (the open) started the clock; the third block drained is due 3 x 42.67 ms after it.
     EXPECT_GE(seconds, 3 * 2048.0 / 48000.0 - 0.002);
     EXPECT_EQ(dac->GetOutputFrameCount(), 2048u);
     EXPECT_EQ(dac->GetOutputReadPos(), 2048u * 2u);

@@ -10,7 +10,7 @@
 namespace QvTest {
 namespace {
 
-constexpr uint32_t kIncrement = 30106;
+constexpr uint32_t kToneIncrement = 30106;
 
 // Sends the start as the facade does and waits until the audio thread has run it, so that a stop that follows
 // finds the output running.
@@ -114,7 +114,7 @@ TEST_F(DacFixture, DacThreadsCaptureToWav) {
         for (size_t i = block; i < block + 4096 && silent; ++i) silent = s[i] == 0;
         if (silent) continue;
         for (size_t i = 0; i < 4096; ++i, ++k) {
-            int16_t e = ExpectedSample(1000.0, 0.5, kIncrement, k / 2);
+            int16_t e = ExpectedSample(1000.0, 0.5, kToneIncrement, k / 2);
             if (first && i < 64) {
                 float g = 0.0f;
                 for (size_t j = 0; j < i; ++j) g += 1.0f / 63.0f;
