@@ -14,6 +14,7 @@
 #include "audio/jobs/JobClock.h"
 #include "audio/jobs/JobScheduler.h"
 #include "audio/output/Dac.h"
+#include "audio/players/SamplePlayer.h"
 #include "audio/players/SndPlayer1.h"
 #include "audio/players/SoundAsset.h"
 #include "audio/plugins/Pause.h"
@@ -103,6 +104,7 @@ void QelAudioCoreWrapper::Init(Allocator::ICoreAllocator* allocator, VoiceManage
         InstallVoicePlugIns();
         InstallOutputStage();
         SndPlayer1::Install();
+        SamplePlayer::Install();
         DecoderRegistry::Install();
         mQelAudioCoreSystem = System::CreateInstance(allocator, 0x20000);
         ok = mQelAudioCoreSystem != nullptr;

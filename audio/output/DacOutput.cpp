@@ -113,8 +113,9 @@ bool Dac::PlatformAudioInit(System* system) {
         Qel::Log::Error("audio output: no memory for the output ring (%u bytes)", mOutputBufferMemorySize);
         return false;
     }
-    mpOutputBuffers = static_cast<int16_t*>(mpOutputBufferMemory);
+    mpOutputBuffers = nullptr;
     ResetOutputBuffers();
+    mpOutputBuffers = static_cast<int16_t*>(mpOutputBufferMemory);
     sDacActive.store(true);
     DacDetail::gExecuteToken.store(DacDetail::kExecuteTokenFree);
     if (DacDetail::gbManualThreads.load()) {
@@ -270,7 +271,12 @@ void Dac::ResetOutputBuffers() {
     mOutputFrameCount.store(0);
     mOutputReadPos = 0;
     mOutputWritePos = 0;
-    std::memset(mpOutputBufferMemory, 0, mOutputBufferMemorySize);
+    // Once the threads run, the extra zone behind the ring is the submit thread's: it holds the block being
+    // written to the device, outside the lock, so a start or stop clears the ring alone.
+    if (mpOutputBuffers)
+        std::memset(mpOutputBuffers, 0, size_t(mOutputBufferFrames) * sChannels.load() * sizeof(int16_t));
+    else
+        std::memset(mpOutputBufferMemory, 0, mOutputBufferMemorySize);
 }
 
 void Dac::ResetDacProcessOutputBuffer() {

@@ -27,8 +27,8 @@ def main():
         os.remove(capture)
     failures = []
 
-    # The samples do not depend on the pace: speed 2 keeps the test short.
-    code, out = run([demo, "--device", f"wav:{capture},speed=2", "--tone", "1000", "--amplitude", "0.5",
+    # At real-time pace: a faster clock can underrun on a loaded machine, and a silent block would lower the level.
+    code, out = run([demo, "--device", f"wav:{capture}", "--tone", "1000", "--amplitude", "0.5",
                      "--seconds", "2"])
     print(out, end="")
     match = re.search(r"frames (\d+), underruns (\d+)", out)

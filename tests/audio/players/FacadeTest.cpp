@@ -70,7 +70,7 @@ TEST_F(Facade, InitBuildsTheGraphWithPauseFirstAndTheOutputStageLast) {
     EXPECT_EQ(PlugInRegistry::GetPlugInDescRunTimeFromNode(n)->mId, MakeId("Pau0"));
     while (n->GetNext()) n = n->GetNext();
     EXPECT_EQ(PlugInRegistry::GetPlugInDescRunTimeFromNode(n)->mId, MakeId("Dac0"));
-    for (const char* id : {"SnP1", "Rch0", "Rsp0", "GaF0", "Sen0", "Sub0"}) {
+    for (const char* id : {"SnP1", "SaP0", "Rch0", "Rsp0", "GaF0", "Sen0", "Sub0"}) {
         const uint32_t v = (uint32_t(uint8_t(id[0])) << 24) | (uint32_t(uint8_t(id[1])) << 16) |
                            (uint32_t(uint8_t(id[2])) << 8) | uint8_t(id[3]);
         EXPECT_NE(r->GetPlugInHandle(v), nullptr) << id;

@@ -3,11 +3,13 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "audio/core/PlugInRegistry.h"
 #include "audio/decoders/Decoder.h"
 #include "audio/decoders/RegisterDecoders.h"
+#include "audio/players/SamplePlayer.h"
 #include "audio/players/SeekTable.h"
 #include "audio/players/SndPlayer1.h"
 #include "audio/players/SoundAsset.h"
@@ -346,6 +348,178 @@ TEST(SoundAssetCheck, BadAssetsAreRefusedWithAReason) {
             << r.what;
         EXPECT_FALSE(why.empty()) << r.what;
     }
+}
+
+}  // namespace
+}  // namespace QvTest
+
+namespace QvTest {
+namespace {
+
+// A reader over 16-bit big-endian mono samples in memory: one segment of chunks of 200 frames.
+struct MemoryReader : SndReader {
+    const std::vector<uint8_t>* pcm = nullptr;
+    uint32_t codec = MakeId("P6B0");
+    uint32_t channels = 1;
+    float rate = 22050.0f;
+    size_t at = 0;
+    int segments = 0;
+    int* released = nullptr;
+    void Prepare(PlugIn*, float, double) override {}
+    int GetSampleInfo(SndReaderSampleInfo* info) override {
+        info->mCodecId = codec;
+        info->mChannels = channels;
+        info->mSampleRate = rate;
+        info->mTotalSamples = static_cast<int64_t>(pcm->size() / 2);
+        info->mFileSize = static_cast<uint32_t>(pcm->size());
+        return kReady;
+    }
+    int GetEncodedSegmentInfo(SndReaderSegmentInfo* info) override {
+        if (segments++ > 0) return kFailed;
+        *info = SndReaderSegmentInfo{};
+        return kReady;
+    }
+    int GetEncodedChunk(SndReaderChunkInfo* chunk) override {
+        if (at >= pcm->size()) return kEnded;
+        const size_t bytes = std::min<size_t>(400, pcm->size() - at);
+        *chunk = SndReaderChunkInfo{};
+        chunk->mDataOffset = reinterpret_cast<uintptr_t>(pcm->data() + at);
+        chunk->mBytes = static_cast<uint32_t>(bytes);
+        chunk->mSamples = static_cast<uint32_t>(bytes / 2);
+        at += bytes;
+        return kReady;
+    }
+    void ReleaseEncodedChunk(SndReaderChunkInfo*) override {}
+    void SetPriority(float) override {}
+    void GetBufferState(uint32_t* bytes, bool* loaded) override {
+        *bytes = 0;
+        *loaded = true;
+    }
+    void EndStream() override {}
+    void Release() override {
+        if (released) ++*released;
+        this->~MemoryReader();
+    }
+};
+
+struct MemoryReaderFactory : SndReaderFactory {
+    const std::vector<uint8_t>* pcm = nullptr;
+    uint32_t codec = MakeId("P6B0");
+    uint32_t channels = 1;
+    int released = 0;
+    SndReader* CreateReader(System*, PlugIn*, void* buffer, size_t size) override {
+        if (size < sizeof(MemoryReader)) return nullptr;
+        auto* r = new (buffer) MemoryReader();
+        r->pcm = pcm;
+        r->codec = codec;
+        r->channels = channels;
+        r->released = &released;
+        return r;
+    }
+};
+
+class SamplePlayerTest : public SoundPlayer {
+protected:
+    void SetUp() override {
+        SoundPlayer::SetUp();
+        system->GetPlugInRegistry()->RegisterPlugInRunTime(SamplePlayer::GetPlugInDescRunTime());
+        Recorded() = RecorderLog{};
+        // A queue of two requests, so that a play can wait behind a delay.
+        Param length[1];
+        InitConstructorParams(system, SamplePlayer::GetPlugInDescRunTime(), length);
+        length[0].SetInt(2);
+        const PlugInConfig1 configs[] = {{length, SamplePlayer::GetPlugInDescRunTime(), 2},
+                                         {nullptr, RecorderDesc(), 2}};
+        system->Lock();
+        sampleVoice = Voice::CreateInstance(system, 2, configs);
+        system->Unlock();
+        ASSERT_NE(sampleVoice, nullptr);
+        sp = static_cast<SamplePlayer*>(sampleVoice->GetPlugIn(0));
+        // Only the sample player's voice is heard by the recorder.
+        system->Lock();
+        voice->Release();
+        system->Unlock();
+        Drain();
+    }
+    float Send(unsigned event, std::vector<Param>& p) {
+        system->Lock();
+        sp->Event1(event, p.data());
+        system->Unlock();
+        return 0.0f;
+    }
+    std::vector<Param> Params(unsigned event) {
+        std::vector<Param> p(8);
+        InitEventParams(system, SamplePlayer::GetPlugInDescRunTime(), event, p.data());
+        return p;
+    }
+    bool SampleDone(float id) {
+        std::vector<Param> p = Params(SamplePlayer::kEventIsRequestDone);
+        p[0].SetFloat(id);
+        Send(SamplePlayer::kEventIsRequestDone, p);
+        return p[1].GetBool();
+    }
+
+    Voice* sampleVoice = nullptr;
+    SamplePlayer* sp = nullptr;
+};
+
+TEST_F(SamplePlayerTest, ADelayIsSilenceAtFortyEightKilohertzThenTheReadersSoundPlays) {
+    const std::vector<uint8_t> pcm = Snd::packPcm16Big(Ramp(900));
+    MemoryReaderFactory factory;
+    factory.pcm = &pcm;
+    // 0.01 s of delay is 480 silent samples, then the sound.
+    std::vector<Param> d = Params(SamplePlayer::kEventDelay);
+    d[0].SetFloat(0.01f);
+    Send(SamplePlayer::kEventDelay, d);
+    const float delayId = d[1].GetFloat();
+    EXPECT_EQ(delayId, 1.0f);
+    std::vector<Param> p = Params(SamplePlayer::kEventPlay);
+    p[0].SetPointer(&factory);
+    Send(SamplePlayer::kEventPlay, p);
+    const float playId = p[3].GetFloat();
+    EXPECT_EQ(playId, 2.0f);
+    EXPECT_FALSE(SampleDone(playId));
+    for (int i = 0; i < 12; ++i) Period();
+    const std::vector<float>& got = Recorded().samples;
+    ASSERT_GE(got.size(), 1380u);
+    EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + 480), std::vector<float>(480, 0.0f));
+    EXPECT_EQ(std::vector<float>(got.begin() + 480, got.begin() + 1380), Expected(0, 900));
+    EXPECT_TRUE(SampleDone(delayId));
+    EXPECT_TRUE(SampleDone(playId));
+    EXPECT_EQ(factory.released, 1);
+    std::vector<Param> idle = Params(SamplePlayer::kEventIsIdle);
+    Send(SamplePlayer::kEventIsIdle, idle);
+    EXPECT_TRUE(idle[0].GetBool());
+}
+
+TEST_F(SamplePlayerTest, RefusedAndUnusablePlaysReadDoneWithoutSound) {
+    const std::vector<uint8_t> pcm = Snd::packPcm16Big(Ramp(300));
+    // No factory: refused at once, its id still handed out.
+    std::vector<Param> p = Params(SamplePlayer::kEventPlay);
+    Send(SamplePlayer::kEventPlay, p);
+    const float refused = p[3].GetFloat();
+    EXPECT_EQ(refused, 1.0f);
+    Period();
+    EXPECT_TRUE(SampleDone(refused));
+    // A codec with no decoder, then three channels for a two-channel player: given up without sound.
+    for (const auto& [codec, channels] : {std::pair{MakeId("EXm0"), 1u}, std::pair{MakeId("P6B0"), 3u}}) {
+        MemoryReaderFactory factory;
+        factory.pcm = &pcm;
+        factory.codec = codec;
+        factory.channels = channels;
+        std::vector<Param> q = Params(SamplePlayer::kEventPlay);
+        q[0].SetPointer(&factory);
+        Send(SamplePlayer::kEventPlay, q);
+        for (int i = 0; i < 4; ++i) Period();
+        EXPECT_TRUE(SampleDone(q[3].GetFloat()));
+        EXPECT_EQ(factory.released, 1);
+    }
+    for (float s : Recorded().samples) ASSERT_EQ(s, 0.0f);
+    std::vector<Param> details = Params(SamplePlayer::kEventGetRequestQueueDetails);
+    Send(SamplePlayer::kEventGetRequestQueueDetails, details);
+    EXPECT_EQ(details[0].GetFloat(), 3.0f);
+    EXPECT_EQ(details[1].GetFloat(), 2.0f);
+    EXPECT_EQ(details[2].GetFloat(), 2.0f);
 }
 
 }  // namespace
