@@ -27,6 +27,9 @@ packages=(
   python3-numpy
   python3-scipy
   python3-freetype
+  libasound2-dev
+  libsamplerate0-dev
+  sox
 )
 
 missing=()

@@ -98,6 +98,11 @@ public:
     // On the draining thread, which holds the execute-commands lock.
     void ExecuteCommands();
     bool CommandBufferEmpty() const { return mCommandBytesUsed == 0; }
+    // Drops the records posted since GetCommandBytesUsed answered mark (the caller has held the lock since): a
+    // creation that failed takes back what its parts had queued for objects that no longer exist.
+    void DiscardCommandsSince(uint32_t mark) {
+        if (mark < mCommandBytesUsed) mCommandBytesUsed = mark;
+    }
     uint32_t GetCommandTimeStamp() const { return mCommandTimeStamp.load(std::memory_order_acquire); }
     bool IsCommandComplete(uint32_t stamp) const { return GetCommandTimeStamp() > stamp; }
     uint32_t GetCommandBufferSize() const { return mCommandBufferSize; }
@@ -143,6 +148,16 @@ public:
     bool GetUseSystemJobs() const { return mbUseSystemJobs != 0; }
     bool GetUseWatchDogThread() const { return mbUseWatchDogThread != 0; }
     uint32_t GetProcessingStageMinVoicesForOwnJobs() const { return mMinVoicesForOwnJobs; }
+    // Settings the game leaves at their defaults (one mix job, Dac-thread mode with the watchdog flag set, one voice
+    // per job); set before the output stage is created, which copies them.
+    void SetUseMultipleMixJobs(bool b) { mbUseMultipleMixJobs = b ? 1 : 0; }
+    void SetUseSystemJobs(bool b) { mbUseSystemJobs = b ? 1 : 0; }
+    void SetUseWatchDogThread(bool b) { mbUseWatchDogThread = b ? 1 : 0; }
+    void SetProcessingStageMinVoicesForOwnJobs(uint32_t n) { mMinVoicesForOwnJobs = n; }
+    // The output threads run time-shared unless this asks for the real-time priorities of GetThreadPriority (which
+    // the machine may refuse; they then stay time-shared).
+    void SetRealTimeThreads(bool b) { mbRealTimeThreads = b; }
+    bool GetRealTimeThreads() const { return mbRealTimeThreads; }
     uint8_t GetThreadProcessor() const { return mThreadProcessor; }
     void SetThreadProcessor(uint8_t p) { mThreadProcessor = p; }
     static int GetProcessorsCount() { return 2; }
@@ -332,6 +347,7 @@ private:
     uint8_t mThreadProcessor;
     uint8_t mDebugFeatures[kDebugFeatureCount];
     bool mbCommandOverflowReported;
+    bool mbRealTimeThreads;
 };
 
 namespace Util {

@@ -9,6 +9,7 @@
 #include "audio/core/System.h"
 #include "audio/core/Timers.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
 
@@ -23,10 +24,21 @@ Voice* Voice::CreateInstance(System* system, unsigned count, const PlugInConfig1
     size_t plugInOffsets[256];
     for (unsigned i = 0; i < count; ++i)
         plugInOffsets[i] = LinearAllocAddSize(size, configs[i].mpHandle->mpGetSize(&configs[i]), 16);
+    // Held through the creation, so that the commands the plug-ins queue can be taken back if one of them fails.
+    system->Lock();
+    const uint32_t mark = system->GetCommandBytesUsed();
+    Voice* v = CreateLocked(system, count, configs, size, locationsOffset, plugInOffsets);
+    if (!v) system->DiscardCommandsSince(mark);
+    system->Unlock();
+    return v;
+}
+
+Voice* Voice::CreateLocked(System* system, unsigned count, const PlugInConfig1* configs, size_t size,
+                           size_t locationsOffset, const size_t* plugInOffsets) {
     Voice* v;
     system->New2(v, nullptr, size, 16);
     if (!v) {
-        Qel::StdC::Printf("ERROR:  audio: no memory for a voice of %u plug-ins (%zu bytes)\n", count, size);
+        Qel::Log::Error("audio: no memory for a voice of %u plug-ins (%zu bytes)", count, size);
         return nullptr;
     }
     char* block = reinterpret_cast<char*>(v);
@@ -51,7 +63,7 @@ Voice* Voice::CreateInstance(System* system, unsigned count, const PlugInConfig1
         v->mpLocations[i].mpModule = d->mpModule;
         PlugIn* p = PlugIn::CreateInstance(block + plugInOffsets[i], v, d, &configs[i], inputChannels);
         if (!p) {
-            Qel::StdC::Printf("ERROR:  audio: plug-in %u (%s) of a voice could not be created\n", i, d->mpName);
+            Qel::Log::Error("audio: plug-in %u (%s) of a voice could not be created", i, d->mpName);
             v->ReleaseImmediate(true);
             return nullptr;
         }
@@ -219,7 +231,7 @@ void Voice::SetPauseState(PauseState state) {
 
 bool Voice::AddActiveVoice() {
     if (!mpSystem->ReserveVoiceNode()) {
-        Qel::StdC::Printf("ERROR:  audio: no memory to make voice %s active; it is expelled\n", mpName);
+        Qel::Log::Error("audio: no memory to make voice %s active; it is expelled", mpName);
         SetRunState(kRunStateExpelled);
         mExpelReason = kExpelReasonNoMemory;
         mpSystem->GetExpelledVoices().Push(&mStateNode.mLink);

@@ -125,6 +125,8 @@ public:
     ~Voice() = default;
 
 private:
+    static Voice* CreateLocked(System* system, unsigned count, const PlugInConfig1* configs, size_t size,
+                               size_t locationsOffset, const size_t* plugInOffsets);
     friend class VoiceGraph;
 
     void SetRunState(RunState s) { mRunState.store(s, std::memory_order_release); }

@@ -8,6 +8,7 @@
 #include "audio/core/OutputStage.h"
 #include "audio/jobs/EntryPoint.h"
 #include "tests/audio/support/CoreFixture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Qel::Audio::Core;
 using QvTest::AudioCoreFixture;
@@ -139,12 +140,12 @@ TEST_F(SystemCommands, AFullBufferRefusesRecordsInsteadOfOverrunning) {
     ASSERT_NE(v, nullptr);
     PlugIn* p = v->GetPlugIn(0);
     int refused = 0;
-    ::testing::internal::CaptureStdout();
+    qv_test::LogCapture capture;
     system->Lock();
     for (int i = 0; i < 200000; ++i)
         if (!p->SetAttributeFloat(0, float(i))) ++refused;
     system->Unlock();
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    const std::string log = capture.text();
     size_t lines = 0;
     for (size_t at = log.find("ERROR:  audio: the command buffer is full"); at != std::string::npos;
          at = log.find("ERROR:  audio: the command buffer is full", at + 1))

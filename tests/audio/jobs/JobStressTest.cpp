@@ -22,7 +22,7 @@ namespace {
 
 struct Dag;
 
-struct Node {
+struct StressNode {
     int mDeps[4];
     int mDepCount = 0;
     bool mbContinued = false;
@@ -35,19 +35,19 @@ struct Node {
 };
 
 struct Dag {
-    std::vector<Node> mNodes;
+    std::vector<StressNode> mNodes;
     std::atomic<int> mViolations{0};
     explicit Dag(int n) : mNodes(n) {}
 };
 
-void CheckDependencies(Node& n, Dag& d) {
+void CheckDependencies(StressNode& n, Dag& d) {
     for (int k = 0; k < n.mDepCount; ++k)
         if (d.mNodes[n.mDeps[k]].mDone.load(std::memory_order_acquire) != 1) d.mViolations.fetch_add(1);
     if (n.mStarted.load(std::memory_order_acquire) != 1) d.mViolations.fetch_add(1);
 }
 
 void StressJob(JobContext& c, JobParam pn, JobParam phase, JobParam pd, JobParam) {
-    Node& n = *reinterpret_cast<Node*>(pn);
+    StressNode& n = *reinterpret_cast<StressNode*>(pn);
     Dag& d = *reinterpret_cast<Dag*>(pd);
     CheckDependencies(n, d);
     if (n.mbContinued && phase == 0) {
@@ -70,7 +70,7 @@ void RunDag(JobScheduler& s, std::mt19937& rng, int jobs) {
     low.SetPriority(200);
     std::vector<Event> releases;
     for (int i = 0; i < jobs; ++i) {
-        Node& n = dag.mNodes[i];
+        StressNode& n = dag.mNodes[i];
         const int kind = static_cast<int>(rng() % 10);
         const EntryPoint& e = kind == 0 ? high : kind == 1 ? low : normal;
         n.mbContinued = rng() % 8 == 0;
@@ -95,13 +95,13 @@ void RunDag(JobScheduler& s, std::mt19937& rng, int jobs) {
     });
     for (size_t i = 0; i < half; ++i) releases[i].Run();
     std::vector<JobInstanceHandle> handles;
-    for (Node& n : dag.mNodes) handles.push_back(n.mHandle);
+    for (StressNode& n : dag.mNodes) handles.push_back(n.mHandle);
     WaitOnAll(handles.data(), static_cast<int>(handles.size()), nullptr, nullptr, 0);
     dag.mNodes.back().mHandle.SleepOn();
     helper.join();
     s.WaitOnAllJobs(nullptr, nullptr, -1);
     for (int i = 0; i < jobs; ++i) {
-        Node& n = dag.mNodes[i];
+        StressNode& n = dag.mNodes[i];
         ASSERT_EQ(n.mRuns.load(), 1) << i;
         ASSERT_EQ(n.mStarted.load(), 1) << i;
         ASSERT_EQ(n.mCompleted.load(), 1) << i;

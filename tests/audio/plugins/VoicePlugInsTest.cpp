@@ -250,6 +250,20 @@ TEST_F(AudioVoicePlugIns, SubMixNamesAreCutAt63AndTheNewestIsFoundFirst) {
     EXPECT_EQ(sound->GetPlugIn(1)->GetSignal(0)->GetTargetedSignal(), b->GetPlugIn(0)->GetSignal(0));
 }
 
+TEST_F(AudioVoicePlugIns, AVoiceThatFailsTakesBackItsSubMixsListing) {
+    // The sub-mix queues its listing when it is created; the voice then fails on its second plug-in and is freed,
+    // so the queued listing must not run.
+    PlugInConfig1 configs[] = {{nullptr, Get("Sub0"), 2}, {nullptr, QvTest::FailingDesc(), 2}};
+    const uint32_t before = system->GetCommandBytesUsed();
+    system->Lock();
+    EXPECT_EQ(Voice::CreateInstance(system, 2, configs), nullptr);
+    system->Unlock();
+    EXPECT_EQ(system->GetCommandBytesUsed(), before);
+    Drain();
+    SubMix::EnumerateSubMixReset();
+    EXPECT_EQ(SubMix::EnumerateSubMix(), nullptr);
+}
+
 TEST_F(AudioVoicePlugIns, FilterPlugInsTurnOffAtTheEndsOfTheirRange) {
     PlugInConfig1 configs[] = {{nullptr, QvTest::SourceDesc(), 2},
                                {nullptr, Get("HI20"), 2},

@@ -21,7 +21,8 @@ public:
         mLastSize = size;
         mLastAlignment = alignment;
         mLastName = name;
-        if (mRefuseAll || (mRefuseAfter >= 0 && mAllocs >= mRefuseAfter)) {
+        if (mRefuseAll || (mRefuseAfter >= 0 && mAllocs >= mRefuseAfter) ||
+            (mpRefusedName && name && std::strcmp(name, mpRefusedName) == 0)) {
             ++mRefused;
             return nullptr;
         }
@@ -81,6 +82,11 @@ public:
         std::lock_guard<std::mutex> lock(mMutex);
         mRefuseAll = b;
     }
+    // Refuses every request made under this name (null: none).
+    void RefuseName(const char* name) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mpRefusedName = name;
+    }
     void RefuseAfter(long n) {
         std::lock_guard<std::mutex> lock(mMutex);
         mRefuseAfter = n < 0 ? -1 : mAllocs + n;
@@ -103,6 +109,7 @@ private:
     long mRefused = 0;
     long mRefuseAfter = -1;
     bool mRefuseAll = false;
+    const char* mpRefusedName = nullptr;
     size_t mLiveBytes = 0;
     size_t mLastSize = 0;
     unsigned mLastAlignment = 0;

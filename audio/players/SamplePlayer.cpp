@@ -1,0 +1,780 @@
+#include "audio/players/SamplePlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "audio/core/Mixer.h"
+#include "audio/core/PlugInRegistry.h"
+#include "audio/core/SampleBuffer.h"
+#include "audio/core/System.h"
+#include "audio/core/Utility.h"
+#include "audio/core/Voice.h"
+#include "audio/decoders/Decoder.h"
+#include "runtime/trace/Log.h"
+
+namespace Qel::Audio::Core {
+
+struct SamplePlayer::Shared {
+    TimerHandle mTimer;
+    SamplePlayer* mpFirst = nullptr;
+    uint8_t mbTimerAdded = 0;
+};
+
+struct SamplePlayer::Command {
+    CommandHeader mHeader;
+    double mStartTime;
+    double mValue;  // start offset (play) or delay length
+    float mId;
+    uint8_t mbDelay;
+};
+
+namespace {
+
+constexpr uint32_t kSharedId = MakeId("SaP0");
+const char kNameUnknown[] = "(unknown)";
+const char kNameEmpty[] = "";
+
+const PlugInModule kModule = {0, &SamplePlayer::PreProcess, &SamplePlayer::Process};
+const ChannelMapPair kMaps[] = {{0, kChannelMapAny}, {kChannelMapEnd, 0}};
+ParameterDescRunTime sParams[] = {
+    {kParameterDirectionInput, kParameterTypeInt32, 0, Param(1.0), 1.0, 255.0, 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.5), 0.0, 4194304.0, 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 5, Param(-1.0), -1.0, 4194304.0, 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 5, Param(-1.0), -1.0, 4194304.0, 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 5, Param(-1.0), -1.0, 4194304.0, 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 1.0, 0},
+    {kParameterDirectionOutput, kParameterTypeString, 0, Param(0.0), 0.0, 0.0, 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 7, Param(0.0), 0.0, 192000.0, 0},
+    {kParameterDirectionOutput, kParameterTypeUInt, 0, Param(0.0), 0.0, 4294967295.0, 0},
+    {kParameterDirectionOutput, kParameterTypeInt32, 0, Param(0.0), 0.0, 64.0, 0},
+    // event 0 Play
+    {kParameterDirectionInput, kParameterTypePointer, 0, Param(0.0), 0.0, 0.0, 0},
+    {kParameterDirectionInput, kParameterTypeFloat, 5, Param(0.0), 0.0, 4194304.0, 0},
+    {kParameterDirectionInput, kParameterTypeFloat, 5, Param(0.0), 0.0, 4194304.0, 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},
+    // event 1 Delay
+    {kParameterDirectionInput, kParameterTypeFloat, 5, Param(0.0), 0.0, 4194304.0, 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},
+    // event 4 IsRequestDone
+    {kParameterDirectionInput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},
+    {kParameterDirectionOutput, kParameterTypeBool, 0, Param(0.0), 0.0, 1.0, 0},
+    // event 5 IsIdle
+    {kParameterDirectionOutput, kParameterTypeBool, 0, Param(0.0), 0.0, 1.0, 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 5, Param(0.0), 0.0, 4194304.0, 0},
+    // event 6 GetRequestBuffered
+    {kParameterDirectionInput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},
+    {kParameterDirectionOutput, kParameterTypeInt32, 10, Param(0.0), 0.0, 2147483647.0, 0},
+    {kParameterDirectionOutput, kParameterTypeBool, 0, Param(0.0), 0.0, 1.0, 0},
+    // event 7 GetRequestQueueDetails
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 255.0, 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 255.0, 0},
+    {kParameterDirectionOutput, kParameterTypeFloat, 0, Param(0.0), 0.0, 255.0, 0},
+    // event 8 ModifyStartTime
+    {kParameterDirectionInput, kParameterTypeFloat, 0, Param(0.0), 0.0, 4194304.0, 0},
+    {kParameterDirectionInput, kParameterTypeFloat, 5, Param(0.0), 0.0, 4194304.0, 0},
+};
+const EventDescRunTime kEvents[] = {{4, 0}, {2, 0}, {0, 0}, {0, 0}, {2, 0}, {2, 0}, {3, 0}, {4, 0}, {2, 0}};
+PlugInDescRunTime sDesc = {"SamplePlayer",
+                           &SamplePlayer::GetSize,
+                           &SamplePlayer::CreateInstance,
+                           &kModule,
+                           kMaps,
+                           sParams,
+                           kEvents,
+                           nullptr,
+                           0,
+                           nullptr,
+                           {},
+                           MakeId("SaP0"),
+                           kPlugInTypeSource,
+                           1,
+                           9,
+                           9,
+                           0,
+                           0,
+                           1,
+                           0};
+
+size_t FixedSize() {
+    return AlignUp(sizeof(SamplePlayer), size_t(8));
+}
+unsigned QueueLength(const Param* params) {
+    return params ? static_cast<unsigned>(std::clamp(params[0].GetInt(), 1, 255)) : 1u;
+}
+inline unsigned NextFeed(unsigned i) {
+    return i + 1 >= unsigned(SamplePlayer::kFeeds) ? 0 : i + 1;
+}
+
+}  // namespace
+
+PlugInDescRunTime* SamplePlayer::GetPlugInDescRunTime() {
+    return &sDesc;
+}
+
+void SamplePlayer::Install() {
+    InstallStandardPlugIn(StandardPlugIn::kSamplePlayer, &SamplePlayer::GetPlugInDescRunTime);
+}
+
+uint32_t SamplePlayer::GetSize(const PlugInConfig1* config) {
+    const unsigned n = QueueLength(config ? config->mpParams : nullptr);
+    size_t size = AlignUp(FixedSize() + 4u * (config ? config->mOutputChannels : 2u), size_t(8));
+    size += n * sizeof(RequestInternal);
+    return static_cast<uint32_t>(AlignUp(size, size_t(8)));
+}
+
+SamplePlayer::RequestInternal* SamplePlayer::GetRequest(unsigned i) const {
+    return reinterpret_cast<RequestInternal*>(reinterpret_cast<char*>(const_cast<SamplePlayer*>(this)) +
+                                              mRequestOffset) +
+           i;
+}
+
+SamplePlayer::RequestExternal* SamplePlayer::GetRequestExternal(unsigned i) const {
+    return static_cast<RequestExternal*>(mpExternal) + i;
+}
+
+float* SamplePlayer::GetDeclickBuffer() const {
+    return reinterpret_cast<float*>(reinterpret_cast<char*>(const_cast<SamplePlayer*>(this)) + mDeclickOffset);
+}
+
+void SamplePlayer::SharedRelease(System* system, void* object, uint32_t) {
+    auto* shared = static_cast<Shared*>(object);
+    if (shared->mbTimerAdded) system->RemoveTimer(&shared->mTimer);
+    shared->~Shared();
+    system->GetAllocator()->Free(shared, 0);
+}
+
+bool SamplePlayer::CreateInstance(PlugIn* memory, const Param* params) {
+    SamplePlayer* p = InitializeWith(PlugInMemory<SamplePlayer>(memory), &SamplePlayer::mAttributes, nullptr, nullptr);
+    System* s = p->GetSystem();
+    const unsigned n = QueueLength(params);
+    p->mQueueLength = static_cast<uint8_t>(n);
+    p->mFreeEntries = static_cast<uint8_t>(n);
+    p->mDeclickOffset = static_cast<uint16_t>(FixedSize());
+    p->mRequestOffset = static_cast<uint16_t>(AlignUp(FixedSize() + 4u * p->GetOutputChannels(), size_t(8)));
+    p->mOutputChannelsAtCreation = p->GetOutputChannels();
+    p->mMixerRate = s->GetMixerSampleRate();
+    p->mCurrentRate = p->mMixerRate;
+    std::memset(p->GetDeclickBuffer(), 0, 4u * p->GetOutputChannels());
+    for (unsigned i = 0; i < n; ++i) {
+        RequestInternal* r = p->GetRequest(i);
+        std::memset(r, 0, sizeof *r);
+    }
+    auto* shared = static_cast<Shared*>(s->LocateObject(kSharedId));
+    if (!shared) {
+        void* room = s->GetAllocator()->Alloc(sizeof(Shared), "SamplePlayer SharedData", 0, 16, 0);
+        if (!room) return false;
+        shared = new (room) Shared();
+        if (s->AddObject(kSharedId, shared, &SharedRelease) != 0) {
+            SharedRelease(s, shared, kSharedId);
+            return false;
+        }
+        if (s->AddTimer(&shared->mTimer, &TimerCallback, shared, "SamplePlayer", kTimerStagePostCommands,
+                        kTimerVisible) < 0)
+            return false;
+        shared->mbTimerAdded = 1;
+    }
+    p->mpShared = shared;
+    const size_t bytes = n * sizeof(RequestExternal);
+    p->mpExternal = s->GetAllocator()->Alloc(bytes, "SamplePlayer ExternalImplementation", 0, 16, 0);
+    if (!p->mpExternal) return false;
+    std::memset(p->mpExternal, 0, bytes);
+    p->mAttributes[0].SetFloat(0.5f);
+    return true;
+}
+
+void SamplePlayer::ReleaseEvent() {
+    if (mpExternal) RemoveAllRequests();
+    if (mpShared) LeaveService();
+    if (mpExternal) GetSystem()->GetAllocator()->Free(mpExternal, 0);
+    mpExternal = nullptr;
+}
+
+void SamplePlayer::JoinService() {
+    mbServiceEnabled = 1;
+    if (mbInService) return;
+    mpNextServiced = mpShared->mpFirst;
+    mpShared->mpFirst = this;
+    mbInService = 1;
+}
+
+void SamplePlayer::LeaveService() {
+    mbServiceEnabled = 0;
+    if (!mbInService) return;
+    for (SamplePlayer** at = &mpShared->mpFirst; *at; at = &(*at)->mpNextServiced) {
+        if (*at == this) {
+            *at = mpNextServiced;
+            break;
+        }
+    }
+    mpNextServiced = nullptr;
+    mbInService = 0;
+}
+
+float SamplePlayer::IssueId() {
+    float id = mLastIssuedId + 1.0f;
+    if (id > kMaxRequestId) id = 1.0f;
+    mLastIssuedId = id;
+    return id;
+}
+
+// ---- Events (game thread, System lock held) ----
+
+void SamplePlayer::EventEvent(unsigned event, Param* params) {
+    System* s = GetSystem();
+    auto queue = [&](CommandHandler handler, double start, double value, float id, bool delay) {
+        auto* c = static_cast<Command*>(s->GetCommandSlot(sizeof(Command)));
+        if (!c) return false;
+        c->mHeader.mpHandler = handler;
+        c->mHeader.mpTarget = this;
+        c->mStartTime = start;
+        c->mValue = value;
+        c->mId = id;
+        c->mbDelay = delay ? 1 : 0;
+        return true;
+    };
+    switch (event) {
+        case kEventPlay:
+        case kEventDelay: {
+            const bool delay = event == kEventDelay;
+            const float id = IssueId();
+            params[delay ? 1 : 3].SetFloat(id);
+            bool accepted = false;
+            if (mFreeEntries > 0) {
+                const unsigned entry = (mWrite + mPending) % mQueueLength;
+                RequestExternal* e = GetRequestExternal(entry);
+                SndReader* reader = nullptr;
+                if (!delay) {
+                    auto* factory = static_cast<SndReaderFactory*>(params[0].GetPointer());
+                    reader = factory ? factory->CreateReader(s, this, e->mReaderRoom, kReaderRoom) : nullptr;
+                }
+                if (delay || reader) {
+                    const double start = delay ? 0.0 : s->GetTime() + params[1].GetFloat();
+                    const double value = delay ? params[0].GetFloat() : params[2].GetFloat();
+                    if (queue(&PlayHandler, start, value, id, delay)) {
+                        e->mpReader = reader;
+                        ++mPending;
+                        --mFreeEntries;
+                        mMostUsed = std::max<uint8_t>(mMostUsed, static_cast<uint8_t>(mQueueLength - mFreeEntries));
+                        accepted = true;
+                    } else if (reader) {
+                        reader->Release();
+                    }
+                }
+            }
+            if (!accepted) queue(&FailedRequestHandler, 0.0, 0.0, id, false);
+            break;
+        }
+        case kEventExpel:
+            queue(&ExpelHandler, 0.0, 0.0, 0.0f, false);
+            break;
+        case kEventStop:
+            queue(&StopHandler, 0.0, 0.0, 0.0f, false);
+            break;
+        case kEventIsRequestDone:
+            params[1].SetBool(params[0].GetFloat() <= mLastFreedId);
+            break;
+        case kEventIsIdle: {
+            params[0].SetBool(mAttributes[0].GetFloat() > mLastIssuedId);
+            const double since = s->GetTime() - mLastOutputTime;
+            params[1].SetFloat(static_cast<float>(since > 0.0 ? since : 0.0));
+            break;
+        }
+        case kEventGetRequestBuffered: {
+            const float id = params[0].GetFloat();
+            uint32_t bytes = 0;
+            bool loaded = false;
+            if (id < mAttributes[0].GetFloat()) {
+                loaded = true;
+            } else {
+                for (unsigned i = 0; i < mQueueLength; ++i) {
+                    RequestInternal* r = GetRequest(i);
+                    if (r->mState == kFree || r->mId != id) continue;
+                    RequestExternal* e = GetRequestExternal(i);
+                    if (!e->mpReader) {
+                        bytes = 2147483647u;
+                        loaded = true;
+                    } else {
+                        e->mpReader->GetBufferState(&bytes, &loaded);
+                        bytes += e->mBytesBuffered;
+                    }
+                    break;
+                }
+            }
+            params[1].SetInt(static_cast<int32_t>(std::min<uint32_t>(bytes, 2147483647u)));
+            params[2].SetBool(loaded);
+            break;
+        }
+        case kEventGetRequestQueueDetails:
+            params[0].SetFloat(mLastIssuedId);
+            params[1].SetFloat(mQueueLength);
+            params[2].SetFloat(mFreeEntries);
+            params[3].SetFloat(mMostUsed);
+            break;
+        case kEventModifyStartTime:
+            queue(&ModifyStartTimeHandler, s->GetTime() + params[1].GetFloat(), 0.0, params[0].GetFloat(), false);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- Commands (audio thread) ----
+
+uint32_t SamplePlayer::PlayHandler(void* record) {
+    SamplePlayer* p;
+    Command* c;
+    System::HandlerGetThis(record, p, c);
+    if (p->mPending) --p->mPending;
+    p->JoinService();
+    const unsigned i = p->mWrite;
+    RequestInternal* r = p->GetRequest(i);
+    RequestExternal* e = p->GetRequestExternal(i);
+    SndReader* reader = e->mpReader;
+    std::memset(r, 0, sizeof *r);
+    r->mStartTime = c->mStartTime;
+    r->mpName = c->mbDelay ? kNameEmpty : kNameUnknown;
+    r->mId = c->mId;
+    r->mDuration = -1.0f;
+    // Rounded: a delay given in seconds as a float (0.01 is 0.0099999998) should last d x 48000 samples.
+    r->mSamplesToPlay = c->mbDelay ? std::llround(c->mValue * kDelayRate) : -1;
+    r->mbDelay = c->mbDelay;
+    r->mState = kQueued;
+    e->mBytesBuffered = 0;
+    e->mFileSize = 0;
+    e->mSamplesFed = e->mBytesFed = 0;
+    e->mbEndRequested = 0;
+    e->mbEndOfStream = c->mbDelay;
+    if (p->mQueueLength > 1) p->EndPreviousStream(i);
+    if (reader) reader->Prepare(p, p->GetVoice()->GetPriority(), c->mValue);
+    p->mWrite = static_cast<uint8_t>((i + 1) % p->mQueueLength);
+    return CommandSize(sizeof(Command));
+}
+
+void SamplePlayer::EndPreviousStream(unsigned i) {
+    const unsigned prev = (i + mQueueLength - 1) % mQueueLength;
+    RequestInternal* r = GetRequest(prev);
+    RequestExternal* e = GetRequestExternal(prev);
+    if (r->mState != kFree && e->mpReader && !e->mbEndRequested) {
+        e->mpReader->EndStream();
+        e->mbEndRequested = 1;
+    }
+}
+
+uint32_t SamplePlayer::FailedRequestHandler(void* record) {
+    SamplePlayer* p;
+    Command* c;
+    System::HandlerGetThis(record, p, c);
+    p->JoinService();
+    // A refused request is over at once: its id reads done.
+    if (c->mId > p->mLastFreedId) p->mLastFreedId = c->mId;
+    return CommandSize(sizeof(Command));
+}
+
+uint32_t SamplePlayer::ExpelHandler(void* record) {
+    SamplePlayer* p;
+    Command* c;
+    System::HandlerGetThis(record, p, c);
+    p->EndPreviousStream(p->mWrite);
+    p->mbExpelRequested = 1;
+    p->JoinService();
+    return CommandSize(sizeof(Command));
+}
+
+uint32_t SamplePlayer::StopHandler(void* record) {
+    SamplePlayer* p;
+    Command* c;
+    System::HandlerGetThis(record, p, c);
+    p->RemoveAllRequests();
+    if (p->mbExpelRequested && p->mPending == 0) p->ExpelAfterDecay();
+    return CommandSize(sizeof(Command));
+}
+
+uint32_t SamplePlayer::ModifyStartTimeHandler(void* record) {
+    SamplePlayer* p;
+    Command* c;
+    System::HandlerGetThis(record, p, c);
+    for (unsigned i = 0; i < p->mQueueLength; ++i) {
+        RequestInternal* r = p->GetRequest(i);
+        if (r->mState == kQueued && r->mId == c->mId && p->GetRequestExternal(i)->mpReader) {
+            r->mStartTime = c->mStartTime;
+            break;
+        }
+    }
+    return CommandSize(sizeof(Command));
+}
+
+// ---- Servicing (shared timer, audio thread) ----
+
+void SamplePlayer::TimerCallback(void* context, float) {
+    auto* shared = static_cast<Shared*>(context);
+    uint32_t total = 0;
+    for (SamplePlayer* p = shared->mpFirst; p;) {
+        SamplePlayer* next = p->mpNextServiced;  // a player may leave the list while it is serviced
+        const uint32_t c0 = System::GetCpuCycleMasked(System::kCyclesTimers);
+        if (p->mbServiceEnabled && !p->GetVoice()->IsExpelled()) p->Service();
+        p->mServiceCycles = System::GetCpuCycleMasked(System::kCyclesTimers) - c0;
+        total += p->mServiceCycles;
+        p = next;
+    }
+    (void)total;
+}
+
+void SamplePlayer::Service() {
+    FeedCleanUp();
+    RequestCleanUp();
+    FeedDecoders();
+    bool feedsFree = true;
+    for (const Feed& f : mFeeds) feedsFree = feedsFree && f.mState == kFeedFree;
+    bool anyActive = false;
+    for (unsigned i = 0; i < mQueueLength; ++i) anyActive = anyActive || GetRequest(i)->mState != kFree;
+    if (feedsFree && !anyActive && mPending == 0) {
+        mCurrentId = mLastIssuedId;
+        UpdateAttributes();
+        if (mbExpelRequested) {
+            ExpelAfterDecay();
+            LeaveService();
+        }
+    }
+}
+
+void SamplePlayer::FeedCleanUp() {
+    while (mFeeds[mFeedCleanUp].mState == kFeedDone) {
+        Feed& f = mFeeds[mFeedCleanUp];
+        RequestExternal* e = GetRequestExternal(f.mRequest);
+        if (e->mpReader && f.mChunk.mBytes) e->mpReader->ReleaseEncodedChunk(&f.mChunk);
+        e->mBytesBuffered = e->mBytesBuffered > f.mChunk.mBytes ? e->mBytesBuffered - f.mChunk.mBytes : 0;
+        f = Feed{};
+        mFeedCleanUp = static_cast<uint8_t>(NextFeed(mFeedCleanUp));
+    }
+}
+
+void SamplePlayer::RequestCleanUp() {
+    for (unsigned guard = 0; guard < mQueueLength && GetRequest(mCleanUp)->mState == kFinished; ++guard) {
+        FreeRequest(mCleanUp);
+        mCleanUp = static_cast<uint8_t>((mCleanUp + 1) % mQueueLength);
+    }
+}
+
+void SamplePlayer::FreeRequest(unsigned i) {
+    RequestInternal* r = GetRequest(i);
+    RequestExternal* e = GetRequestExternal(i);
+    if (r->mpDecoder) r->mpDecoder->Release();
+    r->mpDecoder = nullptr;
+    for (Feed& f : mFeeds)
+        if (f.mState != kFeedFree && f.mRequest == i) f.mState = kFeedDone;
+    FeedCleanUp();
+    if (e->mpReader) e->mpReader->Release();
+    e->mpReader = nullptr;
+    if (r->mId > mLastFreedId || mLastFreedId - r->mId > kMaxRequestId / 2) mLastFreedId = r->mId;
+    r->mState = kFree;
+    if (mFreeEntries < mQueueLength) ++mFreeEntries;
+}
+
+void SamplePlayer::RemoveAllRequests() {
+    for (unsigned k = 0, i = mCleanUp; k < mQueueLength; ++k, i = (i + 1) % mQueueLength)
+        if (GetRequest(i)->mState != kFree) FreeRequest(i);
+    for (Feed& f : mFeeds) f = Feed{};
+    mFeedWrite = mFeedRead = mFeedCleanUp = 0;
+    mCurrent = mFeeding = mWrite = mCleanUp = 0;
+    mPosition = 0;
+    mbSegmentSet = 0;
+    if (mbSamplesOutput) mDeclickCountdown = 16;
+}
+
+void SamplePlayer::AdvanceFeedingRequest() {
+    mFeeding = static_cast<uint8_t>((mFeeding + 1) % mQueueLength);
+    mbSegmentSet = 0;
+}
+
+bool SamplePlayer::StartSample(unsigned i) {
+    RequestInternal* r = GetRequest(i);
+    RequestExternal* e = GetRequestExternal(i);
+    SndReaderSampleInfo info;
+    const int got = e->mpReader->GetSampleInfo(&info);
+    if (got == SndReader::kNotYet) return false;
+    System* s = GetSystem();
+    const auto* registry = static_cast<const DecoderRegistry*>(s->GetDecoderRegistry());
+    const DecoderDesc* desc =
+        got == SndReader::kReady && registry ? registry->GetDecoderHandle(info.mCodecId) : nullptr;
+    const bool usable = desc && info.mChannels >= 1 && info.mChannels <= 64 &&
+                        info.mChannels <= mOutputChannelsAtCreation && info.mSampleRate >= 4000.0f &&
+                        info.mSampleRate <= 200000.0f;
+    Decoder* d = usable ? DecoderRegistry::DecoderFactory(desc, info.mChannels, kFeeds, s) : nullptr;
+    if (!d) {
+        // Given up without sound; the next request plays.
+        r->mState = kFinished;
+        e->mpReader->Release();
+        e->mpReader = nullptr;
+        AdvanceFeedingRequest();
+        return true;
+    }
+    d->SetOwner(this);
+    r->mpDecoder = d;
+    r->mpName = info.mpName ? info.mpName : kNameUnknown;
+    r->mCodecId = info.mCodecId;
+    r->mSampleRate = info.mSampleRate;
+    r->mChannels = static_cast<uint8_t>(info.mChannels);
+    r->mSamplesToPlay = info.mTotalSamples;
+    e->mFileSize = info.mFileSize;
+    r->mState = kStarted;
+    mbSegmentSet = 0;
+    return true;
+}
+
+void SamplePlayer::SubmitChunk(unsigned i, const SndReaderChunkInfo& chunk) {
+    RequestInternal* r = GetRequest(i);
+    RequestExternal* e = GetRequestExternal(i);
+    Feed& f = mFeeds[mFeedWrite];
+    f = Feed{};
+    f.mState = kFeedSubmitted;
+    f.mSamplesBefore = e->mSamplesFed;
+    f.mPlayerSkip = mSegment.mPlayerSkip;
+    f.mSamples = chunk.mSamples > chunk.mSkip ? chunk.mSamples - chunk.mSkip : 0;
+    f.mRequest = static_cast<uint8_t>(i);
+    f.mChunk = chunk;
+    const uint8_t feedType = mSegment.mFeedType;
+    f.mDecoderSlot = static_cast<uint8_t>(r->mpDecoder->Feed(
+        chunk.mpDataHandle, chunk.mDataOffset, mSegment.mpSeekDataHandle, mSegment.mSeekDataOffset, chunk.mSamples,
+        feedType, chunk.mSkip, static_cast<uint8_t>(mSegment.mSeekDataVersion), chunk.mBytes));
+    // Only a segment's first chunk carries its details.
+    mSegment.mPlayerSkip = 0;
+    mSegment.mFeedType = Decoder::kFeedTypeContinue;
+    mSegment.mpSeekDataHandle = nullptr;
+    mSegment.mSeekDataOffset = 0;
+    e->mBytesBuffered += chunk.mBytes;
+    e->mSamplesFed += f.mSamples;
+    e->mBytesFed += chunk.mBytes;
+    if (e->mFileSize && e->mBytesFed && r->mSampleRate > 0.0f)
+        r->mDuration =
+            static_cast<float>(double(e->mFileSize) * double(e->mSamplesFed) / double(e->mBytesFed) / r->mSampleRate);
+    mFeedWrite = static_cast<uint8_t>(NextFeed(mFeedWrite));
+}
+
+void SamplePlayer::FeedDecoders() {
+    for (unsigned guard = 0; guard < 64 && mFeeds[mFeedWrite].mState == kFeedFree; ++guard) {
+        if (mFeeding == mWrite && GetRequest(mFeeding)->mState != kQueued && GetRequest(mFeeding)->mState != kStarted)
+            return;
+        const unsigned i = mFeeding;
+        RequestInternal* r = GetRequest(i);
+        RequestExternal* e = GetRequestExternal(i);
+        if (r->mState == kQueued && r->mbDelay) {
+            // Silence at 48000 Hz, one empty feed for its length.
+            r->mSampleRate = kDelayRate;
+            r->mChannels = 1;
+            Feed& f = mFeeds[mFeedWrite];
+            f = Feed{};
+            f.mState = kFeedSubmitted;
+            f.mSamples = static_cast<uint32_t>(std::max<int64_t>(r->mSamplesToPlay, 0));
+            f.mRequest = static_cast<uint8_t>(i);
+            mFeedWrite = static_cast<uint8_t>(NextFeed(mFeedWrite));
+            r->mState = kFed;
+            AdvanceFeedingRequest();
+            continue;
+        }
+        if (r->mState == kQueued) {
+            if (!e->mpReader || !StartSample(i)) return;
+            continue;
+        }
+        if (r->mState != kStarted) return;
+        if (!mbSegmentSet) {
+            SndReaderSegmentInfo seg;
+            const int got = e->mpReader->GetEncodedSegmentInfo(&seg);
+            if (got == SndReader::kNotYet) return;
+            if (got != SndReader::kReady) {
+                r->mState = kFed;
+                AdvanceFeedingRequest();
+                continue;
+            }
+            mSegment = seg;
+            mbSegmentSet = 1;
+        }
+        SndReaderChunkInfo chunk;
+        const int got = e->mpReader->GetEncodedChunk(&chunk);
+        if (got == SndReader::kNotYet) return;
+        if (got == SndReader::kEnded) {
+            mbSegmentSet = 0;
+            continue;
+        }
+        if (got != SndReader::kReady || chunk.mSamples == 0) {
+            r->mState = kFed;
+            AdvanceFeedingRequest();
+            continue;
+        }
+        SubmitChunk(i, chunk);
+    }
+}
+
+// ---- Output (mix) ----
+
+int SamplePlayer::PreProcess(PlugIn* p, Mixer*, bool, int requested) {
+    static_cast<SamplePlayer*>(p)->mSamplesWanted = static_cast<uint16_t>(std::clamp(requested, 0, 0xFFFF));
+    return 0;
+}
+
+void SamplePlayer::AdvanceCurrentRequest() {
+    mCurrent = static_cast<uint8_t>((mCurrent + 1) % mQueueLength);
+    mPosition = 0;
+    mbSamplesOutput = mDeclickCountdown ? mbSamplesOutput : 0;
+}
+
+int SamplePlayer::Process(PlugIn* plugIn, Mixer* mixer, bool) {
+    auto* p = static_cast<SamplePlayer*>(plugIn);
+    const unsigned n = p->mSamplesWanted;
+    if (n == 0) return 1;
+    mixer->SetSrcNumSamples(0);
+    int result = 0;
+    if (p->mDeclickCountdown && p->mbSamplesOutput) {
+        const unsigned count = std::min<unsigned>(p->mDeclickCountdown, n);
+        float* values = p->GetDeclickBuffer();
+        const unsigned channels = p->GetOutputChannels();
+        for (unsigned c = 0; c < channels; ++c) {
+            float* out = mixer->GetDstSampleBuffer()->LockChannel(c);
+            const float step = c < p->mOutputChannelsAtCreation ? values[c] / float(p->mDeclickCountdown) : 0.0f;
+            float v = c < p->mOutputChannelsAtCreation ? values[c] : 0.0f;
+            for (unsigned k = 0; k < count; ++k) out[k] = (v -= step);
+            if (c < p->mOutputChannelsAtCreation) values[c] = v;
+        }
+        p->mDeclickCountdown = static_cast<uint8_t>(p->mDeclickCountdown - count);
+        if (!p->mDeclickCountdown) p->mbSamplesOutput = 0;
+        p->SetDecay(p->mDeclickCountdown);
+        mixer->SwapBuffers();
+        mixer->SetSrcNumSamples(static_cast<int>(count));
+        mixer->SetSrcNumChannels(static_cast<int>(channels));
+        mixer->SetSrcSampleRate(p->mCurrentRate);
+        p->UpdateAttributes();
+        return 1;
+    }
+    // Finished requests are passed; a decodable one becomes current, costing one silent frame when its format
+    // differs.
+    for (unsigned guard = 0; guard < p->mQueueLength && p->GetRequest(p->mCurrent)->mState == kFinished; ++guard)
+        p->AdvanceCurrentRequest();
+    RequestInternal* r = p->GetRequest(p->mCurrent);
+    if (r->mState == kStarted || r->mState == kFed) {
+        if (r->mId != p->mCurrentId || r->mSampleRate != p->mCurrentRate || r->mChannels != p->GetOutputChannels()) {
+            p->mCurrentId = r->mId;
+            p->mCurrentRate = r->mSampleRate;
+            p->mTotalSamples = r->mSamplesToPlay;
+            p->mPosition = 0;
+            if (r->mChannels != p->GetOutputChannels() || r->mSampleRate != mixer->GetSrcSampleRate()) {
+                p->SetOutputChannels(r->mChannels);
+                mixer->SetSrcNumChannels(r->mChannels);
+                mixer->SetSrcSampleRate(r->mSampleRate);
+                p->UpdateAttributes();
+                return 1;
+            }
+        }
+        result = p->ProduceSamples(mixer, n);
+    }
+    p->UpdateAttributes();
+    mixer->SetSrcNumChannels(p->GetOutputChannels());
+    mixer->SetSrcSampleRate(p->mCurrentRate);
+    return result;
+}
+
+int SamplePlayer::ProduceSamples(Mixer* mixer, unsigned n) {
+    RequestInternal* r = GetRequest(mCurrent);
+    if (r->mStartTime != 0.0) {
+        const double delta = r->mStartTime - mixer->GetTime();
+        if (delta > 0.0) {
+            const double s = double(mMixerRate) * delta;
+            if (s >= 256.0) return 0;
+            const unsigned silence = std::min<unsigned>(static_cast<unsigned>(s * mixer->GetPitch()), n);
+            if (silence) {
+                for (unsigned c = 0; c < r->mChannels; ++c)
+                    std::fill_n(mixer->GetDstSampleBuffer()->LockChannel(c), silence, 0.0f);
+                mixer->SwapBuffers();
+                mixer->SetSrcNumSamples(static_cast<int>(silence));
+                return 1;
+            }
+        }
+        r->mStartTime = 0.0;
+    }
+    while (mFeeds[mFeedRead].mState == kFeedFree && mFeedRead != mFeedWrite)
+        mFeedRead = static_cast<uint8_t>(NextFeed(mFeedRead));
+    Feed& f = mFeeds[mFeedRead];
+    if ((f.mState != kFeedSubmitted && f.mState != kFeedDecoding) || f.mRequest != mCurrent) return 0;
+    SampleBuffer* dst = mixer->GetDstSampleBuffer();
+    unsigned produced = 0;
+    if (f.mState == kFeedSubmitted) f.mState = kFeedDecoding;
+    const unsigned left = f.mSamples - f.mConsumed;
+    if (r->mbDelay) {
+        produced = std::min(n, left);
+        for (unsigned c = 0; c < r->mChannels; ++c) std::fill_n(dst->LockChannel(c), produced, 0.0f);
+    } else if (r->mpDecoder) {
+        Decoder* d = Decoder::LoadDecoder(r->mpDecoder, GetSystem());
+        // The segment's player skip is decoded and dropped first, a piece of at most 256 at a time.
+        while (f.mPlayerSkip > 0) {
+            const int piece = static_cast<int>(std::min<uint32_t>({f.mPlayerSkip, 256u, f.mSamples - f.mConsumed}));
+            if (piece <= 0) break;
+            const int got = d->Decode(dst, piece);
+            if (got <= 0) break;
+            f.mPlayerSkip -= static_cast<uint32_t>(got);
+            f.mConsumed += static_cast<uint32_t>(got);
+            mPosition += static_cast<uint32_t>(got);
+        }
+        const unsigned want = std::min(n, f.mSamples - f.mConsumed);
+        produced = want ? static_cast<unsigned>(std::max(0, d->Decode(dst, static_cast<int>(want)))) : 0;
+        d->SaveDecoder();
+    }
+    if (produced) {
+        mbSamplesOutput = 1;
+        float* values = GetDeclickBuffer();
+        for (unsigned c = 0; c < std::min<unsigned>(r->mChannels, mOutputChannelsAtCreation); ++c)
+            values[c] = dst->LockChannel(c)[produced - 1];
+        mLastOutputTime = mixer->GetTime() + double(produced) / mMixerRate;
+    }
+    f.mConsumed += produced;
+    mPosition += produced;
+    mixer->SwapBuffers();
+    mixer->SetSrcNumSamples(static_cast<int>(produced));
+    if (f.mConsumed >= f.mSamples) {
+        f.mState = kFeedDone;
+        mFeedRead = static_cast<uint8_t>(NextFeed(mFeedRead));
+        // The request ends with its last feed once it is fed whole.
+        bool more = false;
+        for (const Feed& g : mFeeds)
+            more = more || ((g.mState == kFeedSubmitted || g.mState == kFeedDecoding) && g.mRequest == mCurrent);
+        if (!more && r->mState == kFed) {
+            r->mState = kFinished;
+            AdvanceCurrentRequest();
+        }
+    }
+    return produced ? 1 : 0;
+}
+
+void SamplePlayer::UpdateAttributes() {
+    RequestInternal* r = GetRequest(mCurrent);
+    if (r->mState == kStarted || r->mState == kFed) {
+        const float rate = r->mSampleRate;
+        const float position = rate > 0.0f ? float(mPosition) / rate : -1.0f;
+        float length = r->mSamplesToPlay >= 0 && rate > 0.0f ? float(r->mSamplesToPlay) / rate : r->mDuration;
+        if (rate <= 0.0f) length = -1.0f;
+        mAttributes[0].SetFloat(mCurrentId);
+        mAttributes[1].SetFloat(position);
+        mAttributes[2].SetFloat(length);
+        if (length > 0.0f) {
+            const bool past = position >= length;
+            mAttributes[3].SetFloat(past ? 0.0f : length - position);
+            mAttributes[4].SetFloat(past ? 1.0f : position / length);
+        } else {
+            mAttributes[3].SetFloat(-1.0f);
+            mAttributes[4].SetFloat(0.0f);
+        }
+        mAttributes[5].SetPointer(const_cast<char*>(r->mpName));
+        mAttributes[6].SetFloat(rate);
+        mAttributes[7].SetUInt(r->mCodecId);
+        mAttributes[8].SetInt(r->mChannels);
+    } else {
+        mAttributes[0].SetFloat(mCurrentId + 0.5f);
+        mAttributes[1].SetFloat(0.0f);
+        mAttributes[2].SetFloat(0.0f);
+        mAttributes[3].SetFloat(0.0f);
+        mAttributes[4].SetFloat(1.0f);
+        mAttributes[5].SetPointer(const_cast<char*>(kNameEmpty));
+    }
+}
+
+}  // namespace Qel::Audio::Core

@@ -1,0 +1,159 @@
+// "SaP0": the engine's general source plug-in. Like the sound player it plays a queue of requests through decoders,
+// but it takes its encoded data from sample readers (made by a reader factory for each play), can queue silent
+// delays between requests, and every sample player of a System is fed by one shared timer.
+//
+// Threads: events on the game thread under the System lock (play, delay, expel, stop and modify-start-time queue
+// commands; the queries answer at once); commands and the shared timer on the audio thread; PreProcess and Process
+// during the mix.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/core/PlugIn.h"
+#include "audio/core/Timers.h"
+#include "audio/players/SampleReader.h"
+
+namespace Qel::Audio::Core {
+
+class Decoder;
+
+class SamplePlayer : public PlugIn {
+public:
+    enum Event : unsigned {
+        kEventPlay = 0,
+        kEventDelay = 1,
+        kEventExpel = 2,
+        kEventStop = 3,
+        kEventIsRequestDone = 4,
+        kEventIsIdle = 5,
+        kEventGetRequestBuffered = 6,
+        kEventGetRequestQueueDetails = 7,
+        kEventModifyStartTime = 8,
+    };
+    enum RequestState : uint8_t { kFree = 0, kQueued = 1, kStarted = 2, kFed = 3, kFinished = 4 };
+    enum FeedState : uint8_t { kFeedFree = 0, kFeedSubmitted = 1, kFeedDecoding = 2, kFeedDone = 3 };
+    static constexpr int kFeeds = 20;
+    static constexpr unsigned kReaderRoom = 192;
+    static constexpr float kMaxRequestId = 4194304.0f;
+    static constexpr float kDelayRate = 48000.0f;
+
+    struct RequestInternal {
+        double mStartTime;
+        const char* mpName;
+        Decoder* mpDecoder;
+        float mId;
+        float mSampleRate;
+        float mDuration;
+        uint32_t mCodecId;
+        int64_t mSamplesToPlay;
+        uint32_t mSamplesToSkip;
+        uint8_t mState;
+        uint8_t mChannels;
+        uint8_t mbDelay;
+    };
+    struct RequestExternal {
+        SndReader* mpReader;
+        uint32_t mBytesBuffered;
+        uint32_t mFileSize;
+        uint64_t mSamplesFed;
+        uint64_t mBytesFed;
+        uint8_t mbEndOfStream;
+        uint8_t mbEndRequested;
+        alignas(16) unsigned char mReaderRoom[kReaderRoom];
+    };
+    struct Feed {
+        uint64_t mSamplesBefore;
+        uint32_t mPlayerSkip;
+        uint32_t mSamples;
+        uint32_t mConsumed;
+        uint8_t mState;
+        uint8_t mDecoderSlot;
+        uint8_t mRequest;
+        SndReaderChunkInfo mChunk;
+    };
+
+    static PlugInDescRunTime* GetPlugInDescRunTime();
+    static uint32_t GetSize(const PlugInConfig1* config);
+    static bool CreateInstance(PlugIn* memory, const Param* params);
+    static int PreProcess(PlugIn* p, Mixer* mixer, bool bFirstRun, int requested);
+    static int Process(PlugIn* p, Mixer* mixer, bool bFirstRun);
+    static void TimerCallback(void* context, float period);
+    static void Install();
+
+    void EventEvent(unsigned event, Param* params) override;
+    void ReleaseEvent() override;
+    uint32_t GetSystemCpuTicksEvent() const override { return mServiceCycles; }
+
+    RequestInternal* GetRequest(unsigned i) const;
+    RequestExternal* GetRequestExternal(unsigned i) const;
+    bool IsServiced() const { return mbServiceEnabled != 0; }
+
+    Param mAttributes[9];
+
+private:
+    struct Shared;
+    struct Command;
+    static uint32_t PlayHandler(void* record);
+    static uint32_t StopHandler(void* record);
+    static uint32_t ExpelHandler(void* record);
+    static uint32_t FailedRequestHandler(void* record);
+    static uint32_t ModifyStartTimeHandler(void* record);
+    static void SharedRelease(System* system, void* object, uint32_t id);
+
+    float* GetDeclickBuffer() const;
+    float IssueId();
+    void Service();
+    void FeedCleanUp();
+    void RequestCleanUp();
+    void FreeRequest(unsigned i);
+    void RemoveAllRequests();
+    void FeedDecoders();
+    bool StartSample(unsigned i);
+    void SubmitChunk(unsigned i, const SndReaderChunkInfo& chunk);
+    void AdvanceFeedingRequest();
+    void AdvanceCurrentRequest();
+    int ProduceSamples(Mixer* mixer, unsigned n);
+    void UpdateAttributes();
+    void JoinService();
+    void LeaveService();
+    void EndPreviousStream(unsigned i);
+
+    Shared* mpShared = nullptr;
+    SamplePlayer* mpNextServiced = nullptr;
+    Feed mFeeds[kFeeds] = {};
+    SndReaderSegmentInfo mSegment{};
+    double mLastOutputTime = 0.0;
+    float mMixerRate = 0.0f;
+    float mLastFreedId = 0.0f;
+    float mLastIssuedId = 0.0f;
+    float mCurrentId = 0.0f;
+    float mCurrentRate = 0.0f;
+    uint64_t mPosition = 0;
+    int64_t mTotalSamples = -1;
+    uint32_t mServiceCycles = 0;
+    uint32_t mPending = 0;
+    uint16_t mSamplesWanted = 0;
+    uint16_t mDeclickOffset = 0;
+    uint16_t mRequestOffset = 0;
+    uint16_t mExternalOffset = 0;
+    uint8_t mbServiceEnabled = 0;
+    uint8_t mbInService = 0;
+    uint8_t mbExpelRequested = 0;
+    uint8_t mCurrent = 0;
+    uint8_t mbSamplesOutput = 0;
+    uint8_t mDeclickCountdown = 0;
+    uint8_t mOutputChannelsAtCreation = 0;
+    uint8_t mQueueLength = 1;
+    uint8_t mFreeEntries = 1;
+    uint8_t mMostUsed = 0;
+    uint8_t mFeeding = 0;
+    uint8_t mWrite = 0;
+    uint8_t mCleanUp = 0;
+    uint8_t mFeedWrite = 0;
+    uint8_t mFeedRead = 0;
+    uint8_t mFeedCleanUp = 0;
+    uint8_t mbSegmentSet = 0;
+    void* mpExternal = nullptr;
+};
+
+}  // namespace Qel::Audio::Core

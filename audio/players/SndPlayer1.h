@@ -1,0 +1,192 @@
+// "SnP1": the source plug-in at the head of every voice the game plays. It keeps a circular queue of play requests;
+// for each it reads the sound asset's header, creates a decoder through the registry, feeds the asset's blocks in
+// place in up to 20 outstanding feeds (from its timer, after the commands of each period), and each mix frame
+// decodes straight into the mixer's buffer at the sound's own rate and channel count. It handles delayed starts,
+// start offsets through a seek table, loops, a 16-sample fade after a stop, and expels its voice when a request
+// ends if the play asked for it.
+//
+// Only sounds held in memory (play type 0) play: a streamed play fails its request (there are no stream pools). A
+// request that can never start (no decoder for its codec, or the decoder's creation failing) fails: it is passed
+// over, reads done, and expels its voice if asked.
+//
+// Threads: events on the game thread under the System lock (play, stop and modify-start-time queue commands; the
+// two queries answer at once); commands and the timer on the audio thread under the System lock; PreProcess and
+// Process during the mix.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "audio/core/PlugIn.h"
+#include "audio/core/Timers.h"
+
+namespace Qel::Audio::Core {
+
+class Decoder;
+class DecoderRegistry;
+struct DecoderDesc;
+
+class SndPlayer1 : public PlugIn {
+public:
+    enum Event : unsigned {
+        kEventStop = 0,
+        kEventIsRequestDone = 1,
+        kEventGetRequestBuffered = 2,
+        kEventModifyStartTime = 3,
+        kEventPlay = 4,
+    };
+    enum RequestState : uint8_t { kFree = 0, kQueued = 1, kStarted = 2, kFed = 3, kFinished = 4 };
+    enum FeedState : uint8_t { kFeedFree = 0, kFeedSubmitted = 1, kFeedConsumed = 2 };
+    static constexpr int kFeedSlots = 20;
+    static constexpr float kMaxRequestId = 4194304.0f;
+    static constexpr int kDeclickSamples = 16;
+    static constexpr uint32_t kFeedBudget = 8192;
+
+    struct RequestInternal {
+        double mStartTime;
+        Decoder* mpDecoder;
+        float mId;
+        float mSampleRate;
+        uint32_t mSampleCount;
+        int32_t mLoopStart;
+        uint32_t mDecoderSkip;
+        uint32_t mStreamSkip;
+        uint32_t mModuleHandle;
+        uint32_t mDecoderInstanceSize;
+        uint8_t mState;
+        uint8_t mChannels;
+    };
+    struct RequestExternal {
+        double mFileOffset;
+        const unsigned char* mpData;
+        uint32_t mLoopOffset;
+        uint32_t mMemorySampleCount;
+        uint32_t mFedPosition;
+        uint32_t mBytesBuffered;
+        const unsigned char* mpChunkCursor;
+        const unsigned char* mpLoopChunk;
+        const unsigned char* mpSeekData;
+        uint32_t mPlayerSkip;
+        uint32_t mChunkOffset;
+        uint32_t mSeekDataVersion;
+        uint8_t mCodecIndex;
+        uint8_t mPlayType;
+        uint8_t mFeedSlot;
+        uint8_t mbExpel;
+        uint8_t mLayout;
+        uint8_t mbNewFeed;
+    };
+    struct FeedSlot {
+        uint32_t mConsumed;
+        uint8_t mDecoderSlot;
+        uint8_t mState;
+        uint8_t mRequest;
+    };
+    struct External {
+        std::atomic<float> mIdCounter;
+        std::atomic<uint32_t> mPending;
+        RequestExternal* Requests() { return reinterpret_cast<RequestExternal*>(this + 1); }
+    };
+    struct PlayCommand {
+        CommandHeader mHeader;
+        double mStartTime;
+        double mFileOffset;
+        double mStartOffset;
+        const void* mpData;
+        const void* mpSeekData;
+        uint32_t mStreamPool;
+        uint16_t mSize;
+        uint8_t mbExpel;
+        float mId;
+        char mFileName[8];
+    };
+    struct ModifyStartTimeCommand {
+        CommandHeader mHeader;
+        double mStartTime;
+        float mId;
+    };
+
+    static PlugInDescRunTime* GetPlugInDescRunTime();
+    static uint32_t GetSize(const PlugInConfig1* config);
+    static bool CreateInstance(PlugIn* memory, const Param* params);
+    static int PreProcess(PlugIn* p, Mixer* mixer, bool bFirstRun, int requested);
+    static int Process(PlugIn* p, Mixer* mixer, bool bFirstRun);
+    static void TimerCallback(void* context, float period);
+    static void Install();
+
+    void EventEvent(unsigned event, Param* params) override;
+    void ReleaseEvent() override;
+    uint32_t GetSystemCpuTicksEvent() const override { return mTimer.GetCpuTicks(); }
+
+    // For tests.
+    RequestInternal* GetRequestInternal(unsigned i) const;
+    RequestExternal* GetRequestExternal(unsigned i) const { return mpExternal->Requests() + i; }
+    const FeedSlot& GetFeedSlot(unsigned i) const { return mFeeds[i]; }
+    unsigned GetQueueLength() const { return mQueueLength; }
+    unsigned GetCurrentIndex() const { return mQueueCurrent; }
+    uint32_t GetPosition() const { return mPosition; }
+    bool IsRequestActive(unsigned i) const {
+        const uint8_t s = GetRequestInternal(i)->mState;
+        return s >= kQueued && s <= kFed;
+    }
+
+    Param mAttributes[3];
+
+private:
+    static uint32_t PlayHandler(void* record);
+    static uint32_t StopHandler(void* record);
+    static uint32_t ModifyStartTimeHandler(void* record);
+
+    float* GetDeclickBuffer() const;
+    void UnpackHeader(unsigned slot, const void* data);
+    void SetSeekData(unsigned slot, const void* seekData, uint32_t position);
+    void RequestCleanUp();
+    void RemoveRequest(unsigned i);
+    void RemoveAllRequests();
+    void FeedCleanUp();
+    bool StartRequest(unsigned i, uint32_t* budget);
+    const DecoderDesc* GetDecoderHandle(const DecoderRegistry* registry, unsigned codecIndex) const;
+    bool GetFeedSlot(unsigned* slot);
+    const unsigned char* SubmitChunk(const unsigned char* block, unsigned request, uint32_t* budget, bool newFeed,
+                                     bool withSkips);
+    const unsigned char* GetNextChunk(unsigned request);
+    bool SubmitNext(unsigned request, uint32_t* budget, bool newFeed);
+    bool HandleLoopStart(unsigned request, uint32_t* budget);
+    bool HandleSampleEnd(unsigned request, uint32_t* budget, bool* ended);
+    void Feed();
+    int ProduceFrame(Mixer* mixer);
+    bool WaitForStartTime(Mixer* mixer, double startTime, uint32_t* silence) const;
+    int Declick(Mixer* mixer);
+    void AdvanceCurrentRequest();
+    void FailRequest(unsigned i);
+
+    TimerHandle mTimer;
+    External* mpExternal = nullptr;
+    FeedSlot mFeeds[kFeedSlots] = {};
+    Decoder* mpLoadedDecoder = nullptr;
+    float mCurrentId = 0.0f;
+    float mCurrentRate = 0.0f;
+    uint32_t mPosition = 0;
+    uint32_t mEnd = 0;
+    float mLastHandledId = 0.0f;
+    float mLastQueuedId = 0.0f;
+    float mMixerRate = 0.0f;
+    float mOutputRate = 0.0f;
+    uint16_t mSamplesWanted = 0;
+    uint16_t mDeclickOffset = 0;
+    uint16_t mRequestOffset = 0;
+    uint8_t mFeedWrite = 0;
+    uint8_t mFeedRead = 0;
+    uint8_t mFeedCleanUp = 0;
+    uint8_t mQueueWrite = 0;
+    uint8_t mQueueCurrent = 0;
+    uint8_t mQueueCleanUp = 0;
+    uint8_t mQueueLength = 1;
+    uint8_t mOutputChannelsAtCreation = 0;
+    uint8_t mbSamplesOutput = 0;
+    uint8_t mDeclickCountdown = 0;
+    uint8_t mbRemovingAll = 0;
+    uint8_t mbTimerAdded = 0;
+};
+
+}  // namespace Qel::Audio::Core

@@ -1,0 +1,150 @@
+// The output stage with its real threads over the clock-paced null and WAV devices.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/audio/output/OutputFixture.h"
+
+namespace QvTest {
+namespace {
+
+constexpr uint32_t kToneIncrement = 30106;
+
+// Sends the start as the facade does and waits until the audio thread has run it, so that a stop that follows
+// finds the output running.
+void SendStart(System* system, Dac* dac) {
+    Param p[1];
+    InitEventParams(system, Dac::GetPlugInDescRunTime(), Dac::kEventStart, p);
+    system->Lock();
+    dac->Event1(Dac::kEventStart, p);
+    const uint32_t stamp = system->GetCommandTimeStamp();
+    system->Unlock();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!system->IsCommandComplete(stamp) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(system->IsCommandComplete(stamp));
+}
+
+TEST_F(DacFixture, DacThreadsNullDeviceKeepsItsPace) {
+    Options o;
+    o.manual = false;
+    o.device = "null,speed=4";
+    Build(o);
+    SendStart(system, dac);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] { return dac->GetFramesWritten() >= 48000; }));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const uint64_t frames = dac->GetFramesWritten();
+    // Never faster than four times real time (two blocks of slack: the one in flight and the one just ended).
+    EXPECT_LE(static_cast<double>(frames), seconds * 4 * 48000 + 2 * 2048);
+    EXPECT_TRUE(dac->IsDeviceOpen());
+    EXPECT_GT(dac->GetOutputFrameCount(), 0u);
+}
+
+TEST_F(DacFixture, DacThreadsStartPauseResumeShutdownCycles) {
+    double worst = 0.0;
+    for (int cycle = 0; cycle < 100; ++cycle) {
+        SCOPED_TRACE(cycle);
+        Options o;
+        o.manual = false;
+        o.device = "null,speed=16";
+        Rebuild(o);
+        SendStart(system, dac);
+        ASSERT_TRUE(WaitFor([&] { return dac->GetFramesWritten() >= 3 * 2048; }));
+        // Pause as the facade does: stop, then suspend the submit thread; resume, then start again.
+        dac->Stop();
+        system->Lock();
+        dac->SuspendSubmitThread();
+        EXPECT_FALSE(dac->IsDeviceOpen());
+        dac->ResumeSubmitThread();
+        system->Unlock();
+        SendStart(system, dac);
+        const uint64_t written = dac->GetFramesWritten();
+        ASSERT_TRUE(WaitFor([&] { return dac->GetFramesWritten() >= written + 2 * 2048; }));
+        Shutdown();
+        worst = std::max(worst, shutdownSeconds);
+    }
+    EXPECT_LT(worst, 0.2);
+}
+
+TEST_F(DacFixture, DacThreadsCaptureToWav) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qv-dac-" + std::to_string(static_cast<long>(getpid())));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "capture.wav").string();
+    const std::string spec = "wav:" + file + ",speed=2";
+    Options o;
+    o.manual = false;
+    o.device = spec.c_str();
+    Build(o);
+    SendStart(system, dac);
+    ASSERT_TRUE(WaitFor([&] { return dac->GetFramesWritten() >= 24000; }));
+    Shutdown();
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 44u);
+    auto le32 = [&](size_t at) {
+        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+               uint32_t(bytes[at + 3]) << 24;
+    };
+    auto le16 = [&](size_t at) { return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8; };
+    EXPECT_EQ(std::memcmp(bytes.data(), "RIFF", 4), 0);
+    EXPECT_EQ(std::memcmp(bytes.data() + 8, "WAVEfmt ", 8), 0);
+    EXPECT_EQ(le16(20), 1u);
+    EXPECT_EQ(le16(22), 2u);
+    EXPECT_EQ(le32(24), 48000u);
+    EXPECT_EQ(le16(34), 16u);
+    const uint32_t data = le32(40);
+    EXPECT_EQ(le32(4), 36 + data);
+    ASSERT_EQ(bytes.size(), 44u + data);
+    EXPECT_EQ(data % (2048 * 4), 0u);
+    EXPECT_GE(data / 4, 24000u);
+
+    // Blocks of silence (before the start, and any underrun) aside, the samples are the tone's stream, the first 64
+    // faded in.
+    const int16_t* s = reinterpret_cast<const int16_t*>(bytes.data() + 44);
+    const size_t samples = data / 2;
+    int64_t k = 0;
+    bool first = true;
+    for (size_t block = 0; block < samples; block += 4096) {
+        bool silent = true;
+        for (size_t i = block; i < block + 4096 && silent; ++i) silent = s[i] == 0;
+        if (silent) continue;
+        for (size_t i = 0; i < 4096; ++i, ++k) {
+            int16_t e = ExpectedSample(1000.0, 0.5, kToneIncrement, k / 2);
+            if (first && i < 64) {
+                float g = 0.0f;
+                for (size_t j = 0; j < i; ++j) g += 1.0f / 63.0f;
+                e = static_cast<int16_t>(static_cast<int64_t>(e * g));
+            }
+            ASSERT_EQ(s[block + i], e) << "sample " << block + i;
+        }
+        first = false;
+    }
+    EXPECT_GT(k, 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(DacFixture, DacThreadsSystemJobsWithTheWatchdog) {
+    Options o;
+    o.manual = false;
+    o.device = "null,speed=4";
+    o.systemJobs = true;
+    o.watchdog = true;
+    Build(o);
+    SendStart(system, dac);
+    auto mixed = [&] {
+        system->Lock();
+        const double t = system->GetTime();
+        system->Unlock();
+        return t;
+    };
+    ASSERT_TRUE(WaitFor([&] { return mixed() > 0.25; }));
+    ASSERT_TRUE(WaitFor([&] { return dac->GetFramesWritten() >= 4 * 2048; }));
+}
+
+}  // namespace
+}  // namespace QvTest

@@ -1,0 +1,526 @@
+// The sound asset header and parsers, seek tables, and the sound player fed and mixed by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "audio/core/PlugInRegistry.h"
+#include "audio/decoders/Decoder.h"
+#include "audio/decoders/RegisterDecoders.h"
+#include "audio/players/SamplePlayer.h"
+#include "audio/players/SeekTable.h"
+#include "audio/players/SndPlayer1.h"
+#include "audio/players/SoundAsset.h"
+#include "content/snd/SndWriter.h"
+#include "tests/audio/support/CoreFixture.h"
+#include "tests/audio/support/MixHarness.h"
+#include "tests/support/LogCapture.h"
+
+namespace QvTest {
+namespace {
+
+using namespace Qel::Audio::Core;
+namespace Snd = Quorvane::Content::Snd;
+
+TEST(SoundAssetHeader, HeaderVariantsReadBackWithTheirLengths) {
+    struct Row {
+        uint32_t playType;
+        int32_t loopStart;
+        uint32_t memory;
+        uint32_t length;
+        uint32_t loopOffset;
+    };
+    const Row rows[] = {
+        {0, -1, 0, 8, 0},       // no loop
+        {0, 500, 0, 12, 0},     // loops, no loop offset in memory
+        {2, 100, 400, 16, 0},   // play type 2, loop start inside the memory part
+        {2, 400, 400, 20, 77},  // at the memory part's end: the loop offset follows
+        {1, 3, 0, 16, 99},      // streamed and looping
+    };
+    for (const Row& r : rows) {
+        for (bool head : {false, true}) {
+            SCOPED_TRACE(r.length + (head ? 100 : 0));
+            Snd::SndHeader h;
+            h.layout = head ? 1 : 0;
+            h.codecIndex = 4;
+            h.channels = 2;
+            h.sampleRate = 44100;
+            h.playType = r.playType;
+            h.sampleCount = 123456;
+            h.loopStart = r.loopStart;
+            h.memorySampleCount = r.memory;
+            h.loopOffset = 77 + (r.playType == 1 ? 22 : 0);
+            h.headChunk = head;
+            const std::vector<uint8_t> bytes = Snd::writeSndHeader(h);
+            SndPlayerAssetHeader out;
+            EXPECT_EQ(SndPlayerReadAssetHeader(&out, bytes.data()), r.length);
+            EXPECT_EQ(bytes.size(), r.length + (head ? 4u : 0u));
+            EXPECT_EQ(out.mVersion, head ? 1u : 0u);
+            EXPECT_EQ(out.mCodecIndex, 4u);
+            EXPECT_EQ(out.mChannels, 2u);
+            EXPECT_EQ(out.mSampleRate, 44100.0f);
+            EXPECT_EQ(out.mPlayType, r.playType);
+            EXPECT_EQ(out.mSampleCount, 123456u);
+            EXPECT_EQ(out.mLoopStart, r.loopStart);
+            EXPECT_EQ(out.mMemorySampleCount, r.memory);
+            EXPECT_EQ(out.mLoopOffset, r.loopOffset);
+            EXPECT_EQ(out.mpData, bytes.data() + bytes.size());
+        }
+    }
+    EXPECT_EQ(SndPlayerDecoderIndexToGuid(3), MakeId("EXm0"));
+    EXPECT_EQ(SndPlayerDecoderIndexToGuid(2), MakeId("P6B0"));
+    EXPECT_EQ(SndPlayerDecoderIndexToGuid(4), MakeId("Qas1"));
+    for (int i : {0, 1, 8, 10, 15, -1}) EXPECT_EQ(SndPlayerDecoderIndexToGuid(i), 0u) << i;
+}
+
+TEST(SoundAssetHeader, ChunkParsersAskForMoreOrReportTheChunk) {
+    unsigned n = 0;
+    const unsigned char e[4] = {'E', 0, 0, 4};
+    EXPECT_EQ(SndPlayerFormat1ChunkParser(e, 4, 0, nullptr, nullptr, nullptr, &n), 0);
+    const unsigned char e5[5] = {'E', 0, 0, 4, 9};
+    EXPECT_EQ(SndPlayerFormat1ChunkParser(e5, 5, 0, nullptr, nullptr, nullptr, &n), 2);
+    EXPECT_EQ(n, 4u);
+    const unsigned char d[12] = {'D', 0, 0, 12, 0, 0, 0, 1, 0, 0, 0, 0};
+    EXPECT_EQ(SndPlayerFormat1ChunkParser(d, 11, 0, nullptr, nullptr, nullptr, &n), 0);
+    EXPECT_EQ(SndPlayerFormat1ChunkParser(d, 12, 0, nullptr, nullptr, nullptr, &n), 1);
+    EXPECT_EQ(n, 12u);
+    const unsigned char x[8] = {'Z', 0, 0, 8, 0, 0, 0, 0};
+    EXPECT_EQ(SndPlayerFormat1ChunkParser(x, 8, 0, nullptr, nullptr, nullptr, &n), 2);
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(SndPlayerFormat1ChunkParser_Untrusted(x, 8, 0, nullptr, nullptr, nullptr, &n), 2);
+    EXPECT_EQ(n, 8u);
+    const unsigned char b[10] = {0x80, 0, 0, 10, 0, 0, 0, 1, 0, 0};
+    EXPECT_EQ(SndPlayerFormat0ChunkParser(b, 7, 0, nullptr, nullptr, nullptr, &n), 0);
+    EXPECT_EQ(SndPlayerFormat0ChunkParser(b, 9, 0, nullptr, nullptr, nullptr, &n), 0);
+    EXPECT_EQ(SndPlayerFormat0ChunkParser(b, 10, 0, nullptr, nullptr, nullptr, &n), 2);
+    EXPECT_EQ(n, 10u);
+}
+
+// A 16-byte-record seek table: blocks of 1152 samples, block 3 (from 3456) a fresh start.
+std::vector<uint8_t> SeekTable0(uint16_t preRoll) {
+    std::vector<uint8_t> t = {0, 0x00, uint8_t(preRoll >> 8), uint8_t(preRoll), 0, 0, 0, 0};
+    auto put = [&](uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) t.push_back(uint8_t(v >> s));
+    };
+    for (int i = 0; i < 6; ++i) {
+        put(400 + i);
+        put(0);
+        put(1152);
+        put(i == 3 ? 1 : 0);
+    }
+    put(0);
+    put(0);
+    put(0xFFFFFFFFu);
+    put(0);
+    return t;
+}
+
+TEST(SeekTables, SeekPositionsSplitIntoSkips) {
+    struct Row {
+        uint16_t preRoll;
+        uint32_t s;
+        uint32_t streamSkip, decoderSkip, playerSkip, chunkOffset;
+        bool fresh;
+    };
+    const Row rows[] = {
+        {0, 2500, 2304, 196, 0, 400 + 401, false},
+        {576, 2500, 1152, 772, 576, 400, false},
+        // The fresh block at 3456 lies between S - pre-roll and S: no pre-roll is needed from it.
+        {576, 3500, 3456, 0, 44, 400 + 401 + 402, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.s);
+        const std::vector<uint8_t> t = SeekTable0(r.preRoll);
+        SeekTableParser p;
+        ASSERT_TRUE(p.Parse(t.data(), r.s, static_cast<uint32_t>(t.size())));
+        EXPECT_EQ(p.GetStreamSkip(), r.streamSkip);
+        EXPECT_EQ(p.GetDecoderSkip(), r.decoderSkip);
+        EXPECT_EQ(p.GetPlayerSkip(), r.playerSkip);
+        EXPECT_EQ(p.GetChunkOffset(), r.chunkOffset);
+        EXPECT_EQ(p.IsNewFeedChunk(), r.fresh);
+        EXPECT_EQ(p.GetStreamSkip() + p.GetDecoderSkip() + p.GetPlayerSkip(), r.s);
+    }
+    // Past the last entry, or an unknown version: the parse fails and the results start at the beginning.
+    const std::vector<uint8_t> t = SeekTable0(0);
+    SeekTableParser p;
+    EXPECT_FALSE(p.Parse(t.data(), 6 * 1152, static_cast<uint32_t>(t.size())));
+    EXPECT_EQ(p.GetStreamSkip(), 0u);
+    EXPECT_EQ(p.GetChunkOffset(), 0u);
+    std::vector<uint8_t> bad = t;
+    bad[0] = 7;
+    EXPECT_FALSE(p.Parse(bad.data(), 100, static_cast<uint32_t>(bad.size())));
+    EXPECT_EQ(SeekTableParser::ParseHeaderData(t.data()), nullptr);
+}
+
+// Mono P6B0 at the mixer's rate: sample k is (k % 1000 - 500) / 1024.
+std::vector<int16_t> Ramp(unsigned frames) {
+    std::vector<int16_t> s(frames);
+    for (unsigned k = 0; k < frames; ++k) s[k] = static_cast<int16_t>((int(k % 1000) - 500) * 32);
+    return s;
+}
+
+std::vector<uint8_t> Asset(unsigned layout, unsigned frames, unsigned blockFrames, int32_t loopStart,
+                           unsigned codecIndex = 2) {
+    Snd::SndHeader h;
+    h.layout = layout;
+    h.codecIndex = codecIndex;
+    h.channels = 1;
+    h.sampleRate = 22050;
+    h.loopStart = loopStart;
+    h.headChunk = layout == 1;
+    return Snd::writeSndAsset(h, Snd::splitPcmBlocks(Snd::packPcm16Big(Ramp(frames)), 2, frames, blockFrames));
+}
+
+class SoundPlayer : public AudioCoreFixture {
+protected:
+    void SetUp() override {
+        AudioCoreFixture::SetUp();
+        DecoderRegistry::Install();
+        system->SetMixerSampleRate(22050.0f);
+        system->RegisterStandardRunTime();
+        RegisterAllDecoders(static_cast<DecoderRegistry*>(system->GetDecoderRegistry()));
+        system->GetPlugInRegistry()->RegisterPlugInRunTime(SndPlayer1::GetPlugInDescRunTime());
+        Recorded() = RecorderLog{};
+        harness = std::make_unique<MixHarness>(system);
+        voice = MakeVoice({SndPlayer1::GetPlugInDescRunTime(), RecorderDesc()});
+        ASSERT_NE(voice, nullptr);
+        player = static_cast<SndPlayer1*>(voice->GetPlugIn(0));
+        Drain();
+    }
+    float Play(const std::vector<uint8_t>& asset, int expel = 1, double startTime = 0.0) {
+        Param p[9];
+        InitEventParams(system, SndPlayer1::GetPlugInDescRunTime(), SndPlayer1::kEventPlay, p);
+        p[0].SetDouble(startTime);
+        p[4].SetPointer(const_cast<uint8_t*>(asset.data()));
+        p[7].SetInt(expel);
+        system->Lock();
+        player->Event1(SndPlayer1::kEventPlay, p);
+        system->Unlock();
+        return p[8].GetFloat();
+    }
+    bool Done(float id) {
+        Param p[2];
+        InitEventParams(system, SndPlayer1::GetPlugInDescRunTime(), SndPlayer1::kEventIsRequestDone, p);
+        p[0].SetFloat(id);
+        system->Lock();
+        player->Event1(SndPlayer1::kEventIsRequestDone, p);
+        system->Unlock();
+        return p[1].GetBool();
+    }
+    // One period: the commands and timers, then a mixed frame.
+    void Period() {
+        Drain();
+        harness->Frame();
+    }
+    std::vector<float> Expected(unsigned from, unsigned count) const {
+        const std::vector<int16_t> s = Ramp(from + count);
+        std::vector<float> out;
+        for (unsigned k = from; k < from + count; ++k) out.push_back(float(s[k]) / 32768.0f);
+        return out;
+    }
+
+    Voice* voice = nullptr;
+    SndPlayer1* player = nullptr;
+    std::unique_ptr<MixHarness> harness;
+};
+
+TEST_F(SoundPlayer, AMemorySoundPlaysOnceInBothLayoutsThenItsVoiceGoes) {
+    for (unsigned layout : {0u, 1u}) {
+        SCOPED_TRACE(layout);
+        if (layout == 1) {
+            voice = MakeVoice({SndPlayer1::GetPlugInDescRunTime(), RecorderDesc()});
+            player = static_cast<SndPlayer1*>(voice->GetPlugIn(0));
+            Drain();
+            Recorded() = RecorderLog{};
+        }
+        const std::vector<uint8_t> a = Asset(layout, 1000, 300, -1);
+        ASSERT_TRUE(ValidateSoundAsset(a.data(), static_cast<uint32_t>(a.size()), 2, nullptr, nullptr));
+        const float id = Play(a);
+        EXPECT_EQ(id, 1.0f);
+        EXPECT_FALSE(Done(id));  // queued
+        for (int i = 0; i < 4; ++i) Period();
+        EXPECT_FALSE(Done(id)) << "playing";
+        for (int i = 0; i < 40 && !voice->IsExpelled(); ++i) Period();
+        EXPECT_TRUE(voice->IsExpelled());
+        EXPECT_TRUE(Done(id));
+        const std::vector<float>& got = Recorded().samples;
+        ASSERT_GE(got.size(), 1024u);
+        EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + 1000), Expected(0, 1000));
+        EXPECT_EQ(std::vector<float>(got.begin() + 1000, got.begin() + 1024), std::vector<float>(24, 0.0f));
+    }
+}
+
+TEST_F(SoundPlayer, LoopsRestartFromTheFirstOrALaterBlockAndNeverEnd) {
+    struct Row {
+        unsigned layout;
+        int32_t loopStart;
+    };
+    for (const Row& r : {Row{0, 0}, Row{0, 300}, Row{1, 0}, Row{1, 600}}) {
+        SCOPED_TRACE(r.loopStart + 1000 * r.layout);
+        Recorded() = RecorderLog{};
+        const std::vector<uint8_t> a = Asset(r.layout, 900, 300, r.loopStart);
+        ASSERT_TRUE(ValidateSoundAsset(a.data(), static_cast<uint32_t>(a.size()), 2, nullptr, nullptr));
+        const float id = Play(a);
+        for (int i = 0; i < 20; ++i) Period();
+        EXPECT_FALSE(Done(id));
+        const std::vector<float>& got = Recorded().samples;
+        ASSERT_GE(got.size(), 4000u);
+        std::vector<float> want = Expected(0, 900);
+        while (want.size() < 4000) {
+            const std::vector<float> again = Expected(static_cast<unsigned>(r.loopStart), 900 - r.loopStart);
+            want.insert(want.end(), again.begin(), again.end());
+        }
+        EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + 4000),
+                  std::vector<float>(want.begin(), want.begin() + 4000));
+        // A stop fades the last output to zero over 16 samples, then the voice is expelled.
+        system->Lock();
+        player->Event1(SndPlayer1::kEventStop, nullptr);
+        system->Unlock();
+        const size_t before = got.size();
+        Period();
+        ASSERT_GE(got.size(), before + 256);
+        const float last = got[before - 1];
+        for (int k = 0; k < 16; ++k) EXPECT_NEAR(got[before + k], last - last * float(k + 1) / 16.0f, 1e-6f) << k;
+        EXPECT_EQ(got[before + 16], 0.0f);
+        EXPECT_TRUE(Done(id));
+        for (int i = 0; i < 10 && !voice->IsExpelled(); ++i) Period();
+        EXPECT_TRUE(voice->IsExpelled());
+        voice = MakeVoice({SndPlayer1::GetPlugInDescRunTime(), RecorderDesc()});
+        player = static_cast<SndPlayer1*>(voice->GetPlugIn(0));
+        Drain();
+    }
+}
+
+TEST_F(SoundPlayer, ARequestThatCannotStartFailsAndReadsDone) {
+    // Codec index 5 names a codec that is not built: the request fails, reads done and expels the voice.
+    const std::vector<uint8_t> a = Asset(0, 600, 300, -1, 5);
+    qv_test::LogCapture log;
+    const float id = Play(a);
+    for (int i = 0; i < 10 && !voice->IsExpelled(); ++i) Period();
+    EXPECT_TRUE(voice->IsExpelled());
+    EXPECT_TRUE(Done(id));
+    EXPECT_FALSE(log.errors().empty());
+}
+
+TEST_F(SoundPlayer, ADelayedStartOutputsSilenceUntilItsTime) {
+    const std::vector<uint8_t> a = Asset(0, 600, 300, -1);
+    // 1000 samples ahead at 22050 Hz: the three frames 256 or more samples before the start output nothing (the
+    // voice's chain does not run), the fourth 232 samples of silence and then the sound.
+    Play(a, 1, 1000.0 / 22050.0);
+    for (int i = 0; i < 3; ++i) Period();
+    EXPECT_TRUE(Recorded().samples.empty());
+    for (int i = 0; i < 5; ++i) Period();
+    const std::vector<float>& got = Recorded().samples;
+    ASSERT_GE(got.size(), 832u);
+    EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + 232), std::vector<float>(232, 0.0f));
+    EXPECT_EQ(std::vector<float>(got.begin() + 232, got.begin() + 832), Expected(0, 600));
+}
+
+TEST(SoundAssetCheck, BadAssetsAreRefusedWithAReason) {
+    const std::vector<uint8_t> good = Asset(0, 600, 300, -1);
+    std::string why;
+    EXPECT_TRUE(ValidateSoundAsset(good.data(), static_cast<uint32_t>(good.size()), 2, nullptr, &why)) << why;
+    struct Row {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.end() - 1)});
+    rows.push_back({"header only", std::vector<uint8_t>(good.begin(), good.begin() + 6)});
+    std::vector<uint8_t> zero = good;
+    zero[8] = zero[9] = zero[10] = zero[11] = 0;  // first block size 0
+    rows.push_back({"zero block", zero});
+    std::vector<uint8_t> counts = good;
+    counts[15] ^= 1;  // the first block's sample count no longer adds up
+    rows.push_back({"counts", counts});
+    rows.push_back({"loop off a boundary", Asset(0, 600, 300, 100)});
+    Snd::SndHeader wide;
+    wide.channels = 3;
+    rows.push_back({"three channels", Snd::writeSndAsset(wide, {{1, {0, 0, 0, 0, 0, 0}}})});
+    Snd::SndHeader streamed;
+    streamed.playType = 1;
+    rows.push_back({"streamed", Snd::writeSndAsset(streamed, {{1, {0, 0}}})});
+    for (const Row& r : rows) {
+        why.clear();
+        EXPECT_FALSE(ValidateSoundAsset(r.bytes.data(), static_cast<uint32_t>(r.bytes.size()), 2, nullptr, &why))
+            << r.what;
+        EXPECT_FALSE(why.empty()) << r.what;
+    }
+}
+
+}  // namespace
+}  // namespace QvTest
+
+namespace QvTest {
+namespace {
+
+// A reader over 16-bit big-endian mono samples in memory: one segment of chunks of 200 frames.
+struct MemoryReader : SndReader {
+    const std::vector<uint8_t>* pcm = nullptr;
+    uint32_t codec = MakeId("P6B0");
+    uint32_t channels = 1;
+    float rate = 22050.0f;
+    size_t at = 0;
+    int segments = 0;
+    int* released = nullptr;
+    void Prepare(PlugIn*, float, double) override {}
+    int GetSampleInfo(SndReaderSampleInfo* info) override {
+        info->mCodecId = codec;
+        info->mChannels = channels;
+        info->mSampleRate = rate;
+        info->mTotalSamples = static_cast<int64_t>(pcm->size() / 2);
+        info->mFileSize = static_cast<uint32_t>(pcm->size());
+        return kReady;
+    }
+    int GetEncodedSegmentInfo(SndReaderSegmentInfo* info) override {
+        if (segments++ > 0) return kFailed;
+        *info = SndReaderSegmentInfo{};
+        return kReady;
+    }
+    int GetEncodedChunk(SndReaderChunkInfo* chunk) override {
+        if (at >= pcm->size()) return kEnded;
+        const size_t bytes = std::min<size_t>(400, pcm->size() - at);
+        *chunk = SndReaderChunkInfo{};
+        chunk->mDataOffset = reinterpret_cast<uintptr_t>(pcm->data() + at);
+        chunk->mBytes = static_cast<uint32_t>(bytes);
+        chunk->mSamples = static_cast<uint32_t>(bytes / 2);
+        at += bytes;
+        return kReady;
+    }
+    void ReleaseEncodedChunk(SndReaderChunkInfo*) override {}
+    void SetPriority(float) override {}
+    void GetBufferState(uint32_t* bytes, bool* loaded) override {
+        *bytes = 0;
+        *loaded = true;
+    }
+    void EndStream() override {}
+    void Release() override {
+        if (released) ++*released;
+        this->~MemoryReader();
+    }
+};
+
+struct MemoryReaderFactory : SndReaderFactory {
+    const std::vector<uint8_t>* pcm = nullptr;
+    uint32_t codec = MakeId("P6B0");
+    uint32_t channels = 1;
+    int released = 0;
+    SndReader* CreateReader(System*, PlugIn*, void* buffer, size_t size) override {
+        if (size < sizeof(MemoryReader)) return nullptr;
+        auto* r = new (buffer) MemoryReader();
+        r->pcm = pcm;
+        r->codec = codec;
+        r->channels = channels;
+        r->released = &released;
+        return r;
+    }
+};
+
+class SamplePlayerTest : public SoundPlayer {
+protected:
+    void SetUp() override {
+        SoundPlayer::SetUp();
+        system->GetPlugInRegistry()->RegisterPlugInRunTime(SamplePlayer::GetPlugInDescRunTime());
+        Recorded() = RecorderLog{};
+        // A queue of two requests, so that a play can wait behind a delay.
+        Param length[1];
+        InitConstructorParams(system, SamplePlayer::GetPlugInDescRunTime(), length);
+        length[0].SetInt(2);
+        const PlugInConfig1 configs[] = {{length, SamplePlayer::GetPlugInDescRunTime(), 2},
+                                         {nullptr, RecorderDesc(), 2}};
+        system->Lock();
+        sampleVoice = Voice::CreateInstance(system, 2, configs);
+        system->Unlock();
+        ASSERT_NE(sampleVoice, nullptr);
+        sp = static_cast<SamplePlayer*>(sampleVoice->GetPlugIn(0));
+        // Only the sample player's voice is heard by the recorder.
+        system->Lock();
+        voice->Release();
+        system->Unlock();
+        Drain();
+    }
+    float Send(unsigned event, std::vector<Param>& p) {
+        system->Lock();
+        sp->Event1(event, p.data());
+        system->Unlock();
+        return 0.0f;
+    }
+    std::vector<Param> Params(unsigned event) {
+        std::vector<Param> p(8);
+        InitEventParams(system, SamplePlayer::GetPlugInDescRunTime(), event, p.data());
+        return p;
+    }
+    bool SampleDone(float id) {
+        std::vector<Param> p = Params(SamplePlayer::kEventIsRequestDone);
+        p[0].SetFloat(id);
+        Send(SamplePlayer::kEventIsRequestDone, p);
+        return p[1].GetBool();
+    }
+
+    Voice* sampleVoice = nullptr;
+    SamplePlayer* sp = nullptr;
+};
+
+TEST_F(SamplePlayerTest, ADelayIsSilenceAtFortyEightKilohertzThenTheReadersSoundPlays) {
+    const std::vector<uint8_t> pcm = Snd::packPcm16Big(Ramp(900));
+    MemoryReaderFactory factory;
+    factory.pcm = &pcm;
+    // 0.01 s of delay is 480 silent samples, then the sound.
+    std::vector<Param> d = Params(SamplePlayer::kEventDelay);
+    d[0].SetFloat(0.01f);
+    Send(SamplePlayer::kEventDelay, d);
+    const float delayId = d[1].GetFloat();
+    EXPECT_EQ(delayId, 1.0f);
+    std::vector<Param> p = Params(SamplePlayer::kEventPlay);
+    p[0].SetPointer(&factory);
+    Send(SamplePlayer::kEventPlay, p);
+    const float playId = p[3].GetFloat();
+    EXPECT_EQ(playId, 2.0f);
+    EXPECT_FALSE(SampleDone(playId));
+    for (int i = 0; i < 12; ++i) Period();
+    const std::vector<float>& got = Recorded().samples;
+    ASSERT_GE(got.size(), 1380u);
+    EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + 480), std::vector<float>(480, 0.0f));
+    EXPECT_EQ(std::vector<float>(got.begin() + 480, got.begin() + 1380), Expected(0, 900));
+    EXPECT_TRUE(SampleDone(delayId));
+    EXPECT_TRUE(SampleDone(playId));
+    EXPECT_EQ(factory.released, 1);
+    std::vector<Param> idle = Params(SamplePlayer::kEventIsIdle);
+    Send(SamplePlayer::kEventIsIdle, idle);
+    EXPECT_TRUE(idle[0].GetBool());
+}
+
+TEST_F(SamplePlayerTest, RefusedAndUnusablePlaysReadDoneWithoutSound) {
+    const std::vector<uint8_t> pcm = Snd::packPcm16Big(Ramp(300));
+    // No factory: refused at once, its id still handed out.
+    std::vector<Param> p = Params(SamplePlayer::kEventPlay);
+    Send(SamplePlayer::kEventPlay, p);
+    const float refused = p[3].GetFloat();
+    EXPECT_EQ(refused, 1.0f);
+    Period();
+    EXPECT_TRUE(SampleDone(refused));
+    // A codec with no decoder, then three channels for a two-channel player: given up without sound.
+    for (const auto& [codec, channels] : {std::pair{MakeId("EXm0"), 1u}, std::pair{MakeId("P6B0"), 3u}}) {
+        MemoryReaderFactory factory;
+        factory.pcm = &pcm;
+        factory.codec = codec;
+        factory.channels = channels;
+        std::vector<Param> q = Params(SamplePlayer::kEventPlay);
+        q[0].SetPointer(&factory);
+        Send(SamplePlayer::kEventPlay, q);
+        for (int i = 0; i < 4; ++i) Period();
+        EXPECT_TRUE(SampleDone(q[3].GetFloat()));
+        EXPECT_EQ(factory.released, 1);
+    }
+    for (float s : Recorded().samples) ASSERT_EQ(s, 0.0f);
+    std::vector<Param> details = Params(SamplePlayer::kEventGetRequestQueueDetails);
+    Send(SamplePlayer::kEventGetRequestQueueDetails, details);
+    EXPECT_EQ(details[0].GetFloat(), 3.0f);
+    EXPECT_EQ(details[1].GetFloat(), 2.0f);
+    EXPECT_EQ(details[2].GetFloat(), 2.0f);
+}
+
+}  // namespace
+}  // namespace QvTest
