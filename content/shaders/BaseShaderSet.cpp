@@ -229,8 +229,8 @@ BaseShader vertexLit(const char* name, int textures, bool lit = true) {
 BaseShader pixelLit(const char* name, bool base, int normalUnit, int specularUnit) {
     static const char* const kSamplers[3] = {kFragTexture0, kFragTexture1, kFragTexture2};
     const std::string fn = std::string("qv_") + name;
-    const std::string vb = join({kVertMatrices, kVertColor, kVertSurface, kVertTexCoord0,
-                                 "varying lowp vec4 v_primaryColor;\n"});
+    const std::string vb =
+        join({kVertMatrices, kVertColor, kVertSurface, kVertTexCoord0, "varying lowp vec4 v_primaryColor;\n"});
     const std::string ve =
         join({kVertPositionEntry, kVertSurfaceEntry, kVertTexCoord0Entry, "    v_primaryColor = a_color;\n"});
     std::string fb = join({kFragColor, kFragTexCoord0, kFragLighting});
@@ -240,8 +240,9 @@ BaseShader pixelLit(const char* name, bool base, int normalUnit, int specularUni
     fb += kFragFinish;
     std::string fe = "    vec4 base = v_primaryColor;\n";
     if (base) fe += "    base *= texture2D(u_texture0, v_texcoord0);\n";
-    fe += normalUnit >= 0 ? "    vec3 normal = qv_mappedNormal(u_texture" + std::to_string(normalUnit) + ", v_texcoord0);\n"
-                          : std::string("    vec3 normal = qv_surfaceNormal();\n");
+    fe += normalUnit >= 0
+              ? "    vec3 normal = qv_mappedNormal(u_texture" + std::to_string(normalUnit) + ", v_texcoord0);\n"
+              : std::string("    vec3 normal = qv_surfaceNormal();\n");
     fe += specularUnit >= 0
               ? "    float specularScale = texture2D(u_texture" + std::to_string(specularUnit) + ", v_texcoord0).r;\n"
               : std::string("    float specularScale = 1.0;\n");
@@ -254,13 +255,12 @@ BaseShader pixelLit(const char* name, bool base, int normalUnit, int specularUni
 // renderer's default program for 3D, so what it draws matches the fixed-function programs.
 BaseShader basic3d() {
     const char* name = "basic3d";
-    const std::string vb = join({kVertMatrices, kVertColor, kVertLighting, kVertTexCoord0,
-                                 "varying lowp vec4 v_primaryColor;\n"});
+    const std::string vb =
+        join({kVertMatrices, kVertColor, kVertLighting, kVertTexCoord0, "varying lowp vec4 v_primaryColor;\n"});
     const std::string ve =
         join({kVertPositionEntry, "    v_primaryColor = qv_vertexColor(positionInView);\n", kVertTexCoord0Entry});
     const std::string fb = join({kFragColor, kFragTexCoord0, kFragTexture0, kFragTexEnable, kFragFinish});
-    const std::string fe = join({"    gl_FragColor = v_primaryColor;\n",
-                                 "    if (u_enableTexFloat[0] > 0.5)\n",
+    const std::string fe = join({"    gl_FragColor = v_primaryColor;\n", "    if (u_enableTexFloat[0] > 0.5)\n",
                                  "        gl_FragColor *= texture2D(u_texture0, v_texcoord0);\n", kFragFinishEntry});
     return {name, stage(vb, "qv_basic3d_vertex", ve), stage(fb, "qv_basic3d_fragment", fe)};
 }
@@ -297,10 +297,9 @@ struct TypeName {
     int32_t type;
 };
 // The engine's uniform type codes (samplers are integers).
-const TypeName kTypes[] = {{"float", 0}, {"int", 1},  {"bool", 2},  {"vec2", 3},  {"vec3", 4},
-                           {"vec4", 5},  {"ivec2", 6}, {"ivec3", 7}, {"ivec4", 8}, {"bvec2", 9},
-                           {"bvec3", 10}, {"bvec4", 11}, {"mat2", 12}, {"mat3", 13}, {"mat4", 14},
-                           {"sampler2D", 1}, {"samplerCube", 1}};
+const TypeName kTypes[] = {{"float", 0}, {"int", 1},   {"bool", 2},  {"vec2", 3},      {"vec3", 4},       {"vec4", 5},
+                           {"ivec2", 6}, {"ivec3", 7}, {"ivec4", 8}, {"bvec2", 9},     {"bvec3", 10},     {"bvec4", 11},
+                           {"mat2", 12}, {"mat3", 13}, {"mat4", 14}, {"sampler2D", 1}, {"samplerCube", 1}};
 
 bool componentOf(const BaseShader& shader, bool vertex, const std::string& bodyFile, const std::string& entryFile,
                  ComponentRecord& out) {

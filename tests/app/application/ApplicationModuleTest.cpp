@@ -38,6 +38,8 @@ struct FakeClock {
 class ApplicationModule : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The module's own view and renderer need GL: the recording view stands in for them.
+        GameApplication::SetMakeRootView(false);
         system.moduleManager = &manager;
         system.lifeCycle = &lifeCycle;
     }
@@ -46,6 +48,7 @@ protected:
         UIManager::getInstance()->discardEvents();
         pellix::PxUtil::setTimeAccel(1.0f);
         GameApplication::SetFrameLimit(0);
+        GameApplication::SetMakeRootView(true);
         shutdown_UIScreen();
     }
 
