@@ -95,6 +95,12 @@ void QuorvaneEAGLView::setGameController(GameController* controller) {
     if (m_root) m_root->createScreens(this);
 }
 
+void QuorvaneEAGLView::setSceneLayer(pellix::PxLayer* layer) {
+    if (layer == m_pSceneManager) return;
+    delete m_pSceneManager;
+    m_pSceneManager = layer;
+}
+
 // --- the frame ---
 
 void QuorvaneEAGLView::update(float seconds) {

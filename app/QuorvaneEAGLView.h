@@ -103,6 +103,9 @@ public:
     // --- the scene objects (staged loading makes them) ---
     pellix::PxSceneGraph* getSceneGraph() const { return m_pSceneGraph; }
     pellix::PxLayer* getSceneLayer() const { return m_pSceneManager; }
+    // Replaces the scene layer (owned from now on; the one before is deleted): the board's scene manager in
+    // place of the stand-in, or a test's.
+    void setSceneLayer(pellix::PxLayer* layer);
     pellix::PxFreeLookCamera* getCamera() const { return m_pCamera; }
     UIImageView* getSplashView() const { return m_pSplashView; }
     int32_t getAppliedOrientation() const { return m_iOrientation; }
