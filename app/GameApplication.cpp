@@ -18,7 +18,7 @@
 #include "platform/sensors/Accelerometer.h"
 #include "platform/sensors/Battery.h"
 #include "platform/sensors/Device.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 #include "text/gles/TextService.h"
 #include "uikit/foundation/CFPreferences.h"
 #include "uikit/views/UIScreen.h"
@@ -448,7 +448,7 @@ void GameApplication::OnDeviceOrientationChange(void*, Orientation orientation) 
             return;
     }
     if (mDisplay) mDisplay->SetOrientation(display);
-    UIManager::getInstance()->enqueueEvent(kEventOrientationChanged, static_cast<intptr_t>(orientation));
+    HeadlessScreenManager::getInstance()->enqueueEvent(kEventOrientationChanged, static_cast<intptr_t>(orientation));
 }
 
 void GameApplication::forceOrientation(int32_t, bool) {

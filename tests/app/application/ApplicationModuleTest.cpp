@@ -14,7 +14,7 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxUtil.h"
 #include "platform/core/ModuleRegistry.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 #include "tests/app/application/FakeModules.h"
 #include "tests/platform/core/FakeSystem.h"
 #include "uikit/views/UIScreen.h"
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         if (app) stop();
-        UIManager::getInstance()->discardEvents();
+        HeadlessScreenManager::getInstance()->discardEvents();
         pellix::PxUtil::setTimeAccel(1.0f);
         GameApplication::SetFrameLimit(0);
         shutdown_UIScreen();
@@ -306,7 +306,7 @@ TEST(OrientationMapping, BothNaturalOrientations) {
 
 TEST_F(ApplicationModule, DeviceRotationIsFollowedOnceTheFrontEndIsShown) {
     GameApplication& a = start(1024, 600);
-    EventHandler* queue = UIManager::getInstance();
+    EventHandler* queue = HeadlessScreenManager::getInstance();
     queue->processEvents();
     a.OnDeviceOrientationChange(&device, kOrientationRotate90);
     EXPECT_TRUE(display->orientationsSet.empty());

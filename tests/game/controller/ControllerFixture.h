@@ -15,7 +15,7 @@
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
 #include "game/rules/RulePackHeader.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 #include "tests/game/controller/HeadlessNeighbours.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 
@@ -29,7 +29,7 @@ protected:
         namespace rules = Quorvane::Content::Rules;
         const std::vector<uint8_t> pack = rules::writeRulesPack(rules::defaultRulesPack(), rules::kPackVersion);
         c = std::make_unique<GameController>();
-        ui = UIManager::instantiate(nullptr, c.get());
+        ui = HeadlessScreenManager::instantiate(nullptr, c.get());
         ui->setContentManager(neighbours.content);
         ui->discardEvents();
         ui->hideAll();
@@ -110,6 +110,6 @@ protected:
     BoardManager& board = neighbours.board;
     SceneManager& scene = neighbours.scene;
     std::unique_ptr<GameController> c;
-    UIManager* ui = nullptr;
+    HeadlessScreenManager* ui = nullptr;
     std::vector<std::pair<uint32_t, intptr_t>> posted;
 };

@@ -35,7 +35,8 @@ TEST_F(ControllerStartUp, HouseRuleRecordsAreTheRuleSetsAndTableTopHasTheTimer) 
     tabletop.m_bTimer = 1;
     EXPECT_EQ(c->m_tabletopHouseRules, tabletop);
     for (unsigned long k = 0; k < 16; ++k)
-        EXPECT_EQ(UIManager::getGameSetupData()->m_aRuleConstants[k], c->m_game.getContentRuleSetConstant(k));
+        EXPECT_EQ(HeadlessScreenManager::getGameSetupData()->m_aRuleConstants[k],
+                  c->m_game.getContentRuleSetConstant(k));
     EXPECT_NE(c->getSaveGameMgr(), nullptr);
     EXPECT_EQ(c->m_initialised, 1);
 }

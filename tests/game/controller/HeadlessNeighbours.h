@@ -8,12 +8,12 @@
 #include "board/headless/BoardManager.h"
 #include "board/headless/SceneManager.h"
 #include "game/controller/GameController.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 
 struct HeadlessNeighbours {
     // The screen manager answers the given controller (null: nobody yet).
     explicit HeadlessNeighbours(EventHandler* controller = nullptr)
-        : ui(UIManager::instantiate(nullptr, controller)), content(ContentManager::getInstance()) {
+        : ui(HeadlessScreenManager::instantiate(nullptr, controller)), content(ContentManager::getInstance()) {
         ui->setContentManager(content);
     }
 
@@ -22,6 +22,6 @@ struct HeadlessNeighbours {
     BoardManager board;
     SceneManager scene;
     PresentationUtils utils;
-    UIManager* ui;
+    HeadlessScreenManager* ui;
     ContentManager* content;
 };

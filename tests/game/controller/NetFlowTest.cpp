@@ -263,7 +263,7 @@ TEST_F(NetFlow, BootQuestionAndLosingTheHost) {
     ASSERT_NE(ui->getShownDialog(), nullptr);
     EXPECT_EQ(ui->getShownDialog()->m_aiEvents[DialogInit::SlotPositiveClosed], 10096);
     EXPECT_EQ(ui->getShownDialog()->m_aiEvents[DialogInit::SlotNegativeClosed], 10098);
-    ui->pressDialogButton(UIManager::ButtonNegative);
+    ui->pressDialogButton(HeadlessScreenManager::ButtonNegative);
     settle();
     EXPECT_EQ(c->m_bootConnection, 0u);
     c->showBootDialog(&inGame);
