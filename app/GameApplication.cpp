@@ -8,6 +8,7 @@
 #include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxApplicationAllocator.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxFileManager.h"
 #include "graphics/common/IGraphicsContext.h"
 #include "graphics/common/IOpenGLES20.h"
 #include "platform/core/ModuleRegistry.h"
@@ -300,6 +301,9 @@ bool GameApplication::Shutdown() {
     }
 
     ShutdownAudio();
+    // The engine's file manager goes last of the game's objects: the delegate's, the text service and the audio
+    // read through it.
+    pellix::PxFileManager::shutdown();
 
     RemoveLifeCycleListener(this);
     RemoveUpdateListener(this);

@@ -20,6 +20,7 @@
 #include "engine/render/PxGraphics.h"
 #include "engine/render/PxTexture.h"
 #include "graphics/OpenGLES20.h"
+#include "runtime/trace/Log.h"
 #include "tools/common/EglPbuffer.h"
 #include "uikit/views/UIScreen.h"
 
@@ -207,7 +208,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     if (!gWorld.Open()) {
-        std::fprintf(stderr, "bench-engine-2d: no surfaceless EGL display with a pbuffer\n");
+        Qel::Log::Error("bench-engine-2d: no surfaceless EGL display with a pbuffer");
         return 1;
     }
     benchmark::RegisterBenchmark("frame/ours", OursFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -10,6 +10,7 @@
 #include "engine/render/PxRenderer.h"
 #include "engine/render/PxTexture.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -25,14 +26,13 @@ constexpr PxColor::ColorMask kAllChannels = static_cast<PxColor::ColorMask>(15);
 // unbalanced, which the line names.
 bool canPush(int depth, const char* what) {
     if (depth < PxGraphics::kStackDepth) return true;
-    Qel::StdC::Printf("ERROR:  PxGraphics: the %s stack is full (%d entries); push ignored\n", what,
-                      PxGraphics::kStackDepth);
+    Qel::Log::Error("PxGraphics: the %s stack is full (%d entries); push ignored", what, PxGraphics::kStackDepth);
     return false;
 }
 
 bool canPop(int depth, const char* what) {
     if (depth > 0) return true;
-    Qel::StdC::Printf("ERROR:  PxGraphics: pop of the empty %s stack ignored\n", what);
+    Qel::Log::Error("PxGraphics: pop of the empty %s stack ignored", what);
     return false;
 }
 

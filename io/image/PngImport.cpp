@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "io/image/RastleServices.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel {
 namespace Rastle {
@@ -36,7 +37,7 @@ constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n
 const char kAuthor[] = "Quorvane image library";
 
 void Log(const char* what) {
-    std::fprintf(stderr, "png import: %s\n", what);
+    Qel::Log::Error("png import: %s", what);
 }
 
 PngInstance* AsPng(GINSTANCE* instance) {
@@ -393,7 +394,7 @@ int PNG_read(GINSTANCE* instance, GINFO* info, void* pixels, int pitch) {
     if (!png || !info || !pixels) return 0;
     const int bitsPerPixel = info->bitsPerPixel;
     if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 32 && bitsPerPixel != 64) {
-        std::fprintf(stderr, "png import: %d bits per pixel cannot be delivered\n", bitsPerPixel);
+        Qel::Log::Error("png import: %d bits per pixel cannot be delivered", bitsPerPixel);
         return 0;
     }
     if (info->width <= 0 || info->height <= 0 ||

@@ -95,6 +95,12 @@ void HeadlessScreenManager::destroy() {
     s_instance = nullptr;
 }
 
+void HeadlessScreenManager::resetForTests() {
+    destroy();
+    m_LanguageData = LanguageSelectionData();
+    m_GameSetupData = GameSetupData();
+}
+
 HeadlessScreenManager::~HeadlessScreenManager() {
     if (ScreenQueue::get() == this) ScreenQueue::install(nullptr);
     discardEvents();

@@ -12,6 +12,7 @@
 
 #include "app/content/ContentManager.h"
 #include "engine/core/PxFileManager.h"
+#include "tools/common/StandardErrorLog.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void printKind(const char* kind, const std::vector<Record*>& records) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::SendLogToStandardError();
     std::string folder;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help")) {

@@ -18,6 +18,7 @@
 #include "engine/core/PxDictionary.h"
 #include "text/FontServer.h"
 #include "text/Text.h"
+#include "tools/common/StandardErrorLog.h"
 
 using namespace Qel::Text;
 namespace fs = std::filesystem;
@@ -73,6 +74,7 @@ std::set<char16_t> Missing(Font* font, const std::u16string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::SendLogToStandardError();
     if (argc == 2 && std::string(argv[1]) == "--help") {
         std::printf(
             "usage: %s PACK_FOLDER\nChecks every text of the pack's string tables against the face its language "

@@ -20,6 +20,7 @@
 #include "content/packages/PackageWriter.h"
 #include "engine/core/PxSatchelPackageManager.h"
 #include "io/codec/ByteCodec.h"
+#include "tools/common/StandardErrorLog.h"
 
 namespace fs = std::filesystem;
 using pellix::PxSatchelPackageManager;
@@ -179,6 +180,7 @@ int verify(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::SendLogToStandardError();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return usage(nullptr);
     if (args[0] == "--help" || args[0] == "-h") {

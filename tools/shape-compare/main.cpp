@@ -22,6 +22,7 @@
 
 #include "text/Text.h"
 #include "text/layout/Typesetter.h"
+#include "tools/common/StandardErrorLog.h"
 #include "tools/shape-compare/FontFile.h"
 
 extern char** environ;
@@ -253,6 +254,7 @@ void Usage(FILE* f, const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::SendLogToStandardError();
     std::string paths[kFontKindCount] = {
         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/tlwg/Garuda.ttf",
         "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"};

@@ -15,6 +15,7 @@
 
 #include "text/FontServer.h"
 #include "text/Text.h"
+#include "tools/common/StandardErrorLog.h"
 #include "tools/text-demo/GlyphRun.h"
 
 using namespace Qel::Text;
@@ -33,6 +34,7 @@ int Usage(FILE* to, const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::SendLogToStandardError();
     std::string dir, family, text, out, effectName = "none", glyphDir;
     bool haveText = false;
     float size = 12, effectX = 1, effectY = 1;

@@ -10,6 +10,7 @@
 
 #include "text/Text.h"
 #include "text/layout/Typesetter.h"
+#include "tools/common/StandardErrorLog.h"
 #include "tools/shape-compare/FontFile.h"
 #include "tools/typeset-demo/Paragraph.h"
 
@@ -25,6 +26,7 @@ int Usage(FILE* f, const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::SendLogToStandardError();
     std::string fontPath, textPath, out;
     float size = 0, width = 0;
     for (int i = 1; i < argc; ++i) {

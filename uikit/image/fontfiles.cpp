@@ -12,6 +12,7 @@
 
 #include "io/StorageDirectory.h"
 #include "io/codec/ByteCodec.h"
+#include "runtime/trace/Log.h"
 
 namespace FontFiles {
 
@@ -178,14 +179,14 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t li
         const size_t n = std::fread(chunk, 1, sizeof chunk, file);
         if (n == 0) break;
         if (bytes.size() + n > limit) {
-            std::fprintf(stderr, "fonts: %s: larger than %zu bytes, not read\n", path.c_str(), limit);
+            Qel::Log::Error("fonts: %s: larger than %zu bytes, not read", path.c_str(), limit);
             ok = false;
             break;
         }
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
     if (ok && std::ferror(file)) {
-        std::fprintf(stderr, "fonts: %s: %s\n", path.c_str(), std::strerror(errno));
+        Qel::Log::Error("fonts: %s: %s", path.c_str(), std::strerror(errno));
         ok = false;
     }
     std::fclose(file);
@@ -216,14 +217,14 @@ bool MarkFontAsUsed(const std::string& fontPath, int size) {
     const std::string temporary = list + ".tmp";
     FILE* out = std::fopen(temporary.c_str(), "w");
     if (!out) {
-        std::fprintf(stderr, "fonts: %s: %s\n", temporary.c_str(), std::strerror(errno));
+        Qel::Log::Error("fonts: %s: %s", temporary.c_str(), std::strerror(errno));
         return false;
     }
     bool ok = true;
     for (const std::string& e : entries) ok = ok && std::fprintf(out, "%s\n", e.c_str()) >= 0;
     ok = (std::fclose(out) == 0) && ok;
     if (!ok || std::rename(temporary.c_str(), list.c_str()) != 0) {
-        std::fprintf(stderr, "fonts: %s: %s\n", list.c_str(), std::strerror(errno));
+        Qel::Log::Error("fonts: %s: %s", list.c_str(), std::strerror(errno));
         std::remove(temporary.c_str());
         return false;
     }

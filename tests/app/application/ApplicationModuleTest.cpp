@@ -102,7 +102,7 @@ TEST_F(ApplicationModule, StartsOnAPassThroughContextAndListensToItsModules) {
     EXPECT_EQ(device.listener, &a);
     ASSERT_NE(a.GetAppDelegate(), nullptr);
     EXPECT_TRUE(a.GetAppDelegate()->m_bActive);
-    EXPECT_NE(a.GetAppDelegate()->m_pGameController, nullptr);
+    EXPECT_NE(a.GetAppDelegate()->getGameController(), nullptr);
     EXPECT_EQ(GameApplication::GetInstance(), &a);
 
     testing::internal::CaptureStdout();

@@ -109,6 +109,7 @@ std::vector<uint8_t> burstEffect(int burst) {
 
 TEST_F(ParticleDrawing, ParticlesDrawOnlyWhenThereAreAny) {
     PxSceneGraph graph;
+    graph.init();
     PxParticleSystem system(g, &graph, 32);
     system.initEffectTable(1);
     Quorvane::Content::Particles::Effect e;
@@ -147,6 +148,7 @@ TEST_F(ParticleDrawing, ADescriptionFileNamesTheSheetTheCapacityAndTheEffects) {
     write("sparks.dat", burstEffect(10));
     write("effects.txt", description("tiles", 2, 3, {{0, "dust"}, {1, "sparks"}}, 2));
     PxSceneGraph graph;
+    graph.init();
     PxParticleSystem system(g, &graph, "", "effects", "txt");
     ASSERT_EQ(system.getEffectCount(), 2);
     EXPECT_EQ(system.getEffectId(0), 0u);
@@ -181,10 +183,12 @@ TEST_F(ParticleDrawing, DamagedDescriptionFilesLeaveWhatWasRead) {
         SCOPED_TRACE(c.what);
         write("broken.txt", c.bytes);
         PxSceneGraph graph;
+        graph.init();
         PxParticleSystem system(g, &graph, "", "broken", "txt");
         EXPECT_EQ(system.getEffectCount(), c.effects);
     }
     PxSceneGraph graph;
+    graph.init();
     PxParticleSystem missing(g, &graph, "", "absent", "txt");
     EXPECT_EQ(missing.getEffectCount(), 0);
 }

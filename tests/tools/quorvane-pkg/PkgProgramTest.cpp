@@ -84,7 +84,7 @@ TEST_F(PkgProgram, VerifiesTheBuildsPackagesAndRefusesADamagedCopy) {
         write("flipped.sca", bytes);
         const Run bad = run("verify '" + m_dir + "/flipped.sca'");
         EXPECT_EQ(bad.status, 1);
-        EXPECT_NE(bad.out.find("ERROR:  CRC mismatch!\n"), std::string::npos) << bad.out;
+        EXPECT_NE(bad.err.find("ERROR:  CRC mismatch!\n"), std::string::npos) << bad.err;  // the log goes to stderr
         EXPECT_NE(crcLine(bad.out, "Expected"), crcLine(bad.out, "Actual"));
     }
 }
