@@ -27,8 +27,10 @@ namespace {
 
 constexpr int kMaxWrappedLines = 256;
 
+// The string's own bytes, valid while the string lives (the label holds its text): no copy, which matters for a
+// layout that runs every frame.
 const char* bytesOf(Kestrin::dString* text) {
-    const char* bytes = text ? text->cStringUsingEncoding(0) : nullptr;
+    const char* bytes = text ? text->chars() : nullptr;
     return bytes ? bytes : "";
 }
 
@@ -198,6 +200,38 @@ void vUILabel::_set_font(UIFont* value) {
 
 // --- layout ---
 
+bool vUILabel::glyphOf(char16_t c, uint16_t& id, float& advance) {
+    id = 0;
+    advance = 0;
+    if (!m_font) return false;
+    const bool ascii = c < 128;
+    if (ascii) {
+        if (!m_advances) m_advances = std::make_unique<AdvanceCache>();
+        if (m_advances->font != m_font) *m_advances = AdvanceCache{m_font, {}, {}, {}, {}};
+        if (m_advances->known[c]) {
+            id = m_advances->id[c];
+            advance = m_advances->advance[c];
+            return m_advances->found[c];
+        }
+    }
+    Qel::Text::Font* font = m_font->getFont();
+    Qel::Text::GlyphId glyph = 0;
+    const bool found = font && font->GetGlyphIds(&c, 1, &glyph, true) != 0;
+    if (found) {
+        Qel::Text::GlyphMetrics metrics;
+        font->GetGlyphMetrics(glyph, metrics);
+        id = uint16_t(glyph);
+        advance = metrics.mHAdvanceX;
+    }
+    if (ascii) {
+        m_advances->id[c] = id;
+        m_advances->advance[c] = advance;
+        m_advances->found[c] = found;
+        m_advances->known[c] = true;
+    }
+    return found;
+}
+
 void vUILabel::crudeWordWrap() {
     if (!m_text || !m_font) {
         m_numLines = 0;
@@ -205,7 +239,7 @@ void vUILabel::crudeWordWrap() {
     }
     const char* source = bytesOf(m_text);
     const int n = int(std::strlen(source));
-    const std::vector<uint8_t> text(source, source + n);
+    const uint8_t* text = reinterpret_cast<const uint8_t*>(source);
     const float h = float(m_font->getStringHeight(m_text)) + m_font->m_leading;
     m_numberOfLines = 0;
     m_textHeight = 0;
@@ -217,36 +251,36 @@ void vUILabel::crudeWordWrap() {
     }
     if (m_lineBreakMode != 4) W -= float(m_font->getStringWidth("..."));
 
-    delete[] m_lineStarts;
-    delete[] m_lineEnds;
-    m_maxLines = m_numberOfLines != 0 ? m_numberOfLines : kMaxWrappedLines;
-    m_lineStarts = new int[size_t(m_maxLines)];
-    m_lineEnds = new int[size_t(m_maxLines)];
+    // The arrays are made again only when their capacity changes (the layout rewrites every entry it uses).
+    const int capacity = m_numberOfLines != 0 ? m_numberOfLines : kMaxWrappedLines;
+    if (capacity != m_maxLines || !m_lineStarts || !m_lineEnds) {
+        delete[] m_lineStarts;
+        delete[] m_lineEnds;
+        m_maxLines = capacity;
+        m_lineStarts = new int[size_t(m_maxLines)];
+        m_lineEnds = new int[size_t(m_maxLines)];
+    }
 
-    Qel::Text::Font* font = m_font->getFont();
     const bool cjk = keepsRunsTogether();
     const char16_t currency = cjk ? currencyCharacter() : 0;
     int pos = 0, i = 0;
     while (i < m_maxLines && pos < n) {
         m_lineStarts[i] = pos;
         float L = 0;
-        Qel::Text::GlyphId previous = 0;
+        uint16_t previous = 0;
         bool hardBreak = false, overflow = false;
         while (L < W && pos < n) {
-            const uint8_t lead = text[size_t(pos)];
+            const uint8_t lead = text[pos];
             if (lead == 0x0A || lead == 0x7C) {
                 ++pos;
                 hardBreak = true;
                 break;
             }
             const int k = std::min(sequenceLength(lead), n - pos);
-            const char16_t c = decode(&text[size_t(pos)], k);
+            const char16_t c = decode(&text[pos], k);
             float w = 0;
-            Qel::Text::GlyphId id = 0;
-            if (font && font->GetGlyphIds(&c, 1, &id, true) != 0) {
-                Qel::Text::GlyphMetrics metrics;
-                font->GetGlyphMetrics(id, metrics);
-                w = metrics.mHAdvanceX;
+            uint16_t id = 0;
+            if (glyphOf(c, id, w)) {
                 if (!Qel::Text::IsCharWhiteSpace(c)) w += UIFont::getOffset(previous, id);
                 previous = id;
             }
@@ -263,16 +297,16 @@ void vUILabel::crudeWordWrap() {
         const int end = m_lineEnds[i];
         bool keepTogether = false;
         if (cjk && end >= 0 && end + 1 < n) {
-            const uint8_t a = text[size_t(end)], z = text[size_t(end + 1)];
+            const uint8_t a = text[end], z = text[end + 1];
             keepTogether = (isDigit(a) && isDigit(z)) || (isUpper(a) && isUpper(z)) || (isLower(a) && isLower(z));
         }
         if (overflow) {
             // Backwards over the line's characters for a place to break.
             int at = end;
             while (at >= m_lineStarts[i]) {
-                while (at > m_lineStarts[i] && isContinuation(text[size_t(at)])) --at;
-                const int k = std::min(sequenceLength(text[size_t(at)]), n - at);
-                const char16_t c = decode(&text[size_t(at)], k);
+                while (at > m_lineStarts[i] && isContinuation(text[at])) --at;
+                const int k = std::min(sequenceLength(text[at]), n - at);
+                const char16_t c = decode(&text[at], k);
                 if (c == 0x20 || c == 0x09) {
                     m_lineEnds[i] = at - 1;
                     pos = at + 1;

@@ -14,6 +14,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -117,6 +118,19 @@ protected:
     void myInit();
 
 private:
+    // Glyph ids and advances of the ASCII characters in the label's font, filled as the layout meets them: the
+    // layout runs every frame for word-wrap labels and looks up the same few characters again and again.
+    struct AdvanceCache {
+        const UIFont* font = nullptr;
+        uint16_t id[128] = {};
+        float advance[128] = {};
+        bool found[128] = {};
+        bool known[128] = {};
+    };
+    // Whether the label's font has a glyph for the character (replacement glyphs allowed); its id and advance.
+    bool glyphOf(char16_t c, uint16_t& id, float& advance);
+    std::unique_ptr<AdvanceCache> m_advances;
+
     void dropTexture();
     // The alignment offset for a text block B pixels wide.
     void alignTo(float blockWidth);
