@@ -145,7 +145,8 @@ FontData* UIManager::getFontDataByName(const char* name) const {
         for (unsigned i = 0; i < m_nFontCount; ++i) {
             if (!m_pFontData[i].m_pFont) continue;
             char full[256] = {};
-            const auto fullName = static_cast<CFStringRef>(const_cast<void*>(CGFontCopyFullName(m_pFontData[i].m_pFont)));
+            const auto fullName =
+                static_cast<CFStringRef>(const_cast<void*>(CGFontCopyFullName(m_pFontData[i].m_pFont)));
             if (!fullName || !CFStringGetCString(fullName, full, sizeof full, 0)) continue;
             char reduced[256];
             formatFontNameForComparison(full, reduced, sizeof reduced);
@@ -224,8 +225,8 @@ void UIManager::handleEventSetPermittedOrientations(uint32_t mask, bool) {
     const int32_t previous = m_eOrientation ? m_eOrientation : pellix::PxDeviceInfo::getOrientation();
     m_uPermittedOrientations = mask;
     m_eOrientation = getNearestOrientation(previous, mask);
-    UIApplication::sharedApplication()->setStatusBarOrientation(screenOrientationToUIInterfaceOrientation(m_eOrientation),
-                                                                false);
+    UIApplication::sharedApplication()->setStatusBarOrientation(
+        screenOrientationToUIInterfaceOrientation(m_eOrientation), false);
     changeOrientation(m_eOrientation);
 }
 

@@ -99,7 +99,9 @@ public:
     // more whole characters than the buffer holds with its terminator. Null for null. Use or retain the result
     // before the next conversion.
     Kestrin::dString* convertToNSString(const char16_t* text);
-    Kestrin::dString* convertToNSString(const void* text) { return convertToNSString(static_cast<const char16_t*>(text)); }
+    Kestrin::dString* convertToNSString(const void* text) {
+        return convertToNSString(static_cast<const char16_t*>(text));
+    }
     IMainViewController* getMainViewController() const { return m_pMainViewController; }
     IScreenRootView* getRootView() const { return m_pRootView; }
 

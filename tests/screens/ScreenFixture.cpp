@@ -6,9 +6,9 @@
 
 namespace Testing {
 
-D_IMPLEMENT_CLASS_WITH(RecordingMainViewController, "MainViewController",
-                       []() -> ::Kestrin::dObject* { return RecordingMainViewController::_alloc_impl(); }, nullptr,
-                       nullptr);
+D_IMPLEMENT_CLASS_WITH(
+    RecordingMainViewController, "MainViewController",
+    []() -> ::Kestrin::dObject* { return RecordingMainViewController::_alloc_impl(); }, nullptr, nullptr);
 
 std::vector<std::string>& RecordingMainViewController::calls() {
     static std::vector<std::string> log;

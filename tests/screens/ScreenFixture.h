@@ -36,7 +36,8 @@ public:
     void sendSubviewToBack(UIView* view) override;
     void addSubview(UIView* view, int slot) override;
     void loadView() override;
-    void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation, NSTimeInterval duration) override;
+    void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                   NSTimeInterval duration) override;
     void presentModalViewController(UIViewController* controller, bool animated) override;
     void dismissModalViewControllerAnimated(bool animated) override;
 
@@ -88,9 +89,7 @@ class Screens : public Views {
 protected:
     void SetUp() override;
     void TearDown() override;
-    static UIFont* Font(const char* family, float size) {
-        return UIFont::fontWithName(S(family), size, 400);
-    }
+    static UIFont* Font(const char* family, float size) { return UIFont::fontWithName(S(family), size, 400); }
 };
 
 }  // namespace Testing

@@ -21,9 +21,7 @@ namespace {
 
 class ManagerObject : public Testing::Screens {
 protected:
-    UIView* MainView() {
-        return UIManager::getInstance()->getMainViewController()->controller()->view;
-    }
+    UIView* MainView() { return UIManager::getInstance()->getMainViewController()->controller()->view; }
 };
 
 TEST_F(ManagerObject, IsMadeOnceAndGoneAfterDestroyWithItsMainViewUnderTheRootView) {
@@ -63,7 +61,7 @@ TEST_F(ManagerObject, NearestOrientationTriesTheNextBitsDown) {
     };
     // From 8 the order is 8, 4, 2, 1; from 1 it is 1, 8, 4, 2; from 0 it is 8, 4, 2; nothing permitted gives 2.
     const Case cases[] = {
-        {8, 8, 8}, {8, 4, 4}, {8, 2, 2}, {8, 1, 1}, {8, 5, 4}, {8, 3, 2}, {1, 1, 1}, {1, 8, 8}, {1, 4, 4},
+        {8, 8, 8}, {8, 4, 4},  {8, 2, 2}, {8, 1, 1}, {8, 5, 4}, {8, 3, 2},  {1, 1, 1}, {1, 8, 8}, {1, 4, 4},
         {1, 2, 2}, {1, 12, 8}, {1, 6, 4}, {2, 9, 1}, {4, 8, 8}, {0, 15, 8}, {0, 1, 2}, {8, 0, 2}, {1, 0, 2},
     };
     for (const Case& c : cases)
@@ -163,10 +161,11 @@ TEST_F(ManagerObject, ConvertedTextsStayInsideTheScratchBufferAndKeepWholeCharac
     };
     const Case cases[] = {
         {std::u16string(600, u'\u20AC'), 341},  // 1023 bytes of three-byte characters, then the terminator
-        {std::u16string(600, u'a'), 512},        // at most 512 units
-        {std::u16string(300, u'\u00E9'), 300},   // two bytes each, all of them
-        {std::u16string(512, u'\u00E9'), 512},   // 1024 bytes and the terminator fill the buffer exactly
-        {u"ab" + std::u16string(400, u'\u20AC'), 343},  // 2 + 1023 bytes and the terminator fill the buffer; a 342nd euro would not fit
+        {std::u16string(600, u'a'), 512},       // at most 512 units
+        {std::u16string(300, u'\u00E9'), 300},  // two bytes each, all of them
+        {std::u16string(512, u'\u00E9'), 512},  // 1024 bytes and the terminator fill the buffer exactly
+        {u"ab" + std::u16string(400, u'\u20AC'),
+         343},  // 2 + 1023 bytes and the terminator fill the buffer; a 342nd euro would not fit
         {u"", 0},
     };
     for (const Case& c : cases) {
@@ -188,8 +187,8 @@ TEST_F(ManagerObject, FontRecordsByLanguageAndByName) {
         unsigned byName;  // the record a name without a match gives
     };
     // English (US and UK), French, German, Spanish, Italian, Portuguese, then Japanese, Korean, Chinese.
-    const Case cases[] = {{1, 1, 0},   {2, 1, 0},   {4, 1, 0},  {8, 1, 0},  {16, 1, 0},
-                          {32, 1, 0},  {256, 1, 0}, {64, 2, 1}, {128, 3, 1}, {512, 2, 1}};
+    const Case cases[] = {{1, 1, 0},  {2, 1, 0},   {4, 1, 0},  {8, 1, 0},   {16, 1, 0},
+                          {32, 1, 0}, {256, 1, 0}, {64, 2, 1}, {128, 3, 1}, {512, 2, 1}};
     for (const Case& c : cases) {
         manager->setFontTableForLanguage(c.language);
         EXPECT_EQ(manager->getFontCount(), c.records) << c.language;

@@ -178,7 +178,7 @@ TEST_F(Labels, TextureSizesAreRoundedPowersOfTheFrameOrTheText) {
         int width, height;
     };
     const Case cases[] = {
-        {100, 20, "Pay 50", 128, 32},       // text width + 16 below the frame: round2 of the estimate
+        {100, 20, "Pay 50", 128, 32},  // text width + 16 below the frame: round2 of the estimate
         {100, 20, "A long line of text that runs well past the frame", 128, 32},  // wider: round2 of the frame
     };
     for (const Case& c : cases) {
@@ -269,7 +269,7 @@ TEST_F(Labels, QuarterTurnedLabelsExchangeTheirSidesAtTheFirstRender) {
     EXPECT_FLOAT_EQ(f.size.width, 200);
     EXPECT_FLOAT_EQ(f.size.height, 40);
     EXPECT_NEAR(ninety->transform->b, -1.0f, 1e-6f);  // -pi/2
-    ninety->frame = CGRectMake(0, 0, 10, 50);  // later frames are not exchanged
+    ninety->frame = CGRectMake(0, 0, 10, 50);         // later frames are not exchanged
     ninety->_Render(1.0f);
     EXPECT_FLOAT_EQ(ninety->frame->size.width, 10);
 

@@ -39,8 +39,8 @@ void* BuildScrollIndicator(UIViewController* controller, UIView* root) {
     arrows->m_bottomArrow = bottom;
     return nullptr;
 }
-CRegistrator s_scrollIndicator("xibScrollIndicator", &BuildScrollIndicator, "ScrollIndicatorController", "UIView",
-                               40, 200);
+CRegistrator s_scrollIndicator("xibScrollIndicator", &BuildScrollIndicator, "ScrollIndicatorController", "UIView", 40,
+                               200);
 
 // A clock far from its start: the scroll views' indicators, which fade after a scroll, stay out of the picture.
 CFAbsoluteTime LateClock() {
@@ -105,8 +105,9 @@ bool BuildLabels(UIView* root, const Options&) {
     textView->label->font = body;
     textView->label->textColor = UIColor::whiteColor;
     textView->label->resizeToText = 0;
-    textView->text = Text("Houses go up four to a street before a hotel can stand there, and every one of them "
-                          "raises the rent the other players pay.");
+    textView->text = Text(
+        "Houses go up four to a street before a hotel can stand there, and every one of them "
+        "raises the rent the other players pay.");
     // Sized as the screens size a text view to its label: the label as tall as its text, the content as well.
     vUILabel* label = textView->label;
     const float fitted = label->sizeThatFits(CGSizeZero).height;
