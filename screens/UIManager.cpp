@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "app/content/ContentManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxMatrix44.h"
+#include "engine/core/PxUtil.h"
 #include "engine/world/PxCamera.h"
 #include "game/events/ScreenQueue.h"
 #include "runtime/trace/Log.h"
@@ -98,7 +101,10 @@ UIManager::~UIManager() {
         m_pMainViewController = nullptr;
     }
     for (BaseViewController*& screen : m_apViewControllers) {
-        if (screen) screen->release();
+        if (screen) {
+            screen->unloadViews();
+            screen->release();
+        }
         screen = nullptr;
     }
     if (m_pUIBundle) m_pUIBundle->release();
@@ -328,8 +334,133 @@ void UIManager::setHudType(HudType type) {
         m_uFlags |= FlagTabletop;
 }
 
-void UIManager::initUI(unsigned long) {}
+const UIManager::ViewControllerName UIManager::m_aViewControllerNames[kViewCount] = {
+    {"SplashScreen", "xibSplashScreen", "xibSplashScreenL"},
+    {"Background", "xibBackground", "xibBackgroundL"},
+    {"LanguageSelection", "xibLanguageSelection", ""},
+    {"MainMenu", "xibMainMenu", "xibMainMenuL"},
+    {"WiFiMenu", "xibWiFiMenu", "xibWiFiMenuL"},
+    {"BluetoothMenu", "xibBluetoothMenu", ""},
+    {"Lobby", "xibLobby", ""},
+    {"GameSetup", "xibGameSetup", ""},
+    {"GameSetup", "xibGameSetupTT", ""},
+    {"DiceRollOff", "xibDiceRollOff", ""},
+    {"LoadGame", "xibLoadGame", ""},
+    {"EnvironmentSelect", "xibEnvironment", ""},
+    {"Auction", "xibAuction", "xibAuctionL"},
+    {"InGame", "xibInGame", ""},
+    {"InTabletop", "xibInTabletop", ""},
+    {"ParticleEffectLayer", "xibParticleEffectLayer", ""},
+    {"EventLog", "xibEventLog", ""},
+    {"Stats", "xibStats", ""},
+    {"HeatMap", "xibHeatMap", ""},
+    {"Purchase", "xibPurchase", ""},
+    {"Manage", "xibManage", ""},
+    {"Build", "xibBuild", "xibBuildL"},
+    {"CardViewController", "xibCardView", ""},
+    {"Trade", "xibTrade", "xibTradeL"},
+    {"TradePartners", "xibTradePartners", "xibTradePartnersL"},
+    {"TradePartnersTT", "xibTradePartnersTT", ""},
+    {"TradeDeed", "xibTradeDeed", ""},
+    {"PinPad", "xibPinPad", ""},
+    {"PassDevice", "xibPassDevice", ""},
+    {"Tutorial", "xibTutorial", ""},
+    {"AnimatedTextDisplay", "xibAnimatedTextDisplay", ""},
+    {"Pause", "xibPause", ""},
+    {"HouseRules", "xibHouseRules", ""},
+    {"Options", "xibOptions", ""},
+    {"HelpAndAbout", "xibHelpAndAbout", ""},
+    {"HelpAboutTextController", "xibHelpAboutTextController", ""},
+    {"Dialog", "xibDialog", ""},
+    {"Chat", "xibChat", ""},
+    {"CombatText", "xibCombatText", ""},
+};
 
-void UIManager::loadAllViews() {}
+BaseViewController* UIManager::malloc_ClassFromString(const char* className) {
+    if (!className) return nullptr;
+    for (const ViewControllerName& row : m_aViewControllerNames) {
+        if (std::strcmp(row.className, className) != 0) continue;
+        const Kestrin::dClass* record = Kestrin::__assemblyKestrin()->classByName(className);
+        Kestrin::dObject* object = record ? record->_alloc_impl() : nullptr;
+        BaseViewController* screen = Kestrin::dobj_cast<BaseViewController>(object);
+        if (!screen && object) object->release();
+        return screen;
+    }
+    return nullptr;
+}
 
-void UIManager::finishUIInit() {}
+void UIManager::init() {
+    m_eOrientation = pellix::PxDeviceInfo::getOrientation();
+    UIView::clearAnimationStack();
+    ContentManager* content = ContentManager::getInstance();
+    const unsigned count = content ? content->getNumberOfContentForType(IContentManager::DLC_UI) : 0;
+    if (count == 0) {
+        Qel::Log::Error("screens: no UI pack is installed; the screens have no pictures");
+        return;
+    }
+    std::vector<ContentManager::Content_UI*> packs(count, nullptr);
+    content->getUIPacks(packs.data());
+    const int chosen = pellix::PxUtil::getRandom(int(count));
+    const ContentManager::Content_UI* pack = packs[size_t(chosen >= 0 && unsigned(chosen) < count ? chosen : 0)];
+    if (pack) initUI(pack->m_id);
+}
+
+void UIManager::initUI(unsigned long uiPackId) {
+    ContentManager* content = ContentManager::getInstance();
+    const ContentManager::Content_UI* pack = content ? content->getUI(uiPackId) : nullptr;
+    if (!pack) {
+        Qel::Log::Error("screens: UI pack %lu is not installed", uiPackId);
+        return;
+    }
+    unsigned short version = 0;
+    unsigned long offset = 0;
+    delete[] content->loadContent(IContentManager::DLC_UI, uiPackId, version, offset);
+    if (m_pUIBundle) m_pUIBundle->release();
+    m_pUIBundle = nullptr;
+    char path[512] = {};
+    if (content->getSystemFilePath(path, int(sizeof path), "ui.bundle", pack->m_folder.c_str())) {
+        // The bundle's folder also becomes the base of the toolkit's resource look-ups.
+        m_pUIBundle = Kestrin::dBundle::bundleWithPath(Kestrin::dString::stringWithCString(path));
+        if (m_pUIBundle) m_pUIBundle->retain();
+    } else {
+        Qel::Log::Error("screens: no folder location for the bundle of UI pack %lu", uiPackId);
+    }
+    setFontTableForLanguage(pellix::PxUtil::getLanguage());
+}
+
+void UIManager::loadView(int slot) {
+    if (slot < 0 || slot >= kViewCount) return;
+    if (m_apViewControllers[slot]) m_apViewControllers[slot]->release();
+    m_apViewControllers[slot] = nullptr;
+    const ViewControllerName& row = m_aViewControllerNames[slot];
+    BaseViewController* screen = malloc_ClassFromString(row.className);
+    if (!screen) return;
+    screen->init();
+    if (!screen->initWithNibName(Kestrin::dString::stringWithCString(row.nibName),
+                                 Kestrin::dString::stringWithCString(row.alternateNibName), slot, m_pUIBundle,
+                                 m_pMainViewController, this, m_pGameController)) {
+        screen->release();
+        return;
+    }
+    m_apViewControllers[slot] = screen;
+    if (m_pMainViewController) m_pMainViewController->addSubController(screen);
+}
+
+void UIManager::loadAllViews() {
+    for (int slot = 0; slot < kViewCount; ++slot) loadView(slot);
+}
+
+void UIManager::finishUIInit() {
+    for (int slot : {36, 29}) {
+        if (BaseViewController* screen = getScreen(slot)) {
+            screen->loadViews();
+            screen->visible = 0;
+        }
+    }
+    if (BaseViewController* layer = getScreen(15)) layer->loadViews();
+}
+
+void UIManager::update(float) {
+    for (BaseViewController* screen : m_apViewControllers)
+        if (screen && screen->isVisible()) screen->update();
+}

@@ -78,6 +78,25 @@ public:
 
     int handleEvent(uint32_t id, intptr_t param) override;
 
+    // --- the screen table and start-up ---
+    // Per slot: the screen controller's class, its main layout and its alternate layout ("" for none).
+    struct ViewControllerName {
+        const char* className;
+        const char* nibName;
+        const char* alternateNibName;
+    };
+    static const ViewControllerName m_aViewControllerNames[kViewCount];
+    // An uninitialised controller of a class the table names; null for any other name or a class not linked in.
+    static BaseViewController* malloc_ClassFromString(const char* className);
+    // Takes the device orientation, clears the view animations and starts a UI pack chosen at random among the
+    // installed ones (none installed: logged, no pack).
+    void init();
+    // Creates the slot's screen again (releasing the one there) and hands it to the main view controller; a
+    // class that is not linked in leaves the slot empty.
+    void loadView(int slot);
+    // Once a frame: every visible screen's update.
+    void update(float dt);
+
     // --- access ---
     // The controller in the slot; null for an empty slot or one outside 0-38.
     BaseViewController* getScreen(int slot) const;
