@@ -159,7 +159,11 @@ void BaseViewController::unloadViewsOf(BaseViewController* controller) {
     if (controller->m_viewsLoaded) controller->postUnload();
     if (controller->isViewLoaded()) {
         UIView* root = controller->m_view;
-        if (root->superview()) root->removeFromSuperview();
+        // Taken out of the main view controller's view, the root view keeps that view's reference: given back.
+        if (root->superview()) {
+            root->removeFromSuperview();
+            root->release();
+        }
         controller->_set_view(nullptr);
     }
     controller->m_viewsLoaded = false;
@@ -369,7 +373,11 @@ CGRect BaseViewController::getAbsoluteScreenPositionOf(UIView* view) {
 
 void BaseViewController::viewDidUnload() {
     if (m_logoImageView) {
-        m_logoImageView->removeFromSuperview();
+        // Out of its superview it keeps the superview's reference besides the outlet's: both go.
+        if (m_logoImageView->superview()) {
+            m_logoImageView->removeFromSuperview();
+            m_logoImageView->release();
+        }
         m_logoImageView->release();
         m_logoImageView = nullptr;
     }
@@ -383,7 +391,10 @@ void BaseViewController::dealloc() {
     clearViewsByTag();
     delete m_viewsByTag;
     m_viewsByTag = nullptr;
-    if (m_viewsLoaded && m_view && m_view->superview()) m_view->removeFromSuperview();
+    if (m_viewsLoaded && m_view && m_view->superview()) {
+        m_view->removeFromSuperview();
+        m_view->release();
+    }
     _clearLayouts();
     if (m_alternateNibName) m_alternateNibName->release();
     m_alternateNibName = nullptr;

@@ -95,8 +95,12 @@ UIManager::~UIManager() {
     if (m_pMainViewController) {
         UIViewController* controller = m_pMainViewController->controller();
         if (m_pRootView) m_pRootView->setMainViewController(nullptr);
-        // The root view holds the main view as a subview; it goes with its controller.
-        if (controller->isViewLoaded() && controller->m_view->superview()) controller->m_view->removeFromSuperview();
+        // The root view holds the main view as a subview; it goes with its controller. Taken out of its
+        // superview, a view keeps the superview's reference: that one is given back here.
+        if (controller->isViewLoaded() && controller->m_view->superview()) {
+            controller->m_view->removeFromSuperview();
+            controller->m_view->release();
+        }
         controller->release();
         m_pMainViewController = nullptr;
     }
