@@ -9,7 +9,7 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxResourceManager.h"
 #include "game/controller/GameController.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 
 namespace Qel {
 namespace QuorvaneZerirad {
@@ -42,7 +42,7 @@ bool CompositionRoot::createController() {
 
 bool CompositionRoot::createScreens(QuorvaneEAGLView* rootView) {
     if (!mayRun(Step::Screens)) return false;
-    m_screens = UIManager::instantiate(rootView, m_controller.get());
+    m_screens = HeadlessScreenManager::instantiate(rootView, m_controller.get());
     if (!RootScreens::get()) {
         m_rootScreens = std::make_unique<HeadlessRootScreens>(m_screens);
         RootScreens::install(m_rootScreens.get());
@@ -116,7 +116,7 @@ void CompositionRoot::shutdown() {
         if (m_rootScreens && RootScreens::get() == m_rootScreens.get()) RootScreens::install(nullptr);
         m_rootScreens.reset();
         if (m_screens && m_screens->getGameController() == m_controller.get()) m_screens->setGameController(nullptr);
-        UIManager::destroy();
+        HeadlessScreenManager::destroy();
         m_screens = nullptr;
     }
     if (hasRun(Step::Controller)) destroyController();

@@ -22,7 +22,7 @@ class BoardManager;
 class ContentManager;
 class GameController;
 class SceneManager;
-class UIManager;
+class HeadlessScreenManager;
 class MainViewController;
 
 namespace Qel {
@@ -64,7 +64,7 @@ public:
     BoardManager* getBoard() const { return m_board.get(); }
     SceneManager* getScene() const { return m_scene.get(); }
     ContentManager* getContent() const { return m_content; }
-    UIManager* getScreens() const { return m_screens; }
+    HeadlessScreenManager* getScreens() const { return m_screens; }
     MainViewController* getMainViewController() const { return m_mainViewController; }
 
 private:
@@ -78,7 +78,7 @@ private:
     std::unique_ptr<SceneManager> m_scene;
     std::unique_ptr<BoardManager> m_board;
     ContentManager* m_content = nullptr;  // the catalogue singleton, destroyed here
-    UIManager* m_screens = nullptr;       // the screen manager singleton, destroyed here
+    HeadlessScreenManager* m_screens = nullptr;       // the screen manager singleton, destroyed here
     std::unique_ptr<RootScreens> m_rootScreens;
     MainViewController* m_mainViewController = nullptr;  // one reference
     std::unique_ptr<GameController> m_controller;

@@ -29,7 +29,6 @@
 #include "platform/sensors/Battery.h"
 #include "platform/sensors/Device.h"
 #include "runtime/trace/Log.h"
-#include "screens/headless/UIManager.h"
 #include "text/gles/TextService.h"
 #include "uikit/foundation/CFPreferences.h"
 #include "uikit/foundation/dAutoPool.h"
@@ -527,6 +526,9 @@ void GameApplication::OnDisplayOrientationChange(void*, Orientation orientation)
 
 void GameApplication::OnDeviceOrientationChange(void*, Orientation orientation) {
     if (!mFrontEndShown) return;
+    // A tablet lying flat for a table-top game keeps its orientation.
+    if (RootScreens* screens = RootScreens::get())
+        if (screens->isTabletopMode()) return;
     // The display turns the other way round for the two quarter turns.
     Orientation display;
     switch (orientation) {
@@ -544,7 +546,7 @@ void GameApplication::OnDeviceOrientationChange(void*, Orientation orientation) 
             return;
     }
     if (mDisplay) mDisplay->SetOrientation(display);
-    UIManager::getInstance()->enqueueEvent(kEventOrientationChanged, static_cast<intptr_t>(orientation));
+    if (RootScreens* screens = RootScreens::get()) screens->post(kEventOrientationChanged, static_cast<intptr_t>(orientation));
 }
 
 void GameApplication::forceOrientation(int32_t, bool) {

@@ -1,7 +1,7 @@
 #include "app/HeadlessRootScreens.h"
 
 #include "engine/core/PxDeviceInfo.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 #include "uikit/views/UIView.h"
 #include "uikit/views/UIViewController.h"
 

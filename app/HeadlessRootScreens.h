@@ -8,14 +8,14 @@
 
 #include "app/RootScreens.h"
 
-class UIManager;
+class HeadlessScreenManager;
 
 namespace Qel {
 namespace QuorvaneZerirad {
 
 class HeadlessRootScreens final : public RootScreens {
 public:
-    explicit HeadlessRootScreens(UIManager* manager) : m_manager(manager) {}
+    explicit HeadlessRootScreens(HeadlessScreenManager* manager) : m_manager(manager) {}
 
     void init() override {}
     void loadView(int) override {}
@@ -36,7 +36,7 @@ public:
     void hardwareKeyPressed(UIViewController*, int32_t) override {}
 
 private:
-    UIManager* m_manager;
+    HeadlessScreenManager* m_manager;
 };
 
 }  // namespace QuorvaneZerirad

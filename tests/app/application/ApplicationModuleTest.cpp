@@ -9,12 +9,13 @@
 #include <string>
 
 #include "app/GameApplication.h"
+#include "app/HeadlessRootScreens.h"
 #include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxApplicationAllocator.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxUtil.h"
 #include "platform/core/ModuleRegistry.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 #include "tests/app/application/FakeModules.h"
 #include "tests/platform/core/FakeSystem.h"
 #include "tests/support/LogCapture.h"
@@ -46,7 +47,7 @@ protected:
     }
     void TearDown() override {
         if (app) stop();
-        UIManager::getInstance()->discardEvents();
+        HeadlessScreenManager::getInstance()->discardEvents();
         pellix::PxUtil::setTimeAccel(1.0f);
         GameApplication::SetFrameLimit(0);
         GameApplication::SetMakeRootView(true);
@@ -327,8 +328,15 @@ TEST(OrientationMapping, BothNaturalOrientations) {
 
 TEST_F(ApplicationModule, DeviceRotationIsFollowedOnceTheFrontEndIsShown) {
     GameApplication& a = start(1024, 600);
-    EventHandler* queue = UIManager::getInstance();
+    HeadlessScreenManager* manager = HeadlessScreenManager::getInstance();
+    EventHandler* queue = manager;
     queue->processEvents();
+    // The rotation reaches the screen manager through the root view's screen calls.
+    HeadlessRootScreens screens(manager);
+    RootScreens::install(&screens);
+    struct Uninstall {
+        ~Uninstall() { RootScreens::install(nullptr); }
+    } uninstall;
     a.OnDeviceOrientationChange(&device, kOrientationRotate90);
     EXPECT_TRUE(display->orientationsSet.empty());
     EXPECT_EQ(queue->pendingEvents(), 0u);

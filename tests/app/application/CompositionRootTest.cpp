@@ -10,7 +10,7 @@
 #include "game/controller/GameController.h"
 #include "game/events/ScreenQueue.h"
 #include "game/rules/ContentCatalogue.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 
 namespace {
@@ -22,7 +22,7 @@ class CompositionRootTest : public PrefsTestDir {
 protected:
     void SetUp() override {
         PrefsTestDir::SetUp();
-        UIManager::resetForTests();
+        HeadlessScreenManager::resetForTests();
         ContentManager::destroy();
     }
     void TearDown() override {
@@ -45,7 +45,7 @@ TEST_F(CompositionRootTest, StepsMakeTheProcessWideObjectsAndWireTheController) 
     EXPECT_NE(pellix::PxResourceManager::getInstance(), nullptr);
     EXPECT_EQ(ContentManager::getInstance(), root.getContent());
     EXPECT_EQ(ContentCatalogue::get(), root.getContent());
-    EXPECT_EQ(UIManager::getInstance(), root.getScreens());
+    EXPECT_EQ(HeadlessScreenManager::getInstance(), root.getScreens());
     EXPECT_EQ(ScreenQueue::get(), root.getScreens());
     GameController* controller = root.getController();
     ASSERT_NE(controller, nullptr);

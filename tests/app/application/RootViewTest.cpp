@@ -21,7 +21,7 @@
 #include "engine/render/PxLayer.h"
 #include "engine/render/PxViewStack.h"
 #include "game/controller/GameController.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 #include "tests/engine/render/2d/Recording2D.h"
 #include "tests/support/LogCapture.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
@@ -166,7 +166,7 @@ protected:
         const char* build = std::getenv("QV_BINARY_DIR");
         ASSERT_NE(build, nullptr) << "QV_BINARY_DIR names the build folder";
         setenv("QUORVANE_APP_DIR", (std::string(build) + "/app/native/").c_str(), 1);
-        UIManager::resetForTests();
+        HeadlessScreenManager::resetForTests();
         ContentManager::destroy();
         Qel::QuorvaneZerirad::ApplicationHookValues values;
         values.graphicsContext = &gl;
