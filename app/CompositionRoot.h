@@ -77,8 +77,8 @@ private:
     PresentationUtils m_utils;
     std::unique_ptr<SceneManager> m_scene;
     std::unique_ptr<BoardManager> m_board;
-    ContentManager* m_content = nullptr;  // the catalogue singleton, destroyed here
-    HeadlessScreenManager* m_screens = nullptr;       // the screen manager singleton, destroyed here
+    ContentManager* m_content = nullptr;         // the catalogue singleton, destroyed here
+    HeadlessScreenManager* m_screens = nullptr;  // the screen manager singleton, destroyed here
     std::unique_ptr<RootScreens> m_rootScreens;
     MainViewController* m_mainViewController = nullptr;  // one reference
     std::unique_ptr<GameController> m_controller;

@@ -546,7 +546,8 @@ void GameApplication::OnDeviceOrientationChange(void*, Orientation orientation) 
             return;
     }
     if (mDisplay) mDisplay->SetOrientation(display);
-    if (RootScreens* screens = RootScreens::get()) screens->post(kEventOrientationChanged, static_cast<intptr_t>(orientation));
+    if (RootScreens* screens = RootScreens::get())
+        screens->post(kEventOrientationChanged, static_cast<intptr_t>(orientation));
 }
 
 void GameApplication::forceOrientation(int32_t, bool) {
