@@ -254,7 +254,8 @@ bool GameApplication::Init(ISystem* system, const ModuleInfo* info, ICoreAllocat
     mWebBrowserLauncher = Fetch<IWebBrowserLauncher>(mModuleManager, kModuleTypeIdWebBrowserLauncher);
     mEmailLauncher = Fetch<IEmailLauncher>(mModuleManager, kModuleTypeIdEmailLauncher);
 
-    InitDisplay();
+    // Without a window there is nothing to play on: the module ends the program and makes nothing more.
+    if (!InitDisplay()) return ok;
     InitAudio();
 
     AddLifeCycleListener(this);
@@ -312,20 +313,20 @@ void GameApplication::RegisterModules() {
     RegisterEmailLauncherModule();
 }
 
-void GameApplication::InitDisplay() {
+bool GameApplication::InitDisplay() {
     // The game cannot run without its display; the platform always provides one, so this only reports a broken
     // installation and ends the program.
     if (!mDisplay) {
         LogError("no display module: ending");
         Exit(1);
-        return;
+        return false;
     }
     if (mDisplay->IsNativeViewTypeSupported(kNativeViewTypeOpenGLES20)) {
         if (!mDisplay->CreateView(kNativeViewTypeOpenGLES20)) {
             // No window could be opened (no X server, no EGL): there is nothing to play on.
             LogError("there is no display: no window can be opened; ending");
             Exit(1);
-            return;
+            return false;
         }
         if (mDisplay->GetWidth() > mDisplay->GetHeight()) bNormalOrientationIsLandscape = 1;
         if (!mDisplay->CreateGraphicsContext(kGraphicsImplementationOpenGLES20))
@@ -335,11 +336,12 @@ void GameApplication::InitDisplay() {
     Log("display %ux%u, graphics interface %s", mDisplay->GetWidth(), mDisplay->GetHeight(), mGraphicInterface);
     // The renderer needs its GL interface and a current context; without them (no OpenGL ES 2.0 view) the game
     // draws nothing.
-    if (!sMakeRootView || !mDisplay->GetGraphicsInterface(Qel::Graphics::kOpenGLES20Name)) return;
+    if (!sMakeRootView || !mDisplay->GetGraphicsInterface(Qel::Graphics::kOpenGLES20Name)) return true;
     mDisplay->MakeCurrent();
     auto* renderer = new pellix::PxGLES20Renderer();
     renderer->init();
     pellix::PxBufferAllocator::init(200000, 650000, 600000, pellix::PxBufferObject::AllocBufferObject, 1);
+    return true;
 }
 
 void GameApplication::InitAudio() {
@@ -352,6 +354,7 @@ void GameApplication::InitAudio() {
 }
 
 void GameApplication::ShutdownAudio() {
+    if (!mAudioAllocator.GetAllocator()) return;  // never started (no display)
     MemoryLogger::RemoveAllocator(&mAudioHeap);
     mAudioAllocator.SetAllocator(nullptr);
     mAudioHeap.Shutdown();

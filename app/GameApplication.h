@@ -133,7 +133,8 @@ public:
     bool mFrontEndShown = false;
 
 private:
-    void InitDisplay();
+    // False when there is no display to play on (the program is then asked to end).
+    bool InitDisplay();
     void InitAudio();
     void ShutdownAudio();
     bool AllowMove() const;

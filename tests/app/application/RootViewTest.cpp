@@ -183,6 +183,9 @@ protected:
         view->setCompositionRoot(&root);
     }
     void TearDown() override {
+        // The touches made here hold the views they were offered to: they go first, so the view's own release
+        // is its last.
+        pool->release();
         if (view) view->release();  // dealloc: the root's objects, the renderer and the touch manager
         root.shutdown();
         RootScreens::install(nullptr);
@@ -529,12 +532,9 @@ protected:
             UIView* v = UIView::_alloc_impl();
             v->initWithFrame(CGRectMake(0, 0, 10, 10));
             v->setTag(slot);
-            s->_set_view(v);
-            // The screen's root view joins the main view, which takes the caller's reference.
-            v->retain();
-            v->release();
+            s->_set_view(v);  // the controller's reference
+            // The screen's root view joins the main view, which takes over the maker's reference.
             main->addSubview(v, slot);
-            v->retain();  // the controller keeps the one it set
         }
         return s;
     }
