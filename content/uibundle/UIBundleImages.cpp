@@ -1,5 +1,5 @@
 // The default UI pack's pictures: a nine-part panel and a three-part bar with one-pixel stretch bands, a tile
-// of four quarters, the two faces of a button and the slider's thumb and tracks.
+// of four quarters, the two faces of a button, the slider's thumb and tracks and the scroll indicator's arrows.
 
 #include "content/uibundle/UIBundleImages.h"
 
@@ -93,6 +93,25 @@ std::vector<uint8_t> SliderMaximum(uint32_t w, uint32_t h) {
     return Draw(w, h, [](uint32_t, uint32_t) -> Rgba { return {70, 200, 110, 255}; });
 }
 
+// The scroll indicator's arrows, 40 x 20: a light triangle on a transparent ground, its point up (top arrow)
+// or down (bottom arrow), with a dark one-pixel rim.
+Rgba Arrow(uint32_t x, uint32_t y, uint32_t w, uint32_t h, bool up) {
+    const float row = up ? float(y) : float(h - 1 - y);  // 0 at the point
+    const float half = (row + 1.0f) * float(w) / float(2 * h);
+    const float dx = float(x) + 0.5f - float(w) / 2.0f;
+    if (dx < -half || dx > half) return {0, 0, 0, 0};
+    if (dx < -half + 1.5f || dx > half - 1.5f || row >= float(h) - 1.5f) return {40, 30, 10, 255};
+    return {250, 225, 120, 255};
+}
+
+std::vector<uint8_t> ScrollArrowTop(uint32_t w, uint32_t h) {
+    return Draw(w, h, [w, h](uint32_t x, uint32_t y) { return Arrow(x, y, w, h, true); });
+}
+
+std::vector<uint8_t> ScrollArrowBottom(uint32_t w, uint32_t h) {
+    return Draw(w, h, [w, h](uint32_t x, uint32_t y) { return Arrow(x, y, w, h, false); });
+}
+
 bool WriteBundle(const Output& out) {
     std::error_code error;
     std::filesystem::create_directories(out.PathOf(kBundleFolder), error);
@@ -114,6 +133,8 @@ bool WriteBundle(const Output& out) {
 
 const std::vector<Picture>& Pictures() {
     static const std::vector<Picture> pictures = {
+        {"ScrollArrowBottom.png", 40, 20, ScrollArrowBottom},
+        {"ScrollArrowTop.png", 40, 20, ScrollArrowTop},
         {"bar_three.png", 30, 20, BarThree},
         {"button_normal.png", 120, 40, ButtonNormal},
         {"button_pressed.png", 120, 40, ButtonPressed},

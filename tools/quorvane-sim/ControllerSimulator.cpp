@@ -13,7 +13,7 @@
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
 #include "game/saves/QuorvanePreferences.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 #include "tools/quorvane-sim/Invariants.h"
 #include "tools/quorvane-sim/ScriptedHuman.h"
 
@@ -49,13 +49,13 @@ struct ControllerSimulator::Impl {
     PresentationUtils utils;
     GameController controller;
     Invariants inv{*controller.getNetGame()};
-    UIManager* ui = nullptr;
+    HeadlessScreenManager* ui = nullptr;
     std::map<uint32_t, long> answers;
     // The person's own random numbers, apart from the game's, so that what he does never shifts the dice.
     std::mt19937 rng;
     // This game's set-up.
     bool human[4] = {};
-    ScriptedHuman dealer{controller, *UIManager::getInstance(), rng, human};
+    ScriptedHuman dealer{controller, *HeadlessScreenManager::getInstance(), rng, human};
     int humanSeat = -1;
     bool anyHuman = false;
     bool tabletop = false;
@@ -126,9 +126,9 @@ struct ControllerSimulator::Impl {
                 yes = introTutorials;
             else if (positive == ControllerEvents::kEventPayRentDodge)
                 yes = chance(50);  // dodge the rent with the cheat, or pay it in full
-            ui->pressDialogButton(yes ? UIManager::ButtonPositive : UIManager::ButtonNegative);
+            ui->pressDialogButton(yes ? HeadlessScreenManager::ButtonPositive : HeadlessScreenManager::ButtonNegative);
         } else if (d.m_iKind == DialogInit::KindMessage) {
-            ui->pressDialogButton(UIManager::ButtonOk);
+            ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
         }
     }
 
@@ -156,7 +156,7 @@ struct ControllerSimulator::Impl {
             controller.touchEnded(finger);
             return;
         }
-        if (ui->getViewController(UIManager::SlotPause)->isVisible()) {
+        if (ui->getViewController(HeadlessScreenManager::SlotPause)->isVisible()) {
             // The pause screen shows before the controller has heard of it: he waits for the game to stop.
             if (!controller.isPaused()) return;
             if (chance(50))
@@ -221,11 +221,11 @@ struct ControllerSimulator::Impl {
             const bool buy = me->getMoney() - g.getPropertyCost(me->getPosition()) >= cushion;
             // Before deciding he sometimes looks at his properties or trades from the prompt.
             if (chance(5))
-                ui->pressPurchaseButton(UIManager::PurchaseManage);
+                ui->pressPurchaseButton(HeadlessScreenManager::PurchaseManage);
             else if (chance(4))
-                ui->pressPurchaseButton(UIManager::PurchaseTrade);
+                ui->pressPurchaseButton(HeadlessScreenManager::PurchaseTrade);
             else
-                ui->pressPurchaseButton(buy ? UIManager::PurchaseBuy : UIManager::PurchasePass);
+                ui->pressPurchaseButton(buy ? HeadlessScreenManager::PurchaseBuy : HeadlessScreenManager::PurchasePass);
             return;
         }
         if (state == StateHighlightProperty) {
@@ -295,7 +295,7 @@ struct ControllerSimulator::Impl {
         // He bids for bargains only: one who wins a square of every group in auctions leaves the computer players
         // few groups to complete, and such a game drags on.
         const int32_t wanted = open ? highest + 10 : price / 4 + static_cast<int32_t>(rng() % 20);
-        if (ui->getViewController(UIManager::SlotMoneyKeypad)->isVisible()) {
+        if (ui->getViewController(HeadlessScreenManager::SlotMoneyKeypad)->isVisible()) {
             int32_t amount = wanted;
             if (chance(10))
                 amount = me->getMoney() + 50;
@@ -307,11 +307,11 @@ struct ControllerSimulator::Impl {
         // The same cushion as for buying outright, for the same reason.
         const int32_t cushion = (bidder == humanSeat ? 5 : 15) * g.getMoneyForPassingGo();
         if (me->getMoney() - wanted >= cushion && wanted <= price / 3) {
-            ui->pressAuctionButton(UIManager::AuctionBid);
+            ui->pressAuctionButton(HeadlessScreenManager::AuctionBid);
         } else if (open && chance(50)) {
-            ui->pressAuctionButton(UIManager::AuctionPass);
+            ui->pressAuctionButton(HeadlessScreenManager::AuctionPass);
         } else {
-            ui->pressAuctionButton(UIManager::AuctionWithdraw);
+            ui->pressAuctionButton(HeadlessScreenManager::AuctionWithdraw);
         }
     }
 
@@ -337,7 +337,7 @@ ControllerSimulator::ControllerSimulator(const SimOptions& options, std::vector<
     : m_impl(std::make_unique<Impl>()), m_options(options), m_humanSeat(humanSeat) {
     ContentManager::getInstance();
     Impl& m = *m_impl;
-    m.ui = UIManager::instantiate(nullptr, &m.controller);
+    m.ui = HeadlessScreenManager::instantiate(nullptr, &m.controller);
     m.ui->discardEvents();
     m.ui->hideAll();
     if (!loadRulesPack(*m.controller.getNetGame(), rulesPack, m_error)) return;
@@ -419,7 +419,7 @@ GameResult ControllerSimulator::playGame(int index) {
         request->m_bTabletop = m.tabletop ? 1 : 0;
         c.enqueueEvent(ControllerEvents::kEventNewGameSetup, reinterpret_cast<intptr_t>(request));
         m.frame(false);
-        GameSetupData& setup = *UIManager::getGameSetupData();
+        GameSetupData& setup = *HeadlessScreenManager::getGameSetupData();
         // The set-up screens: the person picks the seats and rules of this game and keeps the drawn tokens.
         setup.m_Rules = c.getDefaultHouseRules();
         // Auctions: one bid each and open bidding in turn, none in every fifth game.

@@ -6,7 +6,7 @@
 #include "game/controller/GameController.h"
 #include "game/controller/IBoardManager.h"
 #include "game/events/ControllerEvents.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 
 namespace quorvane_sim {
 
@@ -163,7 +163,7 @@ bool ScriptedHuman::trade() {
     // The computer's turn at the screen: its answer comes as a dialog.
     if (seat >= 4 || !m_human[seat]) return true;
     if (++m_tradeActions > kTradeActionLimit) {
-        m_ui.pressTradeButton(UIManager::TradeCancel);
+        m_ui.pressTradeButton(HeadlessScreenManager::TradeCancel);
         return true;
     }
     if (chance(5)) {
@@ -175,32 +175,32 @@ bool ScriptedHuman::trade() {
         }
     }
     if (chance(3)) {
-        m_ui.pressTradeButton(UIManager::TradeRevert);
+        m_ui.pressTradeButton(HeadlessScreenManager::TradeRevert);
         return true;
     }
     TradeData offer = *shown;
     if (offer.m_iMode == 0) {
         // His own offer: he makes one, and after two that were turned down he gives up.
         if (m_proposals >= 2 || chance(10)) {
-            m_ui.pressTradeButton(UIManager::TradeCancel);
+            m_ui.pressTradeButton(HeadlessScreenManager::TradeCancel);
             return true;
         }
         compose(offer, side);
         ++m_proposals;
         m_ui.changeTrade(offer);
-        m_ui.pressTradeButton(UIManager::TradeAccept);
+        m_ui.pressTradeButton(HeadlessScreenManager::TradeAccept);
         return true;
     }
     // An offer made to him: a good one he takes, a poor one he counters once or declines.
     if (balance(offer, side) >= 0 || chance(10)) {
-        m_ui.pressTradeButton(UIManager::TradeAccept);
+        m_ui.pressTradeButton(HeadlessScreenManager::TradeAccept);
     } else if (!m_countered && chance(60)) {
         m_countered = true;
         counter(offer, side);
         m_ui.changeTrade(offer);
-        m_ui.pressTradeButton(UIManager::TradeAccept);
+        m_ui.pressTradeButton(HeadlessScreenManager::TradeAccept);
     } else {
-        m_ui.pressTradeButton(UIManager::TradeCancel);
+        m_ui.pressTradeButton(HeadlessScreenManager::TradeCancel);
     }
     return true;
 }

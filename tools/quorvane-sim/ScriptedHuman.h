@@ -10,7 +10,7 @@
 
 class GameController;
 class NetGame;
-class UIManager;
+class HeadlessScreenManager;
 struct TradeData;
 
 namespace quorvane_sim {
@@ -18,7 +18,7 @@ namespace quorvane_sim {
 class ScriptedHuman {
 public:
     // human: which seats are people this game; the simulator keeps it up to date.
-    ScriptedHuman(GameController& controller, UIManager& ui, std::mt19937& rng, const bool (&human)[4])
+    ScriptedHuman(GameController& controller, HeadlessScreenManager& ui, std::mt19937& rng, const bool (&human)[4])
         : m_controller(controller), m_ui(ui), m_rng(rng), m_human(human) {}
 
     // A new game: forgets what he remembered of the last one's trades.
@@ -42,7 +42,7 @@ private:
     void counter(TradeData& offer, int side);
 
     GameController& m_controller;
-    UIManager& m_ui;
+    HeadlessScreenManager& m_ui;
     std::mt19937& m_rng;
     const bool (&m_human)[4];
     int32_t m_cushion = 0;

@@ -166,6 +166,8 @@ const std::vector<Scene>& AllScenes() {
     static const std::vector<Scene> scenes = {
         {"tree", "nested frames, alphas, turns and scales, a hidden subtree, a moving child", BuildTree},
         {"widgets", "images, content modes, a button, a text, a scroll view and a slider", BuildWidgets},
+        {"labels", "the game's labels: wrapped, truncated, shadowed, gradient, turned; a text view and its arrows",
+         BuildLabels},
     };
     return scenes;
 }

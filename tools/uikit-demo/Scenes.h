@@ -23,4 +23,7 @@ struct Scene {
 
 const std::vector<Scene>& AllScenes();
 
+// The screen framework's scenes (ScreenScenes.cpp).
+bool BuildLabels(UIView* root, const Options& options);
+
 }  // namespace UikitDemo

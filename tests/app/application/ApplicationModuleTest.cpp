@@ -9,12 +9,13 @@
 #include <string>
 
 #include "app/GameApplication.h"
+#include "app/HeadlessRootScreens.h"
 #include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxApplicationAllocator.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxUtil.h"
 #include "platform/core/ModuleRegistry.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 #include "tests/app/application/FakeModules.h"
 #include "tests/platform/core/FakeSystem.h"
 #include "tests/support/FakeClock.h"
@@ -36,14 +37,17 @@ using qv_test::FakeClock;
 class ApplicationModule : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The module's own view and renderer need GL: the recording view stands in for them.
+        GameApplication::SetMakeRootView(false);
         system.moduleManager = &manager;
         system.lifeCycle = &lifeCycle;
     }
     void TearDown() override {
         if (app) stop();
-        UIManager::getInstance()->discardEvents();
+        HeadlessScreenManager::getInstance()->discardEvents();
         pellix::PxUtil::setTimeAccel(1.0f);
         GameApplication::SetFrameLimit(0);
+        GameApplication::SetMakeRootView(true);
         shutdown_UIScreen();
     }
 
@@ -321,8 +325,15 @@ TEST(OrientationMapping, BothNaturalOrientations) {
 
 TEST_F(ApplicationModule, DeviceRotationIsFollowedOnceTheFrontEndIsShown) {
     GameApplication& a = start(1024, 600);
-    EventHandler* queue = UIManager::getInstance();
+    HeadlessScreenManager* manager = HeadlessScreenManager::getInstance();
+    EventHandler* queue = manager;
     queue->processEvents();
+    // The rotation reaches the screen manager through the root view's screen calls.
+    HeadlessRootScreens screens(manager);
+    RootScreens::install(&screens);
+    struct Uninstall {
+        ~Uninstall() { RootScreens::install(nullptr); }
+    } uninstall;
     a.OnDeviceOrientationChange(&device, kOrientationRotate90);
     EXPECT_TRUE(display->orientationsSet.empty());
     EXPECT_EQ(queue->pendingEvents(), 0u);

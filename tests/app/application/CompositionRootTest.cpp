@@ -10,7 +10,7 @@
 #include "game/controller/GameController.h"
 #include "game/events/ScreenQueue.h"
 #include "game/rules/ContentCatalogue.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 
 namespace {
@@ -22,7 +22,7 @@ class CompositionRootTest : public PrefsTestDir {
 protected:
     void SetUp() override {
         PrefsTestDir::SetUp();
-        UIManager::resetForTests();
+        HeadlessScreenManager::resetForTests();
         ContentManager::destroy();
     }
     void TearDown() override {
@@ -32,8 +32,8 @@ protected:
     }
 
     bool runAll() {
-        return root.startEngine() && root.createController() && root.createScene() &&
-               root.createContent(m_dir.c_str(), m_dir.c_str()) && root.createScreens() && root.initController();
+        return root.startEngine() && root.createController() && root.createScreens() && root.createScene() &&
+               root.createContent(m_dir.c_str(), m_dir.c_str()) && root.initController();
     }
 
     CompositionRoot root;
@@ -45,7 +45,7 @@ TEST_F(CompositionRootTest, StepsMakeTheProcessWideObjectsAndWireTheController) 
     EXPECT_NE(pellix::PxResourceManager::getInstance(), nullptr);
     EXPECT_EQ(ContentManager::getInstance(), root.getContent());
     EXPECT_EQ(ContentCatalogue::get(), root.getContent());
-    EXPECT_EQ(UIManager::getInstance(), root.getScreens());
+    EXPECT_EQ(HeadlessScreenManager::getInstance(), root.getScreens());
     EXPECT_EQ(ScreenQueue::get(), root.getScreens());
     GameController* controller = root.getController();
     ASSERT_NE(controller, nullptr);
@@ -63,7 +63,7 @@ TEST_F(CompositionRootTest, AStepOutOfOrderOrTwiceMakesNothing) {
     EXPECT_EQ(root.getController(), nullptr);
     ASSERT_TRUE(root.startEngine());
     EXPECT_FALSE(root.startEngine());
-    EXPECT_FALSE(root.createScreens());  // before the controller, the scene and the content
+    EXPECT_FALSE(root.createScreens());  // before the controller
     EXPECT_EQ(root.getScreens(), nullptr);
     ASSERT_TRUE(root.createController());
     EXPECT_FALSE(root.createController());
@@ -85,7 +85,7 @@ TEST_F(CompositionRootTest, ShutdownDestroysEverythingAndTheRootStartsAgain) {
 }
 
 TEST_F(CompositionRootTest, ShutdownPartWayDestroysOnlyWhatWasMade) {
-    ASSERT_TRUE(root.startEngine() && root.createController() && root.createScene());
+    ASSERT_TRUE(root.startEngine() && root.createController() && root.createScreens());
     root.shutdown();
     EXPECT_EQ(root.getController(), nullptr);
     EXPECT_EQ(pellix::PxResourceManager::getInstance(), nullptr);

@@ -160,11 +160,11 @@ TEST_F(Auction, ABidRequestBelowTheHighestBidIsAMessageElseTheKeypad) {
     player(2).m_money = 70;
     answer(E::kEventAuctionBidRequest);
     EXPECT_NE(ui->getShownDialog(), nullptr);
-    EXPECT_FALSE(ui->getViewController(UIManager::SlotMoneyKeypad)->isVisible());
-    ui->pressDialogButton(UIManager::ButtonOk);
+    EXPECT_FALSE(ui->getViewController(HeadlessScreenManager::SlotMoneyKeypad)->isVisible());
+    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
     player(2).m_money = 700;
     answer(E::kEventAuctionBidRequest);
-    EXPECT_TRUE(ui->getViewController(UIManager::SlotMoneyKeypad)->isVisible());
+    EXPECT_TRUE(ui->getViewController(HeadlessScreenManager::SlotMoneyKeypad)->isVisible());
     EXPECT_TRUE(ui->enterAmount(90));
     c->processEvents();
     EXPECT_EQ(c->getNetGame()->getPlayerAuctionBid(2), 90);

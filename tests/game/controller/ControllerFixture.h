@@ -15,7 +15,7 @@
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
 #include "game/rules/RulePackHeader.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 #include "tests/game/controller/GameControllerProbe.h"
 #include "tests/game/controller/HeadlessNeighbours.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
@@ -109,6 +109,6 @@ protected:
     BoardManager& board = neighbours.board;
     SceneManager& scene = neighbours.scene;
     std::unique_ptr<GameController> c;
-    UIManager* ui = nullptr;
+    HeadlessScreenManager* ui = nullptr;
     std::vector<std::pair<uint32_t, intptr_t>> posted;
 };

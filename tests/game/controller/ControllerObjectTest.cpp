@@ -33,7 +33,8 @@ TEST_F(ControllerStartUp, HouseRuleRecordsAreTheRuleSetsAndTableTopHasTheTimer) 
     tabletop.m_bTimer = 1;
     EXPECT_EQ(probe(*c).m_tabletopHouseRules, tabletop);
     for (unsigned long k = 0; k < 16; ++k)
-        EXPECT_EQ(UIManager::getGameSetupData()->m_aRuleConstants[k], c->getNetGame()->getContentRuleSetConstant(k));
+        EXPECT_EQ(HeadlessScreenManager::getGameSetupData()->m_aRuleConstants[k],
+                  c->getNetGame()->getContentRuleSetConstant(k));
     EXPECT_NE(c->getSaveGameMgr(), nullptr);
     EXPECT_EQ(probe(*c).m_initialised, 1);
 }

@@ -109,7 +109,7 @@ TEST_F(FrontEnd, PacksOfEachVersionLoadTheirHeaderAndRuleSet) {
         EXPECT_EQ(countPosted(ScreenEvents::kHouseRulesStrings), 1u);
         EXPECT_EQ(countPosted(ScreenEvents::kHelpStrings), 1u);
         ASSERT_EQ(countPosted(ScreenEvents::kCardImages), 1u);
-        EXPECT_EQ(UIManager::getGameSetupData()->m_aRuleConstants[3], 1234 + k.version);
+        EXPECT_EQ(HeadlessScreenManager::getGameSetupData()->m_aRuleConstants[3], 1234 + k.version);
     }
 }
 
@@ -280,7 +280,7 @@ TEST_F(FrontEnd, NewGameSetupSeatsAHumanAndAComputerWithFourTokens) {
     c->handleEvent(kEventNewGameSetup, reinterpret_cast<intptr_t>(new GameSetupRequestData()));
     ui->processEvents();
     ASSERT_EQ(countPosted(ScreenEvents::kNewGameSetup), 1u);
-    const GameSetupData& s = *UIManager::getGameSetupData();
+    const GameSetupData& s = *HeadlessScreenManager::getGameSetupData();
     EXPECT_TRUE(s.m_aPlayers[0].m_bActive && s.m_aPlayers[0].m_bHuman);
     EXPECT_TRUE(s.m_aPlayers[1].m_bActive && !s.m_aPlayers[1].m_bHuman);
     EXPECT_FALSE(s.m_aPlayers[2].m_bActive || s.m_aPlayers[3].m_bActive);
@@ -309,7 +309,7 @@ TEST_F(FrontEnd, LearnersSetupIsOnePersonAgainstTwoBeginners) {
     c->getNetGame()->setStartingMoney(999);
     c->handleEvent(kEventLearnersSetup, reinterpret_cast<intptr_t>(new GameSetupRequestData()));
     ui->processEvents();
-    const GameSetupData& s = *UIManager::getGameSetupData();
+    const GameSetupData& s = *HeadlessScreenManager::getGameSetupData();
     EXPECT_TRUE(s.m_aPlayers[0].m_bHuman && s.m_aPlayers[0].m_bActive);
     for (int seat : {1, 2}) {
         EXPECT_TRUE(s.m_aPlayers[seat].m_bActive);
@@ -328,7 +328,7 @@ TEST_F(FrontEnd, FewerThanFourTokensAreSharedByTheLastSeats) {
     content->registerContent(CM::DLC_TOKEN, 0x1002);
     c->handleEvent(kEventNewGameSetup, reinterpret_cast<intptr_t>(new GameSetupRequestData()));
     ui->processEvents();
-    const GameSetupData& s = *UIManager::getGameSetupData();
+    const GameSetupData& s = *HeadlessScreenManager::getGameSetupData();
     EXPECT_NE(s.m_aPlayers[0].m_iTokenActual, s.m_aPlayers[1].m_iTokenActual);
     for (const PlayerSelectData& seat : s.m_aPlayers) EXPECT_NE(seat.m_iTokenActual, 0);
 }
@@ -337,7 +337,7 @@ TEST_F(FrontEnd, StartingAGameTellsTheScreensWhetherPeopleShareTheDevice) {
     for (int humans : {1, 2}) {
         SCOPED_TRACE(humans);
         exitAndDrain();
-        GameSetupData& s = *UIManager::getGameSetupData();
+        GameSetupData& s = *HeadlessScreenManager::getGameSetupData();
         s = GameSetupData();
         s.m_Rules = probe(*c).m_defaultHouseRules;
         for (int k = 0; k < 2; ++k) {
@@ -466,7 +466,7 @@ TEST_F(Saves, SaveAndQuitFromThePauseMenuThenLoadFromTheLoadScreen) {
     ui->hideAll();
     c->handleEvent(kEventSaveAndQuitRequest, 0);
     ASSERT_NE(shown(), nullptr);
-    ASSERT_TRUE(ui->pressDialogButton(UIManager::ButtonPositive));
+    ASSERT_TRUE(ui->pressDialogButton(HeadlessScreenManager::ButtonPositive));
     settle();
     EXPECT_EQ(c->getState(), StateMainMenu);
     EXPECT_FALSE(c->getNetGame()->isGameInProgres());

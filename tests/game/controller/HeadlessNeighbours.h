@@ -11,13 +11,13 @@
 #include "board/headless/BoardManager.h"
 #include "board/headless/SceneManager.h"
 #include "game/controller/GameController.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 
 struct HeadlessNeighbours {
     // The screen manager answers the given controller (null: nobody yet).
     explicit HeadlessNeighbours(EventHandler* controller = nullptr) {
         resetProcessState();
-        ui = UIManager::instantiate(nullptr, controller);
+        ui = HeadlessScreenManager::instantiate(nullptr, controller);
         content = ContentManager::getInstance();
         ui->setContentManager(content);
     }
@@ -29,7 +29,7 @@ struct HeadlessNeighbours {
 
     static void resetProcessState() {
         GameController::resetForTests();
-        UIManager::resetForTests();
+        HeadlessScreenManager::resetForTests();
         ContentManager::destroy();
         Utils::resetForTests();
     }
@@ -37,6 +37,6 @@ struct HeadlessNeighbours {
     BoardManager board;
     SceneManager scene;
     PresentationUtils utils;
-    UIManager* ui = nullptr;
+    HeadlessScreenManager* ui = nullptr;
     ContentManager* content = nullptr;
 };

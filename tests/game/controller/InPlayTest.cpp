@@ -158,7 +158,7 @@ TEST_F(InPlay, TouchesTheDiceDoNotTake) {
     ui->queueDialog(d, 0);
     EXPECT_FALSE(c->touchBegan(touchAt(1, kDiceX, kDiceY)));  // a dialog shows
     EXPECT_EQ(c->getState(), StateAwaitAction);
-    ui->pressDialogButton(UIManager::ButtonOk);
+    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
     EXPECT_FALSE(c->touchEnded(touchAt(1, kDiceX, kDiceY)));  // no finger holds the dice
 }
 
@@ -318,9 +318,9 @@ TEST_F(InPlay, PauseKey) {
         {"in a turn", StateNextTurn, 0, false, true},
         {"over", StateGameOver, 0, false, false},
         {"not started yet", StateStartNewGame, 0, false, false},
-        {"money keypad", StateAwaitAction, UIManager::SlotMoneyKeypad, false, false},
-        {"event log", StateAwaitAction, UIManager::SlotEventLog, false, false},
-        {"trade partners", StateAwaitAction, UIManager::SlotTradePartners, false, false},
+        {"money keypad", StateAwaitAction, HeadlessScreenManager::SlotMoneyKeypad, false, false},
+        {"event log", StateAwaitAction, HeadlessScreenManager::SlotEventLog, false, false},
+        {"trade partners", StateAwaitAction, HeadlessScreenManager::SlotTradePartners, false, false},
         {"build popup closes first", StateNextTurn, 0, true, false},
     };
     for (const Case& k : cases) {
@@ -328,15 +328,15 @@ TEST_F(InPlay, PauseKey) {
         beginFirstTurn(2);
         probe(*c).m_state = k.state;
         if (k.slotOpen) ui->getViewController(k.slotOpen)->setVisible(true);
-        if (k.popup) ui->getViewController(UIManager::SlotBuild)->openPopup();
+        if (k.popup) ui->getViewController(HeadlessScreenManager::SlotBuild)->openPopup();
         posted.clear();
         c->togglePause();
         settle();
         EXPECT_EQ(countPosted(S::kPause), k.opens ? 1u : 0u);
         EXPECT_EQ(c->isPaused(), k.opens);
-        EXPECT_EQ(ui->getViewController(UIManager::SlotPause)->isVisible(), k.opens);
+        EXPECT_EQ(ui->getViewController(HeadlessScreenManager::SlotPause)->isVisible(), k.opens);
         if (k.popup) {
-            EXPECT_FALSE(ui->getViewController(UIManager::SlotBuild)->hasPopupOpen());
+            EXPECT_FALSE(ui->getViewController(HeadlessScreenManager::SlotBuild)->hasPopupOpen());
             c->togglePause();  // the second press opens the pause screen
             settle();
             EXPECT_TRUE(c->isPaused());
@@ -351,7 +351,7 @@ TEST_F(InPlay, PauseKeyResumesOnlyFromAQuietPauseScreen) {
     c->togglePause();
     settle();
     ASSERT_TRUE(c->isPaused());
-    BaseViewController* pause = ui->getViewController(UIManager::SlotPause);
+    HeadlessViewController* pause = ui->getViewController(HeadlessScreenManager::SlotPause);
     pause->setAnimating(true);
     c->togglePause();
     settle();
@@ -362,7 +362,7 @@ TEST_F(InPlay, PauseKeyResumesOnlyFromAQuietPauseScreen) {
     c->togglePause();
     settle();
     EXPECT_TRUE(c->isPaused());
-    ui->pressDialogButton(UIManager::ButtonOk);
+    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
     settle();
     EXPECT_EQ(c->getFlags() & FlagPaused, 0u + FlagPaused);
     c->togglePause();

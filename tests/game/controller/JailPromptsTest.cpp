@@ -21,7 +21,7 @@ TEST_F(JailPrompts, TheBailIsAskedForOnlyWhenItCanBePaid) {
     ASSERT_NE(ui->getShownDialog(), nullptr);
     EXPECT_EQ(ui->getShownDialog()->m_iKind, DialogInit::KindMessage);
     EXPECT_EQ(ui->getShownDialog()->m_pHandler, nullptr);
-    ui->pressDialogButton(UIManager::ButtonOk);
+    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
     settle();
     EXPECT_TRUE(me.isInJail());
     EXPECT_EQ(me.getMoney(), bail - 1);
@@ -30,7 +30,7 @@ TEST_F(JailPrompts, TheBailIsAskedForOnlyWhenItCanBePaid) {
     c->handleEvent(E::kEventDockPayBail, 0);
     ASSERT_NE(ui->getShownDialog(), nullptr);
     EXPECT_EQ(ui->getShownDialog()->m_iKind, DialogInit::KindQuestion);
-    ui->pressDialogButton(UIManager::ButtonPositive);
+    ui->pressDialogButton(HeadlessScreenManager::ButtonPositive);
     settle();
     EXPECT_FALSE(me.isInJail());
     EXPECT_EQ(me.getMoney(), 0);
@@ -45,7 +45,7 @@ TEST_F(JailPrompts, AHolderOfBothCardsUsesTheSecondDecksCard) {
     me.setHasGetOutOfJailFreeCard(1, 1);
     c->handleEvent(E::kEventDockUseJailCard, 0);
     ASSERT_NE(ui->getShownDialog(), nullptr);
-    ui->pressDialogButton(UIManager::ButtonPositive);
+    ui->pressDialogButton(HeadlessScreenManager::ButtonPositive);
     settle();
     EXPECT_FALSE(me.isInJail());
     EXPECT_TRUE(me.hasGetOutOfJailFreeCard(0));

@@ -69,7 +69,7 @@ TEST_F(Manage, TouchesDuringTheBuildQuestionAreIgnored) {
     c->onTouch(300 + 8);
     settle();
     EXPECT_EQ(countPosted(S::kManageInit), 0u);
-    ui->pressDialogButton(UIManager::ButtonNegative);
+    ui->pressDialogButton(HeadlessScreenManager::ButtonNegative);
     settle();
     EXPECT_FALSE(c->getFlags() & FlagManageBusy);
 }
@@ -127,7 +127,7 @@ TEST_F(Manage, AChangeWaitsForTheBankLineAndThenMayBeApplied) {
     EXPECT_FALSE(c->getFlags() & FlagManageBusy);
     c->onTouch(215);  // apply: the build question, answered yes
     ASSERT_NE(ui->getShownDialog(), nullptr);
-    ui->pressDialogButton(UIManager::ButtonPositive);
+    ui->pressDialogButton(HeadlessScreenManager::ButtonPositive);
     settle();
     EXPECT_EQ(g.getPropertyHouses(3), 1);
     EXPECT_EQ(c->pendingManagePropChanges(), 0);

@@ -13,7 +13,7 @@
 #include "game/controller/GameController.h"
 #include "game/rules/DiceStats.h"
 #include "game/saves/QuorvanePreferences.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 #include "tests/engine/core/StringPackBuilder.h"
 #include "tests/game/controller/GameControllerProbe.h"
 #include "tests/game/controller/HeadlessNeighbours.h"
@@ -63,7 +63,7 @@ protected:
     void freshProcess() {
         GameController::resetForTests();
         const LanguageSelectionData defaults;
-        UIManager::setLanguageData(&defaults);
+        HeadlessScreenManager::setLanguageData(&defaults);
         pellix::PxResourceManager::destroy();
     }
 
@@ -120,8 +120,8 @@ TEST_F(OptionsPersistence, FirstStartGivesTheDefaults) {
     EXPECT_EQ(probe(c).m_reconnectInfo.m_uiHostAddress, 0u);
     EXPECT_EQ(probe(c).m_reconnectInfo.m_usPort, 0);
     EXPECT_EQ(probe(c).m_reconnectInfo.m_uiRuleSetId, 0x6246AD7Fu);
-    EXPECT_EQ(UIManager::getLanguageData()->m_bAskLanguage, 1);
-    EXPECT_EQ(UIManager::getLanguageData()->m_uiLanguage, 0u);
+    EXPECT_EQ(HeadlessScreenManager::getLanguageData()->m_bAskLanguage, 1);
+    EXPECT_EQ(HeadlessScreenManager::getLanguageData()->m_uiLanguage, 0u);
 }
 
 TEST_F(OptionsPersistence, EveryOptionSurvivesARestart) {
@@ -139,7 +139,7 @@ TEST_F(OptionsPersistence, EveryOptionSurvivesARestart) {
     LanguageSelectionData chosen;
     chosen.m_uiLanguage = 5;
     chosen.m_bAskLanguage = 0;
-    UIManager::setLanguageData(&chosen);
+    HeadlessScreenManager::setLanguageData(&chosen);
 
     GameController& c = restart();
     EXPECT_FLOAT_EQ(o.m_fVolume, 0.5f);
@@ -157,8 +157,8 @@ TEST_F(OptionsPersistence, EveryOptionSurvivesARestart) {
     EXPECT_EQ(probe(c).m_reconnectInfo.m_uiHostAddress, 0xC0A80105u);
     EXPECT_EQ(probe(c).m_reconnectInfo.m_usPort, 0xBEEF);
     EXPECT_EQ(probe(c).m_reconnectInfo.m_uiRuleSetId, 0x12345678u);
-    EXPECT_EQ(UIManager::getLanguageData()->m_uiLanguage, 5u);
-    EXPECT_EQ(UIManager::getLanguageData()->m_bAskLanguage, 0);
+    EXPECT_EQ(HeadlessScreenManager::getLanguageData()->m_uiLanguage, 5u);
+    EXPECT_EQ(HeadlessScreenManager::getLanguageData()->m_bAskLanguage, 0);
 
     // The port record: u16 port, then two zero bytes.
     unsigned char port[4];
@@ -183,10 +183,10 @@ TEST_F(OptionsPersistence, StoredLanguageIsReadOnlyWhenTheScreenIsNotAskedFor) {
         LanguageSelectionData record;
         record.m_uiLanguage = k.language;
         record.m_bAskLanguage = k.flag;
-        UIManager::setLanguageData(&record);
+        HeadlessScreenManager::setLanguageData(&record);
         restart();
-        EXPECT_EQ(UIManager::getLanguageData()->m_bAskLanguage, k.flag);
-        EXPECT_EQ(UIManager::getLanguageData()->m_uiLanguage, k.expectLanguage);
+        EXPECT_EQ(HeadlessScreenManager::getLanguageData()->m_bAskLanguage, k.flag);
+        EXPECT_EQ(HeadlessScreenManager::getLanguageData()->m_uiLanguage, k.expectLanguage);
     }
 }
 
@@ -270,8 +270,8 @@ TEST_F(OptionsPersistence, RecordsOfAnotherLengthOrDamagedCountAsMissing) {
     EXPECT_EQ(nameOf(o.m_aName), u"Player");
     EXPECT_EQ(probe(c).m_reconnectInfo.m_usPort, 0);
     EXPECT_EQ(probe(c).m_reconnectInfo.m_uiRuleSetId, 0x6246AD7Fu);
-    EXPECT_EQ(UIManager::getLanguageData()->m_bAskLanguage, 1);
-    EXPECT_EQ(UIManager::getLanguageData()->m_uiLanguage, 0u);
+    EXPECT_EQ(HeadlessScreenManager::getLanguageData()->m_bAskLanguage, 1);
+    EXPECT_EQ(HeadlessScreenManager::getLanguageData()->m_uiLanguage, 0u);
 }
 
 TEST_F(OptionsPersistence, NothingIsSavedBeforeInit) {

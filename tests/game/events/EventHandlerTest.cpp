@@ -6,7 +6,7 @@
 
 #include "game/events/EventHandler.h"
 #include "game/events/ScreenQueue.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 
 namespace {
 
@@ -42,11 +42,11 @@ TEST(EventHandlerTest, OrderBlockingAndSelfPosts) {
 }
 
 TEST(EventHandlerTest, ScreenManagerIsTheScreenQueueAndFreesMoneyRecords) {
-    UIManager* ui = UIManager::getInstance();
-    ASSERT_EQ(ui, UIManager::getInstance());
+    HeadlessScreenManager* ui = HeadlessScreenManager::getInstance();
+    ASSERT_EQ(ui, HeadlessScreenManager::getInstance());
     EXPECT_EQ(ScreenQueue::get(), ui);  // what the rules engine posts to
     ui->discardEvents();
-    ui->enqueueEvent(UIManager::kEventSetPlayerMoney, new EventSetPlayerMoney{2, 100});
+    ui->enqueueEvent(HeadlessScreenManager::kEventSetPlayerMoney, new EventSetPlayerMoney{2, 100});
     ui->enqueueEvent(12345, 0);
     ui->processEvents();  // frees the record; leak checkers catch a miss
     EXPECT_EQ(ui->pendingEvents(), 0u);

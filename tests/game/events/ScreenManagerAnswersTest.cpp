@@ -7,7 +7,7 @@
 
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ public:
 class ScreenManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui = UIManager::instantiate(nullptr, &controller);
+        ui = HeadlessScreenManager::instantiate(nullptr, &controller);
         ui->discardEvents();
         ui->hideAll();
     }
@@ -50,23 +50,23 @@ protected:
         return d;
     }
     Recorder controller;
-    UIManager* ui = nullptr;
+    HeadlessScreenManager* ui = nullptr;
 };
 
 TEST_F(ScreenManager, EachButtonPostsItsImmediateThenItsAfterCloseSlot) {
     struct Case {
         int32_t kind;
-        UIManager::DialogButton button;
+        HeadlessScreenManager::DialogButton button;
         bool okSlotSet;
         std::vector<uint32_t> posted;
     } const cases[] = {
-        {DialogInit::KindQuestion, UIManager::ButtonPositive, true, {10001, 10000}},
-        {DialogInit::KindQuestion, UIManager::ButtonNegative, true, {10003, 10002}},
-        {DialogInit::KindMessage, UIManager::ButtonOk, false, {10001, 10000}},
-        {DialogInit::KindMessage, UIManager::ButtonOk, true, {10006, 10005}},
-        {DialogInit::KindThreeButtons, UIManager::ButtonOk, true, {10006, 10005}},
-        {DialogInit::KindQuestion, UIManager::ButtonOk, true, {}},       // no such button
-        {DialogInit::KindMessage, UIManager::ButtonPositive, true, {}},  // no such button
+        {DialogInit::KindQuestion, HeadlessScreenManager::ButtonPositive, true, {10001, 10000}},
+        {DialogInit::KindQuestion, HeadlessScreenManager::ButtonNegative, true, {10003, 10002}},
+        {DialogInit::KindMessage, HeadlessScreenManager::ButtonOk, false, {10001, 10000}},
+        {DialogInit::KindMessage, HeadlessScreenManager::ButtonOk, true, {10006, 10005}},
+        {DialogInit::KindThreeButtons, HeadlessScreenManager::ButtonOk, true, {10006, 10005}},
+        {DialogInit::KindQuestion, HeadlessScreenManager::ButtonOk, true, {}},       // no such button
+        {DialogInit::KindMessage, HeadlessScreenManager::ButtonPositive, true, {}},  // no such button
     };
     for (const Case& k : cases) {
         DialogInit d = dialog(k.kind);
@@ -90,7 +90,7 @@ TEST_F(ScreenManager, AnAfterCloseEventArrivesOnlyOnceTheDialogHasGoneAndCarries
     ui->queueDialog(d, 0);
     EXPECT_TRUE(controller.ids().empty());  // nothing when it shows
     EXPECT_TRUE(ui->isDialogVisible(0));
-    ui->pressDialogButton(UIManager::ButtonNegative);
+    ui->pressDialogButton(HeadlessScreenManager::ButtonNegative);
     EXPECT_FALSE(ui->isDialogVisible(0));
     controller.processEvents();
     ASSERT_EQ(controller.seen.size(), 1u);
@@ -109,11 +109,11 @@ TEST_F(ScreenManager, ABusyDialogPostsItsShownSlotOnceWhenItShows) {
     ui->queueDialog(busy, 0);
     EXPECT_TRUE(controller.ids().empty());  // behind the first one
     EXPECT_EQ(ui->queuedDialogs(), 1u);
-    ui->pressDialogButton(UIManager::ButtonOk);
+    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
     EXPECT_EQ(controller.ids(), (std::vector<uint32_t>{10006, 10005, 10168}));
     ui->update(100.0f);
     EXPECT_TRUE(controller.ids().empty());  // never again
-    EXPECT_FALSE(ui->pressDialogButton(UIManager::ButtonOk));
+    EXPECT_FALSE(ui->pressDialogButton(HeadlessScreenManager::ButtonOk));
 }
 
 TEST_F(ScreenManager, QueuedRequestsKeepCopiesOfTheirTexts) {
@@ -179,13 +179,13 @@ TEST_F(ScreenManager, TheBuyPromptShowsUntilTheControllerClosesIt) {
     EXPECT_EQ(ui->getShownPurchasePrompt()->m_iPrice, 120);
     EXPECT_TRUE(ui->isDialogVisible(1));
     EXPECT_FALSE(ui->isDialogVisible(0));
-    EXPECT_TRUE(ui->pressPurchaseButton(UIManager::PurchasePass));
+    EXPECT_TRUE(ui->pressPurchaseButton(HeadlessScreenManager::PurchasePass));
     EXPECT_EQ(controller.ids(), (std::vector<uint32_t>{ControllerEvents::kEventPurchasePass}));
     EXPECT_NE(ui->getShownPurchasePrompt(), nullptr);
     ui->enqueueEvent(ScreenEvents::kPurchaseClose, 0);
     ui->processEvents();
     EXPECT_EQ(ui->getShownPurchasePrompt(), nullptr);
-    EXPECT_FALSE(ui->pressPurchaseButton(UIManager::PurchaseBuy));
+    EXPECT_FALSE(ui->pressPurchaseButton(HeadlessScreenManager::PurchaseBuy));
 }
 
 }  // namespace
@@ -195,7 +195,7 @@ namespace {
 TEST_F(ScreenManager, PauseScreenFlyInTextsAndScreenSides) {
     namespace E = ControllerEvents;
     namespace S = ScreenEvents;
-    BaseViewController* pause = ui->getViewController(UIManager::SlotPause);
+    HeadlessViewController* pause = ui->getViewController(HeadlessScreenManager::SlotPause);
     ASSERT_NE(pause, nullptr);
     EXPECT_EQ(ui->getViewController(20), nullptr);  // a slot the manager does not keep
     EXPECT_FALSE(ui->pressResume());
@@ -224,9 +224,9 @@ TEST_F(ScreenManager, PauseScreenFlyInTextsAndScreenSides) {
     // The dialog screen's slot shows while a dialog does.
     DialogInit d = dialog(DialogInit::KindMessage);
     ui->queueDialog(d, 0);
-    EXPECT_TRUE(ui->getViewController(UIManager::SlotDialog)->isVisible());
-    ui->pressDialogButton(UIManager::ButtonOk);
-    EXPECT_FALSE(ui->getViewController(UIManager::SlotDialog)->isVisible());
+    EXPECT_TRUE(ui->getViewController(HeadlessScreenManager::SlotDialog)->isVisible());
+    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+    EXPECT_FALSE(ui->getViewController(HeadlessScreenManager::SlotDialog)->isVisible());
 }
 
 }  // namespace

@@ -66,6 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool loaded = s_controller->loadRuleSet(kPackId);
     if (!loaded && s_controller->getNetGame()->getContentRuleSetConstant(3) != before) __builtin_trap();
     // The screens' records go with the drain.
-    UIManager::getInstance()->processEvents();
+    HeadlessScreenManager::getInstance()->processEvents();
     return 0;
 }

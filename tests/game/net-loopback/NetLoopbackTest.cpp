@@ -36,7 +36,7 @@
 #include "game/net/vNetworkMgr.h"
 #include "game/rules/RulePackHeader.h"
 #include "io/codec/ByteCodec.h"
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 #include "tests/game/controller/GameControllerProbe.h"
 #include "tests/game/controller/HeadlessNeighbours.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
@@ -367,7 +367,7 @@ public:
     }
 
     std::unique_ptr<GameController> c;
-    UIManager* ui = nullptr;
+    HeadlessScreenManager* ui = nullptr;
 
 private:
     static void observe(void* self, uint32_t id, intptr_t param) {
@@ -444,9 +444,9 @@ private:
     void act() {
         if (const DialogInit* d = ui->getShownDialog()) {
             if (d->m_iKind == DialogInit::KindQuestion || d->m_iKind == DialogInit::KindThreeButtons)
-                ui->pressDialogButton(UIManager::ButtonPositive);
+                ui->pressDialogButton(HeadlessScreenManager::ButtonPositive);
             else if (d->m_iKind == DialogInit::KindMessage)
-                ui->pressDialogButton(UIManager::ButtonOk);
+                ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
             return;
         }
         if (ui->dismissPassDevice() || ui->dismissTutorial()) return;
@@ -457,7 +457,7 @@ private:
         if (ui->getShownPurchasePrompt()) {
             // He never buys: the computer players then trade among themselves only (a person's answers to the
             // trade screens are not scripted here), complete their groups and end the game.
-            ui->pressPurchaseButton(UIManager::PurchasePass);
+            ui->pressPurchaseButton(HeadlessScreenManager::PurchasePass);
             return;
         }
         if (c->getState() != StateAwaitAction) return;

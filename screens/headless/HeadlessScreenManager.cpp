@@ -1,4 +1,4 @@
-#include "screens/headless/UIManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
 
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
@@ -8,9 +8,9 @@
 #include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
 
-UIManager* UIManager::s_instance = nullptr;
-LanguageSelectionData UIManager::m_LanguageData;
-GameSetupData UIManager::m_GameSetupData;
+HeadlessScreenManager* HeadlessScreenManager::s_instance = nullptr;
+LanguageSelectionData HeadlessScreenManager::m_LanguageData;
+GameSetupData HeadlessScreenManager::m_GameSetupData;
 
 namespace {
 
@@ -45,7 +45,7 @@ const char16_t* stringText(uint32_t id) {
 }
 
 // The event each dock button posts.
-constexpr int32_t kDockEvents[UIManager::kDockButtons] = {
+constexpr int32_t kDockEvents[HeadlessScreenManager::kDockButtons] = {
     10280, 10294, 10278, 10279, -1,    10284, 10285, 10286, 10281, -1,
     10288, 10289, 10291, -1,    10105, 10319, 10109, 10110, 10301, 10375,
 };
@@ -53,7 +53,7 @@ constexpr int32_t kDockEvents[UIManager::kDockButtons] = {
 }  // namespace
 
 // A queued dialog with its own copies of the texts.
-struct UIManager::ShownDialog {
+struct HeadlessScreenManager::ShownDialog {
     explicit ShownDialog(const DialogInit& from)
         : init(from),
           title(copyOf(from.m_pTitle)),
@@ -73,7 +73,7 @@ struct UIManager::ShownDialog {
     bool shown = false;
 };
 
-struct UIManager::ShownPassDevice {
+struct HeadlessScreenManager::ShownPassDevice {
     explicit ShownPassDevice(const PassDeviceInit& from) : init(from), text(copyOf(from.m_pText)) {
         init.m_pText = from.m_pText ? text.c_str() : nullptr;
     }
@@ -81,41 +81,41 @@ struct UIManager::ShownPassDevice {
     std::u16string text;
 };
 
-UIManager* UIManager::instantiate(void*, EventHandler* gameController) {
+HeadlessScreenManager* HeadlessScreenManager::instantiate(void*, EventHandler* gameController) {
     if (!s_instance) {
-        s_instance = new UIManager();
+        s_instance = new HeadlessScreenManager();
         ScreenQueue::install(s_instance);
     }
     s_instance->m_pGameController = gameController;
     return s_instance;
 }
 
-void UIManager::destroy() {
+void HeadlessScreenManager::destroy() {
     delete s_instance;
     s_instance = nullptr;
 }
 
-void UIManager::resetForTests() {
+void HeadlessScreenManager::resetForTests() {
     destroy();
     m_LanguageData = LanguageSelectionData();
     m_GameSetupData = GameSetupData();
 }
 
-UIManager::~UIManager() {
+HeadlessScreenManager::~HeadlessScreenManager() {
     if (ScreenQueue::get() == this) ScreenQueue::install(nullptr);
     discardEvents();
     hideAll();
 }
 
-void UIManager::postToController(uint32_t id, intptr_t param) {
+void HeadlessScreenManager::postToController(uint32_t id, intptr_t param) {
     if (m_pGameController) m_pGameController->enqueueEvent(id, param);
 }
 
-void UIManager::post(EventHandler* handler, int32_t event, intptr_t param) {
+void HeadlessScreenManager::post(EventHandler* handler, int32_t event, intptr_t param) {
     if (handler && event != -1) handler->enqueueEvent(static_cast<uint32_t>(event), param);
 }
 
-void UIManager::freeRecord(uint32_t id, intptr_t param) {
+void HeadlessScreenManager::freeRecord(uint32_t id, intptr_t param) {
     if (!param) return;
     switch (id) {
         case ScreenEvents::kShowTutorial:
@@ -218,7 +218,7 @@ void UIManager::freeRecord(uint32_t id, intptr_t param) {
     }
 }
 
-int UIManager::handleEvent(uint32_t id, intptr_t param) {
+int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
     if (m_observer) m_observer(m_observerContext, id, param);
     switch (id) {
         case ScreenEvents::kSetDockIcons:
@@ -399,7 +399,7 @@ int UIManager::handleEvent(uint32_t id, intptr_t param) {
     return 1;
 }
 
-void UIManager::update(float dt) {
+void HeadlessScreenManager::update(float dt) {
     if (m_dialogs.empty()) return;
     DialogInit& d = m_dialogs.front()->init;
     if (d.m_fAutoClose <= 0) return;
@@ -411,7 +411,7 @@ void UIManager::update(float dt) {
     syncDialogScreen();
 }
 
-void UIManager::discardEvents() {
+void HeadlessScreenManager::discardEvents() {
     while (!m_events.empty()) {
         Event e = m_events.front();
         m_events.pop_front();
@@ -419,11 +419,11 @@ void UIManager::discardEvents() {
     }
 }
 
-void UIManager::hideAll() {
+void HeadlessScreenManager::hideAll() {
     m_dialogs.clear();
     m_heatMap.reset();
     m_loadScreen.reset();
-    for (BaseViewController* v :
+    for (HeadlessViewController* v :
          {&m_eventLog, &m_buildScreen, &m_tradePartners, &m_moneyKeypad, &m_pauseScreen, &m_dialogScreen})
         v->reset();
     m_passDevice.reset();
@@ -437,7 +437,7 @@ void UIManager::hideAll() {
     m_rollButtonShown = false;
 }
 
-BaseViewController* UIManager::getViewController(int slot) {
+HeadlessViewController* HeadlessScreenManager::getViewController(int slot) {
     switch (slot) {
         case SlotEventLog:
             return &m_eventLog;
@@ -456,7 +456,7 @@ BaseViewController* UIManager::getViewController(int slot) {
     }
 }
 
-bool UIManager::pressAuctionButton(AuctionButton button) {
+bool HeadlessScreenManager::pressAuctionButton(AuctionButton button) {
     if (!m_auctionShown || m_moneyKeypad.isVisible()) return false;
     static constexpr uint32_t kEvents[] = {ControllerEvents::kEventAuctionPassQuestion,
                                            ControllerEvents::kEventAuctionWithdrawQuestion,
@@ -466,27 +466,27 @@ bool UIManager::pressAuctionButton(AuctionButton button) {
     return true;
 }
 
-bool UIManager::enterAmount(int32_t amount) {
+bool HeadlessScreenManager::enterAmount(int32_t amount) {
     if (!m_moneyKeypad.isVisible()) return false;
     m_moneyKeypad.setVisible(false);
     postToController(ControllerEvents::kEventAuctionBid, static_cast<intptr_t>(amount));
     return true;
 }
 
-bool UIManager::pressMortgageButton() {
+bool HeadlessScreenManager::pressMortgageButton() {
     if (!m_manageWindowShown || !m_manageWindow.m_bMayManage) return false;
     postToController(ControllerEvents::kEventMortgageToggle, 0);
     return true;
 }
 
-bool UIManager::closeManageWindow() {
+bool HeadlessScreenManager::closeManageWindow() {
     if (!m_manageWindowShown) return false;
     m_manageWindowShown = false;
     postToController(ControllerEvents::kEventManageShown, 0);
     return true;
 }
 
-bool UIManager::chooseTradePartner(int entry) {
+bool HeadlessScreenManager::chooseTradePartner(int entry) {
     if (!m_tradePartners.isVisible() || entry < 0 || entry >= 3) return false;
     const TradePartnersPlayer& p = m_tradePartnersRecord.m_aPartners[entry];
     if (p.m_cPlayer == 255) return false;
@@ -495,21 +495,21 @@ bool UIManager::chooseTradePartner(int entry) {
     return true;
 }
 
-bool UIManager::leaveTradePartners() {
+bool HeadlessScreenManager::leaveTradePartners() {
     if (!m_tradePartners.isVisible()) return false;
     m_tradePartners.setVisible(false);
     postToController(kTradeAbandon, 0);
     return true;
 }
 
-bool UIManager::changeTrade(const TradeData& offer) {
+bool HeadlessScreenManager::changeTrade(const TradeData& offer) {
     if (!m_tradeShown) return false;
     m_trade = offer;
     m_tradeChanged = true;
     return true;
 }
 
-bool UIManager::pressTradeButton(TradeButton button) {
+bool HeadlessScreenManager::pressTradeButton(TradeButton button) {
     if (!m_tradeShown) return false;
     DialogInit d;
     d.m_iKind = DialogInit::KindQuestion;
@@ -548,20 +548,20 @@ bool UIManager::pressTradeButton(TradeButton button) {
     return true;
 }
 
-bool UIManager::pressResume() {
+bool HeadlessScreenManager::pressResume() {
     if (!m_pauseScreen.isVisible()) return false;
     m_pauseScreen.setVisible(false);
     postToController(ControllerEvents::kEventResume, 0);
     return true;
 }
 
-void UIManager::initUI(unsigned long uiPackId) {
+void HeadlessScreenManager::initUI(unsigned long uiPackId) {
     unsigned short version = 0;
     unsigned long offset = 0;
     if (m_content) delete[] m_content->loadContent(IContentManager::DLC_UI, uiPackId, version, offset);
 }
 
-bool UIManager::pressLoadSlot(int k) {
+bool HeadlessScreenManager::pressLoadSlot(int k) {
     if (!m_pGameController || !m_loadScreen || k < 0 || k >= m_loadScreen->m_iCount || k >= 20 ||
         !m_loadScreen->m_apSlots[k])
         return false;
@@ -572,36 +572,36 @@ bool UIManager::pressLoadSlot(int k) {
     return true;
 }
 
-bool UIManager::pressLoadBack() {
+bool HeadlessScreenManager::pressLoadBack() {
     if (!m_loadScreen) return false;
     m_loadScreen.reset();
     postToController(ControllerEvents::kEventLoadGameClosed, 0);
     return true;
 }
 
-bool UIManager::pressPauseSaveAndQuit() {
+bool HeadlessScreenManager::pressPauseSaveAndQuit() {
     if (!m_pauseScreen.isVisible()) return false;
     postToController(ControllerEvents::kEventSaveAndQuitRequest, 0);
     return true;
 }
 
-bool UIManager::pressPauseQuit() {
+bool HeadlessScreenManager::pressPauseQuit() {
     if (!m_pauseScreen.isVisible()) return false;
     postToController(ControllerEvents::kEventQuitRequest, 0);
     return true;
 }
 
-void UIManager::setLanguageData(const LanguageSelectionData* data) {
+void HeadlessScreenManager::setLanguageData(const LanguageSelectionData* data) {
     if (data) m_LanguageData = *data;
 }
 
-void UIManager::queueDialog(DialogInit& init, unsigned char) {
+void HeadlessScreenManager::queueDialog(DialogInit& init, unsigned char) {
     m_dialogs.push_back(std::make_unique<ShownDialog>(init));
     if (m_dialogs.size() == 1) dialogShown();
     syncDialogScreen();
 }
 
-void UIManager::dialogShown() {
+void HeadlessScreenManager::dialogShown() {
     if (m_dialogs.empty()) return;
     ShownDialog& d = *m_dialogs.front();
     if (d.shown) return;
@@ -613,11 +613,11 @@ void UIManager::dialogShown() {
     }
 }
 
-const DialogInit* UIManager::getShownDialog() const {
+const DialogInit* HeadlessScreenManager::getShownDialog() const {
     return m_dialogs.empty() ? nullptr : &m_dialogs.front()->init;
 }
 
-bool UIManager::pressDialogButton(DialogButton button) {
+bool HeadlessScreenManager::pressDialogButton(DialogButton button) {
     if (m_dialogs.empty()) return false;
     const DialogInit d = m_dialogs.front()->init;
     int immediate, closed;
@@ -654,15 +654,15 @@ bool UIManager::pressDialogButton(DialogButton button) {
     return true;
 }
 
-void UIManager::queuePassDevice(PassDeviceInit& init) {
+void HeadlessScreenManager::queuePassDevice(PassDeviceInit& init) {
     m_passDevice = std::make_unique<ShownPassDevice>(init);
 }
 
-const PassDeviceInit* UIManager::getShownPassDevice() const {
+const PassDeviceInit* HeadlessScreenManager::getShownPassDevice() const {
     return m_passDevice ? &m_passDevice->init : nullptr;
 }
 
-bool UIManager::dismissPassDevice() {
+bool HeadlessScreenManager::dismissPassDevice() {
     if (!m_passDevice) return false;
     const PassDeviceInit d = m_passDevice->init;
     m_passDevice.reset();
@@ -670,14 +670,14 @@ bool UIManager::dismissPassDevice() {
     return true;
 }
 
-void UIManager::queueTutorial(TutorialInit& init) {
+void HeadlessScreenManager::queueTutorial(TutorialInit& init) {
     auto* copy = new TutorialInit(init);
     copy->m_pArg1 = pellix::PxUString::strdup(init.m_pArg1);
     copy->m_pArg2 = pellix::PxUString::strdup(init.m_pArg2);
     enqueueEvent(ScreenEvents::kShowTutorial, copy);
 }
 
-bool UIManager::dismissTutorial() {
+bool HeadlessScreenManager::dismissTutorial() {
     if (!m_tutorial) return false;
     const TutorialInit t = *m_tutorial;
     freeTutorial(m_tutorial.release());
@@ -685,11 +685,11 @@ bool UIManager::dismissTutorial() {
     return true;
 }
 
-bool UIManager::isDialogVisible(uint8_t includePurchase) const {
+bool HeadlessScreenManager::isDialogVisible(uint8_t includePurchase) const {
     return !m_dialogs.empty() || m_passDevice || (includePurchase && m_purchaseShown);
 }
 
-bool UIManager::pressPurchaseButton(PurchaseButton button) {
+bool HeadlessScreenManager::pressPurchaseButton(PurchaseButton button) {
     if (!m_purchaseShown) return false;
     static constexpr uint32_t kEvents[] = {ControllerEvents::kEventPurchaseBuy, ControllerEvents::kEventPurchasePass,
                                            ControllerEvents::kEventPurchaseManage,
@@ -699,7 +699,7 @@ bool UIManager::pressPurchaseButton(PurchaseButton button) {
     return true;
 }
 
-bool UIManager::pressDockButton(int button) {
+bool HeadlessScreenManager::pressDockButton(int button) {
     if (button < 0 || button >= kDockButtons || kDockEvents[button] == -1) return false;
     if (!(m_uDockIcons & (1u << button))) return false;
     // The end-turn button says it is the dock's (parameter 1).

@@ -21,11 +21,11 @@
 #include "game/events/EventHandler.h"
 #include "game/events/UIEventRecords.h"
 #include "game/events/UIEvents.h"
-#include "screens/headless/BaseViewController.h"
+#include "screens/headless/HeadlessViewController.h"
 
 class IContentManager;
 
-class UIManager final : public EventHandler, public IScreenManager {
+class HeadlessScreenManager final : public EventHandler, public IScreenManager {
 public:
     static constexpr uint32_t kEventSetPlayerMoney = ::kEventSetPlayerMoney;
 
@@ -35,9 +35,9 @@ public:
 
     // Creates the manager when there is none; its answers go to the game controller's queue (null: nowhere).
     // It then installs its queue as the screen queue of the layers below (ScreenQueue).
-    static UIManager* instantiate(void* rootView, EventHandler* gameController);
+    static HeadlessScreenManager* instantiate(void* rootView, EventHandler* gameController);
     // The manager; created without a controller on first use.
-    static UIManager* getInstance() { return s_instance ? s_instance : instantiate(nullptr, nullptr); }
+    static HeadlessScreenManager* getInstance() { return s_instance ? s_instance : instantiate(nullptr, nullptr); }
     static void destroy();
     // Destroys the manager and puts the shared set-up and language records back to their defaults, as in a new
     // process. For tests.
@@ -80,7 +80,7 @@ public:
     bool isInteractableUIVisible() const override { return true; }
     // The view controller of a screen slot, or null for a slot this manager does not keep. The dialog screen
     // (slot 36) shows while a dialog does; the pause screen (slot 31) from 10300 to 10302.
-    BaseViewController* getViewController(int slot) override;
+    HeadlessViewController* getViewController(int slot) override;
     void setHudType(HudType type) override { m_hudType = type; }
     HudType getHudType() const { return m_hudType; }
 
@@ -179,15 +179,15 @@ private:
     struct ShownDialog;
     struct ShownPassDevice;
 
-    UIManager() = default;
-    ~UIManager();
+    HeadlessScreenManager() = default;
+    ~HeadlessScreenManager();
     void postToController(uint32_t id, intptr_t param);
     void post(EventHandler* handler, int32_t event, intptr_t param);
     void dialogShown();
     void syncDialogScreen() { m_dialogScreen.setVisible(!m_dialogs.empty()); }
     static void freeRecord(uint32_t id, intptr_t param);
 
-    static UIManager* s_instance;
+    static HeadlessScreenManager* s_instance;
     static LanguageSelectionData m_LanguageData;
     static GameSetupData m_GameSetupData;
 
@@ -214,5 +214,5 @@ private:
     std::unique_ptr<HeatMapData> m_heatMap;
     std::unique_ptr<SaveGameSlotData> m_loadScreen;
     int8_t m_loadSaveType = 0;
-    BaseViewController m_eventLog, m_buildScreen, m_tradePartners, m_moneyKeypad, m_pauseScreen, m_dialogScreen;
+    HeadlessViewController m_eventLog, m_buildScreen, m_tradePartners, m_moneyKeypad, m_pauseScreen, m_dialogScreen;
 };

@@ -5,7 +5,7 @@
 
 #include "game/controller/IScreenManager.h"
 
-class BaseViewController final : public IViewController {
+class HeadlessViewController final : public IViewController {
 public:
     bool isVisible() const override { return m_visible; }
     bool isAnimating() const override { return m_animating; }

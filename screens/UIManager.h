@@ -1,0 +1,187 @@
+#pragma once
+// The screen manager: the one object that owns every screen of the game. It holds the screen controllers of the
+// 39 slots, the bundle of the active UI pack, the fonts of the current language, the shared language and game
+// set-up records, and the UI's orientation: the orientations the game permits, the current one, and the
+// rotation of the main view controller's view that turns the whole UI with the device (except in table-top
+// mode, where the tablet lies flat and the UI never turns).
+//
+// It is an event queue: the game controller posts UI events to it and it posts its answers to the controller's
+// queue. The game controller reaches it only through the screen port (game/controller/IScreenManager.h); the
+// screens and widgets reach it through getInstance.
+//
+// A process-wide singleton made by the root GL view (instantiate) and destroyed with it (destroy). Main thread
+// only; nothing is locked.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/PxVector.h"
+#include "game/controller/IScreenManager.h"
+#include "game/events/EventHandler.h"
+#include "game/events/UIEventRecords.h"
+#include "uikit/foundation/CGAffineTransform.h"
+#include "uikit/foundation/CGGeometry.h"
+
+namespace Kestrin {
+class dBundle;
+class dString;
+}  // namespace Kestrin
+namespace pellix {
+class PxCamera;
+}
+class BaseViewController;
+class IMainViewController;
+class IScreenRootView;
+class UIViewController;
+
+// A font record of the current language, for the labels' glyph path. The drawing layer's font service makes no
+// font in this system, so a record carries none.
+struct FontData {
+    CGFontRef m_pFont = nullptr;
+    int32_t m_aReserved[2] = {};
+    CGRect m_glyphBox = CGRectMake(0, 0, 0, 0);
+};
+
+class UIManager final : public EventHandler, public IScreenManager {
+public:
+    static constexpr int kViewCount = 39;
+    // The scratch buffer of convertToNSString: UTF-8 bytes with the terminator.
+    static constexpr size_t kStrBufBytes = 1026;
+    // At most this many UTF-16 units of a text are converted.
+    static constexpr size_t kStrBufUnits = 512;
+
+    // Bits of m_uFlags.
+    enum Flags : uint32_t {
+        FlagPausedInGame = 1,
+        FlagSetupPending = 2,
+        FlagTipsOn = 8,
+        FlagPadToAuction = 16,
+        FlagPadToController = 32,
+        FlagPadToTrade = 64,
+        FlagPauseClosing = 128,
+        FlagTabletop = 512,
+        FlagConfirmNetworkSetup = 1024,
+    };
+
+    // --- the singleton ---
+    // Creates the manager (once) with the root GL view and the game controller's queue, and installs its queue
+    // as the screen queue of the layers below. Either may be null (tests, tools): then the UI is not attached
+    // anywhere, or the answers go nowhere.
+    static UIManager* instantiate(IScreenRootView* rootView, EventHandler* gameController);
+    // Null before instantiate and after destroy.
+    static UIManager* getInstance() { return s_instance; }
+    static void destroy();
+
+    // The shared records, for the whole process.
+    static GameSetupData* getGameSetupData() { return &m_GameSetupData; }
+    static LanguageSelectionData* getLanguageData() { return &m_LanguageData; }
+
+    int handleEvent(uint32_t id, intptr_t param) override;
+
+    // --- the screen table and start-up ---
+    // Per slot: the screen controller's class, its main layout and its alternate layout ("" for none).
+    struct ViewControllerName {
+        const char* className;
+        const char* nibName;
+        const char* alternateNibName;
+    };
+    static const ViewControllerName m_aViewControllerNames[kViewCount];
+    // An uninitialised controller of a class the table names; null for any other name or a class not linked in.
+    static BaseViewController* malloc_ClassFromString(const char* className);
+    // Takes the device orientation, clears the view animations and starts a UI pack chosen at random among the
+    // installed ones (none installed: logged, no pack).
+    void init();
+    // Creates the slot's screen again (releasing the one there) and hands it to the main view controller; a
+    // class that is not linked in leaves the slot empty.
+    void loadView(int slot);
+    // Once a frame: every visible screen's update.
+    void update(float dt);
+
+    // --- access ---
+    // The controller in the slot; null for an empty slot or one outside 0-38.
+    BaseViewController* getScreen(int slot) const;
+    IViewController* getViewController(int slot) override;
+    Kestrin::dBundle* getUIBundle() const { return m_pUIBundle; }
+    bool isTabletopMode() const { return (m_uFlags & FlagTabletop) != 0; }
+    uint32_t getFlags() const { return m_uFlags; }
+    // Copies both fields (null changes nothing).
+    static void setLanguageData(const LanguageSelectionData* data);
+    // The record at the index; null outside the table.
+    FontData* getFontDataById(unsigned index) const;
+    // The record whose font's full name equals the name in its ASCII letters, any case; without a match the
+    // second record, or the only one, or null for an empty table.
+    FontData* getFontDataByName(const char* name) const;
+    unsigned getFontCount() const { return m_nFontCount; }
+    // Replaces the font table with that of the language bit (PxUtil::getLanguage's values).
+    void setFontTableForLanguage(uint32_t language);
+    // The text as an autoreleased UI string, made through the shared scratch buffer: at most 512 units, and never
+    // more whole characters than the buffer holds with its terminator. Null for null. Use or retain the result
+    // before the next conversion.
+    Kestrin::dString* convertToNSString(const char16_t* text);
+    Kestrin::dString* convertToNSString(const void* text) {
+        return convertToNSString(static_cast<const char16_t*>(text));
+    }
+    IMainViewController* getMainViewController() const { return m_pMainViewController; }
+    IScreenRootView* getRootView() const { return m_pRootView; }
+
+    // --- orientation ---
+    int32_t getCurrentOrientation() const { return m_eOrientation; }
+    uint32_t getPermittedInterfaceOrientations() const { return m_uPermittedOrientations; }
+    static int32_t screenOrientationToUIInterfaceOrientation(int32_t orientation);
+    static float screenOrientationToRadians(int32_t orientation);
+    // A permitted orientation: the orientation itself, else the next bits down (0 after 1 becoming 8), four
+    // tries; 2 when none is permitted.
+    static int32_t getNearestOrientation(int32_t orientation, uint32_t mask);
+    // Permits the mask's orientations and turns the UI to the nearest one (the flag has no effect).
+    void handleEventSetPermittedOrientations(uint32_t mask, bool flag);
+    // Takes the orientation and tells the main view controller (and through it the screens) at once.
+    void changeOrientation(int32_t orientation);
+    // Resizes and turns the main view and the root view for the nearest permitted orientation and returns it;
+    // in table-top mode only returns it.
+    int32_t updateRotationAndBounds(int32_t orientation);
+    // The point through the camera's view, post-orientation and projection matrices, divided by w.
+    static pellix::PxVector3 worldToNDCCoordinates(const pellix::PxVector3& point, const pellix::PxCamera& camera);
+    // A fixed point of the screen by its size and orientation (the point is not used).
+    void ndcToScreenCoordinates(const pellix::PxVector3& point, float& x, float& y) const;
+
+    // --- the screen port ---
+    EventHandler* getEventQueue() override { return this; }
+    EventHandler* getGameController() const override { return m_pGameController; }
+    void setGameController(EventHandler* controller) override { m_pGameController = controller; }
+    GameSetupData* getSetupData() override { return &m_GameSetupData; }
+    const LanguageSelectionData* getLanguageSelection() const override { return &m_LanguageData; }
+    void setLanguageSelection(const LanguageSelectionData* data) override { setLanguageData(data); }
+    void queueDialog(DialogInit& init, unsigned char force) override;
+    void queuePassDevice(PassDeviceInit& init) override;
+    void queueTutorial(TutorialInit& init) override;
+    bool isDialogVisible(uint8_t includePurchase) const override;
+    bool isWindowScreenVisible() const override;
+    bool isTutorialVisible() const override;
+    bool isInteractableUIVisible() const override;
+    void setHudType(HudType type) override;
+    void initUI(unsigned long uiPackId) override;
+    void loadAllViews() override;
+    void finishUIInit() override;
+
+private:
+    UIManager(IScreenRootView* rootView, EventHandler* gameController);
+    ~UIManager();
+    bool isScreenVisible(int slot) const;
+
+    static UIManager* s_instance;
+    static LanguageSelectionData m_LanguageData;
+    static GameSetupData m_GameSetupData;
+
+    IMainViewController* m_pMainViewController = nullptr;  // one reference, on its controller()
+    uint32_t m_uFlags = 0;
+    IScreenRootView* m_pRootView = nullptr;
+    Kestrin::dBundle* m_pUIBundle = nullptr;
+    EventHandler* m_pGameController = nullptr;
+    FontData* m_pFontData = nullptr;
+    unsigned m_nFontCount = 0;
+    BaseViewController* m_apViewControllers[kViewCount] = {};
+    uint32_t m_uPermittedOrientations = 255;
+    int32_t m_eOrientation = 0;
+    uint32_t m_uDockIcons = 0;
+    char m_UIStrBuf[kStrBufBytes] = {};
+};

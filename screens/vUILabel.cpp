@@ -1,0 +1,495 @@
+#include "screens/vUILabel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "app/content/ContentManager.h"
+#include "engine/core/PxRect.h"
+#include "engine/core/PxUtil.h"
+#include "engine/render/PxGraphics.h"
+#include "engine/render/PxRenderer.h"
+#include "engine/render/PxTexture.h"
+#include "runtime/stdc/EncodingConvert.h"
+#include "runtime/stdc/NumberText.h"
+#include "screens/UIManager.h"
+#include "screens/vUITextView.h"
+#include "text/unicode/UnicodeChar.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/gl/glimage.h"
+#include "uikit/views/UIColor.h"
+#include "uikit/views/UIFont.h"
+
+D_IMPLEMENT_CLASS(vUILabel);
+
+namespace {
+
+constexpr int kMaxWrappedLines = 256;
+
+// The string's own bytes, valid while the string lives (the label holds its text): no copy, which matters for a
+// layout that runs every frame.
+const char* bytesOf(Kestrin::dString* text) {
+    const char* bytes = text ? text->chars() : nullptr;
+    return bytes ? bytes : "";
+}
+
+// The length of the UTF-8 sequence a byte starts; a stray continuation byte or an invalid lead counts as one.
+int sequenceLength(uint8_t lead) {
+    if (lead < 0xC0) return 1;
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    if (lead < 0xF8) return 4;
+    return 1;
+}
+
+bool isContinuation(uint8_t b) {
+    return (b & 0xC0) == 0x80;
+}
+
+// The character of k bytes at p as one UTF-16 unit (outside the basic plane: the replacement character).
+char16_t decode(const uint8_t* p, int k) {
+    uint32_t c;
+    switch (k) {
+        case 2:
+            c = (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+            break;
+        case 3:
+            c = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+            break;
+        case 4:
+            c = 0xFFFD;
+            break;
+        default:
+            c = p[0];
+            break;
+    }
+    return char16_t(c);
+}
+
+bool isDigit(uint8_t b) {
+    return b >= '0' && b <= '9';
+}
+bool isUpper(uint8_t b) {
+    return b >= 'A' && b <= 'Z';
+}
+bool isLower(uint8_t b) {
+    return b >= 'a' && b <= 'z';
+}
+bool isAsciiAlnum(char16_t c) {
+    return c < 0x80 && (isDigit(uint8_t(c)) || isUpper(uint8_t(c)) || isLower(uint8_t(c)));
+}
+
+bool keepsRunsTogether() {
+    const uint32_t language = pellix::PxUtil::getLanguage();
+    return language == 0x40 || language == 0x80 || language == 0x200;
+}
+
+char16_t currencyCharacter() {
+    const ContentManager* content = ContentManager::getInstance();
+    return content ? content->getCurrencyCharacter() : 0;
+}
+
+// round2: the next power of two at or above n (0 stays 0, 1 stays 1).
+int32_t round2(int32_t n) {
+    return CGLImage::round2(n);
+}
+
+std::u16string toUtf16(const char* text) {
+    std::u16string out(std::strlen(text) + 1, u'\0');
+    Qel::StdC::Strlcpy(out.data(), text, uint32_t(out.size()));
+    out.resize(std::char_traits<char16_t>::length(out.c_str()));
+    return out;
+}
+
+uint32_t colourWord(const UIColor* colour) {
+    if (!colour) return 0xFFFF00FFu;
+    auto byte = [](float v) { return uint32_t(v * 255.0f); };
+    return byte(colour->alpha()) << 24 | byte(colour->red()) << 16 | byte(colour->green()) << 8 | byte(colour->blue());
+}
+
+}  // namespace
+
+std::unordered_map<std::u16string, pellix::PxTexture*>& vUILabel::text_cache() {
+    // Never destroyed: shutdown_vUILabel empties it.
+    static auto* cache = new std::unordered_map<std::u16string, pellix::PxTexture*>();
+    return *cache;
+}
+
+void shutdown_vUILabel() {
+    auto& cache = vUILabel::text_cache();
+    for (auto& entry : cache)
+        if (entry.second) entry.second->release();
+    cache.clear();
+}
+
+// --- life ---
+
+UIView* vUILabel::initWithFrame(const CGRect& frame) {
+    UIView* view = UILabel::initWithFrame(frame);
+    if (view == this) myInit();
+    return view;
+}
+
+UIView* vUILabel::initWithCoder(NSCoder* coder) {
+    UIView* view = UILabel::initWithCoder(coder);
+    if (view == this) myInit();
+    return view;
+}
+
+void vUILabel::myInit() {
+    delete[] m_lineStarts;
+    delete[] m_lineEnds;
+    m_lineStarts = m_lineEnds = nullptr;
+    m_numLines = m_maxLines = 0;
+    if (m_textView) m_textView->release();
+    m_textView = nullptr;
+    m_textHeight = m_maxLineWidth = m_shadowBlur = 0;
+    m_shadowIntensity = 1;
+    m_autoCalcLineBreaks = true;
+    m_lineBreaksValid = false;
+    m_currencyChar = 0;
+    m_resizeToText = true;
+    UIManager* manager = UIManager::getInstance();
+    m_fontData = manager ? manager->getFontDataByName(nullptr) : nullptr;
+}
+
+void vUILabel::dealloc() {
+    delete[] m_lineStarts;
+    delete[] m_lineEnds;
+    m_lineStarts = m_lineEnds = nullptr;
+    if (m_textView) m_textView->release();
+    m_textView = nullptr;
+    UILabel::dealloc();
+}
+
+void vUILabel::_set_textView(vUITextView* view) {
+    if (view) view->retain();
+    if (m_textView) m_textView->release();
+    m_textView = view;
+}
+
+void vUILabel::dropTexture() {
+    if (m_textTexture) m_textTexture->release();
+    m_textTexture = nullptr;
+}
+
+void vUILabel::_set_text(Kestrin::dString* value) {
+    if (!value) {
+        UILabel::_set_text(nullptr);
+        m_numLines = 0;
+        return;
+    }
+    if (m_text && m_text->isEqualToString(value)) return;
+    UILabel::_set_text(value);
+    dropTexture();
+    if (value->length() == 0) {
+        m_numLines = 0;
+        return;
+    }
+    m_lineBreaksValid = false;
+    if (m_autoCalcLineBreaks) calculateLineBreaks();
+    if (m_resizeToText) sizeToFit();
+}
+
+void vUILabel::_set_font(UIFont* value) {
+    if (value == m_font) return;
+    UILabel::_set_font(value);
+    dropTexture();
+}
+
+// --- layout ---
+
+bool vUILabel::glyphOf(char16_t c, uint16_t& id, float& advance) {
+    id = 0;
+    advance = 0;
+    if (!m_font) return false;
+    const bool ascii = c < 128;
+    if (ascii) {
+        if (!m_advances) m_advances = std::make_unique<AdvanceCache>();
+        if (m_advances->font != m_font) *m_advances = AdvanceCache{m_font, {}, {}, {}, {}};
+        if (m_advances->known[c]) {
+            id = m_advances->id[c];
+            advance = m_advances->advance[c];
+            return m_advances->found[c];
+        }
+    }
+    Qel::Text::Font* font = m_font->getFont();
+    Qel::Text::GlyphId glyph = 0;
+    const bool found = font && font->GetGlyphIds(&c, 1, &glyph, true) != 0;
+    if (found) {
+        Qel::Text::GlyphMetrics metrics;
+        font->GetGlyphMetrics(glyph, metrics);
+        id = uint16_t(glyph);
+        advance = metrics.mHAdvanceX;
+    }
+    if (ascii) {
+        m_advances->id[c] = id;
+        m_advances->advance[c] = advance;
+        m_advances->found[c] = found;
+        m_advances->known[c] = true;
+    }
+    return found;
+}
+
+void vUILabel::crudeWordWrap() {
+    if (!m_text || !m_font) {
+        m_numLines = 0;
+        return;
+    }
+    const char* source = bytesOf(m_text);
+    const int n = int(std::strlen(source));
+    const uint8_t* text = reinterpret_cast<const uint8_t*>(source);
+    const float h = float(m_font->getStringHeight(m_text)) + m_font->m_leading;
+    m_numberOfLines = 0;
+    m_textHeight = 0;
+    const CGRect b = bounds;
+    float W = b.size.width;
+    if (m_lineBreakMode != 0 && m_lineBreakMode != 4) {
+        m_numberOfLines = 1;
+        W = 999999.0f;
+    }
+    if (m_lineBreakMode != 4) W -= float(m_font->getStringWidth("..."));
+
+    // The arrays are made again only when their capacity changes (the layout rewrites every entry it uses).
+    const int capacity = m_numberOfLines != 0 ? m_numberOfLines : kMaxWrappedLines;
+    if (capacity != m_maxLines || !m_lineStarts || !m_lineEnds) {
+        delete[] m_lineStarts;
+        delete[] m_lineEnds;
+        m_maxLines = capacity;
+        m_lineStarts = new int[size_t(m_maxLines)];
+        m_lineEnds = new int[size_t(m_maxLines)];
+    }
+
+    const bool cjk = keepsRunsTogether();
+    const char16_t currency = cjk ? currencyCharacter() : 0;
+    int pos = 0, i = 0;
+    while (i < m_maxLines && pos < n) {
+        m_lineStarts[i] = pos;
+        float L = 0;
+        uint16_t previous = 0;
+        bool hardBreak = false, overflow = false;
+        while (L < W && pos < n) {
+            const uint8_t lead = text[pos];
+            if (lead == 0x0A || lead == 0x7C) {
+                ++pos;
+                hardBreak = true;
+                break;
+            }
+            const int k = std::min(sequenceLength(lead), n - pos);
+            const char16_t c = decode(&text[pos], k);
+            float w = 0;
+            uint16_t id = 0;
+            if (glyphOf(c, id, w)) {
+                if (!Qel::Text::IsCharWhiteSpace(c)) w += UIFont::getOffset(previous, id);
+                previous = id;
+            }
+            if (L + w < W) {
+                L += w;
+                pos += k;
+            } else {
+                overflow = true;
+                break;
+            }
+        }
+        m_maxLineWidth = std::max(m_maxLineWidth, L);
+        m_lineEnds[i] = hardBreak ? pos - 2 : pos - 1;
+        const int end = m_lineEnds[i];
+        bool keepTogether = false;
+        if (cjk && end >= 0 && end + 1 < n) {
+            const uint8_t a = text[end], z = text[end + 1];
+            keepTogether = (isDigit(a) && isDigit(z)) || (isUpper(a) && isUpper(z)) || (isLower(a) && isLower(z));
+        }
+        if (overflow) {
+            // Backwards over the line's characters for a place to break.
+            int at = end;
+            while (at >= m_lineStarts[i]) {
+                while (at > m_lineStarts[i] && isContinuation(text[at])) --at;
+                const int k = std::min(sequenceLength(text[at]), n - at);
+                const char16_t c = decode(&text[at], k);
+                if (c == 0x20 || c == 0x09) {
+                    m_lineEnds[i] = at - 1;
+                    pos = at + 1;
+                    break;
+                }
+                if (keepTogether && !isAsciiAlnum(c)) {
+                    if (currency && c == currency) {
+                        m_lineEnds[i] = at - 1;
+                        pos = at;
+                    } else {
+                        m_lineEnds[i] = at + k - 1;
+                        pos = at + k;
+                    }
+                    break;
+                }
+                --at;
+            }
+        }
+        ++i;
+        m_textHeight += h * 2.0f / 3.0f;
+    }
+    m_numLines = i;
+    m_lineBreaksValid = true;
+}
+
+Kestrin::dString* vUILabel::truncateString() {
+    Kestrin::dString* current = m_text;
+    if (!current || current->length() == 0 || !m_font) return current;
+    const unsigned dot = m_font->getStringWidth("."), letter = m_font->getStringWidth("A");
+    if (frame->size.width < float(3 * (dot + letter))) return current;
+    crudeWordWrap();
+    const char* bytes = bytesOf(current);
+    const int n = int(std::strlen(bytes));
+    std::string kept;
+    if (m_numLines > 0) {
+        const int start = m_lineStarts[0];
+        int cut = std::min(m_lineEnds[0], n);
+        // A cut inside a character moves to its end.
+        while (cut > start && cut < n && isContinuation(uint8_t(bytes[cut]))) ++cut;
+        if (cut > start) kept.assign(bytes + start, size_t(cut - start));
+    }
+    kept += "...";
+    return Kestrin::dString::stringWithUTF8String(kept.c_str());
+}
+
+CGSize vUILabel::sizeThatFits(CGSize) {
+    crudeWordWrap();
+    return CGSizeMake(bounds->size.width, m_textHeight + 16.0f);
+}
+
+void vUILabel::sizeToFit() {
+    crudeWordWrap();
+    const CGRect f = frame;
+    const float height = m_textHeight + 16.0f;
+    frame = CGRectMake(f.origin.x, f.origin.y + (f.size.height - height) * 0.5f, f.size.width, height);
+}
+
+float vUILabel::getLineHeight() {
+    return m_font ? float(m_font->getStringHeight("A")) : 0.0f;
+}
+
+// --- drawing ---
+
+void vUILabel::alignTo(float blockWidth) {
+    const float width = bounds->size.width;
+    switch (m_textAlignment) {
+        case 1:
+            m_textOffsetX = int((width - blockWidth) * 0.5f);
+            break;
+        case 2:
+            m_textOffsetX = int(width - blockWidth);
+            break;
+        default:
+            m_textOffsetX = 0;
+            break;
+    }
+}
+
+void vUILabel::buildTexture() {
+    if (m_lineBreakMode == 0) crudeWordWrap();
+    const bool wrapped = m_lineBreakMode == 0;
+    const float block = wrapped ? m_maxLineWidth : float(m_font->getStringWidth(m_text));
+
+    std::u16string key;
+    if (m_useTextCache) {
+        char16_t identity[20] = {};
+        Qel::StdC::FtoaEnglish(double(reinterpret_cast<uintptr_t>(m_font)), identity, 20, 8, false);
+        key = toUtf16(bytesOf(m_text)) + identity;
+        auto& cache = text_cache();
+        auto cached = cache.find(key);
+        if (cached != cache.end()) {
+            m_textTexture = cached->second;
+            m_textTexture->addRef();
+            alignTo(block);
+            return;
+        }
+    }
+
+    const CGRect f = frame;
+    const int32_t height = round2(int32_t(f.size.height));
+    const float estimate = wrapped ? m_maxLineWidth + 16.0f : float(m_font->getStringWidth(m_text)) + 16.0f;
+    const int32_t width = f.size.width > estimate ? round2(int32_t(estimate)) : round2(int32_t(f.size.width));
+    pellix::PxRenderer* renderer = pellix::PxRenderer::getInstance();
+    if (!renderer || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return;
+    pellix::PxTexture* texture = renderer->createTextureInstance();
+    if (!texture) return;
+    texture->addRef();
+    pellix::PxTexture::InitParam param;
+    param.format = 1;
+    param.pixelType = 0;
+    param.width = uint16_t(width);
+    param.height = uint16_t(height);
+    param.mipmapCount = 0;
+    param.state.magFilter = pellix::PxTexture::MagLinear;
+    param.state.minFilter = pellix::PxTexture::MinLinear;
+    param.state.mipmapFilter = pellix::PxTexture::MipmapLinear;
+    param.state.wrapS = pellix::PxTexture::WrapClampToEdge;
+    param.state.wrapT = pellix::PxTexture::WrapClampToEdge;
+    param.state.maxAnisotropy = 1.0f;
+    texture->init(param);
+
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0u);
+    const uint32_t colour = colourWord(m_textColor);
+    const unsigned W = unsigned(width), H = unsigned(height);
+    auto draw = [&](const char* line, float x, float y) {
+        m_font->drawStringInMem(line, x, y, pixels.data(), W, H, colour, m_shadow, m_shadowOffset, m_shadowBlurOn,
+                                m_shadowPasses, m_gradient, m_gradientTopColor, m_gradientBottomColor, false, 0);
+    };
+    if (wrapped) {
+        alignTo(block);
+        float y = float(int((f.size.height - m_textHeight) * 0.5f));
+        const float step = m_numLines ? float(int(m_textHeight / float(m_numLines))) : 0.0f;
+        const char* bytes = bytesOf(m_text);
+        for (int k = 0; k < m_numLines; ++k) {
+            const int start = m_lineStarts[k], end = m_lineEnds[k];
+            if (end >= start) {
+                const std::string line(bytes + start, size_t(end - start + 1));
+                const float lineWidth = float(m_font->getStringWidth(line.c_str()));
+                float lx = 0;
+                if (m_textAlignment == 1)
+                    lx = float(int((m_maxLineWidth - lineWidth) * 0.5f));
+                else if (m_textAlignment == 2)
+                    lx = float(int(m_maxLineWidth - lineWidth));
+                draw(line.c_str(), lx, y);
+            }
+            y += step;
+        }
+    } else {
+        alignTo(block);
+        const float y = m_baselineAdjustment == 1
+                            ? float(int((f.size.height - float(m_font->getStringHeight(m_text))) * 0.5f))
+                            : 0.0f;
+        if (block > float(int(bounds->size.width)) && m_lineBreakMode == 4) {
+            Kestrin::dString* cut = truncateString();
+            alignTo(float(m_font->getStringWidth(cut)));
+            draw(bytesOf(cut), 0, y);
+        } else {
+            draw(bytesOf(m_text), 0, y);
+        }
+    }
+    texture->load(pellix::PxTexture::Image2D, pixels.data(), 0);
+    m_textTexture = texture;
+    if (m_useTextCache) {
+        texture->addRef();
+        text_cache()[key] = texture;
+    }
+}
+
+void vUILabel::_Render(float alpha) {
+    if (m_lineBreakMode == 0) crudeWordWrap();
+    if (!m_text || !m_font) return;
+    if (!m_textTexture) buildTexture();
+    if (!m_textTexture) return;
+    pellix::PxGraphics* g = pellix::PxGraphics::getInstance();
+    if (!g) return;
+    const bool translucent = std::fabs(1.0f - alpha) > 0.001f;
+    if (translucent) {
+        g->pushAlpha();
+        g->loadAlpha(alpha);
+    }
+    const float block = m_lineBreakMode == 0 ? m_maxLineWidth : float(m_font->getStringWidth(m_text));
+    const CGRect f = frame;
+    g->drawImage(m_textTexture, f.origin.x + float(m_textOffsetX), f.origin.y + float(m_textOffsetY),
+                 pellix::PxRect(0, 0, int32_t(block + 16.0f), int32_t(f.size.height)));
+    if (translucent) g->popAlpha();
+}

@@ -1,0 +1,126 @@
+// The screen framework's scenes of uikit-demo: the game's labels, text view and scroll indicator.
+
+#include <cstdio>
+
+#include "screens/QuorvaneScrollView.h"
+#include "screens/vUILabel.h"
+#include "screens/vUILabelVariants.h"
+#include "screens/vUITextView.h"
+#include "tools/uikit-demo/Scenes.h"
+#include "uikit/foundation/CFPreferences.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/views/CRegistrator.h"
+#include "uikit/views/UIColor.h"
+#include "uikit/views/UIFont.h"
+#include "uikit/views/UIImage.h"
+#include "uikit/views/UIImageView.h"
+
+namespace UikitDemo {
+
+namespace {
+
+Kestrin::dString* Text(const char* text) {
+    return Kestrin::dString::stringWithUTF8String(text);
+}
+
+// The scroll indicator's arrows: the layout the indicator's controller loads, made here as the layouts will.
+void* BuildScrollIndicator(UIViewController* controller, UIView* root) {
+    root->frame = CGRectMake(0, 0, 40, 200);
+    auto* arrows = static_cast<ScrollIndicatorController*>(controller);
+    UIImageView* top = UIImageView::_alloc_impl()->init();
+    top->initWithImage(UIImage::imageNamed(Text("ScrollArrowTop.png")));
+    top->frame = CGRectMake(0, 0, 40, 20);
+    UIImageView* bottom = UIImageView::_alloc_impl()->init();
+    bottom->initWithImage(UIImage::imageNamed(Text("ScrollArrowBottom.png")));
+    bottom->frame = CGRectMake(0, 180, 40, 20);
+    root->addSubviewNoRetain(top);
+    root->addSubviewNoRetain(bottom);
+    arrows->m_topArrow = top;
+    arrows->m_bottomArrow = bottom;
+    return nullptr;
+}
+CRegistrator s_scrollIndicator("xibScrollIndicator", &BuildScrollIndicator, "ScrollIndicatorController", "UIView", 40,
+                               200);
+
+// A clock far from its start: the scroll views' indicators, which fade after a scroll, stay out of the picture.
+CFAbsoluteTime LateClock() {
+    return 1000.0;
+}
+
+template <class T>
+T* Place(UIView* root, T* label, UIFont* font, UIColor* colour, int mode, int alignment, const char* text) {
+    label->font = font;
+    label->textColor = colour;
+    label->setLineBreakMode(mode);
+    label->m_textAlignment = alignment;
+    label->setText(Text(text));
+    root->addSubviewNoRetain(label);
+    return label;
+}
+
+// Labels made as the layouts make them (alloc and init: no label defaults), at whole-pixel frames.
+template <class T>
+T* LayoutLabel(float x, float y, float w, float h) {
+    T* label = T::_alloc_impl();
+    label->init();
+    label->frame = CGRectMake(x, y, w, h);
+    return label;
+}
+
+}  // namespace
+
+// A centred word-wrapped label with a "|" break, a truncated one, a shadowed one, the gradient money text, a
+// quarter-turned and a half-turned label, and a text view beside its scroll indicator.
+bool BuildLabels(UIView* root, const Options&) {
+    CFAbsoluteTimeSetSource(&LateClock);
+    root->backgroundColor = UIColor::colorWithRed(0.1f, 0.12f, 0.2f, 1);
+    UIFont* body = UIFont::fontWithName(Text("Quorvane Sans"), 32, 400);
+    UIFont* big = UIFont::fontWithName(Text("Quorvane Sans"), 64, 700);
+    if (!body || !big) {
+        std::fprintf(stderr, "uikit-demo: no font \"Quorvane Sans\" in the pack\n");
+        return false;
+    }
+    Place(root, LayoutLabel<vUILabel>(20, 20, 280, 120), body, UIColor::whiteColor, 0, 1,
+          "Pass the start and collect|your salary of 200 coins");
+    Place(root, LayoutLabel<vUILabel>(320, 40, 240, 40), body, UIColor::yellowColor, 4, 0,
+          "Mortgage every property you own");
+    vUILabel* shadowed = LayoutLabel<vUILabel>(20, 160, 400, 80);
+    shadowed->m_shadow = 1;
+    shadowed->m_shadowBlurOn = true;
+    shadowed->m_shadowPasses = 4;
+    shadowed->m_shadowOffset = CGSizeMake(4, 4);
+    Place(root, shadowed, big, UIColor::orangeColor, 1, 0, "Bankrupt!");
+    vUIGradientLabel* money = LayoutLabel<vUIGradientLabel>(20, 250, 300, 80);
+    money->m_gradient = true;
+    money->m_gradientTopColor = 0xFF0000FFu;
+    money->m_gradientBottomColor = 0xFF00FFFFu;
+    money->m_useTextCache = true;
+    Place(root, money, big, UIColor::whiteColor, 1, 0, "+1,500");
+    // The quarter turn exchanges its sides about the centre (500, 440) at its first render.
+    Place(root, LayoutLabel<RotatedvUILabel90C>(480, 340, 40, 200), body, UIColor::cyanColor, 1, 0, "Player 2");
+    Place(root, LayoutLabel<RotatedvUILabel180>(20, 350, 200, 40), body, UIColor::greenColor, 1, 0, "Player 3");
+
+    vUITextView* textView = vUITextView::_alloc_impl();
+    textView->initWithFrame(CGRectMake(20, 420, 300, 200));
+    textView->label->font = body;
+    textView->label->textColor = UIColor::whiteColor;
+    textView->label->resizeToText = 0;
+    textView->text = Text(
+        "Houses go up four to a street before a hotel can stand there, and every one of them "
+        "raises the rent the other players pay.");
+    // Sized as the screens size a text view to its label: the label as tall as its text, the content as well.
+    vUILabel* label = textView->label;
+    const float fitted = label->sizeThatFits(CGSizeZero).height;
+    label->frame = CGRectMake(10, 10, 280, fitted);
+    textView->contentSize = CGSizeMake(300, fitted + 20);
+    root->addSubviewNoRetain(textView);
+    ScrollIndicator* indicator = ScrollIndicator::_alloc_impl();
+    indicator->initWithFrame(CGRectMake(330, 420, 40, 200));
+    root->addSubviewNoRetain(indicator);
+    indicator->initialize();
+    indicator->refresh(textView);
+    // The label and its text view hold each other; the scene ends with the program.
+    return true;
+}
+
+}  // namespace UikitDemo
