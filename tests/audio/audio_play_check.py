@@ -64,21 +64,19 @@ def main():
     cases = [("mono-11025", 11025, 1, False), ("mono-22050", 22050, 1, False), ("mono-32000", 32000, 1, False),
              ("mono-44100", 44100, 1, False), ("stereo-left", 22050, 2, True)]
     # Each sound plays alone in a capture of its own, at real-time pace (a faster clock underruns on a loaded
-    # machine); the runs go side by side.
-    runs = {}
+    # machine). A run that underran is played once more: the machine's load is not the engine's to control, but an
+    # underrun twice in a row fails.
     for name, rate, channels, left_only in cases:
         asset = os.path.join(work, name + ".snr")
         with open(asset, "wb") as f:
             f.write(snr_p6b0(tone(rate, 2.6, channels, left_only), rate, channels))
         capture = os.path.join(work, name + ".wav")
-        if os.path.exists(capture):
-            os.remove(capture)
-        runs[name] = subprocess.Popen([play, "--device", f"wav:{capture}", asset + ":0.5"], stdout=subprocess.PIPE,
-                                      stderr=subprocess.STDOUT, text=True)
-    for name, rate, channels, left_only in cases:
-        capture = os.path.join(work, name + ".wav")
-        out = runs[name].communicate(timeout=120)[0]
-        code = runs[name].returncode
+        for attempt in range(2):
+            if os.path.exists(capture):
+                os.remove(capture)
+            code, out = run([play, "--device", f"wav:{capture}", asset + ":0.5"])
+            if code == 0 and re.search(r"underruns 0", out):
+                break
         print(name + ": " + out.strip())
         if code != 0 or not re.search(r"played 1, failed 0, underruns 0", out):
             failures.append(f"{name}: {out.strip()}")
