@@ -1,8 +1,8 @@
 #include "app/CompositionRoot.h"
 
 #include "app/content/ContentManager.h"
-#include "board/headless/BoardManager.h"
-#include "board/headless/SceneManager.h"
+#include "board/headless/HeadlessBoardManager.h"
+#include "board/headless/HeadlessSceneManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxResourceManager.h"
 #include "game/controller/GameController.h"
@@ -39,8 +39,8 @@ bool CompositionRoot::createController() {
 
 bool CompositionRoot::createScene() {
     if (!mayRun(Step::Scene)) return false;
-    m_scene = std::make_unique<SceneManager>();
-    m_board = std::make_unique<BoardManager>();
+    m_scene = std::make_unique<HeadlessSceneManager>();
+    m_board = std::make_unique<HeadlessBoardManager>();
     markRun(Step::Scene);
     return true;
 }

@@ -17,10 +17,10 @@
 
 #include "app/util/PresentationUtils.h"
 
-class BoardManager;
+class HeadlessBoardManager;
 class ContentManager;
 class GameController;
-class SceneManager;
+class HeadlessSceneManager;
 class UIManager;
 
 namespace Qel {
@@ -54,8 +54,8 @@ public:
 
     bool hasRun(Step step) const { return m_done[static_cast<int>(step)]; }
     GameController* getController() const { return m_controller.get(); }
-    BoardManager* getBoard() const { return m_board.get(); }
-    SceneManager* getScene() const { return m_scene.get(); }
+    HeadlessBoardManager* getBoard() const { return m_board.get(); }
+    HeadlessSceneManager* getScene() const { return m_scene.get(); }
     ContentManager* getContent() const { return m_content; }
     UIManager* getScreens() const { return m_screens; }
 
@@ -67,8 +67,8 @@ private:
 
     bool m_done[static_cast<int>(Step::Count)] = {};
     PresentationUtils m_utils;
-    std::unique_ptr<SceneManager> m_scene;
-    std::unique_ptr<BoardManager> m_board;
+    std::unique_ptr<HeadlessSceneManager> m_scene;
+    std::unique_ptr<HeadlessBoardManager> m_board;
     ContentManager* m_content = nullptr;  // the catalogue singleton, destroyed here
     UIManager* m_screens = nullptr;       // the screen manager singleton, destroyed here
     std::unique_ptr<GameController> m_controller;

@@ -4,7 +4,7 @@
 
 #include "game/controller/IBoardManager.h"
 
-class SceneManager final : public ISceneManager {
+class HeadlessSceneManager final : public ISceneManager {
 public:
     // The scene graph and the primary camera controller; null, since nothing is drawn.
     void* getScene() const override { return nullptr; }
