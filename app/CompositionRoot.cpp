@@ -1,5 +1,8 @@
 #include "app/CompositionRoot.h"
 
+#include "app/HeadlessRootScreens.h"
+#include "app/MainViewController.h"
+#include "app/QuorvaneEAGLView.h"
 #include "app/content/ContentManager.h"
 #include "board/headless/HeadlessBoardManager.h"
 #include "board/headless/HeadlessSceneManager.h"
@@ -37,6 +40,27 @@ bool CompositionRoot::createController() {
     return true;
 }
 
+bool CompositionRoot::createScreens(QuorvaneEAGLView* rootView) {
+    if (!mayRun(Step::Screens)) return false;
+    m_screens = UIManager::instantiate(rootView, m_controller.get());
+    if (!RootScreens::get()) {
+        m_rootScreens = std::make_unique<HeadlessRootScreens>(m_screens);
+        RootScreens::install(m_rootScreens.get());
+    }
+    if (rootView) {
+        // The root view controller, its full-screen view on the root view.
+        m_mainViewController = MainViewController::_alloc_impl();
+        m_mainViewController->init();
+        m_mainViewController->initWithNibName(nullptr, nullptr);
+        UIView* view = m_mainViewController->view;
+        rootView->addSubview(view);
+        rootView->setMainViewController(m_mainViewController);
+        view->hidden = 0;
+    }
+    markRun(Step::Screens);
+    return true;
+}
+
 bool CompositionRoot::createScene() {
     if (!mayRun(Step::Scene)) return false;
     m_scene = std::make_unique<HeadlessSceneManager>();
@@ -45,19 +69,12 @@ bool CompositionRoot::createScene() {
     return true;
 }
 
-bool CompositionRoot::createContent(const char* classicRoot, const char* contentRoot) {
+bool CompositionRoot::createContent(const char* classicRoot, const char* contentRoot, bool scan) {
     if (!mayRun(Step::Content)) return false;
     m_content = ContentManager::instantiate(classicRoot ? classicRoot : "", contentRoot ? contentRoot : "");
-    ContentManager::initialize();
+    if (scan) ContentManager::initialize();
+    if (m_screens) m_screens->setContentManager(m_content);
     markRun(Step::Content);
-    return true;
-}
-
-bool CompositionRoot::createScreens() {
-    if (!mayRun(Step::Screens)) return false;
-    m_screens = UIManager::instantiate(nullptr, m_controller.get());
-    m_screens->setContentManager(m_content);
-    markRun(Step::Screens);
     return true;
 }
 
@@ -76,17 +93,31 @@ void CompositionRoot::destroyController() {
 void CompositionRoot::shutdown() {
     // The controller borrows what the later steps made: once it holds them, it goes first.
     if (hasRun(Step::ControllerInit)) destroyController();
-    if (hasRun(Step::Screens)) {
-        UIManager::destroy();
-        m_screens = nullptr;
-    }
     if (hasRun(Step::Content)) {
+        if (m_screens) m_screens->setContentManager(nullptr);
         ContentManager::destroy();
         m_content = nullptr;
     }
     if (hasRun(Step::Scene)) {
         m_board.reset();
         m_scene.reset();
+    }
+    if (hasRun(Step::Screens)) {
+        if (m_mainViewController) {
+            // Taken off the root view, the view comes back with the root view's reference, given up here.
+            if (UIView* view = m_mainViewController->m_view)
+                if (view->superview()) {
+                    view->removeFromSuperview();
+                    view->release();
+                }
+            m_mainViewController->release();
+            m_mainViewController = nullptr;
+        }
+        if (m_rootScreens && RootScreens::get() == m_rootScreens.get()) RootScreens::install(nullptr);
+        m_rootScreens.reset();
+        if (m_screens && m_screens->getGameController() == m_controller.get()) m_screens->setGameController(nullptr);
+        UIManager::destroy();
+        m_screens = nullptr;
     }
     if (hasRun(Step::Controller)) destroyController();
     if (hasRun(Step::Engine)) {

@@ -1,10 +1,10 @@
 #pragma once
 // The game's process-wide objects in one place, made in the order the game starts them and destroyed in the
-// reverse order. The delegate makes the engine's resource manager and then the game controller before
-// the first frame; staged loading makes the scene layer with the board, the content catalogue over its two roots,
-// the screen manager, and last hands the controller its ports (the objects made here, and the presentation
-// helpers). shutdown, or the destructor, destroys what was made, the last made first, except that a controller
-// that holds its ports goes before the objects it borrows.
+// reverse order. The delegate makes the engine's resource manager and then the game controller before the first
+// frame, and the root view, given the controller, the screen manager with the root view controller; staged
+// loading makes the scene ports with the board, the content catalogue over its two roots, and last hands the
+// controller its ports (the objects made here, and the presentation helpers). shutdown, or the destructor, destroys
+// what was made, the last made first, except that a controller that holds its ports goes before the objects it borrows.
 //
 // Each step answers false, and makes nothing, when it is asked for twice or before the step it needs.
 //
@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "app/RootScreens.h"
 #include "app/util/PresentationUtils.h"
 
 class HeadlessBoardManager;
@@ -22,14 +23,17 @@ class ContentManager;
 class GameController;
 class HeadlessSceneManager;
 class UIManager;
+class MainViewController;
 
 namespace Qel {
 namespace QuorvaneZerirad {
 
+class QuorvaneEAGLView;
+
 class CompositionRoot {
 public:
     // The steps, in the order they run.
-    enum class Step { Engine, Controller, Scene, Content, Screens, ControllerInit, Count };
+    enum class Step { Engine, Controller, Screens, Scene, Content, ControllerInit, Count };
 
     CompositionRoot();
     ~CompositionRoot();
@@ -41,12 +45,15 @@ public:
     bool startEngine();
     // The game controller, not yet initialised.
     bool createController();
-    // The scene layer and the board.
+    // The screen manager, answering the controller; with a root view, the root view controller too, its view a
+    // subview of the root view. The root view's screen calls reach this manager unless some other answerer was
+    // installed first (a test's).
+    bool createScreens(QuorvaneEAGLView* rootView = nullptr);
+    // The scene ports and the board.
     bool createScene();
-    // The content catalogue over the classic and the content root, scanned.
-    bool createContent(const char* classicRoot, const char* contentRoot);
-    // The screen manager, answering the controller.
-    bool createScreens();
+    // The content catalogue over the classic and the content root, scanned unless scan is false (staged loading
+    // scans it in a later step).
+    bool createContent(const char* classicRoot, const char* contentRoot, bool scan = true);
     // The controller's initialisation with its ports.
     bool initController();
     // Destroys everything made, in reverse; the root can then start again.
@@ -58,6 +65,7 @@ public:
     HeadlessSceneManager* getScene() const { return m_scene.get(); }
     ContentManager* getContent() const { return m_content; }
     UIManager* getScreens() const { return m_screens; }
+    MainViewController* getMainViewController() const { return m_mainViewController; }
 
 private:
     // Whether the step may run now: not yet run, and the one before it has.
@@ -71,6 +79,8 @@ private:
     std::unique_ptr<HeadlessBoardManager> m_board;
     ContentManager* m_content = nullptr;  // the catalogue singleton, destroyed here
     UIManager* m_screens = nullptr;       // the screen manager singleton, destroyed here
+    std::unique_ptr<RootScreens> m_rootScreens;
+    MainViewController* m_mainViewController = nullptr;  // one reference
     std::unique_ptr<GameController> m_controller;
 };
 

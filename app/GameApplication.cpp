@@ -5,12 +5,21 @@
 #include <cstring>
 #include <new>
 
+#include "app/MainViewController.h"
+#include "app/QuorvaneEAGLView.h"
+#include "app/RootScreens.h"
 #include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxApplicationAllocator.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxFileManager.h"
+#include "engine/core/PxTouchManager.h"
+#include "engine/render/PxBufferAllocator.h"
+#include "engine/render/PxBufferObject.h"
+#include "engine/render/PxGLES20Renderer.h"
+#include "game/controller/GameController.h"
 #include "graphics/common/IGraphicsContext.h"
 #include "graphics/common/IOpenGLES20.h"
+#include "platform/core/MemoryLogger.h"
 #include "platform/core/ModuleRegistry.h"
 #include "platform/display/Display.h"
 #include "platform/input/Touchscreen.h"
@@ -19,10 +28,14 @@
 #include "platform/sensors/Accelerometer.h"
 #include "platform/sensors/Battery.h"
 #include "platform/sensors/Device.h"
+#include "runtime/trace/Log.h"
 #include "screens/headless/UIManager.h"
 #include "text/gles/TextService.h"
 #include "uikit/foundation/CFPreferences.h"
+#include "uikit/foundation/dAutoPool.h"
+#include "uikit/image/imageio.h"
 #include "uikit/views/UIScreen.h"
+#include "uikit/views/UITouch.h"
 
 namespace Qel {
 
@@ -37,6 +50,9 @@ uint8_t bNormalOrientationIsLandscape = 0;
 GameApplication* GameApplication::mApplication = nullptr;
 const char* GameApplication::mGraphicInterface = "Unknown";
 uint64_t GameApplication::sFrameLimit = 0;
+bool GameApplication::sMakeRootView = true;
+GameApplication::FrameObserver GameApplication::sFrameObserver = nullptr;
+void* GameApplication::sFrameObserverContext = nullptr;
 
 namespace {
 
@@ -49,6 +65,10 @@ void Log(const char* format, ...) {
     va_end(arguments);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+void LogError(const char* text) {
+    Qel::Log::Error("%s: %s", GameApplication::kModuleName, text);
 }
 
 // The libraries' hooks answer through the module while it exists.
@@ -101,6 +121,47 @@ template <class T>
 void Release(IModuleManager* manager, T*& module) {
     if (module && manager) manager->ReleaseModule(module);
     module = nullptr;
+}
+
+enum class TouchPhase { Began, Moved, Ended };
+
+// One touch of the tracked pointer as the toolkit has it: a one-touch set in an event, all three in a pool of
+// their own released when the view has seen them.
+void sendTouch(IRootGLView* view, TouchPhase phase, int32_t x, int32_t y, int32_t previousX, int32_t previousY) {
+    if (!view) return;
+    Kestrin::dAutoPool* pool = Kestrin::dAutoPool::_alloc_impl();
+    pool->init();
+    UITouch* touch = UITouch::_alloc_impl();
+    touch->init();
+    touch->m_location = {x, y};
+    touch->m_previousLocation = {previousX, previousY};
+    touch->m_timestamp = CFAbsoluteTimeGetCurrent();
+    touch->m_tapCount = 1;
+    touch->autorelease();
+    Kestrin::dSet* set = Kestrin::dSet::_alloc_impl();
+    set->init();
+    set->addObject(touch);
+    set->autorelease();
+    UIEvent* event = UIEvent::_alloc_impl();
+    event->init();
+    event->initWithTouches(set);
+    event->autorelease();
+    switch (phase) {
+        case TouchPhase::Began:
+            view->touchesBegan(set, event);
+            break;
+        case TouchPhase::Moved:
+            view->touchesMoved(set, event);
+            break;
+        case TouchPhase::Ended:
+            view->touchesEnded(set, event);
+            break;
+    }
+    pool->release();
+}
+
+void endOnFatalLoad(int status) {
+    if (GameApplication* app = GameApplication::GetInstance()) app->Exit(status);
 }
 
 }  // namespace
@@ -206,17 +267,35 @@ bool GameApplication::Init(ISystem* system, const ModuleInfo* info, ICoreAllocat
 
     mAppDelegate = CreateObject<QuorvaneAppDelegate>(mAllocator, nullptr, 0, 8);
     if (mAppDelegate) {
+        if (sMakeRootView) {
+            QuorvaneEAGLView* view = QuorvaneEAGLView::_alloc_impl();
+            view->init();
+            view->setLoadStep(QuorvaneEAGLView::kFirstLoadStep);
+            view->setMainViewController(nullptr);
+            view->setCompositionRoot(&mAppDelegate->getCompositionRoot());
+            QuorvaneEAGLView::setFatalHandler(&endOnFatalLoad);
+            mRootView = view;
+            mAppDelegate->m_pGLView = view;
+        }
         mAppDelegate->m_uLastTimeNs = mAppDelegate->now();
         mAppDelegate->performInitialization();
         mAppDelegate->applicationDidFinishLaunching(nullptr);
     } else {
         Log("no memory for the application delegate");
     }
+    pellix::PxTouchManager::init();
+    UImageIO::init();
 
     if (mDisplay) {
         const unsigned width = mDisplay->GetWidth();
         const unsigned height = mDisplay->GetHeight();
         if (width > height) bNormalOrientationIsLandscape = 1;
+        const CGRect whole = CGRectMake(0, 0, float(width), float(height));
+        if (mRootView) {
+            mRootView->frame = whole;
+            if (MainViewController* main = mRootView->getMainViewController())
+                if (UIView* mainView = main->view) mainView->bounds = whole;
+        }
         pellix::PxDeviceInfo::initialize(width > height ? pellix::OrientationLandscape : pellix::OrientationPortrait,
                                          false);
     }
@@ -238,18 +317,30 @@ void GameApplication::InitDisplay() {
     // The game cannot run without its display; the platform always provides one, so this only reports a broken
     // installation and ends the program.
     if (!mDisplay) {
-        Log("no display module: ending");
+        LogError("no display module: ending");
         Exit(1);
         return;
     }
     if (mDisplay->IsNativeViewTypeSupported(kNativeViewTypeOpenGLES20)) {
-        if (!mDisplay->CreateView(kNativeViewTypeOpenGLES20)) Log("the display made no OpenGL ES 2.0 view");
+        if (!mDisplay->CreateView(kNativeViewTypeOpenGLES20)) {
+            // No window could be opened (no X server, no EGL): there is nothing to play on.
+            LogError("there is no display: no window can be opened; ending");
+            Exit(1);
+            return;
+        }
         if (mDisplay->GetWidth() > mDisplay->GetHeight()) bNormalOrientationIsLandscape = 1;
         if (!mDisplay->CreateGraphicsContext(kGraphicsImplementationOpenGLES20))
             Log("the display made no pass-through OpenGL ES 2.0 context");
     }
     GraphicImplementationToString(mDisplay->GetGraphicsContextImplementationType());
     Log("display %ux%u, graphics interface %s", mDisplay->GetWidth(), mDisplay->GetHeight(), mGraphicInterface);
+    // The renderer needs its GL interface and a current context; without them (no OpenGL ES 2.0 view) the game
+    // draws nothing.
+    if (!sMakeRootView || !mDisplay->GetGraphicsInterface(Qel::Graphics::kOpenGLES20Name)) return;
+    mDisplay->MakeCurrent();
+    auto* renderer = new pellix::PxGLES20Renderer();
+    renderer->init();
+    pellix::PxBufferAllocator::init(200000, 650000, 600000, pellix::PxBufferObject::AllocBufferObject, 1);
 }
 
 void GameApplication::InitAudio() {
@@ -258,9 +349,11 @@ void GameApplication::InitAudio() {
     mAudioHeap.SetName("QelAudioCoreWrapper");
     mAudioHeap.AddCore(nullptr, 5120);
     mAudioAllocator.SetAllocator(&mAudioHeap);
+    MemoryLogger::AddAllocator(&mAudioHeap);
 }
 
 void GameApplication::ShutdownAudio() {
+    MemoryLogger::RemoveAllocator(&mAudioHeap);
     mAudioAllocator.SetAllocator(nullptr);
     mAudioHeap.Shutdown();
 }
@@ -291,7 +384,9 @@ bool GameApplication::Shutdown() {
         SafeDelete(mAllocator, mAppDelegate);
     }
 
+    mRootView = nullptr;
     verazozu_vurode();
+    pellix::PxRenderer::shutdown();
 
     if (sTextService) {
         sTextService->Shutdown();
@@ -322,7 +417,9 @@ bool GameApplication::Shutdown() {
     mProperties.SetAllocator(nullptr);
 
     Log("%llu frames", static_cast<unsigned long long>(mPresentedFrames));
-    return Application::Shutdown();
+    const bool result = Application::Shutdown();
+    MemoryLogger::AddLabel("GameApplication::Shutdown()");
+    return result;
 }
 
 void GameApplication::OnUpdate(void*) {
@@ -330,6 +427,7 @@ void GameApplication::OnUpdate(void*) {
     if (mDisplay) mDisplay->MakeCurrent();
     mAppDelegate->update();
     if (!mDisplay) return;
+    if (sFrameObserver) sFrameObserver(sFrameObserverContext, mPresentedFrames + 1);
     mDisplay->SwapBuffers();
     ++mPresentedFrames;
     if (sFrameLimit && mPresentedFrames >= sFrameLimit && !mExitRequested) {
@@ -343,6 +441,8 @@ void GameApplication::OnLifeCycleResume() {}
 void GameApplication::OnLifeCycleExit() {}
 
 void GameApplication::OnLifeCycleFocusGained() {
+    if (pellix::PxRenderer* renderer = pellix::PxRenderer::getInstance()) renderer->commitState();
+    if (RootScreens* screens = RootScreens::get()) screens->onApplicationResume();
     if (!mAppDelegate) return;
     mAppDelegate->applicationDidBecomeActive(nullptr);
     mAppDelegate->m_bActive = true;
@@ -378,14 +478,10 @@ void GameApplication::OnPointerDown(void*, unsigned pointerId, float x, float y)
     // A second finger starts no touch and does not take over the tracking.
     if (!mTouchScreen || mTouchScreen->GetActivePointerCount() > 1) return;
     mTouchPointerId = pointerId;
-    RootViewTouch touch;
-    touch.x = static_cast<int32_t>(x);
-    touch.y = static_cast<int32_t>(y);
-    touch.previousX = touch.x;
-    touch.previousY = touch.y;
-    mLastTouchX = touch.x;
-    mLastTouchY = touch.y;
-    if (IRootGLView* view = View()) view->touchesBegan(touch);
+    const int32_t tx = static_cast<int32_t>(x), ty = static_cast<int32_t>(y);
+    mLastTouchX = tx;
+    mLastTouchY = ty;
+    sendTouch(View(), TouchPhase::Began, tx, ty, tx, ty);
 }
 
 void GameApplication::OnPointerMove(void*, unsigned pointerId, float x, float y) {
@@ -397,31 +493,24 @@ void GameApplication::OnPointerMove(void*, unsigned pointerId, float x, float y)
         return;
     }
     mTouchMoveHeld = false;
-    RootViewTouch touch;
-    touch.x = static_cast<int32_t>(x);
-    touch.y = static_cast<int32_t>(y);
-    touch.previousX = mLastTouchX;
-    touch.previousY = mLastTouchY;
-    mLastTouchX = touch.x;
-    mLastTouchY = touch.y;
-    if (IRootGLView* view = View()) view->touchesMoved(touch);
+    const int32_t tx = static_cast<int32_t>(x), ty = static_cast<int32_t>(y);
+    const int32_t px = mLastTouchX, py = mLastTouchY;
+    mLastTouchX = tx;
+    mLastTouchY = ty;
+    sendTouch(View(), TouchPhase::Moved, tx, ty, px, py);
 }
 
 void GameApplication::OnPointerUp(void*, unsigned pointerId, float x, float y) {
     mTouchIsDown = false;
     if (pointerId != mTouchPointerId) return;
-    RootViewTouch touch;
-    touch.x = static_cast<int32_t>(x);
-    touch.y = static_cast<int32_t>(y);
+    int32_t tx = static_cast<int32_t>(x), ty = static_cast<int32_t>(y);
     // A touch that never left the dead zone ends where it began.
     if (mTouchMoveHeld) {
         mTouchMoveHeld = false;
-        touch.x = static_cast<int32_t>(mTouchDownX);
-        touch.y = static_cast<int32_t>(mTouchDownY);
+        tx = static_cast<int32_t>(mTouchDownX);
+        ty = static_cast<int32_t>(mTouchDownY);
     }
-    touch.previousX = mLastTouchX;
-    touch.previousY = mLastTouchY;
-    if (IRootGLView* view = View()) view->touchesEnded(touch);
+    sendTouch(View(), TouchPhase::Ended, tx, ty, mLastTouchX, mLastTouchY);
 }
 
 void GameApplication::OnPointerCancel(void*, unsigned pointerId, float, float) {
@@ -430,8 +519,11 @@ void GameApplication::OnPointerCancel(void*, unsigned pointerId, float, float) {
     mLastTouchY = -1;
 }
 
-// The screen manager takes no permitted orientation yet, so a turn of the display changes nothing here.
-void GameApplication::OnDisplayOrientationChange(void*, Orientation) {}
+void GameApplication::OnDisplayOrientationChange(void*, Orientation orientation) {
+    const int32_t screen = OrientationToScreenOrientation(orientation);
+    if (screen == 0) return;
+    if (RootScreens* screens = RootScreens::get()) screens->handleEventSetPermittedOrientations(screen, false);
+}
 
 void GameApplication::OnDeviceOrientationChange(void*, Orientation orientation) {
     if (!mFrontEndShown) return;
@@ -461,10 +553,19 @@ void GameApplication::forceOrientation(int32_t, bool) {
     const Orientation forced = bNormalOrientationIsLandscape ? kOrientationRotate90 : kOrientationNormal;
     if (!mDisplay || !mDisplay->IsSupportedOrientation(forced)) return;
     mDisplay->SetOrientation(forced);
+    if (RootScreens* screens = RootScreens::get())
+        screens->handleEventSetPermittedOrientations(OrientationToScreenOrientation(forced), false);
 }
 
-// No key listener is registered and the root view controller does not exist yet: keys reach nothing.
-void GameApplication::OnKeyDown(void*, Key) {}
+// No key listener is registered, so nothing calls this on this device; it serves a platform that has keys.
+void GameApplication::OnKeyDown(void*, Key key) {
+    IRootGLView* view = View();
+    if (!view || !view->hasCompletedInitialLoading()) return;
+    if (MainViewController* main = view->getMainViewController()) main->hardwareKeyPressed(static_cast<int32_t>(key));
+    if (key == 8 || key == 16)
+        if (GameController* controller = mAppDelegate ? mAppDelegate->getGameController() : nullptr)
+            controller->togglePause();
+}
 
 void GameApplication::OnKeyRepeat(void*, Key) {}
 void GameApplication::OnKeyUp(void*, Key) {}

@@ -33,6 +33,8 @@ class IEmailLauncher;
 
 namespace QuorvaneZerirad {
 
+class QuorvaneEAGLView;
+
 // 1 when the display's natural size is wider than high; the orientation mapping depends on it.
 extern uint8_t bNormalOrientationIsLandscape;
 
@@ -74,6 +76,16 @@ public:
 
     // After this many presented frames the module asks the platform to end with status 0 (0: never).
     static void SetFrameLimit(uint64_t frames) { sFrameLimit = frames; }
+    // Sees every frame after the view drew it and before it is presented, with its number from 1 (the
+    // program's --shots).
+    using FrameObserver = void (*)(void* context, uint64_t frame);
+    static void SetFrameObserver(FrameObserver observer, void* context) {
+        sFrameObserver = observer;
+        sFrameObserverContext = context;
+    }
+    // Whether Init makes the root GL view and the renderer (tests of the module alone give it a view of their
+    // own and have no GL).
+    static void SetMakeRootView(bool make) { sMakeRootView = make; }
     uint64_t GetPresentedFrames() const { return mPresentedFrames; }
 
     bool Init(Qel::Vimble::ISystem* system, const Qel::Vimble::ModuleInfo* info,
@@ -143,6 +155,7 @@ private:
     Qel::Vimble::GeneralAllocator mAudioHeap;
     Qel::Allocator::CoreAllocatorGeneral mAudioAllocator;
     QuorvaneAppDelegate* mAppDelegate = nullptr;
+    QuorvaneEAGLView* mRootView = nullptr;  // the delegate's view, while it is the one made here
     int32_t mLastTouchX = -1;
     int32_t mLastTouchY = -1;
     unsigned mTouchPointerId = 0;
@@ -152,6 +165,9 @@ private:
     static GameApplication* mApplication;
     static const char* mGraphicInterface;  // "Unknown" until the display has made its context
     static uint64_t sFrameLimit;
+    static bool sMakeRootView;
+    static FrameObserver sFrameObserver;
+    static void* sFrameObserverContext;
 };
 
 }  // namespace QuorvaneZerirad

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "engine/core/PxEvents.h"
+#include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
+#include "game/controller/GameController.h"
 
 namespace Qel {
 namespace QuorvaneZerirad {
@@ -28,21 +30,36 @@ void QuorvaneAppDelegate::performInitialization() {
 void QuorvaneAppDelegate::applicationDidFinishLaunching(UIApplication*) {
     m_uLastTimeNs = now();
     m_root.createController();
+    if (m_pGLView) m_pGLView->setGameController(m_root.getController());
 }
 
-// The activity handlers have nothing to tell yet: the game controller takes no activity notifications and the
-// engine holds no touches to cancel.
-void QuorvaneAppDelegate::applicationWillResignActive(UIApplication*) {}
+void QuorvaneAppDelegate::applicationWillResignActive(UIApplication*) {
+    if (GameController* c = getGameController()) c->applicationSuspended();
+    pellix::PxTouchManager::cancelAllTouches();
+}
 
-void QuorvaneAppDelegate::applicationDidBecomeActive(UIApplication*) {}
+void QuorvaneAppDelegate::applicationDidBecomeActive(UIApplication*) {
+    if (GameController* c = getGameController()) c->applicationActivated();
+    pellix::PxTouchManager::cancelAllTouches();
+}
 
-void QuorvaneAppDelegate::applicationDidEnterBackground(UIApplication*) {}
+void QuorvaneAppDelegate::applicationDidEnterBackground(UIApplication*) {
+    if (GameController* c = getGameController()) c->applicationEnteringBackground();
+    pellix::PxTouchManager::cancelAllTouches();
+}
 
-void QuorvaneAppDelegate::applicationWillEnterForeground(UIApplication*) {}
+void QuorvaneAppDelegate::applicationWillEnterForeground(UIApplication*) {
+    if (GameController* c = getGameController()) c->applicationEnteringForeground();
+    pellix::PxTouchManager::cancelAllTouches();
+}
 
-void QuorvaneAppDelegate::applicationWillSaveBeforeEnd(UIApplication*) {}
+void QuorvaneAppDelegate::applicationWillSaveBeforeEnd(UIApplication*) {
+    if (GameController* c = getGameController()) c->applicationTerminating();
+}
 
-void QuorvaneAppDelegate::applicationWillTerminate(UIApplication*) {}
+void QuorvaneAppDelegate::applicationWillTerminate(UIApplication*) {
+    if (GameController* c = getGameController()) c->applicationTerminating();
+}
 
 void QuorvaneAppDelegate::dealloc() {
     m_root.shutdown();

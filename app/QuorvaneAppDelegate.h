@@ -42,7 +42,8 @@ public:
     // Screen information and the engine's resource manager (the composition root's first step).
     void performInitialization();
 
-    // Starts the frame clock and creates the game controller (the composition root's second step).
+    // Starts the frame clock, creates the game controller (the composition root's second step) and hands it to
+    // the root view, which makes the screen manager for it.
     void applicationDidFinishLaunching(UIApplication* application) override;
     void applicationDidBecomeActive(UIApplication* application) override;
     void applicationWillResignActive(UIApplication* application) override;

@@ -13,7 +13,7 @@ namespace Kestrin {
 class dURL;
 class dData;
 }  // namespace Kestrin
-enum UIInterfaceOrientation : int32_t;
+typedef int32_t UIInterfaceOrientation;
 
 class UIApplicationDelegate {
 public:

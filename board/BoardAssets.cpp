@@ -32,8 +32,6 @@
 
 using namespace pellix;
 
-BoardManager::ProgramLookup BoardManager::s_programLookup = nullptr;
-
 namespace {
 
 constexpr const char* kShadowTextureNames[5] = {"cardstacks_dropshadow", "die_dropshadow", "board_dropshadow",
@@ -133,7 +131,7 @@ PxShaderProgram* BoardManager::askProgram(int index) {
         std::snprintf(bin, sizeof bin, "%s.bin", asset);
         m_recorder(AssetKind::Program, asset, PxFileManager::getInstance()->doesFileExist(bin));
     }
-    return s_programLookup ? s_programLookup(index) : nullptr;
+    return ShaderManager::getBaseProgram(index);
 }
 
 PxMaterialProperty* BoardManager::programProperty(int index) {

@@ -50,9 +50,6 @@ public:
     // What an asset request was: a model, a texture or a shader program, by the path asked for.
     enum class AssetKind { Model, Texture, Program };
     using AssetRecorder = std::function<void(AssetKind kind, const char* path, bool found)>;
-    // The game's base shader programs by index; until a lookup is installed materials go without their program.
-    using ProgramLookup = pellix::PxShaderProgram* (*)(int index);
-    static ProgramLookup s_programLookup;
 
     BoardManager();
     ~BoardManager();

@@ -19,6 +19,7 @@
 #include "app/content/ContentManager.h"
 #include "app/hooks/ApplicationHooks.h"
 #include "app/util/PresentationUtils.h"
+#include "app/util/ShaderManager.h"
 #include "board/BoardManager.h"
 #include "board/SceneManager.h"
 #include "engine/core/PxFileManager.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
     PxBufferAllocator::init(1024 * 1024, 1024 * 1024, 256 * 1024, PxBufferObject::AllocBufferObject, 1);
     PxFileManager::getInstance()->addSearchLocation(PxFileManager::FolderLocation, root.c_str());
     PxResourceManager::instantiate();
+    ShaderManager::initSimpleShader();
+    ShaderManager::startup();
     ContentManager* content = ContentManager::instantiate(root.c_str(), root.c_str());
     content->recomputeMaps();
 
@@ -200,6 +203,7 @@ int main(int argc, char** argv) {
         }
     std::printf("asked %zu, missing %d\n", asked.size(), missing);
     ContentManager::destroy();
+    ShaderManager::shutdown();
     PxResourceManager::destroy();
     PxBufferAllocator::shutdown();
     PxFileManager::shutdown();

@@ -32,8 +32,8 @@ protected:
     }
 
     bool runAll() {
-        return root.startEngine() && root.createController() && root.createScene() &&
-               root.createContent(m_dir.c_str(), m_dir.c_str()) && root.createScreens() && root.initController();
+        return root.startEngine() && root.createController() && root.createScreens() && root.createScene() &&
+               root.createContent(m_dir.c_str(), m_dir.c_str()) && root.initController();
     }
 
     CompositionRoot root;
@@ -63,7 +63,7 @@ TEST_F(CompositionRootTest, AStepOutOfOrderOrTwiceMakesNothing) {
     EXPECT_EQ(root.getController(), nullptr);
     ASSERT_TRUE(root.startEngine());
     EXPECT_FALSE(root.startEngine());
-    EXPECT_FALSE(root.createScreens());  // before the controller, the scene and the content
+    EXPECT_FALSE(root.createScreens());  // before the controller
     EXPECT_EQ(root.getScreens(), nullptr);
     ASSERT_TRUE(root.createController());
     EXPECT_FALSE(root.createController());
@@ -85,7 +85,7 @@ TEST_F(CompositionRootTest, ShutdownDestroysEverythingAndTheRootStartsAgain) {
 }
 
 TEST_F(CompositionRootTest, ShutdownPartWayDestroysOnlyWhatWasMade) {
-    ASSERT_TRUE(root.startEngine() && root.createController() && root.createScene());
+    ASSERT_TRUE(root.startEngine() && root.createController() && root.createScreens());
     root.shutdown();
     EXPECT_EQ(root.getController(), nullptr);
     EXPECT_EQ(pellix::PxResourceManager::getInstance(), nullptr);

@@ -12,6 +12,7 @@
 #include "platform/display/IDisplay.h"
 #include "platform/input/ITouchSurface.h"
 #include "platform/sensors/Device.h"
+#include "uikit/views/UITouch.h"
 
 namespace app_test {
 
@@ -65,6 +66,7 @@ public:
     void RemoveDisplayConnectionListener(IDisplayConnectionListener*) override {}
     bool IsNativeViewTypeSupported(NativeViewType type) override { return type == kNativeViewTypeOpenGLES20; }
     bool CreateView(NativeViewType type) override {
+        if (noWindow) return false;
         viewType = type;
         return true;
     }
@@ -104,6 +106,7 @@ public:
     bool IsConnected() const override { return true; }
 
     unsigned width, height;
+    bool noWindow = false;  // no window can be opened: no X server
     int supported = 1 | 2 | 4 | 8;
     Orientation orientation = kOrientationNormal;
     std::vector<int> orientationsSet;
@@ -161,6 +164,7 @@ public:
 // Writes each call as a line: "began 100 200 from 100 200", "update 0.02", "render", "release".
 class RecordingView : public Qel::QuorvaneZerirad::IRootGLView {
 public:
+    void setGameController(GameController*) override { calls.push_back("controller"); }
     void update(float seconds) override {
         char line[64];
         std::snprintf(line, sizeof line, "update %g", seconds);
@@ -168,19 +172,31 @@ public:
         steps.push_back(seconds);
     }
     void Render() override { calls.push_back("render"); }
-    void touchesBegan(const Qel::QuorvaneZerirad::RootViewTouch& t) override { touch("began", t); }
-    void touchesMoved(const Qel::QuorvaneZerirad::RootViewTouch& t) override { touch("moved", t); }
-    void touchesEnded(const Qel::QuorvaneZerirad::RootViewTouch& t) override { touch("ended", t); }
-    void release() override { calls.push_back("release"); }
+    bool touchesBegan(NSSet* touches, UIEvent* event) override { return touch("began", touches, event); }
+    bool touchesMoved(NSSet* touches, UIEvent* event) override { return touch("moved", touches, event); }
+    bool touchesEnded(NSSet* touches, UIEvent* event) override { return touch("ended", touches, event); }
+    bool hasCompletedInitialLoading() const override { return loaded; }
+    MainViewController* getMainViewController() const override { return nullptr; }
+    void release() const override { const_cast<RecordingView*>(this)->calls.push_back("release"); }
 
     std::vector<std::string> calls;
     std::vector<float> steps;
+    bool loaded = false;
 
 private:
-    void touch(const char* what, const Qel::QuorvaneZerirad::RootViewTouch& t) {
+    // The event carries the set, and the set one touch: its location and previous location.
+    bool touch(const char* what, NSSet* touches, UIEvent* event) {
         char line[96];
-        std::snprintf(line, sizeof line, "%s %d %d from %d %d", what, t.x, t.y, t.previousX, t.previousY);
+        UITouch* t = touches ? Kestrin::dobj_cast<UITouch>(touches->anyObject()) : nullptr;
+        const bool one = t && event && event->allTouches() == touches;
+        if (!one) {
+            calls.push_back(std::string(what) + " without a one-touch event");
+            return false;
+        }
+        std::snprintf(line, sizeof line, "%s %d %d from %d %d", what, t->m_location.x, t->m_location.y,
+                      t->m_previousLocation.x, t->m_previousLocation.y);
         calls.push_back(line);
+        return true;
     }
 };
 

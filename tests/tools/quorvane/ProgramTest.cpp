@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,32 @@ TEST_F(GameProgram, EndsAfterTheAskedFramesOnTheGles2Interface) {
     EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last) << r.out;
 }
 
+TEST_F(GameProgram, LoadsBehindTheSplashStepByStepAndSavesTheAskedFrames) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+    Run r = run("--frames 70 --log-load --shots '" + m_dir + "' --shot-frames 3,66");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    // Every step once, in order, then the end of loading in frame 63 (one step per frame from -4 to 58).
+    std::vector<int> steps;
+    size_t at = 0;
+    while ((at = r.out.find("load step ", at)) != std::string::npos) {
+        steps.push_back(std::atoi(r.out.c_str() + at + 10));
+        at += 10;
+    }
+    ASSERT_EQ(steps.size(), 63u) << r.out;
+    for (int k = 0; k < 63; ++k) EXPECT_EQ(steps[size_t(k)], k - 4);
+    EXPECT_NE(r.out.find("loading complete: frame 63, "), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
+    // Frame 3 shows the splash image as the pack holds it.
+    const std::string splash = binaryDir() + "/app/native/Quorvane/qel_bg_landscape.png";
+    const std::string compare =
+        "compare -metric AE -fuzz 2% '" + m_dir + "/frame-00003.png' '" + splash + "' null: 2>'" + m_dir + "/ae'";
+    ASSERT_NE(std::system(compare.c_str()), -1);
+    const long differing = std::atol(slurp(m_dir + "/ae").c_str());
+    EXPECT_LE(differing, 1024 * 600 / 200) << slurp(m_dir + "/ae");
+    EXPECT_FALSE(slurp(m_dir + "/frame-00066.png").empty());
+    EXPECT_TRUE(slurp(m_dir + "/frame-00004.png").empty());
+}
+
 TEST_F(GameProgram, Options) {
     Run help = run("--help");
     EXPECT_EQ(help.status, 0);
@@ -75,6 +102,11 @@ TEST_F(GameProgram, Options) {
         {"--frames 5x", "--frames needs a number from 1 to 1000000000"},
         {"--frames 1000000001", "--frames needs a number from 1 to 1000000000"},
         {"--window", "unknown option --window (see --help)"},
+        {"--shots", "--shots needs a folder"},
+        {"--shots out", "--shots and --shot-frames go together"},
+        {"--shot-frames 3", "--shots and --shot-frames go together"},
+        {"--shots out --shot-frames 3,", "--shot-frames needs frame numbers from 1, separated by commas"},
+        {"--shots out --shot-frames 0", "--shot-frames needs frame numbers from 1, separated by commas"},
     };
     for (const auto& row : rows) {
         Run r = run(row.args);

@@ -1,0 +1,475 @@
+#include "app/QuorvaneEAGLView.h"
+
+#include <time.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/CompositionRoot.h"
+#include "app/GameApplication.h"
+#include "app/MainViewController.h"
+#include "app/RootScreens.h"
+#include "app/SceneLayer.h"
+#include "app/content/ContentManager.h"
+#include "app/util/ShaderManager.h"
+#include "app/util/Utils.h"
+#include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxFileManager.h"
+#include "engine/core/PxResourceManager.h"
+#include "engine/core/PxTouchManager.h"
+#include "engine/core/PxUtil.h"
+#include "engine/render/PxBufferAllocator.h"
+#include "engine/render/PxBufferObject.h"
+#include "engine/render/PxG2DUtil.h"
+#include "engine/render/PxGLES20Renderer.h"
+#include "engine/render/PxGraphics.h"
+#include "engine/render/PxLayer2D.h"
+#include "engine/render/PxUISettings.h"
+#include "engine/render/PxViewStack.h"
+#include "engine/world/PxFreeLookCamera.h"
+#include "engine/world/PxSceneGraph.h"
+#include "game/controller/GameController.h"
+#include "game/controller/GameState.h"
+#include "platform/sensors/Device.h"
+#include "runtime/trace/Log.h"
+#include "uikit/foundation/NSBundle.h"
+#include "uikit/foundation/dRunLoop.h"
+#include "uikit/foundation/dThread.h"
+#include "uikit/views/UIImage.h"
+#include "uikit/views/UIImageView.h"
+#include "uikit/views/UITouch.h"
+
+namespace Qel {
+namespace QuorvaneZerirad {
+
+namespace R = pellix::PxRendererDefs;
+
+D_IMPLEMENT_CLASS(QuorvaneEAGLView);
+
+QuorvaneEAGLView::LoadStepObserver QuorvaneEAGLView::s_loadObserver = nullptr;
+void* QuorvaneEAGLView::s_loadObserverContext = nullptr;
+QuorvaneEAGLView::FatalHandler QuorvaneEAGLView::s_fatal = nullptr;
+
+namespace {
+
+double nowMs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+RootScreens* screens() {
+    return RootScreens::get();
+}
+
+const char* resourcePath() {
+    return Kestrin::dBundle::mainBundle()->resourcePath()->cStringUsingEncoding(0);
+}
+
+bool shadersSupported() {
+    pellix::PxRenderer* r = pellix::PxRenderer::getInstance();
+    return r && r->isCapSupported(R::SupportsShaderPrograms);
+}
+
+// Every touch of the set, in the set's order.
+template <class F>
+void forEachTouch(NSSet* set, F f) {
+    if (!set) return;
+    Kestrin::dSet::Core::Iterator it(*set);
+    while (it.next())
+        if (UITouch* touch = Kestrin::dobj_cast<UITouch>(it.object())) f(touch);
+}
+
+float screenWidth() {
+    return static_cast<float>(pellix::PxDeviceInfo::getScreenWidth());
+}
+
+float screenHeight() {
+    return static_cast<float>(pellix::PxDeviceInfo::getScreenHeight());
+}
+
+}  // namespace
+
+void QuorvaneEAGLView::setGameController(GameController* controller) {
+    m_pGameController = controller;
+    if (m_root) m_root->createScreens(this);
+}
+
+void QuorvaneEAGLView::setSceneLayer(pellix::PxLayer* layer) {
+    if (layer == m_pSceneManager) return;
+    delete m_pSceneManager;
+    m_pSceneManager = layer;
+}
+
+// --- the frame ---
+
+void QuorvaneEAGLView::update(float seconds) {
+    ticks += 0.02f;
+    if (m_iOrientation != pellix::PxDeviceInfo::getOrientation()) updateOrientation();
+    if (pellix::PxViewStack::pendingDeletions()) pellix::PxViewStack::deletePendingLayers();
+    if (!m_pGameController) return;
+
+    if (!hasCompletedInitialLoading()) {
+        initialLoad();
+        m_pGameController->processEvents();
+        if (m_iLoadStep <= 6) Render();
+    }
+    if (m_iLoadStep > 6) {
+        if (hasCompletedInitialLoading()) m_pGameController->update(seconds);
+        pellix::PxViewStack::updateLayers(seconds);
+        if (!m_pGameController->isAppSleeping()) {
+            drawView();
+            Render();
+            if (RootScreens* s = screens()) {
+                s->update(seconds);
+                s->processEvents();
+            }
+            if (hasCompletedInitialLoading()) processTouches();
+        }
+    }
+    Kestrin::dThread::mainThread()->runLoop()->checkTimers();
+}
+
+void QuorvaneEAGLView::drawView() {
+    if (!m_pSceneGraph) return;
+    // Scissor off, all channels and depth writes on, colour and depth cleared, the layers back to front, the
+    // scissor on again.
+    pellix::PxViewStack::renderLayers();
+}
+
+void QuorvaneEAGLView::Render() {
+    pellix::PxRenderer* r = pellix::PxRenderer::getInstance();
+    if (!r) return;
+    r->set2DDefaults();
+    const bool scissor = r->isCapEnabled(R::CapScissorTest) != 0;
+    r->disableCap(R::CapScissorTest);
+    r->setMatrixMode(R::MatrixModel);
+    r->loadIdentity();
+    const int32_t w = pellix::PxDeviceInfo::getScreenWidth(), h = pellix::PxDeviceInfo::getScreenHeight();
+    r->setViewport(pellix::PxRect(0, 0, w, h));
+    r->setScissor(pellix::PxRect(0, 0, w, h));
+    r->setMatrixMode(R::MatrixModel);
+    r->pushMatrix();
+    r->loadIdentity();
+    r->setMatrixMode(R::MatrixView);
+    r->pushMatrix();
+    r->loadIdentity();
+    r->setMatrixMode(R::MatrixProjection);
+    r->pushMatrix();
+    pellix::PxMatrix44 ortho;
+    pellix::PxMatrix44::createOrthographicProjection(ortho, 0, float(w), float(h), 0, 0, 1000);
+    r->loadMatrix(ortho);
+    if (m_pGameController && m_pGameController->shouldDefaultSplashBeVisible()) {
+        r->clear(R::ClearColorBuffer);
+        UIView::Render();
+    }
+    if (m_pMainViewController) m_pMainViewController->Render();
+    pellix::PxG2DUtil::popOrthoProjectionMatrix();
+    if (scissor) r->enableCap(R::CapScissorTest);
+}
+
+void QuorvaneEAGLView::setRenderingDefaults() {
+    pellix::PxRenderer* r = pellix::PxRenderer::getInstance();
+    if (!r) return;
+    const int32_t w = pellix::PxDeviceInfo::getScreenWidth(), h = pellix::PxDeviceInfo::getScreenHeight();
+    r->setViewport(pellix::PxRect(0, 0, w, h));
+    r->setScissor(pellix::PxRect(0, 0, w, h));
+    r->setMatrixMode(R::MatrixProjection);
+    r->loadIdentity();
+    r->setShadeModel(1);
+    r->setFrontFace(R::FrontFaceCCW);
+    r->setClearColor(pellix::PxColor(0, 0, 0, 1), pellix::PxColor::ColorReplace, pellix::PxColor::ColorMask(15));
+    r->disableTexture(0);
+    r->disableCap(R::CapLighting);
+    r->enableVertexAttribArray(R::AttribPosition);
+    const float ambient[4] = {0.5f, 0.45f, 0.4f, 1.0f};
+    r->setLightModelAmbient(ambient);
+    r->setMatrixMode(R::MatrixModel);
+    r->loadIdentity();
+    r->setMatrixMode(R::MatrixView);
+    r->loadIdentity();
+}
+
+void QuorvaneEAGLView::updateOrientation() {
+    RootScreens* s = screens();
+    m_iOrientation = s ? s->getCurrentOrientation() : pellix::PxDeviceInfo::getOrientation();
+    if (pellix::PxDeviceInfo::setOrientation(m_iOrientation)) {
+        if (m_pGameController) m_pGameController->flagOrientationChanged();
+        pellix::PxTouchManager::cancelAllTouches();
+    } else {
+        // Refused: take the engine's, so the next frame does not try the same orientation again.
+        m_iOrientation = pellix::PxDeviceInfo::getOrientation();
+    }
+}
+
+void QuorvaneEAGLView::processTouches() {
+    while (pellix::PxTouchInfo* info = pellix::PxTouchManager::popTouchInfo()) {
+        const pellix::PxTouchArgs args = pellix::PxTouchManager::makeArgsForTouchInfo(*info);
+        const pellix::PxTouchEventType type = info->m_eventType;
+        delete info;
+        int32_t result = -1;
+        if (type == pellix::TouchCancelled) {
+            // Every layer, shown or not, and the scene layer once more.
+            pellix::PxViewStack::offerTouch(type, args, result);
+            if (m_pSceneManager) m_pSceneManager->touchCancelled();
+            continue;
+        }
+        const bool taken = pellix::PxViewStack::offerTouch(type, args, result);
+        if (taken && type == pellix::TouchEnded && m_pGameController) m_pGameController->onTouch(result);
+    }
+}
+
+bool QuorvaneEAGLView::touchesBegan(NSSet* touches, UIEvent* event) {
+    if (!hasCompletedInitialLoading()) return false;
+    if (m_pMainViewController && m_pMainViewController->touchesBegan(touches, event)) return true;
+    UIView::touchesBegan(touches, event);
+    forEachTouch(event ? event->touchesForView(this) : touches,
+                 [this](UITouch* t) { pellix::PxTouchManager::processTouchBegan(this, t); });
+    return true;
+}
+
+bool QuorvaneEAGLView::touchesMoved(NSSet* touches, UIEvent* event) {
+    if (!hasCompletedInitialLoading()) return false;
+    if (m_pMainViewController && m_pMainViewController->touchesMoved(touches, event)) return true;
+    UIView::touchesMoved(touches, event);
+    forEachTouch(event ? event->touchesForView(this) : touches,
+                 [this](UITouch* t) { pellix::PxTouchManager::processTouchMoved(this, t); });
+    return true;
+}
+
+bool QuorvaneEAGLView::touchesEnded(NSSet* touches, UIEvent* event) {
+    if (!hasCompletedInitialLoading()) return false;
+    if (m_pMainViewController && m_pMainViewController->touchesEnded(touches, event)) return true;
+    UIView::touchesEnded(touches, event);
+    forEachTouch(event ? event->touchesForView(this) : touches,
+                 [this](UITouch* t) { pellix::PxTouchManager::processTouchEnded(this, t); });
+    return true;
+}
+
+void QuorvaneEAGLView::touchesCancelled(NSSet* touches, UIEvent* event) {
+    UIResponder::touchesCancelled(touches, event);
+    if (RootScreens* s = screens())
+        if (UIViewController* trade = s->getViewController(kSlotTrade))
+            if (s->isVisible(trade)) trade->touchesCancelled(touches, event);
+    pellix::PxTouchManager::cancelAllTouches();
+}
+
+// --- staged loading ---
+
+void QuorvaneEAGLView::initialLoad() {
+    if (!hasCompletedInitialLoading() && !m_bLoadFailed) {
+        const int step = m_iLoadStep;
+        const double start = nowMs();
+        runLoadStep(step);
+        if (!m_bLoadFailed) {
+            if (m_bUIManagerLoaded)
+                if (RootScreens* s = screens()) s->post(kEventSetLoadStage, static_cast<intptr_t>(m_iLoadStep - 6));
+            ++m_iLoadStep;
+        }
+        if (s_loadObserver) s_loadObserver(s_loadObserverContext, step, nowMs() - start);
+    }
+    if (m_bUIManagerLoaded)
+        if (RootScreens* s = screens()) s->processEvents();
+}
+
+void QuorvaneEAGLView::runLoadStep(int step) {
+    pellix::PxRenderer* renderer = pellix::PxRenderer::getInstance();
+    switch (step) {
+        case -4: {
+            const char* path = resourcePath();
+            pellix::PxResourceManager::instantiate();
+            // The location added last is searched first: loose files win over packaged ones.
+            pellix::PxFileManager* files = pellix::PxFileManager::getInstance();
+            files->addSearchLocation(pellix::PxFileManager::FolderLocation, path);
+            files->addSearchLocation(pellix::PxFileManager::PackageLocation, path);
+            files->addSearchLocation(pellix::PxFileManager::FolderLocation, path);
+            if (shadersSupported()) ShaderManager::initSimpleShader();
+            // The allocator makes its buffer objects of each kind now rather than in the first frame that draws.
+            if (pellix::PxBufferAllocator* buffers = pellix::PxBufferAllocator::getInstance()) {
+                const pellix::PxBufferAllocator::SegmentType kinds[3] = {
+                    pellix::PxBufferAllocator::SegmentStaticVertex, pellix::PxBufferAllocator::SegmentDynamicVertex,
+                    pellix::PxBufferAllocator::SegmentIndex};
+                for (auto kind : kinds) delete buffers->getBufferObjectSegment(kind, 1, 1);
+            }
+            break;
+        }
+        case -3:
+            pellix::PxLayer2D::setGraphics(pellix::PxGraphics::getInstance());
+            m_pSplashView = nullptr;
+            createAndInstallSplashView();
+            if (shadersSupported()) {
+                ShaderManager::startup();
+                if (auto* gles = dynamic_cast<pellix::PxGLES20Renderer*>(renderer))
+                    gles->setDefault3DProgram(static_cast<pellix::PxGLES20ShaderProgram*>(
+                        ShaderManager::getBaseProgram(ShaderManager::BaseProgramBasic3D)));
+            }
+            m_pSceneGraph = new pellix::PxSceneGraph();
+            m_pSceneGraph->init();
+            break;
+        case -2: {
+            if (m_root) m_root->createScene();
+            auto* layer = new SceneLayer(m_pSceneGraph);
+            layer->setGameController(m_pGameController);
+            m_pSceneManager = layer;
+            m_pCamera = new pellix::PxFreeLookCamera();
+            m_pCamera->setConstraints(-1.4835298f, 0.0f, 10.0f, 200.0f, -50.0f, 50.0f, -50.0f, 50.0f);
+            break;
+        }
+        case -1:
+            setRenderingDefaults();
+            break;
+        case 1: {
+            const char* path = resourcePath();
+            if (m_root) m_root->createContent(path, path, false);
+            break;
+        }
+        case 2: {
+            Qel::Vimble::IDevice* device =
+                GameApplication::GetInstance() ? GameApplication::GetInstance()->GetDevice() : nullptr;
+            chooseLanguage(device ? device->GetLanguage() : nullptr, device ? device->GetLocale() : nullptr);
+            break;
+        }
+        case 3:
+            if (pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance())
+                resources->loadDictionary("strings/strings_%s", "dat");
+            break;
+        case 4:
+            ContentManager::initialize();
+            break;
+        case 5:
+            if (RootScreens* s = screens()) s->init();
+            break;
+        case 10:
+        case 43:
+            // The local-network menu and the chat screen are made when they are first needed.
+            break;
+        case 45:
+            if (RootScreens* s = screens()) s->finishUIInit();
+            break;
+        case 46:
+            loadFirstRuleSet();
+            break;
+        case 54:
+            setRenderingDefaults();
+            break;
+        case 55:
+            // Initialised with its ports at step 46 already; a second initialisation is refused.
+            if (m_root) m_root->initController();
+            break;
+        case 56:
+            if (m_pGameController) m_pGameController->setState(StateBoot);
+            break;
+        case 58:
+            if (m_pSplashView) {
+                m_pSplashView->removeFromSuperview();
+                m_pSplashView->release();
+                m_pSplashView = nullptr;
+            }
+            break;
+        default:
+            if (step >= 6 && step <= 44) screenStep(step - 6);
+            break;
+    }
+}
+
+void QuorvaneEAGLView::screenStep(int slot) {
+    RootScreens* s = screens();
+    if (s) {
+        s->loadView(slot);
+        // Only the splash screen, the language selection and the main menu keep their views.
+        if (slot > 4 || slot == 1) s->unloadViews(slot);
+    }
+    setRenderingDefaults();
+    if (slot != 0) return;
+    if (s) {
+        s->post(kEventSetLoadStageCount, kLoadStageCount);
+        s->post(kEventLoadingStarted, 0);
+    }
+    if (m_pGameController) m_pGameController->enqueueEvent(kEventControllerLoading, intptr_t(0));
+    if (s) {
+        s->post(kEventSetLoadStage, 0);
+        s->processEvents();
+    }
+    m_bUIManagerLoaded = true;
+}
+
+void QuorvaneEAGLView::loadFirstRuleSet() {
+    ContentManager* content = ContentManager::getInstance();
+    const int n = content ? content->getNumberOfContentForType(IContentManager::DLC_RULES) : 0;
+    if (n <= 0) {
+        fail("no rules pack is installed: the game cannot start");
+        return;
+    }
+    // The controller reaches the catalogue through the ports it is handed at its initialisation, so it is
+    // initialised here, before its first rule set, rather than at step 55.
+    if (m_root) m_root->initController();
+    std::vector<ContentManager::Content_Rules*> rules(static_cast<size_t>(n), nullptr);
+    content->getRuleSets(rules.data());
+    const unsigned long id = rules[0] ? rules[0]->m_id : 0;
+    if (m_pGameController) {
+        m_pGameController->loadRuleSet(id);
+        m_pGameController->setSelectedRuleSet(id);
+    }
+}
+
+void QuorvaneEAGLView::fail(const char* what) {
+    Qel::Log::Error("%s", what);
+    m_bLoadFailed = true;
+    if (s_fatal) s_fatal(1);
+}
+
+QuorvaneEAGLView::LanguageChoice QuorvaneEAGLView::chooseLanguage(const char* deviceLanguage,
+                                                                  const char* deviceLocale) {
+    LanguageChoice choice;
+    choice.language = deviceLanguage && *deviceLanguage ? deviceLanguage : "en";
+    choice.locale = deviceLocale && *deviceLocale ? deviceLocale : "en_US";
+    if (std::strcmp(choice.locale, "en_GB") == 0) pellix::PxUtil::isRestOfTheWorld = true;
+    pellix::PxUtil::setLanguage(choice.language, choice.locale, 767);
+    return choice;
+}
+
+void QuorvaneEAGLView::createAndInstallSplashView() {
+    if (m_pSplashView) return;
+    UIImageView* splash = UIImageView::_alloc_impl();
+    splash->init();
+    m_pSplashView = splash;
+    const bool landscape = pellix::PxDeviceInfo::getScreenWidth() > pellix::PxDeviceInfo::getScreenHeight();
+    splash->frame = CGRectMake(0, 0, screenWidth(), screenHeight());
+    splash->alpha = 1.0f;
+    splash->m_contentMode = UIViewContentModeScaleToFill;
+    splash->contentStretch = CGRectMake(0, 0, 1, 1);
+    splash->hidden = 0;
+    splash->m_highlighted = 0;
+    splash->image = UIImage::imageNamed(
+        Kestrin::dString::stringWithCString(landscape ? "qel_bg_landscape.png" : "qel_bg_portrait.png"));
+    splash->setTag(kSplashTag);
+    // The reference made here is the one this view holds; the parent takes none of its own.
+    addSubviewNoRetain(splash);
+}
+
+void QuorvaneEAGLView::dealloc() {
+    delete m_pCamera;
+    m_pCamera = nullptr;
+    // The screen manager, the controller and what the controller borrows go with the composition root.
+    if (m_root) m_root->shutdown();
+    m_pGameController = nullptr;
+    m_pMainViewController = nullptr;
+    pellix::PxResourceManager::destroy();
+    if (shadersSupported()) ShaderManager::shutdown();
+    Utils::shutdown();
+    // The scene's meshes hold segments of the buffer allocator: the scene goes before the allocator does.
+    delete m_pSceneGraph;
+    m_pSceneGraph = nullptr;
+    delete m_pSceneManager;
+    m_pSceneManager = nullptr;
+    pellix::PxBufferAllocator::shutdown();
+    pellix::PxGraphics::shutdown();
+    pellix::PxRenderer::shutdown();
+    pellix::PxTouchManager::shutdown();
+    // A splash image still shown goes with the subviews.
+    m_pSplashView = nullptr;
+    ViewBase::dealloc();
+}
+
+}  // namespace QuorvaneZerirad
+}  // namespace Qel
