@@ -18,6 +18,7 @@
 #include "engine/core/PxUtil.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
+#include "engine/world/PxGraphObject.h"
 #include "engine/world/PxSceneGraph.h"
 #include "game/controller/GameController.h"
 #include "game/rules/RulePackHeader.h"
@@ -351,6 +352,30 @@ TEST(BoardRuleSet, TheBoardBlockNeedsTwentyBytes) {
     EXPECT_EQ(b.loadRuleSet(1, nullptr, 20), 0u);
     EXPECT_EQ(b.loadRuleSet(1, bytes, 20), 20u);
     for (int k = 0; k < 5; ++k) EXPECT_EQ(b.getRuleSetParameter(k), values[k]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BoardCameras, AModelCameraIsTurnedToTheGameAxesAndAimedByItsHeight) {
+    PxGraphObject root;
+    auto* camera = new PxCamera();
+    camera->setName("CameraOverhead");
+    camera->setLocalPosition(3, 10, 4);  // identity rotation: the model camera looks along its +z
+    root.addChild(camera);
+    EXPECT_EQ(BoardManager::addCameraFromRoot(&root, "CameraElsewhere"), nullptr);
+    ASSERT_EQ(BoardManager::addCameraFromRoot(&root, "CameraOverhead"), camera);
+    // +90 degrees about y then -90 about z: the camera now looks along +x, and its target lies the camera's
+    // height (10) along that from where it stands.
+    const PxVector3& forward = camera->getLocalForward();
+    EXPECT_NEAR(forward.x, 1, 1e-5);
+    EXPECT_NEAR(forward.y, 0, 1e-5);
+    EXPECT_NEAR(forward.z, 0, 1e-5);
+    EXPECT_NEAR(camera->getTarget().x, 13, 1e-4);
+    EXPECT_NEAR(camera->getTarget().y, 10, 1e-4);
+    EXPECT_NEAR(camera->getTarget().z, 4, 1e-4);
+    EXPECT_NEAR(camera->getUp().y, 1, 1e-6);
 }
 
 }  // namespace
