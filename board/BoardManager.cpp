@@ -149,4 +149,7 @@ void BoardManager::setupMainMenu() {
 void BoardManager::shutdown() {
     releaseModifierMaterials();
     unloadBoard();
+    // Released for good: the scene layer may go before the board does.
+    if (m_sceneLayer) m_sceneLayer->setBoard(nullptr);
+    m_sceneLayer = nullptr;
 }

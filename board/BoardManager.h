@@ -70,7 +70,8 @@ public:
     void endGame() override;
     void setupMainMenu() override;
     bool hasBoardStarted() const override { return m_boardStarted; }
-    // Releases the board, its cameras and its materials; the destructor runs it.
+    // Releases the board, its cameras and its materials and lets go of the scene layer; the destructor runs it.
+    // A board must be shut down before its scene layer goes.
     void shutdown();
     void update(float dt) override { m_later.update(dt); }
     bool isAnimating() const override { return m_animationHold > 0 || m_later.isAnimating(); }

@@ -63,6 +63,7 @@ protected:
     }
     void TearDown() override {
         c.reset();
+        board.shutdown();  // the board lets go of the layer before the layer goes
         layer.reset();
         resetProcess();
         PrefsTestDir::TearDown();
