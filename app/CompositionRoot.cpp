@@ -4,8 +4,10 @@
 #include "app/MainViewController.h"
 #include "app/QuorvaneEAGLView.h"
 #include "app/content/ContentManager.h"
-#include "board/headless/BoardManager.h"
-#include "board/headless/SceneManager.h"
+#include "board/BoardManager.h"
+#include "board/SceneManager.h"
+#include "board/headless/HeadlessBoardManager.h"
+#include "board/headless/HeadlessSceneManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxResourceManager.h"
 #include "game/controller/GameController.h"
@@ -61,12 +63,28 @@ bool CompositionRoot::createScreens(QuorvaneEAGLView* rootView) {
     return true;
 }
 
-bool CompositionRoot::createScene() {
+bool CompositionRoot::createScene(pellix::PxSceneGraph* graph) {
     if (!mayRun(Step::Scene)) return false;
-    m_scene = std::make_unique<SceneManager>();
-    m_board = std::make_unique<BoardManager>();
+    if (graph) {
+        m_sceneLayer = std::make_unique<SceneManager>(graph);
+        m_realBoard = std::make_unique<BoardManager>();
+        if (m_controller) m_sceneLayer->setGameController(m_controller.get());
+    } else {
+        m_scene = std::make_unique<HeadlessSceneManager>();
+        m_board = std::make_unique<HeadlessBoardManager>();
+    }
     markRun(Step::Scene);
     return true;
+}
+
+IBoardManager* CompositionRoot::getBoard() const {
+    if (m_realBoard) return m_realBoard.get();
+    return m_board.get();
+}
+
+ISceneManager* CompositionRoot::getScene() const {
+    if (m_sceneLayer) return m_sceneLayer.get();
+    return m_scene.get();
 }
 
 bool CompositionRoot::createContent(const char* classicRoot, const char* contentRoot, bool scan) {
@@ -80,7 +98,7 @@ bool CompositionRoot::createContent(const char* classicRoot, const char* content
 
 bool CompositionRoot::initController() {
     if (!mayRun(Step::ControllerInit)) return false;
-    m_controller->init({m_screens, m_board.get(), m_scene.get(), m_content, &m_utils});
+    m_controller->init({m_screens, getBoard(), getScene(), m_content, &m_utils});
     markRun(Step::ControllerInit);
     return true;
 }
@@ -99,6 +117,8 @@ void CompositionRoot::shutdown() {
         m_content = nullptr;
     }
     if (hasRun(Step::Scene)) {
+        m_realBoard.reset();
+        m_sceneLayer.reset();
         m_board.reset();
         m_scene.reset();
     }

@@ -18,10 +18,18 @@
 #include "app/RootScreens.h"
 #include "app/util/PresentationUtils.h"
 
+namespace pellix {
+class PxSceneGraph;
+}
+
 class BoardManager;
+class HeadlessBoardManager;
+class IBoardManager;
+class ISceneManager;
+class SceneManager;
 class ContentManager;
 class GameController;
-class SceneManager;
+class HeadlessSceneManager;
 class HeadlessScreenManager;
 class MainViewController;
 
@@ -49,8 +57,9 @@ public:
     // subview of the root view. The root view's screen calls reach this manager unless some other answerer was
     // installed first (a test's).
     bool createScreens(QuorvaneEAGLView* rootView = nullptr);
-    // The scene ports and the board.
-    bool createScene();
+    // The scene ports and the board: over a scene graph the real scene layer and board, which draw it (the
+    // layer enters the view stack); without one the stand-ins that draw nothing.
+    bool createScene(pellix::PxSceneGraph* graph = nullptr);
     // The content catalogue over the classic and the content root, scanned unless scan is false (staged loading
     // scans it in a later step).
     bool createContent(const char* classicRoot, const char* contentRoot, bool scan = true);
@@ -61,8 +70,11 @@ public:
 
     bool hasRun(Step step) const { return m_done[static_cast<int>(step)]; }
     GameController* getController() const { return m_controller.get(); }
-    BoardManager* getBoard() const { return m_board.get(); }
-    SceneManager* getScene() const { return m_scene.get(); }
+    IBoardManager* getBoard() const;
+    ISceneManager* getScene() const;
+    // The real scene layer and board, made over a scene graph; null otherwise.
+    SceneManager* getSceneLayer() const { return m_sceneLayer.get(); }
+    BoardManager* getRealBoard() const { return m_realBoard.get(); }
     ContentManager* getContent() const { return m_content; }
     HeadlessScreenManager* getScreens() const { return m_screens; }
     MainViewController* getMainViewController() const { return m_mainViewController; }
@@ -75,8 +87,10 @@ private:
 
     bool m_done[static_cast<int>(Step::Count)] = {};
     PresentationUtils m_utils;
-    std::unique_ptr<SceneManager> m_scene;
-    std::unique_ptr<BoardManager> m_board;
+    std::unique_ptr<HeadlessSceneManager> m_scene;
+    std::unique_ptr<HeadlessBoardManager> m_board;
+    std::unique_ptr<SceneManager> m_sceneLayer;
+    std::unique_ptr<BoardManager> m_realBoard;
     ContentManager* m_content = nullptr;         // the catalogue singleton, destroyed here
     HeadlessScreenManager* m_screens = nullptr;  // the screen manager singleton, destroyed here
     std::unique_ptr<RootScreens> m_rootScreens;

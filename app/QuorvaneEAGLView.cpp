@@ -13,6 +13,7 @@
 #include "app/content/ContentManager.h"
 #include "app/util/ShaderManager.h"
 #include "app/util/Utils.h"
+#include "board/SceneManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
@@ -97,8 +98,9 @@ void QuorvaneEAGLView::setGameController(GameController* controller) {
 
 void QuorvaneEAGLView::setSceneLayer(pellix::PxLayer* layer) {
     if (layer == m_pSceneManager) return;
-    delete m_pSceneManager;
+    if (m_bOwnsSceneLayer) delete m_pSceneManager;
     m_pSceneManager = layer;
+    m_bOwnsSceneLayer = true;
 }
 
 // --- the frame ---
@@ -307,10 +309,17 @@ void QuorvaneEAGLView::runLoadStep(int step) {
             m_pSceneGraph->init();
             break;
         case -2: {
-            if (m_root) m_root->createScene();
-            auto* layer = new SceneLayer(m_pSceneGraph);
-            layer->setGameController(m_pGameController);
-            m_pSceneManager = layer;
+            // The board's scene layer draws the scene; without a composition root the shell's own stand-in does.
+            if (m_root && m_root->createScene(m_pSceneGraph) && m_root->getSceneLayer()) {
+                m_root->getSceneLayer()->setGameController(m_pGameController);
+                m_pSceneManager = m_root->getSceneLayer();
+                m_bOwnsSceneLayer = false;
+            } else {
+                auto* layer = new SceneLayer(m_pSceneGraph);
+                layer->setGameController(m_pGameController);
+                m_pSceneManager = layer;
+                m_bOwnsSceneLayer = true;
+            }
             m_pCamera = new pellix::PxFreeLookCamera();
             m_pCamera->setConstraints(-1.4835298f, 0.0f, 10.0f, 200.0f, -50.0f, 50.0f, -50.0f, 50.0f);
             break;
@@ -451,6 +460,8 @@ void QuorvaneEAGLView::dealloc() {
     delete m_pCamera;
     m_pCamera = nullptr;
     // The screen manager, the controller and what the controller borrows go with the composition root.
+    // The root's scene layer goes with the root.
+    if (!m_bOwnsSceneLayer) m_pSceneManager = nullptr;
     if (m_root) m_root->shutdown();
     m_pGameController = nullptr;
     m_pMainViewController = nullptr;

@@ -122,6 +122,7 @@ private:
     int32_t m_iOrientation = 0;
     pellix::PxSceneGraph* m_pSceneGraph = nullptr;
     pellix::PxLayer* m_pSceneManager = nullptr;
+    bool m_bOwnsSceneLayer = true;  // false for the composition root's scene layer
     pellix::PxFreeLookCamera* m_pCamera = nullptr;
     int m_iLoadStep = kFirstLoadStep;
     MainViewController* m_pMainViewController = nullptr;

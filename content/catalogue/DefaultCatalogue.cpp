@@ -42,7 +42,7 @@ bool writeCatalogue(const Output& out) {
         EnvironmentPack env;
         env.buttonImage = "button.png";
         env.previewImage = "preview.png";
-        env.model = "board.pod";
+        env.model = "level";  // the level model in the environment's "models"
         if (!out.WriteFile(folder + "/listing.bin", writeListing(e.id, kEnvironment)) ||
             !out.WriteFile(folder + "/pack.bin", writeEnvironmentPack(env)))
             return false;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -77,8 +77,8 @@ bool Px3DFile::readHeader(PxStream* stream) {
     uint8_t magic[4] = {};
     const int32_t got = stream->read(magic, 4);
     if (got != 4 || std::memcmp(magic, kFileID, 4) != 0) {
-        Qel::StdC::Printf("ERROR:  Px3DFile::load : Invalid file id %c%c%c%c\n", printable(magic, got, 0),
-                          printable(magic, got, 1), printable(magic, got, 2), printable(magic, got, 3));
+        Qel::Log::Error("Px3DFile::load : Invalid file id %c%c%c%c", printable(magic, got, 0), printable(magic, got, 1),
+                        printable(magic, got, 2), printable(magic, got, 3));
         m_report.failHeader(0, "invalid file id");
         return false;
     }
@@ -192,14 +192,14 @@ bool Px3DFile::load(PxStream* stream) {
     m_header = Header();
     if (!readHeader(stream)) {
         if (std::strcmp(m_report.getReason(), "invalid file id") != 0)
-            Qel::StdC::Printf("ERROR:  Px3DFile::load : file header refused at byte %u: %s\n", m_report.getOffset(),
-                              m_report.getReason());
+            Qel::Log::Error("Px3DFile::load : file header refused at byte %u: %s", m_report.getOffset(),
+                            m_report.getReason());
         return false;
     }
     if (!readChunks(stream)) {
         destroyAll();
-        Qel::StdC::Printf("ERROR:  Px3DFile::load : chunk 0x%08x at byte %u refused: %s\n", m_report.getTag(),
-                          m_report.getOffset(), m_report.getReason());
+        Qel::Log::Error("Px3DFile::load : chunk 0x%08x at byte %u refused: %s", m_report.getTag(), m_report.getOffset(),
+                        m_report.getReason());
         return false;
     }
     return true;

@@ -3,7 +3,7 @@
 #include "engine/world/Px3DFile.h"
 #include "engine/world/PxAnimationChannel.h"
 #include "engine/world/PxAnimator.h"
-#include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -70,9 +70,9 @@ void PxAnimationClip::init(const Px3DFile* file) {
                 function = animateScale;
             }
             if (made && !channelHoldsItsKeys(*made, member)) {
-                Qel::StdC::Printf(
+                Qel::Log::Note(
                     "WARNING: animation clip: channel %u of object %u has keys outside its data; it "
-                    "is not played\n",
+                    "is not played",
                     c, node.m_uiTargetId);
                 delete made;
                 made = nullptr;

@@ -4,7 +4,7 @@
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxLight.h"
 #include "engine/world/PxMesh.h"
-#include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -57,8 +57,8 @@ void PxLightManager::setupLightStack(PxGraphObject* root, uint8_t stack) {
     const uint8_t capacity = static_cast<uint8_t>(most > 255 ? 255 : most);
     m_ppStacks[stack]->init(capacity);
     if (root && !setupLightStackHelper(root, capacity, stack))
-        Qel::StdC::Printf("WARNING: light stack %u holds %u lights; the subtree's further lights are left out\n",
-                          unsigned(stack), unsigned(capacity));
+        Qel::Log::Note("WARNING: light stack %u holds %u lights; the subtree's further lights are left out",
+                       unsigned(stack), unsigned(capacity));
 }
 
 bool PxLightManager::setupLightStackHelper(PxGraphObject* node, uint8_t capacity, uint8_t stack) {

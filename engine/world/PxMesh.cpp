@@ -91,6 +91,11 @@ void PxMesh::setSkinner(PxSkinner* skinner) {
     if (skinner == m_pSkinner) return;
     delete m_pSkinner;
     m_pSkinner = skinner;
+    // A skinned mesh rebounds itself by its joints in every update, though the node itself may not change.
+    if (m_pSkinner)
+        m_uiNodeFlags |= FLAG_UPDATE_ALWAYS;
+    else
+        m_uiNodeFlags &= ~static_cast<uint32_t>(FLAG_UPDATE_ALWAYS);
     buildBoneSpheres();
     computeAABB();
 }

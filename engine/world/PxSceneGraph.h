@@ -40,6 +40,10 @@ public:
     // view with the function. A null controller is ignored.
     void setCamera(PxCameraController* controller, bool transition = false, float seconds = 0,
                    PxCameraTransition::TransitionFunction function = nullptr, void* data = nullptr);
+    // Leaves the scene without a camera when it is this one (which its owner is about to delete).
+    void forgetCamera(const PxCameraController* controller) {
+        if (m_pCamera == controller) m_pCamera = nullptr;
+    }
     void addObject(PxGraphObject* node);
     void removeObject(PxGraphObject* node);
     void removeAll();

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/world/Px3DFile.h"
-#include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -146,9 +146,9 @@ bool PxSkeleton::init(const Px3DFile* file) {
             bool loop = j == i;
             for (const PxJoint* p = &m_pJoints[j]; p && !loop; p = p->getParent()) loop = p == &m_pJoints[i];
             if (loop) {
-                Qel::StdC::Printf(
+                Qel::Log::Note(
                     "WARNING: skeleton: joint %u (id %u) cannot take joint %u as its parent, which "
-                    "would make it its own ancestor; it stays a root\n",
+                    "would make it its own ancestor; it stays a root",
                     i, m_pJoints[i].getId(), j);
                 continue;
             }
@@ -184,8 +184,8 @@ void PxSkeleton::printSkeleton(const PxJoint* joint, int depth) const {
             if (!m_pJoints[i].getParent()) printSkeleton(&m_pJoints[i], 0);
         return;
     }
-    for (int d = 0; d < depth; ++d) Qel::StdC::Printf("\t");
-    Qel::StdC::Printf("%s\n", joint->getName() ? joint->getName() : "");
+    Qel::Log::Note("%.*s%s", depth, "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t",
+                   joint->getName() ? joint->getName() : "");
     for (uint32_t i = 0; i < m_uiJointCount; ++i)
         if (m_pJoints[i].getParent() == joint) printSkeleton(&m_pJoints[i], depth + 1);
 }

@@ -4,7 +4,7 @@
 
 #include "engine/core/PxUtil.h"
 #include "engine/world/Px3DFile.h"
-#include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -79,8 +79,8 @@ PxSkinData::SkinNode::SkinNode(const PxSkinnerSource& source, uint32_t vertexLim
         next += kept;
     }
     if (dropped)
-        Qel::StdC::Printf("WARNING: skin data: %u pairs of mesh %u name vertices past its %u; they are left out\n",
-                          dropped, meshId, vertexLimit);
+        Qel::Log::Note("WARNING: skin data: %u pairs of mesh %u name vertices past its %u; they are left out", dropped,
+                       meshId, vertexLimit);
     vertexCount = any ? largest + 1 : 1;
     influences = new Influence[vertexCount]();
     g_vertexMajorAllocSize += static_cast<uint64_t>(vertexCount) * sizeof(Influence);

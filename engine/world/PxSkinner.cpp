@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/world/PxSkeleton.h"
-#include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -116,9 +116,9 @@ void PxSkinner::init(uint32_t meshId, PxSkinData* skinData, PxSkeleton* skeleton
             if (m_psJointMap[j] < 0) ++unmapped;
         }
         if (unmapped)
-            Qel::StdC::Printf(
+            Qel::Log::Note(
                 "WARNING: skinner of mesh %u: %u of its %u joints are not in the skeleton; they skin "
-                "as the identity\n",
+                "as the identity",
                 meshId, unmapped, m_uiInfluences);
     }
     // Exactly the identity, element by element: a mesh pose that differs by any bit takes the three-matrix blend.

@@ -37,6 +37,7 @@ class dString;
 
 namespace pellix {
 class PxAudioEffect;
+class PxCamera;
 class PxDictionary;
 struct PxTouchArgs;
 }  // namespace pellix
@@ -111,6 +112,8 @@ public:
     bool onTouch(int id);
     // The raw touches of a finger, offered to the dice first: true when the dice took the touch.
     bool touchBegan(const pellix::PxTouchArgs& touch);
+    // The scene's render camera, through which the dice read the finger.
+    const pellix::PxCamera* diceCamera() const;
     bool touchMoved(const pellix::PxTouchArgs& touch);
     bool touchEnded(const pellix::PxTouchArgs& touch);
     void touchCancelled();
@@ -130,6 +133,7 @@ public:
     Game* getGame() { return &m_game; }
     NetGame* getNetGame() { return &m_game; }
     IBoardManager* getBoard() { return m_board; }
+    IScreenManager* getScreens() const { return m_screens; }
     void* getScene() const;
     uint8_t pendingManagePropChanges() const { return m_pendingManagePropChanges; }
     int16_t getActiveAuctionPlayer() const { return m_activeAuctionPlayer; }

@@ -744,6 +744,10 @@ void GameController::answerRent(uint32_t id, intptr_t param) {
 // Finger throws. The scene layer offers every raw touch to the controller before turning it into an object id;
 // the dice take the fingers that go down on them while a throw is allowed.
 
+const pellix::PxCamera* GameController::diceCamera() const {
+    return m_scene ? m_scene->getRenderCamera() : nullptr;
+}
+
 bool GameController::touchBegan(const pellix::PxTouchArgs& touch) {
     IScreenManager* ui = m_screens;
     if (ui->isTutorialVisible() || ui->isWindowScreenVisible() || ui->isDialogVisible(1)) return false;
@@ -754,18 +758,18 @@ bool GameController::touchBegan(const pellix::PxTouchArgs& touch) {
         return false;
     m_flags |= FlagRollByTouch;
     setState(StateRollDice);
-    return dice->touchBegan(touch, nullptr) == 1;
+    return dice->touchBegan(touch, diceCamera()) == 1;
 }
 
 bool GameController::touchMoved(const pellix::PxTouchArgs& touch) {
     if (m_screens->isWindowScreenVisible() || !m_board->canDiceRoll(0)) return false;
-    return m_board->getDiceManager()->touchMoved(touch, nullptr) == 1;
+    return m_board->getDiceManager()->touchMoved(touch, diceCamera()) == 1;
 }
 
 bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
     IScreenManager* ui = m_screens;
     if (ui->isTutorialVisible() || ui->isWindowScreenVisible()) return false;
-    switch (m_board->getDiceManager()->touchEnded(touch, nullptr)) {
+    switch (m_board->getDiceManager()->touchEnded(touch, diceCamera())) {
         case 1:
             m_board->diceReleased();
             return true;

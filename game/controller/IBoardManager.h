@@ -65,6 +65,8 @@ public:
     // The scene graph and the primary camera controller; null before the scene is set up.
     virtual void* getScene() const = 0;
     virtual void* getPrimaryCamera() const = 0;
+    // The camera the scene is drawn through (the dice read touches through it); null without one.
+    virtual const pellix::PxCamera* getRenderCamera() const = 0;
     virtual void backupCamera() = 0;
     // Puts the backed-up camera back as the primary camera over the given time and clears the backup.
     virtual void restoreCameraFromBackup(bool transition, float seconds) = 0;

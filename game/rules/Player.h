@@ -9,7 +9,7 @@
 #include "game/rules/GameTypes.h"
 
 class Game;
-class Token;
+class IToken;  // the board's token of a player; the rules only hold it
 
 class Player {
 public:
@@ -147,8 +147,8 @@ public:
     void setPieceIDActual(uint32_t id) { m_pieceIDActual = id; }
     uint32_t getPieceIDOriginalZerirad() const { return m_pieceIDOriginalZerirad; }
     void setPieceIDOriginalZerirad(uint32_t id) { m_pieceIDOriginalZerirad = id; }
-    void setToken(Token* token) { m_token = token; }
-    Token* getToken() const { return m_token; }
+    void setToken(IToken* token) { m_token = token; }
+    IToken* getToken() const { return m_token; }
     int32_t getAILevelSetting() const { return m_aiLevelSetting; }
     int32_t getAILevelCurrent() const { return m_aiLevelCurrent; }
     pellix::ScreenOrientation getScreenOrientation() const { return m_screenOrientation; }
@@ -164,7 +164,7 @@ public:
     // Fields, in declaration order. They are public because the saved-game format and the computer player
     // read and write them field by field.
     Game* m_game = nullptr;
-    Token* m_token = nullptr;
+    IToken* m_token = nullptr;
     int16_t m_id = 0;
     uint32_t m_pieceID = 0;
     uint32_t m_pieceIDActual = 0;

@@ -5,9 +5,9 @@
 
 #include "app/content/ContentManager.h"
 #include "app/util/PresentationUtils.h"
-#include "board/headless/BoardManager.h"
-#include "board/headless/DiceManager.h"
-#include "board/headless/SceneManager.h"
+#include "board/headless/HeadlessBoardManager.h"
+#include "board/headless/HeadlessDiceManager.h"
+#include "board/headless/HeadlessSceneManager.h"
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/GameController.h"
@@ -28,8 +28,8 @@ constexpr int kDockRoll = 0, kDockEndTurn = 1, kDockJailCard = 2, kDockBail = 3,
 // A frame budget per turn of the cap: a game that stops moving is capped instead of running for ever.
 constexpr long kFramesPerTurn = 400;
 // Where the person's finger goes down on the dice, and how far a strong and a weak throw drag.
-constexpr int32_t kFingerX = DiceManager::kDiceLeft + DiceManager::kDiceWidth / 2;
-constexpr int32_t kFingerY = DiceManager::kDiceTop + DiceManager::kDiceHeight / 2;
+constexpr int32_t kFingerX = HeadlessDiceManager::kDiceLeft + HeadlessDiceManager::kDiceWidth / 2;
+constexpr int32_t kFingerY = HeadlessDiceManager::kDiceTop + HeadlessDiceManager::kDiceHeight / 2;
 constexpr int32_t kStrongDrag = 90, kWeakDrag = 15;
 
 Invariants* s_invariants = nullptr;
@@ -44,8 +44,8 @@ void onMoney(void* listener, int16_t from, int16_t to, int32_t amount, int32_t r
 
 struct ControllerSimulator::Impl {
     // The controller's neighbours first: they outlive it.
-    BoardManager board;
-    SceneManager scene;
+    HeadlessBoardManager board;
+    HeadlessSceneManager scene;
     PresentationUtils utils;
     GameController controller;
     Invariants inv{*controller.getNetGame()};

@@ -5,7 +5,7 @@
 
 #include "app/CompositionRoot.h"
 #include "app/content/ContentManager.h"
-#include "board/headless/BoardManager.h"
+#include "board/headless/HeadlessBoardManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "game/controller/GameController.h"
 #include "game/events/ScreenQueue.h"

@@ -7,6 +7,7 @@
 #include "engine/world/PxLight.h"
 #include "engine/world/PxLightManager.h"
 #include "tests/engine/world/Recording3D.h"
+#include "tests/support/LogCapture.h"
 
 using namespace pellix;
 using Strings = std::vector<std::string>;
@@ -84,9 +85,9 @@ TEST_F(Lights, StacksCollectTheSubtreesLightsDepthFirstUpToTheRenderersSlots) {
 
     // More lights than the renderer has slots: the stack holds the first four and says so once.
     for (int i = 0; i < 3; ++i) root.addChild(new PxLight());
-    testing::internal::CaptureStdout();
+    qv_test::LogCapture log;
     manager->setupLightStack(&root, 1);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = log.text();
     EXPECT_EQ(manager->getStack(1)->getNumLights(), 4);
     EXPECT_EQ(out.rfind("WARNING", 0), 0u) << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;

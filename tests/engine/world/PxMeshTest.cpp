@@ -13,6 +13,7 @@
 #include "engine/world/PxLightingState.h"
 #include "engine/world/PxMeshData.h"
 #include "tests/engine/world/ModelScene.h"
+#include "tests/support/LogCapture.h"
 
 using namespace pellix;
 namespace M = Quorvane::Content::Models;
@@ -121,13 +122,12 @@ TEST_F(Meshes, DynamicCopiesShareTheBindPosesIndicesAndOwnTheirVertices) {
 TEST_F(Meshes, StorageThatCannotBeHadLeavesTheMeshWithoutData) {
     const PxMeshSource* chunk = Chunk("nobuffers", 4, true, false, false, 1);
     PxBufferAllocator::shutdown();
-    testing::internal::CaptureStdout();
+    qv_test::LogCapture log;
     PxSmartPointer<PxMeshData> data(new PxStaticMeshData(*chunk));
-    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(data->isValid());
     EXPECT_EQ(data->getVertexBuffer(), nullptr);
-    EXPECT_EQ(out.rfind("ERROR:  ", 0), 0u) << out;
-    EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+    ASSERT_EQ(log.lines().size(), 1u) << log.text();
+    EXPECT_EQ(log.errors().size(), 1u) << log.text();
     data = nullptr;
     InitBuffers(64 * 1024);
 }

@@ -548,6 +548,15 @@ TEST_F(SkinnedModels, TheBarBendsThroughTheWholePipeline) {
     const PxAABB& box = mesh->getLocalAABB();
     EXPECT_LE(box.getMin().x, top.x);
     EXPECT_GE(box.getMax().y, top.y - 0.3f);
+
+    // Another pose moves the box on the next update, though nothing of the mesh node itself changed.
+    const float bent = box.getMin().x;
+    setup.startFrame = 0;
+    controller.pushAnimation(0, setup, 0, PxAnimationController::PUSH_FADE_OUT_OTHERS);
+    controller.update(0);
+    skeleton.update();
+    root.update(0, PxGraphObject::UPDATE_ALL);
+    EXPECT_GT(mesh->getLocalAABB().getMin().x, bent + 0.5f);
 }
 
 }  // namespace

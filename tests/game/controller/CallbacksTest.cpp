@@ -82,11 +82,11 @@ protected:
 };
 
 TEST_F(Callbacks, AnAmountOfZeroDoesNothingAtAll) {
-    board.setPlayerMoneyStackVisible(BoardManager::MoneyStackLarge, 0, true);
+    board.setPlayerMoneyStackVisible(HeadlessBoardManager::MoneyStackLarge, 0, true);
     money(0, 1, 0, MoneyReasonRent);
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(c->lastSoundPlayed(), SFXNone);
-    EXPECT_TRUE(board.isPlayerMoneyStackVisible(BoardManager::MoneyStackLarge, 0));
+    EXPECT_TRUE(board.isPlayerMoneyStackVisible(HeadlessBoardManager::MoneyStackLarge, 0));
     EXPECT_FALSE(board.isPlayerMoneyStackShadowVisible(0));
 }
 
@@ -162,7 +162,7 @@ TEST_F(Callbacks, QuietReasonsShowNothingAndPlayNothing) {
 }
 
 TEST_F(Callbacks, MoneyStacksOnlyShrinkForThePayerAndOnlyGrowForTheReceiver) {
-    using MS = BoardManager::MoneyStack;
+    using MS = HeadlessBoardManager::MoneyStack;
     struct Case {
         const char* name;
         int32_t start;
@@ -180,8 +180,8 @@ TEST_F(Callbacks, MoneyStacksOnlyShrinkForThePayerAndOnlyGrowForTheReceiver) {
         SCOPED_TRACE(k.name);
         c->getNetGame()->setStartingMoney(k.start);
         for (int p = 0; p < 2; ++p) {
-            for (MS stack :
-                 {BoardManager::MoneyStackSmall, BoardManager::MoneyStackMedium, BoardManager::MoneyStackLarge})
+            for (MS stack : {HeadlessBoardManager::MoneyStackSmall, HeadlessBoardManager::MoneyStackMedium,
+                             HeadlessBoardManager::MoneyStackLarge})
                 board.setPlayerMoneyStackVisible(stack, p, true);
             board.setPlayerMoneyStackShadowVisible(p, false);
         }

@@ -106,8 +106,8 @@ protected:
     }
 
     HeadlessNeighbours neighbours;
-    BoardManager& board = neighbours.board;
-    SceneManager& scene = neighbours.scene;
+    HeadlessBoardManager& board = neighbours.board;
+    HeadlessSceneManager& scene = neighbours.scene;
     std::unique_ptr<GameController> c;
     HeadlessScreenManager* ui = nullptr;
     std::vector<std::pair<uint32_t, intptr_t>> posted;

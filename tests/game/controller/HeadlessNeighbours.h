@@ -8,8 +8,8 @@
 #include "app/content/ContentManager.h"
 #include "app/util/PresentationUtils.h"
 #include "app/util/Utils.h"
-#include "board/headless/BoardManager.h"
-#include "board/headless/SceneManager.h"
+#include "board/headless/HeadlessBoardManager.h"
+#include "board/headless/HeadlessSceneManager.h"
 #include "game/controller/GameController.h"
 #include "screens/headless/HeadlessScreenManager.h"
 
@@ -34,8 +34,8 @@ struct HeadlessNeighbours {
         Utils::resetForTests();
     }
 
-    BoardManager board;
-    SceneManager scene;
+    HeadlessBoardManager board;
+    HeadlessSceneManager scene;
     PresentationUtils utils;
     HeadlessScreenManager* ui = nullptr;
     ContentManager* content = nullptr;

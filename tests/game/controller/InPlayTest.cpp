@@ -30,7 +30,7 @@ protected:
         t.y = t.prevY = y;
         return t;
     }
-    static constexpr int32_t kDiceX = DiceManager::kDiceLeft + 5, kDiceY = DiceManager::kDiceTop + 5;
+    static constexpr int32_t kDiceX = HeadlessDiceManager::kDiceLeft + 5, kDiceY = HeadlessDiceManager::kDiceTop + 5;
 };
 
 TEST_F(InPlay, DockMaskFollowsTheGameState) {
@@ -153,7 +153,7 @@ TEST_F(InPlay, FingerThrowsFromTheDice) {
 TEST_F(InPlay, TouchesTheDiceDoNotTake) {
     beginFirstTurn(2);
     frame();
-    EXPECT_FALSE(c->touchBegan(touchAt(1, DiceManager::kDiceLeft - 1, kDiceY)));  // beside the dice
+    EXPECT_FALSE(c->touchBegan(touchAt(1, HeadlessDiceManager::kDiceLeft - 1, kDiceY)));  // beside the dice
     DialogInit d;
     ui->queueDialog(d, 0);
     EXPECT_FALSE(c->touchBegan(touchAt(1, kDiceX, kDiceY)));  // a dialog shows
@@ -409,7 +409,7 @@ TEST_F(InPlay, TheCinematicsEndShowsTheHeatMapWithItsOwnText) {
         },
         &seen);
     beginFirstTurn(2);
-    board.startCinematicCam(BoardManager::CinematicGoToJail);
+    board.startCinematicCam(HeadlessBoardManager::CinematicGoToJail);
     c->processEvents();   // the camera's report, 10299
     ui->processEvents();  // the heat map opens, closes and frees its record
     EXPECT_TRUE(seen.ownText);

@@ -222,7 +222,7 @@ TEST_F(StateEntry, GameOverEndsTheGameAndShowsOnlyTheWinner) {
     EXPECT_FALSE(board.getToken(0)->isVisible());
     EXPECT_FALSE(board.getToken(2)->isVisible());
     EXPECT_EQ(countPosted(S::kWinnerText), 1u);
-    EXPECT_EQ(board.lastCinematic(), BoardManager::CinematicWinner);
+    EXPECT_EQ(board.lastCinematic(), HeadlessBoardManager::CinematicWinner);
 }
 
 TEST_F(StateEntry, BankruptcyOfTheCurrentPlayerEliminatesHim) {

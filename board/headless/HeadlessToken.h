@@ -7,9 +7,10 @@
 
 #include "game/controller/IBoardManager.h"
 
-class Token final : public IToken {
+class HeadlessToken final : public IToken {
 public:
-    Token(uint32_t pieceId, int16_t player, uint32_t nameId) : m_pieceId(pieceId), m_player(player), m_nameId(nameId) {}
+    HeadlessToken(uint32_t pieceId, int16_t player, uint32_t nameId)
+        : m_pieceId(pieceId), m_player(player), m_nameId(nameId) {}
 
     // The string id of the token's name, which is the player's name outside network games.
     uint32_t getName() const override { return m_nameId; }

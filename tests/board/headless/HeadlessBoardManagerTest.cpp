@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "board/headless/BoardManager.h"
+#include "board/headless/HeadlessBoardManager.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
@@ -43,7 +43,7 @@ protected:
         p->m_position = to;
     }
     NetGame game;
-    BoardManager board;
+    HeadlessBoardManager board;
     std::vector<short> passGo;
 };
 
@@ -102,11 +102,11 @@ TEST_F(Board, AThrowsFacesReachTheRulesOnceInTheNextStep) {
 }
 
 TEST_F(Board, AFingerThrowsByDraggingFortyPixelsFromTheDice) {
-    constexpr int32_t x0 = DiceManager::kDiceLeft + 10, y0 = DiceManager::kDiceTop + 10;
+    constexpr int32_t x0 = HeadlessDiceManager::kDiceLeft + 10, y0 = HeadlessDiceManager::kDiceTop + 10;
     struct Case {
         const char* name;
         int32_t downX, downY, upX, upY, upId;
-        int ended;  // DiceManager::touchEnded
+        int ended;  // HeadlessDiceManager::touchEnded
         bool thrown;
     } const cases[] = {
         {"40 px to the right", x0, y0, x0 + 40, y0, 1, 1, true},
@@ -114,12 +114,12 @@ TEST_F(Board, AFingerThrowsByDraggingFortyPixelsFromTheDice) {
         {"39 px up", x0, y0, x0, y0 - 39, 1, 2, false},
         {"lifted where it went down", x0, y0, x0, y0, 1, 2, false},
         {"another finger lifts", x0, y0, x0 + 80, y0, 2, 0, false},
-        {"down beside the dice", DiceManager::kDiceLeft - 1, y0, x0 + 80, y0, 1, 0, false},
+        {"down beside the dice", HeadlessDiceManager::kDiceLeft - 1, y0, x0 + 80, y0, 1, 0, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         board.cancelDice();
-        DiceManager& dice = *board.getDiceManager();
+        HeadlessDiceManager& dice = *board.getDiceManager();
         dice.queueFaces(2, 5);
         board.rollDice(1);  // readied for the finger: nothing is thrown yet
         EXPECT_TRUE(board.isAnimating());
@@ -148,12 +148,12 @@ TEST_F(Board, AFingerThrowsByDraggingFortyPixelsFromTheDice) {
 }
 
 TEST_F(Board, CancellingATouchCallsOffOnlyAHeldThrow) {
-    DiceManager& dice = *board.getDiceManager();
+    HeadlessDiceManager& dice = *board.getDiceManager();
     EXPECT_EQ(dice.touchCancelled(), 0);
     board.rollDice(1);
     pellix::PxTouchArgs down;
-    down.x = DiceManager::kDiceLeft;
-    down.y = DiceManager::kDiceTop;
+    down.x = HeadlessDiceManager::kDiceLeft;
+    down.y = HeadlessDiceManager::kDiceTop;
     ASSERT_EQ(dice.touchBegan(down, nullptr), 1);
     EXPECT_TRUE(dice.isPlayerRollingDice());
     EXPECT_EQ(dice.touchCancelled(), 2);
@@ -168,12 +168,12 @@ TEST_F(Board, ACinematicReportsItsEndToTheListener) {
             return 1;
         }
     } listener;
-    board.startCinematicCam(BoardManager::CinematicGoToJail);  // nobody listens: nothing is posted
+    board.startCinematicCam(HeadlessBoardManager::CinematicGoToJail);  // nobody listens: nothing is posted
     board.setEventListener(&listener);
-    board.startCinematicCam(BoardManager::CinematicWinner);
+    board.startCinematicCam(HeadlessBoardManager::CinematicWinner);
     listener.processEvents();
     EXPECT_EQ(listener.ids, std::vector<uint32_t>{10299});
-    EXPECT_EQ(board.lastCinematic(), BoardManager::CinematicWinner);
+    EXPECT_EQ(board.lastCinematic(), HeadlessBoardManager::CinematicWinner);
 }
 
 TEST_F(Board, DrawnFacesComeFromTheEnginesGenerator) {
@@ -193,22 +193,22 @@ TEST_F(Board, DrawnFacesComeFromTheEnginesGenerator) {
 
 TEST_F(Board, TokensShowByType) {
     game.getPlayer(2)->m_eliminatedFromGame = 1;
-    board.hidePlayers(BoardManager::HideEliminated);
+    board.hidePlayers(HeadlessBoardManager::HideEliminated);
     EXPECT_TRUE(board.getToken(0)->isVisible());
     EXPECT_FALSE(board.getToken(2)->isVisible());
-    board.hidePlayers(BoardManager::ShowCurrentOnly);
+    board.hidePlayers(HeadlessBoardManager::ShowCurrentOnly);
     EXPECT_TRUE(board.getToken(0)->isVisible());
     EXPECT_FALSE(board.getToken(1)->isVisible());
-    board.hidePlayers(BoardManager::HideNone);
+    board.hidePlayers(HeadlessBoardManager::HideNone);
     EXPECT_TRUE(board.getToken(2)->isVisible());
     EXPECT_EQ(board.getToken(4), nullptr);
     EXPECT_EQ(game.getPlayer(1)->getToken(), board.getToken(1));
 }
 
 TEST_F(Board, JailBarsAndTheRuleSetBlock) {
-    board.setJailBarsState(JailBars::StateBuild, 1);
+    board.setJailBarsState(HeadlessJailBars::StateBuild, 1);
     EXPECT_TRUE(board.getJailBars().isVisible());
-    board.setJailBarsState(JailBars::StateDestroy, 0);
+    board.setJailBarsState(HeadlessJailBars::StateDestroy, 0);
     EXPECT_FALSE(board.getJailBars().isVisible());
     const char block[20] = {0, 0, static_cast<char>(0x80), 0x3f};  // 1.0f first
     EXPECT_EQ(board.loadRuleSet(5, block, sizeof block), 20u);

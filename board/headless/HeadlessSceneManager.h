@@ -4,11 +4,12 @@
 
 #include "game/controller/IBoardManager.h"
 
-class SceneManager final : public ISceneManager {
+class HeadlessSceneManager final : public ISceneManager {
 public:
     // The scene graph and the primary camera controller; null, since nothing is drawn.
     void* getScene() const override { return nullptr; }
     void* getPrimaryCamera() const override { return nullptr; }
+    const pellix::PxCamera* getRenderCamera() const override { return nullptr; }
 
     void backupCamera() override { m_hasBackup = true; }
     void restoreCameraFromBackup(bool, float) override { m_hasBackup = false; }

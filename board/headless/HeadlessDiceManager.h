@@ -13,7 +13,7 @@
 
 #include "game/controller/IBoardManager.h"
 
-class DiceManager final : public IDiceManager {
+class HeadlessDiceManager final : public IDiceManager {
 public:
     // The dice rectangle in screen pixels, and the drag that throws.
     static constexpr int32_t kDiceLeft = 520, kDiceTop = 560, kDiceWidth = 240, kDiceHeight = 200;

@@ -6,7 +6,7 @@
 
 #include "game/controller/IBoardManager.h"
 
-class JailBars {
+class HeadlessJailBars {
 public:
     using State = IBoardManager::JailBarsState;
     static constexpr State StateIdle = IBoardManager::JailBarsIdle;

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "board/headless/DiceManager.h"
-#include "board/headless/JailBars.h"
-#include "board/headless/Token.h"
+#include "board/headless/HeadlessDiceManager.h"
+#include "board/headless/HeadlessJailBars.h"
+#include "board/headless/HeadlessToken.h"
 #include "game/controller/IBoardManager.h"
 #include "game/rules/GameTypes.h"
 
@@ -17,16 +17,16 @@ class EventHandler;
 class Game;
 class GameController;
 
-class BoardManager final : public IBoardManager {
+class HeadlessBoardManager final : public IBoardManager {
 public:
     // A copy of the controller's game state, stored by the controller before every board step.
     void setGameState(int32_t state) override { m_gameState = state; }
     int32_t getGameState() const { return m_gameState; }
 
-    BoardManager();
-    ~BoardManager();
-    BoardManager(const BoardManager&) = delete;
-    BoardManager& operator=(const BoardManager&) = delete;
+    HeadlessBoardManager();
+    ~HeadlessBoardManager();
+    HeadlessBoardManager(const HeadlessBoardManager&) = delete;
+    HeadlessBoardManager& operator=(const HeadlessBoardManager&) = delete;
 
     void init(GameController* controller, Game* game, ISceneManager* scene, void* data) override;
     // The queue that hears the camera's reports (the game controller's); null: nobody.
@@ -55,7 +55,7 @@ public:
     bool isPropertyCamAnimating() const override { return false; }
 
     // --- dice ---
-    DiceManager* getDiceManager() override { return &m_dice; }
+    HeadlessDiceManager* getDiceManager() override { return &m_dice; }
     // From the dock the throw starts at once; by touch the dice wait for the finger to release them.
     void rollDice(uint8_t fromTouch) override;
     void diceReleased() override;
@@ -65,13 +65,13 @@ public:
         return m_diceCanRoll && !(checkAnimation && isAnimating());
     }
     bool touchActivatesDice(long x, long y) const override {
-        return DiceManager::isOnDice(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        return HeadlessDiceManager::isOnDice(static_cast<int32_t>(x), static_cast<int32_t>(y));
     }
     void setDiceCanRoll(uint8_t roll) override { m_diceCanRoll = roll != 0; }
     void updateDiceTexture() override {}
 
     // --- tokens ---
-    Token* getToken(short player) const override {
+    HeadlessToken* getToken(short player) const override {
         return (player >= 0 && player < kMaxPlayers) ? m_tokens[player] : nullptr;
     }
     // The walk of the player's last move: the token arrives at once; passing or reaching Go pays the Go money.
@@ -98,7 +98,7 @@ public:
 
     // --- jail bars ---
     void setJailBarsState(JailBarsState state, uint8_t show) override;
-    const JailBars& getJailBars() const { return m_jailBars; }
+    const HeadlessJailBars& getJailBars() const { return m_jailBars; }
 
     // --- cards, buildings and markers ---
     void dealCards() override { ++m_deals; }
@@ -147,9 +147,9 @@ private:
     PassGoCB m_passGoCB = nullptr;
     void* m_passGoData = nullptr;
     float m_ruleSetParameters[5] = {};
-    Token* m_tokens[kMaxPlayers] = {};
-    DiceManager m_dice;
-    JailBars m_jailBars;
+    HeadlessToken* m_tokens[kMaxPlayers] = {};
+    HeadlessDiceManager m_dice;
+    HeadlessJailBars m_jailBars;
     bool m_boardStarted = false;
     bool m_diceCanRoll = false;
     bool m_specVisible = true;

@@ -1,9 +1,9 @@
-#include "board/headless/DiceManager.h"
+#include "board/headless/HeadlessDiceManager.h"
 
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
 
-int DiceManager::touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera*) {
+int HeadlessDiceManager::touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera*) {
     if (m_finger || m_rolling || !isOnDice(touch.x, touch.y)) return 0;
     m_finger = true;
     m_fingerId = touch.touchId;
@@ -12,11 +12,11 @@ int DiceManager::touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCa
     return 1;
 }
 
-int DiceManager::touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera*) {
+int HeadlessDiceManager::touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera*) {
     return (m_finger && touch.touchId == m_fingerId) ? 1 : 0;
 }
 
-int DiceManager::touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCamera*) {
+int HeadlessDiceManager::touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCamera*) {
     if (!m_finger || touch.touchId != m_fingerId) return 0;
     m_finger = false;
     const int64_t dx = touch.x - m_startX, dy = touch.y - m_startY;
@@ -26,14 +26,14 @@ int DiceManager::touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCa
     return 2;
 }
 
-int DiceManager::touchCancelled() {
+int HeadlessDiceManager::touchCancelled() {
     if (!m_finger) return 0;
     m_finger = false;
     m_ready = false;
     return 2;
 }
 
-void DiceManager::rollDice(bool) {
+void HeadlessDiceManager::rollDice(bool) {
     if (!m_queued.empty()) {
         m_faces[0] = m_queued.front().first;
         m_faces[1] = m_queued.front().second;
@@ -46,7 +46,7 @@ void DiceManager::rollDice(bool) {
     m_rolling = true;
 }
 
-int DiceManager::updateDice(int16_t& die1, int16_t& die2) {
+int HeadlessDiceManager::updateDice(int16_t& die1, int16_t& die2) {
     if (!m_rolling) return 0;
     m_rolling = false;
     die1 = m_faces[0];

@@ -1,6 +1,6 @@
-#include "board/headless/Token.h"
+#include "board/headless/HeadlessToken.h"
 
-void Token::setState(TokenState state) {
+void HeadlessToken::setState(TokenState state) {
     if (state == TokenStateGoToJail) ++m_animationsPlayed;
     // Nothing is drawn, so an animation is over as soon as it starts.
     m_state = TokenStateIdle;

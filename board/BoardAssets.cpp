@@ -1,0 +1,513 @@
+// What the board loads when a game starts and releases when it is unloaded: the rule set's board models, the
+// environment's level with its light maps and environment maps, the textures of markers, highlights, deeds, dice
+// and shadows, the overview camera, and the materials the board pushes on named nodes. The names are the contract
+// with the content pack; whatever a pack lacks is skipped.
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/content/ContentManager.h"
+#include "app/util/ShaderManager.h"
+#include "app/util/Utils.h"
+#include "board/BoardManager.h"
+#include "board/SceneManager.h"
+#include "engine/core/PxFileManager.h"
+#include "engine/core/PxResourceManager.h"
+#include "engine/render/PxG2DUtil.h"
+#include "engine/render/PxRenderer.h"
+#include "engine/render/PxTexture.h"
+#include "engine/world/Px3DFile.h"
+#include "engine/world/PxCamera.h"
+#include "engine/world/PxCameraController.h"
+#include "engine/world/PxG3DUtil.h"
+#include "engine/world/PxGraphObject.h"
+#include "engine/world/PxLightManager.h"
+#include "engine/world/PxLightingState.h"
+#include "engine/world/PxMaterial.h"
+#include "engine/world/PxMaterialProperty.h"
+#include "engine/world/PxMesh.h"
+#include "engine/world/PxSceneGraph.h"
+#include "game/controller/GameController.h"
+#include "game/rules/Game.h"
+
+using namespace pellix;
+
+namespace {
+
+constexpr const char* kShadowTextureNames[5] = {"cardstacks_dropshadow", "die_dropshadow", "board_dropshadow",
+                                                "propertymarkers_dropshadow", "moneystack_dropshadow"};
+constexpr const char* kMoneyShadowNames[4] = {"moneyshadow00", "moneyshadow01", "moneyshadow02", "moneyshadow03"};
+// The environment whose table-top texture wraps.
+constexpr unsigned long kTabletopEnvironment = 70502683;
+
+PxMaterial* onePassMaterial(PxMaterial::MergeMode mode, std::initializer_list<PxMaterialProperty*> properties) {
+    auto* material = new PxMaterial(mode);
+    auto* pass = new PxMaterial::Pass();
+    for (PxMaterialProperty* p : properties)
+        if (p) pass->addProperty(p);
+    material->addPass(pass);
+    return material;
+}
+
+PxMaterialProperty* blend(int source, int destination) {
+    return new PxAlphaBlendProperty(static_cast<PxRendererDefs::BlendFunc>(source),
+                                    static_cast<PxRendererDefs::BlendFunc>(destination));
+}
+
+PxMaterialProperty* textureOn(uint32_t unit, PxTexture* texture) {
+    return texture ? new PxTextureProperty(unit, texture) : nullptr;
+}
+
+bool programmable() {
+    PxRenderer* r = PxRenderer::getInstance();
+    return !r || r->isCapSupported(PxRendererDefs::SupportsShaderPrograms);
+}
+
+// Pushes the material on the node and on every mesh below it.
+void pushOnMeshes(PxGraphObject* node, PxMaterial* material, bool includeNode) {
+    if (!node || !material) return;
+    if (includeNode || node->getObjectType() == PxGraphObject::OBJECT_TYPE_MESH) node->pushModifierMaterial(material);
+    for (PxGraphObject* c = node->getFirstChild(); c; c = c->getNextSibling()) pushOnMeshes(c, material, false);
+}
+
+void giveMaxAnisotropy(PxTexture* texture) {
+    PxRenderer* r = PxRenderer::getInstance();
+    if (texture && r) texture->setMaxAnisotropy(r->getMaxAnisotropy());
+}
+
+}  // namespace
+
+PxCamera* BoardManager::addCameraFromRoot(PxGraphObject* root, const char* name) {
+    PxGraphObject* node = PxGraphObject::findByName(root, name);
+    if (!node || node->getObjectType() != PxGraphObject::OBJECT_TYPE_CAMERA) return nullptr;
+    auto* camera = static_cast<PxCamera*>(node);
+    // A model's camera looks along its own axes; the game's cameras look along +x with +y up.
+    PxMatrix44 rotation;
+    camera->getLocalRotation(rotation);
+    rotation.rotateY(1.5707964f);
+    rotation.rotateZ(-1.5707964f);
+    camera->setLocalRotation(rotation);
+    const PxVector3 position = camera->getLocalPosition();
+    const float height = std::fabs(position.y);
+    PxVector3 forward = camera->getLocalForward();
+    forward.normalize();
+    PxVector3 target(position.x + height * forward.x, position.y + height * forward.y, position.z + height * forward.z);
+    if (std::fabs(target.x) < 0.0001f) target.x = 0;
+    if (std::fabs(target.y) < 0.0001f) target.y = 0;
+    if (std::fabs(target.z) < 0.0001f) target.z = 0;
+    camera->setUp(PxVector3(0, 1, 0));
+    camera->setForward(PxVector3(1, 0, 0));
+    camera->setTarget(target);
+    camera->update(0, PxGraphObject::UPDATE_ALL);
+    return camera;
+}
+
+Px3DFile* BoardManager::askModel(const char* path) {
+    Px3DFile* file = PxG3DUtil::loadModel(path);
+    if (m_recorder) {
+        char key[600];
+        std::snprintf(key, sizeof key, "%s.pxs", path);
+        m_recorder(AssetKind::Model, path, PxFileManager::getInstance()->doesFileExist(key));
+    }
+    return file;
+}
+
+PxTexture* BoardManager::askTexture(const char* path) {
+    PxTexture* texture = PxG2DUtil::loadTexture(path, *PxG2DUtil::getDefaultTextureState());
+    if (m_recorder) {
+        char pvr[600], png[600];
+        std::snprintf(pvr, sizeof pvr, "%s.pvr", path);
+        std::snprintf(png, sizeof png, "%s.png", path);
+        PxFileManager* files = PxFileManager::getInstance();
+        m_recorder(AssetKind::Texture, path, files->doesFileExist(pvr) || files->doesFileExist(png));
+    }
+    return texture;
+}
+
+PxShaderProgram* BoardManager::askProgram(int index) {
+    const char* asset = ShaderManager::s_baseProgramAssets[index];
+    if (m_recorder) {
+        char bin[300];
+        std::snprintf(bin, sizeof bin, "%s.bin", asset);
+        m_recorder(AssetKind::Program, asset, PxFileManager::getInstance()->doesFileExist(bin));
+    }
+    return ShaderManager::getBaseProgram(index);
+}
+
+PxMaterialProperty* BoardManager::programProperty(int index) {
+    PxShaderProgram* program = askProgram(index);
+    return program ? new PxCustomProgramProperty(program) : nullptr;
+}
+
+void BoardManager::forgetCamera(PxCameraController* camera) {
+    if (m_sceneLayer) m_sceneLayer->forgetCamera(camera);
+}
+
+void BoardManager::deleteBoardCameras() {
+    for (PxCameraController** camera : {&m_overviewCamera, &m_closerCamera}) {
+        forgetCamera(*camera);
+        delete *camera;
+        *camera = nullptr;
+    }
+}
+
+void BoardManager::loadBoard(unsigned long ruleSet) {
+    unloadBoard();
+    m_loadedRuleSet = ruleSet;
+    const ContentManager::Content_Rules* rules = m_content ? m_content->getRuleSet(ruleSet) : nullptr;
+    if (!rules) return;
+    const char* folder = rules->m_folder.c_str();
+    const char* locale = ContentManager::getLocaleString();
+    char path[512];
+
+    m_highlightTextures[0] = nullptr;
+    m_highlightTextures[1] = askTexture("propertyhili_dark");
+    m_highlightTextures[2] = askTexture("propertyhili");
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(path, sizeof path, "%s/textures/propertymarker%02i", folder, i + 1);
+        m_ownerMarkerTextures[i] = askTexture(path);
+        giveMaxAnisotropy(m_ownerMarkerTextures[i]);
+    }
+    std::snprintf(path, sizeof path, "%s/textures/%s", folder, "propertymarkerquorvane");
+    m_completeGroupTexture = askTexture(path);
+    giveMaxAnisotropy(m_completeGroupTexture);
+
+    std::snprintf(path, sizeof path, "%s/textures/boards/%s/", folder, locale);
+    PxMesh::setEnvTextureFolder(path);
+    std::snprintf(path, sizeof path, "%s/models/%s", folder, "boardelements");
+    Px3DFile* elements = askModel(path);
+    m_boardRoot = new PxGraphObject();
+    if (elements) PxG3DUtil::buildFromScene(m_boardRoot, elements);
+    m_boardNode = PxGraphObject::findByName(m_boardRoot, "board");
+    std::snprintf(path, sizeof path, "%s/textures/boards/%s/%s", folder, locale, "board");
+    giveMaxAnisotropy(askTexture(path));
+
+    std::snprintf(path, sizeof path, "%s/textures/", folder);
+    PxMesh::setEnvTextureFolder(path);
+    std::snprintf(path, sizeof path, "%s/models/%s", folder, "boardelements_nolocal");
+    Px3DFile* unlocalized = askModel(path);
+    auto* second = new PxGraphObject();
+    if (unlocalized) PxG3DUtil::buildFromScene(second, unlocalized);
+    m_boardLightGroup = PxGraphObject::findByName(m_boardRoot, "lightgroup");
+    if (PxGraphObject* lights = PxGraphObject::findByName(second, "lightgroup")) {
+        if (m_boardLightGroup)
+            while (PxGraphObject* child = lights->getFirstChild()) {
+                lights->removeChild(child);
+                m_boardLightGroup->addChild(child);
+            }
+        m_stampNode = PxGraphObject::findByName(second, "stamphead");
+        lights->detachFromParent();
+        delete lights;
+    } else {
+        m_stampNode = PxGraphObject::findByName(second, "stamphead");
+    }
+    m_boardRoot->addChild(second);
+
+    m_later.setCardBeingShown(-1);
+    if (PxGraphObject* bars = PxGraphObject::findByName(m_boardRoot, "jailbars")) bars->enable(0);
+
+    std::snprintf(path, sizeof path, "%s/models/%s", folder, "dice");
+    if (Px3DFile* dice = askModel(path)) {
+        PxGraphObject* parent = programmable() || !m_boardLightGroup ? m_boardRoot : m_boardLightGroup;
+        PxG3DUtil::buildFromScene(parent, dice);
+    }
+    static constexpr const char* kBuildingModels[6] = {"house_static", "housebuild", "housedestroy",
+                                                       "hotel_static", "hotelbuild", "hoteldestroy"};
+    for (int i = 0; i < 6; ++i) {
+        std::snprintf(path, sizeof path, "%s/models/%s", folder, kBuildingModels[i]);
+        m_buildingModels[i] = askModel(path);
+    }
+    for (int i = 0; i < 5; ++i) {
+        std::snprintf(path, sizeof path, "%s/textures/%s", folder, kShadowTextureNames[i]);
+        m_shadowTextures[i] = askTexture(path);
+    }
+
+    const bool tabletop = m_game && m_game->getTabletopMode();
+    PxCamera* overview = addCameraFromRoot(m_boardRoot, tabletop ? "CameraTabletop" : "CameraOverhead");
+    if (overview) {
+        m_overviewCamera = new PxCameraController(overview);
+        overview->setAdaptiveFovFactor(tabletop ? 0.6f : 1.0f);
+        overview->setIgnoresOrientationChanges(tabletop);
+        overview->setPostOrientation(0);
+    }
+    if (tabletop)
+        if (PxCamera* closer = addCameraFromRoot(m_boardRoot, "CameraTabletopCloser")) {
+            m_closerCamera = new PxCameraController(closer);
+            closer->setIgnoresOrientationChanges(true);
+            closer->setPostOrientation(0);
+        }
+}
+
+void BoardManager::unloadBoard() {
+    if (!m_loadedRuleSet && !m_boardRoot) return;
+    PxGraphObject* root = sceneRoot();
+    if (root && m_boardRoot && m_boardRoot->getParent() == root) root->removeChild(m_boardRoot);
+    m_boardNode = m_boardLightGroup = m_stampNode = m_specularOverlay = nullptr;
+    m_diceTextureProperty = nullptr;
+    for (auto& t : m_highlightTextures) t = nullptr;
+    for (auto& t : m_ownerMarkerTextures) t = nullptr;
+    for (auto& t : m_deedTextures) t = nullptr;
+    for (auto& t : m_shadowTextures) t = nullptr;
+    for (auto& m : m_buildingModels) m = nullptr;
+    m_completeGroupTexture = nullptr;
+    m_diceTexture = nullptr;
+    m_diceNormalMap = nullptr;
+    m_later.setCardBeingShown(-1);
+    // The cameras first: the scene graph and the scene layer's slots must not keep a camera deleted here, and the
+    // overview camera's node lives in the board root.
+    deleteBoardCameras();
+    for (auto& n : m_cardNodes) n = nullptr;
+    for (int i = 0; i < kSquares; ++i)
+        m_markerNodes[i] = m_insightNodes[i] = m_highlightNodes[i] = m_mortgageNodes[i] = nullptr;
+    m_dieNodes[0] = m_dieNodes[1] = nullptr;
+    delete m_boardRoot;
+    m_boardRoot = nullptr;
+    m_loadedRuleSet = 0;
+    if (PxResourceManager* resources = PxResourceManager::getInstance()) resources->resCacheClean(0xFFFFFFFFu);
+}
+
+Px3DFile* BoardManager::loadLevelByID(unsigned long environment) {
+    // An environment the catalogue lacks (a saved game from another pack) means a board without a level.
+    const ContentManager::Content_Environment* env = m_content ? m_content->getEnvironment(environment) : nullptr;
+    if (!env) return nullptr;
+    const char* folder = env->m_folder.c_str();
+    char path[256];
+    std::snprintf(path, sizeof path, "%s/textures/", folder);
+    PxMesh::setEnvTextureFolder(path);
+    std::snprintf(path, sizeof path, "%s/models/%s", folder, env->m_model.c_str());
+    Px3DFile* level = askModel(path);
+    std::snprintf(path, sizeof path, "%s/textures/diffuse_cubemap", folder);
+    m_diffuseIrradiance = askTexture(path);
+    std::snprintf(path, sizeof path, "%s/textures/specular_cubemap", folder);
+    m_specularIrradiance = askTexture(path);
+    return level;
+}
+
+void BoardManager::applyLightMaps(unsigned long environment) {
+    const ContentManager::Content_Environment* env = m_content ? m_content->getEnvironment(environment) : nullptr;
+    PxGraphObject* group = PxGraphObject::findByName(sceneRoot(), "lightmapgroup");
+    if (!env || !group) return;
+    const bool shaders = programmable();
+    for (PxGraphObject* c = group->getFirstChild(); c; c = c->getNextSibling()) {
+        if (c->getObjectType() != PxGraphObject::OBJECT_TYPE_MESH) continue;
+        if (!(static_cast<PxMesh*>(c)->getVertexFlags() & 0x10)) continue;
+        char path[256];
+        std::snprintf(path, sizeof path, "%s/textures/%s%s", env->m_folder.c_str(), c->getName() ? c->getName() : "",
+                      "lightingmap");
+        PxSmartPointer<PxTexture> map(askTexture(path));
+        if (!map) continue;
+        PxSmartPointer<PxMaterial> material(onePassMaterial(
+            PxMaterial::MERGE_APPLY_TO_PASSES,
+            {textureOn(1, map), shaders ? programProperty(ShaderManager::BaseProgramLightmap) : nullptr}));
+        c->pushModifierMaterial(material);
+    }
+}
+
+void BoardManager::environmentHacks(PxGraphObject* root) {
+    PxGraphObject* table = PxGraphObject::findByName(root, "tabletop2050");
+    if (!table || table->getObjectType() != PxGraphObject::OBJECT_TYPE_MESH) return;
+    const ContentManager::Content_Environment* env =
+        m_content ? m_content->getEnvironment(kTabletopEnvironment) : nullptr;
+    if (!env) return;
+    char path[512];
+    std::snprintf(path, sizeof path, "%s/textures/%s", env->m_folder.c_str(), "tabletop");
+    if (PxTexture* texture = askTexture(path))
+        texture->setWrapping(PxTexture::TextureWrapping(0), PxTexture::TextureWrapping(0));
+}
+
+void BoardManager::setupSpecularGeometry() {
+    PxGraphObject* root = sceneRoot();
+    if (!root) return;
+    PxSmartPointer<PxMaterial> base(onePassMaterial(
+        PxMaterial::MERGE_APPLY_TO_PASSES,
+        {blend(7, 1),
+         new PxBaseColorProperty(PxColor(1, 1, 1, 1), PxColor::ColorOperation(0), PxColor::ColorMask(15))}));
+    auto* overlay = new PxMaterial(PxMaterial::MERGE_APPLY_TO_PASSES);
+    auto* first = new PxMaterial::Pass();
+    first->addProperty(
+        new PxSpecularColorProperty(PxColor(0, 0, 0, 1), PxColor::ColorOperation(0), PxColor::ColorMask(7)));
+    overlay->addPass(first);
+    auto* second = new PxMaterial::Pass();
+    second->addProperty(blend(6, 1));
+    second->addProperty(new PxDisableTextureProperty(0));
+    second->addProperty(
+        new PxBaseColorProperty(PxColor(0, 0, 0, 1), PxColor::ColorOperation(0), PxColor::ColorMask(7)));
+    second->addProperty(new PxDepthBiasProperty(-2));
+    second->addProperty(new PxDepthTestProperty(true, PxRendererDefs::CompareFunc(3)));
+    second->addProperty(new PxDepthWriteProperty(false));
+    overlay->addPass(second);
+    PxSmartPointer<PxMaterial> modifier(overlay);
+    PxLightManager* lights = PxLightManager::getInstance();
+    auto setUp = [&](PxGraphObject* group, PxGraphObject* plane, uint8_t stack) {
+        if (!plane) return;
+        plane->pushModifierMaterial(base);
+        pushOnMeshes(plane, modifier, true);
+        if (lights && group) lights->setupLightStack(group, stack);
+        if (PxLightingState* state = plane->getLocalLightingState(true)) state->setLightingEnable(1, 1);
+        if (lights) lights->applyLights(plane, true, stack);
+    };
+    PxGraphObject* levelGroup = PxGraphObject::findByName(root, "hiliplanegroup");
+    setUp(levelGroup, levelGroup ? PxGraphObject::findByName(levelGroup, "hiliplane") : nullptr, 2);
+    if (m_boardRoot) {
+        m_specularOverlay = PxGraphObject::findByName(m_boardRoot, "hiliplane");
+        setUp(PxGraphObject::findByName(m_boardRoot, "hiliplanegroup"), m_specularOverlay, 3);
+    }
+}
+
+void BoardManager::cacheModelReferences() {
+    PxGraphObject* root = sceneRoot();
+    if (!root) root = m_boardRoot;
+    const ContentManager::Content_Rules* rules = m_content ? m_content->getRuleSet(m_loadedRuleSet) : nullptr;
+    if (!root || !rules) return;
+    const char* folder = rules->m_folder.c_str();
+    const char* locale = ContentManager::getLocaleString();
+    char name[1024];
+    for (int i = 0; i < kSquares; ++i) {
+        std::snprintf(name, sizeof name, "%s%02i", "card", i);
+        m_cardNodes[i] = PxGraphObject::findByName(root, name);
+        m_deedTextures[i] = nullptr;
+        if (const char* deed = Utils::getPropertyCardTexName(i)) {
+            std::snprintf(name, sizeof name, "%s/textures/boards/%s/%s", folder, locale, deed);
+            m_deedTextures[i] = askTexture(name);
+            giveMaxAnisotropy(m_deedTextures[i]);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        std::snprintf(name, sizeof name, "%s%02i", "card_getoutofjail", i);
+        m_cardNodes[kSquares + i] = PxGraphObject::findByName(root, name);
+    }
+    for (int p = 0; p < 4; ++p)
+        m_ownerMaterials[p] =
+            onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_ownerMarkerTextures[p])});
+    for (int h = 0; h < 3; ++h)
+        m_highlightMaterials[h] =
+            onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_highlightTextures[h]), blend(6, 7)});
+    PxSmartPointer<PxMaterial> markerShadow(
+        onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[3]), blend(6, 7)}));
+    for (int i = 0; i < kSquares; ++i) {
+        std::snprintf(name, sizeof name, "%s%02i", "propertymarker", i);
+        m_markerNodes[i] = PxGraphObject::findByName(root, name);
+        std::snprintf(name, sizeof name, "%s%02i", "probability_", i);
+        m_insightNodes[i] = PxGraphObject::findByName(root, name);
+        std::snprintf(name, sizeof name, "%s%02i", "property_hili", i);
+        m_highlightNodes[i] = PxGraphObject::findByName(root, name);
+        std::snprintf(name, sizeof name, "%s%02i", "property_mort", i);
+        m_mortgageNodes[i] = PxGraphObject::findByName(root, name);
+        std::snprintf(name, sizeof name, "%s%02i", "propertymarkerShadow", i);
+        if (PxGraphObject* shadow = PxGraphObject::findByName(m_boardRoot, name))
+            shadow->pushModifierMaterial(markerShadow);
+    }
+    const bool japanese = (PxUtil::getLanguage() & 64) != 0;
+    if (PxGraphObject* group =
+            PxGraphObject::findByName(root, japanese ? "property_hili_group" : "property_hili_group_jp"))
+        group->enable(0);
+    m_pendingAddMaterial = onePassMaterial(
+        PxMaterial::MERGE_APPLY_TO_PASSES,
+        {new PxBaseColorProperty(PxColor(0.9f, 0.9f, 0.02f, 1), PxColor::ColorOperation(0), PxColor::ColorMask(15))});
+    m_pendingRemovalMaterial = onePassMaterial(
+        PxMaterial::MERGE_APPLY_TO_PASSES,
+        {new PxBaseColorProperty(PxColor(0.5f, 0.5f, 0.5f, 1), PxColor::ColorOperation(0), PxColor::ColorMask(15))});
+
+    // The dice: option 0 shows "dice", option n "dice" plus n + 1 in two digits.
+    m_dieNodes[0] = PxGraphObject::findByName(root, "die01");
+    m_dieNodes[1] = PxGraphObject::findByName(root, "die02");
+    if (programmable()) {
+        std::snprintf(name, sizeof name, "%s/textures/%s", folder, "dice_normalmap");
+        m_diceNormalMap = askTexture(name);
+        m_diceOptionInUse = static_cast<int32_t>(GameController::getOptions().m_uiDice);
+        if (m_diceOptionInUse < 1)
+            std::snprintf(name, sizeof name, "dice");
+        else
+            std::snprintf(name, sizeof name, "%s%02i", "dice", m_diceOptionInUse + 1);
+        m_diceTexture = askTexture(name);
+        PxMaterial* diceMaterial;
+        if (m_diceNormalMap) {
+            auto* unit0 = static_cast<PxTextureProperty*>(textureOn(0, m_diceTexture));
+            m_diceTextureProperty = unit0;
+            diceMaterial =
+                onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES,
+                                {programProperty(ShaderManager::BaseProgramDice), unit0, textureOn(1, m_diceNormalMap),
+                                 textureOn(2, m_diffuseIrradiance), textureOn(3, m_specularIrradiance)});
+            giveMaxAnisotropy(m_diceTexture);
+            giveMaxAnisotropy(m_diceNormalMap);
+        } else {
+            diceMaterial = onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES,
+                                           {programProperty(ShaderManager::BaseProgramGlobalIllum),
+                                            textureOn(0, m_diffuseIrradiance), textureOn(1, m_specularIrradiance)});
+        }
+        PxSmartPointer<PxMaterial> hold(diceMaterial);
+        for (PxGraphObject* die : m_dieNodes) pushOnMeshes(die, diceMaterial, false);
+    }
+
+    PxSmartPointer<PxMaterial> dieShadow(onePassMaterial(
+        PxMaterial::MERGE_APPLY_TO_PASSES,
+        {textureOn(0, m_shadowTextures[1]), blend(6, 7), new PxDepthBiasProperty(-2),
+         new PxDepthTestProperty(true, PxRendererDefs::CompareFunc(3)), new PxDepthWriteProperty(false)}));
+    for (const char* shadow : {"dieshadow01", "dieshadow02"})
+        if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, shadow)) n->pushModifierMaterial(dieShadow);
+    PxSmartPointer<PxMaterial> moneyShadow(
+        onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[4]), blend(6, 7)}));
+    for (const char* shadow : kMoneyShadowNames)
+        if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, shadow)) n->pushModifierMaterial(moneyShadow);
+    PxSmartPointer<PxMaterial> cardShadow(
+        onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[0]), blend(6, 7)}));
+    for (const char* shadow : {"cardstackshadow00", "cardstackshadow01"})
+        if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, shadow)) n->pushModifierMaterial(cardShadow);
+    PxSmartPointer<PxMaterial> boardShadow(
+        onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[2]), blend(6, 7)}));
+    if (PxGraphObject* n = PxGraphObject::findByName(m_boardRoot, "boardShadow")) n->pushModifierMaterial(boardShadow);
+
+    if (programmable() && m_stampNode) {
+        if (PxGraphObject* unlit = PxGraphObject::findByName(m_boardRoot, "unlitgroup")) {
+            m_stampNode->detachFromParent();
+            unlit->addChild(m_stampNode);
+        }
+        for (const char* part : {"stampbase", "stamphead"}) {
+            std::snprintf(name, sizeof name, "%s/textures/%s", folder, part);
+            PxSmartPointer<PxTexture> texture(askTexture(name));
+            PxSmartPointer<PxMaterial> material(
+                onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES,
+                                {programProperty(ShaderManager::BaseProgramGlobalIllumTex), textureOn(0, texture),
+                                 textureOn(1, m_diffuseIrradiance), textureOn(2, m_specularIrradiance)}));
+            if (part[5] == 'b')
+                pushOnMeshes(PxGraphObject::findByName(m_stampNode, "stampshaft"), material, true);
+            else
+                m_stampNode->pushModifierMaterial(material);
+        }
+    }
+    if (programmable() && m_boardLightGroup) {
+        // Meshes under the board's lights draw with the renderer's own lit program.
+        m_programResetMaterial = onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES,
+                                                 {new PxCustomProgramProperty(static_cast<PxShaderProgram*>(nullptr))});
+        pushOnMeshes(m_boardLightGroup, m_programResetMaterial, true);
+    }
+    if (PxLightManager* lights = PxLightManager::getInstance(); lights && m_boardLightGroup) {
+        lights->setupLightStack(m_boardLightGroup, 0);
+        if (PxLightingState* state = m_boardLightGroup->getLocalLightingState(true)) state->setLightingEnable(1, 1);
+        lights->applyLights(m_boardLightGroup, true, 0);
+    }
+}
+
+void BoardManager::releaseModifierMaterials() {
+    auto clear = [](PxGraphObject* n) {
+        if (n) n->clearModifierMaterials();
+    };
+    if (PxGraphObject* group = PxGraphObject::findByName(sceneRoot(), "hiliplanegroup"))
+        clear(PxGraphObject::findByName(group, "hiliplane"));
+    clear(m_specularOverlay);
+    for (int i = 0; i < kSquares; ++i) {
+        clear(m_markerNodes[i]);
+        clear(m_highlightNodes[i]);
+        delete m_mortgageNodes[i];
+        m_mortgageNodes[i] = nullptr;
+    }
+    clear(m_stampNode);
+}
+
+PxTexture* BoardManager::getDiffuseIrradianceMap() const {
+    return m_diffuseIrradiance;
+}
+
+PxTexture* BoardManager::getSpecularIrradianceMap() const {
+    return m_specularIrradiance;
+}

@@ -1,0 +1,155 @@
+// The board's lifecycle: wiring, the rule pack's board block, starting, ending and leaving a game.
+
+#include "board/BoardManager.h"
+
+#include "app/content/ContentManager.h"
+#include "board/SceneManager.h"
+#include "engine/core/PxDeviceInfo.h"
+#include "engine/render/PxG2DUtil.h"
+#include "engine/render/PxTexture.h"
+#include "engine/world/Px3DFile.h"
+#include "engine/world/PxCameraController.h"
+#include "engine/world/PxG3DUtil.h"
+#include "engine/world/PxGraphObject.h"
+#include "engine/world/PxLightManager.h"
+#include "engine/world/PxLightingState.h"
+#include "engine/world/PxMaterial.h"
+#include "engine/world/PxSceneGraph.h"
+#include "game/controller/GameController.h"
+#include "game/rules/Game.h"
+#include "game/rules/Player.h"
+#include "io/codec/ByteCodec.h"
+
+using namespace pellix;
+
+BoardManager::BoardManager() {
+    for (short i = 0; i < kSquares; ++i) computeTileRect(i, m_tileRects[i]);
+    if (!PxLightManager::getInstance()) PxLightManager::createInstance(4);
+}
+
+BoardManager::~BoardManager() {
+    shutdown();
+}
+
+void BoardManager::setGameState(int32_t state) {
+    m_gameState = state;
+    m_later.setGameState(state);
+}
+
+PxSceneGraph* BoardManager::scene() const {
+    return m_sceneLayer ? m_sceneLayer->getSceneGraph() : nullptr;
+}
+
+PxGraphObject* BoardManager::sceneRoot() const {
+    PxSceneGraph* s = scene();
+    return s ? s->getRoot() : nullptr;
+}
+
+void BoardManager::init(GameController* controller, Game* game, ISceneManager* sceneLayer, void* data) {
+    m_controller = controller;
+    m_game = game;
+    // The real board only runs with the real scene layer; anything else leaves it without a scene.
+    m_sceneLayer = dynamic_cast<SceneManager*>(sceneLayer);
+    if (m_sceneLayer) m_sceneLayer->setBoard(this);
+    m_data = data;
+    m_content = ContentManager::getInstance();
+    m_later.init(controller, game, sceneLayer, data);
+    if (PxGraphObject* root = sceneRoot())
+        if (PxLightingState* lighting = root->getLocalLightingState(true)) lighting->setLightingEnable(0, 1);
+}
+
+unsigned long BoardManager::loadRuleSet(unsigned short, const char* data, unsigned long length) {
+    // A pack cut short inside the block leaves the parameters as they were.
+    Qel::IO::ByteReader in(reinterpret_cast<const unsigned char*>(data), data ? length : 0);
+    float values[5];
+    for (float& v : values) v = in.f32();
+    if (!in.ok()) return 0;
+    for (int k = 0; k < 5; ++k) m_ruleSetParameters[k] = values[k];
+    return 20;
+}
+
+void BoardManager::setBoardSpecVisible(bool visible) {
+    m_specVisible = visible;
+    if (m_specularOverlay) m_specularOverlay->enable(visible ? 1 : 0);
+    m_later.setBoardSpecVisible(visible);
+}
+
+void BoardManager::startGame() {
+    PxG2DUtil::setDefaultMinFilterMode(PxTexture::TextureMinFilter(1));
+    PxG2DUtil::setDefaultMagFilterMode(PxTexture::TextureMagFilter(1));
+    PxG2DUtil::setDefaultMipmapFilterMode(PxTexture::TextureMipmapFilter(1));
+    for (short i = 0; i < kSquares; ++i) computeTileRect(i, m_tileRects[i]);
+    loadBoard(m_controller ? m_controller->getSelectedRuleSet() : 0);
+    if (m_sceneLayer && m_overviewCamera)
+        m_sceneLayer->setPrimaryCamera(m_overviewCamera, false, 0.5f, PxCameraTransition::transitionAngle, nullptr);
+
+    PxSceneGraph* graph = scene();
+    PxGraphObject* root = sceneRoot();
+    if (root && m_boardRoot && m_boardRoot->getParent() == root) root->removeChild(m_boardRoot);
+    if (graph) graph->reset();
+    setBoardSpecVisible(true);
+
+    m_levelLoaded = false;
+    if (m_game && root) {
+        const unsigned long level = m_game->getCurrentLevel();
+        if (Px3DFile* file = loadLevelByID(level)) {
+            PxSmartPointer<Px3DFile> hold(file);
+            PxG3DUtil::buildFromScene(root, file);
+            m_levelLoaded = true;
+            applyLightMaps(level);
+            environmentHacks(root);
+            setupSpecularGeometry();
+        }
+    }
+    if (root && m_boardRoot) root->addChild(m_boardRoot);
+    cacheModelReferences();
+
+    // Tokens, jail bars, cards and money stacks are the headless board's until they are drawn.
+    m_later.startGame();
+    m_specVisible = true;
+    m_animationHold = 0;
+    if (graph) graph->update(0);
+    for (short i = 0; i < kSquares; ++i) {
+        if (m_markerNodes[i]) m_markerNodes[i]->enable(0);
+        if (m_highlightNodes[i]) m_highlightNodes[i]->enable(0);
+        if (m_mortgageNodes[i]) m_mortgageNodes[i]->enable(0);
+    }
+    if (m_sceneLayer) {
+        for (PxGraphObject* die : m_dieNodes) m_sceneLayer->dummyRender(die, nullptr);
+        m_sceneLayer->setVisible(true);
+    }
+    m_boardStarted = true;
+    PxDeviceInfo::setUseLandscapeFrustum(false);
+}
+
+void BoardManager::endGame() {
+    if (!m_boardStarted) return;
+    m_later.endGame();
+    if (m_overviewCamera) m_overviewCamera->stop();
+    if (m_closerCamera) m_closerCamera->stop();
+    m_animationHold = 0;
+    m_boardStarted = false;
+    if (m_sceneLayer) m_sceneLayer->setVisible(false);
+}
+
+void BoardManager::setupMainMenu() {
+    PxGraphObject* root = sceneRoot();
+    if (root) {
+        if (PxGraphObject* tokens = PxGraphObject::findByName(root, "lightgrouptokens"))
+            while (PxGraphObject* child = tokens->getFirstChild()) {
+                tokens->removeChild(child);
+                delete child;
+            }
+        if (m_boardRoot && m_boardRoot->getParent() == root) root->removeChild(m_boardRoot);
+    }
+    if (PxSceneGraph* graph = scene()) graph->reset();
+    m_later.setupMainMenu();
+}
+
+void BoardManager::shutdown() {
+    releaseModifierMaterials();
+    unloadBoard();
+    // Released for good: the scene layer may go before the board does.
+    if (m_sceneLayer) m_sceneLayer->setBoard(nullptr);
+    m_sceneLayer = nullptr;
+}

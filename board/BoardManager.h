@@ -1,0 +1,239 @@
+#pragma once
+// The 3D board of a game: it loads the board's models, the level, the textures and the board's cameras into the
+// scene when a game starts, places everything on the 40 squares and turns board points and screen points into
+// squares. The game controller drives it through IBoardManager.
+//
+// What is not drawn yet (the walk and the dice, tokens, cameras of the turn, buildings, markers, cards, jail
+// bars) is played by an embedded HeadlessBoardManager, so the controller sees the same board as the simulator
+// until those parts move here.
+//
+// Every model, texture and program the board asks for can be recorded (setAssetRecorder), so that a tool can list
+// what a content pack lacks: all loaders skip what is missing without a word.
+//
+// Main thread only; starting a game needs a current GL context when a renderer exists.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "board/headless/HeadlessBoardManager.h"
+#include "engine/core/PxRect.h"
+#include "engine/core/PxSmartPointer.h"
+#include "engine/core/PxVector.h"
+#include "game/controller/IBoardManager.h"
+
+class ContentManager;
+class Game;
+class GameController;
+class SceneManager;
+
+namespace pellix {
+class Px3DFile;
+class PxCamera;
+class PxCameraController;
+class PxGraphObject;
+class PxMaterial;
+class PxMaterialProperty;
+class PxShaderProgram;
+class PxSceneGraph;
+class PxTexture;
+class PxTextureProperty;
+}  // namespace pellix
+
+class BoardManager final : public IBoardManager {
+public:
+    static constexpr int kSquares = 40;
+    // Board points: the surface is the plane y = 0 of the board root; objects standing on it sit at this height.
+    static constexpr float kSurfaceHeight = 0.317f;
+    static const float m_aiCornerTileCenterCoords[4][2];
+
+    // What an asset request was: a model, a texture or a shader program, by the path asked for.
+    enum class AssetKind { Model, Texture, Program };
+    using AssetRecorder = std::function<void(AssetKind kind, const char* path, bool found)>;
+
+    BoardManager();
+    ~BoardManager();
+    BoardManager(const BoardManager&) = delete;
+    BoardManager& operator=(const BoardManager&) = delete;
+
+    // --- IBoardManager: lifecycle
+    void setGameState(int32_t state) override;
+    int32_t getGameState() const { return m_gameState; }
+    void init(GameController* controller, Game* game, ISceneManager* scene, void* data) override;
+    void setEventListener(EventHandler* listener) override { m_later.setEventListener(listener); }
+    void setPassGoCB(PassGoCB callback, void* data) override { m_later.setPassGoCB(callback, data); }
+    // The board block of a rule pack: five little-endian floats; 20, or 0 (nothing stored) when fewer bytes are
+    // left.
+    unsigned long loadRuleSet(unsigned short version, const char* data, unsigned long length) override;
+    float getRuleSetParameter(int k) const { return (k >= 0 && k < 5) ? m_ruleSetParameters[k] : 0.0f; }
+    void startGame() override;
+    void endGame() override;
+    void setupMainMenu() override;
+    bool hasBoardStarted() const override { return m_boardStarted; }
+    // Releases the board, its cameras and its materials and lets go of the scene layer; the destructor runs it.
+    // A board must be shut down before its scene layer goes.
+    void shutdown();
+    void update(float dt) override { m_later.update(dt); }
+    bool isAnimating() const override { return m_animationHold > 0 || m_later.isAnimating(); }
+    bool areBuildingsAnimating() const override { return m_later.areBuildingsAnimating(); }
+    bool isPropertyCamAnimating() const override { return m_later.isPropertyCamAnimating(); }
+
+    // --- dice, tokens, cameras and furniture: the headless board's behaviour for now
+    IDiceManager* getDiceManager() override { return m_later.getDiceManager(); }
+    void rollDice(uint8_t fromTouch) override { m_later.rollDice(fromTouch); }
+    void diceReleased() override { m_later.diceReleased(); }
+    void cancelDice() override { m_later.cancelDice(); }
+    bool canDiceRoll(uint8_t checkAnimation) const override { return m_later.canDiceRoll(checkAnimation); }
+    bool touchActivatesDice(long x, long y) const override { return m_later.touchActivatesDice(x, y); }
+    void setDiceCanRoll(uint8_t roll) override { m_later.setDiceCanRoll(roll); }
+    void updateDiceTexture() override {}
+    IToken* getToken(short player) const override { return m_later.getToken(player); }
+    void moveToken(short player) override { m_later.moveToken(player); }
+    void skipAnimCheckPassGo(short player) override { m_later.skipAnimCheckPassGo(player); }
+    void teleportToken(short player, short square) override { m_later.teleportToken(player, square); }
+    void queueTokenStop() override { m_later.queueTokenStop(); }
+    void hidePlayers(PlayerHideType type) override { m_later.hidePlayers(type); }
+    bool lookAtCurrentPlayer(float seconds) override { return m_later.lookAtCurrentPlayer(seconds); }
+    bool lookAtCurrentToken(float seconds) override { return m_later.lookAtCurrentToken(seconds); }
+    bool lookAtPropertyGroup(short square, float seconds) override {
+        return m_later.lookAtPropertyGroup(square, seconds);
+    }
+    void startCinematicCam(signed char path) override { m_later.startCinematicCam(path); }
+    void startCinematicStartCam(StartingCamType type) override { m_later.startCinematicStartCam(type); }
+    void resetPropQuorvaneCam() override {}
+    void orientationChanged() override {}
+    void* getResumeCam() const override { return nullptr; }
+    // Cancels a running intro or resume camera: true when one was cancelled. No animated camera plays yet.
+    bool cancelIntroResumeCam() { return false; }
+    void setJailBarsState(JailBarsState state, uint8_t show) override { m_later.setJailBarsState(state, show); }
+    void dealCards() override { m_later.dealCards(); }
+    short getCardBeingShown() const override { return m_later.getCardBeingShown(); }
+    void setCardBeingShown(short card) override { m_later.setCardBeingShown(card); }
+    void setPropertyOwners() override { m_later.setPropertyOwners(); }
+    void propChangedOwners(short square) override { m_later.propChangedOwners(square); }
+    void processBuildingChanges(long square) override { m_later.processBuildingChanges(square); }
+    void buildHouses(short square) override { m_later.buildHouses(square); }
+    void checkPropQuorvane(short square) override { m_later.checkPropQuorvane(square); }
+    void backUpBuildings(short group, bool flag) override { m_later.backUpBuildings(group, flag); }
+    void restoreBuildingsFromBackUp(short group) override { m_later.restoreBuildingsFromBackUp(group); }
+    bool housesBeingBuilt(short group) const override { return m_later.housesBeingBuilt(group); }
+    void highlightPropGroup(int group) override { m_later.highlightPropGroup(group); }
+    void setPropertyHighlight(int square, unsigned char mode) override { m_later.setPropertyHighlight(square, mode); }
+    void setBoardSpecVisible(bool visible) override;
+    void clearPropQuorvane() override { m_later.clearPropQuorvane(); }
+    void setMortgagedProperty(short square, short player, PropertyState state) override {
+        m_later.setMortgagedProperty(square, player, state);
+    }
+    void setPlayerMoneyStackVisible(MoneyStack stack, int player, bool visible) override {
+        m_later.setPlayerMoneyStackVisible(stack, player, visible);
+    }
+    void setPlayerMoneyStackShadowVisible(int player, bool visible) override {
+        m_later.setPlayerMoneyStackShadowVisible(player, visible);
+    }
+    void spawnMarkerParticle(short square) override { m_later.spawnMarkerParticle(square); }
+    void loadPropMortTex(const char* name) override { m_later.loadPropMortTex(name); }
+
+    // --- squares and coordinates
+    static void computeTileRect(short square, pellix::PxRectF& out);
+    void getTileRect(short square, pellix::PxRectF& out) const;
+    void getSquareCoords(short square, float& x, float& z) const;
+    // Where that player's token stands on that square; the outputs stay untouched without rules.
+    void getLaneCoords(short player, short square, float& x, float& z) const;
+    short getTileAt(float x, float z) const;
+    // The square whose centre is nearest within the distance (strictly), lower index on a tie; propertiesOnly
+    // skips the corners, card, tax and utility squares.
+    short getNearestTile(float x, float z, bool propertiesOnly, float maxDistance) const;
+    // Screen pickers: the board point under a screen point, through the scene's render camera; -1 without a
+    // camera or for a ray parallel to the board.
+    short getPropertyAt(int32_t sx, int32_t sy) const;
+    short getNearestProperty(int32_t sx, int32_t sy, bool propertiesOnly, float maxDistance) const;
+    // The square of a player's token, or -1.
+    short getTileOfPlayer(short player) const;
+
+    // --- assets
+    void loadBoard(unsigned long ruleSet);
+    void unloadBoard();
+    pellix::Px3DFile* loadLevelByID(unsigned long environment);
+    void applyLightMaps(unsigned long environment);
+    void environmentHacks(pellix::PxGraphObject* root);
+    void setupSpecularGeometry();
+    void cacheModelReferences();
+    void releaseModifierMaterials();
+    pellix::PxTexture* getDiffuseIrradianceMap() const;
+    pellix::PxTexture* getSpecularIrradianceMap() const;
+
+    // Sets up the named camera node of a model for the game: turned into the game's axes and aimed where its view
+    // meets the board plane. Null when the root holds no camera of that name.
+    static pellix::PxCamera* addCameraFromRoot(pellix::PxGraphObject* root, const char* name);
+
+    void setAssetRecorder(AssetRecorder recorder) { m_recorder = std::move(recorder); }
+
+    // Read back (tests, tools).
+    pellix::PxGraphObject* getBoardRoot() const { return m_boardRoot; }
+    pellix::PxCameraController* getOverviewCamera() const { return m_overviewCamera; }
+    pellix::PxGraphObject* getDieNode(int die) const { return (die == 0 || die == 1) ? m_dieNodes[die] : nullptr; }
+    unsigned long getLoadedRuleSet() const { return m_loadedRuleSet; }
+    int32_t getDiceOptionInUse() const { return m_diceOptionInUse; }
+    bool hasLevel() const { return m_levelLoaded; }
+    bool isBoardSpecVisible() const { return m_specVisible; }
+    HeadlessBoardManager& getLaterParts() { return m_later; }
+    const HeadlessBoardManager& getLaterParts() const { return m_later; }
+    SceneManager* getSceneLayer() const { return m_sceneLayer; }
+
+private:
+    pellix::PxSceneGraph* scene() const;
+    pellix::PxGraphObject* sceneRoot() const;
+    // Loads a model or a texture by path, recording the request.
+    pellix::Px3DFile* askModel(const char* path);
+    pellix::PxTexture* askTexture(const char* path);
+    pellix::PxShaderProgram* askProgram(int index);
+    pellix::PxMaterialProperty* programProperty(int index);
+    void forgetCamera(pellix::PxCameraController* camera);
+    void deleteBoardCameras();
+
+    GameController* m_controller = nullptr;
+    Game* m_game = nullptr;
+    SceneManager* m_sceneLayer = nullptr;
+    ContentManager* m_content = nullptr;
+    void* m_data = nullptr;
+    int32_t m_gameState = -1;
+    pellix::PxRectF m_tileRects[kSquares];
+    pellix::PxGraphObject* m_boardRoot = nullptr;
+    pellix::PxGraphObject* m_boardNode = nullptr;
+    pellix::PxGraphObject* m_boardLightGroup = nullptr;
+    pellix::PxGraphObject* m_specularOverlay = nullptr;
+    pellix::PxGraphObject* m_stampNode = nullptr;
+    pellix::PxGraphObject* m_cardNodes[kSquares + 2] = {};
+    pellix::PxGraphObject* m_markerNodes[kSquares] = {};
+    pellix::PxGraphObject* m_insightNodes[kSquares] = {};
+    pellix::PxGraphObject* m_highlightNodes[kSquares] = {};
+    pellix::PxGraphObject* m_mortgageNodes[kSquares] = {};
+    pellix::PxGraphObject* m_dieNodes[2] = {};
+    PxSmartPointer<pellix::PxTexture> m_highlightTextures[3];
+    PxSmartPointer<pellix::PxTexture> m_ownerMarkerTextures[4];
+    PxSmartPointer<pellix::PxTexture> m_completeGroupTexture;
+    PxSmartPointer<pellix::PxTexture> m_shadowTextures[5];
+    PxSmartPointer<pellix::PxTexture> m_deedTextures[kSquares];
+    PxSmartPointer<pellix::PxTexture> m_diffuseIrradiance;
+    PxSmartPointer<pellix::PxTexture> m_specularIrradiance;
+    PxSmartPointer<pellix::PxTexture> m_diceTexture;
+    PxSmartPointer<pellix::PxTexture> m_diceNormalMap;
+    PxSmartPointer<pellix::PxMaterial> m_ownerMaterials[4];
+    PxSmartPointer<pellix::PxMaterial> m_highlightMaterials[3];
+    PxSmartPointer<pellix::PxMaterial> m_pendingAddMaterial;
+    PxSmartPointer<pellix::PxMaterial> m_pendingRemovalMaterial;
+    PxSmartPointer<pellix::PxMaterial> m_programResetMaterial;
+    PxSmartPointer<pellix::Px3DFile> m_buildingModels[6];
+    pellix::PxTextureProperty* m_diceTextureProperty = nullptr;
+    pellix::PxCameraController* m_overviewCamera = nullptr;
+    pellix::PxCameraController* m_closerCamera = nullptr;
+    int32_t m_animationHold = 0;
+    bool m_boardStarted = false;
+    bool m_specVisible = true;
+    bool m_levelLoaded = false;
+    unsigned long m_loadedRuleSet = 0;
+    float m_ruleSetParameters[5] = {};
+    int32_t m_diceOptionInUse = -1;
+    AssetRecorder m_recorder;
+    HeadlessBoardManager m_later;
+};

@@ -1,0 +1,413 @@
+// The content tool's writer of the 3D board: the rule set's board models ("boardelements" with the painted board,
+// the per-square marker, highlight and mortgage quads and the named cameras; "boardelements_nolocal" with the
+// board lights and the mortgage stamp), the board's textures (the board picture for every locale, deeds, owner
+// markers, shadows, the dice pictures, highlights, the stamp), and for every environment its level model with a
+// light-mapped table, its light map and its two environment maps.
+//
+// The board picture paints each square one flat colour over the whole square (and so over its lane band), placed
+// by the same square formulas the board uses, with a thin dark line between squares. The board draws unlit, so a
+// square shows its painted colour.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/util/Utils.h"
+#include "content/ContentWriter.h"
+#include "content/models/BoardLayout.h"
+#include "content/models/ModelWriter.h"
+#include "content/models/Shapes.h"
+#include "content/pvr/PvrWriter.h"
+#include "engine/core/PxMatrix44.h"
+#include "engine/core/PxVector.h"
+
+namespace Quorvane::Content::Models {
+
+namespace {
+
+constexpr const char* kSet = "Quorvane/content_full_zerirad/classic";
+constexpr const char* kRules = "Quorvane/content_full_zerirad/classic/rules";
+constexpr const char* kCommon = "Quorvane";
+constexpr const char* kLocales[] = {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"};
+
+using Rgba = std::vector<uint8_t>;
+
+Rgba Fill(uint32_t w, uint32_t h, Rgb c, uint8_t a = 255) {
+    Rgba p(size_t(w) * h * 4);
+    for (size_t i = 0; i < p.size(); i += 4) p[i] = c[0], p[i + 1] = c[1], p[i + 2] = c[2], p[i + 3] = a;
+    return p;
+}
+
+void Put(Rgba& p, uint32_t w, int x, int y, Rgb c, uint8_t a = 255) {
+    uint8_t* q = &p[(size_t(y) * w + size_t(x)) * 4];
+    q[0] = c[0], q[1] = c[1], q[2] = c[2], q[3] = a;
+}
+
+// A soft round spot: the colour with alpha falling from the middle to the edge.
+Rgba Spot(uint32_t size, Rgb c, float strength) {
+    Rgba p = Fill(size, size, c, 0);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float a = r >= 1 ? 0 : strength * (1 - r * r);
+            Put(p, size, static_cast<int>(x), static_cast<int>(y), c, static_cast<uint8_t>(std::lround(a * 255)));
+        }
+    return p;
+}
+
+// The board picture: 512 x 512 over board x and z from -25 to 25; u runs along +x, v along -z.
+constexpr uint32_t kBoardPixels = 512;
+constexpr float kBoardExtent = 25.0f;
+
+Rgba BoardPicture() {
+    Rgba p = Fill(kBoardPixels, kBoardPixels, kBoardMiddle);
+    const float scale = static_cast<float>(kBoardPixels) / (2 * kBoardExtent);
+    for (int s = 0; s < kBoardSquares; ++s) {
+        const SquareRect r = SquareRectOf(s);
+        const int x0 = static_cast<int>(std::lround((r.cx - r.width / 2 + kBoardExtent) * scale));
+        const int x1 = static_cast<int>(std::lround((r.cx + r.width / 2 + kBoardExtent) * scale));
+        const int y0 = static_cast<int>(std::lround((kBoardExtent - (r.cz + r.depth / 2)) * scale));
+        const int y1 = static_cast<int>(std::lround((kBoardExtent - (r.cz - r.depth / 2)) * scale));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const bool edge = x < x0 + 1 || x >= x1 - 1 || y < y0 + 1 || y >= y1 - 1;
+                Put(p, kBoardPixels, x, y, edge ? kSquareLine : SquareColour(s));
+            }
+    }
+    return p;
+}
+
+// A die face picture: three by two cells of 128 pixels, faces 1 to 3 on the top row; pips on the face colour.
+Rgba DiceAtlas(Rgb face, Rgb pip) {
+    constexpr uint32_t cell = 128, w = cell * 3, h = cell * 2;
+    Rgba p = Fill(w, h, face);
+    // Pip places on a 3 x 3 grid, per face.
+    static const std::vector<std::vector<int>> pips = {{4},          {0, 8},          {0, 4, 8},
+                                                       {0, 2, 6, 8}, {0, 2, 4, 6, 8}, {0, 2, 3, 5, 6, 8}};
+    for (int f = 0; f < 6; ++f) {
+        const int ox = (f % 3) * static_cast<int>(cell), oy = (f / 3) * static_cast<int>(cell);
+        for (int y = 0; y < static_cast<int>(cell); ++y)
+            for (int x = 0; x < static_cast<int>(cell); ++x) {
+                bool on = x < 3 || y < 3 || x >= static_cast<int>(cell) - 3 || y >= static_cast<int>(cell) - 3;
+                for (int k : pips[f]) {
+                    const float px = 28.0f + 36.0f * static_cast<float>(k % 3),
+                                py = 28.0f + 36.0f * static_cast<float>(k / 3);
+                    const float dx = static_cast<float>(x) - px, dy = static_cast<float>(y) - py;
+                    if (dx * dx + dy * dy < 12.0f * 12.0f) on = true;
+                }
+                if (on) Put(p, w, ox + x, oy + y, pip);
+            }
+    }
+    return p;
+}
+
+struct Picture {
+    std::string path;
+    uint32_t width, height;
+    Rgba pixels;
+    bool mips = false;
+};
+
+// Textures are PowerVR files of 8-bit channels: the engine's texture loader makes images from those only. The
+// pictures are drawn with v = 0 on their first row, and the engine samples v = 0 from a PowerVR file's last row,
+// so the rows go in upside down.
+bool WritePictures(const Output& out, const std::vector<Picture>& pictures) {
+    for (const Picture& pic : pictures) {
+        Pvr::Image image;
+        image.width = pic.width;
+        image.height = pic.height;
+        image.rgba.resize(pic.pixels.size());
+        const size_t row = size_t(pic.width) * 4;
+        for (uint32_t y = 0; y < pic.height; ++y)
+            std::copy_n(&pic.pixels[size_t(y) * row], row, &image.rgba[size_t(pic.height - 1 - y) * row]);
+        Pvr::Options options;
+        options.mips = pic.mips;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!Pvr::WritePvr({image}, options, bytes, error)) {
+            std::fprintf(stderr, "content: %s: %s\n", pic.path.c_str(), error.c_str());
+            return false;
+        }
+        if (!out.WriteFile(pic.path + ".pvr", bytes)) return false;
+    }
+    return true;
+}
+
+Texture TextureOf(uint32_t luid, const std::string& path) {
+    Texture t;
+    t.guid = 0x7000 + luid;
+    t.luid = luid;
+    t.path = path;
+    return t;
+}
+
+Material FlatMaterial(uint32_t luid, Rgb c, uint32_t texture = 0, bool blended = false) {
+    Material m;
+    m.guid = 0x5000 + luid;
+    m.luid = luid;
+    Pass pass;
+    pass.properties.push_back(Property::Color(1, c[0], c[1], c[2]));
+    if (texture) pass.properties.push_back(Property::TextureRef(0, texture));
+    if (blended) pass.properties.push_back(Property::BlendMode(1));
+    m.passes.push_back(pass);
+    return m;
+}
+
+SceneObject Node(uint32_t id, const std::string& name, uint32_t parent = 0, Vec3 t = {0, 0, 0}) {
+    SceneObject o;
+    o.guid = 0x1000 + id;
+    o.luid = id;
+    o.parent = parent;
+    o.t = t;
+    o.name = name;
+    return o;
+}
+
+// A model camera's rotation: the board turns a model camera by +90 degrees about y and then -90 degrees about z
+// before it looks along the camera's forward axis; this is the rotation that ends up looking from the eye at the
+// target with +y up.
+Quat CameraRotation(const Vec3& eye, const Vec3& target) {
+    using pellix::PxMatrix44;
+    using pellix::PxVector3;
+    PxVector3 f(target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]);
+    f.normalize();
+    PxVector3 side, up;
+    side.crossProduct(PxVector3(0, 1, 0), f);
+    side.normalize();
+    up.crossProduct(f, side);
+    PxMatrix44 look(up, f);
+    PxMatrix44 turn;
+    turn.setRotateY(1.5707964f);
+    turn.rotateZ(-1.5707964f);
+    PxMatrix44 inverse = PxMatrix44::IDENTITY;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) inverse(r, c) = turn(c, r);
+    look.multiply(inverse);
+    pellix::PxVector4 q;
+    look.toQuaternion(q);
+    return {q.x, q.y, q.z, q.w};
+}
+
+Camera CameraAt(uint32_t id, const std::string& name, Vec3 eye, Vec3 target, float halfFov) {
+    Camera c;
+    c.object = Node(id, name, 0, eye);
+    c.object.r = CameraRotation(eye, target);
+    c.fov = halfFov;
+    c.nearPlane = 1;
+    c.farPlane = 1000;
+    c.aspect = 1024.0f / 600.0f;
+    return c;
+}
+
+Mesh QuadMesh(uint32_t id, const std::string& name, float w, float d, Vec3 at, uint32_t material, uint32_t parent = 0) {
+    Mesh m = MeshOf(Quad(w, d), Node(id, name, parent, at));
+    m.materials = {material};
+    return m;
+}
+
+Light BoardLight(uint32_t id, uint32_t parent) {
+    Light l;
+    l.object = Node(id, "boardlight", parent, {10, 40, 20});
+    l.type = 0;
+    return l;
+}
+
+Bytes BoardElements() {
+    ModelFile f;
+    f.Add(TextureOf(1, "board"));
+    f.Add(FlatMaterial(1, {255, 255, 255}, 1));
+    f.Add(FlatMaterial(2, {250, 250, 250}, 0, true));  // highlights, shown over a square
+    f.Add(FlatMaterial(3, {40, 40, 40}));              // owner markers and the mortgage sign
+    f.Add(QuadMesh(1, "board", 2 * kBoardExtent, 2 * kBoardExtent, {0, 0, 0}, 1));
+    f.Add(Node(2, "lightgroup"));
+    f.Add(BoardLight(3, 2));
+    f.Add(Node(4, "unlitgroup"));
+    uint32_t id = 10;
+    for (int s = 0; s < kBoardSquares; ++s) {
+        if (!IsProperty(s)) continue;
+        const SquareRect r = SquareRectOf(s);
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "%02d", s);
+        // Markers sit on the square's inner end, towards the board's middle; all three start hidden.
+        const float inward = 2.2f;
+        const float mx = r.cx - (r.width > r.depth ? 0 : (r.cx > 0 ? inward : -inward));
+        const float mz = r.cz - (r.depth > r.width ? 0 : (r.cz > 0 ? inward : -inward));
+        f.Add(QuadMesh(id++, std::string("propertymarker") + suffix, 1.4f, 1.4f, {mx, 0.02f, mz}, 3));
+        f.Add(QuadMesh(id++, std::string("property_hili") + suffix, r.width, r.depth, {r.cx, 0.03f, r.cz}, 2));
+        f.Add(QuadMesh(id++, std::string("property_mort") + suffix, 1.0f, 1.0f, {mx, 0.04f, mz}, 3));
+    }
+    f.Add(CameraAt(200, "CameraOverhead", {0, 70, 36}, {0, 0, 3.5f}, 24));
+    f.Add(CameraAt(201, "CameraTabletop", {0, 80, 0.5f}, {0, 0, 0}, 22));
+    f.Add(CameraAt(202, "CameraTabletopCloser", {0, 60, 0.5f}, {0, 0, 0}, 22));
+    return f.FileBytes();
+}
+
+Bytes BoardElementsUnlocalized() {
+    ModelFile f;
+    f.Add(FlatMaterial(1, {200, 40, 40}));
+    f.Add(FlatMaterial(2, {120, 80, 50}));
+    f.Add(Node(1, "lightgroup"));
+    f.Add(BoardLight(2, 1));
+    // The stamp waits out of sight below the table until a mortgage is stamped.
+    Mesh head = MeshOf(Cylinder(0.8f, 0.4f, 16), Node(3, "stamphead", 0, {0, -30, 0}));
+    head.materials = {1};
+    f.Add(head);
+    Mesh shaft = MeshOf(Cylinder(0.25f, 1.5f, 12), Node(4, "stampshaft", 3, {0, 0.9f, 0}));
+    shaft.materials = {2};
+    f.Add(shaft);
+    return f.FileBytes();
+}
+
+// A building: the standing model (its mesh is the node the build and destroy clips move), the rise clip and
+// the fall clip with the group it moves.
+Animation Drop(uint32_t object, float from, float to) {
+    Animation a;
+    a.duration = 15;
+    a.objectLuid = object;
+    Channel move;
+    move.member = 1;
+    for (uint32_t k = 0; k < 15; ++k) {
+        const float t = static_cast<float>(k) / 14.0f;
+        move.keys.insert(move.keys.end(), {0, from + (to - from) * t * t, 0});
+    }
+    a.channels.push_back(move);
+    return a;
+}
+
+std::vector<std::pair<std::string, Bytes>> BuildingModels() {
+    std::vector<std::pair<std::string, Bytes>> files;
+    struct Kind {
+        const char* name;
+        Rgb colour;
+        Vec3 size;
+    };
+    for (const Kind& k :
+         {Kind{"house", {40, 150, 60}, {0.9f, 0.8f, 1.1f}}, Kind{"hotel", {200, 40, 40}, {1.6f, 1.0f, 1.2f}}}) {
+        const std::string build = std::string(k.name) + "build";
+        ModelFile standing;
+        standing.Add(FlatMaterial(1, k.colour));
+        Geometry g = Box(k.size[0], k.size[1], k.size[2]);
+        Translate(g, 0, k.size[1] / 2, 0);
+        Mesh mesh = MeshOf(g, Node(1, build));
+        mesh.materials = {1};
+        standing.Add(mesh);
+        files.emplace_back(std::string(k.name) + "_static", standing.FileBytes());
+        ModelFile rise;
+        rise.Add(Drop(1, -1.5f, 0));
+        files.emplace_back(build, rise.FileBytes());
+        ModelFile fall;
+        fall.Add(Node(1, build + "_group"));
+        fall.Add(Drop(1, 0, -1.5f));
+        files.emplace_back(std::string(k.name) + "destroy", fall.FileBytes());
+    }
+    return files;
+}
+
+// The level: a light-mapped table under the board, and the group the tokens' lights come from.
+Bytes LevelModel(const std::string& tableMesh, const std::string& tableTexture) {
+    ModelFile f;
+    f.Add(TextureOf(1, tableTexture));
+    f.Add(FlatMaterial(1, {255, 255, 255}, 1));
+    f.Add(Node(1, "lightmapgroup"));
+    Mesh table = MeshOf(Quad(160, 160), Node(2, tableMesh, 1, {0, -0.4f, 0}));
+    table.uvSets.push_back(table.uvSets.front());  // the light map's own coordinates
+    table.materials = {1};
+    f.Add(table);
+    f.Add(Node(3, "lightgrouptokens"));
+    Light l;
+    l.object = Node(4, "tokenlight", 3, {-15, 50, 25});
+    f.Add(l);
+    return f.FileBytes();
+}
+
+bool WriteBoard(const Output& out) {
+    const std::string rules = kRules;
+    if (!out.WriteFile(rules + "/models/boardelements.pxs", BoardElements()) ||
+        !out.WriteFile(rules + "/models/boardelements_nolocal.pxs", BoardElementsUnlocalized()))
+        return false;
+    for (const auto& [name, bytes] : BuildingModels())
+        if (!out.WriteFile(rules + "/models/" + name + ".pxs", bytes)) return false;
+
+    std::vector<Picture> pictures;
+    const Rgba board = BoardPicture();
+    for (const char* locale : kLocales) {
+        const std::string folder = rules + "/textures/boards/" + locale + "/";
+        pictures.push_back({folder + "board", kBoardPixels, kBoardPixels, board, true});
+        // A deed for each square that has one, and the two get-out-of-jail cards: a band of the square's colour.
+        for (int d = 0; d < Utils::kNumPropertyTexNames; ++d) {
+            const char* name = Utils::getPropertyCardTexName(d);
+            if (!name) continue;
+            Rgba deed = Fill(64, 96, {246, 242, 230});
+            const Rgb band = d < kBoardSquares ? SquareColour(d) : Rgb{90, 90, 90};
+            for (int y = 4; y < 24; ++y)
+                for (int x = 4; x < 60; ++x) Put(deed, 64, x, y, band);
+            pictures.push_back({folder + name, 64, 96, std::move(deed)});
+        }
+    }
+    const std::string textures = rules + "/textures/";
+    for (int p = 0; p < 4; ++p) {
+        char name[32];
+        std::snprintf(name, sizeof name, "propertymarker%02d", p + 1);
+        pictures.push_back({textures + name, 64, 64, Spot(64, kPlayerColours[p], 1.6f)});
+    }
+    pictures.push_back({textures + "propertymarkerquorvane", 64, 64, Spot(64, {255, 215, 64}, 1.6f)});
+    for (const char* shadow : {"cardstacks_dropshadow", "die_dropshadow", "board_dropshadow",
+                               "propertymarkers_dropshadow", "moneystack_dropshadow"})
+        pictures.push_back({textures + shadow, 64, 64, Spot(64, {0, 0, 0}, 0.6f)});
+    pictures.push_back({textures + "dice_normalmap", 32, 32, Fill(32, 32, {128, 128, 255})});
+    pictures.push_back({textures + "stampbase", 32, 32, Fill(32, 32, {120, 80, 50})});
+    pictures.push_back({textures + "stamphead", 32, 32, Fill(32, 32, {200, 40, 40})});
+    pictures.push_back({textures + "dice", 384, 256, DiceAtlas({250, 250, 245}, {30, 30, 30})});
+
+    // By bare name: the square highlights and the dice pictures of options 0 to 6.
+    const std::string common = std::string(kCommon) + "/";
+    pictures.push_back({common + "propertyhili", 64, 64, Fill(64, 64, {255, 255, 210}, 120)});
+    pictures.push_back({common + "propertyhili_dark", 64, 64, Fill(64, 64, {20, 20, 40}, 140)});
+    static constexpr Rgb kDiceFaces[7] = {{250, 250, 245}, {200, 30, 40},  {30, 60, 160}, {40, 140, 60},
+                                          {20, 20, 20},    {240, 200, 40}, {150, 60, 170}};
+    for (int option = 0; option <= 6; ++option) {
+        char name[16];
+        if (option == 0)
+            std::snprintf(name, sizeof name, "dice");
+        else
+            std::snprintf(name, sizeof name, "dice%02d", option + 1);
+        const Rgb pip = option == 0 || option == 5 ? Rgb{30, 30, 30} : Rgb{250, 250, 250};
+        pictures.push_back({common + name, 384, 256, DiceAtlas(kDiceFaces[option], pip)});
+    }
+
+    for (const EnvironmentLook& env : EnvironmentLooks()) {
+        const std::string folder = std::string(kSet) + "/boards/" + env.folder;
+        const std::string table = env.tabletop ? "tabletop2050" : "table";
+        const std::string tableTexture = env.tabletop ? "tabletop" : "table";
+        if (!out.WriteFile(folder + "/models/level.pxs", LevelModel(table, tableTexture))) return false;
+        pictures.push_back({folder + "/textures/" + tableTexture, 64, 64, Fill(64, 64, env.table)});
+        Rgba lightMap = Fill(64, 64, {255, 255, 255});
+        for (uint32_t y = 0; y < 64; ++y)
+            for (uint32_t x = 0; x < 64; ++x) {
+                const float dx = static_cast<float>(x) / 31.5f - 1, dy = static_cast<float>(y) / 31.5f - 1;
+                const auto v = static_cast<uint8_t>(std::lround(255 - 90 * std::fmin(1.0f, dx * dx + dy * dy)));
+                Put(lightMap, 64, static_cast<int>(x), static_cast<int>(y), {v, v, v});
+            }
+        pictures.push_back({folder + "/textures/" + table + "lightingmap", 64, 64, std::move(lightMap)});
+        // Environment maps are plain 2D pictures: sky above, the table's colour below.
+        for (const char* name : {"diffuse_cubemap", "specular_cubemap"}) {
+            Rgba map = Fill(64, 32, env.sky);
+            for (uint32_t y = 16; y < 32; ++y)
+                for (uint32_t x = 0; x < 64; ++x) Put(map, 64, static_cast<int>(x), static_cast<int>(y), env.table);
+            pictures.push_back({folder + "/textures/" + name, 64, 32, std::move(map)});
+        }
+    }
+    return WritePictures(out, pictures);
+}
+
+}  // namespace
+
+QV_CONTENT_WRITER("board", WriteBoard);
+
+}  // namespace Quorvane::Content::Models

@@ -1,0 +1,382 @@
+// The real board and scene layer under a game controller, without GL: square geometry and picking, lanes,
+// touch routing, camera slots and the board's lifecycle over a catalogue without board files.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/content/ContentManager.h"
+#include "app/util/PresentationUtils.h"
+#include "app/util/Utils.h"
+#include "board/BoardManager.h"
+#include "board/SceneManager.h"
+#include "content/rules/RulesPackWriter.h"
+#include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxUtil.h"
+#include "engine/world/PxCamera.h"
+#include "engine/world/PxCameraController.h"
+#include "engine/world/PxGraphObject.h"
+#include "engine/world/PxSceneGraph.h"
+#include "game/controller/GameController.h"
+#include "game/rules/RulePackHeader.h"
+#include "screens/headless/HeadlessScreenManager.h"
+#include "tests/game/controller/GameControllerProbe.h"
+#include "tests/uikit/foundation/PrefsTestDir.h"
+#include "tools/common/LandscapeScreen.h"
+
+using namespace pellix;
+
+namespace {
+
+// A controller over the default rules with the real board and scene layer; the scene holds a camera above the
+// board looking at its middle, on a 1024 x 601 landscape screen (an odd height, so that the middle row's ray is
+// exactly level with a level camera).
+class BoardFixture : public PrefsTestDir {
+protected:
+    void SetUp() override {
+        PrefsTestDir::SetUp();
+        screen.Install();
+        resetProcess();
+        PxUtil::seedRandom(7);
+        graph.init();
+        aim(PxVector3(0, 90, 30));
+        graph.setCamera(&camera);
+        layer = std::make_unique<SceneManager>(&graph);
+        c = std::make_unique<GameController>();
+        ui = HeadlessScreenManager::instantiate(nullptr, c.get());
+        content = ContentManager::getInstance();
+        ui->setContentManager(content);
+        namespace rules = Quorvane::Content::Rules;
+        pack = rules::writeRulesPack(rules::defaultRulesPack(), rules::kPackVersion);
+        RulePackHeader header;
+        std::string error;
+        ASSERT_TRUE(header.read(pack.data(), pack.size(), error)) << error;
+        ASSERT_TRUE(c->getNetGame()->loadRuleSet(header.version,
+                                                 reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
+                                                 pack.size() - header.ruleSetOffset));
+        c->setPersistenceEnabled(false);
+        c->init({ui, &board, layer.get(), content, &utils});
+        layer->setGameController(c.get());
+    }
+    void TearDown() override {
+        c.reset();
+        board.shutdown();  // the board lets go of the layer before the layer goes
+        layer.reset();
+        resetProcess();
+        PrefsTestDir::TearDown();
+    }
+    static void resetProcess() {
+        GameController::resetForTests();
+        HeadlessScreenManager::resetForTests();
+        ContentManager::destroy();
+        Utils::resetForTests();
+    }
+
+    void setUpGame(int players) {
+        PlayerSelectData seats[4];
+        for (int k = 0; k < 4; ++k) {
+            seats[k].m_bActive = k < players;
+            seats[k].m_bHuman = k == 0;
+            seats[k].m_iToken = seats[k].m_iTokenActual = 100 + k;
+        }
+        c->commitPlayerSelect(seats, 0, false);
+        c->setState(StateStartNewGame);
+        c->startGame();
+    }
+    // Puts the test camera at the point looking at the board's middle; the node's frame is the view's (forward
+    // its z axis, up its y axis), as the cameras of model files have it.
+    void aim(const PxVector3& eye) {
+        PxCamera* cam = camera.getCamera();
+        PxVector3 forward(-eye.x, -eye.y, -eye.z);
+        forward.normalize();
+        PxVector3 up(0, 1, 0);
+        up.addScaled(forward, -PxVector3::dotProduct(up, forward));
+        if (up.length() < 1e-4f) up.set(0, 0, -1);
+        up.normalize();
+        cam->setScreenOrientation(OrientationLandscape);  // the camera was made before the screen was measured
+        cam->setLocalPosition(eye);
+        cam->setLocalRotation(PxMatrix44(up, forward));
+        cam->setUp(up);
+        cam->setTarget(0, 0, 0);
+        camera.update(0);
+    }
+    // The screen point of a board point.
+    void screenOf(float x, float z, int32_t& sx, int32_t& sy) {
+        float fx = 0, fy = 0;
+        camera.getRenderCamera()->getPointOnScreenFromPosition(PxVector3(x, 0, z), fx, fy);
+        sx = static_cast<int32_t>(std::lround(fx));
+        sy = static_cast<int32_t>(std::lround(fy));
+    }
+
+    Quorvane::Tools::LandscapeScreen screen{1024, 601};
+    PxSceneGraph graph;
+    PxCameraController camera;
+    PresentationUtils utils;
+    BoardManager board;
+    std::unique_ptr<SceneManager> layer;
+    std::unique_ptr<GameController> c;
+    HeadlessScreenManager* ui = nullptr;
+    ContentManager* content = nullptr;
+    std::vector<uint8_t> pack;
+};
+
+TEST(BoardSquares, CentresAndSizesFollowTheCornersAndTheSideWidth) {
+    struct Case {
+        short square;
+        float cx, cz, width, depth;
+    };
+    const Case cases[] = {
+        {0, 21.5f, 21.5f, 6.667f, 6.667f},      {1, 16.13875f, 21.5f, 4.0929f, 6.667f},
+        {5, -0.23285f, 21.5f, 4.0929f, 6.667f}, {9, -16.60445f, 21.5f, 4.0929f, 6.667f},
+        {10, -21.5f, 21.5f, 6.667f, 6.667f},    {11, -21.5f, 16.13875f, 6.667f, 4.0929f},
+        {20, -21.5f, -21.5f, 6.667f, 6.667f},   {21, -16.13875f, -21.5f, 4.0929f, 6.667f},
+        {30, 21.5f, -21.5f, 6.667f, 6.667f},    {39, 21.5f, 16.60445f, 6.667f, 4.0929f},
+    };
+    for (const Case& k : cases) {
+        PxRectF r;
+        BoardManager::computeTileRect(k.square, r);
+        EXPECT_NEAR(r.x + r.width / 2, k.cx, 1e-4) << k.square;
+        EXPECT_NEAR(r.y + r.height / 2, k.cz, 1e-4) << k.square;
+        EXPECT_NEAR(r.width, k.width, 1e-5) << k.square;
+        EXPECT_NEAR(r.height, k.depth, 1e-5) << k.square;
+    }
+}
+
+TEST(BoardSquares, BoardPointsPickSquares) {
+    BoardManager b;
+    float x = 0, z = 0;
+    b.getSquareCoords(5, x, z);
+    EXPECT_EQ(b.getTileAt(x, z), 5);
+    // 0.2 outside the outer edge still picks the square; 0.25 outside does not.
+    EXPECT_EQ(b.getTileAt(x, 21.5f + 3.3335f + 0.2f), 5);
+    EXPECT_EQ(b.getTileAt(x, 21.5f + 3.3335f + 0.25f), -1);
+    // On the shared edge of squares 5 and 6 the lower index wins.
+    EXPECT_EQ(b.getTileAt(x - 4.0929f / 2, z), 5);
+    EXPECT_EQ(b.getTileAt(0, 0), -1);
+
+    // The nearest centre, strictly within the distance; properties only skips the corners, cards, taxes and
+    // utilities even on a direct hit.
+    struct Case {
+        short square;
+        bool propertiesOnly;
+        short expected;
+    };
+    const Case nearest[] = {{1, false, 1}, {1, true, 1}, {0, false, 0}, {12, false, 12}, {39, true, 39}};
+    for (const Case& k : nearest) {
+        b.getSquareCoords(k.square, x, z);
+        EXPECT_EQ(b.getNearestTile(x, z, k.propertiesOnly, 7.0f), k.expected) << k.square;
+    }
+    for (short skipped : {0, 2, 4, 7, 10, 12, 17, 20, 22, 28, 30, 33, 36, 38}) {
+        b.getSquareCoords(skipped, x, z);
+        const short found = b.getNearestTile(x, z, true, 7.0f);
+        EXPECT_NE(found, skipped);
+        EXPECT_GE(found, 0) << skipped;  // a neighbouring property instead
+    }
+    EXPECT_EQ(b.getNearestTile(0, 0, false, 7.0f), -1);
+    b.getSquareCoords(3, x, z);
+    EXPECT_EQ(b.getNearestTile(x, z, false, 0.0f), -1);  // strictly below the distance
+}
+
+TEST_F(BoardFixture, LanesSpreadThePlayersAcrossEachSquare) {
+    // Offsets from the centre towards the outer edge, players 0 to n - 1.
+    const std::vector<std::vector<float>> offsets = {
+        {2.22233f}, {0.0f, 2.22233f}, {-0.74078f, 0.74078f, 2.22233f}, {-1.11117f, 0.0f, 1.11117f, 2.22233f}};
+    for (int n = 1; n <= 4; ++n) {
+        c->getNetGame()->setNumberOfPlayers(static_cast<int16_t>(n));
+        for (short p = 0; p < n; ++p) {
+            // One square per side: the outer edge is +z, -x, -z and +x.
+            struct Side {
+                short square;
+                float dx, dz;
+            };
+            for (const Side& s : {Side{3, 0, 1}, Side{13, -1, 0}, Side{23, 0, -1}, Side{33, 1, 0}}) {
+                float cx = 0, cz = 0, x = 99, z = 99;
+                board.getSquareCoords(s.square, cx, cz);
+                board.getLaneCoords(p, s.square, x, z);
+                const float off = offsets[n - 1][p];
+                EXPECT_NEAR(x, cx + s.dx * off, 1e-4) << n << " players, player " << p << ", square " << s.square;
+                EXPECT_NEAR(z, cz + s.dz * off, 1e-4) << n << " players, player " << p << ", square " << s.square;
+            }
+        }
+    }
+}
+
+TEST_F(BoardFixture, ScreenPickersFollowTheSceneCamera) {
+    float x = 0, z = 0;
+    int32_t sx = 0, sy = 0;
+    for (short square : {1, 12, 25, 39}) {
+        board.getSquareCoords(square, x, z);
+        screenOf(x, z, sx, sy);
+        EXPECT_EQ(board.getPropertyAt(sx, sy), square);
+        EXPECT_EQ(board.getNearestProperty(sx, sy, false, 7.0f), square);
+    }
+    // A ray parallel to the board meets it nowhere.
+    aim(PxVector3(0, 0, 60));
+    EXPECT_EQ(board.getPropertyAt(200, 300), -1);
+    EXPECT_EQ(board.getNearestProperty(200, 300, false, 1000.0f), -1);
+}
+
+TEST_F(BoardFixture, TouchUpsBecomeSquareTapsOnlyInTurnStates) {
+    setUpGame(2);
+    layer->setVisible(true);
+    float x = 0, z = 0;
+    int32_t onSquare[2], farAway[2];
+    board.getSquareCoords(6, x, z);
+    screenOf(x, z, onSquare[0], onSquare[1]);
+    screenOf(0, 0, farAway[0], farAway[1]);  // the board's middle: more than 7 units from every centre
+    struct Case {
+        int32_t state;
+        const int32_t* at;
+        int32_t gesture;
+        bool taken;
+        int32_t id;
+    };
+    const Case cases[] = {
+        {StateAwaitAction, onSquare, 0, true, 306},       {StateAwaitAction, onSquare, 1, true, 306},
+        {StateHighlightProperty, onSquare, 0, true, 306}, {StateAwaitAction, onSquare, 2, false, -1},
+        {StateAwaitAction, farAway, 0, false, -1},        {StateAIAction, onSquare, 0, false, -1},
+        {StateNextTurn, onSquare, 0, false, -1},
+    };
+    for (const Case& k : cases) {
+        GameControllerProbe(*c).m_state = k.state;
+        PxTouchArgs touch;
+        touch.x = touch.prevX = k.at[0];
+        touch.y = touch.prevY = k.at[1];
+        touch.gesture = k.gesture;
+        int32_t id = -1;
+        EXPECT_EQ(layer->touchEnded(id, touch), k.taken) << k.state << " gesture " << k.gesture;
+        EXPECT_EQ(id, k.id) << k.state << " gesture " << k.gesture;
+    }
+    // An invisible layer takes nothing.
+    GameControllerProbe(*c).m_state = StateAwaitAction;
+    layer->setVisible(false);
+    PxTouchArgs touch;
+    touch.x = onSquare[0];
+    touch.y = onSquare[1];
+    int32_t id = -1;
+    EXPECT_FALSE(layer->touchEnded(id, touch));
+    EXPECT_EQ(id, -1);
+}
+
+TEST_F(BoardFixture, ManageDragDeltasFollowTheOrientationInTableTopMode) {
+    PxTouchArgs touch;
+    touch.prevX = 100, touch.x = 130;  // +30 in x
+    touch.prevY = 200, touch.y = 190;  // -10 in y
+    struct Case {
+        bool tabletop;
+        ScreenOrientation orientation;
+        float expected;
+    };
+    const Case cases[] = {
+        {false, OrientationLandscape, 0.03f}, {false, OrientationPortraitUpsideDown, 0.03f},
+        {true, OrientationPortrait, 0.03f},   {true, OrientationPortraitUpsideDown, -0.03f},
+        {true, OrientationLandscape, -0.01f}, {true, OrientationLandscapeReversed, 0.01f},
+    };
+    for (const Case& k : cases) {
+        c->getNetGame()->setTabletopMode(k.tabletop ? 1 : 0);
+        PxDeviceInfo::setOrientation(k.orientation);
+        EXPECT_NEAR(layer->calcManageDiff(0.001f, touch), k.expected, 1e-6) << k.tabletop << " " << k.orientation;
+    }
+}
+
+TEST_F(BoardFixture, RefusedCameraChangesAreKeptAsTheBackup) {
+    PxCameraController first, second;
+    layer->setPrimaryCamera(&first, false, 0, nullptr, nullptr);
+    EXPECT_EQ(graph.getCamera(), &first);
+    Utils::s_networkOverriding = true;
+    Utils::s_overrideCallIsValid = false;
+    layer->setPrimaryCamera(&second, false, 0, nullptr, nullptr);
+    layer->setPrimaryCamera(&camera, false, 0, nullptr, nullptr);
+    EXPECT_EQ(graph.getCamera(), &first);  // unchanged; only the last request is remembered
+    EXPECT_EQ(layer->getBackupCamera(), &camera);
+    Utils::s_overrideCallIsValid = true;  // a validated call goes through
+    layer->setPrimaryCamera(&second, false, 0, nullptr, nullptr);
+    EXPECT_EQ(graph.getCamera(), &second);
+    Utils::s_networkOverriding = false;
+    layer->restoreCameraFromBackup(false, 0.5f);
+    EXPECT_EQ(graph.getCamera(), &camera);
+    EXPECT_EQ(layer->getBackupCamera(), nullptr);
+    layer->restoreCameraFromBackup(false, 0.5f);  // nothing held: nothing happens
+    EXPECT_EQ(graph.getCamera(), &camera);
+    // A camera about to be deleted leaves every slot that holds it.
+    layer->backupCamera();
+    layer->forgetCamera(&camera);
+    EXPECT_EQ(graph.getCamera(), nullptr);
+    EXPECT_EQ(layer->getPrimaryCamera(), nullptr);
+    EXPECT_EQ(layer->getBackupCamera(), nullptr);
+}
+
+TEST_F(BoardFixture, LifecycleWithoutBoardFiles) {
+    // endGame before any start does nothing.
+    board.endGame();
+    EXPECT_FALSE(board.hasBoardStarted());
+    EXPECT_FALSE(layer->isVisible());
+
+    setUpGame(2);
+    ASSERT_TRUE(board.hasBoardStarted());
+    EXPECT_TRUE(layer->isVisible());
+    ASSERT_NE(board.getToken(0), nullptr);
+    ASSERT_NE(board.getToken(1), nullptr);
+    EXPECT_EQ(board.getToken(2), nullptr);
+    // Starting again rebuilds the tokens and hands them to the players.
+    board.startGame();
+    EXPECT_TRUE(board.hasBoardStarted());
+    EXPECT_NE(board.getToken(1), nullptr);
+    EXPECT_EQ(c->getNetGame()->getPlayer(0)->getToken(), board.getToken(0));
+    board.endGame();
+    EXPECT_FALSE(board.hasBoardStarted());
+    EXPECT_FALSE(layer->isVisible());
+    board.endGame();  // twice: nothing more
+    EXPECT_FALSE(board.hasBoardStarted());
+}
+
+TEST_F(BoardFixture, AnEnvironmentTheCatalogueLacksMeansNoLevel) {
+    c->getNetGame()->setCurrentLevel(0x7EADBEEF);
+    std::vector<std::string> asked;
+    board.setAssetRecorder([&](BoardManager::AssetKind, const char* path, bool) { asked.push_back(path); });
+    setUpGame(2);
+    EXPECT_TRUE(board.hasBoardStarted());
+    EXPECT_FALSE(board.hasLevel());
+    for (const std::string& path : asked) EXPECT_EQ(path.find("cubemap"), std::string::npos) << path;
+}
+
+TEST(BoardRuleSet, TheBoardBlockNeedsTwentyBytes) {
+    BoardManager b;
+    const float values[5] = {1.5f, -2, 3, 4, 0.25f};
+    char bytes[20];
+    std::memcpy(bytes, values, sizeof bytes);
+    EXPECT_EQ(b.loadRuleSet(1, bytes, 19), 0u);
+    EXPECT_EQ(b.getRuleSetParameter(0), 0.0f);  // nothing stored from a short block
+    EXPECT_EQ(b.loadRuleSet(1, nullptr, 20), 0u);
+    EXPECT_EQ(b.loadRuleSet(1, bytes, 20), 20u);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(b.getRuleSetParameter(k), values[k]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BoardCameras, AModelCameraIsTurnedToTheGameAxesAndAimedByItsHeight) {
+    PxGraphObject root;
+    auto* camera = new PxCamera();
+    camera->setName("CameraOverhead");
+    camera->setLocalPosition(3, 10, 4);  // identity rotation: the model camera looks along its +z
+    root.addChild(camera);
+    EXPECT_EQ(BoardManager::addCameraFromRoot(&root, "CameraElsewhere"), nullptr);
+    ASSERT_EQ(BoardManager::addCameraFromRoot(&root, "CameraOverhead"), camera);
+    // +90 degrees about y then -90 about z: the camera now looks along +x, and its target lies the camera's
+    // height (10) along that from where it stands.
+    const PxVector3& forward = camera->getLocalForward();
+    EXPECT_NEAR(forward.x, 1, 1e-5);
+    EXPECT_NEAR(forward.y, 0, 1e-5);
+    EXPECT_NEAR(forward.z, 0, 1e-5);
+    EXPECT_NEAR(camera->getTarget().x, 13, 1e-4);
+    EXPECT_NEAR(camera->getTarget().y, 10, 1e-4);
+    EXPECT_NEAR(camera->getTarget().z, 4, 1e-4);
+    EXPECT_NEAR(camera->getUp().y, 1, 1e-6);
+}
+
+}  // namespace
