@@ -98,7 +98,7 @@ TEST_F(PkgProgram, PacksAFolderThatListsAndVerifies) {
     write("in/a.txt", std::string(300, 'a'));
     const std::string damaged = m_dir + "/damaged.sca";
     ASSERT_EQ(run("pack '" + m_dir + "/in' '" + damaged + "' --no-crc").status, 0);
-    std::string bytes = slurp(damaged);
+    std::string bytes = qv_test::TempFolder::ReadFile(damaged);
     bytes[bytes.size() - 20] = char(bytes[bytes.size() - 20] ^ 0x55);  // inside the last compressed entry
     write("damaged.sca", bytes);
     const Run bad = run("verify '" + damaged + "'");

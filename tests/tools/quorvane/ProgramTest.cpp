@@ -57,14 +57,14 @@ TEST_F(GameProgram, LoadsBehindTheSplashStepByStepAndSavesTheAskedFrames) {
     EXPECT_NE(r.out.find("loading complete: frame 63, "), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
     // Frame 3 shows the splash image as the pack holds it.
-    const std::string splash = binaryDir() + "/app/native/Quorvane/qel_bg_landscape.png";
+    const std::string splash = qv_test::BinaryDir() + "/app/native/Quorvane/qel_bg_landscape.png";
     const std::string compare =
         "compare -metric AE -fuzz 2% '" + m_dir + "/frame-00003.png' '" + splash + "' null: 2>'" + m_dir + "/ae'";
     ASSERT_NE(std::system(compare.c_str()), -1);
-    const long differing = std::atol(slurp(m_dir + "/ae").c_str());
-    EXPECT_LE(differing, 1024 * 600 / 200) << slurp(m_dir + "/ae");
-    EXPECT_FALSE(slurp(m_dir + "/frame-00066.png").empty());
-    EXPECT_TRUE(slurp(m_dir + "/frame-00004.png").empty());
+    const long differing = std::atol(qv_test::TempFolder::ReadFile(m_dir + "/ae").c_str());
+    EXPECT_LE(differing, 1024 * 600 / 200) << qv_test::TempFolder::ReadFile(m_dir + "/ae");
+    EXPECT_FALSE(qv_test::TempFolder::ReadFile(m_dir + "/frame-00066.png").empty());
+    EXPECT_TRUE(qv_test::TempFolder::ReadFile(m_dir + "/frame-00004.png").empty());
 }
 
 TEST_F(GameProgram, Options) {
