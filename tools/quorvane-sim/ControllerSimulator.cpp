@@ -213,7 +213,7 @@ struct ControllerSimulator::Impl {
             // through the trades he happens to accept, so games drag on towards the cap.
             // A second person at the table keeps a larger one, for the same reason.
             const int32_t cushion = (current == humanSeat ? 5 : 15) * g.getMoneyForPassingGo();
-            const bool buy = me->getMoney() - g.getPropertyCost(me->getPosition()) >= cushion;
+            const bool buy = int64_t(me->getMoney()) - g.getPropertyCost(me->getPosition()) >= cushion;
             // Before deciding he sometimes looks at his properties or trades from the prompt.
             if (chance(5))
                 ui->pressPurchaseButton(UIManager::PurchaseManage);
@@ -289,11 +289,12 @@ struct ControllerSimulator::Impl {
         const int32_t price = g.getPropertyCost(g.getAuctionPropertyID());
         // He bids for bargains only: one who wins a square of every group in auctions leaves the computer players
         // few groups to complete, and such a game drags on.
-        const int32_t wanted = open ? highest + 10 : price / 4 + static_cast<int32_t>(rng() % 20);
+        const int32_t wanted =
+            open ? saturateMoney(int64_t(highest) + 10) : price / 4 + static_cast<int32_t>(rng() % 20);
         if (ui->getViewController(UIManager::SlotMoneyKeypad)->isVisible()) {
             int32_t amount = wanted;
             if (chance(10))
-                amount = me->getMoney() + 50;
+                amount = saturateMoney(int64_t(me->getMoney()) + 50);
             else if (open && chance(10))
                 amount = highest;
             ui->enterAmount(amount);
@@ -301,7 +302,7 @@ struct ControllerSimulator::Impl {
         }
         // The same cushion as for buying outright, for the same reason.
         const int32_t cushion = (bidder == humanSeat ? 5 : 15) * g.getMoneyForPassingGo();
-        if (me->getMoney() - wanted >= cushion && wanted <= price / 3) {
+        if (int64_t(me->getMoney()) - wanted >= cushion && wanted <= price / 3) {
             ui->pressAuctionButton(UIManager::AuctionBid);
         } else if (open && chance(50)) {
             ui->pressAuctionButton(UIManager::AuctionPass);
