@@ -71,11 +71,15 @@ struct ControllerSimulator::Impl {
     NetGame& game() { return controller.m_game; }
 
     // The pause menu's save-and-exit, answered by the person; true once the game is saved and the main menu up.
-    bool saveAndQuit() {
+    // A save that fails keeps the game, with the failure dialog, which the person closes (failed is then true).
+    bool saveAndQuit(bool& failed) {
         controller.setPersistenceEnabled(true);
         quitting = true;
         controller.enqueueEvent(ControllerEvents::kEventSaveAndQuitRequest, 0);
         for (int k = 0; k < 20 && controller.getState() != StateMainMenu; ++k) frame(true);
+        failed = controller.getState() != StateMainMenu && game().isGameInProgres() &&
+                 (controller.getFlags() & FlagSaveFailed) != 0;
+        if (failed) quitting = false;
         return controller.getState() == StateMainMenu;
     }
     // The load screen's newest local game; true once the game runs again. identical: the loaded game saves to
@@ -470,7 +474,16 @@ GameResult ControllerSimulator::playGame(int index) {
             !c.isPaused() && !m.ui->isDialogVisible(1)) {
             savedOnce = true;
             const int savedTurn = g.getCurrentTurn();
-            if (!m.saveAndQuit()) break;
+            bool saveFailed = false;
+            if (!m.saveAndQuit(saveFailed)) {
+                if (!saveFailed) break;
+                // Not saved: the game stays where it was and goes on (with --quit-at there is nothing to go on to).
+                r.saveFailedAt = savedTurn;
+                c.setPersistenceEnabled(m_options.checkSaves);
+                m.inv.resync();
+                if (m_options.quitAt > 0) break;
+                continue;
+            }
             if (m_options.quitAt > 0) {
                 r.quit = true;
                 r.turns = savedTurn;

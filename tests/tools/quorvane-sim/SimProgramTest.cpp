@@ -1,6 +1,7 @@
 // The quorvane-sim program as a user runs it: its options, its messages and the rules pack it reads.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,6 +176,27 @@ TEST_F(SimProgram, ControllerGamesRepeatAndKeepTheirPreferencesInTheDataFolder) 
     EXPECT_EQ(access((data + "/PrefCurApp.bin").c_str(), F_OK), 0) << "the options are kept in the data folder";
     const Run again = run(args, "", "QUORVANE_DATA_DIR='" + data + "' ");
     EXPECT_EQ(again.out, first.out);
+}
+
+// A data folder the program cannot write: the save and quit fails, the game is not left as if saved, and the run
+// says so and fails. Root passes every mode bit, so then the program runs as nobody.
+TEST_F(SimProgram, ASaveAndQuitIntoAnUnwritableDataFolderFailsAndSaysSo) {
+    std::string as;
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "root, and no setpriv to drop it";
+        as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        ASSERT_EQ(chmod(m_dir.c_str(), 0755), 0);
+    }
+    const std::string data = m_dir + "/read-only";
+    ASSERT_EQ(mkdir(data.c_str(), 0555), 0);
+    const Run r =
+        run("--controller --games 1 --players 4 --seed 9 --quit-at 30", "", "QUORVANE_DATA_DIR='" + data + "' " + as);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.out.find("saved at turn"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("controller: the game could not be saved\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("quorvane-sim: save and quit failed at turn 30: the game was not saved\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(access((data + "/PrefCurApp.bin").c_str(), F_OK), -1);
 }
 
 TEST_F(SimProgram, LandingsAreCountedForThePlainGamesOnly) {
