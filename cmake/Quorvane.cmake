@@ -1,12 +1,13 @@
 # Build helpers shared by every folder.
 #
-# qv_library(<folder> [WHOLE_ARCHIVE] [DEPS <targets>...] [PUBLIC_DEPS <targets>...] [EXCLUDE <regex>])
-#   One static library per top folder, named qv_<folder> (alias qv::<folder>), made of every .cpp/.c below the
-#   folder. A folder without sources yet becomes an interface library so dependents link already.
+# qv_library(<name> [WHOLE_ARCHIVE] [SOURCES <files>...] [DEPS <targets>...] [PUBLIC_DEPS <targets>...])
+#   One static library per folder layer, named qv_<name> (alias qv::<name>), made of the files listed after
+#   SOURCES, relative to the folder. A library without sources yet becomes an interface library so dependents link
+#   already. The test build.EverySourceIsBuilt fails on a source file of the tree that no target lists.
 #   WHOLE_ARCHIVE: the folder has objects that register themselves from static initialisers; everything that
 #   links qv::<folder> gets the whole archive, so no registration is dropped by the linker.
 #
-# qv_test(<name> FOLDER <folder> [SOURCES ...] [GLOB] [DEPS ...] [LABELS ...] [TIMEOUT s])
+# qv_test(<name> FOLDER <folder> SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s])
 #   A GoogleTest executable whose tests are discovered as "<folder>.<Suite>.<Test>".
 #   Labels: "tsan" also runs in the ThreadSanitizer pass; "nosan" is skipped by both sanitizer passes;
 #   "display" needs an X server (the test script provides Xvfb).
@@ -18,13 +19,14 @@ set(QV_ROOT ${CMAKE_SOURCE_DIR})
 add_custom_target(tsan_tests)
 
 function(qv_library folder)
-  cmake_parse_arguments(ARG "WHOLE_ARCHIVE" "" "DEPS;PUBLIC_DEPS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  list(FILTER srcs EXCLUDE REGEX "/CMakeFiles/")
-  foreach(rx IN LISTS ARG_EXCLUDE)
-    list(FILTER srcs EXCLUDE REGEX "${rx}")
-  endforeach()
+  cmake_parse_arguments(ARG "WHOLE_ARCHIVE" "" "SOURCES;DEPS;PUBLIC_DEPS;EXCLUDE" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS OR DEFINED ARG_EXCLUDE OR "EXCLUDE" IN_LIST ARG_KEYWORDS_MISSING_VALUES)
+    # The library's sources are listed, never found: a source left out of the list is a build error here, not a
+    # silently different library.
+    message(FATAL_ERROR "qv_library(${folder}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}${ARG_EXCLUDE} (EXCLUDE "
+                        "and globbing are gone: list the library's files after SOURCES)")
+  endif()
+  set(srcs ${ARG_SOURCES})
   set(name qv_${folder})
   if(NOT srcs)
     add_library(${name} INTERFACE)
@@ -46,11 +48,11 @@ endfunction()
 
 function(qv_test name)
   cmake_parse_arguments(ARG "GLOB" "FOLDER;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
-  set(srcs ${ARG_SOURCES})
-  if(ARG_GLOB)
-    file(GLOB globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    list(APPEND srcs ${globbed})
+  if(ARG_UNPARSED_ARGUMENTS OR ARG_GLOB)
+    message(FATAL_ERROR "qv_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS} (GLOB is gone: list the "
+                        "test files after SOURCES)")
   endif()
+  set(srcs ${ARG_SOURCES})
   # The sanitizer passes never run "nosan" programs, so there they are neither built by default nor registered.
   set(skipped FALSE)
   if(NOT QV_SANITIZE STREQUAL "" AND "nosan" IN_LIST ARG_LABELS)
@@ -110,6 +112,9 @@ function(qv_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT TARGET benchmark::benchmark)
     message(STATUS "Google Benchmark not found: ${name} is not built")
+    # Its sources still belong to the tree's source lists.
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/$]")
+    set_property(GLOBAL APPEND PROPERTY QV_UNBUILT_SOURCES ${ARG_SOURCES})
     return()
   endif()
   # Benchmarks are not run by the tests: they stay out of the default build (each pass builds only what it runs)
@@ -182,4 +187,37 @@ function(qv_fuzz name)
   endif()
   set_tests_properties(${ARG_FOLDER}.fuzz.${name} PROPERTIES LABELS "${ARG_FOLDER};fuzz" TIMEOUT 600 COST ${cost}
                        ENVIRONMENT "QV_SOURCE_DIR=${QV_ROOT};QV_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# qv_write_built_sources(<file>): writes every C and C++ source of every target configured in the tree, one
+# absolute path a line, for the test that no source file of the tree is left out of the build
+# (tests/build/EverySourceIsBuilt.cmake). Called once, after the last folder is added.
+function(qv_write_built_sources file)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  set(result "")
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(sources ${target} SOURCES)
+      if(NOT sources)
+        continue()
+      endif()
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        if(source MATCHES "[.](c|cpp)$" AND NOT source MATCHES "^\\$<")
+          cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE source)
+          list(APPEND result ${source})
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  get_property(unbuilt GLOBAL PROPERTY QV_UNBUILT_SOURCES)
+  list(APPEND result ${unbuilt})
+  list(REMOVE_DUPLICATES result)
+  list(SORT result)
+  list(JOIN result "\n" text)
+  file(WRITE ${file} "${text}\n")
 endfunction()
