@@ -1,0 +1,37 @@
+#pragma once
+// The seeds of a fuzz target: sound inputs it makes with the content writers (or its format's own writer), so that
+// a run starts from files the game reads instead of from nothing. A target defines QvFuzzSeeds; the driver runs
+// its seeds first, and before a libFuzzer run they are written into $QV_FUZZ_SEEDS_DIR, a folder the run reads
+// beside its corpus.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+using QvFuzzSeedList = std::vector<std::vector<uint8_t>>;
+
+// Defined by a target that has seeds (the declaration is weak: a target without them leaves it out).
+__attribute__((weak)) void QvFuzzSeeds(QvFuzzSeedList& seeds);
+
+namespace qv_fuzz {
+
+// Writes the target's seeds into $QV_FUZZ_SEEDS_DIR when it is set. The default LLVMFuzzerInitialize calls it; a
+// target with an initializer of its own calls it there.
+void writeSeeds();
+
+inline std::vector<uint8_t> bytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// The bytes after a head of selector bytes that the target reads first.
+inline std::vector<uint8_t> withHead(std::initializer_list<uint8_t> head, const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> out(head.size() + body.size());
+    std::copy(head.begin(), head.end(), out.begin());
+    std::copy(body.begin(), body.end(), out.begin() + std::ptrdiff_t(head.size()));
+    return out;
+}
+
+}  // namespace qv_fuzz
