@@ -34,4 +34,16 @@ inline std::vector<uint8_t> withHead(std::initializer_list<uint8_t> head, const 
     return out;
 }
 
+// XML documents of the kinds the program reads: a declaration, comments, attributes, character and entity
+// references, CDATA, namespaces, a processing instruction, and UTF-8 text.
+inline std::vector<std::string> xmlDocuments() {
+    return {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- rules -->\n<pack id=\"6246AD7F\" version='5'>\n"
+        "  <square n=\"1\" cost=\"60\">Old Kent &amp; Co &#x263A;</square>\n  <empty/>\n</pack>\n",
+        "<!DOCTYPE d [<!ENTITY e \"entity\">]><d xmlns:q=\"urn:q\"><q:x a='&e;'><![CDATA[<raw> & ]]></q:x>"
+        "<?pi data?></d>",
+        "<t>\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac</t>",
+    };
+}
+
 }  // namespace qv_fuzz

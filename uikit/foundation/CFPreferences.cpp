@@ -419,6 +419,8 @@ CPreferencesHolder::TPreferencesItem::~TPreferencesItem() {
 
 // --- holder ---
 
+CPreferencesHolder::CPreferencesHolder() = default;
+
 CPreferencesHolder::~CPreferencesHolder() {
     dropForeignWriter();
     m_writer.reset();  // writes what is pending, then ends the thread

@@ -56,7 +56,7 @@ public:
         size_t capacity = 0;
     };
 
-    CPreferencesHolder() = default;
+    CPreferencesHolder();
     ~CPreferencesHolder();
     CPreferencesHolder(const CPreferencesHolder&) = delete;
     CPreferencesHolder& operator=(const CPreferencesHolder&) = delete;
