@@ -6,9 +6,10 @@
 #include <new>
 
 #include "app/hooks/ApplicationHooks.h"
+#include "engine/core/PxApplicationAllocator.h"
 #include "engine/core/PxDeviceInfo.h"
-#include "graphics/IGraphicsContext.h"
-#include "graphics/IOpenGLES20.h"
+#include "graphics/common/IGraphicsContext.h"
+#include "graphics/common/IOpenGLES20.h"
 #include "platform/core/ModuleRegistry.h"
 #include "platform/display/Display.h"
 #include "platform/input/Touchscreen.h"
@@ -17,7 +18,7 @@
 #include "platform/sensors/Accelerometer.h"
 #include "platform/sensors/Battery.h"
 #include "platform/sensors/Device.h"
-#include "screens/UIManager.h"
+#include "screens/headless/UIManager.h"
 #include "text/gles/TextService.h"
 #include "uikit/foundation/CFPreferences.h"
 #include "uikit/views/UIScreen.h"
@@ -141,6 +142,7 @@ int32_t OrientationToScreenOrientation(Orientation orientation) {
 GameApplication::GameApplication() {
     mApplication = this;
     SetApplicationHookSource(&gHookSource);
+    pellix::PxSetApplicationAllocatorHook(&GameApplicationGetAllocator);
 }
 
 GameApplication::~GameApplication() {
@@ -148,6 +150,7 @@ GameApplication::~GameApplication() {
     if (mApplication == this) {
         mApplication = nullptr;
         SetApplicationHookSource(nullptr);
+        pellix::PxSetApplicationAllocatorHook(nullptr);
     }
 }
 

@@ -14,10 +14,10 @@
 #include "app/IRootGLView.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "platform/core/Application.h"
-#include "platform/core/GeneralAllocator.h"
 #include "platform/core/Properties.h"
 #include "platform/display/IDisplay.h"
 #include "runtime/allocator/CoreAllocator.h"
+#include "runtime/allocator/VimbleGeneralAllocator.h"
 
 namespace Qel {
 namespace Text {

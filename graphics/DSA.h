@@ -1,7 +1,7 @@
 // The direct-screen-access context: stateless, and it answers no interface name.
 #pragma once
 
-#include "graphics/IGraphicsContext.h"
+#include "graphics/common/IGraphicsContext.h"
 
 namespace Qel {
 namespace Graphics {

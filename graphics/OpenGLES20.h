@@ -2,8 +2,8 @@
 // extension call to the entry point that EGL gave for its name when the context was built. It keeps no state.
 #pragma once
 
-#include "graphics/IGraphicsContext.h"
-#include "graphics/IOpenGLES20.h"
+#include "graphics/common/IGraphicsContext.h"
+#include "graphics/common/IOpenGLES20.h"
 
 namespace Qel {
 namespace Graphics {

@@ -17,10 +17,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/IGraphicsContext.h"
-#include "graphics/IOpenGLES20.h"
 #include "graphics/OpenGLES20.h"
 #include "graphics/common/GlesTrace.h"
+#include "graphics/common/IGraphicsContext.h"
+#include "graphics/common/IOpenGLES20.h"
 #include "graphics/ogles20/State.h"
 #include "graphics/ogles20/Statistics.h"
 

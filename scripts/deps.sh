@@ -22,6 +22,7 @@ packages=(
   fonts-tlwg-garuda-ttf
   libharfbuzz-dev
   libicu-dev
+  python3-freetype
 )
 
 missing=()

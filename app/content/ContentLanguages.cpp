@@ -31,8 +31,6 @@ int currentLanguage() {
 
 }  // namespace
 
-const uint32_t ContentManager::m_languages[9] = {1, 2, 4, 8, 16, 32, 64, 128, 512};
-
 const char* ContentManager::getLocalizationCode() {
     const int i = currentLanguage();
     return i >= 0 ? kLanguages[i].localization : nullptr;

@@ -250,6 +250,29 @@ int ContentManager::getSets(Content_Set** out) const {
     return 0;
 }
 
+int ContentManager::getEnvironmentIds(uint32_t* out) const {
+    if (!out) return 0;
+    for (uint32_t id : m_environmentOrder) *out++ = id;
+    return 0;
+}
+
+int ContentManager::getRuleSetIds(uint32_t* out) const {
+    if (!out) return 0;
+    for (const auto& entry : m_rules) *out++ = entry.first;
+    return 0;
+}
+
+void ContentManager::getUIPackIdsFromSet(uint32_t* out, unsigned long setId) const {
+    const Content_Set* set = getSet(setId);
+    if (!out || !set) return;
+    for (uint32_t id : set->m_uiPacks) *out++ = getUI(id) ? id : 0;
+}
+
+const char* ContentManager::getRuleSetFolder(unsigned long id) const {
+    const Content_Rules* rules = getRuleSet(id);
+    return rules ? rules->m_folder.c_str() : nullptr;
+}
+
 void ContentManager::getEnvironmentsFromSet(Content_Environment** out, unsigned long setId) const {
     if (const Content_Set* set = getSet(setId)) fillFromIds(set->m_environments, m_environments, out);
 }

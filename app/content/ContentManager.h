@@ -18,7 +18,8 @@
 // A catalogue that getInstance makes on first use (with no instantiate before it) holds a built-in installed
 // set in place of a scan: the classic tokens, environments and set, its UI pack and the default rules pack (in
 // its folder below the classic root), for programs that run games without content on disk. It is the rules engine's
-// content catalogue (ContentCatalogue) from its creation to its destruction.
+// content catalogue (ContentCatalogue) from its creation to its destruction, and the game controller reaches it
+// through the port it declares (IContentManager).
 //
 // Main thread only; no locks.
 
@@ -31,23 +32,15 @@
 #include <vector>
 
 #include "engine/core/PxLinkedList.h"
-#include "game/rules/ContentCatalogue.h"
+#include "game/controller/IContentManager.h"
 
 namespace Kestrin {
 class dString;
 }
 
-class ContentManager : public ContentCatalogue {
+class ContentManager final : public IContentManager {
 public:
-    // Content kinds; also the kind byte of a content listing.
-    enum DLC {
-        DLC_SET = 0,
-        DLC_TOKEN = 1,
-        DLC_ENVIRONMENT = 2,
-        DLC_RULES = 3,
-        DLC_UI = 4,
-        DLC_NUM_TYPES = 5,
-    };
+    // The content kinds (DLC) and the language bits (m_languages) are the port's.
 
     // Records. The first field of each is its content id; the folder is the item's folder relative to the root
     // it was found under, without a leading or trailing separator.
@@ -120,8 +113,6 @@ public:
     static constexpr int kMaxString = 511;
     // What the number look-ups answer for a number outside the tables.
     static constexpr unsigned long kNoContent = ContentCatalogue::kNoContent;
-    // The language bits in the order of a rules pack's currency block.
-    static const uint32_t m_languages[9];
 
     // --- Lifetime.
     // Creates the empty catalogue over the two roots (cut to 511 characters) if there is none, else gives the
@@ -179,9 +170,9 @@ public:
     Content_UI* getUI(unsigned long id) const;
     Content_Set* getSet(unsigned long id) const;
     // Number of installed items of a kind (0 for any other kind).
-    unsigned short getNumberOfContentForType(DLC kind) const;
+    unsigned short getNumberOfContentForType(DLC kind) const override;
     // The set's count of token, environment, rules or UI ids; 0 when no set has the id or for another kind.
-    unsigned short getNumberOfContentForTypeFromSet(DLC kind, unsigned long setId) const;
+    unsigned short getNumberOfContentForTypeFromSet(DLC kind, unsigned long setId) const override;
     // Environments in discovery order, the others in ascending id. Return 0.
     int getEnvironments(Content_Environment** out) const;
     int getTokens(Content_Token** out) const;
@@ -193,12 +184,18 @@ public:
     void getEnvironmentsFromSet(Content_Environment** out, unsigned long setId) const;
     void getTokensFromSet(Content_Token** out, unsigned long setId) const;
     void getUIPacksFromSet(Content_UI** out, unsigned long setId) const;
+    // The same by id (the controller's port): 0 for an id that is not installed.
+    int getEnvironmentIds(uint32_t* out) const override;
+    int getRuleSetIds(uint32_t* out) const override;
+    void getUIPackIdsFromSet(uint32_t* out, unsigned long setId) const override;
+    // The folder of an installed rules pack, or null.
+    const char* getRuleSetFolder(unsigned long id) const override;
     // The first set, in ascending id, whose list of the kind (token to UI) holds the id; 0 when none does.
-    unsigned long getParentSetofContent(DLC kind, unsigned long id) const;
+    unsigned long getParentSetofContent(DLC kind, unsigned long id) const override;
     // The installed token pack ids in ascending order; the array stays the catalogue's.
-    void getTokensAsArray(unsigned long& count, const uint32_t*& ids) const;
+    void getTokensAsArray(unsigned long& count, const uint32_t*& ids) const override;
     // The active UI pack's id, or 0.
-    unsigned long getActiveUIID() const;
+    unsigned long getActiveUIID() const override;
     unsigned short getCommonRuleUISprite(int index) const;
 
     // --- Files.
@@ -216,7 +213,7 @@ public:
     // (delete[]); *size, when asked, receives its length. UI pack (4): makes it active (none when it is not
     // installed) and returns null. A missing or short pack, or any other kind, gives null.
     unsigned char* loadContent(DLC kind, unsigned long id, unsigned short& version, unsigned long& offset,
-                               unsigned long* size = nullptr);
+                               unsigned long* size = nullptr) override;
 
     // --- Languages and string tables.
     // Localization code of the current language ("enus", ...) as a shared constant string, or null.
@@ -225,10 +222,10 @@ public:
     // Locale string of the current language ("enUS" for a value without one of its own).
     static const char* getLocaleString();
     // Adds the rules pack's help table once; unload removes it so that the next load adds it again.
-    void loadHelpStringsForRulePack(unsigned long rulesId);
+    void loadHelpStringsForRulePack(unsigned long rulesId) override;
     void unloadHelpStringsForRulePack(unsigned long rulesId);
     char16_t getCurrencyCharForRulePack(unsigned long rulesId) const;
-    void setCurrencyCharacter(char16_t c) { m_currencyChar = c; }
+    void setCurrencyCharacter(char16_t c) override { m_currencyChar = c; }
     char16_t getCurrencyCharacter() const { return m_currencyChar; }
 
     // --- 3D particle effects.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "graphics/IGraphicsContext.h"
+#include "graphics/common/IGraphicsContext.h"
 #include "runtime/stdc/Sprintf.h"
 
 namespace Qel {

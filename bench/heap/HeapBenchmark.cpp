@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/heap/PeerAllocators.h"
-#include "platform/core/GeneralAllocator.h"
 #include "runtime/allocator/SharedAllocator.h"
+#include "runtime/allocator/VimbleGeneralAllocator.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "content/catalogue/DefaultCatalogue.h"
 
+#include <filesystem>
 #include <string>
 
 #include "content/ContentWriter.h"
@@ -17,6 +18,7 @@ constexpr const char* kSetFolder = "Quorvane/content_full_zerirad/classic";
 // Where the rules writer puts the default rules pack.
 constexpr const char* kRulesFolder = "Quorvane/content_full_zerirad/classic/rules";
 constexpr const char* kCommonParticles = "Quorvane/particles";
+constexpr const char* kUIFolder = "Quorvane/content_full_zerirad/ui_zerirad";
 
 std::vector<std::pair<uint32_t, std::string>> listingOf(const std::vector<ParticleEffect>& effects) {
     std::vector<std::pair<uint32_t, std::string>> out;
@@ -55,7 +57,11 @@ bool writeCatalogue(const Output& out) {
             return false;
     }
 
-    if (!out.WriteFile(set + "/ui/listing.bin", writeListing(kClassicUIPackId, kUI))) return false;
+    // The UI pack sits beside the set, its bundle inside it (where the screens and imageNamed look). Packs made
+    // before it moved there kept it below the set: that copy goes, so the catalogue finds one.
+    std::error_code ignored;
+    std::filesystem::remove_all(out.PathOf(set + "/ui"), ignored);
+    if (!out.WriteFile(std::string(kUIFolder) + "/listing.bin", writeListing(kClassicUIPackId, kUI))) return false;
 
     return out.WriteFile(std::string(kCommonParticles) + "/particle_listing.bin",
                          writeParticleListing(listingOf(commonParticleEffects()))) &&

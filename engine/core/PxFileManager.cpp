@@ -4,7 +4,7 @@
 #include <limits>
 #include <new>
 
-#include "app/hooks/ApplicationHooks.h"
+#include "engine/core/PxApplicationAllocator.h"
 #include "engine/core/PxByteStream.h"
 #include "engine/core/PxFileStream.h"
 #include "engine/core/PxSatchelPackageManager.h"
@@ -117,8 +117,7 @@ unsigned char* PxFileManager::loadFileFromLocation(const char* name, uint32_t* s
 unsigned char* PxFileManager::loadFileFromSystem(const char* path, uint32_t* size) {
     if (size) *size = 0;
     if (!path || !Qel::IO::File::Exists(path)) return nullptr;
-    Qel::IO::AssetStream stream(path, Qel::IO::AssetStream::kModeMemory,
-                                Qel::QuorvaneZerirad::GameApplicationGetAllocator());
+    Qel::IO::AssetStream stream(path, Qel::IO::AssetStream::kModeMemory, PxGetApplicationAllocator());
     unsigned char* buffer = nullptr;
     const size_type length = stream.Open() ? stream.GetSize() : Qel::IO::kSizeError;
     if (length != Qel::IO::kSizeError) {
@@ -213,8 +212,7 @@ bool PxFileManager::loadFileFromSystemIntoBufferExpandAsRequired(const char* pat
                                                                  int32_t* capacity, uint32_t* size) {
     if (size) *size = 0;
     if (!buffer || !capacity || !path) return false;
-    Qel::IO::AssetStream stream(path, Qel::IO::AssetStream::kModeMemory,
-                                Qel::QuorvaneZerirad::GameApplicationGetAllocator());
+    Qel::IO::AssetStream stream(path, Qel::IO::AssetStream::kModeMemory, PxGetApplicationAllocator());
     const size_type length = stream.Open() ? stream.GetSize() : Qel::IO::kSizeError;
     bool ok = length != Qel::IO::kSizeError && length <= uint32_t(std::numeric_limits<int32_t>::max());
     if (ok && (*capacity < 0 || length > uint32_t(*capacity))) {

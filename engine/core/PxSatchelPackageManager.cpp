@@ -4,7 +4,7 @@
 #include <limits>
 #include <new>
 
-#include "app/hooks/ApplicationHooks.h"
+#include "engine/core/PxApplicationAllocator.h"
 #include "engine/core/PxUtil.h"
 #include "engine/core/PxZlibWrapper.h"
 #include "io/AssetStream.h"
@@ -36,8 +36,7 @@ bool readFully(IStream& file, void* destination, uint64_t count) {
 
 // The package file opened for reading, through the application's allocator.
 struct PackageFile {
-    explicit PackageFile(const char* path)
-        : stream(path, AssetStream::kModeFile, Qel::QuorvaneZerirad::GameApplicationGetAllocator()) {
+    explicit PackageFile(const char* path) : stream(path, AssetStream::kModeFile, PxGetApplicationAllocator()) {
         open = path && path[0] && stream.Open();
     }
     ~PackageFile() { stream.Close(); }

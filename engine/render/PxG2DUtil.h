@@ -6,10 +6,10 @@
 
 #include "engine/core/PxColor.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxPointF.h"
 #include "engine/core/PxRect.h"
 #include "engine/core/PxUtil.h"
 #include "engine/render/PxTexture.h"
-#include "uikit/foundation/CGGeometry.h"
 
 namespace pellix {
 
@@ -38,10 +38,11 @@ public:
     // native screen and clipped to it; null means the whole native screen.
     static void setScissorRectWithOrientation(const PxRect* r, ScreenOrigin origin);
 
-    // The middle of the native screen (scaled) or of the unscaled native screen.
-    static CGPoint getScreenCenterPoint(bool scaled);
+    // The middle of the native screen (scaled) or of the unscaled native screen. A toolkit point is made from it
+    // above the engine: the engine knows nothing of the toolkit's geometry.
+    static PxPointF getScreenCenterPoint(bool scaled);
     // The middle of the screen-sized area just beyond the side, the side counted in the current orientation.
-    static CGPoint getScreenSideCenterPointWithOrientation(ScreenSide side, bool scaled);
+    static PxPointF getScreenSideCenterPointWithOrientation(ScreenSide side, bool scaled);
 
     // Each channel (a + b) / 2.
     static PxColor blendColors(const PxColor& a, const PxColor& b);

@@ -75,15 +75,15 @@ void PxG2DUtil::setScissorRectWithOrientation(const PxRect* r, ScreenOrigin orig
     if (renderer) renderer->setScissor(rect);
 }
 
-CGPoint PxG2DUtil::getScreenCenterPoint(bool scaled) {
+PxPointF PxG2DUtil::getScreenCenterPoint(bool scaled) {
     const float W = static_cast<float>(scaled ? PxDeviceInfo::getNativeScreenWidth()
                                               : PxDeviceInfo::getUnscaledNativeScreenWidth());
     const float H = static_cast<float>(scaled ? PxDeviceInfo::getNativeScreenHeight()
                                               : PxDeviceInfo::getUnscaledNativeScreenHeight());
-    return CGPointMake(W / 2, H / 2);
+    return PxPointF(W / 2, H / 2);
 }
 
-CGPoint PxG2DUtil::getScreenSideCenterPointWithOrientation(ScreenSide side, bool scaled) {
+PxPointF PxG2DUtil::getScreenSideCenterPointWithOrientation(ScreenSide side, bool scaled) {
     int32_t s = side;
     switch (PxDeviceInfo::getOrientation()) {
         case OrientationLandscape:
@@ -105,13 +105,13 @@ CGPoint PxG2DUtil::getScreenSideCenterPointWithOrientation(ScreenSide side, bool
                                               : PxDeviceInfo::getUnscaledNativeScreenHeight());
     switch (s) {
         case ScreenSideTop:
-            return CGPointMake(W / 2, -H / 2);
+            return PxPointF(W / 2, -H / 2);
         case ScreenSideRight:
-            return CGPointMake(1.5f * W, H / 2);
+            return PxPointF(1.5f * W, H / 2);
         case ScreenSideBottom:
-            return CGPointMake(W / 2, 1.5f * H);
+            return PxPointF(W / 2, 1.5f * H);
         case ScreenSideLeft:
-            return CGPointMake(-W / 2, H / 2);
+            return PxPointF(-W / 2, H / 2);
         default:
             return getScreenCenterPoint(scaled);
     }

@@ -12,8 +12,8 @@
 #include "engine/render/PxGraphics.h"
 #include "engine/render/PxShaderManager.h"
 #include "engine/world/PxLightingState.h"
-#include "graphics/IGraphicsContext.h"
-#include "graphics/IOpenGLES20.h"
+#include "graphics/common/IGraphicsContext.h"
+#include "graphics/common/IOpenGLES20.h"
 #include "runtime/stdc/Sprintf.h"
 
 namespace pellix {

@@ -5,8 +5,8 @@
 #include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxUtil.h"
 #include "engine/render/PxRenderer.h"
-#include "graphics/IGraphicsContext.h"
-#include "graphics/IOpenGLES20.h"
+#include "graphics/common/IGraphicsContext.h"
+#include "graphics/common/IOpenGLES20.h"
 #include "runtime/stdc/Sprintf.h"
 
 namespace pellix {

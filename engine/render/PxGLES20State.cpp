@@ -8,8 +8,8 @@
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxShaderManager.h"
 #include "engine/render/PxShaderUniform.h"
-#include "graphics/IGraphicsContext.h"
-#include "graphics/IOpenGLES20.h"
+#include "graphics/common/IGraphicsContext.h"
+#include "graphics/common/IOpenGLES20.h"
 #include "runtime/stdc/Sprintf.h"
 
 namespace pellix {

@@ -4,8 +4,8 @@
 
 #include "app/hooks/ApplicationHooks.h"
 #include "engine/render/PxRenderer.h"
-#include "graphics/IGraphicsContext.h"
-#include "graphics/IOpenGLES20.h"
+#include "graphics/common/IGraphicsContext.h"
+#include "graphics/common/IOpenGLES20.h"
 
 namespace pellix {
 

@@ -3,7 +3,7 @@
 
 #include "engine/render/PxGLES20Texture.h"
 #include "engine/render/PxPoint.h"
-#include "graphics/IOpenGLES20.h"
+#include "graphics/common/IOpenGLES20.h"
 
 namespace pellix {
 

@@ -2,7 +2,7 @@
 // The scene: a root node, the camera controller the scene is seen through, and the frustum test of culling.
 // So far the graph offers what running particle effects need; render lists and their sorting come with meshes.
 
-#include "engine/world/PxCamera.h"
+#include "engine/world/PxCameraController.h"
 #include "engine/world/PxGraphObject.h"
 
 namespace pellix {
@@ -21,9 +21,9 @@ public:
 
     // Updates the whole tree (every kind of update).
     void update(float seconds) { m_pRoot->update(seconds, PxGraphObject::UPDATE_ALL); }
-    // True unless the object's world box lies wholly outside one of the render camera's frustum planes; without
-    // a camera everything is taken as seen.
-    bool intersectsFrustum(const PxGraphObject* object) const;
+    // False when the node's world box lies wholly outside one of the render camera's frustum planes; a box
+    // touching a plane from outside is in view. Without a camera everything is taken as seen.
+    bool intersectsFrustum(const PxGraphObject* node) const;
 
 private:
     PxGraphObject* m_pRoot;

@@ -4,18 +4,13 @@
 #include <cstdint>
 
 #include "engine/core/PxDictionary.h"
-#include "screens/UIManager.h"
+#include "game/controller/ControllerRecords.h"
+#include "game/controller/IBoardManager.h"
+#include "game/controller/IContentManager.h"
+#include "game/controller/IPresentationUtils.h"
+#include "game/controller/IScreenManager.h"
 
 namespace controller_detail {
-
-// Posts an event to the screen manager's queue.
-inline void postToScreens(uint32_t id, intptr_t param = 0) {
-    UIManager::getInstance()->enqueueEvent(id, param);
-}
-template <typename T>
-inline void postToScreens(uint32_t id, T* record) {
-    postToScreens(id, reinterpret_cast<intptr_t>(record));
-}
 
 // The text of a string id in the table; an empty text for a missing table or id. Table texts stay put.
 inline const char16_t* tableText(const pellix::PxDictionary* strings, unsigned long id) {

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstdarg>
 
-#include "app/content/ContentManager.h"
-#include "app/util/Utils.h"
-#include "board/SceneManager.h"
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
@@ -13,8 +10,9 @@
 #include "game/controller/ControllerInternal.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
+#include "game/events/ScreenQueue.h"
+#include "game/events/UIEvents.h"
 
-using controller_detail::postToScreens;
 using controller_detail::tableText;
 
 OptionsData GameController::s_options;
@@ -26,26 +24,31 @@ float GameController::s_endTurnTimer = 0;
 // Construction, start-up and destruction
 
 GameController::GameController() {
-    Utils::startup();
-    Utils::s_networkOverriding = 0;
-    Utils::s_overrideCallIsValid = 0;
     m_game.setTeacherMode(false);
 }
 
 GameController::~GameController() {
     optionsSave();
     unloadSounds(0);
-    Utils::shutdown();
+    if (m_utils) m_utils->shutdown();
     delete m_saveGameMgr;
     m_saveGameMgr = nullptr;
     adoptNetworkManager(nullptr);
     clearPreConnectionMap();
-    if (UIManager* ui = UIManager::getInstance(); ui && ui->getGameController() == this) ui->setGameController(nullptr);
+    if (IScreenManager* ui = m_screens; ui && ui->getGameController() == this) ui->setGameController(nullptr);
     m_game.setCallbackListener(nullptr);
 }
 
-void GameController::init(SceneManager* scene) {
-    m_scene = scene;
+void GameController::init(const Ports& ports) {
+    m_screens = ports.screens;
+    m_board = ports.board;
+    m_scene = ports.scene;
+    m_content = ports.content;
+    m_utils = ports.utils;
+    // The helpers start with the controller that uses them; the override flags start clear.
+    m_utils->startup();
+    m_utils->setNetworkOverriding(false);
+    m_utils->setOverrideCallIsValid(false);
     m_game.init();
 
     m_game.setCallbackListener(this);
@@ -69,12 +72,12 @@ void GameController::init(SceneManager* scene) {
     m_networkHouseRules = m_defaultHouseRules;
     m_tabletopHouseRules.m_bTimer = 1;
 
-    GameSetupData* setup = UIManager::getGameSetupData();
+    GameSetupData* setup = m_screens->getSetupData();
     for (unsigned long k = 0; k < 16; ++k) setup->m_aRuleConstants[k] = m_game.getContentRuleSetConstant(k);
 
-    m_board.init(this, &m_game, scene, this);
-    m_board.setPassGoCB(PassGoCB, this);
-    m_board.setEventListener(this);
+    m_board->init(this, &m_game, m_scene, this);
+    m_board->setPassGoCB(PassGoCB, this);
+    m_board->setEventListener(this);
 
     if (pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance())
         m_strings = resources->getStrings();
@@ -83,8 +86,6 @@ void GameController::init(SceneManager* scene) {
     optionsLoad();
     m_manageFromPurchase = 0;
 
-    // The catalogue answers the saved games' questions about installed content from now on.
-    ContentManager::getInstance();
     m_saveGameMgr = new SaveGameMgr(&m_game, this);
     m_saveGameMgr->setGameTimeSource([](const GameController* c) { return c->getGameTime(); });
     {
@@ -96,6 +97,10 @@ void GameController::init(SceneManager* scene) {
         loadSounds(0);
     }
     m_initialised = 1;
+}
+
+void GameController::postToScreens(uint32_t id, intptr_t param) {
+    m_screens->getEventQueue()->enqueueEvent(id, param);
 }
 
 void* GameController::getScene() const {
@@ -125,7 +130,7 @@ const char16_t* GameController::getPlayerName(Player* player) {
 
 void GameController::formatText(uint32_t stringId, ...) {
     char16_t format[256];
-    Utils::getString(stringId, format, 256);
+    m_utils->getString(stringId, format, 256);
     va_list args;
     va_start(args, stringId);
     pellix::PxUString::vsnprintf(m_text, 256, format, args);
@@ -133,7 +138,7 @@ void GameController::formatText(uint32_t stringId, ...) {
 }
 
 void GameController::formatMoney(int32_t amount) {
-    Utils::convertCashToString(m_strings, amount, m_moneyText, 256, s_MK != 0, true);
+    m_utils->convertCashToString(m_strings, amount, m_moneyText, 256, s_MK != 0, true);
 }
 
 void GameController::logText(bool announce) {
@@ -149,7 +154,7 @@ void GameController::queueMessageDialog(uint32_t titleId, const char16_t* messag
     d.m_pHandler = handler;
     d.m_aiEvents[DialogInit::SlotPositiveClosed] = slot0;
     d.m_aData[DialogInit::SlotPositiveClosed] = data0;
-    UIManager::getInstance()->queueDialog(d, 0);
+    m_screens->queueDialog(d, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -225,26 +230,26 @@ void GameController::updateMoneyStacks(int16_t from, int16_t to) {
     if (from >= 0 && from < players) {
         const float money = static_cast<float>(m_game.getPlayer(from)->getMoney());
         if (money <= low) {
-            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackMedium, from, false);
-            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackLarge, from, false);
-            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackSmall, from, true);
+            m_board->setPlayerMoneyStackVisible(IBoardManager::MoneyStackMedium, from, false);
+            m_board->setPlayerMoneyStackVisible(IBoardManager::MoneyStackLarge, from, false);
+            m_board->setPlayerMoneyStackVisible(IBoardManager::MoneyStackSmall, from, true);
         } else if (money <= high) {
-            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackLarge, from, false);
-            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackMedium, from, true);
+            m_board->setPlayerMoneyStackVisible(IBoardManager::MoneyStackLarge, from, false);
+            m_board->setPlayerMoneyStackVisible(IBoardManager::MoneyStackMedium, from, true);
         }
-        m_board.setPlayerMoneyStackShadowVisible(from, true);
+        m_board->setPlayerMoneyStackShadowVisible(from, true);
     }
     if (to >= 0 && to < players) {
         const float money = static_cast<float>(m_game.getPlayer(to)->getMoney());
         if (money > high) {
-            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackSmall, to, false);
-            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackMedium, to, false);
-            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackLarge, to, true);
+            m_board->setPlayerMoneyStackVisible(IBoardManager::MoneyStackSmall, to, false);
+            m_board->setPlayerMoneyStackVisible(IBoardManager::MoneyStackMedium, to, false);
+            m_board->setPlayerMoneyStackVisible(IBoardManager::MoneyStackLarge, to, true);
         } else if (money > low) {
-            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackSmall, to, false);
-            m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackMedium, to, true);
+            m_board->setPlayerMoneyStackVisible(IBoardManager::MoneyStackSmall, to, false);
+            m_board->setPlayerMoneyStackVisible(IBoardManager::MoneyStackMedium, to, true);
         }
-        m_board.setPlayerMoneyStackShadowVisible(to, true);
+        m_board->setPlayerMoneyStackShadowVisible(to, true);
     }
 }
 
@@ -252,7 +257,7 @@ void GameController::showMoneyChangingHands(int16_t to, int16_t from, long amoun
     NetGame& g = m_game;
     const int16_t current = g.getCurrentPlayerID();
     char16_t money[32];
-    Utils::convertCashToString(m_strings, static_cast<int32_t>(amount), money, 32, false, true);
+    m_utils->convertCashToString(m_strings, static_cast<int32_t>(amount), money, 32, false, true);
     if (animate) {
         int32_t effect = 0;
         if (g.isPlayerValid(to) && g.isPlayerValid(from))
@@ -272,10 +277,10 @@ void GameController::showMoneyChangingHands(int16_t to, int16_t from, long amoun
     const uint32_t text = to == current ? 0x5DA25FF4 : from == current ? 0x82FC0688 : 0;
     if (!text) return;
     char16_t format[256], line[32];
-    Utils::getString(text, format, 256);
+    m_utils->getString(text, format, 256);
     pellix::PxUString::_snprintf(line, 32, format, money);
     postToScreens(to == current ? ScreenEvents::kFlyInPositive : ScreenEvents::kFlyInNegative,
-                  Utils::getNSString(line));
+                  m_utils->getNSString(line));
 }
 
 bool GameController::playRentAnimation(int16_t square) {
@@ -311,7 +316,7 @@ void GameController::playMoneyAnimation(int16_t playerA, unsigned long effectA, 
 
 void GameController::diceRollCB(void* listener) {
     auto* self = static_cast<GameController*>(listener);
-    if (self) self->m_board.rollDice(self->m_game.getCurrentPlayer()->isHuman() ? 1 : 0);
+    if (self) self->m_board->rollDice(self->m_game.getCurrentPlayer()->isHuman() ? 1 : 0);
 }
 
 const char16_t* GameController::squareName(int16_t square) {
@@ -323,8 +328,8 @@ void GameController::buildingsChangedCB(void* listener, int16_t player, int16_t 
     auto* self = static_cast<GameController*>(listener);
     if (!self || newLevel == oldLevel) return;
     NetGame& g = self->m_game;
-    self->m_board.buildHouses(square);
-    self->m_board.processBuildingChanges(square);
+    self->m_board->buildHouses(square);
+    self->m_board->processBuildingChanges(square);
     const int16_t h = g.getNumberOfHousesForHotel();
     const int d = newLevel > oldLevel ? newLevel - oldLevel : oldLevel - newLevel;
     const char16_t* name = self->getPlayerName(g.getPlayer(player));
@@ -387,21 +392,21 @@ void GameController::itemTradedCB(void* listener, int16_t from, int16_t to, int1
     if (item >= 0 && item < kNumSquares) {
         self->formatText(0x4F87704A, receiver, self->squareName(item), giver);
         self->logText(false);
-        self->m_board.buildHouses(item);
-        self->m_board.processBuildingChanges(item);
-        self->m_board.dealCards();
-        self->m_board.setPropertyOwners();
+        self->m_board->buildHouses(item);
+        self->m_board->processBuildingChanges(item);
+        self->m_board->dealCards();
+        self->m_board->setPropertyOwners();
     }
     if (amount > 0) {
         char16_t money[32];
-        Utils::convertCashToString(self->m_strings, amount, money, 32, s_MK != 0, true);
+        self->m_utils->convertCashToString(self->m_strings, amount, money, 32, s_MK != 0, true);
         self->formatText(0x4F87704A, receiver, money, giver);
         self->logText(false);
     }
     if (item == -1 || item == -2) {
         self->formatText(0x4F87704A, receiver, tableText(self->m_strings, 0x830BBCD9), giver);
         self->logText(false);
-        self->m_board.dealCards();
+        self->m_board->dealCards();
     }
 }
 
@@ -414,40 +419,40 @@ void GameController::propertyStateChangedCB(void* listener, int16_t player, int1
     switch (state) {
         case PropertyStateMortgaged:
             text = 0x2289844C;
-            self->m_board.buildHouses(square);
-            self->m_board.processBuildingChanges(square);
-            self->m_board.setMortgagedProperty(square, player, state);
+            self->m_board->buildHouses(square);
+            self->m_board->processBuildingChanges(square);
+            self->m_board->setMortgagedProperty(square, player, state);
             break;
         case PropertyStateUnmortgaged:
             text = 0x10C5148E;
-            self->m_board.setMortgagedProperty(square, player, state);
+            self->m_board->setMortgagedProperty(square, player, state);
             break;
         case PropertyStateBought:
             text = 0x53BA885E;
-            if (g.isPlayerValid(player) && !g.getPlayer(player)->isHuman()) self->m_board.spawnMarkerParticle(square);
+            if (g.isPlayerValid(player) && !g.getPlayer(player)->isHuman()) self->m_board->spawnMarkerParticle(square);
             break;
     }
     if (text) {
         char16_t money[32];
-        Utils::convertCashToString(self->m_strings, amount, money, 32, s_MK != 0, true);
+        self->m_utils->convertCashToString(self->m_strings, amount, money, 32, s_MK != 0, true);
         pellix::PxUString::strncpy(self->m_moneyText, money, 256);
         self->formatText(text, self->getPlayerName(g.getPlayer(player)), self->squareName(square), self->m_moneyText);
         self->logText(false);
     }
-    self->m_board.setPropertyOwners();
-    if (state == PropertyStateBought) self->m_board.dealCards();
+    self->m_board->setPropertyOwners();
+    if (state == PropertyStateBought) self->m_board->dealCards();
 }
 
 void GameController::propertyChangedHandsCB(void* listener, int16_t square, int16_t previousOwner) {
     auto* self = static_cast<GameController*>(listener);
     if (!self) return;
     NetGame& g = self->m_game;
-    self->m_board.checkPropQuorvane(square);
+    self->m_board->checkPropQuorvane(square);
     const int16_t owner = g.getPropertyOwner(square);
     const bool ownerIsPlayer = owner >= 0 && owner < kMaxPlayers;
     if (previousOwner >= 0 || (ownerIsPlayer && g.getPlayer(owner)->isHuman())) {
-        self->m_board.propChangedOwners(square);
-        if (self->m_state != StateAuctionNext) postToScreens(ScreenEvents::kShowDock, 0);
+        self->m_board->propChangedOwners(square);
+        if (self->m_state != StateAuctionNext) self->postToScreens(ScreenEvents::kShowDock, 0);
         self->m_buyOfferShown = 0;
     } else if (ownerIsPlayer) {
         self->playSFX(SFXComputerBuys, 0);
@@ -462,7 +467,11 @@ void GameController::buildingCheatUsedCB(void* listener, int16_t player) {
 }
 
 void GameController::playerJailStateChanged(long player, uint8_t inJail) {
-    postToScreens(inJail ? ScreenEvents::kSetJailIcon : ScreenEvents::kClearJailIcon, static_cast<intptr_t>(player));
+    // The rules call this without a listener, so it posts where the rules post: the screen queue installed for
+    // the layers below the screens.
+    if (EventHandler* screens = ScreenQueue::get())
+        screens->enqueueEvent(inJail ? ScreenEvents::kSetJailIcon : ScreenEvents::kClearJailIcon,
+                              static_cast<intptr_t>(player));
 }
 
 void GameController::PassGoCB(void* data, short) {
@@ -539,7 +548,7 @@ void GameController::setPlayersTokenListToMyTokens(PlayerSelectData* seat) {
     if (!seat) return;
     unsigned long count = 0;
     const uint32_t* owned = nullptr;
-    ContentManager::getInstance()->getTokensAsArray(count, owned);
+    m_content->getTokensAsArray(count, owned);
     delete[] seat->m_pTokens;
     seat->m_pTokens = nullptr;
     seat->m_uiTokenCount = owned ? static_cast<uint32_t>(count) : 0;
@@ -567,7 +576,7 @@ void GameController::prepareQuitDialog(bool save) {
     d.m_aiEvents[DialogInit::SlotPositiveClosed] =
         save ? ControllerEvents::kEventSaveAndQuitConfirmed : ControllerEvents::kEventQuitConfirmed;
     d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventQuitCancelled;
-    UIManager::getInstance()->queueDialog(d, 0);
+    m_screens->queueDialog(d, 0);
 }
 
 void GameController::preparePassPhoneDialog(int16_t player) {
@@ -575,19 +584,19 @@ void GameController::preparePassPhoneDialog(int16_t player) {
     Player* p = m_game.getPlayer(player);
     if (m_game.getTabletopMode()) {
         const int32_t side = p->getScreenOrientation();
-        m_board.getDiceManager()->setDiceOrientation(side);
+        m_board->getDiceManager()->setDiceOrientation(side);
         postToScreens(ScreenEvents::kSetTabletopSide, side);
         return;
     }
     char16_t format[256];
-    Utils::getString(0xe70e7c2d, format, 256);
+    m_utils->getString(0xe70e7c2d, format, 256);
     pellix::PxUString::_snprintf(m_text, 256, format, tableText(m_strings, p->getNameID()));
     PassDeviceInit init;
     init.m_pText = m_text;
-    init.m_pHandler = UIManager::getInstance();
+    init.m_pHandler = m_screens->getEventQueue();
     init.m_iEvent = ScreenEvents::kPassDeviceDone;
     init.m_pData = player;
-    UIManager::getInstance()->queuePassDevice(init);
+    m_screens->queuePassDevice(init);
     postToScreens(ScreenEvents::kPulsePlayer, player);
 }
 
@@ -617,7 +626,7 @@ void GameController::startGame() {
 }
 
 void GameController::exitGameToMainMenu() {
-    Utils::s_networkOverriding = 0;
+    m_utils->setNetworkOverriding(0);
     m_networkOverrideState = StateNone;
     m_flags &= ~(FlagManageHidden | FlagPurchaseAfterTutorial | FlagNoSave | FlagSaveFailed | FlagTradeExiting);
     m_hudReady = 0;
@@ -634,7 +643,7 @@ void GameController::exitGameToMainMenu() {
         const bool counted = m_game.isNetGame() && m_game.getPlayer(m_game.getMyId())->isEliminatedFromGame();
         m_game.endGame(counted, false);
     }
-    m_board.endGame();
+    m_board->endGame();
     leaveNetworkPlay();
     m_bootConnection = 0;
     m_bootTimer = 0;
@@ -646,7 +655,7 @@ void GameController::exitGameToMainMenu() {
     clearPreConnectionMap();
     m_saveSlot = -1;
     postToScreens(ScreenEvents::kSetOrientation, 255);
-    UIManager::getInstance()->setHudType(UIManager::HudNormal);
+    m_screens->setHudType(IScreenManager::HudNormal);
     m_game.setTeacherMode(false);
     m_game.setTabletopMode(0);
     s_endTurnTimer = 0;
@@ -655,38 +664,38 @@ void GameController::exitGameToMainMenu() {
 }
 
 void GameController::togglePause() {
-    UIManager* ui = UIManager::getInstance();
+    IScreenManager* ui = m_screens;
     auto visible = [ui](int slot) {
-        BaseViewController* v = ui->getViewController(slot);
+        IViewController* v = ui->getViewController(slot);
         return v && v->isVisible();
     };
     if (!isPaused()) {
         if (m_state <= StateStartNewGame || m_state == StateGameOver || ui->isDialogVisible(1)) return;
-        if (visible(UIManager::SlotMoneyKeypad) || visible(UIManager::SlotEventLog) ||
-            visible(UIManager::SlotTradePartners))
+        if (visible(IScreenManager::SlotMoneyKeypad) || visible(IScreenManager::SlotEventLog) ||
+            visible(IScreenManager::SlotTradePartners))
             return;
         // An open popup of the build screen is closed by the key instead.
-        if (BaseViewController* build = ui->getViewController(UIManager::SlotBuild); build && build->hideAllPopups())
+        if (IViewController* build = ui->getViewController(IScreenManager::SlotBuild); build && build->hideAllPopups())
             return;
         postToScreens(ScreenEvents::kPause, (m_flags & FlagNoSave) ? 0 : 1);
         return;
     }
-    BaseViewController* pause = ui->getViewController(UIManager::SlotPause);
-    if (pause && pause->isVisible() && !pause->isAnimating() && !visible(UIManager::SlotDialog) &&
-        !visible(UIManager::SlotEventLog))
+    IViewController* pause = ui->getViewController(IScreenManager::SlotPause);
+    if (pause && pause->isVisible() && !pause->isAnimating() && !visible(IScreenManager::SlotDialog) &&
+        !visible(IScreenManager::SlotEventLog))
         postToScreens(ScreenEvents::kResume);
 }
 
 int GameController::setNetworkOverrideState(int32_t request, int32_t following) {
     if (request == m_networkOverrideState) return 1;
     const int32_t previous = m_networkOverrideState;
-    const uint8_t wasOverriding = Utils::s_networkOverriding;
+    const uint8_t wasOverriding = m_utils->isNetworkOverriding();
     m_networkOverrideState = request;
-    Utils::s_networkOverriding = 1;
+    m_utils->setNetworkOverriding(1);
     if (!wasOverriding && m_scene) m_scene->backupCamera();
     if (request == StateOverrideManage) {
         postToScreens(ScreenEvents::kManageShow);
-        Utils::s_overrideCallIsValid = 1;
+        m_utils->setOverrideCallIsValid(1);
         m_activeManagePlayer = m_game.getMyId();
         if (m_keepManagePropSel)
             m_keepManagePropSel = 0;
@@ -694,11 +703,11 @@ int GameController::setNetworkOverrideState(int32_t request, int32_t following) 
             m_managePropSel = 1;
         m_pendingManagePropChanges = 0;
         if (m_managePropSel == 12 || m_managePropSel == 28) ++m_managePropSel;
-        m_board.highlightPropGroup(m_game.getPropertyGroupID(m_managePropSel));
-        m_board.lookAtPropertyGroup(m_managePropSel, 0.5f);
+        m_board->highlightPropGroup(m_game.getPropertyGroupID(m_managePropSel));
+        m_board->lookAtPropertyGroup(m_managePropSel, 0.5f);
         handleBuildInfo();
         enableDockIconsFromGameState();
-        Utils::s_overrideCallIsValid = 0;
+        m_utils->setOverrideCallIsValid(0);
         return 1;
     }
     if (request == StateOverrideEndKeepCamera || request == StateOverrideEnd) {
@@ -709,15 +718,15 @@ int GameController::setNetworkOverrideState(int32_t request, int32_t following) 
             if (following != StateManage) {
                 m_flags &= ~FlagManageBusy;
                 postToScreens(ScreenEvents::kManageHide);
-                if (Utils::s_overrideCallIsValid) {
-                    for (int s = 0; s < kNumSquares; ++s) m_board.setPropertyHighlight(s, 0);
-                    m_board.setBoardSpecVisible(true);
+                if (m_utils->isOverrideCallValid()) {
+                    for (int s = 0; s < kNumSquares; ++s) m_board->setPropertyHighlight(s, 0);
+                    m_board->setBoardSpecVisible(true);
                 }
             }
-            if (Utils::s_overrideCallIsValid) m_board.dealCards();
+            if (m_utils->isOverrideCallValid()) m_board->dealCards();
         }
-        Utils::s_networkOverriding = 0;
-        Utils::s_overrideCallIsValid = 0;
+        m_utils->setNetworkOverriding(0);
+        m_utils->setOverrideCallIsValid(0);
         m_networkOverrideState = StateNone;
         if (!m_overrideKeepCamera && m_scene) m_scene->restoreCameraFromBackup(true, 0.5f);
         enableDockIconsFromGameState();
@@ -725,15 +734,15 @@ int GameController::setNetworkOverrideState(int32_t request, int32_t following) 
         return 1;
     }
     m_networkOverrideState = previous;
-    Utils::s_networkOverriding = wasOverriding;
+    m_utils->setNetworkOverriding(wasOverriding);
     return -4;
 }
 
 bool GameController::canShowRollButton() {
     Player* p = m_game.getCurrentPlayer();
-    return !m_board.isAnimating() && !UIManager::getInstance()->isDialogVisible(1) && m_board.canDiceRoll(1) &&
+    return !m_board->isAnimating() && !m_screens->isDialogVisible(1) && m_board->canDiceRoll(1) &&
            m_state == StateAwaitAction && isLocalHuman(p) &&
-           (!m_game.areTutorialsEnabled() || m_lastTutorial != 0 || !UIManager::getInstance()->isTutorialVisible());
+           (!m_game.areTutorialsEnabled() || m_lastTutorial != 0 || !m_screens->isTutorialVisible());
 }
 
 void GameController::generateAndSendShowRollButton() {
@@ -851,13 +860,13 @@ void GameController::enableDockIconsFromGameState() {
             if (g.getNumberOfPlayersLeft() <= 1) mask = 0x8000;
             break;
     }
-    if (UIManager::getInstance()->isDialogVisible(1)) {
+    if (m_screens->isDialogVisible(1)) {
         roll = false;
         mask &= ~0x1u;
     }
     if ((mask & 0x2) && s_endTurnTimer == 0) s_endTurnTimer = kEndTurnSeconds;
     generateAndSendEventSetDockIcons(mask);
-    m_board.setDiceCanRoll(roll || m_state == StateRollDice);
+    m_board->setDiceCanRoll(roll || m_state == StateRollDice);
 }
 
 void GameController::generateAndSendEventSetPlayers() {
@@ -883,8 +892,8 @@ void GameController::generateAndSendShowCard(long card) {
     const unsigned long deck = card >= perDeck ? 1 : 0;
     const unsigned long k = static_cast<unsigned long>(card % perDeck);
     auto* record = new CardShowData();
-    record->m_pDeckTitle = Utils::getNSString(m_game.getStringForDeck(deck, 0));
-    record->m_pCardText = Utils::getNSString(m_game.getStringForCard(deck, k));
+    record->m_pDeckTitle = m_utils->getNSString(m_game.getStringForDeck(deck, 0));
+    record->m_pCardText = m_utils->getNSString(m_game.getStringForCard(deck, k));
     record->m_iImage = static_cast<int32_t>(m_game.getImageForCard(deck, k));
     postToScreens(ScreenEvents::kShowCard, record);
 }
@@ -908,7 +917,7 @@ void GameController::generateAndSendShowHeatmap() {
     if (const DiceStats* stats = m_game.getCurrentDiceStats()) record->m_diceStats = *stats;
     record->m_iHideScreen = -1;
     record->m_iEvent = static_cast<int32_t>(ScreenEvents::kHeatMapClosed);
-    record->m_pHandler = UIManager::getInstance();
+    record->m_pHandler = m_screens->getEventQueue();
     // The record keeps its own copy: m_text is rewritten by the next message while the heat map still shows.
     record->setText(m_text);
     postToScreens(ScreenEvents::kShowHeatMap, record);
@@ -940,7 +949,7 @@ void GameController::showPurchaseDialog() {
 
 bool GameController::manageDialogFree() const {
     // Opened from the buy prompt, the prompt itself does not count as a dialog in the way.
-    return !UIManager::getInstance()->isDialogVisible(m_manageFromPurchase ? 0 : 1);
+    return !m_screens->isDialogVisible(m_manageFromPurchase ? 0 : 1);
 }
 
 bool GameController::canManagePlayerBuild() {
@@ -985,19 +994,19 @@ int GameController::onTouchManage(int id) {
         d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventManageQuestionClosed;
         d.m_aiEvents[DialogInit::SlotOk] = ControllerEvents::kEventBuildingsAnimatingRelay;
         d.m_aiEvents[DialogInit::SlotOkClosed] = ControllerEvents::kEventBuildCommitFree;
-        UIManager::getInstance()->queueDialog(d, 0);
+        m_screens->queueDialog(d, 0);
         return 1;
     }
     return -6;
 }
 
 void GameController::showManageDialog(uint16_t square) {
-    if (UIManager::getInstance()->isDialogVisible(1)) return;
+    if (m_screens->isDialogVisible(1)) return;
     NetGame& g = m_game;
     const auto s = static_cast<int16_t>(square);
     m_flags |= FlagManageBusy;
     postToScreens((m_flags & FlagManageHidden) ? ScreenEvents::kHideInsight : ScreenEvents::kHideBuildButtons);
-    m_board.setCardBeingShown(s);
+    m_board->setCardBeingShown(s);
     auto* init = new ManageInit();
     const int16_t owner = g.getPropertyOwner(s);
     init->m_bUnowned = owner == kNoOwner ? 1 : 0;
@@ -1076,7 +1085,7 @@ void GameController::handleBuildInfo() {
     if (build && !(m_flags & FlagManageHidden)) postToScreens(ScreenEvents::kShowBuildButtons);
     if (m_flags & FlagManageHidden) postToScreens(ScreenEvents::kShowInsight);
     updateHouseInfo();
-    if (m_board.areBuildingsAnimating()) postToScreens(ScreenEvents::kBuildingsAnimating);
+    if (m_board->areBuildingsAnimating()) postToScreens(ScreenEvents::kBuildingsAnimating);
 }
 
 void GameController::updateHouseInfo() {
@@ -1084,7 +1093,7 @@ void GameController::updateHouseInfo() {
     const int16_t group = g.getPropertyGroupID(m_managePropSel);
     if (m_state != StateManage || group < 1 || group > 8 || !g.isPlayerValid(m_activeManagePlayer) ||
         !isLocalHuman(g.getPlayer(m_activeManagePlayer)) || !g.doesPlayerOwnGroup(group, m_activeManagePlayer) ||
-        g.isAnyOfGroupMortgaged(group) || UIManager::getInstance()->isDialogVisible(1))
+        g.isAnyOfGroupMortgaged(group) || m_screens->isDialogVisible(1))
         return;
     m_flags |= FlagManageBusy;
     auto* info = new HouseInfo();
@@ -1119,13 +1128,13 @@ void GameController::playerAttemptsToPayBail() {
         d.m_pHandler = this;
         d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventBailConfirmed;
     }
-    UIManager::getInstance()->queueDialog(d, 0);
+    m_screens->queueDialog(d, 0);
 }
 
 void GameController::playerApprovesPayingBail() {
     Player* p = m_game.getCurrentPlayer();
     p->payToGetOutOfJail(0);
-    m_board.setJailBarsState(JailBars::StateDestroy, 0);
+    m_board->setJailBarsState(IBoardManager::JailBarsDestroy, 0);
     playSFX(SFXJail, 0);
     formatText(0xDF8CFEF7, getPlayerName(p));
     logText(false);
@@ -1138,14 +1147,14 @@ void GameController::playerAttemptsToUseJailCard() {
     d.m_pMessage = tableText(m_strings, 0xE6E0ECE5);
     d.m_pHandler = this;
     d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventJailCardConfirmed;
-    UIManager::getInstance()->queueDialog(d, 0);
+    m_screens->queueDialog(d, 0);
 }
 
 void GameController::playerApprovesUsingJailCard() {
     Player* p = m_game.getCurrentPlayer();
     p->useGetOutOfJailFreeCard(-1);
-    m_board.dealCards();
-    m_board.setJailBarsState(JailBars::StateDestroy, 0);
+    m_board->dealCards();
+    m_board->setJailBarsState(IBoardManager::JailBarsDestroy, 0);
     playSFX(SFXJail, 0);
     formatText(0xF3EF4F72, getPlayerName(p));
     logText(false);
@@ -1159,8 +1168,8 @@ bool GameController::playerAutosellSuccessful() {
 }
 
 void GameController::displayAutosellResults() {
-    m_board.setMortgagedProperty(-1, m_game.getCurrentPlayerID(), PropertyStateMortgaged);
-    m_board.setPropertyOwners();
+    m_board->setMortgagedProperty(-1, m_game.getCurrentPlayerID(), PropertyStateMortgaged);
+    m_board->setPropertyOwners();
     setState(StateAutosell);
 }
 

@@ -4,21 +4,29 @@
 // state's entry actions in setState, its work frame by frame in update), and talks to the screens only through
 // the two event queues: the screens post their answers to the controller's queue (it is an EventHandler), and
 // the controller posts what they must show to the screen manager's.
+//
+// Its neighbours above it (the screen manager, the board with its dice, tokens and scene layer, the content
+// catalogue and the presentation helpers) it reaches only through the ports it declares (game/controller/I*.h),
+// handed in at init. The controller links none of them: the game hands in the real ones, the simulator and the
+// tests the stand-ins that draw nothing.
 
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 
-#include "board/BoardManager.h"
 #include "game/controller/GameState.h"
 #include "game/events/EventHandler.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
 #include "game/saves/SaveGameMgr.h"
-#include "screens/UIManager.h"
 
 struct StatData;
-class SceneManager;
+struct SaveGameSlotData;
+class IBoardManager;
+class IContentManager;
+class IPresentationUtils;
+class IScreenManager;
+class ISceneManager;
 class INetMgr;
 class LobbyPacket;
 class SystemPacket;
@@ -75,9 +83,18 @@ public:
     GameController(const GameController&) = delete;
     GameController& operator=(const GameController&) = delete;
 
-    // Called once by the shell during start-up, before the first update: wires the rules, the board and the
-    // audio, reads the rule set's house rules and loads the options.
-    void init(SceneManager* scene);
+    // The neighbours the controller reaches, borrowed: each outlives the controller. All are required.
+    struct Ports {
+        IScreenManager* screens = nullptr;
+        IBoardManager* board = nullptr;
+        ISceneManager* scene = nullptr;
+        IContentManager* content = nullptr;
+        IPresentationUtils* utils = nullptr;
+    };
+
+    // Called once by the shell during start-up, before the first update: takes the ports, wires the rules, the
+    // board and the audio, reads the rule set's house rules and loads the options.
+    void init(const Ports& ports);
 
     // --- the state machine ---
     // Enters the state with its entry actions; entering the current state again does nothing. Answers true:
@@ -112,7 +129,7 @@ public:
     int32_t getNetworkOverrideState() const { return m_networkOverrideState; }
     Game* getGame() { return &m_game; }
     NetGame* getNetGame() { return &m_game; }
-    BoardManager* getBoard() { return &m_board; }
+    IBoardManager* getBoard() { return m_board; }
     void* getScene() const;
     uint8_t pendingManagePropChanges() const { return m_pendingManagePropChanges; }
     int16_t getActiveAuctionPlayer() const { return m_activeAuctionPlayer; }
@@ -390,11 +407,14 @@ public:
 
     // Fields, in declaration order (the base's queue first).
     NetGame m_game;
-    BoardManager m_board;
+    IBoardManager* m_board = nullptr;
+    IScreenManager* m_screens = nullptr;
+    IContentManager* m_content = nullptr;
+    IPresentationUtils* m_utils = nullptr;
     int16_t m_passDevicePlayer = 0;
     int32_t m_aiAction = -1;
     uint8_t m_dialogsHoldGame = 0;
-    SceneManager* m_scene = nullptr;
+    ISceneManager* m_scene = nullptr;
     int32_t m_state = StateNone;
     int32_t m_lastState = StateNone;
     int32_t m_nextState = StateNone;
@@ -471,6 +491,12 @@ public:
     uint8_t m_rollButtonShown = 0;
 
 private:
+    // Posts an event to the screen manager's queue; the record, if any, becomes the screen manager's.
+    void postToScreens(uint32_t id, intptr_t param = 0);
+    template <typename T>
+    void postToScreens(uint32_t id, T* record) {
+        postToScreens(id, reinterpret_cast<intptr_t>(record));
+    }
     void enterState(int32_t state);
     void leaveNetworkPlay();
     void recordPeerVersion(uint32_t connection, uint32_t oldest, uint32_t version);

@@ -3,14 +3,12 @@
 
 #include <cstdio>
 
-#include "app/util/Utils.h"
 #include "game/controller/ControllerInternal.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
 #include "io/codec/ByteCodec.h"
 
-using controller_detail::postToScreens;
 using controller_detail::tableText;
 
 namespace {
@@ -78,7 +76,7 @@ int GameController::handleEventAuction(uint32_t id, intptr_t param) {
         d.m_pMessage = tableText(m_strings, message);
         d.m_pHandler = this;
         d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(positive);
-        UIManager::getInstance()->queueDialog(d, 0);
+        m_screens->queueDialog(d, 0);
     };
     switch (id) {
         case ControllerEvents::kEventAuctionStep: {
@@ -341,12 +339,12 @@ void GameController::auctionClose() {
     NetGame& g = m_game;
     m_activeAuctionPlayer = -1;
     m_auctionResumed = 0;
-    m_board.dealCards();
-    m_board.setPropertyOwners();
+    m_board->dealCards();
+    m_board->setPropertyOwners();
     Player* cur = g.getCurrentPlayer();
     if (g.getTabletopMode()) {
         const int32_t side = cur->getScreenOrientation();
-        m_board.getDiceManager()->setDiceOrientation(side);
+        m_board->getDiceManager()->setDiceOrientation(side);
         postToScreens(ScreenEvents::kSetTabletopSide, side);
     }
     const bool eliminated = cur->isEliminatedFromGame();

@@ -2,9 +2,6 @@
 
 #include <memory>
 
-#include "app/content/ContentManager.h"
-#include "app/util/Utils.h"
-#include "board/SceneManager.h"
 #include "engine/core/PxTouchManager.h"
 #include "game/controller/ControllerInternal.h"
 #include "game/controller/GameController.h"
@@ -12,7 +9,6 @@
 #include "game/events/ScreenEvents.h"
 #include "io/codec/ByteCodec.h"
 
-using controller_detail::postToScreens;
 using controller_detail::tableText;
 using namespace ControllerEvents;
 
@@ -20,7 +16,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
     if (m_answerObserver) m_answerObserver(m_answerObserverContext, id, param);
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
-    UIManager* ui = UIManager::getInstance();
+    IScreenManager* ui = m_screens;
 
     if (id == kEventDockIconsApplied) {
         if (m_pendingDockIconUpdates > 0) --m_pendingDockIconUpdates;
@@ -178,7 +174,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             break;
         }
         case kEventDockManage:
-            if (m_board.isAnimating()) break;
+            if (m_board->isAnimating()) break;
             if (m_activeAuctionPlayer != -1) {
                 postToScreens(ScreenEvents::kAuctionHide);
                 setState(StateManage);
@@ -215,7 +211,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
                 setState(StateEndTurn);
             break;
         case kEventBankruptcyShown:
-            m_board.hidePlayers(BoardManager::HideEliminated);
+            m_board->hidePlayers(IBoardManager::HideEliminated);
             setState(g.findNextPropertyForAuction(0) != -1 ? StateAuctionNext : StateNextTurn);
             postToScreens(ScreenEvents::kPlayerEliminated, param);
             break;
@@ -224,7 +220,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             onTouch(900);
             break;
         case kEventOrientationChanged:
-            m_board.getDiceManager()->setDiceOrientation((param & 2) ? 2 : static_cast<int32_t>(param));
+            m_board->getDiceManager()->setDiceOrientation((param & 2) ? 2 : static_cast<int32_t>(param));
             break;
 
         // Rent.
@@ -313,9 +309,9 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             if (!focus) break;
             for (int16_t s = 0; s < kNumSquares; ++s) {
                 if (s == focus->m_iSquare)
-                    m_board.setPropertyHighlight(s, 2);
+                    m_board->setPropertyHighlight(s, 2);
                 else if (g.getPropertyGroupID(s) != focus->m_iGroup)
-                    m_board.setPropertyHighlight(s, 1);
+                    m_board->setPropertyHighlight(s, 1);
             }
             break;
         }
@@ -345,9 +341,9 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             if (m_state == StateManage || m_networkOverrideState == StateOverrideManage) {
                 enableDockIconsFromGameState();
                 postToScreens(show ? ScreenEvents::kHideInsight : ScreenEvents::kHideBuildButtons);
-                if (show && canManagePlayerBuild() && !m_board.isPropertyCamAnimating())
+                if (show && canManagePlayerBuild() && !m_board->isPropertyCamAnimating())
                     postToScreens(ScreenEvents::kShowBuildButtons);
-                if (!show && !m_board.isPropertyCamAnimating()) postToScreens(ScreenEvents::kShowInsight);
+                if (!show && !m_board->isPropertyCamAnimating()) postToScreens(ScreenEvents::kShowInsight);
             }
             setupManageTutorial();
             break;
@@ -361,7 +357,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             break;
         case kEventSkipTokenMove:
             postToScreens(ScreenEvents::kTokenMoveEnded);
-            m_board.queueTokenStop();
+            m_board->queueTokenStop();
             break;
         case kEventRollTextShown:
             if (m_state == StateRollDice && m_rollTextStep == 1) m_rollTextStep = 2;
@@ -397,12 +393,12 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
         case kEventBuildCommitPreviousFree:
         case kEventBuildDiscardNext:
         case kEventBuildDiscardPrevious: {
-            if (m_board.isPropertyCamAnimating()) break;
+            if (m_board->isPropertyCamAnimating()) break;
             m_flags &= ~FlagManageBusy;
             const bool discard = id == kEventBuildDiscardNext || id == kEventBuildDiscardPrevious;
             if (discard) {
                 g.cancelBuild();
-                m_board.restoreBuildingsFromBackUp(g.getPropertyGroupID(m_managePropSel));
+                m_board->restoreBuildingsFromBackUp(g.getPropertyGroupID(m_managePropSel));
             } else {
                 g.doBuilding(id == kEventBuildCommitNextFree || id == kEventBuildCommitPreviousFree);
             }
@@ -430,7 +426,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             m_flags &= ~FlagManageBusy;
             g.doBuilding(id == kEventBuildCommitFree);
             m_pendingManagePropChanges = 0;
-            m_board.backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
+            m_board->backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
             g.initBuilding(m_activeManagePlayer);
             updateHouseInfo();
             playSFX(SFXBuild, 0);
@@ -444,8 +440,8 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
         case kEventBuildDiscardConfirmed:
             m_flags &= ~FlagManageBusy;
             g.cancelBuild();
-            m_board.restoreBuildingsFromBackUp(g.getPropertyGroupID(m_managePropSel));
-            m_board.backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
+            m_board->restoreBuildingsFromBackUp(g.getPropertyGroupID(m_managePropSel));
+            m_board->backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
             m_pendingManagePropChanges = 0;
             g.initBuilding(m_activeManagePlayer);
             updateHouseInfo();
@@ -461,7 +457,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             break;
         case kEventManageShown:
             enableDockIconsFromGameState();
-            m_board.setCardBeingShown(-1);
+            m_board->setCardBeingShown(-1);
             handleBuildInfo();
             m_flags &= ~FlagManageBusy;
             break;
@@ -496,7 +492,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
 }
 
 void GameController::clearHighlights() {
-    for (int s = 0; s < kNumSquares; ++s) m_board.setPropertyHighlight(s, 0);
+    for (int s = 0; s < kNumSquares; ++s) m_board->setPropertyHighlight(s, 0);
 }
 
 void GameController::postChatPlayers(uint32_t id) {
@@ -513,21 +509,21 @@ void GameController::postChatPlayers(uint32_t id) {
 
 void GameController::resume() {
     NetGame& g = m_game;
-    if (m_scene && m_scene->getPrimaryCamera() != m_board.getResumeCam()) postToScreens(ScreenEvents::kCameraSettled);
+    if (m_scene && m_scene->getPrimaryCamera() != m_board->getResumeCam()) postToScreens(ScreenEvents::kCameraSettled);
     setPaused(false);
     // The audio layer pauses nothing yet, so there is nothing to unpause.
     if (m_networkOverrideState == StateNone) {
-        Utils::s_networkOverriding = 0;
-        m_board.dealCards();
+        m_utils->setNetworkOverriding(0);
+        m_board->dealCards();
     }
     if (m_state == StateTurn14) {
         if (m_scene) m_scene->restoreCameraFromBackup(true, 1.0f);
-        m_board.lookAtCurrentToken(0.5f);
-        m_board.lookAtCurrentPlayer(0.5f);
+        m_board->lookAtCurrentToken(0.5f);
+        m_board->lookAtCurrentPlayer(0.5f);
         if (g.hasLastCardBeenHandled()) {
             if (m_scene) m_scene->restoreCameraFromBackup(true, 1.0f);
         } else {
-            m_board.lookAtCurrentToken(0);
+            m_board->lookAtCurrentToken(0);
             setState(StateShowCard);
         }
     } else if (m_scene) {
@@ -537,10 +533,10 @@ void GameController::resume() {
 
 void GameController::groupTail() {
     const int16_t group = m_game.getPropertyGroupID(m_managePropSel);
-    m_board.highlightPropGroup(group);
-    m_board.lookAtPropertyGroup(m_managePropSel, 0.5f);
+    m_board->highlightPropGroup(group);
+    m_board->lookAtPropertyGroup(m_managePropSel, 0.5f);
     handleBuildInfo();
-    m_board.backUpBuildings(group, false);
+    m_board->backUpBuildings(group, false);
     m_game.initBuilding(m_activeManagePlayer);
     setupManageTutorial();
 }
@@ -553,11 +549,11 @@ void GameController::queueManageQuestion(uint32_t positive) {
     d.m_pHandler = this;
     d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(positive);
     d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventManageQuestionClosed;
-    UIManager::getInstance()->queueDialog(d, 0);
+    m_screens->queueDialog(d, 0);
 }
 
 void GameController::manageLeave() {
-    if (m_board.isPropertyCamAnimating()) return;
+    if (m_board->isPropertyCamAnimating()) return;
     if (m_flags & FlagManageBusy) {
         postToScreens(ScreenEvents::kManageHide);
     } else if (m_pendingManagePropChanges) {
@@ -576,12 +572,12 @@ void GameController::manageLeaveForGood() {
     postToScreens(ScreenEvents::kManageHide);
     postToScreens(ScreenEvents::kHideBuildButtons);
     clearHighlights();
-    m_board.setBoardSpecVisible(true);
+    m_board->setBoardSpecVisible(true);
     g.cancelBuild();
-    m_board.restoreBuildingsFromBackUp(group);
-    m_board.backUpBuildings(group, false);
+    m_board->restoreBuildingsFromBackUp(group);
+    m_board->backUpBuildings(group, false);
     m_pendingManagePropChanges = 0;
-    if (Utils::s_networkOverriding) {
+    if (m_utils->isNetworkOverriding()) {
         setNetworkOverrideState(StateOverrideEnd, StateNone);
     } else if (m_activeAuctionPlayer == -1) {
         if (m_manageFromPurchase) {
@@ -626,14 +622,14 @@ void GameController::changeHouse(BuildParam* param) {
         return;
     }
     record.reset();
-    m_board.buildHouses(square);
-    m_pendingManagePropChanges = m_board.housesBeingBuilt(group) ? 1 : 0;
+    m_board->buildHouses(square);
+    m_pendingManagePropChanges = m_board->housesBeingBuilt(group) ? 1 : 0;
     updateHouseInfo();
 }
 
 void GameController::mortgageQuestion() {
     NetGame& g = m_game;
-    const int16_t s = m_board.getCardBeingShown();
+    const int16_t s = m_board->getCardBeingShown();
     if (s < 0 || s >= kNumSquares) return;
     const int16_t group = groupOfShown(g, s);
     if (group != g.getPropertyGroupID(m_managePropSel) || g.getPropertyOwner(s) != m_activeManagePlayer) return;
@@ -672,19 +668,19 @@ void GameController::mortgageQuestion() {
     d.m_iKind = DialogInit::KindQuestion;
     d.m_pMessage = m_text;
     d.m_aiEvents[DialogInit::SlotPositive] = ControllerEvents::kEventManageCloseRelay;
-    UIManager::getInstance()->queueDialog(d, 0);
+    m_screens->queueDialog(d, 0);
 }
 
 void GameController::mortgageShownSquare() {
     NetGame& g = m_game;
-    const int16_t s = m_board.getCardBeingShown();
+    const int16_t s = m_board->getCardBeingShown();
     if (s < 0 || s >= kNumSquares) return;
     const bool utility = s == 12 || s == 28;
     const int16_t selected = g.getPropertyGroupID(m_managePropSel);
     if (!utility) {
         g.cancelBuild();
-        m_board.restoreBuildingsFromBackUp(selected);
-        m_board.backUpBuildings(selected, false);
+        m_board->restoreBuildingsFromBackUp(selected);
+        m_board->backUpBuildings(selected, false);
         m_pendingManagePropChanges = 0;
         // Every house of the group is sold first, one commit per square.
         const int16_t group = g.getPropertyGroupID(s);
@@ -702,7 +698,7 @@ void GameController::mortgageShownSquare() {
     }
     g.getPlayer(m_activeManagePlayer)->mortgageProperty(s);
     if (!utility) {
-        m_board.backUpBuildings(selected, false);
+        m_board->backUpBuildings(selected, false);
         g.initBuilding(m_activeManagePlayer);
     }
     postToScreens(ScreenEvents::kMortgageChanged, new uint8_t(1));
@@ -711,14 +707,14 @@ void GameController::mortgageShownSquare() {
 
 void GameController::unmortgageShownSquare() {
     NetGame& g = m_game;
-    const int16_t s = m_board.getCardBeingShown();
+    const int16_t s = m_board->getCardBeingShown();
     if (s < 0 || s >= kNumSquares) return;
     g.getPlayer(m_activeManagePlayer)->unmortgageProperty(s);
     if (s != 12 && s != 28) {
-        m_board.backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
+        m_board->backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
         g.initBuilding(m_activeManagePlayer);
     }
-    m_board.spawnMarkerParticle(s);
+    m_board->spawnMarkerParticle(s);
     postToScreens(ScreenEvents::kMortgageChanged, new uint8_t(0));
 }
 
@@ -749,12 +745,12 @@ void GameController::answerRent(uint32_t id, intptr_t param) {
 // the dice take the fingers that go down on them while a throw is allowed.
 
 bool GameController::touchBegan(const pellix::PxTouchArgs& touch) {
-    UIManager* ui = UIManager::getInstance();
+    IScreenManager* ui = m_screens;
     if (ui->isTutorialVisible() || ui->isWindowScreenVisible() || ui->isDialogVisible(1)) return false;
-    DiceManager* dice = m_board.getDiceManager();
+    IDiceManager* dice = m_board->getDiceManager();
     // A second finger calls the running throw off first.
     if (dice->isPlayerRollingDice()) touchCancelled();
-    if (!ui->isInteractableUIVisible() || !m_board.canDiceRoll(1) || !m_board.touchActivatesDice(touch.x, touch.y))
+    if (!ui->isInteractableUIVisible() || !m_board->canDiceRoll(1) || !m_board->touchActivatesDice(touch.x, touch.y))
         return false;
     m_flags |= FlagRollByTouch;
     setState(StateRollDice);
@@ -762,16 +758,16 @@ bool GameController::touchBegan(const pellix::PxTouchArgs& touch) {
 }
 
 bool GameController::touchMoved(const pellix::PxTouchArgs& touch) {
-    if (UIManager::getInstance()->isWindowScreenVisible() || !m_board.canDiceRoll(0)) return false;
-    return m_board.getDiceManager()->touchMoved(touch, nullptr) == 1;
+    if (m_screens->isWindowScreenVisible() || !m_board->canDiceRoll(0)) return false;
+    return m_board->getDiceManager()->touchMoved(touch, nullptr) == 1;
 }
 
 bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
-    UIManager* ui = UIManager::getInstance();
+    IScreenManager* ui = m_screens;
     if (ui->isTutorialVisible() || ui->isWindowScreenVisible()) return false;
-    switch (m_board.getDiceManager()->touchEnded(touch, nullptr)) {
+    switch (m_board->getDiceManager()->touchEnded(touch, nullptr)) {
         case 1:
-            m_board.diceReleased();
+            m_board->diceReleased();
             return true;
         case 2:
             // Too weak: back to the turn's idle state without its entry work (no autosave, no tutorials); the
@@ -779,7 +775,7 @@ bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
             m_state = StateAwaitAction;
             m_buyOfferShown = 0;
             enableDockIconsFromGameState();
-            m_board.cancelDice();
+            m_board->cancelDice();
             return true;
         default:
             return false;
@@ -787,16 +783,16 @@ bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
 }
 
 void GameController::touchCancelled() {
-    if (m_board.getDiceManager()->touchCancelled() != 2) return;
+    if (m_board->getDiceManager()->touchCancelled() != 2) return;
     setState(StateAwaitAction);
     enableDockIconsFromGameState();
-    m_board.cancelDice();
+    m_board->cancelDice();
 }
 
 bool GameController::onTouch(int id) {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
-    UIManager* ui = UIManager::getInstance();
+    IScreenManager* ui = m_screens;
     const int16_t square = (id >= 300 && id < 340) ? static_cast<int16_t>(id - 300) : -1;
     const int16_t group = square >= 0 ? g.getPropertyGroupID(square) : 0;
     const bool propertySquare = square >= 0 && group >= 1 && group <= 10;
@@ -809,17 +805,17 @@ bool GameController::onTouch(int id) {
         (static_cast<NetPlayer*>(cur)->isRemote() || !cur->isHuman()) && propertySquare) {
         m_managePropSel = square;
         m_keepManagePropSel = 1;
-        Utils::s_networkOverriding = 1;
+        m_utils->setNetworkOverriding(1);
         setNetworkOverrideState(StateOverrideManage, StateNone);
         return true;
     }
-    if (Utils::s_networkOverriding && m_networkOverrideState == StateOverrideManage) {
-        Utils::s_overrideCallIsValid = 1;
+    if (m_utils->isNetworkOverriding() && m_networkOverrideState == StateOverrideManage) {
+        m_utils->setOverrideCallIsValid(1);
         const int handled = onTouchManage(id);
-        Utils::s_overrideCallIsValid = 0;
+        m_utils->setOverrideCallIsValid(0);
         if (handled != -6) return true;
     }
-    if (m_board.isAnimating()) return true;
+    if (m_board->isAnimating()) return true;
 
     switch (m_state) {
         case StateMainMenu:
@@ -866,7 +862,7 @@ bool GameController::onTouch(int id) {
                     break;
                 case CardTypeGoBack: {
                     g.currentPlayerHandleLastCard();
-                    m_board.teleportToken(g.getCurrentPlayerID(), cur->getPosition());
+                    m_board->teleportToken(g.getCurrentPlayerID(), cur->getPosition());
                     const int16_t here = cur->getPosition();
                     if (cur->isHuman() && g.getPropertyOwner(here) < 0 && g.getPropertyGroupID(here) >= 0)
                         setState(StateLookAtGroup);
@@ -882,7 +878,7 @@ bool GameController::onTouch(int id) {
                     break;
                 case CardTypeGetOutOfJailFree:
                     g.currentPlayerHandleLastCard();
-                    m_board.dealCards();
+                    m_board->dealCards();
                     setState(StateAwaitAction);
                     break;
                 default:
@@ -900,7 +896,7 @@ bool GameController::onTouch(int id) {
             break;
         case StateAIAction:
             if (m_aiAction == ActionPaidBail || m_aiAction == ActionUsedJailCard) {
-                if (m_aiAction == ActionUsedJailCard) m_board.dealCards();
+                if (m_aiAction == ActionUsedJailCard) m_board->dealCards();
                 if (cur->hasMovedThisTurn()) setState(StateMoveToken);
             }
             break;
@@ -913,7 +909,7 @@ bool GameController::onTouch(int id) {
             if (distance < 3 || distance > 11) break;
             const int16_t die1 = static_cast<int16_t>(distance / 2 + 1);
             g.finishDiceRoll(die1, static_cast<int16_t>(distance - die1), true);
-            for (int s = 0; s < kNumSquares; ++s) m_board.setPropertyHighlight(s, 0);
+            for (int s = 0; s < kNumSquares; ++s) m_board->setPropertyHighlight(s, 0);
             addDiceEventText();
             setState(StateMoveToken);
             break;

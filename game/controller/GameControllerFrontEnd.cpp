@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/ControllerInternal.h"
@@ -12,7 +11,6 @@
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
 
-using controller_detail::postToScreens;
 using controller_detail::tableText;
 using namespace ControllerEvents;
 
@@ -67,7 +65,7 @@ void GameController::buildSetup(uint32_t id, intptr_t param) {
         request = *asked;
         delete asked;
     }
-    ContentManager* content = ContentManager::getInstance();
+    IContentManager* content = m_content;
     unsigned long count = 0;
     const uint32_t* tokens = nullptr;
     content->getTokensAsArray(count, tokens);
@@ -81,12 +79,11 @@ void GameController::buildSetup(uint32_t id, intptr_t param) {
 
     if (request.m_bContinue) {
         setup->m_uiEnvironment = g.getCurrentLevel();
-    } else if (const unsigned short n = content->getNumberOfContentForType(ContentManager::DLC_ENVIRONMENT)) {
-        std::unique_ptr<ContentManager::Content_Environment*[]> environments(
-            new ContentManager::Content_Environment*[n]());
-        content->getEnvironments(environments.get());
+    } else if (const unsigned short n = content->getNumberOfContentForType(IContentManager::DLC_ENVIRONMENT)) {
+        std::unique_ptr<uint32_t[]> environments(new uint32_t[n]());
+        content->getEnvironmentIds(environments.get());
         const int pick = pellix::PxUtil::getRandom(n);
-        if (pick >= 0 && pick < n && environments[pick]) setup->m_uiEnvironment = environments[pick]->m_id;
+        if (pick >= 0 && pick < n && environments[pick]) setup->m_uiEnvironment = environments[pick];
     }
 
     if (id == kEventLearnersSetup) {
@@ -190,7 +187,7 @@ void GameController::buildSetup(uint32_t id, intptr_t param) {
     for (int k = 0; k < 4; ++k) {
         setup->m_aPlayers[k].m_iTokenActual = static_cast<int32_t>(actual[k]);
         setup->m_aPlayers[k].m_iToken = static_cast<int32_t>(actual[k]);
-        const int classic = ContentManager::getZeriradTokenForTokenPack(actual[k]);
+        const int classic = m_content->classicTokenOfTokenPack(actual[k]);
         setup->m_aPlayers[k].m_iTokenZerirad = classic >= 0 ? classic : 0;
     }
     postToScreens(id == kEventLearnersSetup ? ScreenEvents::kLearnersSetup : ScreenEvents::kNewGameSetup, setup);
@@ -198,7 +195,7 @@ void GameController::buildSetup(uint32_t id, intptr_t param) {
 
 bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
-    UIManager* ui = UIManager::getInstance();
+    IScreenManager* ui = m_screens;
     auto menuState = [&](SaveGameMgr::SaveGameTp type, uint32_t reply) {
         if (!m_saveGameMgr) return;
         auto* settings = new PlayGameSettings();
@@ -238,7 +235,7 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
             return true;
 
         case kEventDiceOptionChanged:
-            m_board.updateDiceTexture();
+            m_board->updateDiceTexture();
             optionsSave();
             return true;
         case kEventUsageDataQuestion: {

@@ -4,8 +4,6 @@
 #include "game/controller/GameController.h"
 #include "game/events/ScreenEvents.h"
 
-using controller_detail::postToScreens;
-
 void GameController::applicationTerminating() {
     optionsSave();
 }
@@ -18,7 +16,7 @@ void GameController::applicationActivated() {
     m_flags &= ~FlagAppSuspended;
     m_flags &= ~FlagAppSleeping;
     const bool underWay = m_state > StateStartNewGame && m_state != StateGameOver;
-    if (!isPaused() && underWay && !UIManager::getInstance()->isDialogVisible(1))
+    if (!isPaused() && underWay && !m_screens->isDialogVisible(1))
         postToScreens(ScreenEvents::kPause, (m_flags & FlagNoSave) ? 0 : 1);
 }
 

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <memory>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxUString.h"
 #include "game/controller/ControllerInternal.h"
 #include "game/controller/GameController.h"
@@ -25,8 +24,6 @@
 #include "game/net/vBluetoothMgr.h"
 #include "game/net/vNetworkMgr.h"
 #include "io/codec/ByteCodec.h"
-
-using controller_detail::postToScreens;
 
 namespace {
 
@@ -260,18 +257,21 @@ void GameController::bluetoothErrorCB(int32_t error, void* context) {
         DialogInit d;
         d.m_pHandler = self;
         d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventExitToMainMenu;
-        UIManager::getInstance()->queueDialog(d, 0);
+        self->m_screens->queueDialog(d, 0);
     } else {
         self->exitGameToMainMenu();
     }
 }
 
-void GameController::bluetoothServerDiscoveryCB(int32_t kind, Kestrin::dString* id, Kestrin::dString* name, void*) {
+void GameController::bluetoothServerDiscoveryCB(int32_t kind, Kestrin::dString* id, Kestrin::dString* name,
+                                                void* context) {
+    auto* self = static_cast<GameController*>(context);
+    if (!self) return;
     auto* record = new LobbyData_Bluetooth();
     record->m_iChange = kind;
     record->m_pHostId = id;
     record->m_pHostName = name;
-    postToScreens(NetScreens::kBluetoothHosts, record);
+    self->postToScreens(NetScreens::kBluetoothHosts, record);
 }
 
 void GameController::bluetoothServerDenyClient() {
@@ -333,7 +333,7 @@ void GameController::showBootDialog(const BootPlayerArg* request) {
         request->m_bFromSetup ? NetEvents::kBootFromLobbyConfirmed : NetEvents::kBootFromGameConfirmed;
     d.m_aiEvents[DialogInit::SlotNegativeClosed] = NetEvents::kBootCancelled;
     d.m_aiEvents[DialogInit::SlotReplaced] = NetEvents::kBootCancelled;
-    UIManager::getInstance()->queueDialog(d, 0);
+    m_screens->queueDialog(d, 0);
 }
 
 void GameController::queueNetMessage(int32_t okClosedEvent) {
@@ -343,7 +343,7 @@ void GameController::queueNetMessage(int32_t okClosedEvent) {
         d.m_pHandler = this;
         d.m_aiEvents[DialogInit::SlotOkClosed] = okClosedEvent;
     }
-    UIManager::getInstance()->queueDialog(d, 0);
+    m_screens->queueDialog(d, 0);
 }
 
 bool GameController::boot() {
@@ -356,7 +356,7 @@ bool GameController::lostHost() {
     if (m_state == StateGameOver) return false;
     stopClient();
     DialogInit d;
-    UIManager::getInstance()->queueDialog(d, 0);
+    m_screens->queueDialog(d, 0);
     exitGameToMainMenu();
     return true;
 }
@@ -369,7 +369,7 @@ void GameController::acceptPendingClient() {
 
 void GameController::showTimeOutDialog() {
     DialogInit d;
-    UIManager::getInstance()->queueDialog(d, 0);
+    m_screens->queueDialog(d, 0);
 }
 
 void GameController::updateLastHostInfo() {
@@ -392,7 +392,7 @@ LobbyPacket* GameController::createPlayerJoinPacket() {
     p->setMyClientName(s_options.m_aName);
     unsigned long count = 0;
     const uint32_t* ids = nullptr;
-    ContentManager::getInstance()->getTokensAsArray(count, ids);
+    m_content->getTokensAsArray(count, ids);
     p->setTokens(count, ids);
     return p;
 }
@@ -437,7 +437,7 @@ void GameController::sendPendingJoin() {
 }
 
 bool GameController::takeAuctionHandOver() {
-    if (!m_game.isGameInProgres() || !m_board.hasBoardStarted() || !m_netMgr) return false;
+    if (!m_game.isGameInProgres() || !m_board->hasBoardStarted() || !m_netMgr) return false;
     std::unique_ptr<vPacket> taken(m_netMgr->popPacket(PacketTypeGameState));
     if (!taken) return false;
     auto& p = static_cast<GameStatePacket&>(*taken);
@@ -670,7 +670,7 @@ void GameController::handleJoinRequest(SystemPacket& p) {
     d.m_pHandler = this;
     d.m_aiEvents[DialogInit::SlotPositiveClosed] = NetEvents::kTakeOverAccepted;
     d.m_aiEvents[DialogInit::SlotNegativeClosed] = NetEvents::kTakeOverRefused;
-    UIManager::getInstance()->queueDialog(d, 0);
+    m_screens->queueDialog(d, 0);
 }
 
 bool GameController::handleSystemPacketWiFi(SystemPacket& p) {
@@ -900,7 +900,7 @@ void GameController::checkLobbyPackets() {
         if (cmd == LobbyClose) {
             boot();
         } else if (cmd == LobbyUpdate) {
-            ContentManager* content = ContentManager::getInstance();
+            IContentManager* content = m_content;
             auto* setup = new GameSetupData();
             setup->m_uiEnvironment = static_cast<uint32_t>(content->remapEnvironment(p.getBoard(), 0));
             setup->m_Wireless.m_bNetworked = 1;
@@ -1034,7 +1034,7 @@ void GameController::takeInClient() {
     const uint32_t connection = m_pendingConnectionId;
     if ((w && !w->isConnectionAvailable(connection)) || !g.isPlayerValid(m_pendingClientSlot)) {
         DialogInit d;
-        UIManager::getInstance()->queueDialog(d, 0);
+        m_screens->queueDialog(d, 0);
         clearPendingClient();
         return;
     }
@@ -1151,7 +1151,7 @@ int GameController::handleEventNet(uint32_t id, intptr_t param) {
         case kLocalNetworkChosen:
             setNetworkManagerForConnectionType(ConnectionTypeWiFi);
             if (m_reconnectInfo.m_uiHostAddress && m_reconnectInfo.m_usPort &&
-                ContentManager::getInstance()->getRuleSet(m_reconnectInfo.m_uiRuleSetId))
+                m_content->getRuleSetFolder(m_reconnectInfo.m_uiRuleSetId))
                 wifi(m_netMgr)->startNetBrowser(m_reconnectInfo.m_uiRuleSetId);
             return 1;
         case kStopBrowsing:
@@ -1204,7 +1204,7 @@ int GameController::handleEventNet(uint32_t id, intptr_t param) {
             return 1;
         case kBluetoothConnected: {
             DialogInit d;
-            UIManager::getInstance()->queueDialog(d, 0);
+            m_screens->queueDialog(d, 0);
             return 1;
         }
         case kLeaveLobby:

@@ -8,13 +8,13 @@
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxUString.h"
+#include "game/controller/ControllerInternal.h"
 #include "game/controller/GameController.h"
 #include "game/rules/DiceStats.h"
 #include "game/rules/Game.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "io/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
-#include "screens/UIManager.h"
 
 static_assert(sizeof(StatData) == 148, "the statistics record holds every field of the structure");
 
@@ -145,7 +145,7 @@ void GameController::optionsLoad() {
     auto* language = new LanguageSelectionData();
     loadField("LanguageSelection.flag", language->m_bAskLanguage);
     if (language->m_bAskLanguage != 1) loadField("LanguageSelection.data", language->m_uiLanguage);
-    UIManager::setLanguageData(language);
+    m_screens->setLanguageSelection(language);
     delete language;
 }
 
@@ -174,7 +174,7 @@ void GameController::optionsSave() {
     stageField("option.reconnectPort", port);
     stageField("option.reconnectRuleID", m_reconnectInfo.m_uiRuleSetId);
     stageField("option.dice", o.m_uiDice);
-    const LanguageSelectionData* language = UIManager::getLanguageData();
+    const LanguageSelectionData* language = m_screens->getLanguageSelection();
     stageField("LanguageSelection.data", language->m_uiLanguage);
     stageField("LanguageSelection.flag", language->m_bAskLanguage);
     QuorvanePreferences::synchronize();

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/ControllerInternal.h"
 #include "game/controller/GameController.h"
@@ -13,8 +12,6 @@
 #include "game/events/ScreenEvents.h"
 #include "game/rules/RulePackHeader.h"
 #include "runtime/stdc/Sprintf.h"
-
-using controller_detail::postToScreens;
 
 namespace {
 
@@ -25,7 +22,7 @@ constexpr size_t kBoardSectionLength = 20;
 
 void GameController::setSelectedRuleSet(unsigned long contentId) {
     s_uiRuleSet = static_cast<uint32_t>(contentId);
-    ContentManager::getInstance()->loadHelpStringsForRulePack(contentId);
+    m_content->loadHelpStringsForRulePack(contentId);
 }
 
 unsigned long GameController::getSelectedRuleSetCB(void*) {
@@ -48,17 +45,17 @@ void GameController::ruleSetChanged(unsigned long contentId, void* listener) {
 
 bool GameController::loadRuleSet(unsigned long contentId) {
     statsLoad(m_game.getStatData(), contentId);
-    ContentManager* content = ContentManager::getInstance();
+    IContentManager* content = m_content;
     unsigned short version = 0;
     unsigned long offset = 0, size = 0;
     std::unique_ptr<unsigned char[]> data(
-        content->loadContent(ContentManager::DLC_RULES, contentId, version, offset, &size));
+        content->loadContent(IContentManager::DLC_RULES, contentId, version, offset, &size));
     bool ok = false;
     if (!data) {
         std::fprintf(stderr, "controller: rule pack %08lX has no data\n", contentId);
     } else {
-        const ContentManager::Content_Rules* record = content->getRuleSet(contentId);
-        ok = applyRulePack(data.get(), size, record ? record->m_folder.c_str() : "");
+        const char* folder = content->getRuleSetFolder(contentId);
+        ok = applyRulePack(data.get(), size, folder ? folder : "");
         if (!ok) std::fprintf(stderr, "controller: rule pack %08lX refused; the previous one stays\n", contentId);
     }
     data.reset();
@@ -75,8 +72,8 @@ bool GameController::applyRulePack(const uint8_t* data, size_t size, const char*
     // The rules take the rest of the pack only when all of it is sound; until then nothing has changed.
     if (!m_game.loadRuleSet(header.version, rules, size - header.ruleSetOffset)) return false;
     const size_t boardAt = header.ruleSetOffset - kBoardSectionLength;
-    m_board.loadRuleSet(header.version, reinterpret_cast<const char*>(data + boardAt),
-                        static_cast<unsigned long>(size - boardAt));
+    m_board->loadRuleSet(header.version, reinterpret_cast<const char*>(data + boardAt),
+                         static_cast<unsigned long>(size - boardAt));
 
     s_MK = header.shortMoney;
     if (header.didYouKnow)
@@ -86,19 +83,19 @@ bool GameController::applyRulePack(const uint8_t* data, size_t size, const char*
     postToScreens(ScreenEvents::kDidYouKnowCards, header.didYouKnow);
 
     const uint32_t language = pellix::PxUtil::getLanguage();
-    ContentManager* content = ContentManager::getInstance();
+    IContentManager* content = m_content;
     const char* icon = nullptr;
     for (int k = 0; k < 9; ++k) {
-        if (ContentManager::m_languages[k] != language) continue;
+        if (IContentManager::m_languages[k] != language) continue;
         content->setCurrencyCharacter(header.currency[k] ? static_cast<char16_t>(header.currency[k]) : u'$');
         if (header.mortgageIcon[k][0]) icon = header.mortgageIcon[k];
     }
     if (icon) {
         char path[600];
         Qel::StdC::Snprintf(path, sizeof path, "%s/textures/%s", folder, icon);
-        m_board.loadPropMortTex(path);
+        m_board->loadPropMortTex(path);
     } else {
-        m_board.loadPropMortTex("propertymarkermorticon");
+        m_board->loadPropMortTex("propertymarkermorticon");
     }
 
     auto* houseRules = new uint32_t[7];
@@ -128,7 +125,7 @@ bool GameController::applyRulePack(const uint8_t* data, size_t size, const char*
     // The set-up screens offer the new rule set's house rules and constants.
     readHouseRules(m_defaultHouseRules);
     m_defaultHouseRules.m_bTabletop = m_defaultHouseRules.m_bTeacher = m_defaultHouseRules.m_bTimer = 0;
-    GameSetupData* setup = UIManager::getGameSetupData();
+    GameSetupData* setup = m_screens->getSetupData();
     for (unsigned long k = 0; k < 16; ++k) setup->m_aRuleConstants[k] = m_game.getContentRuleSetConstant(k);
     return true;
 }
@@ -136,32 +133,31 @@ bool GameController::applyRulePack(const uint8_t* data, size_t size, const char*
 namespace {
 
 // The first UI pack of the content set that lists the rule pack, or 0 when the set lists none.
-unsigned long uiPackOf(unsigned long ruleSet) {
-    ContentManager* content = ContentManager::getInstance();
-    const unsigned long set = content->getParentSetofContent(ContentManager::DLC_RULES, ruleSet);
-    const unsigned short n = content->getNumberOfContentForTypeFromSet(ContentManager::DLC_UI, set);
+unsigned long uiPackOf(const IContentManager* content, unsigned long ruleSet) {
+    const unsigned long set = content->getParentSetofContent(IContentManager::DLC_RULES, ruleSet);
+    const unsigned short n = content->getNumberOfContentForTypeFromSet(IContentManager::DLC_UI, set);
     if (n == 0) return 0;
-    std::unique_ptr<ContentManager::Content_UI*[]> packs(new ContentManager::Content_UI*[n]());
-    content->getUIPacksFromSet(packs.get(), set);
-    return packs[0] ? packs[0]->m_id : 0;
+    std::unique_ptr<uint32_t[]> packs(new uint32_t[n]());
+    content->getUIPackIdsFromSet(packs.get(), set);
+    return packs[0];
 }
 
 }  // namespace
 
 void GameController::setUIFromRules() {
-    const unsigned long ui = uiPackOf(s_uiRuleSet);
+    const unsigned long ui = uiPackOf(m_content, s_uiRuleSet);
     if (ui == 0) return;
-    if (ui != ContentManager::getInstance()->getActiveUIID()) loadUI(ui);
+    if (ui != m_content->getActiveUIID()) loadUI(ui);
 }
 
 bool GameController::isUIForRuleSetActive(unsigned long contentId) const {
-    const unsigned long ui = uiPackOf(contentId);
+    const unsigned long ui = uiPackOf(m_content, contentId);
     // A set without a UI pack needs none: whatever is active serves it.
-    return ui == 0 || ui == ContentManager::getInstance()->getActiveUIID();
+    return ui == 0 || ui == m_content->getActiveUIID();
 }
 
 void GameController::loadUI(unsigned long uiPackId) {
-    UIManager* ui = UIManager::getInstance();
+    IScreenManager* ui = m_screens;
     ui->initUI(uiPackId);
     ui->loadAllViews();
     ui->finishUIInit();

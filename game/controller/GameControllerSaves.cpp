@@ -3,14 +3,12 @@
 
 #include <cstdio>
 
-#include "app/util/Utils.h"
 #include "engine/core/PxResourceManager.h"
 #include "game/controller/ControllerInternal.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
 
-using controller_detail::postToScreens;
 using controller_detail::tableText;
 
 namespace {
@@ -131,7 +129,7 @@ void GameController::resumeAutosave() {
             d.m_pMessage = tableText(m_strings, kBusyMessage);
             d.m_pHandler = this;
             d.m_aiEvents[DialogInit::SlotShown] = ControllerEvents::kEventResumeLoadedGame;
-            UIManager::getInstance()->queueDialog(d, 0);
+            m_screens->queueDialog(d, 0);
             postToScreens(ScreenEvents::kMenusClose);
             break;
         }
@@ -171,13 +169,13 @@ void GameController::addEventToLog(const char16_t* text, bool announce, long pla
     NetGame& g = m_game;
     Player* current = g.getCurrentPlayer();
     auto* line = new EventLogParam();
-    line->m_pText = Utils::getNSString(text ? text : u"");
+    line->m_pText = m_utils->getNSString(text ? text : u"");
     line->m_iPlayer = static_cast<int32_t>(player == -1 ? g.getCurrentPlayerID() : player);
     postToScreens(ScreenEvents::kEventLogLine, line);
     // What a person on this device did himself only goes to the log; everything else also flies over the board.
     bool fly = announce || !current || !current->isHuman() || static_cast<NetPlayer*>(current)->isRemote();
     if (g.isNetGame() && isPaused()) fly = false;
-    if (fly) postToScreens(ScreenEvents::kFloatingText, Utils::getNSString(text ? text : u""));
+    if (fly) postToScreens(ScreenEvents::kFloatingText, m_utils->getNSString(text ? text : u""));
 }
 
 long GameController::eventLogSaveToBuffer(char*) {

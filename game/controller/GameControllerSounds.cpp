@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/PxAudioEffectManager.h"
+#include "game/controller/ControllerInternal.h"
 #include "game/controller/GameController.h"
 
 pellix::PxAudioEffect* GameController::s_soundEffects = nullptr;

@@ -1,7 +1,5 @@
 // The game-state machine: the common work of every state change and the entry actions of each state.
 
-#include "app/util/Utils.h"
-#include "board/SceneManager.h"
 #include "engine/core/PxUString.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/ControllerInternal.h"
@@ -9,7 +7,6 @@
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
 
-using controller_detail::postToScreens;
 using controller_detail::tableText;
 
 namespace {
@@ -45,7 +42,7 @@ bool GameController::setState(int32_t state) {
         generateAndSendParticlesShow(m_game.getLastDeck() == 1 ? 0 : 1);
         enableDockIconsFromGameState();
     }
-    m_board.resetPropQuorvaneCam();
+    m_board->resetPropQuorvaneCam();
     enterState(state);
     return true;
 }
@@ -87,7 +84,7 @@ void GameController::enterState(int32_t state) {
 
     switch (state) {
         case StateMainMenu:
-            if (m_lastState != StateNetLobby) m_board.setupMainMenu();
+            if (m_lastState != StateNetLobby) m_board->setupMainMenu();
             if (!(m_flags & FlagMenuMusicOn)) {
                 playMusic();
                 m_flags |= FlagMenuMusicOn;
@@ -106,9 +103,9 @@ void GameController::enterState(int32_t state) {
                 g.syncToServer();
                 g.setGameInProgress(true);
             }
-            m_board.startGame();
-            m_board.startCinematicStartCam(g.isClient() && g.isGameInProgres() ? BoardManager::StartCamOverview
-                                                                               : BoardManager::StartCamIntro);
+            m_board->startGame();
+            m_board->startCinematicStartCam(g.isClient() && g.isGameInProgres() ? IBoardManager::StartCamOverview
+                                                                                : IBoardManager::StartCamIntro);
             m_flags |= FlagIgnoreTouchesOnStart;
             break;
 
@@ -122,7 +119,7 @@ void GameController::enterState(int32_t state) {
                     m_passDevicePlayer = g.getCurrentPlayerID();
                 } else if (g.getTabletopMode()) {
                     const int32_t side = cur->getScreenOrientation();
-                    m_board.getDiceManager()->setDiceOrientation(side);
+                    m_board->getDiceManager()->setDiceOrientation(side);
                     postToScreens(ScreenEvents::kSetTabletopSide, side);
                 }
             }
@@ -130,7 +127,7 @@ void GameController::enterState(int32_t state) {
                 formatText(0xC3697A76, getPlayerName(cur));
                 logText(true);
             }
-            if (cur->isHuman() || g.getPlayer(previous)->isHuman()) m_board.lookAtCurrentPlayer(0.5f);
+            if (cur->isHuman() || g.getPlayer(previous)->isHuman()) m_board->lookAtCurrentPlayer(0.5f);
             performAutoSave();
             postToScreens(ScreenEvents::kTurnChanged, turnRecord(g));
             break;
@@ -143,7 +140,7 @@ void GameController::enterState(int32_t state) {
                 setState(StateAIAction);
                 break;
             }
-            if (m_board.getCardBeingShown() != -1) {
+            if (m_board->getCardBeingShown() != -1) {
                 postToScreens(ScreenEvents::kShowDock, 1);
                 enableDockIconsFromGameState();
             }
@@ -160,7 +157,7 @@ void GameController::enterState(int32_t state) {
 
         case StateRollDice:
             m_rollTextStep = 0;
-            m_board.rollDice((m_flags & FlagRollByTouch) ? 1 : 0);
+            m_board->rollDice((m_flags & FlagRollByTouch) ? 1 : 0);
             enableDockIconsFromGameState();
             break;
 
@@ -175,9 +172,9 @@ void GameController::enterState(int32_t state) {
                     m_nextState =
                         (g.isNetGame() && static_cast<NetPlayer*>(cur)->isRemote()) ? StateAIAction : StateEndTurn;
                     if (animations)
-                        m_board.lookAtCurrentToken(0);
+                        m_board->lookAtCurrentToken(0);
                     else
-                        m_board.lookAtCurrentPlayer(0.5f);
+                        m_board->lookAtCurrentPlayer(0.5f);
                     setState(StateGoToJail);
                     break;
                 }
@@ -187,14 +184,14 @@ void GameController::enterState(int32_t state) {
             if (animations) {
                 if (m_networkOverrideState != StateOverrideManage) {
                     postToScreens(ScreenEvents::kTokenMoveStarted);
-                    m_board.lookAtCurrentToken(0);
+                    m_board->lookAtCurrentToken(0);
                     enableDockIconsFromGameState();
                 }
-                m_board.moveToken(g.getCurrentPlayerID());
+                m_board->moveToken(g.getCurrentPlayerID());
             } else {
-                m_board.skipAnimCheckPassGo(g.getCurrentPlayerID());
-                m_board.teleportToken(g.getCurrentPlayerID(), cur->getPosition());
-                m_board.lookAtCurrentPlayer(0);
+                m_board->skipAnimCheckPassGo(g.getCurrentPlayerID());
+                m_board->teleportToken(g.getCurrentPlayerID(), cur->getPosition());
+                m_board->lookAtCurrentPlayer(0);
             }
             break;
         }
@@ -251,10 +248,10 @@ void GameController::enterState(int32_t state) {
         }
 
         case StateLookAtGroup:
-            if (m_board.isAnimating()) break;
+            if (m_board->isAnimating()) break;
             enableDockIconsFromGameState();
             if (!static_cast<NetPlayer*>(cur)->isRemote())
-                m_board.lookAtPropertyGroup(cur->getPosition(), animations ? 0.5f : 0.0f);
+                m_board->lookAtPropertyGroup(cur->getPosition(), animations ? 0.5f : 0.0f);
             break;
 
         case StatePurchasePrompt:
@@ -286,7 +283,7 @@ void GameController::enterState(int32_t state) {
                     net ? ControllerEvents::kEventPayRentDodgeNet : ControllerEvents::kEventPayRentDodge;
                 d.m_aiEvents[DialogInit::SlotNegativeClosed] =
                     net ? ControllerEvents::kEventPayRentNet : ControllerEvents::kEventPayRent;
-                UIManager::getInstance()->queueDialog(d, 0);
+                m_screens->queueDialog(d, 0);
             } else if (!(g.isNetGame() && cur->isHuman() && cur->isCheatAvailable(1))) {
                 g.payRent(0, cur);
                 formatText(0xB7A1152A, getPlayerName(cur), m_moneyText, ownerName);
@@ -354,10 +351,10 @@ void GameController::enterState(int32_t state) {
                 m_managePropSel = 1;
             m_pendingManagePropChanges = 0;
             if (m_managePropSel == 12 || m_managePropSel == 28) ++m_managePropSel;
-            m_board.highlightPropGroup(g.getPropertyGroupID(m_managePropSel));
-            m_board.lookAtPropertyGroup(m_managePropSel, 0.5f);
+            m_board->highlightPropGroup(g.getPropertyGroupID(m_managePropSel));
+            m_board->lookAtPropertyGroup(m_managePropSel, 0.5f);
             handleBuildInfo();
-            m_board.backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
+            m_board->backUpBuildings(g.getPropertyGroupID(m_managePropSel), false);
             g.initBuilding(m_activeManagePlayer);
             enableDockIconsFromGameState();
             postToScreens(ScreenEvents::kBuildCamera);
@@ -371,7 +368,7 @@ void GameController::enterState(int32_t state) {
             }
             startAuction();
             setAuctionState(0);
-            if (Utils::s_networkOverriding) setNetworkOverrideState(StateOverrideEnd, StateNone);
+            if (m_utils->isNetworkOverriding()) setNetworkOverrideState(StateOverrideEnd, StateNone);
             formatText(0xDF051D1D, getPlayerName(cur),
                        tableText(m_strings, g.getPropertyName(static_cast<uint16_t>(cur->getPosition()))));
             logText(false);
@@ -413,7 +410,7 @@ void GameController::enterState(int32_t state) {
                 d.m_iKind = DialogInit::KindMessage;
                 d.m_pTitle = m_titleText;
                 d.m_pMessage = m_text;
-                UIManager::getInstance()->queueDialog(d, 0);
+                m_screens->queueDialog(d, 0);
             }
             break;
 
@@ -431,14 +428,14 @@ void GameController::enterState(int32_t state) {
                 if (m_saveGameMgr) m_saveSlot = static_cast<int32_t>(m_saveGameMgr->erase(m_saveSlot));
             }
             const int16_t id = g.getCurrentPlayerID();
-            for (BoardManager::MoneyStack stack :
-                 {BoardManager::MoneyStackSmall, BoardManager::MoneyStackMedium, BoardManager::MoneyStackLarge})
-                m_board.setPlayerMoneyStackVisible(stack, id, false);
-            m_board.setPlayerMoneyStackShadowVisible(id, false);
-            m_board.setPropertyOwners();
+            for (IBoardManager::MoneyStack stack :
+                 {IBoardManager::MoneyStackSmall, IBoardManager::MoneyStackMedium, IBoardManager::MoneyStackLarge})
+                m_board->setPlayerMoneyStackVisible(stack, id, false);
+            m_board->setPlayerMoneyStackShadowVisible(id, false);
+            m_board->setPropertyOwners();
             enableDockIconsFromGameState();
-            m_board.hidePlayers(BoardManager::ShowCurrentOnly);
-            m_board.startCinematicCam(BoardManager::CinematicCurrentPlayer);
+            m_board->hidePlayers(IBoardManager::ShowCurrentOnly);
+            m_board->startCinematicCam(IBoardManager::CinematicCurrentPlayer);
             break;
         }
 
@@ -451,7 +448,7 @@ void GameController::enterState(int32_t state) {
             const int16_t winner = g.getWinnerID();
             if (g.getTabletopMode()) {
                 const int32_t side = g.getPlayer(winner)->getScreenOrientation();
-                m_board.getDiceManager()->setDiceOrientation(side);
+                m_board->getDiceManager()->setDiceOrientation(side);
                 postToScreens(ScreenEvents::kSetTabletopSide, side);
             }
             if (m_networkOverrideState != StateNone) setNetworkOverrideState(StateOverrideEnd, StateNone);
@@ -463,13 +460,13 @@ void GameController::enterState(int32_t state) {
                 if (m_saveGameMgr) m_saveSlot = static_cast<int32_t>(m_saveGameMgr->erase(m_saveSlot));
             }
             enableDockIconsFromGameState();
-            m_board.startCinematicCam(BoardManager::CinematicWinner);
+            m_board->startCinematicCam(IBoardManager::CinematicWinner);
             for (int16_t i = 0; i < g.getNumberOfPlayers(); ++i)
                 if (i != winner)
-                    if (Token* t = m_board.getToken(i)) t->setVisible(false);
+                    if (IToken* t = m_board->getToken(i)) t->setVisible(false);
             formatText(0x58B2A1F6, getPlayerName(g.getPlayer(winner)));
             pellix::PxUString::toUpperCase(m_text);
-            postToScreens(ScreenEvents::kWinnerText, Utils::getNSString(m_text));
+            postToScreens(ScreenEvents::kWinnerText, m_utils->getNSString(m_text));
             break;
         }
 
@@ -487,7 +484,7 @@ void GameController::enterState(int32_t state) {
             const int16_t here = cur->getPosition();
             for (int16_t i = 0; i < kNumSquares; ++i) {
                 const int d = ((i - here) % kNumSquares + kNumSquares) % kNumSquares;
-                m_board.setPropertyHighlight(i, (d >= 3 && d <= 11) ? 2 : 1);
+                m_board->setPropertyHighlight(i, (d >= 3 && d <= 11) ? 2 : 1);
             }
             enableDockIconsFromGameState();
             break;

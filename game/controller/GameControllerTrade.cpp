@@ -2,13 +2,11 @@
 // reading the screen's offer back, passing the offer between the two sides until it is accepted, declined or
 // withdrawn, a computer partner's answers, and closing the trade screen.
 
-#include "app/util/Utils.h"
 #include "game/controller/ControllerInternal.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
 
-using controller_detail::postToScreens;
 using controller_detail::tableText;
 
 namespace {
@@ -36,9 +34,9 @@ constexpr uint32_t kScreenTradeDeed = 10238;
 constexpr uint32_t kTradeTitle = 0x0C6FFCFB;
 
 // Appends a string's text to a zero-terminated buffer of 256 units, keeping at most 255 units and the zero.
-void appendString(char16_t (&text)[256], uint32_t stringId) {
+void appendString(IPresentationUtils* utils, char16_t (&text)[256], uint32_t stringId) {
     char16_t more[256];
-    Utils::getString(stringId, more, 256);
+    utils->getString(stringId, more, 256);
     size_t n = 0;
     while (n < 255 && text[n]) ++n;
     for (size_t k = 0; more[k] && n < 255; ++k) text[n++] = more[k];
@@ -164,19 +162,19 @@ void GameController::exitTradeComplete() {
 
 void GameController::tradeProposeQuestion(const TradeData* offer) {
     NetGame& g = m_game;
-    Utils::getString(0x0E8F03AE, m_text, 256);
+    m_utils->getString(0x0E8F03AE, m_text, 256);
     // A counter-offer left as it came was checked when it was made: it goes without the warnings.
     if (m_tradeByHuman || g.getTradeBackupState() == 0) {
-        if (g.areMortgagedPropertiesUpForTrade(offer, m_tradeAnswering)) appendString(m_text, 0xAF3A53F6);
-        if (g.willHousesBeSoldForTrade(offer, m_tradeAnswering)) appendString(m_text, 0x2E277C18);
+        if (g.areMortgagedPropertiesUpForTrade(offer, m_tradeAnswering)) appendString(m_utils, m_text, 0xAF3A53F6);
+        if (g.willHousesBeSoldForTrade(offer, m_tradeAnswering)) appendString(m_utils, m_text, 0x2E277C18);
     }
     DialogInit d;
     d.m_iKind = DialogInit::KindQuestion;
     d.m_pTitle = tableText(m_strings, kTradeTitle);
     d.m_pMessage = m_text;
-    d.m_pHandler = UIManager::getInstance();
+    d.m_pHandler = m_screens->getEventQueue();
     d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(kEventTradeProposeConfirmed);
-    UIManager::getInstance()->queueDialog(d, 0);
+    m_screens->queueDialog(d, 0);
 }
 
 void GameController::tradeChangesHands() {
@@ -217,7 +215,7 @@ void GameController::tradeAccept() {
     g.doTrade();
     if (g.getPlayer(m_tradeFirstPlayer)->isHuman() && g.getPlayer(m_tradeOpponent)->isHuman())
         preparePassPhoneDialog(m_tradeFirstPlayer);
-    postToScreens(ScreenEvents::kFlyInDoubles, Utils::getNSString(0xCD61E656ul));
+    postToScreens(ScreenEvents::kFlyInDoubles, m_utils->getNSString(0xCD61E656ul));
     exitTrade();
 }
 

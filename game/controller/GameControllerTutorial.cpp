@@ -1,11 +1,9 @@
 // The tutorials: each is shown at most once a game, when tutorials are on, at the moment it concerns. The
 // rules keep the shown marks, so they travel with the game's saves.
 
-#include "app/util/Utils.h"
 #include "game/controller/ControllerInternal.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
-#include "screens/UIManager.h"
 
 using controller_detail::tableText;
 
@@ -19,7 +17,7 @@ bool GameController::showTutorial(int32_t id, intptr_t data) {
     NetGame& g = m_game;
     if (!g.areTutorialsEnabled()) return false;
     if (id < 0 || id >= kNumTutorialIds || g.getTutorialDisplayed(id)) return false;
-    UIManager* ui = UIManager::getInstance();
+    IScreenManager* ui = m_screens;
     if (ui->isTutorialVisible()) return false;
 
     TutorialInit t;
@@ -30,7 +28,7 @@ bool GameController::showTutorial(int32_t id, intptr_t data) {
         t.m_iEvent = static_cast<int32_t>(event);
     };
     auto money = [&](int32_t amount) {
-        Utils::convertCashToString(m_strings, amount, m_moneyText, 256, s_MK != 0, true);
+        m_utils->convertCashToString(m_strings, amount, m_moneyText, 256, s_MK != 0, true);
         return m_moneyText;
     };
     auto groupName = [&](int16_t group) { return tableText(m_strings, g.getGroupName(group)); };
@@ -84,10 +82,10 @@ bool GameController::runTaken(TutorialInit& request, int32_t tutorial) {
 namespace {
 
 // Queues a run built by runTaken; false when nothing was taken.
-bool queueRun(TutorialInit& request, int32_t& lastTutorial) {
+bool queueRun(IScreenManager* screens, TutorialInit& request, int32_t& lastTutorial) {
     if (request.m_iChained == -1) return false;
     lastTutorial = request.m_iTutorial;
-    UIManager::getInstance()->queueTutorial(request);
+    screens->queueTutorial(request);
     return true;
 }
 
@@ -105,7 +103,7 @@ bool GameController::setupTradeTutorial() {
     if (g.numberOfPropertiesOwnedByPlayer(a) > 0 || g.numberOfPropertiesOwnedByPlayer(b) > 0) runTaken(run, 7);
     runTaken(run, 8);
     if (humanFirst) runTaken(run, 9);
-    return queueRun(run, m_lastTutorial);
+    return queueRun(m_screens, run, m_lastTutorial);
 }
 
 bool GameController::setupAuctionTutorial() {
@@ -117,12 +115,12 @@ bool GameController::setupAuctionTutorial() {
     const int16_t group = g.getPropertyGroupID(g.getAuctionPropertyID());
     if (g.numberOfPlayersThatOwnGroup(group) == 1 && g.numberOfGroupOwnedByPlayer(group, kNoOwner) == 1)
         runTaken(run, 18);
-    return queueRun(run, m_lastTutorial);
+    return queueRun(m_screens, run, m_lastTutorial);
 }
 
 bool GameController::setupManageTutorial() {
     NetGame& g = m_game;
-    if (!g.areTutorialsEnabled() || UIManager::getInstance()->isTutorialVisible()) return false;
+    if (!g.areTutorialsEnabled() || m_screens->isTutorialVisible()) return false;
     TutorialInit run;
     run.m_iChained = -1;
     runTaken(run, (m_flags & FlagManageHidden) ? 29 : 14);
@@ -130,14 +128,14 @@ bool GameController::setupManageTutorial() {
     if (group >= 1 && group <= 8 && g.doesPlayerOwnGroup(group, m_activeManagePlayer) &&
         !g.isAnyOfGroupMortgaged(group))
         runTaken(run, 16);
-    return queueRun(run, m_lastTutorial);
+    return queueRun(m_screens, run, m_lastTutorial);
 }
 
 bool GameController::checkAndShowColorGroupTutorials() {
     NetGame& g = m_game;
     Player* current = g.getCurrentPlayer();
     if (!g.areTutorialsEnabled() || !current || !current->isHuman()) return false;
-    if (UIManager::getInstance()->isTutorialVisible()) {
+    if (m_screens->isTutorialVisible()) {
         setState(StateTutorialWait);
         return true;
     }

@@ -1,8 +1,5 @@
 // The game-state machine's work frame by frame.
 
-#include "app/content/ContentManager.h"
-#include "app/util/Utils.h"
-#include "board/SceneManager.h"
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUString.h"
 #include "game/controller/ControllerInternal.h"
@@ -11,7 +8,6 @@
 #include "game/events/ScreenEvents.h"
 #include "game/net/vNetFuns.h"
 
-using controller_detail::postToScreens;
 using controller_detail::tableText;
 
 bool GameController::updateNetworkOverride(float) {
@@ -19,10 +15,10 @@ bool GameController::updateNetworkOverride(float) {
 }
 
 bool GameController::update(float dt) {
-    UIManager* ui = UIManager::getInstance();
+    IScreenManager* ui = m_screens;
     if (m_flags & FlagOrientationChanged) {
         m_flags &= ~FlagOrientationChanged;
-        m_board.orientationChanged();
+        m_board->orientationChanged();
         generateAndSendSetRollButtonPosition(1);
         postToScreens(ScreenEvents::kOrientationChanged);
     }
@@ -63,9 +59,9 @@ bool GameController::update(float dt) {
         }
     }
 
-    m_board.m_gameState = m_state;
-    m_board.update(dt);
-    if (m_board.isAnimating()) return true;
+    m_board->setGameState(m_state);
+    m_board->update(dt);
+    if (m_board->isAnimating()) return true;
 
     if ((m_state == StateNetLobby || m_state == StateResumeGame || m_state == StateMainMenu) &&
         m_nextState != StateNone) {
@@ -81,7 +77,7 @@ bool GameController::update(float dt) {
         return true;
     }
     updateSound();
-    if (Utils::s_networkOverriding) updateNetworkOverride(dt);
+    if (m_utils->isNetworkOverriding()) updateNetworkOverride(dt);
     stateWork(dt);
     return true;
 }
@@ -93,7 +89,7 @@ void GameController::addDiceEventText() {
     if (g.isDoubles()) {
         text = 0x1E085A4A;
         if (!g.tooManyDoubles()) {
-            postToScreens(ScreenEvents::kFlyInDoubles, Utils::getNSString(0xC6AEB76E));
+            postToScreens(ScreenEvents::kFlyInDoubles, m_utils->getNSString(0xC6AEB76E));
             m_rollTextStep = 1;
         }
     } else {
@@ -106,7 +102,7 @@ void GameController::addDiceEventText() {
 void GameController::stateWork(float dt) {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
-    UIManager* ui = UIManager::getInstance();
+    IScreenManager* ui = m_screens;
     const bool localHuman = isLocalHuman(cur);
 
     switch (m_state) {
@@ -115,7 +111,7 @@ void GameController::stateWork(float dt) {
             m_flags &= ~FlagStartPending;
             if (g.getTabletopMode()) {
                 const int32_t side = g.getNextPlayer()->getScreenOrientation();
-                m_board.getDiceManager()->setDiceOrientation(side);
+                m_board->getDiceManager()->setDiceOrientation(side);
                 postToScreens(ScreenEvents::kSetTabletopSide, side);
             }
             m_rollButtonShown = 0;
@@ -147,18 +143,18 @@ void GameController::stateWork(float dt) {
             if (cur->getScreenOrientation() != 0)
                 postToScreens(ScreenEvents::kSetOrientation, cur->getScreenOrientation());
             m_dialogsHoldGame = 1;
-            m_board.startGame();
-            m_board.clearPropQuorvane();
+            m_board->startGame();
+            m_board->clearPropQuorvane();
             postToScreens(ScreenEvents::kShowDock, 1);
             startGame();
             if (g.isNetGame() && !g.hasLastCardBeenHandled()) {
-                m_board.lookAtCurrentToken(0);
+                m_board->lookAtCurrentToken(0);
                 setState(StateShowCard);
             } else {
                 setState(StateTurn14);
             }
-            m_board.startCinematicStartCam(g.isNetGame() ? BoardManager::StartCamOverview
-                                                         : BoardManager::StartCamResume);
+            m_board->startCinematicStartCam(g.isNetGame() ? IBoardManager::StartCamOverview
+                                                          : IBoardManager::StartCamResume);
             if (!g.isNetGame()) {
                 postToScreens(ScreenEvents::kMultipleHumans, g.getNumberOfHumanPlayers() > 1 ? 1 : 0);
                 postToScreens(ScreenEvents::kPause, (m_flags & FlagNoSave) ? 0 : 1);
@@ -189,26 +185,26 @@ void GameController::stateWork(float dt) {
                 setState(StateAIAction);
             }
             if (cur->isInJail() && !over) {
-                m_board.setJailBarsState(JailBars::StateBuilt, 1);
+                m_board->setJailBarsState(IBoardManager::JailBarsBuilt, 1);
                 generateAndSendParticlesShow(4);
             } else {
-                m_board.setJailBarsState(JailBars::StateDestroy, 0);
+                m_board->setJailBarsState(IBoardManager::JailBarsDestroy, 0);
             }
             break;
         }
 
         case StateAwaitAction: {
-            if (m_buyOfferShown || m_board.getCardBeingShown() != -1 || ui->isDialogVisible(1)) break;
+            if (m_buyOfferShown || m_board->getCardBeingShown() != -1 || ui->isDialogVisible(1)) break;
             postToScreens(ScreenEvents::kShowDock, 1);
             const int16_t square = cur->getPosition();
             const bool offer = g.doesPlayerHaveChoiceToBuyProperty() && !g.isGameOver() && localHuman &&
                                g.getPropertyOwner(square) == kNoOwner && (cur->hasMovedThisTurn() || g.isDoubles());
             bool taken;
             if (offer)
-                taken =
-                    g.getTabletopMode() ? m_board.lookAtCurrentToken(0.5f) : m_board.lookAtPropertyGroup(square, 0.5f);
+                taken = g.getTabletopMode() ? m_board->lookAtCurrentToken(0.5f)
+                                            : m_board->lookAtPropertyGroup(square, 0.5f);
             else
-                taken = m_board.lookAtCurrentPlayer(0.5f);
+                taken = m_board->lookAtCurrentPlayer(0.5f);
             if (!taken) break;
             postToScreens(ScreenEvents::kCameraSettled);
             postToScreens(ScreenEvents::kShowDock, 1);
@@ -235,7 +231,7 @@ void GameController::stateWork(float dt) {
                     cur->getOutOfJail();
                     enableDockIconsFromGameState();
                     playSFX(SFXJail, 0);
-                    m_board.setJailBarsState(JailBars::StateDestroy, 0);
+                    m_board->setJailBarsState(IBoardManager::JailBarsDestroy, 0);
                     formatText(0x3678707E, getPlayerName(cur));
                     logText(false);
                     setState(StateMoveToken);
@@ -308,7 +304,7 @@ void GameController::stateWork(float dt) {
         case StateAIAction: {
             if (!m_buyOfferShown) {
                 m_buyOfferShown = 1;
-                m_board.lookAtCurrentPlayer(0.5f);
+                m_board->lookAtCurrentPlayer(0.5f);
                 postToScreens(ScreenEvents::kCameraSettled);
                 postToScreens(ScreenEvents::kShowDock, 1);
                 break;
@@ -385,10 +381,10 @@ void GameController::stateWork(float dt) {
 
         case StateGoToJail: {
             m_jailTimer += dt;
-            Token* token = m_board.getToken(g.getCurrentPlayerID());
+            IToken* token = m_board->getToken(g.getCurrentPlayerID());
             switch (m_jailStep) {
                 case 0:
-                    if (Utils::s_networkOverriding) setNetworkOverrideState(StateOverrideEnd, StateNone);
+                    if (m_utils->isNetworkOverriding()) setNetworkOverrideState(StateOverrideEnd, StateNone);
                     m_jailTimer = 0;
                     if (token) token->setState(TokenStateGoToJail);
                     playSFX(SFXJail, 0);
@@ -397,8 +393,8 @@ void GameController::stateWork(float dt) {
                 case 1:
                     if ((!token || token->getState() != TokenStateGoToJail) && m_jailTimer > 0.5f) {
                         m_jailTimer = 0;
-                        m_board.teleportToken(g.getCurrentPlayerID(), kSquareJail);
-                        m_board.startCinematicCam(BoardManager::CinematicGoToJail);
+                        m_board->teleportToken(g.getCurrentPlayerID(), kSquareJail);
+                        m_board->startCinematicCam(IBoardManager::CinematicGoToJail);
                         formatText(0xE0B52446, getPlayerName(cur));
                         logText(true);
                         m_jailStep = 2;
@@ -407,7 +403,7 @@ void GameController::stateWork(float dt) {
                 case 2:
                     if (m_jailTimer > 0.5f) {
                         m_jailTimer = 0;
-                        m_board.setJailBarsState(JailBars::StateBuild, 1);
+                        m_board->setJailBarsState(IBoardManager::JailBarsBuild, 1);
                         m_jailStep = 3;
                     }
                     break;
@@ -420,8 +416,8 @@ void GameController::stateWork(float dt) {
                     }
                     break;
                 default: {
-                    m_board.teleportToken(g.getCurrentPlayerID(), kSquareJail);
-                    m_board.setJailBarsState(JailBars::StateBuilt, 1);
+                    m_board->teleportToken(g.getCurrentPlayerID(), kSquareJail);
+                    m_board->setJailBarsState(IBoardManager::JailBarsBuilt, 1);
                     formatText(0xE0B52446, getPlayerName(cur));
                     logText(true);
                     const int32_t next = m_nextState;
@@ -456,23 +452,23 @@ void GameController::doAIAction(int32_t action, long value) {
             break;
         case ActionPaidBail:
         case ActionUsedJailCard: {
-            if (action == ActionUsedJailCard) m_board.dealCards();
+            if (action == ActionUsedJailCard) m_board->dealCards();
             formatText(action == ActionPaidBail ? 0xDF8CFEF7 : 0xF3EF4F72, getPlayerName(cur));
             if (showDialog()) {
                 char16_t title[256];
-                Utils::getString(0x324CCDC3, title, 256);
+                m_utils->getString(0x324CCDC3, title, 256);
                 pellix::PxUString::_snprintf(m_titleText, 256, title, getPlayerName(cur));
                 DialogInit d;
                 d.m_iKind = DialogInit::KindMessage;
                 d.m_pTitle = m_titleText;
                 d.m_pMessage = m_text;
-                UIManager::getInstance()->queueDialog(d, 0);
+                m_screens->queueDialog(d, 0);
             }
             if (action == ActionPaidBail && cur->isBankrupt()) {
-                m_board.setJailBarsState(JailBars::StateBuilt, 1);
+                m_board->setJailBarsState(IBoardManager::JailBarsBuilt, 1);
             } else {
                 logText(false);
-                m_board.setJailBarsState(JailBars::StateDestroy, 0);
+                m_board->setJailBarsState(IBoardManager::JailBarsDestroy, 0);
                 playSFX(SFXJail, 0);
                 if (cur->hasMovedThisTurn()) setState(StateMoveToken);
             }
@@ -483,7 +479,7 @@ void GameController::doAIAction(int32_t action, long value) {
             g.tradeOffer();
             generateAndSendShowTradeIndicatorIcons(true);
             if (!g.isNetGame() || g.getTradePlayerID(1) == g.getMyId()) {
-                if (Utils::s_networkOverriding) setNetworkOverrideState(StateOverrideEnd, StateNone);
+                if (m_utils->isNetworkOverriding()) setNetworkOverrideState(StateOverrideEnd, StateNone);
                 setState(StateTrade);
             }
             break;

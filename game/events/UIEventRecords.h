@@ -7,17 +7,16 @@
 //
 // Texts are zero-terminated UTF-16. A value that fits a pointer-sized word travels in the event's parameter
 // itself (a flag only in its lowest byte), so nothing here assumes the size of a pointer.
+//
+// These records hold plain values only, so every layer of the game includes them. The records that carry the
+// rules', the engine's or the UI toolkit's objects (positions, dice statistics, UI strings, save-slot metadata)
+// are the controller's: game/controller/ControllerRecords.h.
 
 #include <cstdint>
 #include <cstring>
 
-#include "engine/core/PxVector.h"
-#include "game/rules/DiceStats.h"
-#include "uikit/foundation/dString.h"
-
 class EventHandler;
 class GameController;
-class SceneManager;
 
 // ---------------------------------------------------------------------------------------------------------
 // Dialogs, the pass-device balloon and tutorials
@@ -120,17 +119,6 @@ struct InsightWindowParam {
     uint8_t m_cPlayers = 4;
 };
 
-struct BuildInit {
-    uint8_t m_bShortMoney = 0;
-    int32_t m_iHouseCost = 0;
-    int32_t m_iPropertyCount = 0;  // 0: no build buttons
-    SceneManager* m_pScene = nullptr;
-    pellix::PxVector3 m_aMarkerPos[3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
-    int32_t m_iInsightCount = 0;
-    pellix::PxVector3 m_aInsightPos[4] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
-    InsightWindowParam m_aInsight[4];
-};
-
 // The bank and cost line of the build screen.
 struct HouseInfo {
     uint8_t m_bShortMoney = 0;
@@ -220,16 +208,6 @@ struct TradeDeedData {
 // ---------------------------------------------------------------------------------------------------------
 // Head-up display, event log, cards, chat
 
-// Shows (10266) or moves (10268) the roll button at the dice's resting point, in normalised device coordinates.
-struct EventHudShowRollButton {
-    pellix::PxVector3 m_vPosition{0, 0, 0};
-    uint8_t m_bAnimate = 0;
-};
-struct EventHudSetRollButtonPosition {
-    pellix::PxVector3 m_vPosition{0, 0, 0};
-    uint8_t m_bAnimate = 0;
-};
-
 // Money flying between two players' boxes (10392): the effect's emitter sits on the payer's box and its
 // attractor on the receiver's, each only for a player id (-1 is the bank).
 struct EventParticlesMoneyBetweenPlayers {
@@ -238,112 +216,10 @@ struct EventParticlesMoneyBetweenPlayers {
     int16_t m_sFromPlayer = 0;
 };
 
-// The dice statistics screen (10157). The heat-map screen keeps the record while it shows; closed, it posts
-// m_iEvent with m_pEventData to m_pHandler and frees the record. The text travels in the record's own copy: the
-// controller's message buffer it was formatted in is rewritten by the next message long before the screen closes.
-struct HeatMapData {
-    static constexpr size_t kTextUnits = 256;
-
-    HeatMapData() = default;
-    // m_pEventData points into the record itself.
-    HeatMapData(const HeatMapData&) = delete;
-    HeatMapData& operator=(const HeatMapData&) = delete;
-
-    DiceStats m_diceStats;
-    int32_t m_iHideScreen = -1;  // a screen hidden while the heat map shows; -1 none
-    int32_t m_iEvent = -1;       // posted on close
-    const void* m_pEventData = nullptr;
-    EventHandler* m_pHandler = nullptr;
-    char16_t m_aText[kTextUnits] = {};
-
-    // Copies text (cut to the field, always terminated) and points the close event's data at the copy.
-    void setText(const char16_t* text) {
-        size_t n = 0;
-        if (text)
-            for (; n + 1 < kTextUnits && text[n]; ++n) m_aText[n] = text[n];
-        m_aText[n] = 0;
-        m_pEventData = m_aText;
-    }
-};
-
 struct EventSetPlayers {
     int32_t m_iCount = 0;
     int32_t m_aTokens[4] = {};
     int32_t m_aOrientations[4] = {};
-};
-
-// One line of the event log. The text is the record's own and goes with it.
-struct EventLogParam {
-    EventLogParam() = default;
-    ~EventLogParam() {
-        if (m_pText) m_pText->release();
-    }
-    EventLogParam(const EventLogParam&) = delete;
-    EventLogParam& operator=(const EventLogParam&) = delete;
-
-    int32_t m_iPlayer = -1;
-    Kestrin::dString* m_pText = nullptr;
-};
-
-// One card face of the rule pack. A copy holds its own reference to a copy of the image name.
-struct CardImage {
-    CardImage() = default;
-    ~CardImage() {
-        if (m_pImageName) m_pImageName->release();
-    }
-    CardImage(const CardImage& other) { *this = other; }
-    CardImage& operator=(const CardImage& other) {
-        if (this == &other) return *this;
-        m_fImageX = other.m_fImageX;
-        m_fImageY = other.m_fImageY;
-        m_fTextX = other.m_fTextX;
-        m_fTextY = other.m_fTextY;
-        m_fTextWidth = other.m_fTextWidth;
-        m_fTextHeight = other.m_fTextHeight;
-        Kestrin::dString* name =
-            other.m_pImageName ? Kestrin::dString::_alloc_impl()->initWithString(other.m_pImageName) : nullptr;
-        if (m_pImageName) m_pImageName->release();
-        m_pImageName = name;
-        return *this;
-    }
-
-    float m_fImageX = 0, m_fImageY = 0;
-    float m_fTextX = 0, m_fTextY = 0, m_fTextWidth = 0, m_fTextHeight = 0;
-    Kestrin::dString* m_pImageName = nullptr;
-};
-
-// The card faces of a rule pack (event 10259); the array is the record's.
-struct CardImageInit {
-    CardImageInit() = default;
-    ~CardImageInit() { delete[] m_pImages; }
-    CardImageInit(const CardImageInit& other) { *this = other; }
-    CardImageInit& operator=(const CardImageInit& other) {
-        if (this == &other) return *this;
-        CardImage* images = other.m_uiCount ? new CardImage[other.m_uiCount] : nullptr;
-        for (uint32_t i = 0; i < other.m_uiCount; ++i) images[i] = other.m_pImages[i];
-        delete[] m_pImages;
-        m_pImages = images;
-        m_uiCount = other.m_uiCount;
-        return *this;
-    }
-
-    uint32_t m_uiCount = 0;
-    CardImage* m_pImages = nullptr;
-};
-
-// The drawn card (event 10295): both texts are references of the record, released by its receiver with it.
-struct CardShowData {
-    CardShowData() = default;
-    ~CardShowData() {
-        if (m_pDeckTitle) m_pDeckTitle->release();
-        if (m_pCardText) m_pCardText->release();
-    }
-    CardShowData(const CardShowData&) = delete;
-    CardShowData& operator=(const CardShowData&) = delete;
-
-    Kestrin::dString* m_pDeckTitle = nullptr;
-    Kestrin::dString* m_pCardText = nullptr;
-    int32_t m_iImage = 0;
 };
 
 // The chat screen's players. Only the first four fields have defaults; the sender fills one entry of each array
@@ -519,13 +395,6 @@ struct BootPlayerArg {
     uint8_t m_bFromSetup = 0;
 };
 
-// A change of the list of Bluetooth hosts; the strings are handed on, not owned.
-struct LobbyData_Bluetooth {
-    int32_t m_iChange = 1;  // 0 found, 1 gone
-    Kestrin::dString* m_pHostId = nullptr;
-    Kestrin::dString* m_pHostName = nullptr;
-};
-
 struct WiFiMenuState {
     uint8_t m_bCanReconnect = 0;
     uint8_t m_bSavesPresent = 0;
@@ -534,6 +403,12 @@ struct WiFiMenuState {
 struct PlayGameSettings {
     uint8_t m_bResumable = 0;
     uint8_t m_bSavesPresent = 0;
+};
+
+// The language choice. The screen manager clears m_bAskLanguage once it has shown the language screen.
+struct LanguageSelectionData {
+    uint32_t m_uiLanguage = 0;   // index of the chosen entry of the language list
+    uint8_t m_bAskLanguage = 1;  // show the language screen at start-up
 };
 
 // The load-game screen's request (event 10173).

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "graphics/IOpenGLES20.h"
+#include "graphics/common/IOpenGLES20.h"
 #include "graphics/ogles20/Handles.h"
 
 namespace Qel {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/IOpenGLES20.h"
+#include "graphics/common/IOpenGLES20.h"
 #include "graphics/ogles20/Handles.h"
 
 namespace Qel {

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graphics/IOpenGLES20.h"
+#include "graphics/common/IOpenGLES20.h"
 #include "graphics/ogles20/Handles.h"
 #include "graphics/ogles20/Objects.h"
 #include "graphics/ogles20/Program.h"

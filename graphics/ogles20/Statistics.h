@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "graphics/IGraphicsContext.h"
+#include "graphics/common/IGraphicsContext.h"
 
 namespace Qel {
 namespace Graphics {

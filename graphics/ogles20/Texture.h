@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/IOpenGLES20.h"
+#include "graphics/common/IOpenGLES20.h"
 #include "graphics/ogles20/Handles.h"
 
 namespace Qel {

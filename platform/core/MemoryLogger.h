@@ -9,7 +9,7 @@
 
 #include "io/streams/FileStream.h"
 #include "io/streams/MemoryStream.h"
-#include "platform/core/GeneralAllocator.h"
+#include "runtime/allocator/VimbleGeneralAllocator.h"
 
 namespace Qel {
 namespace Vimble {

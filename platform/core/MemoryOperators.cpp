@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/core/GeneralAllocator.h"
 #include "runtime/allocator/HeapThreadCache.h"
 #include "runtime/allocator/SharedAllocator.h"
+#include "runtime/allocator/VimbleGeneralAllocator.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/core/GeneralAllocator.h"
 #include "runtime/allocator/CoreAllocator.h"
+#include "runtime/allocator/VimbleGeneralAllocator.h"
 
 namespace Qel {
 namespace Vimble {

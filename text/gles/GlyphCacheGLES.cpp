@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "graphics/IOpenGLES20.h"
+#include "graphics/common/IOpenGLES20.h"
 
 namespace Qel::Text {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/IGraphicsContext.h"
-#include "graphics/IOpenGLES20.h"
+#include "graphics/common/IGraphicsContext.h"
+#include "graphics/common/IOpenGLES20.h"
 #include "platform/core/Application.h"
 #include "platform/core/MainQnx.h"
 #include "platform/core/ModuleRegistry.h"

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/GeneralAllocator.h"
 #include "runtime/allocator/SharedAllocator.h"
+#include "runtime/allocator/VimbleGeneralAllocator.h"
 
 namespace {
 

@@ -4,14 +4,16 @@
 #include <random>
 
 #include "app/content/ContentManager.h"
-#include "board/DiceManager.h"
-#include "board/SceneManager.h"
+#include "app/util/PresentationUtils.h"
+#include "board/headless/BoardManager.h"
+#include "board/headless/DiceManager.h"
+#include "board/headless/SceneManager.h"
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
 #include "game/saves/QuorvanePreferences.h"
-#include "screens/UIManager.h"
+#include "screens/headless/UIManager.h"
 #include "tools/quorvane-sim/Invariants.h"
 #include "tools/quorvane-sim/ScriptedHuman.h"
 
@@ -41,8 +43,11 @@ void onMoney(void* listener, int16_t from, int16_t to, int32_t amount, int32_t r
 }  // namespace
 
 struct ControllerSimulator::Impl {
-    GameController controller;
+    // The controller's neighbours first: they outlive it.
+    BoardManager board;
     SceneManager scene;
+    PresentationUtils utils;
+    GameController controller;
     Invariants inv{controller.m_game};
     UIManager* ui = nullptr;
     std::map<uint32_t, long> answers;
@@ -342,7 +347,8 @@ ControllerSimulator::ControllerSimulator(const SimOptions& options, std::vector<
     m.ui->hideAll();
     if (!loadRulesPack(m.controller.m_game, rulesPack, m_error)) return;
     m.controller.setPersistenceEnabled(options.checkSaves);
-    m.controller.init(&m.scene);
+    m.ui->setContentManager(ContentManager::getInstance());
+    m.controller.init({m.ui, &m.board, &m.scene, ContentManager::getInstance(), &m.utils});
     m.controller.setSelectedRuleSet(ContentManager::kDefaultRulesId);
     m.controller.m_game.setMoneyChangedHandsCB(onMoney);
     s_invariants = &m.inv;

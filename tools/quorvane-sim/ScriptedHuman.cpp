@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "game/controller/GameController.h"
+#include "game/controller/IBoardManager.h"
 #include "game/events/ControllerEvents.h"
-#include "screens/UIManager.h"
+#include "screens/headless/UIManager.h"
 
 namespace quorvane_sim {
 

@@ -29,11 +29,12 @@
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxGraphics.h"
-#include "engine/render/PxParticleSystem.h"
 #include "engine/render/PxSprite.h"
+#include "engine/world/PxParticleSystem.h"
 #include "engine/world/PxSceneGraph.h"
 #include "graphics/OpenGLES20.h"
 #include "tools/common/EglPbuffer.h"
+#include "tools/common/LandscapeScreen.h"
 
 using namespace pellix;
 namespace Content = Quorvane::Content;
@@ -227,10 +228,14 @@ int run(uint32_t seed, const std::string& out, const std::string& dir) {
     PxBitmapFont* font = PxG2DUtil::loadFont("font");
     if (!sprite || !particleSheet || !font) return fail("the written sheet, particle sheet or font did not load"), 1;
 
+    Quorvane::Tools::LandscapeScreen screen(kWidth, kHeight);
+    screen.Install();
     PxSceneGraph graph;
     PxCamera camera;
-    camera.setProjectionParams(0.4f, float(kWidth) / kHeight, 0.1f, 100.0f);
-    camera.lookAt(PxVector3(0, 0.6f, 3.0f), PxVector3(0, 0.4f, 0), PxVector3(0, 1, 0));
+    camera.setProjectionParams(0.4f, 0.1f, 100.0f);
+    camera.setLocalPosition(0, 0.6f, 3.0f);
+    camera.setTarget(0, 0.4f, 0);
+    camera.update(0, PxGraphObject::UPDATE_ALL);
     PxCameraController controller(&camera);
     graph.setCamera(&controller);
     // The effect's slot holds the particle sheet from here on.

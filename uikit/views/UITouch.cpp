@@ -37,6 +37,17 @@ const EngineTouchReader kEngineTouchReader;
 
 }  // namespace
 
+UITouch::UITouch() {
+    m_views = Kestrin::dSet::_alloc_impl();
+    m_views->init();
+}
+
+void UITouch::dealloc() {
+    if (m_views) m_views->release();
+    m_views = nullptr;
+    Kestrin::dObject::dealloc();
+}
+
 CGPoint UITouch::locationInView(const UIView* view) const {
     return inView(m_location, view);
 }

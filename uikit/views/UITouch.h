@@ -6,6 +6,7 @@
 
 #include "uikit/foundation/CGGeometry.h"
 #include "uikit/foundation/dObject.h"
+#include "uikit/foundation/dSet.h"
 
 class UIView;
 
@@ -18,7 +19,8 @@ public:
         int32_t y = 0;
     };
 
-    UITouch() = default;
+    UITouch();
+    void dealloc() override;
 
     // The window location minus the frame origins of the view and of each of its ancestors; the window location
     // itself with no view. Transforms are ignored.
@@ -32,6 +34,8 @@ public:
     Location m_location;
     double m_timestamp = 0.0;
     int32_t m_tapCount = 0;
+    // The views that were offered this touch's begin.
+    Kestrin::dSet* m_views = nullptr;
 
 protected:
     ~UITouch() override = default;

@@ -10,10 +10,11 @@
 
 #include "app/GameApplication.h"
 #include "app/hooks/ApplicationHooks.h"
+#include "engine/core/PxApplicationAllocator.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxUtil.h"
 #include "platform/core/ModuleRegistry.h"
-#include "screens/UIManager.h"
+#include "screens/headless/UIManager.h"
 #include "tests/app/application/FakeModules.h"
 #include "tests/platform/core/FakeSystem.h"
 #include "uikit/views/UIScreen.h"
@@ -349,6 +350,8 @@ TEST_F(ApplicationModule, ForceOrientationTurnsToPortraitWhenSupported) {
 TEST_F(ApplicationModule, LibraryHooksAnswerThroughTheModule) {
     GameApplication& a = start(1280, 720);
     EXPECT_EQ(GameApplicationGetAllocator(), &system.allocator);
+    // The engine, below the application, gets the same allocator through the hook the module installs.
+    EXPECT_EQ(pellix::PxGetApplicationAllocator(), &system.allocator);
     EXPECT_EQ(GameApplicationGetWidth(), 1280.0f);
     EXPECT_EQ(GameApplicationGetHeight(), 720.0f);
     EXPECT_STREQ(GameApplicationGetPlatformName(), "linux");
@@ -361,6 +364,7 @@ TEST_F(ApplicationModule, LibraryHooksAnswerThroughTheModule) {
     // Without the module the hooks fall back to what a stand-in set.
     SetApplicationHookValues({});
     EXPECT_EQ(GameApplicationGetAllocator(), nullptr);
+    EXPECT_EQ(pellix::PxGetApplicationAllocator(), nullptr);
     EXPECT_EQ(GameApplicationGetWidth(), 0.0f);
     EXPECT_EQ(GameApplicationGetName(), nullptr);
     EXPECT_EQ(Qel::GetTextService(), nullptr);

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -223,7 +224,11 @@ TEST(DefaultPack, TheClassicSetIsInstalled) {
     }
     EXPECT_EQ(set->m_rules, V{CM::kDefaultRulesId});
     ASSERT_EQ(set->m_uiPacks.size(), 1u);
-    EXPECT_NE(cm->getUI(set->m_uiPacks[0]), nullptr);
+    const CM::Content_UI* ui = cm->getUI(set->m_uiPacks[0]);
+    ASSERT_NE(ui, nullptr);
+    // The UI pack sits beside the set with its bundle inside, where the toolkit's image look-up finds it.
+    EXPECT_EQ(ui->m_folder, "content_full_zerirad/ui_zerirad");
+    EXPECT_TRUE(std::filesystem::is_regular_file(resources + "/" + ui->m_folder + "/ui.bundle/panel_nine.png"));
     EXPECT_EQ(cm->getParentSetofContent(CM::DLC_RULES, CM::kDefaultRulesId), CM::kZeriradSetId);
 
     // Every token's effects are found once the rules pack is loaded, and all effects fit the particle system.

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/hooks/ApplicationHooks.h"
-#include "graphics/IGraphicsContext.h"
+#include "graphics/common/IGraphicsContext.h"
 #include "runtime/allocator/ICoreAllocator.h"
 
 using namespace Qel::QuorvaneZerirad;

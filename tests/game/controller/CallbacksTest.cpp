@@ -81,12 +81,12 @@ protected:
 };
 
 TEST_F(Callbacks, AnAmountOfZeroDoesNothingAtAll) {
-    c->m_board.setPlayerMoneyStackVisible(BoardManager::MoneyStackLarge, 0, true);
+    board.setPlayerMoneyStackVisible(BoardManager::MoneyStackLarge, 0, true);
     money(0, 1, 0, MoneyReasonRent);
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(c->lastSoundPlayed(), SFXNone);
-    EXPECT_TRUE(c->m_board.isPlayerMoneyStackVisible(BoardManager::MoneyStackLarge, 0));
-    EXPECT_FALSE(c->m_board.isPlayerMoneyStackShadowVisible(0));
+    EXPECT_TRUE(board.isPlayerMoneyStackVisible(BoardManager::MoneyStackLarge, 0));
+    EXPECT_FALSE(board.isPlayerMoneyStackShadowVisible(0));
 }
 
 TEST_F(Callbacks, RentEffectsAndMoneyParticles) {
@@ -181,18 +181,18 @@ TEST_F(Callbacks, MoneyStacksOnlyShrinkForThePayerAndOnlyGrowForTheReceiver) {
         for (int p = 0; p < 2; ++p) {
             for (MS stack :
                  {BoardManager::MoneyStackSmall, BoardManager::MoneyStackMedium, BoardManager::MoneyStackLarge})
-                c->m_board.setPlayerMoneyStackVisible(stack, p, true);
-            c->m_board.setPlayerMoneyStackShadowVisible(p, false);
+                board.setPlayerMoneyStackVisible(stack, p, true);
+            board.setPlayerMoneyStackShadowVisible(p, false);
         }
         player(0).m_money = k.payerAfter;
         player(1).m_money = k.receiverAfter;
         money(0, 1, 10, MoneyReasonTax);
         for (int st = 0; st < 3; ++st) {
-            EXPECT_EQ(c->m_board.isPlayerMoneyStackVisible(MS(st), 0), k.payer[st]) << "payer stack " << st;
-            EXPECT_EQ(c->m_board.isPlayerMoneyStackVisible(MS(st), 1), k.receiver[st]) << "receiver stack " << st;
+            EXPECT_EQ(board.isPlayerMoneyStackVisible(MS(st), 0), k.payer[st]) << "payer stack " << st;
+            EXPECT_EQ(board.isPlayerMoneyStackVisible(MS(st), 1), k.receiver[st]) << "receiver stack " << st;
         }
-        EXPECT_TRUE(c->m_board.isPlayerMoneyStackShadowVisible(0));
-        EXPECT_TRUE(c->m_board.isPlayerMoneyStackShadowVisible(1));
+        EXPECT_TRUE(board.isPlayerMoneyStackShadowVisible(0));
+        EXPECT_TRUE(board.isPlayerMoneyStackShadowVisible(1));
     }
 }
 
@@ -253,17 +253,17 @@ TEST_F(Callbacks, AnOwnerChangeByPlayerKind) {
     GameController::propertyStateChangedCB(c.get(), 1, 6, PropertyStateBought, 100);
     GameController::propertyChangedHandsCB(c.get(), 6, kNoOwner);
     ui->processEvents();
-    EXPECT_EQ(c->m_board.markerParticles(), 1);
+    EXPECT_EQ(board.markerParticles(), 1);
     EXPECT_EQ(c->lastSoundPlayed(), SFXComputerBuys);
     EXPECT_EQ(countPosted(S::kShowDock), 0u);
-    EXPECT_EQ(c->m_board.ownerChanges(), 0);
+    EXPECT_EQ(board.ownerChanges(), 0);
 
     // The same by the human: the owner change is animated and the dock hidden, except in the auction's next step.
     g.m_propertyOwner[8] = 0;
     c->m_buyOfferShown = 1;
     GameController::propertyChangedHandsCB(c.get(), 8, kNoOwner);
     ui->processEvents();
-    EXPECT_EQ(c->m_board.ownerChanges(), 1);
+    EXPECT_EQ(board.ownerChanges(), 1);
     EXPECT_EQ(valuesOf(S::kShowDock), std::vector<intptr_t>{0});
     EXPECT_EQ(c->m_buyOfferShown, 0);
     c->m_state = StateAuctionNext;
@@ -271,16 +271,16 @@ TEST_F(Callbacks, AnOwnerChangeByPlayerKind) {
     GameController::propertyChangedHandsCB(c.get(), 8, kNoOwner);
     ui->processEvents();
     EXPECT_EQ(countPosted(S::kShowDock), 0u);
-    EXPECT_EQ(c->m_board.ownerChanges(), 2);
+    EXPECT_EQ(board.ownerChanges(), 2);
 }
 
 TEST_F(Callbacks, PropertyStatesAreIgnoredBeforeAGameRuns) {
     c->m_state = StateTurn14;
-    const int deals = c->m_board.deals();
+    const int deals = board.deals();
     c->m_text[0] = u'x';
     GameController::propertyStateChangedCB(c.get(), 1, 6, PropertyStateBought, 100);
-    EXPECT_EQ(c->m_board.markerParticles(), 0);
-    EXPECT_EQ(c->m_board.deals(), deals);
+    EXPECT_EQ(board.markerParticles(), 0);
+    EXPECT_EQ(board.deals(), deals);
     EXPECT_EQ(c->m_text[0], u'x');
 }
 

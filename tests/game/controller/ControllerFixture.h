@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "board/SceneManager.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
 #include "game/rules/RulePackHeader.h"
-#include "screens/UIManager.h"
+#include "screens/headless/UIManager.h"
+#include "tests/game/controller/HeadlessNeighbours.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 
 class ControllerTest : public PrefsTestDir {
@@ -30,6 +30,7 @@ protected:
         const std::vector<uint8_t> pack = rules::writeRulesPack(rules::defaultRulesPack(), rules::kPackVersion);
         c = std::make_unique<GameController>();
         ui = UIManager::instantiate(nullptr, c.get());
+        ui->setContentManager(neighbours.content);
         ui->discardEvents();
         ui->hideAll();
         ui->setEventObserver(&ControllerTest::observe, this);
@@ -40,7 +41,7 @@ protected:
                                           reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
                                           pack.size() - header.ruleSetOffset));
         c->setPersistenceEnabled(false);
-        c->init(&scene);
+        c->init(neighbours.ports());
     }
     void TearDown() override {
         ui->setEventObserver(nullptr, nullptr);
@@ -105,7 +106,9 @@ protected:
         player(p).m_position = s;
     }
 
-    SceneManager scene;
+    HeadlessNeighbours neighbours;
+    BoardManager& board = neighbours.board;
+    SceneManager& scene = neighbours.scene;
     std::unique_ptr<GameController> c;
     UIManager* ui = nullptr;
     std::vector<std::pair<uint32_t, intptr_t>> posted;

@@ -13,13 +13,13 @@ namespace E = ControllerEvents;
 TEST_F(FrameWork, WhilePausedTheQueueDrainsAndTheGameTimeRunsButNothingElse) {
     beginFirstTurn();
     c->setPaused(true);
-    c->m_board.getDiceManager()->queueFaces(1, 2);
+    board.getDiceManager()->queueFaces(1, 2);
     c->enqueueEvent(E::kEventDockRoll, 0);
     const double gameTime = c->m_gameTime;
     const float runTime = c->m_runTime;
     frame(0.5f);
     EXPECT_EQ(c->getState(), StateRollDice);          // the roll request was answered
-    EXPECT_TRUE(c->m_board.isAnimating());            // but the board did not step
+    EXPECT_TRUE(board.isAnimating());                 // but the board did not step
     EXPECT_DOUBLE_EQ(c->m_gameTime, gameTime + 0.5);  // the game time runs
     EXPECT_EQ(c->m_runTime, runTime);
     c->setPaused(false);
@@ -70,10 +70,10 @@ TEST_F(FrameWork, EndTurnTimerStandsStillBehindADialogAndWithTheRuleOff) {
 TEST_F(FrameWork, AComputerPlayersFirstFrameOnlyMovesTheCamera) {
     beginFirstTurn(3, false);
     ASSERT_EQ(c->getState(), StateAIAction);
-    const int moves = c->m_board.cameraMoves();
+    const int moves = board.cameraMoves();
     c->m_buyOfferShown = 0;
     frame();
-    EXPECT_EQ(c->m_board.cameraMoves(), moves + 1);
+    EXPECT_EQ(board.cameraMoves(), moves + 1);
     EXPECT_EQ(c->m_aiAction, ActionNone);
     EXPECT_EQ(c->getState(), StateAIAction);
     frame();
@@ -112,9 +112,9 @@ TEST_F(FrameWork, JailSequenceTakesItsThreeWaitsThenEntersTheNextState) {
     EXPECT_NE(c->getState(), StateGoToJail);
     EXPECT_GE(elapsed, 3.0f);
     EXPECT_EQ(c->getNextState(), StateNone);
-    EXPECT_EQ(c->m_board.getToken(0)->getSquare(), kSquareJail);
-    EXPECT_EQ(c->m_board.getToken(0)->animationsPlayed(), 1);
-    EXPECT_TRUE(c->m_board.getJailBars().isVisible());
+    EXPECT_EQ(board.getToken(0)->getSquare(), kSquareJail);
+    EXPECT_EQ(board.getToken(0)->animationsPlayed(), 1);
+    EXPECT_TRUE(board.getJailBars().isVisible());
 }
 
 TEST_F(FrameWork, AWaitingNextStateLeavesTheMainMenuEvenBehindADialog) {
@@ -150,9 +150,9 @@ TEST_F(FrameWork, BootGoesToTheMainMenu) {
 TEST_F(FrameWork, AHumanTurnFromTheDock) {
     beginFirstTurn();
     ASSERT_EQ(c->getState(), StateAwaitAction);
-    frame();                                        // the once-per-entry work: the dock
-    EXPECT_TRUE(ui->getDockIcons() & 1);            // roll
-    c->m_board.getDiceManager()->queueFaces(1, 2);  // to square 3, which player 0 can buy
+    frame();                                   // the once-per-entry work: the dock
+    EXPECT_TRUE(ui->getDockIcons() & 1);       // roll
+    board.getDiceManager()->queueFaces(1, 2);  // to square 3, which player 0 can buy
     ASSERT_TRUE(ui->pressDockButton(0));
     for (int k = 0; k < 6 && !ui->getShownPurchasePrompt(); ++k) frame();
     ASSERT_NE(ui->getShownPurchasePrompt(), nullptr);

@@ -72,7 +72,7 @@ TEST_F(InPlay, DockMaskFollowsTheGameState) {
         GameController::s_endTurnTimer = 0;
         c->enableDockIconsFromGameState();
         EXPECT_EQ(lastMask(), k.mask) << std::hex << lastMask();
-        EXPECT_EQ(c->m_board.canDiceRoll(0), k.diceMayRoll);
+        EXPECT_EQ(board.canDiceRoll(0), k.diceMayRoll);
         TearDown();
         SetUp();
     }
@@ -115,12 +115,12 @@ TEST_F(InPlay, FingerThrowsFromTheDice) {
         SCOPED_TRACE(k.name);
         beginFirstTurn(2);
         frame();
-        c->m_board.getDiceManager()->queueFaces(3, 4);
+        board.getDiceManager()->queueFaces(3, 4);
         const int32_t saveCount = c->m_game.getCurrentTurn();
         ASSERT_TRUE(c->touchBegan(touchAt(1, kDiceX, kDiceY)));
         EXPECT_EQ(c->getState(), StateRollDice);
         EXPECT_TRUE(c->getFlags() & FlagRollByTouch);
-        EXPECT_TRUE(c->m_board.isAnimating());  // nothing goes on while the finger holds the dice
+        EXPECT_TRUE(board.isAnimating());  // nothing goes on while the finger holds the dice
         EXPECT_TRUE(c->touchMoved(touchAt(1, k.upX, k.upY)));
         posted.clear();
         EXPECT_TRUE(c->touchEnded(touchAt(1, k.upX, k.upY)));
@@ -130,7 +130,7 @@ TEST_F(InPlay, FingerThrowsFromTheDice) {
         if (!k.thrown) {
             // Back in the idle state without its entry work: the buy offer is looked at again, the dice are back.
             EXPECT_EQ(c->m_buyOfferShown, 1);
-            EXPECT_FALSE(c->m_board.isAnimating());
+            EXPECT_FALSE(board.isAnimating());
             EXPECT_EQ(c->m_game.getCurrentTurn(), saveCount);
         }
         TearDown();
@@ -168,7 +168,7 @@ TEST_F(InPlay, PausingCallsARunningThrowOff) {
     c->handleEvent(E::kEventPauseRequest, 0);
     EXPECT_TRUE(c->isPaused());
     EXPECT_EQ(c->getState(), StateAwaitAction);
-    EXPECT_FALSE(c->m_board.isAnimating());
+    EXPECT_FALSE(board.isAnimating());
 }
 
 TEST_F(InPlay, ChoosingTheSquareToMoveTo) {
@@ -186,7 +186,7 @@ TEST_F(InPlay, ChoosingTheSquareToMoveTo) {
             EXPECT_EQ(c->m_game.getDie1(), k.die1);
             EXPECT_EQ(c->m_game.getDie2(), k.die2);
             EXPECT_TRUE(c->m_game.wasLastRollACheat());
-            EXPECT_EQ(c->m_board.getPropertyHighlight(35 + 3 - kNumSquares + kNumSquares), 0);
+            EXPECT_EQ(board.getPropertyHighlight(35 + 3 - kNumSquares + kNumSquares), 0);
             EXPECT_NE(c->getState(), StateHighlightProperty);
         } else {
             EXPECT_EQ(c->getState(), StateHighlightProperty);
@@ -235,13 +235,13 @@ TEST_F(InPlay, OverrideRequests) {
     // Ending to keep managing in one's own turn keeps the highlights, the camera and the manage screen.
     EXPECT_EQ(c->setNetworkOverrideState(StateOverrideManage, StateNone), 1);
     EXPECT_EQ(c->setNetworkOverrideState(StateOverrideManage, StateNone), 1);  // the same request: nothing
-    c->m_board.setPropertyHighlight(6, 2);
+    board.setPropertyHighlight(6, 2);
     posted.clear();
     Utils::s_overrideCallIsValid = 1;
     EXPECT_EQ(c->setNetworkOverrideState(StateOverrideEndKeepCamera, StateManage), 1);
     settle();
     EXPECT_EQ(countPosted(S::kManageHide), 0u);
-    EXPECT_EQ(c->m_board.getPropertyHighlight(6), 2);
+    EXPECT_EQ(board.getPropertyHighlight(6), 2);
     EXPECT_TRUE(scene.hasCameraBackup());
     EXPECT_EQ(c->m_overrideKeepCamera, 0);
 }
@@ -274,7 +274,7 @@ TEST_F(InPlay, DismissingACardByItsType) {
         g.m_lastDeck = 0;
         g.m_lastCard[0] = 0;
         g.m_lastCardHandled = 0;
-        const int deals = c->m_board.deals();
+        const int deals = board.deals();
         c->m_state = StateShowCard;
         c->onTouch(899);  // only the dismissed card counts
         EXPECT_EQ(c->getState(), StateShowCard);
@@ -282,13 +282,13 @@ TEST_F(InPlay, DismissingACardByItsType) {
         EXPECT_EQ(c->getState(), k.state);
         EXPECT_EQ(g.hasLastCardBeenHandled(), k.carriedOut);
         if (k.type == CardTypeGoBack) {
-            EXPECT_EQ(c->m_board.getToken(0)->getSquare(), 6);
+            EXPECT_EQ(board.getToken(0)->getSquare(), 6);
         }
         if (k.type == CardTypeGoToJail) {
             EXPECT_EQ(c->getNextState(), StateEndTurn);
         }
         if (k.type == CardTypeGetOutOfJailFree) {
-            EXPECT_GT(c->m_board.deals(), deals);
+            EXPECT_GT(board.deals(), deals);
         }
         TearDown();
         SetUp();
@@ -397,7 +397,7 @@ TEST_F(InPlay, TheCinematicsEndShowsTheHeatMapWithItsOwnText) {
         },
         &seen);
     beginFirstTurn(2);
-    c->m_board.startCinematicCam(BoardManager::CinematicGoToJail);
+    board.startCinematicCam(BoardManager::CinematicGoToJail);
     c->processEvents();   // the camera's report, 10299
     ui->processEvents();  // the heat map opens, closes and frees its record
     EXPECT_TRUE(seen.ownText);

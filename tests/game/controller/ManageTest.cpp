@@ -51,7 +51,7 @@ TEST_F(Manage, TouchesOpenTheManageScreenOfTheSelectedGroupOnly) {
         settle();
         EXPECT_EQ(countPosted(S::kManageInit), k.opens ? 1u : 0u);
         if (k.opens) {
-            EXPECT_EQ(c->m_board.getCardBeingShown(), k.touched);
+            EXPECT_EQ(board.getCardBeingShown(), k.touched);
             EXPECT_EQ(manage.m_bUnowned, 1);  // nobody owns it: only the always-filled fields
             EXPECT_EQ(manage.m_iOwner, -1);
         }

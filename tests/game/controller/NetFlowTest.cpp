@@ -141,7 +141,7 @@ TEST_F(NetFlow, AnAuctionIsHandedOverOnlyIntoAnAuctionState) {
     vNetFuns::setMyNetId(kClientId);
     setUpGame(4);
     c->m_game.setNetGame(true);
-    c->m_board.startGame();
+    board.startGame();
     c->setState(StateAwaitAction);
     const int32_t before = c->getState();
     for (int32_t state : {16, 42, 33}) {

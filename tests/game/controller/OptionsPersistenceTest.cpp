@@ -13,8 +13,9 @@
 #include "game/controller/GameController.h"
 #include "game/rules/DiceStats.h"
 #include "game/saves/QuorvanePreferences.h"
-#include "screens/UIManager.h"
+#include "screens/headless/UIManager.h"
 #include "tests/engine/core/StringPackBuilder.h"
+#include "tests/game/controller/HeadlessNeighbours.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 
 namespace {
@@ -83,7 +84,7 @@ protected:
 
     GameController& start() {
         m_controller = std::make_unique<GameController>();
-        m_controller->init(nullptr);
+        m_controller->init(m_neighbours.ports());
         return *m_controller;
     }
     // Ends the program (the controller saves the options as it goes) and starts it again.
@@ -95,6 +96,7 @@ protected:
         return start();
     }
 
+    HeadlessNeighbours m_neighbours;
     std::unique_ptr<GameController> m_controller;
     uint32_t m_language = 1;
 };

@@ -51,16 +51,16 @@ TEST_F(StateEntry, HighlightPropertyMarksTheSquaresTwoDiceReachWithoutADouble) {
     player(0).m_position = 7;
     c->setState(StateHighlightProperty);
     for (int s = 0; s < kNumSquares; ++s)
-        EXPECT_EQ(c->m_board.getPropertyHighlight(s), (s >= 10 && s <= 18) ? 2 : 1) << "square " << s;
+        EXPECT_EQ(board.getPropertyHighlight(s), (s >= 10 && s <= 18) ? 2 : 1) << "square " << s;
 }
 
 TEST_F(StateEntry, NextTurnAdvancesAndTellsTheScreens) {
     setUpGame(3);
     posted.clear();
-    const int moves = c->m_board.cameraMoves();
+    const int moves = board.cameraMoves();
     c->setState(StateNextTurn);
     EXPECT_EQ(c->m_game.getCurrentPlayerID(), 0);
-    EXPECT_EQ(c->m_board.cameraMoves(), moves + 1);  // player 0 is human
+    EXPECT_EQ(board.cameraMoves(), moves + 1);  // player 0 is human
     frame();
     EXPECT_EQ(c->getState(), StateAwaitAction);
 }
@@ -153,9 +153,9 @@ TEST_F(StateEntry, AuctionWithAuctionsOffGoesStraightOnAndPostsNothingOfAnAuctio
 
 TEST_F(StateEntry, RollDiceThrowsOnTheBoardAndTheFacesReachTheRulesNextFrame) {
     beginFirstTurn();
-    c->m_board.getDiceManager()->queueFaces(2, 5);
+    board.getDiceManager()->queueFaces(2, 5);
     c->setState(StateRollDice);
-    EXPECT_TRUE(c->m_board.isAnimating());
+    EXPECT_TRUE(board.isAnimating());
     EXPECT_EQ(c->m_rollTextStep, 0);
     frame();
     EXPECT_EQ(c->m_game.getLastRoll(), 7);
@@ -171,8 +171,8 @@ TEST_F(StateEntry, MoveTokenWalksAndPaysGoWhenPassing) {
     c->setState(StateMoveToken);
     EXPECT_EQ(player(0).getPosition(), 2);
     EXPECT_EQ(player(0).getMoney(), before + c->m_game.getMoneyForPassingGo());
-    EXPECT_EQ(c->m_board.goPayments(), 1);
-    EXPECT_EQ(c->m_board.getToken(0)->getSquare(), 2);
+    EXPECT_EQ(board.goPayments(), 1);
+    EXPECT_EQ(board.getToken(0)->getSquare(), 2);
 }
 
 TEST_F(StateEntry, AThirdDoubleSendsToJailWithoutAWalk) {
@@ -183,7 +183,7 @@ TEST_F(StateEntry, AThirdDoubleSendsToJailWithoutAWalk) {
     EXPECT_EQ(c->getState(), StateGoToJail);
     EXPECT_EQ(c->getNextState(), StateEndTurn);
     EXPECT_EQ(c->m_jailStep, 0);
-    EXPECT_EQ(c->m_board.goPayments(), 0);
+    EXPECT_EQ(board.goPayments(), 0);
 }
 
 TEST_F(StateEntry, GoToJailStepFollowsThePreviousSquareAndTheAnimationsOption) {
@@ -217,11 +217,11 @@ TEST_F(StateEntry, GameOverEndsTheGameAndShowsOnlyTheWinner) {
     settle();
     EXPECT_FALSE(c->m_game.isGameInProgres());
     EXPECT_EQ(c->m_game.getWinnerID(), 1);
-    EXPECT_TRUE(c->m_board.getToken(1)->isVisible());
-    EXPECT_FALSE(c->m_board.getToken(0)->isVisible());
-    EXPECT_FALSE(c->m_board.getToken(2)->isVisible());
+    EXPECT_TRUE(board.getToken(1)->isVisible());
+    EXPECT_FALSE(board.getToken(0)->isVisible());
+    EXPECT_FALSE(board.getToken(2)->isVisible());
     EXPECT_EQ(countPosted(S::kWinnerText), 1u);
-    EXPECT_EQ(c->m_board.lastCinematic(), BoardManager::CinematicWinner);
+    EXPECT_EQ(board.lastCinematic(), BoardManager::CinematicWinner);
 }
 
 TEST_F(StateEntry, BankruptcyOfTheCurrentPlayerEliminatesHim) {
@@ -229,7 +229,7 @@ TEST_F(StateEntry, BankruptcyOfTheCurrentPlayerEliminatesHim) {
     player(0).m_money = -10;
     c->setState(StateBankrupt);
     EXPECT_TRUE(player(0).isEliminatedFromGame());
-    EXPECT_FALSE(c->m_board.getToken(1)->isVisible());  // only the current player's token shows
+    EXPECT_FALSE(board.getToken(1)->isVisible());  // only the current player's token shows
 }
 
 TEST_F(StateEntry, ShowCardShowsTheDrawnCardAndTheFrameHidesIt) {

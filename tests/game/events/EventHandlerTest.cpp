@@ -6,7 +6,7 @@
 
 #include "game/events/EventHandler.h"
 #include "game/events/ScreenQueue.h"
-#include "screens/UIManager.h"
+#include "screens/headless/UIManager.h"
 
 namespace {
 

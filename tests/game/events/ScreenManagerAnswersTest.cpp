@@ -7,7 +7,7 @@
 
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
-#include "screens/UIManager.h"
+#include "screens/headless/UIManager.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The UI event records: every record's defaults, and the copies that own arrays or texts.
+// The plain UI event records: every record's defaults, and the copies that own arrays.
 
 #include <gtest/gtest.h>
 
@@ -42,14 +42,9 @@ TEST(UIEventRecords, DialogsTutorialsAndPrompts) {
     EXPECT_EQ(m.m_iGroupValue, 0);
     EXPECT_EQ(m.m_pController, nullptr);
 
-    BuildInit b;
-    EXPECT_EQ(b.m_iPropertyCount, 0);
-    EXPECT_EQ(b.m_aMarkerPos[2].z, 0.0f);
-    EXPECT_EQ(b.m_aInsightPos[3].x, 0.0f);
-    for (const InsightWindowParam& w : b.m_aInsight) {
-        EXPECT_EQ(w.m_cPlayers, 4);
-        EXPECT_EQ(w.m_aChances[3], 0.0f);
-    }
+    InsightWindowParam w;
+    EXPECT_EQ(w.m_cPlayers, 4);
+    EXPECT_EQ(w.m_aChances[3], 0.0f);
     HouseInfo h;
     EXPECT_EQ(h.m_iHousesInBank, 0);
     EXPECT_EQ(h.m_iBuildCost, 0);
@@ -119,8 +114,6 @@ TEST(UIEventRecords, SetUpHouseRulesAndMenus) {
     for (PlayerSelectData* r : transmit.m_apRecipients) EXPECT_EQ(r, nullptr);
     GameSetupAvailabilityCheck check;
     EXPECT_EQ(check.m_bRoom, 0);
-    LobbyData_Bluetooth lobby;
-    EXPECT_EQ(lobby.m_iChange, 1);
     BootPlayerArg boot;
     EXPECT_EQ(boot.m_pName, nullptr);
     GameSetupRequestData request;
@@ -129,7 +122,7 @@ TEST(UIEventRecords, SetUpHouseRulesAndMenus) {
     EXPECT_EQ(PlayGameSettings().m_bResumable, 0);
     EXPECT_EQ(LoadGameData().m_iSlot, 0);
     EXPECT_EQ(BuildParam().m_bAdd, 0);
-    EXPECT_EQ(EventLogParam().m_iPlayer, -1);
+    EXPECT_EQ(LanguageSelectionData().m_bAskLanguage, 1);
     EXPECT_EQ(ChatFromPacket().m_aMessage[255], 0);
 }
 
@@ -159,22 +152,6 @@ TEST(UIEventRecords, SeatCopiesOwnTheirTokenLists) {
     t = s;
     EXPECT_NE(t.m_aPlayers[1].m_pTokens, s.m_aPlayers[1].m_pTokens);
     EXPECT_EQ(t.m_pRememberedRules, &remembered);  // a plain pointer
-}
-
-TEST(UIEventRecords, CardImageCopiesHoldTheirOwnName) {
-    CardImageInit faces;
-    faces.m_uiCount = 2;
-    faces.m_pImages = new CardImage[2];
-    faces.m_pImages[1].m_fTextWidth = 3.5f;
-    faces.m_pImages[1].m_pImageName = Kestrin::dString::_alloc_impl()->initWithCString("card_b.png");
-    CardImageInit copy;
-    copy = faces;
-    ASSERT_EQ(copy.m_uiCount, 2u);
-    EXPECT_EQ(copy.m_pImages[1].m_fTextWidth, 3.5f);
-    ASSERT_NE(copy.m_pImages[1].m_pImageName, nullptr);
-    EXPECT_NE(copy.m_pImages[1].m_pImageName, faces.m_pImages[1].m_pImageName);
-    EXPECT_STREQ(copy.m_pImages[1].m_pImageName->cString(), "card_b.png");
-    EXPECT_EQ(copy.m_pImages[0].m_pImageName, nullptr);
 }
 
 }  // namespace

@@ -11,13 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
-#include "board/SceneManager.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxFileManager.h"
 #include "game/controller/GameController.h"
-#include "screens/UIManager.h"
 #include "tests/fuzz_seeds.h"
+#include "tests/game/controller/HeadlessNeighbours.h"
 
 namespace {
 
@@ -35,11 +33,11 @@ void setUp() {
     content->registerContent(ContentManager::DLC_RULES, kPackId);
     content->getRuleSet(kPackId)->m_folder = "pack";
     if (std::system(("mkdir -p '" + s_folder + "/pack'").c_str()) != 0) std::abort();
-    static SceneManager scene;
+    static HeadlessNeighbours neighbours;
     s_controller = new GameController();
-    UIManager::instantiate(nullptr, s_controller);
+    neighbours.ui->setGameController(s_controller);
     s_controller->setPersistenceEnabled(false);
-    s_controller->init(&scene);
+    s_controller->init(neighbours.ports());
 }
 
 }  // namespace

@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "app/content/ContentManager.h"
-#include "board/SceneManager.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/GameController.h"
@@ -37,7 +36,8 @@
 #include "game/net/vNetworkMgr.h"
 #include "game/rules/RulePackHeader.h"
 #include "io/codec/ByteCodec.h"
-#include "screens/UIManager.h"
+#include "screens/headless/UIManager.h"
+#include "tests/game/controller/HeadlessNeighbours.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 
 namespace {
@@ -281,6 +281,7 @@ public:
         const std::vector<uint8_t> pack = rules::writeRulesPack(rules::defaultRulesPack(), rules::kPackVersion);
         c = std::make_unique<GameController>();
         ui = UIManager::instantiate(nullptr, c.get());
+        ui->setContentManager(m_neighbours.content);
         ui->discardEvents();
         ui->hideAll();
         ui->setEventObserver(&Device::observe, this);
@@ -290,7 +291,7 @@ public:
         c->m_game.loadRuleSet(header.version, reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
                               pack.size() - header.ruleSetOffset);
         c->setPersistenceEnabled(false);
-        c->init(&m_scene);
+        c->init(m_neighbours.ports());
         GameController::s_uiRuleSet = ContentManager::kDefaultRulesId;
         vNetFuns::setMyNetId(host ? kHostNetId : kClientNetId);
         for (int k = 0; k < 10; ++k) frame();
@@ -478,7 +479,7 @@ private:
 
     bool m_host;
     std::mt19937 m_rng;
-    SceneManager m_scene;
+    HeadlessNeighbours m_neighbours;
     GameSetupData m_setup;
     bool m_started = false;
     bool m_playing = false;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/IOpenGLES20.h"
 #include "graphics/common/GlesPrintf.h"
+#include "graphics/common/IOpenGLES20.h"
 
 namespace Testing {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/IOpenGLES20.h"
+#include "graphics/common/IOpenGLES20.h"
 
 namespace Testing {
 

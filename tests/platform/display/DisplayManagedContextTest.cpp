@@ -4,8 +4,8 @@
 #include <EGL/eglext.h>
 #include <gtest/gtest.h>
 
-#include "graphics/IGraphicsContext.h"
-#include "graphics/IOpenGLES20.h"
+#include "graphics/common/IGraphicsContext.h"
+#include "graphics/common/IOpenGLES20.h"
 #include "platform/core/Message.h"
 #include "platform/display/DisplayQnx.h"
 

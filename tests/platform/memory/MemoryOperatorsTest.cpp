@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/GeneralAllocator.h"
 #include "runtime/allocator/CoreAllocator.h"
 #include "runtime/allocator/SharedAllocator.h"
+#include "runtime/allocator/VimbleGeneralAllocator.h"
 
 using Qel::Allocator::GeneralAllocator;
 

@@ -58,14 +58,14 @@ TEST(UIView, AddingMovesToTheTopAndRemovingKeepsTheReference) {
     parent->addSubview(c);
     EXPECT_EQ(int(b->retainCount), 2);
     parent->addSubview(b);  // the second of three moves to the top, not past the end
-    ASSERT_EQ(parent->m_subviews.size(), 3u);
-    EXPECT_EQ(parent->m_subviews[2], b);
-    EXPECT_EQ(parent->m_subviews[1], c);
+    ASSERT_EQ(parent->subviewCount(), 3);
+    EXPECT_EQ(parent->subviewAt(2), b);
+    EXPECT_EQ(parent->subviewAt(1), c);
     EXPECT_EQ(int(b->retainCount), 2);
     b->removeFromSuperview();
     EXPECT_EQ(b->m_superview, nullptr);
     EXPECT_EQ(int(b->retainCount), 2);  // the parent's reference stays with the view
-    EXPECT_EQ(parent->m_subviews.size(), 2u);
+    EXPECT_EQ(parent->subviewCount(), 2);
     b->release();
     // Setting the frame also sets the screen rectangle until the next render.
     a->_set_frame(CGRectMake(5, 6, 7, 8));

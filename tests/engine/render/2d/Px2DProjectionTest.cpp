@@ -123,7 +123,7 @@ TEST_F(Projection, ScissorInEachOrientation) {
 
 TEST_F(Projection, ScreenPoints) {
     const float W = 600, H = 1024;
-    const CGPoint centre = PxG2DUtil::getScreenCenterPoint(true);
+    const PxPointF centre = PxG2DUtil::getScreenCenterPoint(true);
     EXPECT_EQ(centre.x, W / 2);
     EXPECT_EQ(centre.y, H / 2);
     struct Case {
@@ -142,7 +142,7 @@ TEST_F(Projection, ScreenPoints) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.orientation) + " side " + std::to_string(c.side));
         PxDeviceInfo::setOrientation(c.orientation);
-        const CGPoint p =
+        const PxPointF p =
             PxG2DUtil::getScreenSideCenterPointWithOrientation(static_cast<PxG2DUtil::ScreenSide>(c.side), true);
         EXPECT_EQ(p.x, c.x);
         EXPECT_EQ(p.y, c.y);

@@ -1,4 +1,4 @@
-// Sprites, bitmap-font text, the border and particles drawn through the 2D graphics on the recording renderer,
+// Sprites, bitmap-font text and the border drawn through the 2D graphics on the recording renderer,
 // and textures, sprites and fonts loaded by name from a folder the content writers filled.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,15 +8,12 @@
 
 #include "content/pvr/PvrWriter.h"
 #include "content/sprites/BitmapFontWriter.h"
-#include "content/sprites/EffectWriter.h"
 #include "content/sprites/SpriteWriter.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/render/PxBitmapFont.h"
 #include "engine/render/PxG2DUtil.h"
-#include "engine/render/PxParticleSystem.h"
 #include "engine/render/PxSprite.h"
-#include "engine/world/PxSceneGraph.h"
 #include "tests/engine/render/2d/Recording2D.h"
 
 using namespace pellix;
@@ -191,130 +188,4 @@ TEST_F(Drawing, FontTextIsOneBatchOfGlyphQuads) {
     g->getRenderBatch()->flushBatch(1);
 }
 
-TEST_F(Drawing, ParticlesDrawOnlyWhenThereAreAny) {
-    PxSceneGraph graph;
-    PxParticleSystem system(g, &graph, 32);
-    system.initEffectTable(1);
-    Quorvane::Content::Particles::Effect e;
-    Quorvane::Content::Particles::Emitter m;
-    m.interval = 1;
-    m.burst = 3;
-    m.life = 50;
-    m.sizeKeys = {{0, 10, 2}};
-    m.alphaKeys = {{0, 255, 2}};
-    m.colorKeys = {{0, 255, 255, 255, 2}};
-    m.duration = 1;
-    e.emitters = {m};
-    std::vector<uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(Quorvane::Content::Particles::WriteEffect(e, bytes, error));
-    ASSERT_TRUE(system.loadEffect(0, 0, bytes.data(), bytes.size(), nullptr));
-    renderer->log.clear();
-    system.draw(nullptr);
-    EXPECT_TRUE(renderer->log.empty());
-    PxRunningParticleEffect* effect = system.startEffect(0);
-    system.update(0.02f);
-    ASSERT_EQ(system.getParticleCount(), 3);
-    system.draw(nullptr);
-    EXPECT_EQ(renderer->Calls("drawElements 5 4").size(), 3u);  // no images: three plain squares
-    renderer->log.clear();
-    PxRunningParticleEffect other;
-    system.draw(&other);
-    EXPECT_TRUE(renderer->Calls("drawElements").empty());
-    system.endEffectImmediate(effect);
-}
-
 }  // namespace
-
-namespace {
-
-// A description file: the sheet's name, the capacity as w x h, then the effect list.
-std::vector<uint8_t> description(const std::string& sheet, uint32_t w, uint32_t h,
-                                 const std::vector<std::pair<uint32_t, std::string>>& effects, uint32_t count) {
-    std::vector<uint8_t> out;
-    auto u16 = [&](uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); };
-    auto u32 = [&](uint32_t v) {
-        out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
-    };
-    auto str = [&](const std::string& s) {
-        u16(uint32_t(s.size()));
-        out.insert(out.end(), s.begin(), s.end());
-    };
-    str(sheet);
-    u32(w);
-    u32(h);
-    u32(count);
-    for (const auto& [id, name] : effects) {
-        u32(id);
-        str(name);
-    }
-    return out;
-}
-
-std::vector<uint8_t> burstEffect(int burst) {
-    Quorvane::Content::Particles::Effect e;
-    Quorvane::Content::Particles::Emitter m;
-    m.interval = 1;
-    m.burst = burst;
-    m.life = 50;
-    m.sizeKeys = {{0, 10, 2}};
-    m.alphaKeys = {{0, 255, 2}};
-    m.colorKeys = {{0, 255, 255, 255, 2}};
-    m.duration = 1;
-    e.emitters = {m};
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(Quorvane::Content::Particles::WriteEffect(e, bytes, error)) << error;
-    return bytes;
-}
-
-}  // namespace
-
-TEST_F(Drawing, ADescriptionFileNamesTheSheetTheCapacityAndTheEffects) {
-    writePvr("tiles", 32, 32);
-    writeSprite("tiles", S::TileSheet(4, 2, 14, 1));
-    write("dust.dat", burstEffect(3));
-    write("sparks.dat", burstEffect(10));
-    write("effects.txt", description("tiles", 2, 3, {{0, "dust"}, {1, "sparks"}}, 2));
-    PxSceneGraph graph;
-    PxParticleSystem system(g, &graph, "", "effects", "txt");
-    ASSERT_EQ(system.getEffectCount(), 2);
-    EXPECT_EQ(system.getEffectId(0), 0u);
-    EXPECT_EQ(system.getEffectId(1), 1u);
-    PxRunningParticleEffect* effect = system.startEffect(1);
-    ASSERT_NE(effect, nullptr);
-    system.update(0.02f);
-    EXPECT_EQ(system.getParticleCount(), 6);  // a burst of 10 in a pool of 2 x 3
-    system.endEffectImmediate(effect);
-}
-
-TEST_F(Drawing, DamagedDescriptionFilesLeaveWhatWasRead) {
-    write("dust.dat", burstEffect(3));
-    write("longer-dust-name.dat", burstEffect(3));
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        int effects;
-    };
-    std::vector<Case> cases = {
-        {"no effects", description("none", 2, 2, {}, 0), 0},
-        {"a count past the bytes left", description("none", 2, 2, {{0, "dust"}}, 1000), 0},
-        // The one entry's long name leaves room for a second entry's count check, but the list ends there.
-        {"a list cut short", description("none", 2, 2, {{0, "longer-dust-name"}}, 2), 2},
-        {"a missing effect file", description("none", 2, 2, {{0, "gone"}, {1, "dust"}}, 2), 2},
-        {"a capacity no effect needs", description("none", 65536, 65536, {{0, "dust"}}, 1), 0},
-    };
-    Case header{"a header cut short", description("none", 2, 2, {}, 0), 0};
-    header.bytes.resize(8);
-    cases.push_back(header);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        write("broken.txt", c.bytes);
-        PxSceneGraph graph;
-        PxParticleSystem system(g, &graph, "", "broken", "txt");
-        EXPECT_EQ(system.getEffectCount(), c.effects);
-    }
-    PxSceneGraph graph;
-    PxParticleSystem missing(g, &graph, "", "absent", "txt");
-    EXPECT_EQ(missing.getEffectCount(), 0);
-}

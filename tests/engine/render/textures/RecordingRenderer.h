@@ -11,7 +11,7 @@
 
 #include "app/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
-#include "graphics/IGraphicsContext.h"
+#include "graphics/common/IGraphicsContext.h"
 #include "tests/graphics/ogles20/RecordingGl.h"
 
 namespace Testing {

@@ -1,7 +1,0 @@
-#include "board/Token.h"
-
-void Token::setState(TokenState state) {
-    if (state == TokenStateGoToJail) ++m_animationsPlayed;
-    // Nothing is drawn, so an animation is over as soon as it starts.
-    m_state = TokenStateIdle;
-}

@@ -1,0 +1,130 @@
+// The default UI pack's pictures: a nine-part panel and a three-part bar with one-pixel stretch bands, a tile
+// of four quarters, the two faces of a button and the slider's thumb and tracks.
+
+#include "content/uibundle/UIBundleImages.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "content/ContentWriter.h"
+#include "content/fontfiles/FontFileWriters.h"
+
+namespace Quorvane::Content::UIBundle {
+
+namespace {
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+template <class F>
+std::vector<uint8_t> Draw(uint32_t width, uint32_t height, F pixel) {
+    std::vector<uint8_t> out(size_t(width) * height * 4);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const Rgba p = pixel(x, y);
+            uint8_t* to = &out[(size_t(y) * width + x) * 4];
+            to[0] = p.r, to[1] = p.g, to[2] = p.b, to[3] = p.a;
+        }
+    return out;
+}
+
+// 24 x 24, caps 8 and 8: a dark frame two pixels wide, white corner marks, a warm fill. The stretch band
+// (column 8, row 8) is plain fill inside the frame.
+std::vector<uint8_t> PanelNine(uint32_t w, uint32_t h) {
+    return Draw(w, h, [w, h](uint32_t x, uint32_t y) -> Rgba {
+        if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) return {40, 40, 70, 255};
+        const bool cornerX = x < 6 || x >= w - 6, cornerY = y < 6 || y >= h - 6;
+        if (cornerX && cornerY) return {250, 250, 250, 255};
+        return {210, 170, 90, 255};
+    });
+}
+
+// 30 x 20, left cap 10: a blue left end, the green stretch band (column 10) and a red right end. The columns
+// on either side of the band are green too, so that a linearly filtered stretch, which may reach half a texel
+// past its column, stays green.
+std::vector<uint8_t> BarThree(uint32_t w, uint32_t h) {
+    return Draw(w, h, [](uint32_t x, uint32_t y) -> Rgba {
+        if (y < 2 || y >= 18) return {20, 20, 20, 255};
+        if (x < 9) return {40, 80, 220, 255};
+        if (x <= 11) return {60, 200, 90, 255};
+        return {220, uint8_t(40 + (x - 12) * 8), 40, 255};
+    });
+}
+
+// 50 x 50 in four 25 x 25 quarters.
+std::vector<uint8_t> TileQuarters(uint32_t w, uint32_t h) {
+    return Draw(w, h, [w, h](uint32_t x, uint32_t y) -> Rgba {
+        const bool right = x >= w / 2, bottom = y >= h / 2;
+        if (!right && !bottom) return {230, 60, 60, 255};
+        if (right && !bottom) return {60, 200, 60, 255};
+        if (!right) return {60, 90, 230, 255};
+        return {240, 220, 60, 255};
+    });
+}
+
+Rgba ButtonFace(uint32_t x, uint32_t y, uint32_t w, uint32_t h, Rgba fill) {
+    if (x < 3 || y < 3 || x >= w - 3 || y >= h - 3) return {20, 20, 30, 255};
+    if (y < h / 2) return {uint8_t(fill.r / 2 + 120), uint8_t(fill.g / 2 + 120), uint8_t(fill.b / 2 + 120), 255};
+    return fill;
+}
+
+std::vector<uint8_t> ButtonNormal(uint32_t w, uint32_t h) {
+    return Draw(w, h, [w, h](uint32_t x, uint32_t y) { return ButtonFace(x, y, w, h, {40, 110, 200, 255}); });
+}
+
+std::vector<uint8_t> ButtonPressed(uint32_t w, uint32_t h) {
+    return Draw(w, h, [w, h](uint32_t x, uint32_t y) { return ButtonFace(x, y, w, h, {230, 130, 30, 255}); });
+}
+
+std::vector<uint8_t> SliderThumb(uint32_t w, uint32_t h) {
+    return Draw(w, h, [w, h](uint32_t x, uint32_t y) -> Rgba {
+        if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) return {30, 30, 30, 255};
+        return {245, 245, 245, 255};
+    });
+}
+
+std::vector<uint8_t> SliderMinimum(uint32_t w, uint32_t h) {
+    return Draw(w, h, [](uint32_t, uint32_t) -> Rgba { return {120, 120, 130, 255}; });
+}
+
+std::vector<uint8_t> SliderMaximum(uint32_t w, uint32_t h) {
+    return Draw(w, h, [](uint32_t, uint32_t) -> Rgba { return {70, 200, 110, 255}; });
+}
+
+bool WriteBundle(const Output& out) {
+    std::error_code error;
+    std::filesystem::create_directories(out.PathOf(kBundleFolder), error);
+    if (error) {
+        std::fprintf(stderr, "content: cannot make %s: %s\n", kBundleFolder, error.message().c_str());
+        return false;
+    }
+    for (const Picture& p : Pictures()) {
+        const std::string path = out.PathOf(std::string(kBundleFolder) + "/" + p.name);
+        if (!FontFiles::WritePngRgba(path, p.width, p.height, p.draw(p.width, p.height))) {
+            std::fprintf(stderr, "content: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::vector<Picture>& Pictures() {
+    static const std::vector<Picture> pictures = {
+        {"bar_three.png", 30, 20, BarThree},
+        {"button_normal.png", 120, 40, ButtonNormal},
+        {"button_pressed.png", 120, 40, ButtonPressed},
+        {"panel_nine.png", 24, 24, PanelNine},
+        {"slider_maximum.png", 8, 6, SliderMaximum},
+        {"slider_minimum.png", 8, 6, SliderMinimum},
+        {"slider_thumb.png", 24, 24, SliderThumb},
+        {"tile_quarters.png", 50, 50, TileQuarters},
+    };
+    return pictures;
+}
+
+QV_CONTENT_WRITER("uibundle", WriteBundle);
+
+}  // namespace Quorvane::Content::UIBundle

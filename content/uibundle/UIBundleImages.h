@@ -1,0 +1,25 @@
+#pragma once
+// The pictures of the default UI pack's bundle, drawn from code: each is a function of the column and the row
+// (from the top) giving an RGBA pixel, so that the content tool and the tests that redraw them agree.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Quorvane::Content::UIBundle {
+
+struct Picture {
+    const char* name;  // the file name in ui.bundle/
+    uint32_t width, height;
+    // RGBA, row 0 at the top.
+    std::vector<uint8_t> (*draw)(uint32_t width, uint32_t height);
+};
+
+// Every picture of the bundle, in file name order.
+const std::vector<Picture>& Pictures();
+
+// Where the default UI pack lives below the resources, and its bundle inside it.
+constexpr const char* kUIPackFolder = "Quorvane/content_full_zerirad/ui_zerirad";
+constexpr const char* kBundleFolder = "Quorvane/content_full_zerirad/ui_zerirad/ui.bundle";
+
+}  // namespace Quorvane::Content::UIBundle

@@ -1,0 +1,171 @@
+#pragma once
+// The board presentation as the game controller reaches it: the board, its dice, the players' tokens and the 3D
+// scene layer, each with the calls the controller makes and nothing more. The controller links no board code,
+// so a program that draws nothing hands in a stand-in, and the game hands in its board.
+//
+// The board and the scene layer are handed to the controller at init and borrowed: they outlive it. Dice and
+// tokens belong to the board.
+// Main thread only.
+
+#include <cstdint>
+
+#include "game/rules/GameTypes.h"
+
+class EventHandler;
+class Game;
+class GameController;
+
+namespace pellix {
+struct PxTouchArgs;
+class PxCamera;
+}  // namespace pellix
+
+enum TokenState : int32_t {
+    TokenStateIdle = 0,
+    TokenStateMoving = 1,
+    TokenStateGoToJail = 5,
+};
+
+// A player's token.
+class IToken {
+public:
+    // The string id of the token's name, which is the player's name outside network games.
+    virtual uint32_t getName() const = 0;
+    // State 5 plays the go-to-jail animation.
+    virtual void setState(TokenState state) = 0;
+    virtual TokenState getState() const = 0;
+    virtual void setVisible(bool visible) = 0;
+
+protected:
+    ~IToken() = default;
+};
+
+// The board's dice and the finger that throws them.
+class IDiceManager {
+public:
+    // A finger holds the dice.
+    virtual bool isPlayerRollingDice() const = 0;
+    // 1 when the touch is taken.
+    virtual int touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) = 0;
+    virtual int touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) = 0;
+    // 1 thrown, 2 not thrown (the dice go back), 0 not the tracked finger.
+    virtual int touchEnded(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) = 0;
+    // 2 when the dice go back.
+    virtual int touchCancelled() = 0;
+    // The screen sides a throw may point to (the screen orientation bits).
+    virtual void setDiceOrientation(int32_t orientation) = 0;
+
+protected:
+    ~IDiceManager() = default;
+};
+
+// The 3D scene layer of the board.
+class ISceneManager {
+public:
+    // The scene graph and the primary camera controller; null before the scene is set up.
+    virtual void* getScene() const = 0;
+    virtual void* getPrimaryCamera() const = 0;
+    virtual void backupCamera() = 0;
+    // Puts the backed-up camera back as the primary camera over the given time and clears the backup.
+    virtual void restoreCameraFromBackup(bool transition, float seconds) = 0;
+
+protected:
+    ~ISceneManager() = default;
+};
+
+class IBoardManager {
+public:
+    enum PlayerHideType : int32_t {
+        HideNone = 0,         // every token visible
+        HideAll = 1,          // none
+        HideEliminated = 2,   // the eliminated players' tokens go
+        ShowCurrentOnly = 3,  // only the current player's token
+    };
+    enum StartingCamType : int32_t { StartCamIntro = 0, StartCamResume = 1, StartCamOverview = 2 };
+    enum MoneyStack : int32_t { MoneyStackSmall = 0, MoneyStackMedium = 1, MoneyStackLarge = 2 };
+    enum CinematicPath : int8_t { CinematicWinner = 1, CinematicCurrentPlayer = 2, CinematicGoToJail = 3 };
+    // What the jail bars are asked to do.
+    enum JailBarsState : int32_t {
+        JailBarsIdle = 0,     // no animation
+        JailBarsBuild = 1,    // play the build animation
+        JailBarsBuilt = 2,    // stand built, without animation, unless already visible
+        JailBarsDestroy = 3,  // play the destroy animation, then hide
+    };
+    using PassGoCB = void (*)(void* data, short player);
+
+    // The controller's game state, handed over before every board step.
+    virtual void setGameState(int32_t state) = 0;
+    virtual void init(GameController* controller, Game* game, ISceneManager* scene, void* data) = 0;
+    // The queue that hears the board's reports (camera moves and cinematics over); null: nobody.
+    virtual void setEventListener(EventHandler* listener) = 0;
+    virtual void setPassGoCB(PassGoCB callback, void* data) = 0;
+    // Reads the board's section of a rule pack: the bytes read, or 0 when it is short.
+    virtual unsigned long loadRuleSet(unsigned short version, const char* data, unsigned long length) = 0;
+
+    // --- lifecycle and frame step
+    virtual void startGame() = 0;
+    virtual void endGame() = 0;
+    virtual void setupMainMenu() = 0;
+    virtual bool hasBoardStarted() const = 0;
+    virtual void update(float dt) = 0;
+    virtual bool isAnimating() const = 0;
+    virtual bool areBuildingsAnimating() const = 0;
+    virtual bool isPropertyCamAnimating() const = 0;
+
+    // --- dice
+    virtual IDiceManager* getDiceManager() = 0;
+    virtual void rollDice(uint8_t fromTouch) = 0;
+    virtual void diceReleased() = 0;
+    virtual void cancelDice() = 0;
+    virtual bool canDiceRoll(uint8_t checkAnimation) const = 0;
+    virtual bool touchActivatesDice(long x, long y) const = 0;
+    virtual void setDiceCanRoll(uint8_t roll) = 0;
+    virtual void updateDiceTexture() = 0;
+
+    // --- tokens
+    // The token of player 0-3, or null.
+    virtual IToken* getToken(short player) const = 0;
+    virtual void moveToken(short player) = 0;
+    virtual void skipAnimCheckPassGo(short player) = 0;
+    virtual void teleportToken(short player, short square) = 0;
+    virtual void queueTokenStop() = 0;
+    virtual void hidePlayers(PlayerHideType type) = 0;
+
+    // --- cameras: a move over the given time (0 at once); false when the camera still moves and the request
+    // was not taken
+    virtual bool lookAtCurrentPlayer(float seconds) = 0;
+    virtual bool lookAtCurrentToken(float seconds) = 0;
+    virtual bool lookAtPropertyGroup(short square, float seconds) = 0;
+    virtual void startCinematicCam(signed char path) = 0;
+    virtual void startCinematicStartCam(StartingCamType type) = 0;
+    virtual void resetPropQuorvaneCam() = 0;
+    virtual void orientationChanged() = 0;
+    // The resume camera controller, compared with the scene's primary camera.
+    virtual void* getResumeCam() const = 0;
+
+    // --- jail bars, cards, buildings and markers
+    virtual void setJailBarsState(JailBarsState state, uint8_t show) = 0;
+    virtual void dealCards() = 0;
+    virtual short getCardBeingShown() const = 0;
+    virtual void setCardBeingShown(short card) = 0;
+    virtual void setPropertyOwners() = 0;
+    virtual void propChangedOwners(short square) = 0;
+    virtual void processBuildingChanges(long square) = 0;
+    virtual void buildHouses(short square) = 0;
+    virtual void checkPropQuorvane(short square) = 0;
+    virtual void backUpBuildings(short group, bool flag) = 0;
+    virtual void restoreBuildingsFromBackUp(short group) = 0;
+    virtual bool housesBeingBuilt(short group) const = 0;
+    virtual void highlightPropGroup(int group) = 0;
+    virtual void setPropertyHighlight(int square, unsigned char mode) = 0;
+    virtual void setBoardSpecVisible(bool visible) = 0;
+    virtual void clearPropQuorvane() = 0;
+    virtual void setMortgagedProperty(short square, short player, PropertyState state) = 0;
+    virtual void setPlayerMoneyStackVisible(MoneyStack stack, int player, bool visible) = 0;
+    virtual void setPlayerMoneyStackShadowVisible(int player, bool visible) = 0;
+    virtual void spawnMarkerParticle(short square) = 0;
+    virtual void loadPropMortTex(const char* name) = 0;
+
+protected:
+    ~IBoardManager() = default;
+};

@@ -1,0 +1,78 @@
+#pragma once
+// The screen manager as the game controller reaches it: its event queue, the requests the controller copies
+// into it (dialogs, the pass-device balloon, tutorials), what shows, the UI pack switch and the shared set-up
+// and language records. Nothing else of the screens: the controller links no screen code, so a program without
+// screens (the simulator, the tests) hands in a stand-in, and the game hands in its screen manager.
+//
+// Handed to the controller at init and borrowed: the screen manager outlives the controller.
+// Main thread only.
+
+#include <cstdint>
+
+class EventHandler;
+struct DialogInit;
+struct GameSetupData;
+struct LanguageSelectionData;
+struct PassDeviceInit;
+struct TutorialInit;
+
+// A screen slot's view controller as the controller asks about it.
+class IViewController {
+public:
+    virtual bool isVisible() const = 0;
+    virtual bool isAnimating() const = 0;
+    // Closes the view's popups; true when one was open.
+    virtual bool hideAllPopups() = 0;
+
+protected:
+    ~IViewController() = default;
+};
+
+class IScreenManager {
+public:
+    enum HudType : int32_t { HudNone = 0, HudNormal = 1, HudTabletop = 2 };
+    // The screen slots the controller asks about.
+    enum ScreenSlot : int {
+        SlotEventLog = 16,
+        SlotBuild = 21,
+        SlotTradePartners = 24,
+        SlotMoneyKeypad = 27,
+        SlotPause = 31,
+        SlotDialog = 36,
+    };
+
+    // The queue that receives the UI events; records posted there belong to the screen manager.
+    virtual EventHandler* getEventQueue() = 0;
+    // The queue the screens answer to (the controller's), or null.
+    virtual EventHandler* getGameController() const = 0;
+    virtual void setGameController(EventHandler* controller) = 0;
+
+    // The shared game set-up record and the language record; setLanguageSelection copies the given record (null
+    // changes nothing).
+    virtual GameSetupData* getSetupData() = 0;
+    virtual const LanguageSelectionData* getLanguageSelection() const = 0;
+    virtual void setLanguageSelection(const LanguageSelectionData* data) = 0;
+
+    // Each copies the request, texts included, before it returns: the caller's record and buffers may be reused.
+    virtual void queueDialog(DialogInit& init, unsigned char force) = 0;
+    virtual void queuePassDevice(PassDeviceInit& init) = 0;
+    virtual void queueTutorial(TutorialInit& init) = 0;
+
+    // A modal overlay (with includePurchase, the buy prompt too); a full-window screen; the tutorial; an
+    // interactive screen or the in-game head-up display.
+    virtual bool isDialogVisible(uint8_t includePurchase) const = 0;
+    virtual bool isWindowScreenVisible() const = 0;
+    virtual bool isTutorialVisible() const = 0;
+    virtual bool isInteractableUIVisible() const = 0;
+    // The view controller of a screen slot, or null when the screen manager keeps none for it.
+    virtual IViewController* getViewController(int slot) = 0;
+    virtual void setHudType(HudType type) = 0;
+
+    // Switches the screens to a UI pack: select it, build every screen's views, finish.
+    virtual void initUI(unsigned long uiPackId) = 0;
+    virtual void loadAllViews() = 0;
+    virtual void finishUIInit() = 0;
+
+protected:
+    ~IScreenManager() = default;
+};

@@ -1,0 +1,702 @@
+#include "screens/headless/UIManager.h"
+
+#include "engine/core/PxDictionary.h"
+#include "engine/core/PxResourceManager.h"
+#include "engine/core/PxUString.h"
+#include "game/controller/IContentManager.h"
+#include "game/events/ControllerEvents.h"
+#include "game/events/ScreenEvents.h"
+#include "game/events/ScreenQueue.h"
+
+UIManager* UIManager::s_instance = nullptr;
+LanguageSelectionData UIManager::m_LanguageData;
+GameSetupData UIManager::m_GameSetupData;
+
+namespace {
+
+std::u16string copyOf(const char16_t* text) {
+    return text ? std::u16string(text) : std::u16string();
+}
+
+// The tutorial screen owns the texts of its request.
+void freeTutorial(TutorialInit* t) {
+    if (!t) return;
+    delete[] const_cast<char16_t*>(t->m_pArg1);
+    delete[] const_cast<char16_t*>(t->m_pArg2);
+    delete t;
+}
+
+// The trade screens' events that pass through the manager.
+constexpr uint32_t kTradeAbandon = 10233;
+constexpr uint32_t kTradePartnerChosen = 10234;
+constexpr uint32_t kTradePartnersBack = 10235;
+constexpr uint32_t kTradePropose = 10244;
+constexpr uint32_t kTradeRevert = 10248;
+constexpr uint32_t kTradeProposeConfirmed = 10249;
+constexpr uint32_t kTradeOfferTaken = 10250;
+constexpr uint32_t kTradeRejectSent = 10253;
+constexpr uint32_t kTradeTitle = 0x0c6ffcfb;
+
+// A text of the string table, or null (the dialog's default) without one.
+const char16_t* stringText(uint32_t id) {
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+    pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;
+    return strings ? strings->getString(id) : nullptr;
+}
+
+// The event each dock button posts.
+constexpr int32_t kDockEvents[UIManager::kDockButtons] = {
+    10280, 10294, 10278, 10279, -1,    10284, 10285, 10286, 10281, -1,
+    10288, 10289, 10291, -1,    10105, 10319, 10109, 10110, 10301, 10375,
+};
+
+}  // namespace
+
+// A queued dialog with its own copies of the texts.
+struct UIManager::ShownDialog {
+    explicit ShownDialog(const DialogInit& from)
+        : init(from),
+          title(copyOf(from.m_pTitle)),
+          message(copyOf(from.m_pMessage)),
+          positive(copyOf(from.m_pPositiveTitle)),
+          ok(copyOf(from.m_pOkTitle)),
+          negative(copyOf(from.m_pNegativeTitle)) {
+        // A null text stays null: it means the default (button titles) or nothing.
+        init.m_pTitle = from.m_pTitle ? title.c_str() : nullptr;
+        init.m_pMessage = from.m_pMessage ? message.c_str() : nullptr;
+        init.m_pPositiveTitle = from.m_pPositiveTitle ? positive.c_str() : nullptr;
+        init.m_pOkTitle = from.m_pOkTitle ? ok.c_str() : nullptr;
+        init.m_pNegativeTitle = from.m_pNegativeTitle ? negative.c_str() : nullptr;
+    }
+    DialogInit init;
+    std::u16string title, message, positive, ok, negative;
+    bool shown = false;
+};
+
+struct UIManager::ShownPassDevice {
+    explicit ShownPassDevice(const PassDeviceInit& from) : init(from), text(copyOf(from.m_pText)) {
+        init.m_pText = from.m_pText ? text.c_str() : nullptr;
+    }
+    PassDeviceInit init;
+    std::u16string text;
+};
+
+UIManager* UIManager::instantiate(void*, EventHandler* gameController) {
+    if (!s_instance) {
+        s_instance = new UIManager();
+        ScreenQueue::install(s_instance);
+    }
+    s_instance->m_pGameController = gameController;
+    return s_instance;
+}
+
+void UIManager::destroy() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+UIManager::~UIManager() {
+    if (ScreenQueue::get() == this) ScreenQueue::install(nullptr);
+    discardEvents();
+    hideAll();
+}
+
+void UIManager::postToController(uint32_t id, intptr_t param) {
+    if (m_pGameController) m_pGameController->enqueueEvent(id, param);
+}
+
+void UIManager::post(EventHandler* handler, int32_t event, intptr_t param) {
+    if (handler && event != -1) handler->enqueueEvent(static_cast<uint32_t>(event), param);
+}
+
+void UIManager::freeRecord(uint32_t id, intptr_t param) {
+    if (!param) return;
+    switch (id) {
+        case ScreenEvents::kShowTutorial:
+            freeTutorial(reinterpret_cast<TutorialInit*>(param));
+            break;
+        case ScreenEvents::kSetPlayers:
+            delete reinterpret_cast<EventSetPlayers*>(param);
+            break;
+        case ScreenEvents::kTurnChanged:
+            delete[] reinterpret_cast<int16_t*>(param);
+            break;
+        case ScreenEvents::kSetPlayerMoney:
+            delete reinterpret_cast<EventSetPlayerMoney*>(param);
+            break;
+        case ScreenEvents::kShowRollButton:
+            delete reinterpret_cast<EventHudShowRollButton*>(param);
+            break;
+        case ScreenEvents::kSetRollButtonPosition:
+            delete reinterpret_cast<EventHudSetRollButtonPosition*>(param);
+            break;
+        case ScreenEvents::kShowCard:
+            delete reinterpret_cast<CardShowData*>(param);
+            break;
+        case ScreenEvents::kEventLogLine:
+            delete reinterpret_cast<EventLogParam*>(param);
+            break;
+        case ScreenEvents::kManageInit:
+            delete reinterpret_cast<ManageInit*>(param);
+            break;
+        case ScreenEvents::kBuildInit:
+            delete reinterpret_cast<BuildInit*>(param);
+            break;
+        case ScreenEvents::kHouseInfo:
+            delete reinterpret_cast<HouseInfo*>(param);
+            break;
+        case ScreenEvents::kPurchaseShow:
+            delete reinterpret_cast<PurchaseInit*>(param);
+            break;
+        case ScreenEvents::kAuctionShow:
+            delete reinterpret_cast<AuctionInit*>(param);
+            break;
+        case ScreenEvents::kAuctionRefresh:
+            delete reinterpret_cast<AuctionUIStateData*>(param);
+            break;
+        case ScreenEvents::kTradePartners:
+            delete reinterpret_cast<TradePartnersData*>(param);
+            break;
+        case ScreenEvents::kTradeShow:
+        case ScreenEvents::kTradeRefresh:
+            delete reinterpret_cast<TradeData*>(param);
+            break;
+        case 10238:  // the enlarged deed of the trade screen
+            delete reinterpret_cast<TradeDeedData*>(param);
+            break;
+        case ScreenEvents::kShowHeatMap:
+            delete reinterpret_cast<HeatMapData*>(param);
+            break;
+        case ScreenEvents::kParticlesMoney:
+            delete reinterpret_cast<EventParticlesMoneyBetweenPlayers*>(param);
+            break;
+        case 10357:  // mortgaged or paid off: one byte
+            delete reinterpret_cast<uint8_t*>(param);
+            break;
+        case 10375:  // the chat screen's players: three bytes
+        case 10376:
+            delete[] reinterpret_cast<uint8_t*>(param);
+            break;
+        case ScreenEvents::kFlyInPositive:
+        case ScreenEvents::kFlyInDoubles:
+        case ScreenEvents::kFlyInNegative:
+        case ScreenEvents::kWinnerText:
+        case ScreenEvents::kFloatingText:
+            reinterpret_cast<Kestrin::dString*>(param)->release();
+            break;
+        case ScreenEvents::kNewGameSetup:
+        case ScreenEvents::kLearnersSetup:
+            delete reinterpret_cast<GameSetupData*>(param);
+            break;
+        case ScreenEvents::kHouseRulesStrings:
+        case ScreenEvents::kHelpStrings:
+            delete[] reinterpret_cast<uint32_t*>(param);
+            break;
+        case ScreenEvents::kHouseRules:
+            delete reinterpret_cast<HouseRulesData*>(param);
+            break;
+        case ScreenEvents::kCardImages:
+            delete reinterpret_cast<CardImageInit*>(param);
+            break;
+        case ScreenEvents::kLoadGameShow:
+        case ScreenEvents::kLoadGameRefresh:
+            delete reinterpret_cast<SaveGameSlotData*>(param);
+            break;
+        case ScreenEvents::kPlayMenuState:
+        case ScreenEvents::kTabletopMenuState:
+        case ScreenEvents::kTeacherMenuState:
+            delete reinterpret_cast<PlayGameSettings*>(param);
+            break;
+        default:
+            break;  // a value in the word, or nothing (the statistics of 10209 are the rules')
+    }
+}
+
+int UIManager::handleEvent(uint32_t id, intptr_t param) {
+    if (m_observer) m_observer(m_observerContext, id, param);
+    switch (id) {
+        case ScreenEvents::kSetDockIcons:
+            m_uDockIcons = static_cast<uint32_t>(param) & 0xFFFFFu;
+            postToController(ControllerEvents::kEventDockIconsApplied, 0);
+            break;
+        case ScreenEvents::kShowTutorial:
+            freeTutorial(m_tutorial.release());
+            m_tutorial.reset(reinterpret_cast<TutorialInit*>(param));
+            return 1;  // the tutorial keeps its request
+        case ScreenEvents::kPurchaseShow:
+            if (param) {
+                m_purchase = *reinterpret_cast<const PurchaseInit*>(param);
+                m_purchaseShown = true;
+                // The prompt covers the roll button.
+                enqueueEvent(ScreenEvents::kHideRollButton, 0);
+            }
+            break;
+        case ScreenEvents::kPurchaseClose:
+            m_purchaseShown = false;
+            break;
+        case ScreenEvents::kShowCard:
+            m_cardShown = true;
+            break;
+        case ScreenEvents::kHideCard:
+            // The card view hides and, once hidden, the turn goes on.
+            if (m_cardShown) {
+                m_cardShown = false;
+                postToController(ControllerEvents::kEventCardClosed, 0);
+            }
+            break;
+        case ScreenEvents::kTradePartners:
+            if (param) {
+                m_tradePartnersRecord = *reinterpret_cast<const TradePartnersData*>(param);
+                m_tradePartners.setVisible(true);
+                // The chooser tells the controller it shows, which may start its tutorial.
+                postToController(ControllerEvents::kEventTradePartnersTutorial, 0);
+            }
+            break;
+        case kTradePartnersBack:
+            // The dock's back button while the chooser shows: the chooser goes and the trade is abandoned.
+            m_tradePartners.setVisible(false);
+            postToController(kTradeAbandon, 0);
+            break;
+        case ScreenEvents::kTradeShow:
+            m_tradeShown = true;
+            if (param) m_trade = *reinterpret_cast<const TradeData*>(param);
+            m_tradeChanged = false;
+            // As the chooser: the trade screen's tutorials start once it shows.
+            postToController(ControllerEvents::kEventTradeTutorialStart, 0);
+            break;
+        case ScreenEvents::kTradeRefresh:
+            if (m_tradeShown && param) {
+                m_trade = *reinterpret_cast<const TradeData*>(param);
+                m_tradeChanged = false;
+            }
+            break;
+        case kTradeProposeConfirmed:
+            // The controller reads the screen's own offer and frees nothing.
+            postToController(kTradeOfferTaken, reinterpret_cast<intptr_t>(&m_trade));
+            break;
+        case kTradeRejectSent:
+            postToController(kTradeRejectSent, 0);
+            break;
+        case ScreenEvents::kTradeHide:
+            m_tradeShown = false;
+            postToController(ControllerEvents::kEventTradeClosed, 0);
+            break;
+        case ScreenEvents::kAuctionShow:
+            m_auctionShown = true;
+            break;
+        case ScreenEvents::kAuctionHide:
+            m_auctionShown = false;
+            m_moneyKeypad.setVisible(false);
+            break;
+        case ScreenEvents::kManageShow:
+            // The manage screen, with the build screen under it, is shown at once and says so.
+            m_buildScreen.setVisible(true);
+            postToController(ControllerEvents::kEventManageShown, 0);
+            break;
+        case ScreenEvents::kManageHide:
+            m_buildScreen.setVisible(false);
+            m_manageWindowShown = false;
+            break;
+        case ScreenEvents::kManageInit:
+            if (param) {
+                m_manageWindow = *reinterpret_cast<const ManageInit*>(param);
+                m_manageWindowShown = true;
+            }
+            break;
+        case ScreenEvents::kManageClose:
+            // The manage window closes and says so.
+            if (m_manageWindowShown) closeManageWindow();
+            break;
+        case ScreenEvents::kHouseInfo:
+            // The build screen has shown the bank line and says so; until then the controller ignores changes.
+            if (m_buildScreen.isVisible()) postToController(ControllerEvents::kEventManageQuestionClosed, 0);
+            break;
+        case ScreenEvents::kAuctionKeypad:
+            m_moneyKeypad.setVisible(true);
+            break;
+        case ScreenEvents::kAuctionOfferNext:
+            // The screen offers the estate's next square at once.
+            postToController(ControllerEvents::kEventAuctionNextSquare, 0);
+            break;
+        case ScreenEvents::kShowRollButton:
+            m_rollButtonShown = true;
+            break;
+        case ScreenEvents::kHideRollButton:
+            m_rollButtonShown = false;
+            break;
+        case ScreenEvents::kSetOrientation:
+        case ScreenEvents::kSetTabletopSide:
+            // Passed on: the controller turns the dice to the side.
+            postToController(ControllerEvents::kEventOrientationChanged, param);
+            break;
+        case ScreenEvents::kExitToMainMenu:
+            hideAll();
+            break;
+        case ScreenEvents::kPause:
+            m_pauseScreen.setVisible(true);
+            postToController(ControllerEvents::kEventPauseRequest, 0);
+            break;
+        case ScreenEvents::kResume:
+            m_pauseScreen.setVisible(false);
+            postToController(ControllerEvents::kEventResume, 0);
+            break;
+        case ScreenEvents::kFlyInPositive:
+        case ScreenEvents::kFlyInDoubles:
+        case ScreenEvents::kFlyInNegative:
+            // The text flies in and out at once.
+            postToController(ControllerEvents::kEventRollTextShown, 0);
+            break;
+        case ScreenEvents::kShowHeatMap:
+            if (param) {
+                m_heatMap.reset(reinterpret_cast<HeatMapData*>(param));
+                // Closed at once: its event goes out while the record still holds the text it points at.
+                post(m_heatMap->m_pHandler, m_heatMap->m_iEvent, reinterpret_cast<intptr_t>(m_heatMap->m_pEventData));
+            }
+            return 1;  // the screen keeps its record until the close event has been handled
+        case ScreenEvents::kHeatMapClosed:
+            m_heatMap.reset();
+            break;
+        case ScreenEvents::kNewGameSetup:
+        case ScreenEvents::kLearnersSetup:
+            // The set-up screens take the controller's set-up into the shared record.
+            if (param) m_GameSetupData = *reinterpret_cast<const GameSetupData*>(param);
+            break;
+        case ScreenEvents::kLoadGameShow:
+        case ScreenEvents::kLoadGameRefresh:
+            if (param && (id == ScreenEvents::kLoadGameShow || m_loadScreen)) {
+                m_loadScreen.reset(reinterpret_cast<SaveGameSlotData*>(param));
+                return 1;  // the load screen keeps its list
+            }
+            break;
+        case ScreenEvents::kGameLoaded:
+            // The load screen takes the game and hides; once hidden the controller puts up its notice.
+            if (m_loadScreen) {
+                m_loadScreen.reset();
+                postToController(ControllerEvents::kEventLoadStarting, 0);
+            }
+            break;
+        case ScreenEvents::kNetworkGameLoaded:
+            m_loadScreen.reset();
+            break;
+        case ScreenEvents::kSetHudType:
+            // The game's head-up display is up: a notice that the game is being loaded goes.
+            while (!m_dialogs.empty() && m_dialogs.front()->init.m_iKind == DialogInit::KindBusy) {
+                m_dialogs.pop_front();
+                dialogShown();
+            }
+            syncDialogScreen();
+            break;
+        default:
+            break;
+    }
+    freeRecord(id, param);
+    return 1;
+}
+
+void UIManager::update(float dt) {
+    if (m_dialogs.empty()) return;
+    DialogInit& d = m_dialogs.front()->init;
+    if (d.m_fAutoClose <= 0) return;
+    d.m_fAutoClose -= dt;
+    if (d.m_fAutoClose > 0) return;
+    // Closes by itself, posting nothing.
+    m_dialogs.pop_front();
+    dialogShown();
+    syncDialogScreen();
+}
+
+void UIManager::discardEvents() {
+    while (!m_events.empty()) {
+        Event e = m_events.front();
+        m_events.pop_front();
+        freeRecord(e.id, e.param);
+    }
+}
+
+void UIManager::hideAll() {
+    m_dialogs.clear();
+    m_heatMap.reset();
+    m_loadScreen.reset();
+    for (BaseViewController* v :
+         {&m_eventLog, &m_buildScreen, &m_tradePartners, &m_moneyKeypad, &m_pauseScreen, &m_dialogScreen})
+        v->reset();
+    m_passDevice.reset();
+    freeTutorial(m_tutorial.release());
+    m_purchaseShown = false;
+    m_cardShown = false;
+    m_tradeShown = false;
+    m_tradeChanged = false;
+    m_manageWindowShown = false;
+    m_auctionShown = false;
+    m_rollButtonShown = false;
+}
+
+BaseViewController* UIManager::getViewController(int slot) {
+    switch (slot) {
+        case SlotEventLog:
+            return &m_eventLog;
+        case SlotBuild:
+            return &m_buildScreen;
+        case SlotTradePartners:
+            return &m_tradePartners;
+        case SlotMoneyKeypad:
+            return &m_moneyKeypad;
+        case SlotPause:
+            return &m_pauseScreen;
+        case SlotDialog:
+            return &m_dialogScreen;
+        default:
+            return nullptr;
+    }
+}
+
+bool UIManager::pressAuctionButton(AuctionButton button) {
+    if (!m_auctionShown || m_moneyKeypad.isVisible()) return false;
+    static constexpr uint32_t kEvents[] = {ControllerEvents::kEventAuctionPassQuestion,
+                                           ControllerEvents::kEventAuctionWithdrawQuestion,
+                                           ControllerEvents::kEventAuctionBidRequest};
+    if (button < AuctionPass || button > AuctionBid) return false;
+    postToController(kEvents[button], 0);
+    return true;
+}
+
+bool UIManager::enterAmount(int32_t amount) {
+    if (!m_moneyKeypad.isVisible()) return false;
+    m_moneyKeypad.setVisible(false);
+    postToController(ControllerEvents::kEventAuctionBid, static_cast<intptr_t>(amount));
+    return true;
+}
+
+bool UIManager::pressMortgageButton() {
+    if (!m_manageWindowShown || !m_manageWindow.m_bMayManage) return false;
+    postToController(ControllerEvents::kEventMortgageToggle, 0);
+    return true;
+}
+
+bool UIManager::closeManageWindow() {
+    if (!m_manageWindowShown) return false;
+    m_manageWindowShown = false;
+    postToController(ControllerEvents::kEventManageShown, 0);
+    return true;
+}
+
+bool UIManager::chooseTradePartner(int entry) {
+    if (!m_tradePartners.isVisible() || entry < 0 || entry >= 3) return false;
+    const TradePartnersPlayer& p = m_tradePartnersRecord.m_aPartners[entry];
+    if (p.m_cPlayer == 255) return false;
+    m_tradePartners.setVisible(false);
+    postToController(kTradePartnerChosen, static_cast<intptr_t>(p.m_iToken));
+    return true;
+}
+
+bool UIManager::leaveTradePartners() {
+    if (!m_tradePartners.isVisible()) return false;
+    m_tradePartners.setVisible(false);
+    postToController(kTradeAbandon, 0);
+    return true;
+}
+
+bool UIManager::changeTrade(const TradeData& offer) {
+    if (!m_tradeShown) return false;
+    m_trade = offer;
+    m_tradeChanged = true;
+    return true;
+}
+
+bool UIManager::pressTradeButton(TradeButton button) {
+    if (!m_tradeShown) return false;
+    DialogInit d;
+    d.m_iKind = DialogInit::KindQuestion;
+    d.m_pTitle = stringText(kTradeTitle);
+    d.m_pHandler = m_pGameController;
+    switch (button) {
+        case TradeAccept:
+            if (m_trade.m_iMode == 0 || m_tradeChanged) {
+                postToController(kTradePropose, reinterpret_cast<intptr_t>(&m_trade));
+                return true;
+            }
+            d.m_pMessage = stringText(0xaa64e8b1);
+            d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventTradeAccepted;
+            d.m_aData[DialogInit::SlotPositiveClosed] = reinterpret_cast<intptr_t>(&m_trade);
+            break;
+        case TradeCancel:
+            if (m_trade.m_iMode == 0) {
+                // Withdrawing one's own offer: the screen closes first, then the rejection goes out.
+                d.m_pMessage = stringText(0x4f52c0f7);
+                d.m_pHandler = this;
+                d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(kTradeRejectSent);
+                d.m_aiEvents[DialogInit::SlotPositive] = static_cast<int32_t>(ScreenEvents::kTradeHide);
+            } else {
+                d.m_pMessage = stringText(0xe0c9b3f9);
+                d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventTradeRejected;
+            }
+            break;
+        case TradeRevert:
+            d.m_pMessage = stringText(0xf597a80b);
+            d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(kTradeRevert);
+            break;
+        default:
+            return false;
+    }
+    queueDialog(d, 0);
+    return true;
+}
+
+bool UIManager::pressResume() {
+    if (!m_pauseScreen.isVisible()) return false;
+    m_pauseScreen.setVisible(false);
+    postToController(ControllerEvents::kEventResume, 0);
+    return true;
+}
+
+void UIManager::initUI(unsigned long uiPackId) {
+    unsigned short version = 0;
+    unsigned long offset = 0;
+    if (m_content) delete[] m_content->loadContent(IContentManager::DLC_UI, uiPackId, version, offset);
+}
+
+bool UIManager::pressLoadSlot(int k) {
+    if (!m_pGameController || !m_loadScreen || k < 0 || k >= m_loadScreen->m_iCount || k >= 20 ||
+        !m_loadScreen->m_apSlots[k])
+        return false;
+    auto* record = new LoadGameData();
+    record->m_iSlot = m_loadScreen->m_apSlots[k]->m_id;
+    record->m_cSaveType = static_cast<uint8_t>(m_loadScreen->m_apSlots[k]->m_type);
+    postToController(ControllerEvents::kEventLoadSlot, reinterpret_cast<intptr_t>(record));
+    return true;
+}
+
+bool UIManager::pressLoadBack() {
+    if (!m_loadScreen) return false;
+    m_loadScreen.reset();
+    postToController(ControllerEvents::kEventLoadGameClosed, 0);
+    return true;
+}
+
+bool UIManager::pressPauseSaveAndQuit() {
+    if (!m_pauseScreen.isVisible()) return false;
+    postToController(ControllerEvents::kEventSaveAndQuitRequest, 0);
+    return true;
+}
+
+bool UIManager::pressPauseQuit() {
+    if (!m_pauseScreen.isVisible()) return false;
+    postToController(ControllerEvents::kEventQuitRequest, 0);
+    return true;
+}
+
+void UIManager::setLanguageData(const LanguageSelectionData* data) {
+    if (data) m_LanguageData = *data;
+}
+
+void UIManager::queueDialog(DialogInit& init, unsigned char) {
+    m_dialogs.push_back(std::make_unique<ShownDialog>(init));
+    if (m_dialogs.size() == 1) dialogShown();
+    syncDialogScreen();
+}
+
+void UIManager::dialogShown() {
+    if (m_dialogs.empty()) return;
+    ShownDialog& d = *m_dialogs.front();
+    if (d.shown) return;
+    d.shown = true;
+    if (d.init.m_iKind == DialogInit::KindBusy) {
+        // Fully shown at once: its slot 4 posts once and is cleared.
+        post(d.init.m_pHandler, d.init.m_aiEvents[DialogInit::SlotShown], d.init.m_aData[DialogInit::SlotShown]);
+        d.init.m_aiEvents[DialogInit::SlotShown] = -1;
+    }
+}
+
+const DialogInit* UIManager::getShownDialog() const {
+    return m_dialogs.empty() ? nullptr : &m_dialogs.front()->init;
+}
+
+bool UIManager::pressDialogButton(DialogButton button) {
+    if (m_dialogs.empty()) return false;
+    const DialogInit d = m_dialogs.front()->init;
+    int immediate, closed;
+    switch (button) {
+        case ButtonPositive:
+            if (d.m_iKind != DialogInit::KindQuestion && d.m_iKind != DialogInit::KindThreeButtons) return false;
+            immediate = DialogInit::SlotPositive;
+            closed = DialogInit::SlotPositiveClosed;
+            break;
+        case ButtonNegative:
+            if (d.m_iKind != DialogInit::KindQuestion && d.m_iKind != DialogInit::KindThreeButtons) return false;
+            immediate = DialogInit::SlotNegative;
+            closed = DialogInit::SlotNegativeClosed;
+            break;
+        case ButtonOk:
+            if (d.m_iKind != DialogInit::KindMessage && d.m_iKind != DialogInit::KindThreeButtons) return false;
+            if (d.m_aiEvents[DialogInit::SlotOkClosed] == -1) {
+                immediate = DialogInit::SlotPositive;
+                closed = DialogInit::SlotPositiveClosed;
+            } else {
+                immediate = DialogInit::SlotOk;
+                closed = DialogInit::SlotOkClosed;
+            }
+            break;
+        default:
+            return false;
+    }
+    post(d.m_pHandler, d.m_aiEvents[immediate], d.m_aData[immediate]);
+    // The hide animation is over at once: the dialog goes, then its after-close event is posted.
+    m_dialogs.pop_front();
+    post(d.m_pHandler, d.m_aiEvents[closed], d.m_aData[closed]);
+    dialogShown();
+    syncDialogScreen();
+    return true;
+}
+
+void UIManager::queuePassDevice(PassDeviceInit& init) {
+    m_passDevice = std::make_unique<ShownPassDevice>(init);
+}
+
+const PassDeviceInit* UIManager::getShownPassDevice() const {
+    return m_passDevice ? &m_passDevice->init : nullptr;
+}
+
+bool UIManager::dismissPassDevice() {
+    if (!m_passDevice) return false;
+    const PassDeviceInit d = m_passDevice->init;
+    m_passDevice.reset();
+    post(d.m_pHandler, d.m_iEvent, d.m_pData);
+    return true;
+}
+
+void UIManager::queueTutorial(TutorialInit& init) {
+    auto* copy = new TutorialInit(init);
+    copy->m_pArg1 = pellix::PxUString::strdup(init.m_pArg1);
+    copy->m_pArg2 = pellix::PxUString::strdup(init.m_pArg2);
+    enqueueEvent(ScreenEvents::kShowTutorial, copy);
+}
+
+bool UIManager::dismissTutorial() {
+    if (!m_tutorial) return false;
+    const TutorialInit t = *m_tutorial;
+    freeTutorial(m_tutorial.release());
+    post(t.m_pHandler, t.m_iEvent, t.m_pEventData);
+    return true;
+}
+
+bool UIManager::isDialogVisible(uint8_t includePurchase) const {
+    return !m_dialogs.empty() || m_passDevice || (includePurchase && m_purchaseShown);
+}
+
+bool UIManager::pressPurchaseButton(PurchaseButton button) {
+    if (!m_purchaseShown) return false;
+    static constexpr uint32_t kEvents[] = {ControllerEvents::kEventPurchaseBuy, ControllerEvents::kEventPurchasePass,
+                                           ControllerEvents::kEventPurchaseManage,
+                                           ControllerEvents::kEventPurchaseTrade};
+    if (button < PurchaseBuy || button > PurchaseTrade) return false;
+    postToController(kEvents[button], 0);
+    return true;
+}
+
+bool UIManager::pressDockButton(int button) {
+    if (button < 0 || button >= kDockButtons || kDockEvents[button] == -1) return false;
+    if (!(m_uDockIcons & (1u << button))) return false;
+    // The end-turn button says it is the dock's (parameter 1).
+    postToController(static_cast<uint32_t>(kDockEvents[button]), button == 1 ? 1 : 0);
+    return true;
+}

@@ -1,0 +1,215 @@
+#pragma once
+// The screen manager that draws nothing (the simulator's, the tests' and, until the screens draw, the game's): a
+// process-wide event handler whose queue receives everything the game logic wants shown. It has no screens. It keeps
+// what a screen would show (the dialogs with their queue, the pass-device balloon, a tutorial, the buy prompt, the
+// drawn card, the dock buttons, the auction screen and its keypad, the trade-partner chooser, the trade screen's offer,
+// the manage window) until it is answered, frees the records it is sent, and answers the controller as if every screen
+// opened and closed at once: a dock update is acknowledged (10265), the manage screen says it shows (10351), the build
+// screen that a bank line has shown (10363), a hidden trade screen reports back (10257), a hidden card continues the
+// turn (10322), and a pressed dialog button posts its immediate and its after-close event. A headless player or a test
+// presses the buttons through the answering interface below.
+//
+// Main thread only.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "game/controller/ControllerRecords.h"
+#include "game/controller/IScreenManager.h"
+#include "game/events/EventHandler.h"
+#include "game/events/UIEventRecords.h"
+#include "game/events/UIEvents.h"
+#include "screens/headless/BaseViewController.h"
+
+class IContentManager;
+
+class UIManager final : public EventHandler, public IScreenManager {
+public:
+    static constexpr uint32_t kEventSetPlayerMoney = ::kEventSetPlayerMoney;
+
+    enum DialogButton : int32_t { ButtonPositive = 0, ButtonNegative = 1, ButtonOk = 2 };
+    enum PurchaseButton : int32_t { PurchaseBuy = 0, PurchasePass = 1, PurchaseManage = 2, PurchaseTrade = 3 };
+    static constexpr int kDockButtons = 20;
+
+    // Creates the manager when there is none; its answers go to the game controller's queue (null: nowhere).
+    // It then installs its queue as the screen queue of the layers below (ScreenQueue).
+    static UIManager* instantiate(void* rootView, EventHandler* gameController);
+    // The manager; created without a controller on first use.
+    static UIManager* getInstance() { return s_instance ? s_instance : instantiate(nullptr, nullptr); }
+    static void destroy();
+
+    // Consumes every event; frees the parameter records it knows.
+    int handleEvent(uint32_t id, intptr_t param) override;
+    // Counts the auto-close time of the shown dialog down.
+    void update(float dt);
+
+    EventHandler* getEventQueue() override { return this; }
+    EventHandler* getGameController() const override { return m_pGameController; }
+    void setGameController(EventHandler* controller) override { m_pGameController = controller; }
+    // The catalogue whose active UI pack initUI sets; null: initUI changes nothing there.
+    void setContentManager(IContentManager* content) { m_content = content; }
+
+    // The shared game set-up record and the language record.
+    static GameSetupData* getGameSetupData() { return &m_GameSetupData; }
+    static LanguageSelectionData* getLanguageData() { return &m_LanguageData; }
+    // Copies the given record into the manager's (null changes nothing).
+    static void setLanguageData(const LanguageSelectionData* data);
+    GameSetupData* getSetupData() override { return &m_GameSetupData; }
+    const LanguageSelectionData* getLanguageSelection() const override { return &m_LanguageData; }
+    void setLanguageSelection(const LanguageSelectionData* data) override { setLanguageData(data); }
+
+    // --- requests of the controller, copied with their texts ---
+    // Shows the dialog, or queues it behind the one showing. A busy dialog (kind 2) posts its slot 4 once, when
+    // it shows. The dialog screen never animates here, so force changes nothing.
+    void queueDialog(DialogInit& init, unsigned char force) override;
+    void queuePassDevice(PassDeviceInit& init) override;
+    // Posts the copy to the manager's own queue as event 10010, which shows it.
+    void queueTutorial(TutorialInit& init) override;
+
+    // --- what shows ---
+    // A modal overlay: a dialog, the pass-device balloon or, with includePurchase, the buy prompt.
+    bool isDialogVisible(uint8_t includePurchase) const override;
+    // A full-window screen: trade or auction.
+    bool isWindowScreenVisible() const override { return m_tradeShown || m_auctionShown; }
+    bool isTutorialVisible() const override { return m_tutorial != nullptr; }
+    bool isInteractableUIVisible() const override { return true; }
+    // The view controller of a screen slot, or null for a slot this manager does not keep. The dialog screen
+    // (slot 36) shows while a dialog does; the pause screen (slot 31) from 10300 to 10302.
+    BaseViewController* getViewController(int slot) override;
+    void setHudType(HudType type) override { m_hudType = type; }
+    HudType getHudType() const { return m_hudType; }
+
+    // --- the answering interface ---
+    // The dialog showing (texts are the manager's copies), or null; dialogs waiting behind it.
+    const DialogInit* getShownDialog() const;
+    size_t queuedDialogs() const { return m_dialogs.empty() ? 0 : m_dialogs.size() - 1; }
+    // Presses a button of the shown dialog: its immediate event, then its after-close event, go to the dialog's
+    // handler; the next queued dialog shows. False when no dialog shows or its kind has no such button.
+    bool pressDialogButton(DialogButton button);
+    const PassDeviceInit* getShownPassDevice() const;
+    // The balloon goes; it posts its event. False when none shows.
+    bool dismissPassDevice();
+    const TutorialInit* getShownTutorial() const { return m_tutorial.get(); }
+    // The tutorial closes; it posts its event when it has a handler and an event. False when none shows.
+    bool dismissTutorial();
+    // The buy prompt, shown from event 10366 until the controller closes it (10373), or null.
+    const PurchaseInit* getShownPurchasePrompt() const { return m_purchaseShown ? &m_purchase : nullptr; }
+    // Posts the button's event (10367 buy, 10368 pass, 10369 manage, 10370 trade); false without a prompt.
+    bool pressPurchaseButton(PurchaseButton button);
+    // The dock mask of the last update (event 10264): bit k enables button k.
+    uint32_t getDockIcons() const { return m_uDockIcons; }
+    // Posts the event of an enabled dock button (the end-turn button with its parameter 1); false when the
+    // button is not enabled.
+    bool pressDockButton(int button);
+    // The auction screen's buttons: pass (10216), withdraw (10218) and bid (10220), each a question or the money
+    // keypad the controller answers with; false when the auction screen does not show.
+    enum AuctionButton : int32_t { AuctionPass = 0, AuctionWithdraw = 1, AuctionBid = 2 };
+    bool pressAuctionButton(AuctionButton button);
+    bool isAuctionShown() const { return m_auctionShown; }
+    // The money keypad (opened by 10224) takes an amount: it closes and posts 10222 with it. False when it does
+    // not show.
+    bool enterAmount(int32_t amount);
+    // The manage window of one square (10330), shown until it is closed, or null.
+    const ManageInit* getShownManageWindow() const { return m_manageWindowShown ? &m_manageWindow : nullptr; }
+    // The window's mortgage button (10354: the controller asks to mortgage or pay off the square); false when it
+    // does not show or the square is not the manager's to change.
+    bool pressMortgageButton();
+    // The window closes and the controller hears 10351; false when it does not show.
+    bool closeManageWindow();
+    // The trade-partner chooser, shown from 10232 until a partner is chosen or the chooser is left, or null.
+    const TradePartnersData* getShownTradePartners() const {
+        return m_tradePartners.isVisible() ? &m_tradePartnersRecord : nullptr;
+    }
+    // Chooses entry k (0 to 2) of the chooser: it closes and posts 10234 with that player's token. False when
+    // the chooser does not show or the entry is empty.
+    bool chooseTradePartner(int entry);
+    // The chooser's back button: it closes and the controller hears 10233 (the trade is abandoned).
+    bool leaveTradePartners();
+    // The trade screen's offer as it shows (opened by 10240, refreshed by 10241), or null.
+    const TradeData* getShownTrade() const { return m_tradeShown ? &m_trade : nullptr; }
+    // Changes the shown offer as a person would on the trade screen, which enables its revert button; false
+    // when the trade screen does not show.
+    bool changeTrade(const TradeData& offer);
+    // The trade screen's buttons. Accept proposes the offer (10244) while composing or once it was changed, else
+    // asks to accept it as it came (answered 10252); cancel asks to withdraw the offer while composing (10253,
+    // then the screen closes) or else to decline it (10254); revert asks to take the rules' offer back (10248).
+    enum TradeButton : int32_t { TradeAccept = 0, TradeCancel = 1, TradeRevert = 2 };
+    bool pressTradeButton(TradeButton button);
+    // The pause screen's resume button: the screen closes and the controller hears 10302. False when it does not
+    // show.
+    bool pressResume();
+    // The dice statistics screen showing since 10157, or null; it closes when its close event comes back.
+    const HeatMapData* getShownHeatMap() const { return m_heatMap.get(); }
+    bool isCardShown() const { return m_cardShown; }
+    bool isRollButtonShown() const { return m_rollButtonShown; }
+
+    // Sees every event as it is handled, before its record is freed (tests and tools); null removes it.
+    using EventObserver = void (*)(void* context, uint32_t id, intptr_t param);
+    void setEventObserver(EventObserver observer, void* context) {
+        m_observer = observer;
+        m_observerContext = context;
+    }
+
+    // --- the front end ---
+    // Makes the UI pack the active one; the views have nothing to load here.
+    void initUI(unsigned long uiPackId) override;
+    void loadAllViews() override {}
+    void finishUIInit() override {}
+    // The load screen, shown from event 10165 (its slots refreshed by 10172) until a game is taken (10166) or
+    // the screen is left; null while it does not show.
+    const SaveGameSlotData* getShownLoadScreen() const { return m_loadScreen.get(); }
+    // Presses the button of slot k of the list: the controller hears 10173. False without the screen or slot.
+    bool pressLoadSlot(int k);
+    // The load screen's back button: it hides and the controller hears 10171.
+    bool pressLoadBack();
+    // The pause menu's save-and-exit (10193) and abandon (10194) buttons; false while it does not show.
+    bool pressPauseSaveAndQuit();
+    bool pressPauseQuit();
+
+    // Drops every queued event, freeing the records it knows, and everything shown (tests and shutdown).
+    void discardEvents();
+    void hideAll();
+
+private:
+    struct ShownDialog;
+    struct ShownPassDevice;
+
+    UIManager() = default;
+    ~UIManager();
+    void postToController(uint32_t id, intptr_t param);
+    void post(EventHandler* handler, int32_t event, intptr_t param);
+    void dialogShown();
+    void syncDialogScreen() { m_dialogScreen.setVisible(!m_dialogs.empty()); }
+    static void freeRecord(uint32_t id, intptr_t param);
+
+    static UIManager* s_instance;
+    static LanguageSelectionData m_LanguageData;
+    static GameSetupData m_GameSetupData;
+
+    EventHandler* m_pGameController = nullptr;
+    IContentManager* m_content = nullptr;
+    EventObserver m_observer = nullptr;
+    void* m_observerContext = nullptr;
+    HudType m_hudType = HudNormal;
+    uint32_t m_uDockIcons = 0;
+    std::deque<std::unique_ptr<ShownDialog>> m_dialogs;  // the front one shows
+    std::unique_ptr<ShownPassDevice> m_passDevice;
+    std::unique_ptr<TutorialInit> m_tutorial;
+    PurchaseInit m_purchase;
+    bool m_purchaseShown = false;
+    bool m_cardShown = false;
+    bool m_tradeShown = false;
+    ManageInit m_manageWindow;
+    bool m_manageWindowShown = false;
+    TradeData m_trade;
+    bool m_tradeChanged = false;  // the revert button is enabled
+    TradePartnersData m_tradePartnersRecord;
+    bool m_auctionShown = false;
+    bool m_rollButtonShown = false;
+    std::unique_ptr<HeatMapData> m_heatMap;
+    std::unique_ptr<SaveGameSlotData> m_loadScreen;
+    int8_t m_loadSaveType = 0;
+    BaseViewController m_eventLog, m_buildScreen, m_tradePartners, m_moneyKeypad, m_pauseScreen, m_dialogScreen;
+};

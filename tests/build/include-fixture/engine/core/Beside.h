@@ -1,0 +1,2 @@
+// Included by its plain name from its own folder.
+#pragma once

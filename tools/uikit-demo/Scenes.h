@@ -1,0 +1,26 @@
+// The scenes of uikit-demo: each builds a view tree under the root controller's view, may set things moving,
+// and is then drawn frame by frame.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class UIView;
+
+namespace UikitDemo {
+
+struct Options {
+    int frames = 0;      // frames stepped before the one written
+    bool press = false;  // the widgets scene's button is held down
+};
+
+struct Scene {
+    const char* name;
+    const char* summary;
+    // Builds the scene's views under root; false when something it needs is missing (reported on stderr).
+    bool (*build)(UIView* root, const Options& options);
+};
+
+const std::vector<Scene>& AllScenes();
+
+}  // namespace UikitDemo

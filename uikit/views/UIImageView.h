@@ -1,0 +1,63 @@
+#pragma once
+// The view that shows an image, placed in its frame by the content mode; it can show a highlighted image
+// instead, play a sequence of images one per rendered frame, and spin by a fixed step per rendered frame.
+
+#include "uikit/foundation/dArray.h"
+#include "uikit/views/UIImage.h"
+#include "uikit/views/UIView.h"
+
+class UIImageView : public UIView {
+    D_DECLARE_CLASS(UIImageView, UIView)
+
+public:
+    UIImageView() = default;
+
+    D_OBJECT_PROPERTY(UIImageView, UIImage, image);
+    D_OBJECT_PROPERTY(UIImageView, UIImage, highlightedImage);
+    D_OBJECT_PROPERTY(UIImageView, Kestrin::NSArray, animationImages);
+    D_OBJECT_PROPERTY(UIImageView, Kestrin::NSArray, highlightedAnimationImages);
+
+    UIImageView* init() override;
+    void dealloc() override;
+    void _Render(float alpha) override;
+    bool isAnimating() override { return m_animating; }
+    Kestrin::dObject* removeFromSuperview(Kestrin::dArray* unused = nullptr) override;
+    void drawRect(const CGRect& rect, const pellix::PxColor& colour) override;
+
+    virtual void myInit() {}
+    // Sets the image and, for an image, the frame (0, 0, its size).
+    virtual UIImageView* initWithImage(UIImage* image);
+    virtual UIImageView* initWithImage(UIImage* image, UIImage* highlighted);
+    virtual void _set_image(UIImage* image);
+    virtual UIImage* _get_image() { return m_image; }
+    virtual void _set_highlightedImage(UIImage* image);
+    virtual UIImage* _get_highlightedImage() { return m_highlightedImage; }
+    virtual void _set_animationImages(Kestrin::NSArray* images);
+    virtual Kestrin::NSArray* _get_animationImages() { return m_animationImages; }
+    virtual void _set_highlightedAnimationImages(Kestrin::NSArray* images);
+    virtual Kestrin::NSArray* _get_highlightedAnimationImages() { return m_highlightedAnimationImages; }
+    virtual void startRotatingCW();
+    virtual void startRotatingCCW();
+    // Shows the view and plays the frames once, one per render, then hides it.
+    virtual void startAnimating();
+    // Plays the frames, again and again when repeat is set; the visibility is left alone.
+    virtual void startAnimating(bool repeat);
+    virtual void stopAnimating();
+
+    int32_t m_animationIndex = 0;
+    int32_t m_animationCount = 0;
+    bool m_animating = false;
+    bool m_animationRepeats = false;
+    bool m_rotatingCW = false;
+    bool m_rotatingCCW = false;
+    float m_rotation = 0.0f;
+    float m_rotationStep = 0.005f;
+    UIImage* m_image = nullptr;
+    UIImage* m_highlightedImage = nullptr;
+    int m_highlighted = 0;
+    Kestrin::NSArray* m_animationImages = nullptr;
+    Kestrin::NSArray* m_highlightedAnimationImages = nullptr;
+
+protected:
+    ~UIImageView() override = default;
+};
