@@ -4,11 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxEvents.h"
-#include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
-#include "game/controller/GameController.h"
 
 namespace Qel {
 namespace QuorvaneZerirad {
@@ -25,13 +22,12 @@ void QuorvaneAppDelegate::setClock(Clock clock, void* context) {
 }
 
 void QuorvaneAppDelegate::performInitialization() {
-    pellix::PxDeviceInfo::initialize(0, false);
-    pellix::PxResourceManager::instantiate();
+    m_root.startEngine();
 }
 
 void QuorvaneAppDelegate::applicationDidFinishLaunching(UIApplication*) {
     m_uLastTimeNs = now();
-    m_pGameController = new GameController();
+    m_root.createController();
 }
 
 // The activity handlers have nothing to tell yet: the game controller takes no activity notifications and the
@@ -49,8 +45,7 @@ void QuorvaneAppDelegate::applicationWillSaveBeforeEnd(UIApplication*) {}
 void QuorvaneAppDelegate::applicationWillTerminate(UIApplication*) {}
 
 void QuorvaneAppDelegate::dealloc() {
-    delete m_pGameController;
-    m_pGameController = nullptr;
+    m_root.shutdown();
 }
 
 QuorvaneAppDelegate::FrameStep QuorvaneAppDelegate::update() {

@@ -11,10 +11,9 @@
 
 #include <cstdint>
 
+#include "app/CompositionRoot.h"
 #include "app/IRootGLView.h"
 #include "app/UIApplicationDelegate.h"
-
-class GameController;
 
 namespace Qel {
 namespace QuorvaneZerirad {
@@ -40,10 +39,10 @@ public:
     QuorvaneAppDelegate(const QuorvaneAppDelegate&) = delete;
     QuorvaneAppDelegate& operator=(const QuorvaneAppDelegate&) = delete;
 
-    // Screen information and the engine's resource manager.
+    // Screen information and the engine's resource manager (the composition root's first step).
     void performInitialization();
 
-    // Starts the frame clock and creates the game controller.
+    // Starts the frame clock and creates the game controller (the composition root's second step).
     void applicationDidFinishLaunching(UIApplication* application) override;
     void applicationDidBecomeActive(UIApplication* application) override;
     void applicationWillResignActive(UIApplication* application) override;
@@ -51,7 +50,7 @@ public:
     void applicationDidEnterBackground(UIApplication* application);
     void applicationWillEnterForeground(UIApplication* application);
     void applicationWillSaveBeforeEnd(UIApplication* application);
-    // Destroys the game controller.
+    // Destroys the game's process-wide objects, the controller with them, in reverse order.
     void dealloc();
 
     // One frame: measures the time since the last one and runs the engine clock, the view and the engine's event
@@ -65,9 +64,12 @@ public:
     uint64_t m_uLastTimeNs = 0;        // clock reading of the previous frame
     IRootGLView* m_pGLView = nullptr;  // the root GL view (one reference)
     bool m_bActive = true;             // frames run only while set; the application has focus at start
-    GameController* m_pGameController = nullptr;
+    // The game's process-wide objects; staged loading runs its later steps.
+    CompositionRoot& getCompositionRoot() { return m_root; }
+    GameController* getGameController() const { return m_root.getController(); }
 
 private:
+    CompositionRoot m_root;
     Clock m_clock = &MonotonicNanoseconds;
     void* m_clockContext = nullptr;
 };

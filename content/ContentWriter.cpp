@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "runtime/trace/Log.h"
+
 namespace Quorvane::Content {
 
 namespace {
@@ -37,28 +39,27 @@ bool Output::WriteFile(std::string_view relativePath, const void* data, size_t s
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     if (ec) {
-        std::fprintf(stderr, "content: cannot make folder %s: %s\n", target.parent_path().c_str(),
-                     ec.message().c_str());
+        Qel::Log::Error("content: cannot make folder %s: %s", target.parent_path().c_str(), ec.message().c_str());
         return false;
     }
     const fs::path temp = target.string() + ".tmp";
     {
         std::ofstream file(temp, std::ios::binary | std::ios::trunc);
         if (!file) {
-            std::fprintf(stderr, "content: cannot open %s: %s\n", temp.c_str(), std::strerror(errno));
+            Qel::Log::Error("content: cannot open %s: %s", temp.c_str(), std::strerror(errno));
             return false;
         }
         file.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
         file.flush();
         if (!file) {
-            std::fprintf(stderr, "content: cannot write %s: %s\n", temp.c_str(), std::strerror(errno));
+            Qel::Log::Error("content: cannot write %s: %s", temp.c_str(), std::strerror(errno));
             fs::remove(temp, ec);
             return false;
         }
     }
     fs::rename(temp, target, ec);
     if (ec) {
-        std::fprintf(stderr, "content: cannot rename %s: %s\n", temp.c_str(), ec.message().c_str());
+        Qel::Log::Error("content: cannot rename %s: %s", temp.c_str(), ec.message().c_str());
         fs::remove(temp, ec);
         return false;
     }
@@ -68,7 +69,7 @@ bool Output::WriteFile(std::string_view relativePath, const void* data, size_t s
 bool Output::CopyFile(const std::string& sourcePath, std::string_view relativePath) const {
     std::ifstream in(sourcePath, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "content: cannot read %s: %s\n", sourcePath.c_str(), std::strerror(errno));
+        Qel::Log::Error("content: cannot read %s: %s", sourcePath.c_str(), std::strerror(errno));
         return false;
     }
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

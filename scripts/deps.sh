@@ -14,6 +14,7 @@ packages=(
   unicode-data fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-nanum fontconfig
   python3 valgrind clang clang-format libclang-rt-14-dev
   python3-pil
+  python3-numpy
   python3-fonttools
   libjemalloc-dev libmimalloc-dev libfmt-dev libglm-dev
   libxml2-dev libexpat1-dev libxml2-utils
@@ -22,6 +23,9 @@ packages=(
   fonts-tlwg-garuda-ttf
   libharfbuzz-dev
   libicu-dev
+  libtbb-dev
+  python3-numpy
+  python3-scipy
   python3-freetype
 )
 

@@ -8,6 +8,7 @@
 #include "io/image/PngImport.h"
 #include "io/image/Rastle.h"
 #include "io/streams/StreamUtil.h"
+#include "runtime/trace/Log.h"
 #include "text/FontFileText.h"
 #include "text/unicode/UnicodeChar.h"
 
@@ -29,11 +30,11 @@ int32_t Trunc(float v) {
 }  // namespace
 
 BmpTextureInfo::BmpTextureInfo(Allocator::ICoreAllocator* allocator)
-    : msFileName(TextStlAllocator<char16_t>("QelText/BmpFont/TextureName", allocator)) {
+    : msFileName(ContainerAllocator<char16_t>("QelText/BmpFont/TextureName", allocator)) {
     msFileName.reserve(128);
     mbAllocatable = false;
     mpName = msFileName.c_str();
-    mPixelWords = decltype(mPixelWords)(TextStlAllocator<uint32_t>("QelText/BmpFont/PagePixels", allocator));
+    mPixelWords = decltype(mPixelWords)(ContainerAllocator<uint32_t>("QelText/BmpFont/PagePixels", allocator));
 }
 
 void BmpTextureInfo::SetFileName(const char16_t* name, size_t length) {
@@ -44,11 +45,13 @@ void BmpTextureInfo::SetFileName(const char16_t* name, size_t length) {
 BmpFont::BmpFont(Allocator::ICoreAllocator* allocator)
     : Font(allocator),
       mGlyphMetricsMap(16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
-                       TextStlAllocator<std::pair<const GlyphId, BmpGlyphMetrics>>("QelText/BmpFont/BmpGlyphMetricsMap",
-                                                                                   mpCoreAllocator)),
-      mKerningMap(TextStlAllocator<std::pair<const GlyphPair, Kerning>>("QelText/BmpFont/KerningMap", mpCoreAllocator)),
-      mPages(TextStlAllocator<BmpTextureInfo*>("QelText/BmpFont/Pages", mpCoreAllocator)),
-      mCharMap(TextStlAllocator<std::pair<const char16_t, GlyphId>>("QelText/BmpFont/CharGlyphMap", mpCoreAllocator)) {}
+                       ContainerAllocator<std::pair<const GlyphId, BmpGlyphMetrics>>(
+                           "QelText/BmpFont/BmpGlyphMetricsMap", mpCoreAllocator)),
+      mKerningMap(
+          ContainerAllocator<std::pair<const GlyphPair, Kerning>>("QelText/BmpFont/KerningMap", mpCoreAllocator)),
+      mPages(ContainerAllocator<BmpTextureInfo*>("QelText/BmpFont/Pages", mpCoreAllocator)),
+      mCharMap(
+          ContainerAllocator<std::pair<const char16_t, GlyphId>>("QelText/BmpFont/CharGlyphMap", mpCoreAllocator)) {}
 
 BmpFont::~BmpFont() {
     Close();
@@ -57,9 +60,9 @@ BmpFont::~BmpFont() {
 void BmpFont::MakeMaps(Allocator::ICoreAllocator* a) {
     mGlyphMetricsMap = decltype(mGlyphMetricsMap)(
         16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
-        TextStlAllocator<std::pair<const GlyphId, BmpGlyphMetrics>>("QelText/BmpFont/BmpGlyphMetricsMap", a));
-    mKerningMap = KerningMap(TextStlAllocator<std::pair<const GlyphPair, Kerning>>("QelText/BmpFont/KerningMap", a));
-    mCharMap = CharMap(TextStlAllocator<std::pair<const char16_t, GlyphId>>("QelText/BmpFont/CharGlyphMap", a));
+        ContainerAllocator<std::pair<const GlyphId, BmpGlyphMetrics>>("QelText/BmpFont/BmpGlyphMetricsMap", a));
+    mKerningMap = KerningMap(ContainerAllocator<std::pair<const GlyphPair, Kerning>>("QelText/BmpFont/KerningMap", a));
+    mCharMap = CharMap(ContainerAllocator<std::pair<const char16_t, GlyphId>>("QelText/BmpFont/CharGlyphMap", a));
 }
 
 void BmpFont::SetAllocator(Allocator::ICoreAllocator* allocator) {
@@ -194,14 +197,14 @@ void BmpFont::ReadDescription(IO::IStream* stream) {
             unsigned id, width, height;
             // The value runs to the end of the line, where the reader's terminator is.
             if (std::sscanf(value.data(), "%u %u %u", &id, &width, &height) != 3) {
-                std::fprintf(stderr, "text: bitmap font: a page line without its three numbers is ignored\n");
+                Qel::Log::Error("text: bitmap font: a page line without its three numbers is ignored");
                 continue;
             }
             if (mPages.size() >= kMaxPages) continue;
             size_t name = 0;
             for (int spaces = 0; name < value.size() && spaces < 3; ++name)
                 if (value[name] == ' ') ++spaces;
-            if (name >= value.size()) std::fprintf(stderr, "text: bitmap font: a page line names no file\n");
+            if (name >= value.size()) Qel::Log::Error("text: bitmap font: a page line names no file");
             Allocator::ICoreAllocator* a = mpCoreAllocator ? mpCoreAllocator : GetAllocatorOrDefault();
             void* p = a->Alloc(sizeof(BmpTextureInfo), "QelText/BmpFont/BmpTextureInfo", 0);
             if (!p) continue;
@@ -322,7 +325,7 @@ bool DecodePage(IO::IStream* stream, BmpTextureInfo* page) {
     Rastle::Reader reader;
     int frames = 0;
     if (!reader.SetInput(stream) || !reader.BeginRead(Rastle::kModulePNG, &frames) || frames < 1) {
-        std::fprintf(stderr, "text: bitmap font: a page image is not a PNG image\n");
+        Qel::Log::Error("text: bitmap font: a page image is not a PNG image");
         return false;
     }
     bool ok = false;
@@ -347,8 +350,8 @@ bool DecodePage(IO::IStream* stream, BmpTextureInfo* page) {
         }
     }
     if (!ok)
-        std::fprintf(stderr, "text: bitmap font: a page image does not decode to its %u x %u pixels\n", unsigned(size),
-                     unsigned(size));
+        Qel::Log::Error("text: bitmap font: a page image does not decode to its %u x %u pixels", unsigned(size),
+                        unsigned(size));
     if (info) reader.FreeGInfo(info);
     reader.EndRead();
     return ok;

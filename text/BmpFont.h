@@ -20,7 +20,7 @@ namespace Qel::Text {
 // One page: a glyph cache page the cache never packs into, with the image's file name and the description's id.
 class BmpTextureInfo : public TextureInfo {
 public:
-    using Name = std::basic_string<char16_t, std::char_traits<char16_t>, TextStlAllocator<char16_t>>;
+    using Name = std::basic_string<char16_t, std::char_traits<char16_t>, Allocator::StlAllocator<char16_t>>;
 
     explicit BmpTextureInfo(Allocator::ICoreAllocator* allocator = nullptr);
     void SetFileName(const char16_t* name, size_t length);
@@ -99,12 +99,13 @@ protected:
     BmpTextureInfo* PageOf(const BmpGlyphMetrics& m) const;
 
     template <typename K, typename V>
-    using HashMap = std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, TextStlAllocator<std::pair<const K, V>>>;
+    using HashMap =
+        std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, Allocator::StlAllocator<std::pair<const K, V>>>;
     using GlyphPair = std::pair<GlyphId, GlyphId>;
-    using KerningMap =
-        std::map<GlyphPair, Kerning, std::less<GlyphPair>, TextStlAllocator<std::pair<const GlyphPair, Kerning>>>;
+    using KerningMap = std::map<GlyphPair, Kerning, std::less<GlyphPair>,
+                                Allocator::StlAllocator<std::pair<const GlyphPair, Kerning>>>;
     using CharMap =
-        std::map<char16_t, GlyphId, std::less<char16_t>, TextStlAllocator<std::pair<const char16_t, GlyphId>>>;
+        std::map<char16_t, GlyphId, std::less<char16_t>, Allocator::StlAllocator<std::pair<const char16_t, GlyphId>>>;
 
     template <typename C>
     uint32_t GlyphIds(const C* text, uint32_t length, GlyphId* ids, bool useReplacementGlyph, uint32_t stride,
@@ -116,7 +117,7 @@ protected:
     GlyphBitmap mGlyphBitmap;
     HashMap<GlyphId, BmpGlyphMetrics> mGlyphMetricsMap;
     KerningMap mKerningMap;
-    std::vector<BmpTextureInfo*, TextStlAllocator<BmpTextureInfo*>> mPages;
+    std::vector<BmpTextureInfo*, Allocator::StlAllocator<BmpTextureInfo*>> mPages;
     CharMap mCharMap;
     GlyphCache* mpGlyphCache = nullptr;
     bool mbPagesThroughGlyphCache = false;

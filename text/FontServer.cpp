@@ -8,6 +8,7 @@
 #include "io/files/DirectoryIterator.h"
 #include "io/paths/Path.h"
 #include "io/paths/PathConvert.h"
+#include "runtime/trace/Log.h"
 #include "text/BmpFont.h"
 #include "text/GlyphCache.h"
 #include "text/OutlineFont.h"
@@ -116,8 +117,8 @@ FontServer::FamilyKey FontServer::MakeKey(const char16_t* family) {
 FontServer::FontServer(Allocator::ICoreAllocator* allocator)
     : mpCoreAllocator(allocator ? allocator : GetAllocator()),
       mFaceMap(8, FamilyKeyHash(), std::equal_to<FamilyKey>(),
-               TextStlAllocator<std::pair<const FamilyKey, Face>>("QelText/FontServer/FaceMap", mpCoreAllocator)),
-      mEffectList(TextStlAllocator<EffectData>("QelText/FontServer/EffectDataList", mpCoreAllocator)) {}
+               ContainerAllocator<std::pair<const FamilyKey, Face>>("QelText/FontServer/FaceMap", mpCoreAllocator)),
+      mEffectList(ContainerAllocator<EffectData>("QelText/FontServer/EffectDataList", mpCoreAllocator)) {}
 
 FontServer::~FontServer() {
     Shutdown();
@@ -126,11 +127,12 @@ FontServer::~FontServer() {
 void FontServer::SetAllocator(Allocator::ICoreAllocator* allocator) {
     mpCoreAllocator = allocator;
     if (mFaceMap.empty())
-        mFaceMap = FaceMap(8, FamilyKeyHash(), std::equal_to<FamilyKey>(),
-                           TextStlAllocator<std::pair<const FamilyKey, Face>>("QelText/FontServer/FaceMap", allocator));
+        mFaceMap =
+            FaceMap(8, FamilyKeyHash(), std::equal_to<FamilyKey>(),
+                    ContainerAllocator<std::pair<const FamilyKey, Face>>("QelText/FontServer/FaceMap", allocator));
     if (mEffectList.empty())
         mEffectList =
-            decltype(mEffectList)(TextStlAllocator<EffectData>("QelText/FontServer/EffectDataList", allocator));
+            decltype(mEffectList)(ContainerAllocator<EffectData>("QelText/FontServer/EffectDataList", allocator));
 }
 
 bool FontServer::Init() {
@@ -450,7 +452,7 @@ void FontServer::OpenBitmapPages(BmpFont* font, IO::IStream* source) {
         if (stream->Open(IO::kAccessRead, IO::kOpenExisting, IO::kShareRead))
             font->ReadBmpTexture(stream, i);
         else
-            std::fprintf(stderr, "text: bitmap font: a page image file does not open\n");
+            Qel::Log::Error("text: bitmap font: a page image file does not open");
         stream->Release();
     }
 }

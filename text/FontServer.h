@@ -39,14 +39,15 @@ public:
         FontType mFontType = kFontTypeUnknown;
         FontDescription mFontDescription;
         uint8_t mnFaceIndex = 0;
-        std::vector<Font*, TextStlAllocator<Font*>> mFonts{TextStlAllocator<Font*>("QelText/FontServer/FontList")};
+        std::vector<Font*, Allocator::StlAllocator<Font*>> mFonts{
+            ContainerAllocator<Font*>("QelText/FontServer/FontList")};
         FaceData* mpFaceData = nullptr;
     };
 
     struct Face {
         char16_t mFamily[kFamilyNameCapacity] = {};
-        std::vector<FaceSource, TextStlAllocator<FaceSource>> mSources{
-            TextStlAllocator<FaceSource>("QelText/FontServer/FaceSourceList")};
+        std::vector<FaceSource, Allocator::StlAllocator<FaceSource>> mSources{
+            ContainerAllocator<FaceSource>("QelText/FontServer/FaceSourceList")};
     };
 
     struct EffectData {
@@ -104,7 +105,7 @@ protected:
         size_t operator()(const FamilyKey& key) const;
     };
     using FaceMap = std::unordered_map<FamilyKey, Face, FamilyKeyHash, std::equal_to<FamilyKey>,
-                                       TextStlAllocator<std::pair<const FamilyKey, Face>>>;
+                                       Allocator::StlAllocator<std::pair<const FamilyKey, Face>>>;
     static FamilyKey MakeKey(const char16_t* family);
 
     void ApplyOutlineOptions(Font* font) const;
@@ -120,7 +121,7 @@ protected:
     TextStyle mDefaultTextStyle;
     FaceMap mFaceMap;
     GlyphCache* mpDefaultGlyphCache = nullptr;
-    std::vector<EffectData, TextStlAllocator<EffectData>> mEffectList;
+    std::vector<EffectData, Allocator::StlAllocator<EffectData>> mEffectList;
     Thread::Futex mMutex;
 };
 

@@ -94,8 +94,8 @@ GlyphCache::GlyphCache(Allocator::ICoreAllocator* allocator)
     : mpCoreAllocator(allocator ? allocator : GetAllocator()),
       mGlyphMap(
           64, GlyphInfoHash(), std::equal_to<GlyphInfo>(),
-          TextStlAllocator<std::pair<const GlyphInfo, GlyphTextureInfo>>("QelText/GlyphTextureMap", mpCoreAllocator)),
-      mPages(TextStlAllocator<TextureInfo*>("QelText/GlyphCache/Pages", mpCoreAllocator)) {}
+          ContainerAllocator<std::pair<const GlyphInfo, GlyphTextureInfo>>("QelText/GlyphTextureMap", mpCoreAllocator)),
+      mPages(ContainerAllocator<TextureInfo*>("QelText/GlyphCache/Pages", mpCoreAllocator)) {}
 
 GlyphCache::~GlyphCache() {
     // A subclass that owns textures shuts down in its own destructor; what is left here can only drop the
@@ -114,9 +114,9 @@ void GlyphCache::SetAllocator(Allocator::ICoreAllocator* allocator) {
     if (mGlyphMap.empty())
         mGlyphMap = GlyphMap(
             64, GlyphInfoHash(), std::equal_to<GlyphInfo>(),
-            TextStlAllocator<std::pair<const GlyphInfo, GlyphTextureInfo>>("QelText/GlyphTextureMap", allocator));
+            ContainerAllocator<std::pair<const GlyphInfo, GlyphTextureInfo>>("QelText/GlyphTextureMap", allocator));
     if (mPages.empty())
-        mPages = decltype(mPages)(TextStlAllocator<TextureInfo*>("QelText/GlyphCache/Pages", allocator));
+        mPages = decltype(mPages)(ContainerAllocator<TextureInfo*>("QelText/GlyphCache/Pages", allocator));
 }
 
 int GlyphCache::Init(uint32_t pageLimit, uint32_t pagesNow) {

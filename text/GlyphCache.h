@@ -34,7 +34,8 @@ public:
     uint32_t mUnused[10] = {};
     const char16_t* mpName = nullptr;
     IO::IStream* mpSource = nullptr;
-    std::vector<uint32_t, TextStlAllocator<uint32_t>> mPixelWords{TextStlAllocator<uint32_t>("QelText/TextureInfo")};
+    std::vector<uint32_t, Allocator::StlAllocator<uint32_t>> mPixelWords{
+        ContainerAllocator<uint32_t>("QelText/TextureInfo")};
     void* mpTexture = nullptr;
     uint8_t* mpPixels = nullptr;  // writable now: only while an update is open (always for memory pages)
     uint32_t mnPitch = 0;         // bytes per row (for DXT3: per row of blocks)
@@ -162,11 +163,11 @@ protected:
     void ShutdownPages();
 
     using GlyphMap = std::unordered_map<GlyphInfo, GlyphTextureInfo, GlyphInfoHash, std::equal_to<GlyphInfo>,
-                                        TextStlAllocator<std::pair<const GlyphInfo, GlyphTextureInfo>>>;
+                                        Allocator::StlAllocator<std::pair<const GlyphInfo, GlyphTextureInfo>>>;
 
     Allocator::ICoreAllocator* mpCoreAllocator;
     GlyphMap mGlyphMap;
-    std::vector<TextureInfo*, TextStlAllocator<TextureInfo*>> mPages;
+    std::vector<TextureInfo*, Allocator::StlAllocator<TextureInfo*>> mPages;
     uint32_t mnPageLimit = 4;
     uint32_t mnPageSize = 512;
     uint32_t mnPageFormat = kBFDXT3;

@@ -7,6 +7,7 @@
 
 #include "io/streams/MemoryStream.h"
 #include "runtime/stdc/NumberText.h"
+#include "runtime/trace/Log.h"
 #include "text/FontFileText.h"
 #include "text/effects/Effects.h"
 #include "text/unicode/UnicodeChar.h"
@@ -30,13 +31,13 @@ float ReadFromBigEndianFloat(const uint8_t* p) {
 }  // namespace PolygonFontInternal
 
 PolygonGlyph::PolygonGlyph(Allocator::ICoreAllocator* allocator)
-    : mVertices(TextStlAllocator<Vertex3D>("QelText/PolygonGlyph", allocator)),
-      mIndexes(TextStlAllocator<uint16_t>("QelText/PolygonGlyph", allocator)) {}
+    : mVertices(ContainerAllocator<Vertex3D>("QelText/PolygonGlyph", allocator)),
+      mIndexes(ContainerAllocator<uint16_t>("QelText/PolygonGlyph", allocator)) {}
 
 // Records
 
 FontFileLineReader::FontFileLineReader(Allocator::ICoreAllocator* allocator)
-    : mBuffer(TextStlAllocator<char>("QelText/FontFileLineReader", allocator)) {
+    : mBuffer(ContainerAllocator<char>("QelText/FontFileLineReader", allocator)) {
     mBuffer.reserve(4096);
 }
 
@@ -94,14 +95,14 @@ int64_t FontFileLineReader::ReadLine(IO::IStream* stream) {
 PolygonFont::PolygonFont(Allocator::ICoreAllocator* allocator)
     : Font(allocator),
       mGlyphMetricsMap(16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
-                       TextStlAllocator<std::pair<const GlyphId, GlyphMetrics>>("QelText/PolygonFont/GlyphMetricsMap",
-                                                                                mpCoreAllocator)),
+                       ContainerAllocator<std::pair<const GlyphId, GlyphMetrics>>("QelText/PolygonFont/GlyphMetricsMap",
+                                                                                  mpCoreAllocator)),
       mGlyphShapes(
           16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
-          TextStlAllocator<std::pair<const GlyphId, void*>>("QelText/PolygonFont/GlyphMetricsMap", mpCoreAllocator)),
-      mCharMap(
-          TextStlAllocator<std::pair<const char16_t, GlyphId>>("QelText/PolygonFont/GlyphMetricsMap", mpCoreAllocator)),
-      mOwnShapes(TextStlAllocator<PolygonGlyph*>("QelText/PolygonFont/Shapes", mpCoreAllocator)) {}
+          ContainerAllocator<std::pair<const GlyphId, void*>>("QelText/PolygonFont/GlyphMetricsMap", mpCoreAllocator)),
+      mCharMap(ContainerAllocator<std::pair<const char16_t, GlyphId>>("QelText/PolygonFont/GlyphMetricsMap",
+                                                                      mpCoreAllocator)),
+      mOwnShapes(ContainerAllocator<PolygonGlyph*>("QelText/PolygonFont/Shapes", mpCoreAllocator)) {}
 
 PolygonFont::~PolygonFont() {
     Close();
@@ -110,11 +111,11 @@ PolygonFont::~PolygonFont() {
 void PolygonFont::MakeMaps(Allocator::ICoreAllocator* a) {
     constexpr const char* kTag = "QelText/PolygonFont/GlyphMetricsMap";
     mGlyphMetricsMap = decltype(mGlyphMetricsMap)(16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
-                                                  TextStlAllocator<std::pair<const GlyphId, GlyphMetrics>>(kTag, a));
+                                                  ContainerAllocator<std::pair<const GlyphId, GlyphMetrics>>(kTag, a));
     mGlyphShapes = decltype(mGlyphShapes)(16, std::hash<GlyphId>(), std::equal_to<GlyphId>(),
-                                          TextStlAllocator<std::pair<const GlyphId, void*>>(kTag, a));
-    mCharMap = CharMap(TextStlAllocator<std::pair<const char16_t, GlyphId>>(kTag, a));
-    mOwnShapes = decltype(mOwnShapes)(TextStlAllocator<PolygonGlyph*>("QelText/PolygonFont/Shapes", a));
+                                          ContainerAllocator<std::pair<const GlyphId, void*>>(kTag, a));
+    mCharMap = CharMap(ContainerAllocator<std::pair<const char16_t, GlyphId>>(kTag, a));
+    mOwnShapes = decltype(mOwnShapes)(ContainerAllocator<PolygonGlyph*>("QelText/PolygonFont/Shapes", a));
 }
 
 void PolygonFont::SetAllocator(Allocator::ICoreAllocator* allocator) {
@@ -234,7 +235,7 @@ bool PolygonFont::Open(IO::IStream* stream) {
         const int64_t n = reader.ReadLine(stream);
         if (n == FontFileLineReader::kEnd) break;
         if (n == FontFileLineReader::kBadRecord) {
-            std::fprintf(stderr, "text: polygon font: a binary record's length is malformed or past the file\n");
+            Qel::Log::Error("text: polygon font: a binary record's length is malformed or past the file");
             damaged = true;
             break;
         }
@@ -272,7 +273,7 @@ bool PolygonFont::Open(IO::IStream* stream) {
             if (mbMetricsOnly) continue;
             const std::string idText(key.substr(5));
             if (!ReadGlyph(GlyphId(StdC::AtoU32(idText.c_str())), value.data(), value.size())) {
-                std::fprintf(stderr, "text: polygon font: a glyph record's counts exceed its data\n");
+                Qel::Log::Error("text: polygon font: a glyph record's counts exceed its data");
                 damaged = true;
                 break;
             }

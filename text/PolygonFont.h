@@ -26,8 +26,8 @@ struct PolygonGlyph {
 
     uint16_t mField0 = 0;
     uint16_t mField1 = 0;
-    std::vector<Vertex3D, TextStlAllocator<Vertex3D>> mVertices;
-    std::vector<uint16_t, TextStlAllocator<uint16_t>> mIndexes;
+    std::vector<Vertex3D, Allocator::StlAllocator<Vertex3D>> mVertices;
+    std::vector<uint16_t, Allocator::StlAllocator<uint16_t>> mIndexes;
 };
 
 namespace PolygonFontInternal {
@@ -50,7 +50,7 @@ public:
     bool IsBinary() const { return mbBinary; }
 
 private:
-    std::vector<char, TextStlAllocator<char>> mBuffer;
+    std::vector<char, Allocator::StlAllocator<char>> mBuffer;
     bool mbBinary = false;
 };
 
@@ -96,9 +96,10 @@ public:
 
 protected:
     template <typename K, typename V>
-    using HashMap = std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, TextStlAllocator<std::pair<const K, V>>>;
+    using HashMap =
+        std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, Allocator::StlAllocator<std::pair<const K, V>>>;
     using CharMap =
-        std::map<char16_t, GlyphId, std::less<char16_t>, TextStlAllocator<std::pair<const char16_t, GlyphId>>>;
+        std::map<char16_t, GlyphId, std::less<char16_t>, Allocator::StlAllocator<std::pair<const char16_t, GlyphId>>>;
 
     // Reads one glyph record's shape; false when its counts ask for more bytes than the record holds.
     bool ReadGlyph(GlyphId glyph, const char* value, size_t length);
@@ -117,7 +118,7 @@ protected:
     HashMap<GlyphId, void*> mGlyphShapes;
     CharMap mCharMap;
     // Every shape this font made, also those no longer in the map, freed by Close.
-    std::vector<PolygonGlyph*, TextStlAllocator<PolygonGlyph*>> mOwnShapes;
+    std::vector<PolygonGlyph*, Allocator::StlAllocator<PolygonGlyph*>> mOwnShapes;
     Thread::Futex mMutex;
 };
 

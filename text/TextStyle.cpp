@@ -140,10 +140,9 @@ uint32_t TextStyleHash::operator()(const TextStyle& s) const {
 
 StyleManager::StyleManager(Allocator::ICoreAllocator* allocator)
     : mpCoreAllocator(allocator ? allocator : GetAllocator()),
-      mStyleMap(
-          9, std::hash<uint32_t>(), std::equal_to<uint32_t>(),
-          TextStlAllocator<std::pair<const uint32_t, TextStyleEx*>>("QelText/StyleManager/StyleMap", mpCoreAllocator)) {
-}
+      mStyleMap(9, std::hash<uint32_t>(), std::equal_to<uint32_t>(),
+                ContainerAllocator<std::pair<const uint32_t, TextStyleEx*>>("QelText/StyleManager/StyleMap",
+                                                                            mpCoreAllocator)) {}
 
 StyleManager::~StyleManager() {
     for (auto& entry : mStyleMap) ReleaseRecord(entry.second);
@@ -153,9 +152,9 @@ StyleManager::~StyleManager() {
 void StyleManager::SetAllocator(Allocator::ICoreAllocator* allocator) {
     mpCoreAllocator = allocator;
     if (mStyleMap.empty())
-        mStyleMap =
-            Map(9, std::hash<uint32_t>(), std::equal_to<uint32_t>(),
-                TextStlAllocator<std::pair<const uint32_t, TextStyleEx*>>("QelText/StyleManager/StyleMap", allocator));
+        mStyleMap = Map(
+            9, std::hash<uint32_t>(), std::equal_to<uint32_t>(),
+            ContainerAllocator<std::pair<const uint32_t, TextStyleEx*>>("QelText/StyleManager/StyleMap", allocator));
 }
 
 void StyleManager::ReleaseRecord(TextStyleEx* record) {

@@ -107,7 +107,7 @@ public:
 
 private:
     using Map = std::unordered_map<uint32_t, TextStyleEx*, std::hash<uint32_t>, std::equal_to<uint32_t>,
-                                   TextStlAllocator<std::pair<const uint32_t, TextStyleEx*>>>;
+                                   Allocator::StlAllocator<std::pair<const uint32_t, TextStyleEx*>>>;
 
     void ReleaseRecord(TextStyleEx* record);
 

@@ -6,6 +6,7 @@
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
+#include "runtime/trace/Log.h"
 #include "uikit/foundation/dString.h"
 
 namespace {
@@ -60,7 +61,7 @@ uint32_t ContentManager::addStringTable(const char* format, const char* folder) 
     const uint32_t handle = size ? strings->addStrings(table, size) : pellix::PxDictionary::kPackRefused;
     delete[] table;
     if (handle == pellix::PxDictionary::kPackRefused) {
-        std::fprintf(stderr, "content: string table of %s refused\n", folder);
+        Qel::Log::Error("content: string table of %s refused", folder);
         return kNoStrings;
     }
     return handle;

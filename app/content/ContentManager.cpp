@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/trace/Log.h"
+
 namespace {
 
 // Classic number to content id.
@@ -148,7 +150,7 @@ void ContentManager::adjustTokensFromActualTokens(const uint32_t* wanted, uint32
         while (k < numAvailable && std::find(result, result + count, available[k]) != result + count) ++k;
         if (k == numAvailable) {
             // More players than tokens to hand out: the rest keep no token rather than one read past the list.
-            std::fprintf(stderr, "content: no free token left for player %lu\n", i);
+            Qel::Log::Error("content: no free token left for player %lu", i);
             return;
         }
         result[i] = available[k++];

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/content/ContentManager.h"
-#include "app/util/StreamRead.h"
+#include "io/codec/BufferFields.h"
 
 ContentManager::Particle_Listing* ContentManager::addParticlesToList(const char* folder, const char* subfolder) {
     char path[kPathSize];

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "app/content/ContentManager.h"
-#include "app/util/StreamRead.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxUtil.h"
+#include "io/codec/BufferFields.h"
 #include "io/files/DirectoryIterator.h"
 #include "io/paths/TextConvert.h"
+#include "runtime/trace/Log.h"
 
 using pellix::READBOOL;
 using pellix::READSTRING;
@@ -149,7 +150,7 @@ bool ContentManager::readTokenHeader(const unsigned char* data, unsigned long si
 }
 
 void ContentManager::refuse(const char* file, const char* why) {
-    std::fprintf(stderr, "content: %s refused: %s\n", file, why);
+    Qel::Log::Error("content: %s refused: %s", file, why);
     m_refused.emplace_back(file);
 }
 
@@ -171,7 +172,7 @@ unsigned char* ContentManager::readFileFromSearchPath(const char* format, const 
     char path[1024];
     const int n = std::snprintf(path, sizeof path, format, a ? a : "", b ? b : "");
     if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
-        std::fprintf(stderr, "content: path too long: %s/%s\n", a ? a : "", b ? b : "");
+        Qel::Log::Error("content: path too long: %s/%s", a ? a : "", b ? b : "");
         return nullptr;
     }
     uint32_t loaded = 0;
@@ -220,7 +221,7 @@ void ContentManager::checkDirForContent(const char* root, const char* folder, bo
             const int n = std::snprintf(sub, sizeof sub, "%s/%s", folder, entry.name.c_str());
             if (n < 0 || static_cast<size_t>(n) >= sizeof sub) {
                 // A cut path would name another folder; the path's length also bounds the depth of the walk.
-                std::fprintf(stderr, "content: folder path too long, not scanned: %s/%s\n", folder, entry.name.c_str());
+                Qel::Log::Error("content: folder path too long, not scanned: %s/%s", folder, entry.name.c_str());
                 continue;
             }
             checkDirForContent(root, sub, false);
@@ -344,7 +345,7 @@ unsigned char* ContentManager::loadContent(DLC kind, unsigned long id, unsigned 
     FileData pack;
     pack.bytes = readFileFromSearchPath("%s/%s", folder->c_str(), kPackFile, &pack.size);
     if (!pack.bytes) {
-        std::fprintf(stderr, "content: %s cannot be loaded\n", packName);
+        Qel::Log::Error("content: %s cannot be loaded", packName);
         return nullptr;
     }
     unsigned long at = 0;
@@ -353,7 +354,7 @@ unsigned char* ContentManager::loadContent(DLC kind, unsigned long id, unsigned 
     const bool ok = kind == DLC_TOKEN ? readTokenHeader(pack.bytes, pack.size, packVersion, effects, at)
                                       : READUINT16(packVersion, pack.bytes, pack.size, at);
     if (!ok) {
-        std::fprintf(stderr, "content: %s refused: shorter than its head\n", packName);
+        Qel::Log::Error("content: %s refused: shorter than its head", packName);
         return nullptr;
     }
     addStringTable("%s/strings/strings_%s.dat", folder->c_str());

@@ -12,6 +12,12 @@ bool Utils::s_networkOverriding = false;
 bool Utils::s_overrideCallIsValid = false;
 pellix::PxParticleSystem* Utils::s_pParticleSystem = nullptr;
 
+void Utils::resetForTests() {
+    s_networkOverriding = false;
+    s_overrideCallIsValid = false;
+    s_pParticleSystem = nullptr;
+}
+
 Kestrin::dString* Utils::getNSString(unsigned long id) {
     pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
     pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/util/StreamRead.h"  // pellix::READ*: the fields of the content files
 #include "engine/core/PxColor.h"
+#include "io/codec/BufferFields.h"  // pellix::READ*: the fields of the content files
 
 namespace pellix {
 class PxDictionary;
@@ -38,6 +38,8 @@ public:
     // Nothing to set up; the shared state is static.
     static void startup() {}
     static void shutdown() {}
+    // Clears the shared flags and forgets the particle system, as in a new process. For tests.
+    static void resetForTests();
 
     // Copies the text of the id from the current string table into the buffer (at most length - 1 units and a
     // terminator) and turns every '|' among the first length units into a line feed. A missing table or id gives

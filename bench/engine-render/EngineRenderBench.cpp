@@ -17,6 +17,7 @@
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxTexture.h"
 #include "graphics/OpenGLES20.h"
+#include "runtime/trace/Log.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     if (!gWorld.Open()) {
-        std::fprintf(stderr, "bench-engine-render: no surfaceless EGL display with a pbuffer\n");
+        Qel::Log::Error("bench-engine-render: no surfaceless EGL display with a pbuffer");
         return 1;
     }
     benchmark::RegisterBenchmark("frame/renderer", RendererFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);

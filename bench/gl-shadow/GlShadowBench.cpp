@@ -16,6 +16,7 @@
 #include "graphics/OpenGLES20.h"
 #include "graphics/OpenGLES20Managed.h"
 #include "runtime/allocator/ICoreAllocator.h"
+#include "runtime/trace/Log.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ public:
 
 int main(int argc, char** argv) {
     if (!gEgl.Open()) {
-        std::fprintf(stderr, "bench-gl-shadow: no surfaceless EGL display with a pbuffer\n");
+        Qel::Log::Error("bench-gl-shadow: no surfaceless EGL display with a pbuffer");
         return 1;
     }
     benchmark::RegisterBenchmark("frame/type5", Frames, 5)->Unit(benchmark::kMillisecond)->MinTime(1.0);

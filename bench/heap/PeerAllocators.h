@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/trace/Log.h"
+
 namespace QvBench {
 
 struct PeerAllocator {
@@ -28,7 +30,7 @@ inline PeerAllocator LoadJemalloc() {
         auto r = reinterpret_cast<void* (*)(void*, size_t)>(dlsym(je, "realloc"));
         if (a && f && r && reinterpret_cast<void*>(a) != reinterpret_cast<void*>(malloc)) return {"jemalloc", a, f, r};
     }
-    std::fprintf(stderr, "jemalloc not loaded: %s\n", dlerror());
+    Qel::Log::Error("jemalloc not loaded: %s", dlerror());
     return {"jemalloc", nullptr, nullptr, nullptr};
 }
 
@@ -39,7 +41,7 @@ inline PeerAllocator LoadMimalloc() {
         auto r = reinterpret_cast<void* (*)(void*, size_t)>(dlsym(mi, "mi_realloc"));
         if (a && f && r) return {"mimalloc", a, f, r};
     }
-    std::fprintf(stderr, "mimalloc not loaded: %s\n", dlerror());
+    Qel::Log::Error("mimalloc not loaded: %s", dlerror());
     return {"mimalloc", nullptr, nullptr, nullptr};
 }
 

@@ -15,6 +15,7 @@
 #include "io/image/PngImport.h"
 #include "io/image/Rastle.h"
 #include "io/streams/MemoryStream.h"
+#include "runtime/trace/Log.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ const std::string& Image(bool alpha) {
     png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
     png.resize(size);
     if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr)) {
-        std::fprintf(stderr, "bench-png: cannot write the image: %s\n", image.message);
+        Qel::Log::Error("bench-png: cannot write the image: %s", image.message);
         std::exit(1);
     }
     png.resize(size);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/trace/Log.h"
 #include "uikit/image/imageio.h"
 
 namespace {
@@ -42,7 +43,7 @@ const std::string& ImageFile() {
     image.height = kSide;
     image.format = PNG_FORMAT_RGBA;
     if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) {
-        std::fprintf(stderr, "bench-uikit-image: cannot write %s: %s\n", path.c_str(), image.message);
+        Qel::Log::Error("bench-uikit-image: cannot write %s: %s", path.c_str(), image.message);
         std::exit(1);
     }
     return path;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "compat/pps/Pps.h"
+#include "runtime/trace/Log.h"
 
 extern char** environ;
 
@@ -61,7 +62,7 @@ pid_t pps_navigator_handle_program_message(const char* text, size_t length) {
             std::string argument = uri;
             char* argv[] = {const_cast<char*>(opener.c_str()), const_cast<char*>(argument.c_str()), nullptr};
             if (posix_spawn(&pid, opener.c_str(), nullptr, nullptr, argv, environ) != 0) {
-                fprintf(stderr, "pps: could not start %s\n", opener.c_str());
+                Qel::Log::Error("pps: could not start %s", opener.c_str());
                 pid = 0;
             } else {
                 // Reap the opener when it ends, without holding the caller.

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "compat/pps/Navigator.h"
+#include "runtime/trace/Log.h"
 
 namespace {
 
@@ -135,8 +136,7 @@ void InitRoot() {
         gRootOwner = getpid();
     }
     if (written < 0 || static_cast<size_t>(written) >= sizeof(gRoot)) {
-        fprintf(stderr, "pps: the PPS root path is too long; using /tmp/quorvane-%u\n",
-                static_cast<unsigned>(getpid()));
+        Qel::Log::Error("pps: the PPS root path is too long; using /tmp/quorvane-%u", static_cast<unsigned>(getpid()));
         snprintf(gRoot, sizeof(gRoot), "/tmp/quorvane-%u", static_cast<unsigned>(getpid()));
         gOwnRoot = true;
         gRootOwner = getpid();

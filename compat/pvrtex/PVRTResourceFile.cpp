@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/trace/Log.h"
+
 namespace {
 
 std::string& ReadPath() {
@@ -31,21 +33,21 @@ CPVRTResourceFile::CPVRTResourceFile(const char* fileName) {
     const std::string path = ReadPath() + (fileName ? fileName : "");
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        std::fprintf(stderr, "pvrtex: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+        Qel::Log::Error("pvrtex: cannot open %s: %s", path.c_str(), std::strerror(errno));
         return;
     }
     struct stat st;
     const bool statted = ::fstat(fd, &st) == 0;
     if (!statted || !S_ISREG(st.st_mode)) {
-        std::fprintf(stderr, "pvrtex: cannot read %s: %s\n", path.c_str(),
-                     statted ? "not a regular file" : std::strerror(errno));
+        Qel::Log::Error("pvrtex: cannot read %s: %s", path.c_str(),
+                        statted ? "not a regular file" : std::strerror(errno));
         ::close(fd);
         return;
     }
     const size_t size = size_t(st.st_size);
     char* data = static_cast<char*>(std::malloc(size + 1));
     if (!data) {
-        std::fprintf(stderr, "pvrtex: cannot read %s: %s\n", path.c_str(), std::strerror(ENOMEM));
+        Qel::Log::Error("pvrtex: cannot read %s: %s", path.c_str(), std::strerror(ENOMEM));
         ::close(fd);
         return;
     }
@@ -59,8 +61,8 @@ CPVRTResourceFile::CPVRTResourceFile(const char* fileName) {
     const int error = errno;
     ::close(fd);
     if (done != size) {
-        std::fprintf(stderr, "pvrtex: cannot read %s: %s\n", path.c_str(),
-                     done < size && error ? std::strerror(error) : "the file is shorter than its size");
+        Qel::Log::Error("pvrtex: cannot read %s: %s", path.c_str(),
+                        done < size && error ? std::strerror(error) : "the file is shorter than its size");
         std::free(data);
         return;
     }

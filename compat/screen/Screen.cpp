@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "compat/pps/Pps.h"
+#include "runtime/trace/Log.h"
 
 struct _screen_display {
     int type = SCREEN_DISPLAY_TYPE_INTERNAL;
@@ -70,7 +71,7 @@ screen_display_t gDisplays[1] = {&gInternalDisplay};
 int IgnoreXError(Display*, XErrorEvent* error) {
     // A window closed from outside leaves requests in flight (EGL's swaps among them); they fail harmlessly.
     if (getenv("QUORVANE_SCREEN_DEBUG"))
-        fprintf(stderr, "screen: X error %d (request %d)\n", error->error_code, error->request_code);
+        Qel::Log::Error("screen: X error %d (request %d)", error->error_code, error->request_code);
     return 0;
 }
 
@@ -99,7 +100,7 @@ Display* XDisplay() {
             gWmDeleteWindow = XInternAtom(gXDisplay, "WM_DELETE_WINDOW", False);
             gWmProtocols = XInternAtom(gXDisplay, "WM_PROTOCOLS", False);
         } else {
-            fprintf(stderr, "screen: cannot open the X display \"%s\"\n", getenv("DISPLAY") ? getenv("DISPLAY") : "");
+            Qel::Log::Error("screen: cannot open the X display \"%s\"", getenv("DISPLAY") ? getenv("DISPLAY") : "");
         }
     }
     return gXDisplay;

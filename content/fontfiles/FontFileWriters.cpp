@@ -10,6 +10,8 @@
 #include <fstream>
 #include <map>
 
+#include "runtime/trace/Log.h"
+
 namespace Quorvane::Content::FontFiles {
 
 namespace {
@@ -29,7 +31,7 @@ bool WriteWhole(const std::string& path, const void* data, size_t size) {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (out) out.write(static_cast<const char*>(data), std::streamsize(size));
         if (!out || !out.flush()) {
-            std::fprintf(stderr, "content: font files: cannot write %s\n", temporary.c_str());
+            Qel::Log::Error("content: font files: cannot write %s", temporary.c_str());
             std::error_code ec;
             std::filesystem::remove(temporary, ec);
             return false;
@@ -38,7 +40,7 @@ bool WriteWhole(const std::string& path, const void* data, size_t size) {
     std::error_code ec;
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
-        std::fprintf(stderr, "content: font files: cannot rename %s: %s\n", temporary.c_str(), ec.message().c_str());
+        Qel::Log::Error("content: font files: cannot rename %s: %s", temporary.c_str(), ec.message().c_str());
         std::filesystem::remove(temporary, ec);
         return false;
     }
@@ -94,7 +96,7 @@ std::vector<std::string> MapRecords(const std::string& key, const std::vector<st
 }
 
 void PngError(png_structp png, png_const_charp message) {
-    std::fprintf(stderr, "content: font files: PNG: %s\n", message);
+    Qel::Log::Error("content: font files: PNG: %s", message);
     png_longjmp(png, 1);
 }
 
@@ -152,7 +154,7 @@ bool WritePngRgba(const std::string& path, uint32_t width, uint32_t height, cons
     const std::string temporary = path + ".tmp";
     FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) {
-        std::fprintf(stderr, "content: font files: cannot write %s\n", temporary.c_str());
+        Qel::Log::Error("content: font files: cannot write %s", temporary.c_str());
         return false;
     }
     bool ok = EncodePng(f, width, height, rgba.data());
@@ -182,7 +184,7 @@ bool MakeBmpFontFromFace(const std::string& facePath, uint32_t pixelSize, const 
     FT_Face face = nullptr;
     if (FT_Init_FreeType(&library)) return false;
     if (FT_New_Face(library, facePath.c_str(), 0, &face)) {
-        std::fprintf(stderr, "content: font files: cannot open %s\n", facePath.c_str());
+        Qel::Log::Error("content: font files: cannot open %s", facePath.c_str());
         FT_Done_FreeType(library);
         return false;
     }

@@ -12,6 +12,7 @@
 #include "content/ContentWriter.h"
 #include "content/fonts/GlyphMerge.h"
 #include "content/fonts/Sfnt.h"
+#include "runtime/trace/Log.h"
 
 namespace Quorvane::Content::Fonts {
 
@@ -35,7 +36,7 @@ struct Face {
 bool ReadFile(const std::string& path, Bytes& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "content: fonts: cannot read %s\n", path.c_str());
+        Qel::Log::Error("content: fonts: cannot read %s", path.c_str());
         return false;
     }
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -47,7 +48,7 @@ bool Load(const std::string& path, Sfnt& font) {
     if (!ReadFile(path, bytes)) return false;
     std::string error;
     if (!ReadSfnt(bytes, font, error)) {
-        std::fprintf(stderr, "content: fonts: %s: %s\n", path.c_str(), error.c_str());
+        Qel::Log::Error("content: fonts: %s: %s", path.c_str(), error.c_str());
         return false;
     }
     return true;
@@ -79,11 +80,11 @@ bool WriteFace(const Output& out, const Face& face, Extend extend, std::vector<c
     if (!Load(face.source, font)) return false;
     std::string error;
     if (extend && !extend(font, error)) {
-        std::fprintf(stderr, "content: fonts: %s: %s\n", face.file, error.c_str());
+        Qel::Log::Error("content: fonts: %s: %s", face.file, error.c_str());
         return false;
     }
     if (!RenameFace(font, face.names, error)) {
-        std::fprintf(stderr, "content: fonts: %s: %s\n", face.file, error.c_str());
+        Qel::Log::Error("content: fonts: %s: %s", face.file, error.c_str());
         return false;
     }
     std::string licence = std::string(face.file);

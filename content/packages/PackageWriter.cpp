@@ -6,6 +6,7 @@
 
 #include "engine/core/PxUtil.h"
 #include "io/codec/ByteCodec.h"
+#include "runtime/trace/Log.h"
 
 namespace Quorvane::Content::Packages {
 
@@ -33,16 +34,16 @@ bool pack(const PackageEntry& entry, std::vector<uint8_t>& stored) {
 
 bool writePackage(const std::vector<PackageEntry>& entries, const PackageOptions& options, std::vector<uint8_t>& out) {
     if (options.version != 1 && options.version != 2) {
-        std::fprintf(stderr, "content: package version %u is not 1 or 2\n", options.version);
+        Qel::Log::Error("content: package version %u is not 1 or 2", options.version);
         return false;
     }
     if (options.version == 1 && options.crc) {
-        std::fprintf(stderr, "content: a version 1 package has no room for a CRC\n");
+        Qel::Log::Error("content: a version 1 package has no room for a CRC");
         return false;
     }
     for (const PackageEntry& e : entries)
         if (e.name.empty() || e.name.size() > kMaxNameLength) {
-            std::fprintf(stderr, "content: package entry name of %zu bytes (1 to 2047 allowed)\n", e.name.size());
+            Qel::Log::Error("content: package entry name of %zu bytes (1 to 2047 allowed)", e.name.size());
             return false;
         }
 
@@ -57,7 +58,7 @@ bool writePackage(const std::vector<PackageEntry>& entries, const PackageOptions
         dataSize += stored[i].size();
     }
     if (dataOffset + dataSize > 0xFFFFFFFFu || entries.size() > 0xFFFFFFFFu) {
-        std::fprintf(stderr, "content: a package over 4 GiB cannot be written\n");
+        Qel::Log::Error("content: a package over 4 GiB cannot be written");
         return false;
     }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "io/codec/ByteCodec.h"
+#include "runtime/trace/Log.h"
 
 namespace Quorvane::Content::Shaders {
 
@@ -10,8 +11,8 @@ namespace {
 
 bool fits(const std::string& text, size_t limit, const char* what, const std::string& component) {
     if (text.size() <= limit) return true;
-    std::fprintf(stderr, "shader component '%s': the %s '%s' is longer than %zu bytes\n", component.c_str(), what,
-                 text.c_str(), limit);
+    Qel::Log::Error("shader component '%s': the %s '%s' is longer than %zu bytes", component.c_str(), what,
+                    text.c_str(), limit);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "io/codec/ByteCodec.h"
+#include "runtime/trace/Log.h"
 
 namespace Quorvane::Content::Strings {
 
@@ -33,23 +34,22 @@ std::u16string utf16FromUtf8(const std::string& s) {
 
 bool writeStringPack(const std::vector<std::pair<uint32_t, std::u16string>>& strings, std::vector<uint8_t>& out) {
     if (strings.size() > 0xFFFF) {
-        std::fprintf(stderr, "content: a string pack holds at most 65535 texts, not %zu\n", strings.size());
+        Qel::Log::Error("content: a string pack holds at most 65535 texts, not %zu", strings.size());
         return false;
     }
     uint64_t units = 0;
     for (const auto& [id, text] : strings) {
         for (char16_t c : text)
             if (c == 0 || c == 0xA300) {
-                std::fprintf(stderr,
-                             "content: the text of string %08x holds U+%04X, which a string table cannot keep\n", id,
-                             unsigned(c));
+                Qel::Log::Error("content: the text of string %08x holds U+%04X, which a string table cannot keep", id,
+                                unsigned(c));
                 return false;
             }
         units += text.size() + 1;
     }
     const uint64_t textStart = 10 + 8 * uint64_t(strings.size());
     if (textStart + 2 * units > 0xFFFFFFFFu) {
-        std::fprintf(stderr, "content: a string pack of %llu units is too large\n", (unsigned long long)units);
+        Qel::Log::Error("content: a string pack of %llu units is too large", (unsigned long long)units);
         return false;
     }
     std::vector<uint8_t> pack;

@@ -5,6 +5,7 @@
 
 #include "engine/core/PxFileManager.h"
 #include "io/codec/ByteCodec.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -56,12 +57,12 @@ uint16_t PxAudioEffectManager::loadEffects(PxAudioEffect** out, const char* name
     uint32_t size = 0;
     std::unique_ptr<unsigned char[]> bytes(PxFileManager::getInstance()->loadFile(file, &size));
     if (!bytes) {
-        std::fprintf(stderr, "audio: the effect list %s cannot be opened\n", file);
+        Qel::Log::Error("audio: the effect list %s cannot be opened", file);
         return 0;
     }
     std::vector<PxAudioEffect> effects;
     if (!readEffectList(bytes.get(), size, maxCount, effects)) {
-        std::fprintf(stderr, "audio: the effect list %s is refused: it ends early\n", file);
+        Qel::Log::Error("audio: the effect list %s is refused: it ends early", file);
         return 0;
     }
     if (effects.empty()) return 0;

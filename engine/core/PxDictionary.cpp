@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -37,7 +38,7 @@ struct PackReader {
 };
 
 uint32_t refuse(const char* why) {
-    Qel::StdC::Printf("ERROR:  String pack refused: %s\n", why);
+    Qel::Log::Error("String pack refused: %s", why);
     return PxDictionary::kPackRefused;
 }
 

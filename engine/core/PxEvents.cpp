@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "runtime/trace/Log.h"
+
 namespace pellix {
 
 PxLinkedList PxEvents::s_handlers;
@@ -24,7 +26,7 @@ void PxEvents::removeAll() {
 
 bool PxEvents::postEvent(int32_t id, void* parameter) {
     if (s_iQueueSize >= kQueueCapacity) {
-        std::printf("ERROR:  Engine event queue is full (%d pending); event %d dropped\n", kQueueCapacity, id);
+        Qel::Log::Error("Engine event queue is full (%d pending); event %d dropped", kQueueCapacity, id);
         return false;
     }
     s_aQueue[s_iQueueTail] = PxEventData{id, parameter};

@@ -6,6 +6,7 @@
 #include "engine/core/PxRefObject.h"
 #include "engine/core/PxUtil.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -165,8 +166,8 @@ void PxResourceManager::resCacheForEach(ResCacheType type, ForEachFunction funct
 
 void PxResourceManager::pushAllocationGroup(uint32_t groupMask) {
     if (m_iGroupCount >= kMaxAllocationGroups) {
-        Qel::StdC::Printf("ERROR:  Allocation group stack is full (%d groups); group %x not pushed\n",
-                          kMaxAllocationGroups, groupMask);
+        Qel::Log::Error("Allocation group stack is full (%d groups); group %x not pushed", kMaxAllocationGroups,
+                        groupMask);
         return;
     }
     m_aGroups[m_iGroupCount++] = groupMask;
@@ -174,7 +175,7 @@ void PxResourceManager::pushAllocationGroup(uint32_t groupMask) {
 
 void PxResourceManager::popAllocationGroup() {
     if (m_iGroupCount <= 0) {
-        Qel::StdC::Printf("ERROR:  Allocation group stack is empty; nothing to pop\n");
+        Qel::Log::Error("Allocation group stack is empty; nothing to pop");
         return;
     }
     --m_iGroupCount;

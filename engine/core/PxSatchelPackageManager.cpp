@@ -12,6 +12,7 @@
 #include "io/files/File.h"
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/stdc/String.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -58,7 +59,7 @@ struct PackageFile {
 constexpr uint32_t kMaxInflateRatio = 1032;
 
 void refuse(const char* path, const char* why) {
-    Qel::StdC::Printf("ERROR:  Satchel package '%s' refused: %s\n", path, why);
+    Qel::Log::Error("Satchel package '%s' refused: %s", path, why);
 }
 
 }  // namespace
@@ -101,7 +102,7 @@ bool PxSatchelPackageManager::readAndUpconvertHeader(IStream* file, SatchelHeade
         header.crc = r.u32();
         return true;
     }
-    Qel::StdC::Printf("ERROR:  Unknown satchel file version %i\n", int(header.version));
+    Qel::Log::Error("Unknown satchel file version %i", int(header.version));
     return false;
 }
 
@@ -244,16 +245,16 @@ void PxSatchelPackageManager::unloadResourceFile(const char* path) {
 bool PxSatchelPackageManager::validateResourceFile(const char* path) {
     PackageFile file(path);
     if (!file.open) {
-        Qel::StdC::Printf("ERROR:  Unable to validate satchel package '%s' because the file could not be opened\n",
-                          path ? path : "");
+        Qel::Log::Error("Unable to validate satchel package '%s' because the file could not be opened",
+                        path ? path : "");
         return false;
     }
     SatchelHeader header;
     if (!readAndUpconvertHeader(&file.stream, header)) return false;
     if (!(header.flags & kFlagHasCRC)) {
-        Qel::StdC::Printf(
-            "ERROR:  Unable to validate satchel package '%s' because the package version was out of date or the "
-            "package did not contain a CRC\n",
+        Qel::Log::Error(
+            "Unable to validate satchel package '%s' because the package version was out of date or the package did "
+            "not contain a CRC",
             path);
         return false;
     }
@@ -269,8 +270,7 @@ bool PxSatchelPackageManager::validateResourceFile(const char* path) {
     for (;;) {
         const size_type got = file.stream.Read(chunk.data(), size_type(chunk.size()));
         if (got == Qel::IO::kSizeError) {
-            Qel::StdC::Printf("ERROR:  Unable to validate satchel package '%s' because the file could not be read\n",
-                              path);
+            Qel::Log::Error("Unable to validate satchel package '%s' because the file could not be read", path);
             return false;
         }
         if (got == 0) break;
@@ -278,7 +278,7 @@ bool PxSatchelPackageManager::validateResourceFile(const char* path) {
     }
     Qel::StdC::Printf("Satchel package CRC result:\n\tExpected CRC:  %x\n\tActual CRC:  %x\n", header.crc, crc);
     if (crc != header.crc) {
-        Qel::StdC::Printf("ERROR:  CRC mismatch!\n");
+        Qel::Log::Error("CRC mismatch!");
         return false;
     }
     return true;
@@ -296,7 +296,7 @@ bool PxSatchelPackageManager::readStored(const SatchelExtendedTOCEntry& entry, u
     if (!file.open) return false;
     if (!file.seek(uint64_t(entry.package->dataOffset) + entry.toc.offset) ||
         !readFully(file.stream, destination, entry.toc.storedSize)) {
-        Qel::StdC::Printf("ERROR:  Satchel package '%s': the entry '%s' cannot be read\n", path, entry.name);
+        Qel::Log::Error("Satchel package '%s': the entry '%s' cannot be read", path, entry.name);
         return false;
     }
     return true;
@@ -316,8 +316,8 @@ unsigned char* PxSatchelPackageManager::loadFile(const char* name, uint32_t* siz
         unsigned char* unpacked = PxZlibWrapper::decompressData(stored, entry->toc.storedSize, entry->toc.unpackedSize);
         delete[] stored;
         if (!unpacked) {
-            Qel::StdC::Printf("ERROR:  Satchel package '%s': the entry '%s' does not inflate to %u bytes\n",
-                              entry->package->path, entry->name, entry->toc.unpackedSize);
+            Qel::Log::Error("Satchel package '%s': the entry '%s' does not inflate to %u bytes", entry->package->path,
+                            entry->name, entry->toc.unpackedSize);
             return nullptr;
         }
         stored = unpacked;
@@ -340,8 +340,8 @@ bool PxSatchelPackageManager::loadFileIntoBufferExpandAsRequired(const char* nam
     const uint64_t room = (uint64_t(entry->toc.unpackedSize) + 3) & ~uint64_t(3);
     const uint64_t needed = compressed ? room + entry->toc.storedSize : room;
     if (needed > uint64_t(std::numeric_limits<int32_t>::max())) {
-        Qel::StdC::Printf("ERROR:  Satchel package '%s': the entry '%s' is too large for a buffer\n",
-                          entry->package->path, entry->name);
+        Qel::Log::Error("Satchel package '%s': the entry '%s' is too large for a buffer", entry->package->path,
+                        entry->name);
         return false;
     }
     if (*capacity < 0 || uint64_t(*capacity) < needed) {
@@ -356,8 +356,8 @@ bool PxSatchelPackageManager::loadFileIntoBufferExpandAsRequired(const char* nam
     if (!readStored(*entry, storedAt)) return false;
     if (uint8_t(entry->toc.compression) == 1 &&
         !PxZlibWrapper::decompressDataIntoBuffer(storedAt, *buffer, entry->toc.storedSize, entry->toc.unpackedSize)) {
-        Qel::StdC::Printf("ERROR:  Satchel package '%s': the entry '%s' does not inflate to %u bytes\n",
-                          entry->package->path, entry->name, entry->toc.unpackedSize);
+        Qel::Log::Error("Satchel package '%s': the entry '%s' does not inflate to %u bytes", entry->package->path,
+                        entry->name, entry->toc.unpackedSize);
         return false;
     }
     if (size) *size = entry->toc.unpackedSize;

@@ -11,6 +11,7 @@
 #include "engine/render/PxRenderer.h"
 #include "io/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -23,7 +24,7 @@ uint32_t Halve(uint32_t v) {
 }
 
 unsigned int Refuse(const char* why, unsigned value) {
-    Qel::StdC::Printf("ERROR:  PowerVR texture refused: %s (%u)\n", why, value);
+    Qel::Log::Error("PowerVR texture refused: %s (%u)", why, value);
     return 0;
 }
 
@@ -36,8 +37,8 @@ bool RendererSupports(PxRendererDefs::RendererCap cap) {
 bool UploadFailed(uint32_t surface, uint32_t level) {
     const GLenum error = glGetError();
     if (error == GL_NO_ERROR) return false;
-    Qel::StdC::Printf("ERROR:  PowerVR texture: GL error 0x%04X after the upload of level %u of surface %u\n",
-                      unsigned(error), unsigned(level), unsigned(surface));
+    Qel::Log::Error("PowerVR texture: GL error 0x%04X after the upload of level %u of surface %u", unsigned(error),
+                    unsigned(level), unsigned(surface));
     return true;
 }
 
@@ -111,8 +112,8 @@ unsigned int PVRTLoadPartialTextureFromPointer(const void* pointer, size_t size,
                         PxMemoryTracking::free(pixels, kMemoryTag);
                         failed = UploadFailed(s, l);
                     } else {
-                        Qel::StdC::Printf("ERROR:  PowerVR texture: no memory to decode a %u x %u level\n", unsigned(x),
-                                          unsigned(y));
+                        Qel::Log::Error("PowerVR texture: no memory to decode a %u x %u level", unsigned(x),
+                                        unsigned(y));
                         failed = true;
                     }
                 } else {

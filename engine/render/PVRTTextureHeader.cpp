@@ -2,18 +2,19 @@
 
 #include "io/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
 namespace {
 
 bool Refuse(const char* why, unsigned long long value) {
-    Qel::StdC::Printf("ERROR:  PowerVR texture refused: %s (%llu)\n", why, value);
+    Qel::Log::Error("PowerVR texture refused: %s (%llu)", why, value);
     return false;
 }
 
 bool RefuseType(const char* why, uint32_t type) {
-    Qel::StdC::Printf("ERROR:  PowerVR texture refused: %s (pixel type 0x%02X)\n", why, type);
+    Qel::Log::Error("PowerVR texture refused: %s (pixel type 0x%02X)", why, type);
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/PxUString.h"
 #include "io/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -55,15 +56,14 @@ void PxBitmapFont::cleanup() {
 bool PxBitmapFont::initData(const unsigned char* data, unsigned long size) {
     cleanup();
     if (!data || size < kHeaderSize) {
-        Qel::StdC::Printf("ERROR:  Bitmap font refused: the glyph table's header needs %lu bytes, it has %lu\n",
-                          kHeaderSize, data ? size : 0ul);
+        Qel::Log::Error("Bitmap font refused: the glyph table's header needs %lu bytes, it has %lu", kHeaderSize,
+                        data ? size : 0ul);
         return false;
     }
     const uint16_t count = Qel::IO::LoadU16(data + 1);
     const unsigned long need = kHeaderSize + (2 + kRecordSize) * count;
     if (need > size) {
-        Qel::StdC::Printf("ERROR:  Bitmap font refused: %u glyphs need %lu bytes, the table has %lu\n", count, need,
-                          size);
+        Qel::Log::Error("Bitmap font refused: %u glyphs need %lu bytes, the table has %lu", count, need, size);
         return false;
     }
     const bool little = (data[10] & 1) != 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -32,7 +33,7 @@ PxBufferAllocator::~PxBufferAllocator() {
 
 PxBufferObjectSegment* PxBufferAllocator::getBufferObjectSegment(SegmentType type, long stride, long count) {
     if (type < 0 || type >= kSegmentTypes) {
-        Qel::StdC::Printf("ERROR:  PxBufferAllocator::getBufferObjectSegment - no segment type %i\n", int(type));
+        Qel::Log::Error("PxBufferAllocator::getBufferObjectSegment - no segment type %i", int(type));
         return nullptr;
     }
     PxLinkedList& list = m_buffers[type];

@@ -5,6 +5,7 @@
 
 #include "engine/render/PxRenderer.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -33,14 +34,14 @@ PxBufferObject* PxBufferObject::create(BufferTarget target, UsageHint usage, lon
     if (method == AllocClientMemory) {
         void* memory = std::calloc(size_t(bytes > 0 ? bytes : 1), 1);
         if (!memory) {
-            Qel::StdC::Printf("ERROR:  PxBufferObject::create - no memory for a %li-byte client buffer\n", bytes);
+            Qel::Log::Error("PxBufferObject::create - no memory for a %li-byte client buffer", bytes);
             return nullptr;
         }
         return new PxBufferObject(target, usage, memory, bytes);
     }
     PxRenderer* renderer = PxRenderer::getInstance();
     if (!renderer) {
-        Qel::StdC::Printf("ERROR:  PxBufferObject::create - GL buffers need the renderer\n");
+        Qel::Log::Error("PxBufferObject::create - GL buffers need the renderer");
         return nullptr;
     }
     const unsigned long count = bufferCount < 1 ? 1 : (bufferCount > kMaxGLBuffers ? kMaxGLBuffers : bufferCount);
@@ -189,9 +190,8 @@ void PxBufferObject::freeSegment(PxBufferObjectSegment* segment) {
     }
     --m_iAllocationCount;
     if (leaked) {
-        Qel::StdC::Printf(
-            "ERROR:  PxBufferObject::freeSegment - all %d free-range records are in use; blocks %d to %d are lost\n",
-            kMaxFreeRanges, start, start + n - 1);
+        Qel::Log::Error("PxBufferObject::freeSegment - all %d free-range records are in use; blocks %d to %d are lost",
+                        kMaxFreeRanges, start, start + n - 1);
         return;
     }
     m_iBlocksInUse -= n;
@@ -228,7 +228,7 @@ void* PxBufferObject::lock(unsigned char discard) {
         if (discard && renderer) renderer->bufferData(m_target, m_iSize, nullptr, m_usage);
         m_pStaging = static_cast<unsigned char*>(std::malloc(size_t(m_iSize > 0 ? m_iSize : 1)));
         if (!m_pStaging) {
-            Qel::StdC::Printf("ERROR:  PxBufferObject::lock - no memory for a %d-byte staging copy\n", m_iSize);
+            Qel::Log::Error("PxBufferObject::lock - no memory for a %d-byte staging copy", m_iSize);
             return nullptr;
         }
         // What the buffer holds now, so the segments the caller does not rewrite go back up unchanged.
@@ -252,8 +252,8 @@ void PxBufferObject::unlock() {
 
 void* PxBufferObject::lockSegment(unsigned long offset, unsigned long size) {
     if (offset > static_cast<unsigned long>(m_iSize) || size > static_cast<unsigned long>(m_iSize) - offset) {
-        Qel::StdC::Printf("ERROR:  PxBufferObject::lockSegment - %lu bytes at %lu pass the end of a %d-byte buffer\n",
-                          size, offset, m_iSize);
+        Qel::Log::Error("PxBufferObject::lockSegment - %lu bytes at %lu pass the end of a %d-byte buffer", size, offset,
+                        m_iSize);
         return nullptr;
     }
     std::free(m_pRangeStaging);
@@ -294,8 +294,8 @@ void PxBufferObject::swapBuffers() {
 bool PxBufferObject::copyData(const PxBufferObjectSegment& segment, const void* source, long bytes) {
     if (isLocked()) return false;
     if (bytes < 0 || bytes > segment.getSize()) {
-        Qel::StdC::Printf("ERROR:  PxBufferObjectSegment::copyData - %li bytes do not fit a %li-byte segment\n", bytes,
-                          segment.getSize());
+        Qel::Log::Error("PxBufferObjectSegment::copyData - %li bytes do not fit a %li-byte segment", bytes,
+                        segment.getSize());
         return false;
     }
     const unsigned long offset = segment.getOffset();

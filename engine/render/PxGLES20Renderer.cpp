@@ -15,6 +15,7 @@
 #include "graphics/common/IGraphicsContext.h"
 #include "graphics/common/IOpenGLES20.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -72,7 +73,7 @@ PxGLES20Renderer::PxGLES20Renderer() {
     m_iVersion = 1;
     m_pGL = static_cast<Qel::Graphics::IOpenGLES20*>(
         Qel::QuorvaneZerirad::GameApplicationGetGraphicsInterface(Qel::Graphics::kOpenGLES20Name));
-    if (!m_pGL) Qel::StdC::Printf("ERROR:  The renderer has no OpenGL ES 2.0 interface\n");
+    if (!m_pGL) Qel::Log::Error("The renderer has no OpenGL ES 2.0 interface");
     PxShaderManager::startup(64);
     GLint units = 0;
     GLfloat anisotropy = 0;
@@ -367,8 +368,7 @@ void PxGLES20Renderer::setMatrixMode(MatrixMode mode) {
 void PxGLES20Renderer::pushMatrix() {
     int32_t& depth = m_aiStackDepths[m_iCurrentStack];
     if (depth + 1 >= kStackDepth) {
-        Qel::StdC::Printf("ERROR:  Matrix stack %d is full (%d entries); the push is refused\n", m_iCurrentStack,
-                          kStackDepth);
+        Qel::Log::Error("Matrix stack %d is full (%d entries); the push is refused", m_iCurrentStack, kStackDepth);
         return;
     }
     m_stacks[m_iCurrentStack][depth + 1] = m_stacks[m_iCurrentStack][depth];
@@ -378,7 +378,7 @@ void PxGLES20Renderer::pushMatrix() {
 void PxGLES20Renderer::popMatrix() {
     int32_t& depth = m_aiStackDepths[m_iCurrentStack];
     if (depth == 0) {
-        Qel::StdC::Printf("ERROR:  Matrix stack %d holds only its bottom; the pop is refused\n", m_iCurrentStack);
+        Qel::Log::Error("Matrix stack %d holds only its bottom; the pop is refused", m_iCurrentStack);
         return;
     }
     --depth;
@@ -403,7 +403,7 @@ void PxGLES20Renderer::multMatrix(const PxMatrix44& m) {
 
 void PxGLES20Renderer::rotate(float degrees, const PxVector3& axis) {
     if (degrees == 0) return;
-    top().rotate(degrees * 0.017453292f, axis);
+    top().rotate(degrees * kRadiansPerDegree, axis);
     updateTop();
 }
 

@@ -8,6 +8,7 @@
 #include "graphics/common/IGraphicsContext.h"
 #include "graphics/common/IOpenGLES20.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -25,15 +26,15 @@ namespace {
 // A compiler's or linker's log as one line per line of the log.
 void printLog(const char* what, const char* name, const char* log) {
     if (!log || !*log) {
-        Qel::StdC::Printf("ERROR:  %s failed%s%s (no log)\n", what, name ? " for " : "", name ? name : "");
+        Qel::Log::Error("%s failed%s%s (no log)", what, name ? " for " : "", name ? name : "");
         return;
     }
-    Qel::StdC::Printf("ERROR:  %s failed%s%s:\n", what, name ? " for " : "", name ? name : "");
+    Qel::Log::Error("%s failed%s%s:", what, name ? " for " : "", name ? name : "");
     const char* line = log;
     while (*line) {
         const char* end = std::strchr(line, '\n');
         const size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
-        if (length) Qel::StdC::Printf("ERROR:    %.*s\n", int(length), line);
+        if (length) Qel::Log::Error("  %.*s", int(length), line);
         line += length + (end ? 1 : 0);
     }
 }
@@ -94,7 +95,7 @@ bool PxGLES20ShaderProgram::buildSource(PxShaderDefs::ShaderTp type, long n, PxS
 bool PxGLES20ShaderProgram::compileShader(PxShaderDefs::ShaderTp type, const char* text) {
     const GLuint shader = m_pGL->glCreateShader(s_aGLShaderTypes[type]);
     if (shader == 0) {
-        Qel::StdC::Printf("ERROR:  No GL shader object could be made\n");
+        Qel::Log::Error("No GL shader object could be made");
         return false;
     }
     m_pGL->glShaderSource(shader, 1, &text, nullptr);
@@ -145,7 +146,7 @@ bool PxGLES20ShaderProgram::compile() {
     if (!compileShader(PxShaderDefs::ShaderFragment, m_fragmentSrc.getData())) return false;
     m_uiProgram = m_pGL->glCreateProgram();
     if (m_uiProgram == 0) {
-        Qel::StdC::Printf("ERROR:  No GL program object could be made\n");
+        Qel::Log::Error("No GL program object could be made");
         return false;
     }
     m_pGL->glAttachShader(m_uiProgram, m_uiVertexShader);
@@ -192,13 +193,13 @@ void PxGLES20ShaderProgram::bindUniforms() {
             // A type without storage keeps no slot and is never uploaded.
             const uint32_t size = type >= 0 && type < PxShaderDefs::NumUniformTypes ? s_aUniformDataTypeSizes[type] : 0;
             if (m_iActiveCount >= kMaxActiveUniforms) {
-                Qel::StdC::Printf("ERROR:  A shader program has at most %d active uniforms; '%s' is left out\n",
-                                  kMaxActiveUniforms, name.getData());
+                Qel::Log::Error("A shader program has at most %d active uniforms; '%s' is left out", kMaxActiveUniforms,
+                                name.getData());
                 continue;
             }
             if (offset + size > kValueBlockSize) {
-                Qel::StdC::Printf("ERROR:  The uniform values of a shader program fit in %d bytes; '%s' is left out\n",
-                                  kValueBlockSize, name.getData());
+                Qel::Log::Error("The uniform values of a shader program fit in %d bytes; '%s' is left out",
+                                kValueBlockSize, name.getData());
                 continue;
             }
             ActiveUniform& entry = m_active[m_iActiveCount++];

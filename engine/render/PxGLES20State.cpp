@@ -11,6 +11,7 @@
 #include "graphics/common/IGraphicsContext.h"
 #include "graphics/common/IOpenGLES20.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -420,8 +421,8 @@ void PxGLES20State::sortModifiers() {
 
 void PxGLES20State::addModifierProgram(PxShaderComponent* component) {
     if (m_iModifierCount >= kMaxModifiers) {
-        Qel::StdC::Printf("ERROR:  At most %d modifier components; '%s' is refused\n", kMaxModifiers,
-                          component ? component->getName().getData() : "");
+        Qel::Log::Error("At most %d modifier components; '%s' is refused", kMaxModifiers,
+                        component ? component->getName().getData() : "");
         return;
     }
     m_modifiers[m_iModifierCount++] = component;
@@ -442,7 +443,7 @@ void PxGLES20State::removeModifierProgram(PxShaderComponent* component) {
 
 void PxGLES20State::setModifierPrograms(long count, PxShaderComponent** list) {
     if (count > kMaxModifiers) {
-        Qel::StdC::Printf("ERROR:  At most %d modifier components; %ld are cut to that\n", kMaxModifiers, count);
+        Qel::Log::Error("At most %d modifier components; %ld are cut to that", kMaxModifiers, count);
         count = kMaxModifiers;
     }
     if (count < 0 || !list) count = 0;
@@ -461,8 +462,8 @@ void PxGLES20State::setModifierPrograms(long count, PxShaderComponent** list) {
 void PxGLES20State::addEnabledComponent(PxShaderComponent* component) {
     if (!component) return;
     if (s_numEnabledComponents >= kMaxEnabledComponents) {
-        Qel::StdC::Printf("ERROR:  A program is chosen from at most %d components; '%s' is left out\n",
-                          kMaxEnabledComponents, component->getName().getData());
+        Qel::Log::Error("A program is chosen from at most %d components; '%s' is left out", kMaxEnabledComponents,
+                        component->getName().getData());
         return;
     }
     s_apEnabledComponents[s_numEnabledComponents++] = component;

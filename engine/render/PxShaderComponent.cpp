@@ -2,6 +2,7 @@
 
 #include "engine/core/PxUtil.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -27,8 +28,8 @@ void PxShaderComponent::init(const PxString& name, PxShaderDefs::ShaderTp type, 
 
 bool PxShaderComponent::addUniform(const char* name, PxShaderDefs::DataTp type) {
     if (m_iCount >= m_iCapacity) {
-        Qel::StdC::Printf("ERROR:  Shader component '%s' holds %d uniforms; '%s' is refused\n", m_name.getData(),
-                          int(m_iCapacity), name ? name : "");
+        Qel::Log::Error("Shader component '%s' holds %d uniforms; '%s' is refused", m_name.getData(), int(m_iCapacity),
+                        name ? name : "");
         return false;
     }
     m_pUniforms[m_iCount++].declare(name, type);

@@ -12,6 +12,7 @@
 #include "engine/render/PxShaderComponent.h"
 #include "engine/render/PxShaderProgram.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -44,7 +45,7 @@ PxShaderProgram* PxShaderManager::getCachedProgram(long slot) {
 void PxShaderManager::addToCache(PxShaderProgram* program) {
     if (!program || !s_spCache) return;
     if (s_itemsInCache >= s_cacheSize) {
-        Qel::StdC::Printf("ERROR:  The shader cache holds %ld programs; another one is not cached\n", s_cacheSize);
+        Qel::Log::Error("The shader cache holds %ld programs; another one is not cached", s_cacheSize);
         return;
     }
     s_spCache[s_itemsInCache++] = program;
@@ -142,7 +143,7 @@ constexpr uint32_t kMinComponentRecord = 4 + 2 + 4 + 4 + 2 + 2;
 constexpr uint32_t kMinUniformRecord = 2 + 4;
 
 void fail(const char* what) {
-    Qel::StdC::Printf("ERROR:  Shader file refused: %s\n", what);
+    Qel::Log::Error("Shader file refused: %s", what);
 }
 
 bool readInt(PxStream* stream, int32_t& value) {
@@ -175,7 +176,7 @@ bool loadText(const char* path, PxString& out) {
     uint32_t size = 0;
     PxByteStream* stream = PxFileManager::getInstance()->loadFileAsByteStream(path, &size);
     if (!stream) {
-        Qel::StdC::Printf("ERROR:  Shader text file '%s' cannot be loaded\n", path);
+        Qel::Log::Error("Shader text file '%s' cannot be loaded", path);
         return false;
     }
     stream->addRef();
@@ -277,8 +278,8 @@ PxStream* openShaderFile(const char* folder, const char* name, const char* exten
     PxStream* stream = PxFileManager::getInstance()->loadStreamHelper(folder ? folder : "", name ? name : "",
                                                                       extension ? extension : "");
     if (!stream) {
-        Qel::StdC::Printf("ERROR:  Shader file '%s%s.%s' cannot be opened\n", folder ? folder : "", name ? name : "",
-                          extension ? extension : "");
+        Qel::Log::Error("Shader file '%s%s.%s' cannot be opened", folder ? folder : "", name ? name : "",
+                        extension ? extension : "");
         return nullptr;
     }
     stream->addRef();

@@ -2,6 +2,7 @@
 
 #include "engine/core/PxUtil.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -16,8 +17,8 @@ PxShaderProgram::~PxShaderProgram() {
 bool PxShaderProgram::addComponent(PxShaderComponent* component) {
     if (!component) return false;
     if (m_iCount >= kMaxComponents) {
-        Qel::StdC::Printf("ERROR:  A shader program holds at most %d components; '%s' is refused\n", kMaxComponents,
-                          component->getName().getData());
+        Qel::Log::Error("A shader program holds at most %d components; '%s' is refused", kMaxComponents,
+                        component->getName().getData());
         return false;
     }
     m_components[m_iCount++] = component;

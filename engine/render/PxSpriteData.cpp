@@ -3,6 +3,7 @@
 #include <new>
 
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -17,7 +18,7 @@ void swapWords(unsigned char* p, unsigned long count) {
 }
 
 bool refuse(const char* why, unsigned long need, unsigned long size) {
-    Qel::StdC::Printf("ERROR:  Sprite data refused: %s needs %lu bytes, the file has %lu\n", why, need, size);
+    Qel::Log::Error("Sprite data refused: %s needs %lu bytes, the file has %lu", why, need, size);
     return false;
 }
 

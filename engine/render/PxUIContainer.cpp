@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -265,9 +266,9 @@ PxUIElement* PxUIContainer::findByID(PxUIContainer* root, unsigned long id) {
 bool PxUIContainer::readXmlAttributes(Qel::IO::ByteReader& record, float scale) {
     if (!PxUIElement::readXmlAttributes(record, scale)) return false;
     uint8_t type = 0;
-    if (!READUINT8(&type, record)) {
-        Qel::StdC::Printf("ERROR:  UI layout record: a container's type runs past the end of its %zu-byte buffer\n",
-                          record.length());
+    if (!READUINT8(type, record)) {
+        Qel::Log::Error("UI layout record: a container's type runs past the end of its %zu-byte buffer",
+                        record.length());
         return false;
     }
     setContainerType(ContainerType(type));
@@ -287,13 +288,12 @@ bool PxUIContainer::readXmlNodes(Qel::IO::ByteReader& record, PxUIElementFactory
 bool PxUIContainer::readXmlChildElements(Qel::IO::ByteReader& record, PxUIContainer* container,
                                          PxUIElementFactory* factory, float scale) {
     uint16_t count = 0;
-    if (!READUINT16(&count, record)) {
-        Qel::StdC::Printf("ERROR:  UI layout record: a child count runs past the end of its %zu-byte buffer\n",
-                          record.length());
+    if (!READUINT16(count, record)) {
+        Qel::Log::Error("UI layout record: a child count runs past the end of its %zu-byte buffer", record.length());
         return false;
     }
     if (count && s_iRecordDepth >= kMaxRecordDepth) {
-        Qel::StdC::Printf("ERROR:  UI layout record: containers nest deeper than %d levels\n", int(kMaxRecordDepth));
+        Qel::Log::Error("UI layout record: containers nest deeper than %d levels", int(kMaxRecordDepth));
         record.fail();
         return false;
     }

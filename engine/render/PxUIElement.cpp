@@ -3,6 +3,7 @@
 #include "engine/render/PxUIContainer.h"
 #include "engine/render/PxUISettings.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -11,53 +12,33 @@ bool PxUISettings::m_bAlternateButtonFunctionality = false;
 
 // Field readers.
 
-bool READUINT8(uint8_t* dest, Qel::IO::ByteReader& record) {
-    *dest = record.u8();
-    return record.ok();
-}
-
-bool READUINT16(uint16_t* dest, Qel::IO::ByteReader& record) {
-    *dest = record.u16();
-    return record.ok();
-}
-
-bool READUINT32(uint32_t* dest, Qel::IO::ByteReader& record) {
-    *dest = record.u32();
-    return record.ok();
-}
-
-bool READFLOAT(float* dest, Qel::IO::ByteReader& record) {
-    *dest = record.f32();
-    return record.ok();
-}
-
-bool READRECT16(PxRect* dest, Qel::IO::ByteReader& record) {
+bool READRECT16(PxRect& dest, Qel::IO::ByteReader& record) {
     const int16_t x = record.i16();
     const int16_t y = record.i16();
     const int16_t w = record.i16();
     const int16_t h = record.i16();
     if (!record.ok()) {
-        dest->set(0, 0, 0, 0);
+        dest.set(0, 0, 0, 0);
         return false;
     }
-    dest->set(x, y, w, h);
+    dest.set(x, y, w, h);
     return true;
 }
 
-bool READCOLOR(PxColor* dest, Qel::IO::ByteReader& record) {
+bool READCOLOR(PxColor& dest, Qel::IO::ByteReader& record) {
     uint8_t c[4];
     if (!record.bytes(c, 4)) {
-        dest->set(0, 0, 0, 0);
+        dest.set(0, 0, 0, 0);
         return false;
     }
-    dest->set(float(c[0] / 255.0), float(c[1] / 255.0), float(c[2] / 255.0), float(c[3] / 255.0));
+    dest.set(float(c[0] / 255.0), float(c[1] / 255.0), float(c[2] / 255.0), float(c[3] / 255.0));
     return true;
 }
 
 namespace {
 
 void ReportShortRecord(const char* what, const Qel::IO::ByteReader& record) {
-    Qel::StdC::Printf("ERROR:  UI layout record: %s runs past the end of its %zu-byte buffer\n", what, record.length());
+    Qel::Log::Error("UI layout record: %s runs past the end of its %zu-byte buffer", what, record.length());
 }
 
 // A NaN alpha from a record counts as 0.
@@ -437,7 +418,7 @@ bool PxUIElement::loadFromXML(Qel::IO::ByteReader& record, PxUIElementFactory* f
 }
 
 bool PxUIElement::readXmlAttributes(Qel::IO::ByteReader& record, float) {
-    if (!READUINT32(&m_id, record)) {
+    if (!READUINT32(m_id, record)) {
         ReportShortRecord("an element's id", record);
         return false;
     }
@@ -451,18 +432,11 @@ bool PxUIElement::readXmlNodes(Qel::IO::ByteReader& record, PxUIElementFactory*,
     uint16_t paddingX = 0, paddingY = 0, z = 0, frameWidth = 0;
     float alpha = 0;
     PxColor fill, frame;
-    READRECT16(&bounds, record);
-    READUINT8(&alignH, record);
-    READUINT8(&alignV, record);
-    READUINT8(&anchorH, record);
-    READUINT8(&anchorV, record);
-    READUINT16(&paddingX, record);
-    READUINT16(&paddingY, record);
-    READFLOAT(&alpha, record);
-    READUINT16(&z, record);
-    READCOLOR(&fill, record);
-    READUINT16(&frameWidth, record);
-    if (!READCOLOR(&frame, record)) {
+    const bool read = READRECT16(bounds, record) && READUINT8(alignH, record) && READUINT8(alignV, record) &&
+                      READUINT8(anchorH, record) && READUINT8(anchorV, record) && READUINT16(paddingX, record) &&
+                      READUINT16(paddingY, record) && READFLOAT(alpha, record) && READUINT16(z, record) &&
+                      READCOLOR(fill, record) && READUINT16(frameWidth, record) && READCOLOR(frame, record);
+    if (!read) {
         ReportShortRecord("an element's record", record);
         return false;
     }

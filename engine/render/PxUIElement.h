@@ -18,6 +18,7 @@
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
 #include "engine/render/PxPoint.h"
+#include "io/codec/BufferFields.h"
 #include "io/codec/ByteCodec.h"
 
 namespace pellix {
@@ -36,16 +37,13 @@ public:
     virtual PxUIElement* createElement(Qel::IO::ByteReader& record) = 0;
 };
 
-// The record's field readers: each copies its little-endian value into dest and advances the reader; past the
-// reader's end it leaves dest zeroed, fails the reader for good and returns false.
-bool READUINT8(uint8_t* dest, Qel::IO::ByteReader& record);
-bool READUINT16(uint16_t* dest, Qel::IO::ByteReader& record);
-bool READUINT32(uint32_t* dest, Qel::IO::ByteReader& record);
-bool READFLOAT(float* dest, Qel::IO::ByteReader& record);
+// The record's field readers beside those of io/codec/BufferFields.h: each copies its little-endian value into
+// dest and advances the reader; past the reader's end it leaves dest zeroed, fails the reader for good and
+// returns false.
 // Four signed 16-bit values: x, y, width, height.
-bool READRECT16(PxRect* dest, Qel::IO::ByteReader& record);
+[[nodiscard]] bool READRECT16(PxRect& dest, Qel::IO::ByteReader& record);
 // Four bytes red, green, blue, alpha, each divided by 255.
-bool READCOLOR(PxColor* dest, Qel::IO::ByteReader& record);
+[[nodiscard]] bool READCOLOR(PxColor& dest, Qel::IO::ByteReader& record);
 
 class PxUIElement : public PxLinkedList::Node {
 public:

@@ -1,8 +1,10 @@
 #include "engine/world/PxCamera.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/PxRenderer.h"
+#include "engine/world/PxCameraSource.h"
 
 namespace pellix {
 
@@ -19,6 +21,26 @@ PxCamera::PxCamera() : PxGraphObject(nullptr, 0) {
     m_uiNodeFlags |= FLAG_UPDATE_ALWAYS;
     m_fAspect = PxDeviceInfo::getScreenRatio();
     setProjectionParams(kDefaultFov, kDefaultNear, kDefaultFar);
+    m_eOrientation = PxDeviceInfo::getOrientation();
+    setParamsForOrientation();
+}
+
+PxCamera::PxCamera(PxBaseObject* object, uint32_t sceneId) : PxGraphObject(object, sceneId) {
+    m_uiObjectType = OBJECT_TYPE_CAMERA;
+    m_uiNodeFlags |= FLAG_UPDATE_ALWAYS;
+    const char* name = getName();
+    if (name && std::strcmp(name, "CameraOverhead") == 0)
+        m_fAdaptiveFovFactor = 1.0f;
+    else if (name && std::strcmp(name, "CameraTabletop") == 0)
+        m_fAdaptiveFovFactor = 0.6f;
+    m_fAspect = PxDeviceInfo::getScreenRatio();
+    if (object && object->WhichObject() == PxDataObjectLoader::OBJECT_CAMERA) {
+        const PxCameraSource* source = static_cast<const PxCameraSource*>(object);
+        setProjectionParams(source->getFov() * 3.14159265358979f / 180.0f, source->getNearPlane(),
+                            source->getFarPlane());
+    } else {
+        setProjectionParams(kDefaultFov, kDefaultNear, kDefaultFar);
+    }
     m_eOrientation = PxDeviceInfo::getOrientation();
     setParamsForOrientation();
 }

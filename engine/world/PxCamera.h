@@ -39,6 +39,11 @@ public:
     // Type 2, target at the origin, forward (1, 0, 0), up (0, 1, 0), the device's screen ratio and orientation,
     // the default field of view, near and far.
     PxCamera();
+    // The camera of a model file's camera record: the node's name, ids and transforms as for every node; the
+    // adaptive field-of-view factor 1.0 for "CameraOverhead", 0.6 for "CameraTabletop", else 0; the record's field
+    // of view (half the vertical opening, in degrees), near and far plane. Any other record gives the default
+    // projection.
+    PxCamera(PxBaseObject* object, uint32_t sceneId);
     ~PxCamera() override;
 
     void updateDownwardPass(float seconds, uint32_t mask) override;

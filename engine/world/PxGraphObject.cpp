@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/render/PxRenderer.h"
+#include "engine/world/PxBaseObject.h"
 #include "engine/world/PxLightingState.h"
 
 namespace pellix {
@@ -16,9 +17,20 @@ uint32_t PxGraphObject::s_materialStart = 0;
 uint32_t PxGraphObject::s_passCount = 0;
 std::vector<PxMaterial*> PxGraphObject::s_globalModifierMaterials;
 
-PxGraphObject::PxGraphObject(PxBaseObject*, uint32_t sceneId) : m_uiGUID(sm_uiNextGUID++), m_uiSceneId(sceneId) {
+PxGraphObject::PxGraphObject(PxBaseObject* object, uint32_t sceneId) : m_uiGUID(sm_uiNextGUID++), m_uiSceneId(sceneId) {
     m_localBox.setCorners(PxVector3(0, 0, 0), PxVector3(0, 0, 0));
     m_worldBox = m_localBox;
+    if (!object) return;
+    m_uiSrcGUID = object->getGuid();
+    m_uiSrcLUID = object->getLuid();
+    if (object->getName() && object->getName()[0]) setName(object->getName());
+    loadTransforms(*object);
+}
+
+void PxGraphObject::loadTransforms(const PxBaseObject& object) {
+    setLocalPosition(object.getLocalTranslation());
+    setLocalScale(object.getLocalScale());
+    setLocalRotation(object.getLocalRotation());
 }
 
 PxGraphObject::~PxGraphObject() {

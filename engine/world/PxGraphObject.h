@@ -69,8 +69,8 @@ public:
     // A visitor of propagate: a non-zero answer walks on into the node's children.
     using Visitor = uint8_t (*)(PxGraphObject* node, int32_t a, int32_t b);
 
-    // Every dirty bit set, the next GUID, the scene id given; the model-file object's ids, name and transforms
-    // are taken by the loader's node constructors.
+    // Every dirty bit set, the next GUID, the scene id given. With a model-file object the node takes its global
+    // and local ids as its source ids, its name (when not empty) and its local translation, scale and rotation.
     explicit PxGraphObject(PxBaseObject* object = nullptr, uint32_t sceneId = 0);
     // Detaches the node and destroys its whole subtree.
     virtual ~PxGraphObject();
@@ -133,6 +133,8 @@ public:
     void setLocalRotation(const PxMatrix44& rotation);
     void setLocalRotation(const PxVector4& quaternion);
     void setLocalRotation(const PxGraphObject* other);
+    // The object's local translation, scale and rotation, in that order.
+    void loadTransforms(const PxBaseObject& object);
     void getLocalRotation(PxMatrix44& out) const { out = PxMatrix44(m_vLocalUp, m_vLocalForward); }
     void getLocalRotation(PxVector4& out) const;
     void getWorldRotation(PxMatrix44& out) const { out = PxMatrix44(m_vWorldUp, m_vWorldForward); }

@@ -1,11 +1,20 @@
 #include "engine/world/PxLight.h"
 
 #include "engine/render/PxRenderer.h"
+#include "engine/world/PxLightSource.h"
 
 namespace pellix {
 
 PxLight::PxLight() : PxGraphObject(nullptr, 0) {
     m_uiObjectType = OBJECT_TYPE_LIGHT;
+}
+
+PxLight::PxLight(PxBaseObject* object, uint32_t sceneId) : PxGraphObject(object, sceneId) {
+    m_uiObjectType = OBJECT_TYPE_LIGHT;
+    if (!object || object->WhichObject() != PxDataObjectLoader::OBJECT_LIGHT) return;
+    const PxLightSource* source = static_cast<const PxLightSource*>(object);
+    setColor(source->getColor());
+    m_iType = static_cast<int32_t>(source->getType());
 }
 
 PxLight::~PxLight() = default;

@@ -20,6 +20,9 @@ public:
 
     // A plain node of type 3: a white point light whose diffuse and specular colours are black.
     PxLight();
+    // The node of a model file's object (name, ids and transforms). A light chunk also gives the colour (alpha 1),
+    // the diffuse and specular colours (its red, green and blue with alpha 1) and the type as stored.
+    PxLight(PxBaseObject* object, uint32_t sceneId);
     ~PxLight() override;
 
     uint32_t getSize() override { return sizeof(PxLight); }

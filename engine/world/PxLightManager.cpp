@@ -3,6 +3,7 @@
 #include "engine/render/PxRenderer.h"
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxLight.h"
+#include "engine/world/PxMesh.h"
 #include "runtime/stdc/Sprintf.h"
 
 namespace pellix {
@@ -67,6 +68,15 @@ bool PxLightManager::setupLightStackHelper(PxGraphObject* node, uint8_t capacity
     for (PxGraphObject* c = node->getFirstChild(); c; c = c->getNextSibling())
         if (!setupLightStackHelper(c, capacity, stack)) return false;
     return true;
+}
+
+void PxLightManager::applyLights(PxGraphObject* root, bool recursive, uint8_t stack) {
+    if (!root || stack >= m_uiStackCount) return;
+    const PxLightStack* s = m_ppStacks[stack];
+    if (root->getObjectType() == PxGraphObject::OBJECT_TYPE_MESH)
+        static_cast<PxMesh*>(root)->setLights(s->getLights(), s->getNumLights());
+    if (!recursive) return;
+    for (PxGraphObject* c = root->getFirstChild(); c; c = c->getNextSibling()) applyLights(c, true, stack);
 }
 
 void PxLightManager::setLightIntensity(const float* factors, uint8_t stack) {

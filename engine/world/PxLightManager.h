@@ -1,8 +1,8 @@
 #pragma once
 // Numbered stacks of lights. Code that lights a part of the scene fills a stack with the lights of a subtree
-// (setupLightStack) and hands the stack to the meshes that it lights; there is no global light list. A stack
-// points at light nodes owned by their tree, so it must be set up again after lights are deleted. Main thread
-// only.
+// (setupLightStack) and hands the stack to every mesh of a subtree (applyLights); there is no global light
+// list. A stack points at light nodes owned by their tree, so it must be set up again after lights are deleted.
+// Main thread only.
 
 #include <cstdint>
 
@@ -49,6 +49,8 @@ public:
     // as many as the renderer has light slots. Lights past that are left out with one "WARNING" line. A stack
     // index out of range does nothing.
     void setupLightStack(PxGraphObject* root, uint8_t stack);
+    // Gives the stack's lights to the node when it is a mesh and, when recursive, to every mesh below it.
+    void applyLights(PxGraphObject* root, bool recursive, uint8_t stack);
     // applyIntensity of factors[i] on light i of the stack.
     void setLightIntensity(const float* factors, uint8_t stack);
 

@@ -6,6 +6,7 @@
 #include "engine/world/PxParticleSystem.h"
 #include "io/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -107,7 +108,7 @@ bool readEmitter(Reader& r, PxParticleEmitter& m) {
 }
 
 bool refuse(long index, const char* why) {
-    Qel::StdC::Printf("ERROR:  Particle effect for slot %ld refused: %s\n", index, why);
+    Qel::Log::Error("Particle effect for slot %ld refused: %s", index, why);
     return false;
 }
 
@@ -116,7 +117,7 @@ bool refuse(long index, const char* why) {
 bool PxParticleSystem::loadEffect(long index, unsigned long id, const unsigned char* data, unsigned long size,
                                   PxSprite* sprite) {
     if (index < 0 || index >= m_iEffectCount) {
-        Qel::StdC::Printf("ERROR:  Particle effect slot %ld is outside the table of %d\n", index, m_iEffectCount);
+        Qel::Log::Error("Particle effect slot %ld is outside the table of %d", index, m_iEffectCount);
         return false;
     }
     PxParticleEffect& effect = m_pEffects[index];

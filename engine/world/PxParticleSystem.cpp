@@ -11,6 +11,7 @@
 #include "engine/render/PxSprite.h"
 #include "engine/world/PxSceneGraph.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -71,8 +72,8 @@ PxParticleSystem::PxParticleSystem(PxGraphics* graphics, PxSceneGraph* graph, co
     : m_pGraphics(graphics), m_pSceneGraph(graph) {
     PxFileStream* stream = PxFileManager::getInstance()->loadStreamHelper(folder, name, extension);
     if (!stream) {
-        Qel::StdC::Printf("ERROR:  particle system: no description file %s/%s.%s\n", folder ? folder : "",
-                          name ? name : "", extension ? extension : "");
+        Qel::Log::Error("particle system: no description file %s/%s.%s", folder ? folder : "", name ? name : "",
+                        extension ? extension : "");
         initSystem(0);
         return;
     }
@@ -83,8 +84,8 @@ PxParticleSystem::PxParticleSystem(PxGraphics* graphics, PxSceneGraph* graph, co
     // The capacity is a particle pool allocated at once: a count no real effect needs is a damaged file.
     constexpr uint64_t kMostParticles = 1u << 20;
     if (!header || uint64_t(w) * h > kMostParticles) {
-        Qel::StdC::Printf("ERROR:  particle system: description %s is cut short or asks for %llu particles\n",
-                          name ? name : "", static_cast<unsigned long long>(uint64_t(w) * h));
+        Qel::Log::Error("particle system: description %s is cut short or asks for %llu particles", name ? name : "",
+                        static_cast<unsigned long long>(uint64_t(w) * h));
         delete stream;
         initSystem(0);
         return;
@@ -108,8 +109,7 @@ void PxParticleSystem::initEffectTable(PxStream* stream, PxSprite* sprite) {
     }
     // An entry takes at least an id and a string length: a count past the bytes left is a damaged file.
     if (n > stream->getSizeRemaining() / 6) {
-        Qel::StdC::Printf("ERROR:  particle system: %u effects do not fit the %u bytes left\n", n,
-                          stream->getSizeRemaining());
+        Qel::Log::Error("particle system: %u effects do not fit the %u bytes left", n, stream->getSizeRemaining());
         initEffectTable(0L);
         return;
     }
@@ -119,14 +119,14 @@ void PxParticleSystem::initEffectTable(PxStream* stream, PxSprite* sprite) {
         uint32_t id = 0;
         char file[513];
         if (stream->readUInt32(&id) != 4 || stream->getSizeRemaining() < 2) {
-            Qel::StdC::Printf("ERROR:  particle system: the effect list ends after %u of %u entries\n", i, n);
+            Qel::Log::Error("particle system: the effect list ends after %u of %u entries", i, n);
             return;
         }
         stream->readString(file, sizeof file);
         uint32_t size = 0;
         unsigned char* data = files->loadFile(files->getFileNameWithExtension(file, "dat"), &size);
         if (!data) {
-            Qel::StdC::Printf("ERROR:  particle system: no effect file %s.dat\n", file);
+            Qel::Log::Error("particle system: no effect file %s.dat", file);
             continue;
         }
         loadEffect(static_cast<long>(id), id, data, size, sprite);

@@ -12,6 +12,7 @@
 #include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
 #include "game/events/UIEvents.h"
+#include "game/net/INetMgr.h"
 
 using controller_detail::tableText;
 
@@ -19,6 +20,14 @@ OptionsData GameController::s_options;
 uint32_t GameController::s_uiRuleSet = 0;
 uint8_t GameController::s_MK = 0;
 float GameController::s_endTurnTimer = 0;
+
+void GameController::resetForTests() {
+    s_options = OptionsData();
+    s_uiRuleSet = 0;
+    s_MK = 0;
+    s_endTurnTimer = 0;
+    s_platform = nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Construction, start-up and destruction
@@ -36,6 +45,8 @@ GameController::~GameController() {
     adoptNetworkManager(nullptr);
     clearPreConnectionMap();
     if (IScreenManager* ui = m_screens; ui && ui->getGameController() == this) ui->setGameController(nullptr);
+    // The board borrows this controller's game and its players; it may outlive them, so take them back.
+    if (m_board) m_board->init(nullptr, nullptr, m_scene, nullptr);
     m_game.setCallbackListener(nullptr);
 }
 
@@ -828,10 +839,17 @@ void GameController::enableDockIconsFromGameState() {
     if (m_state == StateManage || m_networkOverrideState == StateOverrideManage)
         mask = 0x80 | ((m_flags & FlagManageHidden) ? 0x10000u : 0x20000u);
     mask |= 0x40000;
-    // A network game over the local network offers chat and the removal of a remote player; without a network
-    // manager there is neither.
-    mask &= ~0x80000u;
+    // A network game over the local network offers chat, and its host the removal of a player on another
+    // device; other games, and games over Bluetooth, offer neither.
+    if (g.isNetGame() && m_netMgr && m_netMgr->getConnectionType() == ConnectionTypeWiFi) {
+        mask |= 0x80000;
+        if (g.isServer() && managed >= 0 && managed < kMaxPlayers && g.getNetPlayer(managed)->isRemote())
+            mask |= 0x4000;
+    } else {
+        mask &= ~0x80000u;
+    }
 
+    // Whole-state overrides, the first that applies.
     switch (m_state) {
         case StateLookAtGroup:
         case StateAfterMove:
@@ -853,11 +871,11 @@ void GameController::enableDockIconsFromGameState() {
                 mask = 0;
             }
             break;
-        case StateTutorialWait:
-            if (lastTutorialHidesDock()) mask = 0;
-            break;
         default:
-            if (g.getNumberOfPlayersLeft() <= 1) mask = 0x8000;
+            if (m_state == StateTutorialWait && lastTutorialHidesDock())
+                mask = 0;
+            else if (g.getNumberOfPlayersLeft() <= 1)
+                mask = 0x8000;
             break;
     }
     if (m_screens->isDialogVisible(1)) {
@@ -935,7 +953,7 @@ void GameController::updateAllPlayersHUDJailStatus() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The buy prompt; managing and building join with the deal Parts.
+// The buy prompt, and the manage and build screens it leads to.
 
 void GameController::showPurchaseDialog() {
     const int16_t square = m_game.getCurrentPlayer()->getPosition();

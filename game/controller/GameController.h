@@ -398,6 +398,22 @@ public:
     // A player's name: the network name in a network game, else the string of the player's name id.
     const char16_t* getPlayerName(Player* player);
 
+    // --- reading the controller's state (fields and process-wide values stay private; tests reach them through
+    // a probe, GameControllerProbe, declared a friend)
+    static const OptionsData& getOptions() { return s_options; }
+    static float getEndTurnTimer() { return s_endTurnTimer; }
+    const HouseRulesData& getDefaultHouseRules() const { return m_defaultHouseRules; }
+    // The controller's record of the house rules of local games, which a set-up record may point to.
+    HouseRulesData* getNormalHouseRules() { return &m_normalHouseRules; }
+    int16_t getManagePropSel() const { return m_managePropSel; }
+
+    // Puts the controller's process-wide values (the options, the selected rule set, the short-money flag, the
+    // end-turn timer, the platform services) back to those of a new process. For tests; no controller may exist.
+    static void resetForTests();
+
+private:
+    friend struct GameControllerProbe;
+
     static OptionsData s_options;
     static uint32_t s_uiRuleSet;
     static uint8_t s_MK;
@@ -490,7 +506,6 @@ public:
     HouseRulesData m_networkHouseRules;
     uint8_t m_rollButtonShown = 0;
 
-private:
     // Posts an event to the screen manager's queue; the record, if any, becomes the screen manager's.
     void postToScreens(uint32_t id, intptr_t param = 0);
     template <typename T>

@@ -819,9 +819,19 @@ bool GameController::onTouch(int id) {
 
     switch (m_state) {
         case StateMainMenu:
-            // Choosing and loading a rule pack joins with the rule-pack Part.
+            // 258 plays the catalogue's first rule set (in id order), 206 the one selected; a catalogue without
+            // rule sets leaves the selection as it is.
+            if (id == 258) {
+                if (const unsigned short n = m_content->getNumberOfContentForType(IContentManager::DLC_RULES)) {
+                    std::unique_ptr<uint32_t[]> ids(new uint32_t[n]());
+                    m_content->getRuleSetIds(ids.get());
+                    setSelectedRuleSet(ids[0]);
+                }
+            }
             if (id == 206 || id == 258) {
                 m_saveSlot = -1;
+                setUIFromRules();
+                loadRuleSet(s_uiRuleSet);
                 g.setNetGame(false);
                 g.setServer(false);
                 setState(StateNetLobby);

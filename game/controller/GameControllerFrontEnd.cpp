@@ -10,6 +10,7 @@
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
+#include "runtime/trace/Log.h"
 
 using controller_detail::tableText;
 using namespace ControllerEvents;
@@ -51,7 +52,7 @@ bool GameController::showLegalPage(uint32_t event) {
     if (!name || !s_platform) return false;
     const char* address = s_platform->setting(name);
     if (!address || !address[0]) {
-        std::fprintf(stderr, "controller: no address for the page %s\n", name);
+        Qel::Log::Error("controller: no address for the page %s", name);
         return false;
     }
     s_platform->openBrowser(address);
@@ -120,7 +121,7 @@ void GameController::buildSetup(uint32_t id, intptr_t param) {
     int drawn[4] = {-1, -1, -1, -1};
     if (count > 0) {
         const int n = static_cast<int>(count);
-        if (n < 4) std::fprintf(stderr, "controller: %d tokens for four seats; the last seats share tokens\n", n);
+        if (n < 4) Qel::Log::Error("controller: %d tokens for four seats; the last seats share tokens", n);
         for (int seat = 0; seat < 4; ++seat) {
             if (seat >= n) {
                 drawn[seat] = seat % n;

@@ -24,6 +24,7 @@
 #include "game/net/vBluetoothMgr.h"
 #include "game/net/vNetworkMgr.h"
 #include "io/codec/ByteCodec.h"
+#include "runtime/trace/Log.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ void GameController::leaveNetworkPlay() {
 bool GameController::startServer(unsigned long ruleSetId) {
     m_btRestartServerTimer = 0;
     if (!m_netMgr) {
-        std::fprintf(stderr, "network: no manager to host with\n");
+        Qel::Log::Error("network: no manager to host with");
         return false;
     }
     if (vNetworkMgr* w = wifi(m_netMgr)) {
@@ -444,8 +445,7 @@ bool GameController::takeAuctionHandOver() {
     // Only a host hands an auction over, and only into an auction state with the whole payload.
     if (m_game.isServer() || (p.getState() != StateAuction && p.getState() != StateAuctionNext) ||
         p.getDataSize() != GameStatePacket::kAuctionPayloadSize) {
-        std::fprintf(stderr, "network: auction hand-over refused (state %d, %d bytes)\n", p.getState(),
-                     p.getDataSize());
+        Qel::Log::Error("network: auction hand-over refused (state %d, %d bytes)", p.getState(), p.getDataSize());
         return false;
     }
     Qel::IO::ByteReader in(p.getData(), static_cast<size_t>(p.getDataSize()));
@@ -461,7 +461,7 @@ bool GameController::takeAuctionHandOver() {
     const int16_t n = m_game.getNumberOfPlayers();
     auto seatOrNone = [n](int16_t s) { return s >= -1 && s < n; };
     if (square < 0 || square >= kNumSquares || !seatOrNone(bidder) || !seatOrNone(viewer) || !seatOrNone(leader)) {
-        std::fprintf(stderr, "network: auction hand-over refused: fields out of range\n");
+        Qel::Log::Error("network: auction hand-over refused: fields out of range");
         return false;
     }
     m_state = p.getState();
@@ -1000,8 +1000,7 @@ void GameController::checkChatPackets() {
             }
         }
         if (sender < 0) {
-            std::fprintf(stderr, "network: chat line from connection %u that plays no seat dropped\n",
-                         p.getConnectionId());
+            Qel::Log::Error("network: chat line from connection %u that plays no seat dropped", p.getConnectionId());
             return;
         }
         p.setSender(static_cast<signed char>(sender));

@@ -12,6 +12,7 @@
 #include "game/events/ScreenEvents.h"
 #include "game/rules/RulePackHeader.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ void GameController::ruleSetChanged(unsigned long contentId, void* listener) {
     // The rules keep the previous pack when the new one cannot be loaded: the selection follows them, so that
     // what is selected is what is loaded.
     if (self && !self->loadRuleSet(contentId)) {
-        std::fprintf(stderr, "controller: rule pack %08lX not loaded; %08X stays selected\n", contentId,
-                     static_cast<unsigned>(previous));
+        Qel::Log::Error("controller: rule pack %08lX not loaded; %08X stays selected", contentId,
+                        static_cast<unsigned>(previous));
         s_uiRuleSet = previous;
     }
 }
@@ -52,11 +53,11 @@ bool GameController::loadRuleSet(unsigned long contentId) {
         content->loadContent(IContentManager::DLC_RULES, contentId, version, offset, &size));
     bool ok = false;
     if (!data) {
-        std::fprintf(stderr, "controller: rule pack %08lX has no data\n", contentId);
+        Qel::Log::Error("controller: rule pack %08lX has no data", contentId);
     } else {
         const char* folder = content->getRuleSetFolder(contentId);
         ok = applyRulePack(data.get(), size, folder ? folder : "");
-        if (!ok) std::fprintf(stderr, "controller: rule pack %08lX refused; the previous one stays\n", contentId);
+        if (!ok) Qel::Log::Error("controller: rule pack %08lX refused; the previous one stays", contentId);
     }
     data.reset();
     postToScreens(ScreenEvents::kRuleSetLoaded);

@@ -8,6 +8,7 @@
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
+#include "runtime/trace/Log.h"
 
 using controller_detail::tableText;
 
@@ -31,7 +32,7 @@ bool GameController::performSave(bool alwaysTell) {
         m_flags &= ~FlagSaveFailed;
     } else if (alwaysTell || !(m_flags & FlagSaveFailed)) {
         // A game whose autosaves keep failing says so once, until a save succeeds again.
-        std::fprintf(stderr, "controller: the game could not be saved\n");
+        Qel::Log::Error("controller: the game could not be saved");
         queueMessageDialog(kSaveFailedTitle, tableText(m_strings, kSaveFailed), nullptr, -1, 0);
         m_flags |= FlagSaveFailed;
     }
@@ -64,7 +65,7 @@ void GameController::loadLocalGame(long slot) {
         case 0: {
             const uint32_t previous = s_uiRuleSet;
             if (!m_saveGameMgr->load(slot)) {
-                std::fprintf(stderr, "controller: saved game %ld could not be loaded\n", slot);
+                Qel::Log::Error("controller: saved game %ld could not be loaded", slot);
                 afterFailedLoad(previous);
                 return;
             }

@@ -6,6 +6,7 @@
 #include "engine/core/PxAudioEffectManager.h"
 #include "game/controller/ControllerInternal.h"
 #include "game/controller/GameController.h"
+#include "runtime/trace/Log.h"
 
 pellix::PxAudioEffect* GameController::s_soundEffects = nullptr;
 uint16_t GameController::s_soundEffectCount = 0;
@@ -41,7 +42,7 @@ void GameController::playSFX(int32_t sound, uint8_t force) {
     if (!force && m_game.isNetGame() && isPaused()) return;
     // A sound beyond the list would be read past the array: it is not played.
     if (sound < 0 || sound >= s_soundEffectCount || !s_soundEffects) {
-        if (s_soundEffects) std::fprintf(stderr, "controller: sound %d is not in the effect list\n", sound);
+        if (s_soundEffects) Qel::Log::Error("controller: sound %d is not in the effect list", sound);
         return;
     }
     pellix::PxAudioEffectManager::getInstance().queueEffect(&s_soundEffects[sound], 0.0f, false, 0);

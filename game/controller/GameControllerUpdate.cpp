@@ -508,7 +508,8 @@ void GameController::doAIAction(int32_t action, long value) {
             }
             break;
         case ActionTradeCountered:
-            // A counter-offer arrives over the network only; the trade screens answer it with the trade Part.
+            // A counter-offer comes from another device only: here it just lights the trade indicators, and the
+            // trade flow answers it.
             generateAndSendShowTradeIndicatorIcons(true);
             break;
         case ActionBuy:

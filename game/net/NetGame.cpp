@@ -9,6 +9,7 @@
 #include "game/net/vNetFuns.h"
 #include "game/net/vNetworkMgr.h"
 #include "io/codec/ByteCodec.h"
+#include "runtime/trace/Log.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ void NetGame::checkMaxBuildings() {
 namespace {
 
 void dropCommand(const char* why, int cmd, int player) {
-    std::fprintf(stderr, "network: game command %d for player %d dropped: %s\n", cmd, player, why);
+    Qel::Log::Error("network: game command %d for player %d dropped: %s", cmd, player, why);
 }
 
 }  // namespace
@@ -429,8 +430,7 @@ SyncGamePacket* NetGame::createSyncGamePacket(unsigned long version) {
     auto* packet = new SyncGamePacket(CmdSyncGame);
     const unsigned long n = saveGame(packet->getData(), SyncGamePacket::kDataCapacity, version, 1);
     if (n == 0 || !packet->setDataSize(static_cast<long>(n))) {
-        std::fprintf(stderr, "network: the game does not fit a sync packet of %d bytes\n",
-                     SyncGamePacket::kDataCapacity);
+        Qel::Log::Error("network: the game does not fit a sync packet of %d bytes", SyncGamePacket::kDataCapacity);
         delete packet;
         return nullptr;
     }

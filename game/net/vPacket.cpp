@@ -14,6 +14,7 @@
 #include "game/net/SystemPacket.h"
 #include "game/net/vNetFuns.h"
 #include "io/codec/ByteCodec.h"
+#include "runtime/trace/Log.h"
 
 int32_t vPacket::m_iNextId = 0;
 bool vPacket::s_log = true;
@@ -31,7 +32,7 @@ uint32_t vPacket::layoutVersion() const {
 }
 
 void vPacket::refuse(const char* packet, const char* why, long value) {
-    if (s_log) std::fprintf(stderr, "network: %s refused: %s (%ld)\n", packet, why, value);
+    if (s_log) Qel::Log::Error("network: %s refused: %s (%ld)", packet, why, value);
 }
 
 bool vPacket::readHeader(Qel::IO::ByteReader& in) {

@@ -7,6 +7,7 @@
 #include "game/rules/Game.h"
 #include "io/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ bool Game::loadRuleSet(unsigned short version, const char* data, size_t length) 
         Qel::StdC::Snprintf(line, sizeof(line), "rule set refused at byte %u: %s", static_cast<unsigned>(in.offset()),
                             why);
         m_ruleSetError = line;
-        std::fprintf(stderr, "%s\n", line);
+        Qel::Log::Error("%s", line);
         return false;
     };
 

@@ -5,6 +5,7 @@
 
 #include "io/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace {
 // Pack strings become parts of texture paths: refuse anything that could leave the pack's folder.
@@ -21,7 +22,7 @@ bool RulePackHeader::read(const uint8_t* data, size_t length, std::string& error
         Qel::StdC::Snprintf(line, sizeof(line), "rules pack refused at byte %u: %s", static_cast<unsigned>(in.offset()),
                             why);
         error = line;
-        std::fprintf(stderr, "%s\n", line);
+        Qel::Log::Error("%s", line);
         return false;
     };
     version = in.u16();

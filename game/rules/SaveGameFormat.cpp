@@ -8,6 +8,7 @@
 #include "game/rules/ContentCatalogue.h"
 #include "game/rules/Game.h"
 #include "io/codec/ByteCodec.h"
+#include "runtime/trace/Log.h"
 
 namespace {
 
@@ -403,7 +404,7 @@ void seats(Game& g, Player* out[kMaxPlayers]) {
 }
 
 bool missing(const char* what, uint32_t id) {
-    std::fprintf(stderr, "saved game: %s %08X is not installed\n", what, id);
+    Qel::Log::Error("saved game: %s %08X is not installed", what, id);
     return false;
 }
 
@@ -430,7 +431,7 @@ unsigned long SaveGameFormat::saveGame(Game& game, char* buffer, unsigned long c
     Cursor<Mode::Write> c(out, capacity);
     transferGame(c, game, version, players);
     if (!c.ok()) {
-        std::fprintf(stderr, "saved game: buffer of %lu bytes too small\n", capacity);
+        Qel::Log::Error("saved game: buffer of %lu bytes too small", capacity);
         return 0;
     }
     Qel::IO::StoreU32(out, pellix::PxUtil::crc32(1, out + 4, c.pos() - 4));
@@ -461,7 +462,7 @@ bool SaveGameFormat::canLoadGame(const Game& game, const char* buffer, unsigned 
     // The content the game needs: its rule set, its board and every player's token must be installed.
     const ContentCatalogue* content = ContentCatalogue::get();
     if (!content) {
-        std::fprintf(stderr, "saved game: no content catalogue to tell what is installed\n");
+        Qel::Log::Error("saved game: no content catalogue to tell what is installed");
         return false;
     }
     if (!content->isRuleSetInstalled(named)) return missing("rule set", named);
@@ -476,16 +477,16 @@ bool SaveGameFormat::canLoadGame(const Game& game, const char* buffer, unsigned 
 unsigned long SaveGameFormat::loadGame(Game& game, const char* buffer, unsigned long length, unsigned long version,
                                        uint8_t) {
     if (version < kMinVersion || version > kMaxVersion) {
-        std::fprintf(stderr, "saved game: format version %lu unknown, refused\n", version);
+        Qel::Log::Error("saved game: format version %lu unknown, refused", version);
         return 0;
     }
     if (!buffer || length <= 4) {
-        std::fprintf(stderr, "saved game: %lu bytes, too short for a game, refused\n", buffer ? length : 0ul);
+        Qel::Log::Error("saved game: %lu bytes, too short for a game, refused", buffer ? length : 0ul);
         return 0;
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
     if (!crcHolds(bytes, length)) {
-        std::fprintf(stderr, "saved game: checksum mismatch, refused\n");
+        Qel::Log::Error("saved game: checksum mismatch, refused");
         return 0;
     }
     // The rule set the game names comes first: its card count sizes the decks.
@@ -500,9 +501,9 @@ unsigned long SaveGameFormat::loadGame(Game& game, const char* buffer, unsigned 
     transferGame(check, game, version, players);
     if (!check.ok() || check.pos() != length) {
         if (check.ok())
-            std::fprintf(stderr, "saved game: refused: the layout ends at byte %lu of %lu\n", check.pos(), length);
+            Qel::Log::Error("saved game: refused: the layout ends at byte %lu of %lu", check.pos(), length);
         else
-            std::fprintf(stderr, "saved game: refused at byte %lu (%s)\n", check.failedAt(), check.why());
+            Qel::Log::Error("saved game: refused at byte %lu (%s)", check.failedAt(), check.why());
         return 0;
     }
     Cursor<Mode::Apply> apply(bytes, length);
@@ -562,7 +563,7 @@ bool SaveGameFormat::readHouseRules(Game& game, const char* buffer, unsigned lon
     Cursor<Mode::Check> check(block, length - *offset);
     transferHouseRules(check, game, version);
     if (!check.ok()) {
-        std::fprintf(stderr, "saved game: house rules block refused: %s\n", check.why());
+        Qel::Log::Error("saved game: house rules block refused: %s", check.why());
         return false;
     }
     Cursor<Mode::Apply> c(block, length - *offset);

@@ -5,6 +5,7 @@
 
 #include "engine/core/PxUtil.h"
 #include "io/codec/ByteCodec.h"
+#include "runtime/trace/Log.h"
 #include "uikit/foundation/CFPreferences.h"
 
 uint16_t QuorvanePreferences::g_PrefVersion = 2;
@@ -41,7 +42,7 @@ bool QuorvanePreferences::stage(const char* key, const void* data, long length) 
         value = CFDataCreateWithBytesNoCopy(nullptr, static_cast<const unsigned char*>(data), length, nullptr);
     } else {
         if (length > kMaxPayload) {
-            std::fprintf(stderr, "preferences: record %s of %ld bytes is too long\n", key, length);
+            Qel::Log::Error("preferences: record %s of %ld bytes is too long", key, length);
             return false;
         }
         Qel::IO::StoreU32(m_buffer + 4, uint32_t(length));
@@ -123,7 +124,7 @@ bool QuorvanePreferences::load(const char* key, void* data, long length) {
         if (ok)
             std::memcpy(data, bytes + kHeaderSize, size_t(length));
         else if (!isEmptyRecord(bytes, size))  // an empty record is never loaded, but it is not damaged either
-            std::fprintf(stderr, "preferences: record %s in %s refused\n", key, preferences()->path().c_str());
+            Qel::Log::Error("preferences: record %s in %s refused", key, preferences()->path().c_str());
     }
     CFRelease(static_cast<CFTypeRef>(object));
     return ok;
@@ -147,7 +148,7 @@ bool QuorvanePreferences::load(const char* key, char** data, long* length) {
             payload = bytes + kHeaderSize;
             payloadSize = size - kHeaderSize;
         } else if (!isEmptyRecord(bytes, size)) {
-            std::fprintf(stderr, "preferences: record %s in %s refused\n", key, preferences()->path().c_str());
+            Qel::Log::Error("preferences: record %s in %s refused", key, preferences()->path().c_str());
         }
     }
     if (ok) {

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "game/net/INetMgr.h"
 #include "game/net/NetGame.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "io/codec/ByteCodec.h"
+#include "runtime/trace/Log.h"
 #include "uikit/foundation/CFPreferences.h"
 
 SaveGameMgr::SaveGameMgr(NetGame* game, GameController* controller) : m_game(game), m_controller(controller) {
@@ -54,19 +56,19 @@ bool SaveGameMgr::initFromIndex() {
                 if (!in.ok()) break;
                 // A slot whose records are gone or damaged is dropped from the index; the other saves stay.
                 if (id < 0 || id >= kMaxSlots || seen[id]) {
-                    std::fprintf(stderr, "save slots: index names slot %d again or out of range, skipped\n", id);
+                    Qel::Log::Error("save slots: index names slot %d again or out of range, skipped", id);
                     continue;
                 }
                 MetaData* meta = readMetaData(id);
                 if (!meta) {
-                    std::fprintf(stderr, "save slots: metadata of slot %d unreadable, slot skipped\n", id);
+                    Qel::Log::Error("save slots: metadata of slot %d unreadable, slot skipped", id);
                     continue;
                 }
                 seen[id] = true;
                 m_slots.push_back(meta);
             }
         } else {
-            std::fprintf(stderr, "save slots: index count out of range\n");
+            Qel::Log::Error("save slots: index count out of range");
         }
         delete[] data;
     }
@@ -95,8 +97,8 @@ void SaveGameMgr::rebuildFromSlotRecords() {
     std::stable_sort(found.begin(), found.end(),
                      [](const MetaData* a, const MetaData* b) { return a->m_saveTime > b->m_saveTime; });
     m_slots.assign(found.begin(), found.end());
-    std::fprintf(stderr, "save slots: the index is damaged or missing; %zu slots found from their own records\n",
-                 m_slots.size());
+    Qel::Log::Error("save slots: the index is damaged or missing; %zu slots found from their own records",
+                    m_slots.size());
 }
 
 bool SaveGameMgr::writeIndex() {
@@ -184,7 +186,18 @@ long SaveGameMgr::loadLog(unsigned long id) {
 }
 
 SaveGameMgr::SaveGameTp SaveGameMgr::getSaveGameType() const {
-    if (m_game->isNetGame()) return SaveOther;  // no network manager yet to tell the connection kind
+    if (m_game->isNetGame()) {
+        // The manager in use tells the kind of network; a network game without one is of another kind.
+        INetMgr* manager = m_game->getNetManager();
+        if (!manager) return SaveOther;
+        switch (manager->getConnectionType()) {
+            case ConnectionTypeWiFi:
+                return SaveNetwork;
+            case ConnectionTypeBluetooth:
+                return SaveBluetooth;
+        }
+        return SaveOther;
+    }
     if (m_game->getTabletopMode()) return SaveTabletop;
     if (m_game->getTeacherMode()) return SaveTeacher;
     return SaveLocal;
@@ -216,7 +229,7 @@ long SaveGameMgr::getNextAvailId(bool& isFree) {
 SaveGameMgr::MetaData* SaveGameMgr::createNewSave(bool& isFree) {
     const long id = getNextAvailId(isFree);
     if (id < 0) {
-        std::fprintf(stderr, "save slots: every slot id holds records of a damaged save; nothing written\n");
+        Qel::Log::Error("save slots: every slot id holds records of a damaged save; nothing written");
         return nullptr;
     }
     if (MetaData* existing = getMetaData(id)) return existing;

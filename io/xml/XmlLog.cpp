@@ -3,15 +3,17 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "runtime/trace/Log.h"
+
 namespace Qel {
 namespace XML {
 
 namespace {
-void WriteToStderr(const char* line, void*) {
-    std::fputs(line, stderr);
+void WriteToLog(const char* line, void*) {
+    Qel::Log::Note("%s", line);
 }
 
-LogFunction gLogFunction = WriteToStderr;
+LogFunction gLogFunction = WriteToLog;
 void* gLogContext = nullptr;
 }  // namespace
 

@@ -1,4 +1,4 @@
-// Where the XML library writes its error lines ("ERROR:  xml: ..."): standard error unless a client installs
+// Where the XML library writes its error lines ("ERROR:  xml: ..."): the runtime's log unless a client installs
 // another sink (null mutes them). Set it before reading starts; the sink is process-wide and not locked.
 #pragma once
 

@@ -14,14 +14,14 @@ namespace Vimble {
 template <class T>
 class ListenerVector {
 public:
-    using Vector = std::vector<T*, CoreStlAllocator<T*>>;
+    using Vector = std::vector<T*, Qel::Allocator::StlAllocator<T*>>;
 
     ListenerVector() = default;
     virtual ~ListenerVector() { RemoveNullListeners(); }
 
     void SetAllocator(const char* name, ICoreAllocator* allocator) {
         // Entries made through the previous allocator move to the new one.
-        Vector moved{CoreStlAllocator<T*>(allocator, name)};
+        Vector moved{Qel::Allocator::StlAllocator<T*>(allocator, name)};
         moved.assign(mListeners.begin(), mListeners.end());
         mListeners.swap(moved);
     }

@@ -4,6 +4,7 @@
 
 #include "platform/core/Message.h"
 #include "platform/core/SystemQnx.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel {
 namespace Vimble {
@@ -29,7 +30,7 @@ int Run() {
         if (ready) {
             while (system.IsAlive()) RunMainLoopPass(system);
         } else {
-            fprintf(stderr, "platform: start-up failed\n");
+            Qel::Log::Error("platform: start-up failed");
         }
         system.Shutdown();
         gMessageDispatcher = nullptr;

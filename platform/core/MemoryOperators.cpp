@@ -16,6 +16,7 @@
 #include "runtime/allocator/HeapThreadCache.h"
 #include "runtime/allocator/SharedAllocator.h"
 #include "runtime/allocator/VimbleGeneralAllocator.h"
+#include "runtime/trace/Log.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void Release(void* p) {
 }
 
 [[noreturn]] void OutOfMemory(size_t size) {
-    fprintf(stderr, "Out of memory: a request for %zu bytes cannot be met.\n", size);
+    Qel::Log::Error("Out of memory: a request for %zu bytes cannot be met.", size);
     abort();
 }
 

@@ -70,11 +70,11 @@ uint32_t GetMillisecondTime() {
 MessageQueue::MessageQueue() = default;
 
 MessageQueue::MessageQueue(ICoreAllocator* allocator)
-    : mQueue(Qel::Vimble::CoreStlAllocator<Message>(allocator, "QelMessage/Queue")) {}
+    : mQueue(Qel::Allocator::StlAllocator<Message>(allocator, "QelMessage/Queue")) {}
 
 void MessageQueue::SetAllocator(ICoreAllocator* allocator) {
     // Only an empty queue changes allocator; its nodes must be freed by the allocator that made them.
-    if (mQueue.empty()) mQueue = Queue(Qel::Vimble::CoreStlAllocator<Message>(allocator, "QelMessage/Queue"));
+    if (mQueue.empty()) mQueue = Queue(Qel::Allocator::StlAllocator<Message>(allocator, "QelMessage/Queue"));
 }
 
 void MessageQueue::InsertMessage(const Message& message) {
@@ -177,7 +177,7 @@ void Server::SetAllocator(ICoreAllocator* allocator) {
     if (mHandlerMap.empty())
         mHandlerMap = HandlerMap(
             0, std::hash<uint32_t>(), std::equal_to<uint32_t>(),
-            Qel::Vimble::CoreStlAllocator<std::pair<const uint32_t, HandlerList*>>(allocator, "QelMessage/Map"));
+            Qel::Allocator::StlAllocator<std::pair<const uint32_t, HandlerList*>>(allocator, "QelMessage/Map"));
 }
 
 bool Server::Init() {
@@ -200,7 +200,7 @@ void Server::InsertHandler(const HandlerInfo& info, uint32_t id) {
     if (found == mHandlerMap.end()) {
         HandlerList* list = Qel::Vimble::CreateObject<HandlerList>(
             mAllocator, "QelMessage/List", 0, 8,
-            Qel::Vimble::CoreStlAllocator<HandlerInfo>(mAllocator, "QelMessage/List"));
+            Qel::Allocator::StlAllocator<HandlerInfo>(mAllocator, "QelMessage/List"));
         if (!list) return;
         list->push_back(info);
         mHandlerMap.emplace(id, list);
@@ -253,6 +253,10 @@ bool Server::RemoveHandlerInternal(const void* pointer, bool isFunction, uint32_
         if (list->empty()) {
             mHandlerMap.erase(found);
             Qel::Vimble::SafeDelete(mAllocator, list);
+            // A server without handlers holds no blocks: the table's buckets go back too.
+            if (mHandlerMap.empty())
+                HandlerMap(0, std::hash<uint32_t>(), std::equal_to<uint32_t>(), mHandlerMap.get_allocator())
+                    .swap(mHandlerMap);
         }
         if (mOptions[kOptionRefCounting - 1] && removed.mRefCount) removed.Release();
         return true;
@@ -432,6 +436,8 @@ bool Server::Shutdown() {
             }
             Qel::Vimble::SafeDelete(mAllocator, list);
         }
+        // The map's buckets go back to its allocator too.
+        HandlerMap(0, std::hash<uint32_t>(), std::equal_to<uint32_t>(), mHandlerMap.get_allocator()).swap(mHandlerMap);
     }
     Qel::Thread::AutoFutex lock(mQueueLock);
     MessageQueue::Message message;

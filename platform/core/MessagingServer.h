@@ -57,7 +57,7 @@ public:
         HandlerFunction mHandlerFunction = nullptr;
         void* mHandlerFunctionContext = nullptr;
     };
-    using Queue = std::list<Message, Qel::Vimble::CoreStlAllocator<Message>>;
+    using Queue = std::list<Message, Qel::Allocator::StlAllocator<Message>>;
 
     MessageQueue();
     explicit MessageQueue(ICoreAllocator* allocator);
@@ -131,9 +131,9 @@ public:
     size_t GetQueuedMessageCount();
 
 private:
-    using HandlerList = std::list<HandlerInfo, Qel::Vimble::CoreStlAllocator<HandlerInfo>>;
+    using HandlerList = std::list<HandlerInfo, Qel::Allocator::StlAllocator<HandlerInfo>>;
     using HandlerMap = std::unordered_map<uint32_t, HandlerList*, std::hash<uint32_t>, std::equal_to<uint32_t>,
-                                          Qel::Vimble::CoreStlAllocator<std::pair<const uint32_t, HandlerList*>>>;
+                                          Qel::Allocator::StlAllocator<std::pair<const uint32_t, HandlerList*>>>;
 
     void InsertHandler(const HandlerInfo& info, uint32_t id);
     bool RemoveHandlerInternal(const void* pointer, bool isFunction, uint32_t id, int priority);

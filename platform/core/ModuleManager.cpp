@@ -12,11 +12,11 @@ bool ModuleManager::Init(ICoreAllocator* allocator, ISystem* system) {
     mSystem = system;
     mMessageServer = system ? system->GetMessageDispatcher() : nullptr;
     mListeners.SetAllocator("QelmCore::ModuleManager::mListeners", allocator);
-    mLoadedModules =
-        decltype(mLoadedModules)(CoreStlAllocator<Module*>(allocator, "QelmCore::ModuleManager::mLoadedModules"));
+    mLoadedModules = decltype(mLoadedModules)(
+        Qel::Allocator::StlAllocator<Module*>(allocator, "QelmCore::ModuleManager::mLoadedModules"));
     mLoadedModules.reserve(10);
     mInternallyLoadedModules = decltype(mInternallyLoadedModules)(
-        CoreStlAllocator<IModule*>(allocator, "QelmCore::ModuleManager::mInternallyLoadedModules"));
+        Qel::Allocator::StlAllocator<IModule*>(allocator, "QelmCore::ModuleManager::mInternallyLoadedModules"));
     InitAutoInstantiatedModules();
     return true;
 }
@@ -113,8 +113,9 @@ void ModuleManager::CompactLoadedModules() {
 bool ModuleManager::Shutdown() {
     for (size_t i = 0; i < mInternallyLoadedModules.size(); ++i)
         if (mInternallyLoadedModules[i]) ReleaseModule(mInternallyLoadedModules[i]);
-    mLoadedModules.clear();
-    mInternallyLoadedModules.clear();
+    // The lists' storage goes back to the allocator given at Init as well, not only their entries.
+    decltype(mLoadedModules)(mLoadedModules.get_allocator()).swap(mLoadedModules);
+    decltype(mInternallyLoadedModules)(mInternallyLoadedModules.get_allocator()).swap(mInternallyLoadedModules);
     return true;
 }
 

@@ -43,8 +43,8 @@ private:
     ISystem* mSystem = nullptr;
     Qel::Messaging::Server* mMessageServer = nullptr;
     ListenerVector<IModuleAvailabilityListener> mListeners;
-    std::vector<Module*, CoreStlAllocator<Module*>> mLoadedModules;
-    std::vector<IModule*, CoreStlAllocator<IModule*>> mInternallyLoadedModules;
+    std::vector<Module*, Qel::Allocator::StlAllocator<Module*>> mLoadedModules;
+    std::vector<IModule*, Qel::Allocator::StlAllocator<IModule*>> mInternallyLoadedModules;
     int mReleaseDepth = 0;
 };
 

@@ -31,7 +31,7 @@ void ModuleRegistry::Init(ICoreAllocator* allocator) {
     gRegistryAllocator = allocator;
     mRegistryMap =
         CreateObject<RegistryMap>(allocator, "QelmCore::ModuleRegistry::mRegistryMap", kAllocFlagPermanent, 4,
-                                  CoreStlAllocator<std::pair<const std::string, ModuleRegistryEntry>>(
+                                  Qel::Allocator::StlAllocator<std::pair<const std::string, ModuleRegistryEntry>>(
                                       allocator, "QelmCore::ModuleRegistry::RegistryMap"));
 }
 

@@ -36,7 +36,7 @@ public:
 class ModuleRegistry {
 public:
     using RegistryMap = std::map<std::string, ModuleRegistryEntry, std::less<std::string>,
-                                 CoreStlAllocator<std::pair<const std::string, ModuleRegistryEntry>>>;
+                                 Qel::Allocator::StlAllocator<std::pair<const std::string, ModuleRegistryEntry>>>;
 
     static void Init(ICoreAllocator* allocator);
     static void Shutdown();

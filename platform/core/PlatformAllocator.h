@@ -1,5 +1,5 @@
 // Allocation helpers of the platform layer: objects made through an ICoreAllocator with a name tag, destroyed
-// by SafeDelete, and a container allocator that carries its name to the core allocator.
+// by SafeDelete; containers allocate through Qel::Allocator::StlAllocator.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "runtime/allocator/ICoreAllocator.h"
+#include "runtime/allocator/StlAllocator.h"
 
 namespace Qel {
 namespace Vimble {
@@ -44,43 +45,6 @@ void SafeDelete(ICoreAllocator* allocator, T*& object) {
     else
         ::operator delete(static_cast<void*>(doomed), std::align_val_t(alignof(T)));
 }
-
-// A standard container allocator over a core allocator. Without a core allocator it uses the global operators.
-template <class T>
-class CoreStlAllocator {
-public:
-    using value_type = T;
-
-    CoreStlAllocator() noexcept = default;
-    explicit CoreStlAllocator(ICoreAllocator* allocator, const char* name = nullptr) noexcept
-        : mAllocator(allocator), mName(name) {}
-    template <class U>
-    CoreStlAllocator(const CoreStlAllocator<U>& other) noexcept : mAllocator(other.mAllocator), mName(other.mName) {}
-
-    T* allocate(std::size_t count) {
-        if (count > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
-        std::size_t size = count * sizeof(T);
-        void* memory = mAllocator ? mAllocator->Alloc(size, mName, 0, AlignmentFor<T>(8), 0)
-                                  : ::operator new(size, std::align_val_t(alignof(T)));
-        if (!memory) throw std::bad_alloc();
-        return static_cast<T*>(memory);
-    }
-
-    void deallocate(T* pointer, std::size_t count) noexcept {
-        if (mAllocator)
-            mAllocator->Free(pointer, count * sizeof(T));
-        else
-            ::operator delete(pointer, std::align_val_t(alignof(T)));
-    }
-
-    template <class U>
-    bool operator==(const CoreStlAllocator<U>& other) const noexcept {
-        return mAllocator == other.mAllocator;
-    }
-
-    ICoreAllocator* mAllocator = nullptr;
-    const char* mName = nullptr;
-};
 
 }  // namespace Vimble
 }  // namespace Qel

@@ -59,8 +59,8 @@ std::string Properties::Trim(const std::string& text) {
 
 void Properties::SetAllocator(ICoreAllocator* allocator) {
     mAllocator = allocator;
-    PropertyMap moved(
-        CoreStlAllocator<std::pair<const std::string, std::string>>(allocator, "QelmCore::Properties::mProperties"));
+    PropertyMap moved(Qel::Allocator::StlAllocator<std::pair<const std::string, std::string>>(
+        allocator, "QelmCore::Properties::mProperties"));
     for (const auto& entry : mProperties) moved.emplace(entry.first, entry.second);
     mProperties.swap(moved);
 }

@@ -47,7 +47,7 @@ extern const char* const kPropertyVirtualKeyboardCount;
 class Properties {
 public:
     using PropertyMap = std::map<std::string, std::string, std::less<std::string>,
-                                 CoreStlAllocator<std::pair<const std::string, std::string>>>;
+                                 Qel::Allocator::StlAllocator<std::pair<const std::string, std::string>>>;
 
     Properties() = default;
     explicit Properties(ICoreAllocator* allocator) { SetAllocator(allocator); }

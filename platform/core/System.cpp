@@ -4,6 +4,7 @@
 
 #include "platform/core/Message.h"
 #include "platform/core/ModuleRegistry.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel {
 namespace Vimble {
@@ -93,7 +94,7 @@ bool System::PreInit(const Properties* launchProperties) {
     mMessageDispatcher = CreateObject<Qel::Messaging::Server>(mMemoryAllocator, "QelmCore::System::mMessageDispatcher",
                                                               kAllocFlagPermanent, 8, mMemoryAllocator);
     if (!mMessageDispatcher) {
-        fprintf(stderr, "platform: no memory for the message server\n");
+        Qel::Log::Error("platform: no memory for the message server");
         return false;
     }
     mMessageDispatcher->Init();
@@ -108,19 +109,19 @@ bool System::Init() {
 
     mLifeCycle = LifeCycle::Create(mMemoryAllocator, this);
     if (!mLifeCycle) {
-        fprintf(stderr, "platform: no memory for the lifecycle\n");
+        Qel::Log::Error("platform: no memory for the lifecycle");
         return false;
     }
     mLifeCycle->Init(this, mMemoryAllocator);
 
     if (!CreateFpsLimiter()) {
-        fprintf(stderr, "platform: no memory for the frame limiter\n");
+        Qel::Log::Error("platform: no memory for the frame limiter");
         return false;
     }
 
     mPowerManager = PowerManager::Create(mMemoryAllocator);
     if (!mPowerManager) {
-        fprintf(stderr, "platform: no memory for the power manager\n");
+        Qel::Log::Error("platform: no memory for the power manager");
         return false;
     }
     mPowerManager->Init(this, mMemoryAllocator);
@@ -130,7 +131,7 @@ bool System::Init() {
     mModuleManager =
         CreateObject<ModuleManager>(mMemoryAllocator, "QelmCore::System::mModuleManager", kAllocFlagPermanent, 4);
     if (!mModuleManager) {
-        fprintf(stderr, "platform: no memory for the module manager\n");
+        Qel::Log::Error("platform: no memory for the module manager");
         return false;
     }
     mModuleManager->Init(mMemoryAllocator, this);

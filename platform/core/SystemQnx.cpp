@@ -10,6 +10,7 @@
 
 #include "platform/core/Message.h"
 #include "runtime/stdc/String.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel {
 namespace Vimble {
@@ -32,10 +33,10 @@ SystemQnx::SystemQnx() {
     pps_encoder_initialize(&mPpsEncoder, false);
     mNavigatorFd = pps_open(kPpsNavigatorPath, O_RDWR);
     if (mNavigatorFd < 0)
-        fprintf(stderr, "platform: the navigator channel %s could not be opened below %s: %s\n", kPpsNavigatorPath,
-                pps_root(), strerror(errno));
+        Qel::Log::Error("platform: the navigator channel %s could not be opened below %s: %s", kPpsNavigatorPath,
+                        pps_root(), strerror(errno));
     else
-        fprintf(stderr, "platform: the navigator channel is %s%s\n", pps_root(), kPpsNavigatorPath);
+        Qel::Log::Note("platform: the navigator channel is %s%s", pps_root(), kPpsNavigatorPath);
     pps_decoder_initialize(&mPpsDecoder, nullptr);
 }
 
@@ -69,7 +70,7 @@ int SystemQnx::LaunchUri(const char* uri) {
     bool written = encoded && WriteNavigator(pps_encoder_buffer(&mPpsEncoder),
                                              static_cast<size_t>(pps_encoder_length(&mPpsEncoder)));
     pps_encoder_reset(&mPpsEncoder);
-    if (!written) fprintf(stderr, "platform: the launch request could not be sent to the navigator\n");
+    if (!written) Qel::Log::Error("platform: the launch request could not be sent to the navigator");
     return written ? 0 : 1;
 }
 
@@ -160,7 +161,7 @@ void SystemQnx::ProcessNavigatorPpsEvents() {
             if (length > 0 && static_cast<size_t>(length) < sizeof(reply))
                 WriteNavigator(reply, static_cast<size_t>(length));
             else
-                fprintf(stderr, "platform: an orientation request id of %zu bytes was not answered\n", strlen(id));
+                Qel::Log::Error("platform: an orientation request id of %zu bytes was not answered", strlen(id));
         }
     }
     pps_decoder_pop(&mPpsDecoder);

@@ -7,6 +7,7 @@
 #include "graphics/OpenGLES20Managed.h"
 #include "platform/core/Message.h"
 #include "platform/core/ModuleRegistry.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel {
 namespace Vimble {
@@ -67,7 +68,7 @@ bool Display::CreateGraphicsContext(GraphicsImplementationType type) {
             return false;
     }
     if (!context) {
-        fprintf(stderr, "display: no memory for the graphics context\n");
+        Qel::Log::Error("display: no memory for the graphics context");
         return false;
     }
     mGraphicsContext = context;

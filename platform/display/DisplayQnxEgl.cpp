@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/trace/Log.h"
+
 namespace Qel {
 namespace Vimble {
 
@@ -30,13 +32,13 @@ bool CreateEglContext(bool openGLES2) {
     eglDisplay = eglGetDisplay(native ? reinterpret_cast<EGLNativeDisplayType>(native) : EGL_DEFAULT_DISPLAY);
     EGLint major = 0, minor = 0;
     if (eglDisplay == EGL_NO_DISPLAY || !eglInitialize(eglDisplay, &major, &minor)) {
-        fprintf(stderr, "display: EGL cannot be initialised (error 0x%x)\n", eglGetError());
+        Qel::Log::Error("display: EGL cannot be initialised (error 0x%x)", eglGetError());
         return false;
     }
     if (!eglBindAPI(EGL_OPENGL_ES_API)) return false;
     eglConfig = choose_config(eglDisplay, nullptr, openGLES2);
     if (!eglConfig) {
-        fprintf(stderr, "display: no EGL configuration fits\n");
+        Qel::Log::Error("display: no EGL configuration fits");
         return false;
     }
     EGLint sizes[7] = {};
@@ -202,7 +204,7 @@ EGLSurface CreateEglSurface(screen_window_t window, bool openGLES2View, bool sec
         eglCreateWindowSurface(eglDisplay, eglConfig, static_cast<EGLNativeWindowType>(screen_native_window(window)),
                                surfaceAttributes.attributes);
     if (surface == EGL_NO_SURFACE) {
-        fprintf(stderr, "display: the window surface cannot be made (error 0x%x)\n", eglGetError());
+        Qel::Log::Error("display: the window surface cannot be made (error 0x%x)", eglGetError());
         return EGL_NO_SURFACE;
     }
     eglMakeCurrent(eglDisplay, surface, surface, eglContext);

@@ -54,10 +54,10 @@ public:
 
 private:
     using PointerListenerFn = void (IPointerListener::*)(void*, unsigned, float, float);
-    using RawMap =
-        std::map<unsigned, unsigned, std::less<unsigned>, CoreStlAllocator<std::pair<const unsigned, unsigned>>>;
-    using PointerMap =
-        std::map<unsigned, Pointer, std::less<unsigned>, CoreStlAllocator<std::pair<const unsigned, Pointer>>>;
+    using RawMap = std::map<unsigned, unsigned, std::less<unsigned>,
+                            Qel::Allocator::StlAllocator<std::pair<const unsigned, unsigned>>>;
+    using PointerMap = std::map<unsigned, Pointer, std::less<unsigned>,
+                                Qel::Allocator::StlAllocator<std::pair<const unsigned, Pointer>>>;
 
     unsigned RawToStdPointerId(unsigned rawId) const;
     unsigned GetNextTouchId() { return ++mLastStdId; }

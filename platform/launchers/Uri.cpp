@@ -11,7 +11,7 @@ void Uri::Init(Qel::Messaging::Server* server, ICoreAllocator* allocator) {
     if (!mQueryFields)
         mQueryFields = CreateObject<QueryMap>(
             allocator, "Uri::Init::QueryMap", kAllocFlagPermanent, 4,
-            CoreStlAllocator<std::pair<const std::string, std::string>>(allocator, "Uri::Init::QueryMap"));
+            Qel::Allocator::StlAllocator<std::pair<const std::string, std::string>>(allocator, "Uri::Init::QueryMap"));
 }
 
 void Uri::Shutdown() {

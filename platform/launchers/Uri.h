@@ -19,7 +19,7 @@ public:
     static constexpr const char* kDefaultSchemeSeparator = ":";
 
     using QueryMap = std::map<std::string, std::string, std::less<std::string>,
-                              CoreStlAllocator<std::pair<const std::string, std::string>>>;
+                              Qel::Allocator::StlAllocator<std::pair<const std::string, std::string>>>;
 
     Uri() = default;
     virtual ~Uri() { Shutdown(); }

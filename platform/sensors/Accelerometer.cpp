@@ -12,6 +12,7 @@
 #include "platform/core/ModuleRegistry.h"
 #include "platform/core/SystemQnx.h"
 #include "platform/display/IDisplay.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel {
 namespace Vimble {
@@ -121,7 +122,7 @@ void Accelerometer::OnLifeCycleFocusGained() {
 bool Accelerometer::StoreUpdateFrequency(float hertz) {
     // A rate that is not a positive finite number has no period; the previous rate stays.
     if (!(hertz > 0.0f) || !std::isfinite(hertz)) {
-        fprintf(stderr, "accelerometer: update frequency %g ignored\n", static_cast<double>(hertz));
+        Qel::Log::Error("accelerometer: update frequency %g ignored", static_cast<double>(hertz));
         return false;
     }
     float period = 1000.0f / hertz;
@@ -270,7 +271,7 @@ bool AccelerometerQnx::ReadRecord() {
     valid =
         valid && std::isfinite(record[3]) && record[3] >= 0.0 && record[3] <= 6.0 && record[3] == std::floor(record[3]);
     if (!valid) {
-        if (!mBadRecordReported) fprintf(stderr, "accelerometer: a bad device record (%zd bytes) was ignored\n", count);
+        if (!mBadRecordReported) Qel::Log::Error("accelerometer: a bad device record (%zd bytes) was ignored", count);
         mBadRecordReported = true;
         return false;
     }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/trace/Log.h"
+
 namespace Qel {
 namespace Allocator {
 
@@ -142,7 +144,7 @@ bool AllocationRecorder::InitFile(Mode mode, const char* path, PlaybackAllocator
     std::snprintf(mFilePath, sizeof mFilePath, "%s", path ? path : "");
     mFileHandle = GetFileIO().Open(mFilePath, mode == kModeRecord ? "w" : "r");
     if (!mFileHandle) {
-        std::fprintf(stderr, "AllocationRecorder: cannot open %s: %s\n", mFilePath, std::strerror(errno));
+        Qel::Log::Error("AllocationRecorder: cannot open %s: %s", mFilePath, std::strerror(errno));
         return false;
     }
     mnTotalEventCount = 0xFFFFFFFFu;
@@ -404,15 +406,15 @@ bool AllocationRecorder::PlaybackStep() {
 }
 
 void AllocationRecorder::ReportBadRecord(const char* line) {
-    std::fprintf(stderr, "AllocationRecorder: bad record (event #%u): %.*s\n", mnEventCount,
-                 static_cast<int>(std::strcspn(line, "\r\n")), line);
+    Qel::Log::Error("AllocationRecorder: bad record (event #%u): %.*s", mnEventCount,
+                    static_cast<int>(std::strcspn(line, "\r\n")), line);
 }
 
 bool AllocationRecorder::MapAllocation(uintptr_t recorded, void* live, size_t fillSize) {
     if (!live) return true;  // a failed allocation does not stop playback
     if (mPlaybackAllocatorType != kPlaybackAllocatorTypeNone) std::memset(live, 0xEE, fillSize);
     if (!mPointerMap.Insert(recorded, live)) {
-        std::fprintf(stderr, "AllocationRecorder: no memory for the pointer map (event #%u)\n", mnEventCount);
+        Qel::Log::Error("AllocationRecorder: no memory for the pointer map (event #%u)", mnEventCount);
         return false;
     }
     return true;

@@ -14,7 +14,7 @@ LogFilterGroupLevels::LogFilterGroupLevels(ICoreAllocator* pAllocator) : LogFilt
 
 LogFilterGroupLevels::LogFilterGroupLevels(const char* pName, ICoreAllocator* pAllocator)
     : mpAllocator(pAllocator ? pAllocator : Trace::GetAllocator()),
-      mGroupLevels(KeyLess(), TraceAllocatorAdapter<std::pair<char* const, int>>(
+      mGroupLevels(KeyLess(), ContainerAllocator<std::pair<char* const, int>>(
                                   mpAllocator, "QelTrace/LogFilterGroupLevels/GroupLevelMap")) {
     SetName(pName);
 }
@@ -115,7 +115,7 @@ void LogFilterGroupLevels::SetAllocator(ICoreAllocator* pAllocator) {
     Map old(std::move(mGroupLevels));
     ICoreAllocator* pOld = mpAllocator;
     mpAllocator = pAllocator ? pAllocator : Trace::GetAllocator();
-    mGroupLevels = Map(KeyLess(), TraceAllocatorAdapter<std::pair<char* const, int>>(
+    mGroupLevels = Map(KeyLess(), ContainerAllocator<std::pair<char* const, int>>(
                                       mpAllocator, "QelTrace/LogFilterGroupLevels/GroupLevelMap"));
     for (auto& entry : old) {
         AddGroupLevel(entry.first, entry.second);

@@ -43,7 +43,7 @@ private:
     struct KeyLess {
         bool operator()(const char* a, const char* b) const;
     };
-    using Map = std::map<char*, int, KeyLess, TraceAllocatorAdapter<std::pair<char* const, int>>>;
+    using Map = std::map<char*, int, KeyLess, Allocator::StlAllocator<std::pair<char* const, int>>>;
 
     ICoreAllocator* mpAllocator;
     int mnRefCount = 0;

@@ -15,7 +15,7 @@ using Qel::Thread::AutoMutex;
 
 Server::Server(ICoreAllocator* pAllocator)
     : mpAllocator(pAllocator ? pAllocator : Trace::GetAllocator()),
-      mReporters(TraceAllocatorAdapter<AutoRefCount<ILogReporter>>(mpAllocator, "QelTrace/Server/LogReporters")) {
+      mReporters(ContainerAllocator<AutoRefCount<ILogReporter>>(mpAllocator, "QelTrace/Server/LogReporters")) {
     mpBuffer = create_array(mpAllocator, mnBufferCapacity, nullptr);
     if (!mpBuffer) mnBufferCapacity = 0;
     mReporters.reserve(8);
@@ -138,7 +138,7 @@ void Server::RemoveAllLogReporters() {
     AutoMutex lock(mMutex);
     ReporterList gone(std::move(mReporters));
     mReporters =
-        ReporterList(TraceAllocatorAdapter<AutoRefCount<ILogReporter>>(mpAllocator, "QelTrace/Server/LogReporters"));
+        ReporterList(ContainerAllocator<AutoRefCount<ILogReporter>>(mpAllocator, "QelTrace/Server/LogReporters"));
 }
 
 unsigned Server::EnumerateLogReporters(ILogReporter** pArray, unsigned capacity) {

@@ -52,7 +52,7 @@ public:
     uint32_t GetBufferCapacity() const { return mnBufferCapacity; }
 
 private:
-    using ReporterList = std::vector<AutoRefCount<ILogReporter>, TraceAllocatorAdapter<AutoRefCount<ILogReporter>>>;
+    using ReporterList = std::vector<AutoRefCount<ILogReporter>, Allocator::StlAllocator<AutoRefCount<ILogReporter>>>;
 
     ICoreAllocator* mpAllocator;
     bool mbBusy = false;

@@ -25,7 +25,7 @@ bool ReportingLocationEqual::operator()(const ReportingLocation& a, const Report
 TempTraceHelperMap::TempTraceHelperMap(ICoreAllocator* pAllocator)
     : mpAllocator(pAllocator ? pAllocator : Trace::GetAllocator()),
       mMap(0, ReportingLocationHash(), ReportingLocationEqual(),
-           TraceAllocatorAdapter<std::pair<const ReportingLocation, TraceHelper*>>(mpAllocator, kMapTag)) {}
+           ContainerAllocator<std::pair<const ReportingLocation, TraceHelper*>>(mpAllocator, kMapTag)) {}
 
 TempTraceHelperMap::~TempTraceHelperMap() {
     ReleaseHelpers();
@@ -55,7 +55,7 @@ void TempTraceHelperMap::SetAllocator(ICoreAllocator* pAllocator) {
     Qel::Thread::AutoMutex lock(mMutex);
     mpAllocator = pAllocator ? pAllocator : Trace::GetAllocator();
     HelperMap moved(mMap.begin(), mMap.end(), 0, ReportingLocationHash(), ReportingLocationEqual(),
-                    TraceAllocatorAdapter<std::pair<const ReportingLocation, TraceHelper*>>(mpAllocator, kMapTag));
+                    ContainerAllocator<std::pair<const ReportingLocation, TraceHelper*>>(mpAllocator, kMapTag));
     mMap = std::move(moved);
 }
 

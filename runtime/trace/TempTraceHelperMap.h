@@ -37,7 +37,7 @@ public:
 
 private:
     using HelperMap = std::unordered_map<ReportingLocation, TraceHelper*, ReportingLocationHash, ReportingLocationEqual,
-                                         TraceAllocatorAdapter<std::pair<const ReportingLocation, TraceHelper*>>>;
+                                         Allocator::StlAllocator<std::pair<const ReportingLocation, TraceHelper*>>>;
 
     Qel::Thread::Mutex mMutex;
     ICoreAllocator* mpAllocator;

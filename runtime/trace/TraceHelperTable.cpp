@@ -11,10 +11,10 @@ namespace {
 constexpr const char* kListTag = "QelTrace/TraceHelperTable";
 }
 
-TraceHelperTable::TraceHelperTable() : mHelpers(TraceAllocatorAdapter<TraceHelper*>(Trace::GetAllocator(), kListTag)) {}
+TraceHelperTable::TraceHelperTable() : mHelpers(ContainerAllocator<TraceHelper*>(Trace::GetAllocator(), kListTag)) {}
 
 TraceHelperTable::TraceHelperTable(const TraceHelperTable& other)
-    : ITraceHelperTable(), ZoneObject(), mHelpers(TraceAllocatorAdapter<TraceHelper*>(other.GetAllocator(), kListTag)) {
+    : ITraceHelperTable(), ZoneObject(), mHelpers(ContainerAllocator<TraceHelper*>(other.GetAllocator(), kListTag)) {
     Qel::Thread::AutoMutex lock(other.mMutex);
     mHelpers.assign(other.mHelpers.begin(), other.mHelpers.end());
 }
@@ -89,7 +89,7 @@ TraceHelper* TraceHelperTable::ReserveHelper(TraceType kind, const char* pGroup,
 void TraceHelperTable::SetAllocator(ICoreAllocator* pAllocator) {
     Qel::Thread::AutoMutex lock(mMutex);
     if (!pAllocator) pAllocator = Trace::GetAllocator();
-    HelperList moved(mHelpers.begin(), mHelpers.end(), TraceAllocatorAdapter<TraceHelper*>(pAllocator, kListTag));
+    HelperList moved(mHelpers.begin(), mHelpers.end(), ContainerAllocator<TraceHelper*>(pAllocator, kListTag));
     mHelpers = std::move(moved);  // the adapter propagates, so the list now lives on the new allocator
 }
 

@@ -37,7 +37,7 @@ public:
     static constexpr size_t kInitialCapacity = 4096;
 
 private:
-    using HelperList = std::vector<TraceHelper*, TraceAllocatorAdapter<TraceHelper*>>;
+    using HelperList = std::vector<TraceHelper*, Allocator::StlAllocator<TraceHelper*>>;
 
     ITracer* mpTracer = nullptr;  // not counted
     HelperList mHelpers;

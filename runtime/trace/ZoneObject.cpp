@@ -84,19 +84,4 @@ void delete_object(TraceHelper* p, ICoreAllocator* pAllocator) {
     pAllocator->Free(p, 0);
 }
 
-namespace Detail {
-
-void* AdapterAllocate(ICoreAllocator* pAllocator, size_t size, size_t alignment, const char* pName) {
-    if (!pAllocator) pAllocator = GetAllocator();
-    if (alignment <= 16) return pAllocator->Alloc(size, pName, 0);
-    return pAllocator->Alloc(size, pName, 0, static_cast<unsigned>(alignment), 0);
-}
-
-void AdapterFree(ICoreAllocator* pAllocator, void* p) {
-    if (!p) return;
-    if (!pAllocator) pAllocator = GetAllocator();
-    pAllocator->Free(p, 0);
-}
-
-}  // namespace Detail
 }  // namespace Qel::Trace

@@ -8,6 +8,8 @@
 #include <new>
 #include <type_traits>
 
+#include "runtime/allocator/StlAllocator.h"
+
 namespace Qel::Allocator {
 class ICoreAllocator;
 }
@@ -59,47 +61,10 @@ void delete_array(char* p, ICoreAllocator* pAllocator);
 // Destroys a trace site and frees it through pAllocator; null is ignored.
 void delete_object(TraceHelper* p, ICoreAllocator* pAllocator);
 
-// A container allocator over a core allocator with a fixed name tag.
+// The allocator of a trace container: the core allocator given, else the package allocator, with a name tag.
 template <typename T>
-class TraceAllocatorAdapter {
-public:
-    using value_type = T;
-    using propagate_on_container_copy_assignment = std::true_type;
-    using propagate_on_container_move_assignment = std::true_type;
-    using propagate_on_container_swap = std::true_type;
-    TraceAllocatorAdapter(ICoreAllocator* pAllocator, const char* pName) : mpAllocator(pAllocator), mpName(pName) {}
-    template <typename U>
-    TraceAllocatorAdapter(const TraceAllocatorAdapter<U>& other)  // NOLINT: rebinding
-        : mpAllocator(other.mpAllocator), mpName(other.mpName) {}
-
-    T* allocate(size_t n);
-    void deallocate(T* p, size_t n);
-
-    template <typename U>
-    bool operator==(const TraceAllocatorAdapter<U>& other) const {
-        return mpAllocator == other.mpAllocator;
-    }
-
-    ICoreAllocator* mpAllocator;
-    const char* mpName;
-};
-
-namespace Detail {
-void* AdapterAllocate(ICoreAllocator* pAllocator, size_t size, size_t alignment, const char* pName);
-void AdapterFree(ICoreAllocator* pAllocator, void* p);
-}  // namespace Detail
-
-template <typename T>
-T* TraceAllocatorAdapter<T>::allocate(size_t n) {
-    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-    void* p = Detail::AdapterAllocate(mpAllocator, n * sizeof(T), alignof(T), mpName);
-    if (!p) throw std::bad_alloc();
-    return static_cast<T*>(p);
-}
-
-template <typename T>
-void TraceAllocatorAdapter<T>::deallocate(T* p, size_t) {
-    Detail::AdapterFree(mpAllocator, p);
+Allocator::StlAllocator<T> ContainerAllocator(ICoreAllocator* pAllocator, const char* pName) {
+    return Allocator::StlAllocator<T>(pAllocator ? pAllocator : GetAllocator(), pName);
 }
 
 }  // namespace Qel::Trace

@@ -95,6 +95,12 @@ void UIManager::destroy() {
     s_instance = nullptr;
 }
 
+void UIManager::resetForTests() {
+    destroy();
+    m_LanguageData = LanguageSelectionData();
+    m_GameSetupData = GameSetupData();
+}
+
 UIManager::~UIManager() {
     if (ScreenQueue::get() == this) ScreenQueue::install(nullptr);
     discardEvents();

@@ -39,6 +39,9 @@ public:
     // The manager; created without a controller on first use.
     static UIManager* getInstance() { return s_instance ? s_instance : instantiate(nullptr, nullptr); }
     static void destroy();
+    // Destroys the manager and puts the shared set-up and language records back to their defaults, as in a new
+    // process. For tests.
+    static void resetForTests();
 
     // Consumes every event; frees the parameter records it knows.
     int handleEvent(uint32_t id, intptr_t param) override;

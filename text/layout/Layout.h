@@ -61,7 +61,7 @@ struct TextProperties {
     uint16_t mnFlags = 0;  // bits 0-4 script property bits 7-11, bit 5 left-to-right, bit 6 right-to-left, bit 8
 };
 
-using AnalysisVector = std::vector<Analysis, TextStlAllocator<Analysis>>;
+using AnalysisVector = std::vector<Analysis, Allocator::StlAllocator<Analysis>>;
 
 // The one work area of the Layout operations.
 struct LayoutScratchpad {
@@ -74,7 +74,7 @@ struct LayoutScratchpad {
 };
 
 struct AnalysisArray {
-    AnalysisVector mEntries{TextStlAllocator<Analysis>("QelText/Layout/AnalysisArray")};
+    AnalysisVector mEntries{ContainerAllocator<Analysis>("QelText/Layout/AnalysisArray")};
     void Release();
 };
 

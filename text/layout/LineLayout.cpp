@@ -26,7 +26,7 @@ constexpr const char* kTagCharIndex = "QelText/Typesetter/CharIndexArray";
 // Rebuilds a container with a new allocator, keeping its contents.
 template <typename C>
 void Reallocate(C& c, const char* tag, Allocator::ICoreAllocator* allocator) {
-    C fresh(c.begin(), c.end(), typename C::allocator_type(tag, allocator));
+    C fresh(c.begin(), c.end(), typename C::allocator_type(allocator, tag));
     c = std::move(fresh);
 }
 
@@ -43,13 +43,13 @@ bool IsTrailingSpace(char16_t c) {
 
 LineLayout::LineLayout(Allocator::ICoreAllocator* allocator)
     : mpCoreAllocator(allocator),
-      mText(String::allocator_type(kTagText, allocator)),
-      mAnalysisInfoArray(Array<AnalysisInfo>::allocator_type(kTagAnalysis, allocator)),
-      mGlyphArray(Array<GlyphId>::allocator_type(kTagGlyphs, allocator)),
-      mGlyphInfoArray(Array<GlyphInfo>::allocator_type(kTagGlyphInfo, allocator)),
-      mGlyphLayoutInfoArray(Array<GlyphLayoutInfo>::allocator_type(kTagGlyphLayout, allocator)),
-      mGlyphIndexArray(Array<uint32_t>::allocator_type(kTagGlyphIndex, allocator)),
-      mCharIndexArray(Array<uint32_t>::allocator_type(kTagCharIndex, allocator)) {}
+      mText(String::allocator_type(allocator, kTagText)),
+      mAnalysisInfoArray(Array<AnalysisInfo>::allocator_type(allocator, kTagAnalysis)),
+      mGlyphArray(Array<GlyphId>::allocator_type(allocator, kTagGlyphs)),
+      mGlyphInfoArray(Array<GlyphInfo>::allocator_type(allocator, kTagGlyphInfo)),
+      mGlyphLayoutInfoArray(Array<GlyphLayoutInfo>::allocator_type(allocator, kTagGlyphLayout)),
+      mGlyphIndexArray(Array<uint32_t>::allocator_type(allocator, kTagGlyphIndex)),
+      mCharIndexArray(Array<uint32_t>::allocator_type(allocator, kTagCharIndex)) {}
 
 LineLayout::LineLayout(const LineLayout& other) : LineLayout(other.mpCoreAllocator) {
     *this = other;

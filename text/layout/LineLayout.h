@@ -151,8 +151,8 @@ enum LineLayoutFlags : uint32_t {
 class LineLayout {
 public:
     template <typename T>
-    using Array = std::vector<T, TextStlAllocator<T>>;
-    using String = std::basic_string<char16_t, std::char_traits<char16_t>, TextStlAllocator<char16_t>>;
+    using Array = std::vector<T, Allocator::StlAllocator<T>>;
+    using String = std::basic_string<char16_t, std::char_traits<char16_t>, Allocator::StlAllocator<char16_t>>;
 
     explicit LineLayout(Allocator::ICoreAllocator* allocator = nullptr);
     LineLayout(const LineLayout& other);

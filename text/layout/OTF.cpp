@@ -6,6 +6,7 @@
 #include <new>
 
 #include "io/streams/Stream.h"
+#include "runtime/trace/Log.h"
 #include "text/layout/LineLayout.h"
 
 namespace Qel::Text {
@@ -603,7 +604,7 @@ bool OTF::Load(IO::IStream* stream) {
     mbHasGsub = ReadGsub();
     ReadGpos();
     if (mbMalformed) {
-        std::fprintf(stderr, "text: OpenType tables: a malformed GDEF or GSUB table; the font's tables are not used\n");
+        Qel::Log::Error("text: OpenType tables: a malformed GDEF or GSUB table; the font's tables are not used");
         Unload();
         mbLoaded = true;
         return false;
@@ -661,12 +662,12 @@ bool OTF::ReadTableDirectory() {
     mnSfntVersion = Be32(header);
     mnTableCount = uint16_t(header[4] << 8 | header[5]);
     if (mnSfntVersion != kSfntVersionTrueType) {
-        std::fprintf(stderr, "text: OpenType tables: not TrueType outlines (version 0x%08x); refused\n",
-                     unsigned(mnSfntVersion));
+        Qel::Log::Error("text: OpenType tables: not TrueType outlines (version 0x%08x); refused",
+                        unsigned(mnSfntVersion));
         return false;
     }
     if (uint64_t(mnTableCount) * 16 > size - 12) {
-        std::fprintf(stderr, "text: OpenType tables: the table directory runs past the file\n");
+        Qel::Log::Error("text: OpenType tables: the table directory runs past the file");
         return false;
     }
     for (uint32_t i = 0; i < mnTableCount; ++i) {
@@ -681,8 +682,7 @@ bool OTF::ReadTableDirectory() {
             e.mOffset = Be32(r + 8);
             e.mLength = Be32(r + 12);
             if (e.mOffset != 0 && (e.mLength > kMaxTableLength || uint64_t(e.mOffset) + e.mLength > size)) {
-                std::fprintf(stderr, "text: OpenType tables: the %s table lies outside the file\n",
-                             kOTFTableTypeNames[t]);
+                Qel::Log::Error("text: OpenType tables: the %s table lies outside the file", kOTFTableTypeNames[t]);
                 return false;
             }
         }
@@ -930,7 +930,7 @@ void DoGlyphSubstitution(LineLayout& layout, uint32_t start, const FeatureLookup
             }
         }
     }
-    if (!budget.mnWork) std::fprintf(stderr, "text: glyph substitution: the font's lookups exceed the work bound\n");
+    if (!budget.mnWork) Qel::Log::Error("text: glyph substitution: the font's lookups exceed the work bound");
     tpBudget = outer;
 }
 

@@ -15,7 +15,7 @@ template <typename T, uint32_t N>
 class SmallVector {
 public:
     explicit SmallVector(const char* tag = "QelText/Layout/SmallVector", Allocator::ICoreAllocator* allocator = nullptr)
-        : mHeap(TextStlAllocator<T>(tag, allocator)) {}
+        : mHeap(ContainerAllocator<T>(tag, allocator)) {}
     SmallVector(const SmallVector& other) : mHeap(other.mHeap.get_allocator()) { *this = other; }
     SmallVector& operator=(const SmallVector& other) {
         if (this == &other) return *this;
@@ -74,7 +74,7 @@ public:
 private:
     T mInline[N] = {};
     uint32_t mnCount = 0;
-    std::vector<T, TextStlAllocator<T>> mHeap;
+    std::vector<T, Allocator::StlAllocator<T>> mHeap;
 };
 
 template <typename T, uint32_t N>

@@ -191,7 +191,7 @@ void SetupArabicGsubLookup(FeatureLookupArray& featureLookups, const OTF& otf) {
 Typesetter::Typesetter(Allocator::ICoreAllocator* allocator)
     : mpCoreAllocator(allocator ? allocator : GetAllocatorOrDefault()),
       mLayoutSettings(GetDefaultLayoutSettings()),
-      mSchedule(TextStlAllocator<Item>("QelText/Typesetter/Schedule", mpCoreAllocator)),
+      mSchedule(ContainerAllocator<Item>("QelText/Typesetter/Schedule", mpCoreAllocator)),
       mLineLayout(mpCoreAllocator) {
     mStyleList.push_back(&mLayoutSettings.mTextStyle);
     mpCurrentStyle = &mLayoutSettings.mTextStyle;
@@ -212,7 +212,7 @@ void Typesetter::SetAllocator(Allocator::ICoreAllocator* allocator) {
     mpCoreAllocator = allocator ? allocator : GetAllocatorOrDefault();
     mLineLayout.SetAllocator(mpCoreAllocator);
     if (mSchedule.empty())
-        ItemArray(TextStlAllocator<Item>("QelText/Typesetter/Schedule", mpCoreAllocator)).swap(mSchedule);
+        ItemArray(ContainerAllocator<Item>("QelText/Typesetter/Schedule", mpCoreAllocator)).swap(mSchedule);
 }
 
 void Typesetter::SetLayoutSettings(const LayoutSettings& settings) {

@@ -211,7 +211,7 @@ private:
     float mfLayoutY = 0;
     bool mbEllipsize = false;
     char16_t mPasswordChar = 0x25CF;
-    using ItemArray = std::vector<Item, TextStlAllocator<Item>>;
+    using ItemArray = std::vector<Item, Allocator::StlAllocator<Item>>;
     ItemArray mSchedule;
     bool mbMixedStyles = false;  // an item of the schedule carries a style other than the default one
     ScheduleLocation mLineStart;

@@ -139,7 +139,7 @@ private:
 template <typename Char, typename Stream = CharStream<Char>>
 class TokenReader {
 public:
-    using String = std::basic_string<Char, std::char_traits<Char>, TextStlAllocator<Char>>;
+    using String = std::basic_string<Char, std::char_traits<Char>, Allocator::StlAllocator<Char>>;
 
     TokenReader() = default;
     explicit TokenReader(const Char* text) : mStream(text), mpLineStart(mStream.Position()) {}

@@ -298,9 +298,9 @@ bool TextStyleReader::ReadStyle(char* name, uint32_t nameCapacity, uint32_t& id,
 }
 
 bool TextStyleReader::ReadDirective() {
-    using Words = std::basic_string<char16_t, std::char_traits<char16_t>, TextStlAllocator<char16_t>>;
+    using Words = std::basic_string<char16_t, std::char_traits<char16_t>, Allocator::StlAllocator<char16_t>>;
     Words words;
-    std::vector<size_t, TextStlAllocator<size_t>> starts;
+    std::vector<size_t, Allocator::StlAllocator<size_t>> starts;
     for (;;) {
         if (mToken == kTokenIdentifier || mToken == kTokenString) {
             MatchToken(mToken);
@@ -313,7 +313,7 @@ bool TextStyleReader::ReadDirective() {
             starts.push_back(start);
         } else if (MatchToken(kTokenSemicolon)) {
             if (mpDirectiveCallback) {
-                std::vector<const char16_t*, TextStlAllocator<const char16_t*>> pointers;
+                std::vector<const char16_t*, Allocator::StlAllocator<const char16_t*>> pointers;
                 pointers.reserve(starts.size());
                 for (size_t start : starts) pointers.push_back(words.data() + start);
                 mpDirectiveCallback(static_cast<uint32_t>(pointers.size()), pointers.data(), mpDirectiveContext);

@@ -173,7 +173,7 @@ private:
         size_t operator()(const String& s) const { return std::hash<std::string_view>()({s.data(), s.size()}); }
     };
     using AliasMap = std::unordered_map<String, uint32_t, StringHash, std::equal_to<String>,
-                                        TextStlAllocator<std::pair<const String, uint32_t>>>;
+                                        Allocator::StlAllocator<std::pair<const String, uint32_t>>>;
 
     StyleManager* mpStyleManager = nullptr;
     TextStyleToken mToken = kTokenEnd;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "text/layout/Bidi.h"
+#include "tools/common/StandardErrorLog.h"
 
 using namespace Qel::Text;
 
@@ -434,6 +435,7 @@ void Print(const std::string& path, const Figures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::SendLogToStandardError();
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

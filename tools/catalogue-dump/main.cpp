@@ -1,6 +1,6 @@
 // catalogue-dump: scans the content trees of a resource folder with the content catalogue and prints, per kind,
 // the number of items and their ids (environments in discovery order, the others ascending). Files the scan
-// refused are named on standard error, and the exit status is then 1.
+// refused are named on standard error, as is a folder with no content at all; the exit status is then 1.
 
 #include <sys/stat.h>
 
@@ -12,6 +12,7 @@
 
 #include "app/content/ContentManager.h"
 #include "engine/core/PxFileManager.h"
+#include "tools/common/StandardErrorLog.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void usage(FILE* to) {
                  "usage: %s RESOURCE_FOLDER\n"
                  "  scans RESOURCE_FOLDER/content_full_zerirad and RESOURCE_FOLDER/content and prints one line per\n"
                  "  kind: set, token, environment, rules, ui, each with the count and the ids in hexadecimal.\n"
-                 "  Exits 1 when a content file was refused or the folder cannot be read.\n",
+                 "  Exits 1 when a content file was refused, nothing was found or the folder cannot be read.\n",
                  kName);
 }
 
@@ -36,6 +37,7 @@ void printKind(const char* kind, const std::vector<Record*>& records) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::SendLogToStandardError();
     std::string folder;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help")) {
@@ -83,7 +85,11 @@ int main(int argc, char** argv) {
     printKind("rules", rules);
     printKind("ui", uiPacks);
     const bool refused = !content->getRefusedFiles().empty();
+    const bool nothing = sets.empty() && tokens.empty() && environments.empty() && rules.empty() && uiPacks.empty();
+    if (nothing && !refused)
+        std::fprintf(stderr, "%s: %s: no content found (in content_full_zerirad/ or content/)\n", kName,
+                     folder.c_str());
     ContentManager::destroy();
     pellix::PxFileManager::shutdown();
-    return refused ? 1 : 0;
+    return refused || nothing ? 1 : 0;
 }

@@ -12,6 +12,7 @@
 #include "io/image/PngImport.h"
 #include "io/image/Rastle.h"
 #include "io/streams/FileStream.h"
+#include "tools/common/StandardErrorLog.h"
 
 namespace Pvr = Quorvane::Content::Pvr;
 
@@ -98,6 +99,7 @@ bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::SendLogToStandardError();
     Pvr::Options options;
     bool cube = false;
     std::vector<std::string> files;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/PVRTTextureHeader.h"
+#include "tools/common/StandardErrorLog.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ bool Show(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::SendLogToStandardError();
     std::vector<const char*> files;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help")) {

@@ -48,7 +48,7 @@ struct ControllerSimulator::Impl {
     SceneManager scene;
     PresentationUtils utils;
     GameController controller;
-    Invariants inv{controller.m_game};
+    Invariants inv{*controller.getNetGame()};
     UIManager* ui = nullptr;
     std::map<uint32_t, long> answers;
     // The person's own random numbers, apart from the game's, so that what he does never shifts the dice.
@@ -73,7 +73,7 @@ struct ControllerSimulator::Impl {
     // Saving and quitting from the pause menu, then loading from the load screen.
     bool quitting = false;
 
-    NetGame& game() { return controller.m_game; }
+    NetGame& game() { return *controller.getNetGame(); }
 
     // The pause menu's save-and-exit, answered by the person; true once the game is saved and the main menu up.
     // A save that fails keeps the game, with the failure dialog, which the person closes (failed is then true).
@@ -184,7 +184,7 @@ struct ControllerSimulator::Impl {
 
         const int32_t state = controller.getState();
         if (state == StateMoveToken && chance(20)) controller.enqueueEvent(ControllerEvents::kEventSkipTokenMove, 0);
-        if (GameController::s_endTurnTimer > 0 && chance(10))
+        if (GameController::getEndTurnTimer() > 0 && chance(10))
             controller.enqueueEvent(ControllerEvents::kEventEndTurnTimerTouched, 0);
         const uint32_t dock = ui->getDockIcons();
         auto has = [dock](int button) { return (dock & (1u << button)) != 0; };
@@ -345,12 +345,12 @@ ControllerSimulator::ControllerSimulator(const SimOptions& options, std::vector<
     m.ui = UIManager::instantiate(nullptr, &m.controller);
     m.ui->discardEvents();
     m.ui->hideAll();
-    if (!loadRulesPack(m.controller.m_game, rulesPack, m_error)) return;
+    if (!loadRulesPack(*m.controller.getNetGame(), rulesPack, m_error)) return;
     m.controller.setPersistenceEnabled(options.checkSaves);
     m.ui->setContentManager(ContentManager::getInstance());
     m.controller.init({m.ui, &m.board, &m.scene, ContentManager::getInstance(), &m.utils});
     m.controller.setSelectedRuleSet(ContentManager::kDefaultRulesId);
-    m.controller.m_game.setMoneyChangedHandsCB(onMoney);
+    m.controller.getNetGame()->setMoneyChangedHandsCB(onMoney);
     s_invariants = &m.inv;
     m.controller.setAnswerObserver(&Impl::countAnswer, &m);
     m.controller.setState(StateBoot);
@@ -385,7 +385,7 @@ GameResult ControllerSimulator::playGame(int index) {
     GameResult r;
     Impl& m = *m_impl;
     GameController& c = m.controller;
-    NetGame& g = c.m_game;
+    NetGame& g = *c.getNetGame();
     m.inv.setResult(&r);
     const uint32_t gameSeed = m_options.seed * 2654435761u + static_cast<uint32_t>(index) * 40503u + 1u;
     pellix::PxUtil::seedRandom(gameSeed);
@@ -426,14 +426,14 @@ GameResult ControllerSimulator::playGame(int index) {
         m.frame(false);
         GameSetupData& setup = *UIManager::getGameSetupData();
         // The set-up screens: the person picks the seats and rules of this game and keeps the drawn tokens.
-        setup.m_Rules = c.m_defaultHouseRules;
+        setup.m_Rules = c.getDefaultHouseRules();
         // Auctions: one bid each and open bidding in turn, none in every fifth game.
         setup.m_Rules.m_iAuction = n % 5 == 0 ? AuctionOff : n % 2 == 1 ? AuctionOneBidEach : AuctionOpen;
         setup.m_Rules.m_bTabletop = m.tabletop ? 1 : 0;
         setup.m_Rules.m_bCheats = cheats ? 1 : 0;
         setup.m_Rules.m_bTimer = cheats ? 1 : 0;
-        setup.m_DefaultRules = c.m_defaultHouseRules;
-        setup.m_pRememberedRules = &c.m_normalHouseRules;
+        setup.m_DefaultRules = c.getDefaultHouseRules();
+        setup.m_pRememberedRules = c.getNormalHouseRules();
         setup.m_uiEnvironment = static_cast<uint32_t>(ContentManager::getEnvPackForZeriradEnv(0));
         setup.m_cStartingPlayer = 0;
         setup.m_Wireless = GameSetupWirelessData();

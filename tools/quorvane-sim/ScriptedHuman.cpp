@@ -24,7 +24,7 @@ constexpr int32_t kJailCardValue = 50;
 }  // namespace
 
 NetGame& ScriptedHuman::game() {
-    return m_controller.m_game;
+    return *m_controller.getNetGame();
 }
 
 void ScriptedHuman::newGame() {
@@ -235,7 +235,7 @@ bool ScriptedHuman::manage() {
         m_ui.closeManageWindow();
         return true;
     }
-    const int16_t selected = m_controller.m_managePropSel;
+    const int16_t selected = m_controller.getManagePropSel();
     const int16_t group = g.getPropertyGroupID(selected);
     const bool pending = m_controller.pendingManagePropChanges() != 0;
     const int r = static_cast<int>(m_rng() % 100);

@@ -18,6 +18,7 @@
 
 #include "engine/core/PxFileManager.h"
 #include "io/StorageDirectory.h"
+#include "tools/common/StandardErrorLog.h"
 #include "tools/quorvane-sim/ControllerSimulator.h"
 #include "tools/quorvane-sim/Simulator.h"
 
@@ -222,6 +223,7 @@ struct CsvFile {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::SendLogToStandardError();
     Args args;
     if (int status = parse(argc, argv, args)) return status;
     if (args.help) {

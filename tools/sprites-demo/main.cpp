@@ -231,6 +231,7 @@ int run(uint32_t seed, const std::string& out, const std::string& dir) {
     Quorvane::Tools::LandscapeScreen screen(kWidth, kHeight);
     screen.Install();
     PxSceneGraph graph;
+    graph.init();
     PxCamera camera;
     camera.setProjectionParams(0.4f, 0.1f, 100.0f);
     camera.setLocalPosition(0, 0.6f, 3.0f);

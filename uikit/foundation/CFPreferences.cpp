@@ -22,6 +22,7 @@
 #include "runtime/thread/Condition.h"
 #include "runtime/thread/Mutex.h"
 #include "runtime/thread/Thread.h"
+#include "runtime/trace/Log.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/foundation/dNull.h"
 
@@ -37,12 +38,12 @@ constexpr unsigned kMaxDamagedCopies = 1000;
 const char kDefaultName[] = "PrefCurApp";
 
 void logLine(const char* what, const std::string& path, unsigned long offset) {
-    std::fprintf(stderr, "preferences: %s in %s at byte %lu\n", what, path.c_str(), offset);
+    Qel::Log::Error("preferences: %s in %s at byte %lu", what, path.c_str(), offset);
 }
 
 // A failed system call on path, with the system's reason.
 void logError(const char* what, const std::string& path, int error) {
-    std::fprintf(stderr, "preferences: %s %s: %s\n", what, path.c_str(), std::strerror(error));
+    Qel::Log::Error("preferences: %s %s: %s", what, path.c_str(), std::strerror(error));
 }
 
 enum class FileRead { Read, Missing, Failed };
@@ -204,11 +205,11 @@ bool keepDamagedCopy(const std::string& path, const std::vector<unsigned char>& 
             ::unlink(copy.c_str());  // never a half copy that looks like the whole file
             return false;
         }
-        std::fprintf(stderr, "preferences: the damaged file is kept as %s\n", copy.c_str());
+        Qel::Log::Error("preferences: the damaged file is kept as %s", copy.c_str());
         return true;
     }
-    std::fprintf(stderr, "preferences: %u copies of damaged files exist beside %s; this one cannot be kept\n",
-                 kMaxDamagedCopies, path.c_str());
+    Qel::Log::Error("preferences: %u copies of damaged files exist beside %s; this one cannot be kept",
+                    kMaxDamagedCopies, path.c_str());
     error = EEXIST;
     return false;
 }
@@ -241,8 +242,8 @@ bool writeFileSafely(const std::string& path, const unsigned char* bytes, size_t
     if (::close(fd) != 0 && !error) error = errno;
     if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
     if (error) {
-        std::fprintf(stderr, "preferences: write failed, the previous file is kept: %s: %s\n", path.c_str(),
-                     std::strerror(error));
+        Qel::Log::Error("preferences: write failed, the previous file is kept: %s: %s", path.c_str(),
+                        std::strerror(error));
         ::unlink(temp.c_str());
         return false;
     }
@@ -481,7 +482,7 @@ bool CPreferencesHolder::readFile(const char* name) {
     static std::string loggedPath;  // the program names its file once, not on every retry
     if (loggedPath != m_path) {
         loggedPath = m_path;
-        std::fprintf(stderr, "preferences: the file is %s\n", m_path.c_str());
+        Qel::Log::Note("preferences: the file is %s", m_path.c_str());
     }
 
     std::vector<unsigned char> file;
@@ -493,8 +494,8 @@ bool CPreferencesHolder::readFile(const char* name) {
         case FileRead::Failed:
             // Retried before every write: the same failure is told once, a different one again.
             if (!m_readFailed || error != m_readError)
-                std::fprintf(stderr, "preferences: read error, the file is kept and not written over: %s: %s\n",
-                             m_path.c_str(), std::strerror(error));
+                Qel::Log::Error("preferences: read error, the file is kept and not written over: %s: %s",
+                                m_path.c_str(), std::strerror(error));
             m_readFailed = true;
             m_damagedNotKept = false;
             m_readError = error;
@@ -519,8 +520,8 @@ bool CPreferencesHolder::readFile(const char* name) {
             damaged = true;
             const size_t next = nextRecordAfterDamage(file, pos);
             if (!retry)
-                std::fprintf(stderr, "preferences: %s in %s at byte %lu; %lu bytes skipped\n", why, m_path.c_str(),
-                             static_cast<unsigned long>(pos), static_cast<unsigned long>(next - pos));
+                Qel::Log::Error("preferences: %s in %s at byte %lu; %lu bytes skipped", why, m_path.c_str(),
+                                static_cast<unsigned long>(pos), static_cast<unsigned long>(next - pos));
             pos = next;
             continue;
         }
@@ -551,10 +552,9 @@ bool CPreferencesHolder::readFile(const char* name) {
     int copyError = 0;
     if (damaged && !keepDamagedCopy(m_path, file, copyError)) {
         if (!m_readFailed || copyError != m_readError)
-            std::fprintf(stderr,
-                         "preferences: the damaged file cannot be kept, so it is kept in place and not written over: "
-                         "%s: %s\n",
-                         m_path.c_str(), std::strerror(copyError));
+            Qel::Log::Error(
+                "preferences: the damaged file cannot be kept, so it is kept in place and not written over: %s: %s",
+                m_path.c_str(), std::strerror(copyError));
         m_readFailed = m_damagedNotKept = true;
         m_readError = copyError;
         return true;
@@ -630,8 +630,8 @@ bool CPreferencesHolder::readableOrRetried() {
     m_initialized = readFile(nullptr);
     if (!m_readFailed) return true;
     if (!m_refusedWriteLogged)
-        std::fprintf(stderr, "preferences: not written while %s cannot be read or kept; the values stay in memory\n",
-                     m_path.c_str());
+        Qel::Log::Error("preferences: not written while %s cannot be read or kept; the values stay in memory",
+                        m_path.c_str());
     m_refusedWriteLogged = true;
     return false;
 }

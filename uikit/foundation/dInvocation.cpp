@@ -115,8 +115,7 @@ void dInvocation::invokeWithTarget(dObject* receiver) {
     if (!receiver) return;
     dMethod method = receiver->runtimeClass()->_methodPtrForSelector(m_selector);
     if (!method) {
-        std::printf("not impl>> %s\n", "void Kestrin::dInvocation::invokeWithTarget(Kestrin::dObject*)");
-        __TheAssertFunction(false);
+        _PrintNotImplemented("void Kestrin::dInvocation::invokeWithTarget(Kestrin::dObject*)");
         return;
     }
     // An action may release its receiver or this invocation (a timer that invalidates itself): both stay alive

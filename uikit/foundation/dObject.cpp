@@ -3,18 +3,34 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/trace/Assert.h"
+#include "runtime/trace/Log.h"
 #include "uikit/foundation/CHashTable.h"
 #include "uikit/foundation/dAutoPool.h"
 
 namespace Kestrin {
 
-void __TheAssertFunction(bool) {}
-void __TheConsoleAssert(bool, const char*) {}
+void __TheAssertFunction(bool condition, const char* file, int line) {
+#if QV_ASSERTIONS
+    if (!condition) Qel::Assert::Failed("toolkit check", file, line);
+#else
+    (void)condition, (void)file, (void)line;
+#endif
+}
+
+void __TheConsoleAssert(bool condition, const char* message, const char* file, int line) {
+#if QV_ASSERTIONS
+    if (!condition) Qel::Assert::Failed(message ? message : "toolkit check", file, line);
+#else
+    (void)condition, (void)message, (void)file, (void)line;
+#endif
+}
+
 void _Assert_FeatureNotImplemented() {}
 
 void _PrintNotImplemented(const char* signature) {
-    std::printf("not impl>> %s\n", signature);
-    __TheAssertFunction(false);
+    Qel::Log::Note("not impl>> %s", signature);
+    _Assert_FeatureNotImplemented();
 }
 
 // --- records ---
@@ -133,8 +149,10 @@ dObject* dObject::init() {
 
 void dObject::release() const {
     // The immortal constant strings report 2147483647; anything else above 65535 is a runaway count.
-    __TheAssertFunction(m_retainCount <= 65535 || m_retainCount == 2147483647);
-    __TheAssertFunction(m_retainCount > 0);
+    __TheConsoleAssert(m_retainCount <= 65535 || m_retainCount == 2147483647, "runaway retain count");
+    __TheConsoleAssert(m_retainCount > 0, "release of an object that holds no reference");
+    // An over-release is refused after the check: the count stays, nothing is freed a second time.
+    if (m_retainCount <= 0) return;
     if (--m_retainCount != 0) return;
     dObject* self = const_cast<dObject*>(this);
     void* block = dynamic_cast<void*>(self);
@@ -152,7 +170,7 @@ bool dObject::isEqual(const dObject* other) const {
 }
 
 void dObject::_set_retainCount(const int&) {
-    __TheAssertFunction(false);
+    __TheConsoleAssert(false, "the retain count is read only");
 }
 
 int dObject::_get_retainCount() const {

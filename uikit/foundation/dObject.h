@@ -24,12 +24,15 @@ namespace Kestrin {
 
 class dArray;
 
-// The toolkit's assertion hooks: a failed condition neither prints nor stops, the operation goes on.
-void __TheAssertFunction(bool condition);
-void __TheConsoleAssert(bool condition, const char* message);
+// The toolkit's assertion hooks forward to the project's assertions (runtime/trace/Assert.h): in debug and test
+// builds a false condition is logged with the caller's place and fails there; in release builds it is ignored
+// and the operation goes on. The caller has evaluated the condition either way.
+void __TheAssertFunction(bool condition, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+void __TheConsoleAssert(bool condition, const char* message, const char* file = __builtin_FILE(),
+                        int line = __builtin_LINE());
+// Marks a declared operation that is not provided: nothing happens, the operation answers its empty value.
 void _Assert_FeatureNotImplemented();
-// Prints "not impl>> <signature>" on standard output and calls the assertion hook with false: the answer of a
-// declared operation that is not provided.
+// Logs "not impl>> <signature>": the answer of a declared operation that is not provided.
 void _PrintNotImplemented(const char* signature);
 
 #define D_NOT_IMPLEMENTED() ::Kestrin::_PrintNotImplemented(__PRETTY_FUNCTION__)

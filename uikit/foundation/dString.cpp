@@ -94,7 +94,7 @@ dString* dString::_intern(const char* literal, size_t size) {
 }
 
 dString* dString::pathWithComponents(const dArray*) {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return nullptr;
 }
 
@@ -211,17 +211,17 @@ int dString::compare(const dString* other) const {
 }
 
 int dString::compare(const dString*, uint32_t) const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return 0;
 }
 
 int dString::compare(const dString*, uint32_t, dRange) const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return 0;
 }
 
 int dString::compare(const dString*, uint32_t, dRange, const dObject*) const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return 0;
 }
 
@@ -237,12 +237,12 @@ int dString::caseInsensitiveCompare(const dString* other) const {
 }
 
 int dString::localizedCompare(const dString*) const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return 0;
 }
 
 int dString::localizedCaseInsensitiveCompare(const dString*) const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return 0;
 }
 
@@ -259,7 +259,7 @@ void dString::getCharacters(char* buffer, int32_t count) const {
 }
 
 void dString::getCharacters(char*, dRange) const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
 }
 
 void dString::getCString(char*) const {
@@ -305,17 +305,17 @@ const char* dString::cStringUsingEncoding(uint32_t encoding) const {
 // --- new strings ---
 
 dString* dString::substringFromIndex(int32_t) const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return nullptr;
 }
 
 dString* dString::substringToIndex(int32_t) const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return nullptr;
 }
 
 dString* dString::substringWithRange(dRange) const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return nullptr;
 }
 
@@ -360,7 +360,7 @@ dRange dString::rangeOfString(const dString*, uint32_t, dRange) const {
 
 dString* dString::lastPathComponent() const {
     if (!m_characters) {
-        __TheAssertFunction(false);
+        _Assert_FeatureNotImplemented();
         return nullptr;
     }
     const char* text = chars();
@@ -375,7 +375,7 @@ dString* dString::lastPathComponent() const {
 
 dString* dString::stringByDeletingLastPathComponent() const {
     if (!m_characters) {
-        __TheAssertFunction(false);
+        _Assert_FeatureNotImplemented();
         return nullptr;
     }
     const char* text = chars();
@@ -387,72 +387,72 @@ dString* dString::stringByDeletingLastPathComponent() const {
 }
 
 dArray* dString::pathComponents() const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return nullptr;
 }
 
 bool dString::isAbsolutePath() const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return false;
 }
 
 dString* dString::stringByAppendingPathComponent(const dString*) const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return nullptr;
 }
 
 dString* dString::pathExtension() const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return nullptr;
 }
 
 dString* dString::stringByDeletingPathExtension() const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return nullptr;
 }
 
 dString* dString::stringByAppendingPathExtension(const dString*) const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return nullptr;
 }
 
 dString* dString::stringByAbbreviatingWithTildeInPath() const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return nullptr;
 }
 
 dString* dString::stringByExpandingTildeInPath() const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return nullptr;
 }
 
 dString* dString::stringByStandardizingPath() const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return nullptr;
 }
 
 dString* dString::stringByResolvingSymlinksInPath() const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return nullptr;
 }
 
 dArray* dString::stringsByAppendingPaths(const dArray*) const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return nullptr;
 }
 
 uint32_t dString::completePathIntoString(dString**, bool, dArray**, const dArray*) const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return 0;
 }
 
 const char* dString::fileSystemRepresentation() const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return nullptr;
 }
 
 bool dString::getFileSystemRepresentation(char*, uint32_t) const {
-    __TheAssertFunction(false);
+    _Assert_FeatureNotImplemented();
     return false;
 }
 
@@ -494,7 +494,6 @@ void dStringDataHolder::dealloc() {
 }
 
 std::string _TOSTL(const dString* string) {
-    __TheAssertFunction(string != nullptr);
     if (!string || !string->chars()) return std::string();
     return std::string(string->chars(), strnlen(string->chars(), size_t(string->length())));
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/trace/Log.h"
 #include "uikit/foundation/dError.h"
 #include "uikit/foundation/dString.h"
 
@@ -112,11 +113,11 @@ dString* emptyString() {
 }
 
 dString* fileFailure(const char* what, const char* path, int error, int32_t code, dError** out) {
+    // A file that cannot be read is input, not a programmer error: it is logged and answered, never asserted.
     if (error)
-        std::fprintf(stderr, "string: %s %s: %s\n", what, path, std::strerror(error));
+        Qel::Log::Error("string: %s %s: %s", what, path, std::strerror(error));
     else
-        std::fprintf(stderr, "string: %s %s\n", what, path);
-    __TheAssertFunction(false);
+        Qel::Log::Error("string: %s %s", what, path);
     if (out) *out = dError::errorWithDomain(dString::_intern("FileSystem", sizeof "FileSystem"), code, nullptr);
     return emptyString();
 }
@@ -150,7 +151,7 @@ dString* dString::stringWithContentsOfFile(const dString* path, uint32_t encodin
     char* block = size > 0 ? static_cast<char*>(std::calloc(size_t(size) + 1, 1)) : nullptr;
     const size_t got = block ? std::fread(block, 1, size_t(size), file) : 0;
     const int why = size == 0 ? 0 : !block ? ENOMEM : std::ferror(file) ? errno : 0;
-    __TheAssertFunction(std::fclose(file) == 0);
+    std::fclose(file);
     if (got == 0) {
         std::free(block);
         return fileFailure(size == 0 ? "nothing to read in the empty file" : "cannot read", name, why, -2, error);

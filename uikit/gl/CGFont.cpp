@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/trace/Log.h"
 #include "uikit/gl/glimage.h"
 
 // --- loader ---
@@ -24,7 +25,7 @@ bool CFontLoader::_LoadSurfaceFromFile(const std::string& path) {
     if (!FontFiles::ReadWholeFile(path, bytes, kMaxFileBytes)) return false;
     FontFiles::Sheet sheet;
     if (!FontFiles::ReadSheet(bytes.data(), bytes.size(), sheet)) {
-        std::fprintf(stderr, "fonts: %s: not a glyph sheet, or cut short\n", path.c_str());
+        Qel::Log::Error("fonts: %s: not a glyph sheet, or cut short", path.c_str());
         return false;
     }
     m_sheet = std::make_unique<CGLImage>(sheet.pixels, sheet.width, sheet.height, 4, true, false, 0, 0);
@@ -36,7 +37,7 @@ bool CFontLoader::_LoadMetaDataFromFile(const std::string& path) {
     if (!FontFiles::ReadWholeFile(path, bytes, kMaxFileBytes)) return false;
     FontFiles::MetaData meta;
     if (!FontFiles::ReadMetaData(bytes.data(), bytes.size(), meta)) {
-        std::fprintf(stderr, "fonts: %s: metrics cut short\n", path.c_str());
+        Qel::Log::Error("fonts: %s: metrics cut short", path.c_str());
         return false;
     }
     m_meta = std::move(meta);

@@ -8,6 +8,7 @@
 #include "io/image/Rastle.h"
 #include "io/streams/FileStream.h"
 #include "io/streams/MemoryStream.h"
+#include "runtime/trace/Log.h"
 
 namespace {
 
@@ -175,17 +176,17 @@ unsigned char* PNGLoader(UImageIO*, Qel::IO::IStream* stream, std::string& comme
     const uint64_t size = stream->GetSize();
     // A PNG of the largest accepted picture compresses far below this; anything bigger is refused unread.
     if (size == 0 || size > (uint64_t(1) << 31)) {
-        std::fprintf(stderr, "image: %s: %s\n", comment.c_str(), size ? "file too large" : "empty file");
+        Qel::Log::Error("image: %s: %s", comment.c_str(), size ? "file too large" : "empty file");
         return nullptr;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     stream->SetPosition(0);
     if (stream->Read(bytes.data(), bytes.size()) != bytes.size()) {
-        std::fprintf(stderr, "image: %s: short read\n", comment.c_str());
+        Qel::Log::Error("image: %s: short read", comment.c_str());
         return nullptr;
     }
     if (!chunksFit(bytes.data(), bytes.size())) {
-        std::fprintf(stderr, "image: %s: PNG chunks run past the end of the file\n", comment.c_str());
+        Qel::Log::Error("image: %s: PNG chunks run past the end of the file", comment.c_str());
         return nullptr;
     }
     auto* memory = new Qel::IO::FixedMemoryStream(bytes.data(), bytes.size());
@@ -201,7 +202,7 @@ unsigned char* PNGLoader(UImageIO*, Qel::IO::IStream* stream, std::string& comme
         const int32_t h = info->height;
         const size_t total = pictureBytes(w, h, 4);
         if (!total) {
-            std::fprintf(stderr, "image: %s: picture of %d x %d refused\n", comment.c_str(), w, h);
+            Qel::Log::Error("image: %s: picture of %d x %d refused", comment.c_str(), w, h);
         } else {
             info->bitsPerPixel = 32;
             const size_t pitch = size_t(w) * 4;

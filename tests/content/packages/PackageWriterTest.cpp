@@ -15,6 +15,7 @@
 #include "content/packages/PackageWriter.h"
 #include "engine/core/PxSatchelPackageManager.h"
 #include "io/codec/ByteCodec.h"
+#include "tests/support/LogCapture.h"
 
 using Quorvane::Content::Packages::PackageEntry;
 using Quorvane::Content::Packages::PackageOptions;
@@ -125,9 +126,9 @@ TEST_F(PackageFiles, BadRequestsAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::internal::CaptureStderr();
+        qv_test::StartLogCapture();
         EXPECT_FALSE(writePackage(c.entries, c.options, out));
-        EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+        EXPECT_FALSE(qv_test::TakeLogCapture().empty());
         EXPECT_EQ(out, std::vector<uint8_t>{9});
     }
 }

@@ -8,6 +8,7 @@
 
 #include "content/strings/StringPackWriter.h"
 #include "engine/core/PxDictionary.h"
+#include "tests/support/LogCapture.h"
 
 using Quorvane::Content::Strings::utf16FromUtf8;
 using Quorvane::Content::Strings::writeStringPack;
@@ -75,9 +76,9 @@ TEST(StringPackWriter, RefusesWhatATableCannotHold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> out = {42};
-        testing::internal::CaptureStderr();
+        qv_test::StartLogCapture();
         EXPECT_FALSE(writeStringPack(c.strings, out));
-        EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+        EXPECT_FALSE(qv_test::TakeLogCapture().empty());
         EXPECT_EQ(out, std::vector<uint8_t>{42});
     }
     std::vector<uint8_t> out;

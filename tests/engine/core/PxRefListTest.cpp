@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/core/PxLinkedList.h"
 #include "engine/core/PxRefObject.h"
 #include "engine/core/PxSmartPointer.h"
+#include "tests/support/LogCapture.h"
 
 using pellix::PxLinkedList;
 using pellix::PxRefObject;
@@ -99,14 +101,42 @@ TEST(PxRefObject, SelfAssignmentAndReassignment) {
     EXPECT_EQ(destroyed2, 1);
 }
 
-TEST(PxRefObjectDeathTest, AssertsInsteadOfWrapping) {
+TEST(PxRefObject, AWrappingCountAssertsWithAnErrorLineAndIsRefused) {
     int destroyed = 0;
     Resource* r = new Resource(&destroyed);
-    EXPECT_DEATH(r->release(), "release of an object that holds no reference");
-    for (int i = 0; i < 65535; ++i) r->addRef();
-    EXPECT_EQ(r->getRefCount(), 65535);
-    EXPECT_DEATH(r->addRef(), "already holding 65535 references");
+    {
+        qv_test::LogCapture log;
+        qv_test::AssertCapture asserts;
+        r->release();
+        ASSERT_EQ(asserts.count(), 1u);
+        EXPECT_EQ(r->getRefCount(), 0) << "the over-release is refused";
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_EQ(log.errors()[0].rfind("ERROR:  Assertion failed: release of an object that holds no reference (", 0),
+                  0u)
+            << log.text();
+        EXPECT_NE(log.errors()[0].find("PxRefObject.cpp:"), std::string::npos) << log.text();
+        for (int i = 0; i < 65535; ++i) r->addRef();
+        EXPECT_EQ(r->getRefCount(), 65535);
+        r->addRef();
+        EXPECT_EQ(asserts.count(), 2u);
+        EXPECT_EQ(r->getRefCount(), 65535) << "the count does not wrap to 0";
+        EXPECT_TRUE(log.contains("ERROR:  Assertion failed: addRef on an object already holding 65535 references"));
+    }
     for (int i = 0; i < 65535; ++i) r->release();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(PxRefObjectDeathTest, AnAssertionWithoutAHandlerAborts) {
+    int destroyed = 0;
+    Resource* r = new Resource(&destroyed);
+    EXPECT_DEATH(
+        {
+            qv_test::LogToStandardError log;
+            r->release();
+        },
+        "ERROR:  Assertion failed: release of an object that holds no reference");
+    r->addRef();
+    r->release();
     EXPECT_EQ(destroyed, 1);
 }
 

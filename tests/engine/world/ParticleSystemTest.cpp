@@ -37,7 +37,10 @@ P::Emitter pointEmitter(int interval, int burst, int life) {
 
 class Particles : public testing::Test {
 protected:
-    Particles() : system(nullptr, &graph, 64) { system.initEffectTable(4); }
+    Particles() : system(nullptr, &graph, 64) {
+        graph.init();
+        system.initEffectTable(4);
+    }
     void SetUp() override { PxUtil::seedRandom(1); }
 
     bool load(long slot, const P::Effect& effect, uint32_t id = 0) {
@@ -485,6 +488,7 @@ TEST(DefaultParticles, EveryEffectLoadsKeysItsEmittersAndEmits) {
                            "owner_marker", "quorvane_burst", "anchor_splash", "lantern_glow",   "cat_paws",
                            "bell_ring",    "bicycle_dust",   "crown_sparkle", "rocket_exhaust", "kettle_steam"};
     PxSceneGraph graph;
+    graph.init();
     PxParticleSystem system(nullptr, &graph, 1024);
     system.initEffectTable(1);
     PxUtil::seedRandom(3);

@@ -146,6 +146,18 @@ public:
         GL::applyLightingState(state);
     }
 
+    void setVertexAttribPointer(pellix::PxRendererDefs::VertexAttrib a, long size,
+                                pellix::PxRendererDefs::VertexAttribDataType type, long stride, void* pointer,
+                                unsigned char normalized, unsigned char flag) override {
+        attribOffsets[a] = reinterpret_cast<uintptr_t>(pointer);
+        R2::setVertexAttribPointer(a, size, type, stride, pointer, normalized, flag);
+    }
+    // Switches a capability the renderer reports (tangents, for one).
+    void SetCapability(pellix::PxRendererDefs::RendererCap cap, bool on) { m_caps[cap] = on ? 1 : 0; }
+
+    // The pointer last given to each attribute.
+    uintptr_t attribOffsets[8] = {};
+
     static std::string Text(float v) {
         char text[32];
         std::snprintf(text, sizeof text, "%g", v);

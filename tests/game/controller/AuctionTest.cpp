@@ -9,6 +9,7 @@
 #include "engine/core/PxResourceManager.h"
 #include "tests/engine/core/StringPackBuilder.h"
 #include "tests/game/controller/ControllerFixture.h"
+#include "tests/game/controller/GameControllerProbe.h"
 
 namespace {
 
@@ -20,14 +21,14 @@ constexpr int16_t kSquare = 6;
 class Auction : public ControllerTest {
 protected:
     void TearDown() override {
-        c->m_strings = nullptr;
+        probe(*c).m_strings = nullptr;
         pellix::PxResourceManager::destroy();
         ControllerTest::TearDown();
     }
     // A local game of `players` seats, the first `humans` of them people; player 0 on turn, standing on a square
     // of the bank that goes to auction now.
     void startAuction(int players, int humans, int32_t setting) {
-        HouseRulesData rules = c->m_defaultHouseRules;
+        HouseRulesData rules = probe(*c).m_defaultHouseRules;
         rules.m_iAuction = setting;
         c->commitHouseRules(&rules);
         PlayerSelectData seats[4];
@@ -42,11 +43,11 @@ protected:
         c->setState(StateNextTurn);
         settle();
         ui->hideAll();
-        ASSERT_EQ(c->m_game.getCurrentPlayerID(), 0);
+        ASSERT_EQ(c->getNetGame()->getCurrentPlayerID(), 0);
         place(0, kSquare);
         c->setState(StateAuction);
         ASSERT_EQ(c->getState(), StateAuction);
-        ASSERT_TRUE(c->m_game.isAuctionInProgress());
+        ASSERT_TRUE(c->getNetGame()->isAuctionInProgress());
     }
     // One auction step, then the screen manager's answers.
     void step() {
@@ -63,7 +64,7 @@ protected:
     }
     std::string text() const {
         std::string out;
-        for (const char16_t* t = c->m_text; *t; ++t) out += static_cast<char>(*t);
+        for (const char16_t* t = probe(*c).m_text; *t; ++t) out += static_cast<char>(*t);
         return out;
     }
 };
@@ -80,7 +81,7 @@ TEST_F(Auction, TwoWithdrawAfterTheFirstBidAndTheLeaderWins) {
         answer(E::kEventAuctionWithdraw);
     }
     stepToPersonOrEnd();
-    EXPECT_EQ(c->m_game.getPropertyOwner(kSquare), 1);
+    EXPECT_EQ(c->getNetGame()->getPropertyOwner(kSquare), 1);
     EXPECT_EQ(c->getState(), StateAwaitAction);
     EXPECT_EQ(c->getActiveAuctionPlayer(), -1);
     EXPECT_EQ(countPosted(S::kAuctionHide), 1u);
@@ -100,20 +101,20 @@ TEST_F(Auction, AFullRoundOfPassesEndsWithoutAWinner) {
         answer(E::kEventAuctionPass);
     }
     stepToPersonOrEnd();
-    EXPECT_EQ(c->m_game.getPropertyOwner(kSquare), kNoOwner);
+    EXPECT_EQ(c->getNetGame()->getPropertyOwner(kSquare), kNoOwner);
     EXPECT_EQ(text().rfind("no-winner[", 0), 0u) << text();
     EXPECT_EQ(c->getState(), StateAwaitAction);
 }
 
 TEST_F(Auction, ComputerPlayersSettleAmongThemselvesInOneStepOnceNoPersonBids) {
     startAuction(4, 1, AuctionOpen);
-    c->m_game.setPlayerAuctionBid(0, -1);  // the person withdrew
-    step();                                // state 0: on to choosing the bidder
+    c->getNetGame()->setPlayerAuctionBid(0, -1);  // the person withdrew
+    step();                                       // state 0: on to choosing the bidder
     ASSERT_EQ(c->getAuctionState(), 1);
     step();  // one step settles it
     int stillBidding = 0;
     for (int16_t p = 1; p < 4; ++p)
-        if (c->m_game.getPlayerAuctionBid(p) >= 0) ++stillBidding;
+        if (c->getNetGame()->getPlayerAuctionBid(p) >= 0) ++stillBidding;
     EXPECT_EQ(stillBidding, 1);
     EXPECT_EQ(c->getAuctionState(), 1);  // no pauses: the next step ends the auction
     step();
@@ -143,7 +144,7 @@ TEST_F(Auction, RefusedBidsChangeNothing) {
         ASSERT_EQ(c->getActiveAuctionPlayer(), 2);
         player(2).m_money = k.money;
         answer(E::kEventAuctionBid, k.amount);
-        EXPECT_EQ(c->m_game.getPlayerAuctionBid(2), k.placed ? k.amount : 0);
+        EXPECT_EQ(c->getNetGame()->getPlayerAuctionBid(2), k.placed ? k.amount : 0);
         EXPECT_EQ(c->getAuctionState(), k.placed ? 1 : 6);
         EXPECT_EQ(ui->getShownDialog() != nullptr, !k.placed);
         TearDown();
@@ -166,7 +167,7 @@ TEST_F(Auction, ABidRequestBelowTheHighestBidIsAMessageElseTheKeypad) {
     EXPECT_TRUE(ui->getViewController(UIManager::SlotMoneyKeypad)->isVisible());
     EXPECT_TRUE(ui->enterAmount(90));
     c->processEvents();
-    EXPECT_EQ(c->m_game.getPlayerAuctionBid(2), 90);
+    EXPECT_EQ(c->getNetGame()->getPlayerAuctionBid(2), 90);
 }
 
 TEST_F(Auction, TheDeviceGoesToEachPersonInTurn) {
@@ -201,29 +202,29 @@ TEST_F(Auction, APersonHoldingTheDeviceBidsAtOnce) {
 TEST_F(Auction, ABankruptsEstateGoesSquareBySquareThenTheNextTurn) {
     startAuction(3, 3, AuctionOpen);
     // Player 0 is out; his squares 6 and 8 wait for the auction. The running auction is set aside.
-    c->m_game.cancelAuction();
+    c->getNetGame()->cancelAuction();
     player(0).m_eliminatedFromGame = 1;
-    c->m_game.m_propertyOwner[6] = kOwnerAuction;
-    c->m_game.m_propertyOwner[8] = kOwnerAuction;
+    c->getNetGame()->m_propertyOwner[6] = kOwnerAuction;
+    c->getNetGame()->m_propertyOwner[8] = kOwnerAuction;
     c->setState(StateAuctionNext);
     EXPECT_EQ(c->getState(), StateAuction);
     for (int16_t square : {6, 8}) {
         SCOPED_TRACE(square);
-        EXPECT_EQ(c->m_game.getAuctionPropertyID(), square);
+        EXPECT_EQ(c->getNetGame()->getAuctionPropertyID(), square);
         stepToPersonOrEnd();
         answer(E::kEventAuctionBid, 20);
         stepToPersonOrEnd();
         answer(E::kEventAuctionWithdraw);
         posted.clear();
         stepToPersonOrEnd();  // the auction ends and closes
-        EXPECT_NE(c->m_game.getPropertyOwner(square), kOwnerAuction);
+        EXPECT_NE(c->getNetGame()->getPropertyOwner(square), kOwnerAuction);
         // While squares remain the screen offers the next one; after the last the auction screen closes.
         EXPECT_EQ(countPosted(square == 6 ? S::kAuctionOfferNext : S::kAuctionHide), 1u);
         c->processEvents();  // the screen's answer to the offer of the next square, if any
         ui->processEvents();
     }
     EXPECT_NE(c->getState(), StateAuction);
-    EXPECT_NE(c->m_game.getCurrentPlayerID(), 0);  // the next turn has begun
+    EXPECT_NE(c->getNetGame()->getCurrentPlayerID(), 0);  // the next turn has begun
 }
 
 }  // namespace

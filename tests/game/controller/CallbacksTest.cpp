@@ -9,6 +9,7 @@
 #include "engine/core/PxResourceManager.h"
 #include "tests/engine/core/StringPackBuilder.h"
 #include "tests/game/controller/ControllerFixture.h"
+#include "tests/game/controller/GameControllerProbe.h"
 
 namespace {
 
@@ -36,14 +37,14 @@ protected:
                      {0x773A18B0, u"built1[%s,%s]"},      {0x13BC7FF4, u"hotel[%s,%s]"},
                      {0xE0DB52C1, u"hotelgone[%s,%s]"},   {0x845D3585, u"sold1[%s,%s]"}};
         addTable(b);
-        c->m_strings = pellix::PxResourceManager::getInstance()->getStrings();
+        probe(*c).m_strings = pellix::PxResourceManager::getInstance()->getStrings();
         beginFirstTurn(2);
         posted.clear();
         particles.clear();
     }
     void TearDown() override {
         pellix::PxUtil::setLanguage(m_language);
-        c->m_strings = nullptr;  // borrowed from the table that goes now
+        probe(*c).m_strings = nullptr;  // borrowed from the table that goes now
         pellix::PxResourceManager::destroy();
         ControllerTest::TearDown();
     }
@@ -56,7 +57,7 @@ protected:
     }
     std::string text() const {
         std::string out;
-        for (const char16_t* t = c->m_text; *t; ++t) out += static_cast<char>(*t);
+        for (const char16_t* t = probe(*c).m_text; *t; ++t) out += static_cast<char>(*t);
         return out;
     }
     void money(int16_t from, int16_t to, int32_t amount, int32_t reason) {
@@ -90,7 +91,7 @@ TEST_F(Callbacks, AnAmountOfZeroDoesNothingAtAll) {
 }
 
 TEST_F(Callbacks, RentEffectsAndMoneyParticles) {
-    Game& g = c->m_game;
+    Game& g = *c->getNetGame();
     struct Case {
         const char* name;
         std::vector<std::pair<int16_t, int16_t>> owners;  // square, owner
@@ -133,7 +134,7 @@ TEST_F(Callbacks, GoMoneyShowsItsEffectAndThePositiveTextButNoParticles) {
 }
 
 TEST_F(Callbacks, ACardPaymentToTheBankByThePlayerOnTurn) {
-    c->m_game.m_lastDeck = 0;
+    c->getNetGame()->m_lastDeck = 0;
     money(0, -1, 50, MoneyReasonCard);
     EXPECT_EQ(text().rfind("card-out[", 0), 0u) << text();
     EXPECT_EQ(particlesEffect(), 6);
@@ -177,7 +178,7 @@ TEST_F(Callbacks, MoneyStacksOnlyShrinkForThePayerAndOnlyGrowForTheReceiver) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        c->m_game.setStartingMoney(k.start);
+        c->getNetGame()->setStartingMoney(k.start);
         for (int p = 0; p < 2; ++p) {
             for (MS stack :
                  {BoardManager::MoneyStackSmall, BoardManager::MoneyStackMedium, BoardManager::MoneyStackLarge})
@@ -197,7 +198,7 @@ TEST_F(Callbacks, MoneyStacksOnlyShrinkForThePayerAndOnlyGrowForTheReceiver) {
 }
 
 TEST_F(Callbacks, BuildingLogLines) {
-    c->m_game.setNumberOfHousesForHotel(4);
+    c->getNetGame()->setNumberOfHousesForHotel(4);
     struct Case {
         int16_t oldLevel, newLevel;
         const char* prefix;  // "" nothing logged
@@ -208,7 +209,7 @@ TEST_F(Callbacks, BuildingLogLines) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.oldLevel << " -> " << k.newLevel);
-        c->m_text[0] = 0;
+        probe(*c).m_text[0] = 0;
         c->setSoundToPlay(SFXNone);
         GameController::buildingsChangedCB(c.get(), 0, 1, k.oldLevel, k.newLevel);
         const std::string t = text();
@@ -230,12 +231,12 @@ TEST_F(Callbacks, BuildingLogLines) {
 }
 
 TEST_F(Callbacks, JapaneseKoreanAndChinesePutTheSquareBeforeTheCount) {
-    c->m_strings = nullptr;
+    probe(*c).m_strings = nullptr;
     pellix::PxResourceManager::destroy();
     StringPackBuilder b;
     b.strings = {{0x397489DA, u"built[%s,%s,%d]"}};
     addTable(b);
-    c->m_strings = pellix::PxResourceManager::getInstance()->getStrings();
+    probe(*c).m_strings = pellix::PxResourceManager::getInstance()->getStrings();
     for (uint32_t language : {0x40u, 0x80u, 0x200u}) {
         SCOPED_TRACE(language);
         pellix::PxUtil::setLanguage(language);
@@ -245,11 +246,11 @@ TEST_F(Callbacks, JapaneseKoreanAndChinesePutTheSquareBeforeTheCount) {
 }
 
 TEST_F(Callbacks, AnOwnerChangeByPlayerKind) {
-    Game& g = c->m_game;
+    Game& g = *c->getNetGame();
     // Bought from the bank by the computer (player 1): the marker particle and a sound, the dock stays.
     // The owners are written directly, so that only the reports below reach the controller.
     g.m_propertyOwner[6] = 1;
-    c->m_state = StateAIAction;
+    probe(*c).m_state = StateAIAction;
     GameController::propertyStateChangedCB(c.get(), 1, 6, PropertyStateBought, 100);
     GameController::propertyChangedHandsCB(c.get(), 6, kNoOwner);
     ui->processEvents();
@@ -260,13 +261,13 @@ TEST_F(Callbacks, AnOwnerChangeByPlayerKind) {
 
     // The same by the human: the owner change is animated and the dock hidden, except in the auction's next step.
     g.m_propertyOwner[8] = 0;
-    c->m_buyOfferShown = 1;
+    probe(*c).m_buyOfferShown = 1;
     GameController::propertyChangedHandsCB(c.get(), 8, kNoOwner);
     ui->processEvents();
     EXPECT_EQ(board.ownerChanges(), 1);
     EXPECT_EQ(valuesOf(S::kShowDock), std::vector<intptr_t>{0});
-    EXPECT_EQ(c->m_buyOfferShown, 0);
-    c->m_state = StateAuctionNext;
+    EXPECT_EQ(probe(*c).m_buyOfferShown, 0);
+    probe(*c).m_state = StateAuctionNext;
     posted.clear();
     GameController::propertyChangedHandsCB(c.get(), 8, kNoOwner);
     ui->processEvents();
@@ -275,18 +276,18 @@ TEST_F(Callbacks, AnOwnerChangeByPlayerKind) {
 }
 
 TEST_F(Callbacks, PropertyStatesAreIgnoredBeforeAGameRuns) {
-    c->m_state = StateTurn14;
+    probe(*c).m_state = StateTurn14;
     const int deals = board.deals();
-    c->m_text[0] = u'x';
+    probe(*c).m_text[0] = u'x';
     GameController::propertyStateChangedCB(c.get(), 1, 6, PropertyStateBought, 100);
     EXPECT_EQ(board.markerParticles(), 0);
     EXPECT_EQ(board.deals(), deals);
-    EXPECT_EQ(c->m_text[0], u'x');
+    EXPECT_EQ(probe(*c).m_text[0], u'x');
 }
 
 TEST_F(Callbacks, TradeStartAndEndSwitchTheIndicatorsOfBothSides) {
-    c->m_game.m_tradePlayer[0] = 0;
-    c->m_game.m_tradePlayer[1] = 1;
+    c->getNetGame()->m_tradePlayer[0] = 0;
+    c->getNetGame()->m_tradePlayer[1] = 1;
     GameController::itemTradedCB(c.get(), 0, 1, TradeItemStart, TradeItemStart);
     GameController::itemTradedCB(c.get(), 0, 1, TradeItemEnd, TradeItemEnd);
     GameController::itemTradedCB(c.get(), 0, 1, -5, 0);  // an empty report

@@ -16,6 +16,7 @@
 #include "game/events/ScreenEvents.h"
 #include "game/rules/RulePackHeader.h"
 #include "screens/headless/UIManager.h"
+#include "tests/game/controller/GameControllerProbe.h"
 #include "tests/game/controller/HeadlessNeighbours.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 
@@ -24,22 +25,20 @@ protected:
     void SetUp() override {
         PrefsTestDir::SetUp();
         pellix::PxUtil::seedRandom(7);
-        GameController::s_options = OptionsData();
-        GameController::s_endTurnTimer = 0;
         namespace rules = Quorvane::Content::Rules;
         const std::vector<uint8_t> pack = rules::writeRulesPack(rules::defaultRulesPack(), rules::kPackVersion);
         c = std::make_unique<GameController>();
-        ui = UIManager::instantiate(nullptr, c.get());
-        ui->setContentManager(neighbours.content);
+        ui = neighbours.ui;
+        ui->setGameController(c.get());
         ui->discardEvents();
         ui->hideAll();
         ui->setEventObserver(&ControllerTest::observe, this);
         RulePackHeader header;
         std::string error;
         ASSERT_TRUE(header.read(pack.data(), pack.size(), error)) << error;
-        ASSERT_TRUE(c->m_game.loadRuleSet(header.version,
-                                          reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
-                                          pack.size() - header.ruleSetOffset));
+        ASSERT_TRUE(c->getNetGame()->loadRuleSet(header.version,
+                                                 reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
+                                                 pack.size() - header.ruleSetOffset));
         c->setPersistenceEnabled(false);
         c->init(neighbours.ports());
     }
@@ -60,7 +59,7 @@ protected:
     // once), the others computer players,
     // auctions off; the board started, no turn begun yet (player 0 takes the first).
     void setUpGame(int players = 2, bool firstHuman = true) {
-        HouseRulesData rules = c->m_defaultHouseRules;
+        HouseRulesData rules = probe(*c).m_defaultHouseRules;
         rules.m_iAuction = AuctionOff;
         c->commitHouseRules(&rules);
         PlayerSelectData seats[4];
@@ -99,7 +98,7 @@ protected:
         return static_cast<size_t>(
             std::count_if(posted.begin(), posted.end(), [id](const auto& e) { return e.first == id; }));
     }
-    Player& player(int16_t i) { return *c->m_game.getPlayer(i); }
+    Player& player(int16_t i) { return *c->getNetGame()->getPlayer(i); }
     // Moves player p to square s as a dice move from the square before would (so previous square < s).
     void place(int16_t p, int16_t s) {
         player(p).m_prevPosition = player(p).m_position;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/controller/ControllerFixture.h"
+#include "tests/game/controller/GameControllerProbe.h"
 
 namespace {
 
@@ -15,13 +16,13 @@ TEST_F(FrameWork, WhilePausedTheQueueDrainsAndTheGameTimeRunsButNothingElse) {
     c->setPaused(true);
     board.getDiceManager()->queueFaces(1, 2);
     c->enqueueEvent(E::kEventDockRoll, 0);
-    const double gameTime = c->m_gameTime;
-    const float runTime = c->m_runTime;
+    const double gameTime = probe(*c).m_gameTime;
+    const float runTime = probe(*c).m_runTime;
     frame(0.5f);
-    EXPECT_EQ(c->getState(), StateRollDice);          // the roll request was answered
-    EXPECT_TRUE(board.isAnimating());                 // but the board did not step
-    EXPECT_DOUBLE_EQ(c->m_gameTime, gameTime + 0.5);  // the game time runs
-    EXPECT_EQ(c->m_runTime, runTime);
+    EXPECT_EQ(c->getState(), StateRollDice);                 // the roll request was answered
+    EXPECT_TRUE(board.isAnimating());                        // but the board did not step
+    EXPECT_DOUBLE_EQ(probe(*c).m_gameTime, gameTime + 0.5);  // the game time runs
+    EXPECT_EQ(probe(*c).m_runTime, runTime);
     c->setPaused(false);
     frame();
     EXPECT_EQ(c->getState(), StateMoveToken);
@@ -37,15 +38,15 @@ TEST_F(FrameWork, EndTurnTimerWarnsOnceAndEndsTheTurnAtZero) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.timer);
         beginFirstTurn();
-        c->m_game.setTimerEnabled(1);
-        GameController::s_endTurnTimer = k.timer;
+        c->getNetGame()->setTimerEnabled(1);
+        GameControllerProbe::s_endTurnTimer = k.timer;
         posted.clear();
         frame(k.step);
         EXPECT_EQ(countPosted(S::kEndTurnTimerWarning), k.warnings);
         EXPECT_EQ(countPosted(S::kEndTurnTimerExpired), k.expiries);
         if (k.expiries) {
-            EXPECT_EQ(GameController::s_endTurnTimer, 0.0f);
-            EXPECT_EQ(c->m_game.getCurrentPlayerID(), 1);  // the turn ended as if end turn had been pressed
+            EXPECT_EQ(GameControllerProbe::s_endTurnTimer, 0.0f);
+            EXPECT_EQ(c->getNetGame()->getCurrentPlayerID(), 1);  // the turn ended as if end turn had been pressed
         }
         TearDown();
         SetUp();
@@ -54,53 +55,53 @@ TEST_F(FrameWork, EndTurnTimerWarnsOnceAndEndsTheTurnAtZero) {
 
 TEST_F(FrameWork, EndTurnTimerStandsStillBehindADialogAndWithTheRuleOff) {
     beginFirstTurn();
-    GameController::s_endTurnTimer = 15.0f;
+    GameControllerProbe::s_endTurnTimer = 15.0f;
     frame(1.0f);  // the timer house rule is off
-    EXPECT_EQ(GameController::s_endTurnTimer, 15.0f);
-    c->m_game.setTimerEnabled(1);
+    EXPECT_EQ(GameControllerProbe::s_endTurnTimer, 15.0f);
+    c->getNetGame()->setTimerEnabled(1);
     DialogInit d;
     ui->queueDialog(d, 0);
     frame(1.0f);
-    EXPECT_EQ(GameController::s_endTurnTimer, 15.0f);
+    EXPECT_EQ(GameControllerProbe::s_endTurnTimer, 15.0f);
     ui->pressDialogButton(UIManager::ButtonOk);
     frame(1.0f);
-    EXPECT_EQ(GameController::s_endTurnTimer, 14.0f);
+    EXPECT_EQ(GameControllerProbe::s_endTurnTimer, 14.0f);
 }
 
 TEST_F(FrameWork, AComputerPlayersFirstFrameOnlyMovesTheCamera) {
     beginFirstTurn(3, false);
     ASSERT_EQ(c->getState(), StateAIAction);
     const int moves = board.cameraMoves();
-    c->m_buyOfferShown = 0;
+    probe(*c).m_buyOfferShown = 0;
     frame();
     EXPECT_EQ(board.cameraMoves(), moves + 1);
-    EXPECT_EQ(c->m_aiAction, ActionNone);
+    EXPECT_EQ(probe(*c).m_aiAction, ActionNone);
     EXPECT_EQ(c->getState(), StateAIAction);
     frame();
-    EXPECT_EQ(c->m_aiAction, ActionRoll);  // the decision comes a frame later
+    EXPECT_EQ(probe(*c).m_aiAction, ActionRoll);  // the decision comes a frame later
     EXPECT_EQ(c->getState(), StateRollDice);
 }
 
 TEST_F(FrameWork, AComputerPlayerPassingOnABuyWithAuctionsOffEndsTheTurn) {
     beginFirstTurn(3, false);
-    c->m_buyOfferShown = 1;
-    c->m_game.setPlayerHaveChoiceToBuyProperty(true);
+    probe(*c).m_buyOfferShown = 1;
+    c->getNetGame()->setPlayerHaveChoiceToBuyProperty(true);
     player(0).m_money = 0;  // cannot buy: passes
     player(0).m_position = 39;
     frame();
-    ASSERT_EQ(c->m_aiAction, ActionDecline);
+    ASSERT_EQ(probe(*c).m_aiAction, ActionDecline);
     EXPECT_EQ(c->getState(), StateEndTurn);
     frame();
     EXPECT_EQ(c->getState(), StateNextTurn);
     frame();
     EXPECT_EQ(c->getState(), StateAIAction);  // the next player's turn: player 1, a computer too
-    EXPECT_EQ(c->m_game.getCurrentPlayerID(), 1);
+    EXPECT_EQ(c->getNetGame()->getCurrentPlayerID(), 1);
 }
 
 TEST_F(FrameWork, JailSequenceTakesItsThreeWaitsThenEntersTheNextState) {
     beginFirstTurn();
     player(0).m_prevPosition = 30;
-    c->m_nextState = StateEndTurn;
+    probe(*c).m_nextState = StateEndTurn;
     c->setState(StateGoToJail);
     float elapsed = 0;
     int frames = 0;
@@ -119,26 +120,26 @@ TEST_F(FrameWork, JailSequenceTakesItsThreeWaitsThenEntersTheNextState) {
 
 TEST_F(FrameWork, AWaitingNextStateLeavesTheMainMenuEvenBehindADialog) {
     c->setState(StateMainMenu);
-    c->m_nextState = StateNetLobby;
+    probe(*c).m_nextState = StateNetLobby;
     DialogInit d;
     ui->queueDialog(d, 0);
     frame();
     EXPECT_EQ(c->getState(), StateNetLobby);
     EXPECT_EQ(c->getNextState(), StateNone);
-    EXPECT_EQ(c->m_dialogsHoldGame, 0);
+    EXPECT_EQ(probe(*c).m_dialogsHoldGame, 0);
 }
 
 TEST_F(FrameWork, ADialogHoldsALocalGame) {
     beginFirstTurn(3, false);
     DialogInit d;
     ui->queueDialog(d, 0);
-    c->m_buyOfferShown = 1;
+    probe(*c).m_buyOfferShown = 1;
     frame();
     frame();
-    EXPECT_EQ(c->m_aiAction, ActionNone);
+    EXPECT_EQ(probe(*c).m_aiAction, ActionNone);
     ui->pressDialogButton(UIManager::ButtonOk);
     frame();
-    EXPECT_NE(c->m_aiAction, ActionNone);
+    EXPECT_NE(probe(*c).m_aiAction, ActionNone);
 }
 
 TEST_F(FrameWork, BootGoesToTheMainMenu) {
@@ -164,13 +165,13 @@ TEST_F(FrameWork, AHumanTurnFromTheDock) {
     ui->pressDialogButton(UIManager::ButtonPositive);
     frame();
     frame();
-    EXPECT_EQ(c->m_game.getPropertyOwner(3), 0);
+    EXPECT_EQ(c->getNetGame()->getPropertyOwner(3), 0);
     EXPECT_EQ(ui->getShownPurchasePrompt(), nullptr);
     EXPECT_TRUE(ui->getDockIcons() & 2);  // end turn
     ASSERT_TRUE(ui->pressDockButton(1));
     frame();
     frame();
-    EXPECT_EQ(c->m_game.getCurrentPlayerID(), 1);
+    EXPECT_EQ(c->getNetGame()->getCurrentPlayerID(), 1);
 }
 
 TEST_F(FrameWork, TheDockEndTurnReadsItsFlagFromTheLowByteOnly) {

@@ -13,6 +13,7 @@
 #include "engine/core/PxFileManager.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "tests/game/controller/ControllerFixture.h"
+#include "tests/game/controller/GameControllerProbe.h"
 #include "uikit/foundation/CFPreferences.h"
 
 namespace rules = Quorvane::Content::Rules;
@@ -38,17 +39,12 @@ protected:
         if (files->getSearchLocations().empty()) files->addSearchLocation(pellix::PxFileManager::FolderLocation, ".");
         m_language = pellix::PxUtil::getLanguage();
         pellix::PxUtil::setLanguage(1);
-        GameController::s_uiRuleSet = 0;
-        GameController::s_MK = 0;
         pellix::PxAudioEffectManager::getInstance().clearRecord();
     }
     void TearDown() override {
         for (uint32_t id : m_packs) CM::getInstance()->removeContent(CM::DLC_RULES, id);
         CM::getInstance()->installBuiltInContent();
-        GameController::setPlatformServices(nullptr);
         pellix::PxUtil::setLanguage(m_language);
-        GameController::s_uiRuleSet = 0;
-        GameController::s_MK = 0;
         ControllerTest::TearDown();
         pellix::PxFileManager::shutdown();
     }
@@ -106,7 +102,7 @@ TEST_F(FrontEnd, PacksOfEachVersionLoadTheirHeaderAndRuleSet) {
         CM::getInstance()->setCurrencyCharacter(u'X');
         ASSERT_TRUE(c->loadRuleSet(id));
         ui->processEvents();
-        EXPECT_EQ(c->m_game.getContentRuleSetConstant(3), 1234 + k.version);
+        EXPECT_EQ(c->getNetGame()->getContentRuleSetConstant(3), 1234 + k.version);
         EXPECT_TRUE(c->usesMK());
         EXPECT_TRUE(c->usesDYKCards());
         EXPECT_EQ(lastValue(ScreenEvents::kDidYouKnowCards), 1);
@@ -179,12 +175,12 @@ TEST_F(FrontEnd, ARefusedPackLeavesThePreviousOneButTheStatistics) {
         installPack(0x53000002u, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)));
         ui->processEvents();
         posted.clear();
-        c->m_game.getStatData()->m_gamesPlayed = 0;
+        c->getNetGame()->getStatData()->m_gamesPlayed = 0;
         EXPECT_FALSE(c->loadRuleSet(0x53000002u));
         ui->processEvents();
-        EXPECT_EQ(c->m_game.getContentRuleSetConstant(3), 1500);
+        EXPECT_EQ(c->getNetGame()->getContentRuleSetConstant(3), 1500);
         EXPECT_FALSE(c->usesMK());
-        EXPECT_EQ(c->m_game.getStatData()->m_gamesPlayed, 7);
+        EXPECT_EQ(c->getNetGame()->getStatData()->m_gamesPlayed, 7);
         EXPECT_EQ(countPosted(ScreenEvents::kRuleSetLoaded), 1u);
         EXPECT_EQ(countPosted(ScreenEvents::kCardImages), 0u);
     }
@@ -200,24 +196,24 @@ TEST_F(FrontEnd, RuleSetChangedLoadsOnlyAnotherPackAndFallsBackWhenItFails) {
     a.ruleSet.constants[3] = 1111;
     installPack(0x54000001u, rules::writeRulesPack(a, 5));
     GameController::ruleSetChanged(0x54000001u, c.get());
-    EXPECT_EQ(GameController::s_uiRuleSet, 0x54000001u);
-    EXPECT_EQ(c->m_game.getContentRuleSetConstant(3), 1111);
+    EXPECT_EQ(GameControllerProbe::s_uiRuleSet, 0x54000001u);
+    EXPECT_EQ(c->getNetGame()->getContentRuleSetConstant(3), 1111);
     // The same id again loads nothing.
-    c->m_game.setStartingMoney(4321);
+    c->getNetGame()->setStartingMoney(4321);
     ui->processEvents();
     posted.clear();
     GameController::ruleSetChanged(0x54000001u, c.get());
     ui->processEvents();
     EXPECT_EQ(countPosted(ScreenEvents::kRuleSetLoaded), 0u);
-    EXPECT_EQ(c->m_game.getStartingMoney(), 4321);
+    EXPECT_EQ(c->getNetGame()->getStartingMoney(), 4321);
     // A pack that cannot be loaded: the selection stays with the rules in force.
     GameController::ruleSetChanged(0x5400FFFFu, c.get());
-    EXPECT_EQ(GameController::s_uiRuleSet, 0x54000001u);
+    EXPECT_EQ(GameControllerProbe::s_uiRuleSet, 0x54000001u);
 }
 
 TEST_F(FrontEnd, TheUIFollowsTheRulePacksSet) {
     CM* content = CM::getInstance();
-    GameController::s_uiRuleSet = CM::kDefaultRulesId;
+    GameControllerProbe::s_uiRuleSet = CM::kDefaultRulesId;
     EXPECT_FALSE(c->isUIForRuleSetActive(CM::kDefaultRulesId));
     c->setUIFromRules();
     EXPECT_EQ(content->getActiveUIID(), CM::kClassicUIPackId);
@@ -226,9 +222,56 @@ TEST_F(FrontEnd, TheUIFollowsTheRulePacksSet) {
     content->registerContent(CM::DLC_RULES, 0x55000001u);
     m_packs.push_back(0x55000001u);
     content->registerSet(0x55555555u, {}, {}, {0x55000001u}, {});
-    GameController::s_uiRuleSet = 0x55000001u;
+    GameControllerProbe::s_uiRuleSet = 0x55000001u;
     c->setUIFromRules();
     EXPECT_EQ(content->getActiveUIID(), CM::kClassicUIPackId);
+}
+
+// The main menu's play objects: 206 plays the selected rule set, 258 the catalogue's first; either takes the UI of
+// the pack's set and loads the pack before the lobby opens. (Both only opened the lobby before.)
+TEST_F(FrontEnd, MainMenuPlayLoadsTheSelectedOrTheFirstRuleSetAndItsUI) {
+    struct Case {
+        int object;
+        uint32_t selected;
+        uint32_t played;
+        int32_t constant;
+    };
+    constexpr uint32_t kFirst = 0x50000001u, kOther = 0x5E000002u, kUIPack = 0x50000009u;
+    rules::RulesPackDescription first = rules::defaultRulesPack(), other = rules::defaultRulesPack();
+    first.ruleSet.constants[3] = 111;
+    other.ruleSet.constants[3] = 222;
+    installPack(kFirst, rules::writeRulesPack(first, 5));
+    installPack(kOther, rules::writeRulesPack(other, 5));
+    CM* content = CM::getInstance();
+    content->registerContent(CM::DLC_UI, kUIPack);
+    content->registerSet(0x50000000u, {}, {}, {kFirst, kOther}, {kUIPack});
+    for (const Case& k : {Case{206, kOther, kOther, 222}, Case{258, kOther, kFirst, 111}}) {
+        SCOPED_TRACE(k.object);
+        unsigned short version = 0;
+        unsigned long offset = 0;
+        content->loadContent(CM::DLC_UI, CM::kClassicUIPackId, version, offset);  // another UI pack shows
+        c->setSelectedRuleSet(k.selected);
+        c->setState(StateMainMenu);
+        settle();
+        probe(*c).m_saveSlot = 3;
+        posted.clear();
+        EXPECT_TRUE(c->onTouch(k.object));
+        ui->processEvents();
+        EXPECT_EQ(c->getState(), StateNetLobby);
+        EXPECT_EQ(c->getSelectedRuleSet(), k.played);
+        EXPECT_EQ(c->getNetGame()->getContentRuleSetConstant(3), k.constant);
+        EXPECT_EQ(countPosted(ScreenEvents::kRuleSetLoaded), 1u);
+        EXPECT_EQ(content->getActiveUIID(), kUIPack);
+        EXPECT_EQ(c->getSaveSlot(), -1);
+        EXPECT_FALSE(c->getNetGame()->isNetGame());
+    }
+    // A catalogue without rule sets has no first one: the selection stays and the lobby still opens.
+    for (uint32_t id : {kFirst, kOther, CM::kDefaultRulesId}) content->removeContent(CM::DLC_RULES, id);
+    c->setState(StateMainMenu);
+    settle();
+    EXPECT_TRUE(c->onTouch(258));
+    EXPECT_EQ(c->getState(), StateNetLobby);
+    EXPECT_EQ(c->getSelectedRuleSet(), kFirst);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -250,7 +293,7 @@ TEST_F(FrontEnd, NewGameSetupSeatsAHumanAndAComputerWithFourTokens) {
     }
     EXPECT_EQ(tokens.size(), 4u);
     EXPECT_EQ(tokens.count(0), 0u);
-    EXPECT_EQ(s.m_pRememberedRules, &c->m_normalHouseRules);
+    EXPECT_EQ(s.m_pRememberedRules, &probe(*c).m_normalHouseRules);
     EXPECT_EQ(s.m_Wireless.m_bNetworked, 0);
     EXPECT_EQ(s.m_Wireless.m_iConnectionType, -1);
     EXPECT_NE(s.m_uiEnvironment, 0u);
@@ -261,11 +304,11 @@ TEST_F(FrontEnd, NewGameSetupSeatsAHumanAndAComputerWithFourTokens) {
     ui->processEvents();
     EXPECT_TRUE(s.m_aPlayers[1].m_bHuman);
     EXPECT_EQ(s.m_Rules.m_bTabletop, 1);
-    EXPECT_EQ(s.m_pRememberedRules, &c->m_tabletopHouseRules);
+    EXPECT_EQ(s.m_pRememberedRules, &probe(*c).m_tabletopHouseRules);
 }
 
 TEST_F(FrontEnd, LearnersSetupIsOnePersonAgainstTwoBeginners) {
-    c->m_game.setStartingMoney(999);
+    c->getNetGame()->setStartingMoney(999);
     c->handleEvent(kEventLearnersSetup, reinterpret_cast<intptr_t>(new GameSetupRequestData()));
     ui->processEvents();
     const GameSetupData& s = *UIManager::getGameSetupData();
@@ -277,7 +320,7 @@ TEST_F(FrontEnd, LearnersSetupIsOnePersonAgainstTwoBeginners) {
     }
     EXPECT_FALSE(s.m_aPlayers[3].m_bActive);
     EXPECT_EQ(s.m_pRememberedRules, nullptr);
-    EXPECT_EQ(s.m_Rules.m_iStartingMoney, c->m_defaultHouseRules.m_iStartingMoney);
+    EXPECT_EQ(s.m_Rules.m_iStartingMoney, probe(*c).m_defaultHouseRules.m_iStartingMoney);
 }
 
 TEST_F(FrontEnd, FewerThanFourTokensAreSharedByTheLastSeats) {
@@ -298,7 +341,7 @@ TEST_F(FrontEnd, StartingAGameTellsTheScreensWhetherPeopleShareTheDevice) {
         exitAndDrain();
         GameSetupData& s = *UIManager::getGameSetupData();
         s = GameSetupData();
-        s.m_Rules = c->m_defaultHouseRules;
+        s.m_Rules = probe(*c).m_defaultHouseRules;
         for (int k = 0; k < 2; ++k) {
             s.m_aPlayers[k].m_bActive = 1;
             s.m_aPlayers[k].m_bHuman = k < humans ? 1 : 0;
@@ -327,7 +370,7 @@ protected:
 
 TEST_F(Saves, TheFirstSaveTakesSlotZeroAndTheNextKeepsIt) {
     beginFirstTurn();
-    c->m_saveSlot = -1;
+    probe(*c).m_saveSlot = -1;
     c->performSave();
     EXPECT_EQ(c->getSaveSlot(), 0);
     c->setGameTime(75.5);
@@ -345,7 +388,7 @@ TEST_F(Saves, AFailingSaveIsShownOnceUntilASaveSucceeds) {
     beginFirstTurn();
     ui->hideAll();
     auto failingSave = [&] {
-        c->m_saveSlot = 57;  // a slot that does not exist cannot be written
+        probe(*c).m_saveSlot = 57;  // a slot that does not exist cannot be written
         c->performSave();
     };
     failingSave();
@@ -353,7 +396,7 @@ TEST_F(Saves, AFailingSaveIsShownOnceUntilASaveSucceeds) {
     failingSave();
     EXPECT_EQ(ui->queuedDialogs() + (shown() ? 1 : 0), 1u);
     ui->hideAll();
-    c->m_saveSlot = -1;
+    probe(*c).m_saveSlot = -1;
     c->performSave();  // succeeds
     EXPECT_EQ(shown(), nullptr);
     failingSave();
@@ -362,13 +405,13 @@ TEST_F(Saves, AFailingSaveIsShownOnceUntilASaveSucceeds) {
 
 TEST_F(Saves, WithSavingBlockedTheAutosaveStillStoresTheStatistics) {
     beginFirstTurn();
-    c->m_flags |= FlagNoSave;
-    c->m_saveSlot = -1;
-    c->m_game.getStatData()->m_gamesPlayed = 3;
+    probe(*c).m_flags |= FlagNoSave;
+    probe(*c).m_saveSlot = -1;
+    c->getNetGame()->getStatData()->m_gamesPlayed = 3;
     c->performAutoSave();
     EXPECT_EQ(c->getSaveSlot(), -1);
     StatData stored{};
-    c->statsLoad(&stored, GameController::s_uiRuleSet);
+    c->statsLoad(&stored, GameControllerProbe::s_uiRuleSet);
     EXPECT_EQ(stored.m_gamesPlayed, 3);
 }
 
@@ -385,7 +428,7 @@ TEST_F(Saves, AnUnknownSlotShowsTheCannotLoadMessage) {
 TEST_F(Saves, TheLoadScreenListsTheTwentyNewest) {
     beginFirstTurn();
     for (int k = 0; k < 22; ++k) {
-        c->m_saveSlot = -1;
+        probe(*c).m_saveSlot = -1;
         c->performSave();
     }
     c->handleEvent(kEventLoadSaveType, SaveGameMgr::SaveLocal);
@@ -402,7 +445,7 @@ TEST_F(Saves, TheLoadScreenListsTheTwentyNewest) {
 }
 
 TEST_F(Saves, SaveAndQuitFromThePauseMenuThenLoadFromTheLoadScreen) {
-    GameController::s_uiRuleSet = CM::kDefaultRulesId;
+    GameControllerProbe::s_uiRuleSet = CM::kDefaultRulesId;
     beginFirstTurn();
     // Installed content, as a game set up from the menu has it.
     c->setCurrentLevel(uint32_t(CM::getEnvPackForZeriradEnv(1)));
@@ -411,16 +454,16 @@ TEST_F(Saves, SaveAndQuitFromThePauseMenuThenLoadFromTheLoadScreen) {
         player(p).setPieceID(token);
         player(p).setPieceIDActual(token);
     }
-    for (int k = 0; k < 30 && c->m_game.getCurrentTurn() < 3; ++k) {
-        c->m_game.endTurn();
+    for (int k = 0; k < 30 && c->getNetGame()->getCurrentTurn() < 3; ++k) {
+        c->getNetGame()->endTurn();
         c->setState(StateNextTurn);
         frame();
         settle();
     }
     std::vector<char> before(4000);
-    const size_t length = c->m_game.saveGame(before.data(), before.size(), 5, 0);
+    const size_t length = c->getNetGame()->saveGame(before.data(), before.size(), 5, 0);
     before.resize(length);
-    const int32_t turn = c->m_game.getCurrentTurn();
+    const int32_t turn = c->getNetGame()->getCurrentTurn();
 
     ui->hideAll();
     c->handleEvent(kEventSaveAndQuitRequest, 0);
@@ -428,7 +471,7 @@ TEST_F(Saves, SaveAndQuitFromThePauseMenuThenLoadFromTheLoadScreen) {
     ASSERT_TRUE(ui->pressDialogButton(UIManager::ButtonPositive));
     settle();
     EXPECT_EQ(c->getState(), StateMainMenu);
-    EXPECT_FALSE(c->m_game.isGameInProgres());
+    EXPECT_FALSE(c->getNetGame()->isGameInProgres());
 
     c->handleEvent(kEventLoadSaveType, SaveGameMgr::SaveLocal);
     c->handleEvent(kEventShowLoadGame, 0);
@@ -437,14 +480,14 @@ TEST_F(Saves, SaveAndQuitFromThePauseMenuThenLoadFromTheLoadScreen) {
     settle();
     EXPECT_EQ(c->getNextState(), StateResumeGame);
     std::vector<char> after(4000);
-    after.resize(c->m_game.saveGame(after.data(), after.size(), 5, 0));
+    after.resize(c->getNetGame()->saveGame(after.data(), after.size(), 5, 0));
     EXPECT_EQ(after, before);
-    EXPECT_EQ(c->m_game.getCurrentTurn(), turn);
+    EXPECT_EQ(c->getNetGame()->getCurrentTurn(), turn);
     frame();
     EXPECT_EQ(c->getState(), StateResumeGame);
     frame();
     settle();
-    EXPECT_TRUE(c->m_game.isGameInProgres());
+    EXPECT_TRUE(c->getNetGame()->isGameInProgres());
     EXPECT_EQ(c->getSaveSlot(), 0);
 }
 
@@ -468,7 +511,7 @@ TEST_F(Saves, AFailedSaveAndQuitKeepsTheGameWithTheFailureDialog) {
     ASSERT_TRUE(ui->pressDialogButton(UIManager::ButtonPositive));
     settle();
     EXPECT_NE(c->getState(), StateMainMenu);
-    EXPECT_TRUE(c->m_game.isGameInProgres());
+    EXPECT_TRUE(c->getNetGame()->isGameInProgres());
     EXPECT_EQ(countPosted(ScreenEvents::kQuitCancelled), 1u);
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->m_iKind, DialogInit::KindMessage);
@@ -571,20 +614,20 @@ protected:
         writeBytes("audio/data/sfx_list.bin", audio::writeSoundList(audio::defaultSoundEffects()));
         c->unloadSounds(0);
         c->loadSounds(0);
-        ASSERT_EQ(GameController::s_soundEffectCount, 13);
+        ASSERT_EQ(GameControllerProbe::s_soundEffectCount, 13);
         manager().clearRecord();
     }
     static pellix::PxAudioEffectManager& manager() { return pellix::PxAudioEffectManager::getInstance(); }
 };
 
 TEST_F(Sounds, APausedNetworkGamePlaysOnlyForcedSounds) {
-    c->m_game.setNetGame(true);
+    c->getNetGame()->setNetGame(true);
     c->setPaused(true);
     GameController::playSFX(c.get(), 9, 0);
     EXPECT_TRUE(manager().queuedEffects().empty());
     GameController::playSFX(c.get(), 9, 1);
     EXPECT_EQ(manager().queuedEffects(), (std::vector<long>{9}));
-    c->m_game.setNetGame(false);
+    c->getNetGame()->setNetGame(false);
     GameController::playSFX(c.get(), 12, 0);  // a paused local game plays
     EXPECT_EQ(manager().queuedEffects(), (std::vector<long>{9, 12}));
     c->setPaused(false);
@@ -602,7 +645,7 @@ TEST_F(Sounds, OnlyTheLastQueuedSoundPlaysAndOnesBeyondTheListNever) {
 }
 
 TEST_F(Sounds, MusicChoices) {
-    GameController::s_options.m_uiMusicState = 3;
+    GameControllerProbe::s_options.m_uiMusicState = 3;
     c->playMusic();
     EXPECT_EQ(manager().getMusicIndex(), 0);
     EXPECT_TRUE(manager().isBackgroundMusicPlaying());
@@ -610,20 +653,20 @@ TEST_F(Sounds, MusicChoices) {
     EXPECT_STREQ(c->getMusicList(), "audio/data/bgm_all");
     manager().musicTrackEnded();
     EXPECT_EQ(manager().getMusicIndex(), 1);
-    GameController::s_options.m_uiMusicState = 2;
+    GameControllerProbe::s_options.m_uiMusicState = 2;
     c->playMusic();
     EXPECT_EQ(manager().getMusicIndex(), 2);
     manager().musicTrackEnded();
     EXPECT_EQ(manager().getMusicIndex(), 2);
     // Choice 4 only stops the music.
-    GameController::s_options.m_uiMusicState = 4;
+    GameControllerProbe::s_options.m_uiMusicState = 4;
     EXPECT_EQ(c->getMusicList(), nullptr);
     const int starts = manager().musicStarts();
     c->playMusic();
     EXPECT_FALSE(manager().isBackgroundMusicPlaying());
     EXPECT_EQ(manager().musicStarts(), starts);
     c->handleEvent(kEventMusicOff, 0);
-    EXPECT_EQ(c->m_musicPlaying, 0);
+    EXPECT_EQ(probe(*c).m_musicPlaying, 0);
     // Stopping music that was never started does nothing.
     const int stops = manager().musicStops();
     c->stopMusic();
@@ -665,8 +708,8 @@ TEST_F(FrontEnd, RegainingTheFocusOffersThePauseScreenDuringAGame) {
         return lastValue(ScreenEvents::kPause);
     };
     EXPECT_EQ(pausePosts([] {}), 1);
-    EXPECT_EQ(pausePosts([&] { c->m_flags |= FlagNoSave; }), 0);
-    c->m_flags &= ~FlagNoSave;
+    EXPECT_EQ(pausePosts([&] { probe(*c).m_flags |= FlagNoSave; }), 0);
+    probe(*c).m_flags &= ~FlagNoSave;
     EXPECT_EQ(pausePosts([&] { c->setPaused(true); }), -1);
     c->setPaused(false);
     EXPECT_EQ(pausePosts([&] {
@@ -675,9 +718,9 @@ TEST_F(FrontEnd, RegainingTheFocusOffersThePauseScreenDuringAGame) {
               }),
               -1);
     ui->hideAll();
-    EXPECT_EQ(pausePosts([&] { c->m_state = StateGameOver; }), -1);
-    EXPECT_EQ(pausePosts([&] { c->m_state = StateStartNewGame; }), -1);
-    EXPECT_EQ(pausePosts([&] { c->m_state = StateMainMenu; }), -1);
+    EXPECT_EQ(pausePosts([&] { probe(*c).m_state = StateGameOver; }), -1);
+    EXPECT_EQ(pausePosts([&] { probe(*c).m_state = StateStartNewGame; }), -1);
+    EXPECT_EQ(pausePosts([&] { probe(*c).m_state = StateMainMenu; }), -1);
 }
 
 TEST_F(FrontEnd, EndingTheProcessWritesTheOptions) {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/content/ContentManager.h"
-#include "app/util/Utils.h"
 #include "engine/core/PxTouchManager.h"
 #include "tests/game/controller/ControllerFixture.h"
+#include "tests/game/controller/GameControllerProbe.h"
 
 namespace {
 
@@ -62,14 +62,14 @@ TEST_F(InPlay, DockMaskFollowsTheGameState) {
             me.setHasGetOutOfJailFreeCard(0, 1);
         }
         me.setMovedThisTurn(k.moved);
-        c->m_game.setTabletopMode(k.tabletop ? 1 : 0);
-        if (k.hidden) c->m_flags |= FlagManageHidden;
+        c->getNetGame()->setTabletopMode(k.tabletop ? 1 : 0);
+        if (k.hidden) probe(*c).m_flags |= FlagManageHidden;
         if (k.dialog) {
             DialogInit d;
             ui->queueDialog(d, 0);
         }
-        c->m_state = k.state;
-        GameController::s_endTurnTimer = 0;
+        probe(*c).m_state = k.state;
+        GameControllerProbe::s_endTurnTimer = 0;
         c->enableDockIconsFromGameState();
         EXPECT_EQ(lastMask(), k.mask) << std::hex << lastMask();
         EXPECT_EQ(board.canDiceRoll(0), k.diceMayRoll);
@@ -78,15 +78,27 @@ TEST_F(InPlay, DockMaskFollowsTheGameState) {
     }
 }
 
+// Waiting for a tutorial that leaves the dock up, with one player left in the game: only the pause button (the
+// players-left override applied in every other state but not in this one).
+TEST_F(InPlay, TutorialWaitWithOnePlayerLeftOffersOnlyPause) {
+    beginFirstTurn(2);
+    player(1).m_eliminatedFromGame = 1;
+    probe(*c).m_lastTutorial = 2;
+    ASSERT_FALSE(c->lastTutorialHidesDock());
+    probe(*c).m_state = StateTutorialWait;
+    c->enableDockIconsFromGameState();
+    EXPECT_EQ(lastMask(), 0x8000u) << std::hex << lastMask();
+}
+
 TEST_F(InPlay, TheEndTurnTimerStartsOnce) {
     beginFirstTurn(2);
     player(0).setMovedThisTurn(true);
-    GameController::s_endTurnTimer = 0;
+    GameControllerProbe::s_endTurnTimer = 0;
     c->enableDockIconsFromGameState();
-    EXPECT_EQ(GameController::s_endTurnTimer, GameController::kEndTurnSeconds);
-    GameController::s_endTurnTimer = 7.5f;
+    EXPECT_EQ(GameControllerProbe::s_endTurnTimer, GameController::kEndTurnSeconds);
+    GameControllerProbe::s_endTurnTimer = 7.5f;
     c->enableDockIconsFromGameState();  // the end-turn button again: the running count is kept
-    EXPECT_EQ(GameController::s_endTurnTimer, 7.5f);
+    EXPECT_EQ(GameControllerProbe::s_endTurnTimer, 7.5f);
 }
 
 TEST_F(InPlay, AComputersTurnOffersOnlyTheLogAndPause) {
@@ -94,9 +106,9 @@ TEST_F(InPlay, AComputersTurnOffersOnlyTheLogAndPause) {
     ASSERT_EQ(c->getState(), StateAIAction);
     c->enableDockIconsFromGameState();
     EXPECT_EQ(lastMask(), 0x48000u);
-    c->m_state = StateAwaitAction;
-    c->m_game.nextTurn();
-    c->m_game.setPlayerHaveChoiceToBuyProperty(true);  // the human may buy where he stands: no dock at all
+    probe(*c).m_state = StateAwaitAction;
+    c->getNetGame()->nextTurn();
+    c->getNetGame()->setPlayerHaveChoiceToBuyProperty(true);  // the human may buy where he stands: no dock at all
     c->enableDockIconsFromGameState();
     EXPECT_EQ(lastMask(), 0u);
 }
@@ -116,7 +128,7 @@ TEST_F(InPlay, FingerThrowsFromTheDice) {
         beginFirstTurn(2);
         frame();
         board.getDiceManager()->queueFaces(3, 4);
-        const int32_t saveCount = c->m_game.getCurrentTurn();
+        const int32_t saveCount = c->getNetGame()->getCurrentTurn();
         ASSERT_TRUE(c->touchBegan(touchAt(1, kDiceX, kDiceY)));
         EXPECT_EQ(c->getState(), StateRollDice);
         EXPECT_TRUE(c->getFlags() & FlagRollByTouch);
@@ -126,12 +138,12 @@ TEST_F(InPlay, FingerThrowsFromTheDice) {
         EXPECT_TRUE(c->touchEnded(touchAt(1, k.upX, k.upY)));
         EXPECT_EQ(c->getState(), k.state);
         frame();
-        EXPECT_EQ(c->m_game.getLastRoll(), k.thrown ? 7 : 0);
+        EXPECT_EQ(c->getNetGame()->getLastRoll(), k.thrown ? 7 : 0);
         if (!k.thrown) {
             // Back in the idle state without its entry work: the buy offer is looked at again, the dice are back.
-            EXPECT_EQ(c->m_buyOfferShown, 1);
+            EXPECT_EQ(probe(*c).m_buyOfferShown, 1);
             EXPECT_FALSE(board.isAnimating());
-            EXPECT_EQ(c->m_game.getCurrentTurn(), saveCount);
+            EXPECT_EQ(c->getNetGame()->getCurrentTurn(), saveCount);
         }
         TearDown();
         SetUp();
@@ -158,7 +170,7 @@ TEST_F(InPlay, ASecondFingerCallsTheRunningThrowOff) {
     EXPECT_FALSE(c->touchEnded(touchAt(1, kDiceX + 80, kDiceY)));
     EXPECT_TRUE(c->touchEnded(touchAt(2, kDiceX + 80, kDiceY)));
     frame();
-    EXPECT_GT(c->m_game.getLastRoll(), 0);
+    EXPECT_GT(c->getNetGame()->getLastRoll(), 0);
 }
 
 TEST_F(InPlay, PausingCallsARunningThrowOff) {
@@ -183,14 +195,14 @@ TEST_F(InPlay, ChoosingTheSquareToMoveTo) {
         c->setState(StateHighlightProperty);
         c->onTouch(300 + (35 + k.ahead) % kNumSquares);
         if (k.die1) {
-            EXPECT_EQ(c->m_game.getDie1(), k.die1);
-            EXPECT_EQ(c->m_game.getDie2(), k.die2);
-            EXPECT_TRUE(c->m_game.wasLastRollACheat());
+            EXPECT_EQ(c->getNetGame()->getDie1(), k.die1);
+            EXPECT_EQ(c->getNetGame()->getDie2(), k.die2);
+            EXPECT_TRUE(c->getNetGame()->wasLastRollACheat());
             EXPECT_EQ(board.getPropertyHighlight(35 + 3 - kNumSquares + kNumSquares), 0);
             EXPECT_NE(c->getState(), StateHighlightProperty);
         } else {
             EXPECT_EQ(c->getState(), StateHighlightProperty);
-            EXPECT_EQ(c->m_game.getLastRoll(), 0);
+            EXPECT_EQ(c->getNetGame()->getLastRoll(), 0);
         }
         TearDown();
         SetUp();
@@ -202,7 +214,7 @@ TEST_F(InPlay, TouchingASquareManagesItOrStartsTheOverride) {
     frame();
     c->onTouch(300 + 6);  // a colour square in the person's own turn: the manage screen on it
     EXPECT_EQ(c->getState(), StateManage);
-    EXPECT_EQ(c->m_managePropSel, 6);
+    EXPECT_EQ(probe(*c).m_managePropSel, 6);
     c->handleEvent(E::kEventDockBack, 0);  // nothing pending: the screen goes at once
     EXPECT_EQ(c->getState(), StateAwaitAction);
     c->onTouch(300 + 4);  // the tax square is no property
@@ -214,10 +226,10 @@ TEST_F(InPlay, TouchingASquareManagesItOrStartsTheOverride) {
     c->onTouch(300 + 15);
     EXPECT_EQ(c->getNetworkOverrideState(), StateOverrideManage);
     EXPECT_EQ(c->getState(), StateAIAction);  // the game goes on underneath
-    EXPECT_EQ(c->m_managePropSel, 15);
+    EXPECT_EQ(probe(*c).m_managePropSel, 15);
     c->handleEvent(E::kEventDockBack, 0);
     EXPECT_EQ(c->getNetworkOverrideState(), StateNone);
-    EXPECT_FALSE(Utils::s_networkOverriding);
+    EXPECT_FALSE(neighbours.utils.isNetworkOverriding());
     EXPECT_FALSE(scene.hasCameraBackup());
 }
 
@@ -225,7 +237,7 @@ TEST_F(InPlay, OverrideRequests) {
     beginFirstTurn(2);
     EXPECT_EQ(c->setNetworkOverrideState(49, StateNone), -4);
     EXPECT_EQ(c->getNetworkOverrideState(), StateNone);
-    EXPECT_FALSE(Utils::s_networkOverriding);
+    EXPECT_FALSE(neighbours.utils.isNetworkOverriding());
 
     // Ending with no override running backs the camera up and restores it.
     EXPECT_EQ(c->setNetworkOverrideState(StateOverrideEnd, StateNone), 1);
@@ -237,13 +249,13 @@ TEST_F(InPlay, OverrideRequests) {
     EXPECT_EQ(c->setNetworkOverrideState(StateOverrideManage, StateNone), 1);  // the same request: nothing
     board.setPropertyHighlight(6, 2);
     posted.clear();
-    Utils::s_overrideCallIsValid = 1;
+    neighbours.utils.setOverrideCallIsValid(true);
     EXPECT_EQ(c->setNetworkOverrideState(StateOverrideEndKeepCamera, StateManage), 1);
     settle();
     EXPECT_EQ(countPosted(S::kManageHide), 0u);
     EXPECT_EQ(board.getPropertyHighlight(6), 2);
     EXPECT_TRUE(scene.hasCameraBackup());
-    EXPECT_EQ(c->m_overrideKeepCamera, 0);
+    EXPECT_EQ(probe(*c).m_overrideKeepCamera, 0);
 }
 
 TEST_F(InPlay, DismissingACardByItsType) {
@@ -267,7 +279,7 @@ TEST_F(InPlay, DismissingACardByItsType) {
         SCOPED_TRACE(testing::Message() << "type " << k.type << (k.human ? " human" : " computer"));
         beginFirstTurn(2, k.human);
         place(0, 9);
-        Game& g = c->m_game;
+        Game& g = *c->getNetGame();
         CardData& card = g.m_deckCards[0][0];
         card.m_type = k.type;
         card.m_value1 = k.value1;
@@ -275,7 +287,7 @@ TEST_F(InPlay, DismissingACardByItsType) {
         g.m_lastCard[0] = 0;
         g.m_lastCardHandled = 0;
         const int deals = board.deals();
-        c->m_state = StateShowCard;
+        probe(*c).m_state = StateShowCard;
         c->onTouch(899);  // only the dismissed card counts
         EXPECT_EQ(c->getState(), StateShowCard);
         c->onTouch(900);
@@ -314,7 +326,7 @@ TEST_F(InPlay, PauseKey) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         beginFirstTurn(2);
-        c->m_state = k.state;
+        probe(*c).m_state = k.state;
         if (k.slotOpen) ui->getViewController(k.slotOpen)->setVisible(true);
         if (k.popup) ui->getViewController(UIManager::SlotBuild)->openPopup();
         posted.clear();
@@ -368,14 +380,14 @@ TEST_F(InPlay, PauseKeyResumesOnlyFromAQuietPauseScreen) {
 
 TEST_F(InPlay, TheFlyInTextEndingLetsTheRollGoOn) {
     beginFirstTurn(2);
-    c->m_state = StateRollDice;
-    c->m_rollTextStep = 1;
+    probe(*c).m_state = StateRollDice;
+    probe(*c).m_rollTextStep = 1;
     c->handleEvent(E::kEventRollTextShown, 0);
-    EXPECT_EQ(c->m_rollTextStep, 2);
-    c->m_rollTextStep = 1;
-    c->m_state = StateAwaitAction;
+    EXPECT_EQ(probe(*c).m_rollTextStep, 2);
+    probe(*c).m_rollTextStep = 1;
+    probe(*c).m_state = StateAwaitAction;
     c->handleEvent(E::kEventRollTextShown, 0);
-    EXPECT_EQ(c->m_rollTextStep, 1);
+    EXPECT_EQ(probe(*c).m_rollTextStep, 1);
 }
 
 TEST_F(InPlay, TheCinematicsEndShowsTheHeatMapWithItsOwnText) {

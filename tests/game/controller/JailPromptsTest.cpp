@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/controller/ControllerFixture.h"
+#include "tests/game/controller/GameControllerProbe.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ TEST_F(JailPrompts, TheBailIsAskedForOnlyWhenItCanBePaid) {
     beginFirstTurn(2);
     Player& me = player(0);
     me.m_jailTurns = 0;
-    const int32_t bail = c->m_game.getJailCost();
+    const int32_t bail = c->getNetGame()->getJailCost();
     me.m_money = bail - 1;
     c->handleEvent(E::kEventDockPayBail, 0);
     ASSERT_NE(ui->getShownDialog(), nullptr);
@@ -69,7 +70,7 @@ TEST_F(JailPrompts, AutosellAimsAtTheBailInJailAndAtNothingOwedOutside) {
         Player& me = player(0);
         if (k.jailed) me.m_jailTurns = 0;
         me.m_money = k.money;
-        if (k.ownsSquare) c->m_game.setPlayerAsPropertyOwner(0, 39);
+        if (k.ownsSquare) c->getNetGame()->setPlayerAsPropertyOwner(0, 39);
         const int32_t state = c->getState();
         c->handleEvent(E::kEventDockAutosell, 0);
         if (k.atLeast == INT32_MIN) {
@@ -78,8 +79,8 @@ TEST_F(JailPrompts, AutosellAimsAtTheBailInJailAndAtNothingOwedOutside) {
             ASSERT_NE(ui->getShownDialog(), nullptr);
             EXPECT_EQ(ui->getShownDialog()->m_iKind, DialogInit::KindMessage);
         } else {
-            EXPECT_GE(me.getMoney(), k.atLeast == -1 ? c->m_game.getJailCost() : k.atLeast);
-            EXPECT_TRUE(c->m_game.isPropertyMortgaged(39));
+            EXPECT_GE(me.getMoney(), k.atLeast == -1 ? c->getNetGame()->getJailCost() : k.atLeast);
+            EXPECT_TRUE(c->getNetGame()->isPropertyMortgaged(39));
             EXPECT_EQ(c->getState(), StateAutosell);
         }
         TearDown();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/controller/ControllerFixture.h"
+#include "tests/game/controller/GameControllerProbe.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(Manage, TouchesDuringTheBuildQuestionAreIgnored) {
 }
 
 TEST_F(Manage, TheGroupValueCountsTheShownSquaresLevelOnEverySquare) {
-    Game& g = c->m_game;
+    Game& g = *c->getNetGame();
     for (int16_t s : {6, 8, 9}) g.m_propertyOwner[s] = 0;
     g.m_propertyHouses[6] = 0;
     g.m_propertyHouses[8] = 2;
@@ -92,7 +93,7 @@ TEST_F(Manage, TheGroupValueCountsTheShownSquaresLevelOnEverySquare) {
 }
 
 TEST_F(Manage, AddingAHousePostsTheBankLine) {
-    Game& g = c->m_game;
+    Game& g = *c->getNetGame();
     for (int16_t s : {1, 3}) g.m_propertyOwner[s] = 0;
     manageAt(1);
     EXPECT_FALSE(c->getFlags() & FlagManageBusy);
@@ -108,7 +109,7 @@ TEST_F(Manage, AddingAHousePostsTheBankLine) {
 }
 
 TEST_F(Manage, AChangeWaitsForTheBankLineAndThenMayBeApplied) {
-    Game& g = c->m_game;
+    Game& g = *c->getNetGame();
     for (int16_t s : {1, 3}) g.m_propertyOwner[s] = 0;
     manageAt(1);
     auto change = [this](int32_t index) {
@@ -143,7 +144,7 @@ TEST_F(Manage, TheCameraReportsItsArrivalOnTheGroup) {
 }
 
 TEST_F(Manage, TheLargestBankShowsTheClassicStock) {
-    Game& g = c->m_game;
+    Game& g = *c->getNetGame();
     for (int16_t s : {1, 3}) g.m_propertyOwner[s] = 0;
     g.setMaxHousesInBank(88);
     g.setMaxHotelsInBank(22);
@@ -155,7 +156,7 @@ TEST_F(Manage, TheLargestBankShowsTheClassicStock) {
 }
 
 TEST_F(Manage, TheBuildScreenIsServedOnlyToAPersonHereWithNoDialog) {
-    Game& g = c->m_game;
+    Game& g = *c->getNetGame();
     for (int16_t s : {1, 3}) g.m_propertyOwner[s] = 0;
     manageAt(1);
     c->handleBuildInfo();

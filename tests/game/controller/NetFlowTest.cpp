@@ -11,6 +11,7 @@
 #include "game/net/vNetFuns.h"
 #include "io/codec/ByteCodec.h"
 #include "tests/game/controller/ControllerFixture.h"
+#include "tests/game/controller/GameControllerProbe.h"
 #include "tests/game/net/NetTestKit.h"
 
 namespace E = ControllerEvents;
@@ -48,7 +49,7 @@ protected:
     void hostGame() {
         vNetFuns::setMyNetId(kHostId);
         setUpGame(4);
-        NetGame& g = c->m_game;
+        NetGame& g = *c->getNetGame();
         g.setServer(true);
         g.getNetPlayer(0)->setClientId(kHostId, true);
         g.getNetPlayer(1)->setClientId(kClientId, true);
@@ -65,7 +66,7 @@ protected:
 
 TEST_F(NetFlow, HostIgnoresWhatOnlyAHostSends) {
     hostGame();
-    NetGame& g = c->m_game;
+    NetGame& g = *c->getNetGame();
     auto joined = sys(SysPlayerJoined, {kClientId}, 2);
     auto left = sys(SysPlayerLeft, {}, 0);
     SystemPacket boot(SysBoot);
@@ -85,7 +86,7 @@ TEST_F(NetFlow, ARejoinNeverReturnsASeatNobodyTook) {
     c->setState(StateAwaitAction);
     // A device whose id is 0, as every id was before ids were given: it matches the computer seats' 0.
     auto rejoin = sys(SysRejoinRequest, {});
-    NetGame& g = c->m_game;
+    NetGame& g = *c->getNetGame();
     std::vector<char> bytes = net_test::bytesOf(*rejoin);
     Qel::IO::StoreU32(bytes.data() + 5, 0);
     net->m_queues[PacketTypeSystem].push_back(net_test::reread(bytes, 5, kConn));
@@ -95,10 +96,10 @@ TEST_F(NetFlow, ARejoinNeverReturnsASeatNobodyTook) {
     // The host is asked instead, for the first free computer seat.
     ASSERT_NE(ui->getShownDialog(), nullptr);
     EXPECT_EQ(ui->getShownDialog()->m_aiEvents[DialogInit::SlotPositiveClosed], 10092);
-    EXPECT_EQ(c->m_pendingClientSlot, 2);
+    EXPECT_EQ(probe(*c).m_pendingClientSlot, 2);
 
     // A device that took a seat gets it back at once.
-    c->m_pendingClientSlot = -1;
+    probe(*c).m_pendingClientSlot = -1;
     g.getNetPlayer(1)->setConnectionId(kOtherConn);
     auto back = sys(SysRejoinRequest, {});
     std::vector<char> b2 = net_test::bytesOf(*back);
@@ -111,7 +112,7 @@ TEST_F(NetFlow, ARejoinNeverReturnsASeatNobodyTook) {
 
 TEST_F(NetFlow, RelayedChatCarriesTheSenderOfItsConnection) {
     hostGame();
-    NetGame& g = c->m_game;
+    NetGame& g = *c->getNetGame();
     g.getNetPlayer(3)->setAsHuman(1);
     g.getNetPlayer(3)->setClientId(33, true);
     g.getNetPlayer(3)->setConnectionId(kOtherConn);
@@ -140,7 +141,7 @@ TEST_F(NetFlow, RelayedChatCarriesTheSenderOfItsConnection) {
 TEST_F(NetFlow, AnAuctionIsHandedOverOnlyIntoAnAuctionState) {
     vNetFuns::setMyNetId(kClientId);
     setUpGame(4);
-    c->m_game.setNetGame(true);
+    c->getNetGame()->setNetGame(true);
     board.startGame();
     c->setState(StateAwaitAction);
     const int32_t before = c->getState();
@@ -161,7 +162,7 @@ TEST_F(NetFlow, AnAuctionIsHandedOverOnlyIntoAnAuctionState) {
         if (state == 33) {
             EXPECT_EQ(c->getState(), StateAuctionNext);
             EXPECT_EQ(c->getActiveAuctionPlayer(), 2);
-            EXPECT_EQ(c->m_game.getCurrentMaxAuctionBid(), 40);
+            EXPECT_EQ(c->getNetGame()->getCurrentMaxAuctionBid(), 40);
             EXPECT_EQ(c->getAuctionState(), 10);
         } else {
             EXPECT_EQ(c->getState(), before) << state;
@@ -171,7 +172,7 @@ TEST_F(NetFlow, AnAuctionIsHandedOverOnlyIntoAnAuctionState) {
 
 TEST_F(NetFlow, VersionCheckOnTheHost) {
     vNetFuns::setMyNetId(kHostId);
-    c->m_game.setServer(true);
+    c->getNetGame()->setServer(true);
     struct Case {
         uint32_t oldest, version;
         long denied;  // -1: accepted
@@ -196,12 +197,12 @@ TEST_F(NetFlow, VersionCheckOnTheHost) {
     }
     // No record: 1 on a host, the host's version on a client.
     EXPECT_EQ(c->popPreConnectionVersion(999), 1u);
-    c->m_game.setServer(false);
-    c->m_game.setNetGame(true);
-    c->m_hostVersion = 3;
+    c->getNetGame()->setServer(false);
+    c->getNetGame()->setNetGame(true);
+    probe(*c).m_hostVersion = 3;
     EXPECT_EQ(c->popPreConnectionVersion(999), 3u);
     c->storeHostVersion(999);
-    EXPECT_TRUE(c->m_preConnectionVersions.empty());
+    EXPECT_TRUE(probe(*c).m_preConnectionVersions.empty());
 }
 
 TEST_F(NetFlow, AJoinWhileAnotherJoinsIsRefusedAsBusy) {
@@ -216,7 +217,7 @@ TEST_F(NetFlow, AJoinWhileAnotherJoinsIsRefusedAsBusy) {
     step();  // held while the joining timer runs
     EXPECT_TRUE(net->m_denied.empty());
     net->stopTimeoutTimer(vNetworkMgr::TimeOutWaitClient);
-    c->m_pendingClientSlot = 2;  // another device's take-over is being decided
+    probe(*c).m_pendingClientSlot = 2;  // another device's take-over is being decided
     step();
     ASSERT_EQ(net->m_denied.size(), 1u);
     EXPECT_EQ(net->m_denied[0].second, 2);
@@ -229,7 +230,7 @@ TEST_F(NetFlow, ManagersRolesAndTimers) {
     c->setNetworkManagerForConnectionType(ConnectionTypeBluetooth);
     ASSERT_NE(c->getNetMgr(), nullptr);
     EXPECT_EQ(c->getNetMgr()->getConnectionType(), ConnectionTypeBluetooth);
-    EXPECT_EQ(c->m_game.getNetManager(), c->getNetMgr());
+    EXPECT_EQ(c->getNetGame()->getNetManager(), c->getNetMgr());
     // The Bluetooth host's start works, the local-network host's (createServer answers 8) does not.
     EXPECT_TRUE(c->startServer(1));
     EXPECT_TRUE(c->isServer());
@@ -241,15 +242,15 @@ TEST_F(NetFlow, ManagersRolesAndTimers) {
     EXPECT_TRUE(c->isClient());
 
     // The version reply timer with whole-second frames lands on 0: it stops without firing.
-    c->m_pendingJoinKind = 0;
-    c->m_versionReplyTimer = 5.0f;
+    probe(*c).m_pendingJoinKind = 0;
+    probe(*c).m_versionReplyTimer = 5.0f;
     for (int i = 0; i < 6; ++i) c->updateNetGame(1.0f);
-    EXPECT_EQ(c->m_versionReplyTimer, 0.0f);
-    EXPECT_EQ(c->m_pendingJoinKind, 0);
-    c->m_versionReplyTimer = 5.0f;
+    EXPECT_EQ(probe(*c).m_versionReplyTimer, 0.0f);
+    EXPECT_EQ(probe(*c).m_pendingJoinKind, 0);
+    probe(*c).m_versionReplyTimer = 5.0f;
     c->updateNetGame(5.5f);  // below 0: the host is taken as version 1 and the join goes out
-    EXPECT_EQ(c->m_hostVersion, 1);
-    EXPECT_EQ(c->m_pendingJoinKind, -1);
+    EXPECT_EQ(probe(*c).m_hostVersion, 1);
+    EXPECT_EQ(probe(*c).m_pendingJoinKind, -1);
 
     // Without a manager the calls that need one log and return.
     c->adoptNetworkManager(nullptr);
@@ -265,10 +266,10 @@ TEST_F(NetFlow, BootQuestionAndLosingTheHost) {
     EXPECT_EQ(ui->getShownDialog()->m_aiEvents[DialogInit::SlotNegativeClosed], 10098);
     ui->pressDialogButton(UIManager::ButtonNegative);
     settle();
-    EXPECT_EQ(c->m_bootConnection, 0u);
+    EXPECT_EQ(probe(*c).m_bootConnection, 0u);
     c->showBootDialog(&inGame);
     EXPECT_EQ(ui->getShownDialog()->m_aiEvents[DialogInit::SlotPositiveClosed], 10097);
-    c->m_state = StateGameOver;
+    probe(*c).m_state = StateGameOver;
     EXPECT_FALSE(c->lostHost());
     // A house-rules packet without the set command posts nothing.
     HouseRulesPacket none;
@@ -277,4 +278,40 @@ TEST_F(NetFlow, BootQuestionAndLosingTheHost) {
     c->checkHouseRulesPackets();
     ui->processEvents();
     EXPECT_EQ(countPosted(10085), 0u);
+}
+
+// The dock's chat (bit 19) and remove-player (bit 14) buttons: chat in network games over the local network,
+// removal for the host when the player in question plays on another device. (Both were never offered.)
+TEST_F(NetFlow, DockOffersChatAndRemovalOverTheLocalNetwork) {
+    struct Case {
+        const char* name;
+        ConnectionType type;
+        bool host;
+        int16_t current;  // the player on turn: 0 this device, 1 another
+        uint32_t bits;
+    } const cases[] = {
+        {"host, a remote player on turn", ConnectionTypeWiFi, true, 1, 0x84000},
+        {"host, its own player on turn", ConnectionTypeWiFi, true, 0, 0x80000},
+        {"client, a remote player on turn", ConnectionTypeWiFi, false, 1, 0x80000},
+        {"over Bluetooth", ConnectionTypeBluetooth, true, 1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        hostGame();
+        NetGame& g = *c->getNetGame();
+        g.setNetGame(true);
+        g.setServer(k.host);
+        net->m_type = k.type;
+        while (g.getCurrentPlayerID() != k.current) g.nextTurn();
+        probe(*c).m_state = StateAIAction;
+        posted.clear();
+        c->enableDockIconsFromGameState();
+        ui->processEvents();
+        uint32_t mask = 0xFFFFFFFFu;
+        for (const auto& e : posted)
+            if (e.first == ScreenEvents::kSetDockIcons) mask = static_cast<uint32_t>(e.second);
+        EXPECT_EQ(mask & 0x84000u, k.bits) << std::hex << mask;
+        TearDown();
+        SetUp();
+    }
 }

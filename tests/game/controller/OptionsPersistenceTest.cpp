@@ -15,6 +15,7 @@
 #include "game/saves/QuorvanePreferences.h"
 #include "screens/headless/UIManager.h"
 #include "tests/engine/core/StringPackBuilder.h"
+#include "tests/game/controller/GameControllerProbe.h"
 #include "tests/game/controller/HeadlessNeighbours.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 
@@ -60,7 +61,7 @@ protected:
 
     // What a new process starts with: the static records at their defaults and no string table.
     void freshProcess() {
-        GameController::s_options = OptionsData();
+        GameController::resetForTests();
         const LanguageSelectionData defaults;
         UIManager::setLanguageData(&defaults);
         pellix::PxResourceManager::destroy();
@@ -103,8 +104,8 @@ protected:
 
 TEST_F(OptionsPersistence, FirstStartGivesTheDefaults) {
     GameController& c = start();
-    const OptionsData& o = GameController::s_options;
-    EXPECT_EQ(c.m_initialised, 1);
+    const OptionsData& o = GameControllerProbe::s_options;
+    EXPECT_EQ(probe(c).m_initialised, 1);
     EXPECT_FLOAT_EQ(o.m_fVolume, 1.0f);
     EXPECT_FLOAT_EQ(o.m_fEffectVolume, 1.0f);
     EXPECT_FLOAT_EQ(audio().getMasterMusicVolume(), 0.6f);  // no stored volume: the manager keeps its own
@@ -116,16 +117,16 @@ TEST_F(OptionsPersistence, FirstStartGivesTheDefaults) {
     EXPECT_EQ(o.m_bTelemetry, 1);
     EXPECT_EQ(o.m_uiDice, 0u);
     EXPECT_EQ(nameOf(o.m_aName), u"Player");  // no string table: the built-in name
-    EXPECT_EQ(c.m_reconnectInfo.m_uiHostAddress, 0u);
-    EXPECT_EQ(c.m_reconnectInfo.m_usPort, 0);
-    EXPECT_EQ(c.m_reconnectInfo.m_uiRuleSetId, 0x6246AD7Fu);
+    EXPECT_EQ(probe(c).m_reconnectInfo.m_uiHostAddress, 0u);
+    EXPECT_EQ(probe(c).m_reconnectInfo.m_usPort, 0);
+    EXPECT_EQ(probe(c).m_reconnectInfo.m_uiRuleSetId, 0x6246AD7Fu);
     EXPECT_EQ(UIManager::getLanguageData()->m_bAskLanguage, 1);
     EXPECT_EQ(UIManager::getLanguageData()->m_uiLanguage, 0u);
 }
 
 TEST_F(OptionsPersistence, EveryOptionSurvivesARestart) {
     GameController& first = start();
-    OptionsData& o = GameController::s_options;
+    OptionsData& o = GameControllerProbe::s_options;
     o.m_fVolume = 0.5f;
     o.m_fEffectVolume = 0.125f;
     o.m_uiMusicState = 4;
@@ -134,7 +135,7 @@ TEST_F(OptionsPersistence, EveryOptionSurvivesARestart) {
     o.m_bDidYouKnow = 1;
     o.m_bTelemetry = 0;
     std::memcpy(o.m_aName, u"Ada", 8);
-    first.m_reconnectInfo = {0xC0A80105u, 0xBEEF, 0x12345678u};
+    probe(first).m_reconnectInfo = {0xC0A80105u, 0xBEEF, 0x12345678u};
     LanguageSelectionData chosen;
     chosen.m_uiLanguage = 5;
     chosen.m_bAskLanguage = 0;
@@ -153,9 +154,9 @@ TEST_F(OptionsPersistence, EveryOptionSurvivesARestart) {
     // The telemetry choice and the name are read back too.
     EXPECT_EQ(o.m_bTelemetry, 0);
     EXPECT_EQ(nameOf(o.m_aName), u"Ada");
-    EXPECT_EQ(c.m_reconnectInfo.m_uiHostAddress, 0xC0A80105u);
-    EXPECT_EQ(c.m_reconnectInfo.m_usPort, 0xBEEF);
-    EXPECT_EQ(c.m_reconnectInfo.m_uiRuleSetId, 0x12345678u);
+    EXPECT_EQ(probe(c).m_reconnectInfo.m_uiHostAddress, 0xC0A80105u);
+    EXPECT_EQ(probe(c).m_reconnectInfo.m_usPort, 0xBEEF);
+    EXPECT_EQ(probe(c).m_reconnectInfo.m_uiRuleSetId, 0x12345678u);
     EXPECT_EQ(UIManager::getLanguageData()->m_uiLanguage, 5u);
     EXPECT_EQ(UIManager::getLanguageData()->m_bAskLanguage, 0);
 
@@ -192,7 +193,7 @@ TEST_F(OptionsPersistence, StoredLanguageIsReadOnlyWhenTheScreenIsNotAskedFor) {
 TEST_F(OptionsPersistence, TheDefaultNameIsNeverStored) {
     stringTable(u"Spieler");
     start();
-    OptionsData& o = GameController::s_options;
+    OptionsData& o = GameControllerProbe::s_options;
     EXPECT_EQ(nameOf(o.m_aName), u"Spieler");
     restart(u"Spieler");
     EXPECT_FALSE(QuorvanePreferences::exists("option.name"));
@@ -222,8 +223,8 @@ TEST_F(OptionsPersistence, AStoredNameAlwaysEndsInsideTheField) {
     const char16_t full[10] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'};
     ASSERT_TRUE(QuorvanePreferences::save("option.name", full, sizeof full));
     start();
-    EXPECT_EQ(nameOf(GameController::s_options.m_aName), u"ABCDEFGHI");
-    EXPECT_EQ(GameController::s_options.m_aName[9], 0);
+    EXPECT_EQ(nameOf(GameControllerProbe::s_options.m_aName), u"ABCDEFGHI");
+    EXPECT_EQ(GameControllerProbe::s_options.m_aName[9], 0);
     // A stored empty name gives the default one.
     m_controller.reset();
     const char16_t empty[10] = {};
@@ -231,7 +232,7 @@ TEST_F(OptionsPersistence, AStoredNameAlwaysEndsInsideTheField) {
     PrefsTestDir::restart();
     freshProcess();
     start();
-    EXPECT_EQ(nameOf(GameController::s_options.m_aName), u"Player");
+    EXPECT_EQ(nameOf(GameControllerProbe::s_options.m_aName), u"Player");
 }
 
 TEST_F(OptionsPersistence, RecordsOfAnotherLengthOrDamagedCountAsMissing) {
@@ -256,7 +257,7 @@ TEST_F(OptionsPersistence, RecordsOfAnotherLengthOrDamagedCountAsMissing) {
     PrefsTestDir::restart();
 
     GameController& c = start();
-    const OptionsData& o = GameController::s_options;
+    const OptionsData& o = GameControllerProbe::s_options;
     EXPECT_FLOAT_EQ(o.m_fVolume, 1.0f);
     EXPECT_FLOAT_EQ(o.m_fEffectVolume, 1.0f);
     EXPECT_FLOAT_EQ(audio().getMasterMusicVolume(), 0.6f);
@@ -267,8 +268,8 @@ TEST_F(OptionsPersistence, RecordsOfAnotherLengthOrDamagedCountAsMissing) {
     EXPECT_EQ(o.m_uiDice, 0u);
     EXPECT_EQ(o.m_bTelemetry, 1);
     EXPECT_EQ(nameOf(o.m_aName), u"Player");
-    EXPECT_EQ(c.m_reconnectInfo.m_usPort, 0);
-    EXPECT_EQ(c.m_reconnectInfo.m_uiRuleSetId, 0x6246AD7Fu);
+    EXPECT_EQ(probe(c).m_reconnectInfo.m_usPort, 0);
+    EXPECT_EQ(probe(c).m_reconnectInfo.m_uiRuleSetId, 0x6246AD7Fu);
     EXPECT_EQ(UIManager::getLanguageData()->m_bAskLanguage, 1);
     EXPECT_EQ(UIManager::getLanguageData()->m_uiLanguage, 0u);
 }
@@ -276,7 +277,7 @@ TEST_F(OptionsPersistence, RecordsOfAnotherLengthOrDamagedCountAsMissing) {
 TEST_F(OptionsPersistence, NothingIsSavedBeforeInit) {
     {
         GameController c;
-        GameController::s_options.m_bTelemetry = 0;
+        GameControllerProbe::s_options.m_bTelemetry = 0;
         c.optionsSave();
         EXPECT_FALSE(QuorvanePreferences::exists("option.telemetry"));
     }  // nor by the destructor of a controller that never ran init

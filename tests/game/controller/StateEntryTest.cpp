@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tests/game/controller/ControllerFixture.h"
+#include "tests/game/controller/GameControllerProbe.h"
 
 namespace {
 
@@ -38,12 +39,12 @@ TEST_F(StateEntry, LeavingManagePostsTheTipHiddenOnce) {
 
 TEST_F(StateEntry, MainMenuStartsTheMusicOnlyTheFirstTime) {
     c->setState(StateMainMenu);
-    EXPECT_EQ(c->m_musicPlaying, 1);
+    EXPECT_EQ(probe(*c).m_musicPlaying, 1);
     EXPECT_TRUE(c->getFlags() & FlagMenuMusicOn);
     c->stopMusic();
     c->setState(StateNetLobby);
     c->setState(StateMainMenu);
-    EXPECT_EQ(c->m_musicPlaying, 0);
+    EXPECT_EQ(probe(*c).m_musicPlaying, 0);
 }
 
 TEST_F(StateEntry, HighlightPropertyMarksTheSquaresTwoDiceReachWithoutADouble) {
@@ -59,7 +60,7 @@ TEST_F(StateEntry, NextTurnAdvancesAndTellsTheScreens) {
     posted.clear();
     const int moves = board.cameraMoves();
     c->setState(StateNextTurn);
-    EXPECT_EQ(c->m_game.getCurrentPlayerID(), 0);
+    EXPECT_EQ(c->getNetGame()->getCurrentPlayerID(), 0);
     EXPECT_EQ(board.cameraMoves(), moves + 1);  // player 0 is human
     frame();
     EXPECT_EQ(c->getState(), StateAwaitAction);
@@ -100,7 +101,7 @@ TEST_F(StateEntry, AfterMoveFollowsTheLanding) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         beginFirstTurn();
-        Game& g = c->m_game;
+        Game& g = *c->getNetGame();
         if (k.owner >= 0) {
             g.setPlayerAsPropertyOwner(k.owner, k.square);
             if (k.mortgaged) g.setPropertyAsMortgaged(k.square, 1);
@@ -132,13 +133,13 @@ TEST_F(StateEntry, AfterMoveFollowsTheLanding) {
 
 TEST_F(StateEntry, TaxLandingDoesNotTakeInAWaitingClient) {
     beginFirstTurn();
-    c->m_game.setServer(true);
-    c->m_pendingClient = 1;
+    c->getNetGame()->setServer(true);
+    probe(*c).m_pendingClient = 1;
     place(0, kSquareLuxuryTax);
     c->setState(StateAfterMove);
-    EXPECT_EQ(c->m_pendingClient, 1);  // accepting would clear it
-    c->m_game.setServer(false);
-    c->m_game.setNetGame(false);
+    EXPECT_EQ(probe(*c).m_pendingClient, 1);  // accepting would clear it
+    c->getNetGame()->setServer(false);
+    c->getNetGame()->setNetGame(false);
 }
 
 TEST_F(StateEntry, AuctionWithAuctionsOffGoesStraightOnAndPostsNothingOfAnAuction) {
@@ -156,9 +157,9 @@ TEST_F(StateEntry, RollDiceThrowsOnTheBoardAndTheFacesReachTheRulesNextFrame) {
     board.getDiceManager()->queueFaces(2, 5);
     c->setState(StateRollDice);
     EXPECT_TRUE(board.isAnimating());
-    EXPECT_EQ(c->m_rollTextStep, 0);
+    EXPECT_EQ(probe(*c).m_rollTextStep, 0);
     frame();
-    EXPECT_EQ(c->m_game.getLastRoll(), 7);
+    EXPECT_EQ(c->getNetGame()->getLastRoll(), 7);
     EXPECT_EQ(c->getState(), StateMoveToken);
     EXPECT_EQ(player(0).getPosition(), 7);
 }
@@ -166,11 +167,11 @@ TEST_F(StateEntry, RollDiceThrowsOnTheBoardAndTheFacesReachTheRulesNextFrame) {
 TEST_F(StateEntry, MoveTokenWalksAndPaysGoWhenPassing) {
     beginFirstTurn();
     player(0).m_position = 38;
-    c->m_game.finishDiceRoll(1, 3, false);
+    c->getNetGame()->finishDiceRoll(1, 3, false);
     const int32_t before = player(0).getMoney();
     c->setState(StateMoveToken);
     EXPECT_EQ(player(0).getPosition(), 2);
-    EXPECT_EQ(player(0).getMoney(), before + c->m_game.getMoneyForPassingGo());
+    EXPECT_EQ(player(0).getMoney(), before + c->getNetGame()->getMoneyForPassingGo());
     EXPECT_EQ(board.goPayments(), 1);
     EXPECT_EQ(board.getToken(0)->getSquare(), 2);
 }
@@ -178,11 +179,11 @@ TEST_F(StateEntry, MoveTokenWalksAndPaysGoWhenPassing) {
 TEST_F(StateEntry, AThirdDoubleSendsToJailWithoutAWalk) {
     beginFirstTurn();
     player(0).m_position = 5;
-    for (int k = 0; k < 3; ++k) c->m_game.finishDiceRoll(2, 2, false);
+    for (int k = 0; k < 3; ++k) c->getNetGame()->finishDiceRoll(2, 2, false);
     c->setState(StateMoveToken);
     EXPECT_EQ(c->getState(), StateGoToJail);
     EXPECT_EQ(c->getNextState(), StateEndTurn);
-    EXPECT_EQ(c->m_jailStep, 0);
+    EXPECT_EQ(probe(*c).m_jailStep, 0);
     EXPECT_EQ(board.goPayments(), 0);
 }
 
@@ -194,10 +195,10 @@ TEST_F(StateEntry, GoToJailStepFollowsThePreviousSquareAndTheAnimationsOption) {
     } const cases[] = {{30, 1, 0}, {kSquareJail, 1, 1}, {30, 0, 4}};
     for (const Case& k : cases) {
         beginFirstTurn();
-        GameController::s_options.m_bAnimations = k.animations;
+        GameControllerProbe::s_options.m_bAnimations = k.animations;
         player(0).m_prevPosition = k.previous;
         c->setState(StateGoToJail);
-        EXPECT_EQ(c->m_jailStep, k.step) << "previous " << k.previous;
+        EXPECT_EQ(probe(*c).m_jailStep, k.step) << "previous " << k.previous;
         TearDown();
         SetUp();
     }
@@ -206,7 +207,7 @@ TEST_F(StateEntry, GoToJailStepFollowsThePreviousSquareAndTheAnimationsOption) {
 TEST_F(StateEntry, AComputerPlayersTurnGoesToTheActionState) {
     beginFirstTurn(3, false);
     EXPECT_EQ(c->getState(), StateAIAction);
-    EXPECT_EQ(c->m_buyOfferShown, 0);
+    EXPECT_EQ(probe(*c).m_buyOfferShown, 0);
 }
 
 TEST_F(StateEntry, GameOverEndsTheGameAndShowsOnlyTheWinner) {
@@ -215,8 +216,8 @@ TEST_F(StateEntry, GameOverEndsTheGameAndShowsOnlyTheWinner) {
     posted.clear();
     c->setState(StateGameOver);
     settle();
-    EXPECT_FALSE(c->m_game.isGameInProgres());
-    EXPECT_EQ(c->m_game.getWinnerID(), 1);
+    EXPECT_FALSE(c->getNetGame()->isGameInProgres());
+    EXPECT_EQ(c->getNetGame()->getWinnerID(), 1);
     EXPECT_TRUE(board.getToken(1)->isVisible());
     EXPECT_FALSE(board.getToken(0)->isVisible());
     EXPECT_FALSE(board.getToken(2)->isVisible());
@@ -239,7 +240,7 @@ TEST_F(StateEntry, ShowCardShowsTheDrawnCardAndTheFrameHidesIt) {
     settle();
     ASSERT_EQ(c->getState(), StateShowCard);
     EXPECT_TRUE(ui->isCardShown());
-    EXPECT_EQ(c->m_cardDisplayTime, 0.0f);
+    EXPECT_EQ(probe(*c).m_cardDisplayTime, 0.0f);
     frame();  // a local game hides the card at once; the screen manager answers once it is hidden
     EXPECT_FALSE(ui->isCardShown());
     frame();

@@ -9,6 +9,7 @@
 #include "engine/core/PxResourceManager.h"
 #include "tests/engine/core/StringPackBuilder.h"
 #include "tests/game/controller/ControllerFixture.h"
+#include "tests/game/controller/GameControllerProbe.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr uint32_t kPartnerChosen = 10234;
 class Trade : public ControllerTest {
 protected:
     void TearDown() override {
-        c->m_strings = nullptr;
+        probe(*c).m_strings = nullptr;
         pellix::PxResourceManager::destroy();
         ControllerTest::TearDown();
     }
@@ -34,7 +35,7 @@ protected:
             seats[k].m_bHuman = k < humans ? 1 : 0;
             seats[k].m_iToken = seats[k].m_iTokenActual = 100 + k;
         }
-        HouseRulesData rules = c->m_defaultHouseRules;
+        HouseRulesData rules = probe(*c).m_defaultHouseRules;
         rules.m_iAuction = AuctionOff;
         c->commitHouseRules(&rules);
         c->commitPlayerSelect(seats, 0, false);
@@ -49,7 +50,7 @@ protected:
             settle();
         }
         ui->hideAll();
-        ASSERT_EQ(c->m_game.getCurrentPlayerID(), 0);
+        ASSERT_EQ(c->getNetGame()->getCurrentPlayerID(), 0);
         ASSERT_EQ(c->getState(), StateAwaitAction);
         c->handleEvent(E::kEventDockTrade, 0);
         settle();
@@ -81,7 +82,7 @@ protected:
     }
     std::string text() const {
         std::string out;
-        for (const char16_t* t = c->m_text; *t; ++t) out += static_cast<char>(*t);
+        for (const char16_t* t = probe(*c).m_text; *t; ++t) out += static_cast<char>(*t);
         return out;
     }
 };
@@ -100,7 +101,7 @@ TEST_F(Trade, ThePartnerIsChosenOnlyWhenThereIsAChoice) {
             ASSERT_NE(ui->getShownTrade(), nullptr);
             EXPECT_EQ(ui->getShownTrade()->m_iMode, 0);
             EXPECT_EQ(ui->getShownTrade()->m_aSides[1].m_cPlayer, 1);
-            EXPECT_TRUE(c->m_game.isTradeInProgress());
+            EXPECT_TRUE(c->getNetGame()->isTradeInProgress());
         } else {
             EXPECT_EQ(c->getTradeState(), 6);
             EXPECT_EQ(ui->getShownTrade(), nullptr);
@@ -136,7 +137,7 @@ TEST_F(Trade, AnUnknownTokenKeepsThePartnerAndLeavingTheChooserEndsTheTrade) {
     ASSERT_TRUE(ui->leaveTradePartners());
     settle();
     EXPECT_EQ(c->getState(), StateAwaitAction);
-    EXPECT_FALSE(c->m_game.isTradeInProgress());
+    EXPECT_FALSE(c->getNetGame()->isTradeInProgress());
     EXPECT_FALSE(c->getFlags() & FlagTradeExiting);
 }
 
@@ -154,7 +155,7 @@ TEST_F(Trade, AComputerAnswersAPersonsOffer) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Game& g = c->m_game;
+        Game& g = *c->getNetGame();
         openTrade(2, 1);
         for (int16_t s : {1, 3, 39}) g.setPlayerAsPropertyOwner(1, s);
         c->handleEvent(10248, 0);  // the revert: the screen shows the squares as they are now
@@ -197,7 +198,7 @@ TEST_F(Trade, AComputerAnswersAPersonsOffer) {
 }
 
 TEST_F(Trade, APersonDecliningAComputersCounterEndsTheTrade) {
-    Game& g = c->m_game;
+    Game& g = *c->getNetGame();
     openTrade(2, 1);
     g.setPlayerAsPropertyOwner(1, 39);
     c->handleEvent(10248, 0);
@@ -217,7 +218,7 @@ TEST_F(Trade, APersonDecliningAComputersCounterEndsTheTrade) {
 }
 
 TEST_F(Trade, BetweenTwoPeopleTheDeviceIsPassedAtEachChangeOfHands) {
-    Game& g = c->m_game;
+    Game& g = *c->getNetGame();
     openTrade(2, 2);
     g.setPlayerAsPropertyOwner(1, 39);
     c->handleEvent(10248, 0);
@@ -241,7 +242,7 @@ TEST_F(Trade, BetweenTwoPeopleTheDeviceIsPassedAtEachChangeOfHands) {
 
 TEST_F(Trade, AComputersOfferWaitsForThePersonAndTheTurnGoesOnAfterIt) {
     beginFirstTurn(2, false);  // player 0 a computer, player 1 a person
-    Game& g = c->m_game;
+    Game& g = *c->getNetGame();
     ASSERT_EQ(c->getState(), StateAIAction);
     g.setPlayerAsPropertyOwner(1, 39);
     g.initTrade(0, 1);
@@ -281,14 +282,14 @@ TEST_F(Trade, TheProposalWarnsOfMortgagesAndHousesOnlyForANewOffer) {
         resources->loadDictionary("no-such-folder/strings_%s", "dat");
         const auto bytes = b.bytes();
         ASSERT_NE(resources->getStrings()->addStrings(bytes.data(), bytes.size()), pellix::PxDictionary::kPackRefused);
-        Game& g = c->m_game;
+        Game& g = *c->getNetGame();
         openTrade(2, 1);
         // He gives a mortgaged square and one of a group with houses.
         g.setPlayerAsPropertyOwner(0, 39);
         g.m_propertyHouses[39] = -1;
         for (int16_t s : {1, 3}) g.setPlayerAsPropertyOwner(0, s);
         g.m_propertyHouses[3] = 2;
-        c->m_tradeByHuman = k.byHuman ? 1 : 0;
+        probe(*c).m_tradeByHuman = k.byHuman ? 1 : 0;
         g.m_tradeBackupState = k.backup;
         TradeData offer = offerOf({39, 1}, 0);
         c->handleEvent(kPropose, reinterpret_cast<intptr_t>(&offer));
@@ -299,7 +300,7 @@ TEST_F(Trade, TheProposalWarnsOfMortgagesAndHousesOnlyForANewOffer) {
 }
 
 TEST_F(Trade, TheScreensOfferIsTakenOverWithinTheRules) {
-    Game& g = c->m_game;
+    Game& g = *c->getNetGame();
     openTrade(3, 1);
     ASSERT_TRUE(ui->chooseTradePartner(0));  // player 1
     settle();
@@ -330,7 +331,7 @@ TEST_F(Trade, TheScreensOfferIsTakenOverWithinTheRules) {
 TEST_F(Trade, ALateCloseOnlyClearsTheExitFlagAndOtherEventsWaitForATrade) {
     beginFirstTurn(2);
     ASSERT_EQ(c->getState(), StateAwaitAction);
-    c->m_flags |= FlagTradeExiting;
+    probe(*c).m_flags |= FlagTradeExiting;
     posted.clear();
     c->handleEvent(E::kEventTradeClosed, 0);
     settle();
@@ -354,7 +355,7 @@ TEST_F(Trade, WithdrawingHisOwnOfferClosesTheScreenAndReturnsToHisTurn) {
     settle();
     EXPECT_EQ(ui->getShownTrade(), nullptr);
     EXPECT_EQ(c->getState(), StateAwaitAction);
-    EXPECT_FALSE(c->m_game.isTradeInProgress());
+    EXPECT_FALSE(c->getNetGame()->isTradeInProgress());
     EXPECT_GE(countPosted(S::kHideTradeIcon), 2u);
 }
 

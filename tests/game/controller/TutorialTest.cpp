@@ -3,6 +3,7 @@
 
 #include "app/util/Utils.h"
 #include "tests/game/controller/ControllerFixture.h"
+#include "tests/game/controller/GameControllerProbe.h"
 
 using namespace ControllerEvents;
 
@@ -12,7 +13,7 @@ protected:
         ControllerTest::SetUp();
         beginFirstTurn(3);
         ui->hideAll();
-        c->m_game.setGenericTutorialsEnabled(1);
+        c->getNetGame()->setGenericTutorialsEnabled(1);
     }
     // The request the tutorial screen shows after the screen manager's drain, or null.
     const TutorialInit* shown() {
@@ -27,10 +28,10 @@ protected:
     std::vector<int16_t> squaresOf(int16_t group) {
         std::vector<int16_t> out;
         for (int16_t s = 0; s < kNumSquares; ++s)
-            if (c->m_game.getPropertyGroupID(s) == group) out.push_back(s);
+            if (c->getNetGame()->getPropertyGroupID(s) == group) out.push_back(s);
         return out;
     }
-    void own(int16_t p, int16_t square) { c->m_game.setPlayerAsPropertyOwner(p, square); }
+    void own(int16_t p, int16_t square) { c->getNetGame()->setPlayerAsPropertyOwner(p, square); }
     struct Run {
         int32_t first, next, chained;
     };
@@ -44,14 +45,14 @@ protected:
 };
 
 TEST_F(Tutorials, WithTutorialsOffNothingIsShownOrMarked) {
-    c->m_game.setGenericTutorialsEnabled(0);
-    c->m_game.initTrade(0, 1);
+    c->getNetGame()->setGenericTutorialsEnabled(0);
+    c->getNetGame()->initTrade(0, 1);
     EXPECT_FALSE(c->showTutorial(1));
     EXPECT_FALSE(c->setupTradeTutorial());
     EXPECT_FALSE(c->setupAuctionTutorial());
     EXPECT_FALSE(c->setupManageTutorial());
     EXPECT_FALSE(c->checkAndShowColorGroupTutorials());
-    for (int k = 0; k < 30; ++k) EXPECT_FALSE(c->m_game.getTutorialDisplayed(k)) << k;
+    for (int k = 0; k < 30; ++k) EXPECT_FALSE(c->getNetGame()->getTutorialDisplayed(k)) << k;
     EXPECT_EQ(shown(), nullptr);
 }
 
@@ -66,7 +67,7 @@ TEST_F(Tutorials, EachIsShownOnceAndOnlyWhenNoneShows) {
     EXPECT_EQ(t->m_pHandler, c.get());
     // Another tutorial while one shows: refused and left unmarked for later.
     EXPECT_FALSE(c->showTutorial(2));
-    EXPECT_FALSE(c->m_game.getTutorialDisplayed(2));
+    EXPECT_FALSE(c->getNetGame()->getTutorialDisplayed(2));
     close();
     EXPECT_FALSE(c->showTutorial(1));
     EXPECT_TRUE(c->showTutorial(2));
@@ -87,13 +88,13 @@ TEST_F(Tutorials, TheGroupFocusGoesWithTheTutorialOnlyWhenShown) {
 }
 
 TEST_F(Tutorials, TextsOfTheBailAndTheFirstGroup) {
-    GameController::s_MK = 0;
+    GameControllerProbe::s_MK = 0;
     ASSERT_TRUE(c->showTutorial(27));
     const TutorialInit* t = shown();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->m_iEvent, int32_t(kEventTutorialDoneAfterMove));
     char16_t cost[256];
-    Utils::convertCashToString(c->m_strings, c->m_game.getPropertyHouseCost(1), cost, 256, false, true);
+    Utils::convertCashToString(probe(*c).m_strings, c->getNetGame()->getPropertyHouseCost(1), cost, 256, false, true);
     ASSERT_NE(t->m_pArg2, nullptr);
     EXPECT_EQ(std::u16string(t->m_pArg2), std::u16string(cost));
     ASSERT_NE(t->m_pArg1, nullptr);
@@ -102,7 +103,7 @@ TEST_F(Tutorials, TextsOfTheBailAndTheFirstGroup) {
     t = shown();
     ASSERT_NE(t, nullptr);
     char16_t bail[256];
-    Utils::convertCashToString(c->m_strings, c->m_game.getJailCost(), bail, 256, false, true);
+    Utils::convertCashToString(probe(*c).m_strings, c->getNetGame()->getJailCost(), bail, 256, false, true);
     EXPECT_EQ(std::u16string(t->m_pArg1), std::u16string(bail));
     EXPECT_EQ(t->m_pHandler, nullptr);
 }
@@ -111,7 +112,7 @@ TEST_F(Tutorials, TradeRuns) {
     const std::vector<int16_t> g1 = squaresOf(1);
     // A human's first trade while side 0 owns a property: 6, 7, 8, 9.
     own(0, g1[0]);
-    c->m_game.initTrade(0, 1);
+    c->getNetGame()->initTrade(0, 1);
     ASSERT_TRUE(c->setupTradeTutorial());
     Run r = run();
     EXPECT_EQ(r.first, 6);
@@ -125,7 +126,7 @@ TEST_F(Tutorials, TradeRuns) {
 TEST_F(Tutorials, TradeRunsOfAComputerAndLaterOnes) {
     // A computer offers while nobody owns anything: 10, 8.
     player(0).setAsHuman(0);
-    c->m_game.initTrade(0, 1);
+    c->getNetGame()->initTrade(0, 1);
     Run r = run();
     ASSERT_TRUE(r.first == -1);  // nothing queued yet
     ASSERT_TRUE(c->setupTradeTutorial());
@@ -144,9 +145,9 @@ TEST_F(Tutorials, TradeRunsOfAComputerAndLaterOnes) {
 }
 
 TEST_F(Tutorials, SevenAloneWhenTheRestWasShown) {
-    for (int k : {6, 8, 9}) c->m_game.setTutorialDisplayed(k, 1);
+    for (int k : {6, 8, 9}) c->getNetGame()->setTutorialDisplayed(k, 1);
     own(0, squaresOf(1)[0]);
-    c->m_game.initTrade(0, 1);
+    c->getNetGame()->initTrade(0, 1);
     ASSERT_TRUE(c->setupTradeTutorial());
     const Run r = run();
     EXPECT_EQ(r.first, 7);
@@ -157,13 +158,13 @@ TEST_F(Tutorials, AuctionOfTheLastSquareOfAGroup) {
     const std::vector<int16_t> g2 = squaresOf(2);
     ASSERT_GE(g2.size(), 2u);
     for (size_t k = 0; k + 1 < g2.size(); ++k) own(1, g2[k]);
-    ASSERT_TRUE(c->m_game.initAuction(g2.back()));
+    ASSERT_TRUE(c->getNetGame()->initAuction(g2.back()));
     ASSERT_TRUE(c->setupAuctionTutorial());
     Run r = run();
     EXPECT_EQ(r.first, 17);
     EXPECT_EQ(r.next, 18);
     EXPECT_EQ(r.chained, 1);
-    c->m_game.setTutorialDisplayed(18, 0);
+    c->getNetGame()->setTutorialDisplayed(18, 0);
     ASSERT_TRUE(c->setupAuctionTutorial());
     r = run();
     EXPECT_EQ(r.first, 18);
@@ -171,10 +172,10 @@ TEST_F(Tutorials, AuctionOfTheLastSquareOfAGroup) {
 }
 
 TEST_F(Tutorials, ManageAsideShowsTwentyNineAndFourteenMayStillCome) {
-    c->m_flags |= FlagManageHidden;
+    probe(*c).m_flags |= FlagManageHidden;
     ASSERT_TRUE(c->setupManageTutorial());
     EXPECT_EQ(run().first, 29);
-    c->m_flags &= ~FlagManageHidden;
+    probe(*c).m_flags &= ~FlagManageHidden;
     ASSERT_TRUE(c->setupManageTutorial());
     EXPECT_EQ(run().first, 14);
     EXPECT_FALSE(c->setupManageTutorial());
@@ -202,7 +203,7 @@ TEST_F(Tutorials, ColourGroupTutorialsAfterAMove) {
 TEST_F(Tutorials, WhichTutorialsHideTheDock) {
     EXPECT_FALSE(c->lastTutorialHidesDock());  // none yet
     for (int32_t id = 0; id < 30; ++id) {
-        c->m_lastTutorial = id;
+        probe(*c).m_lastTutorial = id;
         const bool hides = id == 1 || id == 3 || (id >= 23 && id <= 28);
         EXPECT_EQ(c->lastTutorialHidesDock(), hides) << id;
     }

@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) std::abort();
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    const int32_t before = s_controller->m_game.getContentRuleSetConstant(3);
+    const int32_t before = s_controller->getNetGame()->getContentRuleSetConstant(3);
     const bool loaded = s_controller->loadRuleSet(kPackId);
-    if (!loaded && s_controller->m_game.getContentRuleSetConstant(3) != before) __builtin_trap();
+    if (!loaded && s_controller->getNetGame()->getContentRuleSetConstant(3) != before) __builtin_trap();
     // The screens' records go with the drain.
     UIManager::getInstance()->processEvents();
     return 0;

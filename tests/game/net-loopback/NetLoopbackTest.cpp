@@ -37,6 +37,7 @@
 #include "game/rules/RulePackHeader.h"
 #include "io/codec/ByteCodec.h"
 #include "screens/headless/UIManager.h"
+#include "tests/game/controller/GameControllerProbe.h"
 #include "tests/game/controller/HeadlessNeighbours.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 
@@ -273,26 +274,25 @@ class Device {
 public:
     Device(bool host, uint32_t seed) : m_host(host), m_rng(seed) {
         pellix::PxUtil::seedRandom(seed);
-        GameController::s_options = OptionsData();
+        GameController::resetForTests();
         const char16_t* name = host ? u"Host" : u"Guest";
-        for (int i = 0; name[i]; ++i) GameController::s_options.m_aName[i] = name[i];
-        GameController::s_endTurnTimer = 0;
+        for (int i = 0; name[i]; ++i) GameControllerProbe::s_options.m_aName[i] = name[i];
         namespace rules = Quorvane::Content::Rules;
         const std::vector<uint8_t> pack = rules::writeRulesPack(rules::defaultRulesPack(), rules::kPackVersion);
         c = std::make_unique<GameController>();
-        ui = UIManager::instantiate(nullptr, c.get());
-        ui->setContentManager(m_neighbours.content);
+        ui = m_neighbours.ui;
+        ui->setGameController(c.get());
         ui->discardEvents();
         ui->hideAll();
         ui->setEventObserver(&Device::observe, this);
         RulePackHeader header;
         std::string error;
         if (!header.read(pack.data(), pack.size(), error)) std::abort();
-        c->m_game.loadRuleSet(header.version, reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
-                              pack.size() - header.ruleSetOffset);
+        c->getNetGame()->loadRuleSet(header.version, reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
+                                     pack.size() - header.ruleSetOffset);
         c->setPersistenceEnabled(false);
         c->init(m_neighbours.ports());
-        GameController::s_uiRuleSet = ContentManager::kDefaultRulesId;
+        GameControllerProbe::s_uiRuleSet = ContentManager::kDefaultRulesId;
         vNetFuns::setMyNetId(host ? kHostNetId : kClientNetId);
         for (int k = 0; k < 10; ++k) frame();
     }
@@ -310,7 +310,7 @@ public:
         if (m_started && game().isGameInProgres()) m_playing = true;
         act();
     }
-    NetGame& game() { return c->m_game; }
+    NetGame& game() { return *c->getNetGame(); }
     int16_t mySeat() const { return m_host ? 0 : 1; }
 
     // The host opens a game to join; the client asks to join it.
@@ -625,7 +625,7 @@ TEST_F(NetLoopback, WholeGamesAgreeAfterEveryTurn) {
             ASSERT_TRUE(d.over()) << "the host's game did not end (state " << d.c->getState() << ", turn "
                                   << d.game().getCurrentTurn() << ", player " << d.game().getCurrentPlayerID()
                                   << ", human " << d.game().getCurrentPlayer()->isHuman() << ", trade pending "
-                                  << int(d.c->m_tradePending) << " sides " << d.game().getTradePlayerID(0) << "-"
+                                  << int(probe(*d.c).m_tradePending) << " sides " << d.game().getTradePlayerID(0) << "-"
                                   << d.game().getTradePlayerID(1) << ", compared " << compared << ")";
             d.c->exitGameToMainMenu();
             for (int wait = 0; wait < 600 && !clientDone; ++wait) drainReports(100);

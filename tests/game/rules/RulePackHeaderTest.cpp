@@ -7,6 +7,7 @@
 
 #include "content/rules/RulesPackWriter.h"
 #include "game/rules/RulePackHeader.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -16,9 +17,9 @@ namespace rules = Quorvane::Content::Rules;
 std::string refusal(const std::vector<uint8_t>& pack, std::string& log) {
     RulePackHeader header;
     std::string error;
-    testing::internal::CaptureStderr();
+    qv_test::StartLogCapture();
     EXPECT_FALSE(header.read(pack.data(), pack.size(), error));
-    log = testing::internal::GetCapturedStderr();
+    log = qv_test::TakeLogCapture();
     return error;
 }
 
@@ -78,7 +79,7 @@ TEST(RulePackHeader, RefusalsSayWhereAndWhy) {
         if (c.at) {
             EXPECT_EQ(error, "rules pack refused at byte " + std::to_string(c.at) + tail);
         }
-        EXPECT_EQ(log, error + "\n");
+        EXPECT_EQ(log, "ERROR:  " + error + "\n");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "RulesFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace rules_test {
 
@@ -120,16 +121,16 @@ TYPED_TEST(RuleSet, DamagedSectionsAreRefusedWithTheirReasonAndLeaveTheLoadedSet
         g.setStartingMoney(777);
         RuleSetDescription r = defaultRules();
         d.apply(r);
-        testing::internal::CaptureStderr();
+        qv_test::StartLogCapture();
         EXPECT_FALSE(this->loadRules(r));
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = qv_test::TakeLogCapture();
         const std::string& error = g.ruleSetError();
         EXPECT_EQ(error.rfind("rule set refused at byte ", 0), 0u) << error;
         EXPECT_TRUE(error.size() > std::strlen(d.reason) &&
                     error.compare(error.size() - std::strlen(d.reason), std::string::npos, d.reason) == 0)
             << error;
-        EXPECT_EQ(log, error + "\n");          // the one log line of the refusal
-        EXPECT_EQ(g.getStartingMoney(), 777);  // house rules untouched
+        EXPECT_EQ(log, "ERROR:  " + error + "\n");  // the one log line of the refusal
+        EXPECT_EQ(g.getStartingMoney(), 777);       // house rules untouched
         EXPECT_EQ(g.getMoneyDenomination(0), 1);
         EXPECT_EQ(g.getCardsPerDeck(), 16);
         EXPECT_EQ(g.getPropertyGroupID(3), 1);
@@ -153,12 +154,12 @@ TYPED_TEST(RuleSet, ASectionCutShortNamesWhereItEnds) {
     };
     for (const Cut& c : cuts) {
         SCOPED_TRACE(c.length);
-        testing::internal::CaptureStderr();
+        qv_test::StartLogCapture();
         EXPECT_FALSE(g.loadRuleSet(5, reinterpret_cast<const char*>(good.data()), c.length));
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = qv_test::TakeLogCapture();
         const std::string expected = "rule set refused at byte " + std::to_string(c.field) + ": " + c.reason;
         EXPECT_EQ(g.ruleSetError(), expected);
-        EXPECT_EQ(log, expected + "\n");
+        EXPECT_EQ(log, "ERROR:  " + expected + "\n");
     }
 }
 

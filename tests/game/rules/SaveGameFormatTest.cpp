@@ -5,6 +5,7 @@
 #include "app/content/ContentManager.h"
 #include "game/rules/SaveGameFormat.h"
 #include "io/codec/ByteCodec.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -184,9 +185,9 @@ TEST_F(SaveGameFormatTest, DamagedBuffersAreRefusedAndTheGameIsUnchanged) {
     // Each refusal leaves the game as it was and logs one line: the log is returned.
     auto refused = [&](const std::vector<char>& buf, unsigned long version) {
         EXPECT_FALSE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), version));
-        testing::internal::CaptureStderr();
+        qv_test::StartLogCapture();
         EXPECT_EQ(SaveGameFormat::loadGame(other, buf.data(), buf.size(), version, 0), 0u);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = qv_test::TakeLogCapture();
         EXPECT_EQ(save(other, 5), before);
         return log;
     };
@@ -194,12 +195,13 @@ TEST_F(SaveGameFormatTest, DamagedBuffersAreRefusedAndTheGameIsUnchanged) {
         SCOPED_TRACE(i);
         auto bad = good;
         bad[i] ^= 0x20;
-        EXPECT_EQ(refused(bad, 5), "saved game: checksum mismatch, refused\n");
+        EXPECT_EQ(refused(bad, 5), "ERROR:  saved game: checksum mismatch, refused\n");
     }
     for (size_t cut : {0ul, 4ul}) {
         auto bad = good;
         bad.resize(cut);
-        EXPECT_EQ(refused(bad, 5), "saved game: " + std::to_string(cut) + " bytes, too short for a game, refused\n");
+        EXPECT_EQ(refused(bad, 5),
+                  "ERROR:  saved game: " + std::to_string(cut) + " bytes, too short for a game, refused\n");
     }
     // Cut inside a field, the CRC made to match: the byte named is where that field begins.
     struct Cut {
@@ -211,7 +213,7 @@ TEST_F(SaveGameFormatTest, DamagedBuffersAreRefusedAndTheGameIsUnchanged) {
         bad.resize(c.length);
         fixCrc(bad);
         EXPECT_EQ(refused(bad, 5),
-                  "saved game: refused at byte " + std::to_string(c.field) + " (buffer ends inside a field)\n");
+                  "ERROR:  saved game: refused at byte " + std::to_string(c.field) + " (buffer ends inside a field)\n");
     }
     // Sound CRC, impossible contents: the byte named is the field that is out of range.
     struct Impossible {
@@ -232,7 +234,7 @@ TEST_F(SaveGameFormatTest, DamagedBuffersAreRefusedAndTheGameIsUnchanged) {
         Qel::IO::StoreU16(bad.data() + k.offset, static_cast<uint16_t>(k.value));
         fixCrc(bad);
         EXPECT_EQ(refused(bad, 5),
-                  "saved game: refused at byte " + std::to_string(k.offset) + " (value out of range)\n");
+                  "ERROR:  saved game: refused at byte " + std::to_string(k.offset) + " (value out of range)\n");
     }
     // A seat name shorter than the record's: the check follows the count it reads, as the load does (it kept the
     // full count, passed the buffer, and the load then read the rest out of step).
@@ -243,12 +245,12 @@ TEST_F(SaveGameFormatTest, DamagedBuffersAreRefusedAndTheGameIsUnchanged) {
         ASSERT_NE(at, bad.end());
         at[4] = 1;
         fixCrc(bad);
-        EXPECT_EQ(refused(bad, 5).rfind("saved game: refused", 0), 0u);
+        EXPECT_EQ(refused(bad, 5).rfind("ERROR:  saved game: refused", 0), 0u);
     }
     // Read with another version than written: the layouts differ, and so does where they end.
-    EXPECT_EQ(refused(save(game, 4), 5).rfind("saved game: refused", 0), 0u);
-    EXPECT_EQ(refused(good, 4).rfind("saved game: refused", 0), 0u);
-    EXPECT_EQ(refused(good, 6), "saved game: format version 6 unknown, refused\n");
+    EXPECT_EQ(refused(save(game, 4), 5).rfind("ERROR:  saved game: refused", 0), 0u);
+    EXPECT_EQ(refused(good, 4).rfind("ERROR:  saved game: refused", 0), 0u);
+    EXPECT_EQ(refused(good, 6), "ERROR:  saved game: format version 6 unknown, refused\n");
     EXPECT_EQ(SaveGameFormat::loadGame(other, good.data(), good.size(), 5, 0), good.size());
 }
 
@@ -306,22 +308,22 @@ TEST_F(SaveGameFormatTest, CanLoadOnlyWithTheNamedContentInstalled) {
     prepare(other);
     const auto before = save(other, 5);
     ContentManager* content = ContentManager::getInstance();
-    testing::internal::CaptureStderr();
+    qv_test::StartLogCapture();
     EXPECT_FALSE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), 5));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "saved game: token 00C0FFEE is not installed\n");
+    EXPECT_EQ(qv_test::TakeLogCapture(), "ERROR:  saved game: token 00C0FFEE is not installed\n");
     // Without a catalogue nothing is known to be installed.
     ContentCatalogue::install(nullptr);
-    testing::internal::CaptureStderr();
+    qv_test::StartLogCapture();
     EXPECT_FALSE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), 5));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "saved game: no content catalogue to tell what is installed\n");
+    EXPECT_EQ(qv_test::TakeLogCapture(), "ERROR:  saved game: no content catalogue to tell what is installed\n");
     ContentCatalogue::install(content);
     ASSERT_TRUE(content->registerContent(ContentManager::DLC_TOKEN, outside));
     EXPECT_TRUE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), 5));
     // The rule set and the environment are checked the same way; a token of a seat beyond N is not named.
     ASSERT_TRUE(content->removeContent(ContentManager::DLC_RULES, ContentManager::kDefaultRulesId));
-    testing::internal::CaptureStderr();
+    qv_test::StartLogCapture();
     EXPECT_FALSE(SaveGameFormat::canLoadGame(other, buf.data(), buf.size(), 5));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "saved game: rule set 6246AD7F is not installed\n");
+    EXPECT_EQ(qv_test::TakeLogCapture(), "ERROR:  saved game: rule set 6246AD7F is not installed\n");
     content->installBuiltInContent();
     content->registerContent(ContentManager::DLC_TOKEN, outside);
     ASSERT_TRUE(content->removeContent(ContentManager::DLC_ENVIRONMENT, game.getCurrentLevel()));

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "game/saves/QuorvanePreferences.h"
+#include "tests/support/LogCapture.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 
 namespace {
@@ -65,21 +66,21 @@ TEST_F(QuorvanePreferencesTest, EveryBitFlipAndEveryCutIsRefused) {
     ASSERT_TRUE(QuorvanePreferences::save("r", payload, sizeof payload));
     const auto good = stored("r");
     // Each refused load logs the record's key: one line for each of the two loads.
-    const std::string line = "preferences: record r in " + preferences()->path() + " refused\n";
+    const std::string line = "ERROR:  preferences: record r in " + preferences()->path() + " refused\n";
     const std::string refusedTwice = line + line;
     for (size_t bit = 0; bit < good.size() * 8; ++bit) {
         auto bad = good;
         bad[bit / 8] ^= uint8_t(1u << (bit % 8));
         storeRaw("r", bad);
-        testing::internal::CaptureStderr();
+        qv_test::StartLogCapture();
         EXPECT_FALSE(loadBoth("r", sizeof payload)) << "bit " << bit;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), refusedTwice) << "bit " << bit;
+        EXPECT_EQ(qv_test::TakeLogCapture(), refusedTwice) << "bit " << bit;
     }
     for (size_t cut = 0; cut < good.size(); ++cut) {
         storeRaw("r", std::vector<unsigned char>(good.begin(), good.begin() + long(cut)));
-        testing::internal::CaptureStderr();
+        qv_test::StartLogCapture();
         EXPECT_FALSE(loadBoth("r", sizeof payload)) << "cut " << cut;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), refusedTwice) << "cut " << cut;
+        EXPECT_EQ(qv_test::TakeLogCapture(), refusedTwice) << "cut " << cut;
     }
     storeRaw("r", good);
     EXPECT_TRUE(loadBoth("r", sizeof payload));

@@ -7,7 +7,9 @@
 #include "game/rules/SaveGameFormat.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "game/saves/SaveGameMgr.h"
+#include "tests/game/net/NetTestKit.h"
 #include "tests/game/rules/RulesFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 
 namespace {
@@ -81,6 +83,43 @@ TEST_F(SaveSlots, SaveListLoadAndRestart) {
     EXPECT_FALSE(mgr.saveGamesPresent(SaveGameMgr::SaveTabletop));
 }
 
+// A saved game's kind: a network game's follows the connection type of the network manager in use (a local
+// network game was stored as "another kind", so the network menus never listed it), and it keeps the autosave
+// out of it.
+TEST_F(SaveSlots, ANetworkGameIsSavedAsItsConnectionsKind) {
+    struct Case {
+        const char* name;
+        bool network;
+        int manager;  // -1 none, else its connection type
+        SaveGameMgr::SaveGameTp type;
+    } const cases[] = {
+        {"local", false, -1, SaveGameMgr::SaveLocal},
+        {"local, a manager set up", false, ConnectionTypeWiFi, SaveGameMgr::SaveLocal},
+        {"over the local network", true, ConnectionTypeWiFi, SaveGameMgr::SaveNetwork},
+        {"over Bluetooth", true, ConnectionTypeBluetooth, SaveGameMgr::SaveBluetooth},
+        {"no manager", true, -1, SaveGameMgr::SaveOther},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        net_test::RecordingNetMgr manager;
+        if (k.manager >= 0) manager.m_type = static_cast<ConnectionType>(k.manager);
+        game.setNetManager(k.manager >= 0 ? &manager : nullptr);
+        game.setNetGame(k.network);
+        SaveGameMgr mgr(&game, nullptr);
+        EXPECT_EQ(mgr.getSaveGameType(), k.type);
+        unsigned char ok = 0;
+        const long id = mgr.save(-1, ok);
+        ASSERT_GE(id, 0);
+        EXPECT_EQ(mgr.getMetaData(id)->m_type, k.type);
+        SaveGameMgr::MetaData* list[20];
+        EXPECT_EQ(mgr.getMetaData(k.type, list, 20), 1);
+        EXPECT_EQ(mgr.getAutosaveSlot() == id, !k.network);  // only a local game's save rewrites the autosave
+        mgr.eraseAllSaveGameData();
+        game.setNetGame(false);
+        game.setNetManager(nullptr);
+    }
+}
+
 TEST_F(SaveSlots, DamagedRecordsAndAStaleIndexKeepTheOtherSaves) {
     unsigned char ok = 0;
     {
@@ -95,14 +134,14 @@ TEST_F(SaveSlots, DamagedRecordsAndAStaleIndexKeepTheOtherSaves) {
     CFPreferencesSetAppValueData(k, d, nullptr);
     CFRelease(d);
     CFRelease(k);
-    testing::internal::CaptureStderr();
+    qv_test::StartLogCapture();
     SaveGameMgr mgr(&game, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "save slots: metadata of slot 1 unreadable, slot skipped\n");
+    EXPECT_EQ(qv_test::TakeLogCapture(), "ERROR:  save slots: metadata of slot 1 unreadable, slot skipped\n");
     EXPECT_EQ(ids(mgr), (std::vector<long>{2, 0}));
-    testing::internal::CaptureStderr();
+    qv_test::StartLogCapture();
     EXPECT_EQ(mgr.canLoad(2), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "preferences: record savegame.data2 in " + preferences()->path() + " refused\n");
+    EXPECT_EQ(qv_test::TakeLogCapture(),
+              "ERROR:  preferences: record savegame.data2 in " + preferences()->path() + " refused\n");
     EXPECT_FALSE(mgr.load(2));
     EXPECT_EQ(mgr.canLoad(0), 0);
     EXPECT_TRUE(mgr.load(0));
@@ -251,7 +290,7 @@ TEST_F(SaveSlots, DamagedPreferenceFilesKeepEveryWholeGameAndFullDisksKeepTheFil
                     return false;
                 };
                 const CPreferencesWriteFunction previous = setPreferencesWriteFunction(full ? diskFull : nullptr);
-                testing::internal::CaptureStderr();
+                qv_test::StartLogCapture();
                 {
                     SaveGameMgr mgr(&game, nullptr);
                     for (int slot = 0; slot < 3; ++slot) {
@@ -282,7 +321,7 @@ TEST_F(SaveSlots, DamagedPreferenceFilesKeepEveryWholeGameAndFullDisksKeepTheFil
                     }
                 }
                 QuorvanePreferences::waitForBackgroundWrites();
-                const std::string log = testing::internal::GetCapturedStderr();
+                const std::string log = qv_test::TakeLogCapture();
                 setPreferencesWriteFunction(previous);
                 if (full) {
                     EXPECT_EQ(dir.bytes(), file);

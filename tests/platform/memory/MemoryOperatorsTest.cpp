@@ -18,6 +18,7 @@
 #include "runtime/allocator/CoreAllocator.h"
 #include "runtime/allocator/SharedAllocator.h"
 #include "runtime/allocator/VimbleGeneralAllocator.h"
+#include "tests/support/LogCapture.h"
 
 using Qel::Allocator::GeneralAllocator;
 
@@ -196,11 +197,12 @@ TEST(MemoryOperatorsDeathTest, ThrowingFormsEndTheProgramWithoutAHandler) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
+            qv_test::LogToStandardError log;
             std::set_new_handler(nullptr);
             void* p = ::operator new(Opaque(size_t(1) << 60));
             ::operator delete(p);
         },
-        "Out of memory");
+        "ERROR:  Out of memory");
 }
 
 // Containers churning on several threads, with blocks freed by threads other than those that allocated them.

@@ -1,6 +1,7 @@
 // Recording allocator events as text and playing them back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "runtime/allocator/AllocationRecorder.h"
+#include "tests/support/LogCapture.h"
 
 using Qel::Allocator::AllocationRecorder;
 using Qel::Allocator::GeneralAllocator;
@@ -38,12 +40,16 @@ std::set<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::string Play(R& recorder, const std::string& text, R::PlaybackAllocatorType type, uint32_t* steps = nullptr) {
+// The leak report printed on standard output; the error lines of bad records go to the log, into errors.
+std::string Play(R& recorder, const std::string& text, R::PlaybackAllocatorType type, uint32_t* steps = nullptr,
+                 std::vector<std::string>* errors = nullptr) {
     EXPECT_TRUE(recorder.InitData(R::kModePlayback, text.data(), text.size(), type));
+    qv_test::LogCapture log;
     testing::internal::CaptureStdout();
     const uint32_t n = recorder.Playback(1000);
     if (steps) *steps = n;
     recorder.Shutdown();
+    if (errors) *errors = log.errors();
     return testing::internal::GetCapturedStdout();
 }
 
@@ -131,8 +137,14 @@ TEST(AllocationRecorder, BadRecordsStopPlayback) {
     for (const Case& c : cases) {
         R r;
         uint32_t steps = 0;
-        const std::string leaks = Play(r, c.trace, R::kPlaybackAllocatorTypeNone, &steps);
+        std::vector<std::string> errors;
+        const std::string leaks = Play(r, c.trace, R::kPlaybackAllocatorTypeNone, &steps, &errors);
         EXPECT_EQ(steps, c.steps) << c.trace;
+        // A playback that stops early says which record stopped it.
+        const std::string trace = c.trace;
+        const bool stopped = c.steps < uint32_t(std::count(trace.begin(), trace.end(), '\n'));
+        EXPECT_EQ(errors.size(), stopped ? 1u : 0u) << c.trace;
+        for (const std::string& e : errors) EXPECT_EQ(e.rfind("ERROR:  AllocationRecorder: bad record", 0), 0u) << e;
         std::multiset<std::string> got, want;
         std::istringstream a(leaks), b(c.leaks);
         for (std::string l; std::getline(a, l);) got.insert(l);

@@ -9,6 +9,7 @@
 #include "content/rules/RulesPackWriter.h"
 #include "game/controller/GameController.h"
 #include "game/net/NetGame.h"
+#include "tests/support/LogCapture.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 #include "tools/quorvane-sim/ControllerSimulator.h"
 #include "tools/quorvane-sim/Simulator.h"
@@ -109,13 +110,13 @@ TEST(Simulator, TwoGamesWithRulesOfDifferentTuningEachKeepTheirOwn) {
 TEST(Simulator, APackCutInHalfIsRefusedWithTheReadersReason) {
     std::vector<uint8_t> pack = packOf(rules::defaultRulesPack());
     pack.resize(pack.size() / 2);
-    testing::internal::CaptureStderr();
+    qv_test::StartLogCapture();
     quorvane_sim::Simulator sim(fourLevels(1), pack);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = qv_test::TakeLogCapture();
     EXPECT_FALSE(sim.ready());
     EXPECT_EQ(sim.error().rfind("rule set refused at byte ", 0), 0u) << sim.error();
     EXPECT_NE(sim.error().find("section too short"), std::string::npos) << sim.error();
-    EXPECT_EQ(log, sim.error() + "\n");  // the reader's own log line says the same
+    EXPECT_EQ(log, "ERROR:  " + sim.error() + "\n");  // the reader's own log line says the same
 }
 
 }  // namespace

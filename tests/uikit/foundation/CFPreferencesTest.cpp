@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "tests/support/LogCapture.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 
 namespace {
@@ -219,9 +220,9 @@ TEST_F(CFPreferences, FullDiskIsReportedAndTheOldFileStays) {
     const auto before = fileBytes();
     ASSERT_EQ(symlink("/dev/full", "data/PrefCurApp.bin.new"), 0);
     setData("a", "new");
-    testing::internal::CaptureStderr();
+    qv_test::StartLogCapture();
     EXPECT_FALSE(CFPreferencesAppSynchronize(nullptr));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(std::strerror(ENOSPC)), std::string::npos);
+    EXPECT_NE(qv_test::TakeLogCapture().find(std::strerror(ENOSPC)), std::string::npos);
     EXPECT_EQ(fileBytes(), before);
 }
 
@@ -288,14 +289,14 @@ TEST_F(CFPreferences, TheFileIsInTheDataFolderWhateverTheCurrentFolder) {
         for (const auto& [name, value] : c.env) value.empty() ? unsetenv(name) : setenv(name, value.c_str(), 1);
         ASSERT_EQ(chdir((m_dir + "/elsewhere").c_str()), 0);
         restart();
-        testing::internal::CaptureStderr();
+        qv_test::StartLogCapture();
         setData("a", "1");
         EXPECT_EQ(get("a"), "data:1");
         ASSERT_TRUE(CFPreferencesAppSynchronize(nullptr));
         ASSERT_EQ(chdir(m_dir.c_str()), 0);  // a later change of folder does not move the file
         setData("a", "2");
         ASSERT_TRUE(CFPreferencesAppSynchronize(nullptr));
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = qv_test::TakeLogCapture();
         const std::string file = m_dir + "/" + c.folder + "/PrefCurApp.bin";
         EXPECT_EQ(preferences()->path(), file);
         EXPECT_EQ(fileBytes(file.c_str()), record(0, "a", "2"));
@@ -385,16 +386,17 @@ TEST_F(CFPreferences, ADamagedFileThatCannotBeCopiedIsNotWrittenOver) {
         }
     };
     const CPreferencesWriteFunction previous = setPreferencesWriteFunction(FullDisk::write);
-    testing::internal::CaptureStderr();
+    qv_test::StartLogCapture();
     EXPECT_EQ(get("a"), "data:1");
     setData("b", "3");
     EXPECT_FALSE(CFPreferencesAppSynchronize(nullptr));
     EXPECT_FALSE(CFPreferencesAppSynchronize(nullptr));
     EXPECT_FALSE(preferences()->synchronizeInBackground());
-    std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("preferences: the damaged file cannot be kept, so it is kept in place and not written over: " +
-                       preferences()->path() + ": " + std::strerror(ENOSPC) + "\n"),
-              std::string::npos)
+    std::string log = qv_test::TakeLogCapture();
+    EXPECT_NE(
+        log.find("ERROR:  preferences: the damaged file cannot be kept, so it is kept in place and not written over: " +
+                 preferences()->path() + ": " + std::strerror(ENOSPC) + "\n"),
+        std::string::npos)
         << log;
     EXPECT_EQ(log.find("kept in place"), log.rfind("kept in place")) << "told once: " << log;
     EXPECT_EQ(log.find("bytes skipped"), log.rfind("bytes skipped")) << "told once: " << log;
@@ -411,12 +413,12 @@ TEST_F(CFPreferences, ADamagedFileThatCannotBeCopiedIsNotWrittenOver) {
 TEST_F(CFPreferences, AReadErrorIsLoggedOnceWithTheSystemsReason) {
     ASSERT_EQ(mkdir("data", 0755), 0);
     ASSERT_EQ(mkdir("data/PrefCurApp.bin", 0755), 0);  // opens, but every read fails
-    testing::internal::CaptureStderr();
+    qv_test::StartLogCapture();
     for (int i = 0; i < 40; ++i) {
         setData("a", std::to_string(i));
         EXPECT_FALSE(CFPreferencesAppSynchronize(nullptr));
     }
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = qv_test::TakeLogCapture();
     auto count = [&log](const std::string& what) {
         size_t n = 0;
         for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "tests/support/LogCapture.h"
 #include "tests/uikit/foundation/ObjectProbe.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dNull.h"
@@ -59,12 +60,47 @@ TEST_F(ObjectModel, CountsDeallocOnceAndRejectsAssignedCounts) {
     EXPECT_EQ(int(p->retainCount), 1);
     EXPECT_EQ(p->retain(), p);
     EXPECT_EQ(int(p->retainCount), 2);
-    p->retainCount = 40;
+    {
+        // Assigning the read-only count is a programmer error: the toolkit's assertion fires, the count stays.
+        qv_test::LogCapture log;
+        qv_test::AssertCapture asserts;
+        p->retainCount = 40;
+        EXPECT_EQ(asserts.count(), 1u);
+        EXPECT_TRUE(log.contains("ERROR:  Assertion failed: the retain count is read only")) << log.text();
+    }
     EXPECT_EQ(int(p->retainCount), 2);
     EXPECT_EQ(p->release_check(), 1);
     EXPECT_TRUE(Probe::deallocated().empty());
     EXPECT_EQ(p->release_check(), 0);
     EXPECT_EQ(Probe::deallocated(), std::vector<int>{7});
+}
+
+// An object that releases itself once more while it is deallocated: an over-release the toolkit catches while
+// the memory is still the object's.
+class SelfReleasing : public Probe {
+    D_DECLARE_CLASS(SelfReleasing, Probe)
+
+public:
+    void dealloc() override {
+        release();
+        Probe::dealloc();
+    }
+};
+D_IMPLEMENT_CLASS(SelfReleasing);
+
+TEST_F(ObjectModel, AnOverReleaseFiresTheAssertionWithAnErrorLineAndIsRefused) {
+    SelfReleasing* p = SelfReleasing::_alloc_impl();
+    p->init();
+    qv_test::LogCapture log;
+    qv_test::AssertCapture asserts;
+    p->release();
+    ASSERT_EQ(asserts.count(), 1u);
+    EXPECT_EQ(asserts.failures()[0].what, "release of an object that holds no reference");
+    EXPECT_NE(asserts.failures()[0].file.find("dObject.cpp"), std::string::npos);
+    ASSERT_EQ(log.errors().size(), 1u) << log.text();
+    EXPECT_EQ(log.errors()[0].rfind("ERROR:  Assertion failed: release of an object that holds no reference (", 0), 0u)
+        << log.text();
+    EXPECT_EQ(Probe::deallocated().size(), 1u) << "deallocated once, the refused release frees nothing";
 }
 
 TEST_F(ObjectModel, MemoryComesZeroFilledFromTheRecordsCreateFunction) {

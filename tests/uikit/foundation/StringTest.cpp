@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "tests/support/LogCapture.h"
 #include "tests/uikit/foundation/ObjectProbe.h"
 #include "uikit/foundation/dError.h"
 #include "uikit/foundation/dString.h"
@@ -235,9 +236,9 @@ TEST_F(StringFiles, ReadsAWholeFileAndNamesWhatFailed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         error = nullptr;
-        testing::internal::CaptureStderr();
+        qv_test::StartLogCapture();
         dString* result = dString::stringWithContentsOfFile(str(c.path.c_str()), 0, &error);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = qv_test::TakeLogCapture();
         EXPECT_EQ(bytes(result), "(none)");  // an empty string, made with init alone
         EXPECT_EQ(result->length(), 0);
         ASSERT_NE(error, nullptr);

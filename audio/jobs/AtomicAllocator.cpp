@@ -1,0 +1,153 @@
+#include "audio/jobs/AtomicAllocator.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "runtime/stdc/Sprintf.h"
+
+namespace Qel::Jobs {
+
+namespace {
+
+// Slots of live threads: a bit per slot, taken on a thread's first allocation or release and given back when
+// the thread ends.
+std::atomic<uint64_t> gUsedSlots{0};
+
+struct ThreadSlot {
+    int mIndex = -2;  // -2: not asked yet, -1: none free
+    ~ThreadSlot() {
+        if (mIndex >= 0) gUsedSlots.fetch_and(~(uint64_t(1) << mIndex));
+    }
+    int Get() {
+        if (mIndex != -2) return mIndex;
+        uint64_t used = gUsedSlots.load();
+        for (;;) {
+            if (~used == 0) return mIndex = -1;
+            const int i = __builtin_ctzll(~used);
+            if (gUsedSlots.compare_exchange_weak(used, used | (uint64_t(1) << i))) return mIndex = i;
+        }
+    }
+};
+thread_local ThreadSlot tSlot;
+
+}  // namespace
+
+AtomicAllocator::AtomicAllocator(Allocator::ICoreAllocator* pAllocator, unsigned initialCount, unsigned growthCount,
+                                 unsigned chunkSize, unsigned alignment, uintptr_t linkPosition,
+                                 ExhaustionCallback pCallback, void* pCallbackContext)
+    : mpAllocator(pAllocator),
+      mStride((chunkSize + alignment - 1) & ~(alignment - 1)),
+      mAlignment(alignment),
+      mGrowthCount(growthCount),
+      mLinkPosition(linkPosition),
+      mHighWaterMark(0),
+      mUsed(0),
+      mpCallback(pCallback),
+      mpCallbackContext(pCallbackContext),
+      mpBlockName("Qel::Jobs::AtomicAllocator::(memory block)"),
+      mbAssertOnExhaustion(false),
+      mThreadLists{} {
+    if (initialCount != 0) Grow(initialCount);
+}
+
+AtomicAllocator::~AtomicAllocator() {
+    FlushMemory();
+}
+
+bool AtomicAllocator::Grow(unsigned count) {
+    if (count == 0) return false;
+    const size_t bytes = size_t(mAlignment) + size_t(count) * mStride + 8;
+    char* block = static_cast<char*>(mpAllocator->Alloc(bytes, mpBlockName, 1, mAlignment, 0));
+    if (!block) {
+        Qel::StdC::Printf("ERROR:  jobs: the allocator refused a block of %u chunks (%zu bytes) for %s\n", count, bytes,
+                          mpBlockName);
+        return false;
+    }
+    char* header = block + mAlignment - kBlockHeaderSize;
+    Detail::StoreLink(header, 0, reinterpret_cast<uintptr_t>(block));
+    char* chunks = block + mAlignment;
+    std::memset(chunks, 0, size_t(count) * mStride);
+    mBlocks.Push(header, kBlockLinkPosition);
+    for (unsigned i = 0; i < count; ++i) mFreeChunks.Push(chunks + size_t(i) * mStride, mLinkPosition);
+    return true;
+}
+
+void* AtomicAllocator::PopShared() {
+    const int slot = tSlot.Get();
+    if (slot >= 0) {
+        ThreadList& list = mThreadLists[slot];
+        if (void* chunk = list.mpHead) {
+            list.mpHead = reinterpret_cast<void*>(Detail::LoadLink(chunk, mLinkPosition));
+            --list.mCount;
+            Detail::StoreLink(chunk, mLinkPosition, 0);
+            return chunk;
+        }
+    }
+    return mFreeChunks.Pop(mLinkPosition);
+}
+
+void* AtomicAllocator::AllocWithoutUpdatingHighWaterMark(bool bGrowAtOnce) {
+    for (;;) {
+        if (void* chunk = PopShared()) {
+            mUsed.Increment();
+            return chunk;
+        }
+        if (!bGrowAtOnce && mpCallback) {
+            mpCallback(mpCallbackContext);
+            return AllocWithoutUpdatingHighWaterMark(true);
+        }
+        if (!Grow(mGrowthCount)) return nullptr;
+    }
+}
+
+void* AtomicAllocator::Alloc(bool) {
+    void* chunk = AllocWithoutUpdatingHighWaterMark(false);
+    UpdateHighWaterMark();
+    return chunk;
+}
+
+void AtomicAllocator::UpdateHighWaterMark() {
+    unsigned used = mUsed.GetValue();
+    unsigned mark = mHighWaterMark.GetValue();
+    while (mark < used) {
+        if (mHighWaterMark.SetValueConditional(used, mark)) return;
+        used = mUsed.GetValue();
+        mark = mHighWaterMark.GetValue();
+    }
+}
+
+void AtomicAllocator::Free(void* pChunk) {
+    if (!pChunk) return;
+    mUsed.Decrement();
+    const int slot = tSlot.Get();
+    if (slot < 0) {
+        Detail::StoreLink(pChunk, mLinkPosition, 0);
+        mFreeChunks.Push(pChunk, mLinkPosition);
+        return;
+    }
+    ThreadList& list = mThreadLists[slot];
+    Detail::StoreLink(pChunk, mLinkPosition, reinterpret_cast<uintptr_t>(list.mpHead));
+    list.mpHead = pChunk;
+    if (++list.mCount <= kThreadListMax) return;
+    // Half of the list goes back to the shared one: the most recently freed chunks stay here, still warm.
+    void* last = pChunk;
+    for (unsigned i = 1; i < kThreadListMax / 2; ++i)
+        last = reinterpret_cast<void*>(Detail::LoadLink(last, mLinkPosition));
+    void* rest = reinterpret_cast<void*>(Detail::LoadLink(last, mLinkPosition));
+    Detail::StoreLink(last, mLinkPosition, 0);
+    void* restLast = rest;
+    while (void* next = reinterpret_cast<void*>(Detail::LoadLink(restLast, mLinkPosition))) restLast = next;
+    mFreeChunks.PushChain(rest, restLast, mLinkPosition);
+    list.mCount = kThreadListMax / 2;
+}
+
+void AtomicAllocator::FlushMemory() {
+    while (void* header = mBlocks.Pop(kBlockLinkPosition)) {
+        void* block = reinterpret_cast<void*>(Detail::LoadLink(header, 0));
+        mpAllocator->Free(block, 0);
+    }
+    mFreeChunks.Clear();
+    for (ThreadList& list : mThreadLists) list = {nullptr, 0};
+}
+
+}  // namespace Qel::Jobs

@@ -1,0 +1,96 @@
+// A fixed-size chunk allocator whose free list is an AtomicStack and which grows by whole blocks taken from an
+// ICoreAllocator. Allocation and release are a few atomic operations once it has grown; blocks go back to the
+// underlying allocator only in FlushMemory (and the destructor). Any number of threads may allocate and free at
+// once; two threads that find the list empty together may both add a block, and both are kept.
+//
+// In front of the shared list each thread keeps a short list of the chunks it freed, and hands them out again
+// first: a worker that frees the records of the jobs it ran then touches no shared word, and a full list goes
+// back to the shared one in a single swap. Chunks a thread holds count as free; a thread that ends leaves its
+// list to the next thread given the same slot.
+//
+// A block is alignment + count x stride + 8 bytes at the alignment: the 16 bytes just before offset alignment
+// hold its header (the block's start, then the link of the block stack), the chunks begin at offset alignment,
+// one every stride bytes. A new block's chunks are zero; a reused chunk keeps what its last user left in it,
+// except its link word.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/jobs/AtomicStack.h"
+#include "runtime/allocator/ICoreAllocator.h"
+#include "runtime/thread/Atomic.h"
+
+namespace Qel::Jobs {
+
+class AtomicAllocator {
+public:
+    using ExhaustionCallback = void (*)(void* context);
+
+    AtomicAllocator(Allocator::ICoreAllocator* pAllocator, unsigned initialCount, unsigned growthCount,
+                    unsigned chunkSize, unsigned alignment, uintptr_t linkPosition,
+                    ExhaustionCallback pCallback = nullptr, void* pCallbackContext = nullptr);
+    ~AtomicAllocator();
+    AtomicAllocator(const AtomicAllocator&) = delete;
+    AtomicAllocator& operator=(const AtomicAllocator&) = delete;
+
+    // A chunk, or null when the underlying allocator could not supply a block.
+    void* Alloc(bool = false);
+    void* AllocWithoutUpdatingHighWaterMark(bool bGrowAtOnce);
+    void Free(void* pChunk);
+    void UpdateHighWaterMark();
+    unsigned GetHighWaterMark() const { return mHighWaterMark.GetValue(); }
+    unsigned Used() const { return mUsed.GetValue(); }
+
+    // Adds a block of count chunks; false when the underlying allocator refused it.
+    bool Grow(unsigned count);
+    // Returns every block; chunks still handed out become invalid.
+    void FlushMemory();
+    void SetMemoryBlockAllocationTag(const char* pName) { mpBlockName = pName; }
+    // Kept for the interface; no behaviour consults it.
+    void SetAssertOnExhaustion(bool b) { mbAssertOnExhaustion = b; }
+
+    unsigned GetStride() const { return mStride; }
+    unsigned GetAlignment() const { return mAlignment; }
+
+    template <typename T>
+    T* Alloc() {
+        return static_cast<T*>(Alloc(false));
+    }
+    template <typename T>
+    void Free(T* p) {
+        Free(static_cast<void*>(p));
+    }
+
+    // Where a block's header lies: the 16 bytes before the first chunk.
+    static constexpr unsigned kBlockHeaderSize = 16;
+    static constexpr uintptr_t kBlockLinkPosition = 8;
+
+    // Threads that get a list of their own; later threads use the shared list only.
+    static constexpr int kThreadSlots = 64;
+    static constexpr unsigned kThreadListMax = 32;
+
+private:
+    struct alignas(64) ThreadList {
+        void* mpHead;
+        unsigned mCount;
+    };
+
+    void* PopShared();
+
+    AtomicStack mFreeChunks;
+    AtomicStack mBlocks;
+    Allocator::ICoreAllocator* mpAllocator;
+    unsigned mStride;
+    unsigned mAlignment;
+    unsigned mGrowthCount;
+    uintptr_t mLinkPosition;
+    Thread::AtomicInt<unsigned> mHighWaterMark;
+    Thread::AtomicInt<unsigned> mUsed;
+    ExhaustionCallback mpCallback;
+    void* mpCallbackContext;
+    const char* mpBlockName;
+    bool mbAssertOnExhaustion;
+    ThreadList mThreadLists[kThreadSlots];
+};
+
+}  // namespace Qel::Jobs

@@ -1,0 +1,455 @@
+#include "audio/plugins/MixPrimitives.h"
+
+#include <xmmintrin.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "audio/core/Kernels.h"
+#include "audio/core/Mixer.h"
+#include "audio/core/SampleBuffer.h"
+
+namespace Qel::Audio::Core {
+
+namespace {
+
+// 0.707 is the float nearest 0.707, as the engine has it (not 1/sqrt 2).
+const float sFoldDownGains[3] = {1.0f, 0.707f, 0.5f};
+
+// Sub-mix maps: the groups of the Part's table in order, then the identity d0 <- s0 ... d7 <- s7 that every n -> n
+// group uses. Speaker maps: fold-downs to fewer channels only.
+const uint8_t sFoldDownMaps[92] = {
+    0x01, 0x21, 0x01, 0x21, 0x20, 0x20, 0x00, 0x04, 0x00, 0x24, 0x00, 0x44, 0x00, 0x44, 0x00, 0x04, 0x08, 0x0C, 0x00,
+    0x24, 0x08, 0x2C, 0x00, 0x44, 0x68, 0x8C, 0x00, 0x44, 0x68, 0x8C, 0x04, 0x08, 0x10, 0x0C, 0x00, 0x05, 0x00, 0x0C,
+    0x25, 0x28, 0x30, 0x05, 0x00, 0x4C, 0x25, 0x28, 0x70, 0x24, 0x00, 0x6C, 0x48, 0x90, 0xF4, 0x04, 0x00, 0x0C, 0x14,
+    0x08, 0x10, 0x18, 0x05, 0x00, 0x0C, 0x14, 0x25, 0x28, 0x30, 0x38, 0x05, 0x00, 0x4C, 0x54, 0x25, 0x28, 0x70, 0x78,
+    0x24, 0x00, 0x6C, 0x74, 0x48, 0x90, 0x98, 0xBC, 0x00, 0x24, 0x48, 0x6C, 0x90, 0xB4, 0xD8, 0xFC,
+};
+const FoldDownMapper::FoldDownGroup sFoldDownGroups[8][8] = {
+    {{0x54, 0x54}, {0x00, 0x01}, {0xFF, 0xFF}, {0x02, 0x03}, {0xFF, 0xFF}, {0x04, 0x04}, {0xFF, 0xFF}, {0x05, 0x05}},
+    {{0x06, 0x07}, {0x54, 0x55}, {0xFF, 0xFF}, {0x08, 0x09}, {0xFF, 0xFF}, {0x0A, 0x0B}, {0xFF, 0xFF}, {0x0C, 0x0D}},
+    {{0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}},
+    {{0x0E, 0x11}, {0x12, 0x15}, {0xFF, 0xFF}, {0x54, 0x57}, {0xFF, 0xFF}, {0x16, 0x19}, {0xFF, 0xFF}, {0x1A, 0x1D}},
+    {{0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}},
+    {{0x1E, 0x22}, {0x23, 0x28}, {0xFF, 0xFF}, {0x29, 0x2E}, {0xFF, 0xFF}, {0x54, 0x59}, {0xFF, 0xFF}, {0x2F, 0x34}},
+    {{0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}},
+    {{0x35, 0x3B}, {0x3C, 0x43}, {0xFF, 0xFF}, {0x44, 0x4B}, {0xFF, 0xFF}, {0x4C, 0x53}, {0xFF, 0xFF}, {0x54, 0x5B}},
+};
+const uint8_t sFoldDownMapsSpeaker[58] = {
+    0x01, 0x05, 0x01, 0x05, 0x0A, 0x0E, 0x01, 0x0A, 0x25, 0x2E, 0x01, 0x05, 0x09, 0x0E, 0x12,
+    0x01, 0x06, 0x0E, 0x29, 0x26, 0x32, 0x05, 0x00, 0x4C, 0x25, 0x28, 0x70, 0x01, 0x05, 0x09,
+    0x0E, 0x12, 0x16, 0x1A, 0x01, 0x06, 0x0E, 0x16, 0x29, 0x26, 0x32, 0x3A, 0x05, 0x00, 0x4C,
+    0x54, 0x25, 0x28, 0x70, 0x78, 0x24, 0x00, 0x6C, 0x74, 0x48, 0x90, 0x98, 0xBC,
+};
+const FoldDownMapper::FoldDownGroup sFoldDownGroupsSpeaker[8][8] = {
+    {{0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}},
+    {{0x00, 0x01}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}},
+    {{0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}},
+    {{0x02, 0x05}, {0x06, 0x09}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}},
+    {{0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}},
+    {{0x0A, 0x0E}, {0x0F, 0x14}, {0xFF, 0xFF}, {0x15, 0x1A}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}},
+    {{0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}},
+    {{0x1B, 0x21}, {0x22, 0x29}, {0xFF, 0xFF}, {0x2A, 0x31}, {0xFF, 0xFF}, {0x32, 0x39}, {0xFF, 0xFF}, {0xFF, 0xFF}},
+};
+
+bool Aligned16(const void* p) {
+    return (reinterpret_cast<uintptr_t>(p) & 15u) == 0;
+}
+
+// out = s0 g0 + s1 g1 + ..., added in entry order, four samples per step. N entries unrolled, so the gains stay in
+// registers.
+template <int N>
+void SumEntriesN(float* out, const float* const* sources, const float* gains, int count) {
+    __m128 g[N];
+    for (int j = 0; j < N; ++j) g[j] = _mm_set1_ps(gains[j]);
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        __m128 acc = _mm_mul_ps(_mm_loadu_ps(sources[0] + k), g[0]);
+        for (int j = 1; j < N; ++j) acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(sources[j] + k), g[j]));
+        _mm_storeu_ps(out + k, acc);
+    }
+    for (; k < count; ++k) {
+        float acc = sources[0][k] * gains[0];
+        for (int j = 1; j < N; ++j) acc = acc + sources[j][k] * gains[j];
+        out[k] = acc;
+    }
+}
+
+void SumEntries(float* out, const float* const* sources, const float* gains, int n, int count) {
+    switch (n) {
+        case 1:
+            return SumEntriesN<1>(out, sources, gains, count);
+        case 2:
+            return SumEntriesN<2>(out, sources, gains, count);
+        case 3:
+            return SumEntriesN<3>(out, sources, gains, count);
+        case 4:
+            return SumEntriesN<4>(out, sources, gains, count);
+        case 5:
+            return SumEntriesN<5>(out, sources, gains, count);
+        case 6:
+            return SumEntriesN<6>(out, sources, gains, count);
+        case 7:
+            return SumEntriesN<7>(out, sources, gains, count);
+        default:
+            return SumEntriesN<8>(out, sources, gains, count);
+    }
+}
+
+}  // namespace
+
+void CopyWithGain(float* out, const float* in, float gain, int count) {
+    if (count > 0 && (count & 15) == 0 && Aligned16(out) && Aligned16(in))
+        CopyWithGainOptimizedImplementation(out, in, gain, count);
+    else if (count > 0)
+        CopyWithGainImplementation(out, in, gain, static_cast<uint32_t>(count));
+}
+
+void CopyWithGain(int16_t* out, const int16_t* in, float gain, int count) {
+    for (int i = 0; i < count; ++i)
+        out[i] = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(SaturatingTruncate(in[i] * gain))));
+}
+
+void CopyWithGainRamp(float* out, const float* in, float start, float step, int count) {
+    if (step == 0.0f) {
+        CopyWithGain(out, in, start, count);
+        return;
+    }
+    // Sample i of the ramp takes start + i x step.
+    const int ramp = count < kRampSamples ? count : kRampSamples;
+    int i = 0;
+    const __m128 s4 = _mm_set1_ps(start), d4 = _mm_set1_ps(step);
+    __m128 index = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+    for (; i + 4 <= ramp; i += 4) {
+        _mm_storeu_ps(out + i, _mm_mul_ps(_mm_loadu_ps(in + i), _mm_add_ps(s4, _mm_mul_ps(index, d4))));
+        index = _mm_add_ps(index, _mm_set1_ps(4.0f));
+    }
+    for (; i < ramp; ++i) out[i] = in[i] * (start + static_cast<float>(i) * step);
+    if (count > kRampSamples)
+        CopyWithGain(out + kRampSamples, in + kRampSamples, start + kRampSamples * step, count - kRampSamples);
+}
+
+void CopyWithGainRamp(int16_t* out, const int16_t* in, float start, float end, int rampLength, int count) {
+    const float step = rampLength > 1 ? (end - start) / static_cast<float>(rampLength - 1) : 0.0f;
+    float g = start;
+    const int ramp = count < rampLength ? count : rampLength;
+    for (int i = 0; i < ramp; ++i) {
+        out[i] = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(SaturatingTruncate(in[i] * g))));
+        g += step;
+    }
+    if (count > rampLength) CopyWithGain(out + rampLength, in + rampLength, end, count - rampLength);
+}
+
+void MixWithGain(float* mix, const float* in, float gain, int count) {
+    if (count > 0 && (count & 15) == 0 && Aligned16(mix) && Aligned16(in))
+        MixWithGainOptimizedImplementation(mix, in, gain, static_cast<uint32_t>(count));
+    else if (count > 0)
+        MixWithGainImplementation(mix, in, gain, static_cast<uint32_t>(count));
+}
+
+void MixWithGainRamp(float* mix, const float* in, float start, float step, int count) {
+    if (step == 0.0f) {
+        MixWithGain(mix, in, start, count);
+        return;
+    }
+    const int ramp = count < kRampSamples ? count : kRampSamples;
+    int i = 0;
+    const __m128 s4 = _mm_set1_ps(start), d4 = _mm_set1_ps(step);
+    __m128 index = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+    for (; i + 4 <= ramp; i += 4) {
+        const __m128 g = _mm_add_ps(s4, _mm_mul_ps(index, d4));
+        _mm_storeu_ps(mix + i, _mm_add_ps(_mm_loadu_ps(mix + i), _mm_mul_ps(_mm_loadu_ps(in + i), g)));
+        index = _mm_add_ps(index, _mm_set1_ps(4.0f));
+    }
+    for (; i < ramp; ++i) mix[i] = mix[i] + in[i] * (start + static_cast<float>(i) * step);
+    if (count > kRampSamples)
+        MixWithGain(mix + kRampSamples, in + kRampSamples, start + kRampSamples * step, count - kRampSamples);
+}
+
+void ScaleSamples(float* data, float gain, int count) {
+    if (count <= 0) return;
+    if ((count & 15) == 0 && Aligned16(data))
+        ScaleSamplesOptimizedImplementation(data, gain, count);
+    else
+        ScaleSamplesImplementation(data, gain, count);
+}
+
+void ClipFloats(float* data, float minimum, float maximum, int count) {
+    ClipFloatsImplementation(data, minimum, maximum, count);
+}
+
+void FloatsTo16(short* out, const float* in, int count) {
+    FloatsTo16Implementation(out, in, count);
+}
+
+float FoldDownMapper::GetFoldDownGain(unsigned index) {
+    return sFoldDownGains[index];
+}
+
+FoldDownMapper::FoldDownGroup FoldDownMapper::GetFoldDownSubMixGroup(unsigned s, unsigned d) {
+    if (s < 1 || s > 8 || d < 1 || d > 8) return {0xFF, 0xFF};
+    return sFoldDownGroups[s - 1][d - 1];
+}
+
+FoldDownMapper::FoldDownGroup FoldDownMapper::GetFoldDownSpeakerGroup(unsigned s, unsigned d) {
+    if (s < 1 || s > 8 || d < 1 || d > 8) return {0xFF, 0xFF};
+    return sFoldDownGroupsSpeaker[s - 1][d - 1];
+}
+
+const uint8_t* FoldDownMapper::GetFoldDownSubMixMap() {
+    return sFoldDownMaps;
+}
+
+const uint8_t* FoldDownMapper::GetFoldDownSpeakerMap() {
+    return sFoldDownMapsSpeaker;
+}
+
+void FoldDownMapper::Fold(float* const* destination, const float* const* source, float gain, unsigned destinationCount,
+                          int count, FoldDownGroup group, const uint8_t* map) {
+    // Each destination sums its entries in map order, the first one written and the others added: the same
+    // operations per sample as one pass per entry, in one pass per destination over blocks of 64 samples.
+    bool written[8] = {};
+    if (group.IsValid()) {
+        for (unsigned d = 0; d < 8; ++d) {
+            const float* sources[8];
+            float gains[8];
+            int n = 0;
+            for (unsigned e = group.mFirst; e <= group.mLast && n < 8; ++e) {
+                if ((map[e] >> 5) != d) continue;
+                sources[n] = source[(map[e] >> 2) & 7u];
+                gains[n] = gain * sFoldDownGains[map[e] & 3u];
+                ++n;
+            }
+            if (n == 0) continue;
+            written[d] = true;
+            SumEntries(destination[d], sources, gains, n, count);
+        }
+    }
+    for (unsigned d = 0; d < destinationCount && d < 8; ++d)
+        if (!written[d]) std::memset(destination[d], 0, size_t(count) * sizeof(float));
+}
+
+bool IsStandardLayout(unsigned n) {
+    return n == 1 || n == 2 || n == 4 || n == 6 || n == 8;
+}
+
+void ReChannelGainWrite(float* const* destination, const float* const* source, float gain, unsigned d, unsigned s,
+                        int count) {
+    if (IsStandardLayout(s) && IsStandardLayout(d)) {
+        FoldDownMapper::Fold(destination, source, gain, d, count, FoldDownMapper::GetFoldDownSubMixGroup(s, d),
+                             sFoldDownMaps);
+        return;
+    }
+    if (s < d) {
+        for (unsigned i = 0; i < s; ++i) CopyWithGain(destination[i], source[i], gain, count);
+        for (unsigned i = s; i < d; ++i) std::memset(destination[i], 0, size_t(count) * sizeof(float));
+    } else {
+        for (unsigned i = 0; i < d; ++i) CopyWithGain(destination[i], source[i], gain, count);
+    }
+}
+
+void ReChannelGainMix(float* const* destination, const float* const* source, float gain, unsigned d, unsigned s,
+                      int count) {
+    const FoldDownMapper::FoldDownGroup group = FoldDownMapper::GetFoldDownSubMixGroup(s, d);
+    if (!group.IsValid()) return;
+    for (unsigned e = group.mFirst; e <= group.mLast; ++e) {
+        const uint8_t entry = sFoldDownMaps[e];
+        MixWithGain(destination[entry >> 5], source[(entry >> 2) & 7u], gain * sFoldDownGains[entry & 3u], count);
+    }
+}
+
+void ReChannelGainMixRamp(float* const* destination, const float* const* source, float endGain, float startGain,
+                          unsigned d, unsigned s, int count) {
+    const FoldDownMapper::FoldDownGroup group = FoldDownMapper::GetFoldDownSubMixGroup(s, d);
+    if (!group.IsValid()) return;
+    for (unsigned e = group.mFirst; e <= group.mLast; ++e) {
+        const uint8_t entry = sFoldDownMaps[e];
+        const float g = sFoldDownGains[entry & 3u];
+        MixWithGainRamp(destination[entry >> 5], source[(entry >> 2) & 7u], startGain * g,
+                        (endGain - startGain) / kRampSamples * g, count);
+    }
+}
+
+void SpeakerFoldDown(float* const* destination, const float* const* source, unsigned s, unsigned d) {
+    if (d >= s) return;
+    if (!(d == 1 || d == 2 || d == 4 || d == 6) || !(s == 2 || s == 4 || s == 6 || s == 8)) return;
+    FoldDownMapper::Fold(destination, source, 1.0f, d, Mixer::kFrameSamples,
+                         FoldDownMapper::GetFoldDownSpeakerGroup(s, d), sFoldDownMapsSpeaker);
+}
+
+namespace {
+
+template <typename Curve>
+int FadeVector(float* out, int count, float start, float end, int position, int length, Curve curve) {
+    for (int i = 0; i < count; ++i) {
+        const int p = position + i;
+        if (p < 0)
+            out[i] = start;
+        else if (p <= length - 1)
+            out[i] = curve(p + 1);
+        else
+            out[i] = end;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int GainVectorLinearAmplitude(float* out, int count, float s, float t, int position, int length) {
+    const float step = (t - s) / static_cast<float>(length);
+    return FadeVector(out, count, s, t, position, length, [&](int k) { return s + static_cast<float>(k) * step; });
+}
+
+int GainVectorLinearPower(float* out, int count, float s, float t, int position, int length) {
+    const float root = std::sqrt(static_cast<float>(length));
+    return FadeVector(out, count, s, t, position, length, [&](int k) {
+        if (t >= s) return s + std::sqrt(static_cast<float>(k)) * (t - s) / root;
+        return t - std::sqrt(static_cast<float>(length - k)) * (t - s) / root;
+    });
+}
+
+int GainVectorSine(float* out, int count, float s, float t, int position, int length) {
+    const float w = 3.14159265f / (2.0f * static_cast<float>(length));
+    return FadeVector(out, count, s, t, position, length, [&](int k) {
+        if (t >= s) return s + std::sin(static_cast<float>(k) * w) * (t - s);
+        return t - std::sin(static_cast<float>(length - k) * w) * (t - s);
+    });
+}
+
+void DeClick(SampleBuffer* buffer, float* declick, unsigned channels, int) {
+    for (unsigned c = 0; c < channels; ++c) {
+        float* x = buffer->LockChannel(c);
+        const float d = declick[c];
+        for (int j = 0; j < 16; ++j) x[j] += d * static_cast<float>(16 - j) / 17.0f;
+        buffer->UnlockChannel(c);
+        declick[c] = 0.0f;
+    }
+}
+
+void LinearInterpolate(int count, const float* in, float* out, uint32_t& index, uint32_t& position,
+                       uint32_t increment) {
+    uint32_t i = index;
+    uint32_t f = position >> 16;
+    auto one = [&](int k) {
+        const float a = in[i];
+        out[k] = a + (in[i + 1] - a) * (static_cast<float>(f) * kFractionWeight);
+        const uint32_t next = f + increment;
+        i += next >> 16;
+        f = next & 0xFFFFu;
+    };
+    const int blocks = count & 0xFFF8;
+    int k = 0;
+    for (; k < blocks; k += 8) {
+        one(k);
+        one(k + 1);
+        one(k + 2);
+        one(k + 3);
+        one(k + 4);
+        one(k + 5);
+        one(k + 6);
+        one(k + 7);
+    }
+    for (; k < count; ++k) one(k);
+    index = i;
+    position = f << 16;
+}
+
+void CubicInterpolate(int count, const float* in, float* out, uint32_t& index, uint32_t& position, uint32_t increment) {
+    uint32_t i = index;
+    uint32_t f = position >> 16;
+    auto one = [&](int k) {
+        const float xm = in[static_cast<int64_t>(i) - 1], x0 = in[i], x1 = in[i + 1], x2 = in[i + 2];
+        const float t = static_cast<float>(f) * kFractionWeight;
+        out[k] = ((((x0 - x1) * 3.0f - xm + x2) * 0.5f * t + (2.0f * xm - 5.0f * x0 + 4.0f * x1 - x2) * 0.5f) * t +
+                  (x1 - xm) * 0.5f) *
+                     t +
+                 x0;
+        const uint32_t next = f + increment;
+        i += next >> 16;
+        f = next & 0xFFFFu;
+    };
+    const int blocks = count & ~3;
+    int k = 0;
+    for (; k < blocks; k += 4) {
+        one(k);
+        one(k + 1);
+        one(k + 2);
+        one(k + 3);
+    }
+    for (; k < count; ++k) one(k);
+    index = i;
+    position = f << 16;
+}
+
+void ResampleChannel(const float* source, float* output, float* scratch, float* history, unsigned channel,
+                     unsigned channelCount, int sourceCount, int outputCount, unsigned historyStride,
+                     uint8_t& historyCount, uint8_t startOffset, uint32_t increment, uint32_t& fraction, bool linear) {
+    float* h = history + channel * historyStride;
+    const int hc = historyCount;
+    std::memcpy(scratch, h, size_t(hc) * sizeof(float));
+    std::memcpy(scratch + hc, source, size_t(sourceCount) * sizeof(float));
+    const int total = hc + sourceCount;
+    uint32_t index = 0;
+    uint32_t position = fraction << 16;
+    if (linear)
+        LinearInterpolate(outputCount, scratch + startOffset, output, index, position, increment);
+    else
+        CubicInterpolate(outputCount, scratch + startOffset, output, index, position, increment);
+    // The history has room for historyStride samples: a pass that leaves more keeps the newest.
+    int keep = total - static_cast<int>(index);
+    if (keep < 0) keep = 0;
+    int from = static_cast<int>(index);
+    if (keep > static_cast<int>(historyStride)) {
+        from += keep - static_cast<int>(historyStride);
+        keep = static_cast<int>(historyStride);
+    }
+    std::memmove(h, scratch + from, size_t(keep) * sizeof(float));
+    if (channel == channelCount - 1) {
+        historyCount = static_cast<uint8_t>(keep);
+        fraction = position >> 16;
+    }
+}
+
+uint32_t GetResampleIncrement(float ratio, float* clampedRatio) {
+    const int inc = FToI::Round(ratio * 65536.0f);
+    if (inc > static_cast<int>(kMaxIncrement)) {
+        if (clampedRatio) *clampedRatio = 4.0f;
+        return kMaxIncrement;
+    }
+    if (clampedRatio) *clampedRatio = ratio;
+    return static_cast<uint32_t>(inc < 0 ? 0 : inc);
+}
+
+int GetOutputSamples(int total, int extra, uint32_t fraction, uint32_t increment) {
+    const int span = total - extra + 1;
+    if (span <= 0) return 0;
+    if (increment == 0) return 8192;
+    return static_cast<int>(((static_cast<uint32_t>(span) << 16) - fraction - 1u) / increment);
+}
+
+void GetFilterParams(float inputRate, float outputRate, float pitch, float* cutoff, bool* upsampling, float limit) {
+    const bool up = inputRate * pitch < outputRate;
+    float half, filterRate;
+    if (up) {
+        half = inputRate * pitch / 2.0f;
+        filterRate = outputRate;
+    } else {
+        half = outputRate / (2.0f * pitch);
+        filterRate = inputRate;
+    }
+    float c = half / 1.5f;
+    if (c > limit) c = limit;
+    c = Iir2::NormalizedFrequency(c, filterRate);
+    if (c < 0.003141593f) c = 0.003141593f;
+    *cutoff = c;
+    *upsampling = up;
+}
+
+void ApplyLPF(Mixer* mixer, unsigned channels, Iir2* filters, const Iir2Coefficients* coefficients, unsigned count) {
+    for (unsigned c = 0; c < channels; ++c)
+        filters[c].Filter(mixer->GetDstSampleBuffer()->LockChannel(c), mixer->GetSrcSampleBuffer()->LockChannel(c),
+                          *coefficients, static_cast<int>(count));
+    mixer->SwapBuffers();
+}
+
+}  // namespace Qel::Audio::Core

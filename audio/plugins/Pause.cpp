@@ -1,0 +1,79 @@
+#include "audio/plugins/Pause.h"
+
+#include "audio/core/System.h"
+#include "audio/core/Voice.h"
+
+namespace Qel::Audio::Core {
+
+namespace {
+const PlugInModule kModule = {0, &Pause::PreProcess, &Pause::Process};
+const ChannelMapPair kMaps[] = {{kChannelMapAny, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};
+ParameterDescRunTime sParams[] = {{kParameterDirectionInput, kParameterTypeInt, 0, Param(0.0), 0.0, 1.0, 0}};
+PlugInDescRunTime sDesc = {
+    "Pause", &Pause::GetSize, &Pause::CreateInstance, &kModule, kMaps, sParams, nullptr, nullptr, 0, nullptr,
+    {},      MakeId("Pau0"),  kPlugInTypeTimeBase,    0,        1,     0,       0,       0,       0, 0};
+}  // namespace
+
+PlugInDescRunTime* Pause::GetPlugInDescRunTime() {
+    return &sDesc;
+}
+
+uint32_t Pause::GetSize(const PlugInConfig1*) {
+    return sizeof(Pause);
+}
+
+bool Pause::CreateInstance(PlugIn* memory, const Param*) {
+    Pause* p = InitializeWith(PlugInMemory<Pause>(memory), &Pause::mAttributes, nullptr, nullptr);
+    p->mLastState = kPauseStatePlaying;
+    p->mbTimerAdded = 0;
+    p->SetAttributeEvent(static_cast<PlugIn::AttributeCallback>(&Pause::AttributeCallback));
+    if (p->GetSystem()->AddTimer(&p->mTimer, &TimerCallback, p, "Pause", kTimerStagePreCommands, kTimerHidden) < 0)
+        return false;
+    p->mbTimerAdded = 1;
+    p->SetPauseTimerHandle(&p->mTimer);
+    return true;
+}
+
+void Pause::AttributeCallback(int index, Param* value) {
+    if (index != 0) return;
+    if (value->GetInt() == 1) {
+        SetVoicePauseState(kPauseStatePausing);
+        mLastState = GetVoice()->GetPauseState();
+    }
+    GetSystem()->UnpauseTimer(&mTimer);
+}
+
+void Pause::TimerCallback(void* context, float) {
+    auto* p = static_cast<Pause*>(context);
+    Voice* voice = p->GetVoice();
+    if (voice->IsExpelled()) return;
+    const int v = p->GetAttributeInt(0);
+    const uint8_t last = p->mLastState;
+    if ((v == 0 && last == kPauseStatePlaying) || (v == 1 && last == kPauseStatePaused)) {
+        p->GetSystem()->PauseTimer(&p->mTimer);
+        return;
+    }
+    const PauseState now = voice->GetPauseState();
+    if (v == 0)
+        p->SetVoicePauseState(now == kPauseStateResuming ? kPauseStatePlaying : kPauseStateResuming);
+    else
+        p->SetVoicePauseState(now == kPauseStatePausing ? kPauseStatePaused : kPauseStatePausing);
+    p->mLastState = voice->GetPauseState();
+}
+
+int Pause::PreProcess(PlugIn*, Mixer*, bool, int requested) {
+    return requested;
+}
+
+int Pause::Process(PlugIn*, Mixer*, bool) {
+    return 1;
+}
+
+void Pause::ReleaseEvent() {
+    if (!mbTimerAdded) return;
+    SetPauseTimerHandle(nullptr);
+    GetSystem()->RemoveTimer(&mTimer);
+    mbTimerAdded = 0;
+}
+
+}  // namespace Qel::Audio::Core

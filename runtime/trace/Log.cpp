@@ -1,0 +1,96 @@
+#include "runtime/trace/Log.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "runtime/stdc/Sprintf.h"
+
+namespace Qel::Log {
+
+namespace {
+
+constexpr size_t kCapacity = 4096;
+constexpr char kErrorPrefix[] = "ERROR:  ";
+constexpr size_t kErrorPrefixLength = sizeof kErrorPrefix - 1;
+
+// The sink and the lock that keeps one call's text whole. Constant-initialised: logging works from static
+// initialisers and destructors alike.
+std::mutex& sinkLock() {
+    static std::mutex s_lock;
+    return s_lock;
+}
+SinkEntry s_sink;
+
+void deliver(const char* text, size_t length) {
+    std::lock_guard<std::mutex> guard(sinkLock());
+    if (s_sink.sink) {
+        s_sink.sink(s_sink.context, text, length);
+        return;
+    }
+    std::fwrite(text, 1, length, stdout);
+    std::fflush(stdout);
+}
+
+// Formats into buffer and ends the text with a newline; the length of the text.
+size_t format(char* buffer, size_t capacity, const char* pattern, va_list arguments) {
+    const int n = Qel::StdC::Vsnprintf(buffer, uint32_t(capacity - 1), pattern ? pattern : "", arguments);
+    size_t length = n < 0 ? 0 : size_t(n) < capacity - 2 ? size_t(n) : capacity - 2;
+    buffer[length] = 0;
+    if (length == 0 || buffer[length - 1] != '\n') {
+        buffer[length++] = '\n';
+        buffer[length] = 0;
+    }
+    return length;
+}
+
+}  // namespace
+
+void ErrorV(const char* pattern, va_list arguments) {
+    char text[kCapacity];
+    const size_t length = format(text, sizeof text, pattern, arguments);
+    // Every line gets the prefix; the prefixed text is cut to the same capacity.
+    char lines[kCapacity + kErrorPrefixLength];
+    size_t out = 0;
+    bool lineStart = true;
+    for (size_t i = 0; i < length && out + kErrorPrefixLength + 2 < sizeof lines; ++i) {
+        if (lineStart) {
+            std::memcpy(lines + out, kErrorPrefix, kErrorPrefixLength);
+            out += kErrorPrefixLength;
+        }
+        lines[out++] = text[i];
+        lineStart = text[i] == '\n';
+    }
+    if (lines[out - 1] != '\n') lines[out++] = '\n';
+    lines[out] = 0;
+    deliver(lines, out);
+}
+
+void Error(const char* pattern, ...) {
+    va_list arguments;
+    va_start(arguments, pattern);
+    ErrorV(pattern, arguments);
+    va_end(arguments);
+}
+
+void NoteV(const char* pattern, va_list arguments) {
+    char text[kCapacity];
+    const size_t length = format(text, sizeof text, pattern, arguments);
+    deliver(text, length);
+}
+
+void Note(const char* pattern, ...) {
+    va_list arguments;
+    va_start(arguments, pattern);
+    NoteV(pattern, arguments);
+    va_end(arguments);
+}
+
+SinkEntry SetSink(SinkEntry entry) {
+    std::lock_guard<std::mutex> guard(sinkLock());
+    const SinkEntry previous = s_sink;
+    s_sink = entry;
+    return previous;
+}
+
+}  // namespace Qel::Log
