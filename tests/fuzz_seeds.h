@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/trace/Log.h"
+
 using QvFuzzSeedList = std::vector<std::vector<uint8_t>>;
 
 // Defined by a target that has seeds (the declaration is weak: a target without them leaves it out).
@@ -21,6 +23,13 @@ namespace qv_fuzz {
 // Writes the target's seeds into $QV_FUZZ_SEEDS_DIR when it is set. The default LLVMFuzzerInitialize calls it; a
 // target with an initializer of its own calls it there.
 void writeSeeds();
+
+// Sends the log nowhere for the rest of the run. For targets whose inputs are refused by the thousand, each with
+// its line: the run would spend its time writing them. What a run must show still shows, since the sanitizers and
+// libFuzzer write their reports to standard error themselves.
+inline void discardLog() {
+    Qel::Log::SetSink({[](void*, const char*, size_t) {}, nullptr});
+}
 
 inline std::vector<uint8_t> bytes(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());

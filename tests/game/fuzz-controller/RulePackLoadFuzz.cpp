@@ -43,8 +43,8 @@ void setUp() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Refusals log a line each; keep the run quiet.
-    std::freopen("/dev/null", "w", stderr);
+    // Every refused pack logs its line.
+    qv_fuzz::discardLog();
     qv_fuzz::writeSeeds();
     return 0;
 }

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "content/rules/RulesPackWriter.h"
@@ -12,8 +11,8 @@
 #include "tests/fuzz_seeds.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Refusals log a line each; keep the run quiet.
-    std::freopen("/dev/null", "w", stderr);
+    // Every refused pack logs its line.
+    qv_fuzz::discardLog();
     qv_fuzz::writeSeeds();
     return 0;
 }

@@ -48,6 +48,13 @@ std::vector<uint8_t> Shaped(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Nearly every input is refused, each with its line: a megabyte a second otherwise.
+    qv_fuzz::discardLog();
+    qv_fuzz::writeSeeds();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> file(data, data + size);
     if (size && (data[0] & 1)) file = Shaped(data + 1, size - 1);
