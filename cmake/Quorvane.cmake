@@ -160,7 +160,9 @@ endfunction()
 #   test "<folder>.fuzz.<name>". In every other build it links a small driver that feeds it a fixed set of
 #   seeded random inputs, so the target is compiled and exercised by the ordinary test pass too.
 #   SEEDS <folder>: inputs to start from. libFuzzer reads the folder beside its own corpus (and never writes
-#   there); the driver runs every file of it first and mutates them.
+#   there); the driver runs every file of it first and mutates them. A target may also make its seeds in code
+#   (QvFuzzSeeds, tests/fuzz_seeds.h): the driver runs them too, and a libFuzzer run writes them into
+#   build/fuzz-seeds/<name> first and reads them from there.
 option(QV_FUZZ "Build the fuzz targets with libFuzzer (needs clang)" OFF)
 set(QV_FUZZ_MAX_SECONDS 12 CACHE STRING "The longest a fuzz target runs in the test pass, in seconds")
 if(QV_FUZZ AND NOT TARGET fuzzers)
@@ -180,16 +182,19 @@ function(qv_fuzz name)
     set(ARG_SECONDS ${QV_FUZZ_MAX_SECONDS})
   endif()
   if(QV_FUZZ)
-    add_executable(${name} ${ARG_SOURCES})
+    add_executable(${name} ${ARG_SOURCES} ${QV_ROOT}/tests/fuzz_seeds.cpp)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzzers ${name})
     set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
-    file(MAKE_DIRECTORY ${corpus})
+    set(written ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})
+    file(MAKE_DIRECTORY ${corpus} ${written})
     add_test(NAME ${ARG_FOLDER}.fuzz.${name}
-             COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 -timeout=10 ${corpus} ${ARG_SEEDS})
+             COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 -timeout=10 ${corpus} ${written}
+                     ${ARG_SEEDS})
   else()
-    add_executable(${name} ${ARG_SOURCES} ${QV_ROOT}/tests/fuzz_driver.cpp)
+    set(written "")
+    add_executable(${name} ${ARG_SOURCES} ${QV_ROOT}/tests/fuzz_driver.cpp ${QV_ROOT}/tests/fuzz_seeds.cpp)
     add_test(NAME ${ARG_FOLDER}.fuzz.${name} COMMAND ${name} --runs 2000 ${seed_files})
   endif()
   target_include_directories(${name} PRIVATE ${QV_ROOT})
@@ -201,7 +206,7 @@ function(qv_fuzz name)
     set(cost ${ARG_SECONDS})
   endif()
   set_tests_properties(${ARG_FOLDER}.fuzz.${name} PROPERTIES LABELS "${ARG_FOLDER};fuzz" TIMEOUT 600 COST ${cost}
-                       ENVIRONMENT "QV_SOURCE_DIR=${QV_ROOT};QV_BINARY_DIR=${CMAKE_BINARY_DIR}")
+                       ENVIRONMENT "QV_SOURCE_DIR=${QV_ROOT};QV_BINARY_DIR=${CMAKE_BINARY_DIR};QV_FUZZ_SEEDS_DIR=${written}")
 endfunction()
 
 # qv_write_built_sources(<file>): writes every C and C++ source of every target configured in the tree, one

@@ -1,5 +1,6 @@
-// Runs a fuzz target outside libFuzzer: the files named on the command line, then a fixed number of seeded
-// random inputs (random bytes, and random truncations and byte flips of the files). Same inputs every run.
+// Runs a fuzz target outside libFuzzer: the files named on the command line and the target's own seeds, then a
+// fixed number of seeded random inputs (random bytes, and random truncations and byte flips of the files). Same inputs
+// every run.
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/fuzz_seeds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
@@ -28,6 +31,11 @@ int main(int argc, char** argv) {
             return 2;
         }
         seeds.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    if (QvFuzzSeeds) {
+        QvFuzzSeedList own;
+        QvFuzzSeeds(own);
+        seeds.insert(seeds.end(), own.begin(), own.end());
     }
     for (const auto& s : seeds) LLVMFuzzerTestOneInput(s.data(), s.size());
 

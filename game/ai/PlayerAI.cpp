@@ -71,7 +71,7 @@ int32_t Player::aiCheckTradeForGetOutOFJailCard() {
     }
     if (candidate < 0 || candidate <= m_aiJailCardAskedPlayer) return ActionNone;
     int32_t d = g.m_numMoneyDenominations > 0 && g.m_moneyDenominations ? g.m_moneyDenominations[0] : 1;
-    int32_t price = g.getContentRuleSetConstant(RuleConstJailCardTradePrice) * d;
+    int32_t price = saturateMoney(int64_t(g.getContentRuleSetConstant(RuleConstJailCardTradePrice)) * d);
     if (!canAfford(price)) return ActionNone;
 
     m_aiJailCardAskedPlayer = candidate;
@@ -283,7 +283,7 @@ int32_t Player::aiSellAndMortgage(long target, uint8_t keep) {
 
 int32_t Player::aiGetMinCashReserve() {
     long level = m_aiLevelCurrent;
-    int32_t r = static_cast<int32_t>(static_cast<int64_t>(aiCostPerTurn()) * m_game->getAIData(40, level) / 100);
+    int32_t r = saturateMoney(static_cast<int64_t>(aiCostPerTurn()) * m_game->getAIData(40, level) / 100);
     r = std::max(r, aiNextMovesEstimatedCost());
     return std::max(r, m_game->getAIData(41, level));
 }
@@ -294,14 +294,14 @@ int32_t Player::aiCostPerTurn() {
     for (int16_t s = 0; s < kNumSquares; ++s) {
         int16_t owner = g.m_propertyOwner[s];
         if (owner < 0 || owner == m_id) continue;
-        int32_t rent = g.getEstimatedPropertyRent(s, g.getPropertyHouses(s));
+        int64_t rent = g.getEstimatedPropertyRent(s, g.getPropertyHouses(s));
         if (g.getPropertyGroupID(s) == kUtilityGroup) rent *= 7;
         sum += rent;
     }
-    sum += computeIncomeTax(1) + g.m_creditCardDebtAmount;
+    sum += int64_t(computeIncomeTax(1)) + g.m_creditCardDebtAmount;
     if (g.m_freeParkingMoneySetting != kFreeParkingTaxes && g.m_freeParkingMoneySetting != kFreeParkingTaxesAndCards)
         sum -= g.m_freeParkingMoney;
-    return static_cast<int32_t>(sum / 40 - g.m_moneyForPassingGo / 6);
+    return saturateMoney(sum / 40 - g.m_moneyForPassingGo / 6);
 }
 
 int32_t Player::aiNextMovesEstimatedCost() {
@@ -327,5 +327,5 @@ int32_t Player::aiNextMovesEstimatedCost() {
         }
         if (s != 0 && s < m_position) sum -= w * g.m_moneyForPassingGo;
     }
-    return static_cast<int32_t>(sum / 36);  // divided by 36 though the weights add up to 57: kept as tuned
+    return saturateMoney(sum / 36);  // divided by 36 though the weights add up to 57: kept as tuned
 }

@@ -11,12 +11,12 @@
 namespace {
 
 int32_t percentOf(int32_t value, int32_t pct) {
-    return static_cast<int32_t>(static_cast<int64_t>(value) * pct / 100);
+    return saturateMoney(static_cast<int64_t>(value) * pct / 100);
 }
 
 int32_t moneyStep(const Game& g) {
     int32_t d = g.m_numMoneyDenominations > 0 && g.m_moneyDenominations ? g.m_moneyDenominations[0] : 1;
-    int32_t s = g.getContentRuleSetConstant(RuleConstTradeMoneyStep) * d;
+    int32_t s = saturateMoney(int64_t(g.getContentRuleSetConstant(RuleConstTradeMoneyStep)) * d);
     return s > 0 ? s : 1;
 }
 
@@ -67,18 +67,19 @@ int32_t Player::aiAskApproveTrade() {
         }
     }
     int32_t M = g.getTradeMoney();
-    int32_t pays = side == 0 ? M : -M;
-    if (!refused && row(34) != 0 && other->m_isHuman && pays > 0 && !canAfford(aiGetMinCashReserve() + pays))
+    int32_t pays = saturateMoney(side == 0 ? int64_t(M) : -int64_t(M));
+    if (!refused && row(34) != 0 && other->m_isHuman && pays > 0 &&
+        !canAfford(saturateMoney(int64_t(aiGetMinCashReserve()) + pays)))
         refused = true;
     if (!refused && row(33) != 0 && theirsGiven == 0 && mineGiven > 0 &&
         g.numberOfPropertiesOwnedByPlayer(otherId) >= 2 * g.numberOfPropertiesOwnedByPlayer(m_id))
         refused = true;
 
     int32_t diff = aiComputeTradeValues();
-    int32_t tolerance = std::min({2 * m_aiTradeValue[0], 2 * m_aiTradeValue[1], row(1)});
+    int64_t tolerance = std::min({2 * int64_t(m_aiTradeValue[0]), 2 * int64_t(m_aiTradeValue[1]), int64_t(row(1))});
     int16_t otherSide = static_cast<int16_t>(1 - side);
     int32_t answer = ActionTradeRejected;
-    if (!refused && m_aiTradeValue[otherSide] >= m_aiTradeMinValue && (diff > 0 || std::abs(diff) < tolerance))
+    if (!refused && m_aiTradeValue[otherSide] >= m_aiTradeMinValue && (diff > 0 || -int64_t(diff) < tolerance))
         answer = ActionTradeAccepted;
 
     if (answer == ActionTradeRejected && !m_aiCounterOfferMade && !refused) {
@@ -115,31 +116,33 @@ int32_t Player::aiAddTradeMoney(uint8_t generous) {
     aiComputeTradeValues();
     int16_t otherSide = static_cast<int16_t>(1 - side);
     Player* other = g.getPlayer(g.getTradePlayerID(otherSide));
-    int32_t mine = m_aiTradeValue[side];
-    int32_t target = percentOf(m_aiTradeValue[otherSide], row(28));
-    int32_t amount = 0;
+    // In 64 bits: the values may be near the limit of cash, and their differences twice that.
+    const int64_t mine = m_aiTradeValue[side];
+    const int64_t target = percentOf(m_aiTradeValue[otherSide], row(28));
+    const int64_t step = S;
+    int64_t amount = 0;
     if (mine < target) {
-        int32_t e = (target - mine) >> 1;
+        int64_t e = (target - mine) >> 1;
         if (generous) e *= 2;
-        int32_t m = S * ((e + S / 2) / S);
+        int64_t m = step * ((e + step / 2) / step);
         long otherLevel = other->m_aiLevelCurrent;
         int32_t pct = m_game->getAIData(23, otherLevel) + m_game->getAIData(24, otherLevel);
-        int32_t limit = S * ((S + percentOf(target, pct) - mine - 1) / S);
+        int64_t limit = step * ((step + percentOf(saturateMoney(target), pct) - mine - 1) / step);
         if (limit > 0 && limit > m) m = limit;
-        int32_t spare = S * (std::max(m_money - aiGetMinCashReserve(), 0) / S);
+        int64_t spare = step * (std::max(int64_t(m_money) - aiGetMinCashReserve(), int64_t(0)) / step);
         amount = -std::min(spare, m);
     } else if (target < mine) {
-        int32_t e = (mine - target) >> 1;
+        int64_t e = (mine - target) >> 1;
         if (generous) e -= (mine - target) >> 2;
-        amount = S * ((S / 2 + e) / S);
+        amount = step * ((step / 2 + e) / step);
         int32_t pct = row(23) + m_aiTradePercent * row(24) / 100;
-        int32_t limit = S * ((S + percentOf(mine, pct) - target - 1) / S);
+        int64_t limit = step * ((step + percentOf(saturateMoney(mine), pct) - target - 1) / step);
         if (limit > 0 && limit > amount) amount = limit;
         // A partner in debt has nothing to pay with: the amount never turns into a payment the other way.
-        amount = std::min(amount, std::max(other->m_money, 0));
+        amount = std::min(amount, int64_t(std::max(other->m_money, 0)));
     }
-    g.setTradeMoney(side == 1 ? amount : -amount);
-    return amount;
+    g.setTradeMoney(saturateMoney(side == 1 ? amount : -amount));
+    return saturateMoney(amount);
 }
 
 int16_t Player::aiFindPropertyToTradeFor(bool longList, int16_t partner) {

@@ -280,7 +280,9 @@ public:
     bool usesDYKCards() const { return (m_flags & FlagDidYouKnowCards) != 0; }
 
     // --- saving, loading and the event log ---
-    void performSave();
+    // False when the game could not be saved (nothing to save is no failure). The failure dialog is shown once
+    // while saves keep failing, and every time when the person asked for this save (alwaysTell).
+    bool performSave(bool alwaysTell = false);
     void performAutoSave();
     void loadLocalGame(long slot);
     void loadWirelessGame(long slot);

@@ -336,8 +336,12 @@ bool GameController::answerFrontEnd(uint32_t id, intptr_t param) {
             prepareQuitDialog(id == kEventSaveAndQuitRequest);
             return true;
         case kEventSaveAndQuitConfirmed:
-            performSave();
-            exitGameToMainMenu();
+            // Leaving after a failed save would lose the game since its last good save: it stays where it is,
+            // with the failure dialog, and the person may try again or leave without saving.
+            if (performSave(true))
+                exitGameToMainMenu();
+            else
+                postToScreens(ScreenEvents::kQuitCancelled);
             return true;
         case kEventQuitCancelled:
             postToScreens(ScreenEvents::kQuitCancelled);

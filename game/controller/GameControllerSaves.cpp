@@ -24,18 +24,19 @@ constexpr uint32_t kBusyMessage = 0xdd05b656;
 
 }  // namespace
 
-void GameController::performSave() {
-    if (!m_persistence || (m_flags & FlagNoSave) || !m_saveGameMgr) return;
+bool GameController::performSave(bool alwaysTell) {
+    if (!m_persistence || (m_flags & FlagNoSave) || !m_saveGameMgr) return true;
     unsigned char ok = 0;
     m_saveSlot = static_cast<int32_t>(m_saveGameMgr->save(m_saveSlot, ok));
     if (ok) {
         m_flags &= ~FlagSaveFailed;
-    } else if (!(m_flags & FlagSaveFailed)) {
-        // A game whose saves keep failing says so once, until a save succeeds again.
+    } else if (alwaysTell || !(m_flags & FlagSaveFailed)) {
+        // A game whose autosaves keep failing says so once, until a save succeeds again.
         Qel::Log::Error("controller: the game could not be saved");
         queueMessageDialog(kSaveFailedTitle, tableText(m_strings, kSaveFailed), nullptr, -1, 0);
         m_flags |= FlagSaveFailed;
     }
+    return ok != 0;
 }
 
 void GameController::performAutoSave() {

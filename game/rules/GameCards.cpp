@@ -47,13 +47,6 @@ int16_t Game::drawCard(int16_t deck, int16_t player, uint8_t handle) {
     return card;
 }
 
-namespace {
-// Card amounts come from the rule pack; sums over players and buildings are taken in 64 bits and saturate.
-int32_t saturateMoney(int64_t amount) {
-    return static_cast<int32_t>(amount < INT32_MIN ? INT32_MIN : amount > INT32_MAX ? INT32_MAX : amount);
-}
-}  // namespace
-
 void Game::handleCard(int16_t deck, int16_t card, int16_t player) {
     if ((deck != 0 && deck != 1) || m_deckCards[deck] == nullptr || card < 0 || card >= m_cardsPerDeck) return;
     if (player < 0 || player >= kMaxPlayers) return;

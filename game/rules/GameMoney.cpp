@@ -64,7 +64,7 @@ int32_t Game::payRent(uint8_t useCheat, Player* tenant) {
 }
 
 int32_t Game::getMoneyForLandingOnGo() const {
-    return m_goMoneyDoubling ? 2 * m_moneyForPassingGo : m_moneyForPassingGo;
+    return m_goMoneyDoubling ? saturateMoney(2 * int64_t(m_moneyForPassingGo)) : m_moneyForPassingGo;
 }
 
 int32_t Game::getGoMoneyPaid() {
@@ -80,11 +80,12 @@ void Game::setFreeParkingMoneySetting(int32_t setting) {
 
 void Game::addTaxesToFreeParkingMoney(int32_t amount) {
     if (m_freeParkingMoneySetting == kFreeParkingTaxes || m_freeParkingMoneySetting == kFreeParkingTaxesAndCards)
-        m_freeParkingMoney += amount;
+        m_freeParkingMoney = saturateMoney(int64_t(m_freeParkingMoney) + amount);
 }
 
 void Game::addCardToFreeParkingMoney(int32_t amount) {
-    if (m_freeParkingMoneySetting == kFreeParkingTaxesAndCards) m_freeParkingMoney += amount;
+    if (m_freeParkingMoneySetting == kFreeParkingTaxesAndCards)
+        m_freeParkingMoney = saturateMoney(int64_t(m_freeParkingMoney) + amount);
 }
 
 bool Game::givePlayerFreeParkingMoney(int16_t) {

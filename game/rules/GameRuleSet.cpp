@@ -62,9 +62,39 @@ bool Game::loadRuleSet(unsigned short version, const char* data, size_t length) 
     if (!in.ok()) return refuse("section too short for its denominations");
     for (int32_t i = 0; i < numDenominations; ++i)
         if (denominations[i] <= 0 || denominations[i] > kMaxRuleMoney) return refuse("money denomination out of range");
-    if (constants[RuleConstTradeMoneyStep] <= 0) return refuse("trade money step not above 0");
-    if (constants[RuleConstIncomeTaxDivider] < 0) return refuse("income tax divider below 0");
-    if (constants[RuleConstUnmortgageInterestDivider] < 0) return refuse("interest divider below 0");
+    // Every constant the rules read is bounded as prices are: amounts from 0 to the money limit, and the two
+    // amounts counted in units of the smallest denomination within it once multiplied out.
+    struct ConstantBound {
+        int index;
+        int32_t lowest;
+        const char* name;
+    };
+    const ConstantBound bounded[] = {
+        {RuleConstJailCost, 0, "bail"},
+        {RuleConstJailCardTradePrice, 0, "jail card trade price"},
+        {RuleConstStartingMoneyChoice1, 0, "starting money"},
+        {RuleConstStartingMoney, 0, "starting money"},
+        {RuleConstStartingMoneyChoice3, 0, "starting money"},
+        {RuleConstGoMoney, 0, "Go money"},
+        {RuleConstGoMoneyChoice2, 0, "Go money"},
+        {RuleConstFreeParkingFixed, 0, "free-parking money"},
+        {RuleConstIncomeTaxBase, 0, "income tax"},
+        {RuleConstIncomeTaxDivider, 0, "income tax divider"},
+        {RuleConstLuxuryTax, 0, "luxury tax"},
+        {RuleConstUnmortgageInterestDivider, 0, "interest divider"},
+        {RuleConstTradeMoneyStep, 1, "trade money step"},
+    };
+    char why[64];
+    for (const ConstantBound& b : bounded) {
+        const int64_t scale = b.index == RuleConstJailCardTradePrice || b.index == RuleConstTradeMoneyStep
+                                  ? int64_t(denominations[0])
+                                  : 1;
+        const int64_t value = int64_t(constants[b.index]) * scale;
+        if (constants[b.index] < b.lowest || value > kMaxRuleMoney) {
+            Qel::StdC::Snprintf(why, sizeof(why), "%s out of range", b.name);
+            return refuse(why);
+        }
+    }
 
     uint32_t groupNames[kNumGroups];
     for (uint32_t& g : groupNames) g = in.u32();

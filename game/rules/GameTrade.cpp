@@ -75,7 +75,7 @@ int32_t Game::setTradeMoney(int32_t m) {
     Player* b = getTradePlayer(1);
     if (m > 0 && a && !a->canAfford(m))
         m = a->getMoney() < 0 ? 0 : a->getMoney();
-    else if (m < 0 && b && !b->canAfford(-m))
+    else if (m < 0 && b && (m == INT32_MIN || !b->canAfford(-m)))  // no cash of 32 bits covers -INT32_MIN
         m = b->getMoney() < 0 ? 0 : -b->getMoney();
     if (m != m_tradeMoney) {
         m_tradeMoney = m;

@@ -20,6 +20,12 @@ constexpr int kNumGroups = 10;
 constexpr int kNumRuleSetConstants = 16;
 constexpr int kCardImageNameSize = 32;
 
+// Cash saturates instead of wrapping round: sums of amounts (cash, prices, rents, pots) are taken in 64 bits and
+// brought back into the 32 bits money is kept in with this.
+constexpr int32_t saturateMoney(int64_t amount) {
+    return static_cast<int32_t>(amount < INT32_MIN ? INT32_MIN : amount > INT32_MAX ? INT32_MAX : amount);
+}
+
 // Fixed squares of the board.
 constexpr int16_t kSquareGo = 0;
 constexpr int16_t kSquareIncomeTax = 4;

@@ -206,7 +206,7 @@ int32_t Player::payPlayer(int16_t to, int32_t amount) {
         m_amountOwed = 0;
     } else {
         paid = m_money > 0 ? m_money : 0;
-        m_amountOwed = amount - paid;
+        m_amountOwed = saturateMoney(int64_t(amount) - paid);
     }
     changeMoney(-amount);
     if (to >= 0 && to < kMaxPlayers && m_game) m_game->getPlayer(to)->gainMoney(paid);
@@ -358,14 +358,14 @@ int32_t Player::getTotalMoneyAvailable() const {
 }
 
 int32_t Player::getTotalWorth() const {
-    int32_t total = m_money;
+    int64_t total = m_money;
     for (int16_t s = 0; s < kNumSquares; ++s) {
         if (m_game->m_propertyOwner[s] != m_id) continue;
         total += m_game->getPropertyCost(s);
         int16_t level = m_game->getPropertyHouses(s);
-        if (level > 0) total += level * m_game->getPropertyHouseCost(s);
+        if (level > 0) total += int64_t(level) * m_game->getPropertyHouseCost(s);
     }
-    return total;
+    return saturateMoney(total);
 }
 
 // --- kind, level, cheats ---

@@ -19,7 +19,7 @@ const float kLandPercentagesDueToDoubles[12] = {0.0f, 1.0f, 0.0f, 0.333333f, 0.0
                                                 0.0f, 0.2f, 0.0f, 0.333333f, 0.0f, 1.0f};
 
 int32_t percentOf(int32_t value, int32_t pct) {
-    return static_cast<int32_t>(static_cast<int64_t>(value) * pct / 100);
+    return saturateMoney(static_cast<int64_t>(value) * pct / 100);
 }
 
 int16_t sideOf(const Game& g, int16_t id) {
@@ -137,58 +137,61 @@ int32_t Player::aiComputeTradeValues() {
     const Game& tuning = *m_game;
     auto row = [&tuning, level](long r) { return tuning.getAIData(r, level); };
     m_aiTradeSide = side;
-    m_aiTradeMinValue = 0;
+    // The sums are taken in 64 bits: a side may offer all of a cash that has saturated, with its squares.
+    int64_t value[2] = {0, 0}, minValue = 0;
     int16_t players[2] = {g.getTradePlayerID(0), g.getTradePlayerID(1)};
     int16_t otherSide = static_cast<int16_t>(1 - side);
     int items = 0, theirs = 0;
     for (int k = 0; k < 2; ++k) {
-        m_aiTradeValue[k] = 0;
         for (int16_t s = 0; s < kNumSquares; ++s) {
             if (!g.isPropertyFlaggedForTrade(s) || g.m_propertyOwner[s] != players[k]) continue;
             int32_t v = aiEstimatePropertyValue(s, m_id);
-            m_aiTradeValue[k] += v;
-            if (k == side) m_aiTradeMinValue += aiMinPropertyValue(s, v, 1);
+            value[k] += v;
+            if (k == side) minValue += aiMinPropertyValue(s, v, 1);
             ++items;
             if (k == otherSide) ++theirs;
         }
     }
     int32_t d = g.m_numMoneyDenominations > 0 && g.m_moneyDenominations ? g.m_moneyDenominations[0] : 1;
-    int32_t cardPrice = g.getContentRuleSetConstant(RuleConstJailCardTradePrice) * d;
+    int64_t cardPrice = int64_t(g.getContentRuleSetConstant(RuleConstJailCardTradePrice)) * d;
     for (int k = 0; k < 2; ++k) {
         Player* holder = g.getPlayer(players[k]);
         for (int16_t deck = 0; deck < kNumDecks; ++deck) {
             if (!g.isGetOutJailCardFlaggedForTrade(deck) || !holder->hasGetOutOfJailFreeCard(deck)) continue;
             if (k == side && isInJail()) {
-                m_aiTradeValue[k] += g.m_jailCost;
-                m_aiTradeMinValue += g.m_jailCost;
+                value[k] += g.m_jailCost;
+                minValue += g.m_jailCost;
             } else {
-                m_aiTradeValue[k] += cardPrice;
-                if (k == side) m_aiTradeMinValue += g.m_jailCost >> 1;
+                value[k] += cardPrice;
+                if (k == side) minValue += g.m_jailCost >> 1;
             }
         }
     }
     int32_t M = g.getTradeMoney();
     int32_t weight = row(21) + m_aiTradePercent * row(22) / 100;
     if (M > 0) {
-        m_aiTradeValue[0] += M;
-        if (side == 0) m_aiTradeMinValue += percentOf(M, weight);
+        value[0] += M;
+        if (side == 0) minValue += percentOf(M, weight);
     } else {
-        m_aiTradeValue[1] += -M;
-        if (side == 1) m_aiTradeMinValue += percentOf(-M, weight);
+        value[1] -= int64_t(M);
+        if (side == 1) minValue += percentOf(saturateMoney(-int64_t(M)), weight);
     }
+    m_aiTradeValue[0] = saturateMoney(value[0]);
+    m_aiTradeValue[1] = saturateMoney(value[1]);
+    m_aiTradeMinValue = saturateMoney(minValue);
 
-    int32_t other = m_aiTradeValue[otherSide];
+    int64_t other = value[otherSide];
     Player* partner = g.getPlayer(players[otherSide]);
     bool rich = partner->m_isHuman && m_money >= row(29);
     int32_t pct = row(27);
-    if (rich) pct = std::max(pct - (m_money - row(29)) / row(30), row(31));
+    if (rich) pct = saturateMoney(std::max(int64_t(pct) - (int64_t(m_money) - row(29)) / row(30), int64_t(row(31))));
     if (theirs == 0 && items > 0) {
-        other = percentOf(other, pct);
+        other = other * pct / 100;
     } else if (rich) {
-        int32_t G = side == 0 ? -M : M;
-        if (G > 0 && G > other / 2) other = other - G + percentOf(G, pct);
+        int64_t G = side == 0 ? -int64_t(M) : M;
+        if (G > 0 && G > other / 2) other = other - G + G * pct / 100;
     }
-    return other - m_aiTradeValue[side];
+    return saturateMoney(other - value[side]);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -227,7 +227,7 @@ void transferPlayer(Cursor<M>& c, Player& p, unsigned long version, bool tableto
         constexpr int32_t kUnits = Player::SeatRecord::kNameUnits;
         c.io(*seat.clientId);
         int32_t count = kUnits;
-        c.io(count, 0, kUnits);
+        count = c.io(count, 0, kUnits);  // the check pass keeps no field: the layout follows what was read
         if constexpr (M == Mode::Write) {
             c.array(seat.name, kUnits);
         } else {

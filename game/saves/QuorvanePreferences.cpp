@@ -74,6 +74,14 @@ bool QuorvanePreferences::exists(const char* key) {
     return true;
 }
 
+bool QuorvanePreferences::stored(const char* key) {
+    if (!key) return false;
+    const auto& items = preferences()->items();
+    const auto it = items.find(key);
+    return it != items.end() && it->second && it->second->data && it->second->size > 0 &&
+           it->second->type != CPreferencesHolder::kTypeNone;
+}
+
 bool QuorvanePreferences::fetch(const char* key, const unsigned char** bytes, long* size, void** object) {
     if (!key) return false;
     CFStringRef name = makeKey(key);

@@ -28,6 +28,9 @@ public:
     static bool waitForBackgroundWrites();
     static bool erase(const char* key);
     static bool exists(const char* key);
+    // A value of any kind is stored under key, even one that is not a record this store can read (a damaged or
+    // foreign one).
+    static bool stored(const char* key);
     static bool load(const char* key, void* data, long length);
     // On true *data is a new[] array the caller delete[]s.
     static bool load(const char* key, char** data, long* length);

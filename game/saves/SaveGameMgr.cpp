@@ -1,7 +1,9 @@
 #include "game/saves/SaveGameMgr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "game/net/INetMgr.h"
 #include "game/net/NetGame.h"
@@ -12,7 +14,8 @@
 
 SaveGameMgr::SaveGameMgr(NetGame* game, GameController* controller) : m_game(game), m_controller(controller) {
     m_autosaveMeta = new MetaData(kAutosaveId, SaveLocal);
-    if (!initFromIndex()) eraseAllSaveGameData();
+    // A damaged or missing index costs no saved game: the slots are found again from their own records.
+    if (!initFromIndex()) rebuildFromSlotRecords();
 }
 
 SaveGameMgr::~SaveGameMgr() {
@@ -35,14 +38,19 @@ long SaveGameMgr::getNetVersionForSaveGameVersion(signed char version) {
 }
 
 bool SaveGameMgr::initFromIndex() {
+    bool indexRead = false;
     if (QuorvanePreferences::exists("savegame.index")) {
         char* data = nullptr;
         long length = 0;
-        if (!QuorvanePreferences::load("savegame.index", &data, &length)) return false;
+        if (!QuorvanePreferences::load("savegame.index", &data, &length)) {
+            readAutosaveMeta();
+            return false;
+        }
         Qel::IO::ByteReader in(data, static_cast<size_t>(length));
         const int16_t count = in.i16();
         bool seen[kMaxSlots] = {};
         if (in.ok() && count >= 0 && count <= kMaxSlots) {
+            indexRead = true;
             for (int16_t i = 0; i < count; ++i) {
                 const int32_t id = in.i32();
                 if (!in.ok()) break;
@@ -64,11 +72,33 @@ bool SaveGameMgr::initFromIndex() {
         }
         delete[] data;
     }
+    readAutosaveMeta();
+    if (indexRead) return true;
+    // No index (or one whose count is out of range): slot records without one are still saved games.
+    for (long id = 0; id < kMaxSlots; ++id)
+        if (QuorvanePreferences::stored(key("savegame.meta%i", id))) return false;
+    return true;
+}
+
+void SaveGameMgr::readAutosaveMeta() {
     if (!readMetaData(kAutosaveId)) {
         if (!m_autosaveMeta) m_autosaveMeta = new MetaData(kAutosaveId, SaveLocal);
         m_autosaveSlot = -2;
     }
-    return true;
+}
+
+void SaveGameMgr::rebuildFromSlotRecords() {
+    for (MetaData* m : m_slots) delete m;
+    m_slots.clear();
+    std::vector<MetaData*> found;
+    for (long id = 0; id < kMaxSlots; ++id)
+        if (MetaData* meta = readMetaData(id)) found.push_back(meta);
+    // Newest first, as the index keeps them; slots saved in the same second keep the order of their ids.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const MetaData* a, const MetaData* b) { return a->m_saveTime > b->m_saveTime; });
+    m_slots.assign(found.begin(), found.end());
+    Qel::Log::Error("save slots: the index is damaged or missing; %zu slots found from their own records",
+                    m_slots.size());
 }
 
 bool SaveGameMgr::writeIndex() {
@@ -177,20 +207,31 @@ bool SaveGameMgr::isLocalGame(int8_t type) const {
     return !m_game->isNetGame() && type != SaveNetwork && type != SaveBluetooth;
 }
 
+// An id is free when no listed slot has it and no record of it is stored: a slot whose metadata was damaged may
+// still hold its game data, which a new save must not write over. When no id is free, the oldest listed slot is
+// written over; with none listed either, there is no id (-1).
 long SaveGameMgr::getNextAvailId(bool& isFree) {
     isFree = true;
-    if (m_slots.empty()) return 0;
     bool used[kMaxSlots] = {};
     for (MetaData* m : m_slots)
         if (m->m_id >= 0 && m->m_id < kMaxSlots) used[m->m_id] = true;
-    for (long id = 0; id < kMaxSlots; ++id)
-        if (!used[id]) return id;
+    for (long id = 0; id < kMaxSlots; ++id) {
+        if (used[id]) continue;
+        if (QuorvanePreferences::stored(key("savegame.data%i", id)) ||
+            QuorvanePreferences::stored(key("savegame.meta%i", id)))
+            continue;
+        return id;
+    }
     isFree = false;
-    return m_slots.back()->m_id;
+    return m_slots.empty() ? -1 : m_slots.back()->m_id;
 }
 
 SaveGameMgr::MetaData* SaveGameMgr::createNewSave(bool& isFree) {
     const long id = getNextAvailId(isFree);
+    if (id < 0) {
+        Qel::Log::Error("save slots: every slot id holds records of a damaged save; nothing written");
+        return nullptr;
+    }
     if (MetaData* existing = getMetaData(id)) return existing;
     return new MetaData(id, getSaveGameType());
 }

@@ -63,7 +63,10 @@ public:
     long getNextAvailId(bool& isFree);
     MetaData* createNewSave(bool& isFree);
     static long getNetVersionForSaveGameVersion(signed char version);
+    // False when the index is damaged, or missing while slot records exist: the slots are then found again from
+    // their metadata records (rebuildFromSlotRecords) instead of being erased.
     bool initFromIndex();
+    void rebuildFromSlotRecords();
     bool writeIndex();
     MetaData* readMetaData(long id);
     long readMetaData(const char* buffer, long length, MetaData* meta);
@@ -82,6 +85,7 @@ private:
     const char* key(const char* format, long id);
     bool isLocalGame(int8_t type) const;
     void fillMeta(MetaData* meta);
+    void readAutosaveMeta();
 
     NetGame* m_game;
     GameController* m_controller;

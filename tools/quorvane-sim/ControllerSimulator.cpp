@@ -76,11 +76,15 @@ struct ControllerSimulator::Impl {
     NetGame& game() { return *controller.getNetGame(); }
 
     // The pause menu's save-and-exit, answered by the person; true once the game is saved and the main menu up.
-    bool saveAndQuit() {
+    // A save that fails keeps the game, with the failure dialog, which the person closes (failed is then true).
+    bool saveAndQuit(bool& failed) {
         controller.setPersistenceEnabled(true);
         quitting = true;
         controller.enqueueEvent(ControllerEvents::kEventSaveAndQuitRequest, 0);
         for (int k = 0; k < 20 && controller.getState() != StateMainMenu; ++k) frame(true);
+        failed = controller.getState() != StateMainMenu && game().isGameInProgres() &&
+                 (controller.getFlags() & FlagSaveFailed) != 0;
+        if (failed) quitting = false;
         return controller.getState() == StateMainMenu;
     }
     // The load screen's newest local game; true once the game runs again. identical: the loaded game saves to
@@ -218,7 +222,7 @@ struct ControllerSimulator::Impl {
             // through the trades he happens to accept, so games drag on towards the cap.
             // A second person at the table keeps a larger one, for the same reason.
             const int32_t cushion = (current == humanSeat ? 5 : 15) * g.getMoneyForPassingGo();
-            const bool buy = me->getMoney() - g.getPropertyCost(me->getPosition()) >= cushion;
+            const bool buy = int64_t(me->getMoney()) - g.getPropertyCost(me->getPosition()) >= cushion;
             // Before deciding he sometimes looks at his properties or trades from the prompt.
             if (chance(5))
                 ui->pressPurchaseButton(HeadlessScreenManager::PurchaseManage);
@@ -294,11 +298,12 @@ struct ControllerSimulator::Impl {
         const int32_t price = g.getPropertyCost(g.getAuctionPropertyID());
         // He bids for bargains only: one who wins a square of every group in auctions leaves the computer players
         // few groups to complete, and such a game drags on.
-        const int32_t wanted = open ? highest + 10 : price / 4 + static_cast<int32_t>(rng() % 20);
+        const int32_t wanted =
+            open ? saturateMoney(int64_t(highest) + 10) : price / 4 + static_cast<int32_t>(rng() % 20);
         if (ui->getViewController(HeadlessScreenManager::SlotMoneyKeypad)->isVisible()) {
             int32_t amount = wanted;
             if (chance(10))
-                amount = me->getMoney() + 50;
+                amount = saturateMoney(int64_t(me->getMoney()) + 50);
             else if (open && chance(10))
                 amount = highest;
             ui->enterAmount(amount);
@@ -306,7 +311,7 @@ struct ControllerSimulator::Impl {
         }
         // The same cushion as for buying outright, for the same reason.
         const int32_t cushion = (bidder == humanSeat ? 5 : 15) * g.getMoneyForPassingGo();
-        if (me->getMoney() - wanted >= cushion && wanted <= price / 3) {
+        if (int64_t(me->getMoney()) - wanted >= cushion && wanted <= price / 3) {
             ui->pressAuctionButton(HeadlessScreenManager::AuctionBid);
         } else if (open && chance(50)) {
             ui->pressAuctionButton(HeadlessScreenManager::AuctionPass);
@@ -475,7 +480,16 @@ GameResult ControllerSimulator::playGame(int index) {
             !c.isPaused() && !m.ui->isDialogVisible(1)) {
             savedOnce = true;
             const int savedTurn = g.getCurrentTurn();
-            if (!m.saveAndQuit()) break;
+            bool saveFailed = false;
+            if (!m.saveAndQuit(saveFailed)) {
+                if (!saveFailed) break;
+                // Not saved: the game stays where it was and goes on (with --quit-at there is nothing to go on to).
+                r.saveFailedAt = savedTurn;
+                c.setPersistenceEnabled(m_options.checkSaves);
+                m.inv.resync();
+                if (m_options.quitAt > 0) break;
+                continue;
+            }
             if (m_options.quitAt > 0) {
                 r.quit = true;
                 r.turns = savedTurn;

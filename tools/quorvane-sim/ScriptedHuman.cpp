@@ -39,7 +39,7 @@ int32_t ScriptedHuman::balance(const TradeData& offer, int side) {
     NetGame& g = game();
     const int other = 1 - side;
     const int16_t me = offer.m_aSides[side].m_cPlayer;
-    int32_t value = offer.m_aSides[other].m_iOffer - offer.m_aSides[side].m_iOffer;
+    int64_t value = int64_t(offer.m_aSides[other].m_iOffer) - offer.m_aSides[side].m_iOffer;
     for (int16_t s = 0; s < kNumSquares; ++s) {
         const TradeProperty& p = offer.m_aProperties[s];
         if (!p.m_bOffered) continue;
@@ -54,13 +54,13 @@ int32_t ScriptedHuman::balance(const TradeData& offer, int side) {
             if (q != s && g.getPropertyGroupID(q) == p.m_cGroup && offer.m_aProperties[q].m_cOwner != me &&
                 !offer.m_aProperties[q].m_bOffered)
                 completes = false;
-        value += completes ? 2 * price : price;
+        value += completes ? 2 * int64_t(price) : price;
     }
     for (int deck = 0; deck < 2; ++deck) {
         if (offer.m_aSides[other].m_abJailCardOffered[deck]) value += kJailCardValue;
         if (offer.m_aSides[side].m_abJailCardOffered[deck]) value -= kJailCardValue;
     }
-    return value;
+    return saturateMoney(value);
 }
 
 void ScriptedHuman::compose(TradeData& offer, int side) {
@@ -88,7 +88,8 @@ void ScriptedHuman::compose(TradeData& offer, int side) {
             }
     }
     auto pick = [this](const std::vector<int16_t>& from) { return from[m_rng() % from.size()]; };
-    const int32_t spare = std::max(0, offer.m_aSides[side].m_iMoney - m_cushion / 2);
+    // Cash may be near the limit of its 32 bits: the sums with it are taken in 64.
+    const int32_t spare = saturateMoney(std::max<int64_t>(0, int64_t(offer.m_aSides[side].m_iMoney) - m_cushion / 2));
     if (!theirs.empty()) {
         const int16_t ask = pick(!wanted.empty() && chance(80) ? wanted : theirs);
         offer.m_aProperties[ask].m_bOffered = 1;
@@ -118,11 +119,12 @@ void ScriptedHuman::counter(TradeData& offer, int side) {
     TradePlayer& mine = offer.m_aSides[side];
     TradePlayer& theirs = offer.m_aSides[other];
     if (mine.m_iOffer > 0) {
-        mine.m_iOffer = mine.m_iOffer * 2 / 3 / 10 * 10;
+        mine.m_iOffer = saturateMoney(int64_t(mine.m_iOffer) * 2 / 3 / 10 * 10);
     } else {
         // He asks for money on top, as much as the offer falls short in his eyes.
-        const int32_t shortBy = std::max<int32_t>(20, -balance(offer, side));
-        theirs.m_iOffer = std::min(theirs.m_iMoney, theirs.m_iOffer + shortBy) / 10 * 10;
+        const int32_t shortBy = saturateMoney(std::max<int64_t>(20, -int64_t(balance(offer, side))));
+        theirs.m_iOffer =
+            saturateMoney(std::min<int64_t>(theirs.m_iMoney, int64_t(theirs.m_iOffer) + shortBy) / 10 * 10);
     }
 }
 
@@ -223,8 +225,8 @@ bool ScriptedHuman::manage() {
         const int16_t square = m_controller.getBoard()->getCardBeingShown();
         if (w->m_bMayManage && square >= 0 && square < kNumSquares) {
             const bool mortgaged = w->m_bMortgaged != 0;
-            const bool want =
-                mortgaged ? p->getMoney() - g.getPropertyUnMortgageCost(square) > m_cushion : p->getMoney() < m_cushion;
+            const bool want = mortgaged ? int64_t(p->getMoney()) - g.getPropertyUnMortgageCost(square) > m_cushion
+                                        : p->getMoney() < m_cushion;
             if ((want && chance(60)) || chance(8)) {
                 m_ui.pressMortgageButton();
                 return true;
@@ -246,7 +248,7 @@ bool ScriptedHuman::manage() {
             param->m_bAdd = add ? 1 : 0;
             m_controller.enqueueEvent(ControllerEvents::kEventBuildChangeHouse, reinterpret_cast<intptr_t>(param));
         };
-        if (r < 45 && p->getMoney() - g.getTotalBuildingCost() - cost >= m_cushion) {
+        if (r < 45 && int64_t(p->getMoney()) - g.getTotalBuildingCost() - cost >= m_cushion) {
             change(true);
         } else if (r < 55) {
             change(false);

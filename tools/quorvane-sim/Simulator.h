@@ -33,6 +33,7 @@ struct GameResult {
     bool resigned = false;     // the last human on the device resigned, which ends a local game
     bool humanWinner = false;  // the winner was a scripted human
     bool quit = false;         // saved and left from the pause menu at SimOptions::quitAt
+    int saveFailedAt = 0;      // the turn of a save and quit whose save failed (the game then went on), or 0
 };
 
 struct SimSummary {

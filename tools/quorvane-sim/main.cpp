@@ -315,11 +315,17 @@ int main(int argc, char** argv) {
     }
     auto levelOfSeat = [&](int seat) { return plain ? plain->levelOfSeat(seat) : viaController->levelOfSeat(seat); };
 
+    int failedSaves = 0;
     for (int i = 0; i < args.sim.games; ++i) {
         quorvane_sim::GameResult r = plain ? plain->playGame(i) : viaController->playGame(i);
         if (r.quit) {
             std::printf("saved at turn %d\n", r.turns);
             return 0;
+        }
+        if (r.saveFailedAt && args.sim.quitAt > 0) {
+            std::fprintf(stderr, "quorvane-sim: save and quit failed at turn %d: the game was not saved\n",
+                         r.saveFailedAt);
+            return 1;
         }
         if (args.sim.resume && i == 0) {
             if (!viaController->resumed()) {
@@ -339,6 +345,10 @@ int main(int argc, char** argv) {
             std::printf("game %d: turns %d, winner seat %d (level %d), reason %s\n", i + 1, r.turns, r.winner,
                         levelOfSeat(r.winner), viaController ? "game over" : "last player left");
         if (r.violations) std::printf("  violations %d, first: %s\n", r.violations, r.firstViolation.c_str());
+        if (r.saveFailedAt) {
+            std::printf("  not saved at turn %d\n", r.saveFailedAt);
+            ++failedSaves;
+        }
     }
     const auto& s = plain ? plain->summary() : viaController->summary();
     std::printf("finished %d, capped %d, violations %d\n", s.finished, s.capped, s.violations);
@@ -359,6 +369,11 @@ int main(int argc, char** argv) {
         for (const auto& [id, count] : viaController->answers())
             if (ok) ok = std::fprintf(answers.file, "%u,%ld\n", id, count) > 0;
         if (!answers.commit(ok)) return 1;
+    }
+    if (failedSaves) {
+        std::fprintf(stderr, "quorvane-sim: %d saves from the pause menu failed; those games were not saved\n",
+                     failedSaves);
+        if (s.violations == 0) return 1;
     }
     return s.violations == 0 ? 0 : 3;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -156,49 +157,13 @@ bool sameBytes(const std::string& path, const std::vector<unsigned char>& bytes)
     return readWholeFile(path, existing, error) == FileRead::Read && existing == bytes;
 }
 
-// Keeps a damaged file as "<path>.bad", or ".bad.1", ".bad.2" and on when those exist: an earlier copy is never
-// written over, and the same damaged bytes are kept once however often they are read.
-void keepDamagedCopy(const std::string& path, const std::vector<unsigned char>& bytes) {
-    for (unsigned n = 0; n < kMaxDamagedCopies; ++n) {
-        const std::string copy = path + ".bad" + (n ? "." + std::to_string(n) : std::string());
-        int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno != EEXIST) {
-                logError("cannot keep a copy of the damaged file as", copy, errno);
-                return;
-            }
-            if (sameBytes(copy, bytes)) return;
-            continue;
-        }
-        bool ok = true;
-        for (size_t done = 0; ok && done < bytes.size();) {
-            ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                logError("cannot keep a copy of the damaged file as", copy, w < 0 ? errno : ENOSPC);
-                ok = false;
-            } else {
-                done += size_t(w);
-            }
-        }
-        if (::close(fd) != 0 && ok) {
-            logError("cannot keep a copy of the damaged file as", copy, errno);
-            ok = false;
-        }
-        if (!ok) {
-            ::unlink(copy.c_str());  // never a half copy that looks like the whole file
-            return;
-        }
-        Qel::Log::Error("preferences: the damaged file is kept as %s", copy.c_str());
-        return;
-    }
-    Qel::Log::Error("preferences: %u copies of damaged files exist beside %s; this one is not kept", kMaxDamagedCopies,
-                    path.c_str());
-}
+std::atomic<CPreferencesWriteFunction> g_writeFunction{nullptr};
 
 bool writeAll(int fd, const unsigned char* p, size_t n) {
+    errno = 0;
     while (n) {
-        ssize_t w = ::write(fd, p, n);
+        const CPreferencesWriteFunction hook = g_writeFunction.load(std::memory_order_relaxed);
+        ssize_t w = hook ? hook(fd, p, n) : ::write(fd, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -211,6 +176,42 @@ bool writeAll(int fd, const unsigned char* p, size_t n) {
         n -= size_t(w);
     }
     return true;
+}
+
+// Keeps a damaged file as "<path>.bad", or ".bad.1", ".bad.2" and on when those exist: an earlier copy is never
+// written over, and the same damaged bytes are kept once however often they are read. False when no copy could be
+// made (error tells why): the damaged file is then the only place its skipped records are, so it must stay.
+bool keepDamagedCopy(const std::string& path, const std::vector<unsigned char>& bytes, int& error) {
+    for (unsigned n = 0; n < kMaxDamagedCopies; ++n) {
+        const std::string copy = path + ".bad" + (n ? "." + std::to_string(n) : std::string());
+        int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno != EEXIST) {
+                error = errno;
+                logError("cannot keep a copy of the damaged file as", copy, error);
+                return false;
+            }
+            if (sameBytes(copy, bytes)) return true;
+            continue;
+        }
+        bool ok = writeAll(fd, bytes.data(), bytes.size());
+        if (!ok) error = errno ? errno : ENOSPC;
+        if (::close(fd) != 0 && ok) {
+            error = errno;
+            ok = false;
+        }
+        if (!ok) {
+            logError("cannot keep a copy of the damaged file as", copy, error);
+            ::unlink(copy.c_str());  // never a half copy that looks like the whole file
+            return false;
+        }
+        Qel::Log::Error("preferences: the damaged file is kept as %s", copy.c_str());
+        return true;
+    }
+    Qel::Log::Error("preferences: %u copies of damaged files exist beside %s; this one cannot be kept",
+                    kMaxDamagedCopies, path.c_str());
+    error = EEXIST;
+    return false;
 }
 
 // The folder of the file, so that the rename itself reaches the disk.
@@ -419,6 +420,8 @@ CPreferencesHolder::TPreferencesItem::~TPreferencesItem() {
 
 // --- holder ---
 
+CPreferencesHolder::CPreferencesHolder() = default;
+
 CPreferencesHolder::~CPreferencesHolder() {
     dropForeignWriter();
     m_writer.reset();  // writes what is pending, then ends the thread
@@ -486,7 +489,7 @@ bool CPreferencesHolder::readFile(const char* name) {
     int error = 0;
     switch (readWholeFile(m_path, file, error)) {
         case FileRead::Missing:
-            m_readFailed = false;
+            m_readFailed = m_damagedNotKept = false;
             return false;
         case FileRead::Failed:
             // Retried before every write: the same failure is told once, a different one again.
@@ -494,14 +497,14 @@ bool CPreferencesHolder::readFile(const char* name) {
                 Qel::Log::Error("preferences: read error, the file is kept and not written over: %s: %s",
                                 m_path.c_str(), std::strerror(error));
             m_readFailed = true;
+            m_damagedNotKept = false;
             m_readError = error;
             return false;
         case FileRead::Read:
-            m_readFailed = false;
-            m_readError = 0;
-            m_refusedWriteLogged = false;
             break;
     }
+    // A file read again before a write (it could not be kept when it was first read) told its damage then.
+    const bool retry = m_damagedNotKept;
 
     // Keys set or erased in memory before the file could be read (a retry after a failed read) are newer than it.
     std::set<std::string> inMemory;
@@ -516,8 +519,9 @@ bool CPreferencesHolder::readFile(const char* name) {
             // The length of a damaged record cannot be trusted: look for the next record that checks.
             damaged = true;
             const size_t next = nextRecordAfterDamage(file, pos);
-            Qel::Log::Error("preferences: %s in %s at byte %lu; %lu bytes skipped", why, m_path.c_str(),
-                            static_cast<unsigned long>(pos), static_cast<unsigned long>(next - pos));
+            if (!retry)
+                Qel::Log::Error("preferences: %s in %s at byte %lu; %lu bytes skipped", why, m_path.c_str(),
+                                static_cast<unsigned long>(pos), static_cast<unsigned long>(next - pos));
             pos = next;
             continue;
         }
@@ -542,8 +546,22 @@ bool CPreferencesHolder::readFile(const char* name) {
         }
         pos += record.length;
     }
-    // The next synchronise writes only the good records: keep the damaged file for inspection.
-    if (damaged) keepDamagedCopy(m_path, file);
+    // The next synchronise writes only the good records: keep the damaged file for inspection. When it cannot be
+    // kept, the records that were skipped live only in it: it is treated as a file that cannot be read (the good
+    // records are used, but it is not written over, and it is read and kept again before every write).
+    int copyError = 0;
+    if (damaged && !keepDamagedCopy(m_path, file, copyError)) {
+        if (!m_readFailed || copyError != m_readError)
+            Qel::Log::Error(
+                "preferences: the damaged file cannot be kept, so it is kept in place and not written over: %s: %s",
+                m_path.c_str(), std::strerror(copyError));
+        m_readFailed = m_damagedNotKept = true;
+        m_readError = copyError;
+        return true;
+    }
+    m_readFailed = m_damagedNotKept = false;
+    m_readError = 0;
+    m_refusedWriteLogged = false;
     return true;
 }
 
@@ -612,7 +630,8 @@ bool CPreferencesHolder::readableOrRetried() {
     m_initialized = readFile(nullptr);
     if (!m_readFailed) return true;
     if (!m_refusedWriteLogged)
-        Qel::Log::Error("preferences: not written while %s cannot be read; the values stay in memory", m_path.c_str());
+        Qel::Log::Error("preferences: not written while %s cannot be read or kept; the values stay in memory",
+                        m_path.c_str());
     m_refusedWriteLogged = true;
     return false;
 }
@@ -668,6 +687,10 @@ bool CPreferencesHolder::dirty() const {
 
 unsigned long CPreferencesHolder::backgroundWrites() const {
     return m_writer && m_writer->ownedByThisProcess() ? m_writer->writes() : 0;
+}
+
+CPreferencesWriteFunction setPreferencesWriteFunction(CPreferencesWriteFunction function) {
+    return g_writeFunction.exchange(function);
 }
 
 CPreferencesHolder* preferences() {

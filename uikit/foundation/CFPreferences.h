@@ -6,7 +6,10 @@
 //
 // The file is a sequence of records, little-endian: u32 length L (16 + K + V), i32 type, u32 K, K key bytes,
 // u32 V, V value bytes. Records are written in ascending key order. A damaged record is skipped and reading goes
-// on at the next record that checks; the damaged file is kept beside it as ".bad" (".bad.1", ... when taken).
+// on at the next record that checks; the damaged file is kept beside it as ".bad" (".bad.1", ... when taken), and
+// while no such copy can be made (a full disk) the damaged file is not written over.
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <map>
@@ -53,7 +56,7 @@ public:
         size_t capacity = 0;
     };
 
-    CPreferencesHolder() = default;
+    CPreferencesHolder();
     ~CPreferencesHolder();
     CPreferencesHolder(const CPreferencesHolder&) = delete;
     CPreferencesHolder& operator=(const CPreferencesHolder&) = delete;
@@ -107,12 +110,19 @@ private:
     uint64_t m_durableGeneration = 0;  // of the newest file written on the calling thread
     std::string m_path;
     bool m_initialized = false;
-    bool m_readFailed = false;  // the file exists but could not be read: it must not be written over
-    int m_readError = 0;        // why, as told in the log
+    // The file exists but could not be read, or it is damaged and no copy of it could be kept: it must not be
+    // written over.
+    bool m_readFailed = false;
+    bool m_damagedNotKept = false;  // the second case, whose damage was told when it was first read
+    int m_readError = 0;            // why, as told in the log
     bool m_refusedWriteLogged = false;
 };
 
 CPreferencesHolder* preferences();
+// The write(2) through which the store writes its file, its damaged copies and its writer thread's files; null
+// is the system's. Returns the previous one. Tests fail it with ENOSPC to stand for a full disk.
+typedef ssize_t (*CPreferencesWriteFunction)(int fd, const void* bytes, size_t count);
+CPreferencesWriteFunction setPreferencesWriteFunction(CPreferencesWriteFunction function);
 // Waits for the writer thread to finish what it holds, then drops the store without writing.
 void shutdown_CPreferences();
 // The path of the preferences file name (null: "PrefCurApp") with ".bin", autoreleased.

@@ -332,4 +332,67 @@ TEST_F(ComputerPlayer, AnAmendmentHeStillRefusesLeavesTheOfferAsItWas) {
     EXPECT_EQ(game.getTradeMoney(), 10);
 }
 
+// The largest amounts a pack may hold (every bounded constant, price, house cost and rent at the money limit) with
+// cash saturated at either end of its 32 bits: the valuations, the taxes, the Go money and the trade decisions
+// saturate instead of overflowing (the sanitizer build reports any overflow).
+TEST_F(ComputerPlayer, AmountsAtThePacksLimitsAndSaturatedCashNeverOverflow) {
+    constexpr int32_t kLimit = 10'000'000;
+    rules_test::RuleSetDescription r = rules_test::defaultRules();
+    for (int k = RuleConstJailCost; k <= RuleConstTradeMoneyStep; ++k) r.constants[k] = kLimit;
+    r.constants[RuleConstIncomeTaxDivider] = 1;
+    r.constants[RuleConstUnmortgageInterestDivider] = 1;
+    for (auto& sq : r.squares) {
+        if (sq.cost > 0) sq.cost = kLimit;
+        if (sq.houseCost > 0) sq.houseCost = kLimit;
+        for (int32_t& rent : sq.rent) rent = kLimit;
+    }
+    ASSERT_TRUE(loadRules(r));
+    start(4);
+    for (int16_t p = 1; p < 4; ++p) level(p, 3);
+    std::vector<int16_t> mine, theirs;
+    for (int16_t s = 0; s < kNumSquares; ++s) {
+        if (game.getPropertyGroupID(s) < 1) continue;
+        (s < 20 ? mine : theirs).push_back(s);
+        game.setPlayerAsPropertyOwner(s < 20 ? 1 : 2, s);
+        if (game.getPropertyGroupID(s) <= 8) game.setPropertyHouses(s, 5);
+    }
+    game.setMoneyForPassingGo(INT32_MAX);
+    game.setGoMoneyDoubling(1);
+    EXPECT_EQ(game.getMoneyForLandingOnGo(), INT32_MAX);
+    game.setFreeParkingMoneySetting(kFreeParkingTaxes);
+    for (int i = 0; i < 3; ++i) game.addTaxesToFreeParkingMoney(INT32_MAX);
+    EXPECT_EQ(game.getFreeParkingMoney(), INT32_MAX);
+    for (int32_t cash1 : {INT32_MAX, INT32_MIN, 0}) {
+        for (int32_t cash2 : {INT32_MAX, INT32_MIN}) {
+            SCOPED_TRACE(std::to_string(cash1) + " against " + std::to_string(cash2));
+            setCash(1, cash1);
+            setCash(2, cash2);
+            P(2).setAsHuman(cash2 == INT32_MAX);
+            if (cash1 == INT32_MAX) {
+                EXPECT_EQ(P(1).getTotalWorth(), INT32_MAX);
+            }
+            P(1).computeIncomeTax(0);
+            P(1).aiCostPerTurn();
+            P(1).aiGetMinCashReserve();
+            P(1).aiNextMovesEstimatedCost();
+            for (int32_t money : {INT32_MAX, INT32_MIN, 0}) {
+                game.initTrade(1, 2);
+                for (int16_t s : mine) game.flagPropertyForTrade(s, 1);
+                for (int16_t s : theirs) game.flagPropertyForTrade(s, 1);
+                game.setTradeMoney(money);
+                P(1).aiComputeTradeValues();
+                P(2).aiComputeTradeValues();
+                P(2).aiAskApproveTrade();
+                P(1).aiAddTradeMoney(1);
+                P(2).aiAddTradeMoney(0);
+                game.cancelTrade();
+            }
+        }
+    }
+    setCash(1, INT32_MIN + 5);
+    EXPECT_EQ(P(1).payPlayer(2, INT32_MAX), 0);  // nothing to hand over; the whole amount is owed
+    EXPECT_EQ(P(1).getMoney(), INT32_MIN);
+    EXPECT_EQ(P(1).getAmountOwed(), INT32_MAX);
+}
+
 }  // namespace ai_test

@@ -1,6 +1,7 @@
 // The front end of the controller: rule packs, the set-up, the menus' answers, saving and loading, the legal
 // pages, tutorials, sounds and the application's lifecycle.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "game/saves/QuorvanePreferences.h"
 #include "tests/game/controller/ControllerFixture.h"
 #include "tests/game/controller/GameControllerProbe.h"
+#include "uikit/foundation/CFPreferences.h"
 
 namespace rules = Quorvane::Content::Rules;
 using CM = ContentManager;
@@ -487,6 +489,40 @@ TEST_F(Saves, SaveAndQuitFromThePauseMenuThenLoadFromTheLoadScreen) {
     settle();
     EXPECT_TRUE(c->getNetGame()->isGameInProgres());
     EXPECT_EQ(c->getSaveSlot(), 0);
+}
+
+// A save and quit whose save fails leaves the game where it is with the failure dialog, even while an earlier
+// failure was already told; the person may then leave without saving.
+TEST_F(Saves, AFailedSaveAndQuitKeepsTheGameWithTheFailureDialog) {
+    beginFirstTurn();
+    struct FullDisk {
+        static ssize_t write(int, const void*, size_t) {
+            errno = ENOSPC;
+            return -1;
+        }
+    };
+    const CPreferencesWriteFunction previous = setPreferencesWriteFunction(FullDisk::write);
+    ui->hideAll();
+    EXPECT_FALSE(c->performSave());
+    ui->hideAll();
+    posted.clear();
+    c->handleEvent(kEventSaveAndQuitRequest, 0);
+    ASSERT_NE(shown(), nullptr);
+    ASSERT_TRUE(ui->pressDialogButton(UIManager::ButtonPositive));
+    settle();
+    EXPECT_NE(c->getState(), StateMainMenu);
+    EXPECT_TRUE(c->getNetGame()->isGameInProgres());
+    EXPECT_EQ(countPosted(ScreenEvents::kQuitCancelled), 1u);
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->m_iKind, DialogInit::KindMessage);
+    ASSERT_TRUE(ui->pressDialogButton(UIManager::ButtonOk));
+    settle();
+    setPreferencesWriteFunction(previous);
+    c->handleEvent(kEventQuitRequest, 0);
+    ASSERT_NE(shown(), nullptr);
+    ASSERT_TRUE(ui->pressDialogButton(UIManager::ButtonPositive));
+    settle();
+    EXPECT_EQ(c->getState(), StateMainMenu);
 }
 
 TEST_F(Saves, LogLinesFlyOverTheBoardUnlessTheyAreThePlayersOwn) {

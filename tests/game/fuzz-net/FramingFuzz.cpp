@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/net/vPacket.h"
+#include "tests/fuzz_seeds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vPacket::setRefusalLog(false);
@@ -20,4 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += used;
     }
     return 0;
+}
+
+// Streams of whole packets as they are sent: one of every class, and a game packet alone.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    static const int kTypes[] = {PacketTypeSystem, PacketTypeChat,     PacketTypeLobby,    PacketTypeHouseRules,
+                                 PacketTypeGame,   PacketTypeSyncGame, PacketTypeGameState};
+    std::vector<uint8_t> stream;
+    for (int type : kTypes) {
+        std::unique_ptr<vPacket> p(createPacketForType(type));
+        p->setVersion(5);
+        std::vector<uint8_t> bytes(size_t(p->getSize()));
+        if (p->write(reinterpret_cast<char*>(bytes.data()), p->getSize(), 0) != p->getSize()) std::abort();
+        if (type == PacketTypeGame) seeds.push_back(bytes);
+        stream.insert(stream.end(), bytes.begin(), bytes.end());
+    }
+    seeds.push_back(stream);
 }

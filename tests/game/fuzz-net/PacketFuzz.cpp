@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/net/vPacket.h"
+#include "tests/fuzz_seeds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
@@ -27,4 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     again->setVersion(version);
     if (again->read(out.data(), static_cast<long>(out.size()), 0) != static_cast<int>(out.size())) std::abort();
     return 0;
+}
+
+// Every packet class as it writes itself, default-made, in protocol versions 5 and 1 (the first byte picks the
+// class and the version).
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    static const int kTypes[] = {PacketTypeSystem, PacketTypeChat,     PacketTypeLobby,    PacketTypeHouseRules,
+                                 PacketTypeGame,   PacketTypeSyncGame, PacketTypeGameState};
+    for (uint32_t version : {5u, 1u}) {
+        for (int i = 0; i < 7; ++i) {
+            std::unique_ptr<vPacket> p(createPacketForType(kTypes[i]));
+            p->setVersion(version);
+            std::vector<uint8_t> seed(1 + size_t(p->getSize()));
+            seed[0] = uint8_t(i + 7 * (version - 1));
+            if (p->write(reinterpret_cast<char*>(seed.data() + 1), p->getSize(), 0) != p->getSize()) std::abort();
+            seeds.push_back(seed);
+        }
+    }
 }

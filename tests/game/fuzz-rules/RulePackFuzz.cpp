@@ -3,16 +3,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "content/rules/RulesPackWriter.h"
 #include "game/rules/Game.h"
 #include "game/rules/RulePackHeader.h"
+#include "tests/fuzz_seeds.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Refusals log a line each; keep the run quiet.
-    std::freopen("/dev/null", "w", stderr);
+    // Every refused pack logs its line.
+    qv_fuzz::discardLog();
+    qv_fuzz::writeSeeds();
     return 0;
 }
 
@@ -41,4 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int16_t s = 0; s < kNumSquares; ++s) game.getPropertyRent(s);
     }
     return 0;
+}
+
+// The default pack and one with money constants at their bounds, in the version before this one (whose first
+// byte, 4, is even: the target takes it as it is, where this version's 5 would select mixing), and three inputs
+// that mix a few bytes into the default pack of this version.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    namespace rules = Quorvane::Content::Rules;
+    rules::RulesPackDescription pack = rules::defaultRulesPack();
+    seeds.push_back(rules::writeRulesPack(pack, rules::kPackVersion - 1));
+    pack.ruleSet.constants[RuleConstGoMoney] = 10'000'000;
+    pack.ruleSet.constants[RuleConstJailCost] = 0;
+    pack.ruleSet.constants[RuleConstStartingMoney] = 10'000'000;
+    seeds.push_back(rules::writeRulesPack(pack, rules::kPackVersion - 1));
+    seeds.push_back({1});
+    seeds.push_back({1, 200, 40, 9, 77});
+    seeds.push_back({3, 12, 128, 1, 255, 2});
 }

@@ -85,7 +85,7 @@ TYPED_TEST(RuleSet, DamagedSectionsAreRefusedWithTheirReasonAndLeaveTheLoadedSet
         {"zero smallest denomination", [](RuleSetDescription& r) { r.denominations[0] = 0; },
          "money denomination out of range"},
         {"zero trade money step", [](RuleSetDescription& r) { r.constants[RuleConstTradeMoneyStep] = 0; },
-         "trade money step not above 0"},
+         "trade money step out of range"},
         {"zero computer cash step", [](RuleSetDescription& r) { r.aiTuning[2 * 4 + 2] = 0; },
          "computer-player cash step not above 0"},
         {"empty decks",

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "RulesFixture.h"
@@ -234,6 +235,17 @@ TEST_F(SaveGameFormatTest, DamagedBuffersAreRefusedAndTheGameIsUnchanged) {
         fixCrc(bad);
         EXPECT_EQ(refused(bad, 5),
                   "ERROR:  saved game: refused at byte " + std::to_string(k.offset) + " (value out of range)\n");
+    }
+    // A seat name shorter than the record's: the check follows the count it reads, as the load does (it kept the
+    // full count, passed the buffer, and the load then read the rest out of step).
+    {
+        auto bad = good;
+        const char seat[8] = {77, 0, 0, 0, char(Player::SeatRecord::kNameUnits), 0, 0, 0};
+        auto at = std::search(bad.begin(), bad.end(), seat, seat + 8);
+        ASSERT_NE(at, bad.end());
+        at[4] = 1;
+        fixCrc(bad);
+        EXPECT_EQ(refused(bad, 5).rfind("ERROR:  saved game: refused", 0), 0u);
     }
     // Read with another version than written: the layouts differ, and so does where they end.
     EXPECT_EQ(refused(save(game, 4), 5).rfind("ERROR:  saved game: refused", 0), 0u);

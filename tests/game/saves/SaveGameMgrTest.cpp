@@ -1,3 +1,9 @@
+#include <dirent.h>
+
+#include <cerrno>
+#include <map>
+#include <set>
+
 #include "game/rules/SaveGameFormat.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "game/saves/SaveGameMgr.h"
@@ -23,7 +29,8 @@ protected:
         void SetUpDir() { SetUp(); }
         void TearDownDir() { TearDown(); }
         void TestBody() override {}
-        static std::vector<unsigned char> bytes() { return fileBytes(); }
+        static std::vector<unsigned char> bytes(const char* path = "data/PrefCurApp.bin") { return fileBytes(path); }
+        static void writeFile(const std::vector<unsigned char>& b) { PrefsTestDir::writeFile(b); }
     } dir;
     std::vector<long> ids(SaveGameMgr& m) {
         std::vector<long> out;
@@ -191,6 +198,144 @@ TEST_F(SaveSlots, AFailedBackgroundAutosaveIsReportedNextTimeAndTheNextSaveStore
     EXPECT_EQ(P(1).m_money, 321);
     ASSERT_TRUE(mgr.load(0));
     EXPECT_EQ(P(1).m_money, 321);
+}
+
+// One record of the preferences file as it lies there: where it starts, how long it is, its key.
+struct FileRecord {
+    size_t at = 0, length = 0;
+    std::string key;
+};
+
+std::vector<FileRecord> fileRecords(const std::vector<unsigned char>& file) {
+    auto u32 = [&file](size_t at) {
+        return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
+               uint32_t(file[at + 3]) << 24;
+    };
+    std::vector<FileRecord> out;
+    for (size_t at = 0; at + 12 <= file.size();) {
+        FileRecord r;
+        r.at = at;
+        r.length = u32(at);
+        r.key.assign(reinterpret_cast<const char*>(&file[at + 12]), u32(at + 8));
+        out.push_back(r);
+        at += r.length;
+    }
+    return out;
+}
+
+std::vector<std::string> dataFolderNames() {
+    std::vector<std::string> names;
+    if (DIR* d = opendir("data")) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ssize_t diskFull(int, const void*, size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+
+// Three saved games, then every record of the file damaged in turn: a byte of its length, type, key, value size or
+// payload flipped, or the file cut inside it. Every game whose own records (metadata and data) are
+// untouched still loads, and a new save never takes the id of a data record the file still holds. With the disk
+// full as well, nothing is written at all: the damaged file stays byte for byte, with no copy and no new file.
+TEST_F(SaveSlots, DamagedPreferenceFilesKeepEveryWholeGameAndFullDisksKeepTheFile) {
+    unsigned char ok = 0;
+    {
+        SaveGameMgr mgr(&game, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            P(1).m_money = 1000 + i;
+            ASSERT_EQ(mgr.save(-1, ok), i);
+            ASSERT_TRUE(ok);
+        }
+    }
+    ASSERT_TRUE(QuorvanePreferences::waitForBackgroundWrites());
+    shutdown_CPreferences();
+    const std::vector<unsigned char> saved = dir.bytes();
+    const std::vector<FileRecord> records = fileRecords(saved);
+    ASSERT_GE(records.size(), 13u);  // the index and the slots' and the autosave's three records each
+
+    struct Damage {
+        const char* name;
+        long offset;  // in the record; -1: the file is cut in the middle of the record
+    };
+    const Damage damages[] = {{"length", 0},      {"type", 4},     {"key", 12},
+                              {"value size", -2}, {"payload", -3}, {"cut", -1}};
+    std::map<std::string, int> outcomes;
+    for (bool full : {false, true}) {
+        for (const FileRecord& r : records) {
+            for (const Damage& d : damages) {
+                SCOPED_TRACE(std::string(full ? "disk full, " : "") + d.name + " of " + r.key);
+                std::vector<unsigned char> file = saved;
+                const size_t valueSize = r.at + 12 + r.key.size();
+                if (d.offset == -1)
+                    file.resize(r.at + r.length / 2);
+                else if (d.offset == -2)
+                    file[valueSize] ^= 0x01;
+                else if (d.offset == -3)
+                    file[valueSize + 4 + (r.length - 16 - r.key.size()) / 2] ^= 0x10;
+                else
+                    file[r.at + size_t(d.offset)] ^= 0x01;
+                shutdown_CPreferences();
+                ASSERT_EQ(std::system("rm -rf data"), 0);
+                dir.writeFile(file);
+                // Whole: the records lie before any cut and are not the damaged one.
+                auto whole = [&](const std::string& key) {
+                    for (const FileRecord& other : records)
+                        if (other.key == key) return other.at + other.length <= file.size() && other.at != r.at;
+                    return false;
+                };
+                const CPreferencesWriteFunction previous = setPreferencesWriteFunction(full ? diskFull : nullptr);
+                qv_test::StartLogCapture();
+                {
+                    SaveGameMgr mgr(&game, nullptr);
+                    for (int slot = 0; slot < 3; ++slot) {
+                        const std::string id = std::to_string(slot);
+                        if (!whole("savegame.meta" + id) || !whole("savegame.data" + id)) continue;
+                        EXPECT_EQ(mgr.canLoad(slot), 0) << "slot " << slot;
+                        P(1).m_money = 1;
+                        mgr.load(slot);  // false with the disk full: the autosave it writes cannot be stored
+                        EXPECT_EQ(P(1).m_money, 1000 + slot) << "slot " << slot;
+                        ++outcomes["loaded"];
+                    }
+                    std::map<std::string, std::string> before;
+                    for (const auto& [key, item] : preferences()->items())
+                        if (key.rfind("savegame.data", 0) == 0 && key != "savegame.data" && item && item->data)
+                            before[key] = std::string(reinterpret_cast<char*>(item->data), size_t(item->size));
+                    P(1).m_money = 4242;
+                    const long id = mgr.save(-1, ok);
+                    EXPECT_EQ(ok != 0, !full);
+                    EXPECT_EQ(before.count("savegame.data" + std::to_string(id)), 0u) << "new save took slot " << id;
+                    for (const auto& [key, bytes] : before) {
+                        const auto& items = preferences()->items();
+                        auto it = items.find(key);
+                        ASSERT_NE(it, items.end()) << key;
+                        ASSERT_TRUE(it->second && it->second->data) << key;
+                        EXPECT_EQ(std::string(reinterpret_cast<char*>(it->second->data), size_t(it->second->size)),
+                                  bytes)
+                            << key << " written over";
+                    }
+                }
+                QuorvanePreferences::waitForBackgroundWrites();
+                const std::string log = qv_test::TakeLogCapture();
+                setPreferencesWriteFunction(previous);
+                if (full) {
+                    EXPECT_EQ(dir.bytes(), file);
+                    EXPECT_EQ(dataFolderNames(), std::vector<std::string>{"PrefCurApp.bin"});
+                    if (log.find("bytes skipped") != std::string::npos) {
+                        EXPECT_NE(log.find("kept in place and not written over"), std::string::npos) << log;
+                    }
+                } else if (log.find("bytes skipped") != std::string::npos) {
+                    EXPECT_EQ(dir.bytes("data/PrefCurApp.bin.bad"), file);
+                }
+            }
+        }
+    }
+    EXPECT_GT(outcomes["loaded"], int(records.size()) * 6 * 2 * 2);  // most cases keep two or three games
 }
 
 TEST(SaveSlotVersions, FormatVersionByMetadataVersion) {

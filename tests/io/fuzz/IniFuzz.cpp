@@ -7,6 +7,7 @@
 
 #include "io/ini/IniFile.h"
 #include "io/streams/MemoryStream.h"
+#include "tests/fuzz_seeds.h"
 
 using namespace Qel::IO;
 
@@ -43,4 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ini.WriteEntry(u"another", u"k", u"v");
     ini.Close();
     return 0;
+}
+
+// Settings files in the shape the content tool writes "QelmCore.ini" (comments, a default section, sections for
+// platforms and devices), one with a binary value and odd spacing, and one in UTF-16 with its byte order mark.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    const std::string settings =
+        "; Platform settings.\n[default]\nsys.dev.model=Desktop\nlegal.privacy=file:///legal/privacy.html\n\n"
+        "[platform: qnx]\n\n[device: tablet]\nsys.dev.model=Tablet\n";
+    seeds.push_back(qv_fuzz::bytes(settings));
+    seeds.push_back(qv_fuzz::bytes("[fuzz]\r\n key = value \r\nbinary=00ff7a10\r\n[another]\r\nk=v\r\n=empty\r\n"));
+    std::vector<uint8_t> wide = {0xFF, 0xFE};
+    for (char c : std::string("[wide]\nkey=\xc3\xa9t\xc3\xa9\n")) wide.insert(wide.end(), {uint8_t(c), 0});
+    seeds.push_back(wide);
 }

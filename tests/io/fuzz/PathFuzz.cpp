@@ -9,6 +9,7 @@
 #include "io/paths/LegacyPath.h"
 #include "io/paths/Path.h"
 #include "io/paths/PathConvert.h"
+#include "tests/fuzz_seeds.h"
 
 using namespace Qel::IO;
 
@@ -45,4 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fp.RemoveLastDirectory();
     fp.AppendDirectory(u"d");
     return 0;
+}
+
+// A pattern and a string (split at the first line break), and paths to normalise.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    for (const char* text : {"*.bin\nQuorvane/content_full_zerirad/classic/rules/pack.bin",
+                             "[a-c]?/**/x\\*\nb1/deep/x*", "/a/./b/../../c//d/", "../../x/./y/..", "C:\\a\\..\\b"})
+        seeds.push_back(qv_fuzz::bytes(text));
 }

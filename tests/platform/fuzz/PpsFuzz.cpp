@@ -6,6 +6,7 @@
 
 #include "compat/pps/Pps.h"
 #include "platform/core/SystemQnx.h"
+#include "tests/fuzz_seeds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What a read of a PPS object gives: at most 1023 bytes, terminated.
@@ -40,4 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Qel::Vimble::SystemQnx::ParseApplicationVersion(reinterpret_cast<const char*>(data), size);
     return 0;
+}
+
+// Objects as the navigator writes them: a message with data, the battery's attributes with encodings, a locale.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    for (const char* text : {"@navigator\nmsg::orientationCheck\nid::4\ndat::90\n",
+                             "@status\nStateOfCharge:n:87\nChargerInfo::DCP\n_CS_LOCALE::fr_CA\n",
+                             "@control\nmsg::invoke\ndat:json:{\"uri\":\"http://a/b\",\"n\":[1,2,{\"x\":true}]}\n",
+                             "[n]@obj\n-removed\nflag:b:true\n"})
+        seeds.push_back(qv_fuzz::bytes(text));
 }

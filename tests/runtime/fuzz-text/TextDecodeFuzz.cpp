@@ -8,6 +8,7 @@
 
 #include "runtime/stdc/EncodingConvert.h"
 #include "runtime/stdc/TextUtil.h"
+#include "tests/fuzz_seeds.h"
 
 using namespace Qel::StdC;
 
@@ -146,4 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p = nt + 1;
     }
     return 0;
+}
+
+// UTF-8 of one to four bytes a character, with a byte order mark, and a text cut inside a character.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    for (const char* text : {"plain ascii", "\xef\xbb\xbf\xc3\xa9t\xc3\xa9 \xe2\x82\xac\xf0\x9f\x8e\xb2",
+                             "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa", "\xed\xa0\x80 \xc0\xaf \xf4\x90\x80\x80"})
+        seeds.push_back(qv_fuzz::bytes(text));
 }

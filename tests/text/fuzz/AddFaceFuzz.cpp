@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "io/streams/MemoryStream.h"
+#include "tests/fuzz_seeds.h"
 #include "text/FontServer.h"
 #include "text/Text.h"
 
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
     gBase.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     Init();
+    qv_fuzz::writeSeeds();
     return 0;
 }
 
@@ -69,4 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     server.Shutdown();
     return 0;
+}
+
+// Patches of the outline font the target starts from (odd first byte): its header, its tables' directory and a
+// glyph's outline.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    seeds.push_back({1, 0, 0, 4, 0x7F, 0, 0, 12, 0});
+    seeds.push_back({1, 0, 0, 0x20, 0xFF, 0x80, 0x10, 0x00, 0x01});
+    seeds.push_back({1, 0, 1, 0x10, 0, 0, 2, 0, 0x40, 0, 3, 0x33, 9});
 }

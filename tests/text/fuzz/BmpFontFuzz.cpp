@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "content/fontfiles/FontFileWriters.h"
 #include "io/streams/MemoryStream.h"
+#include "tests/fuzz_seeds.h"
 #include "text/BmpFont.h"
 #include "text/GlyphCache.h"
 #include "text/Text.h"
@@ -64,6 +66,7 @@ std::string Description(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Init();
+    qv_fuzz::writeSeeds();
     return 0;
 }
 
@@ -105,4 +108,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     cache.Shutdown();
     return 0;
+}
+
+// Descriptions as the content writer makes them: a font of three glyphs on one page with kerning, and the same
+// with a second page. A first byte that would make the target build a description of its own is moved on by a
+// line break.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    namespace files = Quorvane::Content::FontFiles;
+    files::BmpFontData font;
+    font.info.family = "Seed";
+    font.info.size = 12;
+    font.info.ascent = 10;
+    font.info.descent = 3;
+    font.info.lineHeight = 14;
+    font.pages.push_back({0, 16, "page0.png", {}});
+    for (uint32_t g = 0; g < 3; ++g) {
+        font.glyphs.push_back({g, 4, 6, 0, 6, 5, 0, int32_t(1 + 5 * g), 8});
+        font.charMap.push_back({uint32_t('A' + g), g});
+    }
+    font.kerning.push_back({0, 1, -1});
+    for (int pages = 1; pages <= 2; ++pages) {
+        if (pages == 2) {
+            font.pages.push_back({1, 16, "page1.png", {}});
+            font.glyphs.push_back({3, 4, 6, 0, 6, 5, 1, 1, 8});
+            font.charMap.push_back({0x00E9, 3});
+        }
+        std::string text = files::BmpFontText(font);
+        if (!text.empty() && (text[0] & 1)) text.insert(text.begin(), '\n');
+        seeds.push_back(qv_fuzz::bytes(text));
+    }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz_seeds.h"
 #include "text/FontServer.h"
 #include "text/OutlineFont.h"
 #include "text/Text.h"
@@ -80,6 +81,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Init();
     gServer = new FontServer(nullptr);
     SetFontServer(gServer);
+    qv_fuzz::writeSeeds();
     return 0;
 }
 
@@ -116,4 +118,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     font.Close();
     return 0;
+}
+
+// Effect scripts as the style sheets hold them (a first line break keeps the target from building a script of
+// its own): an outline and a shadow.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    seeds.push_back(
+        qv_fuzz::bytes("\nSetGlyphColor ff000000\nSetGlyphBrush 2 1 0.5\nDrawGlyphBrushOutline\n"
+                       "SetGlyphColor ffffffff\nDrawGlyph\n"));
+    seeds.push_back(
+        qv_fuzz::bytes("\n// shadow\nSetTargetImage 1\nSetGlyphOffset 2 2\nSetGlyphColor 80000000\n"
+                       "DrawGlyph\nApplyBoxBlur 1 2 2\nMerge 1 0\nSetTargetImage 0\nDrawGlyph\n"));
+    seeds.push_back({1, 12, 200, 7, 33, 90, 4});
 }

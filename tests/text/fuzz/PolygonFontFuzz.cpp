@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "content/fontfiles/FontFileWriters.h"
+#include "tests/fuzz_seeds.h"
 #include "text/PolygonFont.h"
 #include "text/Text.h"
 
@@ -56,6 +58,7 @@ std::string File(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Init();
+    qv_fuzz::writeSeeds();
     return 0;
 }
 
@@ -81,4 +84,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     font.Close();
     return 0;
+}
+
+// Fonts as the content writer makes them: two triangle glyphs in text records, and the same font all binary. A
+// first byte that would make the target build a file of its own is moved on by a line break.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    namespace files = Quorvane::Content::FontFiles;
+    files::PolygonFontData font;
+    font.info.family = "Seed";
+    font.info.size = 20;
+    font.info.ascent = 16;
+    font.info.descent = 4;
+    for (uint32_t g = 0; g < 2; ++g) {
+        font.glyphs.push_back({g, 10, 12, 1, 12, 11, 0, 0, 0});
+        font.charMap.push_back({uint32_t('A' + g), g});
+        files::PolygonShape shape;
+        shape.id = g;
+        shape.vertices = {{0, 0, 1, 1, 1, 1}, {10, 0, 1, 1, 1, 1}, {5, 12, 1, 1, 1, 1}};
+        shape.indexes = {0, 1, 2};
+        font.shapes.push_back(shape);
+    }
+    for (files::RecordKind kind : {files::RecordKind::kTextWherePossible, files::RecordKind::kAllBinary}) {
+        std::vector<uint8_t> bytes = files::PolygonFontBytes(font, kind);
+        if (!bytes.empty() && (bytes[0] & 1)) bytes.insert(bytes.begin(), '\n');
+        seeds.push_back(bytes);
+    }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/fuzz_seeds.h"
 #include "text/layout/Bidi.h"
 #include "text/layout/BreakIterator.h"
 #include "text/unicode/UnicodeTransform.h"
@@ -69,4 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (infos[i].mnBidiLevel != passes[i].mnBidiLevel || infos[i].mnBidiClass != passes[i].mnBidiClass)
             std::abort();
     return 0;
+}
+
+// UTF-16 text (little-endian) of Latin, Greek, Japanese and a surrogate pair: what the string tables hold.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    for (const std::u16string& text :
+         {std::u16string(u"Free parking: \u00e9t\u00e9"), std::u16string(u"\u0391\u03b8\u03ae\u03bd\u03b1"),
+          std::u16string(u"\u65e5\u672c\u8a9e\U0001F3B2")}) {
+        std::vector<uint8_t> bytes;
+        for (char16_t u : text) bytes.insert(bytes.end(), {uint8_t(u), uint8_t(u >> 8)});
+        seeds.push_back(bytes);
+    }
 }

@@ -1,21 +1,27 @@
 // The quorvane-sim program as a user runs it: its options, its messages and the rules pack it reads.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "content/rules/RulesPackWriter.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
+
+namespace rules = Quorvane::Content::Rules;
 
 const char* kPackPath = "Quorvane/content_full_zerirad/classic/rules/pack.bin";
 
@@ -30,6 +36,24 @@ protected:
         options.environment = std::move(environment);
         if (!appDir.empty()) options.environment.push_back("QUORVANE_APP_DIR=" + appDir);
         return qv_test::RunProgram("quorvane-sim", args, options);
+    }
+
+    // A resources folder that holds the build's content, but the rules pack given in place of the classic one:
+    // every other entry is a link into the build's folder.
+    std::string resourcesWithPack(const std::string& name, const std::vector<uint8_t>& pack) {
+        namespace fs = std::filesystem;
+        const fs::path app = fs::path(m_dir) / name;
+        fs::path from = fs::absolute(qv_test::BinaryDir() + "/app/native"), to = app;
+        for (const fs::path& part : fs::path(kPackPath)) {
+            fs::create_directories(to);
+            for (const fs::directory_entry& e : fs::directory_iterator(from))
+                if (e.path().filename() != part) fs::create_symlink(e.path(), to / e.path().filename());
+            from /= part;
+            to /= part;
+        }
+        std::ofstream(to, std::ios::binary)
+            .write(reinterpret_cast<const char*>(pack.data()), std::streamsize(pack.size()));
+        return app.string() + "/";
     }
 
     qv_test::TempFolder m_folder{"qv-sim"};
@@ -133,6 +157,27 @@ TEST_F(SimProgram, ControllerGamesRepeatAndKeepTheirPreferencesInTheDataFolder) 
     EXPECT_EQ(again.out, first.out);
 }
 
+// A data folder the program cannot write: the save and quit fails, the game is not left as if saved, and the run
+// says so and fails. Root passes every mode bit, so then the program runs as nobody.
+TEST_F(SimProgram, ASaveAndQuitIntoAnUnwritableDataFolderFailsAndSaysSo) {
+    std::string as;
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "root, and no setpriv to drop it";
+        as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        ASSERT_EQ(chmod(m_dir.c_str(), 0755), 0);
+    }
+    const std::string data = m_dir + "/read-only";
+    ASSERT_EQ(mkdir(data.c_str(), 0555), 0);
+    const Run r =
+        run("--controller --games 1 --players 4 --seed 9 --quit-at 30", "", "QUORVANE_DATA_DIR='" + data + "' " + as);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.out.find("saved at turn"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("controller: the game could not be saved\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("quorvane-sim: save and quit failed at turn 30: the game was not saved\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(access((data + "/PrefCurApp.bin").c_str(), F_OK), -1);
+}
+
 TEST_F(SimProgram, LandingsAreCountedForThePlainGamesOnly) {
     const Run r = run("--controller --games 1 --landings '" + m_dir + "/l.csv'");
     EXPECT_EQ(r.status, 2);
@@ -169,3 +214,77 @@ TEST_F(SimProgram, AnswersAreCountedPerEventForControllerGames) {
 }
 
 }  // namespace
+
+// Every rule constant at the ends of what a pack may hold plays a whole game through the controller (the rules, the
+// computer players and the scripted person) without a broken rule (and, in the sanitizer build, without an overflow);
+// one step past either end is refused with the reader's reason.
+TEST_F(SimProgram, RuleConstantsAtTheirBoundsPlayAndPastThemAreRefused) {
+    constexpr int32_t kMaxMoney = 10'000'000;
+    struct Bound {
+        int index;
+        int32_t lowest, highest;
+        const char* name;  // of the refusal; null: the rules never read it, so any value is inside
+    };
+    const Bound bounds[kNumRuleSetConstants] = {
+        {0, INT32_MIN, INT32_MAX, nullptr},
+        {RuleConstJailCost, 0, kMaxMoney, "bail"},
+        {RuleConstJailCardTradePrice, 0, kMaxMoney, "jail card trade price"},
+        {RuleConstStartingMoneyChoice1, 0, kMaxMoney, "starting money"},
+        {RuleConstStartingMoney, 0, kMaxMoney, "starting money"},
+        {RuleConstStartingMoneyChoice3, 0, kMaxMoney, "starting money"},
+        {RuleConstGoMoney, 0, kMaxMoney, "Go money"},
+        {RuleConstGoMoneyChoice2, 0, kMaxMoney, "Go money"},
+        {RuleConstFreeParkingFixed, 0, kMaxMoney, "free-parking money"},
+        {RuleConstIncomeTaxBase, 0, kMaxMoney, "income tax"},
+        {RuleConstIncomeTaxDivider, 0, kMaxMoney, "income tax divider"},
+        {RuleConstLuxuryTax, 0, kMaxMoney, "luxury tax"},
+        {RuleConstUnmortgageInterestDivider, 0, kMaxMoney, "interest divider"},
+        {RuleConstTradeMoneyStep, 1, kMaxMoney, "trade money step"},
+        {14, INT32_MIN, INT32_MAX, nullptr},
+        {15, INT32_MIN, INT32_MAX, nullptr},
+    };
+    const std::string data = "QUORVANE_DATA_DIR='" + m_dir + "/data' ";
+    {
+        // Every bounded constant at its top at once, over long games. (Far longer ones saturate cash, which the
+        // money check then reports; the sums with saturated cash are the computer players' test.)
+        SCOPED_TRACE("every constant at its top");
+        rules::RulesPackDescription pack = rules::defaultRulesPack();
+        for (const Bound& b : bounds)
+            if (b.name) pack.ruleSet.constants[b.index] = b.highest;
+        const std::string app = resourcesWithPack("top", rules::writeRulesPack(pack, rules::kPackVersion));
+        for (const char* mode : {"--controller --games 1", "--games 2"}) {
+            const Run r = run(std::string(mode) + " --players 4 --seed 3 --cap 1500", app, data);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(r.out.find(", violations 0\n"), std::string::npos) << r.out;
+        }
+    }
+    for (const Bound& b : bounds) {
+        for (int32_t value : {b.lowest, b.highest}) {
+            SCOPED_TRACE("constant " + std::to_string(b.index) + " = " + std::to_string(value));
+            rules::RulesPackDescription pack = rules::defaultRulesPack();
+            pack.ruleSet.constants[b.index] = value;
+            const std::string app = resourcesWithPack("k" + std::to_string(b.index) + "_" + std::to_string(value),
+                                                      rules::writeRulesPack(pack, rules::kPackVersion));
+            const Run controller = run("--controller --games 1 --players 4 --seed 9 --cap 400", app, data);
+            EXPECT_EQ(controller.status, 0) << controller.err;
+            EXPECT_NE(controller.out.find(", violations 0\n"), std::string::npos) << controller.out;
+            EXPECT_EQ(controller.err.find("runtime error"), std::string::npos) << controller.err;
+        }
+        if (!b.name) continue;
+        for (int64_t value : {int64_t(b.lowest) - 1, int64_t(b.highest) + 1}) {
+            SCOPED_TRACE("constant " + std::to_string(b.index) + " = " + std::to_string(value));
+            rules::RulesPackDescription pack = rules::defaultRulesPack();
+            pack.ruleSet.constants[b.index] = int32_t(value);
+            const std::string app = resourcesWithPack("past", rules::writeRulesPack(pack, rules::kPackVersion));
+            const Run r = run("--games 1 --players 4 --seed 9", app);
+            EXPECT_EQ(r.status, 1);
+            const std::string reason = std::string(b.name) + " out of range\n";
+            EXPECT_NE(r.err.find("refused: rule set refused at byte "), std::string::npos) << r.err;
+            EXPECT_TRUE(r.err.size() > reason.size() &&
+                        r.err.compare(r.err.size() - reason.size(), reason.size(), reason) == 0)
+                << r.err;
+            EXPECT_EQ(r.out, "");
+            ASSERT_EQ(std::system(("rm -rf '" + app + "'").c_str()), 0);
+        }
+    }
+}

@@ -374,6 +374,41 @@ TEST_F(CFPreferences, DamagedFilesAreKeptUnderNumberedNamesNeverWrittenOver) {
     EXPECT_EQ(fileBytes((bad + ".1").c_str()), damaged(2));
 }
 
+// With the disk full, a damaged file whose copy cannot be made is the only place its skipped records are: its good
+// records are read, but it is not written over until a copy of it is kept.
+TEST_F(CFPreferences, ADamagedFileThatCannotBeCopiedIsNotWrittenOver) {
+    const auto damaged = cat({{9, 0, 0, 0}, record(0, "a", "1"), record(0, "b", "2")});
+    writeFile(damaged);
+    struct FullDisk {
+        static ssize_t write(int, const void*, size_t) {
+            errno = ENOSPC;
+            return -1;
+        }
+    };
+    const CPreferencesWriteFunction previous = setPreferencesWriteFunction(FullDisk::write);
+    qv_test::StartLogCapture();
+    EXPECT_EQ(get("a"), "data:1");
+    setData("b", "3");
+    EXPECT_FALSE(CFPreferencesAppSynchronize(nullptr));
+    EXPECT_FALSE(CFPreferencesAppSynchronize(nullptr));
+    EXPECT_FALSE(preferences()->synchronizeInBackground());
+    std::string log = qv_test::TakeLogCapture();
+    EXPECT_NE(
+        log.find("ERROR:  preferences: the damaged file cannot be kept, so it is kept in place and not written over: " +
+                 preferences()->path() + ": " + std::strerror(ENOSPC) + "\n"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("kept in place"), log.rfind("kept in place")) << "told once: " << log;
+    EXPECT_EQ(log.find("bytes skipped"), log.rfind("bytes skipped")) << "told once: " << log;
+    EXPECT_EQ(fileBytes(), damaged);
+    EXPECT_EQ(access("data/PrefCurApp.bin.bad", F_OK), -1) << "no half copy";
+    // Room on the disk again: the copy is kept first, then the file is written with the value set meanwhile.
+    setPreferencesWriteFunction(previous);
+    EXPECT_TRUE(CFPreferencesAppSynchronize(nullptr));
+    EXPECT_EQ(fileBytes("data/PrefCurApp.bin.bad"), damaged);
+    EXPECT_EQ(fileBytes(), cat({record(0, "a", "1"), record(0, "b", "3")}));
+}
+
 // The store retries a file it could not read before every write; the player reads why once, not every time.
 TEST_F(CFPreferences, AReadErrorIsLoggedOnceWithTheSystemsReason) {
     ASSERT_EQ(mkdir("data", 0755), 0);

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "tests/fuzz_seeds.h"
 #include "uikit/foundation/CFPreferences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,4 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (again > count) std::abort();
     shutdown_CPreferences();
     return 0;
+}
+
+// Files as the store writes them: data and string records of the keys the game keeps, and a file of one record.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    auto file = [](const std::vector<std::pair<std::string, std::string>>& values) {
+        CPreferencesHolder store;  // never opens a file: it only lays the records out
+        for (const auto& [key, value] : values) {
+            Kestrin::dData* data = Kestrin::dData::_alloc_impl()->initWithBytes(value.data(), uint32_t(value.size()));
+            store.setValueForKey(key.c_str(), data, CPreferencesHolder::kTypeData);
+            data->release();
+        }
+        CPreferencesHolder::FileImage image;
+        if (!store.serialize(image)) std::abort();
+        return std::vector<uint8_t>(image.bytes.get(), image.bytes.get() + image.length);
+    };
+    seeds.push_back(file({{"savegame.index", std::string("\x01\x00\x00\x00\x00\x00", 6)},
+                          {"savegame.meta0", std::string(27, '\x0b')},
+                          {"option.dice", std::string("\x01\x00", 2)},
+                          {"stats.6246AD7F", std::string(40, '\x02')}}));
+    seeds.push_back(file({{"preferences.version", std::string("\x02\x00", 2)}}));
 }

@@ -13,6 +13,7 @@
 #include "content/packages/PackageWriter.h"
 #include "engine/core/PxSatchelPackageManager.h"
 #include "io/codec/ByteCodec.h"
+#include "tests/fuzz_seeds.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ std::vector<uint8_t> wellFormedThenDamaged(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    qv_fuzz::writeSeeds();
     return 0;
 }
 
@@ -99,4 +101,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         packages.unloadResourceFile(path.c_str());
     }
     return 0;
+}
+
+// Packages as the content writer makes them, in both versions, with stored and compressed entries in folders;
+// and two inputs that the target makes into a package first.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    namespace packages = Quorvane::Content::Packages;
+    const std::vector<packages::PackageEntry> entries = {
+        {"strings/en.bin", qv_fuzz::bytes("hello, board"), false},
+        {"rules/pack.bin", std::vector<uint8_t>(300, 7), true},
+        {"Readme.TXT", qv_fuzz::bytes(std::string(200, 'q')), true},
+    };
+    for (int version : {2, 1}) {
+        packages::PackageOptions options;
+        options.version = version;
+        options.crc = version == 2;
+        std::vector<uint8_t> package;
+        if (!packages::writePackage(entries, options, package)) std::abort();
+        if (!package.empty() && (package[0] & 0x80)) continue;  // the target would build a package of it instead
+        seeds.push_back(package);
+    }
+    seeds.push_back({0x80, 3, 4, 'a', 'b', 'c', 'd', 1, 2, 'x', 'y', 0});
+    seeds.push_back({0x86, 5, 'h', 'e', 'l', 'l', 'o', 0, 0, 3, 0x55});
 }

@@ -9,6 +9,7 @@
 #include "content/strings/StringPackWriter.h"
 #include "engine/core/PxDictionary.h"
 #include "io/codec/ByteCodec.h"
+#include "tests/fuzz_seeds.h"
 
 namespace {
 
@@ -60,4 +61,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!numbers.empty()) table.removeStrings(numbers.front());
     for (unsigned long id = 0; id < 20; ++id) units += touch(table.getString(id));
     return units == size_t(-1);
+}
+
+namespace {
+
+// A pack in the target's framing: a 16-bit length ahead of it.
+void framed(std::vector<uint8_t>& out, const std::vector<uint8_t>& pack) {
+    out.push_back(uint8_t(pack.size()));
+    out.push_back(uint8_t(pack.size() >> 8));
+    out.insert(out.end(), pack.begin(), pack.end());
+}
+
+}  // namespace
+
+// String packs as the content writer makes them: one alone, and three in a row of which the later ones reuse ids.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    using Quorvane::Content::Strings::utf16FromUtf8;
+    using Quorvane::Content::Strings::writeStringPack;
+    const std::vector<std::vector<std::pair<uint32_t, std::u16string>>> tables = {
+        {{1, utf16FromUtf8("Go")}, {2, utf16FromUtf8("Jail")}, {0x58B2A1F6u, utf16FromUtf8("%s wins!")}},
+        {{2, utf16FromUtf8("Gefängnis")}, {7, utf16FromUtf8("")}},
+        {{1, utf16FromUtf8("日本語")}, {9, utf16FromUtf8("Free parking")}},
+    };
+    std::vector<uint8_t> all;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        std::vector<uint8_t> pack;
+        if (!writeStringPack(tables[i], pack)) std::abort();
+        if (!pack.empty() && (pack[0] & 0x80)) std::abort();  // the target would take it for a recipe
+        if (i == 0) {
+            std::vector<uint8_t> one;
+            framed(one, pack);
+            seeds.push_back(one);
+        }
+        framed(all, pack);
+    }
+    seeds.push_back(all);
 }

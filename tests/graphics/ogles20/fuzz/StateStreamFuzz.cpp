@@ -2,14 +2,19 @@
 // writing outside what it made, and a State it accepted must write out and replay.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "graphics/OpenGLES20Managed.h"
 #include "graphics/ogles20/Serializer.h"
 #include "graphics/ogles20/State.h"
 #include "io/streams/MemoryStream.h"
 #include "runtime/allocator/ICoreAllocator.h"
+#include "tests/fuzz_seeds.h"
 #include "tests/graphics/ogles20/RecordingGl.h"
+#include "tests/graphics/ogles20/Scene.h"
+#include "tests/graphics/ogles20/VectorStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace Qel::Graphics::OGLES20;
@@ -29,4 +34,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         state.Print([](const char*, void*) {}, nullptr);
     }
     return 0;
+}
+
+// Streams the serializer writes: the default state with texture units, and the state of a scene made through the
+// shadow-state context (textures, buffers, programs, a framebuffer).
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    using namespace Qel::Graphics::OGLES20;
+    Qel::Allocator::ICoreAllocator* allocator = Qel::Allocator::ICoreAllocator::GetDefaultAllocator();
+    {
+        State state(allocator, 2, State::kInfoAll);
+        state.InitDefaults();
+        Testing::VectorStream stream;
+        if (!Serializer::WriteToStream(&stream, &state)) std::abort();
+        seeds.push_back(stream.bytes);
+    }
+    Testing::RecordingGl gl;
+    gl.recording = false;
+    Qel::Graphics::OpenGLES20Managed context(allocator, &gl);
+    Testing::SceneHandles scene = Testing::CreateScene(&context);
+    context.glUseProgram(scene.programB);
+    context.glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
+    Testing::VectorStream stream;
+    if (!Serializer::WriteToStream(&stream, context.GetState())) std::abort();
+    seeds.push_back(stream.bytes);
 }

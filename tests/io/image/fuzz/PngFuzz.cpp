@@ -2,17 +2,24 @@
 // as it is; anything else is first made into a PNG whose header, palette, transparency and chunk layout come
 // from the leading bytes and whose compressed image data is the rest, so random input reaches the row
 // transformations instead of stopping at the signature.
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "content/fontfiles/FontFileWriters.h"
 #include "io/image/PngImport.h"
 #include "io/image/Rastle.h"
 #include "io/streams/MemoryStream.h"
+#include "tests/fuzz_seeds.h"
 
 namespace {
 
@@ -133,4 +140,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 : Synthesize(data, size);
     for (int bitsPerPixel : {8, 32, 64}) Decode(png, bitsPerPixel);
     return 0;
+}
+
+// Images as the content writers write them through libpng: a page of a bitmap font, a single pixel, and a wide
+// strip with transparent pixels.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    char pattern[] = "/tmp/qv-png-seeds-XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    const std::string path = std::string(pattern) + "/seed.png";
+    struct Size {
+        uint32_t width, height;
+    };
+    for (Size s : {Size{16, 16}, Size{1, 1}, Size{37, 3}}) {
+        std::vector<uint8_t> rgba;
+        for (uint32_t p = 0; p < s.width * s.height; ++p)
+            rgba.insert(rgba.end(), {uint8_t(p * 13), uint8_t(p * 7), 255, uint8_t(p % 3 ? 255 : 0)});
+        if (!Quorvane::Content::FontFiles::WritePngRgba(path, s.width, s.height, rgba)) std::abort();
+        std::ifstream in(path, std::ios::binary);
+        seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::remove(path.c_str());
+    std::remove(pattern);
 }

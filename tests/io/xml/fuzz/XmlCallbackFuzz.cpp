@@ -4,6 +4,7 @@
 
 #include "io/xml/XmlCallbackReader.h"
 #include "io/xml/XmlLog.h"
+#include "tests/fuzz_seeds.h"
 #include "tests/io/xml/fuzz/XmlFuzzTokens.h"
 
 using namespace Qel::XML;
@@ -45,6 +46,7 @@ struct Handler : IContentHandler {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetLogFunction(nullptr, nullptr);
+    qv_fuzz::writeSeeds();
     return 0;
 }
 
@@ -59,4 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader.PushInputBuffer(text.data(), text.size(), XmlReader::kReadEncodingUnknown);
     reader.Parse(&handler);
     return 0;
+}
+
+// Documents of the kinds the program reads, after the option and stop bytes the target reads first.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    for (const std::string& doc : qv_fuzz::xmlDocuments())
+        seeds.push_back(qv_fuzz::withHead({0, 0}, qv_fuzz::bytes(doc)));
+    seeds.push_back(qv_fuzz::withHead({0, 3}, qv_fuzz::bytes(qv_fuzz::xmlDocuments()[0])));
 }

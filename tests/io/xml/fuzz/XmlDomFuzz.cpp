@@ -4,12 +4,14 @@
 #include "io/xml/XmlDom.h"
 #include "io/xml/XmlDomReader.h"
 #include "io/xml/XmlLog.h"
+#include "tests/fuzz_seeds.h"
 #include "tests/io/xml/fuzz/XmlFuzzTokens.h"
 
 using namespace Qel::XML;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetLogFunction(nullptr, nullptr);
+    qv_fuzz::writeSeeds();
     return 0;
 }
 
@@ -35,4 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         clone->Destroy();
     }
     return 0;
+}
+
+// Documents of the kinds the program reads (declaration, comments, attributes, entities, CDATA, namespaces),
+// after the option byte the target reads first, and one as markup fragments.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    for (const std::string& doc : qv_fuzz::xmlDocuments()) seeds.push_back(qv_fuzz::withHead({0}, qv_fuzz::bytes(doc)));
+    seeds.push_back({0x40, 1, 2, 3, 4, 5, 6, 7, 8});
 }

@@ -6,6 +6,7 @@
 
 #include "io/streams/MemoryStream.h"
 #include "io/xml/XmlEncoding.h"
+#include "tests/fuzz_seeds.h"
 
 using namespace Qel::XML;
 
@@ -47,4 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(terminated.data(), data, size / 2 * 2);
     Strlcpy(u8.data(), terminated.data(), capacity + 1);
     return 0;
+}
+
+// Text with characters of one, two, three and four UTF-8 bytes, to convert between the encodings the first two
+// bytes pick (UTF-8 to UTF-16 and back, UTF-8 to UTF-32).
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    const std::string text = "<a b=\"\xc3\xa9\">\xe2\x82\xac \xf0\x9f\x8e\xb2</a>";
+    for (auto [from, to] : {std::pair<uint8_t, uint8_t>{0, 1}, {1, 0}, {0, 2}, {0x40, 1}})
+        seeds.push_back(qv_fuzz::withHead({from, to}, qv_fuzz::bytes(text)));
 }

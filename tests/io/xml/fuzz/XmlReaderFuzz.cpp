@@ -6,6 +6,7 @@
 #include "io/streams/MemoryStream.h"
 #include "io/xml/XmlLog.h"
 #include "io/xml/XmlReader.h"
+#include "tests/fuzz_seeds.h"
 #include "tests/io/xml/fuzz/XmlFuzzTokens.h"
 
 using Qel::XML::XmlReader;
@@ -31,6 +32,7 @@ bool Resolver(XmlReader* reader, const char* name, void*) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Qel::XML::SetLogFunction(nullptr, nullptr);
+    qv_fuzz::writeSeeds();
     return 0;
 }
 
@@ -87,4 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader.Reset();
     if (memory) memory->Release();
     return 0;
+}
+
+// Documents of the kinds the program reads, after the three bytes of options the target reads first: read whole,
+// and through a stream in blocks of 7 bytes.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    for (const std::string& doc : qv_fuzz::xmlDocuments()) {
+        seeds.push_back(qv_fuzz::withHead({0, 0, 0}, qv_fuzz::bytes(doc)));
+        seeds.push_back(qv_fuzz::withHead({0, 4, 7}, qv_fuzz::bytes(doc)));
+    }
 }

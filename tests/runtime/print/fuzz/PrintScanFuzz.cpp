@@ -13,6 +13,7 @@
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/stdc/SprintfCore.h"
 #include "runtime/stdc/SprintfOrdered.h"
+#include "tests/fuzz_seeds.h"
 
 namespace {
 
@@ -111,4 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Sscanf(text.c_str(), "%15ls", w);
     }
     return 0;
+}
+
+// Formats to print (odd first byte, whose upper bits give the buffer size) and texts to scan (even first byte).
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    for (const char* format : {"%d %5.2f %-8s|%x %%", "%*d %.*e %g %c %p", "%lld %hhu %ls %10.4s"})
+        seeds.push_back(qv_fuzz::withHead({255}, qv_fuzz::bytes(format)));
+    seeds.push_back(qv_fuzz::withHead({0}, qv_fuzz::bytes("-42 word 3.5e2 more")));
+    seeds.push_back(qv_fuzz::withHead({2}, qv_fuzz::bytes("7abc,ff xyz")));
 }

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "tests/fuzz_seeds.h"
 #include "uikit/foundation/CArray.h"
 #include "uikit/foundation/CHashTable.h"
 
@@ -129,4 +130,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else
         sets(program);
     return 0;
+}
+
+// Programs of array operations (odd first byte) and of set operations: adds, inserts and removals at and beside
+// the ends, and ranges.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    seeds.push_back({1, 0, 2, 2, 5, 0, 2, 2, 6, 1, 0, 0, 7, 1, 9, 9, 8, 2, 3, 3, 0,
+                     3, 2, 4, 0, 4, 1, 1, 0, 5, 0, 0, 0, 6, 3, 3, 0, 7, 1, 2, 0});
+    seeds.push_back({0, 0, 2, 2, 5, 0, 2, 2, 6, 0, 2, 2, 5, 1, 0, 0, 5, 2, 1, 1, 6, 3, 0, 0, 0, 4, 4, 4, 4});
 }

@@ -3,12 +3,16 @@
 // faces drawn from the input) so the level walks and the PVRTC decoder are reached, not only the header checks.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "content/pvr/PvrWriter.h"
 #include "engine/render/PVRTTexture.h"
 #include "io/codec/ByteCodec.h"
 #include "tests/engine/render/textures/RecordingTexture.h"
+#include "tests/fuzz_seeds.h"
 
 namespace {
 
@@ -44,6 +48,13 @@ std::vector<uint8_t> Shaped(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Nearly every input is refused, each with its line: a megabyte a second otherwise.
+    qv_fuzz::discardLog();
+    qv_fuzz::writeSeeds();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> file(data, data + size);
     if (size && (data[0] & 1)) file = Shaped(data + 1, size - 1);
@@ -61,4 +72,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pellix::PVRTLoadDecompressedTextureFromPointer(bytes.get(), file.size(), &texture, state, &header);
     }
     return 0;
+}
+
+// Textures as the content writer makes them: a mipmapped RGBA image, a short-header 16-bit one, a luminance cube
+// map; and two inputs the target shapes a header for (one a PVRTC type).
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    namespace pvr = Quorvane::Content::Pvr;
+    auto image = [](uint32_t w, uint32_t h, uint8_t tint) {
+        pvr::Image i;
+        i.width = w;
+        i.height = h;
+        for (uint32_t p = 0; p < w * h; ++p) i.rgba.insert(i.rgba.end(), {uint8_t(p * 37), tint, uint8_t(p), 200});
+        return i;
+    };
+    struct Case {
+        std::vector<pvr::Image> surfaces;
+        pvr::Options options;
+    };
+    pvr::Options mipped, shortHeader, luminance;
+    mipped.mips = true;
+    shortHeader.format = pvr::PixelFormat::RGB565;
+    shortHeader.shortHeader = true;
+    luminance.format = pvr::PixelFormat::I8;
+    std::vector<pvr::Image> faces;
+    for (uint8_t f = 0; f < 6; ++f) faces.push_back(image(2, 2, uint8_t(40 * f)));
+    const Case cases[] = {{{image(8, 4, 9)}, mipped}, {{image(8, 2, 90)}, shortHeader}, {faces, luminance}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> file;
+        std::string error;
+        if (!pvr::WritePvr(c.surfaces, c.options, file, error) || (file[0] & 1)) std::abort();
+        seeds.push_back(file);
+    }
+    seeds.push_back({1, 2, 3, 3, 2, 0x55, 0xaa, 0x55, 0xaa});
+    seeds.push_back({3, 9, 4, 4, 3, 1, 2, 3, 4, 5, 6, 7, 8});
 }
