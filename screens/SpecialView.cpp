@@ -3,6 +3,8 @@
 #include "engine/core/PxMatrix44.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxTexture.h"
+#include "uikit/foundation/dArray.h"
+#include "uikit/foundation/dInvocation.h"
 #include "uikit/gl/glimage.h"
 #include "uikit/views/UIImage.h"
 
@@ -125,4 +127,114 @@ void SpecialView::_PostChildsRender(float alpha) {
     renderer->popMatrix();
     UIView* content = subviewCount() > 0 ? subviewAt(0) : nullptr;
     if (content && int(content->hidden) == 0 && m_image && m_image->getGLImage()) UIImageView::_Render(alpha);
+}
+
+// --- SheenView ---
+
+D_IMPLEMENT_CLASS(SheenView);
+D_INSTALL_SELECTOR(SheenView, easeInDidStop);
+D_INSTALL_SELECTOR(SheenView, easeOutDidStop);
+D_INSTALL_SELECTOR(SheenView, swooshDidStop);
+
+UIView* SheenView::initWithFrame(const CGRect& f) {
+    UIView* self = UIView::initWithFrame(f);
+    if (self) myInit();
+    return self;
+}
+
+UIView* SheenView::initWithCoder(NSCoder* coder) {
+    UIView* self = UIView::initWithCoder(coder);
+    if (self) myInit();
+    return self;
+}
+
+void SheenView::myInit() {
+    m_viewType = kViewTypeSheen;
+    m_easeInDuration = 0.7333f;
+    m_easeOutDuration = 0.4667f;
+    m_startDelay = 2.5f;
+    m_active = true;
+    m_oneDone = false;
+}
+
+void SheenView::dealloc() {
+    m_active = false;
+    UIImageView::dealloc();
+}
+
+void SheenView::removeFromSuperview() {
+    m_active = false;
+    UIImageView::removeFromSuperview();
+}
+
+void SheenView::didMoveToSuperview() {
+    if (superview()) generateInitialAnimations();
+}
+
+void SheenView::generateInitialAnimations() {
+    m_oneDone = false;
+    generateEaseInAnimation();
+    generateSwooshAnimation();
+}
+
+void SheenView::generateEaseInAnimation() {
+    alpha = 0.0f;
+    UIView::beginAnimations(nullptr, nullptr);
+    UIView::setAnimationDelay(m_startDelay);
+    UIView::setAnimationDuration(m_easeInDuration);
+    UIView::setAnimationDelegate(this);
+    UIView::setAnimationDidStopSelector("easeInDidStop");
+    UIView::setAnimationCurve(UIViewAnimationCurve(1));
+    alpha = 0.998f;
+    UIView::commitAnimations();
+}
+
+void SheenView::generateEaseOutAnimation() {
+    alpha = 0.998f;
+    UIView::beginAnimations(nullptr, nullptr);
+    UIView::setAnimationDuration(m_easeOutDuration);
+    UIView::setAnimationDelegate(this);
+    UIView::setAnimationDidStopSelector("easeOutDidStop");
+    UIView::setAnimationCurve(UIViewAnimationCurve(2));
+    alpha = 0.3f;
+    UIView::commitAnimations();
+}
+
+void SheenView::generateSwooshAnimation() {
+    UIView* parent = superview();
+    if (!parent) return;  // taken out by the removal that keeps the cycle: no place to sweep across
+    CGPoint c = center;
+    c.x = -bounds->size.width / 2;
+    center = c;
+    UIView::beginAnimations(nullptr, nullptr);
+    UIView::setAnimationDelay(m_startDelay);
+    UIView::setAnimationDuration(m_easeInDuration + m_easeOutDuration);
+    UIView::setAnimationDelegate(this);
+    UIView::setAnimationDidStopSelector("swooshDidStop");
+    c.x = parent->bounds->size.width + bounds->size.width * 0.0f / 2;
+    center = c;
+    UIView::commitAnimations();
+}
+
+Kestrin::dObject* SheenView::easeInDidStop(Kestrin::dArray*) {
+    if (m_active) generateEaseOutAnimation();
+    return nullptr;
+}
+
+void SheenView::endOfSweep() {
+    if (!m_active) return;
+    if (m_oneDone)
+        generateInitialAnimations();
+    else
+        m_oneDone = true;
+}
+
+Kestrin::dObject* SheenView::easeOutDidStop(Kestrin::dArray*) {
+    endOfSweep();
+    return nullptr;
+}
+
+Kestrin::dObject* SheenView::swooshDidStop(Kestrin::dArray*) {
+    endOfSweep();
+    return nullptr;
 }

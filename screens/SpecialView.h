@@ -51,3 +51,43 @@ protected:
 private:
     bool beginCapture();
 };
+
+// A streak of light swept across its superview again and again: 2.5 s of rest at alpha 0, then a 1.2 s sweep
+// from just left of the superview to its right edge, fading in to 0.998 over 0.7333 s and out to 0.3 over the
+// last 0.4667 s. It always counts as animating, so a special container never bakes it into its picture. The
+// cycle starts whenever the sheen gets a superview and repeats until it is taken out with removeFromSuperview()
+// or freed; the running animations then finish without a restart.
+class SheenView : public UIImageView {
+    D_DECLARE_CLASS(SheenView, UIImageView)
+
+public:
+    SheenView() = default;
+
+    void dealloc() override;
+    bool isAnimating() override { return true; }
+    UIView* initWithFrame(const CGRect& frame) override;
+    UIView* initWithCoder(NSCoder* coder) override;
+    void didMoveToSuperview() override;
+    void myInit() override;
+    virtual Kestrin::dObject* easeInDidStop(Kestrin::dArray*);
+    virtual Kestrin::dObject* easeOutDidStop(Kestrin::dArray*);
+    virtual Kestrin::dObject* swooshDidStop(Kestrin::dArray*);
+    // Ends the cycle, then the image view's removal.
+    void removeFromSuperview();
+
+    float m_easeInDuration = 0;
+    float m_easeOutDuration = 0;
+    float m_startDelay = 0;
+    bool m_active = false;
+    bool m_oneDone = false;
+
+protected:
+    ~SheenView() override = default;
+
+private:
+    void generateInitialAnimations();
+    void generateEaseInAnimation();
+    void generateEaseOutAnimation();
+    void generateSwooshAnimation();
+    void endOfSweep();
+};

@@ -1,8 +1,10 @@
 // The default UI pack's pictures: a nine-part panel and a three-part bar with one-pixel stretch bands, a tile
-// of four quarters, the two faces of a button, the slider's thumb and tracks and the scroll indicator's arrows.
+// of four quarters, the two faces of a button, the slider's thumb and tracks, the scroll indicator's arrows and the
+// sheen's streak.
 
 #include "content/uibundle/UIBundleImages.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -111,6 +113,17 @@ std::vector<uint8_t> ScrollArrowBottom(uint32_t w, uint32_t h) {
     return Draw(w, h, [w, h](uint32_t x, uint32_t y) { return Arrow(x, y, w, h, false); });
 }
 
+// The sheen's streak of light, 40 x 100: white, most opaque along a slanted centre line and fading to nothing
+// within a third of the width on either side.
+std::vector<uint8_t> LogoSheen(uint32_t w, uint32_t h) {
+    return Draw(w, h, [w, h](uint32_t x, uint32_t y) -> Rgba {
+        const float centre = float(w) * (0.7f - 0.4f * float(y) / float(h));
+        const float d = std::fabs(float(x) + 0.5f - centre) / (float(w) / 3.0f);
+        const float a = d >= 1.0f ? 0.0f : (1.0f - d) * (1.0f - d);
+        return {255, 255, 240, uint8_t(a * 200.0f + 0.5f)};
+    });
+}
+
 bool WriteBundle(const Output& out) {
     std::error_code error;
     std::filesystem::create_directories(out.PathOf(kBundleFolder), error);
@@ -132,15 +145,11 @@ bool WriteBundle(const Output& out) {
 
 const std::vector<Picture>& Pictures() {
     static const std::vector<Picture> pictures = {
-        {"ScrollArrowBottom.png", 40, 20, ScrollArrowBottom},
-        {"ScrollArrowTop.png", 40, 20, ScrollArrowTop},
-        {"bar_three.png", 30, 20, BarThree},
-        {"button_normal.png", 120, 40, ButtonNormal},
-        {"button_pressed.png", 120, 40, ButtonPressed},
-        {"panel_nine.png", 24, 24, PanelNine},
-        {"slider_maximum.png", 8, 6, SliderMaximum},
-        {"slider_minimum.png", 8, 6, SliderMinimum},
-        {"slider_thumb.png", 24, 24, SliderThumb},
+        {"LogoSheen_000.png", 40, 100, LogoSheen},      {"ScrollArrowBottom.png", 40, 20, ScrollArrowBottom},
+        {"ScrollArrowTop.png", 40, 20, ScrollArrowTop}, {"bar_three.png", 30, 20, BarThree},
+        {"button_normal.png", 120, 40, ButtonNormal},   {"button_pressed.png", 120, 40, ButtonPressed},
+        {"panel_nine.png", 24, 24, PanelNine},          {"slider_maximum.png", 8, 6, SliderMaximum},
+        {"slider_minimum.png", 8, 6, SliderMinimum},    {"slider_thumb.png", 24, 24, SliderThumb},
         {"tile_quarters.png", 50, 50, TileQuarters},
     };
     return pictures;

@@ -231,4 +231,35 @@ TEST_F(Containers, TurnedButtonsScaleAboutTheirTurnAndQuarterTurnsExchangeSides)
     EXPECT_NEAR(half->m_baseTransform.a, -1.0f, 1e-6f);
 }
 
+TEST_F(Containers, ASheenRestsSweepsAndStopsCyclingOnceTakenOut) {
+    UIView* parent = UIView::_alloc_impl()->initWithFrame(CGRectMake(0, 0, 300, 100));
+    m_made.push_back(parent);
+    SheenView* sheen = SheenView::_alloc_impl();
+    sheen->initWithFrame(CGRectMake(0, 0, 40, 100));
+    EXPECT_TRUE(sheen->isAnimating());
+    parent->addSubviewNoRetain(sheen);
+    // Seconds after the sheen was added -> where its centre is (the left start -20 or beyond it) and its alpha.
+    float t = 0, lastX = -20;
+    bool movedBeforeRest = false, swept = false, restarted = false;
+    while (t < 4.5f) {
+        Frame();
+        t += 0.02f;
+        const float x = sheen->m_center.x;
+        if (t < 2.45f && (x > -19.9f || sheen->m_alpha > 0.001f)) movedBeforeRest = true;
+        if (x > 150) swept = true;
+        if (swept && x < lastX - 100) restarted = true;  // back to the left for the next cycle
+        lastX = x;
+    }
+    EXPECT_FALSE(movedBeforeRest);
+    EXPECT_TRUE(swept);
+    EXPECT_TRUE(restarted);
+    sheen->retain();
+    sheen->removeFromSuperview();
+    EXPECT_FALSE(sheen->m_active);
+    for (int i = 0; i < 300; ++i) Frame();
+    EXPECT_FALSE(UIView::IsAnimationRunning());  // the running sweep ended, none followed
+    sheen->release();
+    sheen->release();  // the superview's reference the removal left with it
+}
+
 }  // namespace
