@@ -14,6 +14,7 @@
 #include "screens/BaseViewController.h"
 #include "screens/IMainViewController.h"
 #include "screens/IScreenRootView.h"
+#include "screens/SpecialView.h"
 #include "screens/UIResources.h"
 #include "screens/UIStringBuffer.h"
 #include "uikit/foundation/CFPreferences.h"
@@ -472,4 +473,15 @@ void UIManager::finishUIInit() {
 void UIManager::update(float) {
     for (BaseViewController* screen : m_apViewControllers)
         if (screen && screen->isVisible()) screen->update();
+}
+
+void UIManager::onApplicationResume() {
+    SpecialView::s_resetAllSpecialViews = true;
+}
+
+void UIManager::killSplashScreen() {
+    BaseViewController* splash = getScreen(0);
+    if (!splash || !splash->isVisible()) return;
+    splash->setVisible(false);
+    splash->unloadViews();
 }

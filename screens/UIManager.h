@@ -97,6 +97,10 @@ public:
     void loadView(int slot);
     // Once a frame: every visible screen's update.
     void update(float dt);
+    // The application regained focus: every special container goes back to live drawing.
+    void onApplicationResume();
+    // Hides the splash screen (slot 0), when it shows, and drops its views.
+    void killSplashScreen();
 
     // --- access ---
     // The controller in the slot; null for an empty slot or one outside 0-38.
