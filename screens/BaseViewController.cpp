@@ -9,6 +9,7 @@
 #include "engine/core/PxUString.h"
 #include "screens/IMainViewController.h"
 #include "screens/UIManager.h"
+#include "screens/UIResources.h"
 #include "screens/UIStringBuffer.h"
 #include "screens/vUILabel.h"
 #include "screens/vUITextView.h"
@@ -151,6 +152,12 @@ void BaseViewController::loadViews() {
     willAnimateRotationToInterfaceOrientation(interface, 0);
     didRotateFromInterfaceOrientation(interface);
     root->hidden = m_visible ? 0 : 1;
+    if (m_logoImageView) {
+        UIManager* manager = UIManager::getInstance();
+        BaseViewController* background = manager ? manager->getScreen(1) : nullptr;
+        if (background && background->isVisible() && manager->getUIResources())
+            m_logoImageView->image = manager->getUIResources()->getQuorvaneLogoSmall();
+    }
     postLoad();
 }
 

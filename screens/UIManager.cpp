@@ -14,6 +14,8 @@
 #include "screens/BaseViewController.h"
 #include "screens/IMainViewController.h"
 #include "screens/IScreenRootView.h"
+#include "screens/SpecialView.h"
+#include "screens/UIResources.h"
 #include "screens/UIStringBuffer.h"
 #include "uikit/foundation/CFPreferences.h"
 #include "uikit/foundation/NSBundle.h"
@@ -86,6 +88,7 @@ UIManager::UIManager(IScreenRootView* rootView, EventHandler* gameController)
         if (m_pRootView) m_pRootView->setMainViewController(m_pMainViewController);
         if (mainView) mainView->hidden = 0;
     }
+    m_pUIResources = UIResources::resources();
     m_eOrientation = pellix::PxDeviceInfo::getOrientation();
     ScreenQueue::install(this);
 }
@@ -116,6 +119,8 @@ UIManager::~UIManager() {
     delete[] m_pFontData;
     m_pFontData = nullptr;
     m_nFontCount = 0;
+    if (m_pUIResources) m_pUIResources->release();
+    m_pUIResources = nullptr;
 }
 
 int UIManager::handleEvent(uint32_t, intptr_t) {
@@ -429,6 +434,7 @@ void UIManager::initUI(unsigned long uiPackId) {
     } else {
         Qel::Log::Error("screens: no folder location for the bundle of UI pack %lu", uiPackId);
     }
+    if (m_pUIResources) m_pUIResources->loadResourcesFromUI();
     setFontTableForLanguage(pellix::PxUtil::getLanguage());
 }
 
@@ -467,4 +473,15 @@ void UIManager::finishUIInit() {
 void UIManager::update(float) {
     for (BaseViewController* screen : m_apViewControllers)
         if (screen && screen->isVisible()) screen->update();
+}
+
+void UIManager::onApplicationResume() {
+    SpecialView::s_resetAllSpecialViews = true;
+}
+
+void UIManager::killSplashScreen() {
+    BaseViewController* splash = getScreen(0);
+    if (!splash || !splash->isVisible()) return;
+    splash->setVisible(false);
+    splash->unloadViews();
 }

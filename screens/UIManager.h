@@ -32,6 +32,7 @@ class PxCamera;
 class BaseViewController;
 class IMainViewController;
 class IScreenRootView;
+class UIResources;
 class UIViewController;
 
 // A font record of the current language, for the labels' glyph path. The drawing layer's font service makes no
@@ -96,6 +97,10 @@ public:
     void loadView(int slot);
     // Once a frame: every visible screen's update.
     void update(float dt);
+    // The application regained focus: every special container goes back to live drawing.
+    void onApplicationResume();
+    // Hides the splash screen (slot 0), when it shows, and drops its views.
+    void killSplashScreen();
 
     // --- access ---
     // The controller in the slot; null for an empty slot or one outside 0-38.
@@ -123,6 +128,7 @@ public:
     }
     IMainViewController* getMainViewController() const { return m_pMainViewController; }
     IScreenRootView* getRootView() const { return m_pRootView; }
+    UIResources* getUIResources() const { return m_pUIResources; }
 
     // --- orientation ---
     int32_t getCurrentOrientation() const { return m_eOrientation; }
@@ -180,6 +186,7 @@ private:
     FontData* m_pFontData = nullptr;
     unsigned m_nFontCount = 0;
     BaseViewController* m_apViewControllers[kViewCount] = {};
+    UIResources* m_pUIResources = nullptr;  // released at destruction
     uint32_t m_uPermittedOrientations = 255;
     int32_t m_eOrientation = 0;
     uint32_t m_uDockIcons = 0;

@@ -1,8 +1,11 @@
 // The default UI pack's pictures: a nine-part panel and a three-part bar with one-pixel stretch bands, a tile
-// of four quarters, the two faces of a button, the slider's thumb and tracks and the scroll indicator's arrows.
+// of four quarters, the two faces of a button, the slider's thumb and tracks, the scroll indicator's arrows and the
+// sheen's streak.
 
 #include "content/uibundle/UIBundleImages.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -112,6 +115,72 @@ std::vector<uint8_t> ScrollArrowBottom(uint32_t w, uint32_t h) {
     return Draw(w, h, [w, h](uint32_t x, uint32_t y) { return Arrow(x, y, w, h, false); });
 }
 
+// The sheen's streak of light, 40 x 100: white, most opaque along a slanted centre line and fading to nothing
+// within a third of the width on either side.
+std::vector<uint8_t> LogoSheen(uint32_t w, uint32_t h) {
+    return Draw(w, h, [w, h](uint32_t x, uint32_t y) -> Rgba {
+        const float centre = float(w) * (0.7f - 0.4f * float(y) / float(h));
+        const float d = std::fabs(float(x) + 0.5f - centre) / (float(w) / 3.0f);
+        const float a = d >= 1.0f ? 0.0f : (1.0f - d) * (1.0f - d);
+        return {255, 255, 240, uint8_t(a * 200.0f + 0.5f)};
+    });
+}
+
+// The player colours' pictures: a speech bubble (a rounded box with a tail, 64 x 48) and a table-top plate (a
+// rounded box, 96 x 64) in blue, yellow, purple, red and the eliminated player's grey.
+struct PlayerShade {
+    uint8_t r, g, b;
+};
+constexpr PlayerShade kPlayerShades[5] = {
+    {40, 90, 230}, {240, 210, 30}, {170, 60, 200}, {220, 40, 40}, {128, 128, 128}};
+
+Rgba RoundedBox(uint32_t x, uint32_t y, uint32_t w, uint32_t h, float radius, PlayerShade c) {
+    const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
+    const float cx = std::fmin(std::fmax(fx, radius), float(w) - radius);
+    const float cy = std::fmin(std::fmax(fy, radius), float(h) - radius);
+    const float d = std::hypot(fx - cx, fy - cy);
+    if (d > radius) return {0, 0, 0, 0};
+    if (d > radius - 2.0f) return {20, 20, 30, 255};  // a dark rim
+    return {c.r, c.g, c.b, 255};
+}
+
+template <int Shade>
+std::vector<uint8_t> Bubble(uint32_t w, uint32_t h) {
+    return Draw(w, h, [w, h](uint32_t x, uint32_t y) -> Rgba {
+        const uint32_t body = h - 10;  // the tail below the box, at a quarter of the width
+        if (y < body) return RoundedBox(x, y, w, body, 10.0f, kPlayerShades[Shade]);
+        const float tail = float(body + 10 - y) * 0.8f;
+        const float fx = float(x) - float(w) / 4.0f;
+        return fx >= 0 && fx < tail ? Rgba{kPlayerShades[Shade].r, kPlayerShades[Shade].g, kPlayerShades[Shade].b, 255}
+                                    : Rgba{0, 0, 0, 0};
+    });
+}
+
+template <int Shade>
+std::vector<uint8_t> Tabletop(uint32_t w, uint32_t h) {
+    return Draw(w, h, [w, h](uint32_t x, uint32_t y) { return RoundedBox(x, y, w, h, 14.0f, kPlayerShades[Shade]); });
+}
+
+// Every token in every colour: a 4 x 4 grid of discs, one row a colour.
+std::vector<uint8_t> TokenAllColors(uint32_t w, uint32_t h) {
+    return Draw(w, h, [w, h](uint32_t x, uint32_t y) -> Rgba {
+        const uint32_t cw = w / 4, ch = h / 4;
+        const float dx = float(x % cw) + 0.5f - float(cw) / 2, dy = float(y % ch) + 0.5f - float(ch) / 2;
+        if (std::hypot(dx, dy) > float(std::min(cw, ch)) / 2 - 2) return {0, 0, 0, 0};
+        const PlayerShade c = kPlayerShades[std::min<uint32_t>(y / ch, 3)];
+        return {c.r, c.g, c.b, 255};
+    });
+}
+
+// The small logo, one per localisation: a gold plate with a band whose shade tells the localisations apart.
+std::vector<uint8_t> Logo(uint32_t w, uint32_t h, uint8_t band) {
+    return Draw(w, h, [w, h, band](uint32_t x, uint32_t y) -> Rgba {
+        Rgba c = RoundedBox(x, y, w, h, 12.0f, {230, 190, 60});
+        if (c.a && y > h / 3 && y < 2 * h / 3 && x > 8 && x < w - 8) c = {band, 40, uint8_t(255 - band), 255};
+        return c;
+    });
+}
+
 bool WriteBundle(const Output& out) {
     std::error_code error;
     std::filesystem::create_directories(out.PathOf(kBundleFolder), error);
@@ -126,23 +195,39 @@ bool WriteBundle(const Output& out) {
             return false;
         }
     }
-    return true;
+    // The small logo per localisation ("<code>.lproj/"), and once outside them for a language without one.
+    static const char* const kLocalisations[] = {"enus", "enuk", "frfr", "dede", "eses",
+                                                 "itit", "jajp", "kokr", "zhcn"};
+    uint8_t band = 20;
+    for (const char* code : kLocalisations) {
+        const std::string folder = std::string(kBundleFolder) + "/" + code + ".lproj";
+        std::filesystem::create_directories(out.PathOf(folder), error);
+        const std::string path = out.PathOf(folder + "/quorvane_logo_small.png");
+        if (error || !FontFiles::WritePngRgba(path, 128, 48, Logo(128, 48, band))) {
+            std::fprintf(stderr, "content: cannot write %s\n", path.c_str());
+            return false;
+        }
+        band = uint8_t(band + 26);
+    }
+    return FontFiles::WritePngRgba(out.PathOf(std::string(kBundleFolder) + "/quorvane_logo_small.png"), 128, 48,
+                                   Logo(128, 48, 0));
 }
 
 }  // namespace
 
 const std::vector<Picture>& Pictures() {
     static const std::vector<Picture> pictures = {
-        {"ScrollArrowBottom.png", 40, 20, ScrollArrowBottom},
-        {"ScrollArrowTop.png", 40, 20, ScrollArrowTop},
-        {"bar_three.png", 30, 20, BarThree},
-        {"button_normal.png", 120, 40, ButtonNormal},
-        {"button_pressed.png", 120, 40, ButtonPressed},
-        {"panel_nine.png", 24, 24, PanelNine},
-        {"slider_maximum.png", 8, 6, SliderMaximum},
-        {"slider_minimum.png", 8, 6, SliderMinimum},
-        {"slider_thumb.png", 24, 24, SliderThumb},
-        {"tile_quarters.png", 50, 50, TileQuarters},
+        {"LogoSheen_000.png", 40, 100, LogoSheen},      {"ScrollArrowBottom.png", 40, 20, ScrollArrowBottom},
+        {"ScrollArrowTop.png", 40, 20, ScrollArrowTop}, {"bar_three.png", 30, 20, BarThree},
+        {"bubble_blank.png", 64, 48, Bubble<4>},        {"bubble_blue.png", 64, 48, Bubble<0>},
+        {"bubble_purple.png", 64, 48, Bubble<2>},       {"bubble_red.png", 64, 48, Bubble<3>},
+        {"bubble_yellow.png", 64, 48, Bubble<1>},       {"button_normal.png", 120, 40, ButtonNormal},
+        {"button_pressed.png", 120, 40, ButtonPressed}, {"panel_nine.png", 24, 24, PanelNine},
+        {"slider_maximum.png", 8, 6, SliderMaximum},    {"slider_minimum.png", 8, 6, SliderMinimum},
+        {"slider_thumb.png", 24, 24, SliderThumb},      {"tabletop_blank.png", 96, 64, Tabletop<4>},
+        {"tabletop_blue.png", 96, 64, Tabletop<0>},     {"tabletop_purple.png", 96, 64, Tabletop<2>},
+        {"tabletop_red.png", 96, 64, Tabletop<3>},      {"tabletop_yellow.png", 96, 64, Tabletop<1>},
+        {"tile_quarters.png", 50, 50, TileQuarters},    {"token_allcolors.png", 128, 128, TokenAllColors},
     };
     return pictures;
 }

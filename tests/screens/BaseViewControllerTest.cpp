@@ -9,6 +9,7 @@
 
 #include "engine/core/PxDeviceInfo.h"
 #include "screens/BaseViewController.h"
+#include "screens/SpecialView.h"
 #include "screens/UIManager.h"
 #include "tests/screens/ScreenFixture.h"
 #include "uikit/views/CRegistrator.h"
@@ -280,6 +281,10 @@ TEST_F(ScreenBase, TheManagerMakesTheScreensOfTheTableByClassName) {
     pause->loadViews();
     pause->show();
     manager->update(0.02f);
+    manager->killSplashScreen();  // no splash screen here: nothing
+    manager->onApplicationResume();
+    EXPECT_TRUE(SpecialView::s_resetAllSpecialViews);
+    SpecialView::s_resetAllSpecialViews = false;
     UIManager::destroy();
 }
 

@@ -168,6 +168,9 @@ const std::vector<Scene>& AllScenes() {
         {"widgets", "images, content modes, a button, a text, a scroll view and a slider", BuildWidgets},
         {"labels", "the game's labels: wrapped, truncated, shadowed, gradient, turned; a text view and its arrows",
          BuildLabels},
+        {"special",
+         "player boxes in a special container (live, or with --cached 1 its picture), a sheen, a pulsing button",
+         BuildSpecial},
     };
     return scenes;
 }

@@ -10,8 +10,9 @@ class UIView;
 namespace UikitDemo {
 
 struct Options {
-    int frames = 0;      // frames stepped before the one written
-    bool press = false;  // the widgets scene's button is held down
+    int frames = 0;       // frames stepped before the one written
+    bool press = false;   // the widgets scene's button is held down
+    bool cached = false;  // the special scene's container draws its picture
 };
 
 struct Scene {
@@ -25,5 +26,6 @@ const std::vector<Scene>& AllScenes();
 
 // The screen framework's scenes (ScreenScenes.cpp).
 bool BuildLabels(UIView* root, const Options& options);
+bool BuildSpecial(UIView* root, const Options& options);
 
 }  // namespace UikitDemo

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
+#include "screens/SpecialView.h"
 #include "screens/vUILabel.h"
 #include "screens/vUILabelVariants.h"
 #include "screens/vUITextView.h"
@@ -120,6 +122,51 @@ bool BuildLabels(UIView* root, const Options&) {
     indicator->initialize();
     indicator->refresh(textView);
     // The label and its text view hold each other; the scene ends with the program.
+    return true;
+}
+
+// Four player boxes (a coloured panel, a name and an amount each) in one special container, a sheen sweeping
+// across the container's superview and a pulsing button over the boxes. With --cached 1 the container captures
+// its sub-tree in the first frame and draws the picture from then on; the sheen and the button animate, so they
+// stay out of the picture and draw themselves at their current place in both modes.
+bool BuildSpecial(UIView* root, const Options& options) {
+    root->backgroundColor = UIColor::colorWithRed(0.08f, 0.1f, 0.16f, 1);
+    UIFont* font = UIFont::fontWithName(Text("Quorvane Sans"), 28, 400);
+    UIImage* streak = UIImage::imageNamed(Text("LogoSheen_000.png"));
+    UIImage* face = UIImage::imageNamed(Text("button_normal.png"));
+    if (!font || !streak || !face) {
+        std::fprintf(stderr,
+                     "uikit-demo: the pack lacks the font \"Quorvane Sans\", LogoSheen_000.png or button_normal.png\n");
+        return false;
+    }
+    SpecialView* container = SpecialView::_alloc_impl();
+    container->initWithFrame(CGRectMake(40, 100, 520, 400));
+    root->addSubviewNoRetain(container);
+    UIView* boxes = UIView::_alloc_impl()->initWithFrame(CGRectMake(0, 0, 520, 400));
+    container->addSubviewNoRetain(boxes);
+    static const float kColours[4][3] = {
+        {0.2f, 0.4f, 0.9f}, {0.95f, 0.8f, 0.1f}, {0.6f, 0.25f, 0.8f}, {0.9f, 0.2f, 0.2f}};
+    static const char* const kNames[4] = {"Ada", "Brook", "Cyan", "Dale"};
+    static const char* const kMoney[4] = {"1,500", "870", "2,240", "35"};
+    for (int k = 0; k < 4; ++k) {
+        const float x = float(k % 2) * 270, y = float(k / 2) * 210;
+        UIView* box = UIView::_alloc_impl()->initWithFrame(CGRectMake(x, y, 250, 190));
+        box->backgroundColor = UIColor::colorWithRed(kColours[k][0], kColours[k][1], kColours[k][2], 1);
+        boxes->addSubviewNoRetain(box);
+        Place(box, LayoutLabel<vUILabel>(10, 20, 230, 50), font, UIColor::whiteColor, 1, 1, kNames[k]);
+        Place(box, LayoutLabel<vUILabel>(10, 110, 230, 50), font, UIColor::blackColor, 1, 2, kMoney[k]);
+    }
+    SheenView* sheen = SheenView::_alloc_impl();
+    sheen->initWithFrame(CGRectMake(0, 100, 40, 100));
+    sheen->image = streak;
+    sheen->m_startDelay = 0.1f;  // under way within the frames a picture is taken after
+    boxes->addSubviewNoRetain(sheen);
+    QuorvaneButton* button = QuorvaneButton::_alloc_impl();
+    button->initWithFrame(CGRectMake(200, 170, 120, 40));
+    button->setBackgroundImage(face, 0);
+    boxes->addSubviewNoRetain(button);
+    button->setAnimating(1);
+    if (options.cached) SpecialView::setSpecialViewState(-1, container);
     return true;
 }
 

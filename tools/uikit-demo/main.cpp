@@ -41,7 +41,7 @@ constexpr int kWidth = 600, kHeight = 1024;
 
 std::string Usage() {
     std::string text =
-        "usage: uikit-demo --scene NAME [--frames N] [--press] [--dump] --out FILE.png\n"
+        "usage: uikit-demo --scene NAME [--frames N] [--press] [--cached 0|1] [--dump] --out FILE.png\n"
         "\n"
         "  --scene NAME   the scene to draw:\n";
     for (const UikitDemo::Scene& s : UikitDemo::AllScenes())
@@ -49,6 +49,7 @@ std::string Usage() {
     text +=
         "  --frames N     frames stepped before the one written (default 0)\n"
         "  --press        the widgets scene's button is held down\n"
+        "  --cached 0|1   the special scene's container draws live (0) or its picture (1)\n"
         "  --dump         print each view's tag and stored screen rectangle, depth first\n"
         "  --out FILE.png where the 600 x 1024 frame is written\n";
     return text;
@@ -138,6 +139,11 @@ int main(int argc, char** argv) {
             options.press = true;
         } else if (arg == "--dump") {
             dump = true;
+        } else if (arg == "--cached") {
+            if (i + 1 >= argc) return Fail("missing value after " + arg);
+            const std::string value = argv[++i];
+            if (value != "0" && value != "1") return Fail("--cached takes 0 or 1, not \"" + value + "\"");
+            options.cached = value == "1";
         } else if (arg == "--scene" || arg == "--out" || arg == "--frames") {
             if (i + 1 >= argc) return Fail("missing value after " + arg);
             const std::string value = argv[++i];

@@ -1,0 +1,96 @@
+// The shared UI resources: the player colours, the UI pack's pictures and the logo per language from the pack's
+// bundle, and the token look-ups before any rule set is loaded.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/PxUtil.h"
+#include "screens/UIResources.h"
+#include "tests/screens/ScreenFixture.h"
+#include "uikit/foundation/NSBundle.h"
+#include "uikit/views/UIColor.h"
+#include "uikit/views/UIFont.h"
+#include "uikit/views/UIImage.h"
+
+namespace {
+
+class SharedResources : public Testing::Screens {
+protected:
+    void TearDown() override {
+        if (m_resources) m_resources->release();
+        m_resources = nullptr;
+        Screens::TearDown();
+    }
+    UIResources* Resources() {
+        if (!m_resources) m_resources = UIResources::resources();
+        return m_resources;
+    }
+    // The default pack's bundle, beside the fonts below the application's resources.
+    static Kestrin::dBundle* PackBundle() {
+        std::string fonts = UIFont::GetDefaultFontPathC();  // ".../app/native/Fonts/"
+        const std::string native = fonts.substr(0, fonts.size() - std::string("Fonts/").size());
+        return Kestrin::dBundle::bundleWithPath(
+            Testing::S((native + "Quorvane/content_full_zerirad/ui_zerirad/ui.bundle").c_str()));
+    }
+    UIResources* m_resources = nullptr;
+};
+
+TEST_F(SharedResources, PlayerColoursAndTheGreyForEveryOtherIndex) {
+    struct Case {
+        int32_t player;
+        float r, g, b;
+    };
+    const Case cases[] = {{0, 0, 0, 1},           {1, 1, 1, 0},          {2, 1, 0, 1},           {3, 1, 0, 0},
+                          {-1, 0.5f, 0.5f, 0.5f}, {4, 0.5f, 0.5f, 0.5f}, {100, 0.5f, 0.5f, 0.5f}};
+    for (const Case& c : cases) {
+        UIColor* colour = Resources()->getPlayerColor(c.player);
+        ASSERT_NE(colour, nullptr) << c.player;
+        EXPECT_FLOAT_EQ(colour->red(), c.r) << c.player;
+        EXPECT_FLOAT_EQ(colour->green(), c.g) << c.player;
+        EXPECT_FLOAT_EQ(colour->blue(), c.b) << c.player;
+    }
+}
+
+TEST_F(SharedResources, ThePacksPicturesAndTheLogoOfTheLanguage) {
+    UIResources* r = Resources();
+    r->loadResourcesFromBundle(PackBundle());
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(r->getPlayerBubblesNormal()[i], nullptr) << i;
+        ASSERT_NE(r->getPlayerTabletop()[i], nullptr) << i;
+    }
+    EXPECT_NE(r->getPlayerBubblesNormal()[0]->path().find("bubble_blue.png"), std::string::npos);
+    EXPECT_NE(r->getPlayerTabletop()[3]->path().find("tabletop_red.png"), std::string::npos);
+    ASSERT_NE(r->getPlayerBubbleOut(), nullptr);
+    EXPECT_NE(r->getPlayerBubbleOut()->path().find("bubble_blank.png"), std::string::npos);
+    ASSERT_NE(r->getPlayerTabletopOut(), nullptr);
+    ASSERT_NE(r->getTokenImageAllColors(), nullptr);
+    struct Case {
+        uint32_t language;
+        const char* folder;  // in the logo's path
+    };
+    // Portuguese has no localisation: the logo outside the localisation folders.
+    const Case cases[] = {{1, "/enus.lproj/"}, {4, "/frfr.lproj/"}, {64, "/jajp.lproj/"}, {256, "/ui.bundle/quorvane"}};
+    for (const Case& c : cases) {
+        pellix::PxUtil::setLanguage(c.language);
+        r->resetLogoImage();
+        ASSERT_NE(r->getQuorvaneLogoSmall(), nullptr) << c.language;
+        EXPECT_NE(r->getQuorvaneLogoSmall()->path().find(c.folder), std::string::npos)
+            << r->getQuorvaneLogoSmall()->path();
+    }
+    r->clearResourcesFromUI();
+    EXPECT_EQ(r->getPlayerBubblesNormal()[0], nullptr);
+    EXPECT_EQ(r->getQuorvaneLogoSmall(), nullptr);
+}
+
+TEST_F(SharedResources, TokenLookUpsBeforeAnyRuleSetGiveNothing) {
+    UIResources* r = Resources();
+    EXPECT_EQ(r->tokenIdToIndex(7), -1);
+    EXPECT_EQ(r->getTokenImageForType(UIResources::kTokenImageLarge, int32_t(0)), nullptr);
+    EXPECT_EQ(r->getTokenImageForType(UIResources::kTokenImageSmall, uint32_t(7), 0u), nullptr);
+    EXPECT_EQ(r->getTokenNameFromId(7), 0u);
+    EXPECT_EQ(r->getTokenNameFromIndex(-1), 0u);
+    EXPECT_EQ(r->getTokenId(3), 0u);
+}
+
+}  // namespace
