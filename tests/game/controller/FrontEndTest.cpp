@@ -508,19 +508,19 @@ TEST_F(Saves, AFailedSaveAndQuitKeepsTheGameWithTheFailureDialog) {
     posted.clear();
     c->handleEvent(kEventSaveAndQuitRequest, 0);
     ASSERT_NE(shown(), nullptr);
-    ASSERT_TRUE(ui->pressDialogButton(UIManager::ButtonPositive));
+    ASSERT_TRUE(ui->pressDialogButton(HeadlessScreenManager::ButtonPositive));
     settle();
     EXPECT_NE(c->getState(), StateMainMenu);
     EXPECT_TRUE(c->getNetGame()->isGameInProgres());
     EXPECT_EQ(countPosted(ScreenEvents::kQuitCancelled), 1u);
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->m_iKind, DialogInit::KindMessage);
-    ASSERT_TRUE(ui->pressDialogButton(UIManager::ButtonOk));
+    ASSERT_TRUE(ui->pressDialogButton(HeadlessScreenManager::ButtonOk));
     settle();
     setPreferencesWriteFunction(previous);
     c->handleEvent(kEventQuitRequest, 0);
     ASSERT_NE(shown(), nullptr);
-    ASSERT_TRUE(ui->pressDialogButton(UIManager::ButtonPositive));
+    ASSERT_TRUE(ui->pressDialogButton(HeadlessScreenManager::ButtonPositive));
     settle();
     EXPECT_EQ(c->getState(), StateMainMenu);
 }

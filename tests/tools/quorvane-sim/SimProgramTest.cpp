@@ -160,16 +160,21 @@ TEST_F(SimProgram, ControllerGamesRepeatAndKeepTheirPreferencesInTheDataFolder) 
 // A data folder the program cannot write: the save and quit fails, the game is not left as if saved, and the run
 // says so and fails. Root passes every mode bit, so then the program runs as nobody.
 TEST_F(SimProgram, ASaveAndQuitIntoAnUnwritableDataFolderFailsAndSaysSo) {
-    std::string as;
-    if (geteuid() == 0) {
+    const bool root = geteuid() == 0;
+    if (root) {
         if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "root, and no setpriv to drop it";
-        as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
         ASSERT_EQ(chmod(m_dir.c_str(), 0755), 0);
     }
     const std::string data = m_dir + "/read-only";
     ASSERT_EQ(mkdir(data.c_str(), 0555), 0);
-    const Run r =
-        run("--controller --games 1 --players 4 --seed 9 --quit-at 30", "", "QUORVANE_DATA_DIR='" + data + "' " + as);
+    const std::string args = "--controller --games 1 --players 4 --seed 9 --quit-at 30";
+    qv_test::ProgramOptions options;
+    options.environment = {"QUORVANE_DATA_DIR=" + data};
+    const Run r = root ? qv_test::RunProgram("/usr/bin/setpriv",
+                                             "--reuid=65534 --regid=65534 --clear-groups '" +
+                                                 qv_test::BuiltProgram("quorvane-sim") + "' " + args,
+                                             options)
+                       : run(args, "", options.environment);
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.out.find("saved at turn"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("controller: the game could not be saved\n"), std::string::npos) << r.err;
@@ -243,7 +248,7 @@ TEST_F(SimProgram, RuleConstantsAtTheirBoundsPlayAndPastThemAreRefused) {
         {14, INT32_MIN, INT32_MAX, nullptr},
         {15, INT32_MIN, INT32_MAX, nullptr},
     };
-    const std::string data = "QUORVANE_DATA_DIR='" + m_dir + "/data' ";
+    const std::vector<std::string> data = {"QUORVANE_DATA_DIR=" + m_dir + "/data"};
     {
         // Every bounded constant at its top at once, over long games. (Far longer ones saturate cash, which the
         // money check then reports; the sums with saturated cash are the computer players' test.)
