@@ -5,6 +5,7 @@
 
 #include "audio/core/System.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
 
@@ -20,7 +21,7 @@ PlugInRegistry* PlugInRegistry::CreateInstance(System* system) {
     PlugInRegistry* r;
     system->New2(r, nullptr, 0, 16);
     if (!r) {
-        Qel::StdC::Printf("ERROR:  audio: no memory for the plug-in registry\n");
+        Qel::Log::Error("audio: no memory for the plug-in registry");
         return nullptr;
     }
     r->mpSystem = system;

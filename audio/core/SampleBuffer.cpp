@@ -2,6 +2,7 @@
 
 #include "audio/core/Utility.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
 
@@ -40,8 +41,8 @@ void StackAllocator::Init(void* begin, void* end) {
 bool StackAllocator::Alloc(StackMemoryHandle* handle, int size) {
     const uintptr_t rounded = AlignUp(static_cast<uintptr_t>(size < 0 ? 0 : size), uintptr_t(128));
     if (rounded > static_cast<uintptr_t>(mpEnd - mpTop)) {
-        Qel::StdC::Printf("ERROR:  audio: the mixer's scratch memory is exhausted (%d bytes asked, %ld left)\n", size,
-                          static_cast<long>(mpEnd - mpTop));
+        Qel::Log::Error("audio: the mixer's scratch memory is exhausted (%d bytes asked, %ld left)", size,
+                        static_cast<long>(mpEnd - mpTop));
         handle->mpStart = nullptr;
         handle->mpEnd = nullptr;
         return false;

@@ -7,6 +7,7 @@
 #include "audio/core/System.h"
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/thread/Futex.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
 
@@ -23,7 +24,7 @@ bool MixBuffer::Init(System* system) {
     char* block =
         static_cast<char*>(system->GetAllocator()->Alloc(size, "Qel::Audio::Core::MixBuffer::mpExternal", 0, 32, 0));
     if (!block) {
-        Qel::StdC::Printf("ERROR:  audio: no memory for a mix buffer of %u channels\n", unsigned(mChannels));
+        Qel::Log::Error("audio: no memory for a mix buffer of %u channels", unsigned(mChannels));
         return false;
     }
     std::memset(block, 0, size);

@@ -11,6 +11,7 @@
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/thread/Futex.h"
 #include "runtime/thread/Thread.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
 
@@ -108,7 +109,7 @@ System* System::CreateInstance(Allocator::ICoreAllocator* allocator, uint32_t co
     const size_t systemTemplateOffset = LinearAllocAddSize(size, sizeof(Qel::Jobs::EntryPoint), 8);
     char* block = static_cast<char*>(allocator->Alloc(size, kTag, 1, 128, 0));
     if (!block) {
-        Qel::StdC::Printf("ERROR:  audio: no memory for the System (%zu bytes)\n", size);
+        Qel::Log::Error("audio: no memory for the System (%zu bytes)", size);
         return nullptr;
     }
     System* s = new (block) System();
@@ -135,8 +136,7 @@ System* System::CreateInstance(Allocator::ICoreAllocator* allocator, uint32_t co
                            ? allocator->Alloc(tableBytes, "Qel::Audio::Core::System::mpObjectIdRegistry", 1, 32, 0)
                            : nullptr;
     if (!s->mpObjectTable) {
-        Qel::StdC::Printf("ERROR:  audio: no memory for the System's lists (command buffer of %u bytes)\n",
-                          commandBufferSize);
+        Qel::Log::Error("audio: no memory for the System's lists (command buffer of %u bytes)", commandBufferSize);
         if (s->mpCommandBuffer) allocator->Free(s->mpCommandBuffer, 0);
         if (s->mpVoiceListNodes) allocator->Free(s->mpVoiceListNodes, 0);
         s->mpExecuteCommandsFutex->~Futex();

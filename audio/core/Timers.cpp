@@ -2,6 +2,7 @@
 
 #include "audio/core/System.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
 
@@ -22,7 +23,7 @@ uint8_t Collection::AddCapacity(uint32_t count) {
     auto* block = static_cast<NodeBlockHeader*>(s->GetAllocator()->Alloc(
         sizeof(NodeBlockHeader) + nodes * sizeof(ItemNode), "Qel::Audio::Core::Collection: NodeBlock", 0, 16, 0));
     if (!block) {
-        Qel::StdC::Printf("ERROR:  audio: no memory for a block of %u timer nodes\n", nodes);
+        Qel::Log::Error("audio: no memory for a block of %u timer nodes", nodes);
         return 1;
     }
     block->mNodeCount = nodes;

@@ -9,6 +9,7 @@
 #include "audio/core/System.h"
 #include "audio/core/Timers.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
 
@@ -26,7 +27,7 @@ Voice* Voice::CreateInstance(System* system, unsigned count, const PlugInConfig1
     Voice* v;
     system->New2(v, nullptr, size, 16);
     if (!v) {
-        Qel::StdC::Printf("ERROR:  audio: no memory for a voice of %u plug-ins (%zu bytes)\n", count, size);
+        Qel::Log::Error("audio: no memory for a voice of %u plug-ins (%zu bytes)", count, size);
         return nullptr;
     }
     char* block = reinterpret_cast<char*>(v);
@@ -51,7 +52,7 @@ Voice* Voice::CreateInstance(System* system, unsigned count, const PlugInConfig1
         v->mpLocations[i].mpModule = d->mpModule;
         PlugIn* p = PlugIn::CreateInstance(block + plugInOffsets[i], v, d, &configs[i], inputChannels);
         if (!p) {
-            Qel::StdC::Printf("ERROR:  audio: plug-in %u (%s) of a voice could not be created\n", i, d->mpName);
+            Qel::Log::Error("audio: plug-in %u (%s) of a voice could not be created", i, d->mpName);
             v->ReleaseImmediate(true);
             return nullptr;
         }
@@ -219,7 +220,7 @@ void Voice::SetPauseState(PauseState state) {
 
 bool Voice::AddActiveVoice() {
     if (!mpSystem->ReserveVoiceNode()) {
-        Qel::StdC::Printf("ERROR:  audio: no memory to make voice %s active; it is expelled\n", mpName);
+        Qel::Log::Error("audio: no memory to make voice %s active; it is expelled", mpName);
         SetRunState(kRunStateExpelled);
         mExpelReason = kExpelReasonNoMemory;
         mpSystem->GetExpelledVoices().Push(&mStateNode.mLink);

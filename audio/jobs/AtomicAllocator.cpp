@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Jobs {
 
@@ -59,8 +60,8 @@ bool AtomicAllocator::Grow(unsigned count) {
     const size_t bytes = size_t(mAlignment) + size_t(count) * mStride + 8;
     char* block = static_cast<char*>(mpAllocator->Alloc(bytes, mpBlockName, 1, mAlignment, 0));
     if (!block) {
-        Qel::StdC::Printf("ERROR:  jobs: the allocator refused a block of %u chunks (%zu bytes) for %s\n", count, bytes,
-                          mpBlockName);
+        Qel::Log::Error("jobs: the allocator refused a block of %u chunks (%zu bytes) for %s", count, bytes,
+                        mpBlockName);
         return false;
     }
     char* header = block + mAlignment - kBlockHeaderSize;

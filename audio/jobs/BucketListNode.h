@@ -7,6 +7,7 @@
 
 #include "audio/jobs/JobClock.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Jobs::Detail {
 
@@ -65,7 +66,7 @@ public:
 
     static void* operator new(size_t size) noexcept {
         void* p = GetAllocator().Alloc(size, "Qel::Jobs::Detail::BucketListNode", 0, 16, 0);
-        if (!p) Qel::StdC::Printf("ERROR:  jobs: no memory for a list node of %zu bytes\n", size);
+        if (!p) Qel::Log::Error("jobs: no memory for a list node of %zu bytes", size);
         return p;
     }
     static void operator delete(void* p) {

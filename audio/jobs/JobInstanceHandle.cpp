@@ -6,6 +6,7 @@
 #include "audio/jobs/JobSchedulerImpl.h"
 #include "audio/jobs/Wait.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Jobs {
 
@@ -18,7 +19,7 @@ namespace {
 // Without a waiter the moment cannot be awaited: the job system then acts as if it had passed, so that no job is
 // left waiting for ever.
 void ReportNoWaiter() {
-    Qel::StdC::Printf("ERROR:  jobs: no memory for a waiter; a dependency or event is settled at once\n");
+    Qel::Log::Error("jobs: no memory for a waiter; a dependency or event is settled at once");
 }
 
 const EntryPoint& EnablerEntryPoint() {

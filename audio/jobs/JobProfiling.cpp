@@ -1,6 +1,7 @@
 #include "audio/jobs/JobProfiling.h"
 
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Jobs::Detail {
 
@@ -24,7 +25,7 @@ void ProfilingCallbackList::Add(ProfilingCallback pCallback, void* pContext) {
     auto* e = static_cast<Entry*>(
         mpAllocator->Alloc(sizeof(Entry), "Qel::Jobs::Detail::ProfilingCallbackList::Entry", 1, 16, 0));
     if (!e) {
-        Qel::StdC::Printf("ERROR:  jobs: no memory for a profiling callback\n");
+        Qel::Log::Error("jobs: no memory for a profiling callback");
         return;
     }
     e->mpCallback = pCallback;

@@ -6,6 +6,7 @@
 #include "audio/jobs/JobInstance.h"
 #include "audio/jobs/Wait.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Jobs::Detail {
 
@@ -51,7 +52,7 @@ bool PriorityJobQueue::Initialize(int plainSlots, int enablableGroups, unsigned 
         static_cast<IndexListElement*>(a.Alloc(size_t(plainSlots > 0 ? plainSlots : 1) * sizeof(IndexListElement),
                                                "Qel::Jobs::PriorityJobQueue::IndexListElement", 1, 16, 0));
     if (!mpEntries || !mpElements) {
-        Qel::StdC::Printf("ERROR:  jobs: no memory for a priority queue of %d slots\n", size);
+        Qel::Log::Error("jobs: no memory for a priority queue of %d slots", size);
         if (mpEntries) a.Free(mpEntries, 0);
         if (mpElements) a.Free(mpElements, 0);
         mpEntries = nullptr;

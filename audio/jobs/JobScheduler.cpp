@@ -9,6 +9,7 @@
 #include "audio/jobs/JobInstance.h"
 #include "audio/jobs/JobSchedulerImpl.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Jobs {
 
@@ -89,12 +90,12 @@ bool JobScheduler::Initialize(const Parameters& parameters) {
     if (!p.GetAllocator()) p.SetAllocator(GetAllocatorPtr());
     Qel::Allocator::ICoreAllocator* a = p.GetAllocator();
     if (!a) {
-        Qel::StdC::Printf("ERROR:  jobs: no allocator for the scheduler (set the jobs allocator first)\n");
+        Qel::Log::Error("jobs: no allocator for the scheduler (set the jobs allocator first)");
         return false;
     }
     void* memory = a->Alloc(sizeof(Detail::JobSchedulerImpl), "JobSchedulerImpl", 1, 128, 0);
     if (!memory) {
-        Qel::StdC::Printf("ERROR:  jobs: no memory for the scheduler\n");
+        Qel::Log::Error("jobs: no memory for the scheduler");
         return false;
     }
     auto* impl = new (memory) Detail::JobSchedulerImpl(this, p);

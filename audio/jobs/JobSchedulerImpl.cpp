@@ -10,6 +10,7 @@
 #include "audio/jobs/JobInstance.h"
 #include "audio/jobs/Wait.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Jobs::Detail {
 
@@ -68,7 +69,7 @@ JobSchedulerImpl::JobSchedulerImpl(JobScheduler* pOwner, const Parameters& p)
     void* threads =
         mpAllocator->Alloc(sizeof(LocalJobThread) * kMaxThreads, "Qel::Jobs::Detail::LocalJobThread", 1, 16, 0);
     if (!threads) {
-        Qel::StdC::Printf("ERROR:  jobs: no memory for the scheduler's thread table\n");
+        Qel::Log::Error("jobs: no memory for the scheduler's thread table");
         return;
     }
     mpThreads = static_cast<LocalJobThread*>(threads);
@@ -107,8 +108,7 @@ JobSchedulerImpl::~JobSchedulerImpl() {
 JobInstance* JobSchedulerImpl::Create(const EntryPoint& entryPoint, const JobParam params[4]) {
     auto* i = mAllocators[Parameters::kAllocatorJobInstance].Alloc<JobInstance>();
     if (!i) {
-        Qel::StdC::Printf("ERROR:  jobs: no memory for a job instance of \"%s\"; the job is not run\n",
-                          entryPoint.GetName());
+        Qel::Log::Error("jobs: no memory for a job instance of \"%s\"; the job is not run", entryPoint.GetName());
         return nullptr;
     }
     i->SetBarrierCount(0);
@@ -187,8 +187,7 @@ void JobSchedulerImpl::AddTree(Job& root) {
         for (int k = 0; k < j->GetNumDependents(); ++k) collect(j->GetDependent(k));
         ++head;
     }
-    if (!complete)
-        Qel::StdC::Printf("ERROR:  jobs: no memory to collect a tree past %d jobs; the rest is not submitted\n", tail);
+    if (!complete) Qel::Log::Error("jobs: no memory to collect a tree past %d jobs; the rest is not submitted", tail);
     for (int k = 0; k < tail; ++k) jobs[k]->INTERNAL_SubmitEventsAndDeps();
     for (int k = 0; k < tail; ++k) {
         jobs[k]->INTERNAL_EnableIfZeroDeps();
@@ -293,7 +292,7 @@ void JobSchedulerImpl::SleepOn(SyncObject* pObject) {
     Thread::Semaphore* s = AcquireSemaphore();
     SyncWaiter* w = AllocSyncWaiter();
     if (!s || !w) {
-        Qel::StdC::Printf("ERROR:  jobs: no memory to sleep on a job; the wait is not kept\n");
+        Qel::Log::Error("jobs: no memory to sleep on a job; the wait is not kept");
         if (w) w->Free();
         if (s) ReleaseSemaphore(s);
         return;
@@ -327,7 +326,7 @@ JobThreadHandle JobSchedulerImpl::AddThread(const JobThreadParameters& parameter
     for (int i = 0; i < kMaxThreads; ++i) {
         if (mpThreads[i].InUse()) continue;
         if (!mpThreads[i].Start(parameters, this)) {
-            Qel::StdC::Printf("ERROR:  jobs: worker thread %d did not start\n", i);
+            Qel::Log::Error("jobs: worker thread %d did not start", i);
             return JobThreadHandle();
         }
         mThreadParameters[i] = parameters;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -24,7 +25,8 @@ Px3DFile::Px3DFile() {
 
 Px3DFile::Px3DFile(PxStream* stream) {
     initData();
-    load(stream);
+    // A refused file has logged its line and left every table empty; the report keeps why.
+    if (!load(stream)) return;
 }
 
 Px3DFile::Px3DFile(const char*) {
@@ -77,8 +79,8 @@ bool Px3DFile::readHeader(PxStream* stream) {
     uint8_t magic[4] = {};
     const int32_t got = stream->read(magic, 4);
     if (got != 4 || std::memcmp(magic, kFileID, 4) != 0) {
-        Qel::StdC::Printf("ERROR:  Px3DFile::load : Invalid file id %c%c%c%c\n", printable(magic, got, 0),
-                          printable(magic, got, 1), printable(magic, got, 2), printable(magic, got, 3));
+        Qel::Log::Error("Px3DFile::load : Invalid file id %c%c%c%c", printable(magic, got, 0), printable(magic, got, 1),
+                        printable(magic, got, 2), printable(magic, got, 3));
         m_report.failHeader(0, "invalid file id");
         return false;
     }
@@ -88,12 +90,13 @@ bool Px3DFile::readHeader(PxStream* stream) {
         return false;
     }
     Header h;
-    stream->readUInt16(&h.reserved0);
-    stream->readUInt32(&h.version);
-    stream->readUInt32(&h.fileSize);
-    stream->readUInt32(&h.headerSize);
-    stream->readUInt32(&h.reserved1);
-    stream->readUInt32(&h.reserved2);
+    const bool whole = stream->readUInt16(&h.reserved0) == 2 && stream->readUInt32(&h.version) == 4 &&
+                       stream->readUInt32(&h.fileSize) == 4 && stream->readUInt32(&h.headerSize) == 4 &&
+                       stream->readUInt32(&h.reserved1) == 4 && stream->readUInt32(&h.reserved2) == 4;
+    if (!whole) {
+        m_report.failHeader(4, "the stream ends inside the header");
+        return false;
+    }
     if (h.version != kVersion) {
         m_report.failHeader(6, "version %u is not 1", h.version);
         return false;
@@ -192,14 +195,14 @@ bool Px3DFile::load(PxStream* stream) {
     m_header = Header();
     if (!readHeader(stream)) {
         if (std::strcmp(m_report.getReason(), "invalid file id") != 0)
-            Qel::StdC::Printf("ERROR:  Px3DFile::load : file header refused at byte %u: %s\n", m_report.getOffset(),
-                              m_report.getReason());
+            Qel::Log::Error("Px3DFile::load : file header refused at byte %u: %s", m_report.getOffset(),
+                            m_report.getReason());
         return false;
     }
     if (!readChunks(stream)) {
         destroyAll();
-        Qel::StdC::Printf("ERROR:  Px3DFile::load : chunk 0x%08x at byte %u refused: %s\n", m_report.getTag(),
-                          m_report.getOffset(), m_report.getReason());
+        Qel::Log::Error("Px3DFile::load : chunk 0x%08x at byte %u refused: %s", m_report.getTag(), m_report.getOffset(),
+                        m_report.getReason());
         return false;
     }
     return true;

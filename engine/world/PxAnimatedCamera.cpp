@@ -6,6 +6,7 @@
 #include "engine/world/PxG3DUtil.h"
 #include "engine/world/PxGraphObject.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -32,8 +33,7 @@ PxAnimatedCamera::PxAnimatedCamera(long count, const char** modelNames, const ch
     if (node && node->getObjectType() == PxGraphObject::OBJECT_TYPE_CAMERA)
         m_pCamera = static_cast<PxCamera*>(node);
     else
-        Qel::StdC::Printf("ERROR:  PxAnimatedCamera: the models hold no camera node %s\n",
-                          cameraName ? cameraName : "(the first)");
+        Qel::Log::Error("PxAnimatedCamera: the models hold no camera node %s", cameraName ? cameraName : "(the first)");
     PxG3DUtil::populateAnimationControllerFromScene(m_pAnimController, m_pSceneRoot);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/render/PxRenderer.h"
 #include "engine/world/PxMeshSource.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -22,8 +23,7 @@ PxBufferObjectSegment* segment(PxBufferAllocator::SegmentType type, uint32_t ele
 }
 
 bool refuse(const char* what, uint32_t count, uint32_t size) {
-    Qel::StdC::Printf("ERROR:  mesh data: no %s segment for %u elements of %u bytes; the mesh draws nothing\n", what,
-                      count, size);
+    Qel::Log::Error("mesh data: no %s segment for %u elements of %u bytes; the mesh draws nothing", what, count, size);
     return false;
 }
 

@@ -28,9 +28,9 @@ public:
     static bool waitForBackgroundWrites();
     static bool erase(const char* key);
     static bool exists(const char* key);
-    static bool load(const char* key, void* data, long length);
+    [[nodiscard]] static bool load(const char* key, void* data, long length);
     // On true *data is a new[] array the caller delete[]s.
-    static bool load(const char* key, char** data, long* length);
+    [[nodiscard]] static bool load(const char* key, char** data, long* length);
     static void init();
     static bool _load(const char* key, void* data, long capacity, long* length, PreferenceVersion1Type type);
 
