@@ -19,6 +19,7 @@
 #include "platform/sensors/Accelerometer.h"
 #include "platform/sensors/Battery.h"
 #include "platform/sensors/Device.h"
+#include "runtime/trace/Log.h"
 #include "screens/headless/UIManager.h"
 #include "text/gles/TextService.h"
 #include "uikit/foundation/CFPreferences.h"
@@ -49,6 +50,10 @@ void Log(const char* format, ...) {
     va_end(arguments);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+void LogError(const char* text) {
+    Qel::Log::Error("%s: %s", GameApplication::kModuleName, text);
 }
 
 // The libraries' hooks answer through the module while it exists.
@@ -238,12 +243,17 @@ void GameApplication::InitDisplay() {
     // The game cannot run without its display; the platform always provides one, so this only reports a broken
     // installation and ends the program.
     if (!mDisplay) {
-        Log("no display module: ending");
+        LogError("no display module: ending");
         Exit(1);
         return;
     }
     if (mDisplay->IsNativeViewTypeSupported(kNativeViewTypeOpenGLES20)) {
-        if (!mDisplay->CreateView(kNativeViewTypeOpenGLES20)) Log("the display made no OpenGL ES 2.0 view");
+        if (!mDisplay->CreateView(kNativeViewTypeOpenGLES20)) {
+            // No window could be opened (no X server, no EGL): there is nothing to play on.
+            LogError("there is no display: no window can be opened; ending");
+            Exit(1);
+            return;
+        }
         if (mDisplay->GetWidth() > mDisplay->GetHeight()) bNormalOrientationIsLandscape = 1;
         if (!mDisplay->CreateGraphicsContext(kGraphicsImplementationOpenGLES20))
             Log("the display made no pass-through OpenGL ES 2.0 context");

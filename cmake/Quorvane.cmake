@@ -7,7 +7,7 @@
 #   WHOLE_ARCHIVE: the folder has objects that register themselves from static initialisers; everything that
 #   links qv::<folder> gets the whole archive, so no registration is dropped by the linker.
 #
-# qv_test(<name> FOLDER <folder> SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s])
+# qv_test(<name> FOLDER <folder> SOURCES ... [ALONE ...] [DEPS ...] [LABELS ...] [TIMEOUT s])
 #   A GoogleTest executable whose tests are discovered as "<folder>.<Suite>.<Test>".
 #   Labels: "tsan" also runs in the ThreadSanitizer pass; "nosan" is skipped by both sanitizer passes;
 #   "display" needs an X server (the test script provides Xvfb).
@@ -16,6 +16,7 @@
 # qv_bench(<name> SOURCES ... [DEPS ...])  a Google Benchmark program in build/bin, never run by the tests.
 
 set(QV_ROOT ${CMAKE_SOURCE_DIR})
+option(QV_UNITY_TESTS "Compile each test program's sources in batches" ON)
 add_custom_target(tsan_tests)
 
 function(qv_library folder)
@@ -47,12 +48,18 @@ function(qv_library folder)
 endfunction()
 
 function(qv_test name)
-  cmake_parse_arguments(ARG "GLOB" "FOLDER;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GLOB" "FOLDER;TIMEOUT" "SOURCES;DEPS;LABELS;ALONE" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS OR ARG_GLOB)
     message(FATAL_ERROR "qv_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS} (GLOB is gone: list the "
                         "test files after SOURCES)")
   endif()
   set(srcs ${ARG_SOURCES})
+  # Test programs compile their sources in batches (one translation unit per few files), which saves parsing the
+  # test framework's headers again for every file; ALONE names sources whose file-local names clash with
+  # another's: they stay in SOURCES and are compiled on their own.
+  if(ARG_ALONE)
+    set_source_files_properties(${ARG_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   # The sanitizer passes never run "nosan" programs, so there they are neither built by default nor registered.
   set(skipped FALSE)
   if(NOT QV_SANITIZE STREQUAL "" AND "nosan" IN_LIST ARG_LABELS)
@@ -71,7 +78,15 @@ function(qv_test name)
   if(NOT QV_SANITIZE STREQUAL "")
     target_compile_options(${name} PRIVATE -O0)
   endif()
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Line tables are all a failing test's backtrace needs; full debug information for the test macros' expansions
+  # is a large share of their compile time.
+  target_compile_options(${name} PRIVATE -g1)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                                           UNITY_BUILD ${QV_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  if(QV_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A batch includes the test sources, so gcc takes their anonymous-namespace fixtures for a header's.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()

@@ -8,9 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/hooks/ApplicationHooks.h"
@@ -104,41 +106,51 @@ void SetUp2D() {
     r->loadIdentity();
 }
 
-void OursFrame(benchmark::State& state) {
-    SetUp2D();
+// Ours: every rectangle through drawImageIntoRenderBatch into the graphics' own batch.
+struct OursDrawing {
     PxGraphics* g = gWorld.graphics;
     PxRenderBatch* batch = g->getRenderBatch();
-    batch->setTextureEnabled(1);
-    batch->setTexture(gWorld.sheet);
-    batch->setVertexColorEnabled(0);
-    batch->setBlendingEnabled(1);
-    batch->setBlendFunc(BlendSrcAlpha, BlendOneMinusSrcAlpha);
-    for (auto _ : state) {
+    OursDrawing() {
+        SetUp2D();
+        batch->setTextureEnabled(1);
+        batch->setTexture(gWorld.sheet);
+        batch->setVertexColorEnabled(0);
+        batch->setBlendingEnabled(1);
+        batch->setBlendFunc(BlendSrcAlpha, BlendOneMinusSrcAlpha);
+    }
+    void Frame() {
         gWorld.renderer->clear(ClearColorBuffer);
         for (int i = 0; i < kRects; ++i)
             g->drawImageIntoRenderBatch(gWorld.sheet, &gWorld.cells[i], gWorld.x[i], gWorld.y[i], 0, batch);
         batch->flushBatch(1);
         glFinish();
     }
-}
+};
 
 // The same batch written out by hand: the vertices and indices of each quad go into one interleaved array and
 // one index array, drawn with one call per 498 quads.
-void HandFrame(benchmark::State& state) {
-    SetUp2D();
-    PxGLES20Renderer* r = gWorld.renderer;
-    PxShaderProgram* program = PxGraphics::getShaderProgram(PxGraphics::Shader2DConstantColorTexturing);
-    const GLuint name = static_cast<GLuint>(program->getProgram());
-    const GLint mvp = glGetUniformLocation(name, "u_modelViewProjection");
-    const GLint textureMatrix = glGetUniformLocation(name, "u_textureMat[0]");
-    const GLint colour = glGetUniformLocation(name, "u_materialBase");
-    const GLint sampler = glGetUniformLocation(name, "u_texture0");
-    const GLuint texture = static_cast<GLuint>(gWorld.sheet->getTextureId());
-    constexpr int kStrideFloats = 9;
-    std::vector<float> vertices(kQuadsPerFlush * 4 * kStrideFloats);
-    std::vector<unsigned short> indices(kQuadsPerFlush * 6);
-    const float iw = 1.0f / kSheet, ih = 1.0f / kSheet;
-    for (auto _ : state) {
+struct HandDrawing {
+    static constexpr int kStrideFloats = 9;
+    GLuint name = 0, texture = 0;
+    GLint mvp = -1, textureMatrix = -1, colour = -1, sampler = -1;
+    std::vector<float> vertices = std::vector<float>(kQuadsPerFlush * 4 * kStrideFloats);
+    std::vector<unsigned short> indices = std::vector<unsigned short>(kQuadsPerFlush * 6);
+
+    HandDrawing() {
+        SetUp2D();
+        PxShaderProgram* program = PxGraphics::getShaderProgram(PxGraphics::Shader2DConstantColorTexturing);
+        name = static_cast<GLuint>(program->getProgram());
+        mvp = glGetUniformLocation(name, "u_modelViewProjection");
+        textureMatrix = glGetUniformLocation(name, "u_textureMat[0]");
+        colour = glGetUniformLocation(name, "u_materialBase");
+        sampler = glGetUniformLocation(name, "u_texture0");
+        texture = static_cast<GLuint>(gWorld.sheet->getTextureId());
+    }
+    // The renderer's record of GL no longer holds: send it all again.
+    ~HandDrawing() { gWorld.renderer->commitState(); }
+
+    void Frame() {
+        const float iw = 1.0f / kSheet, ih = 1.0f / kSheet;
         glClear(GL_COLOR_BUFFER_BIT);
         glUseProgram(name);
         glUniformMatrix4fv(mvp, 1, GL_FALSE, gWorld.projection.m);
@@ -147,6 +159,11 @@ void HandFrame(benchmark::State& state) {
         glUniform1i(sampler, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
+        // A 2D batch draws both windings (the two triangles of a quad turn opposite ways) with no depth test,
+        // whatever state the 3D drawing left: with the renderer's back-face culling still on, half of every
+        // quad would be dropped and the comparison unfair.
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnableVertexAttribArray(AttribPosition);
@@ -175,8 +192,22 @@ void HandFrame(benchmark::State& state) {
         if (quads > 0) glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, indices.data());
         glFinish();
     }
-    // The renderer's record of GL no longer holds: send it all again.
-    r->commitState();
+};
+
+template <typename Drawing>
+void Frames(benchmark::State& state) {
+    Drawing drawing;
+    for (auto _ : state) drawing.Frame();
+}
+
+// The frame each side draws, read back: the two must be the same image for the times to compare.
+template <typename Drawing>
+std::vector<unsigned char> Picture() {
+    Drawing drawing;
+    drawing.Frame();
+    std::vector<unsigned char> pixels(size_t(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
 }
 
 class Reporter : public benchmark::ConsoleReporter {
@@ -211,13 +242,33 @@ int main(int argc, char** argv) {
         Qel::Log::Error("bench-engine-2d: no surfaceless EGL display with a pbuffer");
         return 1;
     }
-    benchmark::RegisterBenchmark("frame/ours", OursFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-    benchmark::RegisterBenchmark("frame/hand-written", HandFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-    benchmark::Initialize(&argc, argv);
+    // QV_BENCH_FRAMES=N draws exactly N frames of each (for an instruction count under callgrind).
+    const char* frames = std::getenv("QV_BENCH_FRAMES");
+    using Frame = void (*)(benchmark::State&);
+    const std::pair<const char*, Frame> kFrames[] = {{"frame/ours", Frames<OursDrawing>},
+                                                     {"frame/hand-written", Frames<HandDrawing>}};
+    for (const auto& [name, frame] : kFrames) {
+        auto* b = benchmark::RegisterBenchmark(name, frame)->Unit(benchmark::kMillisecond);
+        if (frames)
+            b->Iterations(std::atoi(frames));
+        else
+            b->MinTime(1.0);
+    }
+    const bool samePicture = Picture<OursDrawing>() == Picture<HandDrawing>();
+    // Five repetitions in random order by default, so that a busy machine weighs on both sides alike; options
+    // given on the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, {repetitions, interleaving});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double ours = reporter.cpu["frame/ours"], hand = reporter.cpu["frame/hand-written"];
+    std::printf("the two frames are %s\n",
+                samePicture ? "the same image" : "DIFFERENT images (the comparison is void)");
     if (ours > 0 && hand > 0)
         std::printf(
             "drawing thread CPU per frame: ours %.3f ms, hand-written %.3f ms, ratio %.2f (target <= %.1f): %s\n", ours,

@@ -227,8 +227,14 @@ QV_PAIR(quaternionSlerp);
 QV_PAIR(quaternionRotateVector);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The repetitions of both sides in random order by default, so that a busy machine weighs on ours and glm's
+    // alike; options given on the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleaving);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     PairReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* ops[] = {"setMultiply",        "multiply",        "setInverse",

@@ -7,6 +7,7 @@
 #include "content/ContentWriter.h"
 #include "content/catalogue/DefaultCatalogue.h"
 #include "content/sprites/ParticlePack.h"
+#include "runtime/trace/Log.h"
 
 namespace Quorvane::Content::Particles {
 
@@ -15,7 +16,13 @@ namespace {
 bool writeFolder(const Output& out, const std::string& folder, const std::vector<Catalogue::ParticleEffect>& effects) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!Pvr::WritePvr({SheetImage()}, {}, bytes, error) || !out.WriteFile(folder + "/sprite/particles.pvr", bytes))
+    const Pvr::Image image = SheetImage();
+    // Sprites of the sheet may be painted with the 2D image draw as well as batched.
+    if (!Sprites::FramesHaveClearRowAbove(SheetSprite(), image.width, image.height, image.rgba, error)) {
+        Qel::Log::Error("particles: %s", error.c_str());
+        return false;
+    }
+    if (!Pvr::WritePvr({image}, {}, bytes, error) || !out.WriteFile(folder + "/sprite/particles.pvr", bytes))
         return false;
     if (!Sprites::WriteSprite(SheetSprite(), false, bytes, error) ||
         !out.WriteFile(folder + "/sprite/particles.spr", bytes))

@@ -95,4 +95,29 @@ bool WriteEffect(const Effect& effect, std::vector<uint8_t>& out, std::string& e
     return w.ok();
 }
 
+bool WriteDescription(const Description& description, std::vector<uint8_t>& out, std::string& error) {
+    // The reader takes names into 257-byte buffers.
+    constexpr size_t kLongestName = 256;
+    if (description.sheet.size() > kLongestName) {
+        error = "the sheet's name is longer than 256 characters";
+        return false;
+    }
+    for (const Description::Entry& e : description.effects)
+        if (e.name.size() > kLongestName) {
+            error = "effect " + std::to_string(e.id) + ": the name is longer than 256 characters";
+            return false;
+        }
+    out.clear();
+    Qel::IO::ByteWriter w(out);
+    w.string(description.sheet);
+    w.u32(description.width);
+    w.u32(description.height);
+    w.u32(static_cast<uint32_t>(description.effects.size()));
+    for (const Description::Entry& e : description.effects) {
+        w.u32(e.id);
+        w.string(e.name);
+    }
+    return w.ok();
+}
+
 }  // namespace Quorvane::Content::Particles

@@ -1,5 +1,6 @@
 // Writes 3D particle effect blocks: a 20-byte head, the effectors and collision planes (57 bytes each), the
-// emitters (142 bytes and their keys), then the blending byte and its two factor codes. Little-endian.
+// emitters (142 bytes and their keys), then the blending byte and its two factor codes. Little-endian. And the
+// description file that names a particle system's sheet, pool and effects.
 #pragma once
 
 #include <cstdint>
@@ -66,5 +67,21 @@ struct Effect {
 
 // False, with the reason in error, for a blend code above 10.
 bool WriteEffect(const Effect& effect, std::vector<uint8_t>& out, std::string& error);
+
+// A particle system's description file: the sprite sheet's name, the particle pool as width x height, and the
+// effects, each an id and the name of its effect block's file (without extension). Strings are an i16 length
+// and the bytes; numbers little-endian u32.
+struct Description {
+    std::string sheet;
+    uint32_t width = 0, height = 0;
+    struct Entry {
+        uint32_t id = 0;
+        std::string name;
+    };
+    std::vector<Entry> effects;
+};
+
+// False, with the reason in error, for a name longer than the reader's 256 characters.
+bool WriteDescription(const Description& description, std::vector<uint8_t>& out, std::string& error);
 
 }  // namespace Quorvane::Content::Particles

@@ -76,6 +76,26 @@ bool WriteSprite(const Sheet& sheet, bool bigEndian, std::vector<uint8_t>& out, 
     return true;
 }
 
+bool FramesHaveClearRowAbove(const Sheet& sheet, int width, int height, const std::vector<uint8_t>& rgba,
+                             std::string& error) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
+        error = "the image is not width x height RGBA texels";
+        return false;
+    }
+    for (size_t i = 0; i < sheet.frames.size(); ++i) {
+        const Frame& f = sheet.frames[i];
+        if (f.sourceWidth == 0 || f.sourceHeight == 0) continue;
+        const int row = f.sourceY == 0 ? height - 1 : f.sourceY - 1;
+        for (int x = f.sourceX; x < f.sourceX + f.sourceWidth && x < width; ++x)
+            if (rgba[(size_t(row) * size_t(width) + size_t(x)) * 4 + 3] != 0) {
+                error = "frame " + std::to_string(i) + " has no clear row above it (row " + std::to_string(row) +
+                        ", column " + std::to_string(x) + "): the 2D image draw shows that row along its top edge";
+                return false;
+            }
+    }
+    return true;
+}
+
 Sheet TileSheet(int tiles, int columns, int tileSize, int pad) {
     Sheet sheet;
     const int pitch = tileSize + 2 * pad;

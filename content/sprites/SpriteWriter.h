@@ -37,6 +37,13 @@ struct Sheet {
 // a rate above 63 or a step naming a frame that does not exist.
 bool WriteSprite(const Sheet& sheet, bool bigEndian, std::vector<uint8_t>& out, std::string& error);
 
+// The 2D image draw (PxGraphics::drawImage) samples a source one texel row above where it lies: the row above a
+// frame, or the image's last row for a frame at the top (the texture repeats), shows along the frame's top edge,
+// and the frame's own last row is not drawn. A sheet drawn so must keep a clear (fully transparent) row above every
+// frame. The image is width x height RGBA texels, top row first; false, with the frame named in error, otherwise.
+bool FramesHaveClearRowAbove(const Sheet& sheet, int width, int height, const std::vector<uint8_t>& rgba,
+                             std::string& error);
+
 // A sheet of equal square tiles laid out in rows, each tile its own frame (reference point at its centre) and
 // its own one-step animation; tile i lies at column i % columns, row i / columns, pad pixels around every tile.
 Sheet TileSheet(int tiles, int columns, int tileSize, int pad);

@@ -164,14 +164,16 @@ public:
     void print() const {}
 };
 
-// Cramer's rule. With s the matrix read row by row and p the pair products of its last (then first) eight
-// elements, each cofactor is d = (three products summed left to right) - (three more), for example
+// Cramer's rule. With s the matrix read row by row and p the pair products of two of its rows (its last two, then
+// its first two), each cofactor is d = (three products summed left to right) - (three more), for example
 //   d0 = (p0 s5 + p3 s6 + p4 s7) - (p1 s5 + p2 s6 + p5 s7),   p0 = s10 s15, p1 = s11 s14, ...
 // Four cofactors are computed at once, one per lane, each in exactly that order, so the result is the one the
-// written-out formulas give.
+// written-out formulas give. Every operand vector is one permutation of a row (a single shuffle each): the pair
+// products are made lane by lane from permuted rows rather than gathered from a table of products.
 inline bool PxMatrix44::setInverse(const PxMatrix44& other) {
     using detail::Px4f;
 #define PX_SHUFFLE(a, b, i, j, k, l) __builtin_shufflevector(a, b, i, j, k, l)
+#define PX_SWIZZLE(v, i, j, k, l) __builtin_shufflevector(v, v, i, j, k, l)
     // The rows of the matrix (s0..s3, s4..s7, ...), from its columns.
     const Px4f c0 = detail::load4(other.m), c1 = detail::load4(other.m + 4), c2 = detail::load4(other.m + 8),
                c3 = detail::load4(other.m + 12);
@@ -180,53 +182,52 @@ inline bool PxMatrix44::setInverse(const PxMatrix44& other) {
     const Px4f r0 = PX_SHUFFLE(lo01, lo23, 0, 1, 4, 5), r1 = PX_SHUFFLE(lo01, lo23, 2, 3, 6, 7);
     const Px4f r2 = PX_SHUFFLE(hi01, hi23, 0, 1, 4, 5), r3 = PX_SHUFFLE(hi01, hi23, 2, 3, 6, 7);
 
-    // Pair products p0..p11 of two rows (a, b): a2 b3, a3 b2, a1 b3, a3 b1 | a1 b2, a2 b1, a0 b3, a3 b0 |
-    // a0 b2, a2 b0, a0 b1, a1 b0.
-    struct Pairs {
-        Px4f q0, q1, q2;
-    };
-    auto pairs = [](Px4f a, Px4f b) {
-        return Pairs{PX_SHUFFLE(a, a, 2, 3, 1, 3) * PX_SHUFFLE(b, b, 3, 2, 3, 1),
-                     PX_SHUFFLE(a, a, 1, 2, 0, 3) * PX_SHUFFLE(b, b, 2, 1, 3, 0),
-                     PX_SHUFFLE(a, a, 0, 2, 0, 1) * PX_SHUFFLE(b, b, 2, 0, 1, 0)};
-    };
-    // Twelve cofactors share one layout: lanes X (p0 p1 p2 p5 | p3 p6 p7 p8 | p4 p9 p10 p11) against
-    // Y (p1 p0 p3 p4 | p2 p7 p6 p9 | p5 p8 p11 p10), weighted by a row (a b c d) as (b a a a | c c b b | d d d c).
-    struct Lanes {
+    // The pair products of rows a and b, p0 = a2 b3, p1 = a3 b2, p2 = a1 b3, p3 = a3 b1, p4 = a1 b2, p5 = a2 b1,
+    // p6 = a0 b3, p7 = a3 b0, p8 = a0 b2, p9 = a2 b0, p10 = a0 b1, p11 = a1 b0, in the lanes the cofactors take
+    // them: x1 = (p0 p1 p2 p5), x2 = (p3 p6 p7 p8), x3 = (p4 p9 p10 p11) against y1 = (p1 p0 p3 p4),
+    // y2 = (p2 p7 p6 p9), y3 = (p5 p8 p11 p10). firsts and seconds are the permutations of a and of b they need.
+    struct Six {
         Px4f x1, x2, x3, y1, y2, y3;
     };
-    auto lanes = [](const Pairs& p) {
-        const Px4f x2 = PX_SHUFFLE(PX_SHUFFLE(p.q0, p.q1, 3, 6, 7, 0), p.q2, 0, 1, 2, 4);
-        const Px4f y2 = PX_SHUFFLE(PX_SHUFFLE(p.q0, p.q1, 2, 7, 6, 0), p.q2, 0, 1, 2, 5);
-        return Lanes{PX_SHUFFLE(p.q0, p.q1, 0, 1, 2, 5), x2, PX_SHUFFLE(p.q1, p.q2, 0, 5, 6, 7),
-                     PX_SHUFFLE(p.q0, p.q1, 1, 0, 3, 4), y2, PX_SHUFFLE(p.q1, p.q2, 1, 4, 7, 6)};
+    auto firsts = [](Px4f a) {
+        return Six{PX_SWIZZLE(a, 2, 3, 1, 2), PX_SWIZZLE(a, 3, 0, 3, 0), PX_SWIZZLE(a, 1, 2, 0, 1),
+                   PX_SWIZZLE(a, 3, 2, 3, 1), PX_SWIZZLE(a, 1, 3, 0, 2), PX_SWIZZLE(a, 2, 0, 1, 0)};
     };
-    auto cofactors = [](const Lanes& L, Px4f row, bool xFirst) {
-        const Px4f t1 = PX_SHUFFLE(row, row, 1, 0, 0, 0), t2 = PX_SHUFFLE(row, row, 2, 2, 1, 1),
-                   t3 = PX_SHUFFLE(row, row, 3, 3, 3, 2);
-        const Px4f x = L.x1 * t1 + L.x2 * t2 + L.x3 * t3, y = L.y1 * t1 + L.y2 * t2 + L.y3 * t3;
+    auto seconds = [](Px4f b) {
+        return Six{PX_SWIZZLE(b, 3, 2, 3, 1), PX_SWIZZLE(b, 1, 3, 0, 2), PX_SWIZZLE(b, 2, 0, 1, 0),
+                   PX_SWIZZLE(b, 2, 3, 1, 2), PX_SWIZZLE(b, 3, 0, 3, 0), PX_SWIZZLE(b, 1, 2, 0, 1)};
+    };
+    auto products = [](const Six& a, const Six& b) {
+        return Six{a.x1 * b.x1, a.x2 * b.x2, a.x3 * b.x3, a.y1 * b.y1, a.y2 * b.y2, a.y3 * b.y3};
+    };
+    // A row (a b c d) weighs the three terms of the four lanes as (b a a a), (c c b b), (d d d c).
+    struct Weights {
+        Px4f t1, t2, t3;
+    };
+    auto weights = [](Px4f w) {
+        return Weights{PX_SWIZZLE(w, 1, 0, 0, 0), PX_SWIZZLE(w, 2, 2, 1, 1), PX_SWIZZLE(w, 3, 3, 3, 2)};
+    };
+    auto cofactors = [](const Six& p, const Weights& t, bool xFirst) {
+        const Px4f x = p.x1 * t.t1 + p.x2 * t.t2 + p.x3 * t.t3, y = p.y1 * t.t1 + p.y2 * t.t2 + p.y3 * t.t3;
         return xFirst ? x - y : y - x;
     };
 
-    const Pairs last = pairs(r2, r3);
-    const Lanes lastLanes = lanes(last);
-    const Px4f d0 = cofactors(lastLanes, r1, true);
-    const Px4f d4 = cofactors(lastLanes, r0, false);
-    const Pairs first = pairs(r0, r1);
-    const Px4f d8 = cofactors(lanes(first), r3, true);
-    // The last four take their terms in an order of their own:
-    //   d12 = (p2 s10 + p5 s11 + p1 s9) - (p4 s11 + p0 s9 + p3 s10), and so on.
-    const Px4f& q0 = first.q0;
-    const Px4f& q1 = first.q1;
-    const Px4f& q2 = first.q2;
-    const Px4f a1 = PX_SHUFFLE(PX_SHUFFLE(q0, q2, 2, 4, 0, 6), q1, 0, 1, 6, 3) * PX_SHUFFLE(r2, r2, 2, 3, 1, 2);
-    const Px4f a2 = PX_SHUFFLE(PX_SHUFFLE(q1, q0, 1, 4, 0, 0), q2, 0, 1, 7, 2) * PX_SHUFFLE(r2, r2, 3, 0, 3, 0);
-    const Px4f a3 = PX_SHUFFLE(PX_SHUFFLE(q0, q1, 1, 7, 3, 0), q2, 0, 1, 2, 5) * PX_SHUFFLE(r2, r2, 1, 2, 0, 1);
-    const Px4f b1 = PX_SHUFFLE(q1, q2, 0, 2, 6, 4) * PX_SHUFFLE(r2, r2, 3, 2, 3, 1);
-    const Px4f b2 = PX_SHUFFLE(q0, q2, 0, 5, 2, 7) * PX_SHUFFLE(r2, r2, 1, 3, 0, 2);
-    const Px4f b3 = PX_SHUFFLE(q0, q1, 3, 1, 7, 5) * PX_SHUFFLE(r2, r2, 2, 0, 1, 0);
-    const Px4f d12 = (a1 + a2 + a3) - (b1 + b2 + b3);
+    const Six last = products(firsts(r2), seconds(r3));
+    const Weights w0 = weights(r0);
+    const Px4f d0 = cofactors(last, weights(r1), true);
+    const Px4f d4 = cofactors(last, w0, false);
+    const Six b1 = seconds(r1);
+    const Px4f d8 = cofactors(products(firsts(r0), b1), weights(r3), true);
+    // The last four take their terms in an order of their own, for example
+    //   d12 = (p2 s10 + p5 s11 + p1 s9) - (p4 s11 + p0 s9 + p3 s10):
+    // their products (p2 p8 p6 p10), (p5 p0 p11 p4), (p1 p7 p3 p9) | (p4 p6 p10 p8), (p0 p9 p2 p11), (p3 p1 p7 p5)
+    // are the first row weighted as above times the second row's permutations, and their weights the third
+    // row's first permutations.
+    const Six w2 = firsts(r2);
+    const Px4f d12 = ((w0.t1 * b1.x1) * w2.x1 + (w0.t2 * b1.x2) * w2.x2 + (w0.t3 * b1.x3) * w2.x3) -
+                     ((w0.t1 * b1.y1) * w2.y1 + (w0.t2 * b1.y2) * w2.y2 + (w0.t3 * b1.y3) * w2.y3);
 #undef PX_SHUFFLE
+#undef PX_SWIZZLE
 
     const float det = r0[0] * d0[0] + r0[1] * d0[1] + r0[2] * d0[2] + r0[3] * d0[3];
     if (det == 0) {

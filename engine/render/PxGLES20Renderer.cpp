@@ -403,7 +403,7 @@ void PxGLES20Renderer::multMatrix(const PxMatrix44& m) {
 
 void PxGLES20Renderer::rotate(float degrees, const PxVector3& axis) {
     if (degrees == 0) return;
-    top().rotate(degrees * 0.017453292f, axis);
+    top().rotate(degrees * kRadiansPerDegree, axis);
     updateTop();
 }
 

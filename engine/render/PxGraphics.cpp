@@ -564,24 +564,35 @@ void PxGraphics::drawImageIntoRenderBatch(PxTexture* t, const PxRectF* source, f
         to[1] = uvs[corner * 2 + 1];
     }
     const float ox = m_fOffsetX, oy = m_fOffsetY;
-    r->setMatrixMode(MatrixModel);
-    r->pushMatrix();
-    r->translate(ox + x, oy + y, 0);
-    r->rotate(m_fRotation, 0, 0, 1);
-    r->scale(m_currentScale.x, m_currentScale.y, 1);
+    // The corners go through view x model x translation x rotation x scale. The model matrix is moved, turned
+    // and scaled on a copy, by the operations and with the skips of the renderer's translate, rotate and scale
+    // (top := top x transform), so the result is the one a push, the three and a pop would give; the renderer's
+    // stack and its record of changed state are left alone, as the pop would leave them. Sprites and glyphs come
+    // here thousands of times a frame.
+    PxMatrix44 model = r->getMatrix(MatrixModel);
+    const float tx = ox + x, ty = oy + y;
+    if (tx != 0 || ty != 0) model.translate(tx, ty, 0);
+    if (m_fRotation != 0) model.rotate(m_fRotation * kRadiansPerDegree, PxVector3(0, 0, 1));
+    if (m_currentScale.x != 1 || m_currentScale.y != 1) model.scale(m_currentScale.x, m_currentScale.y, 1);
     PxMatrix44 m;
-    m.setMultiply(r->getMatrix(MatrixView), r->getMatrix(MatrixModel));
-    const float corners[8] = {-ox, s.height - oy, s.width - ox, s.height - oy, -ox, -oy, s.width - ox, -oy};
+    m.setMultiply(r->getMatrix(MatrixView), model);
+    // The four corners (-ox, sh - oy), (sw - ox, sh - oy), (-ox, -oy), (sw - ox, -oy) at depth z, one per lane,
+    // each multiplied by m as PxMatrix44::multiply does it (the same products summed in the same order).
+    using detail::Px4f;
+    const float left = -ox, right = s.width - ox, top = s.height - oy, bottom = -oy;
+    const Px4f cx = {left, right, left, right}, cy = {top, top, bottom, bottom};
+    const float z = m_fZ;
+    const Px4f px = m.m[0] * cx + m.m[4] * cy + m.m[8] * z + m.m[12];
+    const Px4f py = m.m[1] * cx + m.m[5] * cy + m.m[9] * z + m.m[13];
+    const Px4f pz = m.m[2] * cx + m.m[6] * cy + m.m[10] * z + m.m[14];
     for (int corner = 0; corner < 4; ++corner) {
-        PxVector3 p(corners[corner * 2], corners[corner * 2 + 1], m_fZ);
-        m.multiply(p, p);
         float* to = reinterpret_cast<float*>(positions + corner * stride);
-        to[0] = p.x;
-        to[1] = p.y;
-        to[2] = p.z;
+        to[0] = px[corner];
+        to[1] = py[corner];
+        to[2] = pz[corner];
     }
+    // The matrix mode is left as the push and pop would leave it.
     r->setMatrixMode(MatrixModel);
-    r->popMatrix();
     batch->setupQuad();
     batch->addAQuad();
 }

@@ -14,6 +14,10 @@
 
 namespace pellix {
 
+// The matrix operations take angles in degrees: rotate multiplies the top by the rotation of degrees times this
+// many radians.
+inline constexpr float kRadiansPerDegree = 0.017453292f;
+
 class PxLightingState;
 class PxRendererState;
 class PxTexture;

@@ -217,7 +217,8 @@ bool ChooseFourChannels(png_structp png, png_infop pngInfo, int bitsPerPixel, ui
     return bitsPerPixel == 64 && depth < 16;
 }
 
-// Transformations for 8 and 16 bits: one index or grey value per pixel.
+// Transformations for 8 and 16 bits: one index or grey value per pixel, or a grey and alpha pair for colour with
+// alpha; 16-bit samples stay 16 bits (little-endian) only at 16 bits per pixel.
 void ChooseOneChannel(png_structp png, png_infop pngInfo, int bitsPerPixel, uint32_t alphaBits) {
     const int depth = png_get_bit_depth(png, pngInfo);
     const int type = png_get_color_type(png, pngInfo);
@@ -233,8 +234,8 @@ void ChooseOneChannel(png_structp png, png_infop pngInfo, int bitsPerPixel, uint
             png_set_strip_alpha(png);
             break;
         case PNG_COLOR_TYPE_RGB_ALPHA:
-            // One byte per pixel leaves no room for alpha.
-            if (alphaBits == 0 || bitsPerPixel == 8) png_set_strip_alpha(png);
+            // Grey and alpha pairs, unless the caller sets the alpha bits to 0 for the grey alone.
+            if (alphaBits == 0) png_set_strip_alpha(png);
             png_set_rgb_to_gray(png, PNG_ERROR_ACTION_NONE, -1.0, -1.0);
             break;
         case PNG_COLOR_TYPE_RGB:
@@ -278,12 +279,16 @@ int PNG_read_rastle(Info* info, png_infop pngInfo, png_structp png, uint8_t* pix
         ChooseOneChannel(png, pngInfo, bitsPerPixel, info->alphaBits);
     png_set_interlace_handling(png);
     png_read_update_info(png, pngInfo);
-    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bitsPerPixel / 8);
-    if (png_get_rowbytes(png, pngInfo) > rowBytes) png_error(png, "Decoded rows do not fit the description");
+    // Grey and alpha pairs take two samples per pixel: the caller's pitch must hold them.
+    if (png_get_rowbytes(png, pngInfo) > static_cast<size_t>(pitch))
+        png_error(png, "Decoded rows do not fit the pitch");
     rows = static_cast<png_bytep*>(galloc(sizeof(png_bytep) * height));
     if (!rows) png_error(png, "Out of memory for the row table");
     for (png_uint_32 r = 0; r < height; ++r) rows[r] = pixels + static_cast<ptrdiff_t>(r) * pitch;
     png_read_image(png, rows);
+    // The rest of the file up to its end chunk: the last image data chunk's checksum is checked only when the
+    // chunk after it is read, and a file cut after its image data has no end chunk.
+    png_read_end(png, nullptr);
     if (widen)
         for (png_uint_32 r = 0; r < height; ++r) WidenRow(rows[r], static_cast<size_t>(width) * 4);
     gfree(rows);

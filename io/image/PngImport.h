@@ -4,7 +4,7 @@
 // Every image is parsed twice: the header at open (for GetFrameInfo) and the whole image at each read, so the
 // stream must stay readable and seekable until the read ends. Damaged or truncated data, an image wider or
 // higher than kMaxImageDimension, or a buffer description the decoded rows would not fit, make open or read
-// fail with a line on stderr; nothing is written past the rows the Info describes.
+// fail with a line on stderr; nothing is written past the rows PNG_read delivers.
 #pragma once
 
 #include "io/image/Rastle.h"
@@ -29,7 +29,14 @@ int PNG_open(GINSTANCE** instance, GSTREAM* stream, const char* name, bool);
 // A description of the image, or null (palette image without palette, no memory).
 GINFO* PNG_info(GINSTANCE* instance, int frame);
 // Decodes the whole image into pixels as info->bitsPerPixel asks (8, 16, 32 or 64); 1 on success, 0 on failure.
-// info->width and info->height must be the image's; pitch must hold width x bitsPerPixel / 8 bytes.
+// info->width and info->height must be the image's; pitch must hold width x bitsPerPixel / 8 bytes, and more for
+// a colour image with alpha at 8 or 16 bits (below). A read that fails may have written rows, never past them.
+//  - 32: blue, green, red, alpha bytes; 64: red, green, blue, alpha as little-endian 16-bit values.
+//  - 8 and 16: a palette index or grey level per pixel, 16 bits (little-endian) only for a 16-bit image at 16
+//    bits per pixel, else one byte. A colour image with alpha arrives as grey and alpha pairs (so its pitch
+//    holds twice the samples), or as grey alone when info->alphaBits is set to 0; grey with alpha arrives as
+//    grey.
+// The file is read to its end chunk: a damaged checksum or a missing end chunk fails the read.
 int PNG_read(GINSTANCE* instance, GINFO* info, void* pixels, int pitch);
 int PNG_close(GINSTANCE* instance);
 

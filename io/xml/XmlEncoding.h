@@ -24,6 +24,13 @@ enum WriteEncoding : int32_t {
     kWriteEncodingASCII = 5,
 };
 
+// True for a character a document may hold: tab, line feed, carriage return and everything from U+0020 to
+// U+10FFFF but the surrogates, U+FFFE and U+FFFF.
+inline bool IsXmlChar(uint32_t c) {
+    if (c < 0x20) return c == 0x09 || c == 0x0A || c == 0x0D;
+    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF) && c != 0xFFFE && c != 0xFFFF;
+}
+
 // Bytes per unit of the encoding (0 for an unknown one).
 size_t UnitSize(WriteEncoding encoding);
 

@@ -296,7 +296,8 @@ protected:
         InputStream* s = mpInputStream;
         if (s && s->mFastUTF8 && s->mpBufferPosition < s->mpBufferEnd) {
             const uint8_t b = *s->mpBufferPosition;
-            if (b < 0x80 && b != '\r' && b != '\n') {
+            // Line breaks are folded and control characters refused on the slow path.
+            if (b < 0x80 && (b >= 0x20 || b == '\t')) {
                 ++s->mpBufferPosition;
                 ++s->mByteOffset;
                 s->mLine = s->mNextLine;

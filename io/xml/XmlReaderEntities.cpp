@@ -1,6 +1,7 @@
 // References, entities and namespaces of the reader.
 #include <cstring>
 
+#include "io/xml/XmlEncoding.h"
 #include "io/xml/XmlReader.h"
 
 namespace Qel {
@@ -230,8 +231,9 @@ bool XmlReader::ParseCharacterRef() {
         return false;
     }
     ReadChar();
-    // A zero would cut the text short and a surrogate is no character.
-    if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) {
+    // Only characters a document may hold: a zero would cut the text short, a surrogate is no character, and
+    // other control characters, U+FFFE and U+FFFF are not allowed written out either.
+    if (!IsXmlChar(value)) {
         Fatal(kErrorBadCharRef);
         return false;
     }

@@ -2,6 +2,7 @@
 // detection, the reader's lifetime and its error record.
 #include <cstring>
 
+#include "io/xml/XmlEncoding.h"
 #include "io/xml/XmlLog.h"
 #include "io/xml/XmlReader.h"
 #include "runtime/stdc/EncodingConvert.h"
@@ -466,6 +467,7 @@ int32_t XmlReader::InputStream::ReadChar() {
         mCharBytes = 0;
         const int32_t c = (this->*mpReadChar)();
         mByteOffset += mCharBytes;
+        if (c >= 0 && !IsXmlChar(static_cast<uint32_t>(c))) return kInvalid;
         if (c == '\n' && mPrevChar == '\r') {
             mPrevChar = '\n';
             continue;

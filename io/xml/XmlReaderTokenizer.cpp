@@ -18,7 +18,8 @@ constexpr int32_t kStateCDATA = 3;
 constexpr int32_t kStateEntityPending = 4;
 
 // Bytes that a run of plain ASCII may copy straight from a UTF-8 buffer in each context: everything below 0x80
-// except line breaks (they are folded and counted) and what ends or interrupts the run.
+// except line breaks (they are folded and counted), the other control characters but tab (they are refused) and
+// what ends or interrupts the run.
 constexpr std::array<uint8_t, 256> RunTable(const char* stops, bool nameChars = false) {
     std::array<uint8_t, 256> t{};
     for (int c = 0; c < 0x80; ++c) {
@@ -27,7 +28,7 @@ constexpr std::array<uint8_t, 256> RunTable(const char* stops, bool nameChars = 
                    c == '.' || c == '-';
             continue;
         }
-        t[c] = c != '\r' && c != '\n';
+        t[c] = c >= 0x20 || c == '\t';
         for (const char* s = stops; *s; ++s)
             if (c == static_cast<unsigned char>(*s)) t[c] = 0;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "runtime/stdc/Sprintf.h"
 
@@ -23,8 +24,17 @@ size_t Length(const Unit* text, size_t length) {
         return Strlen(text);
 }
 
-const char* EscapeOf(uint32_t c) {
+// The reference that stands for c: the five markup characters always; in attribute values also tab, line feed
+// and carriage return, which a reader turns into spaces when they stand raw; in text the carriage return, which
+// a reader folds into a line feed.
+const char* EscapeOf(uint32_t c, bool attribute) {
     switch (c) {
+        case '\t':
+            return attribute ? "&#9;" : nullptr;
+        case '\n':
+            return attribute ? "&#10;" : nullptr;
+        case '\r':
+            return "&#13;";
         case '&':
             return "&amp;";
         case '<':
@@ -38,6 +48,26 @@ const char* EscapeOf(uint32_t c) {
         default:
             return nullptr;
     }
+}
+
+// True when the text holds a character no document may hold (a control character other than tab, line feed and
+// carriage return, U+FFFE or U+FFFF): no reference can stand for it either. Text that is no valid UTF-8 or UTF-16
+// is left to the encoding, which refuses it.
+template <typename Unit>
+bool HasNonXmlChar(const Unit* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        const uint32_t c = static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(text[i]));
+        if constexpr (sizeof(Unit) == 1) {
+            // U+FFFE and U+FFFF are EF BF BE and EF BF BF in UTF-8.
+            if (c == 0xEF && i + 2 < length && static_cast<uint8_t>(text[i + 1]) == 0xBF &&
+                (static_cast<uint8_t>(text[i + 2]) & 0xFE) == 0xBE)
+                return true;
+            if (c < 0x20 && !IsXmlChar(c)) return true;
+        } else {
+            if ((c < 0x20 || c == 0xFFFE || c == 0xFFFF) && !IsXmlChar(c)) return true;
+        }
+    }
+    return false;
 }
 
 const char* EncodingName(WriteEncoding encoding) {
@@ -102,12 +132,13 @@ bool XmlWriter::WriteName(const char* name) {
 }
 
 template <typename Unit>
-bool XmlWriter::WriteEscaped(const Unit* text, size_t length) {
+bool XmlWriter::WriteEscaped(const Unit* text, size_t length, bool attribute) {
     if (!mpStream) return false;
     length = Length(text, length);
+    if (HasNonXmlChar(text, length)) return false;
     size_t runStart = 0;
     for (size_t i = 0; i < length; ++i) {
-        const char* escape = EscapeOf(static_cast<uint32_t>(text[i]));
+        const char* escape = EscapeOf(static_cast<uint32_t>(text[i]), attribute);
         if (!escape) continue;
         if (i > runStart && !WriteText(text + runStart, i - runStart)) return false;
         if (!WriteText(escape)) return false;
@@ -117,13 +148,13 @@ bool XmlWriter::WriteEscaped(const Unit* text, size_t length) {
 }
 
 bool XmlWriter::WriteEscapedString(const char* text, size_t length) {
-    return WriteEscaped(text, length);
+    return WriteEscaped(text, length, false);
 }
 bool XmlWriter::WriteEscapedString(const char16_t* text, size_t length) {
-    return WriteEscaped(text, length);
+    return WriteEscaped(text, length, false);
 }
 bool XmlWriter::WriteEscapedString(const unsigned int* text, size_t length) {
-    return WriteEscaped(text, length);
+    return WriteEscaped(text, length, false);
 }
 
 bool XmlWriter::WriteNewline() {
@@ -228,8 +259,9 @@ bool XmlWriter::EndProcessingInstruction() {
 
 template <typename Unit>
 bool XmlWriter::WriteAttribute(const char* name, const Unit* value) {
-    if (!mpStream || !CanAppendAttribute()) return false;
-    return WriteText(" ") && WriteName(name) && WriteText("=\"") && WriteEscapedString(value) && WriteText("\"");
+    if (!mpStream || !CanAppendAttribute() || HasNonXmlChar(value, Length(value, kLengthUnknown))) return false;
+    return WriteText(" ") && WriteName(name) && WriteText("=\"") && WriteEscaped(value, kLengthUnknown, true) &&
+           WriteText("\"");
 }
 
 bool XmlWriter::AppendAttribute(const char* name, const char* value) {
@@ -293,25 +325,31 @@ bool XmlWriter::AppendAttributeF(const char* name, const unsigned int* format, .
 // ---------------------------------------------------------------------------------------------------------
 // Character data, CDATA sections and comments
 
+template <typename Unit>
+bool XmlWriter::WriteCharDataText(const Unit* text, size_t length) {
+    return !HasNonXmlChar(text, Length(text, length)) && CloseCurrentElement() && WriteEscaped(text, length, false);
+}
+
 bool XmlWriter::WriteCharData(const char* text, size_t length) {
-    return CloseCurrentElement() && WriteEscapedString(text, length);
+    return WriteCharDataText(text, length);
 }
 bool XmlWriter::WriteCharData(const char16_t* text, size_t length) {
-    return CloseCurrentElement() && WriteEscapedString(text, length);
+    return WriteCharDataText(text, length);
 }
 bool XmlWriter::WriteCharData(const unsigned int* text, size_t length) {
-    return CloseCurrentElement() && WriteEscapedString(text, length);
+    return WriteCharDataText(text, length);
 }
 
 template <typename Unit>
 bool XmlWriter::WriteCDATAText(const Unit* text, size_t length) {
     if (!mpStream) return false;
+    length = Length(text, length);
+    if (HasNonXmlChar(text, length)) return false;
     if (mOpenMarkup != kOpenCDATA) {
         if (!CloseCurrentElement() || !WriteText("<![CDATA[")) return false;
         mOpenMarkup = kOpenCDATA;
         mCDATABrackets = 0;
     }
-    length = Length(text, length);
     size_t runStart = 0;
     for (size_t i = 0; i < length; ++i) {
         const uint32_t c = static_cast<uint32_t>(text[i]);
@@ -338,14 +376,14 @@ bool XmlWriter::WriteCDATA(const unsigned int* text, size_t length) {
 
 template <typename Unit>
 bool XmlWriter::WriteCommentText(const Unit* text, bool before, bool after, unsigned spaces) {
-    if (!CloseCurrentElement()) return false;
+    const size_t length = Length(text, kLengthUnknown);
+    if (HasNonXmlChar(text, length) || !CloseCurrentElement()) return false;
     if (before) {
         mElementJustOpened = false;
         if (!WriteIndent()) return false;
     }
     if (spaces > 0 && !WriteWhitespace(spaces)) return false;
     if (!WriteText("<!-- ")) return false;
-    const size_t length = Length(text, kLengthUnknown);
     size_t runStart = 0;
     for (size_t i = 0; i < length; ++i) {
         if (text[i] != '-' || i == 0 || text[i - 1] != '-') continue;

@@ -5,7 +5,12 @@
 //
 // Text comes as UTF-8, 16-bit or 32-bit units; a length of kLengthUnknown (all ones) runs to the terminator.
 // Every operation returns false when there is no stream, a write fails or the text has a character the output
-// encoding cannot hold; what was written before stays written. One thread per writer.
+// encoding cannot hold; what was written before stays written. Text, attribute values, CDATA and comments holding
+// a character no document may hold (a control character other than tab, line feed and carriage return, U+FFFE or
+// U+FFFF) are refused before any of them is written. Escaping keeps what a reader gives back: the five markup
+// characters become entities, and so do a carriage return in text and a tab, line feed or carriage return in an
+// attribute value (&#13;, &#9;, &#10;), which a reader would otherwise turn into line feeds and spaces. One thread
+// per writer.
 #pragma once
 
 #include <cstdarg>
@@ -76,7 +81,8 @@ public:
     bool BeginProcessingInstruction(const char* target);
     bool EndProcessingInstruction();
 
-    // Lower operations: raw text, a raw name, escaped text, line ends and spaces, and closing what is open.
+    // Lower operations: raw text, a raw name, text escaped as character data, line ends and spaces, and closing
+    // what is open.
     bool WriteText(const char* text, size_t length = kLengthUnknown);
     bool WriteText(const char16_t* text, size_t length = kLengthUnknown);
     bool WriteText(const unsigned int* text, size_t length = kLengthUnknown);
@@ -93,7 +99,9 @@ private:
     enum OpenMarkup : int32_t { kOpenNone = 0, kOpenStartTag = 1, kOpenProcessingInstruction = 2, kOpenCDATA = 3 };
 
     template <typename Unit>
-    bool WriteEscaped(const Unit* text, size_t length);
+    bool WriteEscaped(const Unit* text, size_t length, bool attribute);
+    template <typename Unit>
+    bool WriteCharDataText(const Unit* text, size_t length);
     template <typename Unit>
     bool WriteCDATAText(const Unit* text, size_t length);
     template <typename Unit>

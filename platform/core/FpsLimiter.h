@@ -27,9 +27,19 @@ public:
         return elapsedMs < mFrameTimeMs ? mFrameTimeMs - elapsedMs : 0;
     }
 
+    // Tests give the limiter a clock in milliseconds and a sleep of their own, in place of its stopwatch and the
+    // thread's sleep; null functions go back to those. The frame starts anew at the clock's reading.
+    using ClockFunction = uint64_t (*)(void* context);
+    using SleepFunction = void (*)(void* context, uint64_t milliseconds);
+    void SetClock(ClockFunction clock, SleepFunction sleep, void* context);
+
 private:
     uint64_t mFrameTimeMs = 0;
     Qel::StdC::Stopwatch mStopwatch;
+    ClockFunction mClock = nullptr;
+    SleepFunction mSleep = nullptr;
+    void* mClockContext = nullptr;
+    uint64_t mFrameStartMs = 0;  // on the test clock
 };
 
 }  // namespace Vimble

@@ -942,7 +942,20 @@ bool GeneralAllocatorDebug::VerifyDelayedFreeFill(const Chunk* chunk) {
     if (usable <= start) return true;
     size_t n = usable - start;
     if (n > 256) n = 256;
-    return MemoryFillCheck(static_cast<const char*>(GetDataPtrFromChunkPtr(chunk)) + start, n, mnFillDelayedFree);
+    if (MemoryFillCheck(static_cast<const char*>(GetDataPtrFromChunkPtr(chunk)) + start, n, mnFillDelayedFree))
+        return true;
+    DoFailureNotification(chunk, "GeneralAllocatorDebug::VerifyDelayedFreeFill failure.");
+    return false;
+}
+
+void GeneralAllocatorDebug::DoFailureNotification(const Chunk* chunk, const char* text) {
+    const size_t length = std::strlen(text);
+    mFailureText[0] = 0;
+    if (length + 1 > kFailureTextLength) return;
+    std::memcpy(mFailureText, text, length);
+    mFailureText[length] = '\n';
+    mFailureText[length + 1] = 0;
+    DescribeChunk(chunk, mFailureText + length + 1, sizeof mFailureText - (length + 1), true);
 }
 
 bool GeneralAllocatorDebug::VerifyGuardFill(const Chunk* chunk, bool skipLinks, bool force) {
@@ -959,7 +972,9 @@ bool GeneralAllocatorDebug::VerifyGuardFill(const Chunk* chunk, bool skipLinks, 
         if (start < floor) start = floor;
     }
     if (end <= start) return true;
-    return MemoryFillCheck(start, static_cast<size_t>(end - start), mnFillGuard);
+    if (MemoryFillCheck(start, static_cast<size_t>(end - start), mnFillGuard)) return true;
+    DoFailureNotification(chunk, "GeneralAllocatorDebug::VerifyGuardFill failure.");
+    return false;
 }
 
 template <typename F>

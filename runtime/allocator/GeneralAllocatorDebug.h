@@ -211,6 +211,10 @@ public:
     size_t DescribeChunk(const Chunk* chunk, char* buffer, size_t capacity, bool endRecord);
     static size_t FormatPlace(char* buffer, size_t capacity, const char* file, int line, const char* function);
 
+    // The diagnostic the last failed guard or delayed-free fill check composed; empty before the first.
+    static constexpr size_t kFailureTextLength = 767;
+    const char* GetLastFailureText() const { return mFailureText; }
+
 protected:
     struct DebugDataInfo {
         struct Entry {
@@ -244,6 +248,11 @@ protected:
     bool VerifyFromDebugDataMap(const void* p) const;
     bool VerifyGuardFill(const Chunk* chunk, bool skipLinks, bool force);
     bool VerifyDelayedFreeFill(const Chunk* chunk);
+    // Composes the diagnostic of a failed check for the heap's assertion report: the text, a line feed and the
+    // chunk's description ending in the record delimiter, at most kFailureTextLength characters (nothing when
+    // the text alone does not fit). Assertion reports are off in this system: the text is kept as the last
+    // failure text and reported to no one.
+    void DoFailureNotification(const Chunk* chunk, const char* text);
     int CheckDelayedFreeChunk(const Chunk* chunk) { return VerifyDelayedFreeFill(chunk) ? 0 : 1; }
     void FreeDelayedFreeChunk(Chunk* chunk);
     void ReleaseDelayed(Chunk* chunk);
@@ -282,6 +291,7 @@ protected:
     bool mbDebugDataMapEnabled = false;
     PointerHashTable mDebugDataMap;
     GeneralAllocatorDebug* mpNextRegistered = nullptr;
+    char mFailureText[kFailureTextLength + 1] = {};
     static GeneralAllocatorDebug* gpRegistry;
 };
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "runtime/stdc/DecimalDigits.h"
+
 namespace Qel::StdC {
 namespace {
 
@@ -119,24 +121,10 @@ uint64_t StrtoUnsigned(const C* text, C** end, int base, uint64_t maximum) {
     return negative ? ((uint64_t(0) - v) & maximum) : v;
 }
 
-constexpr double kDigitBias = 0.009999999776482582;  // the single-precision value nearest 0.01
-constexpr int kStageSize = 320;                      // integer digits of the largest double (309) and a spare
-
-// Adds one to the digits [first, last), carrying leftwards through '9's; true when the carry left the first digit.
-inline bool RoundUp(char* first, char* last) {
-    for (char* p = last - 1; p >= first; --p) {
-        if (*p != '9') {
-            ++*p;
-            return false;
-        }
-        *p = '0';
-    }
-    return true;
-}
+constexpr int kStageSize = 320;  // integer digits of the largest double (309) and a spare
 
 // Shared by EcvtBuf (fixed = false: count significant digits) and FcvtBuf (fixed = true: count fraction digits).
-// The digits are made with floating arithmetic, exact for integer parts below about 1e15 and for the first 15 or
-// so significant digits otherwise. Integer digits are staged apart so that every finite double fits.
+// The digits are those of the exact binary value, rounded once with ties to even.
 char* ConvertDigits(double value, int32_t count, int32_t* decimalPosition, int32_t* negative, char* buffer,
                     bool fixed) {
     *decimalPosition = 0;
@@ -144,84 +132,11 @@ char* ConvertDigits(double value, int32_t count, int32_t* decimalPosition, int32
         std::memcpy(buffer, std::isnan(value) ? "NAN" : "INF", 4);
         return buffer;
     }
-    if (count < 0) count = 0;
-    const bool isNegative = value < 0;
-    double magnitude = std::fabs(value);
-    double integerPart;
-    double fraction = std::modf(magnitude, &integerPart);
-
-    char stage[kStageSize];
-    int stageStart = kStageSize;
-    while (integerPart != 0 && stageStart > 0) {
-        double quotient;
-        double f = std::modf(integerPart / 10, &quotient);
-        int digit = static_cast<int>((f + kDigitBias) * 10);
-        if (digit > 9) digit = 9;
-        stage[--stageStart] = static_cast<char>('0' + digit);
-        integerPart = quotient;
-    }
-    const int integerDigits = kStageSize - stageStart;
-
-    // buffer[0] is kept for a carry out of the first digit; the digits start at buffer + 1.
-    char* digits = buffer + 1;
-    int written = 0;
-    bool carried = false;
-    int32_t position = integerDigits;
-
-    if (!fixed && integerDigits > count) {
-        std::memcpy(digits, stage + stageStart, static_cast<size_t>(count));
-        written = count;
-        if (stage[stageStart + count] > '4') {
-            if (count == 0 || RoundUp(digits, digits + count)) {
-                // '1' followed by count zeros.
-                digits[0] = '1';
-                std::memset(digits + 1, '0', static_cast<size_t>(count));
-                written = count + 1;
-                ++position;
-            }
-        }
-    } else {
-        std::memcpy(digits, stage + stageStart, static_cast<size_t>(integerDigits));
-        written = integerDigits;
-        const int wanted = fixed ? integerDigits + count : count;
-        const int produceLimit = fixed ? integerDigits + (count < 16 ? count : 16) : count;
-        const bool belowOne = magnitude < 1;
-        bool nonZeroWritten = false;
-        while (written < produceLimit && fraction != 0) {
-            fraction *= 10;
-            double d;
-            fraction = std::modf(fraction, &d);
-            int digit = static_cast<int>(d);
-            if (!fixed && belowOne && !nonZeroWritten && digit == 0) {
-                --position;
-                continue;
-            }
-            if (digit != 0) nonZeroWritten = true;
-            digits[written++] = static_cast<char>('0' + digit);
-        }
-        if (fraction != 0 && static_cast<int>(fraction * 10) > 4) {
-            if (written == 0) {
-                digits[0] = '1';
-                written = 1;
-                ++position;
-            } else if (RoundUp(digits, digits + written)) {
-                carried = true;
-                ++position;
-            }
-        }
-        if (written < wanted) {
-            std::memset(digits + written, '0', static_cast<size_t>(wanted - written));
-            written = wanted;
-        }
-    }
-    digits[written] = '\0';
-    if (carried) {
-        buffer[0] = '1';
-    } else {
-        std::memmove(buffer, digits, static_cast<size_t>(written) + 1);
-    }
-    *decimalPosition = position;
-    *negative = isNegative ? 1 : 0;
+    if (fixed)
+        DecimalDigits::Fixed(value, count, buffer, decimalPosition);
+    else
+        DecimalDigits::Significant(value, count, buffer, decimalPosition);
+    *negative = value < 0 ? 1 : 0;
     return buffer;
 }
 

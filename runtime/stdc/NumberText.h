@@ -49,8 +49,10 @@ int32_t AtoI32(const char* text);
 uint32_t AtoU32(const char* text);
 
 // Digit strings of a double. EcvtBuf writes count significant digits, FcvtBuf all integer digits and count
-// fraction digits; both report the decimal position and the sign, and write "NAN" or "INF" for non-finite values.
-// The buffer holds at least kEcvtBufMaxSize units and the result (count + 2, or integer digits + count + 2).
+// fraction digits, both of the exact binary value rounded once with ties to even (as the C library's printf); a
+// carry past the first digit gives one digit more. Both report the decimal position and the sign, and write "NAN"
+// or "INF" for non-finite values. The buffer holds at least kEcvtBufMaxSize units and the result (count + 2, or
+// integer digits + count + 2).
 char* EcvtBuf(double value, int32_t count, int32_t* decimalPosition, int32_t* negative, char* buffer);
 char* FcvtBuf(double value, int32_t count, int32_t* decimalPosition, int32_t* negative, char* buffer);
 char16_t* EcvtBuf(double value, int32_t count, int32_t* decimalPosition, int32_t* negative, char16_t* buffer);

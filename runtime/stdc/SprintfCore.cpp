@@ -250,7 +250,10 @@ C* WriteIntegerT(const FormatData& d, UInt magnitude, bool negative, C* end) {
     C* p = end;
     *--p = C(0);
     const int32_t type = d.type;
-    if (magnitude == 0 && d.precision == 0 && !d.alternateForm) return p;
+    // Only a non-zero value gets the "0x", "0X" or "0b" of '#': zero stays "0", and with precision 0 nothing.
+    const bool hexOrBinary = type == 'x' || type == 'X' || type == 'b';
+    const bool prefixed = d.alternateForm && hexOrBinary && magnitude != 0;
+    if (magnitude == 0 && d.precision == 0 && (!d.alternateForm || hexOrBinary)) return p;
     unsigned base = 10;
     const char* digitChars = "0123456789abcdef";
     switch (type) {
@@ -299,7 +302,6 @@ C* WriteIntegerT(const FormatData& d, UInt magnitude, bool negative, C* end) {
         } while (magnitude != 0);
     }
     if (type == 'o' && d.alternateForm && *p != C('0')) *--p = C('0');
-    const bool prefixed = d.alternateForm && (type == 'x' || type == 'X' || type == 'b');
     int32_t minimum = d.precision;
     if (d.alignment == kAlignmentZeroFill) {
         if (type == 'd' || type == 'i')
@@ -380,16 +382,28 @@ C* WriteDoubleT(const FormatData& d, double value, C* end) {
         FcvtBuf(value, precision, &position, &negative, digits);
         eStyle = false;
     } else {
-        // g, G, a, A: precision counts significant digits in both styles.
-        significant = precision;
+        // g, G, a, A: precision counts significant digits in both styles. An a-style precision of 0 asks for one
+        // digit, as g's does.
+        significant = precision > 0 ? precision : 1;
         EcvtBuf(value, significant, &position, &negative, digits);
         exponent = value == 0 ? 0 : position - 1;
         removeZeros = !d.alternateForm;
         letter = type == 'g' ? C('e') : C('E');
-        eStyle = exponent < -4 || exponent >= precision;
+        eStyle = exponent < -4 || exponent >= significant;
         if (!eStyle) {
-            int32_t fractionDigits = precision - 1 - exponent;
-            FcvtBuf(value, fractionDigits, &position, &negative, digits);
+            // The f-style digits with significant - 1 - exponent fraction digits are the same rounded digits (the
+            // digits are exact, so rounding at the same place gives the same result): drop the zero a carry added
+            // and put the zeros between the point and the first digit in front.
+            digits[significant] = '\0';
+            if (value == 0) {
+                // Zero has no digit before the point: one fraction digit fewer.
+                digits[significant - 1] = '\0';
+            } else if (position < 0) {
+                const int32_t zeros = -position;
+                std::memmove(digits + zeros, digits, static_cast<size_t>(significant) + 1);
+                std::memset(digits, '0', static_cast<size_t>(zeros));
+                position = 0;
+            }
         }
     }
     if (eStyle) {

@@ -56,6 +56,8 @@ public:
     }
     // How many times the owner holds the lock.
     int GetLockCount() const { return mnLockCount.load(std::memory_order_relaxed); }
+    // How many threads are waiting for the lock (counted before they block).
+    unsigned int GetWaiterCount() const { return mUseCount.GetValue(); }
 
     // Internals of the hand-off, public for the factories and tests.
     void CreateFSemaphore();

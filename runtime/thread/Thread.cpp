@@ -395,6 +395,12 @@ int GetProcessorCount() {
     return n > 0 ? static_cast<int>(n) : 1;
 }
 
+int GetThreadRecordsInUse() {
+    int n = 0;
+    for (int i = 0; i < kThreadDynamicDataCount; ++i) n += gThreadDynamicDataAllocated[i].GetValue() != 0;
+    return n;
+}
+
 // ---- Priority mapping ----
 
 int ConvertToNativePriority(int priority, int nativeMinimum, int nativeMaximum) {

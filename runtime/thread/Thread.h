@@ -118,6 +118,8 @@ void* GetThreadStackBase();
 void SetThreadProcessor(int processor);
 int GetThreadProcessor();
 int GetProcessorCount();
+// How many records of the static pool are taken (by threads running or not yet released); for diagnostics.
+int GetThreadRecordsInUse();
 
 // Mapping between the package's scale and a native range [minimum, maximum]. When minimum > maximum the bounds
 // are swapped and the scale runs the other way. The native result is clamped to the range.

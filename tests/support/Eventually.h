@@ -9,7 +9,7 @@ namespace qv_test {
 
 // The default deadline is generous: on a loaded machine the thread that makes the condition true may wait a
 // long time for a core.
-inline constexpr std::chrono::milliseconds kEventuallyDeadline = std::chrono::seconds(10);
+inline constexpr std::chrono::milliseconds kEventuallyDeadline = std::chrono::seconds(30);
 
 // True as soon as the condition holds; false when it still does not at the deadline. The pauses between polls
 // grow from 50 microseconds to 10 milliseconds, so a quick condition is seen at once.

@@ -1,6 +1,6 @@
 // catalogue-dump: scans the content trees of a resource folder with the content catalogue and prints, per kind,
 // the number of items and their ids (environments in discovery order, the others ascending). Files the scan
-// refused are named on standard error, and the exit status is then 1.
+// refused are named on standard error, as is a folder with no content at all; the exit status is then 1.
 
 #include <sys/stat.h>
 
@@ -23,7 +23,7 @@ void usage(FILE* to) {
                  "usage: %s RESOURCE_FOLDER\n"
                  "  scans RESOURCE_FOLDER/content_full_zerirad and RESOURCE_FOLDER/content and prints one line per\n"
                  "  kind: set, token, environment, rules, ui, each with the count and the ids in hexadecimal.\n"
-                 "  Exits 1 when a content file was refused or the folder cannot be read.\n",
+                 "  Exits 1 when a content file was refused, nothing was found or the folder cannot be read.\n",
                  kName);
 }
 
@@ -85,7 +85,11 @@ int main(int argc, char** argv) {
     printKind("rules", rules);
     printKind("ui", uiPacks);
     const bool refused = !content->getRefusedFiles().empty();
+    const bool nothing = sets.empty() && tokens.empty() && environments.empty() && rules.empty() && uiPacks.empty();
+    if (nothing && !refused)
+        std::fprintf(stderr, "%s: %s: no content found (in content_full_zerirad/ or content/)\n", kName,
+                     folder.c_str());
     ContentManager::destroy();
     pellix::PxFileManager::shutdown();
-    return refused ? 1 : 0;
+    return refused || nothing ? 1 : 0;
 }

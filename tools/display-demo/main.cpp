@@ -19,6 +19,7 @@
 #include "platform/core/ModuleRegistry.h"
 #include "platform/display/Display.h"
 #include "platform/input/Touchscreen.h"
+#include "tools/common/ProgramName.h"
 
 using namespace Qel::Vimble;
 
@@ -200,7 +201,7 @@ const char kUsage[] =
     "  --rotate DEGREES    turn the display at start by 0, 90, 180 or 270 degrees\n"
     "  --context 5|6       the graphics context: 5 pass-through (default), 6 shadow state\n"
     "  --screenshot FILE   write the fifth frame as a PNG file\n"
-    "  --exit-after-shot   exit once the screenshot is written (status 0, or 1 when it failed)\n"
+    "  --exit-after-shot   with --screenshot: exit once it is written (status 0, or 1 when it failed)\n"
     "  --help              print this text and exit\n"
     "It needs an X display: set DISPLAY, or run it under xvfb-run -a. Closing the window ends it.\n";
 
@@ -225,6 +226,7 @@ void Shutdown() {}
 }  // namespace Qel
 
 int main(int argc, char** argv) {
+    const char* const program = Quorvane::Tools::ProgramName(argv[0]);
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         bool hasValue = i + 1 < argc;
@@ -269,12 +271,15 @@ int main(int argc, char** argv) {
             return Usage("unknown option \"" + argument + "\"");
         }
     }
+    // Without a screenshot there is no shot to exit after: the window would stay open for good.
+    if (gOptions.exitAfterShot && gOptions.screenshot.empty())
+        return Usage("--exit-after-shot needs --screenshot FILE");
     const char* display = getenv("DISPLAY");
     if (!display || !*display) {
         fprintf(stderr,
                 "display-demo: no X display: set DISPLAY to a running X server, or run it under xvfb-run -a "
                 "(for example: xvfb-run -a %s)\n",
-                argv[0]);
+                program);
         return 1;
     }
     return Qel::Vimble::Main(argc, argv);

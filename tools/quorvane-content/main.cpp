@@ -7,9 +7,11 @@
 #include <string>
 
 #include "content/ContentWriter.h"
+#include "tools/common/ProgramName.h"
 #include "tools/common/StandardErrorLog.h"
 
 int main(int argc, char** argv) {
+    const char* const program = Quorvane::Tools::ProgramName(argv[0]);
     tools::SendLogToStandardError();
     std::string out, stamp, only;
     bool list = false;
@@ -21,7 +23,7 @@ int main(int argc, char** argv) {
                 "  --stamp FILE  write FILE once every writer succeeded\n"
                 "  --only NAME   run only the writer NAME (see --list)\n"
                 "  --list        print the names of the writers\n",
-                argv[0]);
+                program);
             return 0;
         }
         if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--list"))
             list = true;
         else {
-            std::fprintf(stderr, "usage: %s --out DIR [--stamp FILE] [--only NAME] [--list]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s --out DIR [--stamp FILE] [--only NAME] [--list]\n", program);
             return 2;
         }
     }
@@ -43,7 +45,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (out.empty()) {
-        std::fprintf(stderr, "%s: --out DIR is required\n", argv[0]);
+        std::fprintf(stderr, "%s: --out DIR is required\n", program);
         return 2;
     }
     const Quorvane::Content::Output output(out);

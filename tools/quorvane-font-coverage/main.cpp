@@ -18,6 +18,7 @@
 #include "engine/core/PxDictionary.h"
 #include "text/FontServer.h"
 #include "text/Text.h"
+#include "tools/common/ProgramName.h"
 #include "tools/common/StandardErrorLog.h"
 
 using namespace Qel::Text;
@@ -74,18 +75,19 @@ std::set<char16_t> Missing(Font* font, const std::u16string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* const program = Quorvane::Tools::ProgramName(argv[0]);
     tools::SendLogToStandardError();
     if (argc == 2 && std::string(argv[1]) == "--help") {
         std::printf(
             "usage: %s PACK_FOLDER\nChecks every text of the pack's string tables against the face its language "
             "uses and prints the count of missing characters.\n",
-            argv[0]);
+            program);
         return 0;
     }
     if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr,
                      "quorvane-font-coverage: one argument, the pack folder, is needed\nusage: %s PACK_FOLDER\n",
-                     argv[0]);
+                     program);
         return 2;
     }
     const fs::path pack = argv[1];
@@ -95,13 +97,13 @@ int main(int argc, char** argv) {
     const std::string fonts = (pack / "Fonts").string();
     const std::u16string fonts16(fonts.begin(), fonts.end());
     if (server.AddDirectory(fonts16.c_str()) == 0) {
-        std::fprintf(stderr, "%s: no faces in %s\n", argv[0], fonts.c_str());
+        std::fprintf(stderr, "%s: no faces in %s\n", program, fonts.c_str());
         return 2;
     }
     Font* sans = FamilyFont(server, u"Quorvane Sans");
     Font* cjk = FamilyFont(server, u"Quorvane CJK");
     if (!sans || !cjk) {
-        std::fprintf(stderr, "%s: the pack lacks Quorvane Sans or Quorvane CJK\n", argv[0]);
+        std::fprintf(stderr, "%s: the pack lacks Quorvane Sans or Quorvane CJK\n", program);
         return 2;
     }
 

@@ -37,7 +37,7 @@ constexpr const char* kUsage =
     "          --no-crc       a version 2 package without its CRC\n"
     "          --store        no entry compressed\n"
     "  list    prints each entry: compression, unpacked and stored size, name\n"
-    "  verify  checks the package CRC, then reads every entry back\n";
+    "  verify  checks the package CRC (when it has one), then reads every entry back\n";
 
 int usage(const char* message) {
     if (message) std::fprintf(stderr, "quorvane-pkg: %s\n", message);
@@ -153,12 +153,22 @@ int list(const std::string& path) {
 
 int verify(const std::string& path) {
     PxSatchelPackageManager reader;
-    if (!reader.validateResourceFile(path.c_str())) return 1;
     std::vector<uint8_t> bytes;
-    if (!reader.loadResourceFile(path.c_str(), false) || !readWhole(path, bytes)) {
+    // A file that cannot be read gets the engine's own line.
+    if (!readWhole(path, bytes)) return reader.validateResourceFile(path.c_str()) ? 0 : 1;
+    // Version 1 packages and version 2 ones written without it carry no CRC: there is nothing to check but
+    // that every entry reads back.
+    Qel::IO::ByteReader head(bytes.data(), bytes.size());
+    const uint32_t version = head.u32();
+    head.skip(8);
+    const uint32_t flags = version == 2 ? head.u32() : 0;
+    const bool hasCrc = head.ok() && (flags & PxSatchelPackageManager::kFlagHasCRC);
+    if (hasCrc && !reader.validateResourceFile(path.c_str())) return 1;
+    if (!reader.loadResourceFile(path.c_str(), false)) {
         std::fprintf(stderr, "quorvane-pkg: %s is not a package the game can read\n", path.c_str());
         return 1;
     }
+    if (!hasCrc) std::printf("%s: version %u, no CRC to check\n", path.c_str(), version);
     PxSatchelPackageManager::SatchelHeader header;
     int failed = 0;
     const std::vector<ListedEntry> entries = listEntries(bytes, header);

@@ -1,10 +1,11 @@
 // shape-compare: shapes a fixed set of rows (Arabic in every joining form and lam-alef, pointed Hebrew, Latin,
 // Thai, Hangul) with our shapers and with hb-shape, and compares the glyph ids cluster by cluster. Our shapers
 // differ from HarfBuzz on purpose in a few ways; a row whose difference is one of those, checked for what it is,
-// counts as listed, anything else as a mismatch.
+// counts as listed, anything else as a mismatch. A row whose font lacks one of its characters is reported as not
+// covered and fails the run, since both sides would give the missing glyph and "match".
 //   shape-compare [--dejavu FILE] [--thai FILE] [--hangul FILE] [--jamo FILE] [--hb-shape PROGRAM] [--verbose]
-// The jamo font is one whose conjoining jamo HarfBuzz composes into syllables (Droid Sans Fallback lacks the
-// vowel jamo).
+// Hangul is shaped with Nanum Gothic (fonts-nanum), whose syllables and conjoining jamo are all there and whose
+// jamo HarfBuzz composes into syllables (Droid Sans Fallback has neither the syllables nor the vowel jamo).
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,6 +23,7 @@
 
 #include "text/Text.h"
 #include "text/layout/Typesetter.h"
+#include "tools/common/ProgramName.h"
 #include "tools/common/StandardErrorLog.h"
 #include "tools/shape-compare/FontFile.h"
 
@@ -254,16 +256,17 @@ void Usage(FILE* f, const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* const program = Quorvane::Tools::ProgramName(argv[0]);
     tools::SendLogToStandardError();
     std::string paths[kFontKindCount] = {
         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/tlwg/Garuda.ttf",
-        "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"};
+        "/usr/share/fonts/truetype/nanum/NanumGothic.ttf", "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"};
     std::string hbShape = "hb-shape";
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help") {
-            Usage(stdout, argv[0]);
+            Usage(stdout, program);
             return 0;
         }
         if (a == "--dejavu" && i + 1 < argc)
@@ -280,7 +283,7 @@ int main(int argc, char** argv) {
             verbose = true;
         else {
             std::fprintf(stderr, "shape-compare: unknown option or missing value: %s\n", a.c_str());
-            Usage(stderr, argv[0]);
+            Usage(stderr, program);
             return 2;
         }
     }
@@ -296,9 +299,23 @@ int main(int argc, char** argv) {
             }
         }
         if (rc == 0) {
-            uint32_t matches = 0, listed = 0, mismatches = 0;
+            uint32_t matches = 0, listed = 0, mismatches = 0, uncovered = 0;
             for (const Row& row : Rows()) {
                 Font* font = fonts[row.font].Get();
+                // Both shapers give the missing glyph for characters the font lacks, so such a row would "match"
+                // while comparing nothing.
+                const char16_t* missing = nullptr;
+                for (const char16_t& c : row.text)
+                    if (c != u' ' && CmapGlyph(font, c) == 0) {
+                        missing = &c;
+                        break;
+                    }
+                if (missing) {
+                    ++uncovered;
+                    std::printf("%-40s NOT COVERED (%s has no glyph for U+%04X)\n", row.name, paths[row.font].c_str(),
+                                unsigned(*missing));
+                    continue;
+                }
                 bool rtl = false;
                 for (char16_t c : row.text) {
                     BidiClass b = GetBidiClass(c);
@@ -344,9 +361,9 @@ int main(int argc, char** argv) {
                 }
             }
             if (rc == 0) {
-                std::printf("rows %u, matches %u, listed %u\nmismatches %u\n", matches + listed + mismatches, matches,
-                            listed, mismatches);
-                if (mismatches) rc = 1;
+                std::printf("rows %u, matches %u, listed %u, not covered %u\nmismatches %u\n",
+                            matches + listed + mismatches + uncovered, matches, listed, uncovered, mismatches);
+                if (mismatches || uncovered) rc = 1;
             }
         }
     }

@@ -15,6 +15,7 @@
 
 #include "text/FontServer.h"
 #include "text/Text.h"
+#include "tools/common/ProgramName.h"
 #include "tools/common/StandardErrorLog.h"
 #include "tools/text-demo/GlyphRun.h"
 
@@ -34,6 +35,7 @@ int Usage(FILE* to, const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* const program = Quorvane::Tools::ProgramName(argv[0]);
     tools::SendLogToStandardError();
     std::string dir, family, text, out, effectName = "none", glyphDir;
     bool haveText = false;
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
         if (a == "--help") {
-            Usage(stdout, argv[0]);
+            Usage(stdout, program);
             return 0;
         }
         if (a == "--dir" && more)
@@ -75,13 +77,13 @@ int main(int argc, char** argv) {
             mono = true;
         else {
             std::fprintf(stderr, "text-demo: unknown option or missing value: %s\n", a.c_str());
-            return Usage(stderr, argv[0]);
+            return Usage(stderr, program);
         }
     }
     const uint32_t effect = effectName == "outline" ? 1u : effectName == "shadow" ? 2u : 0u;
     if (dir.empty() || family.empty() || !(size > 0) || (effect == 0 && effectName != "none")) {
-        std::fprintf(stderr, "%s: --dir, --family, a positive --size and a known --effect are needed\n", argv[0]);
-        return Usage(stderr, argv[0]);
+        std::fprintf(stderr, "%s: --dir, --family, a positive --size and a known --effect are needed\n", program);
+        return Usage(stderr, program);
     }
     if (!haveText)
         for (char c = 33; c < 127; ++c) text.push_back(c);
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
     server.Init();
     const std::u16string dir16 = TextDemo::Utf16(dir), family16 = TextDemo::Utf16(family);
     if (server.AddDirectory(dir16.c_str()) == 0) {
-        std::fprintf(stderr, "%s: no faces in %s\n", argv[0], dir.c_str());
+        std::fprintf(stderr, "%s: no faces in %s\n", program, dir.c_str());
         return 1;
     }
     TextStyle style;
@@ -105,14 +107,14 @@ int main(int argc, char** argv) {
     Font* font = server.GetFont(&style, nullptr, 0, 0xFFFF, -1, false);
     FontDescription description;
     if (!font || !font->GetFontDescription(description) || !FamilyNameEqual(description.mFamily, family16.c_str())) {
-        std::fprintf(stderr, "%s: no face of the family %s in %s\n", argv[0], family.c_str(), dir.c_str());
+        std::fprintf(stderr, "%s: no face of the family %s in %s\n", program, family.c_str(), dir.c_str());
         return 1;
     }
     FILE* metricsFile = nullptr;
     if (!glyphDir.empty()) {
         metricsFile = std::fopen((glyphDir + "/metrics.txt").c_str(), "w");
         if (!metricsFile) {
-            std::fprintf(stderr, "%s: cannot write in %s\n", argv[0], glyphDir.c_str());
+            std::fprintf(stderr, "%s: cannot write in %s\n", program, glyphDir.c_str());
             return 1;
         }
     }
@@ -132,7 +134,7 @@ int main(int argc, char** argv) {
         }
         const Font::GlyphBitmap* b = nullptr;
         if (!font->RenderGlyphBitmap(&b, ids[i])) {
-            std::fprintf(stderr, "%s: glyph %u does not render\n", argv[0], unsigned(ids[i]));
+            std::fprintf(stderr, "%s: glyph %u does not render\n", program, unsigned(ids[i]));
             return 1;
         }
         g.advance = b->mGlyphMetrics.mHAdvanceX;
@@ -167,7 +169,7 @@ int main(int argc, char** argv) {
             const std::string path = glyphDir + "/glyph_" + std::to_string(g.id) + ".png";
             if (g.width && g.height &&
                 !TextDemo::WriteGlyphPng(path, g.width, g.height, colour ? 4 : 1, colour ? rgba : g.coverage)) {
-                std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
+                std::fprintf(stderr, "%s: cannot write %s\n", program, path.c_str());
                 rc = 1;
             }
         }
@@ -179,7 +181,7 @@ int main(int argc, char** argv) {
     FontMetrics metrics;
     font->GetFontMetrics(metrics);
     if (!out.empty() && !TextDemo::WritePng(out, glyphs, metrics.mAscent, metrics.mDescent)) {
-        std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], out.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", program, out.c_str(), std::strerror(errno));
         rc = 1;
     }
     font->Release();

@@ -10,6 +10,7 @@
 
 #include "text/Text.h"
 #include "text/layout/Typesetter.h"
+#include "tools/common/ProgramName.h"
 #include "tools/common/StandardErrorLog.h"
 #include "tools/shape-compare/FontFile.h"
 #include "tools/typeset-demo/Paragraph.h"
@@ -26,13 +27,14 @@ int Usage(FILE* f, const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* const program = Quorvane::Tools::ProgramName(argv[0]);
     tools::SendLogToStandardError();
     std::string fontPath, textPath, out;
     float size = 0, width = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
-        if (a == "--help") return Usage(stdout, argv[0]);
+        if (a == "--help") return Usage(stdout, program);
         if (a == "--font" && more)
             fontPath = argv[++i];
         else if (a == "--size" && more)
@@ -45,13 +47,13 @@ int main(int argc, char** argv) {
             out = argv[++i];
         else {
             std::fprintf(stderr, "typeset-demo: unknown option or missing value: %s\n", a.c_str());
-            return Usage(stderr, argv[0]);
+            return Usage(stderr, program);
         }
     }
     if (fontPath.empty() || textPath.empty() || !(size > 0) || !(width > 0) || width > 20000) {
         std::fprintf(stderr,
                      "typeset-demo: --font, --text-file, a positive --size and a --width up to 20000 are needed\n");
-        return Usage(stderr, argv[0]);
+        return Usage(stderr, program);
     }
     std::u16string text;
     if (!TypesetDemo::ReadParagraph(textPath, text)) {
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
     {
         LayoutTools::FontFile file;
         std::string error;
-        if (!file.Open(fontPath, size, false, error)) {
+        if (!file.Open(fontPath, size, true, error)) {
             std::fprintf(stderr, "typeset-demo: %s\n", error.c_str());
             Shutdown();
             return 1;
@@ -94,7 +96,10 @@ int main(int argc, char** argv) {
                 const Font::GlyphBitmap* b = nullptr;
                 if (!font->RenderGlyphBitmap(&b, id)) continue;
                 TypesetDemo::PlacedGlyph p;
-                p.penX = l.mGlyphLayoutInfoArray[g].mfPenX;
+                // A glyph of a mirrored (right-to-left) run has a negative advance: its pen position is its right
+                // edge and its origin lies one advance to the left.
+                const GlyphLayoutInfo& info = l.mGlyphLayoutInfoArray[g];
+                p.penX = info.mfAdvance < 0 ? info.mfPenX + info.mfAdvance : info.mfPenX;
                 p.baseline = int(l.mGlyphLayoutInfoArray[g].mfPenY);
                 p.glyph.bearingX = int(b->mGlyphMetrics.mHBearingX);
                 p.glyph.bearingY = int(b->mGlyphMetrics.mHBearingY);

@@ -12,6 +12,7 @@
 
 #include "io/StorageDirectory.h"
 #include "io/codec/ByteCodec.h"
+#include "io/files/Directory.h"
 #include "runtime/trace/Log.h"
 
 namespace FontFiles {
@@ -169,6 +170,16 @@ std::string UsedFontsListPath(const std::string& fontPath) {
     return FontFolder(fontPath) + "/usedfontslist.txt";
 }
 
+std::string UsedFontsListLocation(const std::string& fontPath) {
+    const std::string folder = FontFolder(fontPath);
+    if (!insideResources(folder) && ::access(folder.c_str(), W_OK) == 0) return UsedFontsListPath(fontPath);
+    Qel::IO::Path::PathString8 data;
+    Qel::IO::StorageDirectory::GetDocumentsDirectory(data);
+    std::string path(data.c_str());
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + "usedfontslist.txt";
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;  // a missing size is the normal case of the size search: no message
@@ -195,13 +206,17 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t li
 }
 
 bool MarkFontAsUsed(const std::string& fontPath, int size) {
-    const std::string folder = FontFolder(fontPath);
-    // The list records what a content build should pre-render; the application's resources stay untouched.
-    if (insideResources(folder) || ::access(folder.c_str(), W_OK) != 0) return false;
+    // The list records what a content build should pre-render. The application's resources stay untouched:
+    // for a font among them (or in any folder that cannot be written) the list is kept in the data folder.
+    const std::string list = UsedFontsListLocation(fontPath);
+    const std::string listFolder = FontFolder(list);
+    if (!Qel::IO::Directory::EnsureExists((listFolder + "/").c_str())) {
+        Qel::Log::Error("fonts: %s: the folder of the used-font list cannot be made", listFolder.c_str());
+        return false;
+    }
 
     char entry[512];
     std::snprintf(entry, sizeof entry, "%s_%d", fileName(fontPath).c_str(), size);
-    const std::string list = UsedFontsListPath(fontPath);
     std::set<std::string> entries;
     if (FILE* in = std::fopen(list.c_str(), "rt")) {
         char line[512];

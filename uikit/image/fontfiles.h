@@ -69,14 +69,16 @@ std::string MetaPath(const std::string& fontPath, int size);
 // Where the metrics writer puts its file: beside the TrueType file (P without ".ttf", "_S.meta").
 std::string SavedMetaPath(const std::string& fontPath, int size);
 std::string UsedFontsListPath(const std::string& fontPath);
+// Where MarkFontAsUsed keeps the list: beside the font (UsedFontsListPath) when its folder is writable and not
+// among the application's read-only resources, else "usedfontslist.txt" in the data folder.
+std::string UsedFontsListLocation(const std::string& fontPath);
 
 // Reads a whole file ("rb"); false (with a line on stderr naming the file) when it cannot be opened or read, or
 // is larger than limit bytes.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit);
 
-// Adds "N.ttf_S" to the list beside the font and rewrites the list whole (through a temporary file, so it is
-// never left half-written). The list is written only into a writable folder outside the application's read-only
-// resources; elsewhere nothing is written and false is returned.
+// Adds "N.ttf_S" to the list of used fonts (UsedFontsListLocation) and rewrites the list whole (through a
+// temporary file, so it is never left half-written); false, with a line on stderr, when it cannot be written.
 bool MarkFontAsUsed(const std::string& fontPath, int size);
 
 }  // namespace FontFiles

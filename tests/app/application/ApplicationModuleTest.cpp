@@ -18,6 +18,7 @@
 #include "tests/app/application/FakeModules.h"
 #include "tests/platform/core/FakeSystem.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/LogCapture.h"
 #include "uikit/views/UIScreen.h"
 
 using namespace Qel::QuorvaneZerirad;
@@ -210,6 +211,23 @@ TEST_F(ApplicationModule, EndsAfterTheAskedNumberOfPresentedFrames) {
     EXPECT_EQ(system.exitCode, -1);
     frame(0.016);
     EXPECT_EQ(system.exitCode, 0);
+}
+
+// Without a window (no display to open) the game says so and ends with status 1.
+TEST_F(ApplicationModule, WithoutADisplayItEndsWithStatusOne) {
+    display = std::make_unique<FakeDisplay>(0xFFFFFFFFu, 0xFFFFFFFFu);
+    display->noWindow = true;
+    manager.modules[kModuleTypeIdDisplay] = display.get();
+    baseline = system.allocator.live;
+    qv_test::LogCapture log;
+    testing::internal::CaptureStdout();
+    app = static_cast<GameApplication*>(AllocGameApplicationModule(&system.allocator, &system));
+    app->Init(&system, &info, &system.allocator);
+    const std::string out = log.text() + testing::internal::GetCapturedStdout();
+    EXPECT_EQ(system.exitCode, 1);
+    EXPECT_NE(out.find("ERROR:  GameApplication: there is no display"), std::string::npos) << out;
+    EXPECT_EQ(out.find("4294967295"), std::string::npos) << out;
+    EXPECT_EQ(display->contextType, kGraphicsImplementationNone);
 }
 
 TEST_F(ApplicationModule, DisplayResizeDrawsTheViewOnce) {

@@ -65,6 +65,7 @@ public:
     void RemoveDisplayConnectionListener(IDisplayConnectionListener*) override {}
     bool IsNativeViewTypeSupported(NativeViewType type) override { return type == kNativeViewTypeOpenGLES20; }
     bool CreateView(NativeViewType type) override {
+        if (noWindow) return false;
         viewType = type;
         return true;
     }
@@ -104,6 +105,7 @@ public:
     bool IsConnected() const override { return true; }
 
     unsigned width, height;
+    bool noWindow = false;  // no window can be opened: no X server
     int supported = 1 | 2 | 4 | 8;
     Orientation orientation = kOrientationNormal;
     std::vector<int> orientationsSet;

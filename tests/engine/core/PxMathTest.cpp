@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/PxColor.h"
 #include "engine/core/PxMatrix44.h"
@@ -241,6 +242,62 @@ TEST(PxMatrix44, InverseAndQuaternionBranches) {
     PxVector4 q;
     flipX.toQuaternion(q);
     expectNear(q, 1, 0, 0, 0, 1e-6f);
+}
+
+// The cofactors written out one by one, in their evaluation order: the four-lane form must give the same bits.
+bool WrittenOutInverse(const PxMatrix44& in, float* out) {
+    float s[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) s[r * 4 + c] = in.m[c * 4 + r];
+    float p[12] = {s[10] * s[15], s[11] * s[14], s[9] * s[15], s[11] * s[13], s[9] * s[14], s[10] * s[13],
+                   s[8] * s[15],  s[11] * s[12], s[8] * s[14], s[10] * s[12], s[8] * s[13], s[9] * s[12]};
+    float d[16];
+    d[0] = (p[0] * s[5] + p[3] * s[6] + p[4] * s[7]) - (p[1] * s[5] + p[2] * s[6] + p[5] * s[7]);
+    d[1] = (p[1] * s[4] + p[6] * s[6] + p[9] * s[7]) - (p[0] * s[4] + p[7] * s[6] + p[8] * s[7]);
+    d[2] = (p[2] * s[4] + p[7] * s[5] + p[10] * s[7]) - (p[3] * s[4] + p[6] * s[5] + p[11] * s[7]);
+    d[3] = (p[5] * s[4] + p[8] * s[5] + p[11] * s[6]) - (p[4] * s[4] + p[9] * s[5] + p[10] * s[6]);
+    d[4] = (p[1] * s[1] + p[2] * s[2] + p[5] * s[3]) - (p[0] * s[1] + p[3] * s[2] + p[4] * s[3]);
+    d[5] = (p[0] * s[0] + p[7] * s[2] + p[8] * s[3]) - (p[1] * s[0] + p[6] * s[2] + p[9] * s[3]);
+    d[6] = (p[3] * s[0] + p[6] * s[1] + p[11] * s[3]) - (p[2] * s[0] + p[7] * s[1] + p[10] * s[3]);
+    d[7] = (p[4] * s[0] + p[9] * s[1] + p[10] * s[2]) - (p[5] * s[0] + p[8] * s[1] + p[11] * s[2]);
+    const float q[12] = {s[2] * s[7], s[3] * s[6], s[1] * s[7], s[3] * s[5], s[1] * s[6], s[2] * s[5],
+                         s[0] * s[7], s[3] * s[4], s[0] * s[6], s[2] * s[4], s[0] * s[5], s[1] * s[4]};
+    d[8] = (q[0] * s[13] + q[3] * s[14] + q[4] * s[15]) - (q[1] * s[13] + q[2] * s[14] + q[5] * s[15]);
+    d[9] = (q[1] * s[12] + q[6] * s[14] + q[9] * s[15]) - (q[0] * s[12] + q[7] * s[14] + q[8] * s[15]);
+    d[10] = (q[2] * s[12] + q[7] * s[13] + q[10] * s[15]) - (q[3] * s[12] + q[6] * s[13] + q[11] * s[15]);
+    d[11] = (q[5] * s[12] + q[8] * s[13] + q[11] * s[14]) - (q[4] * s[12] + q[9] * s[13] + q[10] * s[14]);
+    d[12] = (q[2] * s[10] + q[5] * s[11] + q[1] * s[9]) - (q[4] * s[11] + q[0] * s[9] + q[3] * s[10]);
+    d[13] = (q[8] * s[11] + q[0] * s[8] + q[7] * s[10]) - (q[6] * s[10] + q[9] * s[11] + q[1] * s[8]);
+    d[14] = (q[6] * s[9] + q[11] * s[11] + q[3] * s[8]) - (q[10] * s[11] + q[2] * s[8] + q[7] * s[9]);
+    d[15] = (q[10] * s[10] + q[4] * s[8] + q[9] * s[9]) - (q[8] * s[9] + q[11] * s[10] + q[5] * s[8]);
+    const float det = s[0] * d[0] + s[1] * d[1] + s[2] * d[2] + s[3] * d[3];
+    const float scale = det == 0 ? 1 : 1.0f / det;
+    for (int i = 0; i < 16; ++i) out[i] = det == 0 ? d[i] : d[i] * scale;
+    return det != 0;
+}
+
+TEST(PxMatrix44, InverseGivesTheBitsOfTheWrittenOutCofactors) {
+    uint32_t state = 12345;
+    auto next = [&state]() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(static_cast<int32_t>(state >> 8) - (1 << 23)) / float(1 << 20);
+    };
+    int differences = 0;
+    for (int i = 0; i < 4000; ++i) {
+        PxMatrix44 m;
+        for (float& e : m.m) e = next();
+        if (i % 7 == 0) m.m[i % 16] = m.m[(i + 5) % 16] = 0;            // zeros in places
+        if (i % 11 == 0) m.m[2] = m.m[6] = m.m[10] = m.m[14] = 0;       // a zero row: singular
+        if (i % 13 == 0) std::memcpy(m.m + 4, m.m, 4 * sizeof(float));  // two equal columns
+        float expected[16];
+        const bool invertible = WrittenOutInverse(m, expected);
+        PxMatrix44 got, inPlace = m;
+        EXPECT_EQ(got.setInverse(m), invertible);
+        inPlace.setInverse(inPlace);
+        if (std::memcmp(got.m, expected, sizeof expected) != 0 || std::memcmp(inPlace.m, expected, sizeof expected))
+            ++differences;
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 TEST(PxColor, ApplyMasksAndBlend) {

@@ -14,6 +14,7 @@
 #include "engine/core/PxResourceManager.h"
 #include "engine/world/PxParticleSystem.h"
 #include "engine/world/PxSceneGraph.h"
+#include "io/codec/ByteCodec.h"
 #include "tests/engine/render/2d/Recording2D.h"
 #include "tests/support/TempFolder.h"
 
@@ -63,29 +64,7 @@ protected:
     qv_test::TempFolder m_temp{"qv-particles"};
 };
 
-// A description file: the sheet's name, the capacity as w x h, then the effect list.
-std::vector<uint8_t> description(const std::string& sheet, uint32_t w, uint32_t h,
-                                 const std::vector<std::pair<uint32_t, std::string>>& effects, uint32_t count) {
-    std::vector<uint8_t> out;
-    auto u16 = [&](uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); };
-    auto u32 = [&](uint32_t v) {
-        out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
-    };
-    auto str = [&](const std::string& s) {
-        u16(uint32_t(s.size()));
-        out.insert(out.end(), s.begin(), s.end());
-    };
-    str(sheet);
-    u32(w);
-    u32(h);
-    u32(count);
-    for (const auto& [id, name] : effects) {
-        u32(id);
-        str(name);
-    }
-    return out;
-}
-
+// One emitter bursting the given count of particles at once, written by the content tool's writer.
 std::vector<uint8_t> burstEffect(int burst) {
     Quorvane::Content::Particles::Effect e;
     Quorvane::Content::Particles::Emitter m;
@@ -103,6 +82,21 @@ std::vector<uint8_t> burstEffect(int burst) {
     return bytes;
 }
 
+// A description file through the content tool's writer; count, when given, replaces the effect count written.
+std::vector<uint8_t> description(const std::string& sheet, uint32_t w, uint32_t h,
+                                 const std::vector<std::pair<uint32_t, std::string>>& effects, int64_t count = -1) {
+    Quorvane::Content::Particles::Description d;
+    d.sheet = sheet;
+    d.width = w;
+    d.height = h;
+    for (const auto& [id, name] : effects) d.effects.push_back({id, name});
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(Quorvane::Content::Particles::WriteDescription(d, bytes, error)) << error;
+    if (count >= 0) Qel::IO::StoreU32(bytes.data() + 2 + sheet.size() + 8, uint32_t(count));
+    return bytes;
+}
+
 }  // namespace
 
 TEST_F(ParticleDrawing, ParticlesDrawOnlyWhenThereAreAny) {
@@ -110,19 +104,7 @@ TEST_F(ParticleDrawing, ParticlesDrawOnlyWhenThereAreAny) {
     graph.init();
     PxParticleSystem system(g, &graph, 32);
     system.initEffectTable(1);
-    Quorvane::Content::Particles::Effect e;
-    Quorvane::Content::Particles::Emitter m;
-    m.interval = 1;
-    m.burst = 3;
-    m.life = 50;
-    m.sizeKeys = {{0, 10, 2}};
-    m.alphaKeys = {{0, 255, 2}};
-    m.colorKeys = {{0, 255, 255, 255, 2}};
-    m.duration = 1;
-    e.emitters = {m};
-    std::vector<uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(Quorvane::Content::Particles::WriteEffect(e, bytes, error));
+    const std::vector<uint8_t> bytes = burstEffect(3);
     ASSERT_TRUE(system.loadEffect(0, 0, bytes.data(), bytes.size(), nullptr));
     renderer->log.clear();
     system.draw(nullptr);
@@ -144,7 +126,7 @@ TEST_F(ParticleDrawing, ADescriptionFileNamesTheSheetTheCapacityAndTheEffects) {
     writeSprite("tiles", S::TileSheet(4, 2, 14, 1));
     write("dust.dat", burstEffect(3));
     write("sparks.dat", burstEffect(10));
-    write("effects.txt", description("tiles", 2, 3, {{0, "dust"}, {1, "sparks"}}, 2));
+    write("effects.txt", description("tiles", 2, 3, {{0, "dust"}, {1, "sparks"}}));
     PxSceneGraph graph;
     graph.init();
     PxParticleSystem system(g, &graph, "", "effects", "txt");
@@ -167,14 +149,14 @@ TEST_F(ParticleDrawing, DamagedDescriptionFilesLeaveWhatWasRead) {
         int effects;
     };
     std::vector<Case> cases = {
-        {"no effects", description("none", 2, 2, {}, 0), 0},
+        {"no effects", description("none", 2, 2, {}), 0},
         {"a count past the bytes left", description("none", 2, 2, {{0, "dust"}}, 1000), 0},
         // The one entry's long name leaves room for a second entry's count check, but the list ends there.
         {"a list cut short", description("none", 2, 2, {{0, "longer-dust-name"}}, 2), 2},
-        {"a missing effect file", description("none", 2, 2, {{0, "gone"}, {1, "dust"}}, 2), 2},
-        {"a capacity no effect needs", description("none", 65536, 65536, {{0, "dust"}}, 1), 0},
+        {"a missing effect file", description("none", 2, 2, {{0, "gone"}, {1, "dust"}}), 2},
+        {"a capacity no effect needs", description("none", 65536, 65536, {{0, "dust"}}), 0},
     };
-    Case header{"a header cut short", description("none", 2, 2, {}, 0), 0};
+    Case header{"a header cut short", description("none", 2, 2, {}), 0};
     header.bytes.resize(8);
     cases.push_back(header);
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -135,6 +136,27 @@ std::vector<uint8_t> ExpectedAt8(const Image& image) {
     return out;
 }
 
+// A colour image with alpha at 8 or 16 bits: libpng's conversion to grey with its default weights (red 6968, green
+// 23434, blue 2366 in 32768ths, a grey pixel keeping its value), then grey and alpha, or grey alone. 16-bit samples
+// stay 16 bits (little-endian) at 16 bits per pixel; otherwise their high bytes are taken after the conversion.
+std::vector<uint8_t> ExpectedGreyAlpha(const Image& image, int bitsPerPixel, bool keepAlpha) {
+    std::vector<uint8_t> out;
+    for (size_t p = 0; p + 3 < image.samples.size(); p += 4) {
+        const uint32_t r = image.samples[p], g = image.samples[p + 1], b = image.samples[p + 2];
+        const uint16_t alpha = image.samples[p + 3];
+        uint32_t grey = r;
+        if (r != g || r != b) grey = (6968 * r + 23434 * g + 2366 * b + (image.depth == 16 ? 16384 : 0)) >> 15;
+        for (uint32_t v : {grey, static_cast<uint32_t>(alpha)}) {
+            if (image.depth == 16 && bitsPerPixel == 16)
+                out.insert(out.end(), {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)});
+            else
+                out.push_back(static_cast<uint8_t>(image.depth == 16 ? v >> 8 : v));
+            if (!keepAlpha) break;
+        }
+    }
+    return out;
+}
+
 // ---- the two readers -------------------------------------------------------------------------------------
 
 std::vector<uint8_t> Libpng(const Image& image, png_uint_32 format) {
@@ -152,7 +174,7 @@ std::vector<uint8_t> Libpng(const Image& image, png_uint_32 format) {
 // touched the spare bytes. The description and the key of its first text record (valid only while the read is
 // open) are copied out when asked for.
 std::vector<uint8_t> Ours(const Image& image, int bitsPerPixel, Info* description = nullptr,
-                          std::string* firstTextKey = nullptr) {
+                          std::string* firstTextKey = nullptr, size_t pixelBytes = 0, bool dropAlpha = false) {
     AddPNGImport();
     Reader reader;
     reader.SetInput(qvtest::MemoryStreamOf(image.png));
@@ -162,8 +184,11 @@ std::vector<uint8_t> Ours(const Image& image, int bitsPerPixel, Info* descriptio
     if (description) *description = *info;
     if (firstTextKey && info->textCount > 0) *firstTextKey = static_cast<png_textp>(info->textChunks)[0].key;
     info->bitsPerPixel = bitsPerPixel;
-    const size_t rowBytes = static_cast<size_t>(image.width) * bitsPerPixel / 8;
-    const size_t pitch = rowBytes + 5;
+    if (dropAlpha) info->alphaBits = 0;
+    // The delivered bytes per pixel: the bits per pixel unless the form says otherwise.
+    if (pixelBytes == 0) pixelBytes = static_cast<size_t>(bitsPerPixel / 8);
+    const size_t rowBytes = static_cast<size_t>(image.width) * pixelBytes;
+    const size_t pitch = std::max(rowBytes, static_cast<size_t>(image.width) * bitsPerPixel / 8) + 5;
     std::vector<uint8_t> buffer(pitch * image.height, 0xA5);
     const bool ok = reader.GetFramePixels(info, buffer.data(), static_cast<int>(pitch));
     reader.FreeGInfo(info);
@@ -205,7 +230,7 @@ bool Described(const Image& image, const Info& info, const std::string& firstTex
 TEST(PngDifferential, EveryColourTypeAndDepth) {
     const std::vector<Image> images = LoadImages();
     ASSERT_GE(images.size(), 200u) << "the generated images are missing: " << QV_PNG_FIXTURES;
-    int mismatches = 0, againstLibpng = 0, againstSamples = 0, at64 = 0, linear = 0, at8 = 0;
+    int mismatches = 0, againstLibpng = 0, againstSamples = 0, at64 = 0, linear = 0, at8 = 0, greyAlpha = 0;
     std::vector<std::string> ownRules;
     const auto fail = [&mismatches](const Image& image, const char* what) {
         ++mismatches;
@@ -243,13 +268,26 @@ TEST(PngDifferential, EveryColourTypeAndDepth) {
             ++at8;
             if (Ours(image, 8) != ExpectedAt8(image)) fail(image, "8 bits differ from the grey values or indices");
         }
+        if (image.type == 6) {
+            // Grey and alpha pairs, or grey alone with the alpha bits set to 0; a sample is two bytes only for a
+            // 16-bit image at 16 bits per pixel.
+            ++greyAlpha;
+            for (int bits : {8, 16}) {
+                const size_t sampleBytes = image.depth == 16 && bits == 16 ? 2 : 1;
+                if (Ours(image, bits, nullptr, nullptr, 2 * sampleBytes) != ExpectedGreyAlpha(image, bits, true))
+                    fail(image, bits == 8 ? "grey and alpha at 8 bits" : "grey and alpha at 16 bits");
+                if (Ours(image, bits, nullptr, nullptr, sampleBytes, true) != ExpectedGreyAlpha(image, bits, false))
+                    fail(image, bits == 8 ? "grey at 8 bits" : "grey at 16 bits");
+            }
+        }
     }
     std::string list;
     for (const auto& v : ownRules) list += " " + v;
     std::printf(
         "PNG differential: %zu images; 32 bits: %d equal to libpng's BGRA, %d to the samples; 64 bits: %d to the "
-        "samples, %d to libpng's linear RGBA; 8 bits: %d to grey values and indices.\n"
+        "samples, %d to libpng's linear RGBA; 8 bits: %d to grey values and indices; 8 and 16 bits: %d colour "
+        "images with alpha to their grey (libpng's default weights) with and without alpha.\n"
         "Checked against the samples only (colour key or 16 bits):%s\nMismatch count: %d\n",
-        images.size(), againstLibpng, againstSamples, at64, linear, at8, list.c_str(), mismatches);
+        images.size(), againstLibpng, againstSamples, at64, linear, at8, greyAlpha, list.c_str(), mismatches);
     EXPECT_EQ(mismatches, 0);
 }

@@ -44,11 +44,13 @@ struct Decoded {
     Info info{};
     std::vector<uint8_t> pixels;  // rows of pitch bytes; bytes past a row's pixels start as kGuard
     int pitch = 0;
+    int rowBytes = 0;
 };
 
-// Opens the image, lets adjust change the description, reads with rows of the delivered size plus slack.
+// Opens the image, lets adjust change the description, reads with rows of the delivered size plus slack. Rows of
+// grey and alpha pairs hold two samples per pixel.
 template <typename Adjust>
-Decoded Decode(const std::string& png, Adjust adjust, int slack = 3) {
+Decoded Decode(const std::string& png, Adjust adjust, int slack = 3, int samplesPerPixel = 1) {
     AddPNGImport();
     Decoded d;
     Reader reader;
@@ -60,7 +62,8 @@ Decoded Decode(const std::string& png, Adjust adjust, int slack = 3) {
     Info* info = reader.GetFrameInfo(0);
     if (!info) return d;
     adjust(*info);
-    d.pitch = info->width * (info->bitsPerPixel / 8) + slack;
+    d.rowBytes = info->width * (info->bitsPerPixel / 8) * samplesPerPixel;
+    d.pitch = d.rowBytes + slack;
     d.pixels.assign(static_cast<size_t>(d.pitch) * info->height, kGuard);
     d.read = reader.GetFramePixels(info, d.pixels.data(), d.pitch);
     d.info = *info;
@@ -76,7 +79,7 @@ Decoded DecodeAt(const std::string& png, int bitsPerPixel) {
 // The delivered bytes of every row, without the slack; fails the test when the slack was touched.
 std::vector<uint8_t> Rows(const Decoded& d) {
     std::vector<uint8_t> out;
-    const int rowBytes = d.info.width * (d.info.bitsPerPixel / 8);
+    const int rowBytes = d.rowBytes;
     for (int y = 0; y < d.info.height; ++y) {
         const uint8_t* row = d.pixels.data() + static_cast<size_t>(y) * d.pitch;
         out.insert(out.end(), row, row + rowBytes);
@@ -187,6 +190,7 @@ TEST(PngModule, DeliveryForms) {
         int bitsPerPixel;
         std::vector<uint8_t> expected;  // the row bytes of all rows
         uint32_t alphaBits = 99;        // 99: as described
+        int samplesPerPixel = 1;        // 2: grey and alpha pairs
     } cases[] = {
         {"colour at 32: blue, green, red and an opaque alpha",
          Spec(2, 8, 2, 1, {1, 2, 3, 4, 5, 6}),
@@ -218,7 +222,40 @@ TEST(PngModule, DeliveryForms) {
         {"grey and alpha at 32", Spec(4, 8, 2, 1, {10, 20, 30, 40}), 32, {10, 10, 10, 20, 30, 30, 30, 40}},
         {"grey and alpha at 8: alpha dropped", Spec(4, 8, 2, 1, {10, 20, 30, 40}), 8, {10, 30}},
         {"colour at 8: grey", Spec(2, 8, 2, 1, {255, 255, 255, 0, 0, 0}), 8, {255, 0}},
-        {"colour and alpha at 8: grey, alpha dropped", Spec(6, 8, 2, 1, {255, 255, 255, 7, 0, 0, 0, 9}), 8, {255, 0}},
+        // Colour with alpha at 8 and 16 bits: grey and alpha pairs in rows twice as long, or the grey alone when
+        // the alpha bits are set to 0; 16-bit samples stay 16 bits at 16 bits per pixel only.
+        {"colour and alpha at 8: grey and alpha",
+         Spec(6, 8, 2, 1, {255, 255, 255, 7, 0, 0, 0, 9}),
+         8,
+         {255, 7, 0, 9},
+         99,
+         2},
+        {"colour and alpha, alpha bits 0, at 8: grey",
+         Spec(6, 8, 2, 1, {255, 255, 255, 7, 0, 0, 0, 9}),
+         8,
+         {255, 0},
+         0},
+        {"colour and alpha at 16: 8-bit grey and alpha",
+         Spec(6, 8, 2, 1, {200, 200, 200, 7, 1, 1, 1, 9}),
+         16,
+         {200, 7, 1, 9}},
+        {"colour and alpha 16-bit at 16: 16-bit grey and alpha",
+         Spec(6, 16, 2, 1, {0x1234, 0x1234, 0x1234, 0x0708, 0xFFFF, 0xFFFF, 0xFFFF, 0}),
+         16,
+         {0x34, 0x12, 0x08, 0x07, 0xFF, 0xFF, 0, 0},
+         99,
+         2},
+        {"colour and alpha 16-bit at 8: high bytes of grey and alpha",
+         Spec(6, 16, 2, 1, {0x1234, 0x1234, 0x1234, 0x0708, 0xFFFF, 0xFFFF, 0xFFFF, 0}),
+         8,
+         {0x12, 0x07, 0xFF, 0},
+         99,
+         2},
+        {"colour and alpha 16-bit, alpha bits 0, at 16: 16-bit grey",
+         Spec(6, 16, 2, 1, {0x1234, 0x1234, 0x1234, 0x0708, 0xFFFF, 0xFFFF, 0xFFFF, 0}),
+         16,
+         {0x34, 0x12, 0xFF, 0xFF},
+         0},
         {"palette 4-bit at 8: indices", Spec(3, 4, 3, 1, {3, 0, 2}, rgbPalette), 8, {3, 0, 2}},
         {"palette at 32: expanded with its transparency",
          Spec(3, 2, 3, 1, {0, 1, 3}, rgbPalette + Trns({10, 20})),
@@ -250,10 +287,13 @@ TEST(PngModule, DeliveryForms) {
          {7, 7, 7, 7, 7, 7, 0xFF, 0xFF}},
     };
     for (const auto& c : cases) {
-        const Decoded d = Decode(MakePng(c.spec), [&c](Info& info) {
-            info.bitsPerPixel = c.bitsPerPixel;
-            if (c.alphaBits != 99) info.alphaBits = c.alphaBits;
-        });
+        const Decoded d = Decode(
+            MakePng(c.spec),
+            [&c](Info& info) {
+                info.bitsPerPixel = c.bitsPerPixel;
+                if (c.alphaBits != 99) info.alphaBits = c.alphaBits;
+            },
+            3, c.samplesPerPixel);
         ASSERT_TRUE(d.read) << c.what;
         EXPECT_EQ(Rows(d), c.expected) << c.what;
     }
@@ -266,6 +306,20 @@ TEST(PngModule, DamagedInputIsRefused) {
     badCrc[29] ^= 0x01;  // a byte of the header's checksum
     std::string badData = good;
     badData[idat + 6] ^= 0x55;  // inside the compressed rows
+    // The image data in two chunks; the checksum of the second (the last one) flipped.
+    const uint32_t dataLength = static_cast<uint8_t>(good[idat - 4]) << 24 |
+                                static_cast<uint8_t>(good[idat - 3]) << 16 | static_cast<uint8_t>(good[idat - 2]) << 8 |
+                                static_cast<uint8_t>(good[idat - 1]);
+    const std::string data = good.substr(idat + 4, dataLength);
+    std::string lastIdatCrcFlipped = good.substr(0, idat - 4) + PngChunk("IDAT", data.substr(0, 3)) +
+                                     PngChunk("IDAT", data.substr(3)) + PngChunk("IEND", "");
+    lastIdatCrcFlipped[lastIdatCrcFlipped.size() - 13] ^= 0x01;
+    std::string onlyIdatCrcFlipped = good;
+    onlyIdatCrcFlipped[good.size() - 13] ^= 0x01;
+    // An empty image data chunk after the one that ends the compressed rows: its checksum is met only after the
+    // rows.
+    std::string trailingIdatCrcFlipped = good.substr(0, good.size() - 12) + PngChunk("IDAT", "") + PngChunk("IEND", "");
+    trailingIdatCrcFlipped[trailingIdatCrcFlipped.size() - 13] ^= 0x01;
     const std::string signature = good.substr(0, 8);
     const auto header = [&](uint32_t w, uint32_t h, int depth, int type) {
         return signature + qvtest::PngHeaderChunk(w, h, depth, type) + good.substr(idat - 4);
@@ -286,12 +340,21 @@ TEST(PngModule, DamagedInputIsRefused) {
         {"cut in the image data", good.substr(0, idat + 10), true},
         {"image data damaged", badData, true},
         {"no image data", good.substr(0, idat - 4) + PngChunk("IEND", ""), false},
+        {"last image data checksum flipped", lastIdatCrcFlipped, true},
+        {"only image data checksum flipped", onlyIdatCrcFlipped, true},
+        {"trailing empty image data checksum flipped", trailingIdatCrcFlipped, true},
+        {"no end chunk", good.substr(0, good.size() - 12), true},
+        {"cut in the end chunk", good.substr(0, good.size() - 2), true},
     };
     for (const auto& c : cases) {
         const Decoded d = DecodeAt(c.bytes, 32);
         EXPECT_EQ(d.begun, c.opens) << c.what;
         EXPECT_FALSE(d.read) << c.what;
-        for (size_t i = 4 * 4 * 4; i < d.pixels.size(); ++i) ASSERT_EQ(d.pixels[i], kGuard) << c.what;
+        // A read that fails late has written rows, but nothing past them.
+        for (size_t i = 0; i < d.pixels.size(); ++i)
+            if (static_cast<int>(i % d.pitch) >= d.rowBytes) {
+                ASSERT_EQ(d.pixels[i], kGuard) << c.what;
+            }
     }
 }
 
@@ -313,8 +376,8 @@ TEST(PngModule, ReadRefusesWhatWouldNotFitTheBuffer) {
     AddPNGImport();
     const auto png = MakePng(Spec(6, 8, 3, 2, std::vector<uint16_t>(24, 5)));
     const auto other = MakePng(Spec(6, 8, 5, 2, std::vector<uint16_t>(40, 5)));
-    enum Fault { kBits24, kBits0, kPitchShort, kStreamChanged, kReadsFail, kWidthChanged };
-    for (Fault fault : {kBits24, kBits0, kPitchShort, kStreamChanged, kReadsFail, kWidthChanged}) {
+    enum Fault { kBits24, kBits0, kPitchShort, kStreamChanged, kReadsFail, kWidthChanged, kPitchShortForPairs };
+    for (Fault fault : {kBits24, kBits0, kPitchShort, kStreamChanged, kReadsFail, kWidthChanged, kPitchShortForPairs}) {
         auto* stream = new qvtest::FaultStream;  // holds a reference of its own, which the test gives back below
         stream->SetContents(png);
         Reader reader;
@@ -329,9 +392,15 @@ TEST(PngModule, ReadRefusesWhatWouldNotFitTheBuffer) {
         if (fault == kStreamChanged) stream->SetContents(other);
         if (fault == kReadsFail) stream->mFailReads = true;
         if (fault == kWidthChanged) info->width = 2;
+        if (fault == kPitchShortForPairs) {
+            // A row of one byte per pixel where grey and alpha pairs arrive.
+            info->bitsPerPixel = 8;
+            pitch = 5;
+        }
         std::vector<uint8_t> buffer(64, kGuard);
         EXPECT_FALSE(reader.GetFramePixels(info, buffer.data(), pitch)) << fault;
-        for (size_t i = 24; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], kGuard) << fault;
+        for (size_t i = fault == kPitchShortForPairs ? 0 : 24; i < buffer.size(); ++i)
+            ASSERT_EQ(buffer[i], kGuard) << fault;
         reader.FreeGInfo(info);
         reader.SetInput(nullptr);
         stream->Release();

@@ -22,11 +22,12 @@ TEST(XmlReaderEntities, ReferencesTable) {
         const char* name;
         std::string body;
         std::string nodes;
+        bool asLibxml2 = true;  // false for the reader's own leniencies
     };
     const Case cases[] = {
         {"predefined, decimal, hexadecimal", "&lt;&#65;&#x42;", "<a> T[<AB] </a>"},
         {"all five", "&amp;&apos;&quot;&lt;&gt;", "<a> T[&'\"<>] </a>"},
-        {"upper-case X", "&#X41;", "<a> T[A] </a>"},
+        {"upper-case X", "&#X41;", "<a> T[A] </a>", false},
         {"U+10000 in decimal", "&#65536;", "<a> T[\xF0\x90\x80\x80] </a>"},
         // Decimal and hexadecimal accept the same range, up to U+10FFFF.
         {"largest in decimal", "&#1114111;", "<a> T[\xF4\x8F\xBF\xBF] </a>"},
@@ -39,8 +40,20 @@ TEST(XmlReaderEntities, ReferencesTable) {
         {"zero", "&#0;", "<a> !2A7C000C"},
         {"surrogate", "&#xD800;", "<a> !2A7C000C"},
         {"surrogate in decimal", "&#57343;", "<a> !2A7C000C"},
+        // Control characters but tab, line feed and carriage return, U+FFFE and U+FFFF are no document's
+        // characters, referred to or not; tab, line feed, carriage return, DEL and C1 controls are.
+        {"U+0001", "&#1;", "<a> !2A7C000C"},
+        {"U+0008", "&#x8;", "<a> !2A7C000C"},
+        {"U+000B", "&#11;", "<a> !2A7C000C"},
+        {"U+000C", "&#xC;", "<a> !2A7C000C"},
+        {"U+001F", "&#x1F;", "<a> !2A7C000C"},
+        {"U+FFFE", "&#xFFFE;", "<a> !2A7C000C"},
+        {"U+FFFF", "&#65535;", "<a> !2A7C000C"},
+        {"tab, line feed, carriage return", "&#9;&#10;&#13;", "<a> T[\t\n\r] </a>"},
+        {"DEL and U+0085", "&#127;&#x85;", "<a> T[\x7F\xC2\x85] </a>"},
+        {"U+FFFD", "&#xFFFD;", "<a> T[\xEF\xBF\xBD] </a>"},
         {"64 digits", "&#x" + std::string(62, '0') + "41;", "<a> T[A] </a>"},
-        {"65 digits", "&#x" + std::string(63, '0') + "41;", "<a> !2A7C000C"},
+        {"65 digits", "&#x" + std::string(63, '0') + "41;", "<a> !2A7C000C", false},
         {"no digits", "&#;", "<a> !2A7C000C"},
         {"no hexadecimal digits", "&#x;", "<a> !2A7C000C"},
         {"no semicolon after digits", "&#65 ", "<a> !2A7C000D"},
@@ -51,6 +64,10 @@ TEST(XmlReaderEntities, ReferencesTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Text(c.body), c.nodes);
+        const bool refused = c.nodes.find('!') != std::string::npos;
+        if (c.asLibxml2) {
+            EXPECT_EQ(qvxml::LibxmlAccepts("<a>" + c.body + "</a>"), !refused) << "libxml2 judges otherwise";
+        }
     }
 }
 

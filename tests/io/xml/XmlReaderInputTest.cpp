@@ -98,10 +98,26 @@ TEST(XmlReaderInput, DecodingErrorsAreRecorded) {
         {"<a>\xC0\x80</a>", XmlReader::kErrorInvalidEncodedChar},
         {"<a>\xE2\x82", XmlReader::kErrorIncompleteEncodedChar},
         {"<a b='\xED\xA0\x80'/>", XmlReader::kErrorInvalidEncodedChar},
+        // Characters no document may hold, written out: control characters but tab, line feed and carriage
+        // return, and U+FFFE and U+FFFF, in every place characters stand.
+        {std::string("<a>x\0y</a>", 10), XmlReader::kErrorInvalidEncodedChar},
+        {"<a>\x01</a>", XmlReader::kErrorInvalidEncodedChar},
+        {"<a>x\x08</a>", XmlReader::kErrorInvalidEncodedChar},
+        {"<a>\x0B</a>", XmlReader::kErrorInvalidEncodedChar},
+        {"<a b='\x0C'/>", XmlReader::kErrorInvalidEncodedChar},
+        {"<a b=\"x\x1F\"/>", XmlReader::kErrorInvalidEncodedChar},
+        {"<a><!-- \x02 --></a>", XmlReader::kErrorInvalidEncodedChar},
+        {"<a><![CDATA[\x1B]]></a>", XmlReader::kErrorInvalidEncodedChar},
+        {"<a><?pi \x07?></a>", XmlReader::kErrorInvalidEncodedChar},
+        {"<a>\xEF\xBF\xBE</a>", XmlReader::kErrorInvalidEncodedChar},
+        {"<a b='\xEF\xBF\xBF'/>", XmlReader::kErrorInvalidEncodedChar},
+        {std::string("\xFF\xFE<\0a\0>\0\xFF\xFF<\0/\0a\0>\0", 18), XmlReader::kErrorInvalidEncodedChar},
+        {"<a b='\t\r\n'>\t\r\n\x7F\xC2\x85\xEF\xBF\xBD</a>", XmlReader::kSuccess},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         EXPECT_EQ(qvxml::ReadToEnd(c.bytes).mCode, c.code);
+        EXPECT_EQ(qvxml::LibxmlAccepts(c.bytes), c.code == XmlReader::kSuccess) << "libxml2 judges otherwise";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <libxml/parser.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,14 @@ std::string Nodes(const std::string& document, uint32_t options) {
     r.SetOptions(options);
     r.PushInputBuffer(document.data(), document.size(), XmlReader::kReadEncodingUTF8);
     return Describe(r);
+}
+
+bool LibxmlAccepts(const std::string& document) {
+    xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), "doc.xml", nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) return false;
+    xmlFreeDoc(doc);
+    return true;
 }
 
 Failure ReadToEnd(const std::string& document, uint32_t options) {

@@ -47,6 +47,9 @@ public:
     std::string mText;
 };
 
+// True when libxml2's parser (no network, no DTD loading) finds the document well-formed.
+bool LibxmlAccepts(const std::string& document);
+
 // UTF-16 or UCS-4 bytes of UTF-8 text through glibc's iconv ("UTF-16LE", "UTF-16BE", "UCS-4LE", ...).
 std::string Iconv(const std::string& text, const char* from, const char* to);
 

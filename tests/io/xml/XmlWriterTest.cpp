@@ -1,11 +1,16 @@
 // The writer: layout, escaping, sections and failures; random documents in the five encodings checked by
 // xmllint, compared with iconv's conversion of the UTF-8 output and read back by the reader.
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "io/xml/XmlDom.h"
+#include "io/xml/XmlDomReader.h"
 #include "io/xml/XmlReader.h"
 #include "io/xml/XmlWriter.h"
 #include "tests/io/common/FaultStream.h"
@@ -65,6 +70,110 @@ TEST(XmlWriter, EscapesTextAndAttributesInEveryForm) {
         e.writer.EndElement("e");
         EXPECT_EQ(e.Text(), expected);
     }
+}
+
+// Tab, line feed and carriage return in attribute values and in text come back from a written tree as written,
+// in every text form: the writer puts references where a reader would turn them into spaces or line feeds.
+TEST(XmlWriter, TabsAndLineBreaksComeBackFromAttributesAndText) {
+    struct Case {
+        const char* name;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"tab", "a\tb"},
+        {"line feed", "a\nb"},
+        {"carriage return", "a\rb"},
+        {"carriage return and line feed", "a\r\nb"},
+        {"line feed and carriage return", "\n\r"},
+        {"all three at both ends", "\t\r\n x \n\r\t"},
+        {"beside markup", "<\t&\r>\"'\n"},
+    };
+    for (const Case& c : cases) {
+        for (int form = 0; form < 3; ++form) {
+            SCOPED_TRACE(std::string(c.name) + " form " + std::to_string(form));
+            const std::u16string v16 = qvtest::U16(c.value);
+            const std::vector<unsigned int> v32 = qvtest::U32(c.value);
+            Output o;
+            ASSERT_TRUE(o.writer.BeginElement("r"));
+            ASSERT_TRUE(form == 0   ? o.writer.AppendAttribute("v", c.value.c_str())
+                        : form == 1 ? o.writer.AppendAttribute("v", v16.c_str())
+                                    : o.writer.AppendAttribute("v", v32.data()));
+            ASSERT_TRUE(o.writer.BeginElement("t"));
+            ASSERT_TRUE(form == 0   ? o.writer.WriteCharData(c.value.c_str())
+                        : form == 1 ? o.writer.WriteCharData(v16.c_str())
+                                    : o.writer.WriteCharData(v32.data()));
+            ASSERT_TRUE(o.writer.EndElement("t"));
+            ASSERT_TRUE(o.writer.EndElement("r"));
+            const std::string text = o.Text();
+
+            XmlDomReader reader;
+            DomDocument doc;
+            reader.PushInputBuffer(text.data(), text.size(), XmlReader::kReadEncodingUTF8, nullptr, true);
+            ASSERT_TRUE(reader.Build(doc)) << text;
+            DomElement* r = (*doc.GetNodeIterator(size_t(0)))->AsDomElement();
+            ASSERT_NE(r, nullptr);
+            ASSERT_NE(r->GetAttributeValue("v"), nullptr);
+            EXPECT_EQ(std::string(r->GetAttributeValue("v")), c.value) << text;
+            XmlString inner;
+            ASSERT_TRUE(doc.GetInnerText(inner));
+            EXPECT_EQ(std::string(inner.c_str(), inner.size()), c.value) << text;
+
+            // libxml2 reads the same.
+            xmlDocPtr x = xmlReadMemory(text.data(), static_cast<int>(text.size()), "w.xml", nullptr,
+                                        XML_PARSE_NONET | XML_PARSE_NOERROR);
+            ASSERT_NE(x, nullptr) << text;
+            xmlNodePtr root = xmlDocGetRootElement(x);
+            xmlChar* attribute = xmlGetProp(root, BAD_CAST "v");
+            xmlChar* content = xmlNodeGetContent(root);
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(attribute)), c.value) << "libxml2";
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(content)), c.value) << "libxml2";
+            xmlFree(attribute);
+            xmlFree(content);
+            xmlFreeDoc(x);
+        }
+    }
+    // In attribute values all three become references; in text only the carriage return.
+    Output o;
+    o.writer.BeginElement("e");
+    o.writer.AppendAttribute("v", "\t\n\r");
+    o.writer.WriteCharData("\t\n\r");
+    o.writer.EndElement("e");
+    EXPECT_EQ(o.Text(), "<e v=\"&#9;&#10;&#13;\">\t\n&#13;</e>");
+}
+
+// Text that holds a character no document may hold is refused before any of it is written.
+TEST(XmlWriter, CharactersNoDocumentHoldsAreRefused) {
+    const std::u16string fffe = u"a\uFFFE";
+    const std::vector<unsigned int> ffff = {'a', 0xFFFF, 0};
+    const std::vector<unsigned int> control = {0x1F, 0};
+    struct Case {
+        const char* name;
+        std::function<bool(XmlWriter&)> write;
+    };
+    const Case cases[] = {
+        {"U+0001 in text", [](XmlWriter& w) { return w.WriteCharData("a\x01"); }},
+        {"U+0000 in text", [](XmlWriter& w) { return w.WriteCharData("a\0b", 3); }},
+        {"U+000B in an attribute", [](XmlWriter& w) { return w.AppendAttribute("v", "\x0B"); }},
+        {"U+FFFE in UTF-8", [](XmlWriter& w) { return w.WriteCharData("a\xEF\xBF\xBE"); }},
+        {"U+FFFF in UTF-8", [](XmlWriter& w) { return w.AppendAttribute("v", "\xEF\xBF\xBF"); }},
+        {"U+FFFE in 16-bit text", [&](XmlWriter& w) { return w.WriteCharData(fffe.c_str()); }},
+        {"U+FFFF in 32-bit text", [&](XmlWriter& w) { return w.AppendAttribute("v", ffff.data()); }},
+        {"U+001F in 32-bit text", [&](XmlWriter& w) { return w.WriteCharData(control.data()); }},
+        {"U+0002 in a comment", [](XmlWriter& w) { return w.WriteComment("\x02"); }},
+        {"U+001B in a CDATA section", [](XmlWriter& w) { return w.WriteCDATA("\x1B"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Output o;
+        ASSERT_TRUE(o.writer.BeginElement("e"));
+        const std::string before = o.Text();
+        EXPECT_FALSE(c.write(o.writer));
+        EXPECT_EQ(o.Text(), before);
+    }
+    // Their neighbours are characters: U+FFFD, U+FFFD in UTF-8, DEL.
+    Output o;
+    o.writer.BeginElement("e");
+    EXPECT_TRUE(o.writer.WriteCharData("\xEF\xBF\xBD\x7F"));
 }
 
 TEST(XmlWriter, AttributesOnlyInOpenTags) {
@@ -228,11 +337,12 @@ private:
     int Pick(int n) { return static_cast<int>(mRng() % static_cast<uint32_t>(n)); }
 
     std::string Text() {
-        static const char* const ascii[] = {"card", " ", "200", "<", ">", "&", "\"", "'", "]]>", "--", "\n", "\t", "x"};
+        static const char* const ascii[] = {"card", " ",   "200", "<",  ">",  "&", "\"",
+                                            "'",    "]]>", "--",  "\n", "\t", "x", "\r"};
         static const char* const wide[] = {"caf\xC3\xA9", "\xE2\x82\xAC", "\xE6\x9D\xB1", "\xF0\x9F\x8E\xB2",
                                            "\xCE\xB1\xCF\x89"};
         std::string s;
-        for (int i = Pick(6); i > 0; --i) s += (!mAscii && Pick(3) == 0) ? wide[Pick(5)] : ascii[Pick(13)];
+        for (int i = Pick(6); i > 0; --i) s += (!mAscii && Pick(3) == 0) ? wide[Pick(5)] : ascii[Pick(14)];
         return s;
     }
 

@@ -98,21 +98,34 @@ TEST(FpsLimiter, BudgetAndClamping) {
     EXPECT_EQ(limiter.SleepForElapsed(40), 0u);
 }
 
+// On a clock of the test's own: the sleep after each frame is exactly the rest of the 16 ms budget, and an
+// over-budget frame is followed by none.
 TEST(FpsLimiter, EndOfFrameSleepsTheRestOfTheBudget) {
+    struct FakeClock {
+        uint64_t now = 1000;
+        std::vector<uint64_t> sleeps;
+        static uint64_t Read(void* self) { return static_cast<FakeClock*>(self)->now; }
+        static void Sleep(void* self, uint64_t ms) {
+            auto* c = static_cast<FakeClock*>(self);
+            c->sleeps.push_back(ms);
+            c->now += ms;
+        }
+    } clock;
     FpsLimiter limiter(60);
+    limiter.SetClock(&FakeClock::Read, &FakeClock::Sleep, &clock);
+    for (uint64_t frame : {5, 0, 16, 20, 15, 1000}) {
+        clock.now += frame;
+        limiter.OnEndOfFrame();
+    }
+    EXPECT_EQ(clock.sleeps, (std::vector<uint64_t>{11, 16, 1}));
+
+    // The real clock and sleep: a short frame is followed by a sleep of at least the rest of the budget (a busy
+    // machine only sleeps longer).
+    limiter.SetClock(nullptr, nullptr, nullptr);
+    const auto start = std::chrono::steady_clock::now();
     limiter.OnEndOfFrame();
-    auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    limiter.OnEndOfFrame();
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(ms, 15.0);
-    EXPECT_LT(ms, 60.0);  // loose: a loaded machine oversleeps
-    // An over-budget frame is not followed by a sleep.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    start = std::chrono::steady_clock::now();
-    limiter.OnEndOfFrame();
-    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(ms, 12.0);  // a sleep would take the whole budget of 16 ms
+    using Milliseconds = std::chrono::duration<double, std::milli>;
+    EXPECT_GE(Milliseconds(std::chrono::steady_clock::now() - start).count(), 15.0);
 }
 
 TEST(PowerManager, EachChangeOfTheCombinedValueIsAnnouncedOnce) {

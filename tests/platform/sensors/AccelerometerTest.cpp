@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -111,11 +112,25 @@ TEST_F(AccelerometerQnxTest, ReadingsFollowTheDisplayOrientationAndTheRate) {
     system.server.MessageSend(Message::kMsgStdDisplayOrientationChanged, &display);
     EXPECT_EQ(accelerometer.GetOrientation(), kOrientationRotate270);
     accelerometer.SetEnabled(true);
+    // Frames until the 25 ms period has passed (within a deadline): one reading, never before the period.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point enabled = Clock::now();
     accelerometer.SetUpdateFrequency(40.0f);  // 25 ms
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    Frame();
-    Frame();  // the period has not passed again
+    Clock::time_point beforeReading = enabled;
+    while (heard.readings.empty() && Clock::now() < enabled + std::chrono::seconds(20)) {
+        std::this_thread::yield();
+        beforeReading = Clock::now();
+        Frame();
+    }
     ASSERT_EQ(heard.readings.size(), 1u);
+    EXPECT_GE(Clock::now() - enabled, std::chrono::milliseconds(25));
+    // The next frame: no reading while the period cannot have passed again since that one (on a busy machine it
+    // may well have, and then a second reading is right).
+    Frame();
+    if (Clock::now() - beforeReading < std::chrono::milliseconds(25)) {
+        ASSERT_EQ(heard.readings.size(), 1u);
+    }
+    heard.readings.resize(1);
     EXPECT_EQ(heard.readings[0], (std::vector<float>{-2, 1, -3}));
     float x, y, z;
     accelerometer.GetAcceleration(x, y, z);

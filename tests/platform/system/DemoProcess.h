@@ -84,9 +84,11 @@ public:
             waitpid(pid, nullptr, 0);
         }
     }
-    // Waits until the program has made its navigator channel and drawn a few frames.
+    // Waits until the program has made its navigator channel and drawn a few frames (or logged the marker),
+    // within a deadline a loaded machine meets.
     bool WaitForFrames(const std::string& marker = "frames:") {
-        for (int i = 0; i < 500; ++i) {
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < deadline) {
             if (Log().find(marker) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

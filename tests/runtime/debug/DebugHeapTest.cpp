@@ -1,6 +1,7 @@
 // What the debug heap records and what it catches.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -21,6 +22,10 @@ constexpr unsigned kGuardBit = 1u << Heap::kDebugDataIdGuard;
 struct GuardedHeap : Heap {
     GuardedHeap() : Heap(nullptr, 0x400000) { SetDefaultDebugDataFlags(kGuardBit); }
 };
+
+uintptr_t Addr(const void* p) {
+    return reinterpret_cast<uintptr_t>(p);
+}
 
 size_t CountBytes(const void* p, size_t n, unsigned char value) {
     size_t count = 0;
@@ -244,6 +249,53 @@ TEST(DebugHeap, WriteIntoAFreedBlockIsCaught) {
     heap.ClearDelayedFreeList();
     EXPECT_EQ(heap.GetDelayedFreeCount(), 0u);
     EXPECT_TRUE(heap.ValidateHeap(kDetail));
+}
+
+// A failed check composes its diagnostic from the block's description: the check's line, then the description
+// ending in the record delimiter, 767 characters at most, a name that does not fit left out.
+TEST(DebugHeap, FailedChecksDescribeTheBlock) {
+    struct Case {
+        const char* what;
+        std::string name;
+        bool delayed;  // a write into a freed block rather than past a live one
+        bool nameShown;
+    } cases[] = {
+        {"guard overrun", "overrun", false, true},
+        {"write after free", "freed", true, true},
+        {"a name too long for the rest", std::string(700, 'n'), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuardedHeap heap;
+        heap.SetDefaultDebugDataFlags(kGuardBit | (1u << Heap::kDebugDataIdName));
+        heap.SetDelayedFreePolicy(Heap::kDelayedFreePolicyCount, 10);
+        EXPECT_STREQ(heap.GetLastFailureText(), "");
+        auto* p = static_cast<unsigned char*>(heap.MallocDebug(96, 0, 0, c.name.c_str(), nullptr, 0));
+        ASSERT_NE(p, nullptr);
+        if (c.delayed) {
+            heap.Free(p);
+            p[40] ^= 0xFF;
+        } else {
+            p[97] ^= 0xFF;  // into the guard
+        }
+        EXPECT_FALSE(heap.ValidateHeap(kDetail));
+        const std::string text = heap.GetLastFailureText();
+        const std::string check = c.delayed ? "GeneralAllocatorDebug::VerifyDelayedFreeFill failure.\n"
+                                            : "GeneralAllocatorDebug::VerifyGuardFill failure.\n";
+        char address[40];
+        std::snprintf(address, sizeof address, "addr: 0x%016llx\t", static_cast<unsigned long long>(Addr(p)));
+        EXPECT_EQ(text.substr(0, check.size() + std::strlen(address)), check + address);
+        EXPECT_NE(text.find("size: "), std::string::npos);
+        EXPECT_EQ(text.find("name: " + c.name + "\t") != std::string::npos, c.nameShown);
+        EXPECT_LE(text.size(), Heap::kFailureTextLength);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n');
+        if (!c.delayed) {
+            p[97] ^= 0xFF;
+            heap.Free(p);
+        }
+        heap.ClearDelayedFreeList();
+    }
 }
 
 TEST(DebugHeap, FailedReallocKeepsTheOldBlock) {

@@ -1,20 +1,23 @@
-// Random conversion specifications printed by Snprintf and by glibc's snprintf, compared byte for byte.
+// Random conversion specifications printed by Snprintf and by glibc's snprintf, compared byte for byte: a million
+// draws of every flag, width, precision and length modifier, integers of every width and doubles over the whole
+// exponent range (subnormals, infinities and NaN among them).
 //
-// Differences that the engine defines on purpose are listed here and the generator steers around them:
-//  - '#' with x or X of zero prints "0x0" (glibc prints "0", or nothing with precision 0);
-//  - '+' or ' ' with d or i of zero at precision 0 prints nothing (glibc prints the sign), and '#' with d, i or u
-//    of zero at precision 0 prints "0" (glibc prints nothing);
-//  - a negative '*' precision counts as 0 (glibc takes it as omitted), so the generator passes 0 to 40;
-//  - %p prints the pointer as %lx would (no "0x", "(nil)" never), so it is compared with glibc's %lx;
-//  - '%' takes no flags, width or precision in the generated cases (the engine pads "%5%", glibc does not);
-//  - a null string is only generated without a precision (glibc prints nothing for "%.3s" of null);
-//  - inf and nan never take '+' or ' ' (glibc writes the sign), and negative zero prints without '-'.
-//
-// Doubles: the digits come from floating arithmetic. For short decimals printed with all their digits (no
-// rounding involved) the output must be identical to glibc's. Elsewhere the test holds this bound: same layout
-// (sign, padding and style), and the printed value within one unit in the last printed place plus 2e-13 relative
-// of glibc's correctly rounded one; f-style text carries at most 16 exact fraction digits (then zeros), so there
-// the unit is at least 1e-16. Ties round half up here (glibc rounds to even), which the unit covers.
+// Where the engine differs from glibc on purpose, glibc is asked for the equivalent text:
+//  - '+' or ' ' with d or i of zero at precision 0 prints nothing (glibc prints the sign): glibc's format loses the
+//    sign flags; '#' with d, i or u of zero at precision 0 prints "0" (glibc prints nothing): glibc gets
+//    precision 1 and no '#';
+//  - a negative '*' precision counts as 0 (glibc takes it as omitted): glibc gets 0;
+//  - %p prints the pointer as %lx would (no "0x", "(nil)" never): glibc gets %lx;
+//  - a null string prints "(null)", also cut by a precision (glibc prints nothing for "%.3s"): glibc gets "(null)";
+//  - I8, I16, I32, I64 and L with integers are hh, h, none, ll and none; L with doubles takes a double (glibc a
+//    long double, given the same value);
+//  - inf and nan never take '+' or ' ', and negative zero prints without '-': glibc's format loses the sign flags
+//    for them, and prints zero as +0;
+//  - %a and %A are the g-style conversion with 'E' (not hexadecimal): glibc gets %G (%g for inf and nan of %a);
+//  - '#' with g where rounding carries into a new power of ten and so into e-style keeps precision - 1 fraction
+//    digits as C asks ("1.00e+03" for %#.3g of 999.5), which glibc drops: glibc gets the e-style with that
+//    precision;
+//  - '%' takes no flags, width or precision in the generated cases (the engine pads "%5%", glibc does not).
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,20 @@ public:
         for (int i = 0; i < n; ++i) f += kFlags[Range(0, 4)];
         return f;
     }
+    int Width() {
+        const int r = Range(0, 99);
+        if (r < 40) return 0;
+        if (r < 95) return Range(1, 40);
+        return Range(41, 1024);
+    }
+    // -1: none.
+    int Precision() {
+        const int r = Range(0, 99);
+        if (r < 20) return -1;
+        if (r < 80) return Range(0, 20);
+        if (r < 96) return Range(21, 80);
+        return Range(81, 1024);
+    }
     int64_t Integer() {
         switch (Range(0, 5)) {
             case 0:
@@ -69,6 +86,74 @@ public:
                 return -static_cast<int64_t>(Bits() >> Range(1, 63));
         }
     }
+    double Double() {
+        double v;
+        switch (Range(0, 9)) {
+            case 0:
+            case 1: {
+                // Any bit pattern: the whole exponent range, subnormals, infinities and NaN.
+                const uint64_t bits = Bits();
+                std::memcpy(&v, &bits, sizeof v);
+                return v;
+            }
+            case 2:
+                // Subnormals.
+                return std::ldexp(static_cast<double>(Bits() >> Range(11, 63)), -1074);
+            case 3:
+                // Everyday magnitudes.
+                return std::ldexp(static_cast<double>(Bits() >> 11), Range(-80, 20));
+            case 4: {
+                // Short decimals, whose printed roundings sit near a half.
+                const double m = static_cast<double>(Bits() % 10000000);
+                v = m / std::pow(10.0, Range(0, 9));
+                break;
+            }
+            case 5:
+                // Exact binary fractions: exact halves at short precisions (0.5, 2.5, 880.625).
+                v = std::ldexp(static_cast<double>(Range(0, 1 << 20)), -Range(0, 12));
+                break;
+            case 6:
+                // Integers.
+                v = static_cast<double>(Bits() >> Range(0, 63));
+                break;
+            case 7: {
+                // Next to powers of ten, where rounding carries into a new digit.
+                const double p = std::pow(10.0, Range(-320, 308));
+                v = p;
+                for (int k = Range(-3, 3); k != 0; k += k < 0 ? 1 : -1) v = std::nextafter(v, k < 0 ? 0.0 : INFINITY);
+                if (Chance(50)) v = p * (1 - std::pow(10.0, -Range(1, 17)));  // 9.99..e-k
+                break;
+            }
+            case 8: {
+                static const double kSpecial[] = {0.0,
+                                                  -0.0,
+                                                  INFINITY,
+                                                  -INFINITY,
+                                                  NAN,
+                                                  -NAN,
+                                                  1.7976931348623157e308,
+                                                  4.9406564584124654e-324,
+                                                  2.2250738585072014e-308,
+                                                  2.2250738585072009e-308,
+                                                  0.5,
+                                                  9.5,
+                                                  99.5,
+                                                  0.1,
+                                                  1e15,
+                                                  1e16,
+                                                  1e22,
+                                                  1e23,
+                                                  880.625,
+                                                  0.0093125};
+                v = kSpecial[Range(0, 19)];
+                break;
+            }
+            default:
+                v = std::ldexp(static_cast<double>(Bits() >> 11), Range(-1074, 971));
+                break;
+        }
+        return Chance(50) ? -v : v;
+    }
 
 private:
     std::mt19937_64 rng_;
@@ -78,273 +163,243 @@ bool HasFlag(const std::string& flags, char c) {
     return flags.find(c) != std::string::npos;
 }
 
-// Calls both printers with the same arguments; returns false and records the case when they differ.
+std::string Without(const std::string& flags, const char* drop) {
+    std::string out;
+    for (char c : flags)
+        if (!std::strchr(drop, c)) out += c;
+    return out;
+}
+
+// The text and count of one side, as "text|count".
 template <typename... A>
-bool Same(const Spec& s, std::string* report, A... args) {
-    char ours[4096], theirs[4096];
-    int r1 = Snprintf(ours, sizeof ours, s.ours.c_str(), args...);
+std::string Ours(const std::string& format, A... args) {
+    static char out[8192];
+    const int n = Snprintf(out, sizeof out, format.c_str(), args...);
+    return std::string(out) + "|" + std::to_string(n);
+}
+template <typename... A>
+std::string Glibc(const std::string& format, A... args) {
+    static char out[8192];
     // The formats are generated, so the compiler cannot check them.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-security"
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    int r2 = std::snprintf(theirs, sizeof theirs, s.glibc.c_str(), args...);
+    const int n = std::snprintf(out, sizeof out, format.c_str(), args...);
 #pragma GCC diagnostic pop
-    if (r1 == r2 && std::strcmp(ours, theirs) == 0) return true;
-    if (report->size() < 4000)
-        *report += "'" + s.ours + "': [" + ours + "] (" + std::to_string(r1) + ") vs glibc '" + s.glibc + "': [" +
-                   theirs + "] (" + std::to_string(r2) + ")\n";
-    return false;
+    return std::string(out) + "|" + std::to_string(n);
 }
 
-TEST(PrintDifferential, IntegerCharacterAndStringConversionsMatchGlibc) {
-    Generator g(0x5eed1234);
-    static const char* const kIntMods[] = {"", "hh", "h", "l", "ll", "j", "z", "t", "q"};
-    static const char kConversions[] = "diuoxXcsp%";
+// The '*' arguments of one side.
+struct Stars {
+    bool width = false, precision = false;
+    int w = 0, p = 0;
+};
+
+template <typename F, typename V>
+std::string WithStars(F print, const Stars& s, V value) {
+    if (s.width && s.precision) return print(s.w, s.p, value);
+    if (s.width) return print(s.w, value);
+    if (s.precision) return print(s.p, value);
+    return print(value);
+}
+
+// One drawn conversion: the two formats and their '*' arguments.
+struct Draw {
+    std::string ours, glibc;
+    Stars oursStars, glibcStars;
+};
+
+// Width and precision text, '*' or digits, for both sides.
+void Sizes(Generator& g, Draw* d, std::string* oursSizes, std::string* glibcSizes, int* precision) {
+    std::string w, p, gp;
+    const int width = g.Width();
+    if (width > 0) {
+        if (g.Chance(25)) {
+            d->oursStars.width = d->glibcStars.width = true;
+            d->oursStars.w = d->glibcStars.w = g.Chance(30) ? -width : width;
+            w = "*";
+        } else {
+            w = std::to_string(width);
+        }
+    }
+    *precision = g.Precision();
+    if (*precision >= 0) {
+        const int r = g.Range(0, 9);
+        if (r == 0 && *precision == 0) {
+            p = gp = ".";
+        } else if (r <= 2) {
+            d->oursStars.precision = d->glibcStars.precision = true;
+            // A negative '*' precision counts as 0 here; glibc is told 0.
+            const bool negative = *precision == 0 && g.Chance(50);
+            d->oursStars.p = negative ? -g.Range(1, 40) : *precision;
+            d->glibcStars.p = *precision;
+            p = gp = ".*";
+        } else {
+            p = gp = "." + std::to_string(*precision);
+        }
+    }
+    *oursSizes = w + p;
+    *glibcSizes = w + gp;
+}
+
+void Record(std::string* report, int* mismatches, const std::string& what, const std::string& ours,
+            const std::string& theirs) {
+    if (ours == theirs) return;
+    ++*mismatches;
+    if (report->size() < 6000) *report += what + ": [" + ours + "] vs glibc [" + theirs + "]\n";
+}
+
+void DrawInteger(Generator& g, std::string* report, int* mismatches) {
+    struct Length {
+        const char* ours;
+        const char* glibc;
+        int bits;  // 8, 16, 32 or 64
+    };
+    static const Length kLengths[] = {{"", "", 32},     {"hh", "hh", 8},  {"h", "h", 16},  {"l", "l", 64},
+                                      {"ll", "ll", 64}, {"j", "j", 64},   {"z", "z", 64},  {"t", "t", 64},
+                                      {"q", "ll", 64},  {"L", "", 32},    {"I8", "hh", 8}, {"I16", "h", 16},
+                                      {"I32", "", 32},  {"I64", "ll", 64}};
+    static const char kConversions[] = "diuoxXbcsp%";
     static const char* const kStrings[] = {
         "", "a", "hello", "with space", "abcdefghijklmnopqrstuvwxyz0123456789", "\xc3\xa9t\xc3\xa9", nullptr};
+    const char conv = kConversions[g.Range(0, 10)];
+    const bool isInt = std::strchr("diuoxXb", conv) != nullptr;
+    const bool isSigned = conv == 'd' || conv == 'i';
+    Draw d;
+    std::string flags = g.Flags(), oursSizes, glibcSizes;
+    int precision;
+    Sizes(g, &d, &oursSizes, &glibcSizes, &precision);
+    if (conv == '%') {
+        const std::string f = "<%%>";
+        Record(report, mismatches, f, Ours(f), Glibc(f));
+        return;
+    }
+    const Length& length = isInt ? kLengths[g.Range(0, 13)] : kLengths[0];
+    const int64_t value = g.Integer();
+    // The value as the conversion sees it, narrowed to its width.
+    int64_t seen = value;
+    if (length.bits == 8) seen = isSigned ? int64_t(int8_t(value)) : int64_t(uint8_t(value));
+    if (length.bits == 16) seen = isSigned ? int64_t(int16_t(value)) : int64_t(uint16_t(value));
+    if (length.bits == 32) seen = isSigned ? int64_t(int32_t(value)) : int64_t(uint32_t(value));
+    std::string glibcFlags = flags;
+    std::string glibcConv(1, conv);
+    const char* glibcLength = length.glibc;
+    if (isInt && seen == 0 && precision == 0) {
+        if ((isSigned || conv == 'u') && HasFlag(flags, '#')) {
+            glibcFlags = Without(glibcFlags, "#");
+            glibcSizes = glibcSizes.substr(0, glibcSizes.find('.')) + ".1";
+            d.glibcStars.precision = false;
+        } else if (isSigned) {
+            glibcFlags = Without(glibcFlags, "+ ");
+        }
+    }
+    const char* text = kStrings[g.Range(0, 6)];
+    const char* glibcText = text ? text : "(null)";
+    if (conv == 'p') {
+        glibcConv = "x";
+        glibcLength = "l";
+        if (precision >= 0) {
+            // %p takes no precision: glibc's %lx is told 1.
+            glibcSizes = glibcSizes.substr(0, glibcSizes.find('.')) + ".1";
+            d.glibcStars.precision = false;
+        }
+    }
+    d.ours = "<%" + flags + oursSizes + length.ours + conv + ">";
+    d.glibc = "<%" + glibcFlags + glibcSizes + glibcLength + glibcConv + ">";
+    auto ours = [&](auto... a) { return Ours(d.ours, a...); };
+    auto theirs = [&](auto... a) { return Glibc(d.glibc, a...); };
+    std::string a, b;
+    if (conv == 's') {
+        a = WithStars(ours, d.oursStars, text);
+        b = WithStars(theirs, d.glibcStars, glibcText);
+    } else if (conv == 'c') {
+        const int c = static_cast<int>(value & 0x7F ? value & 0x7F : 'x');
+        a = WithStars(ours, d.oursStars, c);
+        b = WithStars(theirs, d.glibcStars, c);
+    } else if (conv == 'p') {
+        void* pointer = reinterpret_cast<void*>(static_cast<intptr_t>(value));
+        a = WithStars(ours, d.oursStars, pointer);
+        b = WithStars(theirs, d.glibcStars, pointer);
+    } else if (length.bits == 64) {
+        a = WithStars(ours, d.oursStars, static_cast<long long>(value));
+        b = WithStars(theirs, d.glibcStars, static_cast<long long>(value));
+    } else {
+        a = WithStars(ours, d.oursStars, static_cast<int>(value));
+        b = WithStars(theirs, d.glibcStars, static_cast<int>(value));
+    }
+    Record(report, mismatches, d.ours + " of " + std::to_string(value), a, b);
+}
+
+// The decimal exponent of |v| > 0 after rounding to p significant digits, and before any rounding.
+void Exponents(double v, int p, int* rounded, int* exact) {
+    static char text[1100];
+    std::snprintf(text, sizeof text, "%.*e", p - 1, v);
+    *rounded = std::atoi(std::strchr(text, 'e') + 1);
+    std::snprintf(text, sizeof text, "%.40e", v);
+    *exact = std::atoi(std::strchr(text, 'e') + 1);
+}
+
+void DrawDouble(Generator& g, std::string* report, int* mismatches) {
+    static const char kConversions[] = "eEfFgGaA";
+    static const char* const kLengths[] = {"", "l", "L"};
+    const char conv = kConversions[g.Range(0, 7)];
+    const char* length = kLengths[g.Range(0, 2)];
+    Draw d;
+    std::string flags = g.Flags(), oursSizes, glibcSizes;
+    int precision;
+    Sizes(g, &d, &oursSizes, &glibcSizes, &precision);
+    const double value = g.Double();
+    std::string glibcFlags = flags;
+    // a-style is g-style with 'E'; its words "inf" and "nan" follow the case of the letter.
+    char glibcConv = conv == 'A' ? 'G' : conv;
+    if (conv == 'a') glibcConv = std::isfinite(value) ? 'G' : 'g';
+    double glibcValue = value;
+    if (!std::isfinite(value)) glibcFlags = Without(glibcFlags, "+ ");
+    if (value == 0) glibcValue = 0.0;
+    const bool gStyle = glibcConv == 'g' || glibcConv == 'G';
+    if (gStyle && HasFlag(flags, '#') && value != 0 && std::isfinite(value)) {
+        const int p = precision < 0 ? 6 : (precision == 0 ? 1 : precision);
+        int rounded, exact;
+        Exponents(value, p, &rounded, &exact);
+        if (rounded == p && exact == p - 1) {
+            glibcConv = glibcConv == 'g' ? 'e' : 'E';
+            glibcSizes = glibcSizes.substr(0, glibcSizes.find('.')) + "." + std::to_string(p - 1);
+            d.glibcStars.precision = false;
+        }
+    }
+    d.ours = "<%" + flags + oursSizes + length + conv + ">";
+    d.glibc = "<%" + glibcFlags + glibcSizes + length + glibcConv + ">";
+    auto ours = [&](auto... a) { return Ours(d.ours, a...); };
+    auto theirs = [&](auto... a) { return Glibc(d.glibc, a...); };
+    const std::string a = WithStars(ours, d.oursStars, value);
+    const std::string b = length[0] == 'L' ? WithStars(theirs, d.glibcStars, static_cast<long double>(glibcValue))
+                                           : WithStars(theirs, d.glibcStars, glibcValue);
+    char v[40];
+    std::snprintf(v, sizeof v, "%a", value);
+    Record(report, mismatches, d.ours + " of " + v, a, b);
+}
+
+#if defined(QV_SANITIZER_THREAD) || defined(QV_SANITIZER_ADDRESS)
+constexpr int kDraws = 200000;  // the sanitizer builds run the same generator for a fifth as long
+#else
+constexpr int kDraws = 1000000;
+#endif
+
+TEST(PrintDifferential, RandomConversionsMatchGlibc) {
+    Generator g(0x5eed1234);
     std::string report;
-    int mismatches = 0;
-    const int kCases = 300000;
-    for (int i = 0; i < kCases; ++i) {
-        const char conv = kConversions[g.Range(0, 9)];
-        std::string flags = g.Flags();
-        std::string width, precision;
-        bool starWidth = false, starPrecision = false;
-        int starW = 0, starP = 0;
-        int wmode = g.Range(0, 3);
-        if (wmode == 1) width = std::to_string(g.Range(1, 40));
-        if (wmode == 2) {
-            starWidth = true;
-            starW = g.Range(-40, 40);
-            width = "*";
-        }
-        int pmode = g.Range(0, 4);
-        if (pmode == 1) precision = ".";
-        if (pmode == 2) precision = "." + std::to_string(g.Range(0, 40));
-        if (pmode == 3) {
-            starPrecision = true;
-            starP = g.Range(0, 40);
-            precision = ".*";
-        }
-        std::string mod;
-        int64_t value = g.Integer();
-        const char* text = kStrings[g.Range(0, 6)];
-        bool isInt = std::strchr("diuoxX", conv) != nullptr;
-        if (isInt) mod = kIntMods[g.Range(0, 8)];
-        if (conv == '%') {
-            flags.clear();
-            width.clear();
-            precision.clear();
-            starWidth = starPrecision = false;
-        }
-        const bool hasPrecision = !precision.empty() && !(starPrecision && starP < 0);
-        const int precisionValue = precision.empty() ? -1 : (starPrecision ? starP : std::atoi(precision.c_str() + 1));
-        if (conv == 's' && !text && hasPrecision) text = "null only without precision";
-        // Narrow the value as the conversion will see it.
-        const bool wide = mod == "l" || mod == "ll" || mod == "j" || mod == "z" || mod == "t" || mod == "q";
-        int64_t seen = value;
-        if (isInt && !wide) {
-            if (mod == "h")
-                seen = (conv == 'd' || conv == 'i') ? int64_t(int16_t(value)) : int64_t(uint16_t(value));
-            else if (mod == "hh")
-                seen = (conv == 'd' || conv == 'i') ? int64_t(int8_t(value)) : int64_t(uint8_t(value));
-            else
-                seen = (conv == 'd' || conv == 'i') ? int64_t(int32_t(value)) : int64_t(uint32_t(value));
-        }
-        const bool hexAlternate = (conv == 'x' || conv == 'X') && HasFlag(flags, '#');
-        const bool signedZeroPrecision = (conv == 'd' || conv == 'i') && hasPrecision && precisionValue == 0 &&
-                                         (HasFlag(flags, '+') || HasFlag(flags, ' '));
-        const bool alternateZeroPrecision =
-            std::strchr("diu", conv) && HasFlag(flags, '#') && hasPrecision && precisionValue == 0;
-        if (isInt && seen == 0 && (hexAlternate || signedZeroPrecision || alternateZeroPrecision))
-            value = 1;  // 1 is non-zero in every width
-        if (conv == 'p' && value == 0 && HasFlag(flags, '#')) value = 1;
-        std::string body = flags + width + precision;
-        Spec s;
-        s.ours = "<%" + body + mod + conv + ">";
-        if (conv == 'p') {
-            std::string glibcPrecision = precision.empty() ? "" : (starPrecision ? ".*" : ".1");
-            s.glibc = "<%" + flags + width + glibcPrecision + "lx>";
-            if (starPrecision) starP = 1;
+    int mismatches = 0, integers = 0, doubles = 0;
+    for (int i = 0; i < kDraws; ++i) {
+        if (g.Chance(45)) {
+            DrawInteger(g, &report, &mismatches);
+            ++integers;
         } else {
-            s.glibc = s.ours;
-        }
-        bool same;
-        const bool useLong = isInt && wide;
-        auto run = [&](auto v) {
-            if (starWidth && starPrecision) return Same(s, &report, starW, starP, v);
-            if (starWidth) return Same(s, &report, starW, v);
-            if (starPrecision) return Same(s, &report, starP, v);
-            return Same(s, &report, v);
-        };
-        if (conv == '%')
-            same = Same(s, &report);
-        else if (conv == 's')
-            same = run(text);
-        else if (conv == 'c')
-            same = run(static_cast<int>(value & 0x7F ? value : 'x'));
-        else if (conv == 'p')
-            same = run(reinterpret_cast<void*>(static_cast<intptr_t>(value)));
-        else if (useLong)
-            same = run(static_cast<long long>(value));
-        else
-            same = run(static_cast<int>(value));
-        if (!same) ++mismatches;
-    }
-    EXPECT_EQ(mismatches, 0) << report;
-}
-
-// ---- Doubles ----
-
-// Extracts the number of a printed conversion: its value and the size of a unit in its last printed place.
-bool ParsePrinted(const char* text, long double* value, long double* unit) {
-    const char* p = text;
-    while (*p == ' ') ++p;
-    char* end;
-    *value = std::strtold(p, &end);
-    if (end == p) return false;
-    const char* point = std::strchr(p, '.');
-    const char* e = std::strpbrk(p, "eE");
-    int fraction = 0;
-    if (point && (!e || point < e)) {
-        for (const char* q = point + 1; *q >= '0' && *q <= '9'; ++q) ++fraction;
-    }
-    int exponent = e ? std::atoi(e + 1) : 0;
-    *unit = std::pow(10.0L, static_cast<long double>(exponent - fraction));
-    return true;
-}
-
-// The layout of a printed double: everything but the digits, with runs of digits folded into one 'D'.
-std::string Layout(const char* text) {
-    std::string out;
-    for (const char* p = text; *p; ++p) {
-        if (*p >= '0' && *p <= '9') {
-            if (out.empty() || out.back() != 'D') out += 'D';
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
-
-TEST(PrintDifferential, DoubleConversionsMatchGlibcWithinTheStatedBound) {
-    Generator g(0xd0b1e5);
-    static const char kConversions[] = "efgEFG";
-    std::string report;
-    int mismatches = 0, bounded = 0, exactCases = 0;
-    const int kCases = 200000;
-    for (int i = 0; i < kCases; ++i) {
-        const char conv = kConversions[g.Range(0, 5)];
-        std::string flags = g.Flags();
-        int width = g.Chance(50) ? g.Range(1, 40) : 0;
-        int precision = g.Chance(20) ? -1 : g.Range(0, 30);
-        if (g.Chance(1)) precision = g.Range(100, 1024);
-        double value;
-        bool exactDomain = false;
-        int kind = g.Range(0, 9);
-        if (kind <= 2) {
-            // A short decimal m / 10^j.
-            int64_t m = static_cast<int64_t>(g.Bits() % 1000000000ULL);
-            int j = g.Range(0, 6);
-            value = static_cast<double>(m) / std::pow(10.0, j);
-            if (g.Chance(50)) value = -value;
-            // Printed with all of its digits, no rounding is involved.
-            int digits = 0;
-            for (int64_t t = m; t; t /= 10) ++digits;
-            if (m != 0) {
-                if ((conv == 'f' || conv == 'F') && precision >= j && precision <= 15) exactDomain = true;
-                if ((conv == 'e' || conv == 'E') && precision >= digits - 1 && precision <= 14) exactDomain = true;
-                if ((conv == 'g' || conv == 'G') && precision >= digits && precision <= 15) exactDomain = true;
-            }
-        } else if (kind == 3) {
-            value = static_cast<double>(static_cast<int64_t>(g.Bits() >> g.Range(10, 63)));  // integers
-        } else if (kind == 4) {
-            value = (g.Range(0, 2000) - 1000) / 8.0;  // exact binary fractions: ties for short precisions
-        } else if (kind == 5) {
-            static const double kSpecial[] = {0.0,
-                                              -0.0,
-                                              INFINITY,
-                                              -INFINITY,
-                                              NAN,
-                                              -NAN,
-                                              1e300,
-                                              -1e300,
-                                              1.7976931348623157e308,
-                                              4.9406564584124654e-324,
-                                              2.2250738585072014e-308,
-                                              1e-300,
-                                              0.5,
-                                              9.5,
-                                              99.5,
-                                              0.1,
-                                              1e15,
-                                              1e16,
-                                              1e22,
-                                              123456789012345678.0};
-            value = kSpecial[g.Range(0, 19)];
-        } else {
-            // Random magnitude over the whole range.
-            double mantissa = std::ldexp(static_cast<double>(g.Bits() >> 11), -53);
-            value = std::ldexp(mantissa, g.Range(-1074, 1023));
-            if (g.Chance(50)) value = -value;
-        }
-        if (std::isnan(value) || std::isinf(value)) {
-            std::string f;
-            for (char c : flags)
-                if (c != '+' && c != ' ') f += c;
-            flags = f;
-        }
-        const double glibcValue = (value == 0 && std::signbit(value)) ? 0.0 : value;
-        std::string body = "%" + flags + (width ? std::to_string(width) : "") +
-                           (precision >= 0 ? "." + std::to_string(precision) : "") + conv;
-        std::string fmt = "<" + body + ">";
-        static char ours[4096], theirs[4096];
-        int r1 = Snprintf(ours, sizeof ours, fmt.c_str(), value);
-        int r2 = std::snprintf(theirs, sizeof theirs, fmt.c_str(), glibcValue);
-        if (r1 == r2 && std::strcmp(ours, theirs) == 0) {
-            if (exactDomain) ++exactCases;
-            continue;
-        }
-        bool ok = false;
-        if (!exactDomain) {
-            long double a, ua, b, ub;
-            // Strip the "<>" marks before parsing.
-            std::string so(ours + 1), st(theirs + 1);
-            so.pop_back();
-            st.pop_back();
-            if (ParsePrinted(so.c_str(), &a, &ua) && ParsePrinted(st.c_str(), &b, &ub)) {
-                long double unit = ua > ub ? ua : ub;
-                const bool fStyle = std::strpbrk(so.c_str(), "eE") == nullptr;
-                if (fStyle && unit < 1e-16L) unit = 1e-16L;
-                long double diff = std::fabs(a - b);
-                std::string la = Layout(so.c_str()), lb = Layout(st.c_str());
-                // A carry can add a digit or move the point, and changes the amount of padding.
-                bool layoutOk = la == lb || std::abs(static_cast<int>(so.size()) - static_cast<int>(st.size())) <= 1 ||
-                                (conv == 'g' || conv == 'G');
-                auto trim = [](std::string x) {
-                    size_t b0 = x.find_first_not_of(' ');
-                    size_t e0 = x.find_last_not_of(' ');
-                    return b0 == std::string::npos ? std::string() : x.substr(b0, e0 - b0 + 1);
-                };
-                bool widthOk = static_cast<int>(so.size()) == static_cast<int>(st.size()) ||
-                               static_cast<int>(trim(so).size()) >= width || static_cast<int>(trim(st).size()) >= width;
-                ok = layoutOk && widthOk && diff <= unit * 1.0001L + 2e-13L * std::fabs(b);
-            }
-            if (ok) ++bounded;
-        }
-        if (!ok) {
-            ++mismatches;
-            if (report.size() < 4000) {
-                char v[64];
-                std::snprintf(v, sizeof v, "%.17g", value);
-                report +=
-                    fmt + " of " + v + (exactDomain ? " (exact)" : "") + ": [" + ours + "] vs glibc [" + theirs + "]\n";
-            }
+            DrawDouble(g, &report, &mismatches);
+            ++doubles;
         }
     }
     EXPECT_EQ(mismatches, 0) << report;
-    std::printf("doubles: %d cases, %d identical in the exact domain, %d within the bound\n", kCases, exactCases,
-                bounded);
+    std::printf("%d integer, character and string conversions, %d double conversions\n", integers, doubles);
 }
 
 std::string Print(const char* format, double value) {
@@ -408,7 +463,7 @@ TEST(PrintDifferential, RandomAlternateFormsMatchGlibcExactly) {
         const int precision = need + g.Range(0, 3);
         const std::string width = g.Chance(50) ? std::to_string(g.Range(1, 24)) : "";
         const std::string fmt = "<%" + flags + width + "." + std::to_string(precision) + conv + ">";
-        if (!Same({fmt, fmt}, &report, value)) ++mismatches;
+        Record(&report, &mismatches, fmt, Ours(fmt, value), Glibc(fmt, value));
     }
     EXPECT_EQ(mismatches, 0) << report;
 }

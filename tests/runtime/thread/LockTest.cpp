@@ -51,22 +51,19 @@ TEST(Futex, RecursiveOwnerHandsOverOnlyAfterTheLastUnlock) {
     EXPECT_EQ(futex.GetLockCount(), 3);
 
     std::atomic<bool> entered{false};
-    std::atomic<bool> started{false};
     std::thread other([&] {
-        started = true;
         AutoFutex hold(futex);
         entered = true;
     });
-    ASSERT_TRUE(Eventually([&] { return started.load(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The other thread is waiting for the lock: the first two unlocks leave it waiting, the last lets it in.
+    ASSERT_TRUE(Eventually([&] { return futex.GetWaiterCount() == 1; }));
     EXPECT_FALSE(entered);
     futex.Unlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(entered);
     futex.Unlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(entered);
     EXPECT_EQ(futex.GetLockCount(), 1);
+    EXPECT_EQ(futex.GetWaiterCount(), 1u);
     futex.Unlock();
     EXPECT_TRUE(Eventually([&] { return entered.load(); }));
     other.join();
@@ -92,7 +89,7 @@ TEST(FutexDeathTest, LockTakenWhileSingleThreadedWakesALaterThread) {
                 AutoFutex hold(futex);
                 entered = true;
             });
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            while (futex.GetWaiterCount() == 0) std::this_thread::yield();  // the alarm bounds the wait
             const bool early = entered;
             futex.Unlock();
             futex.Unlock();
@@ -228,15 +225,23 @@ TEST(Semaphore, InitialCountsOutsideTheRange) {
 TEST(Semaphore, WaitWakesOnAPostFromAnotherThread) {
     Semaphore s(0);
     std::atomic<int> result{-100};
-    std::thread waiter([&] { result = s.Wait(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(result, -100);
+    std::atomic<bool> waiting{false};
+    std::thread waiter([&] {
+        waiting = true;
+        result = s.Wait();
+    });
+    ASSERT_TRUE(Eventually([&] { return waiting.load(); }));
+    EXPECT_EQ(result, -100);  // nothing to take before the post
     EXPECT_GE(s.Post(1), 0);
     waiter.join();
     EXPECT_EQ(result, 0);
 
-    std::thread poller([&] { result = s.Wait(GetThreadTime() + 5000LL); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waiting = false;
+    std::thread poller([&] {
+        waiting = true;
+        result = s.Wait(GetThreadTime() + 30000LL);
+    });
+    ASSERT_TRUE(Eventually([&] { return waiting.load(); }));
     s.Post(1);
     poller.join();
     EXPECT_EQ(result, 0);

@@ -93,8 +93,12 @@ TEST(Thread, NeverBegunAnswersNone) {
 TEST(Thread, WaitForEndFindsAThreadBegunMeanwhile) {
     Thread t;
     std::atomic<int> status{-1};
-    std::thread waiter([&] { status = t.WaitForEnd(In(5000)); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::atomic<bool> waiting{false};
+    std::thread waiter([&] {
+        waiting = true;
+        status = t.WaitForEnd(In(30000));
+    });
+    ASSERT_TRUE(Eventually([&] { return waiting.load(); }));
     t.Begin(ReturnSeven);
     waiter.join();
     EXPECT_EQ(status, Thread::kStatusEnded);
@@ -137,7 +141,8 @@ TEST(Thread, BeginAgainWhileTheEarlierThreadRuns) {
 }
 
 TEST(Thread, RecordsBeyondThePoolComeFromTheAllocatorAndThreadEndFindsThem) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let earlier threads of this process finish
+    // Earlier threads of this process give their records back as they finish.
+    ASSERT_TRUE(Eventually([] { return GetThreadRecordsInUse() == 0; }));
     QvTest::CountingAllocator counting;
     SetAllocator(&counting);
 
@@ -161,7 +166,7 @@ TEST(Thread, RecordsBeyondThePoolComeFromTheAllocatorAndThreadEndFindsThem) {
     EXPECT_EQ(counting.mAllocs, 1);
     ending.Post(1);
     int rv = 0;
-    EXPECT_EQ(heapThread.WaitForEnd(In(5000), &rv), Thread::kStatusEnded);
+    EXPECT_EQ(heapThread.WaitForEnd(In(30000), &rv), Thread::kStatusEnded);
     EXPECT_EQ(rv, 11);
     heapThread = Thread();
     EXPECT_TRUE(Eventually([&] { return counting.mFrees == 1; }));  // back to where it came from
@@ -172,7 +177,7 @@ TEST(Thread, RecordsBeyondThePoolComeFromTheAllocatorAndThreadEndFindsThem) {
         EXPECT_EQ(rv, 3);
     }
     threads.clear();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Eventually([] { return GetThreadRecordsInUse() == 0; }));
     // A freed pool slot is used before the heap.
     Thread again;
     ASSERT_NE(again.Begin(ReturnSeven), kThreadIdInvalid);
@@ -230,7 +235,7 @@ TEST(Thread, StackParametersAndPriorityStillStartTheThread) {
         Thread t;
         ASSERT_NE(t.Begin(ReturnSeven, nullptr, tp), kThreadIdInvalid);
         int rv = 0;
-        EXPECT_EQ(t.WaitForEnd(In(5000), &rv), Thread::kStatusEnded);
+        EXPECT_EQ(t.WaitForEnd(In(30000), &rv), Thread::kStatusEnded);
         EXPECT_EQ(rv, 7);
     }
 }
@@ -283,7 +288,7 @@ TEST(ThreadPriority, SetOnTheCallingThreadWorksOrFailsCleanly) {
                   },
                   &r),
               kThreadIdInvalid);
-    EXPECT_EQ(t.WaitForEnd(In(5000)), Thread::kStatusEnded);
+    EXPECT_EQ(t.WaitForEnd(In(30000)), Thread::kStatusEnded);
     EXPECT_EQ(r.before, 0);  // time-sharing threads report 0
     EXPECT_EQ(r.after, r.set ? 5 : 0);
 

@@ -102,6 +102,13 @@ TEST_F(CatalogueDump, ACutFileIsNamedAndItsItemLeftOut) {
     }
 }
 
+TEST_F(CatalogueDump, AFolderWithoutContentSaysSo) {
+    fs::create_directories(scratch / "empty/content");
+    const Outcome r = run(scratch / "empty");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("empty: no content found"), std::string::npos) << r.err;
+}
+
 TEST_F(CatalogueDump, AFolderThatCannotBeReadIsNamed) {
     const Outcome r = run(scratch / "missing");
     EXPECT_EQ(r.status, 1);

@@ -63,6 +63,8 @@ TEST(ProgramOptions, HelpPrintsTheUsageAndExitsZero) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out.rfind("usage: ", 0), 0u) << run.out;
         EXPECT_NE(run.out.find(c.program), std::string::npos) << run.out;
+        // The program's name, not the path it was started by.
+        EXPECT_EQ(run.out.find(qv_test::BuiltProgram("")), std::string::npos) << run.out;
         for (const std::string& option : c.options) EXPECT_NE(run.out.find(option), std::string::npos) << option;
         EXPECT_EQ(run.err, "");
     }
@@ -85,6 +87,8 @@ TEST(ProgramOptions, AWrongOptionIsNamedWithWhatItTakes) {
         {"display-demo", {"--rotate", "45"}, {"--rotate", "0, 90, 180 or 270"}},
         {"display-demo", {"--screenshot"}, {"missing", "--screenshot"}},
         {"display-demo", {"--fullscreen"}, {"unknown option", "--fullscreen"}},
+        // Without a screenshot the window would never close.
+        {"display-demo", {"--exit-after-shot"}, {"--exit-after-shot", "--screenshot FILE"}},
         {"heap-smoke", {"--threads", "4"}, {"unknown option", "--threads"}},
         {"ft-reference", {"--bogus"}, {"unknown option", "--bogus"}},
         {"text-demo", {"--size"}, {"missing value", "--size"}},
@@ -112,6 +116,7 @@ TEST(ProgramOptions, AWrongOptionIsNamedWithWhatItTakes) {
         EXPECT_EQ(line.rfind(std::string(c.program) + ": ", 0), 0u) << run.err;
         for (const std::string& text : c.told) EXPECT_NE(line.find(text), std::string::npos) << text << " in " << line;
         EXPECT_NE(run.err.find("usage: "), std::string::npos);
+        EXPECT_EQ(run.err.find(qv_test::BuiltProgram("")), std::string::npos) << run.err;
     }
 }
 

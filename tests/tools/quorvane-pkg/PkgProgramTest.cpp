@@ -68,8 +68,9 @@ TEST_F(PkgProgram, PacksAFolderThatListsAndVerifies) {
     } cases[] = {
         {"", 0, "version 2, 3 entries, with CRC"},
         {"--store", 0, "version 2, 3 entries, with CRC"},
-        {"--no-crc", 1, "version 2, 3 entries, no CRC"},
-        {"--version 1", 1, "version 1, 3 entries, no CRC"},
+        // Without a CRC there is nothing to check but that every entry reads back.
+        {"--no-crc", 0, "version 2, 3 entries, no CRC"},
+        {"--version 1", 0, "version 1, 3 entries, no CRC"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
@@ -88,7 +89,20 @@ TEST_F(PkgProgram, PacksAFolderThatListsAndVerifies) {
             << listed.out;
         const Run verified = run("verify '" + out + "'");
         EXPECT_EQ(verified.status, c.verifyStatus) << verified.out << verified.err;
+        EXPECT_NE(verified.out.find("3 entries read back\n"), std::string::npos) << verified.out;
+        EXPECT_EQ(verified.out.find("no CRC to check") != std::string::npos,
+                  std::string(c.listHeader).find("no CRC") != std::string::npos)
+            << verified.out;
     }
+    // A package without a CRC whose entry is damaged still fails.
+    write("in/a.txt", std::string(300, 'a'));
+    const std::string damaged = m_dir + "/damaged.sca";
+    ASSERT_EQ(run("pack '" + m_dir + "/in' '" + damaged + "' --no-crc").status, 0);
+    std::string bytes = qv_test::TempFolder::ReadFile(damaged);
+    bytes[bytes.size() - 20] = char(bytes[bytes.size() - 20] ^ 0x55);  // inside the last compressed entry
+    write("damaged.sca", bytes);
+    const Run bad = run("verify '" + damaged + "'");
+    EXPECT_EQ(bad.status, 1) << bad.out;
     EXPECT_FALSE(std::filesystem::exists(m_dir + "/out.sca.tmp"));
 }
 

@@ -167,7 +167,7 @@ TEST(FontPaths, FollowTheFontsFolderAndName) {
     EXPECT_EQ(FontName("A/B.otf"), "B.otf");
 }
 
-TEST(UsedFonts, ListIsSortedWithoutRepeatsAndNeverWrittenIntoTheResources) {
+TEST(UsedFonts, ListIsSortedWithoutRepeatsAndKeptInTheDataFolderForTheResources) {
     const std::string dir = folder("usedfonts");
     const std::string font = dir + "/B.ttf";
     ASSERT_TRUE(MarkFontAsUsed(font, 48));
@@ -178,21 +178,35 @@ TEST(UsedFonts, ListIsSortedWithoutRepeatsAndNeverWrittenIntoTheResources) {
     ASSERT_TRUE(MarkFontAsUsed(font, 48));
     EXPECT_EQ(readText(dir + "/usedfontslist.txt"), "A.ttf_3\nB.ttf_32\nB.ttf_48\nZ.ttf_10\n");
 
-    // A font among the application's resources leaves the pack as it is.
+    // A font among the application's resources leaves the pack as it is: its list goes to the data folder
+    // (made when missing), on every load.
     const std::string pack = folder("usedfonts-pack");
+    const std::string data = folder("usedfonts-data") + "/not-yet";
     ::mkdir((pack + "/Fonts").c_str(), 0755);
-    const char* previous = std::getenv("QUORVANE_APP_DIR");
-    const std::string saved = previous ? previous : "";
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    } saved[] = {{"QUORVANE_APP_DIR", "", false}, {"QUORVANE_DATA_DIR", "", false}};
+    for (Saved& v : saved)
+        if (const char* old = std::getenv(v.name)) v.value = old, v.set = true;
     ::setenv("QUORVANE_APP_DIR", pack.c_str(), 1);
-    EXPECT_FALSE(MarkFontAsUsed(pack + "/Fonts/B.ttf", 48));
-    EXPECT_FALSE(MarkFontAsUsed(pack + "/B.ttf", 48));
-    if (previous)
-        ::setenv("QUORVANE_APP_DIR", saved.c_str(), 1);
-    else
-        ::unsetenv("QUORVANE_APP_DIR");
+    ::setenv("QUORVANE_DATA_DIR", data.c_str(), 1);
+    EXPECT_EQ(UsedFontsListLocation(pack + "/Fonts/B.ttf"), data + "/usedfontslist.txt");
+    EXPECT_TRUE(MarkFontAsUsed(pack + "/Fonts/B.ttf", 48));
+    EXPECT_TRUE(MarkFontAsUsed(pack + "/B.ttf", 47));
+    EXPECT_TRUE(MarkFontAsUsed(pack + "/Fonts/C.ttf", 12));
+    for (const Saved& v : saved)
+        if (v.set)
+            ::setenv(v.name, v.value.c_str(), 1);
+        else
+            ::unsetenv(v.name);
     struct stat info;
     EXPECT_NE(::stat((pack + "/Fonts/usedfontslist.txt").c_str(), &info), 0);
     EXPECT_NE(::stat((pack + "/usedfontslist.txt").c_str(), &info), 0);
+    EXPECT_EQ(readText(data + "/usedfontslist.txt"), "B.ttf_47\nB.ttf_48\nC.ttf_12\n");
+    // A writable folder outside the resources keeps its list beside the fonts.
+    EXPECT_EQ(UsedFontsListLocation(font), dir + "/usedfontslist.txt");
 }
 
 TEST(FontFilesRead, WholeFilesUpToALimit) {

@@ -286,6 +286,80 @@ TEST_F(Batches, BatchQuadsUseExactTexelEdgesAndViewSpacePositions) {
     EXPECT_NEAR(p[2][2], 5, 1e-6);
 }
 
+// The positions are bit for bit those of the renderer's own path: push, translate, rotate and scale the model
+// matrix, take view x model and multiply each corner, pop. The renderer's matrices and mode are as before.
+TEST_F(Batches, BatchPositionsEqualTheRenderersMatrixPath) {
+    PxTexture* t = Texture(16, 8);
+    PxRenderBatch batch;
+    batch.init(PxRenderBatch::ElementTriangles, 10);
+    struct Case {
+        const char* what;
+        float ox, oy, rotation, scaleX, scaleY, z, x, y;
+        PxRectF source;
+    } cases[] = {
+        {"plain", 0, 0, 0, 1, 1, 0, 0, 0, {0, 0, 16, 8}},
+        {"moved", 0, 0, 0, 1, 1, 0, 37.25f, -11.5f, {2, 1, 4, 3}},
+        {"offset and depth", 3.5f, 1.25f, 0, 1, 1, 0.3f, 10, 20, {2, 1, 4, 3}},
+        {"offset cancelling the move", 5, 6, 0, 1, 1, 0, -5, -6, {0, 0, 16, 8}},
+        {"turned", 8, 4, 33, 1, 1, 0, 100, 50, {0, 0, 16, 8}},
+        {"scaled", 8, 4, 0, 1.5f, 0.75f, -2, 100, 50, {1, 1, 7, 5}},
+        {"turned and scaled", 2, 3, -170, 3, 2, 1, 0.1f, 0.7f, {1, 1, 7, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Matrices that are not the identity, so every product counts.
+        renderer->setMatrixMode(MatrixView);
+        renderer->loadIdentity();
+        renderer->translate(1000, -3, 0.5f);
+        renderer->rotate(12, 0.2f, 0.3f, 0.9f);
+        renderer->setMatrixMode(MatrixModel);
+        renderer->loadIdentity();
+        renderer->translate(7, 9, 0);
+        renderer->scale(1.1f, 0.9f, 1);
+        g->loadOffset(c.ox, c.oy);
+        g->loadRotation(c.rotation);
+        g->setZ(c.z);
+        g->pushScale();
+        g->loadXScale(c.scaleX);
+        g->loadYScale(c.scaleY);
+
+        renderer->setMatrixMode(MatrixModel);
+        renderer->pushMatrix();
+        renderer->translate(c.ox + c.x, c.oy + c.y, 0);
+        renderer->rotate(c.rotation, 0, 0, 1);
+        renderer->scale(c.scaleX, c.scaleY, 1);
+        PxMatrix44 m;
+        m.setMultiply(renderer->getMatrix(MatrixView), renderer->getMatrix(MatrixModel));
+        renderer->popMatrix();
+        const PxMatrix44 modelBefore = renderer->getMatrix(MatrixModel);
+        const float corners[4][2] = {{-c.ox, c.source.height - c.oy},
+                                     {c.source.width - c.ox, c.source.height - c.oy},
+                                     {-c.ox, -c.oy},
+                                     {c.source.width - c.ox, -c.oy}};
+
+        renderer->setMatrixMode(MatrixView);  // the call leaves the model matrix selected
+        auto* position = static_cast<uint8_t*>(batch.getWritableVertexPositionBuffer());
+        g->drawImageIntoRenderBatch(t, &c.source, c.x, c.y, 0, &batch);
+        for (int i = 0; i < 4; ++i) {
+            PxVector3 expected(corners[i][0], corners[i][1], c.z);
+            m.multiply(expected, expected);
+            float got[3];
+            std::memcpy(got, position + i * 36, sizeof got);
+            EXPECT_EQ(std::memcmp(got, &expected.x, sizeof got), 0)
+                << "corner " << i << ": " << got[0] << " " << got[1] << " " << got[2] << " against " << expected.x
+                << " " << expected.y << " " << expected.z;
+        }
+        EXPECT_EQ(std::memcmp(renderer->getMatrix(MatrixModel).m, modelBefore.m, sizeof modelBefore.m), 0);
+        renderer->translate(1, 0, 0);  // acts on the model matrix
+        EXPECT_NE(renderer->getMatrix(MatrixModel).m[12], modelBefore.m[12]);
+        g->popScale();
+        batch.flushBatch(1);
+    }
+    g->loadOffset(0, 0);
+    g->loadRotation(0);
+    g->setZ(0);
+}
+
 TEST_F(Batches, QuadsBeyondTheRoomAreNotWritten) {
     // One triangle's room: too small for a quad's four vertices.
     PxTexture* t = Texture(8, 8);

@@ -4,12 +4,15 @@
 #include <cstring>
 #include <vector>
 
+#include "content/pvr/PvrWriter.h"
+#include "content/sprites/ParticlePack.h"
 #include "content/sprites/SpriteWriter.h"
 #include "engine/render/PxSprite.h"
 #include "engine/render/PxSpriteData.h"
 
 using namespace pellix;
 namespace S = Quorvane::Content::Sprites;
+namespace Pvr = Quorvane::Content::Pvr;
 
 namespace {
 
@@ -124,6 +127,33 @@ TEST(SpriteFile, WriterRefusesStepsNamingMissingFrames) {
     std::string error;
     EXPECT_FALSE(S::WriteSprite(sheet, false, bytes, error));
     EXPECT_NE(error.find("frame 9"), std::string::npos);
+}
+
+// The 2D image draw shows the row above a frame along its top edge: the pack's particle sheet keeps that row
+// clear for every frame; a sheet without padding, or one whose bottom row (above a frame at the top) is drawn on,
+// is refused with the frame named.
+TEST(SpriteFile, SheetsForTheImageDrawKeepAClearRowAboveEveryFrame) {
+    const Pvr::Image particles = Quorvane::Content::Particles::SheetImage();
+    std::string error;
+    EXPECT_TRUE(S::FramesHaveClearRowAbove(Quorvane::Content::Particles::SheetSprite(), particles.width,
+                                           particles.height, particles.rgba, error))
+        << error;
+
+    const int w = 16, h = 16;
+    std::vector<uint8_t> opaque(size_t(w) * h * 4, 255);
+    EXPECT_FALSE(S::FramesHaveClearRowAbove(S::TileSheet(4, 2, 8, 0), w, h, opaque, error));
+    EXPECT_NE(error.find("frame 0"), std::string::npos) << error;
+    // A frame at the top takes its row from the image's last row.
+    std::vector<uint8_t> clearBottom = opaque;
+    for (int x = 0; x < w; ++x) clearBottom[(size_t(h - 1) * w + x) * 4 + 3] = 0;
+    S::Sheet top;
+    S::Frame f;
+    f.sourceWidth = f.sourceHeight = f.width = f.height = 8;
+    top.frames = {f};
+    EXPECT_TRUE(S::FramesHaveClearRowAbove(top, w, h, clearBottom, error)) << error;
+    top.frames[0].sourceY = 4;
+    EXPECT_FALSE(S::FramesHaveClearRowAbove(top, w, h, clearBottom, error));
+    EXPECT_NE(error.find("row 3"), std::string::npos) << error;
 }
 
 class SpriteSteps : public testing::Test {

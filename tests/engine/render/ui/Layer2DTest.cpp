@@ -51,7 +51,7 @@ struct Layer2D : testing::Test {
         pellix::PxDeviceInfo::setScreenSize(pellix::OrientationLandscape, 1024, 600);
     }
     void TearDown() override {
-        pellix::PxUISettings::m_bAlternateButtonFunctionality = false;
+        pellix::PxUISettings::resetForTests();
         pellix::PxLayer::setDefaultModality(0);
     }
     static PxTouchArgs Touch(int32_t id, int32_t x, int32_t y) {

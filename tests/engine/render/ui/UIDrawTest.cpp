@@ -118,7 +118,7 @@ TEST_F(UIDraw, TheFillIsInsetByTheFrameAndTheFrameDrawsNestedRectangles) {
         SCOPED_TRACE(c.what);
         pellix::PxUISettings::m_iDefaultFrameWidth = c.frameWidth;
         TestElement e;
-        pellix::PxUISettings::m_iDefaultFrameWidth = 0;
+        pellix::PxUISettings::resetForTests();
         e.setLocalBounds(c.bounds.x, c.bounds.y, c.bounds.width, c.bounds.height);
         e.setFillColor(1, 0, 0, 1);
         e.setFrameColor(PxColor(0, 0, 1, 1));
