@@ -621,8 +621,8 @@ void OpenGLES20Managed::glUniform4i(GLint location, GLint v0, GLint v1, GLint v2
 
 #define QV_GLES20_MANAGED_Shadow(result, name, parameters, arguments)
 #define QV_GLES20_MANAGED_Forward(result, name, parameters, arguments) \
-    result OpenGLES20Managed::name parameters {                         \
-        return m_driver->name arguments;                                \
+    result OpenGLES20Managed::name parameters {                        \
+        return m_driver->name arguments;                               \
     }
 #define QV_GLES20_MANAGED(result, name, parameters, arguments, managed, descriptor) \
     QV_GLES20_MANAGED_##managed(result, name, parameters, arguments)

@@ -54,11 +54,6 @@ public:
     void AddStatistics(int statistic, int value);
     void AddGlobalStatistics(int statistic, int value);
 
-#define QV_GLES20_OVERRIDE(result, name, parameters, arguments, managed, descriptor) result name parameters override;
-    QV_GLES20_CORE_FUNCTIONS(QV_GLES20_OVERRIDE)
-    QV_GLES20_EXTENSION_FUNCTIONS(QV_GLES20_OVERRIDE)
-#undef QV_GLES20_OVERRIDE
-
 private:
     using State = OGLES20::State;
 
@@ -102,6 +97,13 @@ private:
     std::vector<IStatisticsListener*> m_listeners;
     OGLES20::GlobalStatistics m_globalStatistics;
     std::vector<GLenum> m_keptErrors;
+
+public:
+    // The GL functions (OpenGLES20Functions.h); the table marks which are forwarded unchanged.
+#define QV_GLES20_OVERRIDE(result, name, parameters, arguments, managed, descriptor) result name parameters override;
+    QV_GLES20_CORE_FUNCTIONS(QV_GLES20_OVERRIDE)
+    QV_GLES20_EXTENSION_FUNCTIONS(QV_GLES20_OVERRIDE)
+#undef QV_GLES20_OVERRIDE
 };
 
 template <class Call>

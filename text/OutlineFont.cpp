@@ -261,8 +261,10 @@ bool OutlineFont::Open(IO::IStream* stream, int faceIndex) {
         if (ok) {
             mpStream = stream;
             mpStream->AddRef();
-            // A font whose tables do not load is still drawn; its runs are shaped without substitution.
-            if (mbOpenTypeFeatures) mOTF.Load(stream);
+            // Whether the tables load does not decide the opening: a font whose tables are refused is still
+            // drawn (a refused load leaves no tables, a malformed one has logged why) and its runs are shaped
+            // without substitution; tables from an earlier opening stay loaded.
+            if (mbOpenTypeFeatures) static_cast<void>(mOTF.Load(stream));
         }
     }
     if (!ok) Close();

@@ -13,6 +13,7 @@
 #include "io/files/File.h"
 #include "io/streams/FileStream.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -326,7 +327,9 @@ void PxFileManager::setDocumentsFolderPath(const char* path) {
 void PxFileManager::loadResourcePackage(const char* name) {
     if (!m_pPackageManager) m_pPackageManager = new PxSatchelPackageManager();
     const char* path = getPathForFile(name, nullptr, true, m_szPathScratch, kPathSize);
-    if (path) m_pPackageManager->loadResourceFile(path, false);
+    // A package that is refused has logged why; one that cannot be read at all is noted here.
+    if (path && !m_pPackageManager->loadResourceFile(path, false))
+        Qel::Log::Note("resource package %s is not loaded", path);
 }
 
 void PxFileManager::unloadResourcePackage(const char* name) {

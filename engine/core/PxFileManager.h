@@ -66,8 +66,8 @@ public:
     PxByteStream* loadFileIntoStaticBufferFromLocation(const char* name, uint32_t* size, const FileLocation* location);
     // Reads the whole file into *buffer, replacing it by one of exactly the file's size when *capacity is too
     // small.
-    bool loadFileFromSystemIntoBufferExpandAsRequired(const char* path, unsigned char** buffer, int32_t* capacity,
-                                                      uint32_t* size);
+    [[nodiscard]] bool loadFileFromSystemIntoBufferExpandAsRequired(const char* path, unsigned char** buffer,
+                                                                    int32_t* capacity, uint32_t* size);
     void discardStaticBuffer();
     int32_t getStaticBufferCapacity() const { return m_iStaticBufferCapacity; }
 

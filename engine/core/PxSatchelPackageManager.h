@@ -79,7 +79,7 @@ public:
     // more, a stored size above the unpacked one (or a stored entry whose two sizes differ), an unpacked size no
     // zlib stream of the stored size can reach, or a compression byte above 1 is refused whole with an
     // "ERROR:  " line. True when the package is loaded afterwards.
-    bool loadResourceFile(const char* path, bool validate);
+    [[nodiscard]] bool loadResourceFile(const char* path, bool validate);
     // Unloads the most recently loaded package with that path (any letter case); nothing when none matches.
     void unloadResourceFile(const char* path);
     // Checks the package CRC and prints the expected and actual values.
@@ -92,8 +92,8 @@ public:
     PxFileStream* loadFileStream(const char* name, uint32_t* size);
     // Loads the entry into *buffer, replacing it by one of the needed size when *capacity is too small: the
     // unpacked size rounded up to 4, plus room for the stored bytes when the entry is compressed.
-    bool loadFileIntoBufferExpandAsRequired(const char* name, unsigned char** buffer, int32_t* capacity,
-                                            uint32_t* size);
+    [[nodiscard]] bool loadFileIntoBufferExpandAsRequired(const char* name, unsigned char** buffer, int32_t* capacity,
+                                                          uint32_t* size);
     bool doesFileExist(const char* name) const;
     // The location key of the package that serves the name; 0 when none does.
     uint32_t getLocationKeyForFile(const char* name) const;

@@ -4,20 +4,17 @@ namespace pellix {
 
 uint8_t PxStream::readUInt8() {
     uint8_t value = 0;
-    read(&value, 1);
-    return value;
+    return read(&value, 1) == 1 ? value : 0;
 }
 
 uint32_t PxStream::readUInt32() {
     uint32_t value = 0;
-    read(&value, 4);
-    return value;
+    return read(&value, 4) == 4 ? value : 0;
 }
 
 int16_t PxStream::readInt16() {
     int16_t value = 0;
-    read(&value, 2);
-    return value;
+    return read(&value, 2) == 2 ? value : 0;
 }
 
 int32_t PxStream::readString(char* buffer, int16_t bufferSize) {

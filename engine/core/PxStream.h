@@ -22,17 +22,17 @@ public:
 
     virtual int32_t seek(int32_t offset, PxStreamSeekType type) = 0;
     // The number of bytes read; fewer than asked (possibly 0) at the end.
-    virtual int32_t read(void* destination, uint32_t count) = 0;
+    [[nodiscard]] virtual int32_t read(void* destination, uint32_t count) = 0;
     virtual int32_t write(const void* source, uint32_t count) = 0;
     virtual uint32_t getSize() = 0;
     virtual uint32_t getSizeRemaining() = 0;
 
-    int32_t readUInt8(uint8_t* value) { return read(value, 1); }
-    int32_t readBoolean(uint8_t* value) { return read(value, 1); }
-    int32_t readUInt16(uint16_t* value) { return read(value, 2); }
-    int32_t readUInt32(uint32_t* value) { return read(value, 4); }
-    int32_t readInt32(int32_t* value) { return read(value, 4); }
-    int32_t readFloat(float* value) { return read(value, 4); }
+    [[nodiscard]] int32_t readUInt8(uint8_t* value) { return read(value, 1); }
+    [[nodiscard]] int32_t readBoolean(uint8_t* value) { return read(value, 1); }
+    [[nodiscard]] int32_t readUInt16(uint16_t* value) { return read(value, 2); }
+    [[nodiscard]] int32_t readUInt32(uint32_t* value) { return read(value, 4); }
+    [[nodiscard]] int32_t readInt32(int32_t* value) { return read(value, 4); }
+    [[nodiscard]] int32_t readFloat(float* value) { return read(value, 4); }
     // Past the end these answer a value the caller must not rely on (0 here).
     uint8_t readUInt8();
     uint32_t readUInt32();

@@ -20,28 +20,34 @@ namespace pellix {
 
 // The file at pointer; pixel data from data (dataSize bytes) when data is not null. Levels below firstLevel are
 // stepped over and the texture's level 0 is the file's level firstLevel.
-unsigned int PVRTLoadPartialTextureFromPointer(const void* pointer, size_t size, const void* data, size_t dataSize,
-                                               unsigned int firstLevel, PxTexture* texture,
-                                               const PxTexture::TextureState& state, void* headerOut);
-unsigned int PVRTLoadTextureFromPointer(const void* pointer, size_t size, PxTexture* texture,
-                                        const PxTexture::TextureState& state, void* headerOut);
+[[nodiscard]] unsigned int PVRTLoadPartialTextureFromPointer(const void* pointer, size_t size, const void* data,
+                                                             size_t dataSize, unsigned int firstLevel,
+                                                             PxTexture* texture, const PxTexture::TextureState& state,
+                                                             void* headerOut);
+[[nodiscard]] unsigned int PVRTLoadTextureFromPointer(const void* pointer, size_t size, PxTexture* texture,
+                                                      const PxTexture::TextureState& state, void* headerOut);
 // The whole file named by path, read with CPVRTResourceFile (below its read path); 0 when it cannot be read.
-unsigned int PVRTLoadPartialTextureFromPVR(const char* path, const void* data, size_t dataSize, unsigned int firstLevel,
-                                           PxTexture* texture, const PxTexture::TextureState& state, void* headerOut);
-unsigned int PVRTLoadTextureFromPVR(const char* path, PxTexture* texture, const PxTexture::TextureState& state,
-                                    void* headerOut);
+[[nodiscard]] unsigned int PVRTLoadPartialTextureFromPVR(const char* path, const void* data, size_t dataSize,
+                                                         unsigned int firstLevel, PxTexture* texture,
+                                                         const PxTexture::TextureState& state, void* headerOut);
+[[nodiscard]] unsigned int PVRTLoadTextureFromPVR(const char* path, PxTexture* texture,
+                                                  const PxTexture::TextureState& state, void* headerOut);
 
 // As above, but PVRTC is always decoded, from the file's level 1 down: half the width and height and one level
 // fewer than the file, RGBA 8888. A PVRTC file without mip levels or with more than one surface has no such
 // form and is refused. The first-level argument is not used. Other types load as by the loaders above.
-unsigned int PVRTLoadDecompressedPartialTextureFromPointer(const void* pointer, size_t size, unsigned int firstLevel,
-                                                           PxTexture* texture, const PxTexture::TextureState& state,
-                                                           void* headerOut);
-unsigned int PVRTLoadDecompressedTextureFromPointer(const void* pointer, size_t size, PxTexture* texture,
-                                                    const PxTexture::TextureState& state, void* headerOut);
-unsigned int PVRTLoadDecompressedPartialTextureFromPVR(const char* path, unsigned int firstLevel, PxTexture* texture,
-                                                       const PxTexture::TextureState& state, void* headerOut);
-unsigned int PVRTLoadDecompressedTextureFromPVR(const char* path, PxTexture* texture,
-                                                const PxTexture::TextureState& state, void* headerOut);
+[[nodiscard]] unsigned int PVRTLoadDecompressedPartialTextureFromPointer(const void* pointer, size_t size,
+                                                                         unsigned int firstLevel, PxTexture* texture,
+                                                                         const PxTexture::TextureState& state,
+                                                                         void* headerOut);
+[[nodiscard]] unsigned int PVRTLoadDecompressedTextureFromPointer(const void* pointer, size_t size, PxTexture* texture,
+                                                                  const PxTexture::TextureState& state,
+                                                                  void* headerOut);
+[[nodiscard]] unsigned int PVRTLoadDecompressedPartialTextureFromPVR(const char* path, unsigned int firstLevel,
+                                                                     PxTexture* texture,
+                                                                     const PxTexture::TextureState& state,
+                                                                     void* headerOut);
+[[nodiscard]] unsigned int PVRTLoadDecompressedTextureFromPVR(const char* path, PxTexture* texture,
+                                                              const PxTexture::TextureState& state, void* headerOut);
 
 }  // namespace pellix

@@ -81,8 +81,8 @@ public:
                                                   const PxTexture::TextureState& state);
     // Engine textures come from PowerVR files only: a PNG file is read, reported made and gets no image, so
     // its texture has no GL name and the load fails.
-    static bool loadTextureAsPNG(unsigned char* data, unsigned long size, PxTexture* texture,
-                                 const PxTexture::TextureState& state);
+    [[nodiscard]] static bool loadTextureAsPNG(unsigned char* data, unsigned long size, PxTexture* texture,
+                                               const PxTexture::TextureState& state);
     static int32_t getNumLoadedTextures() { return m_iTextureCount; }
     // The texture cached under name.pvr, else name.png; never loads.
     static PxTexture* getTextureByName(const char* name);

@@ -128,7 +128,7 @@ public:
     void paint(PaintCallback callback, short x, short y, const PxRect& clip, void* data);
 
     bool saveToStream(PxStream* stream) const;
-    bool loadFromStream(PxStream* stream);
+    [[nodiscard]] bool loadFromStream(PxStream* stream);
 
     bool hasAnimation() const { return m_pData && m_uiAnimation != kNoAnimation; }
 

@@ -24,7 +24,8 @@ Px3DFile::Px3DFile() {
 
 Px3DFile::Px3DFile(PxStream* stream) {
     initData();
-    load(stream);
+    // A refused file has logged its line and left every table empty; the report keeps why.
+    if (!load(stream)) return;
 }
 
 Px3DFile::Px3DFile(const char*) {
@@ -88,12 +89,13 @@ bool Px3DFile::readHeader(PxStream* stream) {
         return false;
     }
     Header h;
-    stream->readUInt16(&h.reserved0);
-    stream->readUInt32(&h.version);
-    stream->readUInt32(&h.fileSize);
-    stream->readUInt32(&h.headerSize);
-    stream->readUInt32(&h.reserved1);
-    stream->readUInt32(&h.reserved2);
+    const bool whole = stream->readUInt16(&h.reserved0) == 2 && stream->readUInt32(&h.version) == 4 &&
+                       stream->readUInt32(&h.fileSize) == 4 && stream->readUInt32(&h.headerSize) == 4 &&
+                       stream->readUInt32(&h.reserved1) == 4 && stream->readUInt32(&h.reserved2) == 4;
+    if (!whole) {
+        m_report.failHeader(4, "the stream ends inside the header");
+        return false;
+    }
     if (h.version != kVersion) {
         m_report.failHeader(6, "version %u is not 1", h.version);
         return false;

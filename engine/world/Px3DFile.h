@@ -55,7 +55,7 @@ public:
     };
 
     Px3DFile();
-    // Loads the stream at once; the result is not kept (see load's).
+    // Loads the stream at once; whether it was refused, and why, is in getLoadReport().
     explicit Px3DFile(PxStream* stream);
     // The name is not used.
     explicit Px3DFile(const char* name);
@@ -65,7 +65,7 @@ public:
 
     // Reads the file header and every top-level chunk. True when the whole file was read; false, with every table
     // empty and one "ERROR:  " line logged, when anything in it is refused.
-    bool load(PxStream* stream);
+    [[nodiscard]] bool load(PxStream* stream);
 
     // The first scene object, in table order, with that name, local id or global id; null when none.
     PxBaseObject* findObjectByName(const char* name) const;

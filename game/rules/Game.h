@@ -61,7 +61,7 @@ public:
     // Reads the rule section of a rules pack. The section is checked whole before anything is taken over: a
     // short buffer, a bad count or a zero divisor refuses the load (false, a log line, error() says why) and
     // leaves the loaded rule set and the house rules as they were. A null section only resets the house rules.
-    bool loadRuleSet(unsigned short version, const char* data, size_t length);
+    [[nodiscard]] bool loadRuleSet(unsigned short version, const char* data, size_t length);
     const std::string& ruleSetError() const { return m_ruleSetError; }
     int32_t getContentRuleSetConstant(unsigned long k) const {
         return k < kNumRuleSetConstants ? m_ruleSetConstants[k] : 0;

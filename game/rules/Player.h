@@ -35,7 +35,7 @@ public:
 
     // --- virtual operations, in slot order ---
     virtual bool init(Game* game, int16_t id);
-    virtual bool loadGame(char* buffer, unsigned long* offset, unsigned long version, uint8_t network);
+    [[nodiscard]] virtual bool loadGame(char* buffer, unsigned long* offset, unsigned long version, uint8_t network);
     virtual bool saveGame(char* buffer, unsigned long* offset, unsigned long version, uint8_t network);
     virtual bool payToGetOutOfJail(uint8_t force);
     virtual bool useGetOutOfJailFreeCard(int deck);

@@ -24,8 +24,8 @@ public:
     // One player record at *offset (advanced past it). The buffer is the caller's, large enough for the record
     // (at most 472 bytes); loadPlayer trusts it, as the whole-game reader has checked it already.
     static bool savePlayer(Player& player, char* buffer, unsigned long* offset, unsigned long version, uint8_t network);
-    static bool loadPlayer(Player& player, const char* buffer, unsigned long* offset, unsigned long version,
-                           uint8_t network);
+    [[nodiscard]] static bool loadPlayer(Player& player, const char* buffer, unsigned long* offset,
+                                         unsigned long version, uint8_t network);
     // Whether the game can be loaded: true for version 1 (classic content only); otherwise the CRC holds, the
     // layout reads to the end of the buffer, and the rule set, the environment and each player's token it names
     // are installed. The game is not touched.

@@ -31,9 +31,9 @@ public:
     // A value of any kind is stored under key, even one that is not a record this store can read (a damaged or
     // foreign one).
     static bool stored(const char* key);
-    static bool load(const char* key, void* data, long length);
+    [[nodiscard]] static bool load(const char* key, void* data, long length);
     // On true *data is a new[] array the caller delete[]s.
-    static bool load(const char* key, char** data, long* length);
+    [[nodiscard]] static bool load(const char* key, char** data, long* length);
     static void init();
     static bool _load(const char* key, void* data, long capacity, long* length, PreferenceVersion1Type type);
 

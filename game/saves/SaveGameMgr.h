@@ -46,7 +46,7 @@ public:
     // The records are handed to the store's writer thread (QuorvanePreferences::waitForBackgroundWrites waits for
     // the disk); ok is also false when the previous background write failed.
     long autoSave(unsigned char& ok);
-    bool load(long id);
+    [[nodiscard]] bool load(long id);
     bool resume();
     int canLoad(long id);
     int canResume();

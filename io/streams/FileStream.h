@@ -30,7 +30,7 @@ public:
     off_type GetPosition(PositionType positionType = kPositionBegin) const override;
     bool SetPosition(off_type position, PositionType positionType = kPositionBegin) override;
     size_type GetAvailable() const override;
-    size_type Read(void* data, size_type size) override;
+    [[nodiscard]] size_type Read(void* data, size_type size) override;
     bool Flush() override { return true; }
     bool Write(const void* data, size_type size) override;
 

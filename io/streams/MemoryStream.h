@@ -29,7 +29,7 @@ public:
     off_type GetPosition(PositionType positionType = kPositionBegin) const override;
     bool SetPosition(off_type position, PositionType positionType = kPositionBegin) override;
     size_type GetAvailable() const override { return mnSize - mnPosition; }
-    size_type Read(void* data, size_type size) override;
+    [[nodiscard]] size_type Read(void* data, size_type size) override;
     bool Flush() override { return true; }
     bool Write(const void* data, size_type size) override;
 
@@ -100,7 +100,7 @@ public:
     off_type GetPosition(PositionType positionType = kPositionBegin) const override;
     bool SetPosition(off_type position, PositionType positionType = kPositionBegin) override;
     size_type GetAvailable() const override { return mnPosition < mnSize ? mnSize - mnPosition : 0; }
-    size_type Read(void* data, size_type size) override;
+    [[nodiscard]] size_type Read(void* data, size_type size) override;
     bool Flush() override { return true; }
     bool Write(const void* data, size_type size) override;
 
@@ -143,7 +143,7 @@ public:
     off_type GetPosition(PositionType = kPositionBegin) const override { return 0; }
     bool SetPosition(off_type, PositionType = kPositionBegin) override { return true; }
     size_type GetAvailable() const override { return 0x0FFFFFFF; }
-    size_type Read(void*, size_type size) override { return size; }
+    [[nodiscard]] size_type Read(void*, size_type size) override { return size; }
     bool Flush() override { return true; }
     bool Write(const void*, size_type) override { return true; }
 

@@ -66,7 +66,7 @@ public:
     virtual off_type GetPosition(PositionType positionType = kPositionBegin) const = 0;
     virtual bool SetPosition(off_type position, PositionType positionType = kPositionBegin) = 0;
     virtual size_type GetAvailable() const = 0;
-    virtual size_type Read(void* data, size_type size) = 0;
+    [[nodiscard]] virtual size_type Read(void* data, size_type size) = 0;
     virtual bool Flush() = 0;
     virtual bool Write(const void* data, size_type size) = 0;
 };

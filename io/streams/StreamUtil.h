@@ -20,28 +20,28 @@ enum LineEnd : int {
     kLineEndCRLF = 3,
 };
 
-bool ReadBool8(IStream* stream, bool& value);
-bool ReadBool8(IStream* stream, bool* values, size_type count);
-bool ReadInt8(IStream* stream, int8_t& value);
-bool ReadInt8(IStream* stream, int8_t* values, size_type count);
-bool ReadUint8(IStream* stream, uint8_t& value);
-bool ReadUint8(IStream* stream, uint8_t* values, size_type count);
-bool ReadUint16(IStream* stream, uint16_t& value, Endian endian);
-bool ReadUint16(IStream* stream, uint16_t* values, size_type count, Endian endian);
-bool ReadInt16(IStream* stream, int16_t& value, Endian endian);
-bool ReadInt16(IStream* stream, int16_t* values, size_type count, Endian endian);
-bool ReadUint32(IStream* stream, uint32_t& value, Endian endian);
-bool ReadUint32(IStream* stream, uint32_t* values, size_type count, Endian endian);
-bool ReadInt32(IStream* stream, int32_t& value, Endian endian);
-bool ReadInt32(IStream* stream, int32_t* values, size_type count, Endian endian);
-bool ReadUint64(IStream* stream, uint64_t& value, Endian endian);
-bool ReadUint64(IStream* stream, uint64_t* values, size_type count, Endian endian);
-bool ReadInt64(IStream* stream, int64_t& value, Endian endian);
-bool ReadInt64(IStream* stream, int64_t* values, size_type count, Endian endian);
-bool ReadFloat(IStream* stream, float& value, Endian endian);
-bool ReadFloat(IStream* stream, float* values, size_type count, Endian endian);
-bool ReadDouble(IStream* stream, double& value, Endian endian);
-bool ReadDouble(IStream* stream, double* values, size_type count, Endian endian);
+[[nodiscard]] bool ReadBool8(IStream* stream, bool& value);
+[[nodiscard]] bool ReadBool8(IStream* stream, bool* values, size_type count);
+[[nodiscard]] bool ReadInt8(IStream* stream, int8_t& value);
+[[nodiscard]] bool ReadInt8(IStream* stream, int8_t* values, size_type count);
+[[nodiscard]] bool ReadUint8(IStream* stream, uint8_t& value);
+[[nodiscard]] bool ReadUint8(IStream* stream, uint8_t* values, size_type count);
+[[nodiscard]] bool ReadUint16(IStream* stream, uint16_t& value, Endian endian);
+[[nodiscard]] bool ReadUint16(IStream* stream, uint16_t* values, size_type count, Endian endian);
+[[nodiscard]] bool ReadInt16(IStream* stream, int16_t& value, Endian endian);
+[[nodiscard]] bool ReadInt16(IStream* stream, int16_t* values, size_type count, Endian endian);
+[[nodiscard]] bool ReadUint32(IStream* stream, uint32_t& value, Endian endian);
+[[nodiscard]] bool ReadUint32(IStream* stream, uint32_t* values, size_type count, Endian endian);
+[[nodiscard]] bool ReadInt32(IStream* stream, int32_t& value, Endian endian);
+[[nodiscard]] bool ReadInt32(IStream* stream, int32_t* values, size_type count, Endian endian);
+[[nodiscard]] bool ReadUint64(IStream* stream, uint64_t& value, Endian endian);
+[[nodiscard]] bool ReadUint64(IStream* stream, uint64_t* values, size_type count, Endian endian);
+[[nodiscard]] bool ReadInt64(IStream* stream, int64_t& value, Endian endian);
+[[nodiscard]] bool ReadInt64(IStream* stream, int64_t* values, size_type count, Endian endian);
+[[nodiscard]] bool ReadFloat(IStream* stream, float& value, Endian endian);
+[[nodiscard]] bool ReadFloat(IStream* stream, float* values, size_type count, Endian endian);
+[[nodiscard]] bool ReadDouble(IStream* stream, double& value, Endian endian);
+[[nodiscard]] bool ReadDouble(IStream* stream, double* values, size_type count, Endian endian);
 
 bool WriteBool8(IStream* stream, bool value);
 bool WriteBool8(IStream* stream, const bool* values, size_type count);
@@ -68,18 +68,18 @@ bool WriteDouble(IStream* stream, const double* values, size_type count, Endian 
 
 // A u32 count in the chosen order, then that many characters; no terminator is stored. ReadString returns
 // the stored count (kSizeError when the count cannot be read); a null buffer only measures.
-size_type ReadString(IStream* stream, char* buffer, size_type capacity, Endian endian);
-size_type ReadString(IStream* stream, char16_t* buffer, size_type capacity, Endian endian);
-size_type ReadString(IStream* stream, unsigned int* buffer, size_type capacity, Endian endian);
+[[nodiscard]] size_type ReadString(IStream* stream, char* buffer, size_type capacity, Endian endian);
+[[nodiscard]] size_type ReadString(IStream* stream, char16_t* buffer, size_type capacity, Endian endian);
+[[nodiscard]] size_type ReadString(IStream* stream, unsigned int* buffer, size_type capacity, Endian endian);
 bool WriteString(IStream* stream, const char* text, size_type length, Endian endian);
 bool WriteString(IStream* stream, const char16_t* text, size_type length, Endian endian);
 bool WriteString(IStream* stream, const unsigned int* text, size_type length, Endian endian);
 
 // Returns the line's length without its end (may exceed what the capacity let through), or kSizeEnd when the
 // stream was already at its end. A null buffer measures the line and leaves the position.
-size_type ReadLine(IStream* stream, char* buffer, size_type capacity);
-size_type ReadLine(IStream* stream, char16_t* buffer, size_type capacity, Endian endian);
-size_type ReadLine(IStream* stream, unsigned int* buffer, size_type capacity, Endian endian);
+[[nodiscard]] size_type ReadLine(IStream* stream, char* buffer, size_type capacity);
+[[nodiscard]] size_type ReadLine(IStream* stream, char16_t* buffer, size_type capacity, Endian endian);
+[[nodiscard]] size_type ReadLine(IStream* stream, unsigned int* buffer, size_type capacity, Endian endian);
 bool WriteLine(IStream* stream, const char* text, size_type length, LineEnd lineEnd);
 bool WriteLine(IStream* stream, const char16_t* text, size_type length, LineEnd lineEnd, Endian endian);
 bool WriteLine(IStream* stream, const unsigned int* text, size_type length, LineEnd lineEnd, Endian endian);

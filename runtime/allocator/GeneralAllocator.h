@@ -227,10 +227,10 @@ public:
               CoreFreeFunction coreFreeFunction = nullptr, void* coreFreeFunctionContext = nullptr);
     bool Shutdown();
 
-    void* Malloc(size_t size, int flags = 0);
-    void* MallocAligned(size_t size, size_t alignment, size_t alignmentOffset = 0, int flags = 0);
-    void* Realloc(void* p, size_t size, int flags = 0);
-    void* Calloc(size_t count, size_t size, int flags = 0);
+    [[nodiscard]] void* Malloc(size_t size, int flags = 0);
+    [[nodiscard]] void* MallocAligned(size_t size, size_t alignment, size_t alignmentOffset = 0, int flags = 0);
+    [[nodiscard]] void* Realloc(void* p, size_t size, int flags = 0);
+    [[nodiscard]] void* Calloc(size_t count, size_t size, int flags = 0);
     void Free(void* p);
     void** MallocMultiple(size_t count, size_t size, void* results[], int flags = 0);
     void** MallocMultiple(size_t count, const size_t sizes[], void* results[], int flags = 0);

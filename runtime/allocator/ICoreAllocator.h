@@ -25,18 +25,18 @@ public:
     virtual ~ICoreAllocator() {}
 
     // Returns null when the request cannot be met. The flags are those of the general heap.
-    virtual void* Alloc(size_t size, const char* name, unsigned flags) = 0;
+    [[nodiscard]] virtual void* Alloc(size_t size, const char* name, unsigned flags) = 0;
     // The block is aligned so that (address + alignmentOffset) is a multiple of alignment (a power of two).
-    virtual void* Alloc(size_t size, const char* name, unsigned flags, unsigned alignment,
-                        unsigned alignmentOffset) = 0;
+    [[nodiscard]] virtual void* Alloc(size_t size, const char* name, unsigned flags, unsigned alignment,
+                                      unsigned alignmentOffset) = 0;
     // Callers that do not track the size of their blocks pass 0.
     virtual void Free(void* pointer, size_t size = 0) = 0;
 
-    virtual void* AllocDebug(size_t size, const DebugParams& debugParams, unsigned flags) {
+    [[nodiscard]] virtual void* AllocDebug(size_t size, const DebugParams& debugParams, unsigned flags) {
         return Alloc(size, debugParams.mName, flags);
     }
-    virtual void* AllocDebug(size_t size, const DebugParams& debugParams, unsigned flags, unsigned alignment,
-                             unsigned alignmentOffset) {
+    [[nodiscard]] virtual void* AllocDebug(size_t size, const DebugParams& debugParams, unsigned flags,
+                                           unsigned alignment, unsigned alignmentOffset) {
         return Alloc(size, debugParams.mName, flags, alignment, alignmentOffset);
     }
 

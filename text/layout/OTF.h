@@ -328,7 +328,7 @@ public:
     void SetAllocator(Allocator::ICoreAllocator* allocator);
     // Reads the tables from the stream. False when already loaded, for anything but TrueType outlines, and for
     // a malformed directory, GDEF or GSUB (which then leaves no tables).
-    bool Load(IO::IStream* stream);
+    [[nodiscard]] bool Load(IO::IStream* stream);
     void Unload();
     bool IsLoaded() const { return mbLoaded; }
     bool IsScriptSupported(OTFTagStruct script, OTFTagStruct language = OTFTagStruct()) const;
@@ -358,7 +358,7 @@ private:
     bool ReadGsub();
     bool ReadGpos() { return false; }
     // The table's bytes, or false when it is absent or does not lie inside the stream.
-    bool LoadTableBytes(int type, uint8_t*& data, uint32_t& length);
+    [[nodiscard]] bool LoadTableBytes(int type, uint8_t*& data, uint32_t& length);
     void FreeTableBytes(uint8_t* data, uint32_t length);
 
     OTFGdef mGdef;

@@ -14,6 +14,7 @@
 
 #include "app/content/ContentManager.h"
 #include "content/catalogue/CatalogueFormats.h"
+#include "engine/core/PxCoreReset.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
@@ -51,13 +52,12 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root);
         ContentManager::destroy();
-        pellix::PxFileManager::shutdown();
+        pellix::PxResetCoreForTests();
         pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation, root.c_str());
     }
     void TearDown() override {
         ContentManager::destroy();
-        pellix::PxFileManager::shutdown();
-        pellix::PxResourceManager::destroy();
+        pellix::PxResetCoreForTests();
         pellix::PxUtil::setLanguage(uint32_t(1));
         std::error_code ignored;
         fs::remove_all(root, ignored);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/util/Utils.h"
+#include "engine/core/PxCoreReset.h"
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
@@ -121,8 +122,7 @@ protected:
         pellix::PxResourceManager::instantiate()->loadDictionary("strings/strings_%s", "dat");
     }
     void TearDown() override {
-        pellix::PxResourceManager::destroy();
-        pellix::PxFileManager::shutdown();
+        pellix::PxResetCoreForTests();
         EXPECT_EQ(chdir(m_oldCwd.c_str()), 0);
         EXPECT_EQ(std::system(("rm -rf '" + m_dir + "'").c_str()), 0);
     }

@@ -12,24 +12,19 @@
 #include <vector>
 
 #include "content/packages/PackageWriter.h"
+#include "engine/core/PxCoreReset.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
+#include "tests/support/TempFolder.h"
 
 class EngineFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qv-engine-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        pellix::PxResourceManager::destroy();
-        pellix::PxFileManager::shutdown();
+        m_dir = m_temp.path();
+        ASSERT_FALSE(m_dir.empty());
+        pellix::PxResetCoreForTests();
     }
-    void TearDown() override {
-        pellix::PxResourceManager::destroy();
-        pellix::PxFileManager::shutdown();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
+    void TearDown() override { pellix::PxResetCoreForTests(); }
 
     std::string path(const std::string& relative) const { return m_dir + "/" + relative; }
 
@@ -65,4 +60,5 @@ protected:
     }
 
     std::string m_dir;
+    qv_test::TempFolder m_temp{"qv-engine-files"};
 };

@@ -10,6 +10,7 @@
 
 #include "app/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
+#include "engine/render/PxRenderReset.h"
 #include "graphics/common/IGraphicsContext.h"
 #include "tests/graphics/ogles20/RecordingGl.h"
 
@@ -80,7 +81,7 @@ public:
         renderer->init();
     }
     ~FakeRenderer() {
-        pellix::PxRenderer::shutdown();
+        pellix::PxResetRenderForTests();
         Qel::QuorvaneZerirad::SetApplicationHookValues({});
     }
 

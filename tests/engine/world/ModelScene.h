@@ -12,6 +12,7 @@
 
 #include "content/models/ModelWriter.h"
 #include "content/models/Shapes.h"
+#include "engine/core/PxCoreReset.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/render/PxBufferAllocator.h"
@@ -19,6 +20,7 @@
 #include "engine/world/PxG3DUtil.h"
 #include "engine/world/PxMesh.h"
 #include "tests/engine/world/Recording3D.h"
+#include "tests/support/TempFolder.h"
 
 namespace Testing {
 
@@ -28,25 +30,15 @@ class ModelScene : public Scene3D {
 protected:
     void SetUp() override {
         Scene3D::SetUp();
-        char pattern[] = "/tmp/qv-models-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = m_temp.path();
+        ASSERT_FALSE(dir.empty());
         std::filesystem::create_directories(dir + "/models");
-        pellix::PxResourceManager::destroy();
-        pellix::PxFileManager::shutdown();
+        pellix::PxResetCoreForTests();
         pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation, dir.c_str());
         InitBuffers(64 * 1024);
         pellix::PxMesh::setEnvTextureFolder("");
     }
-    void TearDown() override {
-        // Cached files, materials and mesh data go before the buffers their segments live in.
-        pellix::PxResourceManager::destroy();
-        pellix::PxBufferAllocator::shutdown();
-        pellix::PxFileManager::shutdown();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        Scene3D::TearDown();
-    }
+    void TearDown() override { Scene3D::TearDown(); }
     // The allocator with room for that many bytes in each new buffer of each kind.
     static void InitBuffers(long size) {
         pellix::PxBufferAllocator::shutdown();
@@ -95,6 +87,7 @@ protected:
     }
 
     std::string dir;
+    qv_test::TempFolder m_temp{"qv-models"};
 };
 
 }  // namespace Testing

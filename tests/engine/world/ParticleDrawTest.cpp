@@ -9,12 +9,14 @@
 #include "content/pvr/PvrWriter.h"
 #include "content/sprites/EffectWriter.h"
 #include "content/sprites/SpriteWriter.h"
+#include "engine/core/PxCoreReset.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/world/PxParticleSystem.h"
 #include "engine/world/PxSceneGraph.h"
 #include "io/codec/ByteCodec.h"
 #include "tests/engine/render/2d/Recording2D.h"
+#include "tests/support/TempFolder.h"
 
 using namespace pellix;
 namespace S = Quorvane::Content::Sprites;
@@ -26,18 +28,13 @@ class ParticleDrawing : public Testing::Graphics2D {
 protected:
     void SetUp() override {
         Graphics2D::SetUp();
-        char pattern[] = "/tmp/qv-particles-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        PxResourceManager::destroy();
-        PxFileManager::shutdown();
+        dir = m_temp.path();
+        ASSERT_FALSE(dir.empty());
+        PxResetCoreForTests();
         PxFileManager::getInstance()->addSearchLocation(PxFileManager::FolderLocation, dir.c_str());
     }
     void TearDown() override {
-        PxResourceManager::destroy();
-        PxFileManager::shutdown();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        PxResetCoreForTests();
         Graphics2D::TearDown();
     }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -64,6 +61,7 @@ protected:
     }
 
     std::string dir;
+    qv_test::TempFolder m_temp{"qv-particles"};
 };
 
 // One emitter bursting the given count of particles at once, written by the content tool's writer.

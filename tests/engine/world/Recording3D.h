@@ -13,6 +13,7 @@
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/world/PxLightingState.h"
+#include "engine/world/PxWorldReset.h"
 #include "tests/engine/render/2d/Recording2D.h"
 
 namespace Testing {
@@ -186,9 +187,7 @@ protected:
         renderer->log.clear();
     }
     void TearDown() override {
-        // Cached textures (the white default among them) go before the renderer that made them.
-        pellix::PxResourceManager::destroy();
-        pellix::PxRenderer::shutdown();
+        pellix::PxResetWorldForTests();
         Qel::QuorvaneZerirad::SetApplicationHookValues({});
     }
 

@@ -288,8 +288,10 @@ public:
         RulePackHeader header;
         std::string error;
         if (!header.read(pack.data(), pack.size(), error)) std::abort();
-        c->getNetGame()->loadRuleSet(header.version, reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
-                                     pack.size() - header.ruleSetOffset);
+        if (!c->getNetGame()->loadRuleSet(header.version,
+                                          reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
+                                          pack.size() - header.ruleSetOffset))
+            std::abort();
         c->setPersistenceEnabled(false);
         c->init(m_neighbours.ports());
         GameControllerProbe::s_uiRuleSet = ContentManager::kDefaultRulesId;

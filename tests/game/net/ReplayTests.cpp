@@ -151,7 +151,7 @@ TEST_F(NetReplay, SyncPacketsCarryTheWholeGame) {
     NetGame client;
     loadRules(defaultRules());
     auto bytes = ruleBytes(defaultRules());
-    client.loadRuleSet(5, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    ASSERT_TRUE(client.loadRuleSet(5, reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     client.init();
     client.registerRuleSetCheckFunc(loadedRuleSet);
     net_test::RecordingNetMgr wire;

@@ -264,8 +264,9 @@ rules_test::RuleSetDescription biggerRules() {
 // What the controller does when a saved game names another rule set: it loads that one.
 void loadNamedRuleSet(unsigned long id, void* listener) {
     static const auto bytes = rules_test::ruleBytes(biggerRules());
-    if (id == kBiggerRules)
-        static_cast<Game*>(listener)->loadRuleSet(5, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (id != kBiggerRules) return;
+    ASSERT_TRUE(
+        static_cast<Game*>(listener)->loadRuleSet(5, reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 TEST_F(SaveGameFormatTest, CanLoadChecksTheDecksWithTheNamedRuleSetsCardCount) {

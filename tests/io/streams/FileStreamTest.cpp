@@ -101,13 +101,13 @@ TEST(FileStream, PathsInThreeWidths) {
     FileStream f(a.c_str());
     ASSERT_TRUE(f.Open());
     f.SetPath(b.c_str());  // ignored while open
-    char c;
-    f.Read(&c, 1);
+    char c = 0;
+    ASSERT_EQ(f.Read(&c, 1), 1u);
     EXPECT_EQ(c, 'A');
     f.Close();
     f.SetPath(b.c_str());
     ASSERT_TRUE(f.Open());
-    f.Read(&c, 1);
+    ASSERT_EQ(f.Read(&c, 1), 1u);
     EXPECT_EQ(c, 'B');
 }
 

@@ -245,7 +245,7 @@ TEST(GeneralAllocator, Options) {
     for (const Increment& c : {Increment{1000, 4096}, Increment{5000, 8192}, Increment{0, 0x400000}}) {
         GeneralAllocator h;
         h.SetOption(GeneralAllocator::kOptionCoreIncrementSize, c.value);
-        h.Malloc(1);
+        ASSERT_NE(h.Malloc(1), nullptr);
         EXPECT_EQ(NewestCoreSize(h), c.expected) << c.value;
     }
 }
@@ -290,7 +290,7 @@ TEST(GeneralAllocator, ShutdownReleasesCoresThatMayBeReleased) {
         heap.AddCore(std::malloc(0x10000), 0x10000, true, false, ReleaseCore, nullptr);
         void* kept = std::malloc(0x10000);
         heap.AddCore(kept, 0x10000, false, false, ReleaseCore, nullptr);
-        heap.Malloc(100);
+        ASSERT_NE(heap.Malloc(100), nullptr);
         heap.Shutdown();
         EXPECT_EQ(gReleased, 1u);
         std::free(kept);
@@ -345,7 +345,7 @@ TEST(GeneralAllocator, LargestFreeBlockAndInterface) {
     const size_t before = heap.GetLargestFreeBlock(false);
     EXPECT_EQ(before, GeneralAllocator::GetChunkSize(heap.GetTopChunk()));
     void* p = heap.Malloc(5000);
-    heap.Malloc(10);
+    ASSERT_NE(heap.Malloc(10), nullptr);
     heap.Free(p);
     EXPECT_GE(heap.GetLargestFreeBlock(true), 5008u);
 }

@@ -35,7 +35,7 @@ TEST(GeneralAllocatorValidation, CorruptedSizeWordIsDetected) {
         void* victim = blocks[10];
         if (c.freeVictim) {
             heap.Free(victim);
-            heap.Malloc(5000);  // sorts the freed chunk into its bin
+            ASSERT_NE(heap.Malloc(5000), nullptr);  // sorts the freed chunk into its bin
         }
         ASSERT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull)) << c.what;
         Chunk* chunk = GeneralAllocator::GetChunkPtrFromDataPtr(c.bit == 0 ? blocks[11] : victim);
@@ -54,7 +54,7 @@ TEST(GeneralAllocatorValidation, EverySizeBitFlipIsDetected) {
     std::vector<void*> blocks;
     for (int i = 0; i < 40; ++i) blocks.push_back(heap.Malloc(static_cast<size_t>(i % 7) * 300 + 1));
     for (int i = 0; i < 40; i += 4) heap.Free(blocks[static_cast<size_t>(i)]);
-    heap.Malloc(9000);
+    ASSERT_NE(heap.Malloc(9000), nullptr);
     ASSERT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelFull));
     for (int victim = 1; victim < 40; victim += 3) {
         Chunk* chunk = GeneralAllocator::GetChunkPtrFromDataPtr(blocks[static_cast<size_t>(victim)]);
@@ -72,9 +72,9 @@ TEST(GeneralAllocatorValidation, EverySizeBitFlipIsDetected) {
 TEST(GeneralAllocatorValidation, BrokenBinLinkIsDetected) {
     GeneralAllocator heap(nullptr, 0x10000);
     void* a = heap.Malloc(300);
-    heap.Malloc(300);
+    ASSERT_NE(heap.Malloc(300), nullptr);
     void* b = heap.Malloc(300);
-    heap.Malloc(300);
+    ASSERT_NE(heap.Malloc(300), nullptr);
     heap.Free(a);
     heap.Free(b);
     ASSERT_TRUE(heap.ValidateHeap(GeneralAllocator::kHeapValidationLevelDetail));
@@ -88,7 +88,7 @@ TEST(GeneralAllocatorValidation, BrokenBinLinkIsDetected) {
 
 TEST(GeneralAllocatorValidation, FastBinLimitAboveItsMaximumCounts) {
     GeneralAllocator heap(nullptr, 0x10000);
-    heap.Malloc(10);
+    ASSERT_NE(heap.Malloc(10), nullptr);
     EXPECT_EQ(heap.CheckState(GeneralAllocator::kHeapValidationLevelBasic), 0);
     heap.SetOption(GeneralAllocator::kOptionMaxFastBinRequestSize, 160);
     EXPECT_EQ(heap.CheckState(GeneralAllocator::kHeapValidationLevelBasic), 1);
@@ -165,7 +165,8 @@ TEST(GeneralAllocatorReport, DescribeChunkFieldsDependOnCapacity) {
     EXPECT_EQ(full.back(), '\n');
     EXPECT_EQ(full.find("\t \t"), std::string::npos);  // not a free chunk
     heap.Free(p);
-    heap.Malloc(3000);  // the freed chunk goes to its bin; it is no fast-bin chunk (40 bytes would be)
+    ASSERT_NE(heap.Malloc(3000),
+              nullptr);  // the freed chunk goes to its bin; it is no fast-bin chunk (40 bytes would be)
     heap.SetOption(GeneralAllocator::kOptionMaxFastBinRequestSize, 0);
     n = heap.DescribeChunk(chunk, text, 400, false);
     EXPECT_NE(std::string(text, n).find("\t \t"), std::string::npos) << text;

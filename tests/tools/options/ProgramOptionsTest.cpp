@@ -64,7 +64,7 @@ TEST(ProgramOptions, HelpPrintsTheUsageAndExitsZero) {
         EXPECT_EQ(run.out.rfind("usage: ", 0), 0u) << run.out;
         EXPECT_NE(run.out.find(c.program), std::string::npos) << run.out;
         // The program's name, not the path it was started by.
-        EXPECT_EQ(run.out.find((qv_test::BinaryDir() + "/bin")), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find(qv_test::BuiltProgram("")), std::string::npos) << run.out;
         for (const std::string& option : c.options) EXPECT_NE(run.out.find(option), std::string::npos) << option;
         EXPECT_EQ(run.err, "");
     }
@@ -116,7 +116,7 @@ TEST(ProgramOptions, AWrongOptionIsNamedWithWhatItTakes) {
         EXPECT_EQ(line.rfind(std::string(c.program) + ": ", 0), 0u) << run.err;
         for (const std::string& text : c.told) EXPECT_NE(line.find(text), std::string::npos) << text << " in " << line;
         EXPECT_NE(run.err.find("usage: "), std::string::npos);
-        EXPECT_EQ(run.err.find((qv_test::BinaryDir() + "/bin")), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(qv_test::BuiltProgram("")), std::string::npos) << run.err;
     }
 }
 

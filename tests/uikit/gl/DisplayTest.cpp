@@ -12,6 +12,7 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxGraphics.h"
+#include "engine/render/PxRenderReset.h"
 #include "tests/engine/render/gl/GlFixture.h"
 #include "uikit/gl/glimage.h"
 
@@ -51,8 +52,7 @@ protected:
         if (!m_ready) return;
         CGLImage::shutdown();
         pellix::PxG2DUtil::popOrthoProjectionMatrix();
-        pellix::PxGraphics::shutdown();
-        pellix::PxRenderer::shutdown();
+        pellix::PxResetRenderForTests();
         Testing::InstallGraphicsContext(nullptr, 0, 0);
         m_gl.reset();
     }

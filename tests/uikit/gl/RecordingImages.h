@@ -12,6 +12,7 @@
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxGLES20Texture.h"
 #include "engine/render/PxGraphics.h"
+#include "engine/render/PxRenderReset.h"
 #include "tests/engine/render/FakeGl.h"
 #include "uikit/gl/glimage.h"
 
@@ -77,8 +78,7 @@ protected:
     }
     void TearDown() override {
         CGLImage::shutdown();
-        pellix::PxGraphics::shutdown();
-        pellix::PxRenderer::shutdown();
+        pellix::PxResetRenderForTests();
         Qel::QuorvaneZerirad::SetApplicationHookValues({});
     }
 

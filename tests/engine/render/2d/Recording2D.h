@@ -10,6 +10,7 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxGraphics.h"
+#include "engine/render/PxRenderReset.h"
 #include "engine/render/PxTexture.h"
 #include "tests/engine/render/FakeGl.h"
 #include "uikit/views/UIScreen.h"
@@ -141,9 +142,8 @@ protected:
         g = pellix::PxGraphics::getInstance();
     }
     void TearDown() override {
-        pellix::PxGraphics::shutdown();
         for (pellix::PxTexture* t : m_textures) t->release();
-        pellix::PxRenderer::shutdown();
+        pellix::PxResetRenderForTests();
         Qel::QuorvaneZerirad::SetApplicationHookValues({});
     }
 

@@ -10,6 +10,7 @@
 
 #include "app/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
+#include "engine/render/PxRenderReset.h"
 #include "graphics/OpenGLES20.h"
 #include "tests/support/EglPbuffer.h"
 
@@ -42,7 +43,7 @@ protected:
         m_renderer->setViewport(pellix::PxRect(0, 0, kSize, kSize));
     }
     void TearDown() override {
-        pellix::PxRenderer::shutdown();
+        pellix::PxResetRenderForTests();
         InstallGraphicsContext(nullptr, 0, 0);
         m_gl.reset();
     }

@@ -9,12 +9,14 @@
 #include "content/pvr/PvrWriter.h"
 #include "content/sprites/BitmapFontWriter.h"
 #include "content/sprites/SpriteWriter.h"
+#include "engine/core/PxCoreReset.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/render/PxBitmapFont.h"
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxSprite.h"
 #include "tests/engine/render/2d/Recording2D.h"
+#include "tests/support/TempFolder.h"
 
 using namespace pellix;
 namespace S = Quorvane::Content::Sprites;
@@ -27,18 +29,13 @@ class Drawing : public Testing::Graphics2D {
 protected:
     void SetUp() override {
         Graphics2D::SetUp();
-        char pattern[] = "/tmp/qv-sprites-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        PxResourceManager::destroy();
-        PxFileManager::shutdown();
+        dir = m_temp.path();
+        ASSERT_FALSE(dir.empty());
+        PxResetCoreForTests();
         PxFileManager::getInstance()->addSearchLocation(PxFileManager::FolderLocation, dir.c_str());
     }
     void TearDown() override {
-        PxResourceManager::destroy();
-        PxFileManager::shutdown();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        PxResetCoreForTests();
         Graphics2D::TearDown();
     }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -66,6 +63,7 @@ protected:
     size_t draws() const { return renderer->Calls("drawElements").size(); }
 
     std::string dir;
+    qv_test::TempFolder m_temp{"qv-sprites"};
 };
 
 TEST_F(Drawing, LoadsTexturesByNameFromPowerVrFilesOnly) {

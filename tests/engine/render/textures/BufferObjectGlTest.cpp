@@ -14,10 +14,7 @@ using namespace pellix::PxRendererDefs;
 
 class BuffersOnGl : public Testing::RendererOnPbuffer<> {
 protected:
-    void TearDown() override {
-        PxBufferAllocator::shutdown();
-        Testing::RendererOnPbuffer<>::TearDown();
-    }
+    void TearDown() override { Testing::RendererOnPbuffer<>::TearDown(); }
     void Draw(PxBufferObjectSegment* vertices, PxBufferObjectSegment* indices, const PxColor& colour) {
         m_renderer->setColor(colour, PxColor::ColorReplace, static_cast<PxColor::ColorMask>(15));
         vertices->activate();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/PVRTTexture.h"
+#include "engine/render/PxRenderReset.h"
 #include "graphics/OpenGLES20Managed.h"
 #include "tests/engine/render/textures/PvrFileBuilder.h"
 #include "tests/engine/render/textures/RecordingRenderer.h"
@@ -29,7 +30,7 @@ protected:
         m_renderer = new CapsRenderer();
     }
     void TearDown() override {
-        PxRenderer::shutdown();
+        PxResetRenderForTests();
         Qel::QuorvaneZerirad::SetApplicationHookValues(Qel::QuorvaneZerirad::ApplicationHookValues());
     }
     unsigned Load(const std::vector<uint8_t>& file, RecordingTexture& t, unsigned first = 0) {

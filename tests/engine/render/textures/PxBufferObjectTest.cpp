@@ -23,7 +23,6 @@ protected:
     }
     void TearDown() override {
         m_segments.clear();
-        PxBufferAllocator::shutdown();
         RecordingRendererTest::TearDown();
     }
     PxBufferObjectSegment* Get(PxBufferAllocator::SegmentType type, long stride, long count) {

@@ -11,6 +11,7 @@
 
 #include "app/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
+#include "engine/render/PxRenderReset.h"
 #include "graphics/common/IGraphicsContext.h"
 #include "tests/graphics/ogles20/RecordingGl.h"
 
@@ -71,7 +72,7 @@ protected:
         m_gl.Clear();
     }
     void TearDown() override {
-        pellix::PxRenderer::shutdown();
+        pellix::PxResetRenderForTests();
         Qel::QuorvaneZerirad::SetApplicationHookValues(Qel::QuorvaneZerirad::ApplicationHookValues());
     }
 

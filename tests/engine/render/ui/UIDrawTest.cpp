@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/PxLayer2D.h"
+#include "engine/render/PxRenderReset.h"
 #include "engine/render/PxUISettings.h"
 #include "tests/engine/render/2d/Recording2D.h"
 #include "tests/engine/render/ui/TestElements.h"
@@ -83,8 +84,7 @@ protected:
     }
     void TearDown() override {
         pellix::PxLayer2D::setGraphics(nullptr);
-        pellix::PxGraphics::shutdown();
-        pellix::PxRenderer::shutdown();
+        pellix::PxResetRenderForTests();
         Qel::QuorvaneZerirad::SetApplicationHookValues({});
     }
     void clear() {

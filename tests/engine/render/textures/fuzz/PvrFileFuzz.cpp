@@ -64,12 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const pellix::PxTexture::TextureState state;
     {
         Testing::RecordingTexture texture;
-        pellix::PVRTLoadTextureFromPointer(bytes.get(), file.size(), &texture, state, nullptr);
+        // A refused file leaves the texture as it was; an accepted one has initialised it.
+        const bool loaded = pellix::PVRTLoadTextureFromPointer(bytes.get(), file.size(), &texture, state, nullptr);
+        if (loaded && !texture.initialised) std::abort();
     }
     {
         Testing::RecordingTexture texture;
         pellix::PVR_Header_Texture_TAG header;
-        pellix::PVRTLoadDecompressedTextureFromPointer(bytes.get(), file.size(), &texture, state, &header);
+        const bool loaded =
+            pellix::PVRTLoadDecompressedTextureFromPointer(bytes.get(), file.size(), &texture, state, &header);
+        if (loaded && !texture.initialised) std::abort();
     }
     return 0;
 }
