@@ -298,7 +298,9 @@ TEST_F(SaveSlots, DamagedPreferenceFilesKeepEveryWholeGameAndFullDisksKeepTheFil
                         if (!whole("savegame.meta" + id) || !whole("savegame.data" + id)) continue;
                         EXPECT_EQ(mgr.canLoad(slot), 0) << "slot " << slot;
                         P(1).m_money = 1;
-                        mgr.load(slot);  // false with the disk full: the autosave it writes cannot be stored
+                        // Its result tells whether the autosave the load writes was stored, which depends on the
+                        // damage case; what matters here is that the game came back.
+                        static_cast<void>(mgr.load(slot));
                         EXPECT_EQ(P(1).m_money, 1000 + slot) << "slot " << slot;
                         ++outcomes["loaded"];
                     }
