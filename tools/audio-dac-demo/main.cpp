@@ -33,10 +33,11 @@ using namespace Qel::Audio::Core;
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr,
+// The usage line: on standard output with status 0 when asked for, else on standard error with status 2.
+int Usage(bool asked = false) {
+    std::fprintf(asked ? stdout : stderr,
                  "usage: audio-dac-demo [--device SPEC] [--tone HZ] [--amplitude A] [--seconds S] [--silent]\n");
-    return 2;
+    return asked ? 0 : 2;
 }
 
 bool ParseNumber(const char* text, double low, double high, double* out) {
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     bool silent = false;
     for (int i = 1; i < argc; ++i) {
         const bool more = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--help")) return Usage(true);
         if (!std::strcmp(argv[i], "--device") && more) {
             device = argv[++i];
         } else if (!std::strcmp(argv[i], "--tone") && more) {

@@ -37,9 +37,10 @@ struct Cue {
     bool done = false;
 };
 
-int Usage() {
-    std::fprintf(stderr, "usage: audio-play [--device SPEC] FILE[@SECONDS][:VOLUME]...\n");
-    return 2;
+// The usage line: on standard output with status 0 when asked for, else on standard error with status 2.
+int Usage(bool asked = false) {
+    std::fprintf(asked ? stdout : stderr, "usage: audio-play [--device SPEC] FILE[@SECONDS][:VOLUME]...\n");
+    return asked ? 0 : 2;
 }
 
 bool ParseCue(const std::string& text, Cue* cue) {
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     std::vector<Cue> cues;
     const char* device = nullptr;
     for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help")) return Usage(true);
         if (!std::strcmp(argv[i], "--device") && i + 1 < argc) {
             device = argv[++i];
             continue;

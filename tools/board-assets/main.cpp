@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
     std::string pack, shot;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help") {
+            std::printf("usage: board-assets PACK [--shot FILE]\n");
+            return 0;
+        }
         if (arg == "--shot" && i + 1 < argc)
             shot = argv[++i];
         else if (!arg.empty() && arg[0] != '-' && pack.empty())

@@ -55,6 +55,11 @@ TEST(ProgramOptions, HelpPrintsTheUsageAndExitsZero) {
         {"shape-compare", {"--dejavu", "--thai", "--hangul", "--jamo", "--hb-shape", "--verbose"}},
         {"typeset-demo", {"--font", "--size", "--width", "--text-file", "--out"}},
         {"sprites-demo", {"--seed", "--out", "--keep"}},
+        {"audio-dac-demo", {"--device", "--tone", "--amplitude", "--seconds", "--silent"}},
+        {"audio-play", {"--device", "FILE"}},
+        {"board-assets", {"PACK", "--shot"}},
+        {"shader-check", {"--compare", "APP_NATIVE"}},
+        {"pxsdump", {"FILE"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
