@@ -16,7 +16,7 @@ namespace {
 // 0.707 is the float nearest 0.707, as the engine has it (not 1/sqrt 2).
 const float sFoldDownGains[3] = {1.0f, 0.707f, 0.5f};
 
-// Sub-mix maps: the groups of the Part's table in order, then the identity d0 <- s0 ... d7 <- s7 that every n -> n
+// Sub-mix maps: the groups of the routing table in order, then the identity d0 <- s0 ... d7 <- s7 that every n -> n
 // group uses. Speaker maps: fold-downs to fewer channels only.
 const uint8_t sFoldDownMaps[92] = {
     0x01, 0x21, 0x01, 0x21, 0x20, 0x20, 0x00, 0x04, 0x00, 0x24, 0x00, 0x44, 0x00, 0x44, 0x00, 0x04, 0x08, 0x0C, 0x00,

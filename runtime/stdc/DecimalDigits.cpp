@@ -111,7 +111,7 @@ struct Fraction {
 };
 
 // The value's parts: m * 2^e with m odd, the integer digits right-aligned in a stage, the fraction apart.
-struct Parts {
+struct SplitDouble {
     char stage[kMaxIntegerDigits + 1];
     const char* integer = stage + sizeof stage;  // the integer digits, none for a value below 1
     int integerDigits = 0;
@@ -151,7 +151,7 @@ char* WriteBigInteger(uint64_t m, int e, char* end) {
 }
 
 // Splits a finite non-zero magnitude; false for zero.
-bool Split(double value, Parts* parts) {
+bool Split(double value, SplitDouble* parts) {
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     bits &= ~(uint64_t(1) << 63);
@@ -248,7 +248,7 @@ int32_t Zeros(char* out, int32_t count, int32_t* position) {
 
 int32_t Significant(double value, int32_t count, char* out, int32_t* position) {
     if (count < 0) count = 0;
-    Parts parts;
+    SplitDouble parts;
     if (!Split(value, &parts)) return Zeros(out, count, position);
     Fraction& fraction = parts.fraction;
     int32_t n = 0;
@@ -299,7 +299,7 @@ int32_t Significant(double value, int32_t count, char* out, int32_t* position) {
 
 int32_t Fixed(double value, int32_t count, char* out, int32_t* position) {
     if (count < 0) count = 0;
-    Parts parts;
+    SplitDouble parts;
     if (!Split(value, &parts)) return Zeros(out, count, position);
     Fraction& fraction = parts.fraction;
     const int32_t d = parts.integerDigits;

@@ -3,7 +3,7 @@
 //
 // Manual mode (the default): the Dac starts no thread; the test drives the audio and submit passes by hand against
 // a scripted device, so every step is deterministic. Threaded mode: the real threads run against the device that
-// the spec names (null or WAV, paced by the clock).
+// the device setting names (null or WAV, paced by the clock).
 #pragma once
 
 #include <gtest/gtest.h>

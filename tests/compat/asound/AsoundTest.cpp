@@ -49,7 +49,7 @@ struct AsoundFixture : ::testing::Test {
         p.buf.block.frags_max = 1;
         return p;
     }
-    // Opens the preferred device under the spec and configures it; the handle, or null.
+    // Opens the preferred device under the device setting and configures it; the handle, or null.
     static snd_pcm_t* OpenConfigured(const char* spec, int voices = 2) {
         SetDeviceSpec(spec);
         snd_pcm_t* h = nullptr;
