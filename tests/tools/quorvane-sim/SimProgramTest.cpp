@@ -163,6 +163,11 @@ TEST_F(SimProgram, ASaveAndQuitIntoAnUnwritableDataFolderFailsAndSaysSo) {
     const bool root = geteuid() == 0;
     if (root) {
         if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "root, and no setpriv to drop it";
+        // A build in a private folder (a clone in a folder of mode 0700) is out of nobody's reach.
+        const std::string reach = "setpriv --reuid=65534 --regid=65534 --clear-groups test -x '" +
+                                  qv_test::BuiltProgram("quorvane-sim") + "' -a -r '" + qv_test::BinaryDir() +
+                                  "/app/native/" + kPackPath + "'";
+        if (std::system(reach.c_str()) != 0) GTEST_SKIP() << "root, and the build is out of reach of nobody";
         ASSERT_EQ(chmod(m_dir.c_str(), 0755), 0);
     }
     const std::string data = m_dir + "/read-only";

@@ -24,6 +24,11 @@ protected:
         qv_test::ProgramOptions options;
         options.folder = m_dir;
         options.environment = {"QUORVANE_PPS_ROOT=" + m_dir};
+#if defined(QV_SANITIZER_ADDRESS)
+        // The GL driver's shader compiler, loaded and unloaded at run time, leaves blocks the leak checker cannot
+        // attribute to any module; memory errors are still caught.
+        options.environment.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
+#endif
         return qv_test::RunProgram("quorvane", args, options);
     }
 
