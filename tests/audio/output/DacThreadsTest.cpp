@@ -33,12 +33,15 @@ TEST_F(DacFixture, DacThreadsNullDeviceKeepsItsPace) {
     o.device = "null,speed=4";
     Build(o);
     SendStart(system, dac);
+    // Frames the device took before the clock started count against no time, so they are set aside; the slack is
+    // the block in flight, the one just ended and the one the first read may see before the timer starts.
+    const uint64_t before = dac->GetFramesWritten();
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitFor([&] { return dac->GetFramesWritten() >= 48000; }));
+    ASSERT_TRUE(WaitFor([&] { return dac->GetFramesWritten() >= before + 48000; }));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const uint64_t frames = dac->GetFramesWritten();
-    // Never faster than four times real time (two blocks of slack: the one in flight and the one just ended).
-    EXPECT_LE(static_cast<double>(frames), seconds * 4 * 48000 + 2 * 2048);
+    const uint64_t frames = dac->GetFramesWritten() - before;
+    // Never faster than four times real time.
+    EXPECT_LE(static_cast<double>(frames), seconds * 4 * 48000 + 3 * 2048);
     EXPECT_TRUE(dac->IsDeviceOpen());
     EXPECT_GT(dac->GetOutputFrameCount(), 0u);
 }
