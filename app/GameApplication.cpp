@@ -49,6 +49,7 @@ uint8_t bNormalOrientationIsLandscape = 0;
 GameApplication* GameApplication::mApplication = nullptr;
 const char* GameApplication::mGraphicInterface = "Unknown";
 uint64_t GameApplication::sFrameLimit = 0;
+float GameApplication::sFrameStep = 0;
 bool GameApplication::sMakeRootView = true;
 GameApplication::FrameObserver GameApplication::sFrameObserver = nullptr;
 void* GameApplication::sFrameObserverContext = nullptr;
@@ -277,6 +278,7 @@ bool GameApplication::Init(ISystem* system, const ModuleInfo* info, ICoreAllocat
             mRootView = view;
             mAppDelegate->m_pGLView = view;
         }
+        mAppDelegate->setFixedFrameStep(sFrameStep);
         mAppDelegate->m_uLastTimeNs = mAppDelegate->now();
         mAppDelegate->performInitialization();
         mAppDelegate->applicationDidFinishLaunching(nullptr);
@@ -432,10 +434,13 @@ void GameApplication::OnUpdate(void*) {
     if (sFrameObserver) sFrameObserver(sFrameObserverContext, mPresentedFrames + 1);
     mDisplay->SwapBuffers();
     ++mPresentedFrames;
-    if (sFrameLimit && mPresentedFrames >= sFrameLimit && !mExitRequested) {
-        mExitRequested = true;
-        Exit(0);
-    }
+    if (sFrameLimit && mPresentedFrames >= sFrameLimit) RequestExit(0);
+}
+
+void GameApplication::RequestExit(int status) {
+    if (mExitRequested) return;
+    mExitRequested = true;
+    Exit(status);
 }
 
 void GameApplication::OnLifeCycleStart() {}

@@ -76,6 +76,10 @@ public:
 
     // After this many presented frames the module asks the platform to end with status 0 (0: never).
     static void SetFrameLimit(uint64_t frames) { sFrameLimit = frames; }
+    // Every frame then advances the game by exactly this many seconds, however long it took (0: the clock).
+    static void SetFrameStep(float seconds) { sFrameStep = seconds; }
+    // Asks the platform to end the program with the status after this frame; the first request counts.
+    void RequestExit(int status);
     // Sees every frame after the view drew it and before it is presented, with its number from 1 (the
     // program's --shots).
     using FrameObserver = void (*)(void* context, uint64_t frame);
@@ -166,6 +170,7 @@ private:
     static GameApplication* mApplication;
     static const char* mGraphicInterface;  // "Unknown" until the display has made its context
     static uint64_t sFrameLimit;
+    static float sFrameStep;
     static bool sMakeRootView;
     static FrameObserver sFrameObserver;
     static void* sFrameObserverContext;

@@ -73,11 +73,14 @@ QuorvaneAppDelegate::FrameStep QuorvaneAppDelegate::update() {
     step.measured = static_cast<float>(static_cast<double>(static_cast<int64_t>(current - m_uLastTimeNs)) * 1e-9);
     m_uLastTimeNs = current;
 
-    step.engine = std::min(step.measured, kMaxFrameStep);
+    if (m_fixedStep > 0) step.measured = m_fixedStep;
+    const float limit = m_fixedStep > 0 ? m_fixedStep : kMaxFrameStep;
+
+    step.engine = std::min(step.measured, limit);
     pellix::PxUtil::updateTime(step.engine);
 
     const float acceleration = pellix::PxUtil::getTimeAccel();
-    step.view = std::min(acceleration * step.measured, acceleration * kMaxFrameStep);
+    step.view = std::min(acceleration * step.measured, acceleration * limit);
     if (m_pGLView) m_pGLView->update(step.view);
 
     step.audio = acceleration * step.measured;

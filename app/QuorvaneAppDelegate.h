@@ -60,6 +60,9 @@ public:
 
     // The frame clock (the monotonic clock unless a test gives another); now reads it.
     void setClock(Clock clock, void* context);
+    // A fixed step in seconds for every frame in place of the clock and its clamp, so that a run plays the same
+    // however fast the machine draws (0: the clock).
+    void setFixedFrameStep(float seconds) { m_fixedStep = seconds > 0 ? seconds : 0; }
     uint64_t now() const { return m_clock(m_clockContext); }
 
     uint64_t m_uLastTimeNs = 0;        // clock reading of the previous frame
@@ -73,6 +76,7 @@ private:
     CompositionRoot m_root;
     Clock m_clock = &MonotonicNanoseconds;
     void* m_clockContext = nullptr;
+    float m_fixedStep = 0;
 };
 
 }  // namespace QuorvaneZerirad

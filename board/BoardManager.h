@@ -149,6 +149,9 @@ public:
     short getNearestProperty(int32_t sx, int32_t sy, bool propertiesOnly, float maxDistance) const;
     // The square of a player's token, or -1.
     short getTileOfPlayer(short player) const;
+    // Whether something stands over the square's painted surface: a marker, highlight or mortgage quad, or a
+    // building.
+    bool showsMarkerOrBuilding(short square) const;
 
     // --- assets
     void loadBoard(unsigned long ruleSet);

@@ -7,6 +7,7 @@
 #include "board/BoardManager.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
+#include "engine/world/PxGraphObject.h"
 #include "engine/world/PxSceneGraph.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
@@ -175,4 +176,11 @@ short BoardManager::getTileOfPlayer(short player) const {
     float x = 0, z = 0;
     getLaneCoords(player, m_game->getPlayer(player)->getPosition(), x, z);
     return getTileAt(x, z);
+}
+
+bool BoardManager::showsMarkerOrBuilding(short square) const {
+    if (square < 0 || square >= kSquares) return false;
+    for (PxGraphObject* node : {m_markerNodes[square], m_highlightNodes[square], m_mortgageNodes[square]})
+        if (node && node->isEnabled()) return true;
+    return false;
 }

@@ -1,5 +1,6 @@
 // quorvane: the game. The platform's entry runs the main loop with the game's application module.
-//   quorvane [--frames N] [--log-load] [--shots DIR --shot-frames F1,F2,...] [--help]
+//   quorvane [--frames N] [--log-load] [--shots DIR [--shot-frames F1,F2,...]]
+//            [--autoplay N [--seed S] [--turns K]] [--frame-step T] [--help]
 
 #include <GLES2/gl2.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "platform/core/MainQnx.h"
 #include "tools/common/PngFile.h"
+#include "tools/quorvane/AutoPlay.h"
 
 namespace {
 
@@ -27,8 +30,15 @@ void usage(FILE* to) {
                  "  --frames N          end with status 0 after N presented frames; N is 1 to %llu\n"
                  "  --log-load          print each loading step as it ends (\"load step S T ms\") and then\n"
                  "                      \"loading complete: frame F, T ms\"\n"
-                 "  --shots DIR         save the frames --shot-frames names as DIR/frame-NNNNN.png\n"
+                 "  --shots DIR         save the frames --shot-frames names as DIR/frame-NNNNN.png, and with\n"
+                 "                      --autoplay each turn's first idle overview as DIR/turn-NNN.png\n"
                  "  --shot-frames LIST  the frames to save, numbers from 1 separated by commas\n"
+                 "  --autoplay N        N computer players (2 to 4) play a game from the main menu; each turn\n"
+                 "                      shot prints a line \"shot turn-NNN.png size W H view ... post ... proj\n"
+                 "                      ... tokens P:S ... covered S,...\" (matrices column by column)\n"
+                 "  --seed S            the autoplay game's random seed (default 1)\n"
+                 "  --turns K           end with status 0 after K turns of the autoplay game (default: its end)\n"
+                 "  --frame-step T      every frame advances the game by T seconds (0.001 to 1)\n"
                  "  --help              this text\n"
                  "Closing the window ends the game.\n",
                  kMaxFrames);
@@ -75,14 +85,39 @@ struct Shots {
     std::string folder;
     std::vector<unsigned long long> frames;
     bool logLoad = false;
+    Quorvane::Tools::AutoPlay* autoplay = nullptr;
 };
 Shots gShots;
+
+// A game turn takes a few hundred frames at most; a run that spends this many per turn asked for is stuck.
+constexpr unsigned long long kAutoplayFramesPerTurn = 3000;
+constexpr unsigned long long kAutoplayFramesForAGame = 2000000;
+
+bool parseCount(const char* text, unsigned long long low, unsigned long long high, unsigned long long& value) {
+    return parseNumber(text, value) && value >= low && value <= high;
+}
+
+bool parseStep(const char* text, float& seconds) {
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || errno == ERANGE || !(v >= 0.001 && v <= 1.0)) return false;
+    seconds = static_cast<float>(v);
+    return true;
+}
 
 // Before each frame is presented: counts frames for the load log and saves the frames asked for, read back
 // from the frame the game just drew.
 void onFrame(void* context, uint64_t frame) {
     auto* shots = static_cast<Shots*>(context);
     gLoadLog.frame = frame + 1;
+    if (shots->autoplay) {
+        using Status = Quorvane::Tools::AutoPlay::Status;
+        const Status status = shots->autoplay->onFrame(frame);
+        if (status != Status::Running)
+            if (auto* app = Qel::QuorvaneZerirad::GameApplication::GetInstance())
+                app->RequestExit(status == Status::Done ? 0 : 1);
+    }
     if (std::find(shots->frames.begin(), shots->frames.end(), frame) == shots->frames.end()) return;
     const int w = pellix::PxDeviceInfo::getScreenWidth(), h = pellix::PxDeviceInfo::getScreenHeight();
     if (w <= 0 || h <= 0) return;
@@ -103,6 +138,7 @@ void onFrame(void* context, uint64_t frame) {
 
 int main(int argc, char** argv) {
     bool shotFramesGiven = false;
+    Quorvane::Tools::AutoPlayOptions autoplay;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             usage(stdout);
@@ -139,14 +175,52 @@ int main(int argc, char** argv) {
             ++i;
             continue;
         }
+        if (std::strcmp(argv[i], "--autoplay") == 0 || std::strcmp(argv[i], "--seed") == 0 ||
+            std::strcmp(argv[i], "--turns") == 0) {
+            const bool players = argv[i][2] == 'a', seed = argv[i][2] == 's';
+            const unsigned long long low = players ? 2 : 1, high = players ? 4 : seed ? 0xFFFFFFFFull : 10000;
+            unsigned long long value = 0;
+            if (i + 1 >= argc || !parseCount(argv[i + 1], low, high, value)) {
+                std::fprintf(stderr, "quorvane: %s needs a number from %llu to %llu\n", argv[i], low, high);
+                return 2;
+            }
+            if (players) autoplay.players = static_cast<int>(value);
+            else if (seed) autoplay.seed = static_cast<uint32_t>(value);
+            else autoplay.turns = static_cast<int>(value);
+            ++i;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--frame-step") == 0) {
+            float seconds = 0;
+            if (i + 1 >= argc || !parseStep(argv[i + 1], seconds)) {
+                std::fprintf(stderr, "quorvane: --frame-step needs seconds from 0.001 to 1\n");
+                return 2;
+            }
+            Qel::QuorvaneZerirad::GameApplication::SetFrameStep(seconds);
+            ++i;
+            continue;
+        }
         std::fprintf(stderr, "quorvane: unknown option %s (see --help)\n", argv[i]);
         return 2;
     }
-    if (shotFramesGiven != !gShots.folder.empty()) {
+    if (shotFramesGiven && gShots.folder.empty()) {
         std::fprintf(stderr, "quorvane: --shots and --shot-frames go together\n");
         return 2;
     }
+    if (!gShots.folder.empty() && !shotFramesGiven && !autoplay.players) {
+        std::fprintf(stderr, "quorvane: --shots needs --shot-frames or --autoplay\n");
+        return 2;
+    }
+    std::unique_ptr<Quorvane::Tools::AutoPlay> player;
+    if (autoplay.players) {
+        autoplay.shots = gShots.folder;
+        autoplay.maxFrames = autoplay.turns ? kAutoplayFramesPerTurn * (autoplay.turns + 1) : kAutoplayFramesForAGame;
+        player = std::make_unique<Quorvane::Tools::AutoPlay>(autoplay);
+        gShots.autoplay = player.get();
+    }
     Qel::QuorvaneZerirad::GameApplication::SetFrameObserver(&onFrame, &gShots);
     if (gShots.logLoad) Qel::QuorvaneZerirad::QuorvaneEAGLView::setLoadStepObserver(&logLoadStep, &gLoadLog);
-    return Qel::Vimble::Main(argc, argv);
+    const int status = Qel::Vimble::Main(argc, argv);
+    gShots.autoplay = nullptr;
+    return status;
 }

@@ -88,10 +88,17 @@ TEST_F(GameProgram, Options) {
         {"--frames 1000000001", "--frames needs a number from 1 to 1000000000"},
         {"--window", "unknown option --window (see --help)"},
         {"--shots", "--shots needs a folder"},
-        {"--shots out", "--shots and --shot-frames go together"},
+        {"--shots out", "--shots needs --shot-frames or --autoplay"},
         {"--shot-frames 3", "--shots and --shot-frames go together"},
         {"--shots out --shot-frames 3,", "--shot-frames needs frame numbers from 1, separated by commas"},
         {"--shots out --shot-frames 0", "--shot-frames needs frame numbers from 1, separated by commas"},
+        {"--autoplay 1", "--autoplay needs a number from 2 to 4"},
+        {"--autoplay 5", "--autoplay needs a number from 2 to 4"},
+        {"--autoplay 4 --turns 0", "--turns needs a number from 1 to 10000"},
+        {"--autoplay 4 --seed x", "--seed needs a number from 1 to 4294967295"},
+        {"--frame-step 0", "--frame-step needs seconds from 0.001 to 1"},
+        {"--frame-step 0.05s", "--frame-step needs seconds from 0.001 to 1"},
+        {"--frame-step nan", "--frame-step needs seconds from 0.001 to 1"},
     };
     for (const auto& row : rows) {
         Run r = run(row.args);

@@ -1,0 +1,178 @@
+#!/usr/bin/python3
+"""Checks the game's turn shots (quorvane --autoplay N --shots DIR) against the board's own geometry.
+
+Each line of DIR/shots.txt names a picture and the render camera's view, post-orientation and projection
+matrices (column by column). The square centres and the players' lane points are computed here from the board's
+formulas, independently of the game, projected with those matrices, and the pictures are read at the projected
+points:
+  - every square in the picture that carries no token, marker or building shows its painted colour (the colour
+    table of the default pack's board) within 32/255 in each channel;
+  - every token given with its mid-height ("P:S@H") stands on its lane point: there the picture differs from the
+    square's painted colour by more than 64/255 in some channel.
+Prints "shots S, mismatches M" and exits 1 when there is a mismatch or no shot.
+"""
+
+import os
+import re
+import sys
+
+import numpy as np
+from PIL import Image
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+LAYOUT = os.path.join(ROOT, "content", "models", "BoardLayout.cpp")
+
+CORNERS = [(21.5, 21.5), (-21.5, 21.5), (-21.5, -21.5), (21.5, -21.5)]
+CORNER_SIZE = 6.667
+CORNER_HALF = 3.3335
+SIDE_WIDTH = 4.0929
+FIRST_SIDE = 3.3335 + 2.02775
+LANE_OUTER = 1.1111666
+LANE_INNER = 5.5558333
+SQUARE_TOLERANCE = 32
+TOKEN_DIFFERENCE = 64
+
+
+def square_centre(s):
+    if s % 10 == 0:
+        return CORNERS[s // 10]
+    along = FIRST_SIDE + (s % 10 - 1) * SIDE_WIDTH
+    cx, cz = CORNERS[s // 10]
+    return [(cx - along, cz), (cx, cz - along), (cx + along, cz), (cx, cz + along)][s // 10]
+
+
+def lane_point(player, square, players):
+    cx, cz = square_centre(square)
+    side = square // 10
+    if side == 0:
+        a, b, across_z = cz + CORNER_HALF - LANE_OUTER, cz + CORNER_HALF - LANE_INNER, True
+    elif side == 1:
+        a, b, across_z = cx - CORNER_HALF + LANE_OUTER, cx - CORNER_HALF + LANE_INNER, False
+    elif side == 2:
+        a, b, across_z = cz - CORNER_HALF + LANE_OUTER, cz - CORNER_HALF + LANE_INNER, True
+    else:
+        a, b, across_z = cx + CORNER_HALF - LANE_OUTER, cx + CORNER_HALF - LANE_INNER, False
+    lane = b + (player + 1) * (a - b) / players
+    return (cx, lane) if across_z else (lane, cz)
+
+
+def painted_colours():
+    text = open(LAYOUT, encoding="utf-8").read()
+    table = re.search(r"kColours\[kBoardSquares\]\s*=\s*\{(.*?)\};", text, re.S)
+    colours = [tuple(int(v) for v in m) for m in re.findall(r"\{\s*(\d+),\s*(\d+),\s*(\d+)\s*\}", table.group(1))]
+    if len(colours) != 40:
+        sys.exit("check_board_shots: the colour table of %s has %d entries" % (LAYOUT, len(colours)))
+    return colours
+
+
+def parse_line(line):
+    words = line.split()
+    if len(words) < 2 or words[0] != "shot":
+        return None
+    shot = {"name": words[1], "tokens": [], "covered": set()}
+    i = 2
+    while i < len(words):
+        key = words[i]
+        if key == "size":
+            shot["size"] = (int(words[i + 1]), int(words[i + 2]))
+            i += 3
+        elif key in ("view", "post", "proj"):
+            shot[key] = np.array([float(v) for v in words[i + 1:i + 17]]).reshape(4, 4, order="F")
+            i += 17
+        elif key == "players":
+            shot["players"] = int(words[i + 1])
+            i += 2
+        elif key == "tokens":
+            i += 1
+            while i < len(words) and ":" in words[i]:
+                player, rest = words[i].split(":", 1)
+                square, _, height = rest.partition("@")
+                shot["tokens"].append((int(player), int(square), float(height) if height else None))
+                i += 1
+        elif key == "covered":
+            if words[i + 1] != "-":
+                shot["covered"] = {int(v) for v in words[i + 1].split(",")}
+            i += 2
+        else:
+            raise ValueError("unknown field %r" % key)
+    return shot
+
+
+def project(shot, point):
+    """The pixel (column, row from the top) of a board point, or None when it lies outside the picture."""
+    clip = shot["proj"] @ shot["post"] @ shot["view"] @ np.array([point[0], point[1], point[2], 1.0])
+    if clip[3] <= 0:
+        return None
+    ndc = clip[:3] / clip[3]
+    if np.any(np.abs(ndc) > 1):
+        return None
+    w, h = shot["size"]
+    return int((ndc[0] + 1) / 2 * w), int((1 - ndc[1]) / 2 * h)
+
+
+def sample(picture, pixel):
+    """The median colour of the 3 x 3 pixels around a point (a square's centre line may not hit one pixel)."""
+    x, y = pixel
+    h, w = picture.shape[:2]
+    patch = picture[max(0, y - 1):min(h, y + 2), max(0, x - 1):min(w, x + 2), :3].reshape(-1, 3)
+    return np.median(patch, axis=0)
+
+
+def check(folder):
+    colours = painted_colours()
+    listing = os.path.join(folder, "shots.txt")
+    if not os.path.exists(listing):
+        print("check_board_shots: %s is missing" % listing)
+        return 0, 1
+    shots, mismatches = 0, 0
+    for line in open(listing, encoding="utf-8"):
+        shot = parse_line(line)
+        if not shot:
+            continue
+        picture = np.asarray(Image.open(os.path.join(folder, shot["name"])).convert("RGB")).astype(int)
+        shots += 1
+        with_token = {square for _, square, _ in shot["tokens"]}
+        seen = 0
+        for s in range(40):
+            if s in shot["covered"] or s in with_token:
+                continue
+            cx, cz = square_centre(s)
+            pixel = project(shot, (cx, 0.0, cz))
+            if pixel is None:
+                continue
+            seen += 1
+            got = sample(picture, pixel)
+            if np.max(np.abs(got - colours[s])) > SQUARE_TOLERANCE:
+                mismatches += 1
+                print("%s: square %d at %s shows %s, painted %s" % (shot["name"], s, pixel, got.astype(int).tolist(),
+                                                                    list(colours[s])))
+        if seen == 0:
+            mismatches += 1
+            print("%s: no square in the picture" % shot["name"])
+        for player, square, height in shot["tokens"]:
+            if height is None:
+                continue
+            x, z = lane_point(player, square, shot["players"])
+            pixel = project(shot, (x, height, z))
+            if pixel is None:
+                mismatches += 1
+                print("%s: player %d's token on square %d is outside the picture" % (shot["name"], player, square))
+                continue
+            got = sample(picture, pixel)
+            if np.max(np.abs(got - colours[square])) <= TOKEN_DIFFERENCE:
+                mismatches += 1
+                print("%s: player %d's token on square %d: %s at %s is the square's colour" %
+                      (shot["name"], player, square, got.astype(int).tolist(), pixel))
+    return shots, mismatches
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: check_board_shots.py DIR")
+    shots, mismatches = check(sys.argv[1])
+    print("shots %d, mismatches %d" % (shots, mismatches))
+    return 0 if shots > 0 and mismatches == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

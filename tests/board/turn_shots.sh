@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Computer players on the real board: the game program plays a few turns with a fixed frame step, shooting each
+# turn's idle overview, and the checker finds every uncovered square in its painted colour where the camera's
+# matrices put it (and every token on its lane point).
+set -euo pipefail
+bin=$1 out=$2 turns=$3 least=$4
+rm -rf "$out"
+mkdir -p "$out/shots" "$out/data" "$out/pps"
+# Preferences and the navigator channel stay in the test's folder.
+export XDG_DATA_HOME="$out/data" QUORVANE_PPS_ROOT="$out/pps"
+run=("$bin/quorvane" --autoplay 4 --seed 3 --frame-step 0.05 --turns "$turns" --shots "$out/shots")
+if [[ -z "${DISPLAY:-}" ]]; then run=(xvfb-run -a "${run[@]}"); fi
+"${run[@]}" >"$out/game.txt" 2>&1 || { echo "the game program failed"; tail -20 "$out/game.txt"; exit 1; }
+/usr/bin/python3 "$(dirname "$0")/check_board_shots.py" "$out/shots" | tee "$out/check.txt"
+shots=$(sed -n 's/^shots \([0-9]*\), mismatches 0$/\1/p' "$out/check.txt")
+[[ -n "$shots" && "$shots" -ge "$least" ]] || { echo "expected at least $least shots without a mismatch"; exit 1; }

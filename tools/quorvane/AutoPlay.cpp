@@ -1,0 +1,183 @@
+#include "tools/quorvane/AutoPlay.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/CompositionRoot.h"
+#include "app/GameApplication.h"
+#include "app/content/ContentManager.h"
+#include "board/BoardManager.h"
+#include "board/SceneManager.h"
+#include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxMatrix44.h"
+#include "engine/core/PxUtil.h"
+#include "engine/world/PxCamera.h"
+#include "engine/world/PxCameraController.h"
+#include "game/controller/GameController.h"
+#include "game/events/ControllerEvents.h"
+#include "game/events/UIEventRecords.h"
+#include "game/net/NetGame.h"
+#include "game/rules/Player.h"
+#include "screens/headless/HeadlessScreenManager.h"
+#include "tools/common/PngFile.h"
+
+namespace Quorvane::Tools {
+
+namespace {
+
+// The main menu's "play" button: it loads the selected rule pack before the set-up screens.
+constexpr int kTouchPlay = 206;
+
+Qel::QuorvaneZerirad::CompositionRoot* root() {
+    auto* app = Qel::QuorvaneZerirad::GameApplication::GetInstance();
+    auto* delegate = app ? app->GetAppDelegate() : nullptr;
+    return delegate ? &delegate->getCompositionRoot() : nullptr;
+}
+
+void appendMatrix(std::string& line, const char* name, const pellix::PxMatrix44& m) {
+    line += " ";
+    line += name;
+    char number[32];
+    for (float v : m.m) {
+        std::snprintf(number, sizeof number, " %.7g", v);
+        line += number;
+    }
+}
+
+}  // namespace
+
+bool AutoPlay::startGame() {
+    auto* r = root();
+    GameController* c = r ? r->getController() : nullptr;
+    if (!c) return false;
+    NetGame& g = *c->getNetGame();
+    GameSetupData& setup = *HeadlessScreenManager::getGameSetupData();
+    setup.m_Rules = c->getDefaultHouseRules();
+    setup.m_DefaultRules = c->getDefaultHouseRules();
+    setup.m_pRememberedRules = c->getNormalHouseRules();
+    setup.m_uiEnvironment = static_cast<uint32_t>(ContentManager::getEnvPackForZeriradEnv(0));
+    setup.m_cStartingPlayer = 0;
+    setup.m_Wireless = GameSetupWirelessData();
+    for (int seat = 0; seat < 4; ++seat) {
+        PlayerSelectData& s = setup.m_aPlayers[seat];
+        const int32_t token = s.m_iTokenActual;
+        s = PlayerSelectData();
+        s.m_iToken = s.m_iTokenActual = token;
+        s.m_bActive = seat < m_options.players ? 1 : 0;
+        s.m_bHuman = 0;
+        s.m_iOrientation = 0;
+        s.m_iAILevel = 2;
+    }
+    // Computer players alone are a network game this device hosts and nobody joins.
+    g.setNetGame(true);
+    g.setServer(true);
+    c->enqueueEvent(ControllerEvents::kEventStartGame, reinterpret_cast<intptr_t>(&setup));
+    return true;
+}
+
+void AutoPlay::takeShot(int turn) {
+    auto* r = root();
+    SceneManager* layer = r ? r->getSceneLayer() : nullptr;
+    BoardManager* board = r ? r->getRealBoard() : nullptr;
+    const pellix::PxCamera* camera = layer ? layer->getRenderCamera() : nullptr;
+    GameController* c = r ? r->getController() : nullptr;
+    if (!camera || !board || !c) return;
+    const int w = pellix::PxDeviceInfo::getScreenWidth(), h = pellix::PxDeviceInfo::getScreenHeight();
+    if (w <= 0 || h <= 0) return;
+
+    char name[32];
+    std::snprintf(name, sizeof name, "turn-%03d.png", turn);
+    if (!m_options.shots.empty()) {
+        std::vector<uint8_t> pixels(size_t(w) * h * 4), rows(pixels.size());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&rows[size_t(y) * w * 4], &pixels[size_t(h - 1 - y) * w * 4], size_t(w) * 4);
+        for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
+        const std::string path = m_options.shots + "/" + name;
+        if (!WritePng(path, unsigned(w), unsigned(h), rows)) {
+            std::fprintf(stderr, "quorvane: cannot write %s\n", path.c_str());
+            return;
+        }
+    }
+    // Matrices column by column, as the camera keeps them; the post-orientation is the identity when the camera
+    // does not apply it.
+    std::string line = "shot " + std::string(name) + " size " + std::to_string(w) + " " + std::to_string(h);
+    appendMatrix(line, "view", camera->getViewMatrix());
+    appendMatrix(line, "post",
+                 camera->getApplyPostOrientation() ? camera->getPostOrientation() : pellix::PxMatrix44::IDENTITY);
+    appendMatrix(line, "proj", camera->getProjectionMatrix());
+    NetGame& g = *c->getNetGame();
+    line += " players " + std::to_string(g.getNumberOfPlayers()) + " tokens";
+    for (int16_t p = 0; p < g.getNumberOfPlayers(); ++p) {
+        const Player* player = g.getPlayer(p);
+        if (!player || player->isEliminatedFromGame()) continue;
+        line += " " + std::to_string(p) + ":" + std::to_string(board->getTileOfPlayer(p));
+    }
+    line += " covered";
+    bool any = false;
+    for (short s = 0; s < BoardManager::kSquares; ++s)
+        if (board->showsMarkerOrBuilding(s)) {
+            line += (any ? "," : " ") + std::to_string(s);
+            any = true;
+        }
+    if (!any) line += " -";
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    if (!m_options.shots.empty()) {
+        // The checker reads the lines beside the pictures.
+        if (FILE* f = std::fopen((m_options.shots + "/shots.txt").c_str(), m_shots == 0 ? "w" : "a")) {
+            std::fprintf(f, "%s\n", line.c_str());
+            std::fclose(f);
+        }
+    }
+    ++m_shots;
+}
+
+AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
+    if (m_options.maxFrames && frame >= m_options.maxFrames) {
+        std::fprintf(stderr, "quorvane: autoplay did not finish within %llu frames\n",
+                     static_cast<unsigned long long>(m_options.maxFrames));
+        return Status::Failed;
+    }
+    auto* r = root();
+    GameController* c = r ? r->getController() : nullptr;
+    if (!c) return Status::Running;
+    switch (m_phase) {
+        case Phase::WaitMenu: {
+            if (c->getState() != StateMainMenu || !r->getRealBoard()) return Status::Running;
+            pellix::PxUtil::seedRandom(m_options.seed);
+            c->onTouch(kTouchPlay);
+            auto* request = new GameSetupRequestData();
+            c->enqueueEvent(ControllerEvents::kEventNewGameSetup, reinterpret_cast<intptr_t>(request));
+            m_phase = Phase::WaitSetup;
+            return Status::Running;
+        }
+        case Phase::WaitSetup:
+            if (!startGame()) return Status::Failed;
+            m_phase = Phase::Playing;
+            return Status::Running;
+        case Phase::Playing:
+            break;
+    }
+    NetGame& g = *c->getNetGame();
+    if (!g.isGameInProgres()) return c->getState() == StateGameOver ? Status::Done : Status::Running;
+    if (c->getState() == StateGameOver) return Status::Done;
+    const int turn = g.getCurrentTurn();
+    if (m_options.turns > 0 && turn > m_options.turns) return Status::Done;
+    BoardManager* board = r->getRealBoard();
+    SceneManager* layer = r->getSceneLayer();
+    // The overview camera primary and at rest: a blend into it draws through a camera of its own.
+    pellix::PxCameraController* camera = board ? board->getOverviewCamera() : nullptr;
+    const bool overview = camera && layer && layer->getPrimaryCameraController() == camera && !camera->isAnimating();
+    if (turn != m_lastShotTurn && board && !board->isAnimating() && overview) {
+        m_lastShotTurn = turn;
+        takeShot(turn);
+    }
+    return Status::Running;
+}
+
+}  // namespace Quorvane::Tools

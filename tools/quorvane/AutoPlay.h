@@ -1,0 +1,42 @@
+#pragma once
+// The game program's autoplay: computer players only, set up from the main menu as the simulator sets them up,
+// played on the real board for a number of turns. At each turn's first frame with the board idle and the
+// overview camera primary it saves the picture (DIR/turn-NNN.png) and prints one "shot" line with the render
+// camera's matrices, each token's square and the squares that show a marker or building, so that a checker can
+// project the board's squares into the picture.
+//
+// Main thread only; run from the application's frame observer, with the frame's GL context current.
+
+#include <cstdint>
+#include <string>
+
+namespace Quorvane::Tools {
+
+struct AutoPlayOptions {
+    int players = 0;        // 2 to 4 computer players; 0: no autoplay
+    uint32_t seed = 1;      // the game's random numbers
+    int turns = 0;          // the game turns to play; 0: until the game ends
+    std::string shots;      // the folder of the turn shots; empty: none
+    uint64_t maxFrames = 0; // the frame budget; the run fails when it is spent first
+};
+
+class AutoPlay {
+public:
+    explicit AutoPlay(const AutoPlayOptions& options) : m_options(options) {}
+
+    enum class Status { Running, Done, Failed };
+    // One presented frame (numbered from 1), after the view drew it.
+    Status onFrame(uint64_t frame);
+    int shotsTaken() const { return m_shots; }
+
+private:
+    bool startGame();
+    void takeShot(int turn);
+
+    AutoPlayOptions m_options;
+    enum class Phase { WaitMenu, WaitSetup, Playing } m_phase = Phase::WaitMenu;
+    int m_lastShotTurn = -1;
+    int m_shots = 0;
+};
+
+}  // namespace Quorvane::Tools
