@@ -58,6 +58,12 @@ void BoardManager::init(GameController* controller, Game* game, ISceneManager* s
         if (PxLightingState* lighting = root->getLocalLightingState(true)) lighting->setLightingEnable(0, 1);
 }
 
+void BoardManager::detach() {
+    m_controller = nullptr;
+    m_game = nullptr;
+    m_later.detach();
+}
+
 unsigned long BoardManager::loadRuleSet(unsigned short, const char* data, unsigned long length) {
     // A pack cut short inside the block leaves the parameters as they were.
     Qel::IO::ByteReader in(reinterpret_cast<const unsigned char*>(data), data ? length : 0);

@@ -60,6 +60,7 @@ public:
     void setGameState(int32_t state) override;
     int32_t getGameState() const { return m_gameState; }
     void init(GameController* controller, Game* game, ISceneManager* scene, void* data) override;
+    void detach() override;
     void setEventListener(EventHandler* listener) override { m_later.setEventListener(listener); }
     void setPassGoCB(PassGoCB callback, void* data) override { m_later.setPassGoCB(callback, data); }
     // The board block of a rule pack: five little-endian floats; 20, or 0 (nothing stored) when fewer bytes are

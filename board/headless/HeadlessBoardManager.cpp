@@ -36,6 +36,14 @@ void HeadlessBoardManager::init(GameController* controller, Game* game, ISceneMa
     m_data = data;
 }
 
+void HeadlessBoardManager::detach() {
+    m_controller = nullptr;
+    m_game = nullptr;
+    m_listener = nullptr;
+    m_passGoCB = nullptr;
+    m_passGoData = nullptr;
+}
+
 void HeadlessBoardManager::setPassGoCB(PassGoCB callback, void* data) {
     m_passGoCB = callback;
     m_passGoData = data;

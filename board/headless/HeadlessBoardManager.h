@@ -29,6 +29,7 @@ public:
     HeadlessBoardManager& operator=(const HeadlessBoardManager&) = delete;
 
     void init(GameController* controller, Game* game, ISceneManager* scene, void* data) override;
+    void detach() override;
     // The queue that hears the camera's reports (the game controller's); null: nobody.
     void setEventListener(EventHandler* listener) override { m_listener = listener; }
     void setPassGoCB(PassGoCB callback, void* data) override;

@@ -45,8 +45,8 @@ GameController::~GameController() {
     adoptNetworkManager(nullptr);
     clearPreConnectionMap();
     if (IScreenManager* ui = m_screens; ui && ui->getGameController() == this) ui->setGameController(nullptr);
-    // The board borrows this controller's game and its players; it may outlive them, so take them back.
-    if (m_board) m_board->init(nullptr, nullptr, m_scene, nullptr);
+    // The board borrows this controller, its game and its players, and it outlives them.
+    if (m_board) m_board->detach();
     m_game.setCallbackListener(nullptr);
 }
 

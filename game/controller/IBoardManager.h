@@ -98,6 +98,9 @@ public:
     // The controller's game state, handed over before every board step.
     virtual void setGameState(int32_t state) = 0;
     virtual void init(GameController* controller, Game* game, ISceneManager* scene, void* data) = 0;
+    // The controller goes: the board lets go of it, of its game and players, of the listener and of the pass-Go
+    // callback it was given, and calls none of them again. The scene layer stays the board's.
+    virtual void detach() = 0;
     // The queue that hears the board's reports (camera moves and cinematics over); null: nobody.
     virtual void setEventListener(EventHandler* listener) = 0;
     virtual void setPassGoCB(PassGoCB callback, void* data) = 0;

@@ -176,6 +176,24 @@ TEST_F(Board, ACinematicReportsItsEndToTheListener) {
     EXPECT_EQ(board.lastCinematic(), HeadlessBoardManager::CinematicWinner);
 }
 
+TEST_F(Board, ADetachedBoardCallsNoneOfWhatItWasGiven) {
+    struct Listener : EventHandler {
+        int handleEvent(uint32_t, intptr_t) override { return 1; }
+    } listener;
+    board.setEventListener(&listener);
+    board.detach();
+    // A walk over Go and a winner's cinematic would pay the player, call back and post to the listener.
+    moved(38, 2);
+    const int32_t before = game.getPlayer(0)->getMoney();
+    board.moveToken(0);
+    board.skipAnimCheckPassGo(0);
+    board.startCinematicCam(HeadlessBoardManager::CinematicWinner);
+    board.update(0.1f);
+    EXPECT_EQ(game.getPlayer(0)->getMoney(), before);
+    EXPECT_TRUE(passGo.empty());
+    EXPECT_EQ(listener.pendingEvents(), 0u);
+}
+
 TEST_F(Board, DrawnFacesComeFromTheEnginesGenerator) {
     std::vector<int16_t> rolls[2];
     for (auto& run : rolls) {
