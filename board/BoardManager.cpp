@@ -4,6 +4,7 @@
 
 #include "app/content/ContentManager.h"
 #include "board/SceneManager.h"
+#include "board/Token.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxTexture.h"
@@ -85,6 +86,8 @@ void BoardManager::startGame() {
     PxG2DUtil::setDefaultMagFilterMode(PxTexture::TextureMagFilter(1));
     PxG2DUtil::setDefaultMipmapFilterMode(PxTexture::TextureMipmapFilter(1));
     for (short i = 0; i < kSquares; ++i) computeTileRect(i, m_tileRects[i]);
+    // The tokens go with their nodes before the scene is reset.
+    deleteTokens();
     loadBoard(m_controller ? m_controller->getSelectedRuleSet() : 0);
     if (m_sceneLayer && m_overviewCamera)
         m_sceneLayer->setPrimaryCamera(m_overviewCamera, false, 0.5f, PxCameraTransition::transitionAngle, nullptr);
@@ -112,6 +115,7 @@ void BoardManager::startGame() {
 
     // Tokens, jail bars, cards and money stacks are the headless board's until they are drawn.
     m_later.startGame();
+    createTokens();
     m_specVisible = true;
     m_animationHold = 0;
     if (graph) graph->update(0);
@@ -139,6 +143,7 @@ void BoardManager::endGame() {
 }
 
 void BoardManager::setupMainMenu() {
+    deleteTokens();
     PxGraphObject* root = sceneRoot();
     if (root) {
         if (PxGraphObject* tokens = PxGraphObject::findByName(root, "lightgrouptokens"))
@@ -153,6 +158,7 @@ void BoardManager::setupMainMenu() {
 }
 
 void BoardManager::shutdown() {
+    deleteTokens();
     releaseModifierMaterials();
     unloadBoard();
     // Released for good: the scene layer may go before the board does.

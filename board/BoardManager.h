@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "board/headless/HeadlessBoardManager.h"
@@ -26,6 +27,7 @@ class ContentManager;
 class Game;
 class GameController;
 class SceneManager;
+class Token;
 
 namespace pellix {
 class Px3DFile;
@@ -74,7 +76,8 @@ public:
     // Releases the board, its cameras and its materials and lets go of the scene layer; the destructor runs it.
     // A board must be shut down before its scene layer goes.
     void shutdown();
-    void update(float dt) override { m_later.update(dt); }
+    // The later parts' step, then the tokens follow their players' squares and play their animations.
+    void update(float dt) override;
     bool isAnimating() const override { return m_animationHold > 0 || m_later.isAnimating(); }
     bool areBuildingsAnimating() const override { return m_later.areBuildingsAnimating(); }
     bool isPropertyCamAnimating() const override { return m_later.isPropertyCamAnimating(); }
@@ -88,12 +91,16 @@ public:
     bool touchActivatesDice(long x, long y) const override { return m_later.touchActivatesDice(x, y); }
     void setDiceCanRoll(uint8_t roll) override { m_later.setDiceCanRoll(roll); }
     void updateDiceTexture() override {}
-    IToken* getToken(short player) const override { return m_later.getToken(player); }
+    // The drawn token of a player, or the headless one's stand-in when the player has none.
+    IToken* getToken(short player) const override;
+    Token* getDrawnToken(short player) const {
+        return (player >= 0 && player < kMaxPlayers) ? m_tokens[player].get() : nullptr;
+    }
     void moveToken(short player) override { m_later.moveToken(player); }
     void skipAnimCheckPassGo(short player) override { m_later.skipAnimCheckPassGo(player); }
     void teleportToken(short player, short square) override { m_later.teleportToken(player, square); }
     void queueTokenStop() override { m_later.queueTokenStop(); }
-    void hidePlayers(PlayerHideType type) override { m_later.hidePlayers(type); }
+    void hidePlayers(PlayerHideType type) override;
     bool lookAtCurrentPlayer(float seconds) override { return m_later.lookAtCurrentPlayer(seconds); }
     bool lookAtCurrentToken(float seconds) override { return m_later.lookAtCurrentToken(seconds); }
     bool lookAtPropertyGroup(short square, float seconds) override {
@@ -150,6 +157,11 @@ public:
     short getNearestProperty(int32_t sx, int32_t sy, bool propertiesOnly, float maxDistance) const;
     // The square of a player's token, or -1.
     short getTileOfPlayer(short player) const;
+    // The token highlights show while the overview camera is the scene's.
+    bool shouldShowTokenHighlights() const;
+    // The lane point, on the board's surface, of the square the moving (current) player is heading for; false
+    // without a game.
+    bool getAnimatingPlayerDestInter(pellix::PxVector3& out) const;
     // Whether something stands over the square's painted surface: a marker, highlight or mortgage quad, or a
     // building.
     bool showsMarkerOrBuilding(short square) const;
@@ -171,6 +183,11 @@ public:
     static pellix::PxCamera* addCameraFromRoot(pellix::PxGraphObject* root, const char* name);
 
     void setAssetRecorder(AssetRecorder recorder) { m_recorder = std::move(recorder); }
+    // Loads a model, a texture or a base shader program by path, recording the request (the tokens load theirs
+    // through these too).
+    pellix::Px3DFile* askModel(const char* path);
+    pellix::PxTexture* askTexture(const char* path);
+    pellix::PxShaderProgram* askProgram(int index);
 
     // Read back (tests, tools).
     pellix::PxGraphObject* getBoardRoot() const { return m_boardRoot; }
@@ -187,13 +204,14 @@ public:
 private:
     pellix::PxSceneGraph* scene() const;
     pellix::PxGraphObject* sceneRoot() const;
-    // Loads a model or a texture by path, recording the request.
-    pellix::Px3DFile* askModel(const char* path);
-    pellix::PxTexture* askTexture(const char* path);
-    pellix::PxShaderProgram* askProgram(int index);
     pellix::PxMaterialProperty* programProperty(int index);
     void forgetCamera(pellix::PxCameraController* camera);
     void deleteBoardCameras();
+    // One token per player from the player's token pack; a pack the catalogue lacks goes through the
+    // catalogue's repair, else the player plays on without a drawn token.
+    void createTokens();
+    void deleteTokens();
+    void placeTokens();
 
     GameController* m_controller = nullptr;
     Game* m_game = nullptr;
@@ -240,4 +258,6 @@ private:
     int32_t m_diceOptionInUse = -1;
     AssetRecorder m_recorder;
     HeadlessBoardManager m_later;
+    std::unique_ptr<Token> m_tokens[kMaxPlayers];
+    int16_t m_tokenSquares[kMaxPlayers] = {-1, -1, -1, -1};
 };

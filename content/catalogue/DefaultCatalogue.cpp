@@ -8,6 +8,7 @@
 
 #include "content/ContentWriter.h"
 #include "content/catalogue/CatalogueFormats.h"
+#include "content/models/TokenPackFormat.h"
 #include "content/rules/RulesPackWriter.h"
 
 namespace Quorvane::Content::Catalogue {
@@ -53,7 +54,8 @@ bool writeCatalogue(const Output& out) {
     for (size_t i = 0; i < tokens.size(); ++i) {
         const std::string folder = set + "/tokens/" + tokens[i].name;
         if (!out.WriteFile(folder + "/listing.bin", writeListing(tokens[i].id, kToken)) ||
-            !out.WriteFile(folder + "/pack.bin", writeTokenPack(1, {effects[i].id})))
+            !out.WriteFile(folder + "/pack.bin",
+                           writeTokenPack(1, {effects[i].id}, Models::TokenDescriptionBytes(static_cast<int>(i)))))
             return false;
     }
 

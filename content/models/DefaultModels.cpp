@@ -13,7 +13,7 @@ namespace Quorvane::Content::Models {
 namespace {
 
 constexpr const char* kRulesModels = "Quorvane/content_full_zerirad/classic/rules/models";
-constexpr const char* kCommonModels = "Quorvane/models";
+constexpr const char* kCommonFolder = "Quorvane";
 constexpr float kDieEdge = 1.588f;
 
 Texture textureOf(uint32_t luid, const std::string& path) {
@@ -97,7 +97,8 @@ Bytes tokenHighlightFile() {
 
 bool writeModels(const Output& out) {
     return out.WriteFile(std::string(kRulesModels) + "/dice.pxs", diceFile()) &&
-           out.WriteFile(std::string(kCommonModels) + "/token_hili.pxs", tokenHighlightFile());
+           // The tokens ask for their highlight by its bare name, like the global highlight textures beside it.
+           out.WriteFile(std::string(kCommonFolder) + "/token_hili.pxs", tokenHighlightFile());
 }
 
 }  // namespace

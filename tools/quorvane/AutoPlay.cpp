@@ -11,6 +11,7 @@
 #include "app/content/ContentManager.h"
 #include "board/BoardManager.h"
 #include "board/SceneManager.h"
+#include "board/Token.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxMatrix44.h"
 #include "engine/core/PxUtil.h"
@@ -116,6 +117,12 @@ void AutoPlay::takeShot(int turn) {
         const Player* player = g.getPlayer(p);
         if (!player || player->isEliminatedFromGame()) continue;
         line += " " + std::to_string(p) + ":" + std::to_string(board->getTileOfPlayer(p));
+        // A drawn token's middle, where the checker looks for it.
+        if (const Token* t = board->getDrawnToken(p); t && t->isVisible()) {
+            char height[32];
+            std::snprintf(height, sizeof height, "@%.3f", t->getPosition().y + t->getModelHeight() / 2);
+            line += height;
+        }
     }
     line += " covered";
     bool any = false;

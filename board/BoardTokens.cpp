@@ -1,0 +1,122 @@
+// The players' drawn tokens: made from each player's token pack when a game starts, standing on their players'
+// lane points, and deleted, with their nodes and effects, before anything resets the scene they hang in.
+// How a token gets from square to square is still the headless board's: a token follows its player's square.
+
+#include <algorithm>
+#include <string>
+
+#include "app/content/ContentManager.h"
+#include "board/BoardManager.h"
+#include "board/SceneManager.h"
+#include "board/Token.h"
+#include "engine/world/PxCameraController.h"
+#include "engine/world/PxGraphObject.h"
+#include "engine/world/PxSceneGraph.h"
+#include "game/rules/Game.h"
+#include "game/rules/Player.h"
+#include "runtime/trace/Log.h"
+
+using namespace pellix;
+
+namespace {
+// The players' colours, as their markers show them.
+constexpr float kPlayerColours[kMaxPlayers][3] = {
+    {220 / 255.0f, 40 / 255.0f, 40 / 255.0f},
+    {240 / 255.0f, 220 / 255.0f, 30 / 255.0f},
+    {200 / 255.0f, 40 / 255.0f, 200 / 255.0f},
+    {40 / 255.0f, 90 / 255.0f, 220 / 255.0f},
+};
+}  // namespace
+
+IToken* BoardManager::getToken(short player) const {
+    if (Token* t = getDrawnToken(player)) return t;
+    return m_later.getToken(player);
+}
+
+void BoardManager::deleteTokens() {
+    for (auto& t : m_tokens) t.reset();
+    for (int16_t& s : m_tokenSquares) s = -1;
+}
+
+void BoardManager::createTokens() {
+    deleteTokens();
+    if (!m_game || !m_content) return;
+    PxGraphObject* root = sceneRoot();
+    if (!root) return;
+    PxGraphObject* parent = PxGraphObject::findByName(root, "lightgrouptokens");
+    if (!parent) parent = root;
+    const int16_t players = std::min<int16_t>(m_game->getNumberOfPlayers(), kMaxPlayers);
+    uint32_t wanted[kMaxPlayers] = {}, repaired[kMaxPlayers] = {};
+    for (int16_t i = 0; i < players; ++i) wanted[i] = static_cast<uint32_t>(m_game->getPlayer(i)->getPieceID());
+    // Packs the catalogue lacks (a game saved with other content) become installed ones no other player holds.
+    m_content->adjustTokensFromActualTokens(wanted, repaired, static_cast<unsigned long>(players), 0);
+    for (int16_t i = 0; i < players; ++i) {
+        const uint32_t id = repaired[i];
+        if (!id || !m_content->getToken(id)) {
+            Qel::Log::Error("board: player %d's token pack %08x is not installed", i, wanted[i]);
+            continue;
+        }
+        unsigned short version = 0;
+        unsigned long offset = 0, size = 0;
+        unsigned char* data = m_content->loadContent(IContentManager::DLC_TOKEN, id, version, offset, &size);
+        if (!data) continue;
+        size_t at = offset;
+        auto token = std::make_unique<Token>(id, i, data, size, at, m_content->getToken(id)->m_folder, parent, this,
+                                             m_sceneLayer);
+        delete[] data;
+        if (!token->isValid()) continue;  // the reader said why
+        const float* c = kPlayerColours[i];
+        token->setHiliColor(PxColor(c[0], c[1], c[2], 1));
+        // A token is built hidden; the board shows it on its player's square.
+        const HeadlessToken* shown = m_later.getToken(i);
+        token->setVisible(!shown || shown->isVisible());
+        m_tokens[i] = std::move(token);
+    }
+    placeTokens();
+}
+
+void BoardManager::placeTokens() {
+    if (!m_game) return;
+    for (int16_t i = 0; i < kMaxPlayers; ++i) {
+        Token* t = m_tokens[i].get();
+        const HeadlessToken* square = m_later.getToken(i);
+        if (!t || !square || square->getSquare() == m_tokenSquares[i]) continue;
+        m_tokenSquares[i] = square->getSquare();
+        float x = 0, z = 0;
+        getLaneCoords(i, square->getSquare(), x, z);
+        t->setPosition(PxVector3(x, t->getPosition().y, z));
+    }
+}
+
+void BoardManager::update(float dt) {
+    m_later.update(dt);
+    placeTokens();
+    const int16_t current = m_game ? m_game->getCurrentPlayerID() : -1;
+    for (int16_t i = 0; i < kMaxPlayers; ++i)
+        if (Token* t = m_tokens[i].get()) {
+            t->setCurrent(i == current);
+            t->update(dt);
+        }
+}
+
+void BoardManager::hidePlayers(PlayerHideType type) {
+    m_later.hidePlayers(type);
+    for (int16_t i = 0; i < kMaxPlayers; ++i)
+        if (Token* t = m_tokens[i].get())
+            if (const HeadlessToken* h = m_later.getToken(i)) t->setVisible(h->isVisible());
+}
+
+bool BoardManager::shouldShowTokenHighlights() const {
+    return m_sceneLayer && m_overviewCamera && m_sceneLayer->getPrimaryCameraController() == m_overviewCamera;
+}
+
+bool BoardManager::getAnimatingPlayerDestInter(PxVector3& out) const {
+    if (!m_game) return false;
+    const int16_t player = m_game->getCurrentPlayerID();
+    const Player* p = m_game->getPlayer(player);
+    if (!p) return false;
+    float x = 0, z = 0;
+    getLaneCoords(player, p->getPosition(), x, z);
+    out.set(x, kSurfaceHeight, z);
+    return true;
+}
