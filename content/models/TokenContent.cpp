@@ -9,10 +9,6 @@
 
 #include "content/ContentWriter.h"
 #include "content/catalogue/DefaultCatalogue.h"
-#include "content/models/Keyframes.h"
-#include "content/models/ModelWriter.h"
-#include "content/models/Rigging.h"
-#include "content/models/Shapes.h"
 #include "content/models/TokenPackFormat.h"
 #include "content/pvr/PvrWriter.h"
 
@@ -21,97 +17,6 @@ namespace Quorvane::Content::Models {
 namespace {
 
 constexpr const char* kTokensFolder = "Quorvane/content_full_zerirad/classic/tokens";
-constexpr int kBones = 3;
-constexpr float kBoneLength = kTokenHeight / kBones;
-constexpr float kPi = 3.14159265f;
-
-// A skinned square prism standing on the origin, cut into `segments` slices along y.
-Bytes tokenModel(int segments, const std::array<uint8_t, 3>& colour) {
-    const float step = kTokenHeight / static_cast<float>(segments);
-    Geometry prism;
-    for (int s = 0; s < segments; ++s) {
-        Geometry piece = Box(kTokenWidth, step, kTokenWidth);
-        Translate(piece, 0, (static_cast<float>(s) + 0.5f) * step, 0);
-        Append(prism, piece);
-    }
-    const std::vector<Bone> bones = Chain(kBones, kBoneLength, "bar");
-    SceneObject object;
-    object.guid = object.luid = 100;
-    object.name = "token";
-    Mesh mesh = MeshOf(prism, object, true);
-    mesh.flags = 1;  // rewritten every frame
-    mesh.materials = {1};
-    Material material;
-    material.guid = material.luid = 1;
-    material.name = "token";
-    material.passes.push_back(Pass{{Property::Color(1, colour[0], colour[1], colour[2])}});
-    ModelFile model;
-    model.Add(material);
-    model.Add(mesh);
-    model.Add(SkinnerOf(100, ChainWeights(prism.positions, kBones, kBoneLength), bones));
-    return model.FileBytes();
-}
-
-Bytes skeletonFile() {
-    ModelFile skeleton;
-    for (const SceneObject& o : SkeletonObjects(Chain(kBones, kBoneLength, "bar"))) skeleton.Add(o);
-    return skeleton.FileBytes();
-}
-
-// Clip k: the root bobs (idle, walk), the upper bones bend (win and lose forward and back, fidget sideways,
-// rise and land a crouch).
-Bytes clipFile(int k) {
-    const uint32_t frames = kTokenClipFrames[k];
-    ModelFile clip;
-    auto bob = [&](float amplitude, float cycles) {
-        Animation a;
-        a.duration = frames;
-        a.objectLuid = 1;
-        a.channels.push_back(BobKeys(frames, {0, 0, 0}, amplitude, cycles));
-        clip.Add(a);
-    };
-    auto bend = [&](const Vec3& axis, float angle) {
-        for (int b = 1; b < kBones; ++b) {
-            Animation a;
-            a.duration = frames;
-            a.objectLuid = static_cast<uint32_t>(b + 1);
-            a.channels.push_back(BendKeys(frames, axis, angle));
-            clip.Add(a);
-        }
-    };
-    switch (k) {
-        case 0: bob(0.05f, 1); break;                   // idle
-        case 1: case 3: bob(0.1f, 0.5f); break;         // walk start, walk stop
-        case 2: bob(0.25f, 2); break;                   // walk: two strides a cycle
-        case 4: bend({1, 0, 0}, -0.35f); break;         // win
-        case 5: bend({1, 0, 0}, 0.6f); break;           // lose
-        case 6: bend({0, 0, 1}, 0.3f); break;           // fidget
-        case 7: case 8: bend({0, 0, 1}, 0.15f); break;  // rise, land
-        default: break;
-    }
-    return clip.FileBytes();
-}
-
-Bytes shadowModel() {
-    ModelFile f;
-    Texture t;
-    t.guid = t.luid = 1;
-    t.path = "token_shadow";
-    f.Add(t);
-    Material m;
-    m.guid = m.luid = 1;
-    m.name = "token_shadow";
-    m.passes.push_back(Pass{{Property::Color(1, 255, 255, 255), Property::TextureRef(0, 1), Property::BlendMode(1)}});
-    f.Add(m);
-    SceneObject o;
-    o.guid = o.luid = 1;
-    o.name = "token_shadow";
-    Mesh quad = MeshOf(Quad(1.8f, 1.8f), o);
-    quad.materials = {1};
-    f.Add(quad);
-    return f.FileBytes();
-}
-
 // A square picture of one colour, or a dark disc fading out (the shadow).
 bool writeTexture(const Output& out, const std::string& path, const std::array<uint8_t, 4>& rgba, bool disc) {
     constexpr uint32_t kSize = 32;
@@ -144,10 +49,10 @@ bool writeTokens(const Output& out) {
     for (size_t i = 0; i < tokens.size() && i < size_t(kClassicTokenCount); ++i) {
         const TokenLook& look = ClassicTokenLook(static_cast<int>(i));
         const std::string folder = std::string(kTokensFolder) + "/" + tokens[i].name;
-        bool ok = out.WriteFile(folder + "/models/skeleton.pxs", skeletonFile()) &&
-                  out.WriteFile(folder + "/models/token_near.pxs", tokenModel(12, look.colour)) &&
-                  out.WriteFile(folder + "/models/token_far.pxs", tokenModel(3, look.colour)) &&
-                  out.WriteFile(folder + "/models/token_shadow.pxs", shadowModel()) &&
+        bool ok = out.WriteFile(folder + "/models/skeleton.pxs", TokenSkeletonBytes()) &&
+                  out.WriteFile(folder + "/models/token_near.pxs", TokenModelBytes(12, look.colour)) &&
+                  out.WriteFile(folder + "/models/token_far.pxs", TokenModelBytes(3, look.colour)) &&
+                  out.WriteFile(folder + "/models/token_shadow.pxs", TokenShadowBytes()) &&
                   out.WriteFile(folder + "/events/walk.bin", TokenWalkEventBytes(look.effectId)) &&
                   writeTexture(out, folder + "/textures/token_shadow", {0, 0, 0, 160}, true) &&
                   writeTexture(out, folder + "/textures/normal_map", {128, 128, 255, 255}, false) &&
@@ -155,7 +60,7 @@ bool writeTokens(const Output& out) {
                                {look.colour[0], look.colour[1], look.colour[2], 255}, false) &&
                   writeTexture(out, folder + "/textures/spec_map", {40, 40, 40, 255}, false);
         for (int k = 0; ok && k < 9; ++k)
-            ok = out.WriteFile(folder + "/animations/" + kTokenClipNames[k] + ".pxs", clipFile(k));
+            ok = out.WriteFile(folder + "/animations/" + kTokenClipNames[k] + ".pxs", TokenClipBytes(k));
         if (!ok) return false;
     }
     return true;

@@ -1,5 +1,8 @@
 #include "content/models/TokenPackFormat.h"
 
+#include "content/models/Keyframes.h"
+#include "content/models/Rigging.h"
+#include "content/models/Shapes.h"
 #include "io/codec/ByteCodec.h"
 
 namespace Quorvane::Content::Models {
@@ -12,6 +15,10 @@ constexpr uint32_t kAnimationIds[9] = {0x82F59BC2u, 0x8389E7EAu, 0xC27CA70Au, 0x
 constexpr uint32_t kStrideStart = 0x5CF8333Eu, kStrideEnd = 0xAF3096C4u, kStepSound = 0x9CD5DD8Bu;
 // Endless for the loops (idle, walk), once for the rest.
 constexpr int32_t kLoops[9] = {-1, 0, -1, 0, 0, 0, 0, 0, 0};
+
+constexpr int kBones = 3;
+constexpr float kBoneLength = kTokenHeight / kBones;
+constexpr float kPi = 3.14159265f;
 
 void putString(Qel::IO::ByteWriter& out, const std::string& s) {
     out.i16(static_cast<int16_t>(s.size()));
@@ -86,6 +93,93 @@ std::vector<uint8_t> TokenDescriptionBytes(int token) {
     }
     for (const char* sound : {"token_step", "token_walk", "token_cheer"}) putString(out, sound);
     return bytes;
+}
+
+// A skinned square prism standing on the origin, cut into `segments` slices along y.
+Bytes TokenModelBytes(int segments, const std::array<uint8_t, 3>& colour) {
+    const float step = kTokenHeight / static_cast<float>(segments);
+    Geometry prism;
+    for (int s = 0; s < segments; ++s) {
+        Geometry piece = Box(kTokenWidth, step, kTokenWidth);
+        Translate(piece, 0, (static_cast<float>(s) + 0.5f) * step, 0);
+        Append(prism, piece);
+    }
+    const std::vector<Bone> bones = Chain(kBones, kBoneLength, "bar");
+    SceneObject object;
+    object.guid = object.luid = 100;
+    object.name = "token";
+    Mesh mesh = MeshOf(prism, object, true);
+    mesh.flags = 1;  // rewritten every frame
+    mesh.materials = {1};
+    Material material;
+    material.guid = material.luid = 1;
+    material.name = "token";
+    material.passes.push_back(Pass{{Property::Color(1, colour[0], colour[1], colour[2])}});
+    ModelFile model;
+    model.Add(material);
+    model.Add(mesh);
+    model.Add(SkinnerOf(100, ChainWeights(prism.positions, kBones, kBoneLength), bones));
+    return model.FileBytes();
+}
+
+Bytes TokenSkeletonBytes() {
+    ModelFile skeleton;
+    for (const SceneObject& o : SkeletonObjects(Chain(kBones, kBoneLength, "bar"))) skeleton.Add(o);
+    return skeleton.FileBytes();
+}
+
+// Clip k: the root bobs (idle, walk), the upper bones bend (win and lose forward and back, fidget sideways,
+// rise and land a crouch).
+Bytes TokenClipBytes(int k) {
+    const uint32_t frames = kTokenClipFrames[k];
+    ModelFile clip;
+    auto bob = [&](float amplitude, float cycles) {
+        Animation a;
+        a.duration = frames;
+        a.objectLuid = 1;
+        a.channels.push_back(BobKeys(frames, {0, 0, 0}, amplitude, cycles));
+        clip.Add(a);
+    };
+    auto bend = [&](const Vec3& axis, float angle) {
+        for (int b = 1; b < kBones; ++b) {
+            Animation a;
+            a.duration = frames;
+            a.objectLuid = static_cast<uint32_t>(b + 1);
+            a.channels.push_back(BendKeys(frames, axis, angle));
+            clip.Add(a);
+        }
+    };
+    switch (k) {
+        case 0: bob(0.05f, 1); break;                   // idle
+        case 1: case 3: bob(0.1f, 0.5f); break;         // walk start, walk stop
+        case 2: bob(0.25f, 2); break;                   // walk: two strides a cycle
+        case 4: bend({1, 0, 0}, -0.35f); break;         // win
+        case 5: bend({1, 0, 0}, 0.6f); break;           // lose
+        case 6: bend({0, 0, 1}, 0.3f); break;           // fidget
+        case 7: case 8: bend({0, 0, 1}, 0.15f); break;  // rise, land
+        default: break;
+    }
+    return clip.FileBytes();
+}
+
+Bytes TokenShadowBytes() {
+    ModelFile f;
+    Texture t;
+    t.guid = t.luid = 1;
+    t.path = "token_shadow";
+    f.Add(t);
+    Material m;
+    m.guid = m.luid = 1;
+    m.name = "token_shadow";
+    m.passes.push_back(Pass{{Property::Color(1, 255, 255, 255), Property::TextureRef(0, 1), Property::BlendMode(1)}});
+    f.Add(m);
+    SceneObject o;
+    o.guid = o.luid = 1;
+    o.name = "token_shadow";
+    Mesh quad = MeshOf(Quad(1.8f, 1.8f), o);
+    quad.materials = {1};
+    f.Add(quad);
+    return f.FileBytes();
 }
 
 }  // namespace Quorvane::Content::Models

@@ -42,4 +42,11 @@ struct TokenEvent {
 };
 std::vector<uint8_t> TokenEventFileBytes(const std::vector<TokenEvent>& events);
 
+// The model files: the skeleton (bones "bar00" to "bar02", ids 1 to 3, up the token's height), a skinned prism of
+// that many slices in the colour (mesh "token", dynamic, with tangents), clip k of the nine, and the shadow quad.
+std::vector<uint8_t> TokenSkeletonBytes();
+std::vector<uint8_t> TokenModelBytes(int slices, const std::array<uint8_t, 3>& colour);
+std::vector<uint8_t> TokenClipBytes(int k);
+std::vector<uint8_t> TokenShadowBytes();
+
 }  // namespace Quorvane::Content::Models

@@ -1,0 +1,411 @@
+// Tokens: the event tracks' queries, the description reader's refusals, and a token built from a pack written by
+// the content's own writers, driven through its states.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/BoardManager.h"
+#include "board/QuorvaneAnimationEvents.h"
+#include "board/SceneManager.h"
+#include "board/Token.h"
+#include "board/TokenDescription.h"
+#include "content/models/TokenPackFormat.h"
+#include "content/rules/RulesPackWriter.h"
+#include "engine/core/PxFileManager.h"
+#include "engine/core/PxResourceManager.h"
+#include "engine/world/PxCamera.h"
+#include "engine/world/PxCameraController.h"
+#include "engine/world/PxGraphObject.h"
+#include "engine/world/PxSceneGraph.h"
+#include "game/net/NetGame.h"
+#include "game/rules/Player.h"
+#include "game/rules/RulePackHeader.h"
+#include "io/codec/ByteCodec.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+using namespace pellix;
+namespace models = Quorvane::Content::Models;
+
+namespace {
+
+std::vector<uint8_t> eventFile(const std::vector<models::TokenEvent>& events) {
+    return models::TokenEventFileBytes(events);
+}
+
+TEST(AnimationEvents, QueriesReportThePassedEventsInPlayingOrder) {
+    struct Case {
+        std::vector<float> times;
+        float length, t0, t1;
+        std::vector<float> reported;
+    } const cases[] = {
+        {{0.2f, 0.7f}, 1.0f, 0.1f, 0.3f, {0.2f}},
+        {{0.2f, 0.7f}, 1.0f, 0.7f, 0.7f, {0.7f}},
+        {{0.2f, 0.7f}, 1.0f, 0.3f, 0.7f, {}},          // the current time itself is not passed yet
+        {{0.0f, 0.5f, 1.0f}, 1.0f, 0.9f, 0.05f, {1.0f, 0.0f}},  // wrapped: the end first
+        {{0.0f, 0.5f, 1.0f}, 1.0f, 0.95f, 1.2f, {1.0f, 0.0f}},  // 1.2 folds to 0.2
+        {{0.0f, 0.5f, 1.0f}, 1.0f, 2.1f, 2.6f, {0.5f}},         // both folded from a later pass
+        {{0.0f, 0.5f}, 1.0f, 0.6f, 0.3f, {0.0f}},               // a wrap with nothing at the end
+        {{3.0f}, 2.5f, 2.4f, 2.6f, {2.5f}},                     // stored as the clip's length
+    };
+    for (const Case& k : cases) {
+        std::vector<models::TokenEvent> events;
+        for (float t : k.times) events.push_back({0x100u + static_cast<uint32_t>(events.size()), t, ""});
+        const std::vector<uint8_t> file = eventFile(events);
+        QuorvaneAnimationEvents track;
+        ASSERT_TRUE(track.initFromBytes(file.data(), file.size(), k.length, "case"));
+        const int32_t n = track.getEvents(k.t0, k.t1);
+        std::vector<float> got;
+        for (int32_t i = 0; i < n; ++i) got.push_back(track.getEventTime(i));
+        EXPECT_EQ(got, k.reported) << k.t0 << " to " << k.t1;
+    }
+}
+
+TEST(AnimationEvents, AnEmptyTrackLoadsAndABadOneIsRefusedWithOneLine) {
+    const std::vector<uint8_t> none = eventFile({});
+    QuorvaneAnimationEvents track;
+    ASSERT_TRUE(track.initFromBytes(none.data(), none.size(), 1.0f, "none"));
+    EXPECT_EQ(track.getEvents(0, 1), 0);
+    EXPECT_EQ(track.getAllEvents(), 0);
+
+    const std::vector<uint8_t> good = eventFile({{7, 0.5f, "bar02"}});
+    std::vector<uint8_t> negativeLength = good;
+    Qel::IO::StoreU16(&negativeLength[12], 0xFFFF);
+    std::vector<uint8_t> cut(good.begin(), good.end() - 2);
+    std::vector<uint8_t> tooMany = good;
+    Qel::IO::StoreU32(&tooMany[0], 1000);
+    for (const auto& bad : {negativeLength, cut, tooMany, std::vector<uint8_t>{1, 0}}) {
+        qv_test::LogCapture log;
+        EXPECT_FALSE(track.initFromBytes(bad.data(), bad.size(), 1.0f, "bad"));
+        EXPECT_EQ(log.errors().size(), 1u) << log.text();
+        EXPECT_EQ(track.getAllEvents(), 0);
+    }
+    // A data string longer than its field is cut, and the next event is read after the whole string.
+    const std::string longData(100, 'x');
+    const std::vector<uint8_t> longFile = eventFile({{1, 0.1f, longData}, {2, 0.2f, "next"}});
+    ASSERT_TRUE(track.initFromBytes(longFile.data(), longFile.size(), 1.0f, "long"));
+    ASSERT_EQ(track.getAllEvents(), 2);
+    EXPECT_EQ(std::string(track.getEventData(0)), std::string(63, 'x'));
+    EXPECT_EQ(track.getEventType(1), 2u);
+    EXPECT_STREQ(track.getEventData(1), "next");
+}
+
+TEST(TokenDescriptions, TheClassicPacksReadAndDamagedOnesAreRefused) {
+    for (int t = 0; t < models::kClassicTokenCount; ++t) {
+        std::vector<uint8_t> d = models::TokenDescriptionBytes(t);
+        d.insert(d.begin(), {0xAA, 0xBB});  // the description starts at an offset
+        size_t offset = 2;
+        TokenDescription out;
+        ASSERT_TRUE(ReadTokenDescription(d.data(), d.size(), offset, out, "classic")) << t;
+        EXPECT_EQ(offset, d.size());
+        EXPECT_EQ(out.name, models::ClassicTokenLook(t).nameId);
+        EXPECT_EQ(out.models.size(), 2u);
+        EXPECT_EQ(out.animations.size(), 9u);
+        EXPECT_GT(out.velocity, 0);
+    }
+    const std::vector<uint8_t> good = models::TokenDescriptionBytes(0);
+    // Cut anywhere, the description is refused with one line, and never read past its end.
+    for (size_t cut = 0; cut < good.size(); cut += 7) {
+        std::vector<uint8_t> part(good.begin(), good.begin() + static_cast<long>(cut));
+        size_t offset = 0;
+        TokenDescription out;
+        qv_test::LogCapture log;
+        EXPECT_FALSE(ReadTokenDescription(part.data(), part.size(), offset, out, "cut")) << cut;
+        EXPECT_EQ(log.errors().size(), 1u) << cut;
+    }
+    // The event-effect count beyond the bytes left, and a negative string length.
+    std::vector<uint8_t> count = good, negative = good;
+    Qel::IO::StoreU16(&count[4], 60000);
+    Qel::IO::StoreU16(&negative[10], 0x8000);
+    for (const auto& bad : {count, negative}) {
+        size_t offset = 0;
+        TokenDescription out;
+        qv_test::LogCapture log;
+        EXPECT_FALSE(ReadTokenDescription(bad.data(), bad.size(), offset, out, "bad"));
+        EXPECT_EQ(log.errors().size(), 1u);
+    }
+    uint32_t name = 0;
+    EXPECT_TRUE(Token::getTokenStringIdFromStream(good.data(), good.size(), 0, name));
+    EXPECT_EQ(name, models::ClassicTokenLook(0).nameId);
+    EXPECT_FALSE(Token::getTokenStringIdFromStream(good.data(), 3, 0, name));
+}
+
+// A description of the test's own: the classic form, with records chosen per test.
+struct DescriptionSpec {
+    bool walkStart = true, walkStop = true;
+    uint32_t unknownAnimation = 0;  // a record with this id before the others, read past
+};
+
+std::vector<uint8_t> describe(const DescriptionSpec& spec) {
+    static const uint32_t ids[9] = {0x82F59BC2u, 0x8389E7EAu, 0xC27CA70Au, 0xBF1E893Au, 0xA7BB8D77u,
+                                    0x0A9FE9E2u, 0xF1662567u, 0x1E301362u, 0x48342578u};
+    std::vector<uint8_t> bytes;
+    Qel::IO::ByteWriter out(bytes);
+    auto text = [&](const std::string& s) {
+        out.i16(static_cast<int16_t>(s.size()));
+        out.bytes(s.data(), s.size());
+    };
+    out.u32(0x1234);
+    out.u16(1);
+    out.u32(0xE0E0E0E0u);  // the effect the walk's events start
+    text("bar02");
+    out.u8(0);
+    out.u8(0);
+    out.u8(1);
+    out.f32(6);
+    text("skeleton");
+    out.u16(2);
+    for (uint32_t id : {0xB89DB6F7u, 0xC6442F48u}) {
+        out.u32(id);
+        text("unused");
+        text(id == 0xB89DB6F7u ? "token_near" : "token_far");
+        out.f32(1);
+    }
+    std::vector<int> slots;
+    for (int k = 0; k < 9; ++k)
+        if ((k != 1 || spec.walkStart) && (k != 3 || spec.walkStop)) slots.push_back(k);
+    out.u16(static_cast<uint16_t>(slots.size() + (spec.unknownAnimation ? 1 : 0)));
+    if (spec.unknownAnimation) {
+        out.u32(spec.unknownAnimation);
+        text("idle");
+        out.f32(30);
+        out.i32(0);
+        out.u16(0);
+    }
+    for (int k : slots) {
+        out.u32(ids[k]);
+        text(models::kTokenClipNames[k]);
+        out.f32(30);
+        out.i32(k == 0 || k == 2 ? -1 : 0);
+        out.u16(0);
+    }
+    for (int s = 0; s < 3; ++s) text("");
+    return bytes;
+}
+
+// A pack folder written by the content's writers, found through the file manager, a board over a four-player
+// game (for the lane points) and a scene whose primary camera stands where a test puts it.
+class TokenFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::array<uint8_t, 3> colour{0, 255, 255};
+        write("pack/models/skeleton.pxs", models::TokenSkeletonBytes());
+        write("pack/models/token_near.pxs", models::TokenModelBytes(12, colour));
+        write("pack/models/token_far.pxs", models::TokenModelBytes(3, colour));
+        write("pack/models/token_shadow.pxs", models::TokenShadowBytes());
+        for (int k = 0; k < 9; ++k)
+            write(std::string("pack/animations/") + models::kTokenClipNames[k] + ".pxs",
+                             models::TokenClipBytes(k));
+        // The walk paces from its first stride start to its last stride end; its effect plays at the destination.
+        write("pack/events/walk.bin", eventFile({{Token::kEventStrideStart, 0.0f, ""},
+                                                            {Token::kEventStrideEnd, 0.45f, ""},
+                                                            {0xE0E0E0E0u, 0.5f, "play_at_dest"},
+                                                            {Token::kEventStrideStart, 0.5f, ""},
+                                                            {Token::kEventStrideEnd, 0.95f, ""}}));
+        if (!PxResourceManager::getInstance()) PxResourceManager::instantiate();
+        PxFileManager::getInstance()->addSearchLocation(PxFileManager::FolderLocation, folder.path().c_str());
+
+        namespace rules = Quorvane::Content::Rules;
+        rulesPack = rules::writeRulesPack(rules::defaultRulesPack(), rules::kPackVersion);
+        RulePackHeader header;
+        std::string error;
+        ASSERT_TRUE(header.read(rulesPack.data(), rulesPack.size(), error)) << error;
+        ASSERT_TRUE(game.loadRuleSet(header.version,
+                                     reinterpret_cast<const char*>(rulesPack.data() + header.ruleSetOffset),
+                                     rulesPack.size() - header.ruleSetOffset));
+        game.init();
+        game.setNumberOfPlayers(4);
+        game.setStartingPlayer(0);
+        game.startGame();
+        board.init(nullptr, &game, nullptr, nullptr);
+        graph.init();
+        graph.setCamera(&camera);
+        layer = std::make_unique<SceneManager>(&graph);
+        layer->setPrimaryCamera(&camera, false, 0, PxCameraTransition::transitionAngle, nullptr);
+        standCameraAt(100);
+    }
+    void write(const std::string& relative, const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(folder.Write(relative, std::string(bytes.begin(), bytes.end()))) << relative;
+    }
+    void TearDown() override {
+        tokenHolder.reset();
+        board.shutdown();
+        layer.reset();
+        PxFileManager::shutdown();
+        PxResourceManager::destroy();
+    }
+    Token& build(const DescriptionSpec& spec = {}) {
+        description = describe(spec);
+        size_t offset = 0;
+        tokenHolder = std::make_unique<Token>(0x48097F82u, 0, description.data(), description.size(), offset, "pack",
+                                              graph.getRoot(), &board, layer.get());
+        EXPECT_TRUE(tokenHolder->isValid());
+        EXPECT_EQ(offset, description.size());
+        tokenHolder->setVisible(true);
+        return *tokenHolder;
+    }
+    void standCameraAt(float distance) { camera.getCamera()->setLocalPosition(0, 0.35f, distance); }
+    // Steps the token by 1/30 s at a time until the condition holds, at most the given seconds; true when it did.
+    template <typename Condition>
+    bool stepUntil(Token& t, float seconds, Condition condition) {
+        for (float left = seconds; left > 0; left -= 1.0f / 30) {
+            if (condition()) return true;
+            t.update(1.0f / 30);
+        }
+        return condition();
+    }
+
+    qv_test::TempFolder folder{"qv-token"};
+    std::vector<uint8_t> rulesPack, description;
+    NetGame game;
+    BoardManager board;
+    PxSceneGraph graph;
+    PxCameraController camera;
+    std::unique_ptr<SceneManager> layer;
+    std::unique_ptr<Token> tokenHolder;
+};
+
+TEST_F(TokenFixture, AFidgetWaitsForIdlingAndReturnsToIdleByItself) {
+    Token& t = build();
+    EXPECT_EQ(t.getTokenState(), Token::StateIdle);
+    EXPECT_EQ(t.getCurrentAnim(), Token::AnimIdle);
+    t.setState(Token::StateMoving);
+    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getCurrentAnim() == Token::AnimWalk; }));
+    t.setState(Token::StateFidget);  // walking: refused
+    EXPECT_EQ(t.getTokenState(), Token::StateMoving);
+    EXPECT_TRUE(t.isMoving());
+    t.setState(Token::StateIdle);
+    EXPECT_EQ(t.getCurrentAnim(), Token::AnimWalkStop);
+    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getCurrentAnim() == Token::AnimIdle; }));
+    t.setState(Token::StateFidget);
+    EXPECT_EQ(t.getCurrentAnim(), Token::AnimFidget);
+    ASSERT_TRUE(stepUntil(t, 3, [&] { return t.getTokenState() == Token::StateIdle; }));
+    EXPECT_EQ(t.getCurrentAnim(), Token::AnimIdle);
+}
+
+TEST_F(TokenFixture, WithoutStartAndStopClipsTheWalkBeginsAndEndsAtOnce) {
+    DescriptionSpec spec;
+    spec.walkStart = spec.walkStop = false;
+    spec.unknownAnimation = 0xDEADBEEFu;  // read past: the clips after it keep their slots
+    Token& t = build(spec);
+    EXPECT_FALSE(t.hasAnimation(Token::AnimWalkStart));
+    EXPECT_TRUE(t.hasAnimation(Token::AnimWalk));
+    t.setState(Token::StateMoving);
+    EXPECT_EQ(t.getCurrentAnim(), Token::AnimWalk);
+    t.update(0.1f);
+    t.setState(Token::StateIdle);
+    EXPECT_EQ(t.getCurrentAnim(), Token::AnimIdle);
+}
+
+TEST_F(TokenFixture, ALosingTokenIsDyingUntilItsClipEnds) {
+    Token& t = build();
+    t.setState(Token::StateLose);
+    EXPECT_TRUE(t.isDying());
+    // The lose clip lasts 45 frames.
+    ASSERT_TRUE(stepUntil(t, 3, [&] { return !t.isDying(); }));
+    EXPECT_EQ(t.getTokenState(), Token::StateLose);
+}
+
+TEST_F(TokenFixture, TheJumpRisesToSixteenFallsAndLands) {
+    Token& t = build();
+    t.setPosition(PxVector3(3, Token::kRestHeight, 4));
+    t.update(0);
+    t.setState(Token::StateRise);
+    float top = 0, smallestShadow = 1;
+    for (int f = 0; f < 18; ++f) {  // 0.6 s
+        t.update(1.0f / 30);
+        if (t.getTokenState() == Token::StateRise) {
+            top = std::max(top, t.getCurrentNode()->getLocalPosition().y);
+            smallestShadow = std::min(smallestShadow, t.getShadowNode()->getLocalScale().x);
+        }
+    }
+    EXPECT_EQ(t.getTokenState(), Token::StateFall);
+    EXPECT_GT(top, 8.0f);
+    EXPECT_LE(top, Token::kRiseHeight);
+    EXPECT_NEAR(smallestShadow, std::max(0.2f, (Token::kRiseHeight - top + 0.35f) / 16), 1e-4);
+    EXPECT_FLOAT_EQ(t.getShadowNode()->getLocalPosition().y, Token::kRestHeight);
+    for (int f = 0; f < 18; ++f) t.update(1.0f / 30);
+    EXPECT_EQ(t.getTokenState(), Token::StateLand);
+    EXPECT_NEAR(t.getCurrentNode()->getLocalPosition().y, Token::kRestHeight, 0.05f);
+    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getTokenState() == Token::StateIdle; }));
+}
+
+TEST_F(TokenFixture, TheCameraDistanceChoosesTheModel) {
+    Token& t = build();
+    EXPECT_EQ(t.getCurrentModel(), Token::ModelFar);
+    for (float distance : {30.0f, 40.0f, 34.0f}) {
+        standCameraAt(distance);
+        t.update(0.01f);
+        const Token::Model expected = distance > 35 ? Token::ModelFar : Token::ModelNear;
+        EXPECT_EQ(t.getCurrentModel(), expected) << distance;
+        EXPECT_TRUE(t.getModelNode(expected)->isEnabled());
+        EXPECT_FALSE(t.getModelNode(expected == Token::ModelFar ? Token::ModelNear : Token::ModelFar)->isEnabled());
+    }
+    t.setVisible(false);
+    EXPECT_FALSE(t.getModelNode(Token::ModelNear)->isEnabled());
+}
+
+TEST_F(TokenFixture, TheWalksStridesReadOneForExactlyOneFrame) {
+    Token& t = build(DescriptionSpec{false, false, 0});
+    ASSERT_TRUE(t.isAnimMovementDriven());
+    t.setState(Token::StateMoving);
+    std::vector<float> progress;
+    for (int f = 0; f < 35; ++f) {  // one 1 s cycle in frames of 1/30 s, and a little of the next
+        t.update(1.0f / 30);
+        float p = -1;
+        ASSERT_TRUE(t.isAnimMovementDriven(p));
+        progress.push_back(p);
+    }
+    int ones = 0;
+    for (size_t i = 0; i < progress.size(); ++i)
+        if (progress[i] == 1.0f) {
+            ++ones;
+            ASSERT_LT(i + 1, progress.size());
+            EXPECT_LT(progress[i + 1], 1.0f) << i;  // the next frame no longer reads 1
+        }
+    EXPECT_EQ(ones, 1);  // from the first start to the last end: one stride a cycle
+    EXPECT_GT(*std::max_element(progress.begin(), progress.end() - 1), 0.0f);
+}
+
+TEST_F(TokenFixture, AnEventPlayedAtTheDestinationStartsAtItsLanePoint) {
+    Player* current = game.getPlayer(game.getCurrentPlayerID());
+    current->m_position = 12;
+    Token& t = build(DescriptionSpec{false, false, 0});
+    t.setState(Token::StateMoving);
+    ASSERT_TRUE(stepUntil(t, 1.2f, [&] { return t.eventEffectsStarted() > 0; }));
+    float x = 0, z = 0;
+    board.getLaneCoords(game.getCurrentPlayerID(), 12, x, z);
+    EXPECT_FLOAT_EQ(t.lastEventEffectPosition().x, x);
+    EXPECT_FLOAT_EQ(t.lastEventEffectPosition().z, z);
+    EXPECT_FLOAT_EQ(t.lastEventEffectPosition().y, BoardManager::kSurfaceHeight);
+}
+
+TEST_F(TokenFixture, TheCurrentTokensHighlightLoopsAndStopsWhenAnotherPlays) {
+    Token& t = build();
+    EXPECT_EQ(t.getHighlightState(), Token::HighlightOff);
+    t.setCurrent(true);
+    t.update(0.1f);
+    EXPECT_EQ(t.getHighlightState(), Token::HighlightCurrent);
+    t.setCurrent(false);
+    t.update(0.1f);
+    EXPECT_EQ(t.getHighlightState(), Token::HighlightOff);
+}
+
+TEST_F(TokenFixture, ADamagedDescriptionBuildsNoToken) {
+    description = describe({});
+    description.resize(description.size() / 2);
+    size_t offset = 0;
+    qv_test::LogCapture log;
+    Token t(1, 0, description.data(), description.size(), offset, "pack", graph.getRoot(), &board, layer.get());
+    EXPECT_FALSE(t.isValid());
+    EXPECT_EQ(log.errors().size(), 1u);
+    EXPECT_EQ(t.getCurrentNode(), nullptr);
+}
+
+}  // namespace
