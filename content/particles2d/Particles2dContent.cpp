@@ -2,6 +2,7 @@
 // "Quorvane/particles2d", where the game's file manager finds them below the resources, and their sprites in
 // the default UI pack's bundle.
 
+#include <filesystem>
 #include <string>
 
 #include "content/ContentWriter.h"
@@ -27,6 +28,13 @@ bool WriteParticles2d(const Output& out) {
         listing.push_back({e.id, e.name});
     }
     if (!WriteListing(listing, bytes) || !out.WriteFile(kListingPath, bytes)) return false;
+    // The bundle's own writer may run after this one.
+    std::error_code error;
+    std::filesystem::create_directories(out.PathOf(UIBundle::kBundleFolder), error);
+    if (error) {
+        Qel::Log::Error("particles2d: cannot make %s: %s", UIBundle::kBundleFolder, error.message().c_str());
+        return false;
+    }
     for (const Sprite& s : DefaultSprites()) {
         const std::string path = out.PathOf(std::string(UIBundle::kBundleFolder) + "/" + s.name + ".png");
         if (!FontFiles::WritePngRgba(path, s.width, s.height, s.rgba)) {
