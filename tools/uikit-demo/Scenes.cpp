@@ -177,6 +177,8 @@ const std::vector<Scene>& AllScenes() {
          "player boxes in a special container (live, or with --cached 1 its picture), a sheen, a pulsing button",
          BuildSpecial},
         {"particles", "a 2D particle effect read from --effect F, stepped 1/30 s a frame", BuildParticles},
+        {"variants", "the picture of --image F as drawn, mirrored, flipped and turned by 180, 270 and 90 degrees",
+         BuildVariants},
     };
     return scenes;
 }

@@ -15,6 +15,7 @@ struct Options {
     bool press = false;   // the widgets scene's button is held down
     bool cached = false;  // the special scene's container draws its picture
     std::string effect;   // the particles scene's effect file
+    std::string image;    // the variants scene's picture
 };
 
 // What a scene asks of the frame loop: work before each frame is drawn, and tidying before the toolkit shuts
@@ -38,5 +39,6 @@ const std::vector<Scene>& AllScenes();
 bool BuildLabels(UIView* root, const Options& options);
 bool BuildSpecial(UIView* root, const Options& options);
 bool BuildParticles(UIView* root, const Options& options);
+bool BuildVariants(UIView* root, const Options& options);
 
 }  // namespace UikitDemo

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/ImageViewVariants.h"
 #include "screens/ParticleEffect2DView.h"
 #include "screens/ParticleEffectFactory.h"
 #include "screens/Particles2d.h"
@@ -209,6 +210,35 @@ bool BuildParticles(UIView* root, const Options& options) {
         ParticleFactory::getInstance()->markAllImagesAsUnused();
         ParticleFactory::getInstance()->setImageBundle(nullptr);
     };
+    return true;
+}
+
+// The picture of --image at its size, then each variant beside it, a quarter turn given the turned frame (its
+// sides exchanged) the way a layout gives it. Places: plain (20, 20), mirrored (120, 20), flipped (220, 20),
+// 180 (320, 20), 270C (20, 120) and 90C (120, 120), all on whole pixels.
+bool BuildVariants(UIView* root, const Options& options) {
+    UIImage* picture = options.image.empty() ? nullptr : UIImage::imageWithContentsOfFile(Text(options.image.c_str()));
+    const CGSize size = picture ? *picture->GetSize() : CGSize{0, 0};
+    if (!picture || size.width <= 0 || size.height <= 0) {
+        std::fprintf(stderr, "uikit-demo: the variants scene needs --image F, a readable PNG\n");
+        return false;
+    }
+    struct Place {
+        UIImageView* view;
+        float x, y;
+        bool turned;
+    };
+    const Place places[] = {
+        {UIImageView::_alloc_impl(), 20, 20, false},       {MirroredImageView::_alloc_impl(), 120, 20, false},
+        {FlippedImageView::_alloc_impl(), 220, 20, false}, {RotatedImage180::_alloc_impl(), 320, 20, false},
+        {RotatedImage270C::_alloc_impl(), 20, 120, true},  {RotatedImage90C::_alloc_impl(), 120, 120, true},
+    };
+    for (const Place& p : places) {
+        p.view->initWithImage(picture);
+        p.view->frame =
+            p.turned ? CGRectMake(p.x, p.y, size.height, size.width) : CGRectMake(p.x, p.y, size.width, size.height);
+        root->addSubviewNoRetain(p.view);
+    }
     return true;
 }
 

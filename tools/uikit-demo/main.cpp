@@ -41,7 +41,8 @@ constexpr int kWidth = 600, kHeight = 1024;
 
 std::string Usage() {
     std::string text =
-        "usage: uikit-demo --scene NAME [--frames N] [--press] [--cached 0|1] [--effect F] [--dump] --out FILE.png\n"
+        "usage: uikit-demo --scene NAME [--frames N] [--press] [--cached 0|1] [--effect F] [--image F] [--dump] --out "
+        "FILE.png\n"
         "\n"
         "  --scene NAME   the scene to draw:\n";
     for (const UikitDemo::Scene& s : UikitDemo::AllScenes())
@@ -51,6 +52,7 @@ std::string Usage() {
         "  --press        the widgets scene's button is held down\n"
         "  --cached 0|1   the special scene's container draws live (0) or its picture (1)\n"
         "  --effect F     the particles scene's effect file\n"
+        "  --image F      the variants scene's picture\n"
         "  --dump         print each view's tag and stored screen rectangle, depth first\n"
         "  --out FILE.png where the 600 x 1024 frame is written\n";
     return text;
@@ -145,9 +147,9 @@ int main(int argc, char** argv) {
             const std::string value = argv[++i];
             if (value != "0" && value != "1") return Fail("--cached takes 0 or 1, not \"" + value + "\"");
             options.cached = value == "1";
-        } else if (arg == "--effect") {
+        } else if (arg == "--effect" || arg == "--image") {
             if (i + 1 >= argc) return Fail("missing value after " + arg);
-            options.effect = argv[++i];
+            (arg == "--effect" ? options.effect : options.image) = argv[++i];
         } else if (arg == "--scene" || arg == "--out" || arg == "--frames") {
             if (i + 1 >= argc) return Fail("missing value after " + arg);
             const std::string value = argv[++i];
