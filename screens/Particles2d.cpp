@@ -25,6 +25,13 @@ UIImageView* BlankImageView() {
     return UIImageView::_alloc_impl()->init();
 }
 
+// Whole milliseconds of a float, truncated: 0 for negative values and NaN, the largest count past the range.
+uint32_t WholeMilliseconds(float ms) {
+    if (!(ms > 0)) return 0;
+    if (ms >= 4294967040.0f) return 4294967040u;
+    return uint32_t(ms);
+}
+
 }  // namespace
 
 float CGPointLength(const CGPoint& p) {
@@ -104,7 +111,7 @@ void Particle::update(float s) {
     m_angularVelocity += m_angularAcceleration * s;
     m_orientation += m_angularVelocity * s;
     m_angularAcceleration = 0;
-    m_lifetime += uint32_t(s * 1000.0f);
+    m_lifetime += WholeMilliseconds(s * 1000.0f);
     const int32_t index = calculateActiveImageIndex();
     if (index != m_activeImageIndex) setActiveImageIndex(index);
     if (!m_imageView) return;
@@ -214,8 +221,7 @@ void ParticleEmitter::setEmitterShape(ParticleEmitterShape* shape) {
 }
 
 void ParticleEmitter::setParticleLifetimeSeconds(float seconds) {
-    const float ms = seconds * 1000.0f;
-    m_particleLifetime = ms > 0 ? uint32_t(ms) : 0;
+    m_particleLifetime = WholeMilliseconds(seconds * 1000.0f);
 }
 
 void ParticleEmitter::setFramesPerSecond(float fps) {
@@ -223,8 +229,7 @@ void ParticleEmitter::setFramesPerSecond(float fps) {
         m_msPerFrame = 0;
         return;
     }
-    const float ms = (1.0f / fps) * 1000.0f;
-    m_msPerFrame = ms > 0 ? uint32_t(ms) : 0;
+    m_msPerFrame = WholeMilliseconds((1.0f / fps) * 1000.0f);
 }
 
 void ParticleEmitter::setImageNames(Kestrin::dString* const* names, int32_t count) {

@@ -319,11 +319,14 @@ TEST_F(Particles2D, FrameRatesAndLifetimesBecomeWholeMilliseconds) {
         uint32_t ms;
     };
     ParticleEmitter e;
-    for (const Case& c : {Case{0, 0}, Case{30, 33}, Case{0.5f, 2000}, Case{12, 83}}) {
+    // Values past the counter's range (a file may give any) saturate; NaN is 0.
+    const float nan = std::nanf("");
+    for (const Case& c : {Case{0, 0}, Case{30, 33}, Case{0.5f, 2000}, Case{12, 83}, Case{1e-30f, 4294967040u},
+                          Case{-30, 0}, Case{nan, 0}}) {
         e.setFramesPerSecond(c.value);
         EXPECT_EQ(e.m_msPerFrame, c.ms) << c.value;
     }
-    for (const Case& c : {Case{1.5f, 1500}, Case{-1, 0}, Case{0, 0}, Case{0.0339f, 33}}) {
+    for (const Case& c : {Case{1.5f, 1500}, Case{-1, 0}, Case{0, 0}, Case{0.0339f, 33}, Case{1e30f, 4294967040u}}) {
         e.setParticleLifetimeSeconds(c.value);
         EXPECT_EQ(e.m_particleLifetime, c.ms) << c.value;
     }
