@@ -162,6 +162,11 @@ bool BuildWidgets(UIView* root, const Options& options) {
 
 }  // namespace
 
+FrameHooks& Hooks() {
+    static FrameHooks hooks;
+    return hooks;
+}
+
 const std::vector<Scene>& AllScenes() {
     static const std::vector<Scene> scenes = {
         {"tree", "nested frames, alphas, turns and scales, a hidden subtree, a moving child", BuildTree},
@@ -171,6 +176,9 @@ const std::vector<Scene>& AllScenes() {
         {"special",
          "player boxes in a special container (live, or with --cached 1 its picture), a sheen, a pulsing button",
          BuildSpecial},
+        {"particles", "a 2D particle effect read from --effect F, stepped 1/30 s a frame", BuildParticles},
+        {"variants", "the picture of --image F as drawn, mirrored, flipped and turned by 180, 270 and 90 degrees",
+         BuildVariants},
     };
     return scenes;
 }

@@ -2,6 +2,7 @@
 // and is then drawn frame by frame.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,17 @@ struct Options {
     int frames = 0;       // frames stepped before the one written
     bool press = false;   // the widgets scene's button is held down
     bool cached = false;  // the special scene's container draws its picture
+    std::string effect;   // the particles scene's effect file
+    std::string image;    // the variants scene's picture
 };
+
+// What a scene asks of the frame loop: work before each frame is drawn, and tidying before the toolkit shuts
+// down.
+struct FrameHooks {
+    std::function<void()> everyFrame;
+    std::function<void()> cleanup;
+};
+FrameHooks& Hooks();
 
 struct Scene {
     const char* name;
@@ -27,5 +38,7 @@ const std::vector<Scene>& AllScenes();
 // The screen framework's scenes (ScreenScenes.cpp).
 bool BuildLabels(UIView* root, const Options& options);
 bool BuildSpecial(UIView* root, const Options& options);
+bool BuildParticles(UIView* root, const Options& options);
+bool BuildVariants(UIView* root, const Options& options);
 
 }  // namespace UikitDemo

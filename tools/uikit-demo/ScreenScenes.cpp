@@ -1,7 +1,16 @@
-// The screen framework's scenes of uikit-demo: the game's labels, text view and scroll indicator.
+// The screen framework's scenes of uikit-demo: the game's labels, text view and scroll indicator, the special
+// container, and a 2D particle effect.
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "screens/ImageViewVariants.h"
+#include "screens/ParticleEffect2DView.h"
+#include "screens/ParticleEffectFactory.h"
+#include "screens/Particles2d.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
 #include "screens/SpecialView.h"
@@ -10,6 +19,7 @@
 #include "screens/vUITextView.h"
 #include "tools/uikit-demo/Scenes.h"
 #include "uikit/foundation/CFPreferences.h"
+#include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/views/CRegistrator.h"
 #include "uikit/views/UIColor.h"
@@ -167,6 +177,68 @@ bool BuildSpecial(UIView* root, const Options& options) {
     boxes->addSubviewNoRetain(button);
     button->setAnimating(1);
     if (options.cached) SpecialView::setSpecialViewState(-1, container);
+    return true;
+}
+
+// The effect file's emitters draw into a full-screen effect view over a dark background; every frame steps the
+// effect by 0.034 s, one simulation step a frame for the first 50 frames (so frame N shows N + 1 steps).
+bool BuildParticles(UIView* root, const Options& options) {
+    root->backgroundColor = UIColor::colorWithRed(0.1f, 0.1f, 0.2f, 1);
+    std::ifstream in(options.effect, std::ios::binary);
+    if (options.effect.empty() || !in) {
+        std::fprintf(stderr, "uikit-demo: the particles scene needs --effect F, a readable effect file\n");
+        return false;
+    }
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bundle = std::string(Kestrin::dBundle::mainBundle()->resourcePath()->cString()) +
+                               "/content_full_zerirad/ui_zerirad/ui.bundle";
+    ParticleFactory::getInstance()->setImageBundle(Kestrin::dBundle::bundleWithPath(Text(bundle.c_str())));
+    std::string reason;
+    ParticleEffect2d* effect = ParticleEffectFactory::readParticleEffect(bytes.data(), bytes.size(), reason);
+    if (!effect) {
+        std::fprintf(stderr, "uikit-demo: %s: %s\n", options.effect.c_str(), reason.c_str());
+        return false;
+    }
+    auto* view = static_cast<ParticleEffect2DView*>(ParticleEffect2DView::_alloc_impl()->initWithFrame(root->frame));
+    root->addSubviewNoRetain(view);
+    for (auto* n = effect->getEmitters().getFirst(); n; n = n->getNext())
+        static_cast<ParticleEmitter*>(n)->setRenderTarget(view);
+    effect->play();
+    Hooks().everyFrame = [effect] { effect->update(0.034f); };
+    Hooks().cleanup = [effect] {
+        delete effect;
+        ParticleFactory::getInstance()->markAllImagesAsUnused();
+        ParticleFactory::getInstance()->setImageBundle(nullptr);
+    };
+    return true;
+}
+
+// The picture of --image at its size, then each variant beside it, a quarter turn given the turned frame (its
+// sides exchanged) the way a layout gives it. Places: plain (20, 20), mirrored (120, 20), flipped (220, 20),
+// 180 (320, 20), 270C (20, 120) and 90C (120, 120), all on whole pixels.
+bool BuildVariants(UIView* root, const Options& options) {
+    UIImage* picture = options.image.empty() ? nullptr : UIImage::imageWithContentsOfFile(Text(options.image.c_str()));
+    const CGSize size = picture ? *picture->GetSize() : CGSize{0, 0};
+    if (!picture || size.width <= 0 || size.height <= 0) {
+        std::fprintf(stderr, "uikit-demo: the variants scene needs --image F, a readable PNG\n");
+        return false;
+    }
+    struct Place {
+        UIImageView* view;
+        float x, y;
+        bool turned;
+    };
+    const Place places[] = {
+        {UIImageView::_alloc_impl(), 20, 20, false},       {MirroredImageView::_alloc_impl(), 120, 20, false},
+        {FlippedImageView::_alloc_impl(), 220, 20, false}, {RotatedImage180::_alloc_impl(), 320, 20, false},
+        {RotatedImage270C::_alloc_impl(), 20, 120, true},  {RotatedImage90C::_alloc_impl(), 120, 120, true},
+    };
+    for (const Place& p : places) {
+        p.view->initWithImage(picture);
+        p.view->frame =
+            p.turned ? CGRectMake(p.x, p.y, size.height, size.width) : CGRectMake(p.x, p.y, size.width, size.height);
+        root->addSubviewNoRetain(p.view);
+    }
     return true;
 }
 

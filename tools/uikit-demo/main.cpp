@@ -41,7 +41,8 @@ constexpr int kWidth = 600, kHeight = 1024;
 
 std::string Usage() {
     std::string text =
-        "usage: uikit-demo --scene NAME [--frames N] [--press] [--cached 0|1] [--dump] --out FILE.png\n"
+        "usage: uikit-demo --scene NAME [--frames N] [--press] [--cached 0|1] [--effect F] [--image F] [--dump] --out "
+        "FILE.png\n"
         "\n"
         "  --scene NAME   the scene to draw:\n";
     for (const UikitDemo::Scene& s : UikitDemo::AllScenes())
@@ -50,6 +51,8 @@ std::string Usage() {
         "  --frames N     frames stepped before the one written (default 0)\n"
         "  --press        the widgets scene's button is held down\n"
         "  --cached 0|1   the special scene's container draws live (0) or its picture (1)\n"
+        "  --effect F     the particles scene's effect file\n"
+        "  --image F      the variants scene's picture\n"
         "  --dump         print each view's tag and stored screen rectangle, depth first\n"
         "  --out FILE.png where the 600 x 1024 frame is written\n";
     return text;
@@ -144,6 +147,9 @@ int main(int argc, char** argv) {
             const std::string value = argv[++i];
             if (value != "0" && value != "1") return Fail("--cached takes 0 or 1, not \"" + value + "\"");
             options.cached = value == "1";
+        } else if (arg == "--effect" || arg == "--image") {
+            if (i + 1 >= argc) return Fail("missing value after " + arg);
+            (arg == "--effect" ? options.effect : options.image) = argv[++i];
         } else if (arg == "--scene" || arg == "--out" || arg == "--frames") {
             if (i + 1 >= argc) return Fail("missing value after " + arg);
             const std::string value = argv[++i];
@@ -199,6 +205,7 @@ int main(int argc, char** argv) {
     GLenum error = GL_NO_ERROR;
     for (int frame = 0; status == 0 && frame <= options.frames; ++frame) {
         ticks += 0.02f;
+        if (UikitDemo::Hooks().everyFrame) UikitDemo::Hooks().everyFrame();
         renderer->setClearColor(PxColor(0, 0, 0, 1), PxColor::ColorReplace, static_cast<PxColor::ColorMask>(15));
         renderer->clear(PxRendererDefs::ClearColorBuffer);
         PxG2DUtil::pushOrthoProjectionMatrix(OrientationPortrait);
@@ -212,6 +219,7 @@ int main(int argc, char** argv) {
         if (dump) Dump(root);
     }
 
+    if (UikitDemo::Hooks().cleanup) UikitDemo::Hooks().cleanup();
     controller->release();
     pool->release();
     CGLImage::shutdown();
