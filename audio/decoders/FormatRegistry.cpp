@@ -64,8 +64,9 @@ void GenericFormatRegistry::ReleaseFn(System* system, void* object, uint32_t) {
 
 namespace {
 
-const GenericFormatDesc gAiffDesc = {nullptr,    &AiffFormat::IdentifyFn, &AiffFormat::ParseChunkFn,
-                                     &AiffFormat::ParseDataFn, 0x41494646u /* "AIFF" */, 12, 8};
+const GenericFormatDesc gAiffDesc = {
+    nullptr, &AiffFormat::IdentifyFn, &AiffFormat::ParseChunkFn, &AiffFormat::ParseDataFn, 0x41494646u /* "AIFF" */, 12,
+    8};
 
 }  // namespace
 
@@ -85,8 +86,8 @@ GenericFormatDesc::ParseChunkResult AiffFormat::ParseChunkFn(void*, const void*,
     return GenericFormatDesc::kLastChunk;
 }
 
-void AiffFormat::ParseDataFn(void*, const void*, uint32_t, const void** ppData, uint32_t* pBytes,
-                             uint32_t* pSamples, uint32_t* pbFirstChunk, GenericFileInfo* info) {
+void AiffFormat::ParseDataFn(void*, const void*, uint32_t, const void** ppData, uint32_t* pBytes, uint32_t* pSamples,
+                             uint32_t* pbFirstChunk, GenericFileInfo* info) {
     if (ppData) *ppData = nullptr;
     if (pBytes) *pBytes = 0;
     if (pSamples) *pSamples = 0;
