@@ -30,6 +30,10 @@ packages=(
   libasound2-dev
   libsamplerate0-dev
   sox
+  lame
+  mpg123
+  libmpg123-dev
+  libmp3lame-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "audio/core/PlugInDesc.h"
 #include "audio/decoders/Decoder.h"
+#include "audio/decoders/Layer3Dec.h"
 #include "audio/decoders/PcmDecoders.h"
 #include "audio/decoders/Qas1Dec.h"
 #include "runtime/trace/Log.h"
@@ -51,7 +52,7 @@ void RegisterAllDecoders(DecoderRegistry* r) {
     Register(r, &gUnbuilt[0]);
     Register(r, &gUnbuilt[1]);
     Register(r, &gUnbuilt[2]);
-    Register(r, &gUnbuilt[3]);
+    Register(r, Layer3Dec::GetDecoderDesc());
     Register(r, Float32BigDec::GetDecoderDesc());
     Register(r, Float32LittleDec::GetDecoderDesc());
     Register(r, Pcm16BigDec::GetDecoderDesc());

@@ -12,7 +12,7 @@ void RegisterAllDecoders(DecoderRegistry* registry);
 // The standard run-time set: the QAS decoder.
 void RegisterStandardRunTimeDecoders(DecoderRegistry* registry);
 
-// The codecs not built yet (MP30, EL31, L32P, L32S, Esp0): registered so that every codec id resolves, their
+// The codecs not built yet (EL31, L32P, L32S, Esp0): registered so that every codec id resolves, their
 // creation fails with a log line, so a sound in one of them fails to play instead of hanging.
 const DecoderDesc* GetUnbuiltDecoderDesc(int index);
 

@@ -10,6 +10,8 @@
 #include "audio/core/System.h"
 #include "audio/core/Voice.h"
 #include "audio/decoders/Decoder.h"
+#include "audio/decoders/EncoderRegistry.h"
+#include "audio/decoders/FormatRegistry.h"
 #include "audio/decoders/RegisterDecoders.h"
 #include "audio/jobs/JobClock.h"
 #include "audio/jobs/JobScheduler.h"
@@ -106,11 +108,13 @@ void QelAudioCoreWrapper::Init(Allocator::ICoreAllocator* allocator, VoiceManage
         SndPlayer1::Install();
         SamplePlayer::Install();
         DecoderRegistry::Install();
+        EncoderRegistry::Install();
         mQelAudioCoreSystem = System::CreateInstance(allocator, 0x20000);
         ok = mQelAudioCoreSystem != nullptr;
     }
     if (ok) {
         System* s = mQelAudioCoreSystem;
+        bool formatsOk = false;
         s->Lock();
         s->SetMixerSampleRate(22050.0f);
         s->SetMixerJobScheduler(static_cast<Jobs::JobScheduler*>(mJobScheduler));
@@ -125,10 +129,12 @@ void QelAudioCoreWrapper::Init(Allocator::ICoreAllocator* allocator, VoiceManage
         if (mMasterVoice) {
             s->SetMasteringSubMix(mMasterVoice->GetPlugIn(0));
             mDac = mMasterVoice->GetPlugIn(1);
+            GenericFormatRegistry* formats = GenericFormatRegistry::GetInstance(s);
+            if (formats) formatsOk = formats->RegisterFormat(AiffFormat::GetFormatDesc()) == 0;
             if (auto* d = static_cast<DecoderRegistry*>(s->GetDecoderRegistry())) RegisterAllDecoders(d);
         }
         s->Unlock();
-        ok = mMasterVoice != nullptr && s->GetDecoderRegistry() != nullptr;
+        ok = mMasterVoice != nullptr && formatsOk && s->GetDecoderRegistry() != nullptr;
     }
     if (!ok) {
         // Nothing half-made stays behind: the facade stays uninitialised and every call does nothing.

@@ -97,7 +97,7 @@ TEST_F(Decoders, RegistryHoldsTheFifteenCodecsInOrderAndKeepsTheFirstOfAnId) {
 }
 
 TEST_F(Decoders, UnbuiltCodecsFailTheirCreationCleanly) {
-    for (const char* id : {"MP30", "EL31", "L32P", "L32S", "Esp0"}) {
+    for (const char* id : {"EL31", "L32P", "L32S", "Esp0"}) {
         qv_test::LogCapture log;
         const uint32_t v = IdOf(id);
         EXPECT_EQ(DecoderRegistry::DecoderFactory(registry->GetDecoderHandle(v), 2, 4, system), nullptr) << id;
@@ -347,7 +347,7 @@ TEST_F(Decoders, ExtendedDecoderConvertsToSixteenBits) {
     for (size_t i = 0; i < 3000; ++i) ASSERT_EQ(inter[i], int16_t((data[2 * i] << 8) | data[2 * i + 1])) << i;
     EXPECT_EQ(inter[3000], 99);
     e->Release();
-    EXPECT_EQ(DecoderExtended::DecoderExtendedFactory(registry->GetDecoderHandle(MakeId("MP30")), 2, 4, system),
+    EXPECT_EQ(DecoderExtended::DecoderExtendedFactory(registry->GetDecoderHandle(MakeId("Esp0")), 2, 4, system),
               nullptr);
 }
 

@@ -10,6 +10,8 @@
 #include "audio/core/PlugInRegistry.h"
 #include "audio/core/System.h"
 #include "audio/core/Voice.h"
+#include "audio/decoders/EncoderRegistry.h"
+#include "audio/decoders/FormatRegistry.h"
 #include "audio/facade/QelAudioCoreWrapper.h"
 #include "compat/asound/Asound.h"
 #include "content/snd/SndWriter.h"
@@ -75,6 +77,15 @@ TEST_F(Facade, InitBuildsTheGraphWithPauseFirstAndTheOutputStageLast) {
                            (uint32_t(uint8_t(id[2])) << 8) | uint8_t(id[3]);
         EXPECT_NE(r->GetPlugInHandle(v), nullptr) << id;
     }
+    // AIFF is the one file format after start-up, and the encoder registry exists, empty.
+    System* s = QelAudioCoreWrapper::GetSystem();
+    auto* formats = static_cast<GenericFormatRegistry*>(s->LocateObject(GenericFormatRegistry::kObjectId));
+    ASSERT_NE(formats, nullptr);
+    EXPECT_EQ(formats->GetCount(), 1);
+    EXPECT_EQ(formats->GetMaxIdentifySize(), 12u);
+    auto* encoders = static_cast<EncoderRegistry*>(s->GetEncoderRegistry());
+    ASSERT_NE(encoders, nullptr);
+    EXPECT_EQ(encoders->GetCount(), 0);
 }
 
 TEST_F(Facade, ASoundPlaysEndsAndItsVoiceIsReleasedOnce) {

@@ -1,0 +1,567 @@
+#include "audio/decoders/Layer3Core.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "audio/core/System.h"
+#include "audio/decoders/Layer3Tables.h"
+
+namespace Qel::Audio::Core {
+
+using namespace Layer3;
+
+namespace {
+
+std::atomic<bool> gExactPower{false};
+
+}  // namespace
+
+uint32_t L3BitReader::Peek(unsigned n) const {
+    const uint32_t byte = mPos >> 3;
+    uint64_t word = 0;
+    if (byte + 8 <= mBytes) {
+        for (int i = 0; i < 8; ++i) word = (word << 8) | mpData[byte + i];
+    } else {
+        for (uint32_t i = 0; i < 8; ++i) word = (word << 8) | (byte + i < mBytes ? mpData[byte + i] : 0u);
+    }
+    return static_cast<uint32_t>((word << (mPos & 7)) >> (64 - n));
+}
+
+CMpegLayer3Base::~CMpegLayer3Base() {
+    FreeSharedState();
+}
+
+int CMpegLayer3Base::Initialize(System* system, unsigned channels) {
+    InitTables();
+    mpSystem = system;
+    mChannels = static_cast<uint8_t>(channels);
+    mpSharedState = static_cast<float*>(system->GetAllocator()->Alloc(
+        channels * kSharedFloatsPerChannel * sizeof(float), "Qel::Audio::Core::Layer3SharedState", 0, 16, 0));
+    if (!mpSharedState) return -1;
+    std::memset(mpSharedState, 0, channels * kSharedFloatsPerChannel * sizeof(float));
+    return 0;
+}
+
+void CMpegLayer3Base::FreeSharedState() {
+    if (mpSharedState && mpSystem) mpSystem->GetAllocator()->Free(mpSharedState, 0);
+    mpSharedState = nullptr;
+}
+
+void CMpegLayer3Base::Reset() {
+    mpNextFrame = mpByte;
+    mBitBuffer = 0;
+    mBitCount = 0;
+    mPendingStateClears = mChannels;
+    mSynthesisSlot[0] = mSynthesisSlot[1] = 1;
+}
+
+void CMpegLayer3Base::FeedEncodedData(const uint8_t* data) {
+    mpByte = mpStart = mpNextFrame = data;
+    mBitBuffer = 0;
+    mBitCount = 0;
+}
+
+uint32_t CMpegLayer3Base::GetBits(unsigned n) {
+    if (n == 0) return 0;
+    while (mBitCount < n) {
+        mBitBuffer |= uint32_t(*mpByte++) << (24 - mBitCount);
+        mBitCount += 8;
+    }
+    const uint32_t v = mBitBuffer >> (32 - n);
+    mBitBuffer <<= n;
+    mBitCount -= n;
+    return v;
+}
+
+void CMpegLayer3Base::SharedPreProcessing() {
+    InitTables();
+}
+
+void CMpegLayer3Base::SetExactPowerForTesting(bool exact) {
+    gExactPower.store(exact);
+}
+
+void CMpegLayer3Base::SToPowerOf4Over3(unsigned count, const uint16_t* values, float* results) {
+    if (gExactPower.load(std::memory_order_relaxed)) {
+        for (unsigned i = 0; i < count; ++i) results[i] = static_cast<float>(std::pow(double(values[i]), 4.0 / 3.0));
+        return;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        const uint32_t x = values[i];
+        const int lz = x ? __builtin_clz(x) : 32;
+        const int segment = (lz - 18 >= 0 && lz - 18 <= 8) ? lz - 18 : 8;
+        results[i] = gSToPowerOf4Over3CoefficientsTable2[segment][0] +
+                     gSToPowerOf4Over3CoefficientsTable2[segment][1] * static_cast<float>(x);
+    }
+}
+
+bool CMpegLayer3Base::ReadGranuleFields(L3BitReader& r, GranuleInfo& gi) const {
+    gi.part2_3_length = static_cast<uint16_t>(r.Get(12));
+    gi.big_values = static_cast<uint16_t>(r.Get(9));
+    gi.global_gain = static_cast<uint8_t>(r.Get(8));
+    gi.scalefac_compress = static_cast<uint16_t>(r.Get(mLsf ? 9 : 4));
+    gi.window_switching_flag = static_cast<uint8_t>(r.Get1());
+    bool ok = true;
+    if (gi.window_switching_flag) {
+        gi.block_type = static_cast<uint8_t>(r.Get(2));
+        gi.mixed_block_flag = static_cast<uint8_t>(r.Get1());
+        gi.table_select[0] = static_cast<uint8_t>(r.Get(5));
+        gi.table_select[1] = static_cast<uint8_t>(r.Get(5));
+        gi.table_select[2] = 0;
+        for (auto& g : gi.subblock_gain) g = static_cast<uint8_t>(r.Get(3));
+        gi.region0_count = (gi.block_type == 2 && !gi.mixed_block_flag) ? 8 : 7;
+        gi.region1_count = static_cast<uint8_t>(20 - gi.region0_count);
+        ok = gi.block_type != 0;
+    } else {
+        gi.block_type = 0;
+        gi.mixed_block_flag = 0;
+        for (auto& t : gi.table_select) t = static_cast<uint8_t>(r.Get(5));
+        gi.subblock_gain[0] = gi.subblock_gain[1] = gi.subblock_gain[2] = 0;
+        gi.region0_count = static_cast<uint8_t>(r.Get(4));
+        gi.region1_count = static_cast<uint8_t>(r.Get(3));
+    }
+    gi.preflag = mLsf ? 0 : static_cast<uint8_t>(r.Get1());
+    gi.scalefac_scale = r.Get1();
+    gi.count1table_select = static_cast<uint8_t>(r.Get1());
+    return ok;
+}
+
+void CMpegLayer3Base::GetScaleFactors(L3BitReader& r, int ch, int gr, const uint8_t scfsi[4]) {
+    const GranuleInfo& gi = mGranuleInfo[ch][gr];
+    Layer3ScaleFactors& sf = mScaleFactors[ch];
+    const unsigned s1 = slen[0][gi.scalefac_compress & 15], s2 = slen[1][gi.scalefac_compress & 15];
+    if (gi.window_switching_flag && gi.block_type == 2) {
+        int band = 0;
+        if (gi.mixed_block_flag) {
+            for (; band < 8; ++band) sf.l[band] = static_cast<uint8_t>(r.Get(s1));
+            band = 3;
+        }
+        for (; band < 12; ++band)
+            for (int w = 0; w < 3; ++w) sf.s[w][band] = static_cast<uint8_t>(r.Get(band < 6 ? s1 : s2));
+        for (int w = 0; w < 3; ++w) sf.s[w][12] = 0;
+    } else {
+        static const int kGroupStart[5] = {0, 6, 11, 16, 21};
+        for (int g = 0; g < 4; ++g) {
+            if (gr == 1 && scfsi[g]) continue;  // kept from granule 0
+            for (int b = kGroupStart[g]; b < kGroupStart[g + 1]; ++b)
+                sf.l[b] = static_cast<uint8_t>(r.Get(g < 2 ? s1 : s2));
+        }
+        sf.l[21] = sf.l[22] = 0;
+    }
+}
+
+void CMpegLayer3Base::GetLsfScaleFactors(L3BitReader& r, int ch) {
+    const GranuleInfo& gi = mGranuleInfo[ch][0];
+    Layer3ScaleFactors& sf = mScaleFactors[ch];
+    unsigned lens[4] = {0, 0, 0, 0};
+    int table = 0;
+    unsigned sfc = gi.scalefac_compress;
+    uint8_t& preflag = mGranuleInfo[ch][0].preflag;
+    preflag = 0;
+    const bool intensityRight = ch == 1 && (mModeExtension & 1) && mChannelMode == 1;
+    if (intensityRight) {
+        sfc >>= 1;
+        if (sfc < 180) {
+            lens[0] = sfc / 36, lens[1] = (sfc % 36) / 6, lens[2] = (sfc % 36) % 6;
+            table = 3;
+        } else if (sfc < 244) {
+            const unsigned x = sfc - 180;
+            lens[0] = (x % 64) >> 4, lens[1] = (x % 16) >> 2, lens[2] = x % 4;
+            table = 4;
+        } else {
+            const unsigned x = sfc - 244;
+            lens[0] = x / 3, lens[1] = x % 3;
+            table = 5;
+        }
+    } else if (sfc < 400) {
+        lens[0] = (sfc >> 4) / 5, lens[1] = (sfc >> 4) % 5, lens[2] = (sfc % 16) >> 2, lens[3] = sfc % 4;
+        table = 0;
+    } else if (sfc < 500) {
+        const unsigned x = sfc - 400;
+        lens[0] = (x >> 2) / 5, lens[1] = (x >> 2) % 5, lens[2] = x % 4;
+        table = 1;
+    } else {
+        const unsigned x = sfc - 500;
+        lens[0] = x / 3, lens[1] = x % 3;
+        table = 2;
+        preflag = 1;
+    }
+    const bool shortBlocks = gi.window_switching_flag && gi.block_type == 2;
+    const int kind = shortBlocks ? (gi.mixed_block_flag ? 2 : 1) : 0;
+    // The values in the order they are coded: long bands, or (band, window) pairs of the short part.
+    uint8_t values[54] = {};
+    uint8_t illegal[54] = {};
+    int n = 0;
+    for (int p = 0; p < 4; ++p)
+        for (int k = 0; k < sNumSfbBlock[table][kind][p] && n < 54; ++k, ++n) {
+            values[n] = static_cast<uint8_t>(r.Get(lens[p]));
+            illegal[n] = static_cast<uint8_t>((1u << lens[p]) - 1);
+        }
+    uint8_t* ill = mIllegalPosition[ch];
+    std::memset(ill, 0, sizeof(mIllegalPosition[ch]));
+    n = 0;
+    if (kind == 0) {
+        for (int b = 0; b < 21; ++b, ++n) sf.l[b] = values[n], ill[b] = illegal[n];
+        sf.l[21] = sf.l[22] = 0;
+    } else {
+        int band = 0;
+        if (kind == 2) {
+            for (; band < 6; ++band, ++n) sf.l[band] = values[n], ill[band] = illegal[n];
+            band = 3;
+        }
+        for (; band < 12; ++band)
+            for (int w = 0; w < 3; ++w, ++n) sf.s[w][band] = values[n], ill[23 + 13 * w + band] = illegal[n];
+        for (int w = 0; w < 3; ++w) sf.s[w][12] = 0;
+    }
+}
+
+bool CMpegLayer3Base::DecodeHuffman(L3BitReader& r, const GranuleInfo& gi, float* lines, uint32_t part2Start) {
+    const float G = sTwoToNegativeQuarterPower[255 - gi.global_gain];
+    const uint32_t end = part2Start + gi.part2_3_length;
+    const unsigned bigEnd = 2u * gi.big_values;
+    if (bigEnd > 576) return false;
+    const BandIndex& bands = sfBandIndex[mSampleRateIndex];
+    unsigned region1, region2;
+    if (gi.window_switching_flag && gi.block_type == 2) {
+        // Region 0 ends at short band 3 of the three windows (line 36, or 72 at 8 kHz); the rest is region 1.
+        region1 = 3u * bands.mShort[3];
+        region2 = 576;
+    } else {
+        region1 = bands.mLong[std::min(gi.region0_count + 1, 22)];
+        region2 = bands.mLong[std::min(gi.region0_count + gi.region1_count + 2, 22)];
+    }
+    region1 = std::min(region1, bigEnd);
+    region2 = std::min(region2, bigEnd);
+    const unsigned bounds[4] = {0, region1, region2, bigEnd};
+    uint16_t queuedValues[32];
+    uint16_t queuedLines[32];
+    float powers[32];
+    unsigned queued = 0;
+    auto flush = [&] {
+        SToPowerOf4Over3(queued, queuedValues, powers);
+        for (unsigned q = 0; q < queued; ++q) lines[queuedLines[q]] *= powers[q];
+        queued = 0;
+    };
+    unsigned line = 0;
+    for (int region = 0; region < 3; ++region) {
+        const unsigned select = gi.table_select[region];
+        const HuffTable& table = sHuffTables[select];
+        const unsigned linbits = sHuffTableLinearBits[select];
+        if (!table.mpTable) {
+            for (; line < bounds[region + 1]; ++line) lines[line] = 0.0f;
+            continue;
+        }
+        for (; line < bounds[region + 1]; line += 2) {
+            int e = table.mpTable[r.Peek(8)];
+            unsigned value;
+            if (e >= 0) {
+                r.Skip(static_cast<uint32_t>(e) >> 8);
+                value = static_cast<unsigned>(e) & 0xFF;
+            } else {
+                r.Skip(8);
+                unsigned at = static_cast<unsigned>(-e);
+                int guard = 0;
+                while ((e = table.mpTable[at]) < 0 && ++guard < 32) at += r.Get1() ? static_cast<unsigned>(-e) : 1u;
+                if (e < 0) return false;
+                value = static_cast<unsigned>(e) & 0xFF;
+            }
+            unsigned xy[2] = {value >> 4, value & 15};
+            for (int k = 0; k < 2; ++k) {
+                unsigned v = xy[k];
+                const unsigned at = line + k;
+                if (v == 15 && linbits) v += r.Get(linbits);
+                if (v == 0) {
+                    lines[at] = 0.0f;
+                    continue;
+                }
+                const float g = r.Get1() ? -G : G;
+                if (v < 32) {
+                    lines[at] = g * sToPowerOf4over3Coefficients0To31[v];
+                } else {
+                    lines[at] = g;
+                    queuedValues[queued] = static_cast<uint16_t>(v);
+                    queuedLines[queued] = static_cast<uint16_t>(at);
+                    if (++queued == 32) flush();
+                }
+            }
+        }
+    }
+    flush();
+    // Quadruples of -1, 0, 1 until the channel's bits end.
+    const HuffCountTable& quad = sHuffCountTables[gi.count1table_select];
+    while (r.mPos < end && line + 4 <= 576) {
+        const uint8_t* entry = quad.mpTable[r.Peek(quad.mLookupBits)];
+        r.Skip(entry[1]);
+        const unsigned vwxy = entry[0];
+        for (int k = 0; k < 4; ++k) {
+            if (vwxy & (8u >> k)) {
+                lines[line + k] = r.Get1() ? -G : G;
+            } else {
+                lines[line + k] = 0.0f;
+            }
+        }
+        line += 4;
+        if (r.mPos > end) {
+            // The last quadruple ran past the channel's bits: it was not coded.
+            line -= 4;
+            break;
+        }
+    }
+    for (; line < 576; ++line) lines[line] = 0.0f;
+    if (r.mbOverrun) return false;
+    r.mPos = end;
+    return true;
+}
+
+void CMpegLayer3Base::Dequantize(const GranuleInfo& gi, const Layer3ScaleFactors& sf, float* lines) const {
+    const BandIndex& bands = sfBandIndex[mSampleRateIndex];
+    const bool shortBlocks = gi.window_switching_flag && gi.block_type == 2;
+    const int longBands = !shortBlocks ? 22 : gi.mixed_block_flag ? (mSampleRateIndex > 2 ? 6 : 8) : 0;
+    const unsigned shift = gi.scalefac_scale;
+    for (int b = 0; b < longBands; ++b) {
+        const unsigned s = (sf.l[b] + (gi.preflag ? pretab[b] : 0u)) << shift;
+        const float factor = sTwoToNegativeQuarterPower[std::min(45u + 2u * s, 255u)];
+        if (factor == 1.0f) continue;
+        for (unsigned i = bands.mLong[b]; i < bands.mLong[b + 1]; ++i) lines[i] *= factor;
+    }
+    if (!shortBlocks) return;
+    for (int b = gi.mixed_block_flag ? 3 : 0; b < 13; ++b) {
+        const unsigned width = bands.mShort[b + 1] - bands.mShort[b];
+        for (int w = 0; w < 3; ++w) {
+            const unsigned s = 8u * gi.subblock_gain[w] + 2u * (unsigned(sf.s[w][b]) << shift);
+            const float factor = sTwoToNegativeQuarterPower[std::min(45u + s, 255u)];
+            if (factor == 1.0f) continue;
+            const unsigned start = 3u * bands.mShort[b] + w * width;
+            for (unsigned i = start; i < start + width; ++i) lines[i] *= factor;
+        }
+    }
+}
+
+void CMpegLayer3Base::Stereo(int granule, float (*xr)[576]) {
+    const bool ms = mChannelMode == 1 && (mModeExtension & 2);
+    const bool intensity = mChannelMode == 1 && (mModeExtension & 1);
+    constexpr float kInvSqrt2 = 0.70710677f;
+    if (!intensity) {
+        if (!ms) return;
+        for (int i = 0; i < 576; ++i) {
+            const float m = xr[0][i], s = xr[1][i];
+            xr[0][i] = (m + s) * kInvSqrt2;
+            xr[1][i] = (m - s) * kInvSqrt2;
+        }
+        return;
+    }
+    // The intensity position of each line, -1 where the line is not intensity-coded. The right channel's scale
+    // factors are the positions, laid out by its own block kind.
+    int positions[576];
+    std::fill(positions, positions + 576, -1);
+    const GranuleInfo& gi = mGranuleInfo[0][granule];
+    const Layer3ScaleFactors& sf = mScaleFactors[1];
+    const BandIndex& bands = sfBandIndex[mSampleRateIndex];
+    const float* right = xr[1];
+    auto illegal = [&](int index, int value) { return mLsf ? value == mIllegalPosition[1][index] : value == 7; };
+    auto longBands = [&](int lastBand) {
+        // Bands above the right channel's last non-zero line, up to lastBand (exclusive).
+        int last = -1;
+        for (int i = bands.mLong[lastBand] - 1; i >= 0; --i)
+            if (right[i] != 0.0f) {
+                last = i;
+                break;
+            }
+        int b = 0;
+        while (b < lastBand && static_cast<int>(bands.mLong[b + 1]) <= last) ++b;
+        if (last >= 0) ++b;
+        for (; b < lastBand; ++b) {
+            const int from = b == 21 ? 20 : b;
+            const int p = sf.l[from];
+            if (illegal(from, p)) continue;
+            for (unsigned i = bands.mLong[b]; i < bands.mLong[b + 1]; ++i) positions[i] = p;
+        }
+    };
+    const bool shortBlocks = gi.window_switching_flag && gi.block_type == 2;
+    if (!shortBlocks) {
+        longBands(22);
+    } else {
+        const int firstShort = gi.mixed_block_flag ? 3 : 0;
+        bool shortPartZero = true;
+        for (int w = 0; w < 3; ++w) {
+            int start = firstShort;
+            for (int b = 12; b >= firstShort; --b) {
+                const unsigned width = bands.mShort[b + 1] - bands.mShort[b];
+                const unsigned s0 = 3u * bands.mShort[b] + w * width;
+                bool nonZero = false;
+                for (unsigned i = s0; i < s0 + width; ++i) nonZero |= right[i] != 0.0f;
+                if (nonZero) {
+                    start = b + 1;
+                    shortPartZero = false;
+                    break;
+                }
+            }
+            for (int b = start; b < 13; ++b) {
+                const int from = b == 12 ? 11 : b;
+                const int p = sf.s[w][from];
+                if (illegal(23 + 13 * w + from, p)) continue;
+                const unsigned width = bands.mShort[b + 1] - bands.mShort[b];
+                const unsigned s0 = 3u * bands.mShort[b] + w * width;
+                for (unsigned i = s0; i < s0 + width; ++i) positions[i] = p;
+            }
+        }
+        if (gi.mixed_block_flag && shortPartZero) longBands(mSampleRateIndex > 2 ? 6 : 8);
+    }
+    const int row = gi.scalefac_compress & 1;
+    for (int i = 0; i < 576; ++i) {
+        const int p = positions[i];
+        const float m = xr[0][i];
+        if (p < 0) {
+            if (ms) {
+                const float s = xr[1][i];
+                xr[0][i] = (m + s) * kInvSqrt2;
+                xr[1][i] = (m - s) * kInvSqrt2;
+            }
+            continue;
+        }
+        if (!mLsf) {
+            const float ratio = TAN12[p & 15];
+            xr[0][i] = m / (1.0f + ratio) * ratio;
+            xr[1][i] = m / (1.0f + ratio);
+        } else {
+            float kl = 1.0f, kr = 1.0f;
+            if (p & 1) {
+                kl = io[row][((p + 1) / 2) & 31];
+            } else if (p) {
+                kr = io[row][(p / 2) & 31];
+            }
+            xr[0][i] = m * kl;
+            xr[1][i] = m * kr;
+        }
+    }
+}
+
+void CMpegLayer3Base::Reorder(const GranuleInfo& gi, const float* in, float* out) const {
+    const BandIndex& bands = sfBandIndex[mSampleRateIndex];
+    int b = 0;
+    if (gi.mixed_block_flag) {
+        std::memcpy(out, in, 36 * sizeof(float));
+        b = 3;
+    }
+    for (; b < 13; ++b) {
+        const unsigned start = 3u * bands.mShort[b], width = bands.mShort[b + 1] - bands.mShort[b];
+        for (unsigned w = 0; w < 3; ++w)
+            for (unsigned f = 0; f < width; ++f) out[start + 3 * f + w] = in[start + w * width + f];
+    }
+}
+
+void CMpegLayer3Base::AntiAlias(const GranuleInfo& gi, float* xr) const {
+    const bool shortBlocks = gi.window_switching_flag && gi.block_type == 2;
+    if (shortBlocks && !gi.mixed_block_flag) return;
+    const int boundaries = shortBlocks ? 1 : 31;
+    const float* cs = sAntiAliasCoefficients;
+    const float* ca = sAntiAliasCoefficients + 8;
+    for (int sb = 1; sb <= boundaries; ++sb) {
+        float* lo = xr + 18 * sb - 1;
+        float* hi = xr + 18 * sb;
+        for (int i = 0; i < 8; ++i) {
+            const float a = lo[-i], b = hi[i];
+            lo[-i] = a * cs[i] - b * ca[i];
+            hi[i] = b * cs[i] + a * ca[i];
+        }
+    }
+}
+
+namespace {
+
+void Imdct36X1(const float* in, const float* window, float* out) {
+    for (int i = 0; i < 36; ++i) {
+        float sum = 0.0f;
+        for (int k = 0; k < 18; ++k) sum += in[k] * sImdct36Cos[k][i];
+        out[i] = sum * window[i];
+    }
+}
+
+void Imdct12X1(const float* in, float* out) {
+    std::fill(out, out + 36, 0.0f);
+    for (int w = 0; w < 3; ++w) {
+        for (int i = 0; i < 12; ++i) {
+            float sum = 0.0f;
+            for (int k = 0; k < 6; ++k) sum += in[3 * k + w] * sImdct12Cos[k][i];
+            out[6 + 6 * w + i] += sum * win[2][i];
+        }
+    }
+}
+
+}  // namespace
+
+void CMpegLayer3Base::Hybrid(const GranuleInfo& gi, const float* xr, float* ts, float* overlap) const {
+    const bool shortBlocks = gi.window_switching_flag && gi.block_type == 2;
+    float z[36];
+    for (int sb = 0; sb < 32; ++sb) {
+        const bool longHere = !shortBlocks || (gi.mixed_block_flag && sb < 2);
+        if (longHere) {
+            const int type = shortBlocks ? 0 : gi.block_type;
+            Imdct36X1(xr + 18 * sb, win[type], z);
+        } else {
+            Imdct12X1(xr + 18 * sb, z);
+        }
+        float* o = overlap + 18 * sb;
+        for (int k = 0; k < 18; ++k) {
+            ts[18 * sb + k] = z[k] + o[k];
+            o[k] = z[18 + k];
+        }
+    }
+}
+
+void CMpegLayer3Base::PolySynth(int ch, float* ts, float* out) {
+    float* history = mpSharedState + ch * kSharedFloatsPerChannel + 576;
+    // Odd time slots of odd subbands change sign.
+    for (int sb = 1; sb < 32; sb += 2)
+        for (int k = 1; k < 18; k += 2) ts[18 * sb + k] = -ts[18 * sb + k];
+    for (int slot = 0; slot < 18; ++slot) {
+        float s[32];
+        for (int sb = 0; sb < 32; ++sb) s[sb] = ts[18 * sb + slot];
+        const unsigned at = mSynthesisSlot[ch] = static_cast<uint8_t>((mSynthesisSlot[ch] + 15) & 15);
+        float* v = history + 64 * at;
+        for (int i = 0; i < 64; ++i) {
+            float sum = 0.0f;
+            const float* n = sSynthesisMatrix[i];
+            for (int k = 0; k < 32; ++k) sum += n[k] * s[k];
+            v[i] = sum;
+        }
+        float* o = out + 32 * slot;
+        for (int j = 0; j < 32; ++j) o[j] = 0.0f;
+        for (int i = 0; i < 8; ++i) {
+            const float* even = history + 64 * ((at + 2 * i) & 15);
+            const float* odd = history + 64 * ((at + 2 * i + 1) & 15) + 32;
+            const float* d0 = sDecWindow + 64 * i;
+            const float* d1 = d0 + 32;
+            for (int j = 0; j < 32; ++j) o[j] += d0[j] * even[j] + d1[j] * odd[j];
+        }
+    }
+}
+
+void CMpegLayer3Base::SharedProcessing(void*, float* const* outputs, float** work, int granule) {
+    float(*xr)[576] = reinterpret_cast<float(*)[576]>(work[0]);
+    if (mChannels == 2) Stereo(granule, xr);
+    for (int ch = 0; ch < mChannels; ++ch) {
+        const GranuleInfo& gi = mGranuleInfo[ch][granule];
+        float* lines = ch == 0 ? work[0] : work[0] + 576;
+        float* spectrum;
+        if (gi.window_switching_flag && gi.block_type == 2) {
+            Reorder(gi, lines, work[2]);
+            spectrum = work[2];
+        } else {
+            spectrum = lines;
+        }
+        AntiAlias(gi, spectrum);
+        float* state = mpSharedState + ch * kSharedFloatsPerChannel;
+        if (mPendingStateClears) {
+            std::memset(state, 0, kSharedFloatsPerChannel * sizeof(float));
+            --mPendingStateClears;
+        }
+        float* ts = spectrum == work[2] ? lines : work[2];
+        Hybrid(gi, spectrum, ts, state);
+        PolySynth(ch, ts, outputs[ch]);
+    }
+}
+
+}  // namespace Qel::Audio::Core

@@ -1,0 +1,136 @@
+// The part of MPEG audio layer III decoding that the plain stream decoder ("MP30") and the engine's layer-3 block
+// decoders share: the state their front ends fill (granule fields, scale factors, the bit reader), Huffman decoding
+// of a granule's lines, requantisation, and the per-granule processing after it (stereo, short-block reordering,
+// alias reduction, IMDCT with overlap-add, frequency inversion, polyphase synthesis). Single-precision float
+// throughout; output samples are full scale (+-1.0).
+//
+// Large |x|^(4/3) values (32 and above) come from a nine-segment linear approximation (up to 3.4 % off the exact
+// power), converted in batches; SetExactPowerForTesting puts the exact power in its place so that the rest of the
+// arithmetic can be held to the standard's accuracy bounds.
+#pragma once
+
+#include <cstdint>
+
+namespace Qel::Audio::Core {
+
+class System;
+
+struct GranuleInfo {
+    uint16_t part2_3_length;
+    uint16_t big_values;
+    uint16_t scalefac_compress;
+    uint8_t global_gain;
+    uint8_t window_switching_flag;
+    uint8_t block_type;
+    uint8_t mixed_block_flag;
+    uint8_t region0_count;
+    uint8_t region1_count;
+    uint8_t table_select[3];
+    uint8_t count1table_select;
+    uint8_t subblock_gain[3];
+    uint8_t preflag;
+    uint32_t scalefac_scale;
+};
+
+// Bands 0 to 20 and two zero pads; 3 windows of bands 0 to 11 and a zero pad.
+struct Layer3ScaleFactors {
+    uint8_t l[23];
+    uint8_t s[3][13];
+};
+
+struct Layer3SideInfo {
+    uint32_t main_data_begin;
+    uint8_t scfsi[2][4];
+};
+
+// Reads MSB first from a byte range. Bits past the range read as 0, are never loaded, and mark an overrun.
+struct L3BitReader {
+    const uint8_t* mpData = nullptr;
+    uint32_t mBytes = 0;
+    uint32_t mPos = 0;
+    bool mbOverrun = false;
+
+    uint32_t Peek(unsigned n) const;  // n 1 to 25
+    uint32_t Get(unsigned n) {
+        if (n == 0) return 0;
+        const uint32_t v = Peek(n);
+        Skip(n);
+        return v;
+    }
+    uint32_t Get1() { return Get(1); }
+    void Skip(uint32_t n) {
+        mPos += n;
+        if (mPos > mBytes * 8u) mbOverrun = true;
+    }
+    void Rewind(uint32_t n) { mPos = n < mPos ? mPos - n : 0; }
+};
+
+class CMpegLayer3Base {
+public:
+    static constexpr unsigned kSharedFloatsPerChannel = 576 + 16 * 64;
+
+    CMpegLayer3Base() = default;
+    virtual ~CMpegLayer3Base();
+    CMpegLayer3Base(const CMpegLayer3Base&) = delete;
+    CMpegLayer3Base& operator=(const CMpegLayer3Base&) = delete;
+
+    // Allocates the per-channel IMDCT overlap and synthesis history; 0, or -1 without memory.
+    int Initialize(System* system, unsigned channels);
+    void FreeSharedState();
+    // A new stream: the next granule of each channel starts from silence.
+    void Reset();
+    void FeedEncodedData(const uint8_t* data);
+    // The front ends' plain bit reader over the current unit (n at most 25).
+    uint32_t GetBits(unsigned n);
+    static void SharedPreProcessing();
+
+    // The granule fields of one channel from side information; false for window switching with block type 0.
+    bool ReadGranuleFields(L3BitReader& r, GranuleInfo& gi) const;
+    void GetScaleFactors(L3BitReader& r, int ch, int gr, const uint8_t scfsi[4]);
+    void GetLsfScaleFactors(L3BitReader& r, int ch);
+    // Big-values and count1 lines into 576 floats, each written as +-G x |x|^(4/3); false when a pair would pass
+    // line 576 or the reader ran past its bytes. part2Start is the reader's position before the scale factors.
+    bool DecodeHuffman(L3BitReader& r, const GranuleInfo& gi, float* lines, uint32_t part2Start);
+    void Dequantize(const GranuleInfo& gi, const Layer3ScaleFactors& sf, float* lines) const;
+    // Stereo, reordering, alias reduction, hybrid filter bank and synthesis for every channel: 576 samples each
+    // into outputs[ch]. work[0] is channel 0's 576 lines, channel 1's follow it; work[2] is scratch.
+    void SharedProcessing(void* stackAllocator, float* const* outputs, float** work, int granule);
+
+    static void SToPowerOf4Over3(unsigned count, const uint16_t* values, float* results);
+    static void SetExactPowerForTesting(bool exact);
+
+    // Bytes of the current unit after its header (MP30) or of the whole granule (block decoders).
+    uint16_t mFrameLength = 0;
+    uint16_t mSamplesPerFrame = 1152;
+    GranuleInfo mGranuleInfo[2][2] = {};
+    Layer3ScaleFactors mScaleFactors[2] = {};
+    // For the intensity-stereo right channel of LSF streams: the largest value of each band's scale factor, which
+    // marks a band that is not intensity-coded.
+    uint8_t mIllegalPosition[2][23 + 39] = {};
+    const uint8_t* mpByte = nullptr;
+    const uint8_t* mpStart = nullptr;
+    const uint8_t* mpNextFrame = nullptr;
+    uint32_t mBitBuffer = 0;
+    unsigned mBitCount = 0;
+    uint8_t mChannels = 0;
+    uint8_t mSynthesisSlot[2] = {1, 1};
+    uint8_t mLsf = 0;
+    uint8_t mSampleRateIndex = 0;
+    uint8_t mMpeg1 = 1;
+    uint8_t mChannelMode = 0;
+    uint8_t mModeExtension = 0;
+    uint8_t mPendingStateClears = 0;
+    float* mpSharedState = nullptr;
+    System* mpSystem = nullptr;
+
+    // Short-block lines from window-major to line-major order within each band (the mixed part's 36 kept).
+    void Reorder(const GranuleInfo& gi, const float* in, float* out) const;
+
+private:
+    void Stereo(int granule, float (*xr)[576]);
+    void AntiAlias(const GranuleInfo& gi, float* xr) const;
+    void Hybrid(const GranuleInfo& gi, const float* xr, float* tsOut, float* overlap) const;
+    void PolySynth(int ch, float* ts, float* out);
+};
+
+}  // namespace Qel::Audio::Core
