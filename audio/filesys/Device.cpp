@@ -169,7 +169,9 @@ void Device::RemoveOp(AsyncOp* op) {
     bool removed = false;
     {
         AutoMutex lock(mQueueMutex);
-        op->mStatus.store(-1);
+        // Only an operation still pending is cancelled: one that ended meanwhile keeps its result.
+        int pending = 0;
+        if (!op->mStatus.compare_exchange_strong(pending, -1)) return;
         // A step in progress that has queued its operation again is completed by the device thread.
         if (mQueue.Contains(op)) {
             mQueue.Remove(op);

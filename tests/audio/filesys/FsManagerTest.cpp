@@ -67,6 +67,22 @@ TEST_F(FsManager, DeviceLookupByNameAndRoot) {
     EXPECT_EQ(fs::Device::GetInstance("a/b", small, sizeof(small)), nullptr);
 }
 
+TEST_F(FsManager, DeviceThreadsAskForPriorityTwoAndRunWithoutRealTimeRights) {
+    EXPECT_EQ(fs::Manager::Options(&allocator).mThreadParameters.mnPriority, 2);
+    ASSERT_TRUE(Write("f", "x"));
+    fs::AsyncOp op;
+    op.Open(Path("f").c_str(), 0, nullptr, nullptr, 0);
+    ASSERT_EQ(op.Wait(), 1);
+    const Qel::Thread::Thread* thread = manager->GetThread("/");
+    ASSERT_NE(thread, nullptr);
+    // 2 where the process may schedule in real time, 0 (time-sharing) where it may not; the open ran either way.
+    const int priority = thread->GetPriority();
+    EXPECT_TRUE(priority == 2 || priority == 0) << priority;
+    fs::AsyncOp close;
+    close.Close(op.GetResultHandle(), nullptr, nullptr, 0);
+    EXPECT_EQ(close.Wait(), 1);
+}
+
 TEST_F(FsManager, SearchPathText) {
     EXPECT_TRUE(manager->SetSearchPath("a/;b\\;c"));
     EXPECT_EQ(SearchPath(manager), "a;b;c");
