@@ -1,6 +1,6 @@
 // The core file system's read path beside the plain system call: a 256 MiB file in the page cache, read by one
 // asynchronous read in 256 KiB quanta on the POSIX device thread (Ours), and by a read() loop of 256 KiB into the
-// same buffer (Loop). Read the pair's bytes per second; ours should keep at least 0.95 of the loop's.
+// same buffer (Loop). Read the bytes per second; ours should keep at least 0.95 of the loop's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -65,9 +65,13 @@ Fixture& Shared() {
     return f;
 }
 
+// state.range(0): the device thread's priority. 2 is the library's own, real time where the process may have it,
+// which wins the processor on a loaded machine; 0 runs it time-sharing like the loop, for the even comparison.
 void Ours_AsyncRead256KiBQuanta(benchmark::State& state) {
     Fixture& f = Shared();
-    fs::Manager::CreateInstance(fs::Manager::Options(Qel::Allocator::ICoreAllocator::GetDefaultAllocator()));
+    fs::Manager::Options options(Qel::Allocator::ICoreAllocator::GetDefaultAllocator());
+    options.mThreadParameters.mnPriority = static_cast<int>(state.range(0));
+    fs::Manager::CreateInstance(options);
     fs::Manager::GetInstance()->SetReadQuantumSize(kQuantum);
     fs::AsyncOp open;
     open.Open(f.path.c_str(), 0, nullptr, nullptr, 0);
@@ -109,6 +113,7 @@ void Loop_Read256KiB(benchmark::State& state) {
 
 // Alternated, so that both sides see the same machine load.
 BENCHMARK(Loop_Read256KiB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(Ours_AsyncRead256KiBQuanta)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(Ours_AsyncRead256KiBQuanta)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(Ours_AsyncRead256KiBQuanta)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();
