@@ -3,16 +3,49 @@
 
 #include "content/catalogue/DefaultCatalogue.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "content/ContentWriter.h"
 #include "content/catalogue/CatalogueFormats.h"
+#include "content/fontfiles/FontFileWriters.h"
 #include "content/rules/RulesPackWriter.h"
 
 namespace Quorvane::Content::Catalogue {
 
 namespace {
+
+// A token's badge: a disc of the token's colour with a light ring and a darker mark in its middle, on a
+// transparent square; clear rows above and below (the large icon is drawn from 2 rows lower and 2 shorter).
+std::vector<uint8_t> tokenBadge(uint32_t size, uint32_t margin, size_t token) {
+    static const uint8_t kColours[8][3] = {{40, 90, 200}, {230, 170, 40}, {140, 70, 190}, {200, 50, 50},
+                                           {40, 160, 90}, {220, 200, 60}, {70, 170, 210}, {150, 100, 60}};
+    const uint32_t height = size + 2 * margin;
+    std::vector<uint8_t> rgba(size_t(size) * height * 4, 0);
+    const float r = float(size) / 2 - 1, c = float(size) / 2;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const float dx = float(x) + 0.5f - c, dy = float(y) + 0.5f - c;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d > r) continue;
+            uint8_t* p = &rgba[(size_t(y + margin) * size + x) * 4];
+            const uint8_t* k = kColours[token % 8];
+            const bool ring = d > r * 0.82f, mark = std::fabs(dx) + std::fabs(dy) < r * 0.35f;
+            for (int i = 0; i < 3; ++i) p[i] = ring ? 245 : mark ? uint8_t(k[i] / 2) : k[i];
+            p[3] = 255;
+        }
+    return rgba;
+}
+
+bool writeTokenIcons(const Output& out, const std::string& folder, size_t token) {
+    std::error_code error;
+    std::filesystem::create_directories(out.PathOf(folder), error);
+    return !error &&
+           FontFiles::WritePngRgba(out.PathOf(folder + "/icon_small.png"), 48, 48, tokenBadge(48, 0, token)) &&
+           FontFiles::WritePngRgba(out.PathOf(folder + "/icon.png"), 96, 100, tokenBadge(96, 2, token));
+}
 
 constexpr const char* kSetFolder = "Quorvane/content_full_zerirad/classic";
 // Where the rules writer puts the default rules pack.
@@ -52,8 +85,13 @@ bool writeCatalogue(const Output& out) {
     const auto& effects = tokenParticleEffects();
     for (size_t i = 0; i < tokens.size(); ++i) {
         const std::string folder = set + "/tokens/" + tokens[i].name;
+        // After the header and the particle ids, the name's string id.
+        const uint32_t name = tokens[i].nameStringId;
+        const std::vector<uint8_t> nameId = {uint8_t(name), uint8_t(name >> 8), uint8_t(name >> 16),
+                                             uint8_t(name >> 24)};
         if (!out.WriteFile(folder + "/listing.bin", writeListing(tokens[i].id, kToken)) ||
-            !out.WriteFile(folder + "/pack.bin", writeTokenPack(1, {effects[i].id})))
+            !out.WriteFile(folder + "/pack.bin", writeTokenPack(1, {effects[i].id}, nameId)) ||
+            !writeTokenIcons(out, folder + "/images", i))
             return false;
     }
 
@@ -92,8 +130,10 @@ const std::vector<ParticleEffect>& tokenParticleEffects() {
 
 const std::vector<ClassicToken>& classicTokens() {
     static const std::vector<ClassicToken> tokens = {
-        {0x48097F82u, "anchor"},  {0xB75C0EFBu, "lantern"}, {0x350D8A5Cu, "cat"},    {0xCAAEB198u, "bell"},
-        {0x8CCAC289u, "bicycle"}, {0xB74D81E4u, "crown"},   {0x526A442Fu, "rocket"}, {0x414DD11Bu, "kettle"},
+        {0x48097F82u, "anchor", 0xED90DAFCu, "Anchor"},   {0xB75C0EFBu, "lantern", 0x93447CBAu, "Lantern"},
+        {0x350D8A5Cu, "cat", 0x2C4B7D89u, "Cat"},         {0xCAAEB198u, "bell", 0x10ADF348u, "Bell"},
+        {0x8CCAC289u, "bicycle", 0xF87B2317u, "Bicycle"}, {0xB74D81E4u, "crown", 0xD0954701u, "Crown"},
+        {0x526A442Fu, "rocket", 0x3CF4B25Eu, "Rocket"},   {0x414DD11Bu, "kettle", 0xE477CAECu, "Kettle"},
     };
     return tokens;
 }
