@@ -142,15 +142,18 @@ void UIResources::loadResourcesFromRules(unsigned long rulesId) {
     s_tokenImages = new TokenImage[s_numTokens];
     s_tokenStringIds = new uint32_t[s_numTokens]();
     s_tokensHeld = s_numTokens;
+    Kestrin::dString* resourcePath = Kestrin::dBundle::mainBundle()->resourcePath();
+    const char* resources = resourcePath && resourcePath->cString() ? resourcePath->cString() : ".";
     for (uint32_t i = 0; i < s_numTokens; ++i) {
         const ContentManager::Content_Token* token = tokens[i];
         if (!token) continue;
         TokenImage& record = s_tokenImages[i];
         record.m_tokenId = token->m_id;
-        char path[512];
-        std::snprintf(path, sizeof path, "%.255s/images/icon_small.png", token->m_folder.c_str());
+        // The token's folder is below the application's resources.
+        char path[1024];
+        std::snprintf(path, sizeof path, "%s/%.255s/images/icon_small.png", resources, token->m_folder.c_str());
         record.m_iconSmall = UIImage::_alloc_impl()->initWithContentsOfFile(Kestrin::dString::stringWithCString(path));
-        std::snprintf(path, sizeof path, "%.255s/images/icon.png", token->m_folder.c_str());
+        std::snprintf(path, sizeof path, "%s/%.255s/images/icon.png", resources, token->m_folder.c_str());
         record.m_icon = UIImage::_alloc_impl()->initWithContentsOfFile(Kestrin::dString::stringWithCString(path));
         // The large icon is drawn from 2 pixels lower and 2 pixels shorter.
         if (record.m_icon && record.m_icon->getGLImage()) {

@@ -34,6 +34,7 @@ packages=(
   mpg123
   libmpg123-dev
   libmp3lame-dev
+  pngcheck
 )
 
 missing=()

@@ -3,17 +3,50 @@
 
 #include "content/catalogue/DefaultCatalogue.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "content/ContentWriter.h"
 #include "content/catalogue/CatalogueFormats.h"
+#include "content/fontfiles/FontFileWriters.h"
 #include "content/models/TokenPackFormat.h"
 #include "content/rules/RulesPackWriter.h"
+#include "runtime/trace/Log.h"
 
 namespace Quorvane::Content::Catalogue {
 
 namespace {
+
+// A token's badge: a disc of the token's colour with a light ring and a darker mark in its middle, on a
+// transparent square; clear rows above and below (the large icon is drawn from 2 rows lower and 2 shorter).
+std::vector<uint8_t> tokenBadge(uint32_t size, uint32_t margin, size_t token) {
+    const uint32_t height = size + 2 * margin;
+    std::vector<uint8_t> rgba(size_t(size) * height * 4, 0);
+    const float r = float(size) / 2 - 1, c = float(size) / 2;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const float dx = float(x) + 0.5f - c, dy = float(y) + 0.5f - c;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d > r) continue;
+            uint8_t* p = &rgba[(size_t(y + margin) * size + x) * 4];
+            // The badge wears the colour of the token on the board.
+            const uint8_t* k = Models::ClassicTokenLook(static_cast<int>(token % 8)).colour.data();
+            const bool ring = d > r * 0.82f, mark = std::fabs(dx) + std::fabs(dy) < r * 0.35f;
+            for (int i = 0; i < 3; ++i) p[i] = ring ? 245 : mark ? uint8_t(k[i] / 2) : k[i];
+            p[3] = 255;
+        }
+    return rgba;
+}
+
+bool writeTokenIcons(const Output& out, const std::string& folder, size_t token) {
+    std::error_code error;
+    std::filesystem::create_directories(out.PathOf(folder), error);
+    return !error &&
+           FontFiles::WritePngRgba(out.PathOf(folder + "/icon_small.png"), 48, 48, tokenBadge(48, 0, token)) &&
+           FontFiles::WritePngRgba(out.PathOf(folder + "/icon.png"), 96, 100, tokenBadge(96, 2, token));
+}
 
 constexpr const char* kSetFolder = "Quorvane/content_full_zerirad/classic";
 // Where the rules writer puts the default rules pack.
@@ -53,9 +86,18 @@ bool writeCatalogue(const Output& out) {
     const auto& effects = tokenParticleEffects();
     for (size_t i = 0; i < tokens.size(); ++i) {
         const std::string folder = set + "/tokens/" + tokens[i].name;
+        // The description after the header and the particle ids begins with the name's string id, which the
+        // rules pack's string tables resolve: the two tables must agree.
+        const std::vector<uint8_t> description = Models::TokenDescriptionBytes(static_cast<int>(i));
+        if (Models::ClassicTokenLook(static_cast<int>(i)).nameId != tokens[i].nameStringId) {
+            Qel::Log::Error("catalogue: token %s has name id %08X in its description, %08X in the string tables",
+                            tokens[i].name, Models::ClassicTokenLook(static_cast<int>(i)).nameId,
+                            tokens[i].nameStringId);
+            return false;
+        }
         if (!out.WriteFile(folder + "/listing.bin", writeListing(tokens[i].id, kToken)) ||
-            !out.WriteFile(folder + "/pack.bin",
-                           writeTokenPack(1, {effects[i].id}, Models::TokenDescriptionBytes(static_cast<int>(i)))))
+            !out.WriteFile(folder + "/pack.bin", writeTokenPack(1, {effects[i].id}, description)) ||
+            !writeTokenIcons(out, folder + "/images", i))
             return false;
     }
 
@@ -94,8 +136,10 @@ const std::vector<ParticleEffect>& tokenParticleEffects() {
 
 const std::vector<ClassicToken>& classicTokens() {
     static const std::vector<ClassicToken> tokens = {
-        {0x48097F82u, "anchor"},  {0xB75C0EFBu, "lantern"}, {0x350D8A5Cu, "cat"},    {0xCAAEB198u, "bell"},
-        {0x8CCAC289u, "bicycle"}, {0xB74D81E4u, "crown"},   {0x526A442Fu, "rocket"}, {0x414DD11Bu, "kettle"},
+        {0x48097F82u, "anchor", 0xED90DAFCu, "Anchor"},   {0xB75C0EFBu, "lantern", 0x93447CBAu, "Lantern"},
+        {0x350D8A5Cu, "cat", 0x2C4B7D89u, "Cat"},         {0xCAAEB198u, "bell", 0x10ADF348u, "Bell"},
+        {0x8CCAC289u, "bicycle", 0xF87B2317u, "Bicycle"}, {0xB74D81E4u, "crown", 0xD0954701u, "Crown"},
+        {0x526A442Fu, "rocket", 0x3CF4B25Eu, "Rocket"},   {0x414DD11Bu, "kettle", 0xE477CAECu, "Kettle"},
     };
     return tokens;
 }

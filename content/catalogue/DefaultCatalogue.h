@@ -25,6 +25,8 @@ const std::vector<ParticleEffect>& tokenParticleEffects();
 struct ClassicToken {
     uint32_t id;
     const char* name;
+    uint32_t nameStringId;    // its token description begins with it; the rules pack's string tables hold the name
+    const char* displayName;  // the name the string tables give, in every language
 };
 // The eight classic token packs in classic order (number 0 to 7).
 const std::vector<ClassicToken>& classicTokens();

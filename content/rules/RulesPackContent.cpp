@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/ContentWriter.h"
+#include "content/catalogue/DefaultCatalogue.h"
 #include "content/rules/RulesPackTranslations.h"
 #include "content/rules/RulesPackWriter.h"
 #include "content/strings/StringPackWriter.h"
@@ -38,6 +39,8 @@ std::vector<std::pair<uint32_t, std::string>> packStrings(const RulesPackDescrip
         add(r.deckNameAltIDs[d], r.deckNames[d] + " card");
         for (const CardDescription& c : r.decks[d]) add(c.textID, c.text);
     }
+    // The names of the set's tokens, which the screens show by the id each token pack ends with.
+    for (const Catalogue::ClassicToken& t : Catalogue::classicTokens()) add(t.nameStringId, t.displayName);
     return out;
 }
 

@@ -7,11 +7,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "content/ContentWriter.h"
 #include "content/fontfiles/FontFileWriters.h"
+#include "runtime/allocator/ICoreAllocator.h"
 #include "runtime/trace/Log.h"
+#include "text/OutlineFont.h"
+#include "text/Text.h"
 
 namespace Quorvane::Content::UIBundle {
 
@@ -181,6 +189,54 @@ std::vector<uint8_t> Logo(uint32_t w, uint32_t h, uint8_t band) {
     });
 }
 
+// Letters the text in white, centred on the picture, through the text engine's outline font (FreeType), the
+// coverage blended over what is there. False when the face does not open.
+bool Letter(std::vector<uint8_t>& rgba, uint32_t w, uint32_t h, const std::vector<uint8_t>& face, const char* text,
+            float size) {
+    using namespace Qel::Text;
+    Init();
+    Qel::Allocator::ICoreAllocator* allocator = Qel::Allocator::ICoreAllocator::GetDefaultAllocator();
+    OutlineFont* font = new (allocator->Alloc(sizeof(OutlineFont), nullptr, 0)) OutlineFont(allocator);
+    font->AddRef();
+    if (!font->Open(face.data(), uint32_t(face.size()), 0) || !font->SetTransform(size)) {
+        font->Release();
+        return false;
+    }
+    font->SetSmoothing(1);
+    const uint32_t n = uint32_t(std::strlen(text));
+    std::vector<GlyphId> glyphs(n);
+    font->GetGlyphIds(text, n, glyphs.data(), true);
+    // Centred across by the advances and down by the tallest letter above the baseline.
+    float width = 0, above = 0;
+    for (GlyphId g : glyphs) {
+        GlyphMetrics m;
+        if (!font->GetGlyphMetrics(g, m)) continue;
+        width += m.mHAdvanceX;
+        above = std::max(above, m.mHBearingY);
+    }
+    float penX = (float(w) - width) / 2;
+    const float baseline = (float(h) + above) / 2;
+    for (GlyphId g : glyphs) {
+        const Font::GlyphBitmap* b = nullptr;
+        if (!font->RenderGlyphBitmap(&b, g)) continue;
+        const int left = int(std::lround(penX + b->mGlyphMetrics.mHBearingX));
+        const int top = int(std::lround(baseline - b->mGlyphMetrics.mHBearingY));
+        for (uint32_t y = 0; b->mpData && b->mBitmapFormat == kBFGrayscale && y < b->mSizeY; ++y)
+            for (uint32_t x = 0; x < b->mSizeX; ++x) {
+                const int px = left + int(x), py = top + int(y);
+                if (px < 0 || py < 0 || px >= int(w) || py >= int(h)) continue;
+                const float a = float(b->mpData[y * b->mnStride + x]) / 255.0f;
+                uint8_t* to = &rgba[(size_t(py) * w + size_t(px)) * 4];
+                for (int i = 0; i < 3; ++i) to[i] = uint8_t(std::lround(255.0f * a + float(to[i]) * (1 - a)));
+                to[3] = uint8_t(std::max(float(to[3]), 255.0f * a));
+            }
+        penX += b->mGlyphMetrics.mHAdvanceX;
+        font->DoneGlyphBitmap(b);
+    }
+    font->Release();
+    return true;
+}
+
 bool WriteBundle(const Output& out) {
     std::error_code error;
     std::filesystem::create_directories(out.PathOf(kBundleFolder), error);
@@ -195,6 +251,16 @@ bool WriteBundle(const Output& out) {
             return false;
         }
     }
+    // The logo's lettering, in the pack's own bold face (the fonts writer runs first).
+    std::ifstream in(out.PathOf("Fonts/QuorvaneSans-Bold.ttf"), std::ios::binary);
+    const std::vector<uint8_t> face((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto logo = [&face](uint8_t band, std::vector<uint8_t>& rgba) {
+        rgba = Logo(128, 48, band);
+        if (Letter(rgba, 128, 48, face, "QUORVANE", 13)) return true;
+        Qel::Log::Error("content: the logo cannot be lettered: no Fonts/QuorvaneSans-Bold.ttf");
+        return false;
+    };
+    std::vector<uint8_t> rgba;
     // The small logo per localisation ("<code>.lproj/"), and once outside them for a language without one.
     static const char* const kLocalisations[] = {"enus", "enuk", "frfr", "dede", "eses",
                                                  "itit", "jajp", "kokr", "zhcn"};
@@ -203,14 +269,14 @@ bool WriteBundle(const Output& out) {
         const std::string folder = std::string(kBundleFolder) + "/" + code + ".lproj";
         std::filesystem::create_directories(out.PathOf(folder), error);
         const std::string path = out.PathOf(folder + "/quorvane_logo_small.png");
-        if (error || !FontFiles::WritePngRgba(path, 128, 48, Logo(128, 48, band))) {
+        if (error || !logo(band, rgba) || !FontFiles::WritePngRgba(path, 128, 48, rgba)) {
             std::fprintf(stderr, "content: cannot write %s\n", path.c_str());
             return false;
         }
         band = uint8_t(band + 26);
     }
-    return FontFiles::WritePngRgba(out.PathOf(std::string(kBundleFolder) + "/quorvane_logo_small.png"), 128, 48,
-                                   Logo(128, 48, 0));
+    return logo(0, rgba) &&
+           FontFiles::WritePngRgba(out.PathOf(std::string(kBundleFolder) + "/quorvane_logo_small.png"), 128, 48, rgba);
 }
 
 }  // namespace

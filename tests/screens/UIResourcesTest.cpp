@@ -3,9 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "app/content/ContentManager.h"
+#include "engine/core/PxFileManager.h"
 #include "engine/core/PxUtil.h"
+#include "io/codec/ByteCodec.h"
 #include "screens/UIResources.h"
 #include "tests/screens/ScreenFixture.h"
 #include "uikit/foundation/NSBundle.h"
@@ -91,6 +98,53 @@ TEST_F(SharedResources, TokenLookUpsBeforeAnyRuleSetGiveNothing) {
     EXPECT_EQ(r->getTokenNameFromId(7), 0u);
     EXPECT_EQ(r->getTokenNameFromIndex(-1), 0u);
     EXPECT_EQ(r->getTokenId(3), 0u);
+}
+
+// The default pack's classic tokens through the catalogue: the icons of each token's folder and the name's id
+// its pack.bin ends with; a second rules load replaces the records, a UI reload leaves them.
+TEST_F(SharedResources, TheRuleSetsTokensTheirIconsAndNames) {
+    std::string fonts = UIFont::GetDefaultFontPathC();
+    const std::string pack = fonts.substr(0, fonts.size() - std::string("Fonts/").size()) + "Quorvane";
+    pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation, pack.c_str());
+    ContentManager* content = ContentManager::instantiate(pack.c_str(), pack.c_str());
+    content->recomputeMaps();
+    UIResources* r = Resources();
+    r->loadResourcesFromRules(0x6246AD7Fu);  // the default rules pack
+    ASSERT_EQ(r->getNumTokens(), 8u);
+    std::vector<uint32_t> names;
+    for (int32_t i = 0; i < 8; ++i) {
+        const uint32_t id = r->getTokenId(i);
+        EXPECT_EQ(r->tokenIdToIndex(id), i);
+        UIImage* small = r->getTokenImageForType(UIResources::kTokenImageSmall, i);
+        UIImage* large = r->getTokenImageForType(UIResources::kTokenImageLarge, id, 0u);
+        ASSERT_NE(small, nullptr) << i;
+        ASSERT_NE(large, nullptr) << i;
+        EXPECT_NE(small->path().find("/images/icon_small.png"), std::string::npos) << small->path();
+        EXPECT_NE(large->path().find("/images/icon.png"), std::string::npos) << large->path();
+        EXPECT_TRUE(std::filesystem::exists(small->path())) << small->path();
+        EXPECT_TRUE(std::filesystem::exists(large->path())) << large->path();
+        // The name's id is the last four bytes of the token's pack file.
+        const std::string file = large->path().substr(0, large->path().size() - std::string("images/icon.png").size());
+        std::ifstream in(file + "pack.bin", std::ios::binary);
+        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GE(bytes.size(), 4u) << file;
+        const uint32_t expected = Qel::IO::LoadU32(&bytes[bytes.size() - 4]);
+        EXPECT_EQ(r->getTokenNameFromIndex(i), expected) << i;
+        EXPECT_EQ(r->getTokenNameFromId(id), expected) << i;
+        EXPECT_NE(expected, 0u);
+        names.push_back(expected);
+    }
+    UIImage* before = r->getTokenImageForType(UIResources::kTokenImageSmall, 0);
+    before->retain();
+    r->loadResourcesFromBundle(PackBundle());  // a UI reload keeps the tokens
+    EXPECT_EQ(r->getTokenImageForType(UIResources::kTokenImageSmall, 0), before);
+    r->loadResourcesFromRules(0x6246AD7Fu);  // a rules load makes them again
+    EXPECT_EQ(r->getNumTokens(), 8u);
+    for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(r->getTokenNameFromIndex(i), names[size_t(i)]);
+    before->release();
+    r->clearResourcesFromRules();
+    ContentManager::destroy();
+    pellix::PxFileManager::shutdown();
 }
 
 }  // namespace

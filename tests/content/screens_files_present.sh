@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The default pack holds every file the screen framework and its widgets read by name: the UI bundle's pictures
+# (the player colours' bubbles and plates, the token picture, the sheen's streak, the small logo in every
+# localisation and outside them, the particle sprites), the 2D particle listing and every effect file it
+# names, and each classic token's icons and pack. Fails naming each missing file; pngcheck must pass on each
+# picture.
+set -uo pipefail
+native=$1
+bundle=Quorvane/content_full_zerirad/ui_zerirad/ui.bundle
+files=()
+for colour in blue yellow purple red blank; do
+  files+=("$bundle/bubble_$colour.png" "$bundle/tabletop_$colour.png")
+done
+files+=("$bundle/token_allcolors.png" "$bundle/LogoSheen_000.png" "$bundle/quorvane_logo_small.png")
+for code in enus enuk frfr dede eses itit jajp kokr zhcn; do
+  files+=("$bundle/$code.lproj/quorvane_logo_small.png")
+done
+for sprite in particle_coin_000 particle_coin_001 particle_coin_002 particle_spark_000 particle_spark_001 \
+  particle_star_000; do
+  files+=("$bundle/$sprite.png")
+done
+listing=Quorvane/particles2d/particles_listing_2d.bin
+files+=("$listing")
+# The listing's names (u16 count, then per entry a u32 id and an i16-counted name whose first character the
+# reader skips), each with ".bin".
+if [[ -f $native/$listing ]]; then
+  while read -r name; do
+    files+=("Quorvane/${name:1}.bin")
+  done < <(/usr/bin/python3 - "$native/$listing" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+count, = struct.unpack_from("<H", data, 0)
+at = 2
+for _ in range(count):
+    _, n = struct.unpack_from("<Ih", data, at)
+    at += 6
+    print(data[at:at + n].decode())
+    at += n
+PY
+)
+fi
+for token in anchor lantern cat bell bicycle crown rocket kettle; do
+  folder=Quorvane/content_full_zerirad/classic/tokens/$token
+  files+=("$folder/pack.bin" "$folder/images/icon_small.png" "$folder/images/icon.png")
+done
+missing=0 bad=0
+for f in "${files[@]}"; do
+  if [[ ! -s $native/$f ]]; then
+    echo "missing: $f"
+    missing=$((missing + 1))
+  elif [[ $f == *.png ]] && ! pngcheck -q "$native/$f" >/dev/null; then
+    echo "pngcheck fails: $f"
+    pngcheck "$native/$f" || true
+    bad=$((bad + 1))
+  fi
+done
+echo "${#files[@]} files named, $missing missing, $bad failing pngcheck"
+((missing == 0 && bad == 0))
