@@ -271,7 +271,7 @@ bool GameApplication::Init(ISystem* system, const ModuleInfo* info, ICoreAllocat
             QuorvaneEAGLView* view = QuorvaneEAGLView::_alloc_impl();
             view->init();
             view->setLoadStep(QuorvaneEAGLView::kFirstLoadStep);
-            view->setMainViewController(nullptr);
+            view->setMainViewController(static_cast<MainViewController*>(nullptr));
             view->setCompositionRoot(&mAppDelegate->getCompositionRoot());
             QuorvaneEAGLView::setFatalHandler(&endOnFatalLoad);
             mRootView = view;
