@@ -8,6 +8,7 @@
 #include "app/MainViewController.h"
 #include "app/QuorvaneEAGLView.h"
 #include "app/RootScreens.h"
+#include "audio/facade/QelAudioCoreWrapper.h"
 #include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxApplicationAllocator.h"
 #include "engine/core/PxDeviceInfo.h"
@@ -443,6 +444,8 @@ void GameApplication::OnLifeCycleResume() {}
 void GameApplication::OnLifeCycleExit() {}
 
 void GameApplication::OnLifeCycleFocusGained() {
+    // The facade does nothing until it is started.
+    Qel::Audio::QelAudioCoreWrapper::ResumeSystem();
     if (pellix::PxRenderer* renderer = pellix::PxRenderer::getInstance()) renderer->commitState();
     if (RootScreens* screens = RootScreens::get()) screens->onApplicationResume();
     if (!mAppDelegate) return;
@@ -451,6 +454,7 @@ void GameApplication::OnLifeCycleFocusGained() {
 }
 
 void GameApplication::OnLifeCycleFocusLost() {
+    Qel::Audio::QelAudioCoreWrapper::PauseSystem();
     if (!mAppDelegate) return;
     mAppDelegate->applicationWillResignActive(nullptr);
     mAppDelegate->m_bActive = false;

@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kLoadBarTag = 1;
 
+// The records registerMissing made, by slot.
+Kestrin::dClass* s_standInRecords[UIManager::kViewCount] = {};
+
 std::string& registeredNames() {
     static std::string names;
     return names;
@@ -127,10 +130,10 @@ void StandInScreen::registerMissing() {
     Kestrin::dAssembly* assembly = Kestrin::__assemblyKestrin();
     for (size_t slot = 0; slot < size_t(UIManager::kViewCount); ++slot) {
         const UIManager::ViewControllerName& row = UIManager::m_aViewControllerNames[slot];
-        if (!assembly->classByName(row.className)) {
-            // The record lives as the assembly's, to the end of the process, like every class record.
-            new Kestrin::dClass(assembly, row.className, uint32_t(sizeof(StandInScreen)), 0, creators[slot],
-                                &StandInScreen::staticClass, nullptr, nullptr);
+        if (!s_standInRecords[slot] && !assembly->classByName(row.className)) {
+            // The record lives to the end of the process, like every class record.
+            s_standInRecords[slot] = new Kestrin::dClass(assembly, row.className, uint32_t(sizeof(StandInScreen)), 0,
+                                                         creators[slot], &StandInScreen::staticClass, nullptr, nullptr);
             registeredNames() += registeredNames().empty() ? "" : " ";
             registeredNames() += row.className;
         }
