@@ -11,6 +11,7 @@
 #include "engine/core/PxUString.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/events/UIEventRecords.h"
+#include "game/saves/QuorvanePreferences.h"
 #include "screens/BaseViewController.h"
 #include "screens/IControllerServices.h"
 #include "screens/ScreenRecords.h"
@@ -437,6 +438,9 @@ TEST_F(ScreenManager, EveryIdIsConsumedWithoutARecordAndTheRequestsWaitOnlyForTh
 }
 
 TEST_F(ScreenManager, StartUpShowsTheLanguageScreenAndPostsTheFrontEnd) {
+    // No stored flag means the first start.
+    QuorvanePreferences::init();
+    QuorvanePreferences::erase("LanguageSelection.flag");
     Handle(10000);
     EXPECT_TRUE(m_manager->getScreen(UIManager::kSlotSplash)->isVisible());
     EXPECT_EQ(Handle(10001),
@@ -453,6 +457,17 @@ TEST_F(ScreenManager, StartUpShowsTheLanguageScreenAndPostsTheFrontEnd) {
     Handle(10003, 3);
     EXPECT_EQ(m_manager->pendingEvents(), 1u);
     EXPECT_EQ(m_manager->peekEvent()->id, 10001u);
+    m_manager->processEvents();
+
+    // The language chosen before: the main menu follows the splash.
+    const uint8_t chosen = 0;
+    ASSERT_TRUE(QuorvanePreferences::save("LanguageSelection.flag", &chosen, 1));
+    m_game.clear();
+    const std::string trace = Handle(10001);
+    EXPECT_EQ(trace.substr(trace.find("; 3 ") + 2),
+              "3 MainMenu.unloadViews; 3 MainMenu.loadViews; 3 MainMenu.setVisible 1; 3 MainMenu.unhide");
+    EXPECT_EQ(m_game.ids(), "10034");
+    QuorvanePreferences::erase("LanguageSelection.flag");
 }
 
 TEST_F(ScreenManager, PauseOpensAgainOnlyOnceTheClosingHasEnded) {
