@@ -3,6 +3,8 @@
 #include "app/HeadlessRootScreens.h"
 #include "app/MainViewController.h"
 #include "app/QuorvaneEAGLView.h"
+#include "app/ScreenControllerServices.h"
+#include "app/UIManagerRootScreens.h"
 #include "app/content/ContentManager.h"
 #include "board/BoardManager.h"
 #include "board/SceneManager.h"
@@ -11,7 +13,9 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxResourceManager.h"
 #include "game/controller/GameController.h"
+#include "screens/UIManager.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "screens/standin/StandInScreen.h"
 
 namespace Qel {
 namespace QuorvaneZerirad {
@@ -44,6 +48,19 @@ bool CompositionRoot::createController() {
 
 bool CompositionRoot::createScreens(QuorvaneEAGLView* rootView) {
     if (!mayRun(Step::Screens)) return false;
+    if (m_screenKind == ScreenKind::Drawing) {
+        // The screens not built yet answer through their stand-ins; the manager makes the root view controller.
+        StandInScreen::registerMissing();
+        m_uiManager = UIManager::instantiate(rootView, m_controller.get());
+        m_controllerServices = std::make_unique<ScreenControllerServices>(m_controller.get());
+        m_uiManager->setControllerServices(m_controllerServices.get());
+        if (!RootScreens::get()) {
+            m_rootScreens = std::make_unique<UIManagerRootScreens>(m_uiManager);
+            RootScreens::install(m_rootScreens.get());
+        }
+        markRun(Step::Screens);
+        return true;
+    }
     m_screens = HeadlessScreenManager::instantiate(rootView, m_controller.get());
     if (!RootScreens::get()) {
         m_rootScreens = std::make_unique<HeadlessRootScreens>(m_screens);
@@ -61,6 +78,17 @@ bool CompositionRoot::createScreens(QuorvaneEAGLView* rootView) {
     }
     markRun(Step::Screens);
     return true;
+}
+
+IScreenManager* CompositionRoot::getScreenPort() const {
+    if (m_uiManager) return m_uiManager;
+    return m_screens;
+}
+
+MainViewController* CompositionRoot::getMainViewController() const {
+    if (m_uiManager && m_uiManager->getMainViewController())
+        return dynamic_cast<MainViewController*>(m_uiManager->getMainViewController()->controller());
+    return m_mainViewController;
 }
 
 bool CompositionRoot::createScene(pellix::PxSceneGraph* graph) {
@@ -98,13 +126,17 @@ bool CompositionRoot::createContent(const char* classicRoot, const char* content
 
 bool CompositionRoot::initController() {
     if (!mayRun(Step::ControllerInit)) return false;
-    m_controller->init({m_screens, getBoard(), getScene(), m_content, &m_utils});
+    m_controller->init({getScreenPort(), getBoard(), getScene(), m_content, &m_utils});
     markRun(Step::ControllerInit);
     return true;
 }
 
 void CompositionRoot::destroyController() {
     if (m_screens && m_screens->getGameController() == m_controller.get()) m_screens->setGameController(nullptr);
+    if (m_uiManager && m_uiManager->getGameController() == m_controller.get()) {
+        m_uiManager->setGameController(nullptr);
+        m_uiManager->setControllerServices(nullptr);
+    }
     m_controller.reset();
 }
 
@@ -136,8 +168,11 @@ void CompositionRoot::shutdown() {
         if (m_rootScreens && RootScreens::get() == m_rootScreens.get()) RootScreens::install(nullptr);
         m_rootScreens.reset();
         if (m_screens && m_screens->getGameController() == m_controller.get()) m_screens->setGameController(nullptr);
-        HeadlessScreenManager::destroy();
+        if (m_screens) HeadlessScreenManager::destroy();
         m_screens = nullptr;
+        if (m_uiManager) UIManager::destroy();
+        m_uiManager = nullptr;
+        m_controllerServices.reset();
     }
     if (hasRun(Step::Controller)) destroyController();
     if (hasRun(Step::Engine)) {

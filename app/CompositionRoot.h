@@ -8,8 +8,9 @@
 //
 // Each step answers false, and makes nothing, when it is asked for twice or before the step it needs.
 //
-// Until the board and the screens draw, the board and the screen manager made here are the stand-ins that draw
-// nothing (board/headless, screens/headless).
+// The screen manager is the one that draws (screens/UIManager, over the stand-ins of the screens not built yet)
+// when the root is told so before createScreens, as the game program does; else the stand-in that draws nothing
+// (screens/headless), which the tests of the controller and the shell keep.
 //
 // Main thread only.
 
@@ -31,22 +32,30 @@ class ContentManager;
 class GameController;
 class HeadlessSceneManager;
 class HeadlessScreenManager;
+class IScreenManager;
 class MainViewController;
+class UIManager;
 
 namespace Qel {
 namespace QuorvaneZerirad {
 
 class QuorvaneEAGLView;
+class ScreenControllerServices;
 
 class CompositionRoot {
 public:
     // The steps, in the order they run.
     enum class Step { Engine, Controller, Screens, Scene, Content, ControllerInit, Count };
+    // Which screen manager createScreens makes.
+    enum class ScreenKind { Headless, Drawing };
 
     CompositionRoot();
     ~CompositionRoot();
     CompositionRoot(const CompositionRoot&) = delete;
     CompositionRoot& operator=(const CompositionRoot&) = delete;
+
+    // Before createScreens; the default is Headless.
+    void setScreenKind(ScreenKind kind) { m_screenKind = kind; }
 
     // The device information and the engine's resource manager. The engine's file manager, which the application
     // module's own objects use too, is the module's to destroy, last.
@@ -76,8 +85,12 @@ public:
     SceneManager* getSceneLayer() const { return m_sceneLayer.get(); }
     BoardManager* getRealBoard() const { return m_realBoard.get(); }
     ContentManager* getContent() const { return m_content; }
+    // The headless screen manager, or null when the drawing one was made; the drawing one, or null.
     HeadlessScreenManager* getScreens() const { return m_screens; }
-    MainViewController* getMainViewController() const { return m_mainViewController; }
+    UIManager* getUIManager() const { return m_uiManager; }
+    // The screen port the controller is given: whichever manager was made.
+    IScreenManager* getScreenPort() const;
+    MainViewController* getMainViewController() const;
 
 private:
     // Whether the step may run now: not yet run, and the one before it has.
@@ -91,8 +104,11 @@ private:
     std::unique_ptr<HeadlessBoardManager> m_board;
     std::unique_ptr<SceneManager> m_sceneLayer;
     std::unique_ptr<BoardManager> m_realBoard;
-    ContentManager* m_content = nullptr;         // the catalogue singleton, destroyed here
+    ContentManager* m_content = nullptr;  // the catalogue singleton, destroyed here
+    ScreenKind m_screenKind = ScreenKind::Headless;
     HeadlessScreenManager* m_screens = nullptr;  // the screen manager singleton, destroyed here
+    UIManager* m_uiManager = nullptr;            // the drawing screen manager singleton, destroyed here
+    std::unique_ptr<ScreenControllerServices> m_controllerServices;
     std::unique_ptr<RootScreens> m_rootScreens;
     MainViewController* m_mainViewController = nullptr;  // one reference
     std::unique_ptr<GameController> m_controller;

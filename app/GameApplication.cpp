@@ -9,6 +9,7 @@
 #include "app/QuorvaneEAGLView.h"
 #include "app/RootScreens.h"
 #include "app/hooks/ApplicationHooks.h"
+#include "audio/facade/QelAudioCoreWrapper.h"
 #include "engine/core/PxApplicationAllocator.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxFileManager.h"
@@ -272,7 +273,7 @@ bool GameApplication::Init(ISystem* system, const ModuleInfo* info, ICoreAllocat
             QuorvaneEAGLView* view = QuorvaneEAGLView::_alloc_impl();
             view->init();
             view->setLoadStep(QuorvaneEAGLView::kFirstLoadStep);
-            view->setMainViewController(nullptr);
+            view->setMainViewController(static_cast<MainViewController*>(nullptr));
             view->setCompositionRoot(&mAppDelegate->getCompositionRoot());
             QuorvaneEAGLView::setFatalHandler(&endOnFatalLoad);
             mRootView = view;
@@ -448,6 +449,8 @@ void GameApplication::OnLifeCycleResume() {}
 void GameApplication::OnLifeCycleExit() {}
 
 void GameApplication::OnLifeCycleFocusGained() {
+    // The facade does nothing until it is started.
+    Qel::Audio::QelAudioCoreWrapper::ResumeSystem();
     if (pellix::PxRenderer* renderer = pellix::PxRenderer::getInstance()) renderer->commitState();
     if (RootScreens* screens = RootScreens::get()) screens->onApplicationResume();
     if (!mAppDelegate) return;
@@ -456,6 +459,7 @@ void GameApplication::OnLifeCycleFocusGained() {
 }
 
 void GameApplication::OnLifeCycleFocusLost() {
+    Qel::Audio::QelAudioCoreWrapper::PauseSystem();
     if (!mAppDelegate) return;
     mAppDelegate->applicationWillResignActive(nullptr);
     mAppDelegate->m_bActive = false;

@@ -13,8 +13,9 @@
 #include <cstdint>
 
 #include "app/ViewBase.h"
+#include "screens/IMainViewController.h"
 
-class MainViewController : public ViewControllerBase {
+class MainViewController : public ViewControllerBase, public IMainViewController {
     D_DECLARE_CLASS(MainViewController, ViewControllerBase)
 
 public:
@@ -30,21 +31,22 @@ public:
     void loadView() override;
     void dealloc() override;
 
+    UIViewController* controller() override { return this; }
     // Stores the controller in its screen's slot (the screen manager says which), replacing the one there; a
     // controller of no known slot takes the first free one.
-    void addSubController(UIViewController* controller);
+    void addSubController(UIViewController* controller) override;
     // Forgets the controller wherever it is kept.
     void removeSubController(UIViewController* controller);
     UIViewController* getSubController(int slot) const;
     int getSubControllerCount() const;
 
     // The view is the controller's view or one of its direct subviews; view must not be null.
-    bool HasChild(UIView* view);
-    void bringSubviewToFront(UIView* view);
-    void sendSubviewToBack(UIView* view);
+    bool HasChild(UIView* view) override;
+    void bringSubviewToFront(UIView* view) override;
+    void sendSubviewToBack(UIView* view) override;
     // Adds a screen's root view, taking over the caller's reference: slot 0 beneath the others, every other slot
     // on top.
-    void addSubview(UIView* view, int slot);
+    void addSubview(UIView* view, int slot) override;
     // The topmost subview above the bottom one that is not hidden; null when there is none.
     UIView* currentSubviewInFront();
 

@@ -24,6 +24,8 @@ void QuorvaneAppDelegate::setClock(Clock clock, void* context) {
 }
 
 void QuorvaneAppDelegate::performInitialization() {
+    // The game shows its screens: the screen manager that draws.
+    m_root.setScreenKind(CompositionRoot::ScreenKind::Drawing);
     m_root.startEngine();
 }
 

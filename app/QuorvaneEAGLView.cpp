@@ -96,6 +96,22 @@ void QuorvaneEAGLView::setGameController(GameController* controller) {
     if (m_root) m_root->createScreens(this);
 }
 
+void QuorvaneEAGLView::setMainViewController(IMainViewController* controller) {
+    m_pMainViewController = controller ? dynamic_cast<MainViewController*>(controller->controller()) : nullptr;
+}
+
+void QuorvaneEAGLView::followDeviceRotation() {
+    if (GameApplication* application = GameApplication::GetInstance()) application->mFrontEndShown = true;
+}
+
+void QuorvaneEAGLView::forceOrientation(int32_t orientation, bool flag) {
+    if (GameApplication* application = GameApplication::GetInstance()) application->forceOrientation(orientation, flag);
+}
+
+void QuorvaneEAGLView::exitApplication(int code) {
+    if (GameApplication* application = GameApplication::GetInstance()) application->Exit(code);
+}
+
 void QuorvaneEAGLView::setSceneLayer(pellix::PxLayer* layer) {
     if (layer == m_pSceneManager) return;
     if (m_bOwnsSceneLayer) delete m_pSceneManager;

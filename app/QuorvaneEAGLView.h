@@ -15,6 +15,7 @@
 
 #include "app/IRootGLView.h"
 #include "app/ViewBase.h"
+#include "screens/IScreenRootView.h"
 
 class GameController;
 class MainViewController;
@@ -31,7 +32,7 @@ namespace QuorvaneZerirad {
 
 class CompositionRoot;
 
-class QuorvaneEAGLView final : public ViewBase, public IRootGLView {
+class QuorvaneEAGLView final : public ViewBase, public IRootGLView, public IScreenRootView {
     D_DECLARE_CLASS(QuorvaneEAGLView, ViewBase)
 
 public:
@@ -57,6 +58,15 @@ public:
     void setGameController(GameController* controller) override;
     GameController* getGameController() const { return m_pGameController; }
     void setMainViewController(MainViewController* controller) { m_pMainViewController = controller; }
+
+    // --- the screen manager's root view ---
+    UIView* rootView() override { return this; }
+    // The shell's root view controller behind the interface (another kind is not drawn).
+    void setMainViewController(IMainViewController* controller) override;
+    // Device rotations are followed from now on.
+    void followDeviceRotation() override;
+    void forceOrientation(int32_t orientation, bool flag) override;
+    void exitApplication(int code) override;
     MainViewController* getMainViewController() const override { return m_pMainViewController; }
 
     // --- the frame (IRootGLView) ---
@@ -64,7 +74,7 @@ public:
     void drawView();
     void Render() override;
     void setRenderingDefaults();
-    void updateOrientation();
+    void updateOrientation() override;
     void processTouches();
     bool touchesBegan(NSSet* touches, UIEvent* event) override;
     bool touchesMoved(NSSet* touches, UIEvent* event) override;

@@ -140,7 +140,11 @@ void BaseViewController::loadViews() {
     UIView* root = view;
     if (!root) return;
     root->hidden = 1;
-    if (m_mainViewController) m_mainViewController->addSubview(root, m_type);
+    if (m_mainViewController && !m_mainViewController->HasChild(root)) {
+        // The main view takes over a reference of its own; the controller keeps its one.
+        root->retain();
+        m_mainViewController->addSubview(root, m_type);
+    }
     int none = 0;
     _recursiveViewParse(root, nullptr, none, true);
     root->frame =
@@ -323,6 +327,10 @@ void BaseViewController::changeOrientation(UIInterfaceOrientation orientation) {
 }
 
 // --- helpers ---
+
+void BaseViewController::playSound(int32_t sound) {
+    if (UIManager* manager = UIManager::getInstance()) manager->playSound(sound);
+}
 
 Kestrin::dString* BaseViewController::getString(uint32_t id) {
     return Utils::getNSString(id);

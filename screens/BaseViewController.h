@@ -95,6 +95,8 @@ public:
     const UIElementLayout* getLayoutForItem(uint32_t tag, bool alternate) const;
 
     // --- helpers ---
+    // Plays a sound effect through the screen manager's controller services (nothing without them).
+    static void playSound(int32_t sound);
     static Kestrin::dString* getString(uint32_t id);
     Kestrin::dString* getMoneyAsString(int amount, bool format);
     // At most 512 units, never more whole characters than the 1026-byte buffer holds with its terminator.

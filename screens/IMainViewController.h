@@ -20,7 +20,8 @@ public:
     virtual bool HasChild(UIView* view) = 0;
     virtual void bringSubviewToFront(UIView* view) = 0;
     virtual void sendSubviewToBack(UIView* view) = 0;
-    // Adds a screen's root view: the splash screen's (slot 0) beneath the others, every other on top.
+    // Adds a screen's root view, taking over the caller's reference: the splash screen's (slot 0) beneath the
+    // others, every other on top.
     virtual void addSubview(UIView* view, int slot) = 0;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/content/ContentManager.h"
@@ -9,6 +10,7 @@
 #include "engine/core/PxMatrix44.h"
 #include "engine/core/PxUtil.h"
 #include "engine/world/PxCamera.h"
+#include "game/controller/ControllerRecords.h"
 #include "game/events/ScreenQueue.h"
 #include "runtime/trace/Log.h"
 #include "screens/BaseViewController.h"
@@ -95,6 +97,26 @@ UIManager::UIManager(IScreenRootView* rootView, EventHandler* gameController)
 
 UIManager::~UIManager() {
     if (ScreenQueue::get() == this) ScreenQueue::install(nullptr);
+    // Events still queued are dropped with their records.
+    while (!m_events.empty()) {
+        const Event e = m_events.front();
+        m_events.pop_front();
+        freeRecord(e.id, e.param);
+    }
+    if (auto* map = screenAs<HeatMapProtocol>(kSlotHeatMap)) {
+        delete map->getHeatMapData();
+        map->setHeatMapData(nullptr);
+    }
+    delete m_pClosedHeatMap;
+    m_pClosedHeatMap = nullptr;
+    // The screens' root views belong to the main view: they are taken out before it goes.
+    for (BaseViewController*& screen : m_apViewControllers) {
+        if (screen) {
+            screen->unloadViews();
+            screen->release();
+        }
+        screen = nullptr;
+    }
     if (m_pMainViewController) {
         UIViewController* controller = m_pMainViewController->controller();
         if (m_pRootView) m_pRootView->setMainViewController(nullptr);
@@ -107,13 +129,6 @@ UIManager::~UIManager() {
         controller->release();
         m_pMainViewController = nullptr;
     }
-    for (BaseViewController*& screen : m_apViewControllers) {
-        if (screen) {
-            screen->unloadViews();
-            screen->release();
-        }
-        screen = nullptr;
-    }
     if (m_pUIBundle) m_pUIBundle->release();
     m_pUIBundle = nullptr;
     delete[] m_pFontData;
@@ -121,10 +136,6 @@ UIManager::~UIManager() {
     m_nFontCount = 0;
     if (m_pUIResources) m_pUIResources->release();
     m_pUIResources = nullptr;
-}
-
-int UIManager::handleEvent(uint32_t, intptr_t) {
-    return 1;
 }
 
 // --- access ---
@@ -255,15 +266,27 @@ void UIManager::changeOrientation(int32_t orientation) {
 int32_t UIManager::updateRotationAndBounds(int32_t orientation) {
     const int32_t nearest = getNearestOrientation(orientation, m_uPermittedOrientations);
     if (isTabletopMode()) return nearest;
-    const float w = float(pellix::PxDeviceInfo::getUnscaledNativeScreenWidth());
-    const float h = float(pellix::PxDeviceInfo::getUnscaledNativeScreenHeight());
+    // The turn is measured from the way the display stands by itself: a tablet stands upright (orientation 2,
+    // no turn), a desktop window usually lies landscape (orientation 1 needs no turn there). Learnt from the
+    // root view's first frame, before any turn.
+    if (m_iNaturalOrientation == 0) {
+        UIView* root = m_pRootView ? m_pRootView->rootView() : nullptr;
+        const CGRect frame = root ? static_cast<CGRect>(root->frame) : CGRectMake(0, 0, 0, 0);
+        m_iNaturalOrientation = frame.size.width > frame.size.height ? 1 : 2;
+    }
+    const bool naturalLandscape = m_iNaturalOrientation == 1;
+    float w = float(pellix::PxDeviceInfo::getUnscaledNativeScreenWidth());
+    float h = float(pellix::PxDeviceInfo::getUnscaledNativeScreenHeight());
+    // The display's own width and height, upright for a tablet, lying for a landscape window.
+    if ((w > h) != naturalLandscape) std::swap(w, h);
     const bool landscape = nearest == 1 || nearest == 4;
-    const CGRect bounds = landscape ? CGRectMake(0, 0, h, w) : CGRectMake(0, 0, w, h);
+    const CGRect bounds = landscape == naturalLandscape ? CGRectMake(0, 0, w, h) : CGRectMake(0, 0, h, w);
+    const float turn = screenOrientationToRadians(nearest) - screenOrientationToRadians(m_iNaturalOrientation);
     if (m_pMainViewController) {
         UIView* mainView = m_pMainViewController->controller()->view;
         if (mainView) {
             mainView->bounds = bounds;
-            mainView->transform = CGAffineTransformMakeRotation(screenOrientationToRadians(nearest));
+            mainView->transform = CGAffineTransformMakeRotation(turn);
         }
     }
     if (m_pRootView) {
@@ -303,45 +326,7 @@ void UIManager::ndcToScreenCoordinates(const pellix::PxVector3&, float& x, float
     }
 }
 
-// --- requests, visibility and start-up ---
-
-void UIManager::queueDialog(DialogInit&, unsigned char) {}
-
-void UIManager::queuePassDevice(PassDeviceInit&) {}
-
-void UIManager::queueTutorial(TutorialInit&) {}
-
-bool UIManager::isDialogVisible(uint8_t includePurchase) const {
-    static const int kOverlays[] = {36, 20, 31, 32, 33, 28, 17, 18};
-    for (int slot : kOverlays)
-        if (isScreenVisible(slot)) return true;
-    return includePurchase && isScreenVisible(19);
-}
-
-bool UIManager::isWindowScreenVisible() const {
-    static const int kWindows[] = {23, 24, 27, 34, 35, 12};
-    for (int slot : kWindows)
-        if (isScreenVisible(slot)) return true;
-    return false;
-}
-
-bool UIManager::isTutorialVisible() const {
-    return isScreenVisible(29);
-}
-
-bool UIManager::isInteractableUIVisible() const {
-    static const int kInteractive[] = {3, 7, 11, 19, 20, 21, 12, 23, 27, 31, 32, 33, 34};
-    for (int slot : kInteractive)
-        if (isScreenVisible(slot)) return true;
-    return false;
-}
-
-void UIManager::setHudType(HudType type) {
-    if (type == HudNone || type == HudNormal)
-        m_uFlags &= ~uint32_t(FlagTabletop);
-    else if (type == HudTabletop)
-        m_uFlags |= FlagTabletop;
-}
+// --- start-up ---
 
 const UIManager::ViewControllerName UIManager::m_aViewControllerNames[kViewCount] = {
     {"SplashScreen", "xibSplashScreen", "xibSplashScreenL"},
@@ -468,11 +453,6 @@ void UIManager::finishUIInit() {
         }
     }
     if (BaseViewController* layer = getScreen(15)) layer->loadViews();
-}
-
-void UIManager::update(float) {
-    for (BaseViewController* screen : m_apViewControllers)
-        if (screen && screen->isVisible()) screen->update();
 }
 
 void UIManager::onApplicationResume() {

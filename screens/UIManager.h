@@ -14,11 +14,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/core/PxVector.h"
 #include "game/controller/IScreenManager.h"
 #include "game/events/EventHandler.h"
 #include "game/events/UIEventRecords.h"
+#include "screens/ScreenProtocols.h"
 #include "uikit/foundation/CGAffineTransform.h"
 #include "uikit/foundation/CGGeometry.h"
 
@@ -30,6 +32,7 @@ namespace pellix {
 class PxCamera;
 }
 class BaseViewController;
+class IControllerServices;
 class IMainViewController;
 class IScreenRootView;
 class UIResources;
@@ -37,6 +40,10 @@ class UIViewController;
 
 // A font record of the current language, for the labels' glyph path. The drawing layer's font service makes no
 // font in this system, so a record carries none.
+struct EventParticlesMoneyBetweenPlayers;
+struct TutorialFakeTouch;
+struct TutorialPointerAnimData;
+
 struct FontData {
     CGFontRef m_pFont = nullptr;
     int32_t m_aReserved[2] = {};
@@ -50,6 +57,49 @@ public:
     static constexpr size_t kStrBufBytes = 1026;
     // At most this many UTF-16 units of a text are converted.
     static constexpr size_t kStrBufUnits = 512;
+
+    // The screen slots.
+    enum Slot : int {
+        kSlotSplash = 0,
+        kSlotBackground,
+        kSlotLanguage,
+        kSlotMainMenu,
+        kSlotWiFiMenu,
+        kSlotBluetoothMenu,
+        kSlotLobby,
+        kSlotGameSetup,
+        kSlotGameSetupTT,
+        kSlotDiceRollOff,
+        kSlotLoadGame,
+        kSlotEnvironment,
+        kSlotAuction,
+        kSlotInGame,
+        kSlotInTabletop,
+        kSlotParticles,
+        kSlotEventLog,
+        kSlotStats,
+        kSlotHeatMap,
+        kSlotPurchase,
+        kSlotManage,
+        kSlotBuild,
+        kSlotCard,
+        kSlotTrade,
+        kSlotTradePartners,
+        kSlotTradePartnersTT,
+        kSlotTradeDeed,
+        kSlotPinPad,
+        kSlotPassDevice,
+        kSlotTutorial,
+        kSlotAnimatedText,
+        kSlotPause,
+        kSlotHouseRules,
+        kSlotOptions,
+        kSlotHelp,
+        kSlotHelpText,
+        kSlotDialog,
+        kSlotChat,
+        kSlotCombatText,
+    };
 
     // Bits of m_uFlags.
     enum Flags : uint32_t {
@@ -95,8 +145,18 @@ public:
     // Creates the slot's screen again (releasing the one there) and hands it to the main view controller; a
     // class that is not linked in leaves the slot empty.
     void loadView(int slot);
-    // Once a frame: every visible screen's update.
+    // Once a frame, after drawing: the dialog, the floating text, a visible trade screen, the HUD, a visible main
+    // menu, the dock's touch delay, the particle layer, then every visible screen's own update.
     void update(float dt);
+    // Applies the kind of HUD (other values change nothing), then the dock icons to the HUD when one is set.
+    void setHudType(HudType type) override;
+    HudType getHudType() const { return m_eHudType; }
+    // Money flying between two players' HUD boxes; the request is freed here.
+    void handleParticlesMoneyBetweenPlayers(EventParticlesMoneyBetweenPlayers* request);
+    void updateParticles(double dt);
+    // The back key on the main menu: asks whether to leave the game (event 10402 leaves).
+    void exitToOS();
+    void setGamePaused(bool paused);
     // The application regained focus: every special container goes back to live drawing.
     void onApplicationResume();
     // Hides the splash screen (slot 0), when it shows, and drops its views.
@@ -105,10 +165,28 @@ public:
     // --- access ---
     // The controller in the slot; null for an empty slot or one outside 0-38.
     BaseViewController* getScreen(int slot) const;
+    // The slot's controller as the interface of its screen class; null for an empty slot or a class without it.
+    template <class Protocol>
+    Protocol* screenAs(int slot) const {
+        return dynamic_cast<Protocol*>(getScreen(slot));
+    }
+    // The HUD and the trade-partner chooser of the HUD type in force; null without a HUD type or its screen.
+    HudProtocol* getHud() const;
+    TradePartnersProtocol* getTradePartners() const;
+    // The set-up screen in use (slot 7 or 8), or null.
+    BaseViewController* getGameSetupController() const { return getScreen(m_iGameSetupSlot); }
     IViewController* getViewController(int slot) override;
     Kestrin::dBundle* getUIBundle() const { return m_pUIBundle; }
     bool isTabletopMode() const { return (m_uFlags & FlagTabletop) != 0; }
     uint32_t getFlags() const { return m_uFlags; }
+    // Sets the event bits as they would be after earlier events (tests and tools).
+    void setFlags(uint32_t flags) { m_uFlags = flags; }
+    uint32_t getDockIcons() const { return m_uDockIcons; }
+    // The controller's services (sounds, pause, options, rule set, string table); null: none.
+    void setControllerServices(IControllerServices* services) { m_pControllerServices = services; }
+    IControllerServices* getControllerServices() const { return m_pControllerServices; }
+    // Plays a sound effect through the controller (always, even in a paused network game).
+    void playSound(int32_t sound);
     // Copies both fields (null changes nothing).
     static void setLanguageData(const LanguageSelectionData* data);
     // The record at the index; null outside the table.
@@ -164,7 +242,15 @@ public:
     bool isWindowScreenVisible() const override;
     bool isTutorialVisible() const override;
     bool isInteractableUIVisible() const override;
-    void setHudType(HudType type) override;
+    bool isAnyViewAnimating() const;
+    // The dialog screen takes the request, or not while it animates (unless forced). With ownsTexts the request's
+    // texts are new[] buffers, freed here once converted.
+    bool initDialog(DialogInit& init, bool ownsTexts, bool force);
+    bool initPassDevice(PassDeviceInit& init, bool ownsText);
+    bool initTutorial(TutorialInit& init, bool ownsTexts);
+    // Finds the points of the control the record names and hands the record to the tutorial screen.
+    void tutorialFindPositionData(TutorialPointerAnimData* data);
+    void tutorialFakeTouch(const TutorialFakeTouch& touch);
     void initUI(unsigned long uiPackId) override;
     void loadAllViews() override;
     void finishUIInit() override;
@@ -173,6 +259,35 @@ private:
     UIManager(IScreenRootView* rootView, EventHandler* gameController);
     ~UIManager();
     bool isScreenVisible(int slot) const;
+
+    // The words of the event rows, each reported to the screen trace. A slot without a screen is skipped.
+    const char* classOf(int slot) const;
+    void trace(int slot, const char* word, const std::string& arguments = std::string()) const;
+    void load(int slot);
+    void unload(int slot);
+    void reload(int slot);
+    void show(int slot);
+    void hide(int slot);
+    void setVisible(int slot, bool visible);
+    void mark(int slot, bool visible);
+    void drop(int slot);
+    void unhide(int slot);
+    void raise(int slot);
+    void bringToFront(int slot);
+    void sendToBack(int slot);
+    bool hasViews(int slot) const;
+    void post(uint32_t id, intptr_t data = 0);
+    void queue(uint32_t id, intptr_t data = 0);
+    void requestDialog(DialogInit& init, bool queued);
+    // A row that needs the HUD, the chooser or a screen made only later (slots 4 and 37) while it is missing.
+    void missing(uint32_t id, const char* what) const;
+    void applyLanguage();
+    void setupScreenPlayers(const GameSetupData& from);
+    // Frees a record the manager consumes, with what it owns.
+    static void freeRecord(uint32_t id, intptr_t data);
+    int handleEventSetup(uint32_t id, intptr_t data, bool& handled);
+    int handleEventGame(uint32_t id, intptr_t data, bool& handled);
+    int handleEventDeals(uint32_t id, intptr_t data, bool& handled);
 
     static UIManager* s_instance;
     static LanguageSelectionData m_LanguageData;
@@ -189,6 +304,13 @@ private:
     UIResources* m_pUIResources = nullptr;  // released at destruction
     uint32_t m_uPermittedOrientations = 255;
     int32_t m_eOrientation = 0;
+    int32_t m_iNaturalOrientation = 0;  // the display's own way up (1 or 2), 0 until first asked
     uint32_t m_uDockIcons = 0;
+    HudType m_eHudType = HudNone;
+    int m_iGameSetupSlot = -1;
+    IControllerServices* m_pControllerServices = nullptr;
+    HeatMapData* m_pClosedHeatMap = nullptr;
+    const DialogInit* m_pDialogAnswered = nullptr;  // a waiting request whose not-shown answer was posted  // the last
+                                                    // closed heat map's record: its answer points into it
     char m_UIStrBuf[kStrBufBytes] = {};
 };

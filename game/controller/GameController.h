@@ -148,6 +148,8 @@ public:
     uint8_t shouldDefaultSplashBeVisible() const { return m_defaultSplashVisible; }
     uint32_t getFlags() const { return m_flags; }
     unsigned long getSelectedRuleSet() const { return s_uiRuleSet; }
+    // The string table the controller's texts come from, after a change of language (borrowed).
+    void setStringTable(pellix::PxDictionary* strings) { m_strings = strings; }
 
     void setCurrentLevel(uint32_t level) { m_game.setCurrentLevel(level); }
     void setSoundToPlay(int32_t sound) { m_soundToPlay = sound; }

@@ -38,10 +38,12 @@ void RecordingMainViewController::addSubview(UIView* view, int slot) {
     calls().push_back("addSubview " + std::to_string(slot));
     UIView* main = this->view;
     if (!main || !view) return;
+    // The main view takes over the caller's reference.
     if (slot == 0 && main->subviewCount() > 0)
         main->insertSubview(view, 0);
     else
         main->addSubview(view);
+    view->release();
 }
 
 void RecordingMainViewController::loadView() {

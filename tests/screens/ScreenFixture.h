@@ -56,10 +56,16 @@ public:
     UIView* rootView() override { return m_view; }
     void setMainViewController(IMainViewController* controller) override { m_main = controller; }
     void updateOrientation() override { ++m_orientationUpdates; }
+    void followDeviceRotation() override { m_calls.push_back("followDeviceRotation"); }
+    void forceOrientation(int32_t orientation, bool flag) override {
+        m_calls.push_back("forceOrientation " + std::to_string(orientation) + " " + std::to_string(flag));
+    }
+    void exitApplication(int code) override { m_calls.push_back("exitApplication " + std::to_string(code)); }
 
     UIView* m_view = nullptr;
     IMainViewController* m_main = nullptr;
     int m_orientationUpdates = 0;
+    std::vector<std::string> m_calls;
 };
 
 // The application's hooks with a text service over the pack's fonts, made once for the whole program.

@@ -8,12 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "app/CompositionRoot.h"
 #include "app/GameApplication.h"
 #include "app/HeadlessRootScreens.h"
 #include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxApplicationAllocator.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxUtil.h"
+#include "game/controller/GameController.h"
+#include "game/controller/GameState.h"
 #include "platform/core/ModuleRegistry.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tests/app/application/FakeModules.h"
@@ -371,6 +374,31 @@ TEST_F(ApplicationModule, ForceOrientationTurnsToPortraitWhenSupported) {
     app->forceOrientation(0, false);
     EXPECT_TRUE(display->orientationsSet.empty());
     EXPECT_EQ(display->orientation, kOrientationNormal);
+}
+
+TEST_F(ApplicationModule, KeysEightAndSixteenPauseAGameOnlyOnceLoadingHasEnded) {
+    GameApplication& a = start(1024, 600);
+    CompositionRoot& root = a.GetAppDelegate()->getCompositionRoot();
+    ASSERT_TRUE(root.createScreens() && root.createScene() && root.createContent("", "", false) &&
+                root.initController());
+    EventHandler* screens = root.getScreenPort()->getEventQueue();
+    root.getController()->setState(StateRollDice);
+    while (screens->pendingEvents()) screens->processEvents();
+    for (int key : {8, 16}) {
+        view.loaded = false;
+        a.OnKeyDown(nullptr, static_cast<Key>(key));
+        EXPECT_EQ(screens->pendingEvents(), 0u) << key;
+        view.loaded = true;
+        a.OnKeyDown(nullptr, static_cast<Key>(key));
+        ASSERT_EQ(screens->pendingEvents(), 1u) << key;
+        EXPECT_EQ(screens->peekEvent()->id, 10300u) << key;  // the pause screen opens
+        // Consumed without a HUD (none is set outside a game's start).
+        qv_test::LogCapture quiet;
+        screens->processEvents();
+    }
+    a.OnKeyDown(nullptr, static_cast<Key>(65));
+    EXPECT_EQ(screens->pendingEvents(), 0u);
+    stop();
 }
 
 TEST_F(ApplicationModule, LibraryHooksAnswerThroughTheModule) {

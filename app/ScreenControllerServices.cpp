@@ -1,0 +1,33 @@
+#include "app/ScreenControllerServices.h"
+
+#include "game/controller/GameController.h"
+
+namespace Qel {
+namespace QuorvaneZerirad {
+
+void ScreenControllerServices::playSFX(int32_t sound, bool always) {
+    if (m_controller) m_controller->playSFX(sound, always ? 1 : 0);
+}
+
+void ScreenControllerServices::setPaused(bool paused) {
+    if (m_controller) m_controller->setPaused(paused);
+}
+
+const OptionsData* ScreenControllerServices::getOptions() {
+    return &GameController::getOptions();
+}
+
+uint32_t ScreenControllerServices::getUIRuleSet() const {
+    return uint32_t(m_controller ? m_controller->getSelectedRuleSet() : 0);
+}
+
+unsigned long ScreenControllerServices::getSelectedRuleSet() const {
+    return m_controller ? m_controller->getSelectedRuleSet() : 0;
+}
+
+void ScreenControllerServices::setStringTable(pellix::PxDictionary* strings) {
+    if (m_controller) m_controller->setStringTable(strings);
+}
+
+}  // namespace QuorvaneZerirad
+}  // namespace Qel

@@ -1,0 +1,117 @@
+// The content tool's writer of the UI string tables (Quorvane/strings/strings_<locale>.dat): the texts of the
+// screen manager's own dialogs, in the nine languages. The engine loads the table of the current language when
+// the language is applied, the American English one when a language has none.
+
+#include "content/strings/UIStringTables.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/ContentWriter.h"
+#include "content/strings/StringPackWriter.h"
+
+namespace Quorvane::Content::Strings {
+
+namespace {
+
+constexpr int kLanguages = 9;
+constexpr const char* kLocales[kLanguages] = {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"};
+
+struct UIText {
+    uint32_t id;
+    const char* texts[kLanguages];  // in the order of kLocales
+};
+
+// clang-format off
+const UIText kTexts[] = {
+    // Leaving the game from the main menu (the back key).
+    {0xdf6d9a07, {"Quit Quorvane?", "Quit Quorvane?", "Quitter Quorvane ?", "Quorvane beenden?", "¿Salir de Quorvane?",
+                  "Uscire da Quorvane?", "Quorvaneを終了しますか？", "Quorvane를 종료할까요?", "退出Quorvane？"}},
+    {0x3fcaf43c, {"Do you really want to leave the game?", "Do you really want to leave the game?",
+                  "Voulez-vous vraiment quitter le jeu ?", "Möchtest du das Spiel wirklich verlassen?",
+                  "¿De verdad quieres salir del juego?", "Vuoi davvero uscire dal gioco?",
+                  "本当にゲームを終了しますか？", "정말 게임을 종료할까요?", "确定要退出游戏吗？"}},
+    // A busy notice while a game is prepared.
+    {0xee947261, {"Please wait", "Please wait", "Veuillez patienter", "Bitte warten", "Espera, por favor",
+                  "Attendere prego", "お待ちください", "잠시 기다려 주세요", "请稍候"}},
+    {0xdd05b656, {"The game is being prepared...", "The game is being prepared...", "La partie se prépare...",
+                  "Das Spiel wird vorbereitet...", "Se está preparando la partida...", "La partita è in preparazione...",
+                  "ゲームを準備しています…", "게임을 준비하고 있습니다...", "正在准备游戏……"}},
+    // Clearing the statistics of one rule set.
+    {0x8fb60e65, {"Reset Statistics", "Reset Statistics", "Réinitialiser les statistiques", "Statistik zurücksetzen",
+                  "Restablecer estadísticas", "Azzera statistiche", "統計をリセット", "통계 초기화", "重置统计"}},
+    {0x610a41d1, {"Delete all statistics of this game? This cannot be undone.",
+                  "Delete all statistics of this game? This cannot be undone.",
+                  "Effacer toutes les statistiques de ce jeu ? Cette action est définitive.",
+                  "Alle Statistiken dieses Spiels löschen? Das kann nicht rückgängig gemacht werden.",
+                  "¿Borrar todas las estadísticas de este juego? No se puede deshacer.",
+                  "Cancellare tutte le statistiche di questo gioco? L'operazione non si può annullare.",
+                  "このゲームの統計をすべて消去しますか？元に戻せません。",
+                  "이 게임의 통계를 모두 지울까요? 되돌릴 수 없습니다.", "要删除此游戏的全部统计吗？此操作无法撤销。"}},
+    // The title of a message about other games.
+    {0x240870f6, {"More Games", "More Games", "Autres jeux", "Weitere Spiele", "Más juegos", "Altri giochi",
+                  "その他のゲーム", "다른 게임", "更多游戏"}},
+    // A feature this device cannot offer.
+    {0x3313982e, {"Not Available", "Not Available", "Non disponible", "Nicht verfügbar", "No disponible",
+                  "Non disponibile", "利用できません", "사용할 수 없음", "不可用"}},
+    {0xde46d7c7, {"This feature is not available on this device.", "This feature is not available on this device.",
+                  "Cette fonction n'est pas disponible sur cet appareil.",
+                  "Diese Funktion ist auf diesem Gerät nicht verfügbar.",
+                  "Esta función no está disponible en este dispositivo.",
+                  "Questa funzione non è disponibile su questo dispositivo.", "この機能はこの端末では利用できません。",
+                  "이 기기에서는 이 기능을 사용할 수 없습니다.", "此设备不支持该功能。"}},
+    // The trade screen's questions.
+    {0x0c6ffcfb, {"Trade", "Trade", "Échange", "Handel", "Intercambio", "Scambio", "トレード", "거래", "交易"}},
+    {0xf597a80b, {"Undo your changes and go back to the original offer?",
+                  "Undo your changes and go back to the original offer?",
+                  "Annuler vos modifications et revenir à l'offre d'origine ?",
+                  "Deine Änderungen verwerfen und zum ursprünglichen Angebot zurückkehren?",
+                  "¿Deshacer los cambios y volver a la oferta original?",
+                  "Annullare le modifiche e tornare all'offerta originale?", "変更を取り消して元の提案に戻しますか？",
+                  "변경 내용을 취소하고 원래 제안으로 돌아갈까요?", "撤销修改并恢复原来的报价吗？"}},
+    {0xaa64e8b1, {"Accept this trade?", "Accept this trade?", "Accepter cet échange ?", "Diesen Handel annehmen?",
+                  "¿Aceptar este intercambio?", "Accettare questo scambio?", "このトレードを受けますか？",
+                  "이 거래를 수락할까요?", "接受这笔交易吗？"}},
+    {0x4f52c0f7, {"Withdraw your trade offer?", "Withdraw your trade offer?", "Retirer votre offre d'échange ?",
+                  "Dein Handelsangebot zurückziehen?", "¿Retirar tu oferta de intercambio?",
+                  "Ritirare la tua offerta di scambio?", "トレードの提案を取り下げますか？", "거래 제안을 철회할까요?",
+                  "撤回你的交易报价吗？"}},
+    {0xe0c9b3f9, {"Decline this trade?", "Decline this trade?", "Refuser cet échange ?", "Diesen Handel ablehnen?",
+                  "¿Rechazar este intercambio?", "Rifiutare questo scambio?", "このトレードを断りますか？",
+                  "이 거래를 거절할까요?", "拒绝这笔交易吗？"}},
+};
+// clang-format on
+
+bool writeUIStringTables(const Output& out) {
+    std::vector<ContentFile> tables;
+    if (!uiStringTables(tables)) return false;
+    for (const ContentFile& table : tables)
+        if (!out.WriteFile(table.path, table.bytes)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint32_t> uiStringIds() {
+    std::vector<uint32_t> ids;
+    for (const UIText& t : kTexts) ids.push_back(t.id);
+    return ids;
+}
+
+bool uiStringTables(std::vector<ContentFile>& out) {
+    std::vector<ContentFile> tables;
+    for (int l = 0; l < kLanguages; ++l) {
+        std::vector<std::pair<uint32_t, std::u16string>> strings;
+        for (const UIText& t : kTexts) strings.emplace_back(t.id, utf16FromUtf8(t.texts[l]));
+        std::vector<uint8_t> bytes;
+        if (!writeStringPack(strings, bytes)) return false;
+        tables.push_back({std::string("Quorvane/strings/strings_") + kLocales[l] + ".dat", bytes});
+    }
+    out.swap(tables);
+    return true;
+}
+
+QV_CONTENT_WRITER("uistrings", writeUIStringTables);
+
+}  // namespace Quorvane::Content::Strings

@@ -1,0 +1,31 @@
+#pragma once
+// The game controller as the screens reach it besides its event queue: the sound effects, the pause flag, the
+// options record, the rule set in use and the string table the controller reads its texts from. The screens link
+// no controller code: the composition root hands the screen manager an implementation over the game's controller
+// (UIManager::setControllerServices), and without one sounds are dropped and the queries answer nothing.
+//
+// Borrowed: the implementation outlives the screen manager's use of it. Main thread only.
+
+#include <cstdint>
+
+namespace pellix {
+class PxDictionary;
+}
+struct OptionsData;
+
+class IControllerServices {
+public:
+    // Plays the sound effect of the id; always = false drops it while a network game is paused.
+    virtual void playSFX(int32_t sound, bool always) = 0;
+    virtual void setPaused(bool paused) = 0;
+    // The controller's options record, for the options screen to show.
+    virtual const OptionsData* getOptions() = 0;
+    // The rule set in use, and the one selected for the next game.
+    virtual uint32_t getUIRuleSet() const = 0;
+    virtual unsigned long getSelectedRuleSet() const = 0;
+    // The string table the controller reads its texts from; borrowed, null for none.
+    virtual void setStringTable(pellix::PxDictionary* strings) = 0;
+
+protected:
+    ~IControllerServices() = default;
+};

@@ -1,0 +1,54 @@
+// The UI string tables the build writes, read back through the engine's string table: every dialog text of the
+// screen manager in each of the nine languages, translated outside English.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/core/PxDictionary.h"
+
+namespace {
+
+std::vector<uint8_t> readTable(const char* locale) {
+    const char* dir = std::getenv("QV_BINARY_DIR");
+    const std::string path =
+        std::string(dir ? dir : QV_TEST_BINARY_DIR) + "/app/native/Quorvane/strings/strings_" + locale + ".dat";
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::u16string textOf(const pellix::PxDictionary& table, uint32_t id) {
+    const char16_t* text = table.getString(id);
+    return text ? std::u16string(text) : std::u16string();
+}
+
+}  // namespace
+
+TEST(UIStringTables, EveryDialogTextOfTheScreenManagerInEveryLanguage) {
+    // The exit question, the busy notice, the statistics reset, more games, not available, the trade questions.
+    const uint32_t ids[] = {0xdf6d9a07, 0x3fcaf43c, 0xee947261, 0xdd05b656, 0x8fb60e65, 0x610a41d1, 0x240870f6,
+                            0x3313982e, 0xde46d7c7, 0x0c6ffcfb, 0xf597a80b, 0xaa64e8b1, 0x4f52c0f7, 0xe0c9b3f9};
+    pellix::PxDictionary english;
+    const std::vector<uint8_t> us = readTable("enUS");
+    ASSERT_FALSE(us.empty()) << "no American English table";
+    ASSERT_NE(english.addStrings(us.data(), us.size()), pellix::PxDictionary::kPackRefused);
+    for (const char* locale : {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"}) {
+        SCOPED_TRACE(locale);
+        const std::vector<uint8_t> bytes = readTable(locale);
+        ASSERT_FALSE(bytes.empty());
+        pellix::PxDictionary table;
+        ASSERT_NE(table.addStrings(bytes.data(), bytes.size()), pellix::PxDictionary::kPackRefused);
+        const bool englishTable = locale[0] == 'e' && locale[1] == 'n';
+        for (uint32_t id : ids) {
+            const std::u16string text = textOf(table, id);
+            EXPECT_FALSE(text.empty()) << std::hex << id;
+            if (!englishTable) {
+                EXPECT_NE(text, textOf(english, id)) << std::hex << id << ": not translated";
+            }
+        }
+    }
+}

@@ -1,0 +1,742 @@
+// The screen manager over the stand-in screens: its answers to the UI events as one table (what the screens are
+// told, in order; the events posted to the game and queued for the manager; the bits after; the result), the
+// frame's order, the HUD choice, the money effect, and the dialog, pass-device and tutorial requests.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/PxUString.h"
+#include "game/controller/ControllerRecords.h"
+#include "game/events/UIEventRecords.h"
+#include "game/saves/QuorvanePreferences.h"
+#include "screens/BaseViewController.h"
+#include "screens/IControllerServices.h"
+#include "screens/ScreenRecords.h"
+#include "screens/ScreenTrace.h"
+#include "screens/UIManager.h"
+#include "screens/standin/StandInScreen.h"
+#include "tests/screens/ScreenFixture.h"
+#include "tests/support/LogCapture.h"
+#include "uikit/foundation/dString.h"
+
+namespace {
+
+// The game's queue: what the manager posts, in order, kept undelivered.
+class PostedEvents final : public EventHandler {
+public:
+    int handleEvent(uint32_t, intptr_t) override { return 1; }
+    std::string ids() const {
+        std::string out;
+        for (const Event& e : m_events) out += (out.empty() ? "" : " ") + std::to_string(e.id);
+        return out;
+    }
+    const std::deque<Event>& events() const { return m_events; }
+    void clear() {
+        for (const Event& e : m_events)
+            if (e.id == 10204 || e.id == 10205) delete reinterpret_cast<GameSetupRequestData*>(e.param);
+        m_events.clear();
+    }
+    ~PostedEvents() { clear(); }
+};
+
+class CountingServices final : public IControllerServices {
+public:
+    void playSFX(int32_t sound, bool always) override { sounds.emplace_back(sound, always); }
+    void setPaused(bool paused) override { this->paused = paused; }
+    const OptionsData* getOptions() override { return nullptr; }
+    uint32_t getUIRuleSet() const override { return 7; }
+    unsigned long getSelectedRuleSet() const override { return 7; }
+    void setStringTable(pellix::PxDictionary*) override { ++tables; }
+    std::vector<std::pair<int32_t, bool>> sounds;
+    bool paused = false;
+    int tables = 0;
+};
+
+class ScreenManager : public Testing::Screens {
+protected:
+    void SetUp() override {
+        Screens::SetUp();
+        StandInScreen::registerMissing();
+        // This program links a test screen of its own under the pause screen's name: the stand-in takes it back
+        // for these tests.
+        m_pauseRecord = StandInScreen::standInFor(UIManager::kSlotPause);
+        m_manager = UIManager::instantiate(&m_root, &m_game);
+        m_manager->setControllerServices(&m_services);
+        // All 39 made, their views unloaded, as after a UI pack's reload and a return to the menu.
+        m_manager->loadAllViews();
+        for (int slot = 0; slot < UIManager::kViewCount; ++slot) m_manager->getScreen(slot)->unloadViews();
+        ScreenTrace::install(&Collect, &m_trace);
+    }
+    void TearDown() override {
+        ScreenTrace::install(nullptr, nullptr);
+        m_game.clear();
+        Screens::TearDown();
+        StandInScreen::restoreRecord(m_pauseRecord);
+    }
+    static void Collect(void* context, const std::string& line) {
+        auto* trace = static_cast<std::string*>(context);
+        *trace += (trace->empty() ? "" : "; ") + line;
+    }
+    StandInScreen* Screen(int slot) {
+        return Kestrin::dobj_cast<StandInScreen>(static_cast<Kestrin::dObject*>(m_manager->getScreen(slot)));
+    }
+    // What the manager's queue holds, by id.
+    std::string Queued() const {
+        std::string out;
+        for (const auto* e = m_manager->peekEvent(); e;) {
+            out = std::to_string(e->id);
+            break;
+        }
+        return out + (m_manager->pendingEvents() > 1 ? " +" + std::to_string(m_manager->pendingEvents() - 1) : "");
+    }
+    std::string Handle(uint32_t id, intptr_t data = 0, int* result = nullptr) {
+        m_trace.clear();
+        const int r = m_manager->handleEvent(id, data);
+        if (result) *result = r;
+        return m_trace;
+    }
+
+    Testing::RecordingRootView m_root;
+    PostedEvents m_game;
+    CountingServices m_services;
+    UIManager* m_manager = nullptr;
+    std::string m_trace;
+    const Kestrin::dClass* m_pauseRecord = nullptr;
+};
+
+// --- the event table ---
+
+struct EventCase {
+    const char* name;
+    uint32_t id;
+    intptr_t data;
+    uint32_t flagsBefore;
+    IScreenManager::HudType hud;
+    std::vector<int> visible;  // screens shown before the event
+    const char* trace;
+    const char* posted;
+    const char* queued;
+    uint32_t flagsAfter;
+};
+
+TEST_F(ScreenManager, EventsTellTheScreensPostAndSetTheBitsAsTheTableSays) {
+    const EventCase cases[] = {
+        {"stage count", 10002, 52, 0, IScreenManager::HudNone, {}, "0 SplashScreen.setLoadStageCount 52", "", "", 0},
+        {"stage", 10003, 7, 0, IScreenManager::HudNone, {}, "0 SplashScreen.setLoadStage 7", "", "", 0},
+        {"main menu dropped",
+         10029,
+         0,
+         0,
+         IScreenManager::HudNone,
+         {},
+         "3 MainMenu.mark 0; 3 MainMenu.unloadViews",
+         "",
+         "",
+         0},
+        {"main menu back",
+         10035,
+         0,
+         0,
+         IScreenManager::HudNone,
+         {},
+         "3 MainMenu.loadViews; 3 MainMenu.setVisible 1",
+         "10034 10049",
+         "",
+         0},
+        {"language screen",
+         10122,
+         0,
+         0,
+         IScreenManager::HudNone,
+         {},
+         "2 LanguageSelection.loadViews; 2 LanguageSelection.setVisible 1; 2 LanguageSelection.unhide",
+         "",
+         "",
+         0},
+        {"new game",
+         10024,
+         0,
+         0,
+         IScreenManager::HudNone,
+         {},
+         "3 MainMenu.mark 0; 3 MainMenu.unloadViews; 7 GameSetup.loadViews; 7 GameSetup.show; 7 GameSetup.unhide",
+         "10204",
+         "",
+         UIManager::FlagSetupPending},
+        {"set-up screens after their rules",
+         10207,
+         0,
+         UIManager::FlagSetupPending,
+         IScreenManager::HudNone,
+         {},
+         "32 HouseRules.setInitialRules none; 32 HouseRules.loadViews; 11 EnvironmentSelect.loadViews; "
+         "32 HouseRules.raise; 32 HouseRules.setupScreenFromGameSetupData; "
+         "11 EnvironmentSelect.setupScreenFromGameSetupData",
+         "",
+         "",
+         0},
+        {"pause opens",
+         10300,
+         1,
+         0,
+         IScreenManager::HudNormal,
+         {},
+         "13 InGame.hide; 16 EventLog.hide; 16 EventLog.unloadViews; 31 Pause.loadViews; 31 Pause.raise; "
+         "31 Pause.showSaveAndExit 1; 31 Pause.show",
+         "10300",
+         "",
+         UIManager::FlagPausedInGame},
+        {"pause while closing",
+         10300,
+         0,
+         UIManager::FlagPauseClosing,
+         IScreenManager::HudNormal,
+         {},
+         "",
+         "",
+         "",
+         UIManager::FlagPauseClosing},
+        {"pause without a HUD", 10300, 0, 0, IScreenManager::HudNone, {}, "", "", "", 0},
+        {"pause closes",
+         10302,
+         0,
+         UIManager::FlagPausedInGame,
+         IScreenManager::HudNormal,
+         {},
+         "31 Pause.hide",
+         "10302",
+         "",
+         UIManager::FlagPauseClosing},
+        {"pause closed",
+         10303,
+         0,
+         UIManager::FlagPauseClosing,
+         IScreenManager::HudNormal,
+         {},
+         "31 Pause.unloadViews",
+         "",
+         "",
+         0},
+        {"pad without a purpose", 10162, 0, 0, IScreenManager::HudNone, {}, "27 PinPad.hide", "", "", 0},
+        {"pad to the auction",
+         10162,
+         0,
+         UIManager::FlagPadToAuction,
+         IScreenManager::HudNone,
+         {},
+         "27 PinPad.hide",
+         "10222",
+         "",
+         0},
+        {"pad to the trade",
+         10162,
+         0,
+         UIManager::FlagPadToTrade | UIManager::FlagPausedInGame,
+         IScreenManager::HudNone,
+         {},
+         "27 PinPad.hide; 23 Trade.cashEntered 0",
+         "",
+         "",
+         UIManager::FlagPausedInGame},
+        {"pad cancelled", 10161, 0, 112, IScreenManager::HudNone, {}, "27 PinPad.hide", "", "", 0},
+        {"pad for the controller",
+         10306,
+         0,
+         0,
+         IScreenManager::HudNone,
+         {},
+         "27 PinPad.unloadViews; 27 PinPad.loadViews; 27 PinPad.setValue 0; 27 PinPad.show; 27 PinPad.unhide; "
+         "27 PinPad.raise",
+         "",
+         "",
+         UIManager::FlagPadToController},
+        {"host chosen, other connection",
+         10058,
+         0,
+         0,
+         IScreenManager::HudNone,
+         {},
+         "6 Lobby.getConnectionType",
+         "",
+         "",
+         0},
+        {"back from the lobby, other connection",
+         10062,
+         0,
+         0,
+         IScreenManager::HudNone,
+         {},
+         "6 Lobby.getConnectionType",
+         "",
+         "",
+         0},
+        {"rules, not paused",
+         10113,
+         0,
+         0,
+         IScreenManager::HudNone,
+         {},
+         "32 HouseRules.setInitialRules none; 32 HouseRules.show",
+         "",
+         "",
+         0},
+        {"orientation", 10325, 2, 0, IScreenManager::HudNone, {}, "", "10325", "", 0},
+        {"table-top side", 10326, 8, 0, IScreenManager::HudNone, {}, "", "10325", "", 0},
+        {"dock icons",
+         10264,
+         5,
+         0,
+         IScreenManager::HudNormal,
+         {},
+         "13 InGame.processEventSetDockIcons 5",
+         "10265",
+         "",
+         0},
+        {"dock icons without a HUD", 10264, 5, 0, IScreenManager::HudNone, {}, "", "10265", "", 0},
+        {"dock icons kept for the next HUD",
+         10270,
+         1,
+         0,
+         IScreenManager::HudNone,
+         {},
+         "13 InGame.processEventSetDockIcons 5",
+         "",
+         "",
+         0},
+        {"table-top HUD",
+         10270,
+         2,
+         0,
+         IScreenManager::HudNone,
+         {},
+         "14 InTabletop.loadViews; 14 InTabletop.processEventSetDockIcons 5",
+         "",
+         "",
+         UIManager::FlagTabletop},
+        {"HUD type 3", 10270, 3, 0, IScreenManager::HudNormal, {}, "13 InGame.processEventSetDockIcons 5", "", "", 0},
+        {"particles",
+         10390,
+         7,
+         0,
+         IScreenManager::HudNone,
+         {},
+         "15 ParticleEffectLayer.loadViews; 15 ParticleEffectLayer.setEffect 7; 15 ParticleEffectLayer.show; "
+         "15 ParticleEffectLayer.unhide; 15 ParticleEffectLayer.sendToBack",
+         "",
+         "",
+         0},
+        {"doubles effect", 10394, 0, 0, IScreenManager::HudNone, {}, "", "", "10390", 0},
+        {"card hidden",
+         10322,
+         0,
+         0,
+         IScreenManager::HudNone,
+         {},
+         "22 CardViewController.hide; "
+         "22 CardViewController.unloadViews",
+         "10322",
+         "",
+         0},
+        {"event log toggled open",
+         10319,
+         0,
+         0,
+         IScreenManager::HudNone,
+         {},
+         "16 EventLog.loadViews; 16 EventLog.show",
+         "",
+         "",
+         0},
+        {"event log toggled shut",
+         10319,
+         0,
+         0,
+         IScreenManager::HudNone,
+         {UIManager::kSlotEventLog},
+         "16 EventLog.hide; 16 EventLog.unloadViews",
+         "",
+         "",
+         0},
+        {"options from the pause",
+         10126,
+         0,
+         UIManager::FlagPausedInGame | UIManager::FlagTipsOn,
+         IScreenManager::HudNone,
+         {},
+         "33 Options.setLanguageOptionDisable 1; 33 Options.raise; 33 Options.unhide; 33 Options.showDYK 1; "
+         "33 Options.show",
+         "",
+         "",
+         UIManager::FlagPausedInGame | UIManager::FlagTipsOn},
+        {"options outside a game", 10126, 0, 0, IScreenManager::HudNone, {}, "", "", "", 0},
+        {"tips on", 10210, 1, 0, IScreenManager::HudNone, {}, "", "", "", UIManager::FlagTipsOn},
+        {"buy prompt closed",
+         10373,
+         0,
+         0,
+         IScreenManager::HudNone,
+         {UIManager::kSlotPurchase},
+         "19 Purchase.hide; 15 ParticleEffectLayer.stopEffect; 15 ParticleEffectLayer.hide; "
+         "15 ParticleEffectLayer.unloadViews",
+         "",
+         "",
+         0},
+        {"manage answers", 10351, 0, 0, IScreenManager::HudNone, {}, "", "10351", "", 0},
+        {"roll button hidden without a HUD", 10267, 0, 0, IScreenManager::HudNone, {}, "", "", "", 0},
+        {"timer warning",
+         10400,
+         0,
+         0,
+         IScreenManager::HudNormal,
+         {},
+         "13 InGame.showEndTurnTimerNotification 1",
+         "",
+         "",
+         0},
+        {"HUD shown", 10297, 0, 0, IScreenManager::HudTabletop, {}, "14 InTabletop.show", "", "", 0},
+        {"ignored", 10004, 0, 0, IScreenManager::HudNone, {}, "", "", "", 0},
+        {"ignored, the controller's", 10386, 0, 0, IScreenManager::HudNone, {}, "", "", "", 0},
+        {"outside the range", 10500, 0, 0, IScreenManager::HudNone, {}, "", "", "", 0},
+    };
+    Screen(UIManager::kSlotLobby)->m_value = 2;  // a connection kind of neither menu
+    for (const EventCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_manager->setHudType(c.hud);
+        m_manager->setFlags(c.flagsBefore);
+        for (int slot = 0; slot < UIManager::kViewCount; ++slot)
+            if (BaseViewController* s = m_manager->getScreen(slot)) s->visible = 0;
+        for (int slot : c.visible) m_manager->getScreen(slot)->visible = 1;
+        m_game.clear();
+        int result = -1;
+        EXPECT_EQ(Handle(c.id, c.data, &result), c.trace);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(m_game.ids(), c.posted);
+        EXPECT_EQ(Queued(), c.queued);
+        EXPECT_EQ(m_manager->getFlags(), c.flagsAfter);
+        // The next case starts with an empty queue.
+        while (m_manager->pendingEvents()) m_manager->processEvents();
+    }
+}
+
+TEST_F(ScreenManager, EveryIdIsConsumedWithoutARecordAndTheRequestsWaitOnlyForTheirScreen) {
+    m_manager->setHudType(IScreenManager::HudNormal);
+    Screen(UIManager::kSlotDialog)->m_animatingOverride = true;
+    Screen(UIManager::kSlotTutorial)->m_animatingOverride = true;
+    for (uint32_t id = 9990; id <= 10410; ++id) {
+        // Records that a null stands for are skipped where a row reads one without a test.
+        int result = -1;
+        Handle(id, 0, &result);
+        EXPECT_EQ(result, 1) << id;
+        while (m_manager->pendingEvents()) m_manager->processEvents();
+        m_game.clear();
+        m_manager->setFlags(0);
+        m_manager->setHudType(IScreenManager::HudNormal);
+    }
+}
+
+TEST_F(ScreenManager, StartUpShowsTheLanguageScreenAndPostsTheFrontEnd) {
+    // No stored flag means the first start.
+    QuorvanePreferences::init();
+    QuorvanePreferences::erase("LanguageSelection.flag");
+    Handle(10000);
+    EXPECT_TRUE(m_manager->getScreen(UIManager::kSlotSplash)->isVisible());
+    EXPECT_EQ(Handle(10001),
+              "0 SplashScreen.setVisible 0; 0 SplashScreen.unloadViews; 1 Background.unloadViews; "
+              "1 Background.loadViews; 1 Background.mark 1; 1 Background.unhide; 2 LanguageSelection.unloadViews; "
+              "2 LanguageSelection.loadViews; 2 LanguageSelection.setVisible 1; "
+              "2 LanguageSelection.setupScreenFromLanguageData; 2 LanguageSelection.unhide");
+    EXPECT_EQ(m_game.ids(), "10034");
+    EXPECT_EQ(m_root.m_calls, std::vector<std::string>{"followDeviceRotation"});
+    EXPECT_EQ(UIManager::getLanguageData()->m_bAskLanguage, 0);
+    // The end of the splash: its stand-in posts 10001 itself at the last stage, once.
+    Handle(10002, 3);
+    Handle(10003, 3);
+    Handle(10003, 3);
+    EXPECT_EQ(m_manager->pendingEvents(), 1u);
+    EXPECT_EQ(m_manager->peekEvent()->id, 10001u);
+    m_manager->processEvents();
+
+    // The language chosen before: the main menu follows the splash.
+    const uint8_t chosen = 0;
+    ASSERT_TRUE(QuorvanePreferences::save("LanguageSelection.flag", &chosen, 1));
+    m_game.clear();
+    const std::string trace = Handle(10001);
+    EXPECT_EQ(trace.substr(trace.find("; 3 ") + 2),
+              "3 MainMenu.unloadViews; 3 MainMenu.loadViews; 3 MainMenu.setVisible 1; 3 MainMenu.unhide");
+    EXPECT_EQ(m_game.ids(), "10034");
+    QuorvanePreferences::erase("LanguageSelection.flag");
+}
+
+TEST_F(ScreenManager, PauseOpensAgainOnlyOnceTheClosingHasEnded) {
+    m_manager->setHudType(IScreenManager::HudNormal);
+    Handle(10300, 0);
+    Handle(10302);
+    EXPECT_EQ(Handle(10300, 0), "");
+    Handle(10303);
+    EXPECT_NE(Handle(10300, 0).find("31 Pause.show"), std::string::npos);
+    EXPECT_EQ(m_manager->getFlags(), uint32_t(UIManager::FlagPausedInGame));
+}
+
+TEST_F(ScreenManager, HeatMapGoesBackToTheStatisticsAndAnswersItsHandler) {
+    for (int32_t hidden : {-1, 17, 20}) {
+        SCOPED_TRACE(hidden);
+        auto* record = new HeatMapData();
+        record->m_iHideScreen = hidden;
+        const std::string trace = Handle(10157, reinterpret_cast<intptr_t>(record));
+        EXPECT_EQ(trace.find("20 Manage.hide") != std::string::npos, hidden == 20) << trace;
+        EXPECT_EQ(Screen(UIManager::kSlotHeatMap)->getHeatMapData(), record);
+    }
+    // No answer handler: the statistics come back all the same.
+    m_game.clear();
+    EXPECT_EQ(Handle(10158), "18 HeatMap.setHeatMapData none; 18 HeatMap.unloadViews");
+    EXPECT_EQ(Queued(), "10152");
+    EXPECT_EQ(m_game.ids(), "");
+    // With one, its answer carries the record's text, which outlives the drain.
+    auto* record = new HeatMapData();
+    record->m_pHandler = &m_game;
+    record->m_iEvent = 4242;
+    record->setText(u"odds");
+    Handle(10157, reinterpret_cast<intptr_t>(record));
+    Handle(10158);
+    ASSERT_EQ(m_game.ids(), "4242");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(m_game.events().back().param)), u"odds");
+}
+
+TEST_F(ScreenManager, HouseRulesWhilePausedTakeTheRecord) {
+    m_manager->setFlags(UIManager::FlagPausedInGame);
+    auto* rules = new HouseRulesData();
+    rules->m_bTabletop = 1;
+    EXPECT_EQ(Handle(10113, reinterpret_cast<intptr_t>(rules)),
+              "32 HouseRules.showTimer 1; 32 HouseRules.setInitialRules record; 32 HouseRules.show; "
+              "32 HouseRules.raise");
+}
+
+TEST_F(ScreenManager, HudAndChatRowsWithoutTheirScreenAreConsumedWithALogLine) {
+    // The chat screen is made only when the UI is reloaded: as after start-up, it is not there.
+    UIManager::destroy();
+    m_manager = UIManager::instantiate(&m_root, &m_game);
+    for (int slot = 0; slot < UIManager::kViewCount; ++slot)
+        if (slot != UIManager::kSlotWiFiMenu && slot != UIManager::kSlotChat) m_manager->loadView(slot);
+    qv_test::LogCapture log;
+    auto* players = new EventSetPlayers();
+    EXPECT_EQ(Handle(10260, reinterpret_cast<intptr_t>(players)), "");  // no HUD: freed here
+    EXPECT_EQ(Handle(10240, reinterpret_cast<intptr_t>(new TradeData())), "");
+    EXPECT_EQ(Handle(10378, reinterpret_cast<intptr_t>(new ChatInit())), "");  // the chat is made later
+    EXPECT_NE(log.text().find("event 10240 needs the HUD"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("event 10378 needs the chat screen"), std::string::npos) << log.text();
+}
+
+// --- the frame, the HUD and the money effect ---
+
+TEST_F(ScreenManager, UpdateRunsTheScreensInItsOrderAndTheCountdownWithoutAHud) {
+    HudProtocol::s_fDockTouchDelay = 0.25f;
+    Handle(10003, 0);  // nothing visible yet
+    m_trace.clear();
+    m_manager->update(0.1f);
+    EXPECT_EQ(m_trace,
+              "36 Dialog.update 100ms; 38 CombatText.update 100ms; 15 ParticleEffectLayer.updateParticles 100ms");
+    EXPECT_FLOAT_EQ(HudProtocol::s_fDockTouchDelay, 0.15f);
+    m_manager->setHudType(IScreenManager::HudNormal);
+    for (int slot : {UIManager::kSlotTrade, UIManager::kSlotMainMenu}) m_manager->getScreen(slot)->visible = 1;
+    m_trace.clear();
+    m_manager->update(0.2f);
+    EXPECT_EQ(m_trace,
+              "36 Dialog.update 200ms; 38 CombatText.update 200ms; 23 Trade.update 200ms; 13 InGame.update; "
+              "3 MainMenu.update 200ms; 15 ParticleEffectLayer.updateParticles 200ms");
+    EXPECT_FLOAT_EQ(HudProtocol::s_fDockTouchDelay, 0.0f);
+}
+
+TEST_F(ScreenManager, MoneyEffectAimsAtThePlayersBoxesOnlyForPlayers) {
+    m_manager->setHudType(IScreenManager::HudNormal);
+    m_manager->getScreen(UIManager::kSlotParticles)->loadViews();
+    auto* none = new EventParticlesMoneyBetweenPlayers();
+    none->m_iEffect = 12;
+    none->m_sToPlayer = -1;
+    none->m_sFromPlayer = -1;
+    EXPECT_EQ(Handle(10392, reinterpret_cast<intptr_t>(none)),
+              "15 ParticleEffectLayer.loadViews; 15 ParticleEffectLayer.setEffect 12; 15 ParticleEffectLayer.show; "
+              "15 ParticleEffectLayer.unhide; 15 ParticleEffectLayer.bringToFront");
+    auto* pay = new EventParticlesMoneyBetweenPlayers();
+    pay->m_iEffect = 12;
+    pay->m_sToPlayer = 1;
+    pay->m_sFromPlayer = 0;
+    const std::string trace = Handle(10392, reinterpret_cast<intptr_t>(pay));
+    // The stand-in HUD puts player p's box at (100 (p + 1), 50 (p + 1)); the layer is the screen's size.
+    const CGRect bounds = m_manager->getScreen(UIManager::kSlotParticles)->m_view->bounds;
+    char from[64], to[64];
+    std::snprintf(from, sizeof from, "setEmitter0Position %g,%g", double(100 / bounds.size.width),
+                  double(50 / bounds.size.height));
+    std::snprintf(to, sizeof to, "setAttractor0Position %g,%g", double(200 / bounds.size.width),
+                  double(100 / bounds.size.height));
+    EXPECT_NE(trace.find(from), std::string::npos) << trace;
+    EXPECT_NE(trace.find(to), std::string::npos) << trace;
+}
+
+TEST_F(ScreenManager, SoundsAndPauseGoThroughTheControllerServices) {
+    BaseViewController::playSound(14);
+    m_manager->setGamePaused(true);
+    ASSERT_EQ(m_services.sounds.size(), 1u);
+    EXPECT_EQ(m_services.sounds[0], std::make_pair(14, true));
+    EXPECT_TRUE(m_services.paused);
+}
+
+// --- dialog, pass-device and tutorial requests ---
+
+TEST_F(ScreenManager, AForcedDialogShowsWhileAnimatingAndAMessageStillHearsItWasBusy) {
+    Screen(UIManager::kSlotDialog)->m_animatingOverride = true;
+    DialogInit d;
+    d.m_iKind = DialogInit::KindMessage;
+    d.m_pTitle = u"Title";
+    d.m_pHandler = &m_game;
+    d.m_aiEvents[5] = 777;
+    d.m_aData[0] = 5;
+    m_trace.clear();
+    m_manager->queueDialog(d, 0);
+    EXPECT_EQ(m_trace, "");
+    EXPECT_EQ(m_game.ids(), "777");
+    m_game.clear();
+    m_manager->queueDialog(d, 1);
+    EXPECT_EQ(m_trace, "36 Dialog.loadViews; 36 Dialog.init 1 Title");
+    ASSERT_EQ(m_game.ids(), "777");
+    EXPECT_EQ(m_game.events()[0].param, 5);
+}
+
+TEST_F(ScreenManager, AWaitingDialogHoldsTheQueueAndAnswersOnceUntilShown) {
+    StandInScreen* dialog = Screen(UIManager::kSlotDialog);
+    dialog->m_animatingOverride = true;
+    auto* d = new DialogInit();
+    d->m_iKind = DialogInit::KindMessage;
+    d->m_pTitle = pellix::PxUString::strdup(u"Later");
+    d->m_pHandler = &m_game;
+    d->m_aiEvents[5] = 900;
+    m_manager->enqueueEvent(10007, d);
+    m_manager->enqueueEvent(10008, intptr_t(0));
+    m_trace.clear();
+    for (int frame = 0; frame < 3; ++frame) m_manager->processEvents();
+    EXPECT_EQ(m_trace, "");
+    EXPECT_EQ(m_manager->pendingEvents(), 2u);
+    EXPECT_EQ(m_game.ids(), "900");
+    dialog->m_animatingOverride = false;
+    m_manager->processEvents();
+    EXPECT_EQ(m_trace, "36 Dialog.loadViews; 36 Dialog.init 1 Later; 36 Dialog.hide");
+    EXPECT_EQ(m_manager->pendingEvents(), 0u);
+}
+
+TEST_F(ScreenManager, ATutorialWaitsWhileItsScreenAnimates) {
+    StandInScreen* tutorial = Screen(UIManager::kSlotTutorial);
+    tutorial->visible = 1;
+    tutorial->m_animatingOverride = true;
+    TutorialInit t;
+    t.m_iTutorial = 4;
+    t.m_pArg1 = u"one";
+    m_manager->queueTutorial(t);
+    m_manager->enqueueEvent(10321, intptr_t(0));
+    m_trace.clear();
+    m_manager->processEvents();
+    EXPECT_EQ(m_trace, "");
+    EXPECT_EQ(m_manager->pendingEvents(), 2u);
+    tutorial->m_animatingOverride = false;
+    m_manager->processEvents();
+    EXPECT_EQ(m_trace, "29 Tutorial.loadViews; 29 Tutorial.init 4; 16 EventLog.clearEvents");
+}
+
+TEST_F(ScreenManager, PassDeviceIsDroppedWhileItsScreenAnimates) {
+    Screen(UIManager::kSlotPassDevice)->m_animatingOverride = true;
+    PassDeviceInit p;
+    p.m_pText = u"Pass to Ann";
+    m_trace.clear();
+    m_manager->queuePassDevice(p);
+    EXPECT_EQ(m_trace, "");
+    EXPECT_EQ(m_manager->pendingEvents(), 0u);
+    Screen(UIManager::kSlotPassDevice)->m_animatingOverride = false;
+    m_manager->queuePassDevice(p);
+    EXPECT_EQ(m_trace, "28 PassDevice.init Pass to Ann -1");
+}
+
+TEST_F(ScreenManager, InteractableUIIsAScreenUpOrTheHudsDock) {
+    EXPECT_FALSE(m_manager->isInteractableUIVisible());
+    m_manager->setHudType(IScreenManager::HudNormal);
+    m_manager->getScreen(UIManager::kSlotInGame)->visible = 1;
+    EXPECT_FALSE(m_manager->isInteractableUIVisible());
+    Screen(UIManager::kSlotInGame)->m_flag = true;  // the dock shows
+    EXPECT_TRUE(m_manager->isInteractableUIVisible());
+    m_manager->setHudType(IScreenManager::HudNone);
+    m_manager->getScreen(UIManager::kSlotOptions)->visible = 1;
+    EXPECT_TRUE(m_manager->isInteractableUIVisible());
+}
+
+TEST_F(ScreenManager, TutorialPointsComeFromTheNamedControlsWithinTheRecord) {
+    StandInScreen* build = Screen(UIManager::kSlotBuild);
+    StandInScreen* trade = Screen(UIManager::kSlotTrade);
+    trade->m_rect = CGRectMake(100, 200, 400, 300);
+    struct Case {
+        const char* name;
+        int32_t kind;
+        bool allHidden;
+        int32_t count;
+        std::vector<CGPoint> points;
+    };
+    const Case cases[] = {
+        {"house buttons all hidden", 34, true, 0, {}},
+        {"house buttons all shown: six, the record's capacity",
+         34,
+         false,
+         6,
+         {CGPointMake(21, 32), CGPointMake(21, 31), CGPointMake(21, 30), CGPointMake(21, 40), CGPointMake(21, 41),
+          CGPointMake(21, 42)}},
+        {"property container outside table-top",
+         14,
+         false,
+         4,
+         {CGPointMake(175, 200), CGPointMake(425, 200), CGPointMake(23, 61), CGPointMake(23, 60)}},
+        {"dock buttons of the normal HUD", 45, false, 2, {CGPointMake(13, 105), CGPointMake(13, 106)}},
+        {"an unknown kind leaves the record", 99, false, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 3; ++i) build->m_addHidden[i] = build->m_removeHidden[i] = c.allHidden;
+        auto* data = new TutorialPointerAnimData();
+        data->m_iKind = c.kind;
+        data->m_iPointCount = -1;
+        m_manager->handleEvent(10016, reinterpret_cast<intptr_t>(data));
+        ASSERT_EQ(data->m_iPointCount, c.count);  // the tutorial stand-in keeps the record
+        for (size_t k = 0; k < c.points.size(); ++k) {
+            EXPECT_FLOAT_EQ(data->m_aPoints[k].x, c.points[k].x) << k;
+            EXPECT_FLOAT_EQ(data->m_aPoints[k].y, c.points[k].y) << k;
+        }
+    }
+}
+
+TEST_F(ScreenManager, FakeTouchesPressTheFirstControlUpToStepTwoAndTheSecondAfter) {
+    struct Case {
+        int32_t kind, step;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {20, 2, "23 Trade.fakeTouchAcceptButton 1"},   {20, 3, "23 Trade.fakeTouchCancelButton 1"},
+        {39, 1, "13 InGame.fakeTouchDockButton 12 1"}, {39, 3, "12 Auction.fakeTouchForfeitButton 1"},
+        {45, 3, "13 InGame.fakeTouchDockButton 6 1"},  {7, 1, ""},
+    };
+    for (const Case& c : cases) {
+        auto* touch = new TutorialFakeTouch();
+        touch->m_iKind = c.kind;
+        touch->m_iStep = c.step;
+        touch->m_bPressed = 1;
+        EXPECT_EQ(Handle(10021, reinterpret_cast<intptr_t>(touch)), c.trace) << c.kind << " " << c.step;
+    }
+}
+
+TEST_F(ScreenManager, ExitAsksOnlyFromTheMainMenuAndTheAnswerEndsTheProgram) {
+    m_manager->exitToOS();
+    EXPECT_EQ(m_trace, "");
+    m_manager->getScreen(UIManager::kSlotMainMenu)->visible = 1;
+    m_manager->exitToOS();
+    EXPECT_EQ(m_trace, "36 Dialog.loadViews; 36 Dialog.init 0 -");
+    Handle(10402);
+    EXPECT_EQ(m_root.m_calls, std::vector<std::string>{"exitApplication 0"});
+}
+
+}  // namespace
