@@ -26,21 +26,25 @@ struct Factor {
 constexpr Style SA = Style::SplineAngle, NS = Style::SplineAngleNoSplit;
 // Per view: outside table-top mode (and seat 2), seats 1, 4 and 8.
 constexpr Factor kManageFactors[12][4] = {
-    {{1, SA}, {1.5f, SA}, {1, SA}, {2, SA}},       {{1, SA}, {1, SA}, {1.5f, SA}, {2, SA}},
-    {{1, SA}, {1, SA}, {2, SA}, {1.5f, SA}},       {{1.5f, SA}, {1, SA}, {1.5f, SA}, {1, SA}},
-    {{2, NS}, {1, NS}, {1.5f, NS}, {1, NS}},       {{1.5f, SA}, {1.5f, NS}, {1.5f, NS}, {1, NS}},
-    {{1.5f, SA}, {2, NS}, {1, NS}, {1, NS}},       {{1, SA}, {2, SA}, {1, NS}, {1.5f, NS}},
-    {{1, SA}, {1.5f, SA}, {1.5f, SA}, {2, SA}},    {{1.5f, SA}, {1, SA}, {1.5f, SA}, {1.5f, SA}},
-    {{2, SA}, {1.5f, NS}, {1.5f, NS}, {1, NS}},    {{1.5f, SA}, {2, SA}, {1, NS}, {1.5f, NS}},
+    {{1, SA}, {1.5f, SA}, {1, SA}, {2, SA}},    {{1, SA}, {1, SA}, {1.5f, SA}, {2, SA}},
+    {{1, SA}, {1, SA}, {2, SA}, {1.5f, SA}},    {{1.5f, SA}, {1, SA}, {1.5f, SA}, {1, SA}},
+    {{2, NS}, {1, NS}, {1.5f, NS}, {1, NS}},    {{1.5f, SA}, {1.5f, NS}, {1.5f, NS}, {1, NS}},
+    {{1.5f, SA}, {2, NS}, {1, NS}, {1, NS}},    {{1, SA}, {2, SA}, {1, NS}, {1.5f, NS}},
+    {{1, SA}, {1.5f, SA}, {1.5f, SA}, {2, SA}}, {{1.5f, SA}, {1, SA}, {1.5f, SA}, {1.5f, SA}},
+    {{2, SA}, {1.5f, NS}, {1.5f, NS}, {1, NS}}, {{1.5f, SA}, {2, SA}, {1, NS}, {1.5f, NS}},
 };
 constexpr int kGroupUtilities = 10, kGroupStations = 9;
 
 float seatRadians(int seat) {
     switch (seat) {
-        case 1: return 1.5707964f;
-        case 4: return 4.712389f;
-        case 8: return 3.14159265f;
-        default: return 0;
+        case 1:
+            return 1.5707964f;
+        case 4:
+            return 4.712389f;
+        case 8:
+            return 3.14159265f;
+        default:
+            return 0;
     }
 }
 }  // namespace
@@ -51,10 +55,14 @@ int BoardManager::manageViewOfSquare(const Game& game, short square) {
     if (group == kGroupUtilities) group = game.getPropertyGroupID(static_cast<int16_t>(square - 1));
     if (group == kGroupStations) {
         switch (square) {
-            case 15: return 9;
-            case 25: return 10;
-            case 35: return 11;
-            default: return 8;
+            case 15:
+                return 9;
+            case 25:
+                return 10;
+            case 35:
+                return 11;
+            default:
+                return 8;
         }
     }
     const int view = group - 1;

@@ -5,8 +5,8 @@
 #include "board/BoardManager.h"
 #include "board/Token.h"
 #include "engine/world/PxCamera.h"
-#include "engine/world/PxGraphObject.h"
 #include "engine/world/PxCameraTransition.h"
+#include "engine/world/PxGraphObject.h"
 #include "game/controller/GameController.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
@@ -83,9 +83,8 @@ void TokenFollowCamera::chooseFollowType() {
         case FollowSide: {
             m_camData.m_fDistance = kSideDistance;
             m_camData.m_fPitch = kSidePitch;
-            m_camData.m_fHeading = sideHeadingOfSquare(m_pBoardManager && m_pGame
-                                                           ? m_pBoardManager->getTileOfPlayer(m_pGame->getCurrentPlayerID())
-                                                           : 10);
+            m_camData.m_fHeading = sideHeadingOfSquare(
+                m_pBoardManager && m_pGame ? m_pBoardManager->getTileOfPlayer(m_pGame->getCurrentPlayerID()) : 10);
             m_camData.m_vTarget = m_pToken ? m_pToken->getPosition() : PxVector3(0, 0, 0);
             m_camData.m_vTarget.y += 3;
             set(m_camData);
@@ -247,7 +246,7 @@ void CinematicCamera::setPath(signed char path, PxCameraController*, const PxVec
         Game* game = m_pBoardManager ? m_pBoardManager->getGame() : nullptr;
         const Player* p = game ? game->getCurrentPlayer() : nullptr;
         const int square = p ? p->getPosition() : -1;
-        const float heading = square >= 0 && square <= 9 ? -2.3561945f
+        const float heading = square >= 0 && square <= 9     ? -2.3561945f
                               : square >= 20 && square <= 29 ? 0.7853982f
                               : square >= 30                 ? -0.7853982f
                                                              : 2.3561945f;

@@ -171,8 +171,8 @@ void BoardManager::shutdown() {
     releaseModifierMaterials();
     unloadBoard();
     // The board's own cameras go with it: no slot may keep one.
-    for (PxCameraController* camera : std::initializer_list<PxCameraController*>{
-             &m_followCamera, &m_followCameraTT, &m_cinematicCamera, &m_lookAtCamera})
+    for (PxCameraController* camera : std::initializer_list<PxCameraController*>{&m_followCamera, &m_followCameraTT,
+                                                                                 &m_cinematicCamera, &m_lookAtCamera})
         forgetCamera(camera);
     // Released for good: the scene layer may go before the board does.
     if (m_sceneLayer) m_sceneLayer->setBoard(nullptr);

@@ -69,8 +69,7 @@ void ManageCamera::manageStartMovement() {
 
 void ManageCamera::setManageVelocity(float velocity) {
     m_fVelocity = std::clamp(velocity, -kMaxVelocity, kMaxVelocity);
-    if (m_fVelocity == 0 && !(m_pGameController && m_pGameController->pendingManagePropChanges()))
-        manageEndMovement();
+    if (m_fVelocity == 0 && !(m_pGameController && m_pGameController->pendingManagePropChanges())) manageEndMovement();
 }
 
 void ManageCamera::manageEndMovement() {

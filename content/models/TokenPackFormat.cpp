@@ -30,10 +30,10 @@ void putString(Qel::IO::ByteWriter& out, const std::string& s) {
 const TokenLook& ClassicTokenLook(int token) {
     // Colours a channel more than 64 away from every square's paint.
     static const TokenLook looks[kClassicTokenCount] = {
-        {0x5A1E0001u, 0x7A000001u, {10, 10, 10}},   {0x5A1E0002u, 0x7A000002u, {0, 255, 255}},
-        {0x5A1E0003u, 0x7A000003u, {255, 0, 255}},  {0x5A1E0004u, 0x7A000004u, {0, 255, 0}},
-        {0x5A1E0005u, 0x7A000005u, {0, 0, 255}},    {0x5A1E0006u, 0x7A000006u, {128, 0, 255}},
-        {0x5A1E0007u, 0x7A000007u, {0, 200, 255}},  {0x5A1E0008u, 0x7A000008u, {128, 255, 0}},
+        {0x5A1E0001u, 0x7A000001u, {10, 10, 10}},  {0x5A1E0002u, 0x7A000002u, {0, 255, 255}},
+        {0x5A1E0003u, 0x7A000003u, {255, 0, 255}}, {0x5A1E0004u, 0x7A000004u, {0, 255, 0}},
+        {0x5A1E0005u, 0x7A000005u, {0, 0, 255}},   {0x5A1E0006u, 0x7A000006u, {128, 0, 255}},
+        {0x5A1E0007u, 0x7A000007u, {0, 200, 255}}, {0x5A1E0008u, 0x7A000008u, {128, 255, 0}},
     };
     return looks[(token >= 0 && token < kClassicTokenCount) ? token : 0];
 }
@@ -150,14 +150,31 @@ Bytes TokenClipBytes(int k) {
         }
     };
     switch (k) {
-        case 0: bob(0.05f, 1); break;                   // idle
-        case 1: case 3: bob(0.1f, 0.5f); break;         // walk start, walk stop
-        case 2: bob(0.25f, 2); break;                   // walk: two strides a cycle
-        case 4: bend({1, 0, 0}, -0.35f); break;         // win
-        case 5: bend({1, 0, 0}, 0.6f); break;           // lose
-        case 6: bend({0, 0, 1}, 0.3f); break;           // fidget
-        case 7: case 8: bend({0, 0, 1}, 0.15f); break;  // rise, land
-        default: break;
+        case 0:
+            bob(0.05f, 1);
+            break;  // idle
+        case 1:
+        case 3:
+            bob(0.1f, 0.5f);
+            break;  // walk start, walk stop
+        case 2:
+            bob(0.25f, 2);
+            break;  // walk: two strides a cycle
+        case 4:
+            bend({1, 0, 0}, -0.35f);
+            break;  // win
+        case 5:
+            bend({1, 0, 0}, 0.6f);
+            break;  // lose
+        case 6:
+            bend({0, 0, 1}, 0.3f);
+            break;  // fidget
+        case 7:
+        case 8:
+            bend({0, 0, 1}, 0.15f);
+            break;  // rise, land
+        default:
+            break;
     }
     return clip.FileBytes();
 }

@@ -50,7 +50,7 @@ TEST(AnimationEvents, QueriesReportThePassedEventsInPlayingOrder) {
     } const cases[] = {
         {{0.2f, 0.7f}, 1.0f, 0.1f, 0.3f, {0.2f}},
         {{0.2f, 0.7f}, 1.0f, 0.7f, 0.7f, {0.7f}},
-        {{0.2f, 0.7f}, 1.0f, 0.3f, 0.7f, {}},          // the current time itself is not passed yet
+        {{0.2f, 0.7f}, 1.0f, 0.3f, 0.7f, {}},                   // the current time itself is not passed yet
         {{0.0f, 0.5f, 1.0f}, 1.0f, 0.9f, 0.05f, {1.0f, 0.0f}},  // wrapped: the end first
         {{0.0f, 0.5f, 1.0f}, 1.0f, 0.95f, 1.2f, {1.0f, 0.0f}},  // 1.2 folds to 0.2
         {{0.0f, 0.5f, 1.0f}, 1.0f, 2.1f, 2.6f, {0.5f}},         // both folded from a later pass
@@ -203,14 +203,13 @@ protected:
         write("pack/models/token_far.pxs", models::TokenModelBytes(3, colour));
         write("pack/models/token_shadow.pxs", models::TokenShadowBytes());
         for (int k = 0; k < 9; ++k)
-            write(std::string("pack/animations/") + models::kTokenClipNames[k] + ".pxs",
-                             models::TokenClipBytes(k));
+            write(std::string("pack/animations/") + models::kTokenClipNames[k] + ".pxs", models::TokenClipBytes(k));
         // The walk paces from its first stride start to its last stride end; its effect plays at the destination.
         write("pack/events/walk.bin", eventFile({{Token::kEventStrideStart, 0.0f, ""},
-                                                            {Token::kEventStrideEnd, 0.45f, ""},
-                                                            {0xE0E0E0E0u, 0.5f, "play_at_dest"},
-                                                            {Token::kEventStrideStart, 0.5f, ""},
-                                                            {Token::kEventStrideEnd, 0.95f, ""}}));
+                                                 {Token::kEventStrideEnd, 0.45f, ""},
+                                                 {0xE0E0E0E0u, 0.5f, "play_at_dest"},
+                                                 {Token::kEventStrideStart, 0.5f, ""},
+                                                 {Token::kEventStrideEnd, 0.95f, ""}}));
         if (!PxResourceManager::getInstance()) PxResourceManager::instantiate();
         PxFileManager::getInstance()->addSearchLocation(PxFileManager::FolderLocation, folder.path().c_str());
 
@@ -478,7 +477,7 @@ TEST(CinematicCamera, PathsAndWayPoints) {
     c.update(0.05f);  // onto the first waypoint at once
     EXPECT_EQ(c.getWayPointIndex(), 1);
     EXPECT_FALSE(c.AddWayPoint(0, 0, 0, 0, 0, 1, 1));  // not while it plays
-    c.update(0.05f);  // the flight to the second waypoint starts
+    c.update(0.05f);                                   // the flight to the second waypoint starts
     ASSERT_TRUE(c.isTransitioning());
     const float elapsed = c.getTransitionParams().m_fElapsed;
     c.update(0.6f);  // a long frame leaves the flight where it was
@@ -501,7 +500,8 @@ TEST_F(TokenFixture, ManageViewsAndTheirTiming) {
     } const cases[] = {{1, 0}, {12, -2}, {28, -3}, {5, 8}, {15, 9}, {25, 10}, {35, 11}, {0, -1}, {4, -1}, {7, -1}};
     for (const Case& k : cases) {
         // -n: the view of square n's group (the utility's neighbour).
-        const int expected = k.view >= -1 ? k.view : BoardManager::manageViewOfSquare(game, static_cast<short>(-k.view + 9));
+        const int expected =
+            k.view >= -1 ? k.view : BoardManager::manageViewOfSquare(game, static_cast<short>(-k.view + 9));
         if (k.view < -1) {
             EXPECT_EQ(BoardManager::manageViewOfSquare(game, k.square),
                       BoardManager::manageViewOfSquare(game, static_cast<short>(k.square - 1)));
@@ -596,7 +596,7 @@ TEST_F(ManageFixture, NearestViewsSwipesAndCoasting) {
         manage->update(0.05f);
         ++frames;
     }
-    EXPECT_EQ(frames, 15);  // 3 / 4 per second = 0.75 s
+    EXPECT_EQ(frames, 15);              // 3 / 4 per second = 0.75 s
     EXPECT_TRUE(manage->isSnapping());  // then it snaps to the nearest view
 }
 
