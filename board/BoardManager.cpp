@@ -55,6 +55,12 @@ void BoardManager::init(GameController* controller, Game* game, ISceneManager* s
     m_data = data;
     m_content = ContentManager::getInstance();
     m_later.init(controller, game, sceneLayer, data);
+    m_followCamera.setBoard(this);
+    m_followCamera.setGame(game);
+    m_followCameraTT.setBoard(this);
+    m_followCameraTT.setGame(game);
+    m_cinematicCamera.setBoard(this);
+    m_cinematicCamera.setGame(controller);
     if (PxGraphObject* root = sceneRoot())
         if (PxLightingState* lighting = root->getLocalLightingState(true)) lighting->setLightingEnable(0, 1);
 }
@@ -62,6 +68,9 @@ void BoardManager::init(GameController* controller, Game* game, ISceneManager* s
 void BoardManager::detach() {
     m_controller = nullptr;
     m_game = nullptr;
+    m_followCamera.setGame(nullptr);
+    m_followCameraTT.setGame(nullptr);
+    m_cinematicCamera.setGame(nullptr);
     m_later.detach();
 }
 
@@ -161,6 +170,10 @@ void BoardManager::shutdown() {
     deleteTokens();
     releaseModifierMaterials();
     unloadBoard();
+    // The board's own cameras go with it: no slot may keep one.
+    for (PxCameraController* camera : std::initializer_list<PxCameraController*>{&m_followCamera, &m_followCameraTT,
+                                                                                 &m_cinematicCamera, &m_lookAtCamera})
+        forgetCamera(camera);
     // Released for good: the scene layer may go before the board does.
     if (m_sceneLayer) m_sceneLayer->setBoard(nullptr);
     m_sceneLayer = nullptr;

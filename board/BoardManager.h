@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "board/BoardCameras.h"
 #include "board/headless/HeadlessBoardManager.h"
 #include "engine/core/PxRect.h"
 #include "engine/core/PxSmartPointer.h"
@@ -93,6 +94,8 @@ public:
     void updateDiceTexture() override {}
     // The drawn token of a player, or the headless one's stand-in when the player has none.
     IToken* getToken(short player) const override;
+    // Hands the board a player's token, as if the game's start had made it (tests).
+    void setDrawnToken(short player, std::unique_ptr<Token> token);
     Token* getDrawnToken(short player) const {
         return (player >= 0 && player < kMaxPlayers) ? m_tokens[player].get() : nullptr;
     }
@@ -101,13 +104,31 @@ public:
     void teleportToken(short player, short square) override { m_later.teleportToken(player, square); }
     void queueTokenStop() override { m_later.queueTokenStop(); }
     void hidePlayers(PlayerHideType type) override;
-    bool lookAtCurrentPlayer(float seconds) override { return m_later.lookAtCurrentPlayer(seconds); }
-    bool lookAtCurrentToken(float seconds) override { return m_later.lookAtCurrentToken(seconds); }
-    bool lookAtPropertyGroup(short square, float seconds) override {
-        return m_later.lookAtPropertyGroup(square, seconds);
-    }
-    void startCinematicCam(signed char path) override { m_later.startCinematicCam(path); }
-    void startCinematicStartCam(StartingCamType type) override { m_later.startCinematicStartCam(type); }
+    // --- cameras: the overview, the token-follow and cinematic cameras (board/BoardCameraDirection.cpp)
+    bool lookAtCurrentPlayer(float seconds) override;
+    bool lookAtCurrentToken(float seconds) override;
+    // The camera following the current player's token becomes the scene's over the time (the table-top one in
+    // table-top mode); false while it still moves.
+    bool showTokenFollowCamera(float seconds);
+    // False for a square whose group has no manage view (Go, taxes, card squares).
+    bool lookAtPropertyGroup(short square, float seconds) override;
+    void startCinematicCam(signed char path) override;
+    void startCinematicStartCam(StartingCamType type) override;
+    // The manage camera settled on a view.
+    void setCurrentManageIndex(int view) { m_manageViewIndex = view; }
+    int getCurrentManageIndex() const { return m_manageViewIndex; }
+    // The manage view of a square's group: 0-7 for the colour groups, 8-11 for the stations of the four sides, a
+    // utility taking the group of the square before it; -1 when the group has none.
+    static int manageViewOfSquare(const Game& game, short square);
+    // How a move into a manage view goes: the duration scaled for the view and the player's seat, and its style.
+    enum class ManageStyle { SplineAngle, SplineAngleNoSplit };
+    static ManageStyle modifyManageAnimParams(int view, bool tabletop, int seat, float& duration, bool& turnFlag);
+    // In table-top mode a camera turns to the current player's seat (turnFlag: the positive angle), or back.
+    void rotateCameraToPlayerOrientation(pellix::PxCamera* camera, bool turnFlag);
+    void rotateCameraToOverviewOrientation(pellix::PxCamera* camera);
+    TokenFollowCamera& getTokenFollowCamera() { return m_followCamera; }
+    CinematicCamera& getCinematicCamera() { return m_cinematicCamera; }
+    LookAtCamera& getLookAtCamera() { return m_lookAtCamera; }
     void resetPropQuorvaneCam() override {}
     void orientationChanged() override {}
     void* getResumeCam() const override { return nullptr; }
@@ -157,6 +178,12 @@ public:
     short getNearestProperty(int32_t sx, int32_t sy, bool propertiesOnly, float maxDistance) const;
     // The square of a player's token, or -1.
     short getTileOfPlayer(short player) const;
+    // The player whose drawn token it is, or -1.
+    short getPlayerFromToken(const Token* token) const;
+    // The winner's and a loser's token animations, started by the cinematic camera on its way.
+    void startWinAnimForPlayerID(short player);
+    void startLoseAnimForPlayerID(short player);
+    Game* getGame() const { return m_game; }
     // The token highlights show while the overview camera is the scene's.
     bool shouldShowTokenHighlights() const;
     // The lane point, on the board's surface, of the square the moving (current) player is heading for; false
@@ -204,6 +231,7 @@ public:
 private:
     pellix::PxSceneGraph* scene() const;
     pellix::PxGraphObject* sceneRoot() const;
+    pellix::PxCameraController* sceneCamera() const;
     pellix::PxMaterialProperty* programProperty(int index);
     void forgetCamera(pellix::PxCameraController* camera);
     void deleteBoardCameras();
@@ -259,5 +287,11 @@ private:
     AssetRecorder m_recorder;
     HeadlessBoardManager m_later;
     std::unique_ptr<Token> m_tokens[kMaxPlayers];
+    // The cameras that live as long as the board.
+    TokenFollowCamera m_followCamera;
+    TokenFollowCameraTT m_followCameraTT;
+    CinematicCamera m_cinematicCamera;
+    LookAtCamera m_lookAtCamera;
     int16_t m_tokenSquares[kMaxPlayers] = {-1, -1, -1, -1};
+    int m_manageViewIndex = 0;
 };

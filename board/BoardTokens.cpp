@@ -120,3 +120,23 @@ bool BoardManager::getAnimatingPlayerDestInter(PxVector3& out) const {
     out.set(x, kSurfaceHeight, z);
     return true;
 }
+
+short BoardManager::getPlayerFromToken(const Token* token) const {
+    for (short i = 0; token && i < kMaxPlayers; ++i)
+        if (m_tokens[i].get() == token) return i;
+    return -1;
+}
+
+void BoardManager::startWinAnimForPlayerID(short player) {
+    if (Token* t = getDrawnToken(player)) t->setState(Token::StateWin);
+}
+
+void BoardManager::startLoseAnimForPlayerID(short player) {
+    if (Token* t = getDrawnToken(player)) t->setState(Token::StateLose);
+}
+
+void BoardManager::setDrawnToken(short player, std::unique_ptr<Token> token) {
+    if (player < 0 || player >= kMaxPlayers) return;
+    m_tokens[player] = std::move(token);
+    m_tokenSquares[player] = -1;
+}

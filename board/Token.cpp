@@ -148,8 +148,8 @@ void Token::init(const unsigned char* data, size_t length, size_t& offset, PxGra
     if (Px3DFile* file = parent ? model("token_shadow") : nullptr) {
         m_shadow = PxG3DUtil::buildFromScene(parent, file);
         if (m_shadow) {
-            PxSmartPointer<PxMaterial> material(onePass({textureOn(0, texture("token_shadow")),
-                                                         new PxDepthWriteProperty(false), blend(6, 7)}));
+            PxSmartPointer<PxMaterial> material(
+                onePass({textureOn(0, texture("token_shadow")), new PxDepthWriteProperty(false), blend(6, 7)}));
             m_shadow->pushModifierMaterial(material);
         }
     }
@@ -238,9 +238,12 @@ void Token::buildMaterials() {
         if (shader) pass->addProperty(new PxCustomProgramProperty(shader));
         // The program's texture units: colour, normals, diffuse and specular light, as far as each is there.
         PxTexture* units[4] = {};
-        if (n && c) units[0] = c, units[1] = n, units[2] = d, units[3] = s;
-        else if (n) units[0] = n, units[1] = d, units[2] = s;
-        else units[0] = d, units[1] = s;
+        if (n && c)
+            units[0] = c, units[1] = n, units[2] = d, units[3] = s;
+        else if (n)
+            units[0] = n, units[1] = d, units[2] = s;
+        else
+            units[0] = d, units[1] = s;
         for (uint32_t u = 0; u < 4; ++u)
             if (units[u]) pass->addProperty(new PxTextureProperty(u, units[u]));
         if (n && renderer) n->setMaxAnisotropy(renderer->getMaxAnisotropy());
@@ -256,7 +259,8 @@ void Token::buildMaterials() {
 }
 
 void Token::buildHighlight(PxGraphObject* parent) {
-    Px3DFile* file = parent ? (m_board ? m_board->askModel("token_hili") : PxG3DUtil::loadModel("token_hili")) : nullptr;
+    Px3DFile* file =
+        parent ? (m_board ? m_board->askModel("token_hili") : PxG3DUtil::loadModel("token_hili")) : nullptr;
     if (!file) return;
     m_highlightRoot = new PxGraphObject(nullptr);
     PxG3DUtil::buildFromScene(m_highlightRoot, file);
@@ -340,9 +344,9 @@ void Token::enterState(State state) {
                 m_controller->populateAnimationSetupData(static_cast<uint32_t>(walk.clipIndex), setup);
                 setup.framesPerSecond = walk.framesPerSecond;
                 setup.loopCount = 0;
-                m_controller->pushAnimation(static_cast<uint32_t>(walk.clipIndex), setup, 0,
-                                            PxAnimationController::PUSH_KEEP_FRAME |
-                                                PxAnimationController::PUSH_KEEP_WEIGHT);
+                m_controller->pushAnimation(
+                    static_cast<uint32_t>(walk.clipIndex), setup, 0,
+                    PxAnimationController::PUSH_KEEP_FRAME | PxAnimationController::PUSH_KEEP_WEIGHT);
                 m_controller->update(0);
                 if (m_skeleton) m_skeleton->update();
             }
@@ -445,8 +449,8 @@ void Token::setHighlightState(HighlightState state, bool immediate) {
     setup.framesPerSecond = immediate ? 0 : 30;
     setup.loopCount = state == HighlightFlash ? 2 : state == HighlightOff ? 0 : -1;
     if (m_highlightRoot) m_highlightRoot->setRenderOrder(state == HighlightCurrent ? 1 : 0, 1);
-    m_highlightController->pushAnimation(0, setup, 0,
-                                         PxAnimationController::PUSH_KEEP_FRAME | PxAnimationController::PUSH_KEEP_WEIGHT);
+    m_highlightController->pushAnimation(
+        0, setup, 0, PxAnimationController::PUSH_KEEP_FRAME | PxAnimationController::PUSH_KEEP_WEIGHT);
     m_highlightController->update(0);
 }
 
@@ -540,17 +544,24 @@ void Token::processAnimation(float seconds) {
         const int32_t events = a.events->getEvents(t0, t1);
         for (int32_t i = 0; i < events; ++i) {
             const uint32_t type = a.events->getEventType(i);
-            if (type == kEventSound0) playSound(0);
-            else if (type == kEventSound1) playSound(1);
-            else if (type == kEventSound2) playSound(2);
-            else startEventEffect(type, a.events->getEventData(i));
+            if (type == kEventSound0)
+                playSound(0);
+            else if (type == kEventSound1)
+                playSound(1);
+            else if (type == kEventSound2)
+                playSound(2);
+            else
+                startEventEffect(type, a.events->getEventData(i));
         }
         if (slot == AnimWalk && (m_flags & FlagAnimPacesMovement)) {
             const float h = t1 - a.movementStart, length = a.movementEnd - a.movementStart;
             float& p = a.strideProgress;
-            if (h < 0) p = 0;
-            else if (h >= length) p = (p > 0 && p < 1) ? 1 : 0;
-            else p = h / length;
+            if (h < 0)
+                p = 0;
+            else if (h >= length)
+                p = (p > 0 && p < 1) ? 1 : 0;
+            else
+                p = h / length;
         }
     }
 }

@@ -21,10 +21,10 @@
 
 #include "board/QuorvaneAnimationEvents.h"
 #include "board/TokenDescription.h"
+#include "engine/core/PxColor.h"
 #include "engine/core/PxMatrix44.h"
 #include "engine/core/PxSmartPointer.h"
 #include "engine/core/PxVector.h"
-#include "engine/core/PxColor.h"
 #include "game/controller/IBoardManager.h"
 
 class BoardManager;

@@ -6,8 +6,7 @@
 namespace {
 
 constexpr uint32_t kAnimationIds[TokenDescription::kAnimationSlots] = {
-    0x82F59BC2u, 0x8389E7EAu, 0xC27CA70Au, 0xBF1E893Au, 0xA7BB8D77u,
-    0x0A9FE9E2u, 0xF1662567u, 0x1E301362u, 0x48342578u,
+    0x82F59BC2u, 0x8389E7EAu, 0xC27CA70Au, 0xBF1E893Au, 0xA7BB8D77u, 0x0A9FE9E2u, 0xF1662567u, 0x1E301362u, 0x48342578u,
 };
 constexpr uint32_t kModelIds[TokenDescription::kModelSlots] = {0xB89DB6F7u, 0xC6442F48u};
 

@@ -21,10 +21,10 @@ struct TokenDescription {
     static constexpr int kSoundSlots = 3;
 
     struct Effect {
-        uint32_t id = 0;       // a particle effect id; for event effects also the event type that starts it
-        std::string node;      // the node it plays at
-        bool tinted = false;   // takes the player's colour
-        bool attached = false; // follows the node
+        uint32_t id = 0;        // a particle effect id; for event effects also the event type that starts it
+        std::string node;       // the node it plays at
+        bool tinted = false;    // takes the player's colour
+        bool attached = false;  // follows the node
     };
     struct Model {
         int slot = -1;  // 0 near, 1 far

@@ -150,14 +150,31 @@ Bytes TokenClipBytes(int k) {
         }
     };
     switch (k) {
-        case 0: bob(0.05f, 1); break;                   // idle
-        case 1: case 3: bob(0.1f, 0.5f); break;         // walk start, walk stop
-        case 2: bob(0.25f, 2); break;                   // walk: two strides a cycle
-        case 4: bend({1, 0, 0}, -0.35f); break;         // win
-        case 5: bend({1, 0, 0}, 0.6f); break;           // lose
-        case 6: bend({0, 0, 1}, 0.3f); break;           // fidget
-        case 7: case 8: bend({0, 0, 1}, 0.15f); break;  // rise, land
-        default: break;
+        case 0:
+            bob(0.05f, 1);
+            break;  // idle
+        case 1:
+        case 3:
+            bob(0.1f, 0.5f);
+            break;  // walk start, walk stop
+        case 2:
+            bob(0.25f, 2);
+            break;  // walk: two strides a cycle
+        case 4:
+            bend({1, 0, 0}, -0.35f);
+            break;  // win
+        case 5:
+            bend({1, 0, 0}, 0.6f);
+            break;  // lose
+        case 6:
+            bend({0, 0, 1}, 0.3f);
+            break;  // fidget
+        case 7:
+        case 8:
+            bend({0, 0, 1}, 0.15f);
+            break;  // rise, land
+        default:
+            break;
     }
     return clip.FileBytes();
 }

@@ -22,8 +22,8 @@ inline constexpr float kTokenWidth = 1.0f;
 inline constexpr float kTokenWalkVelocity = 6.0f;
 
 struct TokenLook {
-    uint32_t nameId;      // string id of the token's name
-    uint32_t effectId;    // the pack's particle effect, started by the walk's events
+    uint32_t nameId;    // string id of the token's name
+    uint32_t effectId;  // the pack's particle effect, started by the walk's events
     std::array<uint8_t, 3> colour;
 };
 const TokenLook& ClassicTokenLook(int token);

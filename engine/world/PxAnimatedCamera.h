@@ -42,8 +42,11 @@ public:
     PxGraphObject* getSceneRoot() const { return m_pSceneRoot; }
     int32_t getClipCount() const { return m_iClipCount; }
 
-private:
+protected:
+    // Steps the animation by the time, playing or paused (a kind that scrubs its animation calls it).
     void updateAnim(float seconds);
+
+private:
     static void cameraAnimationComplete(uint32_t clip, uintptr_t camera, uintptr_t);
 
     PxAnimationController* m_pAnimController = nullptr;

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "board/BoardManager.h"
+#include "board/ManageCamera.h"
 #include "board/QuorvaneAnimationEvents.h"
 #include "board/SceneManager.h"
 #include "board/Token.h"
 #include "board/TokenDescription.h"
+#include "content/models/Keyframes.h"
+#include "content/models/ModelWriter.h"
 #include "content/models/TokenPackFormat.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxFileManager.h"
@@ -47,7 +50,7 @@ TEST(AnimationEvents, QueriesReportThePassedEventsInPlayingOrder) {
     } const cases[] = {
         {{0.2f, 0.7f}, 1.0f, 0.1f, 0.3f, {0.2f}},
         {{0.2f, 0.7f}, 1.0f, 0.7f, 0.7f, {0.7f}},
-        {{0.2f, 0.7f}, 1.0f, 0.3f, 0.7f, {}},          // the current time itself is not passed yet
+        {{0.2f, 0.7f}, 1.0f, 0.3f, 0.7f, {}},                   // the current time itself is not passed yet
         {{0.0f, 0.5f, 1.0f}, 1.0f, 0.9f, 0.05f, {1.0f, 0.0f}},  // wrapped: the end first
         {{0.0f, 0.5f, 1.0f}, 1.0f, 0.95f, 1.2f, {1.0f, 0.0f}},  // 1.2 folds to 0.2
         {{0.0f, 0.5f, 1.0f}, 1.0f, 2.1f, 2.6f, {0.5f}},         // both folded from a later pass
@@ -200,14 +203,13 @@ protected:
         write("pack/models/token_far.pxs", models::TokenModelBytes(3, colour));
         write("pack/models/token_shadow.pxs", models::TokenShadowBytes());
         for (int k = 0; k < 9; ++k)
-            write(std::string("pack/animations/") + models::kTokenClipNames[k] + ".pxs",
-                             models::TokenClipBytes(k));
+            write(std::string("pack/animations/") + models::kTokenClipNames[k] + ".pxs", models::TokenClipBytes(k));
         // The walk paces from its first stride start to its last stride end; its effect plays at the destination.
         write("pack/events/walk.bin", eventFile({{Token::kEventStrideStart, 0.0f, ""},
-                                                            {Token::kEventStrideEnd, 0.45f, ""},
-                                                            {0xE0E0E0E0u, 0.5f, "play_at_dest"},
-                                                            {Token::kEventStrideStart, 0.5f, ""},
-                                                            {Token::kEventStrideEnd, 0.95f, ""}}));
+                                                 {Token::kEventStrideEnd, 0.45f, ""},
+                                                 {0xE0E0E0E0u, 0.5f, "play_at_dest"},
+                                                 {Token::kEventStrideStart, 0.5f, ""},
+                                                 {Token::kEventStrideEnd, 0.95f, ""}}));
         if (!PxResourceManager::getInstance()) PxResourceManager::instantiate();
         PxFileManager::getInstance()->addSearchLocation(PxFileManager::FolderLocation, folder.path().c_str());
 
@@ -406,6 +408,196 @@ TEST_F(TokenFixture, ADamagedDescriptionBuildsNoToken) {
     EXPECT_FALSE(t.isValid());
     EXPECT_EQ(log.errors().size(), 1u);
     EXPECT_EQ(t.getCurrentNode(), nullptr);
+}
+
+// --- the board's cameras
+
+TEST_F(TokenFixture, TheFollowCameraChoosesTheViewFromTheMiddleFirst) {
+    Token& t = build();
+    t.setPosition(PxVector3(12, 0, 8));
+    tokenHolder.release();
+    board.setDrawnToken(game.getCurrentPlayerID(), std::unique_ptr<Token>(&t));
+    TokenFollowCamera follow;
+    follow.setBoard(&board);
+    follow.setGame(&game);
+    follow.setInitialView();
+    EXPECT_EQ(follow.getFollowType(), TokenFollowCamera::FollowSide);
+    follow.chooseFollowType();
+    EXPECT_EQ(follow.getFollowType(), TokenFollowCamera::FollowFromCentre);
+    // From above the board's middle, looking at a point 5 above the token.
+    const PxVector3 at = follow.getCamera()->getLocalPosition();
+    EXPECT_NEAR(at.x, 0, 1e-4);
+    EXPECT_NEAR(at.y, 10, 1e-4);
+    EXPECT_NEAR(at.z, 0, 1e-4);
+    EXPECT_NEAR(follow.getCamera()->getTarget().x, 12, 1e-4);
+    EXPECT_NEAR(follow.getCamera()->getTarget().y, 5, 1e-4);
+    EXPECT_FALSE(follow.setTarget(1, 2, 3));
+    EXPECT_NEAR(follow.getCamera()->getTarget().x, 12, 1e-4);
+}
+
+TEST_F(TokenFixture, TheSideViewTurnsAQuarterWhenTheTokenReachesTheNextSide) {
+    Token& t = build();
+    tokenHolder.release();
+    const int16_t player = game.getCurrentPlayerID();
+    board.setDrawnToken(player, std::unique_ptr<Token>(&t));
+    Player* p = game.getPlayer(player);
+    p->m_position = 9;
+    TokenFollowCamera follow;
+    follow.setBoard(&board);
+    follow.setGame(&game);
+    follow.chooseFollowType();  // the first choice follows the new token from the middle
+    follow.setFollowType(TokenFollowCamera::FollowSide);
+    follow.chooseFollowType();
+    EXPECT_FLOAT_EQ(follow.getSideHeading(), -4.3196898f);
+    follow.update(0.01f);
+    EXPECT_FALSE(follow.isTransitioning());  // same side: the camera stays
+    p->m_position = 10;
+    float x = 0, z = 0;
+    board.getLaneCoords(player, 10, x, z);
+    t.setPosition(PxVector3(x, 0.35f, z));
+    follow.update(0.01f);
+    EXPECT_FLOAT_EQ(follow.getSideHeading(), 0.3926991f);
+    ASSERT_TRUE(follow.isTransitioning());
+    EXPECT_FLOAT_EQ(follow.getTransitionParams().m_fDuration, 0.25f);
+    for (int f = 0; f < 30 && follow.isTransitioning(); ++f) follow.update(0.01f);
+    EXPECT_FALSE(follow.isTransitioning());
+    EXPECT_NEAR(follow.getCamData().m_fHeading, 0.3926991f, 1e-6);
+}
+
+TEST(CinematicCamera, PathsAndWayPoints) {
+    CinematicCamera c;
+    for (int k = 0; k < 20; ++k) EXPECT_TRUE(c.AddWayPoint(0, 0, 0, 0, -0.5f, 18, 1)) << k;
+    EXPECT_FALSE(c.AddWayPoint(0, 0, 0, 0, -0.5f, 18, 1));  // the 21st
+    c.ClearWayPoints();
+    c.setPath(1, nullptr, PxVector3(0, 0, 0), PxVector3(3, 0, 4));
+    EXPECT_EQ(c.getWayPointCount(), 5);
+    EXPECT_EQ(c.getWayPoint(0).time, 0);
+    EXPECT_EQ(c.getWayPoint(0).x, 3);
+    c.start();
+    c.update(0.05f);  // onto the first waypoint at once
+    EXPECT_EQ(c.getWayPointIndex(), 1);
+    EXPECT_FALSE(c.AddWayPoint(0, 0, 0, 0, 0, 1, 1));  // not while it plays
+    c.update(0.05f);                                   // the flight to the second waypoint starts
+    ASSERT_TRUE(c.isTransitioning());
+    const float elapsed = c.getTransitionParams().m_fElapsed;
+    c.update(0.6f);  // a long frame leaves the flight where it was
+    EXPECT_EQ(c.getTransitionParams().m_fElapsed, elapsed);
+    c.setPath(2, nullptr, PxVector3(1, 0, 1), PxVector3(0, 0, 0));
+    EXPECT_EQ(c.getWayPointCount(), 2);
+    CinematicCamera empty;
+    empty.setPath(0, nullptr, PxVector3(0, 0, 0), PxVector3(0, 0, 0));
+    EXPECT_EQ(empty.getWayPointCount(), 0);
+    empty.start();
+    empty.update(0.05f);  // nothing to fly: over at the next step
+    EXPECT_FALSE(empty.isPlaying());
+    EXPECT_FALSE(empty.isAnimating());
+}
+
+TEST_F(TokenFixture, ManageViewsAndTheirTiming) {
+    struct Case {
+        short square;
+        int view;
+    } const cases[] = {{1, 0}, {12, -2}, {28, -3}, {5, 8}, {15, 9}, {25, 10}, {35, 11}, {0, -1}, {4, -1}, {7, -1}};
+    for (const Case& k : cases) {
+        // -n: the view of square n's group (the utility's neighbour).
+        const int expected =
+            k.view >= -1 ? k.view : BoardManager::manageViewOfSquare(game, static_cast<short>(-k.view + 9));
+        if (k.view < -1) {
+            EXPECT_EQ(BoardManager::manageViewOfSquare(game, k.square),
+                      BoardManager::manageViewOfSquare(game, static_cast<short>(k.square - 1)));
+            EXPECT_GE(BoardManager::manageViewOfSquare(game, k.square), 0);
+        } else {
+            EXPECT_EQ(BoardManager::manageViewOfSquare(game, k.square), expected) << k.square;
+        }
+    }
+    EXPECT_FALSE(board.lookAtPropertyGroup(0, 0.5f));  // Go has no view
+    struct Timing {
+        int view;
+        bool tabletop;
+        int seat;
+        float seconds;
+        BoardManager::ManageStyle style;
+        bool turn;
+    } const timings[] = {
+        {0, true, 8, 1.0f, BoardManager::ManageStyle::SplineAngle, true},
+        {0, false, 8, 0.5f, BoardManager::ManageStyle::SplineAngle, false},
+        {4, false, 2, 1.0f, BoardManager::ManageStyle::SplineAngleNoSplit, false},
+        {4, true, 1, 0.5f, BoardManager::ManageStyle::SplineAngleNoSplit, false},
+        {10, true, 4, 0.75f, BoardManager::ManageStyle::SplineAngleNoSplit, false},
+        {12, true, 8, 0.5f, BoardManager::ManageStyle::SplineAngle, false},
+    };
+    for (const Timing& k : timings) {
+        float seconds = 0.5f;
+        bool turn = false;
+        EXPECT_EQ(BoardManager::modifyManageAnimParams(k.view, k.tabletop, k.seat, seconds, turn), k.style) << k.view;
+        EXPECT_FLOAT_EQ(seconds, k.seconds) << k.view;
+        EXPECT_EQ(turn, k.turn) << k.view;
+    }
+}
+
+// The manage camera over a 501-frame orbit of a model camera.
+class ManageFixture : public TokenFixture {
+protected:
+    void SetUp() override {
+        TokenFixture::SetUp();
+        models::ModelFile f;
+        models::Camera camera;
+        camera.object.guid = camera.object.luid = 1;
+        camera.object.name = "CameraManageVert";
+        f.Add(camera);
+        models::Animation orbit;
+        orbit.duration = 501;
+        orbit.objectLuid = 1;
+        orbit.channels.push_back(models::OrbitKeys(501, {0, 0, 0}, 60, 50));
+        f.Add(orbit);
+        write("pack/models/manage.pxs", f.FileBytes());
+        const char* names[1] = {"pack/models/manage"};
+        manage = std::make_unique<ManageCamera>(1, names, "CameraManageVert", 30);
+    }
+    void TearDown() override {
+        manage.reset();
+        TokenFixture::TearDown();
+    }
+    std::unique_ptr<ManageCamera> manage;
+};
+
+TEST_F(ManageFixture, SnapsToTheNearestViewTheShortWayRound) {
+    manage->setup(3);
+    EXPECT_FLOAT_EQ(manage->getFrame(), 159);
+    EXPECT_FALSE(manage->isUpdating());
+    // From frame 495 the view nearest is 0, reached forward through frame 501.
+    manage->setup(0);
+    manage->setFrame(495);
+    manage->manageEndMovement();
+    EXPECT_FLOAT_EQ(manage->getSnapStartFrame(), 495 - 501.0f);
+    EXPECT_FLOAT_EQ(manage->getSnapEndFrame(), 0);
+    for (int f = 0; f < 20 && manage->isSnapping(); ++f) manage->update(1.0f / 30);
+    EXPECT_FALSE(manage->isSnapping());
+    EXPECT_TRUE(manage->isSnapFinished());
+    EXPECT_FLOAT_EQ(manage->getFrame(), 0);
+    EXPECT_EQ(manage->getManageIndex(), 0);
+}
+
+TEST_F(ManageFixture, NearestViewsSwipesAndCoasting) {
+    struct Case {
+        float frame;
+        int view;
+    } const cases[] = {{26.5f, 1}, {498, 0}, {19, 8}, {400, 11}, {430, 7}, {150, 9}};
+    for (const Case& k : cases) EXPECT_EQ(ManageCamera::nearestView(k.frame), k.view) << k.frame;
+    manage->setup(2);
+    manage->manageStartMovement();
+    manage->setManageVelocity(10);
+    EXPECT_FLOAT_EQ(manage->getVelocity(), 6);
+    manage->setManageVelocity(-10);
+    EXPECT_FLOAT_EQ(manage->getVelocity(), -6);
+    manage->setManageVelocity(3);
+    int frames = 0;
+    while (manage->getVelocity() != 0 && frames < 100) {
+        manage->update(0.05f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 15);              // 3 / 4 per second = 0.75 s
+    EXPECT_TRUE(manage->isSnapping());  // then it snaps to the nearest view
 }
 
 }  // namespace

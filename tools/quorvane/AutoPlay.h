@@ -13,11 +13,11 @@
 namespace Quorvane::Tools {
 
 struct AutoPlayOptions {
-    int players = 0;        // 2 to 4 computer players; 0: no autoplay
-    uint32_t seed = 1;      // the game's random numbers
-    int turns = 0;          // the game turns to play; 0: until the game ends
-    std::string shots;      // the folder of the turn shots; empty: none
-    uint64_t maxFrames = 0; // the frame budget; the run fails when it is spent first
+    int players = 0;         // 2 to 4 computer players; 0: no autoplay
+    uint32_t seed = 1;       // the game's random numbers
+    int turns = 0;           // the game turns to play; 0: until the game ends
+    std::string shots;       // the folder of the turn shots; empty: none
+    uint64_t maxFrames = 0;  // the frame budget; the run fails when it is spent first
 };
 
 class AutoPlay {

@@ -184,9 +184,12 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "quorvane: %s needs a number from %llu to %llu\n", argv[i], low, high);
                 return 2;
             }
-            if (players) autoplay.players = static_cast<int>(value);
-            else if (seed) autoplay.seed = static_cast<uint32_t>(value);
-            else autoplay.turns = static_cast<int>(value);
+            if (players)
+                autoplay.players = static_cast<int>(value);
+            else if (seed)
+                autoplay.seed = static_cast<uint32_t>(value);
+            else
+                autoplay.turns = static_cast<int>(value);
             ++i;
             continue;
         }
