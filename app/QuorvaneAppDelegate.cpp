@@ -23,9 +23,17 @@ void QuorvaneAppDelegate::setClock(Clock clock, void* context) {
     m_clockContext = clock ? context : nullptr;
 }
 
+namespace {
+bool gScreensDrawn = true;
+}  // namespace
+
+void QuorvaneAppDelegate::setScreensDrawn(bool drawn) {
+    gScreensDrawn = drawn;
+}
+
 void QuorvaneAppDelegate::performInitialization() {
     // The game shows its screens: the screen manager that draws.
-    m_root.setScreenKind(CompositionRoot::ScreenKind::Drawing);
+    m_root.setScreenKind(gScreensDrawn ? CompositionRoot::ScreenKind::Drawing : CompositionRoot::ScreenKind::Headless);
     m_root.startEngine();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/PxDeviceInfo.h"
 #include "screens/ParticleEffect2DView.h"
+#include "screens/Particles2d.h"
 #include "screens/UIManager.h"
 #include "uikit/views/CRegistrator.h"
 #include "uikit/views/UIColor.h"
@@ -93,4 +94,27 @@ void ParticleEffectLayer::changeOrientation(UIInterfaceOrientation orientation) 
     } else {
         m_view->transform = CGAffineTransformMakeRotation(0);
     }
+}
+
+void ParticleEffectLayer::setEffect(int32_t effect) {
+    // Every id the listing can hold is positive; a negative one reads as a large id, which is refused and logged.
+    setEffect(static_cast<uint32_t>(effect));
+}
+
+bool ParticleEffectLayer::hasEmitter0() {
+    return getEmitterById(0) != nullptr;
+}
+
+bool ParticleEffectLayer::hasAttractor0() {
+    const ParticleEffector* f = getEffectorById(0);
+    return f && f->Find_Object() == ParticleEffector::kKindAttractor;
+}
+
+void ParticleEffectLayer::setEmitter0Position(float x, float y) {
+    if (ParticleEmitter* e = getEmitterById(0)) e->setPosition(CGPointMake(x, y));
+}
+
+void ParticleEffectLayer::setAttractor0Position(float x, float y) {
+    if (!hasAttractor0()) return;
+    static_cast<EffectorTypeAttractor*>(getEffectorById(0))->setPosition(CGPointMake(x, y));
 }

@@ -15,12 +15,13 @@
 #include <cstdint>
 
 #include "screens/BaseViewController.h"
+#include "screens/ScreenProtocols.h"
 
 class ParticleEffect2DView;
 class ParticleEffector;
 class ParticleEmitter;
 
-class ParticleEffectLayer : public BaseViewController {
+class ParticleEffectLayer : public BaseViewController, public ParticleEffectLayerProtocol {
     D_DECLARE_CLASS(ParticleEffectLayer, BaseViewController)
 
 public:
@@ -34,7 +35,7 @@ public:
     using BaseViewController::update;
     void update(double seconds);
     void setEffect(uint32_t id);
-    void stopEffect();
+    void stopEffect() override;
     ParticleEmitter* getEmitterById(int32_t id) const;
     ParticleEffector* getEffectorById(int32_t id) const;
     // The root view while the views are loaded, else null.
@@ -42,6 +43,15 @@ public:
     // The layer's turn for an interface orientation in table-top mode: 1 none, 2 a half turn, 3 three quarters,
     // 4 one quarter; 0 for any other.
     static float angleForOrientation(UIInterfaceOrientation orientation);
+
+    // What the screen manager asks of the layer: the calls above, with a negative effect id refused like one
+    // above the listing's last, and positions in units of the layer's size.
+    void setEffect(int32_t effect) override;
+    void updateParticles(double seconds) override { update(seconds); }
+    bool hasEmitter0() override;
+    bool hasAttractor0() override;
+    void setEmitter0Position(float x, float y) override;
+    void setAttractor0Position(float x, float y) override;
 
 protected:
     ~ParticleEffectLayer() override = default;

@@ -675,6 +675,28 @@ TEST_F(ParticleLayer, PlaysRestartsAndStopsTheEffectOfAnId) {
     EXPECT_EQ(Live(e), 0);
 }
 
+TEST_F(ParticleLayer, TheScreenManagersCallsReachTheEffect) {
+    ParticleEffectLayerProtocol* layer = Layer();
+    EXPECT_FALSE(layer->hasEmitter0());
+    layer->setEmitter0Position(0.5f, 0.5f);  // no effect yet: nothing to move
+    layer->setEffect(7);
+    ASSERT_TRUE(layer->hasEmitter0());
+    EXPECT_FALSE(layer->hasAttractor0());  // effect 7 has no effector
+    layer->setAttractor0Position(0.1f, 0.1f);
+    layer->setEmitter0Position(0.25f, 0.75f);
+    const CGPoint at = m_layer->getEmitterById(0)->getPosition();
+    EXPECT_FLOAT_EQ(at.x, 0.25f);
+    EXPECT_FLOAT_EQ(at.y, 0.75f);
+    for (int i = 0; i < 10; ++i) layer->updateParticles(0.034);  // past the stream's delay
+    EXPECT_GT(Live(m_layer->getEmitterById(0)), 0);
+    qv_test::LogCapture log;
+    layer->setEffect(-1);  // refused like an id past the listing
+    EXPECT_EQ(log.errors().size(), 1u);
+    EXPECT_TRUE(m_layer->getEmitterById(0)->isEnabled());
+    layer->stopEffect();
+    EXPECT_FALSE(m_layer->getEmitterById(0)->isEnabled());
+}
+
 TEST_F(ParticleLayer, UnloadingOrFreeingTheViewStopsTheEffectAndLeavesNoRenderTarget) {
     ParticleEffectLayer* layer = Layer();
     layer->setEffect(7);

@@ -63,6 +63,8 @@ protected:
         // This program links a test screen of its own under the pause screen's name: the stand-in takes it back
         // for these tests.
         m_pauseRecord = StandInScreen::standInFor(UIManager::kSlotPause);
+        // The particle layer's own class is linked too; these tests watch the manager's calls on a stand-in.
+        m_particlesRecord = StandInScreen::standInFor(UIManager::kSlotParticles);
         m_manager = UIManager::instantiate(&m_root, &m_game);
         m_manager->setControllerServices(&m_services);
         // All 39 made, their views unloaded, as after a UI pack's reload and a return to the menu.
@@ -74,6 +76,7 @@ protected:
         ScreenTrace::install(nullptr, nullptr);
         m_game.clear();
         Screens::TearDown();
+        StandInScreen::restoreRecord(m_particlesRecord);
         StandInScreen::restoreRecord(m_pauseRecord);
     }
     static void Collect(void* context, const std::string& line) {
@@ -105,6 +108,7 @@ protected:
     UIManager* m_manager = nullptr;
     std::string m_trace;
     const Kestrin::dClass* m_pauseRecord = nullptr;
+    const Kestrin::dClass* m_particlesRecord = nullptr;
 };
 
 // --- the event table ---

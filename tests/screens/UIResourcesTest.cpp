@@ -123,12 +123,15 @@ TEST_F(SharedResources, TheRuleSetsTokensTheirIconsAndNames) {
         EXPECT_NE(large->path().find("/images/icon.png"), std::string::npos) << large->path();
         EXPECT_TRUE(std::filesystem::exists(small->path())) << small->path();
         EXPECT_TRUE(std::filesystem::exists(large->path())) << large->path();
-        // The name's id is the last four bytes of the token's pack file.
+        // The name's id opens the token's description, after the pack's version and its particle ids (a 16-bit
+        // version, a 16-bit count and that many 32-bit ids).
         const std::string file = large->path().substr(0, large->path().size() - std::string("images/icon.png").size());
         std::ifstream in(file + "pack.bin", std::ios::binary);
         const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_GE(bytes.size(), 4u) << file;
-        const uint32_t expected = Qel::IO::LoadU32(&bytes[bytes.size() - 4]);
+        const size_t at = 4 + 4 * size_t(bytes[2] | bytes[3] << 8);
+        ASSERT_GE(bytes.size(), at + 4) << file;
+        const uint32_t expected = Qel::IO::LoadU32(&bytes[at]);
         EXPECT_EQ(r->getTokenNameFromIndex(i), expected) << i;
         EXPECT_EQ(r->getTokenNameFromId(id), expected) << i;
         EXPECT_NE(expected, 0u);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/GameApplication.h"
+#include "app/QuorvaneAppDelegate.h"
 #include "app/QuorvaneEAGLView.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "platform/core/MainQnx.h"
@@ -220,6 +221,8 @@ int main(int argc, char** argv) {
         autoplay.maxFrames = autoplay.turns ? kAutoplayFramesPerTurn * (autoplay.turns + 1) : kAutoplayFramesForAGame;
         player = std::make_unique<Quorvane::Tools::AutoPlay>(autoplay);
         gShots.autoplay = player.get();
+        // The autoplay game is started and played through the controller, not through the screens.
+        Qel::QuorvaneZerirad::QuorvaneAppDelegate::setScreensDrawn(false);
     }
     Qel::QuorvaneZerirad::GameApplication::SetFrameObserver(&onFrame, &gShots);
     if (gShots.logLoad) Qel::QuorvaneZerirad::QuorvaneEAGLView::setLoadStepObserver(&logLoadStep, &gLoadLog);
