@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/hooks/ApplicationHooks.h"
+#include "bench/common/MedianCpuReporter.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxMatrix44.h"
 #include "engine/render/PxGLES20Renderer.h"
@@ -210,22 +211,7 @@ std::vector<unsigned char> Picture() {
     return pixels;
 }
 
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    Reporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                cpu[name] = run.GetAdjustedCPUTime(), median[name] = true;
-            else if (run.run_type == Run::RT_Iteration && !median[name])
-                cpu[name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> cpu;
-    std::map<std::string, bool> median;
-};
+using Reporter = QvBench::MedianCpuReporter;
 
 }  // namespace
 

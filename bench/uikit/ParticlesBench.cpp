@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/hooks/ApplicationHooks.h"
+#include "bench/common/MedianCpuReporter.h"
 #include "content/particles2d/Particles2dWriter.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxG2DUtil.h"
@@ -251,22 +252,7 @@ void LoopFrame(benchmark::State& state) {
     state.counters["live"] = kParticles;
 }
 
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    Reporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                cpu[name] = run.GetAdjustedCPUTime(), median[name] = true;
-            else if (run.run_type == Run::RT_Iteration && !median[name])
-                cpu[name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> cpu;
-    std::map<std::string, bool> median;
-};
+using Reporter = QvBench::MedianCpuReporter;
 
 }  // namespace
 

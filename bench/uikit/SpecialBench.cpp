@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/hooks/ApplicationHooks.h"
+#include "bench/common/MedianCpuReporter.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxGLES20Renderer.h"
@@ -177,22 +178,7 @@ void CachedFrame(benchmark::State& state) {
     state.counters["state"] = gWorld->container->getSpecialViewState();
 }
 
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    Reporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                cpu[name] = run.GetAdjustedCPUTime(), median[name] = true;
-            else if (run.run_type == Run::RT_Iteration && !median[name])
-                cpu[name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> cpu;
-    std::map<std::string, bool> median;
-};
+using Reporter = QvBench::MedianCpuReporter;
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/hooks/ApplicationHooks.h"
+#include "bench/common/MedianCpuReporter.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxGLES20Renderer.h"
@@ -140,22 +141,7 @@ void HandFrame(benchmark::State& state) {
     }
 }
 
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    Reporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                cpu[name] = run.GetAdjustedCPUTime(), median[name] = true;
-            else if (run.run_type == Run::RT_Iteration && !median[name])
-                cpu[name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> cpu;
-    std::map<std::string, bool> median;
-};
+using Reporter = QvBench::MedianCpuReporter;
 
 }  // namespace
 
