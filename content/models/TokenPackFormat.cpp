@@ -30,10 +30,10 @@ void putString(Qel::IO::ByteWriter& out, const std::string& s) {
 const TokenLook& ClassicTokenLook(int token) {
     // Colours a channel more than 64 away from every square's paint.
     static const TokenLook looks[kClassicTokenCount] = {
-        {0xED90DAFCu, 0x7A000001u, {10, 10, 10}},   {0x93447CBAu, 0x7A000002u, {0, 255, 255}},
-        {0x2C4B7D89u, 0x7A000003u, {255, 0, 255}},  {0x10ADF348u, 0x7A000004u, {0, 255, 0}},
-        {0xF87B2317u, 0x7A000005u, {0, 0, 255}},    {0xD0954701u, 0x7A000006u, {128, 0, 255}},
-        {0x3CF4B25Eu, 0x7A000007u, {0, 200, 255}},  {0xE477CAECu, 0x7A000008u, {128, 255, 0}},
+        {0xED90DAFCu, 0x7A000001u, {10, 10, 10}},  {0x93447CBAu, 0x7A000002u, {0, 255, 255}},
+        {0x2C4B7D89u, 0x7A000003u, {255, 0, 255}}, {0x10ADF348u, 0x7A000004u, {0, 255, 0}},
+        {0xF87B2317u, 0x7A000005u, {0, 0, 255}},   {0xD0954701u, 0x7A000006u, {128, 0, 255}},
+        {0x3CF4B25Eu, 0x7A000007u, {0, 200, 255}}, {0xE477CAECu, 0x7A000008u, {128, 255, 0}},
     };
     return looks[(token >= 0 && token < kClassicTokenCount) ? token : 0];
 }
