@@ -14,6 +14,7 @@
 
 #include "tests/support/TempFolder.h"
 #include "uikit/foundation/CFPreferences.h"
+#include "uikit/foundation/FoundationReset.h"
 
 class PrefsTestDir : public ::testing::Test {
 protected:
@@ -26,10 +27,10 @@ protected:
         m_hadDataDir = old != nullptr;
         if (old) m_oldDataDir = old;
         setenv("QUORVANE_DATA_DIR", (m_dir + "/data").c_str(), 1);
-        shutdown_CPreferences();
+        Kestrin::ResetFoundationForTests();
     }
     void TearDown() override {
-        shutdown_CPreferences();
+        Kestrin::ResetFoundationForTests();
         if (m_hadDataDir)
             setenv("QUORVANE_DATA_DIR", m_oldDataDir.c_str(), 1);
         else
