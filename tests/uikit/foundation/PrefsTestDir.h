@@ -14,7 +14,6 @@
 
 #include "tests/support/TempFolder.h"
 #include "uikit/foundation/CFPreferences.h"
-#include "uikit/foundation/FoundationReset.h"
 
 class PrefsTestDir : public ::testing::Test {
 protected:
@@ -27,10 +26,10 @@ protected:
         m_hadDataDir = old != nullptr;
         if (old) m_oldDataDir = old;
         setenv("QUORVANE_DATA_DIR", (m_dir + "/data").c_str(), 1);
-        Kestrin::ResetFoundationForTests();
+        shutdown_CPreferences();
     }
     void TearDown() override {
-        Kestrin::ResetFoundationForTests();
+        shutdown_CPreferences();
         if (m_hadDataDir)
             setenv("QUORVANE_DATA_DIR", m_oldDataDir.c_str(), 1);
         else
