@@ -30,6 +30,7 @@ packages=(
   libasound2-dev
   libsamplerate0-dev
   sox
+  lld
 )
 
 missing=()
