@@ -2,9 +2,9 @@
 # Builds everything and runs every test.
 #   ./test.sh           the normal build in build/, all tests
 #   ./test.sh --asan    AddressSanitizer + UndefinedBehaviorSanitizer build (clang, with libFuzzer) in build-asan/:
-#                       all tests but "nosan", the fuzz targets among them, each run for a bounded time
+#                       all tests but "nosan", the fuzz targets among them, each run for a few seconds
 #   ./test.sh --tsan    ThreadSanitizer build in build-tsan/, the "tsan" tests
-#   ./test.sh --fuzz    the fuzz targets alone, from the same build as --asan
+#   ./test.sh --fuzz    the fuzz targets alone, from the same build as --asan, each for its own longer time
 # Extra arguments after the option go to ctest (for example -R '^game\.').
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -35,7 +35,10 @@ if [[ $mode == asan || $mode == fuzz ]]; then
   if [[ -f $dir/CMakeCache.txt ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$dir/CMakeCache.txt"; then
     rm -f "$dir/CMakeCache.txt"  # a build folder configured for another compiler
   fi
-  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$sanitize" -DQV_FUZZ=ON >/dev/null
+  fuzz_cap=4  # seconds per target beside the unit tests; --fuzz runs each for its own time
+  [[ $mode == fuzz ]] && fuzz_cap=0
+  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$sanitize" -DQV_FUZZ=ON \
+    -DQV_FUZZ_MAX_SECONDS="$fuzz_cap" >/dev/null
   if [[ $mode == fuzz ]]; then
     cmake --build "$dir" -j "$jobs" --target fuzzers
   else
@@ -45,7 +48,13 @@ elif [[ $mode == tsan ]]; then
   cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$sanitize" >/dev/null
   cmake --build "$dir" -j "$jobs" --target tsan_tests
 else
-  cmake -S . -B "$dir" -G Ninja -DQV_WERROR=ON >/dev/null
+  flags=()
+  if [[ -n ${QV_CI:-} ]]; then
+    # CI builds from a clean clone to run the tests, whose backtraces need line tables only; full debug
+    # information is a fifth of the optimised build's compile time. A developer's build keeps it.
+    flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+  fi
+  cmake -S . -B "$dir" -G Ninja -DQV_WERROR=ON "${flags[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
 fi
 

@@ -1,14 +1,19 @@
 # Build helpers shared by every folder.
 #
-# qv_library(<name> [WHOLE_ARCHIVE] [SOURCES <files>...] [DEPS <targets>...] [PUBLIC_DEPS <targets>...])
+# qv_library(<name> [WHOLE_ARCHIVE] [SOURCES <files>...] [ALONE <files>...] [DEPS <targets>...]
+#            [PUBLIC_DEPS <targets>...])
 #   One static library per folder layer, named qv_<name> (alias qv::<name>), made of the files listed after
 #   SOURCES, relative to the folder. A library without sources yet becomes an interface library so dependents link
 #   already. The test build.EverySourceIsBuilt fails on a source file of the tree that no target lists.
+#   The sources are compiled in batches (QV_UNITY_LIBRARIES); ALONE names those whose file-local names clash with
+#   another source of the library: they stay in SOURCES and are compiled on their own.
 #   WHOLE_ARCHIVE: the folder has objects that register themselves from static initialisers; everything that
 #   links qv::<folder> gets the whole archive, so no registration is dropped by the linker.
 #
-# qv_test(<name> FOLDER <folder> SOURCES ... [ALONE ...] [DEPS ...] [LABELS ...] [TIMEOUT s])
-#   A GoogleTest executable whose tests are discovered as "<folder>.<Suite>.<Test>".
+# qv_test(<name> FOLDER <folder> SOURCES ... [ALONE ...] [DEPS ...] [LABELS ...] [TIMEOUT s] [SEPARATE])
+#   A GoogleTest executable whose tests are discovered as "<folder>.<Suite>.<Test>" (in the ThreadSanitizer build
+#   "<folder>.<Suite>", one process per suite; SEPARATE keeps one per case there too, for programs whose cases need
+#   a process of their own, such as a shutdown that is final).
 #   Labels: "tsan" also runs in the ThreadSanitizer pass; "nosan" is skipped by both sanitizer passes;
 #   "display" needs an X server (the test script provides Xvfb).
 #
@@ -17,10 +22,31 @@
 
 set(QV_ROOT ${CMAKE_SOURCE_DIR})
 option(QV_UNITY_TESTS "Compile each test program's sources in batches" ON)
+# Most of a library source's compile time is the headers it includes, so batches of a library's sources take
+# about half the time of the same files one by one. A batch also orders its sources' static initialisers among
+# the other libraries' differently; the AddressSanitizer build compiles one by one until its whole pass has been
+# seen to pass batched (-DQV_UNITY_LIBRARIES=ON to try).
+if(QV_SANITIZE STREQUAL "address")
+  set(qv_unity_libraries OFF)
+else()
+  set(qv_unity_libraries ON)
+endif()
+option(QV_UNITY_LIBRARIES "Compile each library's sources in batches" ${qv_unity_libraries})
+# A test program's process start costs the sanitizer builds a fifth to half a second (the instrumented runtime's
+# set-up, and under AddressSanitizer the leak check at exit), more than most tests take, so there each suite of a
+# program may be one test, run in one process. The ThreadSanitizer build does so; the AddressSanitizer build keeps
+# one test per case until its suites have been seen to pass in one process each (-DQV_TESTS_BY_SUITE=ON to try);
+# the plain build keeps one test per case, for the narrowest report and selection.
+if(QV_SANITIZE STREQUAL "thread")
+  set(qv_by_suite ON)
+else()
+  set(qv_by_suite OFF)
+endif()
+option(QV_TESTS_BY_SUITE "Register each test program's suites as the tests, not each case" ${qv_by_suite})
 add_custom_target(tsan_tests)
 
 function(qv_library folder)
-  cmake_parse_arguments(ARG "WHOLE_ARCHIVE" "" "SOURCES;DEPS;PUBLIC_DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE_ARCHIVE" "" "SOURCES;ALONE;DEPS;PUBLIC_DEPS;EXCLUDE" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS OR DEFINED ARG_EXCLUDE OR "EXCLUDE" IN_LIST ARG_KEYWORDS_MISSING_VALUES)
     # The library's sources are listed, never found: a source left out of the list is a build error here, not a
     # silently different library.
@@ -29,26 +55,39 @@ function(qv_library folder)
   endif()
   set(srcs ${ARG_SOURCES})
   set(name qv_${folder})
+  if(ARG_ALONE)
+    set_source_files_properties(${ARG_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   if(NOT srcs)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${QV_ROOT})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PUBLIC_DEPS})
   elseif(ARG_WHOLE_ARCHIVE)
     add_library(${name}_archive STATIC ${srcs})
+    set_target_properties(${name}_archive PROPERTIES UNITY_BUILD ${QV_UNITY_LIBRARIES} UNITY_BUILD_BATCH_SIZE 8)
     target_include_directories(${name}_archive PUBLIC ${QV_ROOT})
     target_link_libraries(${name}_archive PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_archive>")
   else()
     add_library(${name} STATIC ${srcs})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${QV_UNITY_LIBRARIES} UNITY_BUILD_BATCH_SIZE 8)
     target_include_directories(${name} PUBLIC ${QV_ROOT})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+  endif()
+  if(srcs AND QV_UNITY_LIBRARIES AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A batch includes the sources, so gcc takes their anonymous-namespace types for a header's.
+    if(ARG_WHOLE_ARCHIVE)
+      target_compile_options(${name}_archive PRIVATE -Wno-subobject-linkage)
+    else()
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
   add_library(qv::${folder} ALIAS ${name})
 endfunction()
 
 function(qv_test name)
-  cmake_parse_arguments(ARG "GLOB" "FOLDER;TIMEOUT" "SOURCES;DEPS;LABELS;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "GLOB;SEPARATE" "FOLDER;TIMEOUT" "SOURCES;DEPS;LABELS;ALONE" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS OR ARG_GLOB)
     message(FATAL_ERROR "qv_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS} (GLOB is gone: list the "
                         "test files after SOURCES)")
@@ -74,9 +113,12 @@ function(qv_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   # Under the sanitizers the test programs' own code is compiled without optimisation: it is most of those builds'
   # compile time (test macros expand to a great deal of code), while the code under test keeps its libraries'
-  # flags. The normal build keeps them optimised, since some tests drive models of a million operations.
+  # flags. The normal build optimises them lightly: some tests drive models of a million operations, which -O1
+  # runs about as fast as -O2, for three quarters of the compile time.
   if(NOT QV_SANITIZE STREQUAL "")
     target_compile_options(${name} PRIVATE -O0)
+  elseif(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+    target_compile_options(${name} PRIVATE -O1)
   endif()
   # Line tables are all a failing test's backtrace needs; full debug information for the test macros' expansions
   # is a large share of their compile time.
@@ -98,6 +140,43 @@ function(qv_test name)
   if("tsan" IN_LIST ARG_LABELS)
     add_dependencies(tsan_tests ${name})
   endif()
+  set(environment "QV_SOURCE_DIR=${QV_ROOT};QV_BINARY_DIR=${CMAKE_BINARY_DIR};QUORVANE_DATA_DIR=${CMAKE_BINARY_DIR}/test-data")
+  if(QV_TESTS_BY_SUITE AND NOT ARG_SEPARATE)
+    # One test per suite, found when ctest starts (the program's list of tests is kept until it is rebuilt).
+    # A suite runs for at most three times a single test's time.
+    math(EXPR suite_timeout "${ARG_TIMEOUT} * 3")
+    set(program ${CMAKE_BINARY_DIR}/tests/${name})
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_list.txt)
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake
+"if(NOT EXISTS \"${program}\")
+  add_test(\"${ARG_FOLDER}.${name}_NOT_BUILT\" \"${program}\")
+  return()
+endif()
+if(NOT EXISTS \"${list_file}\" OR \"${program}\" IS_NEWER_THAN \"${list_file}\")
+  execute_process(COMMAND \"${program}\" --gtest_list_tests OUTPUT_VARIABLE out RESULT_VARIABLE result TIMEOUT 60)
+  if(NOT result EQUAL 0)
+    add_test(\"${ARG_FOLDER}.${name}_NOT_LISTED\" \"${program}\" --gtest_list_tests)
+    return()
+  endif()
+  file(WRITE \"${list_file}\" \"\${out}\")
+endif()
+file(STRINGS \"${list_file}\" lines)
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES \"^([^ #][^ ]*)[.]\")
+    continue()
+  endif()
+  set(suite \"\${CMAKE_MATCH_1}\")
+  if(NOT suite MATCHES \"(^|/)DISABLED_\")
+    set(test \"${ARG_FOLDER}.\${suite}\")
+    add_test(\"\${test}\" \"${program}\" \"--gtest_filter=\${suite}.*\")
+    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${environment}\"
+                         TIMEOUT ${suite_timeout})
+  endif()
+endforeach()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+    return()
+  endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_FOLDER}."
     TEST_LIST ${name}_TESTS
@@ -109,8 +188,7 @@ function(qv_test name)
   # the build tree's, never into the user's saves.
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake
 "foreach(test IN LISTS ${name}_TESTS)
-  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\"
-                       ENVIRONMENT \"QV_SOURCE_DIR=${QV_ROOT};QV_BINARY_DIR=${CMAKE_BINARY_DIR};QUORVANE_DATA_DIR=${CMAKE_BINARY_DIR}/test-data\")
+  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${environment}\")
 endforeach()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
@@ -157,14 +235,17 @@ endfunction()
 # qv_fuzz(<name> FOLDER <folder> SOURCES ... [DEPS ...] [SECONDS n])
 #   A fuzz target: a source that defines LLVMFuzzerTestOneInput(const uint8_t*, size_t).
 #   In the fuzz build (clang, -DQV_FUZZ=ON, ./test.sh --fuzz) it is a libFuzzer program run for SECONDS as the
-#   test "<folder>.fuzz.<name>". In every other build it links a small driver that feeds it a fixed set of
+#   test "<folder>.fuzz.<name>", at most QV_FUZZ_MAX_SECONDS (0: no cap). In every other build it links a small driver that feeds it a fixed set of
 #   seeded random inputs, so the target is compiled and exercised by the ordinary test pass too.
 #   SEEDS <folder>: inputs to start from. libFuzzer reads the folder beside its own corpus (and never writes
 #   there); the driver runs every file of it first and mutates them. A target may also make its seeds in code
 #   (QvFuzzSeeds, tests/fuzz_seeds.h): the driver runs them too, and a libFuzzer run writes them into
 #   build/fuzz-seeds/<name> first and reads them from there.
 option(QV_FUZZ "Build the fuzz targets with libFuzzer (needs clang)" OFF)
-set(QV_FUZZ_MAX_SECONDS 12 CACHE STRING "The longest a fuzz target runs in the test pass, in seconds")
+# The sanitizer pass runs some forty targets beside the unit tests, each a process at full speed for its whole
+# time: a few seconds each take what the seeds and a first round of mutations reach, and keep the pass within CI's
+# budget on two cores. ./test.sh --fuzz lifts the cap, so each target runs its own SECONDS.
+set(QV_FUZZ_MAX_SECONDS 4 CACHE STRING "The longest a fuzz target runs in the test pass, in seconds (0: no cap)")
 if(QV_FUZZ AND NOT TARGET fuzzers)
   add_custom_target(fuzzers)
 endif()
@@ -178,7 +259,7 @@ function(qv_fuzz name)
     file(GLOB seed_files CONFIGURE_DEPENDS ${ARG_SEEDS}/*)
   endif()
   # Every run is capped, so that the sanitizer pass, where the targets run beside the unit tests, stays short.
-  if(ARG_SECONDS GREATER QV_FUZZ_MAX_SECONDS)
+  if(QV_FUZZ_MAX_SECONDS GREATER 0 AND ARG_SECONDS GREATER QV_FUZZ_MAX_SECONDS)
     set(ARG_SECONDS ${QV_FUZZ_MAX_SECONDS})
   endif()
   if(QV_FUZZ)
@@ -195,6 +276,11 @@ function(qv_fuzz name)
   else()
     set(written "")
     add_executable(${name} ${ARG_SOURCES} ${QV_ROOT}/tests/fuzz_driver.cpp ${QV_ROOT}/tests/fuzz_seeds.cpp)
+    # The driver's runs take a second or two: the target's own code is compiled as the test programs' is.
+    target_compile_options(${name} PRIVATE -g1)
+    if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+      target_compile_options(${name} PRIVATE -O1)
+    endif()
     add_test(NAME ${ARG_FOLDER}.fuzz.${name} COMMAND ${name} --runs 2000 ${seed_files})
   endif()
   target_include_directories(${name} PRIVATE ${QV_ROOT})

@@ -35,6 +35,7 @@ packages=(
   libmpg123-dev
   libmp3lame-dev
   pngcheck
+  lld
 )
 
 missing=()

@@ -5,20 +5,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "app/content/ContentManager.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxUtil.h"
+#include "game/rules/RulePackHeader.h"
 #include "io/codec/BufferFields.h"
 #include "io/files/DirectoryIterator.h"
 #include "io/paths/TextConvert.h"
 #include "runtime/trace/Log.h"
 
-using pellix::READBOOL;
 using pellix::READSTRING;
 using pellix::READUINT16;
 using pellix::READUINT32;
@@ -125,19 +127,16 @@ bool ContentManager::readEnvironmentPack(const unsigned char* data, unsigned lon
 
 bool ContentManager::readRulesHeader(const unsigned char* data, unsigned long size, uint32_t language,
                                      Content_Rules& rules) {
-    unsigned long at = 0;
-    uint16_t version = 0;
-    uint8_t unused = 0;  // the game controller's own flag
-    if (!READUINT16(version, data, size, at) || !READUINT32(rules.m_packValue, data, size, at) ||
-        !READBOOL(rules.m_shortMoney, data, size, at) || !READBOOL(rules.m_noMoneyStacks, data, size, at) ||
-        !READUINT8(unused, data, size, at))
-        return false;
-    if (version >= 3 && !readText(rules.m_name, data, size, at)) return false;
-    for (uint32_t bit : m_languages) {
-        uint16_t c = 0;
-        if (!READUINT16(c, data, size, at)) return false;
-        if (bit == language) rules.m_currencyChar = c ? char16_t(c) : u'$';
-    }
+    // The rules' own reader of the head, so the catalogue and the game read a pack alike.
+    RulePackHeader head;
+    if (!head.readHead(data, size)) return false;
+    rules.m_packValue = head.packValue;
+    rules.m_shortMoney = head.shortMoney != 0;
+    rules.m_noMoneyStacks = head.noMoneyStacks != 0;
+    if (head.version >= 3) rules.m_name = head.name;
+    static_assert(std::size(m_languages) == std::extent_v<decltype(RulePackHeader::currency)>);
+    for (size_t k = 0; k < std::size(m_languages); ++k)
+        if (m_languages[k] == language) rules.m_currencyChar = head.currency[k] ? char16_t(head.currency[k]) : u'$';
     return true;
 }
 

@@ -13,7 +13,28 @@ bool safeFileName(const char* name) {
     return std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr &&
            std::strstr(name, "..") == nullptr;
 }
+
+// The head both readers share; the reader stops where the head ends or where the data ran out.
+bool readHeadFrom(Qel::IO::ByteReader& in, RulePackHeader& header) {
+    header.version = in.u16();
+    header.packValue = in.u32();
+    header.shortMoney = in.u8();
+    header.noMoneyStacks = in.u8();
+    header.didYouKnow = in.u8();
+    header.name.clear();
+    if (header.version > 2) {
+        char name[RulePackHeader::kMaxName + 1];
+        if (in.string(name, sizeof(name))) header.name = name;
+    }
+    for (uint16_t& c : header.currency) c = in.u16();
+    return in.ok();
+}
 }  // namespace
+
+bool RulePackHeader::readHead(const uint8_t* data, size_t length) {
+    Qel::IO::ByteReader in(data, length);
+    return readHeadFrom(in, *this);
+}
 
 bool RulePackHeader::read(const uint8_t* data, size_t length, std::string& error) {
     Qel::IO::ByteReader in(data, length);
@@ -25,14 +46,7 @@ bool RulePackHeader::read(const uint8_t* data, size_t length, std::string& error
         Qel::Log::Error("%s", line);
         return false;
     };
-    version = in.u16();
-    packValue = in.u32();
-    shortMoney = in.u8();
-    noMoneyStacks = in.u8();
-    didYouKnow = in.u8();
-    if (version > 2) in.string(nullptr, 0);
-    for (uint16_t& c : currency) c = in.u16();
-    if (!in.ok()) return refuse("header too short");
+    if (!readHeadFrom(in, *this)) return refuse("header too short");
     for (auto& icon : mortgageIcon) {
         if (!in.string(icon, sizeof(icon))) return refuse("mortgage icon names run past the end");
         if (!safeFileName(icon)) return refuse("mortgage icon name leaves the pack folder");

@@ -15,6 +15,7 @@ struct RulePackHeader {
 
     uint16_t version = 0;
     uint32_t packValue = 0;
+    std::string name;  // packs of version 3 on; a name over kMaxName bytes is cut
     uint8_t shortMoney = 0;
     uint8_t noMoneyStacks = 0;
     uint8_t didYouKnow = 0;
@@ -26,7 +27,14 @@ struct RulePackHeader {
     float board[5] = {};
     size_t ruleSetOffset = 0;  // where the rule set begins, from the start of the pack
 
-    // Reads a whole "pack.bin". False, with error set, when the data ends early or a texture name would reach
-    // outside the pack's folder.
+    static constexpr size_t kMaxName = 511;
+
+    // Reads the head alone: the version, the pack's value, the three flags, the name and the currencies, which
+    // is all the content catalogue keeps of a pack. False when the data ends inside it; logs nothing, since the
+    // catalogue says which file it refuses.
+    bool readHead(const uint8_t* data, size_t length);
+
+    // Reads a whole "pack.bin", the head first. False, with error set, when the data ends early or a texture
+    // name would reach outside the pack's folder.
     bool read(const uint8_t* data, size_t length, std::string& error);
 };

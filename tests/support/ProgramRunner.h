@@ -56,7 +56,6 @@ inline ProgramRun RunProgram(const std::string& program, const std::string& argu
                              const ProgramOptions& options = {}) {
     ProgramRun run;
     TempFolder capture("qv-run");
-    if (capture.path().empty()) return run;
     const std::string path = program.find('/') == std::string::npos ? BuiltProgram(program) : program;
     std::string command;
     if (!options.folder.empty()) command = "cd '" + options.folder + "' && ";

@@ -1,13 +1,15 @@
 #pragma once
 // A folder of the test's own below the temporary folder ($TMPDIR or /tmp), removed with what it holds when the
-// object goes.
+// object goes. Needs no test framework, so fuzz targets use it too: a folder that cannot be made throws, which
+// fails a test (and ends a fuzz run) rather than letting it write beside the folder.
 
-#include <gtest/gtest.h>
-
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -22,20 +24,18 @@ public:
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()))
-            m_path = buffer.data();
-        else
-            ADD_FAILURE() << "cannot make a temporary folder " << pattern;
+        if (!::mkdtemp(buffer.data()))
+            throw std::runtime_error("cannot make a temporary folder " + pattern + ": " + std::strerror(errno));
+        m_path = buffer.data();
     }
     ~TempFolder() {
-        if (m_path.empty()) return;
+        MakeRemovable(m_path);
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    // Empty when the folder could not be made (the test has failed then).
     const std::string& path() const { return m_path; }
     // A path below the folder.
     std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
@@ -60,6 +60,15 @@ public:
     }
 
 private:
+    // Tests make folders that their owner may not read or write: give them back first, without following links.
+    static void MakeRemovable(const std::filesystem::path& folder) {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+            if (it->is_directory(error) && !it->is_symlink(error)) MakeRemovable(it->path());
+    }
+
     std::string m_path;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "tests/engine/core/StringPackBuilder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -102,13 +103,10 @@ TEST_F(MoneyText, OutputStaysInItsBuffer) {
 class LocalizedString : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qv-utils-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         m_oldCwd = cwd;
-        ASSERT_EQ(chdir(m_dir.c_str()), 0);
+        ASSERT_EQ(chdir(m_folder.path().c_str()), 0);
         ASSERT_EQ(std::system("mkdir -p strings"), 0);
         StringPackBuilder b;
         b.strings = {{4, u"a|bcdef"}, {5, u"one|two|three"}};
@@ -124,9 +122,9 @@ protected:
     void TearDown() override {
         pellix::PxResetCoreForTests();
         EXPECT_EQ(chdir(m_oldCwd.c_str()), 0);
-        EXPECT_EQ(std::system(("rm -rf '" + m_dir + "'").c_str()), 0);
     }
-    std::string m_dir, m_oldCwd;
+    qv_test::TempFolder m_folder{"qv-utils"};
+    std::string m_oldCwd;
 };
 
 TEST_F(LocalizedString, CutToTheBufferWithLineBreaks) {

@@ -7,29 +7,20 @@
 #include <string>
 
 #include "compat/pvrtex/PVRTResourceFile.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 class ResourceFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // A folder of each test's own: the tests may run at the same time.
-        const char* base = std::getenv("QUORVANE_DATA_DIR");
-        std::filesystem::create_directories(base ? base : "/tmp");
-        std::string pattern = std::string(base ? base : "/tmp") + "/pvrtex-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern + "/";
-        std::filesystem::create_directories(m_folder + "sub");
-    }
-    void TearDown() override {
-        CPVRTResourceFile::SetReadPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
-    }
+    void SetUp() override { std::filesystem::create_directories(m_folder + "sub"); }
+    void TearDown() override { CPVRTResourceFile::SetReadPath(""); }
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(m_folder + name, std::ios::binary | std::ios::trunc) << bytes;
     }
-    std::string m_folder;
+    // A folder of each test's own: the tests may run at the same time.
+    qv_test::TempFolder m_temp{"qv-pvrtex"};
+    const std::string m_folder = m_temp.path() + "/";
 };
 
 TEST_F(ResourceFile, ReadsTheWholeFileBelowTheReadPathWithAZeroAfterIt) {

@@ -16,6 +16,7 @@
 #include "engine/core/PxSatchelPackageManager.h"
 #include "io/codec/ByteCodec.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 using Quorvane::Content::Packages::PackageEntry;
 using Quorvane::Content::Packages::PackageOptions;
@@ -52,16 +53,8 @@ bool validates(pellix::PxSatchelPackageManager& packages, const std::string& pat
 
 class PackageFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/qv-package-writer-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    std::string m_dir;
+    qv_test::TempFolder m_folder{"qv-package-writer"};
+    const std::string& m_dir = m_folder.path();
 };
 
 }  // namespace

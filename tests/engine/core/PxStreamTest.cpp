@@ -12,6 +12,7 @@
 #include "engine/core/PxFileStream.h"
 #include "engine/core/PxSmartPointer.h"
 #include "io/streams/FileStream.h"
+#include "tests/support/TempFolder.h"
 
 using namespace pellix;
 
@@ -21,25 +22,19 @@ namespace {
 class FileWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/qv-pxstream-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        m_dir = dir;
-        m_path = m_dir + "/bytes.bin";
+        m_path = m_folder / "bytes.bin";
         FILE* f = std::fopen(m_path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         for (int i = 0; i < 64; ++i) std::fputc(i, f);
         std::fclose(f);
-    }
-    void TearDown() override {
-        std::remove(m_path.c_str());
-        rmdir(m_dir.c_str());
     }
     PxFileStream* open(uint32_t offset, uint32_t size) {
         auto* file = new Qel::IO::FileStream(m_path.c_str());
         EXPECT_TRUE(file->Open(Qel::IO::kAccessRead, Qel::IO::kDispositionDefault, Qel::IO::kShareRead, 0));
         return new PxFileStream(file, offset, size);
     }
-    std::string m_dir, m_path;
+    qv_test::TempFolder m_folder{"qv-pxstream"};
+    std::string m_path;
 };
 
 }  // namespace

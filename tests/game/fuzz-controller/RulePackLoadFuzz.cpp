@@ -16,6 +16,7 @@
 #include "game/controller/GameController.h"
 #include "tests/fuzz_seeds.h"
 #include "tests/game/controller/HeadlessNeighbours.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -24,9 +25,8 @@ std::string s_folder;
 GameController* s_controller = nullptr;
 
 void setUp() {
-    char pattern[] = "/tmp/qv-fuzz-pack-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    s_folder = pattern;
+    static const qv_test::TempFolder folder("qv-fuzz-pack");
+    s_folder = folder.path();
     setenv("QUORVANE_DATA_DIR", (s_folder + "/data").c_str(), 1);
     pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation, s_folder.c_str());
     ContentManager* content = ContentManager::getInstance();

@@ -33,6 +33,41 @@ TEST(RulePackHeader, TheRuleSetBeginsAfterTheBoardBlock) {
     EXPECT_EQ(header.cardImages.size(), description.cardFaces.size());
 }
 
+// The head alone is what the content catalogue reads of a pack; the whole read begins with the same fields.
+TEST(RulePackHeader, TheHeadIsReadAloneAndAtTheStartOfTheWholeRead) {
+    rules::RulesPackDescription description = rules::defaultRulesPack();
+    description.packValue = 0x0BADF00Du;
+    description.shortMoney = 1;
+    description.name = std::string(600, 'n');  // cut to the longest name kept
+    for (int k = 0; k < 9; ++k) description.currency[k] = uint16_t(0x20AC + k);
+    const std::vector<uint8_t> pack = rules::writeRulesPack(description, rules::kPackVersion);
+    const size_t headEnd = 9 + 2 + description.name.size() + 18;
+
+    RulePackHeader head;
+    ASSERT_TRUE(head.readHead(pack.data(), headEnd));
+    RulePackHeader whole;
+    std::string error;
+    ASSERT_TRUE(whole.read(pack.data(), pack.size(), error)) << error;
+    for (const RulePackHeader* h : {&head, &whole}) {
+        EXPECT_EQ(h->version, rules::kPackVersion);
+        EXPECT_EQ(h->packValue, 0x0BADF00Du);
+        EXPECT_EQ(h->shortMoney, 1);
+        EXPECT_EQ(h->noMoneyStacks, 0);
+        EXPECT_EQ(h->name, std::string(RulePackHeader::kMaxName, 'n'));
+        for (int k = 0; k < 9; ++k) EXPECT_EQ(h->currency[k], 0x20AC + k) << k;
+    }
+    // One byte short of the head: the head alone fails, and the whole read says so.
+    EXPECT_FALSE(head.readHead(pack.data(), headEnd - 1));
+    std::string log;
+    EXPECT_EQ(refusal(std::vector<uint8_t>(pack.begin(), pack.begin() + long(headEnd - 1)), log),
+              "rules pack refused at byte " + std::to_string(headEnd - 2) + ": header too short");
+    // A version 2 pack has no name.
+    const std::vector<uint8_t> old = rules::writeRulesPack(description, 2);
+    ASSERT_TRUE(head.readHead(old.data(), old.size()));
+    EXPECT_EQ(head.name, "");
+    EXPECT_EQ(head.currency[8], 0x20AC + 8);
+}
+
 TEST(RulePackHeader, RefusalsSayWhereAndWhy) {
     const rules::RulesPackDescription description = rules::defaultRulesPack();
     const std::vector<uint8_t> good = rules::writeRulesPack(description, rules::kPackVersion);

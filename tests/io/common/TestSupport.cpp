@@ -13,22 +13,6 @@
 
 namespace qvtest {
 
-TempDir::TempDir() {
-    const char* base = getenv("TMPDIR");
-    std::string t = std::string(base && *base ? base : "/tmp") + "/qv-io-XXXXXX";
-    std::vector<char> buf(t.begin(), t.end());
-    buf.push_back(0);
-    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-    mPath = buf.data();
-}
-
-TempDir::~TempDir() {
-    // chmod first: tests make read-only folders.
-    std::string cmd = "chmod -R u+rwx '" + mPath + "' 2>/dev/null; rm -rf '" + mPath + "'";
-    if (system(cmd.c_str()) != 0) {
-    }
-}
-
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -4,18 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace qvtest {
 
 // A fresh folder under $TMPDIR (or /tmp), removed with everything in it when the object goes.
-class TempDir {
+class TempDir : public qv_test::TempFolder {
 public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return mPath; }
-    std::string operator/(const std::string& name) const { return mPath + "/" + name; }
-
-private:
-    std::string mPath;
+    TempDir() : TempFolder("qv-io") {}
 };
 
 void WriteFile(const std::string& path, const std::string& bytes);

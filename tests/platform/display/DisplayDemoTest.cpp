@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 extern char** environ;
 
 namespace {
@@ -41,8 +43,6 @@ std::string ReadFile(const std::string& path) {
 class DemoRun {
 public:
     explicit DemoRun(std::vector<std::string> arguments) {
-        char pattern[] = "/tmp/qv-display-demo-XXXXXX";
-        root = mkdtemp(pattern) ? pattern : "/tmp";
         log = root + "/log";
         std::string program = BuildDir() + "/bin/display-demo";
         arguments.insert(arguments.begin(), program);
@@ -68,9 +68,6 @@ public:
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        std::string command = "rm -rf '" + root + "'";
-        if (root.rfind("/tmp/qv-display-demo-", 0) == 0 && system(command.c_str()) != 0)
-            fprintf(stderr, "could not remove %s\n", root.c_str());
     }
     bool WaitFor(const std::string& marker, double seconds = 10) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -96,7 +93,9 @@ public:
 
     pid_t pid = -1;
     bool ended = false;
-    std::string root, log;
+    qv_test::TempFolder folder{"qv-display-demo"};
+    const std::string root = folder.path();
+    std::string log;
 };
 
 bool HaveDisplay() {
@@ -127,9 +126,8 @@ TEST(DisplayDemo, ScreenshotHasTheClearColourAndRotationGivesOneResize) {
         {{"--color", "ff8000", "--rotate", "90"}, 600, 1024, 0xff, 0x80, 0x00, "1 resize callbacks"},
     };
     for (const Case& c : cases) {
-        char pattern[] = "/tmp/qv-display-shot-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        std::string shot = std::string(pattern) + "/shot.png";
+        const qv_test::TempFolder folder("qv-display-shot");
+        const std::string shot = folder / "shot.png";
         std::vector<std::string> arguments = c.extra;
         arguments.insert(arguments.end(), {"--screenshot", shot, "--exit-after-shot"});
         DemoRun demo(arguments);
@@ -147,32 +145,27 @@ TEST(DisplayDemo, ScreenshotHasTheClearColourAndRotationGivesOneResize) {
         if (c.height == 1024) {
             EXPECT_NE(demo.Log().find("resize: 600x1024"), std::string::npos) << demo.Log();
         }
-        remove(shot.c_str());
-        rmdir(pattern);
     }
 }
 
 // A screenshot that cannot be written says why, leaves no file, and --exit-after-shot ends with status 1.
 TEST(DisplayDemo, AFailedScreenshotGivesTheSystemsReason) {
     if (!HaveDisplay()) GTEST_SKIP() << "no X display";
-    char pattern[] = "/tmp/qv-display-shot-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string shot = std::string(pattern) + "/missing/shot.png";
+    const qv_test::TempFolder folder("qv-display-shot");
+    const std::string shot = folder / "missing/shot.png";
     DemoRun demo({"--screenshot", shot, "--exit-after-shot"});
     EXPECT_EQ(demo.Wait(30), 1) << demo.Log();
     EXPECT_NE(demo.Log().find("screenshot: " + shot + " 1024x600 failed: " + strerror(ENOENT)), std::string::npos)
         << demo.Log();
     EXPECT_EQ(access(shot.c_str(), F_OK), -1);
-    rmdir(pattern);
 }
 
 // The input run has an X server of its own, so windows of tests running beside it cannot take the pointer.
 TEST(DisplayDemo, MouseInputArrivesAsPointerEventsAndClosingTheWindowEndsIt) {
     if (system("command -v xdotool > /dev/null 2>&1 && command -v xvfb-run > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "no xdotool or xvfb-run";
-    char pattern[] = "/tmp/qv-display-input-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string root = pattern;
+    const qv_test::TempFolder folder("qv-display-input");
+    const std::string& root = folder.path();
     std::string script = root + "/input.sh";
     {
         std::ofstream out(script);
@@ -204,8 +197,6 @@ TEST(DisplayDemo, MouseInputArrivesAsPointerEventsAndClosingTheWindowEndsIt) {
     EXPECT_LT(down, move);
     EXPECT_LT(move, up);
     EXPECT_EQ(ReadFile(root + "/status"), "status 0\n") << log;
-    std::string clean = "rm -rf '" + root + "'";
-    EXPECT_EQ(system(clean.c_str()), 0);
 }
 
 }  // namespace

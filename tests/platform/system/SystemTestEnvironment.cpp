@@ -9,15 +9,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/TempFolder.h"
+
 namespace QvTest {
 
 namespace {
 
 SystemTestPaths MakePaths() {
     SystemTestPaths paths;
-    char pattern[] = "/tmp/qv-platform-system-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    paths.root = made ? made : "/tmp";
+    // Removed at exit, after the last test and the environment's tear-down.
+    static const qv_test::TempFolder folder("qv-platform-system");
+    paths.root = folder.path();
     paths.ppsRoot = paths.root + "/ppsroot";
     paths.appDir = paths.root + "/app/native/";
     paths.navigatorFifo = paths.ppsRoot + "/pps/services/navigator/control";
@@ -34,11 +36,6 @@ SystemTestPaths MakePaths() {
 class Environment : public ::testing::Environment {
 public:
     void SetUp() override { Paths(); }
-    void TearDown() override {
-        std::string command = "rm -rf '" + Paths().root + "'";
-        if (Paths().root.rfind("/tmp/qv-platform-system-", 0) == 0 && system(command.c_str()) != 0)
-            fprintf(stderr, "could not remove %s\n", Paths().root.c_str());
-    }
 };
 
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);

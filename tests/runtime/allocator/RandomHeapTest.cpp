@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/allocator/GeneralAllocator.h"
+#include "tests/support/Instrumentation.h"
 
 using Qel::Allocator::GeneralAllocator;
 
@@ -137,19 +138,21 @@ void RunRandom(uint64_t seed, size_t operations, size_t validateEvery, int valid
 
 }  // namespace
 
+// The runs are one thread's: ThreadSanitizer, which slows them some forty times, has nothing to find in them, and
+// memcheck looks for reads of unset bytes, for which a run's first few thousand operations draw every kind of
+// operation, size and alignment many times. Those builds run the start of the same sequences; the plain build
+// runs all of them, and AddressSanitizer all but the million's last four fifths.
 TEST(GeneralAllocatorRandom, MillionOperationsAgainstShadowModel) {
-#if defined(QV_SANITIZER_THREAD) || defined(QV_SANITIZER_ADDRESS)
-    const size_t operations = 200000;  // the instrumented heap is many times slower; the full run is the plain build's
-#else
-    const size_t operations = 1000000;
-#endif
+    const size_t operations = qv_test::OperationsFor(1000000, 200000, 50000, 50000);
     RunRandom(0x5EED1234, operations, 10000, GeneralAllocator::kHeapValidationLevelFull);
 }
 
 TEST(GeneralAllocatorRandom, DetailedValidationEveryFewOperations) {
-    for (uint64_t seed : {1u, 2u, 3u}) RunRandom(seed, 30000, 97, GeneralAllocator::kHeapValidationLevelDetail);
+    const size_t operations = qv_test::OperationsFor(30000, 30000, 5000, 5000);
+    for (uint64_t seed : {1u, 2u, 3u}) RunRandom(seed, operations, 97, GeneralAllocator::kHeapValidationLevelDetail);
 }
 
 TEST(GeneralAllocatorRandom, LowAndHighHalvesOfOneCore) {
-    RunRandom(77, 200000, 5000, GeneralAllocator::kHeapValidationLevelFull, true);
+    RunRandom(77, qv_test::OperationsFor(200000, 200000, 25000, 25000), 5000,
+              GeneralAllocator::kHeapValidationLevelFull, true);
 }

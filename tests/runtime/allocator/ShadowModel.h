@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/Instrumentation.h"
+
 namespace QvTest {
 
 struct ShadowBlock {
@@ -108,13 +110,12 @@ private:
     uint32_t mNextId = 1;
 };
 
-// The number of operations of a million-operation run: the instrumented builds run a fifth of it.
+// The number of operations of a million-operation run: AddressSanitizer runs a fifth of it, and ThreadSanitizer
+// and memcheck a twentieth. The runs are one thread's, where ThreadSanitizer has nothing to find, and memcheck
+// looks for reads of unset bytes: the first fifty thousand operations draw every kind of operation, size and
+// alignment thousands of times, and the plain and AddressSanitizer builds go on through the later phases.
 inline size_t MillionOperations() {
-#if defined(QV_SANITIZER_THREAD) || defined(QV_SANITIZER_ADDRESS)
-    return 200000;
-#else
-    return 1000000;
-#endif
+    return qv_test::OperationsFor(1000000, 200000, 50000, 50000);
 }
 
 }  // namespace QvTest

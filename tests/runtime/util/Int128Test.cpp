@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/stdc/Int128.h"
+#include "tests/support/Instrumentation.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ std::string Reference(u128 v) {
 
 // A million random operations against the compiler's 128-bit integers. Operands mix full-width values with
 // values that have long runs of zero or one bits, where carries and borrows are most likely to go wrong.
+// ThreadSanitizer, which has nothing to find in one thread's arithmetic, runs the first twentieth.
 TEST(Int128, MillionRandomOperationsMatchTheCompiler) {
     std::mt19937_64 rng(128);
     auto operand = [&]() -> u128 {
@@ -62,7 +64,8 @@ TEST(Int128, MillionRandomOperationsMatchTheCompiler) {
         }
     };
     int mismatches = 0;
-    for (int i = 0; i < 1000000; ++i) {
+    const int operations = int(qv_test::OperationsFor(1000000, 1000000, 50000, 50000));
+    for (int i = 0; i < operations; ++i) {
         const u128 a = operand(), b = operand();
         const uint128_t ua = FromBits(a), ub = FromBits(b);
         const int128_t sa = SFromBits(a), sb = SFromBits(b);

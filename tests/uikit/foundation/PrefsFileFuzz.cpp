@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "tests/fuzz_seeds.h"
+#include "tests/support/TempFolder.h"
 #include "uikit/foundation/CFPreferences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = false;
     if (!ready) {
-        char pattern[] = "/tmp/qv-prefs-fuzz-XXXXXX";
-        if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
-        setenv("QUORVANE_DATA_DIR", (std::string(pattern) + "/data").c_str(), 1);
+        static const qv_test::TempFolder folder("qv-prefs-fuzz");
+        if (chdir(folder.path().c_str()) != 0) std::abort();
+        setenv("QUORVANE_DATA_DIR", (folder / "data").c_str(), 1);
         ready = true;
     }
     mkdir("data", 0755);

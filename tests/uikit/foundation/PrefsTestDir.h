@@ -12,14 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
 #include "uikit/foundation/CFPreferences.h"
 
 class PrefsTestDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qv-prefs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         m_oldCwd = cwd;
@@ -37,8 +35,6 @@ protected:
         else
             unsetenv("QUORVANE_DATA_DIR");
         EXPECT_EQ(chdir(m_oldCwd.c_str()), 0);
-        std::string cmd = "rm -rf '" + m_dir + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
     static std::vector<unsigned char> fileBytes(const char* path = "data/PrefCurApp.bin") {
         std::ifstream in(path, std::ios::binary);
@@ -52,7 +48,9 @@ protected:
     // Restart: the store is dropped without writing and read again from the file.
     static void restart() { shutdown_CPreferences(); }
 
-    std::string m_dir, m_oldCwd, m_oldDataDir;
+    qv_test::TempFolder m_folder{"qv-prefs"};
+    const std::string& m_dir = m_folder.path();
+    std::string m_oldCwd, m_oldDataDir;
     bool m_hadDataDir = false;
 };
 

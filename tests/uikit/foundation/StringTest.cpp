@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 #include "tests/uikit/foundation/ObjectProbe.h"
 #include "uikit/foundation/dError.h"
 #include "uikit/foundation/dString.h"
@@ -198,17 +199,8 @@ TEST_F(StringObjects, CopiesThatLiveUntilThePoolDrains) {
 
 class StringFiles : public PoolScope {
 protected:
-    void SetUp() override {
-        PoolScope::SetUp();
-        char pattern[] = "/tmp/qv-string-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override {
-        PoolScope::TearDown();
-        EXPECT_EQ(std::system(("chmod -R u+rw '" + m_dir + "'; rm -rf '" + m_dir + "'").c_str()), 0);
-    }
-    std::string m_dir;
+    qv_test::TempFolder m_folder{"qv-string"};
+    const std::string& m_dir = m_folder.path();
 };
 
 TEST_F(StringFiles, ReadsAWholeFileAndNamesWhatFailed) {

@@ -13,6 +13,7 @@
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/gl/glimage.h"
 #include "uikit/views/UIView.h"
+#include "uikit/views/ViewsReset.h"
 
 namespace Testing {
 
@@ -65,6 +66,7 @@ class Views : public Graphics2D {
 protected:
     void SetUp() override {
         Graphics2D::SetUp();
+        Kestrin::ResetViewsForTests();
         // The base made a plain recording renderer; the views draw through this one instead.
         pellix::PxGraphics::shutdown();
         pellix::PxRenderer::shutdown();
@@ -76,13 +78,11 @@ protected:
         pool = Kestrin::dAutoPool::_alloc_impl();
         pool->init();
         ticks = 0;
-        UIView::clearAnimationStack();
-        UIView::m_visiblePopupLists.clear();
     }
     void TearDown() override {
-        UIView::clearAnimationStack();
+        UIView::clearAnimationStack();  // the animations hold views the pool may hand back
         pool->release();
-        CGLImage::shutdown();
+        Kestrin::ResetViewsForTests();
         Graphics2D::TearDown();
     }
 

@@ -14,6 +14,7 @@
 #include "engine/core/PxSatchelPackageManager.h"
 #include "io/codec/ByteCodec.h"
 #include "tests/fuzz_seeds.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -58,9 +59,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::string path;
     if (path.empty()) {
-        char pattern[] = "/tmp/qv-package-fuzz-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        path = std::string(pattern) + "/p.sca";
+        static const qv_test::TempFolder folder("qv-package-fuzz");
+        path = folder / "p.sca";
     }
     std::vector<uint8_t> bytes =
         size && (data[0] & 0x80) ? wellFormedThenDamaged(data + 1, size - 1) : std::vector<uint8_t>(data, data + size);

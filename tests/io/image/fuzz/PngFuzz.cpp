@@ -20,6 +20,7 @@
 #include "io/image/Rastle.h"
 #include "io/streams/MemoryStream.h"
 #include "tests/fuzz_seeds.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -145,9 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 // Images as the content writers write them through libpng: a page of a bitmap font, a single pixel, and a wide
 // strip with transparent pixels.
 void QvFuzzSeeds(QvFuzzSeedList& seeds) {
-    char pattern[] = "/tmp/qv-png-seeds-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    const std::string path = std::string(pattern) + "/seed.png";
+    const qv_test::TempFolder folder("qv-png-seeds");
+    const std::string path = folder / "seed.png";
     struct Size {
         uint32_t width, height;
     };
@@ -159,6 +159,4 @@ void QvFuzzSeeds(QvFuzzSeedList& seeds) {
         std::ifstream in(path, std::ios::binary);
         seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::remove(path.c_str());
-    std::remove(pattern);
 }
