@@ -472,10 +472,17 @@ void CMpegLayer3Base::AntiAlias(const GranuleInfo& gi, float* xr) const {
 namespace {
 
 void Imdct36X1(const float* in, const float* window, float* out) {
-    for (int i = 0; i < 36; ++i) {
-        float sum = 0.0f;
-        for (int k = 0; k < 18; ++k) sum += in[k] * sImdct36Cos[k][i];
-        out[i] = sum * window[i];
+    // The 36 outputs come in mirrored pairs: x[17 - i] = -x[i] and x[53 - i] = x[i].
+    for (int i = 0; i < 9; ++i) {
+        float a = 0.0f, b = 0.0f;
+        for (int k = 0; k < 18; ++k) {
+            a += in[k] * sImdct36Cos[k][i];
+            b += in[k] * sImdct36Cos[k][18 + i];
+        }
+        out[i] = a * window[i];
+        out[17 - i] = -a * window[17 - i];
+        out[18 + i] = b * window[18 + i];
+        out[35 - i] = b * window[35 - i];
     }
 }
 
@@ -497,7 +504,11 @@ void CMpegLayer3Base::Hybrid(const GranuleInfo& gi, const float* xr, float* ts, 
     float z[36];
     for (int sb = 0; sb < 32; ++sb) {
         const bool longHere = !shortBlocks || (gi.mixed_block_flag && sb < 2);
-        if (longHere) {
+        bool silent = true;
+        for (int k = 0; k < 18 && silent; ++k) silent = xr[18 * sb + k] == 0.0f;
+        if (silent) {
+            std::fill(z, z + 36, 0.0f);
+        } else if (longHere) {
             const int type = shortBlocks ? 0 : gi.block_type;
             Imdct36X1(xr + 18 * sb, win[type], z);
         } else {
@@ -521,12 +532,21 @@ void CMpegLayer3Base::PolySynth(int ch, float* ts, float* out) {
         for (int sb = 0; sb < 32; ++sb) s[sb] = ts[18 * sb + slot];
         const unsigned at = mSynthesisSlot[ch] = static_cast<uint8_t>((mSynthesisSlot[ch] + 15) & 15);
         float* v = history + 64 * at;
-        for (int i = 0; i < 64; ++i) {
-            float sum = 0.0f;
-            const float* n = sSynthesisMatrix[i];
-            for (int k = 0; k < 32; ++k) sum += n[k] * s[k];
-            v[i] = sum;
+        // Half the matrix: V[16 + m] = -V[16 - m] and V[48 + m] = V[48 - m] (rows 0 to 15 and 33 to 48 computed).
+        for (int i = 0; i < 16; ++i) {
+            float a = 0.0f, b = 0.0f;
+            const float* n0 = sSynthesisMatrix[i];
+            const float* n1 = sSynthesisMatrix[33 + i];
+            for (int k = 0; k < 32; ++k) {
+                a += n0[k] * s[k];
+                b += n1[k] * s[k];
+            }
+            v[i] = a;
+            v[32 - i] = -a;
+            v[33 + i] = b;
+            v[63 - i] = b;
         }
+        v[16] = 0.0f;
         float* o = out + 32 * slot;
         for (int j = 0; j < 32; ++j) o[j] = 0.0f;
         for (int i = 0; i < 8; ++i) {

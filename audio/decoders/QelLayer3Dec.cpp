@@ -397,7 +397,8 @@ int QelLayer3DecBase::DecodeEvent(Decoder* decoder, SampleBuffer* buffer, int) {
         }
         self->mpDataHandle = r->mpDataHandle;
         self->mReadPosition = r->mDataOffset;
-        self->mBytesLeft = r->mBytes > 0 ? static_cast<int32_t>(std::min<uint32_t>(r->mBytes, INT32_MAX)) : -1;
+        // A request always carries its byte size here: 0 bytes are no data, never "unknown".
+        self->mBytesLeft = static_cast<int32_t>(std::min<uint32_t>(r->mBytes, INT32_MAX));
         self->mSkip = static_cast<int32_t>(r->mSkip);
         self->mSamplesLeft = static_cast<int32_t>(r->mSamples) - self->mSkip;
         if (self->mSkip > 0) self->SkipBlocks(r);
