@@ -17,6 +17,7 @@
 #include "audio/decoders/QelLayer3Dec.h"
 #include "audio/decoders/RegisterDecoders.h"
 #include "content/snd/Layer3Blocks.h"
+#include "content/snd/MusicTracks.h"
 #include "tests/audio/support/TestAllocator.h"
 
 namespace QvTest {
@@ -269,6 +270,12 @@ std::vector<std::vector<float>> L3DecodeBlocks(Mp30& t, const char (&id)[5], uns
     return result;
 }
 
+std::vector<std::vector<float>> DecodeAllOf(Mp30& t, const char (&id)[5], unsigned channels,
+                                            const std::vector<uint8_t>& data, uint32_t samples,
+                                            const std::vector<uint8_t>& seek) {
+    return L3DecodeBlocks(t, id, channels, data, seek, samples, 0);
+}
+
 TEST_F(Mp30, El31DropsTheLatencyFromTwoBlockGroupsThenGivesWholeGranules) {
     const Snd::Layer3Granules g = L3Granules(false, 4);
     std::vector<uint8_t> seek;
@@ -400,6 +407,54 @@ TEST_F(Mp30, BlocksThatDoNotFitTheRequestAreSilentAndReadNoFurther) {
     v1.resize(v1.size() / 2);
     const auto c = L3DecodeBlocks(*this, "EL31", 1, v1, {}, 2 * 576 - 1105 + 576, 0);
     EXPECT_EQ(Energy(c[0], 0, c[0].size()), 0.0);
+}
+
+TEST_F(Mp30, MusicTrackBlocksDecodeAsTheirStream) {
+    // The track's MPEG stream through MP30, and the asset's blocks, one request each, through EL31: the same
+    // samples after the 1105 of latency, and each block's count what the decoder gives.
+    const std::vector<float> pcm = Snd::synthesizeMusicTrack(0);
+    const std::vector<uint8_t> mp3 = Snd::encodeMusicMp3(pcm);
+    ASSERT_FALSE(mp3.empty());
+    Snd::Layer3Granules g;
+    ASSERT_TRUE(Snd::cutLayer3Granules(mp3.data(), mp3.size(), &g, nullptr));
+    EXPECT_EQ(g.sampleRate, 22050u);
+    EXPECT_EQ(g.channels, 2u);
+    const double seconds = g.granules.size() * 576 / 22050.0;
+    EXPECT_GE(seconds, 40.0);
+    EXPECT_LE(seconds, 60.0);
+    const auto whole = DecodeAllOf(*this, "MP30", 2, mp3, static_cast<uint32_t>(g.granules.size() * 576), {});
+    Decoder* d = DecoderRegistry::DecoderFactory(registry->GetDecoderHandle(MakeId("EL31")), 2, 4, system);
+    ASSERT_NE(d, nullptr);
+    std::vector<float> storage2(2 * 1152);
+    SampleBuffer record;
+    SampleBuffer* buffer = SampleBuffer::CreateInstance(2, 0, 1152, &record, storage2.data(), system);
+    size_t at = 1105;
+    double energy = 0;
+    for (size_t first = 0; first < g.granules.size(); first += Snd::kMusicGranulesPerBlock) {
+        Snd::Layer3Granules part = g;
+        const size_t end = std::min(g.granules.size(), first + Snd::kMusicGranulesPerBlock);
+        part.granules.assign(g.granules.begin() + static_cast<std::ptrdiff_t>(first),
+                             g.granules.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::vector<uint8_t> blocks = Snd::writeVersion1Blocks(part, nullptr);
+        const uint32_t samples = static_cast<uint32_t>((end - first) * 576 - (first == 0 ? 1105 : 0));
+        d->Feed(blocks.data(), samples, first == 0 ? Decoder::kFeedTypeNew : Decoder::kFeedTypeContinue, 0, nullptr, 0,
+                static_cast<uint32_t>(blocks.size()));
+        uint32_t got = 0;
+        while (got < samples) {
+            const int n = d->Decode(buffer, static_cast<int>(std::min<uint32_t>(1152, samples - got)));
+            ASSERT_GT(n, 0);
+            for (int i = 0; i < n; ++i, ++at)
+                for (unsigned c = 0; c < 2; ++c) {
+                    const float v = buffer->LockChannel(c)[i];
+                    ASSERT_EQ(v, whole[c][at]) << "sample " << at;
+                    energy += double(v) * v;
+                }
+            got += static_cast<uint32_t>(n);
+        }
+    }
+    d->Release();
+    EXPECT_EQ(at, g.granules.size() * 576);
+    EXPECT_GT(energy / (2.0 * at), 1e-3);  // music, not silence
 }
 
 }  // namespace
