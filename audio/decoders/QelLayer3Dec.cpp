@@ -347,7 +347,8 @@ uint32_t QelLayer3DecBase::DecodeGranule(const uint8_t* data, uint32_t bytes, fl
         *produced = failed ? static_cast<int>(kGranule) : static_cast<int>(block.GetUsableSamples());
         if (block.mBlockOffsetMode == 0) cut = static_cast<int>(block.mOffsetSamples);
         if (block.mBlockOffsetMode == 2) silence = static_cast<int>(block.mOffsetSamples);
-        if (*produced > static_cast<int>(kGranule) || cut + *produced > static_cast<int>(kGranule)) {
+        if (*produced > static_cast<int>(kGranule) || cut + *produced > static_cast<int>(kGranule) ||
+            silence > static_cast<int>(kGranule)) {
             // More samples than the staging buffer holds: the block is given up as silence.
             failed = true;
             *produced = std::min(*produced, static_cast<int>(kGranule));

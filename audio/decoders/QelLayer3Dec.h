@@ -8,6 +8,7 @@
 // Safety: a block that claims more bytes than the request holds, a granule whose big_values pass 288 or whose
 // side information fails, and PCM that would land past the 576-sample staging buffer decode as silence; nothing is
 // read past the request's bytes, and a request whose bytes are used up gives silence until its samples are done.
+// A request carries no size for its seek data: it must cover every block group its skip passes.
 #pragma once
 
 #include <cstdint>

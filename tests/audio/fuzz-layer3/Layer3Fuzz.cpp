@@ -2,7 +2,7 @@
 // "L32P" and "L32S", with any channel count, sample count and skip, and with seek data taken from the input.
 //
 // Input: byte 0 picks the codec (low 2 bits) and the channel count (next 2 bits); bytes 1-2 the skip, bytes 3-4
-// the request's sample count in granules; the rest is the data (its last 8 bytes doubling as seek data).
+// the request's sample count in granules; the rest is the data (its last 8 bytes, repeated, the seek data).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -126,9 +126,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!d) return 0;
     // Copies, so that a read past the input's end is a read past an allocation.
     const std::vector<uint8_t> payload(data + 5, data + size);
-    std::vector<uint8_t> seek(payload.end() - std::min<size_t>(8, payload.size()), payload.end());
+    // A request carries no size for its seek data: the decoder takes it to cover every group a skip can pass
+    // (a skip below 65536 passes at most 116), so it is the input's last bytes, repeated to that length.
+    std::vector<uint8_t> seek;
+    const size_t tail = std::min<size_t>(8, payload.size());
+    for (size_t i = 0; tail && i < 2 * 128; ++i) seek.push_back(payload[payload.size() - tail + i % tail]);
     d->Feed(payload.empty() ? nullptr : payload.data(), samples, Decoder::kFeedTypeNew, skip,
-            seek.size() == 8 ? seek.data() : nullptr, 0, static_cast<uint32_t>(payload.size()));
+            seek.empty() ? nullptr : seek.data(), 0, static_cast<uint32_t>(payload.size()));
     std::vector<float> storage(size_t(channels) * 1152);
     SampleBuffer record;
     SampleBuffer* buffer = SampleBuffer::CreateInstance(channels, 0, 1152, &record, storage.data(), system);
