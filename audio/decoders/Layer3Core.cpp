@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "audio/core/System.h"
 #include "audio/decoders/Layer3Tables.h"
@@ -22,7 +25,8 @@ uint32_t L3BitReader::Peek(unsigned n) const {
     const uint32_t byte = mPos >> 3;
     uint64_t word = 0;
     if (byte + 8 <= mBytes) {
-        for (int i = 0; i < 8; ++i) word = (word << 8) | mpData[byte + i];
+        std::memcpy(&word, mpData + byte, 8);
+        word = __builtin_bswap64(word);
     } else {
         for (uint32_t i = 0; i < 8; ++i) word = (word << 8) | (byte + i < mBytes ? mpData[byte + i] : 0u);
     }
@@ -472,10 +476,22 @@ void CMpegLayer3Base::AntiAlias(const GranuleInfo& gi, float* xr) const {
 namespace {
 
 void Imdct36X1(const float* in, const float* window, float* out) {
-    for (int i = 0; i < 36; ++i) {
-        float sum = 0.0f;
-        for (int k = 0; k < 18; ++k) sum += in[k] * sImdct36Cos[k][i];
-        out[i] = sum * window[i];
+    // The 36 outputs come in mirrored pairs: x[17 - i] = -x[i] and x[53 - i] = x[i]; x[0..8] and x[18..26] are
+    // summed term by term over k.
+    float a[9] = {}, b[9] = {};
+    for (int k = 0; k < 18; ++k) {
+        const float x = in[k];
+        const float* c = sImdct36Cos[k];
+        for (int i = 0; i < 9; ++i) {
+            a[i] += x * c[i];
+            b[i] += x * c[18 + i];
+        }
+    }
+    for (int i = 0; i < 9; ++i) {
+        out[i] = a[i] * window[i];
+        out[17 - i] = -a[i] * window[17 - i];
+        out[18 + i] = b[i] * window[18 + i];
+        out[35 - i] = b[i] * window[35 - i];
     }
 }
 
@@ -497,7 +513,11 @@ void CMpegLayer3Base::Hybrid(const GranuleInfo& gi, const float* xr, float* ts, 
     float z[36];
     for (int sb = 0; sb < 32; ++sb) {
         const bool longHere = !shortBlocks || (gi.mixed_block_flag && sb < 2);
-        if (longHere) {
+        bool silent = true;
+        for (int k = 0; k < 18 && silent; ++k) silent = xr[18 * sb + k] == 0.0f;
+        if (silent) {
+            std::fill(z, z + 36, 0.0f);
+        } else if (longHere) {
             const int type = shortBlocks ? 0 : gi.block_type;
             Imdct36X1(xr + 18 * sb, win[type], z);
         } else {
@@ -521,13 +541,51 @@ void CMpegLayer3Base::PolySynth(int ch, float* ts, float* out) {
         for (int sb = 0; sb < 32; ++sb) s[sb] = ts[18 * sb + slot];
         const unsigned at = mSynthesisSlot[ch] = static_cast<uint8_t>((mSynthesisSlot[ch] + 15) & 15);
         float* v = history + 64 * at;
-        for (int i = 0; i < 64; ++i) {
-            float sum = 0.0f;
-            const float* n = sSynthesisMatrix[i];
-            for (int k = 0; k < 32; ++k) sum += n[k] * s[k];
-            v[i] = sum;
+        // Half the matrix: V[16 + m] = -V[16 - m] and V[48 + m] = V[48 - m] (rows 0 to 15 and 33 to 48 computed).
+        // Accumulated term by term over k, so each row's sum keeps its order and the rows vectorise.
+        alignas(16) float rows[32];
+#if defined(__SSE2__)
+        // Four rows at a time, in the same order of operations as the plain loop below.
+        __m128 acc[8];
+        for (auto& a : acc) a = _mm_setzero_ps();
+        for (int k = 0; k < 32; ++k) {
+            const __m128 x = _mm_set1_ps(s[k]);
+            const float* t = sSynthesisHalfMatrix[k];
+            for (int q = 0; q < 8; ++q) acc[q] = _mm_add_ps(acc[q], _mm_mul_ps(_mm_loadu_ps(t + 4 * q), x));
         }
+        for (int q = 0; q < 8; ++q) _mm_store_ps(rows + 4 * q, acc[q]);
+#else
+        for (float& r : rows) r = 0.0f;
+        for (int k = 0; k < 32; ++k) {
+            const float x = s[k];
+            const float* t = sSynthesisHalfMatrix[k];
+            for (int r = 0; r < 32; ++r) rows[r] += t[r] * x;
+        }
+#endif
+        for (int i = 0; i < 16; ++i) {
+            v[i] = rows[i];
+            v[32 - i] = -rows[i];
+            v[33 + i] = rows[16 + i];
+            v[63 - i] = rows[16 + i];
+        }
+        v[16] = 0.0f;
         float* o = out + 32 * slot;
+#if defined(__SSE2__)
+        __m128 sum[8];
+        for (auto& a : sum) a = _mm_setzero_ps();
+        for (int i = 0; i < 8; ++i) {
+            const float* even = history + 64 * ((at + 2 * i) & 15);
+            const float* odd = history + 64 * ((at + 2 * i + 1) & 15) + 32;
+            const float* d0 = sDecWindow + 64 * i;
+            const float* d1 = d0 + 32;
+            for (int q = 0; q < 8; ++q) {
+                const __m128 e = _mm_mul_ps(_mm_loadu_ps(d0 + 4 * q), _mm_loadu_ps(even + 4 * q));
+                const __m128 f = _mm_mul_ps(_mm_loadu_ps(d1 + 4 * q), _mm_loadu_ps(odd + 4 * q));
+                sum[q] = _mm_add_ps(sum[q], _mm_add_ps(e, f));
+            }
+        }
+        for (int q = 0; q < 8; ++q) _mm_storeu_ps(o + 4 * q, sum[q]);
+#else
         for (int j = 0; j < 32; ++j) o[j] = 0.0f;
         for (int i = 0; i < 8; ++i) {
             const float* even = history + 64 * ((at + 2 * i) & 15);
@@ -536,6 +594,7 @@ void CMpegLayer3Base::PolySynth(int ch, float* ts, float* out) {
             const float* d1 = d0 + 32;
             for (int j = 0; j < 32; ++j) o[j] += d0[j] * even[j] + d1[j] * odd[j];
         }
+#endif
     }
 }
 

@@ -71,6 +71,7 @@ float win[4][36];
 float sImdct36Cos[18][36];
 float sImdct12Cos[6][12];
 float sSynthesisMatrix[64][32];
+float sSynthesisHalfMatrix[32][32];
 float sDecWindow[512];
 
 namespace {
@@ -185,6 +186,8 @@ void InitTables() {
         for (int i = 0; i < 64; ++i)
             for (int k = 0; k < 32; ++k)
                 sSynthesisMatrix[i][k] = static_cast<float>(std::cos((16 + i) * (2 * k + 1) * pi / 64));
+        for (int k = 0; k < 32; ++k)
+            for (int r = 0; r < 32; ++r) sSynthesisHalfMatrix[k][r] = sSynthesisMatrix[r < 16 ? r : 17 + r][k];
         for (int i = 0; i < 512; ++i) sDecWindow[i] = static_cast<float>(kSynthesisWindow[i]);
     });
     BuildHuffmanTables();

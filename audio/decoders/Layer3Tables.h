@@ -62,6 +62,8 @@ extern float win[4][36];
 extern float sImdct36Cos[18][36];
 extern float sImdct12Cos[6][12];
 extern float sSynthesisMatrix[64][32];
+// Rows 0 to 15 and 33 to 48 of the matrix, transposed: [k][row].
+extern float sSynthesisHalfMatrix[32][32];
 extern float sDecWindow[512];
 
 // Fills the computed tables once (thread-safe).

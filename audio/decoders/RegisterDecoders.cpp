@@ -5,6 +5,7 @@
 #include "audio/decoders/Layer3Dec.h"
 #include "audio/decoders/PcmDecoders.h"
 #include "audio/decoders/Qas1Dec.h"
+#include "audio/decoders/QelLayer3Dec.h"
 #include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
@@ -29,14 +30,8 @@ int UnbuiltDecode(Decoder*, SampleBuffer*, int) {
 
 void UnbuiltRelease(Decoder*) {}
 
-// Stand-ins until the layer III codecs and Speex are built.
-DecoderDesc gUnbuilt[5] = {
-    {&UnbuiltGetSize, &UnbuiltCreate, &UnbuiltRelease, &UnbuiltDecode, {}, MakeId("EL31"), 576},
-    {&UnbuiltGetSize, &UnbuiltCreate, &UnbuiltRelease, &UnbuiltDecode, {}, MakeId("L32P"), 576},
-    {&UnbuiltGetSize, &UnbuiltCreate, &UnbuiltRelease, &UnbuiltDecode, {}, MakeId("L32S"), 576},
-    {&UnbuiltGetSize, &UnbuiltCreate, nullptr, &UnbuiltDecode, {}, MakeId("MP30"), 1152},
-    {&UnbuiltGetSize, &UnbuiltCreate, &UnbuiltRelease, &UnbuiltDecode, {}, MakeId("Esp0"), 640},
-};
+// Stand-in until Speex is built.
+DecoderDesc gUnbuiltSpeex = {&UnbuiltGetSize, &UnbuiltCreate, &UnbuiltRelease, &UnbuiltDecode, {}, MakeId("Esp0"), 640};
 
 void Register(DecoderRegistry* r, const DecoderDesc* d) {
     r->RegisterDecoder(const_cast<DecoderDesc*>(d));
@@ -44,14 +39,10 @@ void Register(DecoderRegistry* r, const DecoderDesc* d) {
 
 }  // namespace
 
-const DecoderDesc* GetUnbuiltDecoderDesc(int index) {
-    return index >= 0 && index < 5 ? &gUnbuilt[index] : nullptr;
-}
-
 void RegisterAllDecoders(DecoderRegistry* r) {
-    Register(r, &gUnbuilt[0]);
-    Register(r, &gUnbuilt[1]);
-    Register(r, &gUnbuilt[2]);
+    Register(r, QelLayer31Dec::GetDecoderDesc());
+    Register(r, QelLayer32PcmDec::GetDecoderDesc());
+    Register(r, QelLayer32SpikeDec::GetDecoderDesc());
     Register(r, Layer3Dec::GetDecoderDesc());
     Register(r, Float32BigDec::GetDecoderDesc());
     Register(r, Float32LittleDec::GetDecoderDesc());
@@ -63,7 +54,7 @@ void RegisterAllDecoders(DecoderRegistry* r) {
     Register(r, Pcm8UnsignedDec::GetDecoderDesc());
     Register(r, Qas1Dec::GetDecoderDesc());
     Register(r, PcmFloatNativeDec::GetDecoderDesc());
-    Register(r, &gUnbuilt[4]);
+    Register(r, &gUnbuiltSpeex);
 }
 
 void RegisterStandardRunTimeDecoders(DecoderRegistry* r) {

@@ -18,6 +18,7 @@
 #include "audio/decoders/Layer3Core.h"
 #include "audio/decoders/Layer3Dec.h"
 #include "audio/decoders/RegisterDecoders.h"
+#include "content/snd/Layer3Blocks.h"
 #include "runtime/allocator/ICoreAllocator.h"
 #include "tools/common/StandardErrorLog.h"
 
@@ -115,6 +116,25 @@ int main(int argc, char** argv) {
     if (variant.empty()) {
         ok = DecodeAll(system, registry->GetDecoderHandle(MakeId("MP30")), channels, bytes.data() + start,
                        static_cast<uint32_t>(at - start), samples, nullptr, out);
+    } else if (variant == "EL31" || variant == "L32P" || variant == "L32S") {
+        namespace Snd = Quorvane::Content::Snd;
+        Snd::Layer3Granules granules;
+        std::string error;
+        if (!Snd::cutLayer3Granules(bytes.data() + start, at - start, &granules, &error)) {
+            std::fprintf(stderr, "l3-decode: %s: %s\n", file.c_str(), error.c_str());
+        } else {
+            std::vector<uint8_t> seek;
+            const bool v1 = variant == "EL31";
+            const std::vector<uint8_t> blocks =
+                v1 ? Snd::writeVersion1Blocks(granules, &seek) : Snd::writeVersion2Blocks(granules, &seek);
+            // Version 1 streams lose the decoders' latency at their start; version 2 blocks carry none.
+            const uint32_t total = static_cast<uint32_t>(granules.granules.size() * 576);
+            const uint32_t count = v1 ? (total > 1105 ? total - 1105 : 0) : total;
+            const uint32_t id = (uint32_t(uint8_t(variant[0])) << 24) | (uint32_t(uint8_t(variant[1])) << 16) |
+                                (uint32_t(uint8_t(variant[2])) << 8) | uint8_t(variant[3]);
+            ok = DecodeAll(system, registry->GetDecoderHandle(id), granules.channels, blocks.data(),
+                           static_cast<uint32_t>(blocks.size()), count, seek.data(), out);
+        }
     } else {
         std::fprintf(stderr, "l3-decode: unknown variant %s\n", variant.c_str());
     }

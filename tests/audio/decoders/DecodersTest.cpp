@@ -97,7 +97,7 @@ TEST_F(Decoders, RegistryHoldsTheFifteenCodecsInOrderAndKeepsTheFirstOfAnId) {
 }
 
 TEST_F(Decoders, UnbuiltCodecsFailTheirCreationCleanly) {
-    for (const char* id : {"EL31", "L32P", "L32S", "Esp0"}) {
+    for (const char* id : {"Esp0"}) {
         qv_test::LogCapture log;
         const uint32_t v = IdOf(id);
         EXPECT_EQ(DecoderRegistry::DecoderFactory(registry->GetDecoderHandle(v), 2, 4, system), nullptr) << id;

@@ -14,7 +14,10 @@
 #include "audio/decoders/Layer3Core.h"
 #include "audio/decoders/Layer3Dec.h"
 #include "audio/decoders/Layer3Tables.h"
+#include "audio/decoders/QelLayer3Dec.h"
 #include "audio/decoders/RegisterDecoders.h"
+#include "content/snd/Layer3Blocks.h"
+#include "content/snd/MusicTracks.h"
 #include "tests/audio/support/TestAllocator.h"
 
 namespace QvTest {
@@ -35,10 +38,10 @@ struct L3BitWriter {
 };
 
 // One granule channel's fields: a single pair (1, 0) coded with table 1 at global gain 210, so line 0 = 1.0.
-void L3PutGranule(L3BitWriter& w, bool lsf, bool coded) {
+void L3PutGranule(L3BitWriter& w, bool lsf, bool coded, unsigned gain = 210) {
     w.Put(coded ? 3 : 0, 12);  // part2_3_length
     w.Put(coded ? 1 : 0, 9);   // big_values
-    w.Put(210, 8);             // global_gain
+    w.Put(gain, 8);            // global_gain
     w.Put(0, lsf ? 9 : 4);     // scalefac_compress
     w.Put(0, 1);               // window_switching_flag
     w.Put(1, 5), w.Put(0, 5), w.Put(0, 5);
@@ -51,7 +54,7 @@ void L3PutGranule(L3BitWriter& w, bool lsf, bool coded) {
 // extension where only the left channel holds the pair. The granules' main data lie at dataAt bytes into this
 // frame's main data (or, with dataAt < 0, are not written: a later frame reaches back for them).
 std::vector<uint8_t> L3Frame(unsigned mainDataBegin, bool stereo, unsigned modeExtension = 0, int dataAt = 0,
-                             unsigned bitRateIndex = 9) {
+                             unsigned bitRateIndex = 9, unsigned gain = 210) {
     std::vector<uint8_t> f = {0xFF, 0xFB, static_cast<uint8_t>((bitRateIndex << 4) | 0x08),
                               static_cast<uint8_t>(stereo ? (0x40 | (modeExtension << 4)) : 0xC0)};
     const unsigned sideBytes = stereo ? 32 : 17;
@@ -60,7 +63,7 @@ std::vector<uint8_t> L3Frame(unsigned mainDataBegin, bool stereo, unsigned modeE
     side.Put(0, stereo ? 3 : 5);
     side.Put(0, stereo ? 8 : 4);
     for (int gr = 0; gr < 2; ++gr)
-        for (int ch = 0; ch < (stereo ? 2 : 1); ++ch) L3PutGranule(side, false, ch == 0);
+        for (int ch = 0; ch < (stereo ? 2 : 1); ++ch) L3PutGranule(side, false, ch == 0, gain + 3 * gr);
     EXPECT_EQ(side.bytes.size(), sideBytes);
     f.insert(f.end(), side.bytes.begin(), side.bytes.end());
     std::vector<uint8_t> main(572 - sideBytes, 0);
@@ -105,6 +108,11 @@ protected:
         return e;
     }
 
+public:
+    DecoderRegistry* Registry() const { return registry; }
+    System* Sys() const { return system; }
+
+protected:
     TestAllocator allocator;
     System* system = nullptr;
     DecoderRegistry* registry = nullptr;
@@ -222,6 +230,231 @@ TEST_F(Mp30, ShortBlocksAt8000HzAreReorderedOverAll576Lines) {
     EXPECT_EQ(result[3], 1.0f);
     EXPECT_EQ(result[24], 24.0f);  // band 1 starts at line 24
     EXPECT_EQ(result[25], 32.0f);
+}
+
+namespace Snd = Quorvane::Content::Snd;
+
+// Frames whose granules differ (the gain steps), cut into block decoders' granules.
+Snd::Layer3Granules L3Granules(bool stereo, unsigned frames) {
+    std::vector<uint8_t> s;
+    for (unsigned f = 0; f < frames; ++f) {
+        const std::vector<uint8_t> frame = L3Frame(0, stereo, 0, 0, 9, 200 + 2 * f);
+        s.insert(s.end(), frame.begin(), frame.end());
+    }
+    Snd::Layer3Granules g;
+    std::string error;
+    EXPECT_TRUE(Snd::cutLayer3Granules(s.data(), s.size(), &g, &error)) << error;
+    return g;
+}
+
+// The whole request decoded, asking 1152 samples a call; per channel.
+std::vector<std::vector<float>> L3DecodeBlocks(Mp30& t, const char (&id)[5], unsigned channels,
+                                               const std::vector<uint8_t>& blocks, const std::vector<uint8_t>& seek,
+                                               uint32_t samples, uint32_t skip) {
+    Decoder* d = DecoderRegistry::DecoderFactory(t.Registry()->GetDecoderHandle(MakeId(id)), channels, 4, t.Sys());
+    std::vector<std::vector<float>> result(channels);
+    EXPECT_NE(d, nullptr);
+    if (!d) return result;
+    d->Feed(blocks.data(), samples, Decoder::kFeedTypeNew, skip, seek.empty() ? nullptr : seek.data(), 0,
+            static_cast<uint32_t>(blocks.size()));
+    std::vector<float> storage(size_t(channels) * 1152);
+    SampleBuffer record;
+    SampleBuffer* buffer = SampleBuffer::CreateInstance(channels, 0, 1152, &record, storage.data(), t.Sys());
+    for (;;) {
+        const int n = d->Decode(buffer, 1152);
+        if (n <= 0) break;
+        for (unsigned c = 0; c < channels; ++c)
+            result[c].insert(result[c].end(), buffer->LockChannel(c), buffer->LockChannel(c) + n);
+    }
+    d->Release();
+    return result;
+}
+
+std::vector<std::vector<float>> DecodeAllOf(Mp30& t, const char (&id)[5], unsigned channels,
+                                            const std::vector<uint8_t>& data, uint32_t samples,
+                                            const std::vector<uint8_t>& seek) {
+    return L3DecodeBlocks(t, id, channels, data, seek, samples, 0);
+}
+
+TEST_F(Mp30, El31DropsTheLatencyFromTwoBlockGroupsThenGivesWholeGranules) {
+    const Snd::Layer3Granules g = L3Granules(false, 4);
+    std::vector<uint8_t> seek;
+    const std::vector<uint8_t> blocks = Snd::writeVersion1Blocks(g, &seek);
+    Decoder* d = DecoderRegistry::DecoderFactory(registry->GetDecoderHandle(MakeId("EL31")), 1, 4, system);
+    ASSERT_NE(d, nullptr);
+    d->Feed(blocks.data(), 8 * 576 - 1105, Decoder::kFeedTypeNew, 0, seek.data(), 0,
+            static_cast<uint32_t>(blocks.size()));
+    // The staging buffer is one granule: each call of 576 shows what one decode event gave.
+    EXPECT_EQ(d->Decode(out, 47), 47);
+    EXPECT_EQ(d->Decode(out, 576), 576);
+    d->Release();
+    // The same granules decoded from the start by the version 2 decoder, which has no latency to drop.
+    std::vector<uint8_t> seek2;
+    const auto whole = L3DecodeBlocks(*this, "L32P", 1, Snd::writeVersion2Blocks(g, &seek2), seek2, 8 * 576, 0);
+    const auto el31 = L3DecodeBlocks(*this, "EL31", 1, blocks, seek, 8 * 576 - 1105, 0);
+    ASSERT_EQ(el31[0].size(), 8u * 576 - 1105);
+    for (size_t i = 0; i < el31[0].size(); ++i) ASSERT_EQ(el31[0][i], whole[0][1105 + i]) << i;
+}
+
+TEST_F(Mp30, SkipsJumpBlockGroupsAndDropTheRest) {
+    const Snd::Layer3Granules g = L3Granules(false, 12);  // 24 granules
+    std::vector<uint8_t> seek1, seek2;
+    const std::vector<uint8_t> v1 = Snd::writeVersion1Blocks(g, &seek1);
+    const std::vector<uint8_t> v2 = Snd::writeVersion2Blocks(g, &seek2);
+    const uint32_t total = 24 * 576;
+    // shift: where the skipped output starts in the unskipped one beyond the skip. L32S counts a skip from the
+    // end of the decoder latency its stream carries, yet for a skip of at most 46 it jumps one block group only.
+    struct Case {
+        const char* id;
+        uint32_t skip, shift;
+    } cases[] = {{"EL31", 300, 0},     {"EL31", 40, 0},   {"EL31", 2000, 0}, {"L32S", 40, 576},
+                 {"L32S", 7000, 1105}, {"L32P", 1200, 0}, {"L32P", 6000, 0}};
+    for (const Case& c : cases) {
+        const bool el31 = std::string(c.id) == "EL31";
+        const uint32_t samples = el31 ? total - 1105 : total;
+        const std::vector<uint8_t>& blocks = el31 ? v1 : v2;
+        const std::vector<uint8_t>& seek = el31 ? seek1 : seek2;
+        const char(&id)[5] = *reinterpret_cast<const char(*)[5]>(c.id);
+        const auto full = L3DecodeBlocks(*this, id, 1, blocks, seek, samples, 0);
+        const auto skipped = L3DecodeBlocks(*this, id, 1, blocks, seek, samples, c.skip);
+        ASSERT_EQ(skipped[0].size(), samples - c.skip) << c.id << " " << c.skip;
+        // A jump starts the cores cold: past the first two granules decoded, the samples are the full decode's.
+        const size_t from = c.skip + c.shift;
+        for (size_t i = 1152; i < skipped[0].size() && from + i < full[0].size(); ++i)
+            ASSERT_EQ(skipped[0][i], full[0][from + i]) << c.id << " " << c.skip << " at " << i;
+    }
+}
+
+TEST_F(Mp30, Version2BlocksReadTheirHeadersAndOffsets) {
+    std::vector<uint8_t> block(258, 0);
+    block[0] = 0x01;
+    block[1] = 0x02;
+    QelLayer32Block r;
+    EXPECT_EQ(r.Read(block.data(), static_cast<uint32_t>(block.size())), 258u);
+    EXPECT_EQ(r.GetGranuleOffset(), 2u);
+    EXPECT_EQ(r.mGranuleSize, 256u);
+    EXPECT_EQ(r.GetPcmSamples(), 0u);
+    EXPECT_EQ(r.GetUsableSamples(), 576u);
+    // Usable samples by mode, with and without a granule.
+    const struct {
+        uint32_t granuleSize, pcm, offset, mode, usable;
+    } modes[] = {{100, 0, 100, 0, 476}, {0, 40, 0, 0, 40},   {100, 10, 5, 1, 576}, {0, 40, 0, 1, 40},
+                 {0, 40, 3, 2, 80},     {100, 0, 7, 2, 576}, {0, 5, 0, 3, 576}};
+    for (const auto& m : modes) {
+        std::vector<uint8_t> granule(m.granuleSize, 0x11), dst(4096);
+        std::vector<float> pcm(m.pcm + 1, 0.25f);
+        const uint32_t size = QelLayer32Block::Write(dst.data(), granule.data(), m.granuleSize, pcm.data(), pcm.data(),
+                                                     m.pcm, 2, m.mode, m.offset);
+        EXPECT_EQ(size, QelLayer32Block::CalcSize(m.granuleSize, m.pcm, 2, m.offset));
+        EXPECT_EQ(r.Read(dst.data(), size), size);
+        EXPECT_EQ(r.GetUsableSamples(), m.usable) << m.mode << " " << m.granuleSize;
+        EXPECT_EQ(r.GetBlockOffsetMode(), m.mode);
+    }
+
+    // Mode 0 with offset 100: samples 100 to 575 of its granule.
+    const Snd::Layer3Granules g = L3Granules(false, 1);
+    const std::vector<uint8_t>& granule = g.granules[0];
+    std::vector<uint8_t> plain(4096), offset(4096);
+    plain.resize(QelLayer32Block::Write(plain.data(), granule.data(), static_cast<uint32_t>(granule.size()), nullptr,
+                                        nullptr, 0, 1, 0, 0));
+    offset.resize(QelLayer32Block::Write(offset.data(), granule.data(), static_cast<uint32_t>(granule.size()), nullptr,
+                                         nullptr, 0, 1, 0, 100));
+    const auto a = L3DecodeBlocks(*this, "L32P", 1, plain, {}, 576, 0);
+    const auto b = L3DecodeBlocks(*this, "L32P", 1, offset, {}, 476, 0);
+    ASSERT_EQ(b[0].size(), 476u);
+    for (size_t i = 0; i < 476; ++i) ASSERT_EQ(b[0][i], a[0][100 + i]) << i;
+}
+
+TEST_F(Mp30, ThreeChannelsDecodeOnTwoCores) {
+    const Snd::Layer3Granules stereo = L3Granules(true, 3), mono = L3Granules(false, 3);
+    std::vector<uint8_t> seek;
+    const std::vector<uint8_t> stereoBlocks = Snd::writeVersion2Blocks(stereo, &seek);
+    const std::vector<uint8_t> monoBlocks = Snd::writeVersion2Blocks(mono, &seek);
+    // Each block group: the stereo core's block, then the mono core's.
+    std::vector<uint8_t> both;
+    size_t as = 0, am = 0;
+    for (size_t k = 0; k < stereo.granules.size(); ++k) {
+        const uint32_t ls = QelLayer32Block::ReadBlockSize(&stereoBlocks[as]);
+        const uint32_t lm = QelLayer32Block::ReadBlockSize(&monoBlocks[am]);
+        both.insert(both.end(), stereoBlocks.begin() + as, stereoBlocks.begin() + as + ls);
+        both.insert(both.end(), monoBlocks.begin() + am, monoBlocks.begin() + am + lm);
+        as += ls;
+        am += lm;
+    }
+    const uint32_t n = 6 * 576;
+    const auto three = L3DecodeBlocks(*this, "L32P", 3, both, {}, n, 0);
+    const auto two = L3DecodeBlocks(*this, "L32P", 2, stereoBlocks, {}, n, 0);
+    const auto one = L3DecodeBlocks(*this, "L32P", 1, monoBlocks, {}, n, 0);
+    ASSERT_EQ(three[2].size(), n);
+    EXPECT_EQ(three[0], two[0]);
+    EXPECT_EQ(three[1], two[1]);
+    EXPECT_EQ(three[2], one[0]);
+    EXPECT_GT(Energy(three[2], 0, n), 1e-3);
+}
+
+TEST_F(Mp30, BlocksThatDoNotFitTheRequestAreSilentAndReadNoFurther) {
+    const Snd::Layer3Granules g = L3Granules(false, 1);
+    std::vector<uint8_t> seek;
+    std::vector<uint8_t> blocks = Snd::writeVersion2Blocks(g, &seek);
+    // A size word claiming 4000 bytes in a request of far fewer; the request still ends with its samples.
+    blocks[0] = static_cast<uint8_t>((blocks[0] & 0xF0) | 0x0F);
+    blocks[1] = 0xA0;
+    const auto r = L3DecodeBlocks(*this, "L32P", 1, blocks, seek, 2 * 576, 0);
+    ASSERT_EQ(r[0].size(), 2u * 576);
+    EXPECT_EQ(Energy(r[0], 0, r[0].size()), 0.0);
+    // Version 1 data cut inside its granule.
+    std::vector<uint8_t> v1 = Snd::writeVersion1Blocks(g, &seek);
+    v1.resize(v1.size() / 2);
+    const auto c = L3DecodeBlocks(*this, "EL31", 1, v1, {}, 2 * 576 - 1105 + 576, 0);
+    EXPECT_EQ(Energy(c[0], 0, c[0].size()), 0.0);
+}
+
+TEST_F(Mp30, MusicTrackBlocksDecodeAsTheirStream) {
+    // The track's MPEG stream through MP30, and the asset's blocks, one request each, through EL31: the same
+    // samples after the 1105 of latency, and each block's count what the decoder gives.
+    const std::vector<float> pcm = Snd::synthesizeMusicTrack(0);
+    const std::vector<uint8_t> mp3 = Snd::encodeMusicMp3(pcm);
+    ASSERT_FALSE(mp3.empty());
+    Snd::Layer3Granules g;
+    ASSERT_TRUE(Snd::cutLayer3Granules(mp3.data(), mp3.size(), &g, nullptr));
+    EXPECT_EQ(g.sampleRate, 22050u);
+    EXPECT_EQ(g.channels, 2u);
+    const double seconds = g.granules.size() * 576 / 22050.0;
+    EXPECT_GE(seconds, 40.0);
+    EXPECT_LE(seconds, 60.0);
+    const auto whole = DecodeAllOf(*this, "MP30", 2, mp3, static_cast<uint32_t>(g.granules.size() * 576), {});
+    Decoder* d = DecoderRegistry::DecoderFactory(registry->GetDecoderHandle(MakeId("EL31")), 2, 4, system);
+    ASSERT_NE(d, nullptr);
+    std::vector<float> storage2(2 * 1152);
+    SampleBuffer record;
+    SampleBuffer* buffer = SampleBuffer::CreateInstance(2, 0, 1152, &record, storage2.data(), system);
+    size_t at = 1105;
+    double energy = 0;
+    for (size_t first = 0; first < g.granules.size(); first += Snd::kMusicGranulesPerBlock) {
+        Snd::Layer3Granules part = g;
+        const size_t end = std::min(g.granules.size(), first + Snd::kMusicGranulesPerBlock);
+        part.granules.assign(g.granules.begin() + static_cast<std::ptrdiff_t>(first),
+                             g.granules.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::vector<uint8_t> blocks = Snd::writeVersion1Blocks(part, nullptr);
+        const uint32_t samples = static_cast<uint32_t>((end - first) * 576 - (first == 0 ? 1105 : 0));
+        d->Feed(blocks.data(), samples, first == 0 ? Decoder::kFeedTypeNew : Decoder::kFeedTypeContinue, 0, nullptr, 0,
+                static_cast<uint32_t>(blocks.size()));
+        uint32_t got = 0;
+        while (got < samples) {
+            const int n = d->Decode(buffer, static_cast<int>(std::min<uint32_t>(1152, samples - got)));
+            ASSERT_GT(n, 0);
+            for (int i = 0; i < n; ++i, ++at)
+                for (unsigned c = 0; c < 2; ++c) {
+                    const float v = buffer->LockChannel(c)[i];
+                    ASSERT_EQ(v, whole[c][at]) << "sample " << at;
+                    energy += double(v) * v;
+                }
+            got += static_cast<uint32_t>(n);
+        }
+    }
+    d->Release();
+    EXPECT_EQ(at, g.granules.size() * 576);
+    EXPECT_GT(energy / (2.0 * at), 1e-3);  // music, not silence
 }
 
 }  // namespace

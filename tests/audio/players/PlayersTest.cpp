@@ -294,8 +294,8 @@ TEST_F(SoundPlayer, LoopsRestartFromTheFirstOrALaterBlockAndNeverEnd) {
 }
 
 TEST_F(SoundPlayer, ARequestThatCannotStartFailsAndReadsDone) {
-    // Codec index 5 names a codec that is not built: the request fails, reads done and expels the voice.
-    const std::vector<uint8_t> a = Asset(0, 600, 300, -1, 5);
+    // Codec index 9 names a codec that is not built (Speex): the request fails, reads done and expels the voice.
+    const std::vector<uint8_t> a = Asset(0, 600, 300, -1, 9);
     qv_test::LogCapture log;
     const float id = Play(a);
     for (int i = 0; i < 10 && !voice->IsExpelled(); ++i) Period();
