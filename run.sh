@@ -12,8 +12,8 @@ has_target() { grep -q "^$1: " <<<"$targets"; }
 
 # build/bin/quorvane starts, but its root view draws nothing yet (no screens, no 3D board): until it does, run.sh
 # starts the most complete program that shows something.
-if [[ -n "${DISPLAY:-}" ]] && has_target display-demo; then
-  program=display-demo
+if [[ -n "${DISPLAY:-}" ]] && has_target quorvane; then
+  program=quorvane
 else
   program=quorvane-sim
 fi
@@ -22,15 +22,12 @@ cmake --build build -j "$(nproc)" --target "$program" content_pack
 
 case "$program" in
   quorvane)
-    [[ -n "${DISPLAY:-}" ]] || exec xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/quorvane "$@"
+    # The menus are not built yet, so by default four computer players play a game on the board.
+    [[ $# -gt 0 ]] || set -- --autoplay 4
     exec build/bin/quorvane "$@"
     ;;
-  display-demo)
-    echo "run.sh: the game program does not draw yet; starting build/bin/display-demo (close its window to end)."
-    exec build/bin/display-demo "$@"
-    ;;
   *)
-    echo "run.sh: the game program does not draw yet; playing computer games headless with build/bin/quorvane-sim."
+    echo "run.sh: no display; playing computer games headless with build/bin/quorvane-sim."
     [[ $# -gt 0 ]] || set -- --games 10 --players 4 --seed 1
     exec build/bin/quorvane-sim "$@"
     ;;

@@ -12,10 +12,10 @@ cat > "$tree/stubs/cmake" <<'STUB'
 #!/bin/sh
 echo "cmake $*" >> "$QV_RUN_LOG"
 case "$*" in
-  *"--target help"*) printf 'all: phony\ncontent_pack: phony\ndisplay-demo: phony\nquorvane-sim: phony\nplatform_system_tests: phony\n' ;;
+  *"--target help"*) printf 'all: phony\ncontent_pack: phony\nquorvane: phony\nquorvane-sim: phony\nplatform_system_tests: phony\n' ;;
 esac
 STUB
-for program in quorvane-sim display-demo; do
+for program in quorvane-sim quorvane; do
   printf '#!/bin/sh\necho "%s $*" >> "$QV_RUN_LOG"\n' "$program" > "$tree/build/bin/$program"
 done
 chmod +x "$tree/scripts/deps.sh" "$tree/stubs/cmake" "$tree/build/bin/"*
@@ -36,5 +36,5 @@ check() {  # display, expected program line, expected build line
 }
 jobs=$(nproc)
 check "" "quorvane-sim --games 10 --players 4 --seed 1" "cmake --build build -j $jobs --target quorvane-sim content_pack"
-check ":99" "display-demo " "cmake --build build -j $jobs --target display-demo content_pack"
+check ":99" "quorvane --autoplay 4" "cmake --build build -j $jobs --target quorvane content_pack"
 exit $fail
