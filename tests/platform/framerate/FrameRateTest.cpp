@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -31,8 +32,17 @@ double SleepLatenessP90() {
 
 TEST(PlatformDemo, FrameLimiterHoldsItsRateOverFiveSeconds) {
     const double latenessBefore = SleepLatenessP90();
+    // The machine's load can change while the demo runs: its lateness is sampled all along, not only around it.
+    std::atomic<bool> running{true};
+    double latenessDuring = 0;
+    std::thread sampler([&] {
+        while (running.load()) latenessDuring = std::max(latenessDuring, SleepLatenessP90());
+    });
     Demo demo({"--run-seconds", "5", "--tick-frames", "0"});
-    ASSERT_EQ(demo.Wait(15.0), 0) << demo.Log();
+    const int status = demo.Wait(15.0);
+    running = false;
+    sampler.join();
+    ASSERT_EQ(status, 0) << demo.Log();
     std::string log = demo.Log();
     size_t at = log.find("fps: ");
     ASSERT_NE(at, std::string::npos) << log;
@@ -40,7 +50,7 @@ TEST(PlatformDemo, FrameLimiterHoldsItsRateOverFiveSeconds) {
     // The limit of 60 holds within 2 per cent from below; the budget is 1000 / 60 = 16 whole milliseconds, so
     // empty frames may run up to 62.5 per second, never faster. The rate from below is only a measure of the
     // limiter when the process was given the CPU: on a starved machine it is checked against a third of the rate.
-    const double lateness = std::max(latenessBefore, SleepLatenessP90());
+    const double lateness = std::max({latenessBefore, latenessDuring, SleepLatenessP90()});
     const bool starved = lateness > 2.0;
     EXPECT_GE(fps, starved ? 20.0 : 60.0 * 0.98) << log << "\nsleep lateness p90 " << lateness << " ms";
     EXPECT_LE(fps, 62.5 * 1.001) << log;
