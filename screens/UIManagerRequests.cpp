@@ -68,11 +68,12 @@ void UIManager::handleParticlesMoneyBetweenPlayers(EventParticlesMoneyBetweenPla
     BaseViewController* layer = getScreen(kSlotParticles);
     auto* effects = screenAs<ParticleEffectLayerProtocol>(kSlotParticles);
     if (layer && effects && request) {
+        // Loaded first: the positions are in units of the layer's size, which an unloaded layer does not have.
+        load(kSlotParticles);
         UIView* root = layer->isViewLoaded() ? layer->m_view : nullptr;
         const CGRect bounds = root ? static_cast<CGRect>(root->bounds) : CGRectMake(0, 0, 0, 0);
         const float w = bounds.size.width > 0 ? bounds.size.width : 1.0f;
         const float h = bounds.size.height > 0 ? bounds.size.height : 1.0f;
-        load(kSlotParticles);
         effects->setEffect(request->m_iEffect);
         show(kSlotParticles);
         HudProtocol* hud = getHud();

@@ -577,6 +577,15 @@ TEST_F(ScreenManager, MoneyEffectAimsAtThePlayersBoxesOnlyForPlayers) {
                   double(100 / bounds.size.height));
     EXPECT_NE(trace.find(from), std::string::npos) << trace;
     EXPECT_NE(trace.find(to), std::string::npos) << trace;
+    // With the layer unloaded the effect loads it first and still aims in units of its size.
+    m_manager->getScreen(UIManager::kSlotParticles)->unloadViews();
+    auto* again = new EventParticlesMoneyBetweenPlayers();
+    again->m_iEffect = 12;
+    again->m_sToPlayer = 1;
+    again->m_sFromPlayer = 0;
+    const std::string reloaded = Handle(10392, reinterpret_cast<intptr_t>(again));
+    EXPECT_NE(reloaded.find(from), std::string::npos) << reloaded;
+    EXPECT_NE(reloaded.find(to), std::string::npos) << reloaded;
 }
 
 TEST_F(ScreenManager, SoundsAndPauseGoThroughTheControllerServices) {
