@@ -176,7 +176,7 @@ void DecoderRegistry::Release() {
 
 const DecoderDesc* DecoderRegistry::RegisterDecoder(DecoderDesc* desc) {
     if (const DecoderDesc* present = GetDecoderHandle(desc->mId)) return present;
-    mDescriptors.PushTail(&desc->mLink);
+    mDescriptors.Push(&desc->mLink);
     return desc;
 }
 

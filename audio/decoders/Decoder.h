@@ -145,7 +145,7 @@ class DecoderRegistry {
 public:
     static DecoderRegistry* CreateInstance(System* system);
     void Release();
-    // The descriptor already registered under the same id, or this one, now linked.
+    // The descriptor already registered under the same id, or this one, now linked in front of the list.
     const DecoderDesc* RegisterDecoder(DecoderDesc* desc);
     const DecoderDesc* GetDecoderHandle(uint32_t id) const;
     static uintptr_t GetDecoderModuleHandle(const DecoderDesc*) { return 0; }
@@ -153,7 +153,7 @@ public:
     // A new decoder of channels channels with slots feed slots, or null (what was made is released).
     static Decoder* DecoderFactory(const DecoderDesc* desc, unsigned channels, unsigned slots, System* system);
     int GetCount() const { return mDescriptors.GetCount(); }
-    // The index-th descriptor in registration order, or null.
+    // The index-th descriptor from the head of the list (the last registered first), or null.
     const DecoderDesc* GetDescriptor(int index) const;
     System* GetSystem() const { return mpSystem; }
 

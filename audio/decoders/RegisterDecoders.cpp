@@ -1,37 +1,15 @@
 #include "audio/decoders/RegisterDecoders.h"
 
-#include "audio/core/PlugInDesc.h"
 #include "audio/decoders/Decoder.h"
 #include "audio/decoders/Layer3Dec.h"
 #include "audio/decoders/PcmDecoders.h"
 #include "audio/decoders/Qas1Dec.h"
 #include "audio/decoders/QelLayer3Dec.h"
-#include "runtime/trace/Log.h"
+#include "audio/decoders/QelSpeexDec.h"
 
 namespace Qel::Audio::Core {
 
 namespace {
-
-uint32_t UnbuiltGetSize(unsigned, uint32_t* pAlignment) {
-    if (pAlignment) *pAlignment = 16;
-    return sizeof(Decoder);
-}
-
-bool UnbuiltCreate(Decoder* d) {
-    const uint32_t id = d->GetId();
-    Log::Error("audio: the codec \"%c%c%c%c\" is not built yet; the sound does not play", char(id >> 24),
-               char(id >> 16), char(id >> 8), char(id));
-    return false;
-}
-
-int UnbuiltDecode(Decoder*, SampleBuffer*, int) {
-    return 0;
-}
-
-void UnbuiltRelease(Decoder*) {}
-
-// Stand-in until Speex is built.
-DecoderDesc gUnbuiltSpeex = {&UnbuiltGetSize, &UnbuiltCreate, &UnbuiltRelease, &UnbuiltDecode, {}, MakeId("Esp0"), 640};
 
 void Register(DecoderRegistry* r, const DecoderDesc* d) {
     r->RegisterDecoder(const_cast<DecoderDesc*>(d));
@@ -54,7 +32,7 @@ void RegisterAllDecoders(DecoderRegistry* r) {
     Register(r, Pcm8UnsignedDec::GetDecoderDesc());
     Register(r, Qas1Dec::GetDecoderDesc());
     Register(r, PcmFloatNativeDec::GetDecoderDesc());
-    Register(r, &gUnbuiltSpeex);
+    Register(r, QelSpeexDec::GetDecoderDesc());
 }
 
 void RegisterStandardRunTimeDecoders(DecoderRegistry* r) {

@@ -28,6 +28,7 @@ protected:
         ASSERT_NE(system, nullptr);
         registry = static_cast<DecoderRegistry*>(system->GetDecoderRegistry());
         ASSERT_NE(registry, nullptr);
+        RegisterStandardRunTimeDecoders(registry);
         RegisterAllDecoders(registry);
         out = SampleBuffer::CreateInstance(8, 0, 1024, &outRecord, storage.data(), system);
     }
@@ -76,8 +77,10 @@ uint32_t IdOf(const char* id) {
 }
 
 TEST_F(Decoders, RegistryHoldsTheFifteenCodecsInOrderAndKeepsTheFirstOfAnId) {
-    const char* ids[] = {"EL31", "L32P", "L32S", "MP30", "F3B0", "F3L0", "P6B0", "P6L0",
-                         "P2B0", "P2L0", "P8S0", "P8U0", "Qas1", "PFN0", "Esp0"};
+    // Each registration goes in front: after the standard set (Qas1) and all fifteen the list runs from the head
+    // in the reverse of registration order, with Qas1 last.
+    const char* ids[] = {"Esp0", "PFN0", "P8U0", "P8S0", "P2L0", "P2B0", "P6L0", "P6B0",
+                         "F3L0", "F3B0", "MP30", "L32S", "L32P", "EL31", "Qas1"};
     ASSERT_EQ(registry->GetCount(), 15);
     for (int i = 0; i < 15; ++i) {
         const char* id = ids[i];
@@ -86,24 +89,42 @@ TEST_F(Decoders, RegistryHoldsTheFifteenCodecsInOrderAndKeepsTheFirstOfAnId) {
         ASSERT_NE(d, nullptr) << id;
         EXPECT_EQ(registry->GetDescriptor(i), d) << id;
         EXPECT_EQ(DecoderRegistry::GetDecoderDescFromNode(&d->mLink), d);
+        EXPECT_EQ(DecoderRegistry::GetDecoderModuleHandle(d), 0u);
     }
     EXPECT_EQ(registry->GetDecoderHandle(MakeId("EXm0")), nullptr);
     EXPECT_EQ(registry->GetDecoderHandle(MakeId("Qas1"))->mStagingLength, 128);
     EXPECT_EQ(registry->GetDecoderHandle(MakeId("P6B0"))->mStagingLength, 0);
+    EXPECT_EQ(registry->GetDecoderHandle(MakeId("Esp0"))->mStagingLength, 640);
 
     static DecoderDesc again = *Qas1Dec::GetDecoderDesc();
     EXPECT_EQ(registry->RegisterDecoder(&again), Qas1Dec::GetDecoderDesc());
+    RegisterAllDecoders(registry);
     EXPECT_EQ(registry->GetCount(), 15);
+    EXPECT_EQ(registry->GetDescriptor(0), registry->GetDecoderHandle(MakeId("Esp0")));
 }
 
-TEST_F(Decoders, UnbuiltCodecsFailTheirCreationCleanly) {
-    for (const char* id : {"Esp0"}) {
-        qv_test::LogCapture log;
-        const uint32_t v = IdOf(id);
-        EXPECT_EQ(DecoderRegistry::DecoderFactory(registry->GetDecoderHandle(v), 2, 4, system), nullptr) << id;
-        ASSERT_EQ(log.errors().size(), 1u);
-        EXPECT_NE(log.errors()[0].find(id), std::string::npos);
+TEST_F(Decoders, SimpleCodecsSizeAlikeForAnyChannelCountAndResetOnlyTheirOwnFields) {
+    for (const char* id : {"P6B0", "F3L0", "P8U0", "Qas1"}) {
+        const DecoderDesc* d = registry->GetDecoderHandle(IdOf(id));
+        uint32_t a1 = 0, a8 = 0;
+        EXPECT_EQ(d->mpGetSize(1, &a1), d->mpGetSize(8, &a8)) << id;
+        EXPECT_EQ(a1, 16u) << id;
+        EXPECT_EQ(a8, 16u) << id;
     }
+    auto* d = static_cast<Pcm16BigDec*>(Make("P6B0", 2, 3));
+    ASSERT_NE(d, nullptr);
+    std::vector<unsigned char> data(40, 0);
+    d->Feed(data.data(), 10, 0, 0, nullptr, 0, 40);
+    d->Feed(data.data(), 10, 1, 0, nullptr, 0, 40);
+    EXPECT_EQ(d->Decode(out, 4), 4);
+    d->Reset();
+    EXPECT_EQ(d->mpDataHandle, nullptr);
+    EXPECT_EQ(d->mSamplesLeft, 0);
+    EXPECT_EQ(d->GetChannels(), 2u);
+    EXPECT_EQ(d->GetSlotCount(), 3u);
+    EXPECT_EQ(d->GetRequestDesc(1)->mSamples, 10u);
+    EXPECT_EQ(d->GetSamplesRemaining(0), 6u);
+    d->Release();
 }
 
 TEST_F(Decoders, SlotsFillUpToTheirCountAndStartAtTheSkip) {
@@ -347,8 +368,11 @@ TEST_F(Decoders, ExtendedDecoderConvertsToSixteenBits) {
     for (size_t i = 0; i < 3000; ++i) ASSERT_EQ(inter[i], int16_t((data[2 * i] << 8) | data[2 * i + 1])) << i;
     EXPECT_EQ(inter[3000], 99);
     e->Release();
-    EXPECT_EQ(DecoderExtended::DecoderExtendedFactory(registry->GetDecoderHandle(MakeId("Esp0")), 2, 4, system),
+    // A decoder that cannot be made leaves no extended record behind.
+    allocator.RefuseName("Qel::Audio::Core::Decoder");
+    EXPECT_EQ(DecoderExtended::DecoderExtendedFactory(registry->GetDecoderHandle(MakeId("P6B0")), 2, 4, system),
               nullptr);
+    allocator.RefuseName(nullptr);
 }
 
 }  // namespace

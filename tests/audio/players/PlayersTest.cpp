@@ -294,11 +294,13 @@ TEST_F(SoundPlayer, LoopsRestartFromTheFirstOrALaterBlockAndNeverEnd) {
 }
 
 TEST_F(SoundPlayer, ARequestThatCannotStartFailsAndReadsDone) {
-    // Codec index 9 names a codec that is not built (Speex): the request fails, reads done and expels the voice.
-    const std::vector<uint8_t> a = Asset(0, 600, 300, -1, 9);
+    // The decoder cannot be made (its memory is refused): the request fails, reads done and expels the voice.
+    const std::vector<uint8_t> a = Asset(0, 600, 300, -1);
     qv_test::LogCapture log;
+    allocator.RefuseName("Qel::Audio::Core::Decoder");
     const float id = Play(a);
     for (int i = 0; i < 10 && !voice->IsExpelled(); ++i) Period();
+    allocator.RefuseName(nullptr);
     EXPECT_TRUE(voice->IsExpelled());
     EXPECT_TRUE(Done(id));
     EXPECT_FALSE(log.errors().empty());
