@@ -1,5 +1,5 @@
 // The Speex codec against libspeex itself: packets made by libspeex's encoder, decoded by "Esp0" and by fresh
-// libspeex decoders, sample for sample.
+// libspeex decoders, sample for sample. The encoder framework with a recording encoder.
 #include <gtest/gtest.h>
 #include <speex/speex.h>
 
@@ -10,6 +10,7 @@
 #include "audio/core/SampleBuffer.h"
 #include "audio/core/System.h"
 #include "audio/decoders/Decoder.h"
+#include "audio/decoders/EncoderRegistry.h"
 #include "audio/decoders/QelSpeexDec.h"
 #include "audio/decoders/RegisterDecoders.h"
 #include "content/snd/SpeexPackets.h"
@@ -205,6 +206,120 @@ TEST_F(Codecs, SpeexReleasesItsStatesAndFailsCleanlyWithoutMemory) {
     const DecoderDesc* desc = QelSpeexDec::GetDecoderDesc();
     EXPECT_EQ(desc->mpGetSize(2, &a2) - desc->mpGetSize(1, &a1), sizeof(void*));
     EXPECT_EQ(a1, 16u);
+}
+
+// Records every block it is given; writes one byte per frame and two seek bytes per call.
+class RecordingEncoder : public Encoder {
+public:
+    int Encode(const float* in, unsigned char* out, int frames, int* bytes, void* seek, int* seekBytes, int) override {
+        calls.push_back(frames);
+        blocks.emplace_back(in, in + EncoderExtended::kBlockFrames * GetChannels());
+        for (int i = 0; i < frames; ++i) out[i] = static_cast<unsigned char>(calls.size());
+        *bytes = frames;
+        if (seek) static_cast<unsigned char*>(seek)[0] = static_cast<unsigned char>(calls.size());
+        *seekBytes = 2;
+        return 1;
+    }
+    int Flush(unsigned char*, int* bytes, void*, int* seekBytes, int) override {
+        *bytes = *seekBytes = 0;
+        return 7;
+    }
+    void SetRate(float r) { mAverageDataRate = r; }
+    std::vector<int> calls;
+    std::vector<std::vector<float>> blocks;
+};
+
+Encoder* MakeRecordingEncoder(int, int, System* system) {
+    RecordingEncoder* e = nullptr;
+    system->New2(e, "test encoder", 0, 16);
+    return e;
+}
+
+Encoder* MakeNoEncoder(int, int, System*) {
+    return nullptr;
+}
+
+TEST_F(Codecs, EncoderFrontEndFeedsBlocksOf256FramesAndPadsTheLast) {
+    static EncoderDesc desc = {MakeId("Tst0"), &MakeRecordingEncoder, {}, 1, 0};
+    EncoderExtended* x = EncoderRegistry::EncoderExtendedFactory(&desc, 2, 32000, system);
+    ASSERT_NE(x, nullptr);
+    auto* e = static_cast<RecordingEncoder*>(x->GetEncoder());
+    EXPECT_EQ(e->GetChannels(), 2);
+    EXPECT_EQ(e->GetSystem(), system);
+    EXPECT_TRUE(x->IsSeekable());
+    EXPECT_FALSE(x->IsLoopInfoRequired());
+    std::vector<short> left(600), right(600);
+    for (int i = 0; i < 600; ++i) {
+        left[i] = static_cast<short>(i * 10);
+        right[i] = static_cast<short>(-i);
+    }
+    short* channels[2] = {left.data(), right.data()};
+    std::vector<unsigned char> out(1000, 0), seek(16, 0);
+    int bytes = -1, seekBytes = -1;
+    EXPECT_EQ(x->Encode(channels, out.data(), 600, &bytes, seek.data(), &seekBytes, 0), 3);
+    EXPECT_EQ(e->calls, (std::vector<int>{256, 256, 88}));
+    EXPECT_EQ(bytes, 600);
+    EXPECT_EQ(seekBytes, 6);
+    EXPECT_EQ(out[255], 1);
+    EXPECT_EQ(out[256], 2);
+    EXPECT_EQ(out[599], 3);
+    EXPECT_EQ(seek[4], 3);  // each call's seek data behind the last
+    EXPECT_EQ(channels[0], left.data());  // the caller's pointers are not moved
+    const std::vector<float>& last = e->blocks[2];
+    EXPECT_EQ(last[0], float(512 * 10) / 32768.0f);
+    EXPECT_EQ(last[1], float(-512) / 32768.0f);
+    for (int f = 88; f < 256; ++f) {
+        ASSERT_EQ(last[2 * f], float(5990) / 32768.0f) << f;
+        ASSERT_EQ(last[2 * f + 1], float(-599) / 32768.0f) << f;
+    }
+    int fb = -1, fs = -1;
+    EXPECT_EQ(x->Flush(out.data(), &fb, nullptr, &fs, 0), 7);
+    x->Release();
+}
+
+TEST_F(Codecs, EncoderSizesRatesRegistryAndChannelLimit) {
+    static EncoderDesc desc = {MakeId("Tst0"), &MakeRecordingEncoder, {}, 0, 1};
+    static EncoderDesc twin = {MakeId("Tst0"), &MakeNoEncoder, {}, 0, 0};
+    static EncoderDesc none = {MakeId("Non0"), &MakeNoEncoder, {}, 0, 0};
+    EncoderRegistry::Install();
+    auto* registry = static_cast<EncoderRegistry*>(system->GetEncoderRegistry());
+    ASSERT_NE(registry, nullptr);
+    EXPECT_EQ(registry->RegisterEncoder(&desc), &desc);
+    EXPECT_EQ(registry->RegisterEncoder(&twin), &desc);
+    EXPECT_EQ(registry->GetCount(), 1);
+    EXPECT_EQ(registry->GetEncoderHandle(MakeId("Tst0")), &desc);
+    EXPECT_EQ(registry->GetEncoderHandle(MakeId("Zzz0")), nullptr);
+    EXPECT_EQ(EncoderRegistry::EncoderFactory(&none, 2, 32000, system), nullptr);
+    EXPECT_EQ(EncoderRegistry::EncoderExtendedFactory(&none, 2, 32000, system), nullptr);
+
+    Encoder* plain = EncoderRegistry::EncoderFactory(&desc, 2, 32000, system);
+    ASSERT_NE(plain, nullptr);
+    static_cast<RecordingEncoder*>(plain)->SetRate(16000.0f);
+    EXPECT_EQ(plain->GetDataRateOverhead(), 20480);
+    EXPECT_EQ(plain->GetEncodeMemoryRequired(1000), 500 + 20480);
+    EXPECT_EQ(plain->GetSeekMemoryRequired(1000), 0);
+    EXPECT_TRUE(plain->IsLoopInfoRequired());
+    plain->SetCbrRate(128);
+    plain->SetVbrQuality(0.5f);
+    EXPECT_FALSE(plain->IsConstantRate());
+    plain->Release();
+
+    EncoderExtended* x = EncoderRegistry::EncoderExtendedFactory(&desc, 2, 32000, system);
+    ASSERT_NE(x, nullptr);
+    static_cast<RecordingEncoder*>(x->GetEncoder())->SetRate(16000.0f);
+    EXPECT_EQ(x->GetEncodeMemoryRequired(1000), 628 + 20480);
+    // More channels than the front end's working arrays hold: refused, nothing encoded.
+    x->GetEncoder()->SetChannels(65);
+    qv_test::LogCapture log;
+    std::vector<short> one(10, 1);
+    std::vector<short*> channels(65, one.data());
+    unsigned char out[16];
+    int bytes = -1, seekBytes = -1;
+    EXPECT_EQ(x->Encode(channels.data(), out, 10, &bytes, nullptr, &seekBytes, 0), -1);
+    EXPECT_EQ(bytes, 0);
+    EXPECT_TRUE(static_cast<RecordingEncoder*>(x->GetEncoder())->calls.empty());
+    EXPECT_EQ(log.errors().size(), 1u);
+    x->Release();
 }
 
 }  // namespace
