@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "audio/decoders/AssetReaders.h"
+
 namespace Qel::Audio::Core {
 
 namespace {
@@ -34,10 +36,13 @@ bool SeekTableParser::Parse(const void* table, uint32_t s, uint32_t tableBytes) 
             mpHeaderData = t + 12;
         }
         mpSeekData = seekOffset ? t + seekOffset : nullptr;
+        const bool inside = !end || sectionOffset <= tableBytes;
         if (sectionVersion == 0)
-            ok = (!end || sectionOffset <= tableBytes) && ParseChunkSection0(t + sectionOffset, end, s);
+            ok = inside && ParseChunkSection0(t + sectionOffset, end, s);
+        else if (sectionVersion == 1)
+            ok = inside && ParseChunkSection1(t + sectionOffset, end, s);
         else
-            ok = sectionVersion > 1;  // a later section version is not ours to read: nothing chosen, no failure
+            ok = true;  // a later section version is not ours to read: nothing chosen, no failure
     }
     if (!ok) {
         mpHeaderData = nullptr;
@@ -47,29 +52,50 @@ bool SeekTableParser::Parse(const void* table, uint32_t s, uint32_t tableBytes) 
     return ok;
 }
 
-bool SeekTableParser::ParseChunkSection0(const unsigned char* e, const unsigned char* end, uint32_t s) {
+int SeekTableParser::VisitEntry(Walk& w, uint32_t bytes, uint32_t seekBytes, int32_t samples, uint32_t fresh,
+                                uint32_t s) {
+    if (samples < 0) return -1;
     const uint32_t target = s > mPreRoll ? s - mPreRoll : 0;
-    uint64_t blockStart = 0, chunkOffset = 0, seekOffset = 0;
-    const unsigned char* seekBase = mpSeekData;
+    const uint64_t blockEnd = w.blockStart + uint32_t(samples);
+    if ((w.blockStart <= target && target < blockEnd) || fresh == 1) {
+        mpSeekData = seekBytes && w.seekBase ? w.seekBase + w.seekOffset : nullptr;
+        mStreamSkip = static_cast<uint32_t>(w.blockStart);
+        mPlayerSkip = static_cast<uint32_t>(std::min<uint64_t>(mPreRoll, s - w.blockStart));
+        mDecoderSkip = static_cast<uint32_t>(s - mPlayerSkip - w.blockStart);
+        mChunkOffset = static_cast<uint32_t>(w.chunkOffset);
+        mbNewFeedChunk = fresh == 1 ? 1 : 0;
+    }
+    if (s < blockEnd) return 1;
+    w.chunkOffset += bytes;
+    w.seekOffset += seekBytes;
+    w.blockStart = blockEnd;
+    return 0;
+}
+
+bool SeekTableParser::ParseChunkSection0(const unsigned char* e, const unsigned char* end, uint32_t s) {
+    Walk w;
+    w.seekBase = mpSeekData;
     for (;; e += 16) {
         if (end && end - e < 16) return false;
-        const uint32_t bytes = BE32(e), seekBytes = BE32(e + 4);
-        const int32_t samples = static_cast<int32_t>(BE32(e + 8));
-        const uint32_t fresh = BE32(e + 12);
-        if (samples < 0) return false;
-        const uint64_t blockEnd = blockStart + uint32_t(samples);
-        if ((blockStart <= target && target < blockEnd) || fresh == 1) {
-            mpSeekData = seekBytes && seekBase ? seekBase + seekOffset : nullptr;
-            mStreamSkip = static_cast<uint32_t>(blockStart);
-            mPlayerSkip = static_cast<uint32_t>(std::min<uint64_t>(mPreRoll, s - blockStart));
-            mDecoderSkip = static_cast<uint32_t>(s - mPlayerSkip - blockStart);
-            mChunkOffset = static_cast<uint32_t>(chunkOffset);
-            mbNewFeedChunk = fresh == 1 ? 1 : 0;
-        }
-        if (s < blockEnd) return true;
-        chunkOffset += bytes;
-        seekOffset += seekBytes;
-        blockStart = blockEnd;
+        const int r = VisitEntry(w, BE32(e), BE32(e + 4), static_cast<int32_t>(BE32(e + 8)), BE32(e + 12), s);
+        if (r != 0) return r > 0;
+    }
+}
+
+bool SeekTableParser::ParseChunkSection1(const unsigned char* section, const unsigned char* end, uint32_t s) {
+    Walk w;
+    w.seekBase = mpSeekData;
+    PackedTableReader reader;
+    if (end)
+        reader.Init(4, section, end);
+    else
+        reader.Init(4, section);
+    for (;;) {
+        int32_t row[4];
+        reader.UnpackNextRow(row);
+        if (reader.Failed()) return false;
+        const int r = VisitEntry(w, uint32_t(row[0]), uint32_t(row[1]), row[2], uint32_t(row[3]), s);
+        if (r != 0) return r > 0;
     }
 }
 

@@ -4,11 +4,9 @@
 //   byte 0 version (0 or 1); byte 1 chunk section version (high 4 bits) and seek data version (low 4); bytes 2-3
 //   pre-roll; version 0: bytes 4-7 seek data offset, the chunk section from byte 8; version 1: bytes 4-7 chunk
 //   section offset, 8-11 seek data offset, the asset header bits from byte 12.
-//   Chunk section version 0: records of four BE 32-bit words {block bytes, seek data bytes, samples (negative ends
-//   the table), 1 when the decoder can start afresh at the block}.
-//
-// The packed column-wise chunk section (version 1) is not read here: such a table fails to parse, which starts the
-// sound at its beginning.
+//   Chunk section: one entry per block {block bytes, seek data bytes, samples (negative ends the table), 1 when the
+//   decoder can start afresh at the block}; version 0 as records of four BE 32-bit words, version 1 as the four
+//   columns of a packed table (PackedTableReader). With the table's size known, an entry past it fails the parse.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +31,15 @@ public:
 
 private:
     bool ParseChunkSection0(const unsigned char* section, const unsigned char* end, uint32_t s);
+    bool ParseChunkSection1(const unsigned char* section, const unsigned char* end, uint32_t s);
+    struct Walk {
+        uint64_t blockStart = 0;
+        uint64_t chunkOffset = 0;
+        uint64_t seekOffset = 0;
+        const unsigned char* seekBase = nullptr;
+    };
+    // One entry of the walk: 1 when the search ends here, 0 to read the next entry, -1 when it fails.
+    int VisitEntry(Walk& w, uint32_t bytes, uint32_t seekBytes, int32_t samples, uint32_t fresh, uint32_t s);
 
     const unsigned char* mpHeaderData = nullptr;
     const unsigned char* mpSeekData = nullptr;

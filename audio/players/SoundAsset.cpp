@@ -47,31 +47,6 @@ int Format1Parse(const void* data, uint32_t available, unsigned* chunkBytes, boo
 
 }  // namespace
 
-uint32_t BitGetter::GetBits(unsigned n) {
-    uint32_t v = 0;
-    for (unsigned i = 0; i < n; ++i, ++mPosition)
-        v = (v << 1) | ((mpData[mPosition >> 3] >> (7 - (mPosition & 7))) & 1u);
-    return v;
-}
-
-SndPlayerFormat1ChunkHeader* SndPlayerReadFormat1ChunkHeader(SndPlayerFormat1ChunkHeader* head,
-                                                             const unsigned char* p) {
-    head->mType = p[0];
-    head->mSize = ReadBE24(p + 1);
-    head->mpData = p + 4;
-    return head;
-}
-
-bool SndPlayerIsFormat1EndChunk(const SndPlayerFormat1ChunkHeader* head) {
-    return head->mType == SNDPLAYER_FORMAT1CHUNKTYPE_END;
-}
-
-SndPlayerFormat1DataChunk* SndPlayerReadFormat1DataChunk(SndPlayerFormat1DataChunk* chunk, const unsigned char* p) {
-    chunk->mSampleCount = ReadBE32(p);
-    chunk->mpData = p + 4;
-    return chunk;
-}
-
 bool SndPlayerValidateFormat1ChunkHeader(const SndPlayerFormat1ChunkHeader*, bool) {
     return true;
 }

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/decoders/AssetReaders.h"
+
 namespace Qel::Audio::Core {
 
 class DecoderRegistry;
@@ -31,42 +33,6 @@ struct SndPlayerAssetHeader {
     const unsigned char* mpData = nullptr;
 };
 
-// Big-endian bit reader, most significant bit of each byte first.
-class BitGetter {
-public:
-    void SetBitBuffer(const unsigned char* p) {
-        mpData = p;
-        mPosition = 0;
-    }
-    // n from 1 to 32.
-    uint32_t GetBits(unsigned n);
-    uint32_t GetBitPosition() const { return mPosition; }
-
-private:
-    const unsigned char* mpData = nullptr;
-    uint32_t mPosition = 0;
-};
-
-struct SndPlayerFormat1ChunkHeader {
-    uint8_t mType = 0;
-    uint32_t mSize = 0;
-    const unsigned char* mpData = nullptr;
-};
-struct SndPlayerFormat1DataChunk {
-    uint32_t mSampleCount = 0;
-    const unsigned char* mpData = nullptr;
-};
-
-inline constexpr unsigned SNDPLAYER_FORMAT1CHUNKHEADERBYTES = 4;
-inline constexpr unsigned SNDPLAYER_FORMAT1DATACHUNKHEADERBYTES = 4;
-inline constexpr uint8_t SNDPLAYER_FORMAT1CHUNKTYPE_HEADER = 'H';
-inline constexpr uint8_t SNDPLAYER_FORMAT1CHUNKTYPE_DATA = 'D';
-inline constexpr uint8_t SNDPLAYER_FORMAT1CHUNKTYPE_USER = 'U';
-inline constexpr uint8_t SNDPLAYER_FORMAT1CHUNKTYPE_END = 'E';
-
-SndPlayerFormat1ChunkHeader* SndPlayerReadFormat1ChunkHeader(SndPlayerFormat1ChunkHeader* head, const unsigned char* p);
-bool SndPlayerIsFormat1EndChunk(const SndPlayerFormat1ChunkHeader* head);
-SndPlayerFormat1DataChunk* SndPlayerReadFormat1DataChunk(SndPlayerFormat1DataChunk* chunk, const unsigned char* p);
 bool SndPlayerValidateFormat1ChunkHeader(const SndPlayerFormat1ChunkHeader* head, bool);
 
 // Decodes the header; answers its length (8, 12, 16 or 20), a skipped "H" head not counted. Checks nothing: the
