@@ -473,8 +473,6 @@ void CMpegLayer3Base::AntiAlias(const GranuleInfo& gi, float* xr) const {
     }
 }
 
-namespace {
-
 void Imdct36X1(const float* in, const float* window, float* out) {
     // The 36 outputs come in mirrored pairs: x[17 - i] = -x[i] and x[53 - i] = x[i]; x[0..8] and x[18..26] are
     // summed term by term over k.
@@ -495,6 +493,54 @@ void Imdct36X1(const float* in, const float* window, float* out) {
     }
 }
 
+void Imdct36X4Implementation(float (*in)[4], float (*out)[4], const float* window) {
+#if defined(__SSE2__)
+    // The one-lane sums four lanes at a time, each lane's terms in the same order, so every lane equals Imdct36X1.
+    __m128 a[9], b[9];
+    for (int i = 0; i < 9; ++i) a[i] = b[i] = _mm_setzero_ps();
+    for (int k = 0; k < 18; ++k) {
+        const __m128 x = _mm_loadu_ps(in[k]);
+        const float* c = sImdct36Cos[k];
+        for (int i = 0; i < 9; ++i) {
+            a[i] = _mm_add_ps(a[i], _mm_mul_ps(x, _mm_set1_ps(c[i])));
+            b[i] = _mm_add_ps(b[i], _mm_mul_ps(x, _mm_set1_ps(c[18 + i])));
+        }
+    }
+    const __m128 negate = _mm_set1_ps(-0.0f);
+    for (int i = 0; i < 9; ++i) {
+        _mm_storeu_ps(out[i], _mm_mul_ps(a[i], _mm_set1_ps(window[i])));
+        _mm_storeu_ps(out[17 - i], _mm_mul_ps(_mm_xor_ps(a[i], negate), _mm_set1_ps(window[17 - i])));
+        _mm_storeu_ps(out[18 + i], _mm_mul_ps(b[i], _mm_set1_ps(window[18 + i])));
+        _mm_storeu_ps(out[35 - i], _mm_mul_ps(b[i], _mm_set1_ps(window[35 - i])));
+    }
+#else
+    for (int l = 0; l < 4; ++l) {
+        float x[18], z[36];
+        for (int k = 0; k < 18; ++k) x[k] = in[k][l];
+        Imdct36X1(x, window, z);
+        for (int i = 0; i < 36; ++i) out[i][l] = z[i];
+    }
+#endif
+}
+
+void OverlapAddX4Implementation(float (*result)[4], float (*imdct)[4], float (*overlap)[4]) {
+    for (int k = 0; k < 18; ++k)
+        for (int l = 0; l < 4; ++l) {
+            result[k][l] = imdct[k][l] + overlap[k][l];
+            overlap[k][l] = imdct[18 + k][l];
+        }
+}
+
+void Imdct36X4(float (*in)[4], float (*out)[4], const float* window) {
+    Imdct36X4Implementation(in, out, window);
+}
+
+void OverlapAddX4(float (*result)[4], float (*imdct)[4], float (*overlap)[4]) {
+    OverlapAddX4Implementation(result, imdct, overlap);
+}
+
+namespace {
+
 void Imdct12X1(const float* in, float* out) {
     std::fill(out, out + 36, 0.0f);
     for (int w = 0; w < 3; ++w) {
@@ -509,25 +555,41 @@ void Imdct12X1(const float* in, float* out) {
 }  // namespace
 
 void CMpegLayer3Base::Hybrid(const GranuleInfo& gi, const float* xr, float* ts, float* overlap) const {
+    // Four sub-bands at a time, one per lane: row k of a group holds sample k of sub-bands 4g to 4g + 3. The
+    // overlap store keeps the same layout, 18 rows per group.
     const bool shortBlocks = gi.window_switching_flag && gi.block_type == 2;
-    float z[36];
-    for (int sb = 0; sb < 32; ++sb) {
-        const bool longHere = !shortBlocks || (gi.mixed_block_flag && sb < 2);
+    alignas(16) float in[18][4];
+    alignas(16) float z[36][4];
+    auto* store = reinterpret_cast<float(*)[4]>(overlap);
+    for (int g = 0; g < 8; ++g) {
         bool silent = true;
-        for (int k = 0; k < 18 && silent; ++k) silent = xr[18 * sb + k] == 0.0f;
+        const float* lines = xr + 72 * g;
+        for (int i = 0; i < 72 && silent; ++i) silent = lines[i] == 0.0f;
+        float(*groupOverlap)[4] = store + 18 * g;
         if (silent) {
-            std::fill(z, z + 36, 0.0f);
-        } else if (longHere) {
-            const int type = shortBlocks ? 0 : gi.block_type;
-            Imdct36X1(xr + 18 * sb, win[type], z);
+            std::memset(z, 0, sizeof z);
         } else {
-            Imdct12X1(xr + 18 * sb, z);
+            for (int k = 0; k < 18; ++k)
+                for (int l = 0; l < 4; ++l) in[k][l] = lines[18 * l + k];
+            const bool allLong = !shortBlocks;
+            const bool anyLong = !shortBlocks || (gi.mixed_block_flag && g == 0);
+            if (allLong) {
+                Imdct36X4(in, z, win[gi.block_type]);
+            } else {
+                // Short blocks, or the mixed group whose first two sub-bands are long.
+                for (int l = 0; l < 4; ++l) {
+                    float one[36];
+                    if (anyLong && l < 2)
+                        Imdct36X1(lines + 18 * l, win[0], one);
+                    else
+                        Imdct12X1(lines + 18 * l, one);
+                    for (int i = 0; i < 36; ++i) z[i][l] = one[i];
+                }
+            }
         }
-        float* o = overlap + 18 * sb;
-        for (int k = 0; k < 18; ++k) {
-            ts[18 * sb + k] = z[k] + o[k];
-            o[k] = z[18 + k];
-        }
+        OverlapAddX4(in, z, groupOverlap);
+        for (int l = 0; l < 4; ++l)
+            for (int k = 0; k < 18; ++k) ts[18 * (4 * g + l) + k] = in[k][l];
     }
 }
 

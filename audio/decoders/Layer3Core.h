@@ -65,6 +65,16 @@ struct L3BitReader {
     void Rewind(uint32_t n) { mPos = n < mPos ? mPos - n : 0; }
 };
 
+// The hybrid filter bank's kernels, four sub-bands at a time: row k of a [18][4] group holds sample k of four
+// sub-bands. Imdct36X4Implementation writes each lane's 36-point IMDCT times the window (the input rows may be
+// used as scratch); OverlapAddX4Implementation adds the first 18 rows to the overlap store into the result and
+// keeps the last 18 as the next store. Imdct36X1 is one lane's IMDCT with windowing.
+void Imdct36X1(const float* in, const float* window, float* out);
+void Imdct36X4Implementation(float (*in)[4], float (*out)[4], const float* window);
+void OverlapAddX4Implementation(float (*result)[4], float (*imdct)[4], float (*overlap)[4]);
+void Imdct36X4(float (*in)[4], float (*out)[4], const float* window);
+void OverlapAddX4(float (*result)[4], float (*imdct)[4], float (*overlap)[4]);
+
 class CMpegLayer3Base {
 public:
     static constexpr unsigned kSharedFloatsPerChannel = 576 + 16 * 64;

@@ -290,7 +290,8 @@ void QelLayer3DecBase::SkipBlocks(const DecoderRequestDesc* request) {
     for (int32_t g = 0; g < walk && bytes < limit; ++g)
         for (unsigned c = 0; c < mCoreCount && bytes + 2 <= limit; ++c) {
             const uint32_t size = QelLayer32Block::ReadBlockSize(data + bytes);
-            bytes += size ? size : limit;  // a zero size would never move on
+            // A size below the block's own 2-byte head would never move on, or move into the head: the data ends.
+            bytes += size >= 2 ? size : limit;
         }
     handle.Unpin();
     bytes = std::min(bytes, limit);

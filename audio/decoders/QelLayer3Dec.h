@@ -28,6 +28,14 @@ public:
     // even its fields could be read).
     bool Decode(float* const* outputs, uint32_t bytes);
     bool ProcessQelLayer3Header(uint8_t header);
+    void SetSystem(System* s) { mpSystem = s; }
+    // Tops the bit register up to 25 valid bits or more, a byte at a time, enough for any single read.
+    void LoadBitRegister() {
+        while (mBitCount < 25) {
+            mBitBuffer |= uint32_t(*mpByte++) << (24 - mBitCount);
+            mBitCount += 8;
+        }
+    }
 };
 
 struct QelLayer32Block {
