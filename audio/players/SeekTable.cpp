@@ -90,13 +90,15 @@ bool SeekTableParser::ParseChunkSection1(const unsigned char* section, const uns
         reader.Init(4, section, end);
     else
         reader.Init(4, section);
-    for (;;) {
+    // A few bytes of repeat runs can code billions of rows: the walk stops at a count no sound reaches.
+    for (uint32_t entry = 0; entry < kMaxPackedEntries; ++entry) {
         int32_t row[4];
         reader.UnpackNextRow(row);
         if (reader.Failed()) return false;
         const int r = VisitEntry(w, uint32_t(row[0]), uint32_t(row[1]), row[2], uint32_t(row[3]), s);
         if (r != 0) return r > 0;
     }
+    return false;
 }
 
 }  // namespace Qel::Audio::Core

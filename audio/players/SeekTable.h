@@ -15,6 +15,8 @@ namespace Qel::Audio::Core {
 
 class SeekTableParser {
 public:
+    // Entries a packed chunk section may have (a day of 1152-sample blocks at 48 kHz is 3.6 million).
+    static constexpr uint32_t kMaxPackedEntries = 1u << 22;
     static const unsigned char* ParseHeaderData(const void* table);
     // True when a block was found for seek position s (samples); a failure clears the results.
     bool Parse(const void* table, uint32_t s, uint32_t tableBytes = 0xFFFFFFFFu);

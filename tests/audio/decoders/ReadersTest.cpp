@@ -185,6 +185,13 @@ TEST(CodecsReaders, PackedSeekTableSectionsChooseTheBlocksTheRecordFormDoes) {
     EXPECT_FALSE(p.Parse(packed.data(), 39 * 1152 + 100, uint32_t((sectionStart + sectionEnd) / 2)));
     EXPECT_EQ(p.GetChunkOffset(), 0u);
     EXPECT_EQ(p.GetSeekData(), nullptr);
+    // Sixteen bytes of repeat runs code two billion empty blocks: the walk gives up at its entry cap.
+    std::vector<uint8_t> endless = {1, 0x10, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0};
+    for (int c = 0; c < 4; ++c) {
+        ::Snd::packInt32(endless, INT_MAX);
+        ::Snd::packInt32(endless, 0);
+    }
+    EXPECT_FALSE(p.Parse(endless.data(), 1, uint32_t(endless.size())));
 }
 
 }  // namespace
