@@ -1,6 +1,6 @@
 #include "content/snd/PackedTables.h"
 
-namespace Snd {
+namespace Quorvane::Content::Snd {
 
 void packInt32(std::vector<uint8_t>& out, int32_t v) {
     const int64_t wide = v;
@@ -127,4 +127,4 @@ std::vector<uint8_t> writeSeekTable(unsigned sectionVersion, unsigned seekDataVe
     return t;
 }
 
-}  // namespace Snd
+}  // namespace Quorvane::Content::Snd

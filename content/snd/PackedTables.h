@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Snd {
+namespace Quorvane::Content::Snd {
 
 // One integer in its shortest packed form (1 to 5 bytes).
 void packInt32(std::vector<uint8_t>& out, int32_t v);
@@ -26,4 +26,4 @@ std::vector<uint8_t> writeSeekTable(unsigned sectionVersion, unsigned seekDataVe
                                     const std::vector<SeekEntry>& entries, const std::vector<uint8_t>& seekData,
                                     const std::vector<uint8_t>& headerBits);
 
-}  // namespace Snd
+}  // namespace Quorvane::Content::Snd

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace Snd {
+namespace Quorvane::Content::Snd {
 
 std::vector<uint8_t> encodeSpeexFrames(const std::vector<std::vector<float>>& channels,
                                        const SpeexEncodeOptions& options) {
@@ -50,4 +50,4 @@ std::vector<uint8_t> encodeSpeexFrames(const std::vector<std::vector<float>>& ch
     return out;
 }
 
-}  // namespace Snd
+}  // namespace Quorvane::Content::Snd

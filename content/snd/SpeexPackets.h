@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Snd {
+namespace Quorvane::Content::Snd {
 
 struct SpeexEncodeOptions {
     int quality = 8;
@@ -21,4 +21,4 @@ inline unsigned speexFrameCount(unsigned samples) {
     return (samples + 639) / 640;
 }
 
-}  // namespace Snd
+}  // namespace Quorvane::Content::Snd

@@ -86,15 +86,15 @@ size_t FrameOffset(const std::vector<uint8_t>& bytes, unsigned channels, unsigne
 
 int SpeexCheck(System* system, double seconds, unsigned channels, uint32_t seed) {
     const unsigned samples = static_cast<unsigned>(seconds * 32000.0);
-    const unsigned frames = Snd::speexFrameCount(samples);
+    const unsigned frames = Quorvane::Content::Snd::speexFrameCount(samples);
     if (channels < 1 || channels > 8 || frames < 2) return Usage();
-    const std::vector<uint8_t> first = Snd::encodeSpeexFrames(TonesAndNoise(channels, samples, seed));
-    const std::vector<uint8_t> second = Snd::encodeSpeexFrames(TonesAndNoise(channels, samples / 2 + 640, seed + 1));
+    const std::vector<uint8_t> first = Quorvane::Content::Snd::encodeSpeexFrames(TonesAndNoise(channels, samples, seed));
+    const std::vector<uint8_t> second = Quorvane::Content::Snd::encodeSpeexFrames(TonesAndNoise(channels, samples / 2 + 640, seed + 1));
     if (first.empty() || second.empty()) {
         std::fprintf(stderr, "audio-codecs: the libspeex encoder failed\n");
         return 1;
     }
-    const unsigned frames2 = Snd::speexFrameCount(samples / 2 + 640);
+    const unsigned frames2 = Quorvane::Content::Snd::speexFrameCount(samples / 2 + 640);
     const unsigned cutFrame = frames / 2;
     const size_t cut = FrameOffset(first, channels, cutFrame);
 

@@ -105,7 +105,7 @@ protected:
 };
 
 TEST_F(Codecs, SpeexDropsTheStartDelayAndDeliversWholeFramesAfterIt) {
-    const std::vector<uint8_t> bytes = ::Snd::encodeSpeexFrames(SpeexTestSignal(1, 3 * 640, 1));
+    const std::vector<uint8_t> bytes = Quorvane::Content::Snd::encodeSpeexFrames(SpeexTestSignal(1, 3 * 640, 1));
     ASSERT_FALSE(bytes.empty());
     const Planar ref = SpeexReference(bytes, 1);
     Decoder* d = MakeSpeex(1);
@@ -129,8 +129,8 @@ TEST_F(Codecs, SpeexStreamsOverRequestsEqualFreshLibspeexDecodersSampleForSample
     // Stereo, different signals per channel: each frame holds channel 0's packet, then channel 1's. One stream
     // in two requests (the second continues: no drop, whole frames), then a new stream from a fresh state.
     const Planar signal = SpeexTestSignal(2, 6 * 640, 2);
-    const std::vector<uint8_t> first = ::Snd::encodeSpeexFrames(signal);
-    const std::vector<uint8_t> second = ::Snd::encodeSpeexFrames(SpeexTestSignal(2, 2 * 640, 3));
+    const std::vector<uint8_t> first = Quorvane::Content::Snd::encodeSpeexFrames(signal);
+    const std::vector<uint8_t> second = Quorvane::Content::Snd::encodeSpeexFrames(SpeexTestSignal(2, 2 * 640, 3));
     ASSERT_FALSE(first.empty());
     ASSERT_FALSE(second.empty());
     const size_t cut = SpeexFrameOffset(first, 2, 3);
@@ -154,7 +154,7 @@ TEST_F(Codecs, SpeexStreamsOverRequestsEqualFreshLibspeexDecodersSampleForSample
 TEST_F(Codecs, SpeexDropsSamplesBeforeTheStartSampleAndEndsWhereTheSlotIsFreed) {
     // Starts of 0, inside the first frame, past it and past two frames: the request yields end - start samples,
     // the reference's from 509 + start on, and the next request's samples follow at once.
-    const std::vector<uint8_t> bytes = ::Snd::encodeSpeexFrames(SpeexTestSignal(1, 5 * 640, 4));
+    const std::vector<uint8_t> bytes = Quorvane::Content::Snd::encodeSpeexFrames(SpeexTestSignal(1, 5 * 640, 4));
     const Planar ref = SpeexReference(bytes, 1);
     const uint32_t end = 5 * 640 - 509;
     for (uint32_t start : {0u, 100u, 700u, 1500u, end - 1}) {
@@ -170,7 +170,7 @@ TEST_F(Codecs, SpeexDropsSamplesBeforeTheStartSampleAndEndsWhereTheSlotIsFreed) 
 }
 
 TEST_F(Codecs, SpeexBadLengthBytesEndTheRequestInSilenceWithOneLogLine) {
-    const std::vector<uint8_t> good = ::Snd::encodeSpeexFrames(SpeexTestSignal(1, 4 * 640, 5));
+    const std::vector<uint8_t> good = Quorvane::Content::Snd::encodeSpeexFrames(SpeexTestSignal(1, 4 * 640, 5));
     const Planar ref = SpeexReference(good, 1);
     const size_t third = SpeexFrameOffset(good, 1, 2);
     struct Case {

@@ -61,7 +61,7 @@ TEST(CodecsReaders, PackedIntegersDecodeByTheirFirstByteAndRoundTrip) {
     for (int32_t v : {0, 95, -96, 96, -97, 6239, -6240, 6240, 399455, 399456, -399457, 25565279, 25565280, -25565281,
                       INT_MAX, INT_MIN}) {
         std::vector<uint8_t> b;
-        ::Snd::packInt32(b, v);
+        Quorvane::Content::Snd::packInt32(b, v);
         int32_t back = 0;
         EXPECT_EQ(Unpack0::UnpackInt32(b.data(), &back), int(b.size())) << v;
         EXPECT_EQ(back, v);
@@ -86,12 +86,12 @@ TEST(CodecsReaders, PackedTablesRunInRepeatAndLiteralModes) {
     };
     // Column 0 a repeat run (header 2, delta 5), the others repeat runs of 3 with deltas 1, 2, 3.
     std::vector<uint8_t> t;
-    for (int32_t v : {2, 5, 2, 1, 2, 2, 2, 3}) ::Snd::packInt32(t, v);
+    for (int32_t v : {2, 5, 2, 1, 2, 2, 2, 3}) Quorvane::Content::Snd::packInt32(t, v);
     auto rows = rowsOf(t, 3, true);
     for (const auto& row : rows) EXPECT_EQ(row, (std::array<int32_t, 4>{5, 1, 2, 3}));
     // Column 0 literal (header -1: two rows, deltas 3 and 4), the others repeat.
     t.clear();
-    for (int32_t v : {-1, 3, 1, 10, 1, 20, 1, 30, 4}) ::Snd::packInt32(t, v);
+    for (int32_t v : {-1, 3, 1, 10, 1, 20, 1, 30, 4}) Quorvane::Content::Snd::packInt32(t, v);
     rows = rowsOf(t, 2, true);
     EXPECT_EQ(rows[0], (std::array<int32_t, 4>{3, 10, 20, 30}));
     EXPECT_EQ(rows[1], (std::array<int32_t, 4>{7, 10, 20, 30}));
@@ -113,7 +113,7 @@ TEST(CodecsReaders, PackedTablesRunInRepeatAndLiteralModes) {
         want.push_back({bytes, int32_t(rng() % 2 ? 0 : 64), i % 7 ? 1152 : int32_t(rng() % 100000), int32_t(i % 9 == 0)});
     }
     want.push_back({0, 0, INT_MIN, -5});
-    const std::vector<uint8_t> packed = ::Snd::packTable(want);
+    const std::vector<uint8_t> packed = Quorvane::Content::Snd::packTable(want);
     bool failed = true;
     EXPECT_EQ(rowsOf(packed, int(want.size()), true, &failed), want);
     EXPECT_FALSE(failed);
@@ -153,13 +153,13 @@ TEST(CodecsReaders, ChunkHeadsAndTheirBoundedForms) {
 }
 
 TEST(CodecsReaders, PackedSeekTableSectionsChooseTheBlocksTheRecordFormDoes) {
-    std::vector<::Snd::SeekEntry> entries;
+    std::vector<Quorvane::Content::Snd::SeekEntry> entries;
     for (int i = 0; i < 40; ++i)
         entries.push_back({uint32_t(400 + 17 * i), uint32_t(i % 3 ? 4 : 0), i == 39 ? 300 : 1152, uint32_t(i % 10 == 5)});
     std::vector<uint8_t> seek(200, 0x5A);
     const std::vector<uint8_t> header = {0x12, 0x34, 0x56, 0x78};
-    const auto records = ::Snd::writeSeekTable(0, 3, 576, entries, seek, header);
-    const auto packed = ::Snd::writeSeekTable(1, 3, 576, entries, seek, header);
+    const auto records = Quorvane::Content::Snd::writeSeekTable(0, 3, 576, entries, seek, header);
+    const auto packed = Quorvane::Content::Snd::writeSeekTable(1, 3, 576, entries, seek, header);
     EXPECT_LT(packed.size(), records.size());
     for (uint32_t s : {0u, 575u, 576u, 5000u, 6912u, 20000u, 38 * 1152u + 299u}) {
         SeekTableParser a, b;
@@ -188,8 +188,8 @@ TEST(CodecsReaders, PackedSeekTableSectionsChooseTheBlocksTheRecordFormDoes) {
     // Sixteen bytes of repeat runs code two billion empty blocks: the walk gives up at its entry cap.
     std::vector<uint8_t> endless = {1, 0x10, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0};
     for (int c = 0; c < 4; ++c) {
-        ::Snd::packInt32(endless, INT_MAX);
-        ::Snd::packInt32(endless, 0);
+        Quorvane::Content::Snd::packInt32(endless, INT_MAX);
+        Quorvane::Content::Snd::packInt32(endless, 0);
     }
     EXPECT_FALSE(p.Parse(endless.data(), 1, uint32_t(endless.size())));
 }
