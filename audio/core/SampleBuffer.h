@@ -56,7 +56,10 @@ struct SampleBufferModule {
 // Hooks for platforms with code modules and DMA; nothing to do here.
 inline void ModuleRegistry() {}
 inline void ModuleRegistryProcess() {}
-inline void DmaManagerModule() {}
+// Transfers into local memory: this platform has none to wait for.
+struct DmaManagerModule {
+    static void Wait() {}
+};
 inline void EnsureBuffersRestricted() {}
 
 struct StackMemoryHandle {

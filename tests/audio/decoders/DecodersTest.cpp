@@ -20,7 +20,7 @@ namespace {
 
 using namespace Qel::Audio::Core;
 
-class Decoders : public ::testing::Test {
+class CodecsFramework : public ::testing::Test {
 protected:
     void SetUp() override {
         DecoderRegistry::Install();
@@ -76,7 +76,7 @@ uint32_t IdOf(const char* id) {
            uint8_t(id[3]);
 }
 
-TEST_F(Decoders, RegistryHoldsTheFifteenCodecsInOrderAndKeepsTheFirstOfAnId) {
+TEST_F(CodecsFramework, RegistryHoldsTheFifteenCodecsInOrderAndKeepsTheFirstOfAnId) {
     // Each registration goes in front: after the standard set (Qas1) and all fifteen the list runs from the head
     // in the reverse of registration order, with Qas1 last.
     const char* ids[] = {"Esp0", "PFN0", "P8U0", "P8S0", "P2L0", "P2B0", "P6L0", "P6B0",
@@ -103,7 +103,7 @@ TEST_F(Decoders, RegistryHoldsTheFifteenCodecsInOrderAndKeepsTheFirstOfAnId) {
     EXPECT_EQ(registry->GetDescriptor(0), registry->GetDecoderHandle(MakeId("Esp0")));
 }
 
-TEST_F(Decoders, SimpleCodecsSizeAlikeForAnyChannelCountAndResetOnlyTheirOwnFields) {
+TEST_F(CodecsFramework, SimpleCodecsSizeAlikeForAnyChannelCountAndResetOnlyTheirOwnFields) {
     for (const char* id : {"P6B0", "F3L0", "P8U0", "Qas1"}) {
         const DecoderDesc* d = registry->GetDecoderHandle(IdOf(id));
         uint32_t a1 = 0, a8 = 0;
@@ -127,7 +127,20 @@ TEST_F(Decoders, SimpleCodecsSizeAlikeForAnyChannelCountAndResetOnlyTheirOwnFiel
     d->Release();
 }
 
-TEST_F(Decoders, SlotsFillUpToTheirCountAndStartAtTheSkip) {
+TEST_F(CodecsFramework, AFreshInstanceHoldsNothingAndTheRingWraps) {
+    Decoder* d = Make("P6B0", 1, 3);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetSamplesRemaining(0), 0u);
+    EXPECT_EQ(d->GetCurrentRequestDesc(), nullptr);
+    EXPECT_EQ(d->GetDecodingRequestDesc(), nullptr);
+    EXPECT_EQ(d->Decode(out, 64), 0);
+    EXPECT_EQ(d->AdvanceSlot(2), 0u);
+    EXPECT_EQ(d->AdvanceSlot(1), 2u);
+    EXPECT_EQ(Decoder::LoadDecoder(d, system), d);
+    d->Release();
+}
+
+TEST_F(CodecsFramework, SlotsFillUpToTheirCountAndStartAtTheSkip) {
     Decoder* d = Make("P6B0", 1, 3);
     ASSERT_NE(d, nullptr);
     std::vector<unsigned char> data(200, 0);
@@ -150,7 +163,7 @@ TEST_F(Decoders, SlotsFillUpToTheirCountAndStartAtTheSkip) {
 }
 
 // Bytes of each layout and the floats they give.
-TEST_F(Decoders, PcmBytesConvertAsEachLayoutDefines) {
+TEST_F(CodecsFramework, PcmBytesConvertAsEachLayoutDefines) {
     struct Row {
         const char* id;
         std::vector<unsigned char> bytes;
@@ -191,7 +204,7 @@ TEST_F(Decoders, PcmBytesConvertAsEachLayoutDefines) {
 
 // Every member skips the same way: a stereo request with skip 10 starts 10 frames in and decodes 10 fewer; pieces of
 // a call land one behind the other.
-TEST_F(Decoders, EveryPcmMemberHonoursTheSkipAndPiecesFollowEachOther) {
+TEST_F(CodecsFramework, EveryPcmMemberHonoursTheSkipAndPiecesFollowEachOther) {
     for (const char* id : {"P6B0", "P6L0", "P2B0", "P2L0", "P8S0", "P8U0", "F3B0", "F3L0", "PFN0"}) {
         SCOPED_TRACE(id);
         const uint32_t v = IdOf(id);
@@ -241,7 +254,7 @@ TEST_F(Decoders, EveryPcmMemberHonoursTheSkipAndPiecesFollowEachOther) {
     }
 }
 
-TEST_F(Decoders, PcmNeverReadsPastTheRequestsBytesAndCountZeroStillTakesTheRequest) {
+TEST_F(CodecsFramework, PcmNeverReadsPastTheRequestsBytesAndCountZeroStillTakesTheRequest) {
     Decoder* d = Make("P6B0", 1, 2);
     const unsigned char bytes[4] = {0x40, 0x00, 0x40, 0x00};
     // Ten samples claimed, two present: the rest is silence.
@@ -265,7 +278,7 @@ std::vector<unsigned char> QasBlock(const unsigned char (&headers)[16], unsigned
     return b;
 }
 
-TEST_F(Decoders, QasBlocksDecodeAsTheirHeadersAndNibblesSay) {
+TEST_F(CodecsFramework, QasBlocksDecodeAsTheirHeadersAndNibblesSay) {
     Decoder* d = Make("Qas1", 1, 4);
     ASSERT_NE(d, nullptr);
     // All zero: 128 zeros.
@@ -286,6 +299,17 @@ TEST_F(Decoders, QasBlocksDecodeAsTheirHeadersAndNibblesSay) {
     EXPECT_EQ(out->LockChannel(0)[34], -1.0f);
     EXPECT_EQ(out->LockChannel(0)[35], -0.125f);
 
+    // Filter 1, shift 0, header samples 0, every data byte 0x11: 1 x 2^-3, then 0.9375 x 0.125 + 0.125. Header
+    // bytes 0x52 0x80: filter 2 and -0.99755859375.
+    const unsigned char f1[16] = {0x01, 0, 0x00, 0, 0x01, 0, 0x00, 0, 0x01, 0, 0x00, 0, 0x52, 0x80, 0x00, 0};
+    std::vector<unsigned char> e = QasBlock(f1, 0x11);
+    d->Feed(e.data(), 128, 0, 0, nullptr, 0, 76);
+    ASSERT_EQ(d->Decode(out, 128), 128);
+    EXPECT_EQ(out->LockChannel(0)[2], 0.125f);
+    EXPECT_EQ(out->LockChannel(0)[3], 0.2421875f);
+    EXPECT_EQ(out->LockChannel(0)[34], 0.125f);
+    EXPECT_EQ(out->LockChannel(0)[96], -0.99755859375f);
+
     // Filter index 5 or shift 13 lie outside the tables: that sub-block is silent, the others decode.
     unsigned char bad[16] = {0x05, 0x10, 0x00, 0x10, 0x00, 0x10, 0x0D, 0x10, 0x01, 0x10, 0x00, 0x00, 0, 0, 0, 0};
     std::vector<unsigned char> c = QasBlock(bad, 0x11);
@@ -298,7 +322,7 @@ TEST_F(Decoders, QasBlocksDecodeAsTheirHeadersAndNibblesSay) {
     d->Release();
 }
 
-TEST_F(Decoders, QasSkipCutsWholeBlocksThenInsideTheFirst) {
+TEST_F(CodecsFramework, QasSkipCutsWholeBlocksThenInsideTheFirst) {
     // Stereo, skip 300: two whole blocks (2 x 76 x 2 = 304 bytes) skipped, then samples 44 to 127 of the third.
     Decoder* d = Make("Qas1", 2, 4);
     std::vector<unsigned char> data(4 * 2 * 76);
@@ -320,7 +344,7 @@ TEST_F(Decoders, QasSkipCutsWholeBlocksThenInsideTheFirst) {
     d->Release();
 }
 
-TEST_F(Decoders, BufferedModeHoldsWhatWasNotAskedFor) {
+TEST_F(CodecsFramework, BufferedModeHoldsWhatWasNotAskedFor) {
     // 100 of a 128-sample block: 100 given, 28 held; the next 100 are those 28, then 72 of a new block, 56 held.
     Decoder* d = Make("Qas1", 1, 4);
     std::vector<unsigned char> data(3 * 76);
@@ -349,7 +373,7 @@ TEST_F(Decoders, BufferedModeHoldsWhatWasNotAskedFor) {
     d->Release();
 }
 
-TEST_F(Decoders, ExtendedDecoderConvertsToSixteenBits) {
+TEST_F(CodecsFramework, ExtendedDecoderConvertsToSixteenBits) {
     EXPECT_EQ(DecoderExtended::TranslateF32ToS16(1.0f), 32767);
     EXPECT_EQ(DecoderExtended::TranslateF32ToS16(-1.5f), -32768);
     EXPECT_EQ(DecoderExtended::TranslateF32ToS16(-0.00005f), -1);
