@@ -14,6 +14,9 @@ namespace {
 constexpr int kFrame = Mixer::kFrameSamples;
 constexpr float kE = 2.7182817f;
 constexpr uint8_t kDb = 4, kSeconds = 5, kLevel = 1, kPlain = 0;
+// An expander's power law passes every float far below its ratio of 100 and threshold of -500 dB; its gain is
+// held at +120 dB, so that finite input never becomes infinite.
+constexpr float kMaxGain = 1.0e6f;
 // The level a side-chain that nobody has connected yet brings: silence.
 const float kSilentFrame[kFrame] = {};
 
@@ -104,7 +107,8 @@ void CompressorLimiter1::CalcGainsUnVectorized(const float* level, float* gains,
             any = any || state > mThreshold;
         }
         for (int k = 0; k < 4; ++k) {
-            const float g = (any && l[k] > mThreshold) ? std::pow(l[k] / mThreshold, CalcExponent(l[k])) : 1.0f;
+            float g = (any && l[k] > mThreshold) ? std::pow(l[k] / mThreshold, CalcExponent(l[k])) : 1.0f;
+            if (!(g <= kMaxGain)) g = kMaxGain;
             if (!mbLinked || channel == 0)
                 out[i + k] = g;
             else if (linkMode == 0 ? g < out[i + k] : g > out[i + k])
