@@ -33,6 +33,17 @@ struct MultiplierTable {
 };
 constexpr MultiplierTable kMultipliers;
 
+// The prototype's coefficients to double precision (the table holds them to six places).
+double PolynomialCoefficient(int row, int k) {
+    static const double kExact[4][5] = {
+        {1.0, 1.0, 0, 0, 0},
+        {1.0, 1.4142135623730951, 1.0, 0, 0},
+        {1.0, 2.0, 2.0, 1.0, 0},
+        {1.0, 2.6131259297527530, 3.4142135623730950, 2.6131259297527530, 1.0},
+    };
+    return kExact[row][k];
+}
+
 }  // namespace
 
 const float Butterworth::sButterworthPolynomials[4][5] = {
@@ -80,37 +91,44 @@ Butterworth* Butterworth::CreateInstance(System*, int channels, uintptr_t addres
     return b;
 }
 
+// The design runs in double precision and only its result is rounded to float. In float, the normalisation of
+// step 5 cancels at low cut-offs (the sum of an order-4 low-pass's a values at 0.005 of the rate is about 1e-8
+// against terms of 6) and b comes out tens of percent off the Butterworth design; in double every coefficient is
+// the nearest float to the exact design.
 void Butterworth::CalculateFilterCoefficients(float cutoffHz, int order, float sampleRate, FilterType type) {
     const int n = order < 1 ? 1 : (order > 4 ? 4 : order);
     const int row = n - 1;
     for (int j = 0; j < 5; ++j) mB[j] = mA[j] = 0.0f;
-    const float t = std::tan((cutoffHz * kTwoPi / sampleRate) / 2.0f);
-    float k = 0.0f;
+    const double t = std::tan((double(cutoffHz) * 6.283185307179586 / double(sampleRate)) / 2.0);
+    double k = 0.0;
     if (type == kLowPass)
-        k = 1.0f / t;
+        k = 1.0 / t;
     else if (type == kHighPass)
         k = t;
-    const float w[5] = {1.0f, k, std::pow(k, 2.0f), std::pow(k, 3.0f), std::pow(k, 4.0f)};
-    float s[5];
+    const double w[5] = {1.0, k, k * k, k * k * k, k * k * k * k};
+    double s[5], b[5] = {}, a[5] = {};
     for (int j = 0; j <= n; ++j) {
-        s[j] = (type == kHighPass && (j & 1)) ? -1.0f : 1.0f;
-        mB[j] = sCoefficientsB[row][j] * s[j];
-        float sum = 0.0f;
-        for (int q = 0; q <= n; ++q) sum += sCoefficientAMultipliers[row][j][q] * sButterworthPolynomials[row][q] * w[q];
-        mA[j] = s[j] * sum;
+        s[j] = (type == kHighPass && (j & 1)) ? -1.0 : 1.0;
+        b[j] = double(sCoefficientsB[row][j]) * s[j];
+        double sum = 0.0;
+        for (int q = 0; q <= n; ++q)
+            sum += double(sCoefficientAMultipliers[row][j][q]) * PolynomialCoefficient(row, q) * w[q];
+        a[j] = s[j] * sum;
     }
-    const float g = 1.0f / mA[0];
+    const double g = 1.0 / a[0];
     for (int j = n; j >= 0; --j) {
-        mB[j] *= g;
-        mA[j] *= g;
+        b[j] *= g;
+        a[j] *= g;
     }
-    float a = 0.0f, b = 0.0f;
+    double sa = 0.0, sb = 0.0;
     for (int j = 0; j <= n; ++j) {
-        a += mA[j] * s[j];
-        b += mB[j] * s[j];
+        sa += a[j] * s[j];
+        sb += b[j] * s[j];
     }
-    const float scale = a / b;
-    for (int j = 0; j <= n; ++j) mB[j] *= scale;
+    for (int j = 0; j <= n; ++j) {
+        mB[j] = static_cast<float>(b[j] * (sa / sb));
+        mA[j] = static_cast<float>(a[j]);
+    }
 }
 
 void Butterworth::ClearBuffer() {
