@@ -446,3 +446,33 @@ TEST_F(DelaysPlugIn, ADelayBeyondTheLineBeforeTheFirstFrameStaysOff) {
     const std::vector<float> y = Run(Noise(22050));
     for (size_t n = 0; n < 22050 - 256; ++n) ASSERT_EQ(y[n], 0.0f) << n;
 }
+
+TEST_F(DelaysLine, KernelsStoreSilenceWhileADelayChangeFades) {
+    // The scratch holds whatever the stack allocator last held; a kernel that left its line input unwritten during
+    // the fade would carry that into the ring and hear it one delay later.
+    ASSERT_TRUE(line.Init(rig->GetSystem(), 1, 1000, 2));
+    AllPassFilter ap;
+    ap.InitFuncs();
+    ap.SetGains(0.5f, 1.0f);
+    CombFilter comb;
+    comb.InitFuncs();
+    comb.SetGains(-0.2f, 0.5f, 0.1f, 1.0f);
+    for (IFilter* f : {static_cast<IFilter*>(&ap), static_cast<IFilter*>(&comb)}) {
+        line.Reset(300);
+        f->Reset();
+        line.SetFilter(f);
+        const std::vector<float> x = Noise(256 * 6);
+        std::vector<float> y;
+        for (int block = 0; block < 6; ++block) {
+            if (block == 2) line.SetDelay(200);
+            std::memcpy(inStorage, x.data() + 256 * block, sizeof(inStorage));
+            for (float& s : scratch) s = std::nanf("");
+            line.SetLocalBuffer(scratch, 768);
+            line.ApplyFilter(256, in, out, IFilter::kStore);
+            y.insert(y.end(), outStorage, outStorage + 256);
+        }
+        for (size_t n = 0; n < y.size(); ++n) ASSERT_TRUE(std::isfinite(y[n])) << n;
+        // The faded samples of block 2 are silence, and so is what they stored, heard 200 samples later.
+        for (size_t n = 512; n < 640; ++n) EXPECT_EQ(y[n], 0.0f) << n;
+    }
+}
