@@ -1,0 +1,29 @@
+#include "audio/effects/EffectPlugIns.h"
+
+#include <initializer_list>
+
+#include "audio/core/PlugInRegistry.h"
+#include "audio/effects/DelayPlugIn.h"
+#include "audio/effects/Dynamics.h"
+#include "audio/effects/FilterPlugIns.h"
+#include "audio/effects/FrequencyShift.h"
+#include "audio/effects/ModulationPlugIns.h"
+
+namespace Qel::Audio::Core {
+
+void RegisterEffectPlugIns(PlugInRegistry* registry) {
+    for (PlugInDescGetter get : {
+             &LowPassButterworth::GetPlugInDescRunTime, &HighPassButterworth::GetPlugInDescRunTime,
+             &LowPassFir64::GetPlugInDescRunTime,       &HighPassFir64::GetPlugInDescRunTime,
+             &BandPassFir64::GetPlugInDescRunTime,      &BandPassIir2::GetPlugInDescRunTime,
+             &LowShelfIir2::GetPlugInDescRunTime,       &HighShelfIir2::GetPlugInDescRunTime,
+             &PeakingIir2::GetPlugInDescRunTime,        &Compressor1::GetPlugInDescRunTime,
+             &Expander::GetPlugInDescRunTime,           &Limiter1::GetPlugInDescRunTime,
+             &DistortionClip::GetPlugInDescRunTime,     &Delay::GetPlugInDescRunTime,
+             &Chorus::GetPlugInDescRunTime,             &Flanger::GetPlugInDescRunTime,
+             &Vibrato::GetPlugInDescRunTime,            &FrequencyShiftSsb::GetPlugInDescRunTime,
+         })
+        registry->RegisterPlugInRunTime(get());
+}
+
+}  // namespace Qel::Audio::Core

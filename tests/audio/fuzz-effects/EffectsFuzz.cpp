@@ -1,0 +1,107 @@
+// Each effect plug-in with random attributes between frames (out of range, NaN and infinite among them): no crash,
+// no access outside the instance, and finite output for finite input.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "audio/core/PlugInRegistry.h"
+#include "runtime/allocator/ICoreAllocator.h"
+#include "tools/audio-fx/FxRig.h"
+
+using namespace Qel::Audio::Core;
+
+namespace {
+
+class FuzzHeap : public Qel::Allocator::ICoreAllocator {
+public:
+    void* Alloc(size_t size, const char*, unsigned) override { return Alloc(size, nullptr, 0, 16, 0); }
+    void* Alloc(size_t size, const char*, unsigned, unsigned alignment, unsigned) override {
+        if (alignment < 16) alignment = 16;
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    }
+    void Free(void* p, size_t) override { std::free(p); }
+};
+
+const char* const kIds[] = {"LPB0", "HPB0", "LF60", "HF60", "BF60", "BI20", "LS20", "HS20", "PI20",
+                            "Co10", "Exp0", "Li10", "DCl0", "Del0", "Cho0", "Fla0", "Vib0", "FSS0"};
+
+struct Reader {
+    const uint8_t* p;
+    size_t n;
+    uint8_t Byte() {
+        if (!n) return 0;
+        --n;
+        return *p++;
+    }
+    float Float() {
+        uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i) bits = bits << 8 | Byte();
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    }
+};
+
+// A value for an attribute: the raw bits (NaN, infinities, anything), a value near the range, or one far beyond.
+double PickValue(Reader& r, const ParameterDescRunTime& p) {
+    switch (r.Byte() % 4) {
+        case 0:
+            return double(r.Float());
+        case 1:
+            return p.mMin + (p.mMax - p.mMin) * (r.Byte() / 255.0);
+        case 2:
+            return (r.Byte() & 1 ? -1.0 : 1.0) * 1e6 * (r.Byte() + 1);
+        default:
+            return p.mMin + (p.mMax - p.mMin) * (r.Byte() / 255.0) * 0.1;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Reader r{data, size};
+    const char* id = kIds[r.Byte() % (sizeof(kIds) / sizeof(kIds[0]))];
+    const bool mono = id[0] == 'F' && id[1] == 'S';
+    const unsigned channelChoices[] = {1, 2, 4, 6, 8};
+    const unsigned channels = mono ? 1 : channelChoices[r.Byte() % 5];
+    const float rates[] = {22050.0f, 32000.0f, 44100.0f, 48000.0f};
+    const float rate = rates[r.Byte() % 4];
+    FuzzHeap heap;
+    QvFx::FxRig rig(&heap, rate, channels);
+    if (!rig.Ok()) return 0;
+    const PlugInDescRunTime* d = rig.GetSystem()->GetPlugInRegistry()->GetPlugInHandle(
+        MakeId({id[0], id[1], id[2], id[3], 0}));
+    QvFx::FxSlot slot;
+    slot.id = d->mId;
+    // Small maxima keep the rings small; the attributes then ask for more than they hold.
+    for (unsigned i = 0; i < d->mNumConstructorParameters; ++i) {
+        Param p = d->mpParameters[i].mDefault;
+        if (d->mpParameters[i].mType == kParameterTypeFloat) p.SetFloat(r.Byte() % 2 ? r.Float() : 0.05f);
+        else p.SetInt(int32_t(r.Byte()) - 128);
+        slot.ctor.push_back(p);
+    }
+    if (!rig.Build({slot})) return 0;
+    std::vector<float> frame(channels * QvFx::FxRig::kFrame);
+    uint32_t seed = r.Byte();
+    for (int f = 0; f < 24 && r.n; ++f) {
+        const unsigned changes = r.Byte() % 4;
+        for (unsigned c = 0; c < changes && d->mNumAttributes; ++c) {
+            const unsigned index = r.Byte() % d->mNumAttributes;
+            const ParameterDescRunTime& p = d->mpParameters[d->mNumConstructorParameters + index];
+            rig.SetAttribute(0, int(index), PickValue(r, p));
+        }
+        for (float& x : frame) {
+            seed = seed * 1664525u + 1013904223u;
+            x = float(seed >> 8) / 8388608.0f - 1.0f;
+        }
+        rig.Frame(frame.data());
+        for (unsigned c = 0; c < 8; ++c) {
+            const std::vector<float>& out = rig.Output(c);
+            for (size_t i = out.size() >= 256 ? out.size() - 256 : 0; i < out.size(); ++i)
+                if (!std::isfinite(out[i])) std::abort();
+        }
+    }
+    return 0;
+}

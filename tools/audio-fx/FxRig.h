@@ -1,0 +1,74 @@
+// A System driven frame by frame, with no output threads: one voice of a source that plays the frames it is
+// handed, the effect plug-ins asked for, and a sink that keeps every output frame. audio-fx runs on it, and the
+// effect tests use it too.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "audio/core/Param.h"
+#include "audio/core/PlugIn.h"
+#include "audio/core/System.h"
+#include "audio/core/Voice.h"
+#include "runtime/allocator/ICoreAllocator.h"
+
+namespace QvFx {
+
+using namespace Qel::Audio::Core;
+
+struct FxSlot {
+    uint32_t id = 0;
+    std::vector<Param> ctor;  // empty: the descriptor's defaults
+    unsigned outputChannels = 0;  // 0: as many as come in
+};
+
+class FxRig {
+public:
+    static constexpr int kFrame = 256;
+
+    // The System over the allocator at the rate, with the effect plug-ins and the rig's own registered.
+    FxRig(Qel::Allocator::ICoreAllocator* allocator, float rate, unsigned channels);
+    ~FxRig();
+    FxRig(const FxRig&) = delete;
+    FxRig& operator=(const FxRig&) = delete;
+
+    bool Ok() const { return mSystem != nullptr; }
+    // The voice of source, the slots in order and the sink; false (with nothing left behind) when the voice could
+    // not be created or an id is not registered.
+    bool Build(const std::vector<FxSlot>& slots);
+    PlugIn* Fx(unsigned i) const;
+    unsigned FxCount() const { return mFxCount; }
+    Voice* GetVoice() const { return mVoice; }
+    System* GetSystem() const { return mSystem; }
+
+    // Runs the commands and timers, then mixes one frame of input (the channels one after the other, 256 samples
+    // each; null: silence) and appends the sink's frame to Output.
+    void Frame(const float* input);
+    // The command drain alone (what runs before each frame).
+    void Drain();
+    // Mixing alone.
+    void Mix(const float* input);
+    // Posted as commands (System lock held), executed at the next drain.
+    bool SetAttribute(unsigned fx, int index, double value);
+    // Releases the voice now (through its command and a drain).
+    void ReleaseVoice();
+
+    const std::vector<float>& Output(unsigned channel) const { return mOutput[channel]; }
+    void ClearOutput();
+    unsigned Channels() const { return mChannels; }
+
+    // The rig's frame source and the sink, exposed for their descriptors.
+    static PlugInDescRunTime* SourceDesc();
+    static PlugInDescRunTime* SinkDesc();
+
+private:
+    struct Harness;
+    System* mSystem = nullptr;
+    Voice* mVoice = nullptr;
+    Harness* mHarness = nullptr;
+    unsigned mChannels = 1;
+    unsigned mFxCount = 0;
+    std::vector<float> mOutput[8];
+};
+
+}  // namespace QvFx

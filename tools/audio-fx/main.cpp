@@ -1,0 +1,372 @@
+// audio-fx: runs a WAV file through effect plug-ins on a System driven frame by frame (no output threads) and
+// writes every output frame to a 32-bit float WAV.
+//
+//   audio-fx [--rate R] [--in IN.wav] [--out OUT.wav] [--frames N] [--channels N] [--coefficients]
+//            (--fx ID [--ctor I=V]... [--attr I=V[@FRAME]]... [--event FRAME:I:P,...]...)...
+//
+// --ctor, --attr and --event belong to the --fx before them. An attribute without @FRAME is set before the first
+// frame. Without --in the source plays N frames (default 1) of silence on --channels channels (default 1).
+// --coefficients prints each filter's design as it stands after the last frame: "fx K ID", then "b ..." and
+// "a ..." lines for recursive designs, or "h ..." (all 65 taps) for the FIR ones.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "audio/core/PlugInRegistry.h"
+#include "audio/effects/FilterPlugIns.h"
+#include "audio/effects/FrequencyShift.h"
+#include "runtime/allocator/ICoreAllocator.h"
+#include "tools/audio-fx/FxRig.h"
+#include "tools/common/StandardErrorLog.h"
+
+using namespace Qel::Audio::Core;
+
+namespace {
+
+class HeapAllocator : public Qel::Allocator::ICoreAllocator {
+public:
+    void* Alloc(size_t size, const char*, unsigned) override { return Alloc(size, nullptr, 0, 16, 0); }
+    void* Alloc(size_t size, const char*, unsigned, unsigned alignment, unsigned) override {
+        if (alignment < 16) alignment = 16;
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    }
+    void Free(void* p, size_t) override { std::free(p); }
+};
+
+struct AttrChange {
+    long frame;
+    int index;
+    double value;
+};
+struct EventCall {
+    long frame;
+    unsigned event;
+    std::vector<double> values;
+};
+struct FxArgs {
+    QvFx::FxSlot slot;
+    std::vector<std::pair<int, double>> ctor;
+    std::vector<AttrChange> attrs;
+    std::vector<EventCall> events;
+};
+
+int Usage(bool asked = false) {
+    std::fprintf(asked ? stdout : stderr,
+                 "usage: audio-fx [--rate R] [--in IN.wav] [--out OUT.wav] [--frames N] [--channels N] "
+                 "[--coefficients] (--fx ID [--ctor I=V]... [--attr I=V[@FRAME]]... [--event FRAME:I:P,...]...)...\n");
+    return asked ? 0 : 2;
+}
+
+uint32_t Le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t Le16(const unsigned char* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+// PCM 8, 16, 24 or 32 bits, or 32-bit float; the samples of each channel, one after the other.
+bool ReadWav(const char* path, unsigned* channels, float* rate, std::vector<std::vector<float>>* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(b.data() + 8, "WAVE", 4)) return false;
+    unsigned format = 0, bits = 0, ch = 0;
+    size_t pos = 12;
+    while (pos + 8 <= b.size()) {
+        const uint32_t size = Le32(&b[pos + 4]);
+        const size_t body = pos + 8;
+        if (size > b.size() - body) return false;
+        if (!std::memcmp(&b[pos], "fmt ", 4) && size >= 16) {
+            format = Le16(&b[body]);
+            if (format == 0xFFFE && size >= 26) format = Le16(&b[body + 24]);
+            ch = Le16(&b[body + 2]);
+            *rate = float(Le32(&b[body + 4]));
+            bits = Le16(&b[body + 14]);
+        } else if (!std::memcmp(&b[pos], "data", 4)) {
+            if (ch < 1 || ch > 8 || bits % 8 || bits == 0 || (format != 1 && format != 3)) return false;
+            if (format == 3 && bits != 32) return false;
+            const unsigned bytes = bits / 8;
+            const size_t frames = size / (size_t(bytes) * ch);
+            out->assign(ch, std::vector<float>(frames));
+            for (size_t f = 0; f < frames; ++f)
+                for (unsigned c = 0; c < ch; ++c) {
+                    const unsigned char* s = &b[body + (f * ch + c) * bytes];
+                    float v;
+                    if (format == 3) {
+                        std::memcpy(&v, s, 4);
+                    } else if (bytes == 1) {
+                        v = (float(s[0]) - 128.0f) / 128.0f;
+                    } else {
+                        int32_t x = 0;
+                        for (unsigned k = 0; k < bytes; ++k) x |= int32_t(s[k]) << (8 * (4 - bytes + k));
+                        v = float(double(x) / 2147483648.0);
+                    }
+                    (*out)[c][f] = v;
+                }
+            *channels = ch;
+            return true;
+        }
+        pos = body + size + (size & 1);
+    }
+    return false;
+}
+
+bool WriteWav(const char* path, unsigned channels, float rate, const QvFx::FxRig& rig) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    const size_t frames = rig.Output(0).size();
+    const uint32_t data = uint32_t(frames * channels * 4);
+    auto put32 = [f](uint32_t v) { std::fwrite(&v, 4, 1, f); };
+    auto put16 = [f](uint16_t v) { std::fwrite(&v, 2, 1, f); };
+    std::fwrite("RIFF", 1, 4, f);
+    put32(36 + data);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    put32(16);
+    put16(3);
+    put16(uint16_t(channels));
+    put32(uint32_t(rate));
+    put32(uint32_t(rate) * channels * 4);
+    put16(uint16_t(channels * 4));
+    put16(32);
+    std::fwrite("data", 1, 4, f);
+    put32(data);
+    for (size_t i = 0; i < frames; ++i)
+        for (unsigned c = 0; c < channels; ++c) {
+            const float v = i < rig.Output(c).size() ? rig.Output(c)[i] : 0.0f;
+            std::fwrite(&v, 4, 1, f);
+        }
+    return std::fclose(f) == 0;
+}
+
+void PrintList(const char* name, const float* v, int n) {
+    std::printf("%s", name);
+    for (int i = 0; i < n; ++i) std::printf(" %.9g", double(v[i]));
+    std::printf("\n");
+}
+
+// All 65 taps of a symmetric design.
+void PrintFir(const float* h) {
+    float taps[65];
+    for (int m = 0; m < 65; ++m) taps[m] = m <= 32 ? h[m] : h[64 - m];
+    PrintList("h", taps, 65);
+}
+
+void PrintBiquad(const Iir2::FilterCoefficients& c) {
+    const float b[3] = {c.b0, c.b1, c.b2}, a[3] = {1.0f, c.a1, c.a2};
+    PrintList("b", b, 3);
+    PrintList("a", a, 3);
+}
+
+void PrintDesign(unsigned k, PlugIn* p) {
+    const uint32_t id = p->GetPlugInHandle()->mId;
+    const char name[5] = {char(id >> 24), char(id >> 16), char(id >> 8), char(id), 0};
+    std::printf("fx %u %s\n", k, name);
+    if (id == MakeId("LPB0") || id == MakeId("HPB0")) {
+        auto* f = static_cast<ButterworthPlugIn*>(p);
+        const int n = f->mLastOrder < 1 ? 1 : (f->mLastOrder > 4 ? 4 : f->mLastOrder);
+        PrintList("b", f->Engine()->mB, n + 1);
+        PrintList("a", f->Engine()->mA, n + 1);
+    } else if (id == MakeId("LF60") || id == MakeId("HF60") || id == MakeId("BF60")) {
+        PrintFir(static_cast<Fir64PlugIn*>(p)->mCoefficients);
+    } else if (id == MakeId("BI20") || id == MakeId("LS20") || id == MakeId("HS20") || id == MakeId("PI20")) {
+        PrintBiquad(static_cast<BiquadPlugIn*>(p)->mCoefficients);
+    } else if (id == MakeId("FSS0")) {
+        PrintFir(static_cast<FrequencyShiftSsb*>(p)->mCoefficients);
+    }
+}
+
+bool ParsePair(const char* text, int* index, double* value, long* frame) {
+    char* end = nullptr;
+    const long i = std::strtol(text, &end, 10);
+    if (end == text || *end != '=' || i < 0 || i > 255) return false;
+    const char* v = end + 1;
+    *value = std::strtod(v, &end);
+    if (end == v) return false;
+    *frame = 0;
+    if (*end == '@') {
+        const char* f = end + 1;
+        *frame = std::strtol(f, &end, 10);
+        if (end == f || *frame < 0) return false;
+    }
+    if (*end) return false;
+    *index = int(i);
+    return true;
+}
+
+bool ParseEvent(const char* text, EventCall* e) {
+    char* end = nullptr;
+    e->frame = std::strtol(text, &end, 10);
+    if (end == text || *end != ':' || e->frame < 0) return false;
+    const char* s = end + 1;
+    const long ev = std::strtol(s, &end, 10);
+    if (end == s || ev < 0 || ev > 255) return false;
+    e->event = unsigned(ev);
+    if (*end == 0) return true;
+    if (*end != ':') return false;
+    s = end + 1;
+    while (*s) {
+        const double v = std::strtod(s, &end);
+        if (end == s) return false;
+        e->values.push_back(v);
+        if (*end == ',')
+            ++end;
+        else if (*end)
+            return false;
+        s = end;
+    }
+    return true;
+}
+
+Param TypedValue(uint8_t type, double v) {
+    Param p;
+    if (type == kParameterTypeFloat)
+        p.SetFloat(float(v));
+    else if (type == kParameterTypeDouble)
+        p.SetDouble(v);
+    else if (type == kParameterTypeBool)
+        p.SetBool(v != 0.0);
+    else if (type == kParameterTypeUInt)
+        p.SetUInt(v <= 0.0 ? 0u : uint32_t(v));
+    else
+        p.SetInt(v != v ? 0 : int32_t(v < -2e9 ? -2e9 : (v > 2e9 ? 2e9 : v)));
+    p.SetTypeInfo(ParameterType(type));
+    return p;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tools::SendLogToStandardError();
+    float rate = 22050.0f;
+    const char* inPath = nullptr;
+    const char* outPath = nullptr;
+    long frames = -1;
+    unsigned channels = 1;
+    bool coefficients = false;
+    std::vector<FxArgs> fx;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool more = i + 1 < argc;
+        if (a == "--help") return Usage(true);
+        if (a == "--coefficients") {
+            coefficients = true;
+        } else if (a == "--rate" && more) {
+            rate = std::strtof(argv[++i], nullptr);
+            if (!(rate >= 1000.0f && rate <= 192000.0f)) return Usage();
+        } else if (a == "--in" && more) {
+            inPath = argv[++i];
+        } else if (a == "--out" && more) {
+            outPath = argv[++i];
+        } else if (a == "--frames" && more) {
+            frames = std::strtol(argv[++i], nullptr, 10);
+            if (frames < 0 || frames > 100000000) return Usage();
+        } else if (a == "--channels" && more) {
+            channels = unsigned(std::strtoul(argv[++i], nullptr, 10));
+            if (channels < 1 || channels > 8) return Usage();
+        } else if (a == "--fx" && more) {
+            const std::string id = argv[++i];
+            if (id.size() != 4) return Usage();
+            FxArgs f;
+            f.slot.id = MakeId({id[0], id[1], id[2], id[3], 0});
+            fx.push_back(f);
+        } else if ((a == "--ctor" || a == "--attr") && more && !fx.empty()) {
+            int index;
+            double value;
+            long frame;
+            if (!ParsePair(argv[++i], &index, &value, &frame)) return Usage();
+            if (a == "--ctor")
+                fx.back().ctor.push_back({index, value});
+            else
+                fx.back().attrs.push_back({frame, index, value});
+        } else if (a == "--event" && more && !fx.empty()) {
+            EventCall e;
+            if (!ParseEvent(argv[++i], &e)) return Usage();
+            fx.back().events.push_back(e);
+        } else {
+            return Usage();
+        }
+    }
+    std::vector<std::vector<float>> input;
+    if (inPath) {
+        float fileRate = rate;
+        if (!ReadWav(inPath, &channels, &fileRate, &input)) {
+            std::fprintf(stderr, "audio-fx: cannot read %s as a WAV file\n", inPath);
+            return 1;
+        }
+        if (frames < 0) frames = long((input[0].size() + 255) / 256);
+    }
+    if (frames < 0) frames = 1;
+
+    HeapAllocator allocator;
+    QvFx::FxRig rig(&allocator, rate, channels);
+    if (!rig.Ok()) return 1;
+    PlugInRegistry* registry = rig.GetSystem()->GetPlugInRegistry();
+    std::vector<QvFx::FxSlot> slots;
+    for (FxArgs& f : fx) {
+        PlugInDescRunTime* d = registry->GetPlugInHandle(f.slot.id);
+        if (!d) {
+            std::fprintf(stderr, "audio-fx: no plug-in with that id\n");
+            return 1;
+        }
+        if (!f.ctor.empty()) {
+            f.slot.ctor.resize(d->mNumConstructorParameters);
+            for (unsigned k = 0; k < d->mNumConstructorParameters; ++k) f.slot.ctor[k] = d->mpParameters[k].mDefault;
+            for (auto [index, value] : f.ctor) {
+                if (index >= d->mNumConstructorParameters) return Usage();
+                f.slot.ctor[size_t(index)] = TypedValue(d->mpParameters[index].mType, value);
+            }
+        }
+        for (const AttrChange& c : f.attrs)
+            if (c.index >= d->mNumAttributes) return Usage();
+        for (const EventCall& e : f.events)
+            if (e.event >= d->mNumEvents) return Usage();
+        slots.push_back(f.slot);
+    }
+    if (!rig.Build(slots)) {
+        std::fprintf(stderr, "audio-fx: the voice could not be created\n");
+        return 1;
+    }
+    std::vector<float> frame(size_t(channels) * 256);
+    for (long n = 0; n < frames; ++n) {
+        for (unsigned k = 0; k < fx.size(); ++k) {
+            for (const AttrChange& c : fx[k].attrs)
+                if (c.frame == n) rig.SetAttribute(k, c.index, c.value);
+            for (const EventCall& e : fx[k].events) {
+                if (e.frame != n) continue;
+                PlugIn* p = rig.Fx(k);
+                const PlugInDescRunTime* d = p->GetPlugInHandle();
+                std::vector<Param> params(d->mpEvents[e.event].mNumParameters + 1);
+                InitEventParams(rig.GetSystem(), d, e.event, params.data());
+                const unsigned start = EventParameterStart(d, e.event);
+                for (size_t v = 0; v < e.values.size() && v < d->mpEvents[e.event].mNumParameters; ++v)
+                    params[v] = TypedValue(d->mpParameters[start + v].mType, e.values[v]);
+                rig.GetSystem()->Lock();
+                p->Event1(e.event, params.data());
+                rig.GetSystem()->Unlock();
+            }
+        }
+        for (unsigned c = 0; c < channels; ++c)
+            for (size_t i = 0; i < 256; ++i) {
+                const size_t at = size_t(n) * 256 + i;
+                frame[c * 256 + i] = c < input.size() && at < input[c].size() ? input[c][at] : 0.0f;
+            }
+        rig.Frame(frame.data());
+    }
+    if (coefficients)
+        for (unsigned k = 0; k < rig.FxCount(); ++k) PrintDesign(k, rig.Fx(k));
+    if (outPath) {
+        unsigned outChannels = 0;
+        while (outChannels < 8 && !rig.Output(outChannels).empty()) ++outChannels;
+        if (!outChannels || !WriteWav(outPath, outChannels, rate, rig)) {
+            std::fprintf(stderr, "audio-fx: cannot write %s\n", outPath);
+            return 1;
+        }
+    }
+    return 0;
+}
