@@ -105,6 +105,10 @@ Notes& GetNotes() {
     return notes;
 }
 
+void NoteCreated(const UIView* view) {
+    if (s_notesOn) GetNotes().created.insert(view);
+}
+
 void NoteOutlet(const void* view, const char* member) {
     if (!s_notesOn) return;
     std::string& entry = GetNotes().outlets[view];

@@ -8,13 +8,14 @@
 // 0, baseline 0; the deal and front-end layouts from 1, 4, 1), so every label call names the family's defaults
 // (LabelDefaults) and then what differs.
 //
-// A layout tool can ask for a note of every outlet store and font request (SetNotesEnabled); builders note them
-// through QV_OUTLET and Label, and nothing else reads the notes.
+// A layout tool can ask for a note of every view made, outlet store and font request (SetNotesEnabled);
+// builders note them through Make, QV_OUTLET and Label, and nothing else reads the notes.
 //
 // Main thread only.
 
 #include <climits>
 #include <map>
+#include <set>
 #include <string>
 
 #include "runtime/trace/Log.h"
@@ -55,6 +56,9 @@ void* CheckedEntry(const char* layout, const char* controllerClass, const char* 
 
 // --- views ---
 
+// Notes a view a builder made (for layout tools; nothing when notes are off).
+void NoteCreated(const UIView* view);
+
 // Everything the common view properties take; a builder names only what differs (alpha 1, visible, tag 0, content
 // mode 0, no background colour, contentStretch (0, 0, 1, 1), touches on).
 struct Look {
@@ -72,6 +76,7 @@ template <class View>
 View* Make() {
     View* view = View::_alloc_impl();
     view->init();
+    NoteCreated(view);
     return view;
 }
 
@@ -80,6 +85,7 @@ template <class View>
 View* MakeWithFrame(const CGRect& frame) {
     View* view = View::_alloc_impl();
     view->initWithFrame(frame);
+    NoteCreated(view);
     return view;
 }
 
@@ -191,6 +197,7 @@ inline void Add(UIView* parent, UIView* child) {
 // --- notes for layout tools ---
 
 struct Notes {
+    std::set<const void*> created;  // the views the builders made, so a tool can leave out a widget's own children
     std::map<const void*, std::string> outlets;
     std::map<const void*, std::string> fonts;
 };
