@@ -6,10 +6,10 @@
 // the screen's alternate layout, as a screen does when it turns. The tree is drawn (twice: see DumpOne), so every line
 // carries the view's rectangle on the screen as well as its frame as built.
 //
-// Only the views the layout made are listed (a widget's own children are not). A view's line: class, tag, frame, screen
-// rectangle, alpha, hidden, then where they apply the font asked for, the text, the images (per state for buttons: 1
-// highlighted, 2 disabled, 4 selected, 0 normal), the controller members it was stored in and its actions (control
-// event : selector).
+// Only the views the layout made are listed (a widget's own children are not). A view's line: class, tag,
+// frame, screen rectangle, alpha, hidden, content mode (when not 0), then where they apply the font asked for,
+// the text and alignment, the images (per state for buttons: 1 highlighted, 2 disabled, 4 selected, 0 normal),
+// the actions (control event : selector) and the controller members it was stored in.
 // --images prints instead every image file name the layouts name and the path the image look-up gave it, one
 // a line, sorted, each once.
 // --png writes the drawn frame (RGBA, top row first).
@@ -136,6 +136,7 @@ void Dump(UIView* view, int depth) {
     char number[32];
     std::snprintf(number, sizeof number, "%g", double(float(view->alpha)));
     line += std::string(" alpha=") + number + " hidden=" + std::to_string(int(view->hidden));
+    if (view->m_contentMode != 0) line += " mode=" + std::to_string(int(view->m_contentMode));
     const Layouts::Notes& notes = Layouts::GetNotes();
     if (auto font = notes.fonts.find(view); font != notes.fonts.end()) line += " font=" + font->second;
     if (auto* label = Kestrin::dobj_cast<UILabel>(view)) {
