@@ -1,0 +1,331 @@
+// The pictures the in-game item and HUD layouts name, each at the size of the box it is drawn in (a picture
+// drawn in two boxes takes the first layout's): the popup frame's corners, edges, fill, shadow and arrow, the
+// roll prompt's and tip's box pieces, the player trays, the insight boxes, the fast-forward buttons, the scroll
+// indicator's arrows (26 x 26) and the small icons. Plain shapes with alpha, the same bytes on every run.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/ContentWriter.h"
+#include "content/fontfiles/FontFileWriters.h"
+#include "content/uibundle/UIBundleImages.h"
+#include "runtime/trace/Log.h"
+
+namespace Quorvane::Content::UIBundle {
+
+namespace {
+
+struct Px {
+    uint8_t r, g, b, a;
+};
+
+template <class F>
+std::vector<uint8_t> Paint(uint32_t w, uint32_t h, F pixel) {
+    std::vector<uint8_t> out(size_t(w) * h * 4);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const Px p = pixel(float(x) + 0.5f, float(y) + 0.5f, float(w), float(h));
+            uint8_t* to = &out[(size_t(y) * w + x) * 4];
+            to[0] = p.r, to[1] = p.g, to[2] = p.b, to[3] = p.a;
+        }
+    return out;
+}
+
+uint8_t Mix(uint8_t a, uint8_t b, float t) {
+    return uint8_t(std::lround(float(a) + (float(b) - float(a)) * std::clamp(t, 0.0f, 1.0f)));
+}
+
+// The popup's light panel: a white fill shading to pale grey downwards.
+constexpr Px kPanelTop{252, 250, 244, 255}, kPanelBottom{226, 222, 212, 255}, kRim{90, 84, 72, 255};
+
+Px Panel(float y, float h) {
+    const float t = y / h;
+    return {Mix(kPanelTop.r, kPanelBottom.r, t), Mix(kPanelTop.g, kPanelBottom.g, t),
+            Mix(kPanelTop.b, kPanelBottom.b, t), 255};
+}
+
+// A quarter disc of radius 8 in the corner at (cx, cy) of an 8 x 8 square: rim outside, panel inside.
+Px Corner(float x, float y, float cx, float cy) {
+    const float d = std::hypot(x - cx, y - cy);
+    if (d > 8.0f) return {0, 0, 0, 0};
+    if (d > 6.5f) return kRim;
+    return Panel(y, 8.0f);
+}
+
+std::vector<uint8_t> PopupCornerTop(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float, float) { return Corner(x, y, 8.0f, 8.0f); });
+}
+
+std::vector<uint8_t> PopupCornerBottom(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float, float) { return Corner(x, y, 8.0f, 0.0f); });
+}
+
+std::vector<uint8_t> PopupEdgeTop(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float, float y, float, float) { return y < 1.5f ? kRim : Panel(y, 8.0f); });
+}
+
+std::vector<uint8_t> PopupEdgeBottom(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float, float y, float, float hh) { return y > hh - 1.5f ? kRim : kPanelBottom; });
+}
+
+std::vector<uint8_t> PopupEdgeSide(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float, float, float) { return x < 1.5f ? kRim : kPanelTop; });
+}
+
+std::vector<uint8_t> PopupFill(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float, float y, float, float hh) { return Panel(y, hh); });
+}
+
+// A soft dark shadow: opaque-ish at the top edge, fading to nothing at the bottom.
+std::vector<uint8_t> ShadowFill(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float, float y, float, float hh) -> Px {
+        const float t = 1.0f - y / hh;
+        return {0, 0, 0, uint8_t(std::lround(120.0f * t * t))};
+    });
+}
+
+std::vector<uint8_t> ShadowCorner(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float) -> Px {
+        const float t = 1.0f - std::min(1.0f, std::hypot(x, y) / ww);
+        return {0, 0, 0, uint8_t(std::lround(120.0f * t * t))};
+    });
+}
+
+// A triangle pointing left, filling the box's height.
+std::vector<uint8_t> PopupArrow(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float half = hh / 2 * (x / ww);
+        if (std::fabs(y - hh / 2) > half) return {0, 0, 0, 0};
+        return std::fabs(y - hh / 2) > half - 1.5f ? kRim : kPanelTop;
+    });
+}
+
+std::vector<uint8_t> PopupHighlight(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float, float y, float, float hh) -> Px {
+        const float t = y / hh;
+        return {Mix(120, 60, t), Mix(170, 110, t), Mix(250, 210, t), 220};
+    });
+}
+
+// An arrow in a 26 x 26 box: a shaft and a head pointing down (or up), amber with a dark rim.
+Px ArrowMd(float x, float y, float w, float h, bool down) {
+    const float row = down ? y : h - y;  // grows towards the point
+    const float cx = w / 2;
+    bool inside = false, rim = false;
+    if (row >= h * 0.5f) {
+        const float half = (h - row) * 0.9f;
+        inside = std::fabs(x - cx) <= half;
+        rim = inside && (std::fabs(x - cx) > half - 1.5f || row > h - 1.5f);
+    } else if (row >= 2.0f) {
+        inside = std::fabs(x - cx) <= 4.0f;
+        rim = inside && (std::fabs(x - cx) > 2.5f || row < 3.5f);
+    }
+    if (!inside) return {0, 0, 0, 0};
+    return rim ? Px{50, 30, 0, 255} : Px{255, 196, 40, 255};
+}
+
+std::vector<uint8_t> ArrowDown(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) { return ArrowMd(x, y, ww, hh, true); });
+}
+
+std::vector<uint8_t> ArrowUp(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) { return ArrowMd(x, y, ww, hh, false); });
+}
+
+// The roll prompt's and tip's dark box: a blue-black body with a lighter top line.
+Px Box(float y, float h) {
+    if (y < 2.0f) return {120, 140, 200, 255};
+    const float t = y / h;
+    return {Mix(40, 14, t), Mix(52, 20, t), Mix(96, 48, t), 235};
+}
+
+std::vector<uint8_t> BoxFill(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float, float y, float, float hh) { return Box(y, hh); });
+}
+
+// The box's left end: a rounded cap of the box's height (the right end mirrors it).
+std::vector<uint8_t> BoxEnd(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float r = std::min(ww, hh / 2);
+        const float cy = std::clamp(y, r, hh - r);
+        if (std::hypot(x - ww, y - cy) > ww + 0.01f && x < r && std::hypot(x - r, y - cy) > r) return {0, 0, 0, 0};
+        return Box(y, hh);
+    });
+}
+
+// The tip's exclamation mark: a yellow bar and dot, centred.
+std::vector<uint8_t> Exclamation(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float cx = ww / 2;
+        const bool bar = std::fabs(x - cx) < 5.0f && y > hh * 0.15f && y < hh * 0.65f;
+        const bool dot = std::hypot(x - cx, y - hh * 0.78f) < 5.5f;
+        return bar || dot ? Px{255, 220, 0, 255} : Px{0, 0, 0, 0};
+    });
+}
+
+// The roll prompt's arrow: a broad yellow arrow pointing down.
+std::vector<uint8_t> RollArrow(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) { return ArrowMd(x, y, ww, hh, true); });
+}
+
+// The fast-forward buttons: a grey rounded plate with two (or two and a bar) white triangles.
+Px Plate(float x, float y, float w, float h) {
+    const float r = 10.0f;
+    const float cx = std::clamp(x, r, w - r), cy = std::clamp(y, r, h - r);
+    const float d = std::hypot(x - cx, y - cy);
+    if (d > r) return {0, 0, 0, 0};
+    if (d > r - 2.0f) return {20, 20, 24, 255};
+    return {70, 76, 90, 230};
+}
+
+bool Triangle(float x, float y, float left, float h) {
+    const float t = (x - left) / 14.0f;
+    return t >= 0 && t <= 1 && std::fabs(y - h / 2) <= (1 - t) * h * 0.3f;
+}
+
+std::vector<uint8_t> FastForward(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const Px p = Plate(x, y, ww, hh);
+        if (p.a && (Triangle(x, y, ww / 2 - 16, hh) || Triangle(x, y, ww / 2, hh))) return {250, 250, 250, 255};
+        return p;
+    });
+}
+
+std::vector<uint8_t> FastForwardEnd(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const Px p = Plate(x, y, ww, hh);
+        const bool bar = x > ww / 2 + 14 && x < ww / 2 + 19 && std::fabs(y - hh / 2) < hh * 0.3f;
+        if (p.a && (Triangle(x, y, ww / 2 - 18, hh) || Triangle(x, y, ww / 2 - 4, hh) || bar))
+            return {250, 250, 250, 255};
+        return p;
+    });
+}
+
+// The lit tray behind the current player: a warm glow band, the cap rounded on its left.
+Px Glow(float y, float h) {
+    const float t = std::fabs(y - h / 2) / (h / 2);
+    return {255, Mix(236, 180, t), Mix(120, 40, t), uint8_t(std::lround(220 * (1 - t * t)))};
+}
+
+std::vector<uint8_t> TrayHiliCap(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float r = ww;
+        const float cy = std::clamp(y, r, hh - r);
+        if (std::hypot(x - ww, y - cy) > r) return {0, 0, 0, 0};
+        return Glow(y, hh);
+    });
+}
+
+std::vector<uint8_t> TrayHiliFill(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float, float y, float, float hh) { return Glow(y, hh); });
+}
+
+// The table-top corner's round tray, plain or lit.
+Px Tray(float x, float y, float w, float h, bool lit) {
+    const float d = std::hypot(x - w / 2, y - h / 2), r = w / 2;
+    if (d > r) return {0, 0, 0, 0};
+    if (d > r - 3) return lit ? Px{255, 210, 60, 255} : Px{30, 30, 36, 255};
+    const float t = d / r;
+    return lit ? Px{255, Mix(240, 190, t), Mix(150, 60, t), 230}
+               : Px{Mix(90, 50, t), Mix(96, 54, t), Mix(110, 64, t), 220};
+}
+
+std::vector<uint8_t> TrayPlain(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) { return Tray(x, y, ww, hh, false); });
+}
+
+std::vector<uint8_t> TrayLit(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) { return Tray(x, y, ww, hh, true); });
+}
+
+// The insight window's boxes: a light rounded panel with a rim.
+std::vector<uint8_t> InsightBox(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float r = 12.0f;
+        const float cx = std::clamp(x, r, ww - r), cy = std::clamp(y, r, hh - r);
+        const float d = std::hypot(x - cx, y - cy);
+        if (d > r) return {0, 0, 0, 0};
+        if (d > r - 2.5f) return kRim;
+        return Panel(y, hh);
+    });
+}
+
+// The jail bars: five dark vertical bars and a cross bar, the rest clear.
+std::vector<uint8_t> JailBars(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float pitch = ww / 5;
+        const bool bar = std::fmod(x, pitch) < 3.5f && x > 2;
+        const bool cross = std::fabs(y - hh * 0.3f) < 2.0f;
+        return bar || cross ? Px{40, 40, 46, 255} : Px{0, 0, 0, 0};
+    });
+}
+
+// The trade-in-progress icon: two opposed arrows on a green disc.
+std::vector<uint8_t> TradeIcon(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float d = std::hypot((x - ww / 2) / (ww / 2), (y - hh / 2) / (hh / 2));
+        if (d > 1) return {0, 0, 0, 0};
+        const bool upper = std::fabs(y - hh * 0.35f) < 2.0f && x > ww * 0.25f && x < ww * 0.75f;
+        const bool lower = std::fabs(y - hh * 0.65f) < 2.0f && x > ww * 0.25f && x < ww * 0.75f;
+        if (upper || lower) return {255, 255, 255, 255};
+        return d > 0.85f ? Px{10, 60, 20, 255} : Px{40, 170, 70, 255};
+    });
+}
+
+const Picture kPictures[] = {
+    {"arrowMd_D.png", 26, 26, ArrowDown},
+    {"arrowMd_U.png", 26, 26, ArrowUp},
+    {"bubble_jailbars.png", 65, 48, JailBars},
+    {"button_popup_arrow.png", 10, 16, PopupArrow},
+    {"button_popup_cornerBottom.png", 8, 8, PopupCornerBottom},
+    {"button_popup_cornerTop.png", 8, 8, PopupCornerTop},
+    {"button_popup_edgeBottom.png", 165, 8, PopupEdgeBottom},
+    {"button_popup_edgeSide.png", 8, 240, PopupEdgeSide},
+    {"button_popup_edgeTop.png", 165, 6, PopupEdgeTop},
+    {"button_popup_fill.png", 165, 240, PopupFill},
+    {"button_popup_hili.png", 180, 40, PopupHighlight},
+    {"button_popup_shadowCorner.png", 17, 17, ShadowCorner},
+    {"button_popup_shadowFill.png", 158, 14, ShadowFill},
+    {"exclamation_point.png", 32, 87, Exclamation},
+    {"fastForward.png", 85, 52, FastForward},
+    {"fastForward_End.png", 85, 52, FastForwardEnd},
+    {"playersTray_hili_cap.png", 30, 90, TrayHiliCap},
+    {"playersTray_hili_fill.png", 100, 90, TrayHiliFill},
+    {"playersTray_tt.png", 116, 116, TrayPlain},
+    {"playersTray_tt_HiLi.png", 116, 116, TrayLit},
+    {"probabilitybox_large.png", 125, 177, InsightBox},
+    {"probabilitybox_small.png", 125, 104, InsightBox},
+    {"rollBox_cap2.png", 8, 92, BoxEnd},
+    {"rollBox_end.png", 32, 87, BoxEnd},
+    {"rollBox_fill.png", 460, 87, BoxFill},
+    {"rollBox_fill2.png", 168, 92, BoxFill},
+    {"roll_arrow.png", 60, 62, RollArrow},
+    {"trade_inprogress.png", 36, 30, TradeIcon},
+};
+
+bool WriteLayoutImages(const Output& out) {
+    std::error_code error;
+    std::filesystem::create_directories(out.PathOf(kBundleFolder), error);
+    if (error) {
+        Qel::Log::Error("content: cannot make %s: %s", kBundleFolder, error.message().c_str());
+        return false;
+    }
+    for (const Picture& p : kPictures) {
+        const std::string path = out.PathOf(std::string(kBundleFolder) + "/" + p.name);
+        if (!FontFiles::WritePngRgba(path, p.width, p.height, p.draw(p.width, p.height))) {
+            Qel::Log::Error("content: cannot write %s", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QV_CONTENT_WRITER("uilayoutimages", WriteLayoutImages);
+
+}  // namespace Quorvane::Content::UIBundle

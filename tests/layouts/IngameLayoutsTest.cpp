@@ -1,0 +1,269 @@
+// The in-game layouts against their designs: sizes, members, tags, actions, the frames measured from the screen,
+// and the kept behaviours (fast forward ends on touch up inside only; the quarter-turn classes' directions;
+// frames measured at build time stay when the screen turns).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/PxDeviceInfo.h"
+#include "screens/ImageViewVariants.h"
+#include "screens/PopupList.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/QuorvaneScrollView.h"
+#include "screens/TipPopup.h"
+#include "screens/ingame/Hud.h"
+#include "screens/ingame/InsightWindow.h"
+#include "screens/ingame/PlayerBox.h"
+#include "screens/ingame/RollView.h"
+#include "screens/vUIDock.h"
+#include "screens/vUILabel.h"
+#include "tests/layouts/LayoutsFixture.h"
+#include "uikit/views/GhostView.h"
+
+namespace {
+
+using Testing::Layouts;
+
+// The selectors wired for one control event (its bit) to targets other than the control itself (the game's
+// button wires its own highlight).
+std::vector<std::string> ActionsFor(UIControl* control, int bit) {
+    std::vector<std::string> out;
+    if (control->m_actionLists[bit])
+        for (const auto& info : *control->m_actionLists[bit])
+            if (info.target != control) out.push_back(info.action);
+    return out;
+}
+
+void ExpectFrame(UIView* view, float x, float y, float w, float h) {
+    ASSERT_NE(view, nullptr);
+    const CGRect f = view->frame;
+    EXPECT_FLOAT_EQ(f.origin.x, x);
+    EXPECT_FLOAT_EQ(f.origin.y, y);
+    EXPECT_FLOAT_EQ(f.size.width, w);
+    EXPECT_FLOAT_EQ(f.size.height, h);
+}
+
+struct ScreenSize {
+    ScreenSize(int w, int h)
+        : m_w(pellix::PxDeviceInfo::getScreenWidth()), m_h(pellix::PxDeviceInfo::getScreenHeight()) {
+        pellix::PxDeviceInfo::setScreenSize(1, w, h);
+    }
+    ~ScreenSize() { pellix::PxDeviceInfo::setScreenSize(1, m_w, m_h); }
+    int m_w, m_h;
+};
+
+}  // namespace
+
+TEST_F(Layouts, EachLayoutBuildsItsDesignedNumberOfViewsOnItsDesignedRoot) {
+    struct Case {
+        const char* layout;
+        size_t views;  // below the root
+        float w, h;
+        int rootTouches;
+    };
+    ScreenSize screen(768, 1024);
+    const Case cases[] = {
+        {"xibInGame", 9, 768, 1024, 1},           {"xibInTabletop", 19, 768, 1024, 1},
+        {"xibPlayerBox", 6, 130, 75, 1},          {"xibPlayerBoxHighlight", 3, 176, 90, 1},
+        {"xibPlayerBoxTableTop", 9, 176, 176, 1}, {"xibvUIDockIcon", 2, 80, 70, 1},
+        {"xibRollView", 14, 212, 160, 0},         {"xibTipPopup", 5, 524, 87, 1},
+        {"xibInsightWindow", 17, 129, 177, 1},    {"xibPopupList", 20, 209, 284, 1},
+        {"xibPopupListButton", 3, 180, 40, 1},    {"xibScrollIndicator", 2, 200, 200, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        UIViewController* controller = Load(c.layout);
+        ASSERT_NE(controller, nullptr);
+        UIView* root = controller->m_view;
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(Descendants(root).size(), c.views);
+        EXPECT_FLOAT_EQ(root->frame->size.width, c.w);
+        EXPECT_FLOAT_EQ(root->frame->size.height, c.h);
+        EXPECT_EQ(root->m_userInteractionEnabled, c.rootTouches);
+        controller->release();
+    }
+}
+
+TEST_F(Layouts, TheHudsWireFastForwardOnDownAndUpInsideOnlyAndCarryTheirTags) {
+    ScreenSize screen(768, 1024);
+    auto* inGame = static_cast<InGame*>(Load("xibInGame"));
+    auto* tabletop = static_cast<InTabletop*>(Load("xibInTabletop"));
+    ASSERT_TRUE(inGame && tabletop);
+    for (HudBase* hud : {static_cast<HudBase*>(inGame), static_cast<HudBase*>(tabletop)}) {
+        UIView* column = hud->m_pFastForwardView;
+        ASSERT_NE(column, nullptr);
+        ASSERT_EQ(column->subviewCount(), 2);
+        // The fast-forward button is the one with enableFF, whichever the column draws on top.
+        for (int32_t i = 0; i < 2; ++i) {
+            auto* button = Kestrin::dobj_cast<QuorvaneButton>(column->subviewAt(i));
+            ASSERT_NE(button, nullptr);
+            const bool ff = !ActionsFor(button, 0).empty();
+            EXPECT_EQ(ActionsFor(button, 0), ff ? std::vector<std::string>{"enableFF"} : std::vector<std::string>{});
+            EXPECT_EQ(ActionsFor(button, 6), std::vector<std::string>{ff ? "disableFF" : "skipButton"});
+            for (int bit : {7, 8, 4, 5}) EXPECT_TRUE(ActionsFor(button, bit).empty()) << bit;  // outside, cancel
+            EXPECT_TRUE(hud->runtimeClass()->respondsToSelector(ff ? "disableFF" : "skipButton"));
+        }
+        EXPECT_EQ(hud->m_pGhostView, hud->m_view);
+        ASSERT_TRUE(hud->m_pDock && hud->m_pManageTip && hud->m_pEndTurnTip);
+        EXPECT_EQ(hud->m_pManageTip->tag(), 26);
+    }
+    EXPECT_EQ(inGame->m_pEndTurnTip->tag(), 25);
+    EXPECT_EQ(tabletop->m_pEndTurnTip->tag(), 12123);
+    // Drawing order: the end-turn tip above the manage tip in the normal HUD, below it on the table-top layer.
+    UIView* root = inGame->m_view;
+    ASSERT_EQ(root->subviewCount(), 5);
+    EXPECT_EQ(root->subviewAt(3), static_cast<UIView*>(inGame->m_pManageTip));
+    EXPECT_EQ(root->subviewAt(4), static_cast<UIView*>(inGame->m_pEndTurnTip));
+    EXPECT_EQ(inGame->m_pPlayerBar->superview()->subviewCount(), 1);
+    EXPECT_EQ(inGame->m_pDock->superview()->subviewCount(), 1);
+    EXPECT_FLOAT_EQ(inGame->m_pPlayerBar->frame->origin.y, -1);
+    EXPECT_FLOAT_EQ(inGame->m_pPlayerBar->superview()->frame->origin.y, -1);
+    UIView* tips = tabletop->m_pTipLayer;
+    ASSERT_EQ(tips->subviewCount(), 2);
+    EXPECT_EQ(tips->subviewAt(1), static_cast<UIView*>(tabletop->m_pManageTip));
+    UIView* top = tabletop->m_view;
+    EXPECT_EQ(top->subviewAt(top->subviewCount() - 1), static_cast<UIView*>(tabletop->m_pFastForwardLayer));
+    inGame->release();
+    tabletop->release();
+}
+
+TEST_F(Layouts, TheTableTopHudTakesTheScreenSizeOfItsBuildAndKeepsIt) {
+    struct Case {
+        int w, h;
+    };
+    for (const Case& c : {Case{1024, 600}, Case{1024, 768}, Case{600, 1024}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        ScreenSize screen(c.w, c.h);
+        auto* hud = static_cast<InTabletop*>(Load("xibInTabletop"));
+        ASSERT_NE(hud, nullptr);
+        for (UIView* v :
+             {hud->m_view, static_cast<UIView*>(hud->m_pTipLayer), static_cast<UIView*>(hud->m_pFastForwardLayer)})
+            ExpectFrame(v, 0, 0, float(c.w), float(c.h));
+        // The rest as designed.
+        ExpectFrame(hud->m_apPlayerBoxes[0]->superview(), 622, 878, 176, 176);
+        ExpectFrame(hud->m_apPlayerBoxes[1]->superview(), -30, 878, 176, 176);
+        ExpectFrame(hud->m_apPlayerBoxes[2]->superview(), -30, -30, 176, 176);
+        ExpectFrame(hud->m_apPlayerBoxes[3]->superview(), 622, -30, 176, 176);
+        ExpectFrame(hud->m_pDockTop, 0, -1, 768, 87);
+        ExpectFrame(hud->m_pDock->superview(), 0, 937, 768, 87);
+        EXPECT_EQ(hud->m_pFastForwardView->tag(), 20);
+        // A later turn of the screen does not move what the build measured.
+        pellix::PxDeviceInfo::setScreenSize(1, c.h, c.w);
+        ExpectFrame(hud->m_view, 0, 0, float(c.w), float(c.h));
+        hud->release();
+    }
+}
+
+TEST_F(Layouts, QuarterTurnedPiecesTurnTheirOwnWay) {
+    // 90C turns by -pi/2, 270C by -3pi/2 (the same as +pi/2), 180 by pi.
+    auto* roll = static_cast<RollView*>(Load("xibRollView"));
+    ASSERT_NE(roll, nullptr);
+    UIView* rightCapView = roll->m_pRightCap;
+    UIView* box = roll->m_pBox;
+    ASSERT_EQ(rightCapView->subviewCount(), 4);
+    auto* shadowCornerTop = Kestrin::dobj_cast<RotatedImage270C>(rightCapView->subviewAt(0));
+    auto* shadowCornerLeft = Kestrin::dobj_cast<RotatedImage90C>(box->subviewAt(1));
+    ASSERT_TRUE(shadowCornerTop && shadowCornerLeft);
+    const CGAffineTransform t270 = shadowCornerTop->transform, t90 = shadowCornerLeft->transform;
+    EXPECT_NEAR(t270.a, std::cos(-3 * M_PI / 2), 1e-6);
+    EXPECT_NEAR(t270.b, std::sin(-3 * M_PI / 2), 1e-6);
+    EXPECT_NEAR(t90.a, std::cos(-M_PI / 2), 1e-6);
+    EXPECT_NEAR(t90.b, std::sin(-M_PI / 2), 1e-6);
+    // The prompt refuses touches, so nothing below it ever takes one.
+    UIView* root = roll->m_view;
+    root->frame = CGRectMake(0, 0, 212, 160);
+    root->Render();
+    EXPECT_EQ(root->m_userInteractionEnabled, 0);
+    roll->release();
+}
+
+TEST_F(Layouts, TheScrollIndicatorsArrowsStayAt174WhateverItsWidth) {
+    ScrollIndicator* indicator = ScrollIndicator::_alloc_impl();
+    indicator->initWithFrame(CGRectMake(0, 0, 300, 144));
+    indicator->doInit();
+    ScrollIndicatorController* controller = indicator->Controller();
+    ASSERT_NE(controller, nullptr);
+    ExpectFrame(controller->m_view, 0, 0, 300, 144);
+    ExpectFrame(controller->m_topArrow, 174, 0, 26, 26);
+    ExpectFrame(controller->m_bottomArrow, 174, 174, 26, 26);
+    EXPECT_FLOAT_EQ(controller->m_bottomRestY, 144 - 26);
+    EXPECT_FLOAT_EQ(float(controller->m_topArrow->alpha), 0.5f);
+    EXPECT_EQ(controller->m_view->m_userInteractionEnabled, 0);
+    indicator->release();
+}
+
+TEST_F(Layouts, TheItemControllersLoadTheirOwnLayouts) {
+    struct Case {
+        UIViewController* controller;
+        const char* layout;
+    };
+    const Case cases[] = {
+        {PlayerBox::_alloc_impl(), "xibPlayerBox"},
+        {PlayerBoxTableTopController::_alloc_impl(), "xibPlayerBoxTableTop"},
+        {PlayerBoxHighlight::_alloc_impl(), "xibPlayerBoxHighlight"},
+        {RollView::_alloc_impl(), "xibRollView"},
+        {InsightWindowController::_alloc_impl(), "xibInsightWindow"},
+        {TipPopupController::_alloc_impl(), "xibTipPopup"},
+        {PopupListController::_alloc_impl(), "xibPopupList"},
+        {PopupListButton::_alloc_impl(), "xibPopupListButton"},
+        {vUIDockIcon::_alloc_impl(), "xibvUIDockIcon"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        ASSERT_EQ(c.controller->init(), c.controller);
+        Kestrin::dString* name = c.controller->nibName;
+        EXPECT_STREQ(name->cString(), c.layout);
+        UIView* root = c.controller->view;
+        ASSERT_NE(root, nullptr);
+        EXPECT_GT(root->subviewCount(), 0);
+        c.controller->release();
+    }
+}
+
+TEST_F(Layouts, TheItemLayoutsFillEveryMember) {
+    auto* popup = static_cast<PopupListController*>(Load("xibPopupList"));
+    ASSERT_NE(popup, nullptr);
+    // The list stretches the band's first and fourth children differently; the entries go after the marker.
+    ASSERT_EQ(popup->m_pStretchBand->subviewCount(), 4);
+    EXPECT_NE(Kestrin::dobj_cast<RotatedImage270C>(popup->m_pStretchBand->subviewAt(0)), nullptr);
+    ExpectFrame(popup->m_pStretchBand->subviewAt(3), 22, 20, 165, 240);
+    EXPECT_EQ(popup->container->subviewAt(popup->container->subviewCount() - 1), popup->buttonMarker);
+    ExpectFrame(popup->buttonMarker, 15, 22, 180, 40);
+    EXPECT_NE(Kestrin::dobj_cast<RotatedImage180>(popup->imageRight), nullptr);
+    EXPECT_FLOAT_EQ(popup->imageRight->frame->origin.x - popup->imageLeft->frame->origin.x, 191);
+    EXPECT_EQ(popup->imageRight->image, popup->imageLeft->image);
+    ExpectFrame(popup->m_pBottomBand, 0, 240, 209, 22);
+    popup->release();
+
+    auto* entry = static_cast<PopupListButton*>(Load("xibPopupListButton"));
+    ASSERT_TRUE(entry && entry->highlight && entry->button && entry->label);
+    EXPECT_EQ(Kestrin::dobj_cast<QuorvaneButton>(entry->button), nullptr);  // a plain button
+    for (int bit = 0; bit < 32; ++bit) EXPECT_TRUE(ActionsFor(entry->button, bit).empty());
+    EXPECT_EQ(entry->button->imageForState(UIControlStateNormal), nullptr);
+    EXPECT_STREQ(static_cast<Kestrin::dString*>(entry->label->text)->cString(), "Quorvane Sans Medium");
+    EXPECT_EQ(entry->m_view->subviewAt(2), static_cast<UIView*>(entry->label));
+    entry->release();
+
+    auto* insight = static_cast<InsightWindowController*>(Load("xibInsightWindow"));
+    ASSERT_NE(insight, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(insight->m_apPlayerSlots[i] && insight->m_apPlayerImages[i] && insight->m_apPlayerLabels[i]);
+        EXPECT_EQ(insight->m_apPlayerImages[i]->superview(), insight->m_apPlayerSlots[i]);
+        EXPECT_EQ(insight->m_apPlayerLabels[i]->superview(), insight->m_apPlayerSlots[i]);
+    }
+    ExpectFrame(insight->m_apPlayerSlots[3], 56, 71, 55, 71);
+    EXPECT_EQ(insight->m_pCentreSlotTop->subviewCount(), 0);
+    EXPECT_EQ(insight->m_view->subviewAt(1), static_cast<UIView*>(insight->m_pSmallBoxImage));  // over the large
+    insight->release();
+
+    auto* icon = static_cast<vUIDockIcon*>(Load("xibvUIDockIcon"));
+    ASSERT_TRUE(icon && icon->m_pButton && icon->m_pLabel);
+    EXPECT_EQ(icon->m_pButton->imageForState(UIControlStateNormal), nullptr);  // the icon sets it after the load
+    EXPECT_EQ(ActionsFor(icon->m_pButton, 6), std::vector<std::string>{"action"});
+    ExpectFrame(icon->m_pLabel, -10, 57, 97, 20);
+    icon->release();
+}

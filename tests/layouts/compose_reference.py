@@ -1,0 +1,145 @@
+#!/usr/bin/python3
+"""Composes what a layout should look like from layout-dump's tree, independently of the game's renderer.
+
+Every visible view with an image gets the pack's PNG placed at the screen rectangle the dump gives, over black,
+in the dump's (drawing) order: scaled to the rectangle (content mode 0) or at its own size centred (4) or
+against the named edge (5 to 12), mirrored for MirroredImageView, turned for the quarter- and half-turned
+classes (by -pi/2 for 90C, by -3pi/2 for 270C, by pi for 180; on a y-down screen a negative angle turns
+anticlockwise), with the view's alpha times its ancestors'. A button shows its normal state's image. Labels
+are masked (painted black) in the reference and, with --mask, in the game's picture too, since their text is
+drawn by the game's font renderer.
+
+  compose_reference.py --dump DUMP --pack NATIVE --size WxH --out REF.png [--mask SHOT.png --masked OUT.png]
+"""
+
+import argparse
+import os
+import re
+import sys
+
+from PIL import Image, ImageDraw
+
+FOLDERS = [
+    "",
+    "en.lproj/",
+    "content_full_zerirad/env_zerirad_1930/images/",
+    "content_full_zerirad/ui_zerirad/ui.bundle/",
+    "content_full_zerirad/rules_zerirad/textures/cards/",
+    "content_full_zerirad/ui_zerirad/ui.bundle/enus.lproj/",
+    "content_full_zerirad/rules_zerirad/textures/boards/enUS/",
+]
+
+LINE = re.compile(r"^( *)(\S+) tag=(-?\d+) frame=\(([^)]*)\) screen=\(([^)]*)\) alpha=(\S+) hidden=(\d+)(.*)$")
+LABELS = {"vUILabel", "vUIGradientLabel", "RotatedvUILabel90C", "RotatedvUILabel180", "RotatedvUILabel270C"}
+QUARTER = {"RotatedImage90C": Image.Transpose.ROTATE_90, "RotatedImage270C": Image.Transpose.ROTATE_270}
+
+
+def find(pack, name):
+    for folder in FOLDERS:
+        path = os.path.join(pack, "Quorvane", folder, name)
+        if os.path.isfile(path):
+            return path
+    return None
+
+
+def parse(dump):
+    views = []
+    stack = []  # (depth, alpha, hidden) of the ancestors
+    for line in open(dump):
+        m = LINE.match(line.rstrip("\n"))
+        if not m:
+            continue
+        depth = len(m.group(1)) // 2
+        while stack and stack[-1][0] >= depth:
+            stack.pop()
+        alpha = float(m.group(6)) * (stack[-1][1] if stack else 1.0)
+        hidden = int(m.group(7)) or (stack[-1][2] if stack else 0)
+        stack.append((depth, alpha, hidden))
+        rest = m.group(8)
+        fields = dict(re.findall(r" (\w+)=(\S+)", rest))
+        views.append({
+            "class": m.group(2),
+            "screen": [float(v) for v in m.group(5).split(",")],
+            "alpha": alpha,
+            "hidden": hidden,
+            "mode": int(fields.get("mode", "0")),
+            "image": fields.get("image") or fields.get("image0"),
+        })
+    return views
+
+
+def place(canvas, picture, view):
+    x, y, w, h = view["screen"]
+    cls = view["class"]
+    if cls in QUARTER:
+        # Drawn in the exchanged box and turned about its centre, so it covers the rectangle the dump gives.
+        box_w, box_h = h, w
+    else:
+        box_w, box_h = w, h
+    mode = view["mode"]
+    if mode == 0:
+        picture = picture.resize((max(1, round(box_w)), max(1, round(box_h))), Image.Resampling.BILINEAR)
+        ox = oy = 0.0
+    else:
+        pw, ph = picture.size
+        ox = {4: (box_w - pw) / 2, 5: (box_w - pw) / 2, 6: (box_w - pw) / 2, 7: 0, 8: box_w - pw, 9: 0,
+              10: box_w - pw, 11: 0, 12: box_w - pw}.get(mode, 0)
+        oy = {4: (box_h - ph) / 2, 5: 0, 6: box_h - ph, 7: (box_h - ph) / 2, 8: (box_h - ph) / 2, 9: 0, 10: 0,
+              11: box_h - ph, 12: box_h - ph}.get(mode, 0)
+    if cls == "MirroredImageView":
+        picture = picture.transpose(Image.Transpose.FLIP_LEFT_RIGHT)
+    elif cls == "RotatedImage180":
+        picture = picture.transpose(Image.Transpose.ROTATE_180)
+    elif cls in QUARTER:
+        picture = picture.transpose(QUARTER[cls])
+        ox, oy = oy, ox
+    if view["alpha"] < 1.0:
+        a = picture.getchannel("A").point(lambda v: round(v * view["alpha"]))
+        picture.putalpha(a)
+    layer = Image.new("RGBA", canvas.size, (0, 0, 0, 0))
+    layer.paste(picture, (round(x + ox), round(y + oy)))
+    canvas.alpha_composite(layer)
+
+
+def mask(image, views):
+    draw = ImageDraw.Draw(image)
+    for v in views:
+        if v["class"] in LABELS and not v["hidden"] and v["alpha"] > 0:
+            x, y, w, h = v["screen"]
+            draw.rectangle([x - 1, y - 1, x + w + 1, y + h + 1], fill=(0, 0, 0, 255))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--dump", required=True)
+    parser.add_argument("--pack", required=True)
+    parser.add_argument("--size", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--mask")
+    parser.add_argument("--masked")
+    args = parser.parse_args()
+    width, height = (int(v) for v in args.size.split("x"))
+    views = parse(args.dump)
+    canvas = Image.new("RGBA", (width, height), (0, 0, 0, 255))
+    placed = 0
+    for v in views:
+        if v["hidden"] or v["alpha"] <= 0 or not v["image"]:
+            continue
+        path = find(args.pack, v["image"])
+        if not path:
+            print(f"compose_reference: no picture {v['image']} in the pack", file=sys.stderr)
+            return 1
+        place(canvas, Image.open(path).convert("RGBA"), v)
+        placed += 1
+    mask(canvas, views)
+    canvas.convert("RGB").save(args.out)
+    if args.mask:
+        shot = Image.open(args.mask).convert("RGBA")
+        mask(shot, views)
+        shot.convert("RGB").save(args.masked)
+    print(f"compose_reference: {placed} pictures placed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,368 @@
+// layout-dump: builds one registered screen layout (or every one) the way a controller loads it, on an EGL
+// pbuffer of the display's size, and prints its view tree: a line per view, depth first, indented by depth.
+//   layout-dump NAME|all [--display WxH] [--orientation O] [--images] [--png FILE.png]
+// The controller is a new one of the layout's registered class; only the loader runs (no screen set-up after
+// it). For the interface orientations 3 and 4 the tagged views take the frames (and a label its alignment) of
+// the screen's alternate layout, as a screen does when it turns. The tree is drawn (twice: see DumpOne), so every line
+// carries the view's rectangle on the screen as well as its frame as built.
+//
+// Only the views the layout made are listed (a widget's own children are not). A view's line: class, tag,
+// frame, screen rectangle, alpha, hidden, content mode (when not 0), then where they apply the font asked for,
+// the text and alignment, the images (per state for buttons: 1 highlighted, 2 disabled, 4 selected, 0 normal),
+// the actions (control event : selector) and the controller members it was stored in.
+// --images prints instead every image file name the layouts name and the path the image look-up gave it, one
+// a line, sorted, each once.
+// --png writes the drawn frame (RGBA, top row first).
+// --display sets the application display and the engine's screen (default 768x1024).
+// Exit status: 0 done, 1 no GL, an unknown layout or a file that cannot be written, 2 a wrong command line.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/hooks/ApplicationHooks.h"
+#include "engine/core/PxDeviceInfo.h"
+#include "engine/render/PxG2DUtil.h"
+#include "engine/render/PxGLES20Renderer.h"
+#include "engine/render/PxGraphics.h"
+#include "graphics/OpenGLES20.h"
+#include "layouts/LayoutKit.h"
+#include "runtime/allocator/CoreAllocator.h"
+#include "screens/BaseViewController.h"
+#include "screens/UIManager.h"
+#include "screens/vUILabel.h"
+#include "text/gles/TextService.h"
+#include "tools/common/EglPbuffer.h"
+#include "tools/common/PngFile.h"
+#include "tools/common/StandardErrorLog.h"
+#include "uikit/foundation/dAutoPool.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/gl/glimage.h"
+#include "uikit/views/CRegistrator.h"
+#include "uikit/views/UIButton.h"
+#include "uikit/views/UIFont.h"
+#include "uikit/views/UIImage.h"
+#include "uikit/views/UIImageView.h"
+#include "uikit/views/UILabel.h"
+#include "uikit/views/UIScreen.h"
+#include "uikit/views/UIView.h"
+#include "uikit/views/UIViewController.h"
+
+using namespace pellix;
+
+namespace {
+
+const char kUsage[] =
+    "usage: layout-dump NAME|all [--display WxH] [--orientation O] [--images] [--png FILE.png]\n"
+    "  NAME            a registered layout (\"xibInGame\"); all: every registered layout\n"
+    "  --display WxH   the display and screen size in pixels (default 768x1024)\n"
+    "  --orientation O the interface orientation 1 to 4 (default 1); 3 and 4 apply the alternate layout's frames\n"
+    "  --images        print the image file names the layouts name instead of the trees\n"
+    "  --png FILE.png  write the drawn frame (one layout only)\n";
+
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "layout-dump: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+class DumpHooks : public Qel::QuorvaneZerirad::ApplicationHookSource {
+public:
+    DumpHooks(Qel::Graphics::IGraphicsContext* gl, unsigned w, unsigned h) : m_gl(gl), m_w(w), m_h(h) {
+        m_service.Init(&m_allocator);
+    }
+    Qel::Allocator::ICoreAllocator* HookAllocator() override { return &m_allocator; }
+    unsigned HookWidth() override { return m_w; }
+    unsigned HookHeight() override { return m_h; }
+    void* HookGraphicsInterface(const char* name) override { return m_gl->GetGraphicsInterface(name); }
+    const char* HookPlatformName() override { return nullptr; }
+    const char* HookName() override { return nullptr; }
+    Qel::Text::TextService* HookTextService() override { return &m_service; }
+
+private:
+    Qel::Graphics::IGraphicsContext* m_gl;
+    unsigned m_w, m_h;
+    Qel::Allocator::CoreAllocatorNewDelete m_allocator;
+    Qel::Text::TextService m_service;
+};
+
+std::string Rect(const CGRect& r) {
+    char text[128];
+    std::snprintf(text, sizeof text, "(%g, %g, %g, %g)", double(r.origin.x), double(r.origin.y), double(r.size.width),
+                  double(r.size.height));
+    return text;
+}
+
+std::string ImageName(UIImage* image) {
+    return image ? (image->name().empty() ? image->path() : image->name()) : std::string();
+}
+
+// "name path": the path is where the image look-up found the file (the last folder's when none has it).
+std::string ImageLine(UIImage* image) {
+    return ImageName(image) + " " + image->path();
+}
+
+void Images(UIView* view, std::set<std::string>& out) {
+    if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) {
+        if (image->m_image) out.insert(ImageLine(image->m_image));
+        if (image->m_highlightedImage) out.insert(ImageLine(image->m_highlightedImage));
+    }
+    if (auto* button = Kestrin::dobj_cast<UIButton>(view))
+        for (const auto& [state, picture] : button->m_images)
+            if (picture) out.insert(ImageLine(picture));
+    for (int32_t i = 0; i < view->subviewCount(); ++i) Images(view->subviewAt(i), out);
+}
+
+// The frames as built, before the first draw exchanges the quarter-turned pieces' sides.
+std::map<const UIView*, CGRect>& BuiltFrames() {
+    static std::map<const UIView*, CGRect> frames;
+    return frames;
+}
+
+void KeepFrames(UIView* view) {
+    BuiltFrames()[view] = view->frame;
+    for (int32_t i = 0; i < view->subviewCount(); ++i) KeepFrames(view->subviewAt(i));
+}
+
+void Dump(UIView* view, int depth) {
+    std::string line(size_t(depth) * 2, ' ');
+    line += view->runtimeClass()->name();
+    line += " tag=" + std::to_string(view->tag());
+    line += " frame=" + Rect(BuiltFrames().count(view) ? BuiltFrames()[view] : static_cast<CGRect>(view->frame));
+    line += " screen=" + Rect(view->m_screenRect);
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", double(float(view->alpha)));
+    line += std::string(" alpha=") + number + " hidden=" + std::to_string(int(view->hidden));
+    if (view->m_contentMode != 0) line += " mode=" + std::to_string(int(view->m_contentMode));
+    const Layouts::Notes& notes = Layouts::GetNotes();
+    if (auto font = notes.fonts.find(view); font != notes.fonts.end()) line += " font=" + font->second;
+    if (auto* label = Kestrin::dobj_cast<UILabel>(view)) {
+        Kestrin::dString* text = label->text;
+        line += std::string(" text=\"") + (text && text->cString() ? text->cString() : "") + "\"";
+        line += " align=" + std::to_string(label->m_textAlignment);
+    }
+    if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) {
+        if (image->m_image) line += " image=" + ImageName(image->m_image);
+        if (image->m_highlightedImage) line += " highlightedImage=" + ImageName(image->m_highlightedImage);
+    }
+    if (auto* button = Kestrin::dobj_cast<UIButton>(view)) {
+        for (UIControlState state : {1u, 2u, 4u, 0u})
+            if (UIImage* picture = button->imageForState(state))
+                if (button->m_images.count(state)) line += " image" + std::to_string(state) + "=" + ImageName(picture);
+        for (int bit = 0; bit < 32; ++bit)
+            if (button->m_actionLists[bit])
+                for (const auto& info : *button->m_actionLists[bit])
+                    if (info.target != button) line += " action=" + std::to_string(1u << bit) + ":" + info.action;
+    } else if (auto* control = Kestrin::dobj_cast<UIControl>(view)) {
+        for (int bit = 0; bit < 32; ++bit)
+            if (control->m_actionLists[bit])
+                for (const auto& info : *control->m_actionLists[bit])
+                    if (info.target != control) line += " action=" + std::to_string(1u << bit) + ":" + info.action;
+    }
+    if (auto outlet = notes.outlets.find(view); outlet != notes.outlets.end()) line += " outlet=" + outlet->second;
+    std::printf("%s\n", line.c_str());
+    // The layout's own views: what a widget adds to itself when it is set up is its own.
+    for (int32_t i = 0; i < view->subviewCount(); ++i)
+        if (notes.created.count(view->subviewAt(i))) Dump(view->subviewAt(i), depth + 1);
+}
+
+// The tagged views of a tree as a screen records them: a view before its children, the last of a tag winning.
+void ViewsByTag(UIView* view, std::map<int, UIView*>& out) {
+    if (view->tag() > 0) out[view->tag()] = view;
+    for (int32_t i = 0; i < view->subviewCount(); ++i) ViewsByTag(view->subviewAt(i), out);
+}
+
+void Records(UIView* view, std::vector<UIView*>& out) {
+    if (view->tag() > 0) out.push_back(view);
+    for (int32_t i = 0; i < view->subviewCount(); ++i) Records(view->subviewAt(i), out);
+}
+
+const char* AlternateOf(const char* layout) {
+    for (const UIManager::ViewControllerName& row : UIManager::m_aViewControllerNames)
+        if (row.nibName && std::strcmp(row.nibName, layout) == 0 && row.alternateNibName && *row.alternateNibName)
+            return row.alternateNibName;
+    return nullptr;
+}
+
+UIViewController* Build(const char* layout) {
+    const CRegistrator::SReg* reg = CRegistrator::GetReg(layout);
+    if (!reg) return nullptr;
+    const Kestrin::dClass* record = Kestrin::__assemblyKestrin()->classByName(reg->controllerClassName);
+    if (!record || !record->isSubclassOfClass(UIViewController::staticClass())) return nullptr;
+    auto* controller = static_cast<UIViewController*>(record->_alloc_impl());
+    controller->Kestrin::dObject::init();
+    controller->UIViewController::initWithNibName(Kestrin::dString::stringWithCString(layout), nullptr);
+    UIView* root = controller->view;
+    (void)root;
+    return controller;
+}
+
+struct Options {
+    unsigned width = 768, height = 1024;
+    int orientation = 1;
+    bool images = false;
+    std::string png;
+};
+
+// Builds, turns, draws and prints one layout; false when it is not registered or has no class.
+bool DumpOne(const char* layout, const Options& options, PxRenderer* renderer, std::set<std::string>* images,
+             std::vector<uint8_t>* pixels) {
+    Layouts::SetNotesEnabled(true);
+    UIViewController* controller = Build(layout);
+    UIView* root = controller ? controller->m_view : nullptr;
+    if (!root) {
+        if (controller) controller->release();
+        Layouts::SetNotesEnabled(false);
+        std::fprintf(stderr, "layout-dump: no layout %s, or no class for its controller\n", layout);
+        return false;
+    }
+    UIViewController* alternate = nullptr;
+    if (const char* alternateName = AlternateOf(layout);
+        alternateName && (options.orientation == 3 || options.orientation == 4))
+        alternate = Build(alternateName);
+    if (alternate && alternate->m_view) {
+        std::map<int, UIView*> targets;
+        ViewsByTag(root, targets);
+        std::vector<UIView*> records;
+        Records(alternate->m_view, records);
+        for (UIView* record : records) {
+            auto target = targets.find(record->tag());
+            if (target == targets.end()) continue;
+            target->second->frame = static_cast<CGRect>(record->frame);
+            auto* to = Kestrin::dobj_cast<UILabel>(target->second);
+            auto* from = Kestrin::dobj_cast<UILabel>(record);
+            if (to && from) to->m_textAlignment = from->m_textAlignment;
+        }
+    }
+    BuiltFrames().clear();
+    KeepFrames(root);
+    // The quarter-turned pieces exchange their sides in their first draw, after their screen rectangle was taken;
+    // the second draw records where they are.
+    for (int pass = 0; pass < 2; ++pass) {
+        renderer->setClearColor(PxColor(0, 0, 0, 1), PxColor::ColorReplace, static_cast<PxColor::ColorMask>(15));
+        renderer->clear(PxRendererDefs::ClearColorBuffer);
+        PxG2DUtil::pushOrthoProjectionMatrix(OrientationPortrait);
+        root->Render();
+        PxG2DUtil::popOrthoProjectionMatrix();
+        renderer->flush();
+    }
+    if (pixels) {
+        pixels->assign(size_t(options.width) * options.height * 4, 0);
+        std::vector<uint8_t> rows(pixels->size());
+        glReadPixels(0, 0, GLsizei(options.width), GLsizei(options.height), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        const size_t stride = size_t(options.width) * 4;
+        for (unsigned y = 0; y < options.height; ++y)
+            std::memcpy(pixels->data() + y * stride, rows.data() + (options.height - 1 - y) * stride, stride);
+        for (size_t i = 3; i < pixels->size(); i += 4) (*pixels)[i] = 255;
+    }
+    if (images) {
+        Images(root, *images);
+    } else {
+        const CRegistrator::SReg* reg = CRegistrator::GetReg(layout);
+        std::printf("layout %s controller %s root %s display %ux%u orientation %d\n", layout, reg->controllerClassName,
+                    reg->rootViewClassName, options.width, options.height, options.orientation);
+        Dump(root, 0);
+    }
+    if (alternate) alternate->release();
+    controller->release();
+    Layouts::SetNotesEnabled(false);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tools::SendLogToStandardError();
+    std::string name;
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--images") {
+            options.images = true;
+        } else if (arg == "--display" || arg == "--orientation" || arg == "--png") {
+            if (i + 1 >= argc) return Usage("missing value after " + arg);
+            const std::string value = argv[++i];
+            if (arg == "--png") {
+                options.png = value;
+            } else if (arg == "--orientation") {
+                if (value.size() != 1 || value[0] < '1' || value[0] > '4')
+                    return Usage("--orientation takes 1 to 4, not \"" + value + "\"");
+                options.orientation = value[0] - '0';
+            } else {
+                unsigned w = 0, h = 0;
+                char tail = 0;
+                if (std::sscanf(value.c_str(), "%ux%u%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 4096 ||
+                    h > 4096)
+                    return Usage("--display takes WxH from 16 to 4096, not \"" + value + "\"");
+                options.width = w, options.height = h;
+            }
+        } else if (!arg.empty() && arg[0] == '-') {
+            return Usage("unknown option " + arg);
+        } else if (name.empty()) {
+            name = arg;
+        } else {
+            return Usage("one layout name only");
+        }
+    }
+    if (name.empty()) return Usage("missing layout name");
+    if (name == "all" && !options.png.empty()) return Usage("--png draws one layout, not all");
+
+    Quorvane::Tools::EglPbuffer pbuffer;
+    if (!pbuffer.Open(int(options.width), int(options.height))) {
+        std::fprintf(stderr, "layout-dump: no surfaceless EGL display with OpenGL ES 2.0\n");
+        return 1;
+    }
+    Qel::Graphics::OpenGLES20 gl;
+    DumpHooks hooks(&gl, options.width, options.height);
+    Qel::QuorvaneZerirad::SetApplicationHookSource(&hooks);
+    PxDeviceInfo::initialize(OrientationNone, false);
+    PxDeviceInfo::setOrientation(OrientationPortrait);
+    PxDeviceInfo::setScreenSize(options.orientation, int32_t(options.width), int32_t(options.height));
+
+    PxGLES20Renderer* renderer = new PxGLES20Renderer();
+    renderer->init();
+    renderer->setViewport(PxRect(0, 0, int(options.width), int(options.height)));
+    renderer->set2DDefaults();
+    UImageIO::init();
+    Kestrin::dAutoPool* pool = Kestrin::dAutoPool::_alloc_impl();
+    pool->init();
+
+    std::vector<std::string> names;
+    if (name == "all") {
+        const std::string suffix = CRegistrator::MakeKey("");
+        for (const auto& [key, reg] : getCreatorMap())
+            if (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0)
+                names.push_back(key.substr(0, key.size() - suffix.size()));
+    } else {
+        names.push_back(name);
+    }
+    int status = 0;
+    std::set<std::string> images;
+    std::vector<uint8_t> pixels;
+    for (const std::string& layout : names)
+        if (!DumpOne(layout.c_str(), options, renderer, options.images ? &images : nullptr,
+                     options.png.empty() ? nullptr : &pixels))
+            status = 1;
+    for (const std::string& image : images) std::printf("%s\n", image.c_str());
+    if (status == 0 && !options.png.empty() &&
+        !Quorvane::Tools::WritePng(options.png, options.width, options.height, pixels)) {
+        std::fprintf(stderr, "layout-dump: cannot write %s\n", options.png.c_str());
+        status = 1;
+    }
+
+    pool->release();
+    CGLImage::shutdown();
+    PxGraphics::shutdown();
+    PxRenderer::shutdown();
+    shutdown_vUILabel();
+    shutdown_UIFont();
+    shutdown_UIScreen();
+    Qel::QuorvaneZerirad::SetApplicationHookSource(nullptr);
+    return status;
+}
