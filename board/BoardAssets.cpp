@@ -239,6 +239,7 @@ void BoardManager::loadBoard(unsigned long ruleSet) {
 }
 
 void BoardManager::unloadBoard() {
+    destroyBuildingNodes();  // their nodes live in the board root
     if (!m_loadedRuleSet && !m_boardRoot) return;
     PxGraphObject* root = sceneRoot();
     if (root && m_boardRoot && m_boardRoot->getParent() == root) root->removeChild(m_boardRoot);
@@ -401,12 +402,7 @@ void BoardManager::cacheModelReferences() {
     if (PxGraphObject* group =
             PxGraphObject::findByName(root, japanese ? "property_hili_group" : "property_hili_group_jp"))
         group->enable(0);
-    m_pendingAddMaterial = onePassMaterial(
-        PxMaterial::MERGE_APPLY_TO_PASSES,
-        {new PxBaseColorProperty(PxColor(0.9f, 0.9f, 0.02f, 1), PxColor::ColorOperation(0), PxColor::ColorMask(15))});
-    m_pendingRemovalMaterial = onePassMaterial(
-        PxMaterial::MERGE_APPLY_TO_PASSES,
-        {new PxBaseColorProperty(PxColor(0.5f, 0.5f, 0.5f, 1), PxColor::ColorOperation(0), PxColor::ColorMask(15))});
+    makeBuildingMaterials();
 
     // The dice: option 0 shows "dice", option n "dice" plus n + 1 in two digits.
     m_dieNodes[0] = PxGraphObject::findByName(root, "die01");
@@ -486,6 +482,21 @@ void BoardManager::cacheModelReferences() {
         if (PxLightingState* state = m_boardLightGroup->getLocalLightingState(true)) state->setLightingEnable(1, 1);
         lights->applyLights(m_boardLightGroup, true, 0);
     }
+}
+
+void BoardManager::makeBuildingMaterials() {
+    m_pendingAddMaterial = onePassMaterial(
+        PxMaterial::MERGE_APPLY_TO_PASSES,
+        {new PxBaseColorProperty(PxColor(0.9f, 0.9f, 0.02f, 1), PxColor::ColorOperation(0), PxColor::ColorMask(15))});
+    m_pendingRemovalMaterial = onePassMaterial(
+        PxMaterial::MERGE_APPLY_TO_PASSES,
+        {new PxBaseColorProperty(PxColor(0.5f, 0.5f, 0.5f, 1), PxColor::ColorOperation(0), PxColor::ColorMask(15))});
+}
+
+void BoardManager::setBuildingScene(PxGraphObject* lightGroup, Px3DFile* const models[6]) {
+    m_boardLightGroup = lightGroup;
+    for (int i = 0; i < 6; ++i) m_buildingModels[i] = models[i];
+    if (!m_pendingAddMaterial) makeBuildingMaterials();
 }
 
 void BoardManager::releaseModifierMaterials() {

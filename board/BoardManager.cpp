@@ -3,6 +3,7 @@
 #include "board/BoardManager.h"
 
 #include "app/content/ContentManager.h"
+#include "board/Building.h"
 #include "board/SceneManager.h"
 #include "board/Token.h"
 #include "engine/core/PxDeviceInfo.h"
@@ -121,6 +122,13 @@ void BoardManager::startGame() {
     }
     if (root && m_boardRoot) root->addChild(m_boardRoot);
     cacheModelReferences();
+    createBuildingSlots();
+    initBuildingNodes();
+    syncBuildings();
+    // The board step raises what the rules' levels call for, without animation.
+    for (auto& slots : m_buildings)
+        if (slots)
+            for (int j = 0; j < kBuildingSlots; ++j) slots[j].m_cState = Building::BuildingHidden;
 
     // Tokens, jail bars, cards and money stacks are the headless board's until they are drawn.
     m_later.startGame();
@@ -153,6 +161,7 @@ void BoardManager::endGame() {
 
 void BoardManager::setupMainMenu() {
     deleteTokens();
+    destroyBuildingNodes();
     PxGraphObject* root = sceneRoot();
     if (root) {
         if (PxGraphObject* tokens = PxGraphObject::findByName(root, "lightgrouptokens"))

@@ -90,6 +90,7 @@ void BoardManager::placeTokens() {
 
 void BoardManager::update(float dt) {
     m_later.update(dt);
+    updateBuildings(dt);
     placeTokens();
     const int16_t current = m_game ? m_game->getCurrentPlayerID() : -1;
     for (int16_t i = 0; i < kMaxPlayers; ++i)
