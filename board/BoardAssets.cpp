@@ -10,6 +10,7 @@
 #include "app/util/ShaderManager.h"
 #include "app/util/Utils.h"
 #include "board/BoardManager.h"
+#include "board/JailBars.h"
 #include "board/SceneManager.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
@@ -205,6 +206,15 @@ void BoardManager::loadBoard(unsigned long ruleSet) {
 
     m_later.setCardBeingShown(-1);
     if (PxGraphObject* bars = PxGraphObject::findByName(m_boardRoot, "jailbars")) bars->enable(0);
+    {
+        PxRectF jail;
+        getTileRect(10, jail);
+        m_jailBars = std::make_unique<JailBars>();
+        PxGraphObject* parent = programmable() || !m_boardLightGroup ? m_boardRoot : m_boardLightGroup;
+        if (!m_jailBars->init(this, parent, folder,
+                              PxVector3(jail.x + jail.width / 2, kSurfaceHeight, jail.y + jail.height / 2)))
+            m_jailBars.reset();
+    }
 
     std::snprintf(path, sizeof path, "%s/models/%s", folder, "dice");
     if (Px3DFile* dice = askModel(path)) {
@@ -244,6 +254,7 @@ void BoardManager::unloadBoard() {
     PxGraphObject* root = sceneRoot();
     if (root && m_boardRoot && m_boardRoot->getParent() == root) root->removeChild(m_boardRoot);
     m_boardNode = m_boardLightGroup = m_stampNode = m_specularOverlay = nullptr;
+    m_jailBars.reset();
     m_diceTextureProperty = nullptr;
     for (auto& t : m_highlightTextures) t = nullptr;
     for (auto& t : m_ownerMarkerTextures) t = nullptr;

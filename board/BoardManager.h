@@ -25,6 +25,7 @@
 #include "game/controller/IBoardManager.h"
 
 class Building;
+class JailBars;
 class ContentManager;
 class Game;
 class GameController;
@@ -80,7 +81,7 @@ public:
     void shutdown();
     // The later parts' step, then the tokens follow their players' squares and play their animations.
     void update(float dt) override;
-    bool isAnimating() const override { return m_animationHold > 0 || m_later.isAnimating(); }
+    bool isAnimating() const override;
     bool areBuildingsAnimating() const override { return m_buildingsAnimating; }
     bool isPropertyCamAnimating() const override { return m_later.isPropertyCamAnimating(); }
 
@@ -135,7 +136,9 @@ public:
     void* getResumeCam() const override { return nullptr; }
     // Cancels a running intro or resume camera: true when one was cancelled. No animated camera plays yet.
     bool cancelIntroResumeCam() { return false; }
-    void setJailBarsState(JailBarsState state, uint8_t show) override { m_later.setJailBarsState(state, show); }
+    // The jail bars' state, then, when asked, shown.
+    void setJailBarsState(JailBarsState state, uint8_t show) override;
+    JailBars* getJailBars() const { return m_jailBars.get(); }
     void dealCards() override { m_later.dealCards(); }
     short getCardBeingShown() const override { return m_later.getCardBeingShown(); }
     void setCardBeingShown(short card) override { m_later.setCardBeingShown(card); }
@@ -327,6 +330,7 @@ private:
     LookAtCamera m_lookAtCamera;
     int16_t m_tokenSquares[kMaxPlayers] = {-1, -1, -1, -1};
     int m_manageViewIndex = 0;
+    std::unique_ptr<JailBars> m_jailBars;
     // Buildings.
     std::unique_ptr<Building[]> m_buildings[kSquares];
     int8_t m_buildingLevels[kSquares] = {};

@@ -7,6 +7,7 @@
 
 #include "app/content/ContentManager.h"
 #include "board/BoardManager.h"
+#include "board/JailBars.h"
 #include "board/SceneManager.h"
 #include "board/Token.h"
 #include "engine/world/PxCameraController.h"
@@ -90,7 +91,6 @@ void BoardManager::placeTokens() {
 
 void BoardManager::update(float dt) {
     m_later.update(dt);
-    updateBuildings(dt);
     placeTokens();
     const int16_t current = m_game ? m_game->getCurrentPlayerID() : -1;
     for (int16_t i = 0; i < kMaxPlayers; ++i)
@@ -98,6 +98,8 @@ void BoardManager::update(float dt) {
             t->setCurrent(i == current);
             t->update(dt);
         }
+    if (m_jailBars) m_jailBars->update(dt);
+    updateBuildings(dt);
 }
 
 void BoardManager::hidePlayers(PlayerHideType type) {

@@ -259,7 +259,8 @@ Bytes BoardElementsUnlocalized() {
     Mesh head = MeshOf(Cylinder(0.8f, 0.4f, 16), Node(3, "stamphead", 0, {0, -30, 0}));
     head.materials = {1};
     f.Add(head);
-    Mesh shaft = MeshOf(Cylinder(0.25f, 1.5f, 12), Node(4, "stampshaft", 3, {0, 0.9f, 0}));
+    // The shaft hangs below the head (a parent is named by its guid).
+    Mesh shaft = MeshOf(Cylinder(0.25f, 1.5f, 12), Node(4, "stampshaft", 0x1003, {0, 0.9f, 0}));
     shaft.materials = {2};
     f.Add(shaft);
     return f.FileBytes();

@@ -12,7 +12,7 @@ SceneObject PieceNode(uint32_t id, const std::string& name, uint32_t parent = 0,
     SceneObject o;
     o.guid = 0x1000 + id;
     o.luid = id;
-    o.parent = parent;
+    o.parent = parent ? 0x1000 + parent : 0;  // a parent is named by its guid
     o.t = t;
     o.name = name;
     return o;

@@ -12,6 +12,7 @@
 #include "app/util/Utils.h"
 #include "board/BoardManager.h"
 #include "board/Building.h"
+#include "board/JailBars.h"
 #include "board/SceneManager.h"
 #include "content/models/BoardPieces.h"
 #include "content/rules/RulesPackWriter.h"
@@ -43,7 +44,7 @@ protected:
         PrefsTestDir::SetUp();
         resetProcess();
         for (const auto& [name, bytes] : models::BuildingModelFiles()) write("models/" + name + ".pxs", bytes);
-        for (const auto& [name, bytes] : models::JailModelFiles()) write("models/" + name + ".pxs", bytes);
+        for (const auto& [name, bytes] : models::JailModelFiles()) write("rules/models/" + name + ".pxs", bytes);
         if (!PxResourceManager::getInstance()) PxResourceManager::instantiate();
         PxFileManager::getInstance()->addSearchLocation(PxFileManager::FolderLocation, folder.path().c_str());
         graph.init();
@@ -242,6 +243,7 @@ TEST_F(PiecesFixture, AFirstHouseIsTintedThenRisesWithItsEffectsAndStands) {
     EXPECT_EQ(house.m_cState, Building::BuildingRising);
     EXPECT_EQ(house.m_lastEffect, Building::kEffectRise);
     EXPECT_TRUE(house.m_pAnimNode->isEnabled());
+    EXPECT_NE(house.m_pAnimNode->getFirstChild(), nullptr);  // the moving copy hangs in the group
     EXPECT_FALSE(house.m_pStaticNode->isEnabled());
     level(1, 1, 1);
     for (int frame = 0; frame < 300 && house.m_cState != Building::BuildingStanding; ++frame)
@@ -294,6 +296,54 @@ TEST_F(PiecesFixture, TheScreensHearOnceWhenTheBuildingsStopAnimating) {
     for (int frame = 0; frame < 10; ++frame) board.updateBuildings(1.0f / 30);
     EXPECT_EQ(ui->pendingEvents(), before + 1);  // and only once
     EXPECT_EQ(states(1), "30000");
+}
+
+// Steps the bars by 1/30 s until the condition holds, at most five seconds of the game's time.
+template <typename Condition>
+bool stepBarsUntil(JailBars& bars, Condition condition) {
+    for (int frame = 0; frame < 150 && !condition(); ++frame) bars.update(1.0f / 30);
+    return condition();
+}
+
+TEST_F(PiecesFixture, JailBarsRiseOnceFallUnseenAndStandWithoutReplaying) {
+    JailBars bars;
+    EXPECT_FALSE(bars.init(&board, nullptr, "rules", PxVector3(0, 0, 0)));  // no parent: nothing built
+    EXPECT_EQ(bars.getModelNode(), nullptr);
+    ASSERT_TRUE(bars.init(&board, lights, "rules", PxVector3(-21.5f, 0.317f, 21.5f)));
+    ASSERT_NE(bars.getModelNode(), nullptr);
+    EXPECT_NE(bars.getModelNode()->getFirstChild(), nullptr);  // the cage hangs in the node the clips move
+    EXPECT_FALSE(bars.getVisible());
+    EXPECT_EQ(bars.getState(), JailBars::JailBarsIdle);
+    EXPECT_EQ(bars.clipsPlayed(JailBars::ClipRest), 0);  // already idle: nothing plays
+
+    // Sent to jail twice in a row: one rise.
+    bars.setState(JailBars::JailBarsBuild);
+    bars.setVisible(true);
+    bars.setState(JailBars::JailBarsBuild);
+    EXPECT_EQ(bars.clipsPlayed(JailBars::ClipBuild), 1);
+    ASSERT_TRUE(stepBarsUntil(bars, [&] { return bars.getState() == JailBars::JailBarsIdle; }));
+    EXPECT_TRUE(bars.getVisible());
+
+    // Standing bars asked to stand: the state is kept, nothing plays.
+    bars.setState(JailBars::JailBarsBuildIfHidden);
+    EXPECT_EQ(bars.getState(), JailBars::JailBarsBuildIfHidden);
+    EXPECT_EQ(bars.clipsPlayed(JailBars::ClipBuild), 1);
+
+    // Out of jail: the fall, then hidden and idle.
+    bars.setState(JailBars::JailBarsDestroy);
+    EXPECT_EQ(bars.clipsPlayed(JailBars::ClipDestroy), 1);
+    ASSERT_TRUE(stepBarsUntil(bars, [&] { return bars.getState() == JailBars::JailBarsIdle; }));
+    EXPECT_FALSE(bars.getVisible());
+    EXPECT_FALSE(bars.getModelNode()->isEnabled());
+
+    // Hidden bars asked to stand rise; hidden bars destroyed fall unseen and stay hidden.
+    bars.setState(JailBars::JailBarsBuildIfHidden);
+    EXPECT_EQ(bars.clipsPlayed(JailBars::ClipBuild), 2);
+    ASSERT_TRUE(stepBarsUntil(bars, [&] { return bars.getState() == JailBars::JailBarsIdle; }));
+    bars.setState(JailBars::JailBarsDestroy);
+    ASSERT_TRUE(stepBarsUntil(bars, [&] { return bars.getState() == JailBars::JailBarsIdle; }));
+    EXPECT_FALSE(bars.getVisible());
+    EXPECT_EQ(bars.clipsPlayed(JailBars::ClipDestroy), 2);
 }
 
 }  // namespace
