@@ -10,6 +10,7 @@
 #include "app/util/ShaderManager.h"
 #include "app/util/Utils.h"
 #include "board/BoardManager.h"
+#include "board/JailBars.h"
 #include "board/SceneManager.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
@@ -205,6 +206,15 @@ void BoardManager::loadBoard(unsigned long ruleSet) {
 
     m_later.setCardBeingShown(-1);
     if (PxGraphObject* bars = PxGraphObject::findByName(m_boardRoot, "jailbars")) bars->enable(0);
+    {
+        PxRectF jail;
+        getTileRect(10, jail);
+        m_jailBars = std::make_unique<JailBars>();
+        PxGraphObject* parent = programmable() || !m_boardLightGroup ? m_boardRoot : m_boardLightGroup;
+        if (!m_jailBars->init(this, parent, folder,
+                              PxVector3(jail.x + jail.width / 2, kSurfaceHeight, jail.y + jail.height / 2)))
+            m_jailBars.reset();
+    }
 
     std::snprintf(path, sizeof path, "%s/models/%s", folder, "dice");
     if (Px3DFile* dice = askModel(path)) {
@@ -239,10 +249,12 @@ void BoardManager::loadBoard(unsigned long ruleSet) {
 }
 
 void BoardManager::unloadBoard() {
+    destroyBuildingNodes();  // their nodes live in the board root
     if (!m_loadedRuleSet && !m_boardRoot) return;
     PxGraphObject* root = sceneRoot();
     if (root && m_boardRoot && m_boardRoot->getParent() == root) root->removeChild(m_boardRoot);
     m_boardNode = m_boardLightGroup = m_stampNode = m_specularOverlay = nullptr;
+    m_jailBars.reset();
     m_diceTextureProperty = nullptr;
     for (auto& t : m_highlightTextures) t = nullptr;
     for (auto& t : m_ownerMarkerTextures) t = nullptr;
@@ -401,12 +413,7 @@ void BoardManager::cacheModelReferences() {
     if (PxGraphObject* group =
             PxGraphObject::findByName(root, japanese ? "property_hili_group" : "property_hili_group_jp"))
         group->enable(0);
-    m_pendingAddMaterial = onePassMaterial(
-        PxMaterial::MERGE_APPLY_TO_PASSES,
-        {new PxBaseColorProperty(PxColor(0.9f, 0.9f, 0.02f, 1), PxColor::ColorOperation(0), PxColor::ColorMask(15))});
-    m_pendingRemovalMaterial = onePassMaterial(
-        PxMaterial::MERGE_APPLY_TO_PASSES,
-        {new PxBaseColorProperty(PxColor(0.5f, 0.5f, 0.5f, 1), PxColor::ColorOperation(0), PxColor::ColorMask(15))});
+    makeBuildingMaterials();
 
     // The dice: option 0 shows "dice", option n "dice" plus n + 1 in two digits.
     m_dieNodes[0] = PxGraphObject::findByName(root, "die01");
@@ -486,6 +493,21 @@ void BoardManager::cacheModelReferences() {
         if (PxLightingState* state = m_boardLightGroup->getLocalLightingState(true)) state->setLightingEnable(1, 1);
         lights->applyLights(m_boardLightGroup, true, 0);
     }
+}
+
+void BoardManager::makeBuildingMaterials() {
+    m_pendingAddMaterial = onePassMaterial(
+        PxMaterial::MERGE_APPLY_TO_PASSES,
+        {new PxBaseColorProperty(PxColor(0.9f, 0.9f, 0.02f, 1), PxColor::ColorOperation(0), PxColor::ColorMask(15))});
+    m_pendingRemovalMaterial = onePassMaterial(
+        PxMaterial::MERGE_APPLY_TO_PASSES,
+        {new PxBaseColorProperty(PxColor(0.5f, 0.5f, 0.5f, 1), PxColor::ColorOperation(0), PxColor::ColorMask(15))});
+}
+
+void BoardManager::setBuildingScene(PxGraphObject* lightGroup, Px3DFile* const models[6]) {
+    m_boardLightGroup = lightGroup;
+    for (int i = 0; i < 6; ++i) m_buildingModels[i] = models[i];
+    if (!m_pendingAddMaterial) makeBuildingMaterials();
 }
 
 void BoardManager::releaseModifierMaterials() {

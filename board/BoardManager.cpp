@@ -3,6 +3,8 @@
 #include "board/BoardManager.h"
 
 #include "app/content/ContentManager.h"
+#include "board/Building.h"
+#include "board/JailBars.h"
 #include "board/SceneManager.h"
 #include "board/Token.h"
 #include "engine/core/PxDeviceInfo.h"
@@ -84,6 +86,18 @@ unsigned long BoardManager::loadRuleSet(unsigned short, const char* data, unsign
     return 20;
 }
 
+bool BoardManager::isAnimating() const {
+    if (m_jailBars && m_jailBars->getState() == JailBars::JailBarsBuild) return true;
+    return m_animationHold > 0 || m_later.isAnimating();
+}
+
+void BoardManager::setJailBarsState(JailBarsState state, uint8_t show) {
+    m_later.setJailBarsState(state, show);
+    if (!m_jailBars) return;
+    m_jailBars->setState(static_cast<JailBars::State>(state));
+    if (show) m_jailBars->setVisible(true);
+}
+
 void BoardManager::setBoardSpecVisible(bool visible) {
     m_specVisible = visible;
     if (m_specularOverlay) m_specularOverlay->enable(visible ? 1 : 0);
@@ -105,6 +119,7 @@ void BoardManager::startGame() {
     PxGraphObject* root = sceneRoot();
     if (root && m_boardRoot && m_boardRoot->getParent() == root) root->removeChild(m_boardRoot);
     if (graph) graph->reset();
+    setJailBarsState(JailBarsDestroy, 0);
     setBoardSpecVisible(true);
 
     m_levelLoaded = false;
@@ -121,6 +136,13 @@ void BoardManager::startGame() {
     }
     if (root && m_boardRoot) root->addChild(m_boardRoot);
     cacheModelReferences();
+    createBuildingSlots();
+    initBuildingNodes();
+    syncBuildings();
+    // The board step raises what the rules' levels call for, without animation.
+    for (auto& slots : m_buildings)
+        if (slots)
+            for (int j = 0; j < kBuildingSlots; ++j) slots[j].m_cState = Building::BuildingHidden;
 
     // Tokens, jail bars, cards and money stacks are the headless board's until they are drawn.
     m_later.startGame();
@@ -143,6 +165,7 @@ void BoardManager::startGame() {
 
 void BoardManager::endGame() {
     if (!m_boardStarted) return;
+    setJailBarsState(JailBarsDestroy, 0);
     m_later.endGame();
     if (m_overviewCamera) m_overviewCamera->stop();
     if (m_closerCamera) m_closerCamera->stop();
@@ -153,6 +176,7 @@ void BoardManager::endGame() {
 
 void BoardManager::setupMainMenu() {
     deleteTokens();
+    destroyBuildingNodes();
     PxGraphObject* root = sceneRoot();
     if (root) {
         if (PxGraphObject* tokens = PxGraphObject::findByName(root, "lightgrouptokens"))

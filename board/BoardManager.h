@@ -24,6 +24,8 @@
 #include "engine/core/PxVector.h"
 #include "game/controller/IBoardManager.h"
 
+class Building;
+class JailBars;
 class ContentManager;
 class Game;
 class GameController;
@@ -79,8 +81,8 @@ public:
     void shutdown();
     // The later parts' step, then the tokens follow their players' squares and play their animations.
     void update(float dt) override;
-    bool isAnimating() const override { return m_animationHold > 0 || m_later.isAnimating(); }
-    bool areBuildingsAnimating() const override { return m_later.areBuildingsAnimating(); }
+    bool isAnimating() const override;
+    bool areBuildingsAnimating() const override { return m_buildingsAnimating; }
     bool isPropertyCamAnimating() const override { return m_later.isPropertyCamAnimating(); }
 
     // --- dice, tokens, cameras and furniture: the headless board's behaviour for now
@@ -134,18 +136,15 @@ public:
     void* getResumeCam() const override { return nullptr; }
     // Cancels a running intro or resume camera: true when one was cancelled. No animated camera plays yet.
     bool cancelIntroResumeCam() { return false; }
-    void setJailBarsState(JailBarsState state, uint8_t show) override { m_later.setJailBarsState(state, show); }
+    // The jail bars' state, then, when asked, shown.
+    void setJailBarsState(JailBarsState state, uint8_t show) override;
+    JailBars* getJailBars() const { return m_jailBars.get(); }
     void dealCards() override { m_later.dealCards(); }
     short getCardBeingShown() const override { return m_later.getCardBeingShown(); }
     void setCardBeingShown(short card) override { m_later.setCardBeingShown(card); }
     void setPropertyOwners() override { m_later.setPropertyOwners(); }
     void propChangedOwners(short square) override { m_later.propChangedOwners(square); }
-    void processBuildingChanges(long square) override { m_later.processBuildingChanges(square); }
-    void buildHouses(short square) override { m_later.buildHouses(square); }
     void checkPropQuorvane(short square) override { m_later.checkPropQuorvane(square); }
-    void backUpBuildings(short group, bool flag) override { m_later.backUpBuildings(group, flag); }
-    void restoreBuildingsFromBackUp(short group) override { m_later.restoreBuildingsFromBackUp(group); }
-    bool housesBeingBuilt(short group) const override { return m_later.housesBeingBuilt(group); }
     void highlightPropGroup(int group) override { m_later.highlightPropGroup(group); }
     void setPropertyHighlight(int square, unsigned char mode) override { m_later.setPropertyHighlight(square, mode); }
     void setBoardSpecVisible(bool visible) override;
@@ -161,6 +160,42 @@ public:
     }
     void spawnMarkerParticle(short square) override { m_later.spawnMarkerParticle(square); }
     void loadPropMortTex(const char* name) override { m_later.loadPropMortTex(name); }
+
+    // --- buildings (board/BoardBuildings.cpp): five slots on each square with a house cost
+    static constexpr int kBuildingSlots = 5;
+    void initBuildingNodes();
+    void destroyBuildingNodes();
+    void setBuildingPosition(Building& building, short square, int slot);
+    void clearBuildingsFromScene();
+    // Hides every slot and brings each square to its preview state; used when a board starts.
+    void syncBuildings();
+    void buildHouses();
+    void buildHouses(short square) override;
+    void buildDemoBuildings(short square);
+    void processBuildingChanges(long square) override;
+    void processBuilding(Building& building, float dt);
+    void setBuildingState(Building& building, int state);
+    bool housesBeingBuilt(short group) const override;
+    void backUpBuildings(short group, bool flag) override;
+    void restoreBuildingsFromBackUp(short group) override;
+    void updateActiveBuildingCounts();
+    int8_t getRememberedBuildingLevel(short square) const {
+        return (square >= 0 && square < kSquares) ? m_buildingLevels[square] : 0;
+    }
+    bool isBuildingAt(int32_t x, int32_t y, bool& isHouse, bool& isHotel) const;
+    // A square's slot, or null for a square without slots.
+    Building* getBuilding(short square, int slot) const;
+    // The rules' houses per hotel, kept within the slots: 1 to 4.
+    int housesPerHotel() const;
+    // One board step of every slot; posts UI event 10361 when the last animation stopped.
+    void updateBuildings(float dt);
+    // Makes the slot arrays of the squares that take buildings (filled by initBuildingNodes).
+    void createBuildingSlots();
+    // Tests: the parent of the slots and the six models they are made from (house and hotel: standing, rise,
+    // fall), as loading a board sets them; the tint materials are made when missing.
+    void setBuildingScene(pellix::PxGraphObject* lightGroup, pellix::Px3DFile* const models[6]);
+    pellix::PxMaterial* getPendingAddMaterial() const { return m_pendingAddMaterial; }
+    pellix::PxMaterial* getPendingRemovalMaterial() const { return m_pendingRemovalMaterial; }
 
     // --- squares and coordinates
     static void computeTileRect(short square, pellix::PxRectF& out);
@@ -240,6 +275,7 @@ private:
     void createTokens();
     void deleteTokens();
     void placeTokens();
+    void makeBuildingMaterials();
 
     GameController* m_controller = nullptr;
     Game* m_game = nullptr;
@@ -294,4 +330,9 @@ private:
     LookAtCamera m_lookAtCamera;
     int16_t m_tokenSquares[kMaxPlayers] = {-1, -1, -1, -1};
     int m_manageViewIndex = 0;
+    std::unique_ptr<JailBars> m_jailBars;
+    // Buildings.
+    std::unique_ptr<Building[]> m_buildings[kSquares];
+    int8_t m_buildingLevels[kSquares] = {};
+    bool m_buildingsAnimating = false;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "board/BoardManager.h"
+#include "board/Building.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxGraphObject.h"
@@ -182,5 +183,7 @@ bool BoardManager::showsMarkerOrBuilding(short square) const {
     if (square < 0 || square >= kSquares) return false;
     for (PxGraphObject* node : {m_markerNodes[square], m_highlightNodes[square], m_mortgageNodes[square]})
         if (node && node->isEnabled()) return true;
+    for (int j = 0; j < kBuildingSlots; ++j)
+        if (const Building* b = getBuilding(square, j); b && b->m_pRootNode && b->m_pRootNode->isEnabled()) return true;
     return false;
 }

@@ -7,6 +7,7 @@
 
 #include "app/content/ContentManager.h"
 #include "board/BoardManager.h"
+#include "board/JailBars.h"
 #include "board/SceneManager.h"
 #include "board/Token.h"
 #include "engine/world/PxCameraController.h"
@@ -97,6 +98,8 @@ void BoardManager::update(float dt) {
             t->setCurrent(i == current);
             t->update(dt);
         }
+    if (m_jailBars) m_jailBars->update(dt);
+    updateBuildings(dt);
 }
 
 void BoardManager::hidePlayers(PlayerHideType type) {

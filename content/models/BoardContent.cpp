@@ -19,6 +19,7 @@
 #include "app/util/Utils.h"
 #include "content/ContentWriter.h"
 #include "content/models/BoardLayout.h"
+#include "content/models/BoardPieces.h"
 #include "content/models/ModelWriter.h"
 #include "content/models/Shapes.h"
 #include "content/pvr/PvrWriter.h"
@@ -258,55 +259,11 @@ Bytes BoardElementsUnlocalized() {
     Mesh head = MeshOf(Cylinder(0.8f, 0.4f, 16), Node(3, "stamphead", 0, {0, -30, 0}));
     head.materials = {1};
     f.Add(head);
-    Mesh shaft = MeshOf(Cylinder(0.25f, 1.5f, 12), Node(4, "stampshaft", 3, {0, 0.9f, 0}));
+    // The shaft hangs below the head (a parent is named by its guid).
+    Mesh shaft = MeshOf(Cylinder(0.25f, 1.5f, 12), Node(4, "stampshaft", 0x1003, {0, 0.9f, 0}));
     shaft.materials = {2};
     f.Add(shaft);
     return f.FileBytes();
-}
-
-// A building: the standing model (its mesh is the node the build and destroy clips move), the rise clip and
-// the fall clip with the group it moves.
-Animation Drop(uint32_t object, float from, float to) {
-    Animation a;
-    a.duration = 15;
-    a.objectLuid = object;
-    Channel move;
-    move.member = 1;
-    for (uint32_t k = 0; k < 15; ++k) {
-        const float t = static_cast<float>(k) / 14.0f;
-        move.keys.insert(move.keys.end(), {0, from + (to - from) * t * t, 0});
-    }
-    a.channels.push_back(move);
-    return a;
-}
-
-std::vector<std::pair<std::string, Bytes>> BuildingModels() {
-    std::vector<std::pair<std::string, Bytes>> files;
-    struct Kind {
-        const char* name;
-        Rgb colour;
-        Vec3 size;
-    };
-    for (const Kind& k :
-         {Kind{"house", {40, 150, 60}, {0.9f, 0.8f, 1.1f}}, Kind{"hotel", {200, 40, 40}, {1.6f, 1.0f, 1.2f}}}) {
-        const std::string build = std::string(k.name) + "build";
-        ModelFile standing;
-        standing.Add(FlatMaterial(1, k.colour));
-        Geometry g = Box(k.size[0], k.size[1], k.size[2]);
-        Translate(g, 0, k.size[1] / 2, 0);
-        Mesh mesh = MeshOf(g, Node(1, build));
-        mesh.materials = {1};
-        standing.Add(mesh);
-        files.emplace_back(std::string(k.name) + "_static", standing.FileBytes());
-        ModelFile rise;
-        rise.Add(Drop(1, -1.5f, 0));
-        files.emplace_back(build, rise.FileBytes());
-        ModelFile fall;
-        fall.Add(Node(1, build + "_group"));
-        fall.Add(Drop(1, 0, -1.5f));
-        files.emplace_back(std::string(k.name) + "destroy", fall.FileBytes());
-    }
-    return files;
 }
 
 // The level: a light-mapped table under the board, and the group the tokens' lights come from.
@@ -331,7 +288,9 @@ bool WriteBoard(const Output& out) {
     if (!out.WriteFile(rules + "/models/boardelements.pxs", BoardElements()) ||
         !out.WriteFile(rules + "/models/boardelements_nolocal.pxs", BoardElementsUnlocalized()))
         return false;
-    for (const auto& [name, bytes] : BuildingModels())
+    for (const auto& [name, bytes] : BuildingModelFiles())
+        if (!out.WriteFile(rules + "/models/" + name + ".pxs", bytes)) return false;
+    for (const auto& [name, bytes] : JailModelFiles())
         if (!out.WriteFile(rules + "/models/" + name + ".pxs", bytes)) return false;
 
     std::vector<Picture> pictures;
@@ -361,6 +320,7 @@ bool WriteBoard(const Output& out) {
                                "propertymarkers_dropshadow", "moneystack_dropshadow"})
         pictures.push_back({textures + shadow, 64, 64, Spot(64, {0, 0, 0}, 0.6f)});
     pictures.push_back({textures + "dice_normalmap", 32, 32, Fill(32, 32, {128, 128, 255})});
+    pictures.push_back({textures + "jail_colormap", 32, 32, Fill(32, 32, {70, 70, 80})});
     pictures.push_back({textures + "stampbase", 32, 32, Fill(32, 32, {120, 80, 50})});
     pictures.push_back({textures + "stamphead", 32, 32, Fill(32, 32, {200, 40, 40})});
     pictures.push_back({textures + "dice", 384, 256, DiceAtlas({250, 250, 245}, {30, 30, 30})});

@@ -187,6 +187,9 @@ public:
     void popModifierMaterial();
     void clearModifierMaterials();
     uint32_t getModifierMaterialCount() const { return static_cast<uint32_t>(m_modifierMaterials.size()); }
+    PxMaterial* getModifierMaterial(uint32_t index) const {
+        return index < m_modifierMaterials.size() ? m_modifierMaterials[index] : nullptr;
+    }
     // Materials added to every node's rendering list after its own; nothing in the game adds any.
     static uint32_t getGlobalModifierMaterialCount() { return static_cast<uint32_t>(s_globalModifierMaterials.size()); }
     static void pushGlobalModifierMaterial(PxMaterial* material);

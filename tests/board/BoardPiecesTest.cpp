@@ -1,0 +1,349 @@
+// The board's props under a game controller: the building slots of a square through previews, commits and their
+// animations, built from the content's own house and hotel models.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/content/ContentManager.h"
+#include "app/util/PresentationUtils.h"
+#include "app/util/Utils.h"
+#include "board/BoardManager.h"
+#include "board/Building.h"
+#include "board/JailBars.h"
+#include "board/SceneManager.h"
+#include "content/models/BoardPieces.h"
+#include "content/rules/RulesPackWriter.h"
+#include "engine/core/PxFileManager.h"
+#include "engine/core/PxResourceManager.h"
+#include "engine/world/Px3DFile.h"
+#include "engine/world/PxCameraController.h"
+#include "engine/world/PxG3DUtil.h"
+#include "engine/world/PxGraphObject.h"
+#include "engine/world/PxSceneGraph.h"
+#include "game/controller/GameController.h"
+#include "game/rules/RulePackHeader.h"
+#include "screens/headless/HeadlessScreenManager.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+#include "tests/uikit/foundation/PrefsTestDir.h"
+
+using namespace pellix;
+
+namespace {
+
+namespace models = Quorvane::Content::Models;
+
+// A four-player game under a controller with the real board; the props' models are written by the content's own
+// writers into a folder the file manager searches.
+class PiecesFixture : public PrefsTestDir {
+protected:
+    void SetUp() override {
+        PrefsTestDir::SetUp();
+        resetProcess();
+        for (const auto& [name, bytes] : models::BuildingModelFiles()) write("models/" + name + ".pxs", bytes);
+        for (const auto& [name, bytes] : models::JailModelFiles()) write("rules/models/" + name + ".pxs", bytes);
+        if (!PxResourceManager::getInstance()) PxResourceManager::instantiate();
+        PxFileManager::getInstance()->addSearchLocation(PxFileManager::FolderLocation, folder.path().c_str());
+        graph.init();
+        graph.setCamera(&camera);
+        layer = std::make_unique<SceneManager>(&graph);
+        c = std::make_unique<GameController>();
+        ui = HeadlessScreenManager::instantiate(nullptr, c.get());
+        ui->setContentManager(ContentManager::getInstance());
+        namespace rules = Quorvane::Content::Rules;
+        pack = rules::writeRulesPack(rules::defaultRulesPack(), rules::kPackVersion);
+        RulePackHeader header;
+        std::string error;
+        ASSERT_TRUE(header.read(pack.data(), pack.size(), error)) << error;
+        ASSERT_TRUE(c->getNetGame()->loadRuleSet(header.version,
+                                                 reinterpret_cast<const char*>(pack.data() + header.ruleSetOffset),
+                                                 pack.size() - header.ruleSetOffset));
+        c->setPersistenceEnabled(false);
+        c->init({ui, &board, layer.get(), ContentManager::getInstance(), &utils});
+        layer->setGameController(c.get());
+        PlayerSelectData seats[4];
+        for (int k = 0; k < 4; ++k) {
+            seats[k].m_bActive = true;
+            seats[k].m_bHuman = k == 0;
+            seats[k].m_iToken = seats[k].m_iTokenActual = 100 + k;
+        }
+        c->commitPlayerSelect(seats, 0, false);
+        c->setState(StateStartNewGame);
+        c->startGame();
+        game = c->getNetGame();
+        lights = new PxGraphObject();
+        graph.getRoot()->addChild(lights);
+    }
+    void TearDown() override {
+        c.reset();
+        board.shutdown();
+        layer.reset();
+        resetProcess();
+        PxFileManager::shutdown();
+        PxResourceManager::destroy();
+        PrefsTestDir::TearDown();
+    }
+    static void resetProcess() {
+        GameController::resetForTests();
+        HeadlessScreenManager::resetForTests();
+        ContentManager::destroy();
+        Utils::resetForTests();
+    }
+    void write(const std::string& relative, const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(folder.Write(relative, std::string(bytes.begin(), bytes.end()))) << relative;
+    }
+
+    // The slots of every square that takes buildings, from the content's models.
+    void buildSlots() {
+        static const char* kNames[6] = {"house_static", "housebuild", "housedestroy",
+                                        "hotel_static", "hotelbuild", "hoteldestroy"};
+        Px3DFile* files[6];
+        for (int i = 0; i < 6; ++i) files[i] = PxG3DUtil::loadModel((std::string("models/") + kNames[i]).c_str());
+        board.setBuildingScene(lights, files);
+        board.createBuildingSlots();
+        board.initBuildingNodes();
+    }
+    // The rules' level of a square and, when it differs, a pending build to another level.
+    void level(short square, int houses, int pendingTo) {
+        game->m_propertyHouses[square] = static_cast<int16_t>(houses);
+        game->m_housesBeingBuilt[square] = static_cast<int16_t>(pendingTo - houses);
+        game->m_buildInProgress = pendingTo != houses ? 1 : 0;
+    }
+    int8_t state(short square, int slot) { return board.getBuilding(square, slot)->m_cState; }
+    std::string states(short square) {
+        std::string s;
+        for (int j = 0; j < BoardManager::kBuildingSlots; ++j) s += static_cast<char>('0' + state(square, j));
+        return s;
+    }
+    // The commit of a square's pending change, the rules' level then at the new one, and board steps of 1/30 s
+    // until no slot animates (at most ten seconds of the game's time): the order in which slots started to rise
+    // ("r<slot>") and to fall ("f<slot>"), the commit's own starts first.
+    std::string commitAndRun(short square, int newLevel) {
+        std::string order;
+        int8_t before[BoardManager::kBuildingSlots];
+        for (int j = 0; j < BoardManager::kBuildingSlots; ++j) before[j] = state(square, j);
+        board.processBuildingChanges(square);
+        level(square, newLevel, newLevel);
+        for (int frame = -1; frame < 300; ++frame) {
+            if (frame >= 0) board.updateBuildings(1.0f / 30);
+            for (int j = 0; j < BoardManager::kBuildingSlots; ++j) {
+                const int8_t now = state(square, j);
+                if (now != before[j] && now == Building::BuildingRising) order += "r" + std::to_string(j);
+                if (now != before[j] && now == Building::BuildingFalling) order += "f" + std::to_string(j);
+                before[j] = now;
+            }
+            if (!board.areBuildingsAnimating() && frame > 0) break;
+        }
+        return order;
+    }
+
+    // Without a renderer the meshes get no vertex buffers and say so; the slots work the same.
+    qv_test::LogCapture quiet;
+    qv_test::TempFolder folder{"qv-pieces"};
+    PxSceneGraph graph;
+    PxCameraController camera;
+    PresentationUtils utils;
+    BoardManager board;
+    std::unique_ptr<SceneManager> layer;
+    std::unique_ptr<GameController> c;
+    HeadlessScreenManager* ui = nullptr;
+    NetGame* game = nullptr;
+    PxGraphObject* lights = nullptr;
+    std::vector<uint8_t> pack;
+};
+
+TEST_F(PiecesFixture, SlotsStandOnTheSquaresThatTakeBuildingsAlongTheirInnerEdge) {
+    buildSlots();
+    EXPECT_EQ(board.getBuilding(0, 0), nullptr);  // Go
+    EXPECT_EQ(board.getBuilding(5, 0), nullptr);  // a station
+    ASSERT_NE(board.getBuilding(1, 0), nullptr);
+    ASSERT_NE(board.getBuilding(39, 4), nullptr);
+    PxRectF r;
+    board.getTileRect(1, r);
+    const float step = 4.0929f / 4;
+    struct Case {
+        short square;
+        int slot;
+        float x, z;
+    };
+    PxRectF r21, r11, r31;
+    board.getTileRect(21, r21);
+    board.getTileRect(11, r11);
+    board.getTileRect(31, r31);
+    const Case cases[] = {
+        {1, 0, r.x + step * 0.5f, r.y + 0.66f},
+        {1, 3, r.x + step * 3.5f, r.y + 0.66f},
+        {1, 4, r.x + r.width / 2, r.y + 0.66f},  // the hotel in the middle of the row
+        {11, 1, r11.x + r11.width - 0.66f, r11.y + step * 1.5f},
+        {21, 0, r21.x + step * 3.5f, r21.y + r21.height - 0.66f},  // numbered from the other end
+        {31, 3, r31.x + 0.66f, r31.y + step * 0.5f},
+    };
+    for (const Case& k : cases) {
+        const PxVector3& p = board.getBuilding(k.square, k.slot)->m_pRootNode->getLocalPosition();
+        EXPECT_NEAR(p.x, k.x, 1e-4f) << k.square << "/" << k.slot;
+        EXPECT_NEAR(p.y, BoardManager::kSurfaceHeight, 1e-6f);
+        EXPECT_NEAR(p.z, k.z, 1e-4f) << k.square << "/" << k.slot;
+    }
+}
+
+TEST_F(PiecesFixture, HousesPerHotelIsKeptWithinTheFiveSlots) {
+    for (auto [asked, kept] : {std::pair{4, 4}, {1, 1}, {7, 4}, {0, 1}, {-3, 1}}) {
+        game->m_housesPerHotel = static_cast<int16_t>(asked);
+        EXPECT_EQ(board.housesPerHotel(), kept) << asked;
+    }
+    game->m_housesPerHotel = 9;
+    buildSlots();  // every slot index stays inside the square's five
+    EXPECT_TRUE(board.getBuilding(1, 4)->m_bHotel);
+    EXPECT_FALSE(board.getBuilding(1, 3)->m_bHotel);
+}
+
+TEST_F(PiecesFixture, PreviewsCommitsAndAnimationsOfABuildChange) {
+    struct Case {
+        const char* what;
+        int from, to;
+        const char* preview;  // states of slots 0 to 4
+        const char* order;    // rises and falls in the order they start
+        const char* after;
+    };
+    const Case cases[] = {
+        {"first house", 0, 1, "10000", "r0", "30000"},
+        {"hotel over four houses", 4, 5, "00001", "r4", "00003"},
+        {"hotel sold down to two houses", 5, 2, "11222", "f4r0r1", "33000"},
+        {"three of four houses sold", 4, 1, "32220", "f3f2f1", "30000"},
+        {"nothing pending", 2, 2, "33000", "", "33000"},
+    };
+    for (const Case& k : cases) {
+        buildSlots();
+        const short square = 1;
+        level(square, k.from, k.from);
+        board.syncBuildings();
+        board.updateBuildings(0);
+        level(square, k.from, k.to);
+        board.buildHouses(square);
+        EXPECT_EQ(states(square), k.preview) << k.what;
+        EXPECT_EQ(commitAndRun(square, k.to), k.order) << k.what;
+        EXPECT_EQ(states(square), k.after) << k.what;
+        EXPECT_FALSE(board.areBuildingsAnimating()) << k.what;
+    }
+}
+
+TEST_F(PiecesFixture, AFirstHouseIsTintedThenRisesWithItsEffectsAndStands) {
+    buildSlots();
+    level(1, 0, 1);
+    board.buildHouses(1);
+    Building& house = *board.getBuilding(1, 0);
+    ASSERT_EQ(house.m_cState, Building::BuildingToAdd);
+    ASSERT_GE(house.m_pStaticNode->getModifierMaterialCount(), 1u);
+    EXPECT_EQ(house.m_pStaticNode->getModifierMaterial(0), board.getPendingAddMaterial());
+    EXPECT_TRUE(house.m_pRootNode->isEnabled());
+    board.processBuildingChanges(1);
+    EXPECT_EQ(house.m_cState, Building::BuildingRising);
+    EXPECT_EQ(house.m_lastEffect, Building::kEffectRise);
+    EXPECT_TRUE(house.m_pAnimNode->isEnabled());
+    EXPECT_NE(house.m_pAnimNode->getFirstChild(), nullptr);  // the moving copy hangs in the group
+    EXPECT_FALSE(house.m_pStaticNode->isEnabled());
+    level(1, 1, 1);
+    for (int frame = 0; frame < 300 && house.m_cState != Building::BuildingStanding; ++frame)
+        board.updateBuildings(1.0f / 30);
+    EXPECT_EQ(house.m_lastEffect, Building::kEffectRisen);
+    EXPECT_EQ(house.m_cState, Building::BuildingStanding);
+    EXPECT_TRUE(house.m_pStaticNode->isEnabled());
+    EXPECT_FALSE(house.m_pAnimNode->isEnabled());
+}
+
+TEST_F(PiecesFixture, SellingTakesTheGreyTintAndAMortgageHidesEverything) {
+    buildSlots();
+    level(3, 2, 1);
+    board.buildHouses(3);
+    EXPECT_EQ(board.getBuilding(3, 1)->m_pStaticNode->getModifierMaterial(0), board.getPendingRemovalMaterial());
+    level(3, -1, -1);
+    board.syncBuildings();
+    board.updateBuildings(0);
+    EXPECT_EQ(states(3), "00000");
+    for (int j = 0; j < BoardManager::kBuildingSlots; ++j)
+        EXPECT_FALSE(board.getBuilding(3, j)->m_pRootNode->isEnabled()) << j;
+    EXPECT_FALSE(board.showsMarkerOrBuilding(3));
+}
+
+TEST_F(PiecesFixture, AHotelLevelShowsOnlyTheHotelAfterASync) {
+    buildSlots();
+    level(6, 5, 5);
+    board.syncBuildings();
+    for (int frame = 0; frame < 3; ++frame) board.updateBuildings(1.0f / 30);
+    EXPECT_EQ(states(6), "00003");
+    EXPECT_TRUE(board.showsMarkerOrBuilding(6));
+}
+
+TEST_F(PiecesFixture, TheScreensHearOnceWhenTheBuildingsStopAnimating) {
+    buildSlots();
+    level(1, 4, 1);
+    board.buildHouses(1);
+    board.processBuildingChanges(1);
+    level(1, 1, 1);
+    ui->processEvents();
+    const size_t before = ui->pendingEvents();
+    int animatingSteps = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        board.updateBuildings(1.0f / 30);
+        if (board.areBuildingsAnimating()) ++animatingSteps;
+        if (ui->pendingEvents() > before) break;
+    }
+    EXPECT_GT(animatingSteps, 3);  // three falls, one after another
+    ASSERT_EQ(ui->pendingEvents(), before + 1);
+    for (int frame = 0; frame < 10; ++frame) board.updateBuildings(1.0f / 30);
+    EXPECT_EQ(ui->pendingEvents(), before + 1);  // and only once
+    EXPECT_EQ(states(1), "30000");
+}
+
+// Steps the bars by 1/30 s until the condition holds, at most five seconds of the game's time.
+template <typename Condition>
+bool stepBarsUntil(JailBars& bars, Condition condition) {
+    for (int frame = 0; frame < 150 && !condition(); ++frame) bars.update(1.0f / 30);
+    return condition();
+}
+
+TEST_F(PiecesFixture, JailBarsRiseOnceFallUnseenAndStandWithoutReplaying) {
+    JailBars bars;
+    EXPECT_FALSE(bars.init(&board, nullptr, "rules", PxVector3(0, 0, 0)));  // no parent: nothing built
+    EXPECT_EQ(bars.getModelNode(), nullptr);
+    ASSERT_TRUE(bars.init(&board, lights, "rules", PxVector3(-21.5f, 0.317f, 21.5f)));
+    ASSERT_NE(bars.getModelNode(), nullptr);
+    EXPECT_NE(bars.getModelNode()->getFirstChild(), nullptr);  // the cage hangs in the node the clips move
+    EXPECT_FALSE(bars.getVisible());
+    EXPECT_EQ(bars.getState(), JailBars::JailBarsIdle);
+    EXPECT_EQ(bars.clipsPlayed(JailBars::ClipRest), 0);  // already idle: nothing plays
+
+    // Sent to jail twice in a row: one rise.
+    bars.setState(JailBars::JailBarsBuild);
+    bars.setVisible(true);
+    bars.setState(JailBars::JailBarsBuild);
+    EXPECT_EQ(bars.clipsPlayed(JailBars::ClipBuild), 1);
+    ASSERT_TRUE(stepBarsUntil(bars, [&] { return bars.getState() == JailBars::JailBarsIdle; }));
+    EXPECT_TRUE(bars.getVisible());
+
+    // Standing bars asked to stand: the state is kept, nothing plays.
+    bars.setState(JailBars::JailBarsBuildIfHidden);
+    EXPECT_EQ(bars.getState(), JailBars::JailBarsBuildIfHidden);
+    EXPECT_EQ(bars.clipsPlayed(JailBars::ClipBuild), 1);
+
+    // Out of jail: the fall, then hidden and idle.
+    bars.setState(JailBars::JailBarsDestroy);
+    EXPECT_EQ(bars.clipsPlayed(JailBars::ClipDestroy), 1);
+    ASSERT_TRUE(stepBarsUntil(bars, [&] { return bars.getState() == JailBars::JailBarsIdle; }));
+    EXPECT_FALSE(bars.getVisible());
+    EXPECT_FALSE(bars.getModelNode()->isEnabled());
+
+    // Hidden bars asked to stand rise; hidden bars destroyed fall unseen and stay hidden.
+    bars.setState(JailBars::JailBarsBuildIfHidden);
+    EXPECT_EQ(bars.clipsPlayed(JailBars::ClipBuild), 2);
+    ASSERT_TRUE(stepBarsUntil(bars, [&] { return bars.getState() == JailBars::JailBarsIdle; }));
+    bars.setState(JailBars::JailBarsDestroy);
+    ASSERT_TRUE(stepBarsUntil(bars, [&] { return bars.getState() == JailBars::JailBarsIdle; }));
+    EXPECT_FALSE(bars.getVisible());
+    EXPECT_EQ(bars.clipsPlayed(JailBars::ClipDestroy), 2);
+}
+
+}  // namespace
