@@ -10,6 +10,7 @@
 #include "app/RootScreens.h"
 #include "app/hooks/ApplicationHooks.h"
 #include "audio/facade/QelAudioCoreWrapper.h"
+#include "engine/core/SoundBank.h"
 #include "engine/core/PxApplicationAllocator.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxFileManager.h"
@@ -354,10 +355,15 @@ void GameApplication::InitAudio() {
     mAudioHeap.AddCore(nullptr, 5120);
     mAudioAllocator.SetAllocator(&mAudioHeap);
     MemoryLogger::AddAllocator(&mAudioHeap);
+    Qel::Audio::QelAudioCoreWrapper::Init(&mAudioAllocator, Qel::Audio::kVoiceManagementTracked);
+    SoundBank::LoadSoundBank(&mAudioAllocator);
 }
 
 void GameApplication::ShutdownAudio() {
     if (!mAudioAllocator.GetAllocator()) return;  // never started (no display)
+    // The facade goes first: its threads stop and its voices are gone, so none reads a sound the bank frees.
+    Qel::Audio::QelAudioCoreWrapper::Shutdown();
+    SoundBank::ShutdownSoundBank();
     MemoryLogger::RemoveAllocator(&mAudioHeap);
     mAudioAllocator.SetAllocator(nullptr);
     mAudioHeap.Shutdown();

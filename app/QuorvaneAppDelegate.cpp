@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxEvents.h"
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
@@ -94,6 +95,7 @@ QuorvaneAppDelegate::FrameStep QuorvaneAppDelegate::update() {
     if (m_pGLView) m_pGLView->update(step.view);
 
     step.audio = acceleration * step.measured;
+    pellix::PxAudioEffectManager::getInstance().update(step.audio);
 
     pellix::PxEvents::processQueue();
     return step;

@@ -203,7 +203,8 @@ void Token::init(const unsigned char* data, size_t length, size_t& offset, PxGra
     for (int s = 0; s < TokenDescription::kSoundSlots; ++s) {
         if (d.sounds[s].empty()) continue;
         m_sounds[s] = std::make_unique<PxAudioEffect>();
-        m_sounds[s]->m_file = path("sounds/data", d.sounds[s]);
+        PxAudioEffectManager::getInstance().createAudioEffect(path("sounds/data", d.sounds[s]).c_str(),
+                                                             m_sounds[s].get());
     }
     enterState(StateIdle);
 }
@@ -456,11 +457,12 @@ void Token::setHighlightState(HighlightState state, bool immediate) {
 
 void Token::playSound(int slot) {
     if (slot >= 0 && slot < TokenDescription::kSoundSlots && m_sounds[slot])
-        PxAudioEffectManager::getInstance().queueEffect(m_sounds[slot].get(), 0, false, 0);
+        PxAudioEffectManager::getInstance().queueEffect(m_sounds[slot].get(), 0, false, false);
 }
 
-void Token::stopSound(int) {
-    // The effect manager keeps no running sounds to stop yet.
+void Token::stopSound(int slot) {
+    if (slot >= 0 && slot < TokenDescription::kSoundSlots && m_sounds[slot])
+        PxAudioEffectManager::getInstance().stopEffect(m_sounds[slot].get());
 }
 
 void Token::animCompleteCallback(uint32_t clipIndex, uintptr_t word, uintptr_t) {

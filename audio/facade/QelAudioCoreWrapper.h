@@ -68,6 +68,8 @@ public:
     // Entries of the tracked-voice array (a voice played twice is there twice), and the voices held.
     static unsigned GetTrackedVoiceCount();
     static unsigned GetLiveVoiceCount();
+    // Whether the facade still holds the voice (created and not yet released).
+    static bool IsVoiceHeld(Core::Voice* voice) { return IsLive(voice); }
 
 private:
     static bool SetupJobScheduler();

@@ -30,4 +30,30 @@ std::vector<uint8_t> writeSoundList(const std::vector<SoundEffect>& effects) {
     return bytes;
 }
 
+std::vector<uint8_t> writeEffectFile(const EffectFile& effect) {
+    std::vector<uint8_t> bytes;
+    Qel::IO::ByteWriter out(bytes);
+    out.u8(effect.positional ? 1 : 0);
+    out.i32(effect.priority);
+    out.i32(effect.soundClass);
+    out.f32(effect.maxDistance);
+    out.f32(effect.referenceDistance);
+    out.f32(effect.rolloff);
+    out.u16(static_cast<uint16_t>(effect.keyframes.size()));
+    for (const EffectKeyframe& k : effect.keyframes) {
+        out.u32(k.timing);
+        out.i32(k.loops);
+        out.i32(k.fadeIn);
+        out.i32(k.fadeOut);
+        out.f32(k.volume);
+        out.i32(k.start);
+        out.u16(static_cast<uint16_t>(k.sounds.size()));
+        for (const std::string& name : k.sounds) {
+            out.u8(0);
+            out.string(name);
+        }
+    }
+    return bytes;
+}
+
 }  // namespace Quorvane::Content::Audio

@@ -17,4 +17,27 @@ struct SoundEffect {
 const std::vector<SoundEffect>& defaultSoundEffects();
 std::vector<uint8_t> writeSoundList(const std::vector<SoundEffect>& effects);
 
+// An audio effect file "<name>.bin" (little-endian): the effect's settings, then per keyframe its timing mode (1:
+// after the previous keyframe's sound), loop count, fade times, volume, start time and sound file names. A
+// keyframe of two or more names plays one of them at random each time.
+struct EffectKeyframe {
+    uint32_t timing = 0;
+    int32_t loops = 0;
+    int32_t fadeIn = 0;
+    int32_t fadeOut = 0;
+    float volume = 1.0f;
+    int32_t start = 0;
+    std::vector<std::string> sounds;
+};
+struct EffectFile {
+    bool positional = false;
+    int32_t priority = 0;
+    int32_t soundClass = 0;
+    float maxDistance = 1000.0f;
+    float referenceDistance = 1.0f;
+    float rolloff = 1.0f;
+    std::vector<EffectKeyframe> keyframes;
+};
+std::vector<uint8_t> writeEffectFile(const EffectFile& effect);
+
 }  // namespace Quorvane::Content::Audio

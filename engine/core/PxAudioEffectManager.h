@@ -1,110 +1,173 @@
 #pragma once
-// The audio effect manager: the process-wide owner of the master volumes, of the music mode the game's music
-// option is stored in, and of the game's sound effects. Nothing is heard yet: the manager keeps what it was
-// asked to play (the effects queued, the music started and stopped) so that callers can be checked, and plays
-// nothing.
+// The audio effect manager: runs audio effects on a millisecond clock, plays the background music, owns the master
+// volumes and their fades, and pauses, suspends and resumes all of it. Every sound it starts or stops goes through
+// the sound manager, which plays the sound bank's slots through the audio facade; until the application has
+// started the facade nothing is heard, but the manager's state moves just the same.
+//
+// Threads: main thread only.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/core/PxAudioEffect.h"
+#include "engine/core/PxLinkedList.h"
+#include "engine/core/PxOpenALMgr.h"
+#include "engine/core/PxSound.h"
+
 namespace pellix {
-
-// One sound effect of the game's effect list: its number in the list and the file that describes it.
-class PxAudioEffect {
-public:
-    PxAudioEffect() = default;
-    virtual ~PxAudioEffect() = default;
-
-    long m_id = -1;
-    std::string m_file;
-};
-
-// The sound manager's set-up: the master volume and one record per sound class.
-struct PxOpenALMgrInit {
-    struct SoundClass {
-        int32_t m_iPlayers = 0;
-        uint8_t m_bFlag = 0;
-    };
-    explicit PxOpenALMgrInit(int classes)
-        : m_pClasses(classes > 0 ? new SoundClass[classes]() : nullptr), m_iClasses(classes > 0 ? classes : 0) {}
-    ~PxOpenALMgrInit() { delete[] m_pClasses; }
-    PxOpenALMgrInit(const PxOpenALMgrInit&) = delete;
-    PxOpenALMgrInit& operator=(const PxOpenALMgrInit&) = delete;
-    SoundClass& operator[](int index) { return m_pClasses[index]; }
-
-    float m_fMasterVolume = 1.0f;
-    SoundClass* m_pClasses;
-    int m_iClasses;
-};
 
 class PxAudioEffectManager {
 public:
+    using Command = PxAudioEffectCommands::Command;
+    using Command_Play = PxAudioEffectCommands::Command_Play;
+    using Command_Stop = PxAudioEffectCommands::Command_Stop;
+    using Command_PlayRandom = PxAudioEffectCommands::Command_PlayRandom;
+    using Command_Fade = PxAudioEffectCommands::Command_Fade;
+
+    enum Flags : uint32_t { FlagSoundEnabled = 1u, FlagStingerPlaying = 2u, FlagUserMusic = 8u, FlagInterrupt = 64u };
+    enum State : int { StateOff = 0, StateActive = 1, StateSuspended = 2, StateFadingIn = 3, StateFadingOut = 4 };
+    enum MusicState : int { MusicStopped = 0, MusicPaused = 1, MusicPlaying = 2, MusicFadingOut = 3, MusicFadingIn = 4 };
+    static constexpr int kMaxListTracks = 16;
+
     static PxAudioEffectManager& getInstance();
+    ~PxAudioEffectManager();
 
-    // Notes that the sound manager is set up; nothing of the record is kept.
     void initialize(const PxOpenALMgrInit& init);
-    bool isInitialised() const { return m_bInitialised; }
+    PxOpenALError destroy();
+    void update(float& seconds);
+    void update(uint32_t ms);
+    static uint32_t floatSecondsToInt32Milliseconds(float seconds);
+    static float int32MillisecondsToFloatSeconds(uint32_t ms) { return static_cast<float>(ms) * 0.001f; }
+    void enableSound() { m_flags |= FlagSoundEnabled; }
+    void disableSound() { m_flags &= ~FlagSoundEnabled; }
+    bool isSuspended() const { return m_state == StateSuspended; }
 
-    // Reads the effect list "<name>.bin" through the file manager into a new array (delete[] by the caller) of at
-    // most maxCount effects (-1: all the list holds); answers the number read. A list that cannot be opened or
-    // read gives no effects and a null array.
+    // Effects and their files.
+    // Reads a sound-effect list "<name>.bin" into a new array (delete[] by the caller) of at most maxCount effects
+    // (-1: all the list holds) and builds each from its file; answers the number made. A list that cannot be
+    // opened or that ends early gives no effects and a null array.
     uint16_t loadEffects(PxAudioEffect** out, const char* name, long maxCount);
-    // The same over the bytes of a list: the effects in list order. A list that ends early is refused whole
-    // (false, with the entries read so far dropped).
-    static bool readEffectList(const uint8_t* data, size_t size, long maxCount, std::vector<PxAudioEffect>& out);
+    struct ListEntry {
+        long m_id;
+        std::string m_file;
+    };
+    // The entries of a list's bytes, in list order. A list that ends early is refused whole (false, none kept).
+    static bool readEffectList(const uint8_t* data, size_t size, long maxCount, std::vector<ListEntry>& out);
+    bool createAudioEffect(const char* file, PxAudioEffect* effect);
+    bool createAudioEffect(const AudioEffectInit& init, PxAudioEffect* effect);
+    bool createAudioEffect(PxAudioEffect* source, PxAudioEffect* effect);
+    static PxKeyframe* getKeyframeAt(long time, PxLinkedList& keyframes, PxKeyframe* start);
+    void setDataPath(const char* folder);
 
-    // Starts an effect after delay seconds; an effect still running would be started again as a copy.
-    void queueEffect(PxAudioEffect* effect, float delay, bool clone, int flags);
+    void queueEffect(PxAudioEffect* effect, long delayMs, bool copy, bool stinger);
+    void queueEffect(PxAudioEffect* effect, const PxVector3& position, long delayMs, bool copy);
+    void queueEffectCommands(PxAudioEffect* effect, long delayMs) { queueEffect(effect, delayMs, true, false); }
+    void stopEffect(PxAudioEffect* effect);
+    void stopAllSounds(bool stopMusic);
+    void pauseAllAudio(bool pauseMusic);
+    void unpauseAllAudio();
+    void suspend();
+    void resume();
+    void setEffectVolume(PxAudioEffect* effect, float volume);
+    long effectLengthMs(const PxAudioEffect* effect) const;
+    long effectLength(const PxAudioEffect* effect) const { return effectLengthMs(effect); }
+    float effectLengthS(const PxAudioEffect* effect) const {
+        return static_cast<float>(effectLengthMs(effect)) * 0.001f;
+    }
+    bool isStingerPlaying() const { return (m_flags & FlagStingerPlaying) != 0; }
+    bool stopStinger();
 
-    void playBackgroundMusic();
-    void stopBackgroundMusic();
-    bool isBackgroundMusicPlaying() const { return m_bMusicPlaying; }
-    void setUserMusicEnabled(bool on) { m_bUserMusic = on; }
-    bool isUserMusicEnabled() const { return m_bUserMusic; }
-    // The sound bank's track the music starts with: 0 to 2 (entries 34 to 36).
-    void setMusicIndex(int index) { m_iMusicIndex = index; }
-    int getMusicIndex() const { return m_iMusicIndex; }
-    // The music track ended: with the music mode 3 the next one starts (0, 1, 2, 0, ...).
-    void musicTrackEnded();
-
-    // While no fade is under way the effects being heard follow the master volume at once; during a fade only
-    // the master volume changes, and the fade ends at it.
+    // Volumes.
     void setMasterSfxVolume(float volume);
     void setMasterMusicVolume(float volume);
-
+    void restoreVolume();
+    void fadeSoundsOut() { m_state = StateFadingOut; }
+    void fadeSoundsIn() { m_state = StateFadingIn; }
     float getMasterSfxVolume() const { return m_fMasterSfxVolume; }
     float getCurrentSfxVolume() const { return m_fCurrentSfxVolume; }
     float getMasterMusicVolume() const { return m_fMusicVolume; }
 
-    // What was asked for, for checks: every queued effect's list number, in order, and how often the music was
-    // started and stopped.
-    const std::vector<long>& queuedEffects() const { return m_queued; }
-    int musicStarts() const { return m_iMusicStarts; }
-    int musicStops() const { return m_iMusicStops; }
-    void clearRecord();
+    // Music.
+    bool playBackgroundMusic();
+    bool stopBackgroundMusic();
+    void pauseBackgroundMusic();
+    void unpauseBackgroundMusic();
+    bool fadeInBackgroundMusic(float seconds);
+    bool fadeOutBackgroundMusic(float seconds);
+    void loadBackgroundMusic(const char* name);
+    void unloadBackgroundMusic() {}
+    PxSound* bgGetCurrentTrack() const;
+    bool isBackgroundMusicPlaying() const;
+    bool isBackgroundMusicAudible() const;
+    bool isBackgroundLoaded() const { return m_musicListCount > 0; }
+    float getBackgroundVolume() const;
+    void bgMusicCompleteCB(long id, void* user);
+    void bgRandomizeTracks();
+    void setUserMusicEnabled(bool on);
+    bool isUserMusicEnabled() const { return (m_flags & FlagUserMusic) != 0; }
+
+    // Platform callbacks: nothing to do on this platform.
+    void audioVolumeChangedCB() {}
+    void interruptionListener() {}
+    void audioHardwareRouteChangeCB() {}
+    void audioServerDied() {}
+    void simulateCallInterrupt() { interruptionListener(); }
+    void audioSessionCategoryChangedCB(int category);
+    void setSoundCategory(int) {}
+
+    bool processCommand(Command* command, long before, long after, PxAudioEffect* effect);
+
+    // State, for the game's options and for checks.
+    int getState() const { return m_state; }
+    uint32_t getFlags() const { return m_flags; }
+    int getMusicState() const { return m_musicState; }
+    uint32_t getTime() const { return m_time; }
+    const PxLinkedList& queuedEffects() const { return m_queued; }
+    const PxLinkedList& runningEffects() const { return m_running; }
+    const char* getDataPath() const { return m_dataPath; }
 
     // The game's music option: 0, 1, 2 one fixed track, 3 the tracks in turn, 4 music off. The manager itself only
     // tests for 3 (it then steps through the tracks each time one ends).
     int m_iMusicMode = 0;
+
+    // Tests: back to a fresh manager (both lists emptied, owned copies deleted, sound disabled).
+    void resetForTesting();
 
     PxAudioEffectManager(const PxAudioEffectManager&) = delete;
     PxAudioEffectManager& operator=(const PxAudioEffectManager&) = delete;
 
 private:
     PxAudioEffectManager() = default;
+    void releaseEffect(PxAudioEffect* effect);
+    void playEffectSound(PxAudioEffect* effect, long sound, float commandVolume, long loops, bool countChannels);
 
     float m_fMasterSfxVolume = 1.0f;
     float m_fMusicVolume = 1.0f;
     float m_fCurrentSfxVolume = 1.0f;
-    bool m_bInitialised = false;
-    bool m_bMusicPlaying = false;
-    bool m_bUserMusic = true;
-    int m_iMusicIndex = 0;
-    int m_iMusicStarts = 0;
-    int m_iMusicStops = 0;
-    std::vector<long> m_queued;
+    int m_state = StateOff;
+    uint32_t m_flags = 0;
+    bool m_bMusicWasPlaying = false;
+    PxLinkedList m_queued;
+    PxLinkedList m_running;
+    uint32_t m_time = 0;
+    PxSound* m_musicTracks[kMaxListTracks] = {};
+    int16_t m_musicListCount = 0;
+    int m_musicPosition = 0;
+    int m_musicOrder[kMaxListTracks] = {};
+    int m_gap = 0;
+    int m_gapCountdown = 0;
+    float m_musicTargetLevel = 0.0f;
+    float m_musicLevel = 0.0f;
+    bool m_bShuffleMusic = false;
+    float m_musicFadeIn = 0.0f;
+    float m_musicFadeOut = 0.0f;
+    int m_musicState = MusicStopped;
+    PxRefObject* m_pHeld = nullptr;
+    int m_soundCategory = 0;
+    PxUserMusicManager m_userMusic;
+    char m_dataPath[256] = {};
 };
 
 }  // namespace pellix

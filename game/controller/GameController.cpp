@@ -39,6 +39,7 @@ GameController::GameController() {
 GameController::~GameController() {
     optionsSave();
     unloadSounds(0);
+    pellix::PxAudioEffectManager::getInstance().destroy();
     if (m_utils) m_utils->shutdown();
     delete m_saveGameMgr;
     m_saveGameMgr = nullptr;

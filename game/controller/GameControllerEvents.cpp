@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxTouchManager.h"
 #include "game/controller/ControllerInternal.h"
 #include "game/controller/GameController.h"
@@ -511,7 +512,7 @@ void GameController::resume() {
     NetGame& g = m_game;
     if (m_scene && m_scene->getPrimaryCamera() != m_board->getResumeCam()) postToScreens(ScreenEvents::kCameraSettled);
     setPaused(false);
-    // The audio layer pauses nothing yet, so there is nothing to unpause.
+    pellix::PxAudioEffectManager::getInstance().unpauseAllAudio();
     if (m_networkOverrideState == StateNone) {
         m_utils->setNetworkOverriding(0);
         m_board->dealCards();

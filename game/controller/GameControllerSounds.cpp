@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/PxAudioEffectManager.h"
+#include "engine/core/PxOpenALMgr.h"
 #include "game/controller/ControllerInternal.h"
 #include "game/controller/GameController.h"
 #include "runtime/trace/Log.h"
@@ -45,7 +46,7 @@ void GameController::playSFX(int32_t sound, uint8_t force) {
         if (s_soundEffects) Qel::Log::Error("controller: sound %d is not in the effect list", sound);
         return;
     }
-    pellix::PxAudioEffectManager::getInstance().queueEffect(&s_soundEffects[sound], 0.0f, false, 0);
+    pellix::PxAudioEffectManager::getInstance().queueEffect(&s_soundEffects[sound], 0, false, false);
 }
 
 bool GameController::updateSound() {
@@ -73,7 +74,7 @@ void GameController::playMusic() {
     audio.stopBackgroundMusic();
     if (list) {
         audio.m_iMusicMode = static_cast<int>(choice);
-        audio.setMusicIndex(choice == kMusicAllTracks ? 0 : static_cast<int>(choice));
+        pellix::PxOpenALMgr::getInstance().m_iCurrentMusicTrack = choice == kMusicAllTracks ? 0 : static_cast<int>(choice);
         audio.playBackgroundMusic();
     }
     m_musicPlaying = 1;

@@ -10,6 +10,7 @@
 #include "app/content/ContentManager.h"
 #include "content/audio/SoundListWriter.h"
 #include "engine/core/PxAudioEffectManager.h"
+#include "engine/core/PxOpenALMgr.h"
 #include "engine/core/PxFileManager.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "tests/game/controller/ControllerFixture.h"
@@ -39,7 +40,7 @@ protected:
         if (files->getSearchLocations().empty()) files->addSearchLocation(pellix::PxFileManager::FolderLocation, ".");
         m_language = pellix::PxUtil::getLanguage();
         pellix::PxUtil::setLanguage(1);
-        pellix::PxAudioEffectManager::getInstance().clearRecord();
+        pellix::PxAudioEffectManager::getInstance().stopAllSounds(true);
     }
     void TearDown() override {
         for (uint32_t id : m_packs) CM::getInstance()->removeContent(CM::DLC_RULES, id);
@@ -615,21 +616,28 @@ protected:
         c->unloadSounds(0);
         c->loadSounds(0);
         ASSERT_EQ(GameControllerProbe::s_soundEffectCount, 13);
-        manager().clearRecord();
+        manager().stopAllSounds(true);
     }
     static pellix::PxAudioEffectManager& manager() { return pellix::PxAudioEffectManager::getInstance(); }
+    // The list numbers of the effects waiting to start, in the order they start.
+    static std::vector<long> queued() {
+        std::vector<long> ids;
+        for (auto* n = manager().queuedEffects().getFirst(); n; n = n->getNext())
+            ids.push_back(static_cast<pellix::PxAudioEffect*>(n)->m_id);
+        return ids;
+    }
 };
 
 TEST_F(Sounds, APausedNetworkGamePlaysOnlyForcedSounds) {
     c->getNetGame()->setNetGame(true);
     c->setPaused(true);
     GameController::playSFX(c.get(), 9, 0);
-    EXPECT_TRUE(manager().queuedEffects().empty());
+    EXPECT_TRUE(queued().empty());
     GameController::playSFX(c.get(), 9, 1);
-    EXPECT_EQ(manager().queuedEffects(), (std::vector<long>{9}));
+    EXPECT_EQ(queued(), (std::vector<long>{9}));
     c->getNetGame()->setNetGame(false);
-    GameController::playSFX(c.get(), 12, 0);  // a paused local game plays
-    EXPECT_EQ(manager().queuedEffects(), (std::vector<long>{9, 12}));
+    GameController::playSFX(c.get(), 12, 0);  // a paused local game plays; a sound at once goes first
+    EXPECT_EQ(queued(), (std::vector<long>{12, 9}));
     c->setPaused(false);
 }
 
@@ -638,45 +646,46 @@ TEST_F(Sounds, OnlyTheLastQueuedSoundPlaysAndOnesBeyondTheListNever) {
     c->setSoundToPlay(11);
     EXPECT_TRUE(c->updateSound());
     c->updateSound();
-    EXPECT_EQ(manager().queuedEffects(), (std::vector<long>{11}));
+    EXPECT_EQ(queued(), (std::vector<long>{11}));
     GameController::playSFX(c.get(), 13, 1);
     GameController::playSFX(c.get(), -1, 1);
-    EXPECT_EQ(manager().queuedEffects().size(), 1u);
+    EXPECT_EQ(queued().size(), 1u);
 }
 
 TEST_F(Sounds, MusicChoices) {
     GameControllerProbe::s_options.m_uiMusicState = 3;
+    pellix::PxOpenALMgr& sounds = pellix::PxOpenALMgr::getInstance();
+    sounds.m_iCurrentMusicTrack = 2;
     c->playMusic();
-    EXPECT_EQ(manager().getMusicIndex(), 0);
-    EXPECT_TRUE(manager().isBackgroundMusicPlaying());
+    EXPECT_EQ(sounds.m_iCurrentMusicTrack, 0);
+    EXPECT_EQ(manager().m_iMusicMode, 3);
+    EXPECT_EQ(manager().getMusicState(), pellix::PxAudioEffectManager::MusicPlaying);
     EXPECT_FALSE(manager().isUserMusicEnabled());
     EXPECT_STREQ(c->getMusicList(), "audio/data/bgm_all");
-    manager().musicTrackEnded();
-    EXPECT_EQ(manager().getMusicIndex(), 1);
     GameControllerProbe::s_options.m_uiMusicState = 2;
     c->playMusic();
-    EXPECT_EQ(manager().getMusicIndex(), 2);
-    manager().musicTrackEnded();
-    EXPECT_EQ(manager().getMusicIndex(), 2);
+    EXPECT_EQ(sounds.m_iCurrentMusicTrack, 2);
+    EXPECT_EQ(manager().m_iMusicMode, 2);
     // Choice 4 only stops the music.
     GameControllerProbe::s_options.m_uiMusicState = 4;
     EXPECT_EQ(c->getMusicList(), nullptr);
-    const int starts = manager().musicStarts();
     c->playMusic();
-    EXPECT_FALSE(manager().isBackgroundMusicPlaying());
-    EXPECT_EQ(manager().musicStarts(), starts);
+    EXPECT_EQ(manager().getMusicState(), pellix::PxAudioEffectManager::MusicStopped);
+    EXPECT_EQ(sounds.m_iCurrentMusicTrack, 2);
+    EXPECT_EQ(manager().m_iMusicMode, 2);
     c->handleEvent(kEventMusicOff, 0);
     EXPECT_EQ(probe(*c).m_musicPlaying, 0);
-    // Stopping music that was never started does nothing.
-    const int stops = manager().musicStops();
+    // Stopping music that was never started does nothing: the music state stays as it was.
+    manager().playBackgroundMusic();
     c->stopMusic();
-    EXPECT_EQ(manager().musicStops(), stops);
+    EXPECT_EQ(manager().getMusicState(), pellix::PxAudioEffectManager::MusicPlaying);
+    manager().stopBackgroundMusic();
 }
 
 TEST(EffectList, ReaderTakesTheListOrRefusesItWhole) {
     namespace audio = Quorvane::Content::Audio;
     const std::vector<uint8_t> five = audio::writeSoundList({{10, "a"}, {11, "bb"}, {12, "c"}, {13, "d"}, {14, "e"}});
-    std::vector<pellix::PxAudioEffect> effects;
+    std::vector<pellix::PxAudioEffectManager::ListEntry> effects;
     ASSERT_TRUE(pellix::PxAudioEffectManager::readEffectList(five.data(), five.size(), -1, effects));
     ASSERT_EQ(effects.size(), 5u);
     EXPECT_EQ(effects[1].m_id, 11);

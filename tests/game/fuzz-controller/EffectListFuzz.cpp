@@ -9,7 +9,7 @@
 #include "tests/fuzz_seeds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<pellix::PxAudioEffect> effects;
+    std::vector<pellix::PxAudioEffectManager::ListEntry> effects;
     const long maxCount = size > 0 ? long(data[0] % 8) - 1 : -1;
     if (pellix::PxAudioEffectManager::readEffectList(data, size, maxCount, effects)) {
         if (effects.size() * 6 > size) __builtin_trap();
