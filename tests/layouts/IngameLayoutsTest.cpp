@@ -227,15 +227,15 @@ TEST_F(Layouts, TheItemLayoutsFillEveryMember) {
     auto* popup = static_cast<PopupListController*>(Load("xibPopupList"));
     ASSERT_NE(popup, nullptr);
     // The list stretches the band's first and fourth children differently; the entries go after the marker.
-    ASSERT_EQ(popup->m_pStretchBand->subviewCount(), 4);
-    EXPECT_NE(Kestrin::dobj_cast<RotatedImage270C>(popup->m_pStretchBand->subviewAt(0)), nullptr);
-    ExpectFrame(popup->m_pStretchBand->subviewAt(3), 22, 20, 165, 240);
+    ASSERT_EQ(popup->m_middle->subviewCount(), 4);
+    EXPECT_NE(Kestrin::dobj_cast<RotatedImage270C>(popup->m_middle->subviewAt(0)), nullptr);
+    ExpectFrame(popup->m_middle->subviewAt(3), 22, 20, 165, 240);
     EXPECT_EQ(popup->container->subviewAt(popup->container->subviewCount() - 1), popup->buttonMarker);
     ExpectFrame(popup->buttonMarker, 15, 22, 180, 40);
     EXPECT_NE(Kestrin::dobj_cast<RotatedImage180>(popup->imageRight), nullptr);
     EXPECT_FLOAT_EQ(popup->imageRight->frame->origin.x - popup->imageLeft->frame->origin.x, 191);
     EXPECT_EQ(popup->imageRight->image, popup->imageLeft->image);
-    ExpectFrame(popup->m_pBottomBand, 0, 240, 209, 22);
+    ExpectFrame(popup->m_bottom, 0, 240, 209, 22);
     popup->release();
 
     auto* entry = static_cast<PopupListButton*>(Load("xibPopupListButton"));
@@ -261,9 +261,9 @@ TEST_F(Layouts, TheItemLayoutsFillEveryMember) {
     insight->release();
 
     auto* icon = static_cast<vUIDockIcon*>(Load("xibvUIDockIcon"));
-    ASSERT_TRUE(icon && icon->m_pButton && icon->m_pLabel);
-    EXPECT_EQ(icon->m_pButton->imageForState(UIControlStateNormal), nullptr);  // the icon sets it after the load
-    EXPECT_EQ(ActionsFor(icon->m_pButton, 6), std::vector<std::string>{"action"});
-    ExpectFrame(icon->m_pLabel, -10, 57, 97, 20);
+    ASSERT_TRUE(icon && icon->m_button && icon->m_labelView);
+    EXPECT_EQ(icon->m_button->imageForState(UIControlStateNormal), nullptr);  // the icon sets it after the load
+    EXPECT_EQ(ActionsFor(icon->m_button, 6), std::vector<std::string>{"action"});
+    ExpectFrame(icon->m_labelView, -10, 57, 97, 20);
     icon->release();
 }
