@@ -213,7 +213,11 @@ TEST_F(Layouts, TheItemControllersLoadTheirOwnLayouts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
-        ASSERT_EQ(c.controller->init(), c.controller);
+        // A dock icon loads its layout when it is given its picture, caption and button id.
+        if (auto* icon = Kestrin::dobj_cast<vUIDockIcon>(c.controller))
+            ASSERT_EQ(icon->initWithImage(nullptr, Kestrin::dString::stringWithCString("Roll"), 1), icon);
+        else
+            ASSERT_EQ(c.controller->init(), c.controller);
         Kestrin::dString* name = c.controller->nibName;
         EXPECT_STREQ(name->cString(), c.layout);
         UIView* root = c.controller->view;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/PopupList.h"
 #include "screens/ingame/Hud.h"
 #include "screens/ingame/PlayerBox.h"
 #include "tests/layouts/LayoutsFixture.h"
@@ -134,8 +135,15 @@ TEST_F(Layouts, EveryViewHasOneOwnerAndTheRootKeepsItsCount) {
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(int(root->retainCount), 1);
         EXPECT_EQ(root->getViewController(), controller);
+        // The popup list's controllers hold their outlets with a reference of their own.
+        std::set<UIView*> held;
+        if (auto* list = Kestrin::dobj_cast<PopupListController>(controller))
+            held = {list->m_imageLeft,    list->m_imageRight, list->m_container,
+                    list->m_buttonMarker, list->m_middle,     list->m_bottom};
+        if (auto* item = Kestrin::dobj_cast<PopupListButton>(controller))
+            held = {item->m_label, item->m_button, item->m_highlight};
         for (UIView* v : Descendants(root)) {
-            EXPECT_EQ(int(v->retainCount), 1) << v->runtimeClass()->name();
+            EXPECT_EQ(int(v->retainCount), held.count(v) ? 2 : 1) << v->runtimeClass()->name();
             EXPECT_NE(v->superview(), nullptr);
             EXPECT_EQ(v->getViewController(), nullptr);
         }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "screens/TipPopup.h"
 #include "tests/screens/ScreenFixture.h"
 #include "uikit/foundation/dClass.h"
 #include "uikit/views/CRegistrator.h"
@@ -27,11 +28,12 @@ protected:
         (void)root;
         return controller;
     }
-    // Every view below the root, depth first.
+    // Every view the layout built below the root, depth first. A tip pop-up fills itself from a layout of its
+    // own when it is made, so what lies below it belongs to that other layout.
     static void Collect(UIView* view, std::vector<UIView*>& out) {
         for (int32_t i = 0; i < view->subviewCount(); ++i) {
             out.push_back(view->subviewAt(i));
-            Collect(view->subviewAt(i), out);
+            if (!Kestrin::dobj_cast<TipPopup>(view->subviewAt(i))) Collect(view->subviewAt(i), out);
         }
     }
     static std::vector<UIView*> Descendants(UIView* root) {

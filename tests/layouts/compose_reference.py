@@ -7,7 +7,8 @@ against the named edge (5 to 12), mirrored for MirroredImageView, turned for the
 classes (by -pi/2 for 90C, by -3pi/2 for 270C, by pi for 180; on a y-down screen a negative angle turns
 anticlockwise), with the view's alpha times its ancestors'. A button shows its normal state's image. Labels
 are masked (painted black) in the reference and, with --mask, in the game's picture too, since their text is
-drawn by the game's font renderer.
+drawn by the game's font renderer. Tip pop-ups are masked the same way: a tip fills itself from its own
+layout (checked on its own), which the dump of the layout holding it does not list.
 
   compose_reference.py --dump DUMP --pack NATIVE --size WxH --out REF.png [--mask SHOT.png --masked OUT.png]
 """
@@ -31,6 +32,7 @@ FOLDERS = [
 
 LINE = re.compile(r"^( *)(\S+) tag=(-?\d+) frame=\(([^)]*)\) screen=\(([^)]*)\) alpha=(\S+) hidden=(\d+)(.*)$")
 LABELS = {"vUILabel", "vUIGradientLabel", "RotatedvUILabel90C", "RotatedvUILabel180", "RotatedvUILabel270C"}
+SELF_FILLED = {"TipPopup"}
 QUARTER = {"RotatedImage90C": Image.Transpose.ROTATE_90, "RotatedImage270C": Image.Transpose.ROTATE_270}
 
 
@@ -104,7 +106,7 @@ def place(canvas, picture, view):
 def mask(image, views):
     draw = ImageDraw.Draw(image)
     for v in views:
-        if v["class"] in LABELS and not v["hidden"] and v["alpha"] > 0:
+        if (v["class"] in LABELS or v["class"] in SELF_FILLED) and not v["hidden"] and v["alpha"] > 0:
             x, y, w, h = v["screen"]
             draw.rectangle([x - 1, y - 1, x + w + 1, y + h + 1], fill=(0, 0, 0, 255))
 
