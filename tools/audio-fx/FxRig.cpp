@@ -62,12 +62,46 @@ const PlugInModule kSourceModule = {0, &RigSource::PreProcess, &RigSource::Proce
 const PlugInModule kSinkModule = {0, nullptr, &RigSink::Process};
 const ChannelMapPair kAnyMap[] = {{kChannelMapAny, kChannelMapAny}, {kChannelMapEnd, 0}};
 
-PlugInDescRunTime sSourceDesc = {"FxRigSource", &RigSource::GetSize, &RigSource::Create, &kSourceModule, kAnyMap,
-                                 nullptr, nullptr, nullptr, 0, nullptr, {}, MakeId("FxS0"), kPlugInTypeSource,
-                                 0, 0, 0, 0, 0, 0, 0};
-PlugInDescRunTime sSinkDesc = {"FxRigSink", &RigSink::GetSize, &RigSink::Create, &kSinkModule, kAnyMap, nullptr,
-                               nullptr, nullptr, 0, nullptr, {}, MakeId("FxK0"), kPlugInTypeEffect,
-                               0, 0, 0, 0, 0, 0, 0};
+PlugInDescRunTime sSourceDesc = {"FxRigSource",
+                                 &RigSource::GetSize,
+                                 &RigSource::Create,
+                                 &kSourceModule,
+                                 kAnyMap,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 0,
+                                 nullptr,
+                                 {},
+                                 MakeId("FxS0"),
+                                 kPlugInTypeSource,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0};
+PlugInDescRunTime sSinkDesc = {"FxRigSink",
+                               &RigSink::GetSize,
+                               &RigSink::Create,
+                               &kSinkModule,
+                               kAnyMap,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               0,
+                               nullptr,
+                               {},
+                               MakeId("FxK0"),
+                               kPlugInTypeEffect,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0};
 
 }  // namespace
 

@@ -18,7 +18,7 @@ using namespace Qel::Audio::Core;
 
 struct FxSlot {
     uint32_t id = 0;
-    std::vector<Param> ctor;  // empty: the descriptor's defaults
+    std::vector<Param> ctor;      // empty: the descriptor's defaults
     unsigned outputChannels = 0;  // 0: as many as come in
 };
 

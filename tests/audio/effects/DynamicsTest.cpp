@@ -18,8 +18,8 @@ TEST_F(DynamicsPlugIns, DefaultsAndARatioOfOneAreTransparent) {
     struct Case {
         const char* id;
         std::vector<double> attrs;
-    } cases[] = {{"Co10", {}}, {"Exp0", {}}, {"Li10", {}}, {"DCl0", {}}, {"Co10", {-20.0, 1.0}},
-                 {"Exp0", {-20.0, 1.0}}, {"DCl0", {100.0}}, {"DCl0", {500.0}}};
+    } cases[] = {{"Co10", {}},           {"Exp0", {}},           {"Li10", {}},      {"DCl0", {}},
+                 {"Co10", {-20.0, 1.0}}, {"Exp0", {-20.0, 1.0}}, {"DCl0", {100.0}}, {"DCl0", {500.0}}};
     for (const Case& c : cases) {
         Make(22050.0f, 2, {Slot(*reinterpret_cast<const char(*)[5]>(c.id))});
         for (size_t i = 0; i < c.attrs.size(); ++i) Set(int(i), c.attrs[i]);
