@@ -302,8 +302,8 @@ void AllPassFilter::AllPassFilterFunc(int count, float g, float outputGain, cons
     AllPassFilterUnOptimized(count, g, outputGain, input, tap, lineIn, output, mode);
 }
 
-void AllPassFilter::AllPassFilterUnOptimized(int count, float g, float outputGain, const float* input,
-                                             const float* tap, float* lineIn, float* output, FilterOutputMode mode) {
+void AllPassFilter::AllPassFilterUnOptimized(int count, float g, float outputGain, const float* input, const float* tap,
+                                             float* lineIn, float* output, FilterOutputMode mode) {
     for (int i = 0; i < count; ++i) {
         const float t = tap[i];
         const float w = input[i] - t * g + kDenormalGuard;

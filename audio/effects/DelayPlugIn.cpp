@@ -37,8 +37,8 @@ bool Delay::CreateInstance(PlugIn* memory, const Param* params) {
     if (!d->mLine.Init(d->GetSystem(), d->GetInputChannels(), FToI::Fast(d->mMaxDelay * d->mSampleRate),
                        d->mFilter.GetReadLength()))
         return false;
-    if (d->GetSystem()->AddTimer(&d->mTimer, &Delay::TimerCallback, d, "Delay", kTimerStagePostCommands,
-                                 kTimerHidden) < 0)
+    if (d->GetSystem()->AddTimer(&d->mTimer, &Delay::TimerCallback, d, "Delay", kTimerStagePostCommands, kTimerHidden) <
+        0)
         return false;
     d->mbTimerRegistered = true;
     d->SetPauseTimerHandle(&d->mTimer);

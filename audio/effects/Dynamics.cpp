@@ -78,15 +78,15 @@ CompressorLimiter1::CompressorLimiter1()
     }
 }
 
-void CompressorLimiter1::Configure(float threshold, float exponent, int attackSamples, int releaseSamples,
-                                   bool linked, float sampleRate) {
+void CompressorLimiter1::Configure(float threshold, float exponent, int attackSamples, int releaseSamples, bool linked,
+                                   float sampleRate) {
     mThreshold = threshold;
     mExponent = exponent;
     mAttackSamples = attackSamples;
     mReleaseSamples = releaseSamples;
     mbLinked = linked;
-    const float tau = (float(attackSamples) / sampleRate * 1000.0f > 75.0f) ? 0.015f * sampleRate
-                                                                            : 0.2f * float(attackSamples);
+    const float tau =
+        (float(attackSamples) / sampleRate * 1000.0f > 75.0f) ? 0.015f * sampleRate : 0.2f * float(attackSamples);
     mDetectorCoefficient = tau > 0.0f ? std::pow(kE, -2.2f / tau) : 0.0f;
 }
 
@@ -118,8 +118,8 @@ void CompressorLimiter1::CalcGainsUnVectorized(const float* level, float* gains,
     *detector = state;
 }
 
-void CompressorLimiter1::FilterAttackRelease(float* gains, float attackA, float attackB, float releaseA,
-                                             float releaseB, unsigned channel) {
+void CompressorLimiter1::FilterAttackRelease(float* gains, float attackA, float attackB, float releaseA, float releaseB,
+                                             unsigned channel) {
     float g = mGain[channel];
     for (int i = 0; i < kFrame; ++i) {
         const float t = gains[i];
@@ -283,8 +283,8 @@ uint32_t Limiter1::GetSize(const PlugInConfig1*) {
     return sizeof(Limiter1);
 }
 bool Limiter1::CreateInstance(PlugIn* memory, const Param*) {
-    auto* p = PlugIn::InitializeWith(PlugInMemory<Limiter1>(memory), &Limiter1::mAttributes, &Limiter1::mSignals,
-                                     nullptr);
+    auto* p =
+        PlugIn::InitializeWith(PlugInMemory<Limiter1>(memory), &Limiter1::mAttributes, &Limiter1::mSignals, nullptr);
     p->mLastThreshold = p->GetAttributeFloat(0);
     p->mLastRelease = p->GetAttributeFloat(1);
     p->mLastLink = p->GetAttributeInt(2);
@@ -332,8 +332,8 @@ uint32_t DistortionClip::GetSize(const PlugInConfig1*) {
     return sizeof(DistortionClip);
 }
 bool DistortionClip::CreateInstance(PlugIn* memory, const Param*) {
-    auto* p = PlugIn::InitializeWith(PlugInMemory<DistortionClip>(memory), &DistortionClip::mAttributes, nullptr,
-                                     nullptr);
+    auto* p =
+        PlugIn::InitializeWith(PlugInMemory<DistortionClip>(memory), &DistortionClip::mAttributes, nullptr, nullptr);
     p->mGuard.Init(p);
     return true;
 }

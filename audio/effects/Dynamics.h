@@ -27,8 +27,9 @@ public:
                                int linkMode) const;
     void FilterAttackRelease(float* gains, float attackA, float attackB, float releaseA, float releaseB,
                              unsigned channel);
-    float FilterAbsSignal(float x, float previous) const { return (1.0f - mDetectorCoefficient) * (x < 0 ? -x : x) +
-                                                                  mDetectorCoefficient * previous + 1.0e-18f; }
+    float FilterAbsSignal(float x, float previous) const {
+        return (1.0f - mDetectorCoefficient) * (x < 0 ? -x : x) + mDetectorCoefficient * previous + 1.0e-18f;
+    }
     // The gain exponent for a level, or 0 where the level does not pass the threshold.
     float CalcExponent(float level) const { return level > mThreshold ? mExponent : 0.0f; }
 

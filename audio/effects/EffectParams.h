@@ -27,13 +27,31 @@ constexpr PlugInDescRunTime EffectDesc(const char* name, PlugInDescRunTime::GetS
                                        const ChannelMapPair* maps, ParameterDescRunTime* params,
                                        const SignalDescRunTime* signals, uint32_t id, uint8_t constructorParams,
                                        uint8_t attributes, uint8_t signalCount) {
-    return {name,  getSize, create,      module, maps, params,     nullptr, signals, 0, nullptr, {},
-            id,    kPlugInTypeEffect, constructorParams, attributes, 0, signalCount, 0, 0, 0};
+    return {name,
+            getSize,
+            create,
+            module,
+            maps,
+            params,
+            nullptr,
+            signals,
+            0,
+            nullptr,
+            {},
+            id,
+            kPlugInTypeEffect,
+            constructorParams,
+            attributes,
+            0,
+            signalCount,
+            0,
+            0,
+            0};
 }
 
 // Any standard layout of 1, 2, 4, 6 or 8 channels in, as many out.
 inline constexpr ChannelMapPair kSameChannelsMap[] = {{kChannelMapStandard, kChannelMapSameAsInput},
-                                                     {kChannelMapEnd, 0}};
+                                                      {kChannelMapEnd, 0}};
 
 // The values in force of up to 8 attributes; the plug-in keeps one and runs Hold at the top of each frame.
 struct AttributeGuard {

@@ -13,15 +13,24 @@ namespace Qel::Audio::Core {
 
 void RegisterEffectPlugIns(PlugInRegistry* registry) {
     for (PlugInDescGetter get : {
-             &LowPassButterworth::GetPlugInDescRunTime, &HighPassButterworth::GetPlugInDescRunTime,
-             &LowPassFir64::GetPlugInDescRunTime,       &HighPassFir64::GetPlugInDescRunTime,
-             &BandPassFir64::GetPlugInDescRunTime,      &BandPassIir2::GetPlugInDescRunTime,
-             &LowShelfIir2::GetPlugInDescRunTime,       &HighShelfIir2::GetPlugInDescRunTime,
-             &PeakingIir2::GetPlugInDescRunTime,        &Compressor1::GetPlugInDescRunTime,
-             &Expander::GetPlugInDescRunTime,           &Limiter1::GetPlugInDescRunTime,
-             &DistortionClip::GetPlugInDescRunTime,     &Delay::GetPlugInDescRunTime,
-             &Chorus::GetPlugInDescRunTime,             &Flanger::GetPlugInDescRunTime,
-             &Vibrato::GetPlugInDescRunTime,            &FrequencyShiftSsb::GetPlugInDescRunTime,
+             &LowPassButterworth::GetPlugInDescRunTime,
+             &HighPassButterworth::GetPlugInDescRunTime,
+             &LowPassFir64::GetPlugInDescRunTime,
+             &HighPassFir64::GetPlugInDescRunTime,
+             &BandPassFir64::GetPlugInDescRunTime,
+             &BandPassIir2::GetPlugInDescRunTime,
+             &LowShelfIir2::GetPlugInDescRunTime,
+             &HighShelfIir2::GetPlugInDescRunTime,
+             &PeakingIir2::GetPlugInDescRunTime,
+             &Compressor1::GetPlugInDescRunTime,
+             &Expander::GetPlugInDescRunTime,
+             &Limiter1::GetPlugInDescRunTime,
+             &DistortionClip::GetPlugInDescRunTime,
+             &Delay::GetPlugInDescRunTime,
+             &Chorus::GetPlugInDescRunTime,
+             &Flanger::GetPlugInDescRunTime,
+             &Vibrato::GetPlugInDescRunTime,
+             &FrequencyShiftSsb::GetPlugInDescRunTime,
          })
         registry->RegisterPlugInRunTime(get());
 }

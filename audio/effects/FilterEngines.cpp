@@ -61,9 +61,17 @@ const float Butterworth::sCoefficientsB[4][5] = {
 };
 
 const float Butterworth::sCoefficientAMultipliers[4][5][5] = {
-#define QV_ROW(n, j) {kMultipliers.m[n][j][0], kMultipliers.m[n][j][1], kMultipliers.m[n][j][2], kMultipliers.m[n][j][3], kMultipliers.m[n][j][4]}
-#define QV_BLOCK(n) {QV_ROW(n, 0), QV_ROW(n, 1), QV_ROW(n, 2), QV_ROW(n, 3), QV_ROW(n, 4)}
-    QV_BLOCK(0), QV_BLOCK(1), QV_BLOCK(2), QV_BLOCK(3),
+#define QV_ROW(n, j)                                                                                        \
+    {                                                                                                       \
+        kMultipliers.m[n][j][0], kMultipliers.m[n][j][1], kMultipliers.m[n][j][2], kMultipliers.m[n][j][3], \
+            kMultipliers.m[n][j][4]                                                                         \
+    }
+#define QV_BLOCK(n) \
+    { QV_ROW(n, 0), QV_ROW(n, 1), QV_ROW(n, 2), QV_ROW(n, 3), QV_ROW(n, 4) }
+    QV_BLOCK(0),
+    QV_BLOCK(1),
+    QV_BLOCK(2),
+    QV_BLOCK(3),
 #undef QV_BLOCK
 #undef QV_ROW
 };
@@ -217,8 +225,7 @@ void Fir64::CalculateHighPassFilterCoefficients(float omega, unsigned char, unsi
     DesignFir(h, 1.0f - omega / kPi, [omega](float c) { return std::sin(c * kPi) - std::sin(c * omega); });
 }
 
-void Fir64::CalculateBandPassFilterCoefficients(float centre, float bandwidth, unsigned char, unsigned char,
-                                                float* h) {
+void Fir64::CalculateBandPassFilterCoefficients(float centre, float bandwidth, unsigned char, unsigned char, float* h) {
     float lo = centre - bandwidth / 2.0f;
     float hi = centre + bandwidth / 2.0f;
     if (!(lo > 0.0f)) lo = 0.0f;

@@ -41,8 +41,8 @@ PlugInDescRunTime sLpbDesc =
     EffectDesc("LowPassButterworth", &ButterworthPlugIn::GetSize, &LowPassButterworth::CreateInstance, &kLpbModule,
                kSameChannelsMap, sLpbParams, nullptr, MakeId("LPB0"), 0, 2, 0);
 PlugInDescRunTime sHpbDesc =
-    EffectDesc("HighPassButterworth", &ButterworthPlugIn::GetSize, &HighPassButterworth::CreateInstance,
-               &kHpbModule, kSameChannelsMap, sHpbParams, nullptr, MakeId("HPB0"), 0, 2, 0);
+    EffectDesc("HighPassButterworth", &ButterworthPlugIn::GetSize, &HighPassButterworth::CreateInstance, &kHpbModule,
+               kSameChannelsMap, sHpbParams, nullptr, MakeId("HPB0"), 0, 2, 0);
 PlugInDescRunTime sLf6Desc = EffectDesc("LowPassFir64", &Fir64PlugIn::GetSize, &LowPassFir64::CreateInstance,
                                         &kLf6Module, kSameChannelsMap, sLf6Params, nullptr, MakeId("LF60"), 0, 1, 0);
 PlugInDescRunTime sHf6Desc = EffectDesc("HighPassFir64", &Fir64PlugIn::GetSize, &HighPassFir64::CreateInstance,
@@ -172,7 +172,8 @@ bool Fir64PlugIn::Create(Fir64PlugIn* p) {
     p->SetLatency(Fir64::GetLatency());
     p->SetDecay(Fir64::GetDecay());
     p->mEngineOffset = static_cast<uint16_t>(FixedPart(sizeof(LowPassFir64)));
-    Fir64::CreateInstance(p->GetSystem(), p->GetOutputChannels(), 64, reinterpret_cast<uintptr_t>(p) + p->mEngineOffset);
+    Fir64::CreateInstance(p->GetSystem(), p->GetOutputChannels(), 64,
+                          reinterpret_cast<uintptr_t>(p) + p->mEngineOffset);
     p->mGuard.Init(p);
     return true;
 }
@@ -290,9 +291,9 @@ PlugInDescRunTime* BandPassIir2::GetPlugInDescRunTime() {
     return &sBi2Desc;
 }
 bool BandPassIir2::CreateInstance(PlugIn* memory, const Param*) {
-    return Create(PlugIn::InitializeWith(PlugInMemory<BandPassIir2>(memory), &BandPassIir2::mAttributes, nullptr,
-                                         nullptr),
-                  Iir2::GetBandPassFilterDecay());
+    return Create(
+        PlugIn::InitializeWith(PlugInMemory<BandPassIir2>(memory), &BandPassIir2::mAttributes, nullptr, nullptr),
+        Iir2::GetBandPassFilterDecay());
 }
 int BandPassIir2::Process(PlugIn* plugIn, Mixer* mixer, bool) {
     auto* p = static_cast<BandPassIir2*>(plugIn);
@@ -320,9 +321,9 @@ PlugInDescRunTime* LowShelfIir2::GetPlugInDescRunTime() {
     return &sLs2Desc;
 }
 bool LowShelfIir2::CreateInstance(PlugIn* memory, const Param*) {
-    return Create(PlugIn::InitializeWith(PlugInMemory<LowShelfIir2>(memory), &LowShelfIir2::mAttributes, nullptr,
-                                         nullptr),
-                  Iir2::GetLowHighShelfFilterDecay());
+    return Create(
+        PlugIn::InitializeWith(PlugInMemory<LowShelfIir2>(memory), &LowShelfIir2::mAttributes, nullptr, nullptr),
+        Iir2::GetLowHighShelfFilterDecay());
 }
 int LowShelfIir2::Process(PlugIn* plugIn, Mixer* mixer, bool) {
     auto* p = static_cast<LowShelfIir2*>(plugIn);
@@ -354,9 +355,9 @@ PlugInDescRunTime* HighShelfIir2::GetPlugInDescRunTime() {
     return &sHs2Desc;
 }
 bool HighShelfIir2::CreateInstance(PlugIn* memory, const Param*) {
-    return Create(PlugIn::InitializeWith(PlugInMemory<HighShelfIir2>(memory), &HighShelfIir2::mAttributes, nullptr,
-                                         nullptr),
-                  Iir2::GetLowHighShelfFilterDecay());
+    return Create(
+        PlugIn::InitializeWith(PlugInMemory<HighShelfIir2>(memory), &HighShelfIir2::mAttributes, nullptr, nullptr),
+        Iir2::GetLowHighShelfFilterDecay());
 }
 int HighShelfIir2::Process(PlugIn* plugIn, Mixer* mixer, bool) {
     auto* p = static_cast<HighShelfIir2*>(plugIn);

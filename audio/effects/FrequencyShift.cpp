@@ -14,9 +14,9 @@ constexpr int kFrame = Mixer::kFrameSamples;
 const PlugInModule kModule = {0, nullptr, &FrequencyShiftSsb::Process};
 const ChannelMapPair kMonoMap[] = {{1, 1}, {kChannelMapEnd, 0}};
 ParameterDescRunTime sParams[] = {TypedParam(kParameterTypeInt, 0, 1, 0, 1), FloatParam(7, 0, -96000, 96000)};
-PlugInDescRunTime sDesc = EffectDesc("FrequencyShiftSsb", &FrequencyShiftSsb::GetSize,
-                                     &FrequencyShiftSsb::CreateInstance, &kModule, kMonoMap, sParams, nullptr,
-                                     MakeId("FSS0"), 1, 1, 0);
+PlugInDescRunTime sDesc =
+    EffectDesc("FrequencyShiftSsb", &FrequencyShiftSsb::GetSize, &FrequencyShiftSsb::CreateInstance, &kModule, kMonoMap,
+               sParams, nullptr, MakeId("FSS0"), 1, 1, 0);
 
 // A second-order all-pass: b0 = a2, b1 = a1, b2 = 1.
 constexpr Iir2::FilterCoefficients AllPass(float a1, float a2) {
@@ -50,8 +50,8 @@ uint32_t FrequencyShiftSsb::GetSize(const PlugInConfig1* config) {
 }
 
 bool FrequencyShiftSsb::CreateInstance(PlugIn* memory, const Param* params) {
-    auto* p = PlugIn::InitializeWith(PlugInMemory<FrequencyShiftSsb>(memory), &FrequencyShiftSsb::mAttributes,
-                                     nullptr, nullptr);
+    auto* p = PlugIn::InitializeWith(PlugInMemory<FrequencyShiftSsb>(memory), &FrequencyShiftSsb::mAttributes, nullptr,
+                                     nullptr);
     p->mGuard.Init(p);
     p->mPreFilterOn = PreFilterWanted(params) ? 1 : 0;
     p->mPhase = 0.0f;

@@ -53,8 +53,8 @@ bool CreateModulated(T* p, unsigned required, const char* timerName) {
     if (p->mRingLength == 0) return false;
     p->mState = ModulatedDelay::kConfigure;
     p->SetDecay(float(p->mRingLength));
-    if (p->GetSystem()->AddTimer(&p->mTimer, &T::TimerCallback, p, timerName, kTimerStagePostCommands,
-                                 kTimerHidden) < 0)
+    if (p->GetSystem()->AddTimer(&p->mTimer, &T::TimerCallback, p, timerName, kTimerStagePostCommands, kTimerHidden) <
+        0)
         return false;
     p->mbTimerRegistered = true;
     p->SetPauseTimerHandle(&p->mTimer);
@@ -161,8 +161,8 @@ int Chorus::Process(PlugIn* plugIn, Mixer* mixer, bool) {
     const float delay = p->GetAttributeFloat(1), depth = p->GetAttributeFloat(2), rate = p->GetAttributeFloat(3);
     if (p->mState == kConfigured) {
         if (delay != p->mConfiguredDelay || depth != p->mConfiguredDepth)
-            p->mState = p->mRequiredSamples >= p->GetRequiredSamples(1.6f * delay, 1.6f * depth) ? kConfigure
-                                                                                                 : kWaitingForRing;
+            p->mState =
+                p->mRequiredSamples >= p->GetRequiredSamples(1.6f * delay, 1.6f * depth) ? kConfigure : kWaitingForRing;
         else if (rate != p->mConfiguredRate || voices != p->mConfiguredVoices)
             p->mState = kConfigure;
         if (p->mState != kConfigured) {

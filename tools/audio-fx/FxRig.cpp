@@ -62,12 +62,46 @@ const PlugInModule kSourceModule = {0, &RigSource::PreProcess, &RigSource::Proce
 const PlugInModule kSinkModule = {0, nullptr, &RigSink::Process};
 const ChannelMapPair kAnyMap[] = {{kChannelMapAny, kChannelMapAny}, {kChannelMapEnd, 0}};
 
-PlugInDescRunTime sSourceDesc = {"FxRigSource", &RigSource::GetSize, &RigSource::Create, &kSourceModule, kAnyMap,
-                                 nullptr, nullptr, nullptr, 0, nullptr, {}, MakeId("FxS0"), kPlugInTypeSource,
-                                 0, 0, 0, 0, 0, 0, 0};
-PlugInDescRunTime sSinkDesc = {"FxRigSink", &RigSink::GetSize, &RigSink::Create, &kSinkModule, kAnyMap, nullptr,
-                               nullptr, nullptr, 0, nullptr, {}, MakeId("FxK0"), kPlugInTypeEffect,
-                               0, 0, 0, 0, 0, 0, 0};
+PlugInDescRunTime sSourceDesc = {"FxRigSource",
+                                 &RigSource::GetSize,
+                                 &RigSource::Create,
+                                 &kSourceModule,
+                                 kAnyMap,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 0,
+                                 nullptr,
+                                 {},
+                                 MakeId("FxS0"),
+                                 kPlugInTypeSource,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0};
+PlugInDescRunTime sSinkDesc = {"FxRigSink",
+                               &RigSink::GetSize,
+                               &RigSink::Create,
+                               &kSinkModule,
+                               kAnyMap,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               0,
+                               nullptr,
+                               {},
+                               MakeId("FxK0"),
+                               kPlugInTypeEffect,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0};
 
 }  // namespace
 
@@ -166,12 +200,26 @@ bool FxRig::SetAttribute(unsigned fx, int index, double value) {
 }
 
 void FxRig::ReleaseVoice() {
-    if (!mVoice) return;
+    if (!mVoice && mOthers.empty()) return;
     mSystem->Lock();
-    mVoice->Release();
+    if (mVoice) mVoice->Release();
+    for (Voice* v : mOthers) v->Release();
     mSystem->Unlock();
     mVoice = nullptr;
+    mOthers.clear();
     Drain();
+}
+
+Voice* FxRig::AddVoice(const std::vector<PlugInConfig1>& configs) {
+    mSystem->Lock();
+    Voice* v = Voice::CreateInstance(mSystem, unsigned(configs.size()), configs.data());
+    mSystem->Unlock();
+    if (v) mOthers.push_back(v);
+    return v;
+}
+
+void FxRig::SetSourceFrame(Voice* voice, const float* frame) {
+    static_cast<RigSource*>(voice->GetPlugIn(0))->mpFrame = frame;
 }
 
 void FxRig::ClearOutput() {

@@ -18,7 +18,7 @@ using namespace Qel::Audio::Core;
 
 struct FxSlot {
     uint32_t id = 0;
-    std::vector<Param> ctor;  // empty: the descriptor's defaults
+    std::vector<Param> ctor;      // empty: the descriptor's defaults
     unsigned outputChannels = 0;  // 0: as many as come in
 };
 
@@ -57,6 +57,11 @@ public:
     void ClearOutput();
     unsigned Channels() const { return mChannels; }
 
+    // A further voice the caller builds from the rig's source (the System lock is taken here): the frames it plays
+    // are set with SetSourceFrame. Released with the rig.
+    Voice* AddVoice(const std::vector<PlugInConfig1>& configs);
+    static void SetSourceFrame(Voice* voice, const float* frame);
+
     // The rig's frame source and the sink, exposed for their descriptors.
     static PlugInDescRunTime* SourceDesc();
     static PlugInDescRunTime* SinkDesc();
@@ -65,6 +70,7 @@ private:
     struct Harness;
     System* mSystem = nullptr;
     Voice* mVoice = nullptr;
+    std::vector<Voice*> mOthers;
     Harness* mHarness = nullptr;
     unsigned mChannels = 1;
     unsigned mFxCount = 0;

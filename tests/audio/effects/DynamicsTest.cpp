@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "audio/core/PlugInRegistry.h"
 #include "audio/effects/Dynamics.h"
+#include "audio/plugins/Send.h"
 #include "tests/audio/effects/EffectsFixture.h"
 
 using namespace QvEffectsTest;
@@ -18,8 +20,8 @@ TEST_F(DynamicsPlugIns, DefaultsAndARatioOfOneAreTransparent) {
     struct Case {
         const char* id;
         std::vector<double> attrs;
-    } cases[] = {{"Co10", {}}, {"Exp0", {}}, {"Li10", {}}, {"DCl0", {}}, {"Co10", {-20.0, 1.0}},
-                 {"Exp0", {-20.0, 1.0}}, {"DCl0", {100.0}}, {"DCl0", {500.0}}};
+    } cases[] = {{"Co10", {}},           {"Exp0", {}},           {"Li10", {}},      {"DCl0", {}},
+                 {"Co10", {-20.0, 1.0}}, {"Exp0", {-20.0, 1.0}}, {"DCl0", {100.0}}, {"DCl0", {500.0}}};
     for (const Case& c : cases) {
         Make(22050.0f, 2, {Slot(*reinterpret_cast<const char(*)[5]>(c.id))});
         for (size_t i = 0; i < c.attrs.size(); ++i) Set(int(i), c.attrs[i]);
@@ -114,4 +116,28 @@ TEST_F(DynamicsPlugIns, ClipperSquaresASine) {
     for (size_t i = 0; i < x.size(); ++i) EXPECT_EQ(y[i], std::min(0.5f, std::max(-0.5f, x[i])));
     EXPECT_EQ(*std::max_element(y.begin(), y.end()), 0.5f);
     EXPECT_EQ(*std::min_element(y.begin(), y.end()), -0.5f);
+}
+
+TEST_F(DynamicsPlugIns, ASideChainFedByAnotherVoiceSetsTheGain) {
+    // A loud voice sends into the compressor's side-chain: the quiet signal through the compressor is turned down
+    // as the loud one's level asks, and the side-chain's samples are cleared after each frame.
+    Make1("Co10");
+    Set(0, -20.0);
+    Set(1, 4.0);
+    Set(5, 1);
+    rig->GetSystem()->GetPlugInRegistry()->RegisterPlugInRunTime(Send::GetPlugInDescRunTime());
+    Voice* loud = rig->AddVoice({{nullptr, FxRig::SourceDesc(), 1}, {nullptr, Send::GetPlugInDescRunTime(), 1}});
+    ASSERT_NE(loud, nullptr);
+    rig->GetSystem()->Lock();
+    ASSERT_TRUE(loud->GetPlugIn(1)->GetSignal(0)->Connect(Fx()->GetSignal(0)));
+    rig->GetSystem()->Unlock();
+    const std::vector<float> level(256, 0.8f);
+    FxRig::SetSourceFrame(loud, level.data());
+    const std::vector<float> y = Run(std::vector<float>(256 * 40, 0.05f));
+    // (0.8 / 0.1)^(1/4 - 1) = 0.2102: the gain the loud voice's level gives.
+    EXPECT_NEAR(y.back() / 0.05f, 0.2102f, 2e-3);
+    MixBuffer* side = Fx()->GetSignal(0)->GetMixBuffer();
+    ASSERT_TRUE(side->IsInitialized());
+    EXPECT_EQ(side->GetSampleData()[10], 0.0f);
+    EXPECT_FALSE(side->IsLocked());
 }

@@ -63,9 +63,7 @@ protected:
         ASSERT_TRUE(rig->Build(slots));
         rig->Drain();
     }
-    void Make1(const char (&id)[5], float rate = 22050.0f, unsigned channels = 1) {
-        Make(rate, channels, {Slot(id)});
-    }
+    void Make1(const char (&id)[5], float rate = 22050.0f, unsigned channels = 1) { Make(rate, channels, {Slot(id)}); }
     static FxSlot Slot(const char (&id)[5], std::vector<double> ctor = {}, unsigned outputChannels = 0) {
         FxSlot s;
         s.id = MakeId(id);

@@ -54,7 +54,8 @@ TEST_F(FiltersEngines, ButterworthAtAQuarterOfTheRate) {
 
 TEST_F(FiltersEngines, ButterworthGainIsOneAtZeroOrAtNyquist) {
     // The gain of the float coefficients: exact in the design, and within the float rounding of the a values from
-    // 0.02 of the rate up (a high-pass mirrored; below it an order-4 low-pass's a values sum to about 1e-8, under their rounding).
+    // 0.02 of the rate up (a high-pass mirrored; below it an order-4 low-pass's a values sum to about 1e-8, under their
+    // rounding).
     Butterworth* f = MakeButterworth(1);
     for (int order = 1; order <= 4; ++order)
         for (float hz : {450.0f, 3000.0f, 9000.0f})
@@ -151,8 +152,8 @@ TEST_F(FiltersPlugIns, ButterworthEndsOfTheRange) {
         } else {
             alignas(16) char block[256];
             Butterworth* ref = Butterworth::CreateInstance(nullptr, 1, reinterpret_cast<uintptr_t>(block));
-            ref->CalculateFilterCoefficients(c.designedAt, 2,
-                                             22050.0f, c.id[0] == 'L' ? Butterworth::kLowPass : Butterworth::kHighPass);
+            ref->CalculateFilterCoefficients(c.designedAt, 2, 22050.0f,
+                                             c.id[0] == 'L' ? Butterworth::kLowPass : Butterworth::kHighPass);
             auto* p = FxAs<ButterworthPlugIn>();
             for (int j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(p->Engine()->mB[j], ref->mB[j]) << c.id << " " << c.cutoff;
         }
@@ -168,17 +169,10 @@ TEST_F(FiltersPlugIns, BandCoveringTestIsStrictAndGainOneIsTransparent) {
         bool transparent;
     } cases[] = {
         // Centred at pi/2 with B exactly 2 (pi - pi/2): still filters.
-        {"BF60", {5512.5, 11025.0}, false},
-        {"BF60", {5512.5, 11026.0}, true},
-        {"BI20", {5512.5, 11025.0}, false},
-        {"LS20", {1000.0, 1.0}, true},
-        {"LS20", {1000.0, 1.0001}, false},
-        {"HS20", {1000.0, 1.0}, true},
-        {"HS20", {1000.0, 1.0001}, false},
-        {"PI20", {1000.0, 1.0, 3.0}, true},
-        {"PI20", {1000.0, 1.0001, 3.0}, false},
-        {"LS20", {0.0, 2.0}, true},
-        {"HS20", {11020.0, 2.0}, true},
+        {"BF60", {5512.5, 11025.0}, false}, {"BF60", {5512.5, 11026.0}, true},  {"BI20", {5512.5, 11025.0}, false},
+        {"LS20", {1000.0, 1.0}, true},      {"LS20", {1000.0, 1.0001}, false},  {"HS20", {1000.0, 1.0}, true},
+        {"HS20", {1000.0, 1.0001}, false},  {"PI20", {1000.0, 1.0, 3.0}, true}, {"PI20", {1000.0, 1.0001, 3.0}, false},
+        {"LS20", {0.0, 2.0}, true},         {"HS20", {11020.0, 2.0}, true},
     };
     for (const Case& c : cases) {
         Make(22050.0f, 1, {Slot(*reinterpret_cast<const char(*)[5]>(c.id))});
@@ -196,8 +190,8 @@ TEST_F(FiltersPlugIns, LeavingTheTransparentStateStartsFromSilenceOnce) {
         const auto& cid = *reinterpret_cast<const char(*)[5]>(id);
         // Filtering the tail from a fresh plug-in is what a restart from silence gives.
         Make(22050.0f, 1, {Slot(cid)});
-        const std::vector<double> on = id[0] == 'L' && id[1] != 'S' ? std::vector<double>{2000.0, 2.0}
-                                                                     : std::vector<double>{2000.0, 2.0, 1.0};
+        const std::vector<double> on =
+            id[0] == 'L' && id[1] != 'S' ? std::vector<double>{2000.0, 2.0} : std::vector<double>{2000.0, 2.0, 1.0};
         for (size_t i = 0; i < on.size() && i < Fx()->GetPlugInHandle()->mNumAttributes; ++i) Set(int(i), on[i]);
         const std::vector<float> fresh = Run(tail);
         rig.reset();

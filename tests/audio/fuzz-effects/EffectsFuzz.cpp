@@ -8,6 +8,7 @@
 
 #include "audio/core/PlugInRegistry.h"
 #include "runtime/allocator/ICoreAllocator.h"
+#include "tests/fuzz_seeds.h"
 #include "tools/audio-fx/FxRig.h"
 
 using namespace Qel::Audio::Core;
@@ -60,6 +61,25 @@ double PickValue(Reader& r, const ParameterDescRunTime& p) {
 
 }  // namespace
 
+// One seed per plug-in: working constructor values, then frames that set attributes inside their ranges, so that
+// mutation starts from plug-ins that run.
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    for (uint8_t k = 0; k < sizeof(kIds) / sizeof(kIds[0]); ++k) {
+        std::vector<uint8_t> s = {k, uint8_t(k % 5), uint8_t(k % 4)};
+        for (int c = 0; c < 2; ++c) s.push_back(0);  // constructor maxima of 0.05 s, pre-filter on
+        s.push_back(uint8_t(7 * k + 1));             // the noise seed
+        for (int f = 0; f < 24; ++f) {
+            s.push_back(2);
+            for (int c = 0; c < 2; ++c) {
+                s.push_back(uint8_t(f + c));
+                s.push_back(1);
+                s.push_back(uint8_t(37 * f + 11 * c + k));
+            }
+        }
+        seeds.push_back(s);
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader r{data, size};
     const char* id = kIds[r.Byte() % (sizeof(kIds) / sizeof(kIds[0]))];
@@ -71,15 +91,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzHeap heap;
     QvFx::FxRig rig(&heap, rate, channels);
     if (!rig.Ok()) return 0;
-    const PlugInDescRunTime* d = rig.GetSystem()->GetPlugInRegistry()->GetPlugInHandle(
-        MakeId({id[0], id[1], id[2], id[3], 0}));
+    const PlugInDescRunTime* d =
+        rig.GetSystem()->GetPlugInRegistry()->GetPlugInHandle(MakeId({id[0], id[1], id[2], id[3], 0}));
     QvFx::FxSlot slot;
     slot.id = d->mId;
     // Small maxima keep the rings small; the attributes then ask for more than they hold.
     for (unsigned i = 0; i < d->mNumConstructorParameters; ++i) {
         Param p = d->mpParameters[i].mDefault;
-        if (d->mpParameters[i].mType == kParameterTypeFloat) p.SetFloat(r.Byte() % 2 ? r.Float() : 0.05f);
-        else p.SetInt(int32_t(r.Byte()) - 128);
+        if (d->mpParameters[i].mType == kParameterTypeFloat)
+            p.SetFloat(r.Byte() % 2 ? r.Float() : 0.05f);
+        else
+            p.SetInt(int32_t(r.Byte()) - 128);
         slot.ctor.push_back(p);
     }
     if (!rig.Build({slot})) return 0;
