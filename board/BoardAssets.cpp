@@ -388,12 +388,6 @@ void BoardManager::cacheModelReferences() {
         std::snprintf(name, sizeof name, "%s%02i", "card_getoutofjail", i);
         m_cardNodes[kSquares + i] = PxGraphObject::findByName(root, name);
     }
-    for (int p = 0; p < 4; ++p)
-        m_ownerMaterials[p] =
-            onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_ownerMarkerTextures[p])});
-    for (int h = 0; h < 3; ++h)
-        m_highlightMaterials[h] =
-            onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_highlightTextures[h]), blend(6, 7)});
     PxSmartPointer<PxMaterial> markerShadow(
         onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[3]), blend(6, 7)}));
     for (int i = 0; i < kSquares; ++i) {
@@ -488,6 +482,7 @@ void BoardManager::cacheModelReferences() {
                                                  {new PxCustomProgramProperty(static_cast<PxShaderProgram*>(nullptr))});
         pushOnMeshes(m_boardLightGroup, m_programResetMaterial, true);
     }
+    makeMarkerMaterials();
     if (PxLightManager* lights = PxLightManager::getInstance(); lights && m_boardLightGroup) {
         lights->setupLightStack(m_boardLightGroup, 0);
         if (PxLightingState* state = m_boardLightGroup->getLocalLightingState(true)) state->setLightingEnable(1, 1);

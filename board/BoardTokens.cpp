@@ -100,6 +100,9 @@ void BoardManager::update(float dt) {
         }
     if (m_jailBars) m_jailBars->update(dt);
     updateBuildings(dt);
+    processStamp(dt);
+    processPropertyView(dt);
+    processQuorvaneView(dt);
 }
 
 void BoardManager::hidePlayers(PlayerHideType type) {

@@ -24,6 +24,7 @@
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxSceneGraph.h"
 #include "game/controller/GameController.h"
+#include "game/events/UIEventRecords.h"
 #include "game/rules/RulePackHeader.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tests/support/LogCapture.h"
@@ -142,6 +143,30 @@ protected:
 
     // Without a renderer the meshes get no vertex buffers and say so; the slots work the same.
     qv_test::LogCapture quiet;
+    // Marker, highlight and mortgage nodes on every property square, the stamp, and the marker materials.
+    void markSquares() {
+        for (short s = 0; s < BoardManager::kSquares; ++s) {
+            if (game->getPropertyGroupID(s) <= 0) continue;
+            PxGraphObject* nodes[3];
+            for (PxGraphObject*& n : nodes) {
+                n = new PxGraphObject();
+                n->enable(0);
+                lights->addChild(n);
+            }
+            board.setMarkerNodes(s, nodes[0], nodes[1], nodes[2]);
+        }
+        stamp = new PxGraphObject();
+        lights->addChild(stamp);
+        board.setStampNode(stamp);
+        board.makeMarkerMaterials();
+        board.setGameState(StateAwaitAction);
+    }
+    void own(std::initializer_list<short> squares, int16_t player) {
+        for (short s : squares) game->m_propertyOwner[s] = player;
+    }
+    PxMaterial* top(PxGraphObject* node, uint32_t index = 0) { return node->getModifierMaterial(index); }
+
+    PxGraphObject* stamp = nullptr;
     qv_test::TempFolder folder{"qv-pieces"};
     PxSceneGraph graph;
     PxCameraController camera;
@@ -296,6 +321,137 @@ TEST_F(PiecesFixture, TheScreensHearOnceWhenTheBuildingsStopAnimating) {
     for (int frame = 0; frame < 10; ++frame) board.updateBuildings(1.0f / 30);
     EXPECT_EQ(ui->pendingEvents(), before + 1);  // and only once
     EXPECT_EQ(states(1), "30000");
+}
+
+TEST_F(PiecesFixture, AHumansPurchaseIsRevealedJustAfterTheCameraArrives) {
+    markSquares();
+    own({1}, 0);
+    board.propChangedOwners(1);
+    board.setPropertyOwners();
+    PxGraphObject* marker = board.getPropMarker(1);
+    EXPECT_FALSE(marker->isEnabled());  // it keeps its old look while the view is pending
+    const float dt = 0.01f;
+    float arrived = -1, revealed = -1, done = -1;
+    for (int frame = 0; frame < 400 && done < 0; ++frame) {
+        const float t = static_cast<float>(frame) * dt;
+        board.processPropertyView(dt);
+        if (arrived < 0 && board.getPropertyViewState() == 3) arrived = t;
+        if (revealed < 0 && marker->isEnabled()) revealed = t;
+        if (arrived >= 0 && board.getPropertyViewState() == 0) done = t;
+    }
+    ASSERT_GE(arrived, 0.5f);  // after the short wait
+    EXPECT_NEAR(revealed - arrived, 0.05f, dt + 1e-4f);
+    EXPECT_EQ(top(marker), board.getOwnerMaterial(0));
+    EXPECT_NEAR(done - arrived, 1.0f, dt + 1e-4f);
+    EXPECT_FALSE(board.hasChangedOwner(1));
+    EXPECT_EQ(board.getPropertyViewSquare(), -1);
+    ASSERT_FALSE(board.getStartedEffects().empty());
+    EXPECT_EQ(board.getStartedEffects().front().key, 0xC1666733u);
+    EXPECT_EQ(board.getStartedEffects().front().square, 1);
+}
+
+TEST_F(PiecesFixture, CompletedStationsAreShownOneSquareAtATime) {
+    markSquares();
+    ASSERT_EQ(game->getPropertyGroupID(5), 9);
+    own({5, 15, 25, 35}, 1);
+    board.checkPropQuorvane(5);
+    EXPECT_EQ(board.getCompleteGroupMask(), 1u << 9);
+    board.setPropertyOwners();
+    EXPECT_EQ(top(board.getPropMarker(25), 2), board.getCompleteGroupMaterial());  // owner, depth, group
+    board.clearStartedEffects();
+    std::vector<std::pair<short, float>> shown;  // the square of each complete-group effect and its time
+    const float dt = 0.01f;
+    for (int frame = 0; frame < 1200 && board.getCompleteGroupMask() != 0; ++frame) {
+        const size_t before = board.getStartedEffects().size();
+        board.processQuorvaneView(dt);
+        const auto& effects = board.getStartedEffects();
+        for (size_t i = before; i < effects.size(); ++i)
+            if (effects[i].key == 0x9A757A90u) shown.emplace_back(effects[i].square, static_cast<float>(frame) * dt);
+    }
+    ASSERT_EQ(shown.size(), 4u);
+    const short order[4] = {5, 15, 25, 35};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(shown[i].first, order[i]);
+        if (i > 0) {
+            EXPECT_NEAR(shown[i].second - shown[i - 1].second, 2.25f, 2 * dt + 1e-4f);
+        }
+    }
+    EXPECT_EQ(board.getGroupViewPhase(), 0);
+    EXPECT_EQ(board.getCompleteGroupMask(), 0u);
+}
+
+TEST_F(PiecesFixture, TheStampPressesOnlyForAHumanAndWaitsForADialog) {
+    markSquares();
+    own({3}, 0);
+    own({6}, 1);
+    // A computer's mortgage: no stamp, the next board step shows the marker.
+    game->m_propertyHouses[6] = -1;
+    board.setMortgagedProperty(6, 1, PropertyStateMortgaged);
+    EXPECT_EQ(board.getMortgageChangeSquare(), -1);
+    board.updateBuildings(0.01f);
+    EXPECT_TRUE(board.getMortgageMarker(6)->isEnabled());
+
+    // A human's, while a message shows: the stamp waits for it to close.
+    game->m_propertyHouses[3] = -1;
+    board.setMortgagedProperty(3, 0, PropertyStateMortgaged);
+    EXPECT_EQ(board.getMortgageChangeSquare(), 3);
+    DialogInit message{};
+    ui->queueDialog(message, 1);
+    ASSERT_TRUE(ui->isDialogVisible(1));
+    for (int frame = 0; frame < 50; ++frame) board.processStamp(0.01f);
+    EXPECT_EQ(board.getStampState(), BoardManager::StampIdle);
+    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+    ASSERT_FALSE(ui->isDialogVisible(1));
+    const float dt = 0.01f;
+    float down = -1, marked = -1, idle = -1;
+    for (int frame = 0; frame < 300 && idle < 0; ++frame) {
+        const float t = static_cast<float>(frame) * dt;
+        board.processStamp(dt);
+        if (down < 0 && board.getStampState() == BoardManager::StampDown) down = t;
+        if (marked < 0 && board.getMortgageMarker(3)->isEnabled()) marked = t;
+        if (down >= 0 && board.getStampState() == BoardManager::StampIdle) idle = t;
+    }
+    ASSERT_GE(down, 0);
+    EXPECT_NEAR(marked - down, 0.83f, dt + 1e-4f);
+    EXPECT_NEAR(idle - down, 0.83f + 0.66f, 2 * dt + 1e-4f);
+    EXPECT_FALSE(stamp->isEnabled());
+    EXPECT_EQ(board.getStartedEffects().back().key, 0xFF5900D3u);
+
+    // Lifting it needs no stamp: the marker goes at once.
+    game->m_propertyHouses[3] = 0;
+    board.setMortgagedProperty(3, 0, PropertyStateUnmortgaged);
+    board.processStamp(dt);
+    EXPECT_FALSE(board.getMortgageMarker(3)->isEnabled());
+    EXPECT_EQ(board.getStampState(), BoardManager::StampIdle);
+    EXPECT_EQ(board.getMortgageChangeSquare(), -1);
+}
+
+TEST_F(PiecesFixture, HighlightsOfAGroupAndOfOneSquare) {
+    markSquares();
+    board.highlightPropGroup(3);
+    for (short s = 0; s < BoardManager::kSquares; ++s) {
+        PxGraphObject* node = board.getHighlightNode(s);
+        if (!node) continue;
+        const bool strong = game->getPropertyGroupID(s) == 3 || s == 12 || s == 28;
+        EXPECT_TRUE(node->isEnabled()) << s;
+        EXPECT_EQ(top(node), board.getHighlightMaterial(strong ? 2 : 1)) << s;
+    }
+    EXPECT_FALSE(board.isBoardSpecVisible());
+    board.setPropertyHighlight(1, 3);  // no such style: the node stays as it was
+    EXPECT_TRUE(board.getHighlightNode(1)->isEnabled());
+    EXPECT_EQ(top(board.getHighlightNode(1)), board.getHighlightMaterial(1));
+    board.setPropertyHighlight(1, 0);
+    EXPECT_FALSE(board.getHighlightNode(1)->isEnabled());
+}
+
+TEST_F(PiecesFixture, NoMarkerEffectForASquareWithoutOwner) {
+    markSquares();
+    board.spawnMarkerParticle(1);
+    board.spawnMarkerParticle(-1);
+    board.spawnMarkerParticle(40);
+    EXPECT_TRUE(board.getStartedEffects().empty());
+    board.setPropertyOwner(1);  // nobody owns it: nothing changes
+    EXPECT_FALSE(board.getPropMarker(1)->isEnabled());
 }
 
 // Steps the bars by 1/30 s until the condition holds, at most five seconds of the game's time.
