@@ -204,7 +204,7 @@ void BoardManager::loadBoard(unsigned long ruleSet) {
     }
     m_boardRoot->addChild(second);
 
-    m_later.setCardBeingShown(-1);
+    setCardBeingShown(-1);
     if (PxGraphObject* bars = PxGraphObject::findByName(m_boardRoot, "jailbars")) bars->enable(0);
     {
         PxRectF jail;
@@ -264,7 +264,7 @@ void BoardManager::unloadBoard() {
     m_completeGroupTexture = nullptr;
     m_diceTexture = nullptr;
     m_diceNormalMap = nullptr;
-    m_later.setCardBeingShown(-1);
+    setCardBeingShown(-1);
     // The cameras first: the scene graph and the scene layer's slots must not keep a camera deleted here, and the
     // overview camera's node lives in the board root.
     deleteBoardCameras();
@@ -487,6 +487,11 @@ void BoardManager::cacheModelReferences() {
         lights->setupLightStack(m_boardLightGroup, 0);
         if (PxLightingState* state = m_boardLightGroup->getLocalLightingState(true)) state->setLightingEnable(1, 1);
         lights->applyLights(m_boardLightGroup, true, 0);
+        // The bars draw lit by their own program, under the board root: they take the board's lights too.
+        if (PxGraphObject* bars = m_jailBars ? m_jailBars->getRootNode() : nullptr) {
+            if (PxLightingState* state = bars->getLocalLightingState(true)) state->setLightingEnable(1, 1);
+            lights->applyLights(bars, true, 0);
+        }
     }
 }
 

@@ -140,13 +140,14 @@ void BoardManager::startGame() {
     createBuildingSlots();
     initBuildingNodes();
 
-    // Cards and money stacks are the headless board's until they are drawn.
     m_later.startGame();
     createTokens();
     m_specVisible = true;
     m_animationHold = 0;
     resetPropertyViews();
     syncBuildings();
+    dealCards();
+    setupMoneyStacksForNewGame();
     m_mortgageChangeSquare = -1;
     if (graph) graph->update(0);
     for (short i = 0; i < kSquares; ++i) {
@@ -171,6 +172,7 @@ void BoardManager::endGame() {
     if (!m_boardStarted) return;
     setJailBarsState(JailBarsDestroy, 0);
     setStampState(StampIdle);
+    m_cardsMoving = false;
     m_groupViewPhase = 0;
     m_propertyViewState = 0;
     m_later.endGame();

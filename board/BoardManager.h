@@ -139,16 +139,7 @@ public:
     // The jail bars' state, then, when asked, shown.
     void setJailBarsState(JailBarsState state, uint8_t show) override;
     JailBars* getJailBars() const { return m_jailBars.get(); }
-    void dealCards() override { m_later.dealCards(); }
-    short getCardBeingShown() const override { return m_later.getCardBeingShown(); }
-    void setCardBeingShown(short card) override { m_later.setCardBeingShown(card); }
     void setBoardSpecVisible(bool visible) override;
-    void setPlayerMoneyStackVisible(MoneyStack stack, int player, bool visible) override {
-        m_later.setPlayerMoneyStackVisible(stack, player, visible);
-    }
-    void setPlayerMoneyStackShadowVisible(int player, bool visible) override {
-        m_later.setPlayerMoneyStackShadowVisible(player, visible);
-    }
 
     // --- buildings (board/BoardBuildings.cpp): five slots on each square with a house cost
     static constexpr int kBuildingSlots = 5;
@@ -246,6 +237,46 @@ public:
     // The marker materials from the loaded textures (the board makes them when it caches its nodes).
     void makeMarkerMaterials();
 
+    // --- cards and money stacks (board/BoardCards.cpp): deeds 0 to 39, get-out-of-jail cards 40 and 41
+    static constexpr int kCards = kSquares + 2;
+    static constexpr int kCardAnimSlots = 4;
+    // The pile layout of player 3 (y is the stacking height), the bank's spot and the four facings.
+    static const float m_avCardLocations[kCards][3];
+    static const pellix::PxVector3 m_vCardLocationBank;
+    static const pellix::PxVector4 m_vFaceS, m_vFaceE, m_vFaceN, m_vFaceW;
+    struct CardAnimData {
+        float m_fElapsed = 0;
+        int16_t m_sCard = -1;
+        pellix::PxVector3 m_vStartPos, m_vEndPos;
+        pellix::PxVector4 m_vStartRot, m_vEndRot;
+    };
+    // Owner 0 to 3 a player's pile, -1 the bank, -2 before the camera (spread: to the side).
+    void getCardLocation(short card, short owner, pellix::PxVector3& position, pellix::PxVector4& rotation,
+                         float spread) const;
+    void moveCard(short card, short owner, bool animate, float duration, float spread);
+    void moveCards(const short* cards, int count, short owner, float duration);
+    void moveCardsOffsetArrange(short card, int count, int slot, pellix::PxVector3& position) const;
+    void dealCards() override;
+    void updateCard(float dt);
+    bool areCardsMoving() const { return m_cardsMoving; }
+    bool isCardAt(int32_t x, int32_t y, short& card) const;
+    short getCardBeingShown() const override { return m_cardBeingShown; }
+    void setCardBeingShown(short card) override;
+    void initPropertyTextures();
+    void setPlayerMoneyStackVisible(MoneyStack stack, int player, bool visible) override;
+    void setPlayerMoneyStackShadowVisible(int player, bool visible) override;
+    void setupMoneyStacksForNewGame();
+    void initMoneyStacks();
+    pellix::PxGraphObject* getCardNode(short card) const {
+        return (card >= 0 && card < kCards) ? m_cardNodes[card] : nullptr;
+    }
+    // Tests: a board root of the test's own, which the board then owns and deletes when it unloads.
+    void adoptBoardRoot(pellix::PxGraphObject* root) { m_boardRoot = root; }
+    // Tests: a card's node, as the board model provides it.
+    void setCardNode(short card, pellix::PxGraphObject* node) {
+        if (card >= 0 && card < kCards) m_cardNodes[card] = node;
+    }
+
     // --- squares and coordinates
     static void computeTileRect(short square, pellix::PxRectF& out);
     void getTileRect(short square, pellix::PxRectF& out) const;
@@ -336,6 +367,11 @@ private:
     void sendViewCamera(short square);
     void startGroupView(int16_t group);
     void updateMortgageMarkers();
+    pellix::PxCamera* currentSceneCamera() const;
+    bool cardMovesRefused() const;
+    bool moneyStacksOff() const;
+    bool tabletop() const;
+    pellix::PxGraphObject* moneyNode(const char* name, int player) const;
 
     GameController* m_controller = nullptr;
     Game* m_game = nullptr;
@@ -411,6 +447,13 @@ private:
     StampState m_stampState = StampIdle;
     float m_stampTimer = 0;
     std::vector<SquareEffect> m_startedEffects;
+    // Cards.
+    CardAnimData m_cardAnims[kCardAnimSlots];
+    uint8_t m_cardSlotsInUse = 0;
+    float m_cardMoveDuration = 0.5f;
+    bool m_cardsMoving = false;
+    bool m_redealCards = false;
+    short m_cardBeingShown = -1;
     // Buildings.
     std::unique_ptr<Building[]> m_buildings[kSquares];
     int8_t m_buildingLevels[kSquares] = {};

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -452,6 +455,129 @@ TEST_F(PiecesFixture, NoMarkerEffectForASquareWithoutOwner) {
     EXPECT_TRUE(board.getStartedEffects().empty());
     board.setPropertyOwner(1);  // nobody owns it: nothing changes
     EXPECT_FALSE(board.getPropMarker(1)->isEnabled());
+}
+
+// Cards: a node per deed and jail card below a board root of the test's, and the money-stack nodes.
+class CardsFixture : public PiecesFixture {
+protected:
+    void SetUp() override {
+        PiecesFixture::SetUp();
+        root = new PxGraphObject();
+        board.adoptBoardRoot(root);
+        for (short c = 0; c < BoardManager::kCards; ++c) {
+            auto* node = new PxGraphObject();
+            root->addChild(node);
+            board.setCardNode(c, node);
+        }
+        for (int p = 0; p < 4; ++p)
+            for (const char* name : {"moneysm", "moneymed", "moneylg", "moneyshadow", "moneystart"}) {
+                auto* node = new PxGraphObject();
+                char full[32];
+                std::snprintf(full, sizeof full, "%s%02d", name, p);
+                node->setName(full);
+                root->addChild(node);
+            }
+    }
+    bool shows(const char* name, int player) {
+        char full[32];
+        std::snprintf(full, sizeof full, "%s%02d", name, player);
+        return PxGraphObject::findByName(root, full)->isEnabled();
+    }
+    PxGraphObject* root = nullptr;
+};
+
+// The same turn as the quaternion's, whichever of its two signs the node keeps.
+void expectFacing(PxGraphObject* node, const PxVector4& facing) {
+    PxVector4 q;
+    node->getLocalRotation(q);
+    const float norm = std::sqrt(facing.x * facing.x + facing.y * facing.y + facing.z * facing.z + facing.w * facing.w);
+    const float dot = (q.x * facing.x + q.y * facing.y + q.z * facing.z + q.w * facing.w) / norm;
+    EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-3f);
+}
+
+TEST_F(CardsFixture, DealtCardsGoToTheirOwnersPilesOrAwayToTheBank) {
+    board.dealCards();
+    for (short c = 0; c < BoardManager::kCards; ++c) {
+        const PxVector3& p = board.getCardNode(c)->getLocalPosition();
+        EXPECT_TRUE(p.x == -40 && p.y == 0 && p.z == 50) << c;
+        EXPECT_FALSE(board.getCardNode(c)->isEnabled()) << c;
+    }
+    own({1}, 1);
+    own({3}, 0);
+    board.dealCards();
+    struct Case {
+        short card;
+        PxVector3 at;
+        PxVector4 facing;
+    };
+    for (const Case& k : {Case{1, {31.78f, 0.1f, 12.52f}, BoardManager::m_vFaceE},
+                          Case{3, {-33.69f, 0.2f, -12.52f}, BoardManager::m_vFaceW}}) {
+        PxGraphObject* node = board.getCardNode(k.card);
+        EXPECT_TRUE(node->isEnabled()) << k.card;
+        EXPECT_FLOAT_EQ(node->getLocalPosition().x, k.at.x) << k.card;
+        EXPECT_FLOAT_EQ(node->getLocalPosition().y, k.at.y) << k.card;
+        EXPECT_FLOAT_EQ(node->getLocalPosition().z, k.at.z) << k.card;
+        expectFacing(node, k.facing);
+    }
+    PxVector3 p;
+    PxVector4 q;
+    board.getCardLocation(1, 0, p, q, 0);  // player 0's pile: a quarter turn the other way
+    EXPECT_FLOAT_EQ(p.x, -31.78f);
+    EXPECT_FLOAT_EQ(p.z, -12.52f);
+    board.getCardLocation(1, 2, p, q, 0);
+    EXPECT_FLOAT_EQ(p.x, 12.52f);
+    EXPECT_FLOAT_EQ(p.z, -31.78f);
+
+    game->m_tabletopMode = 1;  // table-top: every card hidden
+    board.dealCards();
+    for (short c = 0; c < BoardManager::kCards; ++c) EXPECT_FALSE(board.getCardNode(c)->isEnabled()) << c;
+}
+
+TEST_F(CardsFixture, AnAnimatedMoveSlerpsAndADealAskedMeanwhileRunsWhenItEnds) {
+    own({1}, 1);
+    board.moveCard(1, 1, true, 0.5f, 0);
+    EXPECT_TRUE(board.areCardsMoving());
+    board.moveCard(3, 1, false, 0.5f, 0);  // refused while cards move
+    EXPECT_EQ(board.getCardNode(3)->getLocalPosition().x, 0);
+    board.dealCards();  // remembered
+    board.updateCard(0.25f);
+    EXPECT_NEAR(board.getCardNode(1)->getLocalPosition().x, 31.78f / 2, 1e-4f);
+    board.updateCard(0.3f);
+    EXPECT_FALSE(board.areCardsMoving());
+    EXPECT_FLOAT_EQ(board.getCardNode(1)->getLocalPosition().x, 31.78f);
+    expectFacing(board.getCardNode(1), BoardManager::m_vFaceE);
+    EXPECT_FLOAT_EQ(board.getCardNode(3)->getLocalPosition().x, -40);  // the remembered deal ran
+}
+
+TEST_F(CardsFixture, OnlyOneCardShowsBeforeTheCamera) {
+    board.moveCard(5, -2, false, 0.5f, 0);
+    EXPECT_EQ(board.getCardBeingShown(), 5);
+    const PxVector3 before = board.getCardNode(6)->getLocalPosition();
+    board.moveCard(6, -2, false, 0.5f, 0);
+    EXPECT_EQ(board.getCardBeingShown(), 5);
+    EXPECT_EQ(board.getCardNode(6)->getLocalPosition().x, before.x);
+    board.dealCards();  // any other move lets go of the shown card
+    EXPECT_EQ(board.getCardBeingShown(), -1);
+}
+
+TEST_F(CardsFixture, TheMoneyStackFollowsTheMoneyAgainstTheStart) {
+    const int32_t start = game->getStartingMoney();
+    ASSERT_GT(start, 0);
+    const int32_t money[4] = {start / 4, start * 3 / 2, start * 3 / 2 + 1, start};
+    const char* expected[4] = {"moneysm", "moneymed", "moneylg", "moneymed"};
+    for (int p = 0; p < 4; ++p) game->getPlayer(static_cast<int16_t>(p))->m_money = money[p];
+    board.setupMoneyStacksForNewGame();
+    for (int p = 0; p < 4; ++p) {
+        for (const char* stack : {"moneysm", "moneymed", "moneylg"})
+            EXPECT_EQ(shows(stack, p), std::strcmp(stack, expected[p]) == 0) << p << " " << stack;
+        EXPECT_TRUE(shows("moneyshadow", p)) << p;
+        EXPECT_FALSE(shows("moneystart", p)) << p;
+    }
+    game->m_tabletopMode = 1;
+    board.setupMoneyStacksForNewGame();
+    for (int p = 0; p < 4; ++p)
+        for (const char* stack : {"moneysm", "moneymed", "moneylg", "moneyshadow"})
+            EXPECT_FALSE(shows(stack, p)) << p << " " << stack;
 }
 
 // Steps the bars by 1/30 s until the condition holds, at most five seconds of the game's time.
