@@ -12,6 +12,7 @@
 #include "board/BoardManager.h"
 #include "board/SceneManager.h"
 #include "engine/core/PxMatrix44.h"
+#include "engine/render/PxTexture.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxGraphObject.h"
