@@ -41,8 +41,9 @@ bool viewsRunIn(int32_t state) {
     return state == 12 || state == 16 || state == 34 || state == 40 || state == 45;
 }
 
-PxMaterial* markerMaterial(std::initializer_list<PxMaterialProperty*> properties) {
-    auto* material = new PxMaterial(PxMaterial::MERGE_APPLY_TO_PASSES);
+PxMaterial* markerMaterial(std::initializer_list<PxMaterialProperty*> properties,
+                           PxMaterial::MergeMode mode = PxMaterial::MERGE_APPLY_TO_PASSES) {
+    auto* material = new PxMaterial(mode);
     auto* pass = new PxMaterial::Pass();
     for (PxMaterialProperty* p : properties)
         if (p) pass->addProperty(p);
@@ -65,8 +66,10 @@ void BoardManager::makeMarkerMaterials() {
         m_highlightMaterials[h] = markerMaterial(
             {m_highlightTextures[h] ? new PxTextureProperty(0, m_highlightTextures[h]) : nullptr, alphaBlend()});
     m_depthWriteOffMaterial = markerMaterial({new PxDepthWriteProperty(false)});
+    // The group's overlay is a pass of its own, drawn over the owner's marker.
     m_completeGroupMaterial = markerMaterial(
-        {m_completeGroupTexture ? new PxTextureProperty(0, m_completeGroupTexture) : nullptr, alphaBlend()});
+        {m_completeGroupTexture ? new PxTextureProperty(0, m_completeGroupTexture) : nullptr, alphaBlend()},
+        PxMaterial::MERGE_ADD_PASSES);
     makeMortgageMaterial();
 }
 
