@@ -333,8 +333,12 @@ void BoardManager::processStamp(float dt) {
             if (m_mortgageChangeSquare >= 0 && m_game) {
                 IScreenManager* screens = m_controller ? m_controller->getScreens() : nullptr;
                 if (!screens || !screens->isDialogVisible(1)) {
-                    if (m_game->isPropertyMortgaged(m_mortgageChangeSquare)) {
+                    if (m_game->isPropertyMortgaged(m_mortgageChangeSquare) && m_stampNode) {
                         setStampState(StampDown);
+                    } else if (m_game->isPropertyMortgaged(m_mortgageChangeSquare)) {
+                        // A board without the stamp shows the mortgage at once.
+                        if (PxGraphObject* mortgage = m_mortgageNodes[m_mortgageChangeSquare]) mortgage->enable(1);
+                        m_mortgageChangeSquare = -1;
                     } else {
                         // Lifting a mortgage needs no stamp.
                         if (PxGraphObject* mortgage = m_mortgageNodes[m_mortgageChangeSquare]) mortgage->enable(0);

@@ -457,6 +457,32 @@ TEST_F(PiecesFixture, NoMarkerEffectForASquareWithoutOwner) {
     EXPECT_FALSE(board.getPropMarker(1)->isEnabled());
 }
 
+TEST_F(PiecesFixture, MissingMarkerHighlightAndStampNodesAreSkipped) {
+    own({1, 3}, 0);
+    game->m_propertyHouses[1] = -1;
+    board.setGameState(StateAwaitAction);
+    board.makeMarkerMaterials();
+    // No node at all: every operation passes the square by.
+    board.setPropertyOwners();
+    board.setPropertyOwner(1);
+    board.highlightPropGroup(1);
+    board.setPropertyHighlight(1, 2);
+    board.propChangedOwners(1);
+    board.setMortgagedProperty(1, 0, PropertyStateMortgaged);
+    for (int frame = 0; frame < 200; ++frame) {
+        board.processStamp(0.01f);
+        board.processPropertyView(0.01f);
+    }
+    EXPECT_EQ(board.getMortgageChangeSquare(), -1);
+    // Markers but no stamp: a human's mortgage shows at once.
+    markSquares();
+    board.setStampNode(nullptr);
+    board.setMortgagedProperty(1, 0, PropertyStateMortgaged);
+    board.processStamp(0.01f);
+    EXPECT_TRUE(board.getMortgageMarker(1)->isEnabled());
+    EXPECT_EQ(board.getStampState(), BoardManager::StampIdle);
+}
+
 // Cards: a node per deed and jail card below a board root of the test's, and the money-stack nodes.
 class CardsFixture : public PiecesFixture {
 protected:
