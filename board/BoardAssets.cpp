@@ -204,7 +204,7 @@ void BoardManager::loadBoard(unsigned long ruleSet) {
     }
     m_boardRoot->addChild(second);
 
-    m_later.setCardBeingShown(-1);
+    setCardBeingShown(-1);
     if (PxGraphObject* bars = PxGraphObject::findByName(m_boardRoot, "jailbars")) bars->enable(0);
     {
         PxRectF jail;
@@ -264,7 +264,7 @@ void BoardManager::unloadBoard() {
     m_completeGroupTexture = nullptr;
     m_diceTexture = nullptr;
     m_diceNormalMap = nullptr;
-    m_later.setCardBeingShown(-1);
+    setCardBeingShown(-1);
     // The cameras first: the scene graph and the scene layer's slots must not keep a camera deleted here, and the
     // overview camera's node lives in the board root.
     deleteBoardCameras();
@@ -388,12 +388,6 @@ void BoardManager::cacheModelReferences() {
         std::snprintf(name, sizeof name, "%s%02i", "card_getoutofjail", i);
         m_cardNodes[kSquares + i] = PxGraphObject::findByName(root, name);
     }
-    for (int p = 0; p < 4; ++p)
-        m_ownerMaterials[p] =
-            onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_ownerMarkerTextures[p])});
-    for (int h = 0; h < 3; ++h)
-        m_highlightMaterials[h] =
-            onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_highlightTextures[h]), blend(6, 7)});
     PxSmartPointer<PxMaterial> markerShadow(
         onePassMaterial(PxMaterial::MERGE_APPLY_TO_PASSES, {textureOn(0, m_shadowTextures[3]), blend(6, 7)}));
     for (int i = 0; i < kSquares; ++i) {
@@ -488,10 +482,16 @@ void BoardManager::cacheModelReferences() {
                                                  {new PxCustomProgramProperty(static_cast<PxShaderProgram*>(nullptr))});
         pushOnMeshes(m_boardLightGroup, m_programResetMaterial, true);
     }
+    makeMarkerMaterials();
     if (PxLightManager* lights = PxLightManager::getInstance(); lights && m_boardLightGroup) {
         lights->setupLightStack(m_boardLightGroup, 0);
         if (PxLightingState* state = m_boardLightGroup->getLocalLightingState(true)) state->setLightingEnable(1, 1);
         lights->applyLights(m_boardLightGroup, true, 0);
+        // The bars draw lit by their own program, under the board root: they take the board's lights too.
+        if (PxGraphObject* bars = m_jailBars ? m_jailBars->getRootNode() : nullptr) {
+            if (PxLightingState* state = bars->getLocalLightingState(true)) state->setLightingEnable(1, 1);
+            lights->applyLights(bars, true, 0);
+        }
     }
 }
 

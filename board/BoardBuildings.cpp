@@ -332,6 +332,7 @@ void BoardManager::updateBuildings(float dt) {
             processBuilding(slots[j], dt);
         }
     }
+    updateMortgageMarkers();
     if (wasAnimating && !m_buildingsAnimating && m_controller)
         if (IScreenManager* screens = m_controller->getScreens())
             if (EventHandler* queue = screens->getEventQueue()) queue->enqueueEvent(kEventBuildingsStopped, 0);

@@ -88,7 +88,7 @@ unsigned long BoardManager::loadRuleSet(unsigned short, const char* data, unsign
 
 bool BoardManager::isAnimating() const {
     if (m_jailBars && m_jailBars->getState() == JailBars::JailBarsBuild) return true;
-    return m_animationHold > 0 || m_later.isAnimating();
+    return m_animationHold > 0 || markersAnimating() || m_later.isAnimating();
 }
 
 void BoardManager::setJailBarsState(JailBarsState state, uint8_t show) {
@@ -121,6 +121,7 @@ void BoardManager::startGame() {
     if (graph) graph->reset();
     setJailBarsState(JailBarsDestroy, 0);
     setBoardSpecVisible(true);
+    setStampState(StampIdle);
 
     m_levelLoaded = false;
     if (m_game && root) {
@@ -138,23 +139,27 @@ void BoardManager::startGame() {
     cacheModelReferences();
     createBuildingSlots();
     initBuildingNodes();
-    syncBuildings();
-    // The board step raises what the rules' levels call for, without animation.
-    for (auto& slots : m_buildings)
-        if (slots)
-            for (int j = 0; j < kBuildingSlots; ++j) slots[j].m_cState = Building::BuildingHidden;
 
-    // Tokens, jail bars, cards and money stacks are the headless board's until they are drawn.
     m_later.startGame();
     createTokens();
     m_specVisible = true;
     m_animationHold = 0;
+    resetPropertyViews();
+    syncBuildings();
+    dealCards();
+    setupMoneyStacksForNewGame();
+    m_mortgageChangeSquare = -1;
     if (graph) graph->update(0);
     for (short i = 0; i < kSquares; ++i) {
+        // The board step raises what the rules' levels call for, without animation.
+        if (m_buildings[i])
+            for (int j = 0; j < kBuildingSlots; ++j) m_buildings[i][j].m_cState = Building::BuildingHidden;
         if (m_markerNodes[i]) m_markerNodes[i]->enable(0);
         if (m_highlightNodes[i]) m_highlightNodes[i]->enable(0);
         if (m_mortgageNodes[i]) m_mortgageNodes[i]->enable(0);
+        checkPropQuorvane(i);
     }
+    setPropertyOwners();
     if (m_sceneLayer) {
         for (PxGraphObject* die : m_dieNodes) m_sceneLayer->dummyRender(die, nullptr);
         m_sceneLayer->setVisible(true);
@@ -166,6 +171,10 @@ void BoardManager::startGame() {
 void BoardManager::endGame() {
     if (!m_boardStarted) return;
     setJailBarsState(JailBarsDestroy, 0);
+    setStampState(StampIdle);
+    m_cardsMoving = false;
+    m_groupViewPhase = 0;
+    m_propertyViewState = 0;
     m_later.endGame();
     if (m_overviewCamera) m_overviewCamera->stop();
     if (m_closerCamera) m_closerCamera->stop();
@@ -194,6 +203,7 @@ void BoardManager::shutdown() {
     deleteTokens();
     releaseModifierMaterials();
     unloadBoard();
+    unloadPropMortTex();
     // The board's own cameras go with it: no slot may keep one.
     for (PxCameraController* camera : std::initializer_list<PxCameraController*>{&m_followCamera, &m_followCameraTT,
                                                                                  &m_cinematicCamera, &m_lookAtCamera})

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/BoardCameras.h"
 #include "board/headless/HeadlessBoardManager.h"
@@ -39,6 +40,7 @@ class PxCameraController;
 class PxGraphObject;
 class PxMaterial;
 class PxMaterialProperty;
+class PxRunningParticleEffect;
 class PxShaderProgram;
 class PxSceneGraph;
 class PxTexture;
@@ -83,7 +85,6 @@ public:
     void update(float dt) override;
     bool isAnimating() const override;
     bool areBuildingsAnimating() const override { return m_buildingsAnimating; }
-    bool isPropertyCamAnimating() const override { return m_later.isPropertyCamAnimating(); }
 
     // --- dice, tokens, cameras and furniture: the headless board's behaviour for now
     IDiceManager* getDiceManager() override { return m_later.getDiceManager(); }
@@ -131,7 +132,6 @@ public:
     TokenFollowCamera& getTokenFollowCamera() { return m_followCamera; }
     CinematicCamera& getCinematicCamera() { return m_cinematicCamera; }
     LookAtCamera& getLookAtCamera() { return m_lookAtCamera; }
-    void resetPropQuorvaneCam() override {}
     void orientationChanged() override {}
     void* getResumeCam() const override { return nullptr; }
     // Cancels a running intro or resume camera: true when one was cancelled. No animated camera plays yet.
@@ -139,27 +139,7 @@ public:
     // The jail bars' state, then, when asked, shown.
     void setJailBarsState(JailBarsState state, uint8_t show) override;
     JailBars* getJailBars() const { return m_jailBars.get(); }
-    void dealCards() override { m_later.dealCards(); }
-    short getCardBeingShown() const override { return m_later.getCardBeingShown(); }
-    void setCardBeingShown(short card) override { m_later.setCardBeingShown(card); }
-    void setPropertyOwners() override { m_later.setPropertyOwners(); }
-    void propChangedOwners(short square) override { m_later.propChangedOwners(square); }
-    void checkPropQuorvane(short square) override { m_later.checkPropQuorvane(square); }
-    void highlightPropGroup(int group) override { m_later.highlightPropGroup(group); }
-    void setPropertyHighlight(int square, unsigned char mode) override { m_later.setPropertyHighlight(square, mode); }
     void setBoardSpecVisible(bool visible) override;
-    void clearPropQuorvane() override { m_later.clearPropQuorvane(); }
-    void setMortgagedProperty(short square, short player, PropertyState state) override {
-        m_later.setMortgagedProperty(square, player, state);
-    }
-    void setPlayerMoneyStackVisible(MoneyStack stack, int player, bool visible) override {
-        m_later.setPlayerMoneyStackVisible(stack, player, visible);
-    }
-    void setPlayerMoneyStackShadowVisible(int player, bool visible) override {
-        m_later.setPlayerMoneyStackShadowVisible(player, visible);
-    }
-    void spawnMarkerParticle(short square) override { m_later.spawnMarkerParticle(square); }
-    void loadPropMortTex(const char* name) override { m_later.loadPropMortTex(name); }
 
     // --- buildings (board/BoardBuildings.cpp): five slots on each square with a house cost
     static constexpr int kBuildingSlots = 5;
@@ -196,6 +176,106 @@ public:
     void setBuildingScene(pellix::PxGraphObject* lightGroup, pellix::Px3DFile* const models[6]);
     pellix::PxMaterial* getPendingAddMaterial() const { return m_pendingAddMaterial; }
     pellix::PxMaterial* getPendingRemovalMaterial() const { return m_pendingRemovalMaterial; }
+
+    // --- markers, highlights, the mortgage stamp and the ownership views (board/BoardMarkers.cpp)
+    static const float m_aTokenHiliColors[4][4];
+    enum StampState { StampIdle = 0, StampDown = 1, StampUp = 2 };
+    void resetPropQuorvaneCam() override { m_viewTransitionTime = 0.5f; }
+    void loadPropMortTex(const char* path) override;
+    void unloadPropMortTex();
+    void setPropertyOwners() override;
+    void setPropertyOwner(short square);
+    void setMortgagedProperty(short square, short player, PropertyState state) override;
+    void setPropertyHighlight(int square, unsigned char style) override;
+    void highlightPropGroup(int group) override;
+    void checkPropQuorvane(short square) override;
+    void clearPropQuorvane() override;
+    void propChangedOwners(short square) override;
+    void processStamp(float dt);
+    void setStampState(StampState state);
+    void processPropertyView(float dt);
+    void processQuorvaneView(float dt);
+    // The owner-tinted marker effect with its sound; nothing for a square without owner.
+    void spawnMarkerParticle(short square) override;
+    void spawnQuorvaneParticle(short square);
+    bool isPropertyCamAnimating() const override;
+    pellix::PxGraphObject* getPropMarker(short square) const;
+    pellix::PxGraphObject* getPropInsightMarker(short square) const;
+    pellix::PxGraphObject* getMortgageMarker(short square) const {
+        return (square >= 0 && square < kSquares) ? m_mortgageNodes[square] : nullptr;
+    }
+    pellix::PxGraphObject* getHighlightNode(short square) const {
+        return (square >= 0 && square < kSquares) ? m_highlightNodes[square] : nullptr;
+    }
+    // Read back (tests): the views' and the stamp's state.
+    uint16_t getCompleteGroupMask() const { return m_completeGroupMask; }
+    bool hasChangedOwner(short square) const;
+    short getMortgageChangeSquare() const { return m_mortgageChangeSquare; }
+    StampState getStampState() const { return m_stampState; }
+    int32_t getPropertyViewState() const { return m_propertyViewState; }
+    short getPropertyViewSquare() const { return m_propertyViewSquare; }
+    int32_t getGroupViewPhase() const { return m_groupViewPhase; }
+    short getGroupViewSquare() const { return m_groupViewSquare; }
+    pellix::PxMaterial* getOwnerMaterial(int player) const {
+        return (player >= 0 && player < 4) ? static_cast<pellix::PxMaterial*>(m_ownerMaterials[player]) : nullptr;
+    }
+    pellix::PxMaterial* getHighlightMaterial(int style) const {
+        return (style >= 0 && style < 3) ? static_cast<pellix::PxMaterial*>(m_highlightMaterials[style]) : nullptr;
+    }
+    pellix::PxMaterial* getCompleteGroupMaterial() const { return m_completeGroupMaterial; }
+    // The effects the board started on squares, oldest first (the last 64), and forgetting them.
+    struct SquareEffect {
+        uint32_t key;
+        short square;
+    };
+    const std::vector<SquareEffect>& getStartedEffects() const { return m_startedEffects; }
+    void clearStartedEffects() { m_startedEffects.clear(); }
+    // Tests: the nodes of a property square, as the board model provides them.
+    void setMarkerNodes(short square, pellix::PxGraphObject* marker, pellix::PxGraphObject* highlight,
+                        pellix::PxGraphObject* mortgage);
+    void setStampNode(pellix::PxGraphObject* stamp) { m_stampNode = stamp; }
+    // The marker materials from the loaded textures (the board makes them when it caches its nodes).
+    void makeMarkerMaterials();
+
+    // --- cards and money stacks (board/BoardCards.cpp): deeds 0 to 39, get-out-of-jail cards 40 and 41
+    static constexpr int kCards = kSquares + 2;
+    static constexpr int kCardAnimSlots = 4;
+    // The pile layout of player 3 (y is the stacking height), the bank's spot and the four facings.
+    static const float m_avCardLocations[kCards][3];
+    static const pellix::PxVector3 m_vCardLocationBank;
+    static const pellix::PxVector4 m_vFaceS, m_vFaceE, m_vFaceN, m_vFaceW;
+    struct CardAnimData {
+        float m_fElapsed = 0;
+        int16_t m_sCard = -1;
+        pellix::PxVector3 m_vStartPos, m_vEndPos;
+        pellix::PxVector4 m_vStartRot, m_vEndRot;
+    };
+    // Owner 0 to 3 a player's pile, -1 the bank, -2 before the camera (spread: to the side).
+    void getCardLocation(short card, short owner, pellix::PxVector3& position, pellix::PxVector4& rotation,
+                         float spread) const;
+    void moveCard(short card, short owner, bool animate, float duration, float spread);
+    void moveCards(const short* cards, int count, short owner, float duration);
+    void moveCardsOffsetArrange(short card, int count, int slot, pellix::PxVector3& position) const;
+    void dealCards() override;
+    void updateCard(float dt);
+    bool areCardsMoving() const { return m_cardsMoving; }
+    bool isCardAt(int32_t x, int32_t y, short& card) const;
+    short getCardBeingShown() const override { return m_cardBeingShown; }
+    void setCardBeingShown(short card) override;
+    void initPropertyTextures();
+    void setPlayerMoneyStackVisible(MoneyStack stack, int player, bool visible) override;
+    void setPlayerMoneyStackShadowVisible(int player, bool visible) override;
+    void setupMoneyStacksForNewGame();
+    void initMoneyStacks();
+    pellix::PxGraphObject* getCardNode(short card) const {
+        return (card >= 0 && card < kCards) ? m_cardNodes[card] : nullptr;
+    }
+    // Tests: a board root of the test's own, which the board then owns and deletes when it unloads.
+    void adoptBoardRoot(pellix::PxGraphObject* root) { m_boardRoot = root; }
+    // Tests: a card's node, as the board model provides it.
+    void setCardNode(short card, pellix::PxGraphObject* node) {
+        if (card >= 0 && card < kCards) m_cardNodes[card] = node;
+    }
 
     // --- squares and coordinates
     static void computeTileRect(short square, pellix::PxRectF& out);
@@ -276,6 +356,22 @@ private:
     void deleteTokens();
     void placeTokens();
     void makeBuildingMaterials();
+    void makeMortgageMaterial();
+    bool groupHasOneOwner(short square) const;
+    void clearChangedOwner(short square);
+    short nextChangedOwner(short from) const;
+    void resetPropertyViews();
+    void recordEffect(uint32_t key, short square);
+    pellix::PxRunningParticleEffect* startSquareEffect(uint32_t key, short square);
+    bool markersAnimating() const;
+    void sendViewCamera(short square);
+    void startGroupView(int16_t group);
+    void updateMortgageMarkers();
+    pellix::PxCamera* currentSceneCamera() const;
+    bool cardMovesRefused() const;
+    bool moneyStacksOff() const;
+    bool tabletop() const;
+    pellix::PxGraphObject* moneyNode(const char* name, int player) const;
 
     GameController* m_controller = nullptr;
     Game* m_game = nullptr;
@@ -331,6 +427,33 @@ private:
     int16_t m_tokenSquares[kMaxPlayers] = {-1, -1, -1, -1};
     int m_manageViewIndex = 0;
     std::unique_ptr<JailBars> m_jailBars;
+    // Markers and views.
+    PxSmartPointer<pellix::PxTexture> m_mortgageTexture;
+    PxSmartPointer<pellix::PxMaterial> m_mortgageMaterial;
+    PxSmartPointer<pellix::PxMaterial> m_completeGroupMaterial;
+    PxSmartPointer<pellix::PxMaterial> m_depthWriteOffMaterial;
+    uint16_t m_completeGroupMask = 0;
+    uint8_t m_changedOwnerMask[5] = {};
+    short m_mortgageChangeSquare = -1;
+    short m_groupViewGroup = -1;
+    short m_groupViewSquare = -1;
+    int32_t m_groupViewPhase = 0;
+    float m_groupViewTimer = 0;
+    short m_propertyViewSquare = -1;
+    int32_t m_propertyViewState = 0;
+    float m_propertyViewTimer = 0;
+    float m_viewTransitionTime = 0;
+    bool m_groupViewsAllowed = true;
+    StampState m_stampState = StampIdle;
+    float m_stampTimer = 0;
+    std::vector<SquareEffect> m_startedEffects;
+    // Cards.
+    CardAnimData m_cardAnims[kCardAnimSlots];
+    uint8_t m_cardSlotsInUse = 0;
+    float m_cardMoveDuration = 0.5f;
+    bool m_cardsMoving = false;
+    bool m_redealCards = false;
+    short m_cardBeingShown = -1;
     // Buildings.
     std::unique_ptr<Building[]> m_buildings[kSquares];
     int8_t m_buildingLevels[kSquares] = {};

@@ -90,6 +90,7 @@ void BoardManager::placeTokens() {
 }
 
 void BoardManager::update(float dt) {
+    if (m_cardsMoving) updateCard(dt);
     m_later.update(dt);
     placeTokens();
     const int16_t current = m_game ? m_game->getCurrentPlayerID() : -1;
@@ -100,6 +101,9 @@ void BoardManager::update(float dt) {
         }
     if (m_jailBars) m_jailBars->update(dt);
     updateBuildings(dt);
+    processStamp(dt);
+    processPropertyView(dt);
+    processQuorvaneView(dt);
 }
 
 void BoardManager::hidePlayers(PlayerHideType type) {

@@ -41,6 +41,7 @@ bool JailBars::init(BoardManager* board, PxGraphObject* parent, const std::strin
     Px3DFile* model = load("jail_model");
     if (!model) return false;
     auto* root = new PxGraphObject();
+    m_pRootNode = root;
     m_pModelNode = PxG3DUtil::buildFromScene(root, model);
     parent->addChild(root);
 

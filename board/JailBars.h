@@ -43,6 +43,7 @@ public:
     bool getVisible() const { return m_bVisible; }
     State getState() const { return m_eState; }
     pellix::PxGraphObject* getModelNode() const { return m_pModelNode; }
+    pellix::PxGraphObject* getRootNode() const { return m_pRootNode; }
     // How many clips were started, by clip (tests).
     int clipsPlayed(int clip) const { return (clip >= 0 && clip < 3) ? m_clipsPlayed[clip] : 0; }
 
@@ -54,6 +55,7 @@ private:
 
     BoardManager* m_pBoard = nullptr;
     pellix::PxGraphObject* m_pModelNode = nullptr;
+    pellix::PxGraphObject* m_pRootNode = nullptr;
     State m_eState = JailBarsIdle;
     bool m_bVisible = false;
     pellix::PxAnimationController* m_pAnimController = nullptr;

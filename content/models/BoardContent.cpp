@@ -62,6 +62,32 @@ Rgba Spot(uint32_t size, Rgb c, float strength) {
     return p;
 }
 
+// An owner marker: a ring of the owner's colour round a white middle, which stands out on every square.
+Rgba MarkerPicture(uint32_t size, Rgb c) {
+    Rgba p = Fill(size, size, c);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            if (dx * dx + dy * dy < 0.55f * 0.55f)
+                Put(p, size, static_cast<int>(x), static_cast<int>(y), {255, 255, 255});
+        }
+    return p;
+}
+
+// The complete-group overlay: a gold band round the marker's edge, clear in the middle.
+Rgba GroupRing(uint32_t size, Rgb c) {
+    Rgba p = Fill(size, size, c, 0);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            if (r > 0.62f && r < 0.98f) Put(p, size, static_cast<int>(x), static_cast<int>(y), c, 230);
+        }
+    return p;
+}
+
 // The board picture: 512 x 512 over board x and z from -25 to 25; u runs along +x, v along -z.
 constexpr uint32_t kBoardPixels = 512;
 constexpr float kBoardExtent = 25.0f;
@@ -224,7 +250,7 @@ Bytes BoardElements() {
     f.Add(TextureOf(1, "board"));
     f.Add(FlatMaterial(1, {255, 255, 255}, 1));
     f.Add(FlatMaterial(2, {250, 250, 250}, 0, true));  // highlights, shown over a square
-    f.Add(FlatMaterial(3, {40, 40, 40}));              // owner markers and the mortgage sign
+    f.Add(FlatMaterial(3, {255, 255, 255}));           // owner markers and the mortgage sign: their pictures
     f.Add(QuadMesh(1, "board", 2 * kBoardExtent, 2 * kBoardExtent, {0, 0, 0}, 1));
     f.Add(Node(2, "lightgroup"));
     f.Add(BoardLight(3, 2));
@@ -239,9 +265,54 @@ Bytes BoardElements() {
         const float inward = 2.2f;
         const float mx = r.cx - (r.width > r.depth ? 0 : (r.cx > 0 ? inward : -inward));
         const float mz = r.cz - (r.depth > r.width ? 0 : (r.cz > 0 ? inward : -inward));
-        f.Add(QuadMesh(id++, std::string("propertymarker") + suffix, 1.4f, 1.4f, {mx, 0.02f, mz}, 3));
-        f.Add(QuadMesh(id++, std::string("property_hili") + suffix, r.width, r.depth, {r.cx, 0.03f, r.cz}, 2));
-        f.Add(QuadMesh(id++, std::string("property_mort") + suffix, 1.0f, 1.0f, {mx, 0.04f, mz}, 3));
+        // They stand clear of the board: a 16-bit depth buffer seen from the overview cannot tell 0.02 units.
+        f.Add(QuadMesh(id++, std::string("propertymarker") + suffix, 1.4f, 1.4f, {mx, 0.2f, mz}, 3));
+        f.Add(QuadMesh(id++, std::string("property_hili") + suffix, r.width, r.depth, {r.cx, 0.12f, r.cz}, 2));
+        f.Add(QuadMesh(id++, std::string("property_mort") + suffix, 1.0f, 1.0f, {mx, 0.26f, mz}, 3));
+    }
+    // The deeds and the two get-out-of-jail cards, each its own picture (from the localized folder); the board
+    // deals them onto the piles, so they start at the bank's spot.
+    for (int c = 0; c < Utils::kNumPropertyTexNames; ++c) {
+        const char* deed = Utils::getPropertyCardTexName(c);
+        if (!deed) continue;
+        const uint32_t luid = static_cast<uint32_t>(100 + c);
+        f.Add(TextureOf(luid, deed));
+        Material m = FlatMaterial(luid, {255, 255, 255}, luid);
+        m.guid = 0x5B00 + luid;  // materials are shared by guid: one per card
+        f.Add(m);
+        char name[32];
+        if (c < kBoardSquares)
+            std::snprintf(name, sizeof name, "card%02d", c);
+        else
+            std::snprintf(name, sizeof name, "card_getoutofjail%02d", c - kBoardSquares);
+        f.Add(QuadMesh(id++, name, 4.4f, 6.6f, {-40, 0, 50}, luid));
+    }
+    // Each player's money: three stacks of notes, the shadow under them and the stack of the start, beside the
+    // player's cards (player 3's spot turned to each side as the card piles are).
+    f.Add(FlatMaterial(5, {110, 165, 100}));
+    for (int p = 0; p < 4; ++p) {
+        const float bx = -28, bz = 38;
+        const float turned[4][2] = {{-bz, bx}, {bz, -bx}, {-bx, -bz}, {bx, bz}};
+        const float x = turned[p][0], z = turned[p][1];
+        char name[32];
+        const float heights[3] = {0.3f, 0.8f, 1.6f};
+        const char* stacks[3] = {"moneysm", "moneymed", "moneylg"};
+        for (int k = 0; k < 3; ++k) {
+            std::snprintf(name, sizeof name, "%s%02d", stacks[k], p);
+            Geometry g = Box(3.2f, heights[k], 1.6f);
+            Translate(g, 0, heights[k] / 2, 0);
+            Mesh m = MeshOf(g, Node(id++, name, 0, {x, 0, z}));
+            m.materials = {5};
+            f.Add(m);
+        }
+        std::snprintf(name, sizeof name, "moneystart%02d", p);
+        Geometry start = Box(3.2f, 1.0f, 1.6f);
+        Translate(start, 0, 0.5f, 0);
+        Mesh ms = MeshOf(start, Node(id++, name, 0, {x, 0, z}));
+        ms.materials = {5};
+        f.Add(ms);
+        std::snprintf(name, sizeof name, "moneyshadow%02d", p);
+        f.Add(QuadMesh(id++, name, 4.4f, 2.8f, {x, 0.01f, z}, 2));
     }
     f.Add(CameraAt(200, "CameraOverhead", {0, 70, 36}, {0, 0, 3.5f}, 24));
     f.Add(CameraAt(201, "CameraTabletop", {0, 80, 0.5f}, {0, 0, 0}, 22));
@@ -313,9 +384,9 @@ bool WriteBoard(const Output& out) {
     for (int p = 0; p < 4; ++p) {
         char name[32];
         std::snprintf(name, sizeof name, "propertymarker%02d", p + 1);
-        pictures.push_back({textures + name, 64, 64, Spot(64, kPlayerColours[p], 1.6f)});
+        pictures.push_back({textures + name, 64, 64, MarkerPicture(64, kPlayerColours[p])});
     }
-    pictures.push_back({textures + "propertymarkerquorvane", 64, 64, Spot(64, {255, 215, 64}, 1.6f)});
+    pictures.push_back({textures + "propertymarkerquorvane", 64, 64, GroupRing(64, {255, 215, 64})});
     for (const char* shadow : {"cardstacks_dropshadow", "die_dropshadow", "board_dropshadow",
                                "propertymarkers_dropshadow", "moneystack_dropshadow"})
         pictures.push_back({textures + shadow, 64, 64, Spot(64, {0, 0, 0}, 0.6f)});
@@ -329,6 +400,8 @@ bool WriteBoard(const Output& out) {
     const std::string common = std::string(kCommon) + "/";
     pictures.push_back({common + "propertyhili", 64, 64, Fill(64, 64, {255, 255, 210}, 120)});
     pictures.push_back({common + "propertyhili_dark", 64, 64, Fill(64, 64, {20, 20, 40}, 140)});
+    // The mortgage sign the stamp leaves: a red seal.
+    pictures.push_back({common + "propertymarkermorticon", 64, 64, Spot(64, {200, 20, 30}, 2.5f)});
     static constexpr Rgb kDiceFaces[7] = {{250, 250, 245}, {200, 30, 40},  {30, 60, 160}, {40, 140, 60},
                                           {20, 20, 20},    {240, 200, 40}, {150, 60, 170}};
     for (int option = 0; option <= 6; ++option) {

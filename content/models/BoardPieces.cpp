@@ -97,7 +97,8 @@ std::vector<NamedModel> JailModelFiles() {
         Translate(bar, kRadius * std::cos(a), kHeight / 2, kRadius * std::sin(a));
         Append(cage, bar);
     }
-    Geometry ring = Cylinder(kRadius + 0.15f, 0.2f, 24);
+    // The top ring: a band over the bars, open in the middle so the token shows from above.
+    Geometry ring = Cylinder(kRadius + 0.15f, 0.2f, 24, false);
     Translate(ring, 0, kHeight, 0);
     Append(cage, ring);
     Mesh bars = MeshOf(cage, PieceNode(2, "jailbars_cage", 1));

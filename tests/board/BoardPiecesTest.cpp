@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxSceneGraph.h"
 #include "game/controller/GameController.h"
+#include "game/events/UIEventRecords.h"
 #include "game/rules/RulePackHeader.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tests/support/LogCapture.h"
@@ -142,6 +146,30 @@ protected:
 
     // Without a renderer the meshes get no vertex buffers and say so; the slots work the same.
     qv_test::LogCapture quiet;
+    // Marker, highlight and mortgage nodes on every property square, the stamp, and the marker materials.
+    void markSquares() {
+        for (short s = 0; s < BoardManager::kSquares; ++s) {
+            if (game->getPropertyGroupID(s) <= 0) continue;
+            PxGraphObject* nodes[3];
+            for (PxGraphObject*& n : nodes) {
+                n = new PxGraphObject();
+                n->enable(0);
+                lights->addChild(n);
+            }
+            board.setMarkerNodes(s, nodes[0], nodes[1], nodes[2]);
+        }
+        stamp = new PxGraphObject();
+        lights->addChild(stamp);
+        board.setStampNode(stamp);
+        board.makeMarkerMaterials();
+        board.setGameState(StateAwaitAction);
+    }
+    void own(std::initializer_list<short> squares, int16_t player) {
+        for (short s : squares) game->m_propertyOwner[s] = player;
+    }
+    PxMaterial* top(PxGraphObject* node, uint32_t index = 0) { return node->getModifierMaterial(index); }
+
+    PxGraphObject* stamp = nullptr;
     qv_test::TempFolder folder{"qv-pieces"};
     PxSceneGraph graph;
     PxCameraController camera;
@@ -296,6 +324,286 @@ TEST_F(PiecesFixture, TheScreensHearOnceWhenTheBuildingsStopAnimating) {
     for (int frame = 0; frame < 10; ++frame) board.updateBuildings(1.0f / 30);
     EXPECT_EQ(ui->pendingEvents(), before + 1);  // and only once
     EXPECT_EQ(states(1), "30000");
+}
+
+TEST_F(PiecesFixture, AHumansPurchaseIsRevealedJustAfterTheCameraArrives) {
+    markSquares();
+    own({1}, 0);
+    board.propChangedOwners(1);
+    board.setPropertyOwners();
+    PxGraphObject* marker = board.getPropMarker(1);
+    EXPECT_FALSE(marker->isEnabled());  // it keeps its old look while the view is pending
+    const float dt = 0.01f;
+    float arrived = -1, revealed = -1, done = -1;
+    for (int frame = 0; frame < 400 && done < 0; ++frame) {
+        const float t = static_cast<float>(frame) * dt;
+        board.processPropertyView(dt);
+        if (arrived < 0 && board.getPropertyViewState() == 3) arrived = t;
+        if (revealed < 0 && marker->isEnabled()) revealed = t;
+        if (arrived >= 0 && board.getPropertyViewState() == 0) done = t;
+    }
+    ASSERT_GE(arrived, 0.5f);  // after the short wait
+    EXPECT_NEAR(revealed - arrived, 0.05f, dt + 1e-4f);
+    EXPECT_EQ(top(marker), board.getOwnerMaterial(0));
+    EXPECT_NEAR(done - arrived, 1.0f, dt + 1e-4f);
+    EXPECT_FALSE(board.hasChangedOwner(1));
+    EXPECT_EQ(board.getPropertyViewSquare(), -1);
+    ASSERT_FALSE(board.getStartedEffects().empty());
+    EXPECT_EQ(board.getStartedEffects().front().key, 0xC1666733u);
+    EXPECT_EQ(board.getStartedEffects().front().square, 1);
+}
+
+TEST_F(PiecesFixture, CompletedStationsAreShownOneSquareAtATime) {
+    markSquares();
+    ASSERT_EQ(game->getPropertyGroupID(5), 9);
+    own({5, 15, 25, 35}, 1);
+    board.checkPropQuorvane(5);
+    EXPECT_EQ(board.getCompleteGroupMask(), 1u << 9);
+    board.setPropertyOwners();
+    EXPECT_EQ(top(board.getPropMarker(25), 2), board.getCompleteGroupMaterial());  // owner, depth, group
+    board.clearStartedEffects();
+    std::vector<std::pair<short, float>> shown;  // the square of each complete-group effect and its time
+    const float dt = 0.01f;
+    for (int frame = 0; frame < 1200 && board.getCompleteGroupMask() != 0; ++frame) {
+        const size_t before = board.getStartedEffects().size();
+        board.processQuorvaneView(dt);
+        const auto& effects = board.getStartedEffects();
+        for (size_t i = before; i < effects.size(); ++i)
+            if (effects[i].key == 0x9A757A90u) shown.emplace_back(effects[i].square, static_cast<float>(frame) * dt);
+    }
+    ASSERT_EQ(shown.size(), 4u);
+    const short order[4] = {5, 15, 25, 35};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(shown[i].first, order[i]);
+        if (i > 0) {
+            EXPECT_NEAR(shown[i].second - shown[i - 1].second, 2.25f, 2 * dt + 1e-4f);
+        }
+    }
+    EXPECT_EQ(board.getGroupViewPhase(), 0);
+    EXPECT_EQ(board.getCompleteGroupMask(), 0u);
+}
+
+TEST_F(PiecesFixture, TheStampPressesOnlyForAHumanAndWaitsForADialog) {
+    markSquares();
+    own({3}, 0);
+    own({6}, 1);
+    // A computer's mortgage: no stamp, the next board step shows the marker.
+    game->m_propertyHouses[6] = -1;
+    board.setMortgagedProperty(6, 1, PropertyStateMortgaged);
+    EXPECT_EQ(board.getMortgageChangeSquare(), -1);
+    board.updateBuildings(0.01f);
+    EXPECT_TRUE(board.getMortgageMarker(6)->isEnabled());
+
+    // A human's, while a message shows: the stamp waits for it to close.
+    game->m_propertyHouses[3] = -1;
+    board.setMortgagedProperty(3, 0, PropertyStateMortgaged);
+    EXPECT_EQ(board.getMortgageChangeSquare(), 3);
+    DialogInit message{};
+    ui->queueDialog(message, 1);
+    ASSERT_TRUE(ui->isDialogVisible(1));
+    for (int frame = 0; frame < 50; ++frame) board.processStamp(0.01f);
+    EXPECT_EQ(board.getStampState(), BoardManager::StampIdle);
+    ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+    ASSERT_FALSE(ui->isDialogVisible(1));
+    const float dt = 0.01f;
+    float down = -1, marked = -1, idle = -1;
+    for (int frame = 0; frame < 300 && idle < 0; ++frame) {
+        const float t = static_cast<float>(frame) * dt;
+        board.processStamp(dt);
+        if (down < 0 && board.getStampState() == BoardManager::StampDown) down = t;
+        if (marked < 0 && board.getMortgageMarker(3)->isEnabled()) marked = t;
+        if (down >= 0 && board.getStampState() == BoardManager::StampIdle) idle = t;
+    }
+    ASSERT_GE(down, 0);
+    EXPECT_NEAR(marked - down, 0.83f, dt + 1e-4f);
+    EXPECT_NEAR(idle - down, 0.83f + 0.66f, 2 * dt + 1e-4f);
+    EXPECT_FALSE(stamp->isEnabled());
+    EXPECT_EQ(board.getStartedEffects().back().key, 0xFF5900D3u);
+
+    // Lifting it needs no stamp: the marker goes at once.
+    game->m_propertyHouses[3] = 0;
+    board.setMortgagedProperty(3, 0, PropertyStateUnmortgaged);
+    board.processStamp(dt);
+    EXPECT_FALSE(board.getMortgageMarker(3)->isEnabled());
+    EXPECT_EQ(board.getStampState(), BoardManager::StampIdle);
+    EXPECT_EQ(board.getMortgageChangeSquare(), -1);
+}
+
+TEST_F(PiecesFixture, HighlightsOfAGroupAndOfOneSquare) {
+    markSquares();
+    board.highlightPropGroup(3);
+    for (short s = 0; s < BoardManager::kSquares; ++s) {
+        PxGraphObject* node = board.getHighlightNode(s);
+        if (!node) continue;
+        const bool strong = game->getPropertyGroupID(s) == 3 || s == 12 || s == 28;
+        EXPECT_TRUE(node->isEnabled()) << s;
+        EXPECT_EQ(top(node), board.getHighlightMaterial(strong ? 2 : 1)) << s;
+    }
+    EXPECT_FALSE(board.isBoardSpecVisible());
+    board.setPropertyHighlight(1, 3);  // no such style: the node stays as it was
+    EXPECT_TRUE(board.getHighlightNode(1)->isEnabled());
+    EXPECT_EQ(top(board.getHighlightNode(1)), board.getHighlightMaterial(1));
+    board.setPropertyHighlight(1, 0);
+    EXPECT_FALSE(board.getHighlightNode(1)->isEnabled());
+}
+
+TEST_F(PiecesFixture, NoMarkerEffectForASquareWithoutOwner) {
+    markSquares();
+    board.spawnMarkerParticle(1);
+    board.spawnMarkerParticle(-1);
+    board.spawnMarkerParticle(40);
+    EXPECT_TRUE(board.getStartedEffects().empty());
+    board.setPropertyOwner(1);  // nobody owns it: nothing changes
+    EXPECT_FALSE(board.getPropMarker(1)->isEnabled());
+}
+
+TEST_F(PiecesFixture, MissingMarkerHighlightAndStampNodesAreSkipped) {
+    own({1, 3}, 0);
+    game->m_propertyHouses[1] = -1;
+    board.setGameState(StateAwaitAction);
+    board.makeMarkerMaterials();
+    // No node at all: every operation passes the square by.
+    board.setPropertyOwners();
+    board.setPropertyOwner(1);
+    board.highlightPropGroup(1);
+    board.setPropertyHighlight(1, 2);
+    board.propChangedOwners(1);
+    board.setMortgagedProperty(1, 0, PropertyStateMortgaged);
+    for (int frame = 0; frame < 200; ++frame) {
+        board.processStamp(0.01f);
+        board.processPropertyView(0.01f);
+    }
+    EXPECT_EQ(board.getMortgageChangeSquare(), -1);
+    // Markers but no stamp: a human's mortgage shows at once.
+    markSquares();
+    board.setStampNode(nullptr);
+    board.setMortgagedProperty(1, 0, PropertyStateMortgaged);
+    board.processStamp(0.01f);
+    EXPECT_TRUE(board.getMortgageMarker(1)->isEnabled());
+    EXPECT_EQ(board.getStampState(), BoardManager::StampIdle);
+}
+
+// Cards: a node per deed and jail card below a board root of the test's, and the money-stack nodes.
+class CardsFixture : public PiecesFixture {
+protected:
+    void SetUp() override {
+        PiecesFixture::SetUp();
+        root = new PxGraphObject();
+        board.adoptBoardRoot(root);
+        for (short c = 0; c < BoardManager::kCards; ++c) {
+            auto* node = new PxGraphObject();
+            root->addChild(node);
+            board.setCardNode(c, node);
+        }
+        for (int p = 0; p < 4; ++p)
+            for (const char* name : {"moneysm", "moneymed", "moneylg", "moneyshadow", "moneystart"}) {
+                auto* node = new PxGraphObject();
+                char full[32];
+                std::snprintf(full, sizeof full, "%s%02d", name, p);
+                node->setName(full);
+                root->addChild(node);
+            }
+    }
+    bool shows(const char* name, int player) {
+        char full[32];
+        std::snprintf(full, sizeof full, "%s%02d", name, player);
+        return PxGraphObject::findByName(root, full)->isEnabled();
+    }
+    PxGraphObject* root = nullptr;
+};
+
+// The same turn as the quaternion's, whichever of its two signs the node keeps.
+void expectFacing(PxGraphObject* node, const PxVector4& facing) {
+    PxVector4 q;
+    node->getLocalRotation(q);
+    const float norm = std::sqrt(facing.x * facing.x + facing.y * facing.y + facing.z * facing.z + facing.w * facing.w);
+    const float dot = (q.x * facing.x + q.y * facing.y + q.z * facing.z + q.w * facing.w) / norm;
+    EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-3f);
+}
+
+TEST_F(CardsFixture, DealtCardsGoToTheirOwnersPilesOrAwayToTheBank) {
+    board.dealCards();
+    for (short c = 0; c < BoardManager::kCards; ++c) {
+        const PxVector3& p = board.getCardNode(c)->getLocalPosition();
+        EXPECT_TRUE(p.x == -40 && p.y == 0 && p.z == 50) << c;
+        EXPECT_FALSE(board.getCardNode(c)->isEnabled()) << c;
+    }
+    own({1}, 1);
+    own({3}, 0);
+    board.dealCards();
+    struct Case {
+        short card;
+        PxVector3 at;
+        PxVector4 facing;
+    };
+    for (const Case& k : {Case{1, {31.78f, 0.1f, 12.52f}, BoardManager::m_vFaceE},
+                          Case{3, {-33.69f, 0.2f, -12.52f}, BoardManager::m_vFaceW}}) {
+        PxGraphObject* node = board.getCardNode(k.card);
+        EXPECT_TRUE(node->isEnabled()) << k.card;
+        EXPECT_FLOAT_EQ(node->getLocalPosition().x, k.at.x) << k.card;
+        EXPECT_FLOAT_EQ(node->getLocalPosition().y, k.at.y) << k.card;
+        EXPECT_FLOAT_EQ(node->getLocalPosition().z, k.at.z) << k.card;
+        expectFacing(node, k.facing);
+    }
+    PxVector3 p;
+    PxVector4 q;
+    board.getCardLocation(1, 0, p, q, 0);  // player 0's pile: a quarter turn the other way
+    EXPECT_FLOAT_EQ(p.x, -31.78f);
+    EXPECT_FLOAT_EQ(p.z, -12.52f);
+    board.getCardLocation(1, 2, p, q, 0);
+    EXPECT_FLOAT_EQ(p.x, 12.52f);
+    EXPECT_FLOAT_EQ(p.z, -31.78f);
+
+    game->m_tabletopMode = 1;  // table-top: every card hidden
+    board.dealCards();
+    for (short c = 0; c < BoardManager::kCards; ++c) EXPECT_FALSE(board.getCardNode(c)->isEnabled()) << c;
+}
+
+TEST_F(CardsFixture, AnAnimatedMoveSlerpsAndADealAskedMeanwhileRunsWhenItEnds) {
+    own({1}, 1);
+    board.moveCard(1, 1, true, 0.5f, 0);
+    EXPECT_TRUE(board.areCardsMoving());
+    board.moveCard(3, 1, false, 0.5f, 0);  // refused while cards move
+    EXPECT_EQ(board.getCardNode(3)->getLocalPosition().x, 0);
+    board.dealCards();  // remembered
+    board.updateCard(0.25f);
+    EXPECT_NEAR(board.getCardNode(1)->getLocalPosition().x, 31.78f / 2, 1e-4f);
+    board.updateCard(0.3f);
+    EXPECT_FALSE(board.areCardsMoving());
+    EXPECT_FLOAT_EQ(board.getCardNode(1)->getLocalPosition().x, 31.78f);
+    expectFacing(board.getCardNode(1), BoardManager::m_vFaceE);
+    EXPECT_FLOAT_EQ(board.getCardNode(3)->getLocalPosition().x, -40);  // the remembered deal ran
+}
+
+TEST_F(CardsFixture, OnlyOneCardShowsBeforeTheCamera) {
+    board.moveCard(5, -2, false, 0.5f, 0);
+    EXPECT_EQ(board.getCardBeingShown(), 5);
+    const PxVector3 before = board.getCardNode(6)->getLocalPosition();
+    board.moveCard(6, -2, false, 0.5f, 0);
+    EXPECT_EQ(board.getCardBeingShown(), 5);
+    EXPECT_EQ(board.getCardNode(6)->getLocalPosition().x, before.x);
+    board.dealCards();  // any other move lets go of the shown card
+    EXPECT_EQ(board.getCardBeingShown(), -1);
+}
+
+TEST_F(CardsFixture, TheMoneyStackFollowsTheMoneyAgainstTheStart) {
+    const int32_t start = game->getStartingMoney();
+    ASSERT_GT(start, 0);
+    const int32_t money[4] = {start / 4, start * 3 / 2, start * 3 / 2 + 1, start};
+    const char* expected[4] = {"moneysm", "moneymed", "moneylg", "moneymed"};
+    for (int p = 0; p < 4; ++p) game->getPlayer(static_cast<int16_t>(p))->m_money = money[p];
+    board.setupMoneyStacksForNewGame();
+    for (int p = 0; p < 4; ++p) {
+        for (const char* stack : {"moneysm", "moneymed", "moneylg"})
+            EXPECT_EQ(shows(stack, p), std::strcmp(stack, expected[p]) == 0) << p << " " << stack;
+        EXPECT_TRUE(shows("moneyshadow", p)) << p;
+        EXPECT_FALSE(shows("moneystart", p)) << p;
+    }
+    game->m_tabletopMode = 1;
+    board.setupMoneyStacksForNewGame();
+    for (int p = 0; p < 4; ++p)
+        for (const char* stack : {"moneysm", "moneymed", "moneylg", "moneyshadow"})
+            EXPECT_FALSE(shows(stack, p)) << p << " " << stack;
 }
 
 // Steps the bars by 1/30 s until the condition holds, at most five seconds of the game's time.

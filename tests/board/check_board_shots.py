@@ -8,7 +8,10 @@ points:
   - every square in the picture that carries no token, marker or building shows its painted colour (the colour
     table of the default pack's board) within 32/255 in each channel;
   - every token given with its mid-height ("P:S@H") stands on its lane point: there the picture differs from the
-    square's painted colour by more than 64/255 in some channel.
+    square's painted colour by more than 64/255 in some channel;
+  - so does every owner marker listed ("S:X:Y:Z", where the board model put it) at its middle, and every standing
+    building listed ("S:J", square and slot) at the middle of its place, which is computed here from the
+    buildings' placement along the square's inner edge (N houses per hotel, "perhotel N").
 Prints "shots S, mismatches M" and exits 1 when there is a mismatch or no shot.
 """
 
@@ -31,6 +34,9 @@ LANE_OUTER = 1.1111666
 LANE_INNER = 5.5558333
 SQUARE_TOLERANCE = 32
 TOKEN_DIFFERENCE = 64
+BUILDING_ROW = 4.0929
+BUILDING_INSET = 0.66
+BUILDING_MIDDLE = 0.317 + 0.4
 
 
 def square_centre(s):
@@ -56,6 +62,35 @@ def lane_point(player, square, players):
     return (cx, lane) if across_z else (lane, cz)
 
 
+def square_rect(s):
+    """x, z of the square's low corner, its width along x and depth along z."""
+    cx, cz = square_centre(s)
+    if s % 10 == 0:
+        w = d = CORNER_SIZE
+    elif (s // 10) % 2 == 0:
+        w, d = SIDE_WIDTH, CORNER_SIZE
+    else:
+        w, d = CORNER_SIZE, SIDE_WIDTH
+    return cx - w / 2, cz - d / 2, w, d
+
+
+def building_place(square, slot, per_hotel):
+    """Where a building slot stands: houses spread along the square's inner edge, the hotel in their middle."""
+    x, z, w, d = square_rect(square)
+    step = BUILDING_ROW / per_hotel
+    hotel = slot >= per_hotel
+    along = step * (slot + 0.5)
+    back = step * (per_hotel - 1 - slot + 0.5)
+    side = square // 10
+    if side == 0:
+        return (x + w / 2 if hotel else x + along), z + BUILDING_INSET
+    if side == 1:
+        return x + w - BUILDING_INSET, (z + d / 2 if hotel else z + along)
+    if side == 2:
+        return (x + w / 2 if hotel else x + back), z + d - BUILDING_INSET
+    return x + BUILDING_INSET, (z + d / 2 if hotel else z + back)
+
+
 def painted_colours():
     text = open(LAYOUT, encoding="utf-8").read()
     table = re.search(r"kColours\[kBoardSquares\]\s*=\s*\{(.*?)\};", text, re.S)
@@ -69,7 +104,7 @@ def parse_line(line):
     words = line.split()
     if len(words) < 2 or words[0] != "shot":
         return None
-    shot = {"name": words[1], "tokens": [], "covered": set()}
+    shot = {"name": words[1], "tokens": [], "covered": set(), "markers": [], "buildings": [], "perhotel": 4}
     i = 2
     while i < len(words):
         key = words[i]
@@ -92,6 +127,21 @@ def parse_line(line):
         elif key == "covered":
             if words[i + 1] != "-":
                 shot["covered"] = {int(v) for v in words[i + 1].split(",")}
+            i += 2
+        elif key == "markers":
+            if words[i + 1] != "-":
+                for entry in words[i + 1].split(","):
+                    square, x, y, z = entry.split(":")
+                    shot["markers"].append((int(square), float(x), float(y), float(z)))
+            i += 2
+        elif key == "perhotel":
+            shot["perhotel"] = int(words[i + 1])
+            i += 2
+        elif key == "buildings":
+            if words[i + 1] != "-":
+                for entry in words[i + 1].split(","):
+                    square, slot = entry.split(":")
+                    shot["buildings"].append((int(square), int(slot)))
             i += 2
         else:
             raise ValueError("unknown field %r" % key)
@@ -163,6 +213,19 @@ def check(folder):
                 mismatches += 1
                 print("%s: player %d's token on square %d: %s at %s is the square's colour" %
                       (shot["name"], player, square, got.astype(int).tolist(), pixel))
+        standing = [("marker", square, (x, y, z)) for square, x, y, z in shot["markers"]]
+        for square, slot in shot["buildings"]:
+            x, z = building_place(square, slot, shot["perhotel"])
+            standing.append(("building %d of" % slot, square, (x, BUILDING_MIDDLE, z)))
+        for what, square, point in standing:
+            pixel = project(shot, point)
+            if pixel is None:
+                continue
+            got = sample(picture, pixel)
+            if np.max(np.abs(got - colours[square])) <= TOKEN_DIFFERENCE:
+                mismatches += 1
+                print("%s: %s square %d: %s at %s is the square's colour" %
+                      (shot["name"], what, square, got.astype(int).tolist(), pixel))
     return shots, mismatches
 
 

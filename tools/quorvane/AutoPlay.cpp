@@ -10,6 +10,7 @@
 #include "app/GameApplication.h"
 #include "app/content/ContentManager.h"
 #include "board/BoardManager.h"
+#include "board/Building.h"
 #include "board/SceneManager.h"
 #include "board/Token.h"
 #include "engine/core/PxDeviceInfo.h"
@@ -17,6 +18,7 @@
 #include "engine/core/PxUtil.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
+#include "engine/world/PxGraphObject.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/UIEventRecords.h"
@@ -131,6 +133,29 @@ void AutoPlay::takeShot(int turn) {
             line += (any ? "," : " ") + std::to_string(s);
             any = true;
         }
+    if (!any) line += " -";
+    // The owner markers shown, where they stand (the board model places them), and the standing buildings by
+    // square and slot, which the checker places itself.
+    line += " markers";
+    any = false;
+    for (short s = 0; s < BoardManager::kSquares; ++s)
+        if (const pellix::PxGraphObject* marker = board->getPropMarker(s); marker && marker->isEnabled()) {
+            const pellix::PxVector3& at = marker->getWorldPosition();
+            char entry[80];
+            std::snprintf(entry, sizeof entry, "%s%d:%.3f:%.3f:%.3f", any ? "," : " ", s, at.x, at.y, at.z);
+            line += entry;
+            any = true;
+        }
+    if (!any) line += " -";
+    line += " perhotel " + std::to_string(board->housesPerHotel()) + " buildings";
+    any = false;
+    for (short s = 0; s < BoardManager::kSquares; ++s)
+        for (int j = 0; j < BoardManager::kBuildingSlots; ++j)
+            if (const Building* b = board->getBuilding(s, j);
+                b && b->m_cState == Building::BuildingStanding && b->m_pRootNode && b->m_pRootNode->isEnabled()) {
+                line += (any ? "," : " ") + std::to_string(s) + ":" + std::to_string(j);
+                any = true;
+            }
     if (!any) line += " -";
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
