@@ -48,6 +48,10 @@ namespace R = pellix::PxRendererDefs;
 D_IMPLEMENT_CLASS(QuorvaneEAGLView);
 
 QuorvaneEAGLView::LoadStepObserver QuorvaneEAGLView::s_loadObserver = nullptr;
+uint32_t QuorvaneEAGLView::s_drawEvery = 1;
+uint64_t QuorvaneEAGLView::s_updatedFrames = 0;
+bool QuorvaneEAGLView::s_drawRequested = false;
+bool QuorvaneEAGLView::s_drewLastFrame = false;
 void* QuorvaneEAGLView::s_loadObserverContext = nullptr;
 QuorvaneEAGLView::FatalHandler QuorvaneEAGLView::s_fatal = nullptr;
 
@@ -136,8 +140,13 @@ void QuorvaneEAGLView::update(float seconds) {
         if (hasCompletedInitialLoading()) m_pGameController->update(seconds);
         pellix::PxViewStack::updateLayers(seconds);
         if (!m_pGameController->isAppSleeping()) {
-            drawView();
-            Render();
+            s_drewLastFrame = s_drawRequested || s_drawEvery <= 1 || s_updatedFrames % s_drawEvery == 0;
+            s_drawRequested = false;
+            ++s_updatedFrames;
+            if (s_drewLastFrame) {
+                drawView();
+                Render();
+            }
             if (RootScreens* s = screens()) {
                 s->update(seconds);
                 s->processEvents();

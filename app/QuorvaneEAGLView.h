@@ -98,6 +98,12 @@ public:
     // True once a step could not be done (no rules pack): loading stops there.
     bool hasLoadFailed() const { return m_bLoadFailed; }
 
+    // Draws only every k-th frame (1: every frame); the frames between only update the game (the program's
+    // --draw-every). requestDraw makes the next frame draw whatever k is; drewLastFrame tells whether the frame
+    // just updated was drawn.
+    static void setDrawEvery(uint32_t frames) { s_drawEvery = frames ? frames : 1; }
+    static void requestDraw() { s_drawRequested = true; }
+    static bool drewLastFrame() { return s_drewLastFrame; }
     // Sees every loading step as it ends, with its duration (the program's --log-load).
     using LoadStepObserver = void (*)(void* context, int step, double milliseconds);
     static void setLoadStepObserver(LoadStepObserver observer, void* context) {
@@ -144,6 +150,10 @@ private:
     bool m_bLoadFailed = false;
 
     static LoadStepObserver s_loadObserver;
+    static uint32_t s_drawEvery;
+    static uint64_t s_updatedFrames;
+    static bool s_drawRequested;
+    static bool s_drewLastFrame;
     static void* s_loadObserverContext;
     static FatalHandler s_fatal;
 };

@@ -5,12 +5,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 
 #include "app/content/ContentManager.h"
 #include "app/util/ShaderManager.h"
 #include "app/util/Utils.h"
 #include "board/BoardManager.h"
 #include "board/JailBars.h"
+#include "board/ManageCamera.h"
 #include "board/SceneManager.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
@@ -18,6 +21,7 @@
 #include "engine/render/PxRenderer.h"
 #include "engine/render/PxTexture.h"
 #include "engine/world/Px3DFile.h"
+#include "engine/world/PxAnimatedCamera.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxG3DUtil.h"
@@ -29,6 +33,7 @@
 #include "engine/world/PxMesh.h"
 #include "engine/world/PxSceneGraph.h"
 #include "game/controller/GameController.h"
+#include "game/controller/IScreenManager.h"
 #include "game/rules/Game.h"
 
 using namespace pellix;
@@ -145,11 +150,71 @@ void BoardManager::forgetCamera(PxCameraController* camera) {
 }
 
 void BoardManager::deleteBoardCameras() {
+    m_activeManageCamera = nullptr;
     for (PxCameraController** camera : {&m_overviewCamera, &m_closerCamera}) {
         forgetCamera(*camera);
         delete *camera;
         *camera = nullptr;
     }
+    for (PxAnimatedCamera** camera : {&m_introCamera, &m_resumeCamera, &m_goToJailCamera}) {
+        forgetCamera(*camera);
+        delete *camera;
+        *camera = nullptr;
+    }
+    for (ManageCamera** camera : {&m_manageCameraVert, &m_manageCameraHoriz}) {
+        forgetCamera(*camera);
+        delete *camera;
+        *camera = nullptr;
+    }
+}
+
+namespace {
+// An animated camera from one model file at 30 frames a second, made only when the file is there (the flights
+// are optional content), turned from the authoring axes into the game's.
+template <class Camera>
+Camera* makeAnimatedCamera(const std::string& model, const char* object) {
+    if (!PxFileManager::getInstance()->doesFileExist((model + ".pxs").c_str())) return nullptr;
+    const char* names[1] = {model.c_str()};
+    auto* camera = new Camera(1, names, object, 30);
+    if (!camera->getCamera()) {
+        delete camera;
+        return nullptr;
+    }
+    camera->applyCameraRotation(PxVector3(0, 1.5707964f, -1.5707964f));
+    return camera;
+}
+}  // namespace
+
+void BoardManager::createAnimatedCameras(const char* rulesFolder, bool tabletop) {
+    const ContentManager::Content_Environment* env =
+        (m_content && m_game) ? m_content->getEnvironment(m_game->getCurrentLevel()) : nullptr;
+    if (!env) return;
+    const std::string rules = std::string(rulesFolder) + "/models/";
+    const std::string level = env->m_folder + "/models/";
+    if (tabletop) {
+        m_introCamera = makeAnimatedCamera<PxAnimatedCamera>(rules + "CameraTabletopIntro", "CameraTabletop");
+        m_resumeCamera = makeAnimatedCamera<PxAnimatedCamera>(rules + "CameraTabletopIntro", "CameraTabletop");
+    } else {
+        m_introCamera = makeAnimatedCamera<PxAnimatedCamera>(level + "CameraIntro", "CameraIntro");
+        m_resumeCamera = makeAnimatedCamera<PxAnimatedCamera>(level + "CameraResume", "CameraResume");
+    }
+    m_goToJailCamera = makeAnimatedCamera<PxAnimatedCamera>(rules + "CameraGoToJail", "CameraGoToJail");
+    IScreenManager* screens = m_controller ? m_controller->getScreens() : nullptr;
+    ManageCamera** manage[2] = {&m_manageCameraVert, &m_manageCameraHoriz};
+    const char* manageNames[2] = {"CameraManageVert", "CameraManageHoriz"};
+    for (int i = 0; i < 2; ++i) {
+        *manage[i] = makeAnimatedCamera<ManageCamera>(rules + manageNames[i], manageNames[i]);
+        if (*manage[i]) {
+            (*manage[i])->init(m_controller, screens, this);
+            (*manage[i])->getCamera()->setAdaptiveFovFactor(0.6f);
+        }
+    }
+    for (PxCameraController* c : std::initializer_list<PxCameraController*>{
+             m_introCamera, m_resumeCamera, m_goToJailCamera, m_manageCameraVert, m_manageCameraHoriz})
+        if (c && c->getCamera()) {
+            c->getCamera()->setIgnoresOrientationChanges(tabletop);
+            c->getCamera()->setPostOrientation(0);
+        }
 }
 
 void BoardManager::loadBoard(unsigned long ruleSet) {
@@ -246,6 +311,13 @@ void BoardManager::loadBoard(unsigned long ruleSet) {
             closer->setIgnoresOrientationChanges(true);
             closer->setPostOrientation(0);
         }
+    createAnimatedCameras(folder, tabletop);
+    for (PxCameraController* c : std::initializer_list<PxCameraController*>{&m_followCamera, &m_followCameraTT,
+                                                                            &m_cinematicCamera, &m_lookAtCamera})
+        if (c->getCamera()) {
+            c->getCamera()->setIgnoresOrientationChanges(tabletop);
+            c->getCamera()->setPostOrientation(0);
+        }
 }
 
 void BoardManager::unloadBoard() {
@@ -272,6 +344,9 @@ void BoardManager::unloadBoard() {
     for (int i = 0; i < kSquares; ++i)
         m_markerNodes[i] = m_insightNodes[i] = m_highlightNodes[i] = m_mortgageNodes[i] = nullptr;
     m_dieNodes[0] = m_dieNodes[1] = nullptr;
+    m_dice.playParticleEffect(false);
+    m_dice.setDiceModels(nullptr, nullptr);
+    m_dice.setDiceShadows(nullptr, nullptr);
     delete m_boardRoot;
     m_boardRoot = nullptr;
     m_loadedRuleSet = 0;
@@ -412,6 +487,9 @@ void BoardManager::cacheModelReferences() {
     // The dice: option 0 shows "dice", option n "dice" plus n + 1 in two digits.
     m_dieNodes[0] = PxGraphObject::findByName(root, "die01");
     m_dieNodes[1] = PxGraphObject::findByName(root, "die02");
+    m_dice.setDiceModels(m_dieNodes[0], m_dieNodes[1]);
+    m_dice.setDiceShadows(PxGraphObject::findByName(root, "dieshadow01"),
+                          PxGraphObject::findByName(root, "dieshadow02"));
     if (programmable()) {
         std::snprintf(name, sizeof name, "%s/textures/%s", folder, "dice_normalmap");
         m_diceNormalMap = askTexture(name);

@@ -1,17 +1,25 @@
-// Which camera the scene shows: the overview, the camera following the current token, the cinematic flights, and
-// the manage views' numbering and timing. The intro, resume, go-to-jail and manage cameras come from content that
-// is not in the pack yet; where they are missing the comparisons with them simply never hold.
+// Which camera the scene shows: the overview, the camera following the current token, the cinematic, intro,
+// resume and go-to-jail flights, and the manage views with their timing. The flights and the manage cameras are
+// optional content; where they are missing the comparisons with them simply never hold.
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/util/Utils.h"
 #include "board/BoardCameras.h"
 #include "board/BoardManager.h"
+#include "board/ManageCamera.h"
 #include "board/SceneManager.h"
 #include "board/Token.h"
+#include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxUtil.h"
+#include "engine/world/PxAnimatedCamera.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraTransition.h"
 #include "engine/world/PxSceneGraph.h"
+#include "game/controller/GameController.h"
+#include "game/controller/GameState.h"
+#include "game/controller/IScreenManager.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
 
@@ -35,17 +43,13 @@ constexpr Factor kManageFactors[12][4] = {
 };
 constexpr int kGroupUtilities = 10, kGroupStations = 9;
 
+PxCameraTransition::TransitionFunction transitionOf(Style style) {
+    return style == Style::SplineAngleNoSplit ? PxCameraTransition::transitionSplineAngleNoSplit
+                                              : PxCameraTransition::transitionSplineAngle;
+}
+
 float seatRadians(int seat) {
-    switch (seat) {
-        case 1:
-            return 1.5707964f;
-        case 4:
-            return 4.712389f;
-        case 8:
-            return 3.14159265f;
-        default:
-            return 0;
-    }
+    return IScreenManager::screenOrientationToRadians(seat);
 }
 }  // namespace
 
@@ -86,6 +90,29 @@ void BoardManager::rotateCameraToPlayerOrientation(PxCamera* camera, bool turnFl
     camera->setPostOrientation(turnFlag ? a : -a);
 }
 
+void BoardManager::rotateCameraToCurrentOrientation(PxCamera* camera, bool turnFlag) {
+    if (!camera || !m_game || !m_game->getTabletopMode()) return;
+    IScreenManager* screens = m_controller ? m_controller->getScreens() : nullptr;
+    const float a = seatRadians(screens ? screens->getCurrentOrientation() : 0);
+    camera->setPostOrientation(turnFlag ? a : -a);
+}
+
+void BoardManager::tableTopDiceTransition(PxCamera* camera, const PxCameraTransition::CamTransParams* p) {
+    if (!camera || !p || !p->m_pToCamera) return;
+    const PxCamera* to = p->m_pToCamera;
+    const float u = p->m_fDuration > 0 ? std::clamp(p->m_fElapsed / p->m_fDuration, 0.0f, 1.0f) : 1.0f;
+    auto lerp = [u](const PxVector3& a, const PxVector3& b) {
+        return PxVector3(a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u, a.z + (b.z - a.z) * u);
+    };
+    const PxVector3 position = lerp(p->m_vFromPosition, to->getLocalPosition());
+    camera->setLocalPosition(position);
+    camera->setTarget(lerp(p->m_vFromTarget, to->getTarget()));
+    camera->setPostOrientation(
+        PxUtil::interpolateF(p->m_fFromPostAngle, to->getPostAngle(), u, 1, InterpolationLinear));
+    // The opening keeps the table's edge (37.108 from the centre) in the picture as the camera sinks or rises.
+    camera->setFOV(std::atan2(37.108f, position.y - kSurfaceHeight));
+}
+
 void BoardManager::rotateCameraToOverviewOrientation(PxCamera* camera) {
     if (!camera || !m_game || !m_game->getTabletopMode()) return;
     camera->setPostOrientation(0);
@@ -100,22 +127,89 @@ bool BoardManager::lookAtCurrentPlayer(float seconds) {
     m_later.lookAtCurrentPlayer(seconds);
     if (!m_sceneLayer || !m_overviewCamera) return true;
     if (isAnimating()) return false;
+    PxCamera* overview = m_overviewCamera->getCamera();
     if (Utils::s_networkOverriding && !Utils::s_overrideCallIsValid) {
-        rotateCameraToOverviewOrientation(m_overviewCamera->getCamera());
+        rotateCameraToOverviewOrientation(overview);
         m_sceneLayer->setPrimaryCamera(m_overviewCamera, false, 0.5f, PxCameraTransition::transitionAngle, nullptr);
         return true;
     }
-    if (sceneCamera() == m_overviewCamera) return true;
-    rotateCameraToOverviewOrientation(m_overviewCamera->getCamera());
+    PxCameraController* current = sceneCamera();
+    if (current == m_overviewCamera) return true;
+    bool fromIntro = current && current == m_introCamera;
+    if (current && current == m_resumeCamera) {
+        // A resume flight paused on its first frame goes on now; the overview waits for its end.
+        if (!m_resumeCamera->isPlaying() && m_resumeCamera->wasPlayingAtPause()) {
+            m_resumeCamera->setPaused(false);
+            return false;
+        }
+        fromIntro = true;
+    }
+    if (fromIntro && m_game && m_game->getTabletopMode()) {
+        rotateCameraToOverviewOrientation(overview);
+        m_sceneLayer->setPrimaryCamera(m_overviewCamera, false, 0, PxCameraTransition::transitionAngle, nullptr);
+        m_overviewCamera->update(10);
+        return true;
+    }
+    if (!fromIntro && current && current == m_goToJailCamera) {
+        // The way back from jail keeps its own pace, whatever was asked.
+        rotateCameraToOverviewOrientation(overview);
+        m_sceneLayer->setPrimaryCamera(m_overviewCamera, true, 1.0f, PxCameraTransition::transitionDecelerateAngle,
+                                       nullptr);
+        return true;
+    }
+    if (!fromIntro && current && current == m_activeManageCamera) {
+        bool turnFlag = false;
+        const Player* p = m_game ? m_game->getCurrentPlayer() : nullptr;
+        const ManageStyle style =
+            modifyManageAnimParams(m_manageViewIndex, m_game && m_game->getTabletopMode(),
+                                   p ? static_cast<int>(p->getScreenOrientation()) : 0, seconds, turnFlag);
+        rotateCameraToPlayerOrientation(m_activeManageCamera->getCamera(), turnFlag);
+        rotateCameraToOverviewOrientation(overview);
+        m_sceneLayer->setPrimaryCamera(m_overviewCamera, true, seconds, transitionOf(style), m_easeCurve.get());
+        return true;
+    }
+    rotateCameraToOverviewOrientation(overview);
     m_sceneLayer->setPrimaryCamera(m_overviewCamera, true, seconds, PxCameraTransition::transitionDecelerateAngle,
                                    nullptr);
     return true;
 }
 
+bool BoardManager::cancelIntroResumeCam() {
+    PxCameraController* current = sceneCamera();
+    if (!current) return false;
+    if (current == m_introCamera && m_introCamera->isPlaying()) {
+        m_introCamera->stop();
+        lookAtCurrentPlayer(0.5f);
+        return true;
+    }
+    if (current == m_resumeCamera && m_resumeCamera->isPlaying()) {
+        m_resumeCamera->stop();
+        return true;
+    }
+    return false;
+}
+
+bool BoardManager::animatedCamerasBusy() const {
+    for (const PxAnimatedCamera* c : {m_introCamera, m_resumeCamera, static_cast<PxAnimatedCamera*>(m_manageCameraVert),
+                                      static_cast<PxAnimatedCamera*>(m_manageCameraHoriz)})
+        if (c && (c->isAnimating() || c->isPlaying())) return true;
+    return false;
+}
+
+void BoardManager::orientationChanged() {
+    if (!m_sceneLayer || !m_activeManageCamera) return;
+    if (m_sceneLayer->getPrimaryCameraController() != m_activeManageCamera) return;
+    const int32_t o = PxDeviceInfo::getOrientation();
+    ManageCamera* next = (o == 2 || o == 8) ? m_manageCameraVert : m_manageCameraHoriz;
+    if (!next || next == m_activeManageCamera) return;
+    next->copy(m_activeManageCamera);
+    m_activeManageCamera = next;
+    m_sceneLayer->setPrimaryCamera(next, false, 0, PxCameraTransition::transitionAngle, nullptr);
+}
+
 bool BoardManager::lookAtCurrentToken(float seconds) {
-    // A token still reaches its square at once (the walk is not drawn yet), so a camera following it would
-    // only swing there and back within the turn: the scene keeps its camera until the walk is drawn.
-    return m_later.lookAtCurrentToken(seconds);
+    m_later.lookAtCurrentToken(seconds);
+    return showTokenFollowCamera(seconds);
 }
 
 bool BoardManager::showTokenFollowCamera(float seconds) {
@@ -137,16 +231,43 @@ bool BoardManager::showTokenFollowCamera(float seconds) {
 
 void BoardManager::startCinematicStartCam(StartingCamType type) {
     m_later.startCinematicStartCam(type);
-    // No intro or resume flight exists in the pack yet: those types change nothing.
-    if (type != StartCamOverview || !m_sceneLayer || !m_overviewCamera) return;
-    rotateCameraToOverviewOrientation(m_overviewCamera->getCamera());
-    m_sceneLayer->setPrimaryCamera(m_overviewCamera, true, 0.5f, PxCameraTransition::transitionDecelerateAngle,
-                                   nullptr);
+    if (!m_sceneLayer) return;
+    switch (type) {
+        case StartCamIntro:
+            // Without the flight in the pack the game starts on the overview.
+            if (!m_introCamera) return startCinematicStartCam(StartCamOverview);
+            m_introCamera->play(0, 0, false);
+            rotateCameraToCurrentOrientation(m_introCamera->getCamera(), false);
+            m_sceneLayer->setPrimaryCamera(m_introCamera, false, 0, PxCameraTransition::transitionAngle, nullptr);
+            break;
+        case StartCamResume:
+            if (!m_resumeCamera) return startCinematicStartCam(StartCamOverview);
+            // Held on its first frame until the game looks at the player or a property group.
+            m_resumeCamera->play(0, 0, false);
+            m_resumeCamera->update(0);
+            m_resumeCamera->setPaused(true);
+            m_sceneLayer->setPrimaryCamera(m_resumeCamera, false, 0, PxCameraTransition::transitionAngle, nullptr);
+            break;
+        case StartCamOverview:
+            if (!m_overviewCamera) return;
+            rotateCameraToOverviewOrientation(m_overviewCamera->getCamera());
+            m_sceneLayer->setPrimaryCamera(m_overviewCamera, true, 0.5f, PxCameraTransition::transitionDecelerateAngle,
+                                           nullptr);
+            break;
+        default:
+            break;
+    }
 }
 
 void BoardManager::startCinematicCam(signed char path) {
+    if (path == CinematicGoToJail && m_sceneLayer && m_goToJailCamera) {
+        m_goToJailCamera->play(0, 0, false);
+        rotateCameraToPlayerOrientation(m_goToJailCamera->getCamera(), false);
+        m_sceneLayer->setPrimaryCamera(m_goToJailCamera, false, 0, PxCameraTransition::transitionAngle, nullptr);
+        return;
+    }
     if (!m_sceneLayer || !m_game || path == CinematicGoToJail) {
-        // The go-to-jail flight is content still to come; its end is reported as the headless board does.
+        // Without the flight in the pack its end is reported as the headless board does.
         m_later.startCinematicCam(path);
         return;
     }
@@ -185,7 +306,48 @@ void BoardManager::startCinematicCam(signed char path) {
 }
 
 bool BoardManager::lookAtPropertyGroup(short square, float seconds) {
-    // Which view the square's group has; the manage cameras that show it are content still to come.
-    if (!m_game || manageViewOfSquare(*m_game, square) < 0) return false;
-    return m_later.lookAtPropertyGroup(square, seconds);
+    if (!m_game) return false;
+    if (!m_sceneLayer || !m_manageCameraVert || !m_manageCameraHoriz) {
+        // Without the manage flights in the pack only the view's number is known.
+        if (manageViewOfSquare(*m_game, square) < 0) return false;
+        return m_later.lookAtPropertyGroup(square, seconds);
+    }
+    PxCameraController* primary = m_sceneLayer->getPrimaryCameraController();
+    if (primary && primary->isAnimating()) return false;
+    const int view = manageViewOfSquare(*m_game, square);
+    if (view < 0) return false;
+    const bool tabletop = m_game->getTabletopMode();
+    int32_t o = PxDeviceInfo::getOrientation();
+    if (tabletop) {
+        IScreenManager* screens = m_controller ? m_controller->getScreens() : nullptr;
+        o = screens ? screens->getCurrentOrientation() : o;
+        PxDeviceInfo::setUseLandscapeFrustum(o != 2 && o != 8);
+    }
+    m_activeManageCamera = (o == 2 || o == 8) ? m_manageCameraVert : m_manageCameraHoriz;
+    m_manageViewIndex = view;
+
+    float duration = 0.5f;
+    bool turnFlag = false;
+    ManageStyle style = ManageStyle::SplineAngle;
+    PxCameraController* current = sceneCamera();
+    if (current == m_overviewCamera) {
+        const Player* p = m_game->getCurrentPlayer();
+        style = modifyManageAnimParams(view, tabletop, p ? static_cast<int>(p->getScreenOrientation()) : 0, duration,
+                                       turnFlag);
+    } else if (current && current == m_resumeCamera && !m_resumeCamera->isPlaying() &&
+               m_resumeCamera->wasPlayingAtPause()) {
+        m_resumeCamera->setPaused(false);
+        return false;
+    }
+    const int32_t state = m_controller ? m_controller->getState() : -1;
+    const int32_t last = m_controller ? m_controller->getLastState() : -1;
+    if (tabletop && state != StateStartNewGame && state != StateManage && last != StateTrade) {
+        // Outside managing a table-top game keeps following the token.
+        if (current != &m_followCameraTT) lookAtCurrentToken(seconds);
+        return true;
+    }
+    rotateCameraToCurrentOrientation(m_activeManageCamera->getCamera(), turnFlag);
+    m_activeManageCamera->setup(m_manageViewIndex);
+    m_sceneLayer->setPrimaryCamera(m_activeManageCamera, true, duration, transitionOf(style), m_easeCurve.get());
+    return true;
 }

@@ -7,6 +7,7 @@
 #include "board/JailBars.h"
 #include "board/SceneManager.h"
 #include "board/Token.h"
+#include "engine/core/PxCurve.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxTexture.h"
@@ -25,9 +26,31 @@
 
 using namespace pellix;
 
-BoardManager::BoardManager() {
+BoardManager::BoardManager() : m_easeCurve(std::make_unique<PxSpline>()) {
     for (short i = 0; i < kSquares; ++i) computeTileRect(i, m_tileRects[i]);
     if (!PxLightManager::getInstance()) PxLightManager::createInstance(4);
+    // Slow out of the start, fast through the middle, slow into the end.
+    m_easeCurve->init(2, 0.0f);
+    auto* rise = new PxCurveBQuadratic();
+    rise->p0 = PxPointF{0, 0};
+    rise->p1 = PxPointF{0.5f, 0};
+    rise->p2 = PxPointF{0.5f, 0.5f};
+    m_easeCurve->addCurve(rise, 0.5f);
+    auto* settle = new PxCurveBQuadratic();
+    settle->p0 = PxPointF{0.5f, 0.5f};
+    settle->p1 = PxPointF{0.5f, 1};
+    settle->p2 = PxPointF{1, 1};
+    m_easeCurve->addCurve(settle, 0.5f);
+}
+
+bool BoardManager::isAnimating() const {
+    for (const auto& t : m_tokens)
+        if (m_boardStarted && t && t->isDying()) return true;
+    if (m_walk.moving || m_rollStarted) return true;
+    if (m_animationHold > 0 || m_later.isAnimating()) return true;
+    if (m_cinematicCamera.isAnimating() || animatedCamerasBusy()) return true;
+    PxCameraController* primary = m_sceneLayer ? m_sceneLayer->getPrimaryCameraController() : nullptr;
+    return primary && primary->isAnimating();
 }
 
 BoardManager::~BoardManager() {
@@ -57,6 +80,7 @@ void BoardManager::init(GameController* controller, Game* game, ISceneManager* s
     m_data = data;
     m_content = ContentManager::getInstance();
     m_later.init(controller, game, sceneLayer, data);
+    m_dice.init(controller);
     m_followCamera.setBoard(this);
     m_followCamera.setGame(game);
     m_followCameraTT.setBoard(this);
@@ -176,6 +200,8 @@ void BoardManager::endGame() {
     m_groupViewPhase = 0;
     m_propertyViewState = 0;
     m_later.endGame();
+    m_walk.moving = m_walk.stopQueued = false;
+    m_rollStarted = false;
     if (m_overviewCamera) m_overviewCamera->stop();
     if (m_closerCamera) m_closerCamera->stop();
     m_animationHold = 0;

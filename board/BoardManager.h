@@ -3,9 +3,9 @@
 // scene when a game starts, places everything on the 40 squares and turns board points and screen points into
 // squares. The game controller drives it through IBoardManager.
 //
-// What is not drawn yet (the walk and the dice, tokens, cameras of the turn, buildings, markers, cards, jail
-// bars) is played by an embedded HeadlessBoardManager, so the controller sees the same board as the simulator
-// until those parts move here.
+// The tokens walk and the physics dice roll here (board/BoardTurn.cpp); what is not drawn yet (buildings,
+// markers, cards, jail bars) is played by an embedded HeadlessBoardManager, so the controller sees the same board
+// as the simulator until those parts move here.
 //
 // Every model, texture and program the board asks for can be recorded (setAssetRecorder), so that a tool can list
 // what a content pack lacks: all loaders skip what is missing without a word.
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "board/BoardCameras.h"
+#include "board/DiceManager.h"
 #include "board/headless/HeadlessBoardManager.h"
 #include "engine/core/PxRect.h"
 #include "engine/core/PxSmartPointer.h"
@@ -30,18 +31,24 @@ class JailBars;
 class ContentManager;
 class Game;
 class GameController;
+class ManageCamera;
 class SceneManager;
 class Token;
 
 namespace pellix {
 class Px3DFile;
+class PxAnimatedCamera;
 class PxCamera;
 class PxCameraController;
+namespace PxCameraTransition {
+struct CamTransParams;
+}
 class PxGraphObject;
 class PxMaterial;
 class PxMaterialProperty;
 class PxRunningParticleEffect;
 class PxShaderProgram;
+class PxSpline;
 class PxSceneGraph;
 class PxTexture;
 class PxTextureProperty;
@@ -69,7 +76,7 @@ public:
     void init(GameController* controller, Game* game, ISceneManager* scene, void* data) override;
     void detach() override;
     void setEventListener(EventHandler* listener) override { m_later.setEventListener(listener); }
-    void setPassGoCB(PassGoCB callback, void* data) override { m_later.setPassGoCB(callback, data); }
+    void setPassGoCB(PassGoCB callback, void* data) override;
     // The board block of a rule pack: five little-endian floats; 20, or 0 (nothing stored) when fewer bytes are
     // left.
     unsigned long loadRuleSet(unsigned short version, const char* data, unsigned long length) override;
@@ -81,20 +88,31 @@ public:
     // Releases the board, its cameras and its materials and lets go of the scene layer; the destructor runs it.
     // A board must be shut down before its scene layer goes.
     void shutdown();
-    // The later parts' step, then the tokens follow their players' squares and play their animations.
+    // The walk, the dice and the later parts' step, then the tokens play their animations.
     void update(float dt) override;
     bool isAnimating() const override;
     bool areBuildingsAnimating() const override { return m_buildingsAnimating; }
 
-    // --- dice, tokens, cameras and furniture: the headless board's behaviour for now
-    IDiceManager* getDiceManager() override { return m_later.getDiceManager(); }
-    void rollDice(uint8_t fromTouch) override { m_later.rollDice(fromTouch); }
-    void diceReleased() override { m_later.diceReleased(); }
-    void cancelDice() override { m_later.cancelDice(); }
-    bool canDiceRoll(uint8_t checkAnimation) const override { return m_later.canDiceRoll(checkAnimation); }
-    bool touchActivatesDice(long x, long y) const override { return m_later.touchActivatesDice(x, y); }
-    void setDiceCanRoll(uint8_t roll) override { m_later.setDiceCanRoll(roll); }
+    // --- the physics dice and the dice camera (board/BoardTurn.cpp)
+    IDiceManager* getDiceManager() override { return &m_dice; }
+    DiceManager& getDice() { return m_dice; }
+    // Starts a roll (fromTouch: a finger throws it); nothing while one is started.
+    void rollDice(uint8_t fromTouch) override;
+    // In table-top mode the overview comes back while the thrown dice roll.
+    void diceReleased() override;
+    // Gives up a roll the player abandoned: the dice go home, the overview comes back.
+    void cancelDice() override;
+    bool canDiceRoll(uint8_t checkAnimation) const override;
+    bool touchActivatesDice(long x, long y) const override;
+    void setDiceCanRoll(uint8_t roll) override;
     void updateDiceTexture() override {}
+    // The last code of the dice (0 nothing, 1 rolling, 2 read in this frame) and whether a roll is under way.
+    int32_t getDiceState() const { return m_diceState; }
+    bool isRollStarted() const { return m_rollStarted; }
+    // The rolls whose faces the physics dice read and handed to the rules since the board was made.
+    uint32_t getPhysicsRolls() const { return m_physicsRolls; }
+    // The facings of tokens (and cards) on the four sides: squares 0-9 west, 10-19 north, 20-29 east, 30-39 south.
+    static const pellix::PxVector4 m_vFaceN, m_vFaceE, m_vFaceS, m_vFaceW;
     // The drawn token of a player, or the headless one's stand-in when the player has none.
     IToken* getToken(short player) const override;
     // Hands the board a player's token, as if the game's start had made it (tests).
@@ -102,10 +120,17 @@ public:
     Token* getDrawnToken(short player) const {
         return (player >= 0 && player < kMaxPlayers) ? m_tokens[player].get() : nullptr;
     }
-    void moveToken(short player) override { m_later.moveToken(player); }
-    void skipAnimCheckPassGo(short player) override { m_later.skipAnimCheckPassGo(player); }
-    void teleportToken(short player, short square) override { m_later.teleportToken(player, square); }
-    void queueTokenStop() override { m_later.queueTokenStop(); }
+    // The token walks square by square from its player's previous square to the current one; passing Go (or
+    // ending on it) pays once. The rules have already moved the player.
+    void moveToken(short player) override;
+    // Pays for Go when the player moved past it without a walk.
+    void skipAnimCheckPassGo(short player) override;
+    void teleportToken(short player, short square) override;
+    void setTokenPosition(short player, float x, float z);
+    // The walk is cut short, on its destination, in the first frame the token plays its walk loop.
+    void queueTokenStop() override;
+    bool isTokenMoving() const { return m_walk.moving; }
+    short getWalkNextSquare() const { return m_walk.next; }
     void hidePlayers(PlayerHideType type) override;
     // --- cameras: the overview, the token-follow and cinematic cameras (board/BoardCameraDirection.cpp)
     bool lookAtCurrentPlayer(float seconds) override;
@@ -129,13 +154,26 @@ public:
     // In table-top mode a camera turns to the current player's seat (turnFlag: the positive angle), or back.
     void rotateCameraToPlayerOrientation(pellix::PxCamera* camera, bool turnFlag);
     void rotateCameraToOverviewOrientation(pellix::PxCamera* camera);
+    // The same turn by the orientation the screens are laid out for.
+    void rotateCameraToCurrentOrientation(pellix::PxCamera* camera, bool turnFlag);
+    // The table-top return from the dice to the overview: position, target and turn blend linearly, and the
+    // opening follows the height so the whole table stays in view.
+    static void tableTopDiceTransition(pellix::PxCamera* camera, const pellix::PxCameraTransition::CamTransParams* p);
     TokenFollowCamera& getTokenFollowCamera() { return m_followCamera; }
     CinematicCamera& getCinematicCamera() { return m_cinematicCamera; }
     LookAtCamera& getLookAtCamera() { return m_lookAtCamera; }
-    void orientationChanged() override {}
-    void* getResumeCam() const override { return nullptr; }
-    // Cancels a running intro or resume camera: true when one was cancelled. No animated camera plays yet.
-    bool cancelIntroResumeCam() { return false; }
+    // While a manage view shows, the other manage camera (vertical for portrait, horizontal for landscape) takes
+    // over the view at once.
+    void orientationChanged() override;
+    void* getResumeCam() const override { return m_resumeCamera; }
+    // Stops a playing intro flight (then back to the overview) or resume flight: true when one was stopped.
+    bool cancelIntroResumeCam();
+    // The flights and manage cameras of the loaded board; any may be null (the content is optional).
+    pellix::PxAnimatedCamera* getIntroCamera() const { return m_introCamera; }
+    pellix::PxAnimatedCamera* getGoToJailCamera() const { return m_goToJailCamera; }
+    ManageCamera* getManageCamera(bool vertical) const { return vertical ? m_manageCameraVert : m_manageCameraHoriz; }
+    ManageCamera* getManageCam() const { return m_activeManageCamera; }
+    pellix::PxSpline* getEaseCurve() const { return m_easeCurve.get(); }
     // The jail bars' state, then, when asked, shown.
     void setJailBarsState(JailBarsState state, uint8_t show) override;
     JailBars* getJailBars() const { return m_jailBars.get(); }
@@ -350,6 +388,14 @@ private:
     pellix::PxMaterialProperty* programProperty(int index);
     void forgetCamera(pellix::PxCameraController* camera);
     void deleteBoardCameras();
+    void createAnimatedCameras(const char* rulesFolder, bool tabletop);
+    bool tabletop() const;
+    void updateDice(float dt);
+    void updateTokenPosition(float dt);
+    void doTokenStopped();
+    void payForGo(short player);
+    pellix::PxCameraController* walkCamera();
+    bool animatedCamerasBusy() const;
     // One token per player from the player's token pack; a pack the catalogue lacks goes through the
     // catalogue's repair, else the player plays on without a drawn token.
     void createTokens();
@@ -409,6 +455,14 @@ private:
     pellix::PxTextureProperty* m_diceTextureProperty = nullptr;
     pellix::PxCameraController* m_overviewCamera = nullptr;
     pellix::PxCameraController* m_closerCamera = nullptr;
+    pellix::PxAnimatedCamera* m_introCamera = nullptr;
+    pellix::PxAnimatedCamera* m_resumeCamera = nullptr;
+    pellix::PxAnimatedCamera* m_goToJailCamera = nullptr;
+    ManageCamera* m_manageCameraVert = nullptr;
+    ManageCamera* m_manageCameraHoriz = nullptr;
+    ManageCamera* m_activeManageCamera = nullptr;
+    // The ease of the spline transitions into and out of the manage views.
+    std::unique_ptr<pellix::PxSpline> m_easeCurve;
     int32_t m_animationHold = 0;
     bool m_boardStarted = false;
     bool m_specVisible = true;
@@ -458,4 +512,23 @@ private:
     std::unique_ptr<Building[]> m_buildings[kSquares];
     int8_t m_buildingLevels[kSquares] = {};
     bool m_buildingsAnimating = false;
+    // The dice and their hand-off.
+    DiceManager m_dice;
+    int32_t m_diceState = 0;
+    uint32_t m_physicsRolls = 0;
+    bool m_rollStarted = false;
+    bool m_rollByTouch = false;
+    bool m_diceCameraFollowing = false;
+    bool m_diceArmed = false;
+    float m_diceCameraTimer = 0;
+    pellix::PxVector3 m_diceCameraStartTarget{0, 0, 0};
+    // The walk of one token.
+    struct Walk {
+        bool moving = false, stopQueued = false, stopped = false, goPaid = false;
+        float progress = 0, stopTimer = 0, lastPace = 0;
+        pellix::PxVector3 stepStart{0, 0, 0};
+        int16_t player = 0, destination = 0, next = 0, from = 0;
+    } m_walk;
+    PassGoCB m_passGoCB = nullptr;
+    void* m_passGoData = nullptr;
 };

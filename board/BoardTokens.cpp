@@ -1,6 +1,6 @@
 // The players' drawn tokens: made from each player's token pack when a game starts, standing on their players'
 // lane points, and deleted, with their nodes and effects, before anything resets the scene they hang in.
-// How a token gets from square to square is still the headless board's: a token follows its player's square.
+// A token walks from square to square (board/BoardTurn.cpp); placed anew, it stands on its player's square.
 
 #include <algorithm>
 #include <string>
@@ -13,6 +13,8 @@
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxSceneGraph.h"
+#include "game/controller/GameController.h"
+#include "game/controller/GameState.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
 #include "runtime/trace/Log.h"
@@ -35,6 +37,8 @@ IToken* BoardManager::getToken(short player) const {
 }
 
 void BoardManager::deleteTokens() {
+    // The dice's trails hang under their nodes too.
+    m_dice.playParticleEffect(false);
     for (auto& t : m_tokens) t.reset();
     for (int16_t& s : m_tokenSquares) s = -1;
 }
@@ -91,12 +95,15 @@ void BoardManager::placeTokens() {
 
 void BoardManager::update(float dt) {
     if (m_cardsMoving) updateCard(dt);
+    if (m_walk.moving) updateTokenPosition(dt);
+    updateDice(dt);
     m_later.update(dt);
     placeTokens();
     const int16_t current = m_game ? m_game->getCurrentPlayerID() : -1;
+    const bool starting = m_controller && m_controller->getState() == StateStartNewGame;
     for (int16_t i = 0; i < kMaxPlayers; ++i)
         if (Token* t = m_tokens[i].get()) {
-            t->setCurrent(i == current);
+            if (!starting) t->setCurrent(i == current);
             t->update(dt);
         }
     if (m_jailBars) m_jailBars->update(dt);
@@ -119,11 +126,11 @@ bool BoardManager::shouldShowTokenHighlights() const {
 
 bool BoardManager::getAnimatingPlayerDestInter(PxVector3& out) const {
     if (!m_game) return false;
-    const int16_t player = m_game->getCurrentPlayerID();
+    const int16_t player = m_walk.moving ? m_walk.player : m_game->getCurrentPlayerID();
     const Player* p = m_game->getPlayer(player);
     if (!p) return false;
     float x = 0, z = 0;
-    getLaneCoords(player, p->getPosition(), x, z);
+    getLaneCoords(player, m_walk.moving ? m_walk.next : p->getPosition(), x, z);
     out.set(x, kSurfaceHeight, z);
     return true;
 }

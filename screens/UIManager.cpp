@@ -224,19 +224,6 @@ int32_t UIManager::screenOrientationToUIInterfaceOrientation(int32_t orientation
     }
 }
 
-float UIManager::screenOrientationToRadians(int32_t orientation) {
-    switch (orientation) {
-        case 1:
-            return 1.5707964f;
-        case 4:
-            return 4.712389f;
-        case 8:
-            return 3.1415927f;
-        default:
-            return 0.0f;
-    }
-}
-
 int32_t UIManager::getNearestOrientation(int32_t orientation, uint32_t mask) {
     uint32_t candidate = uint32_t(orientation);
     for (int tries = 0; tries < 4; ++tries) {

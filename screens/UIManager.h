@@ -209,10 +209,9 @@ public:
     UIResources* getUIResources() const { return m_pUIResources; }
 
     // --- orientation ---
-    int32_t getCurrentOrientation() const { return m_eOrientation; }
+    int32_t getCurrentOrientation() const override { return m_eOrientation; }
     uint32_t getPermittedInterfaceOrientations() const { return m_uPermittedOrientations; }
     static int32_t screenOrientationToUIInterfaceOrientation(int32_t orientation);
-    static float screenOrientationToRadians(int32_t orientation);
     // A permitted orientation: the orientation itself, else the next bits down (0 after 1 becoming 8), four
     // tries; 2 when none is permitted.
     static int32_t getNearestOrientation(int32_t orientation, uint32_t mask);

@@ -67,6 +67,22 @@ public:
     // The view controller of a screen slot, or null when the screen manager keeps none for it.
     virtual IViewController* getViewController(int slot) = 0;
     virtual void setHudType(HudType type) = 0;
+    // The orientation the screens are laid out for (1, 2, 4 or 8; 0 before the first layout). In table-top mode
+    // the board turns its cameras by it.
+    virtual int32_t getCurrentOrientation() const = 0;
+    // An orientation's turn from the natural one: 1 a quarter, 4 three quarters, 8 a half, anything else none.
+    static float screenOrientationToRadians(int32_t orientation) {
+        switch (orientation) {
+            case 1:
+                return 1.5707964f;
+            case 4:
+                return 4.712389f;
+            case 8:
+                return 3.1415927f;
+            default:
+                return 0.0f;
+        }
+    }
 
     // Switches the screens to a UI pack: select it, build every screen's views, finish.
     virtual void initUI(unsigned long uiPackId) = 0;

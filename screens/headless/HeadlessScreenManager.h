@@ -82,6 +82,9 @@ public:
     // (slot 36) shows while a dialog does; the pause screen (slot 31) from 10300 to 10302.
     HeadlessViewController* getViewController(int slot) override;
     void setHudType(HudType type) override { m_hudType = type; }
+    // The headless screens keep the natural portrait orientation unless a test turns them.
+    int32_t getCurrentOrientation() const override { return m_orientation; }
+    void setCurrentOrientation(int32_t orientation) { m_orientation = orientation; }
     HudType getHudType() const { return m_hudType; }
 
     // --- the answering interface ---
@@ -195,6 +198,7 @@ private:
     IContentManager* m_content = nullptr;
     EventObserver m_observer = nullptr;
     void* m_observerContext = nullptr;
+    int32_t m_orientation = 2;
     HudType m_hudType = HudNormal;
     uint32_t m_uDockIcons = 0;
     std::deque<std::unique_ptr<ShownDialog>> m_dialogs;  // the front one shows

@@ -12,18 +12,25 @@
 #include "app/util/PresentationUtils.h"
 #include "app/util/Utils.h"
 #include "board/BoardManager.h"
+#include "board/ManageCamera.h"
 #include "board/SceneManager.h"
+#include "content/models/Keyframes.h"
+#include "content/models/ModelWriter.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxFileManager.h"
 #include "engine/core/PxUtil.h"
+#include "engine/world/PxAnimatedCamera.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
+#include "engine/world/PxCameraTransition.h"
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxSceneGraph.h"
 #include "game/controller/GameController.h"
 #include "game/rules/RulePackHeader.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tests/game/controller/GameControllerProbe.h"
+#include "tests/support/TempFolder.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 #include "tools/common/LandscapeScreen.h"
 
@@ -377,6 +384,202 @@ TEST(BoardCameras, AModelCameraIsTurnedToTheGameAxesAndAimedByItsHeight) {
     EXPECT_NEAR(camera->getTarget().y, 10, 1e-4);
     EXPECT_NEAR(camera->getTarget().z, 4, 1e-4);
     EXPECT_NEAR(camera->getUp().y, 1, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+namespace models = Quorvane::Content::Models;
+
+// A camera model of the test's own: the camera node and a clip of the given length circling the board.
+std::vector<uint8_t> flightModel(const char* name, uint32_t frames) {
+    models::ModelFile f;
+    models::Camera camera;
+    camera.object.guid = camera.object.luid = 1;
+    camera.object.name = name;
+    f.Add(camera);
+    models::Animation clip;
+    clip.duration = frames;
+    clip.objectLuid = 1;
+    clip.channels.push_back(models::OrbitKeys(frames, {0, 0, 0}, 60, 50));
+    f.Add(clip);
+    return f.FileBytes();
+}
+
+// The board with every optional camera flight in its pack: intro and resume in the level's folder, go-to-jail
+// and both manage cameras in the rule set's.
+class FlightFixture : public BoardFixture {
+protected:
+    void SetUp() override {
+        BoardFixture::SetUp();
+        PxFileManager::getInstance()->addSearchLocation(PxFileManager::FolderLocation, folder.path().c_str());
+        c->getNetGame()->setCurrentLevel(ContentManager::getEnvPackForZeriradEnv(0));
+        GameControllerProbe::s_uiRuleSet = ContentManager::kDefaultRulesId;
+        ContentManager::Content_Environment* env = content->getEnvironment(c->getNetGame()->getCurrentLevel());
+        ASSERT_NE(env, nullptr);
+        env->m_folder = "classic/level";
+        const std::string level = env->m_folder + "/models/", rules = "classic/rules/models/";
+        write(level + "CameraIntro.pxs", flightModel("CameraIntro", 60));
+        write(level + "CameraResume.pxs", flightModel("CameraResume", 60));
+        write(rules + "CameraTabletopIntro.pxs", flightModel("CameraTabletop", 60));
+        write(rules + "CameraGoToJail.pxs", flightModel("CameraGoToJail", 45));
+        write(rules + "CameraManageVert.pxs", flightModel("CameraManageVert", 501));
+        write(rules + "CameraManageHoriz.pxs", flightModel("CameraManageHoriz", 501));
+        // The overview camera stands in the board's model.
+        models::ModelFile elements;
+        for (uint32_t id : {1u, 2u}) {
+            models::Camera overview;
+            overview.object.guid = overview.object.luid = id;
+            overview.object.name = id == 1 ? "CameraOverhead" : "CameraTabletop";
+            overview.object.t = {0, 70, 36};
+            elements.Add(overview);
+        }
+        write(rules + "boardelements.pxs", elements.FileBytes());
+    }
+    void TearDown() override {
+        BoardFixture::TearDown();
+        PxFileManager::shutdown();
+    }
+    void write(const std::string& relative, const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(folder.Write(relative, std::string(bytes.begin(), bytes.end()))) << relative;
+    }
+    // The scene's camera now, and the length of the blend into it.
+    PxCameraController* shown() const { return graph.getCamera(); }
+    float blendSeconds() const { return shown() ? shown()->getTransitionParams().m_fDuration : -1; }
+    // The game's start plays the intro; the tests begin on the settled overview.
+    void startOnTheOverview() {
+        setUpGame(2);
+        ASSERT_NE(board.getIntroCamera(), nullptr);
+        ASSERT_NE(board.getOverviewCamera(), nullptr);
+        board.getIntroCamera()->stop();
+        layer->setPrimaryCamera(board.getOverviewCamera(), false, 0, PxCameraTransition::transitionAngle, nullptr);
+        board.getOverviewCamera()->update(10);
+        ASSERT_FALSE(board.isAnimating());
+    }
+
+    qv_test::TempFolder folder{"qv-flights"};
+};
+
+TEST_F(FlightFixture, TheIntroIsCancelledIntoTheOverviewAndJailReturnsInOneSecond) {
+    setUpGame(2);
+    ASSERT_NE(board.getIntroCamera(), nullptr);
+    ASSERT_NE(board.getGoToJailCamera(), nullptr);
+    ASSERT_NE(board.getManageCamera(true), nullptr);
+    ASSERT_NE(board.getManageCamera(false), nullptr);
+    ASSERT_NE(board.getResumeCam(), nullptr);
+
+    board.startCinematicStartCam(IBoardManager::StartCamIntro);
+    ASSERT_EQ(shown(), board.getIntroCamera());
+    EXPECT_TRUE(board.getIntroCamera()->isPlaying());
+    EXPECT_TRUE(board.isAnimating());  // the flight holds the game
+    ASSERT_TRUE(board.cancelIntroResumeCam());
+    EXPECT_FALSE(board.getIntroCamera()->isPlaying());
+    EXPECT_EQ(shown(), board.getOverviewCamera());
+    EXPECT_FLOAT_EQ(blendSeconds(), 0.5f);
+    EXPECT_FALSE(board.cancelIntroResumeCam());  // nothing plays any more
+    board.getOverviewCamera()->update(1);
+
+    // The way back from jail takes 1.0 s, whatever is asked.
+    board.startCinematicCam(IBoardManager::CinematicGoToJail);
+    ASSERT_EQ(shown(), board.getGoToJailCamera());
+    EXPECT_TRUE(board.getGoToJailCamera()->isPlaying());
+    ASSERT_TRUE(board.lookAtCurrentPlayer(3.0f));
+    EXPECT_EQ(shown(), board.getOverviewCamera());
+    EXPECT_FLOAT_EQ(blendSeconds(), 1.0f);
+}
+
+TEST_F(FlightFixture, TheResumeFlightWaitsPausedUntilTheGameLooksAtThePlayer) {
+    startOnTheOverview();
+    board.startCinematicStartCam(IBoardManager::StartCamResume);
+    auto* resume = static_cast<PxAnimatedCamera*>(board.getResumeCam());
+    ASSERT_EQ(shown(), resume);
+    EXPECT_FALSE(resume->isPlaying());
+    EXPECT_TRUE(resume->wasPlayingAtPause());
+    // The first look unpauses the flight and is refused; the flight then plays on.
+    EXPECT_FALSE(board.lookAtCurrentPlayer(0.5f));
+    EXPECT_TRUE(resume->isPlaying());
+    EXPECT_TRUE(board.cancelIntroResumeCam());
+    EXPECT_FALSE(resume->isPlaying());
+}
+
+TEST_F(FlightFixture, ManageViewsMoveByTheSeatAndSwapCamerasWhenTheDeviceTurns) {
+    c->getNetGame()->setTabletopMode(1);
+    startOnTheOverview();
+    Player* current = c->getNetGame()->getCurrentPlayer();
+    ASSERT_NE(current, nullptr);
+    current->setScreenOrientation(OrientationPortraitUpsideDown);  // seat 8
+    GameControllerProbe(*c).m_state = StateManage;  // the state alone, without the controller's own moves
+    ui->setCurrentOrientation(2);
+    // Square 1 is view 0: from the overview, seat 8 doubles the half second.
+    ASSERT_TRUE(board.lookAtPropertyGroup(1, 0.5f));
+    EXPECT_EQ(shown(), board.getManageCamera(true));
+    EXPECT_EQ(board.getManageCam(), board.getManageCamera(true));
+    EXPECT_FLOAT_EQ(blendSeconds(), 1.0f);
+    EXPECT_EQ(board.getCurrentManageIndex(), 0);
+    // While it moves no other view is taken.
+    EXPECT_FALSE(board.lookAtPropertyGroup(39, 0.5f));
+    shown()->update(2);
+    // A landscape device swaps to the other manage camera at once, on the same view.
+    PxDeviceInfo::setOrientation(OrientationLandscape);
+    board.orientationChanged();
+    EXPECT_EQ(shown(), board.getManageCamera(false));
+    EXPECT_EQ(board.getManageCamera(false)->getManageIndex(), 0);
+    EXPECT_FALSE(shown()->isTransitioning());
+    // Outside table-top mode the same move keeps the half second.
+    c->getNetGame()->setTabletopMode(0);
+    board.lookAtCurrentPlayer(0.5f);
+    shown()->update(5);
+    ASSERT_TRUE(board.lookAtPropertyGroup(1, 0.5f));
+    EXPECT_FLOAT_EQ(blendSeconds(), 0.5f);
+}
+
+TEST(BoardCameras, TheTableTopDiceReturnFollowsHeightAndTurn) {
+    PxCamera from, to;
+    to.setLocalPosition(0, 80.317f, 0);
+    to.setTarget(0, 0, 0);
+    to.setIgnoresOrientationChanges(true);
+    to.setPostOrientation(3.1415927f);
+    PxCameraTransition::CamTransParams p;
+    p.m_vFromPosition = PxVector3(0, 40.317f, 20);
+    p.m_vFromTarget = PxVector3(0, 0, 8);
+    p.m_fFromPostAngle = 0;
+    p.m_fDuration = 0.5f;
+    p.m_pToCamera = &to;
+    PxCamera moving;
+    moving.setIgnoresOrientationChanges(true);
+    struct Case {
+        float elapsed, y, z, targetZ, angle;
+    } const cases[] = {{0, 40.317f, 20, 8, 0}, {0.25f, 60.317f, 10, 4, 1.5707964f}, {0.5f, 80.317f, 0, 0, 3.1415927f}};
+    for (const Case& k : cases) {
+        p.m_fElapsed = k.elapsed;
+        BoardManager::tableTopDiceTransition(&moving, &p);
+        EXPECT_NEAR(moving.getLocalPosition().y, k.y, 1e-4) << k.elapsed;
+        EXPECT_NEAR(moving.getLocalPosition().z, k.z, 1e-4) << k.elapsed;
+        EXPECT_NEAR(moving.getTarget().z, k.targetZ, 1e-4) << k.elapsed;
+        EXPECT_NEAR(moving.getPostAngle(), k.angle, 1e-5) << k.elapsed;
+        EXPECT_NEAR(moving.getFOV(), std::atan2(37.108f, k.y - 0.317f), 1e-5) << k.elapsed;
+    }
+}
+
+TEST_F(FlightFixture, SeatTurnsFollowTheScreensOrientationOnlyAtTheTable) {
+    setUpGame(2);
+    PxCamera cam;
+    cam.setIgnoresOrientationChanges(true);
+    ui->setCurrentOrientation(1);
+    board.rotateCameraToCurrentOrientation(&cam, true);
+    EXPECT_FLOAT_EQ(cam.getPostAngle(), 0);  // not a table-top game: left alone
+    c->getNetGame()->setTabletopMode(1);
+    struct Case {
+        int32_t orientation;
+        bool flag;
+        float angle;
+    } const cases[] = {
+        {1, true, 1.5707964f}, {1, false, -1.5707964f}, {4, true, 4.712389f}, {8, false, -3.1415927f}, {2, true, 0}};
+    for (const Case& k : cases) {
+        ui->setCurrentOrientation(k.orientation);
+        board.rotateCameraToCurrentOrientation(&cam, k.flag);
+        EXPECT_FLOAT_EQ(cam.getPostAngle(), k.angle) << k.orientation;
+    }
 }
 
 }  // namespace

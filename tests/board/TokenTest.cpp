@@ -192,6 +192,20 @@ std::vector<uint8_t> describe(const DescriptionSpec& spec) {
     return bytes;
 }
 
+// The rules as the board's dice hand them their faces.
+class RecordingGame : public NetGame {
+public:
+    void finishDiceRoll(int16_t die1, int16_t die2, bool cheat) override {
+        rolls.push_back({die1, die2, cheat});
+        NetGame::finishDiceRoll(die1, die2, cheat);
+    }
+    struct Roll {
+        int16_t die1, die2;
+        bool cheat;
+    };
+    std::vector<Roll> rolls;
+};
+
 // A pack folder written by the content's writers, found through the file manager, a board over a four-player
 // game (for the lane points) and a scene whose primary camera stands where a test puts it.
 class TokenFixture : public ::testing::Test {
@@ -265,7 +279,7 @@ protected:
 
     qv_test::TempFolder folder{"qv-token"};
     std::vector<uint8_t> rulesPack, description;
-    NetGame game;
+    RecordingGame game;
     BoardManager board;
     PxSceneGraph graph;
     PxCameraController camera;
@@ -598,6 +612,176 @@ TEST_F(ManageFixture, NearestViewsSwipesAndCoasting) {
     }
     EXPECT_EQ(frames, 15);              // 3 / 4 per second = 0.75 s
     EXPECT_TRUE(manage->isSnapping());  // then it snaps to the nearest view
+}
+
+}  // namespace
+
+namespace {
+
+// The board's walk of a drawn token, with the Go payments counted.
+class WalkFixture : public TokenFixture {
+protected:
+    void SetUp() override {
+        TokenFixture::SetUp();
+        build();
+        token = tokenHolder.get();
+        board.setDrawnToken(0, std::move(tokenHolder));
+        board.setPassGoCB(
+            [](void* data, short player) {
+                auto* self = static_cast<WalkFixture*>(data);
+                ++self->callbacks;
+                self->paidPlayer = player;
+            },
+            this);
+    }
+    // The player's move from one square to another as the rules make it, and the token on the first.
+    void moveRules(int16_t from, int16_t to) {
+        Player* p = game.getPlayer(0);
+        p->setPosition(from);
+        p->setPosition(to);
+        board.teleportToken(0, from);
+    }
+    // Board steps of dt until the walk is over; the seconds it took, or -1 past the limit.
+    float walk(float dt = 1.0f / 30, float limit = 60) {
+        float t = 0;
+        while (board.isTokenMoving()) {
+            if (t > limit) return -1;
+            board.update(dt);
+            t += dt;
+        }
+        return t;
+    }
+    PxVector3 lanePoint(int16_t square) const {
+        float x = 0, z = 0;
+        board.getLaneCoords(0, square, x, z);
+        return PxVector3(x, 0, z);
+    }
+    void expectOn(int16_t square) {
+        const PxVector3 lane = lanePoint(square);
+        EXPECT_NEAR(token->getPosition().x, lane.x, 1e-4) << square;
+        EXPECT_NEAR(token->getPosition().z, lane.z, 1e-4) << square;
+    }
+    Token* token = nullptr;
+    int callbacks = 0;
+    short paidPlayer = -1;
+};
+
+TEST_F(WalkFixture, AWalkPastGoPaysOnceAndEndsOnItsSquare) {
+    struct Case {
+        int16_t from, to;
+        int payments;
+    } const cases[] = {{38, 2, 1}, {5, 12, 0}, {36, 0, 1}, {0, 6, 0}};
+    for (const Case& k : cases) {
+        moveRules(k.from, k.to);
+        callbacks = 0;
+        const int32_t money = game.getPlayer(0)->getMoney();
+        board.moveToken(0);
+        ASSERT_TRUE(board.isTokenMoving());
+        board.moveToken(0);  // a second walk while one runs is ignored
+        ASSERT_GT(walk(), 0) << k.from << " to " << k.to;
+        EXPECT_EQ(callbacks, k.payments) << k.from << " to " << k.to;
+        EXPECT_EQ(game.getPlayer(0)->getMoney() - money, k.payments * game.getGoMoneyPaid());
+        expectOn(k.to);
+        EXPECT_EQ(board.getTileOfPlayer(0), k.to);
+    }
+    EXPECT_EQ(paidPlayer, 0);
+}
+
+TEST_F(WalkFixture, TheTokenTurnsOntoTheNewSideAndRestsASecondAtTheEnd) {
+    moveRules(38, 2);
+    board.moveToken(0);
+    bool turnedOnGo = false;
+    float arrived = -1, t = 0;
+    while (board.isTokenMoving() && t < 60) {
+        board.update(1.0f / 30);
+        t += 1.0f / 30;
+        if (board.getWalkNextSquare() == 1) turnedOnGo = true;
+        const PxVector3 lane = lanePoint(2);
+        if (arrived < 0 && std::fabs(token->getPosition().x - lane.x) < 1e-4f &&
+            std::fabs(token->getPosition().z - lane.z) < 1e-4f)
+            arrived = t;
+        if (arrived >= 0 && board.isTokenMoving()) {
+            EXPECT_TRUE(board.isAnimating());
+        }
+    }
+    ASSERT_TRUE(turnedOnGo);
+    ASSERT_GE(arrived, 0);
+    // The stop pause: the board stays busy for a second on the destination.
+    EXPECT_NEAR(t - arrived, 1.0f, 2.0f / 30);
+    // Facing the west side's way on square 2: the rotation of m_vFaceW.
+    PxMatrix44 m = PxMatrix44::IDENTITY;
+    PxVector4 w = BoardManager::m_vFaceW;
+    w.quaternionNormalize();
+    w.quaternionToMatrix_44(m);
+    PxMatrix44 r;
+    token->getCurrentNode()->getLocalRotation(r);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(r(i, j), m(i, j), 1e-4) << i << j;
+}
+
+TEST_F(WalkFixture, ASkipEndsTheWalkAtOnceAndPaysWhenItPassesGo) {
+    struct Case {
+        int16_t from, to;
+        int payments;
+    } const cases[] = {{35, 5, 1}, {5, 12, 0}};
+    for (const Case& k : cases) {
+        moveRules(k.from, k.to);
+        callbacks = 0;
+        board.moveToken(0);
+        for (int f = 0; f < 300 && token->getCurrentAnim() != Token::AnimWalk; ++f) board.update(1.0f / 30);
+        ASSERT_EQ(token->getCurrentAnim(), Token::AnimWalk);
+        board.queueTokenStop();
+        board.update(1.0f / 30);
+        EXPECT_EQ(callbacks, k.payments) << k.from;
+        expectOn(k.to);
+        EXPECT_GT(walk(), 0);
+        EXPECT_EQ(callbacks, k.payments) << k.from;  // never twice
+    }
+}
+
+TEST_F(WalkFixture, MovesWithoutAWalkPayWhenTheyPassGo) {
+    struct Case {
+        int16_t from, to;
+        int payments;
+    } const cases[] = {{30, 0, 1}, {36, 4, 1}, {4, 10, 0}};
+    for (const Case& k : cases) {
+        moveRules(k.from, k.to);
+        callbacks = 0;
+        board.skipAnimCheckPassGo(0);
+        board.teleportToken(0, k.to);
+        EXPECT_EQ(callbacks, k.payments) << k.from << " to " << k.to;
+        expectOn(k.to);
+    }
+}
+
+TEST_F(WalkFixture, LongFramesEndOnTheDestinationsLanePoint) {
+    // A frame of 5 s spans several squares; frames of 0.1 s step over the walk clip's stride ends.
+    for (float dt : {5.0f, 0.1f, 0.25f}) {
+        moveRules(5, 12);
+        board.moveToken(0);
+        EXPECT_GT(walk(dt), 0) << dt;
+        expectOn(12);
+    }
+}
+
+TEST_F(WalkFixture, EachRollHandsItsFacesToTheRulesOnce) {
+    for (int roll = 0; roll < 3; ++roll) {
+        game.rolls.clear();
+        board.rollDice(0);
+        EXPECT_TRUE(board.isRollStarted());
+        EXPECT_TRUE(board.isAnimating());
+        board.rollDice(0);  // a roll under way ignores another
+        int first = 0, second = 0;
+        for (int f = 0; f < 60 * 8 && game.rolls.empty(); ++f) board.update(1.0f / 60);
+        ASSERT_EQ(game.rolls.size(), 1u) << roll;
+        board.getDice().getRollResults(first, second);
+        EXPECT_EQ(game.rolls[0].die1, first);
+        EXPECT_EQ(game.rolls[0].die2, second);
+        EXPECT_FALSE(game.rolls[0].cheat);
+        EXPECT_FALSE(board.isRollStarted());
+        for (int f = 0; f < 120; ++f) board.update(1.0f / 60);
+        EXPECT_EQ(game.rolls.size(), 1u);
+    }
 }
 
 }  // namespace

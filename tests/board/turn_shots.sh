@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Computer players on the real board: the game program plays a few turns with a fixed frame step, shooting each
+# Computer players on the real board: the game program plays a few turns with a fixed frame step (drawing every
+# fourth frame, the physics dice and the walks take their time), shooting each
 # turn's idle overview, and the checker finds every uncovered square in its painted colour where the camera's
 # matrices put it (and every token on its lane point).
 set -euo pipefail
@@ -8,7 +9,7 @@ rm -rf "$out"
 mkdir -p "$out/shots" "$out/data" "$out/pps"
 # Preferences and the navigator channel stay in the test's folder.
 export XDG_DATA_HOME="$out/data" QUORVANE_PPS_ROOT="$out/pps"
-run=("$bin/quorvane" --autoplay 4 --seed 3 --frame-step 0.05 --turns "$turns" --shots "$out/shots")
+run=("$bin/quorvane" --autoplay 4 --seed 3 --frame-step 0.1 --draw-every 4 --turns "$turns" --shots "$out/shots")
 if [[ -z "${DISPLAY:-}" ]]; then run=(xvfb-run -a "${run[@]}"); fi
 "${run[@]}" >"$out/game.txt" 2>&1 || { echo "the game program failed"; tail -20 "$out/game.txt"; exit 1; }
 /usr/bin/python3 "$(dirname "$0")/check_board_shots.py" "$out/shots" | tee "$out/check.txt"

@@ -8,6 +8,7 @@
 
 #include "app/CompositionRoot.h"
 #include "app/GameApplication.h"
+#include "app/QuorvaneEAGLView.h"
 #include "app/content/ContentManager.h"
 #include "board/BoardManager.h"
 #include "board/Building.h"
@@ -70,7 +71,7 @@ bool AutoPlay::startGame() {
         s = PlayerSelectData();
         s.m_iToken = s.m_iTokenActual = token;
         s.m_bActive = seat < m_options.players ? 1 : 0;
-        s.m_bHuman = 0;
+        s.m_bHuman = seat == m_options.humanSeat ? 1 : 0;
         s.m_iOrientation = 0;
         s.m_iAILevel = 2;
     }
@@ -196,8 +197,16 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
             break;
     }
     NetGame& g = *c->getNetGame();
-    if (!g.isGameInProgres()) return c->getState() == StateGameOver ? Status::Done : Status::Running;
-    if (c->getState() == StateGameOver) return Status::Done;
+    if (c->getState() == StateGameOver) {
+        const DiceStats* stats = g.getCurrentDiceStats();
+        const BoardManager* board = r->getRealBoard();
+        std::printf("game over: turns %d, rolls %u, physics %u\n", g.getCurrentTurn(),
+                    stats->getTotalRolls(DiceStats::DiceTypeHuman) + stats->getTotalRolls(DiceStats::DiceTypeComputer),
+                    board ? board->getPhysicsRolls() : 0u);
+        std::fflush(stdout);
+        return Status::Done;
+    }
+    if (!g.isGameInProgres()) return Status::Running;
     const int turn = g.getCurrentTurn();
     if (m_options.turns > 0 && turn > m_options.turns) return Status::Done;
     BoardManager* board = r->getRealBoard();
@@ -206,6 +215,11 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     pellix::PxCameraController* camera = board ? board->getOverviewCamera() : nullptr;
     const bool overview = camera && layer && layer->getPrimaryCameraController() == camera && !camera->isAnimating();
     if (turn != m_lastShotTurn && board && !board->isAnimating() && overview) {
+        // Between draws (--draw-every) the picture is stale: the next frame draws and is shot.
+        if (!Qel::QuorvaneZerirad::QuorvaneEAGLView::drewLastFrame()) {
+            Qel::QuorvaneZerirad::QuorvaneEAGLView::requestDraw();
+            return Status::Running;
+        }
         m_lastShotTurn = turn;
         takeShot(turn);
     }

@@ -18,6 +18,7 @@ struct AutoPlayOptions {
     int turns = 0;           // the game turns to play; 0: until the game ends
     std::string shots;       // the folder of the turn shots; empty: none
     uint64_t maxFrames = 0;  // the frame budget; the run fails when it is spent first
+    int humanSeat = -1;      // a seat a person plays through the window's input; -1: none
 };
 
 class AutoPlay {

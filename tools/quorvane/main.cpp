@@ -1,6 +1,6 @@
 // quorvane: the game. The platform's entry runs the main loop with the game's application module.
 //   quorvane [--frames N] [--log-load] [--shots DIR [--shot-frames F1,F2,...]]
-//            [--autoplay N [--seed S] [--turns K]] [--frame-step T] [--help]
+//            [--autoplay N [--seed S] [--turns K] [--human-seat P]] [--frame-step T] [--draw-every K] [--help]
 
 #include <GLES2/gl2.h>
 
@@ -40,6 +40,10 @@ void usage(FILE* to) {
                  "  --seed S            the autoplay game's random seed (default 1)\n"
                  "  --turns K           end with status 0 after K turns of the autoplay game (default: its end)\n"
                  "  --frame-step T      every frame advances the game by T seconds (0.001 to 1)\n"
+                 "  --draw-every K      draw only every K-th frame (1 to 1000); the frames between only update\n"
+                 "                      the game (turn shots are always drawn)\n"
+                 "  --human-seat P      with --autoplay, seat P (0 to 3) is a person playing by the window's\n"
+                 "                      mouse and keyboard\n"
                  "  --help              this text\n"
                  "Closing the window ends the game.\n",
                  kMaxFrames);
@@ -191,6 +195,26 @@ int main(int argc, char** argv) {
                 autoplay.seed = static_cast<uint32_t>(value);
             else
                 autoplay.turns = static_cast<int>(value);
+            ++i;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--draw-every") == 0) {
+            unsigned long long frames = 0;
+            if (i + 1 >= argc || !parseCount(argv[i + 1], 1, 1000, frames)) {
+                std::fprintf(stderr, "quorvane: --draw-every needs a number from 1 to 1000\n");
+                return 2;
+            }
+            Qel::QuorvaneZerirad::QuorvaneEAGLView::setDrawEvery(static_cast<uint32_t>(frames));
+            ++i;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--human-seat") == 0) {
+            const char* seat = i + 1 < argc ? argv[i + 1] : "";
+            if (seat[0] < '0' || seat[0] > '3' || seat[1] != '\0') {
+                std::fprintf(stderr, "quorvane: --human-seat needs a seat from 0 to 3\n");
+                return 2;
+            }
+            autoplay.humanSeat = seat[0] - '0';
             ++i;
             continue;
         }

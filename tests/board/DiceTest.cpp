@@ -1,0 +1,334 @@
+// The physics dice: faces read from the body's rotation, laying a die flat, the held die's constraint, the
+// throws of a computer and of a finger, the end of a roll, the touch area and the table-top seats.
+
+#include <gtest/gtest.h>
+#include <ode/ode.h>
+
+#include <cmath>
+#include <memory>
+
+#include "board/DiceManager.h"
+#include "board/Die.h"
+#include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxTouchManager.h"
+#include "engine/core/PxUtil.h"
+#include "engine/world/PxCamera.h"
+#include "engine/world/PxCameraController.h"
+#include "tools/common/LandscapeScreen.h"
+
+using namespace pellix;
+
+namespace {
+
+// One die in a world of its own, turned as a test asks.
+class OneDie : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dInitODE();
+        world = dWorldCreate();
+        space = dHashSpaceCreate(nullptr);
+        die.init(world, space);
+    }
+    void TearDown() override {
+        dSpaceDestroy(space);
+        dWorldDestroy(world);
+        dCloseODE();
+    }
+    void turn(dReal ax, dReal ay, dReal az, dReal angle) {
+        dMatrix3 r;
+        dRFromAxisAndAngle(r, ax, ay, az, angle);
+        dBodySetRotation(die.getBody(), r);
+    }
+    // The world direction of a local axis.
+    PxVector3 worldAxis(int axis) const {
+        const dReal* r = dBodyGetRotation(die.getBody());
+        return PxVector3(static_cast<float>(r[axis]), static_cast<float>(r[4 + axis]), static_cast<float>(r[8 + axis]));
+    }
+    dWorldID world = nullptr;
+    dSpaceID space = nullptr;
+    Die die;
+};
+
+TEST_F(OneDie, TheFaceUpComesFromTheVerticalAxis) {
+    const dReal pi = 3.14159265358979;
+    struct Case {
+        dReal ax, ay, az, angle;
+        int16_t face;
+    } const cases[] = {
+        {1, 0, 0, 0, 1},        // +Y up
+        {0, 0, 1, pi / 2, 5},   // +X turned up
+        {1, 0, 0, -pi / 2, 3},  // +Z turned up
+        {1, 0, 0, pi, 6},       // upside down: -Y up
+        {0, 0, 1, -pi / 2, 2},  // -X up
+        {1, 0, 0, pi / 2, 4},   // -Z up
+        {0, 1, 0, 0.7, 1},      // a turn about the vertical changes nothing
+        {1, 0, 0, 0.1, 1},      // a small tilt still reads
+        {1, 0, 0, 0.1506, 0},   // sin 0.1506 > 0.15: leaning
+        {0, 0, 1, pi / 4, 0},   // on an edge
+    };
+    for (const Case& k : cases) {
+        turn(k.ax, k.ay, k.az, k.angle);
+        EXPECT_EQ(die.getResult(), k.face) << k.ax << " " << k.ay << " " << k.az << " " << k.angle;
+    }
+}
+
+TEST_F(OneDie, LockingLeavesAFlatDieAloneAndLaysALeaningOneFlat) {
+    turn(0, 0, 1, 3.14159265358979 / 2);  // 5 up, exactly
+    dQuaternion before;
+    std::copy(dBodyGetQuaternion(die.getBody()), dBodyGetQuaternion(die.getBody()) + 4, before);
+    int16_t face = 0;
+    die.lockOrientation(face);
+    EXPECT_EQ(face, 5);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(dBodyGetQuaternion(die.getBody())[i], before[i]);
+
+    // A small tilt is taken out; the face stays.
+    turn(1, 0, 1, 0.12);
+    die.lockOrientation(face);
+    EXPECT_EQ(face, 1);
+    EXPECT_NEAR(worldAxis(1).y, 1, 1e-6);
+
+    // On an edge no face shows: one is drawn, and then it points straight up.
+    PxUtil::seedRandom(11);
+    for (dReal angle : {0.785398, 0.6, 2.4}) {
+        turn(0.3, 0, 1, angle);
+        ASSERT_EQ(die.getResult(), 0);
+        die.lockOrientation(face);
+        ASSERT_GE(face, 1);
+        ASSERT_LE(face, 6);
+        EXPECT_EQ(die.getResult(), face);
+    }
+}
+
+TEST_F(OneDie, AHeldDieStaysWithinThreeOfTheFingerAndLosesItsOutwardSpeed) {
+    dBodySetPosition(die.getBody(), 5, 0, 0);
+    dBodySetLinearVel(die.getBody(), 4, 2, 0);
+    die.constrainToSphere(PxVector3(0, 0, 0), 3);
+    const dReal* p = dBodyGetPosition(die.getBody());
+    EXPECT_NEAR(p[0], 3, 1e-9);
+    const dReal* v = dBodyGetLinearVel(die.getBody());
+    EXPECT_NEAR(v[0], 0, 1e-9);  // the outward part went
+    EXPECT_NEAR(v[1], 2, 1e-9);  // the part along the sphere stays
+    // Moving inwards is left alone.
+    dBodySetPosition(die.getBody(), 4, 0, 0);
+    dBodySetLinearVel(die.getBody(), -1, 0, 0);
+    die.constrainToSphere(PxVector3(0, 0, 0), 3);
+    EXPECT_NEAR(dBodyGetLinearVel(die.getBody())[0], -1, 1e-9);
+}
+
+TEST(DiceSamples, TheBufferKeepsTheLastThreeOldestFirst) {
+    DiceManager::CircularBuffer b;
+    for (int i = 1; i <= 5; ++i) b.insert({i, 0, 0});
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_EQ(b[0].x, 3);
+    EXPECT_EQ(b[2].x, 5);
+    b.clear();
+    b.insert({9, 0, 0});
+    EXPECT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].x, 9);
+}
+
+// A dice manager over its own world; the frames are 1/60 s.
+class Dice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PxUtil::seedRandom(5);
+        dice.init(nullptr);
+    }
+    int32_t frame() { return dice.updateDice(kFrame); }
+    static PxTouchArgs touchAt(int32_t x, int32_t y, double time, int32_t id = 3) {
+        PxTouchArgs t;
+        t.touchId = id;
+        t.x = x;
+        t.y = y;
+        t.time = time;
+        return t;
+    }
+    bool bothAsleep() const {
+        return !dBodyIsEnabled(dice.getDie(0)->getBody()) && !dBodyIsEnabled(dice.getDie(1)->getBody());
+    }
+    static constexpr float kFrame = 1.0f / 60;
+    DiceManager dice;
+};
+
+TEST_F(Dice, AComputerRollThrowsAfterAQuarterSecondAndIsReadOnceASecondAfterTheRest) {
+    dice.rollDice(false);
+    EXPECT_EQ(dice.getState(), DiceManager::State::MoveToRolling);
+    float t = 0;
+    while (dice.getState() == DiceManager::State::MoveToRolling && t < 1) {
+        const int32_t code = frame();
+        t += kFrame;
+        if (dice.getState() == DiceManager::State::MoveToRolling) {
+            EXPECT_EQ(code, 0);
+        }
+    }
+    // Thrown on the first held frame, 0.25 s after the roll began.
+    EXPECT_EQ(dice.getState(), DiceManager::State::Physics);
+    EXPECT_NEAR(t, 0.25f, kFrame + 1e-4f);
+    float asleepAt = -1;
+    int reads = 0;
+    for (int f = 0; f < 60 * 8 && reads == 0; ++f) {
+        const int32_t code = frame();
+        t += kFrame;
+        if (asleepAt < 0 && dice.getState() == DiceManager::State::Physics && bothAsleep()) asleepAt = t;
+        if (code == 2) {
+            ++reads;
+            ASSERT_GE(asleepAt, 0);
+            EXPECT_GE(t - asleepAt, 1.0f - kFrame);
+        } else {
+            EXPECT_EQ(code, 1);
+        }
+    }
+    ASSERT_EQ(reads, 1);
+    int a = 0, b = 0;
+    dice.getRollResults(a, b);
+    EXPECT_GE(a, 1);
+    EXPECT_LE(a, 6);
+    EXPECT_GE(b, 1);
+    EXPECT_LE(b, 6);
+    // Laid flat on the faces read, and idle: nothing more to report.
+    EXPECT_EQ(dice.getDie(0)->getResult(), a);
+    EXPECT_EQ(dice.getDie(1)->getResult(), b);
+    EXPECT_EQ(dice.getState(), DiceManager::State::Idle);
+    for (int f = 0; f < 30; ++f) EXPECT_EQ(frame(), 0);
+}
+
+TEST_F(Dice, ADieThatNeverSleepsEndsTheRollAtTheLimitPlusASecond) {
+    dice.rollDice(false);
+    while (dice.getState() != DiceManager::State::Physics) frame();
+    // Keep one die awake: only the 5 s limit can end the roll.
+    dBodySetAutoDisableFlag(dice.getDie(0)->getBody(), 0);
+    float t = 0;
+    int32_t code = 0;
+    while (code != 2 && t < 10) {
+        code = frame();
+        t += kFrame;
+    }
+    ASSERT_EQ(code, 2);
+    EXPECT_NEAR(t, 6.0f, 3 * kFrame);
+}
+
+TEST_F(Dice, AReleaseWithoutMotionThrowsWithTheDefaultImpulse) {
+    dice.setDiceAcceptsInput(1);
+    dice.rollDice(true);
+    EXPECT_EQ(dice.getState(), DiceManager::State::Ready);
+    // Without a camera a finger's point is the middle of the roll plane.
+    ASSERT_EQ(dice.touchBegan(touchAt(100, 100, 1.0), nullptr), 1);
+    EXPECT_EQ(dice.getState(), DiceManager::State::MoveToRolling);
+    EXPECT_EQ(dice.touchBegan(touchAt(200, 200, 1.0, 4), nullptr), 0);  // a second finger is ignored
+    for (int f = 0; f < 30; ++f) frame();
+    ASSERT_EQ(dice.getState(), DiceManager::State::Rolling);
+    EXPECT_TRUE(dice.isPlayerRollingDice());
+    EXPECT_LT(dice.getAlpha(), 1.0f);  // held dice fade
+    PxVector3 flick(1, 1, 1);
+    ASSERT_TRUE(dice.shouldThrowDice(flick));
+    EXPECT_EQ(flick.x, 0);
+    EXPECT_EQ(flick.z, 0);
+
+    dReal before[2][3];
+    for (int i = 0; i < 2; ++i)
+        std::copy(dBodyGetLinearVel(dice.getDie(i)->getBody()), dBodyGetLinearVel(dice.getDie(i)->getBody()) + 3,
+                  before[i]);
+    EXPECT_EQ(dice.touchEnded(touchAt(9, 9, 1.5, 4), nullptr), 0);  // not the tracked finger
+    ASSERT_EQ(dice.touchEnded(touchAt(100, 100, 1.5), nullptr), 1);
+    EXPECT_EQ(dice.getState(), DiceManager::State::Physics);
+    // One step of 0.01 s in the air: the impulse over the die's mass, and gravity's -100 for the step.
+    dice.updateDice(0.01f);
+    for (int i = 0; i < 2; ++i) {
+        const dReal* v = dBodyGetLinearVel(dice.getDie(i)->getBody());
+        EXPECT_NEAR(v[0] - before[i][0], 0, 1e-6) << i;
+        EXPECT_NEAR(v[1] - before[i][1], 25 / 1.588 - 1, 1e-5) << i;
+        EXPECT_NEAR(v[2] - before[i][2], 10 / 1.588, 1e-5) << i;
+    }
+}
+
+TEST_F(Dice, ACancelledHoldGoesHomeAndAnIdleCancelHasNothingToUndo) {
+    EXPECT_EQ(dice.touchCancelled(), 1);
+    dice.setDiceAcceptsInput(1);
+    dice.rollDice(true);
+    ASSERT_EQ(dice.touchBegan(touchAt(100, 100, 1.0), nullptr), 1);
+    for (int f = 0; f < 30; ++f) frame();
+    ASSERT_EQ(dice.getState(), DiceManager::State::Rolling);
+    EXPECT_EQ(dice.touchCancelled(), 2);
+    EXPECT_EQ(dice.getState(), DiceManager::State::MoveToReady);
+    // Home in 0.25 s, on the resting spot.
+    float t = 0;
+    while (dice.getState() == DiceManager::State::MoveToReady && t < 1) {
+        frame();
+        t += kFrame;
+    }
+    EXPECT_NEAR(t, 0.25f, kFrame + 1e-4f);
+    EXPECT_EQ(dice.getState(), DiceManager::State::Ready);
+}
+
+// The touch area round the dice's spot, through a camera over the board.
+class DiceTouches : public ::testing::Test {
+protected:
+    void aim(const PxVector3& eye, const PxVector3& target) {
+        PxCamera* cam = camera.getCamera();
+        PxVector3 forward(target.x - eye.x, target.y - eye.y, target.z - eye.z);
+        forward.normalize();
+        PxVector3 up(0, 0, -1);
+        up.addScaled(forward, -PxVector3::dotProduct(up, forward));
+        up.normalize();
+        cam->setScreenOrientation(OrientationLandscape);
+        cam->setLocalPosition(eye);
+        cam->setLocalRotation(PxMatrix44(up, forward));
+        cam->setUp(up);
+        cam->setTarget(target);
+        camera.update(0);
+    }
+    // The screen point over a point of the touch plane.
+    void screenOf(float x, float z, int32_t& sx, int32_t& sy) {
+        float fx = 0, fy = 0;
+        camera.getRenderCamera()->getPointOnScreenFromPosition(PxVector3(x, -0.317f, z), fx, fy);
+        sx = static_cast<int32_t>(std::lround(fx));
+        sy = static_cast<int32_t>(std::lround(fy));
+    }
+    // Whether a touch at that distance beyond the dice's spot, towards +z, starts a roll.
+    bool activatesAt(DiceManager& dice, float distance) {
+        // Whole pixels: the camera stands high enough that a pixel is well below the margin tested.
+        int32_t sx = 0, sy = 0;
+        const PxVector3& c = dice.getDiceRestingPosition();
+        screenOf(c.x, c.z + distance, sx, sy);
+        return dice.touchActivatesDice(sx, sy, camera.getRenderCamera());
+    }
+    PxCameraController camera;
+};
+
+TEST_F(DiceTouches, TheRadiusDependsOnTheScreen) {
+    struct Case {
+        int width, height;
+        float radius;
+    } const cases[] = {{1024, 601, 14.352f}, {1024, 600, 17.94f}};
+    for (const Case& k : cases) {
+        Quorvane::Tools::LandscapeScreen screen(k.width, k.height);
+        screen.Install();
+        DiceManager dice;
+        dice.init(nullptr);
+        aim(PxVector3(0, 60, 8.01f), PxVector3(0, 0, 8));
+        EXPECT_FALSE(activatesAt(dice, 0));  // without input nothing is found
+        dice.setDiceAcceptsInput(1);
+        // The touch plane lies at -0.317 with the offset of seat 2 (2.245 towards -z) unset until a seat is given.
+        EXPECT_TRUE(activatesAt(dice, k.radius - 0.2f)) << k.height;
+        EXPECT_FALSE(activatesAt(dice, k.radius + 0.2f)) << k.height;
+    }
+}
+
+TEST(DiceSeats, OrientationsTurnTheSpotAndMoveTheFinger) {
+    struct Case {
+        int32_t orientation;
+        float cx, cz, ox, oz;
+    } const cases[] = {{1, -8, 0, 2.245f, 0}, {2, 0, 8, 0, -2.245f}, {4, 8, 0, -2.245f, 0}, {8, 0, -8, 0, 2.245f}};
+    for (const Case& k : cases) {
+        DiceManager dice;
+        dice.setDiceOrientation(k.orientation);
+        EXPECT_NEAR(dice.getDiceRestingPosition().x, k.cx, 1e-6) << k.orientation;
+        EXPECT_NEAR(dice.getDiceRestingPosition().z, k.cz, 1e-6) << k.orientation;
+        EXPECT_EQ(dice.getTouchOffset().x, k.ox) << k.orientation;
+        EXPECT_EQ(dice.getTouchOffset().z, k.oz) << k.orientation;
+        dice.setDiceOrientation(3);  // not a seat: nothing changes
+        EXPECT_NEAR(dice.getDiceRestingPosition().x, k.cx, 1e-6) << k.orientation;
+    }
+}
+
+}  // namespace
