@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "content/audio/SoundListWriter.h"
+#include "content/snd/EffectSounds.h"
 #include "engine/core/PxAudioBackend.h"
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxFileManager.h"
@@ -676,4 +680,52 @@ TEST(PxSound, ShellsAnswerFixedResults) {
     pellix::PxUserMusicManager music;
     EXPECT_FALSE(music.libraryCollectionExists());
     EXPECT_FALSE(music.isLibraryMusicPlaying());
+}
+
+// ---- the default pack's effects
+
+TEST_F(Audio, TheDefaultEffectFilesPlayTheSoundsTheyName) {
+    start();
+    auto slotsOf = [](const fx::EffectFile& file) {
+        std::vector<long> wanted;
+        for (const auto& k : file.keyframes)
+            for (const std::string& name : k.sounds)
+                for (long i = 0; i < SoundBank::kSlotCount; ++i)
+                    if (name == std::string("Sounds/") + SoundBank::GetFileName(static_cast<int>(i))) wanted.push_back(i);
+        return wanted;
+    };
+    std::vector<fx::EffectFile> files = fx::defaultEffectFiles();
+    ASSERT_EQ(files.size(), fx::defaultSoundEffects().size());
+    for (const char* token : {"anchor", "lantern", "cat", "bell", "bicycle", "crown", "rocket", "kettle"})
+        for (const auto& e : fx::tokenEffectFiles(token)) files.push_back(e.effect);
+    for (const fx::EffectFile& file : files) {
+        PxAudioEffect e;
+        build(e, file);
+        const std::vector<long> wanted = slotsOf(file);
+        size_t names = 0;
+        for (const auto& k : file.keyframes) names += k.sounds.size();
+        ASSERT_EQ(wanted.size(), names) << "a name the bank does not hold";
+        EXPECT_EQ(std::vector<long>(e.m_pSoundIds, e.m_pSoundIds + e.m_soundCount), wanted);
+    }
+    // The dice are bags: one play-random command each.
+    PxAudioEffect dice;
+    build(dice, files[4]);
+    ASSERT_EQ(timeline(dice).size(), 1u);
+    EXPECT_EQ(timeline(dice)[0][0].type, PxAudioEffect::CommandPlayRandom);
+}
+
+TEST(EffectSounds, EverySoundIsAudibleAndTheSameOnEveryRun) {
+    for (int i = 0; i < Quorvane::Content::Snd::kEffectSoundCount; ++i) {
+        const std::vector<float> s = Quorvane::Content::Snd::synthesiseEffectSound(i);
+        ASSERT_GT(s.size(), 22050u / 20) << i;
+        double peak = 0.0, sum = 0.0;
+        for (float v : s) {
+            peak = std::max(peak, double(std::fabs(v)));
+            sum += double(v) * v;
+        }
+        EXPECT_GE(peak, 0.5) << i;
+        EXPECT_LE(peak, 0.8) << i;
+        EXPECT_GT(10.0 * std::log10(sum / double(s.size())), -40.0) << i;
+        EXPECT_EQ(Quorvane::Content::Snd::writeEffectSound(i), Quorvane::Content::Snd::writeEffectSound(i));
+    }
 }

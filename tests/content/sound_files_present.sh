@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The default pack holds every sound the game's audio reads by name: the bank's 34 effects and 3 music tracks in
+# Sounds/, the sound-effect list and every effect file it names, and each classic token's three movement effects.
+# Each sound must be a P6B0 or layer-3 asset of play type 0 (the bank plays from memory only). Fails naming each
+# missing or wrong file.
+set -uo pipefail
+native=$1
+files=()
+for name in card_chest cash_gain_big cash_loose_big chat_received dice_1 dice_2 dice_3 dice_4 dice_5 dice_end_1 \
+  dice_end_2 jail jail_leave loosegame passgo prop_buy prop_improve select swipe confirm wingame; do
+  files+=("Sounds/snd_sys_$name.snr")
+done
+for name in anchor_move cat_move crown_move kettle_move lantern_move tram_move tram_start tram_stop bell_move \
+  bicycle_move scooter_move scooter_start scooter_stop; do
+  files+=("Sounds/snd_token_$name.snr")
+done
+files+=(Sounds/M1.snr Sounds/M2.snr Sounds/M3.snr)
+list=audio/data/sfx_list.bin
+files+=("$list")
+# The list's names (u16 count, then per entry an i32 id and an i16-counted name), each with ".bin".
+if [[ -f $native/$list ]]; then
+  while read -r name; do files+=("$name.bin"); done < <(/usr/bin/python3 - "$native/$list" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+count, = struct.unpack_from("<H", data, 0)
+at = 2
+for _ in range(count):
+    _, n = struct.unpack_from("<ih", data, at)
+    at += 6
+    print(data[at:at + n].decode())
+    at += n
+PY
+)
+fi
+for token in anchor lantern cat bell bicycle crown rocket kettle; do
+  for effect in token_step token_walk token_cheer; do
+    files+=("Quorvane/content_full_zerirad/classic/tokens/$token/sounds/data/$effect.bin")
+  done
+done
+missing=0 bad=0
+for f in "${files[@]}"; do
+  if [[ ! -s $native/$f ]]; then
+    echo "missing: $f"
+    missing=$((missing + 1))
+  elif [[ $f == *.snr ]]; then
+    # The header's first bytes: version and codec, then (after channels and rate) the play type in bits 30-31.
+    read -r codec play < <(/usr/bin/python3 -c '
+import sys
+b = open(sys.argv[1], "rb").read(8)
+if b[:1] == b"H": b = open(sys.argv[1], "rb").read(12)[4:]
+bits = int.from_bytes(b[:8], "big")
+print((bits >> 56) & 15, (bits >> 30) & 3)' "$native/$f")
+    if [[ $play != 0 || ! $codec =~ ^(2|5)$ ]]; then
+      echo "not a memory sound of the pack's codecs (codec $codec, play type $play): $f"
+      bad=$((bad + 1))
+    fi
+  fi
+done
+echo "${#files[@]} files named, $missing missing, $bad wrong"
+((missing == 0 && bad == 0))
