@@ -1,5 +1,6 @@
-// The content tool's entry for the game's sound effects: the 34 sounds of the bank in "Sounds/", the effect files
-// the sound-effect list names, and each classic token's movement effects.
+// The content tool's entry for the game's sound effects: the 34 sounds of the bank in "Sounds/" beside the music,
+// and, in the "Quorvane" folder the file manager searches, the effect files the sound-effect list names and each
+// classic token's movement effects.
 
 #include <string>
 
@@ -23,7 +24,7 @@ bool WriteEffectSounds(const Quorvane::Content::Output& out) {
     const auto& list = audio::defaultSoundEffects();
     const auto files = audio::defaultEffectFiles();
     for (size_t k = 0; k < list.size() && k < files.size(); ++k)
-        if (!out.WriteFile(list[k].file + ".bin", audio::writeEffectFile(files[k]))) return false;
+        if (!out.WriteFile("Quorvane/" + list[k].file + ".bin", audio::writeEffectFile(files[k]))) return false;
     for (const auto& token : Quorvane::Content::Catalogue::classicTokens()) {
         for (const auto& e : audio::tokenEffectFiles(token.name)) {
             const std::string path = std::string(kTokensFolder) + "/" + token.name + "/sounds/data/" + e.name + ".bin";

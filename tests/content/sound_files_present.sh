@@ -15,11 +15,11 @@ for name in anchor_move cat_move crown_move kettle_move lantern_move tram_move t
   files+=("Sounds/snd_token_$name.snr")
 done
 files+=(Sounds/M1.snr Sounds/M2.snr Sounds/M3.snr)
-list=audio/data/sfx_list.bin
+list=Quorvane/audio/data/sfx_list.bin
 files+=("$list")
 # The list's names (u16 count, then per entry an i32 id and an i16-counted name), each with ".bin".
 if [[ -f $native/$list ]]; then
-  while read -r name; do files+=("$name.bin"); done < <(/usr/bin/python3 - "$native/$list" <<'PY'
+  while read -r name; do files+=("Quorvane/$name.bin"); done < <(/usr/bin/python3 - "$native/$list" <<'PY'
 import struct, sys
 data = open(sys.argv[1], "rb").read()
 count, = struct.unpack_from("<H", data, 0)

@@ -18,6 +18,7 @@ struct AutoPlayOptions {
     int turns = 0;           // the game turns to play; 0: until the game ends
     std::string shots;       // the folder of the turn shots; empty: none
     uint64_t maxFrames = 0;  // the frame budget; the run fails when it is spent first
+    int music = -1;          // the options' music choice 0 to 4 set at the main menu; -1: the stored one
 };
 
 class AutoPlay {
