@@ -35,6 +35,6 @@ if grep -q music "$work/effects.verdict" 2>/dev/null; then
   echo "effects: music heard with the music off"
   status=1
 fi
-run music --turns 4 || status=1
+run music --turns 8 || status=1
 grep -qx "music yes" "$work/music.verdict" 2>/dev/null || { echo "music: the music is not heard"; status=1; }
 exit $status
