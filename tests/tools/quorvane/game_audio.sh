@@ -11,10 +11,17 @@ status=0
 run() {  # NAME ARGS...: plays, checks, leaves the verdict in $work/NAME.verdict; fails when either fails
   local name=$1
   shift
-  QUORVANE_DATA_DIR=$(mktemp -d "$work/data-XXXXXX") xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$game" --autoplay 4 --seed 3 --frame-step 0.05 --audio-device "wav:$work/$name.wav" \
-    --sound-log "$work/$name.log" "$@" >"$work/$name.out" 2>&1
-  local rc=$?
+  local rc attempt
+  # Another program's X server may take the display xvfb-run picked: only that failure is tried once more.
+  for attempt in 1 2; do
+    rm -f "$work/$name.wav"
+    QUORVANE_DATA_DIR=$(mktemp -d "$work/data-XXXXXX") xvfb-run -a -s "-screen 0 1280x1024x24" \
+      "$game" --autoplay 4 --seed 3 --frame-step 0.05 --audio-device "wav:$work/$name.wav" \
+      --sound-log "$work/$name.log" "$@" >"$work/$name.out" 2>&1
+    rc=$?
+    ((rc != 0)) && grep -q "Xvfb failed to start" "$work/$name.out" && continue
+    break
+  done
   if ((rc != 0)); then
     echo "$name: the game ended with status $rc"
     tail -5 "$work/$name.out"
