@@ -18,8 +18,7 @@ bool WriteEffectSounds(const Quorvane::Content::Output& out) {
     namespace audio = Quorvane::Content::Audio;
     for (int i = 0; i < Snd::kEffectSoundCount; ++i) {
         const std::vector<uint8_t> asset = Snd::writeEffectSound(i);
-        if (asset.empty() || !out.WriteFile(std::string("Sounds/") + Snd::effectSoundFileName(i), asset))
-            return false;
+        if (asset.empty() || !out.WriteFile(std::string("Sounds/") + Snd::effectSoundFileName(i), asset)) return false;
     }
     const auto& list = audio::defaultSoundEffects();
     const auto files = audio::defaultEffectFiles();

@@ -101,7 +101,8 @@ std::vector<NamedEffect> tokenEffectFiles(const std::string& token) {
                 {"token_cheer", playing({"snd_token_scooter_stop.snr"})}};
     }
     const std::string move = "snd_token_" + token + "_move.snr";
-    return {{"token_step", playing({move})}, {"token_walk", playing({move})},
+    return {{"token_step", playing({move})},
+            {"token_walk", playing({move})},
             {"token_cheer", playing({"snd_sys_confirm.snr"})}};
 }
 

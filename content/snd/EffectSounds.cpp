@@ -147,7 +147,8 @@ std::vector<float> synthesiseEffectSound(int index) {
         }
         case 1: {  // cash in: a rising chime
             Track t(1.0);
-            for (int k = 0; k < 4; ++k) t.tone(0.08 * k, 0.9 - 0.08 * k, note(3 + 4 * k - (k == 3 ? 1 : 0)), 0.5, 4.0, kChime);
+            for (int k = 0; k < 4; ++k)
+                t.tone(0.08 * k, 0.9 - 0.08 * k, note(3 + 4 * k - (k == 3 ? 1 : 0)), 0.5, 4.0, kChime);
             return t.finish(0.7);
         }
         case 2: {  // cash out: a falling chime
@@ -161,8 +162,14 @@ std::vector<float> synthesiseEffectSound(int index) {
             t.tone(0.12, 0.28, note(19), 0.5, 9.0, kChime);
             return t.finish(0.6);
         }
-        case 4: case 5: case 6: case 7: case 8: return dice(index - 4);
-        case 9: case 10: {  // the die comes to rest: a heavier knock and a short roll
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+            return dice(index - 4);
+        case 9:
+        case 10: {  // the die comes to rest: a heavier knock and a short roll
             Track t(0.3);
             const uint32_t seed = 211u + static_cast<uint32_t>(index);
             t.noise(0.0, 0.18, seed, 0.05, 1.0, 20.0);
@@ -237,12 +244,17 @@ std::vector<float> synthesiseEffectSound(int index) {
             for (int k = 0; k < 6; ++k) t.tone(at[k], k == 5 ? 1.05 : 0.3, note(steps[k]), 0.5, 2.5, kReed);
             return t.finish(0.65);
         }
-        case 21: return tokenMotif(-12, kBell, 81);   // anchor: low and ringing
-        case 22: return tokenMotif(10, kChime, 82);   // cat: light and high
-        case 23: return tokenMotif(5, kBell, 83);     // crown: bright bell
-        case 24: return tokenMotif(-5, kReed, 84);    // kettle: reedy
-        case 25: return tokenMotif(2, kChime, 85);    // lantern
-        case 26: {  // tram: a rumble with a bell
+        case 21:
+            return tokenMotif(-12, kBell, 81);  // anchor: low and ringing
+        case 22:
+            return tokenMotif(10, kChime, 82);  // cat: light and high
+        case 23:
+            return tokenMotif(5, kBell, 83);  // crown: bright bell
+        case 24:
+            return tokenMotif(-5, kReed, 84);  // kettle: reedy
+        case 25:
+            return tokenMotif(2, kChime, 85);  // lantern
+        case 26: {                             // tram: a rumble with a bell
             Track t(0.6);
             t.noise(0.0, 0.6, 91, 0.03, 0.8, 1.0);
             t.tone(0.05, 0.4, note(8), 0.4, 6.0, kBell);
@@ -260,8 +272,9 @@ std::vector<float> synthesiseEffectSound(int index) {
             t.sweep(0.3, 0.3, 2400.0, 2100.0, 0.15);
             return t.finish(0.6);
         }
-        case 29: return tokenMotif(15, kBell, 94);    // bell
-        case 30: {  // bicycle: a bell ring over a ticking chain
+        case 29:
+            return tokenMotif(15, kBell, 94);  // bell
+        case 30: {                             // bicycle: a bell ring over a ticking chain
             Track t(0.5);
             for (int k = 0; k < 6; ++k) t.click(0.08 * k, 95u + static_cast<uint32_t>(k), 0.4);
             t.tone(0.0, 0.45, note(19), 0.6, 6.0, kBell);
@@ -283,7 +296,8 @@ std::vector<float> synthesiseEffectSound(int index) {
             t.sweep(0.0, 0.5, 260.0, 70.0, 0.6);
             return t.finish(0.6);
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 

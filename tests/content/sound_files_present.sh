@@ -37,24 +37,32 @@ for token in anchor lantern cat bell bicycle crown rocket kettle; do
     files+=("Quorvane/content_full_zerirad/classic/tokens/$token/sounds/data/$effect.bin")
   done
 done
-missing=0 bad=0
+missing=0 bad=0 snr=()
 for f in "${files[@]}"; do
   if [[ ! -s $native/$f ]]; then
     echo "missing: $f"
     missing=$((missing + 1))
   elif [[ $f == *.snr ]]; then
-    # The header's first bytes: version and codec, then (after channels and rate) the play type in bits 30-31.
-    read -r codec play < <(/usr/bin/python3 -c '
-import sys
-b = open(sys.argv[1], "rb").read(8)
-if b[:1] == b"H": b = open(sys.argv[1], "rb").read(12)[4:]
-bits = int.from_bytes(b[:8], "big")
-print((bits >> 56) & 15, (bits >> 30) & 3)' "$native/$f")
-    if [[ $play != 0 || ! $codec =~ ^(2|5)$ ]]; then
-      echo "not a memory sound of the pack's codecs (codec $codec, play type $play): $f"
-      bad=$((bad + 1))
-    fi
+    snr+=("$native/$f")
   fi
 done
-echo "${#files[@]} files named, $missing missing, $bad wrong"
-((missing == 0 && bad == 0))
+# The header's first 64 bits (after an "H" chunk head): version and codec on top, the play type in bits 30-31.
+if ((${#snr[@]})); then
+  bad=$(/usr/bin/python3 - "${snr[@]}" <<'PY'
+import sys
+bad = 0
+for path in sys.argv[1:]:
+    b = open(path, "rb").read(12)
+    if b[:1] == b"H":
+        b = b[4:]
+    bits = int.from_bytes(b[:8], "big")
+    codec, play = (bits >> 56) & 15, (bits >> 30) & 3
+    if play != 0 or codec not in (2, 5):
+        print(f"not a memory sound of the pack's codecs (codec {codec}, play type {play}): {path}", file=sys.stderr)
+        bad += 1
+print(bad)
+PY
+)
+fi
+echo "${#files[@]} files named, $missing missing, ${bad:-0} wrong"
+((missing == 0 && ${bad:-0} == 0))

@@ -230,8 +230,9 @@ std::vector<std::vector<CommandView>> timeline(const PxAudioEffect& e, std::vect
 TEST_F(Audio, BankHoldsTheEffectsAndReadsOneMusicTrackAtATime) {
     for (int i = 0; i < SoundBank::kEffectCount; ++i) {
         ASSERT_NE(SoundBank::gSoundBank[i].mpData, nullptr) << i;
-        EXPECT_EQ(std::string(static_cast<const char*>(SoundBank::gSoundBank[i].mpData), SoundBank::gSoundBank[i].mSize),
-                  "slot " + std::to_string(i));
+        EXPECT_EQ(
+            std::string(static_cast<const char*>(SoundBank::gSoundBank[i].mpData), SoundBank::gSoundBank[i].mSize),
+            "slot " + std::to_string(i));
     }
     for (int i = SoundBank::kFirstMusicSlot; i < SoundBank::kSlotCount; ++i)
         EXPECT_EQ(SoundBank::gSoundBank[i].mpData, nullptr);
@@ -309,9 +310,15 @@ TEST_F(Audio, NamesGiveTheirBankSlot) {
         const char* name;
         long id;
     } cases[] = {
-        {"Sounds/snd_sys_dice_end_1.snr", 9}, {"snd_sys_dice_1.snr", 4},        {"no_such_sound.snr", 17},
-        {"snd_sys_jail_leave.snr", 12},      {"snd_sys_jail.snr", 11},         {"snd_token_scooter_stop.snr", 33},
-        {"M3.snr", 36},                      {"snd_sys_dice_end_2", 17},       {"snd_sys_cash_loose_big.snr", 2},
+        {"Sounds/snd_sys_dice_end_1.snr", 9},
+        {"snd_sys_dice_1.snr", 4},
+        {"no_such_sound.snr", 17},
+        {"snd_sys_jail_leave.snr", 12},
+        {"snd_sys_jail.snr", 11},
+        {"snd_token_scooter_stop.snr", 33},
+        {"M3.snr", 36},
+        {"snd_sys_dice_end_2", 17},
+        {"snd_sys_cash_loose_big.snr", 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sounds.loadSound(c.name, &id, true, false), pellix::kOpenALNoError);
@@ -339,7 +346,7 @@ TEST_F(Audio, ASoundStillPlayingIsNotStartedAgain) {
     sounds.playSound(4, 0, 0, 0.2f, 0);
     ASSERT_EQ(audio.plays.size(), 2u);
     EXPECT_NE(audio.plays[0].voice, audio.plays[1].voice);  // a new voice
-    EXPECT_EQ(audio.plays[1].volume, 1.0f);                  // the play's own volume is not applied
+    EXPECT_EQ(audio.plays[1].volume, 1.0f);                 // the play's own volume is not applied
 }
 
 TEST_F(Audio, MasterVolumesReachTheirOwnVoicesOnly) {
@@ -380,11 +387,11 @@ TEST_F(Audio, EffectFilesBuildTimelines) {
     start();
     fx::EffectFile f;
     f.keyframes = {
-        {0, 0, 0, 0, 1.0f, 0, {"snd_sys_dice_1.snr", "snd_sys_dice_2.snr"}},       // a bag
-        {0, 1, 5, 2, 0.5f, 0, {"snd_sys_passgo.snr"}},                              // same time: same keyframe
-        {1, 0, 0, 0, 1.0f, 0, {"snd_sys_confirm.snr"}},                             // after the passgo's two plays
-        {0, -1, 0, 9, 1.0f, 100, {"snd_token_cat_move.snr"}},                       // endless: no fade-out
-        {0, 0, 0, 0, 1.0f, 50, {}},                                                 // no sounds: nothing
+        {0, 0, 0, 0, 1.0f, 0, {"snd_sys_dice_1.snr", "snd_sys_dice_2.snr"}},  // a bag
+        {0, 1, 5, 2, 0.5f, 0, {"snd_sys_passgo.snr"}},                        // same time: same keyframe
+        {1, 0, 0, 0, 1.0f, 0, {"snd_sys_confirm.snr"}},                       // after the passgo's two plays
+        {0, -1, 0, 9, 1.0f, 100, {"snd_token_cat_move.snr"}},                 // endless: no fade-out
+        {0, 0, 0, 0, 1.0f, 50, {}},                                           // no sounds: nothing
     };
     PxAudioEffect e;
     build(e, f);
@@ -691,7 +698,8 @@ TEST_F(Audio, TheDefaultEffectFilesPlayTheSoundsTheyName) {
         for (const auto& k : file.keyframes)
             for (const std::string& name : k.sounds)
                 for (long i = 0; i < SoundBank::kSlotCount; ++i)
-                    if (name == std::string("Sounds/") + SoundBank::GetFileName(static_cast<int>(i))) wanted.push_back(i);
+                    if (name == std::string("Sounds/") + SoundBank::GetFileName(static_cast<int>(i)))
+                        wanted.push_back(i);
         return wanted;
     };
     std::vector<fx::EffectFile> files = fx::defaultEffectFiles();
