@@ -204,7 +204,7 @@ void Token::init(const unsigned char* data, size_t length, size_t& offset, PxGra
         if (d.sounds[s].empty()) continue;
         m_sounds[s] = std::make_unique<PxAudioEffect>();
         PxAudioEffectManager::getInstance().createAudioEffect(path("sounds/data", d.sounds[s]).c_str(),
-                                                             m_sounds[s].get());
+                                                              m_sounds[s].get());
     }
     enterState(StateIdle);
 }

@@ -7,7 +7,8 @@ namespace {
 
 bool WriteSoundList(const Quorvane::Content::Output& out) {
     namespace audio = Quorvane::Content::Audio;
-    return out.WriteFile("audio/data/sfx_list.bin", audio::writeSoundList(audio::defaultSoundEffects()));
+    // The game reads it through the file manager, whose search location is the resources' "Quorvane" folder.
+    return out.WriteFile("Quorvane/audio/data/sfx_list.bin", audio::writeSoundList(audio::defaultSoundEffects()));
 }
 
 }  // namespace

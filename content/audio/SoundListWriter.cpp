@@ -56,4 +56,54 @@ std::vector<uint8_t> writeEffectFile(const EffectFile& effect) {
     return bytes;
 }
 
+namespace {
+
+EffectFile playing(std::vector<std::string> sounds, float volume = 1.0f) {
+    EffectFile f;
+    EffectKeyframe k;
+    k.volume = volume;
+    for (std::string& s : sounds) s = "Sounds/" + s;
+    k.sounds = std::move(sounds);
+    f.keyframes.push_back(std::move(k));
+    return f;
+}
+
+}  // namespace
+
+std::vector<EffectFile> defaultEffectFiles() {
+    return {
+        playing({"snd_sys_card_chest.snr"}),
+        playing({"snd_sys_cash_gain_big.snr"}),
+        playing({"snd_sys_cash_loose_big.snr"}),
+        playing({"snd_sys_chat_received.snr"}),
+        playing({"snd_sys_dice_1.snr", "snd_sys_dice_2.snr", "snd_sys_dice_3.snr", "snd_sys_dice_4.snr",
+                 "snd_sys_dice_5.snr"}),
+        playing({"snd_sys_dice_end_1.snr", "snd_sys_dice_end_2.snr"}),
+        playing({"snd_sys_swipe.snr"}),
+        playing({"snd_sys_jail.snr"}),
+        playing({"snd_sys_jail_leave.snr"}),
+        playing({"snd_sys_passgo.snr"}),
+        playing({"snd_sys_prop_buy.snr"}),
+        playing({"snd_sys_prop_improve.snr"}),
+        playing({"snd_sys_select.snr"}),
+    };
+}
+
+std::vector<NamedEffect> tokenEffectFiles(const std::string& token) {
+    if (token == "rocket") {
+        EffectFile walk = playing({"snd_token_scooter_start.snr"});
+        EffectKeyframe motor;
+        motor.timing = 1;  // when the start has played
+        motor.sounds = {"Sounds/snd_token_scooter_move.snr"};
+        walk.keyframes.push_back(motor);
+        return {{"token_step", playing({"snd_token_scooter_move.snr"})},
+                {"token_walk", walk},
+                {"token_cheer", playing({"snd_token_scooter_stop.snr"})}};
+    }
+    const std::string move = "snd_token_" + token + "_move.snr";
+    return {{"token_step", playing({move})},
+            {"token_walk", playing({move})},
+            {"token_cheer", playing({"snd_sys_confirm.snr"})}};
+}
+
 }  // namespace Quorvane::Content::Audio

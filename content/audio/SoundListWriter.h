@@ -40,4 +40,14 @@ struct EffectFile {
 };
 std::vector<uint8_t> writeEffectFile(const EffectFile& effect);
 
+// The effect file of each entry of the default list, in list order (dice knocks and dice on the table are bags).
+std::vector<EffectFile> defaultEffectFiles();
+// A token's three movement effects, "token_step", "token_walk" and "token_cheer", for the token pack named (its
+// move sound, and for the rocket the scooter's start, motor and stop).
+struct NamedEffect {
+    std::string name;
+    EffectFile effect;
+};
+std::vector<NamedEffect> tokenEffectFiles(const std::string& token);
+
 }  // namespace Quorvane::Content::Audio

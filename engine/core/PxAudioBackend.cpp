@@ -41,6 +41,10 @@ PxAudioBackend& PxAudioBackend::get() {
     return gBackend ? *gBackend : gFacade;
 }
 
+PxAudioBackend& PxAudioBackend::facade() {
+    return gFacade;
+}
+
 void PxAudioBackend::set(PxAudioBackend* backend) {
     gBackend = backend;
 }

@@ -30,6 +30,8 @@ public:
     // The backend in use (the facade's unless one was set); set(nullptr) returns to the facade.
     static PxAudioBackend& get();
     static void set(PxAudioBackend* backend);
+    // The facade's backend, for a backend that passes calls on to it.
+    static PxAudioBackend& facade();
 };
 
 }  // namespace pellix

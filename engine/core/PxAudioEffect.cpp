@@ -270,7 +270,8 @@ bool PxAudioEffectManager::createAudioEffect(const AudioEffectInit& init, PxAudi
         else if (effect->m_baseLength != -1)
             effect->m_baseLength += duration;
         frame->m_commands.insertLast(new Command_Play(start, sound, f.m_volume, f.m_loopCount));
-        if (f.m_fadeIn > 0) frame->m_commands.insertLast(new Command_Fade(start, sound, start + f.m_fadeIn, 0.0f, f.m_volume));
+        if (f.m_fadeIn > 0)
+            frame->m_commands.insertLast(new Command_Fade(start, sound, start + f.m_fadeIn, 0.0f, f.m_volume));
         if (f.m_fadeOut > 0 && f.m_loopCount >= 0) {
             const long fadeStart = start + duration - f.m_fadeOut;
             PxKeyframe* at2 = effect->getKeyframeAt(fadeStart, frame);
@@ -317,11 +318,13 @@ bool PxAudioEffectManager::createAudioEffect(PxAudioEffect* source, PxAudioEffec
                     copy = new Command_Play(p->m_time, p->m_soundId, p->m_volume, p->m_loopCount);
                     break;
                 }
-                case PxAudioEffect::CommandStop: copy = new Command_Stop(command->m_time, command->m_soundId); break;
+                case PxAudioEffect::CommandStop:
+                    copy = new Command_Stop(command->m_time, command->m_soundId);
+                    break;
                 case PxAudioEffect::CommandPlayRandom: {
                     auto* p = static_cast<Command_PlayRandom*>(command);
-                    auto* bag = new Command_PlayRandom(p->m_time, p->m_volume, p->m_loopCount, p->m_soundCount,
-                                                       p->m_pSoundIds);
+                    auto* bag =
+                        new Command_PlayRandom(p->m_time, p->m_volume, p->m_loopCount, p->m_soundCount, p->m_pSoundIds);
                     bag->m_cursor = p->m_cursor;
                     // The source moves on, so successive copies begin with successive sounds of the bag.
                     p->nextSound();
@@ -333,7 +336,9 @@ bool PxAudioEffectManager::createAudioEffect(PxAudioEffect* source, PxAudioEffec
                     copy = new Command_Fade(p->m_time, p->m_soundId, p->m_endTime, p->m_fromVolume, p->m_toVolume);
                     break;
                 }
-                default: copy = new Command(command->m_type, command->m_time, command->m_soundId); break;
+                default:
+                    copy = new Command(command->m_type, command->m_time, command->m_soundId);
+                    break;
             }
             to->m_commands.insertLast(copy);
         }

@@ -182,7 +182,8 @@ void PxAudioEffectManager::stopAllSounds(bool stopMusic) {
     }
     while (auto* e = static_cast<PxAudioEffect*>(m_queued.removeFirst())) {
         e->m_bQueued = false;
-        for (long i = static_cast<long>(e->m_soundCount) - 1; i >= 0; --i) sounds.decrementQueueCount(e->m_pSoundIds[i]);
+        for (long i = static_cast<long>(e->m_soundCount) - 1; i >= 0; --i)
+            sounds.decrementQueueCount(e->m_pSoundIds[i]);
         if (e->m_bOwnedCopy) delete e;
     }
     sounds.stopAllSounds();
@@ -466,7 +467,8 @@ bool PxAudioEffectManager::processCommand(Command* command, long before, long af
             if (fade->m_endTime >= before && fade->m_time <= after) {
                 const long d = std::min(after, fade->m_endTime);
                 const long span = fade->m_endTime - fade->m_time;
-                const float progress = span > 0 ? static_cast<float>(d - fade->m_time) / static_cast<float>(span) : 1.0f;
+                const float progress =
+                    span > 0 ? static_cast<float>(d - fade->m_time) / static_cast<float>(span) : 1.0f;
                 float volume = std::clamp(
                     effect->m_appliedVolume * (fade->m_fromVolume + (fade->m_toVolume - fade->m_fromVolume) * progress),
                     0.0f, 1.0f);
@@ -480,7 +482,8 @@ bool PxAudioEffectManager::processCommand(Command* command, long before, long af
             if (fade->m_endTime <= after) sounds.setVolume(fade->m_soundId, effect->m_appliedVolume * fade->m_toVolume);
             return fade->m_endTime > after;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

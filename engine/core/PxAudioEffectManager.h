@@ -28,7 +28,13 @@ public:
 
     enum Flags : uint32_t { FlagSoundEnabled = 1u, FlagStingerPlaying = 2u, FlagUserMusic = 8u, FlagInterrupt = 64u };
     enum State : int { StateOff = 0, StateActive = 1, StateSuspended = 2, StateFadingIn = 3, StateFadingOut = 4 };
-    enum MusicState : int { MusicStopped = 0, MusicPaused = 1, MusicPlaying = 2, MusicFadingOut = 3, MusicFadingIn = 4 };
+    enum MusicState : int {
+        MusicStopped = 0,
+        MusicPaused = 1,
+        MusicPlaying = 2,
+        MusicFadingOut = 3,
+        MusicFadingIn = 4
+    };
     static constexpr int kMaxListTracks = 16;
 
     static PxAudioEffectManager& getInstance();

@@ -16,15 +16,42 @@ using Qel::QuorvaneZerirad::SoundBank;
 
 // The first fragment the name contains gives its sound id; the dots keep a fragment from matching a longer name.
 const char* const kFragments[SoundBank::kSlotCount] = {
-    "card_chest.",      "cash_gain_big.",          "cash_loose_big.",      "chat_received.",
-    "dice_1.",          "dice_2.",                 "dice_3.",              "dice_4.",
-    "dice_5.",          "dice_end_1.",             "dice_end_2.",          "jail.",
-    "jail_leave.",      "loosegame.",              "passgo.",              "prop_buy.",
-    "prop_improve.",    "select.",                 "swipe.",               "confirm.",
-    "wingame.",         "snd_token_anchor_move.",  "snd_token_cat_move.",  "snd_token_crown_move.",
-    "snd_token_kettle_move.", "snd_token_lantern_move.", "snd_token_tram_move.", "snd_token_tram_start.",
-    "snd_token_tram_stop.",   "snd_token_bell_move.",    "snd_token_bicycle_move.", "scooter_move.",
-    "scooter_start.",   "scooter_stop.",           "M1.",                  "M2.",
+    "card_chest.",
+    "cash_gain_big.",
+    "cash_loose_big.",
+    "chat_received.",
+    "dice_1.",
+    "dice_2.",
+    "dice_3.",
+    "dice_4.",
+    "dice_5.",
+    "dice_end_1.",
+    "dice_end_2.",
+    "jail.",
+    "jail_leave.",
+    "loosegame.",
+    "passgo.",
+    "prop_buy.",
+    "prop_improve.",
+    "select.",
+    "swipe.",
+    "confirm.",
+    "wingame.",
+    "snd_token_anchor_move.",
+    "snd_token_cat_move.",
+    "snd_token_crown_move.",
+    "snd_token_kettle_move.",
+    "snd_token_lantern_move.",
+    "snd_token_tram_move.",
+    "snd_token_tram_start.",
+    "snd_token_tram_stop.",
+    "snd_token_bell_move.",
+    "snd_token_bicycle_move.",
+    "scooter_move.",
+    "scooter_start.",
+    "scooter_stop.",
+    "M1.",
+    "M2.",
     "M3.",
 };
 constexpr long kSelectSound = 17;
@@ -309,17 +336,39 @@ void PxOpenALMgr::attenuationExponentialDistance(float rolloff, float reference,
 
 void PxOpenALMgr::printOpenALMgrError(PxOpenALError code) {
     switch (code) {
-        case kOpenALNoError: std::fputs("No Error\n", stdout); break;
-        case kOpenALLibraryError: std::fputs("Error with OpenAL: ", stdout); break;
-        case kOpenALBufferError: std::fputs("Buffer Error\n", stdout); break;
-        case kOpenALDuplicateSound: std::fputs("Duplicate Sound\n", stdout); break;
-        case kOpenALContextFailed: std::fputs("Failed to make an AL Context\n", stdout); break;
-        case kOpenALMakeCurrentFailed: std::fputs("Failed to make a context current\n", stdout); break;
-        case kOpenALDeviceFailed: std::fputs("Failed to open the OpenAL Device\n", stdout); break;
-        case kOpenALFileFailed: std::fputs("Failed to open a file\n", stdout); break;
-        case kOpenALWrongFormat: std::fputs("Incorrect file format\n", stdout); break;
-        case kOpenALNoFreePlayer: std::fputs("No free players\n", stdout); break;
-        case kOpenALNotInitialized: std::fputs("Not initialized.\n", stdout); break;
+        case kOpenALNoError:
+            std::fputs("No Error\n", stdout);
+            break;
+        case kOpenALLibraryError:
+            std::fputs("Error with OpenAL: ", stdout);
+            break;
+        case kOpenALBufferError:
+            std::fputs("Buffer Error\n", stdout);
+            break;
+        case kOpenALDuplicateSound:
+            std::fputs("Duplicate Sound\n", stdout);
+            break;
+        case kOpenALContextFailed:
+            std::fputs("Failed to make an AL Context\n", stdout);
+            break;
+        case kOpenALMakeCurrentFailed:
+            std::fputs("Failed to make a context current\n", stdout);
+            break;
+        case kOpenALDeviceFailed:
+            std::fputs("Failed to open the OpenAL Device\n", stdout);
+            break;
+        case kOpenALFileFailed:
+            std::fputs("Failed to open a file\n", stdout);
+            break;
+        case kOpenALWrongFormat:
+            std::fputs("Incorrect file format\n", stdout);
+            break;
+        case kOpenALNoFreePlayer:
+            std::fputs("No free players\n", stdout);
+            break;
+        case kOpenALNotInitialized:
+            std::fputs("Not initialized.\n", stdout);
+            break;
         default:
             std::fputs("Error Unkown, maybe it hasn't been added to printOpenALMgrError yet?\n", stdout);
             break;
@@ -328,12 +377,24 @@ void PxOpenALMgr::printOpenALMgrError(PxOpenALError code) {
 
 void PxOpenALMgr::printOpenALError(int libraryCode) {
     switch (libraryCode) {
-        case 0xA001: std::fputs("OpenAL Invalid Name\n", stdout); break;
-        case 0xA002: std::fputs("OpenAL Invalid Enum\n", stdout); break;
-        case 0xA003: std::fputs("OpenAL Invalid Value\n", stdout); break;
-        case 0xA004: std::fputs("OpenAL Invalid Operation\n", stdout); break;
-        case 0xA005: std::fputs("OpenAL Out Of Memory\n", stdout); break;
-        default: std::fputs("Unknown OpenAL Error, you may need to add it to PrintOpenALError\n", stdout); break;
+        case 0xA001:
+            std::fputs("OpenAL Invalid Name\n", stdout);
+            break;
+        case 0xA002:
+            std::fputs("OpenAL Invalid Enum\n", stdout);
+            break;
+        case 0xA003:
+            std::fputs("OpenAL Invalid Value\n", stdout);
+            break;
+        case 0xA004:
+            std::fputs("OpenAL Invalid Operation\n", stdout);
+            break;
+        case 0xA005:
+            std::fputs("OpenAL Out Of Memory\n", stdout);
+            break;
+        default:
+            std::fputs("Unknown OpenAL Error, you may need to add it to PrintOpenALError\n", stdout);
+            break;
     }
 }
 

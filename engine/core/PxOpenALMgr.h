@@ -116,8 +116,7 @@ public:
 
     PxOpenALError playSound(long id, PxAudioFXClass soundClass, long loops, float volume, const PxVector3& position,
                             float maxDistance, float referenceDistance, float rolloff, PxAudioFXPriority priority);
-    PxOpenALError playSound(long id, PxAudioFXClass soundClass, long loops, float volume,
-                            PxAudioFXPriority priority);
+    PxOpenALError playSound(long id, PxAudioFXClass soundClass, long loops, float volume, PxAudioFXPriority priority);
     PxOpenALError stopSound(long id);
     bool isSoundPlaying(long id) const;
     PxOpenALError setVolume(long, float) { return kOpenALNoError; }
@@ -162,10 +161,8 @@ public:
         m_pAttenuation(rolloff, reference, maximum, distance, gain);
     }
     static void attenuationNone(float rolloff, float reference, float maximum, float distance, float* gain);
-    static void attenuationInverseDistance(float rolloff, float reference, float maximum, float distance,
-                                           float* gain);
-    static void attenuationLinearDistance(float rolloff, float reference, float maximum, float distance,
-                                          float* gain);
+    static void attenuationInverseDistance(float rolloff, float reference, float maximum, float distance, float* gain);
+    static void attenuationLinearDistance(float rolloff, float reference, float maximum, float distance, float* gain);
     static void attenuationExponentialDistance(float rolloff, float reference, float maximum, float distance,
                                                float* gain);
 

@@ -407,6 +407,8 @@ public:
     // --- reading the controller's state (fields and process-wide values stay private; tests reach them through
     // a probe, GameControllerProbe, declared a friend)
     static const OptionsData& getOptions() { return s_options; }
+    // The options' music choice (0 to 4, as the options screen sets it); playMusic starts it.
+    static void setMusicChoice(uint32_t choice) { s_options.m_uiMusicState = choice; }
     static float getEndTurnTimer() { return s_endTurnTimer; }
     const HouseRulesData& getDefaultHouseRules() const { return m_defaultHouseRules; }
     // The controller's record of the house rules of local games, which a set-up record may point to.

@@ -74,7 +74,8 @@ void GameController::playMusic() {
     audio.stopBackgroundMusic();
     if (list) {
         audio.m_iMusicMode = static_cast<int>(choice);
-        pellix::PxOpenALMgr::getInstance().m_iCurrentMusicTrack = choice == kMusicAllTracks ? 0 : static_cast<int>(choice);
+        pellix::PxOpenALMgr::getInstance().m_iCurrentMusicTrack =
+            choice == kMusicAllTracks ? 0 : static_cast<int>(choice);
         audio.playBackgroundMusic();
     }
     m_musicPlaying = 1;

@@ -335,13 +335,16 @@ struct ControllerSimulator::Impl {
         ui->processEvents();
         afterAutosell();
         if (people) act();
+        if (afterFrame) afterFrame(kFrameSeconds);
     }
+    std::function<void(float)> afterFrame;
 };
 
 ControllerSimulator::ControllerSimulator(const SimOptions& options, std::vector<uint8_t> rulesPack, int humanSeat)
     : m_impl(std::make_unique<Impl>()), m_options(options), m_humanSeat(humanSeat) {
     ContentManager::getInstance();
     Impl& m = *m_impl;
+    m.afterFrame = options.afterFrame;
     m.ui = HeadlessScreenManager::instantiate(nullptr, &m.controller);
     m.ui->discardEvents();
     m.ui->hideAll();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct SimOptions {
     bool checkSaves = false;  // save, load into a fresh game and save again after every turn
     int quitAt = 0;           // with the controller: save and quit game 1 from the pause menu at this turn, then stop
     bool resume = false;      // with the controller: load the saved game from the load screen and play it on
+    // With the controller: called after every frame with the frame's seconds (the audio's clock); may be empty.
+    std::function<void(float)> afterFrame;
 };
 
 struct GameResult {

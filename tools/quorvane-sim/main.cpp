@@ -2,11 +2,13 @@
 // ($QUORVANE_APP_DIR, else app/native beside the program's bin/ folder), read as the game reads it: computer players
 // on the rules alone, or, with --controller, through the game controller with a scripted human in seat 0.
 //   quorvane-sim [--controller] [--games N] [--players 2..4] [--levels L1,L2,..] [--seed S] [--cap TURNS]
-//                [--check-saves 0|1] [--landings FILE] [--answers FILE] [--quit-at TURN] [--resume] [--help]
+//                [--check-saves 0|1] [--landings FILE] [--answers FILE] [--quit-at TURN] [--resume]
+//                [--audio SPEC] [--help]
 
 #include <stdlib.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,10 +16,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "audio/facade/QelAudioCoreWrapper.h"
+#include "audio/output/Dac.h"
+#include "compat/asound/Asound.h"
+#include "engine/core/PxAudioBackend.h"
+#include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxFileManager.h"
+#include "engine/core/SoundBank.h"
 #include "io/StorageDirectory.h"
+#include "runtime/allocator/ICoreAllocator.h"
 #include "tools/common/StandardErrorLog.h"
 #include "tools/quorvane-sim/ControllerSimulator.h"
 #include "tools/quorvane-sim/Simulator.h"
@@ -34,6 +44,76 @@ struct Args {
     std::string answers;
     bool help = false;
     bool controller = false;
+    std::string audio;
+};
+
+// With --audio: the audio facade and the sound bank started as the application starts them, the effect manager
+// advanced by every frame, and the frames paced to the output device (a frame waits until the device has taken
+// the frames before it). Counts the sounds played, effects and music tracks apart.
+class SimAudio final : public pellix::PxAudioBackend {
+public:
+    bool start(const std::string& spec) {
+        Qel::Asound::SetDeviceSpec(spec.c_str());
+        Qel::Allocator::ICoreAllocator* allocator = Qel::Allocator::ICoreAllocator::GetDefaultAllocator();
+        Qel::Audio::QelAudioCoreWrapper::Init(allocator, Qel::Audio::kVoiceManagementTracked);
+        if (!Qel::Audio::QelAudioCoreWrapper::IsInitialized()) return false;
+        Qel::QuorvaneZerirad::SoundBank::LoadSoundBank(allocator);
+        pellix::PxAudioBackend::set(this);
+        m_start = framesWritten();
+        m_started = true;
+        return true;
+    }
+    ~SimAudio() override { stop(); }
+    void stop() {
+        if (!m_started) return;
+        m_started = false;
+        pellix::PxAudioBackend::set(nullptr);
+        m_underruns = dac() ? dac()->GetUnderrunCount() : 0;
+        Qel::Audio::QelAudioCoreWrapper::Shutdown();
+        Qel::QuorvaneZerirad::SoundBank::ShutdownSoundBank();
+    }
+    void frame(float seconds) {
+        float s = seconds;
+        pellix::PxAudioEffectManager::getInstance().update(s);
+        m_seconds += seconds;
+        const uint64_t due = m_start + static_cast<uint64_t>(m_seconds * 48000.0);
+        // The device's clock paces the game; a device that stops taking frames does not hold it for ever.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (framesWritten() < due && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void report() const {
+        std::printf("audio: effects %d, music tracks %d, underruns %u\n", m_effects, m_music, m_underruns);
+    }
+
+    Voice* createVoice() override { return facade().createVoice(); }
+    float play(Voice* voice, const Qel::Audio::SoundData* sound) override {
+        const float id = facade().play(voice, sound);
+        if (id != 0.0f) {
+            const auto* bank = Qel::QuorvaneZerirad::SoundBank::gSoundBank;
+            const bool music = sound >= bank + Qel::QuorvaneZerirad::SoundBank::kFirstMusicSlot &&
+                               sound < bank + Qel::QuorvaneZerirad::SoundBank::kSlotCount;
+            ++(music ? m_music : m_effects);
+        }
+        return id;
+    }
+    void stop(Voice* voice) override { facade().stop(voice); }
+    bool isPlaying(Voice* voice, float id) override { return facade().isPlaying(voice, id); }
+    void setVolume(Voice* voice, float volume) override { facade().setVolume(voice, volume); }
+    void update() override { facade().update(); }
+    bool hasLetGo(Voice* voice, uint32_t& mark) override { return facade().hasLetGo(voice, mark); }
+
+private:
+    static Qel::Audio::Core::Dac* dac() {
+        return static_cast<Qel::Audio::Core::Dac*>(Qel::Audio::QelAudioCoreWrapper::GetDac());
+    }
+    static uint64_t framesWritten() { return dac() ? dac()->GetFramesWritten() : 0; }
+    bool m_started = false;
+    uint64_t m_start = 0;
+    double m_seconds = 0.0;
+    int m_effects = 0;
+    int m_music = 0;
+    unsigned m_underruns = 0;
 };
 
 bool parseInt(const char* text, long lo, long hi, long& out) {
@@ -117,6 +197,12 @@ const std::vector<Option>& options() {
          nullptr, [](Args& a) { a.sim.resume = true; }},
         {"--controller", "", "play through the game controller, seat 0 a scripted human, in 0.1 s frames", nullptr,
          [](Args& a) { a.controller = true; }},
+        {"--audio", "a device: alsa[:NAME], null or wav:FILE, with \",speed=K\" for null and wav",
+         "with --controller: play the game's sounds on the device, its frames paced to it, and report them",
+         [](Args& a, const char* v) {
+             a.audio = v;
+             return *v != '\0';
+         }},
         {"--help", "", "this text", nullptr, [](Args& a) { a.help = true; }},
     };
     return table;
@@ -231,6 +317,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!args.controller && !args.audio.empty()) {
+        std::fprintf(stderr, "quorvane-sim: --audio plays the controller's sounds; add --controller\n");
+        return 2;
+    }
     if (!args.controller && !args.answers.empty()) {
         std::fprintf(stderr, "quorvane-sim: --answers counts the controller's answers; add --controller\n");
         return 2;
@@ -299,6 +389,17 @@ int main(int argc, char** argv) {
         files->addSearchLocation(pellix::PxFileManager::FolderLocation,
                                  (std::string(resources.c_str()) + "Quorvane/content_full_zerirad").c_str());
         files->addSearchLocation(pellix::PxFileManager::FolderLocation, resources.c_str());
+        // The game's own search location, where the sound-effect list and the effect files are.
+        files->addSearchLocation(pellix::PxFileManager::FolderLocation,
+                                 (std::string(resources.c_str()) + "Quorvane").c_str());
+    }
+    SimAudio audio;
+    if (!args.audio.empty()) {
+        if (!audio.start(args.audio)) {
+            std::fprintf(stderr, "quorvane-sim: the audio engine does not start on %s\n", args.audio.c_str());
+            return 1;
+        }
+        args.sim.afterFrame = [&audio](float seconds) { audio.frame(seconds); };
     }
     std::unique_ptr<quorvane_sim::Simulator> plain;
     std::unique_ptr<quorvane_sim::ControllerSimulator> viaController;
@@ -358,6 +459,11 @@ int main(int argc, char** argv) {
     for (int l = 0; l < 4; ++l) std::printf(" %d=%d", l, s.winsByLevel[l]);
     std::printf("\nmean turns %.1f\n", args.sim.games ? double(s.totalTurns) / args.sim.games : 0.0);
     if (viaController) std::printf("frames %ld\n", viaController->frames());
+    if (!args.audio.empty()) {
+        viaController.reset();
+        audio.stop();
+        audio.report();
+    }
 
     if (landings.file) {
         bool ok = std::fprintf(landings.file, "square,count\n") > 0;

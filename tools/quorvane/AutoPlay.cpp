@@ -182,6 +182,10 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     switch (m_phase) {
         case Phase::WaitMenu: {
             if (c->getState() != StateMainMenu || !r->getRealBoard()) return Status::Running;
+            if (m_options.music >= 0) {
+                GameController::setMusicChoice(static_cast<uint32_t>(m_options.music));
+                c->playMusic();
+            }
             pellix::PxUtil::seedRandom(m_options.seed);
             c->onTouch(kTouchPlay);
             auto* request = new GameSetupRequestData();

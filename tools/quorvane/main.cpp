@@ -1,6 +1,7 @@
 // quorvane: the game. The platform's entry runs the main loop with the game's application module.
 //   quorvane [--frames N] [--log-load] [--shots DIR [--shot-frames F1,F2,...]]
-//            [--autoplay N [--seed S] [--turns K] [--human-seat P]] [--frame-step T] [--draw-every K] [--help]
+//            [--autoplay N [--seed S] [--turns K] [--human-seat P] [--music C]] [--frame-step T]
+//            [--draw-every K] [--audio-device SPEC] [--sound-log FILE] [--help]
 
 #include <GLES2/gl2.h>
 
@@ -16,10 +17,12 @@
 #include "app/GameApplication.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "app/QuorvaneEAGLView.h"
+#include "compat/asound/Asound.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "platform/core/MainQnx.h"
 #include "tools/common/PngFile.h"
 #include "tools/quorvane/AutoPlay.h"
+#include "tools/quorvane/SoundLog.h"
 
 namespace {
 
@@ -39,11 +42,18 @@ void usage(FILE* to) {
                  "                      ... tokens P:S ... covered S,...\" (matrices column by column)\n"
                  "  --seed S            the autoplay game's random seed (default 1)\n"
                  "  --turns K           end with status 0 after K turns of the autoplay game (default: its end)\n"
+                 "  --music C           with --autoplay: the options' music choice at the main menu (0, 1, 2\n"
+                 "                      one track, 3 the tracks in turn, 4 none)\n"
                  "  --frame-step T      every frame advances the game by T seconds (0.001 to 1)\n"
                  "  --draw-every K      draw only every K-th frame (1 to 1000); the frames between only update\n"
                  "                      the game (turn shots are always drawn)\n"
                  "  --human-seat P      with --autoplay, seat P (0 to 3) is a person playing by the window's\n"
                  "                      mouse and keyboard\n"
+                 "  --audio-device SPEC the sound output: alsa[:NAME], null or wav:FILE, with null and wav\n"
+                 "                      taking \",speed=K\" (default: QUORVANE_AUDIO_DEVICE, else ALSA's default\n"
+                 "                      or the null device)\n"
+                 "  --sound-log FILE    one line per sound played: \"FRAME SLOT FILE\", FRAME the output\n"
+                 "                      frame (48000 Hz) its first samples are mixed at\n"
                  "  --help              this text\n"
                  "Closing the window ends the game.\n",
                  kMaxFrames);
@@ -144,6 +154,7 @@ void onFrame(void* context, uint64_t frame) {
 int main(int argc, char** argv) {
     bool shotFramesGiven = false;
     Quorvane::Tools::AutoPlayOptions autoplay;
+    std::string audioDevice, soundLogPath;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             usage(stdout);
@@ -218,6 +229,25 @@ int main(int argc, char** argv) {
             ++i;
             continue;
         }
+        if (std::strcmp(argv[i], "--music") == 0) {
+            unsigned long long value = 0;
+            if (i + 1 >= argc || !(std::strcmp(argv[i + 1], "0") == 0 || parseCount(argv[i + 1], 1, 4, value))) {
+                std::fprintf(stderr, "quorvane: --music needs a choice from 0 to 4\n");
+                return 2;
+            }
+            autoplay.music = static_cast<int>(value);
+            ++i;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--audio-device") == 0 || std::strcmp(argv[i], "--sound-log") == 0) {
+            if (i + 1 >= argc || !*argv[i + 1]) {
+                std::fprintf(stderr, "quorvane: %s needs a value\n", argv[i]);
+                return 2;
+            }
+            (argv[i][2] == 'a' ? audioDevice : soundLogPath) = argv[i + 1];
+            ++i;
+            continue;
+        }
         if (std::strcmp(argv[i], "--frame-step") == 0) {
             float seconds = 0;
             if (i + 1 >= argc || !parseStep(argv[i + 1], seconds)) {
@@ -239,6 +269,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvane: --shots needs --shot-frames or --autoplay\n");
         return 2;
     }
+    if (autoplay.music >= 0 && !autoplay.players) {
+        std::fprintf(stderr, "quorvane: --music goes with --autoplay\n");
+        return 2;
+    }
+    if (!audioDevice.empty()) Qel::Asound::SetDeviceSpec(audioDevice.c_str());
+    Quorvane::Tools::SoundLog soundLog;
+    if (!soundLogPath.empty()) {
+        if (!soundLog.open(soundLogPath)) {
+            std::fprintf(stderr, "quorvane: cannot write %s\n", soundLogPath.c_str());
+            return 2;
+        }
+        pellix::PxAudioBackend::set(&soundLog);
+    }
     std::unique_ptr<Quorvane::Tools::AutoPlay> player;
     if (autoplay.players) {
         autoplay.shots = gShots.folder;
@@ -252,5 +295,6 @@ int main(int argc, char** argv) {
     if (gShots.logLoad) Qel::QuorvaneZerirad::QuorvaneEAGLView::setLoadStepObserver(&logLoadStep, &gLoadLog);
     const int status = Qel::Vimble::Main(argc, argv);
     gShots.autoplay = nullptr;
+    pellix::PxAudioBackend::set(nullptr);
     return status;
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "content/audio/SoundListWriter.h"
+#include "content/snd/EffectSounds.h"
 #include "engine/core/PxAudioBackend.h"
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxFileManager.h"
@@ -226,8 +230,9 @@ std::vector<std::vector<CommandView>> timeline(const PxAudioEffect& e, std::vect
 TEST_F(Audio, BankHoldsTheEffectsAndReadsOneMusicTrackAtATime) {
     for (int i = 0; i < SoundBank::kEffectCount; ++i) {
         ASSERT_NE(SoundBank::gSoundBank[i].mpData, nullptr) << i;
-        EXPECT_EQ(std::string(static_cast<const char*>(SoundBank::gSoundBank[i].mpData), SoundBank::gSoundBank[i].mSize),
-                  "slot " + std::to_string(i));
+        EXPECT_EQ(
+            std::string(static_cast<const char*>(SoundBank::gSoundBank[i].mpData), SoundBank::gSoundBank[i].mSize),
+            "slot " + std::to_string(i));
     }
     for (int i = SoundBank::kFirstMusicSlot; i < SoundBank::kSlotCount; ++i)
         EXPECT_EQ(SoundBank::gSoundBank[i].mpData, nullptr);
@@ -305,9 +310,15 @@ TEST_F(Audio, NamesGiveTheirBankSlot) {
         const char* name;
         long id;
     } cases[] = {
-        {"Sounds/snd_sys_dice_end_1.snr", 9}, {"snd_sys_dice_1.snr", 4},        {"no_such_sound.snr", 17},
-        {"snd_sys_jail_leave.snr", 12},      {"snd_sys_jail.snr", 11},         {"snd_token_scooter_stop.snr", 33},
-        {"M3.snr", 36},                      {"snd_sys_dice_end_2", 17},       {"snd_sys_cash_loose_big.snr", 2},
+        {"Sounds/snd_sys_dice_end_1.snr", 9},
+        {"snd_sys_dice_1.snr", 4},
+        {"no_such_sound.snr", 17},
+        {"snd_sys_jail_leave.snr", 12},
+        {"snd_sys_jail.snr", 11},
+        {"snd_token_scooter_stop.snr", 33},
+        {"M3.snr", 36},
+        {"snd_sys_dice_end_2", 17},
+        {"snd_sys_cash_loose_big.snr", 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sounds.loadSound(c.name, &id, true, false), pellix::kOpenALNoError);
@@ -335,7 +346,7 @@ TEST_F(Audio, ASoundStillPlayingIsNotStartedAgain) {
     sounds.playSound(4, 0, 0, 0.2f, 0);
     ASSERT_EQ(audio.plays.size(), 2u);
     EXPECT_NE(audio.plays[0].voice, audio.plays[1].voice);  // a new voice
-    EXPECT_EQ(audio.plays[1].volume, 1.0f);                  // the play's own volume is not applied
+    EXPECT_EQ(audio.plays[1].volume, 1.0f);                 // the play's own volume is not applied
 }
 
 TEST_F(Audio, MasterVolumesReachTheirOwnVoicesOnly) {
@@ -376,11 +387,11 @@ TEST_F(Audio, EffectFilesBuildTimelines) {
     start();
     fx::EffectFile f;
     f.keyframes = {
-        {0, 0, 0, 0, 1.0f, 0, {"snd_sys_dice_1.snr", "snd_sys_dice_2.snr"}},       // a bag
-        {0, 1, 5, 2, 0.5f, 0, {"snd_sys_passgo.snr"}},                              // same time: same keyframe
-        {1, 0, 0, 0, 1.0f, 0, {"snd_sys_confirm.snr"}},                             // after the passgo's two plays
-        {0, -1, 0, 9, 1.0f, 100, {"snd_token_cat_move.snr"}},                       // endless: no fade-out
-        {0, 0, 0, 0, 1.0f, 50, {}},                                                 // no sounds: nothing
+        {0, 0, 0, 0, 1.0f, 0, {"snd_sys_dice_1.snr", "snd_sys_dice_2.snr"}},  // a bag
+        {0, 1, 5, 2, 0.5f, 0, {"snd_sys_passgo.snr"}},                        // same time: same keyframe
+        {1, 0, 0, 0, 1.0f, 0, {"snd_sys_confirm.snr"}},                       // after the passgo's two plays
+        {0, -1, 0, 9, 1.0f, 100, {"snd_token_cat_move.snr"}},                 // endless: no fade-out
+        {0, 0, 0, 0, 1.0f, 50, {}},                                           // no sounds: nothing
     };
     PxAudioEffect e;
     build(e, f);
@@ -676,4 +687,53 @@ TEST(PxSound, ShellsAnswerFixedResults) {
     pellix::PxUserMusicManager music;
     EXPECT_FALSE(music.libraryCollectionExists());
     EXPECT_FALSE(music.isLibraryMusicPlaying());
+}
+
+// ---- the default pack's effects
+
+TEST_F(Audio, TheDefaultEffectFilesPlayTheSoundsTheyName) {
+    start();
+    auto slotsOf = [](const fx::EffectFile& file) {
+        std::vector<long> wanted;
+        for (const auto& k : file.keyframes)
+            for (const std::string& name : k.sounds)
+                for (long i = 0; i < SoundBank::kSlotCount; ++i)
+                    if (name == std::string("Sounds/") + SoundBank::GetFileName(static_cast<int>(i)))
+                        wanted.push_back(i);
+        return wanted;
+    };
+    std::vector<fx::EffectFile> files = fx::defaultEffectFiles();
+    ASSERT_EQ(files.size(), fx::defaultSoundEffects().size());
+    for (const char* token : {"anchor", "lantern", "cat", "bell", "bicycle", "crown", "rocket", "kettle"})
+        for (const auto& e : fx::tokenEffectFiles(token)) files.push_back(e.effect);
+    for (const fx::EffectFile& file : files) {
+        PxAudioEffect e;
+        build(e, file);
+        const std::vector<long> wanted = slotsOf(file);
+        size_t names = 0;
+        for (const auto& k : file.keyframes) names += k.sounds.size();
+        ASSERT_EQ(wanted.size(), names) << "a name the bank does not hold";
+        EXPECT_EQ(std::vector<long>(e.m_pSoundIds, e.m_pSoundIds + e.m_soundCount), wanted);
+    }
+    // The dice are bags: one play-random command each.
+    PxAudioEffect dice;
+    build(dice, files[4]);
+    ASSERT_EQ(timeline(dice).size(), 1u);
+    EXPECT_EQ(timeline(dice)[0][0].type, PxAudioEffect::CommandPlayRandom);
+}
+
+TEST(EffectSounds, EverySoundIsAudibleAndTheSameOnEveryRun) {
+    for (int i = 0; i < Quorvane::Content::Snd::kEffectSoundCount; ++i) {
+        const std::vector<float> s = Quorvane::Content::Snd::synthesiseEffectSound(i);
+        ASSERT_GT(s.size(), 22050u / 20) << i;
+        double peak = 0.0, sum = 0.0;
+        for (float v : s) {
+            peak = std::max(peak, double(std::fabs(v)));
+            sum += double(v) * v;
+        }
+        EXPECT_GE(peak, 0.5) << i;
+        EXPECT_LE(peak, 0.8) << i;
+        EXPECT_GT(10.0 * std::log10(sum / double(s.size())), -40.0) << i;
+        EXPECT_EQ(Quorvane::Content::Snd::writeEffectSound(i), Quorvane::Content::Snd::writeEffectSound(i));
+    }
 }

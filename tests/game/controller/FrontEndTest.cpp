@@ -10,8 +10,8 @@
 #include "app/content/ContentManager.h"
 #include "content/audio/SoundListWriter.h"
 #include "engine/core/PxAudioEffectManager.h"
-#include "engine/core/PxOpenALMgr.h"
 #include "engine/core/PxFileManager.h"
+#include "engine/core/PxOpenALMgr.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "tests/game/controller/ControllerFixture.h"
 #include "tests/game/controller/GameControllerProbe.h"
@@ -613,6 +613,9 @@ protected:
         FrontEnd::SetUp();
         namespace audio = Quorvane::Content::Audio;
         writeBytes("audio/data/sfx_list.bin", audio::writeSoundList(audio::defaultSoundEffects()));
+        const auto files = audio::defaultEffectFiles();
+        for (size_t k = 0; k < files.size(); ++k)
+            writeBytes(audio::defaultSoundEffects()[k].file + ".bin", audio::writeEffectFile(files[k]));
         c->unloadSounds(0);
         c->loadSounds(0);
         ASSERT_EQ(GameControllerProbe::s_soundEffectCount, 13);
@@ -650,6 +653,33 @@ TEST_F(Sounds, OnlyTheLastQueuedSoundPlaysAndOnesBeyondTheListNever) {
     GameController::playSFX(c.get(), 13, 1);
     GameController::playSFX(c.get(), -1, 1);
     EXPECT_EQ(queued().size(), 1u);
+}
+
+TEST_F(Sounds, EachSoundNumberStartsTheListsEffectOfThatIndex) {
+    for (int32_t sfx = 0; sfx <= 12; ++sfx) {
+        manager().stopAllSounds(true);
+        GameController::playSFX(c.get(), sfx, 1);
+        ASSERT_EQ(queued(), (std::vector<long>{sfx})) << sfx;
+        auto* e = static_cast<pellix::PxAudioEffect*>(manager().queuedEffects().getFirst());
+        EXPECT_EQ(e, &GameControllerProbe::s_soundEffects[sfx]);
+        EXPECT_GT(e->m_soundCount, 0) << "effect " << sfx << " was not built from its file";
+    }
+    // The dice effects draw from bags of five and two sounds.
+    EXPECT_EQ(GameControllerProbe::s_soundEffects[4].m_soundCount, 5);
+    EXPECT_EQ(GameControllerProbe::s_soundEffects[5].m_soundCount, 2);
+}
+
+TEST_F(Sounds, ResumingUnpausesTheEffects) {
+    GameController::playSFX(c.get(), 9, 1);
+    manager().update(10u);
+    pellix::PxAudioEffect& passGo = GameControllerProbe::s_soundEffects[9];
+    ASSERT_TRUE(passGo.m_bRunning);
+    c->handleEvent(kEventPauseRequest, 0);
+    manager().pauseAllAudio(false);
+    ASSERT_TRUE(passGo.m_bPaused);
+    c->handleEvent(kEventResume, 0);
+    EXPECT_FALSE(passGo.m_bPaused);
+    EXPECT_FALSE(c->isPaused());
 }
 
 TEST_F(Sounds, MusicChoices) {
