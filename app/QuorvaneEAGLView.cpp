@@ -383,6 +383,9 @@ void QuorvaneEAGLView::runLoadStep(int step) {
         case 46:
             loadFirstRuleSet();
             break;
+        case 52:
+            Utils::initParticleSystem(pellix::PxGraphics::getInstance(), m_pSceneGraph);
+            break;
         case 54:
             setRenderingDefaults();
             break;

@@ -429,7 +429,9 @@ void Token::setAnimation(Animation animation) {
 }
 
 void Token::dropEffects() {
-    if (m_particles)
+    // The shared system may have gone before the token (the controller's shutdown deletes it, the board goes
+    // after): its running effects went with it.
+    if (m_particles && m_particles == Utils::getParticleSystem())
         for (PxRunningParticleEffect* e : m_activeEffects) m_particles->endEffect(e);
     m_activeEffects.clear();
 }

@@ -11,11 +11,18 @@
 bool Utils::s_networkOverriding = false;
 bool Utils::s_overrideCallIsValid = false;
 pellix::PxParticleSystem* Utils::s_pParticleSystem = nullptr;
+void (*Utils::s_pParticleSystemEnd)(pellix::PxParticleSystem*) = nullptr;
+
+void Utils::shutdown() {
+    if (s_pParticleSystem && s_pParticleSystemEnd) s_pParticleSystemEnd(s_pParticleSystem);
+    s_pParticleSystem = nullptr;
+    s_pParticleSystemEnd = nullptr;
+}
 
 void Utils::resetForTests() {
     s_networkOverriding = false;
     s_overrideCallIsValid = false;
-    s_pParticleSystem = nullptr;
+    shutdown();
 }
 
 Kestrin::dString* Utils::getNSString(unsigned long id) {

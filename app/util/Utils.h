@@ -15,7 +15,9 @@
 
 namespace pellix {
 class PxDictionary;
+class PxGraphics;
 class PxParticleSystem;
+class PxSceneGraph;
 }  // namespace pellix
 namespace Kestrin {
 class dString;
@@ -37,9 +39,16 @@ public:
 
     // Nothing to set up; the shared state is static.
     static void startup() {}
-    static void shutdown() {}
-    // Clears the shared flags and forgets the particle system, as in a new process. For tests.
+    // Deletes the shared particle system and forgets it.
+    static void shutdown();
+    // Clears the shared flags and deletes the particle system, as in a new process. For tests.
     static void resetForTests();
+
+    // Makes the shared 3D particle system on the scene graph: 1,024 particles, a table of 32 effect slots,
+    // effects started by id, no depth writes. A second call replaces the first system. Defined in the library
+    // qv::app_particles (app/util/UtilsParticles.cpp), which brings the engine's 3D world with it; headless
+    // programs do without.
+    static void initParticleSystem(pellix::PxGraphics* graphics, pellix::PxSceneGraph* graph);
 
     // Copies the text of the id from the current string table into the buffer (at most length - 1 units and a
     // terminator) and turns every '|' among the first length units into a line feed. A missing table or id gives
@@ -78,7 +87,7 @@ public:
     static Kestrin::dString* getNSString(unsigned long id);
     static Kestrin::dString* getNSString(const char16_t* text);
 
-    // The shared 3D particle system: none until the engine's particle system exists.
+    // The shared 3D particle system: none before initParticleSystem (staged loading's step 52).
     static pellix::PxParticleSystem* getParticleSystem() { return s_pParticleSystem; }
 
     // Flags the game controller and the board presentation share while a network game overrides a call.
@@ -87,6 +96,8 @@ public:
 
 private:
     static pellix::PxParticleSystem* s_pParticleSystem;
+    // How the system that initParticleSystem made is deleted (this library does not know its type).
+    static void (*s_pParticleSystemEnd)(pellix::PxParticleSystem* system);
     static const char* const s_aProperyTexNames[kNumPropertyTexNames];
 };
 

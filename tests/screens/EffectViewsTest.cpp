@@ -155,6 +155,13 @@ TEST_F(Effects, APulseViewPulsesUntilItLeavesItsSuperview) {
     EXPECT_FALSE(UIView::IsAnimationRunning());
     EXPECT_EQ(manager->pendingEvents(), 0u);  // a pulse posts nothing
     view->release();
+    // Without sub-views there is nothing to pulse and no block is made.
+    FlyInPulseView* empty = FlyInPulseView::_alloc_impl();
+    empty->initWithFrame(CGRectMake(0, 0, 100, 100));
+    m_root->addSubviewNoRetain(empty);
+    empty->playAnimation();
+    Frames(40);
+    EXPECT_FALSE(UIView::IsAnimationRunning());
 }
 
 TEST_F(Effects, FlaresLightInTurnOnTheRunLoopTimers) {

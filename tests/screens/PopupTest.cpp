@@ -212,6 +212,13 @@ TEST_F(Popups, TheArrowAndTheUnfoldingFollowTheSide) {
     Configure(list, 6);
     list->_reset_arrow(9);
     EXPECT_EQ(list->m_controller->m_imageLeft->frame->origin.y, 110);
+    // A layout's second _myInit after a configuration takes the items out with their controllers.
+    list->_myInit();
+    EXPECT_EQ(list->m_count, 0u);
+    EXPECT_TRUE(list->m_buttons.empty());
+    EXPECT_EQ(Container(list)->subviewCount(), 1);  // the marker
+    EXPECT_EQ(list->m_controller->m_view->superview(), list);
+    EXPECT_EQ(list->subviewCount(), 1);  // the frame's view, added once
 }
 
 TEST_F(Popups, OpeningWithAnotherPopupOpenOnlyClosesIt) {

@@ -21,11 +21,11 @@ check() {
   echo "$name: $ae of 614400 pixels differ (limit $limit)"
   ((ae <= limit)) || fail=1
 }
-"$bin/uikit-demo" --scene dock --frames 30 --out "$out/dock-demo.png"
+"$bin/uikit-demo" --scene dock --out "$out/dock-demo.png"
 "$python" "$here/widgets_reference.py" --scene dock --native "$native" --out "$out/dock-reference.png"
 check dock
 for items in 8 6 3; do
-  "$bin/uikit-demo" --scene popup --items $items --frames 30 --out "$out/popup$items-demo.png"
+  "$bin/uikit-demo" --scene popup --items $items --out "$out/popup$items-demo.png"
   "$python" "$here/widgets_reference.py" --scene popup --items $items --out "$out/popup$items-reference.png"
   check popup$items
 done

@@ -99,6 +99,17 @@ void Register(const char* name, CRegistrator::Builder builder, const char* contr
         made.push_back(std::make_unique<CRegistrator>(name, builder, controllerClass, "UIView", w, h));
 }
 
+// Runs the animation clock until the widgets' blocks have ended, so that the first frame shows them settled.
+void Settle(UIView* root) {
+    for (int i = 0; i < 200; ++i) {
+        root->layoutIfNeeded();
+        for (int32_t k = 0; k < root->subviewCount(); ++k) root->subviewAt(k)->layoutIfNeeded();
+        if (!UIView::IsAnimationRunning() && i > 0) return;
+        ticks += 0.02f;
+        UIView::_ProcessAnimations();
+    }
+}
+
 Kestrin::dBundle* PackBundle() {
     const std::string bundle = std::string(Kestrin::dBundle::mainBundle()->resourcePath()->cString()) +
                                "/content_full_zerirad/ui_zerirad/ui.bundle";
@@ -123,8 +134,8 @@ static std::vector<unsigned char> DockIconPixels(int k) {
     return rgba;
 }
 
-// A 600 x 70 dock at (0, 900) holding 20 icons with the pack's dock_end and dock_fill, icons 2, 7 and 11 shown;
-// --frames 30 lets the layout's block end.
+// A 600 x 70 dock at (0, 900) holding 20 icons with the pack's dock_end and dock_fill, icons 2, 7 and 11 shown,
+// its layout's block run to its end.
 bool BuildDock(UIView* root, const Options&) {
     Register("xibvUIDockIcon", &BuildDockIcon, "vUIDockIcon", 80, 70);
     vUIDock* dock = Made<vUIDock>(root, 0, 900, 600, 70);
@@ -140,11 +151,12 @@ bool BuildDock(UIView* root, const Options&) {
     }
     dock->setItems(items.data(), 20);
     for (int id : {2, 7, 11}) dock->setElement(id, 1);
+    Settle(root);
     return true;
 }
 
 // A popup list at (100, 200) configured with --items N texts (none shown: the labels are empty) on its left
-// side, opened; --frames 30 lets the opening end. The items alternate between two shades.
+// side, opened to its end. The items alternate between two shades.
 bool BuildPopup(UIView* root, const Options& options) {
     Register("xibPopupList", &BuildPopupList, "PopupListController", 200, 260);
     Register("xibPopupListButton", &BuildPopupListButton, "PopupListButton", 152, 40);
@@ -159,6 +171,7 @@ bool BuildPopup(UIView* root, const Options& options) {
     for (size_t i = 1; i < list->m_buttons.size(); i += 2)
         list->m_buttons[i]->m_button->backgroundColor = Colour(170, 140, 70);
     list->animateIn();
+    Settle(root);
     return true;
 }
 

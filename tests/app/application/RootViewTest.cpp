@@ -15,11 +15,13 @@
 #include "app/QuorvaneEAGLView.h"
 #include "app/RootScreens.h"
 #include "app/content/ContentManager.h"
+#include "app/util/Utils.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
 #include "engine/render/PxLayer.h"
 #include "engine/render/PxViewStack.h"
+#include "engine/world/PxParticleSystem.h"
 #include "game/controller/GameController.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tests/engine/render/2d/Recording2D.h"
@@ -283,6 +285,28 @@ TEST_F(RootView, StagedLoadingCallsTheScreensStepByStep) {
     view->initialLoad();
     EXPECT_EQ(screens.take(), (std::vector<std::string>{"processEvents"}));
     EXPECT_EQ(view->getLoadStep(), QuorvaneEAGLView::kLoadComplete);
+}
+
+// Step 52 makes the shared 3D particle system on the view's scene graph (and only step 52); the view's teardown
+// deletes it.
+TEST_F(RootView, StepFiftyTwoStartsTheSharedParticleSystem) {
+    launch();
+    while (view->getLoadStep() < 52) view->initialLoad();
+    EXPECT_EQ(Utils::getParticleSystem(), nullptr);
+    view->initialLoad();
+    pellix::PxParticleSystem* particles = Utils::getParticleSystem();
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(particles->getCapacity(), 1024);
+    EXPECT_EQ(particles->getEffectCount(), 32);
+    EXPECT_NE(particles->getFlags() & pellix::PxParticleSystem::PSFlagUseIds, 0u);
+    EXPECT_EQ(particles->getFlags() & pellix::PxParticleSystem::PSFlagDepthWrite, 0u);
+    EXPECT_EQ(particles->getSceneGraph(), view->getSceneGraph());
+    for (long slot = 0; slot < 32; ++slot) EXPECT_EQ(particles->getEffectId(slot), 0u) << slot;
+    loadAll();
+    EXPECT_EQ(Utils::getParticleSystem(), particles);  // made once
+    Utils::shutdown();
+    EXPECT_EQ(Utils::getParticleSystem(), nullptr);
+    Utils::shutdown();  // nothing left to delete
 }
 
 TEST_F(RootView, StepFortySixWithoutARulesPackStopsLoadingWithOneErrorLine) {
