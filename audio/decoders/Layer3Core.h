@@ -75,6 +75,9 @@ void OverlapAddX4Implementation(float (*result)[4], float (*imdct)[4], float (*o
 void Imdct36X4(float (*in)[4], float (*out)[4], const float* window);
 void OverlapAddX4(float (*result)[4], float (*imdct)[4], float (*overlap)[4]);
 
+// The 32-point DCT-II of the synthesis filter bank: y[k] = sum_n x[n] cos(pi (2n + 1) k / 64).
+void Dct32(const float* x, float* y);
+
 class CMpegLayer3Base {
 public:
     static constexpr unsigned kSharedFloatsPerChannel = 576 + 16 * 64;
