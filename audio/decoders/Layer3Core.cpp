@@ -21,18 +21,6 @@ std::atomic<bool> gExactPower{false};
 
 }  // namespace
 
-uint32_t L3BitReader::Peek(unsigned n) const {
-    const uint32_t byte = mPos >> 3;
-    uint64_t word = 0;
-    if (byte + 8 <= mBytes) {
-        std::memcpy(&word, mpData + byte, 8);
-        word = __builtin_bswap64(word);
-    } else {
-        for (uint32_t i = 0; i < 8; ++i) word = (word << 8) | (byte + i < mBytes ? mpData[byte + i] : 0u);
-    }
-    return static_cast<uint32_t>((word << (mPos & 7)) >> (64 - n));
-}
-
 CMpegLayer3Base::~CMpegLayer3Base() {
     FreeSharedState();
 }
