@@ -512,11 +512,18 @@ void Imdct36X4Implementation(float (*in)[4], float (*out)[4], const float* windo
 }
 
 void OverlapAddX4Implementation(float (*result)[4], float (*imdct)[4], float (*overlap)[4]) {
+#if defined(__SSE2__)
+    for (int k = 0; k < 18; ++k) {
+        _mm_storeu_ps(result[k], _mm_add_ps(_mm_loadu_ps(imdct[k]), _mm_loadu_ps(overlap[k])));
+        _mm_storeu_ps(overlap[k], _mm_loadu_ps(imdct[18 + k]));
+    }
+#else
     for (int k = 0; k < 18; ++k)
         for (int l = 0; l < 4; ++l) {
             result[k][l] = imdct[k][l] + overlap[k][l];
             overlap[k][l] = imdct[18 + k][l];
         }
+#endif
 }
 
 void Imdct36X4(float (*in)[4], float (*out)[4], const float* window) {
@@ -542,6 +549,21 @@ void Imdct12X1(const float* in, float* out) {
 
 }  // namespace
 
+namespace {
+
+// Four sub-bands of 18 samples (one after the other) into 18 rows of four lanes, and back.
+inline void GroupRows(const float* lines, float (*rows)[4]) {
+    for (int k = 0; k < 18; ++k)
+        for (int l = 0; l < 4; ++l) rows[k][l] = lines[18 * l + k];
+}
+
+inline void UngroupRows(float (*rows)[4], float* lines) {
+    for (int l = 0; l < 4; ++l)
+        for (int k = 0; k < 18; ++k) lines[18 * l + k] = rows[k][l];
+}
+
+}  // namespace
+
 void CMpegLayer3Base::Hybrid(const GranuleInfo& gi, const float* xr, float* ts, float* overlap) const {
     // Four sub-bands at a time, one per lane: row k of a group holds sample k of sub-bands 4g to 4g + 3. The
     // overlap store keeps the same layout, 18 rows per group.
@@ -557,8 +579,7 @@ void CMpegLayer3Base::Hybrid(const GranuleInfo& gi, const float* xr, float* ts, 
         if (silent) {
             std::memset(z, 0, sizeof z);
         } else {
-            for (int k = 0; k < 18; ++k)
-                for (int l = 0; l < 4; ++l) in[k][l] = lines[18 * l + k];
+            GroupRows(lines, in);
             const bool allLong = !shortBlocks;
             const bool anyLong = !shortBlocks || (gi.mixed_block_flag && g == 0);
             if (allLong) {
@@ -576,8 +597,7 @@ void CMpegLayer3Base::Hybrid(const GranuleInfo& gi, const float* xr, float* ts, 
             }
         }
         OverlapAddX4(in, z, groupOverlap);
-        for (int l = 0; l < 4; ++l)
-            for (int k = 0; k < 18; ++k) ts[18 * (4 * g + l) + k] = in[k][l];
+        UngroupRows(in, ts + 72 * g);
     }
 }
 
