@@ -98,15 +98,10 @@ int32_t PackedTableReader::UnpackNextRow(int32_t row[4]) {
 
 void PackedColumnReader::ReadRunInfo() {
     const int32_t h = mpTable->ReadInt();
-    if (h >= 0) {
-        mRunLeft = h + 1;
-        mbRepeat = true;
-    } else {
-        // 1 - h in 64 bits: the most negative header must not overflow; a run that long never ends in practice.
-        const int64_t run = 1 - int64_t(h);
-        mRunLeft = run > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(run);
-        mbRepeat = false;
-    }
+    // In 64 bits: the largest headers would overflow h + 1 and 1 - h; such runs are held at 2^31 - 1 rows.
+    const int64_t run = h >= 0 ? int64_t(h) + 1 : 1 - int64_t(h);
+    mRunLeft = run > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(run);
+    mbRepeat = h >= 0;
 }
 
 void PackedColumnReader::ReadSymbol() {

@@ -21,18 +21,6 @@ std::atomic<bool> gExactPower{false};
 
 }  // namespace
 
-uint32_t L3BitReader::Peek(unsigned n) const {
-    const uint32_t byte = mPos >> 3;
-    uint64_t word = 0;
-    if (byte + 8 <= mBytes) {
-        std::memcpy(&word, mpData + byte, 8);
-        word = __builtin_bswap64(word);
-    } else {
-        for (uint32_t i = 0; i < 8; ++i) word = (word << 8) | (byte + i < mBytes ? mpData[byte + i] : 0u);
-    }
-    return static_cast<uint32_t>((word << (mPos & 7)) >> (64 - n));
-}
-
 CMpegLayer3Base::~CMpegLayer3Base() {
     FreeSharedState();
 }
@@ -524,11 +512,18 @@ void Imdct36X4Implementation(float (*in)[4], float (*out)[4], const float* windo
 }
 
 void OverlapAddX4Implementation(float (*result)[4], float (*imdct)[4], float (*overlap)[4]) {
+#if defined(__SSE2__)
+    for (int k = 0; k < 18; ++k) {
+        _mm_storeu_ps(result[k], _mm_add_ps(_mm_loadu_ps(imdct[k]), _mm_loadu_ps(overlap[k])));
+        _mm_storeu_ps(overlap[k], _mm_loadu_ps(imdct[18 + k]));
+    }
+#else
     for (int k = 0; k < 18; ++k)
         for (int l = 0; l < 4; ++l) {
             result[k][l] = imdct[k][l] + overlap[k][l];
             overlap[k][l] = imdct[18 + k][l];
         }
+#endif
 }
 
 void Imdct36X4(float (*in)[4], float (*out)[4], const float* window) {
@@ -554,6 +549,21 @@ void Imdct12X1(const float* in, float* out) {
 
 }  // namespace
 
+namespace {
+
+// Four sub-bands of 18 samples (one after the other) into 18 rows of four lanes, and back.
+inline void GroupRows(const float* lines, float (*rows)[4]) {
+    for (int k = 0; k < 18; ++k)
+        for (int l = 0; l < 4; ++l) rows[k][l] = lines[18 * l + k];
+}
+
+inline void UngroupRows(float (*rows)[4], float* lines) {
+    for (int l = 0; l < 4; ++l)
+        for (int k = 0; k < 18; ++k) lines[18 * l + k] = rows[k][l];
+}
+
+}  // namespace
+
 void CMpegLayer3Base::Hybrid(const GranuleInfo& gi, const float* xr, float* ts, float* overlap) const {
     // Four sub-bands at a time, one per lane: row k of a group holds sample k of sub-bands 4g to 4g + 3. The
     // overlap store keeps the same layout, 18 rows per group.
@@ -569,8 +579,7 @@ void CMpegLayer3Base::Hybrid(const GranuleInfo& gi, const float* xr, float* ts, 
         if (silent) {
             std::memset(z, 0, sizeof z);
         } else {
-            for (int k = 0; k < 18; ++k)
-                for (int l = 0; l < 4; ++l) in[k][l] = lines[18 * l + k];
+            GroupRows(lines, in);
             const bool allLong = !shortBlocks;
             const bool anyLong = !shortBlocks || (gi.mixed_block_flag && g == 0);
             if (allLong) {
@@ -588,9 +597,64 @@ void CMpegLayer3Base::Hybrid(const GranuleInfo& gi, const float* xr, float* ts, 
             }
         }
         OverlapAddX4(in, z, groupOverlap);
-        for (int l = 0; l < 4; ++l)
-            for (int k = 0; k < 18; ++k) ts[18 * (4 * g + l) + k] = in[k][l];
+        UngroupRows(in, ts + 72 * g);
     }
+}
+
+namespace {
+
+// 1 / (2 cos(pi (2n + 1) / (2N))) for n < N / 2, the butterflies' scales of each halving of a DCT-II.
+template <int N>
+struct LeeScales {
+    float c[N / 2];
+    LeeScales() {
+        for (int n = 0; n < N / 2; ++n) c[n] = static_cast<float>(0.5 / std::cos(M_PI * (2 * n + 1) / (2.0 * N)));
+    }
+};
+const LeeScales<32> gLee32;
+const LeeScales<16> gLee16;
+const LeeScales<8> gLee8;
+const LeeScales<4> gLee4;
+const LeeScales<2> gLee2;
+
+template <int N>
+const float* LeeScaleOf() {
+    if constexpr (N == 32) return gLee32.c;
+    if constexpr (N == 16) return gLee16.c;
+    if constexpr (N == 8) return gLee8.c;
+    if constexpr (N == 4) return gLee4.c;
+    return gLee2.c;
+}
+
+// y[k] = sum_n x[n] cos(pi (2n + 1) k / (2N)), by halving: the sums give the even outputs, the scaled differences
+// (after their own DCT) the odd ones, y[2k + 1] = B[k] + B[k + 1].
+template <int N>
+inline void DctII(const float* x, float* y) {
+    if constexpr (N == 1) {
+        y[0] = x[0];
+    } else {
+        constexpr int H = N / 2;
+        const float* c = LeeScaleOf<N>();
+        float a[H], b[H], ya[H], yb[H];
+        for (int n = 0; n < H; ++n) {
+            a[n] = x[n] + x[N - 1 - n];
+            b[n] = (x[n] - x[N - 1 - n]) * c[n];
+        }
+        DctII<H>(a, ya);
+        DctII<H>(b, yb);
+        for (int k = 0; k < H - 1; ++k) {
+            y[2 * k] = ya[k];
+            y[2 * k + 1] = yb[k] + yb[k + 1];
+        }
+        y[N - 2] = ya[H - 1];
+        y[N - 1] = yb[H - 1];
+    }
+}
+
+}  // namespace
+
+void Dct32(const float* x, float* y) {
+    DctII<32>(x, y);
 }
 
 void CMpegLayer3Base::PolySynth(int ch, float* ts, float* out) {
@@ -603,32 +667,15 @@ void CMpegLayer3Base::PolySynth(int ch, float* ts, float* out) {
         for (int sb = 0; sb < 32; ++sb) s[sb] = ts[18 * sb + slot];
         const unsigned at = mSynthesisSlot[ch] = static_cast<uint8_t>((mSynthesisSlot[ch] + 15) & 15);
         float* v = history + 64 * at;
-        // Half the matrix: V[16 + m] = -V[16 - m] and V[48 + m] = V[48 - m] (rows 0 to 15 and 33 to 48 computed).
-        // Accumulated term by term over k, so each row's sum keeps its order and the rows vectorise.
-        alignas(16) float rows[32];
-#if defined(__SSE2__)
-        // Four rows at a time, in the same order of operations as the plain loop below.
-        __m128 acc[8];
-        for (auto& a : acc) a = _mm_setzero_ps();
-        for (int k = 0; k < 32; ++k) {
-            const __m128 x = _mm_set1_ps(s[k]);
-            const float* t = sSynthesisHalfMatrix[k];
-            for (int q = 0; q < 8; ++q) acc[q] = _mm_add_ps(acc[q], _mm_mul_ps(_mm_loadu_ps(t + 4 * q), x));
-        }
-        for (int q = 0; q < 8; ++q) _mm_store_ps(rows + 4 * q, acc[q]);
-#else
-        for (float& r : rows) r = 0.0f;
-        for (int k = 0; k < 32; ++k) {
-            const float x = s[k];
-            const float* t = sSynthesisHalfMatrix[k];
-            for (int r = 0; r < 32; ++r) rows[r] += t[r] * x;
-        }
-#endif
+        // The matrixing V[i] = sum_k s[k] cos((16 + i)(2k + 1) pi / 64) is the DCT-II of s at index i + 16,
+        // read through the DCT's symmetries: Y[64 - m] = -Y[m], Y[32] = 0, Y[64 + m] = -Y[m].
+        float y[32];
+        Dct32(s, y);
         for (int i = 0; i < 16; ++i) {
-            v[i] = rows[i];
-            v[32 - i] = -rows[i];
-            v[33 + i] = rows[16 + i];
-            v[63 - i] = rows[16 + i];
+            v[i] = y[16 + i];
+            v[32 - i] = -y[16 + i];
+            v[33 + i] = -y[15 - i];
+            v[63 - i] = -y[15 - i];
         }
         v[16] = 0.0f;
         float* o = out + 32 * slot;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace Qel::Audio::Core {
 
@@ -50,7 +51,18 @@ struct L3BitReader {
     uint32_t mPos = 0;
     bool mbOverrun = false;
 
-    uint32_t Peek(unsigned n) const;  // n 1 to 25
+    // n 1 to 25. Inline: the Huffman decoder peeks for every code.
+    uint32_t Peek(unsigned n) const {
+        const uint32_t byte = mPos >> 3;
+        uint64_t word = 0;
+        if (byte + 8 <= mBytes) {
+            std::memcpy(&word, mpData + byte, 8);
+            word = __builtin_bswap64(word);
+        } else {
+            for (uint32_t i = 0; i < 8; ++i) word = (word << 8) | (byte + i < mBytes ? mpData[byte + i] : 0u);
+        }
+        return static_cast<uint32_t>((word << (mPos & 7)) >> (64 - n));
+    }
     uint32_t Get(unsigned n) {
         if (n == 0) return 0;
         const uint32_t v = Peek(n);
@@ -74,6 +86,9 @@ void Imdct36X4Implementation(float (*in)[4], float (*out)[4], const float* windo
 void OverlapAddX4Implementation(float (*result)[4], float (*imdct)[4], float (*overlap)[4]);
 void Imdct36X4(float (*in)[4], float (*out)[4], const float* window);
 void OverlapAddX4(float (*result)[4], float (*imdct)[4], float (*overlap)[4]);
+
+// The 32-point DCT-II of the synthesis filter bank: y[k] = sum_n x[n] cos(pi (2n + 1) k / 64).
+void Dct32(const float* x, float* y);
 
 class CMpegLayer3Base {
 public:

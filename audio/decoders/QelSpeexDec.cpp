@@ -16,10 +16,9 @@ namespace Qel::Audio::Core {
 
 namespace {
 
-DecoderDesc gSpeexDesc = {&QelSpeexDec::GetSize,     &QelSpeexDec::CreateInstanceEvent,
-                          &QelSpeexDec::ReleaseEvent, &QelSpeexDec::DecodeEvent,
-                          {},                         MakeId("Esp0"),
-                          QelSpeexDec::kFrameSamples};
+DecoderDesc gSpeexDesc = {
+    &QelSpeexDec::GetSize, &QelSpeexDec::CreateInstanceEvent, &QelSpeexDec::ReleaseEvent, &QelSpeexDec::DecodeEvent, {},
+    MakeId("Esp0"),        QelSpeexDec::kFrameSamples};
 
 void* MakeUltraWidebandState() {
     return speex_decoder_init(speex_lib_get_mode(SPEEX_MODEID_UWB));
@@ -96,8 +95,8 @@ bool QelSpeexDec::RebuildState(unsigned channel) {
 }
 
 void QelSpeexDec::GiveUpRequest(const char* why, int length) {
-    Log::Error("audio: Speex packet %s (length byte %d, %d bytes left); the rest of the request is silent", why,
-               length, static_cast<int>(mBytesLeft));
+    Log::Error("audio: Speex packet %s (length byte %d, %d bytes left); the rest of the request is silent", why, length,
+               static_cast<int>(mBytesLeft));
     mbBroken = true;
 }
 

@@ -2,6 +2,7 @@
 // packet per channel, channel 0 first, each a length byte and the frame's bit stream.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

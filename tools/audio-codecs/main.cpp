@@ -51,8 +51,8 @@ Planar TonesAndNoise(unsigned channels, unsigned samples, uint32_t seed) {
             const float noise = float(int32_t(state)) / 2147483648.0f;
             const float t = float(i) / 32000.0f;
             const bool tones = (i / 16000) % 2 == 0;
-            p[c][i] = tones ? 0.4f * std::sin(6.2831853f * f1 * t) + 0.3f * std::sin(6.2831853f * f2 * t)
-                            : 0.6f * noise;
+            p[c][i] =
+                tones ? 0.4f * std::sin(6.2831853f * f1 * t) + 0.3f * std::sin(6.2831853f * f2 * t) : 0.6f * noise;
         }
     }
     return p;
@@ -88,8 +88,10 @@ int SpeexCheck(System* system, double seconds, unsigned channels, uint32_t seed)
     const unsigned samples = static_cast<unsigned>(seconds * 32000.0);
     const unsigned frames = Quorvane::Content::Snd::speexFrameCount(samples);
     if (channels < 1 || channels > 8 || frames < 2) return Usage();
-    const std::vector<uint8_t> first = Quorvane::Content::Snd::encodeSpeexFrames(TonesAndNoise(channels, samples, seed));
-    const std::vector<uint8_t> second = Quorvane::Content::Snd::encodeSpeexFrames(TonesAndNoise(channels, samples / 2 + 640, seed + 1));
+    const std::vector<uint8_t> first =
+        Quorvane::Content::Snd::encodeSpeexFrames(TonesAndNoise(channels, samples, seed));
+    const std::vector<uint8_t> second =
+        Quorvane::Content::Snd::encodeSpeexFrames(TonesAndNoise(channels, samples / 2 + 640, seed + 1));
     if (first.empty() || second.empty()) {
         std::fprintf(stderr, "audio-codecs: the libspeex encoder failed\n");
         return 1;
@@ -128,7 +130,8 @@ int SpeexCheck(System* system, double seconds, unsigned channels, uint32_t seed)
         const size_t n = std::min(ours[c].size(), want[c].size());
         for (size_t i = 0; i < n; ++i)
             if (std::memcmp(&ours[c][i], &want[c][i], sizeof(float)) != 0) {
-                if (mismatches < 5) std::printf("channel %u sample %zu: %.9g, libspeex %.9g\n", c, i, ours[c][i], want[c][i]);
+                if (mismatches < 5)
+                    std::printf("channel %u sample %zu: %.9g, libspeex %.9g\n", c, i, ours[c][i], want[c][i]);
                 ++mismatches;
             }
         compared += n;

@@ -31,8 +31,8 @@ Planar SpeexTestSignal(unsigned channels, unsigned samples, unsigned seed) {
         for (unsigned i = 0; i < samples; ++i) {
             state = state * 1664525u + 1013904223u;
             const float noise = float(int32_t(state) >> 8) / float(1 << 23);
-            p[c][i] = 0.45f * std::sin(2.0f * 3.14159265f * (300.0f + 250.0f * c) * float(i) / 32000.0f) +
-                      0.05f * noise;
+            p[c][i] =
+                0.45f * std::sin(2.0f * 3.14159265f * (300.0f + 250.0f * c) * float(i) / 32000.0f) + 0.05f * noise;
         }
     return p;
 }
@@ -263,7 +263,7 @@ TEST_F(Codecs, EncoderFrontEndFeedsBlocksOf256FramesAndPadsTheLast) {
     EXPECT_EQ(out[255], 1);
     EXPECT_EQ(out[256], 2);
     EXPECT_EQ(out[599], 3);
-    EXPECT_EQ(seek[4], 3);  // each call's seek data behind the last
+    EXPECT_EQ(seek[4], 3);                // each call's seek data behind the last
     EXPECT_EQ(channels[0], left.data());  // the caller's pointers are not moved
     const std::vector<float>& last = e->blocks[2];
     EXPECT_EQ(last[0], float(512 * 10) / 32768.0f);

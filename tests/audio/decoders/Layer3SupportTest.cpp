@@ -49,6 +49,24 @@ TEST(CodecsLayer3, Imdct36X4MatchesADoubleIsoImdctWithEveryWindow) {
     }
 }
 
+TEST(CodecsLayer3, TheSynthesisDctMatchesADoubleDct) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    double worst = 0.0;
+    for (int trial = 0; trial < 200; ++trial) {
+        float x[32], y[32];
+        for (float& v : x) v = static_cast<float>(u(rng));
+        Dct32(x, y);
+        for (int k = 0; k < 32; ++k) {
+            double sum = 0.0;
+            for (int n = 0; n < 32; ++n) sum += double(x[n]) * std::cos(M_PI * (2 * n + 1) * k / 64.0);
+            worst = std::max(worst, std::fabs(sum - double(y[k])));
+        }
+    }
+    // Sums of 32 values of at most 1: an error of a few float steps of their magnitude.
+    EXPECT_LT(worst, 2e-5);
+}
+
 TEST(CodecsLayer3, OverlapAddKeepsTheSecondHalfAsTheNextStore) {
     alignas(16) float imdct[36][4], result[18][4], overlap[18][4] = {};
     for (int k = 0; k < 36; ++k)

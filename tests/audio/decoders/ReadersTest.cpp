@@ -110,7 +110,8 @@ TEST(CodecsReaders, PackedTablesRunInRepeatAndLiteralModes) {
     int32_t bytes = 0;
     for (int i = 0; i < 200; ++i) {
         bytes += int32_t(rng() % 3 == 0 ? 418 : rng() % 5000);
-        want.push_back({bytes, int32_t(rng() % 2 ? 0 : 64), i % 7 ? 1152 : int32_t(rng() % 100000), int32_t(i % 9 == 0)});
+        want.push_back(
+            {bytes, int32_t(rng() % 2 ? 0 : 64), i % 7 ? 1152 : int32_t(rng() % 100000), int32_t(i % 9 == 0)});
     }
     want.push_back({0, 0, INT_MIN, -5});
     const std::vector<uint8_t> packed = Quorvane::Content::Snd::packTable(want);
@@ -155,7 +156,8 @@ TEST(CodecsReaders, ChunkHeadsAndTheirBoundedForms) {
 TEST(CodecsReaders, PackedSeekTableSectionsChooseTheBlocksTheRecordFormDoes) {
     std::vector<Quorvane::Content::Snd::SeekEntry> entries;
     for (int i = 0; i < 40; ++i)
-        entries.push_back({uint32_t(400 + 17 * i), uint32_t(i % 3 ? 4 : 0), i == 39 ? 300 : 1152, uint32_t(i % 10 == 5)});
+        entries.push_back(
+            {uint32_t(400 + 17 * i), uint32_t(i % 3 ? 4 : 0), i == 39 ? 300 : 1152, uint32_t(i % 10 == 5)});
     std::vector<uint8_t> seek(200, 0x5A);
     const std::vector<uint8_t> header = {0x12, 0x34, 0x56, 0x78};
     const auto records = Quorvane::Content::Snd::writeSeekTable(0, 3, 576, entries, seek, header);

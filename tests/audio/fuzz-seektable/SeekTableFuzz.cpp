@@ -15,11 +15,13 @@ using namespace Qel::Audio::Core;
 
 void QvFuzzSeeds(QvFuzzSeedList& seeds) {
     std::vector<Quorvane::Content::Snd::SeekEntry> entries;
-    for (int i = 0; i < 30; ++i) entries.push_back({uint32_t(417 + (i % 2)), uint32_t(i % 4 ? 0 : 2), 1152, uint32_t(i % 8 == 0)});
+    for (int i = 0; i < 30; ++i)
+        entries.push_back({uint32_t(417 + (i % 2)), uint32_t(i % 4 ? 0 : 2), 1152, uint32_t(i % 8 == 0)});
     const std::vector<uint8_t> table = Quorvane::Content::Snd::writeSeekTable(1, 0, 576, entries, {}, {});
     const std::vector<uint8_t> section(table.begin() + 12, table.end());
     seeds.push_back(qv_fuzz::withHead({0, 0, 0x40, 0x00}, section));
-    seeds.push_back(qv_fuzz::withHead({0, 0, 0, 0}, Quorvane::Content::Snd::packTable({{1, 2, 3, 4}, {-5, 6000, 400000, 1 << 30}})));
+    seeds.push_back(qv_fuzz::withHead({0, 0, 0, 0},
+                                      Quorvane::Content::Snd::packTable({{1, 2, 3, 4}, {-5, 6000, 400000, 1 << 30}})));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -38,11 +38,10 @@ void QvFuzzSeeds(QvFuzzSeedList& seeds) {
         for (unsigned c = 0; c < channels; ++c)
             for (size_t i = 0; i < signal[c].size(); ++i) signal[c][i] = float((i * (7 + c)) % 200) / 400.0f - 0.25f;
         const std::vector<uint8_t> payload = Quorvane::Content::Snd::encodeSpeexFrames(signal);
-        seeds.push_back(qv_fuzz::withHead({static_cast<uint8_t>(channels | (8u << 3)), 0, 0, 0x07, 0x00, 128},
-                                          payload));
-        seeds.push_back(qv_fuzz::withHead({static_cast<uint8_t>(channels | 4u | (1u << 3)), 0x02, 0x80, 0x09, 0x00,
-                                           200},
-                                          payload));
+        seeds.push_back(
+            qv_fuzz::withHead({static_cast<uint8_t>(channels | (8u << 3)), 0, 0, 0x07, 0x00, 128}, payload));
+        seeds.push_back(
+            qv_fuzz::withHead({static_cast<uint8_t>(channels | 4u | (1u << 3)), 0x02, 0x80, 0x09, 0x00, 200}, payload));
     }
 }
 
