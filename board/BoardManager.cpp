@@ -47,7 +47,8 @@ bool BoardManager::isAnimating() const {
     for (const auto& t : m_tokens)
         if (m_boardStarted && t && t->isDying()) return true;
     if (m_walk.moving || m_rollStarted) return true;
-    if (m_animationHold > 0 || m_later.isAnimating()) return true;
+    if (m_jailBars && m_jailBars->getState() == JailBars::JailBarsBuild) return true;
+    if (m_animationHold > 0 || markersAnimating() || m_later.isAnimating()) return true;
     if (m_cinematicCamera.isAnimating() || animatedCamerasBusy()) return true;
     PxCameraController* primary = m_sceneLayer ? m_sceneLayer->getPrimaryCameraController() : nullptr;
     return primary && primary->isAnimating();
@@ -108,11 +109,6 @@ unsigned long BoardManager::loadRuleSet(unsigned short, const char* data, unsign
     if (!in.ok()) return 0;
     for (int k = 0; k < 5; ++k) m_ruleSetParameters[k] = values[k];
     return 20;
-}
-
-bool BoardManager::isAnimating() const {
-    if (m_jailBars && m_jailBars->getState() == JailBars::JailBarsBuild) return true;
-    return m_animationHold > 0 || markersAnimating() || m_later.isAnimating();
 }
 
 void BoardManager::setJailBarsState(JailBarsState state, uint8_t show) {

@@ -281,7 +281,6 @@ public:
     // The pile layout of player 3 (y is the stacking height), the bank's spot and the four facings.
     static const float m_avCardLocations[kCards][3];
     static const pellix::PxVector3 m_vCardLocationBank;
-    static const pellix::PxVector4 m_vFaceS, m_vFaceE, m_vFaceN, m_vFaceW;
     struct CardAnimData {
         float m_fElapsed = 0;
         int16_t m_sCard = -1;
@@ -416,7 +415,6 @@ private:
     pellix::PxCamera* currentSceneCamera() const;
     bool cardMovesRefused() const;
     bool moneyStacksOff() const;
-    bool tabletop() const;
     pellix::PxGraphObject* moneyNode(const char* name, int player) const;
 
     GameController* m_controller = nullptr;

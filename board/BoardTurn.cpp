@@ -20,10 +20,6 @@
 
 using namespace pellix;
 
-const PxVector4 BoardManager::m_vFaceN(0, 1, 0, 0);
-const PxVector4 BoardManager::m_vFaceE(0, 0.707f, 0, 0.707f);
-const PxVector4 BoardManager::m_vFaceS(0, 0, 0, 1);
-const PxVector4 BoardManager::m_vFaceW(0, 0.707f, 0, -0.707f);
 
 namespace {
 
@@ -64,10 +60,6 @@ PxVector3 turned(const PxMatrix44& m, const PxVector3& p) {
 }  // namespace
 
 // --- dice ---
-
-bool BoardManager::tabletop() const {
-    return m_game && m_game->getTabletopMode();
-}
 
 void BoardManager::setDiceCanRoll(uint8_t roll) {
     const bool armed = roll != 0;
