@@ -11,7 +11,7 @@
 #   links qv::<folder> gets the whole archive, so no registration is dropped by the linker.
 #
 # qv_test(<name> FOLDER <folder> SOURCES ... [ALONE ...] [DEPS ...] [LABELS ...] [TIMEOUT s] [SEPARATE])
-#   A GoogleTest executable whose tests are discovered as "<folder>.<Suite>.<Test>" (in the ThreadSanitizer build
+#   A GoogleTest executable whose tests are discovered as "<folder>.<Suite>.<Test>" (in the sanitizer builds
 #   "<folder>.<Suite>", one process per suite; SEPARATE keeps one per case there too, for programs whose cases need
 #   a process of their own, such as a shutdown that is final).
 #   Labels: "tsan" also runs in the ThreadSanitizer pass; "nosan" is skipped by both sanitizer passes;
@@ -24,23 +24,16 @@ set(QV_ROOT ${CMAKE_SOURCE_DIR})
 option(QV_UNITY_TESTS "Compile each test program's sources in batches" ON)
 # Most of a library source's compile time is the headers it includes, so batches of a library's sources take
 # about half the time of the same files one by one. A batch also orders its sources' static initialisers among
-# the other libraries' differently; the AddressSanitizer build compiles one by one until its whole pass has been
-# seen to pass batched (-DQV_UNITY_LIBRARIES=ON to try).
-if(QV_SANITIZE STREQUAL "address")
-  set(qv_unity_libraries OFF)
-else()
-  set(qv_unity_libraries ON)
-endif()
-option(QV_UNITY_LIBRARIES "Compile each library's sources in batches" ${qv_unity_libraries})
+# the other libraries' differently: a source whose initialisers must keep their own object is listed after ALONE.
+option(QV_UNITY_LIBRARIES "Compile each library's sources in batches" ON)
 # A test program's process start costs the sanitizer builds a fifth to half a second (the instrumented runtime's
 # set-up, and under AddressSanitizer the leak check at exit), more than most tests take, so there each suite of a
-# program may be one test, run in one process. The ThreadSanitizer build does so; the AddressSanitizer build keeps
-# one test per case until its suites have been seen to pass in one process each (-DQV_TESTS_BY_SUITE=ON to try);
-# the plain build keeps one test per case, for the narrowest report and selection.
-if(QV_SANITIZE STREQUAL "thread")
-  set(qv_by_suite ON)
-else()
+# program is one test, run in one process (SEPARATE keeps one process per case for a program that needs it); the
+# plain build keeps one test per case, for the narrowest report and selection.
+if(QV_SANITIZE STREQUAL "")
   set(qv_by_suite OFF)
+else()
+  set(qv_by_suite ON)
 endif()
 option(QV_TESTS_BY_SUITE "Register each test program's suites as the tests, not each case" ${qv_by_suite})
 add_custom_target(tsan_tests)
