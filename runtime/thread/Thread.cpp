@@ -45,10 +45,10 @@ namespace {
 
 constexpr int kThreadDynamicDataCount = 32;
 
-// A sanitizer's instrumentation (guard zones around the locals, its interceptors and allocator running on the
-// caller's stack) takes a few times the stack the same code takes without it, so a thread that asks for a tight
-// stack gets a larger one there. Stacks the caller supplies keep their size.
-#if defined(QV_SANITIZER_ADDRESS) || defined(QV_SANITIZER_THREAD)
+// AddressSanitizer's instrumentation (guard zones around the locals, its interceptors and allocator running on
+// the caller's stack) takes a few times the stack the same code takes without it, so a thread that asks for a
+// tight stack gets a larger one there. Stacks the caller supplies keep their size.
+#if defined(QV_SANITIZER_ADDRESS)
 constexpr size_t kSanitizerStackFactor = 4;
 #else
 constexpr size_t kSanitizerStackFactor = 1;
