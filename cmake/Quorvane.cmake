@@ -11,7 +11,7 @@
 #   links qv::<folder> gets the whole archive, so no registration is dropped by the linker.
 #
 # qv_test(<name> FOLDER <folder> SOURCES ... [ALONE ...] [DEPS ...] [LABELS ...] [TIMEOUT s] [SEPARATE])
-#   A GoogleTest executable whose tests are discovered as "<folder>.<Suite>.<Test>" (in the ThreadSanitizer build
+#   A GoogleTest executable whose tests are discovered as "<folder>.<Suite>.<Test>" (in the sanitizer builds
 #   "<folder>.<Suite>", one process per suite; SEPARATE keeps one per case there too, for programs whose cases need
 #   a process of their own, such as a shutdown that is final).
 #   Labels: "tsan" also runs in the ThreadSanitizer pass; "nosan" is skipped by both sanitizer passes;
@@ -24,23 +24,16 @@ set(QV_ROOT ${CMAKE_SOURCE_DIR})
 option(QV_UNITY_TESTS "Compile each test program's sources in batches" ON)
 # Most of a library source's compile time is the headers it includes, so batches of a library's sources take
 # about half the time of the same files one by one. A batch also orders its sources' static initialisers among
-# the other libraries' differently; the AddressSanitizer build compiles one by one until its whole pass has been
-# seen to pass batched (-DQV_UNITY_LIBRARIES=ON to try).
-if(QV_SANITIZE STREQUAL "address")
-  set(qv_unity_libraries OFF)
-else()
-  set(qv_unity_libraries ON)
-endif()
-option(QV_UNITY_LIBRARIES "Compile each library's sources in batches" ${qv_unity_libraries})
+# the other libraries' differently: a source whose initialisers must keep their own object is listed after ALONE.
+option(QV_UNITY_LIBRARIES "Compile each library's sources in batches" ON)
 # A test program's process start costs the sanitizer builds a fifth to half a second (the instrumented runtime's
 # set-up, and under AddressSanitizer the leak check at exit), more than most tests take, so there each suite of a
-# program may be one test, run in one process. The ThreadSanitizer build does so; the AddressSanitizer build keeps
-# one test per case until its suites have been seen to pass in one process each (-DQV_TESTS_BY_SUITE=ON to try);
-# the plain build keeps one test per case, for the narrowest report and selection.
-if(QV_SANITIZE STREQUAL "thread")
-  set(qv_by_suite ON)
-else()
+# program is one test, run in one process (SEPARATE keeps one process per case for a program that needs it); the
+# plain build keeps one test per case, for the narrowest report and selection.
+if(QV_SANITIZE STREQUAL "")
   set(qv_by_suite OFF)
+else()
+  set(qv_by_suite ON)
 endif()
 option(QV_TESTS_BY_SUITE "Register each test program's suites as the tests, not each case" ${qv_by_suite})
 add_custom_target(tsan_tests)
@@ -86,6 +79,72 @@ function(qv_library folder)
   add_library(qv::${folder} ALIAS ${name})
 endfunction()
 
+# The compile options of every test program's own sources (and of the precompiled header they share, which is
+# only used with the options it was made with).
+function(qv_test_compile_options target)
+  target_include_directories(${target} PRIVATE ${QV_ROOT})
+  # Under the sanitizers the test programs' own code is compiled without optimisation: it is most of those builds'
+  # compile time (test macros expand to a great deal of code), while the code under test keeps its libraries'
+  # flags. The normal build optimises them lightly: some tests drive models of a million operations, which -O1
+  # runs about as fast as -O2, for three quarters of the compile time.
+  if(NOT QV_SANITIZE STREQUAL "")
+    target_compile_options(${target} PRIVATE -O0)
+  elseif(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+  # Line tables are all a failing test's backtrace needs; full debug information for the test macros' expansions
+  # is a large share of their compile time.
+  target_compile_options(${target} PRIVATE -g1)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+    # The job system's headers need the 16-byte compare-and-swap (qv::audio_jobs asks for it); every test program
+    # has it, so that one precompiled header serves them all.
+    target_compile_options(${target} PRIVATE -mcx16)
+  endif()
+  if(QV_FUZZ)
+    # The libraries carry the fuzz targets' coverage instrumentation; the test programs' own code needs none.
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+  if(QV_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A batch includes the test sources, so gcc takes their anonymous-namespace fixtures for a header's.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# Parsing the test framework's and the standard library's headers is a third of a test batch's compile time, so
+# they are compiled once per build into a header that every test program reuses. On in the ThreadSanitizer build,
+# whose whole pass has been seen green with it; the others keep their own parse until theirs has
+# (-DQV_TEST_PCH=ON to try).
+if(QV_SANITIZE STREQUAL "thread")
+  set(qv_test_pch ON)
+else()
+  set(qv_test_pch OFF)
+endif()
+option(QV_TEST_PCH "Compile the test framework's and the standard library's headers once for all test programs"
+       ${qv_test_pch})
+function(qv_test_pch)
+  if(TARGET qv_test_pch)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/qv_test_pch.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "")
+  endif()
+  add_library(qv_test_pch OBJECT EXCLUDE_FROM_ALL ${source})
+  target_link_libraries(qv_test_pch PRIVATE GTest::gtest)
+  qv_test_compile_options(qv_test_pch)
+  # A precompiled header is only taken by a compile of the same code model: the test programs are
+  # position-independent executables.
+  set_target_properties(qv_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(qv_test_pch PRIVATE -fPIE)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Without the time stamp the header is the same file on every build, which the compiler cache needs.
+    target_compile_options(qv_test_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+  target_precompile_headers(qv_test_pch PRIVATE
+    <gtest/gtest.h> <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+    <fstream> <functional> <map> <memory> <random> <set> <sstream> <string> <thread> <vector>)
+endfunction()
+
 function(qv_test name)
   cmake_parse_arguments(ARG "GLOB;SEPARATE" "FOLDER;TIMEOUT" "SOURCES;DEPS;LABELS;ALONE" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS OR ARG_GLOB)
@@ -109,25 +168,13 @@ function(qv_test name)
   else()
     add_executable(${name} ${srcs})
   endif()
-  target_include_directories(${name} PRIVATE ${QV_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  # Under the sanitizers the test programs' own code is compiled without optimisation: it is most of those builds'
-  # compile time (test macros expand to a great deal of code), while the code under test keeps its libraries'
-  # flags. The normal build optimises them lightly: some tests drive models of a million operations, which -O1
-  # runs about as fast as -O2, for three quarters of the compile time.
-  if(NOT QV_SANITIZE STREQUAL "")
-    target_compile_options(${name} PRIVATE -O0)
-  elseif(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
-    target_compile_options(${name} PRIVATE -O1)
-  endif()
-  # Line tables are all a failing test's backtrace needs; full debug information for the test macros' expansions
-  # is a large share of their compile time.
-  target_compile_options(${name} PRIVATE -g1)
+  qv_test_compile_options(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                                            UNITY_BUILD ${QV_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
-  if(QV_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # A batch includes the test sources, so gcc takes their anonymous-namespace fixtures for a header's.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  if(QV_TEST_PCH)
+    qv_test_pch()
+    target_precompile_headers(${name} REUSE_FROM qv_test_pch)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
@@ -249,6 +296,27 @@ set(QV_FUZZ_MAX_SECONDS 4 CACHE STRING "The longest a fuzz target runs in the te
 if(QV_FUZZ AND NOT TARGET fuzzers)
   add_custom_target(fuzzers)
 endif()
+# The seed writer and the driver are the same for every target: they are compiled once, as objects, so that every
+# target gets them whole (the seed writer's initializer is only referenced weakly).
+function(qv_fuzz_support)
+  if(TARGET qv_fuzz_seeds)
+    return()
+  endif()
+  add_library(qv_fuzz_seeds OBJECT ${QV_ROOT}/tests/fuzz_seeds.cpp)
+  set(support qv_fuzz_seeds)
+  if(NOT QV_FUZZ)
+    add_library(qv_fuzz_driver OBJECT ${QV_ROOT}/tests/fuzz_driver.cpp)
+    list(APPEND support qv_fuzz_driver)
+  endif()
+  foreach(target IN LISTS support)
+    target_include_directories(${target} PRIVATE ${QV_ROOT})
+    target_compile_options(${target} PRIVATE -g1)
+    if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+      target_compile_options(${target} PRIVATE -O1)
+    endif()
+  endforeach()
+endfunction()
+
 function(qv_fuzz name)
   cmake_parse_arguments(ARG "" "FOLDER;SECONDS;SEEDS" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SECONDS)
@@ -262,8 +330,10 @@ function(qv_fuzz name)
   if(QV_FUZZ_MAX_SECONDS GREATER 0 AND ARG_SECONDS GREATER QV_FUZZ_MAX_SECONDS)
     set(ARG_SECONDS ${QV_FUZZ_MAX_SECONDS})
   endif()
+  qv_fuzz_support()
   if(QV_FUZZ)
-    add_executable(${name} ${ARG_SOURCES} ${QV_ROOT}/tests/fuzz_seeds.cpp)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE qv_fuzz_seeds)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzzers ${name})
@@ -275,7 +345,8 @@ function(qv_fuzz name)
                      ${ARG_SEEDS})
   else()
     set(written "")
-    add_executable(${name} ${ARG_SOURCES} ${QV_ROOT}/tests/fuzz_driver.cpp ${QV_ROOT}/tests/fuzz_seeds.cpp)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE qv_fuzz_seeds qv_fuzz_driver)
     # The driver's runs take a second or two: the target's own code is compiled as the test programs' is.
     target_compile_options(${name} PRIVATE -g1)
     if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")

@@ -45,6 +45,15 @@ namespace {
 
 constexpr int kThreadDynamicDataCount = 32;
 
+// AddressSanitizer's instrumentation (guard zones around the locals, its interceptors and allocator running on
+// the caller's stack) takes a few times the stack the same code takes without it, so a thread that asks for a
+// tight stack gets a larger one there. Stacks the caller supplies keep their size.
+#if defined(QV_SANITIZER_ADDRESS)
+constexpr size_t kSanitizerStackFactor = 4;
+#else
+constexpr size_t kSanitizerStackFactor = 1;
+#endif
+
 alignas(QelThreadDynamicData) unsigned char gThreadDynamicData[kThreadDynamicDataCount][sizeof(QelThreadDynamicData)];
 AtomicInt<int> gThreadDynamicDataAllocated[kThreadDynamicDataCount];
 
@@ -202,7 +211,7 @@ ThreadId Thread::BeginInternal(void* pStart, bool bRunnable, void* pContext, con
         if (pTP->mpStack)
             pthread_attr_setstack(&attr, pTP->mpStack, pTP->mnStackSize);
         else if (pTP->mnStackSize)
-            pthread_attr_setstacksize(&attr, pTP->mnStackSize);
+            pthread_attr_setstacksize(&attr, pTP->mnStackSize * kSanitizerStackFactor);
         if (pTP->mnPriority != 0) {
             // Only the parameter is set, not the policy or the inheritance; a priority the attribute refuses (or
             // that the process may not have) leaves the thread at its inherited priority, and it still starts.

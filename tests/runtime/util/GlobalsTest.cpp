@@ -39,24 +39,24 @@ TEST(OSGlobal, HandlesShareOneValueAndTheLastDestroysIt) {
     EXPECT_EQ(Counted::sLive, 1);
 
     {
-        auto* a = new AutoStaticOSGlobalPtr<Counted, 2450108056u>;  // an id above 2^31
+        auto* a = new AutoStaticOSGlobalPtr<Counted, 2863311530u>;  // an id above 2^31 that no library registers
         EXPECT_EQ(Counted::sLive, 2);
         (*a)->mValue = 5;
-        auto* b = new AutoStaticOSGlobalPtr<Counted, 2450108056u>;
+        auto* b = new AutoStaticOSGlobalPtr<Counted, 2863311530u>;
         EXPECT_EQ((*b)->mValue, 5);
         delete a;
         EXPECT_EQ(Counted::sLive, 2);
         delete b;
         EXPECT_EQ(Counted::sLive, 1);
-        EXPECT_EQ(GetOSGlobal(2450108056u), nullptr);
+        EXPECT_EQ(GetOSGlobal(2863311530u), nullptr);
         // A later first handle builds a fresh value in the same storage.
-        AutoStaticOSGlobalPtr<Counted, 2450108056u> c;
+        AutoStaticOSGlobalPtr<Counted, 2863311530u> c;
         EXPECT_EQ(c->mValue, 7);
     }
 }
 
 TEST(OSGlobal, ValueWithoutDefaultConstructorGetsNullAllocator) {
-    AutoStaticOSGlobalPtr<NeedsAllocator, 4003759587u> handle;
+    AutoStaticOSGlobalPtr<NeedsAllocator, 3735928559u> handle;
     EXPECT_EQ(handle->mpAllocator, nullptr);
     EXPECT_EQ(handle->mnMagic, 42);
 }
