@@ -1,14 +1,192 @@
 #include "screens/TipPopup.h"
 
+#include <cstring>
+
 #include "screens/UIManager.h"
+#include "screens/vUILabel.h"
+#include "uikit/foundation/CGAffineTransform.h"
+#include "uikit/foundation/dArray.h"
+#include "uikit/foundation/dInvocation.h"
+#include "uikit/foundation/dRunLoop.h"
 #include "uikit/foundation/dString.h"
 
 D_IMPLEMENT_CLASS(TipPopupController);
 D_IMPLEMENT_CLASS(TipPopup);
+D_INSTALL_SELECTOR(TipPopup, animationDidStop);
+D_INSTALL_SELECTOR(TipPopup, showTimerFired);
+
+namespace {
+
+constexpr const char* kTipIn = "tipInAnim";
+constexpr const char* kTipOut = "tipOutAnim";
+
+}  // namespace
+
+// --- TipPopupController ---
 
 Kestrin::dObject* TipPopupController::init() {
-    UIViewController::init();
     UIManager* manager = UIManager::getInstance();
     return initWithNibName(Kestrin::dString::stringWithCString("xibTipPopup"),
                            manager ? manager->getUIBundle() : nullptr);
+}
+
+Kestrin::dObject* TipPopupController::initWithText(Kestrin::dString*) {
+    return nullptr;
+}
+
+void TipPopupController::setText(Kestrin::dString* text) {
+    if (text) text->retain();
+    if (m_text) m_text->release();
+    m_text = text;
+    if (m_label) m_label->_set_text(text);
+}
+
+void TipPopupController::dealloc() {
+    // The text's reference is the controller's.
+    if (m_text) m_text->release();
+    m_text = nullptr;
+    UIViewController::dealloc();
+}
+
+// --- TipPopup ---
+
+Kestrin::dObject* TipPopup::init() {
+    UIView::init();
+    doInit();
+    return this;
+}
+
+UIView* TipPopup::initWithFrame(const CGRect& f) {
+    UIView* self = UIView::initWithFrame(f);
+    if (self) doInit();
+    return self;
+}
+
+UIView* TipPopup::initWithCoder(NSCoder* coder) {
+    UIView* self = UIView::initWithCoder(coder);
+    if (self) doInit();
+    return self;
+}
+
+void TipPopup::doInit() {
+    isPopup = 1;
+    m_contentMode = UIViewContentModeBottom;
+    if (!m_controller) {
+        m_controller = TipPopupController::_alloc_impl();
+        m_controller->init();
+        // The controller keeps the view's only reference besides the subview array's, which it takes over.
+        if (UIView* content = m_controller->view) addSubview(content);
+    }
+    if (UIView* content = m_controller->m_view) {
+        const CGRect f = content->frame;
+        content->frame = CGRectMake(f.origin.x, f.origin.y, frame->size.width, frame->size.height);
+    }
+}
+
+void TipPopup::setText(Kestrin::dString* text) {
+    if (m_controller) m_controller->setText(text);
+}
+
+Kestrin::dString* TipPopup::getText() const {
+    return m_controller ? m_controller->getText() : nullptr;
+}
+
+void TipPopup::animateIn() {
+    if (m_animating || int(hidden) == 0) return;
+    // Unlike a popup list, a tip opens even when it closed another popup.
+    UIView::hideAllPopups();
+    UIView::m_visiblePopupLists.push_back(this);
+    m_showPending = false;
+    hidden = 0;
+    transform = CGAffineTransformMakeScale(0.01f, 0.01f);
+    UIView::beginAnimations(Kestrin::dString::stringWithCString(kTipIn), nullptr);
+    UIView::setAnimationDuration(0.15);
+    UIView::setAnimationDelegate(this);
+    UIView::setAnimationDidStopSelector("animationDidStop");
+    transform = CGAffineTransformMakeScale(1.0f, 1.0f);
+    UIView::commitAnimations();
+    m_animating = true;
+}
+
+void TipPopup::animateInDelay(double seconds) {
+    if (m_animating || m_showPending) return;
+    m_showPending = true;
+    // The latest delayed show is the one that counts: an earlier timer still waiting (its show was
+    // cancelled) would open the tip before this delay is over.
+    dropTimer();
+    Kestrin::dTimer* timer =
+        Kestrin::dTimer::scheduledTimerWithTimeInterval(seconds, this, "showTimerFired", nullptr, false);
+    m_timer = timer ? timer->retain() : nullptr;
+}
+
+void TipPopup::dropTimer() {
+    if (!m_timer) return;
+    if (m_timer->isValid()) m_timer->invalidate();
+    m_timer->release();
+    m_timer = nullptr;
+}
+
+Kestrin::dObject* TipPopup::showTimerFired(Kestrin::dArray*) {
+    // The timer's action holds this tip: keeping the fired timer would keep the tip for ever. The timer
+    // stays alive until its action returns.
+    dropTimer();
+    if (m_showPending) {
+        m_showPending = false;
+        if (!m_animating) animateIn();
+    }
+    return nullptr;
+}
+
+void TipPopup::animateOut() {
+    m_showPending = false;
+    if (m_animating || int(hidden) != 0) return;
+    transform = CGAffineTransformMakeScale(1.0f, 1.0f);
+    UIView::beginAnimations(Kestrin::dString::stringWithCString(kTipOut), nullptr);
+    UIView::setAnimationDuration(0.15);
+    UIView::setAnimationDelegate(this);
+    UIView::setAnimationDidStopSelector("animationDidStop");
+    transform = CGAffineTransformMakeScale(0.01f, 0.01f);
+    UIView::commitAnimations();
+    m_animating = true;
+    // Hides this tip at once (hideImmediately); the block only finishes the bookkeeping.
+    UIView::hideAllPopups();
+}
+
+void TipPopup::hideImmediately() {
+    m_animating = false;
+    hidden = 1;
+}
+
+Kestrin::dObject* TipPopup::animationDidStop(Kestrin::dArray* arguments) {
+    auto* name = arguments && arguments->count() > 0 ? Kestrin::dobj_cast<Kestrin::dString>(arguments->objectAtIndex(0))
+                                                     : nullptr;
+    if (name && name->chars() && std::strcmp(name->chars(), kTipOut) == 0) {
+        transform = CGAffineTransformMakeScale(1.0f, 1.0f);
+        hidden = 1;
+    }
+    m_animating = false;
+    return nullptr;
+}
+
+UIView* TipPopup::hitTest(CGPoint point, UIEvent* event) {
+    UIView* found = UIView::hitTest(point, event);
+    if (int(hidden) != 0) return found;
+    animateOut();
+    return found ? found : this;
+}
+
+void TipPopup::dealloc() {
+    if (m_controller) {
+        if (UIView* content = m_controller->m_view) {
+            if (content->superview()) {
+                content->removeFromSuperview();
+                content->release();
+            }
+            m_controller->_set_view(nullptr);
+        }
+        m_controller->release();
+        m_controller = nullptr;
+    }
+    dropTimer();
+    UIView::dealloc();
 }

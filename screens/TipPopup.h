@@ -1,12 +1,16 @@
 #pragma once
-// The tip pop-up: a view that shows a one-line tip in a box ("xibTipPopup", loaded by its TipPopupController).
-//
-// Declared so far: the class records, the controller's outlet and its init, which names the layout. The tip's
-// behaviour comes with the widget itself.
+// A small hint bubble a screen's layout places (the look comes from the layout "xibTipPopup" through its
+// controller's one label). The screen shows it with a pop-up scale of 0.15 s, at once (animateIn) or after a
+// delay on a run-loop timer (animateInDelay: whole seconds, as the run loop counts them), and hides it at once
+// (animateOut). A tip counts as an open popup: opening it closes the others (and opens anyway), and the touch
+// dispatch may close it like any open popup. Main thread only.
 
 #include "uikit/views/UIView.h"
 #include "uikit/views/UIViewController.h"
 
+namespace Kestrin {
+class dTimer;
+}
 class vUILabel;
 
 class TipPopupController : public UIViewController {
@@ -15,10 +19,18 @@ class TipPopupController : public UIViewController {
 public:
     TipPopupController() = default;
 
-    // Names "xibTipPopup" in the screen manager's UI bundle; the view is built when first read.
+    // initWithNibName ("xibTipPopup", the UI bundle).
     Kestrin::dObject* init() override;
+    void dealloc() override;
+    // Does nothing.
+    virtual Kestrin::dObject* initWithText(Kestrin::dString* text);
 
-    vUILabel* m_pTextLabel = nullptr;  // outlet of the layout
+    // Keeps the text (one reference) and shows it in the label.
+    void setText(Kestrin::dString* text);
+    Kestrin::dString* getText() const { return m_text; }
+
+    vUILabel* m_label = nullptr;  // the layout's outlet, not retained
+    Kestrin::dString* m_text = nullptr;
 
 protected:
     ~TipPopupController() override = default;
@@ -30,6 +42,38 @@ class TipPopup : public UIView {
 public:
     TipPopup() = default;
 
+    Kestrin::dObject* init() override;
+    UIView* initWithFrame(const CGRect& frame) override;
+    UIView* initWithCoder(NSCoder* coder) override;
+    void dealloc() override;
+    void hideImmediately() override;
+    bool isAnimating() override { return m_animating; }
+    // Explicit callers only (the touch dispatch does not ask): a shown tip closes and claims the point.
+    UIView* hitTest(CGPoint point, UIEvent* event) override;
+
+    // The named actions.
+    virtual Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments);
+    virtual Kestrin::dObject* showTimerFired(Kestrin::dArray* arguments);
+
+    // Marks the view as a popup and puts the controller's view in it at this view's size.
+    void doInit();
+    void setText(Kestrin::dString* text);
+    Kestrin::dString* getText() const;
+    void animateIn();
+    // Opens after the delay; nothing while a delayed show waits or the tip animates.
+    void animateInDelay(double seconds);
+    // A waiting delayed show will not happen (its timer still fires, and does nothing).
+    void cancelShowTip() { m_showPending = false; }
+    void animateOut();
+
+    TipPopupController* m_controller = nullptr;  // owned
+    Kestrin::dTimer* m_timer = nullptr;          // one reference, until it fires
+    bool m_showPending = false;
+    bool m_animating = false;
+
 protected:
     ~TipPopup() override = default;
+
+    // Invalidates the timer while it is installed and gives up the reference.
+    void dropTimer();
 };

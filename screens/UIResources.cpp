@@ -94,6 +94,9 @@ void UIResources::loadResourcesFromUI() {
 }
 
 void UIResources::loadResourcesFromBundle(Kestrin::dBundle* bundle) {
+    // The logo is looked up again in the bundle at each language change, after whoever made the bundle may
+    // have let it go: it is held.
+    if (bundle) bundle->retain();
     clearResourcesFromUI();
     static const char* const kColours[4] = {"blue", "yellow", "purple", "red"};
     char name[32];
@@ -126,6 +129,8 @@ void UIResources::clearResourcesFromUI() {
     drop(s_playerTabletopOut);
     drop(s_tokenAllColors);
     drop(s_quorvaneLogoSmall);
+    if (s_logoBundle) s_logoBundle->release();
+    s_logoBundle = nullptr;
 }
 
 // --- the rule set's tokens ---

@@ -85,5 +85,5 @@ private:
     static UIImage* s_tokenAllColors;
     static UIImage* s_quorvaneLogoSmall;
     static UIColor* s_playerColors[5];
-    static Kestrin::dBundle* s_logoBundle;  // the bundle the logo came from (not owned)
+    static Kestrin::dBundle* s_logoBundle;  // the bundle the logo came from (one reference)
 };

@@ -1,21 +1,350 @@
 #include "screens/vUIDock.h"
 
+#include <cmath>
+
+#include "screens/ImageViewVariants.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/SpecialView.h"
 #include "screens/UIManager.h"
+#include "screens/vUILabel.h"
+#include "uikit/foundation/CGAffineTransform.h"
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dString.h"
+#include "uikit/views/UIButton.h"
+#include "uikit/views/UIImage.h"
+#include "uikit/views/UIImageView.h"
 
 D_IMPLEMENT_CLASS(vUIDockIcon);
 D_IMPLEMENT_CLASS(vUIDock);
 D_IMPLEMENT_CLASS(vUIDockTop);
 D_INSTALL_SELECTOR(vUIDockIcon, action);
 
-Kestrin::dObject* vUIDockIcon::init() {
-    UIViewController::init();
+namespace {
+
+template <class T>
+void retainInto(T*& slot, T* value) {
+    if (value) value->retain();
+    if (slot) slot->release();
+    slot = value;
+}
+
+// The art's rounding: up from 0.5, down below it.
+float roundOrigin(float v) {
+    return v >= 0.5f ? std::ceil(v) : std::floor(v);
+}
+
+// Takes a subview out of its superview and gives up the reference the removal hands to it.
+void takeOut(UIView* view) {
+    if (!view || !view->superview()) return;
+    view->removeFromSuperview();
+    view->release();
+}
+
+}  // namespace
+
+// --- vUIDockIcon ---
+
+void vUIDockIcon::_set_image(UIImage* value) {
+    retainInto(m_imageProperty, value);
+}
+
+void vUIDockIcon::_set_label(Kestrin::dString* value) {
+    retainInto(m_labelProperty, value);
+}
+
+vUIDockIcon* vUIDockIcon::initWithImage(UIImage* image, Kestrin::dString* text, int32_t id) {
     UIManager* manager = UIManager::getInstance();
-    return initWithNibName(Kestrin::dString::stringWithCString("xibvUIDockIcon"),
-                           manager ? manager->getUIBundle() : nullptr);
+    if (!initWithNibName(Kestrin::dString::stringWithCString("xibvUIDockIcon"),
+                         manager ? manager->getUIBundle() : nullptr))
+        return nullptr;
+    retainInto(m_iconImage, image);
+    retainInto(m_labelText, text);
+    m_buttonId = id;
+    return this;
+}
+
+void vUIDockIcon::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    if (m_button)
+        for (UIControlState state :
+             {UIControlStateHighlighted, UIControlStateDisabled, UIControlStateSelected, UIControlStateNormal})
+            m_button->setImageForState(m_iconImage, state);
+    if (m_labelView) m_labelView->setText(m_labelText);
+}
+
+void vUIDockIcon::setImage(UIImage* image) {
+    retainInto(m_iconImage, image);
+    if (m_button)
+        for (UIControlState state :
+             {UIControlStateHighlighted, UIControlStateDisabled, UIControlStateSelected, UIControlStateNormal})
+            m_button->setImageForState(m_iconImage, state);
+}
+
+void vUIDockIcon::setLabel(Kestrin::dString* text) {
+    retainInto(m_labelText, text);
+    if (m_labelView) m_labelView->setText(m_labelText);
+}
+
+void vUIDockIcon::setTouchedReceiver(vUIDock* receiver, const char* name) {
+    m_touchedReceiver = receiver;
+    m_hasTouchedAction = name != nullptr;
+    m_touchedAction = name ? name : "";
 }
 
 Kestrin::dObject* vUIDockIcon::action(Kestrin::dArray*) {
+    buttonPressed();
     return nullptr;
+}
+
+void vUIDockIcon::buttonPressed() {
+    if (m_hasTouchedAction && m_touchedReceiver)
+        m_touchedReceiver->buttonPressed(Kestrin::dNumber::numberWithInteger(m_buttonId));
+}
+
+void vUIDockIcon::fakeTouch(uint8_t down) {
+    if (!m_button) return;
+    if (down)
+        m_button->highlight(nullptr);
+    else
+        m_button->removeHighlight(nullptr);
+}
+
+void vUIDockIcon::setAnimating(uint8_t on) {
+    if (m_button) m_button->setAnimating(on);
+}
+
+void vUIDockIcon::dealloc() {
+    retainInto(m_iconImage, static_cast<UIImage*>(nullptr));
+    retainInto(m_labelText, static_cast<Kestrin::dString*>(nullptr));
+    retainInto(m_imageProperty, static_cast<UIImage*>(nullptr));
+    retainInto(m_labelProperty, static_cast<Kestrin::dString*>(nullptr));
+    m_button = nullptr;
+    m_labelView = nullptr;
+    UIViewController::dealloc();
+}
+
+// --- vUIDock ---
+
+Kestrin::dObject* vUIDock::init() {
+    UIView::init();
+    doInit();
+    return this;
+}
+
+UIView* vUIDock::initWithFrame(const CGRect& f) {
+    UIView* self = UIView::initWithFrame(f);
+    if (self) doInit();
+    return self;
+}
+
+UIView* vUIDock::initWithCoder(NSCoder* coder) {
+    UIView* self = UIView::initWithCoder(coder);
+    if (self) doInit();
+    return self;
+}
+
+void vUIDock::doInit() {
+    m_leftEndCap = nullptr;
+    m_fill = nullptr;
+    m_rightEndCap = nullptr;
+    m_enabledCount = 0;
+    m_iconRotation = 0;
+    m_iconTouchedReceiver = nullptr;
+    m_hasIconTouchedAction = false;
+    m_iconTouchedAction.clear();
+    m_acceptInput = 1;
+}
+
+vUIDockIcon* vUIDock::iconOf(int32_t id) const {
+    for (vUIDockIcon* icon : m_icons)
+        if (icon->m_buttonId == id) return icon;
+    return nullptr;
+}
+
+void vUIDock::dropIcons() {
+    for (vUIDockIcon* icon : m_icons) {
+        if (icon->isViewLoaded()) {
+            takeOut(icon->m_view);
+            icon->_set_view(nullptr);
+        }
+        icon->release();
+    }
+    m_icons.clear();
+}
+
+void vUIDock::setItems(const DockInitData* items, int32_t count) {
+    UIView* container = superview();
+    SpecialView::setSpecialViewState(0, container);
+    // The earlier icons' views go with them: left in the dock they would be drawn and touched with their
+    // controllers gone.
+    dropIcons();
+    const CGRect b = bounds;
+    m_icons.reserve(size_t(count > 0 ? count : 0));
+    for (int32_t i = 0; items && i < count; ++i) {
+        vUIDockIcon* icon = vUIDockIcon::_alloc_impl();
+        icon->init();
+        if (!icon->initWithImage(items[i].image, items[i].label, items[i].buttonId)) {
+            icon->release();
+            continue;
+        }
+        m_icons.push_back(icon);
+        if (UIView* v = icon->view) {
+            addSubview(v);
+            v->hidden = 1;
+            v->center = CGPointMake(b.size.width / 2, b.size.height / 2);
+        }
+        icon->setTouchedReceiver(this, "buttonPressed");
+    }
+    m_enabledCount = 0;
+    setIconRotation(m_iconRotation);
+    SpecialView::setSpecialViewState(-1, container);
+}
+
+void vUIDock::setDockEndCap(Kestrin::dString* endCapName, Kestrin::dString* fillName, Kestrin::dBundle* bundle) {
+    for (UIView** slot : {reinterpret_cast<UIView**>(&m_leftEndCap), reinterpret_cast<UIView**>(&m_fill),
+                          reinterpret_cast<UIView**>(&m_rightEndCap)}) {
+        takeOut(*slot);
+        if (*slot) (*slot)->release();
+        *slot = nullptr;
+    }
+    Kestrin::dString* png = Kestrin::dString::stringWithCString("png");
+    Kestrin::dString* capPath = bundle ? bundle->pathForResource(endCapName, png) : nullptr;
+    Kestrin::dString* fillPath = bundle ? bundle->pathForResource(fillName, png) : nullptr;
+    UIImage* cap = capPath ? UIImage::imageWithContentsOfFile(capPath) : nullptr;
+    UIImage* fill = fillPath ? UIImage::imageWithContentsOfFile(fillPath) : nullptr;
+    m_leftEndCap = UIImageView::_alloc_impl()->initWithImage(cap);
+    m_fill = UIImageView::_alloc_impl()->initWithImage(fill);
+    m_rightEndCap = static_cast<MirroredImageView*>(MirroredImageView::_alloc_impl()->initWithImage(cap));
+    // The dock keeps a reference of its own to each besides the subview array's, so that a later call can
+    // take them out whatever else moved them.
+    insertSubview(m_leftEndCap, 0);
+    insertSubview(m_fill, 0);
+    insertSubview(m_rightEndCap, 0);
+    setNeedsLayout();
+}
+
+void vUIDock::setIconTouchedReceiver(DockButtonReceiver* receiver, const char* name) {
+    m_iconTouchedReceiver = receiver;
+    m_hasIconTouchedAction = name != nullptr;
+    m_iconTouchedAction = name ? name : "";
+}
+
+void vUIDock::setElement(int32_t id, int enabled) {
+    vUIDockIcon* icon = iconOf(id);
+    UIView* v = icon ? icon->m_view : nullptr;
+    if (!v) return;
+    const bool shown = int(v->hidden) == 0;
+    if (enabled && !shown) ++m_enabledCount;
+    if (!enabled && shown) --m_enabledCount;
+    v->hidden = enabled ? 0 : 1;
+    if (enabled) bringSubviewToFront(v);
+    setNeedsLayout();
+}
+
+void vUIDock::setElementAnimating(int32_t id, uint8_t on) {
+    if (vUIDockIcon* icon = iconOf(id)) icon->setAnimating(on);
+}
+
+bool vUIDock::isElementEnabled(int32_t id) {
+    vUIDockIcon* icon = iconOf(id);
+    return icon && icon->m_view && int(icon->m_view->hidden) == 0;
+}
+
+void vUIDock::setIconRotation(float radians) {
+    if (m_icons.empty()) return;
+    m_iconRotation = radians;
+    for (vUIDockIcon* icon : m_icons)
+        if (UIView* v = icon->view) v->transform = CGAffineTransformMakeRotation(radians);
+}
+
+CGPoint vUIDock::getDockButtonPositionOnScreen(int32_t id) {
+    vUIDockIcon* icon = iconOf(id);
+    if (!icon || !icon->m_view) return CGPointMake(0, 0);
+    const CGRect r = icon->m_view->m_screenRect;
+    return CGPointMake(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+}
+
+CGPoint vUIDock::getDockButtonPosition(int32_t id) {
+    vUIDockIcon* icon = iconOf(id);
+    if (!icon || !icon->m_view) return CGPointMake(0, 0);
+    UIView* v = icon->m_view;
+    const CGRect f = v->frame;
+    CGPoint p = CGPointMake(f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2);
+    for (UIView* up = v->superview(); up; up = up->superview()) {
+        const CGRect u = up->frame;
+        p.x += u.origin.x;
+        p.y += u.origin.y;
+    }
+    return p;
+}
+
+void vUIDock::fakeTouchDockButton(int32_t id, bool down) {
+    if (vUIDockIcon* icon = iconOf(id)) icon->fakeTouch(down ? 1 : 0);
+}
+
+void vUIDock::buttonPressed(Kestrin::dNumber* id) {
+    if (m_hasIconTouchedAction && m_iconTouchedReceiver) m_iconTouchedReceiver->dockButtonPressed(id);
+}
+
+void vUIDock::setNeedsLayout() {
+    m_acceptInput = 0;
+    UIView::setNeedsLayout();
+}
+
+void vUIDock::layoutSubviews() {
+    placeAll();
+}
+
+void vUIDock::placeAll() {
+    const CGRect b = bounds;
+    const float W = b.size.width, H = b.size.height;
+    float total = 0;
+    for (vUIDockIcon* icon : m_icons)
+        if (UIView* v = icon->m_view; v && int(v->hidden) == 0) total += v->bounds->size.width;
+    const float left = W / 2 - total / 2;
+    UIView::beginAnimations(nullptr, nullptr);
+    float x = left;
+    for (vUIDockIcon* icon : m_icons) {
+        UIView* v = icon->m_view;
+        if (!v || int(v->hidden) != 0) continue;
+        const float w = v->bounds->size.width;
+        x += w / 2;
+        v->center = CGPointMake(x, H / 2);
+        x += w / 2;
+        const CGRect f = v->frame;
+        v->frame = CGRectMake(roundOrigin(f.origin.x), roundOrigin(f.origin.y), f.size.width, f.size.height);
+    }
+    if (m_fill) {
+        const float h = m_fill->frame->size.height;
+        m_fill->frame = CGRectMake(left, H / 2 - h / 2, total, h);
+    }
+    if (m_leftEndCap) m_leftEndCap->center = CGPointMake(left - m_leftEndCap->bounds->size.width / 2, H / 2);
+    if (m_rightEndCap)
+        m_rightEndCap->center = CGPointMake(W / 2 + total / 2 + m_rightEndCap->bounds->size.width / 2, H / 2);
+    alpha = m_enabledCount == 0 ? 0.0f : 1.0f;
+    UIView::commitAnimations();
+    UIView::layoutSubviews();
+    m_acceptInput = 1;
+}
+
+void vUIDock::dealloc() {
+    dropIcons();
+    for (UIView* v :
+         {static_cast<UIView*>(m_leftEndCap), static_cast<UIView*>(m_fill), static_cast<UIView*>(m_rightEndCap)})
+        if (v) v->release();  // the dock's own references; the subview array's go with the base
+    m_leftEndCap = nullptr;
+    m_fill = nullptr;
+    m_rightEndCap = nullptr;
+    m_iconTouchedReceiver = nullptr;
+    m_enabledCount = 0;
+    UIView::dealloc();
+}
+
+// --- vUIDockTop ---
+
+void vUIDockTop::layoutSubviews() {
+    if (m_fill) m_fill->transform = CGAffineTransformMakeRotation(3.1415927f);
+    if (m_leftEndCap) m_leftEndCap->transform = CGAffineTransformMake(1, 0, 0, -1, 0, 0);
+    if (m_rightEndCap) m_rightEndCap->transform = CGAffineTransformMakeRotation(3.1415927f);
+    placeAll();
 }

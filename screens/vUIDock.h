@@ -1,15 +1,47 @@
 #pragma once
-// The dock: a bar of action icons along a screen edge (vUIDock; vUIDockTop on the far side of a table-top game),
-// one vUIDockIcon per item, each built from "xibvUIDockIcon": a button and its caption.
+// The bar of action icons at the edge of the in-game HUD. The dock holds one icon per item the HUD gives it
+// (setItems), shows only the icons the HUD enables (setElement), and packs the shown ones side by side about
+// the middle of its bounds, a fill strip exactly behind them and an end cap just outside each side; a dock
+// with no icon shown fades out. Each change of the shown icons requests a layout, and until that layout has
+// run the dock reports that it is not safe to accept input. A touched icon's button id goes to the HUD
+// (DockButtonReceiver). vUIDockTop is the same dock with its caps and fill turned for the far side of the
+// table. Each icon is a small controller built from the layout "xibvUIDockIcon": a game button with the
+// icon's image that sends "action" to it on touch up inside, and a label.
 //
-// Declared so far: the class records, the icon's outlets, its named action "action" (no effect yet) and its
-// init, which names the layout. The dock's behaviour comes with the widget itself.
+// Icon origins land on whole pixels: a coordinate of 0.5 or more is rounded up, below 0.5 down (12.2 gives
+// 13, 0.49 gives 0, -3.7 gives -4), as the art was placed. Main thread only.
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "uikit/foundation/NSBundle.h"
+#include "uikit/foundation/dValue.h"
 #include "uikit/views/UIView.h"
 #include "uikit/views/UIViewController.h"
 
+class MirroredImageView;
 class QuorvaneButton;
+class UIImage;
+class UIImageView;
+class vUIDock;
 class vUILabel;
+
+// What the HUD implements to hear of dock touches (the number holds the button id, 0 to 19).
+class DockButtonReceiver {
+public:
+    virtual void dockButtonPressed(Kestrin::dNumber* buttonId) = 0;
+
+protected:
+    ~DockButtonReceiver() = default;
+};
+
+// One dock item as the HUD gives it.
+struct DockInitData {
+    UIImage* image = nullptr;
+    Kestrin::dString* label = nullptr;
+    int32_t buttonId = 0;
+};
 
 class vUIDockIcon : public UIViewController {
     D_DECLARE_CLASS(vUIDockIcon, UIViewController)
@@ -17,17 +49,52 @@ class vUIDockIcon : public UIViewController {
 public:
     vUIDockIcon() = default;
 
-    // Names "xibvUIDockIcon" in the screen manager's UI bundle; the view is built when first read.
-    Kestrin::dObject* init() override;
-    // The icon's button was pressed.
+    // Kept in storage of their own, each with a reference; nothing draws them.
+    D_OBJECT_PROPERTY(vUIDockIcon, UIImage, image);
+    D_OBJECT_PROPERTY(vUIDockIcon, Kestrin::dString, label);
+    virtual void _set_image(UIImage* image);
+    virtual UIImage* _get_image() { return m_imageProperty; }
+    virtual void _set_label(Kestrin::dString* label);
+    virtual Kestrin::dString* _get_label() { return m_labelProperty; }
+
+    // initWithNibName ("xibvUIDockIcon", the UI bundle), then keeps the image and the text (a reference each)
+    // and the id. Null when the controller cannot be initialised.
+    vUIDockIcon* initWithImage(UIImage* image, Kestrin::dString* label, int32_t buttonId);
+    // The image for the button's four states and the label's text.
+    void viewDidLoad() override;
+    void dealloc() override;
+
+    // The named action of the icon's button.
     virtual Kestrin::dObject* action(Kestrin::dArray* arguments);
 
-    // Outlets of the layout.
-    QuorvaneButton* m_pButton = nullptr;
-    vUILabel* m_pLabel = nullptr;
+    // Replace the image (all four button states) and the text; nothing in the game calls them.
+    void setImage(UIImage* image);
+    void setLabel(Kestrin::dString* text);
+    // The dock told of touches; a null action name silences the icon.
+    void setTouchedReceiver(vUIDock* receiver, const char* action);
+    void buttonPressed();
+    // Highlights (down) or unhighlights the button; no action is fired.
+    void fakeTouch(uint8_t down);
+    void setAnimating(uint8_t on);
+    void initSubviews() {}
+    int32_t buttonId() const { return m_buttonId; }
+
+    // The layout's outlets (not retained: the view tree holds them).
+    QuorvaneButton* m_button = nullptr;
+    vUILabel* m_labelView = nullptr;
+    int32_t m_buttonId = 0;
+    UIImage* m_iconImage = nullptr;
+    Kestrin::dString* m_labelText = nullptr;
+    vUIDock* m_touchedReceiver = nullptr;  // not retained
+    bool m_hasTouchedAction = false;
+    std::string m_touchedAction;
 
 protected:
     ~vUIDockIcon() override = default;
+
+private:
+    UIImage* m_imageProperty = nullptr;
+    Kestrin::dString* m_labelProperty = nullptr;
 };
 
 class vUIDock : public UIView {
@@ -36,8 +103,58 @@ class vUIDock : public UIView {
 public:
     vUIDock() = default;
 
+    Kestrin::dObject* init() override;
+    UIView* initWithFrame(const CGRect& frame) override;
+    UIView* initWithCoder(NSCoder* coder) override;
+    void dealloc() override;
+    // Clears the input flag until the layout has run.
+    void setNeedsLayout() override;
+    void layoutSubviews() override;
+
+    void doInit();
+    // One hidden icon per item, in order; the icons of an earlier call go, views and all.
+    void setItems(const DockInitData* items, int32_t count);
+    // The end caps (the right one mirrored) and the fill from the bundle's PNGs, beneath the icons.
+    void setDockEndCap(Kestrin::dString* endCapName, Kestrin::dString* fillName, Kestrin::dBundle* bundle);
+    // The HUD told of touches; a null action name silences the dock.
+    void setIconTouchedReceiver(DockButtonReceiver* receiver, const char* action);
+    // Shows or hides the icon of the id; an id without an icon changes nothing.
+    void setElement(int32_t buttonId, int enabled);
+    void setElementAnimating(int32_t buttonId, uint8_t on);
+    // False for an id without an icon.
+    bool isElementEnabled(int32_t buttonId);
+    int32_t getEnabledElementCount() const { return m_enabledCount; }
+    bool isSafeToAcceptInput() const { return m_acceptInput != 0; }
+    // Turns every icon; ignored (and not kept) while the dock has no icons.
+    void setIconRotation(float radians);
+    // The centre of the icon's last drawn screen rectangle; (0, 0) for an id without an icon.
+    CGPoint getDockButtonPositionOnScreen(int32_t buttonId);
+    // The icon's centre in window coordinates (frame origins up the superviews, transforms ignored); (0, 0) for
+    // an id without an icon.
+    CGPoint getDockButtonPosition(int32_t buttonId);
+    void fakeTouchDockButton(int32_t buttonId, bool down);
+    // From an icon: the HUD's dockButtonPressed with the same number, when an action name is set.
+    void buttonPressed(Kestrin::dNumber* buttonId);
+
+    UIImageView* m_leftEndCap = nullptr;
+    UIImageView* m_fill = nullptr;
+    MirroredImageView* m_rightEndCap = nullptr;
+    std::vector<vUIDockIcon*> m_icons;  // owned, in item order
+    int32_t m_enabledCount = 0;
+    float m_iconRotation = 0;
+    DockButtonReceiver* m_iconTouchedReceiver = nullptr;  // not retained
+    bool m_hasIconTouchedAction = false;
+    std::string m_iconTouchedAction;
+    uint8_t m_acceptInput = 1;
+
 protected:
     ~vUIDock() override = default;
+
+    vUIDockIcon* iconOf(int32_t buttonId) const;
+    // The icons' views out of the dock, the icons released.
+    void dropIcons();
+    // The layout of the shown icons, the fill and the caps in one animation block, then the toolkit's.
+    void placeAll();
 };
 
 class vUIDockTop : public vUIDock {
@@ -45,6 +162,8 @@ class vUIDockTop : public vUIDock {
 
 public:
     vUIDockTop() = default;
+    // The fill and the right cap turned by half a turn, the left cap flipped upside down, then the dock's.
+    void layoutSubviews() override;
 
 protected:
     ~vUIDockTop() override = default;

@@ -21,7 +21,7 @@ TipPopupController* xibTipPopup_1024x768_init_namespace::xibTipPopup_init_impl(T
     UIImageView* leftEnd = NewImage<UIImageView>(CGRectMake(0, 0, 32, 87), "rollBox_end.png");
     vUILabel* textLabel = NewLabel<vUILabel>(CGRectMake(45, 0, 479, 87), kLabels, {"Quorvane Sans", 19, 400},
                                              "Quorvane Sans Medium", {.colour = Rgba(1, 1, 0), .lineBreak = 0});
-    QV_OUTLET(controller, m_pTextLabel, textLabel);
+    QV_OUTLET(controller, m_label, textLabel);
     MirroredImageView* rightEnd = NewImage<MirroredImageView>(CGRectMake(492, 0, 32, 87), "rollBox_end.png");
 
     Add(root, fill);

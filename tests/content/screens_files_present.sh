@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The default pack holds every file the screen framework and its widgets read by name: the UI bundle's pictures
 # (the player colours' bubbles and plates, the token picture, the sheen's streak, the small logo in every
-# localisation and outside them, the particle sprites), the 2D particle listing and every effect file it
+# localisation and outside them, the particle sprites, the dock's cap and fill, the bid flare's frames and the
+# light beams), the 2D particle listing and every effect file it
 # names, and each classic token's icons and pack. Fails naming each missing file; pngcheck must pass on each
 # picture.
 set -uo pipefail
@@ -12,6 +13,11 @@ for colour in blue yellow purple red blank; do
   files+=("$bundle/bubble_$colour.png" "$bundle/tabletop_$colour.png")
 done
 files+=("$bundle/token_allcolors.png" "$bundle/LogoSheen_000.png" "$bundle/quorvane_logo_small.png")
+# The widgets': the dock's cap and fill, the light beams, the bid flare's 30 frames.
+files+=("$bundle/dock_end.png" "$bundle/dock_fill.png" "$bundle/LightBeams01_000.png" "$bundle/LightBeams02_000.png")
+for frame in $(seq -w 0 29); do
+  files+=("$bundle/auctionPanel_0$frame.png")
+done
 for code in enus enuk frfr dede eses itit jajp kokr zhcn; do
   files+=("$bundle/$code.lproj/quorvane_logo_small.png")
 done

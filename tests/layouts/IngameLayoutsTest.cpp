@@ -209,7 +209,6 @@ TEST_F(Layouts, TheItemControllersLoadTheirOwnLayouts) {
         {TipPopupController::_alloc_impl(), "xibTipPopup"},
         {PopupListController::_alloc_impl(), "xibPopupList"},
         {PopupListButton::_alloc_impl(), "xibPopupListButton"},
-        {vUIDockIcon::_alloc_impl(), "xibvUIDockIcon"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
@@ -221,30 +220,40 @@ TEST_F(Layouts, TheItemControllersLoadTheirOwnLayouts) {
         EXPECT_GT(root->subviewCount(), 0);
         c.controller->release();
     }
+    // A dock icon is made with its picture, caption and button number, and shows them once its view is loaded.
+    vUIDockIcon* icon = vUIDockIcon::_alloc_impl();
+    ASSERT_EQ(icon->initWithImage(nullptr, Testing::S("Roll"), 3), icon);
+    Kestrin::dString* name = icon->nibName;
+    EXPECT_STREQ(name->cString(), "xibvUIDockIcon");
+    UIView* root = icon->view;
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(icon->m_labelView, nullptr);
+    EXPECT_STREQ(static_cast<Kestrin::dString*>(icon->m_labelView->text)->cString(), "Roll");
+    icon->release();
 }
 
 TEST_F(Layouts, TheItemLayoutsFillEveryMember) {
     auto* popup = static_cast<PopupListController*>(Load("xibPopupList"));
     ASSERT_NE(popup, nullptr);
     // The list stretches the band's first and fourth children differently; the entries go after the marker.
-    ASSERT_EQ(popup->m_pStretchBand->subviewCount(), 4);
-    EXPECT_NE(Kestrin::dobj_cast<RotatedImage270C>(popup->m_pStretchBand->subviewAt(0)), nullptr);
-    ExpectFrame(popup->m_pStretchBand->subviewAt(3), 22, 20, 165, 240);
-    EXPECT_EQ(popup->container->subviewAt(popup->container->subviewCount() - 1), popup->buttonMarker);
-    ExpectFrame(popup->buttonMarker, 15, 22, 180, 40);
-    EXPECT_NE(Kestrin::dobj_cast<RotatedImage180>(popup->imageRight), nullptr);
-    EXPECT_FLOAT_EQ(popup->imageRight->frame->origin.x - popup->imageLeft->frame->origin.x, 191);
-    EXPECT_EQ(popup->imageRight->image, popup->imageLeft->image);
-    ExpectFrame(popup->m_pBottomBand, 0, 240, 209, 22);
+    ASSERT_EQ(popup->m_middle->subviewCount(), 4);
+    EXPECT_NE(Kestrin::dobj_cast<RotatedImage270C>(popup->m_middle->subviewAt(0)), nullptr);
+    ExpectFrame(popup->m_middle->subviewAt(3), 22, 20, 165, 240);
+    EXPECT_EQ(popup->m_container->subviewAt(popup->m_container->subviewCount() - 1), popup->m_buttonMarker);
+    ExpectFrame(popup->m_buttonMarker, 15, 22, 180, 40);
+    EXPECT_NE(Kestrin::dobj_cast<RotatedImage180>(popup->m_imageRight), nullptr);
+    EXPECT_FLOAT_EQ(popup->m_imageRight->frame->origin.x - popup->m_imageLeft->frame->origin.x, 191);
+    EXPECT_EQ(popup->m_imageRight->image, popup->m_imageLeft->image);
+    ExpectFrame(popup->m_bottom, 0, 240, 209, 22);
     popup->release();
 
     auto* entry = static_cast<PopupListButton*>(Load("xibPopupListButton"));
-    ASSERT_TRUE(entry && entry->highlight && entry->button && entry->label);
-    EXPECT_EQ(Kestrin::dobj_cast<QuorvaneButton>(entry->button), nullptr);  // a plain button
-    for (int bit = 0; bit < 32; ++bit) EXPECT_TRUE(ActionsFor(entry->button, bit).empty());
-    EXPECT_EQ(entry->button->imageForState(UIControlStateNormal), nullptr);
-    EXPECT_STREQ(static_cast<Kestrin::dString*>(entry->label->text)->cString(), "Quorvane Sans Medium");
-    EXPECT_EQ(entry->m_view->subviewAt(2), static_cast<UIView*>(entry->label));
+    ASSERT_TRUE(entry && entry->m_highlight && entry->m_button && entry->m_label);
+    EXPECT_EQ(Kestrin::dobj_cast<QuorvaneButton>(entry->m_button), nullptr);  // a plain button
+    for (int bit = 0; bit < 32; ++bit) EXPECT_TRUE(ActionsFor(entry->m_button, bit).empty());
+    EXPECT_EQ(entry->m_button->imageForState(UIControlStateNormal), nullptr);
+    EXPECT_STREQ(static_cast<Kestrin::dString*>(entry->m_label->text)->cString(), "Quorvane Sans Medium");
+    EXPECT_EQ(entry->m_view->subviewAt(2), static_cast<UIView*>(entry->m_label));
     entry->release();
 
     auto* insight = static_cast<InsightWindowController*>(Load("xibInsightWindow"));
@@ -261,9 +270,9 @@ TEST_F(Layouts, TheItemLayoutsFillEveryMember) {
     insight->release();
 
     auto* icon = static_cast<vUIDockIcon*>(Load("xibvUIDockIcon"));
-    ASSERT_TRUE(icon && icon->m_pButton && icon->m_pLabel);
-    EXPECT_EQ(icon->m_pButton->imageForState(UIControlStateNormal), nullptr);  // the icon sets it after the load
-    EXPECT_EQ(ActionsFor(icon->m_pButton, 6), std::vector<std::string>{"action"});
-    ExpectFrame(icon->m_pLabel, -10, 57, 97, 20);
+    ASSERT_TRUE(icon && icon->m_button && icon->m_labelView);
+    EXPECT_EQ(icon->m_button->imageForState(UIControlStateNormal), nullptr);  // the icon sets it after the load
+    EXPECT_EQ(ActionsFor(icon->m_button, 6), std::vector<std::string>{"action"});
+    ExpectFrame(icon->m_labelView, -10, 57, 97, 20);
     icon->release();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/PopupList.h"
 #include "screens/ingame/Hud.h"
 #include "screens/ingame/PlayerBox.h"
 #include "tests/layouts/LayoutsFixture.h"
@@ -134,8 +135,16 @@ TEST_F(Layouts, EveryViewHasOneOwnerAndTheRootKeepsItsCount) {
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(int(root->retainCount), 1);
         EXPECT_EQ(root->getViewController(), controller);
+        // The popup list's controllers keep references of their own to their outlets; every other view has its
+        // parent as its only owner.
+        std::set<UIView*> retained;
+        if (auto* popup = Kestrin::dobj_cast<PopupListController>(controller))
+            retained = {popup->m_imageLeft,    popup->m_imageRight, popup->m_container,
+                        popup->m_buttonMarker, popup->m_middle,     popup->m_bottom};
+        if (auto* entry = Kestrin::dobj_cast<PopupListButton>(controller))
+            retained = {entry->m_label, entry->m_button, entry->m_highlight};
         for (UIView* v : Descendants(root)) {
-            EXPECT_EQ(int(v->retainCount), 1) << v->runtimeClass()->name();
+            EXPECT_EQ(int(v->retainCount), retained.count(v) ? 2 : 1) << v->runtimeClass()->name();
             EXPECT_NE(v->superview(), nullptr);
             EXPECT_EQ(v->getViewController(), nullptr);
         }

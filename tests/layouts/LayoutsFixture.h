@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include "screens/PopupList.h"
+#include "screens/QuorvaneScrollView.h"
+#include "screens/TipPopup.h"
+#include "screens/vUIDock.h"
 #include "tests/screens/ScreenFixture.h"
 #include "uikit/foundation/dClass.h"
 #include "uikit/views/CRegistrator.h"
@@ -27,8 +31,14 @@ protected:
         (void)root;
         return controller;
     }
-    // Every view below the root, depth first.
+    // The widgets that build their own content when they are made.
+    static bool BuildsItsOwnChildren(UIView* view) {
+        return Kestrin::dobj_cast<TipPopup>(view) || Kestrin::dobj_cast<vUIDock>(view) ||
+               Kestrin::dobj_cast<PopupList>(view) || Kestrin::dobj_cast<ScrollIndicator>(view);
+    }
+    // Every view the layout made below the root, depth first (not the children a widget made for itself).
     static void Collect(UIView* view, std::vector<UIView*>& out) {
+        if (BuildsItsOwnChildren(view)) return;
         for (int32_t i = 0; i < view->subviewCount(); ++i) {
             out.push_back(view->subviewAt(i));
             Collect(view->subviewAt(i), out);

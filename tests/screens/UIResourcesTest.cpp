@@ -16,6 +16,7 @@
 #include "screens/UIResources.h"
 #include "tests/screens/ScreenFixture.h"
 #include "uikit/foundation/NSBundle.h"
+#include "uikit/foundation/dAutoPool.h"
 #include "uikit/views/UIColor.h"
 #include "uikit/views/UIFont.h"
 #include "uikit/views/UIImage.h"
@@ -98,6 +99,20 @@ TEST_F(SharedResources, TokenLookUpsBeforeAnyRuleSetGiveNothing) {
     EXPECT_EQ(r->getTokenNameFromId(7), 0u);
     EXPECT_EQ(r->getTokenNameFromIndex(-1), 0u);
     EXPECT_EQ(r->getTokenId(3), 0u);
+}
+
+// A language change looks the logo up again in the bundle, after whoever made the bundle (here a pool) let it
+// go.
+TEST_F(SharedResources, TheLogoIsFoundAgainAfterTheBundlesMakerLetItGo) {
+    UIResources* r = Resources();
+    Kestrin::dAutoPool* inner = Kestrin::dAutoPool::_alloc_impl();
+    inner->init();
+    r->loadResourcesFromBundle(PackBundle());
+    inner->release();
+    r->resetLogoImage();
+    ASSERT_NE(r->getQuorvaneLogoSmall(), nullptr);
+    EXPECT_NE(r->getQuorvaneLogoSmall()->path().find("quorvane_logo_small.png"), std::string::npos);
+    r->clearResourcesFromUI();
 }
 
 // The default pack's classic tokens through the catalogue: the icons of each token's folder and the name's id

@@ -179,6 +179,8 @@ const std::vector<Scene>& AllScenes() {
         {"particles", "a 2D particle effect read from --effect F, stepped 1/30 s a frame", BuildParticles},
         {"variants", "the picture of --image F as drawn, mirrored, flipped and turned by 180, 270 and 90 degrees",
          BuildVariants},
+        {"dock", "a dock of 20 icons with the pack's end caps and fill, three icons shown", BuildDock},
+        {"popup", "a popup list of --items N items opened from its left side", BuildPopup},
     };
     return scenes;
 }

@@ -16,6 +16,7 @@ struct Options {
     bool cached = false;  // the special scene's container draws its picture
     std::string effect;   // the particles scene's effect file
     std::string image;    // the variants scene's picture
+    int items = 6;        // the popup scene's item count
 };
 
 // What a scene asks of the frame loop: work before each frame is drawn, and tidying before the toolkit shuts
@@ -40,5 +41,9 @@ bool BuildLabels(UIView* root, const Options& options);
 bool BuildSpecial(UIView* root, const Options& options);
 bool BuildParticles(UIView* root, const Options& options);
 bool BuildVariants(UIView* root, const Options& options);
+
+// The shared widgets' scenes (WidgetScenes.cpp).
+bool BuildDock(UIView* root, const Options& options);
+bool BuildPopup(UIView* root, const Options& options);
 
 }  // namespace UikitDemo

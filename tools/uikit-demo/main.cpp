@@ -41,7 +41,8 @@ constexpr int kWidth = 600, kHeight = 1024;
 
 std::string Usage() {
     std::string text =
-        "usage: uikit-demo --scene NAME [--frames N] [--press] [--cached 0|1] [--effect F] [--image F] [--dump] --out "
+        "usage: uikit-demo --scene NAME [--frames N] [--press] [--cached 0|1] [--effect F] [--image F] [--items N] "
+        "[--dump] --out "
         "FILE.png\n"
         "\n"
         "  --scene NAME   the scene to draw:\n";
@@ -53,6 +54,7 @@ std::string Usage() {
         "  --cached 0|1   the special scene's container draws live (0) or its picture (1)\n"
         "  --effect F     the particles scene's effect file\n"
         "  --image F      the variants scene's picture\n"
+        "  --items N      the popup scene's item count, 0 to 20 (default 6)\n"
         "  --dump         print each view's tag and stored screen rectangle, depth first\n"
         "  --out FILE.png where the 600 x 1024 frame is written\n";
     return text;
@@ -150,6 +152,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--effect" || arg == "--image") {
             if (i + 1 >= argc) return Fail("missing value after " + arg);
             (arg == "--effect" ? options.effect : options.image) = argv[++i];
+        } else if (arg == "--items") {
+            if (i + 1 >= argc) return Fail("missing value after " + arg);
+            const std::string value = argv[++i];
+            char* end = nullptr;
+            const long n = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end || n < 0 || n > 20)
+                return Fail("--items takes a count from 0 to 20, not \"" + value + "\"");
+            options.items = int(n);
         } else if (arg == "--scene" || arg == "--out" || arg == "--frames") {
             if (i + 1 >= argc) return Fail("missing value after " + arg);
             const std::string value = argv[++i];
