@@ -7,9 +7,9 @@
 // carries the view's rectangle on the screen as well as its frame as built.
 //
 // Only the views the layout made are listed (a widget's own children too with --widgets). A view's line: class, tag,
-// frame, screen rectangle, alpha, hidden, content mode (when not 0), then where they apply the font asked for,
-// the text and alignment, the images (per state for buttons: 1 highlighted, 2 disabled, 4 selected, 0 normal),
-// the actions (control event : selector) and the controller members it was stored in.
+// frame, screen rectangle, alpha, hidden, content mode (when not 0), the background colour it draws, then where they
+// apply the font asked for, the text and alignment, the images (per state for buttons: 1 highlighted, 2 disabled, 4
+// selected, 0 normal), the actions (control event : selector) and the controller members it was stored in.
 // --images prints instead every image file name the layouts name and the path the image look-up gave it, one
 // a line, sorted, each once.
 // --png writes the drawn frame (RGBA, top row first).
@@ -148,6 +148,13 @@ void Dump(UIView* view, int depth) {
     std::snprintf(number, sizeof number, "%g", double(built.alpha));
     line += std::string(" alpha=") + number + " hidden=" + std::to_string(built.hidden);
     if (view->m_contentMode != 0) line += " mode=" + std::to_string(int(view->m_contentMode));
+    // A background colour the view draws (one of alpha 0.1 or less is not drawn).
+    if (UIColor* background = view->m_backgroundColor; background && background->m_alpha > 0.1f) {
+        char colour[96];
+        std::snprintf(colour, sizeof colour, " background=%g,%g,%g,%g", double(background->m_red),
+                      double(background->m_green), double(background->m_blue), double(background->m_alpha));
+        line += colour;
+    }
     const Layouts::Notes& notes = Layouts::GetNotes();
     if (auto font = notes.fonts.find(view); font != notes.fonts.end()) line += " font=" + font->second;
     if (auto* label = Kestrin::dobj_cast<UILabel>(view)) {
