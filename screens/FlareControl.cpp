@@ -4,6 +4,7 @@
 #include "runtime/trace/Log.h"
 #include "screens/UIManager.h"
 #include "uikit/foundation/CGAffineTransform.h"
+#include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dRunLoop.h"
 #include "uikit/foundation/dString.h"
