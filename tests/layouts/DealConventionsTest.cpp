@@ -54,7 +54,7 @@ UIViewController* xibDealProbe_1024x768_init_namespace::xibDealProbe_init_impl(U
 
 namespace {
 
-using Testing::Layouts;
+using Testing::LayoutTrees;
 
 void ExpectRect(UIView* view, float x, float y, float w, float h) {
     ASSERT_NE(view, nullptr);
@@ -67,7 +67,7 @@ void ExpectRect(UIView* view, float x, float y, float w, float h) {
 
 }  // namespace
 
-TEST_F(Layouts, TheDealConventionsBuildTheWindowFrameStripsAndLabels) {
+TEST_F(LayoutTrees, TheDealConventionsBuildTheWindowFrameStripsAndLabels) {
     UIViewController* controller = Load("xibDealProbe");
     ASSERT_NE(controller, nullptr);
     const ::Layouts::Deal::WindowFrame& f = g_dealProbe.frame;
@@ -139,7 +139,7 @@ TEST_F(Layouts, TheDealConventionsBuildTheWindowFrameStripsAndLabels) {
     controller->release();
 }
 
-TEST_F(Layouts, TheDisplaysSidesAreItsShortAndLongSide) {
+TEST_F(LayoutTrees, TheDisplaysSidesAreItsShortAndLongSide) {
     // The fixture's display is 1024 x 600.
     const ::Layouts::Deal::DisplaySides sides = ::Layouts::Deal::ReadDisplay();
     EXPECT_EQ(sides.shortSide, 600.0);

@@ -26,7 +26,7 @@
 
 namespace {
 
-using Testing::Layouts;
+using Testing::LayoutTrees;
 
 // The screen framework's hooks with a display of the test's size, and the engine's screen of the same size.
 class SizedDisplay : public Qel::QuorvaneZerirad::ApplicationHookSource {
@@ -80,7 +80,7 @@ UIView* Tagged(UIView* root, int tag) {
 
 }  // namespace
 
-TEST_F(Layouts, TheSplashTakesItsFramesFromTheDisplay) {
+TEST_F(LayoutTrees, TheSplashTakesItsFramesFromTheDisplay) {
     struct Case {
         unsigned w, h;
         R root, swatches, text, loading, logo;       // portrait
@@ -166,7 +166,7 @@ TEST_F(Layouts, TheSplashTakesItsFramesFromTheDisplay) {
     }
 }
 
-TEST_F(Layouts, TheCrownsPictureIsTrimmedForEveryViewOfIt) {
+TEST_F(LayoutTrees, TheCrownsPictureIsTrimmedForEveryViewOfIt) {
     auto* splash = static_cast<SplashScreen*>(Load("xibSplashScreen"));
     ASSERT_NE(splash, nullptr);
     UIImage* crown = splash->m_crownImage->image;
@@ -178,7 +178,7 @@ TEST_F(Layouts, TheCrownsPictureIsTrimmedForEveryViewOfIt) {
     splash->release();
 }
 
-TEST_F(Layouts, TheBackgroundPictureFollowsTheDisplay) {
+TEST_F(LayoutTrees, TheBackgroundPictureFollowsTheDisplay) {
     struct Case {
         unsigned w, h;
         R root, picture, pictureL;
@@ -212,7 +212,7 @@ TEST_F(Layouts, TheBackgroundPictureFollowsTheDisplay) {
     }
 }
 
-TEST_F(Layouts, TheMainMenuTakesItsMetricsFromTheEngineScreen) {
+TEST_F(LayoutTrees, TheMainMenuTakesItsMetricsFromTheEngineScreen) {
     struct Case {
         unsigned w, h;
         R root;
@@ -262,7 +262,7 @@ TEST_F(Layouts, TheMainMenuTakesItsMetricsFromTheEngineScreen) {
     menu->release();
 }
 
-TEST_F(Layouts, TheMainMenusUnattachedViewsAreBuiltButNeverDrawnNorHit) {
+TEST_F(LayoutTrees, TheMainMenusUnattachedViewsAreBuiltButNeverDrawnNorHit) {
     SizedDisplay display(768, 1024);
     auto* menu = static_cast<MainMenu*>(Load("xibMainMenu"));
     ASSERT_NE(menu, nullptr);
@@ -293,7 +293,7 @@ TEST_F(Layouts, TheMainMenusUnattachedViewsAreBuiltButNeverDrawnNorHit) {
     menu->release();
 }
 
-TEST_F(Layouts, TheMainMenuTurnsByItsLandscapeRecordsAndTheUnmatchedOnesMoveNothing) {
+TEST_F(LayoutTrees, TheMainMenuTurnsByItsLandscapeRecordsAndTheUnmatchedOnesMoveNothing) {
     struct Case {
         unsigned w, h;
         R stats, logo, cornerFlares, bottomBar;
@@ -333,7 +333,7 @@ TEST_F(Layouts, TheMainMenuTurnsByItsLandscapeRecordsAndTheUnmatchedOnesMoveNoth
     }
 }
 
-TEST_F(Layouts, TheLanguageWindowHoldsItsTreeWithTheListOnTop) {
+TEST_F(LayoutTrees, TheLanguageWindowHoldsItsTreeWithTheListOnTop) {
     auto* screen = static_cast<LanguageSelection*>(Load("xibLanguageSelection"));
     ASSERT_NE(screen, nullptr);
     UIView* window = screen->m_windowView;
@@ -360,7 +360,7 @@ TEST_F(Layouts, TheLanguageWindowHoldsItsTreeWithTheListOnTop) {
     screen->release();
 }
 
-TEST_F(Layouts, AFlareGroupMadeByPlainInitFiresAtMostOncePerRunLoopPass) {
+TEST_F(LayoutTrees, AFlareGroupMadeByPlainInitFiresAtMostOncePerRunLoopPass) {
     const bool was = FlareControl::enableFlares;
     FlareControl::enableFlares = true;
     auto* records = static_cast<MainMenu*>(Load("xibMainMenuL"));
@@ -378,7 +378,7 @@ TEST_F(Layouts, AFlareGroupMadeByPlainInitFiresAtMostOncePerRunLoopPass) {
     FlareControl::enableFlares = was;
 }
 
-TEST_F(Layouts, EveryStartUpTreeBuildsAndGoesFiftyTimes) {
+TEST_F(LayoutTrees, EveryStartUpTreeBuildsAndGoesFiftyTimes) {
     for (const char* layout : {"xibSplashScreen", "xibSplashScreenL", "xibBackground", "xibBackgroundL",
                                "xibLanguageSelection", "xibMainMenu", "xibMainMenuL"}) {
         SCOPED_TRACE(layout);
@@ -396,7 +396,7 @@ TEST_F(Layouts, EveryStartUpTreeBuildsAndGoesFiftyTimes) {
     }
 }
 
-TEST_F(Layouts, TheStartUpCheckNamesEachMissingLayoutOnce) {
+TEST_F(LayoutTrees, TheStartUpCheckNamesEachMissingLayoutOnce) {
     qv_test::LogCapture log;
     const int missing = UIManager::checkLayouts();
     const std::vector<std::string> errors = log.errors();

@@ -25,7 +25,7 @@
 
 namespace {
 
-using Testing::Layouts;
+using Testing::LayoutTrees;
 
 // The selectors wired for one control event (its bit) to targets other than the control itself (the game's
 // button wires its own highlight).
@@ -57,7 +57,7 @@ struct ScreenSize {
 
 }  // namespace
 
-TEST_F(Layouts, EachLayoutBuildsItsDesignedNumberOfViewsOnItsDesignedRoot) {
+TEST_F(LayoutTrees, EachLayoutBuildsItsDesignedNumberOfViewsOnItsDesignedRoot) {
     struct Case {
         const char* layout;
         size_t views;  // below the root
@@ -87,7 +87,7 @@ TEST_F(Layouts, EachLayoutBuildsItsDesignedNumberOfViewsOnItsDesignedRoot) {
     }
 }
 
-TEST_F(Layouts, TheHudsWireFastForwardOnDownAndUpInsideOnlyAndCarryTheirTags) {
+TEST_F(LayoutTrees, TheHudsWireFastForwardOnDownAndUpInsideOnlyAndCarryTheirTags) {
     ScreenSize screen(768, 1024);
     auto* inGame = static_cast<InGame*>(Load("xibInGame"));
     auto* tabletop = static_cast<InTabletop*>(Load("xibInTabletop"));
@@ -130,7 +130,7 @@ TEST_F(Layouts, TheHudsWireFastForwardOnDownAndUpInsideOnlyAndCarryTheirTags) {
     tabletop->release();
 }
 
-TEST_F(Layouts, TheTableTopHudTakesTheScreenSizeOfItsBuildAndKeepsIt) {
+TEST_F(LayoutTrees, TheTableTopHudTakesTheScreenSizeOfItsBuildAndKeepsIt) {
     struct Case {
         int w, h;
     };
@@ -157,7 +157,7 @@ TEST_F(Layouts, TheTableTopHudTakesTheScreenSizeOfItsBuildAndKeepsIt) {
     }
 }
 
-TEST_F(Layouts, QuarterTurnedPiecesTurnTheirOwnWay) {
+TEST_F(LayoutTrees, QuarterTurnedPiecesTurnTheirOwnWay) {
     // 90C turns by -pi/2, 270C by -3pi/2 (the same as +pi/2), 180 by pi.
     auto* roll = static_cast<RollView*>(Load("xibRollView"));
     ASSERT_NE(roll, nullptr);
@@ -180,7 +180,7 @@ TEST_F(Layouts, QuarterTurnedPiecesTurnTheirOwnWay) {
     roll->release();
 }
 
-TEST_F(Layouts, TheScrollIndicatorsArrowsStayAt174WhateverItsWidth) {
+TEST_F(LayoutTrees, TheScrollIndicatorsArrowsStayAt174WhateverItsWidth) {
     ScrollIndicator* indicator = ScrollIndicator::_alloc_impl();
     indicator->initWithFrame(CGRectMake(0, 0, 300, 144));
     indicator->doInit();
@@ -195,7 +195,7 @@ TEST_F(Layouts, TheScrollIndicatorsArrowsStayAt174WhateverItsWidth) {
     indicator->release();
 }
 
-TEST_F(Layouts, TheItemControllersLoadTheirOwnLayouts) {
+TEST_F(LayoutTrees, TheItemControllersLoadTheirOwnLayouts) {
     struct Case {
         UIViewController* controller;
         const char* layout;
@@ -232,7 +232,7 @@ TEST_F(Layouts, TheItemControllersLoadTheirOwnLayouts) {
     icon->release();
 }
 
-TEST_F(Layouts, TheItemLayoutsFillEveryMember) {
+TEST_F(LayoutTrees, TheItemLayoutsFillEveryMember) {
     auto* popup = static_cast<PopupListController*>(Load("xibPopupList"));
     ASSERT_NE(popup, nullptr);
     // The list stretches the band's first and fourth children differently; the entries go after the marker.

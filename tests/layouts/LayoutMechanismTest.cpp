@@ -33,11 +33,11 @@ void* SecondBuilder(UIViewController*, UIView*) {
 const CRegistrator kMechanismFirst("xibMechanismProbe", &FirstBuilder, "UIViewController", "UIView", 800, 600);
 const CRegistrator kMechanismSecond("xibMechanismProbe", &SecondBuilder, "UIViewController", "GhostView", 1024, 768);
 
-using Testing::Layouts;
+using Testing::LayoutTrees;
 
 }  // namespace
 
-TEST_F(Layouts, ABareNameFindsItsSuffixedKeyAndTheFirstRegistrationStays) {
+TEST_F(LayoutTrees, ABareNameFindsItsSuffixedKeyAndTheFirstRegistrationStays) {
     struct Case {
         const char* name;
         const char* controller;
@@ -80,7 +80,7 @@ TEST_F(Layouts, ABareNameFindsItsSuffixedKeyAndTheFirstRegistrationStays) {
     controller->release();
 }
 
-TEST_F(Layouts, AWrongControllerOrRootLogsTheLayoutOnceAndBuildsNothing) {
+TEST_F(LayoutTrees, AWrongControllerOrRootLogsTheLayoutOnceAndBuildsNothing) {
     struct Case {
         const char* layout;
         const char* controllerClass;  // given in place of the registered one
@@ -124,7 +124,7 @@ TEST_F(Layouts, AWrongControllerOrRootLogsTheLayoutOnceAndBuildsNothing) {
     wrong->release();
 }
 
-TEST_F(Layouts, EveryViewHasOneOwnerAndTheRootKeepsItsCount) {
+TEST_F(LayoutTrees, EveryViewHasOneOwnerAndTheRootKeepsItsCount) {
     for (const char* layout : {"xibInGame", "xibInTabletop", "xibPlayerBox", "xibPlayerBoxHighlight",
                                "xibPlayerBoxTableTop", "xibvUIDockIcon", "xibRollView", "xibTipPopup",
                                "xibInsightWindow", "xibPopupList", "xibPopupListButton", "xibScrollIndicator"}) {
@@ -152,7 +152,7 @@ TEST_F(Layouts, EveryViewHasOneOwnerAndTheRootKeepsItsCount) {
     }
 }
 
-TEST_F(Layouts, TwoControllersOfOneLayoutGetDisjointTrees) {
+TEST_F(LayoutTrees, TwoControllersOfOneLayoutGetDisjointTrees) {
     auto* first = static_cast<PlayerBoxTableTopController*>(Load("xibPlayerBoxTableTop"));
     auto* second = static_cast<PlayerBoxTableTopController*>(Load("xibPlayerBoxTableTop"));
     ASSERT_TRUE(first && second);
@@ -172,7 +172,7 @@ TEST_F(Layouts, TwoControllersOfOneLayoutGetDisjointTrees) {
     second->release();
 }
 
-TEST_F(Layouts, TheLaterOfTwoOverlappingSiblingsIsOfferedATouchFirst) {
+TEST_F(LayoutTrees, TheLaterOfTwoOverlappingSiblingsIsOfferedATouchFirst) {
     auto* box = static_cast<PlayerBoxTableTopController*>(Load("xibPlayerBoxTableTop"));
     ASSERT_NE(box, nullptr);
     UIView* root = box->m_view;

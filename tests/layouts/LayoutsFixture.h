@@ -16,7 +16,7 @@
 
 namespace Testing {
 
-class Layouts : public Screens {
+class LayoutTrees : public Screens {
 protected:
     // A new controller of the layout's registered class with its view built; null when either is missing.
     static UIViewController* Load(const char* layout) {
