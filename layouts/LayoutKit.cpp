@@ -56,6 +56,11 @@ void SetImageOffset(UIImageView* view, float u, float v) {
     if (image && image->getGLImage()) image->getGLImage()->SetTextureUVOffset(u, v);
 }
 
+void SetImageSizeOffset(UIImageView* view, float w, float h) {
+    UIImage* image = view->image;
+    if (image && image->getGLImage()) image->getGLImage()->SetTextureSizeOffset(w, h);
+}
+
 void SetButton(UIButton* button, const ButtonImages& images) {
     button->m_enabled = 1;
     const std::pair<const char*, UIControlState> states[] = {{images.highlighted, UIControlStateHighlighted},
@@ -93,6 +98,8 @@ void Label(vUILabel* label, const LabelDefaults& family, const Font& font, const
     label->setShadow(look.shadow != kUnset ? look.shadow : family.shadow);
     label->setShadowOffset(look.shadowOffsetSet ? look.shadowOffset : family.shadowOffset);
     label->resizeToText = look.resizeToText;
+    if (look.shadowColor) label->shadowColor = look.shadowColor;
+    if (look.highlightedTextColor) label->setHighlightedTextColor(look.highlightedTextColor);
 }
 
 void SetNotesEnabled(bool on) {

@@ -100,6 +100,7 @@ void SetImage(UIImageView* view, const char* name);
 // by whole texels. Both hold for every holder of the image.
 void SetImageQuality(UIImageView* view, int quality);
 void SetImageOffset(UIImageView* view, float u, float v);
+void SetImageSizeOffset(UIImageView* view, float w, float h);
 
 // The fixed button set-up: enabled, the images per state in the order 1, 2, 4, 0 (a null name sets none), the
 // title label's font ("Quorvane Sans" 15, 400), line break 5 and shadow offset (0, 0), and the title colours.
@@ -147,6 +148,8 @@ struct LabelLook {
     bool shadowOffsetSet = false;
     CGSize shadowOffset = CGSizeMake(0, 0);
     int resizeToText = 0;
+    UIColor* shadowColor = nullptr;           // kept; only the shadow switch makes a shadow
+    UIColor* highlightedTextColor = nullptr;  // kept; no drawing reads it
 };
 
 // Font (before the text, which the label lays out with it), text, colour, alignment, line break, baseline

@@ -24,6 +24,7 @@
 #include "uikit/foundation/dClass.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/gl/CGFont.h"
+#include "uikit/views/CRegistrator.h"
 #include "uikit/views/UIApplication.h"
 #include "uikit/views/UIView.h"
 #include "uikit/views/UIViewController.h"
@@ -370,7 +371,22 @@ BaseViewController* UIManager::malloc_ClassFromString(const char* className) {
     return nullptr;
 }
 
+int UIManager::checkLayouts() {
+    int missing = 0;
+    for (size_t slot = 0; slot < size_t(kViewCount); ++slot) {
+        const ViewControllerName& row = m_aViewControllerNames[slot];
+        for (const char* layout : {row.nibName, row.alternateNibName}) {
+            if (!layout || !*layout || std::strcmp(layout, "xibWiFiMenuL") == 0) continue;
+            if (CRegistrator::GetReg(layout)) continue;
+            Qel::Log::Error("screens: no layout %s is registered for screen %zu (%s)", layout, slot, row.className);
+            ++missing;
+        }
+    }
+    return missing;
+}
+
 void UIManager::init() {
+    checkLayouts();
     m_eOrientation = pellix::PxDeviceInfo::getOrientation();
     UIView::clearAnimationStack();
     ContentManager* content = ContentManager::getInstance();

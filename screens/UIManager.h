@@ -139,6 +139,9 @@ public:
     static const ViewControllerName m_aViewControllerNames[kViewCount];
     // An uninitialised controller of a class the table names; null for any other name or a class not linked in.
     static BaseViewController* malloc_ClassFromString(const char* className);
+    // Every layout the table names (main and alternate) that no layout registered, one error line each; the
+    // Wi-Fi menu's alternate is left out, as it is never built. The count of missing layouts.
+    static int checkLayouts();
     // Takes the device orientation, clears the view animations and starts a UI pack chosen at random among the
     // installed ones (none installed: logged, no pack).
     void init();

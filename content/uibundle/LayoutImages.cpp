@@ -1,7 +1,9 @@
-// The pictures the in-game item and HUD layouts name, each at the size of the box it is drawn in (a picture
-// drawn in two boxes takes the first layout's): the popup frame's corners, edges, fill, shadow and arrow, the
-// roll prompt's and tip's box pieces, the player trays, the insight boxes, the fast-forward buttons, the scroll
-// indicator's arrows (26 x 26) and the small icons. Plain shapes with alpha, the same bytes on every run.
+// The pictures the in-game item and HUD layouts and the start-up screens' layouts name, each at the size of the
+// box it is drawn in (a picture drawn in two boxes takes the first layout's): the popup frame's corners, edges,
+// fill, shadow and arrow, the roll prompt's and tip's box pieces, the player trays, the insight boxes, the
+// fast-forward buttons, the scroll indicator's arrows (26 x 26), the small icons; the window art, the buttons, the
+// swatches, the loading picture, the nine large token pictures, the flare, the bottom bar, the bar icons and the
+// first and last frames of the three mode icons. Plain shapes with alpha, the same bytes on every run.
 
 #include <algorithm>
 #include <cmath>
@@ -276,6 +278,131 @@ std::vector<uint8_t> TradeIcon(uint32_t w, uint32_t h) {
     });
 }
 
+// --- the start-up screens ---
+
+struct Shade {
+    uint8_t r, g, b;
+};
+constexpr Shade kShades[] = {{40, 90, 230},  {240, 210, 30}, {170, 60, 200},  {220, 40, 40}, {60, 170, 80},
+                             {250, 140, 30}, {90, 200, 220}, {200, 200, 210}, {120, 80, 40}, {250, 250, 245}};
+
+// A rounded plate of one shade with a dark rim, filling its box.
+template <int Index, int Radius>
+std::vector<uint8_t> RoundedPlate(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float r = std::min({float(Radius), ww / 2, hh / 2});
+        const float cx = std::clamp(x, r, ww - r), cy = std::clamp(y, r, hh - r);
+        const float d = std::hypot(x - cx, y - cy);
+        if (d > r) return {0, 0, 0, 0};
+        if (d > r - 2.5f) return {24, 24, 30, 255};
+        const Shade c = kShades[Index];
+        const float t = y / hh;
+        return {Mix(c.r, uint8_t(c.r / 2), t), Mix(c.g, uint8_t(c.g / 2), t), Mix(c.b, uint8_t(c.b / 2), t), 255};
+    });
+}
+
+// A token picture: a disc of one shade with a lighter inner ring, in a transparent box.
+template <int Index>
+std::vector<uint8_t> Token(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float d = std::hypot((x - ww / 2) / (ww / 2), (y - hh / 2) / (hh / 2));
+        if (d > 1) return {0, 0, 0, 0};
+        const Shade c = kShades[Index];
+        if (d > 0.9f) return {20, 20, 26, 255};
+        if (d > 0.55f && d < 0.65f) return {255, 255, 255, 255};
+        return {c.r, c.g, c.b, 255};
+    });
+}
+
+// The colour swatches along the top edge: blocks of the shades in turn.
+std::vector<uint8_t> Swatches(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float, float, float) -> Px {
+        const Shade c = kShades[size_t(x / 80) % 7];
+        return {c.r, c.g, c.b, 255};
+    });
+}
+
+// The loading picture: a soft green-to-blue wash with a lighter centre.
+std::vector<uint8_t> LoadingBackground(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float d = std::min(1.0f, std::hypot(x / ww - 0.5f, y / hh - 0.5f) * 1.6f);
+        return {Mix(210, 40, d), Mix(235, 110, d), Mix(215, 150, d), 255};
+    });
+}
+
+// A flare: white light fading out from the centre.
+std::vector<uint8_t> Flare(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float d = std::min(1.0f, std::hypot(x - ww / 2, y - hh / 2) / (ww / 2));
+        return {255, 250, 220, uint8_t(std::lround(255 * (1 - d) * (1 - d)))};
+    });
+}
+
+// The window art: the same light panel as the popup's, with rims where the piece meets the outside.
+std::vector<uint8_t> WindowCornerTop(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float d = std::hypot(x - ww, y - ww);
+        if (y < ww && d > ww) return {0, 0, 0, 0};
+        if ((y < ww && d > ww - 3) || x < 3) return kRim;
+        return y < 61 ? Px{40, 60, 130, 255} : Panel(y, hh);
+    });
+}
+
+std::vector<uint8_t> WindowCornerBottom(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float) -> Px {
+        const float d = std::hypot(x - ww, y);
+        if (d > ww) return {0, 0, 0, 0};
+        if (d > ww - 3) return kRim;
+        return kPanelBottom;
+    });
+}
+
+std::vector<uint8_t> WindowFillTop(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float, float y, float, float hh) -> Px {
+        if (y < 3) return kRim;
+        const float t = y / hh;
+        return {Mix(60, 30, t), Mix(90, 50, t), Mix(170, 110, t), 255};
+    });
+}
+
+std::vector<uint8_t> WindowFillSide(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float, float, float) -> Px { return x < 3 ? kRim : kPanelTop; });
+}
+
+std::vector<uint8_t> WindowGradient(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float, float y, float, float hh) { return Panel(y, hh); });
+}
+
+std::vector<uint8_t> WindowShadowFill(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float, float ww, float) -> Px {
+        const float t = 1.0f - x / ww;
+        return {0, 0, 0, uint8_t(std::lround(110.0f * t * t))};
+    });
+}
+
+// The bottom bar: a wooden strip with a light top edge.
+std::vector<uint8_t> BottomBar(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float, float y, float, float hh) -> Px {
+        if (y < 3) return {240, 220, 170, 255};
+        const float t = y / hh;
+        return {Mix(150, 90, t), Mix(105, 60, t), Mix(60, 30, t), 255};
+    });
+}
+
+// A mode icon's frame: a rounded plate of the mode's shade; the last frame has a white play mark on it.
+template <int Index, bool Last>
+std::vector<uint8_t> ModeIcon(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> rgba = RoundedPlate<Index, 24>(w, h);
+    if (!Last) return rgba;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const float fx = (float(x) + 0.5f - float(w) * 0.38f) / (float(w) * 0.3f);
+            const float fy = std::fabs(float(y) + 0.5f - float(h) / 2) / (float(h) * 0.25f);
+            if (fx >= 0 && fx <= 1 && fy <= 1 - fx) std::fill_n(&rgba[(size_t(y) * w + x) * 4], 4, uint8_t(255));
+        }
+    return rgba;
+}
+
 const Picture kPictures[] = {
     {"arrowMd_D.png", 26, 26, ArrowDown},
     {"arrowMd_U.png", 26, 26, ArrowUp},
@@ -305,6 +432,41 @@ const Picture kPictures[] = {
     {"rollBox_fill2.png", 168, 92, BoxFill},
     {"roll_arrow.png", 60, 62, RollArrow},
     {"trade_inprogress.png", 36, 30, TradeIcon},
+    // The start-up screens.
+    {"TellAFriend.png", 64, 69, RoundedPlate<4, 14>},
+    {"bottomBar.png", 1280, 121, BottomBar},
+    {"button_01.png", 212, 38, RoundedPlate<0, 12>},
+    {"button_02.png", 272, 38, RoundedPlate<4, 12>},
+    {"flare_008.png", 128, 128, Flare},
+    {"help.png", 61, 74, RoundedPlate<6, 14>},
+    {"icon_LearnersMode_000.png", 171, 130, ModeIcon<1, false>},
+    {"icon_LearnersMode_024.png", 171, 130, ModeIcon<1, true>},
+    {"icon_Play_000.png", 153, 168, ModeIcon<3, false>},
+    {"icon_Play_024.png", 153, 168, ModeIcon<3, true>},
+    {"icon_TabletopMode_000.png", 158, 152, ModeIcon<2, false>},
+    {"icon_TabletopMode_024.png", 158, 152, ModeIcon<2, true>},
+    {"loading_bg.png", 1280, 1280, LoadingBackground},
+    {"music.png", 75, 70, RoundedPlate<2, 14>},
+    {"options.png", 86, 71, RoundedPlate<7, 14>},
+    {"stats.png", 77, 70, RoundedPlate<5, 14>},
+    {"swatches.png", 1280, 37, Swatches},
+    {"token_anchor_Lg.png", 78, 86, Token<0>},
+    {"token_bell_Lg.png", 55, 77, Token<1>},
+    {"token_bicycle_Lg.png", 85, 47, Token<2>},
+    {"token_cat_Lg.png", 69, 73, Token<3>},
+    // Two rows taller than the crown's box: the layout trims two texels off its picture.
+    {"token_crown_Lg.png", 91, 71, Token<5>},
+    {"token_kettle_Lg.png", 76, 62, Token<6>},
+    {"token_lantern_Lg.png", 69, 79, Token<7>},
+    {"token_rocket_Lg.png", 91, 70, Token<8>},
+    {"token_scooter_Lg.png", 647, 427, Token<4>},
+    {"window_corner_bottom.png", 32, 32, WindowCornerBottom},
+    {"window_corner_top.png", 32, 64, WindowCornerTop},
+    {"window_fill_side.png", 12, 363, WindowFillSide},
+    {"window_fill_top.png", 401, 61, WindowFillTop},
+    {"window_gradient.png", 441, 409, WindowGradient},
+    {"window_shadow_corner.png", 30, 30, ShadowCorner},
+    {"window_shadow_fill.png", 30, 399, WindowShadowFill},
 };
 
 bool WriteLayoutImages(const Output& out) {

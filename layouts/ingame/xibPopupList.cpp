@@ -29,11 +29,12 @@ PopupListController* xibPopupList_1024x768_init_namespace::xibPopupList_init_imp
         NewImage<MirroredImageView>(CGRectMake(187, 14, 8, 8), "button_popup_cornerTop.png");
     SetImageQuality(cornerTopRight, 1);
     UIView* stretchBand = NewView<UIView>(CGRectMake(0, 22, 209, 240), {.background = White(1, 0)});
+    // The list keeps a reference of its own to the two bands (it lets them go when it is freed).
+    stretchBand->retain();
     QV_OUTLET(controller, m_middle, stretchBand);
-    stretchBand->retain();  // the controller keeps a reference of its own
     UIView* bottomBand = NewView<UIView>(CGRectMake(0, 240, 209, 22), {.background = White(1, 0)});
-    QV_OUTLET(controller, m_bottom, bottomBand);
     bottomBand->retain();
+    QV_OUTLET(controller, m_bottom, bottomBand);
     UIImageView* arrowLeft = NewImage<UIImageView>(CGRectMake(4, 131, 10, 16), "button_popup_arrow.png");
     QV_OUTLET(controller, imageLeft, arrowLeft);
     UIImageView* edgeLeft = NewImage<UIImageView>(CGRectMake(14, 22, 8, 240), "button_popup_edgeSide.png");

@@ -25,7 +25,7 @@
 
 namespace {
 
-using Testing::Layouts;
+using Testing::LayoutTrees;
 
 // The selectors wired for one control event (its bit) to targets other than the control itself (the game's
 // button wires its own highlight).
@@ -57,7 +57,7 @@ struct ScreenSize {
 
 }  // namespace
 
-TEST_F(Layouts, EachLayoutBuildsItsDesignedNumberOfViewsOnItsDesignedRoot) {
+TEST_F(LayoutTrees, EachLayoutBuildsItsDesignedNumberOfViewsOnItsDesignedRoot) {
     struct Case {
         const char* layout;
         size_t views;  // below the root
@@ -87,7 +87,7 @@ TEST_F(Layouts, EachLayoutBuildsItsDesignedNumberOfViewsOnItsDesignedRoot) {
     }
 }
 
-TEST_F(Layouts, TheHudsWireFastForwardOnDownAndUpInsideOnlyAndCarryTheirTags) {
+TEST_F(LayoutTrees, TheHudsWireFastForwardOnDownAndUpInsideOnlyAndCarryTheirTags) {
     ScreenSize screen(768, 1024);
     auto* inGame = static_cast<InGame*>(Load("xibInGame"));
     auto* tabletop = static_cast<InTabletop*>(Load("xibInTabletop"));
@@ -130,7 +130,7 @@ TEST_F(Layouts, TheHudsWireFastForwardOnDownAndUpInsideOnlyAndCarryTheirTags) {
     tabletop->release();
 }
 
-TEST_F(Layouts, TheTableTopHudTakesTheScreenSizeOfItsBuildAndKeepsIt) {
+TEST_F(LayoutTrees, TheTableTopHudTakesTheScreenSizeOfItsBuildAndKeepsIt) {
     struct Case {
         int w, h;
     };
@@ -157,7 +157,7 @@ TEST_F(Layouts, TheTableTopHudTakesTheScreenSizeOfItsBuildAndKeepsIt) {
     }
 }
 
-TEST_F(Layouts, QuarterTurnedPiecesTurnTheirOwnWay) {
+TEST_F(LayoutTrees, QuarterTurnedPiecesTurnTheirOwnWay) {
     // 90C turns by -pi/2, 270C by -3pi/2 (the same as +pi/2), 180 by pi.
     auto* roll = static_cast<RollView*>(Load("xibRollView"));
     ASSERT_NE(roll, nullptr);
@@ -180,7 +180,7 @@ TEST_F(Layouts, QuarterTurnedPiecesTurnTheirOwnWay) {
     roll->release();
 }
 
-TEST_F(Layouts, TheScrollIndicatorsArrowsStayAt174WhateverItsWidth) {
+TEST_F(LayoutTrees, TheScrollIndicatorsArrowsStayAt174WhateverItsWidth) {
     ScrollIndicator* indicator = ScrollIndicator::_alloc_impl();
     indicator->initWithFrame(CGRectMake(0, 0, 300, 144));
     indicator->doInit();
@@ -195,7 +195,7 @@ TEST_F(Layouts, TheScrollIndicatorsArrowsStayAt174WhateverItsWidth) {
     indicator->release();
 }
 
-TEST_F(Layouts, TheItemControllersLoadTheirOwnLayouts) {
+TEST_F(LayoutTrees, TheItemControllersLoadTheirOwnLayouts) {
     struct Case {
         UIViewController* controller;
         const char* layout;
@@ -209,15 +209,10 @@ TEST_F(Layouts, TheItemControllersLoadTheirOwnLayouts) {
         {TipPopupController::_alloc_impl(), "xibTipPopup"},
         {PopupListController::_alloc_impl(), "xibPopupList"},
         {PopupListButton::_alloc_impl(), "xibPopupListButton"},
-        {vUIDockIcon::_alloc_impl(), "xibvUIDockIcon"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
-        // A dock icon loads its layout when it is given its picture, caption and button id.
-        if (auto* icon = Kestrin::dobj_cast<vUIDockIcon>(c.controller))
-            ASSERT_EQ(icon->initWithImage(nullptr, Kestrin::dString::stringWithCString("Roll"), 1), icon);
-        else
-            ASSERT_EQ(c.controller->init(), c.controller);
+        ASSERT_EQ(c.controller->init(), c.controller);
         Kestrin::dString* name = c.controller->nibName;
         EXPECT_STREQ(name->cString(), c.layout);
         UIView* root = c.controller->view;
@@ -225,30 +220,40 @@ TEST_F(Layouts, TheItemControllersLoadTheirOwnLayouts) {
         EXPECT_GT(root->subviewCount(), 0);
         c.controller->release();
     }
+    // A dock icon is made with its picture, caption and button number, and shows them once its view is loaded.
+    vUIDockIcon* icon = vUIDockIcon::_alloc_impl();
+    ASSERT_EQ(icon->initWithImage(nullptr, Testing::S("Roll"), 3), icon);
+    Kestrin::dString* name = icon->nibName;
+    EXPECT_STREQ(name->cString(), "xibvUIDockIcon");
+    UIView* root = icon->view;
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(icon->m_labelView, nullptr);
+    EXPECT_STREQ(static_cast<Kestrin::dString*>(icon->m_labelView->text)->cString(), "Roll");
+    icon->release();
 }
 
-TEST_F(Layouts, TheItemLayoutsFillEveryMember) {
+TEST_F(LayoutTrees, TheItemLayoutsFillEveryMember) {
     auto* popup = static_cast<PopupListController*>(Load("xibPopupList"));
     ASSERT_NE(popup, nullptr);
     // The list stretches the band's first and fourth children differently; the entries go after the marker.
     ASSERT_EQ(popup->m_middle->subviewCount(), 4);
     EXPECT_NE(Kestrin::dobj_cast<RotatedImage270C>(popup->m_middle->subviewAt(0)), nullptr);
     ExpectFrame(popup->m_middle->subviewAt(3), 22, 20, 165, 240);
-    EXPECT_EQ(popup->container->subviewAt(popup->container->subviewCount() - 1), popup->buttonMarker);
-    ExpectFrame(popup->buttonMarker, 15, 22, 180, 40);
-    EXPECT_NE(Kestrin::dobj_cast<RotatedImage180>(popup->imageRight), nullptr);
-    EXPECT_FLOAT_EQ(popup->imageRight->frame->origin.x - popup->imageLeft->frame->origin.x, 191);
-    EXPECT_EQ(popup->imageRight->image, popup->imageLeft->image);
+    EXPECT_EQ(popup->m_container->subviewAt(popup->m_container->subviewCount() - 1), popup->m_buttonMarker);
+    ExpectFrame(popup->m_buttonMarker, 15, 22, 180, 40);
+    EXPECT_NE(Kestrin::dobj_cast<RotatedImage180>(popup->m_imageRight), nullptr);
+    EXPECT_FLOAT_EQ(popup->m_imageRight->frame->origin.x - popup->m_imageLeft->frame->origin.x, 191);
+    EXPECT_EQ(popup->m_imageRight->image, popup->m_imageLeft->image);
     ExpectFrame(popup->m_bottom, 0, 240, 209, 22);
     popup->release();
 
     auto* entry = static_cast<PopupListButton*>(Load("xibPopupListButton"));
-    ASSERT_TRUE(entry && entry->highlight && entry->button && entry->label);
-    EXPECT_EQ(Kestrin::dobj_cast<QuorvaneButton>(entry->button), nullptr);  // a plain button
-    for (int bit = 0; bit < 32; ++bit) EXPECT_TRUE(ActionsFor(entry->button, bit).empty());
-    EXPECT_EQ(entry->button->imageForState(UIControlStateNormal), nullptr);
-    EXPECT_STREQ(static_cast<Kestrin::dString*>(entry->label->text)->cString(), "Quorvane Sans Medium");
-    EXPECT_EQ(entry->m_view->subviewAt(2), static_cast<UIView*>(entry->label));
+    ASSERT_TRUE(entry && entry->m_highlight && entry->m_button && entry->m_label);
+    EXPECT_EQ(Kestrin::dobj_cast<QuorvaneButton>(entry->m_button), nullptr);  // a plain button
+    for (int bit = 0; bit < 32; ++bit) EXPECT_TRUE(ActionsFor(entry->m_button, bit).empty());
+    EXPECT_EQ(entry->m_button->imageForState(UIControlStateNormal), nullptr);
+    EXPECT_STREQ(static_cast<Kestrin::dString*>(entry->m_label->text)->cString(), "Quorvane Sans Medium");
+    EXPECT_EQ(entry->m_view->subviewAt(2), static_cast<UIView*>(entry->m_label));
     entry->release();
 
     auto* insight = static_cast<InsightWindowController*>(Load("xibInsightWindow"));

@@ -33,11 +33,11 @@ void* SecondBuilder(UIViewController*, UIView*) {
 const CRegistrator kMechanismFirst("xibMechanismProbe", &FirstBuilder, "UIViewController", "UIView", 800, 600);
 const CRegistrator kMechanismSecond("xibMechanismProbe", &SecondBuilder, "UIViewController", "GhostView", 1024, 768);
 
-using Testing::Layouts;
+using Testing::LayoutTrees;
 
 }  // namespace
 
-TEST_F(Layouts, ABareNameFindsItsSuffixedKeyAndTheFirstRegistrationStays) {
+TEST_F(LayoutTrees, ABareNameFindsItsSuffixedKeyAndTheFirstRegistrationStays) {
     struct Case {
         const char* name;
         const char* controller;
@@ -80,7 +80,7 @@ TEST_F(Layouts, ABareNameFindsItsSuffixedKeyAndTheFirstRegistrationStays) {
     controller->release();
 }
 
-TEST_F(Layouts, AWrongControllerOrRootLogsTheLayoutOnceAndBuildsNothing) {
+TEST_F(LayoutTrees, AWrongControllerOrRootLogsTheLayoutOnceAndBuildsNothing) {
     struct Case {
         const char* layout;
         const char* controllerClass;  // given in place of the registered one
@@ -124,7 +124,7 @@ TEST_F(Layouts, AWrongControllerOrRootLogsTheLayoutOnceAndBuildsNothing) {
     wrong->release();
 }
 
-TEST_F(Layouts, EveryViewHasOneOwnerAndTheRootKeepsItsCount) {
+TEST_F(LayoutTrees, EveryViewHasOneOwnerAndTheRootKeepsItsCount) {
     for (const char* layout : {"xibInGame", "xibInTabletop", "xibPlayerBox", "xibPlayerBoxHighlight",
                                "xibPlayerBoxTableTop", "xibvUIDockIcon", "xibRollView", "xibTipPopup",
                                "xibInsightWindow", "xibPopupList", "xibPopupListButton", "xibScrollIndicator"}) {
@@ -135,15 +135,16 @@ TEST_F(Layouts, EveryViewHasOneOwnerAndTheRootKeepsItsCount) {
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(int(root->retainCount), 1);
         EXPECT_EQ(root->getViewController(), controller);
-        // The popup list's controllers hold their outlets with a reference of their own.
-        std::set<UIView*> held;
-        if (auto* list = Kestrin::dobj_cast<PopupListController>(controller))
-            held = {list->m_imageLeft,    list->m_imageRight, list->m_container,
-                    list->m_buttonMarker, list->m_middle,     list->m_bottom};
-        if (auto* item = Kestrin::dobj_cast<PopupListButton>(controller))
-            held = {item->m_label, item->m_button, item->m_highlight};
+        // The popup list's controllers keep references of their own to their outlets; every other view has its
+        // parent as its only owner.
+        std::set<UIView*> retained;
+        if (auto* popup = Kestrin::dobj_cast<PopupListController>(controller))
+            retained = {popup->m_imageLeft,    popup->m_imageRight, popup->m_container,
+                        popup->m_buttonMarker, popup->m_middle,     popup->m_bottom};
+        if (auto* entry = Kestrin::dobj_cast<PopupListButton>(controller))
+            retained = {entry->m_label, entry->m_button, entry->m_highlight};
         for (UIView* v : Descendants(root)) {
-            EXPECT_EQ(int(v->retainCount), held.count(v) ? 2 : 1) << v->runtimeClass()->name();
+            EXPECT_EQ(int(v->retainCount), retained.count(v) ? 2 : 1) << v->runtimeClass()->name();
             EXPECT_NE(v->superview(), nullptr);
             EXPECT_EQ(v->getViewController(), nullptr);
         }
@@ -151,7 +152,7 @@ TEST_F(Layouts, EveryViewHasOneOwnerAndTheRootKeepsItsCount) {
     }
 }
 
-TEST_F(Layouts, TwoControllersOfOneLayoutGetDisjointTrees) {
+TEST_F(LayoutTrees, TwoControllersOfOneLayoutGetDisjointTrees) {
     auto* first = static_cast<PlayerBoxTableTopController*>(Load("xibPlayerBoxTableTop"));
     auto* second = static_cast<PlayerBoxTableTopController*>(Load("xibPlayerBoxTableTop"));
     ASSERT_TRUE(first && second);
@@ -171,7 +172,7 @@ TEST_F(Layouts, TwoControllersOfOneLayoutGetDisjointTrees) {
     second->release();
 }
 
-TEST_F(Layouts, TheLaterOfTwoOverlappingSiblingsIsOfferedATouchFirst) {
+TEST_F(LayoutTrees, TheLaterOfTwoOverlappingSiblingsIsOfferedATouchFirst) {
     auto* box = static_cast<PlayerBoxTableTopController*>(Load("xibPlayerBoxTableTop"));
     ASSERT_NE(box, nullptr);
     UIView* root = box->m_view;

@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "screens/PopupList.h"
+#include "screens/QuorvaneScrollView.h"
 #include "screens/TipPopup.h"
+#include "screens/vUIDock.h"
 #include "tests/screens/ScreenFixture.h"
 #include "uikit/foundation/dClass.h"
 #include "uikit/views/CRegistrator.h"
@@ -13,7 +16,7 @@
 
 namespace Testing {
 
-class Layouts : public Screens {
+class LayoutTrees : public Screens {
 protected:
     // A new controller of the layout's registered class with its view built; null when either is missing.
     static UIViewController* Load(const char* layout) {
@@ -28,12 +31,17 @@ protected:
         (void)root;
         return controller;
     }
-    // Every view the layout built below the root, depth first. A tip pop-up fills itself from a layout of its
-    // own when it is made, so what lies below it belongs to that other layout.
+    // The widgets that build their own content when they are made.
+    static bool BuildsItsOwnChildren(UIView* view) {
+        return Kestrin::dobj_cast<TipPopup>(view) || Kestrin::dobj_cast<vUIDock>(view) ||
+               Kestrin::dobj_cast<PopupList>(view) || Kestrin::dobj_cast<ScrollIndicator>(view);
+    }
+    // Every view the layout made below the root, depth first (not the children a widget made for itself).
     static void Collect(UIView* view, std::vector<UIView*>& out) {
+        if (BuildsItsOwnChildren(view)) return;
         for (int32_t i = 0; i < view->subviewCount(); ++i) {
             out.push_back(view->subviewAt(i));
-            if (!Kestrin::dobj_cast<TipPopup>(view->subviewAt(i))) Collect(view->subviewAt(i), out);
+            Collect(view->subviewAt(i), out);
         }
     }
     static std::vector<UIView*> Descendants(UIView* root) {

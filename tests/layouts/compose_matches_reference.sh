@@ -16,7 +16,7 @@ for item in "$@"; do
   args=(--display "$display")
   [[ -n ${orientation:-} ]] && args+=(--orientation "$orientation")
   base=${item//@/_}
-  if ! "$bin/layout-dump" "$name" "${args[@]}" --png "$out/$base.png" >"$out/$base.txt"; then
+  if ! "$bin/layout-dump" "$name" "${args[@]}" --widgets --png "$out/$base.png" >"$out/$base.txt"; then
     echo "$item: layout-dump failed"
     failed=$((failed + 1))
     continue

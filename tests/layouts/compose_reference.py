@@ -1,14 +1,13 @@
 #!/usr/bin/python3
 """Composes what a layout should look like from layout-dump's tree, independently of the game's renderer.
 
-Every visible view with an image gets the pack's PNG placed at the screen rectangle the dump gives, over black,
+Every visible view's background colour is filled (when the dump lists one) and every visible view with an image gets the pack's PNG placed at the screen rectangle the dump gives, over black,
 in the dump's (drawing) order: scaled to the rectangle (content mode 0) or at its own size centred (4) or
 against the named edge (5 to 12), mirrored for MirroredImageView, turned for the quarter- and half-turned
 classes (by -pi/2 for 90C, by -3pi/2 for 270C, by pi for 180; on a y-down screen a negative angle turns
 anticlockwise), with the view's alpha times its ancestors'. A button shows its normal state's image. Labels
 are masked (painted black) in the reference and, with --mask, in the game's picture too, since their text is
-drawn by the game's font renderer. Tip pop-ups are masked the same way: a tip fills itself from its own
-layout (checked on its own), which the dump of the layout holding it does not list.
+drawn by the game's font renderer.
 
   compose_reference.py --dump DUMP --pack NATIVE --size WxH --out REF.png [--mask SHOT.png --masked OUT.png]
 """
@@ -32,7 +31,6 @@ FOLDERS = [
 
 LINE = re.compile(r"^( *)(\S+) tag=(-?\d+) frame=\(([^)]*)\) screen=\(([^)]*)\) alpha=(\S+) hidden=(\d+)(.*)$")
 LABELS = {"vUILabel", "vUIGradientLabel", "RotatedvUILabel90C", "RotatedvUILabel180", "RotatedvUILabel270C"}
-SELF_FILLED = {"TipPopup"}
 QUARTER = {"RotatedImage90C": Image.Transpose.ROTATE_90, "RotatedImage270C": Image.Transpose.ROTATE_270}
 
 
@@ -66,6 +64,7 @@ def parse(dump):
             "hidden": hidden,
             "mode": int(fields.get("mode", "0")),
             "image": fields.get("image") or fields.get("image0"),
+            "background": [float(v) for v in fields["background"].split(",")] if "background" in fields else None,
         })
     return views
 
@@ -106,7 +105,7 @@ def place(canvas, picture, view):
 def mask(image, views):
     draw = ImageDraw.Draw(image)
     for v in views:
-        if (v["class"] in LABELS or v["class"] in SELF_FILLED) and not v["hidden"] and v["alpha"] > 0:
+        if v["class"] in LABELS and not v["hidden"] and v["alpha"] > 0:
             x, y, w, h = v["screen"]
             draw.rectangle([x - 1, y - 1, x + w + 1, y + h + 1], fill=(0, 0, 0, 255))
 
@@ -125,7 +124,17 @@ def main():
     canvas = Image.new("RGBA", (width, height), (0, 0, 0, 255))
     placed = 0
     for v in views:
-        if v["hidden"] or v["alpha"] <= 0 or not v["image"]:
+        if v["hidden"] or v["alpha"] <= 0:
+            continue
+        if v["background"]:
+            r, g, b, a = v["background"]
+            x, y, w, h = v["screen"]
+            layer = Image.new("RGBA", canvas.size, (0, 0, 0, 0))
+            ImageDraw.Draw(layer).rectangle([round(x), round(y), round(x + w) - 1, round(y + h) - 1],
+                                            fill=(round(r * 255), round(g * 255), round(b * 255),
+                                                  round(a * v["alpha"] * 255)))
+            canvas.alpha_composite(layer)
+        if not v["image"]:
             continue
         path = find(args.pack, v["image"])
         if not path:

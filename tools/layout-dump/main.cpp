@@ -1,15 +1,15 @@
 // layout-dump: builds one registered screen layout (or every one) the way a controller loads it, on an EGL
 // pbuffer of the display's size, and prints its view tree: a line per view, depth first, indented by depth.
-//   layout-dump NAME|all [--display WxH] [--orientation O] [--images] [--png FILE.png]
+//   layout-dump NAME|all [--display WxH] [--orientation O] [--images] [--widgets] [--png FILE.png]
 // The controller is a new one of the layout's registered class; only the loader runs (no screen set-up after
 // it). For the interface orientations 3 and 4 the tagged views take the frames (and a label its alignment) of
 // the screen's alternate layout, as a screen does when it turns. The tree is drawn (twice: see DumpOne), so every line
 // carries the view's rectangle on the screen as well as its frame as built.
 //
-// Only the views the layout made are listed (a widget's own children are not). A view's line: class, tag,
-// frame, screen rectangle, alpha, hidden, content mode (when not 0), then where they apply the font asked for,
-// the text and alignment, the images (per state for buttons: 1 highlighted, 2 disabled, 4 selected, 0 normal),
-// the actions (control event : selector) and the controller members it was stored in.
+// Only the views the layout made are listed (a widget's own children too with --widgets). A view's line: class, tag,
+// frame, screen rectangle, alpha, hidden, content mode (when not 0), the background colour it draws, then where they
+// apply the font asked for, the text and alignment, the images (per state for buttons: 1 highlighted, 2 disabled, 4
+// selected, 0 normal), the actions (control event : selector) and the controller members it was stored in.
 // --images prints instead every image file name the layouts name and the path the image look-up gave it, one
 // a line, sorted, each once.
 // --png writes the drawn frame (RGBA, top row first).
@@ -56,12 +56,15 @@ using namespace pellix;
 
 namespace {
 
+bool s_widgets = false;
+
 const char kUsage[] =
-    "usage: layout-dump NAME|all [--display WxH] [--orientation O] [--images] [--png FILE.png]\n"
+    "usage: layout-dump NAME|all [--display WxH] [--orientation O] [--images] [--widgets] [--png FILE.png]\n"
     "  NAME            a registered layout (\"xibInGame\"); all: every registered layout\n"
     "  --display WxH   the display and screen size in pixels (default 768x1024)\n"
     "  --orientation O the interface orientation 1 to 4 (default 1); 3 and 4 apply the alternate layout's frames\n"
     "  --images        print the image file names the layouts name instead of the trees\n"
+    "  --widgets       list the views the layout's widgets made for themselves too\n"
     "  --png FILE.png  write the drawn frame (one layout only)\n";
 
 int Usage(const std::string& message) {
@@ -116,27 +119,42 @@ void Images(UIView* view, std::set<std::string>& out) {
     for (int32_t i = 0; i < view->subviewCount(); ++i) Images(view->subviewAt(i), out);
 }
 
-// The frames as built, before the first draw exchanges the quarter-turned pieces' sides.
-std::map<const UIView*, CGRect>& BuiltFrames() {
-    static std::map<const UIView*, CGRect> frames;
-    return frames;
+// Frame, alpha and hidden flag as the loader left them: the first draw exchanges the quarter-turned pieces'
+// sides, and a widget's layout pass may fade or hide it.
+struct Built {
+    CGRect frame;
+    float alpha;
+    int hidden;
+};
+
+std::map<const UIView*, Built>& BuiltStates() {
+    static std::map<const UIView*, Built> states;
+    return states;
 }
 
-void KeepFrames(UIView* view) {
-    BuiltFrames()[view] = view->frame;
-    for (int32_t i = 0; i < view->subviewCount(); ++i) KeepFrames(view->subviewAt(i));
+void KeepStates(UIView* view) {
+    BuiltStates()[view] = {view->frame, view->alpha, view->hidden};
+    for (int32_t i = 0; i < view->subviewCount(); ++i) KeepStates(view->subviewAt(i));
 }
 
 void Dump(UIView* view, int depth) {
     std::string line(size_t(depth) * 2, ' ');
     line += view->runtimeClass()->name();
     line += " tag=" + std::to_string(view->tag());
-    line += " frame=" + Rect(BuiltFrames().count(view) ? BuiltFrames()[view] : static_cast<CGRect>(view->frame));
+    const Built built = BuiltStates().count(view) ? BuiltStates()[view] : Built{view->frame, view->alpha, view->hidden};
+    line += " frame=" + Rect(built.frame);
     line += " screen=" + Rect(view->m_screenRect);
     char number[32];
-    std::snprintf(number, sizeof number, "%g", double(float(view->alpha)));
-    line += std::string(" alpha=") + number + " hidden=" + std::to_string(int(view->hidden));
+    std::snprintf(number, sizeof number, "%g", double(built.alpha));
+    line += std::string(" alpha=") + number + " hidden=" + std::to_string(built.hidden);
     if (view->m_contentMode != 0) line += " mode=" + std::to_string(int(view->m_contentMode));
+    // A background colour the view draws (one of alpha 0.1 or less is not drawn).
+    if (UIColor* background = view->m_backgroundColor; background && background->m_alpha > 0.1f) {
+        char colour[96];
+        std::snprintf(colour, sizeof colour, " background=%g,%g,%g,%g", double(background->m_red),
+                      double(background->m_green), double(background->m_blue), double(background->m_alpha));
+        line += colour;
+    }
     const Layouts::Notes& notes = Layouts::GetNotes();
     if (auto font = notes.fonts.find(view); font != notes.fonts.end()) line += " font=" + font->second;
     if (auto* label = Kestrin::dobj_cast<UILabel>(view)) {
@@ -164,9 +182,9 @@ void Dump(UIView* view, int depth) {
     }
     if (auto outlet = notes.outlets.find(view); outlet != notes.outlets.end()) line += " outlet=" + outlet->second;
     std::printf("%s\n", line.c_str());
-    // The layout's own views: what a widget adds to itself when it is set up is its own.
+    // The layout's own views: what a widget adds to itself when it is set up is its own (listed with --widgets).
     for (int32_t i = 0; i < view->subviewCount(); ++i)
-        if (notes.created.count(view->subviewAt(i))) Dump(view->subviewAt(i), depth + 1);
+        if (s_widgets || notes.created.count(view->subviewAt(i))) Dump(view->subviewAt(i), depth + 1);
 }
 
 // The tagged views of a tree as a screen records them: a view before its children, the last of a tag winning.
@@ -237,8 +255,8 @@ bool DumpOne(const char* layout, const Options& options, PxRenderer* renderer, s
             if (to && from) to->m_textAlignment = from->m_textAlignment;
         }
     }
-    BuiltFrames().clear();
-    KeepFrames(root);
+    BuiltStates().clear();
+    KeepStates(root);
     // The quarter-turned pieces exchange their sides in their first draw, after their screen rectangle was taken;
     // the second draw records where they are.
     for (int pass = 0; pass < 2; ++pass) {
@@ -285,6 +303,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--images") {
             options.images = true;
+        } else if (arg == "--widgets") {
+            s_widgets = true;
         } else if (arg == "--display" || arg == "--orientation" || arg == "--png") {
             if (i + 1 >= argc) return Usage("missing value after " + arg);
             const std::string value = argv[++i];

@@ -38,7 +38,16 @@ void UIView::dealloc() {
                               m_visiblePopupLists.end());
     m_subviews->release();
     m_subviews = nullptr;
+    if (m_keptViews) m_keptViews->release();
+    m_keptViews = nullptr;
     UIResponder::dealloc();
+}
+
+void UIView::keepUntilFreed(UIView* view) {
+    if (!view) return;
+    if (!m_keptViews) m_keptViews = NSMutableArray::_alloc_impl()->init();
+    m_keptViews->addObject(view);
+    view->release();
 }
 
 UIView* UIView::initWithFrame(const CGRect& rect) {

@@ -209,6 +209,9 @@ public:
     void addSubviewNoRetain(UIView* view);
     // A subview or, recursively, a subview of one.
     bool HasChild(const UIView* view) const;
+    // Takes over the caller's reference of a view that is not in the tree (a layout's view that no parent holds)
+    // and lets it go when this view is freed, so that it lives and dies with the tree.
+    void keepUntilFreed(UIView* view);
     UIViewController* getViewController() const { return m_viewController; }
     float CalculateSelfAlpha() const;
     // The axis-aligned box of the transformed diagonal, centred on the transformed centre (whole pixels); the
@@ -276,6 +279,7 @@ public:
     int m_xibAttributes[6] = {};
     UIView* m_superview = nullptr;  // not retained
     NSMutableArray* m_subviews = nullptr;
+    NSMutableArray* m_keptViews = nullptr;  // see keepUntilFreed
     UIColor* m_backgroundColor = nullptr;
     UIViewContentMode m_contentMode = UIViewContentModeScaleToFill;
     CGRect m_screenRect;

@@ -1,0 +1,54 @@
+#include "layouts/deal/DealLayoutKit.h"
+
+#include "app/hooks/ApplicationHooks.h"
+#include "screens/ImageViewVariants.h"
+#include "screens/SpecialView.h"
+
+namespace Layouts::Deal {
+
+const LabelDefaults kLabels{.alignment = 1, .lineBreak = 4, .baseline = 1, .shadowOffset = CGSizeMake(0, -1)};
+
+DisplaySides ReadDisplay() {
+    const unsigned W = unsigned(Qel::QuorvaneZerirad::GameApplicationGetWidth());
+    const unsigned H = unsigned(Qel::QuorvaneZerirad::GameApplicationGetHeight());
+    return {double(W < H ? W : H), double(W < H ? H : W)};
+}
+
+WindowFrame MakeWindowFrame(float X, float Y, float w, float h) {
+    const float R = X + w, B = Y + h;
+    WindowFrame f{};
+    f.topLeft = NewImage<UIImageView>(CGRectMake(X, Y, 32, 64), "window_corner_top.png");
+    f.topRight = NewImage<MirroredImageView>(CGRectMake(R - 32, Y, 32, 64), "window_corner_top.png");
+    f.top = NewImage<UIImageView>(CGRectMake(X + 32, Y, w - 64, 61), "window_fill_top.png");
+    f.left = NewImage<UIImageView>(CGRectMake(X, Y + 64, 12, h - 96), "window_fill_side.png");
+    f.right = NewImage<MirroredImageView>(CGRectMake(R - 12, Y + 64, 12, h - 96), "window_fill_side.png");
+    f.bottomLeft = NewImage<UIImageView>(CGRectMake(X, B - 32, 32, 32), "window_corner_bottom.png");
+    f.bottomRight = NewImage<MirroredImageView>(CGRectMake(R - 32, B - 32, 32, 32), "window_corner_bottom.png");
+    f.bottom = NewImage<RotatedImage270C>(CGRectMake(X + 32, B - 12, w - 62, 12), "window_fill_side.png");
+    f.fill = NewImage<UIImageView>(CGRectMake(X + 6, Y + 42, w - 18, h - 48), "window_fill.png");
+    f.shadowTopRight = NewImage<RotatedImage270C>(CGRectMake(R, Y + 30, 30, 30), "window_shadow_corner.png");
+    f.shadowRight = NewImage<UIImageView>(CGRectMake(R, Y + 60, 30, h - 60), "window_shadow_fill.png");
+    f.shadowBottomRight = NewImage<UIImageView>(CGRectMake(R, B, 30, 30), "window_shadow_corner.png");
+    f.shadowBottom = NewImage<RotatedImage90C>(CGRectMake(X + 60, B, w - 60, 30), "window_shadow_fill.png");
+    f.shadowBottomLeft = NewImage<RotatedImage90C>(CGRectMake(X + 30, B, 30, 30), "window_shadow_corner.png");
+    return f;
+}
+
+SheenStrip MakeSheenStrip(float x, float y, float width, int stripTag, int sheenTag) {
+    SheenStrip s{};
+    s.strip = NewView<UIView>(CGRectMake(x, y, width, 34), {.tag = stripTag, .background = White(1, 0)});
+    const CGRect sheenFrame = CGRectMake(0, 0, 74, 34);
+    s.sheen = MakeWithFrame<SheenView>(sheenFrame);
+    Configure(s.sheen, sheenFrame, {.alpha = 0.998f, .tag = sheenTag});
+    SetImage(s.sheen, "LogoSheen_000.png");
+    Add(s.strip, s.sheen);
+    return s;
+}
+
+DockStrip MakeDockStrip(float D) {
+    return {NewImage<UIImageView>(CGRectMake(32, 67, D - 64, 60), "window_dock_fill.png"),
+            NewImage<MirroredImageView>(CGRectMake(D - 32, 67, 32, 60), "window_dock_end.png"),
+            NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png")};
+}
+
+}  // namespace Layouts::Deal

@@ -1,0 +1,49 @@
+// The background screen's landscape records: the same views as the portrait layout in their landscape places;
+// the pop with tag 4 lies wholly off the screen there.
+
+#include "layouts/frontend/FrontEndKit.h"
+#include "screens/FlareControl.h"
+#include "screens/frontend/Background.h"
+
+using namespace Layouts;
+
+QV_LAYOUT(xibBackgroundL, Background, UIView)
+
+Background* xibBackgroundL_1024x768_init_namespace::xibBackgroundL_init_impl(Background* controller, UIView* root) {
+    const FrontEnd::Sides sides = FrontEnd::ReadDisplaySides();
+    unsigned s = sides.shortSide, l = sides.longSide;
+    if (s == 800) {
+        s = s + l - 1280;
+        l = 1280;
+    }
+    const float S = float(int(s)), L = float(int(l));
+    const CGRect pictureFrame =
+        s > 600 ? CGRectMake(L - 1280, S - 1280, 1280, 1280) : CGRectMake(0, float(int(s) - 929), 1024, 1024);
+    const CGRect pop4 = CGRectMake(-700, -700, 400, 400), pop2 = CGRectMake(307, 188, 400, 400);
+    const CGRect pop3 = CGRectMake(673, 118, 400, 400), pop1 = CGRectMake(41, 56, 400, 400);
+    const CGRect swatchesFrame = CGRectMake(0, 0, 1280, 37);
+    const CGRect rootFrame = CGRectMake(0, 0, 1024, 768);
+
+    UIImageView* picture = NewImage<UIImageView>(pictureFrame, nullptr, {.tag = 69});
+    QV_OUTLET(controller, m_backgroundImage, picture);
+    GraphicPop* graphicPop4 = NewImage<GraphicPop>(pop4, nullptr, {.tag = 4});
+    QV_OUTLET(controller, m_graphicPop4, graphicPop4);
+    GraphicPop* graphicPop2 = NewImage<GraphicPop>(pop2, nullptr, {.tag = 2});
+    QV_OUTLET(controller, m_graphicPop2, graphicPop2);
+    GraphicPop* graphicPop3 = NewImage<GraphicPop>(pop3, nullptr, {.tag = 3});
+    QV_OUTLET(controller, m_graphicPop3, graphicPop3);
+    UIImageView* swatches = NewImage<UIImageView>(swatchesFrame, "swatches.png", {.tag = 5});
+    Configure(root, rootFrame, {.background = White(1, 1)});
+    GraphicPop* graphicPop1 = NewImage<GraphicPop>(pop1, nullptr, {.tag = 1});
+    QV_OUTLET(controller, m_graphicPop1, graphicPop1);
+
+    Add(root, picture);
+    Add(root, graphicPop1);
+    Add(root, graphicPop2);
+    Add(root, graphicPop3);
+    Add(root, graphicPop4);
+    Add(root, swatches);
+
+    controller->view = root;
+    return controller;
+}
