@@ -20,7 +20,6 @@
 
 using namespace pellix;
 
-
 namespace {
 
 constexpr float kDiceLeadIn = 1.5f;

@@ -48,7 +48,8 @@ def main(argv):
             parts = line.split()
             if len(parts) >= 3:
                 sounds.append((int(parts[0]), int(parts[1]), parts[2], len(parts) > 3 and parts[3] == "stop"))
-    effects = [s[:3] for s in sounds if 0 <= s[1] < 34 and not s[3]]
+    # A sound asked for in the game's last frame has no capture left to be heard in.
+    effects = [s[:3] for s in sounds if 0 <= s[1] < 34 and not s[3] and s[0] < len(frames)]
     silent = 0
     for frame, slot, name in effects:
         window = level[frame:frame + WINDOW]

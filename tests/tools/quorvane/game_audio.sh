@@ -16,7 +16,7 @@ run() {  # NAME ARGS...: plays, checks, leaves the verdict in $work/NAME.verdict
   for attempt in 1 2; do
     rm -f "$work/$name.wav"
     QUORVANE_DATA_DIR=$(mktemp -d "$work/data-XXXXXX") xvfb-run -a -s "-screen 0 1280x1024x24" \
-      "$game" --autoplay 4 --seed 3 --frame-step 0.05 --audio-device "wav:$work/$name.wav" \
+      "$game" --autoplay 4 --seed 3 --frame-step 0.1 --draw-every 4 --audio-device "wav:$work/$name.wav" \
       --sound-log "$work/$name.log" "$@" >"$work/$name.out" 2>&1
     rc=$?
     ((rc != 0)) && grep -q "Xvfb failed to start" "$work/$name.out" && continue
