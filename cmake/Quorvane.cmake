@@ -110,11 +110,11 @@ function(qv_test_compile_options target)
   endif()
 endfunction()
 
-# Parsing the test framework's and the standard library's headers is a third of a test batch's compile time, so
-# they are compiled once per build into a header that every test program reuses. On in the ThreadSanitizer build,
-# whose whole pass has been seen green with it; the others keep their own parse until theirs has
-# (-DQV_TEST_PCH=ON to try).
-if(QV_SANITIZE STREQUAL "thread")
+# Parsing the test framework's and the standard library's headers is a third of a test batch's compile time under
+# clang, so there they are compiled once per build into a header that every test program reuses. gcc gains
+# nothing from it (a batch took 15.3 CPU s with the header against 15.2 without: mapping its 114 MB header costs
+# what the parse saves), so the plain build keeps its own parse; the ThreadSanitizer build has run green with it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR QV_SANITIZE STREQUAL "thread")
   set(qv_test_pch ON)
 else()
   set(qv_test_pch OFF)

@@ -278,7 +278,9 @@ TEST(Int128, TextToValue) {
 
 TEST(Int128, ValueToText) {
     EXPECT_EQ(Str(int128_t(5), 2), "101");
-    EXPECT_EQ(Str(int128_t(-5), 2), std::string(125, '1') + "011");
+    std::string minusFive(125, '1');
+    minusFive += "011";
+    EXPECT_EQ(Str(int128_t(-5), 2), minusFive);
     EXPECT_EQ(Str(int128_t(0), 2), "0");
     EXPECT_EQ(Str(int128_t(-123), 10), "-123");
     EXPECT_EQ(Str(uint128_t(int128_t(-123)), 10), "340282366920938463463374607431768211333");
