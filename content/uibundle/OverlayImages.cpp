@@ -1,7 +1,8 @@
 // The pictures the in-game overlays, menus and information screens name beyond the window kit the start-up
 // screens already brought, each at the size of the box it is drawn in (a picture drawn in several boxes takes
-// the first one's): the dialog's body fill and dock pieces, the dock's icon buttons, the pass-device prompt's host
-// and speech balloon. Plain shapes with alpha, the same bytes on every run.
+// the first one's): the dialog's body fill and dock pieces, the dock's icon buttons, the pass-device prompt's and
+// tutorial's host and speech balloon, the tutorial's pointers, the big close mark. Plain shapes with alpha, the same
+// bytes on every run.
 
 #include <algorithm>
 #include <cmath>
@@ -154,6 +155,56 @@ std::vector<uint8_t> CloseMark(uint32_t w, uint32_t h) {
     });
 }
 
+// The next sign: a grey disc with a white arrow to the right.
+std::vector<uint8_t> NextMark(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        const float u = (x - ww / 2) / (ww / 2), v = (y - hh / 2) / (hh / 2);
+        if (std::hypot(u, v) > 1) return {0, 0, 0, 0};
+        if (u > -0.4f && u < 0.5f && std::fabs(v) < (0.5f - u) * 0.6f) return {255, 255, 255, 255};
+        return {120, 120, 128, 255};
+    });
+}
+
+// The big close mark of the event log and the card: a dark disc with a white rim and cross.
+std::vector<uint8_t> BigClose(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        const float u = x - ww / 2, v = y - hh / 2, d = std::hypot(u, v), r = ww / 2 - 2;
+        if (d > r) return {0, 0, 0, 0};
+        if (d > r - 3) return {255, 255, 255, 255};
+        if (std::fabs(std::fabs(u) - std::fabs(v)) < 3.0f && std::fabs(u) < r * 0.5f) return {255, 255, 255, 255};
+        return {30, 30, 36, 255};
+    });
+}
+
+// The tutorial's host: the pass-device host on a soft round ground.
+std::vector<uint8_t> HostOnGround(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> out = Host(w, h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            uint8_t* p = &out[(size_t(y) * w + x) * 4];
+            const float d = std::hypot((float(x) + 0.5f) / float(w) - 0.5f, (float(y) + 0.5f) / float(h) - 0.6f);
+            if (p[3] == 0 && d < 0.45f) p[0] = 170, p[1] = 210, p[2] = 240, p[3] = 200;
+        }
+    return out;
+}
+
+// A pointing hand: a thick arrow from the box's far corner towards the corner it names.
+template <bool LowerLeft>
+std::vector<uint8_t> Pointer(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        // Along the diagonal from the tip (t = 0) to the tail (t = 1); s across it.
+        const float tx = LowerLeft ? 0 : ww, ty = LowerLeft ? hh : 0;
+        const float dx = (x - tx) / ww * (LowerLeft ? 1 : -1), dy = (y - ty) / hh * (LowerLeft ? -1 : 1);
+        const float t = (dx + dy) / 2, s = (dx - dy) / 2;
+        const bool head = t > 0.02f && t < 0.35f && std::fabs(s) < (t - 0.02f) * 0.8f;
+        const bool shaft = t >= 0.35f && t < 0.9f && std::fabs(s) < 0.08f;
+        if (head || shaft) return {250, 200, 40, 255};
+        const bool rim = (t > 0 && t < 0.37f && std::fabs(s) < t * 0.8f + 0.03f) ||
+                         (t >= 0.33f && t < 0.92f && std::fabs(s) < 0.11f);
+        return rim ? Rgba8{40, 30, 10, 255} : Rgba8{0, 0, 0, 0};
+    });
+}
+
 struct OverlayPicture {
     const char* name;
     uint32_t width, height;
@@ -164,10 +215,15 @@ const OverlayPicture kOverlayPictures[] = {
     {"garvel_speechballoon_cap1.png", 50, 118, BalloonCapLeft},
     {"garvel_speechballoon_cap2.png", 30, 104, BalloonCapRight},
     {"garvel_speechballoon_close.png", 19, 19, CloseMark},
+    {"close.png", 48, 48, BigClose},
+    {"garvel_bg_combined.png", 169, 250, HostOnGround},
     {"garvel_speechballoon_fill.png", 224, 104, BalloonFill},
+    {"garvel_speechballoon_next.png", 19, 19, NextMark},
     {"icon_back.png", 87, 74, IconButton<true>},
     {"icon_play.png", 87, 74, IconButton<false>},
     {"pass_the_device_main_combined.png", 234, 250, Host},
+    {"pointer_lower_left.png", 208, 199, Pointer<true>},
+    {"pointer_up_right.png", 208, 199, Pointer<false>},
     {"window_dock_end.png", 32, 60, DockEnd},
     {"window_dock_fill.png", 317, 60, DockFill},
     {"window_fill.png", 504, 222, BodyFill},
