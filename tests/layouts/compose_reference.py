@@ -4,8 +4,8 @@
 Every visible view's background colour is filled (when the dump lists one) and every visible view with an image gets the pack's PNG placed at the screen rectangle the dump gives, over black,
 in the dump's (drawing) order: scaled to the rectangle (content mode 0) or at its own size centred (4) or
 against the named edge (5 to 12), mirrored for MirroredImageView, turned for the quarter- and half-turned
-classes (by -pi/2 for 90C, by -3pi/2 for 270C, by pi for 180; on a y-down screen a negative angle turns
-anticlockwise), with the view's alpha times its ancestors'. A button shows its normal state's image. Labels
+classes (by -pi/2 for 90C, by -3pi/2 for 270C, by pi for 180; a view's transform maps p to A.p with A's rows
+(a, b) and (c, d), so on the y-down screen a negative angle turns clockwise), with the view's alpha times its ancestors'. A button shows its normal state's image. Labels
 are masked (painted black) in the reference and, with --mask, in the game's picture too, since their text is
 drawn by the game's font renderer.
 
@@ -31,7 +31,7 @@ FOLDERS = [
 
 LINE = re.compile(r"^( *)(\S+) tag=(-?\d+) frame=\(([^)]*)\) screen=\(([^)]*)\) alpha=(\S+) hidden=(\d+)(.*)$")
 LABELS = {"vUILabel", "vUIGradientLabel", "RotatedvUILabel90C", "RotatedvUILabel180", "RotatedvUILabel270C"}
-QUARTER = {"RotatedImage90C": Image.Transpose.ROTATE_90, "RotatedImage270C": Image.Transpose.ROTATE_270}
+QUARTER = {"RotatedImage90C": Image.Transpose.ROTATE_270, "RotatedImage270C": Image.Transpose.ROTATE_90}
 
 
 def find(pack, name):

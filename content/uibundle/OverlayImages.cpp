@@ -1,0 +1,253 @@
+// The pictures the in-game overlays, menus and information screens name beyond the window kit the start-up
+// screens already brought, each at the size of the box it is drawn in (a picture drawn in several boxes takes
+// the first one's): the dialog's body fill and dock pieces, the dock's icon buttons, the pass-device prompt's and
+// tutorial's host and speech balloon, the tutorial's pointers, the big close mark. Plain shapes with alpha, the same
+// bytes on every run.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/ContentWriter.h"
+#include "content/fontfiles/FontFileWriters.h"
+#include "content/uibundle/UIBundleImages.h"
+#include "runtime/trace/Log.h"
+
+namespace Quorvane::Content::UIBundle {
+
+namespace {
+
+struct Rgba8 {
+    uint8_t r, g, b, a;
+};
+
+template <class F>
+std::vector<uint8_t> PaintOverlay(uint32_t w, uint32_t h, F pixel) {
+    std::vector<uint8_t> out(size_t(w) * h * 4);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const Rgba8 p = pixel(float(x) + 0.5f, float(y) + 0.5f, float(w), float(h));
+            uint8_t* to = &out[(size_t(y) * w + x) * 4];
+            to[0] = p.r, to[1] = p.g, to[2] = p.b, to[3] = p.a;
+        }
+    return out;
+}
+
+uint8_t Blend(uint8_t a, uint8_t b, float t) {
+    return uint8_t(std::lround(float(a) + (float(b) - float(a)) * std::clamp(t, 0.0f, 1.0f)));
+}
+
+// Distance outside a rounded rectangle of radius r filling the box (0 inside).
+float OutsideRounded(float x, float y, float w, float h, float r) {
+    const float cx = std::clamp(x, r, w - r), cy = std::clamp(y, r, h - r);
+    return std::hypot(x - cx, y - cy) - r;
+}
+
+// --- the dialog ---
+
+// The message area's light body, shading a little downwards.
+std::vector<uint8_t> BodyFill(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float, float y, float, float hh) -> Rgba8 {
+        const float t = y / hh;
+        return {Blend(250, 228, t), Blend(248, 224, t), Blend(242, 214, t), 255};
+    });
+}
+
+// The dock: a dark band with a light top edge; its end piece rounded on the left.
+Rgba8 DockBand(float y) {
+    if (y < 3) return {150, 160, 190, 255};
+    return {Blend(50, 24, y / 60), Blend(60, 30, y / 60), Blend(100, 60, y / 60), 240};
+}
+
+std::vector<uint8_t> DockFill(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float, float y, float, float) { return DockBand(y); });
+}
+
+std::vector<uint8_t> DockEnd(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        // Rounded at the outer (left) corners only.
+        const float r = 16;
+        if (x < r && (y < r || y > hh - r)) {
+            const float cy = y < r ? r : hh - r;
+            if (std::hypot(x - r, y - cy) > r) return {0, 0, 0, 0};
+        }
+        (void)ww;
+        return DockBand(y);
+    });
+}
+
+// An icon button: a round plate with a white sign, play (a triangle) or back (an arrow to the left).
+template <bool Back>
+std::vector<uint8_t> IconButton(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        const float d = OutsideRounded(x, y, ww, hh, 20);
+        if (d > 0) return {0, 0, 0, 0};
+        const float u = (x - ww / 2) / (hh / 2), v = (y - hh / 2) / (hh / 2);
+        const bool sign = Back ? ((u > -0.45f && u < 0.05f && std::fabs(v) < 0.45f - (u + 0.45f) * 0.9f) ||
+                                  (u >= 0.05f && u < 0.5f && std::fabs(v) < 0.14f))
+                               : (u > -0.3f && u < 0.45f && std::fabs(v) < (0.45f - u) * 0.6f);
+        if (sign) return {255, 255, 255, 255};
+        if (d > -2.5f) return {20, 24, 40, 255};
+        const float t = y / hh;
+        return Back ? Rgba8{Blend(220, 130, t), Blend(70, 30, t), Blend(60, 30, t), 255}
+                    : Rgba8{Blend(70, 30, t), Blend(190, 110, t), Blend(80, 40, t), 255};
+    });
+}
+
+// --- the pass-device prompt ---
+
+// The host, a round figure holding a tablet, on a clear ground.
+std::vector<uint8_t> Host(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        const float head = std::hypot(x - ww * 0.45f, y - hh * 0.25f) / (ww * 0.2f);
+        if (head < 1) return head > 0.92f ? Rgba8{30, 30, 30, 255} : Rgba8{240, 200, 160, 255};
+        const float body = std::hypot((x - ww * 0.45f) / (ww * 0.38f), (y - hh * 0.8f) / (hh * 0.4f));
+        const bool tablet = x > ww * 0.55f && x < ww * 0.9f && y > hh * 0.5f && y < hh * 0.72f;
+        if (tablet) return {40, 40, 50, 255};
+        if (body < 1) return body > 0.95f ? Rgba8{30, 30, 30, 255} : Rgba8{200, 40, 40, 255};
+        return {0, 0, 0, 0};
+    });
+}
+
+// The balloon: white with a dark rim; the left cap carries the tail down towards the host.
+Rgba8 Balloon(float y, float h, float rimDistance) {
+    (void)y, (void)h;
+    return rimDistance < 3 ? Rgba8{40, 40, 40, 255} : Rgba8{255, 255, 255, 255};
+}
+
+std::vector<uint8_t> BalloonCapLeft(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        const float boxH = hh - 14;  // the tail hangs in the last 14 rows
+        if (y < boxH) {
+            const float d = OutsideRounded(x, y, ww * 2, boxH, 16);
+            if (d > 0) return {0, 0, 0, 0};
+            return Balloon(y, hh, std::min(-d, boxH - y));
+        }
+        const float t = (y - boxH) / 14;
+        const float left = ww * 0.3f + t * ww * 0.1f, right = ww * 0.7f - t * ww * 0.3f;
+        if (x < left || x > right) return {0, 0, 0, 0};
+        return Balloon(y, hh, std::min(x - left, right - x));
+    });
+}
+
+std::vector<uint8_t> BalloonFill(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float, float y, float, float hh) { return Balloon(y, hh, std::min(y, hh - y)); });
+}
+
+std::vector<uint8_t> BalloonCapRight(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        const float d = OutsideRounded(x + ww, y, ww * 2, hh, 16);
+        if (d > 0) return {0, 0, 0, 0};
+        return Balloon(y, hh, -d);
+    });
+}
+
+// The close mark: a grey disc with a white cross.
+std::vector<uint8_t> CloseMark(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        const float u = x - ww / 2, v = y - hh / 2;
+        if (std::hypot(u, v) > ww / 2) return {0, 0, 0, 0};
+        if (std::fabs(std::fabs(u) - std::fabs(v)) < 1.6f && std::fabs(u) < ww * 0.3f) return {255, 255, 255, 255};
+        return {120, 120, 128, 255};
+    });
+}
+
+// The next sign: a grey disc with a white arrow to the right.
+std::vector<uint8_t> NextMark(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        const float u = (x - ww / 2) / (ww / 2), v = (y - hh / 2) / (hh / 2);
+        if (std::hypot(u, v) > 1) return {0, 0, 0, 0};
+        if (u > -0.4f && u < 0.5f && std::fabs(v) < (0.5f - u) * 0.6f) return {255, 255, 255, 255};
+        return {120, 120, 128, 255};
+    });
+}
+
+// The big close mark of the event log and the card: a dark disc with a white rim and cross.
+std::vector<uint8_t> BigClose(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        const float u = x - ww / 2, v = y - hh / 2, d = std::hypot(u, v), r = ww / 2 - 2;
+        if (d > r) return {0, 0, 0, 0};
+        if (d > r - 3) return {255, 255, 255, 255};
+        if (std::fabs(std::fabs(u) - std::fabs(v)) < 3.0f && std::fabs(u) < r * 0.5f) return {255, 255, 255, 255};
+        return {30, 30, 36, 255};
+    });
+}
+
+// The tutorial's host: the pass-device host on a soft round ground.
+std::vector<uint8_t> HostOnGround(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> out = Host(w, h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            uint8_t* p = &out[(size_t(y) * w + x) * 4];
+            const float d = std::hypot((float(x) + 0.5f) / float(w) - 0.5f, (float(y) + 0.5f) / float(h) - 0.6f);
+            if (p[3] == 0 && d < 0.45f) p[0] = 170, p[1] = 210, p[2] = 240, p[3] = 200;
+        }
+    return out;
+}
+
+// A pointing hand: a thick arrow from the box's far corner towards the corner it names.
+template <bool LowerLeft>
+std::vector<uint8_t> Pointer(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        // Along the diagonal from the tip (t = 0) to the tail (t = 1); s across it.
+        const float tx = LowerLeft ? 0 : ww, ty = LowerLeft ? hh : 0;
+        const float dx = (x - tx) / ww * (LowerLeft ? 1 : -1), dy = (y - ty) / hh * (LowerLeft ? -1 : 1);
+        const float t = (dx + dy) / 2, s = (dx - dy) / 2;
+        const bool head = t > 0.02f && t < 0.35f && std::fabs(s) < (t - 0.02f) * 0.8f;
+        const bool shaft = t >= 0.35f && t < 0.9f && std::fabs(s) < 0.08f;
+        if (head || shaft) return {250, 200, 40, 255};
+        const bool rim = (t > 0 && t < 0.37f && std::fabs(s) < t * 0.8f + 0.03f) ||
+                         (t >= 0.33f && t < 0.92f && std::fabs(s) < 0.11f);
+        return rim ? Rgba8{40, 30, 10, 255} : Rgba8{0, 0, 0, 0};
+    });
+}
+
+struct OverlayPicture {
+    const char* name;
+    uint32_t width, height;
+    std::vector<uint8_t> (*draw)(uint32_t, uint32_t);
+};
+
+const OverlayPicture kOverlayPictures[] = {
+    {"garvel_speechballoon_cap1.png", 50, 118, BalloonCapLeft},
+    {"garvel_speechballoon_cap2.png", 30, 104, BalloonCapRight},
+    {"garvel_speechballoon_close.png", 19, 19, CloseMark},
+    {"close.png", 48, 48, BigClose},
+    {"garvel_bg_combined.png", 169, 250, HostOnGround},
+    {"garvel_speechballoon_fill.png", 224, 104, BalloonFill},
+    {"garvel_speechballoon_next.png", 19, 19, NextMark},
+    {"icon_back.png", 87, 74, IconButton<true>},
+    {"icon_play.png", 87, 74, IconButton<false>},
+    {"pass_the_device_main_combined.png", 234, 250, Host},
+    {"pointer_lower_left.png", 208, 199, Pointer<true>},
+    {"pointer_up_right.png", 208, 199, Pointer<false>},
+    {"window_dock_end.png", 32, 60, DockEnd},
+    {"window_dock_fill.png", 317, 60, DockFill},
+    {"window_fill.png", 504, 222, BodyFill},
+};
+
+bool WriteOverlayImages(const Output& out) {
+    std::error_code error;
+    std::filesystem::create_directories(out.PathOf(kBundleFolder), error);
+    if (error) {
+        Qel::Log::Error("content: cannot make %s: %s", kBundleFolder, error.message().c_str());
+        return false;
+    }
+    for (const OverlayPicture& p : kOverlayPictures) {
+        const std::string path = out.PathOf(std::string(kBundleFolder) + "/" + p.name);
+        if (!FontFiles::WritePngRgba(path, p.width, p.height, p.draw(p.width, p.height))) {
+            Qel::Log::Error("content: cannot write %s", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QV_CONTENT_WRITER("uioverlayimages", WriteOverlayImages);
+
+}  // namespace Quorvane::Content::UIBundle

@@ -1,0 +1,459 @@
+// The in-game overlay, menu and information layouts against their designs: counts of views, members and
+// actions, the frames the screens rely on, drawing order, which touches the overlays take, and the views made
+// outside the tree that the tree still frees.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/hooks/ApplicationHooks.h"
+#include "screens/FlyInView.h"
+#include "screens/ImageViewVariants.h"
+#include "screens/ParticleEffect2DView.h"
+#include "screens/ParticleEffectLayer.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/QuorvaneScrollView.h"
+#include "screens/SpecialView.h"
+#include "screens/ingame/AnimatedTextDisplay.h"
+#include "screens/ingame/CardView.h"
+#include "screens/ingame/CombatText.h"
+#include "screens/ingame/Dialog.h"
+#include "screens/ingame/EventLog.h"
+#include "screens/ingame/PassDevice.h"
+#include "screens/ingame/Pause.h"
+#include "screens/ingame/Tutorial.h"
+#include "screens/vUILabel.h"
+#include "screens/vUILabelVariants.h"
+#include "screens/vUITextView.h"
+#include "tests/layouts/LayoutsFixture.h"
+#include "uikit/foundation/dArray.h"
+#include "uikit/foundation/dSet.h"
+#include "uikit/gl/glimage.h"
+#include "uikit/views/GhostView.h"
+#include "uikit/views/UIEvent.h"
+#include "uikit/views/UITouch.h"
+
+namespace {
+
+using Testing::LayoutTrees;
+
+void ExpectOverlayFrame(UIView* view, float x, float y, float w, float h) {
+    ASSERT_NE(view, nullptr);
+    const CGRect f = view->frame;
+    EXPECT_FLOAT_EQ(f.origin.x, x);
+    EXPECT_FLOAT_EQ(f.origin.y, y);
+    EXPECT_FLOAT_EQ(f.size.width, w);
+    EXPECT_FLOAT_EQ(f.size.height, h);
+}
+
+CGPoint OverlayCentre(UIView* view) {
+    const CGRect f = view->frame;
+    return CGPointMake(f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2);
+}
+
+// The selectors wired to the controller, over the whole tree, as "event:selector".
+void WiredTo(UIView* view, const void* controller, std::vector<std::string>& out) {
+    if (auto* control = Kestrin::dobj_cast<UIControl>(view))
+        for (int bit = 0; bit < 32; ++bit)
+            if (control->m_actionLists[bit])
+                for (const auto& info : *control->m_actionLists[bit])
+                    if (info.target == controller) out.push_back(std::to_string(1u << bit) + ":" + info.action);
+    for (int32_t i = 0; i < view->subviewCount(); ++i) WiredTo(view->subviewAt(i), controller, out);
+}
+
+// One finger at a screen point, with the views the dispatch offered it to.
+struct OverlayTouch {
+    NSSet* set;
+    UIEvent* event;
+    UITouch* touch;
+    OverlayTouch(int x, int y) {
+        touch = UITouch::_alloc_impl();
+        touch->m_location = {x, y};
+        set = NSSet::_alloc_impl();
+        set->init();
+        set->addObject(touch);
+        touch->release();
+        set->autorelease();
+        event = UIEvent::_alloc_impl()->initWithTouches(set);
+        event->autorelease();
+    }
+    bool Offered(UIView* view) const { return touch->m_views->containsObject(view); }
+    bool OfferedAnyOf(std::initializer_list<UIView*> views) const {
+        for (UIView* view : views)
+            if (Offered(view)) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(LayoutTrees, TheOverlaysBuildTheirDesignedViewsMembersAndActions) {
+    struct Case {
+        const char* layout;
+        size_t views;     // below the root, those the root keeps outside the tree included
+        size_t outlets;   // distinct views stored into members (the root included where it is stored)
+        size_t actions;   // wired to the controller
+        float w, h;       // 0: the display's short and long sides
+        int rootTouches;  // -1: left to the controller's viewDidLoad
+    };
+    const float shortSide = float(
+        std::min(Qel::QuorvaneZerirad::GameApplicationGetWidth(), Qel::QuorvaneZerirad::GameApplicationGetHeight()));
+    const float longSide = float(
+        std::max(Qel::QuorvaneZerirad::GameApplicationGetWidth(), Qel::QuorvaneZerirad::GameApplicationGetHeight()));
+    ASSERT_GT(shortSide, 0);
+    const Case cases[] = {
+        {"xibDialog", 37, 15, 3, 768, 1024, 1},          {"xibPause", 36, 15, 6, 768, 1024, 1},
+        {"xibPassDevice", 10, 7, 2, 768, 1024, 1},       {"xibAnimatedTextDisplay", 12, 12, 0, 768, 1024, 0},
+        {"xibParticleEffectLayer", 0, 0, 0, -1, -1, -1}, {"xibCardView", 6, 6, 0, 768, 1024, 1},
+        {"xibCombatText", 2, 2, 0, 768, 1024, 1},        {"xibEventLog", 6, 5, 1, 0, 0, 1},
+        {"xibEventLogLabelView", 2, 2, 0, 498, 35, 1},   {"xibTutorial", 14, 11, 2, 768, 1024, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        Layouts::SetNotesEnabled(true);
+        UIViewController* controller = Load(c.layout);
+        ASSERT_NE(controller, nullptr);
+        // Not the members a widget's own layout filled in its controller.
+        size_t outlets = 0;
+        for (const auto& [stored, member] : Layouts::GetNotes().outlets) {
+            bool inWidget = false;
+            for (UIView* up = static_cast<UIView*>(const_cast<void*>(stored))->superview(); up; up = up->superview())
+                inWidget = inWidget || BuildsItsOwnChildren(up);
+            outlets += inWidget ? 0 : 1;
+        }
+        Layouts::SetNotesEnabled(false);
+        UIView* root = controller->m_view;
+        ASSERT_NE(root, nullptr);
+        const int32_t kept = root->m_keptViews ? root->m_keptViews->count() : 0;
+        EXPECT_EQ(Descendants(root).size() + size_t(kept), c.views);
+        EXPECT_EQ(outlets, c.outlets);
+        std::vector<std::string> actions;
+        WiredTo(root, controller, actions);
+        for (int32_t i = 0; i < kept; ++i)
+            WiredTo(static_cast<UIView*>(root->m_keptViews->objectAtIndex(i)), controller, actions);
+        EXPECT_EQ(actions.size(), c.actions);
+        // The particle layer's controller sizes its root to the screen when it loads.
+        if (c.w >= 0) {
+            EXPECT_FLOAT_EQ(root->frame->size.width, c.w > 0 ? c.w : shortSide);
+            EXPECT_FLOAT_EQ(root->frame->size.height, c.h > 0 ? c.h : longSide);
+        }
+        if (c.rootTouches >= 0) {
+            EXPECT_EQ(root->m_userInteractionEnabled, c.rootTouches);
+        }
+        controller->release();
+    }
+}
+
+TEST_F(LayoutTrees, TheDialogCentresItsWindowOverABackdropThatCoversEitherOrientation) {
+    auto* dialog = static_cast<Dialog*>(Load("xibDialog"));
+    ASSERT_NE(dialog, nullptr);
+    for (UIView* v : {dialog->m_pWindow, dialog->m_pBackdrop}) {
+        EXPECT_FLOAT_EQ(OverlayCentre(v).x, 384);
+        EXPECT_FLOAT_EQ(OverlayCentre(v).y, 512);
+    }
+    // 2048 x 2048 about the centre reaches past 1024 from it in both directions: both orientations covered.
+    ExpectOverlayFrame(dialog->m_pBackdrop, -640, -512, 2048, 2048);
+    EXPECT_FLOAT_EQ(dialog->m_pBackdrop->alpha, 0.9f);
+    EXPECT_TRUE(dialog->m_pBackdrop->m_blocksTouches);
+    EXPECT_EQ(dialog->m_view->subviewAt(0), dialog->m_pBackdrop);
+
+    // Groups negative, OK, positive at x 0, 126, 254; in the positive group alone the caption is on top.
+    UIView* dock = dialog->m_pButtonDock;
+    struct Group {
+        QuorvaneButton* button;
+        vUILabel* label;
+        float x;
+        const char* action;
+        bool captionOnTop;
+    };
+    for (const Group& g : {Group{dialog->m_pNegativeButton, dialog->m_pNegativeLabel, 0, "actionNegative", false},
+                           Group{dialog->m_pOKButton, dialog->m_pOKLabel, 126, "actionOK", false},
+                           Group{dialog->m_pPositiveButton, dialog->m_pPositiveLabel, 254, "actionPositive", true}}) {
+        SCOPED_TRACE(g.action);
+        UIView* group = g.button->superview();
+        ASSERT_EQ(group->superview(), dock);
+        EXPECT_EQ(group, g.label->superview());
+        EXPECT_FLOAT_EQ(group->frame->origin.x, g.x);
+        ExpectOverlayFrame(g.button, 20, 30, 87, 74);
+        EXPECT_EQ(group->subviewAt(1), g.captionOnTop ? static_cast<UIView*>(g.label) : g.button);
+        std::vector<std::string> wired;
+        WiredTo(g.button, dialog, wired);
+        EXPECT_EQ(wired, std::vector<std::string>{std::string("64:") + g.action});
+    }
+    // Both dock ends are drawn with the fill piece on the right, the end piece on the left.
+    auto* right = Kestrin::dobj_cast<MirroredImageView>(dock->subviewAt(1));
+    auto* left = Kestrin::dobj_cast<UIImageView>(dock->subviewAt(2));
+    ASSERT_TRUE(right && left);
+    EXPECT_EQ(right->image->name(), "window_dock_fill.png");
+    EXPECT_EQ(left->image->name(), "window_dock_end.png");
+
+    // The scroll indicator reaches past the window's right edge; the message area is 450 wide at x 66.
+    ExpectOverlayFrame(dialog->m_pScrollIndicator, 341, 120, 500, 144);
+    ExpectOverlayFrame(dialog->m_pTextView, 66, 120, 450, 144);
+    EXPECT_EQ(dialog->m_pScrollIndicator->m_userInteractionEnabled, 0);
+    EXPECT_FALSE(dialog->m_pActivityIndicator->isAnimating());
+    EXPECT_FLOAT_EQ(dialog->m_pSheenView->alpha, 0.998f);
+    dialog->release();
+}
+
+TEST_F(LayoutTrees, TheDialogDrawsExactlyItsSixFramePiecesUnfiltered) {
+    auto* dialog = static_cast<Dialog*>(Load("xibDialog"));
+    ASSERT_NE(dialog, nullptr);
+    UIView* body = dialog->m_pWindow->subviewAt(0);
+    // Quality belongs to the shared image: the pieces showing another picture keep the image's own.
+    struct Piece {
+        int tag;
+        int quality;
+    };
+    for (const Piece& p : {Piece{7, 1}, Piece{8, 1}, Piece{10, 1}, Piece{3, 1}, Piece{6, 1}, Piece{9, 1}, Piece{2, 0},
+                           Piece{5, 0}, Piece{11, 0}, Piece{12, 0}, Piece{13, 0}, Piece{14, 0}, Piece{15, 0}}) {
+        SCOPED_TRACE(p.tag);
+        UIImageView* piece = nullptr;
+        for (int32_t i = 0; i < body->subviewCount(); ++i)
+            if (body->subviewAt(i)->tag() == p.tag) piece = Kestrin::dobj_cast<UIImageView>(body->subviewAt(i));
+        ASSERT_NE(piece, nullptr);
+        ASSERT_TRUE(piece->image && piece->image->getGLImage());
+        EXPECT_EQ(piece->image->getGLImage()->getQuality() == 1, p.quality == 1);
+    }
+    dialog->release();
+}
+
+TEST_F(LayoutTrees, ATouchOnTheDialogsBackdropStaysThereAndOneOnAButtonReachesIt) {
+    auto* dialog = static_cast<Dialog*>(Load("xibDialog"));
+    ASSERT_NE(dialog, nullptr);
+    UIView* root = dialog->m_view;
+    root->Render();
+    {
+        OverlayTouch t(20, 20);
+        EXPECT_TRUE(root->touchesBegan(t.set, t.event));
+        EXPECT_TRUE(t.Offered(dialog->m_pBackdrop));
+        EXPECT_FALSE(t.OfferedAnyOf({dialog->m_pOKButton, dialog->m_pNegativeButton, dialog->m_pPositiveButton}));
+    }
+    {
+        // The OK button's centre: window 93 + dock 100 + group 126 + 20 + 43, 317 + 263 + 30 + 37.
+        OverlayTouch t(382, 647);
+        root->touchesBegan(t.set, t.event);
+        EXPECT_TRUE(t.Offered(dialog->m_pOKButton));
+        EXPECT_FALSE(t.Offered(dialog->m_pBackdrop));
+    }
+    dialog->release();
+}
+
+TEST_F(LayoutTrees, ThePauseMenuPutsEachCaptionOverItsButtonInFiveRowsOverABackdrop) {
+    auto* pause = static_cast<Pause*>(Load("xibPause"));
+    ASSERT_NE(pause, nullptr);
+    UIView* window = pause->m_pWindow;
+    EXPECT_FLOAT_EQ(OverlayCentre(window).x, 384);
+    EXPECT_FLOAT_EQ(OverlayCentre(window).y, 512);
+    ExpectOverlayFrame(pause->m_pBackdrop, 0, 0, 1024, 1024);
+    EXPECT_TRUE(pause->m_pBackdrop->m_blocksTouches);
+    EXPECT_EQ(pause->m_view->subviewAt(0), pause->m_pBackdrop);
+    auto indexIn = [window](UIView* v) {
+        for (int32_t i = 0; i < window->subviewCount(); ++i)
+            if (window->subviewAt(i) == v) return i;
+        return -1;
+    };
+    struct Row {
+        QuorvaneButton* button;
+        vUILabel* label;
+        float y;
+        const char* action;
+    };
+    int lastButton = -1, firstLabel = 1 << 30;
+    for (const Row& r : {Row{pause->m_pOptionsButton, pause->m_pOptionsLabel, 124, "optionsPressed"},
+                         Row{pause->m_pHelpAboutButton, pause->m_pHelpAboutLabel, 173, "helpAboutPressed"},
+                         Row{pause->m_pHouseRulesButton, pause->m_pHouseRulesLabel, 222, "houseRulesPresed"},
+                         Row{pause->m_pSaveExitButton, pause->m_pSaveExitLabel, 308, "saveExitPressed"},
+                         Row{pause->m_pAbandonButton, pause->m_pAbandonLabel, 357, "abandonPresed"}}) {
+        SCOPED_TRACE(r.action);
+        ExpectOverlayFrame(r.button, 189, r.y, 272, 38);
+        ExpectOverlayFrame(r.label, 189, r.y, 272, 38);
+        EXPECT_EQ(r.button->imageForState(UIControlStateNormal)->name(), "button_02.png");
+        std::vector<std::string> wired;
+        WiredTo(r.button, pause, wired);
+        EXPECT_EQ(wired, std::vector<std::string>{std::string("64:") + r.action});
+        lastButton = std::max(lastButton, indexIn(r.button));
+        firstLabel = std::min(firstLabel, indexIn(r.label));
+    }
+    EXPECT_LT(lastButton, firstLabel);                                     // every caption is drawn over every button
+    EXPECT_EQ(window->subviewAt(window->subviewCount() - 1)->tag(), 200);  // the sheen strip on top
+    std::vector<std::string> resume;
+    WiredTo(pause->m_pResumeButton, pause, resume);
+    EXPECT_EQ(resume, std::vector<std::string>{"64:resumePressed"});
+    for (const char* selector : {"optionsPressed", "helpAboutPressed", "houseRulesPresed", "saveExitPressed",
+                                 "abandonPresed", "resumePressed"})
+        EXPECT_TRUE(pause->runtimeClass()->respondsToSelector(selector)) << selector;
+
+    UIView* root = pause->m_view;
+    root->Render();
+    {
+        OverlayTouch t(20, 20);  // outside the window
+        EXPECT_TRUE(root->touchesBegan(t.set, t.event));
+        EXPECT_TRUE(t.Offered(pause->m_pBackdrop));
+    }
+    {
+        OverlayTouch t(100, 620);  // inside the window, on no button: the window passes it on to the backdrop
+        EXPECT_TRUE(root->touchesBegan(t.set, t.event));
+        EXPECT_TRUE(t.Offered(pause->m_pBackdrop));
+        EXPECT_FALSE(t.OfferedAnyOf({pause->m_pOptionsButton, pause->m_pHelpAboutButton, pause->m_pHouseRulesButton,
+                                     pause->m_pSaveExitButton, pause->m_pAbandonButton, pause->m_pResumeButton}));
+    }
+    {
+        OverlayTouch t(59 + 189 + 136, 249 + 124 + 19);  // the options row
+        root->touchesBegan(t.set, t.event);
+        EXPECT_TRUE(t.Offered(pause->m_pOptionsButton));
+        EXPECT_FALSE(t.Offered(pause->m_pBackdrop));
+    }
+    pause->release();
+}
+
+TEST_F(LayoutTrees, TheAnimatedTextsWaitOffScreenWithTheirStartsRecordedAndLetTouchesThrough) {
+    auto* display = static_cast<AnimatedTextDisplay*>(Load("xibAnimatedTextDisplay"));
+    ASSERT_NE(display, nullptr);
+    const CGRect screen = CGRectMake(0, 0, 768, 1024);
+    struct Group {
+        FlyInView* flyIn;
+        vUIGradientLabel* const* labels;
+        uint32_t firstGradient;
+        float h;
+    };
+    for (const Group& g : {Group{display->m_pMessageFlyInView, display->m_apPositiveLabels, 0xff00ff00u, 299},
+                           Group{display->m_pMessageFlyInView, display->m_apNegativeLabels, 0xff0000ffu, 299},
+                           Group{display->m_pFireFlyInView, display->m_apFireLabels, 0xff0000ffu, 300}}) {
+        const float xs[] = {-363, -1152, 384}, ys[] = {-g.h, 1024, 1024};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            vUIGradientLabel* label = g.labels[i];
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->superview(), g.flyIn);
+            ExpectOverlayFrame(label, xs[i], ys[i], 1536, g.h);
+            EXPECT_FALSE(CGRectIntersectsRect(label->frame, screen));
+            EXPECT_TRUE(label->m_gradient && label->m_useTextCache);
+            EXPECT_EQ(label->m_gradientTopColor, g.firstGradient);
+            EXPECT_EQ(label->m_gradientBottomColor, 0xff00ffffu);
+            // The start recorded in the tree phase brings the label back to its designed place and alpha.
+            label->center = CGPointMake(384, 512);
+            label->alpha = 1;
+        }
+    }
+    EXPECT_EQ(display->m_pMessageFlyInView->m_startingData->count(), 6);
+    EXPECT_EQ(display->m_pFireFlyInView->m_startingData->count(), 3);
+    EXPECT_EQ(display->m_pSpareFlyInView->m_startingData->count(), 0);
+    display->m_pMessageFlyInView->resetView();
+    display->m_pFireFlyInView->resetView();
+    for (vUIGradientLabel* label : {display->m_apPositiveLabels[0], display->m_apNegativeLabels[0]}) {
+        EXPECT_FLOAT_EQ(label->center->x, -363 + 768);
+        EXPECT_FLOAT_EQ(label->center->y, -299 + 149.5f);
+        EXPECT_FLOAT_EQ(label->alpha, 0.85f);
+    }
+    EXPECT_FLOAT_EQ(display->m_apFireLabels[2]->center->y, 1024 + 150);
+
+    UIView* root = display->m_view;
+    root->Render();
+    OverlayTouch t(384, 512);
+    EXPECT_FALSE(root->touchesBegan(t.set, t.event));  // passes through to what lies below
+    display->release();
+}
+
+TEST_F(LayoutTrees, TheParticleLayerIsItsRootAlone) {
+    auto* layer = static_cast<ParticleEffectLayer*>(Load("xibParticleEffectLayer"));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(Kestrin::dobj_cast<ParticleEffect2DView>(layer->m_view), nullptr);
+    EXPECT_EQ(layer->m_view->subviewCount(), 0);
+    layer->release();
+}
+
+TEST_F(LayoutTrees, TheFloatingTextsShareAFrameTheSecondMadeLyingUnder) {
+    auto* combat = static_cast<CombatText*>(Load("xibCombatText"));
+    ASSERT_NE(combat, nullptr);
+    UIView* root = combat->m_view;
+    ASSERT_EQ(root->subviewCount(), 2);
+    EXPECT_EQ(root->subviewAt(0), combat->m_pTextLabel0);
+    EXPECT_EQ(root->subviewAt(1), combat->m_pTextLabel1);
+    for (vUILabel* label : {combat->m_pTextLabel0, combat->m_pTextLabel1}) {
+        ExpectOverlayFrame(label, 25, 63, 580, 186);
+        EXPECT_EQ(std::string(label->text->cString()), "");
+        EXPECT_EQ(label->m_shadow, 1);
+        EXPECT_TRUE(label->m_shadowBlurOn);
+        EXPECT_EQ(label->m_shadowPasses, 4);
+        EXPECT_FLOAT_EQ(label->m_shadowOffset.width, 4);
+        EXPECT_FLOAT_EQ(label->m_shadowOffset.height, 4);
+    }
+    combat->release();
+
+    auto* card = static_cast<CardViewController*>(Load("xibCardView"));
+    ASSERT_NE(card, nullptr);
+    for (UIImageView* image : {card->m_pCardImage, card->m_pPictureImage, card->m_pCloseImage})
+        EXPECT_EQ(image->image, nullptr);
+    ASSERT_EQ(card->m_pCardView->subviewCount(), 5);
+    EXPECT_EQ(card->m_pCardView->subviewAt(0), card->m_pCardImage);  // the blank card under everything
+    card->release();
+}
+
+TEST_F(LayoutTrees, TheTutorialsInvisibleButtonTakesDownAndUpUnderTheHost) {
+    auto* tutorial = static_cast<Tutorial*>(Load("xibTutorial"));
+    ASSERT_NE(tutorial, nullptr);
+    QuorvaneButton* button = tutorial->m_pTouchButton;
+    ExpectOverlayFrame(button, 0, 0, 2048, 2048);
+    for (UIControlState state : {0u, 1u, 2u, 4u}) EXPECT_EQ(button->m_images.count(state), 0u) << state;
+    std::vector<std::string> wired;
+    WiredTo(button, tutorial, wired);
+    EXPECT_EQ(wired, (std::vector<std::string>{"1:handleTouchbegin", "64:handleTouchEnd"}));
+    for (const char* selector : {"handleTouchbegin", "handleTouchEnd"})
+        EXPECT_TRUE(tutorial->runtimeClass()->respondsToSelector(selector)) << selector;
+    UIView* root = tutorial->m_view;
+    ASSERT_EQ(root->subviewCount(), 4);
+    EXPECT_EQ(root->subviewAt(2), button);  // over both pointers
+    EXPECT_EQ(root->subviewAt(3), tutorial->m_pHostGroup);
+    ExpectOverlayFrame(tutorial->m_pNextIcon, 317, 6, 19, 19);
+    ExpectOverlayFrame(tutorial->m_pCloseIcon, 317, 6, 19, 19);
+    ExpectOverlayFrame(tutorial->m_pTextLabel, 0, 0, 307, 85);
+    EXPECT_EQ(tutorial->m_pTextLabel->m_lineBreakMode, 0);
+    tutorial->release();
+
+    auto* log = static_cast<EventLog*>(Load("xibEventLog"));
+    ASSERT_NE(log, nullptr);
+    // The indicator reaches past the panel's right edge.
+    ExpectOverlayFrame(log->m_pScrollIndicator, 303, 13, 498, 220);
+    EXPECT_GT(303 + 498, 514);
+    EXPECT_EQ(log->m_pScrollIndicator->m_userInteractionEnabled, 0);
+    std::vector<std::string> close;
+    WiredTo(log->m_pCloseButton, log, close);
+    EXPECT_EQ(close, std::vector<std::string>{"64:actionClose"});
+    log->release();
+}
+
+TEST_F(LayoutTrees, ThePassDevicesUnattachedButtonIsKeptByTheRootAndGoesWithIt) {
+    auto* prompt = static_cast<PassDevice*>(Load("xibPassDevice"));
+    ASSERT_NE(prompt, nullptr);
+    QuorvaneButton* button = prompt->m_pTouchButton;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->superview(), nullptr);
+    UIView* root = prompt->m_view;
+    ASSERT_NE(root->m_keptViews, nullptr);
+    EXPECT_EQ(root->m_keptViews->objectAtIndex(0), button);
+    EXPECT_EQ(int(button->retainCount), 1);  // the root's only
+    std::vector<std::string> wired;
+    WiredTo(button, prompt, wired);
+    EXPECT_EQ(wired, (std::vector<std::string>{"1:handleTouchbegin", "64:handleTouchEnd"}));
+    EXPECT_EQ(std::string(prompt->m_pMessageLabel->text->cString()), "");
+    prompt->release();  // the sanitizer build checks that the button goes with the tree
+}
+
+TEST_F(LayoutTrees, EachOverlayBuildsAndFreesTwentyTimes) {
+    // Run under LeakSanitizer in the sanitizer build: the unattached views must go with their trees.
+    for (const char* layout :
+         {"xibAnimatedTextDisplay", "xibParticleEffectLayer", "xibPause", "xibDialog", "xibPassDevice", "xibCardView",
+          "xibCombatText", "xibEventLog", "xibEventLogLabelView", "xibTutorial"}) {
+        SCOPED_TRACE(layout);
+        for (int i = 0; i < 20; ++i) {
+            UIViewController* controller = Load(layout);
+            ASSERT_NE(controller, nullptr);
+            ASSERT_NE(controller->m_view, nullptr);
+            EXPECT_EQ(int(controller->m_view->retainCount), 1);
+            controller->release();
+        }
+    }
+}
