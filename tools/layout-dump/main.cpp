@@ -1,6 +1,7 @@
 // layout-dump: builds one registered screen layout (or every one) the way a controller loads it, on an EGL
 // pbuffer of the display's size, and prints its view tree: a line per view, depth first, indented by depth.
 //   layout-dump NAME|all [--display WxH] [--orientation O] [--images] [--widgets] [--png FILE.png]
+//   layout-dump --batch FILE [--widgets]
 // The controller is a new one of the layout's registered class; only the loader runs (no screen set-up after
 // it). For the interface orientations 3 and 4 the tagged views take the frames (and a label its alignment) of
 // the screen's alternate layout, as a screen does when it turns. The tree is drawn (twice: see DumpOne), so every line
@@ -14,6 +15,9 @@
 // a line, sorted, each once.
 // --png writes the drawn frame (RGBA, top row first).
 // --display sets the application display and the engine's screen (default 768x1024).
+// --batch reads "NAME WxH [O]" lines (blank lines and lines starting with # left out; FILE "-" is the standard
+// input) and dumps each in one process, so a sweep over many displays does not start EGL and the fonts per size.
+// Those trees are not drawn: their lines carry no screen rectangle.
 // Exit status: 0 done, 1 no GL, an unknown layout or a file that cannot be written, 2 a wrong command line.
 
 #include <cstdio>
@@ -65,7 +69,8 @@ const char kUsage[] =
     "  --orientation O the interface orientation 1 to 4 (default 1); 3 and 4 apply the alternate layout's frames\n"
     "  --images        print the image file names the layouts name instead of the trees\n"
     "  --widgets       list the views the layout's widgets made for themselves too\n"
-    "  --png FILE.png  write the drawn frame (one layout only)\n";
+    "  --png FILE.png  write the drawn frame (one layout only)\n"
+    "  --batch FILE    dump every \"NAME WxH [O]\" line of FILE (- the standard input), undrawn\n";
 
 int Usage(const std::string& message) {
     std::fprintf(stderr, "layout-dump: %s\n%s", message.c_str(), kUsage);
@@ -77,6 +82,7 @@ public:
     DumpHooks(Qel::Graphics::IGraphicsContext* gl, unsigned w, unsigned h) : m_gl(gl), m_w(w), m_h(h) {
         m_service.Init(&m_allocator);
     }
+    void SetSize(unsigned w, unsigned h) { m_w = w, m_h = h; }
     Qel::Allocator::ICoreAllocator* HookAllocator() override { return &m_allocator; }
     unsigned HookWidth() override { return m_w; }
     unsigned HookHeight() override { return m_h; }
@@ -137,13 +143,15 @@ void KeepStates(UIView* view) {
     for (int32_t i = 0; i < view->subviewCount(); ++i) KeepStates(view->subviewAt(i));
 }
 
+bool s_drawn = true;
+
 void Dump(UIView* view, int depth) {
     std::string line(size_t(depth) * 2, ' ');
     line += view->runtimeClass()->name();
     line += " tag=" + std::to_string(view->tag());
     const Built built = BuiltStates().count(view) ? BuiltStates()[view] : Built{view->frame, view->alpha, view->hidden};
     line += " frame=" + Rect(built.frame);
-    line += " screen=" + Rect(view->m_screenRect);
+    if (s_drawn) line += " screen=" + Rect(view->m_screenRect);
     char number[32];
     std::snprintf(number, sizeof number, "%g", double(built.alpha));
     line += std::string(" alpha=") + number + " hidden=" + std::to_string(built.hidden);
@@ -226,8 +234,9 @@ struct Options {
 };
 
 // Builds, turns, draws and prints one layout; false when it is not registered or has no class.
+// With keep, the controller is handed to the caller instead of released (its tree keeps the pictures loaded).
 bool DumpOne(const char* layout, const Options& options, PxRenderer* renderer, std::set<std::string>* images,
-             std::vector<uint8_t>* pixels) {
+             std::vector<uint8_t>* pixels, UIViewController** keep = nullptr) {
     Layouts::SetNotesEnabled(true);
     UIViewController* controller = Build(layout);
     UIView* root = controller ? controller->m_view : nullptr;
@@ -259,7 +268,7 @@ bool DumpOne(const char* layout, const Options& options, PxRenderer* renderer, s
     KeepStates(root);
     // The quarter-turned pieces exchange their sides in their first draw, after their screen rectangle was taken;
     // the second draw records where they are.
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; s_drawn && pass < 2; ++pass) {
         renderer->setClearColor(PxColor(0, 0, 0, 1), PxColor::ColorReplace, static_cast<PxColor::ColorMask>(15));
         renderer->clear(PxRendererDefs::ClearColorBuffer);
         PxG2DUtil::pushOrthoProjectionMatrix(OrientationPortrait);
@@ -285,16 +294,63 @@ bool DumpOne(const char* layout, const Options& options, PxRenderer* renderer, s
         Dump(root, 0);
     }
     if (alternate) alternate->release();
-    controller->release();
+    if (keep)
+        *keep = controller;
+    else
+        controller->release();
     Layouts::SetNotesEnabled(false);
     return true;
+}
+
+bool ParseDisplay(const std::string& value, unsigned& width, unsigned& height) {
+    unsigned w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(value.c_str(), "%ux%u%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 4096 || h > 4096)
+        return false;
+    width = w, height = h;
+    return true;
+}
+
+struct BatchLine {
+    std::string name;
+    unsigned width, height;
+    int orientation;
+};
+
+// "NAME WxH [O]" per line; false with the first bad line named.
+bool ReadBatch(const std::string& path, std::vector<BatchLine>& out, std::string& problem) {
+    FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "r");
+    if (!file) {
+        problem = "cannot read " + path;
+        return false;
+    }
+    char text[512];
+    int number = 0;
+    bool good = true;
+    while (good && std::fgets(text, sizeof text, file)) {
+        ++number;
+        char name[256] = {}, display[64] = {}, extra[8] = {};
+        int orientation = 1;
+        const int fields = std::sscanf(text, "%255s %63s %d %7s", name, display, &orientation, extra);
+        if (fields <= 0 || name[0] == '#') continue;
+        BatchLine line{name, 0, 0, orientation};
+        if (fields < 2 || fields > 3 || orientation < 1 || orientation > 4 ||
+            !ParseDisplay(display, line.width, line.height)) {
+            problem = path + " line " + std::to_string(number) + ": not \"NAME WxH [O]\"";
+            good = false;
+        } else {
+            out.push_back(line);
+        }
+    }
+    if (file != stdin) std::fclose(file);
+    return good;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     tools::SendLogToStandardError();
-    std::string name;
+    std::string name, batch;
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -305,22 +361,20 @@ int main(int argc, char** argv) {
             options.images = true;
         } else if (arg == "--widgets") {
             s_widgets = true;
-        } else if (arg == "--display" || arg == "--orientation" || arg == "--png") {
+        } else if (arg == "--display" || arg == "--orientation" || arg == "--png" || arg == "--batch") {
             if (i + 1 >= argc) return Usage("missing value after " + arg);
             const std::string value = argv[++i];
             if (arg == "--png") {
                 options.png = value;
+            } else if (arg == "--batch") {
+                batch = value;
             } else if (arg == "--orientation") {
                 if (value.size() != 1 || value[0] < '1' || value[0] > '4')
                     return Usage("--orientation takes 1 to 4, not \"" + value + "\"");
                 options.orientation = value[0] - '0';
             } else {
-                unsigned w = 0, h = 0;
-                char tail = 0;
-                if (std::sscanf(value.c_str(), "%ux%u%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 4096 ||
-                    h > 4096)
+                if (!ParseDisplay(value, options.width, options.height))
                     return Usage("--display takes WxH from 16 to 4096, not \"" + value + "\"");
-                options.width = w, options.height = h;
             }
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage("unknown option " + arg);
@@ -330,8 +384,18 @@ int main(int argc, char** argv) {
             return Usage("one layout name only");
         }
     }
-    if (name.empty()) return Usage("missing layout name");
-    if (name == "all" && !options.png.empty()) return Usage("--png draws one layout, not all");
+    std::vector<BatchLine> lines;
+    if (!batch.empty()) {
+        if (!name.empty() || !options.png.empty() || options.images)
+            return Usage("--batch takes no layout name, --png nor --images");
+        std::string problem;
+        if (!ReadBatch(batch, lines, problem)) return Usage(problem);
+        s_drawn = false;
+        options.width = options.height = 64;  // nothing is drawn
+    } else {
+        if (name.empty()) return Usage("missing layout name");
+        if (name == "all" && !options.png.empty()) return Usage("--png draws one layout, not all");
+    }
 
     Quorvane::Tools::EglPbuffer pbuffer;
     if (!pbuffer.Open(int(options.width), int(options.height))) {
@@ -353,16 +417,36 @@ int main(int argc, char** argv) {
     Kestrin::dAutoPool* pool = Kestrin::dAutoPool::_alloc_impl();
     pool->init();
 
+    int status = 0;
+    // One pool per tree, so that a long batch does not keep every tree's colours and strings; the last tree of
+    // each layout stays until the next one is built, so that its pictures are not read again for every size.
+    std::map<std::string, UIViewController*> kept;
+    for (const BatchLine& line : lines) {
+        hooks.SetSize(line.width, line.height);
+        PxDeviceInfo::setScreenSize(line.orientation, int32_t(line.width), int32_t(line.height));
+        Options one = options;
+        one.width = line.width, one.height = line.height, one.orientation = line.orientation;
+        Kestrin::dAutoPool* inner = Kestrin::dAutoPool::_alloc_impl();
+        inner->init();
+        UIViewController* controller = nullptr;
+        if (!DumpOne(line.name.c_str(), one, renderer, nullptr, nullptr, &controller)) status = 1;
+        if (controller) {
+            UIViewController*& previous = kept[line.name];
+            if (previous) previous->release();
+            previous = controller;
+        }
+        inner->release();
+    }
+    for (auto& [layout, controller] : kept) controller->release();
     std::vector<std::string> names;
     if (name == "all") {
         const std::string suffix = CRegistrator::MakeKey("");
         for (const auto& [key, reg] : getCreatorMap())
             if (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0)
                 names.push_back(key.substr(0, key.size() - suffix.size()));
-    } else {
+    } else if (!name.empty()) {
         names.push_back(name);
     }
-    int status = 0;
     std::set<std::string> images;
     std::vector<uint8_t> pixels;
     for (const std::string& layout : names)

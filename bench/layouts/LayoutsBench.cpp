@@ -1,0 +1,190 @@
+// Building the start-up screens' layouts the way a controller loads them (a controller of the registered class,
+// the loader alone), on llvmpipe in a 768 x 1024 surfaceless pbuffer: with a warm image cache (another tree of
+// the same layout stays alive, so every picture is found by name) and with a cold one (nothing holds the
+// pictures between builds, so each build reads, decodes and uploads them again), beside libpng's simplified
+// reader decoding the same PNG files from disk. Fonts stay cached in both. Targets: a warm build under 2 ms a
+// layout; a cold build at most 1.3 times the decodes of its pictures. The program prints both per layout.
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/hooks/ApplicationHooks.h"
+#include "bench/common/MedianCpuReporter.h"
+#include "engine/core/PxDeviceInfo.h"
+#include "engine/render/PxGLES20Renderer.h"
+#include "engine/render/PxGraphics.h"
+#include "graphics/OpenGLES20.h"
+#include "runtime/allocator/CoreAllocator.h"
+#include "text/gles/TextService.h"
+#include "tools/common/EglPbuffer.h"
+#include "uikit/foundation/dAutoPool.h"
+#include "uikit/foundation/dClass.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/image/imageio.h"
+#include "uikit/views/CRegistrator.h"
+#include "uikit/views/UIButton.h"
+#include "uikit/views/UIImage.h"
+#include "uikit/views/UIImageView.h"
+#include "uikit/views/UIView.h"
+#include "uikit/views/UIViewController.h"
+
+namespace {
+
+using namespace pellix;
+
+constexpr int kWidth = 768, kHeight = 1024;
+constexpr double kWarmTargetMs = 2.0, kColdTarget = 1.3;
+
+const char* const kLayouts[] = {"xibSplashScreen",      "xibSplashScreenL", "xibBackground", "xibBackgroundL",
+                                "xibLanguageSelection", "xibMainMenu",      "xibMainMenuL"};
+
+class BenchHooks : public Qel::QuorvaneZerirad::ApplicationHookSource {
+public:
+    explicit BenchHooks(Qel::Graphics::IGraphicsContext* gl) : m_gl(gl) { m_service.Init(&m_allocator); }
+    Qel::Allocator::ICoreAllocator* HookAllocator() override { return &m_allocator; }
+    unsigned HookWidth() override { return kWidth; }
+    unsigned HookHeight() override { return kHeight; }
+    void* HookGraphicsInterface(const char* name) override { return m_gl->GetGraphicsInterface(name); }
+    const char* HookPlatformName() override { return nullptr; }
+    const char* HookName() override { return nullptr; }
+    Qel::Text::TextService* HookTextService() override { return &m_service; }
+
+private:
+    Qel::Graphics::IGraphicsContext* m_gl;
+    Qel::Allocator::CoreAllocatorNewDelete m_allocator;
+    Qel::Text::TextService m_service;
+};
+
+UIViewController* Build(const char* layout) {
+    const CRegistrator::SReg* reg = CRegistrator::GetReg(layout);
+    if (!reg) return nullptr;
+    const Kestrin::dClass* record = Kestrin::__assemblyKestrin()->classByName(reg->controllerClassName);
+    if (!record) return nullptr;
+    auto* controller = static_cast<UIViewController*>(record->_alloc_impl());
+    controller->Kestrin::dObject::init();
+    controller->UIViewController::initWithNibName(Kestrin::dString::stringWithCString(layout), nullptr);
+    UIView* root = controller->view;
+    benchmark::DoNotOptimize(root);
+    return controller;
+}
+
+// The files the tree's pictures were read from.
+void Files(UIView* view, std::set<std::string>& out) {
+    auto add = [&out](UIImage* image) {
+        if (image && !image->path().empty()) out.insert(image->path());
+    };
+    if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) add(image->m_image);
+    if (auto* button = Kestrin::dobj_cast<UIButton>(view))
+        for (const auto& [state, picture] : button->m_images) add(picture);
+    for (int32_t i = 0; i < view->subviewCount(); ++i) Files(view->subviewAt(i), out);
+}
+
+// One build and release in a pool of its own, so that nothing the build autoreleased outlives it.
+void BuildAndRelease(const char* layout) {
+    Kestrin::dAutoPool* pool = Kestrin::dAutoPool::_alloc_impl();
+    pool->init();
+    UIViewController* controller = Build(layout);
+    if (controller) controller->release();
+    pool->release();
+}
+
+void Warm(benchmark::State& state, const char* layout) {
+    Kestrin::dAutoPool* pool = Kestrin::dAutoPool::_alloc_impl();
+    pool->init();
+    UIViewController* keeper = Build(layout);  // holds every picture by name
+    for (auto _ : state) BuildAndRelease(layout);
+    keeper->release();
+    pool->release();
+}
+
+void Cold(benchmark::State& state, const char* layout) {
+    for (auto _ : state) BuildAndRelease(layout);
+}
+
+void Decode(benchmark::State& state, std::vector<std::string> files) {
+    std::vector<uint8_t> pixels;
+    for (auto _ : state)
+        for (const std::string& file : files) {
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            if (!png_image_begin_read_from_file(&image, file.c_str())) continue;
+            image.format = PNG_FORMAT_RGBA;
+            pixels.resize(PNG_IMAGE_SIZE(image));
+            png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+            benchmark::DoNotOptimize(pixels.data());
+        }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf(
+                "usage: bench-layouts [benchmark options]\n"
+                "Builds of the start-up layouts with warm and cold image caches beside libpng decoding their "
+                "pictures.\n");
+            return 0;
+        }
+    Quorvane::Tools::EglPbuffer pbuffer;
+    if (!pbuffer.Open(kWidth, kHeight)) {
+        std::fprintf(stderr, "bench-layouts: no surfaceless EGL display with OpenGL ES 2.0\n");
+        return 1;
+    }
+    Qel::Graphics::OpenGLES20 gl;
+    BenchHooks hooks(&gl);
+    Qel::QuorvaneZerirad::SetApplicationHookSource(&hooks);
+    PxDeviceInfo::initialize(OrientationNone, false);
+    PxDeviceInfo::setOrientation(OrientationPortrait);
+    PxDeviceInfo::setScreenSize(1, kWidth, kHeight);
+    auto* renderer = new PxGLES20Renderer();
+    renderer->init();
+    renderer->setViewport(PxRect(0, 0, kWidth, kHeight));
+    renderer->set2DDefaults();
+    UImageIO::init();
+    Kestrin::dAutoPool* pool = Kestrin::dAutoPool::_alloc_impl();
+    pool->init();
+
+    for (const char* layout : kLayouts) {
+        // In a pool of its own, so that no picture of the probe stays for the cold builds.
+        Kestrin::dAutoPool* probePool = Kestrin::dAutoPool::_alloc_impl();
+        probePool->init();
+        UIViewController* probe = Build(layout);
+        std::set<std::string> files;
+        if (probe && probe->m_view) Files(probe->m_view, files);
+        if (probe) probe->release();
+        probePool->release();
+        if (files.empty()) {
+            std::fprintf(stderr, "bench-layouts: no layout %s, or no picture in it\n", layout);
+            return 1;
+        }
+        const std::string name(layout);
+        benchmark::RegisterBenchmark(("warm/" + name).c_str(), Warm, layout)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("cold/" + name).c_str(), Cold, layout)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("libpng/" + name).c_str(), Decode,
+                                     std::vector<std::string>(files.begin(), files.end()))
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    QvBench::MedianCpuReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (const char* layout : kLayouts) {
+        const std::string name(layout);
+        const double warm = reporter.cpu["warm/" + name], cold = reporter.cpu["cold/" + name];
+        const double decode = reporter.cpu["libpng/" + name];
+        if (warm <= 0 || cold <= 0 || decode <= 0) continue;
+        std::printf(
+            "%-22s warm %.3f ms (target < %.1f: %s), cold %.3f ms = %.2f x libpng's %.3f ms (target <= %.1f: "
+            "%s)\n",
+            layout, warm, kWarmTargetMs, warm < kWarmTargetMs ? "met" : "missed", cold, cold / decode, decode,
+            kColdTarget, cold / decode <= kColdTarget ? "met" : "missed");
+    }
+    pool->release();
+    return 0;
+}
