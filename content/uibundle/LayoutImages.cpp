@@ -3,7 +3,8 @@
 // fill, shadow and arrow, the roll prompt's and tip's box pieces, the player trays, the insight boxes, the
 // fast-forward buttons, the scroll indicator's arrows (26 x 26), the small icons; the window art, the buttons, the
 // swatches, the loading picture, the nine large token pictures, the flare, the bottom bar, the bar icons and the
-// first and last frames of the three mode icons. Plain shapes with alpha, the same bytes on every run.
+// first and last frames of the three mode icons; the set-up and house rules screens' large player plates, cheats
+// marker, information button, dock icons and dock bar. Plain shapes with alpha, the same bytes on every run.
 
 #include <algorithm>
 #include <cmath>
@@ -403,6 +404,71 @@ std::vector<uint8_t> ModeIcon(uint32_t w, uint32_t h) {
     return rgba;
 }
 
+// A dock icon: a rounded plate of the shade with a white mark on it (0 an arrow to the left, 1 a play triangle,
+// 2 a ring, 3 a small board of four squares, 4 three rule lines).
+template <int Index, int Mark>
+std::vector<uint8_t> DockIcon(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> rgba = RoundedPlate<Index, 16>(w, h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const float u = (float(x) + 0.5f) / float(w) - 0.5f, v = (float(y) + 0.5f) / float(h) - 0.5f;
+            bool on = false;
+            if (Mark == 0)
+                on = (u >= -0.25f && u <= 0.0f && std::fabs(v) <= u + 0.25f) ||
+                     (u > 0.0f && u <= 0.25f && std::fabs(v) <= 0.07f);
+            if (Mark == 1) on = u >= -0.18f && u <= 0.22f && std::fabs(v) <= (0.22f - u) * 0.6f;
+            if (Mark == 2) on = std::fabs(std::hypot(u, v * float(h) / float(w)) - 0.22f) <= 0.05f;
+            if (Mark == 3)
+                on = std::fabs(u) <= 0.22f && std::fabs(v) <= 0.22f && (u < -0.02f || u > 0.02f) &&
+                     (v < -0.02f || v > 0.02f);
+            if (Mark == 4)
+                on = std::fabs(u) <= 0.24f && std::fabs(std::fmod(v + 0.3f, 0.2f) - 0.1f) <= 0.03f &&
+                     std::fabs(v) <= 0.25f;
+            if (on) std::fill_n(&rgba[(size_t(y) * w + x) * 4], 4, uint8_t(255));
+        }
+    return rgba;
+}
+
+// The marker for disabled cheats: a red ring crossed by a bar, on transparency.
+std::vector<uint8_t> CheatsDisabled(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float u = x / ww - 0.5f, v = y / hh - 0.5f;
+        const float d = std::hypot(u, v);
+        if ((d <= 0.46f && d >= 0.36f) || (d < 0.38f && std::fabs(u - v) <= 0.09f)) return {210, 30, 30, 255};
+        return {0, 0, 0, 0};
+    });
+}
+
+// The information button: a blue disc with a white "i".
+std::vector<uint8_t> InfoButton(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float u = x / ww - 0.5f, v = y / hh - 0.5f;
+        if (std::hypot(u, v) > 0.5f) return {0, 0, 0, 0};
+        if (std::fabs(u) <= 0.08f && ((v >= -0.1f && v <= 0.32f) || std::hypot(u, v + 0.26f) <= 0.09f))
+            return {255, 255, 255, 255};
+        return {40, 90, 230, 255};
+    });
+}
+
+// The dock bar: a dark strip with a light top edge; the end cap rounds off its outer corners.
+Px DockBar(float y, float h) {
+    if (y < 2) return {200, 190, 170, 255};
+    const float t = y / h;
+    return {Mix(90, 40, t), Mix(80, 34, t), Mix(70, 30, t), 230};
+}
+
+std::vector<uint8_t> DockFill(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float, float y, float, float hh) { return DockBar(y, hh); });
+}
+
+std::vector<uint8_t> DockEnd(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float r = std::min(ww, hh / 2);
+        if (x < r && y > hh - r && std::hypot(x - r, y - (hh - r)) > r) return {0, 0, 0, 0};
+        return DockBar(y, hh);
+    });
+}
+
 const Picture kPictures[] = {
     {"arrowMd_D.png", 26, 26, ArrowDown},
     {"arrowMd_U.png", 26, 26, ArrowUp},
@@ -467,6 +533,20 @@ const Picture kPictures[] = {
     {"window_gradient.png", 441, 409, WindowGradient},
     {"window_shadow_corner.png", 30, 30, ShadowCorner},
     {"window_shadow_fill.png", 30, 399, WindowShadowFill},
+    // The set-up and house rules screens.
+    {"button_info.png", 18, 18, InfoButton},
+    {"icon_back.png", 87, 74, DockIcon<6, 0>},
+    {"icon_environments.png", 87, 74, DockIcon<4, 3>},
+    {"icon_houserules.png", 87, 74, DockIcon<5, 4>},
+    {"icon_play.png", 87, 74, DockIcon<4, 1>},
+    {"icon_reset.png", 87, 74, DockIcon<3, 2>},
+    {"setup_cheats_disabled.png", 48, 48, CheatsDisabled},
+    {"tabletop_blueLg.png", 201, 45, RoundedPlate<0, 10>},
+    {"tabletop_purpleLg.png", 201, 45, RoundedPlate<2, 10>},
+    {"tabletop_redLg.png", 201, 45, RoundedPlate<3, 10>},
+    {"tabletop_yellowLg.png", 201, 45, RoundedPlate<1, 10>},
+    {"window_dock_end.png", 32, 60, DockEnd},
+    {"window_dock_fill.png", 475, 60, DockFill},
 };
 
 bool WriteLayoutImages(const Output& out) {

@@ -57,6 +57,9 @@ TEST_F(LayoutTrees, ABareNameFindsItsSuffixedKeyAndTheFirstRegistrationStays) {
         {"xibPopupListButton", "PopupListButton", "UIView"},
         {"xibScrollIndicator", "ScrollIndicatorController", "UIView"},
         {"xibMechanismProbe", "UIViewController", "UIView"},
+        {"xibGameSetup", "GameSetup", "UIView"},
+        {"xibGameSetupTT", "GameSetup", "UIView"},
+        {"xibHouseRules", "HouseRules", "UIView"},
     };
     const CreatorMap& map = getCreatorMap();
     for (const Case& c : cases) {
@@ -125,9 +128,10 @@ TEST_F(LayoutTrees, AWrongControllerOrRootLogsTheLayoutOnceAndBuildsNothing) {
 }
 
 TEST_F(LayoutTrees, EveryViewHasOneOwnerAndTheRootKeepsItsCount) {
-    for (const char* layout : {"xibInGame", "xibInTabletop", "xibPlayerBox", "xibPlayerBoxHighlight",
-                               "xibPlayerBoxTableTop", "xibvUIDockIcon", "xibRollView", "xibTipPopup",
-                               "xibInsightWindow", "xibPopupList", "xibPopupListButton", "xibScrollIndicator"}) {
+    for (const char* layout :
+         {"xibInGame", "xibInTabletop", "xibPlayerBox", "xibPlayerBoxHighlight", "xibPlayerBoxTableTop",
+          "xibvUIDockIcon", "xibRollView", "xibTipPopup", "xibInsightWindow", "xibPopupList", "xibPopupListButton",
+          "xibScrollIndicator", "xibGameSetup", "xibGameSetupTT", "xibHouseRules"}) {
         SCOPED_TRACE(layout);
         UIViewController* controller = Load(layout);
         ASSERT_NE(controller, nullptr);

@@ -78,6 +78,7 @@ public:
     int getQuality() const;
     void setTextureUVOffset(const CDimension& offset) { m_uvOffset = offset; }
     void SetTextureUVOffset(float x, float y);
+    const CDimension& getTextureUVOffset() const { return m_uvOffset; }
     void SetTextureSizeOffset(float width, float height);
 
     void paint(UGraphics* graphics);
