@@ -8,6 +8,7 @@
 #include "audio/effects/FilterPlugIns.h"
 #include "audio/effects/FrequencyShift.h"
 #include "audio/effects/ModulationPlugIns.h"
+#include "audio/effects/ReverbIR1.h"
 
 namespace Qel::Audio::Core {
 
@@ -31,6 +32,7 @@ void RegisterEffectPlugIns(PlugInRegistry* registry) {
              &Flanger::GetPlugInDescRunTime,
              &Vibrato::GetPlugInDescRunTime,
              &FrequencyShiftSsb::GetPlugInDescRunTime,
+             &ReverbIR1::GetPlugInDescRunTime,
          })
         registry->RegisterPlugInRunTime(get());
 }
