@@ -9,6 +9,7 @@
 #include "audio/effects/FrequencyShift.h"
 #include "audio/effects/ModulationPlugIns.h"
 #include "audio/effects/ReverbIR1.h"
+#include "audio/effects/ReverbModel1.h"
 
 namespace Qel::Audio::Core {
 
@@ -33,6 +34,7 @@ void RegisterEffectPlugIns(PlugInRegistry* registry) {
              &Vibrato::GetPlugInDescRunTime,
              &FrequencyShiftSsb::GetPlugInDescRunTime,
              &ReverbIR1::GetPlugInDescRunTime,
+             &ReverbModel1::GetPlugInDescRunTime,
          })
         registry->RegisterPlugInRunTime(get());
 }

@@ -446,3 +446,113 @@ TEST_F(ReverbIR, AnApplyWithoutMemoryIsDropped) {
         rig.reset();
     }
 }
+
+#include "audio/effects/ReverbModel1.h"
+
+namespace {
+
+class ReverbModel : public EffectsFixture {
+protected:
+    ReverbModel1* M() const { return FxAs<ReverbModel1>(); }
+};
+
+}  // namespace
+
+TEST_F(ReverbModel, CombDelaysArePrimesAboveTheTravelTimes) {
+    Make(22050.0f, 1, {Slot("RM10")});
+    float size = 15.0f, d[6];
+    M()->CalculateCombDistances(&size, d);
+    const float want[6] = {12, 13.2f, 14.4f, 15.6f, 16.8f, 18};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(d[i], want[i], 1e-5) << i;
+    int delays[6];
+    M()->CalculateCombDelays(d, delays, 22050.0f, nullptr);
+    EXPECT_EQ(std::vector<int>(delays, delays + 6), (std::vector<int>{769, 853, 929, 1009, 1087, 1153}));
+    M()->CalculateCombDelays(d, delays, 44100.0f, nullptr);
+    EXPECT_EQ(std::vector<int>(delays, delays + 6), (std::vector<int>{1543, 1693, 1847, 1997, 2153, 2309}));
+    struct Case {
+        float in, out;
+    } sizes[] = {{90, 83.3f}, {1, 2}, {-5, 2}, {83.3f, 83.3f}};
+    for (const Case& c : sizes) {
+        size = c.in;
+        M()->CalculateCombDistances(&size, d);
+        EXPECT_EQ(size, c.out) << c.in;
+    }
+    EXPECT_EQ(ReverbModel1::Primes()[0], 2.0f);
+    EXPECT_EQ(ReverbModel1::Primes()[ReverbModel1::kPrimes - 1], 13999.0f);
+
+    // Through the plug-in: the attribute is held in its range (80) and the configuration follows it.
+    Set(0, 2.0);
+    Set(1, 90.0);
+    Run(Noise(256 * 3));
+    EXPECT_EQ(M()->GetAttributeFloat(1), 80.0f);
+    EXPECT_EQ(M()->mState, ReverbModel1::kRunning);
+    EXPECT_NEAR(M()->mCombDistances[5], 96.0f, 1e-4);
+}
+
+TEST_F(ReverbModel, LoopAndFeedbackGains) {
+    Make(22050.0f, 1, {Slot("RM10")});
+    Set(0, 2.0);
+    Set(1, 15.0);
+    Run(Noise(256 * 3));
+    const float g1[6] = {0.0982f, 0.1077f, 0.1169f, 0.1262f, 0.1354f, 0.1446f};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(M()->mG1[i], g1[i], 1e-4) << i;
+    EXPECT_NEAR(M()->mG2[0], 0.7368f, 1e-4);
+    EXPECT_NEAR(M()->mG2[5], 0.6988f, 1e-4);
+    EXPECT_EQ(M()->mComb[0].mB, -M()->mG2[0]);
+    EXPECT_EQ(M()->mComb[0].mD, 1.0f / 6.0f);
+    // The decay: the longest comb's and all-pass's tails (here longer than twice the reverb time, 88200).
+    EXPECT_EQ(M()->mAllPassDelay[0], 132);
+    const double tail =
+        1153.0 * (-10.0 / std::log10(double(M()->mG2[0]))) + 1153.0 + 132.0 * (-10.0 / std::log10(0.7)) + 132.0;
+    EXPECT_NEAR(M()->GetDecay(), tail, 1.0);
+    EXPECT_GT(tail, 88200.0);
+
+    // Only the damping divisor: the table gains divided by max(divisor, g1[5] + 0.001).
+    Set(2, 4.0);
+    Run(Noise(256 * 2));
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(M()->mG1[i], g1[i] / 4.0f, 1e-4) << i;
+    Set(2, 0.05);
+    Run(Noise(256 * 2));
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(M()->mG1[i], g1[i] / (0.1446f + 0.001f), 1e-3) << i;
+    // A reverb time of 0.366 s or less: no feedback, each comb filters the input once.
+    Set(0, 0.3);
+    Run(Noise(256 * 2));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(M()->mG2[i], 0.0f) << i;
+}
+
+TEST_F(ReverbModel, ChannelsAndTheFirstFrames) {
+    const std::vector<float> x = Noise(256 * 40);
+    for (unsigned outputs : {1u, 2u, 4u, 6u, 8u}) {
+        Make(22050.0f, 1, {Slot("RM10", {15.0}, outputs)});
+        EXPECT_EQ(M()->mAllPassCount, ReverbModel1::CalculateNumAllPasses(int(outputs)));
+        Set(0, 1.5);
+        // The switch from off: one silent frame (computed), then the timer applies it and the tail starts.
+        std::vector<float> y = Run(std::vector<float>(x.begin(), x.begin() + 256));
+        EXPECT_EQ(y, std::vector<float>(256, 0.0f)) << outputs;
+        y = Run(std::vector<float>(x.begin() + 256, x.end()));
+        double energy = 0.0;
+        for (float v : y) energy += double(v) * v;
+        EXPECT_GT(energy, 1.0) << outputs;
+        const auto& out = [&](unsigned c) -> const std::vector<float>& { return rig->Output(c); };
+        if (outputs >= 6) {
+            const unsigned lfe = outputs - 1;
+            EXPECT_EQ(out(lfe), std::vector<float>(out(lfe).size(), 0.0f)) << outputs;
+            EXPECT_EQ(out(3), out(0)) << outputs;  // all-pass 0 again
+            EXPECT_EQ(out(4), out(2)) << outputs;  // all-pass 2 again
+            EXPECT_NE(out(1), out(0)) << outputs;
+        }
+        if (outputs == 4) {
+            EXPECT_EQ(out(2), out(0));
+            EXPECT_EQ(out(3), out(1));
+        }
+        for (float v : out(0)) ASSERT_TRUE(std::isfinite(v));
+        // Off again: silence at once.
+        Set(0, 0.0);
+        EXPECT_EQ(Run(x), std::vector<float>(x.size(), 0.0f)) << outputs;
+        rig.reset();
+    }
+    EXPECT_FLOAT_EQ(2.0f / 7.0f, [&] {
+        Make(22050.0f, 1, {Slot("RM10", {}, 8)});
+        return M()->mAllPassOutputGain;
+    }());
+}
