@@ -3,10 +3,12 @@
 #include <initializer_list>
 
 #include "audio/core/PlugInRegistry.h"
+#include "audio/effects/ChannelPlugIns.h"
 #include "audio/effects/DelayPlugIn.h"
 #include "audio/effects/Dynamics.h"
 #include "audio/effects/FilterPlugIns.h"
 #include "audio/effects/FrequencyShift.h"
+#include "audio/effects/HwPlugIns.h"
 #include "audio/effects/ModulationPlugIns.h"
 #include "audio/effects/ReverbIR1.h"
 #include "audio/effects/ReverbModel1.h"
@@ -35,6 +37,13 @@ void RegisterEffectPlugIns(PlugInRegistry* registry) {
              &FrequencyShiftSsb::GetPlugInDescRunTime,
              &ReverbIR1::GetPlugInDescRunTime,
              &ReverbModel1::GetPlugInDescRunTime,
+             &MatrixPanner::GetPlugInDescRunTime,
+             &MultiChannelGain::GetPlugInDescRunTime,
+             &MapChannels::GetPlugInDescRunTime,
+             &Route::GetPlugInDescRunTime,
+             &HwFxReturn::GetPlugInDescRunTime,
+             &HwGain::GetPlugInDescRunTime,
+             &HwPan2D::GetPlugInDescRunTime,
          })
         registry->RegisterPlugInRunTime(get());
 }
