@@ -10,6 +10,7 @@
 #include "audio/effects/FrequencyShift.h"
 #include "audio/effects/HwPlugIns.h"
 #include "audio/effects/ModulationPlugIns.h"
+#include "audio/effects/Pan3D.h"
 #include "audio/effects/ReverbIR1.h"
 #include "audio/effects/ReverbModel1.h"
 
@@ -44,6 +45,7 @@ void RegisterEffectPlugIns(PlugInRegistry* registry) {
              &HwFxReturn::GetPlugInDescRunTime,
              &HwGain::GetPlugInDescRunTime,
              &HwPan2D::GetPlugInDescRunTime,
+             &Pan3D::GetPlugInDescRunTime,
          })
         registry->RegisterPlugInRunTime(get());
 }

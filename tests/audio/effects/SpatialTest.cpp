@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "audio/core/PlugInRegistry.h"
@@ -238,4 +239,253 @@ TEST_F(SpatialChannels, HardwareVoicePlugInsPassTheSignalThrough) {
 
     Make(22050.0f, 1, {IntSlot("HFx0", {5}, 1)});
     EXPECT_EQ(FxAs<HwFxReturn>()->mReturnIndex, 5);
+}
+
+#include "audio/effects/Pan3D.h"
+
+namespace {
+
+class SpatialPan3D : public EffectsFixture {
+protected:
+    using Settings = Pan3D::DSPSettings;
+    // A panner of n indirect paths on `outputs` channels, maximum delay 0.2 s.
+    void MakePan(unsigned outputs, int paths = 0, float rate = 22050.0f, float maxDelay = 0.2f) {
+        FxSlot s;
+        s.id = MakeId("Pn30");
+        s.outputChannels = outputs;
+        const float values[5] = {maxDelay, 0, 30, 110, 150};
+        for (int i = 0; i < 5; ++i) {
+            Param p;
+            if (i == 1) {
+                p.SetInt(paths);
+                p.SetTypeInfo(kParameterTypeInt32);
+            } else {
+                p.SetFloat(values[i]);
+                p.SetTypeInfo(kParameterTypeFloat);
+            }
+            s.ctor.push_back(p);
+        }
+        Make(rate, 1, {s});
+    }
+    static Settings Record(float delay, float transition = 0.0f, uint32_t flags = Pan3D::kRestart | Pan3D::kEnabled) {
+        Settings s;
+        std::memset(&s, 0, sizeof(s));
+        s.version = 4;
+        s.transitionTime = transition;
+        s.levelSpread = 0.0f;
+        s.direct = {0.0f, 1.0f, 1.0f, 20000.0f, delay, 0.0f, flags};
+        s.lowShelfGain = 1.0f;
+        return s;
+    }
+    void Send(const Settings* s) {
+        Param p[2];
+        p[0].SetPointer(const_cast<Settings*>(s));
+        rig->GetSystem()->Lock();
+        Fx()->Event1(0, p);
+        rig->GetSystem()->Unlock();
+    }
+    Pan3D* P() const { return FxAs<Pan3D>(); }
+    std::vector<float> Levels(float distance, float angle, float gain) const {
+        std::vector<float> l(8);
+        P()->VbapCoeffCalc(distance, angle, gain, 0.0f, l.data());
+        return l;
+    }
+};
+
+}  // namespace
+
+TEST_F(SpatialPan3D, TheSecondRecordStartsAConstantDelayOf256) {
+    MakePan(2);
+    // The first record's transition outlasts the test: only its values play.
+    const Settings a = Record(0.0f, 1.0f);
+    Send(&a);
+    const std::vector<float> x = Noise(256 * 6);
+    EXPECT_EQ(Run(Noise(256, 7)), std::vector<float>(256, 0.0f));
+    EXPECT_EQ(P()->mState, 1);
+    rig->ClearOutput();
+    Send(&a);
+    const std::vector<float> y = Run(x);
+    // Delay 0 s is 256 samples; the path fades in over 64 samples from silence, low-passed at 0.99 of Nyquist.
+    EXPECT_EQ(P()->mpDirect[0].path.targetDelay, 256.0f);
+    EXPECT_EQ(P()->mpSettings[0].direct.cutoff, 0.99f * 11025.0f);
+    Pan3D::IIR2Data lp = {};
+    Pan3D::FcToLowPassIir2Coef(&lp, 0.99f * 0.5f);
+    std::vector<float> delayed = Noise(256, 7), want(x.size());
+    delayed.insert(delayed.end(), x.begin(), x.end() - 256);
+    Pan3D::Iir2Filter(want.data(), delayed.data(), &lp, int(want.size()));
+    const std::vector<float> level = Levels(1.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(level[0], level[1], 1e-6);
+    for (unsigned c = 0; c < 2; ++c)
+        for (size_t i = 64; i < x.size(); ++i)
+            ASSERT_NEAR(rig->Output(c)[i], level[c] * want[i], 1e-5) << c << " " << i;
+    EXPECT_NE(y[100], 0.0f);  // the silent first frame's input, 256 samples late
+}
+
+TEST_F(SpatialPan3D, TransitionsRampToTheExactSample) {
+    MakePan(2);
+    Settings a = Record(0.02f, 0.1f), b = Record(0.03f, 0.1f, Pan3D::kEnabled);
+    b.direct.gain = 0.5f;
+    b.direct.angle = 20.0f;
+    Send(&a);
+    Send(&b);
+    Run(Noise(256));
+    // 0.1 s at 22050 Hz: floor(2205) + 1 = 2206 samples, 256 of them gone.
+    EXPECT_EQ(P()->mTransitionCounter, 2206 - 256);
+    Run(Noise(256 * 16));
+    // B came due at 2206 and ramps for 2206 samples: 60 are left after 17 frames (4352 samples).
+    const Pan3D::PathInfo& d = P()->mpDirect[0].path;
+    EXPECT_EQ(d.delayRamp, 4412 - 4352);
+    EXPECT_NEAR(d.delayStep, (661.0f - 441.0f) / 2206.0f, 1e-6);
+    Run(Noise(256));
+    EXPECT_EQ(d.delayRamp, 0);
+    EXPECT_NEAR(d.delay, 661.0f, 1e-2);
+    const std::vector<float> level = Levels(1.0f, 20.0f, 0.5f);
+    for (int i = 0; i < 2; ++i) EXPECT_NEAR(d.gain[i], level[size_t(i)], 1e-4) << i;
+    EXPECT_EQ(P()->mState, 4);  // ran dry: nothing pending
+
+    // A Doppler rate of +0.01 over 2206 samples lengthens the delay by 22.06 samples.
+    Settings c = Record(0.05f, 0.1f, Pan3D::kEnabled | Pan3D::kRestart);
+    c.direct.delayRate = 0.01f;
+    Send(&c);
+    Send(&c);
+    Run(Noise(256));
+    const Pan3D::PathInfo& e = P()->mpDirect[P()->mDirectSlot].path;
+    EXPECT_EQ(e.delayStep, 0.01f);
+    EXPECT_NEAR(e.targetDelay - (e.delay - 0.01f * 256.0f), 22.06f, 1e-3);
+}
+
+TEST_F(SpatialPan3D, DelaysCutOffsShelvesAndReflections) {
+    MakePan(2, 2);
+    struct Case {
+        float seconds, samples;
+    } delays[] = {{0.0f, 256}, {0.001f, 256}, {0.05f, 1102}, {0.2f, 4410}, {5.0f, 4410}, {-1.0f, 256}};
+    for (const Case& c : delays) EXPECT_EQ(P()->GetDelayInSamples(c.seconds, 22050.0f, true), c.samples) << c.seconds;
+    EXPECT_EQ(P()->GetDelayInSamples(5.0f, 22050.0f, false), 256.0f);
+
+    Settings s = Record(0.05f);
+    s.indirect[0] = {30.0f, 1.0f, 1.0f, 5000.0f, 0.01f, 0.0f, Pan3D::kRestart | Pan3D::kEnabled};
+    s.indirect[1] = {-30.0f, 1.0f, 1.0f, 0.0f, 0.1f, 0.0f, Pan3D::kRestart | Pan3D::kEnabled};
+    s.lowShelfGain = 2.0f;
+    Send(&s);
+    Send(&s);
+    Run(Noise(256));
+    Pan3D* p = P();
+    const uint8_t* active = p->GetIndPathActiveSlotInfo();
+    // A reflection shorter than the direct path waits for it; cut-off 0 keeps a path on with all levels 0.
+    EXPECT_EQ(p->IndirectPath(active[0], 0)->targetDelay, 1102.0f);
+    EXPECT_EQ(p->IndirectPath(active[1], 1)->targetDelay, 2205.0f);
+    EXPECT_EQ(p->IndirectPath(active[1], 1)->pathState, 1);
+    EXPECT_EQ(p->IndirectPath(active[1], 1)->speakerState[0], 0);
+    EXPECT_EQ(p->IndirectPath(active[1], 1)->gainStep[0], 0.0f);
+    // The shelf: flat below 1.001, a boost of the gain at 0 Hz above it (2: about 6 dB).
+    const Iir2::FilterCoefficients& k = p->mpDirect[p->mDirectSlot].shelfCoefficients;
+    EXPECT_NEAR((k.b0 + k.b1 + k.b2) / (1.0f + k.a1 + k.a2), 2.0f, 1e-3);
+    Iir2::FilterCoefficients flat;
+    Pan3D::GainToLowShelfIir2Coef(&flat, 0.05f, 1.0f);
+    EXPECT_EQ(flat.b0, 1.0f);
+    EXPECT_EQ(flat.a1 + flat.a2 + flat.b1 + flat.b2, 0.0f);
+}
+
+TEST_F(SpatialPan3D, SwitchingOffFadesOverSixtyFourSamples) {
+    MakePan(2);
+    const Settings on = Record(0.0f), off = Record(0.0f, 0.0f, 0);
+    Send(&on);
+    Send(&on);
+    const std::vector<float> ones(256 * 4, 1.0f);
+    Run(ones);
+    Send(&off);
+    Send(&off);
+    rig->ClearOutput();
+    const std::vector<float> y = Run(std::vector<float>(256, 1.0f));
+    // The level falls linearly to 0 over 64 samples, then silence.
+    const float level = Levels(1.0f, 0.0f, 1.0f)[0];
+    EXPECT_NEAR(y[0], level, 1e-4);
+    EXPECT_NEAR(y[32], level * 0.5f, 1e-3);
+    for (size_t i = 64; i < 256; ++i) ASSERT_EQ(y[i], 0.0f) << i;
+    EXPECT_EQ(P()->mpDirect[0].path.pathState, 0);
+    EXPECT_EQ(P()->mpDirect[1].path.pathState, 0);
+}
+
+TEST_F(SpatialPan3D, AThirdRecordCutsTheRunningTransitionShort) {
+    MakePan(2);
+    Settings a = Record(0.01f, 1.0f), b = Record(0.02f, 1.0f, Pan3D::kEnabled),
+             c = Record(0.03f, 1.0f, Pan3D::kEnabled), d = Record(0.04f, 1.0f, Pan3D::kEnabled);
+    Send(&a);
+    Send(&b);
+    Run(Noise(256));  // A applied, B pending
+    Send(&c);         // B and C pending: the queue is full after D
+    rig->Drain();
+    Send(&d);
+    rig->Drain();
+    EXPECT_EQ(P()->mTransitionCounter, -100);
+    EXPECT_EQ(P()->mOverwrite, 1);
+    Run(Noise(256));  // B at once, D queued behind C
+    EXPECT_NEAR(P()->mpDirect[0].path.targetDelay, 441.0f, 0.5f);
+    EXPECT_EQ(P()->mTransitionCounter, 22051 - 256);
+    const uint8_t next = P()->mAppliedSlot[P()->mReadIndex];
+    EXPECT_FLOAT_EQ(P()->mpSettings[next].direct.delay, 0.03f);
+    EXPECT_FLOAT_EQ(P()->mpSettings[P()->mAppliedSlot[1 - P()->mReadIndex]].direct.delay, 0.04f);
+}
+
+TEST_F(SpatialPan3D, SixChannelsPanOverFiveAndKeepTheSixthSilent) {
+    MakePan(6);
+    EXPECT_EQ(P()->mSpeakers, 5u);
+    const std::vector<float> x = Noise(256 * 4);
+    Run(x);  // no settings yet
+    Settings s = Record(0.0f);
+    s.direct.angle = 180.0f;
+    Send(&s);
+    Send(&s);
+    Run(x);
+    EXPECT_EQ(rig->Output(5), std::vector<float>(x.size() * 2, 0.0f));
+    double energy = 0.0;
+    for (unsigned c = 0; c < 5; ++c)
+        for (float v : rig->Output(c)) energy += double(v) * v;
+    EXPECT_GT(energy, 1.0);
+}
+
+TEST_F(SpatialPan3D, RecordsAreCheckedAndCopiedWhenPosted) {
+    // More than 32 paths is held at 32.
+    MakePan(2, 40);
+    EXPECT_EQ(P()->mPathCount, 32u);
+    Settings s = Record(0.05f, -3.0f);  // a negative transition counts as 0: one sample, no hang
+    s.direct.delayRate = 5.0f;          // a restart rate past 1 is held at 0.99
+    for (unsigned j = 0; j < 32; ++j)
+        s.indirect[j] = {float(j), 0.5f, 0.1f, 3000.0f, 0.06f, -7.0f, Pan3D::kRestart | Pan3D::kEnabled};
+    Send(&s);
+    Send(&s);
+    // The sender's record changes before the command runs: the panner plays what was sent.
+    s.direct.delay = 0.0f;
+    std::memset(s.indirect, 0xFF, sizeof(s.indirect));
+    const std::vector<float> y = Run(Noise(256 * 8));
+    EXPECT_EQ(P()->mpDirect[0].path.targetDelay, 1102.0f);
+    for (float v : y) ASSERT_TRUE(std::isfinite(v));
+    EXPECT_LE(std::fabs(P()->IndirectPath(0, 3)->delayStep), 0.99f);
+    // NaN and infinite fields are taken as 0.
+    Settings bad = Record(0.05f, std::nanf(""));
+    bad.direct.gain = INFINITY;
+    bad.direct.delay = std::nanf("");
+    Send(&bad);
+    Send(&bad);
+    const std::vector<float> z = Run(Noise(256 * 4));
+    for (float v : z) ASSERT_TRUE(std::isfinite(v));
+    // Stop: silence at once, and two records are needed again.
+    rig->GetSystem()->Lock();
+    Fx()->Event1(1, nullptr);
+    rig->GetSystem()->Unlock();
+    EXPECT_EQ(Run(Noise(512)), std::vector<float>(512, 0.0f));
+    EXPECT_EQ(P()->mState, 0);
+}
+
+TEST_F(SpatialPan3D, CreationFailsWithoutItsBlock) {
+    rig = std::make_unique<FxRig>(&allocator, 22050.0f, 1);
+    const long baseline = allocator.LiveBlocks();
+    allocator.RefuseName("Qel::Audio::Core::Pan3D::Delay line, internal buffer and DSPSettingsLocal");
+    EXPECT_FALSE(rig->Build({Slot("Pn30", {}, 2)}));
+    allocator.RefuseName(nullptr);
+    EXPECT_EQ(allocator.LiveBlocks(), baseline);
+    EXPECT_TRUE(rig->Build({Slot("Pn30", {}, 2)}));
+    // Without constructor parameters: the class's default speaker angles and no indirect paths.
+    EXPECT_EQ(FxAs<Pan3D>()->mPathCount, 0u);
+    EXPECT_EQ(FxAs<Pan3D>()->mMaxDelaySamples, 4410u);
 }
