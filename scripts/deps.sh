@@ -36,6 +36,7 @@ packages=(
   libmp3lame-dev
   pngcheck
   lld
+  libfftw3-dev
 )
 
 missing=()

@@ -3,11 +3,16 @@
 #include <initializer_list>
 
 #include "audio/core/PlugInRegistry.h"
+#include "audio/effects/ChannelPlugIns.h"
 #include "audio/effects/DelayPlugIn.h"
 #include "audio/effects/Dynamics.h"
 #include "audio/effects/FilterPlugIns.h"
 #include "audio/effects/FrequencyShift.h"
+#include "audio/effects/HwPlugIns.h"
 #include "audio/effects/ModulationPlugIns.h"
+#include "audio/effects/Pan3D.h"
+#include "audio/effects/ReverbIR1.h"
+#include "audio/effects/ReverbModel1.h"
 
 namespace Qel::Audio::Core {
 
@@ -31,6 +36,16 @@ void RegisterEffectPlugIns(PlugInRegistry* registry) {
              &Flanger::GetPlugInDescRunTime,
              &Vibrato::GetPlugInDescRunTime,
              &FrequencyShiftSsb::GetPlugInDescRunTime,
+             &ReverbIR1::GetPlugInDescRunTime,
+             &ReverbModel1::GetPlugInDescRunTime,
+             &MatrixPanner::GetPlugInDescRunTime,
+             &MultiChannelGain::GetPlugInDescRunTime,
+             &MapChannels::GetPlugInDescRunTime,
+             &Route::GetPlugInDescRunTime,
+             &HwFxReturn::GetPlugInDescRunTime,
+             &HwGain::GetPlugInDescRunTime,
+             &HwPan2D::GetPlugInDescRunTime,
+             &Pan3D::GetPlugInDescRunTime,
          })
         registry->RegisterPlugInRunTime(get());
 }

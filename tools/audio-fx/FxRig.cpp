@@ -222,6 +222,10 @@ void FxRig::SetSourceFrame(Voice* voice, const float* frame) {
     static_cast<RigSource*>(voice->GetPlugIn(0))->mpFrame = frame;
 }
 
+void FxRig::SetSinkOutput(Voice* voice, unsigned index, std::vector<float>* outputs) {
+    static_cast<RigSink*>(voice->GetPlugIn(index))->mpOutput = outputs;
+}
+
 void FxRig::ClearOutput() {
     for (auto& o : mOutput) o.clear();
 }

@@ -61,6 +61,8 @@ public:
     // are set with SetSourceFrame. Released with the rig.
     Voice* AddVoice(const std::vector<PlugInConfig1>& configs);
     static void SetSourceFrame(Voice* voice, const float* frame);
+    // Makes plug-in index of the voice, a sink of the rig, keep its frames in outputs[0 .. 7].
+    static void SetSinkOutput(Voice* voice, unsigned index, std::vector<float>* outputs);
 
     // The rig's frame source and the sink, exposed for their descriptors.
     static PlugInDescRunTime* SourceDesc();

@@ -2,12 +2,16 @@
 // writes every output frame to a 32-bit float WAV.
 //
 //   audio-fx [--rate R] [--in IN.wav] [--out OUT.wav] [--frames N] [--channels N] [--coefficients]
-//            (--fx ID [--ctor I=V]... [--attr I=V[@FRAME]]... [--event FRAME:I:P,...]...)...
+//            (--fx ID [--ctor I=V]... [--attr I=V[@FRAME]]... [--event FRAME:I:P,...]... [--buffer FILE])...
 //
 // --ctor, --attr and --event belong to the --fx before them. An attribute without @FRAME is set before the first
 // frame. Without --in the source plays N frames (default 1) of silence on --channels channels (default 1).
 // --coefficients prints each filter's design as it stands after the last frame: "fx K ID", then "b ..." and
 // "a ..." lines for recursive designs, or "h ..." (all 65 taps) for the FIR ones.
+// --buffer loads FILE into a shared audio buffer (its size recorded in the buffer's description): every pointer
+// parameter of that --fx's events not given on the command line receives the buffer's reference, and without any
+// --event an event 0 with parameters 0, 0 is sent before the first frame (the convolution reverb's "apply the
+// impulse asset at offset 0 to slot 0").
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +19,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "audio/core/BufferReference.h"
 #include "audio/core/PlugInRegistry.h"
 #include "audio/effects/FilterPlugIns.h"
 #include "audio/effects/FrequencyShift.h"
@@ -54,12 +60,31 @@ struct FxArgs {
     std::vector<std::pair<int, double>> ctor;
     std::vector<AttrChange> attrs;
     std::vector<EventCall> events;
+    std::string buffer;
+};
+
+// A file's bytes in 32-byte aligned memory, shared through a buffer reference.
+struct SharedBuffer {
+    explicit SharedBuffer(std::vector<unsigned char> bytes) : storage((bytes.size() + 31) / 32 + 1) {
+        std::memcpy(storage.data(), bytes.data(), bytes.size());
+        ref.Init(nullptr);
+        ref.SetBuffer(storage.data());
+        BufferDesc d;
+        d.mWords[0] = uint32_t(bytes.size());
+        ref.SetBufferDesc(d);
+    }
+    struct alignas(32) Chunk {
+        unsigned char b[32];
+    };
+    std::vector<Chunk> storage;
+    BufferReference ref;
 };
 
 int Usage(bool asked = false) {
     std::fprintf(asked ? stdout : stderr,
                  "usage: audio-fx [--rate R] [--in IN.wav] [--out OUT.wav] [--frames N] [--channels N] "
-                 "[--coefficients] (--fx ID [--ctor I=V]... [--attr I=V[@FRAME]]... [--event FRAME:I:P,...]...)...\n");
+                 "[--coefficients] (--fx ID [--ctor I=V]... [--attr I=V[@FRAME]]... [--event FRAME:I:P,...]... "
+                 "[--buffer FILE])...\n");
     return asked ? 0 : 2;
 }
 
@@ -227,6 +252,8 @@ Param TypedValue(uint8_t type, double v) {
     Param p;
     if (type == kParameterTypeFloat)
         p.SetFloat(float(v));
+    else if (type == kParameterTypePointer)
+        p.SetPointer(reinterpret_cast<void*>(uintptr_t(v < 0.0 || v != v ? 0.0 : (v > 4e9 ? 4e9 : v))));
     else if (type == kParameterTypeDouble)
         p.SetDouble(v);
     else if (type == kParameterTypeBool)
@@ -288,6 +315,8 @@ int main(int argc, char** argv) {
             EventCall e;
             if (!ParseEvent(argv[++i], &e)) return Usage();
             fx.back().events.push_back(e);
+        } else if (a == "--buffer" && more && !fx.empty()) {
+            fx.back().buffer = argv[++i];
         } else {
             return Usage();
         }
@@ -302,6 +331,22 @@ int main(int argc, char** argv) {
         if (frames < 0) frames = long((input[0].size() + 255) / 256);
     }
     if (frames < 0) frames = 1;
+    std::vector<std::unique_ptr<SharedBuffer>> buffers(fx.size());
+    for (size_t k = 0; k < fx.size(); ++k) {
+        if (fx[k].buffer.empty()) continue;
+        std::ifstream in(fx[k].buffer, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "audio-fx: cannot read %s\n", fx[k].buffer.c_str());
+            return 1;
+        }
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.empty() || bytes.size() > 0x7FFFFFFF) {
+            std::fprintf(stderr, "audio-fx: %s is empty or too large\n", fx[k].buffer.c_str());
+            return 1;
+        }
+        buffers[k] = std::make_unique<SharedBuffer>(std::move(bytes));
+        if (fx[k].events.empty()) fx[k].events.push_back({0, 0, {0.0, 0.0}});
+    }
 
     HeapAllocator allocator;
     QvFx::FxRig rig(&allocator, rate, channels);
@@ -346,6 +391,10 @@ int main(int argc, char** argv) {
                 const unsigned start = EventParameterStart(d, e.event);
                 for (size_t v = 0; v < e.values.size() && v < d->mpEvents[e.event].mNumParameters; ++v)
                     params[v] = TypedValue(d->mpParameters[start + v].mType, e.values[v]);
+                if (buffers[k])
+                    for (size_t v = e.values.size(); v < d->mpEvents[e.event].mNumParameters; ++v)
+                        if (d->mpParameters[start + v].mType == kParameterTypePointer)
+                            params[v].SetPointer(&buffers[k]->ref);
                 rig.GetSystem()->Lock();
                 p->Event1(e.event, params.data());
                 rig.GetSystem()->Unlock();
