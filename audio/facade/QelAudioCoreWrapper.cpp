@@ -11,7 +11,6 @@
 #include "audio/core/Voice.h"
 #include "audio/decoders/Decoder.h"
 #include "audio/decoders/EncoderRegistry.h"
-#include "audio/decoders/FormatRegistry.h"
 #include "audio/decoders/RegisterDecoders.h"
 #include "audio/jobs/JobClock.h"
 #include "audio/jobs/JobScheduler.h"
@@ -21,6 +20,8 @@
 #include "audio/players/SoundAsset.h"
 #include "audio/plugins/Pause.h"
 #include "audio/plugins/StandardPlugIns.h"
+#include "audio/streaming/AiffFormat.h"
+#include "audio/streaming/FormatRegistry.h"
 #include "runtime/allocator/StlAllocator.h"
 #include "runtime/trace/Log.h"
 

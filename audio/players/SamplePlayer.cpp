@@ -245,9 +245,9 @@ void SamplePlayer::EventEvent(unsigned event, Param* params) {
             if (mFreeEntries > 0) {
                 const unsigned entry = (mWrite + mPending) % mQueueLength;
                 RequestExternal* e = GetRequestExternal(entry);
-                SndReader* reader = nullptr;
+                ISampleReader* reader = nullptr;
                 if (!delay) {
-                    auto* factory = static_cast<SndReaderFactory*>(params[0].GetPointer());
+                    auto* factory = static_cast<ISampleReaderFactory*>(params[0].GetPointer());
                     reader = factory ? factory->CreateReader(s, this, e->mReaderRoom, kReaderRoom) : nullptr;
                 }
                 if (delay || reader) {
@@ -332,7 +332,7 @@ uint32_t SamplePlayer::PlayHandler(void* record) {
     const unsigned i = p->mWrite;
     RequestInternal* r = p->GetRequest(i);
     RequestExternal* e = p->GetRequestExternal(i);
-    SndReader* reader = e->mpReader;
+    ISampleReader* reader = e->mpReader;
     std::memset(r, 0, sizeof *r);
     r->mStartTime = c->mStartTime;
     r->mpName = c->mbDelay ? kNameEmpty : kNameUnknown;
@@ -473,6 +473,10 @@ void SamplePlayer::FreeRequest(unsigned i) {
     if (mFreeEntries < mQueueLength) ++mFreeEntries;
 }
 
+void SamplePlayer::StreamLostCallback(void* player) {
+    if (player) static_cast<SamplePlayer*>(player)->RemoveAllRequests();
+}
+
 void SamplePlayer::RemoveAllRequests() {
     for (unsigned k = 0, i = mCleanUp; k < mQueueLength; ++k, i = (i + 1) % mQueueLength)
         if (GetRequest(i)->mState != kFree) FreeRequest(i);
@@ -492,13 +496,13 @@ void SamplePlayer::AdvanceFeedingRequest() {
 bool SamplePlayer::StartSample(unsigned i) {
     RequestInternal* r = GetRequest(i);
     RequestExternal* e = GetRequestExternal(i);
-    SndReaderSampleInfo info;
+    EncodedSampleInfo info;
     const int got = e->mpReader->GetSampleInfo(&info);
-    if (got == SndReader::kNotYet) return false;
+    if (got == ISampleReader::kNotYet) return false;
     System* s = GetSystem();
     const auto* registry = static_cast<const DecoderRegistry*>(s->GetDecoderRegistry());
     const DecoderDesc* desc =
-        got == SndReader::kReady && registry ? registry->GetDecoderHandle(info.mCodecId) : nullptr;
+        got == ISampleReader::kReady && registry ? registry->GetDecoderHandle(info.mCodecId) : nullptr;
     const bool usable = desc && info.mChannels >= 1 && info.mChannels <= 64 &&
                         info.mChannels <= mOutputChannelsAtCreation && info.mSampleRate >= 4000.0f &&
                         info.mSampleRate <= 200000.0f;
@@ -524,7 +528,7 @@ bool SamplePlayer::StartSample(unsigned i) {
     return true;
 }
 
-void SamplePlayer::SubmitChunk(unsigned i, const SndReaderChunkInfo& chunk) {
+void SamplePlayer::SubmitChunk(unsigned i, const EncodedChunkInfo& chunk) {
     RequestInternal* r = GetRequest(i);
     RequestExternal* e = GetRequestExternal(i);
     Feed& f = mFeeds[mFeedWrite];
@@ -532,15 +536,18 @@ void SamplePlayer::SubmitChunk(unsigned i, const SndReaderChunkInfo& chunk) {
     f.mState = kFeedSubmitted;
     f.mSamplesBefore = e->mSamplesFed;
     f.mPlayerSkip = mSegment.mPlayerSkip;
-    f.mSamples = chunk.mSamples > chunk.mSkip ? chunk.mSamples - chunk.mSkip : 0;
+    // A segment's decoder skip goes with its first chunk.
+    const uint32_t skip = chunk.mSkip + mSegment.mDecoderSkip;
+    f.mSamples = chunk.mSamples > skip ? chunk.mSamples - skip : 0;
     f.mRequest = static_cast<uint8_t>(i);
     f.mChunk = chunk;
     const uint8_t feedType = mSegment.mFeedType;
     f.mDecoderSlot = static_cast<uint8_t>(r->mpDecoder->Feed(
         chunk.mpDataHandle, chunk.mDataOffset, mSegment.mpSeekDataHandle, mSegment.mSeekDataOffset, chunk.mSamples,
-        feedType, chunk.mSkip, static_cast<uint8_t>(mSegment.mSeekDataVersion), chunk.mBytes));
+        feedType, skip, static_cast<uint8_t>(mSegment.mSeekDataVersion), chunk.mBytes));
     // Only a segment's first chunk carries its details.
     mSegment.mPlayerSkip = 0;
+    mSegment.mDecoderSkip = 0;
     mSegment.mFeedType = Decoder::kFeedTypeContinue;
     mSegment.mpSeekDataHandle = nullptr;
     mSegment.mSeekDataOffset = 0;
@@ -580,10 +587,10 @@ void SamplePlayer::FeedDecoders() {
         }
         if (r->mState != kStarted) return;
         if (!mbSegmentSet) {
-            SndReaderSegmentInfo seg;
+            EncodedSegmentInfo seg;
             const int got = e->mpReader->GetEncodedSegmentInfo(&seg);
-            if (got == SndReader::kNotYet) return;
-            if (got != SndReader::kReady) {
+            if (got == ISampleReader::kNotYet) return;
+            if (got != ISampleReader::kReady) {
                 r->mState = kFed;
                 AdvanceFeedingRequest();
                 continue;
@@ -591,14 +598,14 @@ void SamplePlayer::FeedDecoders() {
             mSegment = seg;
             mbSegmentSet = 1;
         }
-        SndReaderChunkInfo chunk;
+        EncodedChunkInfo chunk;
         const int got = e->mpReader->GetEncodedChunk(&chunk);
-        if (got == SndReader::kNotYet) return;
-        if (got == SndReader::kEnded) {
+        if (got == ISampleReader::kNotYet) return;
+        if (got == ISampleReader::kEnded) {
             mbSegmentSet = 0;
             continue;
         }
-        if (got != SndReader::kReady || chunk.mSamples == 0) {
+        if (got != ISampleReader::kReady || chunk.mSamples == 0) {
             r->mState = kFed;
             AdvanceFeedingRequest();
             continue;

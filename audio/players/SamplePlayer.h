@@ -33,7 +33,7 @@ public:
     enum RequestState : uint8_t { kFree = 0, kQueued = 1, kStarted = 2, kFed = 3, kFinished = 4 };
     enum FeedState : uint8_t { kFeedFree = 0, kFeedSubmitted = 1, kFeedDecoding = 2, kFeedDone = 3 };
     static constexpr int kFeeds = 20;
-    static constexpr unsigned kReaderRoom = 192;
+    static constexpr unsigned kReaderRoom = 256;
     static constexpr float kMaxRequestId = 4194304.0f;
     static constexpr float kDelayRate = 48000.0f;
 
@@ -52,7 +52,7 @@ public:
         uint8_t mbDelay;
     };
     struct RequestExternal {
-        SndReader* mpReader;
+        ISampleReader* mpReader;
         uint32_t mBytesBuffered;
         uint32_t mFileSize;
         uint64_t mSamplesFed;
@@ -69,7 +69,7 @@ public:
         uint8_t mState;
         uint8_t mDecoderSlot;
         uint8_t mRequest;
-        SndReaderChunkInfo mChunk;
+        EncodedChunkInfo mChunk;
     };
 
     static PlugInDescRunTime* GetPlugInDescRunTime();
@@ -79,6 +79,8 @@ public:
     static int Process(PlugIn* p, Mixer* mixer, bool bFirstRun);
     static void TimerCallback(void* context, float period);
     static void Install();
+    // A stream pool took the player's stream away: every request of the player ends.
+    static void StreamLostCallback(void* player);
 
     void EventEvent(unsigned event, Param* params) override;
     void ReleaseEvent() override;
@@ -109,7 +111,7 @@ private:
     void RemoveAllRequests();
     void FeedDecoders();
     bool StartSample(unsigned i);
-    void SubmitChunk(unsigned i, const SndReaderChunkInfo& chunk);
+    void SubmitChunk(unsigned i, const EncodedChunkInfo& chunk);
     void AdvanceFeedingRequest();
     void AdvanceCurrentRequest();
     int ProduceSamples(Mixer* mixer, unsigned n);
@@ -121,7 +123,7 @@ private:
     Shared* mpShared = nullptr;
     SamplePlayer* mpNextServiced = nullptr;
     Feed mFeeds[kFeeds] = {};
-    SndReaderSegmentInfo mSegment{};
+    EncodedSegmentInfo mSegment{};
     double mLastOutputTime = 0.0;
     float mMixerRate = 0.0f;
     float mLastFreedId = 0.0f;

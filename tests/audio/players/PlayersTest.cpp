@@ -359,7 +359,7 @@ namespace QvTest {
 namespace {
 
 // A reader over 16-bit big-endian mono samples in memory: one segment of chunks of 200 frames.
-struct MemoryReader : SndReader {
+struct MemoryReader : ISampleReader {
     const std::vector<uint8_t>* pcm = nullptr;
     uint32_t codec = MakeId("P6B0");
     uint32_t channels = 1;
@@ -368,7 +368,7 @@ struct MemoryReader : SndReader {
     int segments = 0;
     int* released = nullptr;
     void Prepare(PlugIn*, float, double) override {}
-    int GetSampleInfo(SndReaderSampleInfo* info) override {
+    int GetSampleInfo(EncodedSampleInfo* info) override {
         info->mCodecId = codec;
         info->mChannels = channels;
         info->mSampleRate = rate;
@@ -376,22 +376,22 @@ struct MemoryReader : SndReader {
         info->mFileSize = static_cast<uint32_t>(pcm->size());
         return kReady;
     }
-    int GetEncodedSegmentInfo(SndReaderSegmentInfo* info) override {
+    int GetEncodedSegmentInfo(EncodedSegmentInfo* info) override {
         if (segments++ > 0) return kFailed;
-        *info = SndReaderSegmentInfo{};
+        *info = EncodedSegmentInfo{};
         return kReady;
     }
-    int GetEncodedChunk(SndReaderChunkInfo* chunk) override {
+    int GetEncodedChunk(EncodedChunkInfo* chunk) override {
         if (at >= pcm->size()) return kEnded;
         const size_t bytes = std::min<size_t>(400, pcm->size() - at);
-        *chunk = SndReaderChunkInfo{};
+        *chunk = EncodedChunkInfo{};
         chunk->mDataOffset = reinterpret_cast<uintptr_t>(pcm->data() + at);
         chunk->mBytes = static_cast<uint32_t>(bytes);
         chunk->mSamples = static_cast<uint32_t>(bytes / 2);
         at += bytes;
         return kReady;
     }
-    void ReleaseEncodedChunk(SndReaderChunkInfo*) override {}
+    void ReleaseEncodedChunk(EncodedChunkInfo*) override {}
     void SetPriority(float) override {}
     void GetBufferState(uint32_t* bytes, bool* loaded) override {
         *bytes = 0;
@@ -404,12 +404,12 @@ struct MemoryReader : SndReader {
     }
 };
 
-struct MemoryReaderFactory : SndReaderFactory {
+struct MemoryReaderFactory : ISampleReaderFactory {
     const std::vector<uint8_t>* pcm = nullptr;
     uint32_t codec = MakeId("P6B0");
     uint32_t channels = 1;
     int released = 0;
-    SndReader* CreateReader(System*, PlugIn*, void* buffer, size_t size) override {
+    ISampleReader* CreateReader(System*, PlugIn*, void* buffer, size_t size) override {
         if (size < sizeof(MemoryReader)) return nullptr;
         auto* r = new (buffer) MemoryReader();
         r->pcm = pcm;
