@@ -201,18 +201,25 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
             break;
     }
     NetGame& g = *c->getNetGame();
-    if (c->getState() == StateGameOver) {
+    // The rolls the rules counted and the ones the physics dice read, at the game's end or the turn limit.
+    auto figures = [&](const char* how) {
         const DiceStats* stats = g.getCurrentDiceStats();
         const BoardManager* board = r->getRealBoard();
-        std::printf("game over: turns %d, rolls %u, physics %u\n", g.getCurrentTurn(),
+        std::printf("%s: turns %d, rolls %u, physics %u\n", how, g.getCurrentTurn(),
                     stats->getTotalRolls(DiceStats::DiceTypeHuman) + stats->getTotalRolls(DiceStats::DiceTypeComputer),
                     board ? board->getPhysicsRolls() : 0u);
         std::fflush(stdout);
+    };
+    if (c->getState() == StateGameOver) {
+        figures("game over");
         return Status::Done;
     }
     if (!g.isGameInProgres()) return Status::Running;
     const int turn = g.getCurrentTurn();
-    if (m_options.turns > 0 && turn > m_options.turns) return Status::Done;
+    if (m_options.turns > 0 && turn > m_options.turns) {
+        figures("turn limit");
+        return Status::Done;
+    }
     BoardManager* board = r->getRealBoard();
     SceneManager* layer = r->getSceneLayer();
     // The overview camera primary and at rest: a blend into it draws through a camera of its own.
