@@ -191,6 +191,13 @@ void BoardManager::createAnimatedCameras(const char* rulesFolder, bool tabletop)
     if (!env) return;
     const std::string rules = std::string(rulesFolder) + "/models/";
     const std::string level = env->m_folder + "/models/";
+    // The game plays on without a flight, but a pack is meant to have them all: the asset check counts them.
+    if (m_recorder)
+        for (const std::string& model :
+             {level + "CameraIntro", level + "CameraResume", rules + "CameraTabletopIntro", rules + "CameraGoToJail",
+              rules + "CameraManageVert", rules + "CameraManageHoriz"})
+            m_recorder(AssetKind::Model, model.c_str(),
+                       PxFileManager::getInstance()->doesFileExist((model + ".pxs").c_str()));
     if (tabletop) {
         m_introCamera = makeAnimatedCamera<PxAnimatedCamera>(rules + "CameraTabletopIntro", "CameraTabletop");
         m_resumeCamera = makeAnimatedCamera<PxAnimatedCamera>(rules + "CameraTabletopIntro", "CameraTabletop");

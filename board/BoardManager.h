@@ -95,6 +95,7 @@ public:
 
     // --- the physics dice and the dice camera (board/BoardTurn.cpp)
     IDiceManager* getDiceManager() override { return &m_dice; }
+    bool hasPhysicsDice() const override { return true; }
     DiceManager& getDice() { return m_dice; }
     // Starts a roll (fromTouch: a finger throws it); nothing while one is started.
     void rollDice(uint8_t fromTouch) override;

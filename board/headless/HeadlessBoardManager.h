@@ -57,6 +57,7 @@ public:
 
     // --- dice ---
     HeadlessDiceManager* getDiceManager() override { return &m_dice; }
+    bool hasPhysicsDice() const override { return false; }
     // From the dock the throw starts at once; by touch the dice wait for the finger to release them.
     void rollDice(uint8_t fromTouch) override;
     void diceReleased() override;

@@ -20,11 +20,10 @@
 #include "content/ContentWriter.h"
 #include "content/models/BoardLayout.h"
 #include "content/models/BoardPieces.h"
+#include "content/models/CameraFlights.h"
 #include "content/models/ModelWriter.h"
 #include "content/models/Shapes.h"
 #include "content/pvr/PvrWriter.h"
-#include "engine/core/PxMatrix44.h"
-#include "engine/core/PxVector.h"
 
 namespace Quorvane::Content::Models {
 
@@ -196,31 +195,6 @@ SceneObject Node(uint32_t id, const std::string& name, uint32_t parent = 0, Vec3
     return o;
 }
 
-// A model camera's rotation: the board turns a model camera by +90 degrees about y and then -90 degrees about z
-// before it looks along the camera's forward axis; this is the rotation that ends up looking from the eye at the
-// target with +y up.
-Quat CameraRotation(const Vec3& eye, const Vec3& target) {
-    using pellix::PxMatrix44;
-    using pellix::PxVector3;
-    PxVector3 f(target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]);
-    f.normalize();
-    PxVector3 side, up;
-    side.crossProduct(PxVector3(0, 1, 0), f);
-    side.normalize();
-    up.crossProduct(f, side);
-    PxMatrix44 look(up, f);
-    PxMatrix44 turn;
-    turn.setRotateY(1.5707964f);
-    turn.rotateZ(-1.5707964f);
-    PxMatrix44 inverse = PxMatrix44::IDENTITY;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) inverse(r, c) = turn(c, r);
-    look.multiply(inverse);
-    pellix::PxVector4 q;
-    look.toQuaternion(q);
-    return {q.x, q.y, q.z, q.w};
-}
-
 Camera CameraAt(uint32_t id, const std::string& name, Vec3 eye, Vec3 target, float halfFov) {
     Camera c;
     c.object = Node(id, name, 0, eye);
@@ -363,6 +337,8 @@ bool WriteBoard(const Output& out) {
         if (!out.WriteFile(rules + "/models/" + name + ".pxs", bytes)) return false;
     for (const auto& [name, bytes] : JailModelFiles())
         if (!out.WriteFile(rules + "/models/" + name + ".pxs", bytes)) return false;
+    for (const auto& [name, bytes] : RulesCameraFiles())
+        if (!out.WriteFile(rules + "/models/" + name + ".pxs", bytes)) return false;
 
     std::vector<Picture> pictures;
     const Rgba board = BoardPicture();
@@ -419,6 +395,8 @@ bool WriteBoard(const Output& out) {
         const std::string table = env.tabletop ? "tabletop2050" : "table";
         const std::string tableTexture = env.tabletop ? "tabletop" : "table";
         if (!out.WriteFile(folder + "/models/level.pxs", LevelModel(table, tableTexture))) return false;
+        for (const auto& [name, bytes] : LevelCameraFiles())
+            if (!out.WriteFile(folder + "/models/" + name + ".pxs", bytes)) return false;
         pictures.push_back({folder + "/textures/" + tableTexture, 64, 64, Fill(64, 64, env.table)});
         Rgba lightMap = Fill(64, 64, {255, 255, 255});
         for (uint32_t y = 0; y < 64; ++y)

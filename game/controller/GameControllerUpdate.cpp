@@ -440,7 +440,10 @@ void GameController::doAIAction(int32_t action, long value) {
     NetPlayer* net = static_cast<NetPlayer*>(cur);
     switch (action) {
         case ActionRoll:
-            if (g.isNetGame()) {
+            // A computer on this device throws the board's dice when it has real ones; the faces then reach the
+            // rules (and the peers) from the board. Without physics dice, and for a peer's computer, the rules'
+            // generator rolls (or the peer's faces arrive).
+            if (g.isNetGame() && (net->isRemote() || !m_board->hasPhysicsDice())) {
                 if (!net->isRemote()) g.rollDice();
                 m_lastState = m_state;
                 m_rollTextStep = 0;

@@ -119,6 +119,9 @@ public:
 
     // --- dice
     virtual IDiceManager* getDiceManager() = 0;
+    // The dice are thrown and read by a simulation (a computer's roll is a throw too); false: faces come from the
+    // rules' generator.
+    virtual bool hasPhysicsDice() const = 0;
     virtual void rollDice(uint8_t fromTouch) = 0;
     virtual void diceReleased() = 0;
     virtual void cancelDice() = 0;

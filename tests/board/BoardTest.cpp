@@ -14,6 +14,7 @@
 #include "board/BoardManager.h"
 #include "board/ManageCamera.h"
 #include "board/SceneManager.h"
+#include "content/models/CameraFlights.h"
 #include "content/models/Keyframes.h"
 #include "content/models/ModelWriter.h"
 #include "content/rules/RulesPackWriter.h"
@@ -129,6 +130,40 @@ protected:
     ContentManager* content = nullptr;
     std::vector<uint8_t> pack;
 };
+
+TEST_F(BoardFixture, AComputersRollInAHostedGameIsThrownByThePhysicsDice) {
+    NetGame& g = *c->getNetGame();
+    g.setNetGame(true);
+    g.setServer(true);
+    PlayerSelectData seats[4];
+    for (int k = 0; k < 4; ++k) {
+        seats[k].m_bActive = k < 2;
+        seats[k].m_bHuman = 0;
+        seats[k].m_iToken = seats[k].m_iTokenActual = 100 + k;
+    }
+    c->commitPlayerSelect(seats, 0, false);
+    c->setState(StateStartNewGame);
+    c->startGame();
+    ASSERT_TRUE(g.isNetGame());
+    ASSERT_FALSE(g.getCurrentPlayer()->isHuman());
+    const DiceStats* stats = g.getCurrentDiceStats();
+    const uint32_t before = stats->getTotalRolls(DiceStats::DiceTypeComputer);
+    GameControllerProbe::doAIAction(*c, ActionRoll, 0);
+    // No faces from the generator: the roll waits for the dice to come to rest.
+    EXPECT_EQ(c->getState(), StateRollDice);
+    EXPECT_EQ(stats->getTotalRolls(DiceStats::DiceTypeComputer), before);
+    EXPECT_TRUE(board.isAnimating());
+    float seconds = 0;
+    while (board.getPhysicsRolls() == 0 && seconds < 10) {
+        board.update(1.0f / 60);
+        seconds += 1.0f / 60;
+    }
+    ASSERT_EQ(board.getPhysicsRolls(), 1u);
+    EXPECT_GT(seconds, 1.0f);  // thrown, tumbling and a second at rest
+    EXPECT_EQ(stats->getTotalRolls(DiceStats::DiceTypeComputer), before + 1);
+    EXPECT_GE(g.getDie1(), 1);
+    EXPECT_LE(g.getDie1(), 6);
+}
 
 TEST(BoardSquares, CentresAndSizesFollowTheCornersAndTheSideWidth) {
     struct Case {
@@ -531,6 +566,134 @@ TEST_F(FlightFixture, ManageViewsMoveByTheSeatAndSwapCamerasWhenTheDeviceTurns) 
     shown()->update(5);
     ASSERT_TRUE(board.lookAtPropertyGroup(1, 0.5f));
     EXPECT_FLOAT_EQ(blendSeconds(), 0.5f);
+}
+
+// The same board with the default pack's own flights in place of the test's circles.
+class PackFlightFixture : public FlightFixture {
+protected:
+    void SetUp() override {
+        FlightFixture::SetUp();
+        for (const auto& [name, bytes] : models::LevelCameraFiles())
+            write("classic/level/models/" + name + ".pxs", bytes);
+        for (const auto& [name, bytes] : models::RulesCameraFiles())
+            write("classic/rules/models/" + name + ".pxs", bytes);
+    }
+    // Where a flight's camera stands and looks once the frame it shows is applied.
+    static PxVector3 eyeOf(PxCameraController* flight) {
+        PxCamera* cam = flight->getCamera();
+        cam->update(0, PxGraphObject::UPDATE_ALL);
+        return cam->getWorldPosition();
+    }
+    static PxVector3 lookOf(PxCameraController* flight) {
+        PxVector3 d = flight->getCamera()->getTarget();
+        d.subtract(eyeOf(flight));
+        d.normalize();
+        return d;
+    }
+    static float degreesBetween(const PxVector3& unit, PxVector3 v) {
+        v.normalize();
+        return std::acos(std::fmin(1.0f, unit.x * v.x + unit.y * v.y + unit.z * v.z)) * 57.29578f;
+    }
+    // Plays a flight from its start at 30 frames a second until it stops; the frame steps it took (a clip of N
+    // frames runs N - 1 of them).
+    static int playOut(PxAnimatedCamera* flight) {
+        flight->play(0, 0, false);
+        int frames = 0;
+        while (flight->isPlaying() && frames < 1000) {
+            flight->update(1.0f / 30);
+            ++frames;
+        }
+        return frames;
+    }
+};
+
+TEST_F(PackFlightFixture, TheIntroResumeAndTableTopFlightsLandOnTheirOverviews) {
+    setUpGame(2);
+    struct Case {
+        PxAnimatedCamera* flight;
+        PxVector3 eye, target;
+        int frames;
+    } const cases[] = {
+        {board.getIntroCamera(), PxVector3(0, 70, 36), PxVector3(0, 0, 3.5f), 120},
+        {static_cast<PxAnimatedCamera*>(board.getResumeCam()), PxVector3(0, 70, 36), PxVector3(0, 0, 3.5f), 75},
+    };
+    for (const Case& k : cases) {
+        ASSERT_NE(k.flight, nullptr);
+        k.flight->play(0, 0, false);
+        k.flight->update(0);
+        // Each begins well away from where it ends, so that it is a flight.
+        PxVector3 start = eyeOf(k.flight);
+        start.subtract(k.eye);
+        EXPECT_GT(start.length(), 20) << k.frames;
+        EXPECT_NEAR(playOut(k.flight), k.frames - 1, 1);
+        PxVector3 end = eyeOf(k.flight);
+        end.subtract(k.eye);
+        EXPECT_LT(end.length(), 0.05f) << k.frames;
+        PxVector3 aim = k.target;
+        aim.subtract(k.eye);
+        EXPECT_LT(degreesBetween(lookOf(k.flight), aim), 0.5f) << k.frames;
+    }
+    // The flight to jail ends looking down onto the jail's corner from outside the board.
+    PxAnimatedCamera* jail = board.getGoToJailCamera();
+    ASSERT_NE(jail, nullptr);
+    EXPECT_NEAR(playOut(jail), 44, 1);
+    const PxVector3 eye = eyeOf(jail);
+    EXPECT_LT(eye.x, -21.5f);
+    EXPECT_GT(eye.z, 21.5f);
+    PxVector3 corner(-21.5f, 0.317f, 21.5f);
+    corner.subtract(eye);
+    EXPECT_LT(degreesBetween(lookOf(jail), corner), 1.0f);
+}
+
+TEST_F(PackFlightFixture, TheTableTopIntroComesDownOntoTheTableTopOverview) {
+    c->getNetGame()->setTabletopMode(1);
+    setUpGame(2);
+    PxAnimatedCamera* intro = board.getIntroCamera();
+    ASSERT_NE(intro, nullptr);
+    EXPECT_NEAR(playOut(intro), 119, 1);
+    PxVector3 eye = eyeOf(intro);
+    EXPECT_NEAR(eye.x, 0, 0.05f);
+    EXPECT_NEAR(eye.y, 80, 0.05f);
+    EXPECT_NEAR(eye.z, 0.5f, 0.05f);
+    EXPECT_LT(lookOf(intro).y, -0.99f);
+}
+
+TEST_F(PackFlightFixture, EachManageViewFramesItsSquaresAndTheLoopRunsWithoutAJump) {
+    setUpGame(2);
+    static const std::vector<int> kViewSquares[12] = {{1, 3},       {6, 8, 9},    {11, 13, 14}, {16, 18, 19},
+                                                      {21, 23, 24}, {26, 27, 29}, {31, 32, 34}, {37, 39},
+                                                      {5},          {15},         {25},         {35}};
+    for (bool vertical : {true, false}) {
+        ManageCamera* manage = board.getManageCamera(vertical);
+        ASSERT_NE(manage, nullptr);
+        for (int view = 0; view < 12; ++view) {
+            manage->setup(view);
+            const PxVector3 eye = eyeOf(manage), look = lookOf(manage);
+            for (int square : kViewSquares[view]) {
+                float x = 0, z = 0;
+                board.getSquareCoords(static_cast<short>(square), x, z);
+                PxVector3 to(x, 0.317f, z);
+                to.subtract(eye);
+                // Within the picture's height (24 degrees either side), from outside the board on that side.
+                EXPECT_LT(degreesBetween(look, to), 20) << vertical << " view " << view << " square " << square;
+                const float outward = square < 10 ? eye.z : square < 20 ? -eye.x : square < 30 ? -eye.z : eye.x;
+                EXPECT_GT(outward, 21.5f) << vertical << " view " << view;
+            }
+        }
+        // Half a frame at a time round the whole loop and back onto frame 0: the camera never leaps.
+        manage->setFrame(0);
+        PxVector3 last = eyeOf(manage);
+        float longest = 0;
+        for (int half = 1; half <= 2 * 501; ++half) {
+            manage->setFrame(half == 2 * 501 ? 0 : half * 0.5f);
+            const PxVector3 eye = eyeOf(manage);
+            PxVector3 step = eye;
+            step.subtract(last);
+            longest = std::fmax(longest, step.length());
+            last = eye;
+        }
+        EXPECT_LT(longest, 1.5f) << vertical;
+    }
 }
 
 TEST(BoardCameras, TheTableTopDiceReturnFollowsHeightAndTurn) {

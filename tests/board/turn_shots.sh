@@ -13,5 +13,8 @@ run=("$bin/quorvane" --autoplay 4 --seed 3 --frame-step 0.1 --draw-every 4 --tur
 if [[ -z "${DISPLAY:-}" ]]; then run=(xvfb-run -a "${run[@]}"); fi
 "${run[@]}" >"$out/game.txt" 2>&1 || { echo "the game program failed"; tail -20 "$out/game.txt"; exit 1; }
 /usr/bin/python3 "$(dirname "$0")/check_board_shots.py" "$out/shots" | tee "$out/check.txt"
+# The computers threw the physics dice: every roll the rules counted was read off the board.
+grep -E '^turn limit: turns [0-9]+, rolls ([0-9]+), physics \1$' "$out/game.txt" ||
+  { echo "the rolls did not all come from the physics dice"; grep -E '^(turn limit|game over)' "$out/game.txt"; exit 1; }
 shots=$(sed -n 's/^shots \([0-9]*\), mismatches 0$/\1/p' "$out/check.txt")
 [[ -n "$shots" && "$shots" -ge "$least" ]] || { echo "expected at least $least shots without a mismatch"; exit 1; }

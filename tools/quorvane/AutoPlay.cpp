@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -201,20 +202,39 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
             break;
     }
     NetGame& g = *c->getNetGame();
-    if (c->getState() == StateGameOver) {
+    // The rolls the rules counted and the ones the physics dice read, at the game's end or the turn limit.
+    auto figures = [&](const char* how) {
         const DiceStats* stats = g.getCurrentDiceStats();
         const BoardManager* board = r->getRealBoard();
-        std::printf("game over: turns %d, rolls %u, physics %u\n", g.getCurrentTurn(),
+        std::printf("%s: turns %d, rolls %u, physics %u\n", how, g.getCurrentTurn(),
                     stats->getTotalRolls(DiceStats::DiceTypeHuman) + stats->getTotalRolls(DiceStats::DiceTypeComputer),
                     board ? board->getPhysicsRolls() : 0u);
         std::fflush(stdout);
+    };
+    if (c->getState() == StateGameOver) {
+        figures("game over");
         return Status::Done;
     }
     if (!g.isGameInProgres()) return Status::Running;
     const int turn = g.getCurrentTurn();
-    if (m_options.turns > 0 && turn > m_options.turns) return Status::Done;
+    if (m_options.turns > 0 && turn > m_options.turns) {
+        figures("turn limit");
+        return Status::Done;
+    }
     BoardManager* board = r->getRealBoard();
     SceneManager* layer = r->getSceneLayer();
+    // The person's seat may throw: where the dice rest on the screen, for a driver of the window's input.
+    if (m_options.humanSeat >= 0 && board && layer && g.getCurrentPlayerID() == m_options.humanSeat &&
+        turn != m_lastHumanDiceTurn && board->canDiceRoll(1) && !board->isAnimating()) {
+        if (const pellix::PxCamera* camera = layer->getRenderCamera()) {
+            float x = 0, y = 0;
+            camera->getPointOnScreenFromPosition(board->getDice().getDiceRestingPosition(), x, y);
+            m_lastHumanDiceTurn = turn;
+            std::printf("human seat %d: turn %d, the dice rest at %ld %ld\n", m_options.humanSeat, turn, std::lround(x),
+                        std::lround(y));
+            std::fflush(stdout);
+        }
+    }
     // The overview camera primary and at rest: a blend into it draws through a camera of its own.
     pellix::PxCameraController* camera = board ? board->getOverviewCamera() : nullptr;
     const bool overview = camera && layer && layer->getPrimaryCameraController() == camera && !camera->isAnimating();

@@ -38,6 +38,7 @@ private:
     AutoPlayOptions m_options;
     enum class Phase { WaitMenu, WaitSetup, Playing } m_phase = Phase::WaitMenu;
     int m_lastShotTurn = -1;
+    int m_lastHumanDiceTurn = -1;
     int m_shots = 0;
 };
 

@@ -182,6 +182,7 @@ struct GameControllerProbe {
     GameController::AnswerObserver& m_answerObserver;
     void*& m_answerObserverContext;
 
+    static void doAIAction(GameController& c, int32_t action, long value) { c.doAIAction(action, value); }
     static inline OptionsData& s_options = GameController::s_options;
     static inline uint32_t& s_uiRuleSet = GameController::s_uiRuleSet;
     static inline uint8_t& s_MK = GameController::s_MK;
