@@ -236,14 +236,14 @@ void BaseViewController::hide() {
                 root->alpha = 0.0f;
             }
             UIView::commitAnimations();
-            m_animating = true;
+            m_animating = m_hiding = true;
             break;
         case kScreenAnimationFade:
             if (root) root->alpha = 1.0f;
             animate("fade_anim_out");
             if (root) root->alpha = 0.0f;
             UIView::commitAnimations();
-            m_animating = true;
+            m_animating = m_hiding = true;
             break;
         default:
             setVisible(false);
@@ -284,7 +284,7 @@ Kestrin::dObject* BaseViewController::animationDidStop(Kestrin::dArray* argument
 void BaseViewController::setVisible(bool visible) {
     m_visible = visible;
     if (m_viewsLoaded && m_view) m_view->hidden = visible ? 0 : 1;
-    if (!visible) m_animating = false;
+    if (!visible) m_animating = m_hiding = false;
 }
 
 bool BaseViewController::hideAllPopups() {

@@ -70,13 +70,15 @@ public:
     // The main layout's frames for every orientation but 3 and 4, which take the alternate layout's.
     virtual void changeOrientation(UIInterfaceOrientation orientation);
     virtual void postLoad() {}
-    virtual void postUnload() { m_animating = false; }
+    virtual void postUnload() { m_animating = m_hiding = false; }
     // The named action of the show and hide blocks: {name, duration, context}.
     virtual Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments);
 
     // --- the screen port ---
     bool isVisible() const override { return m_visible; }
     bool isAnimating() const override { return m_animating; }
+    // True from a hide that animates to its end.
+    bool isHiding() const { return m_hiding; }
     // Closes the open popups; true when one was open.
     bool hideAllPopups() override;
 
@@ -130,6 +132,7 @@ public:
     EventHandler* m_gameController = nullptr;  // not owned
     int32_t m_animationType = kScreenAnimationNone;
     bool m_animating = false;
+    bool m_hiding = false;
     CGAffineTransform m_baseTransform = CGAffineTransformIdentity;
     bool m_rotationPending = false;
     UIInterfaceOrientation m_pendingOrientation = 0;

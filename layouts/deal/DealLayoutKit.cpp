@@ -2,7 +2,9 @@
 
 #include "app/hooks/ApplicationHooks.h"
 #include "screens/ImageViewVariants.h"
+#include "screens/QuorvaneButton.h"
 #include "screens/SpecialView.h"
+#include "screens/vUILabel.h"
 
 namespace Layouts::Deal {
 
@@ -49,6 +51,20 @@ DockStrip MakeDockStrip(float D) {
     return {NewImage<UIImageView>(CGRectMake(32, 67, D - 64, 60), "window_dock_fill.png"),
             NewImage<MirroredImageView>(CGRectMake(D - 32, 67, 32, 60), "window_dock_end.png"),
             NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png")};
+}
+
+vUILabel* NewLabel(const CGRect& frame, const Font& font, const char* text, const LabelLook& label, Look look,
+                   int lines) {
+    vUILabel* view = Layouts::NewLabel<vUILabel>(frame, kLabels, font, text, label, look);
+    view->setNumberOfLines(lines);
+    return view;
+}
+
+QuorvaneButton* NewDockButton(const CGRect& frame, const char* image, int tag, UIViewController* controller,
+                              const char* selector) {
+    QuorvaneButton* button = NewButton<QuorvaneButton>(frame, AllStates(image), {.tag = tag});
+    Wire(button, controller, selector, UIControlEventTouchUpInside);
+    return button;
 }
 
 }  // namespace Layouts::Deal

@@ -8,6 +8,7 @@
 #include "layouts/LayoutKit.h"
 
 class MirroredImageView;
+class QuorvaneButton;
 class RotatedImage270C;
 class RotatedImage90C;
 class SheenView;
@@ -60,5 +61,13 @@ struct DockStrip {
     UIImageView* leftEnd;
 };
 DockStrip MakeDockStrip(float D);
+
+// A deal label: the deal defaults and content mode 7 (unless the look names another), one line unless lines
+// says otherwise (0: as many as the text needs).
+vUILabel* NewLabel(const CGRect& frame, const Font& font, const char* text, const LabelLook& label = {},
+                   Look look = {.contentMode = kLabelContentMode}, int lines = 1);
+// A dock button: the image for every state, the action for touch up inside.
+QuorvaneButton* NewDockButton(const CGRect& frame, const char* image, int tag, UIViewController* controller,
+                              const char* selector);
 
 }  // namespace Layouts::Deal

@@ -1,0 +1,116 @@
+#include "screens/deal/DealScreen.h"
+
+#include <cmath>
+
+#include "app/content/ContentManager.h"
+#include "engine/core/PxDeviceInfo.h"
+#include "runtime/trace/Log.h"
+#include "screens/BaseViewController.h"
+#include "screens/IControllerServices.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/UIManager.h"
+#include "uikit/foundation/NSBundle.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/views/UIImage.h"
+#include "uikit/views/UIView.h"
+
+namespace DealScreen {
+
+namespace {
+
+const ContentManager::Content_Rules* RulesInUse() {
+    UIManager* manager = UIManager::getInstance();
+    IControllerServices* services = manager ? manager->getControllerServices() : nullptr;
+    ContentManager* content = ContentManager::getInstance();
+    if (!services || !content) return nullptr;
+    return content->getRuleSet(services->getUIRuleSet());
+}
+
+}  // namespace
+
+float OrientationAngle(UIInterfaceOrientation orientation) {
+    constexpr float kPi = 3.14159265358979f;
+    switch (orientation) {
+        case 2:
+            return kPi;
+        case 3:
+            return 3 * kPi / 2;
+        case 4:
+            return kPi / 2;
+        default:
+            return 0;
+    }
+}
+
+void FitToScreen(UIView* root) {
+    if (!root) return;
+    const CGRect screen =
+        CGRectMake(0, 0, float(pellix::PxDeviceInfo::getScreenWidth()), float(pellix::PxDeviceInfo::getScreenHeight()));
+    root->bounds = screen;
+    root->frame = screen;
+}
+
+void CentreOnScreen(UIView* view, float extraX) {
+    if (!view) return;
+    CGRect frame = view->frame;
+    frame.origin.x = (float(pellix::PxDeviceInfo::getScreenWidth()) - frame.size.width) / 2 + extraX;
+    frame.origin.y = (float(pellix::PxDeviceInfo::getScreenHeight()) - frame.size.height) / 2;
+    view->frame = frame;
+}
+
+CGPoint ScreenCentreOf(UIView* view) {
+    if (!view) return CGPointMake(0, 0);
+    const CGRect r = BaseViewController::getAbsoluteScreenPositionOf(view);
+    return CGPointMake(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+}
+
+void FakeTouch(QuorvaneButton* button, bool pressed) {
+    if (!button) return;
+    if (pressed)
+        button->highlight(nullptr);
+    else
+        button->removeHighlight(nullptr);
+}
+
+bool IsTabletopMode() {
+    UIManager* manager = UIManager::getInstance();
+    return manager && manager->isTabletopMode();
+}
+
+bool UsesShortMoney() {
+    const ContentManager::Content_Rules* rules = RulesInUse();
+    return rules && rules->m_shortMoney;
+}
+
+std::string BoardFolder() {
+    const ContentManager::Content_Rules* rules = RulesInUse();
+    if (!rules) return {};
+    const char* locale = ContentManager::getLocaleString();
+    return rules->m_folder + "/textures/boards/" + (locale ? locale : "") + "/";
+}
+
+UIImage* BoardPicture(const char* file) {
+    if (!file || !*file) return nullptr;
+    const std::string folder = BoardFolder();
+    if (folder.empty()) {
+        Qel::Log::Note("deal screens: no rule pack in use, so no picture %s", file);
+        return nullptr;
+    }
+    Kestrin::dString* base = Kestrin::dBundle::mainBundle()->resourcePath();
+    const std::string path = std::string(base && base->chars() ? base->chars() : "") + "/" + folder + file;
+    return UIImage::imageWithContentsOfFile(Kestrin::dString::stringWithCString(path.c_str()));
+}
+
+UIImage* RetainedBundleImage(const char* name) {
+    UIManager* manager = UIManager::getInstance();
+    Kestrin::dBundle* bundle = manager ? manager->getUIBundle() : nullptr;
+    if (!bundle || !name) return nullptr;
+    Kestrin::dString* path =
+        bundle->pathForResource(Kestrin::dString::stringWithCString(name), Kestrin::dString::stringWithCString("png"));
+    if (!path) return nullptr;
+    UIImage* image = UIImage::imageWithContentsOfFile(path);
+    if (image) image->retain();
+    return image;
+}
+
+}  // namespace DealScreen
