@@ -16,13 +16,18 @@
 #include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
 #include "screens/SpecialView.h"
+#include "screens/TipPopup.h"
 #include "screens/ingame/AnimatedTextDisplay.h"
 #include "screens/ingame/CardView.h"
+#include "screens/ingame/Chat.h"
 #include "screens/ingame/CombatText.h"
 #include "screens/ingame/Dialog.h"
 #include "screens/ingame/EventLog.h"
+#include "screens/ingame/GraphBar.h"
+#include "screens/ingame/HeatMap.h"
 #include "screens/ingame/PassDevice.h"
 #include "screens/ingame/Pause.h"
+#include "screens/ingame/Stats.h"
 #include "screens/ingame/Tutorial.h"
 #include "screens/vUILabel.h"
 #include "screens/vUILabelVariants.h"
@@ -456,4 +461,121 @@ TEST_F(LayoutTrees, EachOverlayBuildsAndFreesTwentyTimes) {
             controller->release();
         }
     }
+}
+
+TEST_F(LayoutTrees, TheHeatMapDrawsItsBarsInTotalOrderUnderItsTopmostTitle) {
+    Layouts::SetNotesEnabled(true);
+    auto* map = static_cast<HeatMap*>(Load("xibHeatMap"));
+    ASSERT_NE(map, nullptr);
+    UIView* window = map->m_pWindow;
+    const float xs[] = {97, 141, 185, 229, 273, 318, 362, 407, 451, 495, 538};
+    int32_t previous = -1;
+    for (int t = 2; t <= 12; ++t) {
+        SCOPED_TRACE(t);
+        GraphBar* bar = map->m_apTotalBar[t - 2];
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->superview(), window);
+        ExpectOverlayFrame(bar, xs[t - 2], 238, 19, 254);
+        int32_t index = -1;
+        for (int32_t i = 0; i < window->subviewCount(); ++i)
+            if (window->subviewAt(i) == bar) index = i;
+        EXPECT_EQ(index, previous < 0 ? index : previous + 1);  // consecutive, in the order of the totals
+        previous = index;
+    }
+    UIView* title = window->subviewAt(window->subviewCount() - 1);
+    EXPECT_EQ(title, map->m_pTitleLabel);
+    EXPECT_FLOAT_EQ(title->frame->origin.x, -2);
+    // The information button is wired and reaches the controller, but no member holds it.
+    QuorvaneButton* tip = nullptr;
+    for (int32_t i = 0; i < window->subviewCount(); ++i)
+        if (auto* b = Kestrin::dobj_cast<QuorvaneButton>(window->subviewAt(i))) tip = b;
+    ASSERT_NE(tip, nullptr);
+    std::vector<std::string> wired;
+    WiredTo(tip, map, wired);
+    EXPECT_EQ(wired, std::vector<std::string>{"64:tipButtonPressed"});
+    EXPECT_EQ(Layouts::GetNotes().outlets.count(tip), 0u);
+    Layouts::SetNotesEnabled(false);
+    EXPECT_EQ(map->m_logoImageView->image, nullptr);
+    map->release();
+}
+
+TEST_F(LayoutTrees, TheChatAddsItsStripColumnByColumnAndKeepsAPlainMessageField) {
+    auto* chat = static_cast<Chat*>(Load("xibChat"));
+    ASSERT_NE(chat, nullptr);
+    UIView* root = chat->m_view;
+    int32_t first = -1;
+    for (int32_t i = 0; i < root->subviewCount(); ++i)
+        if (root->subviewAt(i) == chat->m_apBubbleImage[0]) first = i;
+    ASSERT_GE(first, 0);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(root->subviewAt(first + 3 * i), chat->m_apBubbleImage[i]);
+        EXPECT_EQ(root->subviewAt(first + 3 * i + 1), chat->m_apTokenImage[i]);
+        EXPECT_EQ(root->subviewAt(first + 3 * i + 2), chat->m_apCheckBox[i]);
+        EXPECT_FLOAT_EQ(chat->m_apCheckBox[i]->frame->origin.x, float(198 + 114 * i));
+    }
+    UIControl* field = chat->m_pMessageField;
+    ASSERT_NE(field, nullptr);
+    EXPECT_STREQ(field->runtimeClass()->name(), "UIControl");
+    EXPECT_EQ(field->m_enabled, 1);
+    ExpectOverlayFrame(field, 10, 986, 748, 31);
+    chat->release();
+
+    auto* item = static_cast<ChatItem*>(Load("xibChatItem"));
+    ASSERT_NE(item, nullptr);
+    UIView* line = item->m_view;
+    EXPECT_EQ(line->subviewAt(line->subviewCount() - 1), item->m_pHighlightView);  // topmost and opaque
+    EXPECT_FLOAT_EQ(item->m_pHighlightView->m_backgroundColor->m_alpha, 1);
+    ExpectOverlayFrame(item->m_pHighlightView, 0, 0, 768, 85);
+    item->release();
+}
+
+TEST_F(LayoutTrees, TheStatsRowsOverlapAndOnlyTheInGameCaptionKeepsItsFrame) {
+    auto* stats = static_cast<Stats*>(Load("xibStats"));
+    ASSERT_NE(stats, nullptr);
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        ExpectOverlayFrame(stats->m_apCaptionLabel[k], 76, float(186 + 30 * k), 350, 32);
+        ExpectOverlayFrame(stats->m_apValueLabel[k], 450, float(186 + 30 * k), 200, 32);
+        EXPECT_EQ(stats->m_apCaptionLabel[k]->m_textAlignment, 2);
+        EXPECT_EQ(stats->m_apValueLabel[k]->m_textAlignment, 0);
+    }
+    EXPECT_FLOAT_EQ(stats->m_pResetButton->frame->size.height, 69);
+    for (QuorvaneButton* b : {stats->m_pReturnButton, stats->m_pDiceStatsButton, stats->m_pInGameDiceStatsButton})
+        EXPECT_FLOAT_EQ(b->frame->size.height, 68);
+    EXPECT_TRUE(stats->m_pReturnLabel->m_resizeToText);
+    EXPECT_TRUE(stats->m_pResetLabel->m_resizeToText);
+    EXPECT_TRUE(stats->m_pDiceStatsLabel->m_resizeToText);
+    EXPECT_FALSE(stats->m_pInGameDiceStatsLabel->m_resizeToText);
+
+    // The in-game group lies over the reset group; with its button and caption hidden (the menu state) a touch
+    // on the reset button reaches it through the pass-through group.
+    UIView* inGameGroup = stats->m_pInGameDiceStatsButton->superview();
+    UIView* resetGroup = stats->m_pResetButton->superview();
+    ASSERT_NE(Kestrin::dobj_cast<GhostView>(inGameGroup), nullptr);
+    UIView* dock = resetGroup->superview();
+    EXPECT_EQ(dock->subviewAt(dock->subviewCount() - 1), inGameGroup);
+    stats->m_pInGameDiceStatsButton->hidden = 1;
+    stats->m_pInGameDiceStatsLabel->hidden = 1;
+    UIView* root = stats->m_view;
+    root->Render();
+    // Window 6 + dock 127 + group 187 + 20 + 43; 204 + 450 + 30 + 34.
+    OverlayTouch t(383, 718);
+    root->touchesBegan(t.set, t.event);
+    EXPECT_TRUE(t.Offered(stats->m_pResetButton));
+    stats->release();
+
+    auto* bar = static_cast<GraphBarController*>(Load("xibGraphBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->m_view->subviewAt(0), bar->m_pAIBar);
+    EXPECT_EQ(bar->m_view->subviewAt(1), bar->m_pPlayerBar);
+    EXPECT_FLOAT_EQ(bar->m_pPlayerBar->frame->origin.x, 14);
+    // Children by index: bottom cap, fill, top cap.
+    for (UIView* side : {bar->m_pAIBar, bar->m_pPlayerBar}) {
+        ASSERT_EQ(side->subviewCount(), 3);
+        EXPECT_FLOAT_EQ(side->subviewAt(0)->frame->origin.y, 32);
+        EXPECT_FLOAT_EQ(side->subviewAt(1)->frame->origin.y, 16);
+        EXPECT_FLOAT_EQ(side->subviewAt(2)->frame->origin.y, 0);
+    }
+    bar->release();
 }
