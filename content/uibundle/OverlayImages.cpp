@@ -2,8 +2,8 @@
 // screens already brought, each at the size of the box it is drawn in (a picture drawn in several boxes takes
 // the first one's): the dialog's body fill and dock pieces, the dock's icon buttons, the pass-device prompt's and
 // tutorial's host and speech balloon, the tutorial's pointers, the big close mark; the
-// statistics' and heat map's dock icons, red and green bar pieces, colour keys and chart, the chat's strips. Plain
-// shapes with alpha, the same bytes on every run.
+// statistics' and heat map's dock icons, red and green bar pieces, colour keys and chart, the chat's strips; the
+// roll-off's seat plates. Plain shapes with alpha, the same bytes on every run.
 
 #include <algorithm>
 #include <cmath>
@@ -305,6 +305,24 @@ std::vector<uint8_t> RedBarCap(uint32_t w, uint32_t h) {
     });
 }
 
+// --- the roll-off ---
+
+// A player's wide seat plate in the player's colour, its left end marked by a white stripe and a dot, so a
+// turned plate shows which way it was turned.
+template <uint8_t R, uint8_t G, uint8_t B>
+std::vector<uint8_t> SeatPlate(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        const float d = OutsideRounded(x, y, ww, hh, 12);
+        if (d > 0) return {0, 0, 0, 0};
+        if (d > -2.5f) return {20, 20, 26, 255};
+        if (x > 10 && x < 16 && y > 8 && y < hh - 8) return {255, 255, 255, 255};
+        if (std::hypot(x - 28, y - hh * 0.3f) < 4) return {255, 255, 255, 255};
+        // The left half pale, the right half deep: a plate turned the wrong way differs over half its area.
+        if (x < ww / 2) return {Blend(R, 255, 0.6f), Blend(G, 255, 0.6f), Blend(B, 255, 0.6f), 255};
+        return {uint8_t(R / 2), uint8_t(G / 2), uint8_t(B / 2), 255};
+    });
+}
+
 struct OverlayPicture {
     const char* name;
     uint32_t width, height;
@@ -342,6 +360,10 @@ const OverlayPicture kOverlayPictures[] = {
     {"pointer_up_right.png", 208, 199, Pointer<false>},
     {"redbar_cap.png", 32, 64, RedBarCap},
     {"redbar_fill.png", 704, 64, RedBarFill},
+    {"tabletop_blueLg.png", 201, 45, SeatPlate<40, 90, 230>},
+    {"tabletop_purpleLg.png", 201, 45, SeatPlate<170, 60, 200>},
+    {"tabletop_redLg.png", 201, 45, SeatPlate<220, 40, 40>},
+    {"tabletop_yellowLg.png", 201, 45, SeatPlate<240, 210, 30>},
     {"window_dock_end.png", 32, 60, DockEnd},
     {"window_dock_fill.png", 317, 60, DockFill},
     {"window_fill.png", 504, 222, BodyFill},

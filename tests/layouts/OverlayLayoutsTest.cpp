@@ -22,9 +22,11 @@
 #include "screens/ingame/Chat.h"
 #include "screens/ingame/CombatText.h"
 #include "screens/ingame/Dialog.h"
+#include "screens/ingame/DiceRollOff.h"
 #include "screens/ingame/EventLog.h"
 #include "screens/ingame/GraphBar.h"
 #include "screens/ingame/HeatMap.h"
+#include "screens/ingame/HelpAndAbout.h"
 #include "screens/ingame/PassDevice.h"
 #include "screens/ingame/Pause.h"
 #include "screens/ingame/Stats.h"
@@ -578,4 +580,125 @@ TEST_F(LayoutTrees, TheStatsRowsOverlapAndOnlyTheInGameCaptionKeepsItsFrame) {
         EXPECT_FLOAT_EQ(side->subviewAt(2)->frame->origin.y, 0);
     }
     bar->release();
+}
+
+TEST_F(LayoutTrees, TheHelpScreensListTheirTopicsAndFindTheSheenFirstByTag) {
+    auto* help = static_cast<HelpAndAbout*>(Load("xibHelpAndAbout"));
+    auto* page = static_cast<HelpAboutTextController*>(Load("xibHelpAboutTextController"));
+    ASSERT_TRUE(help && page);
+    struct Topic {
+        QuorvaneButton* button;
+        vUILabel* label;
+        float buttonY, labelY;
+        const char* action;
+    };
+    const Topic topics[] = {
+        {help->m_pAboutButton, help->m_pAboutLabel, 21, 20, "aboutButtonPressed"},
+        {help->m_pEulaButton, help->m_pEulaLabel, 77, 77, "eulaButtonPressed"},
+        {help->m_pPrivacyButton, help->m_pPrivacyLabel, 134, 134, "privacyButtonPressed"},
+        {help->m_pTosButton, help->m_pTosLabel, 191, 191, "tosButtonPressed"},
+        {help->m_pOverviewButton, help->m_pOverviewLabel, 249, 249, "overviewButtonPressed"},
+        {help->m_pControlsButton, help->m_pControlsLabel, 305, 305, "controlsButtonPressed"},
+        {help->m_pGameSetupButton, help->m_pGameSetupLabel, 362, 362, "gameSetupButtonPressed"},
+        {help->m_pGameplayButton, help->m_pGameplayLabel, 419, 419, "gameplayButton"},
+        {help->m_pCheatsButton, help->m_pCheatsLabel, 476, 476, "cheatsButtonPressed"},
+        {help->m_pPauseOptionsButton, help->m_pPauseOptionsLabel, 533, 533, "pauseOptionsButtonPressed"},
+        {help->m_pGameTipsButton, help->m_pGameTipsLabel, 590, 590, "gameTipsButtonPressed"},
+    };
+    UIView* list = help->m_pTopicScrollView;
+    auto indexIn = [list](UIView* v) {
+        for (int32_t i = 0; i < list->subviewCount(); ++i)
+            if (list->subviewAt(i) == v) return i;
+        return -1;
+    };
+    for (const Topic& t : topics) {
+        SCOPED_TRACE(t.action);
+        ExpectOverlayFrame(t.button, 88, t.buttonY, 372, 38);
+        ExpectOverlayFrame(t.label, 88, t.labelY, 372, 38);
+        EXPECT_GT(indexIn(t.label), indexIn(t.button));  // every caption over its button
+        std::vector<std::string> wired;
+        WiredTo(t.button, help, wired);
+        EXPECT_EQ(wired, std::vector<std::string>{std::string("64:") + t.action});
+        EXPECT_TRUE(help->runtimeClass()->respondsToSelector(t.action));
+    }
+    // The list is taller than its view: content height from the first and last buttons' frames.
+    EXPECT_FLOAT_EQ(help->m_pAboutButton->frame->origin.y + help->m_pAboutButton->frame->size.height +
+                        help->m_pGameTipsButton->frame->origin.y,
+                    649);
+
+    struct Screen {
+        UIViewController* controller;
+        UIView* backdrop;
+        ScrollIndicator* indicator;
+        float arrowX;
+        int indicatorTouches;
+    };
+    for (const Screen& s : {Screen{help, help->m_pBackdrop, help->m_pScrollIndicator, 496, 1},
+                            Screen{page, page->m_pBackdrop, page->m_pScrollIndicator, 521, 0}}) {
+        SCOPED_TRACE(s.controller->runtimeClass()->name());
+        UIView* root = s.controller->m_view;
+        UIView* window = root->subviewAt(1);
+        ASSERT_EQ(root->subviewAt(0), s.backdrop);
+        EXPECT_TRUE(s.backdrop->m_blocksTouches);
+        ExpectOverlayFrame(s.backdrop, 0, 0, 1024, 1024);
+        // Both tags occur twice; the search meets the sheen strip and the sheen before the dock and its end.
+        UIView* strip = root->viewWithTag(200);
+        UIView* sheen = root->viewWithTag(201);
+        ASSERT_TRUE(strip && sheen);
+        EXPECT_NE(Kestrin::dobj_cast<SheenView>(sheen), nullptr);
+        EXPECT_EQ(sheen->superview(), strip);
+        EXPECT_FLOAT_EQ(strip->frame->origin.y, 67);
+        ScrollIndicatorController* arrows = s.indicator->Controller();
+        ASSERT_NE(arrows, nullptr);
+        EXPECT_FLOAT_EQ(s.indicator->frame->origin.x + arrows->m_topArrow->frame->origin.x, s.arrowX);
+        EXPECT_EQ(arrows->m_topArrow->superview()->superview(), s.indicator);
+        EXPECT_EQ(s.indicator->m_userInteractionEnabled, s.indicatorTouches);
+        EXPECT_EQ(window->tag(), 1);
+    }
+    // The page's game-tips body is kept by the root, outside the tree; the body lies in the text view.
+    EXPECT_EQ(page->m_pGameTipsBodyLabel->superview(), nullptr);
+    ASSERT_NE(page->m_view->m_keptViews, nullptr);
+    EXPECT_EQ(page->m_view->m_keptViews->objectAtIndex(0), page->m_pGameTipsBodyLabel);
+    EXPECT_EQ(page->m_pBodyLabel->superview(), page->m_pTextView);
+    EXPECT_EQ(page->m_pBodyLabel->m_textAlignment, 0);
+    EXPECT_EQ(page->m_pBodyLabel->m_baselineAdjustment, 0);
+    EXPECT_EQ(page->m_pBodyLabel->m_numberOfLines, 256);
+    help->release();
+    page->release();  // the sanitizer build checks that the kept label goes with the tree
+}
+
+TEST_F(LayoutTrees, TheRollOffsBoxesKeepTheirOwnFramesOrderAndActions) {
+    auto* roll = static_cast<DiceRollOff*>(Load("xibDiceRollOff"));
+    ASSERT_NE(roll, nullptr);
+    ExpectOverlayFrame(roll->m_apPlayerTypeImage[3], -32, 21, 96, 99);
+    ExpectOverlayFrame(roll->m_apTokenImage[3], -13, 123, 96, 99);
+    EXPECT_FLOAT_EQ(roll->m_pPlayLabel->frame->size.width, 127);
+    EXPECT_FLOAT_EQ(roll->m_pPlayLabel->superview()->frame->size.width, 95);
+    const char* seats[] = {"tabletop_blueLg.png", "tabletop_yellowLg.png", "tabletop_purpleLg.png",
+                           "tabletop_redLg.png"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        UIView* box = roll->m_apEmptySeatButton[i]->superview();
+        ASSERT_EQ(box->subviewCount(), 7);
+        // The wide button lowest, then the half buttons, the pictures, the labels on top.
+        EXPECT_EQ(box->subviewAt(0), roll->m_apEmptySeatButton[i]);
+        for (int32_t k = 1; k <= 2; ++k) EXPECT_NE(Kestrin::dobj_cast<UIButton>(box->subviewAt(k)), nullptr);
+        for (int32_t k = 3; k <= 4; ++k) EXPECT_NE(Kestrin::dobj_cast<UIImageView>(box->subviewAt(k)), nullptr);
+        for (int32_t k = 5; k <= 6; ++k) EXPECT_NE(Kestrin::dobj_cast<vUILabel>(box->subviewAt(k)), nullptr);
+        EXPECT_EQ(roll->m_apEmptySeatButton[i]->imageForState(UIControlStateNormal)->name(), seats[i]);
+        std::vector<std::string> empty, token, type;
+        WiredTo(roll->m_apEmptySeatButton[i], roll, empty);
+        WiredTo(roll->m_apTokenButton[i], roll, token);
+        WiredTo(roll->m_apPlayerTypeButton[i], roll, type);
+        EXPECT_EQ(empty, i == 1 ? std::vector<std::string>{} : std::vector<std::string>{"64:action"});
+        EXPECT_EQ(token, std::vector<std::string>{"64:action"});
+        EXPECT_EQ(type, std::vector<std::string>{"64:action"});
+        EXPECT_EQ(roll->m_apFirstDieImage[i]->image, nullptr);
+    }
+    EXPECT_NE(Kestrin::dobj_cast<RotatedQuorvaneButton90C>(roll->m_apTokenButton[1]), nullptr);
+    EXPECT_NE(Kestrin::dobj_cast<RotatedQuorvaneButton180>(roll->m_apTokenButton[2]), nullptr);
+    EXPECT_NE(Kestrin::dobj_cast<RotatedQuorvaneButton270C>(roll->m_apEmptySeatButton[3]), nullptr);
+    EXPECT_NE(Kestrin::dobj_cast<RotatedvUILabel270C>(roll->m_apPlayerTypeLabel[3]), nullptr);
+    EXPECT_NE(Kestrin::dobj_cast<RotatedImage180>(roll->m_apSecondDieImage[2]), nullptr);
+    roll->release();
 }
