@@ -1,8 +1,9 @@
 // The pictures the in-game overlays, menus and information screens name beyond the window kit the start-up
 // screens already brought, each at the size of the box it is drawn in (a picture drawn in several boxes takes
 // the first one's): the dialog's body fill and dock pieces, the dock's icon buttons, the pass-device prompt's and
-// tutorial's host and speech balloon, the tutorial's pointers, the big close mark. Plain shapes with alpha, the same
-// bytes on every run.
+// tutorial's host and speech balloon, the tutorial's pointers, the big close mark; the
+// statistics' and heat map's dock icons, red and green bar pieces, colour keys and chart, the chat's strips; the
+// roll-off's seat plates. Plain shapes with alpha, the same bytes on every run.
 
 #include <algorithm>
 #include <cmath>
@@ -205,6 +206,123 @@ std::vector<uint8_t> Pointer(uint32_t w, uint32_t h) {
     });
 }
 
+// --- the statistics, heat map and chat ---
+
+// A round plate of one colour with a white sign: 0 return (a hooked arrow), 1 reset (a ring), 2 dice (two
+// squares with pips), 3 information (an "i").
+template <int Sign, uint8_t R, uint8_t G, uint8_t B>
+std::vector<uint8_t> SignPlate(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        const float d = OutsideRounded(x, y, ww, hh, std::min(ww, hh) * 0.28f);
+        if (d > 0) return {0, 0, 0, 0};
+        const float u = (x - ww / 2) / (hh / 2), v = (y - hh / 2) / (hh / 2);
+        bool sign = false;
+        if (Sign == 0) {
+            sign = (std::fabs(v + 0.2f) < 0.1f && u > -0.3f && u < 0.4f) ||
+                   (std::fabs(u - 0.4f) < 0.1f && v > -0.3f && v < 0.35f) ||
+                   (u < -0.25f && u > -0.55f && std::fabs(v + 0.2f) < (u + 0.55f) * 0.9f);
+        } else if (Sign == 1) {
+            const float r = std::hypot(u, v);
+            sign = r > 0.35f && r < 0.5f && !(u > 0 && v < 0 && u > -v * 0.3f);
+        } else if (Sign == 2) {
+            const bool left = std::fabs(u + 0.25f) < 0.22f && std::fabs(v) < 0.22f;
+            const bool right = std::fabs(u - 0.25f) < 0.22f && std::fabs(v) < 0.22f;
+            const bool pip = std::hypot(u + 0.25f, v) < 0.06f || std::hypot(u - 0.32f, v - 0.08f) < 0.06f ||
+                             std::hypot(u - 0.18f, v + 0.08f) < 0.06f;
+            if (pip) return {20, 20, 30, 255};
+            sign = left || right;
+        } else {
+            sign = (std::fabs(u) < 0.12f && v > -0.15f && v < 0.55f) || std::hypot(u, v + 0.42f) < 0.13f;
+        }
+        if (sign) return {255, 255, 255, 255};
+        if (d > -2.0f) return {20, 24, 40, 255};
+        const float t = y / hh;
+        return {Blend(R, uint8_t(R / 2), t), Blend(G, uint8_t(G / 2), t), Blend(B, uint8_t(B / 2), t), 255};
+    });
+}
+
+// A bar piece of one colour: the caps round at their outer end, the fill plain, each with a dark rim at the sides.
+template <int Piece, uint8_t R, uint8_t G, uint8_t B>  // 0 top cap, 1 fill, 2 bottom cap
+std::vector<uint8_t> BarPiece(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        const float r = ww / 2;
+        if (Piece == 0 && y < r && std::hypot(x - r, y - r) > r) return {0, 0, 0, 0};
+        if (Piece == 2 && y > hh - r && std::hypot(x - r, y - (hh - r)) > r) return {0, 0, 0, 0};
+        if (x < 1.5f || x > ww - 1.5f) return {20, 20, 24, 255};
+        const float t = x / ww;
+        return {Blend(R, uint8_t(R / 2), t), Blend(G, uint8_t(G / 2), t), Blend(B, uint8_t(B / 2), t), 255};
+    });
+}
+
+// A colour key: a small upright bar of one colour with a dark rim.
+template <uint8_t R, uint8_t G, uint8_t B>
+std::vector<uint8_t> ColourKey(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        if (x < 1.5f || x > ww - 1.5f || y < 1.5f || y > hh - 1.5f) return {20, 20, 24, 255};
+        return {R, G, B, 255};
+    });
+}
+
+// The chart's ground: a pale grid of eleven columns and five rows.
+std::vector<uint8_t> ChartGround(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        const bool line = std::fmod(y, hh / 5) < 1.2f || std::fmod(x, ww / 11) < 1.2f;
+        return line ? Rgba8{190, 196, 210, 255} : Rgba8{236, 240, 246, 255};
+    });
+}
+
+// A grey check box.
+std::vector<uint8_t> GreyCheckBox(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        const float d = OutsideRounded(x, y, ww, hh, 6);
+        if (d > 0) return {0, 0, 0, 0};
+        if (d > -2.5f) return {60, 60, 66, 255};
+        return {Blend(225, 190, y / hh), Blend(225, 190, y / hh), Blend(230, 196, y / hh), 255};
+    });
+}
+
+// The chat's green strip and red title bar (the cap rounded at its left).
+std::vector<uint8_t> GreenStrip(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float, float y, float, float hh) -> Rgba8 {
+        if (y < 2 || y > hh - 2) return {20, 60, 24, 255};
+        return {Blend(90, 40, y / hh), Blend(180, 120, y / hh), Blend(80, 40, y / hh), 255};
+    });
+}
+
+Rgba8 RedBand(float y, float h) {
+    if (y > h - 3) return {70, 10, 10, 255};
+    return {Blend(220, 150, y / h), Blend(50, 20, y / h), Blend(40, 20, y / h), 255};
+}
+
+std::vector<uint8_t> RedBarFill(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float, float y, float, float hh) { return RedBand(y, hh); });
+}
+
+std::vector<uint8_t> RedBarCap(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        if (x < ww / 2 && y > hh - ww / 2 && std::hypot(x - ww / 2, y - (hh - ww / 2)) > ww / 2) return {0, 0, 0, 0};
+        return RedBand(y, hh);
+    });
+}
+
+// --- the roll-off ---
+
+// A player's wide seat plate in the player's colour, its left end marked by a white stripe and a dot, so a
+// turned plate shows which way it was turned.
+template <uint8_t R, uint8_t G, uint8_t B>
+std::vector<uint8_t> SeatPlate(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        const float d = OutsideRounded(x, y, ww, hh, 12);
+        if (d > 0) return {0, 0, 0, 0};
+        if (d > -2.5f) return {20, 20, 26, 255};
+        if (x > 10 && x < 16 && y > 8 && y < hh - 8) return {255, 255, 255, 255};
+        if (std::hypot(x - 28, y - hh * 0.3f) < 4) return {255, 255, 255, 255};
+        // The left half pale, the right half deep: a plate turned the wrong way differs over half its area.
+        if (x < ww / 2) return {Blend(R, 255, 0.6f), Blend(G, 255, 0.6f), Blend(B, 255, 0.6f), 255};
+        return {uint8_t(R / 2), uint8_t(G / 2), uint8_t(B / 2), 255};
+    });
+}
+
 struct OverlayPicture {
     const char* name;
     uint32_t width, height;
@@ -212,18 +330,40 @@ struct OverlayPicture {
 };
 
 const OverlayPicture kOverlayPictures[] = {
+    {"ai_bar_cap_bottom.png", 15, 16, BarPiece<2, 220, 50, 40>},
+    {"ai_bar_cap_top.png", 15, 16, BarPiece<0, 220, 50, 40>},
+    {"ai_bar_fill.png", 15, 16, BarPiece<1, 220, 50, 40>},
+    {"chat_greenbar.png", 768, 110, GreenStrip},
+    {"checkbox_gray.png", 34, 34, GreyCheckBox},
     {"garvel_speechballoon_cap1.png", 50, 118, BalloonCapLeft},
     {"garvel_speechballoon_cap2.png", 30, 104, BalloonCapRight},
     {"garvel_speechballoon_close.png", 19, 19, CloseMark},
     {"close.png", 48, 48, BigClose},
+    {"colorkey_ai.png", 15, 27, ColourKey<220, 50, 40>},
+    {"colorkey_player.png", 15, 27, ColourKey<60, 170, 70>},
+    {"colorkey_probability.png", 15, 27, ColourKey<60, 110, 220>},
     {"garvel_bg_combined.png", 169, 250, HostOnGround},
     {"garvel_speechballoon_fill.png", 224, 104, BalloonFill},
     {"garvel_speechballoon_next.png", 19, 19, NextMark},
+    {"heatmap_bg.png", 541, 292, ChartGround},
     {"icon_back.png", 87, 74, IconButton<true>},
+    {"icon_diceStats.png", 87, 68, SignPlate<2, 60, 110, 220>},
     {"icon_play.png", 87, 74, IconButton<false>},
+    {"icon_reset.png", 87, 69, SignPlate<1, 230, 150, 30>},
+    {"icon_return.png", 87, 68, SignPlate<0, 60, 110, 220>},
+    {"infobutton_big.png", 30, 30, SignPlate<3, 60, 110, 220>},
     {"pass_the_device_main_combined.png", 234, 250, Host},
+    {"player_bar_cap_bottom.png", 15, 16, BarPiece<2, 60, 170, 70>},
+    {"player_bar_cap_top.png", 15, 16, BarPiece<0, 60, 170, 70>},
+    {"player_bar_fill.png", 15, 16, BarPiece<1, 60, 170, 70>},
     {"pointer_lower_left.png", 208, 199, Pointer<true>},
     {"pointer_up_right.png", 208, 199, Pointer<false>},
+    {"redbar_cap.png", 32, 64, RedBarCap},
+    {"redbar_fill.png", 704, 64, RedBarFill},
+    {"tabletop_blueLg.png", 201, 45, SeatPlate<40, 90, 230>},
+    {"tabletop_purpleLg.png", 201, 45, SeatPlate<170, 60, 200>},
+    {"tabletop_redLg.png", 201, 45, SeatPlate<220, 40, 40>},
+    {"tabletop_yellowLg.png", 201, 45, SeatPlate<240, 210, 30>},
     {"window_dock_end.png", 32, 60, DockEnd},
     {"window_dock_fill.png", 317, 60, DockFill},
     {"window_fill.png", 504, 222, BodyFill},

@@ -16,13 +16,20 @@
 #include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
 #include "screens/SpecialView.h"
+#include "screens/TipPopup.h"
 #include "screens/ingame/AnimatedTextDisplay.h"
 #include "screens/ingame/CardView.h"
+#include "screens/ingame/Chat.h"
 #include "screens/ingame/CombatText.h"
 #include "screens/ingame/Dialog.h"
+#include "screens/ingame/DiceRollOff.h"
 #include "screens/ingame/EventLog.h"
+#include "screens/ingame/GraphBar.h"
+#include "screens/ingame/HeatMap.h"
+#include "screens/ingame/HelpAndAbout.h"
 #include "screens/ingame/PassDevice.h"
 #include "screens/ingame/Pause.h"
+#include "screens/ingame/Stats.h"
 #include "screens/ingame/Tutorial.h"
 #include "screens/vUILabel.h"
 #include "screens/vUILabelVariants.h"
@@ -456,4 +463,242 @@ TEST_F(LayoutTrees, EachOverlayBuildsAndFreesTwentyTimes) {
             controller->release();
         }
     }
+}
+
+TEST_F(LayoutTrees, TheHeatMapDrawsItsBarsInTotalOrderUnderItsTopmostTitle) {
+    Layouts::SetNotesEnabled(true);
+    auto* map = static_cast<HeatMap*>(Load("xibHeatMap"));
+    ASSERT_NE(map, nullptr);
+    UIView* window = map->m_pWindow;
+    const float xs[] = {97, 141, 185, 229, 273, 318, 362, 407, 451, 495, 538};
+    int32_t previous = -1;
+    for (int t = 2; t <= 12; ++t) {
+        SCOPED_TRACE(t);
+        GraphBar* bar = map->m_apTotalBar[t - 2];
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->superview(), window);
+        ExpectOverlayFrame(bar, xs[t - 2], 238, 19, 254);
+        int32_t index = -1;
+        for (int32_t i = 0; i < window->subviewCount(); ++i)
+            if (window->subviewAt(i) == bar) index = i;
+        EXPECT_EQ(index, previous < 0 ? index : previous + 1);  // consecutive, in the order of the totals
+        previous = index;
+    }
+    UIView* title = window->subviewAt(window->subviewCount() - 1);
+    EXPECT_EQ(title, map->m_pTitleLabel);
+    EXPECT_FLOAT_EQ(title->frame->origin.x, -2);
+    // The information button is wired and reaches the controller, but no member holds it.
+    QuorvaneButton* tip = nullptr;
+    for (int32_t i = 0; i < window->subviewCount(); ++i)
+        if (auto* b = Kestrin::dobj_cast<QuorvaneButton>(window->subviewAt(i))) tip = b;
+    ASSERT_NE(tip, nullptr);
+    std::vector<std::string> wired;
+    WiredTo(tip, map, wired);
+    EXPECT_EQ(wired, std::vector<std::string>{"64:tipButtonPressed"});
+    EXPECT_EQ(Layouts::GetNotes().outlets.count(tip), 0u);
+    Layouts::SetNotesEnabled(false);
+    EXPECT_EQ(map->m_logoImageView->image, nullptr);
+    map->release();
+}
+
+TEST_F(LayoutTrees, TheChatAddsItsStripColumnByColumnAndKeepsAPlainMessageField) {
+    auto* chat = static_cast<Chat*>(Load("xibChat"));
+    ASSERT_NE(chat, nullptr);
+    UIView* root = chat->m_view;
+    int32_t first = -1;
+    for (int32_t i = 0; i < root->subviewCount(); ++i)
+        if (root->subviewAt(i) == chat->m_apBubbleImage[0]) first = i;
+    ASSERT_GE(first, 0);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(root->subviewAt(first + 3 * i), chat->m_apBubbleImage[i]);
+        EXPECT_EQ(root->subviewAt(first + 3 * i + 1), chat->m_apTokenImage[i]);
+        EXPECT_EQ(root->subviewAt(first + 3 * i + 2), chat->m_apCheckBox[i]);
+        EXPECT_FLOAT_EQ(chat->m_apCheckBox[i]->frame->origin.x, float(198 + 114 * i));
+    }
+    UIControl* field = chat->m_pMessageField;
+    ASSERT_NE(field, nullptr);
+    EXPECT_STREQ(field->runtimeClass()->name(), "UIControl");
+    EXPECT_EQ(field->m_enabled, 1);
+    ExpectOverlayFrame(field, 10, 986, 748, 31);
+    chat->release();
+
+    auto* item = static_cast<ChatItem*>(Load("xibChatItem"));
+    ASSERT_NE(item, nullptr);
+    UIView* line = item->m_view;
+    EXPECT_EQ(line->subviewAt(line->subviewCount() - 1), item->m_pHighlightView);  // topmost and opaque
+    EXPECT_FLOAT_EQ(item->m_pHighlightView->m_backgroundColor->m_alpha, 1);
+    ExpectOverlayFrame(item->m_pHighlightView, 0, 0, 768, 85);
+    item->release();
+}
+
+TEST_F(LayoutTrees, TheStatsRowsOverlapAndOnlyTheInGameCaptionKeepsItsFrame) {
+    auto* stats = static_cast<Stats*>(Load("xibStats"));
+    ASSERT_NE(stats, nullptr);
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        ExpectOverlayFrame(stats->m_apCaptionLabel[k], 76, float(186 + 30 * k), 350, 32);
+        ExpectOverlayFrame(stats->m_apValueLabel[k], 450, float(186 + 30 * k), 200, 32);
+        EXPECT_EQ(stats->m_apCaptionLabel[k]->m_textAlignment, 2);
+        EXPECT_EQ(stats->m_apValueLabel[k]->m_textAlignment, 0);
+    }
+    EXPECT_FLOAT_EQ(stats->m_pResetButton->frame->size.height, 69);
+    for (QuorvaneButton* b : {stats->m_pReturnButton, stats->m_pDiceStatsButton, stats->m_pInGameDiceStatsButton})
+        EXPECT_FLOAT_EQ(b->frame->size.height, 68);
+    EXPECT_TRUE(stats->m_pReturnLabel->m_resizeToText);
+    EXPECT_TRUE(stats->m_pResetLabel->m_resizeToText);
+    EXPECT_TRUE(stats->m_pDiceStatsLabel->m_resizeToText);
+    EXPECT_FALSE(stats->m_pInGameDiceStatsLabel->m_resizeToText);
+
+    // The in-game group lies over the reset group; with its button and caption hidden (the menu state) a touch
+    // on the reset button reaches it through the pass-through group.
+    UIView* inGameGroup = stats->m_pInGameDiceStatsButton->superview();
+    UIView* resetGroup = stats->m_pResetButton->superview();
+    ASSERT_NE(Kestrin::dobj_cast<GhostView>(inGameGroup), nullptr);
+    UIView* dock = resetGroup->superview();
+    EXPECT_EQ(dock->subviewAt(dock->subviewCount() - 1), inGameGroup);
+    stats->m_pInGameDiceStatsButton->hidden = 1;
+    stats->m_pInGameDiceStatsLabel->hidden = 1;
+    UIView* root = stats->m_view;
+    root->Render();
+    // Window 6 + dock 127 + group 187 + 20 + 43; 204 + 450 + 30 + 34.
+    OverlayTouch t(383, 718);
+    root->touchesBegan(t.set, t.event);
+    EXPECT_TRUE(t.Offered(stats->m_pResetButton));
+    stats->release();
+
+    auto* bar = static_cast<GraphBarController*>(Load("xibGraphBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->m_view->subviewAt(0), bar->m_pAIBar);
+    EXPECT_EQ(bar->m_view->subviewAt(1), bar->m_pPlayerBar);
+    EXPECT_FLOAT_EQ(bar->m_pPlayerBar->frame->origin.x, 14);
+    // Children by index: bottom cap, fill, top cap.
+    for (UIView* side : {bar->m_pAIBar, bar->m_pPlayerBar}) {
+        ASSERT_EQ(side->subviewCount(), 3);
+        EXPECT_FLOAT_EQ(side->subviewAt(0)->frame->origin.y, 32);
+        EXPECT_FLOAT_EQ(side->subviewAt(1)->frame->origin.y, 16);
+        EXPECT_FLOAT_EQ(side->subviewAt(2)->frame->origin.y, 0);
+    }
+    bar->release();
+}
+
+TEST_F(LayoutTrees, TheHelpScreensListTheirTopicsAndFindTheSheenFirstByTag) {
+    auto* help = static_cast<HelpAndAbout*>(Load("xibHelpAndAbout"));
+    auto* page = static_cast<HelpAboutTextController*>(Load("xibHelpAboutTextController"));
+    ASSERT_TRUE(help && page);
+    struct Topic {
+        QuorvaneButton* button;
+        vUILabel* label;
+        float buttonY, labelY;
+        const char* action;
+    };
+    const Topic topics[] = {
+        {help->m_pAboutButton, help->m_pAboutLabel, 21, 20, "aboutButtonPressed"},
+        {help->m_pEulaButton, help->m_pEulaLabel, 77, 77, "eulaButtonPressed"},
+        {help->m_pPrivacyButton, help->m_pPrivacyLabel, 134, 134, "privacyButtonPressed"},
+        {help->m_pTosButton, help->m_pTosLabel, 191, 191, "tosButtonPressed"},
+        {help->m_pOverviewButton, help->m_pOverviewLabel, 249, 249, "overviewButtonPressed"},
+        {help->m_pControlsButton, help->m_pControlsLabel, 305, 305, "controlsButtonPressed"},
+        {help->m_pGameSetupButton, help->m_pGameSetupLabel, 362, 362, "gameSetupButtonPressed"},
+        {help->m_pGameplayButton, help->m_pGameplayLabel, 419, 419, "gameplayButton"},
+        {help->m_pCheatsButton, help->m_pCheatsLabel, 476, 476, "cheatsButtonPressed"},
+        {help->m_pPauseOptionsButton, help->m_pPauseOptionsLabel, 533, 533, "pauseOptionsButtonPressed"},
+        {help->m_pGameTipsButton, help->m_pGameTipsLabel, 590, 590, "gameTipsButtonPressed"},
+    };
+    UIView* list = help->m_pTopicScrollView;
+    auto indexIn = [list](UIView* v) {
+        for (int32_t i = 0; i < list->subviewCount(); ++i)
+            if (list->subviewAt(i) == v) return i;
+        return -1;
+    };
+    for (const Topic& t : topics) {
+        SCOPED_TRACE(t.action);
+        ExpectOverlayFrame(t.button, 88, t.buttonY, 372, 38);
+        ExpectOverlayFrame(t.label, 88, t.labelY, 372, 38);
+        EXPECT_GT(indexIn(t.label), indexIn(t.button));  // every caption over its button
+        std::vector<std::string> wired;
+        WiredTo(t.button, help, wired);
+        EXPECT_EQ(wired, std::vector<std::string>{std::string("64:") + t.action});
+        EXPECT_TRUE(help->runtimeClass()->respondsToSelector(t.action));
+    }
+    // The list is taller than its view: content height from the first and last buttons' frames.
+    EXPECT_FLOAT_EQ(help->m_pAboutButton->frame->origin.y + help->m_pAboutButton->frame->size.height +
+                        help->m_pGameTipsButton->frame->origin.y,
+                    649);
+
+    struct Screen {
+        UIViewController* controller;
+        UIView* backdrop;
+        ScrollIndicator* indicator;
+        float arrowX;
+        int indicatorTouches;
+    };
+    for (const Screen& s : {Screen{help, help->m_pBackdrop, help->m_pScrollIndicator, 496, 1},
+                            Screen{page, page->m_pBackdrop, page->m_pScrollIndicator, 521, 0}}) {
+        SCOPED_TRACE(s.controller->runtimeClass()->name());
+        UIView* root = s.controller->m_view;
+        UIView* window = root->subviewAt(1);
+        ASSERT_EQ(root->subviewAt(0), s.backdrop);
+        EXPECT_TRUE(s.backdrop->m_blocksTouches);
+        ExpectOverlayFrame(s.backdrop, 0, 0, 1024, 1024);
+        // Both tags occur twice; the search meets the sheen strip and the sheen before the dock and its end.
+        UIView* strip = root->viewWithTag(200);
+        UIView* sheen = root->viewWithTag(201);
+        ASSERT_TRUE(strip && sheen);
+        EXPECT_NE(Kestrin::dobj_cast<SheenView>(sheen), nullptr);
+        EXPECT_EQ(sheen->superview(), strip);
+        EXPECT_FLOAT_EQ(strip->frame->origin.y, 67);
+        ScrollIndicatorController* arrows = s.indicator->Controller();
+        ASSERT_NE(arrows, nullptr);
+        EXPECT_FLOAT_EQ(s.indicator->frame->origin.x + arrows->m_topArrow->frame->origin.x, s.arrowX);
+        EXPECT_EQ(arrows->m_topArrow->superview()->superview(), s.indicator);
+        EXPECT_EQ(s.indicator->m_userInteractionEnabled, s.indicatorTouches);
+        EXPECT_EQ(window->tag(), 1);
+    }
+    // The page's game-tips body is kept by the root, outside the tree; the body lies in the text view.
+    EXPECT_EQ(page->m_pGameTipsBodyLabel->superview(), nullptr);
+    ASSERT_NE(page->m_view->m_keptViews, nullptr);
+    EXPECT_EQ(page->m_view->m_keptViews->objectAtIndex(0), page->m_pGameTipsBodyLabel);
+    EXPECT_EQ(page->m_pBodyLabel->superview(), page->m_pTextView);
+    EXPECT_EQ(page->m_pBodyLabel->m_textAlignment, 0);
+    EXPECT_EQ(page->m_pBodyLabel->m_baselineAdjustment, 0);
+    EXPECT_EQ(page->m_pBodyLabel->m_numberOfLines, 256);
+    help->release();
+    page->release();  // the sanitizer build checks that the kept label goes with the tree
+}
+
+TEST_F(LayoutTrees, TheRollOffsBoxesKeepTheirOwnFramesOrderAndActions) {
+    auto* roll = static_cast<DiceRollOff*>(Load("xibDiceRollOff"));
+    ASSERT_NE(roll, nullptr);
+    ExpectOverlayFrame(roll->m_apPlayerTypeImage[3], -32, 21, 96, 99);
+    ExpectOverlayFrame(roll->m_apTokenImage[3], -13, 123, 96, 99);
+    EXPECT_FLOAT_EQ(roll->m_pPlayLabel->frame->size.width, 127);
+    EXPECT_FLOAT_EQ(roll->m_pPlayLabel->superview()->frame->size.width, 95);
+    const char* seats[] = {"tabletop_blueLg.png", "tabletop_yellowLg.png", "tabletop_purpleLg.png",
+                           "tabletop_redLg.png"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        UIView* box = roll->m_apEmptySeatButton[i]->superview();
+        ASSERT_EQ(box->subviewCount(), 7);
+        // The wide button lowest, then the half buttons, the pictures, the labels on top.
+        EXPECT_EQ(box->subviewAt(0), roll->m_apEmptySeatButton[i]);
+        for (int32_t k = 1; k <= 2; ++k) EXPECT_NE(Kestrin::dobj_cast<UIButton>(box->subviewAt(k)), nullptr);
+        for (int32_t k = 3; k <= 4; ++k) EXPECT_NE(Kestrin::dobj_cast<UIImageView>(box->subviewAt(k)), nullptr);
+        for (int32_t k = 5; k <= 6; ++k) EXPECT_NE(Kestrin::dobj_cast<vUILabel>(box->subviewAt(k)), nullptr);
+        EXPECT_EQ(roll->m_apEmptySeatButton[i]->imageForState(UIControlStateNormal)->name(), seats[i]);
+        std::vector<std::string> empty, token, type;
+        WiredTo(roll->m_apEmptySeatButton[i], roll, empty);
+        WiredTo(roll->m_apTokenButton[i], roll, token);
+        WiredTo(roll->m_apPlayerTypeButton[i], roll, type);
+        EXPECT_EQ(empty, i == 1 ? std::vector<std::string>{} : std::vector<std::string>{"64:action"});
+        EXPECT_EQ(token, std::vector<std::string>{"64:action"});
+        EXPECT_EQ(type, std::vector<std::string>{"64:action"});
+        EXPECT_EQ(roll->m_apFirstDieImage[i]->image, nullptr);
+    }
+    EXPECT_NE(Kestrin::dobj_cast<RotatedQuorvaneButton90C>(roll->m_apTokenButton[1]), nullptr);
+    EXPECT_NE(Kestrin::dobj_cast<RotatedQuorvaneButton180>(roll->m_apTokenButton[2]), nullptr);
+    EXPECT_NE(Kestrin::dobj_cast<RotatedQuorvaneButton270C>(roll->m_apEmptySeatButton[3]), nullptr);
+    EXPECT_NE(Kestrin::dobj_cast<RotatedvUILabel270C>(roll->m_apPlayerTypeLabel[3]), nullptr);
+    EXPECT_NE(Kestrin::dobj_cast<RotatedImage180>(roll->m_apSecondDieImage[2]), nullptr);
+    roll->release();
 }

@@ -13,6 +13,7 @@ drawn by the game's font renderer.
 """
 
 import argparse
+import math
 import os
 import re
 import sys
@@ -31,7 +32,10 @@ FOLDERS = [
 
 LINE = re.compile(r"^( *)(\S+) tag=(-?\d+) frame=\(([^)]*)\) screen=\(([^)]*)\) alpha=(\S+) hidden=(\d+)(.*)$")
 LABELS = {"vUILabel", "vUIGradientLabel", "RotatedvUILabel90C", "RotatedvUILabel180", "RotatedvUILabel270C"}
-QUARTER = {"RotatedImage90C": Image.Transpose.ROTATE_270, "RotatedImage270C": Image.Transpose.ROTATE_90}
+QUARTER = {"RotatedImage90C": Image.Transpose.ROTATE_270, "RotatedImage270C": Image.Transpose.ROTATE_90,
+           "RotatedQuorvaneButton90C": Image.Transpose.ROTATE_270,
+           "RotatedQuorvaneButton270C": Image.Transpose.ROTATE_90}
+HALF = {"RotatedImage180", "RotatedQuorvaneButton180"}
 
 
 def find(pack, name):
@@ -69,6 +73,12 @@ def parse(dump):
     return views
 
 
+def pixel(v):
+    """The pixel a quad's edge at v starts on: halves go up, as the rasteriser's pixel centres fall (Python's round
+    would take half of them down)."""
+    return math.floor(v + 0.5)
+
+
 def place(canvas, picture, view):
     x, y, w, h = view["screen"]
     cls = view["class"]
@@ -89,7 +99,7 @@ def place(canvas, picture, view):
               11: box_h - ph, 12: box_h - ph}.get(mode, 0)
     if cls == "MirroredImageView":
         picture = picture.transpose(Image.Transpose.FLIP_LEFT_RIGHT)
-    elif cls == "RotatedImage180":
+    elif cls in HALF:
         picture = picture.transpose(Image.Transpose.ROTATE_180)
     elif cls in QUARTER:
         picture = picture.transpose(QUARTER[cls])
@@ -98,7 +108,7 @@ def place(canvas, picture, view):
         a = picture.getchannel("A").point(lambda v: round(v * view["alpha"]))
         picture.putalpha(a)
     layer = Image.new("RGBA", canvas.size, (0, 0, 0, 0))
-    layer.paste(picture, (round(x + ox), round(y + oy)))
+    layer.paste(picture, (pixel(x + ox), pixel(y + oy)))
     canvas.alpha_composite(layer)
 
 
