@@ -555,6 +555,9 @@ TEST_F(LayoutTrees, TheHouseRulesFormFollowsTheDisplay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         SetupDisplay display(c.w, c.h);
+        // Registered under the design size whatever the screen.
+        EXPECT_EQ(CRegistrator::MakeKey("xibHouseRules"), "xibHouseRules(1024x768)");
+        EXPECT_EQ(getCreatorMap().count("xibHouseRules(1024x768)"), 1u);
         auto* h = static_cast<HouseRules*>(Load("xibHouseRules"));
         ASSERT_NE(h, nullptr);
         UIView* root = h->m_view;

@@ -7,7 +7,7 @@ against the named edge (5 to 12), mirrored for MirroredImageView, turned for the
 classes (by -pi/2 for 90C, by -3pi/2 for 270C, by pi for 180; a view's transform maps p to A.p with A's rows
 (a, b) and (c, d), so on the y-down screen a negative angle turns clockwise), with the view's alpha times its ancestors'. A button shows its normal state's image. Labels
 are masked (painted black) in the reference and, with --mask, in the game's picture too, since their text is
-drawn by the game's font renderer.
+drawn by the game's font renderer. What lies in a scroll view is cut to the scroll view's rectangle.
 
   compose_reference.py --dump DUMP --pack NATIVE --size WxH --out REF.png [--mask SHOT.png --masked OUT.png]
 """
@@ -32,10 +32,17 @@ FOLDERS = [
 
 LINE = re.compile(r"^( *)(\S+) tag=(-?\d+) frame=\(([^)]*)\) screen=\(([^)]*)\) alpha=(\S+) hidden=(\d+)(.*)$")
 LABELS = {"vUILabel", "vUIGradientLabel", "RotatedvUILabel90C", "RotatedvUILabel180", "RotatedvUILabel270C"}
+SCROLLS = {"QuorvaneScrollView", "UIScrollView"}
 QUARTER = {"RotatedImage90C": Image.Transpose.ROTATE_270, "RotatedImage270C": Image.Transpose.ROTATE_90,
            "RotatedQuorvaneButton90C": Image.Transpose.ROTATE_270,
            "RotatedQuorvaneButton270C": Image.Transpose.ROTATE_90}
 HALF = {"RotatedImage180", "RotatedQuorvaneButton180"}
+
+
+def half_up(v):
+    # The dump's rectangles are centred on whole pixels, so an odd side puts their origin on a half pixel; the
+    # game draws such a view from the whole pixel after it.
+    return math.floor(v + 0.5)
 
 
 def find(pack, name):
@@ -48,7 +55,7 @@ def find(pack, name):
 
 def parse(dump):
     views = []
-    stack = []  # (depth, alpha, hidden) of the ancestors
+    stack = []  # (depth, alpha, hidden, clip for the children) of the ancestors
     for line in open(dump):
         m = LINE.match(line.rstrip("\n"))
         if not m:
@@ -58,12 +65,21 @@ def parse(dump):
             stack.pop()
         alpha = float(m.group(6)) * (stack[-1][1] if stack else 1.0)
         hidden = int(m.group(7)) or (stack[-1][2] if stack else 0)
-        stack.append((depth, alpha, hidden))
+        clip = stack[-1][3] if stack else None
+        screen = [float(v) for v in m.group(5).split(",")]
+        # A scroll view shows its content only inside itself.
+        inner = clip
+        if m.group(2) in SCROLLS:
+            box = (screen[0], screen[1], screen[0] + screen[2], screen[1] + screen[3])
+            inner = box if clip is None else (max(box[0], clip[0]), max(box[1], clip[1]), min(box[2], clip[2]),
+                                              min(box[3], clip[3]))
+        stack.append((depth, alpha, hidden, inner))
         rest = m.group(8)
         fields = dict(re.findall(r" (\w+)=(\S+)", rest))
         views.append({
             "class": m.group(2),
-            "screen": [float(v) for v in m.group(5).split(",")],
+            "screen": screen,
+            "clip": clip,
             "alpha": alpha,
             "hidden": hidden,
             "mode": int(fields.get("mode", "0")),
@@ -107,9 +123,20 @@ def place(canvas, picture, view):
     if view["alpha"] < 1.0:
         a = picture.getchannel("A").point(lambda v: round(v * view["alpha"]))
         picture.putalpha(a)
-    layer = Image.new("RGBA", canvas.size, (0, 0, 0, 0))
-    layer.paste(picture, (pixel(x + ox), pixel(y + oy)))
-    canvas.alpha_composite(layer)
+    paste(canvas, picture, half_up(x + ox), half_up(y + oy), view["clip"])
+
+
+def paste(canvas, picture, px, py, clip):
+    """Composites the picture with its top left at (px, py), cut to the canvas and the clip."""
+    x0, y0, x1, y1 = 0, 0, canvas.size[0], canvas.size[1]
+    if clip is not None:
+        x0, y0 = max(x0, half_up(clip[0])), max(y0, half_up(clip[1]))
+        x1, y1 = min(x1, half_up(clip[2])), min(y1, half_up(clip[3]))
+    left, top = max(px, x0), max(py, y0)
+    right, bottom = min(px + picture.size[0], x1), min(py + picture.size[1], y1)
+    if right <= left or bottom <= top:
+        return
+    canvas.alpha_composite(picture.crop((left - px, top - py, right - px, bottom - py)), dest=(left, top))
 
 
 def mask(image, views):
@@ -139,11 +166,12 @@ def main():
         if v["background"]:
             r, g, b, a = v["background"]
             x, y, w, h = v["screen"]
-            layer = Image.new("RGBA", canvas.size, (0, 0, 0, 0))
-            ImageDraw.Draw(layer).rectangle([round(x), round(y), round(x + w) - 1, round(y + h) - 1],
-                                            fill=(round(r * 255), round(g * 255), round(b * 255),
-                                                  round(a * v["alpha"] * 255)))
-            canvas.alpha_composite(layer)
+            left, top = round(x), round(y)
+            fw, fh = round(x + w) - left, round(y + h) - top
+            if fw > 0 and fh > 0:
+                fill = Image.new("RGBA", (fw, fh),
+                                 (round(r * 255), round(g * 255), round(b * 255), round(a * v["alpha"] * 255)))
+                paste(canvas, fill, left, top, v["clip"])
         if not v["image"]:
             continue
         path = find(args.pack, v["image"])

@@ -405,6 +405,10 @@ int main(int argc, char** argv) {
     Qel::Graphics::OpenGLES20 gl;
     DumpHooks hooks(&gl, options.width, options.height);
     Qel::QuorvaneZerirad::SetApplicationHookSource(&hooks);
+    // The picture maps the layout's points one to one onto the display's pixels, whichever way round the display
+    // is (the screen record alone would make every display portrait-shaped and stretch a landscape one).
+    UIScreen* screen = UIScreen::mainScreen();
+    screen->m_bounds = screen->m_applicationFrame = CGRectMake(0, 0, float(options.width), float(options.height));
     PxDeviceInfo::initialize(OrientationNone, false);
     PxDeviceInfo::setOrientation(OrientationPortrait);
     PxDeviceInfo::setScreenSize(options.orientation, int32_t(options.width), int32_t(options.height));
