@@ -94,31 +94,34 @@ void Transform(void* block, float* d) {
             x[2 * (m + 4) + 1] = ai - ti;
         }
     }
-    // The remaining passes. W = c - i s forward (c + i s inverse) for the angle pi m / h.
-    auto butterflies = [d, n, sg](int h, int m, float c, float s) {
-        const float ws = sg * s;
-        for (int g = 0; g < n; g += 2 * h) {
-            float* a = d + 2 * (g + m);
-            float* b = a + 2 * h;
-            const float tr = b[0] * c + b[1] * ws, ti = b[1] * c - b[0] * ws;
-            b[0] = a[0] - tr;
-            b[1] = a[1] - ti;
-            a[0] += tr;
-            a[1] += ti;
-        }
-    };
+    // The remaining passes, a group of 2h points at a time (its data stays in cache). W = c - i s forward (c + i s
+    // inverse) for the angle pi m / h; one table lookup serves the four points m, h - m, h/2 - m and h/2 + m.
     int groups = n / 16;
     for (int h = 8; h < n; h *= 2, groups /= 2) {
-        butterflies(h, 0, 1.0f, 0.0f);
-        butterflies(h, h / 2, 0.0f, 1.0f);
-        butterflies(h, h / 4, kRootHalf, kRootHalf);
-        butterflies(h, 3 * h / 4, -kRootHalf, kRootHalf);
-        for (int m = 1; m < h / 4; ++m) {
-            const float c = f.mCosTable[groups * 2 * m], s = f.mSinTable[groups * 2 * m];
-            butterflies(h, m, c, s);
-            butterflies(h, h - m, -c, s);
-            butterflies(h, h / 2 - m, s, c);
-            butterflies(h, h / 2 + m, -s, c);
+        for (float* a = d; a < d + 2 * n; a += 4 * h) {
+            float* b = a + 2 * h;
+            auto butterfly = [a, b, sg](int m, float c, float s) {
+                const float ws = sg * s;
+                float* x = a + 2 * m;
+                float* y = b + 2 * m;
+                const float tr = y[0] * c + y[1] * ws, ti = y[1] * c - y[0] * ws;
+                y[0] = x[0] - tr;
+                y[1] = x[1] - ti;
+                x[0] += tr;
+                x[1] += ti;
+            };
+            butterfly(0, 1.0f, 0.0f);
+            butterfly(h / 2, 0.0f, 1.0f);
+            butterfly(h / 4, kRootHalf, kRootHalf);
+            butterfly(3 * h / 4, -kRootHalf, kRootHalf);
+            const int stride = groups * 2;
+            for (int m = 1; m < h / 4; ++m) {
+                const float c = f.mCosTable[stride * m], s = f.mSinTable[stride * m];
+                butterfly(m, c, s);
+                butterfly(h - m, -c, s);
+                butterfly(h / 2 - m, s, c);
+                butterfly(h / 2 + m, -s, c);
+            }
         }
     }
 }
