@@ -1,15 +1,16 @@
 // The effect library's radix-2 FFT beside fftwf (FFTW_ESTIMATE plans), complex and real, N = 256 to 8192; and the
 // fast FIR engine with a 2 s stereo response (P = 1024, 22050 Hz) beside an fftwf overlap-add of the same
 // dequantised partitions doing one whole partition period at once. Read the pairs Ours/X against Fftw/X; the
-// engine's counters give its largest call over its mean call (all calls, and per schedule row).
+// engine's counters give its largest call over its mean call in thread CPU time (all calls, and the worst schedule
+// row's mean over the mean).
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <complex>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "audio/core/SampleBuffer.h"
@@ -166,16 +167,23 @@ void OursFastFir(benchmark::State& state) {
         e.Filter(nullptr, in, out, system, blocks, nullptr, nullptr, nullptr, 1.0f, 0.0f, use);
     double total = 0.0, largest = 0.0, rows[4] = {}, rowCalls[4] = {};
     long calls = 0;
+    std::vector<double> times;
+    times.reserve(8192);
     for (auto _ : state) {
         const int row = e.mFrameIndex;
-        const auto t0 = std::chrono::steady_clock::now();
+        // The thread's own CPU time: on a shared machine the wall clock of a call also counts the time the thread
+        // was not running.
+        timespec t0, t1;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
         e.Filter(nullptr, in, out, system, blocks, nullptr, nullptr, nullptr, 1.0f, 0.0f, use);
-        const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+        const double dt = double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) * 1e-9;
         benchmark::DoNotOptimize(out->LockChannel(0)[0]);
         total += dt;
         largest = std::max(largest, dt);
         rows[row] += dt;
         rowCalls[row] += 1.0;
+        times.push_back(dt);
         ++calls;
     }
     const double mean = total / double(calls);
@@ -185,6 +193,8 @@ void OursFastFir(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(calls));
     state.counters["mean_us"] = mean * 1e6;
     state.counters["max_over_mean"] = largest / mean;
+    std::sort(times.begin(), times.end());
+    state.counters["p99_over_mean"] = times[times.size() * 99 / 100] / mean;
     state.counters["worst_row_over_mean"] = worstRow / mean;
 }
 
@@ -226,7 +236,14 @@ void FftwOverlapAdd(benchmark::State& state) {
                 if (slot < 0) slot += partitions;
                 const std::complex<float>* x = &ring[size_t((slot * kChannels + c) * (kP + 1))];
                 const std::complex<float>* y = &h[size_t((k * kChannels + c) * (kP + 1))];
-                for (int j = 0; j < bins; ++j) acc[size_t(j)] += x[j] * y[j];
+                // Written out: the library's complex product checks for NaN and would slow this side down.
+                auto* a = reinterpret_cast<float*>(acc.data());
+                const auto* xf = reinterpret_cast<const float*>(x);
+                const auto* yf = reinterpret_cast<const float*>(y);
+                for (int j = 0; j < bins; ++j) {
+                    a[2 * j] += xf[2 * j] * yf[2 * j] - xf[2 * j + 1] * yf[2 * j + 1];
+                    a[2 * j + 1] += xf[2 * j] * yf[2 * j + 1] + xf[2 * j + 1] * yf[2 * j];
+                }
             }
             std::memcpy(spectrum, static_cast<const void*>(acc.data()), (kP + 1) * sizeof(fftwf_complex));
             fftwf_execute(b);
