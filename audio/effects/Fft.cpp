@@ -1,8 +1,9 @@
 #include "audio/effects/Fft.h"
 
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 #include "audio/core/System.h"
 
@@ -22,103 +23,79 @@ template <bool Inverse>
 void Transform(void* block, float* d) {
     const FFTInstance f(block);
     const int n = f.mSize;
-    // Permutation.
+    // Permutation, a complex point (two floats) moved as one 64-bit value.
     for (int j = 0; j < n; ++j) {
         const int r = f.mBitReverse[j];
         if (j < r) {
-            std::swap(d[2 * j], d[2 * r]);
-            std::swap(d[2 * j + 1], d[2 * r + 1]);
+            uint64_t u, v;
+            std::memcpy(&u, d + 2 * j, 8);
+            std::memcpy(&v, d + 2 * r, 8);
+            std::memcpy(d + 2 * j, &v, 8);
+            std::memcpy(d + 2 * r, &u, 8);
         }
     }
-    // Pairs.
-    const float scale = Inverse ? float(1.0 / n) : 1.0f;
-    for (int j = 0; j < 2 * n; j += 4) {
-        const float ar = d[j], ai = d[j + 1], br = d[j + 2], bi = d[j + 3];
-        if (Inverse) {
-            d[j] = (ar + br) * scale;
-            d[j + 1] = (ai + bi) * scale;
-            d[j + 2] = (ar - br) * scale;
-            d[j + 3] = (ai - bi) * scale;
-        } else {
-            d[j] = ar + br;
-            d[j + 1] = ai + bi;
-            d[j + 2] = ar - br;
-            d[j + 3] = ai - bi;
-        }
-    }
-    // Groups of 4: element 1 with 3 takes -i (forward) or +i (inverse).
-    for (int j = 0; j < 2 * n; j += 8) {
-        float* x = d + j;
-        const float r0 = x[0], i0 = x[1], r2 = x[4], i2 = x[5];
-        x[0] = r0 + r2;
-        x[1] = i0 + i2;
-        x[4] = r0 - r2;
-        x[5] = i0 - i2;
-        const float r1 = x[2], i1 = x[3];
-        // t = -i b (forward): (bi, -br); +i b (inverse): (-bi, br).
-        const float tr = Inverse ? -x[7] : x[7], ti = Inverse ? x[6] : -x[6];
-        x[2] = r1 + tr;
-        x[3] = i1 + ti;
-        x[6] = r1 - tr;
-        x[7] = i1 - ti;
-    }
-    // Groups of 8: factors 1, e^(-i pi/4), -i, e^(-3i pi/4) for elements 0..3 (conjugates when inverse).
+    // Pairs (x0, x1) -> (x0 + x1, x0 - x1), the inverse scaled by 1/N here and nowhere else; then groups of 4,
+    // element 1 with 3 taking -i (forward) or +i (inverse). Four floats (two points) per SSE register.
     const float sg = Inverse ? -1.0f : 1.0f;
+    const __m128 scale = _mm_set1_ps(Inverse ? float(1.0 / n) : 1.0f);
+    const __m128 pairSign = _mm_setr_ps(1.0f, 1.0f, -1.0f, -1.0f);
+    const __m128 quarterSign = _mm_setr_ps(1.0f, 1.0f, sg, -sg);
+    for (int j = 0; j < 2 * n; j += 8) {
+        __m128 p = _mm_loadu_ps(d + j), q = _mm_loadu_ps(d + j + 4);
+        p = _mm_mul_ps(_mm_add_ps(_mm_movelh_ps(p, p), _mm_mul_ps(_mm_movehl_ps(p, p), pairSign)), scale);
+        q = _mm_mul_ps(_mm_add_ps(_mm_movelh_ps(q, q), _mm_mul_ps(_mm_movehl_ps(q, q), pairSign)), scale);
+        // t = (e2, -i e3): e3 (re, im) becomes (im, -re) forward, (-im, re) inverse.
+        const __m128 t = _mm_mul_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 3, 1, 0)), quarterSign);
+        _mm_storeu_ps(d + j, _mm_add_ps(p, t));
+        _mm_storeu_ps(d + j + 4, _mm_sub_ps(p, t));
+    }
+    const __m128 sign = _mm_setr_ps(sg, -sg, sg, -sg);
+    // t = y W with W = (c, s) meaning c - i s forward, c + i s inverse, for two points at once.
+    auto twiddle = [sign](__m128 y, __m128 c, __m128 s) {
+        const __m128 swapped = _mm_shuffle_ps(y, y, _MM_SHUFFLE(2, 3, 0, 1));
+        return _mm_add_ps(_mm_mul_ps(y, c), _mm_mul_ps(swapped, _mm_mul_ps(s, sign)));
+    };
+    // Groups of 8: factors 1, e^(-i pi/4), -i, e^(-3i pi/4) for elements 0..3 against 4..7 (conjugates when
+    // inverse), with the constant 0.70710677 for cos(pi/4) = sin(pi/4).
+    const __m128 c01 = _mm_setr_ps(1.0f, 1.0f, kRootHalf, kRootHalf),
+                 s01 = _mm_setr_ps(0.0f, 0.0f, kRootHalf, kRootHalf);
+    const __m128 c23 = _mm_setr_ps(0.0f, 0.0f, -kRootHalf, -kRootHalf),
+                 s23 = _mm_setr_ps(1.0f, 1.0f, kRootHalf, kRootHalf);
     for (int j = 0; j < 2 * n; j += 16) {
         float* x = d + j;
-        for (int m = 0; m < 4; ++m) {
-            const float br = x[2 * (m + 4)], bi = x[2 * (m + 4) + 1];
-            float tr, ti;
-            switch (m) {
-                case 0:
-                    tr = br;
-                    ti = bi;
-                    break;
-                case 1:
-                    tr = (br + sg * bi) * kRootHalf;
-                    ti = (bi - sg * br) * kRootHalf;
-                    break;
-                case 2:
-                    tr = sg * bi;
-                    ti = -sg * br;
-                    break;
-                default:
-                    tr = (-br + sg * bi) * kRootHalf;
-                    ti = (-bi - sg * br) * kRootHalf;
-                    break;
-            }
-            const float ar = x[2 * m], ai = x[2 * m + 1];
-            x[2 * m] = ar + tr;
-            x[2 * m + 1] = ai + ti;
-            x[2 * (m + 4)] = ar - tr;
-            x[2 * (m + 4) + 1] = ai - ti;
-        }
+        const __m128 x01 = _mm_loadu_ps(x), x23 = _mm_loadu_ps(x + 4);
+        const __m128 t01 = twiddle(_mm_loadu_ps(x + 8), c01, s01), t23 = twiddle(_mm_loadu_ps(x + 12), c23, s23);
+        _mm_storeu_ps(x, _mm_add_ps(x01, t01));
+        _mm_storeu_ps(x + 4, _mm_add_ps(x23, t23));
+        _mm_storeu_ps(x + 8, _mm_sub_ps(x01, t01));
+        _mm_storeu_ps(x + 12, _mm_sub_ps(x23, t23));
     }
-    // The remaining passes. W = c - i s forward (c + i s inverse) for the angle pi m / h.
-    auto butterflies = [d, n, sg](int h, int m, float c, float s) {
-        const float ws = sg * s;
-        for (int g = 0; g < n; g += 2 * h) {
-            float* a = d + 2 * (g + m);
-            float* b = a + 2 * h;
-            const float tr = b[0] * c + b[1] * ws, ti = b[1] * c - b[0] * ws;
-            b[0] = a[0] - tr;
-            b[1] = a[1] - ti;
-            a[0] += tr;
-            a[1] += ti;
-        }
-    };
+    // The remaining passes, a group of 2h points at a time (its data stays in cache). The factor of point m is
+    // W = c - i s forward (c + i s inverse) for the angle pi m / h; one table entry (c, s) of m below h/4 also
+    // gives the points h/2 + m (-s, c), h/2 - m (s, c) and h - m (-c, s), and entry h/4 is cos = sin = 1/sqrt 2.
+    // Two neighbouring points are done at once in SSE registers (four floats), with the same products and sums
+    // as one point at a time.
     int groups = n / 16;
     for (int h = 8; h < n; h *= 2, groups /= 2) {
-        butterflies(h, 0, 1.0f, 0.0f);
-        butterflies(h, h / 2, 0.0f, 1.0f);
-        butterflies(h, h / 4, kRootHalf, kRootHalf);
-        butterflies(h, 3 * h / 4, -kRootHalf, kRootHalf);
-        for (int m = 1; m < h / 4; ++m) {
-            const float c = f.mCosTable[groups * 2 * m], s = f.mSinTable[groups * 2 * m];
-            butterflies(h, m, c, s);
-            butterflies(h, h - m, -c, s);
-            butterflies(h, h / 2 - m, s, c);
-            butterflies(h, h / 2 + m, -s, c);
+        const int stride = groups * 2;
+        for (float* a = d; a < d + 2 * n; a += 4 * h) {
+            float* b = a + 2 * h;
+            auto pair = [a, b, &twiddle](int at, __m128 c, __m128 s) {
+                const __m128 x = _mm_loadu_ps(a + 2 * at);
+                const __m128 t = twiddle(_mm_loadu_ps(b + 2 * at), c, s);
+                _mm_storeu_ps(a + 2 * at, _mm_add_ps(x, t));
+                _mm_storeu_ps(b + 2 * at, _mm_sub_ps(x, t));
+            };
+            for (int m = 0; m < h / 4; m += 2) {
+                const float c0 = f.mCosTable[stride * m], c1 = f.mCosTable[stride * (m + 1)];
+                const float s0 = f.mSinTable[stride * m], s1 = f.mSinTable[stride * (m + 1)];
+                const float c2 = f.mCosTable[stride * (m + 2)], s2 = f.mSinTable[stride * (m + 2)];
+                pair(m, _mm_setr_ps(c0, c0, c1, c1), _mm_setr_ps(s0, s0, s1, s1));
+                pair(h / 2 + m, _mm_setr_ps(-s0, -s0, -s1, -s1), _mm_setr_ps(c0, c0, c1, c1));
+                // Points h/2 - (m + 2) and h/2 - (m + 1), then h - (m + 2) and h - (m + 1).
+                pair(h / 2 - m - 2, _mm_setr_ps(s2, s2, s1, s1), _mm_setr_ps(c2, c2, c1, c1));
+                pair(h - m - 2, _mm_setr_ps(-c2, -c2, -c1, -c1), _mm_setr_ps(s2, s2, s1, s1));
+            }
         }
     }
 }

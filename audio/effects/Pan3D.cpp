@@ -53,17 +53,17 @@ float Finite(float v) {
     return std::isfinite(v) ? v : 0.0f;
 }
 
+float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
 void SanitizePath(Pan3D::Path* p) {
     p->angle = Finite(p->angle);
-    p->distance = Finite(p->distance);
-    p->gain = Finite(p->gain);
+    p->distance = Clamp(Finite(p->distance), -1000.0f, 1000.0f);
+    p->gain = Clamp(Finite(p->gain), -100000.0f, 100000.0f);
     p->cutoff = Finite(p->cutoff);
     p->delay = Finite(p->delay);
     p->delayRate = Finite(p->delayRate);
-}
-
-float Clamp(float v, float lo, float hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
 }
 
 void ClearPath(Pan3D::PathInfo* p) {
@@ -172,8 +172,8 @@ uint8_t Pan3D::FindUnusedIndex(const uint8_t slots[2]) {
 
 void Pan3D::SanitizeSettings(DSPSettings* s) {
     s->transitionTime = Clamp(Finite(s->transitionTime), 0.0f, 3600.0f);
-    s->levelSpread = Finite(s->levelSpread);
-    s->lowShelfGain = Finite(s->lowShelfGain);
+    s->levelSpread = Clamp(Finite(s->levelSpread), 0.0f, 1.0f);
+    s->lowShelfGain = Clamp(Finite(s->lowShelfGain), 0.0f, 1000.0f);
     SanitizePath(&s->direct);
     for (Path& p : s->indirect) SanitizePath(&p);
 }

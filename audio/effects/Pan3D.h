@@ -92,7 +92,9 @@ public:
     ~Pan3D() override = default;
 
     // Record values as the panner uses them: non-finite numbers become 0, the transition time is held in
-    // 0 .. 3600 s (a negative one would leave the frame loop without a due sample to advance to).
+    // 0 .. 3600 s (a negative one would leave the frame loop without a due sample to advance to), gains in
+    // +-100000 like the attribute, the level spread in 0 .. 1, the shelf gain in 0 .. 1000 and distances in
+    // +-1000, so that finite records give finite sound.
     static void SanitizeSettings(DSPSettings* s);
     void ResetDspSettings();
     static uint8_t IncrementIndex(uint8_t i) { return i + 1 > 1 ? 0 : uint8_t(i + 1); }

@@ -285,6 +285,15 @@ protected:
         rig->GetSystem()->Unlock();
     }
     ReverbIR1* R() const { return FxAs<ReverbIR1>(); }
+    // No reserve, envelopes on (an int parameter).
+    static FxSlot EnvelopeSlot() {
+        FxSlot s = Slot("RIR1", {0.0});
+        Param use;
+        use.SetInt(1);
+        use.SetTypeInfo(kParameterTypeInt);
+        s.ctor.push_back(use);
+        return s;
+    }
     // Kept until after TearDown, which releases the voice that may still hold a reference.
     SharedAsset* MakeAsset(std::vector<std::pair<int, float>> taps, int length, int channels = 1, int p = 1024) {
         assets.push_back(std::make_unique<SharedAsset>(
@@ -406,7 +415,7 @@ TEST_F(ReverbIR, ASecondSlotTakesOverAndTheFirstStops) {
 }
 
 TEST_F(ReverbIR, EnvelopesShapeAndRebuild) {
-    Make(22050.0f, 1, {Slot("RIR1", {0.0, 1.0})});
+    Make(22050.0f, 1, {EnvelopeSlot()});
     auto asset = MakeAsset({{0, 1.0f}, {2048, 1.0f}}, 4096);
     Apply(asset, 0);
     Run(Pulse(1));
@@ -429,7 +438,7 @@ TEST_F(ReverbIR, EnvelopesShapeAndRebuild) {
 
 TEST_F(ReverbIR, AnApplyWithoutMemoryIsDropped) {
     for (const char* name : {"Signal IR Buffer", "Reverb IR Buffer", "FFT instance", "Envelope Buffer"}) {
-        Make(22050.0f, 1, {Slot("RIR1", {0.0, 1.0})});
+        Make(22050.0f, 1, {EnvelopeSlot()});
         auto asset = MakeAsset({{0, 1.0f}}, 2048);
         qv_test::LogCapture log;
         allocator.RefuseName(name);

@@ -110,7 +110,11 @@ TEST_F(SpatialChannels, MapChannelsSwapsSilencesAndClears) {
         {{0}, 1, {0}},
     };
     for (const Case& c : cases) {
-        Make(22050.0f, 2, {IntSlot("MCh0", c.map, c.outputs)});
+        // Every constructor parameter is given: the map, then the identity (the defaults).
+        std::vector<int> full = c.map;
+        if (!full.empty())
+            for (int j = int(full.size()); j < int(MapChannels::kMaxChannels); ++j) full.push_back(j);
+        Make(22050.0f, 2, {IntSlot("MCh0", full, c.outputs)});
         Run({l, r});
         for (unsigned j = 0; j < c.outputs; ++j) {
             const std::vector<float>& y = rig->Output(j);
@@ -231,9 +235,15 @@ TEST_F(SpatialChannels, HardwareVoicePlugInsPassTheSignalThrough) {
     EXPECT_EQ(d->mpParameters[0].mDefault.GetFloat(), 45.0f);
     rig.reset();
     // Given parameters win over the class defaults.
-    Make(22050.0f, 1, {Slot("HP20", {60.0, 100.0}, 4)});
+    FxSlot given = Slot("HP20", {60.0, 100.0}, 4);
+    Param mode;
+    mode.SetInt(1);
+    mode.SetTypeInfo(kParameterTypeInt);
+    given.ctor.push_back(mode);
+    Make(22050.0f, 1, {given});
     EXPECT_EQ(FxAs<HwPan2D>()->mFrontAngle, 60.0f);
     EXPECT_EQ(FxAs<HwPan2D>()->GetAttributeFloat(5), 100.0f);
+    EXPECT_EQ(FxAs<HwPan2D>()->mNormalizationMode, 1);
     HwPan2D::SetDefaultFrontSpeakerAngle(45.0f);
     rig.reset();
 

@@ -1,9 +1,10 @@
-// Each effect plug-in with random attributes between frames (out of range, NaN and infinite among them): no crash,
-// no access outside the instance, and finite output for finite input.
+// Each effect plug-in with random constructor values and attributes between frames (out of range, NaN and infinite
+// among them): no crash, no access outside the instance, and finite output for finite input.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "audio/core/PlugInRegistry.h"
@@ -26,7 +27,37 @@ public:
 };
 
 const char* const kIds[] = {"LPB0", "HPB0", "LF60", "HF60", "BF60", "BI20", "LS20", "HS20", "PI20",
-                            "Co10", "Exp0", "Li10", "DCl0", "Del0", "Cho0", "Fla0", "Vib0", "FSS0"};
+                            "Co10", "Exp0", "Li10", "DCl0", "Del0", "Cho0", "Fla0", "Vib0", "FSS0",
+                            "RM10", "RIR1", "Pn30", "MtP0", "MCG0", "MCh0", "Rou0", "HGa0", "HP20"};
+
+// The channels in and out a plug-in takes, from a choice byte.
+void PickChannels(const char* id, uint8_t choice, unsigned* in, unsigned* out) {
+    const unsigned standard[] = {1, 2, 4, 6, 8}, speakers[] = {2, 4, 6, 8}, hw[] = {1, 2, 4, 6};
+    const std::string name(id, 4);
+    *in = *out = standard[choice % 5];
+    if (name == "FSS0") {
+        *in = *out = 1;
+    } else if (name == "RM10") {
+        *in = 1;
+    } else if (name == "Pn30" || name == "MtP0") {
+        *in = 1;
+        *out = speakers[choice % 4];
+    } else if (name == "MCG0") {
+        *in = *out = speakers[choice % 4];
+    } else if (name == "MCh0" || name == "Rou0") {
+        *in = 1u + choice % 8;
+        *out = 1u + (choice / 8) % 8;
+        if (name == "Rou0") *out = *in;
+    } else if (name == "RIR1" && choice >= 128) {
+        *in = 1;
+        *out = speakers[choice % 4];
+    } else if (name == "HGa0") {
+        *in = *out = hw[choice % 4];
+    } else if (name == "HP20") {
+        *in = hw[choice % 4];
+        *out = 4;
+    }
+}
 
 struct Reader {
     const uint8_t* p;
@@ -83,9 +114,8 @@ void QvFuzzSeeds(QvFuzzSeedList& seeds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader r{data, size};
     const char* id = kIds[r.Byte() % (sizeof(kIds) / sizeof(kIds[0]))];
-    const bool mono = id[0] == 'F' && id[1] == 'S';
-    const unsigned channelChoices[] = {1, 2, 4, 6, 8};
-    const unsigned channels = mono ? 1 : channelChoices[r.Byte() % 5];
+    unsigned channels, outputs;
+    PickChannels(id, r.Byte(), &channels, &outputs);
     const float rates[] = {22050.0f, 32000.0f, 44100.0f, 48000.0f};
     const float rate = rates[r.Byte() % 4];
     FuzzHeap heap;
@@ -95,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rig.GetSystem()->GetPlugInRegistry()->GetPlugInHandle(MakeId({id[0], id[1], id[2], id[3], 0}));
     QvFx::FxSlot slot;
     slot.id = d->mId;
+    slot.outputChannels = outputs;
     // Small maxima keep the rings small; the attributes then ask for more than they hold.
     for (unsigned i = 0; i < d->mNumConstructorParameters; ++i) {
         Param p = d->mpParameters[i].mDefault;
