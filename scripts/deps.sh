@@ -31,6 +31,8 @@ packages=(
   libsamplerate0-dev
   sox
   lame
+  ffmpeg
+  id3v2
   mpg123
   libmpg123-dev
   libmp3lame-dev

@@ -182,6 +182,7 @@ struct StreamHeader {
     void freerequest(RequestStruct* r);
     void startnextrequest(int priority);
     void restartstream(int priority);
+    void retirerequests();
     void readcallback();
     int parsechunks();
     void decbufferusage(int bytes);
@@ -283,6 +284,9 @@ StreamHeader::~StreamHeader() {
 
 RequestStruct* StreamHeader::getfreerequest() {
     Lock lock(this);
+    // Requests whose data are all given back are otherwise retired only when the stream reads again: an idle
+    // stream would refuse new requests while it holds nothing.
+    if (!mpFree) retirerequests();
     RequestStruct* r = mpFree;
     if (!r) return nullptr;
     mpFree = r->mpNewer;
@@ -453,33 +457,38 @@ void StreamHeader::filereadcallback(AsyncOp* op) {
     s->readcallback();
 }
 
+void StreamHeader::retirerequests() {
+    Lock lock(this);
+    // Released chunks at the front give their room back.
+    bool dropped = false;
+    unsigned char* lastEnd = nullptr;
+    while (ChunkStruct* c = mChunks.Front()) {
+        if (c->mInfo.mState != 2) break;
+        lastEnd = c->mInfo.mpData + c->mInfo.mSize;
+        mChunks.Remove(c);
+        delete c;
+        dropped = true;
+    }
+    if (ChunkStruct* c = mChunks.Front())
+        mpTail = c->mInfo.mpData;
+    else if (dropped)
+        mpTail = AlignDown16(lastEnd);
+    // Requests whose data are all given back are retired.
+    while (mpOldest && mpOldest->mpNewer) {
+        RequestStruct* n = mpOldest->mpNewer;
+        if (n->mState == Stream::kRequestQueued) break;
+        if (inbetween(mpTail, mpWrite, n->mpDataStart - 1)) break;
+        freerequest(mpOldest);
+    }
+}
+
 void StreamHeader::restartstream(int priority) {
     ptrdiff_t room;
     bool memory;
     {
         Lock lock(this);
         LogState(20);
-        // Released chunks at the front give their room back.
-        bool dropped = false;
-        unsigned char* lastEnd = nullptr;
-        while (ChunkStruct* c = mChunks.Front()) {
-            if (c->mInfo.mState != 2) break;
-            lastEnd = c->mInfo.mpData + c->mInfo.mSize;
-            mChunks.Remove(c);
-            delete c;
-            dropped = true;
-        }
-        if (ChunkStruct* c = mChunks.Front())
-            mpTail = c->mInfo.mpData;
-        else if (dropped)
-            mpTail = AlignDown16(lastEnd);
-        // Requests whose data are all given back are retired.
-        while (mpOldest && mpOldest->mpNewer) {
-            RequestStruct* n = mpOldest->mpNewer;
-            if (n->mState == Stream::kRequestQueued) break;
-            if (inbetween(mpTail, mpWrite, n->mpDataStart - 1)) break;
-            freerequest(mpOldest);
-        }
+        retirerequests();
         if (!mpCurrent || mpCurrent->mState == Stream::kRequestQueued) {
             mState = mpCurrent ? mState : Stream::kIdle;
             return;

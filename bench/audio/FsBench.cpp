@@ -1,6 +1,8 @@
 // The core file system's read path beside the plain system call: a 256 MiB file in the page cache, read by one
 // asynchronous read in 256 KiB quanta on the POSIX device thread (Ours), and by a read() loop of 256 KiB into the
-// same buffer (Loop). Read the bytes per second; ours should keep at least 0.95 of the loop's.
+// same buffer (Loop). Read the bytes per second; ours should keep at least 0.95 of the loop's. Stream_ reads the
+// same file through a stream (a 1 MiB ring, 256 KiB reads, a parser that takes all it is offered, every chunk
+// given back as soon as it is taken); it should keep at least 0.8 of the loop's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,7 +17,9 @@
 #include "audio/filesys/AsyncOp.h"
 #include "audio/filesys/Handle.h"
 #include "audio/filesys/Manager.h"
+#include "audio/filesys/Stream.h"
 #include "runtime/allocator/ICoreAllocator.h"
+#include "runtime/thread/Thread.h"
 
 namespace fs = vx::core::filesys;
 
@@ -109,11 +113,46 @@ void Loop_Read256KiB(benchmark::State& state) {
     ::close(fd);
 }
 
+fs::Stream::ParseReturnValue TakeAll(void*, unsigned size, int, void*, fs::Stream::FilterFunction, void*,
+                                     unsigned* chunk) {
+    *chunk = size;
+    return fs::Stream::kParseChunk;
+}
+
+void Stream_Read256KiBInto1MiB(benchmark::State& state) {
+    Fixture& f = Shared();
+    fs::Manager::Options options(Qel::Allocator::ICoreAllocator::GetDefaultAllocator());
+    options.mThreadParameters.mnPriority = 0;
+    fs::Manager::CreateInstance(options);
+    constexpr int kRing = 1 << 20;
+    std::vector<unsigned char> ring(kRing + 16);
+    auto* aligned = reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(ring.data()) + 15) & ~uintptr_t{15});
+    fs::Stream* s = fs::Stream::Create(4, aligned, kRing, static_cast<int>(kQuantum), &TakeAll, nullptr, 0);
+    for (auto _ : state) {
+        if (s->QueueFile(f.path.c_str(), 0, nullptr, nullptr, 0) == 0) state.SkipWithError("cannot queue");
+        size_t done = 0;
+        for (;;) {
+            if (fs::Stream::ChunkInfo* c = s->GetChunk()) {
+                done += c->mSize;
+                s->ReleaseChunk(c);
+                continue;
+            }
+            if (s->IsEndOfStream()) break;
+            Qel::Thread::ThreadSleep(Qel::Thread::kTimeoutImmediate);
+        }
+        if (done != kFileSize) state.SkipWithError("short read");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFileSize));
+    s->Destroy();
+    fs::Manager::DestroyInstance();
+}
+
 }  // namespace
 
 // Alternated, so that both sides see the same machine load.
 BENCHMARK(Loop_Read256KiB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(Ours_AsyncRead256KiBQuanta)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(Ours_AsyncRead256KiBQuanta)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(Stream_Read256KiBInto1MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();

@@ -286,6 +286,19 @@ TEST_F(StreamTest, RequestIdsAreNeverZeroAndAFullTableRefuses) {
     EXPECT_EQ(stream->GetRequestState(first ^ 0x100), 0);  // a stale id
 }
 
+// Finished requests are retired when the stream next reads; an idle stream retires them when a new request needs
+// their record.
+TEST_F(StreamTest, AnIdleStreamRetiresFinishedRequestsForANewOne) {
+    Make(32768, 0, 2);
+    std::string a(3000, 'a');
+    ASSERT_NE(stream->QueueMem(a.data(), 3000, nullptr, nullptr), 0);
+    ASSERT_NE(stream->QueueMem(a.data(), 3000, nullptr, nullptr), 0);
+    EXPECT_EQ(Drain().size(), 4u);
+    const int third = stream->QueueMem(a.data(), 3000, nullptr, nullptr);
+    EXPECT_NE(third, 0);
+    EXPECT_EQ(Sizes(Drain()), (std::vector<size_t>{2048, 952}));
+}
+
 TEST_F(StreamTest, CancelFreesAQueuedRequestAndDropsTheReadyChunksOfAnActiveOne) {
     manager->SetErrorInjectionFunction(&Gate::Injection);
     ASSERT_TRUE(Write("c1.bin", StreamBytes(10000, 8)));

@@ -31,3 +31,22 @@ set -e
 [ ! -s out ] || { echo "a failure wrote to standard output"; exit 1; }
 [ "$(wc -l < err)" -eq 1 ] || { echo "a failure printed:"; cat err; exit 1; }
 echo "audio-fscat: every quantum, the offset and the write match; a missing file fails with one line"
+
+# Through a stream (chunks of 2048 bytes from a 1 MiB ring), from a file and from memory, at three offsets and
+# three read sizes, against tail.
+head -c 3000001 /dev/urandom > s
+for k in 0 3 4097; do
+  want=$(tail -c +$((k + 1)) s | sha256sum | cut -d' ' -f1)
+  for r in 0 2048 65536; do
+    for mem in "" --mem; do
+      got=$("$tool" s --stream --offset "$k" --read-size "$r" $mem | sha256sum | cut -d' ' -f1)
+      [ "$got" = "$want" ] || { echo "stream offset $k read size $r $mem: $got, want $want"; exit 1; }
+    done
+  done
+done
+set +e
+"$tool" missing.bin --stream > out 2> err
+status=$?
+set -e
+[ "$status" -eq 1 ] && [ ! -s out ] && [ "$(wc -l < err)" -eq 1 ] || { echo "a missing stream file: status $status"; exit 1; }
+echo "audio-fscat --stream: every offset and read size, from the file and from memory, matches tail"

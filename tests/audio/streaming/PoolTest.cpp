@@ -46,7 +46,8 @@ protected:
         system->Lock();
         p->Release();
         system->Unlock();
-        for (int i = 0; i < 4 && StreamPool::GetInstance(p->GetId()) == p; ++i) Pass();
+        const uint32_t id = p->GetId();
+        for (int i = 0; i < 4 && StreamPool::GetInstance(id) == p; ++i) Pass();
     }
     std::vector<int> lost;
 };

@@ -124,11 +124,11 @@ protected:
             system->Lock();
             pool->Release();
             system->Unlock();
-            for (int i = 0; i < 100 && StreamPool::GetInstance(kPoolId); ++i) {
+            // The pool goes once its stream is idle, on an audio-thread pass.
+            EXPECT_TRUE(qv_test::Eventually([&] {
                 Pass();
-                qv_test::Eventually([&] { return pool->GetStreamDesc(0)->mpStream->GetState() == 0; },
-                                    std::chrono::milliseconds(100));
-            }
+                return StreamPool::GetInstance(kPoolId) == nullptr;
+            }));
         }
         StreamingFiles::TearDown();
     }
