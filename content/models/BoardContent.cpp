@@ -21,6 +21,7 @@
 #include "content/models/BoardLayout.h"
 #include "content/models/BoardPieces.h"
 #include "content/models/CameraFlights.h"
+#include "content/models/CardContent.h"
 #include "content/models/ModelWriter.h"
 #include "content/models/Shapes.h"
 #include "content/pvr/PvrWriter.h"
@@ -344,6 +345,12 @@ bool WriteBoard(const Output& out) {
     const Rgba board = BoardPicture();
     for (const char* locale : kLocales) {
         const std::string folder = rules + "/textures/boards/" + locale + "/";
+        // The card generator's layout and deed texts (the game itself shows the ready deed pictures).
+        const std::string xml = CardsXml(locale);
+        const std::vector<uint8_t> strings = CardStringsPack(locale);
+        if (strings.empty() || !out.WriteFile(folder + "cards.xml", Bytes(xml.begin(), xml.end())) ||
+            !out.WriteFile(rules + "/card_strings/card_strings_" + locale + ".dat", strings))
+            return false;
         pictures.push_back({folder + "board", kBoardPixels, kBoardPixels, board, true});
         // A deed for each square that has one, and the two get-out-of-jail cards: a band of the square's colour.
         for (int d = 0; d < Utils::kNumPropertyTexNames; ++d) {

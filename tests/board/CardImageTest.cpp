@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "app/util/Utils.h"
+#include "board/CardGenerator.h"
 #include "board/CardImage.h"
+#include "content/models/CardContent.h"
+#include "content/rules/RulesPackWriter.h"
+#include "content/strings/StringPackWriter.h"
+#include "engine/core/PxUtil.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -99,6 +106,177 @@ TEST(CardImage, ScalingEqualsTheNumpyModelByteForByte) {
         EXPECT_EQ(differ, 0u) << k.sw << "x" << k.sh << " -> " << k.tw << "x" << k.th << (k.exact ? " exact" : "")
                               << ": first at " << first << " ours " << std::hex << k.ours[first] << " model "
                               << k.model[first];
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The layout of a deed with every kind of element, its defaults and the card strings it names.
+constexpr char kDeedLayout[] = R"(<?xml version="1.0"?>
+<cards>
+  <default>
+    <width>300</width><height>450</height>
+    <lefttextborder>20</lefttextborder><righttextborder>280</righttextborder>
+    <fontsize>18</fontsize><font>Sans</font><fontweight>book</fontweight><textalign>left</textalign>
+    <currency font="Serif" fontsize="22">$</currency>
+  </default>
+  <card>
+    <name>deed01</name>
+    <rect x="5" y="6" width="290" height="438" line="2" color="black"/>
+    <fill x="12" y="12" width="276" height="80" color="brown"/>
+    <stringid x="center" y="30" color="white" fontweight="book">STR_DEED_TITLE</stringid>
+    <string x="40" y="120" fontsize="14" font="Mono" color="nocolour">Rent</string>
+    <string x="right" y="140" cut="true" pos="2" count="3">abcdefgh</string>
+    <stringid y="160" param0="250">STR_DEED_COST</stringid>
+    <stringid y="180">STR_NOT_A_DEED_STRING</stringid>
+    <picture x="center" y="300">deeds/station.png</picture>
+  </card>
+  <card><rect x="1" y="1" width="2" height="2"/></card>
+</cards>)";
+
+std::vector<uint8_t> DeedStrings() {
+    std::vector<uint8_t> pack;
+    EXPECT_TRUE(
+        Quorvane::Content::Strings::writeStringPack({{CardGenerator::stringIdOf("STR_DEED_TITLE"), u"TITLE DEED"},
+                                                     {CardGenerator::stringIdOf("STR_DEED_COST"), u"Cost %s each"}},
+                                                    pack));
+    return pack;
+}
+
+TEST(CardLayout, DefaultsAndEveryKindOfElementAreRead) {
+    const std::vector<uint8_t> strings = DeedStrings();
+    CardGenerator g;
+    g.initFromMemory("pack", strings.data(), strings.size(), kDeedLayout, sizeof kDeedLayout - 1);
+    EXPECT_EQ(g.cardWidth(), 300);
+    EXPECT_EQ(g.cardHeight(), 450);
+    EXPECT_EQ(g.textureWidth(), 512);
+    EXPECT_EQ(g.textureHeight(), 512);
+    EXPECT_EQ(g.leftTextBorder(), 20);
+    EXPECT_EQ(g.rightTextBorder(), 280);
+    EXPECT_EQ(g.defaultFontSize(), 18);
+    EXPECT_EQ(g.defaultFontName(), "Sans");
+    EXPECT_EQ(g.defaultFontWeight(), 200);  // "book" as the default
+    EXPECT_EQ(g.defaultAlignment(), CardGenerator::CardDrawElement::AlignLeft);
+    EXPECT_EQ(g.currency(), '$');
+    EXPECT_EQ(g.currencyFontName(), "Serif");
+    EXPECT_EQ(g.currencyFontSize(), 22);
+    EXPECT_EQ(g.cardCount(), 1u);  // the card without a name is not kept
+    const CardGenerator::Card* card = g.findCard("deed01");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(g.findCard("deed02"), nullptr);
+    ASSERT_EQ(card->elements.size(), 8u);
+    using E = CardGenerator::CardDrawElement;
+    struct Want {
+        int32_t kind, x, y, width, height, line, alignment;
+        uint32_t colour;
+        const char16_t* text;
+        int32_t fontSize;
+        const char* fontName;
+        float weight;
+        const char* picture;
+    } const wants[] = {
+        {E::KindRect, 5, 6, 290, 438, 2, E::AlignNone, 0xFF000000, u"", 0, "", 400, ""},
+        {E::KindFill, 12, 12, 276, 80, 1, E::AlignNone, 0xFF365495, u"", 0, "", 400, ""},
+        {E::KindText, 0, 30, -1, -1, 1, E::AlignCenter, 0xFFFFFFFF, u"TITLE DEED", 0, "", 100, ""},
+        // An unknown colour leaves black; a number for x means no alignment.
+        {E::KindText, 40, 120, -1, -1, 1, E::AlignNone, 0xFF000000, u"Rent", 14, "Mono", 400, ""},
+        {E::KindText, 0, 140, -1, -1, 1, E::AlignRight, 0xFF000000, u"cde", 0, "", 400, ""},
+        {E::KindText, 0, 160, -1, -1, 1, E::AlignLeft, 0xFF000000, u"Cost 250 each", 0, "", 400, ""},
+        {E::KindText, 0, 180, -1, -1, 1, E::AlignLeft, 0xFF000000, u"", 0, "", 400, ""},  // an unknown id
+        {E::KindPicture, 0, 300, -1, -1, 1, E::AlignCenter, 0xFF000000, u"", 0, "", 400, "deeds/station.png"},
+    };
+    for (size_t i = 0; i < card->elements.size(); ++i) {
+        const E& e = card->elements[i];
+        const Want& w = wants[i];
+        EXPECT_EQ(e.kind, w.kind) << i;
+        EXPECT_EQ(e.x, w.x) << i;
+        EXPECT_EQ(e.y, w.y) << i;
+        EXPECT_EQ(e.width, w.width) << i;
+        EXPECT_EQ(e.height, w.height) << i;
+        EXPECT_EQ(e.line, w.line) << i;
+        EXPECT_EQ(e.alignment, w.alignment) << i;
+        EXPECT_EQ(e.colour, w.colour) << i;
+        EXPECT_TRUE(e.text == w.text) << i;
+        EXPECT_EQ(e.fontSize, w.fontSize) << i;
+        EXPECT_EQ(e.fontName, w.fontName) << i;
+        EXPECT_EQ(e.fontWeight, w.weight) << i;
+        EXPECT_EQ(e.picture, w.picture) << i;
+    }
+}
+
+TEST(CardLayout, TheStringIdsAreTheEngineCrcOfTheirNames) {
+    const auto& ids = CardGenerator::stringIds();
+    EXPECT_EQ(ids.size(), 47u);
+    const char* name = "STR_DEED_DARKBLUE2";
+    EXPECT_EQ(ids.at(name), pellix::PxUtil::crc32(1, reinterpret_cast<const unsigned char*>(name), 18));
+    // The same register started at 1, by the textbook bitwise loop.
+    uint32_t crc = 1;
+    for (const char* p = name; *p; ++p) {
+        crc ^= static_cast<unsigned char>(*p);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    EXPECT_EQ(ids.at(name), crc);
+}
+
+TEST(CardLayout, BrokenInputKeepsWhatWasWholeAndLogsOnce) {
+    const std::vector<uint8_t> strings = DeedStrings();
+    const std::string layout(kDeedLayout);
+    struct Case {
+        std::string layout;
+        std::vector<uint8_t> strings;
+        size_t cards;
+        int lines;
+    } const cases[] = {
+        {layout.substr(0, layout.find("<picture")), strings, 0, 1},  // cut inside the card: the card is dropped
+        {layout, {1, 2, 3}, 1, 1},                                   // strings that are no pack
+        {"", strings, 0, 0},
+        {"<cards><default><width>-5</width></default></cards>", strings, 0, 0},
+    };
+    for (const Case& k : cases) {
+        qv_test::LogCapture log;
+        CardGenerator g;
+        g.initFromMemory("pack", k.strings.data(), k.strings.size(), k.layout.data(), k.layout.size());
+        EXPECT_EQ(g.cardCount(), k.cards) << k.layout.size();
+        EXPECT_EQ(log.errors().size(), size_t(k.lines)) << k.layout.size();
+        EXPECT_GE(g.cardWidth(), 0);
+        EXPECT_GE(g.textureWidth(), 0);
+    }
+}
+
+TEST(CardLayout, ThePacksDeedsAreAllReadWithTheirTexts) {
+    namespace models = Quorvane::Content::Models;
+    const std::vector<uint8_t> strings = models::CardStringsPack("enUS");
+    ASSERT_FALSE(strings.empty());
+    EXPECT_EQ(models::CardStrings("enUS").size(), 47u);
+    const std::string xml = models::CardsXml("enUS");
+    qv_test::LogCapture log;
+    CardGenerator g;
+    g.initFromMemory("pack", strings.data(), strings.size(), xml.data(), xml.size());
+    EXPECT_TRUE(log.errors().empty());
+    EXPECT_EQ(g.textureWidth(), 512);
+    EXPECT_EQ(g.textureHeight(), 512);
+    const auto rules = Quorvane::Content::Rules::defaultRulesPack();
+    ASSERT_EQ(g.cardCount(), models::DeedRows().size());
+    for (const models::DeedRow& d : models::DeedRows()) {
+        // The card is named as the square's deed picture, and its texts are the rules' name and prices.
+        EXPECT_STREQ(d.card, Utils::getPropertyCardTexName(d.square)) << d.square;
+        const auto& square = rules.ruleSet.squares[d.square];
+        EXPECT_EQ(square.name, d.name) << d.square;
+        EXPECT_EQ(square.cost, d.cost) << d.square;
+        EXPECT_EQ(square.houseCost, d.houseCost) << d.square;
+        const CardGenerator::Card* card = g.findCard(d.card);
+        ASSERT_NE(card, nullptr) << d.card;
+        std::u16string name = Quorvane::Content::Strings::utf16FromUtf8(d.name);
+        bool named = false, priced = false;
+        const std::u16string price = Quorvane::Content::Strings::utf16FromUtf8("Price $" + std::to_string(d.cost));
+        for (const CardGenerator::CardDrawElement& e : card->elements) {
+            named = named || e.text == name;
+            priced = priced || e.text == price;
+        }
+        EXPECT_TRUE(named) << d.card;
+        EXPECT_TRUE(priced) << d.card;
     }
 }
 

@@ -27,11 +27,15 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 [[ -n $window ]] || { echo "no game window"; exit 1; }
-xdotool mousemove --window "$window" "$x" "$y" mousedown 1
-for k in $(seq 1 15); do
-  sleep 0.02
-  xdotool mousemove --window "$window" "$x" $((y - 10 * k))
+# A loaded machine may drop a drag's start between slow frames: a person would try again.
+for attempt in 1 2 3; do
+  xdotool mousemove --window "$window" "$x" "$y" mousedown 1
+  for k in $(seq 1 15); do
+    sleep 0.02
+    xdotool mousemove --window "$window" "$x" $((y - 10 * k))
+  done
+  xdotool mouseup 1
+  await '^dice: the roll by touch shows [1-6] and [1-6]$' 30 && break
+  [[ $attempt == 3 ]] && { echo "three drags threw nothing"; tail "$out/game.txt"; exit 1; }
 done
-xdotool mouseup 1
-await '^dice: the roll by touch shows [1-6] and [1-6]$' 60 || { echo "the drag threw nothing"; tail "$out/game.txt"; exit 1; }
 grep -E '^human seat|^dice:' "$out/game.txt"

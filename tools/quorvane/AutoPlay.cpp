@@ -223,21 +223,22 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     }
     BoardManager* board = r->getRealBoard();
     SceneManager* layer = r->getSceneLayer();
-    // The person's seat may throw: where the dice rest on the screen, for a driver of the window's input.
+    // The overview camera primary and at rest: a blend into it draws through a camera of its own.
+    pellix::PxCameraController* camera = board ? board->getOverviewCamera() : nullptr;
+    const bool overview = camera && layer && layer->getPrimaryCameraController() == camera && !camera->isAnimating();
+    // The person's seat may throw, the overview at rest: where the dice rest on the screen, for a driver of the
+    // window's input.
     if (m_options.humanSeat >= 0 && board && layer && g.getCurrentPlayerID() == m_options.humanSeat &&
-        turn != m_lastHumanDiceTurn && board->canDiceRoll(1) && !board->isAnimating()) {
-        if (const pellix::PxCamera* camera = layer->getRenderCamera()) {
+        turn != m_lastHumanDiceTurn && board->canDiceRoll(1) && !board->isAnimating() && overview) {
+        if (const pellix::PxCamera* view = layer->getRenderCamera()) {
             float x = 0, y = 0;
-            camera->getPointOnScreenFromPosition(board->getDice().getDiceRestingPosition(), x, y);
+            view->getPointOnScreenFromPosition(board->getDice().getDiceRestingPosition(), x, y);
             m_lastHumanDiceTurn = turn;
             std::printf("human seat %d: turn %d, the dice rest at %ld %ld\n", m_options.humanSeat, turn, std::lround(x),
                         std::lround(y));
             std::fflush(stdout);
         }
     }
-    // The overview camera primary and at rest: a blend into it draws through a camera of its own.
-    pellix::PxCameraController* camera = board ? board->getOverviewCamera() : nullptr;
-    const bool overview = camera && layer && layer->getPrimaryCameraController() == camera && !camera->isAnimating();
     if (turn != m_lastShotTurn && board && !board->isAnimating() && overview) {
         // Between draws (--draw-every) the picture is stale: the next frame draws and is shot.
         if (!Qel::QuorvaneZerirad::QuorvaneEAGLView::drewLastFrame()) {

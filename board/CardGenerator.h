@@ -1,0 +1,108 @@
+#pragma once
+// The card and deed face generator's layout: "cards.xml" describes the card's size and text defaults and, per
+// card, the elements drawn on it in order (outlined and filled rectangles, texts given literally or by string id,
+// pictures); the card strings (a dictionary pack in the current language) hold the deed texts that string ids
+// name. The generator reads both once and keeps the cards as records. The game itself never draws its cards this
+// way (it loads ready pictures); the card tool and the tests do.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "io/xml/XmlDom.h"
+
+namespace pellix {
+class PxDictionary;
+}
+
+class CardGenerator : public Qel::XML::IDomContentHandler {
+public:
+    struct CardDrawElement {
+        enum Kind : int32_t { KindNone = -1, KindRect = 0, KindFill = 1, KindText = 2, KindPicture = 3 };
+        enum Align : int32_t { AlignNone = 0, AlignLeft = 1, AlignRight = 2, AlignCenter = 3 };
+        int32_t kind = KindNone;
+        int32_t x = 0, y = 0;  // top-left corner in card pixels, y growing downwards
+        int32_t width = -1, height = -1;
+        uint32_t colour = 0xFF000000;  // bytes in memory R, G, B, A
+        int32_t line = 1;
+        int32_t alignment = AlignNone;
+        std::u16string text;
+        bool cut = false;
+        uint8_t cutStart = 0, cutLength = 0;
+        std::vector<std::u16string> parameters;
+        int32_t fontSize = 0;    // 0: the default size
+        std::string fontName;    // empty: the default font
+        float fontWeight = 400;  // used when above 1, else the default weight
+        std::string picture;
+    };
+    struct Card {
+        std::string name;
+        std::vector<CardDrawElement> elements;
+    };
+
+    CardGenerator();
+    ~CardGenerator() override;
+    CardGenerator(const CardGenerator&) = delete;
+    CardGenerator& operator=(const CardGenerator&) = delete;
+
+    // Reads "<folder>/card_strings/card_strings_<locale>.dat" and "<folder>/textures/boards/<locale>/cards.xml"
+    // through the file manager. A file that is missing or does not parse leaves the strings or the cards empty
+    // (one log line).
+    void init(const char* folder);
+    // The same from bytes in memory (either may be empty).
+    void initFromMemory(const char* folder, const uint8_t* strings, size_t stringsLength, const char* layout,
+                        size_t layoutLength);
+    void deinit();
+
+    bool StartDocument(Qel::XML::DomDocument& document) override;
+    bool EndDocument(Qel::XML::DomDocument& document) override;
+    bool StartElement(Qel::XML::DomElement& element) override;
+    bool EndElement(Qel::XML::DomElement& element) override;
+    bool Characters(Qel::XML::DomCharacterData& text) override;
+    void ParseCardDrawElem(int32_t kind, Qel::XML::DomElement& element, CardDrawElement& out) const;
+
+    // The 47 deed string names and their ids (the engine's CRC-32 of the name, register started at 1).
+    static uint32_t stringIdOf(const char* name);
+    static const std::map<std::string, uint32_t>& stringIds();
+
+    const Card* findCard(const std::string& name) const;
+    size_t cardCount() const { return m_cards.size(); }
+    int32_t cardWidth() const { return m_cardWidth; }
+    int32_t cardHeight() const { return m_cardHeight; }
+    int32_t textureWidth() const { return m_textureWidth; }
+    int32_t textureHeight() const { return m_textureHeight; }
+    int32_t leftTextBorder() const { return m_leftTextBorder; }
+    int32_t rightTextBorder() const { return m_rightTextBorder; }
+    int32_t defaultFontSize() const { return m_defaultFontSize; }
+    const std::string& defaultFontName() const { return m_defaultFontName; }
+    float defaultFontWeight() const { return m_defaultFontWeight; }
+    int32_t defaultAlignment() const { return m_defaultAlignment; }
+    char currency() const { return m_currency; }
+    const std::string& currencyFontName() const { return m_currencyFontName; }
+    int32_t currencyFontSize() const { return m_currencyFontSize; }
+    const std::string& folder() const { return m_folder; }
+    const pellix::PxDictionary* strings() const { return m_strings.get(); }
+
+private:
+    void readLayout(const char* layout, size_t length);
+
+    bool m_inDefault = false, m_inCard = false;
+    int32_t m_cardWidth = 0, m_cardHeight = 0;
+    int32_t m_textureWidth = 0, m_textureHeight = 0;
+    int32_t m_leftTextBorder = 0, m_rightTextBorder = 0;
+    int32_t m_defaultFontSize = 0;
+    std::string m_defaultFontName;
+    float m_defaultFontWeight = 400;
+    int32_t m_defaultAlignment = CardDrawElement::AlignNone;
+    char m_currency = 0;
+    std::string m_currencyFontName;
+    int32_t m_currencyFontSize = 0;
+    std::string m_elementName;
+    std::unique_ptr<CardDrawElement> m_element;
+    std::unique_ptr<Card> m_card;
+    std::map<std::string, std::unique_ptr<Card>> m_cards;
+    std::unique_ptr<pellix::PxDictionary> m_strings;
+    std::string m_folder;
+};

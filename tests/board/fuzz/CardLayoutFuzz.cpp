@@ -1,0 +1,45 @@
+// The card layout and the card strings on arbitrary bytes: the first two bytes split the input into a string pack
+// and a layout. Whatever is read, every card kept has a name and elements of the four kinds, and the card size
+// and its texture size agree.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "board/CardGenerator.h"
+#include "board/CardImage.h"
+#include "content/models/CardContent.h"
+#include "tests/fuzz_seeds.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    qv_fuzz::writeSeeds();
+    qv_fuzz::discardLog();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    size_t split = size_t(data[0]) | size_t(data[1]) << 8;
+    if (split > size - 2) split = size - 2;
+    const uint8_t* strings = data + 2;
+    const char* layout = reinterpret_cast<const char*>(data + 2 + split);
+    CardGenerator g;
+    g.initFromMemory("fuzz", strings, split, layout, size - 2 - split);
+    if (g.cardWidth() < 0 || g.cardHeight() < 0) std::abort();
+    if (g.cardWidth() > 0 && g.textureWidth() != int32_t(CardPixels::round2(uint32_t(g.cardWidth())))) std::abort();
+    return 0;
+}
+
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    namespace models = Quorvane::Content::Models;
+    for (const char* locale : {"enUS", "frFR"}) {
+        const std::vector<uint8_t> strings = models::CardStringsPack(locale);
+        const std::string layout = models::CardsXml(locale);
+        std::vector<uint8_t> seed = {uint8_t(strings.size() & 0xFF), uint8_t(strings.size() >> 8)};
+        seed.insert(seed.end(), strings.begin(), strings.end());
+        seed.insert(seed.end(), layout.begin(), layout.end());
+        seeds.push_back(seed);
+    }
+}
