@@ -128,11 +128,11 @@ DealRgba HighestBid(uint32_t w, uint32_t h) {
     return Plate(w, h, kPlayerColour[P], 12);
 }
 
-// A dark arrow pointing left (L) or right (R) with a light rim, centred in the square.
-template <bool Right>
+// A red arrow with a light rim, centred in the square: its tip to the left (TipLeft) or to the right.
+template <bool TipLeft>
 DealRgba SideArrow(uint32_t w, uint32_t h) {
     return DealPaint(w, h, [](float x, float y, float W, float H) {
-        const float u = Right ? 1 - x / W : x / W, v = y / H;
+        const float u = TipLeft ? 1 - x / W : x / W, v = y / H;
         const float inside = 0.4f - std::fabs(v - 0.5f) - (u - 0.15f) * 0.55f;
         if (u < 0.12f || u > 0.88f || inside < -0.04f) return DealPx{0, 0, 0, 0};
         if (inside < 0.02f) return DealPx{255, 255, 255, 220};
@@ -178,8 +178,8 @@ DealRgba TrayFill(uint32_t w, uint32_t h) {
 }
 
 const Picture kDealPictures[] = {
-    {"arrowMd_L.png", 26, 26, SideArrow<false>},
-    {"arrowMd_R.png", 26, 26, SideArrow<true>},
+    {"arrowMd_L.png", 26, 26, SideArrow<true>},
+    {"arrowMd_R.png", 26, 26, SideArrow<false>},
     {"auctionMarker_blue.png", 25, 12, Marker<0>},
     {"auctionMarker_purple.png", 25, 12, Marker<2>},
     {"auctionMarker_red.png", 25, 12, Marker<3>},
