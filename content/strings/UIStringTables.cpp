@@ -80,6 +80,32 @@ const UIText kTexts[] = {
     {0xe0c9b3f9, {"Decline this trade?", "Decline this trade?", "Refuser cet échange ?", "Diesen Handel ablehnen?",
                   "¿Rechazar este intercambio?", "Rifiutare questo scambio?", "このトレードを断りますか？",
                   "이 거래를 거절할까요?", "拒绝这笔交易吗？"}},
+    // The buy-property prompt: its title, the line with the property's name and price (name, money), the four
+    // captions.
+    {0x16467cf8, {"For Sale", "For Sale", "À vendre", "Zu verkaufen", "En venta", "In vendita", "売り出し中",
+                  "판매 중", "出售中"}},
+    {0x9eaad03a, {"%s|for \u00a4%s", "%s|for \u00a4%s", "%s|pour \u00a4%s", "%s|für \u00a4%s", "%s|por \u00a4%s",
+                  "%s|per \u00a4%s", "%s|\u00a4%s", "%s|\u00a4%s", "%s|\u00a4%s"}},
+    {0x51178323, {"Pass", "Pass", "Passer", "Passen", "Pasar", "Passa", "見送る", "넘기기", "放弃"}},
+    {0x1e07b387, {"Manage", "Manage", "Gérer", "Verwalten", "Gestionar", "Gestisci", "管理", "관리", "管理"}},
+    {0x098d7ed7, {"Trade", "Trade", "Échanger", "Handeln", "Negociar", "Scambia", "トレード", "거래", "交易"}},
+    {0x185a5037, {"Buy", "Buy", "Acheter", "Kaufen", "Comprar", "Compra", "購入", "구매", "购买"}},
+    // The auction: its title, the three captions (forfeit also names a bidder who left), the price line and
+    // the highest bid (money), a bidder's state: no bid, a bid (money), deciding.
+    {0xa65de681, {"Auction", "Auction", "Enchères", "Auktion", "Subasta", "Asta", "オークション", "경매", "拍卖"}},
+    {0xec3e593a, {"Bid", "Bid", "Enchérir", "Bieten", "Pujar", "Offri", "入札", "입찰", "出价"}},
+    {0xc502ad9f, {"Pass", "Pass", "Passer", "Passen", "Pasar", "Passa", "パス", "패스", "跳过"}},
+    {0x5ca73493, {"Forfeit", "Forfeit", "Abandonner", "Aufgeben", "Retirarse", "Ritirati", "棄権", "포기", "退出"}},
+    {0x52988d10, {"Price \u00a4%s", "Price \u00a4%s", "Prix \u00a4%s", "Preis \u00a4%s", "Precio \u00a4%s",
+                  "Prezzo \u00a4%s", "価格 \u00a4%s", "가격 \u00a4%s", "价格 \u00a4%s"}},
+    {0x5b58c0c4, {"\u00a4%s", "\u00a4%s", "\u00a4%s", "\u00a4%s", "\u00a4%s", "\u00a4%s", "\u00a4%s",
+                  "\u00a4%s", "\u00a4%s"}},
+    {0x7359a989, {"No bid", "No bid", "Aucune offre", "Kein Gebot", "Sin puja", "Nessuna offerta", "入札なし",
+                  "입찰 없음", "未出价"}},
+    {0xd1177205, {"Bid \u00a4%s", "Bid \u00a4%s", "Offre \u00a4%s", "Gebot \u00a4%s", "Puja \u00a4%s",
+                  "Offerta \u00a4%s", "入札 \u00a4%s", "입찰 \u00a4%s", "出价 \u00a4%s"}},
+    {0x51cec90c, {"Deciding...", "Deciding...", "Réfléchit...", "Überlegt...", "Decidiendo...", "Sta decidendo...",
+                  "検討中…", "고민 중...", "考虑中……"}},
 };
 // clang-format on
 

@@ -401,12 +401,12 @@ TEST_F(LayoutTrees, TheStartUpCheckNamesEachMissingLayoutOnce) {
     const int missing = UIManager::checkLayouts();
     const std::vector<std::string> errors = log.errors();
     EXPECT_EQ(int(errors.size()), missing);
-    EXPECT_GT(missing, 0);  // the deal screens' layouts are not in this program
-    bool auction = false;
+    EXPECT_GT(missing, 0);  // most deal screens' layouts are not built yet
+    bool manage = false;
     for (const std::string& line : errors) {
         EXPECT_EQ(line.find("xibWiFiMenuL"), std::string::npos) << line;
         EXPECT_EQ(line.find("xibMainMenu "), std::string::npos) << line;
-        auction = auction || line.find("no layout xibAuction is registered for screen 12") != std::string::npos;
+        manage = manage || line.find("no layout xibManage is registered for screen 20") != std::string::npos;
     }
-    EXPECT_TRUE(auction) << log.text();
+    EXPECT_TRUE(manage) << log.text();
 }

@@ -1,7 +1,8 @@
 // quorvane: the game. The platform's entry runs the main loop with the game's application module.
 //   quorvane [--frames N] [--log-load] [--shots DIR [--shot-frames F1,F2,...]]
 //            [--autoplay N [--seed S] [--turns K] [--human-seat P] [--music C]] [--frame-step T]
-//            [--draw-every K] [--audio-device SPEC] [--sound-log FILE] [--help]
+//            [--draw-every K] [--audio-device SPEC] [--sound-log FILE] [--fixture purchase|auction
+//            [--dump-views F]] [--help]
 
 #include <GLES2/gl2.h>
 
@@ -22,6 +23,7 @@
 #include "platform/core/MainQnx.h"
 #include "tools/common/PngFile.h"
 #include "tools/quorvane/AutoPlay.h"
+#include "tools/quorvane/Fixture.h"
 #include "tools/quorvane/SoundLog.h"
 
 namespace {
@@ -54,6 +56,9 @@ void usage(FILE* to) {
                  "                      or the null device)\n"
                  "  --sound-log FILE    one line per sound played: \"FRAME SLOT FILE\", FRAME the output\n"
                  "                      frame (48000 Hz) its first samples are mixed at\n"
+                 "  --fixture NAME      show the deal screen NAME (purchase or auction) at the main menu with a\n"
+                 "                      fixed request; what it sends the game prints as \"game <- ID DATA\"\n"
+                 "  --dump-views F      with --fixture: the screen's views, one line each, into F once shown\n"
                  "  --help              this text\n"
                  "Closing the window ends the game.\n",
                  kMaxFrames);
@@ -101,6 +106,7 @@ struct Shots {
     std::vector<unsigned long long> frames;
     bool logLoad = false;
     Quorvane::Tools::AutoPlay* autoplay = nullptr;
+    Quorvane::Tools::Fixture* fixture = nullptr;
 };
 Shots gShots;
 
@@ -126,6 +132,7 @@ bool parseStep(const char* text, float& seconds) {
 void onFrame(void* context, uint64_t frame) {
     auto* shots = static_cast<Shots*>(context);
     gLoadLog.frame = frame + 1;
+    if (shots->fixture) shots->fixture->onFrame(frame);
     if (shots->autoplay) {
         using Status = Quorvane::Tools::AutoPlay::Status;
         const Status status = shots->autoplay->onFrame(frame);
@@ -154,6 +161,7 @@ void onFrame(void* context, uint64_t frame) {
 int main(int argc, char** argv) {
     bool shotFramesGiven = false;
     Quorvane::Tools::AutoPlayOptions autoplay;
+    Quorvane::Tools::FixtureOptions fixtureOptions;
     std::string audioDevice, soundLogPath;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -248,6 +256,11 @@ int main(int argc, char** argv) {
             ++i;
             continue;
         }
+        bool fixtureError = false;
+        if (Quorvane::Tools::ParseFixtureOption(i, argc, argv, fixtureOptions, fixtureError)) {
+            if (fixtureError) return 2;
+            continue;
+        }
         if (std::strcmp(argv[i], "--frame-step") == 0) {
             float seconds = 0;
             if (i + 1 >= argc || !parseStep(argv[i + 1], seconds)) {
@@ -291,10 +304,14 @@ int main(int argc, char** argv) {
         // The autoplay game is started and played through the controller, not through the screens.
         Qel::QuorvaneZerirad::QuorvaneAppDelegate::setScreensDrawn(false);
     }
+    std::unique_ptr<Quorvane::Tools::Fixture> fixture;
+    if (!fixtureOptions.name.empty())
+        gShots.fixture = (fixture = std::make_unique<Quorvane::Tools::Fixture>(fixtureOptions)).get();
     Qel::QuorvaneZerirad::GameApplication::SetFrameObserver(&onFrame, &gShots);
     if (gShots.logLoad) Qel::QuorvaneZerirad::QuorvaneEAGLView::setLoadStepObserver(&logLoadStep, &gLoadLog);
     const int status = Qel::Vimble::Main(argc, argv);
     gShots.autoplay = nullptr;
+    gShots.fixture = nullptr;
     pellix::PxAudioBackend::set(nullptr);
     return status;
 }

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/PxDictionary.h"
@@ -51,4 +53,36 @@ TEST(UIStringTables, EveryDialogTextOfTheScreenManagerInEveryLanguage) {
             }
         }
     }
+}
+
+TEST(UIStringTables, TheBuyPromptsAndAuctionsTextsWithTheirPlaceholders) {
+    // id, the number of %s it is formatted with (the prompt's line: name and price; the money templates: one).
+    const std::pair<uint32_t, int> ids[] = {{0x16467cf8, 0}, {0x9eaad03a, 2}, {0x51178323, 0}, {0x1e07b387, 0},
+                                            {0x098d7ed7, 0}, {0x185a5037, 0}, {0xa65de681, 0}, {0xec3e593a, 0},
+                                            {0xc502ad9f, 0}, {0x5ca73493, 0}, {0x52988d10, 1}, {0x5b58c0c4, 1},
+                                            {0x7359a989, 0}, {0xd1177205, 1}, {0x51cec90c, 0}};
+    int missing = 0;
+    for (const char* locale : {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"}) {
+        SCOPED_TRACE(locale);
+        const std::vector<uint8_t> bytes = readTable(locale);
+        pellix::PxDictionary table;
+        ASSERT_NE(table.addStrings(bytes.data(), bytes.size()), pellix::PxDictionary::kPackRefused);
+        for (const auto& [id, placeholders] : ids) {
+            const std::u16string text = textOf(table, id);
+            if (text.empty()) {
+                ++missing;
+                ADD_FAILURE() << std::hex << id << " missing";
+                continue;
+            }
+            int count = 0;
+            for (size_t i = 0; i + 1 < text.size(); ++i) {
+                if (text[i] != u'%') continue;
+                EXPECT_EQ(text[i + 1], u's') << std::hex << id << ": only %s is passed";
+                ++count;
+                ++i;
+            }
+            EXPECT_EQ(count, placeholders) << std::hex << id;
+        }
+    }
+    std::printf("deal screens' string ids: missing %d\n", missing);
 }

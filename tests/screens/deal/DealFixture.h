@@ -10,7 +10,7 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "game/events/EventHandler.h"
 #include "screens/BaseViewController.h"
-#include "tests/screens/ScreenFixture.h"
+#include "tests/screens/WidgetFixture.h"
 #include "uikit/views/UIView.h"
 
 namespace Testing {
@@ -27,16 +27,16 @@ public:
     void Clear() { m_events.clear(); }
 };
 
-class DealScreens : public Screens {
+class DealScreens : public Widgets {
 protected:
     void SetUp() override {
-        Screens::SetUp();
+        Widgets::SetUp();
         SetScreen(768, 1024);
     }
     void TearDown() override {
         for (BaseViewController* s : m_made) s->release();
         m_made.clear();
-        Screens::TearDown();
+        Widgets::TearDown();
     }
     static void SetScreen(int w, int h) {
         pellix::PxDeviceInfo::setOrientation(pellix::OrientationPortrait);
@@ -52,16 +52,11 @@ protected:
         screen->loadViews();
         return screen;
     }
-    // One 20 ms frame of the animation clock.
-    static void Frame() {
-        ticks += 0.02f;
-        UIView::_ProcessAnimations();
-    }
     // Frames until the screen stops animating (at most 2 s).
     static void Settle(BaseViewController* screen) {
         for (int i = 0; i < 100 && screen->isAnimating(); ++i) Frame();
     }
-    static void Frames(float seconds) {
+    static void Seconds(float seconds) {
         for (float t = 0; t < seconds; t += 0.02f) Frame();
     }
 

@@ -119,17 +119,17 @@ TEST_F(PurchasePrompt, TutorialPointsAtTheDrawnCentresAndFakeTouchesGrowAndShrin
 
     QuorvaneButton* button = prompt->m_pPurchaseButton;
     prompt->fakeTouchPassButton(false);  // not highlighted: nothing changes
-    Frames(0.3f);
+    Seconds(0.3f);
     EXPECT_TRUE(IsIdentity(static_cast<CGAffineTransform>(prompt->m_pPassButton->transform)));
     prompt->fakeTouchPurchaseButton(true);
-    Frames(0.1f);
+    Seconds(0.1f);
     const float half = static_cast<CGAffineTransform>(button->transform).a;
     EXPECT_GT(half, 1.0f);
     EXPECT_LT(half, 1.2f);
-    Frames(0.12f);
+    Seconds(0.12f);
     EXPECT_NEAR(static_cast<CGAffineTransform>(button->transform).a, 1.2f, 1e-4f);
     prompt->fakeTouchPurchaseButton(false);
-    Frames(0.22f);
+    Seconds(0.22f);
     EXPECT_NEAR(static_cast<CGAffineTransform>(button->transform).a, 1.0f, 1e-4f);
     EXPECT_TRUE(game.Ids().empty() && ui.Ids().empty());
 }

@@ -1,0 +1,306 @@
+// The pictures the buy prompt and the auction show: in the UI bundle the dock buttons' icons (87 wide, at the
+// heights of their boxes), the auction's four panel backgrounds, the owner markers (25 x 12) and highest-bid
+// panels (187 x 55) in the players' colours (blue, yellow, purple, red), the left and right arrows (26 x 26,
+// the auction places them by their pixel size), the dock strip's fill and end, the window's body and the
+// player tray's caps and fill; and for every language folder of the default rules the auction's board
+// (338 x 338, 27-px squares with the bottom row's right edge at x 288), the trade screen's board (422 x 422,
+// 58-px corners and 34-px squares) and a 240 x 373 deed for each ownable square, a card with its group's band.
+// Plain shapes with alpha, the same bytes on every run.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/ContentWriter.h"
+#include "content/fontfiles/FontFileWriters.h"
+#include "content/rules/RulesPackWriter.h"
+#include "content/uibundle/UIBundleImages.h"
+#include "runtime/trace/Log.h"
+
+namespace Quorvane::Content::UIBundle {
+
+namespace {
+
+struct DealPx {
+    uint8_t r, g, b, a;
+};
+using DealRgba = std::vector<uint8_t>;
+
+template <class F>
+DealRgba DealPaint(uint32_t w, uint32_t h, F pixel) {
+    DealRgba out(size_t(w) * h * 4);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const DealPx p = pixel(float(x) + 0.5f, float(y) + 0.5f, float(w), float(h));
+            uint8_t* to = &out[(size_t(y) * w + x) * 4];
+            to[0] = p.r, to[1] = p.g, to[2] = p.b, to[3] = p.a;
+        }
+    return out;
+}
+
+// Coverage of a rounded rectangle inset by m with corner radius r, one pixel of soft edge.
+float RoundedCoverage(float x, float y, float w, float h, float m, float r) {
+    const float cx = std::clamp(x, m + r, w - m - r), cy = std::clamp(y, m + r, h - m - r);
+    const float d = std::hypot(x - cx, y - cy);
+    return std::clamp(r + 0.5f - d, 0.0f, 1.0f);
+}
+
+constexpr DealPx kPlayerColour[4] = {{40, 96, 220, 255}, {236, 200, 40, 255}, {150, 60, 190, 255}, {210, 40, 40, 255}};
+
+DealPx Shade(DealPx c, float t) {
+    const auto f = [t](uint8_t v) { return uint8_t(std::clamp(float(v) * t, 0.0f, 255.0f)); };
+    return {f(c.r), f(c.g), f(c.b), c.a};
+}
+
+// A plate of the colour with a darker rim, rounded, transparent outside.
+DealRgba Plate(uint32_t w, uint32_t h, DealPx colour, float radius) {
+    return DealPaint(w, h, [&](float x, float y, float W, float H) {
+        const float c = RoundedCoverage(x, y, W, H, 1, radius);
+        const float inner = RoundedCoverage(x, y, W, H, 3, std::max(radius - 2, 1.0f));
+        DealPx p = inner > 0.5f ? Shade(colour, 1.05f - 0.25f * y / H) : Shade(colour, 0.6f);
+        p.a = uint8_t(std::lround(c * 255));
+        return p;
+    });
+}
+
+enum class Symbol { Back, Play, Manage, Trade, Pass, Bid, Forfeit };
+
+// Whether the point (in the icon's unit square, y down) lies on the symbol.
+bool OnSymbol(Symbol s, float u, float v) {
+    switch (s) {
+        case Symbol::Back:  // a left arrow
+            return (u > 0.3f && u < 0.75f && std::fabs(v - 0.5f) < 0.08f) ||
+                   (u >= 0.22f && u <= 0.45f && std::fabs(v - 0.5f) < (u - 0.22f) * 1.1f);
+        case Symbol::Play:  // a right-pointing triangle
+            return u > 0.32f && u < 0.72f && std::fabs(v - 0.5f) < (0.72f - u) * 0.75f;
+        case Symbol::Manage:  // a card
+            return u > 0.33f && u < 0.67f && v > 0.24f && v < 0.76f &&
+                   !(u > 0.39f && u < 0.61f && v > 0.42f && v < 0.7f);
+        case Symbol::Trade:  // two opposed arrows
+            return (v > 0.34f && v < 0.42f && u > 0.28f && u < 0.72f) ||
+                   (v > 0.58f && v < 0.66f && u > 0.28f && u < 0.72f) ||
+                   (u > 0.62f && u < 0.74f && std::fabs(v - 0.38f) < (0.74f - u) * 0.9f) ||
+                   (u > 0.26f && u < 0.38f && std::fabs(v - 0.62f) < (u - 0.26f) * 0.9f);
+        case Symbol::Pass:  // a horizontal bar
+            return u > 0.28f && u < 0.72f && std::fabs(v - 0.5f) < 0.07f;
+        case Symbol::Bid:  // a plus
+            return (u > 0.3f && u < 0.7f && std::fabs(v - 0.5f) < 0.07f) ||
+                   (v > 0.3f && v < 0.7f && std::fabs(u - 0.5f) < 0.07f);
+        case Symbol::Forfeit: {  // a cross
+            const float a = std::fabs((u - 0.5f) - (v - 0.5f)), b = std::fabs((u - 0.5f) + (v - 0.5f));
+            return std::fabs(u - 0.5f) < 0.22f && std::fabs(v - 0.5f) < 0.22f && (a < 0.08f || b < 0.08f);
+        }
+    }
+    return false;
+}
+
+template <Symbol S, uint8_t R, uint8_t G, uint8_t B>
+DealRgba Icon(uint32_t w, uint32_t h) {
+    const DealPx base{R, G, B, 255};
+    return DealPaint(w, h, [&](float x, float y, float W, float H) {
+        const float c = RoundedCoverage(x, y, W, H, 4, 14);
+        DealPx p = Shade(base, 1.15f - 0.4f * y / H);
+        if (OnSymbol(S, x / W, y / H)) p = {250, 250, 246, 255};
+        p.a = uint8_t(std::lround(c * 255));
+        return p;
+    });
+}
+
+// The auction's panels: warm paper with a faint darker rim along every edge.
+DealRgba AuctionPanel(uint32_t w, uint32_t h) {
+    return DealPaint(w, h, [](float x, float y, float W, float H) {
+        const float edge = std::min(std::min(x, W - x), std::min(y, H - y));
+        const float t = std::clamp(edge / 6.0f, 0.0f, 1.0f);
+        return DealPx{uint8_t(214 + 30 * t), uint8_t(206 + 30 * t), uint8_t(186 + 30 * t), 255};
+    });
+}
+
+template <int P>
+DealRgba Marker(uint32_t w, uint32_t h) {
+    return Plate(w, h, kPlayerColour[P], 3);
+}
+
+template <int P>
+DealRgba HighestBid(uint32_t w, uint32_t h) {
+    return Plate(w, h, kPlayerColour[P], 12);
+}
+
+// A red arrow with a light rim, centred in the square: its tip to the left (TipLeft) or to the right.
+template <bool TipLeft>
+DealRgba SideArrow(uint32_t w, uint32_t h) {
+    return DealPaint(w, h, [](float x, float y, float W, float H) {
+        const float u = TipLeft ? 1 - x / W : x / W, v = y / H;
+        const float inside = 0.4f - std::fabs(v - 0.5f) - (u - 0.15f) * 0.55f;
+        if (u < 0.12f || u > 0.88f || inside < -0.04f) return DealPx{0, 0, 0, 0};
+        if (inside < 0.02f) return DealPx{255, 255, 255, 220};
+        return DealPx{200, 30, 30, 255};
+    });
+}
+
+DealRgba DockFill(uint32_t w, uint32_t h) {
+    return DealPaint(w, h, [](float, float y, float, float H) {
+        const float t = y / H;
+        return DealPx{uint8_t(70 - 30 * t), uint8_t(86 - 34 * t), uint8_t(120 - 40 * t), 235};
+    });
+}
+
+DealRgba DockEnd(uint32_t w, uint32_t h) {
+    return DealPaint(w, h, [](float x, float y, float W, float H) {
+        // The rounded left end; the right end is the same picture mirrored.
+        const float c = RoundedCoverage(x + W, y, 2 * W, H, 0, std::min(W, H / 2));
+        const float t = y / H;
+        return DealPx{uint8_t(70 - 30 * t), uint8_t(86 - 34 * t), uint8_t(120 - 40 * t), uint8_t(std::lround(235 * c))};
+    });
+}
+
+DealRgba WindowBody(uint32_t w, uint32_t h) {
+    return DealPaint(w, h, [](float, float y, float, float H) {
+        const float t = y / H;
+        return DealPx{uint8_t(238 - 14 * t), uint8_t(234 - 14 * t), uint8_t(222 - 14 * t), 255};
+    });
+}
+
+DealRgba TrayCap(uint32_t w, uint32_t h) {
+    return DealPaint(w, h, [](float x, float y, float W, float H) {
+        const float c = RoundedCoverage(x + W, y, 2 * W, H, 1, std::min(W, 12.0f));
+        return DealPx{40, 46, 60, uint8_t(std::lround(200 * c))};
+    });
+}
+
+DealRgba TrayFill(uint32_t w, uint32_t h) {
+    return DealPaint(w, h, [](float, float y, float, float H) {
+        const float c = y < 1 || y > H - 1 ? 0.0f : 1.0f;
+        return DealPx{40, 46, 60, uint8_t(200 * c)};
+    });
+}
+
+const Picture kDealPictures[] = {
+    {"arrowMd_L.png", 26, 26, SideArrow<true>},
+    {"arrowMd_R.png", 26, 26, SideArrow<false>},
+    {"auctionMarker_blue.png", 25, 12, Marker<0>},
+    {"auctionMarker_purple.png", 25, 12, Marker<2>},
+    {"auctionMarker_red.png", 25, 12, Marker<3>},
+    {"auctionMarker_yellow.png", 25, 12, Marker<1>},
+    {"auction_BGD.png", 338, 43, AuctionPanel},
+    {"auction_BGL.png", 30, 482, AuctionPanel},
+    {"auction_BGR.png", 204, 482, AuctionPanel},
+    {"auction_BGU.png", 422, 106, AuctionPanel},
+    {"auction_highestBid_blue.png", 187, 55, HighestBid<0>},
+    {"auction_highestBid_purple.png", 187, 55, HighestBid<2>},
+    {"auction_highestBid_red.png", 187, 55, HighestBid<3>},
+    {"auction_highestBid_yellow.png", 187, 55, HighestBid<1>},
+    {"icon_back.png", 87, 74, Icon<Symbol::Back, 200, 80, 60>},
+    {"icon_bid.png", 87, 69, Icon<Symbol::Bid, 60, 150, 70>},
+    {"icon_forfeit.png", 87, 67, Icon<Symbol::Forfeit, 190, 50, 50>},
+    {"icon_manage.png", 87, 69, Icon<Symbol::Manage, 70, 110, 190>},
+    {"icon_pass.png", 87, 69, Icon<Symbol::Pass, 150, 120, 60>},
+    {"icon_play.png", 87, 74, Icon<Symbol::Play, 60, 160, 80>},
+    {"icon_trade.png", 87, 69, Icon<Symbol::Trade, 120, 80, 170>},
+    {"playersTray_fill.png", 8, 92, TrayFill},
+    {"playersTray_left.png", 20, 92, TrayCap},
+    {"playersTray_right.png", 20, 92, TrayCap},
+    {"window_dock_end.png", 32, 60, DockEnd},
+    {"window_dock_fill.png", 32, 60, DockFill},
+    {"window_fill.png", 64, 64, WindowBody},
+};
+
+// The rules' board pictures: the group colour of each square on a pale board, dark lines between squares.
+DealPx GroupColour(int group) {
+    static const DealPx colours[] = {{235, 230, 214, 255}, {130, 80, 50, 255},  {150, 210, 240, 255},
+                                     {210, 70, 160, 255},  {245, 150, 40, 255}, {220, 40, 40, 255},
+                                     {245, 220, 40, 255},  {40, 160, 70, 255},  {40, 70, 170, 255},
+                                     {80, 80, 80, 255},    {170, 170, 170, 255}};
+    return colours[group >= 0 && group <= 10 ? group : 0];
+}
+
+// The square under (x, y) of a board with its bottom row's squares between x0 and x0 + 9 s (right to left from
+// square 1) and y1 down, its top row's between y0 - ... and y0: -1 off the ring or in the middle.
+int SquareAt(float x, float y, float size, float left, float right, float top, float bottom, float s) {
+    if (x < 0 || y < 0 || x >= size || y >= size) return -1;
+    const bool inX = x >= left && x < right, inY = y >= top && y < bottom;
+    if (inX && inY) return -1;
+    if (y >= bottom) return x >= right ? 0 : x < left ? 10 : 9 - int((x - left) / s);
+    if (y < top) return x < left ? 20 : x >= right ? 30 : 21 + int((x - left) / s);
+    if (x < left) return 19 - int((y - top) / s);
+    return 31 + int((y - top) / s);
+}
+
+DealRgba BoardPicture(uint32_t size, float left, float right, float top, float bottom, float s,
+                      const int (&groups)[40]) {
+    return DealPaint(size, size, [&](float x, float y, float, float) {
+        const int q = SquareAt(x, y, float(size), left, right, top, bottom, s);
+        if (q < 0) return DealPx{214, 228, 206, 255};
+        // The lines between squares and around the ring.
+        const bool line = std::fabs(x - left) < 0.8f || std::fabs(x - right) < 0.8f || std::fabs(y - top) < 0.8f ||
+                          std::fabs(y - bottom) < 0.8f ||
+                          ((y >= bottom || y < top) && x > left && x < right && std::fmod(x - left, s) < 0.8f) ||
+                          ((x < left || x >= right) && y > top && y < bottom && std::fmod(y - top, s) < 0.8f);
+        if (line) return DealPx{40, 40, 40, 255};
+        const int g = groups[q];
+        if (g < 1 || g > 8) return GroupColour(0);
+        // The colour band on the board's inner side of the square.
+        const float depth = std::min(std::min(x < left ? left - x : 1e9f, x >= right ? x - right : 1e9f),
+                                     std::min(y < top ? top - y : 1e9f, y >= bottom ? y - bottom : 1e9f));
+        return depth < s * 0.45f ? GroupColour(g) : GroupColour(0);
+    });
+}
+
+DealRgba DeedPicture(int group) {
+    return DealPaint(240, 373, [group](float x, float y, float W, float H) {
+        const float c = RoundedCoverage(x, y, W, H, 0, 10);
+        DealPx p{250, 248, 240, uint8_t(std::lround(255 * c))};
+        const bool border = x < 9 || x > W - 9 || y < 9 || y > H - 9;
+        if (!border && y < 86) p = GroupColour(group), p.a = uint8_t(std::lround(255 * c));
+        // The rent lines.
+        if (!border && y > 110 && y < 330 && std::fmod(y - 110, 26) < 3 && x > 30 && x < W - 30)
+            p = {120, 116, 108, uint8_t(std::lround(255 * c))};
+        if (border && c > 0.99f && (x < 3 || x > W - 3 || y < 3 || y > H - 3)) p = {60, 56, 50, 255};
+        return p;
+    });
+}
+
+constexpr const char* kDealLocales[] = {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "ptPT", "zhCN"};
+constexpr const char* kDealRules = "Quorvane/content_full_zerirad/classic/rules";
+
+bool WritePicture(const Output& out, const std::string& relative, uint32_t w, uint32_t h, const DealRgba& rgba) {
+    const std::string path = out.PathOf(relative);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    if (error || !FontFiles::WritePngRgba(path, w, h, rgba)) {
+        Qel::Log::Error("content: cannot write %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteDealPictures(const Output& out) {
+    for (const Picture& p : kDealPictures)
+        if (!WritePicture(out, std::string(kBundleFolder) + "/" + p.name, p.width, p.height, p.draw(p.width, p.height)))
+            return false;
+    const Rules::RulesPackDescription pack = Rules::defaultRulesPack();
+    int groups[40] = {};
+    for (int s = 0; s < 40; ++s) groups[s] = pack.ruleSet.squares[s].groupID;
+    const DealRgba board = BoardPicture(338, 45, 288, 47, 290, 27, groups);
+    const DealRgba trade = BoardPicture(422, 58, 364, 58, 364, 34, groups);
+    for (const char* locale : kDealLocales) {
+        const std::string folder = std::string(kDealRules) + "/textures/boards/" + locale + "/";
+        if (!WritePicture(out, folder + "board.png", 338, 338, board) ||
+            !WritePicture(out, folder + "boardTrade.png", 422, 422, trade))
+            return false;
+        for (int s = 0; s < 40; ++s) {
+            const Rules::SquareDescription& sq = pack.ruleSet.squares[s];
+            if (sq.cardPngName.empty()) continue;
+            if (!WritePicture(out, folder + sq.cardPngName, 240, 373, DeedPicture(sq.groupID))) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QV_CONTENT_WRITER("dealpictures", WriteDealPictures);
+
+}  // namespace Quorvane::Content::UIBundle

@@ -1,0 +1,293 @@
+// The auction screen: markers by owner, the arrow at each side of the board, the price line moved for square
+// 37, the panels and their texts, the buttons by whose turn it is, the highest bid and its flare, the
+// backdrop's fade, the two ends of the hide, the landscape and table-top window, and values from the records
+// outside their ranges.
+
+#include <string>
+
+#include "app/content/ContentManager.h"
+#include "game/events/UIEventRecords.h"
+#include "screens/FlareControl.h"
+#include "screens/IControllerServices.h"
+#include "screens/ImageViewVariants.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/deal/Auction.h"
+#include "screens/ingame/PlayerBox.h"
+#include "screens/vUILabel.h"
+#include "screens/vUITextView.h"
+#include "tests/screens/deal/DealFixture.h"
+#include "uikit/foundation/dArray.h"
+#include "uikit/views/UIImage.h"
+
+namespace {
+
+// The rule set the screens ask for: the pack's default one, or an id the catalogue does not hold.
+class RuleSetServices : public IControllerServices {
+public:
+    void playSFX(int32_t, bool) override {}
+    void setPaused(bool) override {}
+    const OptionsData* getOptions() override { return nullptr; }
+    uint32_t getUIRuleSet() const override { return m_rules; }
+    unsigned long getSelectedRuleSet() const override { return m_rules; }
+    void setStringTable(pellix::PxDictionary*) override {}
+    uint32_t m_rules = ContentManager::kDefaultRulesId;
+};
+
+class AuctionScreen : public Testing::DealScreens {
+protected:
+    void SetUp() override {
+        DealScreens::SetUp();
+        SetScreen(600, 1024);
+        UIManager* manager = ManagerWithPack();
+        manager->setControllerServices(&services);
+    }
+    Auction* Screen() { return Make<Auction>("xibAuction", "xibAuctionL", 12); }
+    static AuctionInit Record(int square, int players = 4) {
+        AuctionInit init;
+        init.m_pDeedImage = "deed_tanners.png";
+        for (int8_t& owner : init.m_acOwners) owner = -1;
+        init.m_iPlayers = players;
+        init.m_iPrice = 60;
+        init.m_iSquare = square;
+        for (int i = 0; i < 4; ++i) init.m_aParticipants[i] = {1500 - 100 * i, 1 + i, 0};
+        return init;
+    }
+    static AuctionUIStateData State(int bidder, bool local, int highest, int leader) {
+        AuctionUIStateData s;
+        s.m_iBidder = bidder;
+        s.m_bBidderIsLocalHuman = local;
+        s.m_bBiddingOpen = 1;
+        s.m_iHighestBid = highest;
+        s.m_iLeader = leader;
+        s.m_iLeaderToken = 1;
+        for (int i = 0; i < 4; ++i) s.m_aMoney[i] = 1000 + i;
+        return s;
+    }
+    static std::string Text(vUILabel* label) {
+        Kestrin::dString* text = label ? static_cast<Kestrin::dString*>(label->text) : nullptr;
+        return text && text->chars() ? text->chars() : "";
+    }
+    RuleSetServices services;
+};
+
+TEST_F(AuctionScreen, TheBoardGeometryComesFromTheArrowsDesignedFrame) {
+    Auction* a = Screen();
+    EXPECT_EQ(a->m_iSquareSize, 27);
+    EXPECT_EQ(a->m_iArrowInset, 9);
+    EXPECT_EQ(a->m_iBoardX, 301);
+    EXPECT_EQ(a->m_iBoardY, 303);
+    int markers = 0;
+    for (int q = 0; q < 40; ++q) markers += a->m_apSquareMarker[q] != nullptr;
+    EXPECT_EQ(markers, 28);
+    for (int q : {0, 2, 4, 7, 10, 17, 20, 22, 30, 33, 36, 38}) EXPECT_EQ(a->m_apSquareMarker[q], nullptr) << q;
+    EXPECT_FLOAT_EQ(a->m_fBackdropAlpha, 0.9f);
+}
+
+TEST_F(AuctionScreen, MarkersShowForOwnersZeroToThreeOnly) {
+    Auction* a = Screen();
+    AuctionInit init = Record(1);
+    const int8_t owners[] = {-1, -2, 0, 1, 2, 3, 4, 127, -128};
+    const int squares[] = {1, 3, 5, 6, 8, 9, 11, 12, 13};
+    for (int i = 0; i < 9; ++i) init.m_acOwners[squares[i]] = owners[i];
+    init.m_acOwners[0] = 2;  // no marker there
+    a->setAuctionData(init);
+    for (int i = 0; i < 9; ++i) {
+        UIImageView* marker = a->m_apSquareMarker[squares[i]];
+        const bool shown = owners[i] >= 0 && owners[i] <= 3;
+        EXPECT_EQ(marker->m_hidden, shown ? 0 : 1) << int(owners[i]);
+        if (shown) {
+            UIImage* image = marker->image;
+            EXPECT_EQ(image, a->m_apMarkerImage[owners[i]]);
+            EXPECT_NE(image, nullptr);
+        }
+    }
+}
+
+TEST_F(AuctionScreen, TheArrowPointsAtTheSquareOnEachSideAndSquare37RaisesThePrice) {
+    struct Case {
+        int square;
+        // Expected from the image's size w x h.
+        float (*x)(float w, float h);
+        float (*y)(float w, float h);
+    };
+    const Case cases[] = {
+        {1, [](float w, float) { return 288 - float(int(w) / 2); }, [](float, float h) { return 307 - h; }},
+        {9, [](float w, float) { return 301 - 8 * 27 - 13 - float(int(w) / 2); },
+         [](float, float h) { return 307 - h; }},
+        {11, [](float, float) { return 301 - 243 - 4.0f; },
+         [](float, float h) { return 303 - 13 - float(int(h) / 2); }},
+        {21, [](float w, float) { return 301 - 9 * 27 + 13 - float(int(w) / 2); },
+         [](float, float) { return 303 - 243 - 4.0f; }},
+        {37, [](float w, float) { return 305 - w; },
+         [](float, float h) { return 303 - 3 * 27 + 13 - float(int(h) / 2); }},
+    };
+    for (const Case& c : cases) {
+        Auction* a = Screen();
+        const CGRect before = a->m_pPriceLabel->frame;
+        a->setAuctionData(Record(c.square));
+        const CGRect f = a->m_pArrow->frame;
+        ASSERT_GT(f.size.width, 0) << c.square;
+        EXPECT_FLOAT_EQ(f.origin.x, c.x(f.size.width, f.size.height)) << c.square;
+        EXPECT_FLOAT_EQ(f.origin.y, c.y(f.size.width, f.size.height)) << c.square;
+        const CGRect after = a->m_pPriceLabel->frame;
+        EXPECT_FLOAT_EQ(after.origin.y, before.origin.y - (c.square == 37 ? f.size.height - 10 : 0)) << c.square;
+    }
+    // A square past the board gets no arrow.
+    Auction* a = Screen();
+    a->setAuctionData(Record(40));
+    EXPECT_EQ(a->m_pArrow->m_hidden, 1);
+}
+
+TEST_F(AuctionScreen, PanelsAreBuiltForThePlayersAndAtMostFour) {
+    for (int players : {2, 4, 5, 1000, -3}) {
+        Auction* a = Screen();
+        a->setAuctionData(Record(1, players));
+        const int expected = players < 0 ? 0 : players > 4 ? 4 : players;
+        int made = 0;
+        for (PlayerBox* box : a->m_apPlayerBox) made += box != nullptr;
+        EXPECT_EQ(made, expected) << players;
+        EXPECT_EQ(a->m_pPlayerBar->m_nBubbleCount, uint32_t(expected)) << players;
+        // A bidder without a panel is skipped; one outside 0-3 only clears the highlights.
+        for (int bidder : {3, 4, -1, 1000}) a->refresh(State(bidder, true, 0, -1));
+    }
+}
+
+TEST_F(AuctionScreen, ButtonsFollowWhoseTurnItIsAndTheirPressesReachTheGame) {
+    Auction* a = Screen();
+    a->setAuctionData(Record(1));
+    a->show();
+    Settle(a);
+    a->refresh(State(1, false, 0, -1));
+    for (QuorvaneButton* b : {a->m_pBidButton, a->m_pPassButton, a->m_pForfeitButton}) {
+        EXPECT_EQ(b->m_enabled, 0);
+        EXPECT_FLOAT_EQ(b->m_alpha, 0.2f);
+    }
+    a->refresh(State(1, true, 0, -1));
+    for (QuorvaneButton* b : {a->m_pBidButton, a->m_pPassButton, a->m_pForfeitButton}) {
+        EXPECT_EQ(b->m_enabled, 1);
+        EXPECT_FLOAT_EQ(b->m_alpha, 1.0f);
+        b->doPerformControlEvents(UIControlEventTouchUpInside);
+    }
+    EXPECT_EQ(game.Ids(), (std::vector<uint32_t>{10220, 10216, 10218}));
+    // Someone else's sender posts nothing.
+    Kestrin::dArray* args = Kestrin::dArray::_alloc_impl();
+    args->init();
+    args->addObject(a->m_pTitleLabel);
+    a->action(args);
+    args->release();
+    EXPECT_EQ(game.Ids().size(), 3u);
+}
+
+TEST_F(AuctionScreen, APanelOfAnotherBidderSaysWhatTheyAreDoing) {
+    struct Case {
+        uint8_t open;
+        int32_t bid;
+        uint32_t text;  // 0: the bid template
+    };
+    for (const Case& c : {Case{0, 50, Auction::kDecidingText}, Case{1, 0, Auction::kNoBidText},
+                          Case{1, -1, Auction::kForfeitText}, Case{1, 70, 0}}) {
+        Auction* a = Screen();
+        a->setAuctionData(Record(1));
+        AuctionUIStateData s = State(2, false, 0, -1);
+        s.m_bBiddingOpen = c.open;
+        s.m_iBidderBid = c.bid;
+        a->refresh(s);
+        PlayerBox* box = a->m_apPlayerBox[2];
+        EXPECT_EQ(Text(box->m_pCashLabel), Text(box->m_pCashLabelHiLi));
+        if (c.text) {
+            Kestrin::dString* expected = BaseViewController::getString(c.text);
+            EXPECT_EQ(Text(box->m_pCashLabel), expected && expected->chars() ? expected->chars() : "");
+        }
+        // The bidder is lit: the dark money label shows.
+        EXPECT_EQ(box->m_pCashLabelHiLi->m_hidden, 0);
+        EXPECT_EQ(a->m_apPlayerBox[0]->m_pCashLabelHiLi->m_hidden, 1);
+    }
+}
+
+TEST_F(AuctionScreen, LeaderMinusOneHidesTheHighestBidAndOnlyANewPositiveBidLightsTheFlare) {
+    Auction* a = Screen();
+    a->setAuctionData(Record(1));
+    a->refresh(State(0, true, 0, -1));
+    EXPECT_EQ(a->m_pHighestBidPanel->m_hidden, 1);
+    EXPECT_EQ(a->m_pHighestBidToken->m_hidden, 1);
+    EXPECT_EQ(a->m_pHighestBidTextView->m_hidden, 1);
+    EXPECT_FALSE(a->m_pBidFlare->isAnimating());
+    for (int leader : {4, 1000, -7}) {
+        a->refresh(State(0, true, 0, leader));
+        EXPECT_EQ(a->m_pHighestBidPanel->m_hidden, 1) << leader;
+    }
+    a->refresh(State(1, true, 120, 2));
+    EXPECT_EQ(a->m_pHighestBidPanel->m_hidden, 0);
+    UIImage* panel = a->m_pHighestBidPanel->image;
+    EXPECT_EQ(panel, a->m_apHighestBidImage[2]);
+    EXPECT_EQ(a->m_iHighestBid, 120);
+    EXPECT_TRUE(a->m_pBidFlare->isAnimating());
+    a->m_pBidFlare->stopAnimating();
+    a->refresh(State(2, true, 120, 2));  // unchanged: no new flare
+    EXPECT_FALSE(a->m_pBidFlare->isAnimating());
+}
+
+TEST_F(AuctionScreen, TheBackdropFadesInAfterTheBounceAndABankruptHidePostsBothEvents) {
+    Auction* a = Screen();
+    a->setAuctionData(Record(1));
+    a->show();
+    EXPECT_FLOAT_EQ(a->m_pBackdrop->m_alpha, 0.0f);
+    Settle(a);
+    Seconds(0.6f);
+    EXPECT_NEAR(a->m_pBackdrop->m_alpha, 0.9f, 1e-4f);
+    a->inBankruptAuction();
+    a->hide();
+    EXPECT_FLOAT_EQ(a->m_pBackdrop->m_alpha, 0.0f);
+    Settle(a);
+    EXPECT_EQ(ui.Ids(), std::vector<uint32_t>{10227});
+    EXPECT_EQ(game.Ids(), std::vector<uint32_t>{10229});
+}
+
+TEST_F(AuctionScreen, LandscapeMovesTheWindow84RightOfCentreAndTableTopTurnsIt) {
+    SetScreen(1024, 600);
+    Auction* a = Screen();
+    a->changeOrientation(3);
+    CGRect w = a->m_pWindow->frame;
+    EXPECT_FLOAT_EQ(w.size.width, 808);
+    EXPECT_FLOAT_EQ(w.origin.x, (1024 - 808) / 2.0f + 84);
+    EXPECT_FLOAT_EQ(w.origin.y, (600 - 731) / 2.0f);
+    const CGRect dock = a->m_pBidButton->superview()->superview()->frame;
+    EXPECT_FLOAT_EQ(dock.origin.x, 610);
+    a->changeOrientation(1);
+    w = a->m_pWindow->frame;
+    EXPECT_FLOAT_EQ(w.size.width, 640);
+    EXPECT_FLOAT_EQ(w.origin.x, (1024 - 640) / 2.0f);
+}
+
+TEST_F(AuctionScreen, WithoutTheRulePackInUseNoBoardOrDeedIsShown) {
+    services.m_rules = 0x12345678;
+    Auction* a = Screen();
+    a->setAuctionData(Record(1));
+    UIImage* board = a->m_pBoardImage->image;
+    UIImage* deed = a->m_pDeedImage->image;
+    EXPECT_EQ(board, nullptr);
+    EXPECT_EQ(deed, nullptr);
+    EXPECT_EQ(a->m_pArrow->m_hidden, 0);
+}
+
+TEST_F(AuctionScreen, FiftyOpeningsGiveBackEverythingTheyTook) {
+    // Run under LeakSanitizer in the sanitizer build: every opening's panels, pictures and removed views freed.
+    Auction* a = Screen();
+    for (int i = 0; i < 50; ++i) {
+        a->unloadViews();
+        a->loadViews();
+        a->setAuctionData(Record(i % 40));
+        a->refresh(State(i % 4, i % 2 == 0, 10 * i, i % 5 - 1));
+        a->show();
+        Settle(a);
+        a->hide();
+        Settle(a);
+    }
+    a->unloadViews();
+    EXPECT_EQ(a->m_pPlayerBar, nullptr);
+    for (PlayerBox* box : a->m_apPlayerBox) EXPECT_EQ(box, nullptr);
+    for (UIImage* image : a->m_apMarkerImage) EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(ui.Ids().size(), 50u);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "tools/quorvane/Fixture.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "app/CompositionRoot.h"
+#include "app/GameApplication.h"
+#include "app/QuorvaneAppDelegate.h"
+#include "game/controller/GameController.h"
+#include "game/controller/GameState.h"
+#include "game/events/EventHandler.h"
+#include "game/events/UIEventRecords.h"
+#include "game/net/NetGame.h"
+#include "layouts/LayoutKit.h"
+#include "screens/BaseViewController.h"
+#include "screens/UIManager.h"
+#include "uikit/foundation/dClass.h"
+#include "uikit/views/UIView.h"
+
+namespace Quorvane::Tools {
+
+namespace {
+
+// What the screens send to the game, printed and dropped.
+class PrintingQueue : public EventHandler {
+public:
+    int handleEvent(uint32_t id, intptr_t data) override {
+        std::printf("game <- %u %" PRIdPTR "\n", id, data);
+        std::fflush(stdout);
+        return 1;
+    }
+};
+
+GameController* Controller() {
+    auto* app = Qel::QuorvaneZerirad::GameApplication::GetInstance();
+    auto* delegate = app ? app->GetAppDelegate() : nullptr;
+    return delegate ? delegate->getCompositionRoot().getController() : nullptr;
+}
+
+std::string FixtureRect(const CGRect& r) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g, %g)", double(r.origin.x), double(r.origin.y), double(r.size.width),
+                  double(r.size.height));
+    return text;
+}
+
+void DumpView(std::FILE* out, UIView* view, int depth) {
+    std::string line(size_t(depth) * 2, ' ');
+    line += view->runtimeClass()->name();
+    line += " tag=" + std::to_string(view->tag());
+    line += " frame=" + FixtureRect(view->frame);
+    line += " screen=" + FixtureRect(view->m_screenRect);
+    char number[48];
+    std::snprintf(number, sizeof number, " alpha=%g hidden=%d", double(view->m_alpha), int(view->m_hidden));
+    line += number;
+    const auto& outlets = Layouts::GetNotes().outlets;
+    if (auto outlet = outlets.find(view); outlet != outlets.end()) line += " outlet=" + outlet->second;
+    std::fprintf(out, "%s\n", line.c_str());
+    for (int32_t i = 0; i < view->subviewCount(); ++i) DumpView(out, view->subviewAt(i), depth + 1);
+}
+
+}  // namespace
+
+bool ParseFixtureOption(int& i, int argc, char** argv, FixtureOptions& options, bool& error) {
+    const bool fixture = std::strcmp(argv[i], "--fixture") == 0, dump = std::strcmp(argv[i], "--dump-views") == 0;
+    if (!fixture && !dump) return false;
+    const char* value = i + 1 < argc ? argv[i + 1] : "";
+    if (fixture && std::strcmp(value, "purchase") != 0 && std::strcmp(value, "auction") != 0) {
+        std::fprintf(stderr, "quorvane: --fixture needs purchase or auction\n");
+        error = true;
+        return true;
+    }
+    if (dump && !*value) {
+        std::fprintf(stderr, "quorvane: --dump-views needs a file\n");
+        error = true;
+        return true;
+    }
+    (fixture ? options.name : options.dumpPath) = value;
+    ++i;
+    return true;
+}
+
+struct Fixture::State {
+    FixtureOptions options;
+    enum class Phase { WaitMenu, Showing, Shown } phase = Phase::WaitMenu;
+    PrintingQueue game;
+    int slot = 0;
+};
+
+Fixture::Fixture(FixtureOptions options) : m_state(std::make_unique<State>()) {
+    m_state->options = std::move(options);
+    m_state->slot = m_state->options.name == "auction" ? UIManager::kSlotAuction : UIManager::kSlotPurchase;
+}
+
+Fixture::~Fixture() = default;
+
+void Fixture::onFrame(uint64_t) {
+    State& s = *m_state;
+    s.game.processEvents();
+    UIManager* manager = UIManager::getInstance();
+    GameController* controller = Controller();
+    if (!manager || !controller) return;
+    switch (s.phase) {
+        case State::Phase::WaitMenu: {
+            if (controller->getState() != StateMainMenu) return;
+            // From here the screens' answers are printed instead of played.
+            manager->setGameController(&s.game);
+            for (int slot : {int(UIManager::kSlotAuction), int(UIManager::kSlotPurchase)})
+                if (BaseViewController* screen = manager->getScreen(slot)) screen->m_gameController = &s.game;
+            Layouts::SetNotesEnabled(true);
+            NetGame& g = *controller->getNetGame();
+            if (s.options.name == "purchase") {
+                auto* request = new PurchaseInit();
+                request->m_uiNameId = g.getPropertyName(1);
+                request->m_iPrice = g.getPropertyCost(1);
+                request->m_pDeedImage = g.getPropertyCardPngName(1);
+                manager->enqueueEvent(10366, request);
+            } else {
+                manager->setHudType(IScreenManager::HudNormal);
+                auto* request = new AuctionInit();
+                request->m_pDeedImage = g.getPropertyCardPngName(37);
+                for (int q = 0; q < 40; ++q) request->m_acOwners[q] = int8_t(q % 7 < 4 && q != 37 ? q % 4 : -1);
+                request->m_iPlayers = 4;
+                request->m_iPrice = g.getPropertyCost(37);
+                request->m_iSquare = 37;
+                for (int p = 0; p < 4; ++p) request->m_aParticipants[p] = {1500 - 250 * p, 1 + p, 0};
+                manager->enqueueEvent(10214, request);
+                auto* state = new AuctionUIStateData();
+                state->m_iBidder = 0;
+                state->m_bBidderIsLocalHuman = 1;
+                state->m_bBiddingOpen = 1;
+                state->m_iHighestBid = 120;
+                state->m_iLeader = 2;
+                state->m_iLeaderToken = 3;
+                for (int p = 0; p < 4; ++p) state->m_aMoney[p] = 1500 - 250 * p;
+                manager->enqueueEvent(10225, state);
+            }
+            s.phase = State::Phase::Showing;
+            return;
+        }
+        case State::Phase::Showing: {
+            BaseViewController* screen = manager->getScreen(s.slot);
+            if (!screen || !screen->isVisible() || screen->isAnimating()) return;
+            s.phase = State::Phase::Shown;
+            std::printf("fixture %s shown\n", s.options.name.c_str());
+            std::fflush(stdout);
+            if (s.options.dumpPath.empty() || !screen->isViewLoaded()) return;
+            std::FILE* out = std::fopen(s.options.dumpPath.c_str(), "w");
+            if (!out) {
+                std::fprintf(stderr, "quorvane: cannot write %s\n", s.options.dumpPath.c_str());
+                return;
+            }
+            DumpView(out, screen->m_view, 0);
+            std::fclose(out);
+            return;
+        }
+        case State::Phase::Shown:
+            return;
+    }
+}
+
+}  // namespace Quorvane::Tools

@@ -1,0 +1,37 @@
+#pragma once
+// The game program's screen fixtures: once the game has reached its main menu, the screen manager is handed one
+// fixed request (the buy-property prompt's 10366, or the auction's 10214 and 10225), and every event the screens
+// then send to the game is printed as "game <- ID DATA" instead of reaching the controller. With a dump file
+// the shown screen's view tree is written there, one line per view as layout-dump prints it, once its show has
+// ended.
+//
+//   --fixture purchase|auction [--dump-views FILE]
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Quorvane::Tools {
+
+struct FixtureOptions {
+    std::string name;  // "purchase", "auction" or empty for none
+    std::string dumpPath;
+};
+
+// Takes --fixture NAME and --dump-views FILE at argv[i] (moving i past the value); false for another option.
+// A bad value sets error with a message printed.
+bool ParseFixtureOption(int& i, int argc, char** argv, FixtureOptions& options, bool& error);
+
+class Fixture {
+public:
+    explicit Fixture(FixtureOptions options);
+    ~Fixture();
+    // Called before each frame is presented.
+    void onFrame(uint64_t frame);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace Quorvane::Tools
