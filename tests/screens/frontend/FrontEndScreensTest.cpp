@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/PxUtil.h"
+#include "game/saves/QuorvanePreferences.h"
 #include "screens/FlareControl.h"
 #include "screens/IMailComposer.h"
 #include "screens/PopupList.h"
@@ -409,6 +410,22 @@ TEST_F(Menu, TheTableTopListOpensLeftInLandscapeOnlyAlsoAfterATurn) {
     const CGRect f = menu->m_helpLabel->_get_frame();
     EXPECT_EQ(f.origin.x, -25);
     EXPECT_EQ(f.origin.y, 95);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrontEnd, TheStoredLanguageIsTheValueAndAnUnknownOneFallsBackToEnglish) {
+    for (const auto& [stored, language] : {std::pair{2u, 2u}, std::pair{5u, 5u}, std::pair{9u, 0u}}) {
+        LanguageSelectionData fresh;
+        UIManager::setLanguageData(&fresh);
+        ASSERT_TRUE(QuorvanePreferences::save("LanguageSelection.data", &stored, 4));
+        qv_test::LogCapture log;
+        m_manager->handleEvent(10000, 0);
+        EXPECT_EQ(UIManager::getLanguageData()->m_uiLanguage, language) << stored;
+        EXPECT_EQ(log.errors().size(), stored < 6 ? 0u : 1u) << log.text();
+    }
 }
 
 }  // namespace
