@@ -2,6 +2,7 @@
 
 #include "app/HeadlessRootScreens.h"
 #include "app/MainViewController.h"
+#include "app/PlatformMailComposer.h"
 #include "app/QuorvaneEAGLView.h"
 #include "app/ScreenControllerServices.h"
 #include "app/UIManagerRootScreens.h"
@@ -54,6 +55,10 @@ bool CompositionRoot::createScreens(QuorvaneEAGLView* rootView) {
         m_uiManager = UIManager::instantiate(rootView, m_controller.get());
         m_controllerServices = std::make_unique<ScreenControllerServices>(m_controller.get());
         m_uiManager->setControllerServices(m_controllerServices.get());
+        if (!IMailComposer::installed()) {
+            m_mailComposer = std::make_unique<PlatformMailComposer>();
+            IMailComposer::install(m_mailComposer.get());
+        }
         if (!RootScreens::get()) {
             m_rootScreens = std::make_unique<UIManagerRootScreens>(m_uiManager);
             RootScreens::install(m_rootScreens.get());
@@ -173,6 +178,8 @@ void CompositionRoot::shutdown() {
         if (m_uiManager) UIManager::destroy();
         m_uiManager = nullptr;
         m_controllerServices.reset();
+        if (m_mailComposer && IMailComposer::installed() == m_mailComposer.get()) IMailComposer::install(nullptr);
+        m_mailComposer.reset();
     }
     if (hasRun(Step::Controller)) destroyController();
     if (hasRun(Step::Engine)) {

@@ -40,6 +40,7 @@ namespace Qel {
 namespace QuorvaneZerirad {
 
 class QuorvaneEAGLView;
+class PlatformMailComposer;
 class ScreenControllerServices;
 
 class CompositionRoot {
@@ -109,6 +110,7 @@ private:
     HeadlessScreenManager* m_screens = nullptr;  // the screen manager singleton, destroyed here
     UIManager* m_uiManager = nullptr;            // the drawing screen manager singleton, destroyed here
     std::unique_ptr<ScreenControllerServices> m_controllerServices;
+    std::unique_ptr<PlatformMailComposer> m_mailComposer;
     std::unique_ptr<RootScreens> m_rootScreens;
     MainViewController* m_mainViewController = nullptr;  // one reference
     std::unique_ptr<GameController> m_controller;

@@ -33,6 +33,7 @@
 #include "game/controller/GameState.h"
 #include "platform/sensors/Device.h"
 #include "runtime/trace/Log.h"
+#include "screens/frontend/LanguageSelection.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dRunLoop.h"
 #include "uikit/foundation/dThread.h"
@@ -458,6 +459,8 @@ void QuorvaneEAGLView::fail(const char* what) {
 QuorvaneEAGLView::LanguageChoice QuorvaneEAGLView::chooseLanguage(const char* deviceLanguage,
                                                                   const char* deviceLocale) {
     LanguageChoice choice;
+    // The language lists offer the one "ENGLISH" entry.
+    LanguageSelection::regionCode = 0;
     choice.language = deviceLanguage && *deviceLanguage ? deviceLanguage : "en";
     choice.locale = deviceLocale && *deviceLocale ? deviceLocale : "en_US";
     if (std::strcmp(choice.locale, "en_GB") == 0) pellix::PxUtil::isRestOfTheWorld = true;

@@ -80,8 +80,10 @@ void QuorvaneButton::turn(float angle) {
 }
 
 bool QuorvaneButton::isAnimating() {
-    if (!m_animating && m_iconView) m_animating = m_iconView->isAnimating() ? 1 : 0;
-    return m_animating != 0;
+    // The icon view's frames count while they play; the flag stays the screen's (it is not taken over, or a
+    // button whose frames once played would ignore presses for good).
+    if (m_animating) return true;
+    return m_iconView && m_iconView->isAnimating();
 }
 
 Kestrin::dObject* QuorvaneButton::highlight(Kestrin::dArray*) {

@@ -437,8 +437,14 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
         // --- start-up, language, menus and exit ---
         case 10000: {
             uint32_t language = 0;
-            if (QuorvanePreferences::load("LanguageSelection.data", &language, 4))
-                m_LanguageData.m_uiLanguage = language;
+            // The stored field is the language value 0 to 5; anything else is not a language this game offers.
+            if (QuorvanePreferences::load("LanguageSelection.data", &language, 4)) {
+                if (language < 6)
+                    m_LanguageData.m_uiLanguage = language;
+                else
+                    Qel::Log::Error("screens: the stored language %u is none of 0 to 5: English (US) instead",
+                                    unsigned(language));
+            }
             m_LanguageData.m_bAskLanguage = 1;
             handleEvent(10123, 0);
             reload(kSlotSplash);

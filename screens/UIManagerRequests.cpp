@@ -142,8 +142,9 @@ bool UIManager::initDialog(DialogInit& init, bool ownsTexts, bool force) {
     }
     if (screen->isAnimating()) {
         // A message with an answer hears at once that it was not shown; a request retried frame after frame
-        // is answered once.
-        if (init.m_iKind == DialogInit::KindMessage && init.m_pHandler && init.m_aiEvents[5] != -1 &&
+        // is answered once. A forced one is shown anyway, and its OK after-close event comes when it closes:
+        // answering now too would post it twice.
+        if (!force && init.m_iKind == DialogInit::KindMessage && init.m_pHandler && init.m_aiEvents[5] != -1 &&
             m_pDialogAnswered != &init) {
             init.m_pHandler->enqueueEvent(uint32_t(init.m_aiEvents[5]), init.m_aData[0]);
             m_pDialogAnswered = &init;

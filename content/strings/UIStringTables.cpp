@@ -1,15 +1,19 @@
 // The content tool's writer of the UI string tables (Quorvane/strings/strings_<locale>.dat): the texts of the
-// screen manager's own dialogs, in the nine languages. The engine loads the table of the current language when
-// the language is applied, the American English one when a language has none.
+// screen manager's own dialogs and of the start-up screens, in the nine languages. A translation must use the
+// same printf conversions as the English text, in the same order, or the tool writes no table. The engine loads
+// the table of the current language when the language is applied, the American English one when a language has
+// none.
 
 #include "content/strings/UIStringTables.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "content/ContentWriter.h"
 #include "content/strings/StringPackWriter.h"
+#include "runtime/trace/Log.h"
 
 namespace Quorvane::Content::Strings {
 
@@ -106,6 +110,48 @@ const UIText kTexts[] = {
                   "Offerta \u00a4%s", "入札 \u00a4%s", "입찰 \u00a4%s", "出价 \u00a4%s"}},
     {0x51cec90c, {"Deciding...", "Deciding...", "Réfléchit...", "Überlegt...", "Decidiendo...", "Sta decidendo...",
                   "検討中…", "고민 중...", "考虑中……"}},
+    // The language names, each in its own language in every table.
+    {0x65a94a6a, {"FRANÇAIS", "FRANÇAIS", "FRANÇAIS", "FRANÇAIS", "FRANÇAIS", "FRANÇAIS", "FRANÇAIS", "FRANÇAIS",
+                  "FRANÇAIS"}},
+    {0x9fab8ebb, {"ITALIANO", "ITALIANO", "ITALIANO", "ITALIANO", "ITALIANO", "ITALIANO", "ITALIANO", "ITALIANO",
+                  "ITALIANO"}},
+    {0x68e8c495, {"DEUTSCH", "DEUTSCH", "DEUTSCH", "DEUTSCH", "DEUTSCH", "DEUTSCH", "DEUTSCH", "DEUTSCH", "DEUTSCH"}},
+    {0xfc0a1240, {"ESPAÑOL", "ESPAÑOL", "ESPAÑOL", "ESPAÑOL", "ESPAÑOL", "ESPAÑOL", "ESPAÑOL", "ESPAÑOL", "ESPAÑOL"}},
+    // The main menu: the mode icons, their lists and the bar.
+    {0x258e734e, {"Play", "Play", "Jouer", "Spielen", "Jugar", "Gioca", "プレイ", "플레이", "开始游戏"}},
+    {0x7d51979e, {"Learner's Mode", "Learner's Mode", "Mode apprenti", "Lernmodus", "Modo aprendiz",
+                  "Modalità principiante", "練習モード", "연습 모드", "学习模式"}},
+    {0xd384b1be, {"Table-top Mode", "Table-top Mode", "Mode table", "Tischmodus", "Modo mesa", "Modalità tavolo",
+                  "テーブルモード", "테이블 모드", "桌面模式"}},
+    {0x09896ffb, {"New Game", "New Game", "Nouvelle partie", "Neues Spiel", "Partida nueva", "Nuova partita",
+                  "新しいゲーム", "새 게임", "新游戏"}},
+    {0xdaf66c6b, {"Resume", "Resume", "Reprendre", "Fortsetzen", "Continuar", "Riprendi", "再開", "이어하기", "继续"}},
+    {0x7206555c, {"Load Game", "Load Game", "Charger une partie", "Spiel laden", "Cargar partida", "Carica partita",
+                  "ゲームをロード", "게임 불러오기", "读取游戏"}},
+    {0x4829f3fe, {"Tell a Friend", "Tell a Friend", "Le dire à un ami", "Weitersagen", "Díselo a un amigo",
+                  "Dillo a un amico", "友達に教える", "친구에게 알리기", "告诉朋友"}},
+    {0x04809947, {"Statistics", "Statistics", "Statistiques", "Statistik", "Estadísticas", "Statistiche", "統計", "통계",
+                  "统计"}},
+    {0x8ed3ed6f, {"Options", "Options", "Options", "Optionen", "Opciones", "Opzioni", "オプション", "옵션", "选项"}},
+    {0x9e95dca7, {"Music", "Music", "Musique", "Musik", "Música", "Musica", "音楽", "음악", "音乐"}},
+    {0x7380f158, {"Help", "Help", "Aide", "Hilfe", "Ayuda", "Aiuto", "ヘルプ", "도움말", "帮助"}},
+    // Tell a friend's mail ("|" starts a new line).
+    {0x77dd7081, {"Play Quorvane with me!", "Play Quorvane with me!", "Joue à Quorvane avec moi !",
+                  "Spiel Quorvane mit mir!", "¡Juega a Quorvane conmigo!", "Gioca a Quorvane con me!",
+                  "一緒にQuorvaneをプレイしよう！", "나랑 Quorvane 하자!", "和我一起玩Quorvane吧！"}},
+    {0xebf06b34, {"Hi!|I am playing Quorvane, the property-trading board game.|Give it a try!",
+                  "Hi!|I am playing Quorvane, the property-trading board game.|Give it a try!",
+                  "Salut !|Je joue à Quorvane, le jeu de plateau où l'on échange des propriétés.|Essaie-le !",
+                  "Hallo!|Ich spiele Quorvane, das Brettspiel, in dem man Grundstücke handelt.|Probier es aus!",
+                  "¡Hola!|Estoy jugando a Quorvane, el juego de mesa de comprar y vender propiedades.|¡Pruébalo!",
+                  "Ciao!|Sto giocando a Quorvane, il gioco da tavolo di compravendita di proprietà.|Provalo!",
+                  "こんにちは！|不動産を取引するボードゲーム、Quorvaneで遊んでいます。|ぜひ遊んでみて！",
+                  "안녕!|부동산을 거래하는 보드 게임 Quorvane을 하고 있어.|한번 해 봐!",
+                  "你好！|我在玩Quorvane，一款交易地产的桌游。|来试试吧！"}},
+    // The dialog's default button captions.
+    {0xa23ee7e9, {"Yes", "Yes", "Oui", "Ja", "Sí", "Sì", "はい", "예", "是"}},
+    {0xa2b603a0, {"OK", "OK", "OK", "OK", "Aceptar", "OK", "OK", "확인", "确定"}},
+    {0xbcc0f6f8, {"No", "No", "Non", "Nein", "No", "No", "いいえ", "아니요", "否"}},
 };
 // clang-format on
 
@@ -119,6 +165,25 @@ bool writeUIStringTables(const Output& out) {
 
 }  // namespace
 
+std::string conversionsOf(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (*p != '%') continue;
+        if (p[1] == '%') {
+            ++p;
+            continue;
+        }
+        // Flags, width and precision, then the conversion letter (or '@').
+        const char* q = p + 1;
+        while (*q && std::strchr("-+ #0123456789.lh", *q)) ++q;
+        if (!*q) break;
+        out += '%';
+        out += *q;
+        p = q;
+    }
+    return out;
+}
+
 std::vector<uint32_t> uiStringIds() {
     std::vector<uint32_t> ids;
     for (const UIText& t : kTexts) ids.push_back(t.id);
@@ -126,6 +191,15 @@ std::vector<uint32_t> uiStringIds() {
 }
 
 bool uiStringTables(std::vector<ContentFile>& out) {
+    // A translation that formats other arguments than the English text would misread the ones it is given.
+    for (const UIText& t : kTexts)
+        for (int l = 1; l < kLanguages; ++l)
+            if (conversionsOf(t.texts[l]) != conversionsOf(t.texts[0])) {
+                Qel::Log::Error("content: the %s text of string 0x%08x converts \"%s\", the English one \"%s\"",
+                                kLocales[l], unsigned(t.id), conversionsOf(t.texts[l]).c_str(),
+                                conversionsOf(t.texts[0]).c_str());
+                return false;
+            }
     std::vector<ContentFile> tables;
     for (int l = 0; l < kLanguages; ++l) {
         std::vector<std::pair<uint32_t, std::u16string>> strings;

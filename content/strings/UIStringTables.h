@@ -3,6 +3,7 @@
 // texts in the nine languages.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "content/rules/RulesPackContent.h"
@@ -11,6 +12,8 @@ namespace Quorvane::Content::Strings {
 
 using ContentFile = Rules::ContentFile;
 
+// The printf conversions of a text in order ("%i%s"; "%%" is none): every translation must keep them.
+std::string conversionsOf(const char* text);
 // The ids every table holds, in table order.
 std::vector<uint32_t> uiStringIds();
 // One table per language, English (US) first.

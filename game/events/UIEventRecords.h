@@ -407,7 +407,8 @@ struct PlayGameSettings {
 
 // The language choice. The screen manager clears m_bAskLanguage once it has shown the language screen.
 struct LanguageSelectionData {
-    uint32_t m_uiLanguage = 0;   // index of the chosen entry of the language list
+    uint32_t m_uiLanguage = 0;   // the language value: 0 English (US), 1 English (UK), 2 French, 3 Italian,
+                                 // 4 German, 5 Spanish (not the list index, which depends on the region)
     uint8_t m_bAskLanguage = 1;  // show the language screen at start-up
 };
 

@@ -3,38 +3,86 @@
 // three mode icons with their pop-up lists, flares and captions, the logo with its sheen and flares, and the
 // bottom bar's icons.
 //
-// Declared so far: the class record, the outlets the layouts fill and the named actions the layout wires (no
-// effect yet). The screen's behaviour comes with the front-end screens (see SplashScreen.h on linking).
+// A mode icon starts a new game of its mode at once (10024 play, 10026 learner's mode, 10025 table-top) unless
+// saved games of the mode exist; then it opens the mode's list: new game, resume (when an autosave can be
+// resumed) and load game. The bar's buttons post their screen events with a 1 s guard between presses; tell a
+// friend fills the platform's e-mail composer. Showing the menu plays its intro (icons started 0, 0.25 and
+// 0.5 s in, the bar faded in over 1.5 s), during which the menu counts as animating.
 //
 // The music caption and button are made by the layout but placed in no parent: they hold the layout's reference,
 // which postUnload gives back, and the local-network flares belong to their group, which goes with the tree.
+//
+// Main thread only.
 
-#include "screens/BaseViewController.h"
+#include <cstdint>
 
+#include "screens/IMailComposer.h"
+#include "screens/frontend/MusicPopupViewController.h"
+
+namespace Kestrin {
+class dTimer;
+}
 class FlareControl;
 class PopupList;
 class QuorvaneButton;
+class UIImage;
 class UIImageView;
 class vUILabel;
 
-class MainMenu : public BaseViewController {
-    D_DECLARE_CLASS(MainMenu, BaseViewController)
+class MainMenu : public MusicPopupViewController, public MainMenuProtocol {
+    D_DECLARE_CLASS(MainMenu, MusicPopupViewController)
 
 public:
+    static constexpr int kFrameCount = 25;
+    static constexpr float kPressCooldown = 1.0f;
+    // Popup entries.
+    static constexpr uint32_t kNewGameText = 0x09896FFB, kResumeText = 0xDAF66C6B, kLoadGameText = 0x7206555C;
+    static constexpr uint32_t kMailSubject = 0x77DD7081, kMailBody = 0xEBF06B34;
+    static constexpr uint32_t kBarCaptions[5] = {0x4829F3FE, 0x04809947, 0x8ED3ED6F, 0x9E95DCA7, 0x7380F158};
+    static constexpr uint32_t kIconCaptions[3] = {0x258E734E, 0x7D51979E, 0xD384B1BE};
+    // The frame names of the mode icons, "icon_Play_000" to "icon_Play_024" and so on.
+    static const char* const kPlayFrames[kFrameCount];
+    static const char* const kLearnersFrames[kFrameCount];
+    static const char* const kTabletopFrames[kFrameCount];
+    static const char* const kLocalNetworkFrames[kFrameCount];
+
     MainMenu() = default;
 
     virtual Kestrin::dObject* play(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* learnersMode(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* tabletopMode(Kestrin::dArray* arguments);
+    virtual Kestrin::dObject* moreGames(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* tellAFriend(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* stats(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* options(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* music(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* help(Kestrin::dArray* arguments);
+    virtual Kestrin::dObject* banner(Kestrin::dArray* arguments);
+    virtual Kestrin::dObject* playPopupPressed(Kestrin::dArray* arguments);
+    virtual Kestrin::dObject* tabletopPopupPressed(Kestrin::dArray* arguments);
+    virtual Kestrin::dObject* teacherPopupPressed(Kestrin::dArray* arguments);
+    virtual Kestrin::dObject* animationTimerFired(Kestrin::dArray* arguments);
+    virtual Kestrin::dObject* fadeInAnimationDidStop(Kestrin::dArray* arguments);
+    virtual Kestrin::dObject* bottomBarAnimationDidStop(Kestrin::dArray* arguments);
 
-    // Gives back the unattached views' references and forgets every outlet.
+    // --- what the screen manager asks ---
+    void setVisible(bool visible) override;
+    void update(float dt) override;
+    void setAutosaveNormalAvailable(int32_t resumable, int32_t savesPresent) override;
+    void setAutosaveTabletopAvailable(int32_t resumable, int32_t savesPresent) override;
+    void setAutosaveTeacherAvailable(int32_t resumable, int32_t savesPresent) override;
+    void hardwareKeyPressed(int key) override;
+
+    BaseViewController* initWithNibName(Kestrin::dString* nibName, Kestrin::dString* alternateNibName, int slot,
+                                        Kestrin::dBundle* bundle, IMainViewController* main, EventHandler* uiManager,
+                                        EventHandler* gameController) override;
+    void postLoad() override;
     void postUnload() override;
     void dealloc() override;
+    void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                   NSTimeInterval duration) override;
+
+    void playAnimations();
 
     // Outlets of the layouts.
     QuorvaneButton* m_playButton = nullptr;
@@ -64,9 +112,28 @@ public:
     FlareControl* m_learnersFlares = nullptr;
     FlareControl* m_networkFlares = nullptr;  // in the unattached local-network group
 
+    // Own members.
+    Kestrin::dTimer* m_pLearnersTimer = nullptr;  // retained
+    Kestrin::dTimer* m_pTabletopTimer = nullptr;  // retained
+    UIImage* m_pLogoImage = nullptr;              // retained
+    bool m_bNormalResumable = false, m_bTabletopResumable = false, m_bTeacherResumable = false;
+    bool m_bNormalSavesPresent = false, m_bTabletopSavesPresent = false, m_bTeacherSavesPresent = false;
+    Kestrin::dObject* m_pBannerURL = nullptr;  // nothing sets it
+    float m_fPressCooldown = 0;
+
 protected:
     ~MainMenu() override = default;
 
 private:
+    enum Mode { kModeNormal, kModeTabletop, kModeTeacher };
+
     void releaseLayoutViews();
+    void initAnimations();
+    void updatePopupStrings(Mode mode);
+    void modePressed(Mode mode, QuorvaneButton* button);
+    void popupPressed(Mode mode, Kestrin::dArray* arguments);
+    bool barPress(Kestrin::dArray* arguments, QuorvaneButton* button);
+    void playButton(QuorvaneButton* button, double delay, Kestrin::dTimer** timer);
+    void fadeInElement(UIView* view, double delay, const char* didStop);
+    static void dropTimer(Kestrin::dTimer*& timer);
 };

@@ -598,7 +598,7 @@ TEST_F(ScreenManager, SoundsAndPauseGoThroughTheControllerServices) {
 
 // --- dialog, pass-device and tutorial requests ---
 
-TEST_F(ScreenManager, AForcedDialogShowsWhileAnimatingAndAMessageStillHearsItWasBusy) {
+TEST_F(ScreenManager, AMessageHearsItWasBusyOnceAndAForcedOneIsShownWithoutThatAnswer) {
     Screen(UIManager::kSlotDialog)->m_animatingOverride = true;
     DialogInit d;
     d.m_iKind = DialogInit::KindMessage;
@@ -613,8 +613,8 @@ TEST_F(ScreenManager, AForcedDialogShowsWhileAnimatingAndAMessageStillHearsItWas
     m_game.clear();
     m_manager->queueDialog(d, 1);
     EXPECT_EQ(m_trace, "36 Dialog.loadViews; 36 Dialog.init 1 Title");
-    ASSERT_EQ(m_game.ids(), "777");
-    EXPECT_EQ(m_game.events()[0].param, 5);
+    // Shown, so its OK after-close event is the dialog's to post when it closes, once.
+    EXPECT_EQ(m_game.ids(), "");
 }
 
 TEST_F(ScreenManager, AWaitingDialogHoldsTheQueueAndAnswersOnceUntilShown) {

@@ -23,6 +23,7 @@
 #include "engine/render/PxViewStack.h"
 #include "engine/world/PxParticleSystem.h"
 #include "game/controller/GameController.h"
+#include "screens/frontend/LanguageSelection.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tests/engine/render/2d/Recording2D.h"
 #include "tests/support/LogCapture.h"
@@ -376,7 +377,9 @@ TEST(RootViewLanguage, DeviceLanguageAndLocale) {
     };
     for (const auto& row : rows) {
         pellix::PxUtil::isRestOfTheWorld = false;
+        LanguageSelection::regionCode = 2;  // the choice sets the region the language lists offer
         const auto choice = QuorvaneEAGLView::chooseLanguage(row.language, row.locale);
+        EXPECT_EQ(LanguageSelection::regionCode, 0);
         EXPECT_STREQ(choice.language, row.chosenLanguage);
         EXPECT_STREQ(choice.locale, row.chosenLocale);
         EXPECT_EQ(pellix::PxUtil::isRestOfTheWorld, row.restOfTheWorld) << row.chosenLocale;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/strings/UIStringTables.h"
 #include "engine/core/PxDictionary.h"
 
 namespace {
@@ -85,4 +86,19 @@ TEST(UIStringTables, TheBuyPromptsAndAuctionsTextsWithTheirPlaceholders) {
         }
     }
     std::printf("deal screens' string ids: missing %d\n", missing);
+}
+
+TEST(UIStringTables, TranslationsMustKeepTheEnglishConversions) {
+    using Quorvane::Content::Strings::conversionsOf;
+    struct Case {
+        const char* text;
+        const char* conversions;
+    };
+    for (const Case c : {Case{"Player %i", "%i"}, Case{"%s paid %02d%%", "%s%d"}, Case{"no conversion", ""},
+                         Case{"about %@", "%@"}, Case{"100%%", ""}, Case{"%ls and %5.2f", "%s%f"}, Case{"cut %", ""}})
+        EXPECT_EQ(conversionsOf(c.text), c.conversions) << c.text;
+    // The tool's own tables pass the check it makes.
+    std::vector<Quorvane::Content::Strings::ContentFile> tables;
+    EXPECT_TRUE(Quorvane::Content::Strings::uiStringTables(tables));
+    EXPECT_EQ(tables.size(), 9u);
 }

@@ -1,0 +1,207 @@
+// The pictures the front-end screens load by name themselves (the layouts name the others): the game logo and the
+// menu background of each language, the four symbols the background pops (the currency one per language), the
+// loading pictures of 600-point screens, and the in-between frames of the three mode icons' animations (frames
+// 000 and 024 come with the layouts' pictures). The language forms lie in "<code>.lproj/" beside a plain one, the
+// English (US) picture, for languages without their own. Plain shapes with alpha, the same bytes on every run.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/ContentWriter.h"
+#include "content/fontfiles/FontFileWriters.h"
+#include "content/uibundle/UIBundleImages.h"
+#include "runtime/trace/Log.h"
+
+namespace Quorvane::Content::UIBundle {
+
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+uint8_t Mix(uint8_t a, uint8_t b, float t) {
+    return uint8_t(std::lround(float(a) + (float(b) - float(a)) * std::clamp(t, 0.0f, 1.0f)));
+}
+
+template <class F>
+std::vector<uint8_t> Paint(uint32_t w, uint32_t h, F pixel) {
+    std::vector<uint8_t> out(size_t(w) * h * 4);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) pixel(float(x) + 0.5f, float(y) + 0.5f, &out[(size_t(y) * w + x) * 4]);
+    return out;
+}
+
+// The localizations with pictures of their own and each one's accent colour ("" is the plain picture).
+struct Localization {
+    const char* code;
+    Rgb accent;
+};
+constexpr Localization kLocalizations[] = {
+    {"", {40, 90, 230}},      {"enus", {40, 90, 230}},  {"enuk", {200, 40, 60}}, {"frfr", {30, 60, 170}},
+    {"dede", {230, 180, 20}}, {"eses", {220, 120, 20}}, {"itit", {40, 150, 70}}, {"jajp", {210, 30, 40}},
+    {"kokr", {60, 60, 140}},  {"zhcn", {230, 60, 30}},
+};
+
+// The game logo: a tall cream plate with a dark rim, three bars of the accent colour and a row of tokens.
+std::vector<uint8_t> Logo(uint32_t w, uint32_t h, Rgb accent) {
+    return Paint(w, h, [&](float x, float y, uint8_t* p) {
+        const float fw = float(w), fh = float(h), r = fh * 0.12f;
+        const float cx = std::clamp(x, r, fw - r), cy = std::clamp(y, r, fh - r);
+        const float d = std::hypot(x - cx, y - cy);
+        if (d > r) return;  // transparent
+        p[3] = 255;
+        if (d > r - 5) {
+            p[0] = 40, p[1] = 30, p[2] = 24;
+            return;
+        }
+        p[0] = 250, p[1] = 244, p[2] = 226;
+        for (int bar = 0; bar < 3; ++bar) {
+            const float top = fh * (0.16f + bar * 0.18f), bottom = top + fh * 0.11f;
+            const float inset = fw * (0.12f + bar * 0.06f);
+            if (y >= top && y < bottom && x >= inset && x < fw - inset) {
+                const float t = (y - top) / (bottom - top);
+                p[0] = Mix(accent.r, uint8_t(accent.r / 2), t), p[1] = Mix(accent.g, uint8_t(accent.g / 2), t),
+                p[2] = Mix(accent.b, uint8_t(accent.b / 2), t);
+            }
+        }
+        for (int token = 0; token < 5; ++token) {
+            const float tx = fw * (0.22f + token * 0.14f), ty = fh * 0.8f, tr = fh * 0.06f;
+            if (std::hypot(x - tx, y - ty) < tr) p[0] = 30, p[1] = 30, p[2] = 36;
+        }
+    });
+}
+
+// The menu background: a warm wash darkening towards the edges, with a faint checker of the accent colour.
+std::vector<uint8_t> MenuBackground(uint32_t w, uint32_t h, Rgb accent) {
+    return Paint(w, h, [&](float x, float y, uint8_t* p) {
+        const float d = std::min(1.0f, std::hypot(x / float(w) - 0.5f, y / float(h) - 0.5f) * 1.5f);
+        const bool cell = (int(x / 128) + int(y / 128)) % 2 == 0;
+        const float t = cell ? 0.08f : 0.0f;
+        p[0] = Mix(Mix(250, 180, d), accent.r, t), p[1] = Mix(Mix(236, 150, d), accent.g, t),
+        p[2] = Mix(Mix(200, 110, d), accent.b, t), p[3] = 255;
+    });
+}
+
+// A symbol: a disc of a shade with a white mark of one of four shapes.
+std::vector<uint8_t> Symbol(uint32_t w, uint32_t h, int shape, Rgb shade) {
+    return Paint(w, h, [&](float x, float y, uint8_t* p) {
+        const float u = (x - float(w) / 2) / (float(w) / 2), v = (y - float(h) / 2) / (float(h) / 2);
+        const float d = std::hypot(u, v);
+        if (d > 1) return;
+        p[3] = 255;
+        if (d > 0.92f) {
+            p[0] = 30, p[1] = 30, p[2] = 36;
+            return;
+        }
+        bool mark = false;
+        switch (shape) {
+            case 0:  // a question mark's hook and dot
+                mark = (std::fabs(std::hypot(u, v + 0.2f) - 0.35f) < 0.1f && v < 0.0f) ||
+                       std::hypot(u, v - 0.55f) < 0.1f || (std::fabs(u) < 0.08f && v > 0.1f && v < 0.35f);
+                break;
+            case 1:  // a coin: a ring with a bar
+                mark = std::fabs(d - 0.5f) < 0.1f || (std::fabs(u) < 0.07f && std::fabs(v) < 0.65f);
+                break;
+            case 2:  // a card
+                mark = std::fabs(u) < 0.4f && std::fabs(v) < 0.55f;
+                break;
+            default:  // a die face of five pips
+                for (float px : {-0.35f, 0.0f, 0.35f})
+                    for (float py : {-0.35f, 0.0f, 0.35f})
+                        if ((px == 0) == (py == 0) && std::hypot(u - px, v - py) < 0.12f) mark = true;
+                break;
+        }
+        if (mark) {
+            p[0] = p[1] = p[2] = 255;
+        } else {
+            p[0] = shade.r, p[1] = shade.g, p[2] = shade.b;
+        }
+    });
+}
+
+// The loading picture of a 600-point screen: the loading wash at the screen's own size.
+std::vector<uint8_t> Loading600(uint32_t w, uint32_t h) {
+    return Paint(w, h, [&](float x, float y, uint8_t* p) {
+        const float d = std::min(1.0f, std::hypot(x / float(w) - 0.5f, y / float(h) - 0.5f) * 1.6f);
+        p[0] = Mix(210, 40, d), p[1] = Mix(235, 110, d), p[2] = Mix(215, 150, d), p[3] = 255;
+    });
+}
+
+// Frame k of 25 of a mode icon: the mode's plate, with the white play mark growing in from frame 1 to 24.
+std::vector<uint8_t> ModeFrame(uint32_t w, uint32_t h, Rgb shade, int k) {
+    const float grow = float(k) / 24.0f;
+    return Paint(w, h, [&](float x, float y, uint8_t* p) {
+        const float fw = float(w), fh = float(h), r = std::min({24.0f, fw / 2, fh / 2});
+        const float cx = std::clamp(x, r, fw - r), cy = std::clamp(y, r, fh - r);
+        const float d = std::hypot(x - cx, y - cy);
+        if (d > r) return;
+        p[3] = 255;
+        if (d > r - 2.5f) {
+            p[0] = 24, p[1] = 24, p[2] = 30;
+            return;
+        }
+        const float t = y / fh;
+        p[0] = Mix(shade.r, uint8_t(shade.r / 2), t), p[1] = Mix(shade.g, uint8_t(shade.g / 2), t),
+        p[2] = Mix(shade.b, uint8_t(shade.b / 2), t);
+        const float fx = (x - fw * 0.38f) / (fw * 0.3f * grow), fy = std::fabs(y - fh / 2) / (fh * 0.25f * grow);
+        if (grow > 0 && fx >= 0 && fx <= 1 && fy <= 1 - fx) p[0] = p[1] = p[2] = 255;
+    });
+}
+
+struct Mode {
+    const char* prefix;
+    uint32_t width, height;
+    Rgb shade;  // the layouts' plate shades of these icons
+};
+constexpr Mode kModes[] = {
+    {"icon_Play_", 153, 168, {220, 40, 40}},
+    {"icon_LearnersMode_", 171, 130, {240, 210, 30}},
+    {"icon_TabletopMode_", 158, 152, {170, 60, 200}},
+};
+
+bool Write(const Output& out, const std::string& relative, uint32_t w, uint32_t h, const std::vector<uint8_t>& rgba) {
+    const std::string path = out.PathOf(std::string(kBundleFolder) + "/" + relative);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    if (error || !FontFiles::WritePngRgba(path, w, h, rgba)) {
+        Qel::Log::Error("content: cannot write %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string In(const Localization& l, const char* file) {
+    return *l.code ? std::string(l.code) + ".lproj/" + file : std::string(file);
+}
+
+bool WriteFrontEndPictures(const Output& out) {
+    for (const Localization& l : kLocalizations) {
+        if (!Write(out, In(l, "LogoGameVertical.png"), 647, 427, Logo(647, 427, l.accent))) return false;
+        if (!Write(out, In(l, "bg.png"), 1280, 1280, MenuBackground(1280, 1280, l.accent))) return false;
+        if (!Write(out, In(l, "Symbol_Currency.png"), 200, 200, Symbol(200, 200, 1, l.accent))) return false;
+    }
+    if (!Write(out, "Symbol_Question_000.png", 200, 200, Symbol(200, 200, 0, {60, 170, 80}))) return false;
+    if (!Write(out, "Symbol_Deck_000.png", 200, 200, Symbol(200, 200, 2, {250, 140, 30}))) return false;
+    if (!Write(out, "Symbol_Dice_000.png", 200, 200, Symbol(200, 200, 3, {90, 200, 220}))) return false;
+    if (!Write(out, "loading_bg_600_landscape.png", 1024, 600, Loading600(1024, 600))) return false;
+    if (!Write(out, "loading_bg_600_portrait.png", 600, 1024, Loading600(600, 1024))) return false;
+    for (const Mode& m : kModes)
+        for (int k = 1; k < 24; ++k) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s%03d.png", m.prefix, k);
+            if (!Write(out, name, m.width, m.height, ModeFrame(m.width, m.height, m.shade, k))) return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+QV_CONTENT_WRITER("uifrontend", WriteFrontEndPictures);
+
+}  // namespace Quorvane::Content::UIBundle
