@@ -56,7 +56,9 @@ Rgba Spot(uint32_t size, Rgb c, float strength) {
             const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
             const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
             const float r = std::sqrt(dx * dx + dy * dy);
-            const float a = r >= 1 ? 0 : strength * (1 - r * r);
+            // Alpha saturates: a strong spot is opaque in the middle (a byte of more than 255 would wrap round
+            // and leave a pale hole where the spot is meant to be solid).
+            const float a = r >= 1 ? 0 : std::fmin(1.0f, strength * (1 - r * r));
             Put(p, size, static_cast<int>(x), static_cast<int>(y), c, static_cast<uint8_t>(std::lround(a * 255)));
         }
     return p;

@@ -158,7 +158,7 @@ CameraPose ManageViewPose(int view, bool vertical) {
     const Vec3 n = SideNormal(squares.front());
     // From above the board's edge, looking in across the group so that its squares fill the lower half of the
     // picture and the board's middle (where the deeds are shown) the upper.
-    const float back = vertical ? 26.0f : 17.0f, height = vertical ? 44.0f : 30.0f, in = 4.0f;
+    const float back = vertical ? 36.0f : 24.0f, height = vertical ? 60.0f : 42.0f, in = 4.0f;
     return {{centre[0] + n[0] * back, height, centre[2] + n[2] * back},
             {centre[0] - n[0] * in, kBoardTop, centre[2] - n[2] * in}};
 }

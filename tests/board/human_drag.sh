@@ -27,15 +27,25 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 [[ -n $window ]] || { echo "no game window"; exit 1; }
-# A loaded machine may drop a drag's start between slow frames: a person would try again.
+# On a loaded machine frames are slow (the game's time per frame is fixed, so a throw takes its frames whatever
+# the wall clock says), and a drag may be lost between two frames: then the dice are offered again (a new
+# "human seat" line) and, as a person would, the drag is made again.
+offers() { grep -c '^human seat 0: turn 1,' "$out/game.txt"; }
 for attempt in 1 2 3; do
+  seen=$(offers)
   xdotool mousemove --window "$window" "$x" "$y" mousedown 1
   for k in $(seq 1 15); do
     sleep 0.02
     xdotool mousemove --window "$window" "$x" $((y - 10 * k))
   done
   xdotool mouseup 1
-  await '^dice: the roll by touch shows [1-6] and [1-6]$' 30 && break
+  deadline=$((SECONDS + 150))
+  until grep -qE '^dice: the roll by touch shows [1-6] and [1-6]$' "$out/game.txt"; do
+    { ((SECONDS < deadline)) && kill -0 $game 2>/dev/null; } || { echo "the drag threw nothing"; tail "$out/game.txt"; exit 1; }
+    (($(offers) > seen)) && break
+    sleep 0.2
+  done
+  grep -qE '^dice: the roll by touch shows' "$out/game.txt" && break
   [[ $attempt == 3 ]] && { echo "three drags threw nothing"; tail "$out/game.txt"; exit 1; }
 done
 grep -E '^human seat|^dice:' "$out/game.txt"
