@@ -333,7 +333,10 @@ void BaseViewController::playSound(int32_t sound) {
 }
 
 Kestrin::dString* BaseViewController::getString(uint32_t id) {
-    return Utils::getNSString(id);
+    // The utility's string is the caller's; a screen's texts live until the pool drains, like the other helpers'.
+    Kestrin::dString* text = Utils::getNSString(id);
+    if (text) text->autorelease();
+    return text;
 }
 
 Kestrin::dString* BaseViewController::convertToNSString_s(const char16_t* text) {

@@ -99,6 +99,7 @@ public:
     // --- helpers ---
     // Plays a sound effect through the screen manager's controller services (nothing without them).
     static void playSound(int32_t sound);
+    // Autoreleased, like the other string helpers' results.
     static Kestrin::dString* getString(uint32_t id);
     Kestrin::dString* getMoneyAsString(int amount, bool format);
     // At most 512 units, never more whole characters than the 1026-byte buffer holds with its terminator.

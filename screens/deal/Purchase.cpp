@@ -5,6 +5,7 @@
 #include "app/util/Utils.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
+#include "game/events/EventHandler.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
