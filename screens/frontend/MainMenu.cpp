@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/PxAudioEffectManager.h"
+#include "game/events/EventHandler.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "screens/FlareControl.h"
 #include "screens/IScreenRootView.h"
