@@ -333,7 +333,9 @@ void BaseViewController::playSound(int32_t sound) {
 }
 
 Kestrin::dString* BaseViewController::getString(uint32_t id) {
-    return Utils::getNSString(id);
+    // The utilities hand over a reference; the screens' texts are the pool's, as for every factory string.
+    Kestrin::dString* text = Utils::getNSString(id);
+    return text ? text->autorelease() : nullptr;
 }
 
 Kestrin::dString* BaseViewController::convertToNSString_s(const char16_t* text) {
