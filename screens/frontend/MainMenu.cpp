@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/PxAudioEffectManager.h"
-#include "game/events/EventHandler.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "game/events/EventHandler.h"
 #include "screens/FlareControl.h"
 #include "screens/IScreenRootView.h"
 #include "screens/PopupList.h"
