@@ -1,6 +1,7 @@
 #include "screens/frontend/LanguageSelection.h"
 
 #include "engine/core/PxDeviceInfo.h"
+#include "game/events/EventHandler.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"

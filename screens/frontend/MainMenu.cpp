@@ -4,6 +4,7 @@
 
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "game/events/EventHandler.h"
 #include "screens/FlareControl.h"
 #include "screens/IScreenRootView.h"
 #include "screens/PopupList.h"

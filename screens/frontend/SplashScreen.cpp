@@ -1,6 +1,7 @@
 #include "screens/frontend/SplashScreen.h"
 
 #include "engine/core/PxDeviceInfo.h"
+#include "game/events/EventHandler.h"
 #include "screens/frontend/FrontEndImages.h"
 #include "screens/vUILabel.h"
 #include "uikit/foundation/dArray.h"

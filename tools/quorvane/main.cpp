@@ -1,5 +1,5 @@
 // quorvane: the game. The platform's entry runs the main loop with the game's application module.
-//   quorvane [--frames N] [--log-load] [--shots DIR [--shot-frames F1,F2,...]]
+//   quorvane [--display WxH] [--frames N] [--log-load] [--shots DIR [--shot-frames F1,F2,...]]
 //            [--autoplay N [--seed S] [--turns K] [--human-seat P] [--music C]] [--frame-step T]
 //            [--draw-every K] [--audio-device SPEC] [--sound-log FILE] [--fixture purchase|auction
 //            [--dump-views F]] [--help]
@@ -33,6 +33,7 @@ constexpr unsigned long long kMaxFrames = 1000000000ull;
 void usage(FILE* to) {
     std::fprintf(to,
                  "usage: quorvane [options]\n"
+                 "  --display WxH       the window's size in pixels, W and H from 1 to 16384 (default 1024x600)\n"
                  "  --frames N          end with status 0 after N presented frames; N is 1 to %llu\n"
                  "  --log-load          print each loading step as it ends (\"load step S T ms\") and then\n"
                  "                      \"loading complete: frame F, T ms\"\n"
@@ -70,6 +71,14 @@ bool parseNumber(const char* text, unsigned long long& value) {
     errno = 0;
     value = std::strtoull(text, &end, 10);
     return *end == '\0' && errno != ERANGE && value >= 1 && value <= kMaxFrames;
+}
+
+bool parseDisplay(const char* text, std::string& size) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(text, "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    size = std::to_string(w) + "x" + std::to_string(h);
+    return true;
 }
 
 bool parseFrameList(const char* text, std::vector<unsigned long long>& frames) {
@@ -175,6 +184,17 @@ int main(int argc, char** argv) {
                 return 2;
             }
             Qel::QuorvaneZerirad::GameApplication::SetFrameLimit(frames);
+            ++i;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--display") == 0) {
+            std::string size;
+            if (i + 1 >= argc || !parseDisplay(argv[i + 1], size)) {
+                std::fprintf(stderr, "quorvane: --display needs a size WxH, each side from 1 to 16384\n");
+                return 2;
+            }
+            // The screen layer reads the window's size from its environment when it opens the display.
+            setenv("QUORVANE_SCREEN_SIZE", size.c_str(), 1);
             ++i;
             continue;
         }

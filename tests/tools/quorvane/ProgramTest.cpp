@@ -72,6 +72,16 @@ TEST_F(GameProgram, LoadsBehindTheSplashStepByStepAndSavesTheAskedFrames) {
     EXPECT_TRUE(qv_test::TempFolder::ReadFile(m_dir + "/frame-00004.png").empty());
 }
 
+TEST_F(GameProgram, OpensTheDisplaySizeAskedFor) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+    Run r = run("--display 1024x768 --frames 5 --shots '" + m_dir + "' --shot-frames 4");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("display 1024x768"), std::string::npos) << r.out;
+    const std::string size = "identify -format %wx%h '" + m_dir + "/frame-00004.png' >'" + m_dir + "/size'";
+    ASSERT_EQ(std::system(size.c_str()), 0);
+    EXPECT_EQ(qv_test::TempFolder::ReadFile(m_dir + "/size"), "1024x768");
+}
+
 TEST_F(GameProgram, Options) {
     Run help = run("--help");
     EXPECT_EQ(help.status, 0);
@@ -87,6 +97,11 @@ TEST_F(GameProgram, Options) {
         {"--frames 5x", "--frames needs a number from 1 to 1000000000"},
         {"--frames 1000000001", "--frames needs a number from 1 to 1000000000"},
         {"--window", "unknown option --window (see --help)"},
+        {"--display", "--display needs a size WxH, each side from 1 to 16384"},
+        {"--display 1024", "--display needs a size WxH, each side from 1 to 16384"},
+        {"--display 0x600", "--display needs a size WxH, each side from 1 to 16384"},
+        {"--display 1024x600x", "--display needs a size WxH, each side from 1 to 16384"},
+        {"--display 16385x10", "--display needs a size WxH, each side from 1 to 16384"},
         {"--shots", "--shots needs a folder"},
         {"--shots out", "--shots needs --shot-frames or --autoplay"},
         {"--shot-frames 3", "--shots and --shot-frames go together"},
