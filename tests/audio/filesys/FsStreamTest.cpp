@@ -284,6 +284,18 @@ TEST_F(StreamTest, RequestIdsAreNeverZeroAndAFullTableRefuses) {
     EXPECT_EQ(stream->QueueMem(a.data(), 100, nullptr, nullptr), 0);
     EXPECT_EQ(stream->GetRequestState(0), 0);
     EXPECT_EQ(stream->GetRequestState(first ^ 0x100), 0);  // a stale id
+    stream->Destroy();
+    stream = nullptr;
+
+    // Request counts are held to 1 ... 256: ids keep 8 bits of index.
+    for (const auto& [asked, held] : {std::pair{0, 1}, std::pair{-5, 1}, std::pair{1000, 256}}) {
+        Make(32768, 0, asked);
+        int accepted = 0;
+        while (accepted <= held && stream->QueueMem(a.data(), 1, nullptr, nullptr) != 0) ++accepted;
+        EXPECT_EQ(accepted, held) << asked;
+        stream->Destroy();
+        stream = nullptr;
+    }
 }
 
 // Finished requests are retired when the stream next reads; an idle stream retires them when a new request needs

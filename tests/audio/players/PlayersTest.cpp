@@ -9,14 +9,21 @@
 #include "audio/core/PlugInRegistry.h"
 #include "audio/decoders/Decoder.h"
 #include "audio/decoders/RegisterDecoders.h"
+#include "audio/filesys/Manager.h"
+#include "audio/filesys/Stream.h"
 #include "audio/players/SamplePlayer.h"
 #include "audio/players/SeekTable.h"
 #include "audio/players/SndPlayer1.h"
 #include "audio/players/SoundAsset.h"
+#include "audio/streaming/SndReaderFactory.h"
+#include "audio/streaming/StreamPool.h"
+#include "audio/streaming/StreamSpsReader.h"
 #include "content/snd/SndWriter.h"
 #include "tests/audio/support/CoreFixture.h"
 #include "tests/audio/support/MixHarness.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace QvTest {
 namespace {
@@ -522,6 +529,100 @@ TEST_F(SamplePlayerTest, RefusedAndUnusablePlaysReadDoneWithoutSound) {
     EXPECT_EQ(details[0].GetFloat(), 3.0f);
     EXPECT_EQ(details[1].GetFloat(), 2.0f);
     EXPECT_EQ(details[2].GetFloat(), 2.0f);
+}
+
+// The sound asset readers in the sample player: one looping asset, in memory and streamed from a file through a
+// pool's stream, gives the same samples: the first pass, then the loop again and again.
+class ReadersInSamplePlayer : public SamplePlayerTest {
+protected:
+    // Layout 1 with an "H" chunk, 1024-frame chunks, looping from 4096 (play type 1 carries the loop offset).
+    static std::vector<uint8_t> LoopingAsset() {
+        Snd::SndHeader h;
+        h.layout = 1;
+        h.channels = 1;
+        h.sampleRate = 22050;
+        h.loopStart = 4096;
+        h.playType = 1;
+        h.headChunk = true;
+        const auto blocks = Snd::splitPcmBlocks(Snd::packPcm16Big(Ramp(6144)), 2, 6144, 1024);
+        std::vector<uint8_t> asset = Snd::writeSndAsset(h, blocks);
+        const uint32_t headBytes = uint32_t(asset[1]) << 16 | uint32_t(asset[2]) << 8 | asset[3];
+        h.loopOffset = headBytes + 4 * (1024 * 2 + 8);
+        return Snd::writeSndAsset(h, blocks);
+    }
+    int mostOutstanding = 0;
+    std::vector<float> Heard(ISampleReaderFactory* factory, unsigned samples,
+                             vx::core::filesys::Stream* stream = nullptr) {
+        Recorded() = RecorderLog{};
+        std::vector<Param> p = Params(SamplePlayer::kEventPlay);
+        p[0].SetPointer(factory);
+        Send(SamplePlayer::kEventPlay, p);
+        for (int i = 0; i < 400 && Recorded().samples.size() < samples; ++i) {
+            // A streamed frame waits until the stream has read what it can, as a large enough buffer would.
+            if (stream) {
+                EXPECT_TRUE(
+                    qv_test::Eventually([&] { return stream->GetState() != vx::core::filesys::Stream::kReading; }));
+            }
+            Period();
+            for (unsigned slot = 0; stream && slot < 2; ++slot) {
+                if (auto* reader = dynamic_cast<StreamSpsReader*>(sp->GetRequestExternal(slot)->mpReader))
+                    mostOutstanding = std::max<int>(mostOutstanding, reader->GetOutstandingRequests());
+            }
+        }
+        std::vector<Param> stop = Params(SamplePlayer::kEventStop);
+        Send(SamplePlayer::kEventStop, stop);
+        Period();
+        std::vector<float> got = Recorded().samples;
+        if (got.size() > samples) got.resize(samples);
+        return got;
+    }
+};
+
+TEST_F(ReadersInSamplePlayer, OneLoopingAssetSoundsTheSameThroughEitherReader) {
+    const std::vector<uint8_t> asset = LoopingAsset();
+    constexpr unsigned kHeard = 6144 + 3 * 2048 + 100;
+    std::vector<float> want = Expected(0, 6144);
+    for (int pass = 0; pass < 4; ++pass) {
+        const std::vector<float> loop = Expected(4096, 2048);
+        want.insert(want.end(), loop.begin(), loop.end());
+    }
+    want.resize(kHeard);
+
+    BufferReference ref;
+    std::vector<uint8_t> memory = asset;
+    ref.SetBuffer(memory.data());
+    SndReaderFactory inMemory;
+    inMemory.mpAssetReference = &ref;
+    inMemory.mAssetSize = static_cast<uint32_t>(memory.size());
+    EXPECT_EQ(Heard(&inMemory, kHeard), want);
+
+    TestAllocator fsAllocator;
+    ASSERT_NE(vx::core::filesys::Manager::CreateInstance(vx::core::filesys::Manager::Options(&fsAllocator)), nullptr);
+    qv_test::TempFolder folder("qv-sap0");
+    ASSERT_TRUE(folder.Write("loop.snr", std::string(asset.begin(), asset.end())));
+    const std::string path = folder / "loop.snr";
+    // The player's 20 feeds may hold chunks of as many requests, each a short loop pass: the stream's request
+    // table has room for them beside the three the reader keeps queued.
+    StreamPool* pool = StreamPool::CreateInstance(0x53503030, 1, 64 * 1024, 20, system, nullptr, 4096);
+    ASSERT_NE(pool, nullptr);
+    SndReaderFactory streamed;
+    streamed.mpStreamFilePath = path.c_str();
+    streamed.mStreamPoolId = 0x53503030;
+    const std::vector<float> fromFile = Heard(&streamed, kHeard, pool->GetVxCoreStream(pool->GetStreamDesc(0)));
+    size_t differs = 0;
+    while (differs < std::min(fromFile.size(), want.size()) && fromFile[differs] == want[differs]) ++differs;
+    EXPECT_EQ(differs, want.size()) << fromFile.size() << " samples heard";
+    EXPECT_EQ(mostOutstanding, 3);
+    EXPECT_EQ(pool->GetFreeCount(), 1u);
+    system->Lock();
+    pool->Release();
+    system->Unlock();
+    EXPECT_TRUE(qv_test::Eventually([&] {
+        Drain();
+        return StreamPool::GetInstance(0x53503030) == nullptr;
+    }));
+    vx::core::filesys::Manager::DestroyInstance();
+    EXPECT_EQ(fsAllocator.LiveBlocks(), 0);
 }
 
 }  // namespace
