@@ -42,6 +42,7 @@ const uint32_t Dac::sPossibleModes[2] = {0, 1};
 
 namespace DacDetail {
 std::atomic<bool> gbManualThreads{false};
+std::atomic<void (*)()> gAudioThreadStartHook{nullptr};
 std::atomic<int> gExecuteToken{kExecuteTokenFree};
 }  // namespace DacDetail
 
@@ -315,6 +316,10 @@ Dac::~Dac() = default;
 
 void Dac::SetManualThreads(bool manual) {
     DacDetail::gbManualThreads.store(manual);
+}
+
+void Dac::SetAudioThreadStartHook(void (*hook)()) {
+    DacDetail::gAudioThreadStartHook.store(hook);
 }
 
 void Dac::DetermineOutputSampleRates() {
@@ -765,6 +770,7 @@ uint32_t Dac::SetOutputHandler(void* record) {
 void Dac::ReleaseEvent() {
     System* s = GetSystem();
     sDacActive.store(false);
+    if (mpAudioThreadBlock) mpAudioThreadBlock->mbActive.store(false);
     if (mpOutputLock) StopImmediate();
     // The submit thread reads the ring and posts the wake-up: it ends before either goes.
     if (mbSubmitThreadStarted) {

@@ -63,6 +63,8 @@ void ReOrderQelAudioCoreToWaveOptimizedImp(int16_t* out, const float* const* cha
 void ReOrderQelAudioCoreToWave(float* out, const float* const* channels, int channelCount, int frames);
 
 class Dac : public PlugIn, public OutputStage {
+    struct AudioThreadBlock;
+
 public:
     enum Attribute : int { kMode = 0, kOutputSampleRate = 1, kLatency = 2, kClip = 3, kOutput = 4, kAttributeCount };
     enum EventNumber : unsigned {
@@ -204,8 +206,8 @@ public:
     uint16_t SubmitSamplesVirtualMode();
     int GetRequiredSamplesVirtualMode() const;
     // One round of the watchdog (system-jobs mode): schedules frames until the minimum mix-ahead is met.
-    void WatchDogThreadCore();
-    static int QelAudioCoreThreadFunc(void* dac);
+    void WatchDogThreadCore(AudioThreadBlock* block);
+    static int QelAudioCoreThreadFunc(void* block);
     static int SubmitSamplesThreadFunc(void* dac);
 
     // Frames the submit thread has handed to the device (ring data and silence, counted as each write begins), and
@@ -233,6 +235,8 @@ public:
     // RunAudioPass (which takes the execute-commands lock itself) and RunSubmitPass (the first call opens the
     // device as the thread's start would).
     static void SetManualThreads(bool manual);
+    // For tests: called first thing on every audio thread, before it touches anything (null: none).
+    static void SetAudioThreadStartHook(void (*hook)());
     void RunAudioPass();
     void RunSubmitPass();
 
@@ -257,8 +261,6 @@ public:
 private:
     // The wake-up semaphore and the audio thread's object outlive the Dac when the Dac is released from another
     // thread than the audio thread (offline): whichever of the two lets go last frees them.
-    struct AudioThreadBlock;
-
     static uint32_t SetModeHandler(void* record);
     static uint32_t Start2Handler(void* record);
     static uint32_t StopHandler(void* record);
@@ -273,7 +275,7 @@ private:
     void InitMixJobEntryPoint();
     void SetupMixJobEntryPoint();
     bool CreateDacThread();
-    void QelAudioCoreThread();
+    static void QelAudioCoreThread(AudioThreadBlock* block);
     // One pass of the audio thread after its wake-up; false when the Dac was released during it (the object is
     // then gone).
     bool AudioThreadPass(bool& bLockHeld);

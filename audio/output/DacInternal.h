@@ -19,6 +19,16 @@ struct Dac::AudioThreadBlock {
     Allocator::ICoreAllocator* mpAllocator = nullptr;
     std::atomic<int> mRefs{1};
     bool mbStarted = false;
+    // What the audio thread needs is taken here when it starts, because the Dac may be released (and freed) before
+    // the thread first runs. The thread holds a reference on the System until its very end, so System::Release
+    // waits for it and nothing the thread locks is freed under it.
+    System* mpSystem = nullptr;
+    Dac* mpDac = nullptr;
+    OutputStage* mpStage = nullptr;  // the Dac as the System knows it, taken while it is alive
+    bool mbUseSystemJobs = false;
+    // This Dac's own "still there": the static active flag is set again by the next Dac made, which must not revive
+    // a thread whose Dac has gone.
+    std::atomic<bool> mbActive{false};
 
     static AudioThreadBlock* Create(Allocator::ICoreAllocator* a) {
         void* p = a->Alloc(sizeof(AudioThreadBlock), "Qel::Audio::Core::Dac Thread Objects", 1, 16, 0);
@@ -39,6 +49,7 @@ struct Dac::AudioThreadBlock {
 namespace DacDetail {
 
 extern std::atomic<bool> gbManualThreads;
+extern std::atomic<void (*)()> gAudioThreadStartHook;
 
 // Who may hold the System's execute-commands lock: the audio thread (taken), nobody (free: the output is offline
 // and an application thread may take the lock to mix), or an application thread (offline mixing). The audio thread

@@ -135,10 +135,18 @@ bool Dac::CreateDacThread() {
     AudioThreadBlock* b = mpAudioThreadBlock;
     b->mRefs.fetch_add(1);
     b->mbStarted = true;
+    b->mpSystem = s;
+    b->mpDac = this;
+    b->mpStage = this;
+    b->mbUseSystemJobs = mbUseSystemJobs;
+    b->mbActive.store(true);
+    s->AddRef();
     const Qel::Thread::ThreadParameters p = MakeThreadParameters(s, "QelAudioCore Dac");
-    if (b->mThread.Begin(&QelAudioCoreThreadFunc, this, &p) == Qel::Thread::kThreadIdInvalid) {
+    if (b->mThread.Begin(&QelAudioCoreThreadFunc, b, &p) == Qel::Thread::kThreadIdInvalid) {
+        b->mbActive.store(false);
         b->mbStarted = false;
         b->mRefs.fetch_sub(1);
+        s->DecRef();
         Qel::Log::Error("audio output: the audio thread does not start");
         return false;
     }
@@ -148,41 +156,49 @@ bool Dac::CreateDacThread() {
 
 // ---- The audio thread ----
 
-int Dac::QelAudioCoreThreadFunc(void* dac) {
-    static_cast<Dac*>(dac)->QelAudioCoreThread();
+int Dac::QelAudioCoreThreadFunc(void* block) {
+    QelAudioCoreThread(static_cast<AudioThreadBlock*>(block));
     return 0;
 }
 
-void Dac::QelAudioCoreThread() {
-    // Everything the thread needs after the Dac has gone is taken now.
-    System* s = GetSystem();
-    AudioThreadBlock* block = mpAudioThreadBlock;
-    const uint32_t id = static_cast<uint32_t>(syscall(SYS_gettid));
-    s->SetQelAudioCoreThreadId(&id);
+void Dac::QelAudioCoreThread(AudioThreadBlock* block) {
+    if (void (*hook)() = DacDetail::gAudioThreadStartHook.load()) hook();
+    // Only the block and the System are touched until the Dac is known to be there: a Dac released before this
+    // thread first ran is already gone.
+    System* s = block->mpSystem;
+    Dac* dac = block->mpDac;
     bool held = false;
-    if (mbUseSystemJobs) {
-        while (sDacActive.load()) {
+    if (block->mbActive.load()) {
+        const uint32_t id = static_cast<uint32_t>(syscall(SYS_gettid));
+        s->SetQelAudioCoreThreadId(&id);
+    }
+    if (block->mbUseSystemJobs) {
+        while (block->mbActive.load()) {
             block->mSignal.Wait();
-            if (!sDacActive.load()) break;
-            WatchDogThreadCore();
+            if (!block->mbActive.load()) break;
+            dac->WatchDogThreadCore(block);
         }
-    } else {
+    } else if (block->mbActive.load()) {
+        // Without system jobs, commands run only here under the execute lock, so the Dac cannot go between this
+        // check and the pass; a release during a pass ends it.
         sOldProcessingMode.store(sProcessingMode.load());
-        if (sOldProcessingMode.load() != kModeOffline) TakeExecuteLock(s, held);
-        while (sDacActive.load()) {
+        if (sOldProcessingMode.load() != kModeOffline) dac->TakeExecuteLock(s, held);
+        while (block->mbActive.load()) {
             block->mSignal.Wait();
-            if (!sDacActive.load()) break;
-            if (!AudioThreadPass(held)) break;
+            if (!block->mbActive.load()) break;
+            if (!dac->AudioThreadPass(held)) break;
         }
     }
-    // The Dac may be gone: only the System and the block are touched, and clearing the System's pointer comes last,
-    // because System::Release goes on once it reads null.
+    // The Dac is gone: only the System and the block are touched. Clearing the System's pointer lets
+    // System::Release go on to its reference wait, and the reference this thread holds is dropped last.
+    OutputStage* const stage = block->mpStage;
     AudioThreadBlock::Release(block);
     if (held) {
         s->ExecuteCommandsUnlock();
         DacDetail::gExecuteToken.store(DacDetail::kExecuteTokenFree);
     }
-    s->SetDac(nullptr);
+    if (s->GetDac() == stage) s->SetDac(nullptr);
+    s->DecRef();
 }
 
 bool Dac::AudioThreadPass(bool& held) {
@@ -575,13 +591,14 @@ void Dac::StartSubmitThread() {
 
 // ---- The watchdog (system-jobs mode) ----
 
-void Dac::WatchDogThreadCore() {
+void Dac::WatchDogThreadCore(AudioThreadBlock* block) {
     if (sProcessingMode.load() == kModeOffline) return;
-    System* s = GetSystem();
+    System* s = block->mpSystem;
     int first = -1;
     for (int i = 0;; ++i) {
         s->Lock();
-        if (!sDacActive.load()) {
+        // Checked under the System lock before the Dac is touched: the release clears it first.
+        if (!block->mbActive.load()) {
             s->Unlock();
             return;
         }
