@@ -336,7 +336,7 @@ TEST_F(WindowLayouts, WiFiCaptionsLieOverTheirButtonsBluetoothButtonsOverTheirCa
     bluetooth->release();
 }
 
-TEST_F(WindowLayouts, TheLobbysReturnButtonIsCoveredYetTakesTheTouch) {
+TEST_F(WindowLayouts, TheLobbysReturnButtonIsCoveredYetTakesTheTouchAndItsIndicatorKeepsItsFirstSize) {
     auto* lobby = static_cast<Lobby*>(Load("xibLobby"));
     ASSERT_NE(lobby, nullptr);
     UIView* window = lobby->m_windowView;
@@ -360,6 +360,14 @@ TEST_F(WindowLayouts, TheLobbysReturnButtonIsCoveredYetTakesTheTouch) {
     // The bottom left corner shows the shadow's corner.
     EXPECT_EQ(static_cast<UIImage*>(Kestrin::dobj_cast<UIImageView>(WinWithTag(window, 6))->m_image)->name(),
               "window_shadow_corner.png");
+    // The lobby's indicator is not set up again for its frame: its hint keeps the empty size its init gave it,
+    // while the load-game window's fits its 548 x 296.
+    ASSERT_NE(lobby->m_scrollIndicator->Controller(), nullptr);
+    EXPECT_FLOAT_EQ(CGRect(lobby->m_scrollIndicator->Controller()->m_view->frame).size.width, 0);
+    auto* load = static_cast<LoadGame*>(Load("xibLoadGame"));
+    ASSERT_NE(load, nullptr);
+    EXPECT_FLOAT_EQ(CGRect(load->m_scrollIndicator->Controller()->m_view->frame).size.width, 548);
+    load->release();
     UIView* root = lobby->m_view;
     root->Render();
     const CGRect shown = lobby->m_returnButton->m_screenRect;
