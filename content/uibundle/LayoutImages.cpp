@@ -4,7 +4,9 @@
 // fast-forward buttons, the scroll indicator's arrows (26 x 26), the small icons; the window art, the buttons, the
 // swatches, the loading picture, the nine large token pictures, the flare, the bottom bar, the bar icons and the
 // first and last frames of the three mode icons; the set-up and house rules screens' large player plates, cheats
-// marker, information button, dock icons and dock bar. Plain shapes with alpha, the same bytes on every run.
+// marker, information button, dock icons and dock bar; the small buttons, the save entry and its trash button, the
+// slider's track and thumb, and the environment screen's preview, scroll arrow, highlight frame and strip shadow.
+// Plain shapes with alpha, the same bytes on every run.
 
 #include <algorithm>
 #include <cmath>
@@ -469,6 +471,90 @@ std::vector<uint8_t> DockEnd(uint32_t w, uint32_t h) {
     });
 }
 
+// A slider's track: a rounded bar of one colour; its thumb a light disc with a dark rim.
+template <uint8_t R, uint8_t G, uint8_t B>
+std::vector<uint8_t> SliderTrack(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float r = 6, top = hh / 2 - r;
+        const float cx = std::clamp(x, r, ww - r);
+        const float d = std::hypot(x - cx, y - (top + r));
+        if (d > r) return {0, 0, 0, 0};
+        if (d > r - 1.5f) return {30, 30, 40, 255};
+        return {R, G, B, 255};
+    });
+}
+
+std::vector<uint8_t> SliderThumb(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float d = std::hypot(x - ww / 2, y - hh / 2) / (ww / 2);
+        if (d > 1) return {0, 0, 0, 0};
+        if (d > 0.8f) return {40, 40, 50, 255};
+        return {Mix(250, 190, d), Mix(250, 195, d), Mix(255, 210, d), 255};
+    });
+}
+
+// The trash button: a grey bin with a lid.
+std::vector<uint8_t> Trash(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const bool lid = y > hh * 0.12f && y < hh * 0.24f && x > ww * 0.15f && x < ww * 0.85f;
+        const bool bin = y >= hh * 0.28f && y < hh * 0.92f && x > ww * 0.25f && x < ww * 0.75f;
+        if (!lid && !bin) return {0, 0, 0, 0};
+        return {110, 110, 120, 255};
+    });
+}
+
+// The dock's icons on a rounded plate: a return arrow (pointing left) and a play mark.
+std::vector<uint8_t> ReturnIcon(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> rgba = RoundedPlate<0, 16>(w, h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const float fx = (float(x) + 0.5f - float(w) * 0.25f) / (float(w) * 0.5f);
+            const float fy = std::fabs(float(y) + 0.5f - float(h) / 2) / (float(h) * 0.3f);
+            const bool head = fx >= 0 && fx <= 0.4f && fy <= fx / 0.4f;
+            const bool shaft = fx > 0.4f && fx <= 1 && fy <= 0.3f;
+            if (head || shaft) std::fill_n(&rgba[(size_t(y) * w + x) * 4], 4, uint8_t(255));
+        }
+    return rgba;
+}
+
+std::vector<uint8_t> PlayIcon(uint32_t w, uint32_t h) {
+    return ModeIcon<4, true>(w, h);
+}
+
+// An environment preview: a board seen from above, squares around a green centre on a wooden table.
+std::vector<uint8_t> EnvironmentPreview(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float side = std::min(ww, hh) * 0.9f, left = (ww - side) / 2, top = (hh - side) / 2;
+        const float u = (x - left) / side, v = (y - top) / side;
+        if (u < 0 || u > 1 || v < 0 || v > 1) return {Mix(150, 110, y / hh), Mix(100, 70, y / hh), 50, 255};
+        if (u > 0.14f && u < 0.86f && v > 0.14f && v < 0.86f) return {190, 225, 200, 255};
+        const Shade c = kShades[size_t((u + v) * 9) % 7];
+        return (int(u * 11) + int(v * 11)) % 2 ? Px{c.r, c.g, c.b, 255} : Px{245, 245, 235, 255};
+    });
+}
+
+// The strip's scroll arrow (pointing right), its highlight frame (a bright ring, clear inside) and its shadow.
+std::vector<uint8_t> ScrollArrowRight(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float fy = std::fabs(y - hh / 2) / (hh / 2);
+        return fy <= 1 - x / ww ? Px{240, 240, 250, 255} : Px{0, 0, 0, 0};
+    });
+}
+
+std::vector<uint8_t> HighlightFrame(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float edge = std::min({x, y, ww - x, hh - y});
+        return edge < 5 ? Px{255, 215, 60, 255} : Px{0, 0, 0, 0};
+    });
+}
+
+std::vector<uint8_t> StripShadow(uint32_t w, uint32_t h) {
+    return Paint(w, h, [](float, float y, float, float hh) -> Px {
+        const float t = 1 - std::fabs(y - hh / 2) / (hh / 2);
+        return {0, 0, 0, uint8_t(std::lround(120 * t))};
+    });
+}
+
 const Picture kPictures[] = {
     {"arrowMd_D.png", 26, 26, ArrowDown},
     {"arrowMd_U.png", 26, 26, ArrowUp},
@@ -502,18 +588,31 @@ const Picture kPictures[] = {
     {"TellAFriend.png", 64, 69, RoundedPlate<4, 14>},
     {"bottomBar.png", 1280, 121, BottomBar},
     {"button_01.png", 212, 38, RoundedPlate<0, 12>},
+    {"button_01_sm.png", 170, 38, RoundedPlate<0, 12>},
     {"button_02.png", 272, 38, RoundedPlate<4, 12>},
+    {"button_03.png", 170, 38, RoundedPlate<1, 12>},
+    {"envPreviewLg_1930.png", 410, 312, EnvironmentPreview},
+    {"envPreviewScrollArrow.png", 23, 34, ScrollArrowRight},
+    {"envPreviewSm_Hili.png", 100, 90, HighlightFrame},
+    {"envPreviewSm_shadow.png", 515, 26, StripShadow},
     {"flare_008.png", 128, 128, Flare},
     {"help.png", 61, 74, RoundedPlate<6, 14>},
+    {"icon_play.png", 87, 74, PlayIcon},
+    {"icon_return.png", 87, 68, ReturnIcon},
     {"icon_LearnersMode_000.png", 171, 130, ModeIcon<1, false>},
     {"icon_LearnersMode_024.png", 171, 130, ModeIcon<1, true>},
     {"icon_Play_000.png", 153, 168, ModeIcon<3, false>},
     {"icon_Play_024.png", 153, 168, ModeIcon<3, true>},
     {"icon_TabletopMode_000.png", 158, 152, ModeIcon<2, false>},
     {"icon_TabletopMode_024.png", 158, 152, ModeIcon<2, true>},
+    {"load_button.png", 352, 59, RoundedPlate<5, 12>},
+    {"load_trash.png", 26, 26, Trash},
     {"loading_bg.png", 1280, 1280, LoadingBackground},
     {"music.png", 75, 70, RoundedPlate<2, 14>},
     {"options.png", 86, 71, RoundedPlate<7, 14>},
+    {"slide_blue.png", 170, 23, SliderTrack<40, 90, 230>},
+    {"slide_thumb.png", 23, 23, SliderThumb},
+    {"slide_white.png", 170, 23, SliderTrack<245, 245, 250>},
     {"stats.png", 77, 70, RoundedPlate<5, 14>},
     {"swatches.png", 1280, 37, Swatches},
     {"token_anchor_Lg.png", 78, 86, Token<0>},
@@ -527,6 +626,8 @@ const Picture kPictures[] = {
     {"token_rocket_Lg.png", 91, 70, Token<8>},
     {"token_scooter_Lg.png", 647, 427, Token<4>},
     {"window_corner_bottom.png", 32, 32, WindowCornerBottom},
+    {"window_dock_end.png", 32, 60, DockEnd},
+    {"window_dock_fill.png", 190, 60, DockFill},
     {"window_corner_top.png", 32, 64, WindowCornerTop},
     {"window_fill_side.png", 12, 363, WindowFillSide},
     {"window_fill_top.png", 401, 61, WindowFillTop},
@@ -538,15 +639,12 @@ const Picture kPictures[] = {
     {"icon_back.png", 87, 74, DockIcon<6, 0>},
     {"icon_environments.png", 87, 74, DockIcon<4, 3>},
     {"icon_houserules.png", 87, 74, DockIcon<5, 4>},
-    {"icon_play.png", 87, 74, DockIcon<4, 1>},
     {"icon_reset.png", 87, 74, DockIcon<3, 2>},
     {"setup_cheats_disabled.png", 48, 48, CheatsDisabled},
     {"tabletop_blueLg.png", 201, 45, RoundedPlate<0, 10>},
     {"tabletop_purpleLg.png", 201, 45, RoundedPlate<2, 10>},
     {"tabletop_redLg.png", 201, 45, RoundedPlate<3, 10>},
     {"tabletop_yellowLg.png", 201, 45, RoundedPlate<1, 10>},
-    {"window_dock_end.png", 32, 60, DockEnd},
-    {"window_dock_fill.png", 475, 60, DockFill},
 };
 
 bool WriteLayoutImages(const Output& out) {

@@ -5,7 +5,7 @@ Every visible view's background colour is filled (when the dump lists one) and e
 in the dump's (drawing) order: scaled to the rectangle (content mode 0) or at its own size centred (4) or
 against the named edge (5 to 12), mirrored for MirroredImageView, turned for the quarter- and half-turned
 classes (by -pi/2 for 90C, by -3pi/2 for 270C, by pi for 180; a view's transform maps p to A.p with A's rows
-(a, b) and (c, d), so on the y-down screen a negative angle turns clockwise), with the view's alpha times its ancestors'. A button shows its normal state's image. Labels
+(a, b) and (c, d), so on the y-down screen a negative angle turns clockwise), with the view's alpha times its ancestors'. A button shows its normal state's image (or background). Labels
 are masked (painted black) in the reference and, with --mask, in the game's picture too, since their text is
 drawn by the game's font renderer. What lies in a scroll view is cut to the scroll view's rectangle.
 
@@ -83,7 +83,9 @@ def parse(dump):
             "alpha": alpha,
             "hidden": hidden,
             "mode": int(fields.get("mode", "0")),
-            "image": fields.get("image") or fields.get("image0"),
+            # A button's normal picture, or its background's; "" names no file.
+            "image": next((n for n in (fields.get("image"), fields.get("image0"), fields.get("background0"))
+                           if n and n != '""'), None),
             "background": [float(v) for v in fields["background"].split(",")] if "background" in fields else None,
         })
     return views

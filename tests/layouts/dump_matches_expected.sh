@@ -1,28 +1,40 @@
 #!/usr/bin/env bash
-# layout-dump of every layout that has a file in expected/ against that file: "NAME.txt" at the default display,
-# "NAME@WxH.txt" at that display, "NAME@WxH@O.txt" also in interface orientation O. The expected files are
-# written from the designs by hand; screen rectangles (the engine's pixel rounding) are left out of the
-# comparison, the pictures check them.
+# layout-dump of every layout that has a file in expected/ against that file: "NAME.txt" at the default display
+# (768x1024), "NAME@WxH.txt" at that display, "NAME@WxH@O.txt" also in interface orientation O. The expected
+# files are written from the designs by hand; screen rectangles (the engine's pixel rounding) are left out of the
+# comparison, the pictures check them. All the trees are dumped by one layout-dump --batch, whose trees are not
+# drawn and so carry no screen rectangle.
 set -uo pipefail
 bin=$1 out=$2
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out"
 mkdir -p "$out"
-failed=0 count=0
+bases=()
+: >"$out/batch.txt"
 for expected in "$here"/expected/*.txt; do
   base=$(basename "$expected" .txt)
   IFS=@ read -r name display orientation <<<"$base"
-  args=()
-  [[ -n ${display:-} ]] && args+=(--display "$display")
-  [[ -n ${orientation:-} ]] && args+=(--orientation "$orientation")
-  if ! "$bin/layout-dump" "$name" "${args[@]}" >"$out/$base.raw" 2>"$out/$base.err"; then
-    echo "layout-dump $name ${args[*]} failed:"
-    cat "$out/$base.err"
+  echo "$name ${display:-768x1024} ${orientation:-1}" >>"$out/batch.txt"
+  bases+=("$base")
+done
+if ! "$bin/layout-dump" --batch "$out/batch.txt" >"$out/all.raw" 2>"$out/all.err"; then
+  echo "layout-dump --batch failed:"
+  cat "$out/all.err"
+  exit 1
+fi
+# One file per tree, in the batch's order: each tree starts with its "layout" line.
+awk -v dir="$out" 'BEGIN { n = 0 } /^layout / { n++ } { print > (dir "/tree" n ".txt") }' "$out/all.raw"
+failed=0 count=0
+for i in "${!bases[@]}"; do
+  base=${bases[$i]}
+  got="$out/tree$((i + 1)).txt"
+  if [[ ! -f $got ]]; then
+    echo "$base: no tree dumped"
     failed=$((failed + 1))
     continue
   fi
-  sed -E 's/ screen=\([^)]*\)//' "$out/$base.raw" >"$out/$base.txt"
-  if ! diff -u "$expected" "$out/$base.txt"; then
+  mv "$got" "$out/$base.txt"
+  if ! diff -u "$here/expected/$base.txt" "$out/$base.txt"; then
     failed=$((failed + 1))
   fi
   count=$((count + 1))

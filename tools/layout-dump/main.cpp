@@ -53,6 +53,7 @@
 #include "uikit/views/UIImageView.h"
 #include "uikit/views/UILabel.h"
 #include "uikit/views/UIScreen.h"
+#include "uikit/views/UISlider.h"
 #include "uikit/views/UIView.h"
 #include "uikit/views/UIViewController.h"
 
@@ -105,8 +106,15 @@ std::string Rect(const CGRect& r) {
     return text;
 }
 
+// The empty name names no file: the look-up ends on the last folder itself, and the image draws nothing.
+bool NamesNoFile(UIImage* image) {
+    return image->name().empty() && !image->path().empty() && image->path().back() == '/';
+}
+
 std::string ImageName(UIImage* image) {
-    return image ? (image->name().empty() ? image->path() : image->name()) : std::string();
+    if (!image) return std::string();
+    if (NamesNoFile(image)) return "\"\"";
+    return image->name().empty() ? image->path() : image->name();
 }
 
 // "name path": the path is where the image look-up found the file (the last folder's when none has it).
@@ -115,13 +123,17 @@ std::string ImageLine(UIImage* image) {
 }
 
 void Images(UIView* view, std::set<std::string>& out) {
+    const auto add = [&out](UIImage* image) {
+        if (image && !NamesNoFile(image)) out.insert(ImageLine(image));
+    };
     if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) {
-        if (image->m_image) out.insert(ImageLine(image->m_image));
-        if (image->m_highlightedImage) out.insert(ImageLine(image->m_highlightedImage));
+        add(image->m_image);
+        add(image->m_highlightedImage);
     }
-    if (auto* button = Kestrin::dobj_cast<UIButton>(view))
-        for (const auto& [state, picture] : button->m_images)
-            if (picture) out.insert(ImageLine(picture));
+    if (auto* button = Kestrin::dobj_cast<UIButton>(view)) {
+        for (const auto& [state, picture] : button->m_images) add(picture);
+        for (const auto& [state, picture] : button->m_backgroundImages) add(picture);
+    }
     for (int32_t i = 0; i < view->subviewCount(); ++i) Images(view->subviewAt(i), out);
 }
 
@@ -178,6 +190,10 @@ void Dump(UIView* view, int depth) {
         for (UIControlState state : {1u, 2u, 4u, 0u})
             if (UIImage* picture = button->imageForState(state))
                 if (button->m_images.count(state)) line += " image" + std::to_string(state) + "=" + ImageName(picture);
+        for (UIControlState state : {1u, 2u, 4u, 0u})
+            if (auto found = button->m_backgroundImages.find(state);
+                found != button->m_backgroundImages.end() && found->second)
+                line += " background" + std::to_string(state) + "=" + ImageName(found->second);
         for (int bit = 0; bit < 32; ++bit)
             if (button->m_actionLists[bit])
                 for (const auto& info : *button->m_actionLists[bit])
@@ -188,6 +204,17 @@ void Dump(UIView* view, int depth) {
                 for (const auto& info : *control->m_actionLists[bit])
                     if (info.target != control) line += " action=" + std::to_string(1u << bit) + ":" + info.action;
     }
+    if (auto* slider = Kestrin::dobj_cast<UISlider>(view)) {
+        char values[96];
+        std::snprintf(values, sizeof values, " range=%g..%g value=%g continuous=%d", double(slider->m_minimumValue),
+                      double(slider->m_maximumValue), double(slider->m_value), int(slider->m_continuous));
+        line += values;
+        for (auto [part, imageView] : {std::pair<const char*, UIImageView*>{"thumb", slider->m_thumbView},
+                                       {"minimumTrack", slider->m_minimumTrackView},
+                                       {"maximumTrack", slider->m_maximumTrackView}})
+            if (imageView && imageView->m_image) line += std::string(" ") + part + "=" + ImageName(imageView->m_image);
+    }
+    if (view->m_blocksTouches) line += " blocksTouches=1";
     if (auto outlet = notes.outlets.find(view); outlet != notes.outlets.end()) line += " outlet=" + outlet->second;
     std::printf("%s\n", line.c_str());
     // The layout's own views: what a widget adds to itself when it is set up is its own (listed with --widgets).

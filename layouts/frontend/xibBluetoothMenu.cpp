@@ -1,0 +1,97 @@
+// The Bluetooth menu's window: the local-network menu's design with three rows 27 points lower, each button over
+// its caption, a return button of 127 x 90 without a picture, and the left end of the bottom shadow drawn with
+// the shadow's fill. No button is wired, as in the local-network menu.
+
+#include "layouts/frontend/FrontEndKit.h"
+#include "screens/ImageViewVariants.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/SpecialView.h"
+#include "screens/frontend/BluetoothMenu.h"
+
+using namespace Layouts;
+
+QV_LAYOUT(xibBluetoothMenu, BluetoothMenu, UIView)
+
+BluetoothMenu* xibBluetoothMenu_1024x768_init_namespace::xibBluetoothMenu_init_impl(BluetoothMenu* controller,
+                                                                                    UIView* root) {
+    const Font rowFont{"Quorvane Sans", 22, 400};
+    const auto caption = [&rowFont](float y) {
+        return FrontEnd::NewLabel(CGRectMake(155, y, 272, 38), rowFont, "Quorvane Sans Medium",
+                                  {.colour = White(0, 1), .highlightedTextColor = White(1, 1)});
+    };
+
+    vUILabel* loadGameLabel = caption(193);
+    QV_OUTLET(controller, m_loadGameLabel, loadGameLabel);
+    MirroredImageView* bottomRight = NewImage<MirroredImageView>(CGRectMake(520, 395, 32, 32), nullptr, {.tag = 9});
+    UIImageView* logo = NewImage<UIImageView>(CGRectMake(177, 0, 228, 57), nullptr, {.contentMode = 4});
+    QV_OUTLET(controller, m_logoImageView, logo);
+    UIView* window = NewView<UIView>(CGRectMake(93, 269, 582, 487), {.tag = 1, .background = White(0, 0)});
+    MirroredImageView* right = NewImage<MirroredImageView>(CGRectMake(539, 124, 13, 271), nullptr, {.tag = 8});
+    RotatedImage90C* shadowBottom = NewImage<RotatedImage90C>(CGRectMake(90, 427, 462, 30), nullptr, {.tag = 15});
+    vUILabel* hostLabel = caption(243);
+    QV_OUTLET(controller, m_hostLabel, hostLabel);
+    UIImageView* shadowRight =
+        NewImage<UIImageView>(CGRectMake(552, 120, 30, 307), "window_shadow_fill.png", {.tag = 14});
+    UIImageView* left = NewImage<UIImageView>(CGRectMake(30, 124, 13, 271), "window_fill_side.png", {.tag = 7});
+    QuorvaneButton* loadGameButton =
+        NewButton<QuorvaneButton>(CGRectMake(155, 193, 272, 38), AllStates("button_02.png"));
+    QV_OUTLET(controller, m_loadGameButton, loadGameButton);
+    RotatedImage90C* shadowBottomLeft =
+        NewImage<RotatedImage90C>(CGRectMake(60, 427, 30, 30), "window_shadow_fill.png", {.tag = 13});
+    UIImageView* shadowBottomRight = NewImage<UIImageView>(CGRectMake(552, 427, 30, 30), nullptr, {.tag = 12});
+    UIImageView* bottomLeft =
+        NewImage<UIImageView>(CGRectMake(30, 395, 32, 32), "window_corner_bottom.png", {.tag = 6});
+    vUILabel* joinLabel = caption(293);
+    QV_OUTLET(controller, m_joinLabel, joinLabel);
+    RotatedImage270C* shadowTopRight =
+        NewImage<RotatedImage270C>(CGRectMake(552, 90, 30, 30), "window_shadow_corner.png", {.tag = 11});
+    UIImageView* top = NewImage<UIImageView>(CGRectMake(62, 60, 458, 61), "window_fill_top.png", {.tag = 5});
+    MirroredImageView* topRight = NewImage<MirroredImageView>(CGRectMake(520, 60, 32, 64), nullptr, {.tag = 4});
+    UIImageView* topLeft = NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png", {.tag = 3});
+    vUILabel* title = FrontEnd::NewTitle(CGRectMake(62, 69, 458, 32), 400, false, 40);
+    QV_OUTLET(controller, m_titleLabel, title);
+    UIView* dock = NewView<UIView>(CGRectMake(164, 360, 254, 127), {.tag = 200, .background = White(0, 0)});
+    vUILabel* returnLabel =
+        FrontEnd::NewLabel(CGRectMake(0, 100, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
+                           {.colour = White(1, 1)}, {.tag = 221, .contentMode = FrontEnd::kLabelContentMode});
+    QV_OUTLET(controller, m_returnLabel, returnLabel);
+    QuorvaneButton* hostButton = NewButton<QuorvaneButton>(CGRectMake(155, 243, 272, 38), AllStates(""));
+    QV_OUTLET(controller, m_hostButton, hostButton);
+    // No picture: a touch area above its caption.
+    QuorvaneButton* returnButton = NewButton<QuorvaneButton>(CGRectMake(0, 20, 127, 90), AllStates(""), {.tag = 222});
+    QV_OUTLET(controller, m_returnButton, returnButton);
+    UIView* returnGroup = NewView<UIView>(CGRectMake(63, 0, 127, 127), {.tag = 220, .background = White(0, 0)});
+    QuorvaneButton* joinButton = NewButton<QuorvaneButton>(CGRectMake(155, 293, 272, 38), AllStates(""));
+    QV_OUTLET(controller, m_joinButton, joinButton);
+    UIView* sheenStrip = NewView<UIView>(CGRectMake(36, 67, 508, 34), {.tag = 200, .background = White(1, 0)});
+    UIImageView* dockFill = NewImage<UIImageView>(CGRectMake(32, 67, 190, 60), "window_dock_fill.png", {.tag = 203});
+    UIImageView* body = NewImage<UIImageView>(CGRectMake(36, 102, 503, 319), "window_gradient.png", {.tag = 2});
+    SheenView* sheen = FrontEnd::NewSheen(CGRectMake(0, 0, 74, 34), 201);
+    MirroredImageView* dockRight = NewImage<MirroredImageView>(CGRectMake(222, 67, 32, 60), nullptr, {.tag = 202});
+    Configure(root, CGRectMake(0, 0, 768, 1024), {.background = White(0, 0)});
+    RotatedImage270C* bottom = NewImage<RotatedImage270C>(CGRectMake(62, 414, 458, 13), nullptr, {.tag = 10});
+    UIImageView* dockLeft = NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png", {.tag = 201});
+
+    for (UIView* piece :
+         std::initializer_list<UIView*>{shadowBottom, shadowRight, shadowBottomLeft, shadowBottomRight, shadowTopRight,
+                                        body, bottom, bottomRight, right, left, bottomLeft, top, topRight, topLeft})
+        Add(window, piece);
+    Add(dock, dockFill);
+    Add(dock, dockRight);
+    Add(dock, dockLeft);
+    Add(returnGroup, returnLabel);
+    Add(returnGroup, returnButton);
+    Add(dock, returnGroup);
+    Add(window, dock);
+    // The buttons after their captions, so the load-game button's picture is drawn over its caption.
+    for (UIView* row : std::initializer_list<UIView*>{title, loadGameLabel, hostLabel, joinLabel, loadGameButton,
+                                                      hostButton, joinButton})
+        Add(window, row);
+    Add(sheenStrip, sheen);
+    Add(window, sheenStrip);
+    Add(window, logo);
+    Add(root, window);
+
+    controller->view = root;
+    return controller;
+}

@@ -1,0 +1,99 @@
+// The lobby's window: the framed window around the host list (a scroll view with its indicator over it and a
+// note under it), the title with its sheen, the dock with the return button, and the logo. The dock is drawn
+// first, under the window's body and shadows, so they cover the return button; it still takes a touch, since
+// nothing above it does. No button is wired (the screen manager links the network screens). The screen centres
+// the window itself at every orientation change.
+
+#include "layouts/frontend/FrontEndKit.h"
+#include "screens/ImageViewVariants.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/QuorvaneScrollView.h"
+#include "screens/SpecialView.h"
+#include "screens/frontend/Lobby.h"
+
+using namespace Layouts;
+
+QV_LAYOUT(xibLobby, Lobby, UIView)
+
+Lobby* xibLobby_1024x768_init_namespace::xibLobby_init_impl(Lobby* controller, UIView* root) {
+    MirroredImageView* dockRight =
+        NewImage<MirroredImageView>(CGRectMake(270, 67, 32, 60), "window_dock_end.png", {.tag = 202});
+    RotatedImage270C* shadowTopRight =
+        NewImage<RotatedImage270C>(CGRectMake(620, 90, 30, 30), "window_shadow_corner.png", {.tag = 11});
+    UIImageView* top = NewImage<UIImageView>(CGRectMake(62, 60, 526, 61), "window_fill_top.png", {.tag = 5});
+    QuorvaneScrollView* hosts = NewView<QuorvaneScrollView>(CGRectMake(51, 102, 548, 314));
+    FrontEnd::ConfigureScroll(hosts);
+    QV_OUTLET(controller, m_hostScrollView, hosts);
+    UIImageView* dockFill = NewImage<UIImageView>(CGRectMake(32, 67, 238, 60), "window_dock_fill.png", {.tag = 203});
+    UIImageView* shadowBottomRight =
+        NewImage<UIImageView>(CGRectMake(620, 506, 30, 30), "window_shadow_corner.png", {.tag = 12});
+    // The bottom left corner shows the shadow's corner, not the window's.
+    UIImageView* bottomLeft =
+        NewImage<UIImageView>(CGRectMake(30, 474, 32, 32), "window_shadow_corner.png", {.tag = 6});
+    UIImageView* logo = NewImage<UIImageView>(CGRectMake(211, 0, 228, 57), nullptr, {.contentMode = 4});
+    QV_OUTLET(controller, m_logoImageView, logo);
+    QuorvaneButton* returnButton =
+        NewButton<QuorvaneButton>(CGRectMake(0, 20, 87, 68), AllStates("icon_return.png"), {.tag = 222});
+    QV_OUTLET(controller, m_returnButton, returnButton);
+    RotatedImage90C* shadowBottomLeft =
+        NewImage<RotatedImage90C>(CGRectMake(60, 506, 30, 30), "window_shadow_corner.png", {.tag = 13});
+    vUILabel* returnLabel =
+        FrontEnd::NewLabel(CGRectMake(0, 100, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
+                           {.colour = White(1, 1)}, {.tag = 221, .contentMode = FrontEnd::kLabelContentMode});
+    QV_OUTLET(controller, m_returnLabel, returnLabel);
+    UIImageView* shadowRight =
+        NewImage<UIImageView>(CGRectMake(620, 120, 30, 386), "window_shadow_fill.png", {.tag = 14});
+    UIImageView* left = NewImage<UIImageView>(CGRectMake(30, 124, 13, 350), "window_fill_side.png", {.tag = 7});
+    Configure(root, CGRectMake(0, 0, 768, 1024), {.background = White(1, 0)});
+    RotatedImage90C* shadowBottom =
+        NewImage<RotatedImage90C>(CGRectMake(90, 506, 530, 30), "window_shadow_fill.png", {.tag = 15});
+    MirroredImageView* right =
+        NewImage<MirroredImageView>(CGRectMake(607, 124, 13, 350), "window_fill_side.png", {.tag = 8});
+    UIView* dock = NewView<UIView>(CGRectMake(174, 439, 302, 127), {.tag = 200, .background = White(0, 0)});
+    UIView* window = NewView<UIView>(CGRectMake(59, 229, 650, 566), {.tag = 1, .background = White(0, 0)});
+    QV_OUTLET(controller, m_windowView, window);
+    // Exactly over the list; its background is transparent, so only its hint shows. Not set up again for its
+    // frame: it keeps the hint its init sized while the frame was still empty.
+    ScrollIndicator* indicator =
+        NewView<ScrollIndicator>(CGRectMake(51, 102, 548, 314), {.background = Rgba(0.407f, 1, 0.194f, 0)});
+    QV_OUTLET(controller, m_scrollIndicator, indicator);
+    MirroredImageView* bottomRight =
+        NewImage<MirroredImageView>(CGRectMake(588, 474, 32, 32), "window_corner_bottom.png", {.tag = 9});
+    vUILabel* title = FrontEnd::NewTitle(CGRectMake(62, 69, 526, 32), 400, false, 40);
+    QV_OUTLET(controller, m_titleLabel, title);
+    UIView* sheenStrip = NewView<UIView>(CGRectMake(36, 67, 576, 34), {.tag = 200, .background = White(1, 0)});
+    UIView* returnGroup = NewView<UIView>(CGRectMake(87, 0, 127, 127), {.tag = 220, .background = White(0, 0)});
+    RotatedImage270C* bottom =
+        NewImage<RotatedImage270C>(CGRectMake(62, 493, 526, 13), "window_fill_side.png", {.tag = 10});
+    UIImageView* topLeft = NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png", {.tag = 3});
+    SheenView* sheen = FrontEnd::NewSheen(CGRectMake(0, 0, 74, 34), 201);
+    UIImageView* dockLeft = NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png", {.tag = 201});
+    UIImageView* body = NewImage<UIImageView>(CGRectMake(36, 102, 571, 398), "window_gradient.png", {.tag = 2});
+    MirroredImageView* topRight =
+        NewImage<MirroredImageView>(CGRectMake(588, 60, 32, 64), "window_corner_top.png", {.tag = 4});
+    vUILabel* info = FrontEnd::NewLabel(CGRectMake(51, 424, 548, 52), {"Quorvane Sans", 16, 400},
+                                        "Quorvane Sans Medium", {.lineBreak = 0, .highlightedTextColor = White(1, 1)});
+    info->setNumberOfLines(0);
+    QV_OUTLET(controller, m_infoLabel, info);
+
+    Add(returnGroup, returnButton);
+    Add(returnGroup, returnLabel);
+    Add(dock, returnGroup);
+    Add(dock, dockLeft);
+    Add(dock, dockRight);
+    Add(dock, dockFill);
+    Add(window, dock);
+    for (UIView* piece : std::initializer_list<UIView*>{title, topLeft, topRight, top, bottomLeft, left, right,
+                                                        bottomRight, bottom, body, shadowTopRight, shadowBottomRight,
+                                                        shadowBottomLeft, shadowRight, shadowBottom, hosts})
+        Add(window, piece);
+    Add(sheenStrip, sheen);
+    Add(window, sheenStrip);
+    Add(window, info);
+    Add(window, logo);
+    Add(window, indicator);
+    Add(root, window);
+
+    controller->view = root;
+    return controller;
+}

@@ -1,0 +1,100 @@
+// The local-network menu's window: the framed window (the right and bottom pieces without a picture, so they
+// draw nothing), the title with its sheen, four rows of a button with its caption over it, the dock with the
+// return button, and the logo. No button is wired: the screen stays where the design puts it and takes the
+// network events from the screen manager.
+
+#include "layouts/frontend/FrontEndKit.h"
+#include "screens/ImageViewVariants.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/SpecialView.h"
+#include "screens/frontend/WiFiMenu.h"
+
+using namespace Layouts;
+
+QV_LAYOUT(xibWiFiMenu, WiFiMenu, UIView)
+
+WiFiMenu* xibWiFiMenu_1024x768_init_namespace::xibWiFiMenu_init_impl(WiFiMenu* controller, UIView* root) {
+    const Font rowFont{"Quorvane Sans", 22, 400};
+    const auto caption = [&rowFont](float y) {
+        return FrontEnd::NewLabel(CGRectMake(155, y, 272, 38), rowFont, "Quorvane Sans Medium",
+                                  {.colour = White(0, 1), .highlightedTextColor = White(1, 1)});
+    };
+
+    vUILabel* loadGameLabel = caption(216);
+    QV_OUTLET(controller, m_loadGameLabel, loadGameLabel);
+    MirroredImageView* bottomRight = NewImage<MirroredImageView>(CGRectMake(520, 395, 32, 32), nullptr, {.tag = 9});
+    SheenView* sheen = FrontEnd::NewSheen(CGRectMake(0, 0, 74, 34), 201);
+    UIView* window = NewView<UIView>(CGRectMake(93, 269, 582, 487), {.tag = 1, .background = White(0, 0)});
+    QuorvaneButton* reconnectButton =
+        NewButton<QuorvaneButton>(CGRectMake(155, 166, 272, 38), AllStates("button_02.png"));
+    QV_OUTLET(controller, m_reconnectButton, reconnectButton);
+    MirroredImageView* right = NewImage<MirroredImageView>(CGRectMake(539, 124, 13, 271), nullptr, {.tag = 8});
+    RotatedImage90C* shadowBottom = NewImage<RotatedImage90C>(CGRectMake(90, 427, 462, 30), nullptr, {.tag = 15});
+    vUILabel* hostLabel = caption(266);
+    QV_OUTLET(controller, m_hostLabel, hostLabel);
+    UIImageView* shadowRight =
+        NewImage<UIImageView>(CGRectMake(552, 120, 30, 307), "window_shadow_fill.png", {.tag = 14});
+    UIImageView* logo = NewImage<UIImageView>(CGRectMake(177, 0, 228, 57), nullptr, {.contentMode = 4});
+    QV_OUTLET(controller, m_logoImageView, logo);
+    UIImageView* left = NewImage<UIImageView>(CGRectMake(30, 124, 13, 271), "window_fill_side.png", {.tag = 7});
+    QuorvaneButton* loadGameButton = NewButton<QuorvaneButton>(CGRectMake(155, 216, 272, 38), AllStates(""));
+    QV_OUTLET(controller, m_loadGameButton, loadGameButton);
+    RotatedImage90C* shadowBottomLeft = NewImage<RotatedImage90C>(CGRectMake(60, 427, 30, 30), nullptr, {.tag = 13});
+    UIImageView* shadowBottomRight = NewImage<UIImageView>(CGRectMake(552, 427, 30, 30), nullptr, {.tag = 12});
+    UIImageView* bottomLeft =
+        NewImage<UIImageView>(CGRectMake(30, 395, 32, 32), "window_corner_bottom.png", {.tag = 6});
+    vUILabel* joinLabel = caption(316);
+    QV_OUTLET(controller, m_joinLabel, joinLabel);
+    RotatedImage270C* shadowTopRight =
+        NewImage<RotatedImage270C>(CGRectMake(552, 90, 30, 30), "window_shadow_corner.png", {.tag = 11});
+    UIImageView* top = NewImage<UIImageView>(CGRectMake(62, 60, 458, 61), "window_fill_top.png", {.tag = 5});
+    MirroredImageView* topRight = NewImage<MirroredImageView>(CGRectMake(520, 60, 32, 64), nullptr, {.tag = 4});
+    UIImageView* topLeft = NewImage<UIImageView>(CGRectMake(30, 60, 32, 64), "window_corner_top.png", {.tag = 3});
+    vUILabel* title = FrontEnd::NewTitle(CGRectMake(60, 69, 460, 32), 400, false, 40);
+    QV_OUTLET(controller, m_titleLabel, title);
+    UIView* dock = NewView<UIView>(CGRectMake(164, 360, 254, 127), {.tag = 200, .background = White(0, 0)});
+    vUILabel* returnLabel =
+        FrontEnd::NewLabel(CGRectMake(0, 100, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
+                           {.colour = White(1, 1)}, {.tag = 221, .contentMode = FrontEnd::kLabelContentMode});
+    QV_OUTLET(controller, m_returnLabel, returnLabel);
+    QuorvaneButton* hostButton = NewButton<QuorvaneButton>(CGRectMake(155, 266, 272, 38), AllStates(""));
+    QV_OUTLET(controller, m_hostButton, hostButton);
+    QuorvaneButton* returnButton =
+        NewButton<QuorvaneButton>(CGRectMake(0, 20, 87, 68), AllStates("icon_return.png"), {.tag = 222});
+    QV_OUTLET(controller, m_returnButton, returnButton);
+    UIView* returnGroup = NewView<UIView>(CGRectMake(63, 0, 127, 127), {.tag = 220, .background = White(0, 0)});
+    QuorvaneButton* joinButton = NewButton<QuorvaneButton>(CGRectMake(155, 316, 272, 38), AllStates(""));
+    QV_OUTLET(controller, m_joinButton, joinButton);
+    UIImageView* dockFill = NewImage<UIImageView>(CGRectMake(32, 67, 190, 60), "window_dock_fill.png", {.tag = 203});
+    vUILabel* reconnectLabel = caption(166);
+    QV_OUTLET(controller, m_reconnectLabel, reconnectLabel);
+    UIImageView* body = NewImage<UIImageView>(CGRectMake(36, 102, 503, 319), "window_gradient.png", {.tag = 2});
+    MirroredImageView* dockRight = NewImage<MirroredImageView>(CGRectMake(222, 67, 32, 60), nullptr, {.tag = 202});
+    UIView* sheenStrip = NewView<UIView>(CGRectMake(36, 67, 508, 34), {.tag = 200, .background = White(1, 0)});
+    Configure(root, CGRectMake(0, 0, 768, 1024), {.background = White(0, 0)});
+    RotatedImage270C* bottom = NewImage<RotatedImage270C>(CGRectMake(62, 414, 458, 13), nullptr, {.tag = 10});
+    UIImageView* dockLeft = NewImage<UIImageView>(CGRectMake(0, 67, 32, 60), "window_dock_end.png", {.tag = 201});
+
+    for (UIView* piece :
+         std::initializer_list<UIView*>{shadowBottom, shadowRight, shadowBottomLeft, shadowBottomRight, shadowTopRight,
+                                        body, bottom, bottomRight, right, left, bottomLeft, top, topRight, topLeft})
+        Add(window, piece);
+    Add(dock, dockFill);
+    Add(dock, dockRight);
+    Add(dock, dockLeft);
+    Add(returnGroup, returnLabel);
+    Add(returnGroup, returnButton);
+    Add(dock, returnGroup);
+    Add(window, dock);
+    // The captions after the buttons: drawn over them; a caption takes no touch, so its button gets it.
+    for (UIView* row : std::initializer_list<UIView*>{title, reconnectButton, loadGameButton, hostButton, joinButton,
+                                                      loadGameLabel, hostLabel, joinLabel, reconnectLabel})
+        Add(window, row);
+    Add(sheenStrip, sheen);
+    Add(window, sheenStrip);
+    Add(window, logo);
+    Add(root, window);
+
+    controller->view = root;
+    return controller;
+}
