@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/hooks/ApplicationHooks.h"
+#include "layouts/LayoutKit.h"
 #include "screens/FlyInView.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/ParticleEffect2DView.h"
@@ -39,6 +40,7 @@
 #include "uikit/foundation/dSet.h"
 #include "uikit/gl/glimage.h"
 #include "uikit/views/GhostView.h"
+#include "uikit/views/UISlider.h"
 #include "uikit/views/UIEvent.h"
 #include "uikit/views/UITouch.h"
 
