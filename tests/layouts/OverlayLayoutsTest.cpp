@@ -40,8 +40,8 @@
 #include "uikit/foundation/dSet.h"
 #include "uikit/gl/glimage.h"
 #include "uikit/views/GhostView.h"
-#include "uikit/views/UISlider.h"
 #include "uikit/views/UIEvent.h"
+#include "uikit/views/UISlider.h"
 #include "uikit/views/UITouch.h"
 
 namespace {
