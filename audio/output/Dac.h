@@ -63,6 +63,8 @@ void ReOrderQelAudioCoreToWaveOptimizedImp(int16_t* out, const float* const* cha
 void ReOrderQelAudioCoreToWave(float* out, const float* const* channels, int channelCount, int frames);
 
 class Dac : public PlugIn, public OutputStage {
+    // The wake-up semaphore and the audio thread's object outlive the Dac when the Dac is released from another
+    // thread than the audio thread (offline): whichever of the two lets go last frees them.
     struct AudioThreadBlock;
 
 public:
@@ -259,8 +261,6 @@ public:
     static const uint32_t sPossibleModes[2];
 
 private:
-    // The wake-up semaphore and the audio thread's object outlive the Dac when the Dac is released from another
-    // thread than the audio thread (offline): whichever of the two lets go last frees them.
     static uint32_t SetModeHandler(void* record);
     static uint32_t Start2Handler(void* record);
     static uint32_t StopHandler(void* record);
