@@ -35,7 +35,7 @@ public:
         for (;;) {
             if (seen.lo == 0) return nullptr;
             void* top = reinterpret_cast<void*>(seen.lo);
-            const uint64_t next = Detail::LoadLink(top, linkPosition);
+            const uint64_t next = Detail::LoadLinkSpeculative(top, linkPosition);
             if (mWord.CompareExchange(seen, {next, seen.hi + 1})) {
                 // The next pop will read the new top's link: start fetching it, since pooled chunks were last
                 // written by other threads and their lines are usually in another core's cache.
