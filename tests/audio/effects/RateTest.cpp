@@ -399,3 +399,19 @@ TEST_F(RateStretch, CreationFailsWhenItsBuffersCannotBeHad) {
     EXPECT_GE(allocator.Refused(), 1);
     EXPECT_EQ(allocator.LiveBlocks(), live);
 }
+
+TEST_F(RateStretch, AppendStopsAtTheOutputBuffersEnd) {
+    Stream(22050.0f, Tst(), {Noise(256 * 8), Noise(256 * 8, 4)});
+    Set(0, 1.5);
+    Frames(1);
+    TimeStretch* t = T();
+    // Channel 1 is 590 samples ahead of channel 0: its next window would pass the 3W = 600 samples it holds.
+    TimeStretch::TSChanData* d = t->GetTSChanData();
+    d[0].mOutputFill = 0;
+    d[1].mOutputFill = 590;
+    d[0].mReadOffset = d[1].mReadOffset = 0;
+    t->mInputFill = 2 * t->mWindow;
+    Frames(1);
+    EXPECT_LE(d[1].mOutputFill + d[1].mReadOffset, t->mOutputCapacity);
+    EXPECT_LE(d[0].mOutputFill + d[0].mReadOffset, t->mOutputCapacity);
+}
