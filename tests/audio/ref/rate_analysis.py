@@ -39,7 +39,7 @@ def fail(message):
 
 def stretch(tool, work):
     chord = os.path.join(work, "chord.wav")
-    run("sox", "-n", "-r", str(RATE), "-c", "1", "-b", "16", chord, "synth", "4", "sine", "220", "sine", "330",
+    run("sox", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", chord, "synth", "4", "sine", "220", "sine", "330",
         "sine", "440", "remix", "1-3", "gain", "-n", "-3")
     ours, theirs = os.path.join(work, "ours.wav"), os.path.join(work, "rubberband.wav")
     run(tool, "--rate", str(RATE), "--in", chord, "--out", ours, "--fx", "TSt0", "--attr", "0=1.5")
@@ -59,10 +59,10 @@ def stretch(tool, work):
 
 def beat(tool, work):
     clicks, floor, track = (os.path.join(work, n) for n in ("clicks.wav", "floor.wav", "track.wav"))
-    run("sox", "-n", "-r", str(RATE), "-c", "1", "-b", "16", clicks, "synth", "0.01", "whitenoise", "fade", "0",
+    run("sox", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", clicks, "synth", "0.01", "whitenoise", "fade", "0",
         "0.01", "0.009", "gain", "-3", "pad", "0", "0.49", "repeat", "39")
-    run("sox", "-n", "-r", str(RATE), "-c", "1", "-b", "16", floor, "synth", "20", "pinknoise", "gain", "-40")
-    run("sox", "-m", clicks, floor, track)
+    run("sox", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", floor, "synth", "20", "pinknoise", "gain", "-40")
+    run("sox", "-R", "-m", clicks, floor, track)
     lines = run(tool, "--rate", str(RATE), "--in", track, "--fx", "Bea0", "--print-attr", "0,1").split("\n")
     rows = [tuple(map(float, line.split())) for line in lines if line.strip()]
     failures = 0
@@ -102,9 +102,9 @@ def sox_levels(path):
 def vu(tool, work):
     sine, square = os.path.join(work, "sine.wav"), os.path.join(work, "square.wav")
     float32 = ["-r", str(RATE), "-c", "1", "-b", "32", "-e", "floating-point"]
-    run("sox", "-n", *float32, sine, "synth", "2", "sine", "1000", "gain", "-n", "-6")
+    run("sox", "-R", "-n", *float32, sine, "synth", "2", "sine", "1000", "gain", "-n", "-6")
     # Overdriven into the float range's clip: every sample at +-1 but the few at the edges.
-    run("sox", "-V1", "-n", *float32, square, "synth", "2", "square", "1000", "gain", "40")
+    run("sox", "-R", "-V1", "-n", *float32, square, "synth", "2", "square", "1000", "gain", "40")
     failures = 0
     for path in (sine, square):
         rms, peak = sox_levels(path)
