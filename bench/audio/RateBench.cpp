@@ -3,12 +3,17 @@
 // libsamplerate's SRC_LINEAR through src_process, and TimeStretch at 1.5 mono beside SoundTouch's tempo change of
 // 1/1.5 (Debian's libsamplerate0-dev and libsoundtouch-dev, references only). Ours run through the whole voice
 // (source, mixer, sink), so the figures carry the engine's frame overhead too. Read Ours/X against Peer/X.
+// Ours/BeatDetectFrame has no peer: dearest_frame_us is the cost of the frame of an analysis cycle that carries the
+// most (the stages are spread over frames so that none carries a whole cycle), max_us the slowest frame seen, which
+// on a busy machine says more about the machine.
 #include <benchmark/benchmark.h>
 #include <samplerate.h>
 #include <soundtouch/SoundTouch.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -73,8 +78,9 @@ struct Voice {
             Build();
             state.ResumeTiming();
         }
+        // Emptied every frame: the sink's vectors keep their room and never grow again.
+        mRig->ClearOutput();
         mRig->Frame(nullptr);
-        if (mRig->Output(0).size() > 65536) mRig->ClearOutput();
     }
     Heap mHeap;
     unsigned mChannels;
@@ -163,8 +169,44 @@ void PeerStretchMono(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 256);
 }
 
+void OursBeatDetectFrame(benchmark::State& state) {
+    QvFx::FxSlot slot;
+    slot.id = MakeId("Bea0");
+    Voice v(1, 22050.0f, slot, -1, 0.0);
+    // In thread CPU time, so that a loaded machine's preemption does not count; the untimed rebuilds are left out.
+    auto now = [] {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+    };
+    // A cycle spans 128 frames (L = 512 onset values, a quarter of them per cycle, one per frame at 22050 Hz), its
+    // stages on fixed frames of it: the least time seen at each frame of the cycle is that frame's own cost, free of
+    // what a busy machine adds now and then, and the largest of those is the dearest frame's.
+    std::vector<double> least(128, 1e30);
+    double slowest = 0.0;
+    for (auto _ : state) {
+        const size_t before = v.mRig->StreamPosition();
+        const double start = now();
+        v.Frame(state);
+        const double took = now() - start;
+        // Counted once the delay line and the rings have been through twice (their first touch faults pages in).
+        if (v.mRig->StreamPosition() > before && before > 2 * 516 * 256) {
+            slowest = std::max(slowest, took);
+            double& l = least[before / 256 % 128];
+            l = std::min(l, took);
+        }
+    }
+    double dearest = 0.0;
+    for (double l : least)
+        if (l < 1e30) dearest = std::max(dearest, l);
+    state.counters["max_us"] = slowest;
+    state.counters["dearest_frame_us"] = dearest;
+    state.SetItemsProcessed(state.iterations() * 256);
+}
+
 }  // namespace
 
+BENCHMARK(OursBeatDetectFrame)->Name("Ours/BeatDetectFrame");
 BENCHMARK(OursResampleCubicStereo)->Name("Ours/ResampleHQCubicStereo32000To22050");
 BENCHMARK(PeerResampleLinearStereo)->Name("Peer/ResampleHQCubicStereo32000To22050");
 BENCHMARK(OursStretchMono)->Name("Ours/TimeStretch1.5Mono");
