@@ -1,5 +1,7 @@
 #include "board/CardGenerator.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "board/CardImage.h"
@@ -7,10 +9,19 @@
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
+#include "engine/render/PxRenderer.h"
+#include "engine/render/PxTexture.h"
+#include "io/StorageDirectory.h"
+#include "io/image/PngImport.h"
+#include "io/image/Rastle.h"
+#include "io/streams/MemoryStream.h"
 #include "io/xml/XmlDomReader.h"
 #include "runtime/stdc/EncodingConvert.h"
 #include "runtime/stdc/NumberText.h"
 #include "runtime/trace/Log.h"
+#include "text/FontServer.h"
+#include "text/Text.h"
+#include "text/unicode/UnicodeChar.h"
 
 using Qel::XML::DomCharacterData;
 using Qel::XML::DomDocument;
@@ -172,6 +183,7 @@ void CardGenerator::readLayout(const char* layout, size_t length) {
 }
 
 void CardGenerator::deinit() {
+    releaseFonts();
     m_cards.clear();
     m_strings.reset();
     m_element.reset();
@@ -352,4 +364,308 @@ bool CardGenerator::EndElement(DomElement& element) {
 const CardGenerator::Card* CardGenerator::findCard(const std::string& name) const {
     const auto it = m_cards.find(name);
     return it == m_cards.end() ? nullptr : it->second.get();
+}
+
+// --- drawing ---
+
+namespace {
+
+// The family every layout falls back to: the application's own face.
+constexpr char16_t kFallbackFamily[] = u"Quorvane Sans";
+
+// Source-over with the source's alpha; the canvas stays opaque. Both pixels hold R, G, B, A in memory order.
+uint32_t BlendOver(uint32_t canvas, uint32_t source) {
+    const float a = float(source >> 24) / 255.0f;
+    uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const float s = float((source >> shift) & 0xFF) / 255.0f, c = float((canvas >> shift) & 0xFF) / 255.0f;
+        const auto v = static_cast<uint32_t>(std::min(255.0f, (a * s + (1.0f - a) * c) * 255.0f));
+        out |= v << shift;
+    }
+    return out;
+}
+
+// The canvas seen in card lines: line y is row (height - 1 - y), and nothing outside the card is touched.
+struct Canvas {
+    std::vector<uint32_t>& pixels;
+    int32_t width, height;
+    uint32_t* at(int32_t x, int32_t line) {
+        if (x < 0 || x >= width || line < 0 || line >= height) return nullptr;
+        return &pixels[size_t(height - 1 - line) * size_t(width) + size_t(x)];
+    }
+    void put(int32_t x, int32_t line, uint32_t colour) {
+        if (uint32_t* p = at(x, line)) *p = colour;
+    }
+    void blend(int32_t x, int32_t line, uint32_t source) {
+        if (uint32_t* p = at(x, line)) *p = BlendOver(*p, source);
+    }
+};
+
+struct StreamHold {
+    Qel::IO::IStream* stream;
+    explicit StreamHold(Qel::IO::IStream* s) : stream(s) { stream->AddRef(); }
+    ~StreamHold() { stream->Release(); }
+    StreamHold(const StreamHold&) = delete;
+    StreamHold& operator=(const StreamHold&) = delete;
+};
+
+}  // namespace
+
+int32_t CardGenerator::AlignedX(int32_t alignment, int32_t x, int32_t width, int32_t cardWidth, int32_t leftBorder,
+                                int32_t rightBorder) {
+    switch (alignment) {
+        case CardDrawElement::AlignLeft:
+            return leftBorder;
+        case CardDrawElement::AlignRight:
+            return rightBorder - width;
+        case CardDrawElement::AlignCenter:
+            return (cardWidth - width) >> 1;
+        default:
+            return x;
+    }
+}
+
+void CardGenerator::releaseFonts() {
+    for (auto& entry : m_fonts)
+        if (entry.second) entry.second->Release();
+    m_fonts.clear();
+    if (m_fontServer) m_fontServer->Shutdown();
+    m_fontServer.reset();
+}
+
+Qel::Text::Font* CardGenerator::fontFor(const CardDrawElement& e) {
+    const std::string family8 = e.fontName.empty() ? m_defaultFontName : e.fontName;
+    // The layout's sizes are points of the engine's 96 dots per inch, as the interface's fonts read them.
+    const float size = float(e.fontSize ? e.fontSize : m_defaultFontSize) * 0.75f;
+    const float weight = e.fontWeight > 1 ? e.fontWeight : m_defaultFontWeight;
+    if (size <= 0) return nullptr;
+    char key[320];
+    std::snprintf(key, sizeof key, "%s|%g|%g", family8.c_str(), double(size), double(weight));
+    if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
+    if (!m_fontServer) {
+        Qel::Text::Init();
+        m_fontServer = std::make_unique<Qel::Text::FontServer>(nullptr);
+        m_fontServer->Init();
+        Qel::IO::Path::PathString8 app;
+        Qel::IO::StorageDirectory::GetAppBundledResourceDirectory(app);
+        const std::string fonts = std::string(app.c_str()) + "Fonts/";
+        const std::u16string fonts16 = Utf16(fonts.c_str());
+        if (m_fontServer->AddDirectory(fonts16.c_str()) == 0)
+            Qel::Log::Error("cards: no font faces in %s", fonts.c_str());
+    }
+    Qel::Text::Font* font = nullptr;
+    const std::u16string family = Utf16(family8.c_str());
+    for (const char16_t* name : {family.c_str(), kFallbackFamily}) {
+        if (std::char_traits<char16_t>::length(name) >= size_t(Qel::Text::kFamilyNameCapacity)) continue;
+        Qel::Text::TextStyle style;
+        Qel::Text::CopyFamilyName(style.mFamilyNames[0], name);
+        style.mSize = size;
+        style.mWeight = weight;
+        style.mSmooth = 1;
+        font = m_fontServer->GetFont(&style, static_cast<Qel::Text::Font**>(nullptr), 0, 0xFFFF, -1, false);
+        Qel::Text::FontDescription d;
+        // The server hands out its nearest face; only the family asked for (or the fallback) will do.
+        if (font && (!font->GetFontDescription(d) || !Qel::Text::FamilyNameEqual(d.mFamily, name))) {
+            font->Release();
+            font = nullptr;
+        }
+        if (font) break;
+    }
+    if (!font) Qel::Log::Error("cards: no face for the font \"%s\"", family8.c_str());
+    m_fonts[key] = font;
+    return font;
+}
+
+bool CardGenerator::measureText(const CardDrawElement& e, int32_t& width, int32_t& height) {
+    width = height = 0;
+    Qel::Text::Font* font = fontFor(e);
+    if (!font) return false;
+    Qel::Text::FontMetrics metrics;
+    font->GetFontMetrics(metrics);
+    float total = 0;
+    for (char16_t c : e.text) {
+        Qel::Text::GlyphId id = 0;
+        if (font->GetGlyphIds(&c, 1, &id, true) == 0) continue;
+        Qel::Text::GlyphMetrics g;
+        font->GetGlyphMetrics(id, g);
+        total += g.mHAdvanceX;
+    }
+    width = int32_t(total);
+    height = int32_t(metrics.mLineHeight + 0.5f);
+    return true;
+}
+
+void CardGenerator::drawText(const CardDrawElement& e, std::vector<uint32_t>& pixels, std::vector<TextBox>* boxes) {
+    int32_t width = 0, height = 0;
+    if (e.text.empty() || !measureText(e, width, height) || width <= 0 || height <= 0) return;
+    Qel::Text::Font* font = fontFor(e);
+    Qel::Text::FontMetrics metrics;
+    font->GetFontMetrics(metrics);
+    const int32_t x = AlignedX(e.alignment, e.x, width, m_cardWidth, m_leftTextBorder, m_rightTextBorder);
+    if (boxes) boxes->push_back({x, e.y, width, height});
+    // The text's coverage in a power-of-two buffer, row 0 the top of the line.
+    const auto bw = int32_t(CardPixels::round2(uint32_t(width))), bh = int32_t(CardPixels::round2(uint32_t(height)));
+    std::vector<uint8_t> mask(size_t(bw) * size_t(bh), 0);
+    float pen = 0;
+    for (char16_t c : e.text) {
+        Qel::Text::GlyphId id = 0;
+        if (font->GetGlyphIds(&c, 1, &id, true) == 0) continue;
+        const Qel::Text::Font::GlyphBitmap* bitmap = nullptr;
+        if (!font->RenderGlyphBitmap(&bitmap, id, 0, 0.0f, 0.0f) || !bitmap) continue;
+        if (bitmap->mpData && bitmap->mBitmapFormat == Qel::Text::kBFGrayscale) {
+            const int left = int(pen + bitmap->mGlyphMetrics.mHBearingX);
+            const int top = int(metrics.mBaseline - bitmap->mGlyphMetrics.mHBearingY);
+            const int stride = bitmap->mnStride ? int(bitmap->mnStride) : int(bitmap->mSizeX);
+            for (int r = 0; r < int(bitmap->mSizeY); ++r)
+                for (int col = 0; col < int(bitmap->mSizeX); ++col) {
+                    const int mx = left + col, my = top + r;
+                    if (mx < 0 || mx >= bw || my < 0 || my >= bh) continue;
+                    uint8_t& m = mask[size_t(my) * size_t(bw) + size_t(mx)];
+                    m = uint8_t(std::min(255, int(m) + bitmap->mpData[size_t(r) * size_t(stride) + size_t(col)]));
+                }
+        }
+        pen += bitmap->mGlyphMetrics.mHAdvanceX;
+        font->DoneGlyphBitmap(bitmap);
+    }
+    Canvas canvas{pixels, m_cardWidth, m_cardHeight};
+    const uint32_t colour = e.colour & 0x00FFFFFFu;
+    for (int32_t r = 0; r < bh; ++r)
+        for (int32_t col = 0; col < bw; ++col)
+            if (const uint8_t m = mask[size_t(r) * size_t(bw) + size_t(col)])
+                canvas.blend(x + col, e.y + r, uint32_t(m) << 24 | colour);
+}
+
+int CardGenerator::drawPicture(const CardDrawElement& e, std::vector<uint32_t>& pixels) {
+    if (e.picture.empty()) return 0;
+    const std::string path = m_folder + "/textures/boards/" + e.picture;
+    uint32_t size = 0;
+    std::unique_ptr<unsigned char[]> bytes(pellix::PxFileManager::getInstance()->loadFile(path.c_str(), &size));
+    if (!bytes || size == 0) {
+        Qel::Log::Error("cards: the picture %s cannot be read", path.c_str());
+        return 0;
+    }
+    auto* memory = new Qel::IO::FixedMemoryStream(bytes.get(), size);
+    StreamHold hold(memory);
+    Qel::Rastle::AddPNGImport();
+    Qel::Rastle::Reader reader;
+    if (!reader.SetInput(memory) || !reader.BeginRead(Qel::Rastle::kModulePNG, nullptr)) {
+        Qel::Log::Error("cards: the picture %s is not a picture", path.c_str());
+        return 0;
+    }
+    Qel::Rastle::Info* info = reader.GetFrameInfo(0);
+    if (!info) {
+        reader.EndRead();
+        Qel::Log::Error("cards: the picture %s is not a picture", path.c_str());
+        return 0;
+    }
+    const int32_t w = info->width, h = info->height;
+    // A picture larger than any card is refused rather than allocated.
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+        reader.FreeGInfo(info);
+        reader.EndRead();
+        Qel::Log::Error("cards: the picture %s of %d x %d is refused", path.c_str(), int(w), int(h));
+        return -1;
+    }
+    info->bitsPerPixel = 32;
+    std::vector<uint32_t> picture(size_t(w) * size_t(h));
+    const bool read = reader.GetFramePixels(info, picture.data(), int(w) * 4);
+    reader.FreeGInfo(info);
+    reader.EndRead();
+    if (!read) {
+        Qel::Log::Error("cards: the pixels of the picture %s cannot be read", path.c_str());
+        return -1;
+    }
+    Canvas canvas{pixels, m_cardWidth, m_cardHeight};
+    const int32_t x = AlignedX(e.alignment, e.x, w, m_cardWidth, m_leftTextBorder, m_rightTextBorder);
+    for (int32_t r = 0; r < h; ++r)
+        for (int32_t col = 0; col < w; ++col) {
+            // Red in bits 16-23 and blue in 0-7: turned to the canvas's red, green, blue, alpha in memory.
+            const uint32_t p = picture[size_t(r) * size_t(w) + size_t(col)];
+            const uint32_t rgba = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+            canvas.blend(x + col, e.y + r, rgba);
+        }
+    return 1;
+}
+
+bool CardGenerator::drawCanvas(const std::string& name, std::vector<uint32_t>& pixels, std::vector<TextBox>* boxes) {
+    const Card* card = findCard(name);
+    if (!card) return false;
+    pixels.assign(size_t(m_cardWidth) * size_t(m_cardHeight), 0xFFFFFFFFu);
+    Canvas canvas{pixels, m_cardWidth, m_cardHeight};
+    for (const CardDrawElement& e : card->elements) {
+        switch (e.kind) {
+            case CardDrawElement::KindRect:
+                for (int32_t n = 0; n < e.line; ++n) {
+                    for (int32_t c = e.x + n; c < e.x + e.width - n; ++c) {
+                        canvas.put(c, e.y + n, e.colour);
+                        canvas.put(c, e.y + e.height - n, e.colour);
+                    }
+                    for (int32_t l = e.y + n; l <= e.y + e.height - n; ++l) {
+                        canvas.put(e.x + n, l, e.colour);
+                        canvas.put(e.x + e.width - n, l, e.colour);
+                    }
+                }
+                break;
+            case CardDrawElement::KindFill:
+                for (int32_t l = std::max(e.y, 0); l <= std::min(e.y + e.height, m_cardHeight - 1); ++l)
+                    for (int32_t c = std::max(e.x, 0); c <= std::min(e.x + e.width, m_cardWidth - 1); ++c)
+                        canvas.put(c, l, e.colour);
+                break;
+            case CardDrawElement::KindText:
+                drawText(e, pixels, boxes);
+                break;
+            case CardDrawElement::KindPicture:
+                if (drawPicture(e, pixels) < 0) {
+                    pixels.clear();
+                    return false;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+bool CardGenerator::drawTexture(const std::string& name, std::vector<uint32_t>& pixels, std::vector<TextBox>* boxes) {
+    std::vector<uint32_t> canvas;
+    if (!drawCanvas(name, canvas, boxes)) return false;
+    pixels.assign(size_t(m_textureWidth) * size_t(m_textureHeight), 0);
+    if (!canvas.empty() && !pixels.empty())
+        CardPixels::ScaleImage(m_cardWidth, m_cardHeight, canvas.data(), m_textureWidth, m_textureHeight, pixels.data(),
+                               false);
+    return true;
+}
+
+pellix::PxTexture* CardGenerator::generateTexture(const char* name) {
+    if (!name || !findCard(name)) return nullptr;
+    pellix::PxRenderer* renderer = pellix::PxRenderer::getInstance();
+    if (!renderer) {
+        Qel::Log::Error("cards: no renderer to make the card %s's texture", name);
+        return nullptr;
+    }
+    if (m_textureWidth <= 0 || m_textureHeight <= 0 || m_textureWidth > 0xFFFF || m_textureHeight > 0xFFFF) {
+        Qel::Log::Error("cards: the layout's card size gives no texture");
+        return nullptr;
+    }
+    std::vector<uint32_t> pixels;
+    if (!drawTexture(name, pixels)) return nullptr;
+    pellix::PxTexture* texture = renderer->createTextureInstance();
+    if (!texture) return nullptr;
+    texture->addRef();
+    pellix::PxTexture::InitParam param;
+    param.format = pellix::PxTexture::FormatRGBA;
+    param.pixelType = pellix::PxTexture::PixelUnsignedByte;
+    param.width = uint16_t(m_textureWidth);
+    param.height = uint16_t(m_textureHeight);
+    param.mipmapCount = 0;
+    param.state.magFilter = pellix::PxTexture::MagLinear;
+    param.state.minFilter = pellix::PxTexture::MinLinear;
+    param.state.mipmapFilter = pellix::PxTexture::MipmapLinear;
+    param.state.wrapS = pellix::PxTexture::WrapClampToEdge;
+    param.state.wrapT = pellix::PxTexture::WrapClampToEdge;
+    param.state.maxAnisotropy = 1.0f;
+    texture->init(param);
+    texture->load(pellix::PxTexture::Image2D, pixels.data(), 0);
+    return texture;
 }
