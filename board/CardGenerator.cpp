@@ -361,6 +361,12 @@ bool CardGenerator::EndElement(DomElement& element) {
     return true;
 }
 
+std::vector<std::string> CardGenerator::cardNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : m_cards) names.push_back(entry.first);
+    return names;
+}
+
 const CardGenerator::Card* CardGenerator::findCard(const std::string& name) const {
     const auto it = m_cards.find(name);
     return it == m_cards.end() ? nullptr : it->second.get();
@@ -369,6 +375,16 @@ const CardGenerator::Card* CardGenerator::findCard(const std::string& name) cons
 // --- drawing ---
 
 namespace {
+
+// The largest card, picture and font drawn: a texture of this side is the most a device is sure to take, and
+// nothing larger fits on a card.
+constexpr int32_t kMaxCardSide = 4096;
+constexpr float kMaxFontSize = 1024;
+
+// A coordinate far outside the canvas kept far outside it, in 32 bits.
+int32_t Clamp(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, -1, kMaxCardSide + 1));
+}
 
 // The family every layout falls back to: the application's own face.
 constexpr char16_t kFallbackFamily[] = u"Quorvane Sans";
@@ -417,9 +433,9 @@ int32_t CardGenerator::AlignedX(int32_t alignment, int32_t x, int32_t width, int
         case CardDrawElement::AlignLeft:
             return leftBorder;
         case CardDrawElement::AlignRight:
-            return rightBorder - width;
+            return int32_t(std::clamp<int64_t>(int64_t(rightBorder) - width, INT32_MIN, INT32_MAX));
         case CardDrawElement::AlignCenter:
-            return (cardWidth - width) >> 1;
+            return int32_t(std::clamp<int64_t>((int64_t(cardWidth) - width) >> 1, INT32_MIN, INT32_MAX));
         default:
             return x;
     }
@@ -429,8 +445,6 @@ void CardGenerator::releaseFonts() {
     for (auto& entry : m_fonts)
         if (entry.second) entry.second->Release();
     m_fonts.clear();
-    if (m_fontServer) m_fontServer->Shutdown();
-    m_fontServer.reset();
 }
 
 Qel::Text::Font* CardGenerator::fontFor(const CardDrawElement& e) {
@@ -439,20 +453,25 @@ Qel::Text::Font* CardGenerator::fontFor(const CardDrawElement& e) {
     const float size = float(e.fontSize ? e.fontSize : m_defaultFontSize) * 0.75f;
     const float weight = e.fontWeight > 1 ? e.fontWeight : m_defaultFontWeight;
     if (size <= 0) return nullptr;
+    if (size > kMaxFontSize) {
+        Qel::Log::Error("cards: a font of %g pixels is not drawn", double(size));
+        return nullptr;
+    }
     char key[320];
     std::snprintf(key, sizeof key, "%s|%g|%g", family8.c_str(), double(size), double(weight));
     if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
-    if (!m_fontServer) {
+    // One server for the process: the faces are opened once, whatever number of generators come and go.
+    static Qel::Text::FontServer* const server = [] {
         Qel::Text::Init();
-        m_fontServer = std::make_unique<Qel::Text::FontServer>(nullptr);
-        m_fontServer->Init();
+        auto* s = new Qel::Text::FontServer(nullptr);
+        s->Init();
         Qel::IO::Path::PathString8 app;
         Qel::IO::StorageDirectory::GetAppBundledResourceDirectory(app);
         const std::string fonts = std::string(app.c_str()) + "Fonts/";
         const std::u16string fonts16 = Utf16(fonts.c_str());
-        if (m_fontServer->AddDirectory(fonts16.c_str()) == 0)
-            Qel::Log::Error("cards: no font faces in %s", fonts.c_str());
-    }
+        if (s->AddDirectory(fonts16.c_str()) == 0) Qel::Log::Error("cards: no font faces in %s", fonts.c_str());
+        return s;
+    }();
     Qel::Text::Font* font = nullptr;
     const std::u16string family = Utf16(family8.c_str());
     for (const char16_t* name : {family.c_str(), kFallbackFamily}) {
@@ -462,7 +481,7 @@ Qel::Text::Font* CardGenerator::fontFor(const CardDrawElement& e) {
         style.mSize = size;
         style.mWeight = weight;
         style.mSmooth = 1;
-        font = m_fontServer->GetFont(&style, static_cast<Qel::Text::Font**>(nullptr), 0, 0xFFFF, -1, false);
+        font = server->GetFont(&style, static_cast<Qel::Text::Font**>(nullptr), 0, 0xFFFF, -1, false);
         Qel::Text::FontDescription d;
         // The server hands out its nearest face; only the family asked for (or the fallback) will do.
         if (font && (!font->GetFontDescription(d) || !Qel::Text::FamilyNameEqual(d.mFamily, name))) {
@@ -490,8 +509,9 @@ bool CardGenerator::measureText(const CardDrawElement& e, int32_t& width, int32_
         font->GetGlyphMetrics(id, g);
         total += g.mHAdvanceX;
     }
-    width = int32_t(total);
-    height = int32_t(metrics.mLineHeight + 0.5f);
+    // Far wider than any card still fits the numbers that place it.
+    width = int32_t(std::min(total, float(1 << 24)));
+    height = int32_t(std::min(metrics.mLineHeight + 0.5f, float(1 << 24)));
     return true;
 }
 
@@ -503,25 +523,31 @@ void CardGenerator::drawText(const CardDrawElement& e, std::vector<uint32_t>& pi
     font->GetFontMetrics(metrics);
     const int32_t x = AlignedX(e.alignment, e.x, width, m_cardWidth, m_leftTextBorder, m_rightTextBorder);
     if (boxes) boxes->push_back({x, e.y, width, height});
-    // The text's coverage in a power-of-two buffer, row 0 the top of the line.
-    const auto bw = int32_t(CardPixels::round2(uint32_t(width))), bh = int32_t(CardPixels::round2(uint32_t(height)));
-    std::vector<uint8_t> mask(size_t(bw) * size_t(bh), 0);
+    // The text's coverage in a power-of-two buffer at (x, y), row 0 the top of the line; only the part of it
+    // over the canvas is kept.
+    const int64_t bw = CardPixels::round2(uint32_t(width)), bh = CardPixels::round2(uint32_t(height));
+    const int64_t left = std::max<int64_t>(x, 0), right = std::min<int64_t>(int64_t(x) + bw, m_cardWidth);
+    const int64_t top = std::max<int64_t>(e.y, 0), bottom = std::min<int64_t>(int64_t(e.y) + bh, m_cardHeight);
+    if (left >= right || top >= bottom) return;
+    const int64_t mw = right - left, mh = bottom - top, ox = left - x, oy = top - e.y;
+    std::vector<uint8_t> mask(size_t(mw) * size_t(mh), 0);
     float pen = 0;
     for (char16_t c : e.text) {
+        if (pen >= float(ox + mw)) break;  // the rest lies right of the canvas
         Qel::Text::GlyphId id = 0;
         if (font->GetGlyphIds(&c, 1, &id, true) == 0) continue;
         const Qel::Text::Font::GlyphBitmap* bitmap = nullptr;
         if (!font->RenderGlyphBitmap(&bitmap, id, 0, 0.0f, 0.0f) || !bitmap) continue;
         if (bitmap->mpData && bitmap->mBitmapFormat == Qel::Text::kBFGrayscale) {
-            const int left = int(pen + bitmap->mGlyphMetrics.mHBearingX);
-            const int top = int(metrics.mBaseline - bitmap->mGlyphMetrics.mHBearingY);
-            const int stride = bitmap->mnStride ? int(bitmap->mnStride) : int(bitmap->mSizeX);
-            for (int r = 0; r < int(bitmap->mSizeY); ++r)
-                for (int col = 0; col < int(bitmap->mSizeX); ++col) {
-                    const int mx = left + col, my = top + r;
-                    if (mx < 0 || mx >= bw || my < 0 || my >= bh) continue;
-                    uint8_t& m = mask[size_t(my) * size_t(bw) + size_t(mx)];
-                    m = uint8_t(std::min(255, int(m) + bitmap->mpData[size_t(r) * size_t(stride) + size_t(col)]));
+            const auto gx = int64_t(pen + bitmap->mGlyphMetrics.mHBearingX);
+            const auto gy = int64_t(metrics.mBaseline - bitmap->mGlyphMetrics.mHBearingY);
+            const size_t stride = bitmap->mnStride ? bitmap->mnStride : bitmap->mSizeX;
+            for (int64_t r = 0; r < int64_t(bitmap->mSizeY); ++r)
+                for (int64_t col = 0; col < int64_t(bitmap->mSizeX); ++col) {
+                    const int64_t mx = gx + col - ox, my = gy + r - oy;
+                    if (gx + col >= bw || gy + r >= bh || mx < 0 || mx >= mw || my < 0 || my >= mh) continue;
+                    uint8_t& m = mask[size_t(my) * size_t(mw) + size_t(mx)];
+                    m = uint8_t(std::min(255, int(m) + bitmap->mpData[size_t(r) * stride + size_t(col)]));
                 }
         }
         pen += bitmap->mGlyphMetrics.mHAdvanceX;
@@ -529,10 +555,10 @@ void CardGenerator::drawText(const CardDrawElement& e, std::vector<uint32_t>& pi
     }
     Canvas canvas{pixels, m_cardWidth, m_cardHeight};
     const uint32_t colour = e.colour & 0x00FFFFFFu;
-    for (int32_t r = 0; r < bh; ++r)
-        for (int32_t col = 0; col < bw; ++col)
-            if (const uint8_t m = mask[size_t(r) * size_t(bw) + size_t(col)])
-                canvas.blend(x + col, e.y + r, uint32_t(m) << 24 | colour);
+    for (int64_t r = 0; r < mh; ++r)
+        for (int64_t col = 0; col < mw; ++col)
+            if (const uint8_t m = mask[size_t(r) * size_t(mw) + size_t(col)])
+                canvas.blend(int32_t(left + col), int32_t(top + r), uint32_t(m) << 24 | colour);
 }
 
 int CardGenerator::drawPicture(const CardDrawElement& e, std::vector<uint32_t>& pixels) {
@@ -560,7 +586,7 @@ int CardGenerator::drawPicture(const CardDrawElement& e, std::vector<uint32_t>& 
     }
     const int32_t w = info->width, h = info->height;
     // A picture larger than any card is refused rather than allocated.
-    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+    if (w <= 0 || h <= 0 || w > kMaxCardSide || h > kMaxCardSide) {
         reader.FreeGInfo(info);
         reader.EndRead();
         Qel::Log::Error("cards: the picture %s of %d x %d is refused", path.c_str(), int(w), int(h));
@@ -577,12 +603,14 @@ int CardGenerator::drawPicture(const CardDrawElement& e, std::vector<uint32_t>& 
     }
     Canvas canvas{pixels, m_cardWidth, m_cardHeight};
     const int32_t x = AlignedX(e.alignment, e.x, w, m_cardWidth, m_leftTextBorder, m_rightTextBorder);
-    for (int32_t r = 0; r < h; ++r)
-        for (int32_t col = 0; col < w; ++col) {
+    const int64_t left = std::max<int64_t>(x, 0), right = std::min<int64_t>(int64_t(x) + w, m_cardWidth);
+    const int64_t top = std::max<int64_t>(e.y, 0), bottom = std::min<int64_t>(int64_t(e.y) + h, m_cardHeight);
+    for (int64_t l = top; l < bottom; ++l)
+        for (int64_t c = left; c < right; ++c) {
             // Red in bits 16-23 and blue in 0-7: turned to the canvas's red, green, blue, alpha in memory.
-            const uint32_t p = picture[size_t(r) * size_t(w) + size_t(col)];
+            const uint32_t p = picture[size_t(l - e.y) * size_t(w) + size_t(c - x)];
             const uint32_t rgba = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-            canvas.blend(x + col, e.y + r, rgba);
+            canvas.blend(int32_t(c), int32_t(l), rgba);
         }
     return 1;
 }
@@ -590,27 +618,45 @@ int CardGenerator::drawPicture(const CardDrawElement& e, std::vector<uint32_t>& 
 bool CardGenerator::drawCanvas(const std::string& name, std::vector<uint32_t>& pixels, std::vector<TextBox>* boxes) {
     const Card* card = findCard(name);
     if (!card) return false;
+    if (m_cardWidth <= 0 || m_cardHeight <= 0 || m_cardWidth > kMaxCardSide || m_cardHeight > kMaxCardSide) {
+        Qel::Log::Error("cards: a card of %d x %d pixels is not drawn", int(m_cardWidth), int(m_cardHeight));
+        return false;
+    }
     pixels.assign(size_t(m_cardWidth) * size_t(m_cardHeight), 0xFFFFFFFFu);
     Canvas canvas{pixels, m_cardWidth, m_cardHeight};
     for (const CardDrawElement& e : card->elements) {
         switch (e.kind) {
-            case CardDrawElement::KindRect:
-                for (int32_t n = 0; n < e.line; ++n) {
-                    for (int32_t c = e.x + n; c < e.x + e.width - n; ++c) {
-                        canvas.put(c, e.y + n, e.colour);
-                        canvas.put(c, e.y + e.height - n, e.colour);
+            case CardDrawElement::KindRect: {
+                // In 64 bits and only over the canvas, so that no number of the layout runs long or overflows.
+                const int64_t x = e.x, y = e.y, w = e.width, h = e.height;
+                const int64_t rings = std::min<int64_t>(e.line, std::max<int64_t>(w, h) / 2 + 1);
+                auto ring = [&](int64_t n) {
+                    for (int64_t c = std::max<int64_t>(x + n, 0); c < std::min<int64_t>(x + w - n, m_cardWidth); ++c) {
+                        canvas.put(int32_t(c), Clamp(y + n), e.colour);
+                        canvas.put(int32_t(c), Clamp(y + h - n), e.colour);
                     }
-                    for (int32_t l = e.y + n; l <= e.y + e.height - n; ++l) {
-                        canvas.put(e.x + n, l, e.colour);
-                        canvas.put(e.x + e.width - n, l, e.colour);
+                    for (int64_t l = std::max<int64_t>(y + n, 0); l <= std::min<int64_t>(y + h - n, m_cardHeight - 1);
+                         ++l) {
+                        canvas.put(Clamp(x + n), int32_t(l), e.colour);
+                        canvas.put(Clamp(x + w - n), int32_t(l), e.colour);
                     }
-                }
+                };
+                // Only the rings with an edge on a line or column of the canvas can touch it: four runs of rings
+                // at most as long as the canvas (a ring drawn twice is drawn the same).
+                const int64_t W = m_cardWidth, H = m_cardHeight;
+                const int64_t runs[4][2] = {
+                    {-y, H - y}, {y + h - H + 1, y + h + 1}, {-x, W - x}, {x + w - W + 1, x + w + 1}};
+                for (const auto& run : runs)
+                    for (int64_t n = std::max<int64_t>(run[0], 0); n < std::min(run[1], rings); ++n) ring(n);
                 break;
-            case CardDrawElement::KindFill:
-                for (int32_t l = std::max(e.y, 0); l <= std::min(e.y + e.height, m_cardHeight - 1); ++l)
-                    for (int32_t c = std::max(e.x, 0); c <= std::min(e.x + e.width, m_cardWidth - 1); ++c)
-                        canvas.put(c, l, e.colour);
+            }
+            case CardDrawElement::KindFill: {
+                const int64_t x = e.x, y = e.y, w = e.width, h = e.height;
+                for (int64_t l = std::max<int64_t>(y, 0); l <= std::min<int64_t>(y + h, m_cardHeight - 1); ++l)
+                    for (int64_t c = std::max<int64_t>(x, 0); c <= std::min<int64_t>(x + w, m_cardWidth - 1); ++c)
+                        canvas.put(int32_t(c), int32_t(l), e.colour);
                 break;
+            }
             case CardDrawElement::KindText:
                 drawText(e, pixels, boxes);
                 break;

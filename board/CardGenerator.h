@@ -19,7 +19,6 @@ class PxTexture;
 }  // namespace pellix
 namespace Qel::Text {
 class Font;
-class FontServer;
 }  // namespace Qel::Text
 
 class CardGenerator : public Qel::XML::IDomContentHandler {
@@ -95,6 +94,7 @@ public:
 
     const Card* findCard(const std::string& name) const;
     size_t cardCount() const { return m_cards.size(); }
+    std::vector<std::string> cardNames() const;
     int32_t cardWidth() const { return m_cardWidth; }
     int32_t cardHeight() const { return m_cardHeight; }
     int32_t textureWidth() const { return m_textureWidth; }
@@ -136,7 +136,7 @@ private:
     std::map<std::string, std::unique_ptr<Card>> m_cards;
     std::unique_ptr<pellix::PxDictionary> m_strings;
     std::string m_folder;
-    // The faces of the application's font folder, opened at the first text drawn; fonts by family, size, weight.
-    std::unique_ptr<Qel::Text::FontServer> m_fontServer;
+    // The fonts of the texts drawn, by family, size and weight (null: no face), from the faces of the
+    // application's font folder, opened at the first text any generator draws.
     std::map<std::string, Qel::Text::Font*> m_fonts;
 };

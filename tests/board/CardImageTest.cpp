@@ -345,18 +345,31 @@ TEST(CardDrawing, RectanglesFillsAndTheRowOrder) {
         std::vector<std::string> expected;
     } const cases[] = {
         // Card line 0 is the canvas's last row: the first line drawn is the top one seen.
-        {"a fill on the top line", R"(<fill x="1" y="0" width="2" height="0"/>)",
+        {"a fill on the top line",
+         R"(<fill x="1" y="0" width="2" height="0"/>)",
          {".###..", "......", "......", "......", "......"}},
-        {"an outline of two rings", R"(<rect x="0" y="0" width="5" height="4" line="2"/>)",
+        {"an outline of two rings",
+         R"(<rect x="0" y="0" width="5" height="4" line="2"/>)",
          {"######", "######", "##..##", "######", "######"}},
         // Fills are inclusive on both sides and clipped to the card (so are outlines).
-        {"a fill past the corner", R"(<fill x="4" y="3" width="9" height="9" color="red"/>)",
+        {"a fill past the corner",
+         R"(<fill x="4" y="3" width="9" height="9" color="red"/>)",
          {"......", "......", "......", "....rr", "....rr"}},
-        {"an outline past the left edge", R"(<rect x="-2" y="1" width="4" height="2" color="blue"/>)",
+        {"an outline past the left edge",
+         R"(<rect x="-2" y="1" width="4" height="2" color="blue"/>)",
          {"......", "bbb...", "..b...", "bbb...", "......"}},
-        {"elements in order", R"(<fill x="0" y="0" width="5" height="4"/><fill x="2" y="2" width="1" height="0" color="red"/>)",
+        {"elements in order",
+         R"(<fill x="0" y="0" width="5" height="4"/><fill x="2" y="2" width="1" height="0" color="red"/>)",
          {"######", "######", "##rr##", "######", "######"}},
-        {"wholly outside", R"(<fill x="-20" y="-20" width="5" height="5"/><rect x="40" y="40" width="3" height="3"/>)",
+        // Numbers at the ends of their range draw what reaches the card, at once.
+        {"a huge outline",
+         R"(<rect x="-10" y="2" width="2147483647" height="2147483647" line="2147483647"/>)",
+         {"......", "......", "######", "######", "######"}},
+        {"a huge fill",
+         R"(<fill x="2147483647" y="-2147483647" width="2147483647" height="2147483647"/>)",
+         {"......", "......", "......", "......", "......"}},
+        {"wholly outside",
+         R"(<fill x="-20" y="-20" width="5" height="5"/><rect x="40" y="40" width="3" height="3"/>)",
          {"......", "......", "......", "......", "......"}},
     };
     for (const Case& k : cases) {
@@ -407,16 +420,31 @@ TEST(CardDrawing, PicturesAreAlignedBlendedAndClipped) {
     } const cases[] = {
         {"centred", R"(<picture x="center" y="1">p.png</picture>)", {"......", ".br...", ".#....", "......"}, true, 0},
         // Transparent pixels leave the canvas as it was.
-        {"over a fill", R"(<fill x="0" y="0" width="5" height="3" color="red"/><picture x="2" y="2">p.png</picture>)",
-         {"rrrrrr", "rrrrrr", "rrbrrr", "rr#rrr"}, true, 0},
-        {"past the right and bottom edges", R"(<picture x="4" y="3">p.png</picture>)",
-         {"......", "......", "......", "....br"}, true, 0},
-        {"past the left edge", R"(<picture x="-1" y="0">p.png</picture>)", {"r.....", "......", "......", "......"},
-         true, 0},
-        {"missing: skipped", R"(<picture x="0" y="0">none.png</picture><fill x="5" y="0" width="0" height="0"/>)",
-         {".....#", "......", "......", "......"}, true, 1},
-        {"not a picture: skipped", R"(<picture x="0" y="0">junk.png</picture>)",
-         {"......", "......", "......", "......"}, true, 1},
+        {"over a fill",
+         R"(<fill x="0" y="0" width="5" height="3" color="red"/><picture x="2" y="2">p.png</picture>)",
+         {"rrrrrr", "rrrrrr", "rrbrrr", "rr#rrr"},
+         true,
+         0},
+        {"past the right and bottom edges",
+         R"(<picture x="4" y="3">p.png</picture>)",
+         {"......", "......", "......", "....br"},
+         true,
+         0},
+        {"past the left edge",
+         R"(<picture x="-1" y="0">p.png</picture>)",
+         {"r.....", "......", "......", "......"},
+         true,
+         0},
+        {"missing: skipped",
+         R"(<picture x="0" y="0">none.png</picture><fill x="5" y="0" width="0" height="0"/>)",
+         {".....#", "......", "......", "......"},
+         true,
+         1},
+        {"not a picture: skipped",
+         R"(<picture x="0" y="0">junk.png</picture>)",
+         {"......", "......", "......", "......"},
+         true,
+         1},
         {"its pixels cannot be read: no card", R"(<picture x="0" y="0">cut.png</picture>)", {}, false, 1},
     };
     for (const Case& k : cases) {
@@ -435,12 +463,13 @@ TEST(CardDrawing, PicturesAreAlignedBlendedAndClipped) {
 TEST(CardDrawing, TextsAreMeasuredPlacedAndClipped) {
     CardGenerator g;
     const std::vector<uint8_t> strings = DeedStrings();
-    const std::string layout = Layout(300, 120,
-                                      R"(<string x="center" y="10">Price</string>)"
-                                      R"(<string x="right" y="40" fontweight="book">Price</string>)"
-                                      R"(<stringid x="left" y="70">STR_NOT_A_DEED_STRING</stringid>)"
-                                      R"(<string x="280" y="100" fontsize="40" color="red">Clipped at the edge</string>)",
-                                      "<textalign>left</textalign>");
+    const std::string layout =
+        Layout(300, 120,
+               R"(<string x="center" y="10">Price</string>)"
+               R"(<string x="right" y="40" fontweight="book">Price</string>)"
+               R"(<stringid x="left" y="70">STR_NOT_A_DEED_STRING</stringid>)"
+               R"(<string x="280" y="100" fontsize="40" color="red">Clipped at the edge</string>)",
+               "<textalign>left</textalign>");
     g.initFromMemory("pack", strings.data(), strings.size(), layout.data(), layout.size());
     const CardGenerator::Card* card = g.findCard("c");
     ASSERT_NE(card, nullptr);
