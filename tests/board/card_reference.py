@@ -11,6 +11,7 @@ more than 2 %; a card passes with at most 1 % of its pixels counted.
 
 Prints one line per card and "cards N, over 0" at the end; exits 1 when a card is over or cannot be drawn."""
 
+import concurrent.futures
 import os
 import subprocess
 import sys
@@ -137,11 +138,18 @@ def main():
         sys.exit("no card strings in the pack")
     pictures = os.path.join(rules, "textures", "boards")
     layout = Layout(os.path.join(pictures, locale, "cards.xml"))
+    names = sorted(layout.cards)
+
+    def generate(name):
+        return subprocess.run([cardgen, "--pack", pack, "--locale", locale, "--card", name, "--out",
+                               os.path.join(out, name + ".png"), "--boxes"], capture_output=True, text=True)
+
+    # The cards are drawn four at a time (each is a program start of its own), then compared in order.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        runs = list(pool.map(generate, names))
     over = failed = 0
-    for name in sorted(layout.cards):
+    for name, run in zip(names, runs):
         ours = os.path.join(out, name + ".png")
-        run = subprocess.run([cardgen, "--pack", pack, "--locale", locale, "--card", name, "--out", ours, "--boxes"],
-                             capture_output=True, text=True)
         if run.returncode != 0:
             print(f"{name}: cardgen failed: {run.stderr.strip()}")
             failed += 1
