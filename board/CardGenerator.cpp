@@ -563,6 +563,15 @@ void CardGenerator::drawText(const CardDrawElement& e, std::vector<uint32_t>& pi
 
 int CardGenerator::drawPicture(const CardDrawElement& e, std::vector<uint32_t>& pixels) {
     if (e.picture.empty()) return 0;
+    // A layout names pictures of the boards folder only: no way up or out of it.
+    const std::string& n = e.picture;
+    const bool escapes = n[0] == '/' || n.find('\\') != std::string::npos || n == ".." || n.rfind("../", 0) == 0 ||
+                         n.find("/../") != std::string::npos ||
+                         (n.size() >= 3 && n.compare(n.size() - 3, 3, "/..") == 0);
+    if (escapes) {
+        Qel::Log::Error("cards: the picture name %s leaves the boards folder; skipped", n.c_str());
+        return 0;
+    }
     const std::string path = m_folder + "/textures/boards/" + e.picture;
     uint32_t size = 0;
     std::unique_ptr<unsigned char[]> bytes(pellix::PxFileManager::getInstance()->loadFile(path.c_str(), &size));

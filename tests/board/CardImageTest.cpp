@@ -445,6 +445,12 @@ TEST(CardDrawing, PicturesAreAlignedBlendedAndClipped) {
          {"......", "......", "......", "......"},
          true,
          1},
+        // A name that would leave the boards folder is not followed, though the file is there.
+        {"a way up: skipped",
+         R"(<picture x="0" y="0">../boards/p.png</picture>)",
+         {"......", "......", "......", "......"},
+         true,
+         1},
         {"its pixels cannot be read: no card", R"(<picture x="0" y="0">cut.png</picture>)", {}, false, 1},
     };
     for (const Case& k : cases) {
