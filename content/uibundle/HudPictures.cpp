@@ -60,7 +60,8 @@ bool OnGlyph(Glyph g, float u, float v) {
             return (Box(u, v, 0.3f, 0.26f, 0.48f, 0.74f) && !Box(u, v, 0.34f, 0.3f, 0.44f, 0.7f)) ||
                    Box(u, v, 0.5f, 0.47f, 0.7f, 0.53f) || (u > 0.62f && u < 0.72f && std::fabs(v - 0.5f) < 0.72f - u);
         case Glyph::House:  // a roof over a block
-            return Box(u, v, 0.36f, 0.48f, 0.64f, 0.74f) || (v > 0.26f && v <= 0.48f && std::fabs(u - 0.5f) < v - 0.26f);
+            return Box(u, v, 0.36f, 0.48f, 0.64f, 0.74f) ||
+                   (v > 0.26f && v <= 0.48f && std::fabs(u - 0.5f) < v - 0.26f);
         case Glyph::Bars:  // three rising bars
             return Box(u, v, 0.32f, 0.56f, 0.4f, 0.74f) || Box(u, v, 0.46f, 0.42f, 0.54f, 0.74f) ||
                    Box(u, v, 0.6f, 0.28f, 0.68f, 0.74f);
@@ -121,7 +122,7 @@ struct Localisation {
 };
 
 constexpr Localisation kLocalisations[] = {
-    {"enus", {40, 90, 230}},  {"enuk", {200, 40, 60}}, {"frfr", {30, 60, 170}},
+    {"enus", {40, 90, 230}},  {"enuk", {200, 40, 60}},  {"frfr", {30, 60, 170}},
     {"dede", {230, 180, 20}}, {"eses", {220, 120, 20}}, {"itit", {40, 150, 70}},
     {"jajp", {210, 30, 40}},  {"kokr", {60, 60, 140}},  {"zhcn", {230, 60, 30}},
 };

@@ -128,9 +128,7 @@ protected:
             Step(0.02);
         }
     }
-    static void Press(HudBase* hud, int id) {
-        hud->dockButtonPressed(Kestrin::dNumber::numberWithInteger(id));
-    }
+    static void Press(HudBase* hud, int id) { hud->dockButtonPressed(Kestrin::dNumber::numberWithInteger(id)); }
 
     HudServices services;
 };
@@ -144,8 +142,8 @@ TEST_F(Hud, EveryIconPostsItsEventToItsQueueAndTheEndTurnIconSaysItIsTheDocks) {
         bool toScreenManager;
     };
     const Row rows[] = {
-        {0, 10280, false},  {1, 10294, false},  {2, 10278, false},  {3, 10279, false}, {4, 10283, false},
-        {5, 10284, false},  {6, 10285, false},  {7, 10286, false},  {8, 10281, false}, {9, 10305, false},
+        {0, 10280, false},  {1, 10294, false},  {2, 10278, false},  {3, 10279, false},  {4, 10283, false},
+        {5, 10284, false},  {6, 10285, false},  {7, 10286, false},  {8, 10281, false},  {9, 10305, false},
         {10, 10288, false}, {11, 10289, false}, {12, 10291, false}, {13, 10292, false}, {14, 10105, false},
         {15, 10319, true},  {16, 10109, false}, {17, 10110, false}, {18, 10301, false}, {19, 10375, false},
     };
@@ -357,11 +355,14 @@ TEST_F(Hud, TheRollBoxFitsTheLongerText) {
         float title, subtitle, root, fill, piece0, piece1, arrowX, rightX;
     };
     auto widths = [&] {
-        return Widths{roll->m_pTitleLabel->frame->size.width,    roll->m_pSubtitleLabel->frame->size.width,
-                      root->frame->size.width,                    roll->m_pFillView->frame->size.width,
+        return Widths{roll->m_pTitleLabel->frame->size.width,
+                      roll->m_pSubtitleLabel->frame->size.width,
+                      root->frame->size.width,
+                      roll->m_pFillView->frame->size.width,
                       roll->m_pFillView->subviewAt(0)->frame->size.width,
                       roll->m_pFillView->subviewAt(1)->frame->size.width,
-                      roll->m_pArrowImage->frame->origin.x,       roll->m_pRightCap->frame->origin.x};
+                      roll->m_pArrowImage->frame->origin.x,
+                      roll->m_pRightCap->frame->origin.x};
     };
     const Widths before = widths();
     roll->setText(title, subtitle);
@@ -614,8 +615,8 @@ TEST_F(Hud, TableTopSidesGiveThePlayersTheirBoxes) {
         SCOPED_TRACE(row.name);
         hud->processEventSetPlayers(Players(row.count, row.sides));
         for (int i = 0; i < 4; ++i) {
-            const bool shown = std::find(row.shownSideBoxes.begin(), row.shownSideBoxes.end(), i) !=
-                               row.shownSideBoxes.end();
+            const bool shown =
+                std::find(row.shownSideBoxes.begin(), row.shownSideBoxes.end(), i) != row.shownSideBoxes.end();
             EXPECT_EQ(int(hud->m_apPlayerBoxes[i]->hidden), shown ? 0 : 1) << i;
             EXPECT_EQ(int(hud->m_apPlayerBoxes[i]->superview()->hidden), shown ? 0 : 1) << i;
         }
