@@ -3,10 +3,8 @@
 // same number of textured quads at the same rectangles (one draw call each, one small texture). The target:
 // the HUD's drawing-thread CPU per frame at most 1.3 times the loop's. A third case times the HUDs' per-frame
 // update (the class-wide countdown and the end-turn text), whose counter "heap bytes" must stay 0.
-#include <benchmark/benchmark.h>
-
 #include <GLES2/gl2.h>
-
+#include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cstdio>
