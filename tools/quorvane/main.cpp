@@ -1,6 +1,6 @@
 // quorvane: the game. The platform's entry runs the main loop with the game's application module.
 //   quorvane [--display WxH] [--frames N] [--log-load] [--shots DIR [--shot-frames F1,F2,...]]
-//            [--autoplay N [--seed S] [--turns K] [--human-seat P] [--music C]] [--frame-step T]
+//            [--autoplay N [--seed S] [--turns K] [--human-seat P] [--music C] [--tabletop]] [--frame-step T]
 //            [--draw-every K] [--audio-device SPEC] [--sound-log FILE] [--fixture purchase|auction
 //            [--dump-views F]] [--trace F] [--control FIFO] [--help]
 
@@ -53,6 +53,8 @@ void usage(FILE* to) {
                  "                      the game (turn shots are always drawn)\n"
                  "  --human-seat P      with --autoplay, seat P (0 to 3) is a person playing by the window's\n"
                  "                      mouse and keyboard\n"
+                 "  --tabletop          with --autoplay, a table-top game with the seats on the four sides\n"
+                 "                      (with --human-seat or --tabletop the game's screens are drawn)\n"
                  "  --audio-device SPEC the sound output: alsa[:NAME], null or wav:FILE, with null and wav\n"
                  "                      taking \",speed=K\" (default: QUORVANE_AUDIO_DEVICE, else ALSA's default\n"
                  "                      or the null device)\n"
@@ -246,6 +248,10 @@ int main(int argc, char** argv) {
             ++i;
             continue;
         }
+        if (std::strcmp(argv[i], "--tabletop") == 0) {
+            autoplay.tabletop = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--human-seat") == 0) {
             const char* seat = i + 1 < argc ? argv[i + 1] : "";
             if (seat[0] < '0' || seat[0] > '3' || seat[1] != '\0') {
@@ -302,6 +308,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvane: --shots needs --shot-frames or --autoplay\n");
         return 2;
     }
+    if (autoplay.tabletop && !autoplay.players) {
+        std::fprintf(stderr, "quorvane: --tabletop goes with --autoplay\n");
+        return 2;
+    }
     if (autoplay.music >= 0 && !autoplay.players) {
         std::fprintf(stderr, "quorvane: --music goes with --autoplay\n");
         return 2;
@@ -321,8 +331,10 @@ int main(int argc, char** argv) {
         autoplay.maxFrames = autoplay.turns ? kAutoplayFramesPerTurn * (autoplay.turns + 1) : kAutoplayFramesForAGame;
         player = std::make_unique<Quorvane::Tools::AutoPlay>(autoplay);
         gShots.autoplay = player.get();
-        // The autoplay game is started and played through the controller, not through the screens.
-        Qel::QuorvaneZerirad::QuorvaneAppDelegate::setScreensDrawn(false);
+        // The autoplay game is started and played through the controller, not through the screens; a person's
+        // seat and a table-top game show the game's screens (the HUD) over the board.
+        if (autoplay.humanSeat < 0 && !autoplay.tabletop)
+            Qel::QuorvaneZerirad::QuorvaneAppDelegate::setScreensDrawn(false);
     }
     std::unique_ptr<Quorvane::Tools::Fixture> fixture;
     if (!fixtureOptions.name.empty())
