@@ -31,6 +31,7 @@
 #include "uikit/views/UIImageView.h"
 #include "uikit/views/UILabel.h"
 #include "uikit/views/UIView.h"
+#include "uikit/views/ViewLifetime.h"
 
 namespace Quorvane::Tools {
 
@@ -85,8 +86,7 @@ void DumpView(std::FILE* out, int slot, UIView* view, int depth) {
     if (auto outlet = outlets.find(view); outlet != outlets.end()) line += " outlet=" + outlet->second;
     if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) line += ImageFields(image->m_image);
     if (auto* button = Kestrin::dobj_cast<UIButton>(view))
-        if (auto found = button->m_images.find(0u); found != button->m_images.end())
-            line += ImageFields(found->second);
+        if (auto found = button->m_images.find(0u); found != button->m_images.end()) line += ImageFields(found->second);
     if (auto* label = Kestrin::dobj_cast<UILabel>(view)) {
         Kestrin::dString* text = label->text;
         line += " text=" + Quoted(text ? text->cString() : "");
@@ -227,7 +227,10 @@ Control::~Control() {
         EventHandler::setDrainWatcher(nullptr, nullptr);
         std::fclose(s.trace);
     }
-    if (s.fifo >= 0) ::close(s.fifo);
+    if (s.fifo >= 0) {
+        ViewLifetime::setFreedWatcher(nullptr);
+        ::close(s.fifo);
+    }
 }
 
 bool Control::open() {
@@ -260,8 +263,15 @@ bool Control::open() {
             std::fprintf(stderr, "quorvane: cannot open %s: %s\n", s.options.fifoPath.c_str(), std::strerror(errno));
             return false;
         }
-        // Outlet names come from the layouts' notes, which must be on before the first screen loads.
+        // Outlet names come from the layouts' notes, which must be on before the first screen loads; a freed
+        // view's notes go with it, as a view a widget makes later may take its address.
         Layouts::SetNotesEnabled(true);
+        ViewLifetime::setFreedWatcher([](const UIView* view) {
+            Layouts::Notes& notes = Layouts::GetNotes();
+            notes.outlets.erase(view);
+            notes.fonts.erase(view);
+            notes.created.erase(view);
+        });
     }
     return true;
 }

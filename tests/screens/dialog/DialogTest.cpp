@@ -110,8 +110,7 @@ TEST_F(DialogScreen, ButtonsPostAtThePressAndAgainWhenTheCloseHasEnded) {
         {"two choices, positive", 0, "actionPositive", false, "101:201", "100:200"},
         {"two choices, negative", 0, "actionNegative", false, "103:203", "102:202"},
         {"OK with its own pair", 1, "actionOK", false, "106:206", "105:205"},
-        {"OK without an after-close event falls back to the positive pair", 1, "actionOK", true, "101:201",
-         "100:200"},
+        {"OK without an after-close event falls back to the positive pair", 1, "actionOK", true, "101:201", "100:200"},
         {"three buttons, OK falls back too", 3, "actionOK", true, "101:201", "100:200"},
         {"three buttons, negative", 3, "actionNegative", false, "103:203", "102:202"},
     };

@@ -69,10 +69,9 @@ Press DialogButton(HeadlessScreenManager::DialogButton button) {
     return {[button](HeadlessScreenManager& screens) { screens.pressDialogButton(button); },
             [button](UIManager& screens) {
                 auto* dialog = static_cast<Dialog*>(screens.getScreen(UIManager::kSlotDialog));
-                QuorvaneButton* control = button == HeadlessScreenManager::ButtonPositive ? dialog->m_pPositiveButton
-                                          : button == HeadlessScreenManager::ButtonNegative
-                                              ? dialog->m_pNegativeButton
-                                              : dialog->m_pOKButton;
+                QuorvaneButton* control = button == HeadlessScreenManager::ButtonPositive   ? dialog->m_pPositiveButton
+                                          : button == HeadlessScreenManager::ButtonNegative ? dialog->m_pNegativeButton
+                                                                                            : dialog->m_pOKButton;
                 Tap(control);
             }};
 }
@@ -84,24 +83,56 @@ Press DialogKey(int key) {
 }
 
 const Row kRows[] = {
-    {"two choices, positive", AskDialog(0), DialogButton(HeadlessScreenManager::ButtonPositive), 0.5f, {301, 300},
+    {"two choices, positive",
+     AskDialog(0),
+     DialogButton(HeadlessScreenManager::ButtonPositive),
+     0.5f,
+     {301, 300},
      nullptr},
-    {"two choices, negative", AskDialog(0), DialogButton(HeadlessScreenManager::ButtonNegative), 0.5f, {303, 302},
+    {"two choices, negative",
+     AskDialog(0),
+     DialogButton(HeadlessScreenManager::ButtonNegative),
+     0.5f,
+     {303, 302},
      nullptr},
     {"OK only", AskDialog(1), DialogButton(HeadlessScreenManager::ButtonOk), 0.5f, {306, 305}, nullptr},
-    {"OK only without an after-close event: the positive pair", AskDialog(1, false),
-     DialogButton(HeadlessScreenManager::ButtonOk), 0.5f, {301, 300}, nullptr},
-    {"three buttons, OK without an after-close event", AskDialog(3, false),
-     DialogButton(HeadlessScreenManager::ButtonOk), 0.5f, {301, 300}, nullptr},
-    {"three buttons, negative", AskDialog(3), DialogButton(HeadlessScreenManager::ButtonNegative), 0.5f, {303, 302},
+    {"OK only without an after-close event: the positive pair",
+     AskDialog(1, false),
+     DialogButton(HeadlessScreenManager::ButtonOk),
+     0.5f,
+     {301, 300},
      nullptr},
-    {"OK only has no positive button", AskDialog(1), DialogButton(HeadlessScreenManager::ButtonPositive), 0.5f, {},
+    {"three buttons, OK without an after-close event",
+     AskDialog(3, false),
+     DialogButton(HeadlessScreenManager::ButtonOk),
+     0.5f,
+     {301, 300},
+     nullptr},
+    {"three buttons, negative",
+     AskDialog(3),
+     DialogButton(HeadlessScreenManager::ButtonNegative),
+     0.5f,
+     {303, 302},
+     nullptr},
+    {"OK only has no positive button",
+     AskDialog(1),
+     DialogButton(HeadlessScreenManager::ButtonPositive),
+     0.5f,
+     {},
      nullptr},
     {"busy: its shown event once", AskDialog(2), {}, 1.0f, {304}, nullptr},
     {"an auto-close answers nothing", AskDialog(1, true, 0.5f), {}, 1.0f, {}, nullptr},
-    {"the back key answers two choices as negative", AskDialog(0), DialogKey(Dialog::kBackKey), 0.5f, {303, 302},
+    {"the back key answers two choices as negative",
+     AskDialog(0),
+     DialogKey(Dialog::kBackKey),
+     0.5f,
+     {303, 302},
      "the double has no keys"},
-    {"the back key does nothing to OK only", AskDialog(1), DialogKey(Dialog::kBackKey), 0.5f, {},
+    {"the back key does nothing to OK only",
+     AskDialog(1),
+     DialogKey(Dialog::kBackKey),
+     0.5f,
+     {},
      "the double has no keys"},
 };
 
