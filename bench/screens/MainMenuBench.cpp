@@ -1,6 +1,8 @@
 // The main menu's load in the screens' harness (no display): its views built from the layouts and its postLoad,
-// which decodes the 75 frames of the three mode icons, against libpng's simplified reader decoding the same 75
-// files to RGBA. Target: the load at most 1.5 times the decodes.
+// which loads the 75 frames of the three mode icons, against libpng's simplified reader decoding the same 75
+// files to RGBA. The menu case makes a new menu each time and frees it again within an autorelease pool, so that
+// no picture stays in the image cache and every load reads and decodes the 75 frames and the layout's other
+// pictures (the light beams, the logo, the bar, the flares) again. Target: the load at most 1.5 times the decodes.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -11,6 +13,7 @@
 #include "screens/frontend/MainMenu.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "uikit/foundation/NSBundle.h"
+#include "uikit/foundation/dAutoPool.h"
 #include "uikit/foundation/dString.h"
 
 namespace {
@@ -20,9 +23,17 @@ class MenuHarness : public Testing::ScreensHarness {
 public:
     void TestBody() override {}
     void Begin() { SetUp(); }
-    MainMenu* Menu() {
-        if (!m_menu) m_menu = Make<MainMenu>(UIManager::kSlotMainMenu, "xibMainMenu", "xibMainMenuL");
-        return m_menu;
+    // A menu made, loaded and freed again, its frames with it.
+    void LoadAndFree() {
+        MainMenu* menu = MainMenu::_alloc_impl();
+        menu->init();
+        menu->initWithNibName(Kestrin::dString::stringWithCString("xibMainMenu"),
+                              Kestrin::dString::stringWithCString("xibMainMenuL"), UIManager::kSlotMainMenu,
+                              m_manager->getUIBundle(), nullptr, &ui, &game);
+        menu->loadViews();
+        benchmark::DoNotOptimize(menu->m_playButton);
+        menu->unloadViews();
+        menu->release();
     }
     // The icon frames' files in the UI bundle.
     std::vector<std::string> IconFiles() {
@@ -35,9 +46,6 @@ public:
             }
         return files;
     }
-
-private:
-    MainMenu* m_menu = nullptr;
 };
 
 MenuHarness& Harness() {
@@ -50,11 +58,10 @@ MenuHarness& Harness() {
 }
 
 void MainMenuLoad(benchmark::State& state) {
-    MainMenu* menu = Harness().Menu();
+    Harness();
     for (auto _ : state) {
-        menu->unloadViews();
-        menu->loadViews();
-        benchmark::DoNotOptimize(menu->m_playButton);
+        Kestrin::dobj_ptr<Kestrin::dAutoPool> pool(Kestrin::dAutoPool::_alloc_impl()->init());
+        Harness().LoadAndFree();
     }
 }
 BENCHMARK(MainMenuLoad)->Unit(benchmark::kMillisecond);
