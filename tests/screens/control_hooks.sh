@@ -57,6 +57,7 @@ expect "shot $work/shot.png" "control: ok"
 [[ $(identify -format '%w %h' "$work/shot.png") == "1024 768" ]] || { echo "the shot is not a 1024 x 768 picture"; exit 1; }
 expect "bogus" "control: error unknown command bogus"
 expect "post ui 10007 dialog9" "control: error unknown argument dialog9"
+expect "post game 10007 dialog0" "control: error a fixture goes to ui"
 expect "post somewhere 10007" "control: error post needs ui|game ID [N|FIXTURE]"
 expect "dump" "control: error dump needs a file"
 expect "dump $work/no/such/folder/views.txt" "control: error cannot write $work/no/such/folder/views.txt.partial"

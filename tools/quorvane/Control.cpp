@@ -339,7 +339,12 @@ void Control::onFrame(uint64_t frame) {
                 EventHandler* queue = ui ? static_cast<EventHandler*>(manager) : controller;
                 intptr_t param = 0;
                 const std::string arg = words.size() == 4 ? words[3] : std::string();
-                if (arg.size() == 7 && arg.compare(0, 6, "dialog") == 0 && arg[6] >= '0' && arg[6] <= '3')
+                const bool fixture =
+                    arg.size() == 7 && arg.compare(0, 6, "dialog") == 0 && arg[6] >= '0' && arg[6] <= '3';
+                // A fixture is a screen request: the game would take its address for a number.
+                if (fixture && !ui)
+                    error = "a fixture goes to ui";
+                else if (fixture)
                     param = reinterpret_cast<intptr_t>(DialogFixture(arg[6] - '0', controller));
                 else if (!arg.empty() && !(ParseWhole(arg, number) && number >= INTPTR_MIN && number <= INTPTR_MAX))
                     error = "unknown argument " + arg;

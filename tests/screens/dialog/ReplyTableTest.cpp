@@ -65,6 +65,16 @@ std::function<void(IScreenManager&, EventHandler&)> AskDialog(int kind, bool okC
     };
 }
 
+// A question, then at once (while it still comes up) a forced message: the message replaces it.
+void AskQuestionThenForceMessage(IScreenManager& screens, EventHandler& controller) {
+    AskDialog(0)(screens, controller);
+    DialogInit d;
+    d.m_iKind = DialogInit::KindMessage;
+    d.m_pHandler = &controller;
+    for (int slot = 0; slot < DialogInit::kEventSlots; ++slot) d.m_aiEvents[slot] = 300 + slot;
+    screens.queueDialog(d, 1);
+}
+
 Press DialogButton(HeadlessScreenManager::DialogButton button) {
     return {[button](HeadlessScreenManager& screens) { screens.pressDialogButton(button); },
             [button](UIManager& screens) {
@@ -120,6 +130,14 @@ const Row kRows[] = {
      0.5f,
      {},
      nullptr},
+    // A forced message while the dialog animates used to post its OK after-close event at once as well as at
+    // its close.
+    {"a forced message while the dialog comes up: its OK after-close event once",
+     AskQuestionThenForceMessage,
+     DialogButton(HeadlessScreenManager::ButtonOk),
+     0.5f,
+     {307, 306, 305},
+     "the double queues the message behind the question instead of replacing it"},
     {"busy: its shown event once", AskDialog(2), {}, 1.0f, {304}, nullptr},
     {"an auto-close answers nothing", AskDialog(1, true, 0.5f), {}, 1.0f, {}, nullptr},
     {"the back key answers two choices as negative",
