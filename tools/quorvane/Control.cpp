@@ -31,6 +31,7 @@
 #include "uikit/views/UIImageView.h"
 #include "uikit/views/UILabel.h"
 #include "uikit/views/UIView.h"
+#include "uikit/views/ViewLifetime.h"
 
 namespace Quorvane::Tools {
 
@@ -226,7 +227,10 @@ Control::~Control() {
         EventHandler::setDrainWatcher(nullptr, nullptr);
         std::fclose(s.trace);
     }
-    if (s.fifo >= 0) ::close(s.fifo);
+    if (s.fifo >= 0) {
+        ViewLifetime::setFreedWatcher(nullptr);
+        ::close(s.fifo);
+    }
 }
 
 bool Control::open() {
@@ -259,8 +263,15 @@ bool Control::open() {
             std::fprintf(stderr, "quorvane: cannot open %s: %s\n", s.options.fifoPath.c_str(), std::strerror(errno));
             return false;
         }
-        // Outlet names come from the layouts' notes, which must be on before the first screen loads.
+        // Outlet names come from the layouts' notes, which must be on before the first screen loads; a freed
+        // view's notes go with it, as a view a widget makes later may take its address.
         Layouts::SetNotesEnabled(true);
+        ViewLifetime::setFreedWatcher([](const UIView* view) {
+            Layouts::Notes& notes = Layouts::GetNotes();
+            notes.outlets.erase(view);
+            notes.fonts.erase(view);
+            notes.created.erase(view);
+        });
     }
     return true;
 }
@@ -328,7 +339,12 @@ void Control::onFrame(uint64_t frame) {
                 EventHandler* queue = ui ? static_cast<EventHandler*>(manager) : controller;
                 intptr_t param = 0;
                 const std::string arg = words.size() == 4 ? words[3] : std::string();
-                if (arg.size() == 7 && arg.compare(0, 6, "dialog") == 0 && arg[6] >= '0' && arg[6] <= '3')
+                const bool fixture =
+                    arg.size() == 7 && arg.compare(0, 6, "dialog") == 0 && arg[6] >= '0' && arg[6] <= '3';
+                // A fixture is a screen request: the game would take its address for a number.
+                if (fixture && !ui)
+                    error = "a fixture goes to ui";
+                else if (fixture)
                     param = reinterpret_cast<intptr_t>(DialogFixture(arg[6] - '0', controller));
                 else if (!arg.empty() && !(ParseWhole(arg, number) && number >= INTPTR_MIN && number <= INTPTR_MAX))
                     error = "unknown argument " + arg;

@@ -10,9 +10,9 @@
 //                      dump FILE               the visible screens' views, one line each (below)
 //                      shot FILE               the frame just drawn, as a PNG file
 //                      post ui|game ID [ARG]   queues event ID on the screen manager or the game controller,
-//                                              ARG a whole number (default 0) or a fixture's name: dialog0 to
-//                                              dialog3 (a request of that kind answered to the game controller
-//                                              with the ids of kDialogFixtureEvents)
+//                                              ARG a whole number (default 0) or, for ui, a fixture's name:
+//                                              dialog0 to dialog3 (a request of that kind answered to the game
+//                                              controller with the ids of kDialogFixtureEvents)
 //
 // A dump holds a line "screen slot=S class=C animating=A" per visible screen, then one line per view of its
 // tree, depth first: "view slot=S depth=D class=C tag=T frame=X,Y,W,H window=X,Y,W,H hidden=H alpha=A"

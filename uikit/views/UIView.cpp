@@ -11,6 +11,7 @@
 #include "uikit/views/NSCoder.h"
 #include "uikit/views/UIColor.h"
 #include "uikit/views/UIViewController.h"
+#include "uikit/views/ViewLifetime.h"
 
 D_IMPLEMENT_CLASS(UIView);
 D_INSTALL_SELECTOR(UIView, removeFromSuperview);
@@ -25,6 +26,7 @@ UIView::UIView() {
 }
 
 void UIView::dealloc() {
+    ViewLifetime::viewFreed(this);
     if (m_backgroundColor) m_backgroundColor->release();
     m_backgroundColor = nullptr;
     while (m_subviews->count() > 0) {
@@ -349,3 +351,19 @@ void UIView::Render() {
     renderer->popMatrix();
     _PostChildsRender(a);
 }
+
+namespace ViewLifetime {
+
+namespace {
+Watcher s_freedWatcher = nullptr;
+}  // namespace
+
+void setFreedWatcher(Watcher watcher) {
+    s_freedWatcher = watcher;
+}
+
+void viewFreed(const UIView* view) {
+    if (s_freedWatcher) s_freedWatcher(view);
+}
+
+}  // namespace ViewLifetime

@@ -1,0 +1,93 @@
+// The main menu's load in the screens' harness (no display): its views built from the layouts and its postLoad,
+// which loads the 75 frames of the three mode icons, against libpng's simplified reader decoding the same 75
+// files to RGBA. The menu case makes a new menu each time and frees it again within an autorelease pool, so that
+// no picture stays in the image cache and every load reads and decodes the 75 frames and the layout's other
+// pictures (the light beams, the logo, the bar, the flares) again. Target: the load at most 1.5 times the decodes.
+
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+#include "screens/frontend/MainMenu.h"
+#include "tests/screens/testing/ScreensHarness.h"
+#include "uikit/foundation/NSBundle.h"
+#include "uikit/foundation/dAutoPool.h"
+#include "uikit/foundation/dString.h"
+
+namespace {
+
+// The harness outside a test: set up once for the whole program.
+class MenuHarness : public Testing::ScreensHarness {
+public:
+    void TestBody() override {}
+    void Begin() { SetUp(); }
+    // A menu made, loaded and freed again, its frames with it.
+    void LoadAndFree() {
+        MainMenu* menu = MainMenu::_alloc_impl();
+        menu->init();
+        menu->initWithNibName(Kestrin::dString::stringWithCString("xibMainMenu"),
+                              Kestrin::dString::stringWithCString("xibMainMenuL"), UIManager::kSlotMainMenu,
+                              m_manager->getUIBundle(), nullptr, &ui, &game);
+        menu->loadViews();
+        benchmark::DoNotOptimize(menu->m_playButton);
+        menu->unloadViews();
+        menu->release();
+    }
+    // The icon frames' files in the UI bundle.
+    std::vector<std::string> IconFiles() {
+        std::vector<std::string> files;
+        for (const char* const* frames : {MainMenu::kPlayFrames, MainMenu::kLearnersFrames, MainMenu::kTabletopFrames})
+            for (int i = 0; i < MainMenu::kFrameCount; ++i) {
+                Kestrin::dString* path = m_manager->getUIBundle()->pathForResource(
+                    Kestrin::dString::stringWithCString(frames[i]), Kestrin::dString::stringWithCString("png"));
+                if (path && path->chars()) files.push_back(path->chars());
+            }
+        return files;
+    }
+};
+
+MenuHarness& Harness() {
+    static MenuHarness* harness = [] {
+        auto* h = new MenuHarness();
+        h->Begin();
+        return h;
+    }();
+    return *harness;
+}
+
+void MainMenuLoad(benchmark::State& state) {
+    Harness();
+    for (auto _ : state) {
+        Kestrin::dobj_ptr<Kestrin::dAutoPool> pool(Kestrin::dAutoPool::_alloc_impl()->init());
+        Harness().LoadAndFree();
+    }
+}
+BENCHMARK(MainMenuLoad)->Unit(benchmark::kMillisecond);
+
+void LibpngDecodesTheIconFrames(benchmark::State& state) {
+    const std::vector<std::string> files = Harness().IconFiles();
+    if (files.size() != 3u * MainMenu::kFrameCount) {
+        state.SkipWithError("the icon frames are not in the UI bundle");
+        return;
+    }
+    std::vector<unsigned char> pixels;
+    for (auto _ : state) {
+        for (const std::string& file : files) {
+            png_image image = {};
+            image.version = PNG_IMAGE_VERSION;
+            if (!png_image_begin_read_from_file(&image, file.c_str())) {
+                state.SkipWithError("libpng cannot read an icon frame");
+                return;
+            }
+            image.format = PNG_FORMAT_RGBA;
+            pixels.resize(PNG_IMAGE_SIZE(image));
+            png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+            benchmark::DoNotOptimize(pixels.data());
+        }
+    }
+}
+BENCHMARK(LibpngDecodesTheIconFrames)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The game program's --control and --trace hooks under a display: each command is answered in order, a posted
+# dialog request shows the dialog and a posted hide takes it away, the trace names the events drained, a shot is
+# a picture of the window, and a bad command is answered with an error. Run under xvfb-run.
+set -u
+bin=$1 work=$2
+rm -rf "$work"
+mkdir -p "$work/data"
+mkfifo "$work/control"
+QUORVANE_DATA_DIR="$work/data" "$bin/quorvane" --display 1024x768 --audio-device null --trace "$work/trace.txt" \
+  --control "$work/control" >"$work/out.log" 2>&1 &
+pid=$!
+exec 3>"$work/control"
+trap 'exec 3>&-; kill $pid 2>/dev/null; wait $pid 2>/dev/null' EXIT
+answers=0
+# ask COMMAND: sets reply to the answer line, waiting up to 300 s (a software-drawn frame is slow on a loaded
+# machine).
+reply=
+ask() {
+  echo "$1" >&3
+  answers=$((answers + 1))
+  for _ in $(seq 1 3000); do
+    if [[ $(grep -c '^control: ' "$work/out.log") -ge $answers ]]; then
+      reply=$(grep '^control: ' "$work/out.log" | sed -n "${answers}p")
+      return 0
+    fi
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "no answer to '$1':" >&2
+  cat "$work/out.log" >&2
+  exit 1
+}
+expect() {  # COMMAND ANSWER
+  ask "$1"
+  [[ $reply == "$2" ]] || { echo "'$1' answered '$reply', not '$2'"; exit 1; }
+}
+# waitDump PATTERN [absent]: idle and dump until the dump holds (or, with "absent", lacks) a line matching.
+waitDump() {
+  for _ in $(seq 1 600); do
+    expect idle "control: ok"
+    expect "dump $work/views.txt" "control: ok"
+    if grep -q "$1" "$work/views.txt"; then [[ ${2:-} == absent ]] || return 0; else [[ ${2:-} != absent ]] || return 0; fi
+  done
+  echo "the dump never $([[ ${2:-} == absent ]] && echo lost || echo showed) '$1'"
+  cat "$work/views.txt"
+  exit 1
+}
+waitDump 'class=LanguageSelection animating=0'
+expect "post ui 10007 dialog1" "control: ok"
+waitDump 'class=Dialog animating=0'
+grep -q 'outlet=m_pTitleLabel text="Dialog 1"' "$work/views.txt" || { echo "the dialog's title is not the fixture's"; exit 1; }
+grep -Eq '^[0-9]+ ui 10007$' "$work/trace.txt" || { echo "the trace has no ui 10007"; cat "$work/trace.txt"; exit 1; }
+expect "post ui 10008" "control: ok"
+waitDump 'class=Dialog ' absent
+expect "shot $work/shot.png" "control: ok"
+[[ $(identify -format '%w %h' "$work/shot.png") == "1024 768" ]] || { echo "the shot is not a 1024 x 768 picture"; exit 1; }
+expect "bogus" "control: error unknown command bogus"
+expect "post ui 10007 dialog9" "control: error unknown argument dialog9"
+expect "post game 10007 dialog0" "control: error a fixture goes to ui"
+expect "post somewhere 10007" "control: error post needs ui|game ID [N|FIXTURE]"
+expect "dump" "control: error dump needs a file"
+expect "dump $work/no/such/folder/views.txt" "control: error cannot write $work/no/such/folder/views.txt.partial"
+echo "hooks answered $answers commands"

@@ -1,0 +1,497 @@
+#!/usr/bin/python3
+"""The real screens on a display, driven through the game program's hooks.
+
+    xvfb-run -a /usr/bin/python3 tests/screens/on_screen.py GROUP [--bin build/bin] [--keep DIR]
+
+Starts build/bin/quorvane with an empty data folder, --trace and --control, once per display of the group, and
+runs the group's steps: waiting for screens, clicking with xdotool at the dumped window rectangles, checking the
+events the trace shows, the dumped frames against the layouts (layout-dump at the same display) or the screen's
+own placement, and each image view's crop of the shot against its PNG scaled by Pillow (ImageMagick's compare,
+-metric AE -fuzz 10%, at most 2% of the pixels). Prints "NAME frames F/F images I/I" per screen checked and
+"clicks N, missing M"; exits 0 only when everything matched.
+
+A group is a function in GROUPS taking a Game; add one per flow.
+"""
+
+import argparse
+import math
+import os
+import queue
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+try:
+    from PIL import Image
+except ImportError:  # an interpreter of its own ahead of Debian's on the path: Debian's has Pillow
+    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+    raise
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+
+# Seconds a step may take on a loaded machine: a software-drawn frame can take half a second there.
+STARTUP_SECONDS = 600
+STEP_SECONDS = 180
+FRAME_TOLERANCE = 0.5
+IMAGE_MAX_SHARE = 0.02
+
+FIELD = re.compile(r'(\w+)=("(?:[^"\\]|\\.)*"|\S+)')
+
+
+class Failure(Exception):
+    pass
+
+
+class View:
+    def __init__(self, fields, parent):
+        self.fields = fields
+        self.parent = parent
+        self.slot = int(fields["slot"])
+        self.depth = int(fields["depth"])
+        self.cls = fields["class"]
+        self.tag = int(fields["tag"])
+        self.frame = [float(v) for v in fields["frame"].split(",")]
+        self.window = [float(v) for v in fields["window"].split(",")]
+        self.hidden = fields["hidden"] != "0"
+        self.alpha = float(fields["alpha"])
+        outlets = fields.get("outlet")
+        self.outlets = outlets.split(",") if outlets else []
+        self.image = fields.get("image")
+        self.file = fields.get("file")
+        text = fields.get("text")
+        self.text = None if text is None else bytes(text[1:-1], "utf-8").decode("unicode_escape").encode(
+            "latin-1").decode("utf-8")
+
+    def shown(self):
+        view = self
+        while view:
+            if view.hidden or view.alpha < 0.01:
+                return False
+            view = view.parent
+        return True
+
+    def opacity(self):
+        a, view = 1.0, self
+        while view:
+            a *= view.alpha
+            view = view.parent
+        return a
+
+
+class Dump:
+    def __init__(self, path):
+        self.screens = {}  # class name -> (slot, animating, [views])
+        stack = []
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                line = line.rstrip("\n")
+                kind, _, rest = line.partition(" ")
+                fields = {k: v for k, v in FIELD.findall(rest)}
+                if kind == "screen":
+                    views = []
+                    self.screens[fields["class"]] = (int(fields["slot"]), fields["animating"] == "1", views)
+                    stack = []
+                elif kind == "view":
+                    depth = int(fields["depth"])
+                    stack = stack[:depth]
+                    view = View(fields, stack[-1] if stack else None)
+                    stack.append(view)
+                    views.append(view)
+
+    def views(self, screen):
+        return self.screens[screen][2] if screen in self.screens else []
+
+    def outlet(self, screen, name):
+        for view in self.views(screen):
+            if name in view.outlets:
+                return view
+        raise Failure(f"{screen} has no view {name}")
+
+    def ready(self, screen):
+        return screen in self.screens and not self.screens[screen][1]
+
+
+class Game:
+    def __init__(self, bin_dir, work, display):
+        self.bin_dir, self.work, self.display = bin_dir, work, display
+        self.width, self.height = (int(v) for v in display.split("x"))
+        os.makedirs(work, exist_ok=True)
+        self.fifo = os.path.join(work, "control")
+        self.trace_path = os.path.join(work, "trace.txt")
+        data = os.path.join(work, "data")
+        shutil.rmtree(data, ignore_errors=True)
+        os.makedirs(data)
+        if os.path.exists(self.fifo):
+            os.remove(self.fifo)
+        os.mkfifo(self.fifo)
+        env = dict(os.environ, QUORVANE_DATA_DIR=data)
+        self.process = subprocess.Popen(
+            [os.path.join(bin_dir, "quorvane"), "--display", display, "--trace", self.trace_path, "--control",
+             self.fifo, "--audio-device", "null"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
+            text=True)
+        self.answers = queue.Queue()
+        self.log = open(os.path.join(work, "game.log"), "w")
+        threading.Thread(target=self._read, daemon=True).start()
+        self.pipe = open(self.fifo, "w")
+        self.count = 0
+        self.clicks = 0
+        self.missing = 0
+        self.failures = []
+        self.origin = None
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.log.write(line)
+            self.log.flush()
+            if line.startswith("control: "):
+                self.answers.put(line[len("control: "):].strip())
+        self.answers.put(None)
+
+    def close(self):
+        try:
+            self.pipe.close()
+        except OSError:
+            pass
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(20)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.log.close()
+
+    def command(self, line, seconds=STEP_SECONDS):
+        self.pipe.write(line + "\n")
+        self.pipe.flush()
+        try:
+            answer = self.answers.get(timeout=seconds)
+        except queue.Empty:
+            raise Failure(f"no answer to '{line}' within {seconds} s")
+        if answer is None:
+            raise Failure(f"the game ended before answering '{line}' (see {self.log.name})")
+        if answer != "ok":
+            raise Failure(f"'{line}': {answer}")
+
+    def dump(self):
+        self.count += 1
+        path = os.path.join(self.work, f"dump-{self.count:03}.txt")
+        self.command("idle")
+        self.command(f"dump {path}")
+        return Dump(path)
+
+    def shot(self):
+        path = os.path.join(self.work, f"shot-{self.count:03}.png")
+        self.command(f"shot {path}")
+        return path
+
+    def wait_for(self, screen, seconds=STEP_SECONDS, absent=(), until=None):
+        """The dump once the screen has shown, settled, in two dumps in a row (its first frames after a load
+        still carry the layout's rectangles), and until(dump) holds."""
+        deadline = time.monotonic() + seconds
+        settled = 0
+        while True:
+            dump = self.dump()
+            ok = dump.ready(screen) and not any(a in dump.screens for a in absent) and (until is None or until(dump))
+            settled = settled + 1 if ok else 0
+            if settled >= 2:
+                return dump
+            if time.monotonic() > deadline:
+                raise Failure(f"{screen} did not show within {seconds} s (shown: {sorted(dump.screens)})")
+
+    def steady(self, screen, pick, seconds=STEP_SECONDS):
+        """The view pick(dump) chooses, once its window rectangle is the same in two dumps in a row (a view that
+        has not been drawn yet still carries its layout rectangle, and a popup slides in)."""
+        deadline = time.monotonic() + seconds
+        last = None
+        while True:
+            dump = self.dump()
+            view = pick(dump) if dump.ready(screen) else None
+            if view is not None and last is not None and view.window == last.window:
+                return view
+            last = view
+            if time.monotonic() > deadline:
+                raise Failure(f"no steady view to click on {screen} within {seconds} s")
+
+    def trace(self):
+        events = []
+        with open(self.trace_path) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 3:
+                    events.append((int(parts[0]), parts[1], int(parts[2])))
+        return events
+
+    def window_origin(self):
+        """Where the game's window sits on the X screen: at its corner, as nothing manages windows under Xvfb."""
+        return (0, 0)
+
+    def click(self, view, expect, seconds=STEP_SECONDS):
+        """Clicks the view's centre; expect lists (queue, id) that must follow in the trace, in order."""
+        x0, y0 = self.window_origin()
+        x, y, w, h = view.window
+        before = len(self.trace())
+        # Moved, pressed and released with frames between (each "idle" lets two frames pass): a slow frame could
+        # otherwise see the press and the release at once, and a scrolling list takes that for no tap.
+        for step in (["mousemove", str(int(x0 + x + w / 2)), str(int(y0 + y + h / 2))], ["mousedown", "1"],
+                     ["mouseup", "1"]):
+            subprocess.run(["xdotool"] + step, check=True, timeout=60)
+            self.command("idle")
+        self.clicks += 1
+        deadline = time.monotonic() + seconds
+        while True:
+            self.command("idle")
+            got = [(q, i) for _, q, i in self.trace()[before:]]
+            if in_order(expect, got):
+                return
+            if time.monotonic() > deadline:
+                self.missing += 1
+                self.failures.append(f"a click on {view.outlets or view.cls} gave {got}, not {expect}")
+                return
+
+    def post(self, target, event, argument=""):
+        self.command(f"post {target} {event} {argument}".rstrip())
+
+
+def in_order(expect, got):
+    at = 0
+    for item in got:
+        if at < len(expect) and item == expect[at]:
+            at += 1
+    return at == len(expect)
+
+
+# --- the checks ---
+
+def layout_frames(game, layout):
+    """outlet -> frame of the layout as built at the game's display, landscape when wider than tall."""
+    orientation = "3" if game.width > game.height else "1"
+    out = subprocess.run([os.path.join(game.bin_dir, "layout-dump"), layout, "--display", game.display,
+                          "--orientation", orientation], capture_output=True, text=True, timeout=300)
+    if out.returncode != 0:
+        raise Failure(f"layout-dump {layout}: {out.stderr.strip()}")
+    frames = {}
+    for line in out.stdout.splitlines():
+        frame = re.search(r"frame=\(([^)]*)\)", line)
+        outlet = re.search(r"outlet=(\S+)", line)
+        if frame and outlet:
+            frames.setdefault(outlet.group(1), [float(v) for v in frame.group(1).split(",")])
+    return frames
+
+
+def tray(game, view):
+    w, h = view.frame[2], view.frame[3]
+    return [(game.width - w) * 0.5, (game.height - h) * 0.7, w, h]
+
+
+def message(game, view):
+    """The message label is as tall as its text, and at least as tall as the text view that holds it."""
+    return [0, 0, view.parent.frame[2], max(view.parent.frame[3], view.frame[3])]
+
+
+def own(game, view):
+    """A view that animates its own frame (the sheen sweeping over a window): not a placement to check."""
+    return view.frame
+
+
+def centred(game, view):
+    w, h = view.frame[2], view.frame[3]
+    return [(game.width - w) / 2, (game.height - h) / 2, w, h]
+
+
+def close(a, b):
+    return all(abs(x - y) <= FRAME_TOLERANCE for x, y in zip(a, b))
+
+
+def check_frames(game, dump, screen, layout, placed):
+    """Every outlet's frame equals the layout's, or the placement the screen gives it (placed: outlet -> rule)."""
+    expected = layout_frames(game, layout)
+    good = total = 0
+    for view in dump.views(screen):
+        for outlet in view.outlets:
+            want = placed[outlet](game, view) if outlet in placed else expected.get(outlet)
+            if want is None:
+                continue
+            total += 1
+            if close(view.frame, want):
+                good += 1
+            else:
+                game.failures.append(f"{screen}.{outlet}: frame {view.frame}, expected {want}")
+    return good, total
+
+
+def covers(view):
+    return view.image is not None or (view.text not in (None, "")) or view.cls in ("PopupList",)
+
+
+def overlaps(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def check_images(game, dump, screens, shot_path, skip=()):
+    """Each image view on top where it is drawn against its PNG, scaled to its window rectangle."""
+    order = [v for s in screens for v in dump.views(s) if v.shown()]
+    shot = Image.open(shot_path).convert("RGBA")
+    good = total = 0
+    for i, view in enumerate(order):
+        if not view.image or not view.file or view.file == '""' or view.cls in skip:
+            continue
+        x, y, w, h = view.window
+        if w < 4 or h < 4 or x < 0 or y < 0 or x + w > game.width or y + h > game.height:
+            continue
+        if view.opacity() < 0.99 or any(covers(o) and overlaps(o.window, view.window) for o in order[i + 1:]):
+            continue
+        picture = Image.open(view.file).convert("RGBA")
+        if "Mirrored" in view.cls:
+            picture = picture.transpose(Image.Transpose.FLIP_LEFT_RIGHT)
+        elif "Rotated90C" in view.cls:
+            picture = picture.transpose(Image.Transpose.ROTATE_270)
+        elif "Rotated270C" in view.cls:
+            picture = picture.transpose(Image.Transpose.ROTATE_90)
+        stem = os.path.join(game.work, f"image-{game.count:03}-{i:03}")
+        # The pixels whose centres the rectangle holds, a half-pixel edge falling either way; scaled two ways: as
+        # the GL's linear filter samples a texture (at each pixel's centre, no area filter) and as Pillow's resize
+        # averages a shrunk picture over its footprint. The best match counts.
+        differing = area = None
+        for left in sorted({math.floor(x + 0.5), math.ceil(x - 0.5)}):
+            for top in sorted({math.floor(y + 0.5), math.ceil(y - 0.5)}):
+                crop = shot.crop((left, top, left + math.floor(w + 0.5), top + math.floor(h + 0.5)))
+                crop.convert("RGB").save(stem + "-shot.png")
+                scale = (picture.size[0] / crop.size[0], picture.size[1] / crop.size[1])
+                for k, candidate in enumerate([
+                        picture.transform(crop.size, Image.Transform.AFFINE, (scale[0], 0, 0, 0, scale[1], 0),
+                                          resample=Image.Resampling.BILINEAR),
+                        picture.resize(crop.size, Image.Resampling.BILINEAR)]):
+                    # Where the picture is not opaque the screen shows it blended with what lies under it: only
+                    # its opaque pixels are compared, the others are taken from the shot.
+                    expected = crop.copy()
+                    expected.paste(candidate, mask=candidate.getchannel("A").point(lambda a: 255 if a >= 250 else 0))
+                    expected.convert("RGB").save(stem + "-png.png")
+                    out = subprocess.run(["compare", "-metric", "AE", "-fuzz", "10%", stem + "-shot.png",
+                                          stem + "-png.png", "null:"], capture_output=True, text=True, timeout=60)
+                    try:
+                        count = float(out.stderr.split()[0])
+                    except (IndexError, ValueError):
+                        raise Failure(f"compare: {out.stderr.strip()}")
+                    differing = count if differing is None else min(differing, count)
+                    area = crop.size[0] * crop.size[1]
+        total += 1
+        if differing <= IMAGE_MAX_SHARE * area:
+            good += 1
+        else:
+            game.failures.append(f"{view.image} at {view.window}: {int(differing)} of {area} pixels differ "
+                                 f"({stem}-*.png)")
+    return good, total
+
+
+def report(game, name, frames, images):
+    print(f"{name} frames {frames[0]}/{frames[1]} images {images[0]}/{images[1]}", flush=True)
+    if frames[0] != frames[1] or images[0] != images[1]:
+        game.failures.append(f"{name}: frames {frames[0]}/{frames[1]}, images {images[0]}/{images[1]}")
+
+
+def check_screen(game, dump, screen, layout, placed=None, skip=()):
+    shot = game.shot()
+    frames = check_frames(game, dump, screen, layout, placed or {})
+    images = check_images(game, dump, [s for s in dump.screens if s != "Background"] if screen != "Background"
+                          else list(dump.screens), shot, skip)
+    report(game, f"{screen}@{game.display}", frames, images)
+
+
+# --- the groups ---
+
+FRENCH_PLAY = "Jouer"
+FRENCH_NAME = "FRANÇAIS"
+
+
+def frontend(game):
+    """Splash, language choice (entry 1: French), the main menu in French, play, and a posted dialog."""
+    dump = game.wait_for("SplashScreen", STARTUP_SECONDS)
+    check_screen(game, dump, "SplashScreen", "xibSplashScreen", {"m_tokenTray": tray}, skip=("SheenView",))
+    dump = game.wait_for("LanguageSelection", STARTUP_SECONDS)
+    placed = {"m_windowView": centred}
+    check_screen(game, dump, "LanguageSelection", "xibLanguageSelection", placed, skip=("SheenView",))
+    check_screen(game, dump, "Background", "xibBackground")
+    game.click(game.steady("LanguageSelection", lambda d: d.outlet("LanguageSelection", "m_languageButton")), [])
+
+    def popup_open(d):
+        return d.outlet("LanguageSelection", "m_languagePopup").shown()
+    def entry(d, index=1):
+        popup = d.outlet("LanguageSelection", "m_languagePopup")
+        entries = [v for v in d.views("LanguageSelection") if v.cls == "UIButton" and is_under(v, popup)]
+        return entries[index] if popup.shown() and len(entries) > index else None
+    game.click(game.steady("LanguageSelection", entry), [])
+    dump = game.wait_for("LanguageSelection", until=lambda d: not popup_open(d))
+    chosen = dump.outlet("LanguageSelection", "m_languageLabel").text
+    if chosen != FRENCH_NAME:
+        game.failures.append(f"entry 1 of the list gave {chosen!r}, not {FRENCH_NAME!r}")
+    game.click(dump.outlet("LanguageSelection", "m_okButton"), [("ui", 10123), ("ui", 10124)])
+    dump = game.wait_for("MainMenu", absent=("LanguageSelection",))
+    label = dump.outlet("MainMenu", "m_playLabel")
+    if label.text != FRENCH_PLAY:
+        game.failures.append(f"the play caption reads {label.text!r}, not {FRENCH_PLAY!r}")
+    check_screen(game, dump, "MainMenu", "xibMainMenu", skip=("SheenView",))
+
+    game.post("ui", 10007, "dialog0")
+    dump = game.wait_for("Dialog")
+    check_screen(game, dump, "Dialog", "xibDialog",
+                 {"m_pWindow": centred, "m_pBackdrop": centred, "m_pMessageLabel": message, "m_pSheenView": own},
+                 skip=("SheenView",))
+    game.click(game.steady("Dialog", lambda d: d.outlet("Dialog", "m_pPositiveButton")),
+               [("game", 60011), ("game", 60010)])
+    game.wait_for("MainMenu", absent=("Dialog",))
+    game.click(game.steady("MainMenu", lambda d: d.outlet("MainMenu", "m_playButton")), [("ui", 10024), ("game", 10204)])
+
+
+def is_under(view, ancestor):
+    while view:
+        if view is ancestor:
+            return True
+        view = view.parent
+    return False
+
+
+GROUPS = {
+    "frontend": (frontend, ["1024x768", "1024x600"]),
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("group", choices=sorted(GROUPS))
+    parser.add_argument("--bin", default=os.path.join(ROOT, "build", "bin"))
+    parser.add_argument("--keep", help="a folder for the dumps, shots and logs (default: a temporary one)")
+    args = parser.parse_args()
+    run, displays = GROUPS[args.group]
+    work = args.keep or tempfile.mkdtemp(prefix="on-screen-")
+    clicks = missing = 0
+    failures = []
+    for display in displays:
+        game = Game(args.bin, os.path.join(work, display), display)
+        try:
+            run(game)
+        except Failure as failure:
+            game.failures.append(str(failure))
+        finally:
+            game.close()
+        clicks += game.clicks
+        missing += game.missing
+        failures += [f"{display}: {f}" for f in game.failures]
+    print(f"clicks {clicks}, missing {missing}", flush=True)
+    for failure in failures:
+        print(f"FAILED {failure}", file=sys.stderr)
+    if not args.keep and not failures:
+        shutil.rmtree(work, ignore_errors=True)
+    elif failures:
+        print(f"dumps, shots and logs in {work}", file=sys.stderr)
+    return 1 if failures or missing else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
