@@ -34,8 +34,8 @@ QuorvaneButton* PinPadKey(PinPad* controller, const CGRect& frame, const char* i
 PinPad* xibPinPad_1024x768_init_namespace::xibPinPad_init_impl(PinPad* controller, UIView* root) {
     Configure(root, CGRectMake(0, 0, 768, 1024));
 
-    UIView* backdrop =
-        NewView<UIView>(CGRectMake(-640, -512, 2048, 2048), {.alpha = 0.9f, .background = Rgba(0.851f, 0.851f, 0.851f, 1)});
+    UIView* backdrop = NewView<UIView>(CGRectMake(-640, -512, 2048, 2048),
+                                       {.alpha = 0.9f, .background = Rgba(0.851f, 0.851f, 0.851f, 1)});
     QV_OUTLET(controller, m_pBackdropView, backdrop);
     UIView* panel = NewView<UIView>(CGRectMake(179, 203, 409, 618));
     QV_OUTLET(controller, m_pPanelView, panel);
@@ -49,10 +49,9 @@ PinPad* xibPinPad_1024x768_init_namespace::xibPinPad_init_impl(PinPad* controlle
         &PinPad::m_pDigitButton0, &PinPad::m_pDigitButton1, &PinPad::m_pDigitButton2, &PinPad::m_pDigitButton3,
         &PinPad::m_pDigitButton4, &PinPad::m_pDigitButton5, &PinPad::m_pDigitButton6, &PinPad::m_pDigitButton7,
         &PinPad::m_pDigitButton8, &PinPad::m_pDigitButton9};
-    static const char* const kOutletNames[10] = {"m_pDigitButton0", "m_pDigitButton1", "m_pDigitButton2",
-                                                 "m_pDigitButton3", "m_pDigitButton4", "m_pDigitButton5",
-                                                 "m_pDigitButton6", "m_pDigitButton7", "m_pDigitButton8",
-                                                 "m_pDigitButton9"};
+    static const char* const kOutletNames[10] = {
+        "m_pDigitButton0", "m_pDigitButton1", "m_pDigitButton2", "m_pDigitButton3", "m_pDigitButton4",
+        "m_pDigitButton5", "m_pDigitButton6", "m_pDigitButton7", "m_pDigitButton8", "m_pDigitButton9"};
     for (int digit : {2, 3, 1, 4, 5, 6, 8, 7, 9, 0}) {
         QuorvaneButton* key = PinPadKey(controller, PinPadKeyFrame(digit), "pinpad_button.png");
         controller->*outlets[digit] = key;
@@ -63,9 +62,9 @@ PinPad* xibPinPad_1024x768_init_namespace::xibPinPad_init_impl(PinPad* controlle
     QV_OUTLET(controller, m_pBackspaceButton, backspace);
     Add(panel, backspace);
 
-    vUILabel* display = NewLabel(CGRectMake(68, 97, 273, 62), {"Quorvane Sans", 40, 400}, "Quorvane Sans Medium",
-                                 {.colour = Rgba(0, 0, 0, 1), .alignment = 2, .lineBreak = 3,
-                                  .highlightedTextColor = White(1, 1)});
+    vUILabel* display =
+        NewLabel(CGRectMake(68, 97, 273, 62), {"Quorvane Sans", 40, 400}, "Quorvane Sans Medium",
+                 {.colour = Rgba(0, 0, 0, 1), .alignment = 2, .lineBreak = 3, .highlightedTextColor = White(1, 1)});
     QV_OUTLET(controller, m_pDisplayLabel, display);
     Add(panel, display);
 
@@ -73,9 +72,9 @@ PinPad* xibPinPad_1024x768_init_namespace::xibPinPad_init_impl(PinPad* controlle
         CGRect frame = PinPadKeyFrame(digit);
         if (digit == 5 || digit == 0) frame.origin.x += 2;
         static const char* const kDigitTexts[10] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-        Add(panel, NewLabel(frame, {"Quorvane Sans", 48, 400}, kDigitTexts[digit],
-                            {.colour = White(1, 1), .highlightedTextColor = White(1, 1)},
-                            {.contentMode = kLabelContentMode}));
+        Add(panel,
+            NewLabel(frame, {"Quorvane Sans", 48, 400}, kDigitTexts[digit],
+                     {.colour = White(1, 1), .highlightedTextColor = White(1, 1)}, {.contentMode = kLabelContentMode}));
     }
 
     UIView* cancelCell = NewView<UIView>(CGRectMake(51, 491, 127, 127), {.tag = 210});

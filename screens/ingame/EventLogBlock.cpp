@@ -96,8 +96,7 @@ size_t CutAtCharacter(const char* text, size_t length, size_t max) {
 int32_t Write(const std::deque<Line>& lines, uint8_t* out, size_t capacity) {
     if (lines.size() > kMaxLines) return -1;
     size_t needed = 12;
-    for (const Line& line : lines)
-        needed += 8 + CutAtCharacter(line.text.data(), line.text.size(), kMaxTextBytes);
+    for (const Line& line : lines) needed += 8 + CutAtCharacter(line.text.data(), line.text.size(), kMaxTextBytes);
     if (!out || needed > capacity) return -1;
     uint8_t* p = out;
     PutWord(p, uint32_t(kVersionFlag));
