@@ -23,7 +23,8 @@ void QvFuzzSeeds(QvFuzzSeedList& seeds) {
     std::vector<uint8_t> block(EventLogBlock::kMaxBlockBytes);
     for (int n : {0, 1, 3, 36}) {
         lines.clear();
-        for (int i = 0; i < n; ++i) lines.push_back({std::string(size_t(i * 29 % 1025), char('a' + i % 26)), i % 5 - 1});
+        for (int i = 0; i < n; ++i)
+            lines.push_back({std::string(size_t(i * 29 % 1025), char('a' + i % 26)), i % 5 - 1});
         const int32_t written = EventLogBlock::Write(lines, block.data(), block.size());
         if (written > 0) seeds.emplace_back(block.begin(), block.begin() + written);
     }
@@ -53,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t written = EventLogBlock::Write(lines, block.data(), block.size());
     if (written < 12) std::abort();
     std::deque<EventLogBlock::Line> again;
-    if (EventLogBlock::Read(block.data(), size_t(written), again) != written || again.size() != lines.size()) std::abort();
+    if (EventLogBlock::Read(block.data(), size_t(written), again) != written || again.size() != lines.size())
+        std::abort();
     for (size_t i = 0; i < lines.size(); ++i)
         if (again[i].text != lines[i].text || again[i].player != lines[i].player) std::abort();
     return 0;

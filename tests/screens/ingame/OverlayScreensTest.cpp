@@ -16,8 +16,10 @@
 #include "screens/ingame/PassDevice.h"
 #include "screens/ingame/Pause.h"
 #include "screens/ingame/PinPad.h"
+#include "screens/ingame/TradeItems.h"
 #include "screens/vUILabelVariants.h"
 #include "tests/screens/ingame/OverlayFixture.h"
+#include "uikit/views/UIColor.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
 
@@ -461,6 +463,53 @@ TEST_F(OverlayScreens, TheInsightWindowShowsWholePercentagesAndArrangesItsCellsB
     EXPECT_EQ(window->getPlayerImageView(-1), nullptr);
     EXPECT_EQ(window->getPlayerLabel(4), nullptr);
     window->release();
+}
+
+// --- trade items ---
+
+TEST_F(OverlayScreens, ATradeRowKeepsItsItemAnswersTouchesOnTheSwatchOnlyAndItsRootLeadsBack) {
+    UIColor* colour = UIColor::colorWithRed(0.2f, 0.4f, 0.8f, 1);
+    for (int32_t item : {0, 39, -2, -3, -4, -5}) {
+        SCOPED_TRACE(item);
+        TradeLabelView* row = TradeLabelView::_alloc_impl()->initWithText(S("Orchard Place"), colour, item);
+        ASSERT_NE(row, nullptr);
+        UIView* root = row->view;
+        auto* label = Kestrin::dobj_cast<TradeLabel>(root);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getController(), row);
+        EXPECT_EQ(row->getItem(), item);
+        EXPECT_EQ(Text(row->m_pTextLabel), "Orchard Place");
+        EXPECT_EQ(static_cast<UIColor*>(row->m_pColourBox->backgroundColor), colour);
+        struct Point {
+            float x, y;
+            bool touches;
+        };
+        for (const Point& p : {Point{17, 20, true}, Point{0, 0, true}, Point{39, 39, true}, Point{100, 20, false},
+                               Point{45, 20, false}, Point{20, 41, false}})
+            EXPECT_EQ(row->testTouch(CGPointMake(p.x, p.y)), p.touches) << p.x << "," << p.y;
+        row->release();
+    }
+}
+
+TEST_F(OverlayScreens, TheDraggedItemShowsTheLastNameAndCardGiven) {
+    TradeDraggableProperty* drag = TradeDraggableProperty::_alloc_impl();
+    ASSERT_EQ(drag->initWithFrame(CGRectMake(0, 0, 326, 120)), drag);
+    TradeDraggablePropertyController* c = drag->m_pController;
+    ASSERT_TRUE(c && c->m_pItemNameLabel && c->m_pItemImage);
+    EXPECT_EQ(drag->subviewAt(0), static_cast<UIView*>(c->m_view));
+    c->m_pItemNameLabel->hidden = 1;
+    c->m_pItemImage->hidden = 1;
+    drag->setText(S("Clocktower Street"), nullptr);
+    EXPECT_EQ(Text(c->m_pItemNameLabel), "Clocktower Street");
+    EXPECT_EQ(static_cast<UIImage*>(c->m_pItemImage->image), nullptr);
+    EXPECT_FALSE(c->m_pItemNameLabel->hidden || c->m_pItemImage->hidden);
+    UIImage* card = UIImage::imageWithContentsOfFile(
+        S((PackRoot() + "Quorvane/content_full_zerirad/classic/rules/textures/cards/close.png").c_str()));
+    ASSERT_NE(card, nullptr);
+    drag->setText(nullptr, card);
+    EXPECT_EQ(Text(c->m_pItemNameLabel), "");
+    EXPECT_EQ(static_cast<UIImage*>(c->m_pItemImage->image), card);
+    drag->release();
 }
 
 }  // namespace
