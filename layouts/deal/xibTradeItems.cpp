@@ -16,8 +16,9 @@ namespace {
 const LabelDefaults kTradeItemLabels{.alignment = 1, .baseline = 1, .shadowOffset = CGSizeMake(0, -1)};
 }
 
-TradeDraggablePropertyController* xibTradeDraggableProperty_1024x768_init_namespace::
-    xibTradeDraggableProperty_init_impl(TradeDraggablePropertyController* controller, UIView* root) {
+TradeDraggablePropertyController*
+xibTradeDraggableProperty_1024x768_init_namespace::xibTradeDraggableProperty_init_impl(
+    TradeDraggablePropertyController* controller, UIView* root) {
     Configure(root, CGRectMake(0, 0, 326, 120), {.background = White(1, 0)});
     vUILabel* name = NewLabel<vUILabel>(CGRectMake(0, 0, 326, 39), kTradeItemLabels, {"Quorvane Sans", 20, 400},
                                         "Quorvane Sans Bold",
@@ -37,15 +38,14 @@ TradeDraggablePropertyController* xibTradeDraggableProperty_1024x768_init_namesp
 }
 
 TradeLabelView* xibTradeLabelView_1024x768_init_namespace::xibTradeLabelView_init_impl(TradeLabelView* controller,
-                                                                                      TradeLabel* root) {
+                                                                                       TradeLabel* root) {
     Configure(root, CGRectMake(0, 0, 198, 40), {.background = White(1, 0)});
     UIView* border = NewView<UIView>(CGRectMake(11, 14, 13, 12), {.background = White(0, 1)});
     UIView* swatch = NewView<UIView>(CGRectMake(1, 1, 11, 10), {.background = White(1, 1)});
     QV_OUTLET(controller, m_pColourBox, swatch);
-    vUILabel* text = NewLabel<vUILabel>(CGRectMake(32, 0, 166, 40), kTradeItemLabels, {"Quorvane Sans", 13, 400},
-                                        "Quorvane Sans Medium",
-                                        {.colour = Rgba(0, 0, 0, 1), .alignment = 0, .highlightedTextColor = White(1, 1)},
-                                        {.background = White(0, 0)});
+    vUILabel* text = NewLabel<vUILabel>(
+        CGRectMake(32, 0, 166, 40), kTradeItemLabels, {"Quorvane Sans", 13, 400}, "Quorvane Sans Medium",
+        {.colour = Rgba(0, 0, 0, 1), .alignment = 0, .highlightedTextColor = White(1, 1)}, {.background = White(0, 0)});
     QV_OUTLET(controller, m_pTextLabel, text);
     UIView* touchArea = NewView<UIView>(CGRectMake(0, 0, 40, 40), {.background = White(1, 0)});
     QV_OUTLET(controller, m_pTouchArea, touchArea);

@@ -99,8 +99,7 @@ void TradeDraggableProperty::dealloc() {
 
 TradeLabelView* TradeLabelView::initWithText(Kestrin::dString* text, UIColor* colour, int32_t item) {
     UIViewController::init();
-    if (!initWithNibName(Kestrin::dString::stringWithCString("xibTradeLabelView"), TradeItemsBundle()))
-        return nullptr;
+    if (!initWithNibName(Kestrin::dString::stringWithCString("xibTradeLabelView"), TradeItemsBundle())) return nullptr;
     m_pText = text;
     m_pColour = colour;
     m_nItem = item;
