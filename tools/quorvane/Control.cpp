@@ -85,8 +85,7 @@ void DumpView(std::FILE* out, int slot, UIView* view, int depth) {
     if (auto outlet = outlets.find(view); outlet != outlets.end()) line += " outlet=" + outlet->second;
     if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) line += ImageFields(image->m_image);
     if (auto* button = Kestrin::dobj_cast<UIButton>(view))
-        if (auto found = button->m_images.find(0u); found != button->m_images.end())
-            line += ImageFields(found->second);
+        if (auto found = button->m_images.find(0u); found != button->m_images.end()) line += ImageFields(found->second);
     if (auto* label = Kestrin::dobj_cast<UILabel>(view)) {
         Kestrin::dString* text = label->text;
         line += " text=" + Quoted(text ? text->cString() : "");
