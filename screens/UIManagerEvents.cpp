@@ -405,6 +405,7 @@ void UIManager::freeRecord(uint32_t id, intptr_t data) {
             break;
         case 10296:
         case 10393:
+        case 10394:
         case 10395:
         case 10396:
             reinterpret_cast<Kestrin::dString*>(data)->release();
@@ -1506,11 +1507,13 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
             handleParticlesMoneyBetweenPlayers(reinterpret_cast<EventParticlesMoneyBetweenPlayers*>(data));
             break;
         case 10394:
+            // The doubles text flies in as a money text (its end answers 10398) beside the doubles effect.
             queue(10390, 18);
-            break;
+            [[fallthrough]];
         case 10393:
         case 10395:
         case 10396: {
+            if (id == 10394) id = 10393;
             auto* text = reinterpret_cast<Kestrin::dString*>(data);
             if (!hasViews(kSlotAnimatedText)) load(kSlotAnimatedText);
             show(kSlotAnimatedText);

@@ -203,10 +203,8 @@ bool UIManager::initPassDevice(PassDeviceInit& init, bool ownsText) {
 void UIManager::queuePassDevice(PassDeviceInit& init) {
     auto* copy = new PassDeviceInit(init);
     copy->m_pText = duplicate(init.m_pText);
-    if (handleEvent(10009, reinterpret_cast<intptr_t>(copy)) == 0) {
-        delete[] const_cast<char16_t*>(copy->m_pText);
-        delete copy;
-    }
+    // A prompt that is still animating takes the request later: it waits in the queue, so its answer comes.
+    if (handleEvent(10009, reinterpret_cast<intptr_t>(copy)) == 0) enqueueEvent(10009, copy);
 }
 
 bool UIManager::initTutorial(TutorialInit& init, bool ownsTexts) {

@@ -206,8 +206,9 @@ RulesPackDescription defaultRulesPack() {
         "Made with our own pictures, sounds and fonts.",
     };
     for (int i = 0; i < 18; ++i) pack.helpTexts[i] = help[i];
-    pack.cardFaces.push_back({"card_face_fortune.png", 0.1f, 0.1f, 0.1f, 0.55f, 0.8f, 0.35f});
-    pack.cardFaces.push_back({"card_face_townhall.png", 0.1f, 0.1f, 0.1f, 0.55f, 0.8f, 0.35f});
+    // Points on the card window (474 x 318): the picture's top left, then the text's frame beside it.
+    pack.cardFaces.push_back({"card_face_fortune.png", 294, 57, 38, 85, 240, 190});
+    pack.cardFaces.push_back({"card_face_townhall.png", 294, 57, 38, 85, 240, 190});
     const float board[5] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     std::memcpy(pack.board, board, sizeof(board));
 

@@ -151,7 +151,8 @@ const UIText kTexts[] = {
     // The dialog's default button captions.
     {0xa23ee7e9, {"Yes", "Yes", "Oui", "Ja", "Sí", "Sì", "はい", "예", "是"}},
     {0xa2b603a0, {"OK", "OK", "OK", "OK", "Aceptar", "OK", "OK", "확인", "确定"}},
-    {0xbcc0f6f8, {"No", "No", "Non", "Nein", "No", "No", "いいえ", "아니요", "否"}},    // The in-game HUD: the roll prompt, the tips, the table-top next-player caption and the dock's labels.
+    {0xbcc0f6f8, {"No", "No", "Non", "Nein", "No", "No", "いいえ", "아니요", "否"}},
+    // The in-game HUD: the roll prompt, the tips, the table-top next-player caption and the dock's labels.
     {0xb1d265c9, {"Roll", "Roll", "Lancer", "Würfeln", "Tirar", "Lancia", "ロール", "굴리기", "掷骰"}},
     {0x4642aae7, {"Touch here or shake", "Touch here or shake", "Touchez ici ou secouez", "Hier tippen oder schütteln",
                   "Toca aquí o agita", "Tocca qui o scuoti", "ここをタッチか振る", "여기를 누르거나 흔들기",
@@ -187,6 +188,21 @@ const UIText kTexts[] = {
     {0x53132141, {"Build", "Build", "Construire", "Bauen", "Construir", "Costruisci", "建てる", "건설", "建造"}},
     {0x85730a03, {"Odds", "Odds", "Chances", "Chancen", "Probabilidad", "Probabilità", "確率", "확률", "概率"}},
     {0xa00daf5c, {"Pause", "Pause", "Pause", "Pause", "Pausa", "Pausa", "ポーズ", "일시정지", "暂停"}},
+    // The pause menu.
+    {0xa09c517f, {"Paused", "Paused", "Pause", "Pause", "En pausa", "In pausa", "一時停止中", "일시 정지", "已暂停"}},
+    {0x531a2881, {"Options", "Options", "Options", "Optionen", "Opciones", "Opzioni", "オプション", "옵션", "选项"}},
+    {0x137cd2f0, {"Help & About", "Help & About", "Aide et infos", "Hilfe & Info", "Ayuda e info", "Aiuto e info",
+                  "ヘルプと情報", "도움말 및 정보", "帮助与关于"}},
+    {0x8fcf5d2f, {"House Rules", "House Rules", "Règles maison", "Hausregeln", "Reglas de la casa", "Regole della casa",
+                  "ハウスルール", "하우스 규칙", "房屋规则"}},
+    {0x75a95707, {"Save & Exit", "Save & Exit", "Sauver et quitter", "Speichern & beenden", "Guardar y salir",
+                  "Salva ed esci", "保存して終了", "저장 후 종료", "保存并退出"}},
+    {0x0ea4627e, {"Abandon Game", "Abandon Game", "Abandonner", "Spiel aufgeben", "Abandonar partida",
+                  "Abbandona partita", "ゲームを放棄", "게임 포기", "放弃游戏"}},
+    {0x93fc61b1, {"Resume", "Resume", "Reprendre", "Weiter", "Continuar", "Riprendi", "再開", "계속", "继续"}},
+    // The money keypad's captions.
+    {0xea262d8e, {"Cancel", "Cancel", "Annuler", "Abbrechen", "Cancelar", "Annulla", "キャンセル", "취소", "取消"}},
+    {0x0f1005c8, {"Accept", "Accept", "Valider", "Annehmen", "Aceptar", "Accetta", "決定", "확인", "接受"}},
 };
 // clang-format on
 

@@ -296,7 +296,8 @@ public:
     int32_t getHostVersion() const { return m_hostVersion; }
     void addEventToLog(const char16_t* text, bool announce, long player);
     long eventLogSaveToBuffer(char* buffer);
-    long eventLogLoadFromBuffer(char* buffer);
+    // The stored log record and its length in bytes, so that a reader never runs past it.
+    long eventLogLoadFromBuffer(const char* buffer, size_t length);
     void acceptPendingClient();
 
     // --- network play (GameControllerNet.cpp) ---

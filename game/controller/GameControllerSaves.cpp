@@ -184,6 +184,6 @@ long GameController::eventLogSaveToBuffer(char*) {
     return 0;
 }
 
-long GameController::eventLogLoadFromBuffer(char*) {
+long GameController::eventLogLoadFromBuffer(const char*, size_t) {
     return 0;
 }

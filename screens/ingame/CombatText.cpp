@@ -1,5 +1,228 @@
 #include "screens/ingame/CombatText.h"
 
+#include "screens/ingame/OverlayScreen.h"
+#include "screens/vUILabel.h"
+#include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/foundation/dValue.h"
+#include "uikit/views/UIView.h"
 
 D_IMPLEMENT_CLASS(CombatText);
+D_INSTALL_SELECTOR(CombatText, combatTextDidFadeInStopped);
+D_INSTALL_SELECTOR(CombatText, combatTextDidAnimateUpStopped);
+D_INSTALL_SELECTOR(CombatText, combatTextDidFadeOut);
+
+// --- the queue ---
+
+FixedQueue::FixedQueue(int32_t capacity) : m_capacity(capacity > 0 ? capacity : 1) {
+    m_items = new Kestrin::dObject*[size_t(m_capacity)]();
+}
+
+FixedQueue::~FixedQueue() {
+    delete[] m_items;
+}
+
+void FixedQueue::push(Kestrin::dObject* object) {
+    if (m_count == 0) {
+        m_head = m_tail = 0;
+        m_items[0] = object;
+        m_count = 1;
+        return;
+    }
+    m_tail = (m_tail + 1) % m_capacity;
+    if (m_tail == m_head) {
+        // Full: the oldest entry sits where the new one goes, so it is released before it is overwritten.
+        if (m_items[m_head]) m_items[m_head]->release();
+        m_head = (m_head + 1) % m_capacity;
+        m_items[m_tail] = object;
+        return;
+    }
+    m_items[m_tail] = object;
+    ++m_count;
+}
+
+Kestrin::dObject* FixedQueue::peek() const {
+    return m_count > 0 ? m_items[m_head] : nullptr;
+}
+
+void FixedQueue::pop() {
+    if (m_count == 0) return;
+    m_items[m_head] = nullptr;
+    m_head = (m_head + 1) % m_capacity;
+    --m_count;
+}
+
+// --- the texts ---
+
+void CombatText::processEventShowCombatText(Kestrin::dString* text) {
+    showCombatText(text);
+}
+
+void CombatText::showCombatText(Kestrin::dString* text) {
+    if (!text || !m_queue) return;
+    if (m_queue->elementCount() >= m_queue->maxSize()) return;
+    text->retain();
+    m_queue->push(text);
+}
+
+void CombatText::update(float dt) {
+    if (!m_viewsLoaded) return;
+    m_cooldown -= dt;
+    if (m_cooldown < 0) {
+        m_cooldown = 0;
+        combatTextTryToDisplayFromQueue();
+    }
+}
+
+void CombatText::combatTextTryToDisplayFromQueue() {
+    if (!m_queue || m_queue->isEmpty() || m_slots[m_nextSlot].m_busy) return;
+    Kestrin::dObject* text = m_queue->peek();
+    m_queue->pop();
+    doShowCombatText(Kestrin::dobj_cast<Kestrin::dString>(text));
+    if (text) text->release();
+}
+
+void CombatText::doShowCombatText(Kestrin::dString* text) {
+    const int s = m_nextSlot & 1;
+    CombatTextLabel& slot = m_slots[s];
+    vUILabel* label = slot.m_label;
+    if (!label) return;
+    if (slot.m_context) slot.m_context->release();
+    slot.m_context = Kestrin::dNumber::numberWithInteger(s);
+    slot.m_context->retain();
+    if (m_viewsLoaded && m_view) m_view->bringSubviewToFront(label);
+    const float h = OverlayScreen::ScreenHeight();
+    label->center = CGPointMake(label->center->x, h * 0.35f);
+    label->setText(text);
+    label->alpha = 0;
+    label->sizeToFit();
+
+    UIView::beginAnimations(nullptr, slot.m_context);
+    UIView::setAnimationDelegate(this);
+    UIView::setAnimationDidStopSelector("combatTextDidFadeInStopped");
+    UIView::setAnimationDuration(0.2);
+    label->alpha = 1;
+    UIView::commitAnimations();
+
+    slot.m_busy = true;
+    m_nextSlot = uint8_t((s + 1) % 2);
+    m_cooldown = kCooldown;
+}
+
+void CombatText::combatTextInterrupted(vUILabel* label) {
+    if (label) label->alpha = 0;
+}
+
+CombatText::CombatTextLabel* CombatText::slotOf(Kestrin::dArray* arguments) {
+    if (!m_viewsLoaded || !arguments || arguments->count() < 3) return nullptr;
+    Kestrin::dObject* context = arguments->objectAtIndex(2);
+    for (CombatTextLabel& slot : m_slots)
+        if (slot.m_context && slot.m_context == context) return &slot;
+    return nullptr;
+}
+
+void CombatText::freeSlot(CombatTextLabel& slot) {
+    slot.m_busy = false;
+    if (slot.m_context) slot.m_context->release();
+    slot.m_context = nullptr;
+}
+
+Kestrin::dObject* CombatText::combatTextDidFadeInStopped(Kestrin::dArray* arguments) {
+    CombatTextLabel* slot = slotOf(arguments);
+    if (!slot || !slot->m_label) return nullptr;
+    UIView::beginAnimations(nullptr, slot->m_context);
+    UIView::setAnimationDelegate(this);
+    UIView::setAnimationDidStopSelector("combatTextDidAnimateUpStopped");
+    UIView::setAnimationDuration(1.0);
+    slot->m_label->center = CGPointMake(slot->m_label->center->x, OverlayScreen::ScreenHeight() * 0.25f);
+    UIView::commitAnimations();
+    return nullptr;
+}
+
+Kestrin::dObject* CombatText::combatTextDidAnimateUpStopped(Kestrin::dArray* arguments) {
+    CombatTextLabel* slot = slotOf(arguments);
+    if (!slot || !slot->m_label) return nullptr;
+    UIView::beginAnimations(nullptr, slot->m_context);
+    UIView::setAnimationDelegate(this);
+    UIView::setAnimationDidStopSelector("combatTextDidFadeOut");
+    UIView::setAnimationDelay(0.9);
+    UIView::setAnimationDuration(0.3);
+    slot->m_label->alpha = 0;
+    UIView::commitAnimations();
+    return nullptr;
+}
+
+Kestrin::dObject* CombatText::combatTextDidFadeOut(Kestrin::dArray* arguments) {
+    CombatTextLabel* slot = slotOf(arguments);
+    if (!slot) return nullptr;
+    freeSlot(*slot);
+    return nullptr;
+}
+
+// --- life ---
+
+void CombatText::postLoad() {
+    vUILabel* labels[2] = {m_pTextLabel0, m_pTextLabel1};
+    for (int i = 0; i < 2; ++i) {
+        freeSlot(m_slots[i]);
+        m_slots[i].m_label = labels[i];
+        if (!labels[i]) continue;
+        labels[i]->shadowBlur = 7.0f;
+        labels[i]->shadowIntensity = uint8_t(3);
+        OverlayScreen::CentreOnScreen(labels[i]);
+    }
+    m_nextSlot = 0;
+    m_cooldown = 0;
+    delete m_queue;
+    m_queue = new FixedQueue(kQueueSize);
+    BaseViewController::postLoad();
+}
+
+void CombatText::releaseAll() {
+    if (m_queue) {
+        while (!m_queue->isEmpty()) {
+            if (Kestrin::dObject* text = m_queue->peek()) text->release();
+            m_queue->pop();
+        }
+        delete m_queue;
+        m_queue = nullptr;
+    }
+    for (CombatTextLabel& slot : m_slots) {
+        freeSlot(slot);
+        // The tree frees the labels with the root.
+        slot.m_label = nullptr;
+    }
+    m_pTextLabel0 = m_pTextLabel1 = nullptr;
+}
+
+void CombatText::postUnload() {
+    releaseAll();
+    BaseViewController::postUnload();
+}
+
+void CombatText::dealloc() {
+    releaseAll();
+    BaseViewController::dealloc();
+}
+
+void CombatText::changeOrientation(UIInterfaceOrientation orientation) {
+    BaseViewController::changeOrientation(orientation);
+    UIView* root = m_view;
+    if (!root) return;
+    const float angle = OverlayScreen::FlyAngle(orientation);
+    if (OverlayScreen::IsTabletopMode()) {
+        OverlayScreen::FitToScreen(root);
+        root->transform = CGAffineTransformMakeRotation(angle);
+        return;
+    }
+    const CGPoint before = root->center;
+    OverlayScreen::FitToScreen(root);
+    if (orientation >= 1 && orientation <= 4) {
+        const CGPoint after = root->center;
+        const CGAffineTransform t = root->transform;
+        root->transform = CGAffineTransformMakeTranslation(t.tx + (after.x - before.x), 0);
+    } else {
+        root->transform = CGAffineTransformIdentity;
+    }
+}

@@ -1,25 +1,102 @@
 #pragma once
 // The floating texts (slot 38, "xibCombatText"): two labels sharing one frame that the controller uses in turn
-// for short messages that fade in, rise and fade out.
+// for short messages that fade in (0.2 s), rise (1.0 s) and fade out (0.3 s after 0.9 s), 2.4 s in all. Texts
+// wait in a queue of 8 (a ninth is dropped), at most two are up at once and a new one starts at most every
+// 1.2 s. A text that arrives while the views are unloaded has no queue to wait in and is dropped.
 //
-// Declared so far: the class record, the outlets the layout fills and the named actions it wires, which do
-// nothing yet. The behaviour comes with the in-game screens, in place here; until then the game program keeps the
-// screen manager's stand-in for this slot, so this library is linked only by the layouts' users.
+// Main thread only.
+
+#include <cstdint>
 
 #include "screens/BaseViewController.h"
+#include "screens/ScreenProtocols.h"
 
+namespace Kestrin {
+class dNumber;
+}
 class vUILabel;
 
-class CombatText : public BaseViewController {
+// A bounded first-in-first-out ring of object references. The queue takes no reference of its own but releases
+// the oldest entry when a push into a full queue drops it; its user retains what it pushes and releases what it
+// pops.
+class FixedQueue {
+public:
+    explicit FixedQueue(int32_t capacity);
+    ~FixedQueue();
+    FixedQueue(const FixedQueue&) = delete;
+    FixedQueue& operator=(const FixedQueue&) = delete;
+
+    void push(Kestrin::dObject* object);
+    // The oldest entry; null for an empty queue.
+    Kestrin::dObject* peek() const;
+    // Drops the oldest entry without releasing it; nothing for an empty queue.
+    void pop();
+    int32_t elementCount() const { return m_count; }
+    int32_t maxSize() const { return m_capacity; }
+    bool isEmpty() const { return m_count == 0; }
+
+private:
+    int32_t m_count = 0;
+    int32_t m_capacity = 0;
+    int32_t m_head = 0;
+    int32_t m_tail = 0;
+    Kestrin::dObject** m_items = nullptr;
+};
+
+class CombatText : public BaseViewController, public CombatTextProtocol {
     D_DECLARE_CLASS(CombatText, BaseViewController)
 
 public:
+    static constexpr int32_t kQueueSize = 8;
+    static constexpr float kCooldown = 1.2f;
+
+    struct CombatTextLabel {
+        vUILabel* m_label = nullptr;  // the outlet, while loaded
+        bool m_busy = false;
+        Kestrin::dNumber* m_context = nullptr;  // the running sequence's context, one reference
+    };
+
     CombatText() = default;
+
+    // --- the named actions: the three steps' ends ---
+    virtual Kestrin::dObject* combatTextDidFadeInStopped(Kestrin::dArray* arguments);
+    virtual Kestrin::dObject* combatTextDidAnimateUpStopped(Kestrin::dArray* arguments);
+    virtual Kestrin::dObject* combatTextDidFadeOut(Kestrin::dArray* arguments);
+
+    // --- the screen base ---
+    void postLoad() override;
+    void postUnload() override;
+    void dealloc() override;
+    void changeOrientation(UIInterfaceOrientation orientation) override;
+
+    // --- the screen manager's port ---
+    // Queues the text (the caller keeps its own reference).
+    void processEventShowCombatText(Kestrin::dString* text) override;
+    void update(float dt) override;
+
+    void showCombatText(Kestrin::dString* text);
+    void combatTextTryToDisplayFromQueue();
+    void doShowCombatText(Kestrin::dString* text);
+    void combatTextInterrupted(vUILabel* label);
+
+    int32_t queued() const { return m_queue ? m_queue->elementCount() : 0; }
+    bool slotBusy(int slot) const { return m_slots[slot & 1].m_busy; }
 
     // Outlets of the layout (plain pointers into the view tree).
     vUILabel* m_pTextLabel0 = nullptr;
     vUILabel* m_pTextLabel1 = nullptr;
 
+    CombatTextLabel m_slots[2];
+    uint8_t m_nextSlot = 0;
+    float m_cooldown = 0;
+    FixedQueue* m_queue = nullptr;
+
 protected:
     ~CombatText() override = default;
+
+private:
+    // The slot whose sequence the callback's context names; null when it is not the running one.
+    CombatTextLabel* slotOf(Kestrin::dArray* arguments);
+    void freeSlot(CombatTextLabel& slot);
+    void releaseAll();
 };

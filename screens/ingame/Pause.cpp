@@ -1,6 +1,13 @@
 #include "screens/ingame/Pause.h"
 
+#include "game/events/EventHandler.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/ingame/OverlayScreen.h"
+#include "screens/vUILabel.h"
+#include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/views/UIView.h"
 
 D_IMPLEMENT_CLASS(Pause);
 D_INSTALL_SELECTOR(Pause, optionsPressed);
@@ -9,27 +16,127 @@ D_INSTALL_SELECTOR(Pause, houseRulesPresed);
 D_INSTALL_SELECTOR(Pause, saveExitPressed);
 D_INSTALL_SELECTOR(Pause, abandonPresed);
 D_INSTALL_SELECTOR(Pause, resumePressed);
+D_INSTALL_SELECTOR(Pause, animationDidStop);
+
+namespace {
+
+void SetPauseText(vUILabel* label, uint32_t id) {
+    if (label) label->setText(BaseViewController::getString(id));
+}
+
+}  // namespace
 
 Kestrin::dObject* Pause::optionsPressed(Kestrin::dArray*) {
+    if (!takesPresses()) return nullptr;
+    m_lastRequest = 10125;
+    OverlayScreen::Post(m_uiManager, 10125);
     return nullptr;
 }
 
 Kestrin::dObject* Pause::helpAboutPressed(Kestrin::dArray*) {
+    if (!takesPresses()) return nullptr;
+    m_lastRequest = 10140;
+    OverlayScreen::Post(m_uiManager, 10140);
     return nullptr;
 }
 
 Kestrin::dObject* Pause::houseRulesPresed(Kestrin::dArray*) {
+    if (!takesPresses()) return nullptr;
+    m_lastRequest = 10112;
+    // The house rules read only and without the timer: {editable, timer}, freed by the screen manager.
+    if (m_uiManager) m_uiManager->enqueueEvent(10112, new uint8_t[2]{0, 0});
     return nullptr;
 }
 
 Kestrin::dObject* Pause::saveExitPressed(Kestrin::dArray*) {
+    if (!takesPresses()) return nullptr;
+    OverlayScreen::Post(m_gameController, 10193);
     return nullptr;
 }
 
 Kestrin::dObject* Pause::abandonPresed(Kestrin::dArray*) {
+    if (!takesPresses()) return nullptr;
+    m_inputLocked = true;
+    OverlayScreen::Post(m_gameController, 10194);
     return nullptr;
 }
 
 Kestrin::dObject* Pause::resumePressed(Kestrin::dArray*) {
+    if (!takesPresses()) return nullptr;
+    m_inputLocked = true;
+    OverlayScreen::Post(m_uiManager, 10302);
     return nullptr;
+}
+
+Kestrin::dObject* Pause::animationDidStop(Kestrin::dArray* arguments) {
+    OverlayScreen::PassToBase(this, arguments);
+    acceptInput();
+    if (OverlayScreen::NameIs(arguments, "scale_anim_out")) {
+        if (m_lastRequest == 10112)
+            OverlayScreen::Post(m_gameController, 10113);
+        else if (m_lastRequest == 10125)
+            OverlayScreen::Post(m_uiManager, 10126);
+        OverlayScreen::Post(m_uiManager, 10303);
+        m_lastRequest = -1;
+    }
+    return nullptr;
+}
+
+void Pause::showSaveAndExit(bool allowed) {
+    if (!m_pSaveExitButton) return;
+    m_pSaveExitButton->m_enabled = allowed ? 1 : 0;
+    m_pSaveExitButton->alpha = allowed ? 1.0f : 0.2f;
+}
+
+void Pause::loadLabelText() {
+    SetPauseText(m_pTitleLabel, kTitleText);
+    SetPauseText(m_pOptionsLabel, kOptionsText);
+    SetPauseText(m_pHelpAboutLabel, kHelpText);
+    SetPauseText(m_pHouseRulesLabel, kHouseRulesText);
+    SetPauseText(m_pSaveExitLabel, kSaveExitText);
+    SetPauseText(m_pAbandonLabel, kAbandonText);
+    SetPauseText(m_pResumeLabel, kResumeText);
+}
+
+void Pause::postLoad() {
+    loadLabelText();
+    m_animationType = kScreenAnimationScale;
+    BaseViewController::postLoad();
+    m_lastRequest = -1;
+    m_inputLocked = false;
+    if (m_pBackdrop) m_pBackdrop->alpha = 0;
+    UIView* root = m_view;
+    OverlayScreen::FitToScreen(root);
+    OverlayScreen::CentreOnScreen(m_pWindow);
+}
+
+void Pause::cleanup() {
+    m_pWindow = m_pBackdrop = nullptr;
+    m_pTitleLabel = m_pOptionsLabel = m_pHelpAboutLabel = m_pHouseRulesLabel = nullptr;
+    m_pSaveExitLabel = m_pAbandonLabel = m_pResumeLabel = nullptr;
+    m_pOptionsButton = m_pHelpAboutButton = m_pHouseRulesButton = nullptr;
+    m_pSaveExitButton = m_pAbandonButton = m_pResumeButton = nullptr;
+}
+
+void Pause::postUnload() {
+    cleanup();
+    BaseViewController::postUnload();
+}
+
+void Pause::dealloc() {
+    cleanup();
+    BaseViewController::dealloc();
+}
+
+void Pause::changeOrientation(UIInterfaceOrientation orientation) {
+    BaseViewController::changeOrientation(orientation);
+    UIView* root = m_view;
+    OverlayScreen::FitToScreen(root);
+    if (!m_pWindow) return;
+    if (OverlayScreen::IsTabletopMode()) {
+        m_pWindow->transform = CGAffineTransformMakeRotation(OverlayScreen::TurnAngle(orientation));
+        return;
+    }
+    OverlayScreen::CentreOnScreen(m_pWindow);
+    m_pWindow->transform = CGAffineTransformIdentity;
 }

@@ -1,21 +1,35 @@
 #pragma once
 // The pause menu (slot 31, "xibPause"): a framed window with five menu buttons under their captions and a
-// resume button in a dock, over a full-screen backdrop that keeps the touches that begin on it.
+// resume button in a dock, over a full-screen backdrop; every touch that reaches it is kept.
 //
-// Declared so far: the class record, the outlets the layout fills and the named actions it wires, which do
-// nothing yet. The behaviour comes with the in-game screens, in place here; until then the game program keeps the
-// screen manager's stand-in for this slot, so this library is linked only by the layouts' users.
+// Options (10125), help (10140) and house rules (10112, read only) go to the screen manager at the press and,
+// for options and house rules, once more when the menu has scaled out (10126, or 10113 to the game controller);
+// the end of every hide also posts 10303. Save and exit (10193) and abandon (10194) go to the game controller,
+// resume (10302) to the screen manager. Abandon and resume lock the buttons until an animation ends or the game
+// controller lets them go again (acceptInput), so a second press posts nothing; no press counts while the menu
+// scales in or out. Main thread only.
+
+#include <cstdint>
 
 #include "screens/BaseViewController.h"
+#include "screens/ScreenProtocols.h"
 
 class QuorvaneButton;
 class UIView;
 class vUILabel;
 
-class Pause : public BaseViewController {
+class Pause : public BaseViewController, public PauseProtocol {
     D_DECLARE_CLASS(Pause, BaseViewController)
 
 public:
+    static constexpr uint32_t kTitleText = 0xA09C517F;
+    static constexpr uint32_t kOptionsText = 0x531A2881;
+    static constexpr uint32_t kHelpText = 0x137CD2F0;
+    static constexpr uint32_t kHouseRulesText = 0x8FCF5D2F;
+    static constexpr uint32_t kSaveExitText = 0x75A95707;
+    static constexpr uint32_t kAbandonText = 0x0EA4627E;
+    static constexpr uint32_t kResumeText = 0x93FC61B1;
+
     Pause() = default;
 
     // The menu's buttons, on touch up inside (the selectors are spelled as the action table has them).
@@ -25,6 +39,23 @@ public:
     virtual Kestrin::dObject* saveExitPressed(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* abandonPresed(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* resumePressed(Kestrin::dArray* arguments);
+    Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments) override;
+
+    // --- the screen base ---
+    void postLoad() override;
+    void postUnload() override;
+    void dealloc() override;
+    void changeOrientation(UIInterfaceOrientation orientation) override;
+    bool touchesBegan(NSSet*, UIEvent*) override { return true; }
+    bool touchesMoved(NSSet*, UIEvent*) override { return true; }
+    bool touchesEnded(NSSet*, UIEvent*) override { return true; }
+
+    // --- the screen manager's port ---
+    void show() override { BaseViewController::show(); }
+    void hide() override { BaseViewController::hide(); }
+    void showSaveAndExit(bool allowed) override;
+    void acceptInput() override { m_inputLocked = false; }
+    void loadLabelText();
 
     // Outlets of the layout (plain pointers into the view tree).
     UIView* m_pWindow = nullptr;
@@ -43,6 +74,13 @@ public:
     QuorvaneButton* m_pAbandonButton = nullptr;
     QuorvaneButton* m_pResumeButton = nullptr;
 
+    int32_t m_lastRequest = -1;
+    bool m_inputLocked = false;
+
 protected:
     ~Pause() override = default;
+
+private:
+    bool takesPresses() const { return !m_animating && !m_inputLocked; }
+    void cleanup();
 };

@@ -62,6 +62,15 @@ for token in anchor lantern cat bell bicycle crown rocket kettle; do
   folder=Quorvane/content_full_zerirad/classic/tokens/$token
   files+=("$folder/pack.bin" "$folder/images/icon_small.png" "$folder/images/icon.png")
 done
+# The card view's pictures in the default rules (the blank card, the close mark, one per card face) and the money
+# keypad's.
+cards=Quorvane/content_full_zerirad/classic/rules/textures/cards
+for picture in deck_card_blank close card_face_fortune card_face_townhall; do
+  files+=("$cards/$picture.png")
+done
+for picture in pinpad_bg pinpad_button pinpad_button_back; do
+  files+=("$bundle/$picture.png")
+done
 missing=0 bad=0
 for f in "${files[@]}"; do
   if [[ ! -s $native/$f ]]; then

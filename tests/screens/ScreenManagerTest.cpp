@@ -332,7 +332,17 @@ TEST_F(ScreenManager, EventsTellTheScreensPostAndSetTheBitsAsTheTableSays) {
          "",
          "",
          0},
-        {"doubles effect", 10394, 0, 0, IScreenManager::HudNone, {}, "", "", "10390", 0},
+        {"doubles text",
+         10394,
+         0,
+         0,
+         IScreenManager::HudNone,
+         {},
+         "30 AnimatedTextDisplay.loadViews; 30 AnimatedTextDisplay.show; 30 AnimatedTextDisplay.setText -; "
+         "30 AnimatedTextDisplay.startAnimations; 30 AnimatedTextDisplay.bringToFront",
+         "",
+         "10390",
+         0},
         {"card hidden",
          10322,
          0,
@@ -656,17 +666,20 @@ TEST_F(ScreenManager, ATutorialWaitsWhileItsScreenAnimates) {
     EXPECT_EQ(m_trace, "29 Tutorial.loadViews; 29 Tutorial.init 4; 16 EventLog.clearEvents");
 }
 
-TEST_F(ScreenManager, PassDeviceIsDroppedWhileItsScreenAnimates) {
+TEST_F(ScreenManager, PassDeviceWaitsWhileItsScreenAnimatesAndIsShownOnceItStops) {
     Screen(UIManager::kSlotPassDevice)->m_animatingOverride = true;
     PassDeviceInit p;
     p.m_pText = u"Pass to Ann";
     m_trace.clear();
     m_manager->queuePassDevice(p);
     EXPECT_EQ(m_trace, "");
-    EXPECT_EQ(m_manager->pendingEvents(), 0u);
+    EXPECT_EQ(m_manager->pendingEvents(), 1u);
+    m_manager->processEvents();
+    EXPECT_EQ(m_trace, "");
     Screen(UIManager::kSlotPassDevice)->m_animatingOverride = false;
-    m_manager->queuePassDevice(p);
+    m_manager->processEvents();
     EXPECT_EQ(m_trace, "28 PassDevice.init Pass to Ann -1");
+    EXPECT_EQ(m_manager->pendingEvents(), 0u);
 }
 
 TEST_F(ScreenManager, InteractableUIIsAScreenUpOrTheHudsDock) {

@@ -1,0 +1,50 @@
+#pragma once
+// What the in-game overlays share besides the screen base: the screen size, fitting a root view to it and placing
+// a window on it, the turns towards a table side, the argument array of an animation's end, posting to a queue,
+// and a button's screen centre and fake touch for the tutorial's pointer. Main thread only.
+
+#include <cstdint>
+
+#include "uikit/foundation/CGGeometry.h"
+#include "uikit/views/UIViewController.h"
+
+namespace Kestrin {
+class dArray;
+}
+class BaseViewController;
+class EventHandler;
+class QuorvaneButton;
+class UIView;
+
+namespace OverlayScreen {
+
+float ScreenWidth();
+float ScreenHeight();
+// Bounds and frame (0, 0, screen width, screen height).
+void FitToScreen(UIView* view);
+// The view keeps its size; x = (W - w) * fx, y = (H - h) * fy.
+void PlaceOnScreen(UIView* view, float fx, float fy);
+inline void CentreOnScreen(UIView* view) {
+    PlaceOnScreen(view, 0.5f, 0.5f);
+}
+
+bool IsTabletopMode();
+// A window turned to face a table side: 1 none, 2 a half turn, 3 three quarters, 4 a quarter; else none.
+float TurnAngle(UIInterfaceOrientation orientation);
+// The floating texts' turn: 1 none, 2 a half turn, 3 a quarter back, 4 three quarters back; else none.
+float FlyAngle(UIInterfaceOrientation orientation);
+
+// The base's animationDidStop with a new array of the same objects.
+void PassToBase(BaseViewController* screen, Kestrin::dArray* arguments);
+// Whether the animation's name (the first argument) is the text.
+bool NameIs(Kestrin::dArray* arguments, const char* name);
+
+// Appends the event; nothing without a queue.
+void Post(EventHandler* queue, uint32_t id, intptr_t data = 0);
+
+// The centre of the rectangle where the view was last drawn; (0, 0) for none.
+CGPoint ScreenCentreOf(UIView* view);
+// Grows the button (true) or shrinks it back (false) as a finger would, without its action.
+void FakeTouch(QuorvaneButton* button, bool pressed);
+
+}  // namespace OverlayScreen

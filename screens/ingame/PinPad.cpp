@@ -1,0 +1,176 @@
+#include "screens/ingame/PinPad.h"
+
+#include <cstdio>
+#include <string>
+
+#include "game/events/EventHandler.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/ingame/OverlayScreen.h"
+#include "screens/vUILabel.h"
+#include "uikit/foundation/dArray.h"
+#include "uikit/foundation/dInvocation.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/views/UIView.h"
+
+D_IMPLEMENT_CLASS(PinPad);
+D_INSTALL_SELECTOR(PinPad, action);
+D_INSTALL_SELECTOR(PinPad, animationDidStop);
+
+namespace {
+
+constexpr int kPinPadKeyBack = 8, kPinPadKeyMenu = 16;
+
+// The digits grouped by three from the right: 1234567 -> "1,234,567".
+std::string GroupedDigits(uint32_t value) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%i", int(value));
+    const std::string plain = digits;
+    std::string out;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        if (i > 0 && (plain.size() - i) % 3 == 0) out += ',';
+        out += plain[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+BaseViewController* PinPad::initWithNibName(Kestrin::dString* nibName, Kestrin::dString* alternateNibName, int slot,
+                                            Kestrin::dBundle* bundle, IMainViewController* main,
+                                            EventHandler* uiManager, EventHandler* gameController) {
+    m_value = 0;
+    m_digitCount = 0;
+    for (QuorvaneButton*& b : m_digitButtons) b = nullptr;
+    return BaseViewController::initWithNibName(nibName, alternateNibName, slot, bundle, main, uiManager,
+                                               gameController);
+}
+
+Kestrin::dObject* PinPad::action(Kestrin::dArray* arguments) {
+    Kestrin::dObject* sender = arguments && arguments->count() > 0 ? arguments->objectAtIndex(0) : nullptr;
+    if (!sender) return nullptr;
+    if (sender == m_pCancelButton) {
+        OverlayScreen::Post(m_uiManager, 10161);
+    } else if (sender == m_pAcceptButton) {
+        OverlayScreen::Post(m_uiManager, 10162);
+    } else if (sender == m_pBackspaceButton) {
+        if (m_digitCount > 0) {
+            --m_digitCount;
+            m_value /= 10;
+            refreshDisplay();
+        }
+    } else {
+        for (uint32_t d = 0; d < 10; ++d) {
+            if (sender != m_digitButtons[d]) continue;
+            if (m_digitCount >= kMaxDigits || (d == 0 && m_digitCount == 0)) break;
+            m_value = m_value * 10 + d;
+            ++m_digitCount;
+            refreshDisplay();
+            break;
+        }
+    }
+    return nullptr;
+}
+
+void PinPad::hardwareKeyPressed(int key) {
+    if (key == kPinPadKeyBack || key == kPinPadKeyMenu) OverlayScreen::Post(m_uiManager, 10161);
+}
+
+void PinPad::setValue(int32_t value) {
+    m_value = uint32_t(value);
+    m_digitCount = 0;
+    for (uint32_t v = m_value; v != 0; v /= 10) ++m_digitCount;
+    refreshDisplay();
+}
+
+void PinPad::refreshDisplay() {
+    if (!m_pDisplayLabel) return;
+    const std::string text = "$" + GroupedDigits(m_value);
+    m_pDisplayLabel->setText(Kestrin::dString::stringWithUTF8String(text.c_str()));
+}
+
+void PinPad::show() {
+    BaseViewController::show();
+    if (m_pBackdropView) m_pBackdropView->alpha = 0;
+}
+
+void PinPad::hide() {
+    BaseViewController::hide();
+    if (m_pBackdropView) m_pBackdropView->alpha = 0;
+}
+
+Kestrin::dObject* PinPad::animationDidStop(Kestrin::dArray* arguments) {
+    OverlayScreen::PassToBase(this, arguments);
+    if (OverlayScreen::NameIs(arguments, "scale_anim_bounce")) {
+        if (m_pBackdropView) {
+            UIView::beginAnimations(nullptr, nullptr);
+            UIView::setAnimationDelegate(this);
+            UIView::setAnimationDuration(0.5);
+            m_pBackdropView->alpha = m_backdropAlpha;
+            UIView::commitAnimations();
+        }
+    } else if (OverlayScreen::NameIs(arguments, "scale_anim_out")) {
+        OverlayScreen::Post(m_uiManager, 10163);
+    }
+    return nullptr;
+}
+
+CGPoint PinPad::getNumberButtonPosition(int32_t digit) {
+    if (digit < 0 || digit > 9) return CGPointMake(0, 0);
+    return OverlayScreen::ScreenCentreOf(m_digitButtons[digit]);
+}
+
+CGPoint PinPad::getAcceptButtonPosition() {
+    return OverlayScreen::ScreenCentreOf(m_pAcceptButton);
+}
+
+void PinPad::fakeTouchAcceptButton(bool pressed) {
+    OverlayScreen::FakeTouch(m_pAcceptButton, pressed);
+}
+
+void PinPad::postLoad() {
+    BaseViewController::postLoad();
+    if (m_pCancelLabel) m_pCancelLabel->setText(getString(kCancelText));
+    if (m_pAcceptLabel) m_pAcceptLabel->setText(getString(kAcceptText));
+    QuorvaneButton* const digits[10] = {m_pDigitButton0, m_pDigitButton1, m_pDigitButton2, m_pDigitButton3,
+                                        m_pDigitButton4, m_pDigitButton5, m_pDigitButton6, m_pDigitButton7,
+                                        m_pDigitButton8, m_pDigitButton9};
+    for (int d = 0; d < 10; ++d) m_digitButtons[d] = digits[d];
+    refreshDisplay();
+    m_animationType = kScreenAnimationScale;
+    if (m_pBackdropView) m_backdropAlpha = m_pBackdropView->alpha;
+    UIView* root = m_view;
+    OverlayScreen::FitToScreen(root);
+    OverlayScreen::CentreOnScreen(m_pPanelView);
+}
+
+void PinPad::cleanup() {
+    m_pBackspaceButton = m_pCancelButton = m_pAcceptButton = nullptr;
+    m_pBackdropView = m_pPanelView = nullptr;
+    m_pDigitButton0 = m_pDigitButton1 = m_pDigitButton2 = m_pDigitButton3 = m_pDigitButton4 = nullptr;
+    m_pDigitButton5 = m_pDigitButton6 = m_pDigitButton7 = m_pDigitButton8 = m_pDigitButton9 = nullptr;
+    m_pDisplayLabel = m_pCancelLabel = m_pAcceptLabel = nullptr;
+    for (QuorvaneButton*& b : m_digitButtons) b = nullptr;
+}
+
+void PinPad::postUnload() {
+    cleanup();
+    BaseViewController::postUnload();
+}
+
+void PinPad::dealloc() {
+    cleanup();
+    BaseViewController::dealloc();
+}
+
+void PinPad::changeOrientation(UIInterfaceOrientation orientation) {
+    BaseViewController::changeOrientation(orientation);
+    UIView* root = m_view;
+    OverlayScreen::FitToScreen(root);
+    if (!m_pPanelView) return;
+    if (OverlayScreen::IsTabletopMode()) {
+        m_pPanelView->transform = CGAffineTransformMakeRotation(OverlayScreen::TurnAngle(orientation));
+        return;
+    }
+    OverlayScreen::CentreOnScreen(m_pPanelView);
+    m_pPanelView->transform = CGAffineTransformIdentity;
+}

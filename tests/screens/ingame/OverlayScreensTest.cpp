@@ -1,0 +1,515 @@
+// The in-game overlays on their real layouts: the floating texts' queue and timing, the money fly-in's label
+// sets, the pass-device prompt's appearing, touch and answer, the pause menu's presses and follow-ups, the money
+// keypad's keys and display, the card view's pictures and frames, and the insight window's cells.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/events/UIEventRecords.h"
+#include "screens/FlyInView.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/ingame/AnimatedTextDisplay.h"
+#include "screens/ingame/CardView.h"
+#include "screens/ingame/CombatText.h"
+#include "screens/ingame/InsightWindow.h"
+#include "screens/ingame/PassDevice.h"
+#include "screens/ingame/Pause.h"
+#include "screens/ingame/PinPad.h"
+#include "screens/ingame/TradeItems.h"
+#include "screens/vUILabelVariants.h"
+#include "tests/screens/ingame/OverlayFixture.h"
+#include "uikit/views/UIColor.h"
+#include "uikit/views/UIImage.h"
+#include "uikit/views/UIImageView.h"
+
+namespace {
+
+using Testing::S;
+
+class OverlayScreens : public Testing::Overlays {};
+
+// --- floating texts ---
+
+TEST_F(OverlayScreens, AFullQueueReleasesItsOldestBeforeStoringAndAnEmptyOnePeeksNull) {
+    FixedQueue queue(2);
+    EXPECT_EQ(queue.peek(), nullptr);
+    queue.pop();  // nothing to drop
+    EXPECT_TRUE(queue.isEmpty());
+    Kestrin::dString* texts[3];
+    for (auto*& t : texts) {
+        t = S("x");
+        t->retain();
+        t->retain();  // the test's own reference besides the one the queue's user hands over
+    }
+    for (auto* t : texts) queue.push(t);
+    EXPECT_EQ(queue.elementCount(), 2);
+    EXPECT_EQ(queue.peek(), texts[1]);
+    EXPECT_EQ(int(texts[0]->retainCount), 2 - 1 + 1);  // the dropped one lost the user's reference
+    EXPECT_EQ(int(texts[1]->retainCount), 3);
+    while (!queue.isEmpty()) {
+        queue.peek()->release();
+        queue.pop();
+    }
+    for (auto* t : texts) t->release();
+    texts[0]->retain();
+    EXPECT_EQ(int(texts[0]->retainCount), 2);
+    texts[0]->release();
+}
+
+TEST_F(OverlayScreens, TenTextsInOneFrameQueueEightThatStart1Point2SecondsApartEachUp2Point4Seconds) {
+    auto* combat = Make<CombatText>("xibCombatText", "", 38);
+    for (int i = 0; i < 10; ++i) combat->processEventShowCombatText(S(("text " + std::to_string(i)).c_str()));
+    EXPECT_EQ(combat->queued(), 8);
+    std::vector<float> starts, ends;
+    bool busy[2] = {false, false};
+    int queued = combat->queued();
+    float t = 0;
+    for (int frame = 0; frame < 1000 && ends.size() < 8; ++frame, t += 0.02f) {
+        combat->update(0.02f);
+        if (combat->queued() < queued) starts.push_back(t);
+        queued = combat->queued();
+        Frame();
+        for (int s = 0; s < 2; ++s) {
+            if (busy[s] && !combat->slotBusy(s)) ends.push_back(t);
+            busy[s] = combat->slotBusy(s);
+        }
+    }
+    // The animation blocks end on frames (0.02 s here), each step of a text's chain up to a few frames late.
+    constexpr float kSlack = 0.15f;
+    ASSERT_EQ(starts.size(), 8u);
+    ASSERT_EQ(ends.size(), 8u);
+    EXPECT_NEAR(starts[0], 0, 0.001);
+    for (size_t i = 1; i < 8; ++i) {
+        EXPECT_GE(starts[i] - starts[i - 1], 1.2f - 0.001f) << i;
+        EXPECT_LE(starts[i] - starts[i - 1], 1.2f + kSlack) << i;
+        // The second slot is free after 1.2 s; a third text waits for the first slot's fade-out.
+        if (i % 2 == 1) {
+            EXPECT_NEAR(starts[i] - starts[i - 1], 1.2f, 0.021f) << i;  // within a frame
+        } else {
+            EXPECT_GE(starts[i], ends[i - 2] - 0.001f) << i;
+        }
+    }
+    for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(ends[i] - starts[i], 2.4, kSlack) << i;
+}
+
+TEST_F(OverlayScreens, ATextArrivingWithTheViewsUnloadedIsDroppedAndTheQueueGoesWithTheViews) {
+    auto* combat = Make<CombatText>("xibCombatText", "", 38);
+    Kestrin::dString* text = S("kept");
+    text->retain();
+    combat->processEventShowCombatText(text);
+    EXPECT_EQ(int(text->retainCount), 3);  // autoreleased, the test's and the queue's
+    combat->unloadViews();
+    EXPECT_EQ(int(text->retainCount), 2);
+    combat->processEventShowCombatText(text);
+    EXPECT_EQ(combat->queued(), 0);
+    EXPECT_EQ(int(text->retainCount), 2);
+    text->release();
+}
+
+// --- money fly-in ---
+
+TEST_F(OverlayScreens, APositiveThenANegativeTextShowsOnlyTheNegativeSet) {
+    auto* display = Make<AnimatedTextDisplay>("xibAnimatedTextDisplay", "", 30);
+    display->setText(S("$200"));
+    for (auto* label : display->m_apPositiveLabels) EXPECT_EQ(Text(label), "$200");
+    for (auto* label : display->m_apNegativeLabels) EXPECT_EQ(Text(label), " ");
+    display->setNegativeText(S("$50"));
+    for (auto* label : display->m_apPositiveLabels) EXPECT_EQ(Text(label), " ");
+    for (auto* label : display->m_apNegativeLabels) EXPECT_EQ(Text(label), "$50");
+    display->setFireText(S("WINNER"));
+    for (auto* label : display->m_apFireLabels) EXPECT_EQ(Text(label), "WINNER");
+}
+
+// --- pass device ---
+
+TEST_F(OverlayScreens, APassDeviceTouchInItsFirst0Point7SecondsIsIgnoredTheAnswerComesOnceAfterTheClose) {
+    auto* prompt = Make<PassDevice>("xibPassDevice", "", 28);
+    PassDeviceInit request;
+    request.m_pHandler = &ui;
+    request.m_iEvent = 10276;
+    request.m_pData = 2;
+    prompt->init(request, S("Pass the device to Ann"));
+    EXPECT_EQ(Text(prompt->m_pMessageLabel), "Pass the device to Ann");
+    float t = 0;
+    for (; t < 0.62f; t += 0.02f) {
+        EXPECT_FALSE(prompt->touchesBegan(nullptr, nullptr)) << t;
+        EXPECT_FALSE(prompt->touchesEnded(nullptr, nullptr)) << t;
+        Frame();
+    }
+    EXPECT_TRUE(prompt->isAnimating());
+    Settle(prompt);
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_TRUE(prompt->touchesBegan(nullptr, nullptr));
+    EXPECT_TRUE(prompt->touchesEnded(nullptr, nullptr));
+    EXPECT_TRUE(ui.Ids().empty());  // not at the touch
+    // A second request while it closes waits for the screen manager; the first answer still comes once.
+    EXPECT_TRUE(prompt->isAnimating());
+    Settle(prompt);
+    EXPECT_FALSE(prompt->isVisible());
+    ASSERT_EQ(ui.Ids(), std::vector<uint32_t>{10276});
+    EXPECT_EQ(ui.peekEvent()->param, 2);
+    Frames(20);
+    prompt->handleTouchEnd(nullptr);
+    EXPECT_EQ(ui.Ids().size(), 1u);
+}
+
+TEST_F(OverlayScreens, ThePassDevicePromptIsCentredOnTheScreenAtARotation) {
+    struct Case {
+        int w, h, orientation;
+        float x, y;
+    };
+    for (const Case& c : {Case{768, 1024, 1, 384, 512}, Case{1024, 768, 3, 512, 384}, Case{1024, 768, 2, 384, 512}}) {
+        SetScreen(c.w, c.h);
+        auto* prompt = Make<PassDevice>("xibPassDevice", "", 28);
+        prompt->willAnimateRotationToInterfaceOrientation(c.orientation, 0);
+        const CGPoint centre = prompt->m_pContainer->center;
+        EXPECT_FLOAT_EQ(centre.x, c.x) << c.orientation;
+        EXPECT_FLOAT_EQ(centre.y, c.y) << c.orientation;
+    }
+}
+
+// --- pause ---
+
+class PauseMenu : public Testing::Overlays {
+protected:
+    Pause* Menu() {
+        Pause* menu = Make<Pause>("xibPause", "", 31);
+        menu->show();
+        Settle(menu);
+        return menu;
+    }
+    void TearDown() override {
+        // The house rules request is the screen manager's to free.
+        // (each case clears the queue first, so a request is always the first event)
+        if (const auto* e = ui.peekEvent(); e && e->id == 10112) delete[] reinterpret_cast<uint8_t*>(e->param);
+        Testing::Overlays::TearDown();
+    }
+};
+
+TEST_F(PauseMenu, ResumeTwicePostsOnceAndTheHidesEndPosts10303) {
+    Pause* menu = Menu();
+    menu->m_pResumeButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    menu->m_pResumeButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    menu->m_pOptionsButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(ui.Ids(), std::vector<uint32_t>{10302});
+    menu->hide();
+    Settle(menu);
+    EXPECT_EQ(ui.Ids(), (std::vector<uint32_t>{10302, 10303}));
+    EXPECT_TRUE(game.Ids().empty());
+}
+
+TEST_F(PauseMenu, EachButtonPostsItsEventAndTheFollowUpsComeWhenTheMenuHasScaledOut) {
+    struct Case {
+        QuorvaneButton* Pause::*button;
+        std::vector<uint32_t> uiAtPress, gameAtPress, uiAfter, gameAfter;
+    };
+    const Case cases[] = {
+        {&Pause::m_pOptionsButton, {10125}, {}, {10125, 10126, 10303}, {}},
+        {&Pause::m_pHelpAboutButton, {10140}, {}, {10140, 10303}, {}},
+        {&Pause::m_pHouseRulesButton, {10112}, {}, {10112, 10303}, {10113}},
+        {&Pause::m_pSaveExitButton, {}, {10193}, {10303}, {10193}},
+        {&Pause::m_pAbandonButton, {}, {10194}, {10303}, {10194}},
+    };
+    for (const Case& c : cases) {
+        Pause* menu = Menu();
+        ui.Clear();
+        game.Clear();
+        (menu->*c.button)->doPerformControlEvents(UIControlEventTouchUpInside);
+        EXPECT_EQ(ui.Ids(), c.uiAtPress);
+        EXPECT_EQ(game.Ids(), c.gameAtPress);
+        menu->hide();
+        Settle(menu);
+        EXPECT_EQ(ui.Ids(), c.uiAfter);
+        EXPECT_EQ(game.Ids(), c.gameAfter);
+        if (const auto* e = ui.peekEvent(); e && e->id == 10112) {
+            const auto* rules = reinterpret_cast<const uint8_t*>(e->param);
+            EXPECT_EQ(rules[0], 0);  // read only
+            EXPECT_EQ(rules[1], 0);  // no timer
+            delete[] rules;
+            ui.Clear();
+        }
+    }
+}
+
+TEST_F(PauseMenu, AbandonLocksTheButtonsUntilTheGameLetsThemGoAndPressesDuringTheShowCountNot) {
+    Pause* menu = Make<Pause>("xibPause", "", 31);
+    menu->show();
+    Frame();
+    menu->m_pOptionsButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    EXPECT_TRUE(ui.Ids().empty());
+    Settle(menu);
+    menu->m_pAbandonButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    menu->m_pAbandonButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    menu->m_pHelpAboutButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(game.Ids(), std::vector<uint32_t>{10194});
+    EXPECT_TRUE(ui.Ids().empty());
+    menu->acceptInput();
+    menu->m_pHelpAboutButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(ui.Ids(), std::vector<uint32_t>{10140});
+    EXPECT_TRUE(menu->touchesBegan(nullptr, nullptr) && menu->touchesMoved(nullptr, nullptr) &&
+                menu->touchesEnded(nullptr, nullptr));
+}
+
+TEST_F(PauseMenu, ThePanelIsCentredOnTheScreenAndSaveAndExitCanBeDisabled) {
+    struct Case {
+        int w, h;
+        float x, y;
+    };
+    for (const Case& c : {Case{1024, 768, 187, 121}, Case{768, 1024, 59, 249}}) {
+        SetScreen(c.w, c.h);
+        Pause* menu = Make<Pause>("xibPause", "", 31);
+        const CGRect f = menu->m_pWindow->frame;
+        EXPECT_FLOAT_EQ(f.origin.x, c.x) << c.w;
+        EXPECT_FLOAT_EQ(f.origin.y, c.y) << c.w;
+        EXPECT_FLOAT_EQ(menu->m_pBackdrop->alpha, 0);
+    }
+    Pause* menu = Menu();
+    menu->showSaveAndExit(false);
+    EXPECT_FLOAT_EQ(menu->m_pSaveExitButton->alpha, 0.2f);
+    EXPECT_EQ(menu->m_pSaveExitButton->m_enabled, 0);
+    menu->showSaveAndExit(true);
+    EXPECT_FLOAT_EQ(menu->m_pSaveExitButton->alpha, 1.0f);
+}
+
+// --- the money keypad ---
+
+class MoneyKeypad : public Testing::Overlays {
+protected:
+    PinPad* Pad() { return Make<PinPad>("xibPinPad", "", 27); }
+    // Digits as characters, '<' the delete key.
+    static void Type(PinPad* pad, const std::string& keys) {
+        QuorvaneButton* const digits[10] = {pad->m_pDigitButton0, pad->m_pDigitButton1, pad->m_pDigitButton2,
+                                            pad->m_pDigitButton3, pad->m_pDigitButton4, pad->m_pDigitButton5,
+                                            pad->m_pDigitButton6, pad->m_pDigitButton7, pad->m_pDigitButton8,
+                                            pad->m_pDigitButton9};
+        for (char k : keys) {
+            QuorvaneButton* key = k == '<' ? pad->m_pBackspaceButton : digits[k - '0'];
+            ASSERT_NE(key, nullptr) << k;
+            key->doPerformControlEvents(UIControlEventTouchUpInside);
+        }
+    }
+};
+
+TEST_F(MoneyKeypad, TheKeysBuildTheAmountAndTheDisplayGroupsItBehindTheCurrencySign) {
+    struct Case {
+        const char* keys;
+        int32_t value;
+        int32_t digits;
+        const char* display;
+    };
+    const Case cases[] = {
+        {"", 0, 0, "$0"},
+        {"0", 0, 0, "$0"},
+        {"00105", 105, 3, "$105"},
+        {"1000", 1000, 4, "$1,000"},
+        {"1234567", 1234567, 7, "$1,234,567"},
+        {"999999999", 999999999, 9, "$999,999,999"},
+        {"9999999999", 999999999, 9, "$999,999,999"},
+        {"5<", 0, 0, "$0"},
+        {"<<", 0, 0, "$0"},
+        {"12<3", 13, 2, "$13"},
+        {"5<0", 0, 0, "$0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        PinPad* pad = Pad();
+        pad->setValue(0);
+        Type(pad, c.keys);
+        EXPECT_EQ(pad->getValue(), c.value);
+        EXPECT_EQ(pad->digitCount(), c.digits);
+        EXPECT_EQ(Text(pad->m_pDisplayLabel), c.display);
+    }
+    PinPad* pad = Pad();
+    pad->setValue(4096);
+    EXPECT_EQ(pad->digitCount(), 4);
+    EXPECT_EQ(Text(pad->m_pDisplayLabel), "$4,096");
+}
+
+TEST_F(MoneyKeypad, CancelAcceptAndTheBackKeysPostToTheScreenManagerAndTheHidesEnd10163) {
+    PinPad* pad = Pad();
+    pad->show();
+    EXPECT_FLOAT_EQ(pad->m_pBackdropView->alpha, 0);
+    Settle(pad);
+    Frames(30);
+    EXPECT_FLOAT_EQ(pad->m_pBackdropView->alpha, 0.9f);  // back to the layout's resting alpha
+    pad->m_pAcceptButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    pad->m_pCancelButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    for (int key : {8, 16, 0, 9}) pad->hardwareKeyPressed(key);
+    EXPECT_EQ(ui.Ids(), (std::vector<uint32_t>{10162, 10161, 10161, 10161}));
+    ui.Clear();
+    pad->hide();
+    Settle(pad);
+    EXPECT_EQ(ui.Ids(), std::vector<uint32_t>{10163});
+    EXPECT_TRUE(game.Ids().empty());
+    EXPECT_TRUE(pad->touchesBegan(nullptr, nullptr));
+}
+
+TEST_F(MoneyKeypad, ThePadIsCentredAndTheTutorialFindsItsKeys) {
+    SetScreen(1024, 768);
+    PinPad* pad = Pad();
+    const CGRect f = pad->m_pPanelView->frame;
+    EXPECT_FLOAT_EQ(f.origin.x, (1024 - 409) * 0.5f);
+    EXPECT_FLOAT_EQ(f.origin.y, (768 - 618) * 0.5f);
+    // The placeholders are replaced by the string table's texts (none in this program's tables).
+    EXPECT_NE(Text(pad->m_pCancelLabel), "Cancel");
+    EXPECT_NE(Text(pad->m_pAcceptLabel), "Offer Trade");
+    EXPECT_FLOAT_EQ(pad->getNumberButtonPosition(12).x, 0);
+}
+
+// --- the card ---
+
+TEST_F(OverlayScreens, TheCardTakesItsEntrysFramesAndPicturesAndAnIndexOutsideTheTableShowsNone) {
+    auto* card = Make<CardViewController>("xibCardView", "", 22);
+    CardImageInit table;
+    table.m_uiCount = 2;
+    table.m_pImages = new CardImage[2];
+    const char* names[2] = {"card_face_fortune.png", "card_face_townhall.png"};
+    for (int i = 0; i < 2; ++i) {
+        CardImage& e = table.m_pImages[i];
+        e.m_pImageName = Kestrin::dString::_alloc_impl()->initWithCString(names[i]);
+        e.m_fImageX = 290 + 10 * float(i);
+        e.m_fImageY = 50;
+        e.m_fTextX = 30 + 5 * float(i);
+        e.m_fTextY = 80;
+        e.m_fTextWidth = 240;
+        e.m_fTextHeight = 190 - 10 * float(i);
+    }
+    card->processEventSetCardImages(table);
+    card->m_cardsPath = PackRoot() + "Quorvane/content_full_zerirad/classic/rules/textures/cards/";
+    for (int i : {1, 0}) {
+        SCOPED_TRACE(i);
+        card->setCardTitle(S("Fortune"), S("Collect 50."), i);
+        card->setVisible(true);
+        ASSERT_TRUE(card->imagesLoaded());
+        EXPECT_EQ(Text(card->m_pTitleLabel), "Fortune");
+        EXPECT_EQ(Text(card->m_pBodyLabel), "Collect 50.");
+        const CGRect text = card->m_pBodyLabel->frame;
+        EXPECT_FLOAT_EQ(text.origin.x, 30 + 5 * float(i));
+        EXPECT_FLOAT_EQ(text.size.height, 190 - 10 * float(i));
+        UIImage* picture = card->m_pPictureImage->image;
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture, card->pictureAt(i));
+        const CGRect p = card->m_pPictureImage->frame;
+        EXPECT_FLOAT_EQ(p.origin.x, 290 + 10 * float(i));
+        EXPECT_FLOAT_EQ(p.size.width, 141);
+        EXPECT_FLOAT_EQ(p.size.height, 226);
+        EXPECT_NE(static_cast<UIImage*>(card->m_pCardImage->image), nullptr);
+        EXPECT_NE(static_cast<UIImage*>(card->m_pCloseImage->image), nullptr);
+    }
+    for (int outside : {2, -1, 1000}) {
+        card->setCardTitle(S("Fortune"), S("No picture."), outside);
+        card->setVisible(true);
+        EXPECT_EQ(static_cast<UIImage*>(card->m_pPictureImage->image), nullptr) << outside;
+        EXPECT_EQ(card->pictureAt(outside), nullptr);
+    }
+    card->unloadViews();
+    EXPECT_FALSE(card->imagesLoaded());
+}
+
+TEST_F(OverlayScreens, ATapAsksForTheCloseAndTheHidesEndPosts10323) {
+    auto* card = Make<CardViewController>("xibCardView", "", 22);
+    card->show();
+    Settle(card);
+    EXPECT_TRUE(card->touchesEnded(nullptr, nullptr));
+    EXPECT_EQ(ui.Ids(), std::vector<uint32_t>{10322});
+    card->hide();
+    Settle(card);
+    EXPECT_EQ(ui.Ids(), (std::vector<uint32_t>{10322, 10323}));
+}
+
+// --- insight window ---
+
+TEST_F(OverlayScreens, TheInsightWindowShowsWholePercentagesAndArrangesItsCellsByThePlayerCount) {
+    InsightWindow* window = InsightWindow::_alloc_impl();
+    ASSERT_EQ(window->initWithFrame(CGRectMake(0, 0, 129, 177)), window);
+    InsightWindowController* c = window->m_controller;
+    ASSERT_NE(c, nullptr);
+    const CGPoint bottomCentre = c->m_cellOrigins[4], topLeft = c->m_cellOrigins[0];
+    const CGPoint bottomLeft = c->m_cellOrigins[3], bottomRight = c->m_cellOrigins[5];
+    struct Case {
+        uint8_t players;
+        std::vector<CGPoint> places;
+        bool smallBox;
+    };
+    const Case cases[] = {{1, {bottomCentre}, true},
+                          {2, {bottomLeft, bottomRight}, true},
+                          {3, {topLeft, c->m_cellOrigins[2], bottomCentre}, false},
+                          {4, {topLeft, c->m_cellOrigins[2], bottomLeft, bottomRight}, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.players));
+        InsightWindowParam param;
+        param.m_cPlayers = k.players;
+        const float chances[4] = {0.125f, 0.0f, 0.25f, 0.999f};
+        for (int i = 0; i < 4; ++i) param.m_aChances[i] = chances[i];
+        window->setData(&param);
+        EXPECT_EQ(window->getNumPlayers(), k.players);
+        const char* texts[4] = {"13%", "0%", "25%", "100%"};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(Text(window->getPlayerLabel(i)), texts[i]);
+        for (int i = 0; i < 4; ++i) {
+            UIView* cell = c->m_apPlayerSlots[i];
+            const bool placed = i < int(k.places.size());
+            EXPECT_EQ(cell->hidden != 0, !placed) << i;
+            if (!placed) continue;
+            EXPECT_FLOAT_EQ(cell->frame->origin.x, k.places[size_t(i)].x) << i;
+            EXPECT_FLOAT_EQ(cell->frame->origin.y, k.places[size_t(i)].y) << i;
+        }
+        EXPECT_EQ(c->m_pSmallBoxImage->hidden == 0, k.smallBox);
+        EXPECT_EQ(c->m_pLargeBoxImage->hidden == 0, !k.smallBox);
+    }
+    // One player sits in the middle of the bottom row, between the two columns.
+    EXPECT_FLOAT_EQ(bottomCentre.x, (bottomLeft.x + bottomRight.x) / 2);
+    EXPECT_EQ(window->getPlayerImageView(4), nullptr);
+    EXPECT_EQ(window->getPlayerImageView(-1), nullptr);
+    EXPECT_EQ(window->getPlayerLabel(4), nullptr);
+    window->release();
+}
+
+// --- trade items ---
+
+TEST_F(OverlayScreens, ATradeRowKeepsItsItemAnswersTouchesOnTheSwatchOnlyAndItsRootLeadsBack) {
+    UIColor* colour = UIColor::colorWithRed(0.2f, 0.4f, 0.8f, 1);
+    for (int32_t item : {0, 39, -2, -3, -4, -5}) {
+        SCOPED_TRACE(item);
+        TradeLabelView* row = TradeLabelView::_alloc_impl()->initWithText(S("Orchard Place"), colour, item);
+        ASSERT_NE(row, nullptr);
+        UIView* root = row->view;
+        auto* label = Kestrin::dobj_cast<TradeLabel>(root);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getController(), row);
+        EXPECT_EQ(row->getItem(), item);
+        EXPECT_EQ(Text(row->m_pTextLabel), "Orchard Place");
+        EXPECT_EQ(static_cast<UIColor*>(row->m_pColourBox->backgroundColor), colour);
+        struct Point {
+            float x, y;
+            bool touches;
+        };
+        for (const Point& p : {Point{17, 20, true}, Point{0, 0, true}, Point{39, 39, true}, Point{100, 20, false},
+                               Point{45, 20, false}, Point{20, 41, false}})
+            EXPECT_EQ(row->testTouch(CGPointMake(p.x, p.y)), p.touches) << p.x << "," << p.y;
+        row->release();
+    }
+}
+
+TEST_F(OverlayScreens, TheDraggedItemShowsTheLastNameAndCardGiven) {
+    TradeDraggableProperty* drag = TradeDraggableProperty::_alloc_impl();
+    ASSERT_EQ(drag->initWithFrame(CGRectMake(0, 0, 326, 120)), drag);
+    TradeDraggablePropertyController* c = drag->m_pController;
+    ASSERT_TRUE(c && c->m_pItemNameLabel && c->m_pItemImage);
+    EXPECT_EQ(drag->subviewAt(0), static_cast<UIView*>(c->m_view));
+    c->m_pItemNameLabel->hidden = 1;
+    c->m_pItemImage->hidden = 1;
+    drag->setText(S("Clocktower Street"), nullptr);
+    EXPECT_EQ(Text(c->m_pItemNameLabel), "Clocktower Street");
+    EXPECT_EQ(static_cast<UIImage*>(c->m_pItemImage->image), nullptr);
+    EXPECT_FALSE(c->m_pItemNameLabel->hidden || c->m_pItemImage->hidden);
+    UIImage* card = UIImage::imageWithContentsOfFile(
+        S((PackRoot() + "Quorvane/content_full_zerirad/classic/rules/textures/cards/close.png").c_str()));
+    ASSERT_NE(card, nullptr);
+    drag->setText(nullptr, card);
+    EXPECT_EQ(Text(c->m_pItemNameLabel), "");
+    EXPECT_EQ(static_cast<UIImage*>(c->m_pItemImage->image), card);
+    drag->release();
+}
+
+}  // namespace
