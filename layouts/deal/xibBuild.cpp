@@ -79,18 +79,18 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
     for (int i = 0; i < Build::kHouses; ++i) {
         // Two of the stock's houses are a unit lower than the rest.
         const float h = i == 5 || i == 11 ? 24 : 25;
-        UIImageView* house = NewImage<UIImageView>(
-            CGRectMake(41 + 32 * float(i % 8), 96 + 24 * float(i / 8), 36, h), "house.png", {.contentMode = 7});
+        UIImageView* house = NewImage<UIImageView>(CGRectMake(41 + 32 * float(i % 8), 96 + 24 * float(i / 8), 36, h),
+                                                   "house.png", {.contentMode = 7});
         house->highlightedImage = UIImage::imageNamed(Kestrin::dString::stringWithCString("house_gray.png"));
         controller->m_apHouseImage[i] = house;
         NoteOutlet(house, ("m_apHouseImage[" + std::to_string(i) + "]").c_str());
     }
-    for (int i : {4, 0, 1, 2, 3, 5, 6, 7, 12, 8, 20, 16, 28, 24, 25, 26, 27, 29, 30, 31, 17, 18, 19, 21, 22, 23, 9, 10,
-                  11, 13, 14, 15})
+    for (int i : {4,  0,  1,  2,  3,  5,  6,  7,  12, 8,  20, 16, 28, 24, 25, 26,
+                  27, 29, 30, 31, 17, 18, 19, 21, 22, 23, 9,  10, 11, 13, 14, 15})
         Add(panel, controller->m_apHouseImage[i]);
     for (int j = 0; j < Build::kHotels; ++j) {
-        UIImageView* hotel = NewImage<UIImageView>(
-            CGRectMake(317 + 37 * float(j % 6), 119 + 29 * float(j / 6), 40, 28), "hotel.png", {.contentMode = 7});
+        UIImageView* hotel = NewImage<UIImageView>(CGRectMake(317 + 37 * float(j % 6), 119 + 29 * float(j / 6), 40, 28),
+                                                   "hotel.png", {.contentMode = 7});
         hotel->highlightedImage = UIImage::imageNamed(Kestrin::dString::stringWithCString("hotel_gray.png"));
         controller->m_apHotelImage[j] = hotel;
         NoteOutlet(hotel, ("m_apHotelImage[" + std::to_string(j) + "]").c_str());
@@ -122,8 +122,8 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
     Add(dock, strip.rightEnd);
     Add(dock, strip.leftEnd);
     UIView* acceptGroup = NewView<UIView>(CGRectMake(327, 0, 127, 127));
-    QuorvaneButton* accept = NewDockButton(CGRectMake(20, 40, 87, 74), "icon_play.png", 0, controller,
-                                           "actionMakeChanges");
+    QuorvaneButton* accept =
+        NewDockButton(CGRectMake(20, 40, 87, 74), "icon_play.png", 0, controller, "actionMakeChanges");
     vUILabel* acceptCaption = BuildCaption();
     QV_OUTLET(controller, m_pAcceptButton, accept);
     QV_OUTLET(controller, m_pAcceptLabel, acceptCaption);
@@ -132,8 +132,8 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
     Add(dock, acceptGroup);
     UIView* clearGroup = NewView<UIView>(CGRectMake(0, 0, 127, 127));
     vUILabel* clearCaption = BuildCaption();
-    QuorvaneButton* clear = NewDockButton(CGRectMake(20, 40, 87, 69), "icon_reset.png", 0, controller,
-                                          "actionClearChanges");
+    QuorvaneButton* clear =
+        NewDockButton(CGRectMake(20, 40, 87, 69), "icon_reset.png", 0, controller, "actionClearChanges");
     QV_OUTLET(controller, m_pClearLabel, clearCaption);
     QV_OUTLET(controller, m_pClearButton, clear);
     Add(clearGroup, clearCaption);

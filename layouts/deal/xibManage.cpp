@@ -37,25 +37,16 @@ Manage* xibManage_1024x768_init_namespace::xibManage_init_impl(Manage* controlle
 
     WindowFrame f = MakeWindowFrame(30, 75, 554, 460);
     const std::pair<UIView*, CGRect> reframed[] = {
-        {f.left, CGRectMake(30, 139, 12, 394)},         {f.right, CGRectMake(572, 139, 12, 379)},
-        {f.bottom, CGRectMake(62, 523, 496, 12)},       {f.fill, CGRectMake(36, 102, 536, 427)},
+        {f.left, CGRectMake(30, 139, 12, 394)},          {f.right, CGRectMake(572, 139, 12, 379)},
+        {f.bottom, CGRectMake(62, 523, 496, 12)},        {f.fill, CGRectMake(36, 102, 536, 427)},
         {f.shadowTopRight, CGRectMake(584, 90, 30, 30)}, {f.shadowRight, CGRectMake(584, 120, 30, 415)},
         {f.shadowBottom, CGRectMake(90, 535, 494, 30)}};
     for (const auto& [piece, frame] : reframed) piece->frame = frame;
-    const std::pair<UIView*, int> pieces[] = {{f.shadowBottom, 15},
-                                              {f.shadowRight, 14},
-                                              {f.shadowBottomLeft, 13},
-                                              {f.shadowBottomRight, 12},
-                                              {f.shadowTopRight, 11},
-                                              {f.fill, 2},
-                                              {f.bottom, 10},
-                                              {f.bottomRight, 9},
-                                              {f.right, 8},
-                                              {f.left, 7},
-                                              {f.bottomLeft, 6},
-                                              {f.top, 5},
-                                              {f.topRight, 4},
-                                              {f.topLeft, 3}};
+    const std::pair<UIView*, int> pieces[] = {
+        {f.shadowBottom, 15},   {f.shadowRight, 14}, {f.shadowBottomLeft, 13}, {f.shadowBottomRight, 12},
+        {f.shadowTopRight, 11}, {f.fill, 2},         {f.bottom, 10},           {f.bottomRight, 9},
+        {f.right, 8},           {f.left, 7},         {f.bottomLeft, 6},        {f.top, 5},
+        {f.topRight, 4},        {f.topLeft, 3}};
     for (const auto& [piece, tag] : pieces) {
         piece->setTag(tag);
         Add(window, piece);

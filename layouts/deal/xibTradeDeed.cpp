@@ -16,8 +16,8 @@ QV_LAYOUT(xibTradeDeed, TradeDeed, UIView)
 TradeDeed* xibTradeDeed_1024x768_init_namespace::xibTradeDeed_init_impl(TradeDeed* controller, UIView* root) {
     Configure(root, CGRectMake(0, 0, 768, 1024));
 
-    UIView* backdrop =
-        NewView<UIView>(CGRectMake(-640, -512, 2048, 2048), {.alpha = 0.9f, .background = Rgba(0.851f, 0.851f, 0.851f)});
+    UIView* backdrop = NewView<UIView>(CGRectMake(-640, -512, 2048, 2048),
+                                       {.alpha = 0.9f, .background = Rgba(0.851f, 0.851f, 0.851f)});
     QV_OUTLET(controller, m_pBackdrop, backdrop);
     backdrop->m_blocksTouches = true;
     Add(root, backdrop);

@@ -83,8 +83,8 @@ std::string_view BuildBlockName(Kestrin::dArray* arguments) {
 
 // The block's second argument says whether it ran to its end; a block without one counts as finished.
 bool BlockFinished(Kestrin::dArray* arguments) {
-    auto* value =
-        arguments && arguments->count() > 1 ? Kestrin::dobj_cast<Kestrin::dValue>(arguments->objectAtIndex(1)) : nullptr;
+    auto* value = arguments && arguments->count() > 1 ? Kestrin::dobj_cast<Kestrin::dValue>(arguments->objectAtIndex(1))
+                                                      : nullptr;
     return !value || value->boolValue();
 }
 
@@ -110,8 +110,8 @@ CGPoint CentreOfBuild(UIView* view) {
 // --- set-up ---
 
 BaseViewController* Build::initWithNibName(Kestrin::dString* nibName, Kestrin::dString* alternateNibName, int slot,
-                                           Kestrin::dBundle* bundle, IMainViewController* main,
-                                           EventHandler* uiManager, EventHandler* gameController) {
+                                           Kestrin::dBundle* bundle, IMainViewController* main, EventHandler* uiManager,
+                                           EventHandler* gameController) {
     m_fLeftArrowX = -1.0f;
     return BaseViewController::initWithNibName(nibName, alternateNibName, slot, bundle, main, uiManager,
                                                gameController);

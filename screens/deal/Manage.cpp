@@ -102,8 +102,8 @@ void Manage::postLoad() {
     cleanup();
     m_pMortgageIcon = DealScreen::RetainedLocalizedImage("icon_mortgage");
     if (m_pMortgageButton)
-        for (UIControlState state : {UIControlStateHighlighted, UIControlStateDisabled, UIControlStateSelected,
-                                     UIControlStateNormal})
+        for (UIControlState state :
+             {UIControlStateHighlighted, UIControlStateDisabled, UIControlStateSelected, UIControlStateNormal})
             m_pMortgageButton->setImage(m_pMortgageIcon, state);
     m_animationType = kScreenAnimationScale;
     DealScreen::FitToScreen(m_view);

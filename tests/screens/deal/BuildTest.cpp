@@ -285,7 +285,7 @@ TEST_F(BuildScreen, InATableTopGameTheOrientationTurnsGroupsAndWindows) {
     const float pi = 3.14159265f;
     struct Case {
         int orientation;
-        float angle;  // none: NAN
+        float angle;   // none: NAN
         float tx, ty;  // of the insight windows, in units of their height
     };
     const Case cases[] = {{8, pi, 0, -1}, {1, -pi / 2, 0.5f, -0.5f}, {4, pi / 2, -0.5f, -0.5f}, {2, NAN, 0, 0}};

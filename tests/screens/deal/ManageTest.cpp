@@ -113,10 +113,11 @@ TEST_F(ManageCard, TheLandedLineAndTheThreeRentForms) {
         int group, houses, hotel;
         std::string starts;
     };
-    const Case cases[] = {
-        {8, 3, 0, "Rent with 3 houses "}, {3, 5, 1, PrefixOf(Manage::kHotelRentTemplate)},
-        {9, 3, 0, PrefixOf(Manage::kRentTemplate)}, {2, 0, 0, PrefixOf(Manage::kRentTemplate)},
-        {4, -1, 0, PrefixOf(Manage::kRentTemplate)}};
+    const Case cases[] = {{8, 3, 0, "Rent with 3 houses "},
+                          {3, 5, 1, PrefixOf(Manage::kHotelRentTemplate)},
+                          {9, 3, 0, PrefixOf(Manage::kRentTemplate)},
+                          {2, 0, 0, PrefixOf(Manage::kRentTemplate)},
+                          {4, -1, 0, PrefixOf(Manage::kRentTemplate)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group * 100 + c.houses);
         card->unloadViews();
