@@ -5,6 +5,7 @@
 // once the screen is hidden, and the fade's end asking to be unloaded.
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "engine/core/PxDeviceInfo.h"
@@ -22,6 +23,12 @@
 #include "uikit/foundation/dArray.h"
 #include "uikit/views/GhostView.h"
 #include "uikit/views/UIImageView.h"
+
+#if QV_HAVE_GLM
+#define GLM_FORCE_SILENT_WARNINGS
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#endif
 
 namespace {
 
@@ -247,6 +254,8 @@ TEST_F(BuildScreen, AGroupOfTwoNeverShowsItsThirdButtonsAndTheHiddenTestsFollowT
     three->showBuildUI(true, true);
     EXPECT_TRUE(Shown(three->m_apButtonGroup[2]));
     EXPECT_FLOAT_EQ(three->m_apButtonGroup[2]->alpha, 1.0f);
+    // The tips' delayed shows hold their tips until their timers fire.
+    AdvanceClock(3.5);
 }
 
 TEST_F(BuildScreen, GroupsAreCentredAndInsightWindowsStandOnTheirProjectedPoints) {
@@ -370,5 +379,92 @@ TEST_F(BuildScreen, OutsideTableTopARotationCentresTheWindowAQuarterDownAndTable
     EXPECT_NEAR(static_cast<CGAffineTransform>(build->m_pBuildView->transform).a, -1, 1e-6f);
     manager->setFlags(manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
 }
+
+#if QV_HAVE_GLM
+
+glm::dmat4 GlmOf(const pellix::PxMatrix44& m) {
+    glm::dmat4 g;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) g[c][r] = m(r, c);
+    return g;
+}
+
+// 1,000 seeded cameras, each with three property markers and four insight markers in front of it, half of them
+// in table-top mode (the camera's post-orientation applied, a quarter turn): the groups' and windows' origins
+// equal the rule applied to glm::project's points (glm::lookAt and glm::frustum from the camera's inputs, y from
+// the top). Points whose truncation a rounding difference could flip are left out.
+TEST_F(BuildScreen, PlacementEqualsTheRuleOnGlmsProjectionOfRandomCamerasAndMarkers) {
+    std::mt19937 rng(76);
+    std::uniform_real_distribution<float> unit(-1, 1), fovs(0.25f, 0.6f), nears(0.5f, 3);
+    const double sw = pellix::PxDeviceInfo::getNativeScreenWidth(), sh = pellix::PxDeviceInfo::getNativeScreenHeight();
+    int mismatches = 0, compared = 0, skipped = 0;
+    for (int n = 0; n < 1000; ++n) {
+        const bool tabletop = n % 2 == 1;
+        manager->setFlags(tabletop ? manager->getFlags() | UIManager::FlagTabletop
+                                   : manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
+        pellix::PxCameraController controller;
+        pellix::PxCamera* cam = controller.getCamera();
+        const pellix::PxVector3 eye(20 * unit(rng), 20 + 10 * unit(rng), 20 * unit(rng));
+        const pellix::PxVector3 target(5 * unit(rng), 0, 5 * unit(rng));
+        cam->setProjectionParams(fovs(rng), nears(rng), 500);
+        if (tabletop) {
+            cam->setIgnoresOrientationChanges(true);
+            cam->setPostOrientation(3.14159265f / 2);
+        }
+        cam->setLocalPosition(eye);
+        cam->setTarget(target);
+        cam->update(0, pellix::PxGraphObject::UPDATE_ALL);
+        CameraScene cameraScene;
+        cameraScene.controller = &controller;
+
+        BuildInit init;
+        init.m_pScene = &cameraScene;
+        init.m_iPropertyCount = 3;
+        init.m_iInsightCount = 4;
+        for (auto& p : init.m_aMarkerPos) p = pellix::PxVector3(target.x + 4 * unit(rng), 0, target.z + 4 * unit(rng));
+        for (auto& p : init.m_aInsightPos) p = pellix::PxVector3(target.x + 4 * unit(rng), 0, target.z + 4 * unit(rng));
+        Build* build = Make<Build>("xibBuild", "xibBuildL", 21);
+        build->setInitData(init);
+
+        const glm::dvec3 ge(eye.x, eye.y, eye.z), gt(target.x, target.y, target.z);
+        const pellix::PxVector3& up = cam->getUp();
+        const glm::dmat4 view = glm::lookAt(ge, gt, glm::dvec3(up.x, up.y, up.z));
+        const double nh = cam->getNearPlaneDist() * std::tan(double(cam->getFOV()));
+        const double nw = nh * cam->getAspect();
+        const glm::dmat4 proj = glm::frustum(-nw, nw, -nh, nh, double(cam->getNearPlaneDist()), 500.0);
+        const glm::dmat4 shown = tabletop ? GlmOf(cam->getPostOrientation()) * view : view;
+        auto expect = [&](const pellix::PxVector3& p, UIView* v, bool bottom) {
+            const glm::dvec3 win = glm::project(glm::dvec3(p.x, p.y, p.z), shown, proj, glm::dvec4(0, 0, sw, sh));
+            const double x = win.x, y = sh - win.y;
+            const double fx = x - std::floor(x), fy = y - std::floor(y);
+            if (fx < 1e-3 || fx > 1 - 1e-3 || fy < 1e-3 || fy > 1 - 1e-3) {
+                ++skipped;
+                return;
+            }
+            const CGRect f = v->frame;
+            const double ox = std::trunc(x) - f.size.width / 2;
+            const double oy = std::trunc(y) - (bottom ? f.size.height : f.size.height / 2);
+            ++compared;
+            if (std::fabs(f.origin.x - ox) > 1e-3 || std::fabs(f.origin.y - oy) > 1e-3) {
+                if (++mismatches <= 5)
+                    ADD_FAILURE() << "camera " << n << ": (" << f.origin.x << ", " << f.origin.y << ") for (" << ox
+                                  << ", " << oy << ")";
+            }
+        };
+        for (int i = 0; i < Build::kSlots; ++i) expect(init.m_aMarkerPos[i], build->m_apButtonGroup[i], false);
+        for (int i = 0; i < Build::kInsightWindows; ++i)
+            expect(init.m_aInsightPos[i], build->m_apInsightWindow[i], true);
+        // One screen at a time: each camera's is given back before the next.
+        m_made.pop_back();
+        build->release();
+    }
+    manager->setFlags(manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
+    std::printf("1000 cameras, %d origins compared (%d near a whole pixel left out), mismatches %d\n", compared,
+                skipped, mismatches);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(compared, 6500);
+}
+
+#endif
 
 }  // namespace
