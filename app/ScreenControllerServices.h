@@ -24,6 +24,7 @@ public:
     bool isPaused() const override;
     uint8_t pendingManagePropChanges() const override;
     bool isGameTabletop() const override;
+    float getEndTurnTimer() const override;
 
 private:
     GameController* m_controller;

@@ -30,6 +30,8 @@ public:
     virtual bool isPaused() const { return false; }
     virtual uint8_t pendingManagePropChanges() const { return 0; }
     virtual bool isGameTabletop() const { return false; }
+    // The seconds left of the controller's end-turn countdown (the HUD's notification counts them).
+    virtual float getEndTurnTimer() const { return 0; }
 
 protected:
     ~IControllerServices() = default;
