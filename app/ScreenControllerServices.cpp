@@ -33,5 +33,17 @@ void ScreenControllerServices::setStringTable(pellix::PxDictionary* strings) {
     if (m_controller) m_controller->setStringTable(strings);
 }
 
+bool ScreenControllerServices::isPaused() const {
+    return m_controller && m_controller->isPaused();
+}
+
+uint8_t ScreenControllerServices::pendingManagePropChanges() const {
+    return m_controller ? m_controller->pendingManagePropChanges() : 0;
+}
+
+bool ScreenControllerServices::isGameTabletop() const {
+    return m_controller && m_controller->getGame()->getTabletopMode() != 0;
+}
+
 }  // namespace QuorvaneZerirad
 }  // namespace Qel

@@ -21,6 +21,9 @@ public:
     uint32_t getUIRuleSet() const override;
     unsigned long getSelectedRuleSet() const override;
     void setStringTable(pellix::PxDictionary* strings) override;
+    bool isPaused() const override;
+    uint8_t pendingManagePropChanges() const override;
+    bool isGameTabletop() const override;
     float getEndTurnTimer() const override;
 
 private:

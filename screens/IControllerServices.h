@@ -25,6 +25,11 @@ public:
     virtual unsigned long getSelectedRuleSet() const = 0;
     // The string table the controller reads its texts from; borrowed, null for none.
     virtual void setStringTable(pellix::PxDictionary* strings) = 0;
+    // The game's pause flag, whether the player who manages has changes not yet applied, and the game's table-top
+    // mode (the build screen's buttons and placement); without a game, none of them.
+    virtual bool isPaused() const { return false; }
+    virtual uint8_t pendingManagePropChanges() const { return 0; }
+    virtual bool isGameTabletop() const { return false; }
     // The seconds left of the controller's end-turn countdown (the HUD's notification counts them).
     virtual float getEndTurnTimer() const { return 0; }
 

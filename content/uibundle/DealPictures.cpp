@@ -5,6 +5,9 @@
 // player tray's caps and fill; and for every language folder of the default rules the auction's board
 // (338 x 338, 27-px squares with the bottom row's right edge at x 288), the trade screen's board (422 x 422,
 // 58-px corners and 34-px squares) and a 240 x 373 deed for each ownable square, a card with its group's band.
+// For the property card, the deed pop-up and the build screen: the houses (36 x 25) and hotels (40 x 28) in colour
+// and grey, the add and remove buttons (61 x 48), the scroll arrows (48 x 78), and in every language folder of
+// the bundle the mortgage button's icon (94 x 94) and the mortgaged stamp (168 x 168).
 // Plain shapes with alpha, the same bytes on every run.
 
 #include <algorithm>
@@ -177,8 +180,85 @@ DealRgba TrayFill(uint32_t w, uint32_t h) {
     });
 }
 
+// A house (a square body under a roof) or a hotel (a wider body, a flat roof band), in colour or grey.
+template <bool Hotel, bool Grey>
+DealRgba Building(uint32_t w, uint32_t h) {
+    const DealPx colour = Grey    ? DealPx{150, 150, 150, 255}
+                          : Hotel ? DealPx{200, 40, 40, 255}
+                                  : DealPx{40, 160, 70, 255};
+    return DealPaint(w, h, [colour](float x, float y, float W, float H) {
+        const float u = x / W, v = y / H;
+        const float roofTop = Hotel ? 0.12f : 0.08f, eaves = Hotel ? 0.34f : 0.48f;
+        const bool body = u > 0.14f && u < 0.86f && v >= eaves && v < 0.94f;
+        const bool roof =
+            v >= roofTop && v < eaves &&
+            (Hotel ? (u > 0.08f && u < 0.92f) : std::fabs(u - 0.5f) < (v - roofTop) / (eaves - roofTop) * 0.46f);
+        if (!body && !roof) return DealPx{0, 0, 0, 0};
+        if (body && std::fmod(u * 6, 1.0f) > 0.55f && v > eaves + 0.12f && v < 0.8f) return DealPx{250, 240, 200, 255};
+        return roof ? Shade(colour, 0.7f) : colour;
+    });
+}
+
+// The round plate of the add (a plus) and remove (a bar) buttons.
+template <bool Add>
+DealRgba BuildButton(uint32_t w, uint32_t h) {
+    const DealPx base = Add ? DealPx{50, 150, 70, 255} : DealPx{190, 60, 50, 255};
+    return DealPaint(w, h, [base](float x, float y, float W, float H) {
+        const float c = RoundedCoverage(x, y, W, H, 2, std::min(W, H) / 2 - 2);
+        DealPx p = Shade(base, 1.15f - 0.35f * y / H);
+        const float u = x / W, v = y / H;
+        const bool bar = std::fabs(v - 0.5f) < 0.09f && std::fabs(u - 0.5f) < 0.22f;
+        const bool post = Add && std::fabs(u - 0.5f) < 0.06f && std::fabs(v - 0.5f) < 0.3f;
+        if (bar || post) p = {250, 250, 246, 255};
+        p.a = uint8_t(std::lround(c * 255));
+        return p;
+    });
+}
+
+// A white chevron on a dark translucent tab pointing right, or left (TipLeft).
+template <bool TipLeft>
+DealRgba ScrollArrow(uint32_t w, uint32_t h) {
+    return DealPaint(w, h, [](float x, float y, float W, float H) {
+        const float u = TipLeft ? 1 - x / W : x / W, v = y / H;
+        const float c = RoundedCoverage(x, y, W, H, 1, 10);
+        const float d = std::fabs(v - 0.5f) * H / W;
+        const bool chevron = std::fabs((u - 0.3f) - (0.45f - d)) < 0.12f && u > 0.2f && u < 0.8f;
+        DealPx p = chevron ? DealPx{250, 250, 250, 255} : DealPx{30, 36, 50, 180};
+        p.a = uint8_t(std::lround(c * p.a));
+        return p;
+    });
+}
+
+// The mortgage button: a plate with a bank (a pediment over three columns).
+DealRgba MortgageIcon(uint32_t w, uint32_t h) {
+    return DealPaint(w, h, [](float x, float y, float W, float H) {
+        const float c = RoundedCoverage(x, y, W, H, 4, 16);
+        DealPx p = Shade(DealPx{160, 120, 60, 255}, 1.15f - 0.4f * y / H);
+        const float u = x / W, v = y / H;
+        const bool pediment = v > 0.22f && v < 0.38f && std::fabs(u - 0.5f) < (v - 0.22f) * 2.2f;
+        const bool columns =
+            v >= 0.4f && v < 0.68f && std::fmod((u - 0.28f) / 0.16f, 1.0f) < 0.45f && u > 0.28f && u < 0.74f;
+        const bool base = v >= 0.7f && v < 0.78f && std::fabs(u - 0.5f) < 0.3f;
+        if (pediment || columns || base) p = {250, 248, 236, 255};
+        p.a = uint8_t(std::lround(c * 255));
+        return p;
+    });
+}
+
+// The mortgaged stamp: a red ring with a bar across, transparent between.
+DealRgba MortgagedStamp(uint32_t w, uint32_t h) {
+    return DealPaint(w, h, [](float x, float y, float W, float H) {
+        const float r = std::hypot(x - W / 2, y - H / 2) / (std::min(W, H) / 2);
+        const bool ring = r > 0.78f && r < 0.95f;
+        const bool bar = r < 0.8f && std::fabs((x - W / 2) + (y - H / 2)) < W * 0.09f;
+        return ring || bar ? DealPx{200, 30, 30, 210} : DealPx{0, 0, 0, 0};
+    });
+}
+
 const Picture kDealPictures[] = {
     {"arrowMd_L.png", 26, 26, SideArrow<true>},
+    {"arrow_manageScroll.png", 48, 78, ScrollArrow<false>},
+    {"arrow_manageScroll_L.png", 48, 78, ScrollArrow<true>},
     {"arrowMd_R.png", 26, 26, SideArrow<false>},
     {"auctionMarker_blue.png", 25, 12, Marker<0>},
     {"auctionMarker_purple.png", 25, 12, Marker<2>},
@@ -192,6 +272,12 @@ const Picture kDealPictures[] = {
     {"auction_highestBid_purple.png", 187, 55, HighestBid<2>},
     {"auction_highestBid_red.png", 187, 55, HighestBid<3>},
     {"auction_highestBid_yellow.png", 187, 55, HighestBid<1>},
+    {"build_add.png", 61, 48, BuildButton<true>},
+    {"build_remove.png", 61, 48, BuildButton<false>},
+    {"hotel.png", 40, 28, Building<true, false>},
+    {"hotel_gray.png", 40, 28, Building<true, true>},
+    {"house.png", 36, 25, Building<false, false>},
+    {"house_gray.png", 36, 25, Building<false, true>},
     {"icon_back.png", 87, 74, Icon<Symbol::Back, 200, 80, 60>},
     {"icon_bid.png", 87, 69, Icon<Symbol::Bid, 60, 150, 70>},
     {"icon_forfeit.png", 87, 67, Icon<Symbol::Forfeit, 190, 50, 50>},
@@ -276,10 +362,24 @@ bool WritePicture(const Output& out, const std::string& relative, uint32_t w, ui
     return true;
 }
 
+// The pictures each language folder of the bundle holds ("<code>.lproj/"): the same drawing in all of them.
+const Picture kLocalisedDealPictures[] = {
+    {"icon_mortgage.png", 94, 94, MortgageIcon},
+    {"mortgagedStamp.png", 168, 168, MortgagedStamp},
+};
+constexpr const char* kDealLocalisations[] = {"enus", "enuk", "frfr", "dede", "eses", "itit", "jajp", "kokr", "zhcn"};
+
 bool WriteDealPictures(const Output& out) {
     for (const Picture& p : kDealPictures)
         if (!WritePicture(out, std::string(kBundleFolder) + "/" + p.name, p.width, p.height, p.draw(p.width, p.height)))
             return false;
+    for (const Picture& p : kLocalisedDealPictures) {
+        const DealRgba rgba = p.draw(p.width, p.height);
+        for (const char* code : kDealLocalisations)
+            if (!WritePicture(out, std::string(kBundleFolder) + "/" + code + ".lproj/" + p.name, p.width, p.height,
+                              rgba))
+                return false;
+    }
     const Rules::RulesPackDescription pack = Rules::defaultRulesPack();
     int groups[40] = {};
     for (int s = 0; s < 40; ++s) groups[s] = pack.ruleSet.squares[s].groupID;

@@ -19,14 +19,18 @@ namespace DealScreen {
 namespace {
 
 const ContentManager::Content_Rules* RulesInUse() {
-    UIManager* manager = UIManager::getInstance();
-    IControllerServices* services = manager ? manager->getControllerServices() : nullptr;
+    IControllerServices* services = Services();
     ContentManager* content = ContentManager::getInstance();
     if (!services || !content) return nullptr;
     return content->getRuleSet(services->getUIRuleSet());
 }
 
 }  // namespace
+
+IControllerServices* Services() {
+    UIManager* manager = UIManager::getInstance();
+    return manager ? manager->getControllerServices() : nullptr;
+}
 
 float OrientationAngle(UIInterfaceOrientation orientation) {
     constexpr float kPi = 3.14159265358979f;
@@ -107,6 +111,19 @@ UIImage* RetainedBundleImage(const char* name) {
     if (!bundle || !name) return nullptr;
     Kestrin::dString* path =
         bundle->pathForResource(Kestrin::dString::stringWithCString(name), Kestrin::dString::stringWithCString("png"));
+    if (!path) return nullptr;
+    UIImage* image = UIImage::imageWithContentsOfFile(path);
+    if (image) image->retain();
+    return image;
+}
+
+UIImage* RetainedLocalizedImage(const char* name) {
+    UIManager* manager = UIManager::getInstance();
+    Kestrin::dBundle* bundle = manager ? manager->getUIBundle() : nullptr;
+    Kestrin::dString* code = ContentManager::getLocalization();
+    if (!bundle || !name || !code) return nullptr;
+    Kestrin::dString* path = bundle->pathForResource(Kestrin::dString::stringWithCString(name),
+                                                     Kestrin::dString::stringWithCString("png"), nullptr, code);
     if (!path) return nullptr;
     UIImage* image = UIImage::imageWithContentsOfFile(path);
     if (image) image->retain();

@@ -14,6 +14,7 @@
 #include "uikit/foundation/CGGeometry.h"
 #include "uikit/views/UIViewController.h"
 
+class IControllerServices;
 class QuorvaneButton;
 class UIImage;
 class UIView;
@@ -44,5 +45,10 @@ std::string BoardFolder();
 UIImage* BoardPicture(const char* file);
 // The UI bundle's picture of that name (type "png"), with one reference the caller gives back; null for none.
 UIImage* RetainedBundleImage(const char* name);
+// The same from the current language's folder of the UI bundle ("<code>.lproj/"); null for none.
+UIImage* RetainedLocalizedImage(const char* name);
+
+// The game controller as the screens reach it; null without one.
+IControllerServices* Services();
 
 }  // namespace DealScreen

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "screens/QuorvaneButton.h"
+#include "screens/deal/Build.h"
+#include "screens/deal/Manage.h"
 #include "screens/deal/Purchase.h"
+#include "screens/deal/TradeDeed.h"
 #include "screens/vUILabel.h"
 #include "tests/layouts/LayoutsFixture.h"
 
@@ -75,6 +78,64 @@ TEST_F(DealLayouts, PurchaseHasItsDesignedTreeAndButtonsPassManageTradeBuyFromTh
     EXPECT_EQ(prompt->m_pPriceLabel->m_numberOfLines, 0);
     EXPECT_EQ(prompt->m_pTitleLabel->m_numberOfLines, 1);
     loaded->release();
+}
+
+TEST_F(DealLayouts, BuildHas94ViewsWithSlotTwosButtonsOnTopAndTwoLowerHouses) {
+    auto* build = Kestrin::dobj_cast<Build>(Load("xibBuild"));
+    ASSERT_NE(build, nullptr);
+    UIView* root = build->m_view;
+    EXPECT_EQ(Descendants(root).size(), 94u);
+    ASSERT_EQ(root->subviewCount(), 8);
+    EXPECT_EQ(root->subviewAt(7), build->m_apButtonGroup[2]);
+    EXPECT_EQ(root->subviewAt(4), build->m_pBuildView);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(root->subviewAt(i), build->m_apInsightWindow[i]);
+    for (int i = 0; i < Build::kHouses; ++i)
+        EXPECT_FLOAT_EQ(build->m_apHouseImage[i]->frame->size.height, i == 5 || i == 11 ? 24 : 25) << i;
+    // Slot 1 adds its remove button first, the others their add button.
+    for (int slot = 0; slot < Build::kSlots; ++slot) {
+        UIView* group = build->m_apButtonGroup[slot];
+        EXPECT_EQ(group->subviewAt(0), slot == 1 ? static_cast<UIView*>(build->m_apRemoveHouseButton[slot])
+                                                 : static_cast<UIView*>(build->m_apAddHouseButton[slot]));
+        EXPECT_EQ(DealActions(build->m_apAddHouseButton[slot]), std::vector<std::string>{"actionAddHouse"});
+        EXPECT_EQ(DealActions(build->m_apRemoveHouseButton[slot]), std::vector<std::string>{"actionRemoveHouse"});
+    }
+    // The panel is the only tagged view.
+    EXPECT_EQ(root->viewWithTag(1), build->m_pWindow);
+    int tagged = 0;
+    for (UIView* v : Descendants(root)) tagged += v->tag() != 0;
+    EXPECT_EQ(tagged, 1);
+    for (const char* selector : {"actionAddHouse", "actionRemoveHouse", "actionClearChanges", "actionMakeChanges",
+                                 "animationDidStop", "arrowBounceInStop", "arrowBounceOutStop"})
+        EXPECT_TRUE(build->runtimeClass()->respondsToSelector(selector)) << selector;
+    build->release();
+}
+
+TEST_F(DealLayouts, ManageSendsBackFromBothBackButtonsAndHasNoBackdrop) {
+    auto* card = Kestrin::dobj_cast<Manage>(Load("xibManage"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(DealActions(card->m_pBackButton), std::vector<std::string>{"actionBack"});
+    EXPECT_EQ(DealActions(card->m_pCentreBackButton), std::vector<std::string>{"actionBack"});
+    EXPECT_EQ(DealActions(card->m_pMortgageButton), std::vector<std::string>{"actionMortgage"});
+    EXPECT_EQ(card->m_pMortgageButton->imageForState(UIControlStateNormal), nullptr);
+    EXPECT_EQ(card->m_view->subviewCount(), 1);
+    for (UIView* v : Descendants(card->m_view)) EXPECT_FALSE(v->m_blocksTouches);
+    EXPECT_EQ(TextOf(card->m_pTitleLabel), "Quorvane Sans Bold");
+    for (vUILabel* l :
+         {card->m_pOwnerHeading, card->m_pLandedLabel, card->m_pGroupInvestedLabel, card->m_pMortgageLabel})
+        EXPECT_EQ(TextOf(l), "Quorvane Sans Medium");
+    card->release();
+}
+
+TEST_F(DealLayouts, TradeDeedsBackdropTakesEveryTouchAndItsCloseMarkIsAPicture) {
+    auto* deed = Kestrin::dobj_cast<TradeDeed>(Load("xibTradeDeed"));
+    ASSERT_NE(deed, nullptr);
+    EXPECT_TRUE(deed->m_pBackdrop->m_blocksTouches);
+    EXPECT_FLOAT_EQ(deed->m_pBackdrop->alpha, 0.9f);
+    int controls = 0;
+    for (UIView* v : Descendants(deed->m_view)) controls += Kestrin::dobj_cast<UIControl>(v) != nullptr;
+    EXPECT_EQ(controls, 0);
+    EXPECT_EQ(deed->m_pPriceLabel->m_numberOfLines, 0);
+    deed->release();
 }
 
 }  // namespace

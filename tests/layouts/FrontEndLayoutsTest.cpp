@@ -402,11 +402,12 @@ TEST_F(LayoutTrees, TheStartUpCheckNamesEachMissingLayoutOnce) {
     const std::vector<std::string> errors = log.errors();
     EXPECT_EQ(int(errors.size()), missing);
     EXPECT_GT(missing, 0);  // most deal screens' layouts are not built yet
-    bool manage = false;
+    bool trade = false;
     for (const std::string& line : errors) {
         EXPECT_EQ(line.find("xibWiFiMenuL"), std::string::npos) << line;
         EXPECT_EQ(line.find("xibMainMenu "), std::string::npos) << line;
-        manage = manage || line.find("no layout xibManage is registered for screen 20") != std::string::npos;
+        EXPECT_EQ(line.find("xibManage "), std::string::npos) << line;
+        trade = trade || line.find("no layout xibTrade is registered for screen 23") != std::string::npos;
     }
-    EXPECT_TRUE(manage) << log.text();
+    EXPECT_TRUE(trade) << log.text();
 }

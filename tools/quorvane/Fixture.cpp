@@ -9,6 +9,7 @@
 #include "app/CompositionRoot.h"
 #include "app/GameApplication.h"
 #include "app/QuorvaneAppDelegate.h"
+#include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
 #include "game/controller/GameState.h"
 #include "game/events/EventHandler.h"
@@ -28,7 +29,14 @@ namespace {
 class PrintingQueue : public EventHandler {
 public:
     int handleEvent(uint32_t id, intptr_t data) override {
-        std::printf("game <- %u %" PRIdPTR "\n", id, data);
+        if (id == 10362 && data) {
+            // The build screen's press, a record the receiver frees.
+            auto* press = reinterpret_cast<BuildParam*>(data);
+            std::printf("game <- %u slot %d add %d\n", id, int(press->m_iIndex), int(press->m_bAdd));
+            delete press;
+        } else {
+            std::printf("game <- %u %" PRIdPTR "\n", id, data);
+        }
         std::fflush(stdout);
         return 1;
     }
@@ -68,8 +76,11 @@ bool ParseFixtureOption(int& i, int argc, char** argv, FixtureOptions& options, 
     const bool fixture = std::strcmp(argv[i], "--fixture") == 0, dump = std::strcmp(argv[i], "--dump-views") == 0;
     if (!fixture && !dump) return false;
     const char* value = i + 1 < argc ? argv[i + 1] : "";
-    if (fixture && std::strcmp(value, "purchase") != 0 && std::strcmp(value, "auction") != 0) {
-        std::fprintf(stderr, "quorvane: --fixture needs purchase or auction\n");
+    static const char* const kFixtures[] = {"purchase", "auction", "manage", "build"};
+    bool known = false;
+    for (const char* name : kFixtures) known = known || std::strcmp(value, name) == 0;
+    if (fixture && !known) {
+        std::fprintf(stderr, "quorvane: --fixture needs purchase, auction, manage or build\n");
         error = true;
         return true;
     }
@@ -88,16 +99,22 @@ struct Fixture::State {
     enum class Phase { WaitMenu, Showing, Shown } phase = Phase::WaitMenu;
     PrintingQueue game;
     int slot = 0;
+    // Frames drawn after the screen's own show before it counts as shown (its parts fade in after it).
+    int settleFrames = 0;
 };
 
 Fixture::Fixture(FixtureOptions options) : m_state(std::make_unique<State>()) {
     m_state->options = std::move(options);
-    m_state->slot = m_state->options.name == "auction" ? UIManager::kSlotAuction : UIManager::kSlotPurchase;
+    const std::string& name = m_state->options.name;
+    m_state->slot = name == "auction"  ? UIManager::kSlotAuction
+                    : name == "manage" ? UIManager::kSlotManage
+                    : name == "build"  ? UIManager::kSlotBuild
+                                       : UIManager::kSlotPurchase;
 }
 
 Fixture::~Fixture() = default;
 
-void Fixture::onFrame(uint64_t) {
+void Fixture::onFrame(uint64_t frame) {
     State& s = *m_state;
     s.game.processEvents();
     UIManager* manager = UIManager::getInstance();
@@ -108,7 +125,8 @@ void Fixture::onFrame(uint64_t) {
             if (controller->getState() != StateMainMenu) return;
             // From here the screens' answers are printed instead of played.
             manager->setGameController(&s.game);
-            for (int slot : {int(UIManager::kSlotAuction), int(UIManager::kSlotPurchase)})
+            for (int slot : {int(UIManager::kSlotAuction), int(UIManager::kSlotPurchase), int(UIManager::kSlotManage),
+                             int(UIManager::kSlotBuild)})
                 if (BaseViewController* screen = manager->getScreen(slot)) screen->m_gameController = &s.game;
             Layouts::SetNotesEnabled(true);
             NetGame& g = *controller->getNetGame();
@@ -118,6 +136,35 @@ void Fixture::onFrame(uint64_t) {
                 request->m_iPrice = g.getPropertyCost(1);
                 request->m_pDeedImage = g.getPropertyCardPngName(1);
                 manager->enqueueEvent(10366, request);
+            } else if (s.options.name == "manage") {
+                // The first property, owned by the managing player with a house on it.
+                auto* request = new ManageInit();
+                request->m_bMayManage = 1;
+                request->m_iOwner = 0;
+                request->m_iOwnerToken = 1;
+                request->m_iGroup = 1;
+                request->m_iLandedCount = 3;
+                request->m_iHouses = 1;
+                request->m_iRent = 10;
+                request->m_iIncome = 40;
+                request->m_iValue = g.getPropertyCost(1) + 50;
+                request->m_iGroupIncome = 60;
+                request->m_iGroupValue = 2 * g.getPropertyCost(1) + 50;
+                request->m_pDeedImage = g.getPropertyCardPngName(1);
+                manager->enqueueEvent(10330, request);
+            } else if (s.options.name == "build") {
+                // A group of three without a scene: the button groups stay where the layout puts them.
+                manager->enqueueEvent(10328, intptr_t(0));
+                auto* request = new BuildInit();
+                request->m_iHouseCost = 100;
+                request->m_iPropertyCount = 3;
+                manager->enqueueEvent(10332, request);
+                manager->enqueueEvent(10333, intptr_t(0));
+                auto* stock = new HouseInfo();
+                stock->m_iHousesInBank = 29;
+                stock->m_iHotelsInBank = 10;
+                manager->enqueueEvent(10338, stock);
+                s.settleFrames = 20;
             } else {
                 manager->setHudType(IScreenManager::HudNormal);
                 auto* request = new AuctionInit();
@@ -144,8 +191,12 @@ void Fixture::onFrame(uint64_t) {
         case State::Phase::Showing: {
             BaseViewController* screen = manager->getScreen(s.slot);
             if (!screen || !screen->isVisible() || screen->isAnimating()) return;
+            if (s.settleFrames > 0) {
+                --s.settleFrames;
+                return;
+            }
             s.phase = State::Phase::Shown;
-            std::printf("fixture %s shown\n", s.options.name.c_str());
+            std::printf("fixture %s shown at frame %llu\n", s.options.name.c_str(), (unsigned long long)frame);
             std::fflush(stdout);
             if (s.options.dumpPath.empty() || !screen->isViewLoaded()) return;
             std::FILE* out = std::fopen(s.options.dumpPath.c_str(), "w");

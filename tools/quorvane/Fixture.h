@@ -1,11 +1,12 @@
 #pragma once
 // The game program's screen fixtures: once the game has reached its main menu, the screen manager is handed one
-// fixed request (the buy-property prompt's 10366, or the auction's 10214 and 10225), and every event the screens
+// fixed request (the buy-property prompt's 10366, the auction's 10214 and 10225, the property card's 10330, or the
+// build screen's 10328, 10332, 10333 and 10338), and every event the screens
 // then send to the game is printed as "game <- ID DATA" instead of reaching the controller. With a dump file
 // the shown screen's view tree is written there, one line per view as layout-dump prints it, once its show has
 // ended.
 //
-//   --fixture purchase|auction [--dump-views FILE]
+//   --fixture purchase|auction|manage|build [--dump-views FILE]
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,7 @@
 namespace Quorvane::Tools {
 
 struct FixtureOptions {
-    std::string name;  // "purchase", "auction" or empty for none
+    std::string name;  // "purchase", "auction", "manage", "build" or empty for none
     std::string dumpPath;
 };
 

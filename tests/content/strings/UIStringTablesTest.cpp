@@ -88,6 +88,36 @@ TEST(UIStringTables, TheBuyPromptsAndAuctionsTextsWithTheirPlaceholders) {
     std::printf("deal screens' string ids: missing %d\n", missing);
 }
 
+TEST(UIStringTables, ThePropertyCardsAndBuildScreensTextsWithTheirConversions) {
+    // id and the conversions it is formatted with: none, a count, money, houses and money.
+    const std::pair<uint32_t, const char*> ids[] = {
+        {0xf1c380db, ""},     {0xf2a99630, ""},   {0x48f3fb41, ""},   {0x65d16c14, ""},   {0x54c4f21e, ""},
+        {0xe141ab9d, ""},     {0x8e036021, "%d"}, {0x7a571525, ""},   {0x98525da1, "%s"}, {0x4f3a3606, "%s"},
+        {0x6a9b9ca3, "%d%s"}, {0x1d7febe1, "%s"}, {0xe9719589, "%s"}, {0x9c45f152, "%s"}, {0x48e4cc04, "%s"},
+        {0xcd577140, ""},     {0xab1c3eaf, ""},   {0xdac93d41, ""},   {0xa2bc2f44, ""},   {0xa3b2c029, ""},
+        {0x65b5b45e, ""},     {0xfe2220ec, "%s"}};
+    int missing = 0;
+    for (const char* locale : {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"}) {
+        SCOPED_TRACE(locale);
+        const std::vector<uint8_t> bytes = readTable(locale);
+        pellix::PxDictionary table;
+        ASSERT_NE(table.addStrings(bytes.data(), bytes.size()), pellix::PxDictionary::kPackRefused);
+        for (const auto& [id, conversions] : ids) {
+            const std::u16string text = textOf(table, id);
+            if (text.empty()) {
+                ++missing;
+                ADD_FAILURE() << std::hex << id << " missing";
+                continue;
+            }
+            // Only the ASCII units can make a conversion.
+            std::string narrow;
+            for (char16_t unit : text) narrow += unit < 0x80 ? char(unit) : '?';
+            EXPECT_EQ(Quorvane::Content::Strings::conversionsOf(narrow.c_str()), conversions) << std::hex << id;
+        }
+    }
+    std::printf("property card and build screen string ids: missing %d\n", missing);
+}
+
 TEST(UIStringTables, TranslationsMustKeepTheEnglishConversions) {
     using Quorvane::Content::Strings::conversionsOf;
     struct Case {

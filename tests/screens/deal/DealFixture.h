@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
         return ids;
     }
     void Clear() { m_events.clear(); }
+    const std::deque<Event>& Events() const { return m_events; }
 };
 
 class DealScreens : public Widgets {

@@ -1,0 +1,650 @@
+#include "screens/deal/Build.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "app/util/Utils.h"
+#include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxResourceManager.h"
+#include "engine/core/PxUString.h"
+#include "engine/world/PxCamera.h"
+#include "engine/world/PxCameraController.h"
+#include "game/controller/ControllerRecords.h"
+#include "game/controller/IBoardManager.h"
+#include "game/events/EventHandler.h"
+#include "game/events/UIEventRecords.h"
+#include "runtime/trace/Log.h"
+#include "screens/IControllerServices.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/TipPopup.h"
+#include "screens/UIManager.h"
+#include "screens/deal/DealScreen.h"
+#include "screens/ingame/InsightWindow.h"
+#include "screens/vUILabel.h"
+#include "uikit/foundation/dArray.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/foundation/dValue.h"
+#include "uikit/views/GhostView.h"
+#include "uikit/views/UIEvent.h"
+#include "uikit/views/UIImageView.h"
+#include "uikit/views/UITouch.h"
+
+D_IMPLEMENT_CLASS(Build);
+D_INSTALL_SELECTOR(Build, actionAddHouse);
+D_INSTALL_SELECTOR(Build, actionRemoveHouse);
+D_INSTALL_SELECTOR(Build, actionClearChanges);
+D_INSTALL_SELECTOR(Build, actionMakeChanges);
+D_INSTALL_SELECTOR(Build, animationDidStop);
+D_INSTALL_SELECTOR(Build, arrowBounceInStop);
+D_INSTALL_SELECTOR(Build, arrowBounceOutStop);
+
+namespace {
+
+constexpr size_t kBuildUnits = 256;
+constexpr float kBuildPi = 3.14159265358979f;
+constexpr double kPartSeconds = 0.15;
+constexpr float kDisabledAlpha = 0.3f;
+constexpr float kNothingPendingAlpha = 0.2f;
+
+float BuildScreenWidth() {
+    return float(pellix::PxDeviceInfo::getScreenWidth());
+}
+
+float BuildScreenHeight() {
+    return float(pellix::PxDeviceInfo::getScreenHeight());
+}
+
+void SetBuildText(vUILabel* label, Kestrin::dString* text) {
+    if (label) label->setText(text);
+}
+
+void SetPart(UIView* view, bool hidden, float alpha) {
+    if (!view) return;
+    view->hidden = hidden ? 1 : 0;
+    view->alpha = alpha;
+}
+
+void SetPartAlpha(UIView* view, float alpha) {
+    if (view) view->alpha = alpha;
+}
+
+void EnableButton(QuorvaneButton* button, bool enabled, float disabledAlpha) {
+    if (!button) return;
+    button->m_enabled = enabled ? 1 : 0;
+    button->alpha = enabled ? 1.0f : disabledAlpha;
+}
+
+std::string_view BuildBlockName(Kestrin::dArray* arguments) {
+    auto* name = arguments && arguments->count() > 0 ? Kestrin::dobj_cast<Kestrin::dString>(arguments->objectAtIndex(0))
+                                                     : nullptr;
+    return name && name->chars() ? std::string_view(name->chars()) : std::string_view();
+}
+
+// The block's second argument says whether it ran to its end; a block without one counts as finished.
+bool BlockFinished(Kestrin::dArray* arguments) {
+    auto* value = arguments && arguments->count() > 1 ? Kestrin::dobj_cast<Kestrin::dValue>(arguments->objectAtIndex(1))
+                                                      : nullptr;
+    return !value || value->boolValue();
+}
+
+// The icons shown normal for the first n of the bank and grey for the rest; only those whose state changes are
+// touched.
+void UpdateStock(UIImageView* const* icons, int count, uint32_t& mask, int inBank) {
+    const int n = std::clamp(inBank, 0, count);
+    for (int i = 0; i < count; ++i) {
+        const uint32_t bit = 1u << i;
+        const bool normal = i < n;
+        if (normal == ((mask & bit) != 0)) continue;
+        mask = normal ? (mask | bit) : (mask & ~bit);
+        if (icons[i]) icons[i]->m_highlighted = normal ? 0 : 1;
+    }
+}
+
+CGPoint CentreOfBuild(UIView* view) {
+    return DealScreen::ScreenCentreOf(view);
+}
+
+}  // namespace
+
+// --- set-up ---
+
+BaseViewController* Build::initWithNibName(Kestrin::dString* nibName, Kestrin::dString* alternateNibName, int slot,
+                                           Kestrin::dBundle* bundle, IMainViewController* main, EventHandler* uiManager,
+                                           EventHandler* gameController) {
+    m_fLeftArrowX = -1.0f;
+    return BaseViewController::initWithNibName(nibName, alternateNibName, slot, bundle, main, uiManager,
+                                               gameController);
+}
+
+void Build::postLoad() {
+    BaseViewController::postLoad();
+    m_iHouseIconMask = m_iHotelIconMask = 0xFFFFFFFFu;
+    // postLoad runs on every load; the lists of the last one go first.
+    if (m_pHouseIcons) m_pHouseIcons->release();
+    if (m_pHotelIcons) m_pHotelIcons->release();
+    m_pHouseIcons = Kestrin::NSMutableArray::_alloc_impl()->initWithCapacity(kHouses);
+    m_pHotelIcons = Kestrin::NSMutableArray::_alloc_impl()->initWithCapacity(kHotels);
+    for (UIImageView* icon : m_apHouseImage)
+        if (icon) m_pHouseIcons->addObject(icon);
+    for (UIImageView* icon : m_apHotelImage)
+        if (icon) m_pHotelIcons->addObject(icon);
+    m_pSceneManager = nullptr;
+    m_iNumProperties = m_iNumInsightWindows = 0;
+    m_bBuildUIShown = m_bInsightUIShown = true;
+    SetBuildText(m_pClearLabel, getString(kClearText));
+    SetBuildText(m_pAcceptLabel, getString(kAcceptText));
+    SetBuildText(m_pTitleLabel, getString(kTitleText));
+    SetBuildText(m_pHouseCostCaption, getString(kHouseCostCaption));
+    SetBuildText(m_pHotelCostCaption, getString(kHotelCostCaption));
+    SetPartAlpha(m_pLeftArrow, 1.0f);
+    SetPartAlpha(m_pRightArrow, 1.0f);
+    m_bArrowsShown = true;
+    setRotatingComponents();
+    m_animationType = kScreenAnimationFade;
+    // The pair of buttons centred in its group with a gap of 4.
+    for (int g = 0; g < kSlots; ++g) {
+        if (!m_apButtonGroup[g]) continue;
+        const float half = m_apButtonGroup[g]->frame->size.width / 2;
+        if (QuorvaneButton* add = m_apAddHouseButton[g]) {
+            CGRect f = add->frame;
+            f.origin.x = half + 2;
+            add->frame = f;
+        }
+        if (QuorvaneButton* remove = m_apRemoveHouseButton[g]) {
+            CGRect f = remove->frame;
+            f.origin.x = half - f.size.width - 2;
+            remove->frame = f;
+        }
+    }
+}
+
+void Build::setRotatingComponents() {
+    const float W = BuildScreenWidth(), H = BuildScreenHeight();
+    const CGRect screen = CGRectMake(0, 0, W, H);
+    if (m_view) m_view->frame = screen;
+    if (m_pBuildView) m_pBuildView->frame = screen;
+    if (m_pWindow) {
+        CGRect f = m_pWindow->frame;
+        f.origin = CGPointMake((W - f.size.width) * 0.5f, (H - f.size.height) * 0.25f);
+        m_pWindow->frame = f;
+    }
+    if (m_pLeftArrow) {
+        CGRect f = m_pLeftArrow->frame;
+        f.origin = CGPointMake((W - f.size.width) * 0.05f, (H - f.size.height) * 0.5f);
+        m_pLeftArrow->frame = f;
+        m_fLeftArrowX = f.origin.x;
+    }
+    if (m_pRightArrow) {
+        CGRect f = m_pRightArrow->frame;
+        f.origin = CGPointMake((W - f.size.width) * 0.95f, (H - f.size.height) * 0.5f);
+        m_pRightArrow->frame = f;
+        m_fRightArrowX = f.origin.x;
+    }
+    if (m_pTipPopup) {
+        m_pTipPopup->center = CGPointMake(W * 0.5f, H * 0.6f);
+        m_pTipPopup->setText(getString(kTipText));
+        m_pTipPopup->hidden = 1;
+    }
+    arrowBounceIn();
+}
+
+void Build::setInitData(const BuildInit& request) {
+    char16_t money[kBuildUnits] = {};
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+    Utils::convertCashToString(resources ? resources->getStrings() : nullptr, request.m_iHouseCost, money, kBuildUnits,
+                               request.m_bShortMoney != 0, true);
+    SetBuildText(m_pHouseCostLabel, convertToNSString(money));
+    SetBuildText(m_pHotelCostLabel, convertToNSString(money));
+
+    m_pSceneManager = request.m_pScene;
+    m_iNumProperties = std::clamp(request.m_iPropertyCount, 0, kSlots);
+    if (m_iNumProperties != request.m_iPropertyCount)
+        Qel::Log::Note("build: %d properties in a group, %d shown", request.m_iPropertyCount, m_iNumProperties);
+    if (m_iNumProperties > 0) {
+        if (m_apButtonGroup[2]) m_apButtonGroup[2]->hidden = m_iNumProperties == 2 ? 1 : 0;
+        for (int i = 0; i < kSlots; ++i) m_aPropertyMarkerPos[i] = request.m_aMarkerPos[i];
+    }
+    m_iNumInsightWindows = std::clamp(request.m_iInsightCount, 0, kInsightWindows);
+    if (m_iNumInsightWindows != request.m_iInsightCount)
+        Qel::Log::Note("build: %d insight windows asked for, %d shown", request.m_iInsightCount, m_iNumInsightWindows);
+    for (int i = 0; i < kInsightWindows; ++i) {
+        m_aInsightMarkerPos[i] = request.m_aInsightPos[i];
+        if (i < m_iNumInsightWindows && m_apInsightWindow[i]) m_apInsightWindow[i]->setData(&request.m_aInsight[i]);
+    }
+    updateButtonPos();
+}
+
+// --- the bank and the pending changes ---
+
+void Build::updateBuildInfo(const HouseInfo& info) {
+    if (info.m_iHousesInBank < 0 || info.m_iHousesInBank > kHouses || info.m_iHotelsInBank < 0 ||
+        info.m_iHotelsInBank > kHotels)
+        Qel::Log::Note("build: the bank's %d houses and %d hotels kept to 0-%d and 0-%d", info.m_iHousesInBank,
+                       info.m_iHotelsInBank, kHouses, kHotels);
+    UpdateStock(m_apHouseImage, kHouses, m_iHouseIconMask, info.m_iHousesInBank);
+    UpdateStock(m_apHotelImage, kHotels, m_iHotelIconMask, info.m_iHotelsInBank);
+
+    char16_t format[kBuildUnits] = {};
+    char16_t money[kBuildUnits] = {};
+    char16_t line[kBuildUnits] = {};
+    Utils::getString(kTotalTemplate, format, kBuildUnits);
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+    Utils::convertCashToString(resources ? resources->getStrings() : nullptr, info.m_iBuildCost, money, kBuildUnits,
+                               info.m_bShortMoney != 0, true);
+    pellix::PxUString::_snprintf(line, kBuildUnits, format, money);
+    line[kBuildUnits - 1] = 0;
+    SetBuildText(m_pTotalCostLabel, convertToNSString(line));
+
+    IControllerServices* services = DealScreen::Services();
+    const bool pending = services && services->pendingManagePropChanges() != 0;
+    EnableButton(m_pClearButton, pending, kNothingPendingAlpha);
+    EnableButton(m_pAcceptButton, pending, kNothingPendingAlpha);
+
+    const bool hasPending = info.m_bPendingChanges != 0;
+    if (hasPending == m_bArrowsShown) {
+        // Arrows out while changes wait, back in once they are applied or cleared.
+        m_bArrowsShown = !hasPending;
+        UIView::beginAnimations(nullptr, nullptr);
+        UIView::setAnimationDuration(kArrowSeconds);
+        UIView::setAnimationDelegate(this);
+        UIView::setAnimationBeginsFromCurrentState(1);
+        SetPartAlpha(m_pLeftArrow, m_bArrowsShown ? 1.0f : 0.0f);
+        SetPartAlpha(m_pRightArrow, m_bArrowsShown ? 1.0f : 0.0f);
+        UIView::commitAnimations();
+    }
+    if (m_gameController) m_gameController->enqueueEvent(10363, intptr_t(0));
+}
+
+// --- the parts shown ---
+
+void Build::showBuildUI(bool show, bool immediately) {
+    if (show == m_bBuildUIShown) return;
+    m_bBuildUIShown = show;
+    if (m_pTipPopup) {
+        if (show)
+            m_pTipPopup->animateInDelay(3.0);
+        else
+            m_pTipPopup->cancelShowTip();
+    }
+    const bool third = show && m_iNumProperties > 2;
+    UIView* parts[] = {m_pWindow, m_apButtonGroup[0], m_apButtonGroup[1]};
+    const float v = show ? 1.0f : 0.0f;
+    if (immediately) {
+        for (UIView* part : parts) SetPart(part, !show, v);
+        SetPart(m_apButtonGroup[2], !third, third ? 1.0f : 0.0f);
+        return;
+    }
+    for (UIView* part : parts) SetPart(part, false, 1.0f - v);
+    SetPart(m_apButtonGroup[2], !third, third ? 0.0f : 1.0f);
+    UIView::beginAnimations(Kestrin::dString::stringWithCString(show ? "build_ui_anim_in" : "build_ui_anim_out"),
+                            nullptr);
+    UIView::setAnimationDuration(kPartSeconds);
+    UIView::setAnimationDelegate(this);
+    UIView::setAnimationDidStopSelector("animationDidStop");
+    UIView::setAnimationBeginsFromCurrentState(1);
+    for (UIView* part : parts) SetPartAlpha(part, v);
+    SetPartAlpha(m_apButtonGroup[2], third ? 1.0f : 0.0f);
+    UIView::commitAnimations();
+}
+
+void Build::showInsightUI(bool show, bool immediately) {
+    if (show == m_bInsightUIShown) return;
+    m_bInsightUIShown = show;
+    if (immediately) {
+        for (int i = 0; i < kInsightWindows; ++i)
+            SetPart(m_apInsightWindow[i], !show, show && i < m_iNumInsightWindows ? 1.0f : 0.0f);
+        return;
+    }
+    for (int i = 0; i < kInsightWindows; ++i)
+        SetPart(m_apInsightWindow[i], false, show && i < m_iNumInsightWindows ? 0.0f : 1.0f);
+    UIView::beginAnimations(Kestrin::dString::stringWithCString(show ? "insight_ui_anim_in" : "insight_ui_anim_out"),
+                            nullptr);
+    UIView::setAnimationDuration(kPartSeconds);
+    UIView::setAnimationDelegate(this);
+    UIView::setAnimationDidStopSelector("animationDidStop");
+    UIView::setAnimationBeginsFromCurrentState(1);
+    for (int i = 0; i < kInsightWindows; ++i)
+        SetPartAlpha(m_apInsightWindow[i], show && i < m_iNumInsightWindows ? 1.0f : 0.0f);
+    UIView::commitAnimations();
+}
+
+void Build::enableImprovementsButtons(bool enable) {
+    if (!m_visible) return;
+    for (int i = 0; i < kSlots; ++i) {
+        EnableButton(m_apAddHouseButton[i], enable, kDisabledAlpha);
+        EnableButton(m_apRemoveHouseButton[i], enable, kDisabledAlpha);
+    }
+}
+
+// --- placing over the board ---
+
+void Build::updateButtonPos() {
+    const float W = BuildScreenWidth();
+    auto* controller =
+        m_pSceneManager ? static_cast<pellix::PxCameraController*>(m_pSceneManager->getPrimaryCamera()) : nullptr;
+    pellix::PxCamera* camera = controller ? controller->getCamera() : nullptr;
+    if (camera) {
+        camera->setApplyPostOrientation(DealScreen::IsTabletopMode());
+        IControllerServices* services = DealScreen::Services();
+        const bool tabletopGame = services && services->isGameTabletop();
+        UIManager* manager = UIManager::getInstance();
+        const int32_t orientation = manager ? manager->getCurrentOrientation() : 0;
+
+        for (int i = 0; i < m_iNumProperties; ++i) {
+            UIView* group = m_apButtonGroup[i];
+            if (!group) continue;
+            float x = 0, y = 0;
+            camera->getPointOnScreenFromPosition(m_aPropertyMarkerPos[i], x, y);
+            CGRect f = group->frame;
+            f.origin = CGPointMake(std::trunc(x) - f.size.width / 2, std::trunc(y) - f.size.height / 2);
+            group->frame = f;
+        }
+        if (tabletopGame && m_iNumProperties > 0) {
+            float angle = 0;
+            bool turn = true;
+            switch (orientation) {
+                case 8:
+                    angle = kBuildPi;
+                    break;
+                case 1:
+                    angle = -kBuildPi / 2;
+                    break;
+                case 4:
+                    angle = kBuildPi / 2;
+                    break;
+                default:
+                    turn = false;
+                    break;
+            }
+            if (turn)
+                for (UIView* group : m_apButtonGroup)
+                    if (group) group->transform = CGAffineTransformMakeRotation(angle);
+        }
+
+        for (int i = 0; i < kInsightWindows; ++i) {
+            InsightWindow* window = m_apInsightWindow[i];
+            if (!window) continue;
+            if (i >= m_iNumInsightWindows) {
+                window->hidden = 1;
+                continue;
+            }
+            window->hidden = 0;
+            float x = 0, y = 0;
+            camera->getPointOnScreenFromPosition(m_aInsightMarkerPos[i], x, y);
+            CGRect f = window->frame;
+            const float w = f.size.width, h = f.size.height;
+            f.origin = CGPointMake(std::trunc(x) - w / 2, std::trunc(y) - h);
+            window->frame = f;
+            if (!tabletopGame) continue;
+            CGAffineTransform t;
+            switch (orientation) {
+                case 8:
+                    t = CGAffineTransformMakeRotation(kBuildPi);
+                    t.tx = 0, t.ty = -h;
+                    break;
+                case 1:
+                    t = CGAffineTransformMakeRotation(-kBuildPi / 2);
+                    t.tx = h / 2, t.ty = -h / 2;
+                    break;
+                case 4:
+                    t = CGAffineTransformMakeRotation(kBuildPi / 2);
+                    t.tx = -h / 2, t.ty = -h / 2;
+                    break;
+                default:
+                    continue;
+            }
+            window->transform = t;
+        }
+    }
+    if (m_pRightArrow) m_fRightArrowX = W - m_fLeftArrowX - m_pRightArrow->frame->size.width;
+}
+
+// --- the arrows' swing ---
+
+void Build::arrowBounceIn() {
+    if (!m_pLeftArrow || !m_pRightArrow) return;
+    const float H = BuildScreenHeight();
+    UIView::beginAnimations(Kestrin::dString::stringWithCString("build_arrow_anim_in"), nullptr);
+    UIView::setAnimationDelegate(this);
+    UIView::setAnimationDidStopSelector("arrowBounceInStop");
+    UIView::setAnimationDuration(kArrowSeconds);
+    CGRect left = m_pLeftArrow->frame, right = m_pRightArrow->frame;
+    left.origin = CGPointMake(m_fLeftArrowX + kArrowSwing, (H - left.size.height) * 0.5f);
+    right.origin = CGPointMake(m_fRightArrowX - kArrowSwing, (H - right.size.height) * 0.5f);
+    m_pLeftArrow->frame = left;
+    m_pRightArrow->frame = right;
+    UIView::commitAnimations();
+}
+
+void Build::arrowBounceOut() {
+    if (!m_pLeftArrow || !m_pRightArrow || !m_visible || m_animating) return;
+    const float H = BuildScreenHeight();
+    UIView::beginAnimations(Kestrin::dString::stringWithCString("build_arrow_anim_out"), nullptr);
+    UIView::setAnimationDelegate(this);
+    UIView::setAnimationDidStopSelector("arrowBounceOutStop");
+    UIView::setAnimationDuration(kArrowSeconds);
+    CGRect left = m_pLeftArrow->frame, right = m_pRightArrow->frame;
+    left.origin = CGPointMake(m_fLeftArrowX, (H - left.size.height) * 0.5f);
+    right.origin = CGPointMake(m_fRightArrowX, (H - right.size.height) * 0.5f);
+    m_pLeftArrow->frame = left;
+    m_pRightArrow->frame = right;
+    UIView::commitAnimations();
+}
+
+Kestrin::dObject* Build::arrowBounceInStop(Kestrin::dArray* arguments) {
+    if (BlockFinished(arguments)) arrowBounceOut();
+    return nullptr;
+}
+
+Kestrin::dObject* Build::arrowBounceOutStop(Kestrin::dArray* arguments) {
+    if (BlockFinished(arguments)) arrowBounceIn();
+    return nullptr;
+}
+
+Kestrin::dObject* Build::animationDidStop(Kestrin::dArray* arguments) {
+    BaseViewController::animationDidStop(arguments);
+    const std::string_view name = BuildBlockName(arguments);
+    if (name == "fade_anim_out") {
+        if (m_uiManager) m_uiManager->enqueueEvent(10337, intptr_t(0));
+    } else if (name == "build_ui_anim_out") {
+        if (m_pWindow) m_pWindow->hidden = 1;
+        for (UIView* group : m_apButtonGroup)
+            if (group) group->hidden = 1;
+    } else if (name == "insight_ui_anim_out") {
+        for (InsightWindow* window : m_apInsightWindow)
+            if (window) window->hidden = 1;
+    }
+    return nullptr;
+}
+
+// --- orientation ---
+
+void Build::changeOrientation(UIInterfaceOrientation orientation) {
+    BaseViewController::changeOrientation(orientation);
+    if (DealScreen::IsTabletopMode()) {
+        if (m_pBuildView && orientation >= 1 && orientation <= 4)
+            m_pBuildView->transform = CGAffineTransformMakeRotation(DealScreen::OrientationAngle(orientation));
+        return;
+    }
+    const float W = BuildScreenWidth(), H = BuildScreenHeight();
+    if (m_pWindow) {
+        CGRect f = m_pWindow->frame;
+        f.origin = CGPointMake((W - f.size.width) * 0.5f, (H - f.size.height) * 0.25f);
+        m_pWindow->frame = f;
+        m_pWindow->transform = CGAffineTransformIdentity;
+    }
+    if (m_pTipPopup) m_pTipPopup->center = CGPointMake(W * 0.5f, H * 0.6f);
+    UIView::removeAnimation(Kestrin::dString::stringWithCString("build_arrow_anim_in"));
+    UIView::removeAnimation(Kestrin::dString::stringWithCString("build_arrow_anim_out"));
+    setRotatingComponents();
+}
+
+void Build::didRotateFromInterfaceOrientation(UIInterfaceOrientation orientation) {
+    UIViewController::didRotateFromInterfaceOrientation(orientation);
+    if (m_pRightArrow) m_fRightArrowX = BuildScreenWidth() - m_fLeftArrowX - m_pRightArrow->frame->size.width;
+    arrowBounceIn();
+}
+
+// --- touches and buttons ---
+
+bool Build::touchesBegan(NSSet* touches, UIEvent* event) {
+    UITouch* touch = touches ? static_cast<UITouch*>(touches->anyObject()) : nullptr;
+    if (!touch || !m_pTipPopup) return false;
+    return m_pTipPopup->hitTest(touch->locationInView(m_view), event) != nullptr;
+}
+
+bool Build::_hideTip() {
+    if (!m_pTipPopup) return false;
+    const bool up = int(m_pTipPopup->hidden) == 0 || m_pTipPopup->m_animating;
+    m_pTipPopup->animateOut();
+    return up;
+}
+
+int Build::SlotOf(QuorvaneButton* const (&buttons)[kSlots], Kestrin::dObject* sender) {
+    for (int k = 0; k < kSlots; ++k)
+        if (sender && buttons[k] == sender) return k;
+    return -1;
+}
+
+void Build::postHouse(Kestrin::dObject* sender, bool add) {
+    if (_hideTip()) return;
+    auto* param = new BuildParam;
+    param->m_iIndex = std::max(SlotOf(add ? m_apAddHouseButton : m_apRemoveHouseButton, sender), 0);
+    param->m_bAdd = add ? 1 : 0;
+    if (m_gameController)
+        m_gameController->enqueueEvent(10362, reinterpret_cast<intptr_t>(param));
+    else
+        delete param;
+}
+
+void Build::addHouse(Kestrin::dObject* sender) {
+    postHouse(sender, true);
+}
+
+void Build::removeHouse(Kestrin::dObject* sender) {
+    postHouse(sender, false);
+}
+
+void Build::clearChanges(Kestrin::dObject*) {
+    _hideTip();
+    if (m_gameController) m_gameController->enqueueEvent(10346, intptr_t(0));
+}
+
+void Build::makeChanges(Kestrin::dObject*) {
+    _hideTip();
+    if (m_gameController) m_gameController->enqueueEvent(10339, intptr_t(0));
+}
+
+Kestrin::dObject* Build::actionAddHouse(Kestrin::dArray* arguments) {
+    IControllerServices* services = DealScreen::Services();
+    if (services && services->isPaused()) return nullptr;
+    Kestrin::dObject* sender = arguments && arguments->count() > 0 ? arguments->objectAtIndex(0) : nullptr;
+    if (SlotOf(m_apAddHouseButton, sender) >= 0) addHouse(sender);
+    return nullptr;
+}
+
+Kestrin::dObject* Build::actionRemoveHouse(Kestrin::dArray* arguments) {
+    IControllerServices* services = DealScreen::Services();
+    if (services && services->isPaused()) return nullptr;
+    Kestrin::dObject* sender = arguments && arguments->count() > 0 ? arguments->objectAtIndex(0) : nullptr;
+    if (SlotOf(m_apRemoveHouseButton, sender) >= 0) removeHouse(sender);
+    return nullptr;
+}
+
+Kestrin::dObject* Build::actionClearChanges(Kestrin::dArray*) {
+    clearChanges(m_pClearButton);
+    return nullptr;
+}
+
+Kestrin::dObject* Build::actionMakeChanges(Kestrin::dArray*) {
+    makeChanges(m_pAcceptButton);
+    return nullptr;
+}
+
+// --- life ---
+
+void Build::cleanup() {
+    if (m_pHouseIcons) m_pHouseIcons->release();
+    if (m_pHotelIcons) m_pHotelIcons->release();
+    m_pHouseIcons = m_pHotelIcons = nullptr;
+    for (InsightWindow*& window : m_apInsightWindow) window = nullptr;
+    m_pLeftArrow = m_pRightArrow = nullptr;
+}
+
+void Build::postUnload() {
+    // The swing's blocks hold the arrows, which go with the tree.
+    UIView::removeAnimation(Kestrin::dString::stringWithCString("build_arrow_anim_in"));
+    UIView::removeAnimation(Kestrin::dString::stringWithCString("build_arrow_anim_out"));
+    cleanup();
+    for (UIView*& group : m_apButtonGroup) group = nullptr;
+    for (UIImageView*& icon : m_apHouseImage) icon = nullptr;
+    for (UIImageView*& icon : m_apHotelImage) icon = nullptr;
+    for (QuorvaneButton*& b : m_apAddHouseButton) b = nullptr;
+    for (QuorvaneButton*& b : m_apRemoveHouseButton) b = nullptr;
+    m_pWindow = nullptr;
+    m_pBuildView = nullptr;
+    m_pTitleLabel = m_pHouseCostCaption = m_pHouseCostLabel = m_pHotelCostCaption = m_pHotelCostLabel =
+        m_pTotalCostLabel = m_pAcceptLabel = m_pClearLabel = nullptr;
+    m_pAcceptButton = m_pClearButton = nullptr;
+    m_pTipPopup = nullptr;
+    m_pSceneManager = nullptr;
+    BaseViewController::postUnload();
+}
+
+void Build::dealloc() {
+    cleanup();
+    BaseViewController::dealloc();
+}
+
+// --- the tutorial ---
+
+int32_t Build::nextPlayer(int32_t player) {
+    const int32_t players = m_apInsightWindow[0] ? m_apInsightWindow[0]->getNumPlayers() : 0;
+    return players > 0 ? (player + 1) % players : 0;
+}
+
+CGPoint Build::getPlayerImagePosition(int32_t player) {
+    return CentreOfBuild(m_apInsightWindow[0] ? m_apInsightWindow[0]->getPlayerImageView(player) : nullptr);
+}
+
+CGPoint Build::getPlayerLabelPosition(int32_t player) {
+    vUILabel* label = m_apInsightWindow[0] ? m_apInsightWindow[0]->getPlayerLabel(player) : nullptr;
+    return CentreOfBuild(label);
+}
+
+CGPoint Build::getAddHouseButtonPosition(int32_t slot) {
+    return slot >= 0 && slot < kSlots ? CentreOfBuild(m_apAddHouseButton[slot]) : CGPointMake(0, 0);
+}
+
+CGPoint Build::getRemoveHouseButtonPosition(int32_t slot) {
+    return slot >= 0 && slot < kSlots ? CentreOfBuild(m_apRemoveHouseButton[slot]) : CGPointMake(0, 0);
+}
+
+bool Build::isAddHouseButtonHidden(int32_t slot) {
+    if (slot < 0 || slot >= kSlots) return true;
+    return !m_apAddHouseButton[slot] || int(m_apAddHouseButton[slot]->hidden) != 0 || !m_apButtonGroup[slot] ||
+           int(m_apButtonGroup[slot]->hidden) != 0;
+}
+
+bool Build::isRemoveHouseButtonHidden(int32_t slot) {
+    if (slot < 0 || slot >= kSlots) return true;
+    return !m_apRemoveHouseButton[slot] || int(m_apRemoveHouseButton[slot]->hidden) != 0 || !m_apButtonGroup[slot] ||
+           int(m_apButtonGroup[slot]->hidden) != 0;
+}
+
+CGPoint Build::getClearButtonPosition() {
+    return CentreOfBuild(m_pClearButton);
+}
+
+CGPoint Build::getAcceptButtonPosition() {
+    return CentreOfBuild(m_pAcceptButton);
+}
+
+void Build::fakeTouchClearButton(bool pressed) {
+    DealScreen::FakeTouch(m_pClearButton, pressed);
+}
+
+void Build::fakeTouchAcceptButton(bool pressed) {
+    DealScreen::FakeTouch(m_pAcceptButton, pressed);
+}
