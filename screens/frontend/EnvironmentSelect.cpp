@@ -92,7 +92,8 @@ void EnvironmentSelect::postLoad() {
         const ContentManager::Content_Environment* e = environments[i];
         if (!e) continue;
         preview->m_levelId = e->m_id;
-        preview->m_pPreviewPath = Kestrin::dString::stringWithCString(ImagePath(*content, e->m_folder, e->m_previewImage).c_str())->retain();
+        preview->m_pPreviewPath =
+            Kestrin::dString::stringWithCString(ImagePath(*content, e->m_folder, e->m_previewImage).c_str())->retain();
         UIButton* button = UIButton::_alloc_impl();
         button->initWithFrame(CGRectMake(i * kThumbWidth, 0, kThumbWidth, kThumbHeight));
         button->addTarget(this, "action", 64);
@@ -196,8 +197,8 @@ void EnvironmentSelect::changeOrientation(UIInterfaceOrientation o) {
     }
     if (m_windowView) {
         const CGRect f = m_windowView->frame;
-        m_windowView->frame = CGRectMake((W - f.size.width) * 0.5f, (H - f.size.height) * 0.5f, f.size.width,
-                                         f.size.height);
+        m_windowView->frame =
+            CGRectMake((W - f.size.width) * 0.5f, (H - f.size.height) * 0.5f, f.size.width, f.size.height);
     }
     if (m_logoImageView) m_logoImageView->hidden = (o == 3 || o == 4) ? 1 : 0;
 }

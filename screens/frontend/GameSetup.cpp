@@ -23,9 +23,9 @@
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/gl/glimage.h"
-#include "uikit/views/UISlider.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
+#include "uikit/views/UISlider.h"
 
 D_IMPLEMENT_CLASS(GameSetup);
 D_INSTALL_SELECTOR(GameSetup, action);
@@ -33,7 +33,7 @@ D_INSTALL_SELECTOR(GameSetup, popupItemChosen);
 D_INSTALL_SELECTOR(GameSetup, animationDidStop);
 
 const uint32_t GameSetup::kClassicTokenTable[kClassicTokens] = {0xB75C0EFB, 0x414DD11B, 0x526A442F, 0x350D8A5C,
-                                                                 0xB74D81E4, 0x8CCAC289, 0xCAAEB198, 0x48097F82};
+                                                                0xB74D81E4, 0x8CCAC289, 0xCAAEB198, 0x48097F82};
 
 namespace {
 
@@ -86,8 +86,8 @@ GameSetupData& GameSetup::setup() {
     return *UIManager::getGameSetupData();
 }
 
-BaseViewController* GameSetup::initWithNibName(Kestrin::dString* nibName, Kestrin::dString* alternateNibName,
-                                               int slot, Kestrin::dBundle* bundle, IMainViewController* main,
+BaseViewController* GameSetup::initWithNibName(Kestrin::dString* nibName, Kestrin::dString* alternateNibName, int slot,
+                                               Kestrin::dBundle* bundle, IMainViewController* main,
                                                EventHandler* uiManager, EventHandler* gameController) {
     m_apCachedTokenImages = nullptr;
     m_aCachedTokenIds = nullptr;
@@ -118,7 +118,7 @@ void GameSetup::postLoad() {
                 for (UIControlState state : {1, 2, 4, 0}) b->setImage(plates[i], state);
     }
     SetText(m_titleLabel, kTitle);
-    vUILabel* captions[6] = {m_playLabel, m_environmentLabel, m_houseRulesLabel,
+    vUILabel* captions[6] = {m_playLabel, m_environmentLabel,  m_houseRulesLabel,
                              m_backLabel, m_aiLevelTitleLabel, m_cheatsTitleLabel};
     for (int i = 0; i < 6; ++i) SetText(captions[i], kCaptions[i]);
     for (PlayerBoxGameSetup& box : m_playerBoxOutlets) {
@@ -283,6 +283,8 @@ bool GameSetup::advanceTokenForPlayer(int seat) {
         for (uint32_t tries = 0; tries < length && !found; ++tries) {
             i = (i + 1) % length;
             candidate = list[i];
+            // Back at the seat's own token: nothing else fits.
+            if (candidate == (classic ? before : uint32_t(p.m_iTokenActual))) break;
             if (classic && !IsClassic(candidate)) continue;
             bool used = false;
             for (int s = 0; s < 4 && !used; ++s) {
@@ -307,8 +309,8 @@ bool GameSetup::advanceTokenForPlayer(int seat) {
                     const uint32_t next = kClassicTokenTable[(at + step) % kClassicTokens];
                     bool taken = false;
                     for (int t = 0; t < 4 && !taken; ++t)
-                        taken = t != s && d.m_aPlayers[t].m_bActive &&
-                                uint32_t(d.m_aPlayers[t].m_iTokenZerirad) == next;
+                        taken =
+                            t != s && d.m_aPlayers[t].m_bActive && uint32_t(d.m_aPlayers[t].m_iTokenZerirad) == next;
                     if (!taken) {
                         o.m_iTokenZerirad = int32_t(next);
                         break;
@@ -432,8 +434,8 @@ void GameSetup::fillSeat(int s, bool ownReady) {
         K = false;
     PlayerBoxGameSetup& box = m_playerBoxOutlets[s];
     if (!p.m_bActive) {
-        for (UIView* v :
-             {(UIView*)box.m_tokenButton, (UIView*)box.m_typeButton, (UIView*)box.m_typeLabel, (UIView*)box.m_readyLabel})
+        for (UIView* v : {(UIView*)box.m_tokenButton, (UIView*)box.m_typeButton, (UIView*)box.m_typeLabel,
+                          (UIView*)box.m_readyLabel})
             Show(v, false);
         Show(box.m_addButton, true);
         Show(box.m_addLabel, true);
@@ -741,8 +743,8 @@ void GameSetup::changeOrientation(UIInterfaceOrientation o) {
     }
     if (m_windowView) {
         const CGRect f = m_windowView->frame;
-        m_windowView->frame = CGRectMake((W - f.size.width) * 0.5f, (H - f.size.height) * 0.5f, f.size.width,
-                                         f.size.height);
+        m_windowView->frame =
+            CGRectMake((W - f.size.width) * 0.5f, (H - f.size.height) * 0.5f, f.size.width, f.size.height);
     }
     if (m_logoImageView) m_logoImageView->hidden = (o == 3 || o == 4) ? 1 : 0;
 }

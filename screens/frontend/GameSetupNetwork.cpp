@@ -14,8 +14,10 @@
 
 namespace {
 
-bool FreeSeat(const PlayerSelectData& p) {
-    return p.m_bActive && p.m_bHuman && p.m_uiClientId == 0 && !p.m_bEliminated;
+// A human seat no device plays yet; the host's own seat is never free.
+bool FreeSeat(const GameSetupData& d, int s) {
+    const PlayerSelectData& p = d.m_aPlayers[s];
+    return p.m_bActive && p.m_bHuman && p.m_uiClientId == 0 && !p.m_bEliminated && s != int(d.m_Wireless.m_cMySlot);
 }
 
 bool ListHas(const PlayerSelectData& p, uint32_t token) {
@@ -62,18 +64,21 @@ void GameSetup::clientJoinAttempt(const GameSetupClientJoin& join) {
     int seat = -1;
     if (w.m_bContinue) {
         for (int s = 0; s < 4 && seat < 0; ++s)
-            if (FreeSeat(d.m_aPlayers[s]) && d.m_aPlayers[s].m_uiSavedClientId == join.m_uiClientId) seat = s;
+            if (FreeSeat(d, s) && d.m_aPlayers[s].m_uiSavedClientId == join.m_uiClientId) seat = s;
     } else if (w.m_iConnectionType == 1) {
         seat = 1;
     }
     for (int s = 0; s < 4 && seat < 0; ++s)
-        if (FreeSeat(d.m_aPlayers[s])) seat = s;
+        if (FreeSeat(d, s)) seat = s;
     if (seat < 0) {
         Qel::Log::Note("game set-up: no seat for the device joining on connection %u", join.m_uiConnection);
         if (m_gameController) m_gameController->enqueueEvent(10079, intptr_t(join.m_uiConnection));
         return;
     }
     PlayerSelectData& p = d.m_aPlayers[seat];
+    // Bluetooth's seat 2 is the joining player's, whatever it held.
+    p.m_bActive = 1;
+    p.m_bHuman = 1;
     p.m_uiClientId = join.m_uiClientId;
     p.m_uiConnection = join.m_uiConnection;
     p.m_bReady = 0;
@@ -119,7 +124,7 @@ void GameSetup::clientJoinAttempt(const GameSetupClientJoin& join) {
 bool GameSetup::doesRoomExistForClient(uint32_t version) {
     const GameSetupData& d = setup();
     bool room = false;
-    for (const PlayerSelectData& p : d.m_aPlayers) room = room || FreeSeat(p);
+    for (int s = 0; s < 4; ++s) room = room || FreeSeat(d, s);
     if (room && version <= 2 && d.m_Wireless.m_bContinue && (d.m_Rules.m_bCheats || d.m_Rules.m_iFreeParking == -2))
         room = false;
     return room;

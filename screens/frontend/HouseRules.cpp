@@ -157,7 +157,7 @@ bool HouseRules::valueForChoice(int row, int index, const int32_t* constants, Ho
 }
 
 void HouseRules::encodeRules(const HouseRulesData& r, const int32_t* constants, HouseRulesPacketData& out) {
-    int8_t* bytes[8] = {&out.m_cStartingProperties, &out.m_cHousesPerHotel, &out.m_cMaxHouses, &out.m_cFreeParking,
+    int8_t* bytes[8] = {&out.m_cStartingProperties, &out.m_cHousesPerHotel, &out.m_cMaxHouses,     &out.m_cFreeParking,
                         &out.m_cStartingMoney,      &out.m_cGoMoney,        &out.m_cDoubleGoMoney, &out.m_cAuction};
     // Rows 0 to 7 carry their entry's index as the code, but for the two inverted flags.
     for (int row = 0; row < 8; ++row) {
@@ -198,8 +198,8 @@ uint32_t HouseRules::valueTextId(int row) const {
 
 // --- life ---
 
-BaseViewController* HouseRules::initWithNibName(Kestrin::dString* nibName, Kestrin::dString* alternateNibName,
-                                                int slot, Kestrin::dBundle* bundle, IMainViewController* main,
+BaseViewController* HouseRules::initWithNibName(Kestrin::dString* nibName, Kestrin::dString* alternateNibName, int slot,
+                                                Kestrin::dBundle* bundle, IMainViewController* main,
                                                 EventHandler* uiManager, EventHandler* gameController) {
     for (uint32_t& id : m_aAmountStringIds) id = 0;
     m_controlsEnabled = 1;

@@ -1,6 +1,8 @@
 #include "screens/ingame/DiceRollOff.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "app/content/ContentManager.h"
 #include "engine/core/PxDeviceInfo.h"
@@ -16,10 +18,10 @@
 #include "screens/UIManager.h"
 #include "screens/UIResources.h"
 #include "screens/vUILabel.h"
+#include "uikit/foundation/CFPreferences.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
-#include "uikit/foundation/dRunLoop.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/foundation/dValue.h"
 #include "uikit/views/UIImage.h"
@@ -67,10 +69,15 @@ UIImage* BundleImage(const char* name, bool localized) {
     return UIImage::_alloc_impl()->initWithContentsOfFile(path);
 }
 
+// The seat of a wait's end: the block's name "rolloff_<seat>", or a number.
 int SeatOf(Kestrin::dArray* arguments) {
-    auto* n = arguments && arguments->count() > 0 ? Kestrin::dobj_cast<Kestrin::dValue>(arguments->objectAtIndex(0))
-                                                  : nullptr;
-    const int seat = n ? n->intValue() : -1;
+    Kestrin::dObject* first = arguments && arguments->count() > 0 ? arguments->objectAtIndex(0) : nullptr;
+    int seat = -1;
+    if (auto* n = Kestrin::dobj_cast<Kestrin::dValue>(first)) seat = n->intValue();
+    if (auto* name = Kestrin::dobj_cast<Kestrin::dString>(first); name && name->chars()) {
+        const std::string text = name->chars();
+        if (text.size() == 9 && text.compare(0, 8, "rolloff_") == 0) seat = text[8] - '0';
+    }
     return seat >= 0 && seat < DiceRollOff::kSeats ? seat : -1;
 }
 
@@ -84,7 +91,7 @@ BaseViewController* DiceRollOff::initWithNibName(Kestrin::dString* nibName, Kest
                                                  int slot, Kestrin::dBundle* bundle, IMainViewController* main,
                                                  EventHandler* uiManager, EventHandler* gameController) {
     for (auto& dice : m_aDice) dice[0] = dice[1] = -1;
-    for (auto& t : m_apTimers) t = nullptr;
+    for (auto& p : m_abPending) p = 0;
     for (auto& f : m_apDieFaces) f = nullptr;
     m_pDieFrames = nullptr;
     m_pHumanIcon = m_pComputerIcon = nullptr;
@@ -94,7 +101,7 @@ BaseViewController* DiceRollOff::initWithNibName(Kestrin::dString* nibName, Kest
 }
 
 void DiceRollOff::releaseAll() {
-    for (int s = 0; s < kSeats; ++s) dropTimer(s);
+    for (int s = 0; s < kSeats; ++s) cancelWait(s);
     for (UIImage*& image : m_apDieFaces) {
         if (image) image->release();
         image = nullptr;
@@ -270,21 +277,29 @@ void DiceRollOff::setupScreenFromGameSetupData(intptr_t record) {
     }
 }
 
-void DiceRollOff::dropTimer(int seat) {
-    Kestrin::dTimer*& t = m_apTimers[seat];
-    if (!t) return;
-    if (t->isValid()) t->invalidate();
-    t->release();
-    t = nullptr;
+void DiceRollOff::cancelWait(int seat) {
+    UIView::removeAnimation(Kestrin::dString::stringWithFormat("rolloff_%d", seat));
+    m_abPending[seat] = 0;
 }
 
-void DiceRollOff::schedule(int seat, double seconds, const char* selector) {
-    dropTimer(seat);
-    Kestrin::dobj_ptr<Kestrin::dInvocation> call(Kestrin::dInvocation::_alloc_impl()->initWithParamsNew(
-        this, selector, Kestrin::dNumber::numberWithInteger(seat)));
-    Kestrin::dTimer* timer =
-        call ? Kestrin::dTimer::scheduledTimerWithTimeInterval(seconds, call.get(), false) : nullptr;
-    m_apTimers[seat] = timer ? static_cast<Kestrin::dTimer*>(timer->retain()) : nullptr;
+// The run loop's timers count whole seconds, and the dice step in halves: each wait is an animation block of
+// that length on the seat's first die view (its alpha, from 0 while the die is still hidden, from just below 1
+// while it rolls), whose end calls the action.
+void DiceRollOff::schedule(int seat, double due, const char* selector) {
+    UIImageView* die = m_apFirstDieImage[seat];
+    if (!die) return;
+    cancelWait(seat);
+    m_abPending[seat] = 1;
+    m_adDue[seat] = due;
+    // Measured from when the wait was due, so a late frame does not push the next step back.
+    const double seconds = std::max(0.01, due - CFAbsoluteTimeGetCurrent());
+    die->alpha = die->hidden ? 0.0f : 0.99f;
+    UIView::beginAnimations(Kestrin::dString::stringWithFormat("rolloff_%d", seat), nullptr);
+    UIView::setAnimationDuration(seconds);
+    UIView::setAnimationDelegate(this);
+    UIView::setAnimationDidStopSelector(selector);
+    die->alpha = 1.0f;
+    UIView::commitAnimations();
 }
 
 void DiceRollOff::show() {
@@ -292,9 +307,10 @@ void DiceRollOff::show() {
     const GameSetupData& d = *UIManager::getGameSetupData();
     m_lastSeat = 0;
     int n = 0;
+    const double now = CFAbsoluteTimeGetCurrent();
     for (int s = 0; s < kSeats; ++s) {
         if (!d.m_aPlayers[s].m_bActive) continue;
-        schedule(s, 1.0 + 0.5 * n, "animateDice");
+        schedule(s, now + 1.0 + 0.5 * n, "animateDice");
         m_lastSeat = uint8_t(s);
         ++n;
     }
@@ -302,21 +318,22 @@ void DiceRollOff::show() {
 
 Kestrin::dObject* DiceRollOff::animateDice(Kestrin::dArray* arguments) {
     const int s = SeatOf(arguments);
-    if (s < 0) return nullptr;
+    if (s < 0 || !m_abPending[s]) return nullptr;
+    m_abPending[s] = 0;
     for (UIImageView* die : {m_apFirstDieImage[s], m_apSecondDieImage[s]}) {
         if (!die) continue;
         die->hidden = 0;
         die->animationImages = m_pDieFrames;
         die->startAnimating(true);
     }
-    // The timer that called stays alive until its action returns.
-    schedule(s, 2.0, "diceAnimComplete");
+    schedule(s, m_adDue[s] + 2.0, "diceAnimComplete");
     return nullptr;
 }
 
 Kestrin::dObject* DiceRollOff::diceAnimComplete(Kestrin::dArray* arguments) {
     const int s = SeatOf(arguments);
-    if (s < 0) return nullptr;
+    if (s < 0 || !m_abPending[s]) return nullptr;
+    m_abPending[s] = 0;
     UIImageView* dice[2] = {m_apFirstDieImage[s], m_apSecondDieImage[s]};
     for (int k = 0; k < 2; ++k) {
         if (!dice[k]) continue;

@@ -5,7 +5,7 @@
 //
 // The starting player is drawn by the set-up screen; the roll-off only shows it: every active seat gets two dice
 // whose totals all differ, the starting seat the highest, and the dice of the seats roll one after the other
-// (timers at 1.0 s, 1.5 s, ... , each rolling for 2 s). When the last seat's dice stop, the result and the play
+// (at 1.0 s, 1.5 s, ... after the show, each rolling for 2 s). When the last seat's dice stop, the result and the play
 // button come up; the button posts 10189, and the end of the hide the busy dialog that starts the game.
 // The logo outlet is the base's m_logoImageView, stored by the layout without a reference of its own.
 
@@ -14,9 +14,6 @@
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"
 
-namespace Kestrin {
-class dTimer;
-}
 struct GameSetupData;
 class QuorvaneButton;
 class UIImage;
@@ -45,7 +42,7 @@ public:
 
     // The play button and the box buttons (all but player 1's empty-seat button), on touch up inside.
     virtual Kestrin::dObject* action(Kestrin::dArray* arguments);
-    // Timer actions, the seat boxed as a number.
+    // The ends of a seat's waits (the seat as a number, or in the name "rolloff_<seat>").
     virtual Kestrin::dObject* animateDice(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* diceAnimComplete(Kestrin::dArray* arguments);
 
@@ -60,7 +57,8 @@ public:
     void generateDiceRolls(int winner);
 
     int8_t m_aDice[kSeats][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
-    Kestrin::dTimer* m_apTimers[kSeats] = {};  // one reference each
+    uint8_t m_abPending[kSeats] = {};          // a seat's wait runs (an animation block, see schedule)
+    double m_adDue[kSeats] = {};               // when that wait ends, on the absolute clock
     UIImage* m_apDieFaces[6] = {};             // one reference each
     Kestrin::NSArray* m_pDieFrames = nullptr;  // one reference
     UIImage* m_pHumanIcon = nullptr;
@@ -89,6 +87,6 @@ protected:
 
 private:
     void releaseAll();
-    void dropTimer(int seat);
-    void schedule(int seat, double seconds, const char* selector);
+    void cancelWait(int seat);
+    void schedule(int seat, double due, const char* selector);
 };
