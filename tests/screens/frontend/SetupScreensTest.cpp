@@ -163,8 +163,8 @@ TEST_F(SetupScreens, KindButtonsCycleAndANewSeatGetsAFreeToken) {
         auto* screen = MakeSetup();
         for (size_t k = 0; k < c.kinds.size(); ++k) {
             const int before = GameSetup::playerTypeFromPlayerIndex(2);
-            QuorvaneButton* button = before == 0 ? screen->m_playerBoxOutlets[2].m_addButton
-                                                 : screen->m_playerBoxOutlets[2].m_typeButton;
+            QuorvaneButton* button =
+                before == 0 ? screen->m_playerBoxOutlets[2].m_addButton : screen->m_playerBoxOutlets[2].m_typeButton;
             Press(screen, "action", button);
             EXPECT_EQ(GameSetup::playerTypeFromPlayerIndex(2), c.kinds[k]) << "press " << k;
             if (before == 0 && c.kinds[k] != 0) {
@@ -269,7 +269,8 @@ TEST_F(SetupScreens, TheEndOfTheHideAnimationPostsWhatTheScreenLeftFor) {
         const char* dialog;  // the busy dialog's trace, or null
     };
     const Case cases[] = {
-        {10188, {10191}, "queueDialog 2 10192 forced"}, {10101, {10191}, "queueDialog 2 10103 forced"},
+        {10188, {10191}, "queueDialog 2 10192 forced"},
+        {10101, {10191}, "queueDialog 2 10103 forced"},
         {10112, {10113}, nullptr},
         {10117, {10118}, nullptr},
         {10185, {10187}, nullptr},
