@@ -62,8 +62,9 @@ std::vector<uint8_t> Computer(uint32_t w, uint32_t h) {
                          (std::fmod(cy, 6.0f) < 3 && cy > 14 && cy < 34 && (cx > 6 && cx < 42));
         if (body) {
             const bool core = cx > 19 && cx < 29 && cy > 19 && cy < 29;
-            Set(p, core ? Rgb{90, 220, 255} : (cx < 14 || cx > 34 || cy < 14 || cy > 34) ? Rgb{30, 30, 40}
-                                                                                          : Rgb{70, 80, 95});
+            Set(p, core                                         ? Rgb{90, 220, 255}
+                   : (cx < 14 || cx > 34 || cy < 14 || cy > 34) ? Rgb{30, 30, 40}
+                                                                : Rgb{70, 80, 95});
         } else if (pin) {
             Set(p, {200, 200, 205});
         }
@@ -103,7 +104,8 @@ std::vector<uint8_t> Die(uint32_t w, uint32_t h, int value, int frame) {
             dx = rx, dy = ry;
         }
         const float corner = r * 0.25f;
-        const float qx = std::max(std::fabs(dx) - (r - corner), 0.0f), qy = std::max(std::fabs(dy) - (r - corner), 0.0f);
+        const float qx = std::max(std::fabs(dx) - (r - corner), 0.0f),
+                    qy = std::max(std::fabs(dy) - (r - corner), 0.0f);
         const float d = std::hypot(qx, qy) - corner;
         if (d > 1.0f) return;
         Set(p, d > -2.0f ? Rgb{60, 60, 60} : Rgb{250, 250, 246}, uint8_t(value == 0 ? 230 : 255));
