@@ -58,7 +58,11 @@ void EnvironmentSelect::cleanup() {
         EnvironmentPreview* p = m_apPreviews[i];
         if (!p) continue;
         if (p->m_pButton) {
-            p->m_pButton->removeFromSuperview();
+            // Taken out of the strip, the button keeps the strip's reference: both go.
+            if (p->m_pButton->superview()) {
+                p->m_pButton->removeFromSuperview();
+                p->m_pButton->release();
+            }
             p->m_pButton->release();
         }
         if (p->m_pPreviewPath) p->m_pPreviewPath->release();

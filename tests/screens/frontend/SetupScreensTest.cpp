@@ -236,10 +236,13 @@ TEST_F(SetupScreens, AnEmptyOrFullyTakenTokenListKeepsTheToken) {
     screen->setupScreenFromGameSetupData(true);
     D().m_aPlayers[0].m_uiNetVersion = 4;
     for (int s = 1; s < 4; ++s) D().m_aPlayers[s].m_iTokenZerirad = int32_t(kClassic[s]);
-    delete[] screen->m_aCachedTokenIds;
-    screen->m_aCachedTokenIds = new uint32_t[4]{kClassic[0], kClassic[1], kClassic[2], kClassic[3]};
-    for (uint32_t i = 4; i < screen->m_numCachedTokens; ++i)
+    // This device has only four tokens.
+    for (uint32_t i = 0; i < screen->m_numCachedTokens; ++i)
         if (screen->m_apCachedTokenImages[i]) screen->m_apCachedTokenImages[i]->release();
+    delete[] screen->m_apCachedTokenImages;
+    delete[] screen->m_aCachedTokenIds;
+    screen->m_apCachedTokenImages = new UIImage*[4]();
+    screen->m_aCachedTokenIds = new uint32_t[4]{kClassic[0], kClassic[1], kClassic[2], kClassic[3]};
     screen->m_numCachedTokens = 4;
     EXPECT_FALSE(screen->advanceTokenForPlayer(0));
     EXPECT_EQ(uint32_t(D().m_aPlayers[0].m_iTokenZerirad), kClassic[0]);
