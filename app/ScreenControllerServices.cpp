@@ -21,6 +21,10 @@ uint32_t ScreenControllerServices::getUIRuleSet() const {
     return uint32_t(m_controller ? m_controller->getSelectedRuleSet() : 0);
 }
 
+float ScreenControllerServices::getEndTurnTimer() const {
+    return GameController::getEndTurnTimer();
+}
+
 unsigned long ScreenControllerServices::getSelectedRuleSet() const {
     return m_controller ? m_controller->getSelectedRuleSet() : 0;
 }

@@ -21,6 +21,7 @@ public:
     uint32_t getUIRuleSet() const override;
     unsigned long getSelectedRuleSet() const override;
     void setStringTable(pellix::PxDictionary* strings) override;
+    float getEndTurnTimer() const override;
 
 private:
     GameController* m_controller;

@@ -1,5 +1,7 @@
 #include "board/CardGenerator.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "board/CardImage.h"
@@ -7,10 +9,19 @@
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
+#include "engine/render/PxRenderer.h"
+#include "engine/render/PxTexture.h"
+#include "io/StorageDirectory.h"
+#include "io/image/PngImport.h"
+#include "io/image/Rastle.h"
+#include "io/streams/MemoryStream.h"
 #include "io/xml/XmlDomReader.h"
 #include "runtime/stdc/EncodingConvert.h"
 #include "runtime/stdc/NumberText.h"
 #include "runtime/trace/Log.h"
+#include "text/FontServer.h"
+#include "text/Text.h"
+#include "text/unicode/UnicodeChar.h"
 
 using Qel::XML::DomCharacterData;
 using Qel::XML::DomDocument;
@@ -172,6 +183,7 @@ void CardGenerator::readLayout(const char* layout, size_t length) {
 }
 
 void CardGenerator::deinit() {
+    releaseFonts();
     m_cards.clear();
     m_strings.reset();
     m_element.reset();
@@ -349,7 +361,366 @@ bool CardGenerator::EndElement(DomElement& element) {
     return true;
 }
 
+std::vector<std::string> CardGenerator::cardNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : m_cards) names.push_back(entry.first);
+    return names;
+}
+
 const CardGenerator::Card* CardGenerator::findCard(const std::string& name) const {
     const auto it = m_cards.find(name);
     return it == m_cards.end() ? nullptr : it->second.get();
+}
+
+// --- drawing ---
+
+namespace {
+
+// The largest card, picture and font drawn: a texture of this side is the most a device is sure to take, and
+// nothing larger fits on a card.
+constexpr int32_t kMaxCardSide = 4096;
+constexpr float kMaxFontSize = 1024;
+
+// A coordinate far outside the canvas kept far outside it, in 32 bits.
+int32_t Clamp(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, -1, kMaxCardSide + 1));
+}
+
+// The family every layout falls back to: the application's own face.
+constexpr char16_t kFallbackFamily[] = u"Quorvane Sans";
+
+// Source-over with the source's alpha; the canvas stays opaque. Both pixels hold R, G, B, A in memory order.
+uint32_t BlendOver(uint32_t canvas, uint32_t source) {
+    const float a = float(source >> 24) / 255.0f;
+    uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const float s = float((source >> shift) & 0xFF) / 255.0f, c = float((canvas >> shift) & 0xFF) / 255.0f;
+        const auto v = static_cast<uint32_t>(std::min(255.0f, (a * s + (1.0f - a) * c) * 255.0f));
+        out |= v << shift;
+    }
+    return out;
+}
+
+// The canvas seen in card lines: line y is row (height - 1 - y), and nothing outside the card is touched.
+struct Canvas {
+    std::vector<uint32_t>& pixels;
+    int32_t width, height;
+    uint32_t* at(int32_t x, int32_t line) {
+        if (x < 0 || x >= width || line < 0 || line >= height) return nullptr;
+        return &pixels[size_t(height - 1 - line) * size_t(width) + size_t(x)];
+    }
+    void put(int32_t x, int32_t line, uint32_t colour) {
+        if (uint32_t* p = at(x, line)) *p = colour;
+    }
+    void blend(int32_t x, int32_t line, uint32_t source) {
+        if (uint32_t* p = at(x, line)) *p = BlendOver(*p, source);
+    }
+};
+
+struct StreamHold {
+    Qel::IO::IStream* stream;
+    explicit StreamHold(Qel::IO::IStream* s) : stream(s) { stream->AddRef(); }
+    ~StreamHold() { stream->Release(); }
+    StreamHold(const StreamHold&) = delete;
+    StreamHold& operator=(const StreamHold&) = delete;
+};
+
+}  // namespace
+
+int32_t CardGenerator::AlignedX(int32_t alignment, int32_t x, int32_t width, int32_t cardWidth, int32_t leftBorder,
+                                int32_t rightBorder) {
+    switch (alignment) {
+        case CardDrawElement::AlignLeft:
+            return leftBorder;
+        case CardDrawElement::AlignRight:
+            return int32_t(std::clamp<int64_t>(int64_t(rightBorder) - width, INT32_MIN, INT32_MAX));
+        case CardDrawElement::AlignCenter:
+            return int32_t(std::clamp<int64_t>((int64_t(cardWidth) - width) >> 1, INT32_MIN, INT32_MAX));
+        default:
+            return x;
+    }
+}
+
+void CardGenerator::releaseFonts() {
+    for (auto& entry : m_fonts)
+        if (entry.second) entry.second->Release();
+    m_fonts.clear();
+}
+
+Qel::Text::Font* CardGenerator::fontFor(const CardDrawElement& e) {
+    const std::string family8 = e.fontName.empty() ? m_defaultFontName : e.fontName;
+    // The layout's sizes are points of the engine's 96 dots per inch, as the interface's fonts read them.
+    const float size = float(e.fontSize ? e.fontSize : m_defaultFontSize) * 0.75f;
+    const float weight = e.fontWeight > 1 ? e.fontWeight : m_defaultFontWeight;
+    if (size <= 0) return nullptr;
+    if (size > kMaxFontSize) {
+        Qel::Log::Error("cards: a font of %g pixels is not drawn", double(size));
+        return nullptr;
+    }
+    char key[320];
+    std::snprintf(key, sizeof key, "%s|%g|%g", family8.c_str(), double(size), double(weight));
+    if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
+    // One server for the process: the faces are opened once, whatever number of generators come and go.
+    static Qel::Text::FontServer* const server = [] {
+        Qel::Text::Init();
+        auto* s = new Qel::Text::FontServer(nullptr);
+        s->Init();
+        Qel::IO::Path::PathString8 app;
+        Qel::IO::StorageDirectory::GetAppBundledResourceDirectory(app);
+        const std::string fonts = std::string(app.c_str()) + "Fonts/";
+        const std::u16string fonts16 = Utf16(fonts.c_str());
+        if (s->AddDirectory(fonts16.c_str()) == 0) Qel::Log::Error("cards: no font faces in %s", fonts.c_str());
+        return s;
+    }();
+    Qel::Text::Font* font = nullptr;
+    const std::u16string family = Utf16(family8.c_str());
+    for (const char16_t* name : {family.c_str(), kFallbackFamily}) {
+        if (std::char_traits<char16_t>::length(name) >= size_t(Qel::Text::kFamilyNameCapacity)) continue;
+        Qel::Text::TextStyle style;
+        Qel::Text::CopyFamilyName(style.mFamilyNames[0], name);
+        style.mSize = size;
+        style.mWeight = weight;
+        style.mSmooth = 1;
+        font = server->GetFont(&style, static_cast<Qel::Text::Font**>(nullptr), 0, 0xFFFF, -1, false);
+        Qel::Text::FontDescription d;
+        // The server hands out its nearest face; only the family asked for (or the fallback) will do.
+        if (font && (!font->GetFontDescription(d) || !Qel::Text::FamilyNameEqual(d.mFamily, name))) {
+            font->Release();
+            font = nullptr;
+        }
+        if (font) break;
+    }
+    if (!font) Qel::Log::Error("cards: no face for the font \"%s\"", family8.c_str());
+    m_fonts[key] = font;
+    return font;
+}
+
+bool CardGenerator::measureText(const CardDrawElement& e, int32_t& width, int32_t& height) {
+    width = height = 0;
+    Qel::Text::Font* font = fontFor(e);
+    if (!font) return false;
+    Qel::Text::FontMetrics metrics;
+    font->GetFontMetrics(metrics);
+    float total = 0;
+    for (char16_t c : e.text) {
+        Qel::Text::GlyphId id = 0;
+        if (font->GetGlyphIds(&c, 1, &id, true) == 0) continue;
+        Qel::Text::GlyphMetrics g;
+        font->GetGlyphMetrics(id, g);
+        total += g.mHAdvanceX;
+    }
+    // Far wider than any card still fits the numbers that place it.
+    width = int32_t(std::min(total, float(1 << 24)));
+    height = int32_t(std::min(metrics.mLineHeight + 0.5f, float(1 << 24)));
+    return true;
+}
+
+void CardGenerator::drawText(const CardDrawElement& e, std::vector<uint32_t>& pixels, std::vector<TextBox>* boxes) {
+    int32_t width = 0, height = 0;
+    if (e.text.empty() || !measureText(e, width, height) || width <= 0 || height <= 0) return;
+    Qel::Text::Font* font = fontFor(e);
+    Qel::Text::FontMetrics metrics;
+    font->GetFontMetrics(metrics);
+    const int32_t x = AlignedX(e.alignment, e.x, width, m_cardWidth, m_leftTextBorder, m_rightTextBorder);
+    if (boxes) boxes->push_back({x, e.y, width, height});
+    // The text's coverage in a power-of-two buffer at (x, y), row 0 the top of the line; only the part of it
+    // over the canvas is kept.
+    const int64_t bw = CardPixels::round2(uint32_t(width)), bh = CardPixels::round2(uint32_t(height));
+    const int64_t left = std::max<int64_t>(x, 0), right = std::min<int64_t>(int64_t(x) + bw, m_cardWidth);
+    const int64_t top = std::max<int64_t>(e.y, 0), bottom = std::min<int64_t>(int64_t(e.y) + bh, m_cardHeight);
+    if (left >= right || top >= bottom) return;
+    const int64_t mw = right - left, mh = bottom - top, ox = left - x, oy = top - e.y;
+    std::vector<uint8_t> mask(size_t(mw) * size_t(mh), 0);
+    float pen = 0;
+    for (char16_t c : e.text) {
+        if (pen >= float(ox + mw)) break;  // the rest lies right of the canvas
+        Qel::Text::GlyphId id = 0;
+        if (font->GetGlyphIds(&c, 1, &id, true) == 0) continue;
+        const Qel::Text::Font::GlyphBitmap* bitmap = nullptr;
+        if (!font->RenderGlyphBitmap(&bitmap, id, 0, 0.0f, 0.0f) || !bitmap) continue;
+        if (bitmap->mpData && bitmap->mBitmapFormat == Qel::Text::kBFGrayscale) {
+            const auto gx = int64_t(pen + bitmap->mGlyphMetrics.mHBearingX);
+            const auto gy = int64_t(metrics.mBaseline - bitmap->mGlyphMetrics.mHBearingY);
+            const size_t stride = bitmap->mnStride ? bitmap->mnStride : bitmap->mSizeX;
+            for (int64_t r = 0; r < int64_t(bitmap->mSizeY); ++r)
+                for (int64_t col = 0; col < int64_t(bitmap->mSizeX); ++col) {
+                    const int64_t mx = gx + col - ox, my = gy + r - oy;
+                    if (gx + col >= bw || gy + r >= bh || mx < 0 || mx >= mw || my < 0 || my >= mh) continue;
+                    uint8_t& m = mask[size_t(my) * size_t(mw) + size_t(mx)];
+                    m = uint8_t(std::min(255, int(m) + bitmap->mpData[size_t(r) * stride + size_t(col)]));
+                }
+        }
+        pen += bitmap->mGlyphMetrics.mHAdvanceX;
+        font->DoneGlyphBitmap(bitmap);
+    }
+    Canvas canvas{pixels, m_cardWidth, m_cardHeight};
+    const uint32_t colour = e.colour & 0x00FFFFFFu;
+    for (int64_t r = 0; r < mh; ++r)
+        for (int64_t col = 0; col < mw; ++col)
+            if (const uint8_t m = mask[size_t(r) * size_t(mw) + size_t(col)])
+                canvas.blend(int32_t(left + col), int32_t(top + r), uint32_t(m) << 24 | colour);
+}
+
+int CardGenerator::drawPicture(const CardDrawElement& e, std::vector<uint32_t>& pixels) {
+    if (e.picture.empty()) return 0;
+    // A layout names pictures of the boards folder only: no way up or out of it.
+    const std::string& n = e.picture;
+    const bool escapes = n[0] == '/' || n.find('\\') != std::string::npos || n == ".." || n.rfind("../", 0) == 0 ||
+                         n.find("/../") != std::string::npos ||
+                         (n.size() >= 3 && n.compare(n.size() - 3, 3, "/..") == 0);
+    if (escapes) {
+        Qel::Log::Error("cards: the picture name %s leaves the boards folder; skipped", n.c_str());
+        return 0;
+    }
+    const std::string path = m_folder + "/textures/boards/" + e.picture;
+    uint32_t size = 0;
+    std::unique_ptr<unsigned char[]> bytes(pellix::PxFileManager::getInstance()->loadFile(path.c_str(), &size));
+    if (!bytes || size == 0) {
+        Qel::Log::Error("cards: the picture %s cannot be read", path.c_str());
+        return 0;
+    }
+    auto* memory = new Qel::IO::FixedMemoryStream(bytes.get(), size);
+    StreamHold hold(memory);
+    Qel::Rastle::AddPNGImport();
+    Qel::Rastle::Reader reader;
+    if (!reader.SetInput(memory) || !reader.BeginRead(Qel::Rastle::kModulePNG, nullptr)) {
+        Qel::Log::Error("cards: the picture %s is not a picture", path.c_str());
+        return 0;
+    }
+    Qel::Rastle::Info* info = reader.GetFrameInfo(0);
+    if (!info) {
+        reader.EndRead();
+        Qel::Log::Error("cards: the picture %s is not a picture", path.c_str());
+        return 0;
+    }
+    const int32_t w = info->width, h = info->height;
+    // A picture larger than any card is refused rather than allocated.
+    if (w <= 0 || h <= 0 || w > kMaxCardSide || h > kMaxCardSide) {
+        reader.FreeGInfo(info);
+        reader.EndRead();
+        Qel::Log::Error("cards: the picture %s of %d x %d is refused", path.c_str(), int(w), int(h));
+        return -1;
+    }
+    info->bitsPerPixel = 32;
+    std::vector<uint32_t> picture(size_t(w) * size_t(h));
+    const bool read = reader.GetFramePixels(info, picture.data(), int(w) * 4);
+    reader.FreeGInfo(info);
+    reader.EndRead();
+    if (!read) {
+        Qel::Log::Error("cards: the pixels of the picture %s cannot be read", path.c_str());
+        return -1;
+    }
+    Canvas canvas{pixels, m_cardWidth, m_cardHeight};
+    const int32_t x = AlignedX(e.alignment, e.x, w, m_cardWidth, m_leftTextBorder, m_rightTextBorder);
+    const int64_t left = std::max<int64_t>(x, 0), right = std::min<int64_t>(int64_t(x) + w, m_cardWidth);
+    const int64_t top = std::max<int64_t>(e.y, 0), bottom = std::min<int64_t>(int64_t(e.y) + h, m_cardHeight);
+    for (int64_t l = top; l < bottom; ++l)
+        for (int64_t c = left; c < right; ++c) {
+            // Red in bits 16-23 and blue in 0-7: turned to the canvas's red, green, blue, alpha in memory.
+            const uint32_t p = picture[size_t(l - e.y) * size_t(w) + size_t(c - x)];
+            const uint32_t rgba = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+            canvas.blend(int32_t(c), int32_t(l), rgba);
+        }
+    return 1;
+}
+
+bool CardGenerator::drawCanvas(const std::string& name, std::vector<uint32_t>& pixels, std::vector<TextBox>* boxes) {
+    const Card* card = findCard(name);
+    if (!card) return false;
+    if (m_cardWidth <= 0 || m_cardHeight <= 0 || m_cardWidth > kMaxCardSide || m_cardHeight > kMaxCardSide) {
+        Qel::Log::Error("cards: a card of %d x %d pixels is not drawn", int(m_cardWidth), int(m_cardHeight));
+        return false;
+    }
+    pixels.assign(size_t(m_cardWidth) * size_t(m_cardHeight), 0xFFFFFFFFu);
+    Canvas canvas{pixels, m_cardWidth, m_cardHeight};
+    for (const CardDrawElement& e : card->elements) {
+        switch (e.kind) {
+            case CardDrawElement::KindRect: {
+                // In 64 bits and only over the canvas, so that no number of the layout runs long or overflows.
+                const int64_t x = e.x, y = e.y, w = e.width, h = e.height;
+                const int64_t rings = std::min<int64_t>(e.line, std::max<int64_t>(w, h) / 2 + 1);
+                auto ring = [&](int64_t n) {
+                    for (int64_t c = std::max<int64_t>(x + n, 0); c < std::min<int64_t>(x + w - n, m_cardWidth); ++c) {
+                        canvas.put(int32_t(c), Clamp(y + n), e.colour);
+                        canvas.put(int32_t(c), Clamp(y + h - n), e.colour);
+                    }
+                    for (int64_t l = std::max<int64_t>(y + n, 0); l <= std::min<int64_t>(y + h - n, m_cardHeight - 1);
+                         ++l) {
+                        canvas.put(Clamp(x + n), int32_t(l), e.colour);
+                        canvas.put(Clamp(x + w - n), int32_t(l), e.colour);
+                    }
+                };
+                // Only the rings with an edge on a line or column of the canvas can touch it: four runs of rings
+                // at most as long as the canvas (a ring drawn twice is drawn the same).
+                const int64_t W = m_cardWidth, H = m_cardHeight;
+                const int64_t runs[4][2] = {
+                    {-y, H - y}, {y + h - H + 1, y + h + 1}, {-x, W - x}, {x + w - W + 1, x + w + 1}};
+                for (const auto& run : runs)
+                    for (int64_t n = std::max<int64_t>(run[0], 0); n < std::min(run[1], rings); ++n) ring(n);
+                break;
+            }
+            case CardDrawElement::KindFill: {
+                const int64_t x = e.x, y = e.y, w = e.width, h = e.height;
+                for (int64_t l = std::max<int64_t>(y, 0); l <= std::min<int64_t>(y + h, m_cardHeight - 1); ++l)
+                    for (int64_t c = std::max<int64_t>(x, 0); c <= std::min<int64_t>(x + w, m_cardWidth - 1); ++c)
+                        canvas.put(int32_t(c), int32_t(l), e.colour);
+                break;
+            }
+            case CardDrawElement::KindText:
+                drawText(e, pixels, boxes);
+                break;
+            case CardDrawElement::KindPicture:
+                if (drawPicture(e, pixels) < 0) {
+                    pixels.clear();
+                    return false;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+bool CardGenerator::drawTexture(const std::string& name, std::vector<uint32_t>& pixels, std::vector<TextBox>* boxes) {
+    std::vector<uint32_t> canvas;
+    if (!drawCanvas(name, canvas, boxes)) return false;
+    pixels.assign(size_t(m_textureWidth) * size_t(m_textureHeight), 0);
+    if (!canvas.empty() && !pixels.empty())
+        CardPixels::ScaleImage(m_cardWidth, m_cardHeight, canvas.data(), m_textureWidth, m_textureHeight, pixels.data(),
+                               false);
+    return true;
+}
+
+pellix::PxTexture* CardGenerator::generateTexture(const char* name) {
+    if (!name || !findCard(name)) return nullptr;
+    pellix::PxRenderer* renderer = pellix::PxRenderer::getInstance();
+    if (!renderer) {
+        Qel::Log::Error("cards: no renderer to make the card %s's texture", name);
+        return nullptr;
+    }
+    if (m_textureWidth <= 0 || m_textureHeight <= 0 || m_textureWidth > 0xFFFF || m_textureHeight > 0xFFFF) {
+        Qel::Log::Error("cards: the layout's card size gives no texture");
+        return nullptr;
+    }
+    std::vector<uint32_t> pixels;
+    if (!drawTexture(name, pixels)) return nullptr;
+    pellix::PxTexture* texture = renderer->createTextureInstance();
+    if (!texture) return nullptr;
+    texture->addRef();
+    pellix::PxTexture::InitParam param;
+    param.format = pellix::PxTexture::FormatRGBA;
+    param.pixelType = pellix::PxTexture::PixelUnsignedByte;
+    param.width = uint16_t(m_textureWidth);
+    param.height = uint16_t(m_textureHeight);
+    param.mipmapCount = 0;
+    param.state.magFilter = pellix::PxTexture::MagLinear;
+    param.state.minFilter = pellix::PxTexture::MinLinear;
+    param.state.mipmapFilter = pellix::PxTexture::MipmapLinear;
+    param.state.wrapS = pellix::PxTexture::WrapClampToEdge;
+    param.state.wrapT = pellix::PxTexture::WrapClampToEdge;
+    param.state.maxAnisotropy = 1.0f;
+    texture->init(param);
+    texture->load(pellix::PxTexture::Image2D, pixels.data(), 0);
+    return texture;
 }

@@ -15,7 +15,11 @@
 
 namespace pellix {
 class PxDictionary;
-}
+class PxTexture;
+}  // namespace pellix
+namespace Qel::Text {
+class Font;
+}  // namespace Qel::Text
 
 class CardGenerator : public Qel::XML::IDomContentHandler {
 public:
@@ -67,8 +71,30 @@ public:
     static uint32_t stringIdOf(const char* name);
     static const std::map<std::string, uint32_t>& stringIds();
 
+    // Where a drawn text landed, in card pixels (y growing downwards).
+    struct TextBox {
+        int32_t x, y, width, height;
+    };
+
+    // The card drawn on an opaque white canvas of the card's size, row r holding card line (card height - 1 - r).
+    // Every element is clipped to the canvas. False for an unknown card and when a picture's pixels cannot be
+    // read; boxes, when given, receive each text's place.
+    bool drawCanvas(const std::string& name, std::vector<uint32_t>& canvas, std::vector<TextBox>* boxes = nullptr);
+    // The canvas scaled to the texture size (the pixels generateTexture uploads).
+    bool drawTexture(const std::string& name, std::vector<uint32_t>& pixels, std::vector<TextBox>* boxes = nullptr);
+    // A texture holding one reference for the caller, or null (nothing is left behind then).
+    pellix::PxTexture* generateTexture(const char* name);
+
+    // The column a text or picture of the width starts at under the alignment.
+    static int32_t AlignedX(int32_t alignment, int32_t x, int32_t width, int32_t cardWidth, int32_t leftBorder,
+                            int32_t rightBorder);
+    // The text's pixel width and line height in the element's font (the defaults filling what it leaves out);
+    // false when no face is there.
+    bool measureText(const CardDrawElement& e, int32_t& width, int32_t& height);
+
     const Card* findCard(const std::string& name) const;
     size_t cardCount() const { return m_cards.size(); }
+    std::vector<std::string> cardNames() const;
     int32_t cardWidth() const { return m_cardWidth; }
     int32_t cardHeight() const { return m_cardHeight; }
     int32_t textureWidth() const { return m_textureWidth; }
@@ -87,6 +113,11 @@ public:
 
 private:
     void readLayout(const char* layout, size_t length);
+    Qel::Text::Font* fontFor(const CardDrawElement& e);
+    void drawText(const CardDrawElement& e, std::vector<uint32_t>& canvas, std::vector<TextBox>* boxes);
+    // -1: the picture's pixels cannot be read; 0: skipped (missing or not a picture); 1: drawn.
+    int drawPicture(const CardDrawElement& e, std::vector<uint32_t>& canvas);
+    void releaseFonts();
 
     bool m_inDefault = false, m_inCard = false;
     int32_t m_cardWidth = 0, m_cardHeight = 0;
@@ -105,4 +136,7 @@ private:
     std::map<std::string, std::unique_ptr<Card>> m_cards;
     std::unique_ptr<pellix::PxDictionary> m_strings;
     std::string m_folder;
+    // The fonts of the texts drawn, by family, size and weight (null: no face), from the faces of the
+    // application's font folder, opened at the first text any generator draws.
+    std::map<std::string, Qel::Text::Font*> m_fonts;
 };

@@ -113,7 +113,12 @@ Notes& GetNotes() {
 }
 
 void NoteCreated(const UIView* view) {
-    if (s_notesOn) GetNotes().created.insert(view);
+    if (!s_notesOn) return;
+    Notes& notes = GetNotes();
+    notes.created.insert(view);
+    // A program that loads layouts again gets new views where freed ones were: their notes are not this one's.
+    notes.outlets.erase(view);
+    notes.fonts.erase(view);
 }
 
 void NoteOutlet(const void* view, const char* member) {

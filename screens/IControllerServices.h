@@ -25,6 +25,8 @@ public:
     virtual unsigned long getSelectedRuleSet() const = 0;
     // The string table the controller reads its texts from; borrowed, null for none.
     virtual void setStringTable(pellix::PxDictionary* strings) = 0;
+    // The seconds left of the controller's end-turn countdown (the HUD's notification counts them).
+    virtual float getEndTurnTimer() const { return 0; }
 
 protected:
     ~IControllerServices() = default;

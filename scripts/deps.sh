@@ -39,6 +39,9 @@ packages=(
   pngcheck
   lld
   libfftw3-dev
+  rubberband-cli
+  aubio-tools
+  libsoundtouch-dev
 )
 
 missing=()

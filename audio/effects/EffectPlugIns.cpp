@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "audio/core/PlugInRegistry.h"
+#include "audio/effects/AnalysisPlugIns.h"
 #include "audio/effects/ChannelPlugIns.h"
 #include "audio/effects/DelayPlugIn.h"
 #include "audio/effects/Dynamics.h"
@@ -11,6 +12,7 @@
 #include "audio/effects/HwPlugIns.h"
 #include "audio/effects/ModulationPlugIns.h"
 #include "audio/effects/Pan3D.h"
+#include "audio/effects/RatePlugIns.h"
 #include "audio/effects/ReverbIR1.h"
 #include "audio/effects/ReverbModel1.h"
 
@@ -46,6 +48,10 @@ void RegisterEffectPlugIns(PlugInRegistry* registry) {
              &HwGain::GetPlugInDescRunTime,
              &HwPan2D::GetPlugInDescRunTime,
              &Pan3D::GetPlugInDescRunTime,
+             &ResampleHQ::GetPlugInDescRunTime,
+             &TimeStretch::GetPlugInDescRunTime,
+             &BeatDetect::GetPlugInDescRunTime,
+             &VuMeter::GetPlugInDescRunTime,
          })
         registry->RegisterPlugInRunTime(get());
 }

@@ -1,5 +1,6 @@
 #include "audio/effects/InterpDelayLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -82,17 +83,17 @@ unsigned InterpDelayLine::GetDelayBuffer(const TapInfo* tap, unsigned channel, u
     const unsigned a = static_cast<unsigned>(std::ceil(c));
     const float* ring = mpDelayBuffer + size_t(channel) * mRingLength;
     const int length = int(mRingLength);
-    int start = static_cast<int>(std::floor(float(mWritePosition) - c));
-    int end = start + int(count);
-    if (start < 0 && end > 0) {
-        std::memcpy(window, ring + length + start, size_t(-start) * sizeof(float));
-        std::memcpy(window - start, ring, size_t(end + 1) * sizeof(float));
-    } else {
-        if (end <= 0) {
-            start += length;
-            end += length;
-        }
-        std::memcpy(window, ring + start, size_t(end - start + 1) * sizeof(float));
+    // count + 1 samples from the ring position start on, wrapping at the ring's end wherever the window crosses it
+    // (a short delay reads ahead of the write position, past the end as well as before the start).
+    int start = static_cast<int>(std::floor(float(mWritePosition) - c)) % length;
+    if (start < 0) start += length;
+    size_t done = 0;
+    const size_t wanted = size_t(count) + 1;
+    while (done < wanted) {
+        const size_t n = std::min(wanted - done, size_t(length - start));
+        std::memcpy(window + done, ring + start, n * sizeof(float));
+        done += n;
+        start = 0;
     }
     if (offset) *offset = 0;
     return a;

@@ -18,6 +18,7 @@
 
 #include "app/util/Utils.h"
 #include "content/ContentWriter.h"
+#include "content/fontfiles/FontFileWriters.h"
 #include "content/models/BoardLayout.h"
 #include "content/models/BoardPieces.h"
 #include "content/models/CameraFlights.h"
@@ -365,6 +366,11 @@ bool WriteBoard(const Output& out) {
             pictures.push_back({folder + name, 64, 96, std::move(deed)});
         }
     }
+    // The card generator's pictures, shared by every locale's layout.
+    for (const CardPicture& p : CardPictures())
+        if (!Quorvane::Content::FontFiles::WritePngRgba(out.PathOf(rules + "/textures/boards/" + p.name), p.width,
+                                                        p.height, p.rgba))
+            return false;
     const std::string textures = rules + "/textures/";
     for (int p = 0; p < 4; ++p) {
         char name[32];

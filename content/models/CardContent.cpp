@@ -1,7 +1,10 @@
 #include "content/models/CardContent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "content/strings/StringPackWriter.h"
 #include "engine/core/PxUtil.h"
@@ -23,7 +26,59 @@ uint32_t IdOf(const char* name) {
     return pellix::PxUtil::crc32(1, reinterpret_cast<const unsigned char*>(name), std::strlen(name));
 }
 
+// A picture of the shape's inside (a signed distance, negative inside) in one colour, its edge a pixel wide
+// and soft, sampled at the pixel centres.
+CardPicture Shape(const char* name, uint32_t w, uint32_t h, uint8_t r, uint8_t g, uint8_t b,
+                  const std::function<float(float, float)>& distance) {
+    CardPicture p{name, w, h, std::vector<uint8_t>(size_t(w) * h * 4, 0)};
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const float d = distance(float(x) + 0.5f, float(y) + 0.5f);
+            const float a = std::clamp(0.5f - d, 0.0f, 1.0f);
+            uint8_t* px = &p.rgba[(size_t(y) * w + x) * 4];
+            px[0] = r, px[1] = g, px[2] = b, px[3] = uint8_t(a * 255.0f + 0.5f);
+        }
+    return p;
+}
+float Box(float x, float y, float left, float top, float right, float bottom) {
+    return std::max({left - x, x - right, top - y, y - bottom});
+}
+
+const char* PictureOf(const DeedRow& d) {
+    if (d.houseCost > 0) return "deed_house.png";
+    return std::strstr(d.card, "junction") || std::strstr(d.name, "Junction") ? "deed_junction.png" : "deed_works.png";
+}
+
 }  // namespace
+
+const std::vector<CardPicture>& CardPictures() {
+    static const std::vector<CardPicture> kPictures = [] {
+        std::vector<CardPicture> p;
+        // A house: a roof triangle over a body with a door cut out.
+        p.push_back(Shape("deed_house.png", 64, 56, 150, 40, 30, [](float x, float y) {
+            const float roof = std::max((std::fabs(x - 32) - (y - 2)), y - 26);  // 45-degree sides from (32, 2)
+            const float body = Box(x, y, 12, 24, 52, 54);
+            const float door = Box(x, y, 27, 38, 37, 54);
+            return std::max(std::min(roof, body), -door);
+        }));
+        // A locomotive's front: a round-topped body with a lamp, on two wheels.
+        p.push_back(Shape("deed_junction.png", 64, 56, 40, 40, 48, [](float x, float y) {
+            const float body = std::min(Box(x, y, 10, 18, 54, 44), std::hypot(x - 32, y - 18) - 22);
+            const float clipped = std::max(body, y - 44);
+            const float lamp = std::hypot(x - 32, y - 16) - 5;
+            const float wheels = std::min(std::hypot(x - 18, y - 47) - 7, std::hypot(x - 46, y - 47) - 7);
+            return std::min(std::max(clipped, -lamp), wheels);
+        }));
+        // A bolt: a zig-zag of two slanted bars.
+        p.push_back(Shape("deed_works.png", 64, 56, 200, 150, 20, [](float x, float y) {
+            const float upper = std::max(Box(x, y, 18, 2, 46, 30), std::fabs((x - 32) + 0.5f * (y - 16)) - 7);
+            const float lower = std::max(Box(x, y, 18, 26, 46, 54), std::fabs((x - 32) + 0.5f * (y - 40)) - 7);
+            return std::min(upper, lower);
+        }));
+        return p;
+    }();
+    return kPictures;
+}
 
 const std::vector<DeedRow>& DeedRows() {
     static const std::vector<DeedRow> kRows = {
@@ -66,9 +121,9 @@ std::string CardsXml(const char*) {
         "  <default>\n"
         "    <width>300</width>\n    <height>450</height>\n"
         "    <lefttextborder>24</lefttextborder>\n    <righttextborder>276</righttextborder>\n"
-        "    <fontsize>20</fontsize>\n    <font>DejaVu Sans</font>\n    <fontweight>medium</fontweight>\n"
+        "    <fontsize>20</fontsize>\n    <font>Quorvane Sans</font>\n    <fontweight>medium</fontweight>\n"
         "    <textalign>center</textalign>\n"
-        "    <currency font=\"DejaVu Sans\" fontsize=\"20\">$</currency>\n"
+        "    <currency font=\"Quorvane Sans\" fontsize=\"20\">$</currency>\n"
         "  </default>\n";
     char line[512];
     const std::vector<DeedRow>& rows = DeedRows();
@@ -108,6 +163,8 @@ std::string CardsXml(const char*) {
                           d.houseCost, d.houseCost);
             xml += line;
         }
+        std::snprintf(line, sizeof line, "    <picture x=\"center\" y=\"320\">%s</picture>\n", PictureOf(d));
+        xml += line;
         xml += "    <fill x=\"40\" y=\"400\" width=\"219\" height=\"4\" color=\"black\"/>\n";
         xml += "  </card>\n";
     }

@@ -19,6 +19,14 @@ struct DeedRow {
     int cost, houseCost;  // houseCost 0: a station or a works
 };
 const std::vector<DeedRow>& DeedRows();
+// The layout's pictures, beside the locales' folders in textures/boards/: a house for a street's deed, a
+// locomotive front for a junction's, a bolt for a works'. RGBA, top row first, soft-edged.
+struct CardPicture {
+    const char* name;  // as the layout names it, with its extension
+    uint32_t width, height;
+    std::vector<uint8_t> rgba;
+};
+const std::vector<CardPicture>& CardPictures();
 std::string CardsXml(const char* locale);
 std::vector<std::pair<uint32_t, std::u16string>> CardStrings(const char* locale);
 std::vector<uint8_t> CardStringsPack(const char* locale);

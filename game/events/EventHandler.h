@@ -32,7 +32,16 @@ public:
             Event e = m_events.front();
             if (handleEvent(e.id, e.param) == 0) return;
             m_events.pop_front();
+            if (s_drainWatcher) s_drainWatcher(s_drainContext, this, e.id);
         }
+    }
+
+    // Told of every event a queue has delivered and taken off, after its handling (the game program's trace);
+    // null removes the watcher. Main thread only.
+    using DrainWatcher = void (*)(void* context, const EventHandler* queue, uint32_t id);
+    static void setDrainWatcher(DrainWatcher watcher, void* context) {
+        s_drainWatcher = watcher;
+        s_drainContext = watcher ? context : nullptr;
     }
 
     size_t pendingEvents() const { return m_events.size(); }
@@ -45,4 +54,8 @@ protected:
     ~EventHandler() = default;
 
     std::deque<Event> m_events;
+
+private:
+    static inline DrainWatcher s_drainWatcher = nullptr;
+    static inline void* s_drainContext = nullptr;
 };

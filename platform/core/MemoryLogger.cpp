@@ -46,11 +46,33 @@ std::string EscapeXml(const char* text, size_t limit) {
 
 }  // namespace
 
-void MemoryLogger::Init(const char*, ICallstack*, uint64_t) {}
-void MemoryLogger::Shutdown() {}
-void MemoryLogger::AddAllocator(GeneralAllocator*) {}
-void MemoryLogger::RemoveAllocator(GeneralAllocator*) {}
-void MemoryLogger::AddLabel(const char*) {}
+namespace {
+MemoryLogger::FacadeWatcher sFacadeWatcher = nullptr;
+
+void Watch(const char* call, const void* heap, const char* text) {
+    if (sFacadeWatcher) sFacadeWatcher(call, heap, text);
+}
+}  // namespace
+
+void MemoryLogger::SetFacadeWatcher(FacadeWatcher watcher) {
+    sFacadeWatcher = watcher;
+}
+
+void MemoryLogger::Init(const char* path, ICallstack*, uint64_t) {
+    Watch("Init", nullptr, path);
+}
+void MemoryLogger::Shutdown() {
+    Watch("Shutdown", nullptr, nullptr);
+}
+void MemoryLogger::AddAllocator(GeneralAllocator* heap) {
+    Watch("AddAllocator", heap, nullptr);
+}
+void MemoryLogger::RemoveAllocator(GeneralAllocator* heap) {
+    Watch("RemoveAllocator", heap, nullptr);
+}
+void MemoryLogger::AddLabel(const char* text) {
+    Watch("AddLabel", nullptr, text);
+}
 
 MemoryLogger::MemoryLogger(const char* path, ICallstack* callstack, uint64_t moduleBaseAddress)
     : mLogFile(path), mpCallstack(callstack), mnModuleBaseAddress(moduleBaseAddress) {

@@ -41,6 +41,12 @@ public:
     static void RemoveAllocator(GeneralAllocator* heap);
     static void AddLabel(const char* text);
 
+    // The facade's calls as they come, for a test that checks who calls it and in which order: the call's name
+    // ("Init", "AddAllocator", ...), the heap it names (or null) and its text (the label; or null). Null, as in
+    // the game, watches nothing.
+    using FacadeWatcher = void (*)(const char* call, const void* heap, const char* text);
+    static void SetFacadeWatcher(FacadeWatcher watcher);
+
     MemoryLogger(const char* path, ICallstack* callstack, uint64_t moduleBaseAddress);
     ~MemoryLogger() override;
 

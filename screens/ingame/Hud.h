@@ -1,32 +1,106 @@
 #pragma once
-// The in-game head-up displays: HudBase (the dock, the fast-forward column, two tips, the pass-through root),
-// InGame (the normal HUD, slot 13, "xibInGame": adds the player bar) and InTabletop (the table-top HUD, slot 14,
-// "xibInTabletop": a second dock, two full-screen layers and the four corner player boxes).
+// The in-game head-up displays: HudBase (the dock and its press table, the roll prompt, the manage and end-turn
+// tips, the fast-forward panel, the pass-through root), InGame (the normal HUD, slot 13, "xibInGame": adds the
+// player bar along the top) and InTabletop (the table-top HUD, slot 14, "xibInTabletop": a second dock for the
+// far side, two full-screen layers turned with the table and one player box on each side).
 //
-// Declared so far: the class records, the outlets the layouts fill and the named actions the layouts wire, which
-// do nothing yet. The HUDs' behaviour comes with the in-game screens; until then the game program keeps the
-// screen manager's stand-ins for these slots, so this library is linked only by the layouts' users.
+// The screen manager drives the active HUD through HudProtocol; the HUDs answer with 10263 after loading, 10269
+// around a rotation, 10399 on a touch of the background and one event per dock icon (icon 15, the event log, to
+// the screen manager; every other icon to the game controller). Main thread only.
+
+#include <cstdint>
 
 #include "screens/BaseViewController.h"
+#include "screens/ScreenProtocols.h"
+#include "screens/vUIDock.h"
+#include "uikit/views/GhostView.h"
 
-class GhostView;
 class PlayerBar;
+class PlayerBox;
 class PlayerBoxTableTop;
+class RollView;
 class TipPopup;
 class UIView;
-class vUIDock;
-class vUIDockTop;
 
-class HudBase : public BaseViewController {
+class HudBase : public BaseViewController, public HudProtocol, public GhostViewDelegate, public DockButtonReceiver {
     D_DECLARE_CLASS(HudBase, BaseViewController)
 
 public:
+    static constexpr int kDockIcons = 20;
+    static constexpr float kHudDockTouchTimerTime = 0.25f;
+    // One dock icon: its picture's base name in the UI bundle, its label's string id, whether the picture is
+    // looked up for the current language, and what a press posts (to the screen manager's queue or the game's).
+    struct DockItem {
+        const char* image;
+        uint32_t labelId;
+        bool localised;
+        uint32_t event;
+        bool toScreenManager;
+    };
+    static const DockItem kaDockItems[kDockIcons];
+
     HudBase() = default;
 
     // Fast forward held (touch down), released inside the button (touch up inside); skip the walk.
     virtual Kestrin::dObject* enableFF(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* disableFF(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* skipButton(Kestrin::dArray* arguments);
+    // The dock's items; the normal HUD gives all of them to its dock.
+    virtual void initDockWithData(DockInitData* items, int32_t count);
+
+    void postLoad() override;
+    void postUnload() override;
+    void dealloc() override;
+    void changeOrientation(UIInterfaceOrientation orientation) override;
+    void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                   NSTimeInterval duration) override;
+    void didRotateFromInterfaceOrientation(UIInterfaceOrientation orientation) override;
+
+    // --- what the screen manager asks of the HUD base part ---
+    void update() override;
+    void processEventSetDockIcons(uint32_t mask) override;
+    void processEventShowRollButton(EventHudShowRollButton* request) override;
+    void processEventHideRollButton() override;
+    void processEventSetRollButtonPosition(EventHudSetRollButtonPosition* request) override;
+    void processEventShowDock(bool show) override;
+    void showManageTip() override;
+    void hideManageTip() override;
+    void showEndTurnTimerNotification(bool show) override;
+    void showFFView(bool show) override;
+    void setDockIconAnimating(int32_t icon, bool animating) override;
+    bool isDockVisible() override;
+    CGPoint getDockButtonPositionOnScreen(int32_t button) override;
+    CGPoint getRollPosition() override;
+    void fakeTouchDockButton(int32_t button, bool pressed) override;
+
+    // --- the player operations: nothing on the base (each HUD has its own) ---
+    void processEventSetPlayers(EventSetPlayers* players) override;
+    void processEventSetPlayerMoney(EventSetPlayerMoney* money) override;
+    void setCurrentPlayer(int32_t, int32_t) override {}
+    void setPlayer(int32_t, bool) override {}
+    void setPlayerTradeIcon(int32_t, bool) override {}
+    void setPlayerJailIcon(int32_t, bool) override {}
+    void showPlayerShelf(bool) override {}
+    CGPoint getPlayerBoxPosition(int32_t) override { return CGPointMake(0, 0); }
+    int32_t getHudType() override { return 0; }
+    void setPulsePlayer(int32_t, bool) override {}
+
+    // A press of a dock icon (the number holds its id).
+    void dockButtonPressed(Kestrin::dNumber* buttonId) override;
+    // The background was touched: the player is active.
+    void ghostViewWasTouched(UIView* view) override;
+
+    // One icon on or off (icon 1, end turn, also animates while on).
+    virtual void setDockButton(int32_t icon, int enabled);
+    virtual CGPoint getDockButtonPosition(int32_t button);
+    // Where the roll prompt goes: the middle of the screen's width, 0.6 of its height down.
+    static void CalculateRollButtonPosition(float& x, float& y);
+    // The roll prompt made if needed, behind everything in the parent, with its texts, hidden.
+    void createAndAddRollViewToView(UIView* parent);
+    // The end-turn tip's text for the controller's countdown, when the whole second shown changes.
+    void _updateEndTurnText();
+    // Both tips out.
+    void _hideTip();
 
     // Outlets of the layouts (plain pointers into the view tree).
     vUIDock* m_pDock = nullptr;
@@ -35,8 +109,23 @@ public:
     TipPopup* m_pEndTurnTip = nullptr;
     GhostView* m_pGhostView = nullptr;
 
+    RollView* m_pRollView = nullptr;  // owned
+    DockInitData m_aParsedData[kDockIcons] = {};
+    int32_t m_nFFWidth = 85;
+    int32_t m_nFFHeight = 132;
+    int32_t m_nFFRightMargin = 35;
+    int32_t m_nEndTurnSecondsShown = 0;
+    bool m_bRotating = false;
+
 protected:
     ~HudBase() override = default;
+
+    // Posts an event with no record to the game controller's queue.
+    void postToGame(uint32_t id, intptr_t param = 0);
+    // Whether the dock of the icon takes presses (the table-top HUD has two).
+    virtual bool dockAcceptsInput();
+    void initImageDockIcons();
+    void dropRollView();
 };
 
 class InGame : public HudBase {
@@ -45,25 +134,99 @@ class InGame : public HudBase {
 public:
     InGame() = default;
 
+    void postLoad() override;
+    void postUnload() override;
+    void changeOrientation(UIInterfaceOrientation orientation) override;
+
+    void processEventSetPlayers(EventSetPlayers* players) override;
+    void processEventSetPlayerMoney(EventSetPlayerMoney* money) override;
+    void setCurrentPlayer(int32_t current, int32_t next) override;
+    void setPlayer(int32_t player, bool eliminated) override;
+    virtual void setPlayerMoney(int32_t player, int32_t money);
+    void setPlayerTradeIcon(int32_t player, bool shown) override;
+    void setPlayerJailIcon(int32_t player, bool shown) override;
+    void showPlayerShelf(bool show) override;
+    CGPoint getPlayerBoxPosition(int32_t player) override;
+    int32_t getHudType() override { return 1; }
+    void setPulsePlayer(int32_t player, bool pulse) override;
+
+    // The boxes made again for the players' tokens, one per player below the count, in the bar.
+    void regeneratePlayersWithIconIndicies(const int32_t* tokens);
+
     PlayerBar* m_pPlayerBar = nullptr;  // outlet
+    PlayerBox* m_aPlayerBoxes[4] = {};  // owned
+    int32_t m_nPlayerCount = 0;
+    int32_t m_nCurrentPlayer = 0;
 
 protected:
     ~InGame() override = default;
+
+private:
+    PlayerBox* boxOf(int32_t player) const;
+    void dropBoxes();
 };
 
-class InTabletop : public HudBase {
+class InTabletop : public HudBase, public InTabletopProtocol {
     D_DECLARE_CLASS(InTabletop, HudBase)
 
 public:
+    // Icon n goes to the first dock when bit n is set, else to the second (the far side's).
+    static constexpr uint32_t kFirstDockIcons = 0xFF78C;
+
     InTabletop() = default;
 
-    // Outlets: the far side's dock, the two full-screen layers, the corner boxes bottom right, bottom left,
-    // top left, top right.
+    void postLoad() override;
+    void postUnload() override;
+    void changeOrientation(UIInterfaceOrientation orientation) override;
+    void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                   NSTimeInterval duration) override;
+    void initDockWithData(DockInitData* items, int32_t count) override;
+
+    void processEventSetDockIcons(uint32_t mask) override;
+    void processEventShowDock(bool show) override;
+    void setDockButton(int32_t, int) override {}
+    bool isDockVisible() override;
+    CGPoint getDockButtonPositionOnScreen(int32_t button) override;
+    CGPoint getDockButtonPosition(int32_t button) override;
+    void fakeTouchDockButton(int32_t button, bool pressed) override;
+
+    void processEventSetPlayers(EventSetPlayers* players) override;
+    void processEventSetPlayerMoney(EventSetPlayerMoney* money) override;
+    void setCurrentPlayer(int32_t current, int32_t next) override;
+    void setPlayer(int32_t player, bool eliminated) override;
+    virtual void setPlayerMoney(int32_t player, int32_t money);
+    void setPlayerTradeIcon(int32_t player, bool shown) override;
+    void setPlayerJailIcon(int32_t player, bool shown) override;
+    void showPlayerShelf(bool show) override;
+    CGPoint getPlayerBoxPosition(int32_t player) override;
+    int32_t getHudType() override { return 2; }
+    void setPulsePlayer(int32_t player, bool pulse) override;
+
+    CGRect getPlayerBoxPositionForPlayer(int32_t player) override;
+    void hideActivePlayerForTradePartnerSelect(bool hide) override;
+
+    // The dock that holds the icon.
+    vUIDock* dockOf(int32_t icon) const;
+    // The side box of a table side (1, 2, 4 or 8); null for any other value.
+    PlayerBoxTableTop* boxOfSide(int32_t side) const;
+
+    // Outlets: the far side's dock, the two full-screen layers, the side boxes of sides 2 (bottom), 1 (left),
+    // 8 (top) and 4 (right).
     vUIDockTop* m_pDockTop = nullptr;
     GhostView* m_pTipLayer = nullptr;
     GhostView* m_pFastForwardLayer = nullptr;
     PlayerBoxTableTop* m_apPlayerBoxes[4] = {};
 
+    PlayerBoxTableTop* m_aBoxOfPlayer[4] = {};  // not owned: the side boxes
+    CGRect m_aSideRects[4] = {};                // the side boxes' parents' frames, sides 1, 8, 4, 2
+    int32_t m_nPlayerCount = 0;
+    int32_t m_nCurrentPlayer = 0;
+    int32_t m_nOrientation = 0;
+
 protected:
     ~InTabletop() override = default;
+    bool dockAcceptsInput() override;
+
+private:
+    PlayerBoxTableTop* boxOf(int32_t player) const;
 };

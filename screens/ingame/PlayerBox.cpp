@@ -1,10 +1,14 @@
 #include "screens/ingame/PlayerBox.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "app/content/ContentManager.h"
 #include "app/util/Utils.h"
+#include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
+#include "engine/core/PxUString.h"
+#include "runtime/trace/Log.h"
 #include "screens/BaseViewController.h"
 #include "screens/IControllerServices.h"
 #include "screens/ImageViewVariants.h"
@@ -13,7 +17,9 @@
 #include "screens/UIResources.h"
 #include "screens/vUILabel.h"
 #include "uikit/foundation/NSBundle.h"
+#include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
+#include "uikit/foundation/dRunLoop.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
@@ -24,6 +30,10 @@ D_IMPLEMENT_CLASS(PlayerBoxHighlight);
 D_IMPLEMENT_CLASS(PlayerBar);
 D_IMPLEMENT_CLASS(PlayerBoxTableTop);
 D_INSTALL_SELECTOR(PlayerBar, setHighlightedPlayerComplete);
+D_INSTALL_SELECTOR(PlayerBox, pulseToken);
+D_INSTALL_SELECTOR(PlayerBox, animationDidStop);
+D_INSTALL_SELECTOR(PlayerBox, setAlphaAnimationComplete);
+D_INSTALL_SELECTOR(PlayerBoxTableTop, pulseToken);
 
 namespace {
 
@@ -74,6 +84,17 @@ void TakeOut(View*& view) {
     }
     view->release();
     view = nullptr;
+}
+
+constexpr const char* kPulseGrow = "pbtsi";
+constexpr const char* kPulseShrink = "pbtso";
+constexpr double kPulseInterval = 0.6;
+constexpr double kPulseHalf = 0.2;
+
+bool NameIs(Kestrin::dArray* arguments, const char* expected) {
+    auto* name = arguments && arguments->count() > 0 ? Kestrin::dobj_cast<Kestrin::dString>(arguments->objectAtIndex(0))
+                                                     : nullptr;
+    return name && name->chars() && std::string_view(name->chars()) == expected;
 }
 
 }  // namespace
@@ -153,10 +174,84 @@ void PlayerBox::setMoney(int32_t amount) {
     SpecialView::setSpecialViewState(-1, root);
 }
 
+void PlayerBox::setTradeIconVisible(bool visible) {
+    fadeIcon(m_pTradeIcon, visible);
+}
+
+void PlayerBox::setJailIconVisible(bool visible) {
+    fadeIcon(m_pJailIcon, visible);
+}
+
+void PlayerBox::fadeIcon(UIImageView* icon, bool visible) {
+    UIView* root = isViewLoaded() ? m_view : nullptr;
+    // Each fade holds the container live until its own end, so overlapping fades are all drawn.
+    SpecialView::setSpecialViewState(0, root);
+    UIView::beginAnimations(nullptr, nullptr);
+    UIView::setAnimationDelegate(this);
+    UIView::setAnimationDidStopSelector("setAlphaAnimationComplete");
+    if (icon) icon->alpha = visible ? 1.0f : 0.0f;
+    UIView::commitAnimations();
+}
+
+Kestrin::dObject* PlayerBox::setAlphaAnimationComplete(Kestrin::dArray*) {
+    SpecialView::setSpecialViewState(-1, isViewLoaded() ? m_view : nullptr);
+    return nullptr;
+}
+
+void PlayerBox::setPulseToken(bool on) {
+    UIView* root = isViewLoaded() ? m_view : nullptr;
+    if (on) {
+        if (m_pPulseTimer) return;
+        Kestrin::dTimer* timer =
+            Kestrin::dTimer::scheduledTimerWithTimeInterval(kPulseInterval, this, "pulseToken", nullptr, true);
+        m_pPulseTimer = timer ? timer->retain() : nullptr;
+        SpecialView::setSpecialViewState(0, root);
+        return;
+    }
+    if (!m_pPulseTimer) return;
+    if (m_pPulseTimer->isValid()) m_pPulseTimer->invalidate();
+    m_pPulseTimer->release();
+    m_pPulseTimer = nullptr;
+    SpecialView::setSpecialViewState(-1, root);
+}
+
+Kestrin::dObject* PlayerBox::pulseToken(Kestrin::dArray*) {
+    if (!isViewLoaded() || m_bPulsing) return nullptr;
+    UIView::beginAnimations(Kestrin::dString::stringWithCString(kPulseGrow), nullptr);
+    UIView::setAnimationDuration(kPulseHalf);
+    UIView::setAnimationDelegate(this);
+    UIView::setAnimationDidStopSelector("animationDidStop");
+    if (m_pTokenImage) m_pTokenImage->transform = CGAffineTransformMakeScale(1.2f, 1.2f);
+    UIView::commitAnimations();
+    m_bPulsing = true;
+    return nullptr;
+}
+
+Kestrin::dObject* PlayerBox::animationDidStop(Kestrin::dArray* arguments) {
+    if (!isViewLoaded()) return nullptr;
+    if (NameIs(arguments, kPulseGrow)) {
+        UIView::beginAnimations(Kestrin::dString::stringWithCString(kPulseShrink), nullptr);
+        UIView::setAnimationDuration(kPulseHalf);
+        UIView::setAnimationDelegate(this);
+        UIView::setAnimationDidStopSelector("animationDidStop");
+        if (m_pTokenImage) m_pTokenImage->transform = CGAffineTransformMakeScale(1.0f, 1.0f);
+        UIView::commitAnimations();
+    } else if (NameIs(arguments, kPulseShrink)) {
+        m_bPulsing = false;
+    }
+    return nullptr;
+}
+
 void PlayerBox::doSetIndex() {
-    if (!isViewLoaded() || m_bEliminated || m_nIndex < 0 || m_nIndex > 3 || !m_pBubbleImage) return;
-    if (UIResources* resources = UIResources::resources())
-        if (UIImage* bubble = resources->getPlayerBubblesNormal()[m_nIndex]) m_pBubbleImage->image = bubble;
+    if (!isViewLoaded() || m_bEliminated || m_nIndex < 0 || !m_pBubbleImage) return;
+    UIResources* resources = UIResources::resources();
+    if (!resources) return;
+    // Only four colours exist: a player beyond them shows the blank bubble rather than another's colour.
+    if (m_nIndex > 3) {
+        if (UIImage* blank = resources->getPlayerBubbleOut()) m_pBubbleImage->image = blank;
+        return;
+    }
+    if (UIImage* bubble = resources->getPlayerBubblesNormal()[m_nIndex]) m_pBubbleImage->image = bubble;
 }
 
 void PlayerBox::doSetToken() {
@@ -192,12 +287,50 @@ void PlayerBox::dealloc() {
     m_pBubbleImage = m_pJailIcon = m_pTradeIcon = nullptr;
     m_pTokenImage = nullptr;
     m_pCashLabel = m_pCashLabelHiLi = nullptr;
+    if (m_pPulseTimer) {
+        if (m_pPulseTimer->isValid()) m_pPulseTimer->invalidate();
+        m_pPulseTimer->release();
+        m_pPulseTimer = nullptr;
+    }
     UIViewController::dealloc();
 }
 
+// --- PlayerBoxTableTopController ---
+
 Kestrin::dObject* PlayerBoxTableTopController::init() {
     UIViewController::init();
-    return NameLayout(this, "xibPlayerBoxTableTop");
+    if (!NameLayout(this, "xibPlayerBoxTableTop")) return nullptr;
+    m_bEliminated = false;
+    m_nToken = 0;
+    m_nIndex = -1;
+    m_bHighlightHidden = false;
+    setEliminated(false);
+    UIView* built = view;  // built at once
+    return built ? this : nullptr;
+}
+
+void PlayerBoxTableTopController::viewDidLoad() {
+    PlayerBox::viewDidLoad();
+    showNextLabel(false);
+}
+
+void PlayerBoxTableTopController::hideHighlight(bool hide) {
+    PlayerBox::hideHighlight(hide);
+    if (m_pTrayImageHiLi) m_pTrayImageHiLi->hidden = hide ? 1 : 0;
+    if (m_pTrayImage) m_pTrayImage->hidden = hide ? 0 : 1;
+}
+
+void PlayerBoxTableTopController::showNextLabel(bool show) {
+    if (!m_pNextLabel) return;
+    // The caption is a format without arguments (a translation may still escape a percent sign).
+    char16_t caption[32] = {};
+    const char16_t* format = nullptr;
+    if (pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance())
+        if (pellix::PxDictionary* strings = resources->getStrings()) format = strings->getString(0x5C137DED);
+    if (format) pellix::PxUString::_snprintf(caption, 32, format);
+    caption[31] = 0;
+    m_pNextLabel->setText(BaseViewController::convertToNSString_s(caption));
+    m_pNextLabel->hidden = show ? 0 : 1;
 }
 
 Kestrin::dObject* PlayerBoxHighlight::init() {
@@ -241,8 +374,22 @@ void PlayerBar::_myInit() {
 }
 
 void PlayerBar::addBubble(UIView* bubble) {
-    if (!bubble || m_nBubbleCount >= kMaxBubbles) return;
+    if (!bubble) return;
+    if (m_nBubbleCount >= kMaxBubbles) {
+        Qel::Log::Error("screens: the player bar holds %u bubbles; one more is ignored", kMaxBubbles);
+        return;
+    }
     m_aBubbles[m_nBubbleCount++] = bubble;
+}
+
+void PlayerBar::clearBubbles() {
+    for (UIView*& bubble : m_aBubbles) bubble = nullptr;
+    m_nBubbleCount = 0;
+}
+
+float PlayerBar::RoundGap(float gap) {
+    // Half a point goes away from zero, less than half towards it: 220.5 gives 221, 220.4 gives 220, -0.5 -1.
+    return std::round(gap);
 }
 
 void PlayerBar::finalizeShelf() {
@@ -264,8 +411,7 @@ void PlayerBar::finalizeShelf() {
     UIView* highlight = m_pHighlight && m_pHighlight->isViewLoaded() ? m_pHighlight->m_view : nullptr;
     const CGRect lit = highlight ? static_cast<CGRect>(highlight->frame) : CGRectMake(0, 0, 0, 0);
     m_nHighlightOffset = (m_nPlayerWidth - int(lit.size.width)) >> 1;
-    const float gap = float(B - T) / 2;
-    const float x = gap >= 0.5f ? std::ceil(gap) : std::floor(gap);
+    const float x = RoundGap(float(B - T) / 2);
     m_pContainer->frame = CGRectMake(x, 0, float(T), own.size.height);
     AddOnce(this, m_pContainer);
     const auto place = [this](UIImageView* piece, float px, float width) {
@@ -338,4 +484,89 @@ void PlayerBar::dealloc() {
     for (UIView*& bubble : m_aBubbles) bubble = nullptr;
     m_nBubbleCount = 0;
     UIView::dealloc();
+}
+
+// --- PlayerBoxTableTop ---
+
+Kestrin::dObject* PlayerBoxTableTop::init() {
+    UIView::init();
+    doInit();
+    return this;
+}
+
+UIView* PlayerBoxTableTop::initWithFrame(const CGRect& frame) {
+    if (!UIView::initWithFrame(frame)) return nullptr;
+    doInit();
+    return this;
+}
+
+UIView* PlayerBoxTableTop::initWithCoder(NSCoder* coder) {
+    if (!UIView::initWithCoder(coder)) return nullptr;
+    doInit();
+    return this;
+}
+
+void PlayerBoxTableTop::doInit() {
+    if (m_pController) return;
+    m_contentMode = UIViewContentModeBottom;
+    m_pController = PlayerBoxTableTopController::_alloc_impl();
+    if (!m_pController->init()) {
+        m_pController->release();
+        m_pController = nullptr;
+        return;
+    }
+    // The controller's reference is the view's only one; the dealloc below takes it back out before the
+    // controller lets go of it.
+    UIView* box = m_pController->m_view;
+    addSubviewNoRetain(box);
+    CGRect f = box->frame;
+    const CGRect own = frame;
+    f.size = own.size;
+    box->frame = f;
+}
+
+void PlayerBoxTableTop::dealloc() {
+    if (m_pController) {
+        if (m_pController->isViewLoaded()) {
+            UIView* box = m_pController->m_view;
+            if (box->superview()) box->removeFromSuperview();  // hands back the one shared reference
+            m_pController->_set_view(nullptr);
+        }
+        m_pController->release();
+        m_pController = nullptr;
+    }
+    UIView::dealloc();
+}
+
+void PlayerBoxTableTop::setIndex(uint32_t index) {
+    if (m_pController) m_pController->setIndex(index);
+}
+void PlayerBoxTableTop::setToken(uint32_t token) {
+    if (m_pController) m_pController->setToken(token);
+}
+void PlayerBoxTableTop::setEliminated(bool eliminated) {
+    if (m_pController) m_pController->setEliminated(eliminated);
+}
+void PlayerBoxTableTop::setTradeIconVisible(bool visible) {
+    if (m_pController) m_pController->setTradeIconVisible(visible);
+}
+void PlayerBoxTableTop::setJailIconVisible(bool visible) {
+    if (m_pController) m_pController->setJailIconVisible(visible);
+}
+void PlayerBoxTableTop::setPulseToken(bool on) {
+    if (m_pController) m_pController->setPulseToken(on);
+}
+void PlayerBoxTableTop::setMoney(int32_t amount) {
+    if (m_pController) m_pController->setMoney(amount);
+}
+void PlayerBoxTableTop::hideHighlight(bool hide) {
+    if (m_pController) m_pController->hideHighlight(hide);
+}
+void PlayerBoxTableTop::showNextLabel(bool show) {
+    if (m_pController) m_pController->showNextLabel(show);
+}
+
+Kestrin::dObject* PlayerBoxTableTop::pulseToken(Kestrin::dArray*) {
+    if (m_pController) m_pController->pulseToken(nullptr);
+    return nullptr;
 }

@@ -5,15 +5,17 @@
 // "xibPlayerBoxTableTop"), and the views that hold them: PlayerBar (the tray of bubbles along the top of the
 // normal HUD) and PlayerBoxTableTop (one corner of the table-top HUD).
 //
-// Built so far: the bubble's index, token, money, elimination and highlight (what the deal screens' panels
-// use), and the bar's layout and highlight move. The pulse and the icon fades, and the table-top box's own
-// behaviour, come with the in-game screens.
+// Changes of what a box shows are bracketed for the special view that caches it (live while a change lasts): the
+// highlight and the money at once, an icon fade until it ends, the token pulse while its timer runs.
 
 #include "uikit/views/UIView.h"
 #include "uikit/views/UIViewController.h"
 
 #include <cstdint>
 
+namespace Kestrin {
+class dTimer;
+}
 class RoundedImageView;
 class UIImageView;
 class vUILabel;
@@ -37,8 +39,20 @@ public:
     void hideHighlight(bool hide);
     // Both money texts, also for an unchanged amount.
     void setMoney(int32_t amount);
+    // Fade the icon in (alpha 1) or out (0) in the default duration.
+    void setTradeIconVisible(bool visible);
+    void setJailIconVisible(bool visible);
+    // On: the token grows by a fifth and back (0.2 s each way) at most once per 0.6 s tick; a second start
+    // keeps the one timer. Off: the timer goes, a running half finishes.
+    void setPulseToken(bool on);
+    bool isPulseTimerRunning() const { return m_pPulseTimer != nullptr; }
     void viewDidLoad() override;
     void dealloc() override;
+
+    // Named actions: the pulse timer's tick, a pulse half's end ({name, finished, context}), an icon fade's end.
+    virtual Kestrin::dObject* pulseToken(Kestrin::dArray* arguments);
+    virtual Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments);
+    virtual Kestrin::dObject* setAlphaAnimationComplete(Kestrin::dArray* arguments);
 
     // Outlets of the layouts.
     UIImageView* m_pBubbleImage = nullptr;
@@ -53,10 +67,13 @@ public:
     uint32_t m_nToken = 0;  // 0: none yet
     int32_t m_nIndex = -1;  // -1: none yet
     int32_t m_nMoney = 0;
+    Kestrin::dTimer* m_pPulseTimer = nullptr;  // one reference while pulsing
+    bool m_bPulsing = false;
 
 protected:
     ~PlayerBox() override = default;
 
+    void fadeIcon(UIImageView* icon, bool visible);
     void doSetIndex();
     void doSetToken();
     void doSetMoney();
@@ -69,8 +86,13 @@ class PlayerBoxTableTopController : public PlayerBox {
 public:
     PlayerBoxTableTopController() = default;
 
-    // Names "xibPlayerBoxTableTop".
+    // "xibPlayerBoxTableTop" loaded at once, the highlight flag clear; null when the layout cannot be loaded.
     Kestrin::dObject* init() override;
+    // The caption's text, then hidden.
+    void viewDidLoad() override;
+    // The box's highlight rule, then the lit tray shown exactly while highlighted.
+    void hideHighlight(bool hide);
+    void showNextLabel(bool show);
 
     UIImageView* m_pTrayImage = nullptr;
     UIImageView* m_pTrayImageHiLi = nullptr;
@@ -106,10 +128,14 @@ public:
     UIView* initWithCoder(NSCoder* coder) override;
     void dealloc() override;
 
-    // A fifth bubble and beyond are not taken.
+    // A fifth bubble and beyond are not taken (with a log line).
     void addBubble(UIView* bubble);
+    // Forgets the bubbles (their views stay where they are: their owner takes them out).
+    void clearBubbles();
     // Lays the row out with the current sizes; nothing before the first bubble.
     void finalizeShelf();
+    // The container's x for half the spare width, to the nearest point, halves away from zero.
+    static float RoundGap(float gap);
     // Slides the highlight to the player's slot in 0.25 s.
     void setHighlightedPlayer(uint32_t player);
     // The named action that ends the slide.
@@ -138,12 +164,35 @@ private:
     void _myInit();
 };
 
+// The view a table-top side shows: it makes and owns one PlayerBoxTableTopController, holds its view and passes
+// every operation on to it.
 class PlayerBoxTableTop : public UIView {
     D_DECLARE_CLASS(PlayerBoxTableTop, UIView)
 
 public:
     PlayerBoxTableTop() = default;
 
+    Kestrin::dObject* init() override;
+    UIView* initWithFrame(const CGRect& frame) override;
+    UIView* initWithCoder(NSCoder* coder) override;
+    void dealloc() override;
+
+    void setIndex(uint32_t index);
+    void setToken(uint32_t token);
+    void setEliminated(bool eliminated);
+    void setTradeIconVisible(bool visible);
+    void setJailIconVisible(bool visible);
+    void setPulseToken(bool on);
+    void setMoney(int32_t amount);
+    void hideHighlight(bool hide);
+    void showNextLabel(bool show);
+    virtual Kestrin::dObject* pulseToken(Kestrin::dArray* arguments);
+
+    PlayerBoxTableTopController* m_pController = nullptr;  // owned
+
 protected:
     ~PlayerBoxTableTop() override = default;
+
+private:
+    void doInit();
 };

@@ -14,9 +14,11 @@
 #include "content/models/CardContent.h"
 #include "content/rules/RulesPackWriter.h"
 #include "content/strings/StringPackWriter.h"
+#include "engine/core/PxFileManager.h"
 #include "engine/core/PxUtil.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tools/common/PngFile.h"
 
 namespace {
 
@@ -281,3 +283,232 @@ TEST(CardLayout, ThePacksDeedsAreAllReadWithTheirTexts) {
 }
 
 }  // namespace
+
+// --- drawing ---
+
+namespace {
+
+using E = CardGenerator::CardDrawElement;
+
+// R, G, B, A in memory: the canvas's pixel values.
+constexpr uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kRed = 0xFF241CED, kBlue = 0xFFBC7100;
+
+// A layout of one card of the size, holding the elements' XML.
+std::string Layout(int w, int h, const std::string& elements, const std::string& defaults = "") {
+    return "<cards><default><width>" + std::to_string(w) + "</width><height>" + std::to_string(h) +
+           "</height><lefttextborder>3</lefttextborder><righttextborder>" + std::to_string(w - 3) +
+           "</righttextborder><fontsize>20</fontsize><font>Quorvane Sans</font>" + defaults +
+           "</default><card><name>c</name>" + elements + "</card></cards>";
+}
+
+// The card's drawing as text, top line first: '.' white, '#' black, 'r' red, 'b' blue, '?' anything else.
+std::vector<std::string> Picture(CardGenerator& g, const std::string& name = "c") {
+    std::vector<uint32_t> canvas;
+    if (!g.drawCanvas(name, canvas)) return {};
+    std::vector<std::string> lines;
+    for (int y = 0; y < g.cardHeight(); ++y) {
+        std::string line;
+        for (int x = 0; x < g.cardWidth(); ++x) {
+            // Card line y is canvas row height - 1 - y.
+            const uint32_t p = canvas[size_t(g.cardHeight() - 1 - y) * size_t(g.cardWidth()) + size_t(x)];
+            line += p == kWhite ? '.' : p == kBlack ? '#' : p == kRed ? 'r' : p == kBlue ? 'b' : '?';
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void Read(CardGenerator& g, const std::string& layout, const char* folder = "pack") {
+    g.initFromMemory(folder, nullptr, 0, layout.data(), layout.size());
+}
+
+}  // namespace
+
+TEST(CardDrawing, AlignmentPlacesTheTextOrPictureByItsWidth) {
+    struct Case {
+        int32_t alignment, x, width, expected;
+    } const cases[] = {
+        {E::AlignCenter, 7, 100, 100},  // a 100-pixel text centred on a 300-pixel card
+        {E::AlignCenter, 0, 101, 99},   // the half rounds down (a shift)
+        {E::AlignLeft, 7, 100, 20},     // at the left border, whatever x says
+        {E::AlignRight, 7, 100, 180},   // ending at the right border
+        {E::AlignNone, 7, 100, 7},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(CardGenerator::AlignedX(k.alignment, k.x, k.width, 300, 20, 280), k.expected) << k.alignment;
+}
+
+TEST(CardDrawing, RectanglesFillsAndTheRowOrder) {
+    struct Case {
+        const char* what;
+        std::string elements;
+        std::vector<std::string> expected;
+    } const cases[] = {
+        // Card line 0 is the canvas's last row: the first line drawn is the top one seen.
+        {"a fill on the top line",
+         R"(<fill x="1" y="0" width="2" height="0"/>)",
+         {".###..", "......", "......", "......", "......"}},
+        {"an outline of two rings",
+         R"(<rect x="0" y="0" width="5" height="4" line="2"/>)",
+         {"######", "######", "##..##", "######", "######"}},
+        // Fills are inclusive on both sides and clipped to the card (so are outlines).
+        {"a fill past the corner",
+         R"(<fill x="4" y="3" width="9" height="9" color="red"/>)",
+         {"......", "......", "......", "....rr", "....rr"}},
+        {"an outline past the left edge",
+         R"(<rect x="-2" y="1" width="4" height="2" color="blue"/>)",
+         {"......", "bbb...", "..b...", "bbb...", "......"}},
+        {"elements in order",
+         R"(<fill x="0" y="0" width="5" height="4"/><fill x="2" y="2" width="1" height="0" color="red"/>)",
+         {"######", "######", "##rr##", "######", "######"}},
+        // Numbers at the ends of their range draw what reaches the card, at once.
+        {"a huge outline",
+         R"(<rect x="-10" y="2" width="2147483647" height="2147483647" line="2147483647"/>)",
+         {"......", "......", "######", "######", "######"}},
+        {"a huge fill",
+         R"(<fill x="2147483647" y="-2147483647" width="2147483647" height="2147483647"/>)",
+         {"......", "......", "......", "......", "......"}},
+        {"wholly outside",
+         R"(<fill x="-20" y="-20" width="5" height="5"/><rect x="40" y="40" width="3" height="3"/>)",
+         {"......", "......", "......", "......", "......"}},
+    };
+    for (const Case& k : cases) {
+        CardGenerator g;
+        Read(g, Layout(6, 5, k.elements));
+        EXPECT_EQ(Picture(g), k.expected) << k.what;
+    }
+    CardGenerator g;
+    Read(g, Layout(6, 5, ""));
+    std::vector<uint32_t> canvas{1, 2, 3};
+    EXPECT_FALSE(g.drawCanvas("no such card", canvas));
+    EXPECT_EQ(g.generateTexture("no such card"), nullptr);
+}
+
+TEST(CardDrawing, TheTextureIsTheCanvasScaledToItsPowersOfTwo) {
+    CardGenerator g;
+    Read(g, Layout(300, 450, R"(<fill x="0" y="0" width="299" height="0" color="red"/>)"));
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(g.drawTexture("c", pixels));
+    ASSERT_EQ(pixels.size(), 512u * 512u);
+    // The card's top line is the texture's last row, enlarged by blending: the row below it is a blend.
+    EXPECT_EQ(pixels[511 * 512 + 0], kRed);
+    EXPECT_EQ(pixels[511 * 512 + 511], kRed);
+    EXPECT_NE(pixels[510 * 512 + 0], kRed);
+    EXPECT_EQ(pixels[0], kWhite);
+}
+
+TEST(CardDrawing, PicturesAreAlignedBlendedAndClipped) {
+    qv_test::TempFolder folder("qv-cards");
+    // 3 x 2: opaque blue, opaque red, transparent; then opaque black, then two transparent.
+    const std::vector<uint8_t> rgba = {0x00, 0x71, 0xBC, 255, 0xED, 0x1C, 0x24, 255, 9, 9, 9, 0,
+                                       0,    0,    0,    255, 9,    9,    9,    0,   9, 9, 9, 0};
+    ASSERT_TRUE(folder.Write("textures/boards/junk.png", "not a picture at all"));
+    ASSERT_TRUE(Quorvane::Tools::WritePng(folder / "textures/boards/p.png", 3, 2, rgba));
+    // A picture whose header reads but whose pixel data is damaged.
+    std::string damaged = folder.Read("textures/boards/p.png");
+    const size_t data = damaged.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    damaged[data + 6] = char(damaged[data + 6] ^ 0x5A);
+    ASSERT_TRUE(folder.Write("textures/boards/cut.png", damaged));
+    pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation, "/");
+    struct Case {
+        const char* what;
+        std::string elements;
+        std::vector<std::string> expected;
+        bool drawn;
+        size_t errors;
+    } const cases[] = {
+        {"centred", R"(<picture x="center" y="1">p.png</picture>)", {"......", ".br...", ".#....", "......"}, true, 0},
+        // Transparent pixels leave the canvas as it was.
+        {"over a fill",
+         R"(<fill x="0" y="0" width="5" height="3" color="red"/><picture x="2" y="2">p.png</picture>)",
+         {"rrrrrr", "rrrrrr", "rrbrrr", "rr#rrr"},
+         true,
+         0},
+        {"past the right and bottom edges",
+         R"(<picture x="4" y="3">p.png</picture>)",
+         {"......", "......", "......", "....br"},
+         true,
+         0},
+        {"past the left edge",
+         R"(<picture x="-1" y="0">p.png</picture>)",
+         {"r.....", "......", "......", "......"},
+         true,
+         0},
+        {"missing: skipped",
+         R"(<picture x="0" y="0">none.png</picture><fill x="5" y="0" width="0" height="0"/>)",
+         {".....#", "......", "......", "......"},
+         true,
+         1},
+        {"not a picture: skipped",
+         R"(<picture x="0" y="0">junk.png</picture>)",
+         {"......", "......", "......", "......"},
+         true,
+         1},
+        // A name that would leave the boards folder is not followed, though the file is there.
+        {"a way up: skipped",
+         R"(<picture x="0" y="0">../boards/p.png</picture>)",
+         {"......", "......", "......", "......"},
+         true,
+         1},
+        {"its pixels cannot be read: no card", R"(<picture x="0" y="0">cut.png</picture>)", {}, false, 1},
+    };
+    for (const Case& k : cases) {
+        CardGenerator g;
+        Read(g, Layout(6, 4, k.elements), folder.path().c_str());
+        qv_test::LogCapture log;
+        EXPECT_EQ(Picture(g), k.expected) << k.what;
+        size_t ours = 0;  // the image reader may add lines of its own
+        for (const std::string& line : log.errors()) ours += line.find("cards: ") != std::string::npos;
+        EXPECT_EQ(ours, k.errors) << k.what;
+        std::vector<uint32_t> pixels;
+        EXPECT_EQ(g.drawTexture("c", pixels), k.drawn) << k.what;
+    }
+}
+
+TEST(CardDrawing, TextsAreMeasuredPlacedAndClipped) {
+    CardGenerator g;
+    const std::vector<uint8_t> strings = DeedStrings();
+    const std::string layout =
+        Layout(300, 120,
+               R"(<string x="center" y="10">Price</string>)"
+               R"(<string x="right" y="40" fontweight="book">Price</string>)"
+               R"(<stringid x="left" y="70">STR_NOT_A_DEED_STRING</stringid>)"
+               R"(<string x="280" y="100" fontsize="40" color="red">Clipped at the edge</string>)",
+               "<textalign>left</textalign>");
+    g.initFromMemory("pack", strings.data(), strings.size(), layout.data(), layout.size());
+    const CardGenerator::Card* card = g.findCard("c");
+    ASSERT_NE(card, nullptr);
+    int32_t width = 0, height = 0;
+    if (!g.measureText(card->elements[0], width, height)) GTEST_SKIP() << "the pack's fonts are not built";
+    EXPECT_GT(width, 30);
+    EXPECT_GT(height, 10);
+    std::vector<uint32_t> canvas;
+    std::vector<CardGenerator::TextBox> boxes;
+    ASSERT_TRUE(g.drawCanvas("c", canvas, &boxes));
+    // The unknown string id draws nothing.
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].x, (300 - width) >> 1);
+    EXPECT_EQ(boxes[0].y, 10);
+    EXPECT_EQ(boxes[0].width, width);
+    EXPECT_EQ(boxes[1].x + boxes[1].width, 297);
+    EXPECT_EQ(boxes[2].x, 280);
+    // Ink only inside the boxes (the buffer a text is drawn into reaches to the next power of two).
+    size_t ink = 0, stray = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 300; ++x) {
+            if (canvas[size_t(119 - y) * 300 + size_t(x)] == kWhite) continue;
+            ++ink;
+            bool inside = false;
+            for (const auto& b : boxes)
+                inside |= x >= b.x && x < b.x + int(CardPixels::round2(uint32_t(b.width))) && y >= b.y &&
+                          y < b.y + int(CardPixels::round2(uint32_t(b.height)));
+            stray += !inside;
+        }
+    EXPECT_GT(ink, 100u);
+    EXPECT_EQ(stray, 0u);
+    // The clipped text reached the last column.
+    size_t lastColumn = 0;
+    for (int y = 100; y < 120; ++y) lastColumn += canvas[size_t(119 - y) * 300 + 299] != kWhite;
+    EXPECT_GT(lastColumn, 0u);
+}

@@ -21,6 +21,19 @@ done
 for code in enus enuk frfr dede eses itit jajp kokr zhcn; do
   files+=("$bundle/$code.lproj/quorvane_logo_small.png")
 done
+# The HUD's: the dock's 16 icon pictures (pay bail and auto-sell in every localisation too), the player bar's
+# trays, the table-top trays and the highlight tray.
+for icon in icon_roll icon_endturn icon_usejailcard icon_paybail icon_pass icon_autosell icon_trade icon_return \
+  icon_bootclient icon_forfeit icon_manage icon_reset log icon_build icon_probability pause; do
+  files+=("$bundle/$icon.png")
+done
+for code in enus enuk frfr dede eses itit jajp kokr zhcn; do
+  files+=("$bundle/$code.lproj/icon_paybail.png" "$bundle/$code.lproj/icon_autosell.png")
+done
+for tray in playersTray_left playersTray_right playersTray_fill playersTray_tt playersTray_tt_HiLi \
+  playersTray_hili_cap playersTray_hili_fill; do
+  files+=("$bundle/$tray.png")
+done
 for sprite in particle_coin_000 particle_coin_001 particle_coin_002 particle_spark_000 particle_spark_001 \
   particle_star_000; do
   files+=("$bundle/$sprite.png")

@@ -19,10 +19,14 @@ public:
         PlugIn::Initialize(PlugInMemory<RigSource>(memory), 0, 0, nullptr);
         return true;
     }
-    static int PreProcess(PlugIn*, Mixer*, bool, int requested) { return requested; }
+    static int PreProcess(PlugIn* p, Mixer*, bool, int requested) {
+        static_cast<RigSource*>(p)->mRequested = requested;
+        return requested;
+    }
     static int Process(PlugIn* p, Mixer* mixer, bool) {
         auto* s = static_cast<RigSource*>(p);
         const unsigned channels = s->GetOutputChannels();
+        if (s->mpStream) return s->PlayStream(mixer, channels);
         for (unsigned c = 0; c < channels; ++c) {
             float* x = mixer->GetSrcSampleBuffer()->LockChannel(c);
             if (s->mpFrame)
@@ -35,7 +39,29 @@ public:
         mixer->SetSrcSampleRate(mixer->GetMixerSampleRate());
         return 1;
     }
+    // As many samples as the chain asked for, from the stream's position on (silence past its end).
+    int PlayStream(Mixer* mixer, unsigned channels) {
+        const std::vector<std::vector<float>>& in = *mpStream;
+        const int n = mRequested < 0 ? 0 : (mRequested > FxRig::kFrame ? FxRig::kFrame : mRequested);
+        for (unsigned c = 0; c < channels; ++c) {
+            float* x = mixer->GetSrcSampleBuffer()->LockChannel(c);
+            const std::vector<float>* from = c < in.size() ? &in[c] : nullptr;
+            for (int i = 0; i < n; ++i) {
+                const size_t at = mStreamPosition + size_t(i);
+                x[i] = from && at < from->size() ? (*from)[at] : 0.0f;
+            }
+        }
+        mStreamPosition += size_t(n);
+        mixer->SetSrcNumSamples(n);
+        mixer->SetSrcNumChannels(int(channels));
+        mixer->SetSrcSampleRate(mStreamRate > 0.0f ? mStreamRate : mixer->GetMixerSampleRate());
+        return 1;
+    }
     const float* mpFrame = nullptr;
+    const std::vector<std::vector<float>>* mpStream = nullptr;
+    size_t mStreamPosition = 0;
+    float mStreamRate = 0.0f;
+    int mRequested = FxRig::kFrame;
 };
 
 class RigSink : public PlugIn {
@@ -170,6 +196,18 @@ void FxRig::Drain() {
 void FxRig::Mix(const float* input) {
     if (mVoice) static_cast<RigSource*>(mVoice->GetPlugIn(0))->mpFrame = input;
     mHarness->mix.Frame();
+}
+
+void FxRig::SetStream(const std::vector<std::vector<float>>* channels, float sourceRate) {
+    if (!mVoice) return;
+    auto* s = static_cast<RigSource*>(mVoice->GetPlugIn(0));
+    s->mpStream = channels;
+    s->mStreamPosition = 0;
+    s->mStreamRate = sourceRate;
+}
+
+size_t FxRig::StreamPosition() const {
+    return mVoice ? static_cast<RigSource*>(mVoice->GetPlugIn(0))->mStreamPosition : 0;
 }
 
 void FxRig::Frame(const float* input) {

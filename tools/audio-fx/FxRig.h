@@ -3,6 +3,7 @@
 // effect tests use it too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,12 @@ public:
     // Runs the commands and timers, then mixes one frame of input (the channels one after the other, 256 samples
     // each; null: silence) and appends the sink's frame to Output.
     void Frame(const float* input);
+    // After Build: the source plays the channels as one stream instead, handing each pass as many samples as the
+    // chain asks for (so that rate converters and stretchers take input at their own pace), labelled with
+    // sourceRate (0: the mixer's rate); silence past the end. Null returns to frame by frame.
+    void SetStream(const std::vector<std::vector<float>>* channels, float sourceRate = 0.0f);
+    // Samples of each channel the stream has handed out.
+    size_t StreamPosition() const;
     // The command drain alone (what runs before each frame).
     void Drain();
     // Mixing alone.

@@ -2,10 +2,16 @@
 // writes every output frame to a 32-bit float WAV.
 //
 //   audio-fx [--rate R] [--in IN.wav] [--out OUT.wav] [--frames N] [--channels N] [--coefficients]
-//            (--fx ID [--ctor I=V]... [--attr I=V[@FRAME]]... [--event FRAME:I:P,...]... [--buffer FILE])...
+//            (--fx ID [--ctor I=V]... [--attr I=V[@FRAME]]... [--event FRAME:I:P,...]... [--buffer FILE]
+//             [--print-attr I,...])...
 //
 // --ctor, --attr and --event belong to the --fx before them. An attribute without @FRAME is set before the first
-// frame. Without --in the source plays N frames (default 1) of silence on --channels channels (default 1).
+// frame. Without --in the source plays N frames (default 1) of silence on --channels channels (default 1). With
+// --in the source streams the file, handing each pass as many samples as the chain asks for, and without --frames
+// the run ends with the frame in which the last input sample was taken (a stretcher's output is then longer or
+// shorter than its input).
+// --print-attr prints, after each frame, one line: the time at the frame's end in seconds, then the values of
+// the attributes named (of each --fx that has the option, in order).
 // --coefficients prints each filter's design as it stands after the last frame: "fx K ID", then "b ..." and
 // "a ..." lines for recursive designs, or "h ..." (all 65 taps) for the FIR ones.
 // --buffer loads FILE into a shared audio buffer (its size recorded in the buffer's description): every pointer
@@ -61,6 +67,7 @@ struct FxArgs {
     std::vector<AttrChange> attrs;
     std::vector<EventCall> events;
     std::string buffer;
+    std::vector<int> print;
 };
 
 // A file's bytes in 32-byte aligned memory, shared through a buffer reference.
@@ -84,7 +91,7 @@ int Usage(bool asked = false) {
     std::fprintf(asked ? stdout : stderr,
                  "usage: audio-fx [--rate R] [--in IN.wav] [--out OUT.wav] [--frames N] [--channels N] "
                  "[--coefficients] (--fx ID [--ctor I=V]... [--attr I=V[@FRAME]]... [--event FRAME:I:P,...]... "
-                 "[--buffer FILE])...\n");
+                 "[--buffer FILE] [--print-attr I,...])...\n");
     return asked ? 0 : 2;
 }
 
@@ -266,6 +273,31 @@ Param TypedValue(uint8_t type, double v) {
     return p;
 }
 
+void PrintAttributes(const std::vector<FxArgs>& fx, const QvFx::FxRig& rig, double time) {
+    bool any = false;
+    for (const FxArgs& f : fx) any = any || !f.print.empty();
+    if (!any) return;
+    std::printf("%.6f", time);
+    for (unsigned k = 0; k < fx.size(); ++k) {
+        const PlugIn* p = rig.Fx(k);
+        const PlugInDescRunTime* d = p->GetPlugInHandle();
+        for (int index : fx[k].print) {
+            const uint8_t type = d->mpParameters[d->mNumConstructorParameters + index].mType;
+            if (type == kParameterTypeFloat)
+                std::printf(" %.9g", double(p->GetAttributeFloat(index)));
+            else if (type == kParameterTypeDouble)
+                std::printf(" %.17g", p->GetAttributeDouble(index));
+            else if (type == kParameterTypeBool)
+                std::printf(" %d", p->GetAttributeBool(index) ? 1 : 0);
+            else if (type == kParameterTypeUInt)
+                std::printf(" %u", p->GetAttributeUInt(index));
+            else
+                std::printf(" %d", p->GetAttributeInt(index));
+        }
+    }
+    std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -315,6 +347,15 @@ int main(int argc, char** argv) {
             EventCall e;
             if (!ParseEvent(argv[++i], &e)) return Usage();
             fx.back().events.push_back(e);
+        } else if (a == "--print-attr" && more && !fx.empty()) {
+            const char* s = argv[++i];
+            while (*s) {
+                char* end = nullptr;
+                const long v = std::strtol(s, &end, 10);
+                if (end == s || v < 0 || v > 255 || (*end && *end != ',')) return Usage();
+                fx.back().print.push_back(int(v));
+                s = *end ? end + 1 : end;
+            }
         } else if (a == "--buffer" && more && !fx.empty()) {
             fx.back().buffer = argv[++i];
         } else {
@@ -328,8 +369,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "audio-fx: cannot read %s as a WAV file\n", inPath);
             return 1;
         }
-        if (frames < 0) frames = long((input[0].size() + 255) / 256);
     }
+    // Streamed input runs until it is all taken, bounded for a chain that takes it slowly or not at all.
+    const bool untilTaken = inPath && frames < 0;
+    if (untilTaken) frames = long((input[0].size() + 255) / 256) * 8 + 16;
     if (frames < 0) frames = 1;
     std::vector<std::unique_ptr<SharedBuffer>> buffers(fx.size());
     for (size_t k = 0; k < fx.size(); ++k) {
@@ -369,6 +412,8 @@ int main(int argc, char** argv) {
         }
         for (const AttrChange& c : f.attrs)
             if (c.index >= d->mNumAttributes) return Usage();
+        for (int index : f.print)
+            if (index >= d->mNumAttributes) return Usage();
         for (const EventCall& e : f.events)
             if (e.event >= d->mNumEvents) return Usage();
         slots.push_back(f.slot);
@@ -377,8 +422,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "audio-fx: the voice could not be created\n");
         return 1;
     }
+    if (inPath) rig.SetStream(&input);
     std::vector<float> frame(size_t(channels) * 256);
     for (long n = 0; n < frames; ++n) {
+        if (untilTaken && rig.StreamPosition() >= input[0].size()) break;
         for (unsigned k = 0; k < fx.size(); ++k) {
             for (const AttrChange& c : fx[k].attrs)
                 if (c.frame == n) rig.SetAttribute(k, c.index, c.value);
@@ -406,6 +453,7 @@ int main(int argc, char** argv) {
                 frame[c * 256 + i] = c < input.size() && at < input[c].size() ? input[c][at] : 0.0f;
             }
         rig.Frame(frame.data());
+        PrintAttributes(fx, rig, double(n + 1) * 256.0 / double(rate));
     }
     if (coefficients)
         for (unsigned k = 0; k < rig.FxCount(); ++k) PrintDesign(k, rig.Fx(k));

@@ -26,6 +26,7 @@
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
 #include "game/rules/Player.h"
+#include "screens/UIManager.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tools/common/PngFile.h"
 
@@ -59,8 +60,11 @@ bool AutoPlay::startGame() {
     GameController* c = r ? r->getController() : nullptr;
     if (!c) return false;
     NetGame& g = *c->getNetGame();
-    GameSetupData& setup = *HeadlessScreenManager::getGameSetupData();
+    // With the screens drawn, the drawing manager's record, and its HUD of the game's kind.
+    UIManager* screens = r->getUIManager();
+    GameSetupData& setup = screens ? *UIManager::getGameSetupData() : *HeadlessScreenManager::getGameSetupData();
     setup.m_Rules = c->getDefaultHouseRules();
+    setup.m_Rules.m_bTabletop = m_options.tabletop ? 1 : 0;
     setup.m_DefaultRules = c->getDefaultHouseRules();
     setup.m_pRememberedRules = c->getNormalHouseRules();
     setup.m_uiEnvironment = static_cast<uint32_t>(ContentManager::getEnvPackForZeriradEnv(0));
@@ -73,12 +77,21 @@ bool AutoPlay::startGame() {
         s.m_iToken = s.m_iTokenActual = token;
         s.m_bActive = seat < m_options.players ? 1 : 0;
         s.m_bHuman = seat == m_options.humanSeat ? 1 : 0;
-        s.m_iOrientation = 0;
+        // Table sides: bottom, left, top, right.
+        static constexpr int32_t kSides[4] = {pellix::OrientationPortrait, pellix::OrientationLandscape,
+                                              pellix::OrientationPortraitUpsideDown,
+                                              pellix::OrientationLandscapeReversed};
+        s.m_iOrientation = m_options.tabletop ? kSides[seat] : 0;
         s.m_iAILevel = 2;
     }
     // Computer players alone are a network game this device hosts and nobody joins.
     g.setNetGame(true);
     g.setServer(true);
+    if (screens) {
+        // No menu leads to this game: the loading picture goes as the main menu would have taken it away.
+        screens->killSplashScreen();
+        screens->setHudType(m_options.tabletop ? IScreenManager::HudTabletop : IScreenManager::HudNormal);
+    }
     c->enqueueEvent(ControllerEvents::kEventStartGame, reinterpret_cast<intptr_t>(&setup));
     return true;
 }

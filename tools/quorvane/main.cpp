@@ -1,8 +1,8 @@
 // quorvane: the game. The platform's entry runs the main loop with the game's application module.
 //   quorvane [--display WxH] [--frames N] [--log-load] [--shots DIR [--shot-frames F1,F2,...]]
-//            [--autoplay N [--seed S] [--turns K] [--human-seat P] [--music C]] [--frame-step T]
+//            [--autoplay N [--seed S] [--turns K] [--human-seat P] [--music C] [--tabletop]] [--frame-step T]
 //            [--draw-every K] [--audio-device SPEC] [--sound-log FILE] [--fixture purchase|auction
-//            [--dump-views F]] [--help]
+//            [--dump-views F]] [--trace F] [--control FIFO] [--help]
 
 #include <GLES2/gl2.h>
 
@@ -23,6 +23,7 @@
 #include "platform/core/MainQnx.h"
 #include "tools/common/PngFile.h"
 #include "tools/quorvane/AutoPlay.h"
+#include "tools/quorvane/Control.h"
 #include "tools/quorvane/Fixture.h"
 #include "tools/quorvane/SoundLog.h"
 
@@ -52,6 +53,8 @@ void usage(FILE* to) {
                  "                      the game (turn shots are always drawn)\n"
                  "  --human-seat P      with --autoplay, seat P (0 to 3) is a person playing by the window's\n"
                  "                      mouse and keyboard\n"
+                 "  --tabletop          with --autoplay, a table-top game with the seats on the four sides\n"
+                 "                      (with --human-seat or --tabletop the game's screens are drawn)\n"
                  "  --audio-device SPEC the sound output: alsa[:NAME], null or wav:FILE, with null and wav\n"
                  "                      taking \",speed=K\" (default: QUORVANE_AUDIO_DEVICE, else ALSA's default\n"
                  "                      or the null device)\n"
@@ -60,6 +63,11 @@ void usage(FILE* to) {
                  "  --fixture NAME      show the deal screen NAME (purchase or auction) at the main menu with a\n"
                  "                      fixed request; what it sends the game prints as \"game <- ID DATA\"\n"
                  "  --dump-views F      with --fixture: the screen's views, one line each, into F once shown\n"
+                 "  --trace F           one line \"FRAME QUEUE ID\" per event a queue delivers (ui, game or other)\n"
+                 "  --control FIFO      commands from the named pipe, one a line, each answered on standard output\n"
+                 "                      \"control: ok\" or \"control: error TEXT\": idle (answered once nothing\n"
+                 "                      moves), dump F (the visible screens' views), shot F (a PNG of the frame),\n"
+                 "                      post ui|game ID [N|dialog0..dialog3] (queues an event)\n"
                  "  --help              this text\n"
                  "Closing the window ends the game.\n",
                  kMaxFrames);
@@ -116,6 +124,7 @@ struct Shots {
     bool logLoad = false;
     Quorvane::Tools::AutoPlay* autoplay = nullptr;
     Quorvane::Tools::Fixture* fixture = nullptr;
+    Quorvane::Tools::Control* control = nullptr;
 };
 Shots gShots;
 
@@ -142,6 +151,7 @@ void onFrame(void* context, uint64_t frame) {
     auto* shots = static_cast<Shots*>(context);
     gLoadLog.frame = frame + 1;
     if (shots->fixture) shots->fixture->onFrame(frame);
+    if (shots->control) shots->control->onFrame(frame);
     if (shots->autoplay) {
         using Status = Quorvane::Tools::AutoPlay::Status;
         const Status status = shots->autoplay->onFrame(frame);
@@ -150,19 +160,9 @@ void onFrame(void* context, uint64_t frame) {
                 app->RequestExit(status == Status::Done ? 0 : 1);
     }
     if (std::find(shots->frames.begin(), shots->frames.end(), frame) == shots->frames.end()) return;
-    const int w = pellix::PxDeviceInfo::getScreenWidth(), h = pellix::PxDeviceInfo::getScreenHeight();
-    if (w <= 0 || h <= 0) return;
-    std::vector<uint8_t> pixels(size_t(w) * h * 4), rows(pixels.size());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&rows[size_t(y) * w * 4], &pixels[size_t(h - 1 - y) * w * 4], size_t(w) * 4);
-    for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%05llu.png", static_cast<unsigned long long>(frame));
-    const std::string path = shots->folder + name;
-    if (!Quorvane::Tools::WritePng(path, unsigned(w), unsigned(h), rows))
-        std::fprintf(stderr, "quorvane: cannot write %s\n", path.c_str());
+    Quorvane::Tools::SaveFrame(shots->folder + name);
 }
 
 }  // namespace
@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
     bool shotFramesGiven = false;
     Quorvane::Tools::AutoPlayOptions autoplay;
     Quorvane::Tools::FixtureOptions fixtureOptions;
+    Quorvane::Tools::ControlOptions controlOptions;
     std::string audioDevice, soundLogPath;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -247,6 +248,10 @@ int main(int argc, char** argv) {
             ++i;
             continue;
         }
+        if (std::strcmp(argv[i], "--tabletop") == 0) {
+            autoplay.tabletop = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--human-seat") == 0) {
             const char* seat = i + 1 < argc ? argv[i + 1] : "";
             if (seat[0] < '0' || seat[0] > '3' || seat[1] != '\0') {
@@ -277,7 +282,8 @@ int main(int argc, char** argv) {
             continue;
         }
         bool fixtureError = false;
-        if (Quorvane::Tools::ParseFixtureOption(i, argc, argv, fixtureOptions, fixtureError)) {
+        if (Quorvane::Tools::ParseFixtureOption(i, argc, argv, fixtureOptions, fixtureError) ||
+            Quorvane::Tools::ParseControlOption(i, argc, argv, controlOptions, fixtureError)) {
             if (fixtureError) return 2;
             continue;
         }
@@ -302,6 +308,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvane: --shots needs --shot-frames or --autoplay\n");
         return 2;
     }
+    if (autoplay.tabletop && !autoplay.players) {
+        std::fprintf(stderr, "quorvane: --tabletop goes with --autoplay\n");
+        return 2;
+    }
     if (autoplay.music >= 0 && !autoplay.players) {
         std::fprintf(stderr, "quorvane: --music goes with --autoplay\n");
         return 2;
@@ -321,17 +331,26 @@ int main(int argc, char** argv) {
         autoplay.maxFrames = autoplay.turns ? kAutoplayFramesPerTurn * (autoplay.turns + 1) : kAutoplayFramesForAGame;
         player = std::make_unique<Quorvane::Tools::AutoPlay>(autoplay);
         gShots.autoplay = player.get();
-        // The autoplay game is started and played through the controller, not through the screens.
-        Qel::QuorvaneZerirad::QuorvaneAppDelegate::setScreensDrawn(false);
+        // The autoplay game is started and played through the controller, not through the screens; a person's
+        // seat and a table-top game show the game's screens (the HUD) over the board.
+        if (autoplay.humanSeat < 0 && !autoplay.tabletop)
+            Qel::QuorvaneZerirad::QuorvaneAppDelegate::setScreensDrawn(false);
     }
     std::unique_ptr<Quorvane::Tools::Fixture> fixture;
     if (!fixtureOptions.name.empty())
         gShots.fixture = (fixture = std::make_unique<Quorvane::Tools::Fixture>(fixtureOptions)).get();
+    std::unique_ptr<Quorvane::Tools::Control> control;
+    if (!controlOptions.tracePath.empty() || !controlOptions.fifoPath.empty()) {
+        control = std::make_unique<Quorvane::Tools::Control>(controlOptions);
+        if (!control->open()) return 2;
+        gShots.control = control.get();
+    }
     Qel::QuorvaneZerirad::GameApplication::SetFrameObserver(&onFrame, &gShots);
     if (gShots.logLoad) Qel::QuorvaneZerirad::QuorvaneEAGLView::setLoadStepObserver(&logLoadStep, &gLoadLog);
     const int status = Qel::Vimble::Main(argc, argv);
     gShots.autoplay = nullptr;
     gShots.fixture = nullptr;
+    gShots.control = nullptr;
     pellix::PxAudioBackend::set(nullptr);
     return status;
 }

@@ -108,17 +108,23 @@ bool CGLImage::createGLTexture(const unsigned char* pixels, int32_t components, 
     m_textureWidth = round2(width);
     m_textureHeight = round2(height);
 
-    std::vector<unsigned char> padded;
+    std::unique_ptr<unsigned char[]> padded;
     const unsigned char* upload = pixels;
     if (m_textureWidth != width || m_textureHeight != height) {
-        // The picture's rows go into the texture's last rows, left-aligned; the rest stays zero.
+        // The picture's rows go into the texture's last rows, left-aligned; the rest is zero. Only the rest is
+        // cleared: a large picture's texture is many megabytes, and clearing what the rows cover again is a good
+        // part of its upload.
         const size_t rowBytes = size_t(width) * size_t(components);
         const size_t pitch = size_t(m_textureWidth) * size_t(components);
-        padded.assign(pitch * size_t(m_textureHeight), 0);
-        for (int32_t row = height - 1; row >= 0; --row)
-            std::memcpy(padded.data() + size_t(m_textureHeight - height + row) * pitch, pixels + size_t(row) * rowBytes,
-                        rowBytes);
-        upload = padded.data();
+        const size_t topRows = size_t(m_textureHeight - height);
+        padded.reset(new unsigned char[pitch * size_t(m_textureHeight)]);
+        std::memset(padded.get(), 0, topRows * pitch);
+        for (int32_t row = 0; row < height; ++row) {
+            unsigned char* target = padded.get() + (topRows + size_t(row)) * pitch;
+            std::memcpy(target, pixels + size_t(row) * rowBytes, rowBytes);
+            std::memset(target + rowBytes, 0, pitch - rowBytes);
+        }
+        upload = padded.get();
     }
 
     PxTexture::InitParam param;

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CompositionRoot.h"
 #include "app/GameApplication.h"
@@ -17,7 +18,9 @@
 #include "engine/core/PxUtil.h"
 #include "game/controller/GameController.h"
 #include "game/controller/GameState.h"
+#include "platform/core/MemoryLogger.h"
 #include "platform/core/ModuleRegistry.h"
+#include "runtime/allocator/SharedAllocator.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tests/app/application/FakeModules.h"
 #include "tests/platform/core/FakeSystem.h"
@@ -488,6 +491,37 @@ TEST(ModuleRegistration, EntryAndFirstRegistrationKept) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->mInstantiationMode, ModuleRegistryEntry::kInstantiationModeAutomatic);
     ModuleRegistry::Shutdown();
+}
+
+// The memory logger's facade calls, in order: the call, whether it named the root heap, another heap or none,
+// and its text.
+std::vector<std::string> gLoggerCalls;
+void RecordLoggerCall(const char* call, const void* heap, const char* text) {
+    std::string line = call;
+    if (heap) line += heap == GetRootAllocator() ? " root" : " other";
+    if (text) line += std::string(" ") + text;
+    gLoggerCalls.push_back(line);
+}
+
+TEST(ProcessHooks, TheMemoryLoggerFollowsTheRootHeapFromPreInitToShutdown) {
+    gLoggerCalls.clear();
+    MemoryLogger::SetFacadeWatcher(&RecordLoggerCall);
+    Qel::Vimble::PreInit();
+    Qel::Vimble::Shutdown();
+    MemoryLogger::SetFacadeWatcher(nullptr);
+    EXPECT_EQ(gLoggerCalls,
+              (std::vector<std::string>{"Init", "AddAllocator root", "RemoveAllocator root", "Shutdown"}));
+}
+
+TEST_F(ApplicationModule, TheAudioHeapIsLoggedFromInitToShutdownAndShutdownLeavesALabel) {
+    gLoggerCalls.clear();
+    MemoryLogger::SetFacadeWatcher(&RecordLoggerCall);
+    start();
+    EXPECT_EQ(gLoggerCalls, (std::vector<std::string>{"AddAllocator other"}));
+    stop();
+    MemoryLogger::SetFacadeWatcher(nullptr);
+    EXPECT_EQ(gLoggerCalls, (std::vector<std::string>{"AddAllocator other", "RemoveAllocator other",
+                                                      "AddLabel GameApplication::Shutdown()"}));
 }
 
 template <class Unit>

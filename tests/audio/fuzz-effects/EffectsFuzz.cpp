@@ -26,9 +26,9 @@ public:
     void Free(void* p, size_t) override { std::free(p); }
 };
 
-const char* const kIds[] = {"LPB0", "HPB0", "LF60", "HF60", "BF60", "BI20", "LS20", "HS20", "PI20",
-                            "Co10", "Exp0", "Li10", "DCl0", "Del0", "Cho0", "Fla0", "Vib0", "FSS0",
-                            "RM10", "RIR1", "Pn30", "MtP0", "MCG0", "MCh0", "Rou0", "HGa0", "HP20"};
+const char* const kIds[] = {"LPB0", "HPB0", "LF60", "HF60", "BF60", "BI20", "LS20", "HS20", "PI20", "Co10", "Exp0",
+                            "Li10", "DCl0", "Del0", "Cho0", "Fla0", "Vib0", "FSS0", "RM10", "RIR1", "Pn30", "MtP0",
+                            "MCG0", "MCh0", "Rou0", "HGa0", "HP20", "Rsh0", "TSt0", "Bea0", "VuM0"};
 
 // The channels in and out a plug-in takes, from a choice byte.
 void PickChannels(const char* id, uint8_t choice, unsigned* in, unsigned* out) {

@@ -1,6 +1,6 @@
 // The card layout and the card strings on arbitrary bytes: the first two bytes split the input into a string pack
 // and a layout. Whatever is read, every card kept has a name and elements of the four kinds, and the card size
-// and its texture size agree.
+// and its texture size agree; every card of a modest size draws (clipped to its canvas) without a fault.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g.initFromMemory("fuzz", strings, split, layout, size - 2 - split);
     if (g.cardWidth() < 0 || g.cardHeight() < 0) std::abort();
     if (g.cardWidth() > 0 && g.textureWidth() != int32_t(CardPixels::round2(uint32_t(g.cardWidth())))) std::abort();
+    if (int64_t(g.cardWidth()) * g.cardHeight() > 512 * 512) return 0;
+    for (const std::string& name : g.cardNames()) {
+        std::vector<uint32_t> pixels;
+        if (g.drawTexture(name, pixels) && pixels.size() != size_t(g.textureWidth()) * size_t(g.textureHeight()))
+            std::abort();
+    }
     return 0;
 }
 

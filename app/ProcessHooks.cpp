@@ -1,15 +1,16 @@
-// The hooks of the program's entry. A separate unit from the library hooks, so that a program which brings its
-// own entry hooks (the platform demos) can still link libraries that ask the application for its display.
+// The hooks of the program's entry. A unit of the shell, apart from the library hooks, so that a program which
+// brings its own entry hooks (the platform demos) can still link libraries that ask the application for its
+// display.
 
 #include "app/hooks/ApplicationHooks.h"
+#include "platform/core/MemoryLogger.h"
+#include "runtime/allocator/SharedAllocator.h"
 #include "runtime/trace/LogInterfaces.h"
 #include "runtime/trace/Trace.h"
 
 namespace Qel {
 namespace QuorvaneZerirad {
-// The module lives in the application library, above this one; a program that does not link it has no module
-// to register.
-void RegisterGameApplicationModule(int instantiationMode) __attribute__((weak));
+void RegisterGameApplicationModule(int instantiationMode);
 }  // namespace QuorvaneZerirad
 
 namespace Vimble {
@@ -26,18 +27,21 @@ unsigned GetRootAllocatorInitialCoreSize() {
 }
 
 void Init() {
-    if (Qel::QuorvaneZerirad::RegisterGameApplicationModule)
-        Qel::QuorvaneZerirad::RegisterGameApplicationModule(kInstantiationModeAutomatic);
+    Qel::QuorvaneZerirad::RegisterGameApplicationModule(kInstantiationModeAutomatic);
 }
 
-// The memory logger has no output in this system, so there is nothing to start for it; asking for the trace
-// server brings the trace package into use (site table and default tracer).
+// The memory logger follows the root heap for the whole run (it writes no log in this system); asking for the
+// trace server brings the trace package into use (site table and default tracer).
 void PreInit() {
+    MemoryLogger::Init(nullptr, nullptr, 0);
+    MemoryLogger::AddAllocator(GetRootAllocator());
     InitTrace();
 }
 
 void Shutdown() {
     ShutdownTrace();
+    MemoryLogger::RemoveAllocator(GetRootAllocator());
+    MemoryLogger::Shutdown();
 }
 
 void InitTrace() {

@@ -1,0 +1,689 @@
+// The in-game HUDs over their real layouts: the dock's press table and debounce, the icon masks, the roll
+// prompt's place and fade, the end-turn countdown text, the fast-forward panel, the player bar's row, the player
+// boxes, and the table-top HUD's sides, docks and layers.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/content/ContentManager.h"
+#include "engine/core/PxUtil.h"
+#include "game/controller/ControllerRecords.h"
+#include "game/events/UIEventRecords.h"
+#include "game/events/UIEvents.h"
+#include "screens/IControllerServices.h"
+#include "screens/ImageViewVariants.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/SpecialView.h"
+#include "screens/TipPopup.h"
+#include "screens/UIResources.h"
+#include "screens/ingame/Hud.h"
+#include "screens/ingame/PlayerBox.h"
+#include "screens/ingame/RollView.h"
+#include "screens/vUIDock.h"
+#include "screens/vUILabel.h"
+#include "tests/screens/testing/ScreensHarness.h"
+#include "tests/support/LogCapture.h"
+#include "uikit/foundation/dRunLoop.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/foundation/dValue.h"
+#include "uikit/views/UIImageView.h"
+
+namespace {
+
+using Testing::RecordingQueue;
+
+std::string Text(Kestrin::dString* text) {
+    return text && text->chars() ? text->chars() : "";
+}
+
+std::string Text(vUILabel* label) {
+    return label ? Text(label->_get_text()) : "";
+}
+
+// The controller as the HUD reads it: the rule set in use and the end-turn countdown.
+class HudServices final : public IControllerServices {
+public:
+    void playSFX(int32_t, bool) override {}
+    void setPaused(bool) override {}
+    const OptionsData* getOptions() override { return nullptr; }
+    uint32_t getUIRuleSet() const override { return ContentManager::kDefaultRulesId; }
+    unsigned long getSelectedRuleSet() const override { return ContentManager::kDefaultRulesId; }
+    void setStringTable(pellix::PxDictionary*) override {}
+    float getEndTurnTimer() const override { return m_endTurnTimer; }
+    float m_endTurnTimer = 0;
+};
+
+EventSetPlayers* Players(int count, std::vector<int> sides = {2, 1, 8, 4}) {
+    auto* record = new EventSetPlayers;
+    record->m_iCount = count;
+    for (int i = 0; i < 4; ++i) {
+        record->m_aTokens[i] = 0;
+        record->m_aOrientations[i] = i < int(sides.size()) ? sides[size_t(i)] : 0;
+    }
+    return record;
+}
+
+EventSetPlayerMoney* Money(int player, int amount) {
+    auto* record = new EventSetPlayerMoney;
+    record->m_iPlayer = player;
+    record->m_iMoney = amount;
+    return record;
+}
+
+vUIDockIcon* IconOf(vUIDock* dock, int id) {
+    for (vUIDockIcon* icon : dock->m_icons)
+        if (icon->buttonId() == id) return icon;
+    return nullptr;
+}
+
+class Hud : public Testing::ScreensHarness {
+protected:
+    void SetUp() override {
+        ScreensHarness::SetUp();
+        m_manager->setControllerServices(&services);
+        pellix::PxUtil::setTimeAccel(1.0f);
+    }
+    void TearDown() override {
+        m_manager->setControllerServices(nullptr);
+        pellix::PxUtil::setTimeAccel(1.0f);
+        HudProtocol::s_fDockTouchDelay = 0;
+        ScreensHarness::TearDown();
+    }
+    // The normal HUD as the manager leaves it in a game: views loaded and shown, the load's 10263 and the
+    // rotation's 10269 drained.
+    InGame* Normal() {
+        auto* hud = Make<InGame>(UIManager::kSlotInGame, "xibInGame");
+        hud->loadViews();
+        hud->setVisible(true);
+        Drain();
+        return hud;
+    }
+    InTabletop* Tabletop() {
+        auto* hud = Make<InTabletop>(UIManager::kSlotInTabletop, "xibInTabletop");
+        hud->loadViews();
+        hud->setVisible(true);
+        Drain();
+        return hud;
+    }
+    void Drain() {
+        ui.ids();
+        game.ids();
+        ui.posted.clear();
+        game.posted.clear();
+    }
+    // Icons set and laid out, so that the dock takes presses.
+    static void Icons(HudBase* hud, uint32_t mask) {
+        hud->processEventSetDockIcons(mask);
+        hud->m_pDock->layoutSubviews();
+    }
+    // Frames as the screen manager runs them: the HUD's countdown, then the harness's frame.
+    void Frames(double seconds) {
+        const int frames = int(seconds / 0.02 + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            HudProtocol::update(0.02f);
+            Step(0.02);
+        }
+    }
+    static void Press(HudBase* hud, int id) { hud->dockButtonPressed(Kestrin::dNumber::numberWithInteger(id)); }
+
+    HudServices services;
+};
+
+// --- the dock ---
+
+TEST_F(Hud, EveryIconPostsItsEventToItsQueueAndTheEndTurnIconSaysItIsTheDocks) {
+    struct Row {
+        int icon;
+        uint32_t event;
+        bool toScreenManager;
+    };
+    const Row rows[] = {
+        {0, 10280, false},  {1, 10294, false},  {2, 10278, false},  {3, 10279, false},  {4, 10283, false},
+        {5, 10284, false},  {6, 10285, false},  {7, 10286, false},  {8, 10281, false},  {9, 10305, false},
+        {10, 10288, false}, {11, 10289, false}, {12, 10291, false}, {13, 10292, false}, {14, 10105, false},
+        {15, 10319, true},  {16, 10109, false}, {17, 10110, false}, {18, 10301, false}, {19, 10375, false},
+    };
+    InGame* hud = Normal();
+    Icons(hud, 0xFFFFF);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.icon);
+        Drain();
+        Press(hud, row.icon);
+        Frames(0.3);
+        RecordingQueue& to = row.toScreenManager ? ui : game;
+        RecordingQueue& other = row.toScreenManager ? game : ui;
+        ASSERT_EQ(to.ids(), std::vector<uint32_t>{row.event});
+        EXPECT_EQ(to.posted[0].param, row.icon == 1 ? 1 : 0);
+        EXPECT_TRUE(other.ids().empty());
+    }
+}
+
+TEST_F(Hud, PressesAreDebouncedForAQuarterSecondAlsoByAnUnknownId) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<double, int>> presses;  // the wait before each press, the icon
+        std::vector<uint32_t> posted;
+    };
+    const Row rows[] = {
+        {"0.2 s apart", {{0, 0}, {0.2, 0}}, {10280}},
+        {"0.3 s apart", {{0, 0}, {0.3, 0}}, {10280, 10280}},
+        {"an id of 20, then roll 0.2 s later", {{0, 20}, {0.2, 0}}, {}},
+        {"an id of 20, then roll 0.3 s later", {{0, 20}, {0.3, 0}}, {10280}},
+        {"an id of -1", {{0, -1}}, {}},
+    };
+    InGame* hud = Normal();
+    Icons(hud, 0xFFFFF);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Frames(0.5);
+        Drain();
+        for (const auto& [wait, icon] : row.presses) {
+            Frames(wait);
+            Press(hud, icon);
+        }
+        EXPECT_EQ(game.ids(), row.posted);
+        EXPECT_TRUE(ui.ids().empty());
+    }
+}
+
+TEST_F(Hud, APressUnderADialogPostsNothingAndKeepsTheTipsWhileADebouncedOneHidesThem) {
+    InGame* hud = Normal();
+    Icons(hud, 0xFFFFF);
+    m_manager->loadView(UIManager::kSlotDialog);
+    BaseViewController* dialog = m_manager->getScreen(UIManager::kSlotDialog);
+    ASSERT_NE(dialog, nullptr);
+    hud->showEndTurnTimerNotification(true);
+    Step(0.3);
+    ASSERT_EQ(int(hud->m_pEndTurnTip->hidden), 0);
+
+    dialog->visible = 1;
+    Press(hud, 0);
+    Step(0.5);
+    EXPECT_TRUE(game.ids().empty());
+    EXPECT_EQ(int(hud->m_pEndTurnTip->hidden), 0);
+    EXPECT_FLOAT_EQ(HudProtocol::s_fDockTouchDelay, 0.0f);
+
+    dialog->visible = 0;
+    HudProtocol::s_fDockTouchDelay = 0.25f;  // inside the debounce: the tips go, nothing is posted
+    Press(hud, 0);
+    Step(0.5);
+    EXPECT_TRUE(game.ids().empty());
+    EXPECT_EQ(int(hud->m_pEndTurnTip->hidden), 1);
+}
+
+TEST_F(Hud, AMaskEnablesItsIconsAnimatesEndTurnWithBitOneAndClosesItsBracket) {
+    const uint32_t masks[] = {0x0, 0x1, 0x3, 0x8041, 0xFFFFF, 0x2};
+    InGame* hud = Normal();
+    auto* container = Kestrin::dobj_cast<SpecialView>(hud->m_pDock->superview());
+    ASSERT_NE(container, nullptr);
+    for (uint32_t mask : masks) {
+        SCOPED_TRACE(mask);
+        hud->processEventSetDockIcons(mask);
+        for (int id = 0; id < HudBase::kDockIcons; ++id)
+            EXPECT_EQ(hud->m_pDock->isElementEnabled(id), ((mask >> id) & 1u) != 0) << id;
+        vUIDockIcon* endTurn = IconOf(hud->m_pDock, 1);
+        ASSERT_NE(endTurn, nullptr);
+        EXPECT_EQ(endTurn->m_button->m_animating != 0, (mask & 2u) != 0);
+        // The bracket is closed; an animating icon holds the container live on its own.
+        EXPECT_EQ(container->holdCount(), (mask & 2u) ? 1 : 0);
+        EXPECT_EQ(hud->isDockVisible(), mask != 0);
+    }
+}
+
+TEST_F(Hud, TheDockShowsAndHidesWithItsContainer) {
+    InGame* hud = Normal();
+    hud->processEventShowDock(false);
+    EXPECT_EQ(int(hud->m_pDock->hidden), 1);
+    EXPECT_EQ(int(hud->m_pDock->superview()->hidden), 1);
+    hud->processEventShowDock(true);
+    EXPECT_EQ(int(hud->m_pDock->hidden), 0);
+    EXPECT_EQ(int(hud->m_pDock->superview()->hidden), 0);
+}
+
+// --- the roll prompt, the panel, the tips ---
+
+TEST_F(Hud, AtTenTwentyFourBySevenSixtyEightThePromptAndThePanelSitWhereTheyShould) {
+    InGame* hud = Normal();
+    ASSERT_NE(hud->m_pRollView, nullptr);
+    UIView* prompt = hud->m_pRollView->m_view;
+    EXPECT_EQ(prompt->superview(), hud->m_view);
+    EXPECT_EQ(hud->m_view->subviewAt(0), prompt);  // behind every HUD control
+    const float w = prompt->frame->size.width;
+    hud->processEventShowRollButton(new EventHudShowRollButton{});
+    EXPECT_FLOAT_EQ(hud->getRollPosition().x, 512 - w / 2);
+    EXPECT_FLOAT_EQ(hud->getRollPosition().y, 460.8f);
+    // The arrow is on its way up once shown: a move puts the prompt at the point itself.
+    hud->processEventSetRollButtonPosition(new EventHudSetRollButtonPosition{});
+    EXPECT_FLOAT_EQ(prompt->frame->origin.x, 512 - w / 2);
+    EXPECT_FLOAT_EQ(prompt->frame->origin.y, 460.8f);
+
+    const CGRect panel = hud->m_pFastForwardView->frame;
+    EXPECT_EQ(std::vector<float>({panel.origin.x, panel.origin.y, panel.size.width, panel.size.height}),
+              std::vector<float>({904, 318, 85, 132}));
+    EXPECT_EQ(int(hud->m_pFastForwardView->hidden), 1);
+    hud->showFFView(true);
+    EXPECT_EQ(int(hud->m_pFastForwardView->hidden), 0);
+    Testing::ScreensHarness::Press(hud, "enableFF", nullptr);
+    EXPECT_FLOAT_EQ(pellix::PxUtil::getTimeAccel(), 2.0f);
+    Step(1.0);
+    EXPECT_FLOAT_EQ(pellix::PxUtil::getTimeAccel(), 2.0f);
+    Testing::ScreensHarness::Press(hud, "disableFF", nullptr);
+    EXPECT_FLOAT_EQ(pellix::PxUtil::getTimeAccel(), 1.0f);
+    Testing::ScreensHarness::Press(hud, "skipButton", nullptr);
+    EXPECT_EQ(game.ids(), std::vector<uint32_t>{10108});
+}
+
+TEST_F(Hud, APromptShownDuringARotationStaysTransparentUntilItEnds) {
+    InGame* hud = Normal();
+    hud->willAnimateRotationToInterfaceOrientation(3, 0.3);
+    hud->processEventShowRollButton(new EventHudShowRollButton{});
+    Step(0.5);
+    EXPECT_FLOAT_EQ(hud->m_pRollView->m_view->alpha, 0.0f);
+    hud->didRotateFromInterfaceOrientation(3);
+    Step(0.5);
+    EXPECT_FLOAT_EQ(hud->m_pRollView->m_view->alpha, 1.0f);
+    EXPECT_EQ(game.ids(), (std::vector<uint32_t>{10269, 10269}));
+}
+
+TEST_F(Hud, AMoveWhileThePromptIsHiddenChangesNothing) {
+    InGame* hud = Normal();
+    UIView* prompt = hud->m_pRollView->m_view;
+    const CGRect before = prompt->frame;
+    auto* move = new EventHudSetRollButtonPosition{};
+    move->m_bAnimate = 1;
+    hud->processEventSetRollButtonPosition(move);  // freed here; a leak shows under the sanitizer
+    Step(0.3);
+    EXPECT_FLOAT_EQ(prompt->frame->origin.x, before.origin.x);
+    EXPECT_FLOAT_EQ(prompt->frame->origin.y, before.origin.y);
+    EXPECT_FLOAT_EQ(prompt->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(hud->getRollPosition().x, 0.0f);
+}
+
+TEST_F(Hud, TheEndTurnTextCountsWholeSecondsUp) {
+    struct Row {
+        float timer;
+        const char* digits;
+    };
+    const Row rows[] = {{12.3f, "13"}, {12.0f, "13"}, {11.99f, "12"}, {0.2f, "1"}};
+    InGame* hud = Normal();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.timer);
+        hud->m_nEndTurnSecondsShown = 0;
+        services.m_endTurnTimer = row.timer;
+        hud->showEndTurnTimerNotification(true);
+        const std::string text = Text(hud->m_pEndTurnTip->m_controller->getText());
+        EXPECT_NE(text.find(row.digits), std::string::npos) << text;
+        EXPECT_EQ(text.find(std::string(row.digits) + "0"), std::string::npos) << text;
+        hud->showEndTurnTimerNotification(false);
+        EXPECT_EQ(int(hud->m_pEndTurnTip->hidden), 1);
+    }
+    // Shown, the text follows the countdown once a frame, only when the whole second changes.
+    hud->showEndTurnTimerNotification(true);
+    services.m_endTurnTimer = 8.5f;
+    hud->update();
+    EXPECT_EQ(hud->m_nEndTurnSecondsShown, 9);
+}
+
+TEST_F(Hud, TheBackgroundTouchHidesTheTipsAndSaysThePlayerIsActive) {
+    InGame* hud = Normal();
+    hud->ghostViewWasTouched(hud->m_pDock);  // not the background
+    hud->ghostViewWasTouched(hud->m_pGhostView);
+    EXPECT_EQ(game.ids(), std::vector<uint32_t>{10399});
+}
+
+TEST_F(Hud, TheRollBoxFitsTheLongerText) {
+    auto* roll = RollView::_alloc_impl();
+    ASSERT_NE(roll->init(), nullptr);
+    UIView* root = roll->view;
+    ASSERT_NE(root, nullptr);
+    Kestrin::dString* title = Testing::S("Roll");
+    Kestrin::dString* subtitle = Testing::S("Touch here or throw the dice");
+    roll->setText(title, subtitle);
+    // Widths as the texts need: the subtitle 30 too wide, the title 5 to spare.
+    auto setWidth = [](UIView* v, float w) {
+        CGRect f = v->frame;
+        f.size.width = w;
+        v->frame = f;
+    };
+    setWidth(roll->m_pSubtitleLabel, roll->m_pSubtitleLabel->getMaxLineWidth() - 30);
+    setWidth(roll->m_pTitleLabel, roll->m_pTitleLabel->getMaxLineWidth() + 5);
+    struct Widths {
+        float title, subtitle, root, fill, piece0, piece1, arrowX, rightX;
+    };
+    auto widths = [&] {
+        return Widths{roll->m_pTitleLabel->frame->size.width,
+                      roll->m_pSubtitleLabel->frame->size.width,
+                      root->frame->size.width,
+                      roll->m_pFillView->frame->size.width,
+                      roll->m_pFillView->subviewAt(0)->frame->size.width,
+                      roll->m_pFillView->subviewAt(1)->frame->size.width,
+                      roll->m_pArrowImage->frame->origin.x,
+                      roll->m_pRightCap->frame->origin.x};
+    };
+    const Widths before = widths();
+    roll->setText(title, subtitle);
+    const Widths after = widths();
+    EXPECT_FLOAT_EQ(after.title, before.title + 30);
+    EXPECT_FLOAT_EQ(after.subtitle, before.subtitle + 30);
+    EXPECT_FLOAT_EQ(after.root, before.root + 30);
+    EXPECT_FLOAT_EQ(after.fill, before.fill + 30);
+    EXPECT_FLOAT_EQ(after.piece0, after.fill);
+    EXPECT_FLOAT_EQ(after.piece1, after.fill - 4);
+    EXPECT_FLOAT_EQ(after.arrowX, before.arrowX + 15);
+    EXPECT_FLOAT_EQ(after.rightX, before.rightX + 30);
+    // Texts that fit exactly change nothing.
+    roll->setText(title, subtitle);
+    EXPECT_FLOAT_EQ(widths().root, after.root);
+    roll->release();
+}
+
+TEST_F(Hud, ThePromptBouncesOnlyWhileVisibleAndSettingTheSameValueRestartsNothing) {
+    InGame* hud = Normal();
+    RollView* roll = hud->m_pRollView;
+    roll->visible = 1;
+    Step(0.3);
+    EXPECT_TRUE(roll->m_bArrowUp);
+    const float midway = roll->m_pArrowImage->frame->origin.y;
+    roll->visible = 1;  // no restart
+    Step(0.02);
+    EXPECT_LE(roll->m_pArrowImage->frame->origin.y, midway);
+    Step(0.5);
+    EXPECT_FALSE(roll->m_bArrowUp);  // on its way down
+    roll->visible = 0;
+    Step(1.5);
+    EXPECT_FLOAT_EQ(roll->m_view->alpha, 0.0f);
+    EXPECT_FALSE(roll->m_bArrowUp);
+    roll->visible = 1;
+    EXPECT_TRUE(roll->m_bArrowUp);  // a new show starts upward
+}
+
+// --- the player bar ---
+
+TEST_F(Hud, TheBarLaysItsBubblesOutBetweenTheCaps) {
+    struct Row {
+        float barWidth;
+        float containerX;
+    };
+    const Row rows[] = {{800, 220}, {801, 221}, {359, -1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.barWidth);
+        auto* bar = PlayerBar::_alloc_impl();
+        bar->init();
+        bar->frame = CGRectMake(0, 0, row.barWidth, 92);
+        bar->m_pTrayLeft->frame = CGRectMake(0, 0, 20, 92);
+        bar->m_pTrayRight->frame = CGRectMake(0, 0, 30, 92);
+        std::vector<UIView*> bubbles;
+        for (int i = 0; i < 3; ++i) {
+            UIView* bubble = UIView::_alloc_impl()->initWithFrame(CGRectMake(0, 0, 100, 75));
+            bubbles.push_back(bubble);
+            bar->addBubble(bubble);
+        }
+        bar->finalizeShelf();
+        EXPECT_EQ(bar->getFirstPlayerX(), 30);
+        EXPECT_EQ(bar->getPlayerWidth(), 100);
+        const CGRect container = bar->getContainer()->frame;
+        EXPECT_FLOAT_EQ(container.origin.x, row.containerX);
+        EXPECT_FLOAT_EQ(container.size.width, 360);
+        EXPECT_FLOAT_EQ(bar->m_pTrayLeft->frame->origin.x, 10);
+        EXPECT_FLOAT_EQ(bar->m_pTrayFill->frame->origin.x, 30);
+        EXPECT_FLOAT_EQ(bar->m_pTrayFill->frame->size.width, 300);
+        EXPECT_FLOAT_EQ(bar->m_pTrayRight->frame->origin.x, 330);
+        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(bubbles[size_t(i)]->frame->origin.x, 30 + 100 * i);
+        // Bubbles lie above the highlight.
+        EXPECT_EQ(bar->getContainer()->subviewAt(bar->getContainer()->subviewCount() - 1), bubbles[2]);
+        for (UIView* bubble : bubbles) bubble->release();
+        bar->release();
+    }
+    EXPECT_FLOAT_EQ(PlayerBar::RoundGap(220.5f), 221);
+    EXPECT_FLOAT_EQ(PlayerBar::RoundGap(220.4f), 220);
+    EXPECT_FLOAT_EQ(PlayerBar::RoundGap(-0.5f), -1);
+}
+
+TEST_F(Hud, AFifthBubbleIsIgnoredWithALogLineAndAnEmptyBarIsNotLaidOut) {
+    auto* bar = PlayerBar::_alloc_impl();
+    bar->init();
+    bar->frame = CGRectMake(0, 0, 800, 92);
+    bar->finalizeShelf();
+    EXPECT_FALSE(bar->m_bFinalized);
+    std::vector<UIView*> bubbles;
+    qv_test::LogCapture log;
+    for (int i = 0; i < 5; ++i) {
+        bubbles.push_back(UIView::_alloc_impl()->initWithFrame(CGRectMake(0, 0, 100, 75)));
+        bar->addBubble(bubbles.back());
+    }
+    EXPECT_EQ(bar->m_nBubbleCount, 4u);
+    EXPECT_NE(log.text().find("one more is ignored"), std::string::npos);
+    bar->finalizeShelf();
+    EXPECT_EQ(bubbles[4]->superview(), nullptr);
+    for (UIView* bubble : bubbles) bubble->release();
+    bar->release();
+}
+
+// --- the player boxes on the normal HUD ---
+
+TEST_F(Hud, TwoPlayersMakeTwoBoxesAndCallsForOthersChangeNothing) {
+    InGame* hud = Normal();
+    hud->processEventSetPlayers(Players(2));
+    EXPECT_NE(hud->m_aPlayerBoxes[0], nullptr);
+    EXPECT_NE(hud->m_aPlayerBoxes[1], nullptr);
+    EXPECT_EQ(hud->m_aPlayerBoxes[2], nullptr);
+    EXPECT_EQ(hud->m_aPlayerBoxes[3], nullptr);
+    EXPECT_EQ(hud->m_pPlayerBar->m_nBubbleCount, 2u);
+    hud->processEventSetPlayerMoney(Money(0, 1500));
+    hud->processEventSetPlayerMoney(Money(2, 900));
+    hud->processEventSetPlayerMoney(Money(7, 900));
+    EXPECT_NE(Text(hud->m_aPlayerBoxes[0]->m_pCashLabel).find("1500"), std::string::npos);
+    // Players 2, 3 and 9 have no box: the flags, the pulse and the current player skip them.
+    for (int player : {2, 3, 9, -1}) {
+        hud->setPlayer(player, true);
+        hud->setPlayerTradeIcon(player, true);
+        hud->setPlayerJailIcon(player, true);
+        hud->setPulsePlayer(player, true);
+    }
+    hud->setCurrentPlayer(1, 0);
+    hud->setCurrentPlayer(3, 0);
+    hud->setCurrentPlayer(-1, 0);
+    EXPECT_EQ(hud->m_nCurrentPlayer, 1);
+    EXPECT_EQ(hud->m_pPlayerBar->m_nHighlightedPlayer, 1);
+    EXPECT_FALSE(hud->m_aPlayerBoxes[1]->m_bHighlightHidden);
+    EXPECT_TRUE(hud->m_aPlayerBoxes[0]->m_bHighlightHidden);
+    // A new players record replaces the boxes, and the bar holds only the new ones.
+    hud->processEventSetPlayers(Players(4));
+    EXPECT_EQ(hud->m_pPlayerBar->m_nBubbleCount, 4u);
+    EXPECT_NE(hud->m_aPlayerBoxes[3], nullptr);
+    // The shelf hidden for an auction and shown again keeps its boxes and money.
+    hud->processEventSetPlayerMoney(Money(3, 250));
+    hud->showPlayerShelf(false);
+    EXPECT_EQ(int(hud->m_pPlayerBar->superview()->hidden), 1);
+    hud->showPlayerShelf(true);
+    EXPECT_EQ(int(hud->m_pPlayerBar->hidden), 0);
+    EXPECT_NE(Text(hud->m_aPlayerBoxes[3]->m_pCashLabel).find("250"), std::string::npos);
+    const CGPoint centre = hud->getPlayerBoxPosition(3);
+    EXPECT_GT(centre.x, 0);
+    EXPECT_EQ(hud->getPlayerBoxPosition(7).x, 0);
+    EXPECT_EQ(hud->getHudType(), 1);
+}
+
+TEST_F(Hud, ABoxShowsItsMoneyInTheLabelOfItsHighlightAndNoneWhenEliminated) {
+    UIResources* resources = UIResources::resources();
+    ASSERT_NE(resources, nullptr);
+    auto* box = PlayerBox::_alloc_impl();
+    ASSERT_EQ(box->initWithIndex(2, 0, false), box);
+    EXPECT_EQ(box->m_pBubbleImage->image, resources->getPlayerBubblesNormal()[2]);
+    EXPECT_EQ(int(box->m_pCashLabel->hidden), 0);
+    EXPECT_EQ(int(box->m_pCashLabelHiLi->hidden), 1);
+    box->hideHighlight(false);
+    EXPECT_EQ(int(box->m_pCashLabel->hidden), 1);
+    EXPECT_EQ(int(box->m_pCashLabelHiLi->hidden), 0);
+    box->setEliminated(true);
+    EXPECT_EQ(box->m_pBubbleImage->image, resources->getPlayerBubbleOut());
+    EXPECT_EQ(int(box->m_pCashLabel->hidden) + int(box->m_pCashLabelHiLi->hidden), 2);
+    box->setEliminated(false);  // back: the colour and the lit label
+    EXPECT_EQ(box->m_pBubbleImage->image, resources->getPlayerBubblesNormal()[2]);
+    EXPECT_EQ(int(box->m_pCashLabelHiLi->hidden), 0);
+    // Only four colours: an index beyond them shows the blank bubble.
+    box->setIndex(7);
+    EXPECT_EQ(box->m_pBubbleImage->image, resources->getPlayerBubbleOut());
+    box->release();
+
+    auto* out = PlayerBox::_alloc_impl();
+    ASSERT_EQ(out->initWithIndex(1, 0, true), out);
+    EXPECT_EQ(out->m_pBubbleImage->image, resources->getPlayerBubbleOut());
+    out->hideHighlight(false);
+    EXPECT_EQ(int(out->m_pCashLabel->hidden) + int(out->m_pCashLabelHiLi->hidden), 2);
+    out->release();
+}
+
+TEST_F(Hud, MoneyTakesTheShortFormExactlyWithTheRulePacksFlag) {
+    ContentManager::Content_Rules* rules = ContentManager::getInstance()->getRuleSet(ContentManager::kDefaultRulesId);
+    ASSERT_NE(rules, nullptr);
+    const bool saved = rules->m_shortMoney;
+    auto* box = PlayerBox::_alloc_impl();
+    ASSERT_EQ(box->initWithIndex(0, 0, false), box);
+    rules->m_shortMoney = false;
+    box->setMoney(1500000);
+    const std::string longForm = Text(box->m_pCashLabel);
+    rules->m_shortMoney = true;
+    box->setMoney(1500000);
+    const std::string shortForm = Text(box->m_pCashLabel);
+    rules->m_shortMoney = saved;
+    // Thousands without the flag, millions with it.
+    EXPECT_NE(longForm.find("1500"), std::string::npos) << longForm;
+    EXPECT_NE(shortForm.find("1.50"), std::string::npos) << shortForm;
+    EXPECT_EQ(Text(box->m_pCashLabelHiLi), shortForm);
+    box->release();
+}
+
+TEST_F(Hud, ThePulseKeepsOneTimerAndARunningGrowShrinksBackAfterTheStop) {
+    auto* box = PlayerBox::_alloc_impl();
+    ASSERT_EQ(box->initWithIndex(0, 0, false), box);
+    Kestrin::dRunLoop* loop = Kestrin::dRunLoop::mainThreadRunLoop();
+    const int32_t timersBefore = loop->timers() ? loop->timers()->count() : 0;
+    box->setPulseToken(true);
+    Kestrin::dTimer* first = box->m_pPulseTimer;
+    box->setPulseToken(true);
+    EXPECT_EQ(box->m_pPulseTimer, first);
+    EXPECT_EQ(loop->timers()->count(), timersBefore + 1);
+    Step(0.7);  // one tick: the grow half runs
+    EXPECT_TRUE(box->m_bPulsing);
+    box->setPulseToken(false);
+    EXPECT_EQ(box->m_pPulseTimer, nullptr);
+    box->setPulseToken(false);  // no timer: nothing
+    Step(0.6);
+    EXPECT_FALSE(box->m_bPulsing);
+    EXPECT_FLOAT_EQ(box->m_pTokenImage->transform->a, 1.0f);
+    box->release();
+}
+
+TEST_F(Hud, IconFadesHoldTheContainerLiveUntilEachEnds) {
+    InGame* hud = Normal();
+    hud->processEventSetPlayers(Players(1));
+    PlayerBox* box = hud->m_aPlayerBoxes[0];
+    auto* container = Kestrin::dobj_cast<SpecialView>(hud->m_pPlayerBar->superview());
+    ASSERT_NE(container, nullptr);
+    Step(0.5);
+    const int before = container->holdCount();
+    hud->setPlayerTradeIcon(0, true);
+    hud->setPlayerJailIcon(0, true);
+    EXPECT_EQ(container->holdCount(), before + 2);
+    Step(0.5);
+    EXPECT_EQ(container->holdCount(), before);
+    EXPECT_FLOAT_EQ(box->m_pTradeIcon->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(box->m_pJailIcon->alpha, 1.0f);
+}
+
+// --- the table-top HUD ---
+
+TEST_F(Hud, TableTopSidesGiveThePlayersTheirBoxes) {
+    struct Row {
+        const char* name;
+        int count;
+        std::vector<int> sides;
+        std::vector<int> shownSideBoxes;  // indices of m_apPlayerBoxes: bottom, left, top, right
+    };
+    const Row rows[] = {
+        {"sides 2 and 8", 2, {2, 8}, {0, 2}},
+        {"four sides", 4, {2, 1, 8, 4}, {0, 1, 2, 3}},
+        {"side 16", 2, {16, 4}, {3}},
+    };
+    InTabletop* hud = Tabletop();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        hud->processEventSetPlayers(Players(row.count, row.sides));
+        for (int i = 0; i < 4; ++i) {
+            const bool shown =
+                std::find(row.shownSideBoxes.begin(), row.shownSideBoxes.end(), i) != row.shownSideBoxes.end();
+            EXPECT_EQ(int(hud->m_apPlayerBoxes[i]->hidden), shown ? 0 : 1) << i;
+            EXPECT_EQ(int(hud->m_apPlayerBoxes[i]->superview()->hidden), shown ? 0 : 1) << i;
+        }
+    }
+    // Side 16: player 0 has no box, so money and flags for it change nothing.
+    EXPECT_EQ(hud->m_aBoxOfPlayer[0], nullptr);
+    hud->processEventSetPlayerMoney(Money(0, 500));
+    hud->setPlayer(0, true);
+    hud->setPulsePlayer(0, true);
+    EXPECT_EQ(hud->getPlayerBoxPositionForPlayer(0).size.width, 0);
+    EXPECT_EQ(hud->getHudType(), 2);
+}
+
+TEST_F(Hud, TableTopBoxesLightTheCurrentPlayerCaptionTheNextAndDimForTheChooser) {
+    InTabletop* hud = Tabletop();
+    hud->processEventSetPlayers(Players(2, {2, 8}));
+    PlayerBoxTableTop* bottom = hud->m_apPlayerBoxes[0];
+    PlayerBoxTableTop* top = hud->m_apPlayerBoxes[2];
+    EXPECT_EQ(int(bottom->m_pController->m_pNextLabel->hidden), 1);  // hidden after load
+    hud->setCurrentPlayer(0, 1);
+    EXPECT_EQ(int(bottom->m_pController->m_pTrayImageHiLi->hidden), 0);
+    EXPECT_EQ(int(bottom->m_pController->m_pTrayImage->hidden), 1);
+    EXPECT_EQ(int(top->m_pController->m_pTrayImageHiLi->hidden), 1);
+    EXPECT_EQ(int(top->m_pController->m_pNextLabel->hidden), 0);
+    EXPECT_FALSE(Text(top->m_pController->m_pNextLabel).empty());
+    hud->hideActivePlayerForTradePartnerSelect(true);
+    EXPECT_FLOAT_EQ(bottom->alpha, 0.75f);
+    hud->hideActivePlayerForTradePartnerSelect(false);
+    EXPECT_FLOAT_EQ(bottom->alpha, 1.0f);
+    const CGRect side = hud->getPlayerBoxPositionForPlayer(1);
+    EXPECT_FLOAT_EQ(side.origin.x, top->superview()->frame->origin.x);
+    EXPECT_FLOAT_EQ(side.origin.y, top->superview()->frame->origin.y);
+}
+
+TEST_F(Hud, TableTopIconsSplitBetweenTheDocks) {
+    InTabletop* hud = Tabletop();
+    for (int id : {0, 1, 4, 5, 6, 11}) {
+        EXPECT_NE(IconOf(hud->m_pDockTop, id), nullptr) << id;
+        EXPECT_EQ(IconOf(hud->m_pDock, id), nullptr) << id;
+    }
+    for (int id : {2, 3, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19}) {
+        EXPECT_NE(IconOf(hud->m_pDock, id), nullptr) << id;
+        EXPECT_EQ(IconOf(hud->m_pDockTop, id), nullptr) << id;
+    }
+    hud->processEventSetDockIcons((1u << 0) | (1u << 1) | (1u << 12));
+    EXPECT_TRUE(hud->m_pDockTop->isElementEnabled(0));
+    EXPECT_TRUE(hud->m_pDock->isElementEnabled(12));
+    EXPECT_NE(IconOf(hud->m_pDockTop, 1)->m_button->m_animating, 0);
+    EXPECT_TRUE(hud->isDockVisible());
+    hud->processEventSetDockIcons(1u << 12);
+    EXPECT_FALSE(hud->isDockVisible());  // the far side's dock is empty
+}
+
+TEST_F(Hud, TableTopFastForwardLayerFollowsTheSide) {
+    InTabletop* hud = Tabletop();
+    const float W = 1024, H = 768;
+    ASSERT_EQ(m_manager->getCurrentOrientation(), 1);  // landscape: side 1
+    hud->changeOrientation(3);
+    const CGRect layer = hud->m_pFastForwardLayer->bounds;
+    EXPECT_FLOAT_EQ(layer.size.width, H);
+    EXPECT_FLOAT_EQ(layer.size.height, W);
+    const CGRect panel = hud->m_pFastForwardView->frame;
+    EXPECT_FLOAT_EQ(panel.origin.x, H - 120);
+    EXPECT_FLOAT_EQ(panel.origin.y, (W - 132) / 2);
+    EXPECT_FLOAT_EQ(panel.size.width, 85);
+    EXPECT_FLOAT_EQ(panel.size.height, 132);
+    EXPECT_FLOAT_EQ(hud->m_pFastForwardLayer->center->x, W / 2);
+}
+
+}  // namespace

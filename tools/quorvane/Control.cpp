@@ -1,0 +1,347 @@
+#include "tools/quorvane/Control.h"
+
+#include <GLES2/gl2.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/CompositionRoot.h"
+#include "app/GameApplication.h"
+#include "app/QuorvaneAppDelegate.h"
+#include "engine/core/PxDeviceInfo.h"
+#include "game/controller/GameController.h"
+#include "game/events/EventHandler.h"
+#include "game/events/UIEventRecords.h"
+#include "layouts/LayoutKit.h"
+#include "screens/BaseViewController.h"
+#include "screens/UIManager.h"
+#include "tools/common/PngFile.h"
+#include "uikit/foundation/dClass.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/views/UIButton.h"
+#include "uikit/views/UIImage.h"
+#include "uikit/views/UIImageView.h"
+#include "uikit/views/UILabel.h"
+#include "uikit/views/UIView.h"
+
+namespace Quorvane::Tools {
+
+namespace {
+
+// A command line longer than this is not one the hooks know; it is answered as an error and dropped.
+constexpr size_t kMaxCommand = 4096;
+// Frames in a row with nothing moving before "idle" is answered.
+constexpr int kIdleFrames = 2;
+
+GameController* Controller() {
+    auto* app = Qel::QuorvaneZerirad::GameApplication::GetInstance();
+    auto* delegate = app ? app->GetAppDelegate() : nullptr;
+    return delegate ? delegate->getCompositionRoot().getController() : nullptr;
+}
+
+std::string Rect(const CGRect& r) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%g,%g,%g,%g", double(r.origin.x), double(r.origin.y), double(r.size.width),
+                  double(r.size.height));
+    return text;
+}
+
+std::string Quoted(const char* text) {
+    std::string out = "\"";
+    for (const char* c = text; c && *c; ++c) {
+        if (*c == '"' || *c == '\\') out += '\\';
+        if (*c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += *c;
+    }
+    return out + '"';
+}
+
+std::string ImageFields(UIImage* image) {
+    if (!image) return std::string();
+    const std::string name = image->name().empty() ? std::string("\"\"") : image->name();
+    return " image=" + name + " file=" + (image->path().empty() ? std::string("\"\"") : image->path());
+}
+
+void DumpView(std::FILE* out, int slot, UIView* view, int depth) {
+    std::string line = "view slot=" + std::to_string(slot) + " depth=" + std::to_string(depth);
+    line += std::string(" class=") + view->runtimeClass()->name();
+    line += " tag=" + std::to_string(view->tag());
+    line += " frame=" + Rect(view->frame) + " window=" + Rect(view->m_screenRect);
+    char number[64];
+    std::snprintf(number, sizeof number, " hidden=%d alpha=%g", int(view->m_hidden), double(view->m_alpha));
+    line += number;
+    const auto& outlets = Layouts::GetNotes().outlets;
+    if (auto outlet = outlets.find(view); outlet != outlets.end()) line += " outlet=" + outlet->second;
+    if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) line += ImageFields(image->m_image);
+    if (auto* button = Kestrin::dobj_cast<UIButton>(view))
+        if (auto found = button->m_images.find(0u); found != button->m_images.end()) line += ImageFields(found->second);
+    if (auto* label = Kestrin::dobj_cast<UILabel>(view)) {
+        Kestrin::dString* text = label->text;
+        line += " text=" + Quoted(text ? text->cString() : "");
+    }
+    std::fprintf(out, "%s\n", line.c_str());
+    for (int32_t i = 0; i < view->subviewCount(); ++i) DumpView(out, slot, view->subviewAt(i), depth + 1);
+}
+
+// Written beside the target and renamed over it, so that a reader never sees half a file.
+bool DumpScreens(const std::string& path, std::string& error) {
+    UIManager* manager = UIManager::getInstance();
+    if (!manager) {
+        error = "no screen manager yet";
+        return false;
+    }
+    const std::string partial = path + ".partial";
+    std::FILE* out = std::fopen(partial.c_str(), "w");
+    if (!out) {
+        error = "cannot write " + partial;
+        return false;
+    }
+    for (int slot = 0; slot <= UIManager::kSlotCombatText; ++slot) {
+        BaseViewController* screen = manager->getScreen(slot);
+        if (!screen || !screen->isVisible() || !screen->isViewLoaded()) continue;
+        std::fprintf(out, "screen slot=%d class=%s animating=%d\n", slot, screen->runtimeClass()->name(),
+                     int(screen->isAnimating()));
+        DumpView(out, slot, screen->m_view, 0);
+    }
+    const bool written = std::fclose(out) == 0;
+    if (!written || std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::remove(partial.c_str());
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+char16_t* Text16(const char* text) {
+    const size_t n = std::strlen(text);
+    auto* out = new char16_t[n + 1];
+    for (size_t i = 0; i < n; ++i) out[i] = char16_t(static_cast<unsigned char>(text[i]));
+    out[n] = 0;
+    return out;
+}
+
+// A heap request the screen manager takes over with its event (10007 frees it and its texts).
+DialogInit* DialogFixture(int kind, EventHandler* game) {
+    auto* d = new DialogInit();
+    d->m_iKind = kind;
+    d->m_pHandler = game;
+    for (int slot = 0; slot < DialogInit::kEventSlots; ++slot) d->m_aiEvents[slot] = kDialogFixtureEvents[slot];
+    char title[32];
+    std::snprintf(title, sizeof title, "Dialog %d", kind);
+    d->m_pTitle = Text16(title);
+    d->m_pMessage = Text16("A fixed request of the game program's control hook.");
+    return d;
+}
+
+bool ParseWhole(const std::string& text, long long& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return *end == '\0' && errno != ERANGE;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) ++at;
+        size_t end = at;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
+        if (end > at) words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+void Answer(const std::string& error) {
+    if (error.empty())
+        std::printf("control: ok\n");
+    else
+        std::printf("control: error %s\n", error.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+bool ParseControlOption(int& i, int argc, char** argv, ControlOptions& options, bool& error) {
+    const bool trace = std::strcmp(argv[i], "--trace") == 0, control = std::strcmp(argv[i], "--control") == 0;
+    if (!trace && !control) return false;
+    if (i + 1 >= argc || !*argv[i + 1]) {
+        std::fprintf(stderr, "quorvane: %s needs a %s\n", argv[i], trace ? "file" : "named pipe");
+        error = true;
+        return true;
+    }
+    (trace ? options.tracePath : options.fifoPath) = argv[++i];
+    return true;
+}
+
+bool SaveFrame(const std::string& path) {
+    const int w = pellix::PxDeviceInfo::getScreenWidth(), h = pellix::PxDeviceInfo::getScreenHeight();
+    if (w <= 0 || h <= 0) return false;
+    std::vector<uint8_t> pixels(size_t(w) * h * 4), rows(pixels.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&rows[size_t(y) * w * 4], &pixels[size_t(h - 1 - y) * w * 4], size_t(w) * 4);
+    for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
+    const std::string partial = path + ".partial";
+    if (!WritePng(partial, unsigned(w), unsigned(h), rows) || std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::remove(partial.c_str());
+        std::fprintf(stderr, "quorvane: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+struct Control::State {
+    ControlOptions options;
+    std::FILE* trace = nullptr;
+    int fifo = -1;
+    std::string partialLine;
+    bool overlong = false;
+    std::deque<std::string> commands;
+    uint64_t frame = 1;  // the frame being made
+    int quietFrames = 0;
+};
+
+Control::Control(ControlOptions options) : m_state(std::make_unique<State>()) {
+    m_state->options = std::move(options);
+}
+
+Control::~Control() {
+    State& s = *m_state;
+    if (s.trace) {
+        EventHandler::setDrainWatcher(nullptr, nullptr);
+        std::fclose(s.trace);
+    }
+    if (s.fifo >= 0) ::close(s.fifo);
+}
+
+bool Control::open() {
+    State& s = *m_state;
+    if (!s.options.tracePath.empty()) {
+        s.trace = std::fopen(s.options.tracePath.c_str(), "w");
+        if (!s.trace) {
+            std::fprintf(stderr, "quorvane: cannot write %s\n", s.options.tracePath.c_str());
+            return false;
+        }
+        EventHandler::setDrainWatcher(
+            [](void* context, const EventHandler* queue, uint32_t id) {
+                auto* state = static_cast<State*>(context);
+                const char* name = "other";
+                UIManager* manager = UIManager::getInstance();
+                GameController* controller = Controller();
+                if (manager && queue == static_cast<const EventHandler*>(manager))
+                    name = "ui";
+                else if (controller && queue == static_cast<const EventHandler*>(controller))
+                    name = "game";
+                std::fprintf(state->trace, "%" PRIu64 " %s %u\n", state->frame, name, id);
+                std::fflush(state->trace);
+            },
+            &s);
+    }
+    if (!s.options.fifoPath.empty()) {
+        // Read and write: the pipe then never reads as ended while no writer has it open.
+        s.fifo = ::open(s.options.fifoPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (s.fifo < 0) {
+            std::fprintf(stderr, "quorvane: cannot open %s: %s\n", s.options.fifoPath.c_str(), std::strerror(errno));
+            return false;
+        }
+        // Outlet names come from the layouts' notes, which must be on before the first screen loads.
+        Layouts::SetNotesEnabled(true);
+    }
+    return true;
+}
+
+void Control::onFrame(uint64_t frame) {
+    State& s = *m_state;
+    s.frame = frame + 1;
+    if (s.fifo < 0) return;
+    char buffer[1024];
+    for (;;) {
+        const ssize_t n = ::read(s.fifo, buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (ssize_t k = 0; k < n; ++k) {
+            if (buffer[k] != '\n') {
+                if (s.partialLine.size() < kMaxCommand)
+                    s.partialLine += buffer[k];
+                else
+                    s.overlong = true;
+                continue;
+            }
+            if (s.overlong)
+                Answer("command too long");
+            else if (!s.partialLine.empty())
+                s.commands.push_back(s.partialLine);
+            s.partialLine.clear();
+            s.overlong = false;
+        }
+    }
+
+    UIManager* manager = UIManager::getInstance();
+    GameController* controller = Controller();
+    bool quiet = manager && controller && manager->pendingEvents() == 0 && controller->pendingEvents() == 0;
+    for (int slot = 0; quiet && slot <= UIManager::kSlotCombatText; ++slot)
+        if (BaseViewController* screen = manager->getScreen(slot))
+            if (screen->isVisible() && screen->isAnimating()) quiet = false;
+    s.quietFrames = quiet ? s.quietFrames + 1 : 0;
+
+    while (!s.commands.empty()) {
+        const std::vector<std::string> words = Words(s.commands.front());
+        std::string error;
+        const std::string verb = words.empty() ? std::string() : words[0];
+        if (verb == "idle") {
+            if (words.size() != 1) {
+                error = "idle takes nothing";
+            } else if (s.quietFrames < kIdleFrames) {
+                return;  // asked again next frame
+            }
+        } else if (verb == "dump" || verb == "shot") {
+            if (words.size() != 2)
+                error = verb + " needs a file";
+            else if (verb == "dump")
+                DumpScreens(words[1], error);
+            else if (!SaveFrame(words[1]))
+                error = "cannot write " + words[1];
+        } else if (verb == "post") {
+            long long id = 0, number = 0;
+            const bool ui = words.size() > 1 && words[1] == "ui", game = words.size() > 1 && words[1] == "game";
+            if (words.size() < 3 || words.size() > 4 || (!ui && !game)) {
+                error = "post needs ui|game ID [N|FIXTURE]";
+            } else if (!ParseWhole(words[2], id) || id < 0 || id > 0xFFFFFFFFll) {
+                error = "bad event id " + words[2];
+            } else if (!manager || !controller) {
+                error = "the game has not started yet";
+            } else {
+                EventHandler* queue = ui ? static_cast<EventHandler*>(manager) : controller;
+                intptr_t param = 0;
+                const std::string arg = words.size() == 4 ? words[3] : std::string();
+                if (arg.size() == 7 && arg.compare(0, 6, "dialog") == 0 && arg[6] >= '0' && arg[6] <= '3')
+                    param = reinterpret_cast<intptr_t>(DialogFixture(arg[6] - '0', controller));
+                else if (!arg.empty() && !(ParseWhole(arg, number) && number >= INTPTR_MIN && number <= INTPTR_MAX))
+                    error = "unknown argument " + arg;
+                else
+                    param = intptr_t(number);
+                if (error.empty()) queue->enqueueEvent(uint32_t(id), param);
+            }
+        } else {
+            error = "unknown command " + verb;
+        }
+        s.commands.pop_front();
+        Answer(error);
+    }
+}
+
+}  // namespace Quorvane::Tools

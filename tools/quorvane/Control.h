@@ -1,0 +1,59 @@
+#pragma once
+// The game program's test hooks for driving the real screens from outside.
+//
+//   --trace FILE     one line "FRAME QUEUE ID" for every event a queue delivers, QUEUE being "ui" (the screen
+//                    manager), "game" (the game controller) or "other", FRAME the frame being made
+//   --control FIFO   reads one command a line from the named pipe and answers each on standard output with a
+//                    line "control: ok" or "control: error TEXT", in the order given:
+//                      idle                    answered once both queues are empty and no visible screen is
+//                                              showing or hiding, for two frames in a row
+//                      dump FILE               the visible screens' views, one line each (below)
+//                      shot FILE               the frame just drawn, as a PNG file
+//                      post ui|game ID [ARG]   queues event ID on the screen manager or the game controller,
+//                                              ARG a whole number (default 0) or a fixture's name: dialog0 to
+//                                              dialog3 (a request of that kind answered to the game controller
+//                                              with the ids of kDialogFixtureEvents)
+//
+// A dump holds a line "screen slot=S class=C animating=A" per visible screen, then one line per view of its
+// tree, depth first: "view slot=S depth=D class=C tag=T frame=X,Y,W,H window=X,Y,W,H hidden=H alpha=A"
+// followed where they apply by "outlet=NAME", "image=NAME file=PATH" and "text=\"...\"" (a quote, a backslash
+// and a line break escaped as \", \\ and \n). The window rectangle is where the view was last drawn.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Quorvane::Tools {
+
+struct ControlOptions {
+    std::string tracePath;
+    std::string fifoPath;
+};
+
+// The dialog fixtures' event ids, by the request's event slot (positive closed, positive, negative closed,
+// negative, shown, OK closed, OK, replaced).
+inline constexpr int32_t kDialogFixtureEvents[8] = {60010, 60011, 60020, 60021, 60040, 60030, 60031, 60050};
+
+// Takes --trace FILE and --control FIFO at argv[i] (moving i past the value); false for another option. A bad
+// value sets error with a message printed.
+bool ParseControlOption(int& i, int argc, char** argv, ControlOptions& options, bool& error);
+
+// Writes the frame just drawn (the whole window) as a PNG file; false with a message printed when it cannot.
+bool SaveFrame(const std::string& path);
+
+class Control {
+public:
+    explicit Control(ControlOptions options);
+    ~Control();
+    // Opens the trace file and the pipe; false with a message printed when either cannot be opened.
+    bool open();
+    // Called before each frame is presented.
+    void onFrame(uint64_t frame);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace Quorvane::Tools
