@@ -53,6 +53,8 @@ Kestrin::dObject* ScrollIndicatorController::init() {
 }
 
 void ScrollIndicatorController::dealloc() {
+    // The arrows' bounce names this controller as its delegate.
+    UIView::forgetAnimationDelegate(this);
     if (isViewLoaded()) {
         m_visible = 0;
         m_view->removeFromSuperview();

@@ -119,11 +119,13 @@ class GameSetupProtocol {
     QV_SCREEN_PROTOCOL(GameSetupProtocol)
     virtual void setupScreenFromGameSetupData(bool fromNetwork) = 0;
     virtual void clientJoinAttempt(const GameSetupClientJoin& join) = 0;
-    virtual void clientTokenChange(uint32_t clientId) = 0;
+    // The connection the request arrived on.
+    virtual void clientTokenChange(uint32_t connection) = 0;
     virtual void clientDropped(uint32_t clientId) = 0;
-    virtual void clientBooted(uint32_t clientId) = 0;
+    virtual void clientBooted(uint32_t connection) = 0;
     virtual void clientReadiness(const GameSetupClientReadiness& readiness) = 0;
-    virtual bool doesRoomExistForClient(uint32_t clientId) = 0;
+    // The asking device's network version.
+    virtual bool doesRoomExistForClient(uint32_t version) = 0;
     virtual void readyAsClient() = 0;
     virtual void checkSendSyncData() = 0;
     virtual void hide() = 0;

@@ -807,7 +807,7 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
         case 10089:
             if (auto* d = reinterpret_cast<GameSetupAvailabilityCheck*>(data)) {
                 auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot);
-                d->m_bRoom = s && s->doesRoomExistForClient(d->m_uiConnection) ? 1 : 0;
+                d->m_bRoom = s && s->doesRoomExistForClient(d->m_uiNetVersion) ? 1 : 0;
                 post(10090, data);
             }
             break;

@@ -1,8 +1,8 @@
 // The content tool's writer of the UI string tables (Quorvane/strings/strings_<locale>.dat): the texts of the
-// screen manager's own dialogs and of the start-up screens, in the nine languages. A translation must use the
-// same printf conversions as the English text, in the same order, or the tool writes no table. The engine loads
-// the table of the current language when the language is applied, the American English one when a language has
-// none.
+// screen manager's own dialogs, of the start-up screens and of the game set-up screens, in the nine languages. A
+// translation must use the same printf conversions as the English text, in the same order, or the tool writes no table.
+// The engine loads the table of the current language when the language is applied, the American English one when a
+// language has none.
 
 #include "content/strings/UIStringTables.h"
 
@@ -42,6 +42,68 @@ const UIText kTexts[] = {
     {0xdd05b656, {"The game is being prepared...", "The game is being prepared...", "La partie se prépare...",
                   "Das Spiel wird vorbereitet...", "Se está preparando la partida...", "La partita è in preparazione...",
                   "ゲームを準備しています…", "게임을 준비하고 있습니다...", "正在准备游戏……"}},
+    // Setting up a game: the set-up screen.
+    {0xccc7e066, {"Game Setup", "Game Setup", "Préparation de la partie", "Spiel einrichten", "Preparar partida", "Impostazione partita", "ゲーム設定", "게임 설정", "游戏设置"}},
+    {0xc0b96f5a, {"Play", "Play", "Jouer", "Spielen", "Jugar", "Gioca", "プレイ", "플레이", "开始"}},
+    {0xa80b71f8, {"Boards", "Boards", "Plateaux", "Spielbretter", "Tableros", "Tabelloni", "ボード", "보드", "棋盘"}},
+    {0xcd018ff9, {"House Rules", "House Rules", "Règles maison", "Hausregeln", "Reglas de la casa", "Regole della casa", "ハウスルール", "하우스 규칙", "自定义规则"}},
+    {0xf3fe70d7, {"Back", "Back", "Retour", "Zurück", "Atrás", "Indietro", "戻る", "뒤로", "返回"}},
+    {0x0c329d67, {"Computer Level", "Computer Level", "Niveau de l'ordinateur", "Computerstärke", "Nivel del ordenador", "Livello del computer", "コンピューターの強さ", "컴퓨터 수준", "电脑难度"}},
+    {0x5c7922da, {"Cheats", "Cheats", "Triches", "Cheats", "Trucos", "Trucchi", "チート", "치트", "作弊"}},
+    {0x664dfafc, {"Cheats let you set the dice of your next throw. They are off when a player joins with an older version of the game.", "Cheats let you set the dice of your next throw. They are off when a player joins with an older version of the game.", "Les triches permettent de choisir les dés du prochain lancer. Elles sont désactivées si un joueur rejoint avec une version plus ancienne du jeu.", "Mit Cheats bestimmst du die Würfel deines nächsten Wurfs. Sie sind aus, wenn jemand mit einer älteren Spielversion beitritt.", "Los trucos te permiten elegir los dados de tu próxima tirada. Se desactivan si un jugador se une con una versión anterior del juego.", "I trucchi ti fanno scegliere i dadi del prossimo lancio. Sono disattivati se un giocatore si unisce con una versione precedente del gioco.", "チートを使うと次に振るサイコロの目を決められます。古いバージョンのプレイヤーが参加するとオフになります。", "치트로 다음 주사위 눈을 정할 수 있습니다. 이전 버전으로 참가한 플레이어가 있으면 꺼집니다.", "作弊可以指定下一次掷骰的点数。有玩家使用旧版本加入时作弊将关闭。"}},
+    {0x5de24919, {"Ready", "Ready", "Prêt", "Bereit", "Listo", "Pronto", "準備完了", "준비 완료", "已准备"}},
+    {0x96868505, {"Easy", "Easy", "Facile", "Leicht", "Fácil", "Facile", "かんたん", "쉬움", "简单"}},
+    {0xe15ce64d, {"Medium", "Medium", "Moyen", "Mittel", "Medio", "Medio", "ふつう", "보통", "中等"}},
+    {0x0b24eb9e, {"Hard", "Hard", "Difficile", "Schwer", "Difícil", "Difficile", "むずかしい", "어려움", "困难"}},
+    {0x692b6308, {"Expert", "Expert", "Expert", "Experte", "Experto", "Esperto", "エキスパート", "전문가", "专家"}},
+    {0x6c8ff434, {"On", "On", "Oui", "Ein", "Sí", "Sì", "オン", "켜기", "开"}},
+    {0x76be15ec, {"Off", "Off", "Non", "Aus", "No", "No", "オフ", "끄기", "关"}},
+    {0xea19013d, {"Human", "Human", "Humain", "Mensch", "Humano", "Umano", "人間", "사람", "玩家"}},
+    {0x6939532f, {"Computer", "Computer", "Ordinateur", "Computer", "Ordenador", "Computer", "コンピューター", "컴퓨터", "电脑"}},
+    {0x27bce90c, {"Player %i", "Player %i", "Joueur %i", "Spieler %i", "Jugador %i", "Giocatore %i", "プレイヤー%i", "플레이어 %i", "玩家%i"}},
+    {0xc605338d, {"Tap to add a player", "Tap to add a player", "Touchez pour ajouter un joueur", "Tippen, um einen Spieler hinzuzufügen", "Toca para añadir un jugador", "Tocca per aggiungere un giocatore", "タップでプレイヤーを追加", "탭하여 플레이어 추가", "点击添加玩家"}},
+    {0x99232071, {"Empty seat", "Empty seat", "Place libre", "Freier Platz", "Asiento libre", "Posto libero", "空席", "빈 자리", "空位"}},
+    // The table-top roll-off's result, the environment screen.
+    {0x10507665, {"%s rolled highest|and goes first!", "%s rolled highest|and goes first!", "%s a fait le meilleur score|et commence !", "%s hat am höchsten gewürfelt|und beginnt!", "¡%s ha sacado más|y empieza!", "%s ha tirato il numero più alto|e inizia!", "%sがいちばん大きい目を出しました|先攻です！", "%s이(가) 가장 높은 수를 던졌습니다|먼저 시작합니다!", "%s掷出最大点数|率先开始！"}},
+    {0x31e9e797, {"Choose a Board", "Choose a Board", "Choisissez un plateau", "Spielbrett wählen", "Elige un tablero", "Scegli un tabellone", "ボードを選ぶ", "보드 선택", "选择棋盘"}},
+    {0xb8598f6a, {"Done", "Done", "OK", "Fertig", "Hecho", "Fatto", "完了", "완료", "完成"}},
+    // The house rules screen: title, captions, rows, tips and choices.
+    {0x8cd04e94, {"House Rules", "House Rules", "Règles maison", "Hausregeln", "Reglas de la casa", "Regole della casa", "ハウスルール", "하우스 규칙", "自定义规则"}},
+    {0x8e9e35c4, {"Cancel", "Cancel", "Annuler", "Abbrechen", "Cancelar", "Annulla", "キャンセル", "취소", "取消"}},
+    {0xda2ca3e3, {"Reset", "Reset", "Réinitialiser", "Zurücksetzen", "Restablecer", "Ripristina", "リセット", "초기화", "重置"}},
+    {0x6ba81d82, {"Done", "Done", "OK", "Fertig", "Hecho", "Fatto", "完了", "완료", "完成"}},
+    {0x22da4c83, {"Reset House Rules", "Reset House Rules", "Réinitialiser les règles", "Hausregeln zurücksetzen", "Restablecer reglas", "Ripristina regole", "ハウスルールをリセット", "하우스 규칙 초기화", "重置自定义规则"}},
+    {0x70750a1e, {"Put every house rule back to its standard value?", "Put every house rule back to its standard value?", "Remettre toutes les règles maison à leur valeur standard ?", "Alle Hausregeln auf ihren Standardwert zurücksetzen?", "¿Devolver todas las reglas de la casa a su valor normal?", "Riportare tutte le regole della casa al valore standard?", "すべてのハウスルールを標準に戻しますか？", "모든 하우스 규칙을 기본값으로 되돌릴까요?", "将所有自定义规则恢复为标准值吗？"}},
+    {0xee7c6bd4, {"Starting Properties", "Starting Properties", "Propriétés de départ", "Startgrundstücke", "Propiedades iniciales", "Proprietà iniziali", "最初の土地", "시작 부동산", "初始地产"}},
+    {0xc07dc746, {"Houses per Hotel", "Houses per Hotel", "Maisons par hôtel", "Häuser pro Hotel", "Casas por hotel", "Case per albergo", "ホテルに必要な家", "호텔당 집", "每座酒店所需房屋"}},
+    {0xfc94d30d, {"Limited Buildings", "Limited Buildings", "Bâtiments limités", "Begrenzte Gebäude", "Edificios limitados", "Edifici limitati", "建物の数の制限", "건물 수 제한", "建筑数量有限"}},
+    {0x0f0fdd1e, {"Free Parking", "Free Parking", "Parc gratuit", "Frei Parken", "Parking gratuito", "Parcheggio gratuito", "無料駐車場", "무료 주차", "免费停车"}},
+    {0xe3f7d2bc, {"Starting Money", "Starting Money", "Argent de départ", "Startkapital", "Dinero inicial", "Denaro iniziale", "最初の所持金", "시작 자금", "初始资金"}},
+    {0x494f9021, {"Money for Passing Go", "Money for Passing Go", "Argent au passage du départ", "Geld über Los", "Dinero al pasar por la salida", "Denaro al passaggio dal via", "スタート通過時のお金", "출발 통과 보상", "经过起点的奖金"}},
+    {0x071e867a, {"Double on Go", "Double on Go", "Double sur la case départ", "Doppelt auf Los", "Doble en la salida", "Doppio sul via", "スタートで2倍", "출발 칸에서 두 배", "停在起点加倍"}},
+    {0x92c7dc3f, {"Auctions", "Auctions", "Enchères", "Auktionen", "Subastas", "Aste", "オークション", "경매", "拍卖"}},
+    {0xe061c2b4, {"Turn Timer", "Turn Timer", "Minuteur de tour", "Zug-Timer", "Temporizador de turno", "Timer del turno", "ターンタイマー", "턴 타이머", "回合计时"}},
+    {0x241b2738, {"How many properties each player is dealt at the start.", "How many properties each player is dealt at the start.", "Le nombre de propriétés distribuées à chaque joueur au départ.", "Wie viele Grundstücke jeder Spieler zu Beginn erhält.", "Cuántas propiedades recibe cada jugador al empezar.", "Quante proprietà riceve ogni giocatore all'inizio.", "最初に各プレイヤーに配られる土地の数です。", "시작할 때 각 플레이어가 받는 부동산 수입니다.", "开局时每位玩家分到的地产数量。"}},
+    {0xbca2849b, {"How many houses a street needs before a hotel.", "How many houses a street needs before a hotel.", "Le nombre de maisons nécessaires avant un hôtel.", "Wie viele Häuser eine Straße vor einem Hotel braucht.", "Cuántas casas necesita una calle antes de un hotel.", "Quante case servono prima di un albergo.", "ホテルを建てる前に必要な家の数です。", "호텔을 짓기 전에 필요한 집 수입니다.", "建酒店前需要的房屋数量。"}},
+    {0x3796f853, {"When on, the bank has 32 houses and 12 hotels.", "When on, the bank has 32 houses and 12 hotels.", "Si activé, la banque n'a que 32 maisons et 12 hôtels.", "Wenn an, hat die Bank 32 Häuser und 12 Hotels.", "Si está activado, el banco tiene 32 casas y 12 hoteles.", "Se attivo, la banca ha 32 case e 12 alberghi.", "オンにすると銀行の家は32軒、ホテルは12軒です。", "켜면 은행에 집 32채와 호텔 12채가 있습니다.", "开启后银行只有32座房屋和12座酒店。"}},
+    {0x0cce9331, {"What a player gets for landing on Free Parking.", "What a player gets for landing on Free Parking.", "Ce que gagne un joueur qui s'arrête au parc gratuit.", "Was ein Spieler auf Frei Parken bekommt.", "Lo que recibe quien cae en el parking gratuito.", "Cosa riceve chi si ferma al parcheggio gratuito.", "無料駐車場に止まったときにもらえるものです。", "무료 주차 칸에 멈추면 받는 것입니다.", "停在免费停车格时获得的奖励。"}},
+    {0xe0369c93, {"The money each player starts with.", "The money each player starts with.", "L'argent de chaque joueur au départ.", "Das Geld, mit dem jeder Spieler beginnt.", "El dinero con el que empieza cada jugador.", "Il denaro con cui parte ogni giocatore.", "各プレイヤーの最初の所持金です。", "각 플레이어의 시작 자금입니다.", "每位玩家的初始资金。"}},
+    {0x656d7397, {"The money paid for passing Go.", "The money paid for passing Go.", "L'argent reçu en passant par la case départ.", "Das Geld für das Überqueren von Los.", "El dinero por pasar por la salida.", "Il denaro per il passaggio dal via.", "スタートを通過したときにもらえるお金です。", "출발을 지날 때 받는 돈입니다.", "经过起点时获得的资金。"}},
+    {0x90adb938, {"Landing exactly on Go pays double.", "Landing exactly on Go pays double.", "S'arrêter pile sur le départ rapporte le double.", "Genau auf Los landen zahlt doppelt.", "Caer justo en la salida paga el doble.", "Fermarsi proprio sul via paga il doppio.", "スタートにぴったり止まると2倍もらえます。", "출발 칸에 정확히 멈추면 두 배를 받습니다.", "正好停在起点时奖金加倍。"}},
+    {0x6c605483, {"Unbought properties go up for auction.", "Unbought properties go up for auction.", "Les propriétés non achetées sont mises aux enchères.", "Nicht gekaufte Grundstücke werden versteigert.", "Las propiedades no compradas se subastan.", "Le proprietà non acquistate vanno all'asta.", "買われなかった土地はオークションにかけられます。", "사지 않은 부동산은 경매에 부쳐집니다.", "未购买的地产将被拍卖。"}},
+    {0xe3881717, {"Each turn must be played within a time limit.", "Each turn must be played within a time limit.", "Chaque tour doit être joué dans un temps limité.", "Jeder Zug muss in einer Zeitgrenze gespielt werden.", "Cada turno debe jugarse en un tiempo límite.", "Ogni turno va giocato entro un tempo limite.", "各ターンは制限時間内に行います。", "각 턴은 제한 시간 안에 진행해야 합니다.", "每回合须在限定时间内完成。"}},
+    {0x2d263020, {"None", "None", "Aucune", "Keine", "Ninguna", "Nessuna", "なし", "없음", "无"}},
+    {0x3cfe7408, {"Two", "Two", "Deux", "Zwei", "Dos", "Due", "2つ", "2개", "两块"}},
+    {0xd59dd13d, {"Four", "Four", "Quatre", "Vier", "Cuatro", "Quattro", "4つ", "4개", "四块"}},
+    {0xeaa0d868, {"All", "All", "Toutes", "Alle", "Todas", "Tutte", "すべて", "전부", "全部"}},
+    {0x11b6ac31, {"Three", "Three", "Trois", "Drei", "Tres", "Tre", "3軒", "3채", "三座"}},
+    {0x8fd23992, {"Four", "Four", "Quatre", "Vier", "Cuatro", "Quattro", "4軒", "4채", "四座"}},
+    {0x8624c1c7, {"Nothing", "Nothing", "Rien", "Nichts", "Nada", "Niente", "なし", "없음", "无"}},
+    {0x21d47e72, {"Taxes and Fines", "Taxes and Fines", "Taxes et amendes", "Steuern und Strafen", "Impuestos y multas", "Tasse e multe", "税金と罰金", "세금과 벌금", "税款和罚金"}},
+    {0x97bb6198, {"Bank Money", "Bank Money", "Argent de la banque", "Bankgeld", "Dinero del banco", "Denaro della banca", "銀行のお金", "은행 돈", "银行资金"}},
+    {0xd5c2b44d, {"None", "None", "Aucun", "Keins", "Nada", "Niente", "なし", "없음", "无"}},
+    {0x85b442f5, {"Off", "Off", "Non", "Aus", "No", "No", "オフ", "끄기", "关"}},
+    {0x7ed6d8fe, {"On", "On", "Oui", "Ein", "Sí", "Sì", "オン", "켜기", "开"}},
     // Clearing the statistics of one rule set.
     {0x8fb60e65, {"Reset Statistics", "Reset Statistics", "Réinitialiser les statistiques", "Statistik zurücksetzen",
                   "Restablecer estadísticas", "Azzera statistiche", "統計をリセット", "통계 초기화", "重置统计"}},

@@ -936,7 +936,9 @@ void GameController::checkLobbyPackets() {
     }
     switch (cmd) {
         case LobbyLeave:
-            postToScreens(NetScreens::kLobbyClientLeft, static_cast<intptr_t>(p.getClientId()));
+            // A client's token request: the set-up moves the seat bound to the connection it came on, never the
+            // one the packet names.
+            postToScreens(NetScreens::kLobbyClientLeft, static_cast<intptr_t>(p.getConnectionId()));
             break;
         case LobbyReady: {
             auto* r = new GameSetupClientReadiness();

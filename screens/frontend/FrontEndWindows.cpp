@@ -3,7 +3,6 @@
 
 #include "screens/QuorvaneButton.h"
 #include "screens/frontend/BluetoothMenu.h"
-#include "screens/frontend/EnvironmentSelect.h"
 #include "screens/frontend/LoadGame.h"
 #include "screens/frontend/Lobby.h"
 #include "screens/frontend/LobbyButton.h"
@@ -19,7 +18,6 @@ D_IMPLEMENT_CLASS(Lobby);
 D_IMPLEMENT_CLASS(LobbyButton);
 D_IMPLEMENT_CLASS(LoadGame);
 D_IMPLEMENT_CLASS(SaveSlotButton);
-D_IMPLEMENT_CLASS(EnvironmentSelect);
 D_IMPLEMENT_CLASS(Options);
 D_INSTALL_SELECTOR(Lobby, action);
 D_INSTALL_SELECTOR(LoadGame, resumeButtonPressed);
@@ -27,7 +25,6 @@ D_INSTALL_SELECTOR(LoadGame, saveSlotPressed);
 D_INSTALL_SELECTOR(LoadGame, saveSlotDeleted);
 D_INSTALL_SELECTOR(SaveSlotButton, mainButtonPressed);
 D_INSTALL_SELECTOR(SaveSlotButton, trashButtonPressed);
-D_INSTALL_SELECTOR(EnvironmentSelect, action);
 D_INSTALL_SELECTOR(Options, action);
 D_INSTALL_SELECTOR(Options, popupItemChosen);
 D_INSTALL_SELECTOR(Options, sliderComplete);
@@ -42,7 +39,6 @@ QV_NO_EFFECT_YET(LoadGame, saveSlotPressed)
 QV_NO_EFFECT_YET(LoadGame, saveSlotDeleted)
 QV_NO_EFFECT_YET(SaveSlotButton, mainButtonPressed)
 QV_NO_EFFECT_YET(SaveSlotButton, trashButtonPressed)
-QV_NO_EFFECT_YET(EnvironmentSelect, action)
 QV_NO_EFFECT_YET(Options, action)
 QV_NO_EFFECT_YET(Options, popupItemChosen)
 QV_NO_EFFECT_YET(Options, sliderComplete)
@@ -79,17 +75,6 @@ void LoadGame::postUnload() {
     m_returnButton = nullptr;
     m_returnLabel = m_titleLabel = nullptr;
     m_windowView = nullptr;
-    m_logoImageView = nullptr;
-    BaseViewController::postUnload();
-}
-
-void EnvironmentSelect::postUnload() {
-    m_leftArrowImage = nullptr;
-    m_windowView = nullptr;
-    m_thumbnailScrollView = nullptr;
-    m_previewImage = m_rightArrowImage = m_highlightImage = nullptr;
-    m_titleLabel = m_playLabel = nullptr;
-    m_playButton = nullptr;
     m_logoImageView = nullptr;
     BaseViewController::postUnload();
 }

@@ -5,10 +5,16 @@
 // indicator and a dock of four icon groups (back, board environment, house rules, play). Only the table-top
 // layout has the board picture.
 //
-// Declared so far: the class record, the outlets the layouts fill and the named action every button sends (no
-// effect yet). The screen's behaviour comes with the front-end screens (see SplashScreen.h on linking).
+// The screen edits the screen manager's shared set-up record in place: seat kinds (empty, human, computer),
+// tokens (no two active seats share one; a network seat of an old version only picks among the eight classic
+// tokens), the computer level, cheats, and the way out (start, back, house rules, environment), which it posts
+// when its hide animation has ended. In a network set-up it is also the host's and the clients' seat list
+// (GameSetupNetwork.cpp).
+
+#include <cstdint>
 
 #include "screens/BaseViewController.h"
+#include "screens/ScreenProtocols.h"
 
 class PopupList;
 class QuorvaneButton;
@@ -17,7 +23,11 @@ class UIImageView;
 class UIView;
 class vUILabel;
 
-class GameSetup : public BaseViewController {
+struct GameSetupData;
+struct PlayerSelectData;
+class UIImage;
+
+class GameSetup : public BaseViewController, public GameSetupProtocol {
     D_DECLARE_CLASS(GameSetup, BaseViewController)
 
 public:
@@ -36,13 +46,70 @@ public:
     };
     static constexpr int kPlayerBoxes = 4;
 
+    // The eight classic token ids, in the order a classic id moves on along.
+    static constexpr int kClassicTokens = 8;
+    static const uint32_t kClassicTokenTable[kClassicTokens];
+    // Seat kinds.
+    enum Kind : int { kEmpty = 0, kHuman = 1, kComputer = 2 };
+
     GameSetup() = default;
+
+    BaseViewController* initWithNibName(Kestrin::dString* nibName, Kestrin::dString* alternateNibName, int slot,
+                                        Kestrin::dBundle* bundle, IMainViewController* main, EventHandler* uiManager,
+                                        EventHandler* gameController) override;
+    void postLoad() override;
+    // The tree goes with the unload: no outlet may point into it afterwards.
+    void postUnload() override;
+    void dealloc() override;
+    void changeOrientation(UIInterfaceOrientation orientation) override;
+    void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                   NSTimeInterval duration) override;
+    void hardwareKeyPressed(int key) override;
+    Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments) override;
 
     // Sent by all nineteen buttons of either layout; the sender tells them apart.
     virtual Kestrin::dObject* action(Kestrin::dArray* arguments);
+    // The level and cheats lists' answer.
+    virtual Kestrin::dObject* popupItemChosen(Kestrin::dArray* arguments);
 
-    // The tree goes with the unload: no outlet may point into it afterwards.
-    void postUnload() override;
+    // --- what the screen manager asks ---
+    // Refills every control from the set-up record; true also forgets a client's pending token request.
+    void setupScreenFromGameSetupData(bool resetTokenRequest) override;
+    // Leaves the screen: the hide animation's end posts what m_pendingEvent says.
+    void hide() override;
+    void clientJoinAttempt(const GameSetupClientJoin& join) override;
+    // The connection the request came on: only the seat bound to it moves.
+    void clientTokenChange(uint32_t connection) override;
+    void clientDropped(uint32_t clientId) override;
+    void clientBooted(uint32_t connection) override;
+    void clientReadiness(const GameSetupClientReadiness& readiness) override;
+    // The asking device's network version.
+    bool doesRoomExistForClient(uint32_t version) override;
+    void readyAsClient() override;
+    void checkSendSyncData() override;
+
+    // --- the rules, on the shared record ---
+    static GameSetupData& setup();
+    // 0 empty, 1 human, 2 computer.
+    static int playerTypeFromPlayerIndex(int seat);
+    // The kind a press gives a seat of this kind (network rules included).
+    static int nextKind(int kind);
+    // Whether the start button may be pressed.
+    static bool startAllowed();
+    // The table side counter-clockwise of a side (1 8 4 2 1; any other v gives v - 1).
+    static int32_t getNextCCOrientationForOrientation(int32_t orientation);
+    // The lowest network version among the seated remote devices (5 when none), stored in the record.
+    static void checkForMaxNetVersion();
+    // The starting player's ordinal among the active seats (kept in teacher mode).
+    static void setStartingPlayer();
+    // The seat's next free token; false (and nothing changed) when no candidate fits.
+    bool advanceTokenForPlayer(int seat);
+    // The seat's next kind (or, for a remote player's seat on the host, the request to remove that player).
+    void advanceTypeForPlayer(int seat);
+    void setType(int kind, int seat);
+    void setTokenId(uint32_t tokenId, int seat);
+    // Host: starts the game once every active human seat is ready and seated.
+    void checkGameStart();
 
     // Outlets of the layouts.
     vUILabel* m_titleLabel = nullptr;
@@ -69,6 +136,29 @@ public:
     PlayerBoxGameSetup m_playerBoxOutlets[kPlayerBoxes];
     UIView* m_windowView = nullptr;
 
+    // Own state.
+    UIImage** m_apCachedTokenImages = nullptr;  // owned array, one reference per picture
+    uint32_t* m_aCachedTokenIds = nullptr;      // owned
+    uint32_t m_numCachedTokens = 0;
+    UIImage* m_pHumanIcon = nullptr;     // one reference
+    UIImage* m_pComputerIcon = nullptr;  // one reference
+    uint8_t m_bTokenRequestPending = 0;
+    int32_t m_pendingEvent = -1;  // what the end of the hide animation posts
+    uint8_t m_bGameStarting = 0;
+    CGAffineTransform m_boardTransform = {0, 0, 0, 0, 0, 0};
+    uint8_t m_bInputReady = 0;
+
 protected:
     ~GameSetup() override = default;
+
+private:
+    void setupTokens();
+    void freeTokenCache();
+    UIImage* _getTokenImageForId(uint32_t tokenId) const;
+    void fillSeat(int seat, bool ownReady);
+    void leaveFor(int32_t event, intptr_t param);
+    void queueInfoDialog();
+    void queueBusyDialog(int32_t shownEvent);
+    void adjustTokensFromPlayerLeaving(int seat);
+    void setOwnTokenList(int seat, bool classicOnly);
 };

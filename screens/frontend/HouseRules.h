@@ -5,13 +5,16 @@
 // with a side of 600 the rows lie in a scroll view with an indicator; otherwise those two are made but placed in
 // no parent.
 //
-// Declared so far: the class record, the outlets the layout fills, the editing flags with their starting values
-// and the named actions (no effect yet). The screen's behaviour comes with the front-end screens (see
-// SplashScreen.h on linking).
+// The screen edits a private copy of the rules; done writes it back into the set-up record (and the
+// controller's stored rules of the mode), cancel restores the copy taken when editing began. Every accepted change
+// is announced to the game controller (10082). The rules travel to network clients as nine small codes
+// (encodeRules / decodeRules); a value without a code leaves its byte as it was.
 
 #include <cstdint>
 
+#include "game/events/UIEventRecords.h"
 #include "screens/BaseViewController.h"
+#include "screens/ScreenProtocols.h"
 
 class PopupList;
 class QuorvaneButton;
@@ -21,21 +24,50 @@ class TipPopup;
 class UIView;
 class vUILabel;
 
-class HouseRules : public BaseViewController {
+class HouseRules : public BaseViewController, public HouseRulesProtocol {
     D_DECLARE_CLASS(HouseRules, BaseViewController)
 
 public:
     static constexpr int kRules = 9;
 
+    static constexpr int kTimerRow = 8;
+
     HouseRules() = default;
+
+    BaseViewController* initWithNibName(Kestrin::dString* nibName, Kestrin::dString* alternateNibName, int slot,
+                                        Kestrin::dBundle* bundle, IMainViewController* main, EventHandler* uiManager,
+                                        EventHandler* gameController) override;
+    void postLoad() override;
+    // The tree goes with the unload: no outlet may point into it afterwards.
+    void postUnload() override;
+    void changeOrientation(UIInterfaceOrientation orientation) override;
+    void hardwareKeyPressed(int key) override;
+    Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments) override;
 
     // Sent by the panel's three buttons and the rows' value and information buttons.
     virtual Kestrin::dObject* action(Kestrin::dArray* arguments);
     // The rows' pop-up lists' answer (given to them when the controller fills them).
     virtual Kestrin::dObject* popupItemChosen(Kestrin::dArray* arguments);
 
-    // The tree goes with the unload: no outlet may point into it afterwards.
-    void postUnload() override;
+    // --- what the screen manager asks ---
+    void setInitialRules(const HouseRulesData* rules) override;
+    void setupScreenFromGameSetupData() override;
+    void enableControls(bool enable) override;
+    void showTimer(bool show) override;
+    // Words 1 to 6 of the record: the money amounts' string ids.
+    void setStrings(const uint32_t* stringIds) override;
+    void getHouseRules(HouseRulesTransmitData& out) override;
+    void updateClientHouseRules(const HouseRulesPacketData& rules) override;
+    void resetRules() override;
+    void hideOnly() override;
+
+    // The compact codes of the rules' values with the rule set's constants (16 of them).
+    static void encodeRules(const HouseRulesData& rules, const int32_t* constants, HouseRulesPacketData& out);
+    static void decodeRules(const HouseRulesPacketData& codes, const int32_t* constants, HouseRulesData& rules);
+    // The row's value for a list index; false for an index the row does not have.
+    static bool valueForChoice(int row, int index, const int32_t* constants, HouseRulesData& rules);
+    // The string id of the row's current value; 0 when the value matches no entry.
+    uint32_t valueTextId(int row) const;
 
     // Outlets of the layout.
     UIView* m_touchShield = nullptr;
@@ -61,8 +93,17 @@ public:
     // The rules may be edited; the ninth row (the turn timer) is shown; the end of the hide animation is reported.
     uint8_t m_controlsEnabled = 1;
     uint8_t m_showTimer = 1;
-    uint8_t m_notifyOnHide = 0;
+    uint8_t m_notifyOnHide = 0;  // the end of a hide posts 10115 (cleared by hideOnly)
+
+    uint32_t m_aAmountStringIds[6] = {};  // free parking amount, three starting moneys, two Go moneys
+    HouseRulesData m_rules;
+    HouseRulesData m_savedRules;
 
 protected:
     ~HouseRules() override = default;
+
+private:
+    void configurePopupsAndLabels();
+    void refreshLabels();
+    void cancel();
 };

@@ -1,10 +1,396 @@
 #include "screens/ingame/DiceRollOff.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "app/content/ContentManager.h"
+#include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxDictionary.h"
+#include "engine/core/PxResourceManager.h"
+#include "engine/core/PxUtil.h"
+#include "game/events/EventHandler.h"
+#include "game/events/UIEventRecords.h"
+#include "runtime/trace/Log.h"
+#include "screens/IScreenRootView.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/ScreenTrace.h"
+#include "screens/UIManager.h"
+#include "screens/UIResources.h"
+#include "screens/vUILabel.h"
+#include "uikit/foundation/CFPreferences.h"
+#include "uikit/foundation/NSBundle.h"
+#include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/foundation/dValue.h"
+#include "uikit/views/UIImage.h"
+#include "uikit/views/UIImageView.h"
 
 D_IMPLEMENT_CLASS(DiceRollOff);
+D_INSTALL_SELECTOR(DiceRollOff, animateDice);
+D_INSTALL_SELECTOR(DiceRollOff, diceAnimComplete);
 D_INSTALL_SELECTOR(DiceRollOff, action);
+D_INSTALL_SELECTOR(DiceRollOff, animationDidStop);
 
-Kestrin::dObject* DiceRollOff::action(Kestrin::dArray*) {
+const char* const DiceRollOff::kDiceAnimationFrames[7] = {"DieRoll_000", "DieRoll_001", "DieRoll_002", "DieRoll_003",
+                                                          "DieRoll_004", "DieRoll_005", "DieRoll_006"};
+const char* const DiceRollOff::kDiceResultImages[6] = {"DieRoll_007", "DieRoll_008", "DieRoll_009",
+                                                       "DieRoll_010", "DieRoll_011", "DieRoll_012"};
+
+namespace {
+
+constexpr uint32_t kTitle = 0xCCC7E066, kCaption = 0xC0B96F5A, kResult = 0x10507665;
+constexpr uint32_t kHumanText = 0xEA19013D, kComputerText = 0x6939532F;
+constexpr uint32_t kBusyTitle = 0xEE947261, kBusyMessage = 0xDD05B656;
+
+const char16_t* TableString(uint32_t id) {
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+    pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;
+    return strings ? strings->getString(id) : nullptr;
+}
+
+// A picture of the UI bundle with one reference for the caller, or null.
+UIImage* BundleImage(const char* name, bool localized) {
+    UIManager* manager = UIManager::getInstance();
+    Kestrin::dBundle* bundle = manager ? manager->getUIBundle() : nullptr;
+    if (!bundle) return nullptr;
+    Kestrin::dString* file = Kestrin::dString::stringWithCString(name);
+    Kestrin::dString* type = Kestrin::dString::stringWithCString("png");
+    Kestrin::dString* path = nullptr;
+    if (localized)
+        if (const char* code = ContentManager::getLocalizationCode())
+            path = bundle->pathForResource(file, type, nullptr, Kestrin::dString::stringWithCString(code));
+    if (!path) path = bundle->pathForResource(file, type);
+    if (!path) {
+        Qel::Log::Error("screens: the UI pack has no picture %s.png", name);
+        return nullptr;
+    }
+    return UIImage::_alloc_impl()->initWithContentsOfFile(path);
+}
+
+// The seat of a wait's end: the block's name "rolloff_<seat>", or a number.
+int SeatOf(Kestrin::dArray* arguments) {
+    Kestrin::dObject* first = arguments && arguments->count() > 0 ? arguments->objectAtIndex(0) : nullptr;
+    int seat = -1;
+    if (auto* n = Kestrin::dobj_cast<Kestrin::dValue>(first)) seat = n->intValue();
+    if (auto* name = Kestrin::dobj_cast<Kestrin::dString>(first); name && name->chars()) {
+        const std::string text = name->chars();
+        if (text.size() == 9 && text.compare(0, 8, "rolloff_") == 0) seat = text[8] - '0';
+    }
+    return seat >= 0 && seat < DiceRollOff::kSeats ? seat : -1;
+}
+
+void Show(UIView* view, bool shown) {
+    if (view) view->hidden = shown ? 0 : 1;
+}
+
+}  // namespace
+
+BaseViewController* DiceRollOff::initWithNibName(Kestrin::dString* nibName, Kestrin::dString* alternateNibName,
+                                                 int slot, Kestrin::dBundle* bundle, IMainViewController* main,
+                                                 EventHandler* uiManager, EventHandler* gameController) {
+    for (auto& dice : m_aDice) dice[0] = dice[1] = -1;
+    for (auto& p : m_abPending) p = 0;
+    for (auto& f : m_apDieFaces) f = nullptr;
+    m_pDieFrames = nullptr;
+    m_pHumanIcon = m_pComputerIcon = nullptr;
+    m_lastSeat = 0;
+    return BaseViewController::initWithNibName(nibName, alternateNibName, slot, bundle, main, uiManager,
+                                               gameController);
+}
+
+void DiceRollOff::releaseAll() {
+    for (int s = 0; s < kSeats; ++s) cancelWait(s);
+    for (UIImage*& image : m_apDieFaces) {
+        if (image) image->release();
+        image = nullptr;
+    }
+    if (m_pDieFrames) m_pDieFrames->release();
+    m_pDieFrames = nullptr;
+    if (m_pHumanIcon) m_pHumanIcon->release();
+    if (m_pComputerIcon) m_pComputerIcon->release();
+    m_pHumanIcon = m_pComputerIcon = nullptr;
+}
+
+void DiceRollOff::postLoad() {
+    BaseViewController::postLoad();
+    releaseAll();
+    m_animationType = kScreenAnimationScale;
+    m_pHumanIcon = BundleImage("setup_human", false);
+    m_pComputerIcon = BundleImage("setup_ai", false);
+    for (int s = 0; s < kSeats; ++s) {
+        Show(m_apFirstDieImage[s], false);
+        Show(m_apSecondDieImage[s], false);
+    }
+    for (int i = 0; i < 6; ++i) m_apDieFaces[i] = BundleImage(kDiceResultImages[i], false);
+    Kestrin::dObject* frames[7] = {};
+    int n = 0;
+    for (const char* name : kDiceAnimationFrames)
+        if (UIImage* image = BundleImage(name, false)) frames[n++] = image;
+    m_pDieFrames = Kestrin::NSArray::arrayWithObjects(frames, n);
+    if (m_pDieFrames) m_pDieFrames->retain();
+    for (int i = 0; i < n; ++i) frames[i]->release();
+    if (m_pBoardImage)
+        if (UIImage* board = BundleImage("board_setup", true)) {
+            m_pBoardImage->image = board;
+            board->release();
+        }
+    if (m_pTitleLabel) m_pTitleLabel->_set_text(getString(kTitle));
+    if (m_pPlayLabel) m_pPlayLabel->_set_text(getString(kCaption));
+    if (m_pPlayButton) {
+        m_pPlayButton->m_enabled = 0;
+        m_pPlayButton->alpha = 0.2f;
+    }
+    Show(m_pFirstPlayerLabel, false);
+    for (int s = 1; s < kSeats; ++s)
+        for (vUILabel* l : {m_apTokenNameLabel[s], m_apPlayerTypeLabel[s]})
+            if (l) l->myRotatedvUILabelInit();
+}
+
+void DiceRollOff::postUnload() {
+    releaseAll();
+    m_pWindow = nullptr;
+    m_pTitleLabel = m_pFirstPlayerLabel = m_pPlayLabel = nullptr;
+    m_pBoardImage = nullptr;
+    m_pPlayButton = nullptr;
+    for (int s = 0; s < kSeats; ++s) {
+        m_apTokenButton[s] = m_apPlayerTypeButton[s] = m_apEmptySeatButton[s] = nullptr;
+        m_apTokenImage[s] = m_apPlayerTypeImage[s] = m_apFirstDieImage[s] = m_apSecondDieImage[s] = nullptr;
+        m_apTokenNameLabel[s] = m_apPlayerTypeLabel[s] = nullptr;
+    }
+    m_logoImageView = nullptr;
+    BaseViewController::postUnload();
+}
+
+void DiceRollOff::dealloc() {
+    releaseAll();
+    BaseViewController::dealloc();
+}
+
+// --- the roll ---
+
+int DiceRollOff::startingSeat(const GameSetupData& d) {
+    int first = -1, ordinal = 0;
+    for (int s = 0; s < kSeats; ++s) {
+        if (!d.m_aPlayers[s].m_bActive) continue;
+        if (first < 0) first = s;
+        if (ordinal++ == d.m_cStartingPlayer) return s;
+    }
+    // An ordinal past the active seats starts with the first of them.
+    return first;
+}
+
+void DiceRollOff::generateDiceRolls(int winner) {
+    const GameSetupData& d = *UIManager::getGameSetupData();
+    int best = -1, highest = -1;
+    for (int s = 0; s < kSeats; ++s) {
+        if (!d.m_aPlayers[s].m_bActive) continue;
+        int total;
+        bool unique;
+        do {
+            m_aDice[s][0] = int8_t(pellix::PxUtil::getRandom(6) + 1);
+            m_aDice[s][1] = int8_t(pellix::PxUtil::getRandom(6) + 1);
+            total = m_aDice[s][0] + m_aDice[s][1];
+            unique = true;
+            for (int o = 0; o < kSeats; ++o)
+                if (o != s && d.m_aPlayers[o].m_bActive && m_aDice[o][0] + m_aDice[o][1] == total) unique = false;
+        } while (!unique);
+        if (total > highest) {
+            highest = total;
+            best = s;
+        }
+    }
+    if (best >= 0 && winner >= 0 && best != winner)
+        for (int k = 0; k < 2; ++k) std::swap(m_aDice[best][k], m_aDice[winner][k]);
+}
+
+void DiceRollOff::setupScreenFromGameSetupData(intptr_t record) {
+    const GameSetupData& d = *UIManager::getGameSetupData();
+    const int winner = startingSeat(d);
+    generateDiceRolls(winner);
+    UIResources* resources = UIResources::resources();
+    if (m_pFirstPlayerLabel && winner >= 0) {
+        char16_t format[128] = {};
+        if (const char16_t* text = TableString(kResult)) {
+            for (int i = 0; i < 127 && text[i]; ++i) format[i] = text[i] == u'|' ? u'\n' : text[i];
+        }
+        // The one placeholder takes the starting seat's token name.
+        std::u16string name;
+        if (const char16_t* n = TableString(resources->getTokenNameFromId(uint32_t(d.m_aPlayers[winner].m_iToken))))
+            name = n;
+        std::u16string out;
+        for (int i = 0; format[i] && out.size() < 127; ++i) {
+            if (format[i] == u'%' && format[i + 1] == u's') {
+                out += name;
+                ++i;
+            } else {
+                out += format[i];
+            }
+        }
+        if (out.size() > 127) out.resize(127);
+        m_pFirstPlayerLabel->_set_text(convertToNSString(out.c_str()));
+        Show(m_pFirstPlayerLabel, false);
+    }
+    if (m_pBoardImage && record) m_pBoardImage->transform = *reinterpret_cast<const CGAffineTransform*>(record);
+    UIImage* const* plates = resources->getPlayerTabletop();
+    for (int s = 0; s < kSeats; ++s) {
+        const PlayerSelectData& p = d.m_aPlayers[s];
+        for (QuorvaneButton* b : {m_apTokenButton[s], m_apPlayerTypeButton[s], m_apEmptySeatButton[s]})
+            if (b) b->m_enabled = 0;
+        if (!p.m_bActive) {
+            for (UIView* v :
+                 {(UIView*)m_apTokenButton[s], (UIView*)m_apPlayerTypeButton[s], (UIView*)m_apTokenImage[s],
+                  (UIView*)m_apPlayerTypeImage[s], (UIView*)m_apTokenNameLabel[s], (UIView*)m_apPlayerTypeLabel[s]})
+                Show(v, false);
+            if (m_apEmptySeatButton[s]) {
+                Show(m_apEmptySeatButton[s], true);
+                m_apEmptySeatButton[s]->alpha = 0.2f;
+            }
+            continue;
+        }
+        Show(m_apEmptySeatButton[s], false);
+        for (QuorvaneButton* b : {m_apTokenButton[s], m_apPlayerTypeButton[s]}) {
+            if (!b) continue;
+            Show(b, true);
+            if (plates[s])
+                for (UIControlState state : {1, 2, 4, 0}) b->setImage(plates[s], state);
+        }
+        const uint32_t token = uint32_t(p.m_iToken);
+        if (m_apTokenNameLabel[s]) {
+            Show(m_apTokenNameLabel[s], true);
+            m_apTokenNameLabel[s]->_set_text(getString(resources->getTokenNameFromId(token)));
+        }
+        if (m_apTokenImage[s]) {
+            Show(m_apTokenImage[s], true);
+            m_apTokenImage[s]->image =
+                resources->getTokenImageForType(UIResources::kTokenImageLarge, resources->tokenIdToIndex(token));
+        }
+        if (m_apPlayerTypeLabel[s]) {
+            Show(m_apPlayerTypeLabel[s], true);
+            m_apPlayerTypeLabel[s]->_set_text(getString(p.m_bHuman ? kHumanText : kComputerText));
+        }
+        if (m_apPlayerTypeImage[s]) {
+            Show(m_apPlayerTypeImage[s], true);
+            m_apPlayerTypeImage[s]->image = p.m_bHuman ? m_pHumanIcon : m_pComputerIcon;
+        }
+    }
+}
+
+void DiceRollOff::cancelWait(int seat) {
+    UIView::removeAnimation(Kestrin::dString::stringWithFormat("rolloff_%d", seat));
+    m_abPending[seat] = 0;
+}
+
+// The run loop's timers count whole seconds, and the dice step in halves: each wait is an animation block of
+// that length on the seat's first die view (its alpha, from 0 while the die is still hidden, from just below 1
+// while it rolls), whose end calls the action.
+void DiceRollOff::schedule(int seat, double due, const char* selector) {
+    UIImageView* die = m_apFirstDieImage[seat];
+    if (!die) return;
+    cancelWait(seat);
+    m_abPending[seat] = 1;
+    m_adDue[seat] = due;
+    // Measured from when the wait was due, so a late frame does not push the next step back.
+    const double seconds = std::max(0.01, due - CFAbsoluteTimeGetCurrent());
+    die->alpha = die->hidden ? 0.0f : 0.99f;
+    UIView::beginAnimations(Kestrin::dString::stringWithFormat("rolloff_%d", seat), nullptr);
+    UIView::setAnimationDuration(seconds);
+    UIView::setAnimationDelegate(this);
+    UIView::setAnimationDidStopSelector(selector);
+    die->alpha = 1.0f;
+    UIView::commitAnimations();
+}
+
+void DiceRollOff::show() {
+    BaseViewController::show();
+    const GameSetupData& d = *UIManager::getGameSetupData();
+    m_lastSeat = 0;
+    int n = 0;
+    const double now = CFAbsoluteTimeGetCurrent();
+    for (int s = 0; s < kSeats; ++s) {
+        if (!d.m_aPlayers[s].m_bActive) continue;
+        schedule(s, now + 1.0 + 0.5 * n, "animateDice");
+        m_lastSeat = uint8_t(s);
+        ++n;
+    }
+}
+
+Kestrin::dObject* DiceRollOff::animateDice(Kestrin::dArray* arguments) {
+    const int s = SeatOf(arguments);
+    if (s < 0 || !m_abPending[s]) return nullptr;
+    m_abPending[s] = 0;
+    for (UIImageView* die : {m_apFirstDieImage[s], m_apSecondDieImage[s]}) {
+        if (!die) continue;
+        die->hidden = 0;
+        die->animationImages = m_pDieFrames;
+        die->startAnimating(true);
+    }
+    schedule(s, m_adDue[s] + 2.0, "diceAnimComplete");
     return nullptr;
+}
+
+Kestrin::dObject* DiceRollOff::diceAnimComplete(Kestrin::dArray* arguments) {
+    const int s = SeatOf(arguments);
+    if (s < 0 || !m_abPending[s]) return nullptr;
+    m_abPending[s] = 0;
+    UIImageView* dice[2] = {m_apFirstDieImage[s], m_apSecondDieImage[s]};
+    for (int k = 0; k < 2; ++k) {
+        if (!dice[k]) continue;
+        dice[k]->stopAnimating();
+        const int value = m_aDice[s][k];
+        if (value >= 1 && value <= 6) dice[k]->image = m_apDieFaces[value - 1];
+        dice[k]->hidden = 0;
+    }
+    if (s == m_lastSeat) {
+        Show(m_pFirstPlayerLabel, true);
+        if (m_pPlayButton) {
+            m_pPlayButton->m_enabled = 1;
+            m_pPlayButton->alpha = 1.0f;
+        }
+    }
+    return nullptr;
+}
+
+Kestrin::dObject* DiceRollOff::action(Kestrin::dArray* arguments) {
+    Kestrin::dObject* sender = arguments && arguments->count() > 0 ? arguments->objectAtIndex(0) : nullptr;
+    if (!sender || sender != m_pPlayButton || !m_pPlayButton->m_enabled) return nullptr;
+    if (UIManager* manager = UIManager::getInstance())
+        if (IScreenRootView* root = manager->getRootView()) root->forceOrientation(2, false);
+    if (m_uiManager) m_uiManager->enqueueEvent(10189, reinterpret_cast<intptr_t>(UIManager::getGameSetupData()));
+    return nullptr;
+}
+
+Kestrin::dObject* DiceRollOff::animationDidStop(Kestrin::dArray* arguments) {
+    BaseViewController::animationDidStop(arguments);
+    auto* name = arguments && arguments->count() > 0 ? Kestrin::dobj_cast<Kestrin::dString>(arguments->objectAtIndex(0))
+                                                     : nullptr;
+    if (!name || !name->chars() || std::string(name->chars()) != "scale_anim_out") return nullptr;
+    DialogInit d;
+    d.m_iKind = DialogInit::KindBusy;
+    d.m_pTitle = TableString(kBusyTitle);
+    d.m_pMessage = TableString(kBusyMessage);
+    d.m_pHandler = m_uiManager;
+    d.m_aiEvents[DialogInit::SlotShown] = 10192;
+    d.m_aData[DialogInit::SlotShown] = reinterpret_cast<intptr_t>(UIManager::getGameSetupData());
+    if (ScreenTrace::active()) ScreenTrace::report(m_type, "DiceRollOff", "queueDialog", "2 10192 forced");
+    // Forced: a dialog still closing must not drop the request that starts the game.
+    if (UIManager* manager = UIManager::getInstance()) manager->queueDialog(d, 1);
+    if (m_uiManager) m_uiManager->enqueueEvent(10190, 0);
+    return nullptr;
+}
+
+void DiceRollOff::changeOrientation(UIInterfaceOrientation o) {
+    BaseViewController::changeOrientation(o);
+    const float W = float(pellix::PxDeviceInfo::getScreenWidth()), H = float(pellix::PxDeviceInfo::getScreenHeight());
+    if (m_view) {
+        m_view->bounds = CGRectMake(0, 0, W, H);
+        m_view->frame = CGRectMake(0, 0, W, H);
+    }
+    if (m_pWindow) {
+        const CGRect f = m_pWindow->frame;
+        m_pWindow->frame =
+            CGRectMake((W - f.size.width) * 0.5f, (H - f.size.height) * 0.5f - 8, f.size.width, f.size.height);
+    }
+    if (m_logoImageView) m_logoImageView->hidden = (o == 3 || o == 4) ? 1 : 0;
 }

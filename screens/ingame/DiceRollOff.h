@@ -3,26 +3,67 @@
 // each turned to face its own edge of the table (box 1 a quarter turn, box 2 a half, box 3 three quarters), two
 // dice per player, the first-player text and the play button in a dock.
 //
-// Declared so far: the class record, the outlets the layout fills and the named actions it wires, which do
-// nothing yet. The behaviour comes with the screens' issues, in place here; until then the game program keeps the
-// screen manager's stand-in for this slot, so this library is linked only by the layouts' users.
+// The starting player is drawn by the set-up screen; the roll-off only shows it: every active seat gets two dice
+// whose totals all differ, the starting seat the highest, and the dice of the seats roll one after the other
+// (at 1.0 s, 1.5 s, ... after the show, each rolling for 2 s). When the last seat's dice stop, the result and the play
+// button come up; the button posts 10189, and the end of the hide the busy dialog that starts the game.
 // The logo outlet is the base's m_logoImageView, stored by the layout without a reference of its own.
 
-#include "screens/BaseViewController.h"
+#include <cstdint>
 
+#include "screens/BaseViewController.h"
+#include "screens/ScreenProtocols.h"
+
+struct GameSetupData;
 class QuorvaneButton;
+class UIImage;
 class UIImageView;
 class UIView;
 class vUILabel;
 
-class DiceRollOff : public BaseViewController {
+class DiceRollOff : public BaseViewController, public DiceRollOffProtocol {
     D_DECLARE_CLASS(DiceRollOff, BaseViewController)
 
 public:
+    static constexpr int kSeats = 4;
+    static const char* const kDiceAnimationFrames[7];
+    static const char* const kDiceResultImages[6];
+
     DiceRollOff() = default;
+
+    BaseViewController* initWithNibName(Kestrin::dString* nibName, Kestrin::dString* alternateNibName, int slot,
+                                        Kestrin::dBundle* bundle, IMainViewController* main, EventHandler* uiManager,
+                                        EventHandler* gameController) override;
+    void postLoad() override;
+    void postUnload() override;
+    void dealloc() override;
+    void changeOrientation(UIInterfaceOrientation orientation) override;
+    Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments) override;
 
     // The play button and the box buttons (all but player 1's empty-seat button), on touch up inside.
     virtual Kestrin::dObject* action(Kestrin::dArray* arguments);
+    // The ends of a seat's waits (the seat as a number, or in the name "rolloff_<seat>").
+    virtual Kestrin::dObject* animateDice(Kestrin::dArray* arguments);
+    virtual Kestrin::dObject* diceAnimComplete(Kestrin::dArray* arguments);
+
+    // The record is a pointer to the board's transform on the set-up screen (or 0).
+    void setupScreenFromGameSetupData(intptr_t boardTransform) override;
+    void show() override;
+
+    // The seat whose ordinal among the active seats is the record's starting player; the first active seat when
+    // the ordinal is past them, -1 when no seat is active.
+    static int startingSeat(const GameSetupData& setup);
+    // Rolls every active seat's dice, all totals different, the winner's the highest.
+    void generateDiceRolls(int winner);
+
+    int8_t m_aDice[kSeats][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+    uint8_t m_abPending[kSeats] = {};          // a seat's wait runs (an animation block, see schedule)
+    double m_adDue[kSeats] = {};               // when that wait ends, on the absolute clock
+    UIImage* m_apDieFaces[6] = {};             // one reference each
+    Kestrin::NSArray* m_pDieFrames = nullptr;  // one reference
+    UIImage* m_pHumanIcon = nullptr;
+    UIImage* m_pComputerIcon = nullptr;
+    uint8_t m_lastSeat = 0;
 
     // Outlets of the layout (plain pointers into the view tree); the arrays by player.
     UIView* m_pWindow = nullptr;
@@ -43,4 +84,9 @@ public:
 
 protected:
     ~DiceRollOff() override = default;
+
+private:
+    void releaseAll();
+    void cancelWait(int seat);
+    void schedule(int seat, double due, const char* selector);
 };

@@ -2,7 +2,9 @@
 // The game program's test hooks for driving the real screens from outside.
 //
 //   --trace FILE     one line "FRAME QUEUE ID" for every event a queue delivers, QUEUE being "ui" (the screen
-//                    manager), "game" (the game controller) or "other", FRAME the frame being made
+//                    manager), "game" (the game controller) or "other", FRAME the frame being made; beside
+//                    each 10188 a line "FRAME QUEUE setup ..." with the set-up record that starts the game
+//                    (its seats, computer level, cheats, rules, environment and starting player)
 //   --control FIFO   reads one command a line from the named pipe and answers each on standard output with a
 //                    line "control: ok" or "control: error TEXT", in the order given:
 //                      idle                    answered once both queues are empty and no visible screen is

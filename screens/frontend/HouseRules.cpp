@@ -1,0 +1,464 @@
+#include "screens/frontend/HouseRules.h"
+
+#include <string>
+
+#include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxDictionary.h"
+#include "engine/core/PxResourceManager.h"
+#include "game/events/EventHandler.h"
+#include "screens/PopupList.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/QuorvaneScrollView.h"
+#include "screens/TipPopup.h"
+#include "screens/UIManager.h"
+#include "screens/vUILabel.h"
+#include "uikit/foundation/dArray.h"
+#include "uikit/foundation/dInvocation.h"
+#include "uikit/foundation/dString.h"
+
+D_IMPLEMENT_CLASS(HouseRules);
+D_INSTALL_SELECTOR(HouseRules, action);
+D_INSTALL_SELECTOR(HouseRules, popupItemChosen);
+D_INSTALL_SELECTOR(HouseRules, animationDidStop);
+
+namespace {
+
+constexpr uint32_t kTitle = 0x8CD04E94;
+constexpr uint32_t kCancelCaption = 0x8E9E35C4, kResetCaption = 0xDA2CA3E3, kDoneCaption = 0x6BA81D82;
+constexpr uint32_t kResetTitle = 0x22DA4C83, kResetMessage = 0x70750A1E;
+constexpr uint32_t kOn = 0x6C8FF434, kOff = 0x76BE15EC;
+constexpr uint32_t kRowTitles[HouseRules::kRules] = {0xEE7C6BD4, 0xC07DC746, 0xFC94D30D, 0x0F0FDD1E, 0xE3F7D2BC,
+                                                     0x494F9021, 0x071E867A, 0x92C7DC3F, 0xE061C2B4};
+constexpr uint32_t kRowTips[HouseRules::kRules] = {0x241B2738, 0xBCA2849B, 0x3796F853, 0x0CCE9331, 0xE0369C93,
+                                                   0x656D7397, 0x90ADB938, 0x6C605483, 0xE3881717};
+
+// A row's list entries: the text (a string id, or an amount id's index when amount >= 0) and the value written.
+struct Choice {
+    uint32_t text;
+    int amount;    // >= 0: the text is m_aAmountStringIds[amount]
+    int constant;  // >= 0: the value is rule-set constant `constant`, else `value`
+    int32_t value;
+};
+struct Row {
+    int count;
+    Choice choices[4];
+};
+const Row kRows[HouseRules::kRules] = {
+    {4, {{0x2D263020, -1, -1, 0}, {0x3CFE7408, -1, -1, 2}, {0xD59DD13D, -1, -1, 4}, {0xEAA0D868, -1, -1, 256}}},
+    {2, {{0x11B6AC31, -1, -1, 3}, {0x8FD23992, -1, -1, 4}}},
+    {2, {{kOn, -1, -1, 32}, {kOff, -1, -1, 88}}},
+    {4, {{0x8624C1C7, -1, -1, 0}, {0x21D47E72, -1, -1, -2}, {0x97BB6198, -1, -1, -1}, {0, 0, 8, 0}}},
+    {3, {{0, 1, 3, 0}, {0, 2, 4, 0}, {0, 3, 5, 0}}},
+    {3, {{0xD5C2B44D, -1, -1, 0}, {0, 4, 6, 0}, {0, 5, 7, 0}}},
+    {2, {{0x85B442F5, -1, -1, 0}, {0x7ED6D8FE, -1, -1, 1}}},
+    {2, {{kOn, -1, -1, 2}, {kOff, -1, -1, 0}}},
+    {2, {{kOn, -1, -1, 1}, {kOff, -1, -1, 0}}},
+};
+
+int32_t ChoiceValue(const Choice& c, const int32_t* constants) {
+    return c.constant >= 0 ? constants[c.constant] : c.value;
+}
+
+// The row's rule as a number to compare with the entries.
+int32_t RuleValue(int row, const HouseRulesData& r) {
+    switch (row) {
+        case 0:
+            return r.m_sStartingProperties;
+        case 1:
+            return r.m_sHousesPerHotel;
+        case 2:
+            return r.m_sMaxHouses;
+        case 3:
+            return r.m_iFreeParking;
+        case 4:
+            return r.m_iStartingMoney;
+        case 5:
+            return r.m_iGoMoney;
+        case 6:
+            return r.m_bDoubleGoMoney;
+        case 7:
+            return r.m_iAuction;
+        default:
+            return r.m_bTimer ? 1 : 0;
+    }
+}
+
+// The index of the row's entry that matches the rule, or -1.
+int MatchingChoice(int row, const HouseRulesData& r, const int32_t* constants) {
+    const int32_t v = RuleValue(row, r);
+    for (int i = 0; i < kRows[row].count; ++i)
+        if (ChoiceValue(kRows[row].choices[i], constants) == v) return i;
+    return -1;
+}
+
+Kestrin::dObject* Sender(Kestrin::dArray* arguments) {
+    return arguments && arguments->count() > 0 ? arguments->objectAtIndex(0) : nullptr;
+}
+
+const char16_t* TableString(uint32_t id) {
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+    pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;
+    return strings ? strings->getString(id) : nullptr;
+}
+
+void SetText(vUILabel* label, uint32_t id) {
+    if (label) label->_set_text(BaseViewController::getString(id));
+}
+
+void Enable(UIView* control, bool on, float offAlpha = 0.2f) {
+    if (!control) return;
+    if (auto* c = Kestrin::dobj_cast<UIControl>(control)) c->m_enabled = on ? 1 : 0;
+    control->alpha = on ? 1.0f : offAlpha;
+}
+
+GameSetupData& Setup() {
+    return *UIManager::getGameSetupData();
+}
+
+}  // namespace
+
+// --- the rules' values and codes ---
+
+bool HouseRules::valueForChoice(int row, int index, const int32_t* constants, HouseRulesData& r) {
+    if (row < 0 || row >= kRules || index < 0 || index >= kRows[row].count) return false;
+    const int32_t v = ChoiceValue(kRows[row].choices[index], constants);
+    switch (row) {
+        case 0:
+            r.m_sStartingProperties = int16_t(v);
+            break;
+        case 1:
+            r.m_sHousesPerHotel = int16_t(v);
+            break;
+        case 2:
+            // The bank limits go together: 32 houses with 12 hotels, 88 with 22.
+            r.m_sMaxHouses = int16_t(v);
+            r.m_sMaxHotels = int16_t(v == 32 ? 12 : 22);
+            break;
+        case 3:
+            r.m_iFreeParking = v;
+            break;
+        case 4:
+            r.m_iStartingMoney = v;
+            break;
+        case 5:
+            r.m_iGoMoney = v;
+            break;
+        case 6:
+            r.m_bDoubleGoMoney = uint8_t(v);
+            break;
+        case 7:
+            r.m_iAuction = v;
+            break;
+        default:
+            r.m_bTimer = uint8_t(v);
+            break;
+    }
+    return true;
+}
+
+void HouseRules::encodeRules(const HouseRulesData& r, const int32_t* constants, HouseRulesPacketData& out) {
+    int8_t* bytes[8] = {&out.m_cStartingProperties, &out.m_cHousesPerHotel, &out.m_cMaxHouses,     &out.m_cFreeParking,
+                        &out.m_cStartingMoney,      &out.m_cGoMoney,        &out.m_cDoubleGoMoney, &out.m_cAuction};
+    // Rows 0 to 7 carry their entry's index as the code, but for the two inverted flags.
+    for (int row = 0; row < 8; ++row) {
+        const int match = MatchingChoice(row, r, constants);
+        if (match < 0) continue;
+        int8_t code = int8_t(match);
+        if (row == 6) code = r.m_bDoubleGoMoney == 1 ? 1 : 0;
+        if (row == 7) code = r.m_iAuction == 0 ? 1 : 0;
+        *bytes[row] = code;
+    }
+}
+
+void HouseRules::decodeRules(const HouseRulesPacketData& p, const int32_t* constants, HouseRulesData& r) {
+    HouseRulesData scratch = r;
+    if (p.m_cStartingProperties >= 0 && p.m_cStartingProperties <= 3)
+        valueForChoice(0, p.m_cStartingProperties, constants, r);
+    if (p.m_cHousesPerHotel == 0 || p.m_cHousesPerHotel == 1) valueForChoice(1, p.m_cHousesPerHotel, constants, r);
+    if (p.m_cMaxHouses == 0 || p.m_cMaxHouses == 1) {
+        // The hotel limit is the client's own.
+        valueForChoice(2, p.m_cMaxHouses, constants, scratch);
+        r.m_sMaxHouses = scratch.m_sMaxHouses;
+    }
+    if (p.m_cFreeParking >= 0 && p.m_cFreeParking <= 3) valueForChoice(3, p.m_cFreeParking, constants, r);
+    if (p.m_cStartingMoney >= 0 && p.m_cStartingMoney <= 2) valueForChoice(4, p.m_cStartingMoney, constants, r);
+    if (p.m_cGoMoney >= 0 && p.m_cGoMoney <= 2) valueForChoice(5, p.m_cGoMoney, constants, r);
+    r.m_bDoubleGoMoney = p.m_cDoubleGoMoney == 1 ? 1 : 0;
+    if (p.m_cAuction == 1) r.m_iAuction = 0;
+    if (p.m_cAuction == 0) r.m_iAuction = 2;
+}
+
+uint32_t HouseRules::valueTextId(int row) const {
+    if (row < 0 || row >= kRules) return 0;
+    const int match = MatchingChoice(row, m_rules, Setup().m_aRuleConstants);
+    if (match < 0) return 0;
+    const Choice& c = kRows[row].choices[match];
+    return c.amount >= 0 ? m_aAmountStringIds[c.amount] : c.text;
+}
+
+// --- life ---
+
+BaseViewController* HouseRules::initWithNibName(Kestrin::dString* nibName, Kestrin::dString* alternateNibName, int slot,
+                                                Kestrin::dBundle* bundle, IMainViewController* main,
+                                                EventHandler* uiManager, EventHandler* gameController) {
+    for (uint32_t& id : m_aAmountStringIds) id = 0;
+    m_controlsEnabled = 1;
+    m_showTimer = 1;
+    m_notifyOnHide = 0;
+    m_rules = HouseRulesData();
+    m_savedRules = HouseRulesData();
+    return BaseViewController::initWithNibName(nibName, alternateNibName, slot, bundle, main, uiManager,
+                                               gameController);
+}
+
+void HouseRules::postLoad() {
+    BaseViewController::postLoad();
+    if (m_scrollView) {
+        m_scrollView->contentSize = CGSizeMake(CGRect(m_scrollView->frame).size.width, 500);
+        if (m_scrollIndicator) {
+            m_scrollIndicator->initialize();
+            m_scrollIndicator->refresh(m_scrollView);
+            m_scrollIndicator->doInit();
+        }
+    }
+    SetText(m_titleLabel, kTitle);
+    for (int r = 0; r < kRules; ++r) {
+        SetText(m_ruleNameLabels[r], kRowTitles[r]);
+        if (m_ruleTips[r]) m_ruleTips[r]->setText(getString(kRowTips[r]));
+    }
+    SetText(m_backLabel, kCancelCaption);
+    SetText(m_resetLabel, kResetCaption);
+    SetText(m_confirmLabel, kDoneCaption);
+    m_animationType = kScreenAnimationScale;
+    m_notifyOnHide = 1;
+    setupScreenFromGameSetupData();
+    enableControls(m_controlsEnabled != 0);
+    showTimer(m_showTimer != 0);
+}
+
+void HouseRules::postUnload() {
+    BaseViewController::postUnload();
+    m_touchShield = m_windowView = m_windowFrameWithoutTimer = m_windowFrameWithTimer = nullptr;
+    m_titleLabel = m_backLabel = m_resetLabel = m_confirmLabel = nullptr;
+    m_backButton = m_resetButton = m_confirmButton = nullptr;
+    m_scrollView = nullptr;
+    m_scrollIndicator = nullptr;
+    for (int r = 0; r < kRules; ++r) {
+        m_ruleNameLabels[r] = m_ruleValueLabels[r] = nullptr;
+        m_ruleValueButtons[r] = m_ruleInfoButtons[r] = nullptr;
+        m_ruleTips[r] = nullptr;
+        m_rulePopups[r] = nullptr;
+    }
+    m_logoImageView = nullptr;
+}
+
+void HouseRules::setStrings(const uint32_t* ids) {
+    if (!ids) return;
+    for (int i = 0; i < 6; ++i) m_aAmountStringIds[i] = ids[i + 1];
+    configurePopupsAndLabels();
+}
+
+void HouseRules::configurePopupsAndLabels() {
+    if (!areViewsLoaded() || m_aAmountStringIds[0] == 0) return;
+    for (int r = 0; r < kRules; ++r) {
+        if (m_rulePopups[r]) m_rulePopups[r]->hidden = 1;
+        if (m_ruleTips[r]) m_ruleTips[r]->hidden = 1;
+        Kestrin::dObject* items[4] = {};
+        for (int i = 0; i < kRows[r].count; ++i) {
+            const Choice& c = kRows[r].choices[i];
+            items[i] = getString(c.amount >= 0 ? m_aAmountStringIds[c.amount] : c.text);
+        }
+        if (m_rulePopups[r])
+            m_rulePopups[r]->configure(Kestrin::NSArray::arrayWithObjects(items, kRows[r].count), "popupItemChosen",
+                                       true, this);
+        if (r == 0 && m_rulePopups[r]) m_rulePopups[r]->_reset_arrow(58);
+    }
+}
+
+void HouseRules::refreshLabels() {
+    if (m_aAmountStringIds[0] == 0) return;
+    for (int r = 0; r < kRules; ++r)
+        if (const uint32_t id = valueTextId(r); id != 0) SetText(m_ruleValueLabels[r], id);
+}
+
+void HouseRules::setupScreenFromGameSetupData() {
+    if (!areViewsLoaded()) return;
+    configurePopupsAndLabels();
+    refreshLabels();
+    const GameSetupData& d = Setup();
+    if (d.m_Wireless.m_bNetworked && d.m_Wireless.m_bHost && m_rulePopups[3])
+        m_rulePopups[3]->setIndex(1, d.m_Wireless.m_iNetVersion > 2);
+}
+
+void HouseRules::setInitialRules(const HouseRulesData* rules) {
+    if (rules) {
+        m_rules = *rules;
+        return;
+    }
+    const GameSetupData& d = Setup();
+    // A network client keeps the host's rules it was sent.
+    if (!d.m_Wireless.m_bNetworked || d.m_Wireless.m_bHost) m_rules = d.m_Rules;
+}
+
+void HouseRules::enableControls(bool editable) {
+    m_controlsEnabled = editable ? 1 : 0;
+    if (editable) m_savedRules = m_rules;
+    if (!areViewsLoaded()) return;
+    for (int r = 0; r < kRules; ++r) {
+        Enable(m_ruleValueButtons[r], editable);
+        if (m_ruleValueLabels[r]) m_ruleValueLabels[r]->alpha = editable ? 1.0f : 0.5f;
+        if (m_ruleValueButtons[r]) m_ruleValueButtons[r]->hidden = r == kTimerRow && !m_showTimer ? 1 : 0;
+    }
+    if (m_ruleValueButtons[kTimerRow]) m_ruleValueButtons[kTimerRow]->m_enabled = editable && m_showTimer ? 1 : 0;
+    Enable(m_resetButton, editable);
+    Enable(m_backButton, editable);
+    if (m_resetButton) m_resetButton->hidden = 0;
+    // A read-only viewer leaves with done.
+    if (m_confirmButton) m_confirmButton->m_enabled = 1;
+}
+
+void HouseRules::showTimer(bool show) {
+    m_showTimer = show ? 1 : 0;
+    if (!areViewsLoaded()) return;
+    UIView* frame = show ? m_windowFrameWithTimer : m_windowFrameWithoutTimer;
+    if (m_windowView && frame) m_windowView->frame = frame->frame;
+    if (m_ruleValueButtons[kTimerRow]) m_ruleValueButtons[kTimerRow]->m_enabled = show && m_controlsEnabled ? 1 : 0;
+    if (m_ruleInfoButtons[kTimerRow]) m_ruleInfoButtons[kTimerRow]->m_enabled = show ? 1 : 0;
+    for (UIView* v : {(UIView*)m_ruleValueButtons[kTimerRow], (UIView*)m_ruleInfoButtons[kTimerRow],
+                      (UIView*)m_ruleNameLabels[kTimerRow], (UIView*)m_ruleValueLabels[kTimerRow]})
+        if (v) v->hidden = show ? 0 : 1;
+}
+
+void HouseRules::getHouseRules(HouseRulesTransmitData& out) {
+    encodeRules(m_rules, Setup().m_aRuleConstants, out.m_Rules);
+}
+
+void HouseRules::updateClientHouseRules(const HouseRulesPacketData& codes) {
+    decodeRules(codes, Setup().m_aRuleConstants, m_rules);
+    refreshLabels();
+}
+
+void HouseRules::resetRules() {
+    GameSetupData& d = Setup();
+    HouseRulesData rules = d.m_DefaultRules;
+    rules.m_bCheats = d.m_Rules.m_bCheats;
+    rules.m_bTabletop = m_savedRules.m_bTabletop;
+    m_rules = rules;
+    m_savedRules = rules;
+    d.m_Rules = rules;
+    if (m_gameController) m_gameController->enqueueEvent(10082, 0);
+    refreshLabels();
+}
+
+void HouseRules::hideOnly() {
+    hide();
+    m_notifyOnHide = 0;
+}
+
+// --- presses ---
+
+void HouseRules::cancel() {
+    if (m_controlsEnabled) {
+        Setup().m_Rules = m_savedRules;
+        m_rules = m_savedRules;
+        if (m_gameController) m_gameController->enqueueEvent(10082, 0);
+        refreshLabels();
+    }
+    if (m_uiManager) m_uiManager->enqueueEvent(10114, 0);
+}
+
+Kestrin::dObject* HouseRules::action(Kestrin::dArray* arguments) {
+    Kestrin::dObject* sender = Sender(arguments);
+    if (!sender) return nullptr;
+    if (sender == m_confirmButton) {
+        if (m_controlsEnabled) {
+            GameSetupData& d = Setup();
+            d.m_Rules = m_rules;
+            // Without the controller's record of the mode only the set-up takes the rules.
+            if (d.m_pRememberedRules) *d.m_pRememberedRules = m_rules;
+        }
+        if (m_uiManager) m_uiManager->enqueueEvent(10114, 0);
+        return nullptr;
+    }
+    if (sender == m_backButton) {
+        cancel();
+        return nullptr;
+    }
+    if (sender == m_resetButton) {
+        DialogInit d;
+        d.m_iKind = DialogInit::KindQuestion;
+        d.m_pTitle = TableString(kResetTitle);
+        d.m_pMessage = TableString(kResetMessage);
+        d.m_pHandler = m_uiManager;
+        d.m_aiEvents[DialogInit::SlotPositiveClosed] = 10116;
+        if (UIManager* manager = UIManager::getInstance()) manager->queueDialog(d, 0);
+        return nullptr;
+    }
+    for (int r = 0; r < kRules; ++r) {
+        if (sender == m_ruleValueButtons[r]) {
+            if (PopupList* list = m_rulePopups[r]; list && !list->isAnimating() && list->hidden) list->animateIn();
+            return nullptr;
+        }
+        if (sender == m_ruleInfoButtons[r]) {
+            if (TipPopup* tip = m_ruleTips[r]; tip && !tip->isAnimating() && tip->hidden) tip->animateIn();
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+Kestrin::dObject* HouseRules::popupItemChosen(Kestrin::dArray* arguments) {
+    auto* list = Kestrin::dobj_cast<PopupList>(Sender(arguments));
+    if (list && list->isAnimating()) return nullptr;
+    for (int r = 0; list && r < kRules; ++r) {
+        if (list != m_rulePopups[r]) continue;
+        if (valueForChoice(r, list->selectedIndex(), Setup().m_aRuleConstants, m_rules))
+            if (const uint32_t id = valueTextId(r); id != 0) SetText(m_ruleValueLabels[r], id);
+        list->animateOut();
+        break;
+    }
+    if (m_gameController) m_gameController->enqueueEvent(10082, 0);
+    return nullptr;
+}
+
+void HouseRules::hardwareKeyPressed(int key) {
+    if (key == 8 || key == 16) cancel();
+}
+
+Kestrin::dObject* HouseRules::animationDidStop(Kestrin::dArray* arguments) {
+    BaseViewController::animationDidStop(arguments);
+    auto* name = arguments && arguments->count() > 0 ? Kestrin::dobj_cast<Kestrin::dString>(arguments->objectAtIndex(0))
+                                                     : nullptr;
+    if (name && name->chars() && std::string(name->chars()) == "scale_anim_out" && m_notifyOnHide && m_uiManager)
+        m_uiManager->enqueueEvent(10115, 0);
+    return nullptr;
+}
+
+void HouseRules::changeOrientation(UIInterfaceOrientation o) {
+    BaseViewController::changeOrientation(o);
+    const float W = float(pellix::PxDeviceInfo::getScreenWidth()), H = float(pellix::PxDeviceInfo::getScreenHeight());
+    if (m_view) {
+        m_view->bounds = CGRectMake(0, 0, W, H);
+        m_view->frame = CGRectMake(0, 0, W, H);
+    }
+    auto place = [&](UIView* v, float fx) {
+        if (!v) return;
+        const CGRect f = v->frame;
+        v->frame = CGRectMake((W - f.size.width) * fx, (H - f.size.height) * 0.5f, f.size.width, f.size.height);
+    };
+    const UIManager* manager = UIManager::getInstance();
+    if (manager && manager->isTabletopMode()) {
+        float angle = 0;
+        if (o == 2) angle = 3.1415927f;
+        if (o == 3) angle = 4.712389f;
+        if (o == 4) angle = 1.5707964f;
+        if (m_windowView) m_windowView->transform = CGAffineTransformMakeRotation(angle);
+        place(m_windowFrameWithTimer, 0.7f);
+        place(m_windowFrameWithoutTimer, 0.7f);
+    } else {
+        place(m_windowFrameWithTimer, 0.5f);
+        place(m_windowFrameWithoutTimer, 0.5f);
+    }
+    place(m_windowView, 0.5f);
+    if (m_logoImageView) m_logoImageView->hidden = (o == 3 || o == 4) ? 1 : 0;
+}
