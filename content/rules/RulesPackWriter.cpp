@@ -203,7 +203,7 @@ RulesPackDescription defaultRulesPack() {
         "Junctions pay more the more of them you own.",
         "Keep some cash for rent; mortgages raise money quickly but stop rent.",
         "Quorvane, a game of streets, junctions and crowns.",
-        "Made with our own pictures, sounds and fonts.",
+        "Version %@. Made with our own pictures, sounds and fonts.",
     };
     for (int i = 0; i < 18; ++i) pack.helpTexts[i] = help[i];
     pack.cardFaces.push_back({"card_face_fortune.png", 0.1f, 0.1f, 0.1f, 0.55f, 0.8f, 0.35f});

@@ -2,31 +2,13 @@
 // and the clean-up of their outlets when the tree goes.
 
 #include "screens/QuorvaneButton.h"
-#include "screens/frontend/BluetoothMenu.h"
 #include "screens/frontend/EnvironmentSelect.h"
-#include "screens/frontend/LoadGame.h"
-#include "screens/frontend/Lobby.h"
-#include "screens/frontend/LobbyButton.h"
 #include "screens/frontend/Options.h"
-#include "screens/frontend/SaveSlotButton.h"
-#include "screens/frontend/WiFiMenu.h"
 #include "screens/vUILabel.h"
 #include "uikit/foundation/dInvocation.h"
 
-D_IMPLEMENT_CLASS(WiFiMenu);
-D_IMPLEMENT_CLASS(BluetoothMenu);
-D_IMPLEMENT_CLASS(Lobby);
-D_IMPLEMENT_CLASS(LobbyButton);
-D_IMPLEMENT_CLASS(LoadGame);
-D_IMPLEMENT_CLASS(SaveSlotButton);
 D_IMPLEMENT_CLASS(EnvironmentSelect);
 D_IMPLEMENT_CLASS(Options);
-D_INSTALL_SELECTOR(Lobby, action);
-D_INSTALL_SELECTOR(LoadGame, resumeButtonPressed);
-D_INSTALL_SELECTOR(LoadGame, saveSlotPressed);
-D_INSTALL_SELECTOR(LoadGame, saveSlotDeleted);
-D_INSTALL_SELECTOR(SaveSlotButton, mainButtonPressed);
-D_INSTALL_SELECTOR(SaveSlotButton, trashButtonPressed);
 D_INSTALL_SELECTOR(EnvironmentSelect, action);
 D_INSTALL_SELECTOR(Options, action);
 D_INSTALL_SELECTOR(Options, popupItemChosen);
@@ -36,12 +18,6 @@ D_INSTALL_SELECTOR(Options, sliderComplete);
     Kestrin::dObject* Class::name(Kestrin::dArray*) { \
         return nullptr;                               \
     }
-QV_NO_EFFECT_YET(Lobby, action)
-QV_NO_EFFECT_YET(LoadGame, resumeButtonPressed)
-QV_NO_EFFECT_YET(LoadGame, saveSlotPressed)
-QV_NO_EFFECT_YET(LoadGame, saveSlotDeleted)
-QV_NO_EFFECT_YET(SaveSlotButton, mainButtonPressed)
-QV_NO_EFFECT_YET(SaveSlotButton, trashButtonPressed)
 QV_NO_EFFECT_YET(EnvironmentSelect, action)
 QV_NO_EFFECT_YET(Options, action)
 QV_NO_EFFECT_YET(Options, popupItemChosen)
@@ -49,40 +25,6 @@ QV_NO_EFFECT_YET(Options, sliderComplete)
 #undef QV_NO_EFFECT_YET
 
 // The logo outlet is a plain pointer into the tree, like the screens' own.
-void WiFiMenu::postUnload() {
-    m_titleLabel = m_reconnectLabel = m_loadGameLabel = m_hostLabel = m_joinLabel = m_returnLabel = nullptr;
-    m_reconnectButton = m_loadGameButton = m_hostButton = m_joinButton = m_returnButton = nullptr;
-    m_logoImageView = nullptr;
-    BaseViewController::postUnload();
-}
-
-void BluetoothMenu::postUnload() {
-    m_titleLabel = m_loadGameLabel = m_hostLabel = m_joinLabel = m_returnLabel = nullptr;
-    m_loadGameButton = m_hostButton = m_joinButton = m_returnButton = nullptr;
-    m_logoImageView = nullptr;
-    BaseViewController::postUnload();
-}
-
-void Lobby::postUnload() {
-    m_titleLabel = m_returnLabel = m_infoLabel = nullptr;
-    m_returnButton = nullptr;
-    m_hostScrollView = nullptr;
-    m_scrollIndicator = nullptr;
-    m_windowView = nullptr;
-    m_logoImageView = nullptr;
-    BaseViewController::postUnload();
-}
-
-void LoadGame::postUnload() {
-    m_scrollIndicator = nullptr;
-    m_slotScrollView = nullptr;
-    m_returnButton = nullptr;
-    m_returnLabel = m_titleLabel = nullptr;
-    m_windowView = nullptr;
-    m_logoImageView = nullptr;
-    BaseViewController::postUnload();
-}
-
 void EnvironmentSelect::postUnload() {
     m_leftArrowImage = nullptr;
     m_windowView = nullptr;

@@ -1,0 +1,396 @@
+// The side menus over their real layouts: the network menus' kept choice, the lobby's host list, the load
+// screen's slots and replies.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game/controller/ControllerRecords.h"
+#include "game/events/UIEventRecords.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/QuorvaneScrollView.h"
+#include "screens/ScreenRecords.h"
+#include "screens/frontend/BluetoothMenu.h"
+#include "screens/frontend/LoadGame.h"
+#include "screens/frontend/Lobby.h"
+#include "screens/frontend/LobbyButton.h"
+#include "screens/frontend/SaveSlotButton.h"
+#include "screens/frontend/WiFiMenu.h"
+#include "screens/vUILabel.h"
+#include "tests/screens/testing/ScreensHarness.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/foundation/dValue.h"
+
+namespace {
+
+using Testing::RecordingQueue;
+using Testing::S;
+
+std::string Text(vUILabel* label) {
+    Kestrin::dString* text = label ? label->_get_text() : nullptr;
+    return text && text->chars() ? text->chars() : "";
+}
+
+std::vector<std::pair<uint32_t, intptr_t>> Posted(RecordingQueue& q) {
+    q.ids();
+    std::vector<std::pair<uint32_t, intptr_t>> out;
+    for (const auto& p : q.posted) out.push_back({p.id, p.param});
+    return out;
+}
+
+class SideMenus : public Testing::ScreensHarness {
+protected:
+
+    // Shows the screen, lets the show end, then the test's presses, then hides it to its end.
+    template <class T>
+    void ShowThen(T* screen) {
+        screen->show();
+        Step(0.5);
+    }
+    void HideToEnd(BaseViewController* screen) {
+        screen->hide();
+        Step(0.4);
+    }
+};
+
+// --- the network menus ---
+
+TEST_F(SideMenus, ANetworkMenuHandsOnOnlyItsLastChoiceOnceClosed) {
+    using Posts = std::vector<std::pair<uint32_t, intptr_t>>;
+    struct Case {
+        const char* name;
+        bool bluetooth;
+        WiFiMenuState state;
+        std::vector<int> presses;  // 0 reconnect, 1 load, 2 host, 3 join, 4 back
+        Posts ui, game;
+    };
+    const Case cases[] = {
+        {"wifi host then join", false, {1, 1}, {2, 3}, {{10037, 0}, {10037, 0}, {10038, 0}, {10052, 0}}, {}},
+        {"wifi load", false, {0, 1}, {1}, {{10037, 0}, {10038, 0}}, {{10164, 1}, {10165, 0}}},
+        {"wifi reconnect", false, {1, 0}, {0}, {{10037, 0}, {10038, 0}, {10069, 0}}, {}},
+        {"wifi disabled load and reconnect", false, {0, 0}, {1, 0}, {{10038, 0}}, {}},
+        {"wifi back", false, {0, 0}, {4}, {{10037, 0}, {10038, 0}, {10035, 0}}, {}},
+        {"bluetooth load", true, {0, 1}, {1}, {{10041, 0}, {10042, 0}}, {{10164, 2}, {10165, 0}}},
+        {"bluetooth join then back", true, {0, 0}, {3, 4}, {{10041, 0}, {10041, 0}, {10042, 0}, {10039, 0}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.posted.clear();
+        game.posted.clear();
+        BaseViewController* screen;
+        std::vector<QuorvaneButton*> buttons;
+        if (c.bluetooth) {
+            auto* menu = Make<BluetoothMenu>(UIManager::kSlotBluetoothMenu, "xibBluetoothMenu");
+            menu->setBluetoothMenuData(c.state.m_bSavesPresent);
+            buttons = {nullptr, menu->m_loadGameButton, menu->m_hostButton, menu->m_joinButton, menu->m_returnButton};
+            screen = menu;
+        } else {
+            auto* menu = Make<WiFiMenu>(UIManager::kSlotWiFiMenu, "xibWiFiMenu", "xibWiFiMenuL");
+            menu->setWiFiMenuData(c.state);
+            EXPECT_EQ(int(menu->m_loadGameButton->m_enabled), int(c.state.m_bSavesPresent));
+            EXPECT_FLOAT_EQ(float(menu->m_reconnectLabel->alpha), c.state.m_bCanReconnect ? 1.0f : 0.5f);
+            buttons = {menu->m_reconnectButton, menu->m_loadGameButton, menu->m_hostButton, menu->m_joinButton,
+                       menu->m_returnButton};
+            screen = menu;
+        }
+        ShowThen(screen);
+        // The presses come through the buttons' own wiring, as a touch would send them.
+        for (int p : c.presses) buttons[size_t(p)]->doPerformControlEvents(UIControlEventTouchUpInside);
+        EXPECT_TRUE(game.ids().empty());
+        HideToEnd(screen);
+        EXPECT_EQ(Posted(ui), c.ui);
+        EXPECT_EQ(Posted(game), c.game);
+    }
+}
+
+TEST_F(SideMenus, TheLocalNetworkMenuWithoutALandscapeLayoutKeepsItsFramesWhenTurned) {
+    auto* menu = Make<WiFiMenu>(UIManager::kSlotWiFiMenu, "xibWiFiMenu", "xibWiFiMenuL");
+    ASSERT_NE(menu->m_hostButton, nullptr);
+    const CGRect before = menu->m_hostButton->frame;
+    menu->changeOrientation(3);
+    const CGRect after = menu->m_hostButton->frame;
+    EXPECT_EQ(std::tuple(before.origin.x, before.origin.y), std::tuple(after.origin.x, after.origin.y));
+    // Reloading wires the buttons once: one press, one hide request.
+    menu->unloadViews();
+    menu->loadViews();
+    menu->loadViews();
+    ui.posted.clear();
+    menu->m_hostButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10037});
+}
+
+// --- the lobby ---
+
+class LobbyTest : public SideMenus {
+protected:
+    Lobby* MakeLobby(int type) {
+        Lobby* lobby = Make<Lobby>(UIManager::kSlotLobby, "xibLobby");
+        lobby->show();
+        lobby->initLobby(type);
+        return lobby;
+    }
+    static void Found(Lobby* lobby, const char* id, const char* name) {
+        LobbyData_Bluetooth change;
+        change.m_iChange = 0;
+        change.m_pHostId = S(id);
+        change.m_pHostName = S(name);
+        lobby->refreshDataFromBluetooth(change);
+    }
+    static void Lost(Lobby* lobby, const char* id) {
+        LobbyData_Bluetooth change;
+        change.m_iChange = 1;
+        change.m_pHostId = S(id);
+        lobby->refreshDataFromBluetooth(change);
+    }
+    static std::vector<std::string> Names(Lobby* lobby) {
+        std::vector<std::string> out;
+        for (int i = 0; i < lobby->m_numHosts; ++i) out.push_back(Text(lobby->m_apHostButtons[i]->m_nameLabel));
+        return out;
+    }
+    static float ContentHeight(Lobby* lobby) { return CGSize(lobby->m_hostScrollView->contentSize).height; }
+};
+
+TEST_F(LobbyTest, ALostBluetoothHostClosesUpTheListAndReleasesItsIdentifier) {
+    Lobby* lobby = MakeLobby(1);
+    EXPECT_EQ(int(lobby->m_infoLabel->hidden), 0);
+    Found(lobby, "id1", "Host 1");
+    Found(lobby, "id2", "Host 2");
+    Found(lobby, "id3", "Host 3");
+    ASSERT_EQ(Names(lobby), (std::vector<std::string>{"Host 1", "Host 2", "Host 3"}));
+    const float entry = CGRect(lobby->m_apHostButtons[0]->m_view->frame).size.height;
+    EXPECT_FLOAT_EQ(ContentHeight(lobby), 3 * entry);
+    // The third entry sits below the second.
+    EXPECT_FLOAT_EQ(CGRect(lobby->m_apHostButtons[2]->m_view->frame).origin.y, 2 * entry);
+
+    Lost(lobby, "nobody");
+    EXPECT_EQ(lobby->m_numHosts, 3);
+    Lost(lobby, "id2");
+    EXPECT_EQ(Names(lobby), (std::vector<std::string>{"Host 1", "Host 3"}));
+    EXPECT_STREQ(lobby->m_apHostIds[1]->chars(), "id3");
+    EXPECT_EQ(lobby->m_apHostIds[2], nullptr);
+    EXPECT_EQ(lobby->m_apHostButtons[2], nullptr);
+    EXPECT_FLOAT_EQ(ContentHeight(lobby), 2 * entry);
+
+    // Choosing the second entry picks the host that moved into it.
+    Press(lobby, "action", lobby->m_apHostButtons[1]);
+    EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10057});
+    auto* chosen = reinterpret_cast<Kestrin::dString*>(lobby->getSelectedHostInfo());
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_STREQ(chosen->chars(), "id3");
+
+    Lost(lobby, "id1");
+    Lost(lobby, "id3");
+    EXPECT_EQ(lobby->m_numHosts, 0);
+    EXPECT_FLOAT_EQ(ContentHeight(lobby), 0);
+}
+
+TEST_F(LobbyTest, TheListStopsAtThirtyTwoHostsWhateverTheRecordClaims) {
+    Lobby* bluetooth = MakeLobby(1);
+    for (int i = 0; i < 33; ++i) Found(bluetooth, ("id" + std::to_string(i)).c_str(), "h");
+    EXPECT_EQ(bluetooth->m_numHosts, 32);
+    bluetooth->unloadViews();
+
+    Lobby* local = MakeLobby(0);
+    EXPECT_EQ(int(local->m_infoLabel->hidden), 1);
+    for (int count : {3, 40, -5, 0}) {
+        SCOPED_TRACE(count);
+        LobbyData_WiFi hosts;
+        for (int i = 0; i < LobbyData_WiFi::kMaxHosts; ++i)
+            hosts.m_apHosts[i] = Kestrin::dString::_alloc_impl()->initWithCString(("Host " + std::to_string(i)).c_str());
+        hosts.m_iCount = count;
+        local->refreshDataFromTCP(hosts);
+        EXPECT_EQ(local->m_numHosts, count < 0 ? 0 : std::min(count, 32));
+    }
+    // A local list while the lobby lists Bluetooth hosts is ignored.
+    local->initLobby(1);
+    LobbyData_WiFi one;
+    one.m_apHosts[0] = Kestrin::dString::_alloc_impl()->initWithCString("x");
+    one.m_iCount = 1;
+    local->refreshDataFromTCP(one);
+    EXPECT_EQ(local->m_numHosts, 0);
+}
+
+TEST_F(LobbyTest, ALocalChoiceKeepsNoHostAndBackPostsItsReturnBeforeTheUnload) {
+    Lobby* lobby = MakeLobby(0);
+    LobbyData_WiFi hosts;
+    hosts.m_apHosts[0] = Kestrin::dString::_alloc_impl()->initWithCString("Kitchen");
+    hosts.m_iCount = 1;
+    lobby->refreshDataFromTCP(hosts);
+    ASSERT_EQ(Names(lobby), std::vector<std::string>{"Kitchen"});
+    // The entry's own button reaches the lobby through the entry.
+    lobby->m_apHostButtons[0]->m_button->doPerformControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10057});
+    EXPECT_EQ(lobby->getSelectedHostInfo(), 0);
+    ui.posted.clear();
+    // Back during the show still counts; the return waits for the scale-out.
+    lobby->m_returnButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10061});
+    Step(0.5);
+    HideToEnd(lobby);
+    EXPECT_EQ(ui.ids(), (std::vector<uint32_t>{10061, 10062, 10065}));
+}
+
+TEST_F(LobbyTest, AnEntryGivenItsOwnTextKeepsItAndAPressWithoutSelectorDoesNothing) {
+    Lobby* lobby = MakeLobby(1);
+    Found(lobby, "a", "Alpha");
+    LobbyButton* entry = lobby->m_apHostButtons[0];
+    entry->setText(entry->getText());
+    EXPECT_STREQ(entry->getText()->chars(), "Alpha");
+    entry->setDelegate(lobby, nullptr);
+    entry->buttonPressed(nullptr);
+    EXPECT_TRUE(ui.ids().empty());
+}
+
+// --- the load-game screen ---
+
+class LoadGameTest : public SideMenus {
+protected:
+    void SetUp() override {
+        SideMenus::SetUp();
+        const char* tz = std::getenv("TZ");
+        m_tz = tz ? tz : "";
+        m_hadTz = tz != nullptr;
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    void TearDown() override {
+        if (m_hadTz)
+            setenv("TZ", m_tz.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+        for (const auto& p : game.posted)
+            if (p.id == 10173) delete reinterpret_cast<LoadGameData*>(p.param);
+        SideMenus::TearDown();
+    }
+    // A record of n saves over metadata the test owns, ids 100 + k, kind k % 5.
+    SaveGameSlotData* Slots(int n) {
+        auto* record = new SaveGameSlotData();
+        record->m_iCount = n;
+        for (int k = 0; k < n && k < 20; ++k) {
+            m_meta.push_back(std::make_unique<SaveGameMgr::MetaData>(100 + k, SaveGameMgr::SaveGameTp(k % 5)));
+            m_meta.back()->m_saveTime = 1700000000.0 + 3600.0 * k;
+            m_meta.back()->m_gameTime = 3725;
+            m_meta.back()->m_players = int8_t(2 + k % 3);
+            record->m_apSlots[k] = m_meta.back().get();
+        }
+        return record;
+    }
+    LoadGame* Shown(int n) {
+        auto* screen = Make<LoadGame>(UIManager::kSlotLoadGame, "xibLoadGame");
+        screen->processEventShowGameLoad(Slots(n));
+        Step(0.5);
+        return screen;
+    }
+    std::vector<std::unique_ptr<SaveGameMgr::MetaData>> m_meta;
+    std::string m_tz;
+    bool m_hadTz = false;
+};
+
+TEST_F(LoadGameTest, TheDateLineIsGlibcStrftimeOfTheLocalTime) {
+    for (double t : {0.0, 43200.0, 43199.0, 46800.0, 1700000000.0, 1709251199.0, 951782400.0, 4294967295.0}) {
+        SCOPED_TRACE(t);
+        const time_t tt = time_t(t);
+        tm local{};
+        localtime_r(&tt, &local);
+        char expected[64] = {};
+        std::strftime(expected, sizeof expected, "%b %d, %Y %I:%M %p", &local);
+        EXPECT_EQ(LoadGame::dateText(t), expected);
+    }
+    // Midnight and noon are both 12 on the clock.
+    EXPECT_EQ(LoadGame::dateText(0.0), "Jan 01, 1970 12:00 AM");
+    EXPECT_EQ(LoadGame::dateText(43200.0), "Jan 01, 1970 12:00 PM");
+}
+
+TEST_F(LoadGameTest, TheDetailsLineSplitsThePlayingTimeIntoHoursAndMinutes) {
+    EXPECT_EQ(LoadGame::detailsText(3, 3725), "3 players, 1 h 2 min");
+    EXPECT_EQ(LoadGame::detailsText(2, 59), "2 players, 0 h 0 min");
+}
+
+TEST_F(LoadGameTest, TwentyFiveSavesShowTwentySlotsStackedInTheList) {
+    auto* screen = Make<LoadGame>(UIManager::kSlotLoadGame, "xibLoadGame");
+    auto* record = Slots(20);
+    record->m_iCount = 25;  // more than the record holds
+    screen->processEventShowGameLoad(record);
+    EXPECT_EQ(screen->m_nSlotCount, 20);
+    SaveSlotButton* first = screen->m_apSlotButtons[0];
+    SaveSlotButton* last = screen->m_apSlotButtons[19];
+    const CGRect f0 = first->m_view->frame, f19 = last->m_view->frame;
+    EXPECT_FLOAT_EQ(f0.origin.y, 5);
+    EXPECT_FLOAT_EQ(f19.origin.y, 5 + 19 * (f0.size.height + 10));
+    EXPECT_FLOAT_EQ(CGSize(screen->m_slotScrollView->contentSize).height, 20 * (f0.size.height + 10));
+    EXPECT_EQ(Text(first->m_dateLabel), LoadGame::dateText(1700000000.0));
+    EXPECT_EQ(Text(first->m_infoLabel), "2 players, 1 h 2 min");
+
+    // A shorter list hides the rest; an empty one hides every slot and leaves the content size.
+    screen->processEventRefreshSlots(Slots(2));
+    EXPECT_EQ(int(screen->m_apSlotButtons[2]->m_view->hidden), 1);
+    const CGSize before = screen->m_slotScrollView->contentSize;
+    screen->processEventRefreshSlots(Slots(0));
+    EXPECT_EQ(int(screen->m_apSlotButtons[0]->m_view->hidden), 1);
+    EXPECT_FLOAT_EQ(CGSize(screen->m_slotScrollView->contentSize).height, before.height);
+}
+
+TEST_F(LoadGameTest, ASlotAnswersWithItsCopiedIdAndKindEvenAfterItsSaveIsErased) {
+    LoadGame* screen = Shown(4);
+    // The save manager frees the metadata of erased saves; the screen must not read them.
+    m_meta.clear();
+    screen->m_apSlotButtons[3]->m_mainButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    screen->m_apSlotButtons[1]->m_trashButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    const auto posts = Posted(game);
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[0].first, 10173u);
+    const auto* request = reinterpret_cast<const LoadGameData*>(posts[0].second);
+    EXPECT_EQ(std::tuple(request->m_iSlot, int(request->m_cSaveType)), std::tuple(103, 3));
+    EXPECT_EQ(posts[1], (std::pair<uint32_t, intptr_t>{10174, 101}));
+    // Kind 3 is a table-top save: the orientation is forced after the request.
+    // (The harness's manager has no root view, so only the request is seen here.)
+}
+
+TEST_F(LoadGameTest, TheClosingReplyWaitsForTheScaleOut) {
+    struct Case {
+        const char* name;
+        int how;  // 0 back button, 1 back key, 2 confirmed load, 3 network load
+        std::vector<uint32_t> ui, game;
+    };
+    for (const Case& c : {Case{"back", 0, {}, {10171}}, Case{"key", 1, {}, {10171}},
+                          Case{"load", 2, {}, {10167}}, Case{"network load", 3, {10170}, {}}}) {
+        SCOPED_TRACE(c.name);
+        ui.posted.clear();
+        game.posted.clear();
+        LoadGame* screen = Shown(1);
+        if (c.how == 0) screen->m_returnButton->doPerformControlEvents(UIControlEventTouchUpInside);
+        if (c.how == 1) screen->hardwareKeyPressed(16);
+        if (c.how == 2) {
+            screen->loadUserSelected();
+            screen->hide();
+        }
+        if (c.how == 3) {
+            screen->loadWireless();
+            screen->hide();
+        }
+        EXPECT_TRUE(game.ids().empty());
+        Step(0.4);
+        EXPECT_EQ(ui.ids(), c.ui);
+        EXPECT_EQ(game.ids(), c.game);
+        EXPECT_FALSE(screen->isVisible());
+    }
+}
+
+TEST_F(LoadGameTest, PressesDuringTheShowAreIgnored) {
+    auto* screen = Make<LoadGame>(UIManager::kSlotLoadGame, "xibLoadGame");
+    screen->processEventShowGameLoad(Slots(1));
+    ASSERT_TRUE(screen->isAnimating());
+    screen->m_apSlotButtons[0]->m_mainButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    screen->m_returnButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    Step(0.5);
+    EXPECT_TRUE(game.ids().empty());
+    EXPECT_TRUE(screen->isVisible());
+}
+
+}  // namespace
