@@ -186,8 +186,8 @@ void LoadGame::refreshLoadButtons(const SaveGameSlotData& slots) {
     for (int k = 0; k < count; ++k) {
         const SaveGameMgr::MetaData* meta = slots.m_apSlots[k];
         if (!meta) continue;
-        m_aSlots[shown++] = Slot{meta->m_id, uint8_t(meta->m_type), meta->m_saveTime, meta->m_gameTime,
-                                 meta->m_players};
+        m_aSlots[shown++] =
+            Slot{meta->m_id, uint8_t(meta->m_type), meta->m_saveTime, meta->m_gameTime, meta->m_players};
     }
     for (int k = shown; k < kMaxSlots; ++k) m_aSlots[k] = Slot{};
     m_nSlotCount = shown;
@@ -207,9 +207,9 @@ void LoadGame::refreshLoadButtons(const SaveGameSlotData& slots) {
         // The list takes a reference of its own.
         if (v->superview() != m_slotScrollView) m_slotScrollView->addSubview(v);
         v->hidden = 0;
-        slot->setTexts(Kestrin::dString::stringWithUTF8String(dateText(m_aSlots[k].saveTime).c_str()),
-                       Kestrin::dString::stringWithUTF8String(
-                           detailsText(m_aSlots[k].players, m_aSlots[k].gameTime).c_str()));
+        slot->setTexts(
+            Kestrin::dString::stringWithUTF8String(dateText(m_aSlots[k].saveTime).c_str()),
+            Kestrin::dString::stringWithUTF8String(detailsText(m_aSlots[k].players, m_aSlots[k].gameTime).c_str()));
         v->setNeedsLayout();
     }
     if (m_scrollIndicator) m_scrollIndicator->refresh(m_slotScrollView);

@@ -112,8 +112,7 @@ void Lobby::initLobby(int32_t connectionKind) {
     _unloadButtons();
     releaseHostIds();
     m_numHosts = 0;
-    if (m_hostScrollView)
-        m_hostScrollView->contentSize = CGSizeMake(CGRect(m_hostScrollView->frame).size.width, 0);
+    if (m_hostScrollView) m_hostScrollView->contentSize = CGSizeMake(CGRect(m_hostScrollView->frame).size.width, 0);
     if (m_infoLabel) m_infoLabel->hidden = connectionKind == 1 ? 0 : 1;
 }
 
@@ -181,8 +180,7 @@ void Lobby::refreshDataFromBluetooth(const LobbyData_Bluetooth& change) {
         const char* lost = change.m_pHostId->chars();
         int found = -1;
         for (int i = 0; i < m_numHosts && found < 0; ++i)
-            if (m_apHostIds[i] && m_apHostIds[i]->chars() && std::strcmp(m_apHostIds[i]->chars(), lost) == 0)
-                found = i;
+            if (m_apHostIds[i] && m_apHostIds[i]->chars() && std::strcmp(m_apHostIds[i]->chars(), lost) == 0) found = i;
         if (found >= 0) {
             const int last = m_numHosts - 1;
             // Each entry from the lost one on takes its successor's name and identifier; only the last entry goes.
@@ -249,8 +247,8 @@ void Lobby::changeOrientation(UIInterfaceOrientation orientation) {
     }
     if (m_windowView) {
         const CGRect f = m_windowView->frame;
-        m_windowView->frame = CGRectMake((w - f.size.width) * 0.5f, (h - f.size.height) * 0.5f, f.size.width,
-                                         f.size.height);
+        m_windowView->frame =
+            CGRectMake((w - f.size.width) * 0.5f, (h - f.size.height) * 0.5f, f.size.width, f.size.height);
     }
 }
 

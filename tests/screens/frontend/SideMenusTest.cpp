@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "game/controller/ControllerRecords.h"
+#include "game/controller/GameController.h"
 #include "game/events/UIEventRecords.h"
+#include "screens/IControllerServices.h"
+#include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
 #include "screens/ScreenRecords.h"
@@ -19,12 +22,17 @@
 #include "screens/frontend/LoadGame.h"
 #include "screens/frontend/Lobby.h"
 #include "screens/frontend/LobbyButton.h"
+#include "screens/frontend/Options.h"
 #include "screens/frontend/SaveSlotButton.h"
 #include "screens/frontend/WiFiMenu.h"
 #include "screens/vUILabel.h"
 #include "tests/screens/testing/ScreensHarness.h"
+#include "uikit/foundation/dSet.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/foundation/dValue.h"
+#include "uikit/views/UIEvent.h"
+#include "uikit/views/UISlider.h"
+#include "uikit/views/UITouch.h"
 
 namespace {
 
@@ -45,7 +53,6 @@ std::vector<std::pair<uint32_t, intptr_t>> Posted(RecordingQueue& q) {
 
 class SideMenus : public Testing::ScreensHarness {
 protected:
-
     // Shows the screen, lets the show end, then the test's presses, then hides it to its end.
     template <class T>
     void ShowThen(T* screen) {
@@ -201,7 +208,8 @@ TEST_F(LobbyTest, TheListStopsAtThirtyTwoHostsWhateverTheRecordClaims) {
         SCOPED_TRACE(count);
         LobbyData_WiFi hosts;
         for (int i = 0; i < LobbyData_WiFi::kMaxHosts; ++i)
-            hosts.m_apHosts[i] = Kestrin::dString::_alloc_impl()->initWithCString(("Host " + std::to_string(i)).c_str());
+            hosts.m_apHosts[i] =
+                Kestrin::dString::_alloc_impl()->initWithCString(("Host " + std::to_string(i)).c_str());
         hosts.m_iCount = count;
         local->refreshDataFromTCP(hosts);
         EXPECT_EQ(local->m_numHosts, count < 0 ? 0 : std::min(count, 32));
@@ -358,8 +366,8 @@ TEST_F(LoadGameTest, TheClosingReplyWaitsForTheScaleOut) {
         int how;  // 0 back button, 1 back key, 2 confirmed load, 3 network load
         std::vector<uint32_t> ui, game;
     };
-    for (const Case& c : {Case{"back", 0, {}, {10171}}, Case{"key", 1, {}, {10171}},
-                          Case{"load", 2, {}, {10167}}, Case{"network load", 3, {10170}, {}}}) {
+    for (const Case& c : {Case{"back", 0, {}, {10171}}, Case{"key", 1, {}, {10171}}, Case{"load", 2, {}, {10167}},
+                          Case{"network load", 3, {10170}, {}}}) {
         SCOPED_TRACE(c.name);
         ui.posted.clear();
         game.posted.clear();
@@ -391,6 +399,147 @@ TEST_F(LoadGameTest, PressesDuringTheShowAreIgnored) {
     Step(0.5);
     EXPECT_TRUE(game.ids().empty());
     EXPECT_TRUE(screen->isVisible());
+}
+
+// --- options ---
+
+// The controller's sounds and options record as the screen manager reaches them.
+class RecordingServices : public IControllerServices {
+public:
+    void playSFX(int32_t sound, bool) override { sounds.push_back(sound); }
+    void setPaused(bool) override {}
+    const OptionsData* getOptions() override { return &options; }
+    uint32_t getUIRuleSet() const override { return 0; }
+    unsigned long getSelectedRuleSet() const override { return 0; }
+    void setStringTable(pellix::PxDictionary*) override {}
+    std::vector<int32_t> sounds;
+    OptionsData options;
+};
+
+class OptionsTest : public SideMenus {
+protected:
+    void SetUp() override {
+        SideMenus::SetUp();
+        m_manager->setControllerServices(&services);
+    }
+    Options* Shown() {
+        auto* screen = Make<Options>(UIManager::kSlotOptions, "xibOptions");
+        screen->setOptionData(&services.options);
+        screen->showDYK(false);
+        screen->show();
+        Step(0.5);  // drawn: the sliders know their screen rectangles
+        return screen;
+    }
+    // A touch at a window point, as the toolkit hands it over.
+    struct Touch {
+        NSSet* set;
+        UIEvent* event;
+        Touch(float x, float y) {
+            UITouch* touch = UITouch::_alloc_impl();
+            touch->m_location = {int32_t(x), int32_t(y)};
+            set = NSSet::_alloc_impl();
+            set->init();
+            set->addObject(touch);
+            touch->release();
+            set->autorelease();
+            event = UIEvent::_alloc_impl()->initWithTouches(set);
+            event->autorelease();
+        }
+    };
+    RecordingServices services;
+};
+
+TEST_F(OptionsTest, OnlyANewMusicModeTellsTheGameToStopOrPlay) {
+    struct Case {
+        uint32_t before;
+        int chosen;
+        std::vector<uint32_t> posted;
+    };
+    for (const Case& c :
+         {Case{3, 3, {}}, Case{3, 4, {10138}}, Case{4, 0, {10136}}, Case{0, 2, {10136}}, Case{4, 4, {}}}) {
+        SCOPED_TRACE(std::to_string(c.before) + " -> " + std::to_string(c.chosen));
+        game.posted.clear();
+        services.options.m_uiMusicState = c.before;
+        Options* screen = Shown();
+        screen->m_musicStatePopup->m_selectedIndex = c.chosen;
+        Press(screen, "popupItemChosen", screen->m_musicStatePopup);
+        EXPECT_EQ(game.ids(), c.posted);
+        EXPECT_EQ(services.options.m_uiMusicState, uint32_t(c.chosen));
+        Kestrin::dString* mode = BaseViewController::getString(Options::kMusicModeTexts[c.chosen]);
+        EXPECT_EQ(Text(screen->m_musicStateValueLabel), mode->chars());
+        screen->unloadViews();
+    }
+}
+
+TEST_F(OptionsTest, ASliderDraggedPastItsEndFollowsTheFingerAndEachEffectsReportPlaysTheSample) {
+    Options* screen = Shown();
+    UISlider* effects = screen->m_effectVolumeSlider;
+    const CGRect r = effects->m_screenRect;
+    ASSERT_GT(r.size.width, 0);
+    const float y = r.origin.y + r.size.height / 2;
+    {
+        Touch down(r.origin.x + r.size.width / 2, y);
+        screen->touchesBegan(down.set, down.event);
+    }
+    EXPECT_TRUE(effects->m_dragging);
+    EXPECT_FALSE(screen->m_musicVolumeSlider->m_dragging);
+    const float middle = effects->value();
+    EXPECT_GT(middle, 0.2f);
+    EXPECT_LT(middle, 0.8f);
+    // Far past the right end, then back over the track but above it: the slider keeps following.
+    for (const auto& [x, expectLow, expectHigh] :
+         {std::tuple{r.origin.x + r.size.width + 200, 0.9f, 1.01f}, std::tuple{r.origin.x - 150, -0.01f, 0.01f},
+          std::tuple{r.origin.x + r.size.width / 2, middle - 0.05f, middle + 0.05f}}) {
+        Touch move(x, r.origin.y - 60);
+        screen->touchesMoved(move.set, move.event);
+        EXPECT_GE(effects->value(), expectLow) << x;
+        EXPECT_LE(effects->value(), expectHigh) << x;
+    }
+    EXPECT_TRUE(services.sounds.empty());  // not continuous: it reports when let go
+    Touch up(r.origin.x - 150, y);
+    screen->touchesMoved(up.set, up.event);
+    screen->touchesEnded(up.set, up.event);
+    EXPECT_FALSE(effects->m_dragging);
+    EXPECT_EQ(services.sounds, std::vector<int32_t>{Options::kSliderSound});
+    EXPECT_FLOAT_EQ(services.options.m_fEffectVolume, effects->value());
+    // The unwired report plays it too, once.
+    Press(screen, "sliderComplete", effects);
+    EXPECT_EQ(services.sounds.size(), 2u);
+}
+
+TEST_F(OptionsTest, DoneAsksToHideAndTheEndOfTheScaleOutSaysTheWindowClosed) {
+    Options* screen = Shown();
+    screen->m_returnButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10127});
+    screen->hide();
+    EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10127});
+    Step(0.4);
+    EXPECT_EQ(ui.ids(), (std::vector<uint32_t>{10127, 10128}));
+    // In a game the language stays as it is.
+    screen->setLanguageOptionDisable(true);
+    EXPECT_EQ(int(screen->m_languageButton->m_enabled), 0);
+    EXPECT_FLOAT_EQ(float(screen->m_languageButton->alpha), 0.2f);
+    EXPECT_FLOAT_EQ(float(screen->m_languageValueLabel->alpha), 0.5f);
+    screen->setLanguageOptionDisable(false);
+    EXPECT_FLOAT_EQ(float(screen->m_languageValueLabel->alpha), 1.0f);
+}
+
+TEST_F(OptionsTest, TheDidYouKnowRowGivesTheWindowItsTallerFrameCentred) {
+    Options* screen = Shown();
+    for (bool show : {true, false}) {
+        SCOPED_TRACE(show);
+        screen->showDYK(show);
+        const CGRect holder = (show ? screen->m_windowFrameWithDyk : screen->m_windowFrameWithoutDyk)->frame;
+        const CGRect window = screen->m_windowView->frame;
+        EXPECT_FLOAT_EQ(window.size.height, holder.size.height);
+        EXPECT_FLOAT_EQ(window.origin.y, (768 - holder.size.height) * 0.5f);
+        EXPECT_EQ(int(screen->m_dykButton->hidden), show ? 0 : 1);
+    }
+    // The animations switch writes the record and its value text.
+    const uint8_t before = services.options.m_bAnimations;
+    screen->m_animationsButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(services.options.m_bAnimations, before ? 0 : 1);
+    EXPECT_EQ(Text(screen->m_animationsValueLabel), before ? "Off" : "On");
 }
 
 }  // namespace
