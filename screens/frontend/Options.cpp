@@ -114,8 +114,8 @@ void Options::showDYK(bool show) {
         m_windowView->frame = f;
     }
     centreWindow();
-    for (UIView* v : {static_cast<UIView*>(m_dykCaption), static_cast<UIView*>(m_dykValueLabel),
-                      static_cast<UIView*>(m_dykButton)})
+    for (UIView* v :
+         {static_cast<UIView*>(m_dykCaption), static_cast<UIView*>(m_dykValueLabel), static_cast<UIView*>(m_dykButton)})
         if (v) v->hidden = show ? 0 : 1;
     if (m_dykButton) m_dykButton->m_enabled = show ? 1 : 0;
 }

@@ -5,11 +5,17 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "content/strings/StringPackWriter.h"
+#include "engine/core/PxDictionary.h"
+#include "engine/core/PxFileManager.h"
+#include "engine/core/PxResourceManager.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
 #include "game/events/UIEventRecords.h"
@@ -25,6 +31,7 @@
 #include "screens/frontend/Options.h"
 #include "screens/frontend/SaveSlotButton.h"
 #include "screens/frontend/WiFiMenu.h"
+#include "screens/ingame/HelpAndAbout.h"
 #include "screens/vUILabel.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "uikit/foundation/dSet.h"
@@ -213,6 +220,7 @@ TEST_F(LobbyTest, TheListStopsAtThirtyTwoHostsWhateverTheRecordClaims) {
         hosts.m_iCount = count;
         local->refreshDataFromTCP(hosts);
         EXPECT_EQ(local->m_numHosts, count < 0 ? 0 : std::min(count, 32));
+        hosts.m_iCount = LobbyData_WiFi::kMaxHosts;  // the record gives back every name it holds
     }
     // A local list while the lobby lists Bluetooth hosts is ignored.
     local->initLobby(1);
@@ -540,6 +548,107 @@ TEST_F(OptionsTest, TheDidYouKnowRowGivesTheWindowItsTallerFrameCentred) {
     screen->m_animationsButton->doPerformControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(services.options.m_bAnimations, before ? 0 : 1);
     EXPECT_EQ(Text(screen->m_animationsValueLabel), before ? "Off" : "On");
+}
+
+// --- help and about ---
+
+class HelpTest : public SideMenus {
+protected:
+    static constexpr uint32_t kOverview1 = 0x5EA70001, kOverview2 = 0x5EA70002, kControls = 0x5EA70003,
+                              kAbout1 = 0x5EA70004, kAbout2 = 0x5EA70005;
+    void SetUp() override {
+        SideMenus::SetUp();
+        std::vector<uint8_t> pack;
+        ASSERT_TRUE(Quorvane::Content::Strings::writeStringPack({{kOverview1, u"Buy streets|and build."},
+                                                                 {kOverview2, u"Win."},
+                                                                 {kControls, u"Flick the dice."},
+                                                                 {kAbout1, u"Quorvane"},
+                                                                 {kAbout2, u"Version %@ here."}},
+                                                                pack));
+        m_pack = pellix::PxResourceManager::getInstance()->getStrings()->addStrings(pack.data(), pack.size());
+        // Version files of the test's own, in a folder searched before the pack's.
+        m_dir = std::filesystem::path(::testing::TempDir()) / "side70-help";
+        std::filesystem::create_directories(m_dir);
+        std::ofstream(m_dir / "long.txt") << std::string(80, '7');
+        std::ofstream(m_dir / "formats.txt") << "%s %@ %@";
+        pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation, m_dir.c_str());
+    }
+    void TearDown() override {
+        HelpAndAbout::s_versionFile = "version.txt";
+        for (const auto& p : ui.posted)
+            if (p.id == 10142) delete reinterpret_cast<EventHelpAboutTextShow*>(p.param);
+        SideMenus::TearDown();
+    }
+    HelpAndAbout* Shown() {
+        auto* help = Make<HelpAndAbout>(UIManager::kSlotHelp, "xibHelpAndAbout");
+        const uint32_t ids[18] = {
+            kOverview1, kOverview2, kControls, HelpAndAbout::kSingleText, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+            0,          kAbout1,    kAbout2};
+        help->setHelpStrings(ids);
+        help->show();
+        Step(0.5);
+        return help;
+    }
+    uint32_t m_pack = 0;
+    std::filesystem::path m_dir;
+};
+
+TEST_F(HelpTest, TheAboutPageShowsBothTextsWithTheVersionAndTheOtherTopicsJoinThem) {
+    HelpAndAbout* help = Shown();
+    struct Case {
+        const char* file;
+        std::string text;
+    };
+    for (const Case& c : {Case{"version.txt", "Quorvane\n\nVersion 0.1.0 here."},
+                          // The engine's version field holds 63 characters and its terminator.
+                          Case{"long.txt", "Quorvane\n\nVersion " + std::string(63, '7') + " here."},
+                          Case{"formats.txt", "Quorvane\n\nVersion %s %@ %@ here."},
+                          Case{"no-such-version.txt", "Quorvane\n\nVersion %@ here."}}) {
+        SCOPED_TRACE(c.file);
+        HelpAndAbout::s_versionFile = c.file;
+        EXPECT_EQ(help->pageText(kAbout1, kAbout2, true), c.text);
+    }
+    EXPECT_EQ(help->pageText(kOverview1, kOverview2, false), "Buy streets\nand build.Win.");
+    EXPECT_EQ(help->pageText(kControls, HelpAndAbout::kSingleText, false), "Flick the dice.");
+    // The table keeps its own text.
+    EXPECT_STREQ(BaseViewController::getString(kOverview1)->chars(), "Buy streets|and build.");
+}
+
+TEST_F(HelpTest, ATopicHandsItsPageOnOnceTheMenuHasClosedAndThePageAnswersWhenItCloses) {
+    HelpAndAbout* help = Shown();
+    help->m_pOverviewButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    // A second press while the menu shrinks prepares nothing more.
+    help->m_pOverviewButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    help->m_pAboutButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    EXPECT_TRUE(ui.ids().empty());
+    Step(0.4);
+    ASSERT_EQ(ui.ids(), std::vector<uint32_t>{10142});
+    auto* request = reinterpret_cast<EventHelpAboutTextShow*>(ui.posted[0].param);
+    ui.posted.clear();
+    EXPECT_EQ(request->m_closeEvent, 10143u);
+    EXPECT_STREQ(request->m_pText->chars(), "Buy streets\nand build.Win.");
+    EXPECT_STREQ(request->m_pTitle->chars(), "Overview");
+
+    auto* page = Make<HelpAboutTextController>(UIManager::kSlotHelpText, "xibHelpAboutTextController");
+    page->show();
+    page->handleEventHelpAboutTextShow(request);
+    EXPECT_STREQ(page->bodyText()->chars(), "Buy streets\nand build.Win.");
+    EXPECT_STREQ(page->titleText()->chars(), "Overview");
+    Step(0.5);
+    page->m_pReturnButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    EXPECT_TRUE(ui.ids().empty());
+    Step(0.4);
+    EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10143});
+
+    // Back and the back keys leave the menu, whatever it is doing.
+    ui.posted.clear();
+    help->show();
+    help->hardwareKeyPressed(16);
+    help->hardwareKeyPressed(8);
+    help->hardwareKeyPressed(4);
+    Step(0.5);
+    help->m_pReturnButton->doPerformControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(ui.ids(), (std::vector<uint32_t>{10141, 10141, 10141}));
 }
 
 }  // namespace
