@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
 #include "game/events/UIEventRecords.h"
+#include "game/net/ChatPacket.h"
 #include "screens/IControllerServices.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
@@ -31,6 +33,7 @@
 #include "screens/frontend/Options.h"
 #include "screens/frontend/SaveSlotButton.h"
 #include "screens/frontend/WiFiMenu.h"
+#include "screens/ingame/Chat.h"
 #include "screens/ingame/HelpAndAbout.h"
 #include "screens/vUILabel.h"
 #include "tests/screens/testing/ScreensHarness.h"
@@ -649,6 +652,123 @@ TEST_F(HelpTest, ATopicHandsItsPageOnOnceTheMenuHasClosedAndThePageAnswersWhenIt
     Step(0.5);
     help->m_pReturnButton->doPerformControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(ui.ids(), (std::vector<uint32_t>{10141, 10141, 10141}));
+}
+
+// --- the chat ---
+
+class ChatTest : public SideMenus {
+protected:
+    void TearDown() override {
+        for (const auto& p : ui.posted)
+            if (p.id == 10381) delete reinterpret_cast<ChatPacket*>(p.param);
+        SideMenus::TearDown();
+    }
+    // Me (player 0) and three others, all people.
+    Chat* Opened() {
+        Chat* chat = Make<Chat>(UIManager::kSlotChat, "xibChat");
+        ChatInit players;
+        players.m_cOthers = 3;
+        players.m_iMyId = 0;
+        players.m_iMyToken = 0;
+        players.m_pMyName = u"Me";
+        for (int i = 0; i < 3; ++i) {
+            players.m_aIds[i] = i + 1;
+            players.m_aTokens[i] = 0;
+            players.m_aNames[i] = u"Other";
+        }
+        chat->init(players);
+        const uint8_t humans[3] = {1, 1, 1};
+        chat->reinit(humans);
+        chat->rebuildLog();
+        chat->show();
+        Step(0.5);
+        return chat;
+    }
+    static std::vector<std::string> Shown(Chat* chat) {
+        std::vector<std::pair<float, std::string>> lines;
+        for (const Chat::ChatLogLine& line : chat->m_aLog)
+            if (line.m_pItem && line.m_pItem->isViewLoaded())
+                lines.push_back({CGRect(line.m_pItem->m_view->frame).origin.y, Text(line.m_pItem->m_pMessageLabel)});
+        std::sort(lines.begin(), lines.end());
+        std::vector<std::string> out;
+        for (const auto& l : lines) out.push_back(l.second);
+        return out;
+    }
+};
+
+TEST_F(ChatTest, TheLogKeepsTheLastTenLinesAndMovesThemUp) {
+    Chat* chat = Opened();
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 11; ++i) {
+        const std::u16string text = u"line " + std::u16string(1, char16_t(u'a' + i - 1));
+        chat->addToLog(text.c_str(), -1, 1);
+        if (i > 1) expected.push_back("line " + std::string(1, char('a' + i - 1)));
+    }
+    EXPECT_EQ(chat->m_logIndex, 1);
+    EXPECT_EQ(Shown(chat), expected);
+    // The newest line sits at the bottom, nine lines down.
+    const Chat::ChatLogLine& newest = chat->m_aLog[0];
+    ASSERT_NE(newest.m_pItem, nullptr);
+    const CGRect f = newest.m_pItem->m_view->frame;
+    EXPECT_FLOAT_EQ(f.origin.y, 9 * f.size.height);
+
+    // A line from nobody in the game is dropped; a line while closed waits for the next opening.
+    chat->addToLog(u"spoofed", -1, 7);
+    EXPECT_EQ(chat->m_logIndex, 1);
+    chat->hide();
+    Step(0.4);
+    EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10377});
+    chat->unloadViews();
+    chat->addToLog(u"while away", -1, 2);
+    chat->loadViews();
+    const uint8_t humans[3] = {1, 1, 1};
+    chat->reinit(humans);
+    chat->rebuildLog();
+    chat->show();
+    expected.erase(expected.begin());
+    expected.push_back("while away");
+    EXPECT_EQ(Shown(chat), expected);
+}
+
+TEST_F(ChatTest, ARecipientWhoTurnsComputerHandsTheCheckToEveryone) {
+    Chat* chat = Opened();
+    EXPECT_EQ(chat->m_selectedRecipient, 3);  // everyone, after the three others
+    chat->m_apCheckBox[1]->doPerformControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(chat->m_selectedRecipient, 1);
+    const uint8_t secondIsComputer[3] = {1, 0, 1};
+    chat->reinitPlayers(secondIsComputer);
+    EXPECT_EQ(int(chat->m_apCheckBox[1]->hidden), 1);
+    EXPECT_EQ(chat->m_selectedRecipient, 3);
+    EXPECT_EQ(int(chat->m_apCheckBox[3]->hidden), 0);
+}
+
+TEST_F(ChatTest, TheFieldTakesAtMost126CharactersAndSendsOnlyAText) {
+    Chat* chat = Opened();
+    chat->returnKey();  // nothing typed: nothing sent
+    EXPECT_TRUE(ui.ids().empty());
+    chat->insertText(std::u16string(126, u'a'));
+    chat->insertText(u"b");
+    EXPECT_EQ(chat->messageText().size(), 126u);
+    EXPECT_FALSE(chat->textField(127, 0, u"x"));
+    EXPECT_TRUE(chat->textField(127, 0, u""));
+    chat->deleteBackward();
+    chat->insertText(u"\x7f\tz");  // control characters are not text
+    EXPECT_EQ(chat->messageText(), std::u16string(125, u'a') + u"z");
+
+    chat->m_apCheckBox[2]->doPerformControlEvents(UIControlEventTouchUpInside);  // to player 3 alone
+    chat->returnKey();
+    EXPECT_TRUE(chat->messageText().empty());
+    ASSERT_EQ(ui.ids(), std::vector<uint32_t>{10381});
+    auto* packet = reinterpret_cast<ChatPacket*>(ui.posted[0].param);
+    EXPECT_EQ(std::tuple(packet->getSender(), packet->getDestination(), int(packet->getMessageLen())),
+              std::tuple(0, 3, 126));
+    EXPECT_EQ(std::u16string(packet->getMessage()), std::u16string(125, u'a') + u"z");
+
+    // A line to everyone shows at once in the sender's own colour.
+    chat->m_apCheckBox[3]->doPerformControlEvents(UIControlEventTouchUpInside);
+    chat->insertText(u"hello all");
+    chat->returnKey();
+    EXPECT_EQ(Shown(chat), std::vector<std::string>{"hello all"});
 }
 
 }  // namespace
