@@ -85,8 +85,9 @@ void SaveSlotButton::setTexts(Kestrin::dString* dateText, Kestrin::dString* deta
 
 void SaveSlotButton::viewDidLoad() {
     UIViewController::viewDidLoad();
-    if (m_dateLabel) m_dateLabel->_set_text(m_pDateText);
-    if (m_infoLabel) m_infoLabel->_set_text(m_pDetailsText);
+    // An entry made without texts keeps the layout's.
+    if (m_dateLabel && m_pDateText) m_dateLabel->_set_text(m_pDateText);
+    if (m_infoLabel && m_pDetailsText) m_infoLabel->_set_text(m_pDetailsText);
 }
 
 Kestrin::dObject* SaveSlotButton::mainButtonPressed(Kestrin::dArray*) {

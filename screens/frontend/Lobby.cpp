@@ -67,8 +67,8 @@ void LobbyButton::setText(Kestrin::dString* text) {
 
 void LobbyButton::viewDidLoad() {
     UIViewController::viewDidLoad();
-    FrontEnd::WireOnce(m_button, this, "buttonPressed");
-    if (m_nameLabel) m_nameLabel->_set_text(m_pText);
+    // An entry made without a name keeps the layout's texts.
+    if (m_nameLabel && m_pText) m_nameLabel->_set_text(m_pText);
 }
 
 Kestrin::dObject* LobbyButton::buttonPressed(Kestrin::dArray*) {
@@ -136,6 +136,8 @@ void Lobby::_addHostButton(Kestrin::dString* name) {
         entry->release();
         return;
     }
+    // The entry's layout wires nothing: its button reaches the entry, which tells the lobby.
+    FrontEnd::WireOnce(entry->m_button, entry, "buttonPressed");
     CGRect f = v->frame;
     f.origin.x = (size.width - f.size.width) / 2;
     f.origin.y = size.height;

@@ -1,8 +1,8 @@
 #pragma once
 // One host entry of the lobby's list ("xibLobbyButton", 352 x 67): the host's name under a button as wide as the
 // entry. An item controller, in no screen slot; the lobby makes one per host. A press performs the delegate's
-// named action with the entry as its argument. The layout wires no action: viewDidLoad wires the button to
-// "buttonPressed".
+// named action with the entry as its argument. The layout wires no action: the lobby wires the button to the
+// entry's "buttonPressed" when it places the entry.
 
 #include "uikit/views/UIViewController.h"
 

@@ -451,6 +451,8 @@ ChatItem* ChatItem::initWithLine(UIImage* bubble, UIImage* token, Kestrin::dStri
 
 void ChatItem::viewDidLoad() {
     UIViewController::viewDidLoad();
+    // An item made without a line (the layout alone) keeps the layout's look.
+    if (!m_pText) return;
     if (m_pBubbleImage) m_pBubbleImage->image = m_pBubble;
     if (m_pTokenImage) m_pTokenImage->image = m_pToken;
     if (m_pMessageLabel) m_pMessageLabel->_set_text(m_pText);
