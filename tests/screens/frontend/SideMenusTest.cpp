@@ -283,6 +283,7 @@ protected:
         else
             unsetenv("TZ");
         tzset();
+        game.ids();
         for (const auto& p : game.posted)
             if (p.id == 10173) delete reinterpret_cast<LoadGameData*>(p.param);
         SideMenus::TearDown();
@@ -578,6 +579,7 @@ protected:
     }
     void TearDown() override {
         HelpAndAbout::s_versionFile = "version.txt";
+        ui.ids();
         for (const auto& p : ui.posted)
             if (p.id == 10142) delete reinterpret_cast<EventHelpAboutTextShow*>(p.param);
         SideMenus::TearDown();
@@ -659,6 +661,7 @@ TEST_F(HelpTest, ATopicHandsItsPageOnOnceTheMenuHasClosedAndThePageAnswersWhenIt
 class ChatTest : public SideMenus {
 protected:
     void TearDown() override {
+        ui.ids();  // what is still queued, too
         for (const auto& p : ui.posted)
             if (p.id == 10381) delete reinterpret_cast<ChatPacket*>(p.param);
         SideMenus::TearDown();
