@@ -102,7 +102,8 @@ void BM_HelpPageSetAndFirstDraw(benchmark::State& state) {
         Kestrin::dAutoPool* pool = Kestrin::dAutoPool::_alloc_impl();
         pool->init();
         // Each text is new to the label, as each page is when it opens.
-        w.page->setBodyText(Kestrin::dString::stringWithUTF8String((w.text + std::to_string(state.iterations())).c_str()));
+        w.page->setBodyText(
+            Kestrin::dString::stringWithUTF8String((w.text + std::to_string(state.iterations())).c_str()));
         body->_Render(1.0f);
         pool->release();
     }
