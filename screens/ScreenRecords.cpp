@@ -8,3 +8,8 @@ LobbyData_WiFi::~LobbyData_WiFi() {
     for (int i = 0; i < count; ++i)
         if (m_apHosts[i]) m_apHosts[i]->release();
 }
+
+EventHelpAboutTextShow::~EventHelpAboutTextShow() {
+    if (m_pTitle) m_pTitle->release();
+    if (m_pText) m_pText->release();
+}

@@ -43,8 +43,15 @@ struct LobbyData_WiFi {
     Kestrin::dString* m_apHosts[kMaxHosts] = {};
 };
 
-// The help screen's request for one page of text.
+// The help screen's request for one page of text: the event the page posts once it has closed, and its title
+// and text, each one reference of the record's, given back when the record goes.
 struct EventHelpAboutTextShow {
-    uint32_t m_uiTitleId = 0;
-    uint32_t m_uiTextId = 0;
+    EventHelpAboutTextShow() = default;
+    ~EventHelpAboutTextShow();
+    EventHelpAboutTextShow(const EventHelpAboutTextShow&) = delete;
+    EventHelpAboutTextShow& operator=(const EventHelpAboutTextShow&) = delete;
+
+    uint32_t m_closeEvent = 0;
+    Kestrin::dString* m_pTitle = nullptr;
+    Kestrin::dString* m_pText = nullptr;
 };

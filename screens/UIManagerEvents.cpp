@@ -634,6 +634,8 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                 post(10051);
                 break;
             }
+            // The local-network menu is not made while loading: its first opening makes it.
+            if (!getScreen(kSlotWiFiMenu)) loadView(kSlotWiFiMenu);
             if (!getScreen(kSlotWiFiMenu)) {
                 missing(id, "the local-network menu");
                 break;
@@ -730,6 +732,7 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                     load(kSlotBluetoothMenu);
                     show(kSlotBluetoothMenu);
                 } else if (kind == 0) {
+                    if (!getScreen(kSlotWiFiMenu)) loadView(kSlotWiFiMenu);
                     if (!getScreen(kSlotWiFiMenu)) {
                         missing(id, "the local-network menu");
                         break;
@@ -1458,6 +1461,8 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
         case 10377:
         case 10378:
         case 10380:
+            // The chat is not made while loading: the first event that needs it makes it.
+            if (!getScreen(kSlotChat) && (id == 10375 || id == 10378 || id == 10380)) loadView(kSlotChat);
             if (!getScreen(kSlotChat)) {
                 missing(id, "the chat screen");
                 freeRecord(id, data);

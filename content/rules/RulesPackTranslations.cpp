@@ -339,11 +339,13 @@ constexpr Row kRows[] = {
       "Quorvane, un juego de calles, estaciones y coronas.", "Quorvane, un gioco di strade, stazioni e corone.",
       "Quorvane――通りと駅とクラウンのゲーム。", "Quorvane, 거리와 역과 크라운의 게임.",
       "Quorvane——街道、车站与克朗的游戏。"}},
-    {"Made with our own pictures, sounds and fonts.",
-     {"Réalisé avec nos propres images, sons et polices.", "Mit eigenen Bildern, Klängen und Schriften gemacht.",
-      "Hecho con nuestras propias imágenes, sonidos y fuentes.", "Realizzato con immagini, suoni e caratteri nostri.",
-      "画像、音、フォントはすべて独自に制作しました。", "그림, 소리, 글꼴은 모두 직접 만들었습니다.",
-      "图片、声音和字体均为自制。"}},
+    {"Version %@. Made with our own pictures, sounds and fonts.",
+     {"Version %@. Réalisé avec nos propres images, sons et polices.",
+      "Version %@. Mit eigenen Bildern, Klängen und Schriften gemacht.",
+      "Versión %@. Hecho con nuestras propias imágenes, sonidos y fuentes.",
+      "Versione %@. Realizzato con immagini, suoni e caratteri nostri.",
+      "バージョン %@。画像、音、フォントはすべて独自に制作しました。",
+      "버전 %@. 그림, 소리, 글꼴은 모두 직접 만들었습니다.", "版本 %@。图片、声音和字体均为自制。"}},
 };
 
 }  // namespace

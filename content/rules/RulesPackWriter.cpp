@@ -203,7 +203,7 @@ RulesPackDescription defaultRulesPack() {
         "Junctions pay more the more of them you own.",
         "Keep some cash for rent; mortgages raise money quickly but stop rent.",
         "Quorvane, a game of streets, junctions and crowns.",
-        "Made with our own pictures, sounds and fonts.",
+        "Version %@. Made with our own pictures, sounds and fonts.",
     };
     for (int i = 0; i < 18; ++i) pack.helpTexts[i] = help[i];
     // Points on the card window (474 x 318): the picture's top left, then the text's frame beside it.

@@ -281,6 +281,24 @@ std::vector<uint8_t> GreyCheckBox(uint32_t w, uint32_t h) {
     });
 }
 
+// The chat's recipient check boxes: a box framed in the player's colour, and the same with a tick.
+template <uint8_t R, uint8_t G, uint8_t B, bool Ticked>
+std::vector<uint8_t> PlayerCheckBox(uint32_t w, uint32_t h) {
+    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+        const float d = OutsideRounded(x, y, ww, hh, 6);
+        if (d > 0) return {0, 0, 0, 0};
+        if (d > -3.0f) return {R, G, B, 255};
+        if (Ticked) {
+            // Two strokes: down from the left third to the bottom centre, up to the top right.
+            const float u = x / ww, v = y / hh;
+            const bool down = u > 0.2f && u < 0.45f && std::fabs(v - (0.5f + (u - 0.2f) * 1.2f)) < 0.09f;
+            const bool up = u >= 0.4f && u < 0.82f && std::fabs(v - (0.8f - (u - 0.4f) * 1.35f)) < 0.09f;
+            if (down || up) return {30, 30, 34, 255};
+        }
+        return {245, 245, 248, 255};
+    });
+}
+
 // The chat's green strip and red title bar (the cap rounded at its left).
 std::vector<uint8_t> GreenStrip(uint32_t w, uint32_t h) {
     return PaintOverlay(w, h, [](float, float y, float, float hh) -> Rgba8 {
@@ -334,7 +352,16 @@ const OverlayPicture kOverlayPictures[] = {
     {"ai_bar_cap_top.png", 15, 16, BarPiece<0, 220, 50, 40>},
     {"ai_bar_fill.png", 15, 16, BarPiece<1, 220, 50, 40>},
     {"chat_greenbar.png", 768, 110, GreenStrip},
+    {"checkbox_blue.png", 34, 34, PlayerCheckBox<40, 90, 200, false>},
+    {"checkbox_blue_checked.png", 34, 34, PlayerCheckBox<40, 90, 200, true>},
     {"checkbox_gray.png", 34, 34, GreyCheckBox},
+    {"checkbox_gray_checked.png", 34, 34, PlayerCheckBox<120, 120, 128, true>},
+    {"checkbox_purple.png", 34, 34, PlayerCheckBox<130, 60, 170, false>},
+    {"checkbox_purple_checked.png", 34, 34, PlayerCheckBox<130, 60, 170, true>},
+    {"checkbox_red.png", 34, 34, PlayerCheckBox<200, 50, 40, false>},
+    {"checkbox_red_checked.png", 34, 34, PlayerCheckBox<200, 50, 40, true>},
+    {"checkbox_yellow.png", 34, 34, PlayerCheckBox<225, 185, 30, false>},
+    {"checkbox_yellow_checked.png", 34, 34, PlayerCheckBox<225, 185, 30, true>},
     {"garvel_speechballoon_cap1.png", 50, 118, BalloonCapLeft},
     {"garvel_speechballoon_cap2.png", 30, 104, BalloonCapRight},
     {"garvel_speechballoon_close.png", 19, 19, CloseMark},

@@ -1,22 +1,28 @@
 #pragma once
 // The Bluetooth menu (slot 5, "xibBluetoothMenu", no landscape layout): load a Bluetooth game, host, join, and
-// return.
-//
-// Declared so far: the class record and the outlets the layout fills. The layout wires no action to its buttons;
-// the menu's handling of them comes with the side menus. The screen's behaviour comes with the front-end
-// screens (see SplashScreen.h on linking).
+// return. It works as the local-network menu does (WiFiMenu.h) with its own events: 10041 to hide, 10042 to
+// unload, 10164 (2) before 10165 for the load button, 10036, 10053 and 10039 for the others. Its load button is
+// disabled after every load until the game controller says Bluetooth saves exist.
+
+#include <cstdint>
 
 #include "screens/BaseViewController.h"
+#include "screens/ScreenProtocols.h"
 
 class QuorvaneButton;
 class vUILabel;
 
-class BluetoothMenu : public BaseViewController {
+class BluetoothMenu : public BaseViewController, public BluetoothMenuProtocol {
     D_DECLARE_CLASS(BluetoothMenu, BaseViewController)
 
 public:
     BluetoothMenu() = default;
 
+    virtual Kestrin::dObject* action(Kestrin::dArray* arguments);
+    Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments) override;
+
+    void setBluetoothMenuData(bool available) override;
+    void postLoad() override;
     // The tree goes with the views: no outlet may point into it afterwards.
     void postUnload() override;
 
@@ -31,6 +37,12 @@ public:
     QuorvaneButton* m_returnButton = nullptr;
     vUILabel* m_returnLabel = nullptr;
 
+    uint8_t m_bSavesPresent = 0;
+    int32_t m_pendingEvent = -1;
+
 protected:
     ~BluetoothMenu() override = default;
+
+private:
+    void _refreshUI();
 };

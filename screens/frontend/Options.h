@@ -4,37 +4,68 @@
 // toggles), a return button, a full-screen touch shield under the window and the two frame holders that give
 // the window its heights with and without the did-you-know row.
 //
-// Declared so far: the class record, the outlets the layout fills and the named actions (no effect yet). The
-// screen's behaviour comes with the front-end screens (see SplashScreen.h on linking); its base is the screen
-// base until the music pop-up base of the main menu and the options lands.
+// It edits the game controller's options record in place: volumes and the music apply at once (a new music
+// mode posts 10138 for off, 10136 otherwise; the same mode posts nothing), the dice set and the animations
+// switch are stored, a language is applied at once through the screen manager (10123). Done or the back keys
+// ask to be hidden (10127); when the scale-out has ended the screen posts 10128, after which the manager saves
+// the record. The screen routes touches to its sliders itself, so a drag that leaves a slider keeps moving it.
 //
 // The stop-music button and caption are made by the layout but placed in no parent: they hold the layout's
 // reference, which postUnload and dealloc give back.
 
-#include "screens/BaseViewController.h"
+#include <cstdint>
 
+#include "screens/frontend/MusicPopupViewController.h"
+
+struct OptionsData;
 class PopupList;
 class QuorvaneButton;
 class UISlider;
 class UIView;
 class vUILabel;
 
-class Options : public BaseViewController {
-    D_DECLARE_CLASS(Options, BaseViewController)
+class Options : public MusicPopupViewController, public OptionsProtocol {
+    D_DECLARE_CLASS(Options, MusicPopupViewController)
 
 public:
+    static constexpr uint32_t kOnText = 0x26690924, kOffText = 0x6B43E375, kDykCaption = 0x4C616BC5;
+    static constexpr uint32_t kMusicModeTexts[5] = {0xFB6D3E68, 0x8C6A0EFE, 0x15635F44, 0x62646FD2, 0x6B43E375};
+    static constexpr uint32_t kDiceTexts[7] = {0xD1D79D5D, 0x48DECCE7, 0x3FD9FC71, 0xA1BD69D2,
+                                               0xD6BA5944, 0x4FB308FE, 0x38B43868};
+    static constexpr uint32_t kTitleText = 0x111446FC, kMusicVolumeText = 0xD12B2EEE, kEffectVolumeText = 0x3EA72642,
+                              kAnimationsText = 0x57BC7173, kDiceText = 0xC8220EB8, kMusicText = 0xF7701CDD,
+                              kStopMusicText = 0x80BB7408, kDoneText = 0x73FC1CE5;
+    // The effects slider's sample.
+    static constexpr int32_t kSliderSound = 12;
+
     Options() = default;
 
     // Every button and both sliders (the sender tells them apart).
     virtual Kestrin::dObject* action(Kestrin::dArray* arguments);
     // The three pop-up lists' choices.
     virtual Kestrin::dObject* popupItemChosen(Kestrin::dArray* arguments);
-    // Wired by no layout.
+    // Wired by no layout: the effects slider's report without a refresh.
     virtual Kestrin::dObject* sliderComplete(Kestrin::dArray* arguments);
+    Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments) override;
 
+    // --- what the screen manager asks ---
+    // The record is the game controller's, which outlives the screen; the screen writes the player's choices
+    // into it.
+    void setOptionData(const OptionsData* options) override;
+    void setLanguageOptionDisable(bool disable) override;
+    void showDYK(bool show) override;
+    void hide() override { BaseViewController::hide(); }
+    void hardwareKeyPressed(int key) override;
+
+    bool touchesBegan(NSSet* touches, UIEvent* event) override;
+    bool touchesMoved(NSSet* touches, UIEvent* event) override;
+    bool touchesEnded(NSSet* touches, UIEvent* event) override;
+
+    void postLoad() override;
     // Gives back the unattached views' references and forgets every outlet.
     void postUnload() override;
     void dealloc() override;
+    void changeOrientation(UIInterfaceOrientation orientation) override;
 
     // Outlets of the layout (the logo is the base's m_logoImageView).
     vUILabel* m_titleLabel = nullptr;
@@ -69,9 +100,19 @@ public:
     UIView* m_windowView = nullptr;
     UIView* m_touchShield = nullptr;
 
+    // Own members.
+    OptionsData* m_pOptions = nullptr;  // the controller's
+    bool m_bShowDYK = true;
+    bool m_bKeyboardActive = false;
+
 protected:
     ~Options() override = default;
 
 private:
     void releaseLayoutViews();
+    void _refreshUI();
+    void setCaptions();
+    void centreWindow();
+    // The slider under the touch's screen point by its last drawn rectangle.
+    static bool touchInside(UISlider* slider, NSSet* touches);
 };

@@ -2,21 +2,34 @@
 // The local-network menu (slot 4, "xibWiFiMenu"; its landscape name "xibWiFiMenuL" has no layout, so the window
 // keeps its frames in every orientation): reconnect, load a local-network game, host, join, and return.
 //
-// Declared so far: the class record and the outlets the layout fills. The layout wires no action to its buttons;
-// the menu's handling of them comes with the side menus. The screen's behaviour comes with the front-end
-// screens (see SplashScreen.h on linking).
+// A press asks the screen manager to hide the menu (10037) and keeps the button's event; when the scale-out has
+// ended the menu asks to be unloaded (10038) and hands the kept event on: 10164 (1) and 10165 to the game
+// controller for the load button, the others to the screen manager. A second press before the end replaces
+// the first. Reconnect and load are dimmed and take no touches until the game controller says they apply.
+//
+// The layout wires no button; postLoad wires every button to "action". The screen manager makes this screen on
+// first use (it is not made while loading).
+
+#include <cstdint>
 
 #include "screens/BaseViewController.h"
+#include "screens/ScreenProtocols.h"
 
 class QuorvaneButton;
 class vUILabel;
 
-class WiFiMenu : public BaseViewController {
+class WiFiMenu : public BaseViewController, public WiFiMenuProtocol {
     D_DECLARE_CLASS(WiFiMenu, BaseViewController)
 
 public:
     WiFiMenu() = default;
 
+    // Every button (the sender tells them apart).
+    virtual Kestrin::dObject* action(Kestrin::dArray* arguments);
+    Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments) override;
+
+    void setWiFiMenuData(const WiFiMenuState& state) override;
+    void postLoad() override;
     // The tree goes with the views: no outlet may point into it afterwards.
     void postUnload() override;
 
@@ -33,6 +46,14 @@ public:
     QuorvaneButton* m_returnButton = nullptr;
     vUILabel* m_returnLabel = nullptr;
 
+    // Own members; the flags outlive the views.
+    uint8_t m_bCanReconnect = 0;
+    uint8_t m_bSavesPresent = 0;
+    int32_t m_pendingEvent = -1;
+
 protected:
     ~WiFiMenu() override = default;
+
+private:
+    void _refreshUI();
 };

@@ -382,7 +382,7 @@ void StandInScreen::refresh() {
     record("refresh");
 }
 void StandInScreen::handleEventHelpAboutTextShow(EventHelpAboutTextShow* request) {
-    record("handleEventHelpAboutTextShow", request ? int64_t(request->m_uiTextId) : -1);
+    record("handleEventHelpAboutTextShow", request ? int64_t(request->m_closeEvent) : -1);
     if (request != m_helpText) delete m_helpText;
     m_helpText = request;
 }

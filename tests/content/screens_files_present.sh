@@ -71,6 +71,13 @@ done
 for picture in pinpad_bg pinpad_button pinpad_button_back; do
   files+=("$bundle/$picture.png")
 done
+# The side menus': the chat's recipient check boxes, the load and lobby entries' pictures, the version text the
+# about page shows and the rule pack's help texts.
+for colour in blue yellow purple red gray; do
+  files+=("$bundle/checkbox_$colour.png" "$bundle/checkbox_${colour}_checked.png")
+done
+files+=("$bundle/load_button.png" "$bundle/load_trash.png" "Quorvane/version.txt")
+files+=("Quorvane/content_full_zerirad/classic/rules/strings/help/strings_enUS.dat")
 missing=0 bad=0
 for f in "${files[@]}"; do
   if [[ ! -s $native/$f ]]; then

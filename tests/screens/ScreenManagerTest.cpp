@@ -538,9 +538,12 @@ TEST_F(ScreenManager, HudAndChatRowsWithoutTheirScreenAreConsumedWithALogLine) {
     auto* players = new EventSetPlayers();
     EXPECT_EQ(Handle(10260, reinterpret_cast<intptr_t>(players)), "");  // no HUD: freed here
     EXPECT_EQ(Handle(10240, reinterpret_cast<intptr_t>(new TradeData())), "");
-    EXPECT_EQ(Handle(10378, reinterpret_cast<intptr_t>(new ChatInit())), "");  // the chat is made later
+    EXPECT_EQ(Handle(10377, 0), "");  // closing a chat that was never made
     EXPECT_NE(log.text().find("event 10240 needs the HUD"), std::string::npos) << log.text();
-    EXPECT_NE(log.text().find("event 10378 needs the chat screen"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("event 10377 needs the chat screen"), std::string::npos) << log.text();
+    // Its first use makes it.
+    EXPECT_EQ(Handle(10378, reinterpret_cast<intptr_t>(new ChatInit())), "37 Chat.init 0");
+    EXPECT_NE(m_manager->getScreen(UIManager::kSlotChat), nullptr);
 }
 
 // --- the frame, the HUD and the money effect ---

@@ -117,6 +117,10 @@ Kestrin::dBundle* UIViewController::_get_nibBundle() {
 }
 
 void UIViewController::dealloc() {
+    // An animation block may outlive the controller it reports to (a screen unloaded while its scroll indicator
+    // bounces): its report is dropped rather than sent to a freed object.
+    for (UIView::AnimationStack& record : UIView::_allAnimations)
+        if (record.m_delegate == this) record.m_delegate = nullptr;
     if (m_view) {
         m_view->m_viewController = nullptr;
         const int count = m_view->retainCount;

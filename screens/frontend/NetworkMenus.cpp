@@ -1,0 +1,159 @@
+// The local-network and Bluetooth menus: a press keeps its button's event until the menu has closed.
+
+#include <cstring>
+
+#include "game/events/EventHandler.h"
+#include "game/events/UIEventRecords.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/frontend/BluetoothMenu.h"
+#include "screens/frontend/MenuWiring.h"
+#include "screens/frontend/WiFiMenu.h"
+#include "screens/vUILabel.h"
+#include "uikit/foundation/dArray.h"
+#include "uikit/foundation/dInvocation.h"
+#include "uikit/foundation/dString.h"
+
+D_IMPLEMENT_CLASS(WiFiMenu);
+D_IMPLEMENT_CLASS(BluetoothMenu);
+D_INSTALL_SELECTOR(WiFiMenu, action);
+D_INSTALL_SELECTOR(BluetoothMenu, action);
+
+namespace {
+
+// The dimmed look of an option that does not apply; a disabled button takes no touches.
+void ApplyAvailable(QuorvaneButton* button, vUILabel* label, bool available) {
+    if (label) label->alpha = available ? 1.0f : 0.5f;
+    if (button) {
+        button->m_enabled = available ? 1 : 0;
+        button->alpha = available ? 1.0f : 0.2f;
+    }
+}
+
+// Hands the kept event on once the menu has closed: the load choice names its source for the game controller
+// first.
+void HandOnMenuChoice(int32_t& pending, intptr_t loadSource, EventHandler* ui, EventHandler* game) {
+    const int32_t event = pending;
+    pending = -1;
+    if (event == 10165) {
+        if (game) {
+            game->enqueueEvent(10164, loadSource);
+            game->enqueueEvent(10165, 0);
+        }
+    } else if (event != -1 && ui) {
+        ui->enqueueEvent(uint32_t(event), 0);
+    }
+}
+
+}  // namespace
+
+// --- the local-network menu ---
+
+void WiFiMenu::postLoad() {
+    BaseViewController::postLoad();
+    for (QuorvaneButton* button : {m_reconnectButton, m_loadGameButton, m_hostButton, m_joinButton, m_returnButton})
+        FrontEnd::WireOnce(button, this, "action");
+    _refreshUI();
+    m_animationType = kScreenAnimationScale;
+    m_pendingEvent = -1;
+}
+
+void WiFiMenu::setWiFiMenuData(const WiFiMenuState& state) {
+    m_bCanReconnect = state.m_bCanReconnect ? 1 : 0;
+    m_bSavesPresent = state.m_bSavesPresent ? 1 : 0;
+    _refreshUI();
+}
+
+void WiFiMenu::_refreshUI() {
+    ApplyAvailable(m_reconnectButton, m_reconnectLabel, m_bCanReconnect);
+    ApplyAvailable(m_loadGameButton, m_loadGameLabel, m_bSavesPresent);
+}
+
+Kestrin::dObject* WiFiMenu::action(Kestrin::dArray* arguments) {
+    Kestrin::dObject* sender = FrontEnd::FirstArgument(arguments);
+    if (!sender) return nullptr;
+    int32_t event = -1;
+    if (sender == m_reconnectButton && m_bCanReconnect)
+        event = 10069;
+    else if (sender == m_loadGameButton && m_bSavesPresent)
+        event = 10165;
+    else if (sender == m_hostButton)
+        event = 10036;
+    else if (sender == m_joinButton)
+        event = 10052;
+    else if (sender == m_returnButton)
+        event = 10035;
+    if (event == -1) return nullptr;
+    if (m_uiManager) m_uiManager->enqueueEvent(10037, 0);
+    m_pendingEvent = event;
+    return nullptr;
+}
+
+Kestrin::dObject* WiFiMenu::animationDidStop(Kestrin::dArray* arguments) {
+    BaseViewController::animationDidStop(arguments);
+    if (!FrontEnd::AnimationIs(arguments, "scale_anim_out")) return nullptr;
+    if (m_uiManager) m_uiManager->enqueueEvent(10038, 0);
+    HandOnMenuChoice(m_pendingEvent, 1, m_uiManager, m_gameController);
+    return nullptr;
+}
+
+// The logo outlet is a plain pointer into the tree, like the screens' own.
+void WiFiMenu::postUnload() {
+    m_titleLabel = m_reconnectLabel = m_loadGameLabel = m_hostLabel = m_joinLabel = m_returnLabel = nullptr;
+    m_reconnectButton = m_loadGameButton = m_hostButton = m_joinButton = m_returnButton = nullptr;
+    m_logoImageView = nullptr;
+    BaseViewController::postUnload();
+}
+
+// --- the Bluetooth menu ---
+
+void BluetoothMenu::postLoad() {
+    BaseViewController::postLoad();
+    for (QuorvaneButton* button : {m_loadGameButton, m_hostButton, m_joinButton, m_returnButton})
+        FrontEnd::WireOnce(button, this, "action");
+    m_pendingEvent = -1;
+    m_animationType = kScreenAnimationScale;
+    m_bSavesPresent = 0;
+    _refreshUI();
+}
+
+void BluetoothMenu::setBluetoothMenuData(bool available) {
+    m_bSavesPresent = available ? 1 : 0;
+    _refreshUI();
+}
+
+void BluetoothMenu::_refreshUI() {
+    ApplyAvailable(m_loadGameButton, m_loadGameLabel, m_bSavesPresent);
+}
+
+Kestrin::dObject* BluetoothMenu::action(Kestrin::dArray* arguments) {
+    Kestrin::dObject* sender = FrontEnd::FirstArgument(arguments);
+    if (!sender) return nullptr;
+    int32_t event = -1;
+    if (sender == m_loadGameButton && m_bSavesPresent)
+        event = 10165;
+    else if (sender == m_hostButton)
+        event = 10036;
+    else if (sender == m_joinButton)
+        event = 10053;
+    else if (sender == m_returnButton)
+        event = 10039;
+    if (event == -1) return nullptr;
+    if (m_uiManager) m_uiManager->enqueueEvent(10041, 0);
+    m_pendingEvent = event;
+    return nullptr;
+}
+
+Kestrin::dObject* BluetoothMenu::animationDidStop(Kestrin::dArray* arguments) {
+    BaseViewController::animationDidStop(arguments);
+    if (!FrontEnd::AnimationIs(arguments, "scale_anim_out")) return nullptr;
+    if (m_uiManager) m_uiManager->enqueueEvent(10042, 0);
+    HandOnMenuChoice(m_pendingEvent, 2, m_uiManager, m_gameController);
+    return nullptr;
+}
+
+void BluetoothMenu::postUnload() {
+    m_titleLabel = m_loadGameLabel = m_hostLabel = m_joinLabel = m_returnLabel = nullptr;
+    m_loadGameButton = m_hostButton = m_joinButton = m_returnButton = nullptr;
+    m_logoImageView = nullptr;
+    BaseViewController::postUnload();
+}
