@@ -7,6 +7,7 @@
 #include "screens/PopupList.h"
 #include "screens/QuorvaneScrollView.h"
 #include "screens/TipPopup.h"
+#include "screens/ingame/InsightWindow.h"
 #include "screens/ingame/PlayerBox.h"
 #include "screens/vUIDock.h"
 #include "tests/screens/ScreenFixture.h"
@@ -36,7 +37,7 @@ protected:
     static bool BuildsItsOwnChildren(UIView* view) {
         return Kestrin::dobj_cast<TipPopup>(view) || Kestrin::dobj_cast<vUIDock>(view) ||
                Kestrin::dobj_cast<PopupList>(view) || Kestrin::dobj_cast<ScrollIndicator>(view) ||
-               Kestrin::dobj_cast<PlayerBoxTableTop>(view);
+               Kestrin::dobj_cast<PlayerBoxTableTop>(view) || Kestrin::dobj_cast<InsightWindow>(view);
     }
     // Every view the layout made below the root, depth first (not the children a widget made for itself).
     static void Collect(UIView* view, std::vector<UIView*>& out) {
