@@ -53,8 +53,6 @@ Kestrin::dObject* ScrollIndicatorController::init() {
 }
 
 void ScrollIndicatorController::dealloc() {
-    // The arrows' bounce names this controller as its delegate.
-    UIView::forgetAnimationDelegate(this);
     if (isViewLoaded()) {
         m_visible = 0;
         m_view->removeFromSuperview();

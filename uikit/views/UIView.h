@@ -248,9 +248,6 @@ public:
     static void setAnimationTransition(UIViewAnimationTransition, UIView*, int) {}
     // Drops every record of that non-empty name; no selector is invoked, no end value set.
     static void removeAnimation(NSString* name);
-    // Drops the blocks whose delegate this is (a delegate that is no view calls it as it goes away), so that no
-    // did-stop selector reaches it later.
-    static void forgetAnimationDelegate(Kestrin::dObject* delegate);
     static void clearAnimationStack();
     static bool IsAnimationRunning();
     static float GetLeftAnimationsTime();

@@ -235,11 +235,6 @@ void UIView::_forgetAnimationsOf(UIView* view) {
     }
 }
 
-void UIView::forgetAnimationDelegate(Kestrin::dObject* delegate) {
-    for (size_t i = _allAnimations.size(); i-- > 0;)
-        if (_allAnimations[i].m_delegate == delegate) eraseRecord(i);
-}
-
 void UIView::_ProcessAnimations() {
     if (!_animationsEnabled || _allAnimations.empty()) return;
     // Applying a slice goes through the property setters, which must not record while a block is open.

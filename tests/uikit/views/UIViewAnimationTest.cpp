@@ -10,6 +10,7 @@
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/foundation/dValue.h"
+#include "uikit/views/UIViewController.h"
 
 namespace {
 
@@ -166,6 +167,24 @@ TEST_F(Animations, SlicesOfOneViewAndOfAFreedView) {
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(view->m_frame.origin.x, 20);
     EXPECT_EQ(float(view->alpha), 0.5f);
+    EXPECT_FALSE(UIView::IsAnimationRunning());
+    view->release();
+}
+
+TEST_F(Animations, AControllerFreedBeforeItsBlockEndsHearsNothingAndTheViewStillMoves) {
+    UIView* view = View(0, 0, 10, 10);
+    auto* controller = UIViewController::_alloc_impl();
+    controller->Kestrin::dObject::init();
+    UIView::beginAnimations(Name("bounce"), nullptr);
+    UIView::setAnimationDuration(0.1);
+    UIView::setAnimationDelegate(controller);
+    UIView::setAnimationDidStopSelector("animationDidStop");
+    view->frame = CGRectMake(20, 0, 10, 10);
+    UIView::commitAnimations();
+    Frame();
+    controller->release();  // freed while its block runs: the block's report must not reach it
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(view->m_frame.origin.x, 20);
     EXPECT_FALSE(UIView::IsAnimationRunning());
     view->release();
 }
