@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -238,7 +237,7 @@ Control::~Control() {
 // computer or empty (no token), N the starting player's ordinal among the active seats.
 static void TraceSetup(std::FILE* out, uint64_t frame, const char* queue) {
     const GameSetupData& d = *UIManager::getGameSetupData();
-    std::fprintf(out, "%" PRIu64 " %s setup seats=", frame, queue);
+    std::fprintf(out, "%llu %s setup seats=", static_cast<unsigned long long>(frame), queue);
     for (int s = 0; s < 4; ++s) {
         const PlayerSelectData& p = d.m_aPlayers[s];
         if (!p.m_bActive)
@@ -272,7 +271,7 @@ bool Control::open() {
                     name = "ui";
                 else if (controller && queue == static_cast<const EventHandler*>(controller))
                     name = "game";
-                std::fprintf(state->trace, "%" PRIu64 " %s %u\n", state->frame, name, id);
+                std::fprintf(state->trace, "%llu %s %u\n", static_cast<unsigned long long>(state->frame), name, id);
                 if (id == 10188) TraceSetup(state->trace, state->frame, name);
                 std::fflush(state->trace);
             },
