@@ -10,8 +10,7 @@ cmake -S . -B build -G Ninja >/dev/null
 targets="$(cmake --build build --target help)"
 has_target() { grep -q "^$1: " <<<"$targets"; }
 
-# build/bin/quorvane starts, but its root view draws nothing yet (no screens, no 3D board): until it does, run.sh
-# starts the most complete program that shows something.
+# The game program needs a display; without one, computer games are played headless.
 if [[ -n "${DISPLAY:-}" ]] && has_target quorvane; then
   program=quorvane
 else
@@ -22,7 +21,7 @@ cmake --build build -j "$(nproc)" --target "$program" content_pack
 
 case "$program" in
   quorvane)
-    # The menus are not built yet, so by default four computer players play a game on the board.
+    # Not every screen of a game is built yet, so by default four computer players play a game on the board.
     [[ $# -gt 0 ]] || set -- --autoplay 4
     exec build/bin/quorvane "$@"
     ;;
