@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/hooks/ApplicationHooks.h"
+#include "bench/common/GlHookSource.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "game/controller/ControllerRecords.h"
@@ -29,21 +30,10 @@ namespace {
 constexpr int kCardBenchWidth = 768, kCardBenchHeight = 1024;
 constexpr const char* kCardFaces[] = {"card_face_fortune.png", "card_face_townhall.png"};
 
-class CardBenchHooks : public Qel::QuorvaneZerirad::ApplicationHookSource {
+class CardBenchHooks : public QvBench::GlHookSource {
 public:
-    explicit CardBenchHooks(Qel::Graphics::IGraphicsContext* gl) : m_gl(gl) { m_service.Init(&m_allocator); }
-    Qel::Allocator::ICoreAllocator* HookAllocator() override { return &m_allocator; }
-    unsigned HookWidth() override { return kCardBenchWidth; }
-    unsigned HookHeight() override { return kCardBenchHeight; }
-    void* HookGraphicsInterface(const char* name) override { return m_gl->GetGraphicsInterface(name); }
-    const char* HookPlatformName() override { return nullptr; }
-    const char* HookName() override { return nullptr; }
-    Qel::Text::TextService* HookTextService() override { return &m_service; }
-
-private:
-    Qel::Graphics::IGraphicsContext* m_gl;
-    Qel::Allocator::CoreAllocatorNewDelete m_allocator;
-    Qel::Text::TextService m_service;
+    explicit CardBenchHooks(Qel::Graphics::IGraphicsContext* gl)
+        : GlHookSource(gl, kCardBenchWidth, kCardBenchHeight) {}
 };
 
 // The GL context, the hooks and the renderer, made once for the program (another screen's cases may have made

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/hooks/ApplicationHooks.h"
+#include "bench/common/GlHookSource.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxGLES20Renderer.h"
@@ -29,21 +30,9 @@ namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
 
-class HelpBenchHooks : public Qel::QuorvaneZerirad::ApplicationHookSource {
+class HelpBenchHooks : public QvBench::GlHookSource {
 public:
-    explicit HelpBenchHooks(Qel::Graphics::IGraphicsContext* gl) : m_gl(gl) { m_service.Init(&m_allocator); }
-    Qel::Allocator::ICoreAllocator* HookAllocator() override { return &m_allocator; }
-    unsigned HookWidth() override { return kWidth; }
-    unsigned HookHeight() override { return kHeight; }
-    void* HookGraphicsInterface(const char* name) override { return m_gl->GetGraphicsInterface(name); }
-    const char* HookPlatformName() override { return nullptr; }
-    const char* HookName() override { return nullptr; }
-    Qel::Text::TextService* HookTextService() override { return &m_service; }
-
-private:
-    Qel::Graphics::IGraphicsContext* m_gl;
-    Qel::Allocator::CoreAllocatorNewDelete m_allocator;
-    Qel::Text::TextService m_service;
+    explicit HelpBenchHooks(Qel::Graphics::IGraphicsContext* gl) : GlHookSource(gl, kWidth, kHeight) {}
 };
 
 // The display, the renderer and the page, made once for the program.

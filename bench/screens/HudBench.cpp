@@ -13,6 +13,7 @@
 
 #include "app/content/ContentManager.h"
 #include "app/hooks/ApplicationHooks.h"
+#include "bench/common/GlHookSource.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
@@ -44,21 +45,9 @@ using namespace pellix;
 
 constexpr int kWidth = 1024, kHeight = 600;
 
-class HudBenchHooks : public Qel::QuorvaneZerirad::ApplicationHookSource {
+class HudBenchHooks : public QvBench::GlHookSource {
 public:
-    explicit HudBenchHooks(Qel::Graphics::IGraphicsContext* gl) : m_gl(gl) { m_service.Init(&m_allocator); }
-    Qel::Allocator::ICoreAllocator* HookAllocator() override { return &m_allocator; }
-    unsigned HookWidth() override { return kWidth; }
-    unsigned HookHeight() override { return kHeight; }
-    void* HookGraphicsInterface(const char* name) override { return m_gl->GetGraphicsInterface(name); }
-    const char* HookPlatformName() override { return nullptr; }
-    const char* HookName() override { return nullptr; }
-    Qel::Text::TextService* HookTextService() override { return &m_service; }
-
-private:
-    Qel::Graphics::IGraphicsContext* m_gl;
-    Qel::Allocator::CoreAllocatorNewDelete m_allocator;
-    Qel::Text::TextService m_service;
+    explicit HudBenchHooks(Qel::Graphics::IGraphicsContext* gl) : GlHookSource(gl, kWidth, kHeight) {}
 };
 
 // The rectangles a HUD frame draws a picture or a text into: every shown image view with a picture and every

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/hooks/ApplicationHooks.h"
+#include "bench/common/GlHookSource.h"
 #include "bench/common/MedianCpuReporter.h"
 #include "content/particles2d/Particles2dWriter.h"
 #include "engine/core/PxDeviceInfo.h"
@@ -49,21 +50,9 @@ constexpr double kTarget = 3.0;
 // A little over one step, so that every frame runs exactly one.
 constexpr float kFrameSeconds = 0.0334f;
 
-class BenchHooks : public Qel::QuorvaneZerirad::ApplicationHookSource {
+class BenchHooks : public QvBench::GlHookSource {
 public:
-    explicit BenchHooks(Qel::Graphics::IGraphicsContext* gl) : m_gl(gl) { m_service.Init(&m_allocator); }
-    Qel::Allocator::ICoreAllocator* HookAllocator() override { return &m_allocator; }
-    unsigned HookWidth() override { return kWidth; }
-    unsigned HookHeight() override { return kHeight; }
-    void* HookGraphicsInterface(const char* name) override { return m_gl->GetGraphicsInterface(name); }
-    const char* HookPlatformName() override { return nullptr; }
-    const char* HookName() override { return nullptr; }
-    Qel::Text::TextService* HookTextService() override { return &m_service; }
-
-private:
-    Qel::Graphics::IGraphicsContext* m_gl;
-    Qel::Allocator::CoreAllocatorNewDelete m_allocator;
-    Qel::Text::TextService m_service;
+    explicit BenchHooks(Qel::Graphics::IGraphicsContext* gl) : GlHookSource(gl, kWidth, kHeight) {}
 };
 
 Kestrin::dString* Text(const char* text) {
