@@ -2,7 +2,8 @@
 """Composes what a layout should look like from layout-dump's tree, independently of the game's renderer.
 
 Every visible view's background colour is filled (when the dump lists one) and every visible view with an image gets the pack's PNG placed at the screen rectangle the dump gives, over black,
-in the dump's (drawing) order: scaled to the rectangle (content mode 0) or at its own size centred (4) or
+in the dump's (drawing) order: scaled to the rectangle (content mode 0, sampled as a texture draw samples it, over
+the whole units the view's frames give) or at its own size centred (4) or
 against the named edge (5 to 12), mirrored for MirroredImageView, turned for the quarter- and half-turned
 classes (by -pi/2 for 90C, by -3pi/2 for 270C, by pi for 180; a view's transform maps p to A.p with A's rows
 (a, b) and (c, d), so on the y-down screen a negative angle turns clockwise), with the view's alpha times its ancestors'. A button shows its normal state's image (or background). Labels
@@ -18,6 +19,7 @@ import os
 import re
 import sys
 
+import numpy
 from PIL import Image, ImageDraw
 
 FOLDERS = [
@@ -55,7 +57,7 @@ def find(pack, name):
 
 def parse(dump):
     views = []
-    stack = []  # (depth, alpha, hidden, clip for the children) of the ancestors
+    stack = []  # (depth, alpha, hidden, clip for the children, whole-unit origin) of the ancestors
     for line in open(dump):
         m = LINE.match(line.rstrip("\n"))
         if not m:
@@ -67,18 +69,24 @@ def parse(dump):
         hidden = int(m.group(7)) or (stack[-1][2] if stack else 0)
         clip = stack[-1][3] if stack else None
         screen = [float(v) for v in m.group(5).split(",")]
+        frame = [float(v) for v in m.group(4).split(",")]
+        # Each view is drawn in its parent's space moved by its frame's origin cut to whole units (towards zero).
+        parent = stack[-1][4] if stack else (0, 0)
+        origin = (parent[0] + int(frame[0]), parent[1] + int(frame[1]))
         # A scroll view shows its content only inside itself.
         inner = clip
         if m.group(2) in SCROLLS:
             box = (screen[0], screen[1], screen[0] + screen[2], screen[1] + screen[3])
             inner = box if clip is None else (max(box[0], clip[0]), max(box[1], clip[1]), min(box[2], clip[2]),
                                               min(box[3], clip[3]))
-        stack.append((depth, alpha, hidden, inner))
+        stack.append((depth, alpha, hidden, inner, origin))
         rest = m.group(8)
         fields = dict(re.findall(r" (\w+)=(\S+)", rest))
         views.append({
             "class": m.group(2),
             "screen": screen,
+            "frame": frame,
+            "origin": origin,
             "clip": clip,
             "alpha": alpha,
             "hidden": hidden,
@@ -97,6 +105,34 @@ def pixel(v):
     return math.floor(v + 0.5)
 
 
+def sample_linear(picture, w, h, shift_x=0.0, shift_y=0.0, quad_w=None, quad_h=None):
+    """The picture stretched to w x h as a texture draw samples it: each target pixel's centre read from the
+    four nearest texels (edges clamped, straight alpha), with no widening of the filter when it shrinks, as
+    Pillow's own resize does; a shrunk picture's edges would differ by a pixel all round otherwise. The shifts
+    are how far the first whole pixel drawn lies right of and below the drawn quad's corner, which is
+    quad_w x quad_h (w x h unless given)."""
+    if picture.size == (w, h) and shift_x == 0.0 and shift_y == 0.0:
+        return picture
+    src = numpy.asarray(picture.convert("RGBA"), dtype=numpy.float64)
+    ph, pw = src.shape[0], src.shape[1]
+
+    def taps(n, size, shift, quad):
+        u = (numpy.arange(n) + 0.5 + shift) * (size / (quad or n)) - 0.5
+        u = numpy.clip(u, 0.0, size - 1)
+        i0 = numpy.floor(u).astype(int)
+        i1 = numpy.minimum(i0 + 1, size - 1)
+        return i0, i1, u - i0
+
+    x0, x1, fx = taps(w, pw, shift_x, quad_w)
+    y0, y1, fy = taps(h, ph, shift_y, quad_h)
+    fx = fx[None, :, None]
+    fy = fy[:, None, None]
+    top = src[y0][:, x0] * (1 - fx) + src[y0][:, x1] * fx
+    bottom = src[y1][:, x0] * (1 - fx) + src[y1][:, x1] * fx
+    out = top * (1 - fy) + bottom * fy
+    return Image.fromarray(numpy.clip(numpy.rint(out), 0, 255).astype(numpy.uint8), "RGBA")
+
+
 def place(canvas, picture, view):
     x, y, w, h = view["screen"]
     cls = view["class"]
@@ -106,8 +142,22 @@ def place(canvas, picture, view):
     else:
         box_w, box_h = w, h
     mode = view["mode"]
+    px, py = half_up(x), half_up(y)
     if mode == 0:
-        picture = picture.resize((max(1, round(box_w)), max(1, round(box_h))), Image.Resampling.BILINEAR)
+        shift_x = shift_y = 0.0
+        quad_w = quad_h = None
+        fx, fy, fw, fh = view["frame"]
+        ux, uy = view["origin"]
+        if cls not in QUARTER and cls not in HALF and (fw, fh) == (w, h) and abs(ux - x) < 1 and abs(uy - y) < 1:
+            # An upright picture is drawn over its frame's whole units (each origin on the way down and the size
+            # cut to integers), and sampled from where the first pixel it covers lies.
+            x0, y0 = view["origin"]
+            w, h = int(fw), int(fh)
+            px, py = half_up(x0), half_up(y0)
+            box_w, box_h = half_up(x0 + w) - px, half_up(y0 + h) - py
+            shift_x, shift_y, quad_w, quad_h = px - x0, py - y0, w, h
+        picture = sample_linear(picture, max(1, round(box_w)), max(1, round(box_h)), shift_x, shift_y, quad_w,
+                                quad_h)
         ox = oy = 0.0
     else:
         pw, ph = picture.size
@@ -125,7 +175,9 @@ def place(canvas, picture, view):
     if view["alpha"] < 1.0:
         a = picture.getchannel("A").point(lambda v: round(v * view["alpha"]))
         picture.putalpha(a)
-    paste(canvas, picture, half_up(x + ox), half_up(y + oy), view["clip"])
+    if mode != 0:
+        px, py = half_up(x + ox), half_up(y + oy)
+    paste(canvas, picture, px, py, view["clip"])
 
 
 def paste(canvas, picture, px, py, clip):
