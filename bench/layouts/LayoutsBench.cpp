@@ -3,12 +3,17 @@
 // the same layout stays alive, so every picture is found by name) and with a cold one (nothing holds the
 // pictures between builds, so each build reads, decodes and uploads them again), beside libpng's simplified
 // reader decoding the same PNG files from disk. Fonts stay cached in both. Targets: a warm build under 2 ms a
-// layout; a cold build at most 1.3 times the decodes of its pictures. The program prints both per layout.
+// layout; a cold build at most 1.3 times the decodes of its pictures. The program prints both per layout, and
+// beside them the floor a cold build cannot go below: the same decodes plus the uploads the texture layer makes
+// (each picture in a power-of-two texture, the rest zero), by hand through GL.
 #include <benchmark/benchmark.h>
+#include <GLES2/gl2.h>
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,6 +114,41 @@ void Decode(benchmark::State& state, std::vector<std::string> files) {
         }
 }
 
+uint32_t PowerOfTwo(uint32_t v) {
+    uint32_t p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
+// The decodes, each picture then uploaded as the texture layer uploads it.
+void DecodeAndUpload(benchmark::State& state, std::vector<std::string> files) {
+    std::vector<uint8_t> pixels;
+    for (auto _ : state)
+        for (const std::string& file : files) {
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            if (!png_image_begin_read_from_file(&image, file.c_str())) continue;
+            image.format = PNG_FORMAT_RGBA;
+            pixels.resize(PNG_IMAGE_SIZE(image));
+            png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+            const uint32_t w = image.width, h = image.height, tw = PowerOfTwo(w), th = PowerOfTwo(h);
+            const uint8_t* upload = pixels.data();
+            std::unique_ptr<uint8_t, void (*)(void*)> padded(nullptr, std::free);
+            if (tw != w || th != h) {
+                padded.reset(static_cast<uint8_t*>(std::calloc(size_t(tw) * th, 4)));
+                for (uint32_t row = 0; row < h; ++row)
+                    std::memcpy(padded.get() + (size_t(th - h) + row) * tw * 4, pixels.data() + size_t(row) * w * 4,
+                                size_t(w) * 4);
+                upload = padded.get();
+            }
+            GLuint texture = 0;
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(tw), GLsizei(th), 0, GL_RGBA, GL_UNSIGNED_BYTE, upload);
+            glDeleteTextures(1, &texture);
+        }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +198,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("libpng/" + name).c_str(), Decode,
                                      std::vector<std::string>(files.begin(), files.end()))
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("floor/" + name).c_str(), DecodeAndUpload,
+                                     std::vector<std::string>(files.begin(), files.end()))
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     QvBench::MedianCpuReporter reporter;
@@ -166,13 +209,13 @@ int main(int argc, char** argv) {
     for (const char* layout : kLayouts) {
         const std::string name(layout);
         const double warm = reporter.cpu["warm/" + name], cold = reporter.cpu["cold/" + name];
-        const double decode = reporter.cpu["libpng/" + name];
-        if (warm <= 0 || cold <= 0 || decode <= 0) continue;
+        const double decode = reporter.cpu["libpng/" + name], floor = reporter.cpu["floor/" + name];
+        if (warm <= 0 || cold <= 0 || decode <= 0 || floor <= 0) continue;
         std::printf(
             "%-22s warm %.3f ms (target < %.1f: %s), cold %.3f ms = %.2f x libpng's %.3f ms (target <= %.1f: "
-            "%s)\n",
+            "%s); floor %.3f ms = %.2f x libpng's, ours %.2f x the floor\n",
             layout, warm, kWarmTargetMs, warm < kWarmTargetMs ? "met" : "missed", cold, cold / decode, decode,
-            kColdTarget, cold / decode <= kColdTarget ? "met" : "missed");
+            kColdTarget, cold / decode <= kColdTarget ? "met" : "missed", floor, floor / decode, cold / floor);
     }
     pool->release();
     return 0;

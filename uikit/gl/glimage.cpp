@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -108,22 +109,19 @@ bool CGLImage::createGLTexture(const unsigned char* pixels, int32_t components, 
     m_textureWidth = round2(width);
     m_textureHeight = round2(height);
 
-    std::unique_ptr<unsigned char[]> padded;
+    // The picture's rows go into the texture's last rows, left-aligned; the rest is zero. The buffer comes
+    // zeroed from calloc, which hands a large block over as fresh zero pages: clearing many megabytes by hand was
+    // a good part of a large picture's upload.
+    std::unique_ptr<unsigned char, void (*)(void*)> padded(nullptr, std::free);
     const unsigned char* upload = pixels;
     if (m_textureWidth != width || m_textureHeight != height) {
-        // The picture's rows go into the texture's last rows, left-aligned; the rest is zero. Only the rest is
-        // cleared: a large picture's texture is many megabytes, and clearing what the rows cover again is a good
-        // part of its upload.
         const size_t rowBytes = size_t(width) * size_t(components);
         const size_t pitch = size_t(m_textureWidth) * size_t(components);
         const size_t topRows = size_t(m_textureHeight - height);
-        padded.reset(new unsigned char[pitch * size_t(m_textureHeight)]);
-        std::memset(padded.get(), 0, topRows * pitch);
-        for (int32_t row = 0; row < height; ++row) {
-            unsigned char* target = padded.get() + (topRows + size_t(row)) * pitch;
-            std::memcpy(target, pixels + size_t(row) * rowBytes, rowBytes);
-            std::memset(target + rowBytes, 0, pitch - rowBytes);
-        }
+        padded.reset(static_cast<unsigned char*>(std::calloc(size_t(m_textureHeight), pitch)));
+        if (!padded) return false;
+        for (int32_t row = 0; row < height; ++row)
+            std::memcpy(padded.get() + (topRows + size_t(row)) * pitch, pixels + size_t(row) * rowBytes, rowBytes);
         upload = padded.get();
     }
 
