@@ -6,8 +6,8 @@
 // layout; a cold build at most 1.3 times the decodes of its pictures. The program prints both per layout, and
 // beside them the floor a cold build cannot go below: the same decodes plus the uploads the texture layer makes
 // (each picture in a power-of-two texture, the rest zero), by hand through GL.
-#include <benchmark/benchmark.h>
 #include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <cstdio>
