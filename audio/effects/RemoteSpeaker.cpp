@@ -14,8 +14,8 @@ ParameterDescRunTime sParameters[] = {
     TypedParam(kParameterTypeInt, 0, 1, 1, 15),
     TypedParam(kParameterTypeInt, 0, 0, 0, 1),
 };
-PlugInDescRunTime sDesc = EffectDesc("RemoteSpeaker", &RemoteSpeaker::GetSize, &RemoteSpeaker::CreateInstance,
-                                     &kModule, kMaps, sParameters, nullptr, MakeId("Wrs0"), 1, 1, 0);
+PlugInDescRunTime sDesc = EffectDesc("RemoteSpeaker", &RemoteSpeaker::GetSize, &RemoteSpeaker::CreateInstance, &kModule,
+                                     kMaps, sParameters, nullptr, MakeId("Wrs0"), 1, 1, 0);
 
 size_t RemotesOffset() {
     return AlignUp<size_t>(sizeof(RemoteSpeaker), 8);
@@ -28,9 +28,8 @@ unsigned MaskOf(const Param* given) {
     const Param& p = given[0];
     const uint32_t tag = p.GetTypeInfo();
     double v = tag == Param::TagOf(kParameterTypeFloat) ? double(p.GetFloat())
-               : tag == Param::TagOf(kParameterTypeInt) || tag == Param::TagOf(kParameterTypeUInt)
-                   ? double(p.GetInt())
-                   : p.GetDouble();
+               : tag == Param::TagOf(kParameterTypeInt) || tag == Param::TagOf(kParameterTypeUInt) ? double(p.GetInt())
+                                                                                                   : p.GetDouble();
     if (!(v >= 1.0)) v = 1.0;
     return v > 15.0 ? 15u : unsigned(v);
 }
@@ -60,8 +59,8 @@ bool RemoteSpeaker::CreateInstance(PlugIn* memory, const Param* params) {
     for (unsigned b = 0; b < 4; ++b)
         if (mask & (1u << b)) r->mpRemotes[r->mRemoteCount++] = uint8_t(b);
     r->mInputMargin = 2;
-    if (r->GetSystem()->AddTimer(&r->mTimer, &RemoteSpeaker::TimerCallback, r, "RemoteSpeaker",
-                                 kTimerStagePostCommands, kTimerHidden) < 0)
+    if (r->GetSystem()->AddTimer(&r->mTimer, &RemoteSpeaker::TimerCallback, r, "RemoteSpeaker", kTimerStagePostCommands,
+                                 kTimerHidden) < 0)
         return false;
     r->mbTimerRegistered = 1;
     return true;

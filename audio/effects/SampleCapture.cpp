@@ -27,8 +27,8 @@ ParameterDescRunTime sParameters[] = {
     TypedParam(kParameterTypePointer, 0, 0, 0, 0),
 };
 PlugInDescRunTime sDesc = [] {
-    PlugInDescRunTime d = EffectDesc("SampleCapture", &SampleCapture::GetSize, &SampleCapture::CreateInstance,
-                                     &kModule, kSameChannelsMap, sParameters, nullptr, MakeId("Scp0"), 0, 1, 0);
+    PlugInDescRunTime d = EffectDesc("SampleCapture", &SampleCapture::GetSize, &SampleCapture::CreateInstance, &kModule,
+                                     kSameChannelsMap, sParameters, nullptr, MakeId("Scp0"), 0, 1, 0);
     d.mpEvents = kEvents;
     d.mNumEvents = 2;
     return d;
@@ -122,8 +122,8 @@ uint32_t SampleCapture::StartHandler(void* record) {
     s->mPosition = 0;
     s->mHistoryFill = s->mStartOffset;
     s->mInputMargin = 2;
-    if (s->GetSystem()->AddTimer(&s->mTimer, &SampleCapture::TimerCallback, s, "SampleCapture",
-                                 kTimerStagePostCommands, kTimerHidden) < 0)
+    if (s->GetSystem()->AddTimer(&s->mTimer, &SampleCapture::TimerCallback, s, "SampleCapture", kTimerStagePostCommands,
+                                 kTimerHidden) < 0)
         return size;
     s->mbTimerRegistered = 1;
     s->SetPauseTimerHandle(&s->mTimer);

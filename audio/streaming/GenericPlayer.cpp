@@ -52,8 +52,8 @@ ParameterDescRunTime sParameters[] = {
     PlayerParam(kParameterDirectionInput, kParameterTypeFloat, 0, 0, 0, 4194304),
 };
 
-PlugInDescRunTime sDesc = SourceDesc("GenericPlayer", &GenericPlayer::GetSize, &GenericPlayer::CreateInstance,
-                                     &kModule, kMaps, sParameters, kEvents, MakeId("GeP0"), 1, 3, 5, true);
+PlugInDescRunTime sDesc = SourceDesc("GenericPlayer", &GenericPlayer::GetSize, &GenericPlayer::CreateInstance, &kModule,
+                                     kMaps, sParameters, kEvents, MakeId("GeP0"), 1, 3, 5, true);
 
 size_t DeclickOffset() {
     return AlignUp<size_t>(sizeof(GenericPlayer), 8);
@@ -95,8 +95,8 @@ GenericPlayer::RequestInternal* GenericPlayer::GetRequestInternalBuffer() const 
 }
 
 bool GenericPlayer::CreateInstance(PlugIn* memory, const Param* params) {
-    auto* g = PlugIn::InitializeWith(PlugInMemory<GenericPlayer>(memory), &GenericPlayer::mAttributes, nullptr,
-                                     nullptr);
+    auto* g =
+        PlugIn::InitializeWith(PlugInMemory<GenericPlayer>(memory), &GenericPlayer::mAttributes, nullptr, nullptr);
     System* system = g->GetSystem();
     g->mpRegistry = GenericFormatRegistry::GetInstance(system);
     const unsigned slots = SlotCountOf(params);
@@ -196,8 +196,7 @@ void GenericPlayer::EventEvent(unsigned event, Param* params) {
                            length, kMaxNameLength, double(x->mIdCounter));
                 return;
             }
-            const uint32_t commandLength =
-                AlignUp<uint32_t>(uint32_t(offsetof(PlayCommand, mName) + length + 1), 4);
+            const uint32_t commandLength = AlignUp<uint32_t>(uint32_t(offsetof(PlayCommand, mName) + length + 1), 4);
             auto* c = static_cast<PlayCommand*>(GetSystem()->GetCommandSlot(commandLength));
             if (!c) return;
             ++x->mPendingCommands;
@@ -279,7 +278,7 @@ uint32_t GenericPlayer::PlayHandler(void* record) {
     PlayCommand* c;
     System::HandlerGetThis(record, g, c);
     ExternalImplemention* e = g->mpExternal;
-    if (!e) return c->mLength;
+    if (!e) return CommandSize(c->mLength);
     if (e->mPendingCommands) --e->mPendingCommands;
     ++e->mWaiting;
     const unsigned slot = e->mNextSlot;
@@ -318,7 +317,7 @@ uint32_t GenericPlayer::PlayHandler(void* record) {
             r->mSampleCount = 0;
         }
     }
-    return c->mLength;
+    return CommandSize(c->mLength);
 }
 
 uint32_t GenericPlayer::StopHandler(void* record) {
@@ -418,9 +417,8 @@ void GenericPlayer::SubmitEncodedData(const void* data, uint32_t bytes, Stream::
         mFeedOwner[f] = uint8_t(slot);
         GetDecoderFeedDescExternal(f)->mpChunk = chunk;
         // The decoders read no further than the payload's size, so it travels with the samples.
-        mFeedDecoderSlot[f] = uint8_t(r->mpDecoder->Feed(payload, samples,
-                                                         first ? Decoder::kFeedTypeNew : Decoder::kFeedTypeContinue, 0,
-                                                         nullptr, 0, payloadBytes));
+        mFeedDecoderSlot[f] = uint8_t(r->mpDecoder->Feed(
+            payload, samples, first ? Decoder::kFeedTypeNew : Decoder::kFeedTypeContinue, 0, nullptr, 0, payloadBytes));
         x->mSamplesFed += samples;
         x->mBytesHeld += bytes;
     } else if (chunk && from) {
@@ -429,8 +427,8 @@ void GenericPlayer::SubmitEncodedData(const void* data, uint32_t bytes, Stream::
     x->mSamplesSeen += int32_t(samples);
     x->mBytesSeen += int32_t(bytes);
     if (r->mSampleRate > 0.0f && x->mByteCount != 0 && x->mBytesSeen > 0)
-        x->mEstimatedDuration = double(x->mByteCount) * double(x->mSamplesSeen) /
-                                (double(x->mBytesSeen) * double(r->mSampleRate));
+        x->mEstimatedDuration =
+            double(x->mByteCount) * double(x->mSamplesSeen) / (double(x->mBytesSeen) * double(r->mSampleRate));
 }
 
 void GenericPlayer::Feed() {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "audio/core/Mixer.h"
 #include "audio/core/System.h"
 #include "audio/core/Utility.h"
 #include "audio/core/Voice.h"
@@ -19,7 +20,7 @@ constexpr double kMaxSeconds = 2251799813685248.0;  // 2^51
 constexpr auto kIn = kParameterDirectionInput;
 constexpr auto kOut = kParameterDirectionOutput;
 
-const PlugInModule kModule = {0, nullptr, &HwPlayer::Process};
+const PlugInModule kModule = {0, &HwPlayer::PreProcess, &HwPlayer::Process};
 const ChannelMapPair kMaps[] = {{0, 1}, {0, 2}, {0, 4}, {0, 6}, {kChannelMapEnd, kChannelMapEnd}};
 const EventDescRunTime kEvents[] = {{7, 0}, {0, 0}, {2, 0}, {3, 0}, {2, 0}};
 ParameterDescRunTime sParameters[] = {
@@ -119,8 +120,16 @@ void HwPlayer::ReleaseEvent() {
     mpHwBuffer = nullptr;
 }
 
-int HwPlayer::Process(PlugIn*, Mixer*, bool) {
-    return 1;
+// A source needs no input from before it; the mixer asks every plug-in of a voice's input stage.
+int HwPlayer::PreProcess(PlugIn*, Mixer*, bool, int) {
+    return 0;
+}
+
+// The hardware voices would play the requests; the mix gets nothing. The pass reports no samples rather than a
+// handled frame: a source that reports a frame without samples would be asked again and again.
+int HwPlayer::Process(PlugIn*, Mixer* mixer, bool) {
+    mixer->SetSrcNumSamples(0);
+    return 0;
 }
 
 void HwPlayer::EventEvent(unsigned event, Param* params) {
@@ -133,10 +142,9 @@ void HwPlayer::EventEvent(unsigned event, Param* params) {
             params[2].SetFloat(id);
             const char* path = params[5].GetPString();
             const size_t length = path ? std::strlen(path) : 0;
-            auto* c = length > kMaxPathLength
-                          ? nullptr
-                          : static_cast<PlayCommand*>(s->GetCommandSlot(
-                                AlignUp<uint32_t>(uint32_t(offsetof(PlayCommand, mPath) + length + 1), 4)));
+            auto* c = length > kMaxPathLength ? nullptr
+                                              : static_cast<PlayCommand*>(s->GetCommandSlot(AlignUp<uint32_t>(
+                                                    uint32_t(offsetof(PlayCommand, mPath) + length + 1), 4)));
             if (!c) {
                 // Not queued: the id reads done at once, as a play whose command has run and was dropped.
                 if (length > kMaxPathLength)
@@ -218,7 +226,7 @@ uint32_t HwPlayer::PlayHandler(void* record) {
     if (h->mPendingCommands > 0) --h->mPendingCommands;
     h->mLastRunId = c->mId;
     Request* r = h->GetRequest(h->mNextSlot);
-    if (r->mState != kFree) return c->mSize;
+    if (r->mState != kFree) return CommandSize(c->mSize);
     std::memset(static_cast<void*>(r), 0, sizeof(*r));
     r->mId = c->mId;
     r->mStartTime = double(c->mDelay) + h->GetSystem()->GetTime();
@@ -228,7 +236,7 @@ uint32_t HwPlayer::PlayHandler(void* record) {
     // No hardware voice takes the request here: it is over as soon as it is made.
     r->mState = kFinished;
     h->mNextSlot = IncrementCircularIndex<uint8_t>(h->mNextSlot, h->mSlotCount);
-    return c->mSize;
+    return CommandSize(c->mSize);
 }
 
 uint32_t HwPlayer::StopHandler(void* record) {

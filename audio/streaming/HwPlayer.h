@@ -82,6 +82,7 @@ public:
     static PlugInDescRunTime* GetPlugInDescRunTime();
     static uint32_t GetSize(const PlugInConfig1* config);
     static bool CreateInstance(PlugIn* memory, const Param* params);
+    static int PreProcess(PlugIn* p, Mixer* mixer, bool flag, int samples);
     static int Process(PlugIn* p, Mixer* mixer, bool flag);
     static uint32_t PlayHandler(void* record);
     static uint32_t StopHandler(void* record);

@@ -33,8 +33,8 @@ ParameterDescRunTime sParameters[] = {
     PlayerParam(kParameterDirectionInput, kParameterTypePointer, 0, 0, 0, 0),
     PlayerParam(kParameterDirectionOutput, kParameterTypeBool, 0, 0, 0, 1),
 };
-PlugInDescRunTime sDesc = SourceDesc("PacketPlayer", &PacketPlayer::GetSize, &PacketPlayer::CreateInstance,
-                                     &kModule, kMaps, sParameters, kEvents, MakeId("PPl0"), 0, 1, 4, true);
+PlugInDescRunTime sDesc = SourceDesc("PacketPlayer", &PacketPlayer::GetSize, &PacketPlayer::CreateInstance, &kModule,
+                                     kMaps, sParameters, kEvents, MakeId("PPl0"), 0, 1, 4, true);
 
 size_t DeclickOffset() {
     return AlignUp<size_t>(sizeof(PacketPlayer), 8);
@@ -78,8 +78,8 @@ bool PacketPlayer::CreateInstance(PlugIn* memory, const Param*) {
     System* system = p->GetSystem();
     p->mbTimerRegistered = 0;
     p->mDeclickOffset = uint16_t(DeclickOffset());
-    void* block = System::New2Alloc("PacketPlayer RequestExternal array", sizeof(RequestExternal), 16,
-                                    system->GetAllocator());
+    void* block =
+        System::New2Alloc("PacketPlayer RequestExternal array", sizeof(RequestExternal), 16, system->GetAllocator());
     if (!block) return false;
     p->mpRequest = new (block) RequestExternal{0, 0, 0};
     p->mOutputChannelsAtCreation = p->GetOutputChannels();

@@ -18,9 +18,8 @@ ParameterDescRunTime sSineParams[] = {
     PlayerParam(kParameterDirectionInput, kParameterTypeFloat, 7, 440, 0, 96000),
     PlayerParam(kParameterDirectionInput, kParameterTypeDouble, 5, 0, 0, 1000000000),
 };
-PlugInDescRunTime sSineDesc = SourceDesc("SinePlayer", &SinePlayer::GetSize, &SinePlayer::CreateInstance,
-                                         &kSineModule, kSineMaps, sSineParams, kSineEvents, MakeId("Sin0"), 0, 1, 2,
-                                         false);
+PlugInDescRunTime sSineDesc = SourceDesc("SinePlayer", &SinePlayer::GetSize, &SinePlayer::CreateInstance, &kSineModule,
+                                         kSineMaps, sSineParams, kSineEvents, MakeId("Sin0"), 0, 1, 2, false);
 
 const PlugInModule kArbiterModule = {0, nullptr, &UserMusicArbiter::Process};
 const ChannelMapPair kArbiterMaps[] = {{kChannelMapAny, kChannelMapSameAsInput}, {kChannelMapEnd, 0}};

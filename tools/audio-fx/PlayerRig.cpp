@@ -36,8 +36,8 @@ PlayerRig::PlayerRig(FxRig* rig, bool mp3, Qel::Allocator::ICoreAllocator* fsAll
     s->Unlock();
     if (!ok) return;
     if (streams) {
-        mFileSystem = vx::core::filesys::Manager::CreateInstance(vx::core::filesys::Manager::Options(fsAllocator)) !=
-                      nullptr;
+        mFileSystem =
+            vx::core::filesys::Manager::CreateInstance(vx::core::filesys::Manager::Options(fsAllocator)) != nullptr;
         if (!mFileSystem) return;
         s->Lock();
         mpPool = StreamPool::CreateInstance(kPoolId, streams, 128 * 1024, requests, s, nullptr, 4096);

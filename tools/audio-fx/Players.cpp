@@ -88,7 +88,6 @@ bool ReadWavFile(const char* path, unsigned* channels, float* rate, std::vector<
     return false;
 }
 
-
 void CaptureCallback(void* buffer, unsigned bytes, void* user) {
     auto* out = static_cast<std::vector<unsigned char>*>(user);
     const auto* b = static_cast<const unsigned char*>(buffer);
@@ -269,8 +268,8 @@ int RunPlayers(const PlayerArgs& a) {
                                                : produced + (rig.Output(0).size() > before ? 256u : 0u));
         const unsigned delta = unsigned(std::min<uint64_t>(now - produced, 256));
         produced = now;
-        const unsigned outChannels = std::min<unsigned>(src->GetOutputChannels() ? src->GetOutputChannels() : 1,
-                                                        channels);
+        const unsigned outChannels =
+            std::min<unsigned>(src->GetOutputChannels() ? src->GetOutputChannels() : 1, channels);
         if (delta > 0) started = true;
         if (started) {
             const bool grew = rig.Output(0).size() > before;
@@ -278,7 +277,8 @@ int RunPlayers(const PlayerArgs& a) {
             raw.resize(at + 256u * outChannels);
             if (grew)
                 for (unsigned i = 0; i < 256; ++i)
-                    for (unsigned c = 0; c < outChannels; ++c) raw[at + i * outChannels + c] = rig.Output(c)[before + i];
+                    for (unsigned c = 0; c < outChannels; ++c)
+                        raw[at + i * outChannels + c] = rig.Output(c)[before + i];
             if (delta > 0) end = at + size_t(delta) * outChannels;
         }
         if (generic && Idle(generic)) break;
