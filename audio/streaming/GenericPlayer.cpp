@@ -670,15 +670,17 @@ int GenericPlayer::Mix(Mixer* mixer) {
         return decoded != 0 || dropped != 0 || mFrameSize == 0 ? 1 : 0;
     };
     if (!IsRequestDecodable(r->mState)) return finish();
-    if (r->mState == kAllFed && (mFeedState[mFeedDecode] == kFeedFree || mFeedOwner[mFeedDecode] != mCurrentSlot)) {
+    // Past every request that has nothing more to play: all its data played, nothing to play at all, or no
+    // decoder (a file no format knew, or one that never opened). One at a time would leave the next such
+    // request to be taken for a playable one.
+    for (unsigned n = 0; n <= mSlotCount; ++n) {
+        const bool played =
+            r->mState == kAllFed && (mFeedState[mFeedDecode] == kFeedFree || mFeedOwner[mFeedDecode] != mCurrentSlot);
+        if (!played && r->mSampleCount != 0 && r->mpDecoder) break;
         if (!AdvanceCurrentRequest()) return finish();
         r = GetRequestInternal(mCurrentSlot);
     }
-    for (unsigned n = 0; r->mSampleCount == 0 && n < mSlotCount; ++n) {
-        if (!AdvanceCurrentRequest()) return finish();
-        r = GetRequestInternal(mCurrentSlot);
-    }
-    if (r->mSampleCount == 0) return finish();
+    if (r->mSampleCount == 0 || !r->mpDecoder) return finish();
     if (r->mSampleRate != mOutputRate || r->mChannels != GetOutputChannels()) {
         mixer->SetSrcNumSamples(0);
         mixer->SetSrcNumChannels(r->mChannels);

@@ -215,9 +215,9 @@ TEST(PlayersLayouts, ExtendedRatesAndTheConsoleChannelOrder) {
         unsigned value;
         std::vector<unsigned char> bytes;
     };
-    for (const Case& c : {Case{22050, {0x40, 0x0D, 0xAC, 0x44, 0, 0, 0, 0, 0, 0}},
-                          Case{44100, {0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0}},
-                          Case{1, {0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0}}}) {
+    for (const Case& c :
+         {Case{22050, {0x40, 0x0D, 0xAC, 0x44, 0, 0, 0, 0, 0, 0}},
+          Case{44100, {0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0}}, Case{1, {0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0}}}) {
         unsigned char out[10];
         AiffWriter::IntToExtended(out, c.value);
         EXPECT_EQ(std::vector<unsigned char>(out, out + 10), c.bytes) << c.value;

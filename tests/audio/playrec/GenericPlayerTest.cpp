@@ -201,8 +201,9 @@ TEST_F(PlayersGeneric, RequestsThatCannotPlayAreSkippedAndReadDone) {
     const std::vector<uint8_t> garbage(5000, 0x5A);
     const std::vector<uint8_t> stereo = Aiff(2, 22050, Ramp(300, 2, 1));
     qv_test::LogCapture log;
-    std::vector<float> ids = {PlayMemory(good, 0.0, 0.0), PlayMemory(garbage), PlayMemory(stereo),
-                              PlayFile(std::string(300, 'x')), PlayFile("/no/such/folder/x.aiff"), PlayMemory(good)};
+    std::vector<float> ids = {
+        PlayMemory(good, 0.0, 0.0),         PlayMemory(garbage), PlayMemory(stereo), PlayFile(std::string(300, 'x')),
+        PlayFile("/no/such/folder/x.aiff"), PlayMemory(good)};
     EXPECT_EQ(log.errors().size(), 1u);
     for (int i = 0; i < 200 && !Idle(); ++i) {
         players->WaitForStreams();
