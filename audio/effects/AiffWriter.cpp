@@ -1,5 +1,7 @@
 #include "audio/effects/AiffWriter.h"
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstring>
 
@@ -106,11 +108,18 @@ uint32_t AiffWriter::StartHandler(void* record) {
     return CommandSize(c->mSize);
 }
 
+// A half-written recording is not left behind; only a plain file is removed (a device or pipe named by the path
+// is not this writer's to delete).
+void AiffWriter::RemovePartial() const {
+    struct stat info;
+    if (::stat(mPath, &info) == 0 && S_ISREG(info.st_mode)) std::remove(mPath);
+}
+
 void AiffWriter::Abandon(const char* what) {
     Log::Error("AiffWriter: cannot write %s to %s; the recording is dropped", what, mPath);
     std::fclose(mpFile);
     mpFile = nullptr;
-    std::remove(mPath);
+    RemovePartial();
     if (mbTimerRegistered) {
         SetPauseTimerHandle(nullptr);
         GetSystem()->RemoveTimer(&mTimer);
@@ -184,7 +193,7 @@ void AiffWriter::Stop() {
     mpFile = nullptr;
     if (std::fclose(f) != 0) {
         Log::Error("AiffWriter: cannot write %s; the recording is dropped", mPath);
-        std::remove(mPath);
+        RemovePartial();
     }
     if (mbTimerRegistered) {
         SetPauseTimerHandle(nullptr);

@@ -59,6 +59,7 @@ public:
 private:
     void Stop();
     void Abandon(const char* what);
+    void RemovePartial() const;
 };
 
 // trunc(x x 32767) into 16-bit values, or into 16-bit values held in 32-bit integers.

@@ -207,6 +207,16 @@ TEST_F(PlayersAiff, StartsThatCannotRecordLeaveTheWriterIdle) {
         EXPECT_EQ(log.errors().size(), 1u) << bad;
         EXPECT_FALSE(w->IsRecording());
     }
+    // A device that takes no bytes: the first write that reaches it fails once, the writer goes idle, and the
+    // device itself stays.
+    qv_test::LogCapture log;
+    Record("/dev/full");
+    for (int n = 0; n < 40 && w->IsRecording(); ++n) rig->Frame(nullptr);
+    Stop();
+    rig->Drain();
+    EXPECT_FALSE(w->IsRecording());
+    EXPECT_EQ(log.errors().size(), 1u);
+    EXPECT_TRUE(std::ifstream("/dev/full").good());
 }
 
 // The 80-bit extended form and the console layout of eight channels (channel k holding k).

@@ -2,12 +2,14 @@
 // ids, the done query) and the remote-speaker sink's remote list and hooks.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "audio/core/Voice.h"
 #include "audio/effects/RemoteSpeaker.h"
 #include "audio/streaming/HwPlayer.h"
 #include "tests/audio/playrec/PlayersFixture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace QvPlayersTest;
 
@@ -16,9 +18,10 @@ namespace {
 class PlayersHw : public PlayersFixture {
 protected:
     HwPlayer* H() const { return As<HwPlayer>(); }
-    float Play(int expel = 0) {
+    float Play(int expel = 0, const char* path = nullptr) {
         std::vector<Param> p = Params(Src(), HwPlayer::kEventPlay);
         p[1].SetInt(expel);
+        p[5].SetPString(path);
         Send(Src(), HwPlayer::kEventPlay, p);
         return p[2].GetFloat();
     }
@@ -56,6 +59,12 @@ TEST_F(PlayersHw, PlaysFillSlotsThatTheNextTimerRunRemoves) {
     EXPECT_EQ(H()->GetRequest(1)->mState, HwPlayer::kFree);
     rig->Drain();
     for (float id : {a, b, c}) EXPECT_TRUE(Done(id)) << id;
+    // A path too long for the command is not queued: one error line, and its id reads done at once.
+    qv_test::LogCapture log;
+    const std::string longPath(300, 'p');
+    const float d = Play(0, longPath.c_str());
+    EXPECT_EQ(log.errors().size(), 1u);
+    EXPECT_TRUE(Done(d));
     rig->Frame(nullptr);
     EXPECT_TRUE(rig->Output(0).empty());
 }

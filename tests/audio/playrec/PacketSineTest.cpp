@@ -58,6 +58,9 @@ TEST_F(PlayersPacket, TwentyFiveStereoPacketsFeedTwentyAndPlayInOrder) {
     for (Packet& p : packets) Submit(&p);
     rig->Drain();
     EXPECT_EQ(InDecoder(), 20u);
+    unsigned queued = 0;
+    for (Packet* q = P()->mQueue.Head(); q; q = q->GetNext()) ++queued;
+    EXPECT_EQ(queued, 5u);
     for (unsigned s = 0; s < 20; ++s) EXPECT_EQ(P()->mpDecoder->GetRequestDesc(s)->mFeedType, 0) << s;
     EXPECT_FALSE(Done(&packets[0]));
     EXPECT_FALSE(Done(&packets[24]));
