@@ -273,6 +273,12 @@ bool HwPlayer::SetupRequest(unsigned slot) {
     return false;
 }
 
+bool HwPlayer::SetupHwVoice(unsigned) {
+    CopySettings();
+    mReadPosition = 0;
+    return false;
+}
+
 void HwPlayer::TimerCallback(void* player, float) {
     auto* h = static_cast<HwPlayer*>(player);
     if (h->GetVoice()->IsExpelled()) {
@@ -290,6 +296,7 @@ void HwPlayer::TimerCallback(void* player, float) {
         unsigned i = h->mCurrentSlot;
         for (unsigned n = 0; n < h->mSlotCount && h->GetRequest(i)->mState != kFree; ++n) {
             Request* r = h->GetRequest(i);
+            if (r->mState == kPlayingAppended) h->UpdatePlaybackStatus();
             if (r->mpPoolStream) r->mpPool->SetStreamPriority(r->mpPoolStream, h->GetVoice()->GetPriority());
             if (r->mState == kSetUp && !h->SetupRequest(i)) break;
             if (r->mState == kFinished) {

@@ -131,6 +131,10 @@ private:
     void HwVoicesCleanup();
     bool SetupRequest(unsigned slot);
     void CopySettings();
+    // The hardware hooks, empty here: a voice set up again answers false, filters and status change nothing.
+    bool SetupHwVoice(unsigned slot);
+    void SetFilter(float, unsigned, bool) {}
+    void UpdatePlaybackStatus() {}
     void Buffered(Param* params) const;
 };
 

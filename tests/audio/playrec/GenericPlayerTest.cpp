@@ -123,6 +123,32 @@ TEST_F(PlayersGeneric, AStartTimeAheadIsSilenceThenTheFile) {
     }
 }
 
+// Event 4 moves a start that is still ahead (20 ms to 1 ms: 22 zeros); on a request that has started it changes
+// nothing.
+TEST_F(PlayersGeneric, AStartTimeMovesOnlyWhileItIsAhead) {
+    Make("GeP0", 1);
+    const std::vector<int16_t> s = Ramp(2000, 1, 3000);
+    const std::vector<uint8_t> f = Aiff(1, 22050, s);
+    const double now = rig->GetSystem()->GetTime();
+    const float id = PlayMemory(f, now + 0.020);
+    auto move = [&](double to) {
+        std::vector<Param> p = Params(Src(), GenericPlayer::kEventStartTime);
+        p[0].SetDouble(to);
+        p[1].SetFloat(id);
+        Send(Src(), GenericPlayer::kEventStartTime, p);
+    };
+    move(now + 0.001);
+    rig->Frame(nullptr);
+    const std::vector<float>& out = rig->Output(0);
+    ASSERT_EQ(out.size(), 256u);
+    for (int i = 0; i < 22; ++i) ASSERT_EQ(out[i], 0.0f) << i;
+    const std::vector<float> e = Expected(s, 1, 0);
+    ExpectPrefix(out, std::vector<float>(e.begin(), e.begin() + 234), 22, "moved");
+    move(rig->GetSystem()->GetTime() + 1.0);
+    RunUntil(2048);
+    ExpectPrefix(out, e, 22, "kept playing");
+}
+
 // Stop while a loud sample plays: the next 16 samples fall in equal steps from it to 0 on every channel.
 TEST_F(PlayersGeneric, StopFadesTheLastSampleToZeroInSixteenEqualSteps) {
     Make("GeP0", 2);
