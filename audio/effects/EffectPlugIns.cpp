@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "audio/core/PlugInRegistry.h"
+#include "audio/effects/AiffWriter.h"
 #include "audio/effects/AnalysisPlugIns.h"
 #include "audio/effects/ChannelPlugIns.h"
 #include "audio/effects/DelayPlugIn.h"
@@ -13,8 +14,10 @@
 #include "audio/effects/ModulationPlugIns.h"
 #include "audio/effects/Pan3D.h"
 #include "audio/effects/RatePlugIns.h"
+#include "audio/effects/RemoteSpeaker.h"
 #include "audio/effects/ReverbIR1.h"
 #include "audio/effects/ReverbModel1.h"
+#include "audio/effects/SampleCapture.h"
 
 namespace Qel::Audio::Core {
 
@@ -52,6 +55,9 @@ void RegisterEffectPlugIns(PlugInRegistry* registry) {
              &TimeStretch::GetPlugInDescRunTime,
              &BeatDetect::GetPlugInDescRunTime,
              &VuMeter::GetPlugInDescRunTime,
+             &SampleCapture::GetPlugInDescRunTime,
+             &AiffWriter::GetPlugInDescRunTime,
+             &RemoteSpeaker::GetPlugInDescRunTime,
          })
         registry->RegisterPlugInRunTime(get());
 }

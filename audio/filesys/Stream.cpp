@@ -139,7 +139,8 @@ struct StreamHeader {
     AsyncOp mOp;
     long long mReadLength = 0;
     int mReadSize = 0;
-    long long mFileSize = 0;
+    // Written where the file opens (the device thread), read by clients on their own threads.
+    std::atomic<long long> mFileSize{0};
     unsigned mDefaultFlags = 0;
     int mParserStart = 0;
     int mParserStop = 0;

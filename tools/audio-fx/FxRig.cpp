@@ -162,11 +162,23 @@ FxRig::~FxRig() {
 }
 
 bool FxRig::Build(const std::vector<FxSlot>& slots) {
+    FxSlot source;
+    return BuildWithSource(source, slots);
+}
+
+bool FxRig::BuildWithSource(const FxSlot& source, const std::vector<FxSlot>& slots) {
     if (!mSystem || mVoice) return false;
     PlugInRegistry* r = mSystem->GetPlugInRegistry();
     std::vector<PlugInConfig1> configs;
-    configs.push_back({nullptr, &sSourceDesc, uint8_t(mChannels)});
     unsigned channels = mChannels;
+    if (source.id) {
+        PlugInDescRunTime* d = r->GetPlugInHandle(source.id);
+        if (!d) return false;
+        if (source.outputChannels) channels = source.outputChannels;
+        configs.push_back({source.ctor.empty() ? nullptr : source.ctor.data(), d, uint8_t(channels)});
+    } else {
+        configs.push_back({nullptr, &sSourceDesc, uint8_t(mChannels)});
+    }
     for (const FxSlot& s : slots) {
         PlugInDescRunTime* d = r->GetPlugInHandle(s.id);
         if (!d) return false;
@@ -179,8 +191,13 @@ bool FxRig::Build(const std::vector<FxSlot>& slots) {
     mSystem->Unlock();
     if (!mVoice) return false;
     mFxCount = unsigned(slots.size());
+    mOwnSource = source.id != 0;
     static_cast<RigSink*>(mVoice->GetPlugIn(mFxCount + 1))->mpOutput = mOutput;
     return true;
+}
+
+PlugIn* FxRig::Source() const {
+    return mVoice ? mVoice->GetPlugIn(0) : nullptr;
 }
 
 PlugIn* FxRig::Fx(unsigned i) const {
@@ -194,12 +211,12 @@ void FxRig::Drain() {
 }
 
 void FxRig::Mix(const float* input) {
-    if (mVoice) static_cast<RigSource*>(mVoice->GetPlugIn(0))->mpFrame = input;
+    if (mVoice && !mOwnSource) static_cast<RigSource*>(mVoice->GetPlugIn(0))->mpFrame = input;
     mHarness->mix.Frame();
 }
 
 void FxRig::SetStream(const std::vector<std::vector<float>>* channels, float sourceRate) {
-    if (!mVoice) return;
+    if (!mVoice || mOwnSource) return;
     auto* s = static_cast<RigSource*>(mVoice->GetPlugIn(0));
     s->mpStream = channels;
     s->mStreamPosition = 0;
@@ -207,7 +224,7 @@ void FxRig::SetStream(const std::vector<std::vector<float>>* channels, float sou
 }
 
 size_t FxRig::StreamPosition() const {
-    return mVoice ? static_cast<RigSource*>(mVoice->GetPlugIn(0))->mStreamPosition : 0;
+    return mVoice && !mOwnSource ? static_cast<RigSource*>(mVoice->GetPlugIn(0))->mStreamPosition : 0;
 }
 
 void FxRig::Frame(const float* input) {

@@ -37,6 +37,10 @@ public:
     // The voice of source, the slots in order and the sink; false (with nothing left behind) when the voice could
     // not be created or an id is not registered.
     bool Build(const std::vector<FxSlot>& slots);
+    // The same with a source plug-in of its own in place of the rig's frame source (Frame's input is then unused);
+    // the source is Source(), the slots Fx(0) on.
+    bool BuildWithSource(const FxSlot& source, const std::vector<FxSlot>& slots);
+    PlugIn* Source() const;
     PlugIn* Fx(unsigned i) const;
     unsigned FxCount() const { return mFxCount; }
     Voice* GetVoice() const { return mVoice; }
@@ -81,6 +85,7 @@ private:
     Voice* mVoice = nullptr;
     std::vector<Voice*> mOthers;
     Harness* mHarness = nullptr;
+    bool mOwnSource = false;
     unsigned mChannels = 1;
     unsigned mFxCount = 0;
     std::vector<float> mOutput[8];

@@ -18,6 +18,16 @@
 // parameter of that --fx's events not given on the command line receives the buffer's reference, and without any
 // --event an event 0 with parameters 0, 0 is sent before the first frame (the convolution reverb's "apply the
 // impulse asset at offset 0 to slot 0").
+//
+// The player runs take a player plug-in as the voice's source instead:
+//   audio-fx [--rate R] [--channels N] (--play FILE [--play FILE]... [--mp3] | --packets WAV | --sine HZ)
+//            [--seconds S | --frames N] [--capture RATE:CH:WAV] [--aiff OUT.aiff] [--raw OUT.f32]
+// --play queues each file on the generic streamed player (one request slot per file, streamed through a pool of
+// the tool) and runs until the last has played; --mp3 registers the MP3 format after AIFF. --packets plays the
+// WAV file's samples as packets of 32-bit floats through the packet player; --sine plays a tone (for --seconds,
+// or --frames, or one frame). --capture captures the voice at RATE Hz on CH channels into a 16-bit WAV file;
+// --aiff records it with the AIFF writer; --raw writes the interleaved 32-bit floats from the player's first
+// sample to its last.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +45,7 @@
 #include "audio/effects/FrequencyShift.h"
 #include "runtime/allocator/ICoreAllocator.h"
 #include "tools/audio-fx/FxRig.h"
+#include "tools/audio-fx/Players.h"
 #include "tools/common/StandardErrorLog.h"
 
 using namespace Qel::Audio::Core;
@@ -91,62 +102,10 @@ int Usage(bool asked = false) {
     std::fprintf(asked ? stdout : stderr,
                  "usage: audio-fx [--rate R] [--in IN.wav] [--out OUT.wav] [--frames N] [--channels N] "
                  "[--coefficients] (--fx ID [--ctor I=V]... [--attr I=V[@FRAME]]... [--event FRAME:I:P,...]... "
-                 "[--buffer FILE] [--print-attr I,...])...\n");
+                 "[--buffer FILE] [--print-attr I,...])...\n"
+                 "       audio-fx [--rate R] [--channels N] (--play FILE... [--mp3] | --packets WAV | --sine HZ) "
+                 "[--seconds S | --frames N] [--capture RATE:CH:WAV] [--aiff OUT] [--raw OUT]\n");
     return asked ? 0 : 2;
-}
-
-uint32_t Le32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t Le16(const unsigned char* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-// PCM 8, 16, 24 or 32 bits, or 32-bit float; the samples of each channel, one after the other.
-bool ReadWav(const char* path, unsigned* channels, float* rate, std::vector<std::vector<float>>* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(b.data() + 8, "WAVE", 4)) return false;
-    unsigned format = 0, bits = 0, ch = 0;
-    size_t pos = 12;
-    while (pos + 8 <= b.size()) {
-        const uint32_t size = Le32(&b[pos + 4]);
-        const size_t body = pos + 8;
-        if (size > b.size() - body) return false;
-        if (!std::memcmp(&b[pos], "fmt ", 4) && size >= 16) {
-            format = Le16(&b[body]);
-            if (format == 0xFFFE && size >= 26) format = Le16(&b[body + 24]);
-            ch = Le16(&b[body + 2]);
-            *rate = float(Le32(&b[body + 4]));
-            bits = Le16(&b[body + 14]);
-        } else if (!std::memcmp(&b[pos], "data", 4)) {
-            if (ch < 1 || ch > 8 || bits % 8 || bits == 0 || (format != 1 && format != 3)) return false;
-            if (format == 3 && bits != 32) return false;
-            const unsigned bytes = bits / 8;
-            const size_t frames = size / (size_t(bytes) * ch);
-            out->assign(ch, std::vector<float>(frames));
-            for (size_t f = 0; f < frames; ++f)
-                for (unsigned c = 0; c < ch; ++c) {
-                    const unsigned char* s = &b[body + (f * ch + c) * bytes];
-                    float v;
-                    if (format == 3) {
-                        std::memcpy(&v, s, 4);
-                    } else if (bytes == 1) {
-                        v = (float(s[0]) - 128.0f) / 128.0f;
-                    } else {
-                        int32_t x = 0;
-                        for (unsigned k = 0; k < bytes; ++k) x |= int32_t(s[k]) << (8 * (4 - bytes + k));
-                        v = float(double(x) / 2147483648.0);
-                    }
-                    (*out)[c][f] = v;
-                }
-            *channels = ch;
-            return true;
-        }
-        pos = body + size + (size & 1);
-    }
-    return false;
 }
 
 bool WriteWav(const char* path, unsigned channels, float rate, const QvFx::FxRig& rig) {
@@ -309,6 +268,8 @@ int main(int argc, char** argv) {
     unsigned channels = 1;
     bool coefficients = false;
     std::vector<FxArgs> fx;
+    QvFx::PlayerArgs player;
+    bool channelsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -328,6 +289,35 @@ int main(int argc, char** argv) {
         } else if (a == "--channels" && more) {
             channels = unsigned(std::strtoul(argv[++i], nullptr, 10));
             if (channels < 1 || channels > 8) return Usage();
+            channelsGiven = true;
+        } else if (a == "--play" && more) {
+            player.plays.push_back(argv[++i]);
+        } else if (a == "--mp3") {
+            player.mp3 = true;
+        } else if (a == "--packets" && more) {
+            player.packets = argv[++i];
+        } else if (a == "--sine" && more) {
+            char* end = nullptr;
+            player.sineHz = std::strtod(argv[++i], &end);
+            if (*end || !(player.sineHz >= 0.0 && player.sineHz <= 96000.0)) return Usage();
+        } else if (a == "--seconds" && more) {
+            char* end = nullptr;
+            player.seconds = std::strtod(argv[++i], &end);
+            if (*end || !(player.seconds >= 0.0 && player.seconds <= 86400.0)) return Usage();
+        } else if (a == "--capture" && more) {
+            const char* text = argv[++i];
+            char* end = nullptr;
+            player.captureRate = std::strtof(text, &end);
+            if (*end != ':' || !(player.captureRate >= 4000.0f && player.captureRate <= 192000.0f)) return Usage();
+            const char* c = end + 1;
+            player.captureChannels = int(std::strtol(c, &end, 10));
+            if (end == c || *end != ':' || player.captureChannels < 1 || player.captureChannels > 8 || !end[1])
+                return Usage();
+            player.captureWav = end + 1;
+        } else if (a == "--aiff" && more) {
+            player.aiff = argv[++i];
+        } else if (a == "--raw" && more) {
+            player.raw = argv[++i];
         } else if (a == "--fx" && more) {
             const std::string id = argv[++i];
             if (id.size() != 4) return Usage();
@@ -362,10 +352,21 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
+    const int sources = (player.plays.empty() ? 0 : 1) + (player.packets.empty() ? 0 : 1) + (player.sineHz >= 0.0);
+    if (sources > 1 || (sources == 0 && (player.mp3 || !player.captureWav.empty() || !player.aiff.empty() ||
+                                         !player.raw.empty() || player.seconds >= 0.0)))
+        return Usage();
+    if (sources == 1) {
+        if (!fx.empty() || inPath || outPath || coefficients) return Usage();
+        player.rate = rate;
+        player.channels = channelsGiven ? channels : (player.sineHz >= 0.0 ? 1u : 2u);
+        player.frames = frames;
+        return QvFx::RunPlayers(player);
+    }
     std::vector<std::vector<float>> input;
     if (inPath) {
         float fileRate = rate;
-        if (!ReadWav(inPath, &channels, &fileRate, &input)) {
+        if (!QvFx::ReadWav(inPath, &channels, &fileRate, &input)) {
             std::fprintf(stderr, "audio-fx: cannot read %s as a WAV file\n", inPath);
             return 1;
         }
