@@ -74,7 +74,8 @@ UIView* SidePanel(Trade* controller, int s) {
                                  {50, 51, 52, 53, 54, 55, 56, 57, 58, 60, 59, 63, 61, 64}};
     const Tags& t = tags[s];
     const float barY = s == 0 ? 147 : 2, listY = s == 0 ? 2 : 32;
-    UIView* panel = NewView<UIView>(CGRectMake(133, s == 0 ? 99 : 283, 536, 178), {.tag = t.panel, .background = White(0, 1)});
+    UIView* panel =
+        NewView<UIView>(CGRectMake(133, s == 0 ? 99 : 283, 536, 178), {.tag = t.panel, .background = White(0, 1)});
     UIImageView* box = NewImage<UIImageView>(CGRectMake(2, 2, 194, 174), "trading_player_box.png", {.tag = t.box});
     UIImageView* capL =
         NewImage<UIImageView>(CGRectMake(198, barY, 32, 29), "tradeoffer_redbar_cap.png", {.tag = t.capL});
@@ -199,7 +200,8 @@ UIView* Board(Trade* controller) {
     QV_OUTLET(controller, m_pBoardView, board);
     UIView* inner = NewView<UIView>(CGRectMake(35, 35, 422, 422), {.background = White(0, 0)});
     QV_OUTLET(controller, m_pBoardInnerView, inner);
-    UIImageView* picture = NewImage<UIImageView>(CGRectMake(0, 0, 422, 422), nullptr, {.tag = -1, .background = White(0, 0)});
+    UIImageView* picture =
+        NewImage<UIImageView>(CGRectMake(0, 0, 422, 422), nullptr, {.tag = -1, .background = White(0, 0)});
     QV_OUTLET(controller, m_pBoardImage, picture);
     Add(inner, picture);
 
@@ -215,8 +217,8 @@ UIView* Board(Trade* controller) {
     }
     for (int k = 0; k < Trade::kOwnable; ++k) {
         const int square = Trade::kOwnableSquares[k];
-        UIImageView* warning = NewImage<UIImageView>(WarningFrame(square / 10, float(square % 10)),
-                                                     "improvements_warning.png");
+        UIImageView* warning =
+            NewImage<UIImageView>(WarningFrame(square / 10, float(square % 10)), "improvements_warning.png");
         controller->m_apWarningImageList[k] = warning;
         NoteOutlet(warning, Indexed("m_apWarningImageList", k).c_str());
         Add(inner, warning);
@@ -293,7 +295,8 @@ Trade* xibTrade_1024x768_init_namespace::xibTrade_init_impl(Trade* controller, U
     controller->m_apDecorImage[1] = bottomEdge;
     controller->m_apDecorImage[2] = glowLeft;
     controller->m_apDecorImage[3] = shadowBottom;
-    for (int i = 0; i < Trade::kDecor; ++i) NoteOutlet(controller->m_apDecorImage[i], Indexed("m_apDecorImage", i).c_str());
+    for (int i = 0; i < Trade::kDecor; ++i)
+        NoteOutlet(controller->m_apDecorImage[i], Indexed("m_apDecorImage", i).c_str());
 
     // The dock: cancel, revert and accept from the left.
     UIView* dock = NewView<UIView>(CGRectMake(150, 927, 502, 127), {.tag = 34});
@@ -328,20 +331,24 @@ Trade* xibTrade_1024x768_init_namespace::xibTrade_init_impl(Trade* controller, U
     Add(window, arrow1);
     Add(window, arrow0);
 
-    vUILabel* title =
-        NewLabel(CGRectMake(-68, 69, 940, 32), {"Quorvane Sans", 24, 600}, "Quorvane Sans Bold",
-                 {.colour = Rgba(1, 1, 1, 1), .shadow = 1, .shadowOffsetSet = true, .shadowOffset = CGSizeMake(1, 1),
-                  .shadowColor = Rgba(0, 0, 0, 1)},
-                 {.tag = 24, .contentMode = kLabelContentMode});
+    vUILabel* title = NewLabel(CGRectMake(-68, 69, 940, 32), {"Quorvane Sans", 24, 600}, "Quorvane Sans Bold",
+                               {.colour = Rgba(1, 1, 1, 1),
+                                .shadow = 1,
+                                .shadowOffsetSet = true,
+                                .shadowOffset = CGSizeMake(1, 1),
+                                .shadowColor = Rgba(0, 0, 0, 1)},
+                               {.tag = 24, .contentMode = kLabelContentMode});
     title->setAdjustsFontSizeToFitWidth(1);
     QV_OUTLET(controller, m_pTitleLabel, title);
     Add(window, title);
     for (int s = 0; s < Trade::kSides; ++s) {
-        vUILabel* name = Layouts::NewLabel<vUILabel>(
-            CGRectMake(0, 0, 0, 0), kNameLabels, {"Quorvane Sans", 18, 400}, "Quorvane Sans Bold",
-            {.colour = Rgba(1, 1, 1, 1), .shadowOffsetSet = true, .shadowOffset = CGSizeMake(1, 1),
-             .shadowColor = Rgba(0, 0, 0, 1)},
-            {.tag = s == 0 ? 82 : 62, .contentMode = kLabelContentMode});
+        vUILabel* name = Layouts::NewLabel<vUILabel>(CGRectMake(0, 0, 0, 0), kNameLabels, {"Quorvane Sans", 18, 400},
+                                                     "Quorvane Sans Bold",
+                                                     {.colour = Rgba(1, 1, 1, 1),
+                                                      .shadowOffsetSet = true,
+                                                      .shadowOffset = CGSizeMake(1, 1),
+                                                      .shadowColor = Rgba(0, 0, 0, 1)},
+                                                     {.tag = s == 0 ? 82 : 62, .contentMode = kLabelContentMode});
         controller->m_apTokenNameLabel[s] = name;
         NoteOutlet(name, Indexed("m_apTokenNameLabel", s).c_str());
         Add(window, name);

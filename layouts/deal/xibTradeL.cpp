@@ -3,8 +3,8 @@
 // the two side panels as columns of 198 x 479 to its right (side 1 left of side 0), the dock along the bottom and
 // the title across the top; the board and the dock move as one piece each.
 
-#include "layouts/deal/DealLayoutKit.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "layouts/deal/DealLayoutKit.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
@@ -52,18 +52,18 @@ UIView* Column(Trade* controller, UIView* window, int s) {
         CGRect frame;
     };
     const Piece pieces[] = {
-        {t.box, 0, CGRectMake(2, 2, 194, 174)},        {t.holder, 2, CGRectMake(23, 2, 150, 92)},
-        {t.imageL, 0, CGRectMake(14, 98, 48, 42)},     {t.cash, 0, CGRectMake(75, 98, 48, 42)},
-        {t.imageR, 0, CGRectMake(136, 98, 48, 42)},    {t.cardL, 3, CGRectMake(21, 139, 34, 34)},
-        {t.money, 3, CGRectMake(82, 139, 34, 34)},     {t.cardR, 3, CGRectMake(143, 139, 34, 34)},
-        {t.capL, 0, CGRectMake(2, 178, 32, 52)},       {t.fill, 0, CGRectMake(34, 178, 130, 52)},
-        {t.capR, 1, CGRectMake(164, 178, 32, 52)},     {t.list, 4, CGRectMake(2, 232, 194, 245)},
+        {t.box, 0, CGRectMake(2, 2, 194, 174)},         {t.holder, 2, CGRectMake(23, 2, 150, 92)},
+        {t.imageL, 0, CGRectMake(14, 98, 48, 42)},      {t.cash, 0, CGRectMake(75, 98, 48, 42)},
+        {t.imageR, 0, CGRectMake(136, 98, 48, 42)},     {t.cardL, 3, CGRectMake(21, 139, 34, 34)},
+        {t.money, 3, CGRectMake(82, 139, 34, 34)},      {t.cardR, 3, CGRectMake(143, 139, 34, 34)},
+        {t.capL, 0, CGRectMake(2, 178, 32, 52)},        {t.fill, 0, CGRectMake(34, 178, 130, 52)},
+        {t.capR, 1, CGRectMake(164, 178, 32, 52)},      {t.list, 4, CGRectMake(2, 232, 194, 245)},
         {t.indicator, 5, CGRectMake(0, 242, 480, 200)},
     };
-    const int order[2][13] = {{t.capL, t.cash, t.imageR, t.imageL, t.cardL, t.cardR, t.money, t.list,
-                                      t.fill, t.capR, t.holder, t.box, t.indicator},
-                                     {t.box, t.money, t.cardR, t.cardL, t.imageR, t.cash, t.imageL, t.holder,
-                                      t.list, t.capL, t.fill, t.capR, t.indicator}};
+    const int order[2][13] = {{t.capL, t.cash, t.imageR, t.imageL, t.cardL, t.cardR, t.money, t.list, t.fill, t.capR,
+                               t.holder, t.box, t.indicator},
+                              {t.box, t.money, t.cardR, t.cardL, t.imageR, t.cash, t.imageL, t.holder, t.list, t.capL,
+                               t.fill, t.capR, t.indicator}};
     for (int tag : order[s]) {
         for (const Piece& p : pieces) {
             if (p.tag != tag) continue;

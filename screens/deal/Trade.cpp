@@ -43,21 +43,21 @@ constexpr size_t kTradeDialogUnits = 128;
 constexpr float kTradeDisabledAlpha = 0.2f;
 
 const char* const kTradeMarkerNames[Trade::kColours] = {"auctionMarker_blue", "auctionMarker_yellow",
-                                                   "auctionMarker_purple", "auctionMarker_red"};
+                                                        "auctionMarker_purple", "auctionMarker_red"};
 const char* const kTradeTickedNames[Trade::kColours] = {"checkbox_blue_checked", "checkbox_yellow_checked",
-                                                   "checkbox_purple_checked", "checkbox_red_checked"};
+                                                        "checkbox_purple_checked", "checkbox_red_checked"};
 const char* const kTradeEmptyNames[Trade::kColours] = {"checkbox_blue", "checkbox_yellow", "checkbox_purple",
-                                                  "checkbox_red"};
+                                                       "checkbox_red"};
 const char* const kTradeDragNames[Trade::kDragImages] = {
-    "drag_brown", "drag_lightblue", "drag_purple", "drag_orange",   "drag_red",      "drag_yellow", "drag_green",
-    "drag_blue",  "drag_rail",      "drag_electric", "drag_water", "drag_offercash", "drag_jail"};
+    "drag_brown", "drag_lightblue", "drag_purple",   "drag_orange", "drag_red",       "drag_yellow", "drag_green",
+    "drag_blue",  "drag_rail",      "drag_electric", "drag_water",  "drag_offercash", "drag_jail"};
 constexpr int kTradeDragCash = 11;
 constexpr int kTradeDragJail = 12;
 
 // The drag picture of each square, -1 for none.
-constexpr int8_t kTradeSquareDragImage[Trade::kSquares] = {-1, 0, -1, 0, -1, 8, 1, -1, 1,  1,  -1, 2, 9, 2,
-                                                      2,  8, 3,  -1, 3, 3, -1, 4, -1, 4,  4,  8, 5, 5,
-                                                      10, 5, -1, 6,  6, -1, 6, 8, -1, 7,  -1, 7};
+constexpr int8_t kTradeSquareDragImage[Trade::kSquares] = {-1, 0, -1, 0,  -1, 8,  1,  -1, 1,  1, -1, 2, 9, 2,
+                                                           2,  8, 3,  -1, 3,  3,  -1, 4,  -1, 4, 4,  8, 5, 5,
+                                                           10, 5, -1, 6,  6,  -1, 6,  8,  -1, 7, -1, 7};
 
 constexpr float kTradeFeedback[4] = {1.0f, 0.94f, 0.745f, 1.0f};
 
@@ -148,8 +148,8 @@ int Trade::sideOfPlayer(int player) const {
 void Trade::setCheckbox(QuorvaneButton* box, int side, bool ticked) {
     if (!box || side < 0 || side >= kSides) return;
     UIImage* image = m_apCheckboxImage[side][ticked ? 0 : 1];
-    for (UIControlState state : {UIControlStateNormal, UIControlStateHighlighted, UIControlStateDisabled,
-                                 UIControlStateSelected})
+    for (UIControlState state :
+         {UIControlStateNormal, UIControlStateHighlighted, UIControlStateDisabled, UIControlStateSelected})
         box->setImage(image, state);
 }
 
@@ -697,7 +697,8 @@ void Trade::cashEntered(int32_t amount) {
     UIManager* manager = UIManager::getInstance();
     // The money step is the screen's own (0 unless set), so this refusal only speaks for a step that was set.
     if (uint32_t(amount) < uint32_t(m_TradeData.m_iDenomination) && manager) {
-        char16_t format[kTradeDialogUnits] = {}, money[kTradeMoneyUnits] = {}, title[kTradeDialogUnits] = {}, text[kTradeDialogUnits] = {};
+        char16_t format[kTradeDialogUnits] = {}, money[kTradeMoneyUnits] = {}, title[kTradeDialogUnits] = {},
+                 text[kTradeDialogUnits] = {};
         pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
         Utils::convertCashToString(resources ? resources->getStrings() : nullptr, m_TradeData.m_iDenomination, money,
                                    kTradeMoneyUnits, DealScreen::UsesShortMoney(), true);
@@ -717,8 +718,8 @@ void Trade::cashEntered(int32_t amount) {
             char16_t title[kTradeDialogUnits] = {}, format[kTradeDialogUnits] = {}, money[kTradeMoneyUnits] = {};
             char16_t text[kTradeDialogUnits] = {};
             pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
-            Utils::convertCashToString(resources ? resources->getStrings() : nullptr, p.m_iMoney, money, kTradeMoneyUnits,
-                                       DealScreen::UsesShortMoney(), true);
+            Utils::convertCashToString(resources ? resources->getStrings() : nullptr, p.m_iMoney, money,
+                                       kTradeMoneyUnits, DealScreen::UsesShortMoney(), true);
             Utils::getString(kTooMuchTitle, title, kTradeDialogUnits);
             Utils::getString(kTooMuchTemplate, format, kTradeDialogUnits);
             const char16_t empty[1] = {0};
@@ -821,7 +822,8 @@ int32_t Trade::testTouchAgainstScrollBoxItems(QuorvaneScrollView* box, UITouch* 
 }
 
 UIImage* Trade::getDragImageForItem(int32_t item) const {
-    if (item >= 0 && item < kSquares) return kTradeSquareDragImage[item] < 0 ? nullptr : m_apDragImage[kTradeSquareDragImage[item]];
+    if (item >= 0 && item < kSquares)
+        return kTradeSquareDragImage[item] < 0 ? nullptr : m_apDragImage[kTradeSquareDragImage[item]];
     if (item == kCashSide0 || item == kCashSide1) return m_apDragImage[kTradeDragCash];
     if (item == kCard0 || item == kCard1) return m_apDragImage[kTradeDragJail];
     return nullptr;
@@ -855,7 +857,8 @@ void Trade::setDraggingDestinationFeedback(UITouch* touch) {
     QuorvaneScrollView* box = m_apOfferBox[m_iDragSide != 0 ? 1 : 0];
     if (!box || !touch) return;
     if (pointInView(box, TradeTouchPoint(touch)))
-        box->setBackgroundColor(UIColor::colorWithRed(kTradeFeedback[0], kTradeFeedback[1], kTradeFeedback[2], kTradeFeedback[3]));
+        box->setBackgroundColor(
+            UIColor::colorWithRed(kTradeFeedback[0], kTradeFeedback[1], kTradeFeedback[2], kTradeFeedback[3]));
     else
         box->setBackgroundColor(UIColor::colorWithWhite(1, 1));
 }

@@ -176,11 +176,11 @@ public:
     UIImageView* m_apOwnerMarker[kSquares] = {};
     UIImageView* m_apWarningImage[kSquares] = {};
     UIButton* m_apDeedButton[kSquares] = {};
-    PlayerBox* m_apPlayerBox[kSides] = {};                   // one reference each
-    UIImage* m_pShadeImage = nullptr;                        // one reference
-    UIImage* m_apMarkerImage[kColours] = {};                 // one reference each; blue, yellow, purple, red
-    UIImage* m_apCheckboxImage[kSides][2] = {};              // per side: ticked, empty; one reference each
-    UIImage* m_apDragImage[kDragImages] = {};                // one reference each
+    PlayerBox* m_apPlayerBox[kSides] = {};       // one reference each
+    UIImage* m_pShadeImage = nullptr;            // one reference
+    UIImage* m_apMarkerImage[kColours] = {};     // one reference each; blue, yellow, purple, red
+    UIImage* m_apCheckboxImage[kSides][2] = {};  // per side: ticked, empty; one reference each
+    UIImage* m_apDragImage[kDragImages] = {};    // one reference each
     int16_t m_iBoardX = 0;
     int16_t m_iBoardY = 0;
     int16_t m_iSquareSize = 0;
