@@ -283,6 +283,8 @@ void Trade::postLoad() {
 
 void Trade::postUnload() {
     BaseViewController::postUnload();
+    // A tip still waiting to come up would show over a screen that has gone.
+    if (m_pTipPopup) m_pTipPopup->cancelShowTip();
     clearScrollViews();
     releaseOwned();
     if (m_pWindow) m_pWindow->setCustomHitViewDelegate(nullptr);

@@ -19,6 +19,7 @@
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dSet.h"
 #include "uikit/views/UIEvent.h"
+#include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
 #include "uikit/views/UITouch.h"
 
@@ -62,6 +63,10 @@ protected:
     }
     void TearDown() override {
         manager->setFlags(manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
+        // The tip's delayed show holds the tip until its timer fires: the screens go, then the timers run out.
+        for (BaseViewController* s : m_made) s->release();
+        m_made.clear();
+        AdvanceClock(4.0);
         Testing::DropPackStrings();
         DealScreens::TearDown();
     }
@@ -205,6 +210,21 @@ TEST_F(TradeScreen, TheBoardShowsCheckBoxesForTradersMarkersForOthersAndShadesTh
     EXPECT_EQ(owned->m_apOwnerMarker[11]->image, owned->m_apMarkerImage[1]);
     EXPECT_FALSE(Shown(owned->m_apOwnerMarker[1]));
     EXPECT_FALSE(Shown(owned->m_apOwnerMarker[13]));
+    EXPECT_NE(static_cast<UIImage*>(owned->m_pBoardImage->image), nullptr);
+
+    // A rule pack the catalogue does not hold gives no board picture; a side whose player index is outside 0-3
+    // gets no player box and no check-box pictures, and its squares no colour.
+    services.m_rules = 0xdead;
+    TradeData odd = Offer();
+    odd.m_aSides[1].m_cPlayer = 7;
+    for (int q : {6, 8}) odd.m_aProperties[q].m_cOwner = 7;
+    Trade* strange = Open(odd);
+    EXPECT_EQ(static_cast<UIImage*>(strange->m_pBoardImage->image), nullptr);
+    EXPECT_NE(strange->m_apPlayerBox[0], nullptr);
+    EXPECT_EQ(strange->m_apPlayerBox[1], nullptr);
+    EXPECT_EQ(strange->m_apCheckboxImage[1][0], nullptr);
+    EXPECT_FALSE(Shown(strange->m_apPropertyButton[6]));
+    EXPECT_FALSE(Shown(strange->m_apOwnerMarker[6]));
 }
 
 TEST_F(TradeScreen, OfferListsFillAGridOfTheItemsWidthWithAtLeastOneColumn) {
