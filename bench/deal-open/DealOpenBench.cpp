@@ -89,11 +89,28 @@ struct OpenWorld {
                                     manager->getUIBundle(), nullptr, nullptr, nullptr))
             return false;
         const std::string bundle = pack + "/content_full_zerirad/ui_zerirad/ui.bundle/";
-        for (const char* name :
-             {"board_shadeout_property", "auctionMarker_blue", "auctionMarker_yellow", "auctionMarker_purple",
-              "auctionMarker_red", "drag_brown", "drag_lightblue", "drag_purple", "drag_orange", "drag_red",
-              "drag_yellow", "drag_green", "drag_blue", "drag_rail", "drag_electric", "drag_water", "drag_offercash",
-              "drag_jail", "checkbox_blue", "checkbox_blue_checked", "checkbox_purple", "checkbox_purple_checked"})
+        for (const char* name : {"board_shadeout_property",
+                                 "auctionMarker_blue",
+                                 "auctionMarker_yellow",
+                                 "auctionMarker_purple",
+                                 "auctionMarker_red",
+                                 "drag_brown",
+                                 "drag_lightblue",
+                                 "drag_purple",
+                                 "drag_orange",
+                                 "drag_red",
+                                 "drag_yellow",
+                                 "drag_green",
+                                 "drag_blue",
+                                 "drag_rail",
+                                 "drag_electric",
+                                 "drag_water",
+                                 "drag_offercash",
+                                 "drag_jail",
+                                 "checkbox_blue",
+                                 "checkbox_blue_checked",
+                                 "checkbox_purple",
+                                 "checkbox_purple_checked"})
             files.push_back(bundle + name + ".png");
         files.push_back(pack + "/content_full_zerirad/classic/rules/textures/boards/enUS/boardTrade.png");
         return true;
