@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "screens/QuorvaneButton.h"
+#include "screens/QuorvaneScrollView.h"
 #include "screens/deal/Build.h"
 #include "screens/deal/Manage.h"
 #include "screens/deal/Purchase.h"
+#include "screens/deal/Trade.h"
 #include "screens/deal/TradeDeed.h"
 #include "screens/vUILabel.h"
 #include "tests/layouts/LayoutsFixture.h"
+#include "uikit/gl/glimage.h"
+#include "uikit/views/UIImage.h"
+#include "uikit/views/UIImageView.h"
 
 namespace {
 
@@ -136,6 +141,72 @@ TEST_F(DealLayouts, TradeDeedsBackdropTakesEveryTouchAndItsCloseMarkIsAPicture) 
     EXPECT_EQ(controls, 0);
     EXPECT_EQ(deed->m_pPriceLabel->m_numberOfLines, 0);
     deed->release();
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<float> TradeBox(const CGRect& r) {
+    return {r.origin.x, r.origin.y, r.size.width, r.size.height};
+}
+
+void TradeTagged(UIView* view, std::vector<UIView*>& out) {
+    if (view->tag() > 0) out.push_back(view);
+    for (int32_t i = 0; i < view->subviewCount(); ++i) TradeTagged(view->subviewAt(i), out);
+}
+
+TEST_F(DealLayouts, TradeBoardOutletsFollowTheOwnableSquaresAndTheLandscapeRecordsLandOnTheirNamesakes) {
+    auto* trade = Kestrin::dobj_cast<Trade>(Load("xibTrade"));
+    ASSERT_NE(trade, nullptr);
+    // Entry k of every board array is the k-th ownable square; the frames of three of them.
+    struct Square {
+        int k, square;
+        CGRect deed, marker, owner;
+    };
+    for (const Square& s :
+         {Square{0, 1, CGRectMake(330, 364, 34, 58), CGRectMake(365, 455, 34, 34), CGRectMake(367, 458, 30, 11)},
+          Square{14, 21, CGRectMake(58, 0, 34, 58), CGRectMake(93, 2, 34, 34), CGRectMake(95, 23, 30, 11)},
+          Square{27, 39, CGRectMake(364, 330, 58, 34), CGRectMake(456, 365, 34, 34), CGRectMake(458, 367, 11, 30)}}) {
+        EXPECT_EQ(Trade::kOwnableSquares[s.k], s.square);
+        EXPECT_EQ(TradeBox(trade->m_apDeedButtonList[s.k]->frame), TradeBox(s.deed)) << s.square;
+        EXPECT_EQ(TradeBox(trade->m_apPropertyButtonList[s.k]->frame), TradeBox(s.marker)) << s.square;
+        EXPECT_EQ(TradeBox(trade->m_apOwnerMarkerList[s.k]->frame), TradeBox(s.owner)) << s.square;
+        EXPECT_EQ(trade->m_apDeedButtonList[s.k]->superview(), trade->m_pBoardInnerView);
+        EXPECT_EQ(trade->m_apPropertyButtonList[s.k]->superview(), trade->m_pBoardView);
+    }
+    // The cash picture is painted one texel to the right; both lists' indicators end at the list's size; the
+    // name labels wait for the screen to place them.
+    UIImage* cash = trade->m_apCashImage[0]->image;
+    ASSERT_NE(cash, nullptr);
+    EXPECT_EQ(cash, static_cast<UIImage*>(trade->m_apCashImage[1]->image));
+    ASSERT_NE(cash->getGLImage(), nullptr);
+    EXPECT_EQ(cash->getGLImage()->getTextureUVOffset().getWidth(), 1);
+    for (int s = 0; s < 2; ++s) {
+        ScrollIndicatorController* arrows = trade->m_apOfferBoxIndicator[s]->Controller();
+        ASSERT_NE(arrows, nullptr);
+        EXPECT_EQ(TradeBox(arrows->m_view->frame), TradeBox(CGRectMake(0, 0, 336, 144))) << s;
+        EXPECT_EQ(TradeBox(trade->m_apTokenNameLabel[s]->frame), TradeBox(CGRectMake(0, 0, 0, 0)));
+    }
+
+    auto* landscape = Kestrin::dobj_cast<Trade>(Load("xibTradeL"));
+    ASSERT_NE(landscape, nullptr);
+    std::vector<UIView*> records, main;
+    TradeTagged(landscape->m_view, records);
+    TradeTagged(trade->m_view, main);
+    EXPECT_EQ(records.size(), 63u);
+    EXPECT_EQ(main.size(), 63u);
+    for (UIView* record : records) {
+        UIView* namesake = nullptr;
+        for (UIView* v : main)
+            if (v->tag() == record->tag()) namesake = v;
+        ASSERT_NE(namesake, nullptr) << record->tag();
+        EXPECT_EQ(namesake->runtimeClass(), record->runtimeClass()) << record->tag();
+        const int parentTag = record->superview() ? record->superview()->tag() : -1;
+        EXPECT_EQ(namesake->superview() ? namesake->superview()->tag() : -1, parentTag) << record->tag();
+    }
+    landscape->release();
+    trade->release();
 }
 
 }  // namespace

@@ -407,7 +407,8 @@ TEST_F(LayoutTrees, TheStartUpCheckNamesEachMissingLayoutOnce) {
         EXPECT_EQ(line.find("xibWiFiMenuL"), std::string::npos) << line;
         EXPECT_EQ(line.find("xibMainMenu "), std::string::npos) << line;
         EXPECT_EQ(line.find("xibManage "), std::string::npos) << line;
-        trade = trade || line.find("no layout xibTrade is registered for screen 23") != std::string::npos;
+        EXPECT_EQ(line.find("xibTrade "), std::string::npos) << line;
+        trade = trade || line.find("no layout xibTradePartners is registered for screen 24") != std::string::npos;
     }
     EXPECT_TRUE(trade) << log.text();
 }

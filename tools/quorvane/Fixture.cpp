@@ -76,11 +76,11 @@ bool ParseFixtureOption(int& i, int argc, char** argv, FixtureOptions& options, 
     const bool fixture = std::strcmp(argv[i], "--fixture") == 0, dump = std::strcmp(argv[i], "--dump-views") == 0;
     if (!fixture && !dump) return false;
     const char* value = i + 1 < argc ? argv[i + 1] : "";
-    static const char* const kFixtures[] = {"purchase", "auction", "manage", "build"};
+    static const char* const kFixtures[] = {"purchase", "auction", "manage", "build", "trade"};
     bool known = false;
     for (const char* name : kFixtures) known = known || std::strcmp(value, name) == 0;
     if (fixture && !known) {
-        std::fprintf(stderr, "quorvane: --fixture needs purchase, auction, manage or build\n");
+        std::fprintf(stderr, "quorvane: --fixture needs purchase, auction, manage, build or trade\n");
         error = true;
         return true;
     }
@@ -109,6 +109,7 @@ Fixture::Fixture(FixtureOptions options) : m_state(std::make_unique<State>()) {
     m_state->slot = name == "auction"  ? UIManager::kSlotAuction
                     : name == "manage" ? UIManager::kSlotManage
                     : name == "build"  ? UIManager::kSlotBuild
+                    : name == "trade"  ? UIManager::kSlotTrade
                                        : UIManager::kSlotPurchase;
 }
 
@@ -126,7 +127,7 @@ void Fixture::onFrame(uint64_t frame) {
             // From here the screens' answers are printed instead of played.
             manager->setGameController(&s.game);
             for (int slot : {int(UIManager::kSlotAuction), int(UIManager::kSlotPurchase), int(UIManager::kSlotManage),
-                             int(UIManager::kSlotBuild)})
+                             int(UIManager::kSlotBuild), int(UIManager::kSlotTrade)})
                 if (BaseViewController* screen = manager->getScreen(slot)) screen->m_gameController = &s.game;
             Layouts::SetNotesEnabled(true);
             NetGame& g = *controller->getNetGame();
@@ -165,6 +166,26 @@ void Fixture::onFrame(uint64_t frame) {
                 stock->m_iHotelsInBank = 10;
                 manager->enqueueEvent(10338, stock);
                 s.settleFrames = 20;
+            } else if (s.options.name == "trade") {
+                // Player 0 composes an offer to player 1; player 2 owns square 11, nobody the rest.
+                manager->setHudType(IScreenManager::HudNormal);
+                auto* request = new TradeData();
+                const int owners[][2] = {{1, 0}, {3, 0}, {6, 1}, {8, 1}, {9, 1}, {11, 2}, {39, 0}};
+                for (const auto& [square, owner] : owners) request->m_aProperties[square].m_cOwner = int8_t(owner);
+                for (int q = 0; q < 40; ++q) {
+                    request->m_aProperties[q].m_uiCardName = g.getPropertyName(q);
+                    request->m_aProperties[q].m_cGroup = int8_t(g.getPropertyGroupID(int16_t(q)));
+                }
+                request->m_aProperties[39].m_bLocked = 1;
+                for (int side = 0; side < 2; ++side) {
+                    TradePlayer& p = request->m_aSides[side];
+                    p.m_cPlayer = uint8_t(side);
+                    p.m_iToken = 1 + side;
+                    p.m_iMoney = 1500 - 300 * side;
+                    p.m_abJailCard[side] = 1;
+                    p.m_pName = side == 0 ? u"Player 1" : u"Player 2";
+                }
+                manager->enqueueEvent(10240, request);
             } else {
                 manager->setHudType(IScreenManager::HudNormal);
                 auto* request = new AuctionInit();

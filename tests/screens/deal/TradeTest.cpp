@@ -1,0 +1,549 @@
+// The trade screen: the offer record's defaults and the copy that keeps the screen's money step, the board's
+// looks and shades, the offer lists' grid, the buttons by mode, the actions and what they post, cash entry and its
+// refusal, dragging (tap, hold, move, the drop table, the fly-back), the tutorial's gate, the table-top touch
+// correction, a rotation during a drag, the tutorial's next check box, and many openings in a row.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/PxDeviceInfo.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/QuorvaneScrollView.h"
+#include "screens/UIManager.h"
+#include "screens/deal/Trade.h"
+#include "screens/ingame/Dialog.h"
+#include "screens/ingame/TradeItems.h"
+#include "screens/vUILabel.h"
+#include "tests/screens/deal/DealFixture.h"
+#include "tests/screens/deal/DealServices.h"
+#include "uikit/foundation/dArray.h"
+#include "uikit/foundation/dSet.h"
+#include "uikit/views/UIEvent.h"
+#include "uikit/views/UIImage.h"
+#include "uikit/views/UIImageView.h"
+#include "uikit/views/UITouch.h"
+
+namespace {
+
+using Testing::StringOf;
+using Testing::TextOf;
+
+constexpr char16_t kAnnName[] = u"Ann";
+
+std::vector<float> Box(const CGRect& r) {
+    return {r.origin.x, r.origin.y, r.size.width, r.size.height};
+}
+
+// Side 0 player 0 (squares 1 and 3, card 0), side 1 player 2 (squares 6 and 8), player 1 owns 11; 500 and 300.
+TradeData Offer(int mode = 0) {
+    TradeData d;
+    d.m_iMode = mode;
+    d.m_aSides[0].m_cPlayer = 0;
+    d.m_aSides[0].m_iToken = 1;
+    d.m_aSides[0].m_iMoney = 500;
+    d.m_aSides[0].m_abJailCard[0] = 1;
+    d.m_aSides[0].m_pName = kAnnName;
+    d.m_aSides[1].m_cPlayer = 2;
+    d.m_aSides[1].m_iToken = 3;
+    d.m_aSides[1].m_iMoney = 300;
+    for (int q : {1, 3}) d.m_aProperties[q].m_cOwner = 0;
+    for (int q : {6, 8}) d.m_aProperties[q].m_cOwner = 2;
+    d.m_aProperties[11].m_cOwner = 1;
+    for (int q = 0; q < 40; ++q) d.m_aProperties[q].m_cGroup = int8_t(q / 5);
+    return d;
+}
+
+class TradeScreen : public Testing::DealScreens {
+protected:
+    void SetUp() override {
+        DealScreens::SetUp();
+        manager = ManagerWithPack();
+        manager->setControllerServices(&services);
+        Testing::LoadPackStrings();
+    }
+    void TearDown() override {
+        manager->setFlags(manager->getFlags() & ~uint32_t(UIManager::FlagTabletop));
+        // The tip's delayed show holds the tip until its timer fires: the screens go, then the timers run out.
+        for (BaseViewController* s : m_made) s->release();
+        m_made.clear();
+        AdvanceClock(4.0);
+        Testing::DropPackStrings();
+        DealScreens::TearDown();
+    }
+    // Opened as event 10240 leaves it: loaded, filled, shown and grown in, drawn once so that every view has
+    // its screen rectangle.
+    Trade* Open(const TradeData& offer) {
+        Trade* trade = Make<Trade>("xibTrade", "xibTradeL", 23);
+        trade->setVisible(true);
+        trade->setTradeData(offer);
+        trade->show();
+        Settle(trade);
+        Draw(trade);
+        ui.Clear();
+        game.Clear();
+        return trade;
+    }
+    static void Draw(Trade* trade) {
+        trade->m_view->Render();
+        trade->m_view->Render();
+    }
+    static bool Shown(UIView* v) { return v && int(v->hidden) == 0; }
+    static void Press(UIControl* control) { control->doPerformControlEvents(UIControlEventTouchUpInside); }
+    static CGPoint CentreOf(UIView* v) {
+        const CGRect r = BaseViewController::getAbsoluteScreenPositionOf(v);
+        return CGPointMake(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+    }
+    // A finger: down at a point, moved, lifted; one touch object throughout.
+    struct Finger {
+        UITouch* touch;
+        NSSet* set;
+        UIEvent* event;
+    };
+    static Finger Down(Trade* trade, CGPoint at, bool* handled = nullptr) {
+        Finger f{UITouch::_alloc_impl(), NSSet::_alloc_impl(), nullptr};
+        f.touch->m_location = {int(at.x), int(at.y)};
+        f.set->init();
+        f.set->addObject(f.touch);
+        f.touch->release();
+        f.event = UIEvent::_alloc_impl()->initWithTouches(f.set);
+        const bool h = trade->touchesBegan(f.set, f.event);
+        if (handled) *handled = h;
+        return f;
+    }
+    static void Move(Trade* trade, Finger& f, CGPoint to) {
+        f.touch->m_location = {int(to.x), int(to.y)};
+        trade->touchesMoved(f.set, f.event);
+    }
+    static bool Up(Trade* trade, Finger& f, CGPoint at) {
+        f.touch->m_location = {int(at.x), int(at.y)};
+        const bool handled = trade->touchesEnded(f.set, f.event);
+        f.event->release();
+        f.set->release();
+        return handled;
+    }
+    static void Drag(Trade* trade, CGPoint from, CGPoint to) {
+        Finger f = Down(trade, from);
+        Move(trade, f, CGPointMake(from.x + 20, from.y));
+        Move(trade, f, to);
+        Up(trade, f, to);
+    }
+    static std::vector<int32_t> Items(QuorvaneScrollView* box) {
+        std::vector<int32_t> items;
+        for (int32_t i = 0; i < box->subviewCount(); ++i)
+            if (auto* label = Kestrin::dobj_cast<TradeLabel>(box->subviewAt(i)))
+                items.push_back(label->getController()->getItem());
+        return items;
+    }
+    static std::vector<UIView*> Shades(Trade* trade) {
+        std::vector<UIView*> shades;
+        for (int32_t i = 0; i < trade->m_pBoardView->subviewCount(); ++i) {
+            auto* image = Kestrin::dobj_cast<UIImageView>(trade->m_pBoardView->subviewAt(i));
+            if (image && image->image == trade->m_pShadeImage && trade->m_pShadeImage) shades.push_back(image);
+        }
+        return shades;
+    }
+
+    Testing::DealServices services;
+    UIManager* manager = nullptr;
+};
+
+TEST(TradeRecord, DefaultsAreNobodyAndNothingAndACopyKeepsTheDestinationsMoneyStep) {
+    const TradeData fresh;
+    for (const TradeProperty& p : fresh.m_aProperties) {
+        EXPECT_EQ(p.m_cOwner, -1);
+        EXPECT_EQ(p.m_cGroup, -1);
+        EXPECT_EQ(p.m_uiCardName + p.m_bOffered + p.m_bLocked, 0u);
+    }
+    for (const TradePlayer& s : fresh.m_aSides) {
+        EXPECT_EQ(int8_t(s.m_cPlayer), -1);
+        EXPECT_EQ(s.m_iToken + s.m_iMoney + s.m_iOffer, 0);
+        EXPECT_EQ(s.m_abJailCard[0] + s.m_abJailCard[1] + s.m_abJailCardOffered[0] + s.m_abJailCardOffered[1], 0);
+        EXPECT_EQ(s.m_pName, nullptr);
+    }
+    EXPECT_EQ(fresh.m_iMode, 0);
+    EXPECT_EQ(fresh.m_iDenomination, 0);
+
+    TradeData from = Offer(2);
+    from.m_iDenomination = 50;
+    from.m_aSides[1].m_iOffer = 120;
+    from.m_aProperties[8].m_bOffered = 1;
+    TradeData to;
+    to.m_iDenomination = 7;
+    Trade::CopyOffer(to, from);
+    EXPECT_EQ(to.m_iDenomination, 7);
+    EXPECT_EQ(to.m_iMode, 2);
+    EXPECT_EQ(to.m_aSides[1].m_iOffer, 120);
+    EXPECT_EQ(to.m_aSides[0].m_pName, kAnnName);
+    EXPECT_EQ(to.m_aProperties[8].m_bOffered, 1);
+    EXPECT_EQ(to.m_aProperties[11].m_cOwner, 1);
+}
+
+TEST_F(TradeScreen, TheBoardShowsCheckBoxesForTradersMarkersForOthersAndShadesTheRest) {
+    // Nobody owns anything: four shades of nine squares, one per side, closed at every corner.
+    TradeData empty;
+    empty.m_aSides[0].m_cPlayer = 0;
+    empty.m_aSides[1].m_cPlayer = 1;
+    Trade* trade = Open(empty);
+    EXPECT_EQ(trade->m_iBoardX, 399);
+    EXPECT_EQ(trade->m_iBoardY, 399);
+    EXPECT_EQ(trade->m_iSquareDepth, 58);
+    EXPECT_EQ(trade->m_iSquareSize, 34);
+    std::vector<UIView*> shades = Shades(trade);
+    ASSERT_EQ(shades.size(), 4u);
+    const CGRect bottom = shades[0]->frame;
+    EXPECT_EQ(Box(bottom), Box(CGRectMake(93, 399, 306, 58)));
+    for (int q = 0; q < 40; ++q)
+        if (trade->m_apPropertyButton[q]) {
+            EXPECT_FALSE(Shown(trade->m_apPropertyButton[q])) << q;
+        }
+
+    // A trader's square splits a run; a third player's square gets its marker and no check box.
+    Trade* owned = Open(Offer());
+    shades = Shades(owned);
+    ASSERT_GE(shades.size(), 2u);
+    EXPECT_FLOAT_EQ(shades[0]->frame->origin.x, 399 - 2 * 34);  // square 2 alone, between 1 and 3
+    EXPECT_FLOAT_EQ(shades[0]->frame->size.width, 34);
+    EXPECT_TRUE(Shown(owned->m_apPropertyButton[1]));
+    EXPECT_TRUE(Shown(owned->m_apPropertyButton[6]));
+    EXPECT_FALSE(Shown(owned->m_apPropertyButton[11]));
+    EXPECT_TRUE(Shown(owned->m_apOwnerMarker[11]));
+    EXPECT_EQ(owned->m_apOwnerMarker[11]->image, owned->m_apMarkerImage[1]);
+    EXPECT_FALSE(Shown(owned->m_apOwnerMarker[1]));
+    EXPECT_FALSE(Shown(owned->m_apOwnerMarker[13]));
+    EXPECT_NE(static_cast<UIImage*>(owned->m_pBoardImage->image), nullptr);
+
+    // A rule pack the catalogue does not hold gives no board picture; a side whose player index is outside 0-3
+    // gets no player box and no check-box pictures, and its squares no colour.
+    services.m_rules = 0xdead;
+    TradeData odd = Offer();
+    odd.m_aSides[1].m_cPlayer = 7;
+    for (int q : {6, 8}) odd.m_aProperties[q].m_cOwner = 7;
+    Trade* strange = Open(odd);
+    EXPECT_EQ(static_cast<UIImage*>(strange->m_pBoardImage->image), nullptr);
+    EXPECT_NE(strange->m_apPlayerBox[0], nullptr);
+    EXPECT_EQ(strange->m_apPlayerBox[1], nullptr);
+    EXPECT_EQ(strange->m_apCheckboxImage[1][0], nullptr);
+    EXPECT_FALSE(Shown(strange->m_apPropertyButton[6]));
+    EXPECT_FALSE(Shown(strange->m_apOwnerMarker[6]));
+}
+
+TEST_F(TradeScreen, OfferListsFillAGridOfTheItemsWidthWithAtLeastOneColumn) {
+    Trade* trade = Open(Offer());
+    QuorvaneScrollView* box = trade->m_apOfferBox[0];
+    box->frame = CGRectMake(0, 0, 250, 144);
+    struct Case {
+        float width;
+        CGRect fifth;
+        float contentHeight;
+    };
+    for (const Case& c : {Case{100, CGRectMake(0, 80, 100, 40), 120}, Case{0, CGRectMake(0, 160, 0, 40), 200}}) {
+        std::vector<UIView*> items;
+        for (int i = 0; i < 5; ++i) {
+            UIView* item = UIView::_alloc_impl();
+            item->init();
+            item->frame = CGRectMake(0, 0, c.width, 40);
+            trade->addLabelToScrollView(box, item);
+            item->release();
+            items.push_back(item);
+        }
+        const CGRect f = items[4]->frame;
+        EXPECT_EQ(Box(f), Box(c.fifth)) << c.width;
+        EXPECT_FLOAT_EQ(box->contentSize->height, c.contentHeight) << c.width;
+        for (UIView* item : items) {
+            item->removeFromSuperview();
+            item->release();
+        }
+    }
+}
+
+TEST_F(TradeScreen, WaitingForARemotePlayerDisablesEveryControlAtAFifth) {
+    TradeData offer = Offer(1);
+    offer.m_aSides[1].m_abJailCard[1] = 1;
+    Trade* trade = Open(offer);
+    std::vector<UIControl*> controls = {trade->m_pCancelButton, trade->m_pAcceptButton, trade->m_pRevertButton,
+                                        trade->m_apCashButton[0], trade->m_apCashButton[1]};
+    for (auto& side : trade->m_apJailCardButton)
+        for (QuorvaneButton* b : side) controls.push_back(b);
+    trade->refresh(offer);
+    for (int q : {1, 3, 6, 8}) controls.push_back(trade->m_apPropertyButton[q]);
+    for (UIControl* c : controls) {
+        EXPECT_EQ(c->m_enabled, 0);
+        EXPECT_FLOAT_EQ(c->alpha, 0.2f);
+    }
+    // No drag starts, but the touches are still the screen's.
+    bool handled = false;
+    Finger f = Down(trade, CentreOf(trade->m_apDeedButton[1]), &handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(trade->m_iDragItem, -1);
+    EXPECT_TRUE(Up(trade, f, CentreOf(trade->m_apDeedButton[1])));
+    EXPECT_TRUE(game.Ids().empty());
+}
+
+TEST_F(TradeScreen, ButtonsPostByModeAndWhetherTheOfferWasChanged) {
+    // Composing: an emptied offer leaves accept off and revert on.
+    Trade* trade = Open(Offer(0));
+    EXPECT_EQ(trade->m_pAcceptButton->m_enabled, 0);
+    Press(trade->m_apPropertyButton[1]);
+    EXPECT_EQ(trade->m_pAcceptButton->m_enabled, 1);
+    EXPECT_EQ(Items(trade->m_apOfferBox[0]), std::vector<int32_t>{1});
+    Press(trade->m_apPropertyButton[1]);
+    EXPECT_EQ(trade->m_pAcceptButton->m_enabled, 0);
+    EXPECT_EQ(trade->m_pRevertButton->m_enabled, 1);
+    EXPECT_TRUE(game.Ids().empty());  // composing posts no 10022
+    Press(trade->m_pCancelButton);
+    Press(trade->m_pRevertButton);
+    trade->hardwareKeyPressed(8);
+    trade->hardwareKeyPressed(16);
+    trade->hardwareKeyPressed(9);
+    EXPECT_EQ(ui.Ids(), (std::vector<uint32_t>{10246, 10243, 10246, 10246}));
+
+    // Answering: accepting as it came asks the screen manager; once changed it is a counter-offer.
+    ui.Clear();
+    Trade* answer = Open(Offer(2));
+    EXPECT_EQ(TextOf(answer->m_pAcceptLabel), StringOf(Trade::kAcceptText));
+    EXPECT_EQ(TextOf(answer->m_pCancelLabel), StringOf(Trade::kRejectText));
+    Press(answer->m_pAcceptButton);
+    Press(answer->m_pCancelButton);
+    EXPECT_EQ(ui.Ids(), (std::vector<uint32_t>{10245, 10247}));
+    Press(answer->m_apJailCardButton[0][0]);
+    EXPECT_EQ(Items(answer->m_apOfferBox[0]), std::vector<int32_t>{Trade::kCard0});
+    EXPECT_EQ(TextOf(answer->m_pAcceptLabel), StringOf(Trade::kCounterOfferText));
+    Press(answer->m_pAcceptButton);
+    ASSERT_EQ(game.Ids(), (std::vector<uint32_t>{10022, 10244}));
+    EXPECT_EQ(game.Events()[1].param, reinterpret_cast<intptr_t>(answer->getTradeData()));
+    // The deed button asks for the square's deed with the square as the parameter.
+    Press(answer->m_apDeedButton[8]);
+    EXPECT_EQ(game.Events().back().id, 10237u);
+    EXPECT_EQ(game.Events().back().param, 8);
+
+    // While the window goes, presses and the back key do nothing.
+    game.Clear();
+    ui.Clear();
+    answer->hide();
+    Press(answer->m_pCancelButton);
+    answer->hardwareKeyPressed(8);
+    EXPECT_TRUE(ui.Ids().empty());
+}
+
+TEST_F(TradeScreen, CashIsTakenUpToTheSidesMoneyForOneSideAtATime) {
+    manager->loadView(UIManager::kSlotDialog);
+    Trade* trade = Open(Offer(0));
+    Press(trade->m_apCashButton[0]);
+    EXPECT_EQ(ui.Ids(), std::vector<uint32_t>{10242});
+    EXPECT_EQ(game.Ids(), std::vector<uint32_t>{10011});
+    EXPECT_EQ(trade->m_iCashSide, 0);
+
+    // More than side 0 holds: the refusal names the player and the cash, and the offer stays as it was.
+    trade->cashEntered(501);
+    EXPECT_EQ(trade->m_TradeData.m_aSides[0].m_iOffer, 0);
+    EXPECT_EQ(trade->m_iCashSide, -1);
+    auto* dialog = Kestrin::dobj_cast<Dialog>(manager->getScreen(UIManager::kSlotDialog));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(TextOf(dialog->m_pTitleLabel), StringOf(Trade::kTooMuchTitle));
+    EXPECT_NE(TextOf(dialog->m_pMessageLabel).find("Ann"), std::string::npos);
+    EXPECT_NE(TextOf(dialog->m_pMessageLabel).find("500"), std::string::npos);
+
+    // Exactly the money is taken; then side 1's amount moves the cash to side 1.
+    trade->m_iCashSide = 0;
+    trade->cashEntered(500);
+    EXPECT_EQ(trade->m_TradeData.m_aSides[0].m_iOffer, 500);
+    EXPECT_EQ(Items(trade->m_apOfferBox[0]), std::vector<int32_t>{Trade::kCashSide0});
+    Press(trade->m_apCashButton[1]);
+    trade->cashEntered(120);
+    EXPECT_EQ(trade->m_TradeData.m_aSides[0].m_iOffer, 0);
+    EXPECT_EQ(trade->m_TradeData.m_aSides[1].m_iOffer, 120);
+    EXPECT_TRUE(Items(trade->m_apOfferBox[0]).empty());
+    EXPECT_EQ(Items(trade->m_apOfferBox[1]), std::vector<int32_t>{Trade::kCashSide1});
+
+    // 0 clears an offer; 0 again, with nothing offered, changes nothing; no side awaited takes nothing.
+    trade->m_iCashSide = 1;
+    trade->cashEntered(0);
+    EXPECT_EQ(trade->m_TradeData.m_aSides[1].m_iOffer, 0);
+    EXPECT_EQ(trade->m_pAcceptButton->m_enabled, 0);
+    trade->m_pRevertButton->m_enabled = 0;
+    trade->m_iCashSide = 1;
+    trade->cashEntered(0);
+    EXPECT_EQ(trade->m_pRevertButton->m_enabled, 0);
+    trade->cashEntered(50);
+    EXPECT_EQ(trade->m_TradeData.m_aSides[1].m_iOffer, 0);
+}
+
+TEST_F(TradeScreen, ATapAsksForTheDeedAndAHoldOrAMoveStartsTheDrag) {
+    Trade* trade = Open(Offer());
+    const CGPoint square1 = CentreOf(trade->m_apDeedButton[1]);
+    // A tap under 0.25 s.
+    Finger tap = Down(trade, square1);
+    EXPECT_EQ(trade->m_iDragItem, 1);
+    EXPECT_FALSE(Shown(trade->m_pDragView));
+    trade->update(0.2f);
+    EXPECT_TRUE(Up(trade, tap, square1));
+    ASSERT_EQ(game.Ids(), std::vector<uint32_t>{10237});
+    EXPECT_EQ(game.Events()[0].param, 1);
+    EXPECT_EQ(trade->m_iDragItem, -1);
+
+    // Held 0.25 s without moving; moved more than 8 points.
+    Finger hold = Down(trade, square1);
+    trade->update(0.25f);
+    EXPECT_TRUE(Shown(trade->m_pDragView));
+    EXPECT_FLOAT_EQ(trade->m_fHoldTimer, 0);
+    trade->touchesCancelled(hold.set, hold.event);
+    EXPECT_EQ(trade->m_iDragItem, -1);
+    hold.event->release();
+    hold.set->release();
+    Finger moved = Down(trade, square1);
+    Move(trade, moved, CGPointMake(square1.x + 5, square1.y + 6));
+    EXPECT_FALSE(Shown(trade->m_pDragView));
+    Move(trade, moved, CGPointMake(square1.x + 6, square1.y + 6));
+    EXPECT_TRUE(Shown(trade->m_pDragView));
+    trade->touchesCancelled(moved.set, moved.event);
+    moved.event->release();
+    moved.set->release();
+
+    // A third player's square, an unowned one and an offered one start nothing.
+    trade->m_TradeData.m_aProperties[3].m_bOffered = 1;
+    for (int q : {11, 13, 3}) {
+        Finger f = Down(trade, CentreOf(trade->m_apDeedButton[q]));
+        EXPECT_EQ(trade->m_iDragItem, -1) << q;
+        trade->touchesCancelled(f.set, f.event);
+        f.event->release();
+        f.set->release();
+    }
+}
+
+TEST_F(TradeScreen, DropsPressTheItemsCheckBoxOrFlyBack) {
+    Trade* trade = Open(Offer());
+    const CGPoint box0 = CentreOf(trade->m_apOfferBox[0]);
+    const CGPoint box1 = CentreOf(trade->m_apOfferBox[1]);
+    const CGPoint nowhere = CentreOf(trade->m_pBoardView);
+    auto settle = [&] {
+        Seconds(Trade::kFlyBackSeconds + 0.1f);
+        EXPECT_EQ(trade->m_iDragItem, -1);
+        EXPECT_FALSE(trade->m_bDragReturning);
+        Draw(trade);
+    };
+
+    // From the board: into the other side's box it flies back, into its own it joins the offer at once.
+    Drag(trade, CentreOf(trade->m_apDeedButton[1]), box1);
+    EXPECT_TRUE(trade->m_bDragReturning);
+    EXPECT_FALSE(trade->m_TradeData.m_aProperties[1].m_bOffered);
+    settle();
+    Drag(trade, CentreOf(trade->m_apDeedButton[1]), box0);
+    EXPECT_FALSE(trade->m_bDragReturning);
+    EXPECT_EQ(trade->m_iDragItem, -1);
+    EXPECT_TRUE(trade->m_TradeData.m_aProperties[1].m_bOffered);
+    Draw(trade);
+
+    // From the box: back into it nothing; elsewhere it leaves the offer and flies back.
+    auto firstItem = [&](int side) {
+        UIView* label = trade->m_apOfferBox[side]->subviewAt(0);
+        const CGRect r = BaseViewController::getAbsoluteScreenPositionOf(label);
+        return CGPointMake(r.origin.x + 20, r.origin.y + 20);
+    };
+    Drag(trade, firstItem(0), box0);
+    EXPECT_FALSE(trade->m_bDragReturning);
+    EXPECT_TRUE(trade->m_TradeData.m_aProperties[1].m_bOffered);
+    Draw(trade);
+    Drag(trade, firstItem(0), nowhere);
+    EXPECT_TRUE(trade->m_bDragReturning);
+    EXPECT_FALSE(trade->m_TradeData.m_aProperties[1].m_bOffered);
+    settle();
+
+    // Cash from the panel opens the keypad on its own box; cash out of a box clears that side's amount.
+    ui.Clear();
+    Drag(trade, CentreOf(trade->m_apCashImage[1]), box1);
+    EXPECT_EQ(ui.Ids(), std::vector<uint32_t>{10242});
+    trade->cashEntered(100);
+    Draw(trade);
+    Drag(trade, firstItem(1), nowhere);
+    EXPECT_EQ(trade->m_TradeData.m_aSides[1].m_iOffer, 0);
+    settle();
+
+    // A held card joins its side's offer; once offered it is no drag source on the panel.
+    Drag(trade, CentreOf(trade->m_apJailCardImage[0][0]), box0);
+    EXPECT_TRUE(trade->m_TradeData.m_aSides[0].m_abJailCardOffered[0]);
+    Draw(trade);
+    Finger f = Down(trade, CentreOf(trade->m_apJailCardImage[0][0]));
+    EXPECT_EQ(trade->m_iDragItem, -1);
+    Up(trade, f, box0);
+}
+
+TEST_F(TradeScreen, TheTutorialTakesTheTouchesAndARotationCancelsADrag) {
+    Trade* trade = Open(Offer());
+    manager->loadView(UIManager::kSlotTutorial);
+    BaseViewController* tutorial = manager->getScreen(UIManager::kSlotTutorial);
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->m_visible = true;
+    bool handled = true;
+    Finger f = Down(trade, CentreOf(trade->m_apDeedButton[1]), &handled);
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(trade->m_iDragItem, -1);
+    EXPECT_FALSE(Up(trade, f, CentreOf(trade->m_apDeedButton[1])));
+    tutorial->m_visible = false;
+
+    Finger drag = Down(trade, CentreOf(trade->m_apDeedButton[1]));
+    Move(trade, drag, CentreOf(trade->m_apOfferBox[0]));
+    ASSERT_EQ(trade->m_iDragItem, 1);
+    trade->willAnimateRotationToInterfaceOrientation(3, 0);
+    EXPECT_EQ(trade->m_iDragItem, -1);
+    EXPECT_FALSE(trade->m_bDragReturning);
+    EXPECT_FALSE(Shown(trade->m_pDragView));
+    EXPECT_FLOAT_EQ(trade->m_apOfferBoxIndicator[0]->frame->origin.y, 282);
+    drag.event->release();
+    drag.set->release();
+}
+
+TEST_F(TradeScreen, ATableTopTouchIsTurnedForTheUpsideDownSeat) {
+    Trade* trade = Open(Offer());
+    manager->setFlags(manager->getFlags() | UIManager::FlagTabletop);
+    manager->handleEventSetPermittedOrientations(8, false);
+    UITouch* touch = UITouch::_alloc_impl();
+    touch->m_location = {100, 200};
+    trade->adjustTouchForTableTop(touch);
+    EXPECT_EQ(touch->m_location.x, 768 - 100);
+    EXPECT_EQ(touch->m_location.y, 1024 - 200);
+    // A mixed permission leaves the touch as it is.
+    manager->handleEventSetPermittedOrientations(9, false);
+    trade->adjustTouchForTableTop(touch);
+    EXPECT_EQ(touch->m_location.x, 668);
+    touch->release();
+    manager->handleEventSetPermittedOrientations(255, false);
+}
+
+TEST_F(TradeScreen, TheTutorialsNextCheckBoxWrapsAfterSquare39) {
+    TradeData offer = Offer();
+    Trade* trade = Open(offer);
+    EXPECT_EQ(trade->nextPropertyMarker(39), 1);
+    EXPECT_EQ(trade->nextPropertyMarker(3), 6);
+    EXPECT_EQ(trade->nextPropertyMarker(-1), 1);
+    // Only square 6's check box shown: the start itself comes last; none shown: 0, or 39 from -1.
+    for (int q : {1, 3, 8}) trade->m_apPropertyButton[q]->hidden = 1;
+    EXPECT_EQ(trade->nextPropertyMarker(6), 6);
+    trade->m_apPropertyButton[6]->hidden = 1;
+    EXPECT_EQ(trade->nextPropertyMarker(6), 0);
+    EXPECT_EQ(trade->nextPropertyMarker(-1), 39);
+    EXPECT_EQ(trade->getPropertyMarkerPosition(2).x, 0);
+    // The human's money button: side 0 is player 0, so true answers for side 0.
+    const CGPoint side0 = trade->getMoneyButtonPosition(0);
+    EXPECT_EQ(trade->getHumanMoneyButtonPosition(true).y, side0.y);
+    EXPECT_NE(trade->getHumanMoneyButtonPosition(false).y, side0.y);
+}
+
+TEST_F(TradeScreen, FiftyOpeningsGiveBackWhatEachTook) {
+    Trade* trade = Make<Trade>("xibTrade", "xibTradeL", 23);
+    TradeData offer = Offer(2);
+    offer.m_aProperties[1].m_bOffered = 1;
+    offer.m_aSides[1].m_iOffer = 50;
+    for (int i = 0; i < 50; ++i) {
+        trade->unloadViews();
+        trade->loadViews();
+        trade->setTradeData(offer);
+        trade->setTradeData(offer);  // the check-box pictures of the first go back
+        trade->refresh(offer);
+        ASSERT_EQ(Items(trade->m_apOfferBox[0]).size(), 1u);
+    }
+    trade->unloadViews();
+    EXPECT_EQ(trade->m_apPlayerBox[0], nullptr);
+    EXPECT_EQ(trade->m_pShadeImage, nullptr);
+}
+
+}  // namespace
