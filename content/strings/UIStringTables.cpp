@@ -384,6 +384,7 @@ const UIText kTexts[] = {
     // The money keypad's captions.
     {0xea262d8e, {"Cancel", "Cancel", "Annuler", "Abbrechen", "Cancelar", "Annulla", "キャンセル", "취소", "取消"}},
     {0x0f1005c8, {"Accept", "Accept", "Valider", "Annehmen", "Aceptar", "Accetta", "決定", "확인", "接受"}},
+#include "content/strings/GuideTexts.inc"
 };
 // clang-format on
 
