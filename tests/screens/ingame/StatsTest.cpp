@@ -16,6 +16,7 @@
 #include "screens/ingame/HeatMap.h"
 #include "screens/ingame/Stats.h"
 #include "screens/vUILabel.h"
+#include "tests/screens/ScreenFixture.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dString.h"
@@ -144,9 +145,9 @@ TEST_F(StatsScreens, BeforeTheStatisticsArriveTheHeatMapGetsZeroedCounts) {
     Settle(stats);
     ASSERT_EQ(ui.ids(), std::vector<uint32_t>{10157});
     const DiceStats zero{};
-    EXPECT_EQ(std::memcmp(&reinterpret_cast<const HeatMapData*>(ui.posted[0].param)->m_diceStats, &zero,
-                          sizeof(DiceStats)),
-              0);
+    EXPECT_EQ(
+        std::memcmp(&reinterpret_cast<const HeatMapData*>(ui.posted[0].param)->m_diceStats, &zero, sizeof(DiceStats)),
+        0);
 }
 
 TEST_F(StatsScreens, AtTheGamesEndOnlyTheMainMenuShowsAndTheBackKeysDoNothing) {
@@ -187,6 +188,7 @@ protected:
         return b->frame->size.height / view->frame->size.height;
     }
     HeatMapData* m_data = nullptr;
+    Testing::RecordingRootView m_root;
 };
 
 TEST_F(HeatMapScreen, BarsShowEachTotalsShareOfItsKind) {
@@ -216,8 +218,8 @@ TEST_F(HeatMapScreen, BarsShowEachTotalsShareOfItsKind) {
         for (int k = 0; k < 11; ++k) {
             EXPECT_NEAR(Fill(map->m_apTotalBar[k], true), row.humanFill.empty() ? 0 : row.humanFill[size_t(k)], 1e-4)
                 << "total " << k + 2;
-            EXPECT_NEAR(Fill(map->m_apTotalBar[k], false),
-                        row.computerFill.empty() ? 0 : row.computerFill[size_t(k)], 1e-4)
+            EXPECT_NEAR(Fill(map->m_apTotalBar[k], false), row.computerFill.empty() ? 0 : row.computerFill[size_t(k)],
+                        1e-4)
                 << "total " << k + 2;
         }
     }
@@ -250,6 +252,42 @@ TEST_F(HeatMapScreen, TheTipShowsAfterThreeSecondsUnlessBackOrTheTipButtonCameFi
     }
 }
 
+TEST_F(HeatMapScreen, ItsReturnAndTheManagersOwnShowTheStatisticsOnceAndAskForTheirDataOnce) {
+    // The screen manager over the real screens, posting to the recording game queue.
+    UIManager::destroy();
+    m_manager = UIManager::instantiate(&m_root, &game);
+    m_manager->init();
+    m_manager->handleEvent(10123, 0);
+    m_manager->setControllerServices(&services);
+    m_manager->loadView(UIManager::kSlotStats);
+    m_manager->loadView(UIManager::kSlotHeatMap);
+    auto* stats = dynamic_cast<Stats*>(m_manager->getScreen(UIManager::kSlotStats));
+    auto* map = dynamic_cast<HeatMap*>(m_manager->getScreen(UIManager::kSlotHeatMap));
+    ASSERT_NE(stats, nullptr);
+    ASSERT_NE(map, nullptr);
+    auto drain = [&](double seconds) {
+        for (double t = 0; t < seconds; t += 0.02) {
+            Step(0.02);
+            m_manager->processEvents();
+        }
+    };
+    m_manager->handleEvent(10152, 0);
+    drain(0.5);
+    EXPECT_EQ(game.ids(), std::vector<uint32_t>{10208});
+    Press(stats, "action", stats->m_pDiceStatsButton);
+    drain(1.0);  // the statistics' scale-out, then the heat map's scale-in
+    ASSERT_TRUE(map->isVisible());
+    ASSERT_NE(map->getHeatMapData(), nullptr);
+    EXPECT_FALSE(map->isAnimating());
+    Press(map, "backButtonPressed", nullptr);
+    EXPECT_TRUE(map->isHiding());
+    drain(1.0);
+    // Both 10152 of the return came: the second finds the statistics shown and asks for nothing.
+    EXPECT_EQ(game.ids(), (std::vector<uint32_t>{10208, 10208}));
+    EXPECT_TRUE(stats->isVisible());
+    EXPECT_FALSE(map->isViewLoaded() && map->isVisible());
+}
+
 // --- graph bars ---
 
 TEST_F(StatsScreens, AGraphBarGrowsFromTheBottomAndItsCapsShrinkBelowTheirHeight) {
@@ -261,14 +299,12 @@ TEST_F(StatsScreens, AGraphBarGrowsFromTheBottomAndItsCapsShrinkBelowTheirHeight
     struct Row {
         const char* name;
         float value;
-        float height, y;               // the bar in the 48-point view
+        float height, y;                         // the bar in the 48-point view
         float top, fill, bottomHeight, bottomY;  // its three pictures
     };
     const Row rows[] = {
-        {"empty", 0, 0, 48, 0, 0, 0, 0},
-        {"10 high", 10.0f / 48, 10, 38, 10, 0, 5, 5},
-        {"24 high", 0.5f, 24, 24, 16, 0, 16, 8},
-        {"over full", 1.5f, 48, 0, 16, 16, 16, 32},
+        {"empty", 0, 0, 48, 0, 0, 0, 0},         {"10 high", 10.0f / 48, 10, 38, 10, 0, 5, 5},
+        {"24 high", 0.5f, 24, 24, 16, 0, 16, 8}, {"over full", 1.5f, 48, 0, 16, 16, 16, 32},
         {"negative", -0.2f, 0, 48, 0, 0, 0, 0},
     };
     for (const Row& row : rows) {

@@ -12,8 +12,8 @@
 #include "game/events/UIEventRecords.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/ScreenRecords.h"
-#include "screens/vUITextView.h"
 #include "screens/ingame/Tutorial.h"
+#include "screens/vUITextView.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "tests/support/LogCapture.h"
 #include "uikit/foundation/dSet.h"
@@ -145,7 +145,7 @@ TEST_F(TutorialScreen, ChainsRunTheirTutorialsInOrderAndOnlyTheLastPageOfTheLast
         std::vector<int32_t> runs;
     };
     const Row rows[] = {
-        {6, 3, 7, {6, 7, 8, 9}}, {6, 2, 8, {6, 8, 9}}, {10, 2, 7, {10, 7, 8}},
+        {6, 3, 7, {6, 7, 8, 9}}, {6, 2, 8, {6, 8, 9}},  {10, 2, 7, {10, 7, 8}},
         {10, 1, 8, {10, 8}},     {17, 1, 18, {17, 18}}, {9, 0, 0, {9}},
     };
     Load();
@@ -322,7 +322,8 @@ TEST_F(TutorialScreen, ARotationReleasesAPressedControlAtOnceAndRestartsWithAMov
         EXPECT_EQ(float(pointer->alpha), 1.0f);
     }
     Frames(6.0);
-    for (size_t i = before + 1; i + 1 < m_touches.size(); ++i) EXPECT_NE(m_touches[i].pressed, m_touches[i + 1].pressed);
+    for (size_t i = before + 1; i + 1 < m_touches.size(); ++i)
+        EXPECT_NE(m_touches[i].pressed, m_touches[i + 1].pressed);
 }
 
 TEST_F(TutorialScreen, PageTwentyFiveSwipesEveryTwoPointThreeSecondsAndARotationKeepsTheSelection) {
