@@ -25,6 +25,10 @@ float ScreenControllerServices::getEndTurnTimer() const {
     return GameController::getEndTurnTimer();
 }
 
+int32_t ScreenControllerServices::getControllerState() const {
+    return m_controller ? m_controller->getState() : -1;
+}
+
 unsigned long ScreenControllerServices::getSelectedRuleSet() const {
     return m_controller ? m_controller->getSelectedRuleSet() : 0;
 }

@@ -25,6 +25,7 @@ public:
     uint8_t pendingManagePropChanges() const override;
     bool isGameTabletop() const override;
     float getEndTurnTimer() const override;
+    int32_t getControllerState() const override;
 
 private:
     GameController* m_controller;

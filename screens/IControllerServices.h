@@ -32,6 +32,8 @@ public:
     virtual bool isGameTabletop() const { return false; }
     // The seconds left of the controller's end-turn countdown (the HUD's notification counts them).
     virtual float getEndTurnTimer() const { return 0; }
+    // The controller's state (42 once a game is over); -1 without a controller.
+    virtual int32_t getControllerState() const { return -1; }
 
 protected:
     ~IControllerServices() = default;

@@ -21,6 +21,12 @@ struct TutorialPointerAnimData {
     uint8_t m_bFlag = 0;
     int32_t m_iPointCount = 0;
     CGPoint m_aPoints[kMaxPoints] = {};
+    // The tutorial's own: its layout count when it asked (a rotation makes older records stale), the point the
+    // pointer is at or moving to, where it presses, and the points given unturned that it turns to its side.
+    int32_t m_iLayoutCount = 0;
+    int32_t m_iCurrentPoint = 0;
+    uint8_t m_abTouchAt[kMaxPoints] = {};
+    uint8_t m_abRotateAboutCentre[kMaxPoints] = {};
 };
 
 // A control the tutorial presses (or lets go) in place of the player.

@@ -413,6 +413,7 @@ const UIText kTexts[] = {
                   "Le plus petit montant est \u00a4%s.", "Der kleinste Betrag ist \u00a4%s.",
                   "La cantidad mínima es \u00a4%s.", "L'importo minimo è \u00a4%s.", "最小金額は\u00a4%sです。",
                   "최소 금액은 \u00a4%s입니다.", "最小金额为\u00a4%s。"}},
+#include "content/strings/GuideTexts.inc"
 };
 // clang-format on
 

@@ -1,15 +1,156 @@
 #include "screens/ingame/HeatMap.h"
 
+#include "engine/core/PxDictionary.h"
+#include "engine/core/PxResourceManager.h"
+#include "engine/core/PxUString.h"
+#include "game/controller/ControllerRecords.h"
+#include "screens/TipPopup.h"
+#include "screens/ingame/GraphBar.h"
+#include "screens/ingame/OverlayScreen.h"
+#include "screens/vUILabel.h"
 #include "uikit/foundation/dInvocation.h"
+#include "uikit/foundation/dRunLoop.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/views/UIImageView.h"
 
 D_IMPLEMENT_CLASS(HeatMap);
-D_INSTALL_SELECTOR(HeatMap, tipButtonPressed);
+D_INSTALL_SELECTOR(HeatMap, showTip);
+D_INSTALL_SELECTOR(HeatMap, animationDidStop);
 D_INSTALL_SELECTOR(HeatMap, backButtonPressed);
+D_INSTALL_SELECTOR(HeatMap, tipButtonPressed);
 
-Kestrin::dObject* HeatMap::tipButtonPressed(Kestrin::dArray*) {
+namespace {
+
+constexpr uint32_t kTitle = 0x563642D3;
+constexpr uint32_t kBackCaption = 0xA2B603A0;
+constexpr uint32_t kPlayerKey = 0x4DFED436;
+constexpr uint32_t kAIKey = 0xF60F75C8;
+constexpr uint32_t kProbabilityKey = 0xDEB5C252;
+constexpr uint32_t kTip = 0xA49AC927;
+constexpr uint32_t kTotalRolls = 0x1B07C684;  // "%i"
+
+void SetText(vUILabel* label, uint32_t id) {
+    if (label) label->setText(BaseViewController::getString(id));
+}
+
+float Share(const DiceStats& stats, int total, DiceStats::Types kind) {
+    const uint32_t all = stats.getTotalRolls(kind);
+    if (all == 0) return 0;
+    return float(stats.getRollsForResult(total, kind)) / float(all) * 4.0f;
+}
+
+}  // namespace
+
+void HeatMap::setHeatMapData(HeatMapData* data) {
+    m_pHeatMapData = data;
+    if (!data) return;
+    const DiceStats& stats = data->m_diceStats;
+    const uint32_t total =
+        stats.getTotalRolls(DiceStats::DiceTypeHuman) + stats.getTotalRolls(DiceStats::DiceTypeComputer);
+    char16_t format[64] = {};
+    if (pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance())
+        if (pellix::PxDictionary* strings = resources->getStrings())
+            if (const char16_t* found = strings->getString(kTotalRolls))
+                for (int i = 0; i < 63 && found[i]; ++i) format[i] = found[i];
+    char16_t text[64] = {};
+    if (format[0])
+        pellix::PxUString::_snprintf(text, 64, format, int(total));
+    else
+        pellix::PxUString::intToString(int32_t(total), text);
+    text[63] = 0;
+    if (m_pTotalRollsLabel) m_pTotalRollsLabel->setText(convertToNSString_s(text));
+    for (int k = 0; k < 11; ++k)
+        if (m_apTotalBar[k])
+            m_apTotalBar[k]->setPlayerPercent(Share(stats, k + 2, DiceStats::DiceTypeHuman),
+                                              Share(stats, k + 2, DiceStats::DiceTypeComputer));
+}
+
+Kestrin::dObject* HeatMap::showTip(Kestrin::dArray*) {
+    if (m_bTipDismissed || !m_pTipPopup) return nullptr;
+    if (!m_pTipPopup->isAnimating() && int(m_pTipPopup->hidden) != 0) m_pTipPopup->animateIn();
     return nullptr;
 }
 
 Kestrin::dObject* HeatMap::backButtonPressed(Kestrin::dArray*) {
+    m_bTipDismissed = true;
+    hide();
     return nullptr;
+}
+
+Kestrin::dObject* HeatMap::tipButtonPressed(Kestrin::dArray*) {
+    m_bTipDismissed = true;
+    OverlayScreen::Post(m_uiManager, 10159);
+    return nullptr;
+}
+
+Kestrin::dObject* HeatMap::animationDidStop(Kestrin::dArray* arguments) {
+    OverlayScreen::PassToBase(this, arguments);
+    if (OverlayScreen::NameIs(arguments, "scale_anim_out"))
+        OverlayScreen::Post(m_uiManager, 10158, reinterpret_cast<intptr_t>(m_pHeatMapData));
+    return nullptr;
+}
+
+void HeatMap::changeOrientation(UIInterfaceOrientation orientation) {
+    BaseViewController::changeOrientation(orientation);
+    UIView* root = m_view;
+    OverlayScreen::FitToScreen(root);
+    if (m_pWindow) {
+        if (OverlayScreen::IsTabletopMode()) {
+            m_pWindow->transform = CGAffineTransformMakeRotation(OverlayScreen::TurnAngle(orientation));
+            OverlayScreen::CentreOnScreen(m_pWindow);
+        } else {
+            OverlayScreen::FitToScreen(root);
+            OverlayScreen::CentreOnScreen(m_pWindow);
+            m_pWindow->transform = CGAffineTransformMakeRotation(0);
+        }
+    }
+    if (m_logoImageView) m_logoImageView->hidden = orientation == 3 || orientation == 4 ? 1 : 0;
+}
+
+void HeatMap::postLoad() {
+    SetText(m_pTitleLabel, kTitle);
+    SetText(m_pBackLabel, kBackCaption);
+    SetText(m_pPlayerKeyLabel, kPlayerKey);
+    SetText(m_pAIKeyLabel, kAIKey);
+    SetText(m_pProbabilityKeyLabel, kProbabilityKey);
+    if (m_pTipPopup) {
+        m_pTipPopup->setText(getString(kTip));
+        m_pTipPopup->hidden = 1;
+    }
+    m_animationType = kScreenAnimationScale;
+    dropTipTimer();
+    if (Kestrin::dTimer* timer =
+            Kestrin::dTimer::scheduledTimerWithTimeInterval(kTipDelay, this, "showTip", nullptr, false)) {
+        timer->retain();
+        m_pTipTimer = timer;
+    }
+    m_bTipDismissed = false;
+    for (GraphBar* bar : m_apTotalBar)
+        if (bar) bar->doInit();
+    BaseViewController::postLoad();
+}
+
+void HeatMap::dropTipTimer() {
+    if (!m_pTipTimer) return;
+    if (m_pTipTimer->isValid()) m_pTipTimer->invalidate();
+    m_pTipTimer->release();
+    m_pTipTimer = nullptr;
+}
+
+void HeatMap::postUnload() {
+    // The record stays the screen manager's: it takes it back on 10158 and frees it.
+    m_pHeatMapData = nullptr;
+    dropTipTimer();
+    m_pWindow = nullptr;
+    m_pTitleLabel = m_pTotalRollsLabel = m_pPlayerKeyLabel = m_pProbabilityKeyLabel = m_pAIKeyLabel = nullptr;
+    m_pBackLabel = nullptr;
+    for (GraphBar*& bar : m_apTotalBar) bar = nullptr;
+    m_pTipPopup = nullptr;
+    m_pBackButton = nullptr;
+    BaseViewController::postUnload();
+}
+
+void HeatMap::dealloc() {
+    dropTipTimer();
+    BaseViewController::dealloc();
 }

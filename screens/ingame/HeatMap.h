@@ -1,29 +1,53 @@
 #pragma once
 // The dice-statistics heat map (slot 18, "xibHeatMap"): a framed window with a title, eleven graph bars (totals
-// 2 to 12), a legend of three keys, the total-rolls caption, an information button with its tip and the back
-// button in a dock.
+// 2 to 12, each a human and a computer bar showing that total's share of the kind's throws, four times over, so
+// a quarter or more fills the bar), a legend of three keys, the total-rolls caption, an information button and
+// the back button in a dock. Three seconds after the load it shows its tip, unless back or the information
+// button came first. Back scales the screen out and then posts 10158 with the record; the information button
+// posts 10159.
 //
-// Declared so far: the class record, the outlets the layout fills and the named actions it wires, which do
-// nothing yet. The behaviour comes with the screens' issues, in place here; until then the game program keeps the
-// screen manager's stand-in for this slot, so this library is linked only by the layouts' users.
-// The logo outlet is the base's m_logoImageView, stored by the layout without a reference of its own.
+// The record belongs to the screen manager, which hands it over on 10157 and takes it back on 10158; the screen
+// only reads it. The logo outlet is the base's m_logoImageView, stored by the layout without a reference of its
+// own. Main thread only.
 
 #include "screens/BaseViewController.h"
+#include "screens/ScreenProtocols.h"
 
+namespace Kestrin {
+class dTimer;
+}
 class GraphBar;
 class QuorvaneButton;
 class TipPopup;
 class UIView;
 class vUILabel;
 
-class HeatMap : public BaseViewController {
+class HeatMap : public BaseViewController, public HeatMapProtocol {
     D_DECLARE_CLASS(HeatMap, BaseViewController)
 
 public:
+    static constexpr double kTipDelay = 3.0;
+
     HeatMap() = default;
 
+    virtual Kestrin::dObject* showTip(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* tipButtonPressed(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* backButtonPressed(Kestrin::dArray* arguments);
+    Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments) override;
+
+    // --- the screen base ---
+    bool touchesBegan(NSSet*, UIEvent*) override { return true; }
+    bool touchesMoved(NSSet*, UIEvent*) override { return true; }
+    bool touchesEnded(NSSet*, UIEvent*) override { return true; }
+    void changeOrientation(UIInterfaceOrientation orientation) override;
+    void postLoad() override;
+    void postUnload() override;
+    void dealloc() override;
+
+    // --- the screen manager's port ---
+    // Shows the record's total and bars (a null record leaves them as they are).
+    void setHeatMapData(HeatMapData* data) override;
+    HeatMapData* getHeatMapData() override { return m_pHeatMapData; }
 
     // Outlets of the layout (plain pointers into the view tree); m_apTotalBar[t - 2] is the bar of total t.
     UIView* m_pWindow = nullptr;
@@ -37,6 +61,13 @@ public:
     vUILabel* m_pBackLabel = nullptr;
     QuorvaneButton* m_pBackButton = nullptr;
 
+    HeatMapData* m_pHeatMapData = nullptr;  // not owned
+    bool m_bTipDismissed = false;
+    Kestrin::dTimer* m_pTipTimer = nullptr;  // one reference
+
 protected:
     ~HeatMap() override = default;
+
+private:
+    void dropTipTimer();
 };

@@ -1,15 +1,875 @@
 #include "screens/ingame/Tutorial.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxDictionary.h"
+#include "engine/core/PxResourceManager.h"
+#include "engine/core/PxUString.h"
+#include "game/events/EventHandler.h"
+#include "game/events/UIEventRecords.h"
+#include "runtime/trace/Log.h"
+#include "screens/IMainViewController.h"
+#include "screens/ImageViewVariants.h"
+#include "screens/QuorvaneScrollView.h"
+#include "screens/UIManager.h"
+#include "screens/ingame/OverlayScreen.h"
+#include "screens/vUILabel.h"
+#include "screens/vUITextView.h"
+#include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/foundation/dValue.h"
+#include "uikit/views/UIImageView.h"
+#include "uikit/views/UITouch.h"
+#include "uikit/views/UIView.h"
 
 D_IMPLEMENT_CLASS(Tutorial);
+D_INSTALL_SELECTOR(Tutorial, animationDidStop);
+D_INSTALL_SELECTOR(Tutorial, pointerAnimationDidStop);
 D_INSTALL_SELECTOR(Tutorial, handleTouchbegin);
 D_INSTALL_SELECTOR(Tutorial, handleTouchEnd);
 
+bool Tutorial::m_LockOrientation = false;
+
+namespace {
+
+constexpr const char* kFadeIn = "tutorial_pointer_anim_fade_in";
+constexpr const char* kFadeOut = "tutorial_pointer_anim_fade_out";
+constexpr const char* kMove = "tutorial_pointer_anim_move";
+constexpr const char* kFadeInCycle = "tutorial_pointer_anim_fade_in_trade_prop";
+constexpr const char* kMoveCycle = "tutorial_pointer_anim_move_trade_prop";
+constexpr const char* kFadeInSwipe = "tutorial_pointer_anim_fade_in_swip";
+constexpr const char* kSwipe = "tutorial_pointer_anim_swip";
+constexpr const char* kPointerAnimations[] = {kFadeIn, kFadeOut, kMove, kFadeInCycle, kMoveCycle, kFadeInSwipe, kSwipe};
+
+constexpr Tutorial::TutorialRange kTutorialTable[Tutorial::kTutorials] = {
+    {0, 2},  {2, 2},  {4, 2},  {6, 2},  {8, 3},  {11, 3}, {14, 1}, {15, 2}, {17, 2}, {19, 1},
+    {20, 2}, {22, 1}, {23, 1}, {24, 1}, {25, 3}, {31, 2}, {33, 5}, {38, 4}, {42, 1}, {43, 1},
+    {44, 3}, {47, 3}, {50, 3}, {53, 2}, {55, 2}, {57, 2}, {59, 2}, {61, 1}, {62, 2}, {28, 3},
+};
+
+constexpr uint32_t kPageStrings[Tutorial::kPages] = {
+    0x572F0D37, 0x20283DA1, 0x3CA26FE6, 0x4BA55F70, 0xB66AFB53, 0xC16DCBC5, 0x38AEC069, 0x4FA9F0FF,
+    0x8A214426, 0xFD2674B0, 0x642F250A, 0x70A96EDB, 0x07AE5E4D, 0x9EA70FF7, 0xC8753E18, 0xBF720E8E,
+    0x267B5F34, 0x517C6FA2, 0xCF18FA01, 0xB81FCA97, 0x69744127, 0x1E7371B1, 0x877A200B, 0x20368E62,
+    0xF304087D, 0x674096FA, 0x1047A66C, 0x894EF7D6, 0x15CFA1A3, 0x62C89135, 0xFBC1C08F, 0xBAADA226,
+    0xCDAA92B0, 0xD39996F3, 0xA49EA665, 0x3D97F7DF, 0x4A90C749, 0xD4F452EA, 0xE5B1FB45, 0x92B6CBD3,
+    0x0BBF9A69, 0x7CB8AAFF, 0xFD602150, 0xFF9BE973, 0x3F0F4A6E, 0x48087AF8, 0xD1012B42, 0xE3C19A8B,
+    0x94C6AA1D, 0x0DCFFBA7, 0x23A96D9B, 0x54AE5D0D, 0xCDA70CB7, 0xBC9C4A88, 0xCB9B7A1E, 0xA4989545,
+    0xD39FA5D3, 0xA076E860, 0xD771D8F6, 0x76897C89, 0x018E4C1F, 0xB8EA0D97, 0xC380C940, 0xB487F9D6,
+};
+
+struct PageTable {
+    Tutorial::TutorialPageData pages[Tutorial::kPages];
+    PageTable() {
+        for (int p = 0; p < Tutorial::kPages; ++p) pages[p].m_stringId = kPageStrings[p];
+        auto offsets = [&](int from, int to, float lx, float ly, float px, float py) {
+            for (int p = from; p <= to; ++p) {
+                pages[p].m_landscapeOffsetX = lx;
+                pages[p].m_landscapeOffsetY = ly;
+                pages[p].m_portraitOffsetX = px;
+                pages[p].m_portraitOffsetY = py;
+            }
+        };
+        offsets(14, 22, -70, 10, 100, -275);
+        offsets(23, 24, -100, -100, -100, -100);
+        offsets(25, 27, 0, -50, 0, -50);
+        offsets(28, 30, -275, -115, -85, -220);
+        offsets(33, 37, -150, -50, 0, 100);
+    }
+};
+
+const PageTable& Pages() {
+    static const PageTable table;
+    return table;
+}
+
+// Which arguments a formatted page prints: 1 the first, 2 the second, 3 both.
+int FormatArguments(int32_t page) {
+    switch (page) {
+        case 49:
+        case 53:
+        case 55:
+        case 57:
+        case 59:
+        case 62:
+            return 1;
+        case 56:
+            return 2;
+        case 61:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+// The rotation of an interface orientation: 1 none, 2 a half turn, 3 three quarters, 4 a quarter.
+float RotationOf(int32_t orientation) {
+    switch (orientation) {
+        case 2:
+            return float(M_PI);
+        case 3:
+            return float(3 * M_PI / 2);
+        case 4:
+            return float(M_PI / 2);
+        default:
+            return 0.0f;
+    }
+}
+
+bool OneOf(int32_t value, std::initializer_list<int32_t> set) {
+    return std::find(set.begin(), set.end(), value) != set.end();
+}
+
+CGPoint Plus(CGPoint p, float dx, float dy) {
+    return CGPointMake(p.x + dx, p.y + dy);
+}
+
+void BeginBlock(Tutorial* tutorial, const char* name, double duration, double delay = 0,
+                Kestrin::dObject* context = nullptr, bool didStop = true) {
+    UIView::beginAnimations(name ? Kestrin::dString::stringWithCString(name) : nullptr, context);
+    UIView::setAnimationDelegate(tutorial);
+    if (didStop) UIView::setAnimationDidStopSelector("animationDidStop");
+    UIView::setAnimationDuration(duration);
+    if (delay > 0) UIView::setAnimationDelay(delay);
+}
+
+const char16_t* TableText(uint32_t id) {
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+    pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;
+    return strings ? strings->getString(id) : nullptr;
+}
+
+bool TransformsEqual(const CGAffineTransform& a, const CGAffineTransform& b) {
+    return CGAffineTransformEqualToTransform(a, b);
+}
+
+}  // namespace
+
+// --- the tables ---
+
+const Tutorial::TutorialRange& Tutorial::tutorialRange(int32_t tutorial) {
+    static constexpr TutorialRange kNone = {0, 0};
+    return tutorial >= 0 && tutorial < kTutorials ? kTutorialTable[tutorial] : kNone;
+}
+
+const Tutorial::TutorialPageData& Tutorial::pageData(int32_t page) {
+    static const TutorialPageData kNone;
+    return page >= 0 && page < kPages ? Pages().pages[page] : kNone;
+}
+
+int32_t Tutorial::effectivePageCount(int32_t tutorial) const {
+    const int32_t count = tutorialRange(tutorial).pageCount;
+    return tutorial == 5 && OverlayScreen::IsTabletopMode() ? count - 1 : count;
+}
+
+// --- requests ---
+
+void Tutorial::init(const TutorialInit& request, const ScreenRequestTexts& texts) {
+    if (request.m_iTutorial < 0 || request.m_iTutorial >= kTutorials) {
+        // The requester may wait for the answer: it goes at once, as if the tutorial had been read.
+        Qel::Log::Error("screens: tutorial %d was asked for, there are only 0 to %d: nothing shown",
+                        int(request.m_iTutorial), kTutorials - 1);
+        if (request.m_pHandler && request.m_iEvent != -1)
+            request.m_pHandler->enqueueEvent(uint32_t(request.m_iEvent), request.m_pEventData);
+        return;
+    }
+    m_closeHandler = request.m_pHandler;
+    m_closeEvent = request.m_iEvent;
+    m_closeData = request.m_pEventData;
+    m_chainCount = request.m_iChained;
+    m_nextTutorialId = request.m_iNextTutorial;
+    m_tutorialId = request.m_iTutorial;
+    m_page = tutorialRange(m_tutorialId).firstPage;
+    m_userData = request.m_pData;
+    auto take = [](Kestrin::dString* text, std::u16string& out) {
+        out.clear();
+        if (!text || !text->chars()) return;
+        char16_t units[256] = {};
+        convertToUCHAR(text, units, 255);
+        out = units;
+    };
+    take(texts.title, m_formatArg1);
+    take(texts.body, m_formatArg2);
+    for (UIImageView* pointer : {m_pPointerLowerLeft, m_pPointerUpRight})
+        if (pointer) {
+            pointer->alpha = 0;
+            pointer->hidden = 1;
+        }
+    m_fakeTouch.m_bPressed = 0;
+    setupPage();
+    show();
+    m_textScrolled = false;
+}
+
+void Tutorial::setupPage() {
+    if (m_page == 8) OverlayScreen::Post(m_gameController, 10017, m_userData);
+    const TutorialPageData& page = pageData(m_page);
+    Kestrin::dString* text = nullptr;
+    if (const int arguments = FormatArguments(m_page)) {
+        char16_t format[256] = {};
+        if (const char16_t* found = TableText(page.m_stringId))
+            for (int i = 0; i < 255 && found[i]; ++i) format[i] = found[i];
+        const char16_t* first = arguments == 2 ? m_formatArg2.c_str() : m_formatArg1.c_str();
+        // A text that converts one more "%s" than the page has arguments prints nothing for it.
+        const char16_t* second = arguments == 3 ? m_formatArg2.c_str() : u"";
+        char16_t out[256] = {};
+        pellix::PxUString::_snprintf(out, 256, format, first, second);
+        out[255] = 0;
+        text = convertToNSString_s(out);
+    } else {
+        text = getString(page.m_stringId);
+    }
+    if (m_pTextLabel) m_pTextLabel->setText(text);
+    if (m_pTextView && m_pTextLabel) sizeTextViewToLabel(m_pTextView, m_pTextLabel);
+    if (m_pScrollIndicator && m_pTextView) m_pScrollIndicator->refresh(m_pTextView);
+    const TutorialRange& range = tutorialRange(m_tutorialId);
+    const bool more = m_page + 1 < range.firstPage + effectivePageCount(m_tutorialId) || m_chainCount > 0;
+    if (m_pNextIcon) m_pNextIcon->alpha = more ? 1 : 0;
+    if (m_pCloseIcon) m_pCloseIcon->alpha = more ? 0 : 1;
+    setTutorialPosition();
+}
+
+void Tutorial::setTutorialPosition() {
+    UIView* root = m_view;
+    if (!root || !m_pHostGroup) return;
+    const int bits = pellix::PxDeviceInfo::getOrientation();
+    const bool portrait = bits == pellix::OrientationPortrait || bits == pellix::OrientationPortraitUpsideDown;
+    const TutorialPageData& page = pageData(m_page);
+    const CGRect bounds = root->bounds;
+    const CGPoint target =
+        CGPointMake(bounds.size.width / 2 + (portrait ? page.m_portraitOffsetX : page.m_landscapeOffsetX),
+                    bounds.size.height / 2 + (portrait ? page.m_portraitOffsetY : page.m_landscapeOffsetY));
+    if (!m_visible) {
+        m_pHostGroup->center = target;
+        return;
+    }
+    const CGPoint now = m_pHostGroup->center;
+    if (now.x == target.x && now.y == target.y) return;
+    BeginBlock(this, "move_anim_tutorial", 0.5, 0, nullptr, false);
+    m_pHostGroup->center = target;
+    UIView::commitAnimations();
+}
+
+void Tutorial::show() {
+    m_LockOrientation = true;
+    UIView* root = m_view;
+    if (root && root->superview()) root->superview()->bringSubviewToFront(root);
+    // A dialog stays above the tutorial.
+    if (UIManager* manager = UIManager::getInstance())
+        if (BaseViewController* dialog = manager->getScreen(UIManager::kSlotDialog);
+            dialog && dialog->isVisible() && dialog->isViewLoaded() && m_mainViewController)
+            m_mainViewController->bringSubviewToFront(dialog->m_view);
+    if (m_visible || m_animating) return;
+    if (m_viewsLoaded) {
+        const CGAffineTransform saved = m_baseTransform;
+        if (m_pHostImage) {
+            m_pHostImage->transform = CGAffineTransformScale(saved, 0.1f, 0.1f);
+            BeginBlock(this, "scale_anim_in_tutorial_bg_1", double(0.3f));
+            m_pHostImage->transform = CGAffineTransformScale(saved, 1.2f, 1.2f);
+            UIView::commitAnimations();
+        }
+        if (m_pBalloon) {
+            m_pBalloon->transform = CGAffineTransformScale(saved, 0.1f, 0.1f);
+            m_pBalloon->alpha = 0;
+            BeginBlock(this, "scale_anim_in_tutorial_balloon_1", double(0.3f), double(0.3f));
+            m_pBalloon->transform = CGAffineTransformScale(saved, 1.2f, 1.2f);
+            m_pBalloon->alpha = 1;
+            UIView::commitAnimations();
+        }
+        // Without the balloon nothing would end the appearing state.
+        m_animating = m_pBalloon != nullptr;
+    }
+    setVisible(true);
+    if (m_pScrollIndicator) {
+        m_pScrollIndicator->doInit();
+        m_pScrollIndicator->forceAnimate(1);
+    }
+}
+
+void Tutorial::hide() {
+    m_LockOrientation = false;
+    if (!m_visible || m_animating) return;
+    for (UIImageView* pointer : {m_pPointerLowerLeft, m_pPointerUpRight})
+        if (pointer) {
+            pointer->alpha = 0;
+            pointer->hidden = 1;
+        }
+    UIView* root = m_view;
+    const CGAffineTransform small = CGAffineTransformScale(m_baseTransform, 0.1f, 0.1f);
+    if (m_viewsLoaded && root && !TransformsEqual(root->transform, small)) {
+        BeginBlock(this, "scale_anim_out", double(0.15f));
+        root->transform = small;
+        UIView::commitAnimations();
+        m_animating = true;
+    }
+    if (m_pScrollIndicator) m_pScrollIndicator->forceAnimate(0);
+}
+
+Kestrin::dObject* Tutorial::animationDidStop(Kestrin::dArray* arguments) {
+    const CGAffineTransform saved = m_baseTransform;
+    auto settle = [&](UIView* view, const char* name) {
+        if (!m_viewsLoaded || !view || TransformsEqual(view->transform, saved)) return false;
+        BeginBlock(this, name, double(0.1f));
+        view->transform = saved;
+        UIView::commitAnimations();
+        return true;
+    };
+    if (OverlayScreen::NameIs(arguments, "scale_anim_in_tutorial_bg_1")) {
+        settle(m_pHostImage, "scale_anim_in_tutorial_bg_2");
+    } else if (OverlayScreen::NameIs(arguments, "scale_anim_in_tutorial_bg_2")) {
+    } else if (OverlayScreen::NameIs(arguments, "scale_anim_in_tutorial_balloon_1")) {
+        // A balloon already at rest has no settling step to end the animating state.
+        if (!settle(m_pBalloon, "scale_anim_in_tutorial_balloon_2")) {
+            setupPointerAnim(false);
+            m_animating = false;
+        }
+    } else if (OverlayScreen::NameIs(arguments, "scale_anim_in_tutorial_balloon_2")) {
+        setupPointerAnim(false);
+        m_animating = false;
+    } else if (OverlayScreen::NameIs(arguments, "scale_anim_out_tutorial_balloon_1")) {
+        setupPage();
+        if (m_viewsLoaded && m_pBalloon) {
+            m_pBalloon->transform = CGAffineTransformScale(saved, 0.1f, 0.1f);
+            m_pBalloon->alpha = 0;
+            BeginBlock(this, "scale_anim_in_tutorial_balloon_1", double(0.3f));
+            m_pBalloon->transform = CGAffineTransformScale(saved, 1.2f, 1.2f);
+            m_pBalloon->alpha = 1;
+            UIView::commitAnimations();
+        } else {
+            m_animating = false;
+        }
+    } else if (OverlayScreen::NameIs(arguments, "scale_anim_out")) {
+        // The answer goes once: a second end of a close finds none to post.
+        const int32_t event = m_closeEvent;
+        m_closeEvent = -1;
+        if (m_closeHandler && event != -1) m_closeHandler->enqueueEvent(uint32_t(event), m_closeData);
+        if (UIView* root = m_view; root && m_viewsLoaded) root->transform = saved;
+        setVisible(false);
+        m_animating = false;
+    } else {
+        Kestrin::dArray* copy = Kestrin::dArray::_alloc_impl();
+        copy->init();
+        for (int32_t i = 0; arguments && i < arguments->count(); ++i) copy->addObject(arguments->objectAtIndex(i));
+        pointerAnimationDidStop(copy);
+        copy->release();
+    }
+    return nullptr;
+}
+
+// --- touches ---
+
+void Tutorial::animateIndicators(bool grow) {
+    if (!m_viewsLoaded) return;
+    const CGAffineTransform saved = m_baseTransform;
+    const CGAffineTransform big = CGAffineTransformScale(saved, 1.2f, 1.2f);
+    for (UIView* sign : {static_cast<UIView*>(m_pCloseIcon), static_cast<UIView*>(m_pNextIcon)}) {
+        if (!sign) continue;
+        if (grow) {
+            sign->transform = saved;
+            if (TransformsEqual(saved, big)) continue;
+            UIView::beginAnimations(nullptr, nullptr);
+            UIView::setAnimationDidStopSelector("animationDidStop");
+            UIView::setAnimationDuration(double(0.3f));
+            sign->transform = big;
+            UIView::commitAnimations();
+        } else if (!TransformsEqual(sign->transform, saved)) {
+            UIView::beginAnimations(nullptr, nullptr);
+            UIView::setAnimationDidStopSelector("animationDidStop");
+            UIView::setAnimationDuration(double(0.3f));
+            sign->transform = saved;
+            UIView::commitAnimations();
+        }
+    }
+}
+
+namespace {
+
+bool TouchInside(NSSet* touches, UIView* view) {
+    if (!touches || !view) return false;
+    auto* touch = static_cast<UITouch*>(touches->anyObject());
+    if (!touch) return false;
+    const CGRect r = view->m_screenRect;
+    const float x = float(touch->m_location.x), y = float(touch->m_location.y);
+    return x >= r.origin.x && y >= r.origin.y && x < r.origin.x + r.size.width && y < r.origin.y + r.size.height;
+}
+
+}  // namespace
+
+bool Tutorial::touchesBegan(NSSet*, UIEvent*) {
+    if (!m_visible || m_animating) return false;
+    m_textScrolled = false;
+    animateIndicators(true);
+    return true;
+}
+
+bool Tutorial::touchesMoved(NSSet* touches, UIEvent*) {
+    if (TouchInside(touches, m_pTextView)) {
+        m_textScrolled = true;
+        return false;
+    }
+    return true;
+}
+
+bool Tutorial::touchesEnded(NSSet* touches, UIEvent*) {
+    if (!m_visible || m_animating) return false;
+    // Dragging the text scrolls it and never turns the page.
+    if (m_textScrolled && TouchInside(touches, m_pTextView)) return false;
+    animateIndicators(false);
+    if (m_fakeTouch.m_bPressed) {
+        m_fakeTouch.m_bPressed = 0;
+        if (m_page == 25)
+            OverlayScreen::Post(m_gameController, 10348);
+        else
+            postFakeTouch();
+    }
+    const int32_t next = m_page + 1;
+    const TutorialRange& range = tutorialRange(m_tutorialId);
+    if (next >= range.firstPage && next < range.firstPage + effectivePageCount(m_tutorialId)) {
+        m_page = next;
+    } else if (m_chainCount < 1) {
+        hide();
+        return true;
+    } else if (m_nextTutorialId < 0 || m_nextTutorialId >= kTutorials) {
+        Qel::Log::Error("screens: tutorial %d was chained, there are only 0 to %d: the chain ends",
+                        int(m_nextTutorialId), kTutorials - 1);
+        m_chainCount = 0;
+        hide();
+        return true;
+    } else {
+        m_chainCount -= 1;
+        const int32_t previous = m_tutorialId;
+        m_tutorialId = m_nextTutorialId;
+        m_page = tutorialRange(m_tutorialId).firstPage;
+        if (m_chainCount > 0) m_nextTutorialId = previous == 6 ? (m_chainCount == 2 ? 8 : 9) : previous == 10 ? 8 : 9;
+    }
+    if (m_viewsLoaded && m_pBalloon) {
+        const CGAffineTransform small = CGAffineTransformScale(m_baseTransform, 0.1f, 0.1f);
+        if (!TransformsEqual(m_pBalloon->transform, small) || float(m_pBalloon->alpha) != 0) {
+            BeginBlock(this, "scale_anim_out_tutorial_balloon_1", double(0.3f));
+            m_pBalloon->transform = small;
+            m_pBalloon->alpha = 0;
+            UIView::commitAnimations();
+            m_animating = true;
+        }
+    }
+    return true;
+}
+
 Kestrin::dObject* Tutorial::handleTouchbegin(Kestrin::dArray*) {
+    touchesBegan(nullptr, nullptr);
     return nullptr;
 }
 
 Kestrin::dObject* Tutorial::handleTouchEnd(Kestrin::dArray*) {
+    touchesEnded(nullptr, nullptr);
+    return nullptr;
+}
+
+// --- orientation and life ---
+
+void Tutorial::changeOrientation(UIInterfaceOrientation orientation) {
+    BaseViewController::changeOrientation(orientation);
+    const bool tabletop = OverlayScreen::IsTabletopMode();
+    m_orientation = tabletop ? int32_t(orientation) : 1;
+    UIView* root = m_view;
+    OverlayScreen::FitToScreen(root);
+    BaseViewController::changeOrientation(UIInterfaceOrientation(m_orientation));
+    if (tabletop && m_pHostGroup) m_pHostGroup->transform = CGAffineTransformMakeRotation(RotationOf(m_orientation));
+}
+
+void Tutorial::orientationChange() {
+    if (m_fakeTouch.m_bPressed && m_page != 25) {
+        m_fakeTouch.m_bPressed = 0;
+        postFakeTouch();
+    }
+    setupPointerAnim(true);
+    setTutorialPosition();
+}
+
+void Tutorial::postLoad() {
+    BaseViewController::postLoad();
+    m_tutorialId = -1;
+    m_page = -1;
+    m_userData = 0;
+    m_formatArg1.clear();
+    m_formatArg2.clear();
+    m_closeHandler = nullptr;
+    m_closeEvent = -1;
+    m_closeData = 0;
+    m_layoutCount = 0;
+    m_fakeTouch.m_bPressed = 0;
+    m_animationType = kScreenAnimationNone;
+    if (m_pScrollIndicator) {
+        m_pScrollIndicator->initialize();
+        if (m_pTextView) m_pScrollIndicator->refresh(m_pTextView);
+    }
+}
+
+void Tutorial::cleanup() {
+    m_pPointerLowerLeft = m_pPointerUpRight = nullptr;
+    m_activePointer = nullptr;
+    m_pHostGroup = m_pBalloon = nullptr;
+    m_pTouchButton = nullptr;
+    m_pHostImage = m_pNextIcon = m_pCloseIcon = nullptr;
+    m_pScrollIndicator = nullptr;
+    m_pTextView = nullptr;
+    m_pTextLabel = nullptr;
+}
+
+void Tutorial::postUnload() {
+    cleanup();
+    BaseViewController::postUnload();
+}
+
+void Tutorial::dealloc() {
+    // No animation may end with a token that has gone.
+    for (const char* name : kPointerAnimations) UIView::removeAnimation(Kestrin::dString::stringWithCString(name));
+    for (HeldRecord& held : m_held) {
+        delete held.data;
+        held.token->release();
+    }
+    m_held.clear();
+    cleanup();
+    BaseViewController::dealloc();
+}
+
+// --- the pointer's records ---
+
+Kestrin::dObject* Tutorial::hold(TutorialPointerAnimData* data) {
+    for (const HeldRecord& held : m_held)
+        if (held.data == data) return held.token;
+    Kestrin::dObject* token = Kestrin::dNumber::numberWithInteger(int(m_held.size()));
+    token->retain();
+    m_held.push_back({data, token});
+    return token;
+}
+
+TutorialPointerAnimData* Tutorial::heldByToken(Kestrin::dObject* token) const {
+    for (const HeldRecord& held : m_held)
+        if (held.token == token) return held.data;
+    return nullptr;
+}
+
+void Tutorial::releaseRecord(TutorialPointerAnimData* data, bool free) {
+    for (size_t i = 0; i < m_held.size(); ++i)
+        if (m_held[i].data == data) {
+            m_held[i].token->release();
+            m_held.erase(m_held.begin() + std::ptrdiff_t(i));
+            break;
+        }
+    if (free) delete data;
+}
+
+void Tutorial::postRecord(EventHandler* queue, TutorialPointerAnimData* data) {
+    releaseRecord(data, !queue);
+    if (queue) queue->enqueueEvent(10016, reinterpret_cast<intptr_t>(data));
+}
+
+void Tutorial::postFakeTouch() {
+    // The receiver frees what it is given: it gets the touch as it is now.
+    if (m_uiManager) m_uiManager->enqueueEvent(10021, reinterpret_cast<intptr_t>(new TutorialFakeTouch(m_fakeTouch)));
+}
+
+bool Tutorial::isStale(const TutorialPointerAnimData& data) const {
+    return !m_visible || data.m_iKind != m_page || data.m_iLayoutCount != m_layoutCount;
+}
+
+// --- the pointer's paths ---
+
+void Tutorial::useLowerLeft(bool byOrientation) {
+    m_activePointer = m_pPointerLowerLeft;
+    const CGRect f = m_activePointer ? m_activePointer->frame : CGRectMake(0, 0, 0, 0);
+    const float w = f.size.width, h = f.size.height;
+    m_pointerOffsetX = w / 2;
+    m_pointerOffsetY = -h / 2;
+    m_approachDX = 20;
+    m_approachDY = -20;
+    if (!byOrientation) return;
+    switch (m_orientation) {
+        case 2:
+            m_pointerOffsetX = -w / 2;
+            m_pointerOffsetY = h / 2;
+            m_approachDX = -20;
+            m_approachDY = 20;
+            break;
+        case 3:
+            m_pointerOffsetX = w / 2;
+            m_pointerOffsetY = h / 2;
+            m_approachDX = 20;
+            m_approachDY = 20;
+            break;
+        case 4:
+            m_pointerOffsetX = -w / 2;
+            m_pointerOffsetY = -h / 2;
+            m_approachDX = -20;
+            m_approachDY = -20;
+            break;
+        default:
+            break;
+    }
+}
+
+void Tutorial::setupPointerAnim(bool relayout) {
+    m_layoutCount = relayout ? m_layoutCount + 1 : 0;
+    const int32_t page = m_page;
+    if (OneOf(page, {21, 32, 33, 35, 40})) {
+        if (m_activePointer && int(m_activePointer->hidden) == 0) fadeOut(kFadeOut);
+        return;
+    }
+    const bool lowerLeft =
+        OneOf(page, {4, 5, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 24, 27, 28, 29, 31, 38, 39, 45, 46, 48, 49});
+    const bool upRight = page == 34 || page == 37;
+    if (!lowerLeft && !upRight && page != 25 && page != 26) return;
+
+    auto* data = new TutorialPointerAnimData();
+    data->m_iPointCount = 1;
+    data->m_iKind = page;
+    data->m_iLayoutCount = m_layoutCount;
+    if (lowerLeft) {
+        if (page == 15) {
+            if (!relayout) m_savedPointIndex = 0;
+            data->m_iIndex = m_savedPointIndex;
+            data->m_bFlag = 0;
+        } else if (page == 16) {
+            data->m_iIndex = m_savedPointIndex;
+        }
+        useLowerLeft(true);
+        if (m_activePointer) m_activePointer->transform = CGAffineTransformMakeRotation(RotationOf(m_orientation));
+        postRecord(m_uiManager, data);
+        return;
+    }
+    if (upRight) {
+        m_activePointer = m_pPointerUpRight;
+        const CGRect f = m_activePointer ? m_activePointer->frame : CGRectMake(0, 0, 0, 0);
+        m_pointerOffsetX = -f.size.width / 2;
+        m_pointerOffsetY = f.size.height / 2;
+        m_approachDX = -20;
+        m_approachDY = 20;
+        if (m_activePointer) {
+            if (page == 37) m_activePointer->alpha = 1;
+            m_activePointer->transform = CGAffineTransformIdentity;
+        }
+        postRecord(m_uiManager, data);
+        return;
+    }
+    useLowerLeft(false);
+    if (page == 26) {
+        const CGRect f = m_activePointer ? m_activePointer->frame : CGRectMake(0, 0, 0, 0);
+        const float w = f.size.width, h = f.size.height;
+        switch (m_orientation) {
+            case 2:
+                m_pointerOffsetX = w / 2;
+                m_pointerOffsetY = 1.5f * h;
+                break;
+            case 3:
+                m_pointerOffsetX = w;
+                m_pointerOffsetY = -h;
+                break;
+            case 4:
+                m_pointerOffsetX = -w;
+                m_pointerOffsetY = 1.5f * h;
+                break;
+            default:
+                break;
+        }
+        if (m_activePointer) m_activePointer->transform = CGAffineTransformMakeRotation(RotationOf(m_orientation));
+        postRecord(m_gameController, data);
+        return;
+    }
+    // Page 25: the swipe, built here about the middle of the screen.
+    UIView* root = m_view;
+    const CGRect b = root ? root->bounds : CGRectMake(0, 0, 0, 0);
+    const CGPoint c = CGPointMake(b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2);
+    data->m_aPoints[0] = CGPointMake(c.x - 128, c.y + 128);
+    data->m_aPoints[1] = CGPointMake(c.x + 128, c.y + 128);
+    data->m_abRotateAboutCentre[0] = data->m_abRotateAboutCentre[1] = 1;
+    data->m_iPointCount = 2;
+    data->m_bFlag = relayout ? 1 : 0;
+    if (relayout) data->m_iCurrentPoint = m_savedPointIndex;
+    if (m_activePointer) m_activePointer->transform = CGAffineTransformMakeRotation(RotationOf(m_orientation));
+    hold(data);
+    passPointerData(data);
+}
+
+void Tutorial::passPointerData(TutorialPointerAnimData* data) {
+    if (!data) return;
+    hold(data);
+    if (isStale(*data) || !m_activePointer) {
+        releaseRecord(data, true);
+        return;
+    }
+    TutorialPointerAnimData& d = *data;
+    constexpr int kMax = TutorialPointerAnimData::kMaxPoints;
+    d.m_iPointCount = std::clamp(d.m_iPointCount, 0, kMax);
+    const float cx = OverlayScreen::ScreenWidth() / 2, cy = OverlayScreen::ScreenHeight() / 2;
+    for (int i = 0; i < d.m_iPointCount; ++i) {
+        CGPoint& p = d.m_aPoints[i];
+        p = Plus(p, m_pointerOffsetX, m_pointerOffsetY);
+        if (!d.m_abRotateAboutCentre[i] || m_orientation < 2 || m_orientation > 4) continue;
+        const CGPoint v = CGPointApplyAffineTransform(CGPointMake(cx - p.x, cy - p.y),
+                                                      CGAffineTransformMakeRotation(RotationOf(m_orientation)));
+        p = m_orientation == 2 ? CGPointMake(cx - v.x, cy - v.y) : CGPointMake(cx + v.x, cy + v.y);
+    }
+    for (uint8_t& flag : d.m_abTouchAt) flag = 0;
+    const CGPoint a = d.m_aPoints[0], b = d.m_aPoints[1];
+    const float dx = m_approachDX, dy = m_approachDY;
+    enum { kStartNone, kStartCommon, kStartCycle, kStartSwipe } start = kStartNone;
+    const int32_t step = d.m_iKind;
+    if (OneOf(step, {4, 5, 10, 13, 16, 17, 18, 27, 38, 46, 48, 49, 31})) {
+        d.m_aPoints[0] = Plus(a, dx, dy);
+        d.m_aPoints[1] = a;
+        d.m_iPointCount = 2;
+        d.m_abTouchAt[1] = 1;
+        // A hidden mortgage button is not pointed at.
+        start = step == 31 && d.m_bFlag ? kStartNone : kStartCommon;
+    } else if (step == 26) {
+        const CGPoint above = CGPointMake(a.x, a.y - 125);
+        d.m_aPoints[0] = Plus(above, dx, dy);
+        d.m_aPoints[1] = above;
+        d.m_iPointCount = 2;
+        start = kStartCommon;
+    } else if (OneOf(step, {19, 20, 22, 37, 39, 45})) {
+        const CGPoint path[6] = {Plus(a, dx, dy), a, Plus(a, dx, dy), Plus(b, dx, dy), b, Plus(b, dx, dy)};
+        std::copy(path, path + 6, d.m_aPoints);
+        d.m_iPointCount = 6;
+        d.m_abTouchAt[1] = d.m_abTouchAt[4] = 1;
+        start = kStartCommon;
+    } else if (step == 23 || step == 24) {
+        const CGPoint last = d.m_aPoints[3];
+        d.m_aPoints[3] = Plus(last, dx, dy);
+        d.m_aPoints[4] = last;
+        d.m_aPoints[5] = Plus(last, dx, dy);
+        d.m_iPointCount = 6;
+        d.m_abTouchAt[4] = 1;
+        start = kStartCommon;
+    } else if (OneOf(step, {12, 14, 34})) {
+        start = kStartCommon;
+    } else if (OneOf(step, {15, 28, 29})) {
+        d.m_aPoints[0] = Plus(a, dx, dy);
+        d.m_aPoints[1] = a;
+        d.m_aPoints[2] = Plus(a, dx, dy);
+        d.m_iPointCount = 3;
+        d.m_iCurrentPoint = 0;
+        m_savedPointIndex = d.m_iIndex;
+        start = kStartCycle;
+    } else if (step == 25) {
+        start = kStartSwipe;
+    }
+    if (d.m_iCurrentPoint < 0 || d.m_iCurrentPoint >= std::max(d.m_iPointCount, 1)) d.m_iCurrentPoint = 0;
+    const bool hidden = int(m_activePointer->hidden) != 0;
+    switch (start) {
+        case kStartCommon:
+            if (hidden)
+                fadeIn(kFadeIn, data);
+            else
+                moveToPoint(kMove, 0.5, 0, data);
+            break;
+        case kStartCycle:
+            if (hidden) {
+                fadeIn(kFadeInCycle, data);
+            } else {
+                moveToPoint(kMoveCycle, 0.5, d.m_bFlag ? 1.0 : 0.0, data);
+                d.m_bFlag = 1;
+            }
+            break;
+        case kStartSwipe:
+            if (hidden)
+                fadeIn(kFadeInSwipe, data);
+            else
+                moveToPoint(kSwipe, 0.5, 0, data);
+            break;
+        case kStartNone:
+            releaseRecord(data, true);
+            break;
+    }
+}
+
+void Tutorial::fadeIn(const char* name, TutorialPointerAnimData* data) {
+    UIImageView* pointer = m_activePointer;
+    pointer->center = data->m_aPoints[data->m_iCurrentPoint];
+    pointer->hidden = 0;
+    pointer->alpha = 0;
+    BeginBlock(this, name, double(0.3f), 0, hold(data));
+    pointer->alpha = 1;
+    UIView::commitAnimations();
+}
+
+void Tutorial::fadeOut(const char* name) {
+    UIImageView* pointer = m_activePointer;
+    if (!pointer || float(pointer->alpha) == 0) return;
+    BeginBlock(this, name, double(0.3f));
+    pointer->alpha = 0;
+    UIView::commitAnimations();
+}
+
+void Tutorial::moveToPoint(const char* name, double duration, double delay, TutorialPointerAnimData* data) {
+    UIImageView* pointer = m_activePointer;
+    const CGPoint target = data->m_aPoints[data->m_iCurrentPoint];
+    const CGPoint now = pointer->center;
+    if (now.x == target.x && now.y == target.y) {
+        // Two points in one place: the path rests here and nothing carries the record on.
+        releaseRecord(data, true);
+        return;
+    }
+    BeginBlock(this, name, duration, delay, hold(data));
+    pointer->center = target;
+    UIView::commitAnimations();
+}
+
+Kestrin::dObject* Tutorial::pointerAnimationDidStop(Kestrin::dArray* arguments) {
+    const bool fadedOut = OverlayScreen::NameIs(arguments, kFadeOut);
+    Kestrin::dObject* token = arguments && arguments->count() > 2 ? arguments->objectAtIndex(2) : nullptr;
+    TutorialPointerAnimData* data = token ? heldByToken(token) : nullptr;
+    if (data) {
+        TutorialPointerAnimData& d = *data;
+        if (isStale(d) || !m_activePointer) {
+            releaseRecord(data, true);
+        } else {
+            const bool swipe = OverlayScreen::NameIs(arguments, kSwipe);
+            if (d.m_iKind == 25 && swipe) {
+                if (d.m_bFlag) {
+                    d.m_bFlag = 0;  // the first arrival after a rotation: the selection stays as it is
+                } else if (d.m_iCurrentPoint == 0) {
+                    m_fakeTouch.m_bPressed = 0;
+                    OverlayScreen::Post(m_gameController, 10348);
+                } else if (d.m_iCurrentPoint == 1) {
+                    m_fakeTouch.m_bPressed = 1;
+                    OverlayScreen::Post(m_gameController, 10347);
+                }
+            } else {
+                if (m_fakeTouch.m_bPressed) {
+                    m_fakeTouch.m_bPressed = 0;
+                    postFakeTouch();
+                }
+                if (d.m_abTouchAt[d.m_iCurrentPoint]) {
+                    m_fakeTouch.m_bPressed = 1;
+                    m_fakeTouch.m_iKind = d.m_iKind;
+                    m_fakeTouch.m_iStep = d.m_iCurrentPoint;
+                    postFakeTouch();
+                }
+            }
+            const int count = std::max(d.m_iPointCount, 1);
+            if (OverlayScreen::NameIs(arguments, kFadeIn) || OverlayScreen::NameIs(arguments, kMove)) {
+                d.m_iCurrentPoint = (d.m_iCurrentPoint + 1) % count;
+                moveToPoint(kMove, 0.5, 1.0, data);
+            } else if (OverlayScreen::NameIs(arguments, kFadeInCycle) || OverlayScreen::NameIs(arguments, kMoveCycle)) {
+                d.m_iCurrentPoint += 1;
+                if (d.m_iCurrentPoint < count)
+                    moveToPoint(kMoveCycle, 0.5, 1.0, data);
+                else
+                    postRecord(m_uiManager, data);  // the next item's point
+            } else if (OverlayScreen::NameIs(arguments, kFadeInSwipe) || swipe) {
+                m_savedPointIndex = d.m_iCurrentPoint;
+                d.m_iCurrentPoint = (d.m_iCurrentPoint + 1) % count;
+                moveToPoint(kSwipe, double(0.3f), 2.0, data);
+            } else {
+                releaseRecord(data, true);
+            }
+        }
+    }
+    if (fadedOut && m_activePointer) m_activePointer->hidden = 1;
     return nullptr;
 }

@@ -2,11 +2,26 @@
 // The tutorial overlay (slot 29, "xibTutorial"): the host with a speech balloon whose text scrolls, the next and
 // close signs, two pointers, and a full-screen button without images under the host that reports touches.
 //
-// Declared so far: the class record, the outlets the layout fills and the named actions it wires, which do
-// nothing yet. The behaviour comes with the in-game screens, in place here; until then the game program keeps the
-// screen manager's stand-in for this slot, so this library is linked only by the layouts' users.
+// It pages through one of 30 tutorials (64 pages in all), one page per tap, and can run several in a row (a
+// chain); once the last page has closed (0.15 s scale-out) it posts the answer the requester asked for. A page's
+// balloon settles 0.7 s after show (0.3 s out, 0.3 s in and 0.1 s on a page turn); then a finger pointer shows
+// the control the page talks about: it asks the screen manager (or, for the board marker, the game controller)
+// for the control's screen points with a TutorialPointerAnimData record (10016), walks a path of named
+// animations over them and presses the control for show (10021 with a copy of the fake touch, which the
+// receiver frees). Page 25 instead swipes the board selection to and fro (10347 and 10348).
+//
+// The pointer records are the screen's while an animation carries them and the receiver's while an event does.
+// An animation carries a token the screen keeps, never the record itself, so an animation that ends after its
+// record has gone finds nothing. A record whose page has turned, or that was asked before the last rotation,
+// starts nothing and is freed. Main thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "screens/BaseViewController.h"
+#include "screens/ScreenProtocols.h"
+#include "screens/ScreenRecords.h"
 
 class QuorvaneButton;
 class RoundedImageView;
@@ -16,15 +31,60 @@ class UIView;
 class vUILabel;
 class vUITextView;
 
-class Tutorial : public BaseViewController {
+class Tutorial : public BaseViewController, public TutorialProtocol {
     D_DECLARE_CLASS(Tutorial, BaseViewController)
 
 public:
+    static constexpr int kTutorials = 30;
+    static constexpr int kPages = 64;
+
+    struct TutorialRange {
+        int32_t firstPage;
+        int32_t pageCount;
+    };
+    struct TutorialPageData {
+        uint32_t m_stringId = 0;
+        float m_landscapeOffsetX = 0, m_landscapeOffsetY = 0;
+        float m_portraitOffsetX = 0, m_portraitOffsetY = 0;
+    };
+
+    // True from show to the next hide: the device's rotations are not followed meanwhile.
+    static bool m_LockOrientation;
+
     Tutorial() = default;
 
     // Touch down and touch up inside on the full-screen button (the first with its lower-case b).
     virtual Kestrin::dObject* handleTouchbegin(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* handleTouchEnd(Kestrin::dArray* arguments);
+    virtual Kestrin::dObject* pointerAnimationDidStop(Kestrin::dArray* arguments);
+    Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments) override;
+
+    // --- the screen base ---
+    bool touchesBegan(NSSet* touches, UIEvent* event) override;
+    bool touchesMoved(NSSet* touches, UIEvent* event) override;
+    bool touchesEnded(NSSet* touches, UIEvent* event) override;
+    void changeOrientation(UIInterfaceOrientation orientation) override;
+    void postLoad() override;
+    void postUnload() override;
+    void dealloc() override;
+
+    // --- the screen manager's port ---
+    // Takes the request and its texts and shows its first page; an id outside 0 to 29 starts nothing.
+    void init(const TutorialInit& request, const ScreenRequestTexts& texts) override;
+    using BaseViewController::init;
+    void hide() override;
+    void orientationChange() override;
+    void passPointerData(TutorialPointerAnimData* data) override;
+
+    void show();
+    void setupPage();
+    void setTutorialPosition();
+    void setupPointerAnim(bool relayout);
+
+    static const TutorialRange& tutorialRange(int32_t tutorial);
+    static const TutorialPageData& pageData(int32_t page);
+    // The pages this tutorial shows now: one less for tutorial 5 at a table.
+    int32_t effectivePageCount(int32_t tutorial) const;
 
     // Outlets of the layout (plain pointers into the view tree).
     UIImageView* m_pPointerLowerLeft = nullptr;
@@ -39,6 +99,50 @@ public:
     vUITextView* m_pTextView = nullptr;
     vUILabel* m_pTextLabel = nullptr;
 
+    int32_t m_tutorialId = -1;
+    int32_t m_page = -1;
+    int32_t m_chainCount = 0;
+    int32_t m_nextTutorialId = 0;
+    intptr_t m_userData = 0;
+    std::u16string m_formatArg1, m_formatArg2;
+    EventHandler* m_closeHandler = nullptr;  // not owned
+    int32_t m_closeEvent = -1;
+    intptr_t m_closeData = 0;
+    bool m_textScrolled = false;
+    int32_t m_orientation = 1;
+
+    // The pointer.
+    int32_t m_layoutCount = 0;
+    int32_t m_savedPointIndex = 0;
+    UIImageView* m_activePointer = nullptr;
+    float m_pointerOffsetX = 0, m_pointerOffsetY = 0;
+    float m_approachDX = 0, m_approachDY = 0;
+    TutorialFakeTouch m_fakeTouch;
+
 protected:
     ~Tutorial() override = default;
+
+private:
+    // A record the screen holds and the token its animations carry (one reference).
+    struct HeldRecord {
+        TutorialPointerAnimData* data;
+        Kestrin::dObject* token;
+    };
+
+    Kestrin::dObject* hold(TutorialPointerAnimData* data);
+    TutorialPointerAnimData* heldByToken(Kestrin::dObject* token) const;
+    // Gives the record up to an event's receiver, or frees it.
+    void releaseRecord(TutorialPointerAnimData* data, bool free);
+    void postRecord(EventHandler* queue, TutorialPointerAnimData* data);
+    void postFakeTouch();
+    bool isStale(const TutorialPointerAnimData& data) const;
+
+    void fadeIn(const char* name, TutorialPointerAnimData* data);
+    void fadeOut(const char* name);
+    void moveToPoint(const char* name, double duration, double delay, TutorialPointerAnimData* data);
+    void useLowerLeft(bool byOrientation);
+    void animateIndicators(bool grow);
+    void cleanup();
+
+    std::vector<HeldRecord> m_held;
 };

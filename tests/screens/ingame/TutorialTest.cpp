@@ -1,0 +1,429 @@
+// The tutorial overlay on its real layout: chains, the table-top tutorial 5, the text drag, page 8's event, the
+// balloon's place, and the pointer: the tap path's press timing, a rotation's release and restart, the swipe of
+// page 25, and records that have gone stale.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/PxDeviceInfo.h"
+#include "game/events/UIEventRecords.h"
+#include "screens/ImageViewVariants.h"
+#include "screens/ScreenRecords.h"
+#include "screens/ingame/Tutorial.h"
+#include "screens/vUITextView.h"
+#include "tests/screens/testing/ScreensHarness.h"
+#include "tests/support/LogCapture.h"
+#include "uikit/foundation/dSet.h"
+#include "uikit/views/UIImageView.h"
+#include "uikit/views/UITouch.h"
+
+namespace {
+
+using Testing::RecordingQueue;
+
+// A touch set of one touch at the window point, autoreleased.
+NSSet* TouchAt(int x, int y) {
+    UITouch* touch = UITouch::_alloc_impl();
+    touch->m_location = {x, y};
+    NSSet* set = NSSet::_alloc_impl();
+    set->init();
+    set->addObject(touch);
+    touch->release();
+    set->autorelease();
+    return set;
+}
+
+struct Touch {
+    double at;
+    int32_t kind;
+    int32_t point;
+    bool pressed;
+};
+
+class TutorialScreen : public Testing::ScreensHarness {
+protected:
+    void SetUp() override {
+        ScreensHarness::SetUp();
+        Tutorial::m_LockOrientation = false;
+    }
+    void TearDown() override {
+        Serve();
+        for (RecordingQueue* q : {&ui, &game})
+            for (RecordingQueue::Posted& p : q->posted) Free(p);
+        m_manager->setFlags(0);
+        ScreensHarness::TearDown();
+    }
+
+    Tutorial* Load(int width = 1024, int height = 768, int bits = pellix::OrientationLandscape) {
+        SetScreen(width, height, bits);
+        m_tutorial = Make<Tutorial>(UIManager::kSlotTutorial, "xibTutorial");
+        m_tutorial->loadViews();
+        m_tutorial->changeOrientation(bits == pellix::OrientationLandscape ? 3 : 1);
+        return m_tutorial;
+    }
+
+    void Start(int32_t id, int32_t chained = 0, int32_t next = 0, intptr_t data = 0) {
+        TutorialInit request;
+        request.m_iTutorial = id;
+        request.m_iChained = chained;
+        request.m_iNextTutorial = next;
+        request.m_pData = data;
+        request.m_pHandler = &game;
+        request.m_iEvent = 4242;
+        m_tutorial->init(request, ScreenRequestTexts{});
+    }
+
+    // Frames, answering the pointer's requests as the screen manager (and, for the board, the controller) do.
+    void Frames(double seconds) {
+        const int frames = int(seconds / 0.02 + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            Step(0.02);
+            Serve();
+        }
+    }
+    void Settle() {
+        for (int i = 0; i < 200 && m_tutorial->isAnimating(); ++i) Frames(0.02);
+    }
+    void Tap() {
+        m_tutorial->touchesBegan(nullptr, nullptr);
+        m_tutorial->touchesEnded(nullptr, nullptr);
+        Serve();
+    }
+
+    void Serve() {
+        for (RecordingQueue* q : {&ui, &game}) {
+            q->processEvents();
+            size_t& served = q == &ui ? m_servedUI : m_servedGame;
+            for (; served < q->posted.size(); ++served) {
+                RecordingQueue::Posted& p = q->posted[served];
+                if (p.id == 10016 && p.param) {
+                    auto* record = reinterpret_cast<TutorialPointerAnimData*>(p.param);
+                    p.param = 0;
+                    m_asked.push_back(*record);
+                    record->m_aPoints[0] = m_target;
+                    record->m_aPoints[1] = m_second;
+                    record->m_iPointCount = 2;
+                    m_tutorial->passPointerData(record);
+                } else if (p.id == 10021 && p.param) {
+                    const auto* touch = reinterpret_cast<const TutorialFakeTouch*>(p.param);
+                    m_touches.push_back({p.at, touch->m_iKind, touch->m_iStep, touch->m_bPressed != 0});
+                    Free(p);
+                }
+            }
+        }
+    }
+    static void Free(RecordingQueue::Posted& p) {
+        if (p.id == 10016) delete reinterpret_cast<TutorialPointerAnimData*>(p.param);
+        if (p.id == 10021) delete reinterpret_cast<TutorialFakeTouch*>(p.param);
+        p.param = 0;
+    }
+    std::vector<double> TimesOf(RecordingQueue& q, uint32_t id) const {
+        q.processEvents();
+        std::vector<double> at;
+        for (const RecordingQueue::Posted& p : q.posted)
+            if (p.id == id) at.push_back(p.at);
+        return at;
+    }
+    int Count(RecordingQueue& q, uint32_t id) const { return int(TimesOf(q, id).size()); }
+
+    Tutorial* m_tutorial = nullptr;
+    CGPoint m_target = CGPointMake(500, 400);
+    CGPoint m_second = CGPointMake(700, 300);
+    std::vector<TutorialPointerAnimData> m_asked;
+    std::vector<Touch> m_touches;
+    size_t m_servedUI = 0, m_servedGame = 0;
+};
+
+// --- pages and chains ---
+
+TEST_F(TutorialScreen, ChainsRunTheirTutorialsInOrderAndOnlyTheLastPageOfTheLastShowsClose) {
+    struct Row {
+        int32_t id, chained, next;
+        std::vector<int32_t> runs;
+    };
+    const Row rows[] = {
+        {6, 3, 7, {6, 7, 8, 9}}, {6, 2, 8, {6, 8, 9}},  {10, 2, 7, {10, 7, 8}},
+        {10, 1, 8, {10, 8}},     {17, 1, 18, {17, 18}}, {9, 0, 0, {9}},
+    };
+    Load();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id * 100 + row.chained * 10 + row.next);
+        game.posted.clear();
+        Start(row.id, row.chained, row.next);
+        Settle();
+        std::vector<int32_t> runs;
+        int pages = 0;
+        for (int guard = 0; guard < 20 && m_tutorial->isVisible(); ++guard) {
+            if (runs.empty() || runs.back() != m_tutorial->m_tutorialId) runs.push_back(m_tutorial->m_tutorialId);
+            ++pages;
+            const Tutorial::TutorialRange& r = Tutorial::tutorialRange(m_tutorial->m_tutorialId);
+            const bool lastPage = m_tutorial->m_page == r.firstPage + r.pageCount - 1;
+            const bool last = lastPage && m_tutorial->m_chainCount == 0;
+            EXPECT_EQ(float(m_tutorial->m_pNextIcon->alpha), last ? 0.0f : 1.0f) << "page " << m_tutorial->m_page;
+            EXPECT_EQ(float(m_tutorial->m_pCloseIcon->alpha), last ? 1.0f : 0.0f) << "page " << m_tutorial->m_page;
+            EXPECT_EQ(Count(game, 4242), 0);
+            Tap();
+            Settle();
+        }
+        EXPECT_EQ(runs, row.runs);
+        EXPECT_FALSE(m_tutorial->isVisible());
+        EXPECT_EQ(Count(game, 4242), 1);  // the answer, once, after the close
+        EXPECT_FALSE(Tutorial::m_LockOrientation);
+    }
+}
+
+TEST_F(TutorialScreen, TutorialFiveAtATableShowsTwoPagesAndClosesOnPageTwelve) {
+    m_manager->setFlags(UIManager::FlagTabletop);
+    Load();
+    Start(5);
+    Settle();
+    EXPECT_EQ(m_tutorial->m_page, 11);
+    EXPECT_EQ(float(m_tutorial->m_pNextIcon->alpha), 1.0f);
+    Tap();
+    Settle();
+    EXPECT_EQ(m_tutorial->m_page, 12);
+    EXPECT_EQ(float(m_tutorial->m_pCloseIcon->alpha), 1.0f);
+    EXPECT_EQ(float(m_tutorial->m_pNextIcon->alpha), 0.0f);
+    Tap();
+    Settle();
+    EXPECT_FALSE(m_tutorial->isVisible());
+    EXPECT_EQ(Count(game, 4242), 1);
+}
+
+TEST_F(TutorialScreen, DraggingTheTextNeverTurnsThePageAndAFollowingTapDoes) {
+    Load();
+    Start(0);
+    Settle();
+    Frames(0.1);  // drawn: the text view has its place on the screen
+    const CGRect r = m_tutorial->m_pTextView->m_screenRect;
+    ASSERT_GT(r.size.width, 0);
+    const int x = int(r.origin.x + r.size.width / 2), y = int(r.origin.y + r.size.height / 2);
+    NSSet* inside = TouchAt(x, y);
+    EXPECT_TRUE(m_tutorial->touchesBegan(inside, nullptr));
+    EXPECT_FALSE(m_tutorial->touchesMoved(inside, nullptr));
+    EXPECT_FALSE(m_tutorial->touchesEnded(inside, nullptr));
+    Settle();
+    EXPECT_EQ(m_tutorial->m_page, 0);
+    EXPECT_TRUE(m_tutorial->touchesBegan(inside, nullptr));
+    EXPECT_TRUE(m_tutorial->touchesEnded(inside, nullptr));
+    Settle();
+    EXPECT_EQ(m_tutorial->m_page, 1);
+}
+
+TEST_F(TutorialScreen, TouchesWhileTheBalloonAnimatesChangeNothing) {
+    Load();
+    Start(0);
+    EXPECT_TRUE(m_tutorial->isAnimating());
+    EXPECT_FALSE(m_tutorial->touchesBegan(nullptr, nullptr));
+    EXPECT_FALSE(m_tutorial->touchesEnded(nullptr, nullptr));
+    Settle();
+    EXPECT_EQ(m_tutorial->m_page, 0);
+}
+
+TEST_F(TutorialScreen, PageEightPostsItsEventEachTimeItIsShown) {
+    Load();
+    for (int showing = 1; showing <= 2; ++showing) {
+        Start(4, 0, 0, 77);
+        Settle();
+        ASSERT_EQ(Count(game, 10017), showing);
+        EXPECT_EQ(game.posted.back().param, 77);
+        while (m_tutorial->isVisible()) {
+            Tap();
+            Settle();
+        }
+        EXPECT_EQ(Count(game, 10017), showing);  // pages 9 and 10 post none
+    }
+}
+
+TEST_F(TutorialScreen, TheBalloonFollowsThePagesOffsetsInBothOrientations) {
+    struct Row {
+        int w, h, bits;
+        CGPoint centre;
+    };
+    const Row rows[] = {{1024, 768, pellix::OrientationLandscape, {442, 394}},
+                        {768, 1024, pellix::OrientationPortrait, {484, 237}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.w);
+        Load(row.w, row.h, row.bits);
+        Start(6);
+        Settle();
+        EXPECT_EQ(m_tutorial->m_page, 14);
+        const CGPoint c = m_tutorial->m_pHostGroup->center;
+        EXPECT_FLOAT_EQ(c.x, row.centre.x);
+        EXPECT_FLOAT_EQ(c.y, row.centre.y);
+    }
+}
+
+TEST_F(TutorialScreen, AnIdOutsideTheTableStartsNothingAndAnswersAtOnce) {
+    Load();
+    for (int32_t id : {-1, 30, 1000}) {
+        SCOPED_TRACE(id);
+        qv_test::LogCapture log;
+        game.posted.clear();
+        Start(id);
+        Frames(1.0);
+        EXPECT_FALSE(m_tutorial->isVisible());
+        EXPECT_FALSE(Tutorial::m_LockOrientation);
+        EXPECT_EQ(game.ids(), std::vector<uint32_t>{4242});
+        EXPECT_NE(log.text().find("tutorial"), std::string::npos);
+    }
+}
+
+// --- the pointer ---
+
+TEST_F(TutorialScreen, ATapPathPressesItsControlForOneAndAHalfSecondsOfEveryThree) {
+    Load();
+    Start(2);  // page 4: the buy button
+    Settle();
+    for (int i = 0; i < 200 && m_touches.empty(); ++i) Frames(0.02);
+    ASSERT_EQ(m_touches.size(), 1u);
+    // The fingertip, not the picture's centre, is on the control while it presses.
+    const CGPoint c = m_tutorial->m_pPointerLowerLeft->center;
+    EXPECT_FLOAT_EQ(c.x, m_target.x + m_tutorial->m_pointerOffsetX);
+    EXPECT_FLOAT_EQ(c.y, m_target.y + m_tutorial->m_pointerOffsetY);
+    Frames(10.0);
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_EQ(m_asked[0].m_iKind, 4);
+    ASSERT_GE(m_touches.size(), 5u);
+    for (size_t i = 0; i < m_touches.size(); ++i) {
+        EXPECT_EQ(m_touches[i].pressed, i % 2 == 0) << i;
+        EXPECT_EQ(m_touches[i].kind, 4);
+        EXPECT_EQ(m_touches[i].point, 1);
+    }
+    // Each animation's end is seen at a frame (0.02 s): a period may run up to four frames long.
+    for (size_t i = 0; i + 2 < m_touches.size(); i += 2) {
+        EXPECT_NEAR(m_touches[i + 1].at - m_touches[i].at, 1.5, 0.05) << i;
+        EXPECT_NEAR(m_touches[i + 2].at - m_touches[i].at, 3.0, 0.09) << i;
+    }
+}
+
+TEST_F(TutorialScreen, ARotationReleasesAPressedControlAtOnceAndRestartsWithAMove) {
+    Load();
+    Start(2);
+    Settle();
+    Frames(2.0);  // pressed since about 1.8 s after the balloon settled
+    ASSERT_FALSE(m_touches.empty());
+    ASSERT_TRUE(m_touches.back().pressed);
+    const size_t before = m_touches.size();
+    m_tutorial->orientationChange();
+    Serve();
+    ASSERT_EQ(m_touches.size(), before + 1);
+    EXPECT_FALSE(m_touches.back().pressed);
+    EXPECT_NEAR(m_touches.back().at, Now(), 1e-9);
+    ASSERT_EQ(m_asked.size(), 2u);
+    EXPECT_EQ(m_asked[1].m_iLayoutCount, 1);
+    // A move, not a fade: the pointer stays in sight, and the new path is the only one that presses.
+    UIImageView* pointer = m_tutorial->m_pPointerLowerLeft;
+    for (int i = 0; i < 25; ++i) {
+        Frames(0.02);
+        EXPECT_EQ(float(pointer->alpha), 1.0f);
+    }
+    Frames(6.0);
+    for (size_t i = before + 1; i + 1 < m_touches.size(); ++i)
+        EXPECT_NE(m_touches[i].pressed, m_touches[i + 1].pressed);
+}
+
+TEST_F(TutorialScreen, PageTwentyFiveSwipesEveryTwoPointThreeSecondsAndARotationKeepsTheSelection) {
+    m_manager->setFlags(UIManager::FlagTabletop);
+    Load();
+    Start(14);  // page 25 first
+    Settle();
+    Frames(8.0);
+    const std::vector<double> right = TimesOf(game, 10347), left = TimesOf(game, 10348);
+    ASSERT_GE(right.size(), 2u);
+    ASSERT_GE(left.size(), 1u);
+    EXPECT_NEAR(left[0] - right[0], 2.3, 0.05);
+    EXPECT_NEAR(right[1] - left[0], 2.3, 0.05);
+    EXPECT_TRUE(m_touches.empty());
+    // Run on to the selection moved forward, then turn the table.
+    while (Count(game, 10347) <= Count(game, 10348)) Frames(0.02);
+    ASSERT_TRUE(m_tutorial->m_fakeTouch.m_bPressed);
+    const int forward = Count(game, 10347), back = Count(game, 10348);
+    m_tutorial->changeOrientation(2);
+    m_tutorial->orientationChange();
+    Frames(0.6);  // the move to the point reached, in the new orientation: silent
+    EXPECT_EQ(Count(game, 10347), forward);
+    EXPECT_EQ(Count(game, 10348), back);
+    EXPECT_TRUE(m_touches.empty());
+    Frames(2.4);
+    EXPECT_EQ(Count(game, 10348), back + 1);
+    EXPECT_EQ(Count(game, 10347), forward);
+    // A page turn with the selection forward takes it back.
+    while (Count(game, 10347) <= Count(game, 10348)) Frames(0.02);
+    const int backBefore = Count(game, 10348);
+    Tap();
+    EXPECT_EQ(Count(game, 10348), backBefore + 1);
+    EXPECT_FALSE(m_tutorial->m_fakeTouch.m_bPressed);
+}
+
+TEST_F(TutorialScreen, AtATableTurnedHalfwayThePointerIsTurnedAndApproachesFromTheOtherSide) {
+    m_manager->setFlags(UIManager::FlagTabletop);
+    Load();
+    m_tutorial->changeOrientation(2);
+    Start(2);
+    Settle();
+    EXPECT_EQ(m_tutorial->m_orientation, 2);
+    const CGRect f = m_tutorial->m_pPointerLowerLeft->frame;
+    EXPECT_FLOAT_EQ(m_tutorial->m_approachDX, -20);
+    EXPECT_FLOAT_EQ(m_tutorial->m_approachDY, 20);
+    const CGAffineTransform t = m_tutorial->m_pPointerLowerLeft->transform;
+    EXPECT_NEAR(t.a, -1.0f, 1e-5);
+    EXPECT_NEAR(t.d, -1.0f, 1e-5);
+    // The fade-in starts beside the control: the control plus the fingertip offset plus the approach.
+    const CGPoint c = m_tutorial->m_pPointerLowerLeft->center;
+    EXPECT_GT(f.size.width, 0);
+    EXPECT_NEAR(c.x, m_target.x + m_tutorial->m_pointerOffsetX - 20, 0.01);
+    EXPECT_NEAR(c.y, m_target.y + m_tutorial->m_pointerOffsetY + 20, 0.01);
+}
+
+TEST_F(TutorialScreen, StaleRecordsStartNothing) {
+    Load();
+    Start(10);  // page 20: two controls, then page 21 without a pointer
+    Settle();
+    Frames(4.0);
+    struct Row {
+        const char* name;
+        int32_t kind, layoutCount;
+    };
+    const Row rows[] = {{"another page", 21, 0}, {"before the rotation", 20, -1}, {"a page far off", 4, 0}};
+    const double from = Now();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* record = new TutorialPointerAnimData();
+        record->m_iKind = row.kind;
+        record->m_iLayoutCount = row.layoutCount;
+        record->m_iPointCount = 1;
+        record->m_aPoints[0] = CGPointMake(10, 10);
+        const size_t posted = ui.posted.size();
+        m_tutorial->passPointerData(record);  // taken, and freed
+        EXPECT_EQ(ui.posted.size(), posted);
+    }
+    // Only the live path presses: one control every 4.5 s.
+    Frames(9.0);
+    int presses = 0;
+    for (const Touch& t : m_touches)
+        if (t.at > from && t.pressed) {
+            ++presses;
+            EXPECT_EQ(t.kind, 20);
+        }
+    EXPECT_EQ(presses, 2);
+    // A page turned under a running path: its next step finds the record stale, and the pointer fades out.
+    Tap();
+    const double turned = Now();
+    Settle();
+    EXPECT_EQ(m_tutorial->m_page, 21);
+    const size_t asked = m_asked.size();
+    Frames(6.0);
+    EXPECT_EQ(m_asked.size(), asked);
+    for (const Touch& t : m_touches) {
+        if (t.at > turned) {
+            EXPECT_FALSE(t.pressed);
+        }
+    }
+    EXPECT_NE(int(m_tutorial->m_pPointerLowerLeft->hidden), 0);
+}
+
+}  // namespace
