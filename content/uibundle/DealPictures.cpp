@@ -255,6 +255,21 @@ DealRgba MortgagedStamp(uint32_t w, uint32_t h) {
     });
 }
 
+// The glow round the trade partner chooser's board: warm light fading outwards from the board's edge, which
+// runs along the fill's top and meets the corner piece's top right.
+DealPx Glow(float d) {
+    const float t = std::clamp(1.0f - d, 0.0f, 1.0f);
+    return {255, 226, 120, uint8_t(std::clamp(200.0f * t * t, 0.0f, 255.0f))};
+}
+
+DealRgba GlowCorner(uint32_t w, uint32_t h) {
+    return DealPaint(w, h, [](float x, float y, float W, float H) { return Glow(std::hypot((W - x) / W, y / H)); });
+}
+
+DealRgba GlowFill(uint32_t w, uint32_t h) {
+    return DealPaint(w, h, [](float, float y, float, float H) { return Glow(y / H); });
+}
+
 const Picture kDealPictures[] = {
     {"arrowMd_L.png", 26, 26, SideArrow<true>},
     {"arrow_manageScroll.png", 48, 78, ScrollArrow<false>},
@@ -272,6 +287,8 @@ const Picture kDealPictures[] = {
     {"auction_highestBid_purple.png", 187, 55, HighestBid<2>},
     {"auction_highestBid_red.png", 187, 55, HighestBid<3>},
     {"auction_highestBid_yellow.png", 187, 55, HighestBid<1>},
+    {"board_glow_corner.png", 78, 78, GlowCorner},
+    {"board_glow_fill.png", 8, 78, GlowFill},
     {"build_add.png", 61, 48, BuildButton<true>},
     {"build_remove.png", 61, 48, BuildButton<false>},
     {"hotel.png", 40, 28, Building<true, false>},
