@@ -48,12 +48,12 @@ vUILabel* PartnersCaption() {
 }  // namespace
 
 TradePartners* xibTradePartners_1024x768_init_namespace::xibTradePartners_init_impl(TradePartners* controller,
-                                                                                     UIView* root) {
+                                                                                    UIView* root) {
     Configure(root, CGRectMake(0, 0, 600, 1024));
     const DisplaySides display = ReadDisplay();
-    UIView* window = NewView<UIView>(
-        CGRectMake(float((display.shortSide - 635) / 2), float((display.longSide - 768) / 2), 636, 768),
-        {.tag = 1, .background = White(0, 0)});
+    UIView* window =
+        NewView<UIView>(CGRectMake(float((display.shortSide - 635) / 2), float((display.longSide - 768) / 2), 636, 768),
+                        {.tag = 1, .background = White(0, 0)});
     QV_OUTLET(controller, m_pWindow, window);
 
     Add(window, NewImage<RotatedImage90C>(CGRectMake(90, 624, 515, 30), "window_shadow_fill.png"));
@@ -159,12 +159,12 @@ TradePartners* xibTradePartners_1024x768_init_namespace::xibTradePartners_init_i
 }
 
 TradePartners* xibTradePartnersL_1024x768_init_namespace::xibTradePartnersL_init_impl(TradePartners* controller,
-                                                                                       UIView* root) {
+                                                                                      UIView* root) {
     Configure(root, CGRectMake(0, 0, 1024, 768));
     const DisplaySides display = ReadDisplay();
-    UIView* window = NewView<UIView>(
-        CGRectMake(float((display.longSide - 635) / 2), float((display.shortSide - 730) / 2), 636, 730),
-        {.tag = 1, .background = White(0, 0)});
+    UIView* window =
+        NewView<UIView>(CGRectMake(float((display.longSide - 635) / 2), float((display.shortSide - 730) / 2), 636, 730),
+                        {.tag = 1, .background = White(0, 0)});
     QV_OUTLET(controller, m_pWindow, window);
     Add(root, window);
     controller->view = root;
@@ -174,8 +174,7 @@ TradePartners* xibTradePartnersL_1024x768_init_namespace::xibTradePartnersL_init
 TradePartnersTT* xibTradePartnersTT_1024x768_init_namespace::xibTradePartnersTT_init_impl(TradePartnersTT* controller,
                                                                                           GhostView* root) {
     Configure(root, CGRectMake(0, 0, 768, 1024), {.tag = 1, .background = White(0, 0)});
-    GhostView* ghost =
-        NewView<GhostView>(CGRectMake(0, 0, 768, 1024), {.background = Rgba(0.263f, 1, 0.279f, 0)});
+    GhostView* ghost = NewView<GhostView>(CGRectMake(0, 0, 768, 1024), {.background = Rgba(0.263f, 1, 0.279f, 0)});
     QV_OUTLET(controller, m_pOverlayView, ghost);
     TipPopup* tip = NewView<TipPopup>(CGRectMake(246, 469, 521, 87), {.background = Rgba(0.507f, 1, 0.494f, 0)});
     QV_OUTLET(controller, m_pTipPopup, tip);

@@ -30,9 +30,8 @@ D_INSTALL_SELECTOR(TradePartnersTT, action);
 D_INSTALL_SELECTOR(TradePartnersTT, playerButtonTouch);
 D_INSTALL_SELECTOR(TradePartnersTT, animationDidStop);
 
-const int TradePartners::kMarkerSquares[TradePartners::kMarkers] = {1,  3,  5,  6,  8,  9,  11, 12, 13, 14,
-                                                                    15, 16, 18, 19, 21, 23, 24, 25, 26, 27,
-                                                                    28, 29, 31, 32, 34, 35, 37, 39};
+const int TradePartners::kMarkerSquares[TradePartners::kMarkers] = {
+    1, 3, 5, 6, 8, 9, 11, 12, 13, 14, 15, 16, 18, 19, 21, 23, 24, 25, 26, 27, 28, 29, 31, 32, 34, 35, 37, 39};
 
 namespace {
 
@@ -139,7 +138,8 @@ Kestrin::dObject* TradePartners::animationDidStop(Kestrin::dArray* arguments) {
 }
 
 void TradePartners::hardwareKeyPressed(int key) {
-    if ((key == kPartnersKeyBack || key == kPartnersKeyMenu) && m_uiManager) m_uiManager->enqueueEvent(10235, intptr_t(0));
+    if ((key == kPartnersKeyBack || key == kPartnersKeyMenu) && m_uiManager)
+        m_uiManager->enqueueEvent(10235, intptr_t(0));
 }
 
 // --- TradePartners: life ---

@@ -90,7 +90,7 @@ TEST_F(PartnerChooser, MarkersShowTheOwnersColourAndHideForNoOwner) {
     d.m_acOwners[1] = 2;
     d.m_acOwners[3] = -1;
     d.m_acOwners[39] = 0;
-    d.m_acOwners[5] = 4;  // no such player
+    d.m_acOwners[5] = 4;   // no such player
     d.m_acOwners[10] = 1;  // the jail square has no marker
     c->setTradePartnersData(d);
     int markers = 0;
