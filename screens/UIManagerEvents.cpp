@@ -1628,18 +1628,26 @@ int UIManager::handleEventDeals(uint32_t id, intptr_t data, bool& handled) {
             if (!tabletop && !shown) hide(hudSlot);
             if (!shown && data) {
                 auto* record = reinterpret_cast<TradePartnersData*>(data);
-                // The table-top chooser asks the HUD for the players' boxes itself (the record has no room for
-                // their rectangles).
+                // The table-top chooser lays its buttons over the partners' boxes on the table.
                 if (tabletop)
-                    if (auto* table = screenAs<InTabletopProtocol>(kSlotInTabletop))
+                    if (auto* table = screenAs<InTabletopProtocol>(kSlotInTabletop)) {
+                        const int count = record->m_cCount > 3 ? 3 : record->m_cCount;
+                        for (int i = 0; i < count; ++i) {
+                            TradePartnersPlayer& who = record->m_aPartners[i];
+                            const CGRect box = table->getPlayerBoxPositionForPlayer(who.m_cPlayer);
+                            who.m_afPlayerBoxRect[0] = box.origin.x;
+                            who.m_afPlayerBoxRect[1] = box.origin.y;
+                            who.m_afPlayerBoxRect[2] = box.size.width;
+                            who.m_afPlayerBoxRect[3] = box.size.height;
+                        }
                         table->hideActivePlayerForTradePartnerSelect(true);
+                    }
                 load(chooserSlot);
                 unhide(chooserSlot);
                 chooser->setTradePartnersData(*record);
-                if (tabletop)
-                    chooser->show();
-                else
-                    show(chooserSlot);
+                // The chooser's own show: the screen's, then its tip.
+                trace(chooserSlot, "show");
+                chooser->show();
             }
             freeRecord(id, data);
             break;

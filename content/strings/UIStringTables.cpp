@@ -129,6 +129,16 @@ const UIText kTexts[] = {
                   "이 기기에서는 이 기능을 사용할 수 없습니다.", "此设备不支持该功能。"}},
     // The trade screen's questions.
     {0x0c6ffcfb, {"Trade", "Trade", "Échange", "Handel", "Intercambio", "Scambio", "トレード", "거래", "交易"}},
+    // The trade partner chooser.
+    {0x9d3edab3, {"Who do you want to trade with?", "Who do you want to trade with?", "Avec qui voulez-vous échanger ?",
+                  "Mit wem möchtest du handeln?", "¿Con quién quieres intercambiar?", "Con chi vuoi scambiare?",
+                  "誰とトレードしますか？", "누구와 거래하시겠습니까?", "你想和谁交易？"}},
+    {0x6bddf53c, {"Start", "Start", "Commencer", "Starten", "Empezar", "Inizia", "開始", "시작", "开始"}},
+    {0xf2a99936, {"Tap a player to choose your trade partner.", "Tap a player to choose your trade partner.",
+                  "Touchez un joueur pour choisir votre partenaire.", "Tippe auf einen Spieler, um ihn zu wählen.",
+                  "Toca a un jugador para elegirlo como socio.", "Tocca un giocatore per sceglierlo.",
+                  "プレイヤーをタップして相手を選んでください。", "플레이어를 눌러 거래 상대를 고르세요.",
+                  "点击一名玩家选择交易对象。"}},
     {0xf597a80b, {"Undo your changes and go back to the original offer?",
                   "Undo your changes and go back to the original offer?",
                   "Annuler vos modifications et revenir à l'offre d'origine ?",

@@ -161,6 +161,9 @@ struct TradePartnersPlayer {
     int32_t m_iMoney = 0;
     int32_t m_iToken = 0;
     uint8_t m_cPlayer = 255;  // 255: none
+    // x, y, width, height of the player's table-top box on the screen: filled by the screen manager in table-top
+    // mode only, for the table-top chooser's buttons.
+    float m_afPlayerBoxRect[4] = {};
 };
 
 struct TradePartnersData {

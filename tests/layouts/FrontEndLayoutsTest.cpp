@@ -396,19 +396,9 @@ TEST_F(LayoutTrees, EveryStartUpTreeBuildsAndGoesFiftyTimes) {
     }
 }
 
-TEST_F(LayoutTrees, TheStartUpCheckNamesEachMissingLayoutOnce) {
+TEST_F(LayoutTrees, TheStartUpCheckFindsEveryLayoutTheScreenTableNames) {
     qv_test::LogCapture log;
     const int missing = UIManager::checkLayouts();
-    const std::vector<std::string> errors = log.errors();
-    EXPECT_EQ(int(errors.size()), missing);
-    EXPECT_GT(missing, 0);  // most deal screens' layouts are not built yet
-    bool trade = false;
-    for (const std::string& line : errors) {
-        EXPECT_EQ(line.find("xibWiFiMenuL"), std::string::npos) << line;
-        EXPECT_EQ(line.find("xibMainMenu "), std::string::npos) << line;
-        EXPECT_EQ(line.find("xibManage "), std::string::npos) << line;
-        EXPECT_EQ(line.find("xibTrade "), std::string::npos) << line;
-        trade = trade || line.find("no layout xibTradePartners is registered for screen 24") != std::string::npos;
-    }
-    EXPECT_TRUE(trade) << log.text();
+    EXPECT_EQ(missing, 0);
+    EXPECT_TRUE(log.errors().empty()) << log.text();
 }

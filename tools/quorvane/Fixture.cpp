@@ -76,11 +76,11 @@ bool ParseFixtureOption(int& i, int argc, char** argv, FixtureOptions& options, 
     const bool fixture = std::strcmp(argv[i], "--fixture") == 0, dump = std::strcmp(argv[i], "--dump-views") == 0;
     if (!fixture && !dump) return false;
     const char* value = i + 1 < argc ? argv[i + 1] : "";
-    static const char* const kFixtures[] = {"purchase", "auction", "manage", "build", "trade"};
+    static const char* const kFixtures[] = {"purchase", "auction", "manage", "build", "trade", "partners"};
     bool known = false;
     for (const char* name : kFixtures) known = known || std::strcmp(value, name) == 0;
     if (fixture && !known) {
-        std::fprintf(stderr, "quorvane: --fixture needs purchase, auction, manage, build or trade\n");
+        std::fprintf(stderr, "quorvane: --fixture needs purchase, auction, manage, build, trade or partners\n");
         error = true;
         return true;
     }
@@ -106,11 +106,12 @@ struct Fixture::State {
 Fixture::Fixture(FixtureOptions options) : m_state(std::make_unique<State>()) {
     m_state->options = std::move(options);
     const std::string& name = m_state->options.name;
-    m_state->slot = name == "auction"  ? UIManager::kSlotAuction
-                    : name == "manage" ? UIManager::kSlotManage
-                    : name == "build"  ? UIManager::kSlotBuild
-                    : name == "trade"  ? UIManager::kSlotTrade
-                                       : UIManager::kSlotPurchase;
+    m_state->slot = name == "auction"    ? UIManager::kSlotAuction
+                    : name == "manage"   ? UIManager::kSlotManage
+                    : name == "build"    ? UIManager::kSlotBuild
+                    : name == "trade"    ? UIManager::kSlotTrade
+                    : name == "partners" ? UIManager::kSlotTradePartners
+                                         : UIManager::kSlotPurchase;
 }
 
 Fixture::~Fixture() = default;
@@ -127,7 +128,8 @@ void Fixture::onFrame(uint64_t frame) {
             // From here the screens' answers are printed instead of played.
             manager->setGameController(&s.game);
             for (int slot : {int(UIManager::kSlotAuction), int(UIManager::kSlotPurchase), int(UIManager::kSlotManage),
-                             int(UIManager::kSlotBuild), int(UIManager::kSlotTrade)})
+                             int(UIManager::kSlotBuild), int(UIManager::kSlotTrade),
+                             int(UIManager::kSlotTradePartners)})
                 if (BaseViewController* screen = manager->getScreen(slot)) screen->m_gameController = &s.game;
             Layouts::SetNotesEnabled(true);
             NetGame& g = *controller->getNetGame();
@@ -153,6 +155,14 @@ void Fixture::onFrame(uint64_t frame) {
                 request->m_iGroupValue = 2 * g.getPropertyCost(1) + 50;
                 request->m_pDeedImage = g.getPropertyCardPngName(1);
                 manager->enqueueEvent(10330, request);
+            } else if (s.options.name == "partners") {
+                // Three partners (players 1 to 3, tokens 2 to 4), a few owned properties.
+                manager->setHudType(IScreenManager::HudNormal);
+                auto* request = new TradePartnersData();
+                request->m_cCount = 3;
+                for (int p = 0; p < 3; ++p) request->m_aPartners[p] = {1500 - 200 * p, 2 + p, uint8_t(1 + p)};
+                for (int q = 0; q < 40; ++q) request->m_acOwners[q] = int8_t(q % 5 == 1 ? q % 4 : -1);
+                manager->enqueueEvent(10232, request);
             } else if (s.options.name == "build") {
                 // A group of three without a scene: the button groups stay where the layout puts them.
                 manager->enqueueEvent(10328, intptr_t(0));

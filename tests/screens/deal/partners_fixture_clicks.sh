@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The game program's trade partner fixture under a display: once the chooser has shown, a click on the second
+# partner's bubble and one on start reach the game as 10234 with the second partner's token (3). Run under
+# xvfb-run.
+set -u
+bin=$1 work=$2
+rm -rf "$work"
+mkdir -p "$work"
+"$bin/quorvane" --fixture partners --dump-views "$work/views.txt" --frames 20000 >"$work/out.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null' EXIT
+waitFor() {  # pattern file tenths
+  for _ in $(seq 1 "$3"); do grep -q "$1" "$2" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+if ! waitFor "fixture partners shown" "$work/out.log" 900; then
+  echo "the chooser did not show:"
+  cat "$work/out.log"
+  exit 1
+fi
+centreOf() {  # a dump line
+  sed -E 's/.*screen=\(([^,]*), ([^,]*), ([^,]*), ([^)]*)\).*/\1 \2 \3 \4/' <<<"$1" |
+    awk '{printf "%d %d", $1 + $3 / 2, $2 + $4 / 2}'
+}
+# The transparent buttons over the bubbles are the only plain buttons of the tree, in bubble order.
+second=$(grep -E '^ *UIButton ' "$work/views.txt" | sed -n 2p)
+start=$(grep "outlet=m_pStartButton\$" "$work/views.txt")
+[[ -n $second && -n $start ]] || { echo "no bubble button or start button in the dump"; exit 1; }
+read -r bx by <<<"$(centreOf "$second")"
+read -r sx sy <<<"$(centreOf "$start")"
+# The two clicks reach the game in order, the bubble's first.
+xdotool mousemove "$bx" "$by" click 1
+xdotool mousemove "$sx" "$sy" click 1
+waitFor "game <- 10234 3" "$work/out.log" 300 || {
+  echo "no 10234 3 after clicks at $bx $by and $sx $sy"
+  grep "game <-" "$work/out.log"
+  exit 1
+}
+grep "game <-" "$work/out.log"
