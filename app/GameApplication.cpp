@@ -21,6 +21,7 @@
 #include "game/controller/GameController.h"
 #include "graphics/common/IGraphicsContext.h"
 #include "graphics/common/IOpenGLES20.h"
+#include "platform/core/FpsLimiter.h"
 #include "platform/core/MemoryLogger.h"
 #include "platform/core/ModuleRegistry.h"
 #include "platform/display/Display.h"
@@ -259,6 +260,8 @@ bool GameApplication::Init(ISystem* system, const ModuleInfo* info, ICoreAllocat
 
     // Without a window there is nothing to play on: the module ends the program and makes nothing more.
     if (!InitDisplay()) return ok;
+    // A fixed frame step does not follow the clock, so pacing those frames to it would only lengthen the run.
+    if (sFrameStep > 0 && system) system->SetFpsLimit(Qel::Vimble::FpsLimiter::kMaxFps);
     InitAudio();
 
     AddLifeCycleListener(this);
@@ -439,7 +442,8 @@ void GameApplication::OnUpdate(void*) {
     mAppDelegate->update();
     if (!mDisplay) return;
     if (sFrameObserver) sFrameObserver(sFrameObserverContext, mPresentedFrames + 1);
-    mDisplay->SwapBuffers();
+    // A frame that only updated the game (--draw-every) has nothing new to show.
+    if (!QuorvaneEAGLView::skippedLastDraw()) mDisplay->SwapBuffers();
     ++mPresentedFrames;
     if (sFrameLimit && mPresentedFrames >= sFrameLimit) RequestExit(0);
 }

@@ -53,6 +53,7 @@ uint32_t QuorvaneEAGLView::s_drawEvery = 1;
 uint64_t QuorvaneEAGLView::s_updatedFrames = 0;
 bool QuorvaneEAGLView::s_drawRequested = false;
 bool QuorvaneEAGLView::s_drewLastFrame = false;
+bool QuorvaneEAGLView::s_skippedLastDraw = false;
 void* QuorvaneEAGLView::s_loadObserverContext = nullptr;
 QuorvaneEAGLView::FatalHandler QuorvaneEAGLView::s_fatal = nullptr;
 
@@ -128,6 +129,7 @@ void QuorvaneEAGLView::setSceneLayer(pellix::PxLayer* layer) {
 
 void QuorvaneEAGLView::update(float seconds) {
     ticks += 0.02f;
+    s_skippedLastDraw = false;
     if (m_iOrientation != pellix::PxDeviceInfo::getOrientation()) updateOrientation();
     if (pellix::PxViewStack::pendingDeletions()) pellix::PxViewStack::deletePendingLayers();
     if (!m_pGameController) return;
@@ -144,6 +146,7 @@ void QuorvaneEAGLView::update(float seconds) {
             s_drewLastFrame = s_drawRequested || s_drawEvery <= 1 || s_updatedFrames % s_drawEvery == 0;
             s_drawRequested = false;
             ++s_updatedFrames;
+            s_skippedLastDraw = !s_drewLastFrame;
             if (s_drewLastFrame) {
                 drawView();
                 Render();

@@ -104,6 +104,8 @@ public:
     static void setDrawEvery(uint32_t frames) { s_drawEvery = frames ? frames : 1; }
     static void requestDraw() { s_drawRequested = true; }
     static bool drewLastFrame() { return s_drewLastFrame; }
+    // Whether the last frame chose not to draw (--draw-every); false while loading, which draws its own way.
+    static bool skippedLastDraw() { return s_skippedLastDraw; }
     // Sees every loading step as it ends, with its duration (the program's --log-load).
     using LoadStepObserver = void (*)(void* context, int step, double milliseconds);
     static void setLoadStepObserver(LoadStepObserver observer, void* context) {
@@ -154,6 +156,7 @@ private:
     static uint64_t s_updatedFrames;
     static bool s_drawRequested;
     static bool s_drewLastFrame;
+    static bool s_skippedLastDraw;
     static void* s_loadObserverContext;
     static FatalHandler s_fatal;
 };

@@ -78,10 +78,14 @@ void pushOnMeshes(PxGraphObject* node, PxMaterial* material, bool includeNode) {
 
 void giveMaxAnisotropy(PxTexture* texture) {
     PxRenderer* r = PxRenderer::getInstance();
-    if (texture && r) texture->setMaxAnisotropy(r->getMaxAnisotropy());
+    if (texture && r && BoardManager::anisotropyHelps(texture)) texture->setMaxAnisotropy(r->getMaxAnisotropy());
 }
 
 }  // namespace
+
+bool BoardManager::anisotropyHelps(const PxTexture* texture) {
+    return texture && texture->getMipmapCount() > 1;
+}
 
 PxCamera* BoardManager::addCameraFromRoot(PxGraphObject* root, const char* name) {
     PxGraphObject* node = PxGraphObject::findByName(root, name);

@@ -160,6 +160,10 @@ public:
     // The table-top return from the dice to the overview: position, target and turn blend linearly, and the
     // opening follows the height so the whole table stays in view.
     static void tableTopDiceTransition(pellix::PxCamera* camera, const pellix::PxCameraTransition::CamTransParams* p);
+    // Anisotropic filtering only for a texture with mip levels: without them it sharpens nothing, and the software
+    // rasteriser then filters each pixel over the whole footprint at the base level, which a die's face seen
+    // edge-on makes a frame of a minute.
+    static bool anisotropyHelps(const pellix::PxTexture* texture);
     TokenFollowCamera& getTokenFollowCamera() { return m_followCamera; }
     CinematicCamera& getCinematicCamera() { return m_cinematicCamera; }
     LookAtCamera& getLookAtCamera() { return m_lookAtCamera; }

@@ -90,7 +90,7 @@ void BoardManager::loadPropMortTex(const char* path) {
     unloadPropMortTex();
     if (!path) return;
     m_mortgageTexture = askTexture(path);
-    if (PxRenderer* r = PxRenderer::getInstance(); r && m_mortgageTexture)
+    if (PxRenderer* r = PxRenderer::getInstance(); r && m_mortgageTexture && anisotropyHelps(m_mortgageTexture))
         m_mortgageTexture->setMaxAnisotropy(r->getMaxAnisotropy());
     makeMortgageMaterial();
 }

@@ -247,7 +247,7 @@ void Token::buildMaterials() {
             units[0] = d, units[1] = s;
         for (uint32_t u = 0; u < 4; ++u)
             if (units[u]) pass->addProperty(new PxTextureProperty(u, units[u]));
-        if (n && renderer) n->setMaxAnisotropy(renderer->getMaxAnisotropy());
+        if (n && renderer && BoardManager::anisotropyHelps(n)) n->setMaxAnisotropy(renderer->getMaxAnisotropy());
         surface = new PxMaterial(PxMaterial::MERGE_APPLY_TO_PASSES);
         surface->addPass(pass);
     }

@@ -391,8 +391,8 @@ bool WriteBoard(const Output& out) {
     const std::string common = std::string(kCommon) + "/";
     pictures.push_back({common + "propertyhili", 64, 64, Fill(64, 64, {255, 255, 210}, 120)});
     pictures.push_back({common + "propertyhili_dark", 64, 64, Fill(64, 64, {20, 20, 40}, 140)});
-    // The mortgage sign the stamp leaves: a red seal.
-    pictures.push_back({common + "propertymarkermorticon", 64, 64, Spot(64, {200, 20, 30}, 2.5f)});
+    // The mortgage sign the stamp leaves: a deep red seal, dark enough to stand out on the red squares as well.
+    pictures.push_back({common + "propertymarkermorticon", 64, 64, Spot(64, {110, 0, 20}, 2.5f)});
     static constexpr Rgb kDiceFaces[7] = {{250, 250, 245}, {200, 30, 40},  {30, 60, 160}, {40, 140, 60},
                                           {20, 20, 20},    {240, 200, 40}, {150, 60, 170}};
     for (int option = 0; option <= 6; ++option) {

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxGraphObject.h"
 #include "game/controller/GameController.h"
+#include "game/controller/IScreenManager.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
@@ -36,6 +38,8 @@ namespace {
 
 // The main menu's "play" button: it loads the selected rule pack before the set-up screens.
 constexpr int kTouchPlay = 206;
+// A frame this long is told as it happens, with what the game was doing.
+constexpr float kSlowFrameMs = 1000;
 
 Qel::QuorvaneZerirad::CompositionRoot* root() {
     auto* app = Qel::QuorvaneZerirad::GameApplication::GetInstance();
@@ -184,6 +188,33 @@ void AutoPlay::takeShot(int turn) {
     ++m_shots;
 }
 
+void AutoPlay::timeFrame(uint64_t frame) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool first = m_lastFrameAt == std::chrono::steady_clock::time_point{};
+    const float ms = first ? 0 : std::chrono::duration<float, std::milli>(now - m_lastFrameAt).count();
+    m_lastFrameAt = now;
+    if (first) return;
+    m_frameMs.push_back(ms);
+    if (ms < kSlowFrameMs) return;
+    auto* r = root();
+    GameController* c = r ? r->getController() : nullptr;
+    std::printf("slow frame %llu: %.0f ms, turn %d, state %d, drawn %s\n", static_cast<unsigned long long>(frame), ms,
+                c ? c->getNetGame()->getCurrentTurn() : -1, c ? static_cast<int>(c->getState()) : -1,
+                Qel::QuorvaneZerirad::QuorvaneEAGLView::drewLastFrame() ? "yes" : "no");
+    std::fflush(stdout);
+}
+
+void AutoPlay::printFrameTimes() const {
+    if (m_frameMs.empty()) return;
+    std::vector<float> sorted = m_frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))]; };
+    double total = 0;
+    for (float ms : sorted) total += ms;
+    std::printf("frame times: %zu frames, %.1f s, mean %.2f ms, median %.2f, 90%% %.2f, 99%% %.2f, max %.0f ms\n",
+                sorted.size(), total / 1000, total / double(sorted.size()), at(0.5), at(0.9), at(0.99), sorted.back());
+}
+
 AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     if (m_options.maxFrames && frame >= m_options.maxFrames) {
         std::fprintf(stderr, "quorvane: autoplay did not finish within %llu frames\n",
@@ -212,6 +243,7 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
             m_phase = Phase::Playing;
             return Status::Running;
         case Phase::Playing:
+            timeFrame(frame);
             break;
     }
     NetGame& g = *c->getNetGame();
@@ -222,6 +254,7 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
         std::printf("%s: turns %d, rolls %u, physics %u\n", how, g.getCurrentTurn(),
                     stats->getTotalRolls(DiceStats::DiceTypeHuman) + stats->getTotalRolls(DiceStats::DiceTypeComputer),
                     board ? board->getPhysicsRolls() : 0u);
+        printFrameTimes();
         std::fflush(stdout);
     };
     if (c->getState() == StateGameOver) {
@@ -239,14 +272,21 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     // The overview camera primary and at rest: a blend into it draws through a camera of its own.
     pellix::PxCameraController* camera = board ? board->getOverviewCamera() : nullptr;
     const bool overview = camera && layer && layer->getPrimaryCameraController() == camera && !camera->isAnimating();
-    // The person's seat may throw, the overview at rest: where the dice rest on the screen, for a driver of the
-    // window's input.
-    if (m_options.humanSeat >= 0 && board && layer && g.getCurrentPlayerID() == m_options.humanSeat &&
-        turn != m_lastHumanDiceTurn && board->canDiceRoll(1) && !board->isAnimating() && overview) {
+    // The person's seat may throw, the overview at rest and nothing over the board that would take a finger
+    // first: where the dice rest on the screen, for a driver of the window's input. Told again each time the dice
+    // are offered anew (a throw called off, a screen closed).
+    const IScreenManager* ui = c->getScreens();
+    const bool offered = m_options.humanSeat >= 0 && board && layer && ui &&
+                         g.getCurrentPlayerID() == m_options.humanSeat && board->canDiceRoll(1) &&
+                         !board->isAnimating() && overview && !ui->isTutorialVisible() &&
+                         !ui->isWindowScreenVisible() && !ui->isDialogVisible(1) && ui->isInteractableUIVisible();
+    if (!offered) {
+        m_humanDiceOffered = false;
+    } else if (!m_humanDiceOffered) {
         if (const pellix::PxCamera* view = layer->getRenderCamera()) {
             float x = 0, y = 0;
             view->getPointOnScreenFromPosition(board->getDice().getDiceRestingPosition(), x, y);
-            m_lastHumanDiceTurn = turn;
+            m_humanDiceOffered = true;
             std::printf("human seat %d: turn %d, the dice rest at %ld %ld\n", m_options.humanSeat, turn, std::lround(x),
                         std::lround(y));
             std::fflush(stdout);

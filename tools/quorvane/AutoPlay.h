@@ -7,8 +7,10 @@
 //
 // Main thread only; run from the application's frame observer, with the frame's GL context current.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Quorvane::Tools {
 
@@ -35,12 +37,17 @@ public:
 private:
     bool startGame();
     void takeShot(int turn);
+    // The wall time of each frame, for the profile printed at the end of the game.
+    void timeFrame(uint64_t frame);
+    void printFrameTimes() const;
 
     AutoPlayOptions m_options;
     enum class Phase { WaitMenu, WaitSetup, Playing } m_phase = Phase::WaitMenu;
     int m_lastShotTurn = -1;
-    int m_lastHumanDiceTurn = -1;
+    bool m_humanDiceOffered = false;
     int m_shots = 0;
+    std::chrono::steady_clock::time_point m_lastFrameAt{};
+    std::vector<float> m_frameMs;  // from the game's start
 };
 
 }  // namespace Quorvane::Tools
