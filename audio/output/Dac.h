@@ -82,6 +82,8 @@ public:
 
     static constexpr uint32_t kHistoryBufferBytes = 256;
     static constexpr uint32_t kRingFrames = 4096;
+    // The ring's growth for a device faster than real time is capped here (64 x 4096 frames, 1 MiB in stereo).
+    static constexpr uint32_t kMaxRingScale = 64;
     static constexpr uint32_t kExtraZoneBytesPerChannel = 4096;
     static constexpr uint32_t kVirtualBlockFrames = 2048;
     static constexpr int kHandleRing = 64;

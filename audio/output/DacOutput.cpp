@@ -96,7 +96,11 @@ void Dac::GetOutputBufferSize(System* system) {
             system->SetTargetMixAhead(mWriteTime + 16128.0f / mMixerSampleRate);
         mOutputBufferFrames = frames;
     } else {
-        mOutputBufferFrames = kRingFrames;
+        // A simulated device that plays K times faster than real time drains the ring K times sooner: the ring
+        // grows with it, so the mixer stays as far ahead of the device in real time as it does at speed 1 (a
+        // decode step of a music file is longer than the slack a two-block ring leaves at speed 16).
+        const double speed = std::clamp(std::ceil(Qel::Asound::DeviceSpeed()), 1.0, double(kMaxRingScale));
+        mOutputBufferFrames = kRingFrames * static_cast<uint32_t>(speed);
     }
 }
 

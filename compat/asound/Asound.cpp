@@ -485,6 +485,11 @@ void SetDeviceSpec(const char* spec) {
     gSpecOverride = spec ? spec : "";
 }
 
+double DeviceSpeed() {
+    const Spec spec = ParseSpec(CurrentSpecText());
+    return spec.what == Spec::What::kNull || spec.what == Spec::What::kWav ? spec.speed : 1.0;
+}
+
 void SetErrorReporter(void (*reporter)(const char* line)) {
     gReporter.store(reporter);
     std::lock_guard<std::mutex> lock(gSettingsLock);

@@ -118,6 +118,9 @@ int snd_pcm_channel_status(snd_pcm_t* handle, snd_pcm_channel_status_t* status);
 
 // Replaces QUORVANE_AUDIO_DEVICE for this process; null returns to the variable.
 void SetDeviceSpec(const char* spec);
+// How many times faster than real time the device the current spec names plays: K of "null,speed=K" or
+// "wav:FILE,speed=K", else 1 (also for a spec that does not parse).
+double DeviceSpeed();
 // Receives each failure as one line beginning "ERROR:  " (without a newline); a line equal to the previous one is
 // not repeated. Null (the start) drops them.
 void SetErrorReporter(void (*reporter)(const char* line));

@@ -125,6 +125,18 @@ TEST_F(AsoundFixture, AsoundDeviceSpecs) {
     EXPECT_EQ(gReports.size(), 1u);
 }
 
+TEST_F(AsoundFixture, AsoundDeviceSpeedIsTheSimulatedDevicesK) {
+    const struct {
+        const char* spec;
+        double speed;
+    } rows[] = {{nullptr, 1}, {"null", 1},  {"null,speed=16", 16}, {"wav:/tmp/x.wav,speed=2.5", 2.5},
+                {"alsa", 1},  {"bogus", 1}, {"null,speed=0", 1},   {"null,speed=x", 1}};
+    for (const auto& r : rows) {
+        SetDeviceSpec(r.spec);
+        EXPECT_DOUBLE_EQ(DeviceSpeed(), r.speed) << (r.spec ? r.spec : "(none)");
+    }
+}
+
 TEST_F(AsoundFixture, AsoundRecordsAreChecked) {
     SetDeviceSpec("null");
     snd_pcm_t* h = nullptr;
