@@ -404,6 +404,8 @@ public:
 
     // A player's name: the network name in a network game, else the string of the player's name id.
     const char16_t* getPlayerName(Player* player);
+    // The string id of a player's name outside network games: his token's name.
+    uint32_t playerNameId(Player* player) const;
 
     // --- reading the controller's state (fields and process-wide values stay private; tests reach them through
     // a probe, GameControllerProbe, declared a friend)

@@ -15,6 +15,8 @@ namespace {
 
 namespace S = ScreenEvents;
 
+constexpr uint32_t kTokenName = 0x7A11E0F1;
+
 class Callbacks : public ControllerTest {
 protected:
     void SetUp() override {
@@ -32,10 +34,10 @@ protected:
         // A string table whose texts show their arguments, so a log line shows which text it took and in what
         // order the arguments went.
         StringPackBuilder b;
-        b.strings = {{0x4FDA40A0, u"card-out[%s,%s,%s]"}, {0xED7193B2, u"card-in[%s,%s,%s]"},
-                     {0x143D2C6C, u"sold[%s,%d,%s]"},     {0x397489DA, u"built[%s,%d,%s]"},
-                     {0x773A18B0, u"built1[%s,%s]"},      {0x13BC7FF4, u"hotel[%s,%s]"},
-                     {0xE0DB52C1, u"hotelgone[%s,%s]"},   {0x845D3585, u"sold1[%s,%s]"}};
+        b.strings = {
+            {0x4FDA40A0, u"card-out[%s,%s,%s]"}, {0xED7193B2, u"card-in[%s,%s,%s]"}, {0x143D2C6C, u"sold[%s,%d,%s]"},
+            {0x397489DA, u"built[%s,%d,%s]"},    {0x773A18B0, u"built1[%s,%s]"},     {0x13BC7FF4, u"hotel[%s,%s]"},
+            {0xE0DB52C1, u"hotelgone[%s,%s]"},   {0x845D3585, u"sold1[%s,%s]"},      {kTokenName, u"Kite"}};
         addTable(b);
         probe(*c).m_strings = pellix::PxResourceManager::getInstance()->getStrings();
         beginFirstTurn(2);
@@ -195,6 +197,14 @@ TEST_F(Callbacks, MoneyStacksOnlyShrinkForThePayerAndOnlyGrowForTheReceiver) {
         EXPECT_TRUE(board.isPlayerMoneyStackShadowVisible(0));
         EXPECT_TRUE(board.isPlayerMoneyStackShadowVisible(1));
     }
+}
+
+// Outside network games a player is called by his token's name, which the board's token knows (the rules do not).
+TEST_F(Callbacks, APlayerIsNamedByHisToken) {
+    board.getToken(0)->setName(kTokenName);
+    probe(*c).m_text[0] = 0;
+    GameController::buildingsChangedCB(c.get(), 0, 1, 0, 1);
+    EXPECT_EQ(text().rfind("built1[Kite,", 0), 0u) << text();
 }
 
 TEST_F(Callbacks, BuildingLogLines) {

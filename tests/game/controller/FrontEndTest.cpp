@@ -278,6 +278,22 @@ TEST_F(FrontEnd, MainMenuPlayLoadsTheSelectedOrTheFirstRuleSetAndItsUI) {
 // ---------------------------------------------------------------------------------------------------------
 // Set-up
 
+// The content manager comes with loading: a set-up asked for before then is refused, its record freed, and
+// nothing reaches the screens.
+TEST_F(FrontEnd, NewGameSetupBeforeTheContentIsLoadedIsIgnored) {
+    IContentManager* loaded = probe(*c).m_content;
+    probe(*c).m_content = nullptr;
+    posted.clear();
+    for (uint32_t id : {kEventNewGameSetup, kEventLearnersSetup})
+        c->handleEvent(id, reinterpret_cast<intptr_t>(new GameSetupRequestData()));
+    ui->processEvents();
+    EXPECT_EQ(countPosted(ScreenEvents::kNewGameSetup), 0u);
+    probe(*c).m_content = loaded;
+    c->handleEvent(kEventNewGameSetup, reinterpret_cast<intptr_t>(new GameSetupRequestData()));
+    ui->processEvents();
+    EXPECT_EQ(countPosted(ScreenEvents::kNewGameSetup), 1u);
+}
+
 TEST_F(FrontEnd, NewGameSetupSeatsAHumanAndAComputerWithFourTokens) {
     posted.clear();
     c->handleEvent(kEventNewGameSetup, reinterpret_cast<intptr_t>(new GameSetupRequestData()));
