@@ -136,7 +136,8 @@ bool GameController::showDialog() {
 
 const char16_t* GameController::getPlayerName(Player* player) {
     if (!player) return u"";
-    if (m_game.isNetGame()) return static_cast<NetPlayer*>(player)->getName();
+    // A person in a network game goes by the name his device sent; a computer seat by its token's name.
+    if (m_game.isNetGame() && player->isHuman()) return static_cast<NetPlayer*>(player)->getName();
     return tableText(m_strings, playerNameId(player));
 }
 

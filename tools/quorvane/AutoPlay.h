@@ -33,11 +33,14 @@ public:
     int shotsTaken() const { return m_shots; }
 
 private:
+    // The splash over and the first start's language taken: the main menu shows with its background.
+    bool frontEndAtRest();
     bool startGame();
     void takeShot(int turn);
 
     AutoPlayOptions m_options;
     enum class Phase { WaitMenu, WaitSetup, Playing } m_phase = Phase::WaitMenu;
+    bool m_languageAnswered = false;
     int m_lastShotTurn = -1;
     int m_lastHumanDiceTurn = -1;
     int m_shots = 0;

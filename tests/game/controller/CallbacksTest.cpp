@@ -7,6 +7,8 @@
 
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
+#include "game/net/NetGame.h"
+#include "game/net/NetPlayer.h"
 #include "tests/engine/core/StringPackBuilder.h"
 #include "tests/game/controller/ControllerFixture.h"
 #include "tests/game/controller/GameControllerProbe.h"
@@ -200,11 +202,26 @@ TEST_F(Callbacks, MoneyStacksOnlyShrinkForThePayerAndOnlyGrowForTheReceiver) {
 }
 
 // Outside network games a player is called by his token's name, which the board's token knows (the rules do not).
+// In a network game a person goes by the name his device sent, a computer seat still by its token.
 TEST_F(Callbacks, APlayerIsNamedByHisToken) {
+    NetGame& g = *c->getNetGame();
     board.getToken(0)->setName(kTokenName);
-    probe(*c).m_text[0] = 0;
-    GameController::buildingsChangedCB(c.get(), 0, 1, 0, 1);
-    EXPECT_EQ(text().rfind("built1[Kite,", 0), 0u) << text();
+    board.getToken(1)->setName(kTokenName);
+    static_cast<NetPlayer*>(g.getPlayer(0))->setName(u"Ann");
+    struct Case {
+        bool network;
+        int16_t player;
+        const char* starts;
+    } const cases[] = {
+        {false, 0, "built1[Kite,"}, {false, 1, "built1[Kite,"}, {true, 0, "built1[Ann,"}, {true, 1, "built1[Kite,"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.network << " " << k.player);
+        g.setNetGame(k.network);
+        probe(*c).m_text[0] = 0;
+        GameController::buildingsChangedCB(c.get(), k.player, 1, 0, 1);
+        EXPECT_EQ(text().rfind(k.starts, 0), 0u) << text();
+    }
+    g.setNetGame(false);
 }
 
 TEST_F(Callbacks, BuildingLogLines) {
