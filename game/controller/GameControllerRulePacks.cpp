@@ -21,6 +21,11 @@ constexpr size_t kBoardSectionLength = 20;
 
 }  // namespace
 
+void GameController::setStringTable(pellix::PxDictionary* strings) {
+    m_strings = strings;
+    if (m_content && s_uiRuleSet) m_content->loadHelpStringsForRulePack(s_uiRuleSet);
+}
+
 void GameController::setSelectedRuleSet(unsigned long contentId) {
     s_uiRuleSet = static_cast<uint32_t>(contentId);
     m_content->loadHelpStringsForRulePack(contentId);
