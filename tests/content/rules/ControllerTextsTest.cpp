@@ -18,7 +18,7 @@ namespace {
 
 struct Use {
     uint32_t id;
-    const char* args;     // the conversions the controller formats the text with, in order ("" for a plain text)
+    const char* args;  // the conversions the controller formats the text with, in order ("" for a plain text)
     const char* argsCJK = nullptr;  // where Japanese, Korean and Chinese are passed them in another order
 };
 
@@ -172,7 +172,8 @@ const Use kUses[] = {
 
 std::vector<uint8_t> readPackFile(const std::string& relative) {
     const char* dir = std::getenv("QV_BINARY_DIR");
-    std::ifstream in(std::string(dir ? dir : QV_TEST_BINARY_DIR) + "/app/native/Quorvane/" + relative, std::ios::binary);
+    std::ifstream in(std::string(dir ? dir : QV_TEST_BINARY_DIR) + "/app/native/Quorvane/" + relative,
+                     std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
