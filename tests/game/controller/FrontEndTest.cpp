@@ -156,6 +156,28 @@ TEST_F(FrontEnd, CardFacesAndStringIdsReachTheScreens) {
     EXPECT_EQ(seen.house.front(), 5u);
 }
 
+// The controller starts before the content is read: rules it remembered then hold no money, and the first pack
+// gives them its own; rules a person chose stay as they were.
+TEST_F(FrontEnd, RulesRememberedBeforeAnyPackTakeThePacksMoney) {
+    rules::RulesPackDescription pack = rules::defaultRulesPack();
+    installPack(0x53000001u, rules::writeRulesPack(pack, rules::kPackVersion));
+    GameControllerProbe p(*c);
+    HouseRulesData empty = p.m_normalHouseRules;
+    empty.m_iStartingMoney = empty.m_iGoMoney = 0;
+    p.m_normalHouseRules = empty;
+    p.m_tabletopHouseRules = empty;
+    p.m_tabletopHouseRules.m_bTabletop = p.m_tabletopHouseRules.m_bTimer = 1;
+    p.m_networkHouseRules.m_iStartingMoney = 2000;  // chosen in an earlier set-up
+    ASSERT_TRUE(c->loadRuleSet(0x53000001u));
+    EXPECT_EQ(p.m_normalHouseRules.m_iStartingMoney, 1500);
+    EXPECT_EQ(p.m_normalHouseRules.m_iGoMoney, 200);
+    EXPECT_EQ(p.m_normalHouseRules.m_bTabletop, 0);
+    EXPECT_EQ(p.m_tabletopHouseRules.m_iStartingMoney, 1500);
+    EXPECT_EQ(p.m_tabletopHouseRules.m_bTabletop, 1);
+    EXPECT_EQ(p.m_tabletopHouseRules.m_bTimer, 1);
+    EXPECT_EQ(p.m_networkHouseRules.m_iStartingMoney, 2000);
+}
+
 TEST_F(FrontEnd, ARefusedPackLeavesThePreviousOneButTheStatistics) {
     rules::RulesPackDescription good = rules::defaultRulesPack();
     good.ruleSet.constants[3] = 1500;
