@@ -85,6 +85,10 @@ bool dictionaryHolds(uint32_t handle) {
 void ContentManager::loadHelpStringsForRulePack(unsigned long rulesId) {
     Content_Rules* rules = getRuleSet(rulesId);
     if (!rules) return;
+    // A language change replaces the dictionary and takes the pack's own table with it (the texts of its board,
+    // its tokens and the game's dialogs): it comes back in the new language, as the help table does.
+    if (rules->m_packStrings != kNoStrings && !dictionaryHolds(rules->m_packStrings))
+        rules->m_packStrings = addStringTable("%s/strings/strings_%s.dat", rules->m_folder.c_str());
     // Loaded once; again only when the language change that replaced the dictionary took the table with it.
     if (rules->m_helpStrings != kNoStrings && dictionaryHolds(rules->m_helpStrings)) return;
     rules->m_helpStrings = addStringTable("%s/strings/help/strings_%s.dat", rules->m_folder.c_str());

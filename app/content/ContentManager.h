@@ -71,7 +71,8 @@ public:
         uint32_t m_packValue = 0;
         uint32_t m_preloadStrings = kNoStrings;
         uint32_t m_helpStrings = kNoStrings;
-        char16_t m_currencyChar = u'$';  // for the language current when the pack was registered
+        uint32_t m_packStrings = kNoStrings;  // the pack's own table, added with each load of the pack
+        char16_t m_currencyChar = u'$';       // for the language current when the pack was registered
         std::string m_folder;
         std::string m_name;  // packs of version 3 on
         bool m_shortMoney = false;

@@ -356,8 +356,11 @@ unsigned char* ContentManager::loadContent(DLC kind, unsigned long id, unsigned 
         Qel::Log::Error("content: %s refused: shorter than its head", packName);
         return nullptr;
     }
-    addStringTable("%s/strings/strings_%s.dat", folder->c_str());
-    if (kind == DLC_RULES) addParticlesToList(folder->c_str(), "particles");
+    const uint32_t table = addStringTable("%s/strings/strings_%s.dat", folder->c_str());
+    if (kind == DLC_RULES) {
+        if (Content_Rules* rules = getRuleSet(id)) rules->m_packStrings = table;
+        addParticlesToList(folder->c_str(), "particles");
+    }
     for (uint32_t effect : effects) addParticleToActiveList(effect);
     version = packVersion;
     offset = at;

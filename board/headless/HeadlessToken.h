@@ -14,6 +14,7 @@ public:
 
     // The string id of the token's name, which is the player's name outside network games.
     uint32_t getName() const override { return m_nameId; }
+    void setName(uint32_t nameId) { m_nameId = nameId; }
     uint32_t getPieceId() const { return m_pieceId; }
     int16_t getPlayer() const { return m_player; }
 

@@ -8,6 +8,7 @@
 
 #include "content/ContentWriter.h"
 #include "content/catalogue/DefaultCatalogue.h"
+#include "content/rules/RulesPackGameTexts.h"
 #include "content/rules/RulesPackTranslations.h"
 #include "content/rules/RulesPackWriter.h"
 #include "content/strings/StringPackWriter.h"
@@ -41,6 +42,8 @@ std::vector<std::pair<uint32_t, std::string>> packStrings(const RulesPackDescrip
     }
     // The names of the set's tokens, which the screens show by the id each token pack ends with.
     for (const Catalogue::ClassicToken& t : Catalogue::classicTokens()) add(t.nameStringId, t.displayName);
+    // The controller's dialogs, event log lines and fly-ins.
+    for (const GameText& t : gameTexts()) out.emplace_back(t.id, t.text[column + 1]);
     return out;
 }
 
@@ -67,6 +70,7 @@ bool writeDefaultRulesPack(const Output& out) {
 }  // namespace
 
 bool defaultRulesStringTables(std::vector<ContentFile>& out) {
+    if (!gameTextsConsistent()) return false;
     const RulesPackDescription pack = defaultRulesPack();
     const std::string folder = std::string(kFolder) + "/strings/";
     std::vector<ContentFile> tables;

@@ -136,8 +136,16 @@ bool GameController::showDialog() {
 
 const char16_t* GameController::getPlayerName(Player* player) {
     if (!player) return u"";
-    if (m_game.isNetGame()) return static_cast<NetPlayer*>(player)->getName();
-    return tableText(m_strings, player->getNameID());
+    // A person in a network game goes by the name his device sent; a computer seat by its token's name.
+    if (m_game.isNetGame() && player->isHuman()) return static_cast<NetPlayer*>(player)->getName();
+    return tableText(m_strings, playerNameId(player));
+}
+
+uint32_t GameController::playerNameId(Player* player) const {
+    if (!player) return 0;
+    // The rules hold the token without knowing its type; the board's token knows its name.
+    if (IToken* token = m_board ? m_board->getToken(player->getId()) : nullptr) return token->getName();
+    return player->getNameID();
 }
 
 void GameController::formatText(uint32_t stringId, ...) {
@@ -602,7 +610,7 @@ void GameController::preparePassPhoneDialog(int16_t player) {
     }
     char16_t format[256];
     m_utils->getString(0xe70e7c2d, format, 256);
-    pellix::PxUString::_snprintf(m_text, 256, format, tableText(m_strings, p->getNameID()));
+    pellix::PxUString::_snprintf(m_text, 256, format, tableText(m_strings, playerNameId(p)));
     PassDeviceInit init;
     init.m_pText = m_text;
     init.m_pHandler = m_screens->getEventQueue();

@@ -149,7 +149,8 @@ public:
     uint32_t getFlags() const { return m_flags; }
     unsigned long getSelectedRuleSet() const { return s_uiRuleSet; }
     // The string table the controller's texts come from, after a change of language (borrowed).
-    void setStringTable(pellix::PxDictionary* strings) { m_strings = strings; }
+    // A new dictionary (a language applied): the selected rule pack's tables are added to it again.
+    void setStringTable(pellix::PxDictionary* strings);
 
     void setCurrentLevel(uint32_t level) { m_game.setCurrentLevel(level); }
     void setSoundToPlay(int32_t sound) { m_soundToPlay = sound; }
@@ -404,6 +405,8 @@ public:
 
     // A player's name: the network name in a network game, else the string of the player's name id.
     const char16_t* getPlayerName(Player* player);
+    // The string id of a player's name outside network games: his token's name.
+    uint32_t playerNameId(Player* player) const;
 
     // --- reading the controller's state (fields and process-wide values stay private; tests reach them through
     // a probe, GameControllerProbe, declared a friend)

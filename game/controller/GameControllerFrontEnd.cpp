@@ -67,6 +67,12 @@ void GameController::buildSetup(uint32_t id, intptr_t param) {
         delete asked;
     }
     IContentManager* content = m_content;
+    if (!content) {
+        // The content is read while the game loads; a set-up asked for before then has no tokens or boards.
+        Qel::Log::Error("controller: a game set-up (event %u) was asked for before the content was loaded; ignored",
+                        unsigned(id));
+        return;
+    }
     unsigned long count = 0;
     const uint32_t* tokens = nullptr;
     content->getTokensAsArray(count, tokens);

@@ -21,6 +21,11 @@ constexpr size_t kBoardSectionLength = 20;
 
 }  // namespace
 
+void GameController::setStringTable(pellix::PxDictionary* strings) {
+    m_strings = strings;
+    if (m_content && s_uiRuleSet) m_content->loadHelpStringsForRulePack(s_uiRuleSet);
+}
+
 void GameController::setSelectedRuleSet(unsigned long contentId) {
     s_uiRuleSet = static_cast<uint32_t>(contentId);
     m_content->loadHelpStringsForRulePack(contentId);
@@ -126,6 +131,16 @@ bool GameController::applyRulePack(const uint8_t* data, size_t size, const char*
     // The set-up screens offer the new rule set's house rules and constants.
     readHouseRules(m_defaultHouseRules);
     m_defaultHouseRules.m_bTabletop = m_defaultHouseRules.m_bTeacher = m_defaultHouseRules.m_bTimer = 0;
+    // Rules remembered before any pack was read (the controller starts before the content loads) hold no
+    // money: a game set up from them would start everyone with nothing. They take this pack's, keeping their kind.
+    for (HouseRulesData* remembered : {&m_normalHouseRules, &m_tabletopHouseRules, &m_networkHouseRules}) {
+        if (remembered->m_iStartingMoney > 0) continue;
+        const HouseRulesData kind = *remembered;
+        *remembered = m_defaultHouseRules;
+        remembered->m_bTabletop = kind.m_bTabletop;
+        remembered->m_bTeacher = kind.m_bTeacher;
+        remembered->m_bTimer = kind.m_bTimer;
+    }
     GameSetupData* setup = m_screens->getSetupData();
     for (unsigned long k = 0; k < 16; ++k) setup->m_aRuleConstants[k] = m_game.getContentRuleSetConstant(k);
     return true;

@@ -415,8 +415,8 @@ void GameController::enterState(int32_t state) {
             break;
 
         case StateTradeMessage:
-            formatText(0xE1A8821A, tableText(m_strings, g.getPlayer(g.getTradePlayerID(0))->getNameID()),
-                       tableText(m_strings, g.getPlayer(g.getTradePlayerID(1))->getNameID()));
+            formatText(0xE1A8821A, tableText(m_strings, playerNameId(g.getPlayer(g.getTradePlayerID(0)))),
+                       tableText(m_strings, playerNameId(g.getPlayer(g.getTradePlayerID(1)))));
             logText(true);
             break;
 

@@ -47,7 +47,8 @@ public:
     // (delete[]); null when the pack is missing or short. *size, when asked, receives its length.
     virtual unsigned char* loadContent(DLC kind, unsigned long id, unsigned short& version, unsigned long& offset,
                                        unsigned long* size = nullptr) = 0;
-    // Adds the rules pack's help string table once.
+    // Adds the rules pack's help string table once, and the pack's own table again when a language change has
+    // replaced the dictionary since the pack was loaded.
     virtual void loadHelpStringsForRulePack(unsigned long rulesId) = 0;
     // The currency character money texts use.
     virtual void setCurrencyCharacter(char16_t c) = 0;

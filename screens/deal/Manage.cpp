@@ -177,8 +177,8 @@ void Manage::init(const ManageInit& request) {
         Utils::getString(kLandedTemplate, format, kManageUnits);
         pellix::PxUString::_snprintf(line, kManageUnits, format, int(request.m_iLandedCount));
     } else {
-        Utils::getString(kNeverLandedText, format, kManageUnits);
-        pellix::PxUString::_snprintf(line, kManageUnits, format);
+        // A text without arguments is copied, never used as a format.
+        Utils::getString(kNeverLandedText, line, kManageUnits);
     }
     line[kManageUnits - 1] = 0;
     SetManageText(m_pLandedLabel, convertToNSString(line));

@@ -322,13 +322,13 @@ void PlayerBoxTableTopController::hideHighlight(bool hide) {
 
 void PlayerBoxTableTopController::showNextLabel(bool show) {
     if (!m_pNextLabel) return;
-    // The caption is a format without arguments (a translation may still escape a percent sign).
+    // The caption takes no arguments: it is copied, never used as a format, so a "%s" in a translation shows as
+    // it stands instead of reading an argument that is not there.
     char16_t caption[32] = {};
-    const char16_t* format = nullptr;
+    const char16_t* text = nullptr;
     if (pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance())
-        if (pellix::PxDictionary* strings = resources->getStrings()) format = strings->getString(0x5C137DED);
-    if (format) pellix::PxUString::_snprintf(caption, 32, format);
-    caption[31] = 0;
+        if (pellix::PxDictionary* strings = resources->getStrings()) text = strings->getString(0x5C137DED);
+    if (text) pellix::PxUString::strncpy(caption, text, 32);
     m_pNextLabel->setText(BaseViewController::convertToNSString_s(caption));
     m_pNextLabel->hidden = show ? 0 : 1;
 }

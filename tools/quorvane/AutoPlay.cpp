@@ -25,9 +25,11 @@
 #include "game/controller/GameController.h"
 #include "game/controller/IScreenManager.h"
 #include "game/events/ControllerEvents.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
 #include "game/rules/Player.h"
+#include "screens/BaseViewController.h"
 #include "screens/UIManager.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tools/common/PngFile.h"
@@ -58,6 +60,26 @@ void appendMatrix(std::string& line, const char* name, const pellix::PxMatrix44&
 }
 
 }  // namespace
+
+bool AutoPlay::frontEndAtRest() {
+    auto* r = root();
+    UIManager* screens = r ? r->getUIManager() : nullptr;
+    if (!screens) return true;
+    auto shown = [screens](int slot) {
+        const BaseViewController* screen = screens->getScreen(slot);
+        return screen && screen->isVisible();
+    };
+    // The splash hands over to the menu background, and to the language window on a first start, when it ends;
+    // a game started before then would have them come up over its table.
+    if (shown(UIManager::kSlotSplash) || !shown(UIManager::kSlotBackground)) return false;
+    if (shown(UIManager::kSlotLanguage)) {
+        // Taken as a person's OK on the language shown: the window closes and the main menu comes.
+        if (!m_languageAnswered) screens->enqueueEvent(10124, 0);
+        m_languageAnswered = true;
+        return false;
+    }
+    return shown(UIManager::kSlotMainMenu);
+}
 
 bool AutoPlay::startGame() {
     auto* r = root();
@@ -92,8 +114,8 @@ bool AutoPlay::startGame() {
     g.setNetGame(true);
     g.setServer(true);
     if (screens) {
-        // No menu leads to this game: the loading picture goes as the main menu would have taken it away.
-        screens->killSplashScreen();
+        // No menu leads to this game: the main menu goes as its play button would have taken it away.
+        screens->enqueueEvent(ScreenEvents::kMenusClose, 0);
         screens->setHudType(m_options.tabletop ? IScreenManager::HudTabletop : IScreenManager::HudNormal);
     }
     c->enqueueEvent(ControllerEvents::kEventStartGame, reinterpret_cast<intptr_t>(&setup));
@@ -227,6 +249,7 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     switch (m_phase) {
         case Phase::WaitMenu: {
             if (c->getState() != StateMainMenu || !r->getRealBoard()) return Status::Running;
+            if (!frontEndAtRest()) return Status::Running;
             if (m_options.music >= 0) {
                 GameController::setMusicChoice(static_cast<uint32_t>(m_options.music));
                 c->playMusic();

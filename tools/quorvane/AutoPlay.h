@@ -35,6 +35,8 @@ public:
     int shotsTaken() const { return m_shots; }
 
 private:
+    // The splash over and the first start's language taken: the main menu shows with its background.
+    bool frontEndAtRest();
     bool startGame();
     void takeShot(int turn);
     // The wall time of each frame, for the profile printed at the end of the game.
@@ -43,6 +45,7 @@ private:
 
     AutoPlayOptions m_options;
     enum class Phase { WaitMenu, WaitSetup, Playing } m_phase = Phase::WaitMenu;
+    bool m_languageAnswered = false;
     int m_lastShotTurn = -1;
     bool m_humanDiceOffered = false;
     int m_shots = 0;

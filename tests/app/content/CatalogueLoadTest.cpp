@@ -88,6 +88,14 @@ TEST_F(Load, TablesOfRulesPacksPreloadOnScanAndHelpOnceOnRequest) {
     pellix::PxUtil::setLanguage(uint32_t(1));
     delete[] cm->loadContent(CM::DLC_RULES, 5, version, offset);
     EXPECT_EQ(text(0x300), u"pack");
+    // A language change takes the pack table away too; the next request brings it back, once.
+    resources->loadDictionary(nullptr, nullptr);
+    EXPECT_EQ(text(0x300), u"");
+    cm->loadHelpStringsForRulePack(5);
+    EXPECT_EQ(text(0x300), u"pack");
+    const int packs = strings()->getPacks().getSize();
+    cm->loadHelpStringsForRulePack(5);
+    EXPECT_EQ(strings()->getPacks().getSize(), packs);
 }
 
 TEST_F(Load, RulesAndTokenPacksLoadWithTheirOffsetsAndEffects) {

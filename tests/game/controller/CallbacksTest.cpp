@@ -7,6 +7,8 @@
 
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
+#include "game/net/NetGame.h"
+#include "game/net/NetPlayer.h"
 #include "tests/engine/core/StringPackBuilder.h"
 #include "tests/game/controller/ControllerFixture.h"
 #include "tests/game/controller/GameControllerProbe.h"
@@ -14,6 +16,8 @@
 namespace {
 
 namespace S = ScreenEvents;
+
+constexpr uint32_t kTokenName = 0x7A11E0F1;
 
 class Callbacks : public ControllerTest {
 protected:
@@ -32,10 +36,10 @@ protected:
         // A string table whose texts show their arguments, so a log line shows which text it took and in what
         // order the arguments went.
         StringPackBuilder b;
-        b.strings = {{0x4FDA40A0, u"card-out[%s,%s,%s]"}, {0xED7193B2, u"card-in[%s,%s,%s]"},
-                     {0x143D2C6C, u"sold[%s,%d,%s]"},     {0x397489DA, u"built[%s,%d,%s]"},
-                     {0x773A18B0, u"built1[%s,%s]"},      {0x13BC7FF4, u"hotel[%s,%s]"},
-                     {0xE0DB52C1, u"hotelgone[%s,%s]"},   {0x845D3585, u"sold1[%s,%s]"}};
+        b.strings = {
+            {0x4FDA40A0, u"card-out[%s,%s,%s]"}, {0xED7193B2, u"card-in[%s,%s,%s]"}, {0x143D2C6C, u"sold[%s,%d,%s]"},
+            {0x397489DA, u"built[%s,%d,%s]"},    {0x773A18B0, u"built1[%s,%s]"},     {0x13BC7FF4, u"hotel[%s,%s]"},
+            {0xE0DB52C1, u"hotelgone[%s,%s]"},   {0x845D3585, u"sold1[%s,%s]"},      {kTokenName, u"Kite"}};
         addTable(b);
         probe(*c).m_strings = pellix::PxResourceManager::getInstance()->getStrings();
         beginFirstTurn(2);
@@ -195,6 +199,29 @@ TEST_F(Callbacks, MoneyStacksOnlyShrinkForThePayerAndOnlyGrowForTheReceiver) {
         EXPECT_TRUE(board.isPlayerMoneyStackShadowVisible(0));
         EXPECT_TRUE(board.isPlayerMoneyStackShadowVisible(1));
     }
+}
+
+// Outside network games a player is called by his token's name, which the board's token knows (the rules do not).
+// In a network game a person goes by the name his device sent, a computer seat still by its token.
+TEST_F(Callbacks, APlayerIsNamedByHisToken) {
+    NetGame& g = *c->getNetGame();
+    board.getToken(0)->setName(kTokenName);
+    board.getToken(1)->setName(kTokenName);
+    static_cast<NetPlayer*>(g.getPlayer(0))->setName(u"Ann");
+    struct Case {
+        bool network;
+        int16_t player;
+        const char* starts;
+    } const cases[] = {
+        {false, 0, "built1[Kite,"}, {false, 1, "built1[Kite,"}, {true, 0, "built1[Ann,"}, {true, 1, "built1[Kite,"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.network << " " << k.player);
+        g.setNetGame(k.network);
+        probe(*c).m_text[0] = 0;
+        GameController::buildingsChangedCB(c.get(), k.player, 1, 0, 1);
+        EXPECT_EQ(text().rfind(k.starts, 0), 0u) << text();
+    }
+    g.setNetGame(false);
 }
 
 TEST_F(Callbacks, BuildingLogLines) {

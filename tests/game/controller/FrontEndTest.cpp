@@ -156,6 +156,28 @@ TEST_F(FrontEnd, CardFacesAndStringIdsReachTheScreens) {
     EXPECT_EQ(seen.house.front(), 5u);
 }
 
+// The controller starts before the content is read: rules it remembered then hold no money, and the first pack
+// gives them its own; rules a person chose stay as they were.
+TEST_F(FrontEnd, RulesRememberedBeforeAnyPackTakeThePacksMoney) {
+    rules::RulesPackDescription pack = rules::defaultRulesPack();
+    installPack(0x53000001u, rules::writeRulesPack(pack, rules::kPackVersion));
+    GameControllerProbe p(*c);
+    HouseRulesData empty = p.m_normalHouseRules;
+    empty.m_iStartingMoney = empty.m_iGoMoney = 0;
+    p.m_normalHouseRules = empty;
+    p.m_tabletopHouseRules = empty;
+    p.m_tabletopHouseRules.m_bTabletop = p.m_tabletopHouseRules.m_bTimer = 1;
+    p.m_networkHouseRules.m_iStartingMoney = 2000;  // chosen in an earlier set-up
+    ASSERT_TRUE(c->loadRuleSet(0x53000001u));
+    EXPECT_EQ(p.m_normalHouseRules.m_iStartingMoney, 1500);
+    EXPECT_EQ(p.m_normalHouseRules.m_iGoMoney, 200);
+    EXPECT_EQ(p.m_normalHouseRules.m_bTabletop, 0);
+    EXPECT_EQ(p.m_tabletopHouseRules.m_iStartingMoney, 1500);
+    EXPECT_EQ(p.m_tabletopHouseRules.m_bTabletop, 1);
+    EXPECT_EQ(p.m_tabletopHouseRules.m_bTimer, 1);
+    EXPECT_EQ(p.m_networkHouseRules.m_iStartingMoney, 2000);
+}
+
 TEST_F(FrontEnd, ARefusedPackLeavesThePreviousOneButTheStatistics) {
     rules::RulesPackDescription good = rules::defaultRulesPack();
     good.ruleSet.constants[3] = 1500;
@@ -277,6 +299,22 @@ TEST_F(FrontEnd, MainMenuPlayLoadsTheSelectedOrTheFirstRuleSetAndItsUI) {
 
 // ---------------------------------------------------------------------------------------------------------
 // Set-up
+
+// The content manager comes with loading: a set-up asked for before then is refused, its record freed, and
+// nothing reaches the screens.
+TEST_F(FrontEnd, NewGameSetupBeforeTheContentIsLoadedIsIgnored) {
+    IContentManager* loaded = probe(*c).m_content;
+    probe(*c).m_content = nullptr;
+    posted.clear();
+    for (uint32_t id : {kEventNewGameSetup, kEventLearnersSetup})
+        c->handleEvent(id, reinterpret_cast<intptr_t>(new GameSetupRequestData()));
+    ui->processEvents();
+    EXPECT_EQ(countPosted(ScreenEvents::kNewGameSetup), 0u);
+    probe(*c).m_content = loaded;
+    c->handleEvent(kEventNewGameSetup, reinterpret_cast<intptr_t>(new GameSetupRequestData()));
+    ui->processEvents();
+    EXPECT_EQ(countPosted(ScreenEvents::kNewGameSetup), 1u);
+}
 
 TEST_F(FrontEnd, NewGameSetupSeatsAHumanAndAComputerWithFourTokens) {
     posted.clear();

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/content/ContentManager.h"
+#include "engine/core/PxDictionary.h"
+#include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/events/UIEventRecords.h"
@@ -25,6 +27,7 @@
 #include "screens/ingame/RollView.h"
 #include "screens/vUIDock.h"
 #include "screens/vUILabel.h"
+#include "tests/engine/core/StringPackBuilder.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "tests/support/LogCapture.h"
 #include "uikit/foundation/dRunLoop.h"
@@ -628,6 +631,27 @@ TEST_F(Hud, TableTopSidesGiveThePlayersTheirBoxes) {
     hud->setPulsePlayer(0, true);
     EXPECT_EQ(hud->getPlayerBoxPositionForPlayer(0).size.width, 0);
     EXPECT_EQ(hud->getHudType(), 2);
+}
+
+// The next-player caption takes no arguments: a text holding conversions shows them as they stand.
+TEST_F(Hud, TheNextPlayerCaptionIsCopiedNeverUsedAsAFormat) {
+    constexpr uint32_t kNextCaption = 0x5C137DED;
+    pellix::PxDictionary* strings = pellix::PxResourceManager::getInstance()->getStrings();
+    ASSERT_NE(strings, nullptr);
+    const char16_t* before = strings->getString(kNextCaption);
+    const std::u16string original = before ? before : u"";
+    auto setCaption = [&](const std::u16string& text) {
+        StringPackBuilder b;
+        b.strings = {{kNextCaption, text}};
+        const auto bytes = b.bytes();
+        ASSERT_NE(strings->addStrings(bytes.data(), bytes.size()), pellix::PxDictionary::kPackRefused);
+    };
+    setCaption(u"NEXT %s %@ %d%%");
+    InTabletop* hud = Tabletop();
+    hud->processEventSetPlayers(Players(2, {2, 8}));
+    hud->setCurrentPlayer(0, 1);
+    EXPECT_EQ(Text(hud->m_apPlayerBoxes[2]->m_pController->m_pNextLabel), "NEXT %s %@ %d%%");
+    setCaption(original);
 }
 
 TEST_F(Hud, TableTopBoxesLightTheCurrentPlayerCaptionTheNextAndDimForTheChooser) {
