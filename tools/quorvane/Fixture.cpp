@@ -127,9 +127,9 @@ void Fixture::onFrame(uint64_t frame) {
             if (controller->getState() != StateMainMenu) return;
             // From here the screens' answers are printed instead of played.
             manager->setGameController(&s.game);
-            for (int slot : {int(UIManager::kSlotAuction), int(UIManager::kSlotPurchase), int(UIManager::kSlotManage),
-                             int(UIManager::kSlotBuild), int(UIManager::kSlotTrade),
-                             int(UIManager::kSlotTradePartners)})
+            for (int slot :
+                 {int(UIManager::kSlotAuction), int(UIManager::kSlotPurchase), int(UIManager::kSlotManage),
+                  int(UIManager::kSlotBuild), int(UIManager::kSlotTrade), int(UIManager::kSlotTradePartners)})
                 if (BaseViewController* screen = manager->getScreen(slot)) screen->m_gameController = &s.game;
             Layouts::SetNotesEnabled(true);
             NetGame& g = *controller->getNetGame();

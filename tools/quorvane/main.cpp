@@ -1,8 +1,9 @@
 // quorvane: the game. The platform's entry runs the main loop with the game's application module.
 //   quorvane [--display WxH] [--frames N] [--log-load] [--shots DIR [--shot-frames F1,F2,...]]
 //            [--autoplay N [--seed S] [--turns K] [--human-seat P] [--music C] [--tabletop]] [--frame-step T]
-//            [--draw-every K] [--audio-device SPEC] [--sound-log FILE] [--fixture purchase|auction|manage|build|trade|partners
-//            [--dump-views F]] [--trace F] [--control FIFO] [--help]
+//            [--draw-every K] [--audio-device SPEC] [--sound-log FILE]
+//            [--fixture purchase|auction|manage|build|trade|partners [--dump-views F]] [--trace F]
+//            [--control FIFO] [--help]
 
 #include <GLES2/gl2.h>
 
@@ -61,9 +62,9 @@ void usage(FILE* to) {
                  "                      or the null device)\n"
                  "  --sound-log FILE    one line per sound played: \"FRAME SLOT FILE\", FRAME the output\n"
                  "                      frame (48000 Hz) its first samples are mixed at\n"
-                 "  --fixture NAME      show the deal screen NAME (purchase, auction, manage, build, trade, partners) at\n"
-                 "                      main menu with a fixed request; what it sends the game prints as\n"
-                 "                      \"game <- ID DATA\"\n"
+                 "  --fixture NAME      show the deal screen NAME (purchase, auction, manage, build, trade or\n"
+                 "                      partners) at the main menu with a fixed request; what it sends the game\n"
+                 "                      prints as \"game <- ID DATA\"\n"
                  "  --dump-views F      with --fixture: the screen's views, one line each, into F once shown\n"
                  "  --trace F           one line \"FRAME QUEUE ID\" per event a queue delivers (ui, game or other)\n"
                  "  --control FIFO      commands from the named pipe, one a line, each answered on standard output\n"
