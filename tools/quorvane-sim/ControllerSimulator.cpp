@@ -398,6 +398,7 @@ GameResult ControllerSimulator::playGame(int index) {
     m.inv.setResult(&r);
     const uint32_t gameSeed = m_options.seed * 2654435761u + static_cast<uint32_t>(index) * 40503u + 1u;
     pellix::PxUtil::seedRandom(gameSeed);
+    m.screens->newGame(gameSeed);
     m.rng.seed(gameSeed ^ 0x5bd1e995u);
 
     // The set-up, as the set-up screens leave it in the shared record. Games vary by their number n: even ones
@@ -548,7 +549,7 @@ GameResult ControllerSimulator::playGame(int index) {
         m.fingerDown = false;
         c.touchCancelled();
     }
-    m.screens->reset();
+    m.screens->hideAll();
     g.setNetGame(false);
     g.setServer(false);
 

@@ -26,7 +26,11 @@ public:
         m_double.update(seconds);
         m_double.processEvents();
     }
-    // Drops every queued event and everything shown (the end of a game, the end of the run).
+    // A new game's random numbers start from its seed (the engine's generator was just seeded with it).
+    virtual void newGame(uint32_t /*seed*/) {}
+    // The end of a game: everything shown goes; what is queued stays for the next frame.
+    virtual void hideAll() { m_double.hideAll(); }
+    // The end of the run: every queued event is dropped with its record, and everything shown goes.
     virtual void reset() {
         m_double.discardEvents();
         m_double.hideAll();
