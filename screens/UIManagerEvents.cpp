@@ -1619,7 +1619,12 @@ int UIManager::handleEventDeals(uint32_t id, intptr_t data, bool& handled) {
             unload(kSlotAuction);
             break;
         case 10228:
+            // Then hidden as by 10226: the estate's next square is asked for (10229) only at the end of the
+            // hide, and the controller waits for it.
             if (auto* s = screenAs<AuctionProtocol>(kSlotAuction)) s->inBankruptAuction();
+            if (!needHud()) break;
+            if (auto* s = screenAs<AuctionProtocol>(kSlotAuction)) s->hide();
+            hud->showPlayerShelf(true);
             break;
         case 10232: {
             if (!needHud() || !needChooser()) break;

@@ -482,7 +482,9 @@ bool HeadlessScreenManager::pressMortgageButton() {
 bool HeadlessScreenManager::closeManageWindow() {
     if (!m_manageWindowShown) return false;
     m_manageWindowShown = false;
+    // As the property card at the end of its hide: closed, then unloaded (which may start its tutorial).
     postToController(ControllerEvents::kEventManageShown, 0);
+    postToController(ControllerEvents::kEventManageTutorial, 0);
     return true;
 }
 
@@ -695,6 +697,9 @@ bool HeadlessScreenManager::pressPurchaseButton(PurchaseButton button) {
                                            ControllerEvents::kEventPurchaseManage,
                                            ControllerEvents::kEventPurchaseTrade};
     if (button < PurchaseBuy || button > PurchaseTrade) return false;
+    // Managing and trading hide the prompt on their way (the controller shows it again afterwards): until then
+    // it no longer stands in the way of the board's touches.
+    if (button == PurchaseManage || button == PurchaseTrade) m_purchaseShown = false;
     postToController(kEvents[button], 0);
     return true;
 }

@@ -102,7 +102,8 @@ public:
     bool dismissTutorial();
     // The buy prompt, shown from event 10366 until the controller closes it (10373), or null.
     const PurchaseInit* getShownPurchasePrompt() const { return m_purchaseShown ? &m_purchase : nullptr; }
-    // Posts the button's event (10367 buy, 10368 pass, 10369 manage, 10370 trade); false without a prompt.
+    // Posts the button's event (10367 buy, 10368 pass, 10369 manage, 10370 trade; the last two hide the prompt);
+    // false without a prompt.
     bool pressPurchaseButton(PurchaseButton button);
     // The dock mask of the last update (event 10264): bit k enables button k.
     uint32_t getDockIcons() const { return m_uDockIcons; }
@@ -122,7 +123,7 @@ public:
     // The window's mortgage button (10354: the controller asks to mortgage or pay off the square); false when it
     // does not show or the square is not the manager's to change.
     bool pressMortgageButton();
-    // The window closes and the controller hears 10351; false when it does not show.
+    // The window closes and the controller hears 10351, then 10353; false when it does not show.
     bool closeManageWindow();
     // The trade-partner chooser, shown from 10232 until a partner is chosen or the chooser is left, or null.
     const TradePartnersData* getShownTradePartners() const {

@@ -15,6 +15,7 @@
 #include "game/saves/QuorvanePreferences.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tools/quorvane-sim/Invariants.h"
+#include "tools/quorvane-sim/ScreenAnswers.h"
 #include "tools/quorvane-sim/ScriptedHuman.h"
 
 namespace quorvane_sim {
@@ -55,7 +56,9 @@ struct ControllerSimulator::Impl {
     std::mt19937 rng;
     // This game's set-up.
     bool human[4] = {};
-    ScriptedHuman dealer{controller, *HeadlessScreenManager::getInstance(), rng, human};
+    // The screens the person sees and presses, the headless double unless the program brings real ones.
+    std::unique_ptr<ScreenAnswers> screens;
+    std::unique_ptr<ScriptedHuman> dealer;
     int humanSeat = -1;
     bool anyHuman = false;
     bool tabletop = false;
@@ -178,9 +181,9 @@ struct ControllerSimulator::Impl {
         // The money he keeps in hand: see the buy prompt below.
         const int16_t acting =
             controller.getState() == StateManage ? controller.getActiveManagePlayer() : g.getCurrentPlayerID();
-        dealer.setCushion((acting == humanSeat ? 5 : 15) * g.getMoneyForPassingGo());
+        dealer->setCushion((acting == humanSeat ? 5 : 15) * g.getMoneyForPassingGo());
         // A trade screen covers everything else.
-        if (dealer.trade()) return;
+        if (dealer->trade()) return;
 
         const int32_t state = controller.getState();
         if (state == StateMoveToken && chance(20)) controller.enqueueEvent(ControllerEvents::kEventSkipTokenMove, 0);
@@ -189,7 +192,7 @@ struct ControllerSimulator::Impl {
         const uint32_t dock = ui->getDockIcons();
         auto has = [dock](int button) { return (dock & (1u << button)) != 0; };
         if (state == StateManage || controller.getNetworkOverrideState() == StateOverrideManage) {
-            if (dealer.manage()) return;
+            if (dealer->manage()) return;
             // He puts the manage screen aside and brings it back now and then before leaving it.
             if (has(kDockHideManage) && chance(15))
                 ui->pressDockButton(kDockHideManage);
@@ -216,7 +219,7 @@ struct ControllerSimulator::Impl {
             turnSeen = g.getCurrentTurn();
             autosellHelped = true;
         }
-        if (ui->getShownPurchasePrompt()) {
+        if (screens->shownPurchasePrompt()) {
             // He keeps a cushion of five rounds of Go money: one who spends his last coin on every square he lands
             // on holds a square of nearly every colour group, and the computer players' groups then complete only
             // through the trades he happens to accept, so games drag on towards the cap.
@@ -225,11 +228,12 @@ struct ControllerSimulator::Impl {
             const bool buy = int64_t(me->getMoney()) - g.getPropertyCost(me->getPosition()) >= cushion;
             // Before deciding he sometimes looks at his properties or trades from the prompt.
             if (chance(5))
-                ui->pressPurchaseButton(HeadlessScreenManager::PurchaseManage);
+                screens->pressPurchaseButton(HeadlessScreenManager::PurchaseManage);
             else if (chance(4))
-                ui->pressPurchaseButton(HeadlessScreenManager::PurchaseTrade);
+                screens->pressPurchaseButton(HeadlessScreenManager::PurchaseTrade);
             else
-                ui->pressPurchaseButton(buy ? HeadlessScreenManager::PurchaseBuy : HeadlessScreenManager::PurchasePass);
+                screens->pressPurchaseButton(buy ? HeadlessScreenManager::PurchaseBuy
+                                                 : HeadlessScreenManager::PurchasePass);
             return;
         }
         if (state == StateHighlightProperty) {
@@ -290,7 +294,8 @@ struct ControllerSimulator::Impl {
     void auction() {
         NetGame& g = game();
         const int16_t bidder = controller.getActiveAuctionPlayer();
-        if (!ui->isAuctionShown() || controller.getAuctionState() != 6 || bidder < 0 || bidder >= 4 || !human[bidder])
+        if (!screens->isAuctionShown() || controller.getAuctionState() != 6 || bidder < 0 || bidder >= 4 ||
+            !human[bidder])
             return;
         Player* me = g.getPlayer(bidder);
         const int32_t highest = g.getCurrentMaxAuctionBid();
@@ -312,11 +317,11 @@ struct ControllerSimulator::Impl {
         // The same cushion as for buying outright, for the same reason.
         const int32_t cushion = (bidder == humanSeat ? 5 : 15) * g.getMoneyForPassingGo();
         if (int64_t(me->getMoney()) - wanted >= cushion && wanted <= price / 3) {
-            ui->pressAuctionButton(HeadlessScreenManager::AuctionBid);
+            screens->pressAuctionButton(HeadlessScreenManager::AuctionBid);
         } else if (open && chance(50)) {
-            ui->pressAuctionButton(HeadlessScreenManager::AuctionPass);
+            screens->pressAuctionButton(HeadlessScreenManager::AuctionPass);
         } else {
-            ui->pressAuctionButton(HeadlessScreenManager::AuctionWithdraw);
+            screens->pressAuctionButton(HeadlessScreenManager::AuctionWithdraw);
         }
     }
 
@@ -331,8 +336,7 @@ struct ControllerSimulator::Impl {
 
     void frame(bool people) {
         controller.update(kFrameSeconds);
-        ui->update(kFrameSeconds);
-        ui->processEvents();
+        screens->frame(kFrameSeconds);
         afterAutosell();
         if (people) act();
         if (afterFrame) afterFrame(kFrameSeconds);
@@ -348,10 +352,13 @@ ControllerSimulator::ControllerSimulator(const SimOptions& options, std::vector<
     m.ui = HeadlessScreenManager::instantiate(nullptr, &m.controller);
     m.ui->discardEvents();
     m.ui->hideAll();
+    m.screens = options.makeScreens ? options.makeScreens(*m.ui, m.controller) : nullptr;
+    if (!m.screens) m.screens = std::make_unique<ScreenAnswers>(*m.ui);
+    m.dealer = std::make_unique<ScriptedHuman>(m.controller, *m.screens, m.rng, m.human);
     if (!loadRulesPack(*m.controller.getNetGame(), rulesPack, m_error)) return;
     m.controller.setPersistenceEnabled(options.checkSaves);
     m.ui->setContentManager(ContentManager::getInstance());
-    m.controller.init({m.ui, &m.board, &m.scene, ContentManager::getInstance(), &m.utils});
+    m.controller.init({m.screens->port(), &m.board, &m.scene, ContentManager::getInstance(), &m.utils});
     m.controller.setSelectedRuleSet(ContentManager::kDefaultRulesId);
     m.controller.getNetGame()->setMoneyChangedHandsCB(onMoney);
     s_invariants = &m.inv;
@@ -366,8 +373,7 @@ ControllerSimulator::~ControllerSimulator() {
     if (s_invariants == &m_impl->inv) s_invariants = nullptr;
     m_impl->controller.setAnswerObserver(nullptr, nullptr);
     m_impl->ui->setGameController(nullptr);
-    m_impl->ui->discardEvents();
-    m_impl->ui->hideAll();
+    m_impl->screens->reset();
 }
 
 const std::map<uint32_t, long>& ControllerSimulator::answers() const {
@@ -392,6 +398,7 @@ GameResult ControllerSimulator::playGame(int index) {
     m.inv.setResult(&r);
     const uint32_t gameSeed = m_options.seed * 2654435761u + static_cast<uint32_t>(index) * 40503u + 1u;
     pellix::PxUtil::seedRandom(gameSeed);
+    m.screens->newGame(gameSeed);
     m.rng.seed(gameSeed ^ 0x5bd1e995u);
 
     // The set-up, as the set-up screens leave it in the shared record. Games vary by their number n: even ones
@@ -480,7 +487,7 @@ GameResult ControllerSimulator::playGame(int index) {
                                                     : 0;
         if (saveTurn && !savedOnce && started && g.getCurrentTurn() >= saveTurn && m.anyHuman &&
             (c.getState() == StateAwaitAction || c.getState() == StateAIAction) && !m.ui->getShownDialog() &&
-            !c.isPaused() && !m.ui->isDialogVisible(1)) {
+            !c.isPaused() && !m.screens->port()->isDialogVisible(1)) {
             savedOnce = true;
             const int savedTurn = g.getCurrentTurn();
             bool saveFailed = false;
@@ -542,7 +549,7 @@ GameResult ControllerSimulator::playGame(int index) {
         m.fingerDown = false;
         c.touchCancelled();
     }
-    m.ui->hideAll();
+    m.screens->hideAll();
     g.setNetGame(false);
     g.setServer(false);
 

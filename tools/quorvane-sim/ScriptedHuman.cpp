@@ -7,6 +7,7 @@
 #include "game/controller/IBoardManager.h"
 #include "game/events/ControllerEvents.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "tools/quorvane-sim/ScreenAnswers.h"
 
 namespace quorvane_sim {
 
@@ -129,8 +130,8 @@ void ScriptedHuman::counter(TradeData& offer, int side) {
 }
 
 bool ScriptedHuman::trade() {
-    const TradePartnersData* chooser = m_ui.getShownTradePartners();
-    const TradeData* shown = m_ui.getShownTrade();
+    const TradePartnersData* chooser = m_screens.headless().getShownTradePartners();
+    const TradeData* shown = m_screens.headless().getShownTrade();
     if (!chooser && !shown) {
         m_inTrade = false;
         return false;
@@ -148,16 +149,16 @@ bool ScriptedHuman::trade() {
     m_wait = kWaitFrames;
     if (chooser) {
         if (chance(10)) {
-            m_ui.leaveTradePartners();
+            m_screens.headless().leaveTradePartners();
             return true;
         }
         std::vector<int> entries;
         for (int k = 0; k < 3; ++k)
             if (chooser->m_aPartners[k].m_cPlayer != 255) entries.push_back(k);
         if (entries.empty())
-            m_ui.leaveTradePartners();
+            m_screens.headless().leaveTradePartners();
         else
-            m_ui.chooseTradePartner(entries[m_rng() % entries.size()]);
+            m_screens.headless().chooseTradePartner(entries[m_rng() % entries.size()]);
         return true;
     }
     const int side = m_controller.getTradeAnswering();
@@ -165,7 +166,7 @@ bool ScriptedHuman::trade() {
     // The computer's turn at the screen: its answer comes as a dialog.
     if (seat >= 4 || !m_human[seat]) return true;
     if (++m_tradeActions > kTradeActionLimit) {
-        m_ui.pressTradeButton(HeadlessScreenManager::TradeCancel);
+        m_screens.headless().pressTradeButton(HeadlessScreenManager::TradeCancel);
         return true;
     }
     if (chance(5)) {
@@ -177,32 +178,32 @@ bool ScriptedHuman::trade() {
         }
     }
     if (chance(3)) {
-        m_ui.pressTradeButton(HeadlessScreenManager::TradeRevert);
+        m_screens.headless().pressTradeButton(HeadlessScreenManager::TradeRevert);
         return true;
     }
     TradeData offer = *shown;
     if (offer.m_iMode == 0) {
         // His own offer: he makes one, and after two that were turned down he gives up.
         if (m_proposals >= 2 || chance(10)) {
-            m_ui.pressTradeButton(HeadlessScreenManager::TradeCancel);
+            m_screens.headless().pressTradeButton(HeadlessScreenManager::TradeCancel);
             return true;
         }
         compose(offer, side);
         ++m_proposals;
-        m_ui.changeTrade(offer);
-        m_ui.pressTradeButton(HeadlessScreenManager::TradeAccept);
+        m_screens.headless().changeTrade(offer);
+        m_screens.headless().pressTradeButton(HeadlessScreenManager::TradeAccept);
         return true;
     }
     // An offer made to him: a good one he takes, a poor one he counters once or declines.
     if (balance(offer, side) >= 0 || chance(10)) {
-        m_ui.pressTradeButton(HeadlessScreenManager::TradeAccept);
+        m_screens.headless().pressTradeButton(HeadlessScreenManager::TradeAccept);
     } else if (!m_countered && chance(60)) {
         m_countered = true;
         counter(offer, side);
-        m_ui.changeTrade(offer);
-        m_ui.pressTradeButton(HeadlessScreenManager::TradeAccept);
+        m_screens.headless().changeTrade(offer);
+        m_screens.headless().pressTradeButton(HeadlessScreenManager::TradeAccept);
     } else {
-        m_ui.pressTradeButton(HeadlessScreenManager::TradeCancel);
+        m_screens.headless().pressTradeButton(HeadlessScreenManager::TradeCancel);
     }
     return true;
 }
@@ -219,8 +220,8 @@ bool ScriptedHuman::manage() {
         return true;
     }
     m_wait = kWaitFrames;
-    if ((m_controller.getFlags() & FlagManageBusy) && !m_ui.getShownManageWindow()) return true;
-    if (const ManageInit* w = m_ui.getShownManageWindow()) {
+    if ((m_controller.getFlags() & FlagManageBusy) && !m_screens.shownManageWindow()) return true;
+    if (const ManageInit* w = m_screens.shownManageWindow()) {
         // The window of one square: he mortgages when short, pays off when he has money to spare.
         const int16_t square = m_controller.getBoard()->getCardBeingShown();
         if (w->m_bMayManage && square >= 0 && square < kNumSquares) {
@@ -228,11 +229,11 @@ bool ScriptedHuman::manage() {
             const bool want = mortgaged ? int64_t(p->getMoney()) - g.getPropertyUnMortgageCost(square) > m_cushion
                                         : p->getMoney() < m_cushion;
             if ((want && chance(60)) || chance(8)) {
-                m_ui.pressMortgageButton();
+                m_screens.pressMortgageButton();
                 return true;
             }
         }
-        m_ui.closeManageWindow();
+        m_screens.closeManageWindow();
         return true;
     }
     const int16_t selected = m_controller.getManagePropSel();

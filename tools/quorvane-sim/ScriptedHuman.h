@@ -2,7 +2,7 @@
 // The scripted person's dealings, apart from the simulator's turn loop: trading through the partner chooser and
 // the trade screen (opening trades, choosing partners, proposing, accepting, declining and countering offers),
 // and managing his groups (adding and removing houses, applying or discarding the changes, mortgaging and
-// paying off). He acts through the screen manager's answering interface and, for the build screen's buttons,
+// paying off). He acts through the screens' answering interface and, for the build screen's buttons,
 // posts what that screen would post.
 
 #include <cstdint>
@@ -10,16 +10,17 @@
 
 class GameController;
 class NetGame;
-class HeadlessScreenManager;
 struct TradeData;
 
 namespace quorvane_sim {
 
+class ScreenAnswers;
+
 class ScriptedHuman {
 public:
     // human: which seats are people this game; the simulator keeps it up to date.
-    ScriptedHuman(GameController& controller, HeadlessScreenManager& ui, std::mt19937& rng, const bool (&human)[4])
-        : m_controller(controller), m_ui(ui), m_rng(rng), m_human(human) {}
+    ScriptedHuman(GameController& controller, ScreenAnswers& screens, std::mt19937& rng, const bool (&human)[4])
+        : m_controller(controller), m_screens(screens), m_rng(rng), m_human(human) {}
 
     // A new game: forgets what he remembered of the last one's trades.
     void newGame();
@@ -42,7 +43,7 @@ private:
     void counter(TradeData& offer, int side);
 
     GameController& m_controller;
-    HeadlessScreenManager& m_ui;
+    ScreenAnswers& m_screens;
     std::mt19937& m_rng;
     const bool (&m_human)[4];
     int32_t m_cushion = 0;

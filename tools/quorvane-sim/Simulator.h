@@ -6,12 +6,17 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class GameController;
+class HeadlessScreenManager;
 class NetGame;
 
 namespace quorvane_sim {
+
+class ScreenAnswers;
 
 struct SimOptions {
     int games = 1;
@@ -24,6 +29,9 @@ struct SimOptions {
     bool resume = false;      // with the controller: load the saved game from the load screen and play it on
     // With the controller: called after every frame with the frame's seconds (the audio's clock); may be empty.
     std::function<void(float)> afterFrame;
+    // With the controller: the screens the scripted person answers, made once over the headless double and the
+    // controller; empty, or a null result, for the double alone.
+    std::function<std::unique_ptr<ScreenAnswers>(HeadlessScreenManager&, GameController&)> makeScreens;
 };
 
 struct GameResult {

@@ -19,6 +19,10 @@
 #include "screens/BaseViewController.h"
 #include "screens/UIManager.h"
 #include "uikit/foundation/dClass.h"
+#include "uikit/views/UIButton.h"
+#include "uikit/views/UIColor.h"
+#include "uikit/views/UIImage.h"
+#include "uikit/views/UIImageView.h"
 #include "uikit/views/UIView.h"
 
 namespace Quorvane::Tools {
@@ -55,6 +59,12 @@ std::string FixtureRect(const CGRect& r) {
     return text;
 }
 
+// An image's name as the pack holds it; "" for the empty name, which names no file and draws nothing.
+std::string FixtureImageName(UIImage* image) {
+    if (image->name().empty() && !image->path().empty() && image->path().back() == '/') return "\"\"";
+    return image->name().empty() ? image->path() : image->name();
+}
+
 void DumpView(std::FILE* out, UIView* view, int depth) {
     std::string line(size_t(depth) * 2, ' ');
     line += view->runtimeClass()->name();
@@ -64,6 +74,24 @@ void DumpView(std::FILE* out, UIView* view, int depth) {
     char number[48];
     std::snprintf(number, sizeof number, " alpha=%g hidden=%d", double(view->m_alpha), int(view->m_hidden));
     line += number;
+    // What a picture check composes the screen from, in layout-dump's words: content mode, background colour,
+    // an image view's picture and a button's normal picture and background.
+    if (view->m_contentMode != 0) line += " mode=" + std::to_string(int(view->m_contentMode));
+    if (UIColor* background = view->m_backgroundColor; background && background->m_alpha > 0.1f) {
+        char colour[96];
+        std::snprintf(colour, sizeof colour, " background=%g,%g,%g,%g", double(background->m_red),
+                      double(background->m_green), double(background->m_blue), double(background->m_alpha));
+        line += colour;
+    }
+    if (auto* image = Kestrin::dobj_cast<UIImageView>(view); image && image->m_image)
+        line += " image=" + FixtureImageName(image->m_image);
+    if (auto* button = Kestrin::dobj_cast<UIButton>(view)) {
+        if (button->m_images.count(0u))
+            if (UIImage* picture = button->imageForState(0u)) line += " image0=" + FixtureImageName(picture);
+        if (auto found = button->m_backgroundImages.find(0u);
+            found != button->m_backgroundImages.end() && found->second)
+            line += " background0=" + FixtureImageName(found->second);
+    }
     const auto& outlets = Layouts::GetNotes().outlets;
     if (auto outlet = outlets.find(view); outlet != outlets.end()) line += " outlet=" + outlet->second;
     std::fprintf(out, "%s\n", line.c_str());

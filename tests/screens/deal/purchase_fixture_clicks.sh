@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# The game program's buy-prompt fixture under a display: once the prompt has shown, clicks at the buy and pass
-# buttons' dumped screen centres reach the game as 10367 and 10368. Run under xvfb-run.
+# The game program's buy-prompt fixture under a display: once the prompt has shown, a shot of the screen matches
+# compose_reference.py's composition of the dumped tree (labels masked, and what shows through the prompt's
+# see-through edges: the main menu lies under it), at most 0.5% of the pixels more than 2% apart; then clicks at
+# the buy and pass buttons' dumped screen centres reach the game as 10367 and 10368. Run under xvfb-run.
+#   purchase_fixture_clicks.sh BIN WORK [NATIVE]   (NATIVE, the content folder: with it the picture is checked)
+# The display is 599 high so that the centred window (715 high) lands on whole pixels: the reference places every
+# picture on a whole pixel, while the game samples a picture on a half pixel between its texels.
 set -u
-bin=$1 work=$2
+bin=$1 work=$2 native=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+width=1024 height=599
 rm -rf "$work"
 mkdir -p "$work"
-"$bin/quorvane" --fixture purchase --dump-views "$work/views.txt" --frames 20000 >"$work/out.log" 2>&1 &
+"$bin/quorvane" --display ${width}x${height} --fixture purchase --dump-views "$work/views.txt" --frames 20000 \
+  >"$work/out.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null' EXIT
 waitFor() {  # pattern file tenths
@@ -16,6 +24,22 @@ if ! waitFor "fixture purchase shown" "$work/out.log" 900; then
   echo "the prompt did not show:"
   cat "$work/out.log"
   exit 1
+fi
+# The dump is written when the show ends, just before the line; the picture is taken once it is there.
+waitFor "m_pPurchaseButton" "$work/views.txt" 100 || { echo "no view dump"; exit 1; }
+if [[ -n $native ]]; then
+  python=/usr/bin/python3  # Debian's, which has Pillow
+  import -window root -crop ${width}x${height}+0+0 +repage "$work/shot.png" || { echo "no shot"; exit 1; }
+  "$python" "$here/../../layouts/compose_reference.py" --dump "$work/views.txt" --pack "$native" \
+    --size ${width}x${height} --out "$work/reference.png" --mask "$work/shot.png" --masked "$work/masked.png" || exit 1
+  "$python" "$here/opaque_only.py" --dump "$work/views.txt" --pack "$native" --size ${width}x${height} \
+    --shot "$work/masked.png" --reference "$work/reference.png" --out-shot "$work/shot.kept.png" \
+    --out-reference "$work/reference.kept.png" || exit 1
+  ae=$(compare -metric AE -fuzz 2% "$work/shot.kept.png" "$work/reference.kept.png" "$work/diff.png" 2>&1)
+  [[ $ae =~ ^[0-9]+$ ]] || { echo "compare failed: $ae"; exit 1; }
+  limit=$((width * height / 200))
+  echo "picture: $ae of $((width * height)) pixels differ (limit $limit)"
+  ((ae <= limit)) || exit 1
 fi
 centre() {
   grep "outlet=$1\$" "$work/views.txt" | sed -E 's/.*screen=\(([^,]*), ([^,]*), ([^,]*), ([^)]*)\).*/\1 \2 \3 \4/' |

@@ -1,0 +1,520 @@
+#include "tools/deal-sim/DealScreens.h"
+
+#include <cstdio>
+#include <random>
+
+#include "app/content/ContentManager.h"
+#include "app/hooks/ApplicationHooks.h"
+#include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxUtil.h"
+#include "engine/render/PxG2DUtil.h"
+#include "engine/render/PxGLES20Renderer.h"
+#include "game/controller/GameController.h"
+#include "game/events/ScreenEvents.h"
+#include "game/events/ScreenQueue.h"
+#include "game/events/UIEventRecords.h"
+#include "game/events/UIEvents.h"
+#include "graphics/OpenGLES20.h"
+#include "runtime/allocator/CoreAllocator.h"
+#include "screens/BaseViewController.h"
+#include "screens/IControllerServices.h"
+#include "screens/IMainViewController.h"
+#include "screens/IScreenRootView.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/UIManager.h"
+#include "screens/deal/Auction.h"
+#include "screens/deal/Purchase.h"
+#include "screens/standin/StandInScreen.h"
+#include "text/gles/TextService.h"
+#include "tools/common/EglPbuffer.h"
+#include "uikit/foundation/dAutoPool.h"
+#include "uikit/foundation/dSet.h"
+#include "uikit/image/imageio.h"
+#include "uikit/views/UIControl.h"
+#include "uikit/views/UIEvent.h"
+#include "uikit/views/UITouch.h"
+#include "uikit/views/UIView.h"
+#include "uikit/views/UIViewController.h"
+
+namespace deal_sim {
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 600;
+constexpr float kUiStep = 0.02f;
+// A screen that is still animating after this many steps (12 s of its clock) is left as it is, and reported.
+constexpr int kMaxSteps = 600;
+
+class PbufferHooks final : public Qel::QuorvaneZerirad::ApplicationHookSource {
+public:
+    explicit PbufferHooks(Qel::Graphics::IGraphicsContext* gl) : m_gl(gl) { m_service.Init(&m_allocator); }
+    Qel::Allocator::ICoreAllocator* HookAllocator() override { return &m_allocator; }
+    unsigned HookWidth() override { return kWidth; }
+    unsigned HookHeight() override { return kHeight; }
+    void* HookGraphicsInterface(const char* name) override { return m_gl->GetGraphicsInterface(name); }
+    const char* HookPlatformName() override { return nullptr; }
+    const char* HookName() override { return nullptr; }
+    Qel::Text::TextService* HookTextService() override { return &m_service; }
+
+private:
+    Qel::Graphics::IGraphicsContext* m_gl;
+    Qel::Allocator::CoreAllocatorNewDelete m_allocator;
+    Qel::Text::TextService m_service;
+};
+
+// The controller as the screens reach it. The screens' sounds are not played: the double plays none either.
+class SimServices final : public IControllerServices {
+public:
+    explicit SimServices(GameController& controller) : m_controller(controller) {}
+    void playSFX(int32_t, bool) override {}
+    void setPaused(bool paused) override { m_controller.setPaused(paused); }
+    const OptionsData* getOptions() override { return &GameController::getOptions(); }
+    uint32_t getUIRuleSet() const override { return uint32_t(m_controller.getSelectedRuleSet()); }
+    unsigned long getSelectedRuleSet() const override { return m_controller.getSelectedRuleSet(); }
+    void setStringTable(pellix::PxDictionary*) override {}
+    bool isPaused() const override { return m_controller.isPaused(); }
+    uint8_t pendingManagePropChanges() const override { return m_controller.pendingManagePropChanges(); }
+    bool isGameTabletop() const override { return m_controller.getGame()->getTabletopMode() != 0; }
+    float getEndTurnTimer() const override { return GameController::getEndTurnTimer(); }
+
+private:
+    GameController& m_controller;
+};
+
+// The rows the real screen manager takes: the buy prompt's and the auction's.
+bool IsRealRow(uint32_t id) {
+    switch (id) {
+        case 10366:
+        case 10369:
+        case 10370:
+        case 10373:
+        case 10374:
+        case 10214:
+        case 10225:
+        case 10226:
+        case 10227:
+        case 10228:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void FreeRealRecord(uint32_t id, intptr_t param) {
+    if (!param) return;
+    if (id == 10366) delete reinterpret_cast<PurchaseInit*>(param);
+    if (id == 10214) delete reinterpret_cast<AuctionInit*>(param);
+    if (id == 10225) delete reinterpret_cast<AuctionUIStateData*>(param);
+}
+
+// Marks where, among the controller's events, the double queued one of its own (a tutorial's request), so
+// that it is handled in the order the double alone would handle it.
+constexpr uint32_t kDrainDouble = 0xFFFFFFFFu;
+
+int DrawFrom(int, void* generator) {
+    return static_cast<int>((*static_cast<std::mt19937*>(generator))() >> 17);
+}
+
+}  // namespace
+
+// The root view controller the screen manager makes by name: a view of the pbuffer's size holding the screens'
+// root views, the screens in slot order for the touches.
+class SimMainViewController final : public UIViewController, public IMainViewController {
+    D_DECLARE_CLASS(SimMainViewController, UIViewController)
+
+public:
+    SimMainViewController() = default;
+    UIViewController* controller() override { return this; }
+    void addSubController(UIViewController*) override {}
+    bool HasChild(UIView* v) override { return v && m_view && (v == m_view || v->superview() == m_view); }
+    void bringSubviewToFront(UIView* v) override {
+        if (m_view) m_view->bringSubviewToFront(v);
+    }
+    void sendSubviewToBack(UIView* v) override {
+        if (m_view) m_view->sendSubviewToBack(v);
+    }
+    void addSubview(UIView* v, int slot) override {
+        UIView* main = this->view;
+        if (!main || !v) return;
+        if (slot == 0 && main->subviewCount() > 0)
+            main->insertSubview(v, 0);
+        else
+            main->addSubview(v);
+        v->release();
+    }
+    void loadView() override {
+        UIView* v = UIView::_alloc_impl()->initWithFrame(CGRectMake(0, 0, kWidth, kHeight));
+        _set_view(v);
+        v->release();
+    }
+
+protected:
+    ~SimMainViewController() override = default;
+};
+
+D_IMPLEMENT_CLASS_WITH(
+    SimMainViewController, "MainViewController",
+    []() -> ::Kestrin::dObject* { return SimMainViewController::_alloc_impl(); }, nullptr, nullptr);
+
+// The pbuffer's root view: the main view controller's view lies in it, the display never turns.
+class SimRootView final : public IScreenRootView {
+public:
+    SimRootView() { m_view = UIView::_alloc_impl()->initWithFrame(CGRectMake(0, 0, kWidth, kHeight)); }
+    ~SimRootView() {
+        if (m_view) m_view->release();
+    }
+    UIView* rootView() override { return m_view; }
+    void setMainViewController(IMainViewController*) override {}
+    void updateOrientation() override {}
+    void followDeviceRotation() override {}
+    void forceOrientation(int32_t, bool) override {}
+    void exitApplication(int) override {}
+
+private:
+    UIView* m_view = nullptr;
+};
+
+// The screen port the controller is given: the real manager's rows go to it, every other to the double.
+class SplitScreens final : public EventHandler, public IScreenManager {
+public:
+    explicit SplitScreens(HeadlessScreenManager& headless) : m_double(headless) {}
+
+    int handleEvent(uint32_t id, intptr_t param) override {
+        if (id == kDrainDouble) {
+            m_double.processEvents();
+            return 1;
+        }
+        // The HUD type is the real manager's too: the auction's rows need its HUD.
+        if (real && id == ScreenEvents::kSetHudType) real->handleEvent(id, param);
+        if (!real || !IsRealRow(id)) return m_double.handleEvent(id, param);
+        touched = true;
+        if (id == 10366 && param) {
+            purchase = *reinterpret_cast<const PurchaseInit*>(param);
+            // The double's bookkeeping of the roll button, which the prompt covers.
+            m_double.enqueueEvent(ScreenEvents::kHideRollButton, 0);
+        }
+        real->handleEvent(id, param);
+        return 1;
+    }
+    // Every queued event is dropped: the double's with their records, the real rows' records freed here.
+    void discard() {
+        while (!m_events.empty()) {
+            const Event e = m_events.front();
+            m_events.pop_front();
+            if (e.id == kDrainDouble) continue;
+            if (real && IsRealRow(e.id))
+                FreeRealRecord(e.id, e.param);
+            else
+                m_double.enqueueEvent(e.id, e.param);
+        }
+        m_double.discardEvents();
+    }
+
+    bool visible(int slot) const {
+        const BaseViewController* s = real ? real->getScreen(slot) : nullptr;
+        return s && s->isVisible();
+    }
+
+    EventHandler* getEventQueue() override { return this; }
+    EventHandler* getGameController() const override { return m_double.getGameController(); }
+    void setGameController(EventHandler* controller) override {
+        m_double.setGameController(controller);
+        if (real) real->setGameController(controller);
+    }
+    GameSetupData* getSetupData() override { return m_double.getSetupData(); }
+    const LanguageSelectionData* getLanguageSelection() const override { return m_double.getLanguageSelection(); }
+    void setLanguageSelection(const LanguageSelectionData* data) override { m_double.setLanguageSelection(data); }
+    void queueDialog(DialogInit& init, unsigned char force) override { m_double.queueDialog(init, force); }
+    void queuePassDevice(PassDeviceInit& init) override { m_double.queuePassDevice(init); }
+    void queueTutorial(TutorialInit& init) override {
+        m_double.queueTutorial(init);
+        enqueueEvent(kDrainDouble, 0);
+    }
+    bool isDialogVisible(uint8_t includePurchase) const override {
+        return m_double.isDialogVisible(0) || (includePurchase && visible(UIManager::kSlotPurchase));
+    }
+    bool isWindowScreenVisible() const override {
+        return m_double.isWindowScreenVisible() || visible(UIManager::kSlotAuction);
+    }
+    bool isTutorialVisible() const override { return m_double.isTutorialVisible(); }
+    bool isInteractableUIVisible() const override { return m_double.isInteractableUIVisible(); }
+    IViewController* getViewController(int slot) override { return m_double.getViewController(slot); }
+    void setHudType(HudType type) override {
+        m_double.setHudType(type);
+        if (real) real->setHudType(type);
+    }
+    int32_t getCurrentOrientation() const override { return m_double.getCurrentOrientation(); }
+    void initUI(unsigned long uiPackId) override {
+        m_double.initUI(uiPackId);
+        if (real) real->initUI(uiPackId);
+    }
+    void loadAllViews() override { m_double.loadAllViews(); }
+    void finishUIInit() override { m_double.finishUIInit(); }
+
+    UIManager* real = nullptr;
+    bool touched = false;  // a real row came since the last look
+    PurchaseInit purchase;
+
+private:
+    HeadlessScreenManager& m_double;
+};
+
+struct DealScreens::Impl {
+    explicit Impl(HeadlessScreenManager& headless, GameController& c)
+        : controller(c), split(headless), services(c) {}
+
+    GameController& controller;
+    SplitScreens split;
+    SimServices services;
+    Quorvane::Tools::EglPbuffer pbuffer;
+    std::unique_ptr<Qel::Graphics::OpenGLES20> gl;
+    std::unique_ptr<PbufferHooks> hooks;
+    pellix::PxGLES20Renderer* renderer = nullptr;
+    Kestrin::dAutoPool* pool = nullptr;
+    std::unique_ptr<SimRootView> root;
+    UIManager* manager = nullptr;
+    IMainViewController* main = nullptr;
+    // What the screens the double answers for post to the game: dropped.
+    struct Nowhere final : EventHandler {
+        int handleEvent(uint32_t, intptr_t) override { return 1; }
+    } nowhere;
+    std::mt19937 gameRandom, screenRandom;
+    bool gameStarted = false;
+    long steps = 0, missed = 0;
+
+    // The screens' random numbers while they work; the game's again after.
+    struct ScreensDraw {
+        explicit ScreensDraw(Impl& impl) : m(impl) { pellix::PxUtil::setRandomSource(&DrawFrom, &m.screenRandom); }
+        ~ScreensDraw() {
+            if (m.gameStarted)
+                pellix::PxUtil::setRandomSource(&DrawFrom, &m.gameRandom);
+            else
+                pellix::PxUtil::setRandomSource(nullptr, nullptr);
+        }
+        Impl& m;
+    };
+
+    void step() {
+        ticks += kUiStep;
+        renderer->clear(pellix::PxRendererDefs::ClearColorBuffer);
+        pellix::PxG2DUtil::pushOrthoProjectionMatrix(pellix::OrientationLandscape);
+        UIView::_ProcessAnimations();
+        root->rootView()->Render();
+        pellix::PxG2DUtil::popOrthoProjectionMatrix();
+        renderer->flush();
+        manager->update(kUiStep);
+        manager->processEvents();
+        ++steps;
+    }
+    // The screens' clock runs until nothing animates and the manager's queue is empty (at least one drawn step).
+    void settle() {
+        int n = 0;
+        do {
+            step();
+        } while ((manager->isAnyViewAnimating() || manager->pendingEvents() > 0) && ++n < kMaxSteps);
+        // Reported once: the person then presses what he sees, and the run goes on.
+        if (n >= kMaxSteps && !stuckReported) {
+            stuckReported = true;
+            for (int slot = 0; slot < UIManager::kViewCount; ++slot)
+                if (BaseViewController* screen = manager->getScreen(slot);
+                    screen && screen->isVisible() && screen->isAnimating())
+                    std::fprintf(stderr, "deal-sim: the screen in slot %d still animates after %d steps\n", slot, n);
+            if (const EventHandler::Event* next = manager->peekEvent())
+                std::fprintf(stderr, "deal-sim: %zu events wait in the manager's queue, %u first\n",
+                             manager->pendingEvents(), next->id);
+        }
+    }
+    bool stuckReported = false;
+
+    // A finger on the centre of the control's last drawn rectangle, down and up, through the screens from the
+    // top as the root view controller routes it; then the screens' clock runs. False when the screen does not
+    // show, still animates, or the control was never drawn.
+    bool touch(int slot, UIView* control) {
+        BaseViewController* screen = manager->getScreen(slot);
+        if (!screen || !control || !screen->isVisible() || screen->isAnimating()) return ++missed, false;
+        const CGRect r = control->m_screenRect;
+        if (r.size.width <= 0 || r.size.height <= 0 || int(control->hidden) != 0) return ++missed, false;
+        ScreensDraw draw(*this);
+        UITouch* finger = UITouch::_alloc_impl();
+        finger->m_location = {int32_t(r.origin.x + r.size.width / 2), int32_t(r.origin.y + r.size.height / 2)};
+        NSSet* set = NSSet::_alloc_impl();
+        set->init();
+        set->addObject(finger);
+        UIEvent* event = UIEvent::_alloc_impl()->initWithTouches(set);
+        const size_t before = controller.pendingEvents() + manager->pendingEvents();
+        route(&UIResponder::touchesBegan, set, event);
+        route(&UIResponder::touchesEnded, set, event);
+        event->release();
+        set->release();
+        const bool answered = controller.pendingEvents() + manager->pendingEvents() > before;
+        if (!answered) ++missed;
+        finger->release();
+        settle();
+        return answered;
+    }
+    // As the game's root view: the root view controller's screens first, from the top (a screen that animates
+    // swallows the touch), then the view tree under the finger.
+    void route(UIView::TouchHandler handler, NSSet* touches, UIEvent* event) {
+        for (int slot = UIManager::kViewCount - 1; slot >= 1; --slot) {
+            BaseViewController* screen = manager->getScreen(slot);
+            if (!screen) continue;
+            if (screen->isAnimating()) return;
+            if (!screen->isVisible()) continue;
+            if (!(screen->*handler)(touches, event)) continue;
+            if (UIView* view = screen->m_view) (view->*handler)(touches, event);
+            return;
+        }
+        (root->rootView()->*handler)(touches, event);
+    }
+};
+
+DealScreens::DealScreens(HeadlessScreenManager& headless, GameController& controller)
+    : ScreenAnswers(headless), m(std::make_unique<Impl>(headless, controller)) {}
+
+DealScreens::~DealScreens() {
+    if (m->manager) {
+        Impl::ScreensDraw draw(*m);
+        m->split.discard();
+        m->split.real = nullptr;
+        UIManager::destroy();
+        m->manager = nullptr;
+    }
+    pellix::PxUtil::setRandomSource(nullptr, nullptr);
+    if (ScreenQueue::get() == &m->split) ScreenQueue::install(&m_double);
+    std::fprintf(stderr, "deal-sim: %ld steps of the screens' clock, %ld presses that reached nothing\n", m->steps,
+                 m->missed);
+    delete m->renderer;
+    if (m->pool) m->pool->release();
+    Qel::QuorvaneZerirad::SetApplicationHookSource(nullptr);
+}
+
+bool DealScreens::open() {
+    Impl& s = *m;
+    if (!s.pbuffer.Open(kWidth, kHeight)) {
+        m_error = "no surfaceless EGL display with OpenGL ES 2.0";
+        return false;
+    }
+    s.gl = std::make_unique<Qel::Graphics::OpenGLES20>();
+    s.hooks = std::make_unique<PbufferHooks>(s.gl.get());
+    Qel::QuorvaneZerirad::SetApplicationHookSource(s.hooks.get());
+    pellix::PxDeviceInfo::initialize(pellix::OrientationNone, false);
+    pellix::PxDeviceInfo::setOrientation(pellix::OrientationLandscape);
+    pellix::PxDeviceInfo::setScreenSize(pellix::OrientationLandscape, kWidth, kHeight);
+    s.renderer = new pellix::PxGLES20Renderer();
+    s.renderer->init();
+    s.renderer->setViewport(pellix::PxRect(0, 0, kWidth, kHeight));
+    s.renderer->set2DDefaults();
+    s.pool = Kestrin::dAutoPool::_alloc_impl();
+    s.pool->init();
+    UImageIO::init();
+    Impl::ScreensDraw draw(s);
+    StandInScreen::registerMissing();
+    s.root = std::make_unique<SimRootView>();
+    // Made answering nowhere: the screens made below post as they load (the HUD says it loaded); only the deal
+    // screens and the manager then answer the controller.
+    s.manager = UIManager::instantiate(s.root.get(), &s.nowhere);
+    s.manager->setControllerServices(&s.services);
+    s.manager->init();
+    s.manager->handleEvent(10123, 0);
+    if (!s.manager->getUIBundle()) {
+        m_error = "no UI pack: the screens have no pictures";
+        return false;
+    }
+    s.main = s.manager->getMainViewController();
+    if (!s.main) {
+        m_error = "no root view controller";
+        return false;
+    }
+    // The deal screens, the HUD their rows raise and the particle layer the prompt starts.
+    for (int slot : {int(UIManager::kSlotAuction), int(UIManager::kSlotInGame), int(UIManager::kSlotInTabletop),
+                     int(UIManager::kSlotParticles), int(UIManager::kSlotPurchase)})
+        s.manager->loadView(slot);
+    s.nowhere.processEvents();
+    s.manager->setGameController(&s.controller);
+    for (int slot : {int(UIManager::kSlotAuction), int(UIManager::kSlotParticles), int(UIManager::kSlotPurchase)})
+        if (BaseViewController* screen = s.manager->getScreen(slot)) screen->m_gameController = &s.controller;
+    // The auction's rows raise the HUD; the normal one until the controller says otherwise.
+    s.manager->setHudType(IScreenManager::HudNormal);
+    s.split.real = s.manager;
+    // The board's and the rules' screen events go through the port too.
+    ScreenQueue::install(&s.split);
+    return true;
+}
+
+IScreenManager* DealScreens::port() {
+    return &m->split;
+}
+
+void DealScreens::frame(float seconds) {
+    Impl& s = *m;
+    Impl::ScreensDraw draw(s);
+    m_double.update(seconds);
+    s.split.touched = false;
+    s.split.processEvents();
+    m_double.processEvents();
+    s.nowhere.processEvents();
+    if (s.manager && (s.split.touched || s.manager->pendingEvents() > 0 || s.manager->isAnyViewAnimating()))
+        s.settle();
+}
+
+void DealScreens::newGame(uint32_t seed) {
+    m->gameRandom.seed(seed);
+    m->screenRandom.seed(seed ^ 0x9e3779b9u);
+    m->gameStarted = true;
+    pellix::PxUtil::setRandomSource(&DrawFrom, &m->gameRandom);
+}
+
+void DealScreens::hideAll() {
+    Impl& s = *m;
+    m_double.hideAll();
+    if (!s.manager) return;
+    Impl::ScreensDraw draw(s);
+    // Unloaded at once, without their hiding animations, which would answer the controller after the game.
+    if (s.split.visible(UIManager::kSlotPurchase)) s.manager->handleEvent(10374, 0);
+    if (s.split.visible(UIManager::kSlotAuction)) s.manager->handleEvent(10227, 0);
+}
+
+void DealScreens::reset() {
+    Impl::ScreensDraw draw(*m);
+    m->split.discard();
+    hideAll();
+}
+
+const PurchaseInit* DealScreens::shownPurchasePrompt() const {
+    BaseViewController* screen = m->manager ? m->manager->getScreen(UIManager::kSlotPurchase) : nullptr;
+    return screen && screen->isVisible() && !screen->isAnimating() ? &m->split.purchase : nullptr;
+}
+
+bool DealScreens::pressPurchaseButton(HeadlessScreenManager::PurchaseButton button) {
+    auto* prompt = m->manager ? dynamic_cast<Purchase*>(m->manager->getScreen(UIManager::kSlotPurchase)) : nullptr;
+    if (!prompt || !shownPurchasePrompt()) return false;
+    UIView* control = button == HeadlessScreenManager::PurchaseBuy      ? prompt->m_pPurchaseButton
+                      : button == HeadlessScreenManager::PurchasePass   ? prompt->m_pPassButton
+                      : button == HeadlessScreenManager::PurchaseManage ? prompt->m_pManageButton
+                                                                        : prompt->m_pTradeButton;
+    return m->touch(UIManager::kSlotPurchase, control);
+}
+
+bool DealScreens::isAuctionShown() const {
+    BaseViewController* screen = m->manager ? m->manager->getScreen(UIManager::kSlotAuction) : nullptr;
+    return screen && screen->isVisible() && !screen->isAnimating();
+}
+
+bool DealScreens::pressAuctionButton(HeadlessScreenManager::AuctionButton button) {
+    auto* auction = m->manager ? dynamic_cast<Auction*>(m->manager->getScreen(UIManager::kSlotAuction)) : nullptr;
+    if (!auction || !isAuctionShown()) return false;
+    UIView* control = button == HeadlessScreenManager::AuctionBid    ? auction->m_pBidButton
+                      : button == HeadlessScreenManager::AuctionPass ? auction->m_pPassButton
+                                                                     : auction->m_pForfeitButton;
+    return m->touch(UIManager::kSlotAuction, control);
+}
+
+long DealScreens::uiSteps() const {
+    return m->steps;
+}
+
+long DealScreens::missedPresses() const {
+    return m->missed;
+}
+
+}  // namespace deal_sim

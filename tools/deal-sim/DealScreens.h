@@ -1,0 +1,55 @@
+#pragma once
+// The scripted person's screens with the deal screens real: the screen manager takes the deal rows of the buy
+// prompt (10366, 10369, 10370, 10373, 10374) and of the auction (10214, 10225 to 10228) with their real screens
+// on their layouts, drawn on a 1024 x 600 EGL pbuffer; the headless double takes every other row. The person
+// presses a real screen's control by touching the centre of the rectangle it was last drawn in, through the
+// screen and its view tree as the game's root view controller routes a touch.
+//
+// After the controller's step the screens' clock runs (0.02 s a step, drawing each step) until no screen
+// animates and the manager's queue is empty, so that a screen's answer reaches the controller in the frame the
+// double would give it. The screens draw their random numbers (pops, particles, the UI pack) from a generator of
+// their own: the game's draws come from a copy of the engine's generator seeded as the engine is for each game.
+//
+// One at a time, main thread only.
+
+#include <memory>
+#include <string>
+
+#include "tools/quorvane-sim/ScreenAnswers.h"
+
+class GameController;
+
+namespace deal_sim {
+
+class DealScreens final : public quorvane_sim::ScreenAnswers {
+public:
+    DealScreens(HeadlessScreenManager& headless, GameController& controller);
+    ~DealScreens() override;
+
+    // Opens the pbuffer and makes the screen manager with its screens; false, with error() saying why, when
+    // there is no EGL display or no UI pack.
+    bool open();
+    const std::string& error() const { return m_error; }
+
+    IScreenManager* port() override;
+    void frame(float seconds) override;
+    void newGame(uint32_t seed) override;
+    void hideAll() override;
+    void reset() override;
+
+    const PurchaseInit* shownPurchasePrompt() const override;
+    bool pressPurchaseButton(HeadlessScreenManager::PurchaseButton button) override;
+    bool isAuctionShown() const override;
+    bool pressAuctionButton(HeadlessScreenManager::AuctionButton button) override;
+
+    // Steps of the screens' clock so far, and presses that found no control to touch.
+    long uiSteps() const;
+    long missedPresses() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+    std::string m_error;
+};
+
+}  // namespace deal_sim

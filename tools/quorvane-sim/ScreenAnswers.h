@@ -1,0 +1,58 @@
+#pragma once
+// What the scripted person sees of the screens and presses on them, and the screens' own part of a frame. The
+// headless double answers it as it always has: what shows is what it keeps, a press posts the screen's event.
+// A program with real screens overrides the screens it has real, pressing their controls instead; the rest of the
+// person's doings go to the double, which the simulator reaches through headless().
+
+#include <cstdint>
+
+#include "game/controller/IScreenManager.h"
+#include "screens/headless/HeadlessScreenManager.h"
+
+namespace quorvane_sim {
+
+class ScreenAnswers {
+public:
+    explicit ScreenAnswers(HeadlessScreenManager& headless) : m_double(headless) {}
+    virtual ~ScreenAnswers() = default;
+    ScreenAnswers(const ScreenAnswers&) = delete;
+    ScreenAnswers& operator=(const ScreenAnswers&) = delete;
+
+    HeadlessScreenManager& headless() const { return m_double; }
+    // The screen port the game controller is given.
+    virtual IScreenManager* port() { return &m_double; }
+    // The screens' part of a frame, after the controller's update: their per-frame work, then their queues.
+    virtual void frame(float seconds) {
+        m_double.update(seconds);
+        m_double.processEvents();
+    }
+    // A new game's random numbers start from its seed (the engine's generator was just seeded with it).
+    virtual void newGame(uint32_t /*seed*/) {}
+    // The end of a game: everything shown goes; what is queued stays for the next frame.
+    virtual void hideAll() { m_double.hideAll(); }
+    // The end of the run: every queued event is dropped with its record, and everything shown goes.
+    virtual void reset() {
+        m_double.discardEvents();
+        m_double.hideAll();
+    }
+
+    // The buy prompt: what it offers while it shows (null otherwise), and its four buttons.
+    virtual const PurchaseInit* shownPurchasePrompt() const { return m_double.getShownPurchasePrompt(); }
+    virtual bool pressPurchaseButton(HeadlessScreenManager::PurchaseButton button) {
+        return m_double.pressPurchaseButton(button);
+    }
+    // The auction screen and its pass, withdraw and bid buttons.
+    virtual bool isAuctionShown() const { return m_double.isAuctionShown(); }
+    virtual bool pressAuctionButton(HeadlessScreenManager::AuctionButton button) {
+        return m_double.pressAuctionButton(button);
+    }
+    // The property card of one square: what it shows (null while it does not), its mortgage button, its close.
+    virtual const ManageInit* shownManageWindow() const { return m_double.getShownManageWindow(); }
+    virtual bool pressMortgageButton() { return m_double.pressMortgageButton(); }
+    virtual bool closeManageWindow() { return m_double.closeManageWindow(); }
+
+protected:
+    HeadlessScreenManager& m_double;
+};
+
+}  // namespace quorvane_sim
