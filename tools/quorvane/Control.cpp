@@ -373,6 +373,13 @@ void Control::onFrame(uint64_t frame) {
                     param = intptr_t(number);
                 if (error.empty()) queue->enqueueEvent(uint32_t(id), param);
             }
+        } else if (verb == "show") {
+            if (words.size() != 2)
+                error = "show needs a screen class";
+            else if (!manager)
+                error = "the game has not started yet";
+            else if (manager->showScreen(words[1].c_str()) < 0)
+                error = "no screen " + words[1];
         } else {
             error = "unknown command " + verb;
         }
