@@ -118,8 +118,8 @@ class Dump:
 
 
 class Game:
-    def __init__(self, bin_dir, work, display):
-        self.bin_dir, self.work, self.display = bin_dir, work, display
+    def __init__(self, bin_dir, work, display, options=()):
+        self.bin_dir, self.work, self.display, self.options = bin_dir, work, display, list(options)
         self.width, self.height = (int(v) for v in display.split("x"))
         os.makedirs(work, exist_ok=True)
         self.fifo = os.path.join(work, "control")
@@ -133,7 +133,7 @@ class Game:
         env = dict(os.environ, QUORVANE_DATA_DIR=data)
         self.process = subprocess.Popen(
             [os.path.join(bin_dir, "quorvane"), "--display", display, "--trace", self.trace_path, "--control",
-             self.fifo, "--audio-device", "null"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
+             self.fifo, "--audio-device", "null"] + list(options), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
             text=True)
         self.answers = queue.Queue()
         self.log = open(os.path.join(work, "game.log"), "w")
@@ -510,14 +510,33 @@ def setup(game):
     """A local game set up from the main menu: seats, a token, level, cheats, a house rule, the board, start; then
     (at the second display) the table-top set-up and its roll-off."""
     main_menu(game)
-    if game.display == "1024x768":
+    if game.display == "1024x768" and not os.environ.get("TT"):
         local_setup(game)
     else:
         tabletop_setup(game)
 
 
 def tabletop_setup(game):
-    pass
+    pick(game, "MainMenu", "m_tabletopButton", [("ui", 10025)])
+    dump = game.wait_for("GameSetup", absent=("MainMenu",))
+    check_screen(game, dump, "GameSetup", "xibGameSetupTT", {"m_windowView": centred}, skip=("RoundedImageView",))
+    kinds = [dump.outlet("GameSetup", SEAT.format(s, "m_typeLabel")) for s in range(2)]
+    if [k.text for k in kinds] != ["Human", "Human"] or not all(k.shown() for k in kinds):
+        game.failures.append(f"the table-top seats read {[k.text for k in kinds]}, not two people")
+    pick(game, "GameSetup", "m_playButton")
+
+    def result(d):
+        button = d.outlet("DiceRollOff", "m_pPlayButton")
+        label = d.outlet("DiceRollOff", "m_pFirstPlayerLabel")
+        return button.shown() and button.opacity() > 0.99 and label.shown() and label.opacity() > 0.99
+    dump = game.wait_for("DiceRollOff", absent=("GameSetup",), until=result)
+    dice = [v for v in dump.views("DiceRollOff") if v.shown() and any(o.startswith(("m_apFirstDieImage", "m_apSecondDieImage")) for o in v.outlets)]
+    if len(dice) != 4:
+        game.failures.append(f"the roll-off shows {len(dice)} dice, not two for each of two players")
+    check_screen(game, dump, "DiceRollOff", "xibDiceRollOff", {"m_pWindow": centred})
+    pick(game, "DiceRollOff", "m_pPlayButton", [("ui", 10189), ("ui", 10192), ("game", 10188)])
+    expect_record(game, {"tabletop": "1"})
+    game.wait_for("InTabletop", STARTUP_SECONDS, absent=("DiceRollOff",))
 
 
 def local_setup(game):
@@ -616,6 +635,58 @@ def side(game):
         game.failures.append("the sent line is not in the chat's log")
 
 
+def full(game, view):
+    return [0, 0, game.width, game.height]
+
+
+def fast_forward(game, view):
+    """The fast-forward panel: 35 points in from the right edge, halfway down."""
+    w, h = view.frame[2], view.frame[3]
+    return [game.width - w - 35, (game.height - h) / 2, w, h]
+
+
+# The HUD layouts are built upright; the screen places these over the display it finds (the tips by their
+# anchors, the table-top docks along both edges).
+HUD_PLACED = {"m_pGhostView": full, "m_pFastForwardView": fast_forward, "m_pManageTip": own, "m_pEndTurnTip": own}
+TABLETOP_PLACED = {"m_pDock": own, "m_pDockTop": own, "m_pFastForwardView": own, "m_pManageTip": own,
+                   "m_pEndTurnTip": own}
+
+
+def hud(game):
+    """The HUD of a game with a person at seat 0 at his first turn; the table-top HUD of a table-top game."""
+    if "--tabletop" in game.options:
+        dump = game.wait_for("InTabletop", STARTUP_SECONDS)
+        check_screen(game, dump, "InTabletop", "xibInTabletop", TABLETOP_PLACED, skip=("RoundedImageView",))
+        boxes = [v for v in dump.views("InTabletop") if "m_pTokenImage" in v.outlets and v.shown()]
+        if len(boxes) != 4:
+            game.failures.append(f"the table-top HUD shows {len(boxes)} side boxes, not four")
+        return
+    def prompt(d):
+        box = d.outlet("InGame", "m_pBox")
+        return box if box.shown() and box.opacity() > 0.99 else None
+    dump = game.wait_for("InGame", STARTUP_SECONDS, until=prompt)
+    check_screen(game, dump, "InGame", "xibInGame", HUD_PLACED, skip=("RoundedImageView",))
+    boxes = [v for v in dump.views("InGame") if "m_pTokenImage" in v.outlets and v.shown()]
+    if len(boxes) != 4:
+        game.failures.append(f"the player bar shows {len(boxes)} boxes, not four")
+    dock = dump.outlet("InGame", "m_pDock")
+    if abs(dock.window[1] + dock.window[3] - game.height) > 1:
+        game.failures.append(f"the dock is at {dock.window}, not on the bottom edge")
+    box = prompt(dump)
+    if abs(box.parent.window[0] - (game.width - box.parent.window[2]) / 2) > 0.5 or abs(
+            box.parent.window[1] - 0.6 * game.height) > 0.5:
+        game.failures.append(f"the roll prompt is at {box.parent.window}")
+    game.click(box, [("game", 10280)])
+
+    def skip(d):
+        panel = d.outlet("InGame", "m_pFastForwardView")
+        if not panel.shown():
+            return None
+        buttons = [v for v in d.views("InGame") if is_under(v, panel) and v.image == "fastForward_End.png"]
+        return buttons[0] if buttons and buttons[0].shown() else None
+    game.click(game.steady("InGame", skip), [("game", 10108)])
+
+
 def is_under(view, ancestor):
     while view:
         if view is ancestor:
@@ -626,8 +697,10 @@ def is_under(view, ancestor):
 
 GROUPS = {
     "frontend": (frontend, ["1024x768", "1024x600"]),
-    "setup": (setup, ["1024x768"]),
+    "setup": (setup, ["1024x768", "1024x600"]),
     "side": (side, ["1024x768"]),
+    "hud": (hud, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"]),
+                  ("1024x768", ["--autoplay", "4", "--tabletop"])]),
 }
 
 
@@ -641,8 +714,10 @@ def main():
     work = args.keep or tempfile.mkdtemp(prefix="on-screen-")
     clicks = missing = 0
     failures = []
-    for display in displays:
-        game = Game(args.bin, os.path.join(work, display), display)
+    # A display is "WxH", or ("WxH", [options of the game program]) for a group that starts a game of its own.
+    for run_number, entry in enumerate(displays):
+        display, options = (entry, []) if isinstance(entry, str) else entry
+        game = Game(args.bin, os.path.join(work, f"{run_number}-{display}"), display, options)
         try:
             run(game)
         except Failure as failure:
