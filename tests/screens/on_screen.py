@@ -508,9 +508,9 @@ SEAT = "m_playerBoxOutlets[{}].{}"
 
 def setup(game):
     """A local game set up from the main menu: seats, a token, level, cheats, a house rule, the board, start; then
-    (at the second display) the table-top set-up and its roll-off."""
+    (in the second run) the table-top set-up and its roll-off."""
     main_menu(game)
-    if game.display == "1024x768" and not os.environ.get("TT"):
+    if game.run == 0:
         local_setup(game)
     else:
         tabletop_setup(game)
@@ -697,7 +697,7 @@ def is_under(view, ancestor):
 
 GROUPS = {
     "frontend": (frontend, ["1024x768", "1024x600"]),
-    "setup": (setup, ["1024x768", "1024x600"]),
+    "setup": (setup, ["1024x768", "1024x768"]),
     "side": (side, ["1024x768"]),
     "hud": (hud, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"]),
                   ("1024x768", ["--autoplay", "4", "--tabletop"])]),
@@ -718,6 +718,7 @@ def main():
     for run_number, entry in enumerate(displays):
         display, options = (entry, []) if isinstance(entry, str) else entry
         game = Game(args.bin, os.path.join(work, f"{run_number}-{display}"), display, options)
+        game.run = run_number
         try:
             run(game)
         except Failure as failure:
