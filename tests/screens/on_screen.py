@@ -676,7 +676,14 @@ def hud(game):
     if abs(box.parent.window[0] - (game.width - box.parent.window[2]) / 2) > 0.5 or abs(
             box.parent.window[1] - 0.6 * game.height) > 0.5:
         game.failures.append(f"the roll prompt is at {box.parent.window}")
-    game.click(box, [("game", 10280)])
+
+    def roll_icon(d):
+        views = [v for v in d.views("InGame") if v.shown()]
+        for i, view in enumerate(views):
+            if "m_button" in view.outlets and i + 1 < len(views) and views[i + 1].text == "Roll":
+                return view
+        return None
+    game.click(game.steady("InGame", roll_icon), [("game", 10280)])
 
     def skip(d):
         panel = d.outlet("InGame", "m_pFastForwardView")
