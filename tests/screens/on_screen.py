@@ -10,7 +10,9 @@ own placement, and each image view's crop of the shot against its PNG scaled by 
 -metric AE -fuzz 10%, at most 2% of the pixels). Prints "NAME frames F/F images I/I" per screen checked and
 "clicks N, missing M"; exits 0 only when everything matched.
 
-A group is a function in GROUPS taking a Game; add one per flow.
+A group is a function in GROUPS taking a Game; add one per flow. Groups: frontend (the start, language, main menu
+and a dialog), setup (a local game's set-up, then a table-top set-up and its roll-off), hud (a person's first turn
+of an --autoplay game, the table-top HUD) and side (the local-network menu, the chat typed into).
 """
 
 import argparse
@@ -660,6 +662,12 @@ def hud(game):
         boxes = [v for v in dump.views("InTabletop") if "m_pTokenImage" in v.outlets and v.shown()]
         if len(boxes) != 4:
             game.failures.append(f"the table-top HUD shows {len(boxes)} side boxes, not four")
+        # Both docks along their edges (their icons show only on a person's turn).
+        bottom, top = dump.outlet("InTabletop", "m_pDock"), dump.outlet("InTabletop", "m_pDockTop")
+        if not (bottom.shown() and abs(bottom.window[1] + bottom.window[3] - game.height) <= 3):
+            game.failures.append(f"the table-top HUD's bottom dock is at {bottom.window}")
+        if not (top.shown() and abs(top.window[1]) <= 3):
+            game.failures.append(f"the table-top HUD's top dock is at {top.window}")
         return
     def prompt(d):
         box = d.outlet("InGame", "m_pBox")
