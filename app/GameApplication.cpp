@@ -23,6 +23,7 @@
 #include "graphics/common/IOpenGLES20.h"
 #include "platform/core/FpsLimiter.h"
 #include "platform/core/MemoryLogger.h"
+#include "platform/core/Message.h"
 #include "platform/core/ModuleRegistry.h"
 #include "platform/display/Display.h"
 #include "platform/input/Touchscreen.h"
@@ -270,6 +271,9 @@ bool GameApplication::Init(ISystem* system, const ModuleInfo* info, ICoreAllocat
     if (mDisplay) mDisplay->AddDisplayListener(this);
     if (mDevice) mDevice->AddDeviceOrientationListener(this);
     if (mTouchScreen) mTouchScreen->AddPointerListener(this);
+    if (mMessageServer)
+        for (Message::Id id : {Message::kMsgRawChar, Message::kMsgRawKeyDown})
+            mMessageServer->AddHandlerFunction(&GameApplication::OnTypedKey, this, id);
 
     mAppDelegate = CreateObject<QuorvaneAppDelegate>(mAllocator, nullptr, 0, 8);
     if (mAppDelegate) {
@@ -414,6 +418,9 @@ bool GameApplication::Shutdown() {
     // read through it.
     pellix::PxFileManager::shutdown();
 
+    if (mMessageServer)
+        for (Message::Id id : {Message::kMsgRawChar, Message::kMsgRawKeyDown})
+            mMessageServer->RemoveHandlerFunction(&GameApplication::OnTypedKey, id);
     RemoveLifeCycleListener(this);
     RemoveUpdateListener(this);
     if (mAccelerometer) mAccelerometer->RemoveAccelerationListener(this);
@@ -590,6 +597,19 @@ void GameApplication::OnKeyDown(void*, Key key) {
     if (key == 8 || key == 16)
         if (GameController* controller = mAppDelegate ? mAppDelegate->getGameController() : nullptr)
             controller->togglePause();
+}
+
+bool GameApplication::OnTypedKey(uint32_t id, void* data, void* context) {
+    auto* app = static_cast<GameApplication*>(context);
+    const auto* message = static_cast<const Message*>(static_cast<Qel::Messaging::IMessageRC*>(data));
+    if (!app || !message || message->mSourceTypeId != kModuleTypeIdVirtualKeyboard) return true;
+    IRootGLView* view = app->View();
+    RootScreens* screens = RootScreens::get();
+    if (!view || !view->hasCompletedInitialLoading() || !screens) return true;
+    // Characters come as UTF-16 units, special keys as the 0xF0xx codes.
+    const uint32_t key = id == Message::kMsgRawChar ? message->GetUInt(0) & 0xFFFF : message->GetUInt(0);
+    screens->typeKey(key);
+    return true;
 }
 
 void GameApplication::OnKeyRepeat(void*, Key) {}

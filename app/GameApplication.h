@@ -142,6 +142,8 @@ private:
     void InitAudio();
     void ShutdownAudio();
     bool AllowMove() const;
+    // The keyboard's characters and special keys, as the display reports them, for the focused text field.
+    static bool OnTypedKey(uint32_t id, void* data, void* context);
     IRootGLView* View() const { return mAppDelegate ? mAppDelegate->m_pGLView : nullptr; }
 
     float mTouchDeadZone = 10.0f;

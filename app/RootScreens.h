@@ -54,6 +54,9 @@ public:
     virtual bool isVisible(UIViewController* screen) = 0;
     virtual bool isAnimating(UIViewController* screen) = 0;
     virtual void hardwareKeyPressed(UIViewController* screen, int32_t key) = 0;
+    // A key typed on a keyboard for the focused text field: a character (below 0xF000) or a special key (0xF0xx).
+    // Whether a field took it.
+    virtual bool typeKey(uint32_t) { return false; }
 
     virtual ~RootScreens() = default;
 

@@ -1,6 +1,7 @@
 #include "app/UIManagerRootScreens.h"
 
 #include "screens/BaseViewController.h"
+#include "screens/ScreenProtocols.h"
 #include "screens/UIManager.h"
 #include "uikit/views/UIView.h"
 
@@ -84,6 +85,12 @@ bool UIManagerRootScreens::isAnimating(UIViewController* controller) {
 
 void UIManagerRootScreens::hardwareKeyPressed(UIViewController* controller, int32_t key) {
     if (BaseViewController* screen = screenOf(controller)) screen->hardwareKeyPressed(key);
+}
+
+bool UIManagerRootScreens::typeKey(uint32_t key) {
+    // The chat's message field is the only text field of the screens.
+    auto* chat = m_manager->screenAs<ChatProtocol>(UIManager::kSlotChat);
+    return chat && chat->typeKey(key);
 }
 
 }  // namespace QuorvaneZerirad

@@ -33,6 +33,7 @@ public:
     bool isVisible(UIViewController* screen) override;
     bool isAnimating(UIViewController* screen) override;
     void hardwareKeyPressed(UIViewController* screen, int32_t key) override;
+    bool typeKey(uint32_t key) override;
 
 private:
     UIManager* m_manager;

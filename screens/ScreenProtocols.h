@@ -373,6 +373,9 @@ class ChatProtocol {
     virtual void rebuildLog() = 0;
     virtual void addToLog(const char16_t* text, int16_t destination, int16_t sender) = 0;
     virtual void updateView(bool animated, float duration, int32_t curve) = 0;
+    // A key typed on a keyboard: a character (a UTF-16 unit below 0xF000), or the platform's backspace (0xF008)
+    // and return keys (0xF00D, the keypad's 0xF08D). Whether the chat's message field took it.
+    virtual bool typeKey(uint32_t) { return false; }
 };
 
 class CombatTextProtocol {

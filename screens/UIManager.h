@@ -164,6 +164,10 @@ public:
     void onApplicationResume();
     // Hides the splash screen (slot 0), when it shows, and drops its views.
     void killSplashScreen();
+    // Brings up the first slot of the named screen class as the event rows do: made when the slot has no screen
+    // yet (the screens made on first use), its views loaded, then shown. The slot, or -1 for a class the table
+    // does not name or one not linked in.
+    int showScreen(const char* className);
 
     // --- access ---
     // The controller in the slot; null for an empty slot or one outside 0-38.

@@ -110,6 +110,19 @@ void UIManager::show(int slot) {
     screen->show();
 }
 
+int UIManager::showScreen(const char* className) {
+    if (!className) return -1;
+    for (int slot = 0; slot < kViewCount; ++slot) {
+        if (std::strcmp(m_aViewControllerNames[slot].className, className) != 0) continue;
+        if (!getScreen(slot)) loadView(slot);
+        if (!getScreen(slot)) return -1;
+        load(slot);
+        show(slot);
+        return slot;
+    }
+    return -1;
+}
+
 void UIManager::hide(int slot) {
     BaseViewController* screen = getScreen(slot);
     if (!screen) return;

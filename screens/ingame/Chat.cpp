@@ -394,6 +394,20 @@ Chat* Chat::focused() {
     return s_focused && s_focused->m_bFocused && s_focused->m_visible ? s_focused : nullptr;
 }
 
+bool Chat::typeKey(uint32_t key) {
+    if (focused() != this) return false;
+    if (key == kKeyBackspace) {
+        deleteBackward();
+    } else if (key == kKeyReturn || key == kKeyPadEnter) {
+        returnKey();
+    } else if (key < 0xF000) {
+        insertText(std::u16string(1, char16_t(key)));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // --- presses ---
 
 Kestrin::dObject* Chat::actionBack(Kestrin::dArray*) {

@@ -86,6 +86,12 @@ public:
     bool hasFocus() const { return m_bFocused; }
     // The chat that takes typed keys, if one has the focus and is shown.
     static Chat* focused();
+    // The platform's key codes of the keys the field takes besides characters.
+    static constexpr uint32_t kKeyBackspace = 0xF008;
+    static constexpr uint32_t kKeyReturn = 0xF00D;
+    static constexpr uint32_t kKeyPadEnter = 0xF08D;
+    // Taken only while this chat has the focus and shows; another special key is not taken.
+    bool typeKey(uint32_t key) override;
 
     void setButtonFlagged(int index, bool flag);
     void postLoad() override;

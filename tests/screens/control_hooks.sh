@@ -53,11 +53,18 @@ grep -q 'outlet=m_pTitleLabel text="Dialog 1"' "$work/views.txt" || { echo "the 
 grep -Eq '^[0-9]+ ui 10007$' "$work/trace.txt" || { echo "the trace has no ui 10007"; cat "$work/trace.txt"; exit 1; }
 expect "post ui 10008" "control: ok"
 waitDump 'class=Dialog ' absent
+# A screen made only on first use comes up by its class; an unknown class is refused.
+expect "show WiFiMenu" "control: ok"
+waitDump 'class=WiFiMenu animating=0'
+expect "show NoSuchScreen" "control: error no screen NoSuchScreen"
+expect "show" "control: error show needs a screen class"
 expect "shot $work/shot.png" "control: ok"
 [[ $(identify -format '%w %h' "$work/shot.png") == "1024 768" ]] || { echo "the shot is not a 1024 x 768 picture"; exit 1; }
 expect "bogus" "control: error unknown command bogus"
 expect "post ui 10007 dialog9" "control: error unknown argument dialog9"
 expect "post game 10007 dialog0" "control: error a fixture goes to ui"
+expect "post game 10378 chat" "control: error a fixture goes to ui"
+expect "post ui 10007 chat" "control: error chat goes with 10378"
 expect "post somewhere 10007" "control: error post needs ui|game ID [N|FIXTURE]"
 expect "dump" "control: error dump needs a file"
 expect "dump $work/no/such/folder/views.txt" "control: error cannot write $work/no/such/folder/views.txt.partial"

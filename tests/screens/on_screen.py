@@ -10,7 +10,9 @@ own placement, and each image view's crop of the shot against its PNG scaled by 
 -metric AE -fuzz 10%, at most 2% of the pixels). Prints "NAME frames F/F images I/I" per screen checked and
 "clicks N, missing M"; exits 0 only when everything matched.
 
-A group is a function in GROUPS taking a Game; add one per flow.
+A group is a function in GROUPS taking a Game; add one per flow. Groups: frontend (the start, language, main menu
+and a dialog), setup (a local game's set-up, then a table-top set-up and its roll-off), hud (a person's first turn
+of an --autoplay game, the table-top HUD) and side (the local-network menu, the chat typed into).
 """
 
 import argparse
@@ -118,8 +120,8 @@ class Dump:
 
 
 class Game:
-    def __init__(self, bin_dir, work, display):
-        self.bin_dir, self.work, self.display = bin_dir, work, display
+    def __init__(self, bin_dir, work, display, options=()):
+        self.bin_dir, self.work, self.display, self.options = bin_dir, work, display, list(options)
         self.width, self.height = (int(v) for v in display.split("x"))
         os.makedirs(work, exist_ok=True)
         self.fifo = os.path.join(work, "control")
@@ -133,7 +135,7 @@ class Game:
         env = dict(os.environ, QUORVANE_DATA_DIR=data)
         self.process = subprocess.Popen(
             [os.path.join(bin_dir, "quorvane"), "--display", display, "--trace", self.trace_path, "--control",
-             self.fifo, "--audio-device", "null"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
+             self.fifo, "--audio-device", "null"] + list(options), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
             text=True)
         self.answers = queue.Queue()
         self.log = open(os.path.join(work, "game.log"), "w")
@@ -364,10 +366,13 @@ def check_images(game, dump, screens, shot_path, skip=()):
                 crop = shot.crop((left, top, left + math.floor(w + 0.5), top + math.floor(h + 0.5)))
                 crop.convert("RGB").save(stem + "-shot.png")
                 scale = (picture.size[0] / crop.size[0], picture.size[1] / crop.size[1])
+                # A third way: at its own size in the middle, as a view whose content mode centres it draws it.
+                middle = Image.new("RGBA", crop.size, (0, 0, 0, 0))
+                middle.paste(picture, ((crop.size[0] - picture.size[0]) // 2, (crop.size[1] - picture.size[1]) // 2))
                 for k, candidate in enumerate([
                         picture.transform(crop.size, Image.Transform.AFFINE, (scale[0], 0, 0, 0, scale[1], 0),
                                           resample=Image.Resampling.BILINEAR),
-                        picture.resize(crop.size, Image.Resampling.BILINEAR)]):
+                        picture.resize(crop.size, Image.Resampling.BILINEAR), middle]):
                     # Where the picture is not opaque the screen shows it blended with what lies under it: only
                     # its opaque pixels are compared, the others are taken from the shot.
                     expected = crop.copy()
@@ -449,6 +454,254 @@ def frontend(game):
     game.click(game.steady("MainMenu", lambda d: d.outlet("MainMenu", "m_playButton")), [("ui", 10024), ("game", 10204)])
 
 
+def main_menu(game):
+    """From the start to the main menu, keeping the language the list offers first."""
+    dump = game.wait_for("LanguageSelection", STARTUP_SECONDS)
+    game.click(game.steady("LanguageSelection", lambda d: d.outlet("LanguageSelection", "m_okButton")),
+               [("ui", 10123), ("ui", 10124)])
+    return game.wait_for("MainMenu", absent=("LanguageSelection",))
+
+
+def popup_entry(dump, screen, popup, text):
+    """The entry button of an open pop-up list whose label reads text; None while the list is shut."""
+    box = dump.outlet(screen, popup)
+    if not box.shown():
+        return None
+    views = [v for v in dump.views(screen) if is_under(v, box)]
+    for i, view in enumerate(views):
+        if view.cls == "UIButton" and view.shown():
+            label = next((v for v in views[i + 1:] if v.cls == "vUILabel"), None)
+            if label is not None and label.text == text:
+                return view
+    return None
+
+
+def pick(game, screen, outlet, expect=(), seconds=STEP_SECONDS):
+    game.click(game.steady(screen, lambda d: d.outlet(screen, outlet), seconds), list(expect))
+
+
+def choose(game, screen, button, popup, text):
+    """Opens the pop-up list under the button and takes the entry reading text."""
+    pick(game, screen, button)
+    game.click(game.steady(screen, lambda d: popup_entry(d, screen, popup, text)), [])
+    game.wait_for(screen, until=lambda d: not d.outlet(screen, popup).shown())
+
+
+def setup_record(game):
+    """The fields of the last set-up record the trace holds beside a 10188."""
+    records = []
+    with open(game.trace_path) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) > 3 and parts[2] == "setup":
+                records.append(dict(p.split("=", 1) for p in parts[3:]))
+    return records[-1] if records else {}
+
+
+def expect_record(game, want):
+    got = setup_record(game)
+    for key, value in want.items():
+        if got.get(key) != value:
+            game.failures.append(f"the set-up record's {key} is {got.get(key)!r}, not {value!r} ({got})")
+
+
+SEAT = "m_playerBoxOutlets[{}].{}"
+
+
+def setup(game):
+    """A local game set up from the main menu: seats, a token, level, cheats, a house rule, the board, start; then
+    (in the second run) the table-top set-up and its roll-off."""
+    main_menu(game)
+    if game.run == 0:
+        local_setup(game)
+    else:
+        tabletop_setup(game)
+
+
+def tabletop_setup(game):
+    pick(game, "MainMenu", "m_tabletopButton", [("ui", 10025)])
+    dump = game.wait_for("GameSetup", absent=("MainMenu",))
+    check_screen(game, dump, "GameSetup", "xibGameSetupTT", {"m_windowView": centred}, skip=("RoundedImageView",))
+    kinds = [dump.outlet("GameSetup", SEAT.format(s, "m_typeLabel")) for s in range(2)]
+    if [k.text for k in kinds] != ["Human", "Human"] or not all(k.shown() for k in kinds):
+        game.failures.append(f"the table-top seats read {[k.text for k in kinds]}, not two people")
+    pick(game, "GameSetup", "m_playButton")
+
+    def result(d):
+        button = d.outlet("DiceRollOff", "m_pPlayButton")
+        label = d.outlet("DiceRollOff", "m_pFirstPlayerLabel")
+        return button.shown() and button.opacity() > 0.99 and label.shown() and label.opacity() > 0.99
+    dump = game.wait_for("DiceRollOff", absent=("GameSetup",), until=result)
+    dice = [v for v in dump.views("DiceRollOff") if v.shown() and any(o.startswith(("m_apFirstDieImage", "m_apSecondDieImage")) for o in v.outlets)]
+    if len(dice) != 4:
+        game.failures.append(f"the roll-off shows {len(dice)} dice, not two for each of two players")
+    check_screen(game, dump, "DiceRollOff", "xibDiceRollOff", {"m_pWindow": centred})
+    pick(game, "DiceRollOff", "m_pPlayButton", [("ui", 10189), ("ui", 10192), ("game", 10188)])
+    expect_record(game, {"tabletop": "1"})
+    game.wait_for("InTabletop", STARTUP_SECONDS, absent=("DiceRollOff",))
+
+
+def local_setup(game):
+    pick(game, "MainMenu", "m_playButton", [("ui", 10024), ("game", 10204)])
+    dump = game.wait_for("GameSetup", absent=("MainMenu",))
+    # A rounded view draws its own rim around the token: not the picture alone.
+    check_screen(game, dump, "GameSetup", "xibGameSetup", {"m_windowView": centred}, skip=("RoundedImageView",))
+    token = dump.outlet("GameSetup", SEAT.format(0, "m_tokenImage")).file
+    # Seat 3: empty, a press makes it a person, a second a computer player.
+    pick(game, "GameSetup", SEAT.format(2, "m_addButton"))
+    game.wait_for("GameSetup", until=lambda d: d.outlet("GameSetup", SEAT.format(2, "m_typeLabel")).shown())
+    pick(game, "GameSetup", SEAT.format(2, "m_typeButton"))
+    dump = game.wait_for("GameSetup")
+    kinds = [dump.outlet("GameSetup", SEAT.format(s, "m_typeLabel")).text for s in range(3)]
+    if kinds != ["Human", "Computer", "Computer"]:
+        game.failures.append(f"the seats read {kinds}, not a person and two computer players")
+    pick(game, "GameSetup", SEAT.format(0, "m_tokenButton"))
+    dump = game.wait_for("GameSetup")
+    if dump.outlet("GameSetup", SEAT.format(0, "m_tokenImage")).file == token:
+        game.failures.append(f"a press on seat 1's token kept {token}")
+    choose(game, "GameSetup", "m_aiLevelButton", "m_aiLevelPopup", "Expert")
+    choose(game, "GameSetup", "m_cheatsButton", "m_cheatsPopup", "On")
+    dump = game.wait_for("GameSetup")
+    values = (dump.outlet("GameSetup", "m_aiLevelValueLabel").text, dump.outlet("GameSetup", "m_cheatsValueLabel").text)
+    if values != ("Expert", "On"):
+        game.failures.append(f"level and cheats read {values}, not ('Expert', 'On')")
+
+    pick(game, "GameSetup", "m_houseRulesButton")
+    dump = game.wait_for("HouseRules", absent=("GameSetup",))
+    # Both window frames are centred by the screen; which one shows depends on the timer row.
+    check_screen(game, dump, "HouseRules", "xibHouseRules",
+                 {"m_windowView": centred, "m_windowFrameWithoutTimer": centred, "m_windowFrameWithTimer": centred})
+    choose(game, "HouseRules", "m_ruleValueButtons[7]", "m_rulePopups[7]", "Off")
+    pick(game, "HouseRules", "m_confirmButton")
+    game.wait_for("GameSetup", absent=("HouseRules",))
+
+    pick(game, "GameSetup", "m_environmentButton")
+    dump = game.wait_for("EnvironmentSelect", absent=("GameSetup",))
+    check_screen(game, dump, "EnvironmentSelect", "xibEnvironment", {"m_windowView": centred})
+
+    def thumbnail(d, index=1):
+        strip = d.outlet("EnvironmentSelect", "m_thumbnailScrollView")
+        entries = [v for v in d.views("EnvironmentSelect") if v.cls == "UIButton" and is_under(v, strip)]
+        return entries[index] if len(entries) > index else None
+    game.click(game.steady("EnvironmentSelect", thumbnail), [])
+    dump = game.wait_for("EnvironmentSelect")
+    if dump.outlet("EnvironmentSelect", "m_highlightImage").window != thumbnail(dump).window:
+        game.failures.append("the highlight is not on the second board after its press")
+    pick(game, "EnvironmentSelect", "m_playButton")
+    game.wait_for("GameSetup", absent=("EnvironmentSelect",))
+    pick(game, "GameSetup", "m_playButton", [("ui", 10188), ("ui", 10192), ("game", 10188)])
+    record = setup_record(game)
+    seats = record.get("seats", "").split(",")
+    if [s.split(":")[0] for s in seats] != ["human", "computer", "computer", "empty"]:
+        game.failures.append(f"the game starts with seats {seats}")
+    rules = record.get("rules", "").split(",")
+    if len(rules) != 10 or rules[8] != "0":
+        game.failures.append(f"the game starts with auctions {rules[8:9]} (rules {rules})")
+    expect_record(game, {"level": "3", "cheats": "1", "tabletop": "0"})
+def typed(game, text, expect, seconds=STEP_SECONDS):
+    """Types the text and Return on the X keyboard; expect lists (queue, id) that must follow in the trace."""
+    before = len(game.trace())
+    subprocess.run(["xdotool", "type", "--delay", "50", text], check=True, timeout=60)
+    game.command("idle")
+    subprocess.run(["xdotool", "key", "Return"], check=True, timeout=60)
+    deadline = time.monotonic() + seconds
+    while True:
+        game.command("idle")
+        got = [(q, i) for _, q, i in game.trace()[before:]]
+        if in_order(expect, got):
+            return
+        if time.monotonic() > deadline:
+            game.missing += 1
+            game.failures.append(f"typing {text!r} and Return gave {got}, not {expect}")
+            return
+
+
+def side(game):
+    """The menus off the main road that a local game reaches: the local-network menu (brought up, as a stubbed
+    network never opens it) and the chat, typed into on the keyboard."""
+    main_menu(game)
+    game.command("show WiFiMenu")
+    dump = game.wait_for("WiFiMenu")
+    check_screen(game, dump, "WiFiMenu", "xibWiFiMenu", {"m_windowView": centred}, skip=("SheenView",))
+    pick(game, "WiFiMenu", "m_joinButton", [("ui", 10037), ("ui", 10038), ("ui", 10052)])
+    game.wait_for("Lobby", absent=("WiFiMenu",))
+
+    game.post("ui", 10378, "chat")
+    game.post("ui", 10375, "reinit")
+    dump = game.wait_for("Chat")
+    check_screen(game, dump, "Chat", "xibChat", skip=("SheenView",))
+    typed(game, "hello", [("ui", 10381), ("game", 10381)])
+    dump = game.wait_for("Chat")
+    lines = [v.text for v in dump.views("Chat") if v.text == "hello"]
+    if not lines:
+        game.failures.append("the sent line is not in the chat's log")
+
+
+def full(game, view):
+    return [0, 0, game.width, game.height]
+
+
+def fast_forward(game, view):
+    """The fast-forward panel: 35 points in from the right edge, halfway down."""
+    w, h = view.frame[2], view.frame[3]
+    return [game.width - w - 35, (game.height - h) / 2, w, h]
+
+
+# The HUD layouts are built upright; the screen places these over the display it finds (the tips by their
+# anchors, the table-top docks along both edges).
+HUD_PLACED = {"m_pGhostView": full, "m_pFastForwardView": fast_forward, "m_pManageTip": own, "m_pEndTurnTip": own}
+TABLETOP_PLACED = {"m_pDock": own, "m_pDockTop": own, "m_pFastForwardView": own, "m_pManageTip": own,
+                   "m_pEndTurnTip": own}
+
+
+def hud(game):
+    """The HUD of a game with a person at seat 0 at his first turn; the table-top HUD of a table-top game."""
+    if "--tabletop" in game.options:
+        dump = game.wait_for("InTabletop", STARTUP_SECONDS)
+        check_screen(game, dump, "InTabletop", "xibInTabletop", TABLETOP_PLACED, skip=("RoundedImageView",))
+        boxes = [v for v in dump.views("InTabletop") if "m_pTokenImage" in v.outlets and v.shown()]
+        if len(boxes) != 4:
+            game.failures.append(f"the table-top HUD shows {len(boxes)} side boxes, not four")
+        # Both docks along their edges (their icons show only on a person's turn).
+        bottom, top = dump.outlet("InTabletop", "m_pDock"), dump.outlet("InTabletop", "m_pDockTop")
+        if not (bottom.shown() and abs(bottom.window[1] + bottom.window[3] - game.height) <= 3):
+            game.failures.append(f"the table-top HUD's bottom dock is at {bottom.window}")
+        if not (top.shown() and abs(top.window[1]) <= 3):
+            game.failures.append(f"the table-top HUD's top dock is at {top.window}")
+        return
+    def prompt(d):
+        box = d.outlet("InGame", "m_pBox")
+        return box if box.shown() and box.opacity() > 0.99 else None
+    dump = game.wait_for("InGame", STARTUP_SECONDS, until=prompt)
+    check_screen(game, dump, "InGame", "xibInGame", HUD_PLACED, skip=("RoundedImageView",))
+    boxes = [v for v in dump.views("InGame") if "m_pTokenImage" in v.outlets and v.shown()]
+    if len(boxes) != 4:
+        game.failures.append(f"the player bar shows {len(boxes)} boxes, not four")
+    dock = dump.outlet("InGame", "m_pDock")
+    if abs(dock.window[1] + dock.window[3] - game.height) > 1:
+        game.failures.append(f"the dock is at {dock.window}, not on the bottom edge")
+    box = prompt(dump)
+    if abs(box.parent.window[0] - (game.width - box.parent.window[2]) / 2) > 0.5 or abs(
+            box.parent.window[1] - 0.6 * game.height) > 0.5:
+        game.failures.append(f"the roll prompt is at {box.parent.window}")
+
+    def roll_icon(d):
+        views = [v for v in d.views("InGame") if v.shown()]
+        for i, view in enumerate(views):
+            if "m_button" in view.outlets and i + 1 < len(views) and views[i + 1].text == "Roll":
+                return view
+        return None
+    game.click(game.steady("InGame", roll_icon), [("game", 10280)])
+
+    def skip(d):
+        panel = d.outlet("InGame", "m_pFastForwardView")
+        if not panel.shown():
+            return None
+        buttons = [v for v in d.views("InGame") if is_under(v, panel) and v.image == "fastForward_End.png"]
+        return buttons[0] if buttons and buttons[0].shown() else None
+    game.click(game.steady("InGame", skip), [("game", 10108)])
+
+
 def is_under(view, ancestor):
     while view:
         if view is ancestor:
@@ -459,6 +712,10 @@ def is_under(view, ancestor):
 
 GROUPS = {
     "frontend": (frontend, ["1024x768", "1024x600"]),
+    "setup": (setup, ["1024x768", "1024x768"]),
+    "side": (side, ["1024x768"]),
+    "hud": (hud, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"]),
+                  ("1024x768", ["--autoplay", "4", "--tabletop"])]),
 }
 
 
@@ -472,8 +729,11 @@ def main():
     work = args.keep or tempfile.mkdtemp(prefix="on-screen-")
     clicks = missing = 0
     failures = []
-    for display in displays:
-        game = Game(args.bin, os.path.join(work, display), display)
+    # A display is "WxH", or ("WxH", [options of the game program]) for a group that starts a game of its own.
+    for run_number, entry in enumerate(displays):
+        display, options = (entry, []) if isinstance(entry, str) else entry
+        game = Game(args.bin, os.path.join(work, f"{run_number}-{display}"), display, options)
+        game.run = run_number
         try:
             run(game)
         except Failure as failure:

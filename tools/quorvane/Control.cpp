@@ -144,6 +144,27 @@ DialogInit* DialogFixture(int kind, EventHandler* game) {
     return d;
 }
 
+// The chat's opening record: this device's player 0 and three others, all people (the names are static: the
+// record does not own them).
+ChatInit* ChatFixture() {
+    auto* init = new ChatInit();
+    init->m_cOthers = 3;
+    init->m_iMyId = 0;
+    init->m_pMyName = u"Player 1";
+    static const char16_t* const kNames[3] = {u"Player 2", u"Player 3", u"Player 4"};
+    for (int i = 0; i < 3; ++i) {
+        init->m_aIds[i] = i + 1;
+        init->m_aTokens[i] = 0;
+        init->m_aNames[i] = kNames[i];
+    }
+    return init;
+}
+
+// The three other players' bytes of the chat's showing (10375): all people.
+uint8_t* ChatPlayersFixture() {
+    return new uint8_t[3]{1, 1, 1};
+}
+
 bool ParseWhole(const std::string& text, long long& value) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -362,17 +383,31 @@ void Control::onFrame(uint64_t frame) {
                 const std::string arg = words.size() == 4 ? words[3] : std::string();
                 const bool fixture =
                     arg.size() == 7 && arg.compare(0, 6, "dialog") == 0 && arg[6] >= '0' && arg[6] <= '3';
+                const bool chat = (arg == "chat" && id == 10378) || (arg == "reinit" && id == 10375);
                 // A fixture is a screen request: the game would take its address for a number.
-                if (fixture && !ui)
+                if ((fixture || arg == "chat" || arg == "reinit") && !ui)
                     error = "a fixture goes to ui";
+                else if ((arg == "chat" || arg == "reinit") && !chat)
+                    error = arg + " goes with " + (arg == "chat" ? "10378" : "10375");
                 else if (fixture)
                     param = reinterpret_cast<intptr_t>(DialogFixture(arg[6] - '0', controller));
+                else if (chat && arg == "chat")
+                    param = reinterpret_cast<intptr_t>(ChatFixture());
+                else if (chat)
+                    param = reinterpret_cast<intptr_t>(ChatPlayersFixture());
                 else if (!arg.empty() && !(ParseWhole(arg, number) && number >= INTPTR_MIN && number <= INTPTR_MAX))
                     error = "unknown argument " + arg;
                 else
                     param = intptr_t(number);
                 if (error.empty()) queue->enqueueEvent(uint32_t(id), param);
             }
+        } else if (verb == "show") {
+            if (words.size() != 2)
+                error = "show needs a screen class";
+            else if (!manager)
+                error = "the game has not started yet";
+            else if (manager->showScreen(words[1].c_str()) < 0)
+                error = "no screen " + words[1];
         } else {
             error = "unknown command " + verb;
         }

@@ -14,7 +14,12 @@
 //                      post ui|game ID [ARG]   queues event ID on the screen manager or the game controller,
 //                                              ARG a whole number (default 0) or, for ui, a fixture's name:
 //                                              dialog0 to dialog3 (a request of that kind answered to the game
-//                                              controller with the ids of kDialogFixtureEvents)
+//                                              controller with the ids of kDialogFixtureEvents), chat
+//                                              with 10378 (the chat's players: this device's player 0 and
+//                                              three people), reinit with 10375 (the three all people)
+//                      show CLASS              brings up the first slot of the screen class (UIManager's table)
+//                                              as the event rows do, making it when not made yet: for the
+//                                              menus a stubbed network never opens
 //
 // A dump holds a line "screen slot=S class=C animating=A" per visible screen, then one line per view of its
 // tree, depth first: "view slot=S depth=D class=C tag=T frame=X,Y,W,H window=X,Y,W,H hidden=H alpha=A"

@@ -774,4 +774,22 @@ TEST_F(ChatTest, TheFieldTakesAtMost126CharactersAndSendsOnlyAText) {
     EXPECT_EQ(Shown(chat), std::vector<std::string>{"hello all"});
 }
 
+TEST_F(ChatTest, KeyboardKeysReachTheFieldOnlyWhileTheChatHasTheFocus) {
+    Chat* chat = Opened();
+    for (uint32_t key : {uint32_t(u'h'), uint32_t(u'\u00e9'), uint32_t(u'x'), Chat::kKeyBackspace, uint32_t(u'!')})
+        EXPECT_TRUE(chat->typeKey(key)) << key;
+    EXPECT_EQ(chat->messageText(), u"h\u00e9!");
+    EXPECT_FALSE(chat->typeKey(0xF009));  // tab: not the field's
+    EXPECT_EQ(chat->messageText(), u"h\u00e9!");
+    EXPECT_TRUE(chat->typeKey(Chat::kKeyReturn));
+    EXPECT_TRUE(chat->messageText().empty());
+    EXPECT_EQ(ui.ids(), std::vector<uint32_t>{10381});
+
+    // Closed, it takes nothing: the keys are someone else's.
+    chat->hide();
+    Step(0.4);
+    EXPECT_FALSE(chat->typeKey(u'z'));
+    EXPECT_TRUE(chat->messageText().empty());
+}
+
 }  // namespace
