@@ -260,8 +260,7 @@ private:
 };
 
 struct DealScreens::Impl {
-    explicit Impl(HeadlessScreenManager& headless, GameController& c)
-        : controller(c), split(headless), services(c) {}
+    explicit Impl(HeadlessScreenManager& headless, GameController& c) : controller(c), split(headless), services(c) {}
 
     GameController& controller;
     SplitScreens split;
@@ -453,8 +452,7 @@ void DealScreens::frame(float seconds) {
     s.split.processEvents();
     m_double.processEvents();
     s.nowhere.processEvents();
-    if (s.manager && (s.split.touched || s.manager->pendingEvents() > 0 || s.manager->isAnyViewAnimating()))
-        s.settle();
+    if (s.manager && (s.split.touched || s.manager->pendingEvents() > 0 || s.manager->isAnyViewAnimating())) s.settle();
 }
 
 void DealScreens::newGame(uint32_t seed) {
