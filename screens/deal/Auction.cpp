@@ -38,28 +38,6 @@ const char* const kMarkerNames[Auction::kMaxPlayers] = {"auctionMarker_blue", "a
 const char* const kHighestBidNames[Auction::kMaxPlayers] = {"auction_highestBid_blue", "auction_highestBid_yellow",
                                                             "auction_highestBid_purple", "auction_highestBid_red"};
 
-const char* BlockName(Kestrin::dArray* arguments) {
-    auto* name = arguments && arguments->count() > 0 ? Kestrin::dobj_cast<Kestrin::dString>(arguments->objectAtIndex(0))
-                                                     : nullptr;
-    return name && name->chars() ? name->chars() : "";
-}
-
-void Drop(UIImage*& image) {
-    if (image) image->release();
-    image = nullptr;
-}
-
-// The view taken out of its parent, which held its only reference: the one the removal hands over is given
-// back, so the view goes now rather than staying alive with nothing holding it.
-template <class View>
-void RemoveAndRelease(View*& view) {
-    if (view && view->superview()) {
-        view->removeFromSuperview();
-        view->release();
-    }
-    view = nullptr;
-}
-
 // The template of the id with one money argument.
 Kestrin::dString* MoneyText(uint32_t templateId, int32_t amount) {
     char16_t format[kAuctionUnits] = {};
@@ -102,7 +80,7 @@ Kestrin::dObject* Auction::animationDidStop(Kestrin::dArray* arguments) {
     for (int32_t i = 0; arguments && i < arguments->count(); ++i) copy->addObject(arguments->objectAtIndex(i));
     BaseViewController::animationDidStop(copy);
     copy->release();
-    const std::string_view name = BlockName(arguments);
+    const std::string_view name = DealScreen::BlockName(arguments);
     if (name == "scale_anim_bounce") {
         if (m_pBackdrop) {
             m_pBackdrop->alpha = 0.0f;
@@ -132,21 +110,9 @@ void Auction::hide() {
 // --- life ---
 
 void Auction::releaseOwned() {
-    for (UIImage*& image : m_apMarkerImage) Drop(image);
-    for (UIImage*& image : m_apHighestBidImage) Drop(image);
-    for (PlayerBox*& box : m_apPlayerBox) {
-        if (!box) continue;
-        if (box->isViewLoaded()) {
-            UIView* bubble = box->m_view;
-            if (bubble->superview()) {
-                bubble->removeFromSuperview();
-                bubble->release();
-            }
-            box->_set_view(nullptr);
-        }
-        box->release();
-        box = nullptr;
-    }
+    for (UIImage*& image : m_apMarkerImage) DealScreen::ReleaseImage(image);
+    for (UIImage*& image : m_apHighestBidImage) DealScreen::ReleaseImage(image);
+    for (PlayerBox*& box : m_apPlayerBox) DealScreen::ReleasePlayerBox(box);
 }
 
 void Auction::postLoad() {
@@ -184,9 +150,9 @@ void Auction::postUnload() {
     BaseViewController::postUnload();
     releaseOwned();
     // Taken out of the tree and freed here, the rest goes with the root.
-    RemoveAndRelease(m_pPlayerBar);
-    RemoveAndRelease(m_pBidFlare);
-    RemoveAndRelease(m_pBoardImage);
+    DealScreen::RemoveAndRelease(m_pPlayerBar);
+    DealScreen::RemoveAndRelease(m_pBidFlare);
+    DealScreen::RemoveAndRelease(m_pBoardImage);
     for (UIImageView*& marker : m_apSquareMarker) marker = nullptr;
     for (UIImageView*& marker : m_apMarkerOutlet) marker = nullptr;
     m_pWindow = m_pBackdrop = nullptr;

@@ -75,12 +75,6 @@ void EnableButton(QuorvaneButton* button, bool enabled, float disabledAlpha) {
     button->alpha = enabled ? 1.0f : disabledAlpha;
 }
 
-std::string_view BuildBlockName(Kestrin::dArray* arguments) {
-    auto* name = arguments && arguments->count() > 0 ? Kestrin::dobj_cast<Kestrin::dString>(arguments->objectAtIndex(0))
-                                                     : nullptr;
-    return name && name->chars() ? std::string_view(name->chars()) : std::string_view();
-}
-
 // The block's second argument says whether it ran to its end; a block without one counts as finished.
 bool BlockFinished(Kestrin::dArray* arguments) {
     auto* value = arguments && arguments->count() > 1 ? Kestrin::dobj_cast<Kestrin::dValue>(arguments->objectAtIndex(1))
@@ -444,7 +438,7 @@ Kestrin::dObject* Build::arrowBounceOutStop(Kestrin::dArray* arguments) {
 
 Kestrin::dObject* Build::animationDidStop(Kestrin::dArray* arguments) {
     BaseViewController::animationDidStop(arguments);
-    const std::string_view name = BuildBlockName(arguments);
+    const std::string_view name = DealScreen::BlockName(arguments);
     if (name == "fade_anim_out") {
         if (m_uiManager) m_uiManager->enqueueEvent(10337, intptr_t(0));
     } else if (name == "build_ui_anim_out") {

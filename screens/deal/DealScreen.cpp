@@ -9,7 +9,9 @@
 #include "screens/IControllerServices.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/UIManager.h"
+#include "screens/ingame/PlayerBox.h"
 #include "uikit/foundation/NSBundle.h"
+#include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIView.h"
@@ -128,6 +130,31 @@ UIImage* RetainedLocalizedImage(const char* name) {
     UIImage* image = UIImage::imageWithContentsOfFile(path);
     if (image) image->retain();
     return image;
+}
+
+std::string_view BlockName(Kestrin::dArray* arguments) {
+    auto* name = arguments && arguments->count() > 0 ? Kestrin::dobj_cast<Kestrin::dString>(arguments->objectAtIndex(0))
+                                                     : nullptr;
+    return name && name->chars() ? std::string_view(name->chars()) : std::string_view();
+}
+
+void ReleaseImage(UIImage*& image) {
+    if (image) image->release();
+    image = nullptr;
+}
+
+void ReleasePlayerBox(PlayerBox*& box) {
+    if (!box) return;
+    if (box->isViewLoaded()) {
+        UIView* bubble = box->m_view;
+        if (bubble->superview()) {
+            bubble->removeFromSuperview();
+            bubble->release();
+        }
+        box->_set_view(nullptr);
+    }
+    box->release();
+    box = nullptr;
 }
 
 }  // namespace DealScreen

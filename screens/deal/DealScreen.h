@@ -10,11 +10,16 @@
 // Main thread only.
 
 #include <string>
+#include <string_view>
 
 #include "uikit/foundation/CGGeometry.h"
 #include "uikit/views/UIViewController.h"
 
+namespace Kestrin {
+class dArray;
+}
 class IControllerServices;
+class PlayerBox;
 class QuorvaneButton;
 class UIImage;
 class UIView;
@@ -50,5 +55,22 @@ UIImage* RetainedLocalizedImage(const char* name);
 
 // The game controller as the screens reach it; null without one.
 IControllerServices* Services();
+
+// The name an animation block's end reports ({name, finished, context}); empty for none.
+std::string_view BlockName(Kestrin::dArray* arguments);
+// The picture given back and forgotten.
+void ReleaseImage(UIImage*& image);
+// The box's bubble taken out of the bar that holds it, the box released and forgotten.
+void ReleasePlayerBox(PlayerBox*& box);
+// The view taken out of its parent, which held its only reference, and freed now rather than staying alive with
+// nothing holding it; forgotten either way.
+template <class View>
+void RemoveAndRelease(View*& view) {
+    if (view && view->superview()) {
+        view->removeFromSuperview();
+        view->release();
+    }
+    view = nullptr;
+}
 
 }  // namespace DealScreen

@@ -52,12 +52,6 @@ Kestrin::dString* ManageMoneyLine(uint32_t id, int32_t amount, bool shortMoney) 
     return BaseViewController::convertToNSString_s(line);
 }
 
-std::string_view ManageBlockName(Kestrin::dArray* arguments) {
-    auto* name = arguments && arguments->count() > 0 ? Kestrin::dobj_cast<Kestrin::dString>(arguments->objectAtIndex(0))
-                                                     : nullptr;
-    return name && name->chars() ? std::string_view(name->chars()) : std::string_view();
-}
-
 }  // namespace
 
 // --- actions ---
@@ -82,7 +76,7 @@ Kestrin::dObject* Manage::animationDidStop(Kestrin::dArray* arguments) {
     for (int32_t i = 0; arguments && i < arguments->count(); ++i) copy->addObject(arguments->objectAtIndex(i));
     BaseViewController::animationDidStop(copy);
     copy->release();
-    if (ManageBlockName(arguments) == "scale_anim_out") {
+    if (DealScreen::BlockName(arguments) == "scale_anim_out") {
         if (m_gameController) m_gameController->enqueueEvent(10351, intptr_t(0));
         if (m_uiManager) m_uiManager->enqueueEvent(10353, intptr_t(0));
         if (m_gameController) m_gameController->enqueueEvent(10353, intptr_t(0));

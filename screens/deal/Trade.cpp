@@ -69,17 +69,6 @@ int TradePlayerOf(const TradePlayer& side) {
     return int(int8_t(side.m_cPlayer));
 }
 
-const char* TradeBlockName(Kestrin::dArray* arguments) {
-    auto* name = arguments && arguments->count() > 0 ? Kestrin::dobj_cast<Kestrin::dString>(arguments->objectAtIndex(0))
-                                                     : nullptr;
-    return name && name->chars() ? name->chars() : "";
-}
-
-void TradeDrop(UIImage*& image) {
-    if (image) image->release();
-    image = nullptr;
-}
-
 void TradeEnable(UIControl* control, bool enabled) {
     if (!control) return;
     control->m_enabled = enabled ? 1 : 0;
@@ -196,29 +185,17 @@ void Trade::whiteBoxes() {
 
 void Trade::releaseCheckboxImages() {
     for (auto& side : m_apCheckboxImage)
-        for (UIImage*& image : side) TradeDrop(image);
+        for (UIImage*& image : side) DealScreen::ReleaseImage(image);
 }
 
 void Trade::releasePlayerBoxes() {
-    for (PlayerBox*& box : m_apPlayerBox) {
-        if (!box) continue;
-        if (box->isViewLoaded()) {
-            UIView* bubble = box->m_view;
-            if (bubble->superview()) {
-                bubble->removeFromSuperview();
-                bubble->release();
-            }
-            box->_set_view(nullptr);
-        }
-        box->release();
-        box = nullptr;
-    }
+    for (PlayerBox*& box : m_apPlayerBox) DealScreen::ReleasePlayerBox(box);
 }
 
 void Trade::releaseOwned() {
-    TradeDrop(m_pShadeImage);
-    for (UIImage*& image : m_apMarkerImage) TradeDrop(image);
-    for (UIImage*& image : m_apDragImage) TradeDrop(image);
+    DealScreen::ReleaseImage(m_pShadeImage);
+    for (UIImage*& image : m_apMarkerImage) DealScreen::ReleaseImage(image);
+    for (UIImage*& image : m_apDragImage) DealScreen::ReleaseImage(image);
     releaseCheckboxImages();
     releasePlayerBoxes();
 }
@@ -744,7 +721,7 @@ void Trade::cashEntered(int32_t amount) {
 }
 
 Kestrin::dObject* Trade::animationDidStop(Kestrin::dArray* arguments) {
-    const std::string name = TradeBlockName(arguments);
+    const std::string name(DealScreen::BlockName(arguments));
     BaseViewController::animationDidStop(arguments);
     if (name == "scale_anim_bounce") {
         UIView::beginAnimations(nullptr, nullptr);

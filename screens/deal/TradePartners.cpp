@@ -40,12 +40,6 @@ constexpr int kPartnersKeyBack = 8, kPartnersKeyMenu = 16;
 const char* const kOwnerMarkerNames[4] = {"auctionMarker_blue", "auctionMarker_yellow", "auctionMarker_purple",
                                           "auctionMarker_red"};
 
-const char* PartnersBlockName(Kestrin::dArray* arguments) {
-    auto* name = arguments && arguments->count() > 0 ? Kestrin::dobj_cast<Kestrin::dString>(arguments->objectAtIndex(0))
-                                                     : nullptr;
-    return name && name->chars() ? name->chars() : "";
-}
-
 Kestrin::dObject* Sender(Kestrin::dArray* arguments) {
     return arguments && arguments->count() > 0 ? arguments->objectAtIndex(0) : nullptr;
 }
@@ -61,19 +55,9 @@ void BaseAnimationDidStop(BaseViewController* screen, Kestrin::dArray* arguments
 
 // 10236 when the hide ended (unload), 10020 when the show's bounce did (the game's tutorial page).
 void AnswerBlockEnd(Kestrin::dArray* arguments, EventHandler* ui, EventHandler* game) {
-    const std::string_view name = PartnersBlockName(arguments);
+    const std::string_view name = DealScreen::BlockName(arguments);
     if (name == "scale_anim_out" && ui) ui->enqueueEvent(10236, intptr_t(0));
     if (name == "scale_anim_bounce" && game) game->enqueueEvent(10020, intptr_t(0));
-}
-
-// The view taken out of its parent, which held its only reference, and freed now.
-template <class View>
-void PartnersRemoveAndRelease(View*& view) {
-    if (view && view->superview()) {
-        view->removeFromSuperview();
-        view->release();
-    }
-    view = nullptr;
 }
 
 // A button without picture or title over the rectangle, calling the chooser's "playerButtonTouch" on a tap; the
@@ -169,24 +153,9 @@ void TradePartners::postLoad() {
 
 void TradePartners::releaseOwned() {
     // The owner pictures were taken at load and are given back here, so reloads keep none alive.
-    for (UIImage*& image : m_apOwnerMarkerImage) {
-        if (image) image->release();
-        image = nullptr;
-    }
-    for (UIButton*& button : m_apPlayerButton) PartnersRemoveAndRelease(button);
-    for (PlayerBox*& box : m_apPlayerBox) {
-        if (!box) continue;
-        if (box->isViewLoaded()) {
-            UIView* bubble = box->m_view;
-            if (bubble->superview()) {
-                bubble->removeFromSuperview();
-                bubble->release();
-            }
-            box->_set_view(nullptr);
-        }
-        box->release();
-        box = nullptr;
-    }
+    for (UIImage*& image : m_apOwnerMarkerImage) DealScreen::ReleaseImage(image);
+    for (UIButton*& button : m_apPlayerButton) DealScreen::RemoveAndRelease(button);
+    for (PlayerBox*& box : m_apPlayerBox) DealScreen::ReleasePlayerBox(box);
     if (m_pPlayerBar) m_pPlayerBar->clearBubbles();
 }
 
@@ -217,17 +186,8 @@ void TradePartners::dealloc() {
 
 void TradePartners::setTradePartnersData(const TradePartnersData& partners) {
     // A second record without an unload between replaces the first one's boxes and buttons.
-    for (UIButton*& button : m_apPlayerButton) PartnersRemoveAndRelease(button);
-    for (PlayerBox*& box : m_apPlayerBox) {
-        if (!box) continue;
-        if (box->isViewLoaded() && box->m_view->superview()) {
-            box->m_view->removeFromSuperview();
-            box->m_view->release();
-            box->_set_view(nullptr);
-        }
-        box->release();
-        box = nullptr;
-    }
+    for (UIButton*& button : m_apPlayerButton) DealScreen::RemoveAndRelease(button);
+    for (PlayerBox*& box : m_apPlayerBox) DealScreen::ReleasePlayerBox(box);
     if (m_pPlayerBar) m_pPlayerBar->clearBubbles();
 
     const int count = PartnerCount(partners);
@@ -352,7 +312,7 @@ void TradePartnersTT::postLoad() {
 }
 
 void TradePartnersTT::releaseButtons() {
-    for (UIButton*& button : m_apPlayerButton) PartnersRemoveAndRelease(button);
+    for (UIButton*& button : m_apPlayerButton) DealScreen::RemoveAndRelease(button);
 }
 
 void TradePartnersTT::postUnload() {
