@@ -21,8 +21,6 @@ cmake --build build -j "$(nproc)" --target "$program" content_pack
 
 case "$program" in
   quorvane)
-    # Not every screen of a game is built yet, so by default four computer players play a game on the board.
-    [[ $# -gt 0 ]] || set -- --autoplay 4
     exec build/bin/quorvane "$@"
     ;;
   *)
