@@ -3,10 +3,13 @@
 // files to RGBA. The menu case makes a new menu each time and frees it again within an autorelease pool, so that
 // no picture stays in the image cache and every load reads and decodes the 75 frames and the layout's other
 // pictures (the light beams, the logo, the bar, the flares) again. Target: the load at most 1.5 times the decodes.
+// The load's floor is beside them: libpng decoding every picture the load reads, the icon frames and the
+// layout's own, once each.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,9 @@
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/foundation/dString.h"
+#include "uikit/views/UIButton.h"
+#include "uikit/views/UIImage.h"
+#include "uikit/views/UIImageView.h"
 
 namespace {
 
@@ -46,6 +52,33 @@ public:
             }
         return files;
     }
+    // Every picture file a load reads: the icon frames and those the layout's views show.
+    std::vector<std::string> AllFiles() {
+        std::set<std::string> files;
+        for (const std::string& f : IconFiles()) files.insert(f);
+        Kestrin::dobj_ptr<Kestrin::dAutoPool> pool(Kestrin::dAutoPool::_alloc_impl()->init());
+        MainMenu* menu = MainMenu::_alloc_impl();
+        menu->init();
+        menu->initWithNibName(Kestrin::dString::stringWithCString("xibMainMenu"),
+                              Kestrin::dString::stringWithCString("xibMainMenuL"), UIManager::kSlotMainMenu,
+                              m_manager->getUIBundle(), nullptr, &ui, &game);
+        menu->loadViews();
+        if (menu->m_view) Collect(menu->m_view, files);
+        menu->unloadViews();
+        menu->release();
+        return {files.begin(), files.end()};
+    }
+
+private:
+    static void Collect(UIView* view, std::set<std::string>& out) {
+        auto add = [&out](UIImage* image) {
+            if (image && !image->path().empty()) out.insert(image->path());
+        };
+        if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) add(image->m_image);
+        if (auto* button = Kestrin::dobj_cast<UIButton>(view))
+            for (const auto& [state, picture] : button->m_images) add(picture);
+        for (int32_t i = 0; i < view->subviewCount(); ++i) Collect(view->subviewAt(i), out);
+    }
 };
 
 MenuHarness& Harness() {
@@ -66,12 +99,7 @@ void MainMenuLoad(benchmark::State& state) {
 }
 BENCHMARK(MainMenuLoad)->Unit(benchmark::kMillisecond);
 
-void LibpngDecodesTheIconFrames(benchmark::State& state) {
-    const std::vector<std::string> files = Harness().IconFiles();
-    if (files.size() != 3u * MainMenu::kFrameCount) {
-        state.SkipWithError("the icon frames are not in the UI bundle");
-        return;
-    }
+void Decode(benchmark::State& state, const std::vector<std::string>& files) {
     std::vector<unsigned char> pixels;
     for (auto _ : state) {
         for (const std::string& file : files) {
@@ -88,6 +116,22 @@ void LibpngDecodesTheIconFrames(benchmark::State& state) {
         }
     }
 }
+
+void LibpngDecodesTheIconFrames(benchmark::State& state) {
+    const std::vector<std::string> files = Harness().IconFiles();
+    if (files.size() != 3u * MainMenu::kFrameCount) {
+        state.SkipWithError("the icon frames are not in the UI bundle");
+        return;
+    }
+    Decode(state, files);
+}
 BENCHMARK(LibpngDecodesTheIconFrames)->Unit(benchmark::kMillisecond);
+
+void LibpngDecodesEveryPictureTheLoadReads(benchmark::State& state) {
+    const std::vector<std::string> files = Harness().AllFiles();
+    state.counters["files"] = double(files.size());
+    Decode(state, files);
+}
+BENCHMARK(LibpngDecodesEveryPictureTheLoadReads)->Unit(benchmark::kMillisecond);
 
 }  // namespace
