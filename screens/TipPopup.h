@@ -62,8 +62,12 @@ public:
     void animateIn();
     // Opens after the delay; nothing while a delayed show waits or the tip animates.
     void animateInDelay(double seconds);
-    // A waiting delayed show will not happen (its timer still fires, and does nothing).
-    void cancelShowTip() { m_showPending = false; }
+    // A waiting delayed show will not happen: its timer goes too (it holds this tip until it fires, so a screen
+    // unloaded within the delay would keep its tip alive till then).
+    void cancelShowTip() {
+        m_showPending = false;
+        dropTimer();
+    }
     void animateOut();
 
     TipPopupController* m_controller = nullptr;  // owned

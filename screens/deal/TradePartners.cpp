@@ -171,12 +171,14 @@ void TradePartners::cleanup() {
 }
 
 void TradePartners::postUnload() {
+    _hideTip();
     releaseOwned();
     cleanup();
     BaseViewController::postUnload();
 }
 
 void TradePartners::dealloc() {
+    _hideTip();
     releaseOwned();
     cleanup();
     BaseViewController::dealloc();
@@ -316,6 +318,7 @@ void TradePartnersTT::releaseButtons() {
 }
 
 void TradePartnersTT::postUnload() {
+    _hideTip();
     releaseButtons();
     m_iSelectedPlayer = 0;
     m_pOverlayView = nullptr;
@@ -324,6 +327,7 @@ void TradePartnersTT::postUnload() {
 }
 
 void TradePartnersTT::dealloc() {
+    _hideTip();
     releaseButtons();
     m_pOverlayView = nullptr;
     m_pTipPopup = nullptr;

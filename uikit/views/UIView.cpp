@@ -344,7 +344,9 @@ void UIView::Render() {
         }
     if (!suppressed && a > 0.01f) _Render(a);
 
-    renderer->translate(f.origin.x, f.origin.y, 0);
+    // The children stand on the whole units this view's own pictures are drawn at: a window centred on a half
+    // pixel would otherwise draw every picture in it between two pixels, blurred.
+    renderer->translate(float(int32_t(f.origin.x)), float(int32_t(f.origin.y)), 0);
     const int32_t count = m_subviews->count();
     for (int32_t i = 0; i < count; ++i)
         if (UIView* child = subviewAt(i)) child->Render();

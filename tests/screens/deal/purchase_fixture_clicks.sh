@@ -4,12 +4,11 @@
 # see-through edges: the main menu lies under it), at most 0.5% of the pixels more than 2% apart; then clicks at
 # the buy and pass buttons' dumped screen centres reach the game as 10367 and 10368. Run under xvfb-run.
 #   purchase_fixture_clicks.sh BIN WORK [NATIVE]   (NATIVE, the content folder: with it the picture is checked)
-# The display is 599 high so that the centred window (715 high) lands on whole pixels: the reference places every
-# picture on a whole pixel, while the game samples a picture on a half pixel between its texels.
+# At 1024 x 600 the centred window (715 high) starts on a half pixel; its pictures still stand on whole pixels.
 set -u
 bin=$1 work=$2 native=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
-width=1024 height=599
+width=1024 height=600
 rm -rf "$work"
 mkdir -p "$work"
 "$bin/quorvane" --display ${width}x${height} --fixture purchase --dump-views "$work/views.txt" --frames 20000 \
