@@ -36,5 +36,5 @@ check() {  # display, expected program line, expected build line
 }
 jobs=$(nproc)
 check "" "quorvane-sim --games 10 --players 4 --seed 1" "cmake --build build -j $jobs --target quorvane-sim content_pack"
-check ":99" "quorvane --autoplay 4" "cmake --build build -j $jobs --target quorvane content_pack"
+check ":99" "quorvane " "cmake --build build -j $jobs --target quorvane content_pack"
 exit $fail
