@@ -331,7 +331,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<Quorvane::Tools::AutoPlay> player;
     if (autoplay.players) {
         autoplay.shots = gShots.folder;
-        autoplay.maxFrames = autoplay.turns ? kAutoplayFramesPerTurn * (autoplay.turns + 1) : kAutoplayFramesForAGame;
+        // A game with a person at a seat waits for him as long as he takes: no frame budget runs out meanwhile
+        // (frames with --frame-step follow each other as fast as they are made).
+        autoplay.maxFrames = autoplay.humanSeat >= 0 ? 0
+                             : autoplay.turns        ? kAutoplayFramesPerTurn * (autoplay.turns + 1)
+                                                     : kAutoplayFramesForAGame;
         player = std::make_unique<Quorvane::Tools::AutoPlay>(autoplay);
         gShots.autoplay = player.get();
         // The autoplay game is started and played through the controller, not through the screens; a person's
