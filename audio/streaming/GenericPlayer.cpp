@@ -621,24 +621,9 @@ bool GenericPlayer::WaitForStartTime(Mixer* mixer, double startTime, unsigned* w
 }
 
 int GenericPlayer::Declick(Mixer* mixer) {
-    const unsigned n = std::min<unsigned>(mDeclickLeft, mFrameSize);
-    float* last = GetDeclickBuffer();
-    SampleBuffer* out = mixer->GetDstSampleBuffer();
     const unsigned channels = std::min<unsigned>(GetOutputChannels(), mOutputChannelsAtCreation);
-    for (unsigned c = 0; c < channels; ++c) {
-        float* x = out->LockChannel(c);
-        const float step = last[c] / float(mDeclickLeft);
-        for (unsigned i = 0; i < n; ++i) {
-            last[c] -= step;
-            x[i] = last[c];
-        }
-    }
-    mDeclickLeft = uint8_t(mDeclickLeft - n);
-    mixer->SwapBuffers();
-    mixer->SetSrcNumChannels(GetOutputChannels());
-    mixer->SetSrcSampleRate(mOutputRate);
-    mixer->SetSrcNumSamples(int(n));
-    if (mDeclickLeft == 0) mDeclickArmed = 0;
+    const unsigned n = DeclickRamp(mixer, GetDeclickBuffer(), mDeclickLeft, mDeclickArmed, mFrameSize, channels,
+                                   GetOutputChannels(), mOutputRate);
     mSamplesOut += n;
     return 1;
 }

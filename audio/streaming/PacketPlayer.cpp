@@ -284,24 +284,9 @@ int PacketPlayer::PreProcess(PlugIn* p, Mixer*, bool, int samples) {
 }
 
 int PacketPlayer::Declick(Mixer* mixer) {
-    const unsigned n = std::min<unsigned>(mDeclickLeft, mFrameSize);
-    float* last = GetDeclickBuffer();
-    SampleBuffer* out = mixer->GetDstSampleBuffer();
     const unsigned channels = std::min<unsigned>(GetOutputChannels(), mOutputChannelsAtCreation);
-    for (unsigned c = 0; c < channels; ++c) {
-        float* x = out->LockChannel(c);
-        const float step = last[c] / float(mDeclickLeft);
-        for (unsigned i = 0; i < n; ++i) {
-            last[c] -= step;
-            x[i] = last[c];
-        }
-    }
-    mDeclickLeft = uint8_t(mDeclickLeft - n);
-    mixer->SwapBuffers();
-    mixer->SetSrcNumChannels(GetOutputChannels());
-    mixer->SetSrcSampleRate(mOutputRate);
-    mixer->SetSrcNumSamples(int(n));
-    if (mDeclickLeft == 0) mDeclickArmed = 0;
+    DeclickRamp(mixer, GetDeclickBuffer(), mDeclickLeft, mDeclickArmed, mFrameSize, channels, GetOutputChannels(),
+                mOutputRate);
     return 1;
 }
 

@@ -2,10 +2,13 @@
 // numeric constructor parameter whatever type its caller gave it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
+#include "audio/core/Mixer.h"
 #include "audio/core/Param.h"
 #include "audio/core/PlugInDesc.h"
+#include "audio/core/SampleBuffer.h"
 
 namespace Qel::Audio::Core {
 
@@ -51,6 +54,29 @@ inline double ParamNumber(const Param& p) {
     if (tag == Param::TagOf(kParameterTypeUInt)) return double(p.GetUInt());
     if (tag == Param::TagOf(kParameterTypePointer) || tag == Param::TagOf(kParameterTypeString)) return 0.0;
     return p.GetDouble();
+}
+
+// A stopped player's last output ramped down to silence over what is left of its declick, at most one frame:
+// the ramp goes to the mixer as the player's output. Answers the samples given; `left` and `armed` count down.
+inline unsigned DeclickRamp(Mixer* mixer, float* last, uint8_t& left, uint8_t& armed, unsigned frameSize,
+                            unsigned channels, unsigned outputChannels, float outputRate) {
+    const unsigned n = std::min<unsigned>(left, frameSize);
+    SampleBuffer* out = mixer->GetDstSampleBuffer();
+    for (unsigned c = 0; c < channels; ++c) {
+        float* x = out->LockChannel(c);
+        const float step = last[c] / float(left);
+        for (unsigned i = 0; i < n; ++i) {
+            last[c] -= step;
+            x[i] = last[c];
+        }
+    }
+    left = uint8_t(left - n);
+    mixer->SwapBuffers();
+    mixer->SetSrcNumChannels(int(outputChannels));
+    mixer->SetSrcSampleRate(outputRate);
+    mixer->SetSrcNumSamples(int(n));
+    if (left == 0) armed = 0;
+    return n;
 }
 
 }  // namespace Qel::Audio::Core
