@@ -48,10 +48,12 @@ constexpr Localization kLocalizations[] = {
     {"kokr", {60, 60, 140}},  {"zhcn", {230, 60, 30}},
 };
 
-// The game logo: a tall cream plate with a dark rim, three bars of the accent colour and a row of tokens.
+// The game logo: a tall cream plate with a dark rim, three bars of the accent colour and a row of tokens. The
+// plate leaves the picture's lowest part clear: the splash puts its "Please wait" just under the logo's frame and
+// partly over it.
 std::vector<uint8_t> Logo(uint32_t w, uint32_t h, Rgb accent) {
     return Paint(w, h, [&](float x, float y, uint8_t* p) {
-        const float fw = float(w), fh = float(h), r = fh * 0.12f;
+        const float fw = float(w), fh = float(h) * 0.84f, r = fh * 0.12f;
         const float cx = std::clamp(x, r, fw - r), cy = std::clamp(y, r, fh - r);
         const float d = std::hypot(x - cx, y - cy);
         if (d > r) return;  // transparent
