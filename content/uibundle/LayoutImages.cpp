@@ -304,6 +304,17 @@ std::vector<uint8_t> RoundedPlate(uint32_t w, uint32_t h) {
     });
 }
 
+// The same plate over the top Percent of its box, the rest clear: a caption set partly over the picture's frame
+// stays readable under it.
+template <int Index, int Radius, int Percent>
+std::vector<uint8_t> RoundedPlateTop(uint32_t w, uint32_t h) {
+    const uint32_t plateHeight = std::max<uint32_t>(1, uint32_t(std::lround(float(h) * Percent / 100.0f)));
+    std::vector<uint8_t> plate = RoundedPlate<Index, Radius>(w, plateHeight);
+    std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
+    std::copy(plate.begin(), plate.end(), rgba.begin());
+    return rgba;
+}
+
 // A token picture: a disc of one shade with a lighter inner ring, in a transparent box.
 template <int Index>
 std::vector<uint8_t> Token(uint32_t w, uint32_t h) {
@@ -383,24 +394,26 @@ std::vector<uint8_t> WindowShadowFill(uint32_t w, uint32_t h) {
     });
 }
 
-// The bottom bar: a wooden strip with a light top edge.
+// The bottom bar: a light wooden strip with a bright top edge, under dark captions.
 std::vector<uint8_t> BottomBar(uint32_t w, uint32_t h) {
     return Paint(w, h, [](float, float y, float, float hh) -> Px {
-        if (y < 3) return {240, 220, 170, 255};
+        if (y < 3) return {250, 238, 205, 255};
         const float t = y / hh;
-        return {Mix(150, 90, t), Mix(105, 60, t), Mix(60, 30, t), 255};
+        return {Mix(236, 200, t), Mix(214, 170, t), Mix(168, 118, t), 255};
     });
 }
 
-// A mode icon's frame: a rounded plate of the mode's shade; the last frame has a white play mark on it.
-template <int Index, bool Last>
+// A mode icon's frame: a rounded plate of the mode's shade over the top Percent of the picture; the last frame
+// has a white play mark on it.
+template <int Index, bool Last, int Percent = 100>
 std::vector<uint8_t> ModeIcon(uint32_t w, uint32_t h) {
-    std::vector<uint8_t> rgba = RoundedPlate<Index, 24>(w, h);
+    std::vector<uint8_t> rgba = RoundedPlateTop<Index, 24, Percent>(w, h);
     if (!Last) return rgba;
+    const float plate = float(h) * Percent / 100.0f;
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
             const float fx = (float(x) + 0.5f - float(w) * 0.38f) / (float(w) * 0.3f);
-            const float fy = std::fabs(float(y) + 0.5f - float(h) / 2) / (float(h) * 0.25f);
+            const float fy = std::fabs(float(y) + 0.5f - plate / 2) / (plate * 0.25f);
             if (fx >= 0 && fx <= 1 && fy <= 1 - fx) std::fill_n(&rgba[(size_t(y) * w + x) * 4], 4, uint8_t(255));
         }
     return rgba;
@@ -426,6 +439,53 @@ std::vector<uint8_t> DockIcon(uint32_t w, uint32_t h) {
             if (Mark == 4)
                 on = std::fabs(u) <= 0.24f && std::fabs(std::fmod(v + 0.3f, 0.2f) - 0.1f) <= 0.03f &&
                      std::fabs(v) <= 0.25f;
+            if (on) std::fill_n(&rgba[(size_t(y) * w + x) * 4], 4, uint8_t(255));
+        }
+    return rgba;
+}
+
+// A main menu bar icon: a rounded plate over the top 78% of the picture (its caption sits partly over the rest)
+// with a white mark: 0 an envelope, 1 three rising bars, 2 a cog, 3 a question mark, 4 a note.
+template <int Index, int Mark>
+std::vector<uint8_t> BarIcon(uint32_t w, uint32_t h) {
+    constexpr int kPercent = 78;
+    std::vector<uint8_t> rgba = RoundedPlateTop<Index, 14, kPercent>(w, h);
+    const float plate = float(h) * kPercent / 100.0f;
+    for (uint32_t y = 0; y < uint32_t(plate); ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            // Square units across the plate's centre, 1 = half the plate's shorter side.
+            const float half = std::min(float(w), plate) / 2;
+            const float u = (float(x) + 0.5f - float(w) / 2) / half, v = (float(y) + 0.5f - plate / 2) / half;
+            bool on = false;
+            if (Mark == 0) {
+                const bool inside = std::fabs(u) <= 0.55f && std::fabs(v) <= 0.38f;
+                const bool rim = inside && (std::fabs(u) >= 0.45f || std::fabs(v) >= 0.28f);
+                const bool flap = inside && std::fabs(v + 0.38f - (0.55f - std::fabs(u)) * 0.75f) <= 0.08f;
+                on = rim || flap;
+            }
+            if (Mark == 1)
+                for (int bar = 0; bar < 3; ++bar) {
+                    const float left = -0.5f + bar * 0.36f, top = 0.15f - bar * 0.25f;
+                    on = on || (u >= left && u <= left + 0.26f && v >= top && v <= 0.45f);
+                }
+            if (Mark == 2) {
+                const float d = std::hypot(u, v), a = std::atan2(v, u);
+                const float outer = 0.46f + (std::cos(a * 8) > 0.3f ? 0.12f : 0.0f);
+                on = d <= outer && d >= 0.2f;
+            }
+            if (Mark == 3) {
+                const float d = std::hypot(u, v + 0.18f);
+                const bool hook = std::fabs(d - 0.3f) <= 0.09f && !(v > -0.18f && u < 0.05f);
+                const bool stem = std::fabs(u) <= 0.09f && v >= 0.08f && v <= 0.3f;
+                const bool dot = std::hypot(u, v - 0.46f) <= 0.1f;
+                on = hook || stem || dot;
+            }
+            if (Mark == 4) {
+                const bool head = std::hypot((u + 0.12f) / 1.3f, v - 0.3f) <= 0.17f;
+                const bool stem = u >= 0.03f && u <= 0.13f && v >= -0.45f && v <= 0.3f;
+                const bool flag = u >= 0.03f && u <= 0.4f && std::fabs(v + 0.38f - u * 0.3f) <= 0.08f;
+                on = head || stem || flag;
+            }
             if (on) std::fill_n(&rgba[(size_t(y) * w + x) * 4], 4, uint8_t(255));
         }
     return rgba;
@@ -585,7 +645,7 @@ const Picture kPictures[] = {
     {"roll_arrow.png", 60, 62, RollArrow},
     {"trade_inprogress.png", 36, 30, TradeIcon},
     // The start-up screens.
-    {"TellAFriend.png", 64, 69, RoundedPlate<4, 14>},
+    {"TellAFriend.png", 64, 69, BarIcon<4, 0>},
     {"bottomBar.png", 1280, 121, BottomBar},
     {"button_01.png", 212, 38, RoundedPlate<0, 12>},
     {"button_01_sm.png", 170, 38, RoundedPlate<0, 12>},
@@ -596,24 +656,24 @@ const Picture kPictures[] = {
     {"envPreviewSm_Hili.png", 100, 90, HighlightFrame},
     {"envPreviewSm_shadow.png", 515, 26, StripShadow},
     {"flare_008.png", 128, 128, Flare},
-    {"help.png", 61, 74, RoundedPlate<6, 14>},
+    {"help.png", 61, 74, BarIcon<6, 3>},
     {"icon_play.png", 87, 74, PlayIcon},
     {"icon_return.png", 87, 68, ReturnIcon},
-    {"icon_LearnersMode_000.png", 171, 130, ModeIcon<1, false>},
-    {"icon_LearnersMode_024.png", 171, 130, ModeIcon<1, true>},
-    {"icon_Play_000.png", 153, 168, ModeIcon<3, false>},
-    {"icon_Play_024.png", 153, 168, ModeIcon<3, true>},
-    {"icon_TabletopMode_000.png", 158, 152, ModeIcon<2, false>},
-    {"icon_TabletopMode_024.png", 158, 152, ModeIcon<2, true>},
+    {"icon_LearnersMode_000.png", 171, 130, ModeIcon<1, false, 84>},
+    {"icon_LearnersMode_024.png", 171, 130, ModeIcon<1, true, 84>},
+    {"icon_Play_000.png", 153, 168, ModeIcon<3, false, 84>},
+    {"icon_Play_024.png", 153, 168, ModeIcon<3, true, 84>},
+    {"icon_TabletopMode_000.png", 158, 152, ModeIcon<2, false, 84>},
+    {"icon_TabletopMode_024.png", 158, 152, ModeIcon<2, true, 84>},
     {"load_button.png", 352, 59, RoundedPlate<5, 12>},
     {"load_trash.png", 26, 26, Trash},
     {"loading_bg.png", 1280, 1280, LoadingBackground},
-    {"music.png", 75, 70, RoundedPlate<2, 14>},
-    {"options.png", 86, 71, RoundedPlate<7, 14>},
+    {"music.png", 75, 70, BarIcon<2, 4>},
+    {"options.png", 86, 71, BarIcon<7, 2>},
     {"slide_blue.png", 170, 23, SliderTrack<40, 90, 230>},
     {"slide_thumb.png", 23, 23, SliderThumb},
     {"slide_white.png", 170, 23, SliderTrack<245, 245, 250>},
-    {"stats.png", 77, 70, RoundedPlate<5, 14>},
+    {"stats.png", 77, 70, BarIcon<5, 1>},
     {"swatches.png", 1280, 37, Swatches},
     {"token_anchor_Lg.png", 78, 86, Token<0>},
     {"token_bell_Lg.png", 55, 77, Token<1>},
