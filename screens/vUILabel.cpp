@@ -241,6 +241,10 @@ void vUILabel::crudeWordWrap() {
     const int n = int(std::strlen(source));
     const uint8_t* text = reinterpret_cast<const uint8_t*>(source);
     const float h = float(m_font->getStringHeight(m_text)) + m_font->m_leading;
+    // Lines advance by two thirds of the line height and its leading, which suits faces with a generous line gap;
+    // a face whose line height is only its glyph box (the pack's) would draw each line over the one before, so a
+    // line never advances by less than the box from the ascender to the descender.
+    const float advance = std::max(h * 2.0f / 3.0f, m_font->m_ascender + std::fabs(m_font->m_descender));
     m_numberOfLines = 0;
     m_textHeight = 0;
     const CGRect b = bounds;
@@ -326,7 +330,7 @@ void vUILabel::crudeWordWrap() {
             }
         }
         ++i;
-        m_textHeight += h * 2.0f / 3.0f;
+        m_textHeight += advance;
     }
     m_numLines = i;
     m_lineBreaksValid = true;

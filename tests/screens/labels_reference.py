@@ -7,7 +7,8 @@ label's rules, as the 600 x 1024 portrait frame:
   rounded face height (one more when the baseline or the descent is not whole) and the leading the face's;
 - word wrap (mode 0): each line takes characters while their widths stay below the bounds width less the width
   of "..."; "|" and newline break; after an overflow the line ends before its last space and the next starts
-  after it; every line adds two thirds of (line height + leading) to the text height;
+  after it; every line adds two thirds of (line height + leading) to the text height, or the face's ascent less
+  its descent when that is more;
 - the texture is round2 of the frame height high and round2 of the text width + 16 (or of the frame width when
   the text is wider) wide; lines are centred on the widest line, the block centred in the frame height, the
   step the text height over the line count; a one-line label draws at y 0; mode 4 cuts a text wider than its
@@ -70,6 +71,7 @@ class Font:
         if self.baseline != math.floor(self.baseline) or descent != math.floor(descent):
             line = f32(line + 1)
         self.line_height = line
+        self.box = f32(ascent - descent)
 
     def glyph(self, c):
         gid = self.glyphs.face.get_char_index(ord(c))
@@ -145,7 +147,7 @@ class Label:
                         break
                     at -= 1
             lines.append((start, end))
-            text_height = f32(text_height + f32(f32(h * 2.0) / 3.0))
+            text_height = f32(text_height + max(f32(f32(h * 2.0) / 3.0), font.box))
         return lines, text_height
 
     def truncated(self):

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,9 @@ TEST_F(Labels, TextHeightIsTwoThirdsOfTheLineHeightPerLineAndResizingAddsSixteen
     font->m_metrics = base->metrics();
     font->m_metrics.mLineHeight = 30;
     font->m_leading = 0;
+    // A glyph box well inside the line, as a face with a generous line gap has.
+    font->m_ascender = 14;
+    font->m_descender = -4;
     vUILabel* label = vUILabel::_alloc_impl();
     label->initWithFrame(CGRectMake(0, 100, 400, 20));
     m_made.push_back(label);
@@ -168,6 +172,17 @@ TEST_F(Labels, TextHeightIsTwoThirdsOfTheLineHeightPerLineAndResizingAddsSixteen
     EXPECT_FLOAT_EQ(f.origin.y, 100.0f + (20.0f - 76.0f) * 0.5f);  // the same vertical centre
     EXPECT_FLOAT_EQ(label->sizeThatFits(CGSizeZero).height, 76.0f);
     EXPECT_FLOAT_EQ(label->sizeThatFits(CGSizeZero).width, 400.0f);
+}
+
+TEST_F(Labels, WrappedLinesOfAFaceWithoutLineGapNeverOverlap) {
+    // The pack's face: its line height is its glyph box, two thirds of which would put each line over the last.
+    UIFont* font = Font("Quorvane Sans", 18.5f);
+    const float box = font->m_ascender + std::fabs(font->m_descender);
+    ASSERT_GT(box, float(font->getStringHeight("A") + font->m_leading) * 2.0f / 3.0f);
+    vUILabel* label = Label(300, 144, "A fixed request of the game program's control hook.", 0, "Quorvane Sans", 18.5f);
+    label->_Render(1.0f);
+    ASSERT_EQ(label->getNumLines(), 2);
+    EXPECT_FLOAT_EQ(label->getTextHeight(), 2 * box);
 }
 
 TEST_F(Labels, TextureSizesAreRoundedPowersOfTheFrameOrTheText) {
