@@ -28,9 +28,10 @@ run() {  # fixture outlet expected-line
   fi
   local x y
   read -r x y <<<"$(centre "$2" "$views")"
-  for _ in 1 2; do
+  # The first click may only send the tip away; a loaded machine may take many seconds to answer the second.
+  for tenths in 100 600; do
     xdotool mousemove "$x" "$y" click 1
-    waitFor "$3" "$log" 30 && break
+    waitFor "$3" "$log" "$tenths" && break
   done
   if ! grep -q "$3" "$log"; then
     echo "no \"$3\" after clicks at $x $y:"
