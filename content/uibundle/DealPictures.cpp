@@ -20,6 +20,7 @@
 #include "content/ContentWriter.h"
 #include "content/fontfiles/FontFileWriters.h"
 #include "content/rules/RulesPackWriter.h"
+#include "content/uibundle/Painting.h"
 #include "content/uibundle/UIBundleImages.h"
 #include "runtime/trace/Log.h"
 
@@ -27,43 +28,25 @@ namespace Quorvane::Content::UIBundle {
 
 namespace {
 
-struct DealPx {
-    uint8_t r, g, b, a;
-};
+using Painting::PaintPixels;
+using Painting::Px;
+using Painting::RoundedCoverage;
+
 using DealRgba = std::vector<uint8_t>;
 
-template <class F>
-DealRgba DealPaint(uint32_t w, uint32_t h, F pixel) {
-    DealRgba out(size_t(w) * h * 4);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) {
-            const DealPx p = pixel(float(x) + 0.5f, float(y) + 0.5f, float(w), float(h));
-            uint8_t* to = &out[(size_t(y) * w + x) * 4];
-            to[0] = p.r, to[1] = p.g, to[2] = p.b, to[3] = p.a;
-        }
-    return out;
-}
+constexpr Px kPlayerColour[4] = {{40, 96, 220, 255}, {236, 200, 40, 255}, {150, 60, 190, 255}, {210, 40, 40, 255}};
 
-// Coverage of a rounded rectangle inset by m with corner radius r, one pixel of soft edge.
-float RoundedCoverage(float x, float y, float w, float h, float m, float r) {
-    const float cx = std::clamp(x, m + r, w - m - r), cy = std::clamp(y, m + r, h - m - r);
-    const float d = std::hypot(x - cx, y - cy);
-    return std::clamp(r + 0.5f - d, 0.0f, 1.0f);
-}
-
-constexpr DealPx kPlayerColour[4] = {{40, 96, 220, 255}, {236, 200, 40, 255}, {150, 60, 190, 255}, {210, 40, 40, 255}};
-
-DealPx Shade(DealPx c, float t) {
+Px Shade(Px c, float t) {
     const auto f = [t](uint8_t v) { return uint8_t(std::clamp(float(v) * t, 0.0f, 255.0f)); };
     return {f(c.r), f(c.g), f(c.b), c.a};
 }
 
 // A plate of the colour with a darker rim, rounded, transparent outside.
-DealRgba Plate(uint32_t w, uint32_t h, DealPx colour, float radius) {
-    return DealPaint(w, h, [&](float x, float y, float W, float H) {
+DealRgba Plate(uint32_t w, uint32_t h, Px colour, float radius) {
+    return PaintPixels(w, h, [&](float x, float y, float W, float H) {
         const float c = RoundedCoverage(x, y, W, H, 1, radius);
         const float inner = RoundedCoverage(x, y, W, H, 3, std::max(radius - 2, 1.0f));
-        DealPx p = inner > 0.5f ? Shade(colour, 1.05f - 0.25f * y / H) : Shade(colour, 0.6f);
+        Px p = inner > 0.5f ? Shade(colour, 1.05f - 0.25f * y / H) : Shade(colour, 0.6f);
         p.a = uint8_t(std::lround(c * 255));
         return p;
     });
@@ -102,10 +85,10 @@ bool OnSymbol(Symbol s, float u, float v) {
 
 template <Symbol S, uint8_t R, uint8_t G, uint8_t B>
 DealRgba Icon(uint32_t w, uint32_t h) {
-    const DealPx base{R, G, B, 255};
-    return DealPaint(w, h, [&](float x, float y, float W, float H) {
+    const Px base{R, G, B, 255};
+    return PaintPixels(w, h, [&](float x, float y, float W, float H) {
         const float c = RoundedCoverage(x, y, W, H, 4, 14);
-        DealPx p = Shade(base, 1.15f - 0.4f * y / H);
+        Px p = Shade(base, 1.15f - 0.4f * y / H);
         if (OnSymbol(S, x / W, y / H)) p = {250, 250, 246, 255};
         p.a = uint8_t(std::lround(c * 255));
         return p;
@@ -114,10 +97,10 @@ DealRgba Icon(uint32_t w, uint32_t h) {
 
 // The auction's panels: warm paper with a faint darker rim along every edge.
 DealRgba AuctionPanel(uint32_t w, uint32_t h) {
-    return DealPaint(w, h, [](float x, float y, float W, float H) {
+    return PaintPixels(w, h, [](float x, float y, float W, float H) {
         const float edge = std::min(std::min(x, W - x), std::min(y, H - y));
         const float t = std::clamp(edge / 6.0f, 0.0f, 1.0f);
-        return DealPx{uint8_t(214 + 30 * t), uint8_t(206 + 30 * t), uint8_t(186 + 30 * t), 255};
+        return Px{uint8_t(214 + 30 * t), uint8_t(206 + 30 * t), uint8_t(186 + 30 * t), 255};
     });
 }
 
@@ -134,67 +117,65 @@ DealRgba HighestBid(uint32_t w, uint32_t h) {
 // A red arrow with a light rim, centred in the square: its tip to the left (TipLeft) or to the right.
 template <bool TipLeft>
 DealRgba SideArrow(uint32_t w, uint32_t h) {
-    return DealPaint(w, h, [](float x, float y, float W, float H) {
+    return PaintPixels(w, h, [](float x, float y, float W, float H) {
         const float u = TipLeft ? 1 - x / W : x / W, v = y / H;
         const float inside = 0.4f - std::fabs(v - 0.5f) - (u - 0.15f) * 0.55f;
-        if (u < 0.12f || u > 0.88f || inside < -0.04f) return DealPx{0, 0, 0, 0};
-        if (inside < 0.02f) return DealPx{255, 255, 255, 220};
-        return DealPx{200, 30, 30, 255};
+        if (u < 0.12f || u > 0.88f || inside < -0.04f) return Px{0, 0, 0, 0};
+        if (inside < 0.02f) return Px{255, 255, 255, 220};
+        return Px{200, 30, 30, 255};
     });
 }
 
 DealRgba DockFill(uint32_t w, uint32_t h) {
-    return DealPaint(w, h, [](float, float y, float, float H) {
+    return PaintPixels(w, h, [](float, float y, float, float H) {
         const float t = y / H;
-        return DealPx{uint8_t(70 - 30 * t), uint8_t(86 - 34 * t), uint8_t(120 - 40 * t), 235};
+        return Px{uint8_t(70 - 30 * t), uint8_t(86 - 34 * t), uint8_t(120 - 40 * t), 235};
     });
 }
 
 DealRgba DockEnd(uint32_t w, uint32_t h) {
-    return DealPaint(w, h, [](float x, float y, float W, float H) {
+    return PaintPixels(w, h, [](float x, float y, float W, float H) {
         // The rounded left end; the right end is the same picture mirrored.
         const float c = RoundedCoverage(x + W, y, 2 * W, H, 0, std::min(W, H / 2));
         const float t = y / H;
-        return DealPx{uint8_t(70 - 30 * t), uint8_t(86 - 34 * t), uint8_t(120 - 40 * t), uint8_t(std::lround(235 * c))};
+        return Px{uint8_t(70 - 30 * t), uint8_t(86 - 34 * t), uint8_t(120 - 40 * t), uint8_t(std::lround(235 * c))};
     });
 }
 
 DealRgba WindowBody(uint32_t w, uint32_t h) {
-    return DealPaint(w, h, [](float, float y, float, float H) {
+    return PaintPixels(w, h, [](float, float y, float, float H) {
         const float t = y / H;
-        return DealPx{uint8_t(238 - 14 * t), uint8_t(234 - 14 * t), uint8_t(222 - 14 * t), 255};
+        return Px{uint8_t(238 - 14 * t), uint8_t(234 - 14 * t), uint8_t(222 - 14 * t), 255};
     });
 }
 
 DealRgba TrayCap(uint32_t w, uint32_t h) {
-    return DealPaint(w, h, [](float x, float y, float W, float H) {
+    return PaintPixels(w, h, [](float x, float y, float W, float H) {
         const float c = RoundedCoverage(x + W, y, 2 * W, H, 1, std::min(W, 12.0f));
-        return DealPx{40, 46, 60, uint8_t(std::lround(200 * c))};
+        return Px{40, 46, 60, uint8_t(std::lround(200 * c))};
     });
 }
 
 DealRgba TrayFill(uint32_t w, uint32_t h) {
-    return DealPaint(w, h, [](float, float y, float, float H) {
+    return PaintPixels(w, h, [](float, float y, float, float H) {
         const float c = y < 1 || y > H - 1 ? 0.0f : 1.0f;
-        return DealPx{40, 46, 60, uint8_t(200 * c)};
+        return Px{40, 46, 60, uint8_t(200 * c)};
     });
 }
 
 // A house (a square body under a roof) or a hotel (a wider body, a flat roof band), in colour or grey.
 template <bool Hotel, bool Grey>
 DealRgba Building(uint32_t w, uint32_t h) {
-    const DealPx colour = Grey    ? DealPx{150, 150, 150, 255}
-                          : Hotel ? DealPx{200, 40, 40, 255}
-                                  : DealPx{40, 160, 70, 255};
-    return DealPaint(w, h, [colour](float x, float y, float W, float H) {
+    const Px colour = Grey ? Px{150, 150, 150, 255} : Hotel ? Px{200, 40, 40, 255} : Px{40, 160, 70, 255};
+    return PaintPixels(w, h, [colour](float x, float y, float W, float H) {
         const float u = x / W, v = y / H;
         const float roofTop = Hotel ? 0.12f : 0.08f, eaves = Hotel ? 0.34f : 0.48f;
         const bool body = u > 0.14f && u < 0.86f && v >= eaves && v < 0.94f;
         const bool roof =
             v >= roofTop && v < eaves &&
             (Hotel ? (u > 0.08f && u < 0.92f) : std::fabs(u - 0.5f) < (v - roofTop) / (eaves - roofTop) * 0.46f);
-        if (!body && !roof) return DealPx{0, 0, 0, 0};
-        if (body && std::fmod(u * 6, 1.0f) > 0.55f && v > eaves + 0.12f && v < 0.8f) return DealPx{250, 240, 200, 255};
+        if (!body && !roof) return Px{0, 0, 0, 0};
+        if (body && std::fmod(u * 6, 1.0f) > 0.55f && v > eaves + 0.12f && v < 0.8f) return Px{250, 240, 200, 255};
         return roof ? Shade(colour, 0.7f) : colour;
     });
 }
@@ -202,10 +183,10 @@ DealRgba Building(uint32_t w, uint32_t h) {
 // The round plate of the add (a plus) and remove (a bar) buttons.
 template <bool Add>
 DealRgba BuildButton(uint32_t w, uint32_t h) {
-    const DealPx base = Add ? DealPx{50, 150, 70, 255} : DealPx{190, 60, 50, 255};
-    return DealPaint(w, h, [base](float x, float y, float W, float H) {
+    const Px base = Add ? Px{50, 150, 70, 255} : Px{190, 60, 50, 255};
+    return PaintPixels(w, h, [base](float x, float y, float W, float H) {
         const float c = RoundedCoverage(x, y, W, H, 2, std::min(W, H) / 2 - 2);
-        DealPx p = Shade(base, 1.15f - 0.35f * y / H);
+        Px p = Shade(base, 1.15f - 0.35f * y / H);
         const float u = x / W, v = y / H;
         const bool bar = std::fabs(v - 0.5f) < 0.09f && std::fabs(u - 0.5f) < 0.22f;
         const bool post = Add && std::fabs(u - 0.5f) < 0.06f && std::fabs(v - 0.5f) < 0.3f;
@@ -218,12 +199,12 @@ DealRgba BuildButton(uint32_t w, uint32_t h) {
 // A white chevron on a dark translucent tab pointing right, or left (TipLeft).
 template <bool TipLeft>
 DealRgba ScrollArrow(uint32_t w, uint32_t h) {
-    return DealPaint(w, h, [](float x, float y, float W, float H) {
+    return PaintPixels(w, h, [](float x, float y, float W, float H) {
         const float u = TipLeft ? 1 - x / W : x / W, v = y / H;
         const float c = RoundedCoverage(x, y, W, H, 1, 10);
         const float d = std::fabs(v - 0.5f) * H / W;
         const bool chevron = std::fabs((u - 0.3f) - (0.45f - d)) < 0.12f && u > 0.2f && u < 0.8f;
-        DealPx p = chevron ? DealPx{250, 250, 250, 255} : DealPx{30, 36, 50, 180};
+        Px p = chevron ? Px{250, 250, 250, 255} : Px{30, 36, 50, 180};
         p.a = uint8_t(std::lround(c * p.a));
         return p;
     });
@@ -231,9 +212,9 @@ DealRgba ScrollArrow(uint32_t w, uint32_t h) {
 
 // The mortgage button: a plate with a bank (a pediment over three columns).
 DealRgba MortgageIcon(uint32_t w, uint32_t h) {
-    return DealPaint(w, h, [](float x, float y, float W, float H) {
+    return PaintPixels(w, h, [](float x, float y, float W, float H) {
         const float c = RoundedCoverage(x, y, W, H, 4, 16);
-        DealPx p = Shade(DealPx{160, 120, 60, 255}, 1.15f - 0.4f * y / H);
+        Px p = Shade(Px{160, 120, 60, 255}, 1.15f - 0.4f * y / H);
         const float u = x / W, v = y / H;
         const bool pediment = v > 0.22f && v < 0.38f && std::fabs(u - 0.5f) < (v - 0.22f) * 2.2f;
         const bool columns =
@@ -247,11 +228,11 @@ DealRgba MortgageIcon(uint32_t w, uint32_t h) {
 
 // The mortgaged stamp: a red ring with a bar across, transparent between.
 DealRgba MortgagedStamp(uint32_t w, uint32_t h) {
-    return DealPaint(w, h, [](float x, float y, float W, float H) {
+    return PaintPixels(w, h, [](float x, float y, float W, float H) {
         const float r = std::hypot(x - W / 2, y - H / 2) / (std::min(W, H) / 2);
         const bool ring = r > 0.78f && r < 0.95f;
         const bool bar = r < 0.8f && std::fabs((x - W / 2) + (y - H / 2)) < W * 0.09f;
-        return ring || bar ? DealPx{200, 30, 30, 210} : DealPx{0, 0, 0, 0};
+        return ring || bar ? Px{200, 30, 30, 210} : Px{0, 0, 0, 0};
     });
 }
 
@@ -294,11 +275,10 @@ const Picture kDealPictures[] = {
 };
 
 // The rules' board pictures: the group colour of each square on a pale board, dark lines between squares.
-DealPx GroupColour(int group) {
-    static const DealPx colours[] = {{235, 230, 214, 255}, {130, 80, 50, 255},  {150, 210, 240, 255},
-                                     {210, 70, 160, 255},  {245, 150, 40, 255}, {220, 40, 40, 255},
-                                     {245, 220, 40, 255},  {40, 160, 70, 255},  {40, 70, 170, 255},
-                                     {80, 80, 80, 255},    {170, 170, 170, 255}};
+Px GroupColour(int group) {
+    static const Px colours[] = {{235, 230, 214, 255}, {130, 80, 50, 255}, {150, 210, 240, 255}, {210, 70, 160, 255},
+                                 {245, 150, 40, 255},  {220, 40, 40, 255}, {245, 220, 40, 255},  {40, 160, 70, 255},
+                                 {40, 70, 170, 255},   {80, 80, 80, 255},  {170, 170, 170, 255}};
     return colours[group >= 0 && group <= 10 ? group : 0];
 }
 
@@ -316,15 +296,15 @@ int SquareAt(float x, float y, float size, float left, float right, float top, f
 
 DealRgba BoardPicture(uint32_t size, float left, float right, float top, float bottom, float s,
                       const int (&groups)[40]) {
-    return DealPaint(size, size, [&](float x, float y, float, float) {
+    return PaintPixels(size, size, [&](float x, float y, float, float) {
         const int q = SquareAt(x, y, float(size), left, right, top, bottom, s);
-        if (q < 0) return DealPx{214, 228, 206, 255};
+        if (q < 0) return Px{214, 228, 206, 255};
         // The lines between squares and around the ring.
         const bool line = std::fabs(x - left) < 0.8f || std::fabs(x - right) < 0.8f || std::fabs(y - top) < 0.8f ||
                           std::fabs(y - bottom) < 0.8f ||
                           ((y >= bottom || y < top) && x > left && x < right && std::fmod(x - left, s) < 0.8f) ||
                           ((x < left || x >= right) && y > top && y < bottom && std::fmod(y - top, s) < 0.8f);
-        if (line) return DealPx{40, 40, 40, 255};
+        if (line) return Px{40, 40, 40, 255};
         const int g = groups[q];
         if (g < 1 || g > 8) return GroupColour(0);
         // The colour band on the board's inner side of the square.
@@ -335,9 +315,9 @@ DealRgba BoardPicture(uint32_t size, float left, float right, float top, float b
 }
 
 DealRgba DeedPicture(int group) {
-    return DealPaint(240, 373, [group](float x, float y, float W, float H) {
+    return PaintPixels(240, 373, [group](float x, float y, float W, float H) {
         const float c = RoundedCoverage(x, y, W, H, 0, 10);
-        DealPx p{250, 248, 240, uint8_t(std::lround(255 * c))};
+        Px p{250, 248, 240, uint8_t(std::lround(255 * c))};
         const bool border = x < 9 || x > W - 9 || y < 9 || y > H - 9;
         if (!border && y < 86) p = GroupColour(group), p.a = uint8_t(std::lround(255 * c));
         // The rent lines.

@@ -14,6 +14,7 @@
 
 #include "content/ContentWriter.h"
 #include "content/fontfiles/FontFileWriters.h"
+#include "content/uibundle/Painting.h"
 #include "content/uibundle/UIBundleImages.h"
 #include "runtime/trace/Log.h"
 
@@ -21,21 +22,9 @@ namespace Quorvane::Content::UIBundle {
 
 namespace {
 
-struct Rgb {
-    uint8_t r, g, b;
-};
-
-uint8_t Mix(uint8_t a, uint8_t b, float t) {
-    return uint8_t(std::lround(float(a) + (float(b) - float(a)) * std::clamp(t, 0.0f, 1.0f)));
-}
-
-template <class F>
-std::vector<uint8_t> Paint(uint32_t w, uint32_t h, F pixel) {
-    std::vector<uint8_t> out(size_t(w) * h * 4);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) pixel(float(x) + 0.5f, float(y) + 0.5f, &out[(size_t(y) * w + x) * 4]);
-    return out;
-}
+using Painting::Mix;
+using Painting::PaintInPlace;
+using Painting::Rgb;
 
 // The localizations with pictures of their own and each one's accent colour ("" is the plain picture).
 struct Localization {
@@ -52,7 +41,7 @@ constexpr Localization kLocalizations[] = {
 // plate leaves the picture's lowest part clear: the splash puts its "Please wait" just under the logo's frame and
 // partly over it.
 std::vector<uint8_t> Logo(uint32_t w, uint32_t h, Rgb accent) {
-    return Paint(w, h, [&](float x, float y, uint8_t* p) {
+    return PaintInPlace(w, h, [&](float x, float y, uint8_t* p) {
         const float fw = float(w), fh = float(h) * 0.84f, r = fh * 0.12f;
         const float cx = std::clamp(x, r, fw - r), cy = std::clamp(y, r, fh - r);
         const float d = std::hypot(x - cx, y - cy);
@@ -81,7 +70,7 @@ std::vector<uint8_t> Logo(uint32_t w, uint32_t h, Rgb accent) {
 
 // The menu background: a warm wash darkening towards the edges, with a faint checker of the accent colour.
 std::vector<uint8_t> MenuBackground(uint32_t w, uint32_t h, Rgb accent) {
-    return Paint(w, h, [&](float x, float y, uint8_t* p) {
+    return PaintInPlace(w, h, [&](float x, float y, uint8_t* p) {
         const float d = std::min(1.0f, std::hypot(x / float(w) - 0.5f, y / float(h) - 0.5f) * 1.5f);
         const bool cell = (int(x / 128) + int(y / 128)) % 2 == 0;
         const float t = cell ? 0.08f : 0.0f;
@@ -92,7 +81,7 @@ std::vector<uint8_t> MenuBackground(uint32_t w, uint32_t h, Rgb accent) {
 
 // A symbol: a disc of a shade with a white mark of one of four shapes.
 std::vector<uint8_t> Symbol(uint32_t w, uint32_t h, int shape, Rgb shade) {
-    return Paint(w, h, [&](float x, float y, uint8_t* p) {
+    return PaintInPlace(w, h, [&](float x, float y, uint8_t* p) {
         const float u = (x - float(w) / 2) / (float(w) / 2), v = (y - float(h) / 2) / (float(h) / 2);
         const float d = std::hypot(u, v);
         if (d > 1) return;
@@ -129,7 +118,7 @@ std::vector<uint8_t> Symbol(uint32_t w, uint32_t h, int shape, Rgb shade) {
 
 // The loading picture of a 600-point screen: the loading wash at the screen's own size.
 std::vector<uint8_t> Loading600(uint32_t w, uint32_t h) {
-    return Paint(w, h, [&](float x, float y, uint8_t* p) {
+    return PaintInPlace(w, h, [&](float x, float y, uint8_t* p) {
         const float d = std::min(1.0f, std::hypot(x / float(w) - 0.5f, y / float(h) - 0.5f) * 1.6f);
         p[0] = Mix(210, 40, d), p[1] = Mix(235, 110, d), p[2] = Mix(215, 150, d), p[3] = 255;
     });
@@ -138,7 +127,7 @@ std::vector<uint8_t> Loading600(uint32_t w, uint32_t h) {
 // Frame k of 25 of a mode icon: the mode's plate, with the white play mark growing in from frame 1 to 24.
 std::vector<uint8_t> ModeFrame(uint32_t w, uint32_t h, Rgb shade, int k) {
     const float grow = float(k) / 24.0f;
-    return Paint(w, h, [&](float x, float y, uint8_t* p) {
+    return PaintInPlace(w, h, [&](float x, float y, uint8_t* p) {
         const float fw = float(w), fh = float(h), r = std::min({24.0f, fw / 2, fh / 2});
         const float cx = std::clamp(x, r, fw - r), cy = std::clamp(y, r, fh - r);
         const float d = std::hypot(x - cx, y - cy);

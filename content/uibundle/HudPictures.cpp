@@ -13,12 +13,15 @@
 
 #include "content/ContentWriter.h"
 #include "content/fontfiles/FontFileWriters.h"
+#include "content/uibundle/Painting.h"
 #include "content/uibundle/UIBundleImages.h"
 #include "runtime/trace/Log.h"
 
 namespace Quorvane::Content::UIBundle {
 
 namespace HudArt {
+
+using Painting::RoundedCoverage;
 
 struct Px {
     uint8_t r, g, b, a;
@@ -27,12 +30,6 @@ struct Px {
 enum class Glyph { Dice, Stop, Key, Coins, Tag, Door, House, Bars, Lines, Pause };
 
 constexpr uint32_t kWidth = 87, kHeight = 69;
-
-float Rounded(float x, float y, float w, float h, float inset, float radius) {
-    const float cx = std::clamp(x, inset + radius, w - inset - radius);
-    const float cy = std::clamp(y, inset + radius, h - inset - radius);
-    return std::clamp(radius + 0.5f - std::hypot(x - cx, y - cy), 0.0f, 1.0f);
-}
 
 bool Box(float u, float v, float u0, float v0, float u1, float v1) {
     return u > u0 && u < u1 && v > v0 && v < v1;
@@ -83,7 +80,7 @@ std::vector<uint8_t> Icon(Glyph glyph, Rgb base, const Rgb* band) {
     for (uint32_t y = 0; y < kHeight; ++y)
         for (uint32_t x = 0; x < kWidth; ++x) {
             const float fx = float(x) + 0.5f, fy = float(y) + 0.5f, W = float(kWidth), H = float(kHeight);
-            const float cover = Rounded(fx, fy, W, H, 4, 14);
+            const float cover = RoundedCoverage(fx, fy, W, H, 4, 14);
             const float shade = 1.15f - 0.4f * fy / H;
             auto f = [shade](uint8_t c) { return uint8_t(std::clamp(float(c) * shade, 0.0f, 255.0f)); };
             Px p{f(base.r), f(base.g), f(base.b), 255};

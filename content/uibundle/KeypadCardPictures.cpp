@@ -13,6 +13,7 @@
 #include "content/ContentWriter.h"
 #include "content/fontfiles/FontFileWriters.h"
 #include "content/rules/RulesPackWriter.h"
+#include "content/uibundle/Painting.h"
 #include "content/uibundle/UIBundleImages.h"
 #include "runtime/trace/Log.h"
 
@@ -20,50 +21,32 @@ namespace Quorvane::Content::UIBundle {
 
 namespace {
 
+using Painting::PaintPixels;
+using Painting::Px;
+using Painting::RoundedCoverage;
+
 constexpr const char* kKeypadCardRules = "Quorvane/content_full_zerirad/classic/rules";
-
-struct KeyPx {
-    uint8_t r, g, b, a;
-};
-
-template <class F>
-std::vector<uint8_t> KeyPaint(uint32_t w, uint32_t h, F pixel) {
-    std::vector<uint8_t> out(size_t(w) * h * 4);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) {
-            const KeyPx p = pixel(float(x) + 0.5f, float(y) + 0.5f, float(w), float(h));
-            uint8_t* to = &out[(size_t(y) * w + x) * 4];
-            to[0] = p.r, to[1] = p.g, to[2] = p.b, to[3] = p.a;
-        }
-    return out;
-}
-
-// Coverage of a rounded rectangle inset by m with corner radius r, one pixel of soft edge.
-float KeyCoverage(float x, float y, float w, float h, float m, float r) {
-    const float cx = std::clamp(x, m + r, w - m - r), cy = std::clamp(y, m + r, h - m - r);
-    return std::clamp(r + 0.5f - std::hypot(x - cx, y - cy), 0.0f, 1.0f);
-}
 
 uint8_t Alpha(float coverage) {
     return uint8_t(std::lround(255 * std::clamp(coverage, 0.0f, 1.0f)));
 }
 
 std::vector<uint8_t> PadBackground(uint32_t w, uint32_t h) {
-    return KeyPaint(w, h, [](float x, float y, float W, float H) -> KeyPx {
-        const float c = KeyCoverage(x, y, W, H, 2, 24);
-        const bool rim = KeyCoverage(x, y, W, H, 8, 18) < 0.5f;
+    return PaintPixels(w, h, [](float x, float y, float W, float H) -> Px {
+        const float c = RoundedCoverage(x, y, W, H, 2, 24);
+        const bool rim = RoundedCoverage(x, y, W, H, 8, 18) < 0.5f;
         const uint8_t shade = uint8_t(70 + 40 * (1 - y / H));
-        return rim ? KeyPx{30, 40, 60, Alpha(c)} : KeyPx{shade, uint8_t(shade + 10), uint8_t(shade + 40), Alpha(c)};
+        return rim ? Px{30, 40, 60, Alpha(c)} : Px{shade, uint8_t(shade + 10), uint8_t(shade + 40), Alpha(c)};
     });
 }
 
 std::vector<uint8_t> RoundKey(uint32_t w, uint32_t h) {
-    return KeyPaint(w, h, [](float x, float y, float W, float H) -> KeyPx {
+    return PaintPixels(w, h, [](float x, float y, float W, float H) -> Px {
         const float d = std::hypot(x - W / 2, y - H / 2);
         const float c = std::clamp(W / 2 - 1 - d, 0.0f, 1.0f);
         const bool rim = d > W / 2 - 5;
         const uint8_t shade = uint8_t(90 + 80 * (1 - y / H));
-        return rim ? KeyPx{20, 30, 50, Alpha(c)} : KeyPx{uint8_t(shade / 2), uint8_t(shade / 2 + 20), shade, Alpha(c)};
+        return rim ? Px{20, 30, 50, Alpha(c)} : Px{uint8_t(shade / 2), uint8_t(shade / 2 + 20), shade, Alpha(c)};
     });
 }
 
@@ -84,32 +67,32 @@ std::vector<uint8_t> BackKey(uint32_t w, uint32_t h) {
 }
 
 std::vector<uint8_t> BlankCard(uint32_t w, uint32_t h) {
-    return KeyPaint(w, h, [](float x, float y, float W, float H) -> KeyPx {
-        const float c = KeyCoverage(x, y, W, H, 1, 14);
-        const bool border = KeyCoverage(x, y, W, H, 10, 8) < 0.5f && KeyCoverage(x, y, W, H, 6, 10) > 0.5f;
-        return border ? KeyPx{150, 110, 50, Alpha(c)} : KeyPx{250, 244, 226, Alpha(c)};
+    return PaintPixels(w, h, [](float x, float y, float W, float H) -> Px {
+        const float c = RoundedCoverage(x, y, W, H, 1, 14);
+        const bool border = RoundedCoverage(x, y, W, H, 10, 8) < 0.5f && RoundedCoverage(x, y, W, H, 6, 10) > 0.5f;
+        return border ? Px{150, 110, 50, Alpha(c)} : Px{250, 244, 226, Alpha(c)};
     });
 }
 
 std::vector<uint8_t> CloseCross(uint32_t w, uint32_t h) {
-    return KeyPaint(w, h, [](float x, float y, float W, float H) -> KeyPx {
+    return PaintPixels(w, h, [](float x, float y, float W, float H) -> Px {
         const float d = std::hypot(x - W / 2, y - H / 2);
         const float disc = std::clamp(W / 2 - 2 - d, 0.0f, 1.0f);
         const float u = x - W / 2, v = y - H / 2;
         const bool cross = d < W / 2 - 10 && (std::fabs(u - v) < 4 || std::fabs(u + v) < 4);
-        return cross ? KeyPx{255, 255, 255, 255} : KeyPx{180, 30, 30, Alpha(disc)};
+        return cross ? Px{255, 255, 255, 255} : Px{180, 30, 30, Alpha(disc)};
     });
 }
 
 // A framed emblem: a diamond for the first deck, a circle for every other, in the deck's colour.
 std::vector<uint8_t> CardEmblem(uint32_t w, uint32_t h, size_t face) {
-    const KeyPx colour = face == 0 ? KeyPx{230, 140, 30, 255} : KeyPx{40, 110, 200, 255};
-    return KeyPaint(w, h, [&](float x, float y, float W, float H) -> KeyPx {
+    const Px colour = face == 0 ? Px{230, 140, 30, 255} : Px{40, 110, 200, 255};
+    return PaintPixels(w, h, [&](float x, float y, float W, float H) -> Px {
         const float u = std::fabs(x - W / 2) / (W / 2 - 12), v = std::fabs(y - H / 2) / (H / 2 - 12);
         const bool inside = face == 0 ? u + v < 1 : u * u + v * v < 1;
         const bool frame = x < 4 || y < 4 || x > W - 4 || y > H - 4;
         if (frame) return {120, 90, 40, 255};
-        return inside ? colour : KeyPx{0, 0, 0, 0};
+        return inside ? colour : Px{0, 0, 0, 0};
     });
 }
 

@@ -17,6 +17,7 @@
 
 #include "content/ContentWriter.h"
 #include "content/fontfiles/FontFileWriters.h"
+#include "content/uibundle/Painting.h"
 #include "content/uibundle/UIBundleImages.h"
 #include "runtime/trace/Log.h"
 
@@ -24,25 +25,9 @@ namespace Quorvane::Content::UIBundle {
 
 namespace {
 
-struct Px {
-    uint8_t r, g, b, a;
-};
-
-template <class F>
-std::vector<uint8_t> Paint(uint32_t w, uint32_t h, F pixel) {
-    std::vector<uint8_t> out(size_t(w) * h * 4);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) {
-            const Px p = pixel(float(x) + 0.5f, float(y) + 0.5f, float(w), float(h));
-            uint8_t* to = &out[(size_t(y) * w + x) * 4];
-            to[0] = p.r, to[1] = p.g, to[2] = p.b, to[3] = p.a;
-        }
-    return out;
-}
-
-uint8_t Mix(uint8_t a, uint8_t b, float t) {
-    return uint8_t(std::lround(float(a) + (float(b) - float(a)) * std::clamp(t, 0.0f, 1.0f)));
-}
+using Painting::Mix;
+using Painting::PaintPixels;
+using Painting::Px;
 
 // The popup's light panel: a white fill shading to pale grey downwards.
 constexpr Px kPanelTop{252, 250, 244, 255}, kPanelBottom{226, 222, 212, 255}, kRim{90, 84, 72, 255};
@@ -62,39 +47,39 @@ Px Corner(float x, float y, float cx, float cy) {
 }
 
 std::vector<uint8_t> PopupCornerTop(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float, float) { return Corner(x, y, 8.0f, 8.0f); });
+    return PaintPixels(w, h, [](float x, float y, float, float) { return Corner(x, y, 8.0f, 8.0f); });
 }
 
 std::vector<uint8_t> PopupCornerBottom(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float, float) { return Corner(x, y, 8.0f, 0.0f); });
+    return PaintPixels(w, h, [](float x, float y, float, float) { return Corner(x, y, 8.0f, 0.0f); });
 }
 
 std::vector<uint8_t> PopupEdgeTop(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float, float y, float, float) { return y < 1.5f ? kRim : Panel(y, 8.0f); });
+    return PaintPixels(w, h, [](float, float y, float, float) { return y < 1.5f ? kRim : Panel(y, 8.0f); });
 }
 
 std::vector<uint8_t> PopupEdgeBottom(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float, float y, float, float hh) { return y > hh - 1.5f ? kRim : kPanelBottom; });
+    return PaintPixels(w, h, [](float, float y, float, float hh) { return y > hh - 1.5f ? kRim : kPanelBottom; });
 }
 
 std::vector<uint8_t> PopupEdgeSide(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float, float, float) { return x < 1.5f ? kRim : kPanelTop; });
+    return PaintPixels(w, h, [](float x, float, float, float) { return x < 1.5f ? kRim : kPanelTop; });
 }
 
 std::vector<uint8_t> PopupFill(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float, float y, float, float hh) { return Panel(y, hh); });
+    return PaintPixels(w, h, [](float, float y, float, float hh) { return Panel(y, hh); });
 }
 
 // A soft dark shadow: opaque-ish at the top edge, fading to nothing at the bottom.
 std::vector<uint8_t> ShadowFill(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float, float y, float, float hh) -> Px {
+    return PaintPixels(w, h, [](float, float y, float, float hh) -> Px {
         const float t = 1.0f - y / hh;
         return {0, 0, 0, uint8_t(std::lround(120.0f * t * t))};
     });
 }
 
 std::vector<uint8_t> ShadowCorner(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float) -> Px {
         const float t = 1.0f - std::min(1.0f, std::hypot(x, y) / ww);
         return {0, 0, 0, uint8_t(std::lround(120.0f * t * t))};
     });
@@ -102,7 +87,7 @@ std::vector<uint8_t> ShadowCorner(uint32_t w, uint32_t h) {
 
 // A triangle pointing left, filling the box's height.
 std::vector<uint8_t> PopupArrow(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float half = hh / 2 * (x / ww);
         if (std::fabs(y - hh / 2) > half) return {0, 0, 0, 0};
         return std::fabs(y - hh / 2) > half - 1.5f ? kRim : kPanelTop;
@@ -110,7 +95,7 @@ std::vector<uint8_t> PopupArrow(uint32_t w, uint32_t h) {
 }
 
 std::vector<uint8_t> PopupHighlight(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float, float y, float, float hh) -> Px {
+    return PaintPixels(w, h, [](float, float y, float, float hh) -> Px {
         const float t = y / hh;
         return {Mix(120, 60, t), Mix(170, 110, t), Mix(250, 210, t), 220};
     });
@@ -134,11 +119,11 @@ Px ArrowMd(float x, float y, float w, float h, bool down) {
 }
 
 std::vector<uint8_t> ArrowDown(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) { return ArrowMd(x, y, ww, hh, true); });
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) { return ArrowMd(x, y, ww, hh, true); });
 }
 
 std::vector<uint8_t> ArrowUp(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) { return ArrowMd(x, y, ww, hh, false); });
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) { return ArrowMd(x, y, ww, hh, false); });
 }
 
 // The roll prompt's and tip's dark box: a blue-black body with a lighter top line.
@@ -149,12 +134,12 @@ Px Box(float y, float h) {
 }
 
 std::vector<uint8_t> BoxFill(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float, float y, float, float hh) { return Box(y, hh); });
+    return PaintPixels(w, h, [](float, float y, float, float hh) { return Box(y, hh); });
 }
 
 // The box's left end: a rounded cap of the box's height (the right end mirrors it).
 std::vector<uint8_t> BoxEnd(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float r = std::min(ww, hh / 2);
         const float cy = std::clamp(y, r, hh - r);
         if (std::hypot(x - ww, y - cy) > ww + 0.01f && x < r && std::hypot(x - r, y - cy) > r) return {0, 0, 0, 0};
@@ -164,7 +149,7 @@ std::vector<uint8_t> BoxEnd(uint32_t w, uint32_t h) {
 
 // The tip's exclamation mark: a yellow bar and dot, centred.
 std::vector<uint8_t> Exclamation(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float cx = ww / 2;
         const bool bar = std::fabs(x - cx) < 5.0f && y > hh * 0.15f && y < hh * 0.65f;
         const bool dot = std::hypot(x - cx, y - hh * 0.78f) < 5.5f;
@@ -174,7 +159,7 @@ std::vector<uint8_t> Exclamation(uint32_t w, uint32_t h) {
 
 // The roll prompt's arrow: a broad yellow arrow pointing down.
 std::vector<uint8_t> RollArrow(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) { return ArrowMd(x, y, ww, hh, true); });
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) { return ArrowMd(x, y, ww, hh, true); });
 }
 
 // The fast-forward buttons: a grey rounded plate with two (or two and a bar) white triangles.
@@ -193,7 +178,7 @@ bool Triangle(float x, float y, float left, float h) {
 }
 
 std::vector<uint8_t> FastForward(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const Px p = Plate(x, y, ww, hh);
         if (p.a && (Triangle(x, y, ww / 2 - 16, hh) || Triangle(x, y, ww / 2, hh))) return {250, 250, 250, 255};
         return p;
@@ -201,7 +186,7 @@ std::vector<uint8_t> FastForward(uint32_t w, uint32_t h) {
 }
 
 std::vector<uint8_t> FastForwardEnd(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const Px p = Plate(x, y, ww, hh);
         const bool bar = x > ww / 2 + 14 && x < ww / 2 + 19 && std::fabs(y - hh / 2) < hh * 0.3f;
         if (p.a && (Triangle(x, y, ww / 2 - 18, hh) || Triangle(x, y, ww / 2 - 4, hh) || bar))
@@ -217,7 +202,7 @@ Px Glow(float y, float h) {
 }
 
 std::vector<uint8_t> TrayHiliCap(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float r = ww;
         const float cy = std::clamp(y, r, hh - r);
         if (std::hypot(x - ww, y - cy) > r) return {0, 0, 0, 0};
@@ -226,7 +211,7 @@ std::vector<uint8_t> TrayHiliCap(uint32_t w, uint32_t h) {
 }
 
 std::vector<uint8_t> TrayHiliFill(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float, float y, float, float hh) { return Glow(y, hh); });
+    return PaintPixels(w, h, [](float, float y, float, float hh) { return Glow(y, hh); });
 }
 
 // The table-top corner's round tray, plain or lit.
@@ -240,16 +225,16 @@ Px Tray(float x, float y, float w, float h, bool lit) {
 }
 
 std::vector<uint8_t> TrayPlain(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) { return Tray(x, y, ww, hh, false); });
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) { return Tray(x, y, ww, hh, false); });
 }
 
 std::vector<uint8_t> TrayLit(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) { return Tray(x, y, ww, hh, true); });
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) { return Tray(x, y, ww, hh, true); });
 }
 
 // The insight window's boxes: a light rounded panel with a rim.
 std::vector<uint8_t> InsightBox(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float r = 12.0f;
         const float cx = std::clamp(x, r, ww - r), cy = std::clamp(y, r, hh - r);
         const float d = std::hypot(x - cx, y - cy);
@@ -261,7 +246,7 @@ std::vector<uint8_t> InsightBox(uint32_t w, uint32_t h) {
 
 // The jail bars: five dark vertical bars and a cross bar, the rest clear.
 std::vector<uint8_t> JailBars(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float pitch = ww / 5;
         const bool bar = std::fmod(x, pitch) < 3.5f && x > 2;
         const bool cross = std::fabs(y - hh * 0.3f) < 2.0f;
@@ -271,7 +256,7 @@ std::vector<uint8_t> JailBars(uint32_t w, uint32_t h) {
 
 // The trade-in-progress icon: two opposed arrows on a green disc.
 std::vector<uint8_t> TradeIcon(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float d = std::hypot((x - ww / 2) / (ww / 2), (y - hh / 2) / (hh / 2));
         if (d > 1) return {0, 0, 0, 0};
         const bool upper = std::fabs(y - hh * 0.35f) < 2.0f && x > ww * 0.25f && x < ww * 0.75f;
@@ -292,7 +277,7 @@ constexpr Shade kShades[] = {{40, 90, 230},  {240, 210, 30}, {170, 60, 200},  {2
 // A rounded plate of one shade with a dark rim, filling its box.
 template <int Index, int Radius>
 std::vector<uint8_t> RoundedPlate(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float r = std::min({float(Radius), ww / 2, hh / 2});
         const float cx = std::clamp(x, r, ww - r), cy = std::clamp(y, r, hh - r);
         const float d = std::hypot(x - cx, y - cy);
@@ -318,7 +303,7 @@ std::vector<uint8_t> RoundedPlateTop(uint32_t w, uint32_t h) {
 // A token picture: a disc of one shade with a lighter inner ring, in a transparent box.
 template <int Index>
 std::vector<uint8_t> Token(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float d = std::hypot((x - ww / 2) / (ww / 2), (y - hh / 2) / (hh / 2));
         if (d > 1) return {0, 0, 0, 0};
         const Shade c = kShades[Index];
@@ -330,7 +315,7 @@ std::vector<uint8_t> Token(uint32_t w, uint32_t h) {
 
 // The colour swatches along the top edge: blocks of the shades in turn.
 std::vector<uint8_t> Swatches(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float, float, float) -> Px {
+    return PaintPixels(w, h, [](float x, float, float, float) -> Px {
         const Shade c = kShades[size_t(x / 80) % 7];
         return {c.r, c.g, c.b, 255};
     });
@@ -338,7 +323,7 @@ std::vector<uint8_t> Swatches(uint32_t w, uint32_t h) {
 
 // The loading picture: a soft green-to-blue wash with a lighter centre.
 std::vector<uint8_t> LoadingBackground(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float d = std::min(1.0f, std::hypot(x / ww - 0.5f, y / hh - 0.5f) * 1.6f);
         return {Mix(210, 40, d), Mix(235, 110, d), Mix(215, 150, d), 255};
     });
@@ -346,7 +331,7 @@ std::vector<uint8_t> LoadingBackground(uint32_t w, uint32_t h) {
 
 // A flare: white light fading out from the centre.
 std::vector<uint8_t> Flare(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float d = std::min(1.0f, std::hypot(x - ww / 2, y - hh / 2) / (ww / 2));
         return {255, 250, 220, uint8_t(std::lround(255 * (1 - d) * (1 - d)))};
     });
@@ -354,7 +339,7 @@ std::vector<uint8_t> Flare(uint32_t w, uint32_t h) {
 
 // The window art: the same light panel as the popup's, with rims where the piece meets the outside.
 std::vector<uint8_t> WindowCornerTop(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float d = std::hypot(x - ww, y - ww);
         if (y < ww && d > ww) return {0, 0, 0, 0};
         if ((y < ww && d > ww - 3) || x < 3) return kRim;
@@ -363,7 +348,7 @@ std::vector<uint8_t> WindowCornerTop(uint32_t w, uint32_t h) {
 }
 
 std::vector<uint8_t> WindowCornerBottom(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float) -> Px {
         const float d = std::hypot(x - ww, y);
         if (d > ww) return {0, 0, 0, 0};
         if (d > ww - 3) return kRim;
@@ -372,7 +357,7 @@ std::vector<uint8_t> WindowCornerBottom(uint32_t w, uint32_t h) {
 }
 
 std::vector<uint8_t> WindowFillTop(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float, float y, float, float hh) -> Px {
+    return PaintPixels(w, h, [](float, float y, float, float hh) -> Px {
         if (y < 3) return kRim;
         const float t = y / hh;
         return {Mix(60, 30, t), Mix(90, 50, t), Mix(170, 110, t), 255};
@@ -380,15 +365,15 @@ std::vector<uint8_t> WindowFillTop(uint32_t w, uint32_t h) {
 }
 
 std::vector<uint8_t> WindowFillSide(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float, float, float) -> Px { return x < 3 ? kRim : kPanelTop; });
+    return PaintPixels(w, h, [](float x, float, float, float) -> Px { return x < 3 ? kRim : kPanelTop; });
 }
 
 std::vector<uint8_t> WindowGradient(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float, float y, float, float hh) { return Panel(y, hh); });
+    return PaintPixels(w, h, [](float, float y, float, float hh) { return Panel(y, hh); });
 }
 
 std::vector<uint8_t> WindowShadowFill(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float, float ww, float) -> Px {
+    return PaintPixels(w, h, [](float x, float, float ww, float) -> Px {
         const float t = 1.0f - x / ww;
         return {0, 0, 0, uint8_t(std::lround(110.0f * t * t))};
     });
@@ -396,7 +381,7 @@ std::vector<uint8_t> WindowShadowFill(uint32_t w, uint32_t h) {
 
 // The bottom bar: a light wooden strip with a bright top edge, under dark captions.
 std::vector<uint8_t> BottomBar(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float, float y, float, float hh) -> Px {
+    return PaintPixels(w, h, [](float, float y, float, float hh) -> Px {
         if (y < 3) return {250, 238, 205, 255};
         const float t = y / hh;
         return {Mix(236, 200, t), Mix(214, 170, t), Mix(168, 118, t), 255};
@@ -493,7 +478,7 @@ std::vector<uint8_t> BarIcon(uint32_t w, uint32_t h) {
 
 // The marker for disabled cheats: a red ring crossed by a bar, on transparency.
 std::vector<uint8_t> CheatsDisabled(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float u = x / ww - 0.5f, v = y / hh - 0.5f;
         const float d = std::hypot(u, v);
         if ((d <= 0.46f && d >= 0.36f) || (d < 0.38f && std::fabs(u - v) <= 0.09f)) return {210, 30, 30, 255};
@@ -503,7 +488,7 @@ std::vector<uint8_t> CheatsDisabled(uint32_t w, uint32_t h) {
 
 // The information button: a blue disc with a white "i".
 std::vector<uint8_t> InfoButton(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float u = x / ww - 0.5f, v = y / hh - 0.5f;
         if (std::hypot(u, v) > 0.5f) return {0, 0, 0, 0};
         if (std::fabs(u) <= 0.08f && ((v >= -0.1f && v <= 0.32f) || std::hypot(u, v + 0.26f) <= 0.09f))
@@ -520,11 +505,11 @@ Px DockBar(float y, float h) {
 }
 
 std::vector<uint8_t> DockFill(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float, float y, float, float hh) { return DockBar(y, hh); });
+    return PaintPixels(w, h, [](float, float y, float, float hh) { return DockBar(y, hh); });
 }
 
 std::vector<uint8_t> DockEnd(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float r = std::min(ww, hh / 2);
         if (x < r && y > hh - r && std::hypot(x - r, y - (hh - r)) > r) return {0, 0, 0, 0};
         return DockBar(y, hh);
@@ -534,7 +519,7 @@ std::vector<uint8_t> DockEnd(uint32_t w, uint32_t h) {
 // A slider's track: a rounded bar of one colour; its thumb a light disc with a dark rim.
 template <uint8_t R, uint8_t G, uint8_t B>
 std::vector<uint8_t> SliderTrack(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float r = 6, top = hh / 2 - r;
         const float cx = std::clamp(x, r, ww - r);
         const float d = std::hypot(x - cx, y - (top + r));
@@ -545,7 +530,7 @@ std::vector<uint8_t> SliderTrack(uint32_t w, uint32_t h) {
 }
 
 std::vector<uint8_t> SliderThumb(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float d = std::hypot(x - ww / 2, y - hh / 2) / (ww / 2);
         if (d > 1) return {0, 0, 0, 0};
         if (d > 0.8f) return {40, 40, 50, 255};
@@ -555,7 +540,7 @@ std::vector<uint8_t> SliderThumb(uint32_t w, uint32_t h) {
 
 // The trash button: a grey bin with a lid.
 std::vector<uint8_t> Trash(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const bool lid = y > hh * 0.12f && y < hh * 0.24f && x > ww * 0.15f && x < ww * 0.85f;
         const bool bin = y >= hh * 0.28f && y < hh * 0.92f && x > ww * 0.25f && x < ww * 0.75f;
         if (!lid && !bin) return {0, 0, 0, 0};
@@ -583,7 +568,7 @@ std::vector<uint8_t> PlayIcon(uint32_t w, uint32_t h) {
 
 // An environment preview: a board seen from above, squares around a green centre on a wooden table.
 std::vector<uint8_t> EnvironmentPreview(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float side = std::min(ww, hh) * 0.9f, left = (ww - side) / 2, top = (hh - side) / 2;
         const float u = (x - left) / side, v = (y - top) / side;
         if (u < 0 || u > 1 || v < 0 || v > 1) return {Mix(150, 110, y / hh), Mix(100, 70, y / hh), 50, 255};
@@ -595,21 +580,21 @@ std::vector<uint8_t> EnvironmentPreview(uint32_t w, uint32_t h) {
 
 // The strip's scroll arrow (pointing right), its highlight frame (a bright ring, clear inside) and its shadow.
 std::vector<uint8_t> ScrollArrowRight(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float fy = std::fabs(y - hh / 2) / (hh / 2);
         return fy <= 1 - x / ww ? Px{240, 240, 250, 255} : Px{0, 0, 0, 0};
     });
 }
 
 std::vector<uint8_t> HighlightFrame(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float edge = std::min({x, y, ww - x, hh - y});
         return edge < 5 ? Px{255, 215, 60, 255} : Px{0, 0, 0, 0};
     });
 }
 
 std::vector<uint8_t> StripShadow(uint32_t w, uint32_t h) {
-    return Paint(w, h, [](float, float y, float, float hh) -> Px {
+    return PaintPixels(w, h, [](float, float y, float, float hh) -> Px {
         const float t = 1 - std::fabs(y - hh / 2) / (hh / 2);
         return {0, 0, 0, uint8_t(std::lround(120 * t))};
     });

@@ -14,6 +14,7 @@
 
 #include "content/ContentWriter.h"
 #include "content/fontfiles/FontFileWriters.h"
+#include "content/uibundle/Painting.h"
 #include "content/uibundle/UIBundleImages.h"
 #include "runtime/trace/Log.h"
 
@@ -21,25 +22,9 @@ namespace Quorvane::Content::UIBundle {
 
 namespace {
 
-struct Rgba8 {
-    uint8_t r, g, b, a;
-};
-
-template <class F>
-std::vector<uint8_t> PaintOverlay(uint32_t w, uint32_t h, F pixel) {
-    std::vector<uint8_t> out(size_t(w) * h * 4);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) {
-            const Rgba8 p = pixel(float(x) + 0.5f, float(y) + 0.5f, float(w), float(h));
-            uint8_t* to = &out[(size_t(y) * w + x) * 4];
-            to[0] = p.r, to[1] = p.g, to[2] = p.b, to[3] = p.a;
-        }
-    return out;
-}
-
-uint8_t Blend(uint8_t a, uint8_t b, float t) {
-    return uint8_t(std::lround(float(a) + (float(b) - float(a)) * std::clamp(t, 0.0f, 1.0f)));
-}
+using Painting::Mix;
+using Painting::PaintPixels;
+using Painting::Px;
 
 // Distance outside a rounded rectangle of radius r filling the box (0 inside).
 float OutsideRounded(float x, float y, float w, float h, float r) {
@@ -51,24 +36,24 @@ float OutsideRounded(float x, float y, float w, float h, float r) {
 
 // The message area's light body, shading a little downwards.
 std::vector<uint8_t> BodyFill(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float, float y, float, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float, float y, float, float hh) -> Px {
         const float t = y / hh;
-        return {Blend(250, 228, t), Blend(248, 224, t), Blend(242, 214, t), 255};
+        return {Mix(250, 228, t), Mix(248, 224, t), Mix(242, 214, t), 255};
     });
 }
 
 // The dock: a dark band with a light top edge; its end piece rounded on the left.
-Rgba8 DockBand(float y) {
+Px DockBand(float y) {
     if (y < 3) return {150, 160, 190, 255};
-    return {Blend(50, 24, y / 60), Blend(60, 30, y / 60), Blend(100, 60, y / 60), 240};
+    return {Mix(50, 24, y / 60), Mix(60, 30, y / 60), Mix(100, 60, y / 60), 240};
 }
 
 std::vector<uint8_t> DockFill(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float, float y, float, float) { return DockBand(y); });
+    return PaintPixels(w, h, [](float, float y, float, float) { return DockBand(y); });
 }
 
 std::vector<uint8_t> DockEnd(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         // Rounded at the outer (left) corners only.
         const float r = 16;
         if (x < r && (y < r || y > hh - r)) {
@@ -83,7 +68,7 @@ std::vector<uint8_t> DockEnd(uint32_t w, uint32_t h) {
 // An icon button: a round plate with a white sign, play (a triangle) or back (an arrow to the left).
 template <bool Back>
 std::vector<uint8_t> IconButton(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float d = OutsideRounded(x, y, ww, hh, 20);
         if (d > 0) return {0, 0, 0, 0};
         const float u = (x - ww / 2) / (hh / 2), v = (y - hh / 2) / (hh / 2);
@@ -93,8 +78,8 @@ std::vector<uint8_t> IconButton(uint32_t w, uint32_t h) {
         if (sign) return {255, 255, 255, 255};
         if (d > -2.5f) return {20, 24, 40, 255};
         const float t = y / hh;
-        return Back ? Rgba8{Blend(220, 130, t), Blend(70, 30, t), Blend(60, 30, t), 255}
-                    : Rgba8{Blend(70, 30, t), Blend(190, 110, t), Blend(80, 40, t), 255};
+        return Back ? Px{Mix(220, 130, t), Mix(70, 30, t), Mix(60, 30, t), 255}
+                    : Px{Mix(70, 30, t), Mix(190, 110, t), Mix(80, 40, t), 255};
     });
 }
 
@@ -102,25 +87,25 @@ std::vector<uint8_t> IconButton(uint32_t w, uint32_t h) {
 
 // The host, a round figure holding a tablet, on a clear ground.
 std::vector<uint8_t> Host(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float head = std::hypot(x - ww * 0.45f, y - hh * 0.25f) / (ww * 0.2f);
-        if (head < 1) return head > 0.92f ? Rgba8{30, 30, 30, 255} : Rgba8{240, 200, 160, 255};
+        if (head < 1) return head > 0.92f ? Px{30, 30, 30, 255} : Px{240, 200, 160, 255};
         const float body = std::hypot((x - ww * 0.45f) / (ww * 0.38f), (y - hh * 0.8f) / (hh * 0.4f));
         const bool tablet = x > ww * 0.55f && x < ww * 0.9f && y > hh * 0.5f && y < hh * 0.72f;
         if (tablet) return {40, 40, 50, 255};
-        if (body < 1) return body > 0.95f ? Rgba8{30, 30, 30, 255} : Rgba8{200, 40, 40, 255};
+        if (body < 1) return body > 0.95f ? Px{30, 30, 30, 255} : Px{200, 40, 40, 255};
         return {0, 0, 0, 0};
     });
 }
 
 // The balloon: white with a dark rim; the left cap carries the tail down towards the host.
-Rgba8 Balloon(float y, float h, float rimDistance) {
+Px Balloon(float y, float h, float rimDistance) {
     (void)y, (void)h;
-    return rimDistance < 3 ? Rgba8{40, 40, 40, 255} : Rgba8{255, 255, 255, 255};
+    return rimDistance < 3 ? Px{40, 40, 40, 255} : Px{255, 255, 255, 255};
 }
 
 std::vector<uint8_t> BalloonCapLeft(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float boxH = hh - 14;  // the tail hangs in the last 14 rows
         if (y < boxH) {
             const float d = OutsideRounded(x, y, ww * 2, boxH, 16);
@@ -135,11 +120,11 @@ std::vector<uint8_t> BalloonCapLeft(uint32_t w, uint32_t h) {
 }
 
 std::vector<uint8_t> BalloonFill(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float, float y, float, float hh) { return Balloon(y, hh, std::min(y, hh - y)); });
+    return PaintPixels(w, h, [](float, float y, float, float hh) { return Balloon(y, hh, std::min(y, hh - y)); });
 }
 
 std::vector<uint8_t> BalloonCapRight(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float d = OutsideRounded(x + ww, y, ww * 2, hh, 16);
         if (d > 0) return {0, 0, 0, 0};
         return Balloon(y, hh, -d);
@@ -148,7 +133,7 @@ std::vector<uint8_t> BalloonCapRight(uint32_t w, uint32_t h) {
 
 // The close mark: a grey disc with a white cross.
 std::vector<uint8_t> CloseMark(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float u = x - ww / 2, v = y - hh / 2;
         if (std::hypot(u, v) > ww / 2) return {0, 0, 0, 0};
         if (std::fabs(std::fabs(u) - std::fabs(v)) < 1.6f && std::fabs(u) < ww * 0.3f) return {255, 255, 255, 255};
@@ -158,7 +143,7 @@ std::vector<uint8_t> CloseMark(uint32_t w, uint32_t h) {
 
 // The next sign: a grey disc with a white arrow to the right.
 std::vector<uint8_t> NextMark(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float u = (x - ww / 2) / (ww / 2), v = (y - hh / 2) / (hh / 2);
         if (std::hypot(u, v) > 1) return {0, 0, 0, 0};
         if (u > -0.4f && u < 0.5f && std::fabs(v) < (0.5f - u) * 0.6f) return {255, 255, 255, 255};
@@ -168,7 +153,7 @@ std::vector<uint8_t> NextMark(uint32_t w, uint32_t h) {
 
 // The big close mark of the event log and the card: a dark disc with a white rim and cross.
 std::vector<uint8_t> BigClose(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float u = x - ww / 2, v = y - hh / 2, d = std::hypot(u, v), r = ww / 2 - 2;
         if (d > r) return {0, 0, 0, 0};
         if (d > r - 3) return {255, 255, 255, 255};
@@ -192,7 +177,7 @@ std::vector<uint8_t> HostOnGround(uint32_t w, uint32_t h) {
 // A pointing hand: a thick arrow from the box's far corner towards the corner it names.
 template <bool LowerLeft>
 std::vector<uint8_t> Pointer(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         // Along the diagonal from the tip (t = 0) to the tail (t = 1); s across it.
         const float tx = LowerLeft ? 0 : ww, ty = LowerLeft ? hh : 0;
         const float dx = (x - tx) / ww * (LowerLeft ? 1 : -1), dy = (y - ty) / hh * (LowerLeft ? -1 : 1);
@@ -202,7 +187,7 @@ std::vector<uint8_t> Pointer(uint32_t w, uint32_t h) {
         if (head || shaft) return {250, 200, 40, 255};
         const bool rim = (t > 0 && t < 0.37f && std::fabs(s) < t * 0.8f + 0.03f) ||
                          (t >= 0.33f && t < 0.92f && std::fabs(s) < 0.11f);
-        return rim ? Rgba8{40, 30, 10, 255} : Rgba8{0, 0, 0, 0};
+        return rim ? Px{40, 30, 10, 255} : Px{0, 0, 0, 0};
     });
 }
 
@@ -212,7 +197,7 @@ std::vector<uint8_t> Pointer(uint32_t w, uint32_t h) {
 // squares with pips), 3 information (an "i").
 template <int Sign, uint8_t R, uint8_t G, uint8_t B>
 std::vector<uint8_t> SignPlate(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float d = OutsideRounded(x, y, ww, hh, std::min(ww, hh) * 0.28f);
         if (d > 0) return {0, 0, 0, 0};
         const float u = (x - ww / 2) / (hh / 2), v = (y - hh / 2) / (hh / 2);
@@ -237,27 +222,27 @@ std::vector<uint8_t> SignPlate(uint32_t w, uint32_t h) {
         if (sign) return {255, 255, 255, 255};
         if (d > -2.0f) return {20, 24, 40, 255};
         const float t = y / hh;
-        return {Blend(R, uint8_t(R / 2), t), Blend(G, uint8_t(G / 2), t), Blend(B, uint8_t(B / 2), t), 255};
+        return {Mix(R, uint8_t(R / 2), t), Mix(G, uint8_t(G / 2), t), Mix(B, uint8_t(B / 2), t), 255};
     });
 }
 
 // A bar piece of one colour: the caps round at their outer end, the fill plain, each with a dark rim at the sides.
 template <int Piece, uint8_t R, uint8_t G, uint8_t B>  // 0 top cap, 1 fill, 2 bottom cap
 std::vector<uint8_t> BarPiece(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float r = ww / 2;
         if (Piece == 0 && y < r && std::hypot(x - r, y - r) > r) return {0, 0, 0, 0};
         if (Piece == 2 && y > hh - r && std::hypot(x - r, y - (hh - r)) > r) return {0, 0, 0, 0};
         if (x < 1.5f || x > ww - 1.5f) return {20, 20, 24, 255};
         const float t = x / ww;
-        return {Blend(R, uint8_t(R / 2), t), Blend(G, uint8_t(G / 2), t), Blend(B, uint8_t(B / 2), t), 255};
+        return {Mix(R, uint8_t(R / 2), t), Mix(G, uint8_t(G / 2), t), Mix(B, uint8_t(B / 2), t), 255};
     });
 }
 
 // A colour key: a small upright bar of one colour with a dark rim.
 template <uint8_t R, uint8_t G, uint8_t B>
 std::vector<uint8_t> ColourKey(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         if (x < 1.5f || x > ww - 1.5f || y < 1.5f || y > hh - 1.5f) return {20, 20, 24, 255};
         return {R, G, B, 255};
     });
@@ -265,26 +250,26 @@ std::vector<uint8_t> ColourKey(uint32_t w, uint32_t h) {
 
 // The chart's ground: a pale grid of eleven columns and five rows.
 std::vector<uint8_t> ChartGround(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const bool line = std::fmod(y, hh / 5) < 1.2f || std::fmod(x, ww / 11) < 1.2f;
-        return line ? Rgba8{190, 196, 210, 255} : Rgba8{236, 240, 246, 255};
+        return line ? Px{190, 196, 210, 255} : Px{236, 240, 246, 255};
     });
 }
 
 // A grey check box.
 std::vector<uint8_t> GreyCheckBox(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float d = OutsideRounded(x, y, ww, hh, 6);
         if (d > 0) return {0, 0, 0, 0};
         if (d > -2.5f) return {60, 60, 66, 255};
-        return {Blend(225, 190, y / hh), Blend(225, 190, y / hh), Blend(230, 196, y / hh), 255};
+        return {Mix(225, 190, y / hh), Mix(225, 190, y / hh), Mix(230, 196, y / hh), 255};
     });
 }
 
 // The chat's recipient check boxes: a box framed in the player's colour, and the same with a tick.
 template <uint8_t R, uint8_t G, uint8_t B, bool Ticked>
 std::vector<uint8_t> PlayerCheckBox(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float d = OutsideRounded(x, y, ww, hh, 6);
         if (d > 0) return {0, 0, 0, 0};
         if (d > -3.0f) return {R, G, B, 255};
@@ -301,23 +286,23 @@ std::vector<uint8_t> PlayerCheckBox(uint32_t w, uint32_t h) {
 
 // The chat's green strip and red title bar (the cap rounded at its left).
 std::vector<uint8_t> GreenStrip(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float, float y, float, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float, float y, float, float hh) -> Px {
         if (y < 2 || y > hh - 2) return {20, 60, 24, 255};
-        return {Blend(90, 40, y / hh), Blend(180, 120, y / hh), Blend(80, 40, y / hh), 255};
+        return {Mix(90, 40, y / hh), Mix(180, 120, y / hh), Mix(80, 40, y / hh), 255};
     });
 }
 
-Rgba8 RedBand(float y, float h) {
+Px RedBand(float y, float h) {
     if (y > h - 3) return {70, 10, 10, 255};
-    return {Blend(220, 150, y / h), Blend(50, 20, y / h), Blend(40, 20, y / h), 255};
+    return {Mix(220, 150, y / h), Mix(50, 20, y / h), Mix(40, 20, y / h), 255};
 }
 
 std::vector<uint8_t> RedBarFill(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float, float y, float, float hh) { return RedBand(y, hh); });
+    return PaintPixels(w, h, [](float, float y, float, float hh) { return RedBand(y, hh); });
 }
 
 std::vector<uint8_t> RedBarCap(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         if (x < ww / 2 && y > hh - ww / 2 && std::hypot(x - ww / 2, y - (hh - ww / 2)) > ww / 2) return {0, 0, 0, 0};
         return RedBand(y, hh);
     });
@@ -329,14 +314,14 @@ std::vector<uint8_t> RedBarCap(uint32_t w, uint32_t h) {
 // turned plate shows which way it was turned.
 template <uint8_t R, uint8_t G, uint8_t B>
 std::vector<uint8_t> SeatPlate(uint32_t w, uint32_t h) {
-    return PaintOverlay(w, h, [](float x, float y, float ww, float hh) -> Rgba8 {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float d = OutsideRounded(x, y, ww, hh, 12);
         if (d > 0) return {0, 0, 0, 0};
         if (d > -2.5f) return {20, 20, 26, 255};
         if (x > 10 && x < 16 && y > 8 && y < hh - 8) return {255, 255, 255, 255};
         if (std::hypot(x - 28, y - hh * 0.3f) < 4) return {255, 255, 255, 255};
         // The left half pale, the right half deep: a plate turned the wrong way differs over half its area.
-        if (x < ww / 2) return {Blend(R, 255, 0.6f), Blend(G, 255, 0.6f), Blend(B, 255, 0.6f), 255};
+        if (x < ww / 2) return {Mix(R, 255, 0.6f), Mix(G, 255, 0.6f), Mix(B, 255, 0.6f), 255};
         return {uint8_t(R / 2), uint8_t(G / 2), uint8_t(B / 2), 255};
     });
 }

@@ -14,6 +14,7 @@
 #include "content/ContentWriter.h"
 #include "content/catalogue/DefaultCatalogue.h"
 #include "content/fontfiles/FontFileWriters.h"
+#include "content/uibundle/Painting.h"
 #include "content/uibundle/UIBundleImages.h"
 #include "runtime/trace/Log.h"
 
@@ -21,29 +22,14 @@ namespace Quorvane::Content::UIBundle {
 
 namespace {
 
-struct Rgb {
-    uint8_t r, g, b;
-};
-
-uint8_t Mix(uint8_t a, uint8_t b, float t) {
-    return uint8_t(std::lround(float(a) + (float(b) - float(a)) * std::clamp(t, 0.0f, 1.0f)));
-}
-
-template <class F>
-std::vector<uint8_t> Paint(uint32_t w, uint32_t h, F pixel) {
-    std::vector<uint8_t> out(size_t(w) * h * 4);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) pixel(float(x) + 0.5f, float(y) + 0.5f, &out[(size_t(y) * w + x) * 4]);
-    return out;
-}
-
-void Set(uint8_t* p, Rgb c, uint8_t a = 255) {
-    p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = a;
-}
+using Painting::Mix;
+using Painting::PaintInPlace;
+using Painting::Rgb;
+using Painting::Set;
 
 // A person: a round head over rounded shoulders, white with a dark rim.
 std::vector<uint8_t> Human(uint32_t w, uint32_t h) {
-    return Paint(w, h, [&](float x, float y, uint8_t* p) {
+    return PaintInPlace(w, h, [&](float x, float y, uint8_t* p) {
         const float s = float(w) / 48.0f;
         const float head = std::hypot(x - 24 * s, y - 15 * s) - 9 * s;
         const float body = std::hypot((x - 24 * s) / 1.4f, std::max(0.0f, 44 * s - y) * 0.9f) - 13 * s;
@@ -55,7 +41,7 @@ std::vector<uint8_t> Human(uint32_t w, uint32_t h) {
 
 // A computer player: a chip with pins on every side and a lit core.
 std::vector<uint8_t> Computer(uint32_t w, uint32_t h) {
-    return Paint(w, h, [&](float x, float y, uint8_t* p) {
+    return PaintInPlace(w, h, [&](float x, float y, uint8_t* p) {
         const float s = float(w) / 48.0f, cx = x / s, cy = y / s;
         const bool body = cx > 12 && cx < 36 && cy > 12 && cy < 36;
         const bool pin = (std::fmod(cx, 6.0f) < 3 && cx > 14 && cx < 34 && (cy > 6 && cy < 42)) ||
@@ -74,7 +60,7 @@ std::vector<uint8_t> Computer(uint32_t w, uint32_t h) {
 // The board seen from above: a cream centre in the accent colour's wash, a ring of squares, corner squares
 // larger, and a dark frame.
 std::vector<uint8_t> Board(uint32_t w, uint32_t h, Rgb accent) {
-    return Paint(w, h, [&](float x, float y, uint8_t* p) {
+    return PaintInPlace(w, h, [&](float x, float y, uint8_t* p) {
         const float fw = float(w), u = fw / 13.0f;  // 9 squares of one unit and 2 corners of two
         if (x < 2 || y < 2 || x > fw - 2 || y > float(h) - 2) return Set(p, {25, 30, 25});
         const bool ring = x < 2 * u || y < 2 * u || x > fw - 2 * u || y > float(h) - 2 * u;
@@ -95,7 +81,7 @@ std::vector<uint8_t> Board(uint32_t w, uint32_t h, Rgb accent) {
 
 // A die face with its pips; value 0 is a tumbling frame k (a turned die, blurred by motion).
 std::vector<uint8_t> Die(uint32_t w, uint32_t h, int value, int frame) {
-    return Paint(w, h, [&](float x, float y, uint8_t* p) {
+    return PaintInPlace(w, h, [&](float x, float y, uint8_t* p) {
         const float c = float(w) / 2, r = float(w) * 0.42f;
         float dx = x - c, dy = y - c;
         if (value == 0) {
@@ -125,7 +111,7 @@ std::vector<uint8_t> Die(uint32_t w, uint32_t h, int value, int frame) {
 
 // An environment's picture: sky over land in the environment's two colours, a low sun, the board in front.
 std::vector<uint8_t> Scene(uint32_t w, uint32_t h, Rgb sky, Rgb land, bool framed) {
-    return Paint(w, h, [&](float x, float y, uint8_t* p) {
+    return PaintInPlace(w, h, [&](float x, float y, uint8_t* p) {
         const float fx = x / float(w), fy = y / float(h);
         if (framed && (x < 3 || y < 3 || x > float(w) - 3 || y > float(h) - 3)) return Set(p, {30, 30, 30});
         const float horizon = 0.55f + 0.05f * std::sin(fx * 9.0f);

@@ -14,6 +14,7 @@
 
 #include "content/ContentWriter.h"
 #include "content/fontfiles/FontFileWriters.h"
+#include "content/uibundle/Painting.h"
 #include "content/uibundle/UIBundleImages.h"
 #include "runtime/trace/Log.h"
 
@@ -21,133 +22,116 @@ namespace Quorvane::Content::UIBundle {
 
 namespace {
 
-struct TradePx {
-    uint8_t r, g, b, a;
-};
-using TradeRgba = std::vector<uint8_t>;
+using Painting::PaintPixels;
+using Painting::Px;
+using Painting::RoundedCoverage;
 
-template <class F>
-TradeRgba TradePaint(uint32_t w, uint32_t h, F pixel) {
-    TradeRgba out(size_t(w) * h * 4);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) {
-            const TradePx p = pixel(float(x) + 0.5f, float(y) + 0.5f, float(w), float(h));
-            uint8_t* to = &out[(size_t(y) * w + x) * 4];
-            to[0] = p.r, to[1] = p.g, to[2] = p.b, to[3] = p.a;
-        }
-    return out;
-}
+using TradeRgba = std::vector<uint8_t>;
 
 uint8_t TradeByte(float v) {
     return uint8_t(std::clamp(std::lround(v), 0L, 255L));
 }
 
-// Coverage of a rounded rectangle inset by m with corner radius r, one pixel of soft edge.
-float TradeRounded(float x, float y, float w, float h, float m, float r) {
-    const float cx = std::clamp(x, m + r, w - m - r), cy = std::clamp(y, m + r, h - m - r);
-    return std::clamp(r + 0.5f - std::hypot(x - cx, y - cy), 0.0f, 1.0f);
-}
-
 // A soft white glow fading out towards the left edge (the edge piece; the layout turns it per side).
 TradeRgba GlowFill(uint32_t w, uint32_t h) {
-    return TradePaint(w, h, [](float x, float, float W, float) {
-        return TradePx{255, 250, 220, TradeByte(200 * std::pow(x / W, 2.0f))};
+    return PaintPixels(w, h, [](float x, float, float W, float) {
+        return Px{255, 250, 220, TradeByte(200 * std::pow(x / W, 2.0f))};
     });
 }
 
 // The glow around the bottom-left corner: the same fade by the distance from the inner corner.
 TradeRgba GlowCorner(uint32_t w, uint32_t h) {
-    return TradePaint(w, h, [](float x, float y, float W, float H) {
+    return PaintPixels(w, h, [](float x, float y, float W, float H) {
         const float d = std::clamp(std::hypot(W - x, y) / W, 0.0f, 1.0f);
         (void)H;
-        return TradePx{255, 250, 220, TradeByte(200 * std::pow(1 - d, 2.0f))};
+        return Px{255, 250, 220, TradeByte(200 * std::pow(1 - d, 2.0f))};
     });
 }
 
 TradeRgba PlayerBoxPlate(uint32_t w, uint32_t h) {
-    return TradePaint(w, h, [](float x, float y, float W, float H) {
-        const float c = TradeRounded(x, y, W, H, 1, 10);
+    return PaintPixels(w, h, [](float x, float y, float W, float H) {
+        const float c = RoundedCoverage(x, y, W, H, 1, 10);
         const float t = y / H;
-        return TradePx{TradeByte(40 + 30 * t), TradeByte(60 + 30 * t), TradeByte(110 + 40 * t), TradeByte(255 * c)};
+        return Px{TradeByte(40 + 30 * t), TradeByte(60 + 30 * t), TradeByte(110 + 40 * t), TradeByte(255 * c)};
     });
 }
 
-TradePx RedBar(float y, float H) {
+Px RedBar(float y, float H) {
     const float t = y / H;
     return {TradeByte(200 - 60 * t), TradeByte(30 - 10 * t), TradeByte(30 - 10 * t), 255};
 }
 
 TradeRgba RedBarFill(uint32_t w, uint32_t h) {
-    return TradePaint(w, h, [](float, float y, float, float H) { return RedBar(y, H); });
+    return PaintPixels(w, h, [](float, float y, float, float H) { return RedBar(y, H); });
 }
 
 // The bar's left end: rounded on the left, square where the fill continues.
 TradeRgba RedBarCap(uint32_t w, uint32_t h) {
-    return TradePaint(w, h, [](float x, float y, float W, float H) {
-        TradePx p = RedBar(y, H);
-        p.a = TradeByte(255 * TradeRounded(x, y, W + 20, H, 0, 10));
+    return PaintPixels(w, h, [](float x, float y, float W, float H) {
+        Px p = RedBar(y, H);
+        p.a = TradeByte(255 * RoundedCoverage(x, y, W + 20, H, 0, 10));
         return p;
     });
 }
 
 // An orange card with a dark band across: a get-out-of-jail card.
 TradeRgba JailCard(uint32_t w, uint32_t h) {
-    return TradePaint(w, h, [](float x, float y, float W, float H) {
-        const float c = TradeRounded(x, y, W, H, 4, 4);
+    return PaintPixels(w, h, [](float x, float y, float W, float H) {
+        const float c = RoundedCoverage(x, y, W, H, 4, 4);
         const bool band = std::fabs(y - H * 0.5f) < H * 0.12f;
-        return band ? TradePx{60, 40, 20, TradeByte(255 * c)} : TradePx{245, 160, 40, TradeByte(255 * c)};
+        return band ? Px{60, 40, 20, TradeByte(255 * c)} : Px{245, 160, 40, TradeByte(255 * c)};
     });
 }
 
 // Three green notes fanned out: cash.
 TradeRgba Cash(uint32_t w, uint32_t h) {
-    return TradePaint(w, h, [](float x, float y, float W, float H) {
+    return PaintPixels(w, h, [](float x, float y, float W, float H) {
         for (int n = 2; n >= 0; --n) {
             const float ox = float(n) * 4, oy = float(2 - n) * 4;
-            const float c = TradeRounded(x - ox, y - oy, W - 8, H - 8, 0, 3);
+            const float c = RoundedCoverage(x - ox, y - oy, W - 8, H - 8, 0, 3);
             if (c > 0) {
-                const bool rim = TradeRounded(x - ox, y - oy, W - 8, H - 8, 2, 2) < 0.5f;
-                return rim ? TradePx{30, 90, 40, TradeByte(255 * c)} : TradePx{110, 190, 110, TradeByte(255 * c)};
+                const bool rim = RoundedCoverage(x - ox, y - oy, W - 8, H - 8, 2, 2) < 0.5f;
+                return rim ? Px{30, 90, 40, TradeByte(255 * c)} : Px{110, 190, 110, TradeByte(255 * c)};
             }
         }
-        return TradePx{0, 0, 0, 0};
+        return Px{0, 0, 0, 0};
     });
 }
 
 // A downward triangle.
 TradeRgba ArrowNoShadow(uint32_t w, uint32_t h) {
-    return TradePaint(w, h, [](float x, float y, float W, float H) {
+    return PaintPixels(w, h, [](float x, float y, float W, float H) {
         const float u = x / W, v = y / H;
         const bool on = v > 0.2f && v < 0.8f && std::fabs(u - 0.5f) < (0.8f - v) * 0.7f;
-        return on ? TradePx{255, 255, 255, 255} : TradePx{0, 0, 0, 0};
+        return on ? Px{255, 255, 255, 255} : Px{0, 0, 0, 0};
     });
 }
 
 TradeRgba Shade(uint32_t w, uint32_t h) {
-    return TradePaint(w, h, [](float, float, float, float) { return TradePx{0, 0, 0, 150}; });
+    return PaintPixels(w, h, [](float, float, float, float) { return Px{0, 0, 0, 150}; });
 }
 
 // A yellow triangle with a dark exclamation mark.
 TradeRgba Warning(uint32_t w, uint32_t h) {
-    return TradePaint(w, h, [](float x, float y, float W, float H) {
+    return PaintPixels(w, h, [](float x, float y, float W, float H) {
         const float u = x / W, v = y / H;
         const bool inside = v > 0.1f && v < 0.9f && std::fabs(u - 0.5f) < (v - 0.1f) * 0.6f;
-        if (!inside) return TradePx{0, 0, 0, 0};
+        if (!inside) return Px{0, 0, 0, 0};
         const bool mark = std::fabs(u - 0.5f) < 0.05f && ((v > 0.35f && v < 0.68f) || (v > 0.74f && v < 0.83f));
-        return mark ? TradePx{40, 30, 0, 255} : TradePx{250, 210, 30, 255};
+        return mark ? Px{40, 30, 0, 255} : Px{250, 210, 30, 255};
     });
 }
 
 // A deed card of the colour: the colour band on top of a white card.
 template <uint8_t R, uint8_t G, uint8_t B>
 TradeRgba DragCard(uint32_t w, uint32_t h) {
-    return TradePaint(w, h, [](float x, float y, float W, float H) {
-        const float c = TradeRounded(x, y, W, H, 1, 4);
-        const bool rim = TradeRounded(x, y, W, H, 3, 3) < 0.5f;
-        if (rim) return TradePx{60, 60, 60, TradeByte(255 * c)};
-        if (y < H * 0.3f) return TradePx{R, G, B, TradeByte(255 * c)};
+    return PaintPixels(w, h, [](float x, float y, float W, float H) {
+        const float c = RoundedCoverage(x, y, W, H, 1, 4);
+        const bool rim = RoundedCoverage(x, y, W, H, 3, 3) < 0.5f;
+        if (rim) return Px{60, 60, 60, TradeByte(255 * c)};
+        if (y < H * 0.3f) return Px{R, G, B, TradeByte(255 * c)};
         const bool line = std::fmod(y, 8.0f) < 1.5f && x > W * 0.2f && x < W * 0.8f && y > H * 0.4f;
-        return line ? TradePx{150, 150, 150, 255} : TradePx{250, 250, 245, TradeByte(255 * c)};
+        return line ? Px{150, 150, 150, 255} : Px{250, 250, 245, TradeByte(255 * c)};
     });
 }
 
