@@ -326,13 +326,7 @@ std::vector<uint8_t> SeatPlate(uint32_t w, uint32_t h) {
     });
 }
 
-struct OverlayPicture {
-    const char* name;
-    uint32_t width, height;
-    std::vector<uint8_t> (*draw)(uint32_t, uint32_t);
-};
-
-const OverlayPicture kOverlayPictures[] = {
+const Picture kOverlayPictures[] = {
     {"ai_bar_cap_bottom.png", 15, 16, BarPiece<2, 220, 50, 40>},
     {"ai_bar_cap_top.png", 15, 16, BarPiece<0, 220, 50, 40>},
     {"ai_bar_fill.png", 15, 16, BarPiece<1, 220, 50, 40>},
@@ -382,20 +376,7 @@ const OverlayPicture kOverlayPictures[] = {
 };
 
 bool WriteOverlayImages(const Output& out) {
-    std::error_code error;
-    std::filesystem::create_directories(out.PathOf(kBundleFolder), error);
-    if (error) {
-        Qel::Log::Error("content: cannot make %s: %s", kBundleFolder, error.message().c_str());
-        return false;
-    }
-    for (const OverlayPicture& p : kOverlayPictures) {
-        const std::string path = out.PathOf(std::string(kBundleFolder) + "/" + p.name);
-        if (!FontFiles::WritePngRgba(path, p.width, p.height, p.draw(p.width, p.height))) {
-            Qel::Log::Error("content: cannot write %s", path.c_str());
-            return false;
-        }
-    }
-    return true;
+    return WritePictures(out, kOverlayPictures);
 }
 
 }  // namespace

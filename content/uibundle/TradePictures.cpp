@@ -163,16 +163,7 @@ const Picture kTradePictures[] = {
 };
 
 bool WriteTradePictures(const Output& out) {
-    for (const Picture& p : kTradePictures) {
-        const std::string path = out.PathOf(std::string(kBundleFolder) + "/" + p.name);
-        std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-        if (error || !FontFiles::WritePngRgba(path, p.width, p.height, p.draw(p.width, p.height))) {
-            Qel::Log::Error("content: cannot write %s", path.c_str());
-            return false;
-        }
-    }
-    return true;
+    return WritePictures(out, kTradePictures);
 }
 
 }  // namespace

@@ -238,19 +238,7 @@ bool Letter(std::vector<uint8_t>& rgba, uint32_t w, uint32_t h, const std::vecto
 }
 
 bool WriteBundle(const Output& out) {
-    std::error_code error;
-    std::filesystem::create_directories(out.PathOf(kBundleFolder), error);
-    if (error) {
-        Qel::Log::Error("content: cannot make %s: %s", kBundleFolder, error.message().c_str());
-        return false;
-    }
-    for (const Picture& p : Pictures()) {
-        const std::string path = out.PathOf(std::string(kBundleFolder) + "/" + p.name);
-        if (!FontFiles::WritePngRgba(path, p.width, p.height, p.draw(p.width, p.height))) {
-            Qel::Log::Error("content: cannot write %s", path.c_str());
-            return false;
-        }
-    }
+    if (!WritePictures(out, Pictures())) return false;
     // The logo's lettering, in the pack's own bold face (the fonts writer runs first).
     std::ifstream in(out.PathOf("Fonts/QuorvaneSans-Bold.ttf"), std::ios::binary);
     const std::vector<uint8_t> face((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -261,6 +249,7 @@ bool WriteBundle(const Output& out) {
         return false;
     };
     std::vector<uint8_t> rgba;
+    std::error_code error;
     // The small logo per localisation ("<code>.lproj/"), and once outside them for a language without one.
     static const char* const kLocalisations[] = {"enus", "enuk", "frfr", "dede", "eses",
                                                  "itit", "jajp", "kokr", "zhcn"};
@@ -299,5 +288,22 @@ const std::vector<Picture>& Pictures() {
 }
 
 QV_CONTENT_WRITER("uibundle", WriteBundle);
+
+bool WritePictures(const Output& out, std::span<const Picture> pictures) {
+    std::error_code error;
+    std::filesystem::create_directories(out.PathOf(kBundleFolder), error);
+    if (error) {
+        Qel::Log::Error("content: cannot make %s: %s", kBundleFolder, error.message().c_str());
+        return false;
+    }
+    for (const Picture& p : pictures) {
+        const std::string path = out.PathOf(std::string(kBundleFolder) + "/" + p.name);
+        if (!FontFiles::WritePngRgba(path, p.width, p.height, p.draw(p.width, p.height))) {
+            Qel::Log::Error("content: cannot write %s", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace Quorvane::Content::UIBundle

@@ -3,8 +3,11 @@
 // (from the top) giving an RGBA pixel, so that the content tool and the tests that redraw them agree.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "content/ContentWriter.h"
 
 namespace Quorvane::Content::UIBundle {
 
@@ -21,5 +24,8 @@ const std::vector<Picture>& Pictures();
 // Where the default UI pack lives below the resources, and its bundle inside it.
 constexpr const char* kUIPackFolder = "Quorvane/content_full_zerirad/ui_zerirad";
 constexpr const char* kBundleFolder = "Quorvane/content_full_zerirad/ui_zerirad/ui.bundle";
+
+// Writes each picture into the bundle folder as a PNG; false, with a log line, at the first it cannot write.
+bool WritePictures(const Output& out, std::span<const Picture> pictures);
 
 }  // namespace Quorvane::Content::UIBundle

@@ -136,20 +136,7 @@ const std::vector<Picture>& WidgetPictures() {
 }
 
 bool WriteWidgetPictures(const Output& out) {
-    std::error_code error;
-    std::filesystem::create_directories(out.PathOf(kBundleFolder), error);
-    if (error) {
-        Qel::Log::Error("content: cannot make %s: %s", kBundleFolder, error.message().c_str());
-        return false;
-    }
-    for (const Picture& p : WidgetPictures()) {
-        const std::string path = out.PathOf(std::string(kBundleFolder) + "/" + p.name);
-        if (!FontFiles::WritePngRgba(path, p.width, p.height, p.draw(p.width, p.height))) {
-            Qel::Log::Error("content: cannot write %s", path.c_str());
-            return false;
-        }
-    }
-    return true;
+    return WritePictures(out, WidgetPictures());
 }
 
 }  // namespace
