@@ -318,7 +318,9 @@ void UIView::Render() {
     layoutIfNeeded();
 
     const CGRect f = frame;
-    const float mx = f.origin.x + f.size.width / 2, my = f.origin.y + f.size.height / 2;
+    // The transform turns about the centre of the rectangle the pictures are drawn in, which starts at the
+    // frame's whole units: about the frame's own centre, a mirrored picture at a half pixel landed one pixel off.
+    const float mx = float(int32_t(f.origin.x)) + f.size.width / 2, my = float(int32_t(f.origin.y)) + f.size.height / 2;
     m.translate(mx, my, 0);
     m.multiply(local);
     m.translate(-mx, -my, 0);
