@@ -28,6 +28,8 @@ D_INSTALL_SELECTOR(LobbyButton, buttonPressed);
 namespace {
 
 constexpr uint32_t kLobbyBackText = 0xF2A99630;
+// The layout's title is the design's placeholder (a font name).
+constexpr uint32_t kLobbyTitleText = 0x0d26b0c1;
 
 // Takes the entry's view out of the list and gives back the reference the list held.
 void DetachLobbyEntry(UIViewController* item) {
@@ -90,6 +92,7 @@ void Lobby::postLoad() {
     BaseViewController::postLoad();
     m_connectionType = -1;
     if (m_returnLabel) m_returnLabel->_set_text(getString(kLobbyBackText));
+    if (m_titleLabel) m_titleLabel->_set_text(getString(kLobbyTitleText));
     if (m_infoLabel) m_infoLabel->hidden = 1;
     releaseHostIds();
     m_animationType = kScreenAnimationScale;
