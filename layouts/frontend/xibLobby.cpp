@@ -1,8 +1,8 @@
 // The lobby's window: the framed window around the host list (a scroll view with its indicator over it and a
 // note under it), the title with its sheen, the dock with the return button, and the logo. The dock is drawn
 // over the window's body and shadows, with the return button on top of its fill, so that a player sees the way
-// back; the title over the top bar. No button is wired (the screen manager links the network screens). The screen centres
-// the window itself at every orientation change.
+// back; the title over the top bar. No button is wired (the screen manager links the network screens). The screen
+// centres the window itself at every orientation change.
 
 #include "layouts/frontend/FrontEndKit.h"
 #include "screens/ImageViewVariants.h"

@@ -1,5 +1,6 @@
 // One host entry of the lobby: the host's name over a button of the same frame, so that its background picture
-// does not hide the name (a label takes no touch: the button under it gets it). No action is wired (the lobby's entries come with the network screens).
+// does not hide the name (a label takes no touch: the button under it gets it). No action is wired (the lobby's entries
+// come with the network screens).
 
 #include "layouts/frontend/FrontEndKit.h"
 #include "screens/QuorvaneButton.h"

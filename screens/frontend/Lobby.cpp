@@ -3,6 +3,7 @@
 #include "screens/frontend/Lobby.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/PxDeviceInfo.h"
@@ -252,8 +253,10 @@ void Lobby::changeOrientation(UIInterfaceOrientation orientation) {
     }
     if (m_windowView) {
         const CGRect f = m_windowView->frame;
-        m_windowView->frame =
-            CGRectMake((w - f.size.width) * 0.5f, (h - f.size.height) * 0.5f, f.size.width, f.size.height);
+        // On whole points: the window is an odd number of points wide, and its pieces drawn from a half point
+        // land a pixel apart from one another.
+        m_windowView->frame = CGRectMake(std::floor((w - f.size.width) * 0.5f), std::floor((h - f.size.height) * 0.5f),
+                                         f.size.width, f.size.height);
     }
 }
 

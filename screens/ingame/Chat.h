@@ -145,7 +145,7 @@ private:
     bool isInGame(int32_t player) const;
 
     std::u16string m_message;
-    vUILabel* m_pMessageLabel = nullptr;  // in the field, one reference of the chat's
+    vUILabel* m_pMessageLabel = nullptr;                     // in the field, one reference of the chat's
     std::vector<std::pair<UIView*, CGRect>> m_designFrames;  // the root's children as the layout made them
     bool m_bFocused = false;
     static Chat* s_focused;

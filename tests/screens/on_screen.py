@@ -726,6 +726,9 @@ def side_lobby(game):
         return [v.text for v in d.views("Lobby") if "m_nameLabel" in v.outlets and v.shown()]
     dump = game.wait_for("Lobby", until=lambda d: len(names(d)) == 3)
     check_screen(game, dump, "Lobby", "xibLobby", {"m_windowView": centred}, skip=("SheenView",))
+    window = dump.outlet("Lobby", "m_windowView").window
+    if window[0] != int(window[0]) or window[1] != int(window[1]):
+        game.failures.append(f"the lobby's window sits at {window[:2]}, off the whole points")
     if names(dump) != ["Host 1", "Host 2", "Host 3"]:
         game.failures.append(f"the lobby lists {names(dump)}")
 
@@ -888,7 +891,7 @@ def overlays(game):
 
     game.post("ui", 10300)
     dump = game.wait_for("Pause")
-    check_screen(game, dump, "Pause", "xibPause", {"m_pWindow": centred, "m_pBackdrop": centred})
+    check_screen(game, dump, "Pause", "xibPause", {"m_pWindow": centred, "m_pBackdrop": own})
     pick(game, "Pause", "m_pOptionsButton", [("ui", 10125), ("ui", 10126), ("ui", 10303)])
     game.wait_for("Options", absent=("Pause",))
 

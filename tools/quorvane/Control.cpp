@@ -182,8 +182,8 @@ Kestrin::dString* OwnedText(const std::string& text) {
 // Three saves of the local kind, 2, 26 and 50 hours after the epoch, 1 h 2 min, 10 min and 3 h 25 min played (the
 // save manager keeps its metadata; the list copies what it shows).
 SaveGameSlotData* SlotsFixture() {
-    static SaveGameMgr::MetaData metas[3] = {{1, SaveGameMgr::SaveGameTp(0)}, {2, SaveGameMgr::SaveGameTp(0)},
-                                             {3, SaveGameMgr::SaveGameTp(0)}};
+    static SaveGameMgr::MetaData metas[3] = {
+        {1, SaveGameMgr::SaveGameTp(0)}, {2, SaveGameMgr::SaveGameTp(0)}, {3, SaveGameMgr::SaveGameTp(0)}};
     const double played[3] = {3725, 600, 12300};
     auto* slots = new SaveGameSlotData();
     slots->m_iCount = 3;
@@ -219,8 +219,8 @@ EventLogParam* LogLineFixture() {
     ++count;
     auto* line = new EventLogParam();
     line->m_iPlayer = (count - 1) % 4;
-    line->m_pText = OwnedText("Event " + std::to_string(count) + ": Player " + std::to_string(line->m_iPlayer + 1) +
-                              " moves on.");
+    line->m_pText =
+        OwnedText("Event " + std::to_string(count) + ": Player " + std::to_string(line->m_iPlayer + 1) + " moves on.");
     return line;
 }
 
@@ -491,8 +491,7 @@ void Control::onFrame(uint64_t frame) {
                     error = "a fixture goes to ui";
                 else if (IsRequestFixture(arg)) {
                     if (!RequestFixture(arg, id, manager, param)) error = arg + " does not go with " + words[2];
-                }
-                else if ((arg == "chat" || arg == "reinit") && !chat)
+                } else if ((arg == "chat" || arg == "reinit") && !chat)
                     error = arg + " goes with " + (arg == "chat" ? "10378" : "10375");
                 else if (fixture)
                     param = reinterpret_cast<intptr_t>(DialogFixture(arg[6] - '0', controller));
