@@ -253,8 +253,8 @@ void Lobby::changeOrientation(UIInterfaceOrientation orientation) {
     }
     if (m_windowView) {
         const CGRect f = m_windowView->frame;
-        // On whole points: the window is an odd number of points wide, and its pieces drawn from a half point
-        // land a pixel apart from one another.
+        // On whole points whatever the window's and the display's sizes: a window placed on a half point draws
+        // its pieces a pixel apart from one another.
         m_windowView->frame = CGRectMake(std::floor((w - f.size.width) * 0.5f), std::floor((h - f.size.height) * 0.5f),
                                          f.size.width, f.size.height);
     }
