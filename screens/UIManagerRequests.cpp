@@ -195,6 +195,9 @@ bool UIManager::initPassDevice(PassDeviceInit& init, bool ownsText) {
         Qel::Log::Error("screens: the pass-device prompt was asked for, but there is no such screen: dropped");
         return true;
     }
+    // Only a game passed between people loads the prompt when it starts; a request in any other game would
+    // otherwise show on views that are not there, and its answer would never come.
+    if (!screen->areViewsLoaded()) load(kSlotPassDevice);
     prompt->init(init, text);
     if (screen->isViewLoaded() && !screen->m_view->hidden) raise(kSlotPassDevice);
     return true;

@@ -90,6 +90,25 @@ char16_t currencyCharacter() {
     return content ? content->getCurrencyCharacter() : 0;
 }
 
+// The line as it is drawn: each "$" of a money text becomes the currency character (the label's own, else the
+// rule pack's); the text itself keeps the "$", as the screens write and read it.
+std::string WithCurrency(const char* line, char16_t own) {
+    const char16_t c = own ? own : currencyCharacter();
+    std::string out(line);
+    if (c == 0 || c == u'$' || out.find('$') == std::string::npos) return out;
+    std::string utf8;
+    if (c < 0x80) {
+        utf8 = char(c);
+    } else if (c < 0x800) {
+        utf8 = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+    } else {
+        utf8 = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+    }
+    for (size_t at = out.find('$'); at != std::string::npos; at = out.find('$', at + utf8.size()))
+        out.replace(at, 1, utf8);
+    return out;
+}
+
 // round2: the next power of two at or above n (0 stays 0, 1 stays 1).
 int32_t round2(int32_t n) {
     return CGLImage::round2(n);
@@ -399,6 +418,7 @@ void vUILabel::buildTexture() {
         char16_t identity[20] = {};
         Qel::StdC::FtoaEnglish(double(reinterpret_cast<uintptr_t>(m_font)), identity, 20, 8, false);
         key = toUtf16(bytesOf(m_text)) + identity;
+        key += m_currencyChar ? char16_t(m_currencyChar) : currencyCharacter();  // a "$" is drawn as this
         auto& cache = text_cache();
         auto cached = cache.find(key);
         if (cached != cache.end()) {
@@ -435,9 +455,11 @@ void vUILabel::buildTexture() {
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0u);
     const uint32_t colour = colourWord(m_textColor);
     const unsigned W = unsigned(width), H = unsigned(height);
-    auto draw = [&](const char* line, float x, float y) {
-        m_font->drawStringInMem(line, x, y, pixels.data(), W, H, colour, m_shadow, m_shadowOffset, m_shadowBlurOn,
-                                m_shadowPasses, m_gradient, m_gradientTopColor, m_gradientBottomColor, false, 0);
+    auto draw = [&](const char* text, float x, float y) {
+        const std::string line = WithCurrency(text, m_currencyChar);
+        m_font->drawStringInMem(line.c_str(), x, y, pixels.data(), W, H, colour, m_shadow, m_shadowOffset,
+                                m_shadowBlurOn, m_shadowPasses, m_gradient, m_gradientTopColor, m_gradientBottomColor,
+                                false, 0);
     };
     if (wrapped) {
         alignTo(block);

@@ -85,6 +85,9 @@ bool defaultRulesStringTables(std::vector<ContentFile>& out) {
         for (int i = 0; i < 18; ++i) {
             const char* text = kColumn[l] >= 0 ? translateRulesText(pack.helpTexts[i], kColumn[l]) : nullptr;
             help.emplace_back(pack.helpStringIDs[i], text ? std::string(text) : pack.helpTexts[i]);
+            // The help page shows a topic's two texts one straight after the other (the about page puts a blank
+            // line between its own): the first of a pair ends its line, so the sentences do not run together.
+            if (i % 2 == 0 && i != 16) help.back().second += "\n";
         }
         std::vector<uint8_t> helpTable;
         if (!stringPack(help, helpTable)) return false;

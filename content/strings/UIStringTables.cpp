@@ -423,6 +423,14 @@ const UIText kTexts[] = {
                   "Le plus petit montant est \u00a4%s.", "Der kleinste Betrag ist \u00a4%s.",
                   "La cantidad mínima es \u00a4%s.", "L'importo minimo è \u00a4%s.", "最小金額は\u00a4%sです。",
                   "최소 금액은 \u00a4%s입니다.", "最小金额为\u00a4%s。"}},
+    // The network menus' window titles and rows, the chat's title and the caption of its recipients.
+    {0xdfc78a52, {"Local Network", "Local Network", "Réseau local", "Lokales Netzwerk", "Red local", "Rete locale", "ローカルネットワーク", "로컬 네트워크", "局域网"}},
+    {0x21557b3f, {"Bluetooth", "Bluetooth", "Bluetooth", "Bluetooth", "Bluetooth", "Bluetooth", "Bluetooth", "블루투스", "蓝牙"}},
+    {0xc5e0812f, {"Reconnect", "Reconnect", "Se reconnecter", "Neu verbinden", "Reconectar", "Riconnetti", "再接続", "다시 연결", "重新连接"}},
+    {0xea607beb, {"Host a Game", "Host a Game", "Créer une partie", "Spiel eröffnen", "Crear partida", "Crea partita", "ゲームを開く", "게임 만들기", "创建游戏"}},
+    {0x0d26b0c1, {"Join a Game", "Join a Game", "Rejoindre une partie", "Spiel beitreten", "Unirse a partida", "Unisciti a una partita", "ゲームに参加", "게임 참가", "加入游戏"}},
+    {0xea354b94, {"Chat", "Chat", "Discussion", "Chat", "Chat", "Chat", "チャット", "채팅", "聊天"}},
+    {0x5f1d0e2a, {"Send to:", "Send to:", "Envoyer à :", "Senden an:", "Enviar a:", "Invia a:", "送信先：", "받는 사람:", "发送给："}},
 #include "content/strings/GuideTexts.inc"
 };
 // clang-format on

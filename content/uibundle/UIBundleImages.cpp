@@ -170,12 +170,15 @@ std::vector<uint8_t> Tabletop(uint32_t w, uint32_t h) {
 }
 
 // Every token in every colour: a 4 x 4 grid of discs, one row a colour.
+// The "everyone" token of the chat: a disc in four quarters, one in each player's colour, as large as a player's
+// small token so that it fits the same slot.
 std::vector<uint8_t> TokenAllColors(uint32_t w, uint32_t h) {
     return Draw(w, h, [w, h](uint32_t x, uint32_t y) -> Rgba {
-        const uint32_t cw = w / 4, ch = h / 4;
-        const float dx = float(x % cw) + 0.5f - float(cw) / 2, dy = float(y % ch) + 0.5f - float(ch) / 2;
-        if (std::hypot(dx, dy) > float(std::min(cw, ch)) / 2 - 2) return {0, 0, 0, 0};
-        const PlayerShade c = kPlayerShades[std::min<uint32_t>(y / ch, 3)];
+        const float dx = float(x) + 0.5f - float(w) / 2, dy = float(y) + 0.5f - float(h) / 2;
+        if (std::hypot(dx, dy) > float(std::min(w, h)) / 2 - 1) return {0, 0, 0, 0};
+        // Blue top left, yellow top right, purple bottom right, red bottom left: the players' order around it.
+        const uint32_t quarter = dy < 0 ? (dx < 0 ? 0 : 1) : (dx < 0 ? 3 : 2);
+        const PlayerShade c = kPlayerShades[quarter];
         return {c.r, c.g, c.b, 255};
     });
 }
@@ -282,7 +285,7 @@ const std::vector<Picture>& Pictures() {
         {"slider_thumb.png", 24, 24, SliderThumb},      {"tabletop_blank.png", 96, 64, Tabletop<4>},
         {"tabletop_blue.png", 96, 64, Tabletop<0>},     {"tabletop_purple.png", 96, 64, Tabletop<2>},
         {"tabletop_red.png", 96, 64, Tabletop<3>},      {"tabletop_yellow.png", 96, 64, Tabletop<1>},
-        {"tile_quarters.png", 50, 50, TileQuarters},    {"token_allcolors.png", 128, 128, TokenAllColors},
+        {"tile_quarters.png", 50, 50, TileQuarters},    {"token_allcolors.png", 48, 48, TokenAllColors},
     };
     return pictures;
 }

@@ -83,8 +83,9 @@ PinPad* xibPinPad_1024x768_init_namespace::xibPinPad_init_impl(PinPad* controlle
     QV_OUTLET(controller, m_pCancelLabel, cancelLabel);
     QuorvaneButton* cancel = NewDockButton(CGRectMake(20, 30, 87, 73), "icon_back.png", 212, controller, "action");
     QV_OUTLET(controller, m_pCancelButton, cancel);
-    Add(cancelCell, cancelLabel);
+    // The captions over their buttons, whose pictures reach down into them.
     Add(cancelCell, cancel);
+    Add(cancelCell, cancelLabel);
 
     UIView* acceptCell = NewView<UIView>(CGRectMake(231, 491, 127, 127), {.tag = 220});
     vUILabel* acceptLabel = NewLabel(CGRectMake(0, 90, 127, 21), {"Quorvane Sans", 16, 400}, "Offer Trade",
@@ -92,8 +93,8 @@ PinPad* xibPinPad_1024x768_init_namespace::xibPinPad_init_impl(PinPad* controlle
     QV_OUTLET(controller, m_pAcceptLabel, acceptLabel);
     QuorvaneButton* accept = NewDockButton(CGRectMake(20, 30, 87, 74), "icon_play.png", 222, controller, "action");
     QV_OUTLET(controller, m_pAcceptButton, accept);
-    Add(acceptCell, acceptLabel);
     Add(acceptCell, accept);
+    Add(acceptCell, acceptLabel);
 
     Add(panel, cancelCell);
     Add(panel, acceptCell);

@@ -1,8 +1,8 @@
 // The lobby's window: the framed window around the host list (a scroll view with its indicator over it and a
 // note under it), the title with its sheen, the dock with the return button, and the logo. The dock is drawn
-// first, under the window's body and shadows, so they cover the return button; it still takes a touch, since
-// nothing above it does. No button is wired (the screen manager links the network screens). The screen centres
-// the window itself at every orientation change.
+// over the window's body and shadows, with the return button on top of its fill, so that a player sees the way
+// back; the title over the top bar. No button is wired (the screen manager links the network screens). The screen
+// centres the window itself at every orientation change.
 
 #include "layouts/frontend/FrontEndKit.h"
 #include "screens/ImageViewVariants.h"
@@ -78,15 +78,15 @@ Lobby* xibLobby_1024x768_init_namespace::xibLobby_init_impl(Lobby* controller, U
 
     Add(returnGroup, returnButton);
     Add(returnGroup, returnLabel);
-    Add(dock, returnGroup);
     Add(dock, dockLeft);
     Add(dock, dockRight);
     Add(dock, dockFill);
-    Add(window, dock);
-    for (UIView* piece : std::initializer_list<UIView*>{title, topLeft, topRight, top, bottomLeft, left, right,
-                                                        bottomRight, bottom, body, shadowTopRight, shadowBottomRight,
-                                                        shadowBottomLeft, shadowRight, shadowBottom, hosts})
+    Add(dock, returnGroup);
+    for (UIView* piece : std::initializer_list<UIView*>{topLeft, topRight, top, bottomLeft, left, right, bottomRight,
+                                                        bottom, body, shadowTopRight, shadowBottomRight,
+                                                        shadowBottomLeft, shadowRight, shadowBottom, hosts, title})
         Add(window, piece);
+    Add(window, dock);
     Add(sheenStrip, sheen);
     Add(window, sheenStrip);
     Add(window, info);

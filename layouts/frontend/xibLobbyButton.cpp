@@ -1,5 +1,6 @@
-// One host entry of the lobby: the host's name under a button of the same frame, whose background picture is
-// drawn over the name. No action is wired (the lobby's entries come with the network screens).
+// One host entry of the lobby: the host's name over a button of the same frame, so that its background picture
+// does not hide the name (a label takes no touch: the button under it gets it). No action is wired (the lobby's entries
+// come with the network screens).
 
 #include "layouts/frontend/FrontEndKit.h"
 #include "screens/QuorvaneButton.h"
@@ -19,8 +20,8 @@ LobbyButton* xibLobbyButton_1024x768_init_namespace::xibLobbyButton_init_impl(Lo
     FrontEnd::SetBackgroundButton(button, "load_button.png");
     QV_OUTLET(controller, m_button, button);
 
-    Add(root, name);
     Add(root, button);
+    Add(root, name);
 
     controller->view = root;
     return controller;

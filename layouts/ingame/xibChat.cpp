@@ -99,6 +99,8 @@ Chat* xibChat_1024x768_init_namespace::xibChat_init_impl(Chat* controller, UIVie
     Add(root, barRight);
     Add(root, barLeft);
     Add(root, strip);
+    // The dark panel under the return button and its caption (over them, it would hide the way back).
+    Add(root, returnPanel);
     Add(root, returnButton);
     Add(root, returnLabel);
     Add(root, title);
@@ -117,9 +119,9 @@ Chat* xibChat_1024x768_init_namespace::xibChat_init_impl(Chat* controller, UIVie
     Add(root, token[3]);
     Add(root, check[3]);
     Add(root, messageField);
-    Add(root, log);
+    // The cover is the panel behind the log: over it, it would hide the lines.
     Add(root, cover);
-    Add(root, returnPanel);
+    Add(root, log);
     Add(root, sheenStrip);
     Add(root, indicator);
     Add(sheenStrip, sheen);

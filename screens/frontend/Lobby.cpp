@@ -3,6 +3,7 @@
 #include "screens/frontend/Lobby.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/PxDeviceInfo.h"
@@ -28,6 +29,8 @@ D_INSTALL_SELECTOR(LobbyButton, buttonPressed);
 namespace {
 
 constexpr uint32_t kLobbyBackText = 0xF2A99630;
+// The layout's title is the design's placeholder (a font name).
+constexpr uint32_t kLobbyTitleText = 0x0d26b0c1;
 
 // Takes the entry's view out of the list and gives back the reference the list held.
 void DetachLobbyEntry(UIViewController* item) {
@@ -90,6 +93,7 @@ void Lobby::postLoad() {
     BaseViewController::postLoad();
     m_connectionType = -1;
     if (m_returnLabel) m_returnLabel->_set_text(getString(kLobbyBackText));
+    if (m_titleLabel) m_titleLabel->_set_text(getString(kLobbyTitleText));
     if (m_infoLabel) m_infoLabel->hidden = 1;
     releaseHostIds();
     m_animationType = kScreenAnimationScale;
@@ -249,8 +253,10 @@ void Lobby::changeOrientation(UIInterfaceOrientation orientation) {
     }
     if (m_windowView) {
         const CGRect f = m_windowView->frame;
-        m_windowView->frame =
-            CGRectMake((w - f.size.width) * 0.5f, (h - f.size.height) * 0.5f, f.size.width, f.size.height);
+        // On whole points whatever the window's and the display's sizes: a window placed on a half point draws
+        // its pieces a pixel apart from one another.
+        m_windowView->frame = CGRectMake(std::floor((w - f.size.width) * 0.5f), std::floor((h - f.size.height) * 0.5f),
+                                         f.size.width, f.size.height);
     }
 }
 

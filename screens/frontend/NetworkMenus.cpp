@@ -44,6 +44,20 @@ void HandOnMenuChoice(int32_t& pending, intptr_t loadSource, EventHandler* ui, E
     }
 }
 
+// The menus' captions. The layouts hold only the design's placeholder texts (the font names), which a player
+// must never see.
+constexpr uint32_t kLocalNetworkTitle = 0xdfc78a52;
+constexpr uint32_t kBluetoothTitle = 0x21557b3f;
+constexpr uint32_t kReconnectText = 0xc5e0812f;
+constexpr uint32_t kLoadGameText = 0x7206555c;
+constexpr uint32_t kHostText = 0xea607beb;
+constexpr uint32_t kJoinText = 0x0d26b0c1;
+constexpr uint32_t kBackText = 0xf2a99630;
+
+void Caption(vUILabel* label, Kestrin::dString* text) {
+    if (label && text) label->_set_text(text);
+}
+
 }  // namespace
 
 // --- the local-network menu ---
@@ -52,6 +66,12 @@ void WiFiMenu::postLoad() {
     BaseViewController::postLoad();
     for (QuorvaneButton* button : {m_reconnectButton, m_loadGameButton, m_hostButton, m_joinButton, m_returnButton})
         FrontEnd::WireOnce(button, this, "action");
+    Caption(m_titleLabel, getString(kLocalNetworkTitle));
+    Caption(m_reconnectLabel, getString(kReconnectText));
+    Caption(m_loadGameLabel, getString(kLoadGameText));
+    Caption(m_hostLabel, getString(kHostText));
+    Caption(m_joinLabel, getString(kJoinText));
+    Caption(m_returnLabel, getString(kBackText));
     _refreshUI();
     m_animationType = kScreenAnimationScale;
     m_pendingEvent = -1;
@@ -110,6 +130,11 @@ void BluetoothMenu::postLoad() {
     BaseViewController::postLoad();
     for (QuorvaneButton* button : {m_loadGameButton, m_hostButton, m_joinButton, m_returnButton})
         FrontEnd::WireOnce(button, this, "action");
+    Caption(m_titleLabel, getString(kBluetoothTitle));
+    Caption(m_loadGameLabel, getString(kLoadGameText));
+    Caption(m_hostLabel, getString(kHostText));
+    Caption(m_joinLabel, getString(kJoinText));
+    Caption(m_returnLabel, getString(kBackText));
     m_pendingEvent = -1;
     m_animationType = kScreenAnimationScale;
     m_bSavesPresent = 0;

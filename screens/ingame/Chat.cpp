@@ -78,6 +78,9 @@ UIImage* TokenPicture(uint32_t token) {
 void Chat::postLoad() {
     BaseViewController::postLoad();
     if (m_pReturnLabel) m_pReturnLabel->_set_text(getString(kBackText));
+    // The layout's title and strip caption are the design's placeholders (font names).
+    if (m_pTitleLabel) m_pTitleLabel->_set_text(getString(kTitleText));
+    if (m_pStripCaptionLabel) m_pStripCaptionLabel->_set_text(getString(kRecipientsText));
     m_animationType = kScreenAnimationScale;
     for (UIImage*& image : m_apUncheckedImages) ChatAssign(image, nullptr);
     for (UIImage*& image : m_apCheckedImages) ChatAssign(image, nullptr);
@@ -93,6 +96,7 @@ void Chat::postLoad() {
         m_pMessageLabel->m_lineBreakMode = 4;          // one line, cut at its end
         m_pMessageField->addSubview(m_pMessageLabel);  // the field's reference; the chat keeps its own
     }
+    fitToDisplay();
     showMessage();
     m_bFocused = true;  // the only text control on the screen takes the keys from the opening on
     if (m_pScrollIndicator) {
@@ -141,6 +145,7 @@ void Chat::postUnload() {
     m_pReturnButton = nullptr;
     m_pCoverView = nullptr;
     m_logoImageView = nullptr;
+    m_designFrames.clear();
     BaseViewController::postUnload();
 }
 
@@ -322,7 +327,41 @@ void Chat::rebuildLog() {
     }
 }
 
+void Chat::fitToDisplay() {
+    constexpr float kDesignWidth = 768, kDesignHeight = 1024;
+    constexpr float kRightEnd = 639;  // the return group and the title bar's right end start here or further right
+    UIView* root = isViewLoaded() ? m_view : nullptr;
+    if (!root) return;
+    if (m_designFrames.empty())
+        for (int32_t i = 0; i < root->subviewCount(); ++i)
+            m_designFrames.emplace_back(root->subviewAt(i), CGRect(root->subviewAt(i)->frame));
+    const CGRect bounds = root->frame;
+    const float dx = bounds.size.width - kDesignWidth, dy = bounds.size.height - kDesignHeight;
+    for (auto& [view, design] : m_designFrames) {
+        CGRect f = design;
+        if (view == m_pMessageField) {
+            f.origin.y += dy;
+            f.size.width += dx;
+        } else if (view == m_pLogScrollView || view == m_pScrollIndicator || view == m_pCoverView) {
+            f.size.width += dx;
+            f.size.height += dy;
+        } else if (view == m_pTitleLabel) {
+            f.origin.x += dx / 2;
+        } else if (design.origin.x >= kRightEnd) {
+            f.origin.x += dx;
+        } else if (design.origin.x <= 32 && design.origin.x + design.size.width >= kDesignWidth - 32) {
+            f.size.width += dx;
+        }
+        view->frame = f;
+    }
+    if (m_pMessageLabel && m_pMessageField) {
+        const CGRect field = m_pMessageField->frame;
+        m_pMessageLabel->frame = CGRectMake(8, 0, field.size.width - 16, field.size.height);
+    }
+}
+
 void Chat::updateView(bool animated, float duration, int32_t curve) {
+    fitToDisplay();
     if (!m_pLogScrollView) return;
     if (animated) {
         UIView::beginAnimations(Kestrin::dString::stringWithCString("AnimUpdateChatView"), nullptr);

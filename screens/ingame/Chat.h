@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"
@@ -41,6 +43,7 @@ public:
     static constexpr int kLogLines = 10;
     static constexpr size_t kMaxMessage = 126;
     static constexpr uint32_t kBackText = 0xF2A99630;
+    static constexpr uint32_t kTitleText = 0xea354b94, kRecipientsText = 0x5f1d0e2a;
 
     struct ChatRecipient {
         const char16_t* m_pName = nullptr;  // not owned
@@ -132,6 +135,9 @@ protected:
     ~Chat() override = default;
 
 private:
+    // Fits the upright design to the root's size: the bars and the log as wide as it, the return group at its
+    // right end, the message field on its bottom edge. From the design frames each time, so a repeat moves nothing.
+    void fitToDisplay();
     void addToLogView(int index);
     void cleanup();
     void cleanupLog();
@@ -139,7 +145,8 @@ private:
     bool isInGame(int32_t player) const;
 
     std::u16string m_message;
-    vUILabel* m_pMessageLabel = nullptr;  // in the field, one reference of the chat's
+    vUILabel* m_pMessageLabel = nullptr;                     // in the field, one reference of the chat's
+    std::vector<std::pair<UIView*, CGRect>> m_designFrames;  // the root's children as the layout made them
     bool m_bFocused = false;
     static Chat* s_focused;
 };

@@ -194,7 +194,7 @@ TEST_F(WindowLayouts, EachWindowLayoutHoldsItsDesignedTree) {
           "m_windowView", "m_logoImageView"},
          {},
          1,
-         {200, 40, 3, 4, 5, 6, 7, 8, 9, 10, 2, 11, 12, 13, 14, 15, 0, 200, 0, 0, 0}},
+         {3, 4, 5, 6, 7, 8, 9, 10, 2, 11, 12, 13, 14, 15, 0, 40, 200, 200, 0, 0, 0}},
         {"xibLobbyButton", 2, CGRectMake(0, 0, 352, 67), {"m_nameLabel", "m_button"}, {}, 0, {0, 0}},
         {"xibLoadGame",
          29,
@@ -336,7 +336,7 @@ TEST_F(WindowLayouts, WiFiCaptionsLieOverTheirButtonsBluetoothButtonsOverTheirCa
     bluetooth->release();
 }
 
-TEST_F(WindowLayouts, TheLobbysReturnButtonIsCoveredYetTakesTheTouchAndItsIndicatorKeepsItsFirstSize) {
+TEST_F(WindowLayouts, TheLobbysReturnButtonShowsOverTheWindowTakesTheTouchAndItsIndicatorKeepsItsFirstSize) {
     auto* lobby = static_cast<Lobby*>(Load("xibLobby"));
     ASSERT_NE(lobby, nullptr);
     UIView* window = lobby->m_windowView;
@@ -348,15 +348,16 @@ TEST_F(WindowLayouts, TheLobbysReturnButtonIsCoveredYetTakesTheTouchAndItsIndica
     const CGRect caption = WinInAncestor(lobby->m_returnLabel, window);
     EXPECT_FLOAT_EQ(caption.origin.x, 261);
     EXPECT_FLOAT_EQ(caption.origin.y, 539);
-    // The dock is drawn first; the body, the bottom edge and shadow, and the dock's middle come after it and
-    // overlap the button.
+    // The body, the bottom edge and shadow overlap the button: the dock comes after them, and the button's group
+    // after the dock's middle, so that the way back shows.
     UIView* dock = WinWithTag(window, 200);
-    EXPECT_EQ(WinIndexIn(window, dock), 0);
     for (int tag : {2, 10, 15}) {
         const CGRect piece = WinWithTag(window, tag)->frame;
         EXPECT_TRUE(WinOverlap(piece, button)) << tag;
+        EXPECT_LT(WinIndexIn(window, WinWithTag(window, tag)), WinIndexIn(window, dock)) << tag;
     }
-    EXPECT_GT(WinIndexIn(dock, WinWithTag(dock, 203)), WinIndexIn(dock, WinWithTag(dock, 220)));
+    EXPECT_LT(WinIndexIn(dock, WinWithTag(dock, 203)), WinIndexIn(dock, WinWithTag(dock, 220)));
+    EXPECT_GT(WinIndexIn(window, lobby->m_titleLabel), WinIndexIn(window, WinWithTag(window, 5)));
     // The bottom left corner shows the shadow's corner.
     EXPECT_EQ(static_cast<UIImage*>(Kestrin::dobj_cast<UIImageView>(WinWithTag(window, 6))->m_image)->name(),
               "window_shadow_corner.png");
@@ -384,9 +385,9 @@ TEST_F(WindowLayouts, TheListEntriesHoldTheirMembersInTheirOwnTrees) {
     WinExpectFrame(host->m_view, 0, 0, 352, 67);
     WinExpectFrame(host->m_nameLabel, 0, 5, 352, 59);
     WinExpectFrame(host->m_button, 0, 5, 352, 59);
-    // The button over the name, its picture a background, the same for the four states.
-    EXPECT_EQ(WinIndexIn(host->m_view, host->m_nameLabel), 0);
-    EXPECT_EQ(WinIndexIn(host->m_view, host->m_button), 1);
+    // The name over the button, whose picture is a background, the same for the four states.
+    EXPECT_EQ(WinIndexIn(host->m_view, host->m_button), 0);
+    EXPECT_EQ(WinIndexIn(host->m_view, host->m_nameLabel), 1);
     for (UIControlState state : {0u, 1u, 2u, 4u}) {
         ASSERT_NE(host->m_button->backgroundImageForState(state), nullptr);
         EXPECT_EQ(host->m_button->backgroundImageForState(state)->name(), "load_button.png");

@@ -523,6 +523,20 @@ TEST_F(LayoutTrees, TheChatAddsItsStripColumnByColumnAndKeepsAPlainMessageField)
     EXPECT_STREQ(field->runtimeClass()->name(), "UIControl");
     EXPECT_EQ(field->m_enabled, 1);
     ExpectOverlayFrame(field, 10, 986, 748, 31);
+    // The cover is the panel behind the log and the dark panel lies under the return button: neither hides them.
+    auto index = [root](const UIView* view) {
+        for (int32_t i = 0; i < root->subviewCount(); ++i)
+            if (root->subviewAt(i) == view) return i;
+        return -1;
+    };
+    EXPECT_LT(index(chat->m_pCoverView), index(chat->m_pLogScrollView));
+    int32_t panel = -1;
+    for (int32_t i = 0; i < root->subviewCount(); ++i)
+        if (CGRect(root->subviewAt(i)->frame).origin.x == 639 && CGRect(root->subviewAt(i)->frame).size.width == 129)
+            panel = i;
+    ASSERT_GE(panel, 0);
+    EXPECT_LT(panel, index(chat->m_pReturnButton));
+    EXPECT_LT(panel, index(chat->m_pReturnLabel));
     chat->release();
 
     auto* item = static_cast<ChatItem*>(Load("xibChatItem"));

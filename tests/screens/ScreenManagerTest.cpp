@@ -681,8 +681,14 @@ TEST_F(ScreenManager, PassDeviceWaitsWhileItsScreenAnimatesAndIsShownOnceItStops
     EXPECT_EQ(m_trace, "");
     Screen(UIManager::kSlotPassDevice)->m_animatingOverride = false;
     m_manager->processEvents();
-    EXPECT_EQ(m_trace, "28 PassDevice.init Pass to Ann -1");
+    // Not loaded at the game's start (only a game passed between people loads it then): loaded for the request, so
+    // that it shows and answers.
+    EXPECT_EQ(m_trace, "28 PassDevice.loadViews; 28 PassDevice.init Pass to Ann -1");
     EXPECT_EQ(m_manager->pendingEvents(), 0u);
+    // Loaded, it is not loaded again.
+    m_trace.clear();
+    m_manager->queuePassDevice(p);
+    EXPECT_EQ(m_trace, "28 PassDevice.init Pass to Ann -1");
 }
 
 TEST_F(ScreenManager, InteractableUIIsAScreenUpOrTheHudsDock) {

@@ -16,12 +16,15 @@
 #include "app/GameApplication.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
 #include "game/events/EventHandler.h"
 #include "game/events/UIEventRecords.h"
 #include "layouts/LayoutKit.h"
 #include "screens/BaseViewController.h"
+#include "screens/ScreenRecords.h"
 #include "screens/UIManager.h"
+#include "screens/UIResources.h"
 #include "tools/common/PngFile.h"
 #include "uikit/foundation/dClass.h"
 #include "uikit/foundation/dString.h"
@@ -144,17 +147,21 @@ DialogInit* DialogFixture(int kind, EventHandler* game) {
     return d;
 }
 
-// The chat's opening record: this device's player 0 and three others, all people (the names are static: the
-// record does not own them).
+// The chat's opening record: this device's player 0 and three others, all people, with the first four tokens
+// of the pack (the names are static: the record does not own them).
 ChatInit* ChatFixture() {
+    UIManager* manager = UIManager::getInstance();
+    UIResources* resources = manager ? manager->getUIResources() : nullptr;
+    auto token = [resources](int index) { return resources ? int32_t(resources->getTokenId(index)) : 0; };
     auto* init = new ChatInit();
     init->m_cOthers = 3;
     init->m_iMyId = 0;
+    init->m_iMyToken = token(0);
     init->m_pMyName = u"Player 1";
     static const char16_t* const kNames[3] = {u"Player 2", u"Player 3", u"Player 4"};
     for (int i = 0; i < 3; ++i) {
         init->m_aIds[i] = i + 1;
-        init->m_aTokens[i] = 0;
+        init->m_aTokens[i] = token(i + 1);
         init->m_aNames[i] = kNames[i];
     }
     return init;
@@ -163,6 +170,101 @@ ChatInit* ChatFixture() {
 // The three other players' bytes of the chat's showing (10375): all people.
 uint8_t* ChatPlayersFixture() {
     return new uint8_t[3]{1, 1, 1};
+}
+
+// One reference of a new string, the one an event's record or the event itself hands over.
+Kestrin::dString* OwnedText(const std::string& text) {
+    Kestrin::dString* string = Kestrin::dString::stringWithUTF8String(text.c_str());
+    string->retain();
+    return string;
+}
+
+// Three saves of the local kind, 2, 26 and 50 hours after the epoch, 1 h 2 min, 10 min and 3 h 25 min played (the
+// save manager keeps its metadata; the list copies what it shows).
+SaveGameSlotData* SlotsFixture() {
+    static SaveGameMgr::MetaData metas[3] = {
+        {1, SaveGameMgr::SaveGameTp(0)}, {2, SaveGameMgr::SaveGameTp(0)}, {3, SaveGameMgr::SaveGameTp(0)}};
+    const double played[3] = {3725, 600, 12300};
+    auto* slots = new SaveGameSlotData();
+    slots->m_iCount = 3;
+    for (int i = 0; i < 3; ++i) {
+        metas[i].m_saveTime = 7200 + 86400.0 * i;
+        metas[i].m_gameTime = played[i];
+        metas[i].m_players = int8_t(2 + i);
+        slots->m_apSlots[i] = &metas[i];
+    }
+    return slots;
+}
+
+// Three hosts found on the local network.
+LobbyData_WiFi* LobbyFixture() {
+    auto* lobby = new LobbyData_WiFi();
+    lobby->m_iCount = 3;
+    for (int i = 0; i < 3; ++i) lobby->m_apHosts[i] = OwnedText("Host " + std::to_string(i + 1));
+    return lobby;
+}
+
+// A drawn card of the first deck showing the rule pack's first picture.
+CardShowData* CardFixture() {
+    auto* card = new CardShowData();
+    card->m_pDeckTitle = OwnedText("Chance");
+    card->m_pCardText = OwnedText("Advance to the nearest station and pay its owner twice the rent.");
+    card->m_iImage = 0;
+    return card;
+}
+
+// The log's lines are numbered from 1 and go to the players in turn.
+EventLogParam* LogLineFixture() {
+    static int count = 0;
+    ++count;
+    auto* line = new EventLogParam();
+    line->m_iPlayer = (count - 1) % 4;
+    line->m_pText =
+        OwnedText("Event " + std::to_string(count) + ": Player " + std::to_string(line->m_iPlayer + 1) + " moves on.");
+    return line;
+}
+
+// The text of a floating text or of a money fly-in, by its event.
+Kestrin::dString* TextFixture(long long id) {
+    static int count = 0;
+    ++count;
+    if (id == 10296) return OwnedText("Floating text " + std::to_string(count));
+    if (id == 10395) return OwnedText("-$200");
+    if (id == 10396) return OwnedText("Fire!");
+    return id == 10394 ? OwnedText("Doubles!") : OwnedText("+$200");
+}
+
+// The pass-device prompt's request; its answer (10276 with player 1) comes back to the screen manager.
+PassDeviceInit* PassFixture(EventHandler* ui) {
+    auto* init = new PassDeviceInit();
+    init->m_pText = Text16("Pass the device to Player 2");
+    init->m_pHandler = ui;
+    init->m_iEvent = 10276;
+    init->m_pData = 1;
+    return init;
+}
+
+// A request record for a screen event, by the fixture's name; false when the name does not go with the event.
+bool RequestFixture(const std::string& arg, long long id, UIManager* manager, intptr_t& param) {
+    if (arg == "slots3" && id == 10165)
+        param = reinterpret_cast<intptr_t>(SlotsFixture());
+    else if (arg == "lobby3" && id == 10054)
+        param = reinterpret_cast<intptr_t>(LobbyFixture());
+    else if (arg == "card" && id == 10295)
+        param = reinterpret_cast<intptr_t>(CardFixture());
+    else if (arg == "line" && id == 10320)
+        param = reinterpret_cast<intptr_t>(LogLineFixture());
+    else if (arg == "text" && (id == 10296 || (id >= 10393 && id <= 10396)))
+        param = reinterpret_cast<intptr_t>(TextFixture(id));
+    else if (arg == "pass" && id == 10009)
+        param = reinterpret_cast<intptr_t>(PassFixture(manager));
+    else
+        return false;
+    return true;
+}
+
+bool IsRequestFixture(const std::string& arg) {
+    return arg == "slots3" || arg == "lobby3" || arg == "card" || arg == "line" || arg == "text" || arg == "pass";
 }
 
 bool ParseWhole(const std::string& text, long long& value) {
@@ -385,9 +487,11 @@ void Control::onFrame(uint64_t frame) {
                     arg.size() == 7 && arg.compare(0, 6, "dialog") == 0 && arg[6] >= '0' && arg[6] <= '3';
                 const bool chat = (arg == "chat" && id == 10378) || (arg == "reinit" && id == 10375);
                 // A fixture is a screen request: the game would take its address for a number.
-                if ((fixture || arg == "chat" || arg == "reinit") && !ui)
+                if ((fixture || arg == "chat" || arg == "reinit" || IsRequestFixture(arg)) && !ui)
                     error = "a fixture goes to ui";
-                else if ((arg == "chat" || arg == "reinit") && !chat)
+                else if (IsRequestFixture(arg)) {
+                    if (!RequestFixture(arg, id, manager, param)) error = arg + " does not go with " + words[2];
+                } else if ((arg == "chat" || arg == "reinit") && !chat)
                     error = arg + " goes with " + (arg == "chat" ? "10378" : "10375");
                 else if (fixture)
                     param = reinterpret_cast<intptr_t>(DialogFixture(arg[6] - '0', controller));

@@ -16,7 +16,13 @@
 //                                              dialog0 to dialog3 (a request of that kind answered to the game
 //                                              controller with the ids of kDialogFixtureEvents), chat
 //                                              with 10378 (the chat's players: this device's player 0 and
-//                                              three people), reinit with 10375 (the three all people)
+//                                              three people), reinit with 10375 (the three all people),
+//                                              slots3 with 10165 (three local saves), lobby3 with 10054
+//                                              (hosts "Host 1" to "Host 3"), card with 10295 (a card
+//                                              showing picture 0), line with 10320 (the next numbered log
+//                                              line), text with 10296 and 10393 to 10396 (a floating or
+//                                              fly-in text), pass with 10009 (a pass-device request
+//                                              answered to the screen manager with 10276, player 1)
 //                      show CLASS              brings up the first slot of the screen class (UIManager's table)
 //                                              as the event rows do, making it when not made yet: for the
 //                                              menus a stubbed network never opens

@@ -223,6 +223,11 @@ TEST_F(DefaultRulesPack, HouseRulesAndHelpTexts) {
                 EXPECT_NE(help[id], english[id]);
             }
         }
+        // A topic's two texts are shown joined: the first ends its line; the about page has its own blank line.
+        for (int topic = 0; topic < 9; ++topic) {
+            const std::string& first = help[header.helpStringIDs[2 * topic]];
+            EXPECT_EQ(!first.empty() && first.back() == '\n', topic != 8) << topic;
+        }
     }
 }
 

@@ -745,6 +745,32 @@ TEST_F(ChatTest, ARecipientWhoTurnsComputerHandsTheCheckToEveryone) {
     EXPECT_EQ(int(chat->m_apCheckBox[3]->hidden), 0);
 }
 
+// The upright design on a landscape display: the field on the bottom edge, the log and bars as wide as the
+// display, the return group at its right end; turned back upright, the design's frames again.
+TEST_F(ChatTest, TheChatFitsTheDisplayFromItsDesignEachTime) {
+    Chat* chat = Opened();
+    auto frame = [](UIView* v) {
+        const CGRect f = v->frame;
+        return std::vector<float>{f.origin.x, f.origin.y, f.size.width, f.size.height};
+    };
+    struct Case {
+        float w, h;
+        std::vector<float> field, log, back, title;
+    };
+    const Case cases[] = {{1024, 768, {10, 730, 1004, 31}, {0, 117, 1024, 605}, {895, 26, 87, 68}, {362, 0, 300, 32}},
+                          {1024, 768, {10, 730, 1004, 31}, {0, 117, 1024, 605}, {895, 26, 87, 68}, {362, 0, 300, 32}},
+                          {768, 1024, {10, 986, 748, 31}, {0, 117, 768, 861}, {639, 26, 87, 68}, {234, 0, 300, 32}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        chat->m_view->frame = CGRectMake(0, 0, c.w, c.h);
+        chat->updateView(false, 0, 0);
+        EXPECT_EQ(frame(chat->m_pMessageField), c.field);
+        EXPECT_EQ(frame(chat->m_pLogScrollView), c.log);
+        EXPECT_EQ(frame(chat->m_pReturnButton), c.back);
+        EXPECT_EQ(frame(chat->m_pTitleLabel), c.title);
+    }
+}
+
 TEST_F(ChatTest, TheFieldTakesAtMost126CharactersAndSendsOnlyAText) {
     Chat* chat = Opened();
     chat->returnKey();  // nothing typed: nothing sent
