@@ -307,8 +307,23 @@ def centred(game, view):
     return [(game.width - w) / 2, (game.height - h) / 2, w, h]
 
 
+def centred_high(game, view):
+    """Centred, 8 points above the middle (the roll-off's window, clear of the logo below it)."""
+    x, y, w, h = centred(game, view)
+    return [x, y - 8, w, h]
+
+
 def close(a, b):
     return all(abs(x - y) <= FRAME_TOLERANCE for x, y in zip(a, b))
+
+
+def upright(view):
+    """The frame as the layout gives it: a view turned a quarter keeps its unturned frame about the same centre,
+    where the layout names the turned rectangle."""
+    x, y, w, h = view.frame
+    if "Rotated" in view.cls and ("90C" in view.cls or "270C" in view.cls):
+        return [x + (w - h) / 2, y + (h - w) / 2, h, w]
+    return view.frame
 
 
 def check_frames(game, dump, screen, layout, placed):
@@ -321,7 +336,7 @@ def check_frames(game, dump, screen, layout, placed):
             if want is None:
                 continue
             total += 1
-            if close(view.frame, want):
+            if close(upright(view), want):
                 good += 1
             else:
                 game.failures.append(f"{screen}.{outlet}: frame {view.frame}, expected {want}")
@@ -535,10 +550,38 @@ def tabletop_setup(game):
     dice = [v for v in dump.views("DiceRollOff") if v.shown() and any(o.startswith(("m_apFirstDieImage", "m_apSecondDieImage")) for o in v.outlets)]
     if len(dice) != 4:
         game.failures.append(f"the roll-off shows {len(dice)} dice, not two for each of two players")
-    check_screen(game, dump, "DiceRollOff", "xibDiceRollOff", {"m_pWindow": centred})
+    check_screen(game, dump, "DiceRollOff", "xibDiceRollOff", {"m_pWindow": centred_high})
     pick(game, "DiceRollOff", "m_pPlayButton", [("ui", 10189), ("ui", 10192), ("game", 10188)])
     expect_record(game, {"tabletop": "1"})
-    game.wait_for("InTabletop", STARTUP_SECONDS, absent=("DiceRollOff",))
+    # The game opens with its questions (tips for new players: no; who goes first: OK), then the HUD.
+    dump = answer_dialogs(game, "InTabletop")
+    boxes = [v for v in dump.views("InTabletop") if "m_pTokenImage" in v.outlets and v.shown()]
+    if len(boxes) != 2:
+        game.failures.append(f"the table-top HUD of a two-player game shows {len(boxes)} side boxes")
+
+
+def answer_dialogs(game, screen, seconds=STARTUP_SECONDS):
+    """Answers each dialog that comes up (its negative button where it has one) until the screen shows; the
+    dump then."""
+    deadline = time.monotonic() + seconds
+    while True:
+        dump = game.dump()
+        if dump.ready(screen) and "Dialog" not in dump.screens:
+            return game.wait_for(screen, absent=("Dialog",))
+        if dump.ready("Dialog"):
+            buttons = [dump.outlet("Dialog", b) for b in ("m_pNegativeButton", "m_pPositiveButton", "m_pOKButton")]
+            shown = next((b for b in buttons if b.shown() and b.window[2] > 20), None)
+            if shown is not None:
+                asked = dump.outlet("Dialog", "m_pMessageLabel").text
+                game.click(game.steady("Dialog", lambda d, name=shown.outlets[0]: d.outlet("Dialog", name)), [])
+                while True:
+                    dump = game.dump()
+                    if not dump.ready("Dialog") or dump.outlet("Dialog", "m_pMessageLabel").text != asked:
+                        break
+                    if time.monotonic() > deadline:
+                        raise Failure(f"the dialog {asked!r} stayed after its answer")
+        if time.monotonic() > deadline:
+            raise Failure(f"{screen} did not show within {seconds} s (shown: {sorted(dump.screens)})")
 
 
 def local_setup(game):
@@ -577,7 +620,8 @@ def local_setup(game):
 
     pick(game, "GameSetup", "m_environmentButton")
     dump = game.wait_for("EnvironmentSelect", absent=("GameSetup",))
-    check_screen(game, dump, "EnvironmentSelect", "xibEnvironment", {"m_windowView": centred})
+    # The highlight sits on the chosen board's entry (checked after the press below).
+    check_screen(game, dump, "EnvironmentSelect", "xibEnvironment", {"m_windowView": centred, "m_highlightImage": own})
 
     def thumbnail(d, index=1):
         strip = d.outlet("EnvironmentSelect", "m_thumbnailScrollView")
