@@ -66,6 +66,8 @@ class View:
         self.outlets = outlets.split(",") if outlets else []
         self.image = fields.get("image")
         self.file = fields.get("file")
+        self.uv = [int(v) for v in fields["uv"].split(",")] if "uv" in fields else [0, 0]
+        self.transform = [float(v) for v in fields["transform"].split(",")] if "transform" in fields else None
         text = fields.get("text")
         self.text = None if text is None else bytes(text[1:-1], "utf-8").decode("unicode_escape").encode(
             "latin-1").decode("utf-8")
@@ -351,6 +353,44 @@ def overlaps(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
 
+# A view's transform (a, b, c, d) -> how Pillow turns its picture to match.
+TRANSPOSES = {(1, 0, 0, 1): None, (0, 1, -1, 0): Image.Transpose.ROTATE_270, (-1, 0, 0, -1): Image.Transpose.ROTATE_180,
+              (0, -1, 1, 0): Image.Transpose.ROTATE_90, (-1, 0, 0, 1): Image.Transpose.FLIP_LEFT_RIGHT,
+              (1, 0, 0, -1): Image.Transpose.FLIP_TOP_BOTTOM}
+
+
+def whole_units(view):
+    """Where an unturned view's picture is drawn: each view's children stand on its origin cut to whole units
+    (towards zero), and a picture is drawn at its own origin cut so, which a fractional frame can put a pixel
+    from its window rectangle's rounded centre."""
+    x = y = 0
+    at = view
+    while at:
+        if at.transform is not None:
+            return (math.floor(view.window[0] + 0.5), math.floor(view.window[1] + 0.5))
+        x += int(at.frame[0])
+        y += int(at.frame[1])
+        at = at.parent
+    return (x, y)
+
+
+def turned(view):
+    """The transform (a, b, c, d) the view is drawn with, its own after its parents'; None for none."""
+    a, b, c, d = 1.0, 0.0, 0.0, 1.0
+    any_turn = False
+    chain = []
+    while view:
+        chain.append(view)
+        view = view.parent
+    for v in chain:  # the view's own first: the composite is parent x child
+        if v.transform is None:
+            continue
+        any_turn = True
+        pa, pb, pc, pd = v.transform
+        a, b, c, d = pa * a + pc * b, pb * a + pd * b, pa * c + pc * d, pb * c + pd * d
+    return (a, b, c, d) if any_turn else None
+
+
 def check_images(game, dump, screens, shot_path, skip=()):
     """Each image view on top where it is drawn against its PNG, scaled to its window rectangle."""
     order = [v for s in screens for v in dump.views(s) if v.shown()]
@@ -365,19 +405,27 @@ def check_images(game, dump, screens, shot_path, skip=()):
         if view.opacity() < 0.99 or any(covers(o) and overlaps(o.window, view.window) for o in order[i + 1:]):
             continue
         picture = Image.open(view.file).convert("RGBA")
-        if "Mirrored" in view.cls:
-            picture = picture.transpose(Image.Transpose.FLIP_LEFT_RIGHT)
-        elif "Rotated90C" in view.cls:
-            picture = picture.transpose(Image.Transpose.ROTATE_270)
-        elif "Rotated270C" in view.cls:
-            picture = picture.transpose(Image.Transpose.ROTATE_90)
+        if view.uv != [0, 0]:
+            # Drawn from a texel offset: the picture's source starts that far in, and transparent texels follow.
+            u, v = view.uv
+            picture = picture.crop((u, v, picture.size[0] + u, picture.size[1] + v))
+        composite = turned(view)
+        if composite is not None:
+            # Quarter turns and mirrors (the turned and mirrored view classes, the set-up's board lying towards
+            # the players); any other transform is a passing animation, not compared.
+            turn = tuple(round(v) for v in composite)
+            if any(abs(v - r) > 1e-3 for v, r in zip(composite, turn)) or turn not in TRANSPOSES:
+                continue
+            if TRANSPOSES[turn] is not None:
+                picture = picture.transpose(TRANSPOSES[turn])
         stem = os.path.join(game.work, f"image-{game.count:03}-{i:03}")
         # The pixels whose centres the rectangle holds, a half-pixel edge falling either way; scaled two ways: as
         # the GL's linear filter samples a texture (at each pixel's centre, no area filter) and as Pillow's resize
         # averages a shrunk picture over its footprint. The best match counts.
         differing = area = None
-        for left in sorted({math.floor(x + 0.5), math.ceil(x - 0.5)}):
-            for top in sorted({math.floor(y + 0.5), math.ceil(y - 0.5)}):
+        drawn = whole_units(view)
+        for left in sorted({math.floor(x + 0.5), math.ceil(x - 0.5), drawn[0]}):
+            for top in sorted({math.floor(y + 0.5), math.ceil(y - 0.5), drawn[1]}):
                 crop = shot.crop((left, top, left + math.floor(w + 0.5), top + math.floor(h + 0.5)))
                 crop.convert("RGB").save(stem + "-shot.png")
                 scale = (picture.size[0] / crop.size[0], picture.size[1] / crop.size[1])
@@ -422,6 +470,49 @@ def check_screen(game, dump, screen, layout, placed=None, skip=()):
     images = check_images(game, dump, [s for s in dump.screens if s != "Background"] if screen != "Background"
                           else list(dump.screens), shot, skip)
     report(game, f"{screen}@{game.display}", frames, images)
+
+
+def snapshot(game):
+    """A dump and a shot of one frame: both commands reach the game in one write, so a view that never rests (the
+    roll prompt's bouncing arrow) is where the dump says when the shot is taken."""
+    game.count += 1
+    dump_path = os.path.join(game.work, f"dump-{game.count:03}.txt")
+    shot_path = os.path.join(game.work, f"shot-{game.count:03}.png")
+    game.command("idle")
+    game.pipe.write(f"dump {dump_path}\n")
+    game.command(f"shot {shot_path}")
+    try:
+        answer = game.answers.get(timeout=STEP_SECONDS)
+    except queue.Empty:
+        raise Failure(f"no answer to 'shot {shot_path}' within {STEP_SECONDS} s")
+    if answer != "ok":
+        raise Failure(f"'shot {shot_path}': {answer}")
+    return Dump(dump_path), shot_path
+
+
+def still(game, screen, outlet, seconds=STEP_SECONDS):
+    """Waits until the views under the outlet keep their frames over two dumps (the dock slides its ends and
+    icons into place after the screen has shown)."""
+    deadline = time.monotonic() + seconds
+    last = None
+    while True:
+        dump = game.dump()
+        root = dump.outlet(screen, outlet)
+        frames = [v.frame for v in dump.views(screen) if is_under(v, root)]
+        if frames == last:
+            return dump
+        last = frames
+        if time.monotonic() > deadline:
+            raise Failure(f"{screen}.{outlet} still moves after {seconds} s")
+
+
+def check_now(game, screen, layout, placed=None, skip=()):
+    """check_screen on a dump and a shot of the same frame."""
+    dump, shot = snapshot(game)
+    frames = check_frames(game, dump, screen, layout, placed or {})
+    images = check_images(game, dump, [s for s in dump.screens if s != "Background"], shot, skip)
+    report(game, f"{screen}@{game.display}", frames, images)
+    return dump
 
 
 # --- the groups ---
@@ -701,8 +792,12 @@ TABLETOP_PLACED = {"m_pDock": own, "m_pDockTop": own, "m_pFastForwardView": own,
 def hud(game):
     """The HUD of a game with a person at seat 0 at his first turn; the table-top HUD of a table-top game."""
     if "--tabletop" in game.options:
-        dump = game.wait_for("InTabletop", STARTUP_SECONDS)
-        check_screen(game, dump, "InTabletop", "xibInTabletop", TABLETOP_PLACED, skip=("RoundedImageView",))
+        def docks(d):
+            return all(d.outlet("InTabletop", n).shown() for n in ("m_pDock", "m_pDockTop"))
+        game.wait_for("InTabletop", STARTUP_SECONDS, until=docks)
+        still(game, "InTabletop", "m_pDock")
+        still(game, "InTabletop", "m_pDockTop")
+        dump = check_now(game, "InTabletop", "xibInTabletop", TABLETOP_PLACED, skip=("RoundedImageView",))
         boxes = [v for v in dump.views("InTabletop") if "m_pTokenImage" in v.outlets and v.shown()]
         if len(boxes) != 4:
             game.failures.append(f"the table-top HUD shows {len(boxes)} side boxes, not four")
@@ -716,8 +811,9 @@ def hud(game):
     def prompt(d):
         box = d.outlet("InGame", "m_pBox")
         return box if box.shown() and box.opacity() > 0.99 else None
-    dump = game.wait_for("InGame", STARTUP_SECONDS, until=prompt)
-    check_screen(game, dump, "InGame", "xibInGame", HUD_PLACED, skip=("RoundedImageView",))
+    game.wait_for("InGame", STARTUP_SECONDS, until=prompt)
+    still(game, "InGame", "m_pDock")
+    dump = check_now(game, "InGame", "xibInGame", HUD_PLACED, skip=("RoundedImageView",))
     boxes = [v for v in dump.views("InGame") if "m_pTokenImage" in v.outlets and v.shown()]
     if len(boxes) != 4:
         game.failures.append(f"the player bar shows {len(boxes)} boxes, not four")
@@ -759,7 +855,8 @@ GROUPS = {
     "setup": (setup, ["1024x768", "1024x768"]),
     "side": (side, ["1024x768"]),
     "hud": (hud, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"]),
-                  ("1024x768", ["--autoplay", "4", "--tabletop"])]),
+                  ("1024x768", ["--autoplay", "4", "--tabletop", "--human-seat", "0", "--seed", "3", "--frame-step",
+                                "0.05"])]),
 }
 
 
