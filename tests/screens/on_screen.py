@@ -320,10 +320,11 @@ def close(a, b):
 
 
 def upright(view):
-    """The frame as the layout gives it: a view turned a quarter keeps its unturned frame about the same centre,
-    where the layout names the turned rectangle."""
+    """The frame as the layout gives it: a view turned a quarter keeps, once it has been drawn, its unturned frame
+    about the same centre, where the layout names the turned rectangle (before its first drawing it still holds
+    the layout's)."""
     x, y, w, h = view.frame
-    if "Rotated" in view.cls and ("90C" in view.cls or "270C" in view.cls):
+    if view.transform is not None and abs(abs(view.transform[1]) - 1) < 1e-3:
         return [x + (w - h) / 2, y + (h - w) / 2, h, w]
     return view.frame
 
@@ -338,7 +339,7 @@ def check_frames(game, dump, screen, layout, placed):
             if want is None:
                 continue
             total += 1
-            if close(upright(view), want):
+            if close(upright(view), want) or close(view.frame, want):
                 good += 1
             else:
                 game.failures.append(f"{screen}.{outlet}: frame {view.frame}, expected {want}")
@@ -354,8 +355,8 @@ def overlaps(a, b):
 
 
 # A view's transform (a, b, c, d) -> how Pillow turns its picture to match.
-TRANSPOSES = {(1, 0, 0, 1): None, (0, 1, -1, 0): Image.Transpose.ROTATE_270, (-1, 0, 0, -1): Image.Transpose.ROTATE_180,
-              (0, -1, 1, 0): Image.Transpose.ROTATE_90, (-1, 0, 0, 1): Image.Transpose.FLIP_LEFT_RIGHT,
+TRANSPOSES = {(1, 0, 0, 1): None, (0, 1, -1, 0): Image.Transpose.ROTATE_90, (-1, 0, 0, -1): Image.Transpose.ROTATE_180,
+              (0, -1, 1, 0): Image.Transpose.ROTATE_270, (-1, 0, 0, 1): Image.Transpose.FLIP_LEFT_RIGHT,
               (1, 0, 0, -1): Image.Transpose.FLIP_TOP_BOTTOM}
 
 
@@ -364,14 +365,22 @@ def whole_units(view):
     (towards zero), and a picture is drawn at its own origin cut so, which a fractional frame can put a pixel
     from its window rectangle's rounded centre."""
     x = y = 0
-    at = view
+    at = view.parent
     while at:
         if at.transform is not None:
             return (math.floor(view.window[0] + 0.5), math.floor(view.window[1] + 0.5))
         x += int(at.frame[0])
         y += int(at.frame[1])
         at = at.parent
-    return (x, y)
+    fx, fy, w, h = view.frame
+    if view.transform is None:
+        return (x + int(fx), y + int(fy))
+    # A turned view turns about its frame's centre the picture drawn at its cut origin.
+    a, b, c, d = view.transform
+    dx, dy = int(fx) - fx, int(fy) - fy
+    cx, cy = x + fx + w / 2 + a * dx + c * dy, y + fy + h / 2 + b * dx + d * dy
+    tw, th = abs(a * w + c * h), abs(b * w + d * h)
+    return (math.floor(cx - tw / 2 + 0.5), math.floor(cy - th / 2 + 0.5))
 
 
 def turned(view):
@@ -627,7 +636,7 @@ def setup(game):
 def tabletop_setup(game):
     pick(game, "MainMenu", "m_tabletopButton", [("ui", 10025)])
     dump = game.wait_for("GameSetup", absent=("MainMenu",))
-    check_screen(game, dump, "GameSetup", "xibGameSetupTT", {"m_windowView": centred}, skip=("RoundedImageView",))
+    dump = check_now(game, "GameSetup", "xibGameSetupTT", {"m_windowView": centred}, skip=("RoundedImageView",))
     kinds = [dump.outlet("GameSetup", SEAT.format(s, "m_typeLabel")) for s in range(2)]
     if [k.text for k in kinds] != ["Human", "Human"] or not all(k.shown() for k in kinds):
         game.failures.append(f"the table-top seats read {[k.text for k in kinds]}, not two people")
@@ -641,7 +650,7 @@ def tabletop_setup(game):
     dice = [v for v in dump.views("DiceRollOff") if v.shown() and any(o.startswith(("m_apFirstDieImage", "m_apSecondDieImage")) for o in v.outlets)]
     if len(dice) != 4:
         game.failures.append(f"the roll-off shows {len(dice)} dice, not two for each of two players")
-    check_screen(game, dump, "DiceRollOff", "xibDiceRollOff", {"m_pWindow": centred_high})
+    dump = check_now(game, "DiceRollOff", "xibDiceRollOff", {"m_pWindow": centred_high})
     pick(game, "DiceRollOff", "m_pPlayButton", [("ui", 10189), ("ui", 10192), ("game", 10188)])
     expect_record(game, {"tabletop": "1"})
     # The game opens with its questions (tips for new players: no; who goes first: OK), then the HUD.
@@ -679,7 +688,7 @@ def local_setup(game):
     pick(game, "MainMenu", "m_playButton", [("ui", 10024), ("game", 10204)])
     dump = game.wait_for("GameSetup", absent=("MainMenu",))
     # A rounded view draws its own rim around the token: not the picture alone.
-    check_screen(game, dump, "GameSetup", "xibGameSetup", {"m_windowView": centred}, skip=("RoundedImageView",))
+    dump = check_now(game, "GameSetup", "xibGameSetup", {"m_windowView": centred}, skip=("RoundedImageView",))
     token = dump.outlet("GameSetup", SEAT.format(0, "m_tokenImage")).file
     # Seat 3: empty, a press makes it a person, a second a computer player.
     pick(game, "GameSetup", SEAT.format(2, "m_addButton"))
@@ -703,7 +712,7 @@ def local_setup(game):
     pick(game, "GameSetup", "m_houseRulesButton")
     dump = game.wait_for("HouseRules", absent=("GameSetup",))
     # Both window frames are centred by the screen; which one shows depends on the timer row.
-    check_screen(game, dump, "HouseRules", "xibHouseRules",
+    dump = check_now(game, "HouseRules", "xibHouseRules",
                  {"m_windowView": centred, "m_windowFrameWithoutTimer": centred, "m_windowFrameWithTimer": centred})
     choose(game, "HouseRules", "m_ruleValueButtons[7]", "m_rulePopups[7]", "Off")
     pick(game, "HouseRules", "m_confirmButton")
@@ -712,7 +721,7 @@ def local_setup(game):
     pick(game, "GameSetup", "m_environmentButton")
     dump = game.wait_for("EnvironmentSelect", absent=("GameSetup",))
     # The highlight sits on the chosen board's entry (checked after the press below).
-    check_screen(game, dump, "EnvironmentSelect", "xibEnvironment", {"m_windowView": centred, "m_highlightImage": own})
+    dump = check_now(game, "EnvironmentSelect", "xibEnvironment", {"m_windowView": centred, "m_highlightImage": own})
 
     def thumbnail(d, index=1):
         strip = d.outlet("EnvironmentSelect", "m_thumbnailScrollView")
