@@ -11,8 +11,9 @@ own placement, and each image view's crop of the shot against its PNG scaled by 
 "clicks N, missing M"; exits 0 only when everything matched.
 
 A group is a function in GROUPS taking a Game; add one per flow. Groups: frontend (the start, language, main menu
-and a dialog), setup (a local game's set-up, then a table-top set-up and its roll-off), hud (a person's first turn
-of an --autoplay game, the table-top HUD) and side (the local-network menu, the chat typed into).
+and a dialog), setup (a local game's set-up, then a table-top set-up, its roll-off, the game's opening questions and
+the table-top HUD), hud (a person's first turn of an --autoplay game and of a table-top one; ctest
+screens.tools.HudOnScreen) and side (the local-network menu, the chat typed into).
 """
 
 import argparse
