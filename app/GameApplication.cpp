@@ -580,9 +580,9 @@ void GameApplication::OnDeviceOrientationChange(void*, Orientation orientation) 
 }
 
 void GameApplication::forceOrientation(int32_t, bool) {
-    // The portrait orientation facing the players: a quarter turn from a landscape display, none from a
-    // portrait one.
-    const Orientation forced = bNormalOrientationIsLandscape ? kOrientationRotate90 : kOrientationNormal;
+    // Back to the display's own way up, whichever way that lies. A quarter turn of a landscape display would
+    // stand the table-top game's screens and board, laid out for the display as it lies, on their side.
+    const Orientation forced = kOrientationNormal;
     if (!mDisplay || !mDisplay->IsSupportedOrientation(forced)) return;
     mDisplay->SetOrientation(forced);
     if (RootScreens* screens = RootScreens::get())

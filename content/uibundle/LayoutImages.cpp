@@ -138,13 +138,36 @@ std::vector<uint8_t> BoxFill(uint32_t w, uint32_t h) {
 }
 
 // The box's left end: a rounded cap of the box's height (the right end mirrors it).
-std::vector<uint8_t> BoxEnd(uint32_t w, uint32_t h) {
+template <Px (*Body)(float, float)>
+std::vector<uint8_t> RoundedEnd(uint32_t w, uint32_t h) {
     return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float r = std::min(ww, hh / 2);
         const float cy = std::clamp(y, r, hh - r);
         if (std::hypot(x - ww, y - cy) > ww + 0.01f && x < r && std::hypot(x - r, y - cy) > r) return {0, 0, 0, 0};
-        return Box(y, hh);
+        return Body(y, hh);
     });
+}
+
+std::vector<uint8_t> BoxEnd(uint32_t w, uint32_t h) {
+    return RoundedEnd<Box>(w, h);
+}
+
+// The roll prompt's box: the dark body under its yellow title, and a light band along the bottom for the black
+// line under it ("Touch here or shake"), which the dark body would swallow.
+Px PromptBox(float y, float h) {
+    const float band = h * 0.69f;
+    if (y < band) return Box(y, band);
+    if (y < band + 1.5f) return {120, 140, 200, 255};
+    const float t = (y - band) / (h - band);
+    return {Mix(242, 222, t), Mix(236, 214, t), Mix(218, 190, t), 245};
+}
+
+std::vector<uint8_t> PromptFill(uint32_t w, uint32_t h) {
+    return PaintPixels(w, h, [](float, float y, float, float hh) { return PromptBox(y, hh); });
+}
+
+std::vector<uint8_t> PromptEnd(uint32_t w, uint32_t h) {
+    return RoundedEnd<PromptBox>(w, h);
 }
 
 // The tip's exclamation mark: a yellow bar and dot, centred.
@@ -623,10 +646,10 @@ const Picture kPictures[] = {
     {"playersTray_tt_HiLi.png", 116, 116, TrayLit},
     {"probabilitybox_large.png", 125, 177, InsightBox},
     {"probabilitybox_small.png", 125, 104, InsightBox},
-    {"rollBox_cap2.png", 8, 92, BoxEnd},
+    {"rollBox_cap2.png", 8, 92, PromptEnd},
     {"rollBox_end.png", 32, 87, BoxEnd},
     {"rollBox_fill.png", 460, 87, BoxFill},
-    {"rollBox_fill2.png", 168, 92, BoxFill},
+    {"rollBox_fill2.png", 168, 92, PromptFill},
     {"roll_arrow.png", 60, 62, RollArrow},
     {"trade_inprogress.png", 36, 30, TradeIcon},
     // The start-up screens.

@@ -11,10 +11,10 @@ own placement, and each image view's crop of the shot against its PNG scaled by 
 "clicks N, missing M"; exits 0 only when everything matched.
 
 A group is a function in GROUPS taking a Game; add one per flow. Groups: frontend (the start, language, main menu
-and a dialog), setup (a local game's set-up, then a table-top set-up and its roll-off), hud (a person's first turn
-of an --autoplay game, the table-top HUD), side (options, help, the local-network menu and lobby, the chat typed
-into, the load screen) and overlays (a game's card, event log, floating texts, fly-in, pass-device prompt, keypad
-and pause menu).
+and a dialog), setup (a local game's set-up, then a table-top set-up, its roll-off, the game's opening questions and
+the table-top HUD), hud (a person's first turn of an --autoplay game and of a table-top one; ctest
+screens.tools.HudOnScreen), side (options, help, the local-network menu and lobby, the chat typed into, the load
+screen) and overlays (a game's card, event log, floating texts, fly-in, pass-device prompt, keypad and pause menu).
 """
 
 import argparse
@@ -68,6 +68,8 @@ class View:
         self.outlets = outlets.split(",") if outlets else []
         self.image = fields.get("image")
         self.file = fields.get("file")
+        self.uv = [int(v) for v in fields["uv"].split(",")] if "uv" in fields else [0, 0]
+        self.transform = [float(v) for v in fields["transform"].split(",")] if "transform" in fields else None
         text = fields.get("text")
         self.text = None if text is None else bytes(text[1:-1], "utf-8").decode("unicode_escape").encode(
             "latin-1").decode("utf-8")
@@ -309,8 +311,24 @@ def centred(game, view):
     return [(game.width - w) / 2, (game.height - h) / 2, w, h]
 
 
+def centred_high(game, view):
+    """Centred, 8 points above the middle (the roll-off's window, clear of the logo below it)."""
+    x, y, w, h = centred(game, view)
+    return [x, y - 8, w, h]
+
+
 def close(a, b):
     return all(abs(x - y) <= FRAME_TOLERANCE for x, y in zip(a, b))
+
+
+def upright(view):
+    """The frame as the layout gives it: a view turned a quarter keeps, once it has been drawn, its unturned frame
+    about the same centre, where the layout names the turned rectangle (before its first drawing it still holds
+    the layout's)."""
+    x, y, w, h = view.frame
+    if view.transform is not None and abs(abs(view.transform[1]) - 1) < 1e-3:
+        return [x + (w - h) / 2, y + (h - w) / 2, h, w]
+    return view.frame
 
 
 def check_frames(game, dump, screen, layout, placed):
@@ -323,7 +341,7 @@ def check_frames(game, dump, screen, layout, placed):
             if want is None:
                 continue
             total += 1
-            if close(view.frame, want):
+            if close(upright(view), want) or close(view.frame, want):
                 good += 1
             else:
                 game.failures.append(f"{screen}.{outlet}: frame {view.frame}, expected {want}")
@@ -336,6 +354,52 @@ def covers(view):
 
 def overlaps(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+# A view's transform (a, b, c, d) -> how Pillow turns its picture to match.
+TRANSPOSES = {(1, 0, 0, 1): None, (0, 1, -1, 0): Image.Transpose.ROTATE_90, (-1, 0, 0, -1): Image.Transpose.ROTATE_180,
+              (0, -1, 1, 0): Image.Transpose.ROTATE_270, (-1, 0, 0, 1): Image.Transpose.FLIP_LEFT_RIGHT,
+              (1, 0, 0, -1): Image.Transpose.FLIP_TOP_BOTTOM}
+
+
+def whole_units(view):
+    """Where an unturned view's picture is drawn: each view's children stand on its origin cut to whole units
+    (towards zero), and a picture is drawn at its own origin cut so, which a fractional frame can put a pixel
+    from its window rectangle's rounded centre."""
+    x = y = 0
+    at = view.parent
+    while at:
+        if at.transform is not None:
+            return (math.floor(view.window[0] + 0.5), math.floor(view.window[1] + 0.5))
+        x += int(at.frame[0])
+        y += int(at.frame[1])
+        at = at.parent
+    fx, fy, w, h = view.frame
+    if view.transform is None:
+        return (x + int(fx), y + int(fy))
+    # A turned view turns about its frame's centre the picture drawn at its cut origin.
+    a, b, c, d = view.transform
+    dx, dy = int(fx) - fx, int(fy) - fy
+    cx, cy = x + fx + w / 2 + a * dx + c * dy, y + fy + h / 2 + b * dx + d * dy
+    tw, th = abs(a * w + c * h), abs(b * w + d * h)
+    return (math.floor(cx - tw / 2 + 0.5), math.floor(cy - th / 2 + 0.5))
+
+
+def turned(view):
+    """The transform (a, b, c, d) the view is drawn with, its own after its parents'; None for none."""
+    a, b, c, d = 1.0, 0.0, 0.0, 1.0
+    any_turn = False
+    chain = []
+    while view:
+        chain.append(view)
+        view = view.parent
+    for v in chain:  # the view's own first: the composite is parent x child
+        if v.transform is None:
+            continue
+        any_turn = True
+        pa, pb, pc, pd = v.transform
+        a, b, c, d = pa * a + pc * b, pb * a + pd * b, pa * c + pc * d, pb * c + pd * d
+    return (a, b, c, d) if any_turn else None
 
 
 def check_images(game, dump, screens, shot_path, skip=()):
@@ -352,19 +416,27 @@ def check_images(game, dump, screens, shot_path, skip=()):
         if view.opacity() < 0.99 or any(covers(o) and overlaps(o.window, view.window) for o in order[i + 1:]):
             continue
         picture = Image.open(view.file).convert("RGBA")
-        if "Mirrored" in view.cls:
-            picture = picture.transpose(Image.Transpose.FLIP_LEFT_RIGHT)
-        elif "Rotated90C" in view.cls:
-            picture = picture.transpose(Image.Transpose.ROTATE_270)
-        elif "Rotated270C" in view.cls:
-            picture = picture.transpose(Image.Transpose.ROTATE_90)
+        if view.uv != [0, 0]:
+            # Drawn from a texel offset: the picture's source starts that far in, and transparent texels follow.
+            u, v = view.uv
+            picture = picture.crop((u, v, picture.size[0] + u, picture.size[1] + v))
+        composite = turned(view)
+        if composite is not None:
+            # Quarter turns and mirrors (the turned and mirrored view classes, the set-up's board lying towards
+            # the players); any other transform is a passing animation, not compared.
+            turn = tuple(round(v) for v in composite)
+            if any(abs(v - r) > 1e-3 for v, r in zip(composite, turn)) or turn not in TRANSPOSES:
+                continue
+            if TRANSPOSES[turn] is not None:
+                picture = picture.transpose(TRANSPOSES[turn])
         stem = os.path.join(game.work, f"image-{game.count:03}-{i:03}")
         # The pixels whose centres the rectangle holds, a half-pixel edge falling either way; scaled two ways: as
         # the GL's linear filter samples a texture (at each pixel's centre, no area filter) and as Pillow's resize
         # averages a shrunk picture over its footprint. The best match counts.
         differing = area = None
-        for left in sorted({math.floor(x + 0.5), math.ceil(x - 0.5)}):
-            for top in sorted({math.floor(y + 0.5), math.ceil(y - 0.5)}):
+        drawn = whole_units(view)
+        for left in sorted({math.floor(x + 0.5), math.ceil(x - 0.5), drawn[0]}):
+            for top in sorted({math.floor(y + 0.5), math.ceil(y - 0.5), drawn[1]}):
                 crop = shot.crop((left, top, left + math.floor(w + 0.5), top + math.floor(h + 0.5)))
                 crop.convert("RGB").save(stem + "-shot.png")
                 scale = (picture.size[0] / crop.size[0], picture.size[1] / crop.size[1])
@@ -409,6 +481,49 @@ def check_screen(game, dump, screen, layout, placed=None, skip=()):
     images = check_images(game, dump, [s for s in dump.screens if s != "Background"] if screen != "Background"
                           else list(dump.screens), shot, skip)
     report(game, f"{screen}@{game.display}", frames, images)
+
+
+def snapshot(game):
+    """A dump and a shot of one frame: both commands reach the game in one write, so a view that never rests (the
+    roll prompt's bouncing arrow) is where the dump says when the shot is taken."""
+    game.count += 1
+    dump_path = os.path.join(game.work, f"dump-{game.count:03}.txt")
+    shot_path = os.path.join(game.work, f"shot-{game.count:03}.png")
+    game.command("idle")
+    game.pipe.write(f"dump {dump_path}\n")
+    game.command(f"shot {shot_path}")
+    try:
+        answer = game.answers.get(timeout=STEP_SECONDS)
+    except queue.Empty:
+        raise Failure(f"no answer to 'shot {shot_path}' within {STEP_SECONDS} s")
+    if answer != "ok":
+        raise Failure(f"'shot {shot_path}': {answer}")
+    return Dump(dump_path), shot_path
+
+
+def still(game, screen, outlet, seconds=STEP_SECONDS):
+    """Waits until the views under the outlet keep their frames over two dumps (the dock slides its ends and
+    icons into place after the screen has shown)."""
+    deadline = time.monotonic() + seconds
+    last = None
+    while True:
+        dump = game.dump()
+        root = dump.outlet(screen, outlet)
+        frames = [v.frame for v in dump.views(screen) if is_under(v, root)]
+        if frames == last:
+            return dump
+        last = frames
+        if time.monotonic() > deadline:
+            raise Failure(f"{screen}.{outlet} still moves after {seconds} s")
+
+
+def check_now(game, screen, layout, placed=None, skip=()):
+    """check_screen on a dump and a shot of the same frame."""
+    dump, shot = snapshot(game)
+    frames = check_frames(game, dump, screen, layout, placed or {})
+    images = check_images(game, dump, [s for s in dump.screens if s != "Background"], shot, skip)
+    report(game, f"{screen}@{game.display}", frames, images)
+    return dump
 
 
 # --- the groups ---
@@ -523,7 +638,7 @@ def setup(game):
 def tabletop_setup(game):
     pick(game, "MainMenu", "m_tabletopButton", [("ui", 10025)])
     dump = game.wait_for("GameSetup", absent=("MainMenu",))
-    check_screen(game, dump, "GameSetup", "xibGameSetupTT", {"m_windowView": centred}, skip=("RoundedImageView",))
+    dump = check_now(game, "GameSetup", "xibGameSetupTT", {"m_windowView": centred}, skip=("RoundedImageView",))
     kinds = [dump.outlet("GameSetup", SEAT.format(s, "m_typeLabel")) for s in range(2)]
     if [k.text for k in kinds] != ["Human", "Human"] or not all(k.shown() for k in kinds):
         game.failures.append(f"the table-top seats read {[k.text for k in kinds]}, not two people")
@@ -537,17 +652,45 @@ def tabletop_setup(game):
     dice = [v for v in dump.views("DiceRollOff") if v.shown() and any(o.startswith(("m_apFirstDieImage", "m_apSecondDieImage")) for o in v.outlets)]
     if len(dice) != 4:
         game.failures.append(f"the roll-off shows {len(dice)} dice, not two for each of two players")
-    check_screen(game, dump, "DiceRollOff", "xibDiceRollOff", {"m_pWindow": centred})
+    dump = check_now(game, "DiceRollOff", "xibDiceRollOff", {"m_pWindow": centred_high})
     pick(game, "DiceRollOff", "m_pPlayButton", [("ui", 10189), ("ui", 10192), ("game", 10188)])
     expect_record(game, {"tabletop": "1"})
-    game.wait_for("InTabletop", STARTUP_SECONDS, absent=("DiceRollOff",))
+    # The game opens with its questions (tips for new players: no; who goes first: OK), then the HUD.
+    dump = answer_dialogs(game, "InTabletop")
+    boxes = [v for v in dump.views("InTabletop") if "m_pTokenImage" in v.outlets and v.shown()]
+    if len(boxes) != 2:
+        game.failures.append(f"the table-top HUD of a two-player game shows {len(boxes)} side boxes")
+
+
+def answer_dialogs(game, screen, seconds=STARTUP_SECONDS):
+    """Answers each dialog that comes up (its negative button where it has one) until the screen shows; the
+    dump then."""
+    deadline = time.monotonic() + seconds
+    while True:
+        dump = game.dump()
+        if dump.ready(screen) and "Dialog" not in dump.screens:
+            return game.wait_for(screen, absent=("Dialog",))
+        if dump.ready("Dialog"):
+            buttons = [dump.outlet("Dialog", b) for b in ("m_pNegativeButton", "m_pPositiveButton", "m_pOKButton")]
+            shown = next((b for b in buttons if b.shown() and b.window[2] > 20), None)
+            if shown is not None:
+                asked = dump.outlet("Dialog", "m_pMessageLabel").text
+                game.click(game.steady("Dialog", lambda d, name=shown.outlets[0]: d.outlet("Dialog", name)), [])
+                while True:
+                    dump = game.dump()
+                    if not dump.ready("Dialog") or dump.outlet("Dialog", "m_pMessageLabel").text != asked:
+                        break
+                    if time.monotonic() > deadline:
+                        raise Failure(f"the dialog {asked!r} stayed after its answer")
+        if time.monotonic() > deadline:
+            raise Failure(f"{screen} did not show within {seconds} s (shown: {sorted(dump.screens)})")
 
 
 def local_setup(game):
     pick(game, "MainMenu", "m_playButton", [("ui", 10024), ("game", 10204)])
     dump = game.wait_for("GameSetup", absent=("MainMenu",))
     # A rounded view draws its own rim around the token: not the picture alone.
-    check_screen(game, dump, "GameSetup", "xibGameSetup", {"m_windowView": centred}, skip=("RoundedImageView",))
+    dump = check_now(game, "GameSetup", "xibGameSetup", {"m_windowView": centred}, skip=("RoundedImageView",))
     token = dump.outlet("GameSetup", SEAT.format(0, "m_tokenImage")).file
     # Seat 3: empty, a press makes it a person, a second a computer player.
     pick(game, "GameSetup", SEAT.format(2, "m_addButton"))
@@ -571,7 +714,7 @@ def local_setup(game):
     pick(game, "GameSetup", "m_houseRulesButton")
     dump = game.wait_for("HouseRules", absent=("GameSetup",))
     # Both window frames are centred by the screen; which one shows depends on the timer row.
-    check_screen(game, dump, "HouseRules", "xibHouseRules",
+    dump = check_now(game, "HouseRules", "xibHouseRules",
                  {"m_windowView": centred, "m_windowFrameWithoutTimer": centred, "m_windowFrameWithTimer": centred})
     choose(game, "HouseRules", "m_ruleValueButtons[7]", "m_rulePopups[7]", "Off")
     pick(game, "HouseRules", "m_confirmButton")
@@ -579,7 +722,8 @@ def local_setup(game):
 
     pick(game, "GameSetup", "m_environmentButton")
     dump = game.wait_for("EnvironmentSelect", absent=("GameSetup",))
-    check_screen(game, dump, "EnvironmentSelect", "xibEnvironment", {"m_windowView": centred})
+    # The highlight sits on the chosen board's entry (checked after the press below).
+    dump = check_now(game, "EnvironmentSelect", "xibEnvironment", {"m_windowView": centred, "m_highlightImage": own})
 
     def thumbnail(d, index=1):
         strip = d.outlet("EnvironmentSelect", "m_thumbnailScrollView")
@@ -775,8 +919,12 @@ TABLETOP_PLACED = {"m_pDock": own, "m_pDockTop": own, "m_pFastForwardView": own,
 def hud(game):
     """The HUD of a game with a person at seat 0 at his first turn; the table-top HUD of a table-top game."""
     if "--tabletop" in game.options:
-        dump = game.wait_for("InTabletop", STARTUP_SECONDS)
-        check_screen(game, dump, "InTabletop", "xibInTabletop", TABLETOP_PLACED, skip=("RoundedImageView",))
+        def docks(d):
+            return all(d.outlet("InTabletop", n).shown() for n in ("m_pDock", "m_pDockTop"))
+        game.wait_for("InTabletop", STARTUP_SECONDS, until=docks)
+        still(game, "InTabletop", "m_pDock")
+        still(game, "InTabletop", "m_pDockTop")
+        dump = check_now(game, "InTabletop", "xibInTabletop", TABLETOP_PLACED, skip=("RoundedImageView",))
         boxes = [v for v in dump.views("InTabletop") if "m_pTokenImage" in v.outlets and v.shown()]
         if len(boxes) != 4:
             game.failures.append(f"the table-top HUD shows {len(boxes)} side boxes, not four")
@@ -790,8 +938,9 @@ def hud(game):
     def prompt(d):
         box = d.outlet("InGame", "m_pBox")
         return box if box.shown() and box.opacity() > 0.99 else None
-    dump = game.wait_for("InGame", STARTUP_SECONDS, until=prompt)
-    check_screen(game, dump, "InGame", "xibInGame", HUD_PLACED, skip=("RoundedImageView",))
+    game.wait_for("InGame", STARTUP_SECONDS, until=prompt)
+    still(game, "InGame", "m_pDock")
+    dump = check_now(game, "InGame", "xibInGame", HUD_PLACED, skip=("RoundedImageView",))
     boxes = [v for v in dump.views("InGame") if "m_pTokenImage" in v.outlets and v.shown()]
     if len(boxes) != 4:
         game.failures.append(f"the player bar shows {len(boxes)} boxes, not four")
@@ -927,7 +1076,8 @@ GROUPS = {
     "side": (side, ["1024x768"]),
     "overlays": (overlays, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"])]),
     "hud": (hud, [("1024x768", ["--autoplay", "4", "--human-seat", "0", "--seed", "3", "--frame-step", "0.05"]),
-                  ("1024x768", ["--autoplay", "4", "--tabletop"])]),
+                  ("1024x768", ["--autoplay", "4", "--tabletop", "--human-seat", "0", "--seed", "3", "--frame-step",
+                                "0.05"])]),
 }
 
 

@@ -28,6 +28,7 @@
 #include "tools/common/PngFile.h"
 #include "uikit/foundation/dClass.h"
 #include "uikit/foundation/dString.h"
+#include "uikit/gl/glimage.h"
 #include "uikit/views/UIButton.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
@@ -73,7 +74,14 @@ std::string Quoted(const char* text) {
 std::string ImageFields(UIImage* image) {
     if (!image) return std::string();
     const std::string name = image->name().empty() ? std::string("\"\"") : image->name();
-    return " image=" + name + " file=" + (image->path().empty() ? std::string("\"\"") : image->path());
+    std::string fields = " image=" + name + " file=" + (image->path().empty() ? std::string("\"\"") : image->path());
+    // A picture drawn from a texel offset (a layout's choice) is shifted by it on the screen.
+    if (CGLImage* gl = image->getGLImage()) {
+        const CDimension& uv = gl->getTextureUVOffset();
+        if (uv.getWidth() != 0 || uv.getHeight() != 0)
+            fields += " uv=" + std::to_string(uv.getWidth()) + "," + std::to_string(uv.getHeight());
+    }
+    return fields;
 }
 
 void DumpView(std::FILE* out, int slot, UIView* view, int depth) {
@@ -81,9 +89,16 @@ void DumpView(std::FILE* out, int slot, UIView* view, int depth) {
     line += std::string(" class=") + view->runtimeClass()->name();
     line += " tag=" + std::to_string(view->tag());
     line += " frame=" + Rect(view->frame) + " window=" + Rect(view->m_screenRect);
-    char number[64];
+    char number[96];
     std::snprintf(number, sizeof number, " hidden=%d alpha=%g", int(view->m_hidden), double(view->m_alpha));
     line += number;
+    // A turned or scaled view draws its pictures so; the frame alone does not say it.
+    const CGAffineTransform t = view->transform;
+    if (t.a != 1 || t.b != 0 || t.c != 0 || t.d != 1) {
+        std::snprintf(number, sizeof number, " transform=%g,%g,%g,%g", double(t.a), double(t.b), double(t.c),
+                      double(t.d));
+        line += number;
+    }
     const auto& outlets = Layouts::GetNotes().outlets;
     if (auto outlet = outlets.find(view); outlet != outlets.end()) line += " outlet=" + outlet->second;
     if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) line += ImageFields(image->m_image);

@@ -29,8 +29,9 @@
 //
 // A dump holds a line "screen slot=S class=C animating=A" per visible screen, then one line per view of its
 // tree, depth first: "view slot=S depth=D class=C tag=T frame=X,Y,W,H window=X,Y,W,H hidden=H alpha=A"
-// followed where they apply by "outlet=NAME", "image=NAME file=PATH" and "text=\"...\"" (a quote, a backslash
-// and a line break escaped as \", \\ and \n). The window rectangle is where the view was last drawn.
+// followed where they apply by "transform=A,B,C,D" (a view not drawn upright), "outlet=NAME", "image=NAME
+// file=PATH" with "uv=U,V" (a picture drawn from a texel offset) and "text=\"...\"" (a quote, a backslash and a
+// line break escaped as \", \\ and \n). The window rectangle is where the view was last drawn.
 
 #include <cstdint>
 #include <memory>

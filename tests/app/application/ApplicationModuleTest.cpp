@@ -361,10 +361,11 @@ TEST_F(ApplicationModule, DeviceRotationIsFollowedOnceTheFrontEndIsShown) {
     EXPECT_EQ(queue->pendingEvents(), 0u);
 }
 
-TEST_F(ApplicationModule, ForceOrientationTurnsToPortraitWhenSupported) {
+TEST_F(ApplicationModule, ForceOrientationRestoresTheNaturalOrientationWhenSupported) {
     start(1024, 600);
+    display->orientation = kOrientationRotate270;
     app->forceOrientation(0, false);
-    EXPECT_EQ(display->orientationsSet, (std::vector<int>{kOrientationRotate90}));
+    EXPECT_EQ(display->orientationsSet, (std::vector<int>{kOrientationNormal}));
     stop();
 
     start(600, 1024);
@@ -373,10 +374,11 @@ TEST_F(ApplicationModule, ForceOrientationTurnsToPortraitWhenSupported) {
     stop();
 
     start(1024, 600);
-    display->supported = kOrientationNormal | kOrientationRotate180;
+    display->supported = kOrientationRotate90 | kOrientationRotate270;
+    display->orientation = kOrientationRotate90;
     app->forceOrientation(0, false);
     EXPECT_TRUE(display->orientationsSet.empty());
-    EXPECT_EQ(display->orientation, kOrientationNormal);
+    EXPECT_EQ(display->orientation, kOrientationRotate90);
 }
 
 TEST_F(ApplicationModule, KeysEightAndSixteenPauseAGameOnlyOnceLoadingHasEnded) {
