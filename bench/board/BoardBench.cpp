@@ -286,7 +286,8 @@ struct BoardWorld {
         // The loop builds its views itself: they must be the engine's.
         const glm::mat4 mine = glm::lookAt(FlightEye(kRecordedFrame), kTarget, kUp);
         for (int i = 0; i < 16; ++i)
-            viewMismatch = std::max(viewMismatch, double(std::fabs(glm::value_ptr(mine)[i] - glm::value_ptr(view0)[i])));
+            viewMismatch =
+                std::max(viewMismatch, double(std::fabs(glm::value_ptr(mine)[i] - glm::value_ptr(view0)[i])));
 
         // The uniforms' names, program by program.
         std::map<std::pair<GLuint, GLint>, Role> named;
@@ -343,16 +344,17 @@ struct BoardWorld {
             b.hi = std::max(b.hi, m.offset + size_t(m.count) * m.stride);
             skinned.push_back(std::move(m));
         }
-        // The buffers' contents as the recorded frame uploaded them.
-        for (const QvBench::GlOp& op : ops)
-            if (op.kind == QvBench::GlOp::BufferData && skinnedBuffers.count(op.buffer) && op.bytes &&
-                op.data + op.bytes <= store.size() && op.bytes <= store.size()) {
-                std::vector<uint8_t>& bytes = skinnedBuffers[op.buffer].bytes;
-                if (op.data < store.size() && store.size() - op.data >= op.bytes)
-                    bytes.assign(store.begin() + long(op.data), store.begin() + long(op.data + op.bytes));
-            }
+        // The buffers' contents as the engine keeps them.
+        for (int32_t i = 0; i < graph.getSkinnedCount(); ++i) {
+            const PxMeshData* data = static_cast<PxMesh*>(graph.getSkinned(i))->getMeshData();
+            const PxBufferObject* buffer =
+                data && data->getVertexBuffer() ? data->getVertexBuffer()->getBufferObject() : nullptr;
+            auto it = buffer ? skinnedBuffers.find(GLuint(buffer->getID())) : skinnedBuffers.end();
+            if (it == skinnedBuffers.end() || !buffer->getMirror()) continue;
+            it->second.bytes.assign(buffer->getMirror(), buffer->getMirror() + buffer->getSize());
+        }
         for (auto& [id, b] : skinnedBuffers)
-            if (b.bytes.size() < b.hi) return Fail("a skinned buffer was not uploaded in the recorded frame");
+            if (b.bytes.size() < b.hi) return Fail("no copy of a skinned buffer");
         for (const QvBench::GlOp& op : ops)
             if ((op.kind == QvBench::GlOp::BufferData || op.kind == QvBench::GlOp::BufferSubData) &&
                 !skinnedBuffers.count(op.buffer))
@@ -382,10 +384,18 @@ struct BoardWorld {
             const GlOp& op = ops[i];
             const uint8_t* data = store.data() + op.data;
             switch (op.kind) {
-                case GlOp::UseProgram: glUseProgram(GLuint(op.i0)); break;
-                case GlOp::ActiveTexture: glActiveTexture(op.e0); break;
-                case GlOp::BindTexture: glBindTexture(op.e0, GLuint(op.i0)); break;
-                case GlOp::BindBuffer: glBindBuffer(op.e0, GLuint(op.i0)); break;
+                case GlOp::UseProgram:
+                    glUseProgram(GLuint(op.i0));
+                    break;
+                case GlOp::ActiveTexture:
+                    glActiveTexture(op.e0);
+                    break;
+                case GlOp::BindTexture:
+                    glBindTexture(op.e0, GLuint(op.i0));
+                    break;
+                case GlOp::BindBuffer:
+                    glBindBuffer(op.e0, GLuint(op.i0));
+                    break;
                 case GlOp::BufferData:
                     if (!skinnedBuffers.count(op.buffer))
                         glBufferData(op.e0, GLsizeiptr(op.bytes), op.bytes ? data : nullptr, op.e1);
@@ -394,31 +404,67 @@ struct BoardWorld {
                     if (!skinnedBuffers.count(op.buffer))
                         glBufferSubData(op.e0, GLintptr(op.pointer), GLsizeiptr(op.bytes), data);
                     break;
-                case GlOp::Enable: glEnable(op.e0); break;
-                case GlOp::Disable: glDisable(op.e0); break;
-                case GlOp::BlendFunc: glBlendFunc(op.e0, op.e1); break;
-                case GlOp::BlendFuncSeparate: glBlendFuncSeparate(op.e0, op.e1, op.e2, op.e3); break;
-                case GlOp::DepthMask: glDepthMask(GLboolean(op.i0)); break;
-                case GlOp::DepthFunc: glDepthFunc(op.e0); break;
-                case GlOp::CullFace: glCullFace(op.e0); break;
-                case GlOp::FrontFace: glFrontFace(op.e0); break;
+                case GlOp::Enable:
+                    glEnable(op.e0);
+                    break;
+                case GlOp::Disable:
+                    glDisable(op.e0);
+                    break;
+                case GlOp::BlendFunc:
+                    glBlendFunc(op.e0, op.e1);
+                    break;
+                case GlOp::BlendFuncSeparate:
+                    glBlendFuncSeparate(op.e0, op.e1, op.e2, op.e3);
+                    break;
+                case GlOp::DepthMask:
+                    glDepthMask(GLboolean(op.i0));
+                    break;
+                case GlOp::DepthFunc:
+                    glDepthFunc(op.e0);
+                    break;
+                case GlOp::CullFace:
+                    glCullFace(op.e0);
+                    break;
+                case GlOp::FrontFace:
+                    glFrontFace(op.e0);
+                    break;
                 case GlOp::ColorMask:
                     glColorMask(GLboolean(op.e0), GLboolean(op.e1), GLboolean(op.e2), GLboolean(op.e3));
                     break;
-                case GlOp::Viewport: glViewport(op.i0, op.i1, op.i2, GLsizei(op.e0)); break;
-                case GlOp::Scissor: glScissor(op.i0, op.i1, op.i2, GLsizei(op.e0)); break;
-                case GlOp::Clear: glClear(op.e0); break;
-                case GlOp::ClearColor: glClearColor(op.f[0], op.f[1], op.f[2], op.f[3]); break;
-                case GlOp::EnableAttrib: glEnableVertexAttribArray(GLuint(op.i0)); break;
-                case GlOp::DisableAttrib: glDisableVertexAttribArray(GLuint(op.i0)); break;
+                case GlOp::Viewport:
+                    glViewport(op.i0, op.i1, op.i2, GLsizei(op.e0));
+                    break;
+                case GlOp::Scissor:
+                    glScissor(op.i0, op.i1, op.i2, GLsizei(op.e0));
+                    break;
+                case GlOp::Clear:
+                    glClear(op.e0);
+                    break;
+                case GlOp::ClearColor:
+                    glClearColor(op.f[0], op.f[1], op.f[2], op.f[3]);
+                    break;
+                case GlOp::EnableAttrib:
+                    glEnableVertexAttribArray(GLuint(op.i0));
+                    break;
+                case GlOp::DisableAttrib:
+                    glDisableVertexAttribArray(GLuint(op.i0));
+                    break;
                 case GlOp::AttribPointer:
                     glVertexAttribPointer(GLuint(op.i0), op.i1, op.e0, GLboolean(op.e1), op.i2,
                                           reinterpret_cast<const void*>(op.pointer));
                     break;
-                case GlOp::Attrib4fv: glVertexAttrib4fv(GLuint(op.i0), op.f); break;
-                case GlOp::Uniform1i: glUniform1i(op.i0, op.i1); break;
-                case GlOp::Uniform1f: glUniform1f(op.i0, op.f[0]); break;
-                case GlOp::UniformInts: glUniform1iv(op.i0, op.i1, reinterpret_cast<const GLint*>(data)); break;
+                case GlOp::Attrib4fv:
+                    glVertexAttrib4fv(GLuint(op.i0), op.f);
+                    break;
+                case GlOp::Uniform1i:
+                    glUniform1i(op.i0, op.i1);
+                    break;
+                case GlOp::Uniform1f:
+                    glUniform1f(op.i0, op.f[0]);
+                    break;
+                case GlOp::UniformInts:
+                    glUniform1iv(op.i0, op.i1, reinterpret_cast<const GLint*>(data));
+                    break;
                 case GlOp::UniformFloats: {
                     const float* v = reinterpret_cast<const float*>(data);
                     const Role role = roles[i];
@@ -444,19 +490,33 @@ struct BoardWorld {
                         v = scratch;
                     }
                     switch (op.width) {
-                        case 1: glUniform1fv(op.i0, op.i1, v); break;
-                        case 2: glUniform2fv(op.i0, op.i1, v); break;
-                        case 3: glUniform3fv(op.i0, op.i1, v); break;
-                        case 4: glUniform4fv(op.i0, op.i1, v); break;
-                        case 9: glUniformMatrix3fv(op.i0, op.i1, GL_FALSE, v); break;
-                        default: glUniformMatrix4fv(op.i0, op.i1, GL_FALSE, v); break;
+                        case 1:
+                            glUniform1fv(op.i0, op.i1, v);
+                            break;
+                        case 2:
+                            glUniform2fv(op.i0, op.i1, v);
+                            break;
+                        case 3:
+                            glUniform3fv(op.i0, op.i1, v);
+                            break;
+                        case 4:
+                            glUniform4fv(op.i0, op.i1, v);
+                            break;
+                        case 9:
+                            glUniformMatrix3fv(op.i0, op.i1, GL_FALSE, v);
+                            break;
+                        default:
+                            glUniformMatrix4fv(op.i0, op.i1, GL_FALSE, v);
+                            break;
                     }
                     break;
                 }
                 case GlOp::DrawElements:
                     glDrawElements(op.e0, op.i0, op.e1, reinterpret_cast<const void*>(op.pointer));
                     break;
-                case GlOp::DrawArrays: glDrawArrays(op.e0, op.i0, op.i1); break;
+                case GlOp::DrawArrays:
+                    glDrawArrays(op.e0, op.i0, op.i1);
+                    break;
             }
         }
         glFinish();
@@ -550,8 +610,10 @@ void ComparePictures(BoardWorld& w) {
         for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(int(ours[i + k]) - int(loop[i + k])));
         if (most > 8) ++differ;
     }
-    std::printf("pictures: %zu of %d pixels differ; %d draws, %zu skinned meshes, %d other uploads; view error %.2g\n",
-                differ, kWidth * kHeight, w.draws, w.skinned.size(), w.uploads, w.viewMismatch);
+    std::printf(
+        "pictures: %zu of %d pixels differ; %d draws, %zu skinned meshes, %d other uploads; view error %.2g; "
+        "%zu GL calls replayed of the %d ours made\n",
+        differ, kWidth * kHeight, w.draws, w.skinned.size(), w.uploads, w.viewMismatch, w.ops.size(), w.tap->calls);
 }
 
 }  // namespace

@@ -52,12 +52,12 @@ struct GlOp {
     Kind kind;
     GLenum e0 = 0, e1 = 0, e2 = 0, e3 = 0;
     GLint i0 = 0, i1 = 0, i2 = 0;
-    GLuint program = 0;       // the program in use, for uniforms
-    GLuint buffer = 0;        // the array buffer bound, for pointers and uploads
-    GLint width = 0;          // uniform components per element
-    size_t data = 0;          // offset into the byte store
-    size_t bytes = 0;         // bytes there (uniform values, upload contents)
-    uintptr_t pointer = 0;    // an attribute offset or an index offset
+    GLuint program = 0;     // the program in use, for uniforms
+    GLuint buffer = 0;      // the array buffer bound, for pointers and uploads
+    GLint width = 0;        // uniform components per element
+    size_t data = 0;        // offset into the byte store
+    size_t bytes = 0;       // bytes there (uniform values, upload contents)
+    uintptr_t pointer = 0;  // an attribute offset or an index offset
     float f[4] = {0, 0, 0, 0};
 };
 
@@ -80,6 +80,7 @@ public:
         ops.clear();
         store.clear();
         clientArrays = 0;
+        calls = 0;
         m_recording = true;
     }
     void StopRecording() { m_recording = false; }
@@ -103,8 +104,8 @@ private:
 
     size_t Keep(const void* data, size_t bytes) {
         const size_t at = store.size();
-        if (data && bytes) store.insert(store.end(), static_cast<const uint8_t*>(data),
-                                        static_cast<const uint8_t*>(data) + bytes);
+        if (data && bytes)
+            store.insert(store.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + bytes);
         return at;
     }
     GlOp& Add(GlOp::Kind kind) {
@@ -132,6 +133,7 @@ private:
             if (std::get<0>(args) == GL_ELEMENT_ARRAY_BUFFER) m_elementBuffer = std::get<1>(args);
         }
         if (!m_recording) return;
+        ++calls;
         if constexpr (F == Fn::glUseProgram) {
             Add(GlOp::UseProgram).i0 = GLint(std::get<0>(args));
         } else if constexpr (F == Fn::glActiveTexture) {
@@ -202,7 +204,10 @@ private:
             op.i0 = std::get<0>(args), op.f[0] = std::get<1>(args);
         } else if constexpr (F == Fn::glUniform1fv || F == Fn::glUniform2fv || F == Fn::glUniform3fv ||
                              F == Fn::glUniform4fv) {
-            constexpr GLint width = F == Fn::glUniform1fv ? 1 : F == Fn::glUniform2fv ? 2 : F == Fn::glUniform3fv ? 3 : 4;
+            constexpr GLint width = F == Fn::glUniform1fv   ? 1
+                                    : F == Fn::glUniform2fv ? 2
+                                    : F == Fn::glUniform3fv ? 3
+                                                            : 4;
             Uniform(std::get<0>(args), std::get<1>(args), std::get<2>(args), width, false);
         } else if constexpr (F == Fn::glUniform1iv) {
             Uniform(std::get<0>(args), std::get<1>(args), std::get<2>(args), 1, true);
@@ -228,6 +233,8 @@ private:
 public:
     // Uniform forms the engine is not known to use; a replay would miss them.
     int unhandledUniforms = 0;
+    // Every call of the recorded frame, kept or not.
+    int calls = 0;
 
 private:
     Qel::Graphics::IGraphicsContext* m_context;
