@@ -33,12 +33,16 @@ std::string BinFolder() {
     return path.substr(0, path.rfind('/'));
 }
 
-// Runs the program with its arguments (no shell), its standard output into the file; the exit status, or -1.
+// Runs the program with its arguments (no shell), its standard output and error into the file; the exit
+// status, or -1.
 int Run(const std::vector<std::string>& args, const std::string& output, const std::string& dataFolder) {
+    // What this program has buffered must not be written again by the child.
+    std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
         if (FILE* f = std::freopen(output.c_str(), "w", stdout); !f) _exit(127);
+        dup2(fileno(stdout), 2);
         if (!dataFolder.empty()) setenv("QUORVANE_DATA_DIR", dataFolder.c_str(), 1);
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -73,8 +77,9 @@ int main(int argc, char** argv) {
     const std::string tmp = folder, data = tmp + "/data", frames = tmp + "/frames.txt";
     if (mkdir(data.c_str(), 0700) != 0) return std::fprintf(stderr, "bench-game: cannot make %s\n", data.c_str()), 1;
 
-    std::vector<std::string> game = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", bin + "/quorvane",
-                                     "--autoplay", "4", "--seed", "3", "--frame-times", frames};
+    std::vector<std::string> game = {
+        "xvfb-run",      "-a",  "-s", "-screen 0 1280x1024x24", bin + "/quorvane", "--autoplay", "4", "--seed", "3",
+        "--frame-times", frames};
     if (argc > 1)
         for (int i = 1; i < argc; ++i) game.push_back(argv[i]);
     else
@@ -87,12 +92,12 @@ int main(int argc, char** argv) {
     {
         std::ifstream out(tmp + "/game.txt");
         while (std::getline(out, line))
-            if (line.rfind("game over", 0) == 0 || line.rfind("turn limit", 0) == 0 || line.rfind("frame times", 0) == 0)
+            if (line.rfind("game over", 0) == 0 || line.rfind("turn limit", 0) == 0 ||
+                line.rfind("frame times", 0) == 0)
                 std::printf("  %s\n", line.c_str());
     }
-    if (status != 0) return std::fprintf(stderr, "bench-game: the game exited with %d (see %s/game.txt)\n", status,
-                                         tmp.c_str()),
-                      1;
+    if (status != 0)
+        return std::fprintf(stderr, "bench-game: the game exited with %d (see %s/game.txt)\n", status, tmp.c_str()), 1;
 
     std::vector<double> walking, drawn;
     std::map<int, long> rssAtTurn;
@@ -129,7 +134,8 @@ int main(int argc, char** argv) {
         std::ifstream out(tmp + "/board.txt");
         while (std::getline(out, line)) {
             const size_t at = line.find(", loop ");
-            if (line.rfind("paired bursts:", 0) == 0 && at != std::string::npos) loop = std::atof(line.c_str() + at + 7);
+            if (line.rfind("paired bursts:", 0) == 0 && at != std::string::npos)
+                loop = std::atof(line.c_str() + at + 7);
         }
     }
     if (loopStatus != 0 || loop <= 0)
@@ -137,20 +143,23 @@ int main(int argc, char** argv) {
 
     const double median = Median(walking);
     const long turn10 = rssAtTurn.count(10) ? rssAtTurn[10] : 0;
-    std::printf("frames while a token walks: %zu drawn, cpu median %.3f ms, 90%% %.3f, max %.3f; all drawn frames: "
-                "%zu, median %.3f ms\n",
-                walking.size(), median, Quantile(walking, 0.9), Quantile(walking, 1.0), drawn.size(), Median(drawn));
+    std::printf(
+        "frames while a token walks: %zu drawn, cpu median %.3f ms, 90%% %.3f, max %.3f; all drawn frames: "
+        "%zu, median %.3f ms\n",
+        walking.size(), median, Quantile(walking, 0.9), Quantile(walking, 1.0), drawn.size(), Median(drawn));
     std::printf("loop: %.3f ms per frame; ratio %.2f (target 1.30)\n", loop, median / loop);
-    std::printf("memory: peak %.1f MB (target under 512), rss at turn 10 %.1f MB, at the last turn (%d) %.1f MB, "
-                "growth %.1f MB (target within 16)\n",
-                double(hwm) / 1024, double(turn10) / 1024, lastTurn, double(lastRss) / 1024,
-                double(lastRss - turn10) / 1024);
+    std::printf(
+        "memory: peak %.1f MB (target under 512), rss at turn 10 %.1f MB, at the last turn (%d) %.1f MB, "
+        "growth %.1f MB (target within 16)\n",
+        double(hwm) / 1024, double(turn10) / 1024, lastTurn, double(lastRss) / 1024, double(lastRss - turn10) / 1024);
     std::string over;
     if (median >= 16.7) over += " median";
     if (median / loop > 1.3) over += " ratio";
     if (hwm >= 512 * 1024) over += " peak";
-    if (!turn10) over += " (no turn 10)";
-    else if (std::labs(lastRss - turn10) > 16 * 1024) over += " growth";
+    if (!turn10)
+        over += " (no turn 10)";
+    else if (std::labs(lastRss - turn10) > 16 * 1024)
+        over += " growth";
     std::printf("%s%s\n", over.empty() ? "targets met" : "over:", over.c_str());
     std::printf("files: %s\n", tmp.c_str());
     return 0;
