@@ -149,7 +149,7 @@ struct BoardWorld {
     Quorvane::Tools::EglPbuffer pbuffer;
     std::unique_ptr<Qel::Graphics::OpenGLES20> driver;
     std::unique_ptr<QvBench::TapGl> tap;
-    std::unique_ptr<Quorvane::Tools::LandscapeScreen> screen;
+    Quorvane::Tools::LandscapeScreen screen{kWidth, kHeight};
     PxRenderer* renderer = nullptr;
     PxSceneGraph graph;
     std::unique_ptr<SceneManager> layer;
@@ -181,8 +181,7 @@ struct BoardWorld {
         hooks.width = kWidth;
         hooks.height = kHeight;
         Qel::QuorvaneZerirad::SetApplicationHookValues(hooks);
-        screen = std::make_unique<Quorvane::Tools::LandscapeScreen>(kWidth, kHeight);
-        screen->Install();
+        screen.Install();
         auto* r = new PxGLES20Renderer();
         r->init();
         r->setViewport(PxRect(0, 0, kWidth, kHeight));
@@ -574,24 +573,31 @@ double Median(std::vector<double> v) {
 // Whole flights of ours and the loop in turn, each frame timed on its own: on a shared machine the pairs see
 // the same load.
 void PairedBursts(BoardWorld& w) {
-    std::vector<double> ours, loop;
+    // Ours whole (the board's update, the scene layer's update and draw), the scene layer alone, and the loop.
+    std::vector<double> ours, layer, loop;
+    auto timed = [](std::vector<double>& into, auto&& frame) {
+        const double t = ThreadCpuMs();
+        frame();
+        into.push_back(ThreadCpuMs() - t);
+    };
     for (int round = 0; round < 4; ++round) {
         w.frame = 0;
-        for (int i = 0; i < kFlightFrames; ++i) {
-            const double t = ThreadCpuMs();
-            w.Frame();
-            ours.push_back(ThreadCpuMs() - t);
-        }
+        for (int i = 0; i < kFlightFrames; ++i) timed(ours, [&] { w.Frame(); });
+        w.frame = 0;
+        for (int i = 0; i < kFlightFrames; ++i)
+            timed(layer, [&] {
+                w.PlaceCamera(w.frame++);
+                w.layer->update(kFrameSeconds);
+                w.Draw();
+            });
         w.peerFrame = 0;
-        for (int i = 0; i < kFlightFrames; ++i) {
-            const double t = ThreadCpuMs();
-            w.PeerFrame();
-            loop.push_back(ThreadCpuMs() - t);
-        }
+        for (int i = 0; i < kFlightFrames; ++i) timed(loop, [&] { w.PeerFrame(); });
     }
-    const double a = Median(ours), b = Median(loop);
+    const double a = Median(ours), s = Median(layer), b = Median(loop);
     std::printf("paired bursts: ours %.3f ms, loop %.3f ms per frame (median of %zu), ratio %.2f (target 1.30): %s\n",
                 a, b, ours.size(), b > 0 ? a / b : 0.0, b > 0 && a / b <= 1.3 ? "met" : "over");
+    std::printf("paired bursts, the scene layer alone (no board update): %.3f ms, ratio %.2f: %s\n", s,
+                b > 0 ? s / b : 0.0, b > 0 && s / b <= 1.3 ? "met" : "over");
 }
 
 // The recorded frame drawn by ours and by the loop: the pixels that differ by more than a little.
