@@ -198,8 +198,14 @@ void PxMesh::renderPass(uint32_t) {
 void PxMesh::updateSkin() {
     if (!m_pMeshData || !m_pMeshData->isValid()) return;
     uint8_t* dst = m_pMeshData->lockDstData();
+    if (dst) updateSkin(dst);
+    m_pMeshData->unlockDstData();
+}
+
+void PxMesh::updateSkin(uint8_t* dst) {
+    if (!m_pMeshData || !m_pMeshData->isValid() || !dst) return;
     const uint8_t* src = m_pMeshData->lockSrcData();
-    if (dst && src) {
+    if (src) {
         if (!m_pSkinner || (m_uiMeshFlags & FLAG_SKINNING_OFF)) {
             // Without a skinner the drawn copy is the bind pose.
             std::memcpy(dst, src, size_t(m_pMeshData->getVertCount()) * m_pMeshData->getStride());
@@ -210,7 +216,6 @@ void PxMesh::updateSkin() {
                 sm_iSkinnedVertCount += static_cast<int32_t>(written);
         }
     }
-    m_pMeshData->unlockDstData();
     m_pMeshData->unlockSrcData();
 }
 

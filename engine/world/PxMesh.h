@@ -69,6 +69,8 @@ public:
     // Refills the drawn vertices of dynamic geometry: without a skinner (or with skinning off) a copy of the
     // bind pose; with one, the routine of the vertex layout (a layout without one is not written).
     void updateSkin();
+    // The same into the given copy of this mesh's vertices (a staging span its buffer's owner uploads).
+    void updateSkin(uint8_t* dst);
     static void resetSkinnedVertCount() { sm_iSkinnedVertCount = 0; }
     static int32_t getSkinnedVertCount() { return sm_iSkinnedVertCount; }
     static void addSkinnedVertCount(int32_t n) { sm_iSkinnedVertCount += n; }

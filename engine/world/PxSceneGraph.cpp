@@ -1,5 +1,6 @@
 #include "engine/world/PxSceneGraph.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -258,20 +259,44 @@ int PxSceneGraph::compareSkinned(const void* a, const void* b) {
 void PxSceneGraph::doSkinning() {
     if (!m_pCamera) return;
     PxMesh::resetSkinnedVertCount();
-    PxBufferObject* current = nullptr;
-    for (PxGraphObject* node : m_skinned) {
-        auto* mesh = static_cast<PxMesh*>(node);
-        PxBufferObjectSegment* segment = mesh->getVertexBuffer();
-        PxBufferObject* buffer = segment ? segment->getBufferObject() : nullptr;
-        // Meshes that share a buffer object are skinned under one lock, which uploads the buffer once.
-        if (buffer && buffer != current) {
-            if (current) current->unlock();
-            buffer->lock(1);
-            current = buffer;
+    // Meshes that share a buffer object are skinned into one staging copy of the span they cover, uploaded once;
+    // the rest of the buffer (up to the dynamic buffer's whole size) is neither copied nor sent again.
+    size_t first = 0;
+    while (first < m_skinned.size()) {
+        PxBufferObject* buffer = skinBuffer(m_skinned[first]);
+        size_t last = first + 1;
+        while (last < m_skinned.size() && skinBuffer(m_skinned[last]) == buffer) ++last;
+        if (!buffer) {
+            for (size_t i = first; i < last; ++i) static_cast<PxMesh*>(m_skinned[i])->updateSkin();
+            first = last;
+            continue;
         }
-        mesh->updateSkin();
+        unsigned long lo = ~0ul, hi = 0;
+        for (size_t i = first; i < last; ++i) {
+            const PxMeshData* data = static_cast<PxMesh*>(m_skinned[i])->getMeshData();
+            const unsigned long at = data->getVertexBuffer()->getAddress();
+            lo = std::min(lo, at);
+            hi = std::max(hi, at + static_cast<unsigned long>(data->getVertCount()) * data->getStride());
+        }
+        auto* span = lo < hi ? static_cast<uint8_t*>(buffer->lockSegment(lo, hi - lo)) : nullptr;
+        for (size_t i = first; i < last; ++i) {
+            auto* mesh = static_cast<PxMesh*>(m_skinned[i]);
+            if (span)
+                mesh->updateSkin(span + (mesh->getMeshData()->getVertexBuffer()->getAddress() - lo));
+            else
+                mesh->updateSkin();
+        }
+        if (span) buffer->unlockSegment();
+        first = last;
     }
-    if (current) current->unlock();
+}
+
+PxBufferObject* PxSceneGraph::skinBuffer(PxGraphObject* node) {
+    const PxMeshData* data = static_cast<PxMesh*>(node)->getMeshData();
+    const PxBufferObjectSegment* segment = data && data->isValid() ? data->getVertexBuffer() : nullptr;
+    PxBufferObject* buffer = segment ? segment->getBufferObject() : nullptr;
+    // Client memory is written in place: only GL buffers take a staging span.
+    return buffer && buffer->getBufferAllocationMethod() ? buffer : nullptr;
 }
 
 void PxSceneGraph::doRender() {

@@ -15,6 +15,8 @@
 
 namespace pellix {
 
+class PxBufferObject;
+
 class PxSceneGraph {
 public:
     // The comparisons take pointers to two list entries (node pointers); qsort orders by them.
@@ -94,6 +96,8 @@ public:
     static int compareSkinned(const void* a, const void* b);
 
 private:
+    // The GL buffer a skinned mesh's drawn vertices live in, or null (client memory, no geometry).
+    static PxBufferObject* skinBuffer(PxGraphObject* node);
     PxCamera* renderCamera() const { return m_pCamera ? m_pCamera->getRenderCamera() : nullptr; }
     PxGraphObject* intersect(const PxVector3& origin, const PxVector3& direction, PxGraphObject* subtree, bool first);
 

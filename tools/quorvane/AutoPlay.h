@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,16 +24,22 @@ struct AutoPlayOptions {
     int humanSeat = -1;      // a seat a person plays through the window's input; -1: none
     int music = -1;          // the options' music choice 0 to 4 set at the main menu; -1: the stored one
     bool tabletop = false;   // a table-top game, the seats on the four sides (bottom, left, top, right)
+    std::string frameTimes;  // the per-frame drawing-thread CPU and the memory by turn go here; empty: none
 };
 
 class AutoPlay {
 public:
     explicit AutoPlay(const AutoPlayOptions& options) : m_options(options) {}
+    ~AutoPlay();
+    AutoPlay(const AutoPlay&) = delete;
+    AutoPlay& operator=(const AutoPlay&) = delete;
 
     enum class Status { Running, Done, Failed };
     // One presented frame (numbered from 1), after the view drew it.
     Status onFrame(uint64_t frame);
     int shotsTaken() const { return m_shots; }
+    // Opens the --frame-times file; false when it cannot be written.
+    bool openFrameTimes();
 
 private:
     // The splash over and the first start's language taken: the main menu shows with its background.
@@ -42,6 +49,9 @@ private:
     // The wall time of each frame, for the profile printed at the end of the game.
     void timeFrame(uint64_t frame);
     void printFrameTimes() const;
+    // One "frame" line per frame of the game in play, one "turn" line when a turn starts and at the end.
+    void logFrameTimes(uint64_t frame, int turn, bool walking);
+    void logMemory(const char* what, int turn);
 
     AutoPlayOptions m_options;
     enum class Phase { WaitMenu, WaitSetup, Playing } m_phase = Phase::WaitMenu;
@@ -51,6 +61,9 @@ private:
     int m_shots = 0;
     std::chrono::steady_clock::time_point m_lastFrameAt{};
     std::vector<float> m_frameMs;  // from the game's start
+    FILE* m_frameTimes = nullptr;
+    double m_lastCpuMs = -1;
+    int m_loggedTurn = -1;
 };
 
 }  // namespace Quorvane::Tools

@@ -55,6 +55,10 @@ void usage(FILE* to) {
                  "                      the game and are not presented (turn shots are always drawn)\n"
                  "  --human-seat P      with --autoplay, seat P (0 to 3) is a person playing by the window's\n"
                  "                      mouse and keyboard\n"
+                 "  --frame-times FILE  with --autoplay, one line per frame of the game: \"frame F turn T walk W\n"
+                 "                      drawn D cpu MS\" (W 1 while a token walks, D 1 when drawn, MS the main\n"
+                 "                      thread's CPU for the frame), and \"turn T rss KB hwm KB\" as each turn\n"
+                 "                      starts and \"end T ...\" at the game's end (test hook)\n"
                  "  --tabletop          with --autoplay, a table-top game with the seats on the four sides\n"
                  "                      (with --human-seat or --tabletop the game's screens are drawn)\n"
                  "  --audio-device SPEC the sound output: alsa[:NAME], null or wav:FILE, with null and wav\n"
@@ -251,6 +255,14 @@ int main(int argc, char** argv) {
             ++i;
             continue;
         }
+        if (std::strcmp(argv[i], "--frame-times") == 0) {
+            if (i + 1 >= argc || !*argv[i + 1]) {
+                std::fprintf(stderr, "quorvane: --frame-times needs a file\n");
+                return 2;
+            }
+            autoplay.frameTimes = argv[++i];
+            continue;
+        }
         if (std::strcmp(argv[i], "--tabletop") == 0) {
             autoplay.tabletop = true;
             continue;
@@ -315,6 +327,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvane: --tabletop goes with --autoplay\n");
         return 2;
     }
+    if (!autoplay.frameTimes.empty() && !autoplay.players) {
+        std::fprintf(stderr, "quorvane: --frame-times goes with --autoplay\n");
+        return 2;
+    }
     if (autoplay.music >= 0 && !autoplay.players) {
         std::fprintf(stderr, "quorvane: --music goes with --autoplay\n");
         return 2;
@@ -337,6 +353,10 @@ int main(int argc, char** argv) {
                              : autoplay.turns        ? kAutoplayFramesPerTurn * (autoplay.turns + 1)
                                                      : kAutoplayFramesForAGame;
         player = std::make_unique<Quorvane::Tools::AutoPlay>(autoplay);
+        if (!player->openFrameTimes()) {
+            std::fprintf(stderr, "quorvane: cannot write %s\n", autoplay.frameTimes.c_str());
+            return 2;
+        }
         gShots.autoplay = player.get();
         // The autoplay game is started and played through the controller, not through the screens; a person's
         // seat and a table-top game show the game's screens (the HUD) over the board.

@@ -264,14 +264,13 @@ TEST_F(SceneMeshes, SkinningLocksEachDynamicBufferObjectOnce) {
     EXPECT_EQ(graph.getOpaqueCount(), 4);
     gl.Clear();
     graph.doSkinning();
-    // Each buffer object is dropped (the lock's discard) and uploaded whole at its last unlock, once each.
+    // Each buffer object is uploaded once, only the span its skinned meshes cover (a1 and a2 together, b1
+    // alone), never whole: the rest of a 1600-byte buffer is not sent again.
     std::vector<std::string> uploads;
     for (const std::string& call : gl.Calls("glBuffer"))
         if (call.find("GL_ARRAY_BUFFER") != std::string::npos) uploads.push_back(call);
-    EXPECT_EQ(uploads, (std::vector<std::string>{"glBufferData(GL_ARRAY_BUFFER, 1600, 0x0, GL_DYNAMIC_DRAW)",
-                                                 "glBufferData(GL_ARRAY_BUFFER, 1600, &, GL_DYNAMIC_DRAW)",
-                                                 "glBufferData(GL_ARRAY_BUFFER, 1600, 0x0, GL_DYNAMIC_DRAW)",
-                                                 "glBufferData(GL_ARRAY_BUFFER, 1600, &, GL_DYNAMIC_DRAW)"}));
+    EXPECT_EQ(uploads, (std::vector<std::string>{"glBufferSubData(GL_ARRAY_BUFFER, 0, 1536, &)",
+                                                 "glBufferSubData(GL_ARRAY_BUFFER, 0, 768, &)"}));
     EXPECT_EQ(PxMesh::getSkinnedVertCount(), 0);  // no skinner: copies of the bind pose only
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,52 @@ TEST_F(GameProgram, OpensTheDisplaySizeAskedFor) {
     EXPECT_EQ(qv_test::TempFolder::ReadFile(m_dir + "/size"), "1024x768");
 }
 
+// The frame-times hook over a one-turn autoplay game: a line for every frame of the game, some drawn and some
+// only updated, each with its CPU, and the memory when each turn starts and at the end.
+TEST_F(GameProgram, FrameTimesGiveEachFramesCpuAndTheMemoryByTurn) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+    const std::string file = m_dir + "/frames.txt";
+    Run r = run("--autoplay 2 --seed 3 --turns 1 --frame-step 0.1 --draw-every 4 --frame-times '" + file + "'");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::ifstream in(file);
+    std::string line, kind;
+    int frames = 0, drawn = 0, turns = 0, ends = 0;
+    long lastFrame = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        words >> kind;
+        if (kind == "frame") {
+            long frame = 0;
+            int turn = 0, walk = 0, isDrawn = 0;
+            double cpu = -1;
+            std::string k1, k2, k3, k4;
+            words >> frame >> k1 >> turn >> k2 >> walk >> k3 >> isDrawn >> k4 >> cpu;
+            ASSERT_TRUE(words && k4 == "cpu") << line;
+            EXPECT_EQ(frame, lastFrame ? lastFrame + 1 : frame) << line;  // no frame left out
+            EXPECT_GE(cpu, 0) << line;
+            EXPECT_LT(cpu, 60000) << line;
+            lastFrame = frame;
+            ++frames, drawn += isDrawn;
+        } else if (kind == "turn" || kind == "end") {
+            int turn = -1;
+            long rss = 0, hwm = 0;
+            std::string k1, k2;
+            words >> turn >> k1 >> rss >> k2 >> hwm;
+            ASSERT_TRUE(words && k1 == "rss" && k2 == "hwm") << line;
+            EXPECT_GT(rss, 0) << line;
+            EXPECT_GE(hwm, rss) << line;
+            (kind == "turn" ? turns : ends) += 1;
+        } else {
+            ADD_FAILURE() << line;
+        }
+    }
+    EXPECT_GT(frames, 8);
+    EXPECT_GT(drawn, 0);
+    EXPECT_LT(drawn, frames);  // one frame in four is drawn
+    EXPECT_GE(turns, 2);       // the first turn and the one the limit ends in
+    EXPECT_EQ(ends, 1);
+}
+
 TEST_F(GameProgram, Options) {
     Run help = run("--help");
     EXPECT_EQ(help.status, 0);
@@ -114,6 +161,8 @@ TEST_F(GameProgram, Options) {
         {"--frame-step 0", "--frame-step needs seconds from 0.001 to 1"},
         {"--frame-step 0.05s", "--frame-step needs seconds from 0.001 to 1"},
         {"--frame-step nan", "--frame-step needs seconds from 0.001 to 1"},
+        {"--autoplay 4 --frame-times", "--frame-times needs a file"},
+        {"--frame-times f.txt", "--frame-times goes with --autoplay"},
     };
     for (const auto& row : rows) {
         Run r = run(row.args);
