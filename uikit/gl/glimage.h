@@ -100,6 +100,9 @@ public:
     static int32_t round2(int32_t n);
 
 private:
+    // laidOut: the pixels fill the whole power-of-two texture already, the picture in its last rows.
+    bool createTexture(const unsigned char* pixels, int32_t components, uint32_t glFormat, bool laidOut);
+
     pellix::PxTexture* m_texture = nullptr;
     uint32_t m_glFormat = 0;
     uint32_t m_typeValue = 0;
