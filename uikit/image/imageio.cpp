@@ -1,6 +1,11 @@
 #include "uikit/image/imageio.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -8,7 +13,6 @@
 #include "io/files/File.h"
 #include "io/image/PngRgba.h"
 #include "io/streams/FileStream.h"
-#include "io/streams/MemoryStream.h"
 #include "runtime/trace/Log.h"
 
 namespace {
@@ -56,6 +60,41 @@ bool readPngFile(Qel::IO::IStream* stream, const std::string& comment, std::vect
         return false;
     }
     return true;
+}
+
+// The whole PNG file at the path, read with one open, one status and as few reads as it takes: a picture's
+// load is mostly system calls when it is small. A missing file fails quietly (the callers looked for it), a
+// folder or a file that is not a PNG with a log line.
+bool readPngPath(const char* path, const std::string& comment, std::vector<uint8_t>& bytes) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status;
+    bool ok = ::fstat(fd, &status) == 0;
+    if (ok && (!S_ISREG(status.st_mode) || status.st_size <= 0 || uint64_t(status.st_size) > (uint64_t(1) << 31))) {
+        Qel::Log::Error("image: %s: %s", comment.c_str(),
+                        !S_ISREG(status.st_mode) ? "not a file" : status.st_size ? "file too large" : "empty file");
+        ok = false;
+    }
+    if (ok) {
+        bytes.resize(size_t(status.st_size));
+        size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + at, bytes.size() - at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            at += size_t(n);
+        }
+        if (at != bytes.size()) {
+            Qel::Log::Error("image: %s: short read", comment.c_str());
+            ok = false;
+        }
+    }
+    ::close(fd);
+    if (ok && !chunksFit(bytes.data(), bytes.size())) {
+        Qel::Log::Error("image: %s: PNG chunks run past the end of the file", comment.c_str());
+        ok = false;
+    }
+    return ok;
 }
 
 // The header read, and the picture's size when the buffers can hold it.
@@ -159,20 +198,15 @@ bool UImageIO::load(Qel::IO::IStream* stream, const char* extension) {
 
 bool UImageIO::loadPowerOfTwo(const char* path) {
     m_comment = path ? path : "";
-    // No existence check of its own: opening a missing file fails as quietly, and a folder fails the read.
+    // No existence check of its own: opening a missing file fails as quietly.
     if (!path || !*path) return false;
     auto found = m_loadFuncs().find(getFileExtension(path));
     if (found == m_loadFuncs().end() || !found->second) return false;
     int32_t width = 0, height = 0, components = 4;
     std::unique_ptr<unsigned char[]> storage;
     if (found->second == &PNGLoader) {
-        auto* file = new Qel::IO::FileStream(path);
-        StreamRef hold(file);
-        if (!file->Open(Qel::IO::kAccessRead, Qel::IO::kOpenExisting)) return false;
         std::vector<uint8_t> bytes;
-        const bool read = readPngFile(file, m_comment, bytes);
-        file->Close();
-        if (!read) return false;
+        if (!readPngPath(path, m_comment, bytes)) return false;
         Qel::Rastle::PngRgbaReader reader(bytes.data(), bytes.size());
         if (!openPng(reader, m_comment, width, height)) return false;
         const size_t rowBytes = size_t(width) * 4;
