@@ -103,8 +103,7 @@ PngRgbaReader::~PngRgbaReader() {
 
 bool PngRgbaReader::Open() {
     if (m_png) return false;
-    png_structp png =
-        png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, rgba::Error, rgba::Warning, nullptr,
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, rgba::Error, rgba::Warning, nullptr,
                                                rgba::Allocate, rgba::Free);
     if (!png) return false;
     m_png = png;

@@ -4,7 +4,8 @@
 // optional colour tint.
 //
 // Textures are always power-of-two sized. Pixels come bottom row first (as the image loader gives them); the
-// picture is copied into the last rows of the texture, left-aligned, and the rest stays transparent black, so
+// picture goes into the last rows of the texture, left-aligned (a file whose pixels are not kept is decoded
+// straight into that layout, other pixels are copied into it), and the rest stays transparent black, so
 // the source rectangle (0, 0, width, height), counted from the picture's top as the 2D graphics count it, covers
 // exactly the picture. Nothing is premultiplied.
 //

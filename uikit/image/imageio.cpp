@@ -72,7 +72,9 @@ bool readPngPath(const char* path, const std::string& comment, std::vector<uint8
     bool ok = ::fstat(fd, &status) == 0;
     if (ok && (!S_ISREG(status.st_mode) || status.st_size <= 0 || uint64_t(status.st_size) > (uint64_t(1) << 31))) {
         Qel::Log::Error("image: %s: %s", comment.c_str(),
-                        !S_ISREG(status.st_mode) ? "not a file" : status.st_size ? "file too large" : "empty file");
+                        !S_ISREG(status.st_mode) ? "not a file"
+                        : status.st_size         ? "file too large"
+                                                 : "empty file");
         ok = false;
     }
     if (ok) {
