@@ -35,10 +35,13 @@ bool IsDirectoryPath(const std::string& p) {
 
 // app/native one level above the folder that holds the program (build/bin, build/tests).
 bool BuildTreeResources(Path::PathString8& out) {
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-    if (n <= 0) return false;
-    std::string path(exe, static_cast<size_t>(n));
+    // The program does not move while it runs; every picture a layout loads asks for this folder.
+    static const std::string path = [] {
+        char exe[4096];
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+        return n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
+    }();
+    if (path.empty()) return false;
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) return false;
     std::string bin = path.substr(0, slash);

@@ -65,22 +65,33 @@ CGLImage::~CGLImage() {
 void CGLImage::ensureImage() {
     if (m_flags & kTextureExists) return;
     if (!m_path.empty() && !m_pixelSource) {
-        m_pixelSource = new UImageIO(m_path.c_str());
-        if (!m_pixelSource->getPixels()) {
+        m_pixelSource = new UImageIO();
+        // Pixels that go away after the upload are decoded straight into the texture's layout; kept ones stay
+        // rows back to back, as the picture is.
+        const bool loaded = (m_flags & kKeepPixels) ? m_pixelSource->load(m_path.c_str())
+                                                    : m_pixelSource->loadPowerOfTwo(m_path.c_str());
+        if (!loaded || !m_pixelSource->getPixels()) {
             delete m_pixelSource;
             m_pixelSource = nullptr;
         }
     }
     if (m_pixelSource) {
         m_size = m_pixelSource->getSize();
-        m_componentsAndQuality =
-            uint8_t((m_componentsAndQuality & 0xF0) | (m_pixelSource->getImageComponents() & 0x0F));
-        createGLTexture(m_pixelSource->getPixels(), m_pixelSource->getImageComponents(), m_glFormat, m_typeValue);
+        const int32_t components = m_pixelSource->getImageComponents();
+        m_componentsAndQuality = uint8_t((m_componentsAndQuality & 0xF0) | (components & 0x0F));
+        if (m_pixelSource->getStorageSize() == m_size)
+            createGLTexture(m_pixelSource->getPixels(), components, m_glFormat, m_typeValue);
+        else
+            createTexture(m_pixelSource->getPixels(), components, m_glFormat, true);
     }
     if (!(m_flags & kKeepPixels)) dispose();
 }
 
 bool CGLImage::createGLTexture(const unsigned char* pixels, int32_t components, uint32_t glFormat, uint32_t) {
+    return createTexture(pixels, components, glFormat, false);
+}
+
+bool CGLImage::createTexture(const unsigned char* pixels, int32_t components, uint32_t glFormat, bool laidOut) {
     const int32_t width = m_size.getWidth();
     const int32_t height = m_size.getHeight();
     // Sides the texture size cannot hold (16 bits, a power of two) or a pixel layout the textures do not take
@@ -109,12 +120,12 @@ bool CGLImage::createGLTexture(const unsigned char* pixels, int32_t components, 
     m_textureWidth = round2(width);
     m_textureHeight = round2(height);
 
-    // The picture's rows go into the texture's last rows, left-aligned; the rest is zero. The buffer comes
-    // zeroed from calloc, which hands a large block over as fresh zero pages: clearing many megabytes by hand was
-    // a good part of a large picture's upload.
+    // The picture's rows go into the texture's last rows, left-aligned; the rest is zero. Pixels laid out so
+    // already go up as they are. Otherwise the buffer comes zeroed from calloc, which hands a large block over as
+    // fresh zero pages: clearing many megabytes by hand was a good part of a large picture's upload.
     std::unique_ptr<unsigned char, void (*)(void*)> padded(nullptr, std::free);
     const unsigned char* upload = pixels;
-    if (m_textureWidth != width || m_textureHeight != height) {
+    if (!laidOut && (m_textureWidth != width || m_textureHeight != height)) {
         const size_t rowBytes = size_t(width) * size_t(components);
         const size_t pitch = size_t(m_textureWidth) * size_t(components);
         const size_t topRows = size_t(m_textureHeight - height);

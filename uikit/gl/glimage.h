@@ -4,7 +4,8 @@
 // optional colour tint.
 //
 // Textures are always power-of-two sized. Pixels come bottom row first (as the image loader gives them); the
-// picture is copied into the last rows of the texture, left-aligned, and the rest stays transparent black, so
+// picture goes into the last rows of the texture, left-aligned (a file whose pixels are not kept is decoded
+// straight into that layout, other pixels are copied into it), and the rest stays transparent black, so
 // the source rectangle (0, 0, width, height), counted from the picture's top as the 2D graphics count it, covers
 // exactly the picture. Nothing is premultiplied.
 //
@@ -100,6 +101,9 @@ public:
     static int32_t round2(int32_t n);
 
 private:
+    // laidOut: the pixels fill the whole power-of-two texture already, the picture in its last rows.
+    bool createTexture(const unsigned char* pixels, int32_t components, uint32_t glFormat, bool laidOut);
+
     pellix::PxTexture* m_texture = nullptr;
     uint32_t m_glFormat = 0;
     uint32_t m_typeValue = 0;

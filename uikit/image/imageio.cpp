@@ -1,13 +1,18 @@
 #include "uikit/image/imageio.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "io/files/File.h"
-#include "io/image/PngImport.h"
-#include "io/image/Rastle.h"
+#include "io/image/PngRgba.h"
 #include "io/streams/FileStream.h"
-#include "io/streams/MemoryStream.h"
 #include "runtime/trace/Log.h"
 
 namespace {
@@ -32,6 +37,89 @@ bool chunksFit(const uint8_t* bytes, size_t size) {
         at += 12 + size_t(length);
     }
     return false;
+}
+
+// The whole PNG file of the stream, refused (with a log line) when it is empty, far too large, short or has a
+// chunk that runs past its end.
+bool readPngFile(Qel::IO::IStream* stream, const std::string& comment, std::vector<uint8_t>& bytes) {
+    if (!stream) return false;
+    const uint64_t size = stream->GetSize();
+    // A PNG of the largest accepted picture compresses far below this; anything bigger is refused unread.
+    if (size == 0 || size > (uint64_t(1) << 31)) {
+        Qel::Log::Error("image: %s: %s", comment.c_str(), size ? "file too large" : "empty file");
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    stream->SetPosition(0);
+    if (stream->Read(bytes.data(), bytes.size()) != bytes.size()) {
+        Qel::Log::Error("image: %s: short read", comment.c_str());
+        return false;
+    }
+    if (!chunksFit(bytes.data(), bytes.size())) {
+        Qel::Log::Error("image: %s: PNG chunks run past the end of the file", comment.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The whole PNG file at the path, read with one open, one status and as few reads as it takes: a picture's
+// load is mostly system calls when it is small. A missing file fails quietly (the callers looked for it), a
+// folder or a file that is not a PNG with a log line.
+bool readPngPath(const char* path, const std::string& comment, std::vector<uint8_t>& bytes) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status;
+    bool ok = ::fstat(fd, &status) == 0;
+    if (ok && (!S_ISREG(status.st_mode) || status.st_size <= 0 || uint64_t(status.st_size) > (uint64_t(1) << 31))) {
+        Qel::Log::Error("image: %s: %s", comment.c_str(),
+                        !S_ISREG(status.st_mode) ? "not a file"
+                        : status.st_size         ? "file too large"
+                                                 : "empty file");
+        ok = false;
+    }
+    if (ok) {
+        bytes.resize(size_t(status.st_size));
+        size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + at, bytes.size() - at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            at += size_t(n);
+        }
+        if (at != bytes.size()) {
+            Qel::Log::Error("image: %s: short read", comment.c_str());
+            ok = false;
+        }
+    }
+    ::close(fd);
+    if (ok && !chunksFit(bytes.data(), bytes.size())) {
+        Qel::Log::Error("image: %s: PNG chunks run past the end of the file", comment.c_str());
+        ok = false;
+    }
+    return ok;
+}
+
+// The header read, and the picture's size when the buffers can hold it.
+bool openPng(Qel::Rastle::PngRgbaReader& reader, const std::string& comment, int32_t& width, int32_t& height) {
+    if (!reader.Open()) {
+        Qel::Log::Error("image: %s: not a PNG file that can be decoded", comment.c_str());
+        return false;
+    }
+    const uint32_t w = reader.Width(), h = reader.Height();
+    if (!pictureBytes(int32_t(std::min<uint32_t>(w, INT32_MAX)), int32_t(std::min<uint32_t>(h, INT32_MAX)), 4)) {
+        Qel::Log::Error("image: %s: picture of %u x %u refused", comment.c_str(), w, h);
+        return false;
+    }
+    width = int32_t(w);
+    height = int32_t(h);
+    return true;
+}
+
+// The smallest power of two not below n, for 1 <= n <= kMaxSide.
+int32_t powerOfTwo(int32_t n) {
+    int32_t p = 1;
+    while (p < n) p <<= 1;
+    return p;
 }
 
 // Holds one reference to a stream and drops it at scope end.
@@ -67,6 +155,7 @@ UImageIO::UImageIO(const unsigned char* pixels, int32_t width, int32_t height, i
     m_pixels = new unsigned char[bytes];
     std::memcpy(m_pixels, pixels, bytes);
     m_size.setSize(width, height);
+    m_storage = m_size;
     m_components = components;
 }
 
@@ -75,6 +164,7 @@ UImageIO::UImageIO(int32_t width, int32_t height, int32_t components) {
     if (!bytes) return;
     m_pixels = new unsigned char[bytes];
     m_size.setSize(width, height);
+    m_storage = m_size;
     m_components = components;
 }
 
@@ -103,6 +193,56 @@ bool UImageIO::load(Qel::IO::IStream* stream, const char* extension) {
     delete[] m_pixels;
     m_pixels = pixels;
     m_size.setSize(width, height);
+    m_storage = m_size;
+    m_components = components;
+    return true;
+}
+
+bool UImageIO::loadPowerOfTwo(const char* path) {
+    m_comment = path ? path : "";
+    // No existence check of its own: opening a missing file fails as quietly.
+    if (!path || !*path) return false;
+    auto found = m_loadFuncs().find(getFileExtension(path));
+    if (found == m_loadFuncs().end() || !found->second) return false;
+    int32_t width = 0, height = 0, components = 4;
+    std::unique_ptr<unsigned char[]> storage;
+    if (found->second == &PNGLoader) {
+        std::vector<uint8_t> bytes;
+        if (!readPngPath(path, m_comment, bytes)) return false;
+        Qel::Rastle::PngRgbaReader reader(bytes.data(), bytes.size());
+        if (!openPng(reader, m_comment, width, height)) return false;
+        const size_t rowBytes = size_t(width) * 4;
+        const size_t pitch = size_t(powerOfTwo(width)) * 4;
+        const size_t rows = size_t(powerOfTwo(height));
+        const size_t topRows = rows - size_t(height);
+        // Only the padding is cleared: the decoder writes every byte of the picture's rows.
+        storage.reset(new unsigned char[pitch * rows]);
+        std::memset(storage.get(), 0, topRows * pitch);
+        if (pitch > rowBytes)
+            for (size_t row = topRows; row < rows; ++row)
+                std::memset(storage.get() + row * pitch + rowBytes, 0, pitch - rowBytes);
+        if (!reader.Read(storage.get() + (rows - 1) * pitch, -ptrdiff_t(pitch))) {
+            Qel::Log::Error("image: %s: image data refused", m_comment.c_str());
+            return false;
+        }
+    } else {
+        UImageIO plain;
+        if (!plain.load(path)) return false;
+        width = plain.getWidth();
+        height = plain.getHeight();
+        components = plain.getImageComponents();
+        const size_t rowBytes = size_t(width) * size_t(components);
+        const size_t pitch = size_t(powerOfTwo(width)) * size_t(components);
+        const size_t rows = size_t(powerOfTwo(height));
+        const size_t topRows = rows - size_t(height);
+        storage.reset(new unsigned char[pitch * rows]());
+        for (size_t row = 0; row < size_t(height); ++row)
+            std::memcpy(storage.get() + (topRows + row) * pitch, plain.getPixels() + row * rowBytes, rowBytes);
+    }
+    delete[] m_pixels;
+    m_pixels = storage.release();
+    m_size.setSize(width, height);
+    m_storage.setSize(powerOfTwo(width), powerOfTwo(height));
     m_components = components;
     return true;
 }
@@ -172,68 +312,20 @@ std::string getFileExtension(const char* path) {
 
 unsigned char* PNGLoader(UImageIO*, Qel::IO::IStream* stream, std::string& comment, int32_t& width, int32_t& height,
                          int32_t& components) {
-    if (!stream) return nullptr;
-    const uint64_t size = stream->GetSize();
-    // A PNG of the largest accepted picture compresses far below this; anything bigger is refused unread.
-    if (size == 0 || size > (uint64_t(1) << 31)) {
-        Qel::Log::Error("image: %s: %s", comment.c_str(), size ? "file too large" : "empty file");
+    std::vector<uint8_t> bytes;
+    if (!readPngFile(stream, comment, bytes)) return nullptr;
+    Qel::Rastle::PngRgbaReader reader(bytes.data(), bytes.size());
+    int32_t w = 0, h = 0;
+    if (!openPng(reader, comment, w, h)) return nullptr;
+    const size_t pitch = size_t(w) * 4;
+    std::unique_ptr<unsigned char[]> result(new unsigned char[pitch * size_t(h)]);
+    // The top row goes last: the rows come bottom row first.
+    if (!reader.Read(result.get() + (size_t(h) - 1) * pitch, -ptrdiff_t(pitch))) {
+        Qel::Log::Error("image: %s: image data refused", comment.c_str());
         return nullptr;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    stream->SetPosition(0);
-    if (stream->Read(bytes.data(), bytes.size()) != bytes.size()) {
-        Qel::Log::Error("image: %s: short read", comment.c_str());
-        return nullptr;
-    }
-    if (!chunksFit(bytes.data(), bytes.size())) {
-        Qel::Log::Error("image: %s: PNG chunks run past the end of the file", comment.c_str());
-        return nullptr;
-    }
-    auto* memory = new Qel::IO::FixedMemoryStream(bytes.data(), bytes.size());
-    StreamRef hold(memory);
-
-    Qel::Rastle::AddPNGImport();
-    Qel::Rastle::Reader reader;
-    if (!reader.SetInput(memory) || !reader.BeginRead(Qel::Rastle::kModulePNG, nullptr)) return nullptr;
-    std::unique_ptr<unsigned char[]> result;
-    Qel::Rastle::Info* info = reader.GetFrameInfo(0);
-    if (info) {
-        const int32_t w = info->width;
-        const int32_t h = info->height;
-        const size_t total = pictureBytes(w, h, 4);
-        if (!total) {
-            Qel::Log::Error("image: %s: picture of %d x %d refused", comment.c_str(), w, h);
-        } else {
-            info->bitsPerPixel = 32;
-            const size_t pitch = size_t(w) * 4;
-            // Decoded top row first straight into the result, then turned in place: rows swapped end for end and
-            // blue, green, red, alpha made red, green, blue, alpha, in one pass over the pixels.
-            result.reset(new unsigned char[total]);
-            if (reader.GetFramePixels(info, result.get(), int(pitch))) {
-                auto swapped = [](uint32_t v) { return (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16); };
-                for (int32_t top = 0, bottom = h - 1; top <= bottom; ++top, --bottom) {
-                    unsigned char* a = result.get() + size_t(top) * pitch;
-                    unsigned char* b = result.get() + size_t(bottom) * pitch;
-                    for (size_t x = 0; x < pitch; x += 4) {
-                        uint32_t upper, lower;
-                        std::memcpy(&upper, a + x, 4);
-                        std::memcpy(&lower, b + x, 4);
-                        upper = swapped(upper);
-                        lower = swapped(lower);
-                        std::memcpy(a + x, &lower, 4);
-                        std::memcpy(b + x, &upper, 4);
-                    }
-                }
-                width = w;
-                height = h;
-                components = 4;
-            } else {
-                result.reset();
-            }
-        }
-        reader.FreeGInfo(info);
-    }
-    reader.EndRead();
-    reader.SetInput(nullptr);
+    width = w;
+    height = h;
+    components = 4;
     return result.release();
 }

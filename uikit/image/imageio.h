@@ -43,6 +43,11 @@ public:
 
     bool load(const char* path);
     bool load(Qel::IO::IStream* stream, const char* extension);
+    // Loads the file as a texture's pixels: in a buffer whose sides are the picture's rounded up
+    // to powers of two, the picture bottom row first in the buffer's last rows, left-aligned, the rest zero.
+    // getSize() is the picture's, getStorageSize() the buffer's. A PNG file decodes straight into that buffer;
+    // another loader's pictures are laid into it after loading.
+    bool loadPowerOfTwo(const char* path);
     bool save(const char* path);
     bool save(FILE* file, const char* extension);
 
@@ -50,6 +55,8 @@ public:
     int32_t getWidth() const { return m_size.getWidth(); }
     int32_t getHeight() const { return m_size.getHeight(); }
     const CDimension& getSize() const { return m_size; }
+    // The buffer's sides: the picture's, but after loadPowerOfTwo.
+    const CDimension& getStorageSize() const { return m_storage; }
     int32_t getImageComponents() const { return m_components; }
     std::string getComment() const { return m_comment; }
 
@@ -71,6 +78,7 @@ private:
     std::string m_comment;
     unsigned char* m_pixels = nullptr;
     CDimension m_size;
+    CDimension m_storage;
     int32_t m_components = 0;
 };
 

@@ -48,6 +48,9 @@ const char* const UIImage::kFolders[7] = {
 
 UIImage* UIImage::imageNamed(Kestrin::dString* nameString) {
     const std::string name = nameString && nameString->cString() ? nameString->cString() : "";
+    // A picture already held by that name needs no look-up in the folders.
+    for (UIImage* image : g_ImageCache())
+        if (image->m_name == name) return image->retain()->autorelease();
     Kestrin::dString* resources = Kestrin::dBundle::mainBundle()->resourcePath();
     const std::string base = resources && resources->cString() ? resources->cString() : "";
     std::string path, candidate;
@@ -64,9 +67,6 @@ UIImage* UIImage::imageNamed(Kestrin::dString* nameString) {
         }
     }
     if (!found && path.empty()) Qel::Log::Error("image name of %u bytes makes too long a path", unsigned(name.size()));
-
-    for (UIImage* image : g_ImageCache())
-        if (image->m_name == name) return image->retain()->autorelease();
 
     UIImage* image = imageWithContentsOfFile(Kestrin::dString::stringWithCString(path.c_str()));
     // Two names of one file give the one image; it keeps the entry of the first name.

@@ -18,6 +18,7 @@
 
 #include "PngBuilder.h"
 #include "io/image/PngImport.h"
+#include "io/image/PngRgba.h"
 #include "io/image/Rastle.h"
 #include "tests/io/common/TestSupport.h"
 
@@ -290,4 +291,73 @@ TEST(PngDifferential, EveryColourTypeAndDepth) {
         "Checked against the samples only (colour key or 16 bits):%s\nMismatch count: %d\n",
         images.size(), againstLibpng, againstSamples, at64, linear, at8, greyAlpha, list.c_str(), mismatches);
     EXPECT_EQ(mismatches, 0);
+}
+
+// The texture reader gives what the module's 32-bit read gives, red and blue swapped back, for every image: top
+// row first, and bottom row first into a wider buffer whose spare bytes it leaves alone.
+TEST(PngDifferential, TheRgbaReaderEqualsTheModulesReadInEitherRowOrder) {
+    const std::vector<Image> images = LoadImages();
+    ASSERT_GE(images.size(), 200u) << "the generated images are missing: " << QV_PNG_FIXTURES;
+    int mismatches = 0;
+    for (const Image& image : images) {
+        std::vector<uint8_t> want = Ours(image, 32);
+        ASSERT_FALSE(want.empty()) << image.name;
+        for (size_t i = 0; i + 3 < want.size(); i += 4) std::swap(want[i], want[i + 2]);
+        const size_t rowBytes = static_cast<size_t>(image.width) * 4;
+        for (const bool bottomFirst : {false, true}) {
+            PngRgbaReader reader(reinterpret_cast<const uint8_t*>(image.png.data()), image.png.size());
+            ASSERT_TRUE(reader.Open()) << image.name;
+            ASSERT_EQ(reader.Width(), static_cast<uint32_t>(image.width));
+            ASSERT_EQ(reader.Height(), static_cast<uint32_t>(image.height));
+            const size_t pitch = rowBytes + (bottomFirst ? 7 : 0);
+            std::vector<uint8_t> buffer(pitch * image.height, 0xA5);
+            uint8_t* top = bottomFirst ? buffer.data() + (image.height - 1) * pitch : buffer.data();
+            ASSERT_TRUE(reader.Read(top, bottomFirst ? -static_cast<ptrdiff_t>(pitch) : static_cast<ptrdiff_t>(pitch)))
+                << image.name;
+            std::vector<uint8_t> got;
+            bool spareKept = true;
+            for (int y = 0; y < image.height; ++y) {
+                const uint8_t* row = top + (bottomFirst ? -1 : 1) * static_cast<ptrdiff_t>(y * pitch);
+                got.insert(got.end(), row, row + rowBytes);
+                for (size_t i = rowBytes; i < pitch; ++i) spareKept = spareKept && row[i] == 0xA5;
+            }
+            if (got != want || !spareKept) {
+                ++mismatches;
+                ADD_FAILURE() << image.name << (bottomFirst ? " bottom row first" : " top row first");
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// Damaged data fails with the reader's own checks: a cut file at open or read, a changed byte of the image
+// data by its chunk's checksum, and a stream read twice is refused.
+TEST(PngDifferential, TheRgbaReaderRefusesDamagedData) {
+    const std::vector<Image> images = LoadImages();
+    auto found =
+        std::find_if(images.begin(), images.end(), [](const Image& i) { return i.width == 257 && i.type == 6; });
+    ASSERT_NE(found, images.end());
+    const std::string& png = found->png;
+    std::vector<uint8_t> pixels(static_cast<size_t>(found->width) * found->height * 4);
+    const auto decodes = [&pixels](const std::string& bytes) {
+        PngRgbaReader reader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        return reader.Open() && reader.Read(pixels.data(), static_cast<ptrdiff_t>(reader.Width()) * 4);
+    };
+    EXPECT_TRUE(decodes(png));
+    for (const size_t cut : {size_t{0}, size_t{7}, size_t{40}, png.size() / 2, png.size() - 13})
+        EXPECT_FALSE(decodes(png.substr(0, cut))) << cut;
+    const size_t data = png.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    const auto byte = [&png](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(png[at])); };
+    const uint32_t length = byte(data - 4) << 24 | byte(data - 3) << 16 | byte(data - 2) << 8 | byte(data - 1);
+    ASSERT_GT(length, 0u);
+    std::string changed = png;
+    changed[data + 4 + length / 2] = static_cast<char>(changed[data + 4 + length / 2] ^ 0x10);
+    EXPECT_FALSE(decodes(changed));
+
+    PngRgbaReader once(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+    ASSERT_TRUE(once.Open());
+    EXPECT_TRUE(once.Read(pixels.data(), static_cast<ptrdiff_t>(once.Width()) * 4));
+    EXPECT_FALSE(once.Read(pixels.data(), static_cast<ptrdiff_t>(once.Width()) * 4));
+    EXPECT_FALSE(PngRgbaReader(nullptr, 10).Open());
 }

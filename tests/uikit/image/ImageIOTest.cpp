@@ -4,6 +4,7 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -135,6 +136,59 @@ TEST_F(ImageIO, FailuresKeepThePixelsLoadedBefore) {
         EXPECT_EQ(image.getWidth(), 1);
     }
     EXPECT_EQ(image.getPixels()[3], 4);
+}
+
+// A texture's load: the picture's rows (as the plain load gives them) in the last rows of a power-of-two buffer,
+// left-aligned, every other byte zero; sides already powers of two give the plain rows alone. Failures keep what
+// was loaded before, as the plain load's do.
+TEST_F(ImageIO, APowerOfTwoLoadLaysThePictureIntoTheLastRows) {
+    const std::string dir = folder();
+    struct Case {
+        uint32_t width, height;
+        int32_t storageWidth, storageHeight;
+    };
+    for (const Case& c : {Case{5, 3, 8, 4}, Case{4, 4, 4, 4}, Case{17, 1, 32, 1}, Case{1, 9, 1, 16}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        png_image picture{};
+        picture.version = PNG_IMAGE_VERSION;
+        picture.width = c.width;
+        picture.height = c.height;
+        picture.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> rgba(size_t(c.width) * c.height * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 37 + 11);
+        const std::string png = dir + "/p" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".png";
+        ASSERT_TRUE(png_image_write_to_file(&picture, png.c_str(), 0, rgba.data(), 0, nullptr));
+
+        UImageIO plain(png.c_str());
+        UImageIO padded;
+        ASSERT_TRUE(padded.loadPowerOfTwo(png.c_str()));
+        ASSERT_NE(plain.getPixels(), nullptr);
+        EXPECT_EQ(padded.getSize(), plain.getSize());
+        EXPECT_EQ(padded.getStorageSize(), CDimension(c.storageWidth, c.storageHeight));
+        EXPECT_EQ(plain.getStorageSize(), plain.getSize());
+        EXPECT_EQ(padded.getImageComponents(), 4);
+        const size_t rowBytes = size_t(c.width) * 4, pitch = size_t(c.storageWidth) * 4;
+        const size_t topRows = size_t(c.storageHeight) - c.height;
+        std::vector<uint8_t> want(pitch * size_t(c.storageHeight), 0);
+        for (size_t row = 0; row < c.height; ++row)
+            std::copy_n(plain.getPixels() + row * rowBytes, rowBytes,
+                        want.begin() + std::ptrdiff_t((topRows + row) * pitch));
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), padded.getPixels()));
+    }
+
+    UImageIO image;
+    ASSERT_TRUE(image.loadPowerOfTwo((dir + "/p5x3.png").c_str()));
+    const unsigned char* kept = image.getPixels();
+    writeFile(dir + "/junk.png", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0});
+    std::vector<uint8_t> png = readFile(dir + "/p5x3.png");
+    writeFile(dir + "/cut.png", std::vector<uint8_t>(png.begin(), png.end() - 20));
+    ::mkdir((dir + "/folder.png").c_str(), 0755);
+    for (const char* name : {"missing.png", "junk.png", "cut.png", "folder.png", "noext"}) {
+        EXPECT_FALSE(image.loadPowerOfTwo((dir + "/" + name).c_str())) << name;
+        EXPECT_EQ(image.getPixels(), kept) << name;
+        EXPECT_EQ(image.getStorageSize(), CDimension(8, 4)) << name;
+    }
+    EXPECT_FALSE(image.loadPowerOfTwo(""));
 }
 
 unsigned char* fakeLoader(UImageIO*, Qel::IO::IStream*, std::string&, int32_t&, int32_t&, int32_t&) {
