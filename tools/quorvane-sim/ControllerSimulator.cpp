@@ -14,11 +14,13 @@
 #include "game/events/ControllerEvents.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "screens/headless/HeadlessScreenManager.h"
-#include "tools/quorvane-sim/Invariants.h"
 #include "tools/quorvane-sim/ScreenAnswers.h"
 #include "tools/quorvane-sim/ScriptedHuman.h"
+#include "tools/rule-invariants/Invariants.h"
 
 namespace quorvane_sim {
+
+using quorvane_rules::Invariants;
 
 namespace {
 
@@ -395,7 +397,7 @@ GameResult ControllerSimulator::playGame(int index) {
     Impl& m = *m_impl;
     GameController& c = m.controller;
     NetGame& g = *c.getNetGame();
-    m.inv.setResult(&r);
+    m.inv.setCounter(&r.violations, &r.firstViolation);
     const uint32_t gameSeed = m_options.seed * 2654435761u + static_cast<uint32_t>(index) * 40503u + 1u;
     pellix::PxUtil::seedRandom(gameSeed);
     m.screens->newGame(gameSeed);
@@ -564,7 +566,7 @@ GameResult ControllerSimulator::playGame(int index) {
     }
     m_summary.totalTurns += r.turns;
     m_summary.decisions += r.decisions;
-    m.inv.setResult(nullptr);
+    m.inv.setCounter(nullptr, nullptr);
     return r;
 }
 

@@ -33,6 +33,7 @@
 #include "screens/UIManager.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tools/common/PngFile.h"
+#include "tools/quorvane/GameRecord.h"
 
 namespace Quorvane::Tools {
 
@@ -274,9 +275,12 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     auto figures = [&](const char* how) {
         const DiceStats* stats = g.getCurrentDiceStats();
         const BoardManager* board = r->getRealBoard();
-        std::printf("%s: turns %d, rolls %u, physics %u\n", how, g.getCurrentTurn(),
+        std::printf("%s: turns %d, rolls %u, physics %u", how, g.getCurrentTurn(),
                     stats->getTotalRolls(DiceStats::DiceTypeHuman) + stats->getTotalRolls(DiceStats::DiceTypeComputer),
                     board ? board->getPhysicsRolls() : 0u);
+        if (m_options.record && m_options.record->checksRules())
+            std::printf(", violations %d", m_options.record->violations());
+        std::printf("\n");
         printFrameTimes();
         std::fflush(stdout);
     };

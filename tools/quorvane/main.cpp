@@ -3,7 +3,7 @@
 //            [--autoplay N [--seed S] [--turns K] [--human-seat P] [--music C] [--tabletop]] [--frame-step T]
 //            [--draw-every K] [--audio-device SPEC] [--sound-log FILE]
 //            [--fixture purchase|auction|manage|build|trade|partners [--dump-views F]] [--trace F]
-//            [--control FIFO] [--help]
+//            [--control FIFO] [--event-log FILE] [--check-rules] [--help]
 
 #include <GLES2/gl2.h>
 
@@ -26,6 +26,7 @@
 #include "tools/quorvane/AutoPlay.h"
 #include "tools/quorvane/Control.h"
 #include "tools/quorvane/Fixture.h"
+#include "tools/quorvane/GameRecord.h"
 #include "tools/quorvane/SoundLog.h"
 
 namespace {
@@ -71,6 +72,10 @@ void usage(FILE* to) {
                  "                      \"control: ok\" or \"control: error TEXT\": idle (answered once nothing\n"
                  "                      moves), dump F (the visible screens' views), shot F (a PNG of the frame),\n"
                  "                      post ui|game ID [N|dialog0..dialog3] (queues an event)\n"
+                 "  --event-log FILE    the game turn by turn: its event log's lines, the dice faces and the\n"
+                 "                      payments (the same seed and input write the same file)\n"
+                 "  --check-rules       the rule checks after every turn; the figures at the end add\n"
+                 "                      \"violations V\", and the run ends with status 3 when there are any\n"
                  "  --help              this text\n"
                  "Closing the window ends the game.\n",
                  kMaxFrames);
@@ -128,6 +133,7 @@ struct Shots {
     Quorvane::Tools::AutoPlay* autoplay = nullptr;
     Quorvane::Tools::Fixture* fixture = nullptr;
     Quorvane::Tools::Control* control = nullptr;
+    Quorvane::Tools::GameRecord* record = nullptr;
 };
 Shots gShots;
 
@@ -155,12 +161,13 @@ void onFrame(void* context, uint64_t frame) {
     gLoadLog.frame = frame + 1;
     if (shots->fixture) shots->fixture->onFrame(frame);
     if (shots->control) shots->control->onFrame(frame);
+    if (shots->record) shots->record->onFrame(frame);
     if (shots->autoplay) {
         using Status = Quorvane::Tools::AutoPlay::Status;
         const Status status = shots->autoplay->onFrame(frame);
         if (status != Status::Running)
             if (auto* app = Qel::QuorvaneZerirad::GameApplication::GetInstance())
-                app->RequestExit(status == Status::Done ? 0 : 1);
+                app->RequestExit(status != Status::Done ? 1 : shots->record && shots->record->violations() ? 3 : 0);
     }
     if (std::find(shots->frames.begin(), shots->frames.end(), frame) == shots->frames.end()) return;
     char name[32];
@@ -175,6 +182,7 @@ int main(int argc, char** argv) {
     Quorvane::Tools::AutoPlayOptions autoplay;
     Quorvane::Tools::FixtureOptions fixtureOptions;
     Quorvane::Tools::ControlOptions controlOptions;
+    Quorvane::Tools::GameRecordOptions recordOptions;
     std::string audioDevice, soundLogPath;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -286,7 +294,8 @@ int main(int argc, char** argv) {
         }
         bool fixtureError = false;
         if (Quorvane::Tools::ParseFixtureOption(i, argc, argv, fixtureOptions, fixtureError) ||
-            Quorvane::Tools::ParseControlOption(i, argc, argv, controlOptions, fixtureError)) {
+            Quorvane::Tools::ParseControlOption(i, argc, argv, controlOptions, fixtureError) ||
+            Quorvane::Tools::ParseGameRecordOption(i, argc, argv, recordOptions, fixtureError)) {
             if (fixtureError) return 2;
             continue;
         }
@@ -328,9 +337,16 @@ int main(int argc, char** argv) {
         }
         pellix::PxAudioBackend::set(&soundLog);
     }
+    std::unique_ptr<Quorvane::Tools::GameRecord> record;
+    if (!recordOptions.eventLogPath.empty() || recordOptions.checkRules) {
+        record = std::make_unique<Quorvane::Tools::GameRecord>(recordOptions);
+        if (!record->open()) return 2;
+        gShots.record = record.get();
+    }
     std::unique_ptr<Quorvane::Tools::AutoPlay> player;
     if (autoplay.players) {
         autoplay.shots = gShots.folder;
+        autoplay.record = record.get();
         // A game with a person at a seat waits for him as long as he takes: no frame budget runs out meanwhile
         // (frames with --frame-step follow each other as fast as they are made).
         autoplay.maxFrames = autoplay.humanSeat >= 0 ? 0
@@ -358,6 +374,7 @@ int main(int argc, char** argv) {
     gShots.autoplay = nullptr;
     gShots.fixture = nullptr;
     gShots.control = nullptr;
+    gShots.record = nullptr;
     pellix::PxAudioBackend::set(nullptr);
     return status;
 }

@@ -114,6 +114,8 @@ TEST_F(GameProgram, Options) {
         {"--frame-step 0", "--frame-step needs seconds from 0.001 to 1"},
         {"--frame-step 0.05s", "--frame-step needs seconds from 0.001 to 1"},
         {"--frame-step nan", "--frame-step needs seconds from 0.001 to 1"},
+        {"--event-log", "--event-log needs a file"},
+        {"--event-log /nonexistent/folder/log.txt", "cannot write /nonexistent/folder/log.txt"},
     };
     for (const auto& row : rows) {
         Run r = run(row.args);
