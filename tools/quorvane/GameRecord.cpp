@@ -30,7 +30,7 @@ std::string party(int16_t who) {
 }
 
 const char* reasonName(int32_t reason) {
-    static const char* const kNames[] = {"bankruptcy", "trade", "purchase", "bail",     "card",    "go",
+    static const char* const kNames[] = {"bankruptcy", "trade", "purchase", "bail",    "card",    "go",
                                          "rent",       "tax",   "building", "auction", "mortgage"};
     // Free parking sits between rent and tax.
     if (reason == MoneyReasonFreeParking) return "free-parking";
@@ -67,8 +67,8 @@ GameRecord::~GameRecord() {
     // The controller has gone with the application by now; its callbacks find no record open.
     if (s_open == this) s_open = nullptr;
     if (m_log) std::fclose(m_log);
-    if (m_violations) std::fprintf(stderr, "quorvane: %d rule violations, first: %s\n", m_violations,
-                                   m_firstViolation.c_str());
+    if (m_violations)
+        std::fprintf(stderr, "quorvane: %d rule violations, first: %s\n", m_violations, m_firstViolation.c_str());
 }
 
 bool GameRecord::open() {

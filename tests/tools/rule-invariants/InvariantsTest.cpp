@@ -33,9 +33,9 @@ protected:
 };
 
 TEST_F(RuleInvariants, PaymentsTheRulesReportKeepTheMoneyWhole) {
-    game.changeMoney(-1, 0, 200, MoneyReasonGo);        // the bank pays
-    game.changeMoney(1, -1, 60, MoneyReasonPurchase);   // the bank takes
-    game.changeMoney(2, 0, 26, MoneyReasonRent);        // between players
+    game.changeMoney(-1, 0, 200, MoneyReasonGo);       // the bank pays
+    game.changeMoney(1, -1, 60, MoneyReasonPurchase);  // the bank takes
+    game.changeMoney(2, 0, 26, MoneyReasonRent);       // between players
     give(1, {1, 3});
     checks.check(1);
     EXPECT_EQ(violations, 0) << first;
