@@ -23,6 +23,7 @@ struct AutoPlayOptions {
     int humanSeat = -1;      // a seat a person plays through the window's input; -1: none
     int music = -1;          // the options' music choice 0 to 4 set at the main menu; -1: the stored one
     bool tabletop = false;   // a table-top game, the seats on the four sides (bottom, left, top, right)
+    bool person = false;     // the human seat is the scripted person's (--person): a local game
 };
 
 class AutoPlay {
