@@ -131,7 +131,8 @@ void glShaderSource(GLuint id, GLsizei count, const GLchar* const* strings, cons
     if (folder() && strings) {
         std::string source;
         for (GLsizei i = 0; i < count; ++i)
-            if (strings[i]) source.append(strings[i], lengths && lengths[i] >= 0 ? size_t(lengths[i]) : std::strlen(strings[i]));
+            if (strings[i])
+                source.append(strings[i], lengths && lengths[i] >= 0 ? size_t(lengths[i]) : std::strlen(strings[i]));
         shaders()[id].source = source;
     }
     next(id, count, strings, lengths);
@@ -179,8 +180,8 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
 
 void glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
                      GLenum type, const void* pixels) {
-    static auto next = real<void (*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*)>(
-        "glTexSubImage2D");
+    static auto next =
+        real<void (*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*)>("glTexSubImage2D");
     if (folder())
         line("sub " + std::to_string(width) + " " + std::to_string(height) + " " + std::to_string(format) + " " +
              std::to_string(type));
@@ -189,8 +190,8 @@ void glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width
 
 void glCompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
                             GLint border, GLsizei size, const void* data) {
-    static auto next = real<void (*)(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void*)>(
-        "glCompressedTexImage2D");
+    static auto next =
+        real<void (*)(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void*)>("glCompressedTexImage2D");
     if (folder())
         line("ctex " + std::to_string(width) + " " + std::to_string(height) + " " + std::to_string(internalFormat) +
              " " + std::to_string(size));

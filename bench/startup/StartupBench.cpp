@@ -70,8 +70,7 @@ struct Run {
     std::vector<std::string> lines;
 };
 
-Run runProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-               const char* marker) {
+Run runProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment, const char* marker) {
     Run run;
     int out[2];
     if (pipe(out) != 0) return run;
@@ -123,9 +122,18 @@ bool openContext() {
     EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
     eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                 EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
-                                 EGL_BLUE_SIZE,    8,               EGL_DEPTH_SIZE,      16,
+    const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                 EGL_PBUFFER_BIT,
+                                 EGL_RENDERABLE_TYPE,
+                                 EGL_OPENGL_ES2_BIT,
+                                 EGL_RED_SIZE,
+                                 8,
+                                 EGL_GREEN_SIZE,
+                                 8,
+                                 EGL_BLUE_SIZE,
+                                 8,
+                                 EGL_DEPTH_SIZE,
+                                 16,
                                  EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
@@ -134,8 +142,7 @@ bool openContext() {
     EGLSurface surface = eglCreatePbufferSurface(display, config, size);
     const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, version);
-    return surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT &&
-           eglMakeCurrent(display, surface, surface, context);
+    return surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT && eglMakeCurrent(display, surface, surface, context);
 }
 
 std::string readFile(const std::string& path) {
@@ -364,8 +371,8 @@ int benchMain(int runs, std::string work, std::string game) {
         return 1;
     }
     const int lastToken = shown + tokensFrames;
-    std::printf("menu: frame %d, the splash's last token at frame %d: %d frames after (target within %d): %s\n",
-                menu, lastToken, menu - lastToken, kMenuFrames, menu - lastToken <= kMenuFrames ? "met" : "not met");
+    std::printf("menu: frame %d, the splash's last token at frame %d: %d frames after (target within %d): %s\n", menu,
+                lastToken, menu - lastToken, kMenuFrames, menu - lastToken <= kMenuFrames ? "met" : "not met");
     return 0;
 }
 

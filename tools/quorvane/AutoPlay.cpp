@@ -111,9 +111,10 @@ bool AutoPlay::startGame() {
         s.m_iOrientation = m_options.tabletop ? kSides[seat] : 0;
         s.m_iAILevel = 2;
     }
-    // Computer players alone are a network game this device hosts and nobody joins.
-    g.setNetGame(true);
-    g.setServer(true);
+    // Computer players alone are a network game this device hosts and nobody joins; the scripted person plays a
+    // local game with its tutorials and questions.
+    g.setNetGame(!m_options.person);
+    g.setServer(!m_options.person);
     if (screens) {
         // No menu leads to this game: the main menu goes as its play button would have taken it away.
         screens->enqueueEvent(ScreenEvents::kMenusClose, 0);

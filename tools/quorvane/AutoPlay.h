@@ -26,6 +26,7 @@ struct AutoPlayOptions {
     int music = -1;                      // the options' music choice 0 to 4 set at the main menu; -1: the stored one
     bool tabletop = false;               // a table-top game, the seats on the four sides (bottom, left, top, right)
     const GameRecord* record = nullptr;  // with --check-rules, its violations end the figures
+    bool person = false;                 // the human seat is the scripted person's (--person): a local game
 };
 
 class AutoPlay {

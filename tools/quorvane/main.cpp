@@ -1,6 +1,7 @@
 // quorvane: the game. The platform's entry runs the main loop with the game's application module.
 //   quorvane [--display WxH] [--frames N] [--log-load] [--shots DIR [--shot-frames F1,F2,...]]
-//            [--autoplay N [--seed S] [--turns K] [--human-seat P] [--music C] [--tabletop]] [--frame-step T]
+//            [--autoplay N [--seed S] [--turns K] [--human-seat P [--person [drag|dock]]] [--music C] [--tabletop]]
+//            [--frame-step T]
 //            [--draw-every K] [--audio-device SPEC] [--sound-log FILE]
 //            [--fixture purchase|auction|manage|build|trade|partners [--dump-views F]] [--trace F]
 //            [--control FIFO] [--event-log FILE] [--check-rules] [--help]
@@ -27,6 +28,7 @@
 #include "tools/quorvane/Control.h"
 #include "tools/quorvane/Fixture.h"
 #include "tools/quorvane/GameRecord.h"
+#include "tools/quorvane/Person.h"
 #include "tools/quorvane/SoundLog.h"
 
 namespace {
@@ -56,6 +58,10 @@ void usage(FILE* to) {
                  "                      the game and are not presented (turn shots are always drawn)\n"
                  "  --human-seat P      with --autoplay, seat P (0 to 3) is a person playing by the window's\n"
                  "                      mouse and keyboard\n"
+                 "  --person [drag|dock] with --human-seat, the simulator's scripted person plays the seat on the\n"
+                 "                      screens through the window's input: \"click X Y\" per press and \"drag X1 Y1\n"
+                 "                      X2 Y2 N\" per throw (dock: thrown from the dock's roll control, a click),\n"
+                 "                      the game held until the touch has come (default drag)\n"
                  "  --tabletop          with --autoplay, a table-top game with the seats on the four sides\n"
                  "                      (with --human-seat or --tabletop the game's screens are drawn)\n"
                  "  --audio-device SPEC the sound output: alsa[:NAME], null or wav:FILE, with null and wav\n"
@@ -134,6 +140,7 @@ struct Shots {
     Quorvane::Tools::Fixture* fixture = nullptr;
     Quorvane::Tools::Control* control = nullptr;
     Quorvane::Tools::GameRecord* record = nullptr;
+    Quorvane::Tools::Person* person = nullptr;
 };
 Shots gShots;
 
@@ -162,6 +169,7 @@ void onFrame(void* context, uint64_t frame) {
     if (shots->fixture) shots->fixture->onFrame(frame);
     if (shots->control) shots->control->onFrame(frame);
     if (shots->record) shots->record->onFrame(frame);
+    if (shots->person) shots->person->onFrame(frame);
     if (shots->autoplay) {
         using Status = Quorvane::Tools::AutoPlay::Status;
         const Status status = shots->autoplay->onFrame(frame);
@@ -183,6 +191,7 @@ int main(int argc, char** argv) {
     Quorvane::Tools::FixtureOptions fixtureOptions;
     Quorvane::Tools::ControlOptions controlOptions;
     Quorvane::Tools::GameRecordOptions recordOptions;
+    Quorvane::Tools::PersonOptions personOptions;
     std::string audioDevice, soundLogPath;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -292,6 +301,7 @@ int main(int argc, char** argv) {
             ++i;
             continue;
         }
+        if (Quorvane::Tools::ParsePersonOption(i, argc, argv, personOptions)) continue;
         bool fixtureError = false;
         if (Quorvane::Tools::ParseFixtureOption(i, argc, argv, fixtureOptions, fixtureError) ||
             Quorvane::Tools::ParseControlOption(i, argc, argv, controlOptions, fixtureError) ||
@@ -328,6 +338,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvane: --music goes with --autoplay\n");
         return 2;
     }
+    if (personOptions.on && autoplay.humanSeat < 0) {
+        std::fprintf(stderr, "quorvane: --person goes with --human-seat\n");
+        return 2;
+    }
+    autoplay.person = personOptions.on;
     if (!audioDevice.empty()) Qel::Asound::SetDeviceSpec(audioDevice.c_str());
     Quorvane::Tools::SoundLog soundLog;
     if (!soundLogPath.empty()) {
@@ -359,6 +374,12 @@ int main(int argc, char** argv) {
         if (autoplay.humanSeat < 0 && !autoplay.tabletop)
             Qel::QuorvaneZerirad::QuorvaneAppDelegate::setScreensDrawn(false);
     }
+    std::unique_ptr<Quorvane::Tools::Person> person;
+    if (personOptions.on) {
+        person = std::make_unique<Quorvane::Tools::Person>(personOptions, autoplay.humanSeat, autoplay.seed);
+        person->install();
+        gShots.person = person.get();
+    }
     std::unique_ptr<Quorvane::Tools::Fixture> fixture;
     if (!fixtureOptions.name.empty())
         gShots.fixture = (fixture = std::make_unique<Quorvane::Tools::Fixture>(fixtureOptions)).get();
@@ -375,6 +396,7 @@ int main(int argc, char** argv) {
     gShots.fixture = nullptr;
     gShots.control = nullptr;
     gShots.record = nullptr;
+    gShots.person = nullptr;
     pellix::PxAudioBackend::set(nullptr);
     return status;
 }
