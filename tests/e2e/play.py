@@ -92,6 +92,20 @@ def drag(x1, y1, x2, y2, moves):
     xdotool(*steps)
 
 
+def choose(game, screen, button, popup, text, tries=3):
+    """The harness's pop-up choice, its entry tapped again while the list stays open (a tap a loaded machine's
+    slow frame took for the start of a scroll)."""
+    on_screen.pick(game, screen, button)
+    for attempt in range(tries):
+        game.click(game.steady(screen, lambda d: on_screen.popup_entry(d, screen, popup, text)), [])
+        try:
+            game.wait_for(screen, 60, until=lambda d: not d.outlet(screen, popup).shown())
+            return
+        except Failure:
+            if attempt + 1 == tries:
+                raise
+
+
 def front_end(game, out):
     """Splash, language, main menu, set-up with four seats, house rules with every property dealt, start."""
     dump = game.wait_for("SplashScreen", STARTUP_SECONDS)
@@ -115,7 +129,7 @@ def front_end(game, out):
     game.keep("setup", out)
     on_screen.pick(game, "GameSetup", "m_houseRulesButton")
     game.wait_for("HouseRules", absent=("GameSetup",))
-    on_screen.choose(game, "HouseRules", "m_ruleValueButtons[0]", "m_rulePopups[0]", "All")
+    choose(game, "HouseRules", "m_ruleValueButtons[0]", "m_rulePopups[0]", "All")
     game.keep("houserules", out)
     on_screen.pick(game, "HouseRules", "m_confirmButton")
     game.wait_for("GameSetup", absent=("HouseRules",))
