@@ -152,7 +152,6 @@ def figures(game):
 def play_game(game):
     """Answers the person hook's lines until the game ends (the program ends with it)."""
     deadline = time.monotonic() + GAME_SECONDS
-    drags = 0
     while True:
         left = deadline - time.monotonic()
         if left <= 0:
@@ -167,11 +166,9 @@ def play_game(game):
             tap(float(line[1]), float(line[2]))
         else:
             drag(*(float(v) for v in line[1:5]), int(line[5]))
-            drags += 1
     game.process.wait(60)
     if figures(game)[1] is None:
         raise Failure(f"the game ended without its figures (see {game.log.name})")
-    return drags
 
 
 def count_actions(out, trace, drags):
@@ -260,14 +257,13 @@ def main():
                            os.path.join(out, "turns"), "--event-log", os.path.join(out, "events.txt"),
                            "--check-rules"])
         failure = None
-        drags = 0
         try:
-            drags = play_game(game)
+            play_game(game)
         except Failure as f:
             failure = str(f)
         finally:
             game.close()
-        counts = count_actions(out, game.trace_path, drags)
+        counts = count_actions(out, game.trace_path, sum(l.startswith("drag ") for l in game.lines))
         print(f"seed {seed}:", flush=True)
         print("actions: " + ", ".join(f"{k}s {v}" for k, v in counts.items()), flush=True)
         steps, over = figures(game)
