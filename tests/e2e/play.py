@@ -199,10 +199,21 @@ def game_events(trace):
                 yield int(parts[0]), parts[1], int(parts[2])
 
 
-def answer_tips(game):
-    """The first turn asks whether to show tips for new players: no."""
-    on_screen.pick(game, "Dialog", "m_pNegativeButton")
-    game.wait_for("InGame", STARTUP_SECONDS, absent=("Dialog",))
+def answer_dialogs(game):
+    """The game's first messages (who goes first: OK; tips for new players: no), until the HUD shows alone."""
+    deadline = time.monotonic() + STARTUP_SECONDS
+    while time.monotonic() < deadline:
+        dump = game.dump()
+        if "Dialog" not in dump.screens:
+            if dump.ready("InGame"):
+                return
+            continue
+        for outlet in ("m_pNegativeButton", "m_pOKButton"):
+            button = dump.outlet("Dialog", outlet)
+            if button.shown() and not dump.screens["Dialog"][1]:
+                game.click(game.steady("Dialog", lambda d, o=outlet: d.outlet("Dialog", o)), [])
+                break
+    raise Failure(f"the game's first dialogs did not give way to its HUD within {STARTUP_SECONDS} s")
 
 
 def front_end_only(args):
@@ -211,8 +222,7 @@ def front_end_only(args):
     game = PersonGame(args.bin, args.out, "1024x600", ["--frame-step", "0.1", "--draw-every", "4", "--log-load"])
     try:
         front_end(game, args.out)
-        game.wait_for("Dialog", STARTUP_SECONDS)
-        answer_tips(game)
+        answer_dialogs(game)
         game.keep("firstturn", args.out)
     except Failure as f:
         print(f"FAILED {f}", file=sys.stderr)
