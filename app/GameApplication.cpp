@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "app/MainViewController.h"
@@ -57,6 +58,8 @@ float GameApplication::sFrameStep = 0;
 bool GameApplication::sMakeRootView = true;
 GameApplication::FrameObserver GameApplication::sFrameObserver = nullptr;
 void* GameApplication::sFrameObserverContext = nullptr;
+GameApplication::FrameGate GameApplication::sFrameGate = nullptr;
+void* GameApplication::sFrameGateContext = nullptr;
 
 namespace {
 
@@ -131,7 +134,8 @@ enum class TouchPhase { Began, Moved, Ended };
 
 // One touch of the tracked pointer as the toolkit has it: a one-touch set in an event, all three in a pool of
 // their own released when the view has seen them.
-void sendTouch(IRootGLView* view, TouchPhase phase, int32_t x, int32_t y, int32_t previousX, int32_t previousY) {
+void sendTouch(IRootGLView* view, TouchPhase phase, int32_t x, int32_t y, int32_t previousX, int32_t previousY,
+               double time) {
     if (!view) return;
     Kestrin::dAutoPool* pool = Kestrin::dAutoPool::_alloc_impl();
     pool->init();
@@ -139,7 +143,7 @@ void sendTouch(IRootGLView* view, TouchPhase phase, int32_t x, int32_t y, int32_
     touch->init();
     touch->m_location = {x, y};
     touch->m_previousLocation = {previousX, previousY};
-    touch->m_timestamp = CFAbsoluteTimeGetCurrent();
+    touch->m_timestamp = time;
     touch->m_tapCount = 1;
     touch->autorelease();
     Kestrin::dSet* set = Kestrin::dSet::_alloc_impl();
@@ -445,6 +449,17 @@ bool GameApplication::Shutdown() {
 
 void GameApplication::OnUpdate(void*) {
     if (!mAppDelegate || !mAppDelegate->m_bActive) return;
+    if (sFrameGate && !sFrameGate(sFrameGateContext)) {
+        // Held: the platform's loop comes straight back; a short nap keeps it from spinning a core meanwhile.
+        struct timespec nap = {0, 1000000};
+        nanosleep(&nap, nullptr);
+        return;
+    }
+    if (!mPointerQueue.empty()) {
+        const PointerEvent e = mPointerQueue.front();
+        mPointerQueue.pop_front();
+        DeliverPointer(e);
+    }
     if (mDisplay) mDisplay->MakeCurrent();
     mAppDelegate->update();
     if (!mDisplay) return;
@@ -498,7 +513,34 @@ bool GameApplication::AllowMove() const {
              PntDistSmaller(mTouchMoveX, mTouchMoveY, mTouchDownX, mTouchDownY, mTouchDeadZone));
 }
 
+double GameApplication::TouchTime() const {
+    // With a fixed frame step the game's time is the frames' count, and a touch's time goes with it: the speed of
+    // a drag is then the same however fast the machine made the frames.
+    return sFrameStep > 0 ? double(mPresentedFrames) * double(sFrameStep) : CFAbsoluteTimeGetCurrent();
+}
+
+void GameApplication::DeliverPointer(const PointerEvent& e) {
+    const bool paced = mPointerPaced;
+    mPointerPaced = false;
+    switch (e.kind) {
+        case 0:
+            OnPointerDown(nullptr, e.id, e.x, e.y);
+            break;
+        case 1:
+            OnPointerMove(nullptr, e.id, e.x, e.y);
+            break;
+        case 2:
+            OnPointerUp(nullptr, e.id, e.x, e.y);
+            break;
+        default:
+            OnPointerCancel(nullptr, e.id, e.x, e.y);
+            break;
+    }
+    mPointerPaced = paced;
+}
+
 void GameApplication::OnPointerDown(void*, unsigned pointerId, float x, float y) {
+    if (mPointerPaced) return mPointerQueue.push_back({0, pointerId, x, y});
     // Every pointer moves the dead zone's origin, the tracked one or not.
     mTouchDownX = x;
     mTouchDownY = y;
@@ -509,10 +551,11 @@ void GameApplication::OnPointerDown(void*, unsigned pointerId, float x, float y)
     const int32_t tx = static_cast<int32_t>(x), ty = static_cast<int32_t>(y);
     mLastTouchX = tx;
     mLastTouchY = ty;
-    sendTouch(View(), TouchPhase::Began, tx, ty, tx, ty);
+    sendTouch(View(), TouchPhase::Began, tx, ty, tx, ty, TouchTime());
 }
 
 void GameApplication::OnPointerMove(void*, unsigned pointerId, float x, float y) {
+    if (mPointerPaced) return mPointerQueue.push_back({1, pointerId, x, y});
     if (pointerId != mTouchPointerId) return;
     mTouchMoveX = x;
     mTouchMoveY = y;
@@ -525,12 +568,14 @@ void GameApplication::OnPointerMove(void*, unsigned pointerId, float x, float y)
     const int32_t px = mLastTouchX, py = mLastTouchY;
     mLastTouchX = tx;
     mLastTouchY = ty;
-    sendTouch(View(), TouchPhase::Moved, tx, ty, px, py);
+    sendTouch(View(), TouchPhase::Moved, tx, ty, px, py, TouchTime());
 }
 
 void GameApplication::OnPointerUp(void*, unsigned pointerId, float x, float y) {
+    if (mPointerPaced) return mPointerQueue.push_back({2, pointerId, x, y});
     mTouchIsDown = false;
     if (pointerId != mTouchPointerId) return;
+    ++mPointerReleases;
     int32_t tx = static_cast<int32_t>(x), ty = static_cast<int32_t>(y);
     // A touch that never left the dead zone ends where it began.
     if (mTouchMoveHeld) {
@@ -538,10 +583,11 @@ void GameApplication::OnPointerUp(void*, unsigned pointerId, float x, float y) {
         tx = static_cast<int32_t>(mTouchDownX);
         ty = static_cast<int32_t>(mTouchDownY);
     }
-    sendTouch(View(), TouchPhase::Ended, tx, ty, mLastTouchX, mLastTouchY);
+    sendTouch(View(), TouchPhase::Ended, tx, ty, mLastTouchX, mLastTouchY, TouchTime());
 }
 
-void GameApplication::OnPointerCancel(void*, unsigned pointerId, float, float) {
+void GameApplication::OnPointerCancel(void*, unsigned pointerId, float x, float y) {
+    if (mPointerPaced) return mPointerQueue.push_back({3, pointerId, x, y});
     if (pointerId != mTouchPointerId) return;
     mLastTouchX = -1;
     mLastTouchY = -1;

@@ -9,7 +9,9 @@
 //
 // Main thread only: the platform dispatches every callback from its message queue.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 
 #include "app/IRootGLView.h"
 #include "app/QuorvaneAppDelegate.h"
@@ -87,6 +89,19 @@ public:
         sFrameObserver = observer;
         sFrameObserverContext = context;
     }
+    // Asked before each frame: false holds the frame back (nothing of the game runs, nothing is presented) while
+    // the platform goes on delivering input; the program's scripted person waits so for his touches.
+    using FrameGate = bool (*)(void* context);
+    static void SetFrameGate(FrameGate gate, void* context) {
+        sFrameGate = gate;
+        sFrameGateContext = context;
+    }
+    // While paced, pointer events wait in a queue and each frame that runs takes the next one first, so that a
+    // drag reaches the game one event a frame however fast it came.
+    void SetPointerPacing(bool paced) { mPointerPaced = paced; }
+    size_t GetQueuedPointerEvents() const { return mPointerQueue.size(); }
+    // Pointer releases of the tracked pointer delivered so far.
+    uint64_t GetPointerReleases() const { return mPointerReleases; }
     // Whether Init makes the root GL view and the renderer (tests of the module alone give it a view of their
     // own and have no GL).
     static void SetMakeRootView(bool make) { sMakeRootView = make; }
@@ -168,6 +183,16 @@ private:
     unsigned mTouchPointerId = 0;
     uint64_t mPresentedFrames = 0;
     bool mExitRequested = false;
+    struct PointerEvent {
+        int kind;  // 0 down, 1 move, 2 up, 3 cancel
+        unsigned id;
+        float x, y;
+    };
+    bool mPointerPaced = false;
+    std::deque<PointerEvent> mPointerQueue;
+    uint64_t mPointerReleases = 0;
+    void DeliverPointer(const PointerEvent& e);
+    double TouchTime() const;
 
     static GameApplication* mApplication;
     static const char* mGraphicInterface;  // "Unknown" until the display has made its context
@@ -176,6 +201,8 @@ private:
     static bool sMakeRootView;
     static FrameObserver sFrameObserver;
     static void* sFrameObserverContext;
+    static FrameGate sFrameGate;
+    static void* sFrameGateContext;
 };
 
 }  // namespace QuorvaneZerirad

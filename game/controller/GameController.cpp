@@ -112,6 +112,7 @@ void GameController::init(const Ports& ports) {
 }
 
 void GameController::postToScreens(uint32_t id, intptr_t param) {
+    if (m_postObserver) m_postObserver(m_postObserverContext, id, param);
     m_screens->getEventQueue()->enqueueEvent(id, param);
 }
 

@@ -124,6 +124,13 @@ public:
         m_answerObserver = observer;
         m_answerObserverContext = context;
     }
+    // Sees every event the controller posts to the screens, with its record, as it is queued (tools and tests);
+    // null removes it.
+    using PostObserver = void (*)(void* context, uint32_t id, intptr_t param);
+    void setPostObserver(PostObserver observer, void* context) {
+        m_postObserver = observer;
+        m_postObserverContext = context;
+    }
 
     // --- accessors ---
     int32_t getState() const { return m_state; }
@@ -592,6 +599,8 @@ private:
     int32_t m_lastSoundPlayed = SFXNone;
     AnswerObserver m_answerObserver = nullptr;
     void* m_answerObserverContext = nullptr;
+    PostObserver m_postObserver = nullptr;
+    void* m_postObserverContext = nullptr;
     char16_t m_nameBuffer[2][Player::SeatRecord::kNameUnits + 1] = {};
     int m_nameBufferNext = 0;
 };

@@ -60,6 +60,8 @@ public:
     void dealloc() override;
 
     int32_t kind() const { return m_kind; }
+    // The request's event of a slot (DialogInit's slots), -1 for none or a slot outside them.
+    int32_t event(int slot) const { return slot >= 0 && slot < DialogInit::kEventSlots ? m_events[slot] : -1; }
     float autoCloseTime() const { return m_autoCloseTime; }
 
     // Outlets of the layout (plain pointers into the view tree).

@@ -6,33 +6,25 @@
 #include "app/content/ContentManager.h"
 #include "app/util/PresentationUtils.h"
 #include "board/headless/HeadlessBoardManager.h"
-#include "board/headless/HeadlessDiceManager.h"
 #include "board/headless/HeadlessSceneManager.h"
-#include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "screens/headless/HeadlessScreenManager.h"
-#include "tools/quorvane-sim/Invariants.h"
 #include "tools/quorvane-sim/ScreenAnswers.h"
 #include "tools/quorvane-sim/ScriptedHuman.h"
+#include "tools/quorvane-sim/ScriptedPerson.h"
+#include "tools/rule-invariants/Invariants.h"
 
 namespace quorvane_sim {
 
+using quorvane_rules::Invariants;
+
 namespace {
 
-// Dock buttons the scripted person uses.
-constexpr int kDockRoll = 0, kDockEndTurn = 1, kDockJailCard = 2, kDockBail = 3, kDockAutosell = 5, kDockTrade = 6,
-              kDockBack = 7, kDockChooseSquare = 8, kDockEndTurnQuestion = 10, kDockResign = 11, kDockManage = 12,
-              kDockShowManage = 16, kDockHideManage = 17, kDockPause = 18;
 // A frame budget per turn of the cap: a game that stops moving is capped instead of running for ever.
 constexpr long kFramesPerTurn = 400;
-// Where the person's finger goes down on the dice, and how far a strong and a weak throw drag.
-constexpr int32_t kFingerX = HeadlessDiceManager::kDiceLeft + HeadlessDiceManager::kDiceWidth / 2;
-constexpr int32_t kFingerY = HeadlessDiceManager::kDiceTop + HeadlessDiceManager::kDiceHeight / 2;
-constexpr int32_t kStrongDrag = 90, kWeakDrag = 15;
-
 Invariants* s_invariants = nullptr;
 
 // The rules' money reports pass the checker on the way to the controller.
@@ -58,20 +50,10 @@ struct ControllerSimulator::Impl {
     bool human[4] = {};
     // The screens the person sees and presses, the headless double unless the program brings real ones.
     std::unique_ptr<ScreenAnswers> screens;
-    std::unique_ptr<ScriptedHuman> dealer;
-    int humanSeat = -1;
+    std::unique_ptr<ScriptedPerson> person;
     bool anyHuman = false;
     bool tabletop = false;
-    bool introTutorials = false;
-    int resignTurn = 0;  // table-top games: the turn from which the person gives up; 0 never
     bool resigned = false;
-    // The scripted person's memory within one turn.
-    int16_t turnSeen = -1;
-    int32_t moneyBeforeAutosell = 0;
-    bool autosellHelped = true;
-    bool fingerDown = false;
-    pellix::PxTouchArgs finger;
-    int32_t nextTouchId = 1;
 
     // Saving and quitting from the pause menu, then loading from the load screen.
     bool quitting = false;
@@ -117,228 +99,11 @@ struct ControllerSimulator::Impl {
 
     static void countAnswer(void* self, uint32_t id, intptr_t) { ++static_cast<Impl*>(self)->answers[id]; }
 
-    int16_t anyPropertySquare() {
-        for (;;) {
-            const auto square = static_cast<int16_t>(rng() % kNumSquares);
-            const int16_t group = game().getPropertyGroupID(square);
-            if (group >= 1 && group <= 10) return square;
-        }
-    }
-
-    void answerDialog(const DialogInit& d) {
-        if (d.m_iKind == DialogInit::KindQuestion || d.m_iKind == DialogInit::KindThreeButtons) {
-            const int32_t positive = d.m_aiEvents[DialogInit::SlotPositiveClosed];
-            bool yes = true;
-            if (positive == ControllerEvents::kEventIntroTutorialsOn)
-                yes = introTutorials;
-            else if (positive == ControllerEvents::kEventPayRentDodge)
-                yes = chance(50);  // dodge the rent with the cheat, or pay it in full
-            ui->pressDialogButton(yes ? HeadlessScreenManager::ButtonPositive : HeadlessScreenManager::ButtonNegative);
-        } else if (d.m_iKind == DialogInit::KindMessage) {
-            ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
-        }
-    }
-
-    // A finger goes down on the dice and drags; it is lifted in the next action.
-    bool fingerThrow(bool weak) {
-        finger = pellix::PxTouchArgs();
-        finger.touchId = nextTouchId++;
-        finger.x = finger.prevX = kFingerX;
-        finger.y = finger.prevY = kFingerY;
-        if (!controller.touchBegan(finger)) return false;
-        finger.y -= weak ? kWeakDrag : kStrongDrag;
-        controller.touchMoved(finger);
-        fingerDown = true;
-        return true;
-    }
-
-    // One action of the person in front of the screen, after the frame's two queue drains: every dialog is
-    // answered whoever it is about; the rest mostly on the person's own turn.
-    void act() {
-        NetGame& g = game();
-        if (fingerDown) {
-            fingerDown = false;
-            // Now and then a second finger goes down first, which calls the throw off.
-            if (chance(10) && fingerThrow(false)) return;
-            controller.touchEnded(finger);
-            return;
-        }
-        if (ui->getViewController(HeadlessScreenManager::SlotPause)->isVisible()) {
-            // The pause screen shows before the controller has heard of it: he waits for the game to stop.
-            if (!controller.isPaused()) return;
-            if (chance(50))
-                ui->pressResume();
-            else
-                controller.togglePause();  // the pause key
-            return;
-        }
-        if (const DialogInit* d = ui->getShownDialog()) {
-            answerDialog(*d);
-            return;
-        }
-        if (ui->dismissPassDevice() || ui->dismissTutorial()) return;
-        if (!anyHuman || !g.isGameInProgres()) return;
-        // The money he keeps in hand: see the buy prompt below.
-        const int16_t acting =
-            controller.getState() == StateManage ? controller.getActiveManagePlayer() : g.getCurrentPlayerID();
-        dealer->setCushion((acting == humanSeat ? 5 : 15) * g.getMoneyForPassingGo());
-        // A trade screen covers everything else.
-        if (dealer->trade()) return;
-
-        const int32_t state = controller.getState();
-        if (state == StateMoveToken && chance(20)) controller.enqueueEvent(ControllerEvents::kEventSkipTokenMove, 0);
-        if (GameController::getEndTurnTimer() > 0 && chance(10))
-            controller.enqueueEvent(ControllerEvents::kEventEndTurnTimerTouched, 0);
-        const uint32_t dock = ui->getDockIcons();
-        auto has = [dock](int button) { return (dock & (1u << button)) != 0; };
-        if (state == StateManage || controller.getNetworkOverrideState() == StateOverrideManage) {
-            if (dealer->manage()) return;
-            // He puts the manage screen aside and brings it back now and then before leaving it.
-            if (has(kDockHideManage) && chance(15))
-                ui->pressDockButton(kDockHideManage);
-            else if (has(kDockShowManage) && chance(50))
-                ui->pressDockButton(kDockShowManage);
-            else if (has(kDockBack) && chance(50))
-                ui->pressDockButton(kDockBack);
-            return;
-        }
-
-        if (state == StateAuction) {
-            auction();
-            return;
-        }
-        const int16_t current = g.getCurrentPlayerID();
-        if (current < 0 || current >= 4 || !human[current]) {
-            // A computer on turn: the person touches a square to manage his properties meanwhile.
-            if (state == StateAIAction && g.getCurrentTurn() > 0 && chance(1))
-                controller.onTouch(300 + anyPropertySquare());
-            return;
-        }
-        Player* me = g.getCurrentPlayer();
-        if (g.getCurrentTurn() != turnSeen) {
-            turnSeen = g.getCurrentTurn();
-            autosellHelped = true;
-        }
-        if (screens->shownPurchasePrompt()) {
-            // He keeps a cushion of five rounds of Go money: one who spends his last coin on every square he lands
-            // on holds a square of nearly every colour group, and the computer players' groups then complete only
-            // through the trades he happens to accept, so games drag on towards the cap.
-            // A second person at the table keeps a larger one, for the same reason.
-            const int32_t cushion = (current == humanSeat ? 5 : 15) * g.getMoneyForPassingGo();
-            const bool buy = int64_t(me->getMoney()) - g.getPropertyCost(me->getPosition()) >= cushion;
-            // Before deciding he sometimes looks at his properties or trades from the prompt.
-            if (chance(5))
-                screens->pressPurchaseButton(HeadlessScreenManager::PurchaseManage);
-            else if (chance(4))
-                screens->pressPurchaseButton(HeadlessScreenManager::PurchaseTrade);
-            else
-                screens->pressPurchaseButton(buy ? HeadlessScreenManager::PurchaseBuy
-                                                 : HeadlessScreenManager::PurchasePass);
-            return;
-        }
-        if (state == StateHighlightProperty) {
-            if (has(kDockBack) && chance(20)) {
-                ui->pressDockButton(kDockBack);
-            } else {
-                // The roll cheat: a square three to eleven ahead.
-                const auto ahead = static_cast<int16_t>(3 + rng() % 9);
-                controller.onTouch(300 + (me->getPosition() + ahead) % kNumSquares);
-            }
-            return;
-        }
-        if (state != StateAwaitAction) return;
-        if (has(kDockPause) && chance(2)) {
-            ui->pressDockButton(kDockPause);
-            return;
-        }
-        if (chance(1)) {
-            controller.togglePause();
-            return;
-        }
-        if (resignTurn && g.getCurrentTurn() >= resignTurn && has(kDockResign)) {
-            ui->pressDockButton(kDockResign);
-            return;
-        }
-        if (chance(3)) {
-            // A touch on a square opens the manage screen there; the dock's manage button now and then.
-            if (has(kDockManage) && chance(30))
-                ui->pressDockButton(kDockManage);
-            else
-                controller.onTouch(300 + anyPropertySquare());
-            return;
-        }
-        if (has(kDockTrade) && chance(4)) {
-            ui->pressDockButton(kDockTrade);
-        } else if (has(kDockEndTurn)) {
-            ui->pressDockButton(kDockEndTurn);
-        } else if (has(kDockJailCard)) {
-            ui->pressDockButton(kDockJailCard);
-        } else if (has(kDockRoll)) {
-            if (has(kDockChooseSquare) && chance(30))
-                ui->pressDockButton(kDockChooseSquare);
-            else if (!chance(50) || !fingerThrow(chance(20)))
-                ui->pressDockButton(kDockRoll);
-        } else if (has(kDockBail) && me->getMoney() >= g.getJailCost()) {
-            ui->pressDockButton(kDockBail);
-        } else if (has(kDockAutosell) && autosellHelped) {
-            moneyBeforeAutosell = me->getMoney();
-            autosellHelped = false;
-            ui->pressDockButton(kDockAutosell);
-        } else if (has(kDockEndTurnQuestion)) {
-            ui->pressDockButton(kDockEndTurnQuestion);
-        }
-    }
-
-    // The person's turn to bid: he bids what he can spare, now and then more than he has or no more than the
-    // highest bid (both refused with a message), and otherwise passes or withdraws.
-    void auction() {
-        NetGame& g = game();
-        const int16_t bidder = controller.getActiveAuctionPlayer();
-        if (!screens->isAuctionShown() || controller.getAuctionState() != 6 || bidder < 0 || bidder >= 4 ||
-            !human[bidder])
-            return;
-        Player* me = g.getPlayer(bidder);
-        const int32_t highest = g.getCurrentMaxAuctionBid();
-        const bool open = g.getAuctionSetting() == AuctionOpen;
-        const int32_t price = g.getPropertyCost(g.getAuctionPropertyID());
-        // He bids for bargains only: one who wins a square of every group in auctions leaves the computer players
-        // few groups to complete, and such a game drags on.
-        const int32_t wanted =
-            open ? saturateMoney(int64_t(highest) + 10) : price / 4 + static_cast<int32_t>(rng() % 20);
-        if (ui->getViewController(HeadlessScreenManager::SlotMoneyKeypad)->isVisible()) {
-            int32_t amount = wanted;
-            if (chance(10))
-                amount = saturateMoney(int64_t(me->getMoney()) + 50);
-            else if (open && chance(10))
-                amount = highest;
-            ui->enterAmount(amount);
-            return;
-        }
-        // The same cushion as for buying outright, for the same reason.
-        const int32_t cushion = (bidder == humanSeat ? 5 : 15) * g.getMoneyForPassingGo();
-        if (int64_t(me->getMoney()) - wanted >= cushion && wanted <= price / 3) {
-            screens->pressAuctionButton(HeadlessScreenManager::AuctionBid);
-        } else if (open && chance(50)) {
-            screens->pressAuctionButton(HeadlessScreenManager::AuctionPass);
-        } else {
-            screens->pressAuctionButton(HeadlessScreenManager::AuctionWithdraw);
-        }
-    }
-
-    void afterAutosell() {
-        // A sale that raised money may be followed by another.
-        Player* me = game().getCurrentPlayer();
-        if (!autosellHelped && me->getMoney() > moneyBeforeAutosell) {
-            autosellHelped = true;
-            moneyBeforeAutosell = me->getMoney();
-        }
-    }
-
     void frame(bool people) {
         controller.update(kFrameSeconds);
         screens->frame(kFrameSeconds);
-        afterAutosell();
-        if (people) act();
+        person->afterFrame();
+        if (people) person->act();
         if (afterFrame) afterFrame(kFrameSeconds);
     }
     std::function<void(float)> afterFrame;
@@ -354,7 +119,7 @@ ControllerSimulator::ControllerSimulator(const SimOptions& options, std::vector<
     m.ui->hideAll();
     m.screens = options.makeScreens ? options.makeScreens(*m.ui, m.controller) : nullptr;
     if (!m.screens) m.screens = std::make_unique<ScreenAnswers>(*m.ui);
-    m.dealer = std::make_unique<ScriptedHuman>(m.controller, *m.screens, m.rng, m.human);
+    m.person = std::make_unique<ScriptedPerson>(m.controller, *m.screens, m.rng, m.human);
     if (!loadRulesPack(*m.controller.getNetGame(), rulesPack, m_error)) return;
     m.controller.setPersistenceEnabled(options.checkSaves);
     m.ui->setContentManager(ContentManager::getInstance());
@@ -395,7 +160,7 @@ GameResult ControllerSimulator::playGame(int index) {
     Impl& m = *m_impl;
     GameController& c = m.controller;
     NetGame& g = *c.getNetGame();
-    m.inv.setResult(&r);
+    m.inv.setCounter(&r.violations, &r.firstViolation);
     const uint32_t gameSeed = m_options.seed * 2654435761u + static_cast<uint32_t>(index) * 40503u + 1u;
     pellix::PxUtil::seedRandom(gameSeed);
     m.screens->newGame(gameSeed);
@@ -408,14 +173,11 @@ GameResult ControllerSimulator::playGame(int index) {
     const int secondHuman = (m_humanSeat >= 0 && n % 2 == 0) ? (m_humanSeat + (players > 2 ? 2 : 1)) % players : -1;
     for (int seat = 0; seat < 4; ++seat) m.human[seat] = seat == m_humanSeat || seat == secondHuman;
     m.anyHuman = m_humanSeat >= 0;
-    m.humanSeat = m_humanSeat;
     m.tabletop = m.anyHuman && n % 4 == 0;
     const bool cheats = n % 2 == 1;
-    m.introTutorials = n % 3 == 0;
-    m.resignTurn = m.tabletop ? 60 + static_cast<int>(m.rng() % 240) : 0;
+    const int resignTurn = m.tabletop ? 60 + static_cast<int>(m.rng() % 240) : 0;
+    m.person->newGame(m_humanSeat, n % 3 == 0, resignTurn);
     m.resigned = false;
-    m.fingerDown = false;
-    m.turnSeen = -1;
     // From the main menu: play, which loads the selected rule pack, then a new set-up for the set-up screens.
     if (m_options.resume) {
         // The game saved by --quit-at, from the load screen; its seats say who the people are.
@@ -426,7 +188,7 @@ GameResult ControllerSimulator::playGame(int index) {
         for (int seat = 0; seat < 4; ++seat)
             m.human[seat] = seat < g.getNumberOfPlayers() && g.getPlayer(static_cast<int16_t>(seat))->isHuman();
         m.tabletop = g.getTabletopMode();
-        m.resignTurn = 0;
+        m.person->newGame(m_humanSeat, n % 3 == 0, 0);
         c.setPersistenceEnabled(m_options.checkSaves);
     } else {
         c.onTouch(206);
@@ -545,10 +307,7 @@ GameResult ControllerSimulator::playGame(int index) {
     else if (!r.resigned)
         c.onTouch(300);
     for (int k = 0; k < 3; ++k) m.frame(false);
-    if (m.fingerDown) {
-        m.fingerDown = false;
-        c.touchCancelled();
-    }
+    m.person->cancelFinger();
     m.screens->hideAll();
     g.setNetGame(false);
     g.setServer(false);
@@ -564,7 +323,7 @@ GameResult ControllerSimulator::playGame(int index) {
     }
     m_summary.totalTurns += r.turns;
     m_summary.decisions += r.decisions;
-    m.inv.setResult(nullptr);
+    m.inv.setCounter(nullptr, nullptr);
     return r;
 }
 

@@ -36,6 +36,26 @@ public:
         m_double.hideAll();
     }
 
+    // The dialog showing (null while none does) and its buttons.
+    virtual const DialogInit* shownDialog() const { return m_double.getShownDialog(); }
+    virtual bool pressDialogButton(HeadlessScreenManager::DialogButton button) {
+        return m_double.pressDialogButton(button);
+    }
+    // The pass-device balloon and the tutorial: a touch closes them. False when none shows.
+    virtual bool dismissPassDevice() { return m_double.dismissPassDevice(); }
+    virtual bool dismissTutorial() { return m_double.dismissTutorial(); }
+    // The pause screen and its resume button.
+    virtual bool isPauseShown() const { return m_double.getViewController(IScreenManager::SlotPause)->isVisible(); }
+    virtual bool pressResume() { return m_double.pressResume(); }
+    // The dock's enabled buttons (bit k: button k) and a press of one.
+    virtual uint32_t dockIcons() const { return m_double.getDockIcons(); }
+    virtual bool pressDockButton(int button) { return m_double.pressDockButton(button); }
+    // The money keypad: whether it shows, and an amount typed on it and accepted.
+    virtual bool isKeypadShown() const {
+        return m_double.getViewController(IScreenManager::SlotMoneyKeypad)->isVisible();
+    }
+    virtual bool enterAmount(int32_t amount) { return m_double.enterAmount(amount); }
+
     // The buy prompt: what it offers while it shows (null otherwise), and its four buttons.
     virtual const PurchaseInit* shownPurchasePrompt() const { return m_double.getShownPurchasePrompt(); }
     virtual bool pressPurchaseButton(HeadlessScreenManager::PurchaseButton button) {
@@ -50,6 +70,15 @@ public:
     virtual const ManageInit* shownManageWindow() const { return m_double.getShownManageWindow(); }
     virtual bool pressMortgageButton() { return m_double.pressMortgageButton(); }
     virtual bool closeManageWindow() { return m_double.closeManageWindow(); }
+    // The trade-partner chooser and the trade screen: what they show (null while they do not) and their buttons.
+    virtual const TradePartnersData* shownTradePartners() const { return m_double.getShownTradePartners(); }
+    virtual bool chooseTradePartner(int entry) { return m_double.chooseTradePartner(entry); }
+    virtual bool leaveTradePartners() { return m_double.leaveTradePartners(); }
+    virtual const TradeData* shownTrade() const { return m_double.getShownTrade(); }
+    virtual bool changeTrade(const TradeData& offer) { return m_double.changeTrade(offer); }
+    virtual bool pressTradeButton(HeadlessScreenManager::TradeButton button) {
+        return m_double.pressTradeButton(button);
+    }
 
 protected:
     HeadlessScreenManager& m_double;

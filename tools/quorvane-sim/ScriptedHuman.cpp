@@ -130,8 +130,8 @@ void ScriptedHuman::counter(TradeData& offer, int side) {
 }
 
 bool ScriptedHuman::trade() {
-    const TradePartnersData* chooser = m_screens.headless().getShownTradePartners();
-    const TradeData* shown = m_screens.headless().getShownTrade();
+    const TradePartnersData* chooser = m_screens.shownTradePartners();
+    const TradeData* shown = m_screens.shownTrade();
     if (!chooser && !shown) {
         m_inTrade = false;
         return false;
@@ -148,17 +148,17 @@ bool ScriptedHuman::trade() {
     }
     m_wait = kWaitFrames;
     if (chooser) {
-        if (chance(10)) {
-            m_screens.headless().leaveTradePartners();
+        if (m_screensOnly || chance(10)) {
+            m_screens.leaveTradePartners();
             return true;
         }
         std::vector<int> entries;
         for (int k = 0; k < 3; ++k)
             if (chooser->m_aPartners[k].m_cPlayer != 255) entries.push_back(k);
         if (entries.empty())
-            m_screens.headless().leaveTradePartners();
+            m_screens.leaveTradePartners();
         else
-            m_screens.headless().chooseTradePartner(entries[m_rng() % entries.size()]);
+            m_screens.chooseTradePartner(entries[m_rng() % entries.size()]);
         return true;
     }
     const int side = m_controller.getTradeAnswering();
@@ -166,7 +166,14 @@ bool ScriptedHuman::trade() {
     // The computer's turn at the screen: its answer comes as a dialog.
     if (seat >= 4 || !m_human[seat]) return true;
     if (++m_tradeActions > kTradeActionLimit) {
-        m_screens.headless().pressTradeButton(HeadlessScreenManager::TradeCancel);
+        m_screens.pressTradeButton(HeadlessScreenManager::TradeCancel);
+        return true;
+    }
+    if (m_screensOnly) {
+        // Only the screen's accept and cancel buttons: his own offers are withdrawn, an offer to him taken or
+        // turned down.
+        const bool take = shown->m_iMode != 0 && balance(*shown, side) >= 0;
+        m_screens.pressTradeButton(take ? HeadlessScreenManager::TradeAccept : HeadlessScreenManager::TradeCancel);
         return true;
     }
     if (chance(5)) {
@@ -178,32 +185,32 @@ bool ScriptedHuman::trade() {
         }
     }
     if (chance(3)) {
-        m_screens.headless().pressTradeButton(HeadlessScreenManager::TradeRevert);
+        m_screens.pressTradeButton(HeadlessScreenManager::TradeRevert);
         return true;
     }
     TradeData offer = *shown;
     if (offer.m_iMode == 0) {
         // His own offer: he makes one, and after two that were turned down he gives up.
         if (m_proposals >= 2 || chance(10)) {
-            m_screens.headless().pressTradeButton(HeadlessScreenManager::TradeCancel);
+            m_screens.pressTradeButton(HeadlessScreenManager::TradeCancel);
             return true;
         }
         compose(offer, side);
         ++m_proposals;
-        m_screens.headless().changeTrade(offer);
-        m_screens.headless().pressTradeButton(HeadlessScreenManager::TradeAccept);
+        m_screens.changeTrade(offer);
+        m_screens.pressTradeButton(HeadlessScreenManager::TradeAccept);
         return true;
     }
     // An offer made to him: a good one he takes, a poor one he counters once or declines.
     if (balance(offer, side) >= 0 || chance(10)) {
-        m_screens.headless().pressTradeButton(HeadlessScreenManager::TradeAccept);
+        m_screens.pressTradeButton(HeadlessScreenManager::TradeAccept);
     } else if (!m_countered && chance(60)) {
         m_countered = true;
         counter(offer, side);
-        m_screens.headless().changeTrade(offer);
-        m_screens.headless().pressTradeButton(HeadlessScreenManager::TradeAccept);
+        m_screens.changeTrade(offer);
+        m_screens.pressTradeButton(HeadlessScreenManager::TradeAccept);
     } else {
-        m_screens.headless().pressTradeButton(HeadlessScreenManager::TradeCancel);
+        m_screens.pressTradeButton(HeadlessScreenManager::TradeCancel);
     }
     return true;
 }

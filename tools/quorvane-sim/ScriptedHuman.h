@@ -26,6 +26,9 @@ public:
     void newGame();
     // The money he keeps in hand before spending on squares or houses.
     void setCushion(int32_t cushion) { m_cushion = cushion; }
+    // Only what the trade screens' buttons do: he leaves the chooser, withdraws his own offers and accepts or
+    // declines one made to him.
+    void setScreensOnly(bool only) { m_screensOnly = only; }
 
     // When the partner chooser or the trade screen shows: acts on it, or waits while the other side decides.
     // True when a trade screen shows (nothing else is touched meanwhile).
@@ -47,6 +50,7 @@ private:
     std::mt19937& m_rng;
     const bool (&m_human)[4];
     int32_t m_cushion = 0;
+    bool m_screensOnly = false;
     // Within one trade: the offers he made and whether he countered one.
     int m_proposals = 0;
     bool m_countered = false;

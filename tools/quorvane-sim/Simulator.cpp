@@ -8,9 +8,11 @@
 #include "engine/core/PxUtil.h"
 #include "game/net/NetGame.h"
 #include "game/rules/RulePackHeader.h"
-#include "tools/quorvane-sim/Invariants.h"
+#include "tools/rule-invariants/Invariants.h"
 
 namespace quorvane_sim {
+
+using quorvane_rules::Invariants;
 
 namespace {
 constexpr int kDecisionsPerTurn = 400;  // a turn that asks for more is broken: it is ended and counted
@@ -175,7 +177,7 @@ GameResult Simulator::playGame(int index) {
     Impl& m = *m_impl;
     NetGame& g = m.game;
     m.result = &r;
-    m.inv.setResult(&r);
+    m.inv.setCounter(&r.violations, &r.firstViolation);
     pellix::PxUtil::seedRandom(m_options.seed * 2654435761u + static_cast<uint32_t>(index) * 40503u + 1u);
     g.setCallbackListener(nullptr);
     g.setMoneyChangedHandsCB(nullptr);
@@ -225,7 +227,7 @@ GameResult Simulator::playGame(int index) {
     m_summary.totalTurns += r.turns;
     m_summary.decisions += r.decisions;
     m.result = nullptr;
-    m.inv.setResult(nullptr);
+    m.inv.setCounter(nullptr, nullptr);
     return r;
 }
 

@@ -34,6 +34,7 @@
 #include "screens/UIManager.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tools/common/PngFile.h"
+#include "tools/quorvane/GameRecord.h"
 
 namespace Quorvane::Tools {
 
@@ -168,9 +169,10 @@ bool AutoPlay::startGame() {
         s.m_iOrientation = m_options.tabletop ? kSides[seat] : 0;
         s.m_iAILevel = 2;
     }
-    // Computer players alone are a network game this device hosts and nobody joins.
-    g.setNetGame(true);
-    g.setServer(true);
+    // Computer players alone are a network game this device hosts and nobody joins; the scripted person plays a
+    // local game with its tutorials and questions.
+    g.setNetGame(!m_options.person);
+    g.setServer(!m_options.person);
     if (screens) {
         // No menu leads to this game: the main menu goes as its play button would have taken it away.
         screens->enqueueEvent(ScreenEvents::kMenusClose, 0);
@@ -332,9 +334,12 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     auto figures = [&](const char* how) {
         const DiceStats* stats = g.getCurrentDiceStats();
         const BoardManager* board = r->getRealBoard();
-        std::printf("%s: turns %d, rolls %u, physics %u\n", how, g.getCurrentTurn(),
+        std::printf("%s: turns %d, rolls %u, physics %u", how, g.getCurrentTurn(),
                     stats->getTotalRolls(DiceStats::DiceTypeHuman) + stats->getTotalRolls(DiceStats::DiceTypeComputer),
                     board ? board->getPhysicsRolls() : 0u);
+        if (m_options.record && m_options.record->checksRules())
+            std::printf(", violations %d", m_options.record->violations());
+        std::printf("\n");
         printFrameTimes();
         logMemory("end", g.getCurrentTurn());
         std::fflush(stdout);

@@ -15,16 +15,20 @@
 
 namespace Quorvane::Tools {
 
+class GameRecord;
+
 struct AutoPlayOptions {
-    int players = 0;         // 2 to 4 computer players; 0: no autoplay
-    uint32_t seed = 1;       // the game's random numbers
-    int turns = 0;           // the game turns to play; 0: until the game ends
-    std::string shots;       // the folder of the turn shots; empty: none
-    uint64_t maxFrames = 0;  // the frame budget; the run fails when it is spent first
-    int humanSeat = -1;      // a seat a person plays through the window's input; -1: none
-    int music = -1;          // the options' music choice 0 to 4 set at the main menu; -1: the stored one
-    bool tabletop = false;   // a table-top game, the seats on the four sides (bottom, left, top, right)
-    std::string frameTimes;  // the per-frame drawing-thread CPU and the memory by turn go here; empty: none
+    int players = 0;                     // 2 to 4 computer players; 0: no autoplay
+    uint32_t seed = 1;                   // the game's random numbers
+    int turns = 0;                       // the game turns to play; 0: until the game ends
+    std::string shots;                   // the folder of the turn shots; empty: none
+    uint64_t maxFrames = 0;              // the frame budget; the run fails when it is spent first
+    int humanSeat = -1;                  // a seat a person plays through the window's input; -1: none
+    int music = -1;                      // the options' music choice 0 to 4 set at the main menu; -1: the stored one
+    bool tabletop = false;               // a table-top game, the seats on the four sides (bottom, left, top, right)
+    const GameRecord* record = nullptr;  // with --check-rules, its violations end the figures
+    bool person = false;                 // the human seat is the scripted person's (--person): a local game
+    std::string frameTimes;              // the per-frame drawing-thread CPU and the memory by turn go here; empty: none
 };
 
 class AutoPlay {

@@ -1,9 +1,10 @@
 // quorvane: the game. The platform's entry runs the main loop with the game's application module.
 //   quorvane [--display WxH] [--frames N] [--log-load] [--shots DIR [--shot-frames F1,F2,...]]
-//            [--autoplay N [--seed S] [--turns K] [--human-seat P] [--music C] [--tabletop]] [--frame-step T]
+//            [--autoplay N [--seed S] [--turns K] [--human-seat P [--person [drag|dock]]] [--music C] [--tabletop]]
+//            [--frame-step T]
 //            [--draw-every K] [--audio-device SPEC] [--sound-log FILE]
 //            [--fixture purchase|auction|manage|build|trade|partners [--dump-views F]] [--trace F]
-//            [--control FIFO] [--help]
+//            [--control FIFO] [--event-log FILE] [--check-rules] [--help]
 
 #include <GLES2/gl2.h>
 
@@ -26,6 +27,8 @@
 #include "tools/quorvane/AutoPlay.h"
 #include "tools/quorvane/Control.h"
 #include "tools/quorvane/Fixture.h"
+#include "tools/quorvane/GameRecord.h"
+#include "tools/quorvane/Person.h"
 #include "tools/quorvane/SoundLog.h"
 
 namespace {
@@ -59,6 +62,10 @@ void usage(FILE* to) {
                  "                      drawn D cpu MS\" (W 1 while a token walks, D 1 when drawn, MS the main\n"
                  "                      thread's CPU for the frame), and \"turn T rss KB hwm KB\" as each turn\n"
                  "                      starts and \"end T ...\" at the game's end (test hook)\n"
+                 "  --person [drag|dock] with --human-seat, the simulator's scripted person plays the seat on the\n"
+                 "                      screens through the window's input: \"click X Y\" per press and \"drag X1 Y1\n"
+                 "                      X2 Y2 N\" per throw (dock: thrown from the dock's roll control, a click),\n"
+                 "                      the game held until the touch has come (default drag)\n"
                  "  --tabletop          with --autoplay, a table-top game with the seats on the four sides\n"
                  "                      (with --human-seat or --tabletop the game's screens are drawn)\n"
                  "  --audio-device SPEC the sound output: alsa[:NAME], null or wav:FILE, with null and wav\n"
@@ -75,6 +82,10 @@ void usage(FILE* to) {
                  "                      \"control: ok\" or \"control: error TEXT\": idle (answered once nothing\n"
                  "                      moves), dump F (the visible screens' views), shot F (a PNG of the frame),\n"
                  "                      post ui|game ID [N|dialog0..dialog3] (queues an event)\n"
+                 "  --event-log FILE    the game turn by turn: its event log's lines, the dice faces and the\n"
+                 "                      payments (the same seed and input write the same file)\n"
+                 "  --check-rules       the rule checks after every turn; the figures at the end add\n"
+                 "                      \"violations V\", and the run ends with status 3 when there are any\n"
                  "  --help              this text\n"
                  "Closing the window ends the game.\n",
                  kMaxFrames);
@@ -132,6 +143,8 @@ struct Shots {
     Quorvane::Tools::AutoPlay* autoplay = nullptr;
     Quorvane::Tools::Fixture* fixture = nullptr;
     Quorvane::Tools::Control* control = nullptr;
+    Quorvane::Tools::GameRecord* record = nullptr;
+    Quorvane::Tools::Person* person = nullptr;
 };
 Shots gShots;
 
@@ -159,12 +172,14 @@ void onFrame(void* context, uint64_t frame) {
     gLoadLog.frame = frame + 1;
     if (shots->fixture) shots->fixture->onFrame(frame);
     if (shots->control) shots->control->onFrame(frame);
+    if (shots->record) shots->record->onFrame(frame);
+    if (shots->person) shots->person->onFrame(frame);
     if (shots->autoplay) {
         using Status = Quorvane::Tools::AutoPlay::Status;
         const Status status = shots->autoplay->onFrame(frame);
         if (status != Status::Running)
             if (auto* app = Qel::QuorvaneZerirad::GameApplication::GetInstance())
-                app->RequestExit(status == Status::Done ? 0 : 1);
+                app->RequestExit(status != Status::Done ? 1 : shots->record && shots->record->violations() ? 3 : 0);
     }
     if (std::find(shots->frames.begin(), shots->frames.end(), frame) == shots->frames.end()) return;
     char name[32];
@@ -179,6 +194,8 @@ int main(int argc, char** argv) {
     Quorvane::Tools::AutoPlayOptions autoplay;
     Quorvane::Tools::FixtureOptions fixtureOptions;
     Quorvane::Tools::ControlOptions controlOptions;
+    Quorvane::Tools::GameRecordOptions recordOptions;
+    Quorvane::Tools::PersonOptions personOptions;
     std::string audioDevice, soundLogPath;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -296,9 +313,11 @@ int main(int argc, char** argv) {
             ++i;
             continue;
         }
+        if (Quorvane::Tools::ParsePersonOption(i, argc, argv, personOptions)) continue;
         bool fixtureError = false;
         if (Quorvane::Tools::ParseFixtureOption(i, argc, argv, fixtureOptions, fixtureError) ||
-            Quorvane::Tools::ParseControlOption(i, argc, argv, controlOptions, fixtureError)) {
+            Quorvane::Tools::ParseControlOption(i, argc, argv, controlOptions, fixtureError) ||
+            Quorvane::Tools::ParseGameRecordOption(i, argc, argv, recordOptions, fixtureError)) {
             if (fixtureError) return 2;
             continue;
         }
@@ -335,6 +354,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvane: --music goes with --autoplay\n");
         return 2;
     }
+    if (personOptions.on && autoplay.humanSeat < 0) {
+        std::fprintf(stderr, "quorvane: --person goes with --human-seat\n");
+        return 2;
+    }
+    autoplay.person = personOptions.on;
     if (!audioDevice.empty()) Qel::Asound::SetDeviceSpec(audioDevice.c_str());
     Quorvane::Tools::SoundLog soundLog;
     if (!soundLogPath.empty()) {
@@ -344,9 +368,16 @@ int main(int argc, char** argv) {
         }
         pellix::PxAudioBackend::set(&soundLog);
     }
+    std::unique_ptr<Quorvane::Tools::GameRecord> record;
+    if (!recordOptions.eventLogPath.empty() || recordOptions.checkRules) {
+        record = std::make_unique<Quorvane::Tools::GameRecord>(recordOptions);
+        if (!record->open()) return 2;
+        gShots.record = record.get();
+    }
     std::unique_ptr<Quorvane::Tools::AutoPlay> player;
     if (autoplay.players) {
         autoplay.shots = gShots.folder;
+        autoplay.record = record.get();
         // A game with a person at a seat waits for him as long as he takes: no frame budget runs out meanwhile
         // (frames with --frame-step follow each other as fast as they are made).
         autoplay.maxFrames = autoplay.humanSeat >= 0 ? 0
@@ -363,6 +394,12 @@ int main(int argc, char** argv) {
         if (autoplay.humanSeat < 0 && !autoplay.tabletop)
             Qel::QuorvaneZerirad::QuorvaneAppDelegate::setScreensDrawn(false);
     }
+    std::unique_ptr<Quorvane::Tools::Person> person;
+    if (personOptions.on) {
+        person = std::make_unique<Quorvane::Tools::Person>(personOptions, autoplay.humanSeat, autoplay.seed);
+        person->install();
+        gShots.person = person.get();
+    }
     std::unique_ptr<Quorvane::Tools::Fixture> fixture;
     if (!fixtureOptions.name.empty())
         gShots.fixture = (fixture = std::make_unique<Quorvane::Tools::Fixture>(fixtureOptions)).get();
@@ -378,6 +415,8 @@ int main(int argc, char** argv) {
     gShots.autoplay = nullptr;
     gShots.fixture = nullptr;
     gShots.control = nullptr;
+    gShots.record = nullptr;
+    gShots.person = nullptr;
     pellix::PxAudioBackend::set(nullptr);
     return status;
 }

@@ -163,6 +163,8 @@ TEST_F(GameProgram, Options) {
         {"--frame-step nan", "--frame-step needs seconds from 0.001 to 1"},
         {"--autoplay 4 --frame-times", "--frame-times needs a file"},
         {"--frame-times f.txt", "--frame-times goes with --autoplay"},
+        {"--event-log", "--event-log needs a file"},
+        {"--event-log /nonexistent/folder/log.txt", "cannot write /nonexistent/folder/log.txt"},
     };
     for (const auto& row : rows) {
         Run r = run(row.args);

@@ -1,18 +1,17 @@
-#include "tools/quorvane-sim/Invariants.h"
+#include "tools/rule-invariants/Invariants.h"
 
 #include <cstdio>
 
 #include "game/net/NetGame.h"
-#include "tools/quorvane-sim/Simulator.h"
 
-namespace quorvane_sim {
+namespace quorvane_rules {
 
 void Invariants::violation(const char* what, int turn) {
-    if (!m_result) return;
-    if (m_result->violations++ == 0) {
+    if (!m_violations) return;
+    if ((*m_violations)++ == 0 && m_firstViolation) {
         char buf[160];
         std::snprintf(buf, sizeof buf, "turn %d: %s", turn, what);
-        m_result->firstViolation = buf;
+        *m_firstViolation = buf;
     }
 }
 
@@ -73,4 +72,4 @@ void Invariants::check(int turn, bool planOpen) {
     }
 }
 
-}  // namespace quorvane_sim
+}  // namespace quorvane_rules

@@ -1,0 +1,302 @@
+#!/usr/bin/python3
+"""A whole game by mouse, from the splash to game over, on the real screens and board.
+
+    python3 tests/e2e/play.py --seed S --out W [--bin build/bin] [--front-end]
+
+Starts build/bin/quorvane with an empty data folder under its own X server (xvfb-run, the window at the
+screen's corner), with the control and trace hooks, and touches the window with xdotool only. Two starts:
+  - the front end (W/front): at the centres of the dumped views, OK on the language window, play, seat 0 a
+    person and seats 1 to 3 computer players, the house rules' starting properties all dealt (256, checked in
+    the set-up record), start, no tips; a shot and a dump (the game idle) of the splash, the language window,
+    the main menu, the set-up, the house rules and the first turn into W/front/shots;
+  - the game: --autoplay 4 --human-seat 0 --person drag --seed S --frame-step 0.1 --draw-every 4 --log-load,
+    turn shots into W/turns, the event log into W/events.txt and the rule checks; it answers the person hook's
+    lines, "click X Y" with a tap there and "drag X1 Y1 X2 Y2 N" with a press at the first point, N moves to
+    the second and the release; the game holds its frames meanwhile, so no shot is taken while it runs.
+The person's actions are counted from the event log (his buys, trade offers and building) and the trace (bids,
+pause requests, confirmed saves, loads). tests/e2e/check_shots.py W checks the shots. A seed whose game shows
+no action of some kind is followed by the next one (three at most). Prints
+    actions: drags N, buys N, bids N, trades N, builds N, pauses N, saves N, loads N
+    load steps L, repeated R
+    game over: turns T, rolls R, physics R, violations V
+    shots S, mismatches M
+and exits 0 when the game ended with no violation, every action was seen and no shot mismatched.
+With --front-end only the first start is made.
+"""
+
+import argparse
+import os
+import queue
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tests", "screens"))
+
+import on_screen  # noqa: E402  (the screens' harness: the game's control hooks, dumps and clicks)
+from on_screen import Failure, STARTUP_SECONDS, STEP_SECONDS  # noqa: E402
+
+GAME_SECONDS = 40 * 60
+SEEDS = 3
+SEAT = on_screen.SEAT
+
+
+class PersonGame(on_screen.Game):
+    """The harness's game, with the person hook's lines kept apart as they come."""
+
+    def __init__(self, *args, **kwargs):
+        self.person = queue.Queue()
+        self.lines = []
+        super().__init__(*args, **kwargs)
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.log.write(line)
+            self.log.flush()
+            self.lines.append(line.rstrip("\n"))
+            if line.startswith("control: "):
+                self.answers.put(line[len("control: "):].strip())
+            elif line.startswith(("click ", "drag ")):
+                self.person.put(line.split())
+        self.answers.put(None)
+        self.person.put(None)
+
+    def keep(self, name, out):
+        """A shot and a dump of the screens, the game idle, as out/shots/NAME.png and NAME.dump."""
+        folder = os.path.join(out, "shots")
+        os.makedirs(folder, exist_ok=True)
+        self.command("idle")
+        self.command(f"dump {os.path.join(folder, name + '.dump')}")
+        self.command(f"shot {os.path.join(folder, name + '.png')}")
+
+
+def xdotool(*steps):
+    for step in steps:
+        subprocess.run(["xdotool"] + [str(s) for s in step], check=True, timeout=60)
+
+
+def tap(x, y):
+    xdotool(["mousemove", int(x), int(y)], ["mousedown", 1], ["mouseup", 1])
+
+
+def drag(x1, y1, x2, y2, moves):
+    """Pressed at the first point, moved there in even steps, released: the game takes one pointer event a frame."""
+    steps = [["mousemove", int(x1), int(y1)], ["mousedown", 1]]
+    moves = max(1, int(moves))
+    for k in range(1, moves + 1):
+        steps.append(["mousemove", int(x1 + (x2 - x1) * k / moves), int(y1 + (y2 - y1) * k / moves)])
+    steps.append(["mouseup", 1])
+    xdotool(*steps)
+
+
+def choose(game, screen, button, popup, text, tries=3):
+    """The harness's pop-up choice, its entry tapped again while the list stays open (a tap a loaded machine's
+    slow frame took for the start of a scroll)."""
+    on_screen.pick(game, screen, button)
+    for attempt in range(tries):
+        game.click(game.steady(screen, lambda d: on_screen.popup_entry(d, screen, popup, text)), [])
+        try:
+            game.wait_for(screen, 60, until=lambda d: not d.outlet(screen, popup).shown())
+            return
+        except Failure:
+            if attempt + 1 == tries:
+                raise
+
+
+def front_end(game, out):
+    """Splash, language, main menu, set-up with four seats, house rules with every property dealt, start."""
+    dump = game.wait_for("SplashScreen", STARTUP_SECONDS)
+    game.keep("splash", out)
+    game.wait_for("LanguageSelection", STARTUP_SECONDS)
+    game.keep("language", out)
+    on_screen.pick(game, "LanguageSelection", "m_okButton", [("ui", 10123), ("ui", 10124)])
+    game.wait_for("MainMenu", absent=("LanguageSelection",))
+    game.keep("menu", out)
+    on_screen.pick(game, "MainMenu", "m_playButton", [("ui", 10024), ("game", 10204)])
+    dump = game.wait_for("GameSetup", absent=("MainMenu",))
+    # Seats 3 and 4 are empty: a press on "add" makes a person, one on the type a computer player.
+    for seat in (2, 3):
+        on_screen.pick(game, "GameSetup", SEAT.format(seat, "m_addButton"))
+        game.wait_for("GameSetup", until=lambda d: d.outlet("GameSetup", SEAT.format(seat, "m_typeLabel")).shown())
+        on_screen.pick(game, "GameSetup", SEAT.format(seat, "m_typeButton"))
+    dump = game.wait_for("GameSetup")
+    kinds = [dump.outlet("GameSetup", SEAT.format(s, "m_typeLabel")).text for s in range(4)]
+    if kinds != ["Human", "Computer", "Computer", "Computer"]:
+        raise Failure(f"the seats read {kinds}, not a person and three computer players")
+    game.keep("setup", out)
+    on_screen.pick(game, "GameSetup", "m_houseRulesButton")
+    game.wait_for("HouseRules", absent=("GameSetup",))
+    choose(game, "HouseRules", "m_ruleValueButtons[0]", "m_rulePopups[0]", "All")
+    game.keep("houserules", out)
+    on_screen.pick(game, "HouseRules", "m_confirmButton")
+    game.wait_for("GameSetup", absent=("HouseRules",))
+    on_screen.pick(game, "GameSetup", "m_playButton", [("ui", 10188), ("ui", 10192), ("game", 10188)])
+    record = on_screen.setup_record(game)
+    if record.get("rules", "").split(",")[:1] != ["256"]:
+        raise Failure(f"the game starts with starting properties {record.get('rules')}, not all dealt (256)")
+    seats = [s.split(":")[0] for s in record.get("seats", "").split(",")]
+    if seats != ["human", "computer", "computer", "computer"]:
+        raise Failure(f"the game starts with seats {seats}")
+
+
+def figures(game):
+    lines = game.lines
+    steps = [int(l.split()[2]) for l in lines if l.startswith("load step ")]
+    over = next((l for l in lines if l.startswith("game over: ")), None)
+    return steps, over
+
+
+def play_game(game):
+    """Answers the person hook's lines until the game ends (the program ends with it)."""
+    deadline = time.monotonic() + GAME_SECONDS
+    while True:
+        left = deadline - time.monotonic()
+        if left <= 0:
+            raise Failure(f"no game over within {GAME_SECONDS} s")
+        try:
+            line = game.person.get(timeout=left)
+        except queue.Empty:
+            continue
+        if line is None:
+            break
+        if line[0] == "click":
+            tap(float(line[1]), float(line[2]))
+        else:
+            drag(*(float(v) for v in line[1:5]), int(line[5]))
+    game.process.wait(60)
+    if figures(game)[1] is None:
+        raise Failure(f"the game ended without its figures (see {game.log.name})")
+
+
+def count_actions(out, trace, drags):
+    """What the person at seat 0 did, from the event log (his lines) and the events the game took."""
+    counts = dict.fromkeys(["drag", "buy", "bid", "trade", "build", "pause", "save", "load"], 0)
+    counts["drag"] = drags
+    with open(os.path.join(out, "events.txt"), encoding="utf-8") as f:
+        for line in f:
+            if not line.startswith('  log 0 "'):
+                continue
+            text = line[len('  log 0 "'):]
+            counts["buy"] += " buys " in text
+            counts["trade"] += " a trade." in text and " offers " in text
+            counts["build"] += " builds " in text
+    # The auction's bids, the pause requests, the confirmed saves and the loads from the load screen.
+    ids = {10222: "bid", 10300: "pause", 10195: "save", 10173: "load"}
+    for _, queue_name, event in game_events(trace):
+        if queue_name == "game" and event in ids:
+            counts[ids[event]] += 1
+    return counts
+
+
+def game_events(trace):
+    with open(trace) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) == 3:
+                yield int(parts[0]), parts[1], int(parts[2])
+
+
+def answer_dialogs(game):
+    """The game's first messages (who goes first: OK; tips for new players: no), until the HUD shows alone."""
+    deadline = time.monotonic() + STARTUP_SECONDS
+    while time.monotonic() < deadline:
+        dump = game.dump()
+        if "Dialog" not in dump.screens:
+            if dump.ready("InGame"):
+                return
+            continue
+        for outlet in ("m_pNegativeButton", "m_pOKButton"):
+            button = dump.outlet("Dialog", outlet)
+            if button.shown() and not dump.screens["Dialog"][1]:
+                game.click(game.steady("Dialog", lambda d, o=outlet: d.outlet("Dialog", o)), [])
+                break
+    raise Failure(f"the game's first dialogs did not give way to its HUD within {STARTUP_SECONDS} s")
+
+
+def front_end_only(args):
+    shutil.rmtree(args.out, ignore_errors=True)
+    os.makedirs(args.out)
+    game = PersonGame(args.bin, args.out, "1024x600", ["--frame-step", "0.1", "--draw-every", "4", "--log-load"])
+    try:
+        front_end(game, args.out)
+        answer_dialogs(game)
+        game.keep("firstturn", args.out)
+    except Failure as f:
+        print(f"FAILED {f}", file=sys.stderr)
+        return 1
+    finally:
+        game.close()
+    steps, _ = figures(game)
+    print(f"load steps {len(set(steps))}, repeated {len(steps) - len(set(steps))}", flush=True)
+    check = subprocess.run([sys.executable, os.path.join(HERE, "check_shots.py"), args.out], capture_output=True,
+                           text=True)
+    sys.stdout.write(check.stdout)
+    return check.returncode
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--bin", default=os.path.join(ROOT, "build", "bin"))
+    parser.add_argument("--front-end", action="store_true",
+                        help="only the front end, up to the first turn's shot (no person hook needed)")
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        # An X server of its own, the window at its corner (nothing manages windows there).
+        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable] + sys.argv)
+    if args.front_end:
+        return front_end_only(args)
+    status = 1
+    for seed in range(args.seed, args.seed + SEEDS):
+        out = args.out if seed == args.seed else f"{args.out}-seed{seed}"
+        shutil.rmtree(out, ignore_errors=True)
+        os.makedirs(out)
+        # The front end by clicks first: the person's game starts from the main menu by itself.
+        front = subprocess.run([sys.executable, os.path.abspath(__file__), "--front-end", "--seed", str(seed), "--out",
+                                os.path.join(out, "front"), "--bin", args.bin], capture_output=True, text=True)
+        sys.stdout.write(front.stdout)
+        sys.stderr.write(front.stderr)
+        os.makedirs(os.path.join(out, "turns"))
+        game = PersonGame(args.bin, out, "1024x600",
+                          ["--autoplay", "4", "--human-seat", "0", "--person", "drag", "--seed", str(seed),
+                           "--frame-step", "0.1", "--draw-every", "4", "--log-load", "--shots",
+                           os.path.join(out, "turns"), "--event-log", os.path.join(out, "events.txt"),
+                           "--check-rules"])
+        failure = None
+        try:
+            play_game(game)
+        except Failure as f:
+            failure = str(f)
+        finally:
+            game.close()
+        counts = count_actions(out, game.trace_path, sum(l.startswith("drag ") for l in game.lines))
+        print(f"seed {seed}:", flush=True)
+        print("actions: " + ", ".join(f"{k}s {v}" for k, v in counts.items()), flush=True)
+        steps, over = figures(game)
+        print(f"load steps {len(set(steps))}, repeated {len(steps) - len(set(steps))}", flush=True)
+        print(over or "game over: not reached", flush=True)
+        # The front end's shots beside the game's turn shots.
+        shots = os.path.join(out, "shots")
+        if os.path.isdir(os.path.join(out, "front", "shots")):
+            shutil.copytree(os.path.join(out, "front", "shots"), shots, dirs_exist_ok=True)
+        check = subprocess.run([sys.executable, os.path.join(HERE, "check_shots.py"), out], capture_output=True,
+                               text=True)
+        sys.stdout.write(check.stdout)
+        if failure or front.returncode != 0:
+            print(f"FAILED {failure or 'the front end'}", file=sys.stderr)
+            break
+        if not all(counts.values()):
+            print(f"seed {seed} showed no {[k for k, v in counts.items() if not v]}: the next seed", flush=True)
+            continue
+        if check.returncode == 0 and over.endswith("violations 0"):
+            status = 0
+        break
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())

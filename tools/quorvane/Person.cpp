@@ -1,0 +1,436 @@
+#include "tools/quorvane/Person.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <random>
+
+#include "app/CompositionRoot.h"
+#include "app/GameApplication.h"
+#include "app/QuorvaneEAGLView.h"
+#include "board/BoardManager.h"
+#include "board/SceneManager.h"
+#include "engine/world/PxCamera.h"
+#include "engine/world/PxCameraController.h"
+#include "game/controller/GameController.h"
+#include "game/events/ScreenQueue.h"
+#include "game/net/NetGame.h"
+#include "screens/BaseViewController.h"
+#include "screens/ImageViewVariants.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/ScreenProtocols.h"
+#include "screens/UIManager.h"
+#include "screens/deal/Auction.h"
+#include "screens/deal/Purchase.h"
+#include "screens/deal/Trade.h"
+#include "screens/deal/TradePartners.h"
+#include "screens/headless/HeadlessScreenManager.h"
+#include "screens/ingame/Dialog.h"
+#include "screens/ingame/PassDevice.h"
+#include "screens/ingame/Pause.h"
+#include "screens/ingame/PinPad.h"
+#include "screens/ingame/Tutorial.h"
+#include "tools/quorvane-sim/ScreenAnswers.h"
+#include "tools/quorvane-sim/ScriptedPerson.h"
+#include "uikit/views/UIView.h"
+
+namespace Quorvane::Tools {
+
+namespace {
+
+using Qel::QuorvaneZerirad::GameApplication;
+using Qel::QuorvaneZerirad::QuorvaneEAGLView;
+
+// A throw drags this far up from where the dice rest, a weak one less, in this many pointer steps.
+constexpr int kStrongDrag = 150, kWeakDrag = 60, kDragSteps = 15;
+// Frames he waits for the dice to be offered before he throws from the dock instead.
+constexpr int kDragPatience = 50;
+
+Qel::QuorvaneZerirad::CompositionRoot* Root() {
+    auto* app = GameApplication::GetInstance();
+    auto* delegate = app ? app->GetAppDelegate() : nullptr;
+    return delegate ? &delegate->getCompositionRoot() : nullptr;
+}
+
+// Where a control is touched: the centre of the rectangle it was last drawn in; false for a control not drawn.
+bool CentreOf(UIView* view, int& x, int& y) {
+    if (!view || view->m_hidden) return false;
+    const CGRect r = view->m_screenRect;
+    if (r.size.width <= 0 || r.size.height <= 0) return false;
+    x = int(std::lround(r.origin.x + r.size.width / 2));
+    y = int(std::lround(r.origin.y + r.size.height / 2));
+    return true;
+}
+
+}  // namespace
+
+// The real screens as the person sees and presses them. A press is queued as a way to find its control's
+// centre when the click is made; the person is told it was made.
+class RealScreens final : public quorvane_sim::ScreenAnswers {
+public:
+    using Locate = std::function<bool(int& x, int& y)>;
+
+    RealScreens(HeadlessScreenManager& unused, UIManager& manager) : ScreenAnswers(unused), m_ui(manager) {}
+
+    std::deque<Locate> presses;
+
+    IScreenManager* port() override { return &m_ui; }
+    void frame(float) override {}
+    void hideAll() override {}
+    void reset() override {}
+
+    const DialogInit* shownDialog() const override {
+        const Dialog* d = settled<Dialog>(UIManager::kSlotDialog);
+        if (!d || d->kind() < 0) return nullptr;
+        m_dialog = DialogInit();
+        m_dialog.m_iKind = d->kind();
+        for (int slot = 0; slot < DialogInit::kEventSlots; ++slot) m_dialog.m_aiEvents[slot] = d->event(slot);
+        return &m_dialog;
+    }
+    bool pressDialogButton(HeadlessScreenManager::DialogButton button) override {
+        Dialog* d = settled<Dialog>(UIManager::kSlotDialog);
+        if (!d) return false;
+        return press(UIManager::kSlotDialog, [button](BaseViewController* s) -> UIView* {
+            auto* d = static_cast<Dialog*>(s);
+            return button == HeadlessScreenManager::ButtonPositive   ? d->m_pPositiveButton
+                   : button == HeadlessScreenManager::ButtonNegative ? d->m_pNegativeButton
+                                                                     : d->m_pOKButton;
+        });
+    }
+    bool dismissPassDevice() override {
+        if (!settled<PassDevice>(UIManager::kSlotPassDevice)) return false;
+        return press(UIManager::kSlotPassDevice,
+                     [](BaseViewController* s) -> UIView* { return static_cast<PassDevice*>(s)->m_pBalloon; });
+    }
+    bool dismissTutorial() override {
+        if (!settled<Tutorial>(UIManager::kSlotTutorial)) return false;
+        // The host's picture: a touch on the balloon's text could be a drag of its text, which turns no page.
+        return press(UIManager::kSlotTutorial,
+                     [](BaseViewController* s) -> UIView* { return static_cast<Tutorial*>(s)->m_pHostImage; });
+    }
+    bool isPauseShown() const override { return shown(UIManager::kSlotPause); }
+    bool pressResume() override {
+        if (!settled<Pause>(UIManager::kSlotPause)) return false;
+        return press(UIManager::kSlotPause,
+                     [](BaseViewController* s) -> UIView* { return static_cast<Pause*>(s)->m_pResumeButton; });
+    }
+    uint32_t dockIcons() const override {
+        HudProtocol* hud = m_ui.getHud();
+        // A press within the dock's touch delay is not taken: the icons count as not there until it has run out.
+        if (!hud || !hud->isDockVisible() || HudProtocol::s_fDockTouchDelay > 0) return 0;
+        return m_ui.getDockIcons();
+    }
+    bool pressDockButton(int button) override {
+        if (!(dockIcons() & (1u << button))) return false;
+        presses.push_back([this, button](int& x, int& y) {
+            HudProtocol* hud = m_ui.getHud();
+            if (!hud || !(m_ui.getDockIcons() & (1u << button))) return false;
+            const CGPoint p = hud->getDockButtonPositionOnScreen(button);
+            if (p.x <= 0 && p.y <= 0) return false;
+            x = int(std::lround(p.x));
+            y = int(std::lround(p.y));
+            return true;
+        });
+        return true;
+    }
+    bool isKeypadShown() const override { return settled<PinPad>(UIManager::kSlotPinPad) != nullptr; }
+    bool enterAmount(int32_t amount) override {
+        PinPad* pad = settled<PinPad>(UIManager::kSlotPinPad);
+        if (!pad) return false;
+        // What it shows goes digit by digit, then the amount's digits (at most the pad's), then accept.
+        for (int k = pad->digitCount(); k > 0; --k)
+            press(UIManager::kSlotPinPad,
+                  [](BaseViewController* s) -> UIView* { return static_cast<PinPad*>(s)->m_pBackspaceButton; });
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%d", amount < 0 ? 0 : amount);
+        for (int k = 0; digits[k] && k < PinPad::kMaxDigits; ++k) {
+            const int d = digits[k] - '0';
+            if (d == 0 && k == 0) continue;
+            press(UIManager::kSlotPinPad,
+                  [d](BaseViewController* s) -> UIView* { return static_cast<PinPad*>(s)->m_digitButtons[d]; });
+        }
+        return press(UIManager::kSlotPinPad,
+                     [](BaseViewController* s) -> UIView* { return static_cast<PinPad*>(s)->m_pAcceptButton; });
+    }
+    const PurchaseInit* shownPurchasePrompt() const override {
+        return settled<Purchase>(UIManager::kSlotPurchase) ? &m_purchase : nullptr;
+    }
+    bool pressPurchaseButton(HeadlessScreenManager::PurchaseButton button) override {
+        if (!settled<Purchase>(UIManager::kSlotPurchase)) return false;
+        return press(UIManager::kSlotPurchase, [button](BaseViewController* s) -> UIView* {
+            auto* p = static_cast<Purchase*>(s);
+            return button == HeadlessScreenManager::PurchaseBuy      ? p->m_pPurchaseButton
+                   : button == HeadlessScreenManager::PurchasePass   ? p->m_pPassButton
+                   : button == HeadlessScreenManager::PurchaseManage ? p->m_pManageButton
+                                                                     : p->m_pTradeButton;
+        });
+    }
+    bool isAuctionShown() const override { return settled<Auction>(UIManager::kSlotAuction) != nullptr; }
+    bool pressAuctionButton(HeadlessScreenManager::AuctionButton button) override {
+        if (!settled<Auction>(UIManager::kSlotAuction)) return false;
+        return press(UIManager::kSlotAuction, [button](BaseViewController* s) -> UIView* {
+            auto* a = static_cast<Auction*>(s);
+            return button == HeadlessScreenManager::AuctionBid    ? a->m_pBidButton
+                   : button == HeadlessScreenManager::AuctionPass ? a->m_pPassButton
+                                                                  : a->m_pForfeitButton;
+        });
+    }
+    // The property card is never opened by this person.
+    const ManageInit* shownManageWindow() const override { return nullptr; }
+    bool pressMortgageButton() override { return false; }
+    bool closeManageWindow() override { return false; }
+    const TradePartnersData* shownTradePartners() const override {
+        return settled<TradePartners>(UIManager::kSlotTradePartners) ? &m_partners : nullptr;
+    }
+    bool chooseTradePartner(int) override { return false; }
+    bool leaveTradePartners() override {
+        if (!settled<TradePartners>(UIManager::kSlotTradePartners)) return false;
+        return press(UIManager::kSlotTradePartners,
+                     [](BaseViewController* s) -> UIView* { return static_cast<TradePartners*>(s)->m_pBackButton; });
+    }
+    const TradeData* shownTrade() const override {
+        Trade* t = settled<Trade>(UIManager::kSlotTrade);
+        return t ? t->getTradeData() : nullptr;
+    }
+    bool changeTrade(const TradeData&) override { return false; }
+    bool pressTradeButton(HeadlessScreenManager::TradeButton button) override {
+        if (!settled<Trade>(UIManager::kSlotTrade)) return false;
+        return press(UIManager::kSlotTrade, [button](BaseViewController* s) -> UIView* {
+            auto* t = static_cast<Trade*>(s);
+            return button == HeadlessScreenManager::TradeAccept   ? t->m_pAcceptButton
+                   : button == HeadlessScreenManager::TradeCancel ? t->m_pCancelButton
+                                                                  : t->m_pRevertButton;
+        });
+    }
+
+    // A screen the person touches, or one over them, on its way in or out: he waits for it to come to rest, as
+    // a touch meanwhile would be swallowed or reach what is underneath.
+    bool moving() const {
+        for (int slot : {UIManager::kSlotAuction, UIManager::kSlotInGame, UIManager::kSlotInTabletop,
+                         UIManager::kSlotPurchase, UIManager::kSlotTrade, UIManager::kSlotTradePartners,
+                         UIManager::kSlotTradePartnersTT, UIManager::kSlotPinPad, UIManager::kSlotPassDevice,
+                         UIManager::kSlotTutorial, UIManager::kSlotPause, UIManager::kSlotDialog})
+            if (const BaseViewController* s = m_ui.getScreen(slot); s && s->isVisible() && s->isAnimating())
+                return true;
+        return false;
+    }
+
+private:
+    bool shown(int slot) const {
+        const BaseViewController* s = m_ui.getScreen(slot);
+        return s && s->isVisible();
+    }
+    // The slot's screen as its class, while it shows and has come to rest.
+    template <class Screen>
+    Screen* settled(int slot) const {
+        BaseViewController* s = m_ui.getScreen(slot);
+        if (!s || !s->isVisible() || !s->isViewLoaded() || s->isAnimating()) return nullptr;
+        return dynamic_cast<Screen*>(s);
+    }
+    // Queues a press of the control the pick finds on the slot's screen when the click is made.
+    bool press(int slot, std::function<UIView*(BaseViewController*)> pick) {
+        presses.push_back([this, slot, pick](int& x, int& y) {
+            BaseViewController* s = m_ui.getScreen(slot);
+            if (!s || !s->isVisible() || !s->isViewLoaded() || s->isAnimating()) return false;
+            return CentreOf(pick(s), x, y);
+        });
+        return true;
+    }
+
+    UIManager& m_ui;
+    mutable DialogInit m_dialog;
+    PurchaseInit m_purchase;
+    TradePartnersData m_partners;
+};
+
+struct Person::Impl {
+    PersonOptions options;
+    int seat;
+    uint32_t seed;
+    enum class Wait { None, Click, Drag } wait = Wait::None;
+    uint64_t releasesBefore = 0;
+    long clicks = 0, drags = 0;
+    int dragWaited = 0;
+    std::mt19937 rng;
+    bool human[4] = {};
+    std::unique_ptr<quorvane_sim::ScreenAnswers> screens;
+    RealScreens* real = nullptr;
+    std::unique_ptr<quorvane_sim::ScriptedPerson> person;
+
+    static bool gate(void* context) { return static_cast<Impl*>(context)->mayRun(); }
+
+    bool mayRun() {
+        GameApplication* app = GameApplication::GetInstance();
+        if (!app) return true;
+        switch (wait) {
+            case Wait::None:
+                return true;
+            case Wait::Click:
+                if (app->GetPointerReleases() == releasesBefore) return false;
+                wait = Wait::None;
+                return true;
+            case Wait::Drag:
+                // One frame per pointer event until the release has reached the game.
+                if (app->GetQueuedPointerEvents() > 0) return true;
+                if (app->GetPointerReleases() == releasesBefore) return false;
+                app->SetPointerPacing(false);
+                wait = Wait::None;
+                return true;
+        }
+        return true;
+    }
+
+    // Makes the person for the game that runs: on the real screens when the controller's port is the real
+    // screen manager, else on the double.
+    bool ready() {
+        if (person) return true;
+        auto* root = Root();
+        GameController* c = root ? root->getController() : nullptr;
+        if (!c || !c->getNetGame()->isGameInProgres()) return false;
+        UIManager* ui = root->getUIManager();
+        if (ui) {
+            // The double the answering interface is made with stays unused; making it must not take the screen
+            // queue from the real manager.
+            EventHandler* queue = ScreenQueue::get();
+            HeadlessScreenManager& unused = *HeadlessScreenManager::getInstance();
+            ScreenQueue::install(queue);
+            auto made = std::make_unique<RealScreens>(unused, *ui);
+            real = made.get();
+            screens = std::move(made);
+        } else {
+            screens = std::make_unique<quorvane_sim::ScreenAnswers>(*HeadlessScreenManager::getInstance());
+        }
+        for (int s = 0; s < 4; ++s) human[s] = s == seat;
+        rng.seed(seed ^ 0x5bd1e995u);
+        person = std::make_unique<quorvane_sim::ScriptedPerson>(*c, *screens, rng, human);
+        person->newGame(seat, true, 0);
+        person->setScreensOnly(true);
+        person->setThrow(options.drag ? quorvane_sim::ScriptedPerson::Throw::Drag
+                                      : quorvane_sim::ScriptedPerson::Throw::Dock);
+        person->drag = [this](bool weak) { return startDrag(weak); };
+        return true;
+    }
+
+    // Where the dice rest on the screen while his turn offers them, with nothing over the board.
+    bool diceOffered(int& x, int& y) {
+        auto* root = Root();
+        GameController* c = root ? root->getController() : nullptr;
+        BoardManager* board = root ? root->getRealBoard() : nullptr;
+        SceneManager* layer = root ? root->getSceneLayer() : nullptr;
+        const IScreenManager* ui = c ? c->getScreens() : nullptr;
+        if (!c || !board || !layer || !ui) return false;
+        pellix::PxCameraController* camera = board->getOverviewCamera();
+        const bool overview = camera && layer->getPrimaryCameraController() == camera && !camera->isAnimating();
+        if (!overview || !board->canDiceRoll(1) || board->isAnimating() || ui->isTutorialVisible() ||
+            ui->isWindowScreenVisible() || ui->isDialogVisible(1) || !ui->isInteractableUIVisible())
+            return false;
+        const pellix::PxCamera* view = layer->getRenderCamera();
+        if (!view) return false;
+        float fx = 0, fy = 0;
+        view->getPointOnScreenFromPosition(board->getDice().getDiceRestingPosition(), fx, fy);
+        x = int(std::lround(fx));
+        y = int(std::lround(fy));
+        return true;
+    }
+
+    bool startDrag(bool weak) {
+        int x = 0, y = 0;
+        if (!diceOffered(x, y)) {
+            // Not yet: he tries again next frame, and after a while throws from the dock.
+            return ++dragWaited < kDragPatience;
+        }
+        dragWaited = 0;
+        GameApplication* app = GameApplication::GetInstance();
+        if (!app) return false;
+        releasesBefore = app->GetPointerReleases();
+        app->SetPointerPacing(true);
+        wait = Wait::Drag;
+        ++drags;
+        std::printf("drag %d %d %d %d %d\n", x, y, x, y - (weak ? kWeakDrag : kStrongDrag), kDragSteps);
+        std::fflush(stdout);
+        return true;
+    }
+
+    // The next queued press, once the frame shows where its control is.
+    void click() {
+        if (!real || real->presses.empty() || wait != Wait::None) return;
+        if (!QuorvaneEAGLView::drewLastFrame()) {
+            QuorvaneEAGLView::requestDraw();
+            return;
+        }
+        const RealScreens::Locate locate = real->presses.front();
+        real->presses.pop_front();
+        int x = 0, y = 0;
+        if (!locate(x, y)) {
+            // Gone meanwhile: what follows it belonged to it.
+            real->presses.clear();
+            return;
+        }
+        GameApplication* app = GameApplication::GetInstance();
+        if (!app) return;
+        releasesBefore = app->GetPointerReleases();
+        wait = Wait::Click;
+        ++clicks;
+        if (std::getenv("QUORVANE_PERSON_DEBUG")) {
+            auto* c = Root()->getController();
+            std::fprintf(stderr, "person: state %d dock %x slots", int(c->getState()), real->dockIcons());
+            for (int slot = 0; slot < UIManager::kViewCount; ++slot)
+                if (BaseViewController* s = Root()->getUIManager()->getScreen(slot); s && s->isVisible())
+                    std::fprintf(stderr, " %d%s", slot, s->isAnimating() ? "a" : "");
+            std::fprintf(stderr, "\n");
+        }
+        std::printf("click %d %d\n", x, y);
+        std::fflush(stdout);
+    }
+
+    void onFrame() {
+        if (wait != Wait::None || !ready()) return;
+        if (real && !real->presses.empty()) return click();
+        GameController* c = Root()->getController();
+        if (c->getState() == StateGameOver) return;
+        if (real && real->moving()) return;
+        person->afterFrame();
+        person->act();
+        click();
+    }
+};
+
+bool ParsePersonOption(int& i, int argc, char** argv, PersonOptions& options) {
+    if (std::strcmp(argv[i], "--person") != 0) return false;
+    options.on = true;
+    if (i + 1 < argc && (std::strcmp(argv[i + 1], "drag") == 0 || std::strcmp(argv[i + 1], "dock") == 0))
+        options.drag = std::strcmp(argv[++i], "drag") == 0;
+    return true;
+}
+
+Person::Person(const PersonOptions& options, int seat, uint32_t seed) : m(std::make_unique<Impl>()) {
+    m->options = options;
+    m->seat = seat;
+    m->seed = seed;
+}
+
+Person::~Person() {
+    GameApplication::SetFrameGate(nullptr, nullptr);
+    if (GameApplication* app = GameApplication::GetInstance()) app->SetPointerPacing(false);
+}
+
+void Person::install() {
+    GameApplication::SetFrameGate(&Impl::gate, m.get());
+}
+
+void Person::onFrame(uint64_t) {
+    m->onFrame();
+}
+
+long Person::clicks() const {
+    return m->clicks;
+}
+
+long Person::drags() const {
+    return m->drags;
+}
+
+}  // namespace Quorvane::Tools

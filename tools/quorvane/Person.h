@@ -1,0 +1,51 @@
+#pragma once
+// The game program's --person: the simulator's scripted person plays a seat of the game on the real screens.
+// He sees what the screens show and presses their controls through the window's X input, never by a call: for
+// each press the program prints "click X Y" (the control's centre where it was last drawn, window pixels) and
+// holds the game's frames until a pointer release arrives; a throw of the dice by drag prints
+// "drag X1 Y1 X2 Y2 N" (from where the dice rest, upwards, N pointer steps between press and release) and,
+// until the release, lets one frame run per pointer event, so that the same events make the same throw. With
+// the throw form "dock" he throws from the dock's roll control instead (a click like any other).
+//
+// With the headless double as the screens (--screens double) he answers it as the simulator's person does, and
+// only his throws by drag go through the window.
+//
+// QUORVANE_PERSON_DEBUG set in the environment: before each click, a line on standard error with the game's
+// state, the dock's buttons and the screens that show (an "a" after the slot of one that animates).
+//
+// Main thread only; run from the application's frame observer and its frame gate.
+
+#include <cstdint>
+#include <memory>
+
+namespace Quorvane::Tools {
+
+struct PersonOptions {
+    bool on = false;
+    bool drag = true;  // throws by drag (the default); false: from the dock's roll control
+};
+
+// Takes "--person [drag|dock]" at argv[i] (moving i past it); false for another option.
+bool ParsePersonOption(int& i, int argc, char** argv, PersonOptions& options);
+
+class Person {
+public:
+    // seed: his own random numbers, apart from the game's.
+    Person(const PersonOptions& options, int seat, uint32_t seed);
+    ~Person();
+    Person(const Person&) = delete;
+    Person& operator=(const Person&) = delete;
+
+    // Installs the frame gate that holds the game while he waits for his touches.
+    void install();
+    // After each frame the view drew: he looks and acts.
+    void onFrame(uint64_t frame);
+    long clicks() const;
+    long drags() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+}  // namespace Quorvane::Tools
