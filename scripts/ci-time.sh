@@ -4,28 +4,33 @@
 # and a model of its wall time on 2 and 8 cores.
 #   scripts/ci-time.sh [--cores LIST] [--keep] [--report DIR]
 #     --cores 0,1    run pinned to those CPUs (taskset), so that nproc and every pass see that many cores
+#     --passes "plain asan"  run only those passes of .ci/run, in that order
 #     --keep         keep the clone (its build folders hold the logs) and print where it is
 #     --report DIR   only print the report of a clone already run (DIR is the clone)
+#     --costs DIR    write the test timings of a clone already run into .ci/test-costs (test.sh gives them to
+#                    ctest in a clean build, so that the longest tests start first)
 # The CPU seconds are user + system time of each pass's whole process tree. A compile or a test is one process on
 # one core, so each build edge's and each test's wall time (.ninja_log, ctest's cost data) is its CPU time as long
 # as the machine was not overloaded. On n cores a pass takes about build/n + max(tests/n, longest test): ninja
 # keeps n jobs busy, and ctest does too until the longest test is the last one left.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cores="" keep=0 report=""
+cores="" keep=0 report="" costs="" passes="asan tsan plain"
 while [[ $# -gt 0 ]]; do
   case $1 in
     --cores) cores=$2; shift 2 ;;
+    --passes) passes=$2; shift 2 ;;
     --keep) keep=1; shift ;;
     --report) report=$2; shift 2 ;;
-    *) echo "usage: $(basename "$0") [--cores LIST] [--keep] [--report DIR]" >&2; exit 2 ;;
+    --costs) costs=$2; shift 2 ;;
+    *) echo "usage: $(basename "$0") [--cores LIST] [--passes LIST] [--keep] [--report DIR] [--costs DIR]" >&2; exit 2 ;;
   esac
 done
 
 print_report() {
   local dir=$1
   python3 - "$dir" <<'EOF'
-import os, sys
+import os, re, sys
 clone = sys.argv[1]
 times = {}
 path = os.path.join(clone, "ci-times.txt")
@@ -50,20 +55,29 @@ for name, folder in passes:
             if key not in edges:  # an edge with several outputs is logged once per output
                 edges[key] = [(int(end) - int(start)) / 1000.0, target]
     build = sum(e[0] for e in edges.values())
+    # Each test's time in the last run (ctest's cost data holds averages over the runs, seeded ones among them).
     tests = {}
-    cost = os.path.join(b, "Testing", "Temporary", "CTestCostData.txt")
-    if os.path.exists(cost):
-        for line in open(cost):
-            f = line.split()
-            if line.startswith("---"):
-                break
-            if len(f) == 3:
-                tests[f[0]] = float(f[2])
+    last = os.path.join(b, "Testing", "Temporary", "LastTest.log")
+    if os.path.exists(last):
+        test = None
+        for line in open(last, errors="replace"):
+            m = re.match(r"[0-9]+/[0-9]+ Test: (.*)", line)
+            if m:
+                test = m.group(1).strip()
+            m = re.match(r"Test time = *([0-9.]+) sec", line)
+            if m and test:
+                tests[test] = float(m.group(1))
+                test = None
     run = sum(tests.values())
     longest = max(tests.values(), default=0.0)
     wall, cpu = times.get(name, (0.0, 0.0))
+    longest_step = max((e[0] for e in edges.values()), default=0.0)
     print(f"== {name}: wall {wall / 60:.1f} min, CPU {cpu:.0f} s (user + sys)")
-    print(f"   build: {len(edges)} edges, {build:.0f} s; tests: {len(tests)}, {run:.0f} s, longest {longest:.0f} s")
+    print(f"   build: {len(edges)} steps, {build:.0f} s, longest {longest_step:.0f} s; "
+          f"tests: {len(tests)}, {run:.0f} s, longest {longest:.0f} s")
+    if cpu > build:
+        # The tests' CPU share: what the pass used beyond its build steps (configure and ctest's own are small).
+        print(f"   tests' CPU about {cpu - build:.0f} s, {100 * (cpu - build) / max(run, 1):.0f}% of their wall time")
     for n in (2, 8):
         print(f"   model on {n} cores: {(build / n + max(run / n, longest)) / 60:.1f} min")
     kinds = {}
@@ -83,6 +97,16 @@ for name, folder in passes:
 EOF
 }
 
+if [[ -n $costs ]]; then
+  # Tests under two seconds are left out: their order hardly matters.
+  for pass in asan:build-asan tsan:build-tsan normal:build; do
+    data=$costs/${pass#*:}/Testing/Temporary/CTestCostData.txt
+    [[ -f $data ]] || continue
+    { awk '/^---/ { exit } NF == 3 && $3 >= 2 { printf "%s 1 %.1f\n", $1, $3 }' "$data" | sort -k3,3nr; echo ---; } \
+      >"$root/.ci/test-costs/${pass%%:*}.txt"
+  done
+  exit 0
+fi
 if [[ -n $report ]]; then
   print_report "$report"
   exit 0
@@ -95,7 +119,7 @@ pin=()
 cd "$clone"
 start=$(date +%s)
 status=0
-CCACHE_DISABLE=1 QV_CI_TIMES="$clone/ci-times.txt" "${pin[@]}" .ci/run >"$clone/ci.log" 2>&1 || status=$?
+CCACHE_DISABLE=1 QV_CI_TIMES="$clone/ci-times.txt" QV_CI_PASSES="$passes" "${pin[@]}" .ci/run >"$clone/ci.log" 2>&1 || status=$?
 echo "CI exit status $status after $(( ($(date +%s) - start) / 60 )) min (log: $clone/ci.log)"
 print_report "$clone"
 if [[ $keep == 1 ]]; then
