@@ -35,7 +35,9 @@ if [[ $mode == asan || $mode == fuzz ]]; then
   if [[ -f $dir/CMakeCache.txt ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$dir/CMakeCache.txt"; then
     rm -f "$dir/CMakeCache.txt"  # a build folder configured for another compiler
   fi
-  fuzz_cap=4  # seconds per target beside the unit tests; --fuzz runs each for its own time
+  # Seconds per target beside the unit tests (each also spends about two seconds starting and replaying its seeds);
+  # --fuzz runs each for its own time.
+  fuzz_cap=2
   [[ $mode == fuzz ]] && fuzz_cap=0
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$sanitize" -DQV_FUZZ=ON \
     -DQV_FUZZ_MAX_SECONDS="$fuzz_cap" >/dev/null
@@ -52,7 +54,10 @@ else
   if [[ -n ${QV_CI:-} ]]; then
     # CI builds from a clean clone to run the tests, whose backtraces need line tables only; full debug
     # information is a fifth of the optimised build's compile time. A developer's build keeps it.
-    flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+    # The test programs' own code is compiled without optimisation there, as in the sanitizer builds that run the
+    # same tests: a quarter less compile time for most of the build, and the code under test keeps -O2.
+    flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+           -DQV_TEST_OPTIMIZATION=-O0)
   fi
   cmake -S . -B "$dir" -G Ninja -DQV_WERROR=ON "${flags[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
@@ -61,6 +66,15 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+
+# A clean build has no test timings, so ctest would start the longest tests whenever their turn comes and finish on
+# one of them alone. The timings of a past CI run (.ci/test-costs, refreshed by scripts/ci-time.sh --costs) make it
+# start them first; ctest replaces them with its own after the run, and a test they do not name starts last.
+costs=$dir/Testing/Temporary/CTestCostData.txt
+if [[ ! -f $costs && -f .ci/test-costs/$mode.txt ]]; then
+  mkdir -p "$(dirname "$costs")"
+  cp ".ci/test-costs/$mode.txt" "$costs"
+fi
 
 run=(ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${select[@]}" "$@")
 if [[ -z "${DISPLAY:-}" ]]; then

@@ -21,6 +21,8 @@
 # qv_bench(<name> SOURCES ... [DEPS ...])  a Google Benchmark program in build/bin, never run by the tests.
 
 set(QV_ROOT ${CMAKE_SOURCE_DIR})
+set(QV_TEST_OPTIMIZATION "" CACHE STRING
+    "Optimisation flag of the test programs' and fuzz targets' own code (empty: -O0 under the sanitizers, else -O1)")
 option(QV_UNITY_TESTS "Compile each test program's sources in batches" ON)
 # Most of a library source's compile time is the headers it includes, so batches of a library's sources take
 # about half the time of the same files one by one. A batch also orders its sources' static initialisers among
@@ -87,7 +89,10 @@ function(qv_test_compile_options target)
   # compile time (test macros expand to a great deal of code), while the code under test keeps its libraries'
   # flags. The normal build optimises them lightly: some tests drive models of a million operations, which -O1
   # runs about as fast as -O2, for three quarters of the compile time.
-  if(NOT QV_SANITIZE STREQUAL "")
+  # QV_TEST_OPTIMIZATION overrides the choice (CI's plain build takes -O0: it only runs the tests once).
+  if(NOT QV_TEST_OPTIMIZATION STREQUAL "")
+    target_compile_options(${target} PRIVATE ${QV_TEST_OPTIMIZATION})
+  elseif(NOT QV_SANITIZE STREQUAL "")
     target_compile_options(${target} PRIVATE -O0)
   elseif(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
     target_compile_options(${target} PRIVATE -O1)
@@ -311,7 +316,9 @@ function(qv_fuzz_support)
   foreach(target IN LISTS support)
     target_include_directories(${target} PRIVATE ${QV_ROOT})
     target_compile_options(${target} PRIVATE -g1)
-    if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+    if(NOT QV_TEST_OPTIMIZATION STREQUAL "")
+      target_compile_options(${target} PRIVATE ${QV_TEST_OPTIMIZATION})
+    elseif(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
       target_compile_options(${target} PRIVATE -O1)
     endif()
   endforeach()
@@ -349,7 +356,9 @@ function(qv_fuzz name)
     target_link_libraries(${name} PRIVATE qv_fuzz_seeds qv_fuzz_driver)
     # The driver's runs take a second or two: the target's own code is compiled as the test programs' is.
     target_compile_options(${name} PRIVATE -g1)
-    if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+    if(NOT QV_TEST_OPTIMIZATION STREQUAL "")
+      target_compile_options(${name} PRIVATE ${QV_TEST_OPTIMIZATION})
+    elseif(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
       target_compile_options(${name} PRIVATE -O1)
     endif()
     add_test(NAME ${ARG_FOLDER}.fuzz.${name} COMMAND ${name} --runs 2000 ${seed_files})
