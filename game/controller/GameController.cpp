@@ -137,8 +137,12 @@ bool GameController::showDialog() {
 
 const char16_t* GameController::getPlayerName(Player* player) {
     if (!player) return u"";
-    // A person in a network game goes by the name his device sent; a computer seat by its token's name.
-    if (m_game.isNetGame() && player->isHuman()) return static_cast<NetPlayer*>(player)->getName();
+    // A person in a network game goes by the name his device sent, else (and a computer seat) by his token's name:
+    // never by an empty name.
+    if (m_game.isNetGame() && player->isHuman()) {
+        const char16_t* name = static_cast<NetPlayer*>(player)->getName();
+        if (name && name[0]) return name;
+    }
     return tableText(m_strings, playerNameId(player));
 }
 

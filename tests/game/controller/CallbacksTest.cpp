@@ -202,20 +202,25 @@ TEST_F(Callbacks, MoneyStacksOnlyShrinkForThePayerAndOnlyGrowForTheReceiver) {
 }
 
 // Outside network games a player is called by his token's name, which the board's token knows (the rules do not).
-// In a network game a person goes by the name his device sent, a computer seat still by its token.
+// In a network game a person goes by the name his device sent (by his token's when it sent none), a computer seat
+// still by its token.
 TEST_F(Callbacks, APlayerIsNamedByHisToken) {
     NetGame& g = *c->getNetGame();
     board.getToken(0)->setName(kTokenName);
     board.getToken(1)->setName(kTokenName);
-    static_cast<NetPlayer*>(g.getPlayer(0))->setName(u"Ann");
     struct Case {
         bool network;
         int16_t player;
+        const char16_t* deviceName;  // player 0's
         const char* starts;
-    } const cases[] = {
-        {false, 0, "built1[Kite,"}, {false, 1, "built1[Kite,"}, {true, 0, "built1[Ann,"}, {true, 1, "built1[Kite,"}};
+    } const cases[] = {{false, 0, u"Ann", "built1[Kite,"},
+                       {false, 1, u"Ann", "built1[Kite,"},
+                       {true, 0, u"Ann", "built1[Ann,"},
+                       {true, 1, u"Ann", "built1[Kite,"},
+                       {true, 0, u"", "built1[Kite,"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.network << " " << k.player);
+        static_cast<NetPlayer*>(g.getPlayer(0))->setName(k.deviceName);
         g.setNetGame(k.network);
         probe(*c).m_text[0] = 0;
         GameController::buildingsChangedCB(c.get(), k.player, 1, 0, 1);
