@@ -293,8 +293,8 @@ Bytes BoardElements() {
         f.Add(QuadMesh(id++, name, 4.4f, 2.8f, {x, 0.01f, z}, 2));
     }
     f.Add(CameraAt(200, "CameraOverhead", {0, 70, 36}, {0, 0, 3.5f}, 24));
-    f.Add(CameraAt(201, "CameraTabletop", {0, 80, 0.5f}, {0, 0, 0}, 22));
-    f.Add(CameraAt(202, "CameraTabletopCloser", {0, 60, 0.5f}, {0, 0, 0}, 22));
+    f.Add(CameraAt(201, "CameraTabletop", kTabletopEye, kTabletopTarget, 22));
+    f.Add(CameraAt(202, "CameraTabletopCloser", {0, 125, 0.5f}, kTabletopTarget, 22));
     return f.FileBytes();
 }
 

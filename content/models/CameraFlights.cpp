@@ -189,7 +189,7 @@ std::vector<NamedModel> RulesCameraFiles() {
     files.emplace_back(
         "CameraTabletopIntro", FlightFile("CameraTabletop", 120, false, [&](uint32_t k) {
             const float s = Smooth(static_cast<float>(k) / 119);
-            const Polar p{-0.5f * kPi * (1 - s), 40 + (0.5f - 40) * s, 150 + (kTabletopEye[1] - 150) * s};
+            const Polar p{-0.5f * kPi * (1 - s), 40 + (0.5f - 40) * s, 220 + (kTabletopEye[1] - 220) * s};
             return CameraPose{PointOf(p), kTabletopTarget};
         }));
     // From the overview down onto the jail corner in 1.5 s; the board then returns to the overview.

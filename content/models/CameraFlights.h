@@ -35,7 +35,9 @@ struct CameraPose {
 CameraPose ManageViewPose(int view, bool vertical);
 // The overview the intro and resume flights end on (the board model's "CameraOverhead").
 inline constexpr Vec3 kOverviewEye{0, 70, 36}, kOverviewTarget{0, 0, 3.5f};
-inline constexpr Vec3 kTabletopEye{0, 80, 0.5f}, kTabletopTarget{0, 0, 0};
+// The table-top camera narrows its view to 0.6 of the overview's: from this high the whole board fits the shorter
+// side of the display, with a margin for the player boxes in the corners.
+inline constexpr Vec3 kTabletopEye{0, 165, 0.5f}, kTabletopTarget{0, 0, 0};
 
 // "CameraIntro" and "CameraResume", for each environment's models folder.
 std::vector<NamedModel> LevelCameraFiles();

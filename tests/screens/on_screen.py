@@ -869,9 +869,7 @@ def side_lobby(game):
     def names(d):
         return [v.text for v in d.views("Lobby") if "m_nameLabel" in v.outlets and v.shown()]
     dump = game.wait_for("Lobby", until=lambda d: len(names(d)) == 3)
-    # The window's right side strip is mirrored and 13 points wide: drawn from a half pixel, the renderer flips it
-    # one pixel right of its rectangle (a drawing fault of odd-sized mirrored views, left to the renderer).
-    check_screen(game, dump, "Lobby", "xibLobby", {"m_windowView": centred}, skip=("SheenView", "MirroredImageView"))
+    check_screen(game, dump, "Lobby", "xibLobby", {"m_windowView": centred}, skip=("SheenView",))
     if names(dump) != ["Host 1", "Host 2", "Host 3"]:
         game.failures.append(f"the lobby lists {names(dump)}")
 
