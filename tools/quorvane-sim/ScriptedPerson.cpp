@@ -68,7 +68,8 @@ void ScriptedPerson::answerDialog(const DialogInit& d) {
             yes = m_introTutorials;
         else if (positive == ControllerEvents::kEventPayRentDodge)
             yes = chance(50);  // dodge the rent with the cheat, or pay it in full
-        m_screens.pressDialogButton(yes ? HeadlessScreenManager::ButtonPositive : HeadlessScreenManager::ButtonNegative);
+        m_screens.pressDialogButton(yes ? HeadlessScreenManager::ButtonPositive
+                                        : HeadlessScreenManager::ButtonNegative);
     } else if (d.m_iKind == DialogInit::KindMessage) {
         m_screens.pressDialogButton(HeadlessScreenManager::ButtonOk);
     }
@@ -126,8 +127,7 @@ void ScriptedPerson::act() {
 
     const int32_t state = m_controller.getState();
     if (!m_screensOnly) {
-        if (state == StateMoveToken && chance(20))
-            m_controller.enqueueEvent(ControllerEvents::kEventSkipTokenMove, 0);
+        if (state == StateMoveToken && chance(20)) m_controller.enqueueEvent(ControllerEvents::kEventSkipTokenMove, 0);
         if (GameController::getEndTurnTimer() > 0 && chance(10))
             m_controller.enqueueEvent(ControllerEvents::kEventEndTurnTimerTouched, 0);
     }

@@ -24,6 +24,7 @@ struct AutoPlayOptions {
     int music = -1;          // the options' music choice 0 to 4 set at the main menu; -1: the stored one
     bool tabletop = false;   // a table-top game, the seats on the four sides (bottom, left, top, right)
     bool person = false;     // the human seat is the scripted person's (--person): a local game
+    void (*reseed)(uint32_t seed) = nullptr;  // also called where the game's random numbers are seeded
 };
 
 class AutoPlay {

@@ -108,9 +108,8 @@ public:
     bool dismissTutorial() override {
         if (!settled<Tutorial>(UIManager::kSlotTutorial)) return false;
         // The host's picture: a touch on the balloon's text could be a drag of its text, which turns no page.
-        return press(UIManager::kSlotTutorial, [](BaseViewController* s) -> UIView* {
-            return static_cast<Tutorial*>(s)->m_pHostImage;
-        });
+        return press(UIManager::kSlotTutorial,
+                     [](BaseViewController* s) -> UIView* { return static_cast<Tutorial*>(s)->m_pHostImage; });
     }
     bool isPauseShown() const override { return shown(UIManager::kSlotPause); }
     bool pressResume() override {
@@ -189,9 +188,8 @@ public:
     bool chooseTradePartner(int) override { return false; }
     bool leaveTradePartners() override {
         if (!settled<TradePartners>(UIManager::kSlotTradePartners)) return false;
-        return press(UIManager::kSlotTradePartners, [](BaseViewController* s) -> UIView* {
-            return static_cast<TradePartners*>(s)->m_pBackButton;
-        });
+        return press(UIManager::kSlotTradePartners,
+                     [](BaseViewController* s) -> UIView* { return static_cast<TradePartners*>(s)->m_pBackButton; });
     }
     const TradeData* shownTrade() const override {
         Trade* t = settled<Trade>(UIManager::kSlotTrade);
