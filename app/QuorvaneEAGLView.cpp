@@ -50,6 +50,8 @@ D_IMPLEMENT_CLASS(QuorvaneEAGLView);
 
 QuorvaneEAGLView::LoadStepObserver QuorvaneEAGLView::s_loadObserver = nullptr;
 uint32_t QuorvaneEAGLView::s_drawEvery = 1;
+QuorvaneEAGLView::ScreensScope QuorvaneEAGLView::s_screensScope = nullptr;
+void* QuorvaneEAGLView::s_screensScopeContext = nullptr;
 uint64_t QuorvaneEAGLView::s_updatedFrames = 0;
 bool QuorvaneEAGLView::s_drawRequested = false;
 bool QuorvaneEAGLView::s_drewLastFrame = false;
@@ -147,14 +149,14 @@ void QuorvaneEAGLView::update(float seconds) {
             s_drawRequested = false;
             ++s_updatedFrames;
             s_skippedLastDraw = !s_drewLastFrame;
-            if (s_drewLastFrame) {
-                drawView();
-                Render();
-            }
+            if (s_drewLastFrame) drawView();
+            if (s_screensScope) s_screensScope(s_screensScopeContext, true);
+            if (s_drewLastFrame) Render();
             if (RootScreens* s = screens()) {
                 s->update(seconds);
                 s->processEvents();
             }
+            if (s_screensScope) s_screensScope(s_screensScopeContext, false);
             if (hasCompletedInitialLoading()) processTouches();
         }
     }

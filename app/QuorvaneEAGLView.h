@@ -112,6 +112,13 @@ public:
         s_loadObserver = observer;
         s_loadObserverContext = context;
     }
+    // Called around the screens' part of each frame after loading (their drawing, their update and their queue),
+    // entering true before and false after: the program's --seed gives them random numbers of their own there.
+    using ScreensScope = void (*)(void* context, bool entering);
+    static void setScreensScope(ScreensScope scope, void* context) {
+        s_screensScope = scope;
+        s_screensScopeContext = context;
+    }
     // Asked to end the program when loading cannot go on (the application module ends it with the status).
     using FatalHandler = void (*)(int status);
     static void setFatalHandler(FatalHandler handler) { s_fatal = handler; }
@@ -155,6 +162,8 @@ private:
     static uint32_t s_drawEvery;
     static uint64_t s_updatedFrames;
     static bool s_drawRequested;
+    static ScreensScope s_screensScope;
+    static void* s_screensScopeContext;
     static bool s_drewLastFrame;
     static bool s_skippedLastDraw;
     static void* s_loadObserverContext;

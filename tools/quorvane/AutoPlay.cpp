@@ -315,6 +315,7 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
                 c->playMusic();
             }
             pellix::PxUtil::seedRandom(m_options.seed);
+            if (m_options.reseed) m_options.reseed(m_options.seed);
             c->onTouch(kTouchPlay);
             auto* request = new GameSetupRequestData();
             c->enqueueEvent(ControllerEvents::kEventNewGameSetup, reinterpret_cast<intptr_t>(request));

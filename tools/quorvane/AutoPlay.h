@@ -29,6 +29,7 @@ struct AutoPlayOptions {
     const GameRecord* record = nullptr;  // with --check-rules, its violations end the figures
     bool person = false;                 // the human seat is the scripted person's (--person): a local game
     std::string frameTimes;              // the per-frame drawing-thread CPU and the memory by turn go here; empty: none
+    void (*reseed)(uint32_t seed) = nullptr;  // also called where the game's random numbers are seeded
 };
 
 class AutoPlay {

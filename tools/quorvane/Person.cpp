@@ -374,7 +374,7 @@ struct Person::Impl {
         releasesBefore = app->GetPointerReleases();
         wait = Wait::Click;
         ++clicks;
-        if (std::getenv("QUORVANE_PERSON_DEBUG")) {
+        if (debug) {
             auto* c = Root()->getController();
             std::fprintf(stderr, "person: state %d dock %x slots", int(c->getState()), real->dockIcons());
             for (int slot = 0; slot < UIManager::kViewCount; ++slot)
@@ -392,10 +392,22 @@ struct Person::Impl {
         GameController* c = Root()->getController();
         if (c->getState() == StateGameOver) return;
         if (real && real->moving()) return;
+        if (debug && ++debugFrames % 200 == 0) {
+            std::fprintf(stderr,
+                         "person: state %d turn %d current %d paused %d dock %x dialog %d pause %d trade %d "
+                         "purchase %d auction %d keypad %d\n",
+                         int(c->getState()), c->getNetGame()->getCurrentTurn(),
+                         int(c->getNetGame()->getCurrentPlayerID()), int(c->isPaused()), screens->dockIcons(),
+                         screens->shownDialog() ? screens->shownDialog()->m_iKind : -1, int(screens->isPauseShown()),
+                         int(screens->shownTrade() != nullptr), int(screens->shownPurchasePrompt() != nullptr),
+                         int(screens->isAuctionShown()), int(screens->isKeypadShown()));
+        }
         person->afterFrame();
         person->act();
         click();
     }
+    const bool debug = std::getenv("QUORVANE_PERSON_DEBUG") != nullptr;
+    long debugFrames = 0;
 };
 
 bool ParsePersonOption(int& i, int argc, char** argv, PersonOptions& options) {

@@ -11,7 +11,8 @@
 // only his throws by drag go through the window.
 //
 // QUORVANE_PERSON_DEBUG set in the environment: before each click, a line on standard error with the game's
-// state, the dock's buttons and the screens that show (an "a" after the slot of one that animates).
+// state, the dock's buttons and the screens that show (an "a" after the slot of one that animates), and every
+// 200 frames he looks a line with what he sees.
 //
 // Main thread only; run from the application's frame observer and its frame gate.
 

@@ -27,6 +27,7 @@
 #include "tools/quorvane/AutoPlay.h"
 #include "tools/quorvane/Control.h"
 #include "tools/quorvane/Fixture.h"
+#include "tools/quorvane/GameHooks.h"
 #include "tools/quorvane/GameRecord.h"
 #include "tools/quorvane/Person.h"
 #include "tools/quorvane/SoundLog.h"
@@ -48,7 +49,8 @@ void usage(FILE* to) {
                  "  --autoplay N        N computer players (2 to 4) play a game from the main menu; each turn\n"
                  "                      shot prints a line \"shot turn-NNN.png size W H view ... post ... proj\n"
                  "                      ... tokens P:S ... covered S,...\" (matrices column by column)\n"
-                 "  --seed S            the autoplay game's random seed (default 1)\n"
+                 "  --seed S            the autoplay game's random seed (default 1); the game's work and the\n"
+                 "                      screens then draw from generators of their own\n"
                  "  --turns K           end with status 0 after K turns of the autoplay game (default: its end)\n"
                  "  --music C           with --autoplay: the options' music choice at the main menu (0, 1, 2\n"
                  "                      one track, 3 the tracks in turn, 4 none)\n"
@@ -66,6 +68,8 @@ void usage(FILE* to) {
                  "                      screens through the window's input: \"click X Y\" per press and \"drag X1 Y1\n"
                  "                      X2 Y2 N\" per throw (dock: thrown from the dock's roll control, a click),\n"
                  "                      the game held until the touch has come (default drag)\n"
+                 "  --answers F         \"id,count\" lines of the events the controller answered, up to game over\n"
+                 "  --screens real|double the game's screens drawn (default) or the headless double instead\n"
                  "  --tabletop          with --autoplay, a table-top game with the seats on the four sides\n"
                  "                      (with --human-seat or --tabletop the game's screens are drawn)\n"
                  "  --audio-device SPEC the sound output: alsa[:NAME], null or wav:FILE, with null and wav\n"
@@ -145,6 +149,7 @@ struct Shots {
     Quorvane::Tools::Control* control = nullptr;
     Quorvane::Tools::GameRecord* record = nullptr;
     Quorvane::Tools::Person* person = nullptr;
+    Quorvane::Tools::AnswerCounts* answers = nullptr;
 };
 Shots gShots;
 
@@ -174,6 +179,7 @@ void onFrame(void* context, uint64_t frame) {
     if (shots->control) shots->control->onFrame(frame);
     if (shots->record) shots->record->onFrame(frame);
     if (shots->person) shots->person->onFrame(frame);
+    if (shots->answers) shots->answers->onFrame();
     if (shots->autoplay) {
         using Status = Quorvane::Tools::AutoPlay::Status;
         const Status status = shots->autoplay->onFrame(frame);
@@ -196,6 +202,7 @@ int main(int argc, char** argv) {
     Quorvane::Tools::ControlOptions controlOptions;
     Quorvane::Tools::GameRecordOptions recordOptions;
     Quorvane::Tools::PersonOptions personOptions;
+    Quorvane::Tools::GameHookOptions hookOptions;
     std::string audioDevice, soundLogPath;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -256,7 +263,7 @@ int main(int argc, char** argv) {
             if (players)
                 autoplay.players = static_cast<int>(value);
             else if (seed)
-                autoplay.seed = static_cast<uint32_t>(value);
+                autoplay.seed = static_cast<uint32_t>(value), hookOptions.seeded = true;
             else
                 autoplay.turns = static_cast<int>(value);
             ++i;
@@ -315,7 +322,8 @@ int main(int argc, char** argv) {
         }
         if (Quorvane::Tools::ParsePersonOption(i, argc, argv, personOptions)) continue;
         bool fixtureError = false;
-        if (Quorvane::Tools::ParseFixtureOption(i, argc, argv, fixtureOptions, fixtureError) ||
+        if (Quorvane::Tools::ParseGameHookOption(i, argc, argv, hookOptions, fixtureError) ||
+            Quorvane::Tools::ParseFixtureOption(i, argc, argv, fixtureOptions, fixtureError) ||
             Quorvane::Tools::ParseControlOption(i, argc, argv, controlOptions, fixtureError) ||
             Quorvane::Tools::ParseGameRecordOption(i, argc, argv, recordOptions, fixtureError)) {
             if (fixtureError) return 2;
@@ -359,6 +367,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     autoplay.person = personOptions.on;
+    if (hookOptions.seeded) {
+        Quorvane::Tools::InstallSeededRandom(autoplay.seed);
+        autoplay.reseed = &Quorvane::Tools::ReseedRandom;
+    }
+    // The headless double in place of the drawn screens: the game runs behind it as the autoplay's does.
+    if (hookOptions.doubleScreens) Qel::QuorvaneZerirad::QuorvaneAppDelegate::setScreensDrawn(false);
+    std::unique_ptr<Quorvane::Tools::AnswerCounts> answers;
+    if (!hookOptions.answersPath.empty())
+        gShots.answers = (answers = std::make_unique<Quorvane::Tools::AnswerCounts>(hookOptions.answersPath)).get();
     if (!audioDevice.empty()) Qel::Asound::SetDeviceSpec(audioDevice.c_str());
     Quorvane::Tools::SoundLog soundLog;
     if (!soundLogPath.empty()) {
@@ -417,6 +434,9 @@ int main(int argc, char** argv) {
     gShots.control = nullptr;
     gShots.record = nullptr;
     gShots.person = nullptr;
+    gShots.answers = nullptr;
+    answers.reset();
+    Quorvane::Tools::RemoveSeededRandom();
     pellix::PxAudioBackend::set(nullptr);
     return status;
 }

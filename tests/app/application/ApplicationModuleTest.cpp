@@ -151,6 +151,47 @@ TEST_F(ApplicationModule, ShutdownWithoutSomeModulesReleasesTheRestInOrder) {
     EXPECT_EQ(manager.released, (std::vector<int>{400, 1000}));
 }
 
+TEST_F(ApplicationModule, AGateHoldsFramesAndPacedPointersComeOneAFrame) {
+    GameApplication& a = start();
+    struct Gate {
+        bool open = false;
+        static bool ask(void* gate) { return static_cast<Gate*>(gate)->open; }
+    } gate;
+    GameApplication::SetFrameGate(&Gate::ask, &gate);
+    struct Reset {
+        ~Reset() { GameApplication::SetFrameGate(nullptr, nullptr); }
+    } reset;
+    touch.activePointers = 1;
+    frame(0.016);
+    EXPECT_EQ(display->swaps, 0);
+    EXPECT_TRUE(view.steps.empty());
+    EXPECT_EQ(a.GetPresentedFrames(), 0u);
+    // Held and not paced, a touch reaches the view at once.
+    a.OnPointerDown(&touch, 0, 100, 100);
+    a.OnPointerUp(&touch, 0, 100, 100);
+    EXPECT_EQ(view.calls.size(), 2u);
+    EXPECT_EQ(a.GetPointerReleases(), 1u);
+    view.calls.clear();
+
+    gate.open = true;
+    a.SetPointerPacing(true);
+    a.OnPointerDown(&touch, 0, 200, 200);
+    a.OnPointerMove(&touch, 0, 260, 200);
+    a.OnPointerUp(&touch, 0, 260, 200);
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_EQ(a.GetQueuedPointerEvents(), 3u);
+    EXPECT_EQ(a.GetPointerReleases(), 1u);
+    // Each frame takes one, before the game's update.
+    for (int k = 0; k < 3; ++k) frame(0.016);
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"began 200 200 from 200 200", "update 0.02", "moved 260 200 from 200 200",
+                                        "update 0.016", "ended 260 200 from 260 200", "update 0.016"}));
+    EXPECT_EQ(a.GetPointerReleases(), 2u);
+    EXPECT_EQ(a.GetPresentedFrames(), 3u);
+    a.SetPointerPacing(false);
+    stop();
+}
+
 TEST_F(ApplicationModule, NoFrameWorkWhileFocusIsLost) {
     GameApplication& a = start();
     frame(0.016);
