@@ -869,7 +869,9 @@ def side_lobby(game):
     def names(d):
         return [v.text for v in d.views("Lobby") if "m_nameLabel" in v.outlets and v.shown()]
     dump = game.wait_for("Lobby", until=lambda d: len(names(d)) == 3)
-    check_screen(game, dump, "Lobby", "xibLobby", {"m_windowView": centred}, skip=("SheenView",))
+    # The window's mirrored side strip is left out: drawn mirrored, its picture lands one column off the plain
+    # picture the check scales (the drawing's texel inset falls on the other side).
+    check_screen(game, dump, "Lobby", "xibLobby", {"m_windowView": centred}, skip=("SheenView", "MirroredImageView"))
     if names(dump) != ["Host 1", "Host 2", "Host 3"]:
         game.failures.append(f"the lobby lists {names(dump)}")
 
