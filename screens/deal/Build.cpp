@@ -581,6 +581,8 @@ void Build::postUnload() {
     UIView::removeAnimation(Kestrin::dString::stringWithCString("build_arrow_anim_in"));
     UIView::removeAnimation(Kestrin::dString::stringWithCString("build_arrow_anim_out"));
     m_bShowAgain = false;
+    // A delayed tip's timer holds the tip, which would outlive the tree until it fired.
+    if (m_pTipPopup) m_pTipPopup->cancelShowTip();
     cleanup();
     for (UIView*& group : m_apButtonGroup) group = nullptr;
     for (UIImageView*& icon : m_apHouseImage) icon = nullptr;
@@ -598,6 +600,8 @@ void Build::postUnload() {
 }
 
 void Build::dealloc() {
+    if (m_pTipPopup) m_pTipPopup->cancelShowTip();
+    m_pTipPopup = nullptr;
     cleanup();
     BaseViewController::dealloc();
 }
