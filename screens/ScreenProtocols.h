@@ -305,6 +305,9 @@ class BuildProtocol {
     virtual CGPoint getAcceptButtonPosition() = 0;
     virtual void fakeTouchClearButton(bool pressed) = 0;
     virtual void fakeTouchAcceptButton(bool pressed) = 0;
+    // Asked to show while its fade-out still runs: it shows again when the fade ends instead of asking to be
+    // unloaded. Nothing for a screen that is not fading out.
+    virtual void showAgainAfterHide() {}
 };
 
 class CardViewControllerProtocol {

@@ -1759,7 +1759,19 @@ int UIManager::handleEventDeals(uint32_t id, intptr_t data, bool& handled) {
             post(10257);
             break;
         case 10328:
-            if (hasViews(kSlotBuild)) break;
+            if (hasViews(kSlotBuild)) {
+                // Managing left and entered again before the screen went: unloaded by the fade's end it would
+                // leave the manage screen without it, and the game waiting for ever on its bank line's answer.
+                // Still fading out, it shows again with what it was sent meanwhile; faded out, its unload waiting
+                // in the queue, it is loaded anew now (and the waiting unload passes it by).
+                BaseViewController* screen = getScreen(kSlotBuild);
+                if (screen && screen->isHiding()) {
+                    if (auto* s = screenAs<BuildProtocol>(kSlotBuild)) s->showAgainAfterHide();
+                    break;
+                }
+                if (isScreenVisible(kSlotBuild)) break;
+                unload(kSlotBuild);
+            }
             load(kSlotBuild);
             show(kSlotBuild);
             unhide(kSlotBuild);
@@ -1789,7 +1801,7 @@ int UIManager::handleEventDeals(uint32_t id, intptr_t data, bool& handled) {
             if (auto* s = screenAs<BuildProtocol>(kSlotBuild)) s->showInsightUI(id == 10335, true);
             break;
         case 10337:
-            unload(kSlotBuild);
+            if (!isScreenVisible(kSlotBuild)) unload(kSlotBuild);
             break;
         case 10338:
             if (isScreenVisible(kSlotBuild))

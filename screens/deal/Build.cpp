@@ -440,7 +440,12 @@ Kestrin::dObject* Build::animationDidStop(Kestrin::dArray* arguments) {
     BaseViewController::animationDidStop(arguments);
     const std::string_view name = DealScreen::BlockName(arguments);
     if (name == "fade_anim_out") {
-        if (m_uiManager) m_uiManager->enqueueEvent(10337, intptr_t(0));
+        if (m_bShowAgain) {
+            m_bShowAgain = false;
+            show();
+        } else if (m_uiManager) {
+            m_uiManager->enqueueEvent(10337, intptr_t(0));
+        }
     } else if (name == "build_ui_anim_out") {
         if (m_pWindow) m_pWindow->hidden = 1;
         for (UIView* group : m_apButtonGroup)
@@ -481,6 +486,11 @@ void Build::didRotateFromInterfaceOrientation(UIInterfaceOrientation orientation
 }
 
 // --- touches and buttons ---
+
+void Build::showAgainAfterHide() {
+    // Hiding until the fade-out ends (a part's animation ending meanwhile may already have cleared m_animating).
+    if (m_hiding && m_visible) m_bShowAgain = true;
+}
 
 bool Build::touchesBegan(NSSet* touches, UIEvent* event) {
     UITouch* touch = touches ? static_cast<UITouch*>(touches->anyObject()) : nullptr;
@@ -570,6 +580,9 @@ void Build::postUnload() {
     // The swing's blocks hold the arrows, which go with the tree.
     UIView::removeAnimation(Kestrin::dString::stringWithCString("build_arrow_anim_in"));
     UIView::removeAnimation(Kestrin::dString::stringWithCString("build_arrow_anim_out"));
+    m_bShowAgain = false;
+    // A delayed tip's timer holds the tip, which would outlive the tree until it fired.
+    if (m_pTipPopup) m_pTipPopup->cancelShowTip();
     cleanup();
     for (UIView*& group : m_apButtonGroup) group = nullptr;
     for (UIImageView*& icon : m_apHouseImage) icon = nullptr;
@@ -587,6 +600,8 @@ void Build::postUnload() {
 }
 
 void Build::dealloc() {
+    if (m_pTipPopup) m_pTipPopup->cancelShowTip();
+    m_pTipPopup = nullptr;
     cleanup();
     BaseViewController::dealloc();
 }

@@ -8,6 +8,7 @@
 #include "game/events/EventHandler.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
+#include "screens/IMainViewController.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/UIResources.h"
@@ -140,7 +141,10 @@ void Manage::setMortgaged(bool mortgaged) {
 }
 
 void Manage::init(const ManageInit& request) {
-    if (!m_viewsLoaded) loadViews();
+    // A card made at start-up has its views built but not yet in the main view: loading puts them there, or
+    // the first card of a game would never be drawn nor touched.
+    UIView* root = isViewLoaded() ? m_view : nullptr;
+    if (!m_viewsLoaded || !root || (m_mainViewController && !m_mainViewController->HasChild(root))) loadViews();
     setMortgaged(request.m_bMortgaged != 0);
 
     const bool owned = request.m_bUnowned == 0;

@@ -295,9 +295,9 @@ int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
             m_moneyKeypad.setVisible(false);
             break;
         case ScreenEvents::kManageShow:
-            // The manage screen, with the build screen under it, is shown at once and says so.
+            // The build screen shows at once. It says nothing: only the property card's close tells the controller
+            // (10351); the build screen answers its stock lines (10363).
             m_buildScreen.setVisible(true);
-            postToController(ControllerEvents::kEventManageShown, 0);
             break;
         case ScreenEvents::kManageHide:
             m_buildScreen.setVisible(false);

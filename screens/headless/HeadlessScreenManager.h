@@ -4,7 +4,7 @@
 // what a screen would show (the dialogs with their queue, the pass-device balloon, a tutorial, the buy prompt, the
 // drawn card, the dock buttons, the auction screen and its keypad, the trade-partner chooser, the trade screen's offer,
 // the manage window) until it is answered, frees the records it is sent, and answers the controller as if every screen
-// opened and closed at once: a dock update is acknowledged (10265), the manage screen says it shows (10351), the build
+// opened and closed at once: a dock update is acknowledged (10265), the property card that it closed (10351), the build
 // screen that a bank line has shown (10363), a hidden trade screen reports back (10257), a hidden card continues the
 // turn (10322), and a pressed dialog button posts its immediate and its after-close event. A headless player or a test
 // presses the buttons through the answering interface below.

@@ -1,6 +1,7 @@
 #include "tools/deal-sim/DealScreens.h"
 
 #include <cstdio>
+#include <optional>
 #include <random>
 
 #include "app/content/ContentManager.h"
@@ -23,7 +24,9 @@
 #include "screens/QuorvaneButton.h"
 #include "screens/UIManager.h"
 #include "screens/deal/Auction.h"
+#include "screens/deal/Manage.h"
 #include "screens/deal/Purchase.h"
+#include "screens/deal/TradeDeed.h"
 #include "screens/standin/StandInScreen.h"
 #include "text/gles/TextService.h"
 #include "tools/common/EglPbuffer.h"
@@ -81,7 +84,8 @@ private:
     GameController& m_controller;
 };
 
-// The rows the real screen manager takes: the buy prompt's and the auction's.
+// The rows the real screen manager takes: the buy prompt's, the auction's, the property card's, the trade deed
+// pop-up's and the build screen's.
 bool IsRealRow(uint32_t id) {
     switch (id) {
         case 10366:
@@ -94,6 +98,23 @@ bool IsRealRow(uint32_t id) {
         case 10226:
         case 10227:
         case 10228:
+        case 10330:
+        case 10352:
+        case 10357:
+        case 10238:
+        case 10239:
+        case 10324:
+        case 10328:
+        case 10329:
+        case 10332:
+        case 10333:
+        case 10334:
+        case 10335:
+        case 10336:
+        case 10337:
+        case 10338:
+        case 10360:
+        case 10361:
             return true;
         default:
             return false;
@@ -102,14 +123,55 @@ bool IsRealRow(uint32_t id) {
 
 void FreeRealRecord(uint32_t id, intptr_t param) {
     if (!param) return;
-    if (id == 10366) delete reinterpret_cast<PurchaseInit*>(param);
-    if (id == 10214) delete reinterpret_cast<AuctionInit*>(param);
-    if (id == 10225) delete reinterpret_cast<AuctionUIStateData*>(param);
+    switch (id) {
+        case 10366:
+            delete reinterpret_cast<PurchaseInit*>(param);
+            break;
+        case 10214:
+            delete reinterpret_cast<AuctionInit*>(param);
+            break;
+        case 10225:
+            delete reinterpret_cast<AuctionUIStateData*>(param);
+            break;
+        case 10330:
+            delete reinterpret_cast<ManageInit*>(param);
+            break;
+        case 10357:
+            delete reinterpret_cast<uint8_t*>(param);
+            break;
+        case 10238:
+            delete reinterpret_cast<TradeDeedData*>(param);
+            break;
+        case 10332:
+            delete reinterpret_cast<BuildInit*>(param);
+            break;
+        case 10338:
+            delete reinterpret_cast<HouseInfo*>(param);
+            break;
+        default:
+            break;
+    }
 }
+
+// The screens made: the deal screens, the HUDs their rows raise and the particle layer the prompt starts.
+constexpr int kDealSlots[] = {UIManager::kSlotAuction,   UIManager::kSlotInGame,   UIManager::kSlotInTabletop,
+                              UIManager::kSlotParticles, UIManager::kSlotPurchase, UIManager::kSlotManage,
+                              UIManager::kSlotBuild,     UIManager::kSlotTradeDeed};
 
 // Marks where, among the controller's events, the double queued one of its own (a tutorial's request), so
 // that it is handled in the order the double alone would handle it.
 constexpr uint32_t kDrainDouble = 0xFFFFFFFFu;
+
+// A pool drained at the end of a piece of work, as the game's frame drains its own: the touch dispatch hands
+// every view it passes to the innermost pool, so without one per step and per touch the views' counts would
+// only grow for the whole run.
+struct StepPool {
+    StepPool() : pool(Kestrin::dAutoPool::_alloc_impl()) { pool->init(); }
+    ~StepPool() { pool->release(); }
+    StepPool(const StepPool&) = delete;
+    StepPool& operator=(const StepPool&) = delete;
+    Kestrin::dAutoPool* pool;
+};
 
 int DrawFrom(int, void* generator) {
     return static_cast<int>((*static_cast<std::mt19937*>(generator))() >> 17);
@@ -184,6 +246,8 @@ public:
             m_double.processEvents();
             return 1;
         }
+        // The trade screen is the double's, its deed pop-up real: loaded as the manager loads it with the trade.
+        if (real && id == ScreenEvents::kTradeShow) loadDeed();
         // The HUD type is the real manager's too: the auction's rows need its HUD.
         if (real && id == ScreenEvents::kSetHudType) real->handleEvent(id, param);
         if (!real || !IsRealRow(id)) return m_double.handleEvent(id, param);
@@ -193,6 +257,7 @@ public:
             // The double's bookkeeping of the roll button, which the prompt covers.
             m_double.enqueueEvent(ScreenEvents::kHideRollButton, 0);
         }
+        if (id == 10330 && param) manage = *reinterpret_cast<const ManageInit*>(param);
         real->handleEvent(id, param);
         return 1;
     }
@@ -210,6 +275,13 @@ public:
         m_double.discardEvents();
     }
 
+    void loadDeed() {
+        BaseViewController* deed = real->getScreen(UIManager::kSlotTradeDeed);
+        IMainViewController* main = real->getMainViewController();
+        if (!deed || !main) return;
+        UIView* root = deed->isViewLoaded() ? deed->m_view : nullptr;
+        if (!deed->areViewsLoaded() || !root || !main->HasChild(root)) deed->loadViews();
+    }
     bool visible(int slot) const {
         const BaseViewController* s = real ? real->getScreen(slot) : nullptr;
         return s && s->isVisible();
@@ -253,7 +325,9 @@ public:
 
     UIManager* real = nullptr;
     bool touched = false;  // a real row came since the last look
+
     PurchaseInit purchase;
+    ManageInit manage;
 
 private:
     HeadlessScreenManager& m_double;
@@ -279,7 +353,7 @@ struct DealScreens::Impl {
     } nowhere;
     std::mt19937 gameRandom, screenRandom;
     bool gameStarted = false;
-    long steps = 0, missed = 0;
+    long steps = 0, draws = 0, missed = 0;
 
     // The screens' random numbers while they work; the game's again after.
     struct ScreensDraw {
@@ -293,19 +367,30 @@ struct DealScreens::Impl {
         Impl& m;
     };
 
+    // One step of the screens' clock. Nothing is drawn: a drawing only matters for where the person touches,
+    // and he touches only screens at rest, drawn just before the touch.
     void step() {
+        StepPool pool;
+        drawn = false;
         ticks += kUiStep;
-        renderer->clear(pellix::PxRendererDefs::ClearColorBuffer);
-        pellix::PxG2DUtil::pushOrthoProjectionMatrix(pellix::OrientationLandscape);
         UIView::_ProcessAnimations();
-        root->rootView()->Render();
-        pellix::PxG2DUtil::popOrthoProjectionMatrix();
-        renderer->flush();
         manager->update(kUiStep);
         manager->processEvents();
         ++steps;
     }
-    // The screens' clock runs until nothing animates and the manager's queue is empty (at least one drawn step).
+    // The screens as they are, drawn: their controls take the rectangles the touches are aimed at.
+    void draw() {
+        StepPool pool;
+        renderer->clear(pellix::PxRendererDefs::ClearColorBuffer);
+        pellix::PxG2DUtil::pushOrthoProjectionMatrix(pellix::OrientationLandscape);
+        root->rootView()->Render();
+        pellix::PxG2DUtil::popOrthoProjectionMatrix();
+        renderer->flush();
+        ++draws;
+        drawn = true;
+    }
+    bool drawn = false;  // nothing moved since the last drawing
+    // The screens' clock runs until nothing animates and the manager's queue is empty (at least one step).
     void settle() {
         int n = 0;
         do {
@@ -331,9 +416,11 @@ struct DealScreens::Impl {
     bool touch(int slot, UIView* control) {
         BaseViewController* screen = manager->getScreen(slot);
         if (!screen || !control || !screen->isVisible() || screen->isAnimating()) return ++missed, false;
+        if (!drawn) draw();
         const CGRect r = control->m_screenRect;
         if (r.size.width <= 0 || r.size.height <= 0 || int(control->hidden) != 0) return ++missed, false;
         ScreensDraw draw(*this);
+        std::optional<StepPool> pool(std::in_place);
         UITouch* finger = UITouch::_alloc_impl();
         finger->m_location = {int32_t(r.origin.x + r.size.width / 2), int32_t(r.origin.y + r.size.height / 2)};
         NSSet* set = NSSet::_alloc_impl();
@@ -348,6 +435,7 @@ struct DealScreens::Impl {
         const bool answered = controller.pendingEvents() + manager->pendingEvents() > before;
         if (!answered) ++missed;
         finger->release();
+        pool.reset();
         settle();
         return answered;
     }
@@ -380,8 +468,8 @@ DealScreens::~DealScreens() {
     }
     pellix::PxUtil::setRandomSource(nullptr, nullptr);
     if (ScreenQueue::get() == &m->split) ScreenQueue::install(&m_double);
-    std::fprintf(stderr, "deal-sim: %ld steps of the screens' clock, %ld presses that reached nothing\n", m->steps,
-                 m->missed);
+    std::fprintf(stderr, "deal-sim: %ld steps of the screens' clock, %ld drawings, %ld presses that reached nothing\n",
+                 m->steps, m->draws, m->missed);
     delete m->renderer;
     if (m->pool) m->pool->release();
     Qel::QuorvaneZerirad::SetApplicationHookSource(nullptr);
@@ -424,17 +512,18 @@ bool DealScreens::open() {
         m_error = "no root view controller";
         return false;
     }
-    // The deal screens, the HUD their rows raise and the particle layer the prompt starts.
-    for (int slot : {int(UIManager::kSlotAuction), int(UIManager::kSlotInGame), int(UIManager::kSlotInTabletop),
-                     int(UIManager::kSlotParticles), int(UIManager::kSlotPurchase)})
-        s.manager->loadView(slot);
+    for (int slot : kDealSlots) s.manager->loadView(slot);
     s.nowhere.processEvents();
     s.manager->setGameController(&s.controller);
-    for (int slot : {int(UIManager::kSlotAuction), int(UIManager::kSlotParticles), int(UIManager::kSlotPurchase)})
-        if (BaseViewController* screen = s.manager->getScreen(slot)) screen->m_gameController = &s.controller;
+    // The HUDs keep answering nowhere: their rows stay the double's.
+    for (int slot : kDealSlots)
+        if (BaseViewController* screen = s.manager->getScreen(slot);
+            screen && slot != UIManager::kSlotInGame && slot != UIManager::kSlotInTabletop)
+            screen->m_gameController = &s.controller;
     // The auction's rows raise the HUD; the normal one until the controller says otherwise.
     s.manager->setHudType(IScreenManager::HudNormal);
     s.split.real = s.manager;
+
     // The board's and the rules' screen events go through the port too.
     ScreenQueue::install(&s.split);
     return true;
@@ -453,6 +542,10 @@ void DealScreens::frame(float seconds) {
     m_double.processEvents();
     s.nowhere.processEvents();
     if (s.manager && (s.split.touched || s.manager->pendingEvents() > 0 || s.manager->isAnyViewAnimating())) s.settle();
+    // The person looks at a deed the trade screen enlarged and taps it away.
+    if (auto* deed = s.manager ? dynamic_cast<TradeDeed*>(s.manager->getScreen(UIManager::kSlotTradeDeed)) : nullptr;
+        deed && deed->isVisible() && !deed->isAnimating())
+        s.touch(UIManager::kSlotTradeDeed, deed->m_pWindow);
 }
 
 void DealScreens::newGame(uint32_t seed) {
@@ -470,6 +563,12 @@ void DealScreens::hideAll() {
     // Unloaded at once, without their hiding animations, which would answer the controller after the game.
     if (s.split.visible(UIManager::kSlotPurchase)) s.manager->handleEvent(10374, 0);
     if (s.split.visible(UIManager::kSlotAuction)) s.manager->handleEvent(10227, 0);
+    if (s.split.visible(UIManager::kSlotManage)) s.manager->handleEvent(10353, 0);
+    if (s.split.visible(UIManager::kSlotBuild)) s.manager->handleEvent(10337, 0);
+    if (BaseViewController* deed = s.manager->getScreen(UIManager::kSlotTradeDeed); deed && deed->isVisible()) {
+        deed->unloadViews();
+        deed->setVisible(false);
+    }
 }
 
 void DealScreens::reset() {
@@ -505,6 +604,25 @@ bool DealScreens::pressAuctionButton(HeadlessScreenManager::AuctionButton button
                       : button == HeadlessScreenManager::AuctionPass ? auction->m_pPassButton
                                                                      : auction->m_pForfeitButton;
     return m->touch(UIManager::kSlotAuction, control);
+}
+
+const ManageInit* DealScreens::shownManageWindow() const {
+    BaseViewController* screen = m->manager ? m->manager->getScreen(UIManager::kSlotManage) : nullptr;
+    return screen && screen->isVisible() && !screen->isAnimating() ? &m->split.manage : nullptr;
+}
+
+bool DealScreens::pressMortgageButton() {
+    auto* card = m->manager ? dynamic_cast<Manage*>(m->manager->getScreen(UIManager::kSlotManage)) : nullptr;
+    if (!card || !shownManageWindow()) return false;
+    return m->touch(UIManager::kSlotManage, card->m_pMortgageButton);
+}
+
+bool DealScreens::closeManageWindow() {
+    auto* card = m->manager ? dynamic_cast<Manage*>(m->manager->getScreen(UIManager::kSlotManage)) : nullptr;
+    if (!card || !shownManageWindow()) return false;
+    // The owner's dock has back beside mortgage; every other card has back alone, centred.
+    const bool sideBack = card->m_pBackGroup && int(card->m_pBackGroup->hidden) == 0;
+    return m->touch(UIManager::kSlotManage, sideBack ? card->m_pBackButton : card->m_pCentreBackButton);
 }
 
 long DealScreens::uiSteps() const {

@@ -1,14 +1,20 @@
 #pragma once
 // The scripted person's screens with the deal screens real: the screen manager takes the deal rows of the buy
-// prompt (10366, 10369, 10370, 10373, 10374) and of the auction (10214, 10225 to 10228) with their real screens
-// on their layouts, drawn on a 1024 x 600 EGL pbuffer; the headless double takes every other row. The person
-// presses a real screen's control by touching the centre of the rectangle it was last drawn in, through the
-// screen and its view tree as the game's root view controller routes a touch.
+// prompt (10366, 10369, 10370, 10373, 10374), the auction (10214, 10225 to 10228), the property card (10330,
+// 10352, 10357), the trade deed pop-up (10238, 10239) and the build screen (10324, 10328, 10329, 10332 to 10338,
+// 10360, 10361) with their real screens on their layouts, on a 1024 x 600 EGL pbuffer; the headless double takes
+// every other row (the trade screen and the partner choosers among them; the deed pop-up is loaded with the
+// double's trade screen, as the manager loads it with its own). The person presses a real screen's control by
+// touching the centre of the rectangle it was drawn in, through the screen and its view tree as the game's root
+// view controller routes a touch; a deed the trade screen enlarges he taps away. His build changes still go to
+// the controller directly, as they do beside the double.
 //
-// After the controller's step the screens' clock runs (0.02 s a step, drawing each step) until no screen
-// animates and the manager's queue is empty, so that a screen's answer reaches the controller in the frame the
-// double would give it. The screens draw their random numbers (pops, particles, the UI pack) from a generator of
-// their own: the game's draws come from a copy of the engine's generator seeded as the engine is for each game.
+// After the controller's step the screens' clock runs (0.02 s a step) until no screen animates and the manager's
+// queue is empty, so that a screen's answer reaches the controller in the frame the double would give it. The
+// screens are drawn only before a touch, when something moved since the last drawing: the drawing gives the
+// controls their rectangles and nothing else depends on it. Each step and each touch drains a pool of its own.
+// The screens draw their random numbers (pops, particles, the UI pack) from a generator of their own: the game's
+// draws come from a copy of the engine's generator seeded as the engine is for each game.
 //
 // One at a time, main thread only.
 
@@ -41,6 +47,9 @@ public:
     bool pressPurchaseButton(HeadlessScreenManager::PurchaseButton button) override;
     bool isAuctionShown() const override;
     bool pressAuctionButton(HeadlessScreenManager::AuctionButton button) override;
+    const ManageInit* shownManageWindow() const override;
+    bool pressMortgageButton() override;
+    bool closeManageWindow() override;
 
     // Steps of the screens' clock so far, and presses that found no control to touch.
     long uiSteps() const;

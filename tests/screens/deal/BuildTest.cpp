@@ -363,6 +363,40 @@ TEST_F(BuildScreen, TheFadesEndAsksTheScreenManagerToUnloadAndTheButtonsFollowTh
     EXPECT_EQ(build->m_pLeftArrow, nullptr);
 }
 
+// Managing left and entered again within the fade: the screen fades back in and keeps answering its bank
+// lines, where an unload at the fade's end would leave the game waiting on a 10363 for ever. At rest the
+// request changes nothing.
+TEST_F(BuildScreen, AskedBackWhileFadingOutItShowsAgainInsteadOfAskingToBeUnloaded) {
+    Build* build = Screen();
+    Settle(build);
+    build->showAgainAfterHide();
+    build->hide();
+    Settle(build);
+    EXPECT_EQ(ui.Ids(), std::vector<uint32_t>{10337});
+    ui.Clear();
+    build->show();
+    Settle(build);
+    // The bank-line window's own fade, begun just before, ends first and leaves the screen hiding but no longer
+    // animating: the request then still counts.
+    build->showBuildUI(!build->m_bBuildUIShown, false);
+    Frame();
+    Frame();
+    build->hide();
+    for (int i = 0; i < 100 && build->isAnimating(); ++i) Frame();
+    ASSERT_TRUE(build->isHiding() && build->isVisible());
+    build->showAgainAfterHide();
+    for (int i = 0; i < 100 && build->isHiding(); ++i) Frame();
+    Settle(build);
+    EXPECT_TRUE(ui.Ids().empty());
+    EXPECT_TRUE(build->isVisible());
+    game.Clear();
+    build->updateBuildInfo(HouseInfo{});
+    EXPECT_EQ(game.Ids(), std::vector<uint32_t>{10363});
+    build->hide();
+    Settle(build);
+    EXPECT_EQ(ui.Ids(), std::vector<uint32_t>{10337});
+}
+
 TEST_F(BuildScreen, OutsideTableTopARotationCentresTheWindowAQuarterDownAndTableTopTurnsTheLayer) {
     SetScreen(1024, 768);
     Build* build = Screen();

@@ -11,6 +11,7 @@
 #include "screens/UIResources.h"
 #include "screens/deal/Manage.h"
 #include "screens/vUILabel.h"
+#include "tests/screens/ScreenFixture.h"
 #include "tests/screens/deal/DealFixture.h"
 #include "tests/screens/deal/DealServices.h"
 #include "uikit/foundation/dSet.h"
@@ -229,3 +230,30 @@ TEST_F(ManageCard, ATouchBesideTheButtonsIsNotHandledSoItReachesTheBoard) {
 }
 
 }  // namespace
+
+// The screen manager makes every screen at start-up, which builds its views without putting them in the main
+// view; the first card shown afterwards must still reach it, and a later one must not be added twice.
+TEST_F(ManageCard, MadeAtStartUpTheFirstInitPutsTheCardInTheMainViewOnce) {
+    Testing::RecordingMainViewController* main = Testing::RecordingMainViewController::_alloc_impl();
+    main->Kestrin::dObject::init();
+    UIView* mainView = main->view;
+    ASSERT_NE(mainView, nullptr);
+    Manage* card = Manage::_alloc_impl();
+    card->Kestrin::dObject::init();
+    ASSERT_EQ(card->initWithNibName(Kestrin::dString::stringWithCString("xibManage"),
+                                    Kestrin::dString::stringWithCString(""), 20, nullptr, main, &ui, &game),
+              card);
+    ASSERT_TRUE(card->areViewsLoaded());
+    EXPECT_FALSE(main->HasChild(card->m_view));
+    ManageInit unowned;
+    unowned.m_bUnowned = 1;
+    card->init(unowned);
+    EXPECT_TRUE(main->HasChild(card->m_view));
+    const int32_t children = mainView->subviewCount();
+    Settle(card);
+    card->init(unowned);
+    EXPECT_EQ(mainView->subviewCount(), children);
+    card->unloadViews();
+    card->release();
+    main->release();
+}
