@@ -653,7 +653,7 @@ TEST_F(PackFlightFixture, TheTableTopIntroComesDownOntoTheTableTopOverview) {
     EXPECT_NEAR(playOut(intro), 119, 1);
     PxVector3 eye = eyeOf(intro);
     EXPECT_NEAR(eye.x, 0, 0.05f);
-    EXPECT_NEAR(eye.y, 80, 0.05f);
+    EXPECT_NEAR(eye.y, 165, 0.05f);  // the table-top overview's height
     EXPECT_NEAR(eye.z, 0.5f, 0.05f);
     EXPECT_LT(lookOf(intro).y, -0.99f);
 }
