@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "io/image/PngExpand.h"
 #include "io/image/RastleServices.h"
 #include "runtime/trace/Log.h"
 
@@ -184,33 +185,13 @@ bool ChooseFourChannels(png_structp png, png_infop pngInfo, int bitsPerPixel, ui
         else
             png_set_strip_16(png);
     }
-    bool alpha = false;
-    switch (type) {
-        case PNG_COLOR_TYPE_PALETTE:
-            png_set_palette_to_rgb(png);
-            if (png_get_valid(png, pngInfo, PNG_INFO_tRNS)) {
-                png_set_tRNS_to_alpha(png);
-                alpha = true;
-            }
-            break;
-        case PNG_COLOR_TYPE_GRAY:
-            // Scaled to 8 bits (a 1-bit white is 255): these are colour values now, not grey levels.
-            if (depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-            png_set_gray_to_rgb(png);
-            break;
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-            png_set_gray_to_rgb(png);
+    bool alpha = ExpandToRgb(png, pngInfo, type, depth);
+    if (type == PNG_COLOR_TYPE_RGB_ALPHA) {
+        // A caller that sets the alpha bits to 0 asks for the colour alone.
+        if (alphaBits == 0)
+            png_set_strip_alpha(png);
+        else
             alpha = true;
-            break;
-        case PNG_COLOR_TYPE_RGB_ALPHA:
-            // A caller that sets the alpha bits to 0 asks for the colour alone.
-            if (alphaBits == 0)
-                png_set_strip_alpha(png);
-            else
-                alpha = true;
-            break;
-        default:
-            break;
     }
     if (!alpha) png_set_filler(png, 0xFFFF, PNG_FILLER_AFTER);
     if (bitsPerPixel == 32) png_set_bgr(png);

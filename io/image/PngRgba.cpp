@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "io/image/PngExpand.h"
 #include "io/image/Rastle.h"
 #include "io/image/RastleServices.h"
 #include "runtime/trace/Log.h"
@@ -49,30 +50,7 @@ bool ReadHeader(png_structp png, png_infop info) {
     const int depth = png_get_bit_depth(png, info);
     const int type = png_get_color_type(png, info);
     if (depth == 16) png_set_strip_16(png);
-    bool alpha = false;
-    switch (type) {
-        case PNG_COLOR_TYPE_PALETTE:
-            png_set_palette_to_rgb(png);
-            if (png_get_valid(png, info, PNG_INFO_tRNS)) {
-                png_set_tRNS_to_alpha(png);
-                alpha = true;
-            }
-            break;
-        case PNG_COLOR_TYPE_GRAY:
-            // Scaled to 8 bits (a 1-bit white is 255): these are colour values now, not grey levels.
-            if (depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-            png_set_gray_to_rgb(png);
-            break;
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-            png_set_gray_to_rgb(png);
-            alpha = true;
-            break;
-        case PNG_COLOR_TYPE_RGB_ALPHA:
-            alpha = true;
-            break;
-        default:
-            break;
-    }
+    const bool alpha = ExpandToRgb(png, info, type, depth) || type == PNG_COLOR_TYPE_RGB_ALPHA;
     if (!alpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
