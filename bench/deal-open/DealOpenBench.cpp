@@ -14,6 +14,7 @@
 #include "app/content/ContentManager.h"
 #include "app/hooks/ApplicationHooks.h"
 #include "bench/common/GlHookSource.h"
+#include "bench/common/LibpngDecode.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
@@ -139,14 +140,9 @@ double LoadWithLibpngAndGl(const std::vector<std::string>& files, std::vector<ui
     const auto start = std::chrono::steady_clock::now();
     glBindTexture(GL_TEXTURE_2D, texture);
     for (const std::string& file : files) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, file.c_str())) continue;
-        image.format = PNG_FORMAT_RGBA;
-        pixels.resize(PNG_IMAGE_SIZE(image));
-        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(image.width), GLsizei(image.height), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, pixels.data());
+        uint32_t w = 0, h = 0;
+        if (!QvBench::DecodeRgbaWithLibpng(file, pixels, &w, &h)) continue;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(w), GLsizei(h), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     }
     glFinish();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

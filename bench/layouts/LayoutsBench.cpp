@@ -20,6 +20,7 @@
 
 #include "app/hooks/ApplicationHooks.h"
 #include "bench/common/GlHookSource.h"
+#include "bench/common/LibpngDecode.h"
 #include "bench/common/MedianCpuReporter.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxGLES20Renderer.h"
@@ -104,12 +105,7 @@ void Decode(benchmark::State& state, std::vector<std::string> files) {
     std::vector<uint8_t> pixels;
     for (auto _ : state)
         for (const std::string& file : files) {
-            png_image image{};
-            image.version = PNG_IMAGE_VERSION;
-            if (!png_image_begin_read_from_file(&image, file.c_str())) continue;
-            image.format = PNG_FORMAT_RGBA;
-            pixels.resize(PNG_IMAGE_SIZE(image));
-            png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+            QvBench::DecodeRgbaWithLibpng(file, pixels);
             benchmark::DoNotOptimize(pixels.data());
         }
 }
@@ -125,13 +121,9 @@ void DecodeAndUpload(benchmark::State& state, std::vector<std::string> files) {
     std::vector<uint8_t> pixels;
     for (auto _ : state)
         for (const std::string& file : files) {
-            png_image image{};
-            image.version = PNG_IMAGE_VERSION;
-            if (!png_image_begin_read_from_file(&image, file.c_str())) continue;
-            image.format = PNG_FORMAT_RGBA;
-            pixels.resize(PNG_IMAGE_SIZE(image));
-            png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-            const uint32_t w = image.width, h = image.height, tw = PowerOfTwo(w), th = PowerOfTwo(h);
+            uint32_t w = 0, h = 0;
+            if (!QvBench::DecodeRgbaWithLibpng(file, pixels, &w, &h)) continue;
+            const uint32_t tw = PowerOfTwo(w), th = PowerOfTwo(h);
             const uint8_t* upload = pixels.data();
             std::unique_ptr<uint8_t, void (*)(void*)> padded(nullptr, std::free);
             if (tw != w || th != h) {

@@ -12,6 +12,7 @@
 
 #include "app/hooks/ApplicationHooks.h"
 #include "bench/common/GlHookSource.h"
+#include "bench/common/LibpngDecode.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "game/controller/ControllerRecords.h"
@@ -68,12 +69,7 @@ std::string CardFolder() {
 double DecodeWithLibpng(const std::vector<std::string>& files, std::vector<uint8_t>& pixels) {
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& file : files) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, file.c_str())) continue;
-        image.format = PNG_FORMAT_RGBA;
-        pixels.resize(PNG_IMAGE_SIZE(image));
-        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+        QvBench::DecodeRgbaWithLibpng(file, pixels);
         benchmark::DoNotOptimize(pixels.data());
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
