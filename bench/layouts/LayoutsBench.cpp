@@ -22,6 +22,7 @@
 #include "bench/common/GlHookSource.h"
 #include "bench/common/LibpngDecode.h"
 #include "bench/common/MedianCpuReporter.h"
+#include "bench/common/PictureFiles.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxGraphics.h"
@@ -66,17 +67,6 @@ UIViewController* Build(const char* layout) {
     UIView* root = controller->view;
     benchmark::DoNotOptimize(root);
     return controller;
-}
-
-// The files the tree's pictures were read from.
-void Files(UIView* view, std::set<std::string>& out) {
-    auto add = [&out](UIImage* image) {
-        if (image && !image->path().empty()) out.insert(image->path());
-    };
-    if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) add(image->m_image);
-    if (auto* button = Kestrin::dobj_cast<UIButton>(view))
-        for (const auto& [state, picture] : button->m_images) add(picture);
-    for (int32_t i = 0; i < view->subviewCount(); ++i) Files(view->subviewAt(i), out);
 }
 
 // One build and release in a pool of its own, so that nothing the build autoreleased outlives it.
@@ -177,7 +167,7 @@ int main(int argc, char** argv) {
         probePool->init();
         UIViewController* probe = Build(layout);
         std::set<std::string> files;
-        if (probe && probe->m_view) Files(probe->m_view, files);
+        if (probe && probe->m_view) QvBench::CollectPictureFiles(probe->m_view, files);
         if (probe) probe->release();
         probePool->release();
         if (files.empty()) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/PictureFiles.h"
 #include "screens/frontend/MainMenu.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "uikit/foundation/NSBundle.h"
@@ -29,14 +30,19 @@ class MenuHarness : public Testing::ScreensHarness {
 public:
     void TestBody() override {}
     void Begin() { SetUp(); }
-    // A menu made, loaded and freed again, its frames with it.
-    void LoadAndFree() {
+    // A main menu made and its views loaded, as the screen manager makes it.
+    MainMenu* MakeLoaded() {
         MainMenu* menu = MainMenu::_alloc_impl();
         menu->init();
         menu->initWithNibName(Kestrin::dString::stringWithCString("xibMainMenu"),
                               Kestrin::dString::stringWithCString("xibMainMenuL"), UIManager::kSlotMainMenu,
                               m_manager->getUIBundle(), nullptr, &ui, &game);
         menu->loadViews();
+        return menu;
+    }
+    // A menu made, loaded and freed again, its frames with it.
+    void LoadAndFree() {
+        MainMenu* menu = MakeLoaded();
         benchmark::DoNotOptimize(menu->m_playButton);
         menu->unloadViews();
         menu->release();
@@ -57,27 +63,11 @@ public:
         std::set<std::string> files;
         for (const std::string& f : IconFiles()) files.insert(f);
         Kestrin::dobj_ptr<Kestrin::dAutoPool> pool(Kestrin::dAutoPool::_alloc_impl()->init());
-        MainMenu* menu = MainMenu::_alloc_impl();
-        menu->init();
-        menu->initWithNibName(Kestrin::dString::stringWithCString("xibMainMenu"),
-                              Kestrin::dString::stringWithCString("xibMainMenuL"), UIManager::kSlotMainMenu,
-                              m_manager->getUIBundle(), nullptr, &ui, &game);
-        menu->loadViews();
-        if (menu->m_view) Collect(menu->m_view, files);
+        MainMenu* menu = MakeLoaded();
+        if (menu->m_view) QvBench::CollectPictureFiles(menu->m_view, files);
         menu->unloadViews();
         menu->release();
         return {files.begin(), files.end()};
-    }
-
-private:
-    static void Collect(UIView* view, std::set<std::string>& out) {
-        auto add = [&out](UIImage* image) {
-            if (image && !image->path().empty()) out.insert(image->path());
-        };
-        if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) add(image->m_image);
-        if (auto* button = Kestrin::dobj_cast<UIButton>(view))
-            for (const auto& [state, picture] : button->m_images) add(picture);
-        for (int32_t i = 0; i < view->subviewCount(); ++i) Collect(view->subviewAt(i), out);
     }
 };
 
