@@ -315,11 +315,43 @@ Bytes BoardElementsUnlocalized() {
     return f.FileBytes();
 }
 
-// The level: a light-mapped table under the board, and the group the tokens' lights come from.
+// Far enough that no camera comes near it, well inside every camera's far plane.
+constexpr float kSkyRadius = 450.0f;
+
+// The sky's picture, v from the sphere's lowest point (row 0) to its highest: the table's colour below the
+// horizon, then a pale band at the horizon rising to the environment's sky colour.
+Rgba SkyPicture(const EnvironmentLook& env) {
+    constexpr uint32_t kWidth = 4, kHeight = 64;
+    Rgba p = Fill(kWidth, kHeight, env.table);
+    for (uint32_t y = kHeight / 2; y < kHeight; ++y) {
+        const float t = static_cast<float>(y - kHeight / 2) / static_cast<float>(kHeight / 2 - 1);  // 0 to 1
+        const float pale = 0.45f * (1 - t) * (1 - t);
+        Rgb c;
+        for (int k = 0; k < 3; ++k) c[k] = static_cast<uint8_t>(std::lround(env.sky[k] + (255 - env.sky[k]) * pale));
+        for (uint32_t x = 0; x < kWidth; ++x) Put(p, kWidth, static_cast<int>(x), static_cast<int>(y), c);
+    }
+    return p;
+}
+
+// The sky around the table: a sphere seen from inside (its triangles turned and its normals pointing in), so that
+// a low camera looking past the table's edge sees the environment's sky, not the empty clear colour.
+Geometry SkyDome() {
+    Geometry g = Sphere(kSkyRadius, 12, 24);
+    for (size_t i = 0; i + 2 < g.indices.size(); i += 3) std::swap(g.indices[i + 1], g.indices[i + 2]);
+    for (float& n : g.normals) n = -n;
+    return g;
+}
+
+// The level: a light-mapped table under the board, the sky around it, and the group the tokens' lights come from.
 Bytes LevelModel(const std::string& tableMesh, const std::string& tableTexture) {
     ModelFile f;
     f.Add(TextureOf(1, tableTexture));
+    f.Add(TextureOf(2, "sky"));
     f.Add(FlatMaterial(1, {255, 255, 255}, 1));
+    f.Add(FlatMaterial(2, {255, 255, 255}, 2));
+    Mesh sky = MeshOf(SkyDome(), Node(5, "skydome"));
+    sky.materials = {2};
+    f.Add(sky);
     f.Add(Node(1, "lightmapgroup"));
     Mesh table = MeshOf(Quad(160, 160), Node(2, tableMesh, 1, {0, -0.4f, 0}));
     table.uvSets.push_back(table.uvSets.front());  // the light map's own coordinates
@@ -413,6 +445,7 @@ bool WriteBoard(const Output& out) {
         for (const auto& [name, bytes] : LevelCameraFiles())
             if (!out.WriteFile(folder + "/models/" + name + ".pxs", bytes)) return false;
         pictures.push_back({folder + "/textures/" + tableTexture, 64, 64, Fill(64, 64, env.table)});
+        pictures.push_back({folder + "/textures/sky", 4, 64, SkyPicture(env)});
         Rgba lightMap = Fill(64, 64, {255, 255, 255});
         for (uint32_t y = 0; y < 64; ++y)
             for (uint32_t x = 0; x < 64; ++x) {
