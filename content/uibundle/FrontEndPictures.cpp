@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,9 @@ constexpr Localization kLocalizations[] = {
     {"kokr", {60, 60, 140}},  {"zhcn", {230, 60, 30}},
 };
 
-// The game logo: a tall cream plate with a dark rim, three bars of the accent colour and a row of tokens. The
-// plate leaves the picture's lowest part clear: the splash puts its "Please wait" just under the logo's frame and
-// partly over it.
+// The game logo: a tall cream plate with a dark rim, the game's name in the accent colour over an underline of it,
+// and a row of tokens. The plate leaves the picture's lowest part clear: the splash puts its "Please wait" just
+// under the logo's frame and partly over it. The name is lettered afterwards (LetterLogo).
 std::vector<uint8_t> Logo(uint32_t w, uint32_t h, Rgb accent) {
     return PaintInPlace(w, h, [&](float x, float y, uint8_t* p) {
         const float fw = float(w), fh = float(h) * 0.84f, r = fh * 0.12f;
@@ -52,20 +54,29 @@ std::vector<uint8_t> Logo(uint32_t w, uint32_t h, Rgb accent) {
             return;
         }
         p[0] = 250, p[1] = 244, p[2] = 226;
-        for (int bar = 0; bar < 3; ++bar) {
-            const float top = fh * (0.16f + bar * 0.18f), bottom = top + fh * 0.11f;
-            const float inset = fw * (0.12f + bar * 0.06f);
-            if (y >= top && y < bottom && x >= inset && x < fw - inset) {
-                const float t = (y - top) / (bottom - top);
-                p[0] = Mix(accent.r, uint8_t(accent.r / 2), t), p[1] = Mix(accent.g, uint8_t(accent.g / 2), t),
-                p[2] = Mix(accent.b, uint8_t(accent.b / 2), t);
-            }
-        }
+        const float top = fh * 0.6f, bottom = top + fh * 0.05f, inset = fw * 0.14f;
+        if (y >= top && y < bottom && x >= inset && x < fw - inset) p[0] = accent.r, p[1] = accent.g, p[2] = accent.b;
+        static constexpr Rgb kTokens[5] = {{220, 40, 40}, {240, 190, 20}, {60, 170, 80}, {40, 90, 230}, {170, 60, 200}};
         for (int token = 0; token < 5; ++token) {
             const float tx = fw * (0.22f + token * 0.14f), ty = fh * 0.8f, tr = fh * 0.06f;
-            if (std::hypot(x - tx, y - ty) < tr) p[0] = 30, p[1] = 30, p[2] = 36;
+            const float dt = std::hypot(x - tx, y - ty);
+            if (dt < tr - 3)
+                p[0] = kTokens[token].r, p[1] = kTokens[token].g, p[2] = kTokens[token].b;
+            else if (dt < tr)
+                p[0] = 30, p[1] = 30, p[2] = 36;
         }
     });
+}
+
+// The name on the logo's plate, in the pack's own bold face (the fonts writer runs before this one).
+bool LetterLogo(std::vector<uint8_t>& rgba, uint32_t w, uint32_t h, Rgb accent, const std::vector<uint8_t>& face) {
+    Ink ink;
+    ink.rgb[0] = uint8_t(accent.r * 3 / 4), ink.rgb[1] = uint8_t(accent.g * 3 / 4),
+    ink.rgb[2] = uint8_t(accent.b * 3 / 4);
+    ink.middle = float(h) * 0.84f * 0.34f;
+    if (Letter(rgba, w, h, face, "QUORVANE", float(w) * 0.105f, ink)) return true;
+    Qel::Log::Error("content: the logo cannot be lettered: no Fonts/QuorvaneSans-Bold.ttf");
+    return false;
 }
 
 // The menu background: a warm wash darkening towards the edges, with a faint checker of the accent colour.
@@ -172,8 +183,12 @@ std::string In(const Localization& l, const char* file) {
 }
 
 bool WriteFrontEndPictures(const Output& out) {
+    std::ifstream in(out.PathOf("Fonts/QuorvaneSans-Bold.ttf"), std::ios::binary);
+    const std::vector<uint8_t> face((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (const Localization& l : kLocalizations) {
-        if (!Write(out, In(l, "LogoGameVertical.png"), 647, 427, Logo(647, 427, l.accent))) return false;
+        std::vector<uint8_t> logo = Logo(647, 427, l.accent);
+        if (!LetterLogo(logo, 647, 427, l.accent, face) || !Write(out, In(l, "LogoGameVertical.png"), 647, 427, logo))
+            return false;
         if (!Write(out, In(l, "bg.png"), 1280, 1280, MenuBackground(1280, 1280, l.accent))) return false;
         if (!Write(out, In(l, "Symbol_Currency.png"), 200, 200, Symbol(200, 200, 1, l.accent))) return false;
     }

@@ -29,8 +29,9 @@ using Painting::Mix;
 using Painting::PaintPixels;
 using Painting::Px;
 
-// The popup's light panel: a white fill shading to pale grey downwards.
-constexpr Px kPanelTop{252, 250, 244, 255}, kPanelBottom{226, 222, 212, 255}, kRim{90, 84, 72, 255};
+// The popup's light panel: a white fill shading a little downwards. The shading stays faint: the side and bottom
+// strips of a window are one flat picture stretched or turned, so they meet the shaded middle at every height.
+constexpr Px kPanelTop{252, 250, 244, 255}, kPanelBottom{243, 240, 232, 255}, kRim{90, 84, 72, 255};
 
 Px Panel(float y, float h) {
     const float t = y / h;
@@ -312,6 +313,20 @@ std::vector<uint8_t> RoundedPlate(uint32_t w, uint32_t h) {
     });
 }
 
+// A light blue plate with a dark rim, for the buttons whose captions are drawn in black over it (the language,
+// level and option choosers): the darker plates' lower halves left such captions hard to read.
+std::vector<uint8_t> LightPlate(uint32_t w, uint32_t h) {
+    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const float r = std::min({12.0f, ww / 2, hh / 2});
+        const float cx = std::clamp(x, r, ww - r), cy = std::clamp(y, r, hh - r);
+        const float d = std::hypot(x - cx, y - cy);
+        if (d > r) return {0, 0, 0, 0};
+        if (d > r - 2.5f) return {24, 24, 30, 255};
+        const float t = y / hh;
+        return {Mix(170, 110, t), Mix(205, 160, t), Mix(250, 235, t), 255};
+    });
+}
+
 // The same plate over the top Percent of its box, the rest clear: a caption set partly over the picture's frame
 // stays readable under it.
 template <int Index, int Radius, int Percent>
@@ -360,13 +375,21 @@ std::vector<uint8_t> Flare(uint32_t w, uint32_t h) {
     });
 }
 
-// The window art: the same light panel as the popup's, with rims where the piece meets the outside.
+// The window art: the same light panel as the popup's, with rims where the piece meets the outside, under a title
+// band whose shade the top corners and the top strip share row by row.
+constexpr float kWindowTitleHeight = 61;
+
+Px TitleShade(float y) {
+    const float t = y / kWindowTitleHeight;
+    return {Mix(60, 30, t), Mix(90, 50, t), Mix(170, 110, t), 255};
+}
+
 std::vector<uint8_t> WindowCornerTop(uint32_t w, uint32_t h) {
     return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float d = std::hypot(x - ww, y - ww);
         if (y < ww && d > ww) return {0, 0, 0, 0};
         if ((y < ww && d > ww - 3) || x < 3) return kRim;
-        return y < 61 ? Px{40, 60, 130, 255} : Panel(y, hh);
+        return y < kWindowTitleHeight ? TitleShade(y) : Panel(y, hh);
     });
 }
 
@@ -382,8 +405,7 @@ std::vector<uint8_t> WindowCornerBottom(uint32_t w, uint32_t h) {
 std::vector<uint8_t> WindowFillTop(uint32_t w, uint32_t h) {
     return PaintPixels(w, h, [](float, float y, float, float hh) -> Px {
         if (y < 3) return kRim;
-        const float t = y / hh;
-        return {Mix(60, 30, t), Mix(90, 50, t), Mix(170, 110, t), 255};
+        return TitleShade(y * kWindowTitleHeight / hh);
     });
 }
 
@@ -655,8 +677,8 @@ const Picture kPictures[] = {
     // The start-up screens.
     {"TellAFriend.png", 64, 69, BarIcon<4, 0>},
     {"bottomBar.png", 1280, 121, BottomBar},
-    {"button_01.png", 212, 38, RoundedPlate<0, 12>},
-    {"button_01_sm.png", 170, 38, RoundedPlate<0, 12>},
+    {"button_01.png", 212, 38, LightPlate},
+    {"button_01_sm.png", 170, 38, LightPlate},
     {"button_02.png", 272, 38, RoundedPlate<4, 12>},
     {"button_03.png", 170, 38, RoundedPlate<1, 12>},
     {"envPreviewLg_1930.png", 410, 312, EnvironmentPreview},

@@ -192,54 +192,6 @@ std::vector<uint8_t> Logo(uint32_t w, uint32_t h, uint8_t band) {
     });
 }
 
-// Letters the text in white, centred on the picture, through the text engine's outline font (FreeType), the
-// coverage blended over what is there. False when the face does not open.
-bool Letter(std::vector<uint8_t>& rgba, uint32_t w, uint32_t h, const std::vector<uint8_t>& face, const char* text,
-            float size) {
-    using namespace Qel::Text;
-    Init();
-    Qel::Allocator::ICoreAllocator* allocator = Qel::Allocator::ICoreAllocator::GetDefaultAllocator();
-    OutlineFont* font = new (allocator->Alloc(sizeof(OutlineFont), nullptr, 0)) OutlineFont(allocator);
-    font->AddRef();
-    if (!font->Open(face.data(), uint32_t(face.size()), 0) || !font->SetTransform(size)) {
-        font->Release();
-        return false;
-    }
-    font->SetSmoothing(1);
-    const uint32_t n = uint32_t(std::strlen(text));
-    std::vector<GlyphId> glyphs(n);
-    font->GetGlyphIds(text, n, glyphs.data(), true);
-    // Centred across by the advances and down by the tallest letter above the baseline.
-    float width = 0, above = 0;
-    for (GlyphId g : glyphs) {
-        GlyphMetrics m;
-        if (!font->GetGlyphMetrics(g, m)) continue;
-        width += m.mHAdvanceX;
-        above = std::max(above, m.mHBearingY);
-    }
-    float penX = (float(w) - width) / 2;
-    const float baseline = (float(h) + above) / 2;
-    for (GlyphId g : glyphs) {
-        const Font::GlyphBitmap* b = nullptr;
-        if (!font->RenderGlyphBitmap(&b, g)) continue;
-        const int left = int(std::lround(penX + b->mGlyphMetrics.mHBearingX));
-        const int top = int(std::lround(baseline - b->mGlyphMetrics.mHBearingY));
-        for (uint32_t y = 0; b->mpData && b->mBitmapFormat == kBFGrayscale && y < b->mSizeY; ++y)
-            for (uint32_t x = 0; x < b->mSizeX; ++x) {
-                const int px = left + int(x), py = top + int(y);
-                if (px < 0 || py < 0 || px >= int(w) || py >= int(h)) continue;
-                const float a = float(b->mpData[y * b->mnStride + x]) / 255.0f;
-                uint8_t* to = &rgba[(size_t(py) * w + size_t(px)) * 4];
-                for (int i = 0; i < 3; ++i) to[i] = uint8_t(std::lround(255.0f * a + float(to[i]) * (1 - a)));
-                to[3] = uint8_t(std::max(float(to[3]), 255.0f * a));
-            }
-        penX += b->mGlyphMetrics.mHAdvanceX;
-        font->DoneGlyphBitmap(b);
-    }
-    font->Release();
-    return true;
-}
-
 bool WriteBundle(const Output& out) {
     if (!WritePictures(out, Pictures())) return false;
     // The logo's lettering, in the pack's own bold face (the fonts writer runs first).
@@ -272,6 +224,53 @@ bool WriteBundle(const Output& out) {
 }
 
 }  // namespace
+
+bool Letter(std::vector<uint8_t>& rgba, uint32_t w, uint32_t h, const std::vector<uint8_t>& face, const char* text,
+            float size, Ink ink) {
+    using namespace Qel::Text;
+    Init();
+    Qel::Allocator::ICoreAllocator* allocator = Qel::Allocator::ICoreAllocator::GetDefaultAllocator();
+    OutlineFont* font = new (allocator->Alloc(sizeof(OutlineFont), nullptr, 0)) OutlineFont(allocator);
+    font->AddRef();
+    if (!font->Open(face.data(), uint32_t(face.size()), 0) || !font->SetTransform(size)) {
+        font->Release();
+        return false;
+    }
+    font->SetSmoothing(1);
+    const uint32_t n = uint32_t(std::strlen(text));
+    std::vector<GlyphId> glyphs(n);
+    font->GetGlyphIds(text, n, glyphs.data(), true);
+    // Centred across by the advances and down by the tallest letter above the baseline.
+    float width = 0, above = 0;
+    for (GlyphId g : glyphs) {
+        GlyphMetrics m;
+        if (!font->GetGlyphMetrics(g, m)) continue;
+        width += m.mHAdvanceX;
+        above = std::max(above, m.mHBearingY);
+    }
+    float penX = (float(w) - width) / 2;
+    const float baseline = (ink.middle < 0 ? float(h) / 2 : ink.middle) + above / 2;
+    for (GlyphId g : glyphs) {
+        const Font::GlyphBitmap* b = nullptr;
+        if (!font->RenderGlyphBitmap(&b, g)) continue;
+        const int left = int(std::lround(penX + b->mGlyphMetrics.mHBearingX));
+        const int top = int(std::lround(baseline - b->mGlyphMetrics.mHBearingY));
+        for (uint32_t y = 0; b->mpData && b->mBitmapFormat == kBFGrayscale && y < b->mSizeY; ++y)
+            for (uint32_t x = 0; x < b->mSizeX; ++x) {
+                const int px = left + int(x), py = top + int(y);
+                if (px < 0 || py < 0 || px >= int(w) || py >= int(h)) continue;
+                const float a = float(b->mpData[y * b->mnStride + x]) / 255.0f;
+                uint8_t* to = &rgba[(size_t(py) * w + size_t(px)) * 4];
+                for (int i = 0; i < 3; ++i)
+                    to[i] = uint8_t(std::lround(float(ink.rgb[i]) * a + float(to[i]) * (1 - a)));
+                to[3] = uint8_t(std::max(float(to[3]), 255.0f * a));
+            }
+        penX += b->mGlyphMetrics.mHAdvanceX;
+        font->DoneGlyphBitmap(b);
+    }
+    font->Release();
+    return true;
+}
 
 const std::vector<Picture>& Pictures() {
     static const std::vector<Picture> pictures = {
