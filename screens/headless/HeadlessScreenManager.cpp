@@ -574,7 +574,8 @@ bool HeadlessScreenManager::changeTrade(const TradeData& offer) {
 }
 
 bool HeadlessScreenManager::pressTradeButton(TradeButton button) {
-    if (!m_tradeShown) return false;
+    // Locked while the other side decides: every button is off.
+    if (!m_tradeShown || m_trade.m_iMode == 1) return false;
     DialogInit d;
     d.m_iKind = DialogInit::KindQuestion;
     d.m_pTitle = stringText(kTradeTitle);
@@ -603,6 +604,8 @@ bool HeadlessScreenManager::pressTradeButton(TradeButton button) {
             }
             break;
         case TradeRevert:
+            // Enabled by a change only.
+            if (!m_tradeChanged) return false;
             d.m_pMessage = stringText(0xf597a80b);
             d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(kTradeRevert);
             break;

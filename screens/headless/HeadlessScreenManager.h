@@ -147,7 +147,8 @@ public:
     bool changeTrade(const TradeData& offer);
     // The trade screen's buttons. Accept proposes the offer (10244) while composing or once it was changed, else
     // asks to accept it as it came (answered 10252); it does nothing while disabled (an offer of nothing, and
-    // while composing until something is offered). Cancel asks to withdraw the offer while composing (10253,
+    // while composing until something is offered). Revert is off until the offer was changed, and every button
+    // while the offer is locked (mode 1). Cancel asks to withdraw the offer while composing (10253,
     // then the screen closes) or else to decline it (10254); revert asks to take the rules' offer back (10248).
     enum TradeButton : int32_t { TradeAccept = 0, TradeCancel = 1, TradeRevert = 2 };
     bool pressTradeButton(TradeButton button);

@@ -277,10 +277,16 @@ TEST_F(ScreenManager, ATradeOfferChangesControlByControlAsOnTheTradeScreen) {
     // Locked while the other side decides.
     show(1, 0, 0);
     EXPECT_FALSE(ui->changeTrade(*ui->getShownTrade()));
-    // Composing, accept is off until something is offered.
+    EXPECT_FALSE(ui->pressTradeButton(HeadlessScreenManager::TradeCancel));
+    // Composing, accept is off until something is offered, revert until something was changed.
     show(0, 0, 0);
     EXPECT_FALSE(ui->pressTradeButton(HeadlessScreenManager::TradeAccept));
+    EXPECT_FALSE(ui->pressTradeButton(HeadlessScreenManager::TradeRevert));
     EXPECT_TRUE(controller.ids().empty());
+    TradeData some = *ui->getShownTrade();
+    some.m_aProperties[1].m_bOffered = 1;
+    ASSERT_TRUE(ui->changeTrade(some));
+    EXPECT_TRUE(ui->pressTradeButton(HeadlessScreenManager::TradeRevert));
 }
 
 // The table-top chooser has no back button: leaving it is the dock's back, which the controller answers by
