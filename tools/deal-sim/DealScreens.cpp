@@ -572,7 +572,12 @@ void DealScreens::frame(float seconds) {
     Impl::ScreensDraw draw(s);
     m_double.update(seconds);
     s.split.touched = false;
-    s.split.processEvents();
+    {
+        // The rows the manager takes here load screens, whose pictures are handed out autoreleased: without a
+        // pool of its own their counts would only grow for the whole run.
+        StepPool pool;
+        s.split.processEvents();
+    }
     m_double.processEvents();
     s.nowhere.processEvents();
     if (s.manager && (s.split.touched || s.manager->pendingEvents() > 0 || s.manager->isAnyViewAnimating())) s.settle();
