@@ -1,5 +1,7 @@
 #include "screens/headless/HeadlessScreenManager.h"
 
+#include <iterator>
+
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
@@ -36,6 +38,11 @@ constexpr uint32_t kTradeProposeConfirmed = 10249;
 constexpr uint32_t kTradeOfferTaken = 10250;
 constexpr uint32_t kTradeRejectSent = 10253;
 constexpr uint32_t kTradeTitle = 0x0c6ffcfb;
+constexpr uint32_t kTradeTooMuchTitle = 0x1dd517f8;
+// What the trade screen tells the controller: a side's cash box pressed (its tutorial), an offer received changed.
+constexpr uint32_t kTradeCashFirst = 10011;
+constexpr uint32_t kTradeCashSecond = 10012;
+constexpr uint32_t kTradeModified = 10022;
 
 // A text of the string table, or null (the dialog's default) without one.
 const char16_t* stringText(uint32_t id) {
@@ -267,6 +274,7 @@ int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
             m_tradeShown = true;
             if (param) m_trade = *reinterpret_cast<const TradeData*>(param);
             m_tradeChanged = false;
+            m_tradeAcceptEnabled = m_trade.m_iMode == 2;
             // As the chooser: the trade screen's tutorials start once it shows.
             postToController(ControllerEvents::kEventTradeTutorialStart, 0);
             break;
@@ -274,6 +282,7 @@ int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
             if (m_tradeShown && param) {
                 m_trade = *reinterpret_cast<const TradeData*>(param);
                 m_tradeChanged = false;
+                m_tradeAcceptEnabled = m_trade.m_iMode == 2;
             }
             break;
         case kTradeProposeConfirmed:
@@ -432,6 +441,7 @@ void HeadlessScreenManager::hideAll() {
     m_cardShown = false;
     m_tradeShown = false;
     m_tradeChanged = false;
+    m_tradeAcceptEnabled = false;
     m_manageWindowShown = false;
     m_auctionShown = false;
     m_rollButtonShown = false;
@@ -499,26 +509,80 @@ bool HeadlessScreenManager::chooseTradePartner(int entry) {
 
 bool HeadlessScreenManager::leaveTradePartners() {
     if (!m_tradePartners.isVisible()) return false;
+    // The table-top chooser has no back button of its own: the dock's back leads out (the controller then asks
+    // the chooser to go, 10235).
+    if (m_hudType == HudTabletop) return pressDockButton(kDockBackButton);
     m_tradePartners.setVisible(false);
     postToController(kTradeAbandon, 0);
     return true;
 }
 
 bool HeadlessScreenManager::changeTrade(const TradeData& offer) {
-    if (!m_tradeShown) return false;
-    m_trade = offer;
-    m_tradeChanged = true;
+    if (!m_tradeShown || m_trade.m_iMode == 1) return false;
+    auto modified = [this]() {
+        m_tradeChanged = true;
+        bool any = m_trade.m_aSides[0].m_iOffer != 0 || m_trade.m_aSides[1].m_iOffer != 0;
+        for (const TradePlayer& p : m_trade.m_aSides)
+            for (uint8_t offered : p.m_abJailCardOffered) any = any || offered != 0;
+        for (const TradeProperty& p : m_trade.m_aProperties) any = any || p.m_bOffered != 0;
+        m_tradeAcceptEnabled = any;
+        if (m_trade.m_iMode != 0) postToController(kTradeModified, 0);
+    };
+    auto enterCash = [&](int side, int32_t amount) {
+        postToController(side == 0 ? kTradeCashFirst : kTradeCashSecond, 0);
+        TradePlayer& p = m_trade.m_aSides[side];
+        TradePlayer& o = m_trade.m_aSides[1 - side];
+        if (amount > p.m_iMoney && amount != 0) {
+            DialogInit d;
+            d.m_iKind = DialogInit::KindMessage;
+            d.m_pTitle = stringText(kTradeTooMuchTitle);
+            queueDialog(d, 0);
+        } else if (amount != p.m_iOffer || o.m_iOffer != 0) {
+            p.m_iOffer = amount;
+            o.m_iOffer = 0;
+            modified();
+        }
+    };
+    // The side whose cash is wanted is entered, which clears the other's; with none wanted, the side that gives
+    // cash now is set to nothing.
+    const int32_t want[2] = {offer.m_aSides[0].m_iOffer, offer.m_aSides[1].m_iOffer};
+    for (int side = 0; side < 2; ++side)
+        if (want[side] != 0 && (want[side] != m_trade.m_aSides[side].m_iOffer || m_trade.m_aSides[1 - side].m_iOffer))
+            enterCash(side, want[side]);
+    if (want[0] == 0 && want[1] == 0)
+        for (int side = 0; side < 2; ++side)
+            if (m_trade.m_aSides[side].m_iOffer != 0) enterCash(side, 0);
+    for (int side = 0; side < 2; ++side)
+        for (int deck = 0; deck < 2; ++deck) {
+            uint8_t& offered = m_trade.m_aSides[side].m_abJailCardOffered[deck];
+            if (!m_trade.m_aSides[side].m_abJailCard[deck] ||
+                !offered == !offer.m_aSides[side].m_abJailCardOffered[deck])
+                continue;
+            offered = offered ? 0 : 1;
+            modified();
+        }
+    const int traders[2] = {m_trade.m_aSides[0].m_cPlayer, m_trade.m_aSides[1].m_cPlayer};
+    for (size_t square = 0; square < std::size(m_trade.m_aProperties); ++square) {
+        TradeProperty& p = m_trade.m_aProperties[square];
+        const int owner = p.m_cOwner;
+        if (owner < 0 || owner > 3 || (owner != traders[0] && owner != traders[1])) continue;
+        if (!p.m_bOffered == !offer.m_aProperties[square].m_bOffered) continue;
+        p.m_bOffered = p.m_bOffered ? 0 : 1;
+        modified();
+    }
     return true;
 }
 
 bool HeadlessScreenManager::pressTradeButton(TradeButton button) {
-    if (!m_tradeShown) return false;
+    // Locked while the other side decides: every button is off.
+    if (!m_tradeShown || m_trade.m_iMode == 1) return false;
     DialogInit d;
     d.m_iKind = DialogInit::KindQuestion;
     d.m_pTitle = stringText(kTradeTitle);
     d.m_pHandler = m_pGameController;
     switch (button) {
         case TradeAccept:
+            if (!m_tradeAcceptEnabled) return false;
             if (m_trade.m_iMode == 0 || m_tradeChanged) {
                 postToController(kTradePropose, reinterpret_cast<intptr_t>(&m_trade));
                 return true;
@@ -540,6 +604,8 @@ bool HeadlessScreenManager::pressTradeButton(TradeButton button) {
             }
             break;
         case TradeRevert:
+            // Enabled by a change only.
+            if (!m_tradeChanged) return false;
             d.m_pMessage = stringText(0xf597a80b);
             d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(kTradeRevert);
             break;

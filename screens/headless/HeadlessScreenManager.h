@@ -32,6 +32,7 @@ public:
     enum DialogButton : int32_t { ButtonPositive = 0, ButtonNegative = 1, ButtonOk = 2 };
     enum PurchaseButton : int32_t { PurchaseBuy = 0, PurchasePass = 1, PurchaseManage = 2, PurchaseTrade = 3 };
     static constexpr int kDockButtons = 20;
+    static constexpr int kDockBackButton = 7;
 
     // Creates the manager when there is none; its answers go to the game controller's queue (null: nowhere).
     // It then installs its queue as the screen queue of the layers below (ScreenQueue).
@@ -132,15 +133,22 @@ public:
     // Chooses entry k (0 to 2) of the chooser: it closes and posts 10234 with that player's token. False when
     // the chooser does not show or the entry is empty.
     bool chooseTradePartner(int entry);
-    // The chooser's back button: it closes and the controller hears 10233 (the trade is abandoned).
+    // The chooser's back button: it closes and the controller hears 10233 (the trade is abandoned). The table-top
+    // chooser has none: there the dock's back is pressed (false when the dock does not offer it).
     bool leaveTradePartners();
     // The trade screen's offer as it shows (opened by 10240, refreshed by 10241), or null.
     const TradeData* getShownTrade() const { return m_tradeShown ? &m_trade : nullptr; }
-    // Changes the shown offer as a person would on the trade screen, which enables its revert button; false
-    // when the trade screen does not show.
+    // Changes the shown offer towards offer as a person does on the trade screen, one control at a time: the
+    // cash (the side's cash box, 10011 or 10012, then the amount on the keypad; the screen holds one side's cash
+    // only, so the other side's goes), then the get-out-of-jail cards' and the squares' check boxes (the two
+    // traders' squares only). Each change enables revert and, on an offer received (mode 2), says so (10022);
+    // accept is enabled while anything is offered. An amount above the side's money is refused with a message
+    // and the offer kept. False when the trade screen does not show or is locked (mode 1).
     bool changeTrade(const TradeData& offer);
     // The trade screen's buttons. Accept proposes the offer (10244) while composing or once it was changed, else
-    // asks to accept it as it came (answered 10252); cancel asks to withdraw the offer while composing (10253,
+    // asks to accept it as it came (answered 10252); it does nothing while disabled (an offer of nothing, and
+    // while composing until something is offered). Revert is off until the offer was changed, and every button
+    // while the offer is locked (mode 1). Cancel asks to withdraw the offer while composing (10253,
     // then the screen closes) or else to decline it (10254); revert asks to take the rules' offer back (10248).
     enum TradeButton : int32_t { TradeAccept = 0, TradeCancel = 1, TradeRevert = 2 };
     bool pressTradeButton(TradeButton button);
@@ -212,7 +220,8 @@ private:
     ManageInit m_manageWindow;
     bool m_manageWindowShown = false;
     TradeData m_trade;
-    bool m_tradeChanged = false;  // the revert button is enabled
+    bool m_tradeChanged = false;        // the revert button is enabled
+    bool m_tradeAcceptEnabled = false;  // the accept button is
     TradePartnersData m_tradePartnersRecord;
     bool m_auctionShown = false;
     bool m_rollButtonShown = false;

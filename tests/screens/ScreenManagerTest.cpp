@@ -446,6 +446,43 @@ TEST_F(ScreenManager, EventsTellTheScreensPostAndSetTheBitsAsTheTableSays) {
     }
 }
 
+// At the table the player on turn chooses among the other boxes: his own stays dimmed from the chooser's show until
+// start (10233) or back (10235), and each partner's button is laid over that partner's box.
+TEST_F(ScreenManager, AtTheTableTheActivePlayersBoxIsDimmedUntilStartOrBack) {
+    m_manager->setHudType(IScreenManager::HudTabletop);
+    const std::string dimmed = "14 InTabletop.hideActivePlayerForTradePartnerSelect 1";
+    const std::string lit = "14 InTabletop.hideActivePlayerForTradePartnerSelect 0";
+    for (const auto& [answer, posted] : {std::pair<uint32_t, std::string>{10233, "10234"}, {10235, "10233"}}) {
+        SCOPED_TRACE(answer);
+        for (int slot : {UIManager::kSlotTradePartnersTT, UIManager::kSlotInTabletop})
+            m_manager->getScreen(slot)->visible = slot == UIManager::kSlotInTabletop ? 1 : 0;
+        auto* record = new TradePartnersData();
+        record->m_cCount = 2;
+        record->m_aPartners[0] = {1200, 7, 1};
+        record->m_aPartners[1] = {900, 9, 3};
+        const std::string shown = Handle(10232, reinterpret_cast<intptr_t>(record));
+        EXPECT_NE(shown.find("14 InTabletop.getPlayerBoxPositionForPlayer 1; "
+                             "14 InTabletop.getPlayerBoxPositionForPlayer 3; " +
+                             dimmed),
+                  std::string::npos)
+            << shown;
+        EXPECT_EQ(shown.find(lit), std::string::npos) << shown;
+        // Nothing else the table-top game sends meanwhile lights it again.
+        EXPECT_EQ(Handle(10264, 5).find(lit), std::string::npos);
+        Screen(UIManager::kSlotTradePartnersTT)->m_value = 7;  // the selected partner's piece
+        m_game.clear();
+        const std::string closed = Handle(answer);
+        EXPECT_NE(closed.find(lit), std::string::npos) << closed;
+        EXPECT_EQ(closed.find(dimmed), std::string::npos) << closed;
+        EXPECT_EQ(m_game.ids(), posted);
+        if (answer == 10233 && !m_game.events().empty()) {
+            EXPECT_EQ(m_game.events().front().param, 7);
+        }
+        while (m_manager->pendingEvents()) m_manager->processEvents();
+        m_game.clear();
+    }
+}
+
 TEST_F(ScreenManager, EveryIdIsConsumedWithoutARecordAndTheRequestsWaitOnlyForTheirScreen) {
     m_manager->setHudType(IScreenManager::HudNormal);
     Screen(UIManager::kSlotDialog)->m_animatingOverride = true;

@@ -15,6 +15,7 @@
 #include "game/events/ScreenQueue.h"
 #include "game/events/UIEventRecords.h"
 #include "game/events/UIEvents.h"
+#include "game/net/NetGame.h"
 #include "graphics/OpenGLES20.h"
 #include "runtime/allocator/CoreAllocator.h"
 #include "screens/BaseViewController.h"
@@ -27,6 +28,7 @@
 #include "screens/deal/Manage.h"
 #include "screens/deal/Purchase.h"
 #include "screens/deal/TradeDeed.h"
+#include "screens/deal/TradePartners.h"
 #include "screens/standin/StandInScreen.h"
 #include "text/gles/TextService.h"
 #include "tools/common/EglPbuffer.h"
@@ -84,7 +86,8 @@ private:
     GameController& m_controller;
 };
 
-// The rows the real screen manager takes: the buy prompt's, the auction's, the property card's, the trade deed
+// The rows the real screen manager takes: the buy prompt's, the auction's, the property card's, the partner
+// choosers' (the controller asks the chooser to go with 10235 when the dock's back is pressed), the trade deed
 // pop-up's and the build screen's.
 bool IsRealRow(uint32_t id) {
     switch (id) {
@@ -101,6 +104,8 @@ bool IsRealRow(uint32_t id) {
         case 10330:
         case 10352:
         case 10357:
+        case 10232:
+        case 10235:
         case 10238:
         case 10239:
         case 10324:
@@ -139,6 +144,9 @@ void FreeRealRecord(uint32_t id, intptr_t param) {
         case 10357:
             delete reinterpret_cast<uint8_t*>(param);
             break;
+        case 10232:
+            delete reinterpret_cast<TradePartnersData*>(param);
+            break;
         case 10238:
             delete reinterpret_cast<TradeDeedData*>(param);
             break;
@@ -154,9 +162,10 @@ void FreeRealRecord(uint32_t id, intptr_t param) {
 }
 
 // The screens made: the deal screens, the HUDs their rows raise and the particle layer the prompt starts.
-constexpr int kDealSlots[] = {UIManager::kSlotAuction,   UIManager::kSlotInGame,   UIManager::kSlotInTabletop,
-                              UIManager::kSlotParticles, UIManager::kSlotPurchase, UIManager::kSlotManage,
-                              UIManager::kSlotBuild,     UIManager::kSlotTradeDeed};
+constexpr int kDealSlots[] = {UIManager::kSlotAuction,        UIManager::kSlotInGame,    UIManager::kSlotInTabletop,
+                              UIManager::kSlotParticles,      UIManager::kSlotPurchase,  UIManager::kSlotManage,
+                              UIManager::kSlotBuild,          UIManager::kSlotTradeDeed, UIManager::kSlotTradePartners,
+                              UIManager::kSlotTradePartnersTT};
 
 // Marks where, among the controller's events, the double queued one of its own (a tutorial's request), so
 // that it is handled in the order the double alone would handle it.
@@ -258,6 +267,23 @@ public:
             m_double.enqueueEvent(ScreenEvents::kHideRollButton, 0);
         }
         if (id == 10330 && param) manage = *reinterpret_cast<const ManageInit*>(param);
+        // The real table-top HUD would hear who sits where only once it said it loaded, which it says to nobody
+        // here: before a chooser at the table it is told, as the controller tells a HUD that loaded, so that the
+        // chooser's buttons lie over the partners' boxes.
+        if (id == 10232 && param && game && real->isTabletopMode()) {
+            NetGame& g = *game->getNetGame();
+            auto* players = new EventSetPlayers();
+            players->m_iCount = g.getNumberOfPlayers();
+            for (int16_t p = 0; p < 4; ++p) {
+                players->m_aTokens[p] = int32_t(g.getPlayer(p)->getPieceID());
+                players->m_aOrientations[p] = g.getPlayer(p)->getScreenOrientation();
+            }
+            real->handleEvent(ScreenEvents::kSetPlayers, reinterpret_cast<intptr_t>(players));
+        }
+        if (id == 10232 && param) {
+            partners = *reinterpret_cast<const TradePartnersData*>(param);
+            ++(real->isTabletopMode() ? tableChoosers : windowChoosers);
+        }
         real->handleEvent(id, param);
         return 1;
     }
@@ -324,17 +350,22 @@ public:
     void finishUIInit() override { m_double.finishUIInit(); }
 
     UIManager* real = nullptr;
+    GameController* game = nullptr;
     bool touched = false;  // a real row came since the last look
 
     PurchaseInit purchase;
     ManageInit manage;
+    TradePartnersData partners;
+    long windowChoosers = 0, tableChoosers = 0;  // partner choices asked for, by chooser
 
 private:
     HeadlessScreenManager& m_double;
 };
 
 struct DealScreens::Impl {
-    explicit Impl(HeadlessScreenManager& headless, GameController& c) : controller(c), split(headless), services(c) {}
+    explicit Impl(HeadlessScreenManager& headless, GameController& c) : controller(c), split(headless), services(c) {
+        split.game = &c;
+    }
 
     GameController& controller;
     SplitScreens split;
@@ -412,8 +443,9 @@ struct DealScreens::Impl {
 
     // A finger on the centre of the control's last drawn rectangle, down and up, through the screens from the
     // top as the root view controller routes it; then the screens' clock runs. False when the screen does not
-    // show, still animates, or the control was never drawn.
-    bool touch(int slot, UIView* control) {
+    // show, still animates, or the control was never drawn; with answers (a control that posts when pressed),
+    // also when nothing was posted.
+    bool touch(int slot, UIView* control, bool answers = true) {
         BaseViewController* screen = manager->getScreen(slot);
         if (!screen || !control || !screen->isVisible() || screen->isAnimating()) return ++missed, false;
         if (!drawn) draw();
@@ -432,7 +464,7 @@ struct DealScreens::Impl {
         route(&UIResponder::touchesEnded, set, event);
         event->release();
         set->release();
-        const bool answered = controller.pendingEvents() + manager->pendingEvents() > before;
+        const bool answered = !answers || controller.pendingEvents() + manager->pendingEvents() > before;
         if (!answered) ++missed;
         finger->release();
         pool.reset();
@@ -470,6 +502,8 @@ DealScreens::~DealScreens() {
     if (ScreenQueue::get() == &m->split) ScreenQueue::install(&m_double);
     std::fprintf(stderr, "deal-sim: %ld steps of the screens' clock, %ld drawings, %ld presses that reached nothing\n",
                  m->steps, m->draws, m->missed);
+    std::fprintf(stderr, "deal-sim: partner choosers shown %ld times in the window, %ld at the table\n",
+                 m->split.windowChoosers, m->split.tableChoosers);
     delete m->renderer;
     if (m->pool) m->pool->release();
     Qel::QuorvaneZerirad::SetApplicationHookSource(nullptr);
@@ -538,7 +572,12 @@ void DealScreens::frame(float seconds) {
     Impl::ScreensDraw draw(s);
     m_double.update(seconds);
     s.split.touched = false;
-    s.split.processEvents();
+    {
+        // The rows the manager takes here load screens, whose pictures are handed out autoreleased: without a
+        // pool of its own their counts would only grow for the whole run.
+        StepPool pool;
+        s.split.processEvents();
+    }
     m_double.processEvents();
     s.nowhere.processEvents();
     if (s.manager && (s.split.touched || s.manager->pendingEvents() > 0 || s.manager->isAnyViewAnimating())) s.settle();
@@ -565,10 +604,11 @@ void DealScreens::hideAll() {
     if (s.split.visible(UIManager::kSlotAuction)) s.manager->handleEvent(10227, 0);
     if (s.split.visible(UIManager::kSlotManage)) s.manager->handleEvent(10353, 0);
     if (s.split.visible(UIManager::kSlotBuild)) s.manager->handleEvent(10337, 0);
-    if (BaseViewController* deed = s.manager->getScreen(UIManager::kSlotTradeDeed); deed && deed->isVisible()) {
-        deed->unloadViews();
-        deed->setVisible(false);
-    }
+    for (int slot : {UIManager::kSlotTradeDeed, UIManager::kSlotTradePartners, UIManager::kSlotTradePartnersTT})
+        if (BaseViewController* screen = s.manager->getScreen(slot); screen && screen->isVisible()) {
+            screen->unloadViews();
+            screen->setVisible(false);
+        }
 }
 
 void DealScreens::reset() {
@@ -623,6 +663,43 @@ bool DealScreens::closeManageWindow() {
     // The owner's dock has back beside mortgage; every other card has back alone, centred.
     const bool sideBack = card->m_pBackGroup && int(card->m_pBackGroup->hidden) == 0;
     return m->touch(UIManager::kSlotManage, sideBack ? card->m_pBackButton : card->m_pCentreBackButton);
+}
+
+// The chooser of the HUD the manager was given, while it shows at rest.
+BaseViewController* DealScreens::shownChooser() const {
+    if (!m->manager) return nullptr;
+    BaseViewController* chooser =
+        m->manager->getScreen(m->manager->getHudType() == IScreenManager::HudTabletop ? UIManager::kSlotTradePartnersTT
+                                                                                      : UIManager::kSlotTradePartners);
+    return chooser && chooser->isVisible() && !chooser->isAnimating() ? chooser : nullptr;
+}
+
+const TradePartnersData* DealScreens::shownTradePartners() const {
+    return shownChooser() ? &m->split.partners : nullptr;
+}
+
+bool DealScreens::chooseTradePartner(int entry) {
+    BaseViewController* chooser = shownChooser();
+    if (!chooser || entry < 0 || entry >= TradePartners::kMaxPartners ||
+        m->split.partners.m_aPartners[entry].m_cPlayer == 255)
+        return false;
+    // At the table one tap on the partner's box chooses and starts.
+    if (auto* table = dynamic_cast<TradePartnersTT*>(chooser))
+        return m->touch(UIManager::kSlotTradePartnersTT, table->m_apPlayerButton[entry]);
+    auto* window = dynamic_cast<TradePartners*>(chooser);
+    if (!window) return false;
+    // The partner's bubble, then start.
+    if (!m->touch(UIManager::kSlotTradePartners, window->m_apPlayerButton[entry], false)) return false;
+    return m->touch(UIManager::kSlotTradePartners, window->m_pStartButton);
+}
+
+bool DealScreens::leaveTradePartners() {
+    BaseViewController* chooser = shownChooser();
+    if (!chooser) return false;
+    // The table-top chooser has no back button: the dock's leads out.
+    if (dynamic_cast<TradePartnersTT*>(chooser)) return m_double.pressDockButton(7);
+    auto* window = dynamic_cast<TradePartners*>(chooser);
+    return window && m->touch(UIManager::kSlotTradePartners, window->m_pBackButton);
 }
 
 long DealScreens::uiSteps() const {

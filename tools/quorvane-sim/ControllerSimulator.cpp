@@ -224,6 +224,9 @@ GameResult ControllerSimulator::playGame(int index) {
         // Computer players alone are a network game this device hosts and nobody joins.
         g.setNetGame(m_humanSeat < 0);
         g.setServer(m_humanSeat < 0);
+        // The set-up screens leave the screens with the HUD of the game they start, as the screen manager's
+        // 10188 does: the table-top one for a game at the table.
+        m.screens->port()->setHudType(m.tabletop ? IScreenManager::HudTabletop : IScreenManager::HudNormal);
         c.enqueueEvent(ControllerEvents::kEventStartGame, reinterpret_cast<intptr_t>(&setup));
     }
 

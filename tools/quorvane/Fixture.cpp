@@ -13,6 +13,7 @@
 #include "game/controller/GameController.h"
 #include "game/controller/GameState.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
 #include "layouts/LayoutKit.h"
@@ -134,12 +135,13 @@ struct Fixture::State {
 Fixture::Fixture(FixtureOptions options) : m_state(std::make_unique<State>()) {
     m_state->options = std::move(options);
     const std::string& name = m_state->options.name;
-    m_state->slot = name == "auction"    ? UIManager::kSlotAuction
-                    : name == "manage"   ? UIManager::kSlotManage
-                    : name == "build"    ? UIManager::kSlotBuild
-                    : name == "trade"    ? UIManager::kSlotTrade
-                    : name == "partners" ? UIManager::kSlotTradePartners
-                                         : UIManager::kSlotPurchase;
+    m_state->slot = name == "auction"  ? UIManager::kSlotAuction
+                    : name == "manage" ? UIManager::kSlotManage
+                    : name == "build"  ? UIManager::kSlotBuild
+                    : name == "trade"  ? UIManager::kSlotTrade
+                    : name == "partners"
+                        ? (m_state->options.tabletop ? UIManager::kSlotTradePartnersTT : UIManager::kSlotTradePartners)
+                        : UIManager::kSlotPurchase;
 }
 
 Fixture::~Fixture() = default;
@@ -155,9 +157,9 @@ void Fixture::onFrame(uint64_t frame) {
             if (controller->getState() != StateMainMenu) return;
             // From here the screens' answers are printed instead of played.
             manager->setGameController(&s.game);
-            for (int slot :
-                 {int(UIManager::kSlotAuction), int(UIManager::kSlotPurchase), int(UIManager::kSlotManage),
-                  int(UIManager::kSlotBuild), int(UIManager::kSlotTrade), int(UIManager::kSlotTradePartners)})
+            for (int slot : {int(UIManager::kSlotAuction), int(UIManager::kSlotPurchase), int(UIManager::kSlotManage),
+                             int(UIManager::kSlotBuild), int(UIManager::kSlotTrade), int(UIManager::kSlotTradePartners),
+                             int(UIManager::kSlotTradePartnersTT), int(UIManager::kSlotInTabletop)})
                 if (BaseViewController* screen = manager->getScreen(slot)) screen->m_gameController = &s.game;
             Layouts::SetNotesEnabled(true);
             NetGame& g = *controller->getNetGame();
@@ -184,8 +186,22 @@ void Fixture::onFrame(uint64_t frame) {
                 request->m_pDeedImage = g.getPropertyCardPngName(1);
                 manager->enqueueEvent(10330, request);
             } else if (s.options.name == "partners") {
-                // Three partners (players 1 to 3, tokens 2 to 4), a few owned properties.
-                manager->setHudType(IScreenManager::HudNormal);
+                // Three partners (players 1 to 3, tokens 2 to 4), a few owned properties. At the table the four
+                // players sit on the four sides of the table-top HUD, whose boxes the chooser's buttons cover.
+                if (s.options.tabletop) {
+                    manager->enqueueEvent(ScreenEvents::kSetHudType, intptr_t(IScreenManager::HudTabletop));
+                    auto* players = new EventSetPlayers();
+                    players->m_iCount = 4;
+                    const int32_t sides[4] = {2, 1, 8, 4};
+                    for (int p = 0; p < 4; ++p) {
+                        players->m_aTokens[p] = 1 + p;
+                        players->m_aOrientations[p] = sides[p];
+                    }
+                    manager->enqueueEvent(ScreenEvents::kSetPlayers, players);
+                    manager->enqueueEvent(10297, intptr_t(0));
+                } else {
+                    manager->setHudType(IScreenManager::HudNormal);
+                }
                 auto* request = new TradePartnersData();
                 request->m_cCount = 3;
                 for (int p = 0; p < 3; ++p) request->m_aPartners[p] = {1500 - 200 * p, 2 + p, uint8_t(1 + p)};

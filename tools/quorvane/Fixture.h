@@ -6,7 +6,7 @@
 // the shown screen's view tree is written there, one line per view as layout-dump prints it, once its show has
 // ended.
 //
-//   --fixture purchase|auction|manage|build [--dump-views FILE]
+//   --fixture purchase|auction|manage|build|trade|partners [--dump-views FILE] [--tabletop 1]
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +17,7 @@ namespace Quorvane::Tools {
 struct FixtureOptions {
     std::string name;  // "purchase", "auction", "manage", "build" or empty for none
     std::string dumpPath;
+    bool tabletop = false;  // partners: the table-top chooser, its buttons over the table-top HUD's boxes
 };
 
 // Takes --fixture NAME and --dump-views FILE at argv[i] (moving i past the value); false for another option.

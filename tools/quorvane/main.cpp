@@ -70,8 +70,9 @@ void usage(FILE* to) {
                  "                      the game held until the touch has come (default drag)\n"
                  "  --answers F         \"id,count\" lines of the events the controller answered, up to game over\n"
                  "  --screens real|double the game's screens drawn (default) or the headless double instead\n"
-                 "  --tabletop          with --autoplay, a table-top game with the seats on the four sides\n"
-                 "                      (with --human-seat or --tabletop the game's screens are drawn)\n"
+                 "  --tabletop [1|0]    with --autoplay, a table-top game with the seats on the four sides\n"
+                 "                      (with --human-seat or --tabletop the game's screens are drawn); with\n"
+                 "                      --fixture partners, the table-top chooser over the HUD's boxes\n"
                  "  --audio-device SPEC the sound output: alsa[:NAME], null or wav:FILE, with null and wav\n"
                  "                      taking \",speed=K\" (default: QUORVANE_AUDIO_DEVICE, else ALSA's default\n"
                  "                      or the null device)\n"
@@ -289,6 +290,8 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--tabletop") == 0) {
             autoplay.tabletop = true;
+            if (i + 1 < argc && (std::strcmp(argv[i + 1], "1") == 0 || std::strcmp(argv[i + 1], "0") == 0))
+                autoplay.tabletop = argv[++i][0] == '1';
             continue;
         }
         if (std::strcmp(argv[i], "--human-seat") == 0) {
@@ -350,7 +353,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvane: --shots needs --shot-frames or --autoplay\n");
         return 2;
     }
-    if (autoplay.tabletop && !autoplay.players) {
+    fixtureOptions.tabletop = autoplay.tabletop;
+    if (autoplay.tabletop && !autoplay.players && fixtureOptions.name != "partners") {
         std::fprintf(stderr, "quorvane: --tabletop goes with --autoplay\n");
         return 2;
     }

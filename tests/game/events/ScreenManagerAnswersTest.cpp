@@ -170,6 +170,147 @@ TEST_F(ScreenManager, ScreensAnswerAsIfTheyOpenedAndClosedAtOnce) {
     EXPECT_EQ(controller.seen[1].first, ControllerEvents::kEventDockManage);
 }
 
+// The trade screen's offer changed as on the real screen, one control at a time: a side's cash box tells the
+// controller (10011, 10012) and holds that side's cash only; on an offer received each change says so (10022);
+// accept is off while nothing is offered; an amount above the side's money is refused and the offer kept.
+TEST_F(ScreenManager, ATradeOfferChangesControlByControlAsOnTheTradeScreen) {
+    namespace E = ControllerEvents;
+    auto show = [&](int32_t mode, int32_t cash0, int32_t cash1) {
+        auto* offer = new TradeData();
+        offer->m_iMode = mode;
+        for (int side = 0; side < 2; ++side) {
+            offer->m_aSides[side].m_cPlayer = uint8_t(side * 2);  // players 0 and 2
+            offer->m_aSides[side].m_iMoney = 500;
+        }
+        offer->m_aSides[0].m_iOffer = cash0;
+        offer->m_aSides[1].m_iOffer = cash1;
+        offer->m_aSides[1].m_abJailCard[0] = 1;
+        offer->m_aProperties[1].m_cOwner = 0;
+        offer->m_aProperties[3].m_cOwner = 2;
+        offer->m_aProperties[5].m_cOwner = 1;  // a third player's square: no check box
+        ui->enqueueEvent(ScreenEvents::kTradeShow, offer);
+        ui->processEvents();
+        controller.ids();
+    };
+    struct Case {
+        const char* name;
+        int32_t mode, cash0, cash1;  // as shown
+        int32_t want0, want1;
+        bool card, square1, square3, square5;
+        std::vector<uint32_t> posted;
+        int32_t got0, got1;
+        bool offered5;
+    };
+    const Case cases[] = {
+        {"composing: a square and cash", 0, 0, 0, 100, 0, false, true, false, false, {10011}, 100, 0, false},
+        {"received: each change said",
+         2,
+         0,
+         50,
+         0,
+         50,
+         true,
+         false,
+         true,
+         false,
+         {E::kEventTradeModified, E::kEventTradeModified},
+         0,
+         50,
+         false},
+        {"received: cash of the other side clears it",
+         2,
+         80,
+         0,
+         0,
+         40,
+         false,
+         false,
+         false,
+         false,
+         {10012, E::kEventTradeModified},
+         0,
+         40,
+         false},
+        {"both sides' cash: the second side's stays",
+         0,
+         0,
+         0,
+         30,
+         60,
+         false,
+         false,
+         false,
+         false,
+         {10011, 10012},
+         0,
+         60,
+         false},
+        {"cash taken back to nothing", 0, 0, 70, 0, 0, false, false, false, false, {10012}, 0, 0, false},
+        {"more than the side has: refused", 0, 0, 0, 900, 0, false, false, false, false, {10011}, 0, 0, false},
+        {"a third player's square has no box", 0, 0, 0, 0, 0, false, false, false, true, {}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(c.mode, c.cash0, c.cash1);
+        TradeData want = *ui->getShownTrade();
+        want.m_aSides[0].m_iOffer = c.want0;
+        want.m_aSides[1].m_iOffer = c.want1;
+        want.m_aSides[1].m_abJailCardOffered[0] = c.card;
+        want.m_aProperties[1].m_bOffered = c.square1;
+        want.m_aProperties[3].m_bOffered = c.square3;
+        want.m_aProperties[5].m_bOffered = c.square5;
+        ASSERT_TRUE(ui->changeTrade(want));
+        EXPECT_EQ(controller.ids(), c.posted);
+        const TradeData& now = *ui->getShownTrade();
+        EXPECT_EQ(now.m_aSides[0].m_iOffer, c.got0);
+        EXPECT_EQ(now.m_aSides[1].m_iOffer, c.got1);
+        EXPECT_EQ(now.m_aProperties[5].m_bOffered != 0, c.offered5);
+        EXPECT_EQ(ui->getShownDialog() != nullptr, c.want0 > 500);
+        // Accept proposes what is offered; with nothing offered it is off.
+        const bool any = now.m_aSides[0].m_iOffer || now.m_aSides[1].m_iOffer || now.m_aProperties[1].m_bOffered ||
+                         now.m_aProperties[3].m_bOffered || now.m_aSides[1].m_abJailCardOffered[0];
+        EXPECT_EQ(ui->pressTradeButton(HeadlessScreenManager::TradeAccept), any);
+        ui->discardEvents();
+        ui->hideAll();
+        controller.ids();
+    }
+    // Locked while the other side decides.
+    show(1, 0, 0);
+    EXPECT_FALSE(ui->changeTrade(*ui->getShownTrade()));
+    EXPECT_FALSE(ui->pressTradeButton(HeadlessScreenManager::TradeCancel));
+    // Composing, accept is off until something is offered, revert until something was changed.
+    show(0, 0, 0);
+    EXPECT_FALSE(ui->pressTradeButton(HeadlessScreenManager::TradeAccept));
+    EXPECT_FALSE(ui->pressTradeButton(HeadlessScreenManager::TradeRevert));
+    EXPECT_TRUE(controller.ids().empty());
+    TradeData some = *ui->getShownTrade();
+    some.m_aProperties[1].m_bOffered = 1;
+    ASSERT_TRUE(ui->changeTrade(some));
+    EXPECT_TRUE(ui->pressTradeButton(HeadlessScreenManager::TradeRevert));
+}
+
+// The table-top chooser has no back button: leaving it is the dock's back, which the controller answers by
+// asking the chooser to go (10235).
+TEST_F(ScreenManager, TheTableTopChooserIsLeftByTheDocksBack) {
+    for (const auto hud : {IScreenManager::HudNormal, IScreenManager::HudTabletop}) {
+        SCOPED_TRACE(hud);
+        ui->setHudType(hud);
+        ui->enqueueEvent(ScreenEvents::kSetDockIcons, 1u << HeadlessScreenManager::kDockBackButton);
+        auto* partners = new TradePartnersData();
+        partners->m_cCount = 1;
+        partners->m_aPartners[0].m_cPlayer = 1;
+        ui->enqueueEvent(ScreenEvents::kTradePartners, partners);
+        ui->processEvents();
+        controller.ids();
+        ASSERT_TRUE(ui->leaveTradePartners());
+        EXPECT_EQ(
+            controller.ids(),
+            (std::vector<uint32_t>{hud == IScreenManager::HudTabletop ? ControllerEvents::kEventDockBack : 10233u}));
+        ui->hideAll();
+    }
+    ui->setHudType(IScreenManager::HudNormal);
+}
+
 TEST_F(ScreenManager, TheBuyPromptShowsUntilTheControllerClosesIt) {
     auto* prompt = new PurchaseInit();
     prompt->m_iPrice = 120;
