@@ -123,8 +123,8 @@ Rgb InkOn(Rgb c) {
 }
 
 struct BoardFaces {
-    LetterFace names;    // condensed bold, the Latin names
-    LetterFace regular;  // prices
+    LetterFace names;    // condensed bold: the Latin names, prices and rent lines
+    LetterFace regular;  // the cards' running text
     LetterFace symbols;  // the marks of the card, tax and works squares
     LetterFace cjk;      // texts the Latin faces lack
     LetterFace& For(const std::u16string& text, LetterFace& latin) { return latin.Covers(text) ? latin : cjk; }
@@ -177,9 +177,10 @@ void LetterSideSquare(Rgba& p, int s, const SquareText& t, BoardFaces& faces) {
             kDarkInk);
     if (!t.price.empty()) {
         const LetterFrame price = FrameAt(ox + dx * kNameDepth + rx * inset, oz + dz * kNameDepth + rz * inset, dx, dz);
-        SetText(picture, price, faces.For(t.price, faces.regular), t.price,
-                {(along - 2 * inset) * kPixelsPerUnit, (kPanelDepth - kNameDepth - 0.1f) * kPixelsPerUnit, 15, 9, 1},
-                kDarkInk);
+        SetText(
+            picture, price, faces.For(t.price, faces.names), t.price,
+            {(along - 2 * inset) * kPixelsPerUnit, (kPanelDepth - kNameDepth - 0.1f) * kPixelsPerUnit, 15, 9, 1, 1.0f},
+            kDarkInk);
     }
     if (!t.mark.empty()) {
         // The mark sits in the band between the square's middle (kept clear) and its inner end.
