@@ -4,15 +4,22 @@
 // markers, shadows, the dice pictures, highlights, the stamp), and for every environment its level model with a
 // light-mapped table, its light map and its two environment maps.
 //
-// The board picture paints each square one flat colour over the whole square (and so over its lane band), placed
-// by the same square formulas the board uses, with a thin dark line between squares. The board draws unlit, so a
-// square shows its painted colour.
+// The board picture paints each square, placed by the same square formulas the board uses, with a dark line
+// between squares: a side square is a band of its own flat colour from its inner end to past its middle (where
+// the board's checks sample it) with a paper panel at its outer end for its name and price, lettered per locale
+// with FreeType from the pack's fonts and turned to face the outside of its side; a corner is its colour, its
+// name read along the diagonal on either side of its middle. The board draws unlit, so a square shows its
+// painted colour.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,12 +27,17 @@
 #include "content/ContentWriter.h"
 #include "content/fontfiles/FontFileWriters.h"
 #include "content/models/BoardLayout.h"
+#include "content/models/BoardLettering.h"
 #include "content/models/BoardPieces.h"
 #include "content/models/CameraFlights.h"
 #include "content/models/CardContent.h"
 #include "content/models/ModelWriter.h"
 #include "content/models/Shapes.h"
 #include "content/pvr/PvrWriter.h"
+#include "content/rules/RulesPackContent.h"
+#include "content/rules/RulesPackWriter.h"
+#include "content/strings/StringPackWriter.h"
+#include "content/strings/UIStringTables.h"
 
 namespace Quorvane::Content::Models {
 
@@ -91,24 +103,166 @@ Rgba GroupRing(uint32_t size, Rgb c) {
     return p;
 }
 
-// The board picture: 512 x 512 over board x and z from -25 to 25; u runs along +x, v along -z.
-constexpr uint32_t kBoardPixels = 512;
+// The board picture: 1024 x 1024 over board x and z from -25 to 25; u runs along +x, v along -z. At the overview
+// camera a board unit covers about 15 window pixels, so 20 texels a unit keep the squares' lettering sharp.
+constexpr uint32_t kBoardPixels = 1024;
 constexpr float kBoardExtent = 25.0f;
+constexpr float kPixelsPerUnit = static_cast<float>(kBoardPixels) / (2 * kBoardExtent);
 
-Rgba BoardPicture() {
+constexpr Rgb kPanel = {248, 244, 228};
+constexpr Rgb kDarkInk = {34, 30, 28};
+constexpr Rgb kLightInk = {252, 250, 242};
+// A side square: its outer part, the panel, holds the name and the price; the rest, over the square's middle
+// (where the board's checks sample it) and its inner end, is the band of the square's colour.
+constexpr float kPanelDepth = 2.7f;
+constexpr float kNameDepth = 1.85f;  // the name's box at the panel's top, the price below it
+
+// Dark letters on a light colour, light ones on a dark colour.
+Rgb InkOn(Rgb c) {
+    return 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2] > 120 ? kDarkInk : kLightInk;
+}
+
+struct BoardFaces {
+    LetterFace names;    // condensed bold: the Latin names, prices and rent lines
+    LetterFace regular;  // the cards' running text
+    LetterFace symbols;  // the marks of the card, tax and works squares
+    LetterFace cjk;      // texts the Latin faces lack
+    LetterFace& For(const std::u16string& text, LetterFace& latin) { return latin.Covers(text) ? latin : cjk; }
+};
+
+// What a square shows: its name and price, from the rules pack's own string table and board.
+struct SquareText {
+    std::u16string name, price, mark;
+};
+
+// The reading frame of a board direction: text whose down runs along the board vector (dx, dz) and whose top
+// lies towards the board's middle, seen by a player outside the board, from the board point (x, z) at the top
+// left. The picture's v runs along -z, so a board vector (vx, vz) is the picture step (vx, -vz).
+LetterFrame FrameAt(float x, float z, float dx, float dz) {
+    const float rx = dz, rz = -dx;  // the reader's right hand
+    return {(x + kBoardExtent) * kPixelsPerUnit, (kBoardExtent - z) * kPixelsPerUnit, rx, -rz, dx, -dz};
+}
+
+// The outward direction of a side (0 the near side, then clockwise as the squares run) and along it.
+void SideAxes(int side, float& downX, float& downZ) {
+    static constexpr float kDown[4][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+    downX = kDown[side][0], downZ = kDown[side][1];
+}
+
+void LetterSideSquare(Rgba& p, int s, const SquareText& t, BoardFaces& faces) {
+    const SquareRect r = SquareRectOf(s);
+    float dx, dz;
+    SideAxes(s / 10, dx, dz);
+    const float rx = dz, rz = -dx;
+    const float depth = 6.667f, half = 4.0929f / 2;
+    // The last square of a side reaches under the next corner, which is painted over it: the lettering keeps to
+    // what shows, the next corner lying on the reader's left.
+    const SquareRect next = SquareRectOf((s / 10 + 1) % 4 * 10);
+    const bool acrossX = dz != 0;
+    const float lo = acrossX ? r.cx - r.width / 2 : r.cz - r.depth / 2,
+                hi = acrossX ? r.cx + r.width / 2 : r.cz + r.depth / 2;
+    const float nlo = acrossX ? next.cx - next.width / 2 : next.cz - next.depth / 2;
+    const float nhi = acrossX ? next.cx + next.width / 2 : next.cz + next.depth / 2;
+    const float hidden = std::max(0.0f, std::min(hi, nhi) - std::max(lo, nlo));
+    const float along = 2 * half - hidden;
+    LetterPicture picture{p, kBoardPixels, kBoardPixels};
+    // The panel's top left: the square's left edge as its reader sees it, the panel's depth in from the outside.
+    const float ox = r.cx - rx * (half - hidden) + dx * (depth / 2 - kPanelDepth);
+    const float oz = r.cz - rz * (half - hidden) + dz * (depth / 2 - kPanelDepth);
+    const float inset = 0.22f;
+    const float nameHeight = t.price.empty() ? kPanelDepth : kNameDepth;
+    const LetterFrame name = FrameAt(ox + rx * inset, oz + rz * inset, dx, dz);
+    SetText(picture, name, faces.For(t.name, faces.names), t.name,
+            {(along - 2 * inset) * kPixelsPerUnit, nameHeight * kPixelsPerUnit, 17, 9, t.price.empty() ? 3 : 2, 1.05f},
+            kDarkInk);
+    if (!t.price.empty()) {
+        const LetterFrame price = FrameAt(ox + dx * kNameDepth + rx * inset, oz + dz * kNameDepth + rz * inset, dx, dz);
+        SetText(
+            picture, price, faces.For(t.price, faces.names), t.price,
+            {(along - 2 * inset) * kPixelsPerUnit, (kPanelDepth - kNameDepth - 0.1f) * kPixelsPerUnit, 15, 9, 1, 1.0f},
+            kDarkInk);
+    }
+    if (!t.mark.empty()) {
+        // The mark sits in the band between the square's middle (kept clear) and its inner end.
+        const float top = depth - 0.25f, bottom = depth / 2 + 0.95f;  // in from the outer edge
+        const float bx = ox + dx * (kPanelDepth - top), bz = oz + dz * (kPanelDepth - top);
+        SetText(picture, FrameAt(bx, bz, dx, dz), faces.symbols, t.mark,
+                {along * kPixelsPerUnit, (top - bottom) * kPixelsPerUnit, 40, 20, 1}, InkOn(SquareColour(s)));
+    }
+}
+
+// A corner: its name read along the diagonal from the corner's outside, its first line between the middle and
+// the board's inside, its second between the middle and the corner; what the start pays in the corner's tip.
+void LetterCorner(Rgba& p, int s, const SquareText& t, BoardFaces& faces) {
+    const SquareRect r = SquareRectOf(s);
+    const float dx = (r.cx > 0 ? 1.0f : -1.0f) / std::sqrt(2.0f), dz = (r.cz > 0 ? 1.0f : -1.0f) / std::sqrt(2.0f);
+    const float rx = dz, rz = -dx;
+    const float halfDiagonal = 6.667f / std::sqrt(2.0f);
+    LetterPicture picture{p, kBoardPixels, kBoardPixels};
+    const Rgb ink = InkOn(SquareColour(s));
+    // A box from..to along the diagonal (negative: towards the board's middle), as wide as the square is at its
+    // end farther from the middle.
+    struct Box {
+        LetterFrame frame;
+        float width, height;
+    };
+    auto box = [&](float from, float to) {
+        const float width = 2 * (halfDiagonal - std::max(std::fabs(from), std::fabs(to))) - 0.3f;
+        const float x = r.cx + dx * from - rx * width / 2, z = r.cz + dz * from - rz * width / 2;
+        return Box{FrameAt(x, z, dx, dz), width * kPixelsPerUnit, (to - from) * kPixelsPerUnit};
+    };
+    const Box inner = box(-2.4f, -0.75f), outer = box(0.75f, 2.4f), tip = box(2.45f, 3.55f);
+    LetterFace& face = faces.For(t.name, faces.names);
+    // The largest size at which the name takes at most two lines that fit their boxes.
+    float size = 30;
+    std::vector<std::u16string> lines;
+    for (bool freely : {false, true}) {
+        bool fits = false;
+        for (size = 30; size > 10 && !fits; size -= 0.5f) {
+            lines = WrapText(face, t.name, size, inner.width, freely);
+            fits = lines.size() <= 2 && size * 1.05f <= inner.height;
+            for (const std::u16string& l : lines) fits = fits && face.Width(l, size) <= inner.width;
+        }
+        size += 0.5f;
+        if (fits) break;
+    }
+    for (size_t i = 0; i < lines.size() && i < 2; ++i) {
+        const Box& b = i == 0 ? inner : outer;
+        SetText(picture, b.frame, face, lines[i], {b.width, b.height, size, size, 1}, ink);
+    }
+    if (!t.price.empty())
+        SetText(picture, tip.frame, faces.For(t.price, faces.names), t.price, {tip.width, tip.height, 18, 10, 1}, ink);
+}
+
+Rgba BoardPicture(const std::vector<SquareText>& texts, BoardFaces& faces) {
     Rgba p = Fill(kBoardPixels, kBoardPixels, kBoardMiddle);
-    const float scale = static_cast<float>(kBoardPixels) / (2 * kBoardExtent);
+    const float scale = kPixelsPerUnit;
     for (int s = 0; s < kBoardSquares; ++s) {
         const SquareRect r = SquareRectOf(s);
         const int x0 = static_cast<int>(std::lround((r.cx - r.width / 2 + kBoardExtent) * scale));
         const int x1 = static_cast<int>(std::lround((r.cx + r.width / 2 + kBoardExtent) * scale));
         const int y0 = static_cast<int>(std::lround((kBoardExtent - (r.cz + r.depth / 2)) * scale));
         const int y1 = static_cast<int>(std::lround((kBoardExtent - (r.cz - r.depth / 2)) * scale));
+        const bool corner = s % 10 == 0;
+        float dx = 0, dz = 0;
+        if (!corner) SideAxes(s / 10, dx, dz);
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                const bool edge = x < x0 + 1 || x >= x1 - 1 || y < y0 + 1 || y >= y1 - 1;
-                Put(p, kBoardPixels, x, y, edge ? kSquareLine : SquareColour(s));
+                const bool edge = x < x0 + 2 || x >= x1 - 2 || y < y0 + 2 || y >= y1 - 2;
+                // How far in from the square's outer edge the pixel's centre lies, in board units.
+                const float bx = (static_cast<float>(x) + 0.5f) / scale - kBoardExtent;
+                const float bz = kBoardExtent - (static_cast<float>(y) + 0.5f) / scale;
+                const float in = 3.3335f - ((bx - r.cx) * dx + (bz - r.cz) * dz);
+                const bool panel = !corner && in < kPanelDepth;
+                const bool rule = !corner && std::fabs(in - kPanelDepth) < 0.06f;
+                Put(p, kBoardPixels, x, y, edge || rule ? kSquareLine : panel ? kPanel : SquareColour(s));
             }
+    }
+    for (int s = 0; s < kBoardSquares; ++s) {
+        if (s % 10 == 0)
+            LetterCorner(p, s, texts[size_t(s)], faces);
+        else
+            LetterSideSquare(p, s, texts[size_t(s)], faces);
     }
     return p;
 }
@@ -137,11 +291,155 @@ Rgba DiceAtlas(Rgb face, Rgb pip) {
     return p;
 }
 
+// The texts of the board and the deeds in one language, from the rules pack's string table and board, and the
+// deed lines from the UI table the property screens show.
+struct LocaleTexts {
+    std::vector<SquareText> squares;
+    std::map<uint32_t, std::u16string> strings;
+    std::string locale;
+    char16_t currency = 0x00A4;
+};
+
+std::u16string Utf16(const char* text) {
+    return text ? Strings::utf16FromUtf8(text) : std::u16string();
+}
+
+// A printf text with its "%d" and "%s" conversions replaced in order by the given numbers.
+std::u16string Formatted(const char* format, std::initializer_list<int32_t> values) {
+    std::string out = format ? format : "";
+    for (int32_t v : values) {
+        const size_t at = out.find('%');
+        if (at == std::string::npos || at + 1 >= out.size()) break;
+        out.replace(at, 2, std::to_string(v));
+    }
+    return Utf16(out.c_str());
+}
+
+LocaleTexts TextsOf(const char* locale, int localeIndex) {
+    const Rules::RulesPackDescription pack = Rules::defaultRulesPack();
+    LocaleTexts t;
+    t.locale = locale;
+    for (const auto& [id, text] : Rules::defaultRulesStrings(locale)) t.strings.emplace(id, Utf16(text.c_str()));
+    if (pack.currency[localeIndex]) t.currency = static_cast<char16_t>(pack.currency[localeIndex]);
+    const int32_t* k = pack.ruleSet.constants;
+    for (int s = 0; s < kBoardSquares; ++s) {
+        const Rules::SquareDescription& sq = pack.ruleSet.squares[s];
+        SquareText st;
+        st.name = t.strings[sq.nameID];
+        int32_t amount = sq.cost;
+        switch (sq.groupID) {
+            case -1:  // the start pays as it is passed
+                amount = k[RuleConstGoMoney];
+                break;
+            case -2:
+                st.mark = u"?";
+                break;
+            case -3:
+                st.mark = u"\u2302";  // a house front: the town hall
+                break;
+            case -4:
+                amount = k[RuleConstIncomeTaxBase], st.mark = u"%";
+                break;
+            case -8:
+                amount = k[RuleConstLuxuryTax], st.mark = u"\u25C6";
+                break;
+            case 10:  // the works: a bolt, a wave
+                st.mark = s == 12 ? u"\u26A1" : u"\u2248";
+                break;
+            default:
+                break;
+        }
+        if (amount > 0) st.price = std::u16string(1, t.currency) + Utf16(std::to_string(amount).c_str());
+        t.squares.push_back(std::move(st));
+    }
+    return t;
+}
+
+// A deed's line: its text after as many small squares of the band's colour as it counts (junctions, works owned).
+struct DeedLine {
+    std::u16string text;
+    int count = 0;
+};
+
+std::vector<DeedLine> RentLines(const Rules::SquareDescription& sq, const LocaleTexts& t) {
+    const std::string& l = t.locale;
+    const char* rent = Strings::uiText(0x98525da1, l);
+    std::vector<DeedLine> lines;
+    const auto money = [&](int32_t v) { return std::u16string(1, t.currency) + Utf16(std::to_string(v).c_str()); };
+    if (sq.houseCost > 0) {
+        lines.push_back({Formatted(rent, {sq.rent[0]})});
+        for (int h = 1; h <= 4; ++h)
+            lines.push_back({Formatted(Strings::uiText(0x6a9b9ca3, l), {h, sq.rent[size_t(h)]})});
+        lines.push_back({Formatted(Strings::uiText(0x4f3a3606, l), {sq.rent[5]})});
+    } else if (sq.rent.size() >= 4 && sq.rent[2] > 0) {  // a junction: by the junctions owned
+        lines.push_back({Formatted(rent, {sq.rent[0]})});
+        for (int n = 2; n <= 4; ++n) lines.push_back({money(sq.rent[size_t(n - 1)]), n});
+    } else {  // a works: times the dice, by the works owned
+        for (int n = 1; n <= 2; ++n)
+            lines.push_back({u"\u00D7" + Utf16(std::to_string(sq.rent[size_t(n - 1)]).c_str()) + u" \u2685", n});
+    }
+    return lines;
+}
+
+constexpr uint32_t kDeedWidth = 128, kDeedHeight = 192;
+
+// A deed: a band of the square's colour with the name in it, lettered as the band's ink, over the rent lines.
+Rgba DeedPicture(Rgb band, const std::u16string& title, const std::vector<DeedLine>& lines, const std::u16string& body,
+                 BoardFaces& faces) {
+    constexpr uint32_t w = kDeedWidth, h = kDeedHeight;
+    Rgba deed = Fill(w, h, {246, 242, 230});
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) Put(deed, w, int(x), int(y), kSquareLine);
+    constexpr int bandTop = 6, bandBottom = 50;
+    for (int y = bandTop; y < bandBottom; ++y)
+        for (int x = 6; x < int(w) - 6; ++x) Put(deed, w, x, y, band);
+    LetterPicture picture{deed, w, h};
+    auto frame = [](float x, float y) { return LetterFrame{x, y, 1, 0, 0, 1}; };
+    SetText(picture, frame(10, bandTop), faces.For(title, faces.names), title,
+            {float(w) - 20, float(bandBottom - bandTop), 17, 9, 2, 1.05f}, InkOn(band));
+    // One size for every line: the largest at which the longest fits.
+    float lineSize = 12;
+    for (const DeedLine& line : lines) {
+        const float room = float(w) - 16 - (line.count ? 10.0f * float(line.count) + 6 : 0);
+        LetterFace& face = faces.For(line.text, faces.names);
+        while (lineSize > 7 && face.Width(line.text, lineSize) > room) lineSize -= 0.5f;
+    }
+    const float top = bandBottom + 6,
+                pitch = lines.empty() ? 0 : std::min(22.0f, (float(h) - 8 - top) / float(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const float y = top + pitch * float(i);
+        float left = 8;
+        // Small squares of the band's colour, outlined, as many as the line counts.
+        for (int c = 0; c < lines[i].count; ++c, left += 10)
+            for (int py = int(y + pitch / 2 - 4); py < int(y + pitch / 2 + 4); ++py)
+                for (int px = int(left); px < int(left) + 8; ++px) {
+                    const bool rim = px == int(left) || px == int(left) + 7 || py == int(y + pitch / 2 - 4) ||
+                                     py == int(y + pitch / 2 + 3);
+                    Put(deed, w, px, py, rim ? kSquareLine : band);
+                }
+        TextBox box{float(w) - 8 - left, pitch, lineSize, lineSize, 1};
+        if (lines[i].count) left += 6, box.width -= 6, box.centred = false;
+        SetText(picture, frame(left, y), faces.For(lines[i].text, faces.names), lines[i].text, box, kDarkInk);
+    }
+    if (!body.empty())
+        SetText(picture, frame(10, top), faces.For(body, faces.regular), body,
+                {float(w) - 20, float(h) - 10 - top, 13, 7, 8, 1.2f}, kDarkInk);
+    return deed;
+}
+
+bool ReadFace(const Output& out, const char* file, LetterFace& face) {
+    std::ifstream in(out.PathOf(std::string("Fonts/") + file), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return face.Open(std::move(bytes), file);
+}
+
 struct Picture {
     std::string path;
     uint32_t width, height;
     Rgba pixels;
     bool mips = false;
+    bool opaque = false;  // written without alpha
 };
 
 // Textures are PowerVR files of 8-bit channels: the engine's texture loader makes images from those only. The
@@ -158,6 +456,7 @@ bool WritePictures(const Output& out, const std::vector<Picture>& pictures) {
             std::copy_n(&pic.pixels[size_t(y) * row], row, &image.rgba[size_t(pic.height - 1 - y) * row]);
         Pvr::Options options;
         options.mips = pic.mips;
+        if (pic.opaque) options.format = Pvr::PixelFormat::RGB888;
         std::vector<uint8_t> bytes;
         std::string error;
         if (!Pvr::WritePvr({image}, options, bytes, error)) {
@@ -376,9 +675,17 @@ bool WriteBoard(const Output& out) {
     for (const auto& [name, bytes] : RulesCameraFiles())
         if (!out.WriteFile(rules + "/models/" + name + ".pxs", bytes)) return false;
 
+    // The lettering's faces, from the pack's own fonts (the fonts writer runs before this one).
+    BoardFaces faces;
+    if (!ReadFace(out, "QuorvaneSansMedium.ttf", faces.names) || !ReadFace(out, "QuorvaneSans.ttf", faces.regular) ||
+        !ReadFace(out, "QuorvaneSans-Bold.ttf", faces.symbols) || !ReadFace(out, "QuorvaneCJK.ttf", faces.cjk))
+        return false;
+    // The CJK face has one weight: its lettering is set heavier, to stand beside the bold Latin names.
+    faces.cjk.SetEmboldened(true);
+    const Rules::RulesPackDescription pack = Rules::defaultRulesPack();
     std::vector<Picture> pictures;
-    const Rgba board = BoardPicture();
-    for (const char* locale : kLocales) {
+    for (int l = 0; l < int(std::size(kLocales)); ++l) {
+        const char* locale = kLocales[l];
         const std::string folder = rules + "/textures/boards/" + locale + "/";
         // The card generator's layout and deed texts (the game itself shows the ready deed pictures).
         const std::string xml = CardsXml(locale);
@@ -386,16 +693,29 @@ bool WriteBoard(const Output& out) {
         if (strings.empty() || !out.WriteFile(folder + "cards.xml", Bytes(xml.begin(), xml.end())) ||
             !out.WriteFile(rules + "/card_strings/card_strings_" + locale + ".dat", strings))
             return false;
-        pictures.push_back({folder + "board", kBoardPixels, kBoardPixels, board, true});
-        // A deed for each square that has one, and the two get-out-of-jail cards: a band of the square's colour.
+        LocaleTexts texts = TextsOf(locale, l);
+        pictures.push_back(
+            {folder + "board", kBoardPixels, kBoardPixels, BoardPicture(texts.squares, faces), true, true});
+        // A deed for each square that has one, and the two get-out-of-jail cards with their deck's card text.
         for (int d = 0; d < Utils::kNumPropertyTexNames; ++d) {
             const char* name = Utils::getPropertyCardTexName(d);
             if (!name) continue;
-            Rgba deed = Fill(64, 96, {246, 242, 230});
-            const Rgb band = d < kBoardSquares ? SquareColour(d) : Rgb{90, 90, 90};
-            for (int y = 4; y < 24; ++y)
-                for (int x = 4; x < 60; ++x) Put(deed, 64, x, y, band);
-            pictures.push_back({folder + name, 64, 96, std::move(deed)});
+            if (d < kBoardSquares) {
+                const Rules::SquareDescription& sq = pack.ruleSet.squares[d];
+                pictures.push_back(
+                    {folder + name, kDeedWidth, kDeedHeight,
+                     DeedPicture(SquareColour(d), texts.strings[sq.cardNameID], RentLines(sq, texts), {}, faces), false,
+                     true});
+                continue;
+            }
+            const int deck = d - kBoardSquares;
+            std::u16string body;
+            for (const Rules::CardDescription& c : pack.ruleSet.decks[deck])
+                if (c.type == CardTypeGetOutOfJailFree) body = texts.strings[c.textID];
+            pictures.push_back(
+                {folder + name, kDeedWidth, kDeedHeight,
+                 DeedPicture({90, 90, 90}, texts.strings[pack.ruleSet.deckNameAltIDs[deck]], {}, body, faces), false,
+                 true});
         }
     }
     // The card generator's pictures, shared by every locale's layout.
@@ -467,6 +787,7 @@ bool WriteBoard(const Output& out) {
 
 }  // namespace
 
-QV_CONTENT_WRITER("board", WriteBoard);
+// After "fonts": the lettering reads the pack's faces.
+QV_CONTENT_WRITER("models-board", WriteBoard);
 
 }  // namespace Quorvane::Content::Models

@@ -69,6 +69,12 @@ bool writeDefaultRulesPack(const Output& out) {
 
 }  // namespace
 
+std::vector<std::pair<uint32_t, std::string>> defaultRulesStrings(const std::string& locale) {
+    for (int l = 0; l < 9; ++l)
+        if (locale == kLocales[l]) return packStrings(defaultRulesPack(), kColumn[l]);
+    return {};
+}
+
 bool defaultRulesStringTables(std::vector<ContentFile>& out) {
     if (!gameTextsConsistent()) return false;
     const RulesPackDescription pack = defaultRulesPack();

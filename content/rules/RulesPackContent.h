@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Quorvane::Content::Rules {
@@ -15,5 +16,8 @@ struct ContentFile {
 // The default rules pack's string tables: for each language its table ("strings/"), the same table again for
 // preloading ("strings/preload/") and its help texts ("strings/help/").
 bool defaultRulesStringTables(std::vector<ContentFile>& out);
+// The texts of the string table of one language ("enUS" to "zhCN") by id, as its table holds them (UTF-8);
+// empty for a locale the pack has no table for.
+std::vector<std::pair<uint32_t, std::string>> defaultRulesStrings(const std::string& locale);
 
 }  // namespace Quorvane::Content::Rules

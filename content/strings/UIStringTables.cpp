@@ -470,6 +470,14 @@ std::vector<uint32_t> uiStringIds() {
     return ids;
 }
 
+const char* uiText(uint32_t id, const std::string& locale) {
+    for (int l = 0; l < kLanguages; ++l)
+        if (locale == kLocales[l])
+            for (const UIText& t : kTexts)
+                if (t.id == id) return t.texts[l];
+    return nullptr;
+}
+
 bool uiStringTables(std::vector<ContentFile>& out) {
     // A translation that formats other arguments than the English text would misread the ones it is given.
     for (const UIText& t : kTexts)

@@ -18,5 +18,7 @@ std::string conversionsOf(const char* text);
 std::vector<uint32_t> uiStringIds();
 // One table per language, English (US) first.
 bool uiStringTables(std::vector<ContentFile>& out);
+// The text of an id in one language's table ("enUS" to "zhCN"), UTF-8; null for an id or locale it lacks.
+const char* uiText(uint32_t id, const std::string& locale);
 
 }  // namespace Quorvane::Content::Strings
