@@ -94,9 +94,17 @@ public:
         std::printf("\n");
     }
 
+    // Non-zero on a thread while it is inside the driver, for counts that leave the driver's own work out.
+    static inline thread_local int t_inDriver = 0;
+    struct InDriver {
+        InDriver() { ++t_inDriver; }
+        ~InDriver() { --t_inDriver; }
+    };
+
 #define QV_COUNT_GL_CALL(result, name, parameters, arguments, managed, descriptor) \
     result name parameters override {                                              \
         Note<Fn::name> arguments;                                                  \
+        InDriver inDriver;                                                         \
         return m_gl->name arguments;                                               \
     }
     QV_GLES20_CORE_FUNCTIONS(QV_COUNT_GL_CALL)

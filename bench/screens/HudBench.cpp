@@ -63,9 +63,10 @@ extern "C" void* __libc_calloc(size_t, size_t);
 extern "C" void* __libc_realloc(void*, size_t);
 namespace {
 thread_local bool t_counting = false;
-std::atomic<uint64_t> g_allocations{0};
+std::atomic<uint64_t> g_allocations{0}, g_driverAllocations{0};
 inline void Counted() {
-    if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (!t_counting) return;
+    (QvBench::CountGl::t_inDriver ? g_driverAllocations : g_allocations).fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace
 extern "C" __attribute__((noinline)) void* malloc(size_t size) {
@@ -112,13 +113,14 @@ double ThreadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
-// The allocations the drawing thread makes in f.
+// The allocations the drawing thread makes in f outside the driver (and, given, inside it).
 template <class F>
-uint64_t Allocations(F&& f) {
-    const uint64_t before = g_allocations.load();
+uint64_t Allocations(F&& f, uint64_t* driver = nullptr) {
+    const uint64_t before = g_allocations.load(), driverBefore = g_driverAllocations.load();
     t_counting = true;
     f();
     t_counting = false;
+    if (driver) *driver = g_driverAllocations.load() - driverBefore;
     return g_allocations.load() - before;
 }
 
@@ -428,26 +430,27 @@ void PairedBursts(HudWorld& w) {
         c, b > 0 ? c / b : 0.0, c > 0 ? a / c : 0.0);
 }
 
-// What one frame of each asks of GL, and what the drawing thread allocates in it (the driver's own included).
+// What one frame of each asks of GL, and what the drawing thread allocates in another (not counting GL calls,
+// whose counting allocates), outside the driver and inside it.
 void CountFrames(HudWorld& w) {
-    w.Frame();
-    w.gl->Start();
-    const uint64_t ourAllocations = Allocations([&] { w.Frame(); });
-    QvBench::CountGl::Print("gl, ours", w.gl->Stop());
-    w.PeerFrame();
-    w.gl->Start();
-    const uint64_t loopAllocations = Allocations([&] { w.PeerFrame(); });
-    QvBench::CountGl::Print("gl, loop", w.gl->Stop());
-    w.FloorFrame();
-    w.gl->Start();
-    const uint64_t floorAllocations = Allocations([&] { w.FloorFrame(); });
-    QvBench::CountGl::Print("gl, floor", w.gl->Stop());
+    struct Side {
+        const char* name;
+        void (HudWorld::*frame)();
+        uint64_t own = 0, driver = 0;
+    };
+    Side sides[] = {{"ours", &HudWorld::Frame}, {"loop", &HudWorld::PeerFrame}, {"floor", &HudWorld::FloorFrame}};
+    for (Side& side : sides) {
+        (w.*side.frame)();
+        side.own = Allocations([&] { (w.*side.frame)(); }, &side.driver);
+        w.gl->Start();
+        (w.*side.frame)();
+        QvBench::CountGl::Print((std::string("gl, ") + side.name).c_str(), w.gl->Stop());
+    }
     w.Handback();
-    std::printf(
-        "allocations a frame on the drawing thread (the driver's included): ours %llu, loop %llu, floor %llu; "
-        "%zu quads\n",
-        (unsigned long long)ourAllocations, (unsigned long long)loopAllocations, (unsigned long long)floorAllocations,
-        w.quads.size());
+    std::printf("allocations a frame on the drawing thread, outside the driver (inside it):");
+    for (const Side& side : sides)
+        std::printf(" %s %llu (%llu)", side.name, (unsigned long long)side.own, (unsigned long long)side.driver);
+    std::printf("; %zu quads\n", w.quads.size());
 }
 
 }  // namespace
