@@ -191,6 +191,7 @@ void vUILabel::_set_textView(vUITextView* view) {
 void vUILabel::dropTexture() {
     if (m_textTexture) m_textTexture->release();
     m_textTexture = nullptr;
+    m_wrappedWidth = -1;
 }
 
 void vUILabel::_set_text(Kestrin::dString* value) {
@@ -267,7 +268,8 @@ void vUILabel::crudeWordWrap() {
     m_numberOfLines = 0;
     m_textHeight = 0;
     const CGRect b = bounds;
-    float W = b.size.width;
+    const float W0 = b.size.width;
+    float W = W0;
     if (m_lineBreakMode != 0 && m_lineBreakMode != 4) {
         m_numberOfLines = 1;
         W = 999999.0f;
@@ -353,6 +355,7 @@ void vUILabel::crudeWordWrap() {
     }
     m_numLines = i;
     m_lineBreaksValid = true;
+    m_wrappedWidth = m_lineBreakMode == 0 ? W0 : -1.0f;
 }
 
 Kestrin::dString* vUILabel::truncateString() {
@@ -412,6 +415,7 @@ void vUILabel::buildTexture() {
     if (m_lineBreakMode == 0) crudeWordWrap();
     const bool wrapped = m_lineBreakMode == 0;
     const float block = wrapped ? m_maxLineWidth : float(m_font->getStringWidth(m_text));
+    m_blockWidth = block;
 
     std::u16string key;
     if (m_useTextCache) {
@@ -502,7 +506,10 @@ void vUILabel::buildTexture() {
 }
 
 void vUILabel::_Render(float alpha) {
-    if (m_lineBreakMode == 0) crudeWordWrap();
+    // The wrap depends on the text, the font and the width only (a new text or font drops the texture and
+    // with it the width the wrap was made for): laying it out again every frame measured the text anew and
+    // made a C string of it each time.
+    if (m_lineBreakMode == 0 && m_wrappedWidth != bounds->size.width) crudeWordWrap();
     if (!m_text || !m_font) return;
     if (!m_textTexture) buildTexture();
     if (!m_textTexture) return;
@@ -513,7 +520,8 @@ void vUILabel::_Render(float alpha) {
         g->pushAlpha();
         g->loadAlpha(alpha);
     }
-    const float block = m_lineBreakMode == 0 ? m_maxLineWidth : float(m_font->getStringWidth(m_text));
+    // The one-line width was measured when the texture was made, for the same text and font.
+    const float block = m_lineBreakMode == 0 ? m_maxLineWidth : m_blockWidth;
     const CGRect f = frame;
     g->drawImage(m_textTexture, f.origin.x + float(m_textOffsetX), f.origin.y + float(m_textOffsetY),
                  pellix::PxRect(0, 0, int32_t(block + 16.0f), int32_t(f.size.height)));

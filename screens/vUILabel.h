@@ -107,6 +107,10 @@ public:
     int m_textOffsetY = 0;
     bool m_useTextCache = false;
     float m_maxLineWidth = 0;
+    // The text's one-line width when its texture was made, and the width the word wrap was last laid out for
+    // (-1: to be laid out again).
+    float m_blockWidth = 0;
+    float m_wrappedWidth = -1;
     uint32_t m_gradientTopColor = 0;
     uint32_t m_gradientBottomColor = 0;
     bool m_gradient = false;

@@ -235,6 +235,40 @@ TEST_F(Labels, TheTextureLivesUntilANewTextOrFont) {
     EXPECT_EQ(label->m_textTexture, nullptr);
 }
 
+// A drawn label keeps its layout and its text's width between frames: what it draws must still follow a new
+// width, text or font.
+TEST_F(Labels, DrawingAgainFollowsANewWidthTextOrFont) {
+    UIFont* font = Font("Quorvane Sans", 20);
+    const std::string text = "one two three";
+    vUILabel* wrapped = Label(400, 60, text.c_str());
+    wrapped->_Render(1.0f);
+    EXPECT_EQ(wrapped->getNumLines(), 1);
+    wrapped->_Render(1.0f);
+    EXPECT_EQ(wrapped->getNumLines(), 1);
+    wrapped->frame = CGRectMake(10, 20, WrapWidth(font, text, 11), 60);  // narrower: "one two" | "three"
+    wrapped->_Render(1.0f);
+    EXPECT_EQ(wrapped->getNumLines(), 2);
+    wrapped->setText(S("a|b|c"));
+    wrapped->_Render(1.0f);
+    EXPECT_EQ(wrapped->getNumLines(), 3);
+
+    // A one-line label draws its texture's region as wide as its text and 16 more.
+    vUILabel* single = Label(300, 30, "Go", 1);
+    auto drawnWidth = [&] {
+        views->quads.clear();
+        single->_Render(1.0f);
+        return views->quads.empty() ? -1.0f : views->quads[0].w;
+    };
+    const float go = drawnWidth();
+    EXPECT_FLOAT_EQ(drawnWidth(), go);
+    single->setText(S("Go to jail"));
+    const float longer = drawnWidth();
+    EXPECT_GT(longer, go);
+    EXPECT_NEAR(longer - go, float(font->getStringWidth("Go to jail")) - float(font->getStringWidth("Go")), 1.5f);
+    single->font = Font("Quorvane Sans", 30);
+    EXPECT_GT(drawnWidth(), longer);
+}
+
 TEST_F(Labels, CachedLabelsShareOneTexture) {
     vUILabel* a = Label(200, 30, "+200", 1);
     vUILabel* b = Label(200, 30, "+200", 1);
