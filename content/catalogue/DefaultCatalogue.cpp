@@ -19,18 +19,17 @@ namespace Quorvane::Content::Catalogue {
 
 namespace {
 
-// A token's badge: a disc of the token's colour with a light ring and a darker mark in its middle, on a
-// transparent square; clear rows above and below (the large icon is drawn from 2 rows lower and 2 shorter).
-std::vector<uint8_t> tokenBadge(uint32_t size, uint32_t margin, size_t token) {
-    const uint32_t height = size + 2 * margin;
-    std::vector<uint8_t> rgba(size_t(size) * height * 4, 0);
-    const float r = float(size) / 2 - 1, c = float(size) / 2;
-    for (uint32_t y = 0; y < size; ++y)
-        for (uint32_t x = 0; x < size; ++x) {
-            const float dx = float(x) + 0.5f - c, dy = float(y) + 0.5f - c;
+// A token's badge: a disc of the token's colour with a light ring and a darker mark in its middle, of the given
+// diameter, centred across a transparent w x h picture with its centre at row cy.
+std::vector<uint8_t> tokenBadge(uint32_t w, uint32_t h, float diameter, float cy, size_t token) {
+    std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
+    const float r = diameter / 2 - 1, cx = float(w) / 2;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
             const float d = std::sqrt(dx * dx + dy * dy);
             if (d > r) continue;
-            uint8_t* p = &rgba[(size_t(y + margin) * size + x) * 4];
+            uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
             // The badge wears the colour of the token on the board.
             const uint8_t* k = Models::ClassicTokenLook(static_cast<int>(token % 8)).colour.data();
             const bool ring = d > r * 0.82f, mark = std::fabs(dx) + std::fabs(dy) < r * 0.35f;
@@ -40,12 +39,17 @@ std::vector<uint8_t> tokenBadge(uint32_t size, uint32_t margin, size_t token) {
     return rgba;
 }
 
+// The small icon is the badge filling its square. The large one is the set-up's and the roll-off's, drawn
+// centred in a 99 x 96 frame that also holds the token's plate (a 45-point band across the frame's middle) and
+// the token's name below the plate: 4 rows taller than the frame and drawn from a texel offset of 1 or 2 rows,
+// the picture's row 51.5 lands on the plate's middle. Its badge sits on the plate, a little smaller than the
+// band, and leaves the name clear.
 bool writeTokenIcons(const Output& out, const std::string& folder, size_t token) {
     std::error_code error;
     std::filesystem::create_directories(out.PathOf(folder), error);
     return !error &&
-           FontFiles::WritePngRgba(out.PathOf(folder + "/icon_small.png"), 48, 48, tokenBadge(48, 0, token)) &&
-           FontFiles::WritePngRgba(out.PathOf(folder + "/icon.png"), 96, 100, tokenBadge(96, 2, token));
+           FontFiles::WritePngRgba(out.PathOf(folder + "/icon_small.png"), 48, 48, tokenBadge(48, 48, 48, 24, token)) &&
+           FontFiles::WritePngRgba(out.PathOf(folder + "/icon.png"), 96, 100, tokenBadge(96, 100, 40, 51.5f, token));
 }
 
 constexpr const char* kSetFolder = "Quorvane/content_full_zerirad/classic";

@@ -64,7 +64,9 @@ const UIText kTexts[] = {
     {0xc605338d, {"Tap to add a player", "Tap to add a player", "Touchez pour ajouter un joueur", "Tippen, um einen Spieler hinzuzufügen", "Toca para añadir un jugador", "Tocca per aggiungere un giocatore", "タップでプレイヤーを追加", "탭하여 플레이어 추가", "点击添加玩家"}},
     {0x99232071, {"Empty seat", "Empty seat", "Place libre", "Freier Platz", "Asiento libre", "Posto libero", "空席", "빈 자리", "空位"}},
     // The table-top roll-off's result, the environment screen.
-    {0x10507665, {"%s rolled highest|and goes first!", "%s rolled highest|and goes first!", "%s a fait le meilleur score|et commence !", "%s hat am höchsten gewürfelt|und beginnt!", "¡%s ha sacado más|y empieza!", "%s ha tirato il numero più alto|e inizia!", "%sがいちばん大きい目を出しました|先攻です！", "%s이(가) 가장 높은 수를 던졌습니다|먼저 시작합니다!", "%s掷出最大点数|率先开始！"}},
+    // One short line: the roll-off's result label holds one line between the lowest seat's dice and its button
+    // (two lines were cut to "... rolled highes...").
+    {0x10507665, {"%s goes first!", "%s goes first!", "%s commence !", "%s beginnt!", "¡%s empieza!", "%s inizia!", "%sが先攻です！", "%s이(가) 먼저 시작합니다!", "%s率先开始！"}},
     {0x31e9e797, {"Choose a Board", "Choose a Board", "Choisissez un plateau", "Spielbrett wählen", "Elige un tablero", "Scegli un tabellone", "ボードを選ぶ", "보드 선택", "选择棋盘"}},
     {0xb8598f6a, {"Done", "Done", "OK", "Fertig", "Hecho", "Fatto", "完了", "완료", "完成"}},
     // The house rules screen: title, captions, rows, tips and choices.

@@ -310,19 +310,18 @@ std::vector<uint8_t> RedBarCap(uint32_t w, uint32_t h) {
 
 // --- the roll-off ---
 
-// A player's wide seat plate in the player's colour, its left end marked by a white stripe and a dot, so a
-// turned plate shows which way it was turned.
+// A player's wide seat plate in the player's colour, the empty seat's "tap to add" button: pale, a shade
+// deeper on its right half and lit along its top, so a turned plate still shows which way it was turned while
+// the dark caption over it reads from end to end (a white stripe and dot at its left end ran into the caption's
+// first letter, and its deep right half hid the caption's black words).
 template <uint8_t R, uint8_t G, uint8_t B>
 std::vector<uint8_t> SeatPlate(uint32_t w, uint32_t h) {
     return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float d = OutsideRounded(x, y, ww, hh, 12);
         if (d > 0) return {0, 0, 0, 0};
         if (d > -2.5f) return {20, 20, 26, 255};
-        if (x > 10 && x < 16 && y > 8 && y < hh - 8) return {255, 255, 255, 255};
-        if (std::hypot(x - 28, y - hh * 0.3f) < 4) return {255, 255, 255, 255};
-        // The left half pale, the right half deep: a plate turned the wrong way differs over half its area.
-        if (x < ww / 2) return {Mix(R, 255, 0.6f), Mix(G, 255, 0.6f), Mix(B, 255, 0.6f), 255};
-        return {uint8_t(R / 2), uint8_t(G / 2), uint8_t(B / 2), 255};
+        const float pale = (x < ww / 2 ? 0.62f : 0.45f) + (y < hh * 0.3f ? 0.15f : 0.0f);
+        return {Mix(R, 255, pale), Mix(G, 255, pale), Mix(B, 255, pale), 255};
     });
 }
 

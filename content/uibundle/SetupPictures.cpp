@@ -79,10 +79,12 @@ std::vector<uint8_t> Board(uint32_t w, uint32_t h, Rgb accent) {
     });
 }
 
-// A die face with its pips; value 0 is a tumbling frame k (a turned die, blurred by motion).
+// A die face with its pips; value 0 is a tumbling frame k (a turned die, blurred by motion). At the size of the
+// roll-off's die frames, the die in the middle 60%: a die filling its frame covered the names of its seat's
+// plates above it and the result line below it.
 std::vector<uint8_t> Die(uint32_t w, uint32_t h, int value, int frame) {
     return PaintInPlace(w, h, [&](float x, float y, uint8_t* p) {
-        const float c = float(w) / 2, r = float(w) * 0.42f;
+        const float c = float(w) / 2, r = float(w) * 0.3f;
         float dx = x - c, dy = y - c;
         if (value == 0) {
             const float a = float(frame) * 0.45f + 0.3f;
@@ -160,7 +162,7 @@ bool WriteSetupPictures(const Output& out) {
         char name[32];
         std::snprintf(name, sizeof name, "DieRoll_%03d.png", k);
         const int value = k < 7 ? 0 : k - 6;
-        if (!WriteFile(out, bundle + name, 40, 40, Die(40, 40, value, k))) return false;
+        if (!WriteFile(out, bundle + name, 70, 70, Die(70, 70, value, k))) return false;
     }
     const Rgb skies[] = {{90, 160, 220}, {150, 200, 120}, {200, 225, 245}, {240, 190, 120}, {40, 40, 90}};
     const Rgb lands[] = {{40, 90, 140}, {80, 140, 50}, {230, 240, 250}, {210, 160, 80}, {120, 60, 40}};

@@ -55,8 +55,10 @@ EnvironmentSelect* xibEnvironment_1024x768_init_namespace::xibEnvironment_init_i
     QV_OUTLET(controller, m_titleLabel, title);
     UIView* dock = NewView<UIView>(CGRectMake(143, 510, 302, 127), {.tag = 200, .background = White(0, 0)});
     UIImageView* stripShadow = NewImage<UIImageView>(CGRectMake(36, 492, 515, 26), "envPreviewSm_shadow.png");
+    // Under its button as in the set-up screen's dock: at 90 the button's picture, which reaches its frame's
+    // bottom, covered the caption.
     vUILabel* playLabel =
-        FrontEnd::NewLabel(CGRectMake(0, 90, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
+        FrontEnd::NewLabel(CGRectMake(0, 100, 127, 21), {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
                            {.colour = White(1, 1)}, {.tag = 221, .contentMode = FrontEnd::kLabelContentMode});
     QV_OUTLET(controller, m_playLabel, playLabel);
     UIImageView* rightArrow = NewImage<UIImageView>(CGRectMake(503, 460, 23, 34), "envPreviewScrollArrow.png");

@@ -122,8 +122,10 @@ UIView* PanelGroup(float x) {
     return NewView<UIView>(CGRectMake(x, 0, 127, 127), {.background = White(0, 0)});
 }
 
+// Under its button as in the set-up screen's dock: at 95 the button's picture, which reaches its frame's
+// bottom, covered the top of the caption's letters.
 vUILabel* PanelCaption() {
-    return FrontEnd::NewLabel(CGRectMake(0, 95, 127, 21), kCaptionFont, "", {.colour = White(1, 1)});
+    return FrontEnd::NewLabel(CGRectMake(0, 100, 127, 21), kCaptionFont, "", {.colour = White(1, 1)});
 }
 
 }  // namespace xibHouseRules_1024x768_init_namespace

@@ -385,6 +385,41 @@ def whole_units(view):
     return (math.floor(cx - tw / 2 + 0.5), math.floor(cy - th / 2 + 0.5))
 
 
+def centred_at(view, size):
+    """Where a view whose content mode centres its picture (every mode but fill, fit and left) draws a picture of
+    size (w, h), unturned: the top-left pixel on the display of the picture as it shows, turned with the view;
+    None under a turned parent (the window rectangle is then all the dump tells). The image view puts the
+    picture at its frame's centre cut to whole units (towards zero) in its parent's units, and the view's turn
+    goes about its frame's centre from the frame's whole units (a quarter turn about the point that carries that
+    rectangle onto the frame's own turned one, moved half a unit left when it has one whole and one half
+    coordinate, so that it lands on whole pixels): with an odd margin the cut half pixel lands on the other side
+    once the picture is turned half round."""
+    x = y = 0
+    at = view.parent
+    while at:
+        if at.transform is not None:
+            return None
+        x += int(at.frame[0])
+        y += int(at.frame[1])
+        at = at.parent
+    fx, fy, w, h = view.frame
+    pw, ph = size
+    px, py = int(fx + (w - pw) / 2), int(fy + (h - ph) / 2)
+    if view.transform is None:
+        return (x + px, y + py)
+    a, b, c, d = view.transform
+    mx, my = int(fx) + w / 2, int(fy) + h / 2
+    if abs(a) < 1e-4 and abs(d) < 1e-4:
+        b, c = math.copysign(1, b), math.copysign(1, c)
+        rx, ry = c * (fy - int(fy)), b * (fx - int(fx))
+        mx, my = fx + w / 2 + (rx + c * ry) / 2, fy + h / 2 + (b * rx + ry) / 2
+        if abs(mx - my - round(mx - my)) > 0.25:
+            mx -= 0.5
+    corners = [(mx + a * (u - mx) + c * (v - my), my + b * (u - mx) + d * (v - my))
+               for u, v in ((px, py), (px + pw, py + ph))]
+    return (x + math.floor(min(u for u, _ in corners) + 0.5), y + math.floor(min(v for _, v in corners) + 0.5))
+
+
 def turned(view):
     """The transform (a, b, c, d) the view is drawn with, its own after its parents'; None for none."""
     a, b, c, d = 1.0, 0.0, 0.0, 1.0
@@ -420,6 +455,7 @@ def check_images(game, dump, screens, shot_path, skip=()):
             # Drawn from a texel offset: the picture's source starts that far in, and transparent texels follow.
             u, v = view.uv
             picture = picture.crop((u, v, picture.size[0] + u, picture.size[1] + v))
+        centre = centred_at(view, picture.size)
         composite = turned(view)
         if composite is not None:
             # Quarter turns and mirrors (the turned and mirrored view classes, the set-up's board lying towards
@@ -440,9 +476,11 @@ def check_images(game, dump, screens, shot_path, skip=()):
                 crop = shot.crop((left, top, left + math.floor(w + 0.5), top + math.floor(h + 0.5)))
                 crop.convert("RGB").save(stem + "-shot.png")
                 scale = (picture.size[0] / crop.size[0], picture.size[1] / crop.size[1])
-                # A third way: at its own size in the middle, as a view whose content mode centres it draws it.
+                # A third way: at its own size where a view whose content mode centres it draws it (in the
+                # middle of the crop when a turned parent hides where).
                 middle = Image.new("RGBA", crop.size, (0, 0, 0, 0))
-                middle.paste(picture, ((crop.size[0] - picture.size[0]) // 2, (crop.size[1] - picture.size[1]) // 2))
+                middle.paste(picture, ((crop.size[0] - picture.size[0]) // 2, (crop.size[1] - picture.size[1]) // 2)
+                             if centre is None else (centre[0] - left, centre[1] - top))
                 for k, candidate in enumerate([
                         picture.transform(crop.size, Image.Transform.AFFINE, (scale[0], 0, 0, 0, scale[1], 0),
                                           resample=Image.Resampling.BILINEAR),

@@ -320,7 +320,23 @@ void UIView::Render() {
     const CGRect f = frame;
     // The transform turns about the centre of the rectangle the pictures are drawn in, which starts at the
     // frame's whole units: about the frame's own centre, a mirrored picture at a half pixel landed one pixel off.
-    const float mx = float(int32_t(f.origin.x)) + f.size.width / 2, my = float(int32_t(f.origin.y)) + f.size.height / 2;
+    float mx = float(int32_t(f.origin.x)) + f.size.width / 2, my = float(int32_t(f.origin.y)) + f.size.height / 2;
+    const bool quarter = std::fabs(t.a) < 1e-4f && std::fabs(t.d) < 1e-4f && std::fabs(std::fabs(t.b) - 1) < 1e-4f &&
+                         std::fabs(std::fabs(t.c) - 1) < 1e-4f;
+    if (quarter) {
+        // A quarter turn goes about the point that carries the whole-unit rectangle onto the frame's own turned
+        // rectangle (a quarter-turned image view's frame, its sides exchanged about the layout's rectangle, starts
+        // at half units): m = centre + (I - R)^-1 R d, d the frame's cut fractions.
+        const float b = t.b > 0 ? 1.0f : -1.0f, c = t.c > 0 ? 1.0f : -1.0f;
+        const float dx = f.origin.x - float(int32_t(f.origin.x)), dy = f.origin.y - float(int32_t(f.origin.y));
+        const float rx = c * dy, ry = b * dx;
+        mx = f.origin.x + f.size.width / 2 + (rx + c * ry) / 2;
+        my = f.origin.y + f.size.height / 2 + (b * rx + ry) / 2;
+        // Whole units go to whole units only about a centre whose two coordinates are both whole or both halves:
+        // about the centre of a frame with an odd side and an even one (99 x 96) every picture was drawn between
+        // two pixels, blurred. Such a turn goes about the point half a unit to the left.
+        if (std::fabs(mx - my - std::round(mx - my)) > 0.25f) mx -= 0.5f;
+    }
     m.translate(mx, my, 0);
     m.multiply(local);
     m.translate(-mx, -my, 0);

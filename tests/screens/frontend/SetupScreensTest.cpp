@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxUtil.h"
 #include "game/events/UIEventRecords.h"
+#include "io/image/PngRgba.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
@@ -179,6 +182,53 @@ TEST_F(SetupScreens, KindButtonsCycleAndANewSeatGetsAFreeToken) {
                 EXPECT_EQ(Text(screen->m_playerBoxOutlets[2].m_typeLabel), name->chars());
                 EXPECT_FALSE(screen->m_playerBoxOutlets[2].m_addButton->hidden);
             }
+        }
+    }
+}
+
+TEST_F(SetupScreens, EveryTokenPictureSitsOnItsPlateAndLeavesItsNameClear) {
+    // The picture is drawn centred in its frame from its texel offset; its opaque pixels must fall inside the
+    // token button's plate and off the token's name below it (the pack's first large icons covered both).
+    for (size_t first = 0; first < 8; first += 2) {
+        D() = GameSetupData();
+        Seat(0, 1, kClassic[first]);
+        Seat(1, 2, kClassic[first + 1]);
+        auto* screen = MakeSetup();
+        for (int seat = 0; seat < 2; ++seat) {
+            SCOPED_TRACE(testing::Message() << "token " << first + size_t(seat) << " at seat " << seat);
+            const GameSetup::PlayerBoxGameSetup& box = screen->m_playerBoxOutlets[seat];
+            UIImage* image = box.m_tokenImage->image;
+            ASSERT_NE(image, nullptr);
+            std::ifstream in(image->path(), std::ios::binary);
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            Qel::Rastle::PngRgbaReader reader(bytes.data(), bytes.size());
+            ASSERT_TRUE(reader.Open()) << image->path();
+            const int W = int(reader.Width()), H = int(reader.Height());
+            std::vector<uint8_t> rgba(size_t(W) * size_t(H) * 4);
+            ASSERT_TRUE(reader.Read(rgba.data(), W * 4));
+            int x0 = W, y0 = H, x1 = -1, y1 = -1;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    if (rgba[(size_t(y) * size_t(W) + size_t(x)) * 4 + 3] >= 128)
+                        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            ASSERT_GE(x1, 0) << "an empty picture";
+            const CGRect f = box.m_tokenImage->frame;
+            const CGSize size = *image->GetSize();
+            const int uv = image->getGLImage()->getTextureUVOffset().getHeight();
+            const float left = float(int(f.origin.x + (f.size.width - size.width) / 2));
+            const float top = float(int(f.origin.y + (f.size.height - size.height) / 2)) - float(uv);
+            const CGRect drawn = CGRectMake(left + float(x0), top + float(y0), float(x1 - x0 + 1), float(y1 - y0 + 1));
+            const CGRect plate = box.m_tokenButton->frame, name = box.m_tokenLabel->frame;
+            auto right = [](const CGRect& r) { return r.origin.x + r.size.width; };
+            auto bottom = [](const CGRect& r) { return r.origin.y + r.size.height; };
+            EXPECT_TRUE(drawn.origin.x >= plate.origin.x && drawn.origin.y >= plate.origin.y &&
+                        right(drawn) <= right(plate) && bottom(drawn) <= bottom(plate))
+                << "drawn " << drawn.origin.x << ", " << drawn.origin.y << ", " << drawn.size.width << " x "
+                << drawn.size.height << " on the plate " << plate.origin.x << ", " << plate.origin.y << ", "
+                << plate.size.width << " x " << plate.size.height;
+            const bool apart = right(drawn) <= name.origin.x || right(name) <= drawn.origin.x ||
+                               bottom(drawn) <= name.origin.y || bottom(name) <= drawn.origin.y;
+            EXPECT_TRUE(apart) << "over the name at y " << name.origin.y;
         }
     }
 }

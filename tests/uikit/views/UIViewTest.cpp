@@ -192,6 +192,45 @@ TEST_F(Views, ScreenRectanglesFollowTheMatrixProductOfTurnsScalesAndNesting) {
     EXPECT_EQ(mismatches, 0);
 }
 
+TEST_F(Views, TurnedViewsDrawOnWholePixelsWithinHalfAUnitOfTheirCentre) {
+    // The frames the turned token and type pictures of the table-top set-up have once their sides are exchanged
+    // (18.5, 22.5, 99, 96), and frames whose sides differ by an even count, which turned about their own centre.
+    struct Case {
+        const char* name;
+        CGRect frame;
+        float angle;
+    };
+    const float quarter = 1.5707964f;
+    const Case cases[] = {
+        {"an odd and an even side, a quarter clockwise", CGRectMake(18.5f, 22.5f, 99, 96), -quarter},
+        {"an odd and an even side, three quarters", CGRectMake(18.5f, 124.5f, 99, 96), -3 * quarter},
+        {"an even and an odd side, a quarter", CGRectMake(40, 10, 96, 99), quarter},
+        {"both sides even", CGRectMake(17, 48, 99, 45), -quarter},
+        {"both sides odd", CGRectMake(3, 4, 25, 11), quarter},
+        {"an odd and an even side, a half turn", CGRectMake(21, 20, 99, 96), 2 * quarter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIView* parent = View(300, 200, 400, 300);
+        UIView* child = View(c.frame.origin.x, c.frame.origin.y, c.frame.size.width, c.frame.size.height);
+        parent->addSubviewNoRetain(child);
+        child->transform = CGAffineTransformMakeRotation(c.angle);
+        child->backgroundColor = UIColor::colorWithRed(1, 0, 0, 1);
+        views->quads.clear();
+        parent->Render();
+        ASSERT_EQ(views->quads.size(), 1u);
+        const Testing::DrawnQuad& q = views->quads[0];
+        for (float v : {q.x, q.y, q.x + q.w, q.y + q.h}) EXPECT_NEAR(v, std::round(v), 1e-3f) << v;
+        // The filled rectangle starts at the frame's whole units; its turned centre stays within half a unit of
+        // that rectangle's own.
+        const float cx = 300 + std::trunc(c.frame.origin.x) + std::trunc(c.frame.size.width) / 2;
+        const float cy = 200 + std::trunc(c.frame.origin.y) + std::trunc(c.frame.size.height) / 2;
+        EXPECT_LE(std::fabs(q.x + q.w / 2 - cx), 0.5f);
+        EXPECT_LE(std::fabs(q.y + q.h / 2 - cy), 0.5f);
+        parent->release();
+    }
+}
+
 TEST(UIViewGeometry, ApplyTransformBoxesTheTurnedDiagonalAboutTheTurnedCentre) {
     // A quarter turn of (100, 100, 200, 50) about the origin: the diagonal's box is 50 x 200 around (-125, 200).
     const CGRect r = UIView::ApplyTransform(CGRectMake(100, 100, 200, 50), CGAffineTransformMake(0, 1, -1, 0, 0, 0));
