@@ -46,6 +46,10 @@ def main():
         if not game.clicks:
             failures.append(f"{name}: the person pressed nothing")
         thrown = game.matching(r"^dice: the roll by touch shows [1-6] and [1-6]$")
+        # Every throw the finger began ends with its faces: the release reaches the dice, which never stay held.
+        held = game.matching(r"^dice: a roll by touch$")
+        if len(held) != len(thrown) or game.matching(r"^person: the dice stayed in his hand"):
+            failures.append(f"{name}: {len(held)} throws by touch began, {len(thrown)} ended with faces")
         if throw == "drag" and (not game.drags or len(thrown) != game.drags):
             failures.append(f"{name}: {game.drags} drags threw the dice by touch {len(thrown)} times")
         if throw == "dock" and (game.drags or thrown):
