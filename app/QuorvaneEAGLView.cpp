@@ -276,7 +276,12 @@ bool QuorvaneEAGLView::touchesEnded(NSSet* touches, UIEvent* event) {
     if (!hasCompletedInitialLoading()) return false;
     const bool sceneTouch = m_bSceneTouch;
     m_bSceneTouch = false;
-    if (!sceneTouch && m_pMainViewController && m_pMainViewController->touchesEnded(touches, event)) return true;
+    if (m_pMainViewController && m_pMainViewController->touchesEnded(touches, event)) {
+        // A screen took the end of the scene's touch (the drawn card goes at any touch's end): the scene's touch
+        // is called off rather than left held.
+        if (sceneTouch) pellix::PxTouchManager::cancelAllTouches();
+        return true;
+    }
     UIView::touchesEnded(touches, event);
     forEachTouch(event ? event->touchesForView(this) : touches,
                  [this](UITouch* t) { pellix::PxTouchManager::processTouchEnded(this, t); });

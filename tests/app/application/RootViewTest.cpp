@@ -462,10 +462,12 @@ TEST_F(RootView, QueuedTouchesReachTheFrontLayerAndCancelsReachEveryLayer) {
     EXPECT_EQ(log, (std::vector<std::string>{"front cancelled", "hidden cancelled", "back cancelled"}));
 }
 
-// A drag that went down where no screen took it (a person's finger on the dice) goes on to the scene, move by
-// move to its release, while a screen starts an animation or would take the touch: the scene's touch manager
-// finds a touch by where it last saw it, so a single move kept from it lost the touch and its release for good.
-TEST_F(RootView, ATouchTheScreensLeftToTheSceneEndsThereWhateverTheScreensDoMeanwhile) {
+// A drag that went down where no screen took it (a person's finger on the dice) goes on to the scene move by
+// move, while a screen starts an animation or would take what it is offered: the scene's touch manager finds a
+// touch by where it last saw it, so a single move kept from it lost the touch and its release for good. Its end
+// reaches the scene too, unless a screen takes it (the drawn card goes at any touch's end): then the scene's
+// touch is called off, never left held.
+TEST_F(RootView, ATouchTheScreensLeftToTheSceneEndsOrIsCalledOffThere) {
     launch();
     view->setLoadStep(QuorvaneEAGLView::kLoadComplete);
     std::vector<std::string> log;
@@ -476,9 +478,8 @@ TEST_F(RootView, ATouchTheScreensLeftToTheSceneEndsThereWhateverTheScreensDoMean
     FakeScreen* screen = FakeScreen::make(&asked, 5);
     screens.slots[screen] = 5;
     main->addSubController(screen);
-
-    for (const char* meanwhile : {"animating", "taking"}) {
-        SCOPED_TRACE(meanwhile);
+    const std::vector<std::string> moved = {"scene began", "scene moved", "scene moved", "scene moved"};
+    auto drag = [&](bool animating, bool taking) {
         log.clear();
         asked.clear();
         screen->takes = false;
@@ -486,23 +487,31 @@ TEST_F(RootView, ATouchTheScreensLeftToTheSceneEndsThereWhateverTheScreensDoMean
         OneTouch down = oneTouch(100, 300, 100, 300);
         view->touchesBegan(down.set, down.event);
         // While the finger moves a screen starts an animation (the dock slides away), or takes what it is offered.
-        (std::string(meanwhile) == "animating" ? screen->animating : screen->takes) = true;
+        screen->animating = animating;
+        screen->takes = taking;
         for (int k = 1; k <= 3; ++k) {
             OneTouch move = oneTouch(100, 300 - 10 * k, 100, 300 - 10 * (k - 1));
             view->touchesMoved(move.set, move.event);
         }
+        view->processTouches();
+        EXPECT_EQ(log, moved);
+        screen->animating = false;
         OneTouch up = oneTouch(100, 270, 100, 270);
         view->touchesEnded(up.set, up.event);
+        log.clear();
         view->processTouches();
-        EXPECT_EQ(
-            log, (std::vector<std::string>{"scene began", "scene moved", "scene moved", "scene moved", "scene ended"}));
-        EXPECT_EQ(asked, (std::vector<std::string>{"touch 5"}));  // only the touch down was theirs to take
-    }
+    };
 
-    // A touch a screen took stays with the screens.
+    drag(true, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"scene ended"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"touch 5", "end 5"}));  // the moves were never theirs
+    drag(false, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"scene cancelled"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"touch 5", "end 5"}));
+
+    // A touch a screen took stays with the screens, and the scene hears nothing of it.
     log.clear();
     asked.clear();
-    screen->animating = false;
     screen->takes = true;
     OneTouch down = oneTouch(10, 20, 10, 20);
     view->touchesBegan(down.set, down.event);
