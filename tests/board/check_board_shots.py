@@ -13,7 +13,8 @@ points:
     building listed ("S:J", square and slot) at the middle of its place, which is computed here from the
     buildings' placement along the square's inner edge (N houses per hotel, "perhotel N").
 A point inside a rectangle where the screens drew a picture or a text over the board ("drawn X:Y:W:H,...", the
-player bar, the dock, a floating message) is not looked at.
+player bar, the dock, a floating message) is not looked at; a shot whose squares the screens all cover is named
+but not counted as a mismatch.
 Prints "shots S, mismatches M" and exits 1 when there is a mismatch or no shot.
 """
 
@@ -196,13 +197,16 @@ def check(folder):
         picture = np.asarray(Image.open(os.path.join(folder, shot["name"])).convert("RGB")).astype(int)
         shots += 1
         with_token = {square for _, square, _ in shot["tokens"]}
-        seen = 0
+        seen = hidden = 0
         for s in range(40):
             if s in shot["covered"] or s in with_token:
                 continue
             cx, cz = square_centre(s)
             pixel = project(shot, (cx, 0.0, cz))
-            if pixel is None or under_screens(shot, pixel):
+            if pixel is None:
+                continue
+            if under_screens(shot, pixel):
+                hidden += 1
                 continue
             seen += 1
             got = sample(picture, pixel)
@@ -210,7 +214,10 @@ def check(folder):
                 mismatches += 1
                 print("%s: square %d at %s shows %s, painted %s" % (shot["name"], s, pixel, got.astype(int).tolist(),
                                                                     list(colours[s])))
-        if seen == 0:
+        if seen == 0 and hidden:
+            # A screen over the whole board (an auction, a trade): nothing of it to check.
+            print("%s: the screens cover every square in the picture" % shot["name"])
+        elif seen == 0:
             mismatches += 1
             print("%s: no square in the picture" % shot["name"])
         for player, square, height in shot["tokens"]:
