@@ -254,7 +254,9 @@ void QuorvaneEAGLView::processTouches() {
 
 bool QuorvaneEAGLView::touchesBegan(NSSet* touches, UIEvent* event) {
     if (!hasCompletedInitialLoading()) return false;
+    m_bSceneTouch = false;
     if (m_pMainViewController && m_pMainViewController->touchesBegan(touches, event)) return true;
+    m_bSceneTouch = true;
     UIView::touchesBegan(touches, event);
     forEachTouch(event ? event->touchesForView(this) : touches,
                  [this](UITouch* t) { pellix::PxTouchManager::processTouchBegan(this, t); });
@@ -263,7 +265,7 @@ bool QuorvaneEAGLView::touchesBegan(NSSet* touches, UIEvent* event) {
 
 bool QuorvaneEAGLView::touchesMoved(NSSet* touches, UIEvent* event) {
     if (!hasCompletedInitialLoading()) return false;
-    if (m_pMainViewController && m_pMainViewController->touchesMoved(touches, event)) return true;
+    if (!m_bSceneTouch && m_pMainViewController && m_pMainViewController->touchesMoved(touches, event)) return true;
     UIView::touchesMoved(touches, event);
     forEachTouch(event ? event->touchesForView(this) : touches,
                  [this](UITouch* t) { pellix::PxTouchManager::processTouchMoved(this, t); });
@@ -272,7 +274,14 @@ bool QuorvaneEAGLView::touchesMoved(NSSet* touches, UIEvent* event) {
 
 bool QuorvaneEAGLView::touchesEnded(NSSet* touches, UIEvent* event) {
     if (!hasCompletedInitialLoading()) return false;
-    if (m_pMainViewController && m_pMainViewController->touchesEnded(touches, event)) return true;
+    const bool sceneTouch = m_bSceneTouch;
+    m_bSceneTouch = false;
+    if (m_pMainViewController && m_pMainViewController->touchesEnded(touches, event)) {
+        // A screen took the end of the scene's touch (the drawn card goes at any touch's end): the scene's touch
+        // is called off rather than left held.
+        if (sceneTouch) pellix::PxTouchManager::cancelAllTouches();
+        return true;
+    }
     UIView::touchesEnded(touches, event);
     forEachTouch(event ? event->touchesForView(this) : touches,
                  [this](UITouch* t) { pellix::PxTouchManager::processTouchEnded(this, t); });
@@ -280,6 +289,7 @@ bool QuorvaneEAGLView::touchesEnded(NSSet* touches, UIEvent* event) {
 }
 
 void QuorvaneEAGLView::touchesCancelled(NSSet* touches, UIEvent* event) {
+    m_bSceneTouch = false;
     UIResponder::touchesCancelled(touches, event);
     if (RootScreens* s = screens())
         if (UIViewController* trade = s->getViewController(kSlotTrade))

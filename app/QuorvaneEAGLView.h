@@ -157,6 +157,11 @@ private:
     // The screen manager has had its first events (step 6): every later step reports its progress.
     bool m_bUIManagerLoaded = false;
     bool m_bLoadFailed = false;
+    // The touch went down where no screen took it: its moves go to the scene alone, and its end to the scene
+    // unless a screen takes it, when the scene's touch is called off. A screen that starts an animation swallows
+    // every touch it is offered, and the scene's touch manager finds a touch's slot by where it last saw it, so
+    // one move or the end kept from it left the touch held for ever (the dice a person drags stayed in his hand).
+    bool m_bSceneTouch = false;
 
     static LoadStepObserver s_loadObserver;
     static uint32_t s_drawEvery;

@@ -12,6 +12,9 @@ points:
   - so does every owner marker listed ("S:X:Y:Z", where the board model put it) at its middle, and every standing
     building listed ("S:J", square and slot) at the middle of its place, which is computed here from the
     buildings' placement along the square's inner edge (N houses per hotel, "perhotel N").
+A point inside a rectangle where the screens drew a picture or a text over the board ("drawn X:Y:W:H,...", the
+player bar, the dock, a floating message) is not looked at; a shot whose squares the screens all cover is named
+but not counted as a mismatch.
 Prints "shots S, mismatches M" and exits 1 when there is a mismatch or no shot.
 """
 
@@ -104,7 +107,8 @@ def parse_line(line):
     words = line.split()
     if len(words) < 2 or words[0] != "shot":
         return None
-    shot = {"name": words[1], "tokens": [], "covered": set(), "markers": [], "buildings": [], "perhotel": 4}
+    shot = {"name": words[1], "tokens": [], "covered": set(), "markers": [], "buildings": [], "perhotel": 4,
+            "drawn": []}
     i = 2
     while i < len(words):
         key = words[i]
@@ -137,6 +141,10 @@ def parse_line(line):
         elif key == "perhotel":
             shot["perhotel"] = int(words[i + 1])
             i += 2
+        elif key == "drawn":
+            if words[i + 1] != "-":
+                shot["drawn"] = [tuple(int(v) for v in entry.split(":")) for entry in words[i + 1].split(",")]
+            i += 2
         elif key == "buildings":
             if words[i + 1] != "-":
                 for entry in words[i + 1].split(","):
@@ -158,6 +166,13 @@ def project(shot, point):
         return None
     w, h = shot["size"]
     return int((ndc[0] + 1) / 2 * w), int((1 - ndc[1]) / 2 * h)
+
+
+def under_screens(shot, pixel):
+    """True when the screens drew over the pixel or the sample around it."""
+    x, y = pixel
+    return any(left - 2 <= x < left + width + 2 and top - 2 <= y < top + height + 2
+               for left, top, width, height in shot["drawn"])
 
 
 def sample(picture, pixel):
@@ -182,7 +197,7 @@ def check(folder):
         picture = np.asarray(Image.open(os.path.join(folder, shot["name"])).convert("RGB")).astype(int)
         shots += 1
         with_token = {square for _, square, _ in shot["tokens"]}
-        seen = 0
+        seen = hidden = 0
         for s in range(40):
             if s in shot["covered"] or s in with_token:
                 continue
@@ -190,13 +205,19 @@ def check(folder):
             pixel = project(shot, (cx, 0.0, cz))
             if pixel is None:
                 continue
+            if under_screens(shot, pixel):
+                hidden += 1
+                continue
             seen += 1
             got = sample(picture, pixel)
             if np.max(np.abs(got - colours[s])) > SQUARE_TOLERANCE:
                 mismatches += 1
                 print("%s: square %d at %s shows %s, painted %s" % (shot["name"], s, pixel, got.astype(int).tolist(),
                                                                     list(colours[s])))
-        if seen == 0:
+        if seen == 0 and hidden:
+            # A screen over the whole board (an auction, a trade): nothing of it to check.
+            print("%s: the screens cover every square in the picture" % shot["name"])
+        elif seen == 0:
             mismatches += 1
             print("%s: no square in the picture" % shot["name"])
         for player, square, height in shot["tokens"]:
@@ -207,6 +228,8 @@ def check(folder):
             if pixel is None:
                 mismatches += 1
                 print("%s: player %d's token on square %d is outside the picture" % (shot["name"], player, square))
+                continue
+            if under_screens(shot, pixel):
                 continue
             got = sample(picture, pixel)
             if np.max(np.abs(got - colours[square])) <= TOKEN_DIFFERENCE:
@@ -219,7 +242,7 @@ def check(folder):
             standing.append(("building %d of" % slot, square, (x, BUILDING_MIDDLE, z)))
         for what, square, point in standing:
             pixel = project(shot, point)
-            if pixel is None:
+            if pixel is None or under_screens(shot, pixel):
                 continue
             got = sample(picture, pixel)
             if np.max(np.abs(got - colours[square])) <= TOKEN_DIFFERENCE:

@@ -69,6 +69,9 @@ def check_turns(folder):
         if not line.startswith("shots "):
             print(f"  {line}")
     found = re.search(r"^shots (\d+), mismatches (\d+)$", out.stdout, re.M)
+    if not found:
+        # The checker itself failed (a Python without numpy, say): its last words say why.
+        print(f"  check_board_shots.py failed: {(out.stderr.strip().splitlines() or ['no output'])[-1]}")
     return (int(found.group(1)), int(found.group(2))) if found else (0, 1)
 
 

@@ -46,6 +46,11 @@ def main():
         if not game.clicks:
             failures.append(f"{name}: the person pressed nothing")
         thrown = game.matching(r"^dice: the roll by touch shows [1-6] and [1-6]$")
+        # The release reaches the dice: a throw the finger began ends with its faces, or is called off and begun
+        # again (a screen took its end), and the dice never stay in his hand.
+        dice = game.matching(r"^dice: (a roll by touch|the roll by touch shows)")
+        if (dice and dice[-1] == "dice: a roll by touch") or game.matching(r"^person: the dice stayed in his hand"):
+            failures.append(f"{name}: a throw by touch stayed held after the release")
         if throw == "drag" and (not game.drags or len(thrown) != game.drags):
             failures.append(f"{name}: {game.drags} drags threw the dice by touch {len(thrown)} times")
         if throw == "dock" and (game.drags or thrown):

@@ -35,6 +35,11 @@
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tools/common/PngFile.h"
 #include "tools/quorvane/GameRecord.h"
+#include "uikit/foundation/dString.h"
+#include "uikit/views/UIButton.h"
+#include "uikit/views/UIImageView.h"
+#include "uikit/views/UILabel.h"
+#include "uikit/views/UIView.h"
 
 namespace Quorvane::Tools {
 
@@ -182,6 +187,31 @@ bool AutoPlay::startGame() {
     return true;
 }
 
+namespace {
+
+// The window rectangles where the screens drew a picture or a text (the player bar, the dock, a floating
+// message): the board cannot be seen there.
+void AppendDrawn(std::string& line, bool& any, UIView* view, float alpha) {
+    if (!view || view->m_hidden) return;
+    alpha *= view->m_alpha;
+    if (alpha <= 0.01f) return;
+    bool drawn = false;
+    if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) drawn = image->m_image != nullptr;
+    if (auto* button = Kestrin::dobj_cast<UIButton>(view)) drawn = !button->m_images.empty();
+    if (auto* label = Kestrin::dobj_cast<UILabel>(view)) drawn = label->text && label->text->cString()[0];
+    const CGRect r = view->m_screenRect;
+    if (drawn && r.size.width >= 1 && r.size.height >= 1) {
+        char entry[64];
+        std::snprintf(entry, sizeof entry, "%s%ld:%ld:%ld:%ld", any ? "," : " ", std::lround(r.origin.x),
+                      std::lround(r.origin.y), std::lround(r.size.width), std::lround(r.size.height));
+        line += entry;
+        any = true;
+    }
+    for (int32_t i = 0; i < view->subviewCount(); ++i) AppendDrawn(line, any, view->subviewAt(i), alpha);
+}
+
+}  // namespace
+
 void AutoPlay::takeShot(int turn) {
     auto* r = root();
     SceneManager* layer = r ? r->getSceneLayer() : nullptr;
@@ -257,6 +287,14 @@ void AutoPlay::takeShot(int turn) {
                 line += (any ? "," : " ") + std::to_string(s) + ":" + std::to_string(j);
                 any = true;
             }
+    if (!any) line += " -";
+    line += " drawn";
+    any = false;
+    if (UIManager* ui = r->getUIManager())
+        for (int slot = 0; slot <= UIManager::kSlotCombatText; ++slot)
+            if (BaseViewController* screen = ui->getScreen(slot);
+                screen && screen->isVisible() && screen->isViewLoaded())
+                AppendDrawn(line, any, screen->m_view, 1.0f);
     if (!any) line += " -";
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);

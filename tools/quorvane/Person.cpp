@@ -48,6 +48,8 @@ using Qel::QuorvaneZerirad::QuorvaneEAGLView;
 constexpr int kStrongDrag = 150, kWeakDrag = 60, kDragSteps = 15;
 // Frames he waits for the dice to be offered before he throws from the dock instead.
 constexpr int kDragPatience = 50;
+// Frames the dice may stay in his hand after his release before he takes the throw for lost.
+constexpr int kHeldPatience = 20;
 
 Qel::QuorvaneZerirad::CompositionRoot* Root() {
     auto* app = GameApplication::GetInstance();
@@ -254,6 +256,8 @@ struct Person::Impl {
     uint64_t releasesBefore = 0;
     long clicks = 0, drags = 0;
     int dragWaited = 0;
+    int heldFrames = 0;
+    int dragX = -1, dragY = -1;
     std::mt19937 rng;
     bool human[4] = {};
     std::unique_ptr<quorvane_sim::ScreenAnswers> screens;
@@ -349,6 +353,9 @@ struct Person::Impl {
         app->SetPointerPacing(true);
         wait = Wait::Drag;
         ++drags;
+        dragX = x;
+        dragY = y;
+        heldFrames = 0;
         std::printf("drag %d %d %d %d %d\n", x, y, x, y - (weak ? kWeakDrag : kStrongDrag), kDragSteps);
         std::fflush(stdout);
         return true;
@@ -386,8 +393,30 @@ struct Person::Impl {
         std::fflush(stdout);
     }
 
+    // His release throws the dice; when they are still in his hand a while after it, the throw was lost on its
+    // way: he touches the board again, as a player would, which calls that throw off, and then throws anew.
+    bool touchAgainIfStillHeld() {
+        auto* root = Root();
+        BoardManager* board = root ? root->getRealBoard() : nullptr;
+        GameApplication* app = GameApplication::GetInstance();
+        if (!board || !app || dragX < 0 || !board->getDice().isPlayerRollingDice()) {
+            heldFrames = 0;
+            return false;
+        }
+        if (++heldFrames < kHeldPatience) return false;
+        heldFrames = 0;
+        releasesBefore = app->GetPointerReleases();
+        wait = Wait::Click;
+        ++clicks;
+        std::printf("person: the dice stayed in his hand after his release; he touches them again\n");
+        std::printf("click %d %d\n", dragX, dragY);
+        std::fflush(stdout);
+        return true;
+    }
+
     void onFrame() {
         if (wait != Wait::None || !ready()) return;
+        if (touchAgainIfStillHeld()) return;
         if (real && !real->presses.empty()) return click();
         GameController* c = Root()->getController();
         if (c->getState() == StateGameOver) return;

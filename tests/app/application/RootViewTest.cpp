@@ -141,11 +141,11 @@ struct OneTouch {
     NSSet* set;
     UIEvent* event;
 };
-OneTouch oneTouch(int x, int y) {
+OneTouch oneTouch(int x, int y, int previousX, int previousY) {
     UITouch* t = UITouch::_alloc_impl();
     t->init();
     t->m_location = {x, y};
-    t->m_previousLocation = {x, y};
+    t->m_previousLocation = {previousX, previousY};
     t->autorelease();
     Kestrin::dSet* set = Kestrin::dSet::_alloc_impl();
     set->init();
@@ -156,6 +156,9 @@ OneTouch oneTouch(int x, int y) {
     e->initWithTouches(set);
     e->autorelease();
     return {set, e};
+}
+OneTouch oneTouch(int x, int y) {
+    return oneTouch(x, y, x, y);
 }
 
 void drainTouchQueue() {
@@ -457,6 +460,68 @@ TEST_F(RootView, QueuedTouchesReachTheFrontLayerAndCancelsReachEveryLayer) {
     view->processTouches();
     // Every layer, shown or not, front first; the scene layer is not one of these.
     EXPECT_EQ(log, (std::vector<std::string>{"front cancelled", "hidden cancelled", "back cancelled"}));
+}
+
+// A drag that went down where no screen took it (a person's finger on the dice) goes on to the scene move by
+// move, while a screen starts an animation or would take what it is offered: the scene's touch manager finds a
+// touch by where it last saw it, so a single move kept from it lost the touch and its release for good. Its end
+// reaches the scene too, unless a screen takes it (the drawn card goes at any touch's end): then the scene's
+// touch is called off, never left held.
+TEST_F(RootView, ATouchTheScreensLeftToTheSceneEndsOrIsCalledOffThere) {
+    launch();
+    view->setLoadStep(QuorvaneEAGLView::kLoadComplete);
+    std::vector<std::string> log;
+    RecordingLayer scene(&log, "scene", false);
+    MainViewController* main = root.getMainViewController();
+    ASSERT_NE(main, nullptr);
+    std::vector<std::string> asked;
+    FakeScreen* screen = FakeScreen::make(&asked, 5);
+    screens.slots[screen] = 5;
+    main->addSubController(screen);
+    const std::vector<std::string> moved = {"scene began", "scene moved", "scene moved", "scene moved"};
+    auto drag = [&](bool animating, bool taking) {
+        log.clear();
+        asked.clear();
+        screen->takes = false;
+        screen->animating = false;
+        OneTouch down = oneTouch(100, 300, 100, 300);
+        view->touchesBegan(down.set, down.event);
+        // While the finger moves a screen starts an animation (the dock slides away), or takes what it is offered.
+        screen->animating = animating;
+        screen->takes = taking;
+        for (int k = 1; k <= 3; ++k) {
+            OneTouch move = oneTouch(100, 300 - 10 * k, 100, 300 - 10 * (k - 1));
+            view->touchesMoved(move.set, move.event);
+        }
+        view->processTouches();
+        EXPECT_EQ(log, moved);
+        screen->animating = false;
+        OneTouch up = oneTouch(100, 270, 100, 270);
+        view->touchesEnded(up.set, up.event);
+        log.clear();
+        view->processTouches();
+    };
+
+    drag(true, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"scene ended"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"touch 5", "end 5"}));  // the moves were never theirs
+    drag(false, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"scene cancelled"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"touch 5", "end 5"}));
+
+    // A touch a screen took stays with the screens, and the scene hears nothing of it.
+    log.clear();
+    asked.clear();
+    screen->takes = true;
+    OneTouch down = oneTouch(10, 20, 10, 20);
+    view->touchesBegan(down.set, down.event);
+    OneTouch up = oneTouch(10, 20, 10, 20);
+    view->touchesEnded(up.set, up.event);
+    view->processTouches();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(asked, (std::vector<std::string>{"touch 5", "end 5"}));
+    main->removeSubController(screen);
+    screen->release();
 }
 
 TEST_F(RootView, TheSceneLayerHearsACancelTwice) {
