@@ -119,6 +119,18 @@ public:
         s_screensScope = scope;
         s_screensScopeContext = context;
     }
+    // Asked once a frame after loading, before the game's part of it: true leaves the game where it is for the frame
+    // (no controller update, no update of the layers: the board, its tokens, dice and cameras, and the board's
+    // touches wait) while the screens' part runs. The program's --person holds the game so while the drawn screens
+    // animate and his touches are on their way, so that the game takes the steps it takes beside the headless double,
+    // whose screens open and close at once.
+    using GameHold = bool (*)(void* context);
+    static void setGameHold(GameHold hold, void* context) {
+        s_gameHold = hold;
+        s_gameHoldContext = context;
+    }
+    // The game's steps so far: the frames after loading that updated the controller.
+    static uint64_t gameSteps() { return s_gameSteps; }
     // Asked to end the program when loading cannot go on (the application module ends it with the status).
     using FatalHandler = void (*)(int status);
     static void setFatalHandler(FatalHandler handler) { s_fatal = handler; }
@@ -164,6 +176,9 @@ private:
     static bool s_drawRequested;
     static ScreensScope s_screensScope;
     static void* s_screensScopeContext;
+    static GameHold s_gameHold;
+    static uint64_t s_gameSteps;
+    static void* s_gameHoldContext;
     static bool s_drewLastFrame;
     static bool s_skippedLastDraw;
     static void* s_loadObserverContext;

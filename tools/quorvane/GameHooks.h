@@ -5,7 +5,9 @@
 //                     autoplay game's start; the screens' part of each frame draws from another, so that what the
 //                     screens draw (pops, 2D particles) never shifts a game
 //   --answers F       "id,count" lines of every event the controller answered, up to game over (or the end of
-//                     the run), written beside F and renamed over it
+//                     the run), written beside F and renamed over it; with QUORVANE_ANSWER_STEPS=FILE in the
+//                     environment also a line "STEP ID" per answer into FILE, STEP the game's steps so far
+//                     (QuorvaneEAGLView::gameSteps), to find where two runs part
 //   --screens real|double
 //                     the game's screens drawn (real, the default) or the headless double in their place
 //
