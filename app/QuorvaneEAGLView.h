@@ -112,8 +112,10 @@ public:
         s_loadObserver = observer;
         s_loadObserverContext = context;
     }
-    // Called around the screens' part of each frame after loading (their drawing, their update and their queue),
-    // entering true before and false after: the program's --seed gives them random numbers of their own there.
+    // Told after loading where a frame's work stands: entering false before the game's part of each frame (the
+    // controller's update, the layers' and the board's touches) and true after it, so that everything else (the
+    // drawing, the screens' update and queue, the pointer's delivery between frames) counts as the screens': the
+    // program's --seed gives the two random numbers of their own, and what is drawn or shown never shifts a game.
     using ScreensScope = void (*)(void* context, bool entering);
     static void setScreensScope(ScreensScope scope, void* context) {
         s_screensScope = scope;

@@ -31,7 +31,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 # Answered on the real screens only: a HUD load's, the tutorial's pointer records and presses.
 REAL_ONLY = {10263: "per HUD load", 10269: "per HUD load, its turn into place (two)",
              10016: "tutorial pointer record", 10017: "tutorial pointer record", 10347: "tutorial swipe",
-             10348: "tutorial swipe"}
+             10348: "tutorial swipe",
+             # Before the game: the drawn start-up screens and main menu, which the double has not.
+             10034: "main menu shown", 10179: "start-up screen", 10180: "start-up screen", 10181: "start-up screen"}
 # The controller answers each HUD load with the dock's icons, which the HUD acknowledges: one 10265 more per load.
 PER_HUD_LOAD = {10265: 1}
 

@@ -273,20 +273,24 @@ private:
 };
 
 // The double as the game program's person sees it: its dock counts as not there while the controller keeps the
-// dock hidden (10277), as the drawn HUD's is, so that he presses no icon a person at the real screens could not.
+// dock (10277) or the whole HUD hidden (the screen manager shows it once the camera has settled, 10297, and
+// hides it on 10298), as the drawn HUD's is, so that he
+// presses no icon a person at the real screens could not.
 class DoubleScreens final : public quorvane_sim::ScreenAnswers {
 public:
     explicit DoubleScreens(HeadlessScreenManager& headless) : ScreenAnswers(headless) {
         headless.setEventObserver(&DoubleScreens::observe, this);
     }
     ~DoubleScreens() override { m_double.setEventObserver(nullptr, nullptr); }
-    uint32_t dockIcons() const override { return m_dockShown ? m_double.getDockIcons() : 0; }
+    uint32_t dockIcons() const override { return m_dockShown && m_hudShown ? m_double.getDockIcons() : 0; }
 
 private:
     static void observe(void* self, uint32_t id, intptr_t param) {
-        if (id == ScreenEvents::kShowDock) static_cast<DoubleScreens*>(self)->m_dockShown = param != 0;
+        auto* s = static_cast<DoubleScreens*>(self);
+        if (id == ScreenEvents::kShowDock) s->m_dockShown = param != 0;
+        if (id == ScreenEvents::kCameraSettled || id == 10298) s->m_hudShown = id == ScreenEvents::kCameraSettled;
     }
-    bool m_dockShown = true;
+    bool m_dockShown = true, m_hudShown = false;  // the HUD comes once the camera has first settled
 };
 
 struct Person::Impl {
@@ -498,6 +502,13 @@ struct Person::Impl {
                          int(screens->shownTrade() != nullptr), int(screens->shownPurchasePrompt() != nullptr),
                          int(screens->isAuctionShown()), int(screens->isKeypadShown()));
         }
+        if (debug && debugActs++ < 400) {
+            auto* hud = real ? dynamic_cast<HudBase*>(Root()->getUIManager()->getHud()) : nullptr;
+            std::fprintf(stderr, "person: look at step %llu: state %d dock %x hud %d/%d/%d\n",
+                         static_cast<unsigned long long>(QuorvaneEAGLView::gameSteps()), int(c->getState()),
+                         screens->dockIcons(), hud ? int(hud->isVisible()) : -1, hud ? int(hud->isDockVisible()) : -1,
+                         hud && hud->m_pDock ? int(hud->m_pDock->hidden) : -1);
+        }
         person->afterFrame();
         if (real) real->tutorialPressed = false;
         person->act();
@@ -569,7 +580,7 @@ struct Person::Impl {
     }
 
     const bool debug = std::getenv("QUORVANE_PERSON_DEBUG") != nullptr;
-    long debugFrames = 0;
+    long debugFrames = 0, debugActs = 0;
 };
 
 bool ParsePersonOption(int& i, int argc, char** argv, PersonOptions& options) {
