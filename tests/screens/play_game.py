@@ -97,7 +97,7 @@ def check_looks(args, looked):
         seen.add(name)
         layout, placed, skip = LOOKS[name]
         dump = on_screen.Dump(stem + ".txt")
-        if name == "Stats" and "Stats" in dump.screens:
+        if name == "Stats" and any("m_logoImageView" in v.outlets for v in dump.views("Stats")):
             # The logo is drawn at its own size in the middle of its view, which the picture check does not
             # scale for.
             dump.outlet("Stats", "m_logoImageView").image = None
