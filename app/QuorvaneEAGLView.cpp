@@ -52,6 +52,9 @@ QuorvaneEAGLView::LoadStepObserver QuorvaneEAGLView::s_loadObserver = nullptr;
 uint32_t QuorvaneEAGLView::s_drawEvery = 1;
 QuorvaneEAGLView::ScreensScope QuorvaneEAGLView::s_screensScope = nullptr;
 void* QuorvaneEAGLView::s_screensScopeContext = nullptr;
+QuorvaneEAGLView::GameHold QuorvaneEAGLView::s_gameHold = nullptr;
+uint64_t QuorvaneEAGLView::s_gameSteps = 0;
+void* QuorvaneEAGLView::s_gameHoldContext = nullptr;
 uint64_t QuorvaneEAGLView::s_updatedFrames = 0;
 bool QuorvaneEAGLView::s_drawRequested = false;
 bool QuorvaneEAGLView::s_drewLastFrame = false;
@@ -142,22 +145,34 @@ void QuorvaneEAGLView::update(float seconds) {
         if (m_iLoadStep <= 6) Render();
     }
     if (m_iLoadStep > 6) {
-        if (hasCompletedInitialLoading()) m_pGameController->update(seconds);
-        pellix::PxViewStack::updateLayers(seconds);
+        const bool held = hasCompletedInitialLoading() && s_gameHold && s_gameHold(s_gameHoldContext);
+        auto gameScope = [](bool game) {
+            if (s_screensScope) s_screensScope(s_screensScopeContext, !game);
+        };
+        gameScope(true);
+        if (hasCompletedInitialLoading() && !held) {
+            m_pGameController->update(seconds);
+            ++s_gameSteps;
+        }
+        if (!held) pellix::PxViewStack::updateLayers(seconds);
+        gameScope(false);
         if (!m_pGameController->isAppSleeping()) {
             s_drewLastFrame = s_drawRequested || s_drawEvery <= 1 || s_updatedFrames % s_drawEvery == 0;
             s_drawRequested = false;
             ++s_updatedFrames;
             s_skippedLastDraw = !s_drewLastFrame;
             if (s_drewLastFrame) drawView();
-            if (s_screensScope) s_screensScope(s_screensScopeContext, true);
             if (s_drewLastFrame) Render();
             if (RootScreens* s = screens()) {
                 s->update(seconds);
                 s->processEvents();
             }
-            if (s_screensScope) s_screensScope(s_screensScopeContext, false);
-            if (hasCompletedInitialLoading()) processTouches();
+            // The board's touches are the game's input: a held frame leaves them for the game's next step.
+            if (hasCompletedInitialLoading() && !held) {
+                gameScope(true);
+                processTouches();
+                gameScope(false);
+            }
         }
     }
     Kestrin::dThread::mainThread()->runLoop()->checkTimers();

@@ -112,13 +112,27 @@ public:
         s_loadObserver = observer;
         s_loadObserverContext = context;
     }
-    // Called around the screens' part of each frame after loading (their drawing, their update and their queue),
-    // entering true before and false after: the program's --seed gives them random numbers of their own there.
+    // Told after loading where a frame's work stands: entering false before the game's part of each frame (the
+    // controller's update, the layers' and the board's touches) and true after it, so that everything else (the
+    // drawing, the screens' update and queue, the pointer's delivery between frames) counts as the screens': the
+    // program's --seed gives the two random numbers of their own, and what is drawn or shown never shifts a game.
     using ScreensScope = void (*)(void* context, bool entering);
     static void setScreensScope(ScreensScope scope, void* context) {
         s_screensScope = scope;
         s_screensScopeContext = context;
     }
+    // Asked once a frame after loading, before the game's part of it: true leaves the game where it is for the frame
+    // (no controller update, no update of the layers: the board, its tokens, dice and cameras, and the board's
+    // touches wait) while the screens' part runs. The program's --person holds the game so while the drawn screens
+    // animate and his touches are on their way, so that the game takes the steps it takes beside the headless double,
+    // whose screens open and close at once.
+    using GameHold = bool (*)(void* context);
+    static void setGameHold(GameHold hold, void* context) {
+        s_gameHold = hold;
+        s_gameHoldContext = context;
+    }
+    // The game's steps so far: the frames after loading that updated the controller.
+    static uint64_t gameSteps() { return s_gameSteps; }
     // Asked to end the program when loading cannot go on (the application module ends it with the status).
     using FatalHandler = void (*)(int status);
     static void setFatalHandler(FatalHandler handler) { s_fatal = handler; }
@@ -169,6 +183,9 @@ private:
     static bool s_drawRequested;
     static ScreensScope s_screensScope;
     static void* s_screensScopeContext;
+    static GameHold s_gameHold;
+    static uint64_t s_gameSteps;
+    static void* s_gameHoldContext;
     static bool s_drewLastFrame;
     static bool s_skippedLastDraw;
     static void* s_loadObserverContext;

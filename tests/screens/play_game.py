@@ -8,7 +8,11 @@ compared.
 Each run prints "game over: turns T, clicks C"; then "answers: ids N, mismatches M" over the ids either run
 answered, leaving out the ids the real screens answer and the double does not by their nature (each HUD load's
 10263; the tutorial's pointer records and presses 10016, 10017, 10347, 10348), which are listed. A mismatching
-id is listed with both counts. Exits 0 when both runs reached game over and nothing mismatched.
+id is listed with both counts. On the real screens the person leaves the ended game through the heat map and the
+statistics' main-menu button, and the run ends at the main menu; the first tutorial page, heat map and
+statistics he saw (--looks) are checked as tests/screens/on_screen.py checks a screen, each printing "NAME frames
+F/F images I/I". Exits 0 when both runs reached game over and ended with status 0, nothing mismatched and every
+screen looked at matched.
 
 A long run (tens of minutes): a command, not a ctest test. The person throws from the dock in both runs.
 """
@@ -21,11 +25,17 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from person_driver import PersonGame, game_env  # noqa: E402
+import on_screen  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # Answered on the real screens only: a HUD load's, the tutorial's pointer records and presses.
-REAL_ONLY = {10263: "per HUD load", 10016: "tutorial pointer record", 10017: "tutorial pointer record",
-             10347: "tutorial swipe", 10348: "tutorial swipe"}
+REAL_ONLY = {10263: "per HUD load", 10269: "per HUD load, its turn into place (two)",
+             10016: "tutorial pointer record", 10017: "tutorial pointer record", 10347: "tutorial swipe",
+             10348: "tutorial swipe",
+             # Before the game: the drawn start-up screens and main menu, which the double has not.
+             10034: "main menu shown", 10179: "start-up screen", 10180: "start-up screen", 10181: "start-up screen"}
+# The controller answers each HUD load with the dock's icons, which the HUD acknowledges: one 10265 more per load.
+PER_HUD_LOAD = {10265: 1}
 
 
 def run(args, name, screens):
@@ -35,10 +45,15 @@ def run(args, name, screens):
     answers = os.path.join(folder, "answers.csv")
     options = ["--autoplay", "4", "--human-seat", "0", "--person", "dock", "--seed", str(args.seed),
                "--frame-step", "0.1", "--draw-every", "4", "--screens", screens, "--answers", answers]
+    if args.turns:
+        options += ["--turns", str(args.turns)]
+    if screens == "real":
+        os.makedirs(os.path.join(folder, "looks"))
+        options += ["--looks", os.path.join(folder, "looks")]
     game = PersonGame(os.path.join(args.bin, "quorvane"), options, os.path.join(folder, "game.txt"),
                       env=game_env(folder))
     status = game.wait(args.minutes * 60)
-    over = game.matching(r"^game over: turns \d+")
+    over = game.matching(r"^(game over|turn limit): turns \d+")
     turns = over[-1].split()[3].rstrip(",") if over else "?"
     print(f"{name}: game over: turns {turns}, clicks {game.clicks}" if over else
           f"{name}: no game over (status {status}, {game.failure or 'see ' + folder + '/game.txt'})")
@@ -47,7 +62,57 @@ def run(args, name, screens):
         with open(answers) as f:
             for row in csv.DictReader(f):
                 counts[int(row["id"])] = int(row["count"])
-    return bool(over) and status == 0 and not game.failure, counts
+    looked = [line.split()[1:3] for line in game.matching(r"^looked \w+ ")]
+    return bool(over) and status == 0 and not game.failure, counts, looked
+
+
+class Looks:
+    """What on_screen.py's checks read of a game: the window's size, the programs and a folder for their work."""
+
+    def __init__(self, bin_dir, work):
+        self.bin_dir, self.work, self.display = bin_dir, work, "1024x600"
+        self.width, self.height = 1024, 600
+        self.count = 0
+        self.failures = []
+
+
+# The screens looked at: their layouts, the views they place themselves and the pictures left out.
+OWN = on_screen.own
+CENTRED = on_screen.centred
+LOOKS = {
+    "HeatMap": ("xibHeatMap", {"m_pWindow": CENTRED, "m_pTipPopup": OWN}, ("SheenView", "TipPopup")),
+    # The dock captions fit their height to their text.
+    "Stats": ("xibStats", {"m_pWindow": CENTRED, "m_pReturnLabel": OWN, "m_pResetLabel": OWN,
+                           "m_pDiceStatsLabel": OWN, "m_pInGameDiceStatsLabel": OWN}, ("SheenView",)),
+    "Tutorial": ("xibTutorial", {}, ()),
+}
+
+
+def check_looks(args, looked):
+    checker = Looks(args.bin, os.path.join(args.out, "real", "looks"))
+    seen = set()
+    for name, stem in looked:
+        if name not in LOOKS:
+            continue
+        seen.add(name)
+        layout, placed, skip = LOOKS[name]
+        dump = on_screen.Dump(stem + ".txt")
+        if name == "Stats" and any("m_logoImageView" in v.outlets for v in dump.views("Stats")):
+            # The logo is drawn at its own size in the middle of its view, which the picture check does not
+            # scale for.
+            dump.outlet("Stats", "m_logoImageView").image = None
+        try:
+            frames = on_screen.check_frames(checker, dump, name, layout, placed)
+            images = on_screen.check_images(checker, dump, [s for s in dump.screens if s != "Background"],
+                                            stem + ".png", skip)
+            on_screen.report(checker, name, frames, images)
+        except on_screen.Failure as failure:
+            checker.failures.append(f"{name}: {failure}")
+    for name in sorted(set(LOOKS) - seen):
+        checker.failures.append(f"{name} never shown at rest")
+    for failure in checker.failures:
+        print(f"  FAILED {failure}")
+    return not checker.failures
 
 
 def main():
@@ -56,20 +121,27 @@ def main():
     parser.add_argument("--bin", default=os.path.join(ROOT, "build", "bin"))
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "test-tmp", "screens", "play-game"))
     parser.add_argument("--minutes", type=float, default=60)
+    parser.add_argument("--turns", type=int, default=0, help="stop both runs after this many turns (development)")
+    parser.add_argument("--real-only", action="store_true", help="the real screens' run alone (development)")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable, *sys.argv])
-    double_ok, double = run(args, "double", "double")
-    real_ok, real = run(args, "real", "real")
+    double_ok, double, _ = (False, {}, []) if args.real_only else run(args, "double", "double")
+    real_ok, real, looked = run(args, "real", "real")
+    looks_ok = check_looks(args, looked) if not args.turns else True
     ids = sorted(set(double) | set(real))
     compared = [i for i in ids if i not in REAL_ONLY]
-    mismatches = [i for i in compared if double.get(i, 0) != real.get(i, 0)]
+    loads = real.get(10263, 0)
+    mismatches = [i for i in compared if double.get(i, 0) + PER_HUD_LOAD.get(i, 0) * loads != real.get(i, 0)]
     print(f"answers: ids {len(compared)}, mismatches {len(mismatches)}")
     for i in sorted(REAL_ONLY):
         print(f"  difference {i} ({REAL_ONLY[i]}): double {double.get(i, 0)}, real {real.get(i, 0)}")
+    for i in sorted(PER_HUD_LOAD):
+        print(f"  difference {i} (+{PER_HUD_LOAD[i]} per HUD load, {loads} loads): double {double.get(i, 0)}, "
+              f"real {real.get(i, 0)}")
     for i in mismatches:
         print(f"  mismatch {i}: double {double.get(i, 0)}, real {real.get(i, 0)}")
-    sys.exit(0 if double_ok and real_ok and not mismatches else 1)
+    sys.exit(0 if double_ok and real_ok and looks_ok and not mismatches else 1)
 
 
 if __name__ == "__main__":

@@ -383,9 +383,19 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
         logMemory("end", g.getCurrentTurn());
         std::fflush(stdout);
     };
+    // On the drawn screens the scripted person leaves the ended game through its heat map and statistics: the
+    // run ends at the main menu, once it has come to rest.
+    const bool leavesByScreens = m_options.person && r->getUIManager();
+    if (m_overPrinted) {
+        if (c->getState() != StateMainMenu) return Status::Running;
+        const BaseViewController* menu = r->getUIManager()->getScreen(UIManager::kSlotMainMenu);
+        return menu && menu->isVisible() && !menu->isAnimating() ? Status::Done : Status::Running;
+    }
     if (c->getState() == StateGameOver) {
         figures("game over");
-        return Status::Done;
+        if (!leavesByScreens) return Status::Done;
+        m_overPrinted = true;
+        return Status::Running;
     }
     if (!g.isGameInProgres()) return Status::Running;
     const int turn = g.getCurrentTurn();

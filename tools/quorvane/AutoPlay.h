@@ -63,6 +63,7 @@ private:
     bool m_languageAnswered = false;
     int m_lastShotTurn = -1;
     bool m_humanDiceOffered = false;
+    bool m_overPrinted = false;  // the game-over figures are out; the person leaves through the screens
     int m_shots = 0;
     std::chrono::steady_clock::time_point m_lastFrameAt{};
     std::vector<float> m_frameMs;  // from the game's start

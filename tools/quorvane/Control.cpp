@@ -343,6 +343,10 @@ bool SaveFrame(const std::string& path) {
     return true;
 }
 
+bool DumpVisibleScreens(const std::string& path, std::string& error) {
+    return DumpScreens(path, error);
+}
+
 struct Control::State {
     ControlOptions options;
     std::FILE* trace = nullptr;

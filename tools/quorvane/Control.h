@@ -55,6 +55,8 @@ bool ParseControlOption(int& i, int argc, char** argv, ControlOptions& options, 
 
 // Writes the frame just drawn (the whole window) as a PNG file; false with a message printed when it cannot.
 bool SaveFrame(const std::string& path);
+// Writes the visible screens' views as the dump command does; false with error set when it cannot.
+bool DumpVisibleScreens(const std::string& path, std::string& error);
 
 class Control {
 public:

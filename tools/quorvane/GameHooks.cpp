@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -28,6 +29,8 @@ int Draw(int, void* context) {
 void Scope(void* context, bool entering) {
     static_cast<Streams*>(context)->inScreens = entering;
 }
+
+using Qel::QuorvaneZerirad::QuorvaneEAGLView;
 
 GameController* Controller() {
     auto* app = Qel::QuorvaneZerirad::GameApplication::GetInstance();
@@ -84,6 +87,13 @@ AnswerCounts::~AnswerCounts() {
 void AnswerCounts::count(void* self, uint32_t id, intptr_t) {
     auto* counts = static_cast<AnswerCounts*>(self);
     if (!counts->m_written) ++counts->m_counts[id];
+    // Where two runs part: each answer with the game's step (QUORVANE_ANSWER_STEPS=FILE).
+    static std::FILE* steps =
+        std::getenv("QUORVANE_ANSWER_STEPS") ? std::fopen(std::getenv("QUORVANE_ANSWER_STEPS"), "w") : nullptr;
+    if (steps && !counts->m_written) {
+        std::fprintf(steps, "%llu %u\n", static_cast<unsigned long long>(QuorvaneEAGLView::gameSteps()), id);
+        std::fflush(steps);
+    }
 }
 
 void AnswerCounts::onFrame() {

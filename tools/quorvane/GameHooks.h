@@ -2,10 +2,13 @@
 // Small hooks of the game program around a game:
 //   --seed S          the game's work (the controller's queue and update, the rules, the computer players, the
 //                     board) draws its random numbers from a generator of its own, seeded with S and again at an
-//                     autoplay game's start; the screens' part of each frame draws from another, so that what the
-//                     screens draw (pops, 2D particles) never shifts a game
+//                     autoplay game's start; the rest of each frame (the drawing, the screens, the pointer's
+//                     delivery) draws from another, so that what is drawn or shown (pops, 2D particles) never
+//                     shifts a game
 //   --answers F       "id,count" lines of every event the controller answered, up to game over (or the end of
-//                     the run), written beside F and renamed over it
+//                     the run), written beside F and renamed over it; with QUORVANE_ANSWER_STEPS=FILE in the
+//                     environment also a line "STEP ID" per answer into FILE, STEP the game's steps so far
+//                     (QuorvaneEAGLView::gameSteps), to find where two runs part
 //   --screens real|double
 //                     the game's screens drawn (real, the default) or the headless double in their place
 //

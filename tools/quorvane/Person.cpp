@@ -16,6 +16,7 @@
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
 #include "game/controller/GameController.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
 #include "game/net/NetGame.h"
 #include "screens/BaseViewController.h"
@@ -29,12 +30,17 @@
 #include "screens/deal/TradePartners.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "screens/ingame/Dialog.h"
+#include "screens/ingame/HeatMap.h"
+#include "screens/ingame/Hud.h"
 #include "screens/ingame/PassDevice.h"
 #include "screens/ingame/Pause.h"
 #include "screens/ingame/PinPad.h"
+#include "screens/ingame/Stats.h"
 #include "screens/ingame/Tutorial.h"
+#include "screens/vUIDock.h"
 #include "tools/quorvane-sim/ScreenAnswers.h"
 #include "tools/quorvane-sim/ScriptedPerson.h"
+#include "tools/quorvane/Control.h"
 #include "uikit/views/UIView.h"
 
 namespace Quorvane::Tools {
@@ -78,6 +84,7 @@ public:
     RealScreens(HeadlessScreenManager& unused, UIManager& manager) : ScreenAnswers(unused), m_ui(manager) {}
 
     std::deque<Locate> presses;
+    bool tutorialPressed = false;  // a tutorial page was touched
 
     IScreenManager* port() override { return &m_ui; }
     void frame(float) override {}
@@ -109,6 +116,7 @@ public:
     }
     bool dismissTutorial() override {
         if (!settled<Tutorial>(UIManager::kSlotTutorial)) return false;
+        tutorialPressed = true;
         // The host's picture: a touch on the balloon's text could be a drag of its text, which turns no page.
         return press(UIManager::kSlotTutorial,
                      [](BaseViewController* s) -> UIView* { return static_cast<Tutorial*>(s)->m_pHostImage; });
@@ -120,10 +128,18 @@ public:
                      [](BaseViewController* s) -> UIView* { return static_cast<Pause*>(s)->m_pResumeButton; });
     }
     uint32_t dockIcons() const override {
-        HudProtocol* hud = m_ui.getHud();
         // A press within the dock's touch delay is not taken: the icons count as not there until it has run out.
-        if (!hud || !hud->isDockVisible() || HudProtocol::s_fDockTouchDelay > 0) return 0;
+        // Nor are they there while the HUD or the dock is not drawn.
+        if (!DockDrawn(m_ui) || HudProtocol::s_fDockTouchDelay > 0) return 0;
         return m_ui.getDockIcons();
+    }
+    // The HUD shows its dock with icons in it, drawn.
+    static bool DockDrawn(UIManager& ui) {
+        auto* hud = dynamic_cast<HudBase*>(ui.getHud());
+        if (!hud || !hud->isVisible() || !hud->isDockVisible() || !hud->m_pDock) return false;
+        for (const UIView* v = hud->m_pDock; v; v = v->superview())
+            if (int(v->hidden) != 0) return false;
+        return true;
     }
     bool pressDockButton(int button) override {
         if (!(dockIcons() & (1u << button))) return false;
@@ -210,28 +226,26 @@ public:
 
     // A screen the person touches, or one over them, on its way in or out: he waits for it to come to rest, as
     // a touch meanwhile would be swallowed or reach what is underneath.
-    bool moving() const {
-        for (int slot : {UIManager::kSlotAuction, UIManager::kSlotInGame, UIManager::kSlotInTabletop,
-                         UIManager::kSlotPurchase, UIManager::kSlotTrade, UIManager::kSlotTradePartners,
-                         UIManager::kSlotTradePartnersTT, UIManager::kSlotPinPad, UIManager::kSlotPassDevice,
-                         UIManager::kSlotTutorial, UIManager::kSlotPause, UIManager::kSlotDialog})
-            if (const BaseViewController* s = m_ui.getScreen(slot); s && s->isVisible() && s->isAnimating())
-                return true;
+    bool moving() const { return Moving(m_ui); }
+    // Any screen on its way in or out, events the screen manager has still to handle, or a dock that takes no
+    // press yet (its touch delay, its icons being laid out): the double has none of these, so the game is held
+    // through them and he looks only once they are over.
+    static bool Moving(UIManager& ui) {
+        if (ui.isAnyViewAnimating() || ui.pendingEvents() > 0 || HudProtocol::s_fDockTouchDelay > 0) return true;
+        // A dock lays its icons out when it is next drawn (one that is not drawn may wait for that for ever), and
+        // they then slide into place; an icon that pulses for ever does not count.
+        if (!DockDrawn(ui)) return false;
+        const UIView* dock = dynamic_cast<HudBase*>(ui.getHud())->m_pDock;
+        if (!dynamic_cast<const vUIDock*>(dock)->isSafeToAcceptInput()) return true;
+        for (const UIView::AnimationStack& stack : UIView::_allAnimations) {
+            if (stack.m_repeatCount != 0) continue;
+            for (const UIView::SAnimationSlice& slice : stack.m_slices)
+                for (const UIView* v = slice.m_targetView; v; v = v->superview())
+                    if (v == dock) return true;
+        }
         return false;
     }
 
-private:
-    bool shown(int slot) const {
-        const BaseViewController* s = m_ui.getScreen(slot);
-        return s && s->isVisible();
-    }
-    // The slot's screen as its class, while it shows and has come to rest.
-    template <class Screen>
-    Screen* settled(int slot) const {
-        BaseViewController* s = m_ui.getScreen(slot);
-        if (!s || !s->isVisible() || !s->isViewLoaded() || s->isAnimating()) return nullptr;
-        return dynamic_cast<Screen*>(s);
-    }
     // Queues a press of the control the pick finds on the slot's screen when the click is made.
     bool press(int slot, std::function<UIView*(BaseViewController*)> pick) {
         presses.push_back([this, slot, pick](int& x, int& y) {
@@ -241,11 +255,44 @@ private:
         });
         return true;
     }
+    // The slot's screen as its class, while it shows and has come to rest.
+    template <class Screen>
+    Screen* settled(int slot) const {
+        BaseViewController* s = m_ui.getScreen(slot);
+        if (!s || !s->isVisible() || !s->isViewLoaded() || s->isAnimating()) return nullptr;
+        return dynamic_cast<Screen*>(s);
+    }
 
+private:
+    bool shown(int slot) const {
+        const BaseViewController* s = m_ui.getScreen(slot);
+        return s && s->isVisible();
+    }
     UIManager& m_ui;
     mutable DialogInit m_dialog;
     PurchaseInit m_purchase;
     TradePartnersData m_partners;
+};
+
+// The double as the game program's person sees it: its dock counts as not there while the controller keeps the
+// dock (10277) or the whole HUD hidden (the screen manager shows it once the camera has settled, 10297, and
+// hides it on 10298), as the drawn HUD's is, so that he
+// presses no icon a person at the real screens could not.
+class DoubleScreens final : public quorvane_sim::ScreenAnswers {
+public:
+    explicit DoubleScreens(HeadlessScreenManager& headless) : ScreenAnswers(headless) {
+        headless.setEventObserver(&DoubleScreens::observe, this);
+    }
+    ~DoubleScreens() override { m_double.setEventObserver(nullptr, nullptr); }
+    uint32_t dockIcons() const override { return m_dockShown && m_hudShown ? m_double.getDockIcons() : 0; }
+
+private:
+    static void observe(void* self, uint32_t id, intptr_t param) {
+        auto* s = static_cast<DoubleScreens*>(self);
+        if (id == ScreenEvents::kShowDock) s->m_dockShown = param != 0;
+        if (id == ScreenEvents::kCameraSettled || id == 10298) s->m_hudShown = id == ScreenEvents::kCameraSettled;
+    }
+    bool m_dockShown = true, m_hudShown = false;  // the HUD comes once the camera has first settled
 };
 
 struct Person::Impl {
@@ -265,6 +312,49 @@ struct Person::Impl {
     std::unique_ptr<quorvane_sim::ScriptedPerson> person;
 
     static bool gate(void* context) { return static_cast<Impl*>(context)->mayRun(); }
+    static bool hold(void* context) { return static_cast<Impl*>(context)->holdGame(); }
+
+    // On the real screens the game takes a step only when the double would give it one: after he has looked at
+    // what the last step showed (once the screens are at rest) and his touches have come and been taken. A screen
+    // that never comes to rest holds the game for kMaxHeldFrames at most, reported once.
+    static constexpr long kMaxHeldFrames = 600;
+    bool looked = true;   // he has looked since the game's last step
+    long heldFrames = 0;  // frames the screens have been moving
+    bool stuckReported = false;
+
+    bool screensMoving() {
+        auto* root = Root();
+        UIManager* ui = root ? root->getUIManager() : nullptr;
+        if (!ui || !RealScreens::Moving(*ui)) return false;
+        return heldFrames < kMaxHeldFrames;
+    }
+    bool holdGame() {
+        auto* root = Root();
+        if (!root || !root->getUIManager()) return false;
+        if (wait == Wait::Drag) return false;  // the throw needs the board's frames
+        if (wait == Wait::Click || (real && !real->presses.empty()) || (person && !looked) || turningPages ||
+            screensMoving())
+            return true;
+        looked = false;
+        return false;
+    }
+    // After each frame: counts the frames the screens keep moving, and reports one that never rests.
+    void countMoving() {
+        auto* root = Root();
+        UIManager* ui = root ? root->getUIManager() : nullptr;
+        if (!ui || !RealScreens::Moving(*ui)) {
+            heldFrames = 0;
+            return;
+        }
+        if (++heldFrames != kMaxHeldFrames || stuckReported) return;
+        stuckReported = true;
+        std::fprintf(stderr, "person: the screens still move after %ld frames, the game goes on: slots", heldFrames);
+        for (int slot = 0; slot < UIManager::kViewCount; ++slot)
+            if (BaseViewController* s = ui->getScreen(slot); s && s->isVisible() && s->isAnimating())
+                std::fprintf(stderr, " %d", slot);
+        std::fprintf(stderr, ", %zu events queued, dock delay %.2f\n", ui->pendingEvents(),
+                     double(HudProtocol::s_fDockTouchDelay));
+    }
 
     bool mayRun() {
         GameApplication* app = GameApplication::GetInstance();
@@ -305,7 +395,7 @@ struct Person::Impl {
             real = made.get();
             screens = std::move(made);
         } else {
-            screens = std::make_unique<quorvane_sim::ScreenAnswers>(*HeadlessScreenManager::getInstance());
+            screens = std::make_unique<DoubleScreens>(*HeadlessScreenManager::getInstance());
         }
         for (int s = 0; s < 4; ++s) human[s] = s == seat;
         rng.seed(seed ^ 0x5bd1e995u);
@@ -388,6 +478,12 @@ struct Person::Impl {
                 if (BaseViewController* s = Root()->getUIManager()->getScreen(slot); s && s->isVisible())
                     std::fprintf(stderr, " %d%s", slot, s->isAnimating() ? "a" : "");
             std::fprintf(stderr, "\n");
+            if (auto* hud = dynamic_cast<HudBase*>(Root()->getUIManager()->getHud()); hud && hud->m_pDock)
+                for (int b = 0; b < 20; ++b)
+                    if (real->dockIcons() & (1u << b)) {
+                        const CGPoint p = hud->getDockButtonPositionOnScreen(b);
+                        std::fprintf(stderr, "person: dock icon %d at %.0f %.0f\n", b, double(p.x), double(p.y));
+                    }
         }
         std::printf("click %d %d\n", x, y);
         std::fflush(stdout);
@@ -415,12 +511,16 @@ struct Person::Impl {
     }
 
     void onFrame() {
-        if (wait != Wait::None || !ready()) return;
+        if (wait != Wait::None) return;
+        countMoving();
+        if (!ready()) return;
         if (touchAgainIfStillHeld()) return;
         if (real && !real->presses.empty()) return click();
+        if (real && turningPages && !screensMoving()) return turnPage();
+        if (real && (looked || screensMoving() || lookAtFirstShown())) return;
+        looked = true;
         GameController* c = Root()->getController();
-        if (c->getState() == StateGameOver) return;
-        if (real && real->moving()) return;
+        if (c->getState() == StateGameOver) return leave();
         if (debug && ++debugFrames % 200 == 0) {
             std::fprintf(stderr,
                          "person: state %d turn %d current %d paused %d dock %x dialog %d pause %d trade %d "
@@ -431,15 +531,92 @@ struct Person::Impl {
                          int(screens->shownTrade() != nullptr), int(screens->shownPurchasePrompt() != nullptr),
                          int(screens->isAuctionShown()), int(screens->isKeypadShown()));
         }
+        if (debug && debugActs++ < 400) {
+            auto* hud = real ? dynamic_cast<HudBase*>(Root()->getUIManager()->getHud()) : nullptr;
+            std::fprintf(stderr, "person: look at step %llu: state %d dock %x hud %d/%d/%d\n",
+                         static_cast<unsigned long long>(QuorvaneEAGLView::gameSteps()), int(c->getState()),
+                         screens->dockIcons(), hud ? int(hud->isVisible()) : -1, hud ? int(hud->isDockVisible()) : -1,
+                         hud && hud->m_pDock ? int(hud->m_pDock->hidden) : -1);
+        }
         person->afterFrame();
+        if (real) real->tutorialPressed = false;
         person->act();
+        if (real && real->tutorialPressed) turningPages = true;
         click();
     }
+
+    // The double closes a tutorial with one touch; the real one may turn to a page more first. He reads on
+    // before the game's next step, so that it closes in the step the double's does.
+    // A page that a touch does not turn is left after kMaxPages touches, for the game to go on.
+    static constexpr int kMaxPages = 30;
+    bool turningPages = false;
+    int pagesTurned = 0;
+    void turnPage() {
+        if (lookAtFirstShown()) return;
+        if (++pagesTurned > kMaxPages || !real->dismissTutorial()) {
+            turningPages = false;
+            pagesTurned = 0;
+            return;
+        }
+        click();
+    }
+    // The game over, on the real screens: from the heat map back to the statistics, and from there to the main
+    // menu.
+    void leave() {
+        if (!real) return;
+        if (real->settled<HeatMap>(UIManager::kSlotHeatMap)) {
+            real->press(UIManager::kSlotHeatMap,
+                        [](BaseViewController* s) -> UIView* { return static_cast<HeatMap*>(s)->m_pBackButton; });
+        } else if (real->settled<Stats>(UIManager::kSlotStats)) {
+            real->press(UIManager::kSlotStats, [](BaseViewController* s) -> UIView* {
+                return static_cast<Stats*>(s)->m_pInGameDiceStatsButton;
+            });
+        }
+        click();
+    }
+
+    // With --looks: the first time each of these screens shows at rest, its views and the frame are written (two
+    // drawn frames after it came to rest: its first drawing gives its views their window rectangles). True while
+    // he is still looking.
+    struct Look {
+        const char* name;
+        int slot;
+        bool done;
+    };
+    Look looks[3] = {{"Tutorial", UIManager::kSlotTutorial, false},
+                     {"HeatMap", UIManager::kSlotHeatMap, false},
+                     {"Stats", UIManager::kSlotStats, false}};
+    int lookDraws = 0;
+    bool lookAtFirstShown() {
+        if (options.looks.empty()) return false;
+        for (Look& look : looks) {
+            if (look.done || !real->settled<BaseViewController>(look.slot)) continue;
+            if (!QuorvaneEAGLView::drewLastFrame() || ++lookDraws < 2) {
+                QuorvaneEAGLView::requestDraw();
+                return true;
+            }
+            lookDraws = 0;
+            look.done = true;
+            const std::string stem = options.looks + "/" + look.name;
+            std::string error;
+            if (!DumpVisibleScreens(stem + ".txt", error))
+                std::fprintf(stderr, "person: %s\n", error.c_str());
+            else if (SaveFrame(stem + ".png"))
+                std::printf("looked %s %s\n", look.name, stem.c_str());
+            std::fflush(stdout);
+        }
+        return false;
+    }
+
     const bool debug = std::getenv("QUORVANE_PERSON_DEBUG") != nullptr;
-    long debugFrames = 0;
+    long debugFrames = 0, debugActs = 0;
 };
 
 bool ParsePersonOption(int& i, int argc, char** argv, PersonOptions& options) {
+    if (std::strcmp(argv[i], "--looks") == 0 && i + 1 < argc && *argv[i + 1]) {
+        options.looks = argv[++i];
+        return true;
+    }
     if (std::strcmp(argv[i], "--person") != 0) return false;
     options.on = true;
     if (i + 1 < argc && (std::strcmp(argv[i + 1], "drag") == 0 || std::strcmp(argv[i + 1], "dock") == 0))
@@ -455,11 +632,13 @@ Person::Person(const PersonOptions& options, int seat, uint32_t seed) : m(std::m
 
 Person::~Person() {
     GameApplication::SetFrameGate(nullptr, nullptr);
+    QuorvaneEAGLView::setGameHold(nullptr, nullptr);
     if (GameApplication* app = GameApplication::GetInstance()) app->SetPointerPacing(false);
 }
 
 void Person::install() {
     GameApplication::SetFrameGate(&Impl::gate, m.get());
+    QuorvaneEAGLView::setGameHold(&Impl::hold, m.get());
 }
 
 void Person::onFrame(uint64_t) {

@@ -67,7 +67,11 @@ void usage(FILE* to) {
                  "  --person [drag|dock] with --human-seat, the simulator's scripted person plays the seat on the\n"
                  "                      screens through the window's input: \"click X Y\" per press and \"drag X1 Y1\n"
                  "                      X2 Y2 N\" per throw (dock: thrown from the dock's roll control, a click),\n"
-                 "                      the game held until the touch has come (default drag)\n"
+                 "                      the game held until the touch has come (default drag); on the drawn\n"
+                 "                      screens the game's steps are those it takes behind the double, and\n"
+                 "                      after the game he leaves by the heat map and the statistics\n"
+                 "  --looks DIR         with --person: the first tutorial page, heat map and statistics shown,\n"
+                 "                      as DIR/NAME.txt (the control's dump) and DIR/NAME.png\n"
                  "  --answers F         \"id,count\" lines of the events the controller answered, up to game over\n"
                  "  --screens real|double the game's screens drawn (default) or the headless double instead\n"
                  "  --tabletop [1|0]    with --autoplay, a table-top game with the seats on the four sides\n"
@@ -364,6 +368,10 @@ int main(int argc, char** argv) {
     }
     if (autoplay.music >= 0 && !autoplay.players) {
         std::fprintf(stderr, "quorvane: --music goes with --autoplay\n");
+        return 2;
+    }
+    if (!personOptions.looks.empty() && !personOptions.on) {
+        std::fprintf(stderr, "quorvane: --looks goes with --person\n");
         return 2;
     }
     if (personOptions.on && autoplay.humanSeat < 0) {
