@@ -303,7 +303,7 @@ struct Person::Impl {
     uint64_t releasesBefore = 0;
     long clicks = 0, drags = 0;
     int dragWaited = 0;
-    int heldFrames = 0;
+    int diceHeldFrames = 0;
     int dragX = -1, dragY = -1;
     std::mt19937 rng;
     bool human[4] = {};
@@ -445,7 +445,7 @@ struct Person::Impl {
         ++drags;
         dragX = x;
         dragY = y;
-        heldFrames = 0;
+        diceHeldFrames = 0;
         std::printf("drag %d %d %d %d %d\n", x, y, x, y - (weak ? kWeakDrag : kStrongDrag), kDragSteps);
         std::fflush(stdout);
         return true;
@@ -496,11 +496,11 @@ struct Person::Impl {
         BoardManager* board = root ? root->getRealBoard() : nullptr;
         GameApplication* app = GameApplication::GetInstance();
         if (!board || !app || dragX < 0 || !board->getDice().isPlayerRollingDice()) {
-            heldFrames = 0;
+            diceHeldFrames = 0;
             return false;
         }
-        if (++heldFrames < kHeldPatience) return false;
-        heldFrames = 0;
+        if (++diceHeldFrames < kHeldPatience) return false;
+        diceHeldFrames = 0;
         releasesBefore = app->GetPointerReleases();
         wait = Wait::Click;
         ++clicks;
