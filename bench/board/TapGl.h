@@ -11,9 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/common/GlLayer.h"
 #include "graphics/common/GlesNames.h"
-#include "graphics/common/IGraphicsContext.h"
-#include "graphics/common/IOpenGLES20.h"
 
 namespace QvBench {
 
@@ -61,20 +60,9 @@ struct GlOp {
     float f[4] = {0, 0, 0, 0};
 };
 
-class TapGl : public Qel::Graphics::IGraphicsContext, public Qel::Graphics::IOpenGLES20 {
+class TapGl : public GlLayer {
 public:
-    explicit TapGl(Qel::Graphics::IGraphicsContext* inner)
-        : m_context(inner),
-          m_gl(static_cast<Qel::Graphics::IOpenGLES20*>(inner->GetGraphicsInterface(Qel::Graphics::kOpenGLES20Name))) {}
-
-    void* GetGraphicsInterface(const char* name) override {
-        if (name && std::strcmp(name, Qel::Graphics::kOpenGLES20Name) == 0)
-            return static_cast<Qel::Graphics::IOpenGLES20*>(this);
-        if (name && std::strcmp(name, Qel::Graphics::kGraphicsContextName) == 0)
-            return static_cast<Qel::Graphics::IGraphicsContext*>(this);
-        return m_context->GetGraphicsInterface(name);
-    }
-    void PrintState() override {}
+    using GlLayer::GlLayer;
 
     void StartRecording() {
         ops.clear();
@@ -237,8 +225,6 @@ public:
     int calls = 0;
 
 private:
-    Qel::Graphics::IGraphicsContext* m_context;
-    Qel::Graphics::IOpenGLES20* m_gl;
     bool m_recording = false;
     GLuint m_program = 0, m_arrayBuffer = 0, m_elementBuffer = 0;
 };

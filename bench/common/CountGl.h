@@ -16,28 +16,15 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/common/GlLayer.h"
 #include "graphics/common/GlesNames.h"
-#include "graphics/common/IGraphicsContext.h"
-#include "graphics/common/IOpenGLES20.h"
 
 namespace QvBench {
 
-class CountGl : public Qel::Graphics::IGraphicsContext, public Qel::Graphics::IOpenGLES20 {
+class CountGl : public GlLayer {
 public:
+    using GlLayer::GlLayer;
     using Fn = Qel::Graphics::GlesFn;
-
-    explicit CountGl(Qel::Graphics::IGraphicsContext* inner)
-        : m_context(inner),
-          m_gl(static_cast<Qel::Graphics::IOpenGLES20*>(inner->GetGraphicsInterface(Qel::Graphics::kOpenGLES20Name))) {}
-
-    void* GetGraphicsInterface(const char* name) override {
-        if (name && std::strcmp(name, Qel::Graphics::kOpenGLES20Name) == 0)
-            return static_cast<Qel::Graphics::IOpenGLES20*>(this);
-        if (name && std::strcmp(name, Qel::Graphics::kGraphicsContextName) == 0)
-            return static_cast<Qel::Graphics::IGraphicsContext*>(this);
-        return m_context->GetGraphicsInterface(name);
-    }
-    void PrintState() override {}
 
     struct Counts {
         std::vector<std::pair<std::string, int>> byFunction;  // most called first
@@ -180,8 +167,6 @@ private:
         return bits;
     }
 
-    Qel::Graphics::IGraphicsContext* m_context;
-    Qel::Graphics::IOpenGLES20* m_gl;
     std::vector<std::pair<GLuint, uint32_t>> m_used;
     static constexpr GLuint kAttribs = 16, kUnits = 8;
     GLuint m_bound[kUnits] = {};
