@@ -56,8 +56,10 @@ else
     # information is a fifth of the optimised build's compile time. A developer's build keeps it.
     # The test programs' own code is compiled without optimisation there, as in the sanitizer builds that run the
     # same tests: a quarter less compile time for most of the build, and the code under test keeps -O2.
+    # Each suite of a test program is one test there, run in one process, as in the sanitizer passes: a process
+    # per case costs more than most cases take.
     flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-           -DQV_TEST_OPTIMIZATION=-O0)
+           -DQV_TEST_OPTIMIZATION=-O0 -DQV_TESTS_BY_SUITE=ON)
   fi
   cmake -S . -B "$dir" -G Ninja -DQV_WERROR=ON "${flags[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"

@@ -97,6 +97,12 @@ function(qv_test_compile_options target)
   elseif(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
     target_compile_options(${target} PRIVATE -O1)
   endif()
+  # Under AddressSanitizer the test programs' own code leaves out UndefinedBehaviorSanitizer's checks: at -O0 they
+  # are a third of a test batch's compile time and mostly check the tests themselves. The libraries keep them; a
+  # header's inline code that a test's own source instantiates may run without them.
+  if(QV_SANITIZE STREQUAL "address")
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
   # Line tables are all a failing test's backtrace needs; full debug information for the test macros' expansions
   # is a large share of their compile time.
   target_compile_options(${target} PRIVATE -g1)
