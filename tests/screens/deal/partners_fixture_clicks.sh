@@ -7,7 +7,9 @@
 set -u
 bin=$1 work=$2 mode=${3:-}
 rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$work/data"
+# A data folder of its own: tests running beside it must not change the preferences it starts from.
+export QUORVANE_DATA_DIR="$work/data"
 table=()
 [[ $mode == tabletop ]] && table=(--tabletop 1)
 "$bin/quorvane" --fixture partners "${table[@]}" --dump-views "$work/views.txt" --frames 20000 >"$work/out.log" 2>&1 &

@@ -10,7 +10,9 @@ bin=$1 work=$2 native=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 width=1024 height=600
 rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$work/data"
+# A data folder of its own: tests running beside it must not change the preferences it starts from.
+export QUORVANE_DATA_DIR="$work/data"
 "$bin/quorvane" --display ${width}x${height} --fixture purchase --dump-views "$work/views.txt" --frames 20000 \
   >"$work/out.log" 2>&1 &
 pid=$!

@@ -5,7 +5,9 @@
 set -u
 bin=$1 work=$2
 rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$work/data"
+# A data folder of its own: tests running beside it must not change the preferences it starts from.
+export QUORVANE_DATA_DIR="$work/data"
 pid=
 trap '[[ -n $pid ]] && { kill $pid 2>/dev/null; wait $pid 2>/dev/null; }' EXIT
 waitFor() {  # pattern file tenths
