@@ -2,7 +2,8 @@
 //
 //   audio-play [--device SPEC] FILE[@SECONDS][:VOLUME]...
 //
-// Each FILE starts SECONDS after the engine started (default 0) at VOLUME (default 1). SPEC is what
+// Each FILE starts once the device has been handed SECONDS of sound (default 0), on the device's own clock, so that
+// a busy machine that starts the output late still puts the sound SECONDS into a capture, at VOLUME (default 1). SPEC is what
 // QUORVANE_AUDIO_DEVICE takes (alsa[:NAME], null[,speed=K], wav:FILE[,speed=K]). When every sound has ended, prints
 // the number played, the number refused and the device's underruns, and the delay from each play to its sound.
 #include <chrono>
@@ -96,10 +97,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "audio-play: the audio engine does not start\n");
         return 1;
     }
+    // The output runs at 48000 frames a second whatever the sounds' rates.
+    const auto* output = static_cast<const Qel::Audio::Core::Dac*>(QelAudioCoreWrapper::GetDac());
     const auto start = std::chrono::steady_clock::now();
     int played = 0, failed = 0;
     for (;;) {
-        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double now = output ? static_cast<double>(output->GetFramesWritten()) / 48000.0
+                                  : std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         bool pending = false;
         for (Cue& c : cues) {
             if (!c.started && now >= c.at) {
