@@ -252,6 +252,10 @@ public:
     // The dialog screen takes the request, or not while it animates (unless forced). With ownsTexts the request's
     // texts are new[] buffers, freed here once converted.
     bool initDialog(DialogInit& init, bool ownsTexts, bool force);
+    // Every dialog asked of the manager (its own questions and its screens' messages) goes to this port instead
+    // of the dialog screen, while one is set: a program that shows some screens real and the rest elsewhere
+    // answers them all in one place.
+    void setDialogPort(IScreenManager* port) { m_pDialogPort = port; }
     bool initPassDevice(PassDeviceInit& init, bool ownsText);
     bool initTutorial(TutorialInit& init, bool ownsTexts);
     // Finds the points of the control the record names and hands the record to the tutorial screen.
@@ -315,6 +319,7 @@ private:
     HudType m_eHudType = HudNone;
     int m_iGameSetupSlot = -1;
     IControllerServices* m_pControllerServices = nullptr;
+    IScreenManager* m_pDialogPort = nullptr;
     HeatMapData* m_pClosedHeatMap = nullptr;
     const DialogInit* m_pDialogAnswered = nullptr;  // a waiting request whose not-shown answer was posted  // the last
                                                     // closed heat map's record: its answer points into it

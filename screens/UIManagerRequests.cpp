@@ -135,6 +135,12 @@ bool UIManager::initDialog(DialogInit& init, bool ownsTexts, bool force) {
         for (const char16_t* t : texts) delete[] const_cast<char16_t*>(t);
         init.m_pTitle = init.m_pMessage = init.m_pPositiveTitle = init.m_pOkTitle = init.m_pNegativeTitle = nullptr;
     };
+    if (m_pDialogPort) {
+        // The port copies what it keeps.
+        m_pDialogPort->queueDialog(init, force ? 1 : 0);
+        freeTexts();
+        return true;
+    }
     if (!screen || !dialog) {
         Qel::Log::Error("screens: a dialog was asked for, but there is no dialog screen: dropped");
         freeTexts();

@@ -41,6 +41,8 @@ constexpr size_t kTradeMoneyUnits = 64;
 constexpr size_t kTradeTokenUnits = 64;
 constexpr size_t kTradeDialogUnits = 128;
 constexpr float kTradeDisabledAlpha = 0.2f;
+// The backdrop darkening once the screen has bounced in.
+constexpr const char* kBackdropFade = "trade_backdrop_fade";
 
 const char* const kTradeMarkerNames[Trade::kColours] = {"auctionMarker_blue", "auctionMarker_yellow",
                                                         "auctionMarker_purple", "auctionMarker_red"};
@@ -722,9 +724,12 @@ void Trade::cashEntered(int32_t amount) {
 
 Kestrin::dObject* Trade::animationDidStop(Kestrin::dArray* arguments) {
     const std::string name(DealScreen::BlockName(arguments));
-    BaseViewController::animationDidStop(arguments);
+    // The backdrop's fade and a dragged item's fly-back are not the screen's showing or hiding: passed on, their
+    // end would count a screen still scaling out as at rest, and a second hide asked meanwhile would start another
+    // whose end unloads the next trade's screen.
+    if (name != "trade_anim_canel" && name != kBackdropFade) BaseViewController::animationDidStop(arguments);
     if (name == "scale_anim_bounce") {
-        UIView::beginAnimations(nullptr, nullptr);
+        UIView::beginAnimations(Kestrin::dString::stringWithCString(kBackdropFade), nullptr);
         UIView::setAnimationDuration(0.5);
         UIView::setAnimationDelegate(this);
         UIView::setAnimationDidStopSelector("animationDidStop");

@@ -23,12 +23,15 @@
 #include "screens/IMainViewController.h"
 #include "screens/IScreenRootView.h"
 #include "screens/QuorvaneButton.h"
+#include "screens/QuorvaneScrollView.h"
 #include "screens/UIManager.h"
 #include "screens/deal/Auction.h"
 #include "screens/deal/Manage.h"
 #include "screens/deal/Purchase.h"
+#include "screens/deal/Trade.h"
 #include "screens/deal/TradeDeed.h"
 #include "screens/deal/TradePartners.h"
+#include "screens/ingame/PinPad.h"
 #include "screens/standin/StandInScreen.h"
 #include "text/gles/TextService.h"
 #include "tools/common/EglPbuffer.h"
@@ -88,8 +91,14 @@ private:
 
 // The rows the real screen manager takes: the buy prompt's, the auction's, the property card's, the partner
 // choosers' (the controller asks the chooser to go with 10235 when the dock's back is pressed), the trade deed
-// pop-up's and the build screen's.
-bool IsRealRow(uint32_t id) {
+// pop-up's and the build screen's; with the trade screen real, its rows too (shown, refreshed, the offer asked
+// for, the withdrawal passed on, hidden).
+bool IsTradeRow(uint32_t id) {
+    return id == 10240 || id == 10241 || id == 10249 || id == 10253 || id == 10255;
+}
+
+bool IsRealRow(uint32_t id, bool tradeReal) {
+    if (IsTradeRow(id)) return tradeReal;
     switch (id) {
         case 10366:
         case 10369:
@@ -150,6 +159,10 @@ void FreeRealRecord(uint32_t id, intptr_t param) {
         case 10238:
             delete reinterpret_cast<TradeDeedData*>(param);
             break;
+        case 10240:
+        case 10241:
+            delete reinterpret_cast<TradeData*>(param);
+            break;
         case 10332:
             delete reinterpret_cast<BuildInit*>(param);
             break;
@@ -161,11 +174,13 @@ void FreeRealRecord(uint32_t id, intptr_t param) {
     }
 }
 
-// The screens made: the deal screens, the HUDs their rows raise and the particle layer the prompt starts.
+// The screens made: the deal screens, the HUDs their rows raise and the particle layer the prompt starts; the
+// trade screen and the keypad it opens when it is real.
 constexpr int kDealSlots[] = {UIManager::kSlotAuction,        UIManager::kSlotInGame,    UIManager::kSlotInTabletop,
                               UIManager::kSlotParticles,      UIManager::kSlotPurchase,  UIManager::kSlotManage,
                               UIManager::kSlotBuild,          UIManager::kSlotTradeDeed, UIManager::kSlotTradePartners,
                               UIManager::kSlotTradePartnersTT};
+constexpr int kTradeSlots[] = {UIManager::kSlotTrade, UIManager::kSlotPinPad};
 
 // Marks where, among the controller's events, the double queued one of its own (a tutorial's request), so
 // that it is handled in the order the double alone would handle it.
@@ -255,11 +270,11 @@ public:
             m_double.processEvents();
             return 1;
         }
-        // The trade screen is the double's, its deed pop-up real: loaded as the manager loads it with the trade.
-        if (real && id == ScreenEvents::kTradeShow) loadDeed();
         // The HUD type is the real manager's too: the auction's rows need its HUD.
         if (real && id == ScreenEvents::kSetHudType) real->handleEvent(id, param);
-        if (!real || !IsRealRow(id)) return m_double.handleEvent(id, param);
+        // Beside the double's trade screen its deed pop-up is real: loaded as the manager loads it with the trade.
+        if (real && !tradeReal && id == ScreenEvents::kTradeShow) loadDeed();
+        if (!real || !IsRealRow(id, tradeReal)) return m_double.handleEvent(id, param);
         touched = true;
         if (id == 10366 && param) {
             purchase = *reinterpret_cast<const PurchaseInit*>(param);
@@ -293,7 +308,7 @@ public:
             const Event e = m_events.front();
             m_events.pop_front();
             if (e.id == kDrainDouble) continue;
-            if (real && IsRealRow(e.id))
+            if (real && IsRealRow(e.id, tradeReal))
                 FreeRealRecord(e.id, e.param);
             else
                 m_double.enqueueEvent(e.id, e.param);
@@ -332,7 +347,7 @@ public:
         return m_double.isDialogVisible(0) || (includePurchase && visible(UIManager::kSlotPurchase));
     }
     bool isWindowScreenVisible() const override {
-        return m_double.isWindowScreenVisible() || visible(UIManager::kSlotAuction);
+        return m_double.isWindowScreenVisible() || visible(UIManager::kSlotAuction) || visible(UIManager::kSlotTrade);
     }
     bool isTutorialVisible() const override { return m_double.isTutorialVisible(); }
     bool isInteractableUIVisible() const override { return m_double.isInteractableUIVisible(); }
@@ -350,6 +365,7 @@ public:
     void finishUIInit() override { m_double.finishUIInit(); }
 
     UIManager* real = nullptr;
+    bool tradeReal = false;  // the trade screen's rows are the real manager's too
     GameController* game = nullptr;
     bool touched = false;  // a real row came since the last look
 
@@ -385,6 +401,8 @@ struct DealScreens::Impl {
     std::mt19937 gameRandom, screenRandom;
     bool gameStarted = false;
     long steps = 0, draws = 0, missed = 0;
+    long drags = 0, keypadEntries = 0;
+    long changes = 0;  // offer changes asked for: every other square added goes by a drag
 
     // The screens' random numbers while they work; the game's again after.
     struct ScreensDraw {
@@ -471,6 +489,45 @@ struct DealScreens::Impl {
         settle();
         return answered;
     }
+    // A finger down on the centre of from, held until the trade screen's hold ran out (hold) or moved at once by
+    // more than its 8 points, then over the centre of to and up there; then the screens' clock runs, the dragged
+    // item's fly-back too. False when the trade screen does not show at rest or either view was never drawn.
+    bool drag(Trade& trade, UIView* from, UIView* to, bool hold) {
+        if (!trade.isVisible() || trade.isAnimating() || !from || !to) return ++missed, false;
+        if (!drawn) draw();
+        const CGRect a = from->m_screenRect, b = to->m_screenRect;
+        if (a.size.width <= 0 || a.size.height <= 0 || b.size.width <= 0 || b.size.height <= 0 ||
+            int(from->hidden) != 0)
+            return ++missed, false;
+        ScreensDraw draw(*this);
+        std::optional<StepPool> pool(std::in_place);
+        UITouch* finger = UITouch::_alloc_impl();
+        const int32_t x0 = int32_t(a.origin.x + a.size.width / 2), y0 = int32_t(a.origin.y + a.size.height / 2);
+        finger->m_location = {x0, y0};
+        NSSet* set = NSSet::_alloc_impl();
+        set->init();
+        set->addObject(finger);
+        UIEvent* event = UIEvent::_alloc_impl()->initWithTouches(set);
+        route(&UIResponder::touchesBegan, set, event);
+        // Held still: the screens' clock runs under the finger until the item lifts.
+        for (int n = 0; hold && trade.m_fHoldTimer != 0 && n < 50; ++n) step();
+        if (!hold) {
+            finger->m_location = {x0 + 12, y0};
+            route(&UIResponder::touchesMoved, set, event);
+        }
+        finger->m_location = {int32_t(b.origin.x + b.size.width / 2), int32_t(b.origin.y + b.size.height / 2)};
+        route(&UIResponder::touchesMoved, set, event);
+        route(&UIResponder::touchesEnded, set, event);
+        event->release();
+        set->release();
+        finger->release();
+        pool.reset();
+        settle();
+        for (int n = 0; trade.m_bDragReturning && n < kMaxSteps; ++n) step();
+        ++drags;
+        return true;
+    }
+
     // As the game's root view: the root view controller's screens first, from the top (a screen that animates
     // swallows the touch), then the view tree under the finger.
     void route(UIView::TouchHandler handler, NSSet* touches, UIEvent* event) {
@@ -487,8 +544,8 @@ struct DealScreens::Impl {
     }
 };
 
-DealScreens::DealScreens(HeadlessScreenManager& headless, GameController& controller)
-    : ScreenAnswers(headless), m(std::make_unique<Impl>(headless, controller)) {}
+DealScreens::DealScreens(HeadlessScreenManager& headless, GameController& controller, bool tradeReal)
+    : ScreenAnswers(headless), m(std::make_unique<Impl>(headless, controller)), m_tradeReal(tradeReal) {}
 
 DealScreens::~DealScreens() {
     if (m->manager) {
@@ -504,6 +561,9 @@ DealScreens::~DealScreens() {
                  m->steps, m->draws, m->missed);
     std::fprintf(stderr, "deal-sim: partner choosers shown %ld times in the window, %ld at the table\n",
                  m->split.windowChoosers, m->split.tableChoosers);
+    if (m_tradeReal)
+        std::fprintf(stderr, "deal-sim: trade offers: %ld squares dragged, %ld amounts typed on the keypad\n", m->drags,
+                     m->keypadEntries);
     delete m->renderer;
     if (m->pool) m->pool->release();
     Qel::QuorvaneZerirad::SetApplicationHookSource(nullptr);
@@ -547,6 +607,8 @@ bool DealScreens::open() {
         return false;
     }
     for (int slot : kDealSlots) s.manager->loadView(slot);
+    if (m_tradeReal)
+        for (int slot : kTradeSlots) s.manager->loadView(slot);
     s.nowhere.processEvents();
     s.manager->setGameController(&s.controller);
     // The HUDs keep answering nowhere: their rows stay the double's.
@@ -554,9 +616,16 @@ bool DealScreens::open() {
         if (BaseViewController* screen = s.manager->getScreen(slot);
             screen && slot != UIManager::kSlotInGame && slot != UIManager::kSlotInTabletop)
             screen->m_gameController = &s.controller;
+    if (m_tradeReal)
+        for (int slot : kTradeSlots)
+            if (BaseViewController* screen = s.manager->getScreen(slot)) screen->m_gameController = &s.controller;
     // The auction's rows raise the HUD; the normal one until the controller says otherwise.
     s.manager->setHudType(IScreenManager::HudNormal);
     s.split.real = s.manager;
+    s.split.tradeReal = m_tradeReal;
+    // The manager's questions (the trade screen's buttons) and its screens' messages are answered where the
+    // game's are.
+    if (m_tradeReal) s.manager->setDialogPort(&m_double);
 
     // The board's and the rules' screen events go through the port too.
     ScreenQueue::install(&s.split);
@@ -604,6 +673,15 @@ void DealScreens::hideAll() {
     if (s.split.visible(UIManager::kSlotAuction)) s.manager->handleEvent(10227, 0);
     if (s.split.visible(UIManager::kSlotManage)) s.manager->handleEvent(10353, 0);
     if (s.split.visible(UIManager::kSlotBuild)) s.manager->handleEvent(10337, 0);
+    if (s.split.visible(UIManager::kSlotPinPad)) s.manager->handleEvent(10163, 0);
+    if (s.split.visible(UIManager::kSlotTrade)) {
+        // The trade screen paused the game as it showed and would let it go as it hid; the double pauses
+        // nothing.
+        BaseViewController* trade = s.manager->getScreen(UIManager::kSlotTrade);
+        trade->unloadViews();
+        trade->setVisible(false);
+        s.controller.setPaused(false);
+    }
     for (int slot : {UIManager::kSlotTradeDeed, UIManager::kSlotTradePartners, UIManager::kSlotTradePartnersTT})
         if (BaseViewController* screen = s.manager->getScreen(slot); screen && screen->isVisible()) {
             screen->unloadViews();
@@ -700,6 +778,95 @@ bool DealScreens::leaveTradePartners() {
     if (dynamic_cast<TradePartnersTT*>(chooser)) return m_double.pressDockButton(7);
     auto* window = dynamic_cast<TradePartners*>(chooser);
     return window && m->touch(UIManager::kSlotTradePartners, window->m_pBackButton);
+}
+
+Trade* DealScreens::shownTradeScreen() const {
+    auto* trade = m->manager ? dynamic_cast<Trade*>(m->manager->getScreen(UIManager::kSlotTrade)) : nullptr;
+    return trade && trade->isVisible() && !trade->isAnimating() ? trade : nullptr;
+}
+
+const TradeData* DealScreens::shownTrade() const {
+    if (!m_tradeReal) return ScreenAnswers::shownTrade();
+    const Trade* trade = shownTradeScreen();
+    return trade ? &trade->m_TradeData : nullptr;
+}
+
+// The side's cash box, then the amount on the keypad it opens, digit by digit, and its accept.
+bool DealScreens::enterTradeCash(Trade& trade, int side, int32_t amount) {
+    if (!m->touch(UIManager::kSlotTrade, trade.m_apCashButton[side])) return false;
+    auto* pad = dynamic_cast<PinPad*>(m->manager->getScreen(UIManager::kSlotPinPad));
+    if (!pad || !pad->isVisible() || pad->isAnimating()) return ++m->missed, false;
+    if (amount < 0 || amount > 999999999) {
+        // More than the pad's nine digits: set on it as typed.
+        pad->setValue(amount);
+    } else {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%d", int(amount));
+        for (const char* d = digits; amount != 0 && *d; ++d)
+            if (!m->touch(UIManager::kSlotPinPad, pad->m_digitButtons[*d - '0'], false)) return false;
+    }
+    ++m->keypadEntries;
+    return m->touch(UIManager::kSlotPinPad, pad->m_pAcceptButton);
+}
+
+// As the double changes the offer, control by control, with the real controls: the cash by its box and the
+// keypad, the cards' and the squares' check boxes; every other square added is dragged from the board into its
+// owner's offer box instead, held there or moved at once, by turns.
+bool DealScreens::changeTrade(const TradeData& offer) {
+    if (!m_tradeReal) return ScreenAnswers::changeTrade(offer);
+    Trade* trade = shownTradeScreen();
+    if (!trade || trade->m_TradeData.m_iMode == 1) return false;
+    const TradeData& now = trade->m_TradeData;
+    const int32_t want[2] = {offer.m_aSides[0].m_iOffer, offer.m_aSides[1].m_iOffer};
+    for (int side = 0; side < 2; ++side)
+        if (want[side] != 0 && (want[side] != now.m_aSides[side].m_iOffer || now.m_aSides[1 - side].m_iOffer))
+            enterTradeCash(*trade, side, want[side]);
+    if (want[0] == 0 && want[1] == 0)
+        for (int side = 0; side < 2; ++side)
+            if (now.m_aSides[side].m_iOffer != 0) enterTradeCash(*trade, side, 0);
+    for (int side = 0; side < 2; ++side)
+        for (int deck = 0; deck < 2; ++deck) {
+            if (!now.m_aSides[side].m_abJailCard[deck] ||
+                !now.m_aSides[side].m_abJailCardOffered[deck] == !offer.m_aSides[side].m_abJailCardOffered[deck])
+                continue;
+            m->touch(UIManager::kSlotTrade, trade->m_apJailCardButton[side][deck], false);
+        }
+    const int traders[2] = {now.m_aSides[0].m_cPlayer, now.m_aSides[1].m_cPlayer};
+    for (int square = 0; square < Trade::kSquares; ++square) {
+        const TradeProperty& p = now.m_aProperties[square];
+        const int owner = p.m_cOwner;
+        if (owner < 0 || owner > 3 || (owner != traders[0] && owner != traders[1])) continue;
+        if (!p.m_bOffered == !offer.m_aProperties[square].m_bOffered) continue;
+        const long k = m->changes++;
+        if (!p.m_bOffered && k % 2 == 1) {
+            m->drag(*trade, trade->m_apDeedButton[square], trade->m_apOfferBox[owner == traders[0] ? 0 : 1],
+                    k % 4 == 1);
+            continue;
+        }
+        m->touch(UIManager::kSlotTrade, trade->m_apPropertyButton[square], false);
+    }
+    return true;
+}
+
+bool DealScreens::pressTradeButton(HeadlessScreenManager::TradeButton button) {
+    if (!m_tradeReal) return ScreenAnswers::pressTradeButton(button);
+    Trade* trade = shownTradeScreen();
+    if (!trade || trade->m_TradeData.m_iMode == 1) return false;
+    QuorvaneButton* control = button == HeadlessScreenManager::TradeAccept   ? trade->m_pAcceptButton
+                              : button == HeadlessScreenManager::TradeCancel ? trade->m_pCancelButton
+                              : button == HeadlessScreenManager::TradeRevert ? trade->m_pRevertButton
+                                                                             : nullptr;
+    // A button that is off takes no press, as on the double.
+    if (!control || !control->m_enabled) return false;
+    return m->touch(UIManager::kSlotTrade, control);
+}
+
+long DealScreens::tradeDrags() const {
+    return m->drags;
+}
+
+long DealScreens::keypadEntries() const {
+    return m->keypadEntries;
 }
 
 long DealScreens::uiSteps() const {

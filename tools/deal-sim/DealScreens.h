@@ -28,12 +28,15 @@
 
 class BaseViewController;
 class GameController;
+class Trade;
 
 namespace deal_sim {
 
 class DealScreens final : public quorvane_sim::ScreenAnswers {
 public:
-    DealScreens(HeadlessScreenManager& headless, GameController& controller);
+    // tradeReal: the trade screen and its keypad are real too (their rows the manager's, the manager's dialogs the
+    // double's); else the trade screen answers through the double.
+    DealScreens(HeadlessScreenManager& headless, GameController& controller, bool tradeReal = false);
     ~DealScreens() override;
 
     // Opens the pbuffer and makes the screen manager with its screens; false, with error() saying why, when
@@ -57,17 +60,26 @@ public:
     const TradePartnersData* shownTradePartners() const override;
     bool chooseTradePartner(int entry) override;
     bool leaveTradePartners() override;
+    const TradeData* shownTrade() const override;
+    bool changeTrade(const TradeData& offer) override;
+    bool pressTradeButton(HeadlessScreenManager::TradeButton button) override;
 
     // Steps of the screens' clock so far, and presses that found no control to touch.
     long uiSteps() const;
     long missedPresses() const;
+    // Squares put on the trade screen's offer by a drag, and cash amounts typed on the real keypad.
+    long tradeDrags() const;
+    long keypadEntries() const;
 
 private:
     BaseViewController* shownChooser() const;
+    Trade* shownTradeScreen() const;
+    bool enterTradeCash(Trade& trade, int side, int32_t amount);
 
     struct Impl;
     std::unique_ptr<Impl> m;
     std::string m_error;
+    bool m_tradeReal;
 };
 
 }  // namespace deal_sim

@@ -3,6 +3,7 @@
 // refusal, dragging (tap, hold, move, the drop table, the fly-back), the tutorial's gate, the table-top touch
 // correction, a rotation during a drag, the tutorial's next check box, and many openings in a row.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,35 @@ TEST_F(TradeScreen, ButtonsPostByModeAndWhetherTheOfferWasChanged) {
     Press(answer->m_pCancelButton);
     answer->hardwareKeyPressed(8);
     EXPECT_TRUE(ui.Ids().empty());
+}
+
+// The backdrop's fade and a dragged item's fly-back may end while the screen scales out: it still animates then,
+// a second hide asked meanwhile starts nothing, and the screen manager hears the end of the hide once.
+TEST_F(TradeScreen, AFadeOrFlyBackEndingWhileTheScreenScalesOutLeavesItHiding) {
+    struct Case {
+        const char* name;
+        bool flyBack;  // else the backdrop's fade, which runs 0.5 s from the end of the bounce
+        float before;  // seconds from the opening (or the drop) to the hide
+    };
+    for (const Case& c : {Case{"backdrop fade", false, 0.42f}, Case{"fly-back", true, 0.26f}}) {
+        SCOPED_TRACE(c.name);
+        Trade* trade = Open(Offer(0));
+        if (c.flyBack) {
+            Drag(trade, CentreOf(trade->m_apDeedButton[1]), CentreOf(trade->m_apOfferBox[1]));
+            ASSERT_TRUE(trade->m_bDragReturning);
+        }
+        Seconds(c.before);
+        ui.Clear();
+        trade->hide();
+        Seconds(0.1f);
+        EXPECT_TRUE(trade->isAnimating());
+        EXPECT_TRUE(trade->isVisible());
+        trade->hide();
+        Seconds(0.5f);
+        EXPECT_FALSE(trade->isVisible());
+        const std::vector<uint32_t> ids = ui.Ids();
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 10256u), 1);
+    }
 }
 
 TEST_F(TradeScreen, CashIsTakenUpToTheSidesMoneyForOneSideAtATime) {

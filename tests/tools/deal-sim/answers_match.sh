@@ -2,12 +2,13 @@
 # deal-sim and quorvane-sim --controller with the same options: their reports (stdout) are equal and their
 # --answers files are byte for byte the same.
 #   answers_match.sh BIN WORK OPTION...
+# DEAL_SIM_OPTIONS holds options for deal-sim alone (--real-trade).
 set -u
 bin=$1 work=$2
 shift 2
 rm -rf "$work"
 mkdir -p "$work"
-"$bin/deal-sim" "$@" --answers "$work/A.csv" >"$work/deal-sim.txt" 2>"$work/deal-sim.err" ||
+"$bin/deal-sim" ${DEAL_SIM_OPTIONS:-} "$@" --answers "$work/A.csv" >"$work/deal-sim.txt" 2>"$work/deal-sim.err" ||
   { echo "deal-sim failed:"; cat "$work/deal-sim.txt" "$work/deal-sim.err"; exit 1; }
 "$bin/quorvane-sim" --controller "$@" --answers "$work/B.csv" >"$work/quorvane-sim.txt" 2>"$work/quorvane-sim.err" ||
   { echo "quorvane-sim failed:"; cat "$work/quorvane-sim.txt" "$work/quorvane-sim.err"; exit 1; }
