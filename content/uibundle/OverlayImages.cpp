@@ -85,15 +85,30 @@ std::vector<uint8_t> IconButton(uint32_t w, uint32_t h) {
 
 // --- the pass-device prompt ---
 
-// The host, a round figure holding a tablet, on a clear ground.
+// The host, a round smiling figure holding a tablet in his hand, on a clear ground.
 std::vector<uint8_t> Host(uint32_t w, uint32_t h) {
     return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
-        const float head = std::hypot(x - ww * 0.45f, y - hh * 0.25f) / (ww * 0.2f);
-        if (head < 1) return head > 0.92f ? Px{30, 30, 30, 255} : Px{240, 200, 160, 255};
-        const float body = std::hypot((x - ww * 0.45f) / (ww * 0.38f), (y - hh * 0.8f) / (hh * 0.4f));
-        const bool tablet = x > ww * 0.55f && x < ww * 0.9f && y > hh * 0.5f && y < hh * 0.72f;
-        if (tablet) return {40, 40, 50, 255};
-        if (body < 1) return body > 0.95f ? Px{30, 30, 30, 255} : Px{200, 40, 40, 255};
+        constexpr Px kSkin{240, 200, 160, 255}, kInk{30, 30, 30, 255};
+        const float hx = ww * 0.45f, hy = hh * 0.25f, hr = ww * 0.2f;
+        const float head = std::hypot(x - hx, y - hy) / hr;
+        if (head < 1) {
+            if (head > 0.92f) return kInk;
+            const float u = (x - hx) / hr, v = (y - hy) / hr;
+            if (std::hypot(std::fabs(u) - 0.35f, v + 0.15f) < 0.12f) return kInk;  // the eyes
+            const float smile = std::hypot(u, v + 0.05f);
+            if (v > 0.15f && smile > 0.5f && smile < 0.62f) return kInk;
+            return kSkin;
+        }
+        // The tablet: a dark frame round a lit screen, held by a hand at its lower left corner.
+        const float tl = ww * 0.55f, tr = ww * 0.9f, tt = hh * 0.5f, tb = hh * 0.72f;
+        if (std::hypot(x - tl, y - tb + hh * 0.02f) < ww * 0.07f) return kSkin;
+        if (x > tl && x < tr && y > tt && y < tb) {
+            const float bezel = ww * 0.025f;
+            if (x > tl + bezel && x < tr - bezel && y > tt + bezel && y < tb - bezel) return {150, 200, 240, 255};
+            return {40, 40, 50, 255};
+        }
+        const float body = std::hypot((x - hx) / (ww * 0.38f), (y - hh * 0.8f) / (hh * 0.4f));
+        if (body < 1) return body > 0.95f ? kInk : Px{200, 40, 40, 255};
         return {0, 0, 0, 0};
     });
 }

@@ -3,9 +3,9 @@
 //   audio-play [--device SPEC] FILE[@SECONDS][:VOLUME]...
 //
 // Each FILE starts once the device has been handed SECONDS of sound (default 0), on the device's own clock, so that
-// a busy machine that starts the output late still puts the sound SECONDS into a capture, at VOLUME (default 1). SPEC is what
-// QUORVANE_AUDIO_DEVICE takes (alsa[:NAME], null[,speed=K], wav:FILE[,speed=K]). When every sound has ended, prints
-// the number played, the number refused and the device's underruns, and the delay from each play to its sound.
+// a busy machine that starts the output late still puts the sound SECONDS into a capture, at VOLUME (default 1). SPEC
+// is what QUORVANE_AUDIO_DEVICE takes (alsa[:NAME], null[,speed=K], wav:FILE[,speed=K]). When every sound has ended,
+// prints the number played, the number refused and the device's underruns, and the delay from each play to its sound.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
