@@ -234,6 +234,34 @@ void LetterCorner(Rgba& p, int s, const SquareText& t, BoardFaces& faces) {
         SetText(picture, tip.frame, faces.For(t.price, faces.names), t.price, {tip.width, tip.height, 18, 10, 1}, ink);
 }
 
+// The board's middle carries the game's name on a band along the diagonal that rises to the right as the near side's
+// players see it, inside the squares' ring.
+void LetterMiddle(Rgba& p, BoardFaces& faces) {
+    constexpr float kInside = kBoardExtent - 6.667f - 1.5f;  // the band stays this far from the middle, along x and z
+    constexpr float kBand = 6.5f;                            // the band's width across its length, in board units
+    constexpr Rgb kBandColour = {196, 38, 46};
+    const float s = 1 / std::sqrt(2.0f);
+    const float dx = s, dz = s;     // across the band: the reader's down
+    const float rx = dz, rz = -dx;  // along it: the reader's right, as FrameAt takes it
+    for (uint32_t y = 0; y < kBoardPixels; ++y)
+        for (uint32_t x = 0; x < kBoardPixels; ++x) {
+            const float bx = (static_cast<float>(x) + 0.5f) / kPixelsPerUnit - kBoardExtent;
+            const float bz = kBoardExtent - (static_cast<float>(y) + 0.5f) / kPixelsPerUnit;
+            if (std::fabs(bx) > kInside || std::fabs(bz) > kInside) continue;
+            const float across = std::fabs(bx * dx + bz * dz);
+            if (across < kBand / 2 - 0.15f)
+                Put(p, kBoardPixels, static_cast<int>(x), static_cast<int>(y), kBandColour);
+            else if (across < kBand / 2)
+                Put(p, kBoardPixels, static_cast<int>(x), static_cast<int>(y), kSquareLine);
+        }
+    const float length = 2 * kInside * std::sqrt(2.0f) * 0.62f, height = kBand * 0.8f;
+    const float x = -rx * length / 2 - dx * height / 2, z = -rz * length / 2 - dz * height / 2;
+    LetterPicture picture{p, kBoardPixels, kBoardPixels};
+    const std::u16string name = u"QUORVANE";
+    SetText(picture, FrameAt(x, z, dx, dz), faces.names, name,
+            {length * kPixelsPerUnit, height * kPixelsPerUnit, 120, 40, 1}, kLightInk);
+}
+
 Rgba BoardPicture(const std::vector<SquareText>& texts, BoardFaces& faces) {
     Rgba p = Fill(kBoardPixels, kBoardPixels, kBoardMiddle);
     const float scale = kPixelsPerUnit;
@@ -264,6 +292,7 @@ Rgba BoardPicture(const std::vector<SquareText>& texts, BoardFaces& faces) {
         else
             LetterSideSquare(p, s, texts[size_t(s)], faces);
     }
+    LetterMiddle(p, faces);
     return p;
 }
 
