@@ -45,12 +45,13 @@ void BarShade(uint32_t y, uint32_t h, uint8_t* p) {
     p[0] = Byte(0.20f - 0.10f * t), p[1] = Byte(0.35f - 0.15f * t), p[2] = Byte(0.75f - 0.25f * t), p[3] = 255;
 }
 
-// 8 x 70: the bar's cross-section, the same in every column.
+// 8 x 87: the bar's cross-section, the same in every column. The bar is as tall as the HUD's dock, so that the
+// captions hanging below the icons lie on it rather than across its bottom rim.
 std::vector<uint8_t> DockFill(uint32_t w, uint32_t h) {
     return Paint(w, h, [h](uint32_t, uint32_t y, uint8_t* p) { BarShade(y, h, p); });
 }
 
-// 24 x 70: the bar's left end, rounded with a radius of 20 on the outer side and meeting the fill on the
+// 24 x 87: the bar's left end, rounded with a radius of 20 on the outer side and meeting the fill on the
 // inner (right) side; a rim follows the rounding. Mirrored, it is the right end.
 std::vector<uint8_t> DockEnd(uint32_t w, uint32_t h) {
     return Paint(w, h, [w, h](uint32_t x, uint32_t y, uint8_t* p) {
@@ -127,8 +128,8 @@ const std::vector<Picture>& WidgetPictures() {
     static const std::vector<Picture> pictures = [] {
         std::vector<Picture> all = {{"LightBeams01_000.png", 256, 256, LightBeams01},
                                     {"LightBeams02_000.png", 256, 256, LightBeams02},
-                                    {"dock_end.png", 24, 70, DockEnd},
-                                    {"dock_fill.png", 8, 70, DockFill}};
+                                    {"dock_end.png", 24, 87, DockEnd},
+                                    {"dock_fill.png", 8, 87, DockFill}};
         for (const Picture& p : BidFlareFrames(std::make_integer_sequence<int, 30>())) all.push_back(p);
         return all;
     }();

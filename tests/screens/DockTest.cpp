@@ -135,6 +135,22 @@ TEST_F(Dock, ShownIconsPackAboutTheMiddleWithTheFillBehindThemAndTheCapsOutside)
     EXPECT_FLOAT_EQ(FrameOf(IconView(dock, 11)).origin.x, 340);
 }
 
+// The HUD's dock is 87 high and its icons' captions hang below their buttons almost to its bottom: the pack's
+// bar fills the dock's whole height, so that the captions lie on it rather than across its bottom rim.
+TEST_F(Dock, ThePacksBarIsAsTallAsTheHudsDock) {
+    vUIDock* dock = MakeDock(728, 87, 5);
+    dock->setDockEndCap(Testing::S("dock_end"), Testing::S("dock_fill"), PackBundle());
+    ASSERT_NE(dock->m_fill->m_image, nullptr);
+    for (int id = 0; id < 5; ++id) dock->setElement(id, 1);
+    dock->layoutIfNeeded();
+    for (UIView* piece : {static_cast<UIView*>(dock->m_leftEndCap), static_cast<UIView*>(dock->m_fill),
+                          static_cast<UIView*>(dock->m_rightEndCap)}) {
+        const CGRect f = FrameOf(piece);
+        EXPECT_FLOAT_EQ(f.origin.y, 0);
+        EXPECT_FLOAT_EQ(f.size.height, 87);
+    }
+}
+
 TEST_F(Dock, OriginsRoundUpFromOneHalfAndDownBelowIt) {
     struct Case {
         float width, height;  // one 80 x 70 icon shown
