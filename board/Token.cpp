@@ -231,6 +231,11 @@ void Token::buildMaterials() {
                                                       PxColor::ColorMask(15)));
             pass->addProperty(new PxSpecularColorProperty(PxColor(0.9f, 0.9f, 0.9f, 1), PxColor::ColorOperation(0),
                                                           PxColor::ColorMask(15)));
+        } else {
+            // The colour map is the token's colour: under a white base, not under whatever base colour the
+            // material drawn before it left in the renderer.
+            pass->addProperty(
+                new PxBaseColorProperty(PxColor(1, 1, 1, 1), PxColor::ColorOperation(0), PxColor::ColorMask(15)));
         }
         const int program = n && c ? ShaderManager::BaseProgramGlobalIllumTexNM
                             : n    ? ShaderManager::BaseProgramGlobalIllumNM
