@@ -39,7 +39,7 @@ class PxGraphObject;
 class PxMaterial;
 class PxParticleSystem;
 class PxSkeleton;
-struct PxRunningParticleEffect;
+class PxRunningParticleEffect;
 }  // namespace pellix
 
 class Token final : public IToken {

@@ -64,6 +64,7 @@ public:
     virtual int _get_viewsLoaded() const { return m_viewsLoaded; }
     // Builds the main layout (and records both layouts); null when the toolkit's initialisation fails. The new
     // screen's root view is not under the main view controller yet and not hidden.
+    using UIViewController::initWithNibName;
     virtual BaseViewController* initWithNibName(Kestrin::dString* nibName, Kestrin::dString* alternateNibName, int slot,
                                                 Kestrin::dBundle* bundle, IMainViewController* main,
                                                 EventHandler* uiManager, EventHandler* gameController);

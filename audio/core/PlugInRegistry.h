@@ -83,7 +83,7 @@ private:
     bool CodeAccepts(int code, int count, int input) const;
 
     ListQueue mDescriptors;
-    uint32_t mReserved = 0;
+    [[maybe_unused]] uint32_t mReserved = 0;
     System* mpSystem = nullptr;
 };
 

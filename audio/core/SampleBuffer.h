@@ -32,7 +32,7 @@ private:
 
     System* mpSystem;
     float* mpData;
-    uint32_t mUnused;
+    [[maybe_unused]] uint32_t mUnused;
     uint16_t mNumSamples;
     uint16_t mMaxSamples;
     uint8_t mChannels;

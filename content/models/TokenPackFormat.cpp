@@ -18,7 +18,6 @@ constexpr int32_t kLoops[9] = {-1, 0, -1, 0, 0, 0, 0, 0, 0};
 
 constexpr int kBones = 3;
 constexpr float kBoneLength = kTokenHeight / kBones;
-constexpr float kPi = 3.14159265f;
 
 void putString(Qel::IO::ByteWriter& out, const std::string& s) {
     out.i16(static_cast<int16_t>(s.size()));

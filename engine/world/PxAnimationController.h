@@ -122,7 +122,7 @@ private:
     float m_fWeight = 0;
     float m_fTargetWeight = 0;
     float m_fFadeTimeLeft = 0;
-    uint32_t m_uiUnused = 0;
+    [[maybe_unused]] uint32_t m_uiUnused = 0;
     AnimList m_active;
     AnimList m_blendOut;
     // The callbacks one list reported in one update, called after its walk. They keep their capacity.

@@ -44,7 +44,7 @@ public:
     Manage() = default;
 
     // --- the named actions ---
-    virtual Kestrin::dObject* actionBack(Kestrin::dArray* arguments);
+    Kestrin::dObject* actionBack(Kestrin::dArray* arguments) override;
     virtual Kestrin::dObject* actionMortgage(Kestrin::dArray* arguments);
     Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments) override;
 

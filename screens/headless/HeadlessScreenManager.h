@@ -227,6 +227,6 @@ private:
     bool m_rollButtonShown = false;
     std::unique_ptr<HeatMapData> m_heatMap;
     std::unique_ptr<SaveGameSlotData> m_loadScreen;
-    int8_t m_loadSaveType = 0;
+    [[maybe_unused]] int8_t m_loadSaveType = 0;
     HeadlessViewController m_eventLog, m_buildScreen, m_tradePartners, m_moneyKeypad, m_pauseScreen, m_dialogScreen;
 };

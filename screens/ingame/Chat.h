@@ -61,7 +61,7 @@ public:
 
     Chat() = default;
 
-    virtual Kestrin::dObject* actionBack(Kestrin::dArray* arguments);
+    Kestrin::dObject* actionBack(Kestrin::dArray* arguments) override;
     virtual Kestrin::dObject* actionCheckBox(Kestrin::dArray* arguments);
     virtual Kestrin::dObject* actionEndEditing(Kestrin::dArray* arguments);
     Kestrin::dObject* animationDidStop(Kestrin::dArray* arguments) override;
