@@ -162,9 +162,10 @@ void SheenView::dealloc() {
     UIImageView::dealloc();
 }
 
-void SheenView::removeFromSuperview() {
+// An override, so that a removal through any view pointer (a parent's teardown) also ends the cycle.
+Kestrin::dObject* SheenView::removeFromSuperview(Kestrin::dArray* unused) {
     m_active = false;
-    UIImageView::removeFromSuperview();
+    return UIImageView::removeFromSuperview(unused);
 }
 
 void SheenView::didMoveToSuperview() {

@@ -73,7 +73,7 @@ public:
     virtual Kestrin::dObject* easeOutDidStop(Kestrin::dArray*);
     virtual Kestrin::dObject* swooshDidStop(Kestrin::dArray*);
     // Ends the cycle, then the image view's removal.
-    void removeFromSuperview();
+    Kestrin::dObject* removeFromSuperview(Kestrin::dArray* unused = nullptr) override;
 
     float m_easeInDuration = 0;
     float m_easeOutDuration = 0;

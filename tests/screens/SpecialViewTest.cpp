@@ -254,7 +254,7 @@ TEST_F(Containers, ASheenRestsSweepsAndStopsCyclingOnceTakenOut) {
     EXPECT_TRUE(swept);
     EXPECT_TRUE(restarted);
     sheen->retain();
-    sheen->removeFromSuperview();
+    static_cast<UIView*>(sheen)->removeFromSuperview();  // through the base, as a parent's teardown removes it
     EXPECT_FALSE(sheen->m_active);
     for (int i = 0; i < 300; ++i) Frame();
     EXPECT_FALSE(UIView::IsAnimationRunning());  // the running sweep ended, none followed
