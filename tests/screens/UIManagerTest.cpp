@@ -132,6 +132,7 @@ TEST_F(ManagerObject, RotationResizesAndTurnsTheViewsOutsideTableTopOnly) {
     EXPECT_EQ(root.m_orientationUpdates, 2);
     manager->setHudType(IScreenManager::HudNormal);
     EXPECT_FALSE(manager->isTabletopMode());
+    UIManager::destroy();  // the manager calls its root view as it goes, and the root view lives on this stack
 }
 
 // UTF-8 of the first units of a text of one- to three-byte units, made here by hand.
