@@ -60,6 +60,12 @@ else
     # per case costs more than most cases take.
     flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
            -DQV_TEST_OPTIMIZATION=-O0 -DQV_TESTS_BY_SUITE=ON)
+    # A clean CI build compiles with clang: its precompiled header of the test framework and the standard library,
+    # shared by every test program, makes their compile about a third of gcc's (gcc's own precompiled header is
+    # slower than none). The ThreadSanitizer pass still builds its part with gcc, and so does a developer's build.
+    if [[ ! -f $dir/CMakeCache.txt ]]; then
+      export CC=clang CXX=clang++
+    fi
   fi
   cmake -S . -B "$dir" -G Ninja -DQV_WERROR=ON "${flags[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
@@ -78,7 +84,12 @@ if [[ ! -f $costs && -f .ci/test-costs/$mode.txt ]]; then
   cp ".ci/test-costs/$mode.txt" "$costs"
 fi
 
-run=(ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${select[@]}" "$@")
+# Some tests spend part of their time waiting (on the X server, their child programs, a clock), so the plain and
+# AddressSanitizer passes run half as many tests again as there are cores; the ThreadSanitizer tests, whose
+# threads keep every core busy, run one per core.
+test_jobs=$jobs
+[[ $mode == normal || $mode == asan ]] && test_jobs=$(((jobs * 3 + 1) / 2))
+run=(ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" "${select[@]}" "$@")
 if [[ -z "${DISPLAY:-}" ]]; then
   # Tests that open windows get a private X server.
   xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}"
