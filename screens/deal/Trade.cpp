@@ -111,6 +111,25 @@ CGPoint TradeTouchPoint(UITouch* touch) {
     return CGPointMake(float(touch->m_location.x), float(touch->m_location.y));
 }
 
+// The orientation whose layout the window takes. In the window it is the orientation itself. At the table the
+// display lies as it is and the window turns to the seat: a seat a quarter turn from the display's way up sees
+// a landscape display standing, and the one facing it sees it lying, so on a landscape display the portrait and
+// landscape layouts change places (else the turned window would run off the display's short sides).
+UIInterfaceOrientation TradeLayoutOrientation(UIInterfaceOrientation o) {
+    if (o < 1 || o > 4 || !DealScreen::IsTabletopMode()) return o;
+    if (pellix::PxDeviceInfo::getScreenWidth() <= pellix::PxDeviceInfo::getScreenHeight()) return o;
+    switch (o) {
+        case 1:
+            return 3;
+        case 2:
+            return 4;
+        case 3:
+            return 1;
+        default:
+            return 2;
+    }
+}
+
 // The quarter-turned border pictures take their turned frame anew at their next draw.
 void TradeMarkForRelayout(UIImageView* view) {
     if (auto* a = Kestrin::dobj_cast<RotatedImage270C>(view)) a->m_firstRender = true;
@@ -311,6 +330,9 @@ void Trade::dealloc() {
 }
 
 void Trade::show() {
+    // A screen already showing, or still moving, stays as it is: pausing for it here would hold the game with
+    // nothing to let it go.
+    if (isVisible() || isAnimating()) return;
     BaseViewController::show();
     if (m_pTipPopup) m_pTipPopup->animateInDelay(3.0);
     if (m_pBackdrop) m_pBackdrop->alpha = 0.0f;
@@ -318,6 +340,8 @@ void Trade::show() {
 }
 
 void Trade::hide() {
+    // Likewise a hide the screen does not take (hidden, or still growing in) leaves the game held by it.
+    if (!isVisible() || isAnimating()) return;
     BaseViewController::hide();
     if (m_pBackdrop) m_pBackdrop->alpha = 0.0f;
     if (UIManager* manager = UIManager::getInstance()) manager->setGamePaused(false);
@@ -1074,10 +1098,11 @@ void Trade::rotateArrowsForOrientation(UIInterfaceOrientation o) {
     }
 }
 
-void Trade::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation o, NSTimeInterval duration) {
+void Trade::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation seat, NSTimeInterval duration) {
     if (m_iDragItem != kNoItem) cancelDrag();
-    BaseViewController::willAnimateRotationToInterfaceOrientation(o, duration);
+    BaseViewController::willAnimateRotationToInterfaceOrientation(seat, duration);
     clearScrollViews();
+    const UIInterfaceOrientation o = TradeLayoutOrientation(seat);
     rotateArrowsForOrientation(o);
     if (o == 1 || o == 2) {
         if (m_apOfferBoxIndicator[0]) m_apOfferBoxIndicator[0]->frame = CGRectMake(308, 2, 336, 144);
@@ -1094,7 +1119,8 @@ void Trade::didRotateFromInterfaceOrientation(UIInterfaceOrientation previous) {
     refreshScrollViews();
 }
 
-void Trade::changeOrientation(UIInterfaceOrientation o) {
+void Trade::changeOrientation(UIInterfaceOrientation seat) {
+    const UIInterfaceOrientation o = TradeLayoutOrientation(seat);
     BaseViewController::changeOrientation(o);
     UIView* root = m_view;
     DealScreen::FitToScreen(root);
@@ -1108,7 +1134,7 @@ void Trade::changeOrientation(UIInterfaceOrientation o) {
     if (m_pWindow) {
         DealScreen::CentreOnScreen(m_pWindow);
         m_pWindow->transform = DealScreen::IsTabletopMode()
-                                   ? CGAffineTransformMakeRotation(DealScreen::OrientationAngle(o))
+                                   ? CGAffineTransformMakeRotation(DealScreen::OrientationAngle(seat))
                                    : CGAffineTransformIdentity;
     }
     DealScreen::CentreOnScreen(m_pBackdrop);

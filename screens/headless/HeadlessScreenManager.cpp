@@ -272,6 +272,7 @@ int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
             break;
         case ScreenEvents::kTradeShow:
             m_tradeShown = true;
+            m_tradeGoing = false;
             if (param) m_trade = *reinterpret_cast<const TradeData*>(param);
             m_tradeChanged = false;
             m_tradeAcceptEnabled = m_trade.m_iMode == 2;
@@ -293,8 +294,12 @@ int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
             postToController(kTradeRejectSent, 0);
             break;
         case ScreenEvents::kTradeHide:
+            // A trade screen hidden in this frame would still be scaling out on a real one, which takes a second
+            // hide meanwhile as no hide at all: the screen reports back once. With none shown or going, the hide
+            // is answered at once.
+            if (m_tradeShown || !m_tradeGoing) postToController(ControllerEvents::kEventTradeClosed, 0);
+            if (m_tradeShown) m_tradeGoing = true;
             m_tradeShown = false;
-            postToController(ControllerEvents::kEventTradeClosed, 0);
             break;
         case ScreenEvents::kAuctionShow:
             m_auctionShown = true;
@@ -409,6 +414,7 @@ int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
 }
 
 void HeadlessScreenManager::update(float dt) {
+    m_tradeGoing = false;
     if (m_dialogs.empty()) return;
     DialogInit& d = m_dialogs.front()->init;
     if (d.m_fAutoClose <= 0) return;
@@ -439,7 +445,7 @@ void HeadlessScreenManager::hideAll() {
     freeTutorial(m_tutorial.release());
     m_purchaseShown = false;
     m_cardShown = false;
-    m_tradeShown = false;
+    m_tradeShown = m_tradeGoing = false;
     m_tradeChanged = false;
     m_tradeAcceptEnabled = false;
     m_manageWindowShown = false;

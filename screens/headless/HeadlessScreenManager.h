@@ -217,6 +217,7 @@ private:
     bool m_purchaseShown = false;
     bool m_cardShown = false;
     bool m_tradeShown = false;
+    bool m_tradeGoing = false;  // hidden in this frame: a second hide before the next update is no hide
     ManageInit m_manageWindow;
     bool m_manageWindowShown = false;
     TradeData m_trade;

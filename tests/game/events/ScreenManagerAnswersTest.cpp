@@ -170,6 +170,25 @@ TEST_F(ScreenManager, ScreensAnswerAsIfTheyOpenedAndClosedAtOnce) {
     EXPECT_EQ(controller.seen[1].first, ControllerEvents::kEventDockManage);
 }
 
+// A trade screen hidden twice in one frame (the second hide while a real one would still scale out) reports back
+// once; a hide in a later frame, with nothing shown, is answered again.
+TEST_F(ScreenManager, ATradeScreenHiddenTwiceInOneFrameReportsBackOnce) {
+    const uint32_t closed = ControllerEvents::kEventTradeClosed;
+    ui->enqueueEvent(ScreenEvents::kTradeShow, new TradeData());
+    ui->processEvents();
+    controller.ids();
+    ui->enqueueEvent(ScreenEvents::kTradeHide, 0);
+    ui->enqueueEvent(ScreenEvents::kTradeHide, 0);
+    ui->processEvents();
+    ui->enqueueEvent(ScreenEvents::kTradeHide, 0);
+    ui->processEvents();
+    EXPECT_EQ(controller.ids(), std::vector<uint32_t>{closed});
+    ui->update(0.02f);
+    ui->enqueueEvent(ScreenEvents::kTradeHide, 0);
+    ui->processEvents();
+    EXPECT_EQ(controller.ids(), std::vector<uint32_t>{closed});
+}
+
 // The trade screen's offer changed as on the real screen, one control at a time: a side's cash box tells the
 // controller (10011, 10012) and holds that side's cash only; on an offer received each change says so (10022);
 // accept is off while nothing is offered; an amount above the side's money is refused and the offer kept.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/content/ContentManager.h"
 #include "engine/core/PxResourceManager.h"
@@ -18,7 +19,7 @@ namespace Testing {
 class DealServices : public IControllerServices {
 public:
     void playSFX(int32_t, bool) override {}
-    void setPaused(bool) override {}
+    void setPaused(bool paused) override { m_pauseRequests.push_back(paused); }
     const OptionsData* getOptions() override { return nullptr; }
     uint32_t getUIRuleSet() const override { return m_rules; }
     unsigned long getSelectedRuleSet() const override { return m_rules; }
@@ -31,6 +32,7 @@ public:
     bool m_paused = false;
     uint8_t m_pending = 0;
     bool m_tabletop = false;
+    std::vector<bool> m_pauseRequests;  // what the screens asked setPaused for, in order
 };
 
 // The pack's string table of the default language, loaded into the engine's resources (and dropped again).

@@ -539,6 +539,64 @@ TEST_F(TradeScreen, ATableTopTouchIsTurnedForTheUpsideDownSeat) {
     manager->handleEventSetPermittedOrientations(255, false);
 }
 
+// At the table the display lies as it is. On a landscape one the window turned to any of the four seats lies
+// wholly on it, in the layout that seat sees: a seat a quarter turn away sees the display standing (the portrait
+// board), the seats facing its long sides see it lying (the landscape board).
+TEST_F(TradeScreen, AtTheTableEverySeatOfALandscapeDisplaySeesTheWholeWindow) {
+    SetScreen(1024, 600);
+    manager->setFlags(manager->getFlags() | UIManager::FlagTabletop);
+    Trade* trade = Open(Offer());
+    struct Seat {
+        UIInterfaceOrientation orientation;
+        float boardX;  // the board's place in its window: 37 in the landscape layout
+    };
+    for (const Seat& seat : {Seat{1, 37}, Seat{2, 37}, Seat{3, 155}, Seat{4, 155}}) {
+        SCOPED_TRACE(seat.orientation);
+        trade->changeOrientation(seat.orientation);
+        Draw(trade);
+        EXPECT_FLOAT_EQ(trade->m_pBoardView->frame->origin.x, seat.boardX);
+        std::vector<UIView*> controls = {trade->m_pAcceptButton,   trade->m_pCancelButton,   trade->m_pRevertButton,
+                                         trade->m_apCashButton[0], trade->m_apCashButton[1], trade->m_apOfferBox[0],
+                                         trade->m_apOfferBox[1]};
+        for (int q : {1, 3, 6, 8}) controls.push_back(trade->m_apPropertyButton[q]);
+        // The landscape layout's dock buttons stand out over the display's edge by a point or two, as they do
+        // in the window.
+        for (UIView* v : controls) {
+            const CGRect r = BaseViewController::getAbsoluteScreenPositionOf(v);
+            EXPECT_GT(r.size.width, 0);
+            EXPECT_GE(r.origin.x, -3);
+            EXPECT_GE(r.origin.y, -3);
+            EXPECT_LE(r.origin.x + r.size.width, 1024 + 3);
+            EXPECT_LE(r.origin.y + r.size.height, 600 + 3);
+        }
+    }
+}
+
+// The screen pauses the game only when it shows, and lets it go only when it goes: a show while it shows (or
+// grows in) and a hide while it is hidden or still moving leave the game as they find it.
+TEST_F(TradeScreen, ItPausesTheGameOnlyWhenItShowsAndLetsItGoOnlyWhenItGoes) {
+    Trade* trade = Make<Trade>("xibTrade", "xibTradeL", 23);
+    trade->setTradeData(Offer());
+    trade->hide();
+    EXPECT_TRUE(services.m_pauseRequests.empty());
+    trade->show();
+    EXPECT_EQ(services.m_pauseRequests, std::vector<bool>{true});
+    ASSERT_TRUE(trade->isAnimating());
+    trade->show();
+    trade->hide();
+    EXPECT_EQ(services.m_pauseRequests, std::vector<bool>{true});
+    Settle(trade);
+    trade->show();
+    EXPECT_EQ(services.m_pauseRequests, std::vector<bool>{true});
+    trade->hide();
+    EXPECT_EQ(services.m_pauseRequests, (std::vector<bool>{true, false}));
+    trade->hide();
+    Settle(trade);
+    trade->hide();
+    EXPECT_EQ(services.m_pauseRequests, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(trade->isVisible());
+}
+
 TEST_F(TradeScreen, TheTutorialsNextCheckBoxWrapsAfterSquare39) {
     TradeData offer = Offer();
     Trade* trade = Open(offer);
