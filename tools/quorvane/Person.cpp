@@ -631,12 +631,15 @@ Person::Person(const PersonOptions& options, int seat, uint32_t seed) : m(std::m
 }
 
 Person::~Person() {
+    if (!m->options.looks.empty()) StopRecordingViewNames();
     GameApplication::SetFrameGate(nullptr, nullptr);
     QuorvaneEAGLView::setGameHold(nullptr, nullptr);
     if (GameApplication* app = GameApplication::GetInstance()) app->SetPointerPacing(false);
 }
 
 void Person::install() {
+    // What he looks at is checked by the views' names.
+    if (!m->options.looks.empty()) StartRecordingViewNames();
     GameApplication::SetFrameGate(&Impl::gate, m.get());
     QuorvaneEAGLView::setGameHold(&Impl::hold, m.get());
 }
