@@ -7,8 +7,10 @@ compared.
 
 Each run prints "game over: turns T, clicks C"; then "answers: ids N, mismatches M" over the ids either run
 answered, leaving out the ids the real screens answer and the double does not by their nature (each HUD load's
-10263; the tutorial's pointer records and presses 10016, 10017, 10347, 10348), which are listed. A mismatching
-id is listed with both counts. On the real screens the person leaves the ended game through the heat map and the
+10263 and, as a loaded screen takes the display's orientation, the two 10269 of its turn; the tutorial's pointer
+records and presses 10016, 10017, 10347, 10348; the drawn front end's 10034 and 10179 to 10181 before the game),
+which are listed, and counting one 10265 more for each HUD load during the game (the dock icons the controller
+sends it). A mismatching id is listed with both counts. On the real screens the person leaves the ended game through the heat map and the
 statistics' main-menu button, and the run ends at the main menu; the first tutorial page, heat map and
 statistics he saw (--looks) are checked as tests/screens/on_screen.py checks a screen, each printing "NAME frames
 F/F images I/I". Exits 0 when both runs reached game over and ended with status 0, nothing mismatched and every
@@ -20,6 +22,7 @@ A long run (tens of minutes): a command, not a ctest test. The person throws fro
 import argparse
 import csv
 import os
+import re
 import shutil
 import sys
 
@@ -37,6 +40,18 @@ REAL_ONLY = {10263: "per HUD load", 10269: "per HUD load, its turn into place (t
 # The controller answers a HUD load during a game with the dock's icons, which the screen manager acknowledges: one
 # 10265 more per such load (the two HUDs loaded while the program starts find no game).
 PER_HUD_LOAD = {10265: 1}
+
+
+def earlier(folder):
+    """A double's run made before (same program and seed): its answers and how it ended."""
+    counts = {}
+    with open(os.path.join(folder, "answers.csv")) as f:
+        for row in csv.DictReader(f):
+            counts[int(row["id"])] = int(row["count"])
+    with open(os.path.join(folder, "game.txt")) as f:
+        over = [line for line in f if re.match(r"^game over: turns \d+", line)]
+    print(f"double ({folder}): {over[-1].split(',')[0].strip()}" if over else f"double ({folder}): no game over")
+    return bool(over), counts, [], 0
 
 
 def run(args, name, screens):
@@ -139,10 +154,13 @@ def main():
     parser.add_argument("--minutes", type=float, default=60)
     parser.add_argument("--turns", type=int, default=0, help="stop both runs after this many turns (development)")
     parser.add_argument("--real-only", action="store_true", help="the real screens' run alone (development)")
+    parser.add_argument("--double-from", help="the double's run folder of an earlier run of the same seed, instead "
+                        "of running it again (development)")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable, *sys.argv])
-    double_ok, double, _, _ = (False, {}, [], 0) if args.real_only else run(args, "double", "double")
+    double_ok, double, _, _ = ((False, {}, [], 0) if args.real_only else earlier(args.double_from)
+                               if args.double_from else run(args, "double", "double"))
     real_ok, real, looked, loads = run(args, "real", "real")
     # A shortened game checks the screens it showed.
     looks_ok = check_looks(args, looked, every=not args.turns)
