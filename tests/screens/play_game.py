@@ -49,7 +49,7 @@ def earlier(folder):
         for row in csv.DictReader(f):
             counts[int(row["id"])] = int(row["count"])
     with open(os.path.join(folder, "game.txt")) as f:
-        over = [line for line in f if re.match(r"^game over: turns \d+", line)]
+        over = [line for line in f if re.match(r"^(game over|turn limit): turns \d+", line)]
     print(f"double ({folder}): {over[-1].split(',')[0].strip()}" if over else f"double ({folder}): no game over")
     return bool(over), counts, [], 0
 

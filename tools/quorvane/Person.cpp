@@ -20,6 +20,7 @@
 #include "game/events/ScreenQueue.h"
 #include "game/net/NetGame.h"
 #include "screens/BaseViewController.h"
+#include "screens/FlyInView.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/ScreenProtocols.h"
@@ -231,7 +232,8 @@ public:
     // press yet (its touch delay, its icons being laid out): the double has none of these, so the game is held
     // through them and he looks only once they are over.
     static bool Moving(UIManager& ui) {
-        if (ui.isAnyViewAnimating() || ui.pendingEvents() > 0 || HudProtocol::s_fDockTouchDelay > 0) return true;
+        if (ui.isAnyViewAnimating() || ui.pendingEvents() > 0 || HudProtocol::s_fDockTouchDelay > 0 || FlyingIn())
+            return true;
         // A dock lays its icons out when it is next drawn (one that is not drawn may wait for that for ever), and
         // they then slide into place; an icon that pulses for ever does not count, whether by a repeating
         // animation or by a button's pulse, each swell starting the next shrink as it ends.
@@ -246,6 +248,21 @@ public:
                 for (const UIView* v = slice.m_targetView; v; v = v->superview())
                     if (v == dock) return true;
             }
+        }
+        return false;
+    }
+
+    // A fly-in text is on its way (its screen does not count as animating): its end answers the game (10398),
+    // which the double answers at once. A pulsing one pulses for as long as it is shown and does not count.
+    static bool FlyingIn() {
+        for (const UIView::AnimationStack& stack : UIView::_allAnimations) {
+            if (stack.m_repeatCount != 0) continue;
+            for (const UIView::SAnimationSlice& slice : stack.m_slices)
+                for (UIView* v = const_cast<UIView*>(slice.m_targetView); v; v = v->superview())
+                    if (Kestrin::dobj_cast<FlyInView>(v)) {
+                        if (!Kestrin::dobj_cast<FlyInPulseView>(v)) return true;
+                        break;
+                    }
         }
         return false;
     }
