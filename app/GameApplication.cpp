@@ -34,6 +34,7 @@
 #include "platform/sensors/Battery.h"
 #include "platform/sensors/Device.h"
 #include "runtime/trace/Log.h"
+#include "screens/ingame/Tutorial.h"
 #include "text/gles/TextService.h"
 #include "uikit/foundation/CFPreferences.h"
 #include "uikit/foundation/dAutoPool.h"
@@ -604,6 +605,8 @@ void GameApplication::OnDeviceOrientationChange(void*, Orientation orientation) 
     // A tablet lying flat for a table-top game keeps its orientation.
     if (RootScreens* screens = RootScreens::get())
         if (screens->isTabletopMode()) return;
+    // A shown tutorial points at controls where they stand: the display keeps its way up until it closes.
+    if (Tutorial::m_LockOrientation) return;
     // The display turns the other way round for the two quarter turns.
     Orientation display;
     switch (orientation) {

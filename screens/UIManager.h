@@ -305,6 +305,7 @@ private:
 
     IMainViewController* m_pMainViewController = nullptr;  // one reference, on its controller()
     uint32_t m_uFlags = 0;
+    bool m_bCardShown = false;  // from a card's show until its close has been passed to the game once
     IScreenRootView* m_pRootView = nullptr;
     Kestrin::dBundle* m_pUIBundle = nullptr;
     EventHandler* m_pGameController = nullptr;

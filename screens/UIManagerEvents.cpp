@@ -1429,6 +1429,7 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
                 show(kSlotCard);
                 unhide(kSlotCard);
                 setVisible(kSlotCard, true);
+                m_bCardShown = true;
             }
             freeRecord(id, data);
             break;
@@ -1438,6 +1439,10 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
             break;
         case 10323:
             unload(kSlotCard);
+            // A close unloads the card at once and its hide's end comes once more (a tap and the game's own close
+            // the same): the game hears of each card's close once, or it would take the second for the next card.
+            if (!m_bCardShown) break;
+            m_bCardShown = false;
             post(10322);
             break;
         case 10296:

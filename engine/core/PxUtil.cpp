@@ -95,7 +95,12 @@ int PxUtil::getRandom(int n) {
 }
 
 float PxUtil::getRandomf(float x) {
-    return static_cast<float>(randomState().draw()) * x / 32767.0f;
+    RandomState& state = randomState();
+    // One generator for both kinds of draw: a source that answers getRandom answers these too, or the draws of
+    // whoever installed it (a seeded game's dice) would come from the engine's generator beside it.
+    int v = state.source != nullptr ? state.source(32768, state.context) : state.draw();
+    if (v < 0) v = -v;
+    return static_cast<float>(v % 32768) * x / 32767.0f;
 }
 
 void PxUtil::seedRandom(uint32_t seed) {

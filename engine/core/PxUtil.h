@@ -53,7 +53,7 @@ public:
     static float getRandomf(float x);
 
     // Tests replace the sequence: a fixed seed restarts the generator deterministically, and a source function
-    // (null to remove) answers every getRandom call itself.
+    // (null to remove) answers every getRandom call itself, and every getRandomf call as a draw modulo 32768.
     using RandomSource = int (*)(int n, void* context);
     static void seedRandom(uint32_t seed);
     static void setRandomSource(RandomSource source, void* context);

@@ -343,7 +343,7 @@ TEST_F(ScreenManager, EventsTellTheScreensPostAndSetTheBitsAsTheTableSays) {
          "",
          "10390",
          0},
-        {"card hidden",
+        {"card hidden, none shown",
          10322,
          0,
          0,
@@ -351,7 +351,7 @@ TEST_F(ScreenManager, EventsTellTheScreensPostAndSetTheBitsAsTheTableSays) {
          {},
          "22 CardViewController.hide; "
          "22 CardViewController.unloadViews",
-         "10322",
+         "",
          "",
          0},
         {"event log toggled open",
@@ -448,6 +448,23 @@ TEST_F(ScreenManager, EventsTellTheScreensPostAndSetTheBitsAsTheTableSays) {
 
 // At the table the player on turn chooses among the other boxes: his own stays dimmed from the chooser's show until
 // start (10233) or back (10235), and each partner's button is laid over that partner's box.
+TEST_F(ScreenManager, ACardsCloseReachesTheGameOnceWhateverClosesIt) {
+    // A tap's close, the hide's end after it and the game's own close: one 10322 for the game per card shown.
+    for (const std::vector<uint32_t>& closes :
+         {std::vector<uint32_t>{10322, 10323}, std::vector<uint32_t>{10322, 10322, 10323}}) {
+        SCOPED_TRACE(closes.size());
+        m_game.clear();
+        auto* card = new CardShowData();
+        card->m_pDeckTitle = Kestrin::dString::stringWithCString("Fortune");
+        card->m_pDeckTitle->retain();
+        card->m_pCardText = Kestrin::dString::stringWithCString("Collect 50.");
+        card->m_pCardText->retain();
+        Handle(10295, reinterpret_cast<intptr_t>(card));
+        for (uint32_t id : closes) Handle(id);
+        EXPECT_EQ(m_game.ids(), "10322");
+    }
+}
+
 TEST_F(ScreenManager, AtTheTableTheActivePlayersBoxIsDimmedUntilStartOrBack) {
     m_manager->setHudType(IScreenManager::HudTabletop);
     const std::string dimmed = "14 InTabletop.hideActivePlayerForTradePartnerSelect 1";

@@ -7,8 +7,10 @@ compared.
 
 Each run prints "game over: turns T, clicks C"; then "answers: ids N, mismatches M" over the ids either run
 answered, leaving out the ids the real screens answer and the double does not by their nature (each HUD load's
-10263; the tutorial's pointer records and presses 10016, 10017, 10347, 10348), which are listed. A mismatching
-id is listed with both counts. On the real screens the person leaves the ended game through the heat map and the
+10263 and, as a loaded screen takes the display's orientation, the two 10269 of its turn; the tutorial's pointer
+records and presses 10016, 10017, 10347, 10348; the drawn front end's 10034 and 10179 to 10181 before the game),
+which are listed, and counting one 10265 more for each HUD load during the game (the dock icons the controller
+sends it). A mismatching id is listed with both counts. On the real screens the person leaves the ended game through the heat map and the
 statistics' main-menu button, and the run ends at the main menu; the first tutorial page, heat map and
 statistics he saw (--looks) are checked as tests/screens/on_screen.py checks a screen, each printing "NAME frames
 F/F images I/I". Exits 0 when both runs reached game over and ended with status 0, nothing mismatched and every
@@ -20,6 +22,7 @@ A long run (tens of minutes): a command, not a ctest test. The person throws fro
 import argparse
 import csv
 import os
+import re
 import shutil
 import sys
 
@@ -34,8 +37,21 @@ REAL_ONLY = {10263: "per HUD load", 10269: "per HUD load, its turn into place (t
              10348: "tutorial swipe",
              # Before the game: the drawn start-up screens and main menu, which the double has not.
              10034: "main menu shown", 10179: "start-up screen", 10180: "start-up screen", 10181: "start-up screen"}
-# The controller answers each HUD load with the dock's icons, which the HUD acknowledges: one 10265 more per load.
+# The controller answers a HUD load during a game with the dock's icons, which the screen manager acknowledges: one
+# 10265 more per such load (the two HUDs loaded while the program starts find no game).
 PER_HUD_LOAD = {10265: 1}
+
+
+def earlier(folder):
+    """A double's run made before (same program and seed): its answers and how it ended."""
+    counts = {}
+    with open(os.path.join(folder, "answers.csv")) as f:
+        for row in csv.DictReader(f):
+            counts[int(row["id"])] = int(row["count"])
+    with open(os.path.join(folder, "game.txt")) as f:
+        over = [line for line in f if re.match(r"^(game over|turn limit): turns \d+", line)]
+    print(f"double ({folder}): {over[-1].split(',')[0].strip()}" if over else f"double ({folder}): no game over")
+    return bool(over), counts, [], 0
 
 
 def run(args, name, screens):
@@ -50,8 +66,14 @@ def run(args, name, screens):
     if screens == "real":
         os.makedirs(os.path.join(folder, "looks"))
         options += ["--looks", os.path.join(folder, "looks")]
-    game = PersonGame(os.path.join(args.bin, "quorvane"), options, os.path.join(folder, "game.txt"),
-                      env=game_env(folder))
+    env = game_env(folder)
+    # The game's logs of where two runs part, one per run in its folder under the name given; each answer's step
+    # always (the HUD loads of a game are the 10263 answered once the game has stepped).
+    env.setdefault("QUORVANE_ANSWER_STEPS", "steps.txt")
+    for log in ("QUORVANE_ANSWER_STEPS", "QUORVANE_RANDOM_LOG"):
+        if env.get(log):
+            env[log] = os.path.join(folder, os.path.basename(env[log]))
+    game = PersonGame(os.path.join(args.bin, "quorvane"), options, os.path.join(folder, "game.txt"), env=env)
     status = game.wait(args.minutes * 60)
     over = game.matching(r"^(game over|turn limit): turns \d+")
     turns = over[-1].split()[3].rstrip(",") if over else "?"
@@ -63,7 +85,11 @@ def run(args, name, screens):
             for row in csv.DictReader(f):
                 counts[int(row["id"])] = int(row["count"])
     looked = [line.split()[1:3] for line in game.matching(r"^looked \w+ ")]
-    return bool(over) and status == 0 and not game.failure, counts, looked
+    loads = 0
+    if os.path.exists(env["QUORVANE_ANSWER_STEPS"]):
+        with open(env["QUORVANE_ANSWER_STEPS"]) as f:
+            loads = sum(1 for line in f if line.split()[1:] == ["10263"] and int(line.split()[0]) > 0)
+    return bool(over) and status == 0 and not game.failure, counts, looked, loads
 
 
 class Looks:
@@ -84,11 +110,13 @@ LOOKS = {
     # The dock captions fit their height to their text.
     "Stats": ("xibStats", {"m_pWindow": CENTRED, "m_pReturnLabel": OWN, "m_pResetLabel": OWN,
                            "m_pDiceStatsLabel": OWN, "m_pInGameDiceStatsLabel": OWN}, ("SheenView",)),
-    "Tutorial": ("xibTutorial", {}, ()),
+    # The host stands where each page puts him; the overlay is brought in front of every screen but a dialog.
+    "Tutorial": ("xibTutorial", {"m_pHostGroup": OWN}, ()),
 }
+IN_FRONT = {"Tutorial": ("Tutorial", "Dialog")}
 
 
-def check_looks(args, looked):
+def check_looks(args, looked, every=True):
     checker = Looks(args.bin, os.path.join(args.out, "real", "looks"))
     seen = set()
     for name, stem in looked:
@@ -103,12 +131,15 @@ def check_looks(args, looked):
             dump.outlet("Stats", "m_logoImageView").image = None
         try:
             frames = on_screen.check_frames(checker, dump, name, layout, placed)
-            images = on_screen.check_images(checker, dump, [s for s in dump.screens if s != "Background"],
-                                            stem + ".png", skip)
+            screens = [s for s in dump.screens if s != "Background"]
+            if name in IN_FRONT:
+                # Drawn over the screens of later slots: their views do not cover it.
+                screens = [s for s in screens if s not in IN_FRONT[name]] + [s for s in screens if s in IN_FRONT[name]]
+            images = on_screen.check_images(checker, dump, screens, stem + ".png", skip)
             on_screen.report(checker, name, frames, images)
         except on_screen.Failure as failure:
             checker.failures.append(f"{name}: {failure}")
-    for name in sorted(set(LOOKS) - seen):
+    for name in sorted(set(LOOKS) - seen) if every else ():
         checker.failures.append(f"{name} never shown at rest")
     for failure in checker.failures:
         print(f"  FAILED {failure}")
@@ -123,21 +154,24 @@ def main():
     parser.add_argument("--minutes", type=float, default=60)
     parser.add_argument("--turns", type=int, default=0, help="stop both runs after this many turns (development)")
     parser.add_argument("--real-only", action="store_true", help="the real screens' run alone (development)")
+    parser.add_argument("--double-from", help="the double's run folder of an earlier run of the same seed, instead "
+                        "of running it again (development)")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable, *sys.argv])
-    double_ok, double, _ = (False, {}, []) if args.real_only else run(args, "double", "double")
-    real_ok, real, looked = run(args, "real", "real")
-    looks_ok = check_looks(args, looked) if not args.turns else True
+    double_ok, double, _, _ = ((False, {}, [], 0) if args.real_only else earlier(args.double_from)
+                               if args.double_from else run(args, "double", "double"))
+    real_ok, real, looked, loads = run(args, "real", "real")
+    # A shortened game checks the screens it showed.
+    looks_ok = check_looks(args, looked, every=not args.turns)
     ids = sorted(set(double) | set(real))
     compared = [i for i in ids if i not in REAL_ONLY]
-    loads = real.get(10263, 0)
     mismatches = [i for i in compared if double.get(i, 0) + PER_HUD_LOAD.get(i, 0) * loads != real.get(i, 0)]
     print(f"answers: ids {len(compared)}, mismatches {len(mismatches)}")
     for i in sorted(REAL_ONLY):
         print(f"  difference {i} ({REAL_ONLY[i]}): double {double.get(i, 0)}, real {real.get(i, 0)}")
     for i in sorted(PER_HUD_LOAD):
-        print(f"  difference {i} (+{PER_HUD_LOAD[i]} per HUD load, {loads} loads): double {double.get(i, 0)}, "
+        print(f"  difference {i} (+{PER_HUD_LOAD[i]} per HUD load in a game, {loads} loads): double {double.get(i, 0)}, "
               f"real {real.get(i, 0)}")
     for i in mismatches:
         print(f"  mismatch {i}: double {double.get(i, 0)}, real {real.get(i, 0)}")

@@ -347,6 +347,28 @@ bool DumpVisibleScreens(const std::string& path, std::string& error) {
     return DumpScreens(path, error);
 }
 
+namespace {
+int gViewNameRecorders = 0;
+}  // namespace
+
+void StartRecordingViewNames() {
+    if (gViewNameRecorders++ > 0) return;
+    // A freed view's notes go with it, as a view a widget makes later may take its address.
+    Layouts::SetNotesEnabled(true);
+    ViewLifetime::setFreedWatcher([](const UIView* view) {
+        Layouts::Notes& notes = Layouts::GetNotes();
+        notes.outlets.erase(view);
+        notes.fonts.erase(view);
+        notes.created.erase(view);
+    });
+}
+
+void StopRecordingViewNames() {
+    if (gViewNameRecorders == 0 || --gViewNameRecorders > 0) return;
+    ViewLifetime::setFreedWatcher(nullptr);
+    Layouts::SetNotesEnabled(false);
+}
+
 struct Control::State {
     ControlOptions options;
     std::FILE* trace = nullptr;
@@ -369,7 +391,7 @@ Control::~Control() {
         std::fclose(s.trace);
     }
     if (s.fifo >= 0) {
-        ViewLifetime::setFreedWatcher(nullptr);
+        StopRecordingViewNames();
         ::close(s.fifo);
     }
 }
@@ -426,15 +448,7 @@ bool Control::open() {
             std::fprintf(stderr, "quorvane: cannot open %s: %s\n", s.options.fifoPath.c_str(), std::strerror(errno));
             return false;
         }
-        // Outlet names come from the layouts' notes, which must be on before the first screen loads; a freed
-        // view's notes go with it, as a view a widget makes later may take its address.
-        Layouts::SetNotesEnabled(true);
-        ViewLifetime::setFreedWatcher([](const UIView* view) {
-            Layouts::Notes& notes = Layouts::GetNotes();
-            notes.outlets.erase(view);
-            notes.fonts.erase(view);
-            notes.created.erase(view);
-        });
+        StartRecordingViewNames();
     }
     return true;
 }

@@ -57,6 +57,11 @@ bool ParseControlOption(int& i, int argc, char** argv, ControlOptions& options, 
 bool SaveFrame(const std::string& path);
 // Writes the visible screens' views as the dump command does; false with error set when it cannot.
 bool DumpVisibleScreens(const std::string& path, std::string& error);
+// The dumps name a view by the member that holds it (outlet=) only while its layout was built with the names
+// recorded: from before the first screen loads. Each start has its stop (before the program's statics go: a view
+// freed then would reach notes already destroyed); the last stop drops the watcher and the names.
+void StartRecordingViewNames();
+void StopRecordingViewNames();
 
 class Control {
 public:

@@ -1,5 +1,8 @@
 #include "tools/quorvane/GameHooks.h"
 
+#include <dlfcn.h>
+#include <execinfo.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,22 +18,45 @@ namespace Quorvane::Tools {
 
 namespace {
 
+using Qel::QuorvaneZerirad::QuorvaneEAGLView;
+
 struct Streams {
     std::mt19937 game, screens;
     bool inScreens = false;
 };
 Streams gStreams;
 
+// Where two runs' draws part (QUORVANE_RANDOM_LOG=FILE): each draw's game step, stream, value and its callers
+// as offsets into their object files (addr2line -f -i -e OBJECT OFFSET names them).
+void LogDraw(bool screens, int value) {
+    static std::FILE* log =
+        std::getenv("QUORVANE_RANDOM_LOG") ? std::fopen(std::getenv("QUORVANE_RANDOM_LOG"), "w") : nullptr;
+    if (!log) return;
+    void* frames[7];
+    const int n = backtrace(frames, 7);
+    std::fprintf(log, "%llu %c %d", static_cast<unsigned long long>(QuorvaneEAGLView::gameSteps()), screens ? 's' : 'g',
+                 value);
+    for (int i = 3; i < n; ++i) {
+        Dl_info info{};
+        const bool found = dladdr(frames[i], &info) != 0 && info.dli_fbase;
+        std::fprintf(log, " %#lx",
+                     static_cast<unsigned long>(static_cast<char*>(frames[i]) -
+                                                (found ? static_cast<char*>(info.dli_fbase) : nullptr) - 1));
+    }
+    std::fputc('\n', log);
+    std::fflush(log);
+}
+
 int Draw(int, void* context) {
     auto* s = static_cast<Streams*>(context);
-    return static_cast<int>((s->inScreens ? s->screens : s->game)() >> 17);
+    const int value = static_cast<int>((s->inScreens ? s->screens : s->game)() >> 17);
+    LogDraw(s->inScreens, value);
+    return value;
 }
 
 void Scope(void* context, bool entering) {
     static_cast<Streams*>(context)->inScreens = entering;
 }
-
-using Qel::QuorvaneZerirad::QuorvaneEAGLView;
 
 GameController* Controller() {
     auto* app = Qel::QuorvaneZerirad::GameApplication::GetInstance();

@@ -20,6 +20,7 @@
 #include "game/events/ScreenQueue.h"
 #include "game/net/NetGame.h"
 #include "screens/BaseViewController.h"
+#include "screens/FlyInView.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/ScreenProtocols.h"
@@ -231,17 +232,37 @@ public:
     // press yet (its touch delay, its icons being laid out): the double has none of these, so the game is held
     // through them and he looks only once they are over.
     static bool Moving(UIManager& ui) {
-        if (ui.isAnyViewAnimating() || ui.pendingEvents() > 0 || HudProtocol::s_fDockTouchDelay > 0) return true;
+        if (ui.isAnyViewAnimating() || ui.pendingEvents() > 0 || HudProtocol::s_fDockTouchDelay > 0 || FlyingIn())
+            return true;
         // A dock lays its icons out when it is next drawn (one that is not drawn may wait for that for ever), and
-        // they then slide into place; an icon that pulses for ever does not count.
+        // they then slide into place; an icon that pulses for ever does not count, whether by a repeating
+        // animation or by a button's pulse, each swell starting the next shrink as it ends.
         if (!DockDrawn(ui)) return false;
         const UIView* dock = dynamic_cast<HudBase*>(ui.getHud())->m_pDock;
         if (!dynamic_cast<const vUIDock*>(dock)->isSafeToAcceptInput()) return true;
         for (const UIView::AnimationStack& stack : UIView::_allAnimations) {
             if (stack.m_repeatCount != 0) continue;
-            for (const UIView::SAnimationSlice& slice : stack.m_slices)
+            for (const UIView::SAnimationSlice& slice : stack.m_slices) {
+                auto* button = Kestrin::dobj_cast<QuorvaneButton>(const_cast<UIView*>(slice.m_targetView));
+                if (button && button->m_animating) continue;
                 for (const UIView* v = slice.m_targetView; v; v = v->superview())
                     if (v == dock) return true;
+            }
+        }
+        return false;
+    }
+
+    // A fly-in text is on its way (its screen does not count as animating): its end answers the game (10398),
+    // which the double answers at once. A pulsing one pulses for as long as it is shown and does not count.
+    static bool FlyingIn() {
+        for (const UIView::AnimationStack& stack : UIView::_allAnimations) {
+            if (stack.m_repeatCount != 0) continue;
+            for (const UIView::SAnimationSlice& slice : stack.m_slices)
+                for (UIView* v = const_cast<UIView*>(slice.m_targetView); v; v = v->superview())
+                    if (Kestrin::dobj_cast<FlyInView>(v)) {
+                        if (!Kestrin::dobj_cast<FlyInPulseView>(v)) return true;
+                        break;
+                    }
         }
         return false;
     }
@@ -352,8 +373,19 @@ struct Person::Impl {
         for (int slot = 0; slot < UIManager::kViewCount; ++slot)
             if (BaseViewController* s = ui->getScreen(slot); s && s->isVisible() && s->isAnimating())
                 std::fprintf(stderr, " %d", slot);
-        std::fprintf(stderr, ", %zu events queued, dock delay %.2f\n", ui->pendingEvents(),
+        std::fprintf(stderr, ", %zu events queued, dock delay %.2f", ui->pendingEvents(),
                      double(HudProtocol::s_fDockTouchDelay));
+        if (RealScreens::DockDrawn(*ui)) {
+            const UIView* dock = dynamic_cast<HudBase*>(ui->getHud())->m_pDock;
+            std::fprintf(stderr, ", dock laid out %d", int(dynamic_cast<const vUIDock*>(dock)->isSafeToAcceptInput()));
+            for (const UIView::AnimationStack& stack : UIView::_allAnimations)
+                for (const UIView::SAnimationSlice& slice : stack.m_slices)
+                    for (const UIView* v = slice.m_targetView; v; v = v->superview())
+                        if (v == dock)
+                            std::fprintf(stderr, ", animation \"%s\" repeat %d on a %s", stack.m_name,
+                                         int(stack.m_repeatCount), slice.m_targetView->runtimeClass()->name());
+        }
+        std::fprintf(stderr, "\n");
     }
 
     bool mayRun() {
@@ -531,7 +563,7 @@ struct Person::Impl {
                          int(screens->shownTrade() != nullptr), int(screens->shownPurchasePrompt() != nullptr),
                          int(screens->isAuctionShown()), int(screens->isKeypadShown()));
         }
-        if (debug && debugActs++ < 400) {
+        if (debug && debugActs++ < 4000) {
             auto* hud = real ? dynamic_cast<HudBase*>(Root()->getUIManager()->getHud()) : nullptr;
             std::fprintf(stderr, "person: look at step %llu: state %d dock %x hud %d/%d/%d\n",
                          static_cast<unsigned long long>(QuorvaneEAGLView::gameSteps()), int(c->getState()),
@@ -631,12 +663,15 @@ Person::Person(const PersonOptions& options, int seat, uint32_t seed) : m(std::m
 }
 
 Person::~Person() {
+    if (!m->options.looks.empty()) StopRecordingViewNames();
     GameApplication::SetFrameGate(nullptr, nullptr);
     QuorvaneEAGLView::setGameHold(nullptr, nullptr);
     if (GameApplication* app = GameApplication::GetInstance()) app->SetPointerPacing(false);
 }
 
 void Person::install() {
+    // What he looks at is checked by the views' names.
+    if (!m->options.looks.empty()) StartRecordingViewNames();
     GameApplication::SetFrameGate(&Impl::gate, m.get());
     QuorvaneEAGLView::setGameHold(&Impl::hold, m.get());
 }

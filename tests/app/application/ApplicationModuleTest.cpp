@@ -22,6 +22,7 @@
 #include "platform/core/ModuleRegistry.h"
 #include "runtime/allocator/SharedAllocator.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "screens/ingame/Tutorial.h"
 #include "tests/app/application/FakeModules.h"
 #include "tests/platform/core/FakeSystem.h"
 #include "tests/support/FakeClock.h"
@@ -400,6 +401,17 @@ TEST_F(ApplicationModule, DeviceRotationIsFollowedOnceTheFrontEndIsShown) {
     a.OnDeviceOrientationChange(&device, kOrientationFaceUp);
     EXPECT_TRUE(display->orientationsSet.empty());
     EXPECT_EQ(queue->pendingEvents(), 0u);
+
+    // While a tutorial is shown the display keeps its way up; once it has closed a rotation is followed again.
+    Tutorial::m_LockOrientation = true;
+    a.OnDeviceOrientationChange(&device, kOrientationRotate90);
+    Tutorial::m_LockOrientation = false;
+    EXPECT_TRUE(display->orientationsSet.empty());
+    EXPECT_EQ(queue->pendingEvents(), 0u);
+    a.OnDeviceOrientationChange(&device, kOrientationRotate90);
+    EXPECT_EQ(display->orientationsSet, (std::vector<int>{kOrientationRotate270}));
+    EXPECT_EQ(queue->pendingEvents(), 1u);
+    queue->processEvents();
 }
 
 TEST_F(ApplicationModule, ForceOrientationRestoresTheNaturalOrientationWhenSupported) {

@@ -85,6 +85,9 @@ TEST(PxUtilRandom, RangeSeedAndInjection) {
     EXPECT_EQ(PxUtil::getRandom(1000), next);
     PxUtil::setRandomSource([](int n, void*) { return n - 1; }, nullptr);
     EXPECT_EQ(PxUtil::getRandom(6), 5);
+    EXPECT_FLOAT_EQ(PxUtil::getRandomf(2.0f), 2.0f);  // a float draw comes from the source as well
+    PxUtil::setRandomSource([](int, void*) { return -16384; }, nullptr);
+    EXPECT_FLOAT_EQ(PxUtil::getRandomf(32767.0f), 16384.0f);
     PxUtil::setRandomSource(nullptr, nullptr);
 }
 
