@@ -142,6 +142,19 @@ def front_end(game, out):
         raise Failure(f"the game starts with seats {seats}")
 
 
+# The person's looks (--looks: the screens' dump and the frame, taken in the game at rest) kept as shots.
+LOOKS = {"Trade": "trade", "Pause": "pause", "LoadGame": "load", "HeatMap": "gameover-heatmap",
+         "Stats": "gameover-stats", "Tutorial": "tutorial"}
+
+
+def keep_looks(looks, shots):
+    os.makedirs(shots, exist_ok=True)
+    for look, name in LOOKS.items():
+        if os.path.exists(os.path.join(looks, look + ".png")) and os.path.exists(os.path.join(looks, look + ".txt")):
+            shutil.copy(os.path.join(looks, look + ".png"), os.path.join(shots, name + ".png"))
+            shutil.copy(os.path.join(looks, look + ".txt"), os.path.join(shots, name + ".dump"))
+
+
 def figures(game):
     lines = game.lines
     steps = [int(l.split()[2]) for l in lines if l.startswith("load step ")]
@@ -242,6 +255,11 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--out", required=True)
     parser.add_argument("--bin", default=os.path.join(ROOT, "build", "bin"))
+    parser.add_argument("--turns", type=int, default=0,
+                        help="a shorter game for trying things out: it stops at this turn (no game over)")
+    parser.add_argument("--starting-properties", default="256",
+                        help="the house rule the game is played with (the front end's choice: all dealt)")
+    parser.add_argument("--skip-front-end", action="store_true", help="the game alone, for trying things out")
     parser.add_argument("--front-end", action="store_true",
                         help="only the front end, up to the first turn's shot (no person hook needed)")
     args = parser.parse_args()
@@ -257,15 +275,19 @@ def main():
         os.makedirs(out)
         # The front end by clicks first: the person's game starts from the main menu by itself.
         front = subprocess.run([sys.executable, os.path.abspath(__file__), "--front-end", "--seed", str(seed), "--out",
-                                os.path.join(out, "front"), "--bin", args.bin], capture_output=True, text=True)
+                                os.path.join(out, "front"), "--bin", args.bin] if not args.skip_front_end else ["true"],
+                               capture_output=True, text=True)
         sys.stdout.write(front.stdout)
         sys.stderr.write(front.stderr)
         os.makedirs(os.path.join(out, "turns"))
+        os.makedirs(os.path.join(out, "looks"))
         game = PersonGame(args.bin, out, "1024x600",
-                          ["--autoplay", "4", "--human-seat", "0", "--person", "drag", "--seed", str(seed),
+                          ["--autoplay", "4", "--starting-properties", args.starting_properties, "--human-seat", "0",
+                           "--person", "drag", "--errands", "--seed", str(seed),
                            "--frame-step", "0.1", "--draw-every", "4", "--log-load", "--shots",
                            os.path.join(out, "turns"), "--event-log", os.path.join(out, "events.txt"),
-                           "--check-rules"])
+                           "--check-rules", "--looks", os.path.join(out, "looks")]
+                          + (["--turns", str(args.turns)] if args.turns else []))
         failure = None
         try:
             play_game(game)
@@ -283,6 +305,7 @@ def main():
         shots = os.path.join(out, "shots")
         if os.path.isdir(os.path.join(out, "front", "shots")):
             shutil.copytree(os.path.join(out, "front", "shots"), shots, dirs_exist_ok=True)
+        keep_looks(os.path.join(out, "looks"), shots)
         check = subprocess.run([sys.executable, os.path.join(HERE, "check_shots.py"), out], capture_output=True,
                                text=True)
         sys.stdout.write(check.stdout)
