@@ -143,7 +143,7 @@ def front_end(game, out):
 
 
 # The person's looks (--looks: the screens' dump and the frame, taken in the game at rest) kept as shots.
-LOOKS = {"Trade": "trade", "Pause": "pause", "LoadGame": "load", "HeatMap": "gameover-heatmap",
+LOOKS = {"Trade": "trade", "Pause": "pause", "LoadGame": "load", "Build": "build", "HeatMap": "gameover-heatmap",
          "Stats": "gameover-stats", "Tutorial": "tutorial"}
 
 
@@ -257,8 +257,8 @@ def main():
     parser.add_argument("--bin", default=os.path.join(ROOT, "build", "bin"))
     parser.add_argument("--turns", type=int, default=0,
                         help="a shorter game for trying things out: it stops at this turn (no game over)")
-    parser.add_argument("--starting-properties", default="256",
-                        help="the house rule the game is played with (the front end's choice: all dealt)")
+    parser.add_argument("--starting-properties", default="4",
+                        help="the house rule the game is played with: properties dealt to each player at the start")
     parser.add_argument("--skip-front-end", action="store_true", help="the game alone, for trying things out")
     parser.add_argument("--front-end", action="store_true",
                         help="only the front end, up to the first turn's shot (no person hook needed)")

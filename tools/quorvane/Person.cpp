@@ -589,10 +589,11 @@ struct Person::Impl {
         int slot;
         bool done;
     };
-    // The last three with --errands only.
-    Look looks[6] = {{"Tutorial", UIManager::kSlotTutorial, false}, {"HeatMap", UIManager::kSlotHeatMap, false},
+    // The last four with --errands only.
+    Look looks[7] = {{"Tutorial", UIManager::kSlotTutorial, false}, {"HeatMap", UIManager::kSlotHeatMap, false},
                      {"Stats", UIManager::kSlotStats, false},       {"Trade", UIManager::kSlotTrade, false},
-                     {"Pause", UIManager::kSlotPause, false},       {"LoadGame", UIManager::kSlotLoadGame, false}};
+                     {"Pause", UIManager::kSlotPause, false},       {"LoadGame", UIManager::kSlotLoadGame, false},
+                     {"Build", UIManager::kSlotBuild, false}};
     int lookDraws = 0;
     bool lookAtFirstShown() {
         if (options.looks.empty()) return false;
@@ -638,7 +639,7 @@ bool ParsePersonOption(int& i, int argc, char** argv, PersonOptions& options) {
 Person::Person(const PersonOptions& options, int seat, uint32_t seed) : m(std::make_unique<Impl>()) {
     m->options = options;
     if (!options.errands)
-        for (int k = 3; k < 6; ++k) m->looks[k].done = true;
+        for (int k = 3; k < 7; ++k) m->looks[k].done = true;
     m->seat = seat;
     m->seed = seed;
 }

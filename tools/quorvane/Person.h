@@ -27,7 +27,7 @@ struct PersonOptions {
     bool drag = true;  // throws by drag (the default); false: from the dock's roll control
     // --looks DIR: the first time a tutorial page, the heat map and the statistics show at rest, the visible
     // screens' views and the frame go to DIR/NAME.txt and DIR/NAME.png (NAME Tutorial, HeatMap, Stats, and with
-    // --errands Trade, Pause, LoadGame; the control hook's dump and shot), and a line "looked NAME DIR/NAME" is
+    // --errands Trade, Pause, LoadGame, Build; the control hook's dump and shot), and a line "looked NAME DIR/NAME" is
     // printed.
     std::string looks;
     // --errands: on the real screens he also trades once, builds and saves, quits and loads (PersonErrands.h).

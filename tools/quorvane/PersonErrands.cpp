@@ -58,7 +58,8 @@ bool CentreOf(const UIView* view, int& x, int& y) {
     if (r.size.width <= 0 || r.size.height <= 0) return false;
     x = int(std::lround(r.origin.x + r.size.width / 2));
     y = int(std::lround(r.origin.y + r.size.height / 2));
-    return x >= 0 && y >= 0 && x < pellix::PxDeviceInfo::getScreenWidth() && y < pellix::PxDeviceInfo::getScreenHeight();
+    return x >= 0 && y >= 0 && x < pellix::PxDeviceInfo::getScreenWidth() &&
+           y < pellix::PxDeviceInfo::getScreenHeight();
 }
 
 // The board and its cameras at rest: the build screen's buttons float over the squares as the camera sees them.
@@ -104,7 +105,7 @@ struct Errands::Impl {
     int16_t tradeSquare = -1, tradeOwner = -1;
     int32_t tradeAmount = 0;
     int16_t buildSquare = -1;
-    int squareTries = 0;
+    int squareTries = 0, addTries = 0;
 
     Impl(int s, quorvane_sim::ScreenAnswers& a, Press p) : seat(s), screens(a), press(std::move(p)) {}
 
@@ -158,9 +159,16 @@ struct Errands::Impl {
     }
 
     // A property of a computer player that would complete a colour group of his, and what he offers for it.
+    // Once he has waited kTradeTurns turns for such a chance, a property of the group he holds most of will do.
+    static constexpr int kTradeTurns = 10;
     bool tradeTarget(NetGame& g) {
+        if (completingTarget(g, false)) return true;
+        return turnsSeen >= kTradeTurns && completingTarget(g, true);
+    }
+    bool completingTarget(NetGame& g, bool nearest) {
         Player* me = g.getPlayer(int16_t(seat));
         if (!me) return false;
+        int best = -1;
         for (int16_t group = 1; group <= 8; ++group) {
             int16_t missing = -1, mine = 0, count = 0;
             for (int16_t q = g.getFirstPropertyofGroup(group); q >= 0; q = g.findNextPropertyOfGroup(group, q)) {
@@ -171,7 +179,9 @@ struct Errands::Impl {
                     missing = q;
                 if (count > 4) break;
             }
-            if (count < 2 || mine != count - 1 || missing < 0) continue;
+            if (count < 2 || missing < 0 || mine == 0 ||
+                (nearest ? best >= 0 && count - mine >= best : mine != count - 1))
+                continue;
             const int16_t owner = g.getPropertyOwner(missing);
             if (owner < 0 || owner >= 4 || owner == seat || g.getPropertyHouses(missing) != 0) continue;
             // Three times the price, or twice, if that leaves him two rounds of Go money.
@@ -182,9 +192,10 @@ struct Errands::Impl {
             tradeSquare = missing;
             tradeOwner = owner;
             tradeAmount = amount;
-            return true;
+            if (!nearest) return true;
+            best = count - mine;
         }
-        return false;
+        return best >= 0;
     }
 
     // A colour group of his he can build on, with money for a house and two rounds of Go money to spare.
@@ -343,7 +354,8 @@ struct Errands::Impl {
         const CGPoint p = screen.getAddHouseButtonPosition(slot);
         x = int(std::lround(p.x));
         y = int(std::lround(p.y));
-        return x > 0 && y > 0 && x < pellix::PxDeviceInfo::getScreenWidth() && y < pellix::PxDeviceInfo::getScreenHeight();
+        return x > 0 && y > 0 && x < pellix::PxDeviceInfo::getScreenWidth() &&
+               y < pellix::PxDeviceInfo::getScreenHeight();
     }
 
     bool build(GameController& c) {
@@ -379,8 +391,14 @@ struct Errands::Impl {
                 return true;
             }
             case Step::BuildAccept:
-                if (!c.pendingManagePropChanges() || !settled<Build>(UIManager::kSlotBuild))
+                if (!c.pendingManagePropChanges() || !settled<Build>(UIManager::kSlotBuild)) {
+                    // The screen's first touch only sends its tip away: he presses again.
+                    if (waited >= 10 && ++addTries <= 3) {
+                        next(Step::BuildAdd);
+                        return true;
+                    }
                     return wait("the house added");
+                }
                 pressOn<Build>(UIManager::kSlotBuild, [](Build* s) -> UIView* { return s->m_pAcceptButton; });
                 next(Step::BuildConfirm);
                 return true;
@@ -478,6 +496,9 @@ struct Errands::Impl {
         GameController* c = controller();
         if (!c || !ui()) return false;
         if (step == Step::None) return myTurnAtRest(*c) && start(*c);
+        // A tutorial page over the screens takes every touch: he reads it away first, as he always does.
+        if (const BaseViewController* page = ui()->getScreen(UIManager::kSlotTutorial); page && page->isVisible())
+            return false;
         if (step >= Step::SavePause) return save(*c);
         if (step >= Step::BuildSquare) return build(*c);
         return trade(*c);

@@ -6,7 +6,8 @@
 //     trade screen, the amount on the keypad, and the offer;
 //   - once he holds a whole colour group and has the money, he touches one of its squares on the board and adds
 //     a house on the build screen, and accepts;
-//   - at his twelfth turn (QUORVANE_PERSON_SAVE_TURN set in the environment: that turn) he pauses, saves and quits, and from the main menu loads that save (play, load game,
+//   - at his twelfth turn (QUORVANE_PERSON_SAVE_TURN set in the environment: that turn) he pauses, saves and quits, and
+//   from the main menu loads that save (play, load game,
 //     the first save) and plays on.
 // Every press goes through the window, as the person's others do; an errand the screens do not let him finish
 // is given up with a line on standard error, and the game goes on.
