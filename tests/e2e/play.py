@@ -13,8 +13,8 @@ screen's corner), with the control and trace hooks, and touches the window with 
     turn shots into W/turns, the event log into W/events.txt and the rule checks; it answers the person hook's
     lines, "click X Y" with a tap there and "drag X1 Y1 X2 Y2 N" with a press at the first point, N moves to
     the second and the release; the game holds its frames meanwhile, so no shot is taken while it runs.
-The person's actions are counted from the event log (his buys, trade offers and building) and the trace (bids,
-pause requests, confirmed saves, loads). tests/e2e/check_shots.py W checks the shots. A seed whose game shows
+The person's actions are counted from the event log (his buys and building) and the trace (bids, his trade
+offers, pause requests, confirmed saves, loads). tests/e2e/check_shots.py W checks the shots. A seed whose game shows
 no action of some kind is followed by the next one (three at most). Prints
     actions: drags N, buys N, bids N, trades N, builds N, pauses N, saves N, loads N
     load steps L, repeated R
@@ -194,10 +194,11 @@ def count_actions(out, trace, drags):
                 continue
             text = line[len('  log 0 "'):]
             counts["buy"] += " buys " in text
-            counts["trade"] += " a trade." in text and " offers " in text
             counts["build"] += " builds " in text
     # The auction's bids, the pause requests, the confirmed saves and the loads from the load screen.
-    ids = {10222: "bid", 10300: "pause", 10195: "save", 10173: "load"}
+    # His own trade offers: the trade screen's offer reaches the game as 10244 (an offer made to him he takes
+    # with 10245, which the screens answer).
+    ids = {10222: "bid", 10300: "pause", 10195: "save", 10173: "load", 10244: "trade"}
     for _, queue_name, event in game_events(trace):
         if queue_name == "game" and event in ids:
             counts[ids[event]] += 1

@@ -9,6 +9,7 @@
 #include "board/BoardManager.h"
 #include "board/SceneManager.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
 #include "game/controller/GameController.h"
 #include "game/net/NetGame.h"
@@ -215,38 +216,20 @@ struct Errands::Impl {
         return false;
     }
 
-    // Where the square lies on the screen: the middle of the window points a tap on which takes that square.
+    // Where the square's marker shows in the window, as the board's camera draws it (the dice are found so too).
     static bool squareOnScreen(int16_t square, int& x, int& y) {
         auto* root = Root();
         BoardManager* board = root ? root->getRealBoard() : nullptr;
-        if (!board) return false;
-        const int w = pellix::PxDeviceInfo::getScreenWidth(), h = pellix::PxDeviceInfo::getScreenHeight();
-        long sx = 0, sy = 0, n = 0;
-        constexpr int kStep = 4;
-        for (int py = kStep / 2; py < h; py += kStep)
-            for (int px = kStep / 2; px < w; px += kStep)
-                if (board->getNearestProperty(px, py, false, SceneManager::kTapDistance) == square) {
-                    sx += px;
-                    sy += py;
-                    ++n;
-                }
-        if (n == 0) return false;
-        x = int(sx / n);
-        y = int(sy / n);
-        // The middle of an L-shaped patch may fall outside it: the patch's point nearest the middle then.
-        if (board->getNearestProperty(x, y, false, SceneManager::kTapDistance) != square) {
-            long best = -1;
-            int bx = x, by = y;
-            for (int py = kStep / 2; py < h; py += kStep)
-                for (int px = kStep / 2; px < w; px += kStep)
-                    if (board->getNearestProperty(px, py, false, SceneManager::kTapDistance) == square) {
-                        const long d = long(px - x) * (px - x) + long(py - y) * (py - y);
-                        if (best < 0 || d < best) best = d, bx = px, by = py;
-                    }
-            x = bx;
-            y = by;
-        }
-        return true;
+        SceneManager* layer = root ? root->getSceneLayer() : nullptr;
+        const pellix::PxCamera* view = layer ? layer->getRenderCamera() : nullptr;
+        pellix::PxVector3 at(0, 0, 0);
+        if (!board || !view || !board->getSquareMarkerPosition(square, false, at)) return false;
+        float fx = 0, fy = 0;
+        view->getPointOnScreenFromPosition(at, fx, fy);
+        x = int(std::lround(fx));
+        y = int(std::lround(fy));
+        return x > 0 && y > 0 && x < pellix::PxDeviceInfo::getScreenWidth() &&
+               y < pellix::PxDeviceInfo::getScreenHeight();
     }
 
     bool start(GameController& c) {
