@@ -244,6 +244,7 @@ public:
     bool isPropertyCamAnimating() const override;
     pellix::PxGraphObject* getPropMarker(short square) const;
     pellix::PxGraphObject* getPropInsightMarker(short square) const;
+    bool getSquareMarkerPosition(short square, bool insight, pellix::PxVector3& at) const override;
     pellix::PxGraphObject* getMortgageMarker(short square) const {
         return (square >= 0 && square < kSquares) ? m_mortgageNodes[square] : nullptr;
     }

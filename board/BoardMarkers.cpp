@@ -551,3 +551,10 @@ PxGraphObject* BoardManager::getPropMarker(short square) const {
 PxGraphObject* BoardManager::getPropInsightMarker(short square) const {
     return (square >= 0 && square < kSquares) ? m_insightNodes[square] : nullptr;
 }
+
+bool BoardManager::getSquareMarkerPosition(short square, bool insight, PxVector3& at) const {
+    const PxGraphObject* node = insight ? getPropInsightMarker(square) : getPropMarker(square);
+    if (!node) return false;
+    at = node->getWorldPosition();
+    return true;
+}

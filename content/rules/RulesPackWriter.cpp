@@ -296,7 +296,8 @@ RulesPackDescription defaultRulesPack() {
     for (int d = 0; d < kNumDecks; ++d)
         for (size_t c = 0; c < r.decks[d].size(); ++c) {
             r.decks[d][c].textID = stringIdFor("deck." + std::to_string(d) + ".card." + std::to_string(c));
-            r.decks[d][c].imageID = static_cast<uint32_t>(c);
+            // A card shows its deck's face: the faces are listed in the decks' order.
+            r.decks[d][c].imageID = static_cast<uint32_t>(d);
         }
     const int32_t tuning[16] = {4000, 2000, 300, 50, 2000, 1000, 200, 100, 1000, 800, 150, 150, 500, 600, 100, 200};
     std::memcpy(r.aiTuning, tuning, sizeof(tuning));

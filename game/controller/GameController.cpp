@@ -1098,6 +1098,7 @@ void GameController::handleBuildInfo() {
     int window = 0;
     auto insight = [&](int16_t q) {
         if (window >= 4) return;
+        m_board->getSquareMarkerPosition(q, true, init->m_aInsightPos[window]);
         InsightWindowParam& w = init->m_aInsight[window++];
         w.m_cPlayers = static_cast<uint8_t>(r);
         for (int k = 0; k < r; ++k) {
@@ -1107,7 +1108,8 @@ void GameController::handleBuildInfo() {
     };
     int16_t q = g.getFirstPropertyofGroup(group);
     for (int k = 0; q >= 0 && k < init->m_iPropertyCount && k < 3; ++k) {
-        // Without a scene the markers have no position: the record's zero points stand.
+        // The buttons float over the squares' markers; without a scene the record's zero points stand.
+        m_board->getSquareMarkerPosition(q, false, init->m_aMarkerPos[k]);
         insight(q);
         if ((group == 3 && k == 0) || (group == 6 && k == 1)) insight(static_cast<int16_t>(q + 1));
         q = g.findNextPropertyOfGroup(group, q);

@@ -18,6 +18,7 @@ class GameController;
 namespace pellix {
 struct PxTouchArgs;
 class PxCamera;
+class PxVector3;
 }  // namespace pellix
 
 enum TokenState : int32_t {
@@ -173,6 +174,11 @@ public:
     virtual void setPlayerMoneyStackShadowVisible(int player, bool visible) = 0;
     virtual void spawnMarkerParticle(short square) = 0;
     virtual void loadPropMortTex(const char* name) = 0;
+    // Where a square's owner marker (insight: its insight marker) stands in the world, for the screens that float
+    // over it; false for a board without a scene (the point is left as it is).
+    virtual bool getSquareMarkerPosition(short /*square*/, bool /*insight*/, pellix::PxVector3& /*at*/) const {
+        return false;
+    }
 
 protected:
     ~IBoardManager() = default;

@@ -243,7 +243,8 @@ void transferPlayer(Cursor<M>& c, Player& p, unsigned long version, bool tableto
 
 template <Mode M>
 void transferHouseRules(Cursor<M>& c, Game& g, unsigned long version) {
-    c.io(g.m_startingProperties, 0, kNumSquares);
+    // A count of squares per player, or every square dealt (the house rule's "all").
+    c.io(g.m_startingProperties, 0, kDealAllProperties);
     c.io(g.m_housesPerHotel, 1, 8);
     int16_t maxHouses = c.io(g.m_maxHousesInBank, 0, 32767);
     c.io(g.m_freeParkingMoneySetting);

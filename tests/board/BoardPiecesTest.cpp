@@ -26,7 +26,9 @@
 #include "engine/world/PxG3DUtil.h"
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxSceneGraph.h"
+#include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/rules/RulePackHeader.h"
 #include "screens/headless/HeadlessScreenManager.h"
@@ -324,6 +326,48 @@ TEST_F(PiecesFixture, TheScreensHearOnceWhenTheBuildingsStopAnimating) {
     for (int frame = 0; frame < 10; ++frame) board.updateBuildings(1.0f / 30);
     EXPECT_EQ(ui->pendingEvents(), before + 1);  // and only once
     EXPECT_EQ(states(1), "30000");
+}
+
+TEST_F(PiecesFixture, TheBuildScreensButtonsAreToldWhereTheGroupsMarkersStand) {
+    markSquares();
+    for (short s : {1, 3}) {
+        board.getPropMarker(s)->enable(1);  // an owned square's marker shows
+        board.getPropMarker(s)->setLocalPosition(PxVector3(float(s), 0.2f, 21.5f));
+    }
+    graph.getRoot()->update(0, 0xFFFFFFFFu);
+    PxVector3 at(7, 7, 7);
+    ASSERT_TRUE(board.getSquareMarkerPosition(3, false, at));
+    EXPECT_EQ(at.x, 3.0f);
+    at = PxVector3(7, 7, 7);
+    EXPECT_FALSE(board.getSquareMarkerPosition(0, false, at)) << "Go has no marker";
+    EXPECT_FALSE(board.getSquareMarkerPosition(40, false, at));
+    EXPECT_EQ(at.x, 7.0f) << "the point is left as it was";
+    // The first colour group wholly the person's: the build screen's record stands its buttons on the markers.
+    own({1, 3}, 0);
+    game->m_currentPlayer = 0;
+    ui->hideAll();  // nothing over the manage view
+    struct Seen {
+        bool got = false;
+        PxVector3 markers[3];
+    } seen;
+    ui->setEventObserver(
+        [](void* context, uint32_t id, intptr_t param) {
+            if (id != ScreenEvents::kBuildInit || !param) return;
+            auto* s = static_cast<Seen*>(context);
+            s->got = true;
+            for (int k = 0; k < 3; ++k) s->markers[k] = reinterpret_cast<const BuildInit*>(param)->m_aMarkerPos[k];
+        },
+        &seen);
+    c->setState(StateManage);
+    for (int k = 0; k < 4; ++k) {
+        ui->processEvents();
+        c->processEvents();
+    }
+    ui->setEventObserver(nullptr, nullptr);
+    ASSERT_TRUE(seen.got);
+    EXPECT_EQ(seen.markers[0].x, 1.0f);
+    EXPECT_EQ(seen.markers[1].x, 3.0f);
+    EXPECT_EQ(seen.markers[1].z, 21.5f);
 }
 
 TEST_F(PiecesFixture, AHumansPurchaseIsRevealedJustAfterTheCameraArrives) {

@@ -26,6 +26,26 @@ import on_screen  # noqa: E402
 SKIP = ("SheenView", "RoundedImageView")
 
 
+def inside(inner, outer):
+    x, y, w, h = inner
+    X, Y, W, H = outer
+    return x >= X - 0.5 and y >= Y - 0.5 and x + w <= X + W + 0.5 and y + h <= Y + H + 0.5
+
+
+def drop_clipped(dump):
+    """A scroll view draws its content through a scissor of its own rectangle: a view outside it, in part or
+    wholly, is not drawn there as its picture (the house rules' last rows under the window's edge), so it is left
+    out as a hidden one is."""
+    for screen in dump.screens:
+        for view in dump.views(screen):
+            parent = view.parent
+            while parent:
+                if "ScrollView" in parent.cls and not inside(view.window, parent.window):
+                    view.hidden = True
+                    break
+                parent = parent.parent
+
+
 class Shot:
     """What check_images reads of a game: the display's size, where to put its crops, and the failures."""
 
@@ -46,6 +66,7 @@ def check_screens(folder):
         with Image.open(os.path.join(folder, name + ".png")) as picture:
             width, height = picture.size
         dump = on_screen.Dump(dump_path)
+        drop_clipped(dump)
         shot = Shot(os.path.join(folder, "crops"), width, height)
         shot.count = index
         os.makedirs(shot.work, exist_ok=True)

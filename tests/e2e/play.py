@@ -13,8 +13,8 @@ screen's corner), with the control and trace hooks, and touches the window with 
     turn shots into W/turns, the event log into W/events.txt and the rule checks; it answers the person hook's
     lines, "click X Y" with a tap there and "drag X1 Y1 X2 Y2 N" with a press at the first point, N moves to
     the second and the release; the game holds its frames meanwhile, so no shot is taken while it runs.
-The person's actions are counted from the event log (his buys, trade offers and building) and the trace (bids,
-pause requests, confirmed saves, loads). tests/e2e/check_shots.py W checks the shots. A seed whose game shows
+The person's actions are counted from the event log (his buys and building) and the trace (bids, his trade
+offers, pause requests, confirmed saves, loads). tests/e2e/check_shots.py W checks the shots. A seed whose game shows
 no action of some kind is followed by the next one (three at most). Prints
     actions: drags N, buys N, bids N, trades N, builds N, pauses N, saves N, loads N
     load steps L, repeated R
@@ -142,6 +142,19 @@ def front_end(game, out):
         raise Failure(f"the game starts with seats {seats}")
 
 
+# The person's looks (--looks: the screens' dump and the frame, taken in the game at rest) kept as shots.
+LOOKS = {"Trade": "trade", "Pause": "pause", "LoadGame": "load", "Build": "build", "HeatMap": "gameover-heatmap",
+         "Stats": "gameover-stats", "Tutorial": "tutorial"}
+
+
+def keep_looks(looks, shots):
+    os.makedirs(shots, exist_ok=True)
+    for look, name in LOOKS.items():
+        if os.path.exists(os.path.join(looks, look + ".png")) and os.path.exists(os.path.join(looks, look + ".txt")):
+            shutil.copy(os.path.join(looks, look + ".png"), os.path.join(shots, name + ".png"))
+            shutil.copy(os.path.join(looks, look + ".txt"), os.path.join(shots, name + ".dump"))
+
+
 def figures(game):
     lines = game.lines
     steps = [int(l.split()[2]) for l in lines if l.startswith("load step ")]
@@ -181,10 +194,11 @@ def count_actions(out, trace, drags):
                 continue
             text = line[len('  log 0 "'):]
             counts["buy"] += " buys " in text
-            counts["trade"] += " a trade." in text and " offers " in text
             counts["build"] += " builds " in text
     # The auction's bids, the pause requests, the confirmed saves and the loads from the load screen.
-    ids = {10222: "bid", 10300: "pause", 10195: "save", 10173: "load"}
+    # His own trade offers: the trade screen's offer reaches the game as 10244 (an offer made to him he takes
+    # with 10245, which the screens answer).
+    ids = {10222: "bid", 10300: "pause", 10195: "save", 10173: "load", 10244: "trade"}
     for _, queue_name, event in game_events(trace):
         if queue_name == "game" and event in ids:
             counts[ids[event]] += 1
@@ -242,6 +256,11 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--out", required=True)
     parser.add_argument("--bin", default=os.path.join(ROOT, "build", "bin"))
+    parser.add_argument("--turns", type=int, default=0,
+                        help="a shorter game for trying things out: it stops at this turn (no game over)")
+    parser.add_argument("--starting-properties", default="4",
+                        help="the house rule the game is played with: properties dealt to each player at the start")
+    parser.add_argument("--skip-front-end", action="store_true", help="the game alone, for trying things out")
     parser.add_argument("--front-end", action="store_true",
                         help="only the front end, up to the first turn's shot (no person hook needed)")
     args = parser.parse_args()
@@ -257,15 +276,19 @@ def main():
         os.makedirs(out)
         # The front end by clicks first: the person's game starts from the main menu by itself.
         front = subprocess.run([sys.executable, os.path.abspath(__file__), "--front-end", "--seed", str(seed), "--out",
-                                os.path.join(out, "front"), "--bin", args.bin], capture_output=True, text=True)
+                                os.path.join(out, "front"), "--bin", args.bin] if not args.skip_front_end else ["true"],
+                               capture_output=True, text=True)
         sys.stdout.write(front.stdout)
         sys.stderr.write(front.stderr)
         os.makedirs(os.path.join(out, "turns"))
+        os.makedirs(os.path.join(out, "looks"))
         game = PersonGame(args.bin, out, "1024x600",
-                          ["--autoplay", "4", "--human-seat", "0", "--person", "drag", "--seed", str(seed),
+                          ["--autoplay", "4", "--starting-properties", args.starting_properties, "--human-seat", "0",
+                           "--person", "drag", "--errands", "--seed", str(seed),
                            "--frame-step", "0.1", "--draw-every", "4", "--log-load", "--shots",
                            os.path.join(out, "turns"), "--event-log", os.path.join(out, "events.txt"),
-                           "--check-rules"])
+                           "--check-rules", "--looks", os.path.join(out, "looks")]
+                          + (["--turns", str(args.turns)] if args.turns else []))
         failure = None
         try:
             play_game(game)
@@ -283,6 +306,7 @@ def main():
         shots = os.path.join(out, "shots")
         if os.path.isdir(os.path.join(out, "front", "shots")):
             shutil.copytree(os.path.join(out, "front", "shots"), shots, dirs_exist_ok=True)
+        keep_looks(os.path.join(out, "looks"), shots)
         check = subprocess.run([sys.executable, os.path.join(HERE, "check_shots.py"), out], capture_output=True,
                                text=True)
         sys.stdout.write(check.stdout)

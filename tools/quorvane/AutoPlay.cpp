@@ -29,6 +29,7 @@
 #include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
+#include "game/rules/ContentCatalogue.h"
 #include "game/rules/Player.h"
 #include "screens/BaseViewController.h"
 #include "screens/UIManager.h"
@@ -155,6 +156,8 @@ bool AutoPlay::startGame() {
     GameSetupData& setup = screens ? *UIManager::getGameSetupData() : *HeadlessScreenManager::getGameSetupData();
     setup.m_Rules = c->getDefaultHouseRules();
     setup.m_Rules.m_bTabletop = m_options.tabletop ? 1 : 0;
+    if (m_options.startingProperties >= 0)
+        setup.m_Rules.m_sStartingProperties = static_cast<int16_t>(m_options.startingProperties);
     setup.m_DefaultRules = c->getDefaultHouseRules();
     setup.m_pRememberedRules = c->getNormalHouseRules();
     setup.m_uiEnvironment = static_cast<uint32_t>(ContentManager::getEnvPackForZeriradEnv(0));
@@ -173,6 +176,20 @@ bool AutoPlay::startGame() {
                                               pellix::OrientationLandscapeReversed};
         s.m_iOrientation = m_options.tabletop ? kSides[seat] : 0;
         s.m_iAILevel = 2;
+    }
+    // The set-up record holds tokens only for the seats its screen showed: every other seat takes a free installed
+    // token, as the set-up screen's add button gives one (a game with a token that is not installed plays, but
+    // its save is refused at loading).
+    if (const ContentCatalogue* content = ContentCatalogue::get()) {
+        uint32_t wanted[4], chosen[4];
+        for (int seat = 0; seat < 4; ++seat)
+            wanted[seat] = static_cast<uint32_t>(setup.m_aPlayers[seat].m_iTokenActual);
+        content->adjustTokensFromActualTokens(wanted, chosen, 4, 0);
+        for (int seat = 0; seat < 4; ++seat) {
+            PlayerSelectData& s = setup.m_aPlayers[seat];
+            if (!s.m_bActive || chosen[seat] == wanted[seat] || chosen[seat] == 0) continue;
+            s.m_iToken = s.m_iTokenActual = static_cast<int32_t>(chosen[seat]);
+        }
     }
     // Computer players alone are a network game this device hosts and nobody joins; the scripted person plays a
     // local game with its tutorials and questions.

@@ -42,6 +42,7 @@
 #include "tools/quorvane-sim/ScreenAnswers.h"
 #include "tools/quorvane-sim/ScriptedPerson.h"
 #include "tools/quorvane/Control.h"
+#include "tools/quorvane/PersonErrands.h"
 #include "uikit/views/UIView.h"
 
 namespace Quorvane::Tools {
@@ -331,6 +332,7 @@ struct Person::Impl {
     std::unique_ptr<quorvane_sim::ScreenAnswers> screens;
     RealScreens* real = nullptr;
     std::unique_ptr<quorvane_sim::ScriptedPerson> person;
+    std::unique_ptr<Errands> errands;  // --errands, on the real screens
 
     static bool gate(void* context) { return static_cast<Impl*>(context)->mayRun(); }
     static bool hold(void* context) { return static_cast<Impl*>(context)->holdGame(); }
@@ -426,6 +428,9 @@ struct Person::Impl {
             auto made = std::make_unique<RealScreens>(unused, *ui);
             real = made.get();
             screens = std::move(made);
+            if (options.errands)
+                errands = std::make_unique<Errands>(
+                    seat, *real, [this](Errands::Locate at) { real->presses.push_back(std::move(at)); });
         } else {
             screens = std::make_unique<DoubleScreens>(*HeadlessScreenManager::getInstance());
         }
@@ -571,6 +576,7 @@ struct Person::Impl {
                          hud && hud->m_pDock ? int(hud->m_pDock->hidden) : -1);
         }
         person->afterFrame();
+        if (errands && errands->act()) return click();
         if (real) real->tutorialPressed = false;
         person->act();
         if (real && real->tutorialPressed) turningPages = true;
@@ -615,9 +621,11 @@ struct Person::Impl {
         int slot;
         bool done;
     };
-    Look looks[3] = {{"Tutorial", UIManager::kSlotTutorial, false},
-                     {"HeatMap", UIManager::kSlotHeatMap, false},
-                     {"Stats", UIManager::kSlotStats, false}};
+    // The last four with --errands only.
+    Look looks[7] = {{"Tutorial", UIManager::kSlotTutorial, false}, {"HeatMap", UIManager::kSlotHeatMap, false},
+                     {"Stats", UIManager::kSlotStats, false},       {"Trade", UIManager::kSlotTrade, false},
+                     {"Pause", UIManager::kSlotPause, false},       {"LoadGame", UIManager::kSlotLoadGame, false},
+                     {"Build", UIManager::kSlotBuild, false}};
     int lookDraws = 0;
     bool lookAtFirstShown() {
         if (options.looks.empty()) return false;
@@ -649,6 +657,10 @@ bool ParsePersonOption(int& i, int argc, char** argv, PersonOptions& options) {
         options.looks = argv[++i];
         return true;
     }
+    if (std::strcmp(argv[i], "--errands") == 0) {
+        options.errands = true;
+        return true;
+    }
     if (std::strcmp(argv[i], "--person") != 0) return false;
     options.on = true;
     if (i + 1 < argc && (std::strcmp(argv[i + 1], "drag") == 0 || std::strcmp(argv[i + 1], "dock") == 0))
@@ -658,6 +670,8 @@ bool ParsePersonOption(int& i, int argc, char** argv, PersonOptions& options) {
 
 Person::Person(const PersonOptions& options, int seat, uint32_t seed) : m(std::make_unique<Impl>()) {
     m->options = options;
+    if (!options.errands)
+        for (int k = 3; k < 7; ++k) m->looks[k].done = true;
     m->seat = seat;
     m->seed = seed;
 }

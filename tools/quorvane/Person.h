@@ -26,12 +26,15 @@ struct PersonOptions {
     bool on = false;
     bool drag = true;  // throws by drag (the default); false: from the dock's roll control
     // --looks DIR: the first time a tutorial page, the heat map and the statistics show at rest, the visible
-    // screens' views and the frame go to DIR/NAME.txt and DIR/NAME.png (NAME Tutorial, HeatMap, Stats; the
-    // control hook's dump and shot), and a line "looked NAME DIR/NAME" is printed.
+    // screens' views and the frame go to DIR/NAME.txt and DIR/NAME.png (NAME Tutorial, HeatMap, Stats, and with
+    // --errands Trade, Pause, LoadGame, Build; the control hook's dump and shot), and a line "looked NAME DIR/NAME" is
+    // printed.
     std::string looks;
+    // --errands: on the real screens he also trades once, builds and saves, quits and loads (PersonErrands.h).
+    bool errands = false;
 };
 
-// Takes "--person [drag|dock]" or "--looks DIR" at argv[i] (moving i past it); false for another option.
+// Takes "--person [drag|dock]", "--errands" or "--looks DIR" at argv[i] (moving i past it); false for another option.
 bool ParsePersonOption(int& i, int argc, char** argv, PersonOptions& options);
 
 class Person {

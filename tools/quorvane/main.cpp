@@ -72,6 +72,10 @@ void usage(FILE* to) {
                  "                      after the game he leaves by the heat map and the statistics\n"
                  "  --looks DIR         with --person: the first tutorial page, heat map and statistics shown,\n"
                  "                      as DIR/NAME.txt (the control's dump) and DIR/NAME.png\n"
+                 "  --starting-properties N with --autoplay: the house rule's properties dealt at the start\n"
+                 "                      (0, 2, 4 or 256: all; default the default rules')\n"
+                 "  --errands           with --person on the drawn screens: he also offers one trade, builds once\n"
+                 "                      he holds a group, and at his 12th turn saves, quits and loads the save\n"
                  "  --answers F         \"id,count\" lines of the events the controller answered, up to game over\n"
                  "  --screens real|double the game's screens drawn (default) or the headless double instead\n"
                  "  --tabletop [1|0]    with --autoplay, a table-top game with the seats on the four sides\n"
@@ -296,6 +300,21 @@ int main(int argc, char** argv) {
             autoplay.tabletop = true;
             if (i + 1 < argc && (std::strcmp(argv[i + 1], "1") == 0 || std::strcmp(argv[i + 1], "0") == 0))
                 autoplay.tabletop = argv[++i][0] == '1';
+            continue;
+        }
+        if (std::strcmp(argv[i], "--starting-properties") == 0) {
+            const char* value = i + 1 < argc ? argv[i + 1] : "";
+            const int n = std::strcmp(value, "0") == 0     ? 0
+                          : std::strcmp(value, "2") == 0   ? 2
+                          : std::strcmp(value, "4") == 0   ? 4
+                          : std::strcmp(value, "256") == 0 ? 256
+                                                           : -1;
+            if (n < 0) {
+                std::fprintf(stderr, "quorvane: --starting-properties needs 0, 2, 4 or 256 (all dealt)\n");
+                return 2;
+            }
+            autoplay.startingProperties = n;
+            ++i;
             continue;
         }
         if (std::strcmp(argv[i], "--human-seat") == 0) {

@@ -88,6 +88,10 @@ TEST_F(DefaultRulesPack, LoadsAndHoldsTheBoardTheGameRelieson) {
     EXPECT_EQ(header.version, 5);
     for (uint16_t c : header.currency) EXPECT_NE(c, 0);
     EXPECT_EQ(header.cardImages.size(), 2u);
+    // Every card's picture is one of the faces: each deck's own.
+    for (unsigned long deck = 0; deck < 2; ++deck)
+        for (unsigned long card = 0; card < 16; ++card)
+            EXPECT_EQ(game.getImageForCard(deck, card), deck) << "deck " << deck << " card " << card;
     EXPECT_GE(game.getRentCount(), 6u);
     EXPECT_EQ(game.getCardsPerDeck(), 16);
     EXPECT_GT(game.getMoneyDenomination(0), 0);

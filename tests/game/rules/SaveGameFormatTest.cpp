@@ -151,6 +151,25 @@ TEST_F(SaveGameFormatTest, HouseRulesBlockByVersionAndRefusal) {
     screens.discard();
 }
 
+TEST_F(SaveGameFormatTest, HouseRuleOfEverySquareDealtLoadsBackAndPastItIsRefused) {
+    start(4);
+    for (const int16_t dealt : {int16_t(0), int16_t(4), kDealAllProperties, int16_t(kDealAllProperties + 1)}) {
+        SCOPED_TRACE(dealt);
+        game.m_startingProperties = dealt;
+        char buf[40] = {};
+        unsigned long at = 0;
+        ASSERT_TRUE(game.writeHouseRulesToBuffer(buf, &at, 5));
+        NetGame fresh;
+        unsigned long from = 0;
+        const bool read = fresh.readHouseRulesFromBuffer(buf, &from, 5);
+        EXPECT_EQ(read, dealt <= kDealAllProperties);
+        if (read) {
+            EXPECT_EQ(fresh.m_startingProperties, dealt);
+        }
+    }
+    screens.discard();
+}
+
 TEST(DiceStatsBlock, NinetySixBytesHumanThenComputer) {
     DiceStats stats;
     stats.logRoll(7, DiceStats::DiceTypeHuman);

@@ -1,0 +1,500 @@
+#include "tools/quorvane/PersonErrands.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/CompositionRoot.h"
+#include "app/GameApplication.h"
+#include "board/BoardManager.h"
+#include "board/SceneManager.h"
+#include "engine/core/PxDeviceInfo.h"
+#include "engine/world/PxCamera.h"
+#include "engine/world/PxCameraController.h"
+#include "game/controller/GameController.h"
+#include "game/net/NetGame.h"
+#include "screens/BaseViewController.h"
+#include "screens/PopupList.h"
+#include "screens/QuorvaneButton.h"
+#include "screens/UIManager.h"
+#include "screens/deal/Build.h"
+#include "screens/deal/Trade.h"
+#include "screens/deal/TradePartners.h"
+#include "screens/frontend/LoadGame.h"
+#include "screens/frontend/MainMenu.h"
+#include "screens/frontend/SaveSlotButton.h"
+#include "screens/ingame/Pause.h"
+#include "tools/quorvane-sim/ScreenAnswers.h"
+#include "uikit/views/UIButton.h"
+#include "uikit/views/UIView.h"
+
+namespace Quorvane::Tools {
+
+namespace {
+
+using Qel::QuorvaneZerirad::GameApplication;
+
+constexpr int kDockTrade = 6, kDockPause = 18;
+// The turn of his at which he saves, quits and loads (QUORVANE_PERSON_SAVE_TURN in the environment: another).
+int SaveTurn() {
+    const char* text = std::getenv("QUORVANE_PERSON_SAVE_TURN");
+    const int turn = text ? std::atoi(text) : 0;
+    return turn > 0 ? turn : 12;
+}
+// Looks an errand may wait for the screen it expects before it is given up.
+constexpr int kPatience = 300;
+// Tries at touching a square of his group before he gives building up.
+constexpr int kSquareTries = 3;
+
+Qel::QuorvaneZerirad::CompositionRoot* Root() {
+    auto* app = GameApplication::GetInstance();
+    auto* delegate = app ? app->GetAppDelegate() : nullptr;
+    return delegate ? &delegate->getCompositionRoot() : nullptr;
+}
+
+// The centre of where the view was last drawn, inside the window; false for a view not drawn there.
+bool CentreOf(const UIView* view, int& x, int& y) {
+    if (!view || view->m_hidden) return false;
+    const CGRect r = view->m_screenRect;
+    if (r.size.width <= 0 || r.size.height <= 0) return false;
+    x = int(std::lround(r.origin.x + r.size.width / 2));
+    y = int(std::lround(r.origin.y + r.size.height / 2));
+    return x >= 0 && y >= 0 && x < pellix::PxDeviceInfo::getScreenWidth() &&
+           y < pellix::PxDeviceInfo::getScreenHeight();
+}
+
+// The board and its cameras at rest: the build screen's buttons float over the squares as the camera sees them.
+bool BoardAtRest() {
+    auto* root = Root();
+    BoardManager* board = root ? root->getRealBoard() : nullptr;
+    return board && !board->isAnimating() && !board->isPropertyCamAnimating() && !board->areBuildingsAnimating();
+}
+
+}  // namespace
+
+struct Errands::Impl {
+    int seat;
+    quorvane_sim::ScreenAnswers& screens;
+    Press press;
+
+    enum class Step {
+        None,
+        // the trade
+        TradeDock,
+        TradePartner,
+        TradeCompose,
+        TradeAmount,
+        TradeOffer,
+        // building
+        BuildSquare,
+        BuildAdd,
+        BuildAccept,
+        BuildConfirm,
+        // pause, save, quit and load
+        SavePause,
+        SaveButton,
+        SaveConfirm,
+        SaveMenu,
+        SavePopup,
+        SaveSlot,
+        SaveLoaded,
+    } step = Step::None;
+    int waited = 0;
+    bool traded = false, built = false, saved = false;
+    int turnsSeen = 0, lastTurn = -1;
+    const int saveTurn = SaveTurn();
+    int16_t tradeSquare = -1, tradeOwner = -1;
+    int32_t tradeAmount = 0;
+    int16_t buildSquare = -1;
+    int squareTries = 0, addTries = 0;
+
+    Impl(int s, quorvane_sim::ScreenAnswers& a, Press p) : seat(s), screens(a), press(std::move(p)) {}
+
+    static UIManager* ui() {
+        auto* root = Root();
+        return root ? root->getUIManager() : nullptr;
+    }
+    static GameController* controller() {
+        auto* root = Root();
+        return root ? root->getController() : nullptr;
+    }
+    template <class Screen>
+    static Screen* settled(int slot) {
+        UIManager* manager = ui();
+        BaseViewController* s = manager ? manager->getScreen(slot) : nullptr;
+        if (!s || !s->isVisible() || !s->isViewLoaded() || s->isAnimating()) return nullptr;
+        return dynamic_cast<Screen*>(s);
+    }
+    // A press of the view the pick finds on the slot's screen when the click is made.
+    template <class Screen, class Pick>
+    void pressOn(int slot, Pick pick) {
+        press([slot, pick](int& x, int& y) {
+            Screen* s = settled<Screen>(slot);
+            return s && CentreOf(pick(s), x, y);
+        });
+    }
+
+    void giveUp(const char* what) {
+        std::fprintf(stderr, "person: %s: given up\n", what);
+        step = Step::None;
+        waited = 0;
+    }
+    // One more look waiting for what the step expects; false (given up) once patience has run out.
+    bool wait(const char* what) {
+        if (++waited < kPatience) return true;
+        giveUp(what);
+        return false;
+    }
+    void next(Step s) {
+        step = s;
+        waited = 0;
+    }
+
+    // --- choosing an errand, at his turn's start of action ---
+
+    bool myTurnAtRest(GameController& c) {
+        NetGame& g = *c.getNetGame();
+        if (!g.isGameInProgres() || g.getCurrentPlayerID() != seat || c.getState() != StateAwaitAction) return false;
+        if (screens.shownDialog() || screens.isPauseShown()) return false;
+        return true;
+    }
+
+    // A property of a computer player that would complete a colour group of his, and what he offers for it.
+    // Once he has waited kTradeTurns turns for such a chance, a property of the group he holds most of will do.
+    static constexpr int kTradeTurns = 10;
+    bool tradeTarget(NetGame& g) {
+        if (completingTarget(g, false)) return true;
+        return turnsSeen >= kTradeTurns && completingTarget(g, true);
+    }
+    bool completingTarget(NetGame& g, bool nearest) {
+        Player* me = g.getPlayer(int16_t(seat));
+        if (!me) return false;
+        int best = -1;
+        for (int16_t group = 1; group <= 8; ++group) {
+            int16_t missing = -1, mine = 0, count = 0;
+            for (int16_t q = g.getFirstPropertyofGroup(group); q >= 0; q = g.findNextPropertyOfGroup(group, q)) {
+                ++count;
+                if (g.getPropertyOwner(q) == seat)
+                    ++mine;
+                else
+                    missing = q;
+                if (count > 4) break;
+            }
+            if (count < 2 || missing < 0 || mine == 0 ||
+                (nearest ? best >= 0 && count - mine >= best : mine != count - 1))
+                continue;
+            const int16_t owner = g.getPropertyOwner(missing);
+            if (owner < 0 || owner >= 4 || owner == seat || g.getPropertyHouses(missing) != 0) continue;
+            // Three times the price, or twice, if that leaves him two rounds of Go money.
+            const int64_t spare = int64_t(me->getMoney()) - 2 * int64_t(g.getMoneyForPassingGo());
+            int32_t amount = 3 * g.getPropertyCost(missing);
+            if (amount > spare) amount = 2 * g.getPropertyCost(missing);
+            if (amount > spare) continue;
+            tradeSquare = missing;
+            tradeOwner = owner;
+            tradeAmount = amount;
+            if (!nearest) return true;
+            best = count - mine;
+        }
+        return best >= 0;
+    }
+
+    // A colour group of his he can build on, with money for a house and two rounds of Go money to spare.
+    bool buildTarget(GameController& c, NetGame& g) {
+        Player* me = g.getPlayer(int16_t(seat));
+        if (!me) return false;
+        for (int16_t group = 1; group <= 8; ++group) {
+            if (!g.doesPlayerOwnGroup(group, int16_t(seat)) || g.isAnyOfGroupMortgaged(group)) continue;
+            const int16_t first = g.getFirstPropertyofGroup(group);
+            if (first < 0) continue;
+            if (int64_t(me->getMoney()) - g.getPropertyHouseCost(first) < 2 * int64_t(g.getMoneyForPassingGo()))
+                continue;
+            buildSquare = first;
+            (void)c;
+            return true;
+        }
+        return false;
+    }
+
+    // Where the square's marker shows in the window, as the board's camera draws it (the dice are found so too).
+    static bool squareOnScreen(int16_t square, int& x, int& y) {
+        auto* root = Root();
+        BoardManager* board = root ? root->getRealBoard() : nullptr;
+        SceneManager* layer = root ? root->getSceneLayer() : nullptr;
+        const pellix::PxCamera* view = layer ? layer->getRenderCamera() : nullptr;
+        pellix::PxVector3 at(0, 0, 0);
+        if (!board || !view || !board->getSquareMarkerPosition(square, false, at)) return false;
+        float fx = 0, fy = 0;
+        view->getPointOnScreenFromPosition(at, fx, fy);
+        x = int(std::lround(fx));
+        y = int(std::lround(fy));
+        return x > 0 && y > 0 && x < pellix::PxDeviceInfo::getScreenWidth() &&
+               y < pellix::PxDeviceInfo::getScreenHeight();
+    }
+
+    bool start(GameController& c) {
+        NetGame& g = *c.getNetGame();
+        if (g.getCurrentTurn() != lastTurn) {
+            lastTurn = g.getCurrentTurn();
+            ++turnsSeen;
+        }
+        const uint32_t dock = screens.dockIcons();
+        auto has = [dock](int button) { return (dock & (1u << button)) != 0; };
+        if (!saved && turnsSeen >= saveTurn && has(kDockPause)) {
+            saved = true;
+            std::printf("person: his turn %d: he pauses, saves and quits, and loads the save\n", turnsSeen);
+            std::fflush(stdout);
+            screens.pressDockButton(kDockPause);
+            next(Step::SavePause);
+            return true;
+        }
+        if (!traded && has(kDockTrade) && tradeTarget(g)) {
+            traded = true;
+            std::printf("person: he offers %d for square %d of player %d\n", tradeAmount, tradeSquare, tradeOwner);
+            std::fflush(stdout);
+            screens.pressDockButton(kDockTrade);
+            next(Step::TradePartner);
+            return true;
+        }
+        if (!built && buildTarget(c, g)) {
+            int x = 0, y = 0;
+            if (!squareOnScreen(buildSquare, x, y)) return false;
+            if (++squareTries >= kSquareTries) built = true;
+            std::printf("person: he builds on the group of square %d\n", buildSquare);
+            std::fflush(stdout);
+            const int16_t square = buildSquare;
+            press([square](int& px, int& py) { return squareOnScreen(square, px, py); });
+            next(Step::BuildAdd);
+            return true;
+        }
+        return false;
+    }
+
+    // --- the errands' steps ---
+
+    bool trade(GameController& c) {
+        switch (step) {
+            case Step::TradePartner: {
+                auto* chooser = settled<TradePartners>(UIManager::kSlotTradePartners);
+                if (!chooser) return wait("the trade partners");
+                Player* owner = c.getNetGame()->getPlayer(tradeOwner);
+                const int32_t token = owner ? int32_t(owner->getPieceID()) : -1;
+                int index = -1;
+                for (int k = 0; k < 3; ++k)
+                    if (chooser->m_apPlayerButton[k] && chooser->m_aiPartnerPiece[k] == token) index = k;
+                if (index < 0) {
+                    screens.leaveTradePartners();
+                    giveUp("the trade partner is not offered");
+                    return true;
+                }
+                pressOn<TradePartners>(UIManager::kSlotTradePartners,
+                                       [index](TradePartners* s) -> UIView* { return s->m_apPlayerButton[index]; });
+                pressOn<TradePartners>(UIManager::kSlotTradePartners,
+                                       [](TradePartners* s) -> UIView* { return s->m_pStartButton; });
+                next(Step::TradeCompose);
+                return true;
+            }
+            case Step::TradeCompose: {
+                const TradeData* shown = screens.shownTrade();
+                if (!shown || c.getState() != StateTrade) return wait("the trade screen");
+                int side = -1;
+                for (int s = 0; s < 2; ++s)
+                    if (shown->m_aSides[s].m_cPlayer == seat) side = s;
+                if (side < 0 || shown->m_iMode != 0) {
+                    giveUp("the trade screen is not his offer");
+                    return false;
+                }
+                const int16_t square = tradeSquare;
+                if (!shown->m_aProperties[square].m_bOffered)
+                    pressOn<Trade>(UIManager::kSlotTrade,
+                                   [square](Trade* s) -> UIView* { return s->m_apPropertyButton[square]; });
+                pressOn<Trade>(UIManager::kSlotTrade, [side](Trade* s) -> UIView* { return s->m_apCashButton[side]; });
+                next(Step::TradeAmount);
+                return true;
+            }
+            case Step::TradeAmount:
+                if (!screens.isKeypadShown()) return wait("the keypad");
+                screens.enterAmount(tradeAmount);
+                next(Step::TradeOffer);
+                return true;
+            case Step::TradeOffer: {
+                const TradeData* shown = screens.shownTrade();
+                if (!shown || screens.isKeypadShown() || screens.shownDialog()) return wait("the offer");
+                int side = shown->m_aSides[0].m_cPlayer == seat ? 0 : 1;
+                if (!shown->m_aProperties[tradeSquare].m_bOffered || shown->m_aSides[side].m_iOffer != tradeAmount)
+                    return wait("the offer's contents");
+                screens.pressTradeButton(HeadlessScreenManager::TradeAccept);
+                next(Step::None);
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    // The add-house button's centre as the build screen places it over its square, inside the window.
+    static bool addHouseAt(Build& screen, int slot, int& x, int& y) {
+        const CGPoint p = screen.getAddHouseButtonPosition(slot);
+        x = int(std::lround(p.x));
+        y = int(std::lround(p.y));
+        return x > 0 && y > 0 && x < pellix::PxDeviceInfo::getScreenWidth() &&
+               y < pellix::PxDeviceInfo::getScreenHeight();
+    }
+
+    bool build(GameController& c) {
+        switch (step) {
+            case Step::BuildAdd: {
+                if (c.getState() == StateAwaitAction && !screens.shownDialog()) {
+                    // The touch took no square: he tries again at his next look.
+                    if (++waited < 5) return true;
+                    next(Step::None);
+                    return false;
+                }
+                auto* screen = settled<Build>(UIManager::kSlotBuild);
+                if (c.getState() != StateManage || !screen || !c.canManagePlayerBuild() || !BoardAtRest())
+                    return wait("the build screen");
+                built = true;
+                int slot = -1, x = 0, y = 0;
+                for (int k = 0; k < Build::kSlots && slot < 0; ++k)
+                    if (!screen->isAddHouseButtonHidden(k) && addHouseAt(*screen, k, x, y)) slot = k;
+                if (slot < 0) {
+                    if (waited + 1 == kPatience)
+                        for (int k = 0; k < Build::kSlots; ++k) {
+                            const CGPoint p = screen->getAddHouseButtonPosition(k);
+                            std::fprintf(stderr, "person: add-house button %d hidden %d at %.0f %.0f\n", k,
+                                         int(screen->isAddHouseButtonHidden(k)), double(p.x), double(p.y));
+                        }
+                    return wait("an add-house button in the window");
+                }
+                press([slot](int& px, int& py) {
+                    Build* s = settled<Build>(UIManager::kSlotBuild);
+                    return s && !s->isAddHouseButtonHidden(slot) && addHouseAt(*s, slot, px, py);
+                });
+                next(Step::BuildAccept);
+                return true;
+            }
+            case Step::BuildAccept:
+                if (!c.pendingManagePropChanges() || !settled<Build>(UIManager::kSlotBuild)) {
+                    // The screen's first touch only sends its tip away: he presses again.
+                    if (waited >= 10 && ++addTries <= 3) {
+                        next(Step::BuildAdd);
+                        return true;
+                    }
+                    return wait("the house added");
+                }
+                pressOn<Build>(UIManager::kSlotBuild, [](Build* s) -> UIView* { return s->m_pAcceptButton; });
+                next(Step::BuildConfirm);
+                return true;
+            case Step::BuildConfirm:
+                if (!screens.shownDialog()) return wait("the building question");
+                screens.pressDialogButton(HeadlessScreenManager::ButtonPositive);
+                next(Step::None);
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    bool save(GameController& c) {
+        switch (step) {
+            case Step::SavePause: {
+                auto* pause = settled<Pause>(UIManager::kSlotPause);
+                if (!pause || !c.isPaused()) return wait("the pause screen");
+                if (!pause->m_pSaveExitButton || !pause->m_pSaveExitButton->m_enabled) {
+                    screens.pressResume();
+                    giveUp("saving is not offered");
+                    return true;
+                }
+                pressOn<Pause>(UIManager::kSlotPause, [](Pause* s) -> UIView* { return s->m_pSaveExitButton; });
+                next(Step::SaveConfirm);
+                return true;
+            }
+            case Step::SaveConfirm:
+                if (!screens.shownDialog()) return wait("the save question");
+                screens.pressDialogButton(HeadlessScreenManager::ButtonPositive);
+                next(Step::SaveMenu);
+                return true;
+            case Step::SaveMenu: {
+                auto* menu = settled<MainMenu>(UIManager::kSlotMainMenu);
+                if (c.getState() != StateMainMenu || !menu) return wait("the main menu");
+                // The menu hears of the saves from the game a step after it shows: a press before that would
+                // start a new game.
+                if (!menu->m_bNormalSavesPresent) return wait("the main menu's saves");
+                // While its icon's frames play, the button takes no press.
+                if (!menu->m_playButton || menu->m_playButton->isAnimating()) return wait("the play button");
+                pressOn<MainMenu>(UIManager::kSlotMainMenu, [](MainMenu* s) -> UIView* { return s->m_playButton; });
+                next(Step::SavePopup);
+                return true;
+            }
+            case Step::SavePopup: {
+                auto* menu = settled<MainMenu>(UIManager::kSlotMainMenu);
+                PopupList* popup = menu ? menu->m_playPopup : nullptr;
+                if (!popup || int(popup->hidden) != 0 || popup->isAnimating() || popup->m_buttons.empty()) {
+                    // A press the button did not take: he presses again.
+                    if (menu && waited >= 20 && int(popup->hidden) != 0) {
+                        next(Step::SaveMenu);
+                        return true;
+                    }
+                    return wait("the play list");
+                }
+                // Its last entry loads a game.
+                pressOn<MainMenu>(UIManager::kSlotMainMenu, [](MainMenu* s) -> UIView* {
+                    PopupList* p = s->m_playPopup;
+                    return p && !p->m_buttons.empty() && p->m_buttons.back() ? p->m_buttons.back()->m_button : nullptr;
+                });
+                next(Step::SaveSlot);
+                return true;
+            }
+            case Step::SaveSlot: {
+                auto* load = settled<LoadGame>(UIManager::kSlotLoadGame);
+                if (!load || !load->m_apSlotButtons[0]) return wait("the load screen");
+                pressOn<LoadGame>(UIManager::kSlotLoadGame, [](LoadGame* s) -> UIView* {
+                    return s->m_apSlotButtons[0] ? s->m_apSlotButtons[0]->m_mainButton : nullptr;
+                });
+                next(Step::SaveLoaded);
+                return true;
+            }
+            case Step::SaveLoaded:
+                if (const DialogInit* d = screens.shownDialog(); d && !c.getNetGame()->isGameInProgres()) {
+                    if (d->m_iKind == DialogInit::KindMessage) {
+                        // The save was refused: he reads why, and the game is over for him.
+                        screens.pressDialogButton(HeadlessScreenManager::ButtonOk);
+                        giveUp("the save did not load");
+                    } else {
+                        screens.pressDialogButton(HeadlessScreenManager::ButtonPositive);
+                    }
+                    return true;
+                }
+                if (!c.getNetGame()->isGameInProgres() || c.getState() == StateMainMenu) return wait("the loaded game");
+                std::printf("person: the save loaded at turn %d\n", c.getNetGame()->getCurrentTurn());
+                std::fflush(stdout);
+                next(Step::None);
+                return false;
+            default:
+                return false;
+        }
+    }
+
+    bool act() {
+        GameController* c = controller();
+        if (!c || !ui()) return false;
+        if (step == Step::None) return myTurnAtRest(*c) && start(*c);
+        // A tutorial page over the screens takes every touch: he reads it away first, as he always does.
+        if (const BaseViewController* page = ui()->getScreen(UIManager::kSlotTutorial); page && page->isVisible())
+            return false;
+        if (step >= Step::SavePause) return save(*c);
+        if (step >= Step::BuildSquare) return build(*c);
+        return trade(*c);
+    }
+};
+
+Errands::Errands(int seat, quorvane_sim::ScreenAnswers& screens, Press press)
+    : m(std::make_unique<Impl>(seat, screens, std::move(press))) {}
+
+Errands::~Errands() = default;
+
+bool Errands::act() {
+    return m->act();
+}
+
+}  // namespace Quorvane::Tools

@@ -1,0 +1,47 @@
+#pragma once
+// What the game program's person does on the drawn screens beyond the simulator's person (--person with
+// --errands): on his own turn, before he throws,
+//   - once, he offers cash for a property that would complete one of his colour groups: the trade button of the
+//     dock, the owner's bubble and start on the partner chooser, the square's check box and his cash box on the
+//     trade screen, the amount on the keypad, and the offer;
+//   - once he holds a whole colour group and has the money, he touches one of its squares on the board and adds
+//     a house on the build screen, and accepts;
+//   - at his twelfth turn (QUORVANE_PERSON_SAVE_TURN set in the environment: that turn) he pauses, saves and quits, and
+//   from the main menu loads that save (play, load game,
+//     the first save) and plays on.
+// Every press goes through the window, as the person's others do; an errand the screens do not let him finish
+// is given up with a line on standard error, and the game goes on.
+//
+// Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace quorvane_sim {
+class ScreenAnswers;
+}
+
+namespace Quorvane::Tools {
+
+class Errands {
+public:
+    // Where a press goes, found when the click is made (false: the control is gone).
+    using Locate = std::function<bool(int& x, int& y)>;
+    using Press = std::function<void(Locate)>;
+
+    Errands(int seat, quorvane_sim::ScreenAnswers& screens, Press press);
+    ~Errands();
+    Errands(const Errands&) = delete;
+    Errands& operator=(const Errands&) = delete;
+
+    // One look at the screens at rest: true when he pressed something for an errand or waits on one (the
+    // simulator's person then does nothing this look).
+    bool act();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+}  // namespace Quorvane::Tools
