@@ -189,7 +189,7 @@ void ScriptedPerson::act() {
         return;
     }
     if (state != StateAwaitAction) return;
-    if (has(kDockPause) && chance(2)) {
+    if (has(kDockPause) && chance(2) && m_ownPauses) {
         m_screens.pressDockButton(kDockPause);
         return;
     }

@@ -44,6 +44,8 @@ public:
     void newGame(int humanSeat, bool introTutorials, int resignTurn);
     void setScreensOnly(bool only);
     void setThrow(Throw style) { m_throw = style; }
+    // Whether he pauses from the dock now and then of his own accord (on by default).
+    void setOwnPauses(bool on) { m_ownPauses = on; }
     // With Throw::Drag: throws the dice from where they rest (weak: a short drag); false when it could not start.
     std::function<bool(bool weak)> drag;
 
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<ScriptedHuman> m_dealer;
     Throw m_throw = Throw::Mixed;
     bool m_screensOnly = false;
+    bool m_ownPauses = true;
     int m_humanSeat = -1;
     bool m_anyHuman = false;
     bool m_introTutorials = false;

@@ -439,6 +439,8 @@ struct Person::Impl {
         person = std::make_unique<quorvane_sim::ScriptedPerson>(*c, *screens, rng, human);
         person->newGame(seat, true, 0);
         person->setScreensOnly(true);
+        // His errands pause the game once, to save it; he pauses at no other time then.
+        person->setOwnPauses(!errands);
         person->setThrow(options.drag ? quorvane_sim::ScriptedPerson::Throw::Drag
                                       : quorvane_sim::ScriptedPerson::Throw::Dock);
         person->drag = [this](bool weak) { return startDrag(weak); };

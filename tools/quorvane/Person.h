@@ -30,7 +30,8 @@ struct PersonOptions {
     // --errands Trade, Pause, LoadGame, Build; the control hook's dump and shot), and a line "looked NAME DIR/NAME" is
     // printed.
     std::string looks;
-    // --errands: on the real screens he also trades once, builds and saves, quits and loads (PersonErrands.h).
+    // --errands: on the real screens he also buys, bids once, trades once, builds, and saves, quits and loads, and
+    // pauses for nothing else (PersonErrands.h).
     bool errands = false;
 };
 

@@ -1,8 +1,10 @@
 #include "tools/quorvane/PersonErrands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/CompositionRoot.h"
 #include "app/GameApplication.h"
@@ -34,7 +36,7 @@ namespace {
 
 using Qel::QuorvaneZerirad::GameApplication;
 
-constexpr int kDockTrade = 6, kDockPause = 18;
+constexpr int kDockTrade = 6, kDockBack = 7, kDockPause = 18;
 // The turn of his at which he saves, quits and loads (QUORVANE_PERSON_SAVE_TURN in the environment: another).
 int SaveTurn() {
     const char* text = std::getenv("QUORVANE_PERSON_SAVE_TURN");
@@ -100,7 +102,7 @@ struct Errands::Impl {
         SaveLoaded,
     } step = Step::None;
     int waited = 0;
-    bool traded = false, built = false, saved = false;
+    bool traded = false, built = false, saved = false, bid = false;
     int turnsSeen = 0, lastTurn = -1;
     const int saveTurn = SaveTurn();
     int16_t tradeSquare = -1, tradeOwner = -1;
@@ -159,6 +161,18 @@ struct Errands::Impl {
         return true;
     }
 
+    // The squares of a colour group, each once (the board's walk from one to the next goes round).
+    static std::vector<int16_t> groupSquares(NetGame& g, int16_t group) {
+        std::vector<int16_t> squares;
+        const int16_t first = g.getFirstPropertyofGroup(group);
+        for (int16_t q = first; q >= 0 && squares.size() < 40;) {
+            squares.push_back(q);
+            q = g.findNextPropertyOfGroup(group, q);
+            if (q == first) break;
+        }
+        return squares;
+    }
+
     // A property of a computer player that would complete a colour group of his, and what he offers for it.
     // Once he has waited kTradeTurns turns for such a chance, a property of the group he holds most of will do.
     static constexpr int kTradeTurns = 10;
@@ -172,13 +186,12 @@ struct Errands::Impl {
         int best = -1;
         for (int16_t group = 1; group <= 8; ++group) {
             int16_t missing = -1, mine = 0, count = 0;
-            for (int16_t q = g.getFirstPropertyofGroup(group); q >= 0; q = g.findNextPropertyOfGroup(group, q)) {
+            for (int16_t q : groupSquares(g, group)) {
                 ++count;
                 if (g.getPropertyOwner(q) == seat)
                     ++mine;
                 else
                     missing = q;
-                if (count > 4) break;
             }
             if (count < 2 || missing < 0 || mine == 0 ||
                 (nearest ? best >= 0 && count - mine >= best : mine != count - 1))
@@ -209,7 +222,20 @@ struct Errands::Impl {
             if (first < 0) continue;
             if (int64_t(me->getMoney()) - g.getPropertyHouseCost(first) < 2 * int64_t(g.getMoneyForPassingGo()))
                 continue;
-            buildSquare = first;
+            // Of the group's squares he touches the one drawn farthest from the window's top and bottom edges,
+            // along which the HUD's bars lie over the board.
+            buildSquare = -1;
+            int clearest = -1;
+            for (int16_t q : groupSquares(g, group)) {
+                int x = 0, y = 0;
+                if (!squareOnScreen(q, x, y)) continue;
+                const int clear = std::min(y, pellix::PxDeviceInfo::getScreenHeight() - y);
+                if (clear > clearest) {
+                    clearest = clear;
+                    buildSquare = q;
+                }
+            }
+            if (buildSquare < 0) continue;
             (void)c;
             return true;
         }
@@ -268,6 +294,58 @@ struct Errands::Impl {
             return true;
         }
         return false;
+    }
+
+    // --- buying and bidding, whenever their screens show ---
+
+    // Money he keeps in hand after a purchase or a bid: two rounds of Go money, as for trading and building.
+    static int64_t cushion(NetGame& g) { return 2 * int64_t(g.getMoneyForPassingGo()); }
+
+    // On the buy prompt of his turn he buys what he can pay for and still keep his cushion.
+    bool buy(GameController& c) {
+        const PurchaseInit* prompt = screens.shownPurchasePrompt();
+        NetGame& g = *c.getNetGame();
+        if (!prompt || g.getCurrentPlayerID() != seat) return false;
+        Player* me = g.getPlayer(int16_t(seat));
+        if (!me || int64_t(me->getMoney()) - g.getPropertyCost(me->getPosition()) < cushion(g)) return false;
+        return screens.pressPurchaseButton(HeadlessScreenManager::PurchaseBuy);
+    }
+
+    // At the first auction where it is his turn to bid and he can spare it, he bids once: a quarter of the
+    // price in a sealed round, ten more than the highest bid in open bidding, typed on the keypad his press
+    // brings up. Later auctions are the simulator's person's.
+    int32_t bidAmount = 0;  // pressed, waiting for the keypad
+    int bidWaited = 0;
+    bool bidOnce(GameController& c) {
+        if (bid && !bidAmount) return false;
+        NetGame& g = *c.getNetGame();
+        if (!screens.isAuctionShown() || c.getAuctionState() != 6 || c.getActiveAuctionPlayer() != seat) {
+            bidAmount = 0;
+            return false;
+        }
+        if (bidAmount) {
+            if (!screens.isKeypadShown()) {
+                if (++bidWaited < kPatience) return true;
+                std::fprintf(stderr, "person: the bid's keypad: given up\n");
+                bidAmount = 0;
+                return false;
+            }
+            std::printf("person: he bids %d\n", bidAmount);
+            std::fflush(stdout);
+            screens.enterAmount(bidAmount);
+            bidAmount = 0;
+            return true;
+        }
+        Player* me = g.getPlayer(int16_t(seat));
+        const int32_t price = g.getPropertyCost(g.getAuctionPropertyID());
+        const int32_t highest = g.getCurrentMaxAuctionBid();
+        const int32_t amount = g.getAuctionSetting() == AuctionOpen ? highest + 10 : std::max(price / 4, highest + 1);
+        if (!me || screens.isKeypadShown() || int64_t(me->getMoney()) - amount < cushion(g)) return false;
+        if (!screens.pressAuctionButton(HeadlessScreenManager::AuctionBid)) return false;
+        bid = true;
+        bidAmount = amount;
+        bidWaited = 0;
+        return true;
     }
 
     // --- the errands' steps ---
@@ -350,9 +428,30 @@ struct Errands::Impl {
                     next(Step::None);
                     return false;
                 }
+                NetGame& g = *c.getNetGame();
+                if (c.getState() == StateManage &&
+                    g.getPropertyGroupID(c.getManagePropSel()) != g.getPropertyGroupID(buildSquare)) {
+                    // The touch took a square of another group: he goes back and tries again.
+                    std::fprintf(stderr, "person: the touch took square %d, not one of square %d's group\n",
+                                 int(c.getManagePropSel()), int(buildSquare));
+                    if (screens.dockIcons() & (1u << kDockBack)) screens.pressDockButton(kDockBack);
+                    next(Step::None);
+                    return true;
+                }
                 auto* screen = settled<Build>(UIManager::kSlotBuild);
-                if (c.getState() != StateManage || !screen || !c.canManagePlayerBuild() || !BoardAtRest())
+                if (c.getState() != StateManage || !screen || !c.canManagePlayerBuild() || !BoardAtRest()) {
+                    if (waited + 1 == kPatience) {
+                        auto* root = Root();
+                        BoardManager* board = root ? root->getRealBoard() : nullptr;
+                        std::fprintf(stderr,
+                                     "person: the build screen: state %d, screen %d, may build %d, board moving %d, "
+                                     "camera %d, buildings %d\n",
+                                     int(c.getState()), int(screen != nullptr), int(c.canManagePlayerBuild()),
+                                     int(board && board->isAnimating()), int(board && board->isPropertyCamAnimating()),
+                                     int(board && board->areBuildingsAnimating()));
+                    }
                     return wait("the build screen");
+                }
                 built = true;
                 int slot = -1, x = 0, y = 0;
                 for (int k = 0; k < Build::kSlots && slot < 0; ++k)
@@ -478,7 +577,7 @@ struct Errands::Impl {
     bool act() {
         GameController* c = controller();
         if (!c || !ui()) return false;
-        if (step == Step::None) return myTurnAtRest(*c) && start(*c);
+        if (step == Step::None) return buy(*c) || bidOnce(*c) || (myTurnAtRest(*c) && start(*c));
         // A tutorial page over the screens takes every touch: he reads it away first, as he always does.
         if (const BaseViewController* page = ui()->getScreen(UIManager::kSlotTutorial); page && page->isVisible())
             return false;
