@@ -85,6 +85,56 @@ Effect Burst() {
     return {{stars}};
 }
 
+// Coins thrown up from a point that fall away under gravity: the more coins (the shorter the time between
+// them), the larger the sum (rent on more houses, a hotel, more junctions).
+Effect CoinShower(float every, float duration, float x, float y) {
+    Emitter coins;
+    coins.id = 0;
+    coins.rate = every;
+    coins.rateVariance = every / 3;
+    coins.duration = duration;
+    coins.shape = {2, {0.04f}};
+    coins.x = x, coins.y = y;
+    coins.orientationVariance = 0.8f;
+    coins.lifetime = 1.3f;
+    coins.framesPerSecond = 15;
+    coins.images = kCoins;
+    coins.effectors = {SpawnVelocity(0, 0.25f, 0.45f), Gravity(1, 0, 0.6f), Drag(2, 0.03f), Alpha(3, 1.0f, 1.3f, 1, 0)};
+    return {{coins}};
+}
+
+// Sparkles in a ring that swells, with a few stars, round where a drawn card opens.
+Effect CardSparkle(float x, float y) {
+    Effect effect = BuyPrompt();
+    effect.emitters[0].x = x, effect.emitters[0].y = y;
+    Emitter stars;
+    stars.id = 1;
+    stars.rate = 0.08f;
+    stars.duration = 0.6f;
+    stars.shape = {2, {0.2f}};
+    stars.x = x, stars.y = y;
+    stars.lifetime = 0.8f;
+    stars.images = {"particle_star_000"};
+    stars.effectors = {SpawnVelocity(0, 0.02f, 0.08f), Alpha(1, 0.4f, 0.8f, 1, 0), Scale(2, 0, 0.8f, 0.5f, 1.0f)};
+    effect.emitters.push_back(stars);
+    return effect;
+}
+
+// Sparks that fall like a shutter coming down, for the jail.
+Effect Shutter() {
+    Emitter sparks;
+    sparks.id = 0;
+    sparks.rate = 0.015f;
+    sparks.duration = 0.7f;
+    sparks.shape = {3, {0.6f, 0.02f}};
+    sparks.x = 0.5f, sparks.y = 0.2f;
+    sparks.lifetime = 1.1f;
+    sparks.framesPerSecond = 12;
+    sparks.images = {"particle_spark_000", "particle_spark_001"};
+    sparks.effectors = {Gravity(0, 0, 0.7f), Alpha(1, 0.7f, 1.1f, 1, 0), Drag(2, 0.02f)};
+    return {{sparks}};
+}
+
 struct Rgba {
     uint8_t r, g, b, a;
 };
@@ -181,9 +231,27 @@ bool WriteListing(const std::vector<ListingEntry>& entries, std::vector<uint8_t>
 
 const std::vector<NamedEffect>& DefaultEffects() {
     static const std::vector<NamedEffect> effects = {
+        // A drawn card of either deck.
+        {0, "/particles2d/card_fortune", CardSparkle(0.5f, 0.45f)},
+        {1, "/particles2d/card_town_hall", CardSparkle(0.5f, 0.45f)},
+        {2, "/particles2d/pass_go", CoinShower(0.04f, 0.8f, 0.5f, 0.6f)},
+        {3, "/particles2d/go_to_jail", Shutter()},
+        {4, "/particles2d/in_jail", Shutter()},
         {5, "/particles2d/money_to_player", Money(0.5f, 0.45f, 0.5f, 0.9f)},
         {6, "/particles2d/money_to_bank", Money(0.5f, 0.9f, 0.5f, 0.45f)},
         {7, "/particles2d/buy_prompt", BuyPrompt()},
+        // Rent on a whole colour group with no house to four houses, and with a hotel.
+        {8, "/particles2d/rent_group", CoinShower(0.08f, 0.6f, 0.5f, 0.6f)},
+        {9, "/particles2d/rent_house_1", CoinShower(0.06f, 0.7f, 0.5f, 0.6f)},
+        {10, "/particles2d/rent_houses_2", CoinShower(0.045f, 0.8f, 0.5f, 0.6f)},
+        {11, "/particles2d/rent_houses_3", CoinShower(0.035f, 0.9f, 0.5f, 0.6f)},
+        {12, "/particles2d/rent_houses_4", CoinShower(0.025f, 1.0f, 0.5f, 0.6f)},
+        {13, "/particles2d/rent_hotel", CoinShower(0.015f, 1.2f, 0.5f, 0.6f)},
+        // Rent on two, three and four junctions of one owner, and on both works.
+        {14, "/particles2d/rent_junctions_2", CoinShower(0.07f, 0.6f, 0.5f, 0.6f)},
+        {15, "/particles2d/rent_junctions_3", CoinShower(0.05f, 0.7f, 0.5f, 0.6f)},
+        {16, "/particles2d/rent_junctions_4", CoinShower(0.035f, 0.8f, 0.5f, 0.6f)},
+        {17, "/particles2d/rent_works", CoinShower(0.05f, 0.7f, 0.5f, 0.6f)},
         {18, "/particles2d/double_burst", Burst()},
         {20, "/particles2d/money_between_players", Money(0.1f, 0.1f, 0.9f, 0.1f)},
     };

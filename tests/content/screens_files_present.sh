@@ -42,6 +42,9 @@ listing=Quorvane/particles2d/particles_listing_2d.bin
 files+=("$listing")
 # The listing's names (u16 count, then per entry a u32 id and an i16-counted name whose first character the
 # reader skips), each with ".bin".
+# The game asks for effects 0 to 18 and 20: the cards of either deck, passing Go, jail, the buy prompt, money
+# moving, rent by houses, hotel, junctions and works, a double; each id must be listed (a missing one is written
+# as the id).
 if [[ -f $native/$listing ]]; then
   while read -r name; do
     files+=("Quorvane/${name:1}.bin")
@@ -50,11 +53,15 @@ import struct, sys
 data = open(sys.argv[1], "rb").read()
 count, = struct.unpack_from("<H", data, 0)
 at = 2
+ids = set()
 for _ in range(count):
-    _, n = struct.unpack_from("<Ih", data, at)
+    effect, n = struct.unpack_from("<Ih", data, at)
+    ids.add(effect)
     at += 6
     print(data[at:at + n].decode())
     at += n
+for effect in sorted((set(range(19)) | {20}) - ids):
+    print(f"/particles2d effect id {effect}")
 PY
 )
 fi
