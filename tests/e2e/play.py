@@ -230,6 +230,20 @@ def answer_dialogs(game):
     raise Failure(f"the game's first dialogs did not give way to its HUD within {STARTUP_SECONDS} s")
 
 
+def hud_at_rest(game, seconds=STARTUP_SECONDS):
+    """Once the HUD's views stand, show and fade alike in two dumps in a row: the dock lays its icons out and the
+    HUD fades in after the first turn begins, and a shot taken meanwhile would not show what its dump says."""
+    deadline = time.monotonic() + seconds
+    last = None
+    while time.monotonic() < deadline:
+        dump = game.dump()
+        now = ([(v.cls, v.window, v.hidden, v.alpha) for v in dump.views("InGame")] if dump.ready("InGame") else None)
+        if now and now == last:
+            return
+        last = now
+    raise Failure(f"the HUD did not come to rest within {seconds} s")
+
+
 def front_end_only(args):
     shutil.rmtree(args.out, ignore_errors=True)
     os.makedirs(args.out)
@@ -237,6 +251,7 @@ def front_end_only(args):
     try:
         front_end(game, args.out)
         answer_dialogs(game)
+        hud_at_rest(game)
         game.keep("firstturn", args.out)
     except Failure as f:
         print(f"FAILED {f}", file=sys.stderr)

@@ -451,6 +451,10 @@ def check_images(game, dump, screens, shot_path, skip=()):
         if view.opacity() < 0.99 or any(covers(o) and overlaps(o.window, view.window) for o in order[i + 1:]):
             continue
         picture = Image.open(view.file).convert("RGBA")
+        if view.uv != [0, 0] and tuple(picture.size) not in ((round(w), round(h)), (round(h), round(w))):
+            # Drawn from a texel offset and scaled: the offset moves the linear filter's samples by a fraction of a
+            # pixel (two texels of twelve over eleven pixels), which no whole-pixel crop of the picture reproduces.
+            continue
         if view.uv != [0, 0]:
             # Drawn from a texel offset: the picture's source starts that far in, and transparent texels follow.
             u, v = view.uv
@@ -469,35 +473,48 @@ def check_images(game, dump, screens, shot_path, skip=()):
         # The pixels whose centres the rectangle holds, a half-pixel edge falling either way; scaled two ways: as
         # the GL's linear filter samples a texture (at each pixel's centre, no area filter) and as Pillow's resize
         # averages a shrunk picture over its footprint. The best match counts.
-        differing = area = None
+        def differing_at(left, top):
+            """The fewest differing pixels of the picture's ways of drawing with the crop at (left, top)."""
+            crop = shot.crop((left, top, left + math.floor(w + 0.5), top + math.floor(h + 0.5)))
+            crop.convert("RGB").save(stem + "-shot.png")
+            scale = (picture.size[0] / crop.size[0], picture.size[1] / crop.size[1])
+            # A third way: at its own size where a view whose content mode centres it draws it (in the middle of
+            # the crop when a turned parent hides where).
+            middle = Image.new("RGBA", crop.size, (0, 0, 0, 0))
+            middle.paste(picture, ((crop.size[0] - picture.size[0]) // 2, (crop.size[1] - picture.size[1]) // 2)
+                         if centre is None else (centre[0] - left, centre[1] - top))
+            fewest = None
+            for candidate in [picture.transform(crop.size, Image.Transform.AFFINE, (scale[0], 0, 0, 0, scale[1], 0),
+                                                resample=Image.Resampling.BILINEAR),
+                              picture.resize(crop.size, Image.Resampling.BILINEAR), middle]:
+                # Where the picture is not opaque the screen shows it blended with what lies under it: only its
+                # opaque pixels are compared, the others are taken from the shot.
+                expected = crop.copy()
+                expected.paste(candidate, mask=candidate.getchannel("A").point(lambda a: 255 if a >= 250 else 0))
+                expected.convert("RGB").save(stem + "-png.png")
+                out = subprocess.run(["compare", "-metric", "AE", "-fuzz", "10%", stem + "-shot.png",
+                                      stem + "-png.png", "null:"], capture_output=True, text=True, timeout=60)
+                try:
+                    count = float(out.stderr.split()[0])
+                except (IndexError, ValueError):
+                    raise Failure(f"compare: {out.stderr.strip()}")
+                fewest = count if fewest is None else min(fewest, count)
+            return fewest, crop.size[0] * crop.size[1]
+
         drawn = whole_units(view)
-        for left in sorted({math.floor(x + 0.5), math.ceil(x - 0.5), drawn[0]}):
-            for top in sorted({math.floor(y + 0.5), math.ceil(y - 0.5), drawn[1]}):
-                crop = shot.crop((left, top, left + math.floor(w + 0.5), top + math.floor(h + 0.5)))
-                crop.convert("RGB").save(stem + "-shot.png")
-                scale = (picture.size[0] / crop.size[0], picture.size[1] / crop.size[1])
-                # A third way: at its own size where a view whose content mode centres it draws it (in the
-                # middle of the crop when a turned parent hides where).
-                middle = Image.new("RGBA", crop.size, (0, 0, 0, 0))
-                middle.paste(picture, ((crop.size[0] - picture.size[0]) // 2, (crop.size[1] - picture.size[1]) // 2)
-                             if centre is None else (centre[0] - left, centre[1] - top))
-                for k, candidate in enumerate([
-                        picture.transform(crop.size, Image.Transform.AFFINE, (scale[0], 0, 0, 0, scale[1], 0),
-                                          resample=Image.Resampling.BILINEAR),
-                        picture.resize(crop.size, Image.Resampling.BILINEAR), middle]):
-                    # Where the picture is not opaque the screen shows it blended with what lies under it: only
-                    # its opaque pixels are compared, the others are taken from the shot.
-                    expected = crop.copy()
-                    expected.paste(candidate, mask=candidate.getchannel("A").point(lambda a: 255 if a >= 250 else 0))
-                    expected.convert("RGB").save(stem + "-png.png")
-                    out = subprocess.run(["compare", "-metric", "AE", "-fuzz", "10%", stem + "-shot.png",
-                                          stem + "-png.png", "null:"], capture_output=True, text=True, timeout=60)
-                    try:
-                        count = float(out.stderr.split()[0])
-                    except (IndexError, ValueError):
-                        raise Failure(f"compare: {out.stderr.strip()}")
-                    differing = count if differing is None else min(differing, count)
-                    area = crop.size[0] * crop.size[1]
+        near = [(left, top) for left in sorted({math.floor(x + 0.5), math.ceil(x - 0.5), drawn[0]})
+                for top in sorted({math.floor(y + 0.5), math.ceil(y - 0.5), drawn[1]})]
+        results = [differing_at(left, top) for left, top in near]
+        differing, area = min(results)
+        if differing > IMAGE_MAX_SHARE * area:
+            # The dump writes a view under a parent laid out on half units rounded, so its picture may stand a
+            # pixel aside of each place above: those places are tried only when none above matches.
+            aside = sorted({(left + dx, top + dy) for left, top in near for dx in (-1, 0, 1) for dy in (-1, 0, 1)}
+                           - set(near))
+            for left, top in aside:
+                differing, area = min((differing, area), differing_at(left, top))
+                if differing <= IMAGE_MAX_SHARE * area:
+                    break
         total += 1
         if differing <= IMAGE_MAX_SHARE * area:
             good += 1
