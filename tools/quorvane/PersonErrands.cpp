@@ -212,7 +212,7 @@ struct Errands::Impl {
         return best >= 0;
     }
 
-    // A colour group of his he can build on, with money for a house and two rounds of Go money to spare.
+    // A colour group of his he can build on, with money for a house and his cushion to spare.
     bool buildTarget(GameController& c, NetGame& g) {
         Player* me = g.getPlayer(int16_t(seat));
         if (!me) return false;
@@ -220,8 +220,7 @@ struct Errands::Impl {
             if (!g.doesPlayerOwnGroup(group, int16_t(seat)) || g.isAnyOfGroupMortgaged(group)) continue;
             const int16_t first = g.getFirstPropertyofGroup(group);
             if (first < 0) continue;
-            if (int64_t(me->getMoney()) - g.getPropertyHouseCost(first) < 2 * int64_t(g.getMoneyForPassingGo()))
-                continue;
+            if (int64_t(me->getMoney()) - g.getPropertyHouseCost(first) < cushion(g)) continue;
             // Of the group's squares he touches the one drawn farthest from the window's top and bottom edges,
             // along which the HUD's bars lie over the board.
             buildSquare = -1;
@@ -298,8 +297,9 @@ struct Errands::Impl {
 
     // --- buying and bidding, whenever their screens show ---
 
-    // Money he keeps in hand after a purchase or a bid: two rounds of Go money, as for trading and building.
-    static int64_t cushion(NetGame& g) { return 2 * int64_t(g.getMoneyForPassingGo()); }
+    // Money he keeps in hand after a purchase, a bid or a house: one round of Go money (a game that deals
+    // properties at the start leaves the players a few hundred).
+    static int64_t cushion(NetGame& g) { return int64_t(g.getMoneyForPassingGo()); }
 
     // On the buy prompt of his turn he buys what he can pay for and still keep his cushion.
     bool buy(GameController& c) {
