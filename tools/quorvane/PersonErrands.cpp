@@ -302,13 +302,19 @@ struct Errands::Impl {
     static int64_t cushion(NetGame& g) { return int64_t(g.getMoneyForPassingGo()); }
 
     // On the buy prompt of his turn he buys what he can pay for and still keep his cushion.
+    // One press a prompt: the game's question that follows shows over the prompt, which he answers as the
+    // simulator's person answers every dialog.
+    int boughtOnTurn = -1;
     bool buy(GameController& c) {
         const PurchaseInit* prompt = screens.shownPurchasePrompt();
         NetGame& g = *c.getNetGame();
-        if (!prompt || g.getCurrentPlayerID() != seat) return false;
+        if (!prompt || screens.shownDialog() || g.getCurrentPlayerID() != seat || boughtOnTurn == g.getCurrentTurn())
+            return false;
         Player* me = g.getPlayer(int16_t(seat));
         if (!me || int64_t(me->getMoney()) - g.getPropertyCost(me->getPosition()) < cushion(g)) return false;
-        return screens.pressPurchaseButton(HeadlessScreenManager::PurchaseBuy);
+        if (!screens.pressPurchaseButton(HeadlessScreenManager::PurchaseBuy)) return false;
+        boughtOnTurn = g.getCurrentTurn();
+        return true;
     }
 
     // At the first auction where it is his turn to bid and he can spare it, he bids once: a quarter of the
@@ -317,7 +323,7 @@ struct Errands::Impl {
     int32_t bidAmount = 0;  // pressed, waiting for the keypad
     int bidWaited = 0;
     bool bidOnce(GameController& c) {
-        if (bid && !bidAmount) return false;
+        if ((bid && !bidAmount) || screens.shownDialog()) return false;
         NetGame& g = *c.getNetGame();
         if (!screens.isAuctionShown() || c.getAuctionState() != 6 || c.getActiveAuctionPlayer() != seat) {
             bidAmount = 0;
