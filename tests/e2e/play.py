@@ -114,6 +114,7 @@ def front_end(game, out):
     game.keep("language", out)
     on_screen.pick(game, "LanguageSelection", "m_okButton", [("ui", 10123), ("ui", 10124)])
     game.wait_for("MainMenu", absent=("LanguageSelection",))
+    at_rest(game, "MainMenu")
     game.keep("menu", out)
     on_screen.pick(game, "MainMenu", "m_playButton", [("ui", 10024), ("game", 10204)])
     dump = game.wait_for("GameSetup", absent=("MainMenu",))
@@ -195,10 +196,12 @@ def count_actions(out, trace, drags):
             text = line[len('  log 0 "'):]
             counts["buy"] += " buys " in text
             counts["build"] += " builds " in text
-    # The auction's bids, the pause requests, the confirmed saves and the loads from the load screen.
+    # The auction's bids, the pause presses, the confirmed saves and the loads from the load screen.
     # His own trade offers: the trade screen's offer reaches the game as 10244 (an offer made to him he takes
     # with 10245, which the screens answer).
-    ids = {10222: "bid", 10300: "pause", 10195: "save", 10173: "load", 10244: "trade"}
+    # His pauses are his presses of the dock's pause button (10301): a loaded game also opens paused, and the
+    # pause screen's own request (10300) follows both.
+    ids = {10222: "bid", 10301: "pause", 10195: "save", 10173: "load", 10244: "trade"}
     for _, queue_name, event in game_events(trace):
         if queue_name == "game" and event in ids:
             counts[ids[event]] += 1
@@ -230,18 +233,20 @@ def answer_dialogs(game):
     raise Failure(f"the game's first dialogs did not give way to its HUD within {STARTUP_SECONDS} s")
 
 
-def hud_at_rest(game, seconds=STARTUP_SECONDS):
-    """Once the HUD's views stand, show and fade alike in two dumps in a row: the dock lays its icons out and the
-    HUD fades in after the first turn begins, and a shot taken meanwhile would not show what its dump says."""
+def at_rest(game, screen, seconds=STARTUP_SECONDS):
+    """Once the screen's views stand, show, fade and picture alike in two dumps in a row: the main menu's buttons
+    play their icons' frames after it shows, the dock lays its icons out and the HUD fades in after the first turn
+    begins, and a shot taken meanwhile would not show what its dump says."""
     deadline = time.monotonic() + seconds
     last = None
     while time.monotonic() < deadline:
         dump = game.dump()
-        now = ([(v.cls, v.window, v.hidden, v.alpha) for v in dump.views("InGame")] if dump.ready("InGame") else None)
+        now = ([(v.cls, v.window, v.hidden, v.alpha, v.file) for v in dump.views(screen)]
+               if dump.ready(screen) else None)
         if now and now == last:
             return
         last = now
-    raise Failure(f"the HUD did not come to rest within {seconds} s")
+    raise Failure(f"{screen} did not come to rest within {seconds} s")
 
 
 def front_end_only(args):
@@ -251,7 +256,7 @@ def front_end_only(args):
     try:
         front_end(game, args.out)
         answer_dialogs(game)
-        hud_at_rest(game)
+        at_rest(game, "InGame")
         game.keep("firstturn", args.out)
     except Failure as f:
         print(f"FAILED {f}", file=sys.stderr)

@@ -45,8 +45,9 @@ int SaveTurn() {
 }
 // Looks an errand may wait for the screen it expects before it is given up.
 constexpr int kPatience = 300;
-// Tries at touching a square of his group before he gives building up.
+// Tries at touching a square of his group before he gives building up, and looks he waits for a touch to take.
 constexpr int kSquareTries = 3;
+constexpr int kTouchPatience = 30;
 
 Qel::QuorvaneZerirad::CompositionRoot* Root() {
     auto* app = GameApplication::GetInstance();
@@ -223,18 +224,16 @@ struct Errands::Impl {
             if (int64_t(me->getMoney()) - g.getPropertyHouseCost(first) < cushion(g)) continue;
             // Of the group's squares he touches the one drawn farthest from the window's top and bottom edges,
             // along which the HUD's bars lie over the board.
-            buildSquare = -1;
-            int clearest = -1;
+            // A touch that took nothing is tried again on the next clearest.
+            std::vector<std::pair<int, int16_t>> drawn;
             for (int16_t q : groupSquares(g, group)) {
                 int x = 0, y = 0;
-                if (!squareOnScreen(q, x, y)) continue;
-                const int clear = std::min(y, pellix::PxDeviceInfo::getScreenHeight() - y);
-                if (clear > clearest) {
-                    clearest = clear;
-                    buildSquare = q;
-                }
+                if (squareOnScreen(q, x, y))
+                    drawn.push_back({-std::min(y, pellix::PxDeviceInfo::getScreenHeight() - y), q});
             }
-            if (buildSquare < 0) continue;
+            if (drawn.empty()) continue;
+            std::sort(drawn.begin(), drawn.end());
+            buildSquare = drawn[size_t(squareTries) % drawn.size()].second;
             (void)c;
             return true;
         }
@@ -429,8 +428,13 @@ struct Errands::Impl {
         switch (step) {
             case Step::BuildAdd: {
                 if (c.getState() == StateAwaitAction && !screens.shownDialog()) {
-                    // The touch took no square: he tries again at his next look.
-                    if (++waited < 5) return true;
+                    // The touch took no square (yet: the game opens the square's screens once the board is
+                    // still): he tries again, on the group's next square, at a later look.
+                    if (++waited < kTouchPatience) return true;
+                    int x = -1, y = -1;
+                    squareOnScreen(buildSquare, x, y);
+                    std::fprintf(stderr, "person: his touch at %d %d took no square (square %d)\n", x, y,
+                                 int(buildSquare));
                     next(Step::None);
                     return false;
                 }
