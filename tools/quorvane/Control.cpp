@@ -101,7 +101,10 @@ void DumpView(std::FILE* out, int slot, UIView* view, int depth) {
     }
     const auto& outlets = Layouts::GetNotes().outlets;
     if (auto outlet = outlets.find(view); outlet != outlets.end()) line += " outlet=" + outlet->second;
-    if (auto* image = Kestrin::dobj_cast<UIImageView>(view)) line += ImageFields(image->m_image);
+    // A highlighted image view draws its highlighted picture (the build screen's houses and hotels not in the
+    // bank, for one), and none when it has none.
+    if (auto* image = Kestrin::dobj_cast<UIImageView>(view))
+        line += ImageFields(image->m_highlighted ? image->m_highlightedImage : image->m_image);
     if (auto* button = Kestrin::dobj_cast<UIButton>(view))
         if (auto found = button->m_images.find(0u); found != button->m_images.end()) line += ImageFields(found->second);
     if (auto* label = Kestrin::dobj_cast<UILabel>(view)) {
