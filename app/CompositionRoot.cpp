@@ -67,6 +67,9 @@ bool CompositionRoot::createScreens(QuorvaneEAGLView* rootView) {
         return true;
     }
     m_screens = HeadlessScreenManager::instantiate(rootView, m_controller.get());
+    // The double's trade screen pauses the game as the drawn one does.
+    m_controllerServices = std::make_unique<ScreenControllerServices>(m_controller.get());
+    m_screens->setControllerServices(m_controllerServices.get());
     if (!RootScreens::get()) {
         m_rootScreens = std::make_unique<HeadlessRootScreens>(m_screens);
         RootScreens::install(m_rootScreens.get());
@@ -137,7 +140,10 @@ bool CompositionRoot::initController() {
 }
 
 void CompositionRoot::destroyController() {
-    if (m_screens && m_screens->getGameController() == m_controller.get()) m_screens->setGameController(nullptr);
+    if (m_screens && m_screens->getGameController() == m_controller.get()) {
+        m_screens->setGameController(nullptr);
+        m_screens->setControllerServices(nullptr);
+    }
     if (m_uiManager && m_uiManager->getGameController() == m_controller.get()) {
         m_uiManager->setGameController(nullptr);
         m_uiManager->setControllerServices(nullptr);

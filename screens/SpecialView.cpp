@@ -103,14 +103,22 @@ void SpecialView::_Render(float alpha) {
         renderer->setMatrixMode(pellix::PxRendererDefs::MatrixModel);
         renderer->pushMatrix();
         renderer->loadIdentity();
-        const CDimension size = gl->getTextureSize();
-        gl->setTextureUVOffset(CDimension(1, int32_t(float(size.getHeight()) - frame->size.height + 1.0f)));
-        UIImageView::_Render(alpha);
+        drawPicture(alpha);
         renderer->popMatrix();
     }
 }
 
-void SpecialView::_PostChildsRender(float alpha) {
+void SpecialView::drawPicture(float alpha) {
+    // The capture drew the sub-tree into the texture's first rows (the framebuffer's bottom ones), where a loaded
+    // picture has its last: the picture is read from there, from its first column, so that it covers the pixels
+    // the sub-tree drew live (a texel further right and lower, the cached bar stood a pixel left of and above
+    // the live one, and the tokens' pictures in it with it).
+    CGLImage* gl = m_image->getGLImage();
+    gl->setTextureUVOffset(CDimension(0, gl->getTextureSize().getHeight() - gl->getSize().getHeight()));
+    UIImageView::_Render(alpha);
+}
+
+void SpecialView::_PostChildsRender(float) {
     if (!m_captureBegun) return;
     m_captureBegun = false;
     auto* renderer = dynamic_cast<pellix::PxGLES20Renderer*>(pellix::PxRenderer::getInstance());
@@ -122,11 +130,10 @@ void SpecialView::_PostChildsRender(float alpha) {
     renderer->setMatrixMode(pellix::PxRendererDefs::MatrixModel);
     renderer->popMatrix();
     renderer->setViewport(m_savedViewport);
-    renderer->pushMatrix();
-    for (int32_t i = 0; i < subviewCount(); ++i) subviewAt(i)->Render();
-    renderer->popMatrix();
-    UIView* content = subviewCount() > 0 ? subviewAt(0) : nullptr;
-    if (content && int(content->hidden) == 0 && m_image && m_image->getGLImage()) UIImageView::_Render(alpha);
+    // The frame of the capture shows what a cached one does: the picture, and the animating views over it where
+    // they stand (drawn from here, without the container's own place, they stood off by its origin, under the
+    // picture).
+    Render();
 }
 
 // --- SheenView ---

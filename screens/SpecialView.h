@@ -50,6 +50,8 @@ protected:
 
 private:
     bool beginCapture();
+    // The captured picture where the sub-tree drew it; the image and its GL image are there.
+    void drawPicture(float alpha);
 };
 
 // A streak of light swept across its superview again and again: 2.5 s of rest at alpha 0, then a 1.2 s sweep

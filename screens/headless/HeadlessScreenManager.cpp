@@ -9,6 +9,7 @@
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
+#include "screens/IControllerServices.h"
 
 HeadlessScreenManager* HeadlessScreenManager::s_instance = nullptr;
 LanguageSelectionData HeadlessScreenManager::m_LanguageData;
@@ -110,12 +111,18 @@ void HeadlessScreenManager::resetForTests() {
 
 HeadlessScreenManager::~HeadlessScreenManager() {
     if (ScreenQueue::get() == this) ScreenQueue::install(nullptr);
+    // The controller's services may be gone before the manager: nothing is paused or let go from here.
+    m_services = nullptr;
     discardEvents();
     hideAll();
 }
 
 void HeadlessScreenManager::postToController(uint32_t id, intptr_t param) {
     if (m_pGameController) m_pGameController->enqueueEvent(id, param);
+}
+
+void HeadlessScreenManager::setTradePause(bool paused) {
+    if (m_services) m_services->setPaused(paused);
 }
 
 void HeadlessScreenManager::post(EventHandler* handler, int32_t event, intptr_t param) {
@@ -271,6 +278,7 @@ int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
             postToController(kTradeAbandon, 0);
             break;
         case ScreenEvents::kTradeShow:
+            if (!m_tradeShown) setTradePause(true);
             m_tradeShown = true;
             m_tradeGoing = false;
             if (param) m_trade = *reinterpret_cast<const TradeData*>(param);
@@ -298,7 +306,10 @@ int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
             // hide meanwhile as no hide at all: the screen reports back once. With none shown or going, the hide
             // is answered at once.
             if (m_tradeShown || !m_tradeGoing) postToController(ControllerEvents::kEventTradeClosed, 0);
-            if (m_tradeShown) m_tradeGoing = true;
+            if (m_tradeShown) {
+                m_tradeGoing = true;
+                setTradePause(false);
+            }
             m_tradeShown = false;
             break;
         case ScreenEvents::kAuctionShow:
@@ -445,6 +456,8 @@ void HeadlessScreenManager::hideAll() {
     freeTutorial(m_tutorial.release());
     m_purchaseShown = false;
     m_cardShown = false;
+    // A trade screen that goes with everything else lets the game go.
+    if (m_tradeShown) setTradePause(false);
     m_tradeShown = m_tradeGoing = false;
     m_tradeChanged = false;
     m_tradeAcceptEnabled = false;

@@ -6,8 +6,9 @@
 // the manage window) until it is answered, frees the records it is sent, and answers the controller as if every screen
 // opened and closed at once: a dock update is acknowledged (10265), the property card that it closed (10351), the build
 // screen that a bank line has shown (10363), a hidden trade screen reports back (10257), a hidden card continues the
-// turn (10322), and a pressed dialog button posts its immediate and its after-close event. A headless player or a test
-// presses the buttons through the answering interface below.
+// turn (10322), and a pressed dialog button posts its immediate and its after-close event. Given the controller's
+// services, the trade screen pauses the game from its show to its hide, as the drawn one does. A headless player or a
+// test presses the buttons through the answering interface below.
 //
 // Main thread only.
 
@@ -24,6 +25,7 @@
 #include "screens/headless/HeadlessViewController.h"
 
 class IContentManager;
+class IControllerServices;
 
 class HeadlessScreenManager final : public EventHandler, public IScreenManager {
 public:
@@ -52,6 +54,10 @@ public:
     EventHandler* getEventQueue() override { return this; }
     EventHandler* getGameController() const override { return m_pGameController; }
     void setGameController(EventHandler* controller) override { m_pGameController = controller; }
+    // The controller's pause flag as the real screens reach it: the trade screen pauses the game while it shows,
+    // as the drawn one does (the controller still takes its events, its turn waits). Borrowed; null: the trade
+    // screen pauses nothing.
+    void setControllerServices(IControllerServices* services) { m_services = services; }
     // The catalogue whose active UI pack initUI sets; null: initUI changes nothing there.
     void setContentManager(IContentManager* content) { m_content = content; }
 
@@ -194,6 +200,7 @@ private:
     HeadlessScreenManager() = default;
     ~HeadlessScreenManager();
     void postToController(uint32_t id, intptr_t param);
+    void setTradePause(bool paused);
     void post(EventHandler* handler, int32_t event, intptr_t param);
     void dialogShown();
     void syncDialogScreen() { m_dialogScreen.setVisible(!m_dialogs.empty()); }
@@ -205,6 +212,7 @@ private:
 
     EventHandler* m_pGameController = nullptr;
     IContentManager* m_content = nullptr;
+    IControllerServices* m_services = nullptr;
     EventObserver m_observer = nullptr;
     void* m_observerContext = nullptr;
     int32_t m_orientation = 2;

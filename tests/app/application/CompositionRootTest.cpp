@@ -8,6 +8,7 @@
 #include "board/headless/HeadlessBoardManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "game/controller/GameController.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
 #include "game/rules/ContentCatalogue.h"
 #include "screens/headless/HeadlessScreenManager.h"
@@ -55,6 +56,13 @@ TEST_F(CompositionRootTest, StepsMakeTheProcessWideObjectsAndWireTheController) 
     const size_t before = root.getScreens()->pendingEvents();
     controller->generateAndSendShowHeatmap();
     EXPECT_EQ(root.getScreens()->pendingEvents(), before + 1);
+    // The double's trade screen pauses the game from its show to its hide, as the drawn one does.
+    root.getScreens()->enqueueEvent(ScreenEvents::kTradeShow, reinterpret_cast<intptr_t>(new TradeData()));
+    root.getScreens()->processEvents();
+    EXPECT_TRUE(controller->isPaused());
+    root.getScreens()->enqueueEvent(ScreenEvents::kTradeHide, 0);
+    root.getScreens()->processEvents();
+    EXPECT_FALSE(controller->isPaused());
 }
 
 TEST_F(CompositionRootTest, AStepOutOfOrderOrTwiceMakesNothing) {
@@ -73,6 +81,9 @@ TEST_F(CompositionRootTest, AStepOutOfOrderOrTwiceMakesNothing) {
 
 TEST_F(CompositionRootTest, ShutdownDestroysEverythingAndTheRootStartsAgain) {
     ASSERT_TRUE(runAll());
+    // A trade screen still shown goes with the screens, after the controller it paused.
+    root.getScreens()->enqueueEvent(ScreenEvents::kTradeShow, reinterpret_cast<intptr_t>(new TradeData()));
+    root.getScreens()->processEvents();
     root.shutdown();
     for (int k = 0; k < static_cast<int>(Step::Count); ++k) EXPECT_FALSE(root.hasRun(static_cast<Step>(k))) << k;
     EXPECT_EQ(root.getController(), nullptr);

@@ -7,6 +7,7 @@
 
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
+#include "screens/IControllerServices.h"
 #include "screens/headless/HeadlessScreenManager.h"
 
 namespace {
@@ -35,6 +36,7 @@ protected:
         ui->hideAll();
     }
     void TearDown() override {
+        ui->setControllerServices(nullptr);
         ui->discardEvents();
         ui->hideAll();
         ui->setGameController(nullptr);
@@ -187,6 +189,43 @@ TEST_F(ScreenManager, ATradeScreenHiddenTwiceInOneFrameReportsBackOnce) {
     ui->enqueueEvent(ScreenEvents::kTradeHide, 0);
     ui->processEvents();
     EXPECT_EQ(controller.ids(), std::vector<uint32_t>{closed});
+}
+
+// The controller's pause flag as the screens set it.
+class PauseFlag final : public IControllerServices {
+public:
+    std::vector<bool> set;
+    void playSFX(int32_t, bool) override {}
+    void setPaused(bool paused) override { set.push_back(paused); }
+    const OptionsData* getOptions() override { return nullptr; }
+    uint32_t getUIRuleSet() const override { return 0; }
+    unsigned long getSelectedRuleSet() const override { return 0; }
+    void setStringTable(pellix::PxDictionary*) override {}
+};
+
+// As the drawn trade screen, the double's pauses the game from its show (a refresh or a second show changes
+// nothing) to the hide it takes, and lets it go when everything shown goes at the end of a game: the game's turn
+// waits for the same steps behind either screens.
+TEST_F(ScreenManager, TheTradeScreenPausesTheGameFromItsShowToItsHide) {
+    PauseFlag pause;
+    ui->setControllerServices(&pause);
+    ui->enqueueEvent(ScreenEvents::kTradeShow, new TradeData());
+    ui->enqueueEvent(ScreenEvents::kTradeRefresh, new TradeData());
+    ui->enqueueEvent(ScreenEvents::kTradeShow, new TradeData());
+    ui->processEvents();
+    EXPECT_EQ(pause.set, std::vector<bool>{true});
+    ui->enqueueEvent(ScreenEvents::kTradeHide, 0);
+    ui->enqueueEvent(ScreenEvents::kTradeHide, 0);  // still going: no hide
+    ui->processEvents();
+    ui->update(0.02f);
+    ui->enqueueEvent(ScreenEvents::kTradeHide, 0);  // nothing shown
+    ui->processEvents();
+    EXPECT_EQ(pause.set, (std::vector<bool>{true, false}));
+    ui->enqueueEvent(ScreenEvents::kTradeShow, new TradeData());
+    ui->processEvents();
+    ui->hideAll();
+    ui->hideAll();
+    EXPECT_EQ(pause.set, (std::vector<bool>{true, false, true, false}));
 }
 
 // The trade screen's offer changed as on the real screen, one control at a time: a side's cash box tells the
