@@ -317,9 +317,13 @@ void Build::updateButtonPos() {
     const float W = BuildScreenWidth();
     auto* controller =
         m_pSceneManager ? static_cast<pellix::PxCameraController*>(m_pSceneManager->getPrimaryCamera()) : nullptr;
-    pellix::PxCamera* camera = controller ? controller->getCamera() : nullptr;
+    pellix::PxCamera* primary = controller ? controller->getCamera() : nullptr;
+    if (primary) primary->setApplyPostOrientation(DealScreen::IsTabletopMode());
+    // The buttons stand over the squares where the board is drawn: through the camera the scene is drawn with,
+    // which is another than the primary one while the board's overview or a transition holds the view.
+    const pellix::PxCamera* camera = m_pSceneManager ? m_pSceneManager->getRenderCamera() : nullptr;
+    if (!camera) camera = primary;
     if (camera) {
-        camera->setApplyPostOrientation(DealScreen::IsTabletopMode());
         IControllerServices* services = DealScreen::Services();
         const bool tabletopGame = services && services->isGameTabletop();
         UIManager* manager = UIManager::getInstance();

@@ -280,7 +280,9 @@ struct Errands::Impl {
             next(Step::TradePartner);
             return true;
         }
-        if (!built && buildTarget(c, g)) {
+        // The square is touched where it is drawn with the board and its camera still: a camera on its way to
+        // the turn's view would have it elsewhere by the time the touch arrives.
+        if (!built && BoardAtRest() && buildTarget(c, g)) {
             int x = 0, y = 0;
             if (!squareOnScreen(buildSquare, x, y)) return false;
             if (++squareTries >= kSquareTries) built = true;

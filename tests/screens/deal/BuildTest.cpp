@@ -35,15 +35,19 @@ namespace {
 using Testing::PrefixOf;
 using Testing::TextOf;
 
-// The board's scene layer as far as the build screen reads it: its primary camera controller.
+// The board's scene layer as far as the build screen reads it: its primary camera controller, and the camera the
+// scene is drawn through (the primary's unless another is given, as the board's overview or a transition does).
 class CameraScene : public ISceneManager {
 public:
     void* getScene() const override { return nullptr; }
     void* getPrimaryCamera() const override { return controller; }
-    const pellix::PxCamera* getRenderCamera() const override { return controller ? controller->getCamera() : nullptr; }
+    const pellix::PxCamera* getRenderCamera() const override {
+        return drawn ? drawn : controller ? controller->getCamera() : nullptr;
+    }
     void backupCamera() override {}
     void restoreCameraFromBackup(bool, float) override {}
     pellix::PxCameraController* controller = nullptr;
+    const pellix::PxCamera* drawn = nullptr;
 };
 
 class BuildScreen : public Testing::DealScreens {
@@ -421,6 +425,34 @@ glm::dmat4 GlmOf(const pellix::PxMatrix44& m) {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) g[c][r] = m(r, c);
     return g;
+}
+
+// The buttons float over the squares where the board is drawn: while another camera than the primary one draws
+// the scene (the board's overview), they follow that one.
+TEST_F(BuildScreen, GroupsFollowTheCameraTheSceneIsDrawnThroughNotThePrimaryOne) {
+    pellix::PxCamera overview;
+    overview.setLocalPosition(pellix::PxVector3(6, 12, 6));
+    overview.setTarget(pellix::PxVector3(0, 0, 0));
+    overview.update(0, pellix::PxGraphObject::UPDATE_ALL);
+    scene.drawn = &overview;
+    BuildInit init;
+    init.m_pScene = &scene;
+    init.m_iPropertyCount = 3;
+    init.m_aMarkerPos[0] = pellix::PxVector3(-1, 0, 1);
+    init.m_aMarkerPos[1] = pellix::PxVector3(0.5f, 0, -1);
+    init.m_aMarkerPos[2] = pellix::PxVector3(1.5f, 0, 0.5f);
+    Build* build = Screen();
+    build->setInitData(init);
+    for (int i = 0; i < 3; ++i) {
+        float x = 0, y = 0, px = 0, py = 0;
+        overview.getPointOnScreenFromPosition(init.m_aMarkerPos[i], x, y);
+        camera.getCamera()->getPointOnScreenFromPosition(init.m_aMarkerPos[i], px, py);
+        const CGRect f = build->m_apButtonGroup[i]->frame;
+        EXPECT_FLOAT_EQ(f.origin.x, std::trunc(x) - f.size.width / 2) << i;
+        EXPECT_FLOAT_EQ(f.origin.y, std::trunc(y) - f.size.height / 2) << i;
+        // The primary camera would have put them elsewhere.
+        EXPECT_GT(std::fabs(px - x) + std::fabs(py - y), 10) << i;
+    }
 }
 
 // 1,000 seeded cameras, each with three property markers and four insight markers in front of it, half of them
