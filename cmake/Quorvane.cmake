@@ -111,7 +111,7 @@ function(qv_test_compile_options target)
     # has it, so that one precompiled header serves them all.
     target_compile_options(${target} PRIVATE -mcx16)
   endif()
-  if(QV_FUZZ)
+  if(QV_FUZZ AND QV_FUZZ_COVERAGE)
     # The libraries carry the fuzz targets' coverage instrumentation; the test programs' own code needs none.
     target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
@@ -300,6 +300,11 @@ endfunction()
 #   (QvFuzzSeeds, tests/fuzz_seeds.h): the driver runs them too, and a libFuzzer run writes them into
 #   build/fuzz-seeds/<name> first and reads them from there.
 option(QV_FUZZ "Build the fuzz targets with libFuzzer (needs clang)" OFF)
+# The libraries' coverage instrumentation guides libFuzzer's mutations; it is a fifth of a library's compile time
+# under the sanitizers and slows every test. The AddressSanitizer pass, whose targets run for two seconds each
+# beside the unit tests (replaying their seeds and mutating them), builds without it; ./test.sh --fuzz, whose
+# targets run for minutes, builds with it in a folder of its own.
+option(QV_FUZZ_COVERAGE "With QV_FUZZ: the libraries carry libFuzzer's coverage instrumentation" ON)
 # The sanitizer pass runs some forty targets beside the unit tests, each a process at full speed for its whole
 # time: a few seconds each take what the seeds and a first round of mutations reach, and keep the pass within CI's
 # budget on two cores. ./test.sh --fuzz lifts the cap, so each target runs its own SECONDS.
