@@ -17,7 +17,9 @@
 #   Labels: "tsan" also runs in the ThreadSanitizer pass; "nosan" is skipped by both sanitizer passes;
 #   "display" needs an X server (the test script provides Xvfb).
 #
-# qv_tool(<name> SOURCES ... [DEPS ...])   a program in build/bin.
+# qv_tool(<name> SOURCES ... [DEPS ...] [NOSAN])
+#   A program in build/bin. NOSAN: no test that the sanitizer passes run starts it (only "nosan" tests do, or
+#   none), so the sanitizer builds leave it out of their default build.
 # qv_bench(<name> SOURCES ... [DEPS ...])  a Google Benchmark program in build/bin, never run by the tests.
 
 set(QV_ROOT ${CMAKE_SOURCE_DIR})
@@ -253,8 +255,15 @@ endforeach()
 endfunction()
 
 function(qv_tool name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "NOSAN" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "qv_tool(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(ARG_NOSAN AND NOT QV_SANITIZE STREQUAL "")
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  else()
+    add_executable(${name} ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PRIVATE ${QV_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} Threads::Threads)
 endfunction()
