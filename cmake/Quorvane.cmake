@@ -72,6 +72,13 @@ function(qv_library folder)
     target_include_directories(${name} PUBLIC ${QV_ROOT})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
   endif()
+  if(srcs)
+    if(ARG_WHOLE_ARCHIVE)
+      qv_code_pch(${name}_archive library)
+    else()
+      qv_code_pch(${name} library)
+    endif()
+  endif()
   if(srcs AND QV_UNITY_LIBRARIES AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A batch includes the sources, so gcc takes their anonymous-namespace types for a header's.
     if(ARG_WHOLE_ARCHIVE)
@@ -156,6 +163,44 @@ function(qv_test_pch)
   target_precompile_headers(qv_test_pch PRIVATE
     <gtest/gtest.h> <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
     <fstream> <functional> <map> <memory> <random> <set> <sstream> <string> <thread> <vector>)
+endfunction()
+
+# The standard library's headers are a fifth of a library batch's compile time under clang too (a heavy batch took
+# 24 CPU s without a precompiled header and 20 with one under AddressSanitizer, 12 and 10 at -O2), so the clang
+# builds compile them once into a header that every library shares, and once more for the programs, whose code
+# model differs (position-independent executables). gcc keeps its own parse, as for the tests.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(qv_code_pch ON)
+else()
+  set(qv_code_pch OFF)
+endif()
+option(QV_CODE_PCH "Compile the standard library's headers once for all libraries and once for all programs"
+       ${qv_code_pch})
+# qv_code_pch(<target> library|program): the target's sources start from the shared header of its kind. The
+# header's holder is made on the first call, in a folder that has the same compile options as every library's.
+function(qv_code_pch target kind)
+  if(NOT QV_CODE_PCH)
+    return()
+  endif()
+  set(holder qv_${kind}_pch)
+  if(NOT TARGET ${holder})
+    set(source ${CMAKE_BINARY_DIR}/${holder}.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "")
+    endif()
+    add_library(${holder} OBJECT EXCLUDE_FROM_ALL ${source})
+    if(kind STREQUAL "program")
+      set_target_properties(${holder} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+      target_compile_options(${holder} PRIVATE -fPIE)
+    endif()
+    # Without the time stamp the header is the same file on every build, which the compiler cache needs.
+    target_compile_options(${holder} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    target_precompile_headers(${holder} PRIVATE
+      <algorithm> <array> <atomic> <cerrno> <chrono> <cmath> <cstdarg> <cstddef> <cstdint> <cstdio> <cstdlib>
+      <cstring> <deque> <filesystem> <fstream> <functional> <map> <memory> <mutex> <new> <set> <string>
+      <string_view> <type_traits> <unordered_map> <utility> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
 endfunction()
 
 function(qv_test name)
@@ -266,6 +311,7 @@ function(qv_tool name)
   endif()
   target_include_directories(${name} PRIVATE ${QV_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} Threads::Threads)
+  qv_code_pch(${name} program)
 endfunction()
 
 function(qv_bench name)
