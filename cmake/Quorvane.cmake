@@ -409,6 +409,12 @@ function(qv_fuzz name)
     target_link_libraries(${name} PRIVATE qv_fuzz_seeds)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    if(NOT QV_FUZZ_COVERAGE)
+      # Without the libraries' coverage (the AddressSanitizer pass) a target runs for two seconds beside the unit
+      # tests: its own code, whose coverage still guides the mutations, is compiled unoptimised there, as the test
+      # programs' is, for well under half the compile time; the libraries it drives keep their optimisation.
+      target_compile_options(${name} PRIVATE -O0)
+    endif()
     add_dependencies(fuzzers ${name})
     set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
     set(written ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})
