@@ -4,7 +4,8 @@
 #   ./test.sh --asan    AddressSanitizer + UndefinedBehaviorSanitizer build (clang, with libFuzzer) in build-asan/:
 #                       all tests but "nosan", the fuzz targets among them, each run for a few seconds
 #   ./test.sh --tsan    ThreadSanitizer build in build-tsan/, the "tsan" tests
-#   ./test.sh --fuzz    the fuzz targets alone, from the same build as --asan, each for its own longer time
+#   ./test.sh --fuzz    the fuzz targets alone, each for its own longer time, built as for --asan in build-fuzz/
+#                       with the libraries' coverage instrumentation, which guides libFuzzer
 # Extra arguments after the option go to ctest (for example -R '^game\.').
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -23,15 +24,18 @@ case $mode in
   normal) dir=build;      sanitize="";        select=() ;;
   asan)   dir=build-asan; sanitize="address"; select=(-LE nosan) ;;
   tsan)   dir=build-tsan; sanitize="thread";  select=(-L tsan) ;;
-  fuzz)   dir=build-asan; sanitize="address"; select=(-L fuzz) ;;
+  fuzz)   dir=build-fuzz; sanitize="address"; select=(-L fuzz) ;;
 esac
 
 # A clean clone in another folder still hits the compiler cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 if [[ $mode == asan || $mode == fuzz ]]; then
-  # One clang build serves the AddressSanitizer tests and the fuzz targets: the libraries carry libFuzzer's
-  # coverage instrumentation, which costs the unit tests little, so the libraries are compiled once for both.
+  # The AddressSanitizer pass links its fuzz targets with libFuzzer too, but its libraries leave out the coverage
+  # instrumentation that guides the mutations (a fifth of their compile time, and a cost to every test): in two
+  # seconds a target replays its seeds and mutates them. --fuzz builds its own folder with the coverage.
+  coverage=OFF
+  [[ $mode == fuzz ]] && coverage=ON
   if [[ -f $dir/CMakeCache.txt ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$dir/CMakeCache.txt"; then
     rm -f "$dir/CMakeCache.txt"  # a build folder configured for another compiler
   fi
@@ -40,7 +44,7 @@ if [[ $mode == asan || $mode == fuzz ]]; then
   fuzz_cap=2
   [[ $mode == fuzz ]] && fuzz_cap=0
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$sanitize" -DQV_FUZZ=ON \
-    -DQV_FUZZ_MAX_SECONDS="$fuzz_cap" >/dev/null
+    -DQV_FUZZ_COVERAGE="$coverage" -DQV_FUZZ_MAX_SECONDS="$fuzz_cap" >/dev/null
   if [[ $mode == fuzz ]]; then
     cmake --build "$dir" -j "$jobs" --target fuzzers
   else

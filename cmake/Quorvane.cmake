@@ -17,7 +17,9 @@
 #   Labels: "tsan" also runs in the ThreadSanitizer pass; "nosan" is skipped by both sanitizer passes;
 #   "display" needs an X server (the test script provides Xvfb).
 #
-# qv_tool(<name> SOURCES ... [DEPS ...])   a program in build/bin.
+# qv_tool(<name> SOURCES ... [DEPS ...] [NOSAN])
+#   A program in build/bin. NOSAN: no test that the sanitizer passes run starts it (only "nosan" tests do, or
+#   none), so the sanitizer builds leave it out of their default build.
 # qv_bench(<name> SOURCES ... [DEPS ...])  a Google Benchmark program in build/bin, never run by the tests.
 
 set(QV_ROOT ${CMAKE_SOURCE_DIR})
@@ -70,6 +72,13 @@ function(qv_library folder)
     target_include_directories(${name} PUBLIC ${QV_ROOT})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
   endif()
+  if(srcs)
+    if(ARG_WHOLE_ARCHIVE)
+      qv_code_pch(${name}_archive library)
+    else()
+      qv_code_pch(${name} library)
+    endif()
+  endif()
   if(srcs AND QV_UNITY_LIBRARIES AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A batch includes the sources, so gcc takes their anonymous-namespace types for a header's.
     if(ARG_WHOLE_ARCHIVE)
@@ -111,7 +120,7 @@ function(qv_test_compile_options target)
     # has it, so that one precompiled header serves them all.
     target_compile_options(${target} PRIVATE -mcx16)
   endif()
-  if(QV_FUZZ)
+  if(QV_FUZZ AND QV_FUZZ_COVERAGE)
     # The libraries carry the fuzz targets' coverage instrumentation; the test programs' own code needs none.
     target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
@@ -154,6 +163,44 @@ function(qv_test_pch)
   target_precompile_headers(qv_test_pch PRIVATE
     <gtest/gtest.h> <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
     <fstream> <functional> <map> <memory> <random> <set> <sstream> <string> <thread> <vector>)
+endfunction()
+
+# The standard library's headers are a fifth of a library batch's compile time under clang too (a heavy batch took
+# 24 CPU s without a precompiled header and 20 with one under AddressSanitizer, 12 and 10 at -O2), so the clang
+# builds compile them once into a header that every library shares, and once more for the programs, whose code
+# model differs (position-independent executables). gcc keeps its own parse, as for the tests.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(qv_code_pch ON)
+else()
+  set(qv_code_pch OFF)
+endif()
+option(QV_CODE_PCH "Compile the standard library's headers once for all libraries and once for all programs"
+       ${qv_code_pch})
+# qv_code_pch(<target> library|program): the target's sources start from the shared header of its kind. The
+# header's holder is made on the first call, in a folder that has the same compile options as every library's.
+function(qv_code_pch target kind)
+  if(NOT QV_CODE_PCH)
+    return()
+  endif()
+  set(holder qv_${kind}_pch)
+  if(NOT TARGET ${holder})
+    set(source ${CMAKE_BINARY_DIR}/${holder}.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "")
+    endif()
+    add_library(${holder} OBJECT EXCLUDE_FROM_ALL ${source})
+    if(kind STREQUAL "program")
+      set_target_properties(${holder} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+      target_compile_options(${holder} PRIVATE -fPIE)
+    endif()
+    # Without the time stamp the header is the same file on every build, which the compiler cache needs.
+    target_compile_options(${holder} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    target_precompile_headers(${holder} PRIVATE
+      <algorithm> <array> <atomic> <cerrno> <chrono> <cmath> <cstdarg> <cstddef> <cstdint> <cstdio> <cstdlib>
+      <cstring> <deque> <filesystem> <fstream> <functional> <map> <memory> <mutex> <new> <set> <string>
+      <string_view> <type_traits> <unordered_map> <utility> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
 endfunction()
 
 function(qv_test name)
@@ -253,10 +300,18 @@ endforeach()
 endfunction()
 
 function(qv_tool name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "NOSAN" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "qv_tool(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(ARG_NOSAN AND NOT QV_SANITIZE STREQUAL "")
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  else()
+    add_executable(${name} ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PRIVATE ${QV_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} Threads::Threads)
+  qv_code_pch(${name} program)
 endfunction()
 
 function(qv_bench name)
@@ -300,6 +355,11 @@ endfunction()
 #   (QvFuzzSeeds, tests/fuzz_seeds.h): the driver runs them too, and a libFuzzer run writes them into
 #   build/fuzz-seeds/<name> first and reads them from there.
 option(QV_FUZZ "Build the fuzz targets with libFuzzer (needs clang)" OFF)
+# The libraries' coverage instrumentation guides libFuzzer's mutations; it is a fifth of a library's compile time
+# under the sanitizers and slows every test. The AddressSanitizer pass, whose targets run for two seconds each
+# beside the unit tests (replaying their seeds and mutating them), builds without it; ./test.sh --fuzz, whose
+# targets run for minutes, builds with it in a folder of its own.
+option(QV_FUZZ_COVERAGE "With QV_FUZZ: the libraries carry libFuzzer's coverage instrumentation" ON)
 # The sanitizer pass runs some forty targets beside the unit tests, each a process at full speed for its whole
 # time: a few seconds each take what the seeds and a first round of mutations reach, and keep the pass within CI's
 # budget on two cores. ./test.sh --fuzz lifts the cap, so each target runs its own SECONDS.
@@ -349,6 +409,12 @@ function(qv_fuzz name)
     target_link_libraries(${name} PRIVATE qv_fuzz_seeds)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    if(NOT QV_FUZZ_COVERAGE)
+      # Without the libraries' coverage (the AddressSanitizer pass) a target runs for two seconds beside the unit
+      # tests: its own code, whose coverage still guides the mutations, is compiled unoptimised there, as the test
+      # programs' is, for well under half the compile time; the libraries it drives keep their optimisation.
+      target_compile_options(${name} PRIVATE -O0)
+    endif()
     add_dependencies(fuzzers ${name})
     set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
     set(written ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})

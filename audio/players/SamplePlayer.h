@@ -137,7 +137,7 @@ private:
     uint16_t mSamplesWanted = 0;
     uint16_t mDeclickOffset = 0;
     uint16_t mRequestOffset = 0;
-    uint16_t mExternalOffset = 0;
+    [[maybe_unused]] uint16_t mExternalOffset = 0;
     uint8_t mbServiceEnabled = 0;
     uint8_t mbInService = 0;
     uint8_t mbExpelRequested = 0;

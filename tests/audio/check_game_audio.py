@@ -6,10 +6,10 @@ usage: check_game_audio.py CAPTURE.wav SOUND.log
 CAPTURE is the WAV the game's output device wrote (48000 Hz, 16-bit, stereo); SOUND.log has one line per sound the
 game played, "FRAME SLOT FILE" (FRAME the output frame its first samples are mixed at, SLOT the sound bank's slot:
 0 to 33 effects, 34 to 36 music; a line ending in "stop" marks a sound stopped). Prints "asked N, silent S": N the
-effects played, S those whose capture shows no peak above -40 dBFS within 150 ms of their frame. When music plays
-to the end of the capture (started and not stopped), also "music yes" when every whole 5 s after that music starts
-is above -35 dBFS RMS, else "music no". Exits 0 when nothing is silent (and the music, if
-any, is heard) and at least one effect was asked for.
+effects played at least 150 ms before the capture ends, S those whose capture shows no peak above -40 dBFS within
+150 ms of their frame. When music plays to the end of the capture (started and not stopped), also "music yes" when
+every whole 5 s after that music starts is above -35 dBFS RMS, else "music no". Exits 0 when nothing is silent (and
+the music, if any, is heard) and at least one effect was asked for.
 """
 import sys
 import wave
@@ -48,8 +48,9 @@ def main(argv):
             parts = line.split()
             if len(parts) >= 3:
                 sounds.append((int(parts[0]), int(parts[1]), parts[2], len(parts) > 3 and parts[3] == "stop"))
-    # A sound asked for in the game's last frame has no capture left to be heard in.
-    effects = [s[:3] for s in sounds if 0 <= s[1] < 34 and not s[3] and s[0] < len(frames)]
+    # A sound asked for in the game's last 150 ms has no whole window of capture left to be heard in (the game
+    # stops it as it quits).
+    effects = [s[:3] for s in sounds if 0 <= s[1] < 34 and not s[3] and s[0] + WINDOW <= len(frames)]
     silent = 0
     for frame, slot, name in effects:
         window = level[frame:frame + WINDOW]

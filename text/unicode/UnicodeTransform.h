@@ -106,7 +106,7 @@ public:
     int Compare(const char16_t* a, uint32_t aCount, const char16_t* b, uint32_t bCount) const;
 
 private:
-    uint32_t mnReserved = 0;
+    [[maybe_unused]] uint32_t mnReserved = 0;
     int32_t mnSortOption1 = 0;
     int32_t mnSortOption2 = 0;
     bool mbSortOption3 = false;

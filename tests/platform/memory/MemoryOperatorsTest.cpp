@@ -18,6 +18,7 @@
 #include "runtime/allocator/CoreAllocator.h"
 #include "runtime/allocator/SharedAllocator.h"
 #include "runtime/allocator/VimbleGeneralAllocator.h"
+#include "tests/support/Instrumentation.h"
 #include "tests/support/LogCapture.h"
 
 using Qel::Allocator::GeneralAllocator;
@@ -206,17 +207,21 @@ TEST(MemoryOperatorsDeathTest, ThrowingFormsEndTheProgramWithoutAHandler) {
 }
 
 // Containers churning on several threads, with blocks freed by threads other than those that allocated them.
+// memcheck runs the threads one at a time and the unoptimised container code some fifty times slower: there each
+// thread churns an eighth as long, which still fills and empties its map many times over and hands a hundred
+// blocks over.
 TEST(MemoryOperators, ThreadsChurnContainersAndHandBlocksOver) {
     constexpr int kThreads = 8;
+    const int iterations = static_cast<int>(qv_test::OperationsFor(40000, 40000, 40000, 5000));
     std::vector<std::vector<std::string*>> handOver(kThreads);
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};
     for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t, &handOver, &failures] {
+        threads.emplace_back([t, iterations, &handOver, &failures] {
             std::mt19937 rng(t + 1);
             std::map<int, std::string> map;
             std::vector<std::unique_ptr<std::vector<int>>> vectors;
-            for (int i = 0; i < 40000; ++i) {
+            for (int i = 0; i < iterations; ++i) {
                 const int key = static_cast<int>(rng() % 500);
                 map[key] = std::string(rng() % 200, static_cast<char>('a' + key % 26));
                 if (rng() % 3 == 0) map.erase(static_cast<int>(rng() % 500));

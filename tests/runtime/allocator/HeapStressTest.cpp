@@ -24,12 +24,10 @@ TEST(GeneralAllocatorStress, EightThreadsShareOneHeap) {
     std::mutex exchangeLock;
     std::vector<Block> exchange;
     std::atomic<int> damaged{0};
+    // Every byte holds the block's fill when the first does and each equals the next: one memcmp, which the
+    // sanitizers check as a range, where a loop over the bytes in the unoptimised test code was most of the run.
     auto check = [&](const Block& b) {
-        for (size_t i = 0; i < b.size; ++i)
-            if (b.p[i] != b.fill) {
-                ++damaged;
-                return;
-            }
+        if (b.size != 0 && (b.p[0] != b.fill || std::memcmp(b.p, b.p + 1, b.size - 1) != 0)) ++damaged;
     };
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {

@@ -3,6 +3,7 @@
 // free, and the heap's own validation must stay sound throughout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -25,14 +26,46 @@ unsigned char Pattern(uint32_t id, size_t i) {
     return static_cast<unsigned char>((id * 2654435761u) >> 24 ^ (i * 131));
 }
 
+// A block's pattern repeats every 256 bytes (the low byte of i * 131 does), so one period is made per block and
+// copied or compared whole: the same bytes as a byte-by-byte loop, at memcpy's speed in the unoptimised test code
+// and checked as ranges by the sanitizers, where the loop was most of the run.
+constexpr size_t kPatternPeriod = 256;
+
+struct PatternPeriod {
+    unsigned char bytes[kPatternPeriod];
+    size_t length;
+};
+
+PatternPeriod PeriodOf(uint32_t id, size_t n) {
+    PatternPeriod period;
+    period.length = std::min(n, kPatternPeriod);
+    for (size_t i = 0; i < period.length; ++i) period.bytes[i] = Pattern(id, i);
+    return period;
+}
+
 void Fill(const Block& b) {
-    for (size_t i = 0; i < b.size; ++i) b.p[i] = Pattern(b.id, i);
+    const PatternPeriod period = PeriodOf(b.id, b.size);
+    for (size_t i = 0; i < b.size; i += kPatternPeriod)
+        std::memcpy(b.p + i, period.bytes, std::min(kPatternPeriod, b.size - i));
 }
 
 bool Intact(const Block& b, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (b.p[i] != Pattern(b.id, i)) return false;
+    const PatternPeriod period = PeriodOf(b.id, n);
+    for (size_t i = 0; i < n; i += kPatternPeriod)
+        if (std::memcmp(b.p + i, period.bytes, std::min(kPatternPeriod, n - i)) != 0) return false;
     return true;
+}
+
+// The offset of the first byte that is not zero, or n.
+size_t FirstNonZero(const unsigned char* p, size_t n) {
+    static const unsigned char kZeros[4096] = {};
+    for (size_t i = 0; i < n; i += sizeof kZeros) {
+        const size_t length = std::min(sizeof kZeros, n - i);
+        if (std::memcmp(p + i, kZeros, length) == 0) continue;
+        for (size_t k = i;; ++k)
+            if (p[k] != 0) return k;
+    }
+    return n;
 }
 
 size_t RandomSize(std::mt19937_64& rng) {
@@ -74,8 +107,7 @@ void RunRandom(uint64_t seed, size_t operations, size_t validateEvery, int valid
                 b.size = count * each;
                 b.p = static_cast<unsigned char*>(heap.Calloc(count, each));
                 ASSERT_NE(b.p, nullptr);
-                for (size_t i = 0; i < b.size; ++i)
-                    ASSERT_EQ(b.p[i], 0) << "calloc block not cleared at " << i << " op " << op;
+                ASSERT_EQ(FirstNonZero(b.p, b.size), b.size) << "calloc block not cleared, op " << op;
             } else {
                 alignment = size_t(1) << (3 + rng() % 10);
                 const size_t offset = (rng() % 4 == 0) ? 16 * (rng() % 4) : 0;
