@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxMatrix44.h"
 #include "engine/render/PxRenderReset.h"
 #include "screens/SpecialView.h"
@@ -37,15 +36,8 @@ D_IMPLEMENT_CLASS(Moving);
 class CachedPicture : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!m_pbuffer.Open(kSide, kSide)) GTEST_SKIP() << "no surfaceless EGL display";
-        m_gl = std::make_unique<Qel::Graphics::OpenGLES20>();
-        Testing::InstallGraphicsContext(m_gl.get(), kSide, kSide);
-        pellix::PxDeviceInfo::initialize(pellix::OrientationNone, false);
-        pellix::PxDeviceInfo::setOrientation(pellix::OrientationPortrait);
-        auto* renderer = new pellix::PxGLES20Renderer();
-        renderer->init();
-        renderer->setViewport(pellix::PxRect(0, 0, kSide, kSide));
-        renderer->set2DDefaults();
+        auto* renderer = Testing::Open2DRenderer(m_pbuffer, m_gl, kSide);
+        if (!renderer) GTEST_SKIP() << "no surfaceless EGL display";
         // The screens' matrices as the game's frame draws them: window pixels, y down, no view turn.
         renderer->setMatrixMode(pellix::PxRendererDefs::MatrixView);
         renderer->loadIdentity();

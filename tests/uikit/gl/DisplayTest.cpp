@@ -32,15 +32,8 @@ std::vector<uint8_t> readFile(const std::string& path) {
 class Painted : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!m_pbuffer.Open(kSide, kSide)) GTEST_SKIP() << "no surfaceless EGL display";
-        m_gl = std::make_unique<Qel::Graphics::OpenGLES20>();
-        Testing::InstallGraphicsContext(m_gl.get(), kSide, kSide);
-        pellix::PxDeviceInfo::initialize(pellix::OrientationNone, false);
-        pellix::PxDeviceInfo::setOrientation(pellix::OrientationPortrait);
-        m_renderer = new pellix::PxGLES20Renderer();
-        m_renderer->init();
-        m_renderer->setViewport(pellix::PxRect(0, 0, kSide, kSide));
-        m_renderer->set2DDefaults();
+        m_renderer = Testing::Open2DRenderer(m_pbuffer, m_gl, kSide);
+        if (!m_renderer) GTEST_SKIP() << "no surfaceless EGL display";
         pellix::PxG2DUtil::pushOrthoProjectionMatrix(pellix::OrientationPortrait);
         m_graphics = pellix::PxGraphics::getInstance();
         UImageIO::init();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/hooks/ApplicationHooks.h"
+#include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxRenderReset.h"
 #include "graphics/OpenGLES20.h"
@@ -26,6 +27,22 @@ inline void InstallGraphicsContext(Qel::Graphics::IGraphicsContext* context, uns
     values.width = width;
     values.height = height;
     Qel::QuorvaneZerirad::SetApplicationHookValues(values);
+}
+
+// The screens' 2D renderer on a square pbuffer of the given side: the context made and handed out, the device
+// upright, the viewport over the whole pbuffer and the 2D defaults set. Null when there is no EGL display.
+inline pellix::PxGLES20Renderer* Open2DRenderer(EglPbuffer& pbuffer, std::unique_ptr<Qel::Graphics::OpenGLES20>& gl,
+                                               int side) {
+    if (!pbuffer.Open(side, side)) return nullptr;
+    gl = std::make_unique<Qel::Graphics::OpenGLES20>();
+    InstallGraphicsContext(gl.get(), unsigned(side), unsigned(side));
+    pellix::PxDeviceInfo::initialize(pellix::OrientationNone, false);
+    pellix::PxDeviceInfo::setOrientation(pellix::OrientationPortrait);
+    auto* renderer = new pellix::PxGLES20Renderer();
+    renderer->init();
+    renderer->setViewport(pellix::PxRect(0, 0, side, side));
+    renderer->set2DDefaults();
+    return renderer;
 }
 
 // A renderer on a pbuffer of the given size, drawing through the context the derived fixture makes.
