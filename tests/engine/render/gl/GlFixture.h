@@ -32,7 +32,7 @@ inline void InstallGraphicsContext(Qel::Graphics::IGraphicsContext* context, uns
 // The screens' 2D renderer on a square pbuffer of the given side: the context made and handed out, the device
 // upright, the viewport over the whole pbuffer and the 2D defaults set. Null when there is no EGL display.
 inline pellix::PxGLES20Renderer* Open2DRenderer(EglPbuffer& pbuffer, std::unique_ptr<Qel::Graphics::OpenGLES20>& gl,
-                                               int side) {
+                                                int side) {
     if (!pbuffer.Open(side, side)) return nullptr;
     gl = std::make_unique<Qel::Graphics::OpenGLES20>();
     InstallGraphicsContext(gl.get(), unsigned(side), unsigned(side));
