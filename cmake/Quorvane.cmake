@@ -30,6 +30,8 @@ option(QV_UNITY_TESTS "Compile each test program's sources in batches" ON)
 # about half the time of the same files one by one. A batch also orders its sources' static initialisers among
 # the other libraries' differently: a source whose initialisers must keep their own object is listed after ALONE.
 option(QV_UNITY_LIBRARIES "Compile each library's sources in batches" ON)
+# Sixteen sources a batch: a test program's two batches of eight took 14.2 CPU s, the same sixteen in one 10.2.
+set(QV_UNITY_BATCH 16 CACHE STRING "How many sources a batch of a library or a test program compiles")
 # A test program's process start costs the sanitizer builds a fifth to half a second (the instrumented runtime's
 # set-up, and under AddressSanitizer the leak check at exit), more than most tests take, so there each suite of a
 # program is one test, run in one process (SEPARATE keeps one process per case for a program that needs it); the
@@ -61,14 +63,14 @@ function(qv_library folder)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PUBLIC_DEPS})
   elseif(ARG_WHOLE_ARCHIVE)
     add_library(${name}_archive STATIC ${srcs})
-    set_target_properties(${name}_archive PROPERTIES UNITY_BUILD ${QV_UNITY_LIBRARIES} UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${name}_archive PROPERTIES UNITY_BUILD ${QV_UNITY_LIBRARIES} UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
     target_include_directories(${name}_archive PUBLIC ${QV_ROOT})
     target_link_libraries(${name}_archive PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_archive>")
   else()
     add_library(${name} STATIC ${srcs})
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ${QV_UNITY_LIBRARIES} UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${QV_UNITY_LIBRARIES} UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
     target_include_directories(${name} PUBLIC ${QV_ROOT})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
   endif()
@@ -229,7 +231,7 @@ function(qv_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   qv_test_compile_options(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                                           UNITY_BUILD ${QV_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+                                           UNITY_BUILD ${QV_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
   if(QV_TEST_PCH)
     qv_test_pch()
     target_precompile_headers(${name} REUSE_FROM qv_test_pch)
