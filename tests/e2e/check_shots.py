@@ -33,14 +33,15 @@ def inside(inner, outer):
 
 
 def drop_clipped(dump):
-    """A scroll view draws its content through a scissor of its own rectangle: a view outside it, in part or
-    wholly, is not drawn there as its picture (the house rules' last rows under the window's edge), so it is left
-    out as a hidden one is."""
+    """A scroll view draws its content through a scissor of its own rectangle, and a special container caches its
+    sub-tree in a picture of its own size: a view outside either, in part or wholly, is not drawn there as its
+    picture (the house rules' last rows under the window's edge; an empty dock's end caps, never laid out, left
+    over its container's corner), so it is left out as a hidden one is."""
     for screen in dump.screens:
         for view in dump.views(screen):
             parent = view.parent
             while parent:
-                if "ScrollView" in parent.cls and not inside(view.window, parent.window):
+                if ("ScrollView" in parent.cls or parent.cls == "SpecialView") and not inside(view.window, parent.window):
                     view.hidden = True
                     break
                 parent = parent.parent

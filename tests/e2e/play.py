@@ -64,13 +64,27 @@ class PersonGame(on_screen.Game):
         self.answers.put(None)
         self.person.put(None)
 
-    def keep(self, name, out):
-        """A shot and a dump of the screens, the game idle, as out/shots/NAME.png and NAME.dump."""
+    def keep(self, name, out, tries=10):
+        """A shot and a dump of the screens, the game idle, as out/shots/NAME.png and NAME.dump. The shot is taken
+        between two dumps and kept once both say the same: a frame can pass between a dump and the shot, and a
+        special container's cached views are dumped as they stood at its last capture, so a dock fading out
+        behind it, or a menu icon playing its frames, could be dumped in one state and shot in the next."""
         folder = os.path.join(out, "shots")
         os.makedirs(folder, exist_ok=True)
-        self.command("idle")
-        self.command(f"dump {os.path.join(folder, name + '.dump')}")
-        self.command(f"shot {os.path.join(folder, name + '.png')}")
+        dump, again = os.path.join(folder, name + ".dump"), os.path.join(folder, name + ".again")
+        for _ in range(tries):
+            self.command("idle")
+            self.command(f"dump {dump}")
+            self.command(f"shot {os.path.join(folder, name + '.png')}")
+            self.command(f"dump {again}")
+            if drawn(on_screen.Dump(dump)) == drawn(on_screen.Dump(again)):
+                break
+        os.remove(again)
+
+
+def drawn(dump):
+    """What a dump says is drawn: each view's class, place, visibility, opacity and picture."""
+    return [(v.cls, v.window, v.hidden, v.alpha, v.file) for s in sorted(dump.screens) for v in dump.views(s)]
 
 
 def xdotool(*steps):

@@ -23,6 +23,7 @@
 #include "layouts/LayoutKit.h"
 #include "screens/BaseViewController.h"
 #include "screens/ScreenRecords.h"
+#include "screens/SpecialView.h"
 #include "screens/UIManager.h"
 #include "screens/UIResources.h"
 #include "tools/common/PngFile.h"
@@ -107,6 +108,12 @@ void DumpView(std::FILE* out, int slot, UIView* view, int depth) {
         line += ImageFields(image->m_highlighted ? image->m_highlightedImage : image->m_image);
     if (auto* button = Kestrin::dobj_cast<UIButton>(view))
         if (auto found = button->m_images.find(0u); found != button->m_images.end()) line += ImageFields(found->second);
+    // A special container in its cached state draws the picture it captured instead of its sub-tree (none
+    // when it has no picture): the sub-tree's rectangles are where the capture drew them.
+    if (auto* container = Kestrin::dobj_cast<SpecialView>(view)) {
+        const bool picture = container->m_image && container->m_image->getGLImage();
+        line += " cache=" + std::to_string(container->getSpecialViewState()) + " picture=" + (picture ? "1" : "0");
+    }
     if (auto* label = Kestrin::dobj_cast<UILabel>(view)) {
         Kestrin::dString* text = label->text;
         line += " text=" + Quoted(text ? text->cString() : "");
