@@ -247,7 +247,13 @@ function(qv_test name)
   if("tsan" IN_LIST ARG_LABELS)
     add_dependencies(tsan_tests ${name})
   endif()
-  set(environment "QV_SOURCE_DIR=${QV_ROOT};QV_BINARY_DIR=${CMAKE_BINARY_DIR};QUORVANE_DATA_DIR=${CMAKE_BINARY_DIR}/test-data")
+  # Each test has a data folder of its own under the build tree's (never the user's saves): tests that run side by
+  # side writing the same preferences file took each other's half-written file away.
+  set(environment "QV_SOURCE_DIR=${QV_ROOT};QV_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  # Made when ctest reads the tests, named after the test (letters, digits, dots, dashes and underscores).
+  set(data_dir "QUORVANE_DATA_DIR=${CMAKE_BINARY_DIR}/test-data/\${data}")
+  set(make_data_dir "string(REGEX REPLACE \"[^A-Za-z0-9._-]\" \"_\" data \"\${test}\")
+  file(MAKE_DIRECTORY \"${CMAKE_BINARY_DIR}/test-data/\${data}\")")
   if(QV_TESTS_BY_SUITE AND NOT ARG_SEPARATE)
     # One test per suite, found when ctest starts (the program's list of tests is kept until it is rebuilt).
     # A suite runs for at most three times a single test's time.
@@ -275,8 +281,9 @@ foreach(line IN LISTS lines)
   set(suite \"\${CMAKE_MATCH_1}\")
   if(NOT suite MATCHES \"(^|/)DISABLED_\")
     set(test \"${ARG_FOLDER}.\${suite}\")
+    ${make_data_dir}
     add_test(\"\${test}\" \"${program}\" \"--gtest_filter=\${suite}.*\")
-    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${environment}\"
+    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${environment};${data_dir}\"
                          TIMEOUT ${suite_timeout})
   endif()
 endforeach()
@@ -291,11 +298,11 @@ endforeach()
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   # gtest_discover_tests flattens list-valued properties, so labels and the environment are set by a script that
-  # runs after discovery, on every test it found. A test that does not name a data folder of its own writes into
-  # the build tree's, never into the user's saves.
+  # runs after discovery, on every test it found.
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake
 "foreach(test IN LISTS ${name}_TESTS)
-  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${environment}\")
+  ${make_data_dir}
+  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${environment};${data_dir}\")
 endforeach()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
