@@ -40,7 +40,10 @@ void autoSaveBench(benchmark::State& state, Mode mode) {
     shutdown_CPreferences();
     auto rules = Quorvane::Content::Rules::writeRuleSet(Quorvane::Content::Rules::defaultRulesPack().ruleSet, 5);
     NetGame game;
-    game.loadRuleSet(5, reinterpret_cast<const char*>(rules.data()), rules.size());
+    if (!game.loadRuleSet(5, reinterpret_cast<const char*>(rules.data()), rules.size())) {
+        state.SkipWithError("the default rules did not load");
+        return;
+    }
     game.init();
     game.setNumberOfPlayers(4);
     game.startGame();
