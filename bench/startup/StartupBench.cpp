@@ -118,9 +118,15 @@ Run runProgram(const std::vector<std::string>& args, const std::vector<std::stri
 
 // --- the floor ---
 
+// The floor's context on a pbuffer; false, with the EGL call that failed and its error on standard error.
 bool openContext() {
+    auto failed = [](const char* call) {
+        std::fprintf(stderr, "bench-startup: %s failed, EGL error 0x%04x\n", call, unsigned(eglGetError()));
+        return false;
+    };
     EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
+    if (display == EGL_NO_DISPLAY) return failed("eglGetDisplay");
+    if (!eglInitialize(display, nullptr, nullptr)) return failed("eglInitialize");
     eglBindAPI(EGL_OPENGL_ES_API);
     const EGLint attributes[] = {EGL_SURFACE_TYPE,
                                  EGL_PBUFFER_BIT,
@@ -137,12 +143,15 @@ bool openContext() {
                                  EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
-    if (!eglChooseConfig(display, attributes, &config, 1, &count) || count != 1) return false;
+    if (!eglChooseConfig(display, attributes, &config, 1, &count) || count != 1) return failed("eglChooseConfig");
     const EGLint size[] = {EGL_WIDTH, 1024, EGL_HEIGHT, 600, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(display, config, size);
+    if (surface == EGL_NO_SURFACE) return failed("eglCreatePbufferSurface");
     const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, version);
-    return surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT && eglMakeCurrent(display, surface, surface, context);
+    if (context == EGL_NO_CONTEXT) return failed("eglCreateContext");
+    if (!eglMakeCurrent(display, surface, surface, context)) return failed("eglMakeCurrent");
+    return true;
 }
 
 std::string readFile(const std::string& path) {
@@ -401,8 +410,10 @@ int main(int argc, char** argv) {
         }
     }
     if (!std::getenv("DISPLAY")) {
-        // An X server of its own for every start, as the game needs a display.
-        std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", selfPath()};
+        // An X server of its own for every start, as the game needs a display. It must not reset when a start's
+        // program, its last client, disconnects: a program connecting during the reset is refused (the floor's
+        // eglInitialize failed so, one start in ten).
+        std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset", selfPath()};
         for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
         std::vector<char*> argv2;
         for (std::string& s : args) argv2.push_back(s.data());
