@@ -473,8 +473,9 @@ def check_images(game, dump, screens, shot_path, skip=()):
         # The pixels whose centres the rectangle holds, a half-pixel edge falling either way; scaled two ways: as
         # the GL's linear filter samples a texture (at each pixel's centre, no area filter) and as Pillow's resize
         # averages a shrunk picture over its footprint. The best match counts.
-        def differing_at(left, top):
-            """The fewest differing pixels of the picture's ways of drawing with the crop at (left, top)."""
+        def differing_at(left, top, phased=False):
+            """The fewest differing pixels of the picture's ways of drawing with the crop at (left, top); phased:
+            sampled from half a pixel about where the view stands (below)."""
             crop = shot.crop((left, top, left + math.floor(w + 0.5), top + math.floor(h + 0.5)))
             crop.convert("RGB").save(stem + "-shot.png")
             scale = (picture.size[0] / crop.size[0], picture.size[1] / crop.size[1])
@@ -483,10 +484,23 @@ def check_images(game, dump, screens, shot_path, skip=()):
             middle = Image.new("RGBA", crop.size, (0, 0, 0, 0))
             middle.paste(picture, ((crop.size[0] - picture.size[0]) // 2, (crop.size[1] - picture.size[1]) // 2)
                          if centre is None else (centre[0] - left, centre[1] - top))
+            candidates = [picture.transform(crop.size, Image.Transform.AFFINE, (scale[0], 0, 0, 0, scale[1], 0),
+                                            resample=Image.Resampling.BILINEAR),
+                          picture.resize(crop.size, Image.Resampling.BILINEAR), middle]
+            if phased:
+                # A view on half units: the GL samples the picture at each pixel's centre carried from where the
+                # crop stands to where the view does, and its half pixel lands on either side (turned half round,
+                # the trade screen's owner markers, 25 x 12 stretched over 30 x 11 from a half row, stand half a
+                # pixel up and left of their dumped rectangle), which no whole-pixel crop reproduces.
+                candidates = []
+                for dx in (-0.5, 0, 0.5):
+                    for dy in (-0.5, 0, 0.5):
+                        offset = ((left - x + dx) * scale[0], (top - y + dy) * scale[1])
+                        candidates.append(picture.transform(
+                            crop.size, Image.Transform.AFFINE, (scale[0], 0, offset[0], 0, scale[1], offset[1]),
+                            resample=Image.Resampling.BILINEAR))
             fewest = None
-            for candidate in [picture.transform(crop.size, Image.Transform.AFFINE, (scale[0], 0, 0, 0, scale[1], 0),
-                                                resample=Image.Resampling.BILINEAR),
-                              picture.resize(crop.size, Image.Resampling.BILINEAR), middle]:
+            for candidate in candidates:
                 # Where the picture is not opaque the screen shows it blended with what lies under it: only its
                 # opaque pixels are compared, the others are taken from the shot.
                 expected = crop.copy()
@@ -513,6 +527,11 @@ def check_images(game, dump, screens, shot_path, skip=()):
                            - set(near))
             for left, top in aside:
                 differing, area = min((differing, area), differing_at(left, top))
+                if differing <= IMAGE_MAX_SHARE * area:
+                    break
+        if differing > IMAGE_MAX_SHARE * area and (x % 1 or y % 1):
+            for left, top in near:
+                differing, area = min((differing, area), differing_at(left, top, phased=True))
                 if differing <= IMAGE_MAX_SHARE * area:
                     break
         total += 1

@@ -13,6 +13,7 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
+#include "engine/world/PxSceneGraph.h"
 #include "game/controller/GameController.h"
 #include "game/net/NetGame.h"
 #include "screens/BaseViewController.h"
@@ -71,6 +72,20 @@ bool BoardAtRest() {
     auto* root = Root();
     BoardManager* board = root ? root->getRealBoard() : nullptr;
     return board && !board->isAnimating() && !board->isPropertyCamAnimating() && !board->areBuildingsAnimating();
+}
+
+// The board at rest in its overview, where he touches squares as he throws the dice: with another camera still
+// the view, or the overview on its way in, the square would stand elsewhere by the time the touch arrives (after
+// he went back from another group's square, his touches took another group's square, or none).
+bool OverviewAtRest() {
+    auto* root = Root();
+    BoardManager* board = root ? root->getRealBoard() : nullptr;
+    SceneManager* layer = root ? root->getSceneLayer() : nullptr;
+    if (!board || !layer || !BoardAtRest()) return false;
+    const pellix::PxCameraController* overview = board->getOverviewCamera();
+    const pellix::PxSceneGraph* scene = layer->getSceneGraph();
+    return overview && layer->getPrimaryCameraController() == overview && !overview->isAnimating() && scene &&
+           scene->getCamera() == overview;
 }
 
 }  // namespace
@@ -282,14 +297,14 @@ struct Errands::Impl {
         }
         // The square is touched where it is drawn with the board and its camera still: a camera on its way to
         // the turn's view would have it elsewhere by the time the touch arrives.
-        if (!built && BoardAtRest() && buildTarget(c, g)) {
+        if (!built && OverviewAtRest() && buildTarget(c, g)) {
             int x = 0, y = 0;
             if (!squareOnScreen(buildSquare, x, y)) return false;
             if (++squareTries >= kSquareTries) built = true;
             std::printf("person: he builds on the group of square %d\n", buildSquare);
             std::fflush(stdout);
             const int16_t square = buildSquare;
-            press([square](int& px, int& py) { return squareOnScreen(square, px, py); });
+            press([square](int& px, int& py) { return OverviewAtRest() && squareOnScreen(square, px, py); });
             next(Step::BuildAdd);
             return true;
         }
@@ -319,8 +334,9 @@ struct Errands::Impl {
     }
 
     // At the first auction where it is his turn to bid and he can spare it, he bids once: a quarter of the
-    // price in a sealed round, ten more than the highest bid in open bidding, typed on the keypad his press
-    // brings up. Later auctions are the simulator's person's.
+    // price in a sealed round (or the least that beats the highest bid, when the quarter would break his cushion),
+    // ten more than the highest bid in open bidding, typed on the keypad his press brings up. Later auctions are
+    // the simulator's person's.
     int32_t bidAmount = 0;  // pressed, waiting for the keypad
     int bidWaited = 0;
     bool bidOnce(GameController& c) {
@@ -346,7 +362,10 @@ struct Errands::Impl {
         Player* me = g.getPlayer(int16_t(seat));
         const int32_t price = g.getPropertyCost(g.getAuctionPropertyID());
         const int32_t highest = g.getCurrentMaxAuctionBid();
-        const int32_t amount = g.getAuctionSetting() == AuctionOpen ? highest + 10 : std::max(price / 4, highest + 1);
+        int32_t amount = g.getAuctionSetting() == AuctionOpen ? highest + 10 : std::max(price / 4, highest + 1);
+        // Short of that, the least that beats the highest bid: as he buys what he can pay for, what goes up for
+        // auction is mostly what he could not, and a quarter of its price was seldom his to spare.
+        if (me && int64_t(me->getMoney()) - amount < cushion(g)) amount = highest + 1;
         if (!me || screens.isKeypadShown() || int64_t(me->getMoney()) - amount < cushion(g)) return false;
         if (!screens.pressAuctionButton(HeadlessScreenManager::AuctionBid)) return false;
         bid = true;
@@ -589,10 +608,12 @@ struct Errands::Impl {
     bool act() {
         GameController* c = controller();
         if (!c || !ui()) return false;
-        if (step == Step::None) return buy(*c) || bidOnce(*c) || (myTurnAtRest(*c) && start(*c));
-        // A tutorial page over the screens takes every touch: he reads it away first, as he always does.
+        // A tutorial page over the screens takes every touch: he reads it away first, as he always does, before
+        // he starts an errand or goes on with one (a press of the dock's pause under a page was taken by the page,
+        // and he waited for the pause screen until he gave saving up).
         if (const BaseViewController* page = ui()->getScreen(UIManager::kSlotTutorial); page && page->isVisible())
             return false;
+        if (step == Step::None) return buy(*c) || bidOnce(*c) || (myTurnAtRest(*c) && start(*c));
         if (step >= Step::SavePause) return save(*c);
         if (step >= Step::BuildSquare) return build(*c);
         return trade(*c);
