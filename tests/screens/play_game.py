@@ -8,7 +8,8 @@ compared.
 Each run prints "game over: turns T, clicks C"; then "answers: ids N, mismatches M" over the ids either run
 answered, leaving out the ids the real screens answer and the double does not by their nature (each HUD load's
 10263 and, as a loaded screen takes the display's orientation, the two 10269 of its turn; the tutorial's pointer
-records and presses 10016, 10017, 10347, 10348; the drawn front end's 10034 and 10179 to 10181 before the game),
+records and presses 10016, 10017, 10347, 10348; the drawn main menu's 10034 and its mode icons' 10179 to 10181
+before the game),
 which are listed, and counting one 10265 more for each HUD load during the game (the dock icons the controller
 sends it). A mismatching id is listed with both counts. On the real screens the person leaves the ended game through the heat map and the
 statistics' main-menu button, and the run ends at the main menu; the first tutorial page, heat map and
@@ -35,8 +36,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 REAL_ONLY = {10263: "per HUD load", 10269: "per HUD load, its turn into place (two)",
              10016: "tutorial pointer record", 10017: "tutorial pointer record", 10347: "tutorial swipe",
              10348: "tutorial swipe",
-             # Before the game: the drawn start-up screens and main menu, which the double has not.
-             10034: "main menu shown", 10179: "start-up screen", 10180: "start-up screen", 10181: "start-up screen"}
+             # Before the game: the drawn main menu, which the double has not (its run starts the game from the
+             # controller), is shown and asks for the state of its three mode icons as it loads.
+             10034: "main menu shown", 10179: "main menu's play icon", 10180: "main menu's table-top icon",
+             10181: "main menu's learners' icon"}
 # The controller answers a HUD load during a game with the dock's icons, which the screen manager acknowledges: one
 # 10265 more per such load (the two HUDs loaded while the program starts find no game).
 PER_HUD_LOAD = {10265: 1}
