@@ -370,8 +370,7 @@ TEST_F(TradeScreen, CashIsTakenUpToTheSidesMoneyForOneSideAtATime) {
     auto* dialog = Kestrin::dobj_cast<Dialog>(manager->getScreen(UIManager::kSlotDialog));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(TextOf(dialog->m_pTitleLabel), StringOf(Trade::kTooMuchTitle));
-    EXPECT_NE(TextOf(dialog->m_pMessageLabel).find("Ann"), std::string::npos);
-    EXPECT_NE(TextOf(dialog->m_pMessageLabel).find("500"), std::string::npos);
+    EXPECT_EQ(TextOf(dialog->m_pMessageLabel), "Ann has only $500.");
 
     // Exactly the money is taken; then side 1's amount moves the cash to side 1.
     trade->m_iCashSide = 0;
