@@ -338,7 +338,8 @@ void vUILabel::crudeWordWrap() {
                     break;
                 }
                 if (keepTogether && !isAsciiAlnum(c)) {
-                    if (currency && c == currency) {
+                    // A money text's "$" is drawn as the currency character, so it goes with its amount too.
+                    if ((currency && c == currency) || c == u'$') {
                         m_lineEnds[i] = at - 1;
                         pos = at;
                     } else {

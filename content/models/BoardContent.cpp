@@ -333,15 +333,19 @@ std::u16string Utf16(const char* text) {
     return text ? Strings::utf16FromUtf8(text) : std::u16string();
 }
 
-// A printf text with its "%d" and "%s" conversions replaced in order by the given numbers.
-std::u16string Formatted(const char* format, std::initializer_list<int32_t> values) {
-    std::string out = format ? format : "";
+// A printf text with its conversions replaced in order by the given numbers: "%d" by the count, "%s" by the
+// amount with the currency sign before it. The deed is a picture, so the sign is lettered here, where a screen's
+// label would draw it from the money text's "$".
+std::u16string Formatted(const char* format, std::initializer_list<int32_t> values, char16_t currency) {
+    std::u16string out = Utf16(format);
     for (int32_t v : values) {
-        const size_t at = out.find('%');
-        if (at == std::string::npos || at + 1 >= out.size()) break;
-        out.replace(at, 2, std::to_string(v));
+        const size_t at = out.find(u'%');
+        if (at == std::u16string::npos || at + 1 >= out.size()) break;
+        std::u16string number = Utf16(std::to_string(v).c_str());
+        if (out[at + 1] == u's') number.insert(number.begin(), currency);
+        out.replace(at, 2, number);
     }
-    return Utf16(out.c_str());
+    return out;
 }
 
 LocaleTexts TextsOf(const char* locale, int localeIndex) {
@@ -396,12 +400,12 @@ std::vector<DeedLine> RentLines(const Rules::SquareDescription& sq, const Locale
     std::vector<DeedLine> lines;
     const auto money = [&](int32_t v) { return std::u16string(1, t.currency) + Utf16(std::to_string(v).c_str()); };
     if (sq.houseCost > 0) {
-        lines.push_back({Formatted(rent, {sq.rent[0]})});
+        lines.push_back({Formatted(rent, {sq.rent[0]}, t.currency)});
         for (int h = 1; h <= 4; ++h)
-            lines.push_back({Formatted(Strings::uiText(0x6a9b9ca3, l), {h, sq.rent[size_t(h)]})});
-        lines.push_back({Formatted(Strings::uiText(0x4f3a3606, l), {sq.rent[5]})});
+            lines.push_back({Formatted(Strings::uiText(0x6a9b9ca3, l), {h, sq.rent[size_t(h)]}, t.currency)});
+        lines.push_back({Formatted(Strings::uiText(0x4f3a3606, l), {sq.rent[5]}, t.currency)});
     } else if (sq.rent.size() >= 4 && sq.rent[2] > 0) {  // a junction: by the junctions owned
-        lines.push_back({Formatted(rent, {sq.rent[0]})});
+        lines.push_back({Formatted(rent, {sq.rent[0]}, t.currency)});
         for (int n = 2; n <= 4; ++n) lines.push_back({money(sq.rent[size_t(n - 1)]), n});
     } else {  // a works: times the dice, by the works owned
         for (int n = 1; n <= 2; ++n)

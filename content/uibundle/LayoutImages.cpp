@@ -378,6 +378,9 @@ std::vector<uint8_t> Flare(uint32_t w, uint32_t h) {
 // The window art: the same light panel as the popup's, with rims where the piece meets the outside, under a title
 // band whose shade the top corners and the top strip share row by row.
 constexpr float kWindowTitleHeight = 61;
+// A window's panel is one flat colour: its body is stretched over any height while its side and bottom strips and
+// its corners are fixed pictures, so a shaded body showed a lighter band wherever a strip met it.
+constexpr Px kWindowPanel{248, 246, 239, 255};
 
 Px TitleShade(float y) {
     const float t = y / kWindowTitleHeight;
@@ -385,11 +388,11 @@ Px TitleShade(float y) {
 }
 
 std::vector<uint8_t> WindowCornerTop(uint32_t w, uint32_t h) {
-    return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
+    return PaintPixels(w, h, [](float x, float y, float ww, float) -> Px {
         const float d = std::hypot(x - ww, y - ww);
         if (y < ww && d > ww) return {0, 0, 0, 0};
         if ((y < ww && d > ww - 3) || x < 3) return kRim;
-        return y < kWindowTitleHeight ? TitleShade(y) : Panel(y, hh);
+        return y < kWindowTitleHeight ? TitleShade(y) : kWindowPanel;
     });
 }
 
@@ -398,7 +401,7 @@ std::vector<uint8_t> WindowCornerBottom(uint32_t w, uint32_t h) {
         const float d = std::hypot(x - ww, y);
         if (d > ww) return {0, 0, 0, 0};
         if (d > ww - 3) return kRim;
-        return kPanelBottom;
+        return kWindowPanel;
     });
 }
 
@@ -410,11 +413,11 @@ std::vector<uint8_t> WindowFillTop(uint32_t w, uint32_t h) {
 }
 
 std::vector<uint8_t> WindowFillSide(uint32_t w, uint32_t h) {
-    return PaintPixels(w, h, [](float x, float, float, float) -> Px { return x < 3 ? kRim : kPanelTop; });
+    return PaintPixels(w, h, [](float x, float, float, float) -> Px { return x < 3 ? kRim : kWindowPanel; });
 }
 
 std::vector<uint8_t> WindowGradient(uint32_t w, uint32_t h) {
-    return PaintPixels(w, h, [](float, float y, float, float hh) { return Panel(y, hh); });
+    return PaintPixels(w, h, [](float, float, float, float) { return kWindowPanel; });
 }
 
 std::vector<uint8_t> WindowShadowFill(uint32_t w, uint32_t h) {

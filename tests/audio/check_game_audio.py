@@ -5,9 +5,10 @@ usage: check_game_audio.py CAPTURE.wav SOUND.log
 
 CAPTURE is the WAV the game's output device wrote (48000 Hz, 16-bit, stereo); SOUND.log has one line per sound the
 game played, "FRAME SLOT FILE" (FRAME the output frame its first samples are mixed at, SLOT the sound bank's slot:
-0 to 33 effects, 34 to 36 music; a line ending in "stop" marks a sound stopped). Prints "asked N, silent S": N the
-effects played at least 150 ms before the capture ends, S those whose capture shows no peak above -40 dBFS within
-150 ms of their frame. When music plays to the end of the capture (started and not stopped), also "music yes" when
+0 to 33 effects, 34 to 36 music; a line ending in "stop" marks a sound stopped; a line "FRAME underrun SILENT" the
+silence the output wrote when it ran dry, noted by the frame FRAME). Prints "asked N, silent S": N the effects played
+at least 150 ms before the capture ends, S those whose capture shows no peak above -40 dBFS within 150 ms of their
+frame, or that much later by the silence written after it. When music plays to the end of the capture (started and not stopped), also "music yes" when
 every whole 5 s after that music starts is above -35 dBFS RMS, else "music no". Exits 0 when nothing is silent (and
 the music, if any, is heard) and at least one effect was asked for.
 """
@@ -21,6 +22,7 @@ WINDOW = int(0.150 * RATE)
 PEAK_DB = -40.0
 MUSIC_DB = -35.0
 MUSIC_STEP = 5 * RATE
+NOTE_DELAY = RATE
 
 
 def read_capture(path):
@@ -43,17 +45,26 @@ def main(argv):
     frames = read_capture(argv[1])
     level = np.abs(frames).max(axis=1)
     sounds = []
+    underruns = []  # (frame noted, silent frames)
     with open(argv[2]) as log:
         for line in log:
             parts = line.split()
-            if len(parts) >= 3:
+            if len(parts) == 3 and parts[1] == "underrun":
+                underruns.append((int(parts[0]), int(parts[2])))
+            elif len(parts) >= 3:
                 sounds.append((int(parts[0]), int(parts[1]), parts[2], len(parts) > 3 and parts[3] == "stop"))
     # A sound asked for in the game's last 150 ms has no whole window of capture left to be heard in (the game
     # stops it as it quits).
     effects = [s[:3] for s in sounds if 0 <= s[1] < 34 and not s[3] and s[0] + WINDOW <= len(frames)]
     silent = 0
     for frame, slot, name in effects:
-        window = level[frame:frame + WINDOW]
+        # Silence written after the sound was asked for puts it later: an underrun is noted at the game's next frame,
+        # so one noted up to a second after the window still counts.
+        late = 0
+        for noted, frames_silent in underruns:
+            if frame < noted <= frame + WINDOW + late + NOTE_DELAY:
+                late += frames_silent
+        window = level[frame:frame + WINDOW + late]
         peak = db(window.max()) if len(window) else -999.0
         if peak <= PEAK_DB:
             silent += 1

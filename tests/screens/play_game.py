@@ -8,13 +8,14 @@ compared.
 Each run prints "game over: turns T, clicks C"; then "answers: ids N, mismatches M" over the ids either run
 answered, leaving out the ids the real screens answer and the double does not by their nature (each HUD load's
 10263 and, as a loaded screen takes the display's orientation, the two 10269 of its turn; the tutorial's pointer
-records and presses 10016, 10017, 10347, 10348; the drawn front end's 10034 and 10179 to 10181 before the game),
-which are listed, and counting one 10265 more for each HUD load during the game (the dock icons the controller
-sends it). A mismatching id is listed with both counts. On the real screens the person leaves the ended game through the heat map and the
-statistics' main-menu button, and the run ends at the main menu; the first tutorial page, heat map and
+records and presses 10016, 10017, 10347, 10348; the drawn main menu's 10034 and its mode icons' 10179 to 10181
+before the game), which are listed, and counting one 10265 more for each HUD load during the game (the dock icons
+the controller sends it). A mismatching id is listed with both counts. On the real screens the person leaves the
+ended game through the heat map and the statistics' main-menu button (the controller's 10384, printed with what
+else it answered after game over), and the run ends at the main menu; the first tutorial page, heat map and
 statistics he saw (--looks) are checked as tests/screens/on_screen.py checks a screen, each printing "NAME frames
-F/F images I/I". Exits 0 when both runs reached game over and ended with status 0, nothing mismatched and every
-screen looked at matched.
+F/F images I/I". Exits 0 when both runs reached game over and ended with status 0, the real one left by 10384,
+nothing mismatched and every screen looked at matched.
 
 A long run (tens of minutes): a command, not a ctest test. The person throws from the dock in both runs.
 """
@@ -35,8 +36,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 REAL_ONLY = {10263: "per HUD load", 10269: "per HUD load, its turn into place (two)",
              10016: "tutorial pointer record", 10017: "tutorial pointer record", 10347: "tutorial swipe",
              10348: "tutorial swipe",
-             # Before the game: the drawn start-up screens and main menu, which the double has not.
-             10034: "main menu shown", 10179: "start-up screen", 10180: "start-up screen", 10181: "start-up screen"}
+             # Before the game: the drawn main menu, which the double has not (its run starts the game from the
+             # controller), is shown and asks for the state of its three mode icons as it loads.
+             10034: "main menu shown", 10179: "main menu's play icon", 10180: "main menu's table-top icon",
+             10181: "main menu's learners' icon"}
 # The controller answers a HUD load during a game with the dock's icons, which the screen manager acknowledges: one
 # 10265 more per such load (the two HUDs loaded while the program starts find no game).
 PER_HUD_LOAD = {10265: 1}
@@ -85,11 +88,22 @@ def run(args, name, screens):
             for row in csv.DictReader(f):
                 counts[int(row["id"])] = int(row["count"])
     looked = [line.split()[1:3] for line in game.matching(r"^looked \w+ ")]
-    loads = 0
+    steps = []
     if os.path.exists(env["QUORVANE_ANSWER_STEPS"]):
         with open(env["QUORVANE_ANSWER_STEPS"]) as f:
-            loads = sum(1 for line in f if line.split()[1:] == ["10263"] and int(line.split()[0]) > 0)
-    return bool(over) and status == 0 and not game.failure, counts, looked, loads
+            steps = [(int(line.split()[0]), int(line.split()[1])) for line in f]
+    # The steps log runs on after game over, when the counts were written: its lines past theirs are how the
+    # ended game was left.
+    played, after = steps[:sum(counts.values())], steps[sum(counts.values()):]
+    loads = sum(1 for step, i in played if i == 10263 and step > 0)
+    left = True
+    if screens == "real" and over and not args.turns:
+        # Through the heat map's back (the statistics come again and ask for their data) and the statistics'
+        # main-menu button, ending at the main menu at rest with status 0.
+        left = any(i == 10384 for _, i in after) and status == 0
+        print(f"{name}: after game over answered {' '.join(str(i) for _, i in after) or 'nothing'}; "
+              f"{'left by 10384, ' if left else 'not left by 10384, '}status {status}")
+    return bool(over) and status == 0 and not game.failure and left, counts, looked, loads
 
 
 class Looks:

@@ -112,6 +112,8 @@ TEST_F(Labels, InJapaneseRunsOfLettersAndDigitsMoveWholeAndTheCurrencyGoesWithIt
     const Case cases[] = {
         {"\u3042\u3044\u3046ABCDE", 12, {"\u3042\u3044\u3046", "ABCDE"}, {"\u3042\u3044\u3046ABC", "DE"}},
         {"\u3042\u3044\u00A512345", 10, {"\u3042\u3044", "\u00A512345"}, {"\u3042\u3044\u00A512", "345"}},
+        // A money text's "$", drawn as the currency character, goes with its amount as the character does.
+        {"\u3042\u3044$12345", 10, {"\u3042\u3044", "$12345"}, {"\u3042\u3044$123", "45"}},
         {"\u3042\u3044abcdef", 9, {"\u3042\u3044", "abcdef"}, {"\u3042\u3044abc", "def"}},
         // A capital then a digit is no run: the overflow splits them in either language.
         {"\u3042\u3044AB12", 8, {"\u3042\u3044AB", "12"}, {"\u3042\u3044AB", "12"}},

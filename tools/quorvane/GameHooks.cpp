@@ -113,10 +113,11 @@ AnswerCounts::~AnswerCounts() {
 void AnswerCounts::count(void* self, uint32_t id, intptr_t) {
     auto* counts = static_cast<AnswerCounts*>(self);
     if (!counts->m_written) ++counts->m_counts[id];
-    // Where two runs part: each answer with the game's step (QUORVANE_ANSWER_STEPS=FILE).
+    // Where two runs part: each answer with the game's step (QUORVANE_ANSWER_STEPS=FILE), to the end of the run, so
+    // that how an ended game was left shows too.
     static std::FILE* steps =
         std::getenv("QUORVANE_ANSWER_STEPS") ? std::fopen(std::getenv("QUORVANE_ANSWER_STEPS"), "w") : nullptr;
-    if (steps && !counts->m_written) {
+    if (steps) {
         std::fprintf(steps, "%llu %u\n", static_cast<unsigned long long>(QuorvaneEAGLView::gameSteps()), id);
         std::fflush(steps);
     }

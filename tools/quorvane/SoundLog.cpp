@@ -1,5 +1,7 @@
 #include "tools/quorvane/SoundLog.h"
 
+#include <algorithm>
+
 #include "audio/output/Dac.h"
 #include "engine/core/SoundBank.h"
 
@@ -18,6 +20,20 @@ unsigned long long SoundLog::outputFrame() {
     // What the device has taken and what waits in the ring before the audio thread mixes the next frame.
     auto* dac = static_cast<Qel::Audio::Core::Dac*>(Qel::Audio::QelAudioCoreWrapper::GetDac());
     return dac ? dac->GetFramesWritten() + dac->GetOutputFrameCount() : 0;
+}
+
+void SoundLog::noteUnderruns() {
+    auto* dac = static_cast<Qel::Audio::Core::Dac*>(Qel::Audio::QelAudioCoreWrapper::GetDac());
+    if (!dac || !m_file) return;
+    const unsigned underruns = dac->GetUnderrunCount();
+    if (underruns == m_underruns) return;
+    // Each underrun is one block of silence handed to the device.
+    const unsigned long long block =
+        dac->GetWriteSamples() / std::max<unsigned>(1, Qel::Audio::Core::Dac::sChannels.load());
+    std::fprintf(m_file, "%llu underrun %llu\n", static_cast<unsigned long long>(dac->GetFramesWritten()),
+                 (underruns - m_underruns) * block);
+    std::fflush(m_file);
+    m_underruns = underruns;
 }
 
 void SoundLog::stop(Voice* voice) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "content/rules/RulesPackContent.h"
+#include "content/strings/StringPackWriter.h"
 #include "content/strings/UIStringTables.h"
 #include "engine/core/PxDictionary.h"
 
@@ -131,4 +134,79 @@ TEST(UIStringTables, TranslationsMustKeepTheEnglishConversions) {
     std::vector<Quorvane::Content::Strings::ContentFile> tables;
     EXPECT_TRUE(Quorvane::Content::Strings::uiStringTables(tables));
     EXPECT_EQ(tables.size(), 9u);
+}
+
+namespace {
+
+constexpr const char* kLocales[] = {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"};
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(UIStringTables, MoneyTemplatesCarryTheSignOnceAndTheUnitOfTheirRange) {
+    // With the sign, then without: units, whole thousands of the short form, thousands, millions.
+    const std::pair<uint32_t, uint32_t> pairs[] = {
+        {0xd0fcc035, 0xa629459a}, {0x5b016a61, 0x5a7819bf}, {0x172b6881, 0x1a176207}, {0xb262cf54, 0x7f134663}};
+    for (const char* locale : kLocales) {
+        SCOPED_TRACE(locale);
+        const std::vector<uint8_t> bytes = readTable(locale);
+        pellix::PxDictionary table;
+        ASSERT_NE(table.addStrings(bytes.data(), bytes.size()), pellix::PxDictionary::kPackRefused);
+        std::vector<std::string> units;
+        for (const auto& [signedId, plainId] : pairs) {
+            const char* withText = Quorvane::Content::Strings::uiText(signedId, locale);
+            const char* withoutText = Quorvane::Content::Strings::uiText(plainId, locale);
+            ASSERT_TRUE(withText && withoutText) << std::hex << signedId;
+            const std::string with = withText, without = withoutText;
+            // The written table holds the same texts.
+            EXPECT_EQ(textOf(table, signedId), Quorvane::Content::Strings::utf16FromUtf8(with)) << std::hex << signedId;
+            EXPECT_EQ(textOf(table, plainId), Quorvane::Content::Strings::utf16FromUtf8(without))
+                << std::hex << plainId;
+            EXPECT_EQ(Quorvane::Content::Strings::conversionsOf(with.c_str()), "%s") << with;
+            EXPECT_EQ(Quorvane::Content::Strings::conversionsOf(without.c_str()), "%s") << without;
+            // The label draws the "$" as the pack's sign: exactly one, right before the number, and none in
+            // the form that leaves it out; the two forms differ in nothing else.
+            EXPECT_EQ(countOf(with, "$"), 1u) << with;
+            EXPECT_EQ(countOf(with, "$%s"), 1u) << with;
+            EXPECT_EQ(countOf(without, "$"), 0u) << without;
+            std::string signless = with;
+            signless.erase(signless.find('$'), 1);
+            EXPECT_EQ(signless, without);
+            std::string unit = without;
+            unit.erase(unit.find("%s"), 2);
+            units.push_back(unit);
+        }
+        // Whole amounts stand alone; thousands and millions each name their unit, and not the same one.
+        EXPECT_EQ(units[0], "");
+        EXPECT_EQ(units[1], "");
+        EXPECT_NE(units[2], "");
+        EXPECT_NE(units[3], "");
+        EXPECT_NE(units[2], units[3]);
+    }
+}
+
+TEST(UIStringTables, NoTextPutsASignOfItsOwnBeforeAnAmount) {
+    // An amount reaches a text as its money text, sign included: a sign before a "%s" would show twice. Only the
+    // money templates themselves write one.
+    const uint32_t templates[] = {0xd0fcc035, 0x5b016a61, 0x172b6881, 0xb262cf54};
+    int checked = 0;
+    for (const char* locale : kLocales) {
+        SCOPED_TRACE(locale);
+        std::vector<std::pair<uint32_t, std::string>> texts;
+        for (uint32_t id : Quorvane::Content::Strings::uiStringIds())
+            if (std::find(std::begin(templates), std::end(templates), id) == std::end(templates))
+                if (const char* text = Quorvane::Content::Strings::uiText(id, locale)) texts.emplace_back(id, text);
+        for (auto& pair : Quorvane::Content::Rules::defaultRulesStrings(locale)) texts.push_back(std::move(pair));
+        for (const auto& [id, text] : texts) {
+            ++checked;
+            for (const char* sign : {"$%s", "$ %s", "\u00a4%s", "\u00a4 %s"})
+                EXPECT_EQ(text.find(sign), std::string::npos) << std::hex << id << ": " << text;
+        }
+    }
+    EXPECT_GT(checked, 9 * 300);
 }

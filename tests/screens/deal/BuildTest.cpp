@@ -165,9 +165,7 @@ TEST_F(BuildScreen, TheStockShowsTheBanksHousesAndHotelsTouchingOnlyTheIconsThat
     EXPECT_TRUE(grey(32, 0));
     // Every update is answered.
     EXPECT_EQ(game.Ids(), std::vector<uint32_t>(6, 10363));
-    const std::string total = TextOf(build->m_pTotalCostLabel);
-    EXPECT_EQ(total.rfind(PrefixOf(Build::kTotalTemplate), 0), 0u) << total;
-    EXPECT_NE(total.find("300"), std::string::npos);
+    EXPECT_EQ(TextOf(build->m_pTotalCostLabel), PrefixOf(Build::kTotalTemplate) + "$300");
 }
 
 TEST_F(BuildScreen, PendingChangesFadeTheArrowsOutOnceAndTheControllersCountSetsAcceptAndClear) {

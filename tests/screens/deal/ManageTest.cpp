@@ -110,15 +110,20 @@ TEST_F(ManageCard, TheLandedLineAndTheThreeRentForms) {
     EXPECT_EQ(TextOf(card->m_pLandedLabel), StringOf(Manage::kNeverLandedText));
     EXPECT_EQ(TextOf(card->m_pLandedLabel).find_first_of("0123456789"), std::string::npos);
 
+    // Each money line carries its amount as the money text: one "$" (the label draws the pack's sign), and the
+    // unit of thousands and millions.
     struct Case {
         int group, houses, hotel;
         std::string starts;
+        int32_t rent;
+        uint8_t shortMoney;
+        std::string money;
     };
-    const Case cases[] = {{8, 3, 0, "Rent with 3 houses "},
-                          {3, 5, 1, PrefixOf(Manage::kHotelRentTemplate)},
-                          {9, 3, 0, PrefixOf(Manage::kRentTemplate)},
-                          {2, 0, 0, PrefixOf(Manage::kRentTemplate)},
-                          {4, -1, 0, PrefixOf(Manage::kRentTemplate)}};
+    const Case cases[] = {{8, 3, 0, "Rent with 3 houses ", 950, 0, "$950"},
+                          {3, 5, 1, PrefixOf(Manage::kHotelRentTemplate), 12345, 0, "$12.3K"},
+                          {9, 3, 0, PrefixOf(Manage::kRentTemplate), 9999, 0, "$9999"},
+                          {2, 0, 0, PrefixOf(Manage::kRentTemplate), 1234567, 1, "$1.23M"},
+                          {4, -1, 0, PrefixOf(Manage::kRentTemplate), 950, 1, "$950"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group * 100 + c.houses);
         card->unloadViews();
@@ -126,14 +131,12 @@ TEST_F(ManageCard, TheLandedLineAndTheThreeRentForms) {
         r.m_iGroup = c.group;
         r.m_iHouses = c.houses;
         r.m_bHotel = uint8_t(c.hotel);
-        r.m_iRent = 950;
+        r.m_iRent = c.rent;
+        r.m_bShortMoney = c.shortMoney;
         card->init(r);
-        const std::string rent = TextOf(card->m_pRentLabel);
-        EXPECT_EQ(rent.rfind(c.starts, 0), 0u) << rent;
-        EXPECT_NE(rent.find("950"), std::string::npos) << rent;
-        EXPECT_EQ(rent.find('%'), std::string::npos) << rent;
+        EXPECT_EQ(TextOf(card->m_pRentLabel), c.starts + c.money);
         EXPECT_EQ(TextOf(card->m_pLandedLabel).rfind("Landed on 4 times", 0), 0u);
-        EXPECT_NE(TextOf(card->m_pGroupInvestedLabel).find("420"), std::string::npos);
+        EXPECT_EQ(TextOf(card->m_pGroupInvestedLabel), PrefixOf(Manage::kGroupInvestedTemplate) + "$420");
     }
 }
 

@@ -53,9 +53,7 @@ TEST_F(DeedPopup, HousesUpToFourOrOnlyTheHotelAndTheStampPerCard) {
         EXPECT_EQ(Shown(deed->m_pHotel), c.hotel);
         EXPECT_EQ(Shown(deed->m_pMortgagedStamp), c.mortgaged != 0);
         EXPECT_NE(static_cast<UIImage*>(deed->m_pDeedImage->image), nullptr);
-        const std::string price = TextOf(deed->m_pPriceLabel);
-        EXPECT_EQ(price.rfind(PrefixOf(TradeDeed::kPriceTemplate), 0), 0u) << price;
-        EXPECT_NE(price.find("140"), std::string::npos) << price;
+        EXPECT_EQ(TextOf(deed->m_pPriceLabel), PrefixOf(TradeDeed::kPriceTemplate) + "$140");
     }
     // The stamp's picture is the localised one, given at load.
     EXPECT_NE(static_cast<UIImage*>(deed->m_pMortgagedStamp->image), nullptr);

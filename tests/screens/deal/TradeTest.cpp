@@ -370,8 +370,7 @@ TEST_F(TradeScreen, CashIsTakenUpToTheSidesMoneyForOneSideAtATime) {
     auto* dialog = Kestrin::dobj_cast<Dialog>(manager->getScreen(UIManager::kSlotDialog));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(TextOf(dialog->m_pTitleLabel), StringOf(Trade::kTooMuchTitle));
-    EXPECT_NE(TextOf(dialog->m_pMessageLabel).find("Ann"), std::string::npos);
-    EXPECT_NE(TextOf(dialog->m_pMessageLabel).find("500"), std::string::npos);
+    EXPECT_EQ(TextOf(dialog->m_pMessageLabel), "Ann has only $500.");
 
     // Exactly the money is taken; then side 1's amount moves the cash to side 1.
     trade->m_iCashSide = 0;
@@ -445,8 +444,11 @@ TEST_F(TradeScreen, DropsPressTheItemsCheckBoxOrFlyBack) {
     const CGPoint box0 = CentreOf(trade->m_apOfferBox[0]);
     const CGPoint box1 = CentreOf(trade->m_apOfferBox[1]);
     const CGPoint nowhere = CentreOf(trade->m_pBoardView);
+    // The fly-back takes 0.35 s: the item is still on its way after 0.3 s and home after 0.4 s.
     auto settle = [&] {
-        Seconds(Trade::kFlyBackSeconds + 0.1f);
+        Seconds(0.3f);
+        EXPECT_TRUE(trade->m_bDragReturning);
+        Seconds(0.1f);
         EXPECT_EQ(trade->m_iDragItem, -1);
         EXPECT_FALSE(trade->m_bDragReturning);
         Draw(trade);
@@ -484,17 +486,35 @@ TEST_F(TradeScreen, DropsPressTheItemsCheckBoxOrFlyBack) {
     EXPECT_EQ(ui.Ids(), std::vector<uint32_t>{10242});
     trade->cashEntered(100);
     Draw(trade);
+    Drag(trade, firstItem(1), box1);
+    EXPECT_FALSE(trade->m_bDragReturning);
+    EXPECT_EQ(trade->m_TradeData.m_aSides[1].m_iOffer, 100);
     Drag(trade, firstItem(1), nowhere);
     EXPECT_EQ(trade->m_TradeData.m_aSides[1].m_iOffer, 0);
     settle();
 
-    // A held card joins its side's offer; once offered it is no drag source on the panel.
-    Drag(trade, CentreOf(trade->m_apJailCardImage[0][0]), box0);
+    // A held card dropped elsewhere flies back; into its own box it joins the offer, and once offered it is no
+    // drag source on the panel. From the box: back into it nothing; elsewhere it leaves the offer.
+    const CGPoint card0 = CentreOf(trade->m_apJailCardImage[0][0]);
+    Drag(trade, card0, box1);
+    EXPECT_TRUE(trade->m_bDragReturning);
+    EXPECT_FALSE(trade->m_TradeData.m_aSides[0].m_abJailCardOffered[0]);
+    settle();
+    Drag(trade, card0, box0);
+    EXPECT_FALSE(trade->m_bDragReturning);
     EXPECT_TRUE(trade->m_TradeData.m_aSides[0].m_abJailCardOffered[0]);
     Draw(trade);
-    Finger f = Down(trade, CentreOf(trade->m_apJailCardImage[0][0]));
+    Finger f = Down(trade, card0);
     EXPECT_EQ(trade->m_iDragItem, -1);
     Up(trade, f, box0);
+    Drag(trade, firstItem(0), box0);
+    EXPECT_FALSE(trade->m_bDragReturning);
+    EXPECT_TRUE(trade->m_TradeData.m_aSides[0].m_abJailCardOffered[0]);
+    Drag(trade, firstItem(0), nowhere);
+    EXPECT_TRUE(trade->m_bDragReturning);
+    EXPECT_FALSE(trade->m_TradeData.m_aSides[0].m_abJailCardOffered[0]);
+    settle();
+    EXPECT_TRUE(Items(trade->m_apOfferBox[0]).empty());
 }
 
 TEST_F(TradeScreen, TheTutorialTakesTheTouchesAndARotationCancelsADrag) {

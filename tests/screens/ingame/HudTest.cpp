@@ -554,9 +554,10 @@ TEST_F(Hud, MoneyTakesTheShortFormExactlyWithTheRulePacksFlag) {
     box->setMoney(1500000);
     const std::string shortForm = Text(box->m_pCashLabel);
     rules->m_shortMoney = saved;
-    // Thousands without the flag, millions with it.
-    EXPECT_NE(longForm.find("1500"), std::string::npos) << longForm;
-    EXPECT_NE(shortForm.find("1.50"), std::string::npos) << shortForm;
+    // Thousands without the flag, millions with it; each with its unit and the one "$" the label draws as the
+    // pack's currency sign.
+    EXPECT_EQ(longForm, "$1500K");
+    EXPECT_EQ(shortForm, "$1.50M");
     EXPECT_EQ(Text(box->m_pCashLabelHiLi), shortForm);
     box->release();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/content/ContentManager.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/rules/DiceStats.h"
 #include "screens/IControllerServices.h"
@@ -93,9 +94,15 @@ TEST_F(StatsScreens, ZeroCountersShowAsNoneOutOfNoneAndTheLayoutsTextsStayUntilT
     some.m_gamesWonAgainstOpponents[3] = 1;
     some.m_mostHouses = 9;
     some.m_mostHotels = 2;
+    some.m_mostMoney = 12345;
+    // No rule set 0: the money takes the plain form, not the short one.
+    ASSERT_EQ(ContentManager::getInstance()->getRuleSet(0), nullptr);
+    const std::string plain = stats->getMoneyAsString(12345, false)->chars();
+    ASSERT_NE(plain, stats->getMoneyAsString(12345, true)->chars());
     stats->setStatData(&some, 0);
     EXPECT_EQ(Text(stats->m_apValueLabel[0]), "5/12");
     EXPECT_EQ(Text(stats->m_apValueLabel[4]), "1/4");
+    EXPECT_EQ(Text(stats->m_apValueLabel[5]), plain);
     EXPECT_EQ(Text(stats->m_apValueLabel[6]), "9");
     EXPECT_EQ(Text(stats->m_apValueLabel[7]), "2");
 }

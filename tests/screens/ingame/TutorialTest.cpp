@@ -426,4 +426,30 @@ TEST_F(TutorialScreen, StaleRecordsStartNothing) {
     EXPECT_NE(int(m_tutorial->m_pPointerLowerLeft->hidden), 0);
 }
 
+TEST_F(TutorialScreen, RecordsOnTheirWayWhenTheTutorialClosesAndUnloadsAreFreedAndPressNothing) {
+    Load();
+    Start(2);  // pages 4 and 5 both point
+    Settle();
+    Frames(2.0);
+    ASSERT_TRUE(!m_touches.empty() && m_touches.back().pressed);
+    // One record held by the running press, a fresh one queued by a rotation and not answered yet; the pages are
+    // read to the end and the views unloaded under both.
+    m_tutorial->orientationChange();
+    for (int guard = 0; guard < 10 && m_tutorial->isVisible(); ++guard) {
+        m_tutorial->touchesBegan(nullptr, nullptr);
+        m_tutorial->touchesEnded(nullptr, nullptr);
+        for (int i = 0; i < 200 && m_tutorial->isAnimating(); ++i) Step(0.02);
+    }
+    ASSERT_FALSE(m_tutorial->isVisible());
+    m_tutorial->unloadViews();
+    const size_t queued = m_asked.size();
+    Serve();  // the queued records come back to a closed tutorial
+    ASSERT_GT(m_asked.size(), queued);
+    const size_t asked = m_asked.size(), touches = m_touches.size();
+    Frames(6.0);
+    EXPECT_EQ(m_asked.size(), asked);
+    for (size_t i = touches; i < m_touches.size(); ++i) EXPECT_FALSE(m_touches[i].pressed) << i;
+    EXPECT_EQ(Count(game, 4242), 1);
+}
+
 }  // namespace
