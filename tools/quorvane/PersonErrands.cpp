@@ -313,9 +313,9 @@ struct Errands::Impl {
 
     // --- buying and bidding, whenever their screens show ---
 
-    // Money he keeps in hand after a purchase, a bid or a house: one round of Go money (a game that deals
-    // properties at the start leaves the players a few hundred).
-    static int64_t cushion(NetGame& g) { return int64_t(g.getMoneyForPassingGo()); }
+    // Money he keeps in hand after a purchase, a bid or a house: half a round of Go money (a game that deals
+    // properties at the start leaves the players a few hundred, and with a whole round kept he seldom bought).
+    static int64_t cushion(NetGame& g) { return int64_t(g.getMoneyForPassingGo()) / 2; }
 
     // On the buy prompt of his turn he buys what he can pay for and still keep his cushion.
     // One press a prompt: the game's question that follows shows over the prompt, which he answers as the
@@ -333,10 +333,10 @@ struct Errands::Impl {
         return true;
     }
 
-    // At the first auction where it is his turn to bid and he can spare it, he bids once: a quarter of the
-    // price in a sealed round (or the least that beats the highest bid, when the quarter would break his cushion),
-    // ten more than the highest bid in open bidding, typed on the keypad his press brings up. Later auctions are
-    // the simulator's person's.
+    // At the first auction where it is his turn to bid and he can spare it, he bids once: in a sealed round, where
+    // he does not see the others' bids, a quarter of the price (or what he can spare, when the quarter would break
+    // his cushion); in open bidding ten more than the highest bid; typed on the keypad his press brings up. Later
+    // auctions are the simulator's person's.
     int32_t bidAmount = 0;  // pressed, waiting for the keypad
     int bidWaited = 0;
     bool bidOnce(GameController& c) {
@@ -362,10 +362,12 @@ struct Errands::Impl {
         Player* me = g.getPlayer(int16_t(seat));
         const int32_t price = g.getPropertyCost(g.getAuctionPropertyID());
         const int32_t highest = g.getCurrentMaxAuctionBid();
-        int32_t amount = g.getAuctionSetting() == AuctionOpen ? highest + 10 : std::max(price / 4, highest + 1);
-        // Short of that, the least that beats the highest bid: as he buys what he can pay for, what goes up for
-        // auction is mostly what he could not, and a quarter of its price was seldom his to spare.
-        if (me && int64_t(me->getMoney()) - amount < cushion(g)) amount = highest + 1;
+        const bool open = g.getAuctionSetting() == AuctionOpen;
+        int32_t amount = open ? highest + 10 : price / 4;
+        // As he buys what he can pay for, what goes up for auction is mostly what he could not, and a quarter of its
+        // price was seldom his to spare: in a sealed round he bids what he can.
+        if (!open && me && int64_t(me->getMoney()) - amount < cushion(g))
+            amount = int32_t(std::max<int64_t>(1, int64_t(me->getMoney()) - cushion(g)));
         if (!me || screens.isKeypadShown() || int64_t(me->getMoney()) - amount < cushion(g)) return false;
         if (!screens.pressAuctionButton(HeadlessScreenManager::AuctionBid)) return false;
         bid = true;

@@ -1,7 +1,7 @@
 #pragma once
 // What the game program's person does on the drawn screens beyond the simulator's person (--person with
-// --errands): on the buy prompt he buys whenever he keeps a round of Go money after it; at the first auction
-// he can spare it for, he bids once (a quarter of the price, or the least that beats the highest bid); and on his
+// --errands): on the buy prompt he buys whenever he keeps half a round of Go money after it; at the first auction
+// he can spare it for, he bids once (in a sealed round a quarter of the price, or what he can spare); and on his
 // own turn, before he throws,
 //   - once, he offers cash for a property that would complete one of his colour groups: the trade button of the
 //     dock, the owner's bubble and start on the partner chooser, the square's check box and his cash box on the
