@@ -3,7 +3,8 @@
 // exec to the "loading complete" line of --log-load, beside a floor: this program again (--floor), doing the work
 // the start-up hands to libpng and the GL driver in the same order (every PNG decode, texture upload and shader
 // compile and link, recorded from one start by the preloaded recorder) and nothing else. Then one more start
-// tells how many frames after the splash's last token picture the main menu comes.
+// tells how many frames after the splash's last token picture the main menu comes. Beside the figures, a model of
+// the start from the arrival times of the step lines: what one step a frame at 60 frames a second allows.
 // Targets: the median below 1.5 s on 8 cores, at most 1.5 times the floor's median; the menu within 10 frames.
 //
 //   bench-startup [--runs N] [--work DIR] [--game PATH]
@@ -41,6 +42,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kTargetMs = 1500, kTargetRatio = 1.5;
 constexpr int kMenuFrames = 10;
+// The frame limiter's budget: one frame in 1/60 s.
+constexpr double kFrameBudgetMs = 1000.0 / 60;
 // The splash's token pictures are all in this long after it shows.
 constexpr double kTokensSeconds = 10;
 constexpr double kViewSecondsPerFrame = 0.02;
@@ -63,11 +66,12 @@ double median(std::vector<double> v) {
 }
 
 // One run of a program: the milliseconds from exec to the first line starting with marker (-1 when none came),
-// and every line it printed.
+// and every line it printed with the milliseconds from exec to its arrival.
 struct Run {
     double ms = -1;
     int status = -1;
     std::vector<std::string> lines;
+    std::vector<double> at;
 };
 
 Run runProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment, const char* marker) {
@@ -103,9 +107,10 @@ Run runProgram(const std::vector<std::string>& args, const std::vector<std::stri
                 partial += buffer[k];
                 continue;
             }
-            if (run.ms < 0 && partial.rfind(marker, 0) == 0)
-                run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            const double now = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            if (run.ms < 0 && partial.rfind(marker, 0) == 0) run.ms = now;
             run.lines.push_back(partial);
+            run.at.push_back(now);
             partial.clear();
         }
     }
@@ -245,16 +250,42 @@ int floorMain(const std::string& dir) {
 
 // --- the bench ---
 
+// The game prints each load step's line as the step ends, one step a frame, so the time between two lines is the
+// next step's work plus the rest of a frame: the frame's draw, its present and the limiter's sleep.
 struct Steps {
-    std::map<int, std::vector<double>> ms;  // by load step, one per run
+    std::map<int, std::vector<double>> ms;     // by load step, one per run
+    std::map<int, std::vector<double>> frame;  // from the end of the step to the start of the next one
+    std::vector<double> preLoop;               // exec to the start of the first step
     void add(const Run& run) {
-        for (const std::string& l : run.lines) {
+        int last = 0;
+        double lastAt = -1;
+        for (size_t i = 0; i < run.lines.size(); ++i) {
             int step = 0;
             double t = 0;
-            if (std::sscanf(l.c_str(), "load step %d %lf ms", &step, &t) == 2) ms[step].push_back(t);
+            if (std::sscanf(run.lines[i].c_str(), "load step %d %lf ms", &step, &t) != 2) continue;
+            ms[step].push_back(t);
+            if (lastAt < 0)
+                preLoop.push_back(run.at[i] - t);
+            else
+                frame[last].push_back(std::max(0.0, run.at[i] - t - lastAt));
+            last = step;
+            lastAt = run.at[i];
         }
     }
 };
+
+// What the one-step-a-frame design allows: the time before the first step, then every frame at least the limiter's
+// budget, or longer when its step and the rest of its frame take longer. With frameScale 0 the frames cost nothing
+// beyond their steps: the floor of the design itself, whatever the drawing and presenting cost.
+double modelMs(const Steps& steps, double frameScale) {
+    double total = median(steps.preLoop);
+    for (const auto& [step, ms] : steps.ms) {
+        auto f = steps.frame.find(step);
+        const double rest = f == steps.frame.end() ? 0 : median(f->second) * frameScale;
+        total += std::max(kFrameBudgetMs, median(ms) + rest);
+    }
+    return total;
+}
 
 int loadingFrame(const Run& run) {
     for (const std::string& l : run.lines) {
@@ -352,6 +383,22 @@ int benchMain(int runs, std::string work, std::string game) {
     std::printf("\n%s\n", floorLine.c_str());
     printRuns("exec to loading complete", gameMs);
     printRuns("floor", floorMs);
+    {
+        double stepSum = 0, frameSum = 0;
+        std::vector<double> early, late;  // frames before and after the splash screen's progress shows (step 6)
+        for (const auto& [step, ms] : steps.ms) stepSum += median(ms);
+        for (const auto& [step, ms] : steps.frame) {
+            frameSum += median(ms);
+            (step < 6 ? early : late).push_back(median(ms));
+        }
+        std::printf("frames beside their steps (draw, present, sleep; median ms): steps -4 to 5 %.1f, 6 to 57 %.1f\n",
+                    median(early), median(late));
+        std::printf("model: pre-loop %.0f ms + %zu frames at max(1/60 s, step + frame) = %.0f ms (steps %.0f ms, "
+                    "frames %.0f ms)\n",
+                    median(steps.preLoop), steps.ms.size(), modelMs(steps, 1), stepSum, frameSum);
+        std::printf("model with frames free: pre-loop %.0f ms + %zu frames at max(1/60 s, step) = %.0f ms\n",
+                    median(steps.preLoop), steps.ms.size(), modelMs(steps, 0));
+    }
     const double g = median(gameMs), f = median(floorMs), ratio = f > 0 ? g / f : 0;
     std::printf("ratio %.2f; target below %.0f ms and at most %.1fx the floor: %s\n", ratio, kTargetMs, kTargetRatio,
                 g < kTargetMs && ratio <= kTargetRatio ? "met" : "not met");

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,6 +63,8 @@ struct _screen_context {
 namespace {
 
 Display* gXDisplay = nullptr;
+// The X connection's send buffer: room for a few frames' pixels.
+constexpr int kConnectionBufferBytes = 8 << 20;
 bool gXOpenTried = false;
 Atom gWmDeleteWindow = 0;
 Atom gWmProtocols = 0;
@@ -96,6 +99,11 @@ Display* XDisplay() {
             gXDisplay = XOpenDisplay(nullptr);
         }
         if (gXDisplay) {
+            // Software GL sends each presented frame's pixels over this connection. With the socket's default
+            // buffer (a tenth of a 1024 x 600 frame) the swap waits for the server to read every slice; a buffer
+            // that holds whole frames lets the swap return while the server copies (the kernel caps the size).
+            int bytes = kConnectionBufferBytes;
+            setsockopt(ConnectionNumber(gXDisplay), SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
             XSetErrorHandler(IgnoreXError);
             gWmDeleteWindow = XInternAtom(gXDisplay, "WM_DELETE_WINDOW", False);
             gWmProtocols = XInternAtom(gXDisplay, "WM_PROTOCOLS", False);
