@@ -58,6 +58,8 @@ void* QuorvaneEAGLView::s_gameHoldContext = nullptr;
 uint64_t QuorvaneEAGLView::s_updatedFrames = 0;
 bool QuorvaneEAGLView::s_drawRequested = false;
 bool QuorvaneEAGLView::s_drewLastFrame = false;
+QuorvaneEAGLView::PartClock QuorvaneEAGLView::s_partClock = nullptr;
+double QuorvaneEAGLView::s_lastLayersDrawMs = 0, QuorvaneEAGLView::s_lastScreensDrawMs = 0;
 bool QuorvaneEAGLView::s_skippedLastDraw = false;
 void* QuorvaneEAGLView::s_loadObserverContext = nullptr;
 QuorvaneEAGLView::FatalHandler QuorvaneEAGLView::s_fatal = nullptr;
@@ -135,6 +137,7 @@ void QuorvaneEAGLView::setSceneLayer(pellix::PxLayer* layer) {
 void QuorvaneEAGLView::update(float seconds) {
     ticks += 0.02f;
     s_skippedLastDraw = false;
+    s_lastLayersDrawMs = s_lastScreensDrawMs = 0;
     if (m_iOrientation != pellix::PxDeviceInfo::getOrientation()) updateOrientation();
     if (pellix::PxViewStack::pendingDeletions()) pellix::PxViewStack::deletePendingLayers();
     if (!m_pGameController) return;
@@ -161,8 +164,16 @@ void QuorvaneEAGLView::update(float seconds) {
             s_drawRequested = false;
             ++s_updatedFrames;
             s_skippedLastDraw = !s_drewLastFrame;
-            if (s_drewLastFrame) drawView();
-            if (s_drewLastFrame) Render();
+            if (s_drewLastFrame) {
+                const double start = s_partClock ? s_partClock() : 0;
+                drawView();
+                const double layers = s_partClock ? s_partClock() : 0;
+                Render();
+                if (s_partClock) {
+                    s_lastLayersDrawMs = layers - start;
+                    s_lastScreensDrawMs = s_partClock() - layers;
+                }
+            }
             if (RootScreens* s = screens()) {
                 s->update(seconds);
                 s->processEvents();
@@ -176,6 +187,11 @@ void QuorvaneEAGLView::update(float seconds) {
         }
     }
     Kestrin::dThread::mainThread()->runLoop()->checkTimers();
+}
+
+void QuorvaneEAGLView::setPartClock(PartClock clock) {
+    s_partClock = clock;
+    pellix::PxViewStack::setPartClock(clock);
 }
 
 void QuorvaneEAGLView::drawView() {

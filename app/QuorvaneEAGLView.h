@@ -104,6 +104,12 @@ public:
     static void setDrawEvery(uint32_t frames) { s_drawEvery = frames ? frames : 1; }
     static void requestDraw() { s_drawRequested = true; }
     static bool drewLastFrame() { return s_drewLastFrame; }
+    // With a clock set (milliseconds, for example the thread's CPU; null: none), a drawn frame times its parts:
+    // the layers' draw (the 3D board, with the frame's clear) and the screens' 2D draw; 0 for a frame not drawn.
+    using PartClock = double (*)();
+    static void setPartClock(PartClock clock);
+    static double lastLayersDrawMs() { return s_lastLayersDrawMs; }
+    static double lastScreensDrawMs() { return s_lastScreensDrawMs; }
     // Whether the last frame chose not to draw (--draw-every); false while loading, which draws its own way.
     static bool skippedLastDraw() { return s_skippedLastDraw; }
     // Sees every loading step as it ends, with its duration (the program's --log-load).
@@ -187,6 +193,8 @@ private:
     static uint64_t s_gameSteps;
     static void* s_gameHoldContext;
     static bool s_drewLastFrame;
+    static PartClock s_partClock;
+    static double s_lastLayersDrawMs, s_lastScreensDrawMs;
     static bool s_skippedLastDraw;
     static void* s_loadObserverContext;
     static FatalHandler s_fatal;

@@ -8,6 +8,10 @@
 // The game is "quorvane --autoplay 4 --seed 3" beside this program, paced by "--frame-step 0.1 --draw-every 4"
 // (a whole game in minutes; only drawn frames are timed) unless options are given, which then replace the
 // pacing (for example "--turns 30" for a shorter run, or nothing but "--draw-every 1" for every frame drawn).
+// Beside the ratio it prints the walking frames' parts from the same hook and a model of the floor: the loop's
+// frame plus the game's frame beside its layers' draw (the clear, in a window the first GL call after a swap and
+// where the driver checks the drawable with the X server, which the loop's pbuffer never does; the screens' 2D
+// draw; the game's and the layers' updates; the platform's loop), none of which the loop does.
 // The data folder is an empty temporary one. It prints the figures and "targets met" or what is over, and
 // exits 0 when the game and the loop ran, 1 otherwise.
 #include <sys/stat.h>
@@ -99,22 +103,31 @@ int main(int argc, char** argv) {
     if (status != 0)
         return std::fprintf(stderr, "bench-game: the game exited with %d (see %s/game.txt)\n", status, tmp.c_str()), 1;
 
-    std::vector<double> walking, drawn;
+    // Of each walking frame: the board's draw without the clear (what the loop does too), and what the loop
+    // does not do (the clear in a window, the screens' 2D draw, the game's and layers' updates, the platform).
+    std::vector<double> walking, drawn, board, clear, screens, beside;
     std::map<int, long> rssAtTurn;
     long hwm = 0, lastRss = 0;
     int lastTurn = -1;
     std::ifstream in(frames);
     while (std::getline(in, line)) {
         std::istringstream words(line);
-        std::string kind, k1, k2, k3, k4, k5;
+        std::string kind, k1, k2, k3, k4, k5, k6, k7;
         if (line.rfind("frame ", 0) == 0) {
             unsigned long long frame = 0;
             int turn = 0, walk = 0, isDrawn = 0;
-            double cpu = 0;
+            double cpu = 0, layers = 0, clearMs = 0, screensMs = 0;
             words >> kind >> frame >> k1 >> turn >> k2 >> walk >> k3 >> isDrawn >> k4 >> cpu;
             if (!words || !isDrawn) continue;
             drawn.push_back(cpu);
-            if (walk) walking.push_back(cpu);
+            if (!walk) continue;
+            walking.push_back(cpu);
+            words >> k5 >> layers >> k6 >> clearMs >> k7 >> screensMs;
+            if (!words || k5 != "layers") continue;
+            board.push_back(layers - clearMs);
+            clear.push_back(clearMs);
+            screens.push_back(screensMs);
+            beside.push_back(cpu - (layers - clearMs));
         } else if (line.rfind("turn ", 0) == 0 || line.rfind("end ", 0) == 0) {
             int turn = 0;
             long rss = 0, peak = 0;
@@ -148,6 +161,16 @@ int main(int argc, char** argv) {
         "%zu, median %.3f ms\n",
         walking.size(), median, Quantile(walking, 0.9), Quantile(walking, 1.0), drawn.size(), Median(drawn));
     std::printf("loop: %.3f ms per frame; ratio %.2f (target 1.30)\n", loop, median / loop);
+    if (!board.empty()) {
+        // The floor: the loop's frame plus what the game's frame must do and the loop does not.
+        const double rest = Median(beside), floor = loop + rest;
+        std::printf(
+            "parts while a token walks (medians): the board's draw %.3f ms (ratio to the loop %.2f), its clear in "
+            "the window %.3f, the screens' 2D draw %.3f; the frame beside the board's draw %.3f\n",
+            Median(board), Median(board) / loop, Median(clear), Median(screens), rest);
+        std::printf("model: loop %.3f + the frame beside the board's draw %.3f = %.3f ms; the game over it %.2f\n",
+                    loop, rest, floor, median / floor);
+    }
     std::printf(
         "memory: peak %.1f MB (target under 512), rss at turn 10 %.1f MB, at the last turn (%d) %.1f MB, "
         "growth %.1f MB (target within 16)\n",

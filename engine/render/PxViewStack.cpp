@@ -9,6 +9,8 @@ namespace pellix {
 constinit PxLinkedList PxViewStack::m_viewStack;
 int16_t PxViewStack::m_iViewStackSz = 0;
 bool PxViewStack::m_bDelete = false;
+PxViewStack::PartClock PxViewStack::s_partClock = nullptr;
+double PxViewStack::s_lastClearMs = 0;
 
 namespace {
 PxLayer* layerOf(PxLinkedList::Node* node) {
@@ -64,7 +66,9 @@ void PxViewStack::renderLayers() {
         renderer->disableCap(PxRendererDefs::CapScissorTest);
         renderer->colorMask(static_cast<PxColor::ColorMask>(15));
         renderer->depthMask(1);
+        const double start = s_partClock ? s_partClock() : 0;
         renderer->clear(PxRendererDefs::ClearColorDepth);
+        if (s_partClock) s_lastClearMs = s_partClock() - start;
     }
     for (PxLinkedList::Node* node = m_viewStack.getLast(); node; node = node->getPrevious()) {
         PxLayer* layer = layerOf(node);

@@ -45,7 +45,15 @@ public:
     using TouchEndHandler = void (*)(int32_t result, void* context);
     static void offerQueuedTouches(TouchEndHandler onEndTaken, void* context);
 
+    // With a clock set (milliseconds; null: none), renderLayers times its clear, the frame's first GL call: in a
+    // window that is where the driver checks the drawable with the window system after the last swap.
+    using PartClock = double (*)();
+    static void setPartClock(PartClock clock) { s_partClock = clock; }
+    static double lastClearMs() { return s_lastClearMs; }
+
 private:
+    static PartClock s_partClock;
+    static double s_lastClearMs;
     static PxLinkedList m_viewStack;
     static int16_t m_iViewStackSz;
     static bool m_bDelete;

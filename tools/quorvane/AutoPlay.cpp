@@ -20,6 +20,7 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxMatrix44.h"
 #include "engine/core/PxUtil.h"
+#include "engine/render/PxViewStack.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxGraphObject.h"
@@ -70,13 +71,9 @@ void appendMatrix(std::string& line, const char* name, const pellix::PxMatrix44&
 }  // namespace
 
 AutoPlay::~AutoPlay() {
-    if (m_frameTimes) std::fclose(m_frameTimes);
-}
-
-bool AutoPlay::openFrameTimes() {
-    if (m_options.frameTimes.empty()) return true;
-    m_frameTimes = std::fopen(m_options.frameTimes.c_str(), "w");
-    return m_frameTimes != nullptr;
+    if (!m_frameTimes) return;
+    std::fclose(m_frameTimes);
+    Qel::QuorvaneZerirad::QuorvaneEAGLView::setPartClock(nullptr);
 }
 
 namespace {
@@ -105,6 +102,14 @@ long statusKb(const char* name) {
 
 }  // namespace
 
+bool AutoPlay::openFrameTimes() {
+    if (m_options.frameTimes.empty()) return true;
+    m_frameTimes = std::fopen(m_options.frameTimes.c_str(), "w");
+    // The drawn frames' parts are timed by the same clock as the frames.
+    if (m_frameTimes) Qel::QuorvaneZerirad::QuorvaneEAGLView::setPartClock(threadCpuMs);
+    return m_frameTimes != nullptr;
+}
+
 void AutoPlay::logMemory(const char* what, int turn) {
     if (!m_frameTimes) return;
     std::fprintf(m_frameTimes, "%s %d rss %ld hwm %ld\n", what, turn, statusKb("VmRSS"), statusKb("VmHWM"));
@@ -114,10 +119,13 @@ void AutoPlay::logFrameTimes(uint64_t frame, int turn, bool walking) {
     if (!m_frameTimes) return;
     // The main thread updates and draws: its CPU since the last frame's observer is that frame's.
     const double now = threadCpuMs();
+    using View = Qel::QuorvaneZerirad::QuorvaneEAGLView;
+    const bool drawn = View::drewLastFrame();
     if (m_lastCpuMs >= 0)
-        std::fprintf(m_frameTimes, "frame %llu turn %d walk %d drawn %d cpu %.3f\n",
-                     static_cast<unsigned long long>(frame), turn, walking ? 1 : 0,
-                     Qel::QuorvaneZerirad::QuorvaneEAGLView::drewLastFrame() ? 1 : 0, now - m_lastCpuMs);
+        std::fprintf(m_frameTimes, "frame %llu turn %d walk %d drawn %d cpu %.3f layers %.3f clear %.3f screens %.3f\n",
+                     static_cast<unsigned long long>(frame), turn, walking ? 1 : 0, drawn ? 1 : 0,
+                     now - m_lastCpuMs, View::lastLayersDrawMs(), drawn ? pellix::PxViewStack::lastClearMs() : 0.0,
+                     View::lastScreensDrawMs());
     if (turn != m_loggedTurn) {
         logMemory("turn", turn);
         m_loggedTurn = turn;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -100,13 +101,23 @@ TEST_F(GameProgram, FrameTimesGiveEachFramesCpuAndTheMemoryByTurn) {
         if (kind == "frame") {
             long frame = 0;
             int turn = 0, walk = 0, isDrawn = 0;
-            double cpu = -1;
-            std::string k1, k2, k3, k4;
-            words >> frame >> k1 >> turn >> k2 >> walk >> k3 >> isDrawn >> k4 >> cpu;
-            ASSERT_TRUE(words && k4 == "cpu") << line;
+            double cpu = -1, layers = -1, clear = -1, screens = -1;
+            std::string k1, k2, k3, k4, k5, k6, k7;
+            words >> frame >> k1 >> turn >> k2 >> walk >> k3 >> isDrawn >> k4 >> cpu >> k5 >> layers >> k6 >> clear >>
+                k7 >> screens;
+            ASSERT_TRUE(words && k4 == "cpu" && k5 == "layers" && k6 == "clear" && k7 == "screens") << line;
             EXPECT_EQ(frame, lastFrame ? lastFrame + 1 : frame) << line;  // no frame left out
             EXPECT_GE(cpu, 0) << line;
             EXPECT_LT(cpu, 60000) << line;
+            // The drawn frame's parts lie within it, the clear within the layers' draw; a frame not drawn has none.
+            if (isDrawn) {
+                EXPECT_GT(layers, 0) << line;
+                EXPECT_LE(clear, layers) << line;
+                EXPECT_LE(layers + screens, cpu + 0.002) << line;
+            } else {
+                EXPECT_EQ(layers + clear + screens, 0) << line;
+            }
+            EXPECT_GE(std::min({layers, clear, screens}), 0) << line;
             lastFrame = frame;
             ++frames, drawn += isDrawn;
         } else if (kind == "turn" || kind == "end") {
