@@ -56,28 +56,39 @@ class Shot:
         self.failures = []
 
 
+def check_one(folder, name, index):
+    """(good, total, failures) of the image views of folder/NAME.png against folder/NAME.dump."""
+    from PIL import Image
+    with Image.open(os.path.join(folder, name + ".png")) as picture:
+        width, height = picture.size
+    dump = on_screen.Dump(os.path.join(folder, name + ".dump"))
+    drop_clipped(dump)
+    shot = Shot(os.path.join(folder, "crops"), width, height)
+    shot.count = index
+    os.makedirs(shot.work, exist_ok=True)
+    screens = [s for s in dump.screens if s != "Background"] or list(dump.screens)
+    good, total = on_screen.check_images(shot, dump, screens, os.path.join(folder, name + ".png"), SKIP)
+    return good, total, shot.failures
+
+
+def shot_matches(folder, name):
+    """Whether every image view of one shot matches its picture (play.py retakes a shot that does not)."""
+    good, total, _ = check_one(folder, name, 0)
+    return good == total
+
+
 def check_screens(folder):
     shots = mismatches = 0
     names = sorted(n[:-4] for n in os.listdir(folder) if n.endswith(".png") and not n.startswith("image-"))
-    from PIL import Image
     for index, name in enumerate(names):
-        dump_path = os.path.join(folder, name + ".dump")
-        if not os.path.exists(dump_path):
+        if not os.path.exists(os.path.join(folder, name + ".dump")):
             continue
-        with Image.open(os.path.join(folder, name + ".png")) as picture:
-            width, height = picture.size
-        dump = on_screen.Dump(dump_path)
-        drop_clipped(dump)
-        shot = Shot(os.path.join(folder, "crops"), width, height)
-        shot.count = index
-        os.makedirs(shot.work, exist_ok=True)
         shots += 1
-        screens = [s for s in dump.screens if s != "Background"] or list(dump.screens)
-        good, total = on_screen.check_images(shot, dump, screens, os.path.join(folder, name + ".png"), SKIP)
+        good, total, failures = check_one(folder, name, index)
         print(f"{name}: images {good}/{total}")
         if good != total:
             mismatches += 1
-            for failure in shot.failures:
+            for failure in failures:
                 print(f"  {failure}")
     return shots, mismatches
 

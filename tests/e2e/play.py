@@ -37,9 +37,12 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "screens"))
 
 import on_screen  # noqa: E402  (the screens' harness: the game's control hooks, dumps and clicks)
+import check_shots  # noqa: E402
 from on_screen import Failure, STARTUP_SECONDS, STEP_SECONDS  # noqa: E402
 
 GAME_SECONDS = 40 * 60
+# Idle answers between a shot whose pictures did not match its dump and the next try.
+RETAKE_FRAMES = 10
 SEEDS = 3
 SEAT = on_screen.SEAT
 
@@ -77,8 +80,16 @@ class PersonGame(on_screen.Game):
             self.command(f"dump {dump}")
             self.command(f"shot {os.path.join(folder, name + '.png')}")
             self.command(f"dump {again}")
-            if drawn(on_screen.Dump(dump)) == drawn(on_screen.Dump(again)):
+            if drawn(on_screen.Dump(dump)) != drawn(on_screen.Dump(again)):
+                continue
+            # A special container draws the picture it last captured: when its sub-tree changed since, while no
+            # screen moves (the first turn's dock emptied for its next icons under the picture of the last ones),
+            # both dumps agree on views that are not drawn yet. Such a shot is taken again a few frames on; a
+            # picture that stays wrong is still one.
+            if check_shots.shot_matches(folder, name):
                 break
+            for _ in range(RETAKE_FRAMES):
+                self.command("idle")
         os.remove(again)
 
 
