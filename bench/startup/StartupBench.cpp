@@ -393,9 +393,10 @@ int benchMain(int runs, std::string work, std::string game) {
         }
         std::printf("frames beside their steps (draw, present, sleep; median ms): steps -4 to 5 %.1f, 6 to 57 %.1f\n",
                     median(early), median(late));
-        std::printf("model: pre-loop %.0f ms + %zu frames at max(1/60 s, step + frame) = %.0f ms (steps %.0f ms, "
-                    "frames %.0f ms)\n",
-                    median(steps.preLoop), steps.ms.size(), modelMs(steps, 1), stepSum, frameSum);
+        std::printf(
+            "model: pre-loop %.0f ms + %zu frames at max(1/60 s, step + frame) = %.0f ms (steps %.0f ms, "
+            "frames %.0f ms)\n",
+            median(steps.preLoop), steps.ms.size(), modelMs(steps, 1), stepSum, frameSum);
         std::printf("model with frames free: pre-loop %.0f ms + %zu frames at max(1/60 s, step) = %.0f ms\n",
                     median(steps.preLoop), steps.ms.size(), modelMs(steps, 0));
     }

@@ -123,8 +123,8 @@ void AutoPlay::logFrameTimes(uint64_t frame, int turn, bool walking) {
     const bool drawn = View::drewLastFrame();
     if (m_lastCpuMs >= 0)
         std::fprintf(m_frameTimes, "frame %llu turn %d walk %d drawn %d cpu %.3f layers %.3f clear %.3f screens %.3f\n",
-                     static_cast<unsigned long long>(frame), turn, walking ? 1 : 0, drawn ? 1 : 0,
-                     now - m_lastCpuMs, View::lastLayersDrawMs(), drawn ? pellix::PxViewStack::lastClearMs() : 0.0,
+                     static_cast<unsigned long long>(frame), turn, walking ? 1 : 0, drawn ? 1 : 0, now - m_lastCpuMs,
+                     View::lastLayersDrawMs(), drawn ? pellix::PxViewStack::lastClearMs() : 0.0,
                      View::lastScreensDrawMs());
     if (turn != m_loggedTurn) {
         logMemory("turn", turn);
