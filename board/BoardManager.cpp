@@ -22,7 +22,7 @@
 #include "game/controller/GameController.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 using namespace pellix;
 

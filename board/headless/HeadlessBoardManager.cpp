@@ -2,7 +2,7 @@
 
 #include "game/events/EventHandler.h"
 #include "game/rules/Game.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 void HeadlessJailBars::setState(State state) {
     if (state == m_state) return;

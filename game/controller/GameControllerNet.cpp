@@ -23,7 +23,7 @@
 #include "game/net/SystemPacket.h"
 #include "game/net/vBluetoothMgr.h"
 #include "game/net/vNetworkMgr.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace {

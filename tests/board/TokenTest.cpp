@@ -29,7 +29,7 @@
 #include "game/net/NetGame.h"
 #include "game/rules/Player.h"
 #include "game/rules/RulePackHeader.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 

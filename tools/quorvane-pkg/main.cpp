@@ -19,7 +19,7 @@
 
 #include "content/packages/PackageWriter.h"
 #include "engine/core/PxSatchelPackageManager.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "tools/common/StandardErrorLog.h"
 
 namespace fs = std::filesystem;
