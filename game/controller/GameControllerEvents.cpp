@@ -148,7 +148,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
                 clearHighlights();
                 setState(m_lastState);
             } else if (m_state == StateTrade) {
-                postToScreens(10235);
+                postToScreens(ScreenEvents::kTradePartnersBack);
             }
             break;
         case kEventDockHighlightSquare:
