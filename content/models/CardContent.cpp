@@ -415,7 +415,8 @@ struct Layout {
             y = Paragraph(both, kRowWidth);
             Rule(y += 3);
             y = Rows({MakeRow(Id("STR_DEED_MORTGAGE_RR"), d.cost / 2)}, y + 5);
-            Picture("deed_works.png", y + 20);
+            // The board's second works is the reservoir: a drop of water, the first a bolt.
+            Picture(d.square == 28 ? "deed_water.png" : "deed_works.png", y + 20);
         }
         xml += "  </card>\n";
     }
@@ -566,6 +567,12 @@ const std::vector<CardPicture>& CardPictures() {
             const float upper = std::max(Box(x, y, 18, 2, 46, 30), std::fabs((x - 32) + 0.5f * (y - 16)) - 7);
             const float lower = std::max(Box(x, y, 18, 26, 46, 54), std::fabs((x - 32) + 0.5f * (y - 40)) - 7);
             return std::min(upper, lower);
+        }));
+        // A drop: a round foot narrowing to a point at the top.
+        p.push_back(Shape("deed_water.png", 64, 56, 40, 110, 200, [](float x, float y) {
+            const float foot = std::hypot(x - 32, y - 36) - 16;
+            const float point = std::max(std::fabs(x - 32) - 16 * (y - 4) / 32, 4 - y);
+            return std::min(foot, std::max(point, y - 36));
         }));
         return p;
     }();
