@@ -208,11 +208,11 @@ void Fixture::onFrame(uint64_t frame) {
                 request->m_iGroup = 1;
                 request->m_iLandedCount = 3;
                 request->m_iHouses = 1;
-                request->m_iRent = 10;
+                request->m_iRent = g.getPropertyRentData(1, 1);  // the rules' rent with one house
                 request->m_iIncome = 40;
-                request->m_iValue = g.getPropertyCost(1) + 50;
+                request->m_iValue = g.getPropertyCost(1) + g.getPropertyHouseCost(1);
                 request->m_iGroupIncome = 60;
-                request->m_iGroupValue = 2 * g.getPropertyCost(1) + 50;
+                request->m_iGroupValue = 2 * g.getPropertyCost(1) + g.getPropertyHouseCost(1);
                 request->m_pDeedImage = g.getPropertyCardPngName(1);
                 manager->enqueueEvent(10330, request);
             } else if (s.options.name == "partners") {
