@@ -10,6 +10,7 @@
 // handed in at init. The controller links none of them: the game hands in the real ones, the simulator and the
 // tests the stand-ins that draw nothing.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -452,8 +453,93 @@ public:
 private:
     friend struct GameControllerProbe;
 
+    // The answers to the UI events, a group each: false when the id is none of the group's.
+    bool answerGameFlow(uint32_t id, intptr_t param);
+    bool answerDock(uint32_t id, intptr_t param);
+    bool answerTurnEvents(uint32_t id, intptr_t param);
+    bool answerTutorialsAndHud(uint32_t id, intptr_t param);
+    bool answerManage(uint32_t id, intptr_t param);
+    // The network's answers, a group each: 0 when the id is none of the group's.
+    int answerNetSearch(uint32_t id, intptr_t param);
+    int answerNetLobby(uint32_t id, intptr_t param);
+    int answerNetSeats(uint32_t id, intptr_t param);
     // A touch that ended on an object, or (object TouchNothing) on a square.
     bool answerTouch(int object, int16_t square);
+    // A property square of a colour group, a station or a utility.
+    bool isPropertySquare(int16_t square) const;
+
+    // --- the state machine's units (game/controller/states/) ---
+    // A state's unit: what entering it does, its work frame by frame, its answer to a touch.
+    struct StateUnit {
+        void (GameController::*enter)();
+        void (GameController::*work)(float dt);
+        void (GameController::*touch)(int object, int16_t square);
+    };
+    // A slot per state value, in a table as long as there are values.
+    static const std::array<StateUnit, StateCount> s_stateUnits;
+    // The unit of a state value, or null outside the table.
+    static const StateUnit* unitOf(int32_t state);
+    void enterState(int32_t state);
+    void stateWork(float dt);
+    void stateTouch(int object, int16_t square);
+    void touchIgnored(int object, int16_t square);
+    // The front end, a game's start.
+    void enterMainMenu();
+    void touchMainMenu(int object, int16_t square);
+    void enterStartNewGame();
+    void workStartNewGame(float dt);
+    void workResumeGame(float dt);
+    // A turn's frame.
+    void enterNextTurn();
+    void workTurnStart(float dt);
+    void enterAwaitAction();
+    void workAwaitAction(float dt);
+    void touchAwaitAction(int object, int16_t square);
+    void enterEndTurn();
+    void workEndTurn(float dt);
+    // A move.
+    void enterRollDice();
+    void workRollDice(float dt);
+    void enterMoveToken();
+    void workMoveToken(float dt);
+    void enterAfterMove();
+    void enterLookAtGroup();
+    void workLookAtGroup(float dt);
+    void enterHighlightProperty();
+    void touchHighlightProperty(int object, int16_t square);
+    void enterGoToJail();
+    void workGoToJail(float dt);
+    // What a square asks.
+    void enterPurchasePrompt();
+    void touchPurchasePrompt(int object, int16_t square);
+    void enterPayRent();
+    void enterPayTax();
+    void workPayment(float dt);
+    void touchPayment(int object, int16_t square);
+    void enterShowCard();
+    void workShowCard(float dt);
+    void touchShowCard(int object, int16_t square);
+    // The deals.
+    void enterTrade();
+    void workTrade(float dt);
+    void enterTradeMessage();
+    void enterManage();
+    void touchManage(int object, int16_t square);
+    void enterAuction();
+    void workAuction(float dt);
+    void enterAuctionSub();
+    void enterAuctionNext();
+    // A computer's or another device's turn.
+    void enterAIAction();
+    void workAIAction(float dt);
+    void touchAIAction(int object, int16_t square);
+    void enterDialog35();
+    void workComputerMessage(float dt);
+    // The end of a player, and of the game.
+    void enterBankrupt();
+    void workBankrupt(float dt);
+    void enterGameOver();
+    void touchGameOver(int object, int16_t square);
 
     static OptionsData s_options;
     static uint32_t s_uiRuleSet;
@@ -553,7 +639,6 @@ private:
     void postToScreens(uint32_t id, T* record) {
         postToScreens(id, reinterpret_cast<intptr_t>(record));
     }
-    void enterState(int32_t state);
     void leaveNetworkPlay();
     void recordPeerVersion(uint32_t connection, uint32_t oldest, uint32_t version);
     void queueNetMessage(int32_t okClosedEvent);
@@ -605,7 +690,6 @@ private:
     void unmortgageShownSquare();
     void answerRent(uint32_t id, intptr_t param);
     void doAIAction(int32_t action, long value);
-    void stateWork(float dt);
     void colourGroupScan();
     bool isLocalHuman(Player* player);
     bool answerFrontEnd(uint32_t id, intptr_t param);

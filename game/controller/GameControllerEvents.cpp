@@ -1,4 +1,5 @@
-// The controller's answers to the UI events posted to its queue, and to touched objects.
+// The controller's answers to the UI events posted to its queue, a group of events each, and to touches: what
+// does not depend on the state here, the rest in the state's unit (states/).
 
 #include <memory>
 
@@ -15,9 +16,6 @@ using namespace ControllerEvents;
 
 int GameController::handleEvent(uint32_t id, intptr_t param) {
     if (m_answerObserver) m_answerObserver(m_answerObserverContext, id, param);
-    NetGame& g = m_game;
-    Player* cur = g.getCurrentPlayer();
-    IScreenManager* ui = m_screens;
 
     if (id == kEventDockIconsApplied) {
         if (m_pendingDockIconUpdates > 0) --m_pendingDockIconUpdates;
@@ -32,6 +30,17 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
     if (id >= kFirstTradeEvent && id <= kLastTradeEvent) return handleEventTrade(id, param) ? 1 : 0;
     if (handleEventNet(id, param)) return 1;
 
+    if (answerGameFlow(id, param) || answerDock(id, param) || answerTurnEvents(id, param) ||
+        answerTutorialsAndHud(id, param) || answerManage(id, param))
+        return 1;
+    // The front end's answers; an id without an answer is consumed.
+    answerFrontEnd(id, param);
+    return 1;
+}
+
+// The game's start and end, and the tutorials of its start.
+bool GameController::answerGameFlow(uint32_t id, intptr_t param) {
+    NetGame& g = m_game;
     switch (id) {
         case kEventLoadingDone:
             m_defaultSplashVisible = 0;
@@ -97,7 +106,18 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
                 m_state = StateAIAction;
             }
             break;
+        default:
+            return false;
+    }
+    return true;
+}
 
+// The dock's buttons and their questions.
+bool GameController::answerDock(uint32_t id, intptr_t param) {
+    NetGame& g = m_game;
+    Player* cur = g.getCurrentPlayer();
+    IScreenManager* ui = m_screens;
+    switch (id) {
         // The dock.
         case kEventHudLoaded:
             if (g.isGameInProgres() || m_state == StateStartNewGame) {
@@ -189,7 +209,18 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
         case kEventEndTurnTimerTouched:
             if (s_endTurnTimer != 0) s_endTurnTimer = kEndTurnSeconds;
             break;
+        default:
+            return false;
+    }
+    return true;
+}
 
+// Jail, resignation, bankruptcy, cards, rent and the buy prompt.
+bool GameController::answerTurnEvents(uint32_t id, intptr_t param) {
+    NetGame& g = m_game;
+    Player* cur = g.getCurrentPlayer();
+    IScreenManager* ui = m_screens;
+    switch (id) {
         // Jail, resignation, bankruptcy and cards.
         case kEventBailConfirmed:
             playerApprovesPayingBail();
@@ -293,7 +324,17 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
         case kEventPurchaseCloseRelay:
             postToScreens(ScreenEvents::kPurchaseClose);
             break;
+        default:
+            return false;
+    }
+    return true;
+}
 
+// The tutorials' answers, the head-up display, pausing and resuming.
+bool GameController::answerTutorialsAndHud(uint32_t id, intptr_t param) {
+    NetGame& g = m_game;
+    Player* cur = g.getCurrentPlayer();
+    switch (id) {
         // Tutorial answers.
         case kEventTradeTutorialFirst:
         case kEventTradeTutorialSecond: {
@@ -379,7 +420,16 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
         case kEventResume:
             resume();
             break;
+        default:
+            return false;
+    }
+    return true;
+}
 
+// Manage, build and mortgage.
+bool GameController::answerManage(uint32_t id, intptr_t param) {
+    NetGame& g = m_game;
+    switch (id) {
         // Manage, build and mortgage.
         case kEventManageCameraArrived:
             handleBuildInfo();
@@ -483,13 +533,10 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
         case kEventUnmortgageConfirmed:
             unmortgageShownSquare();
             break;
-
         default:
-            // The front end's answers; an id without an answer is consumed.
-            answerFrontEnd(id, param);
-            break;
+            return false;
     }
-    return 1;
+    return true;
 }
 
 void GameController::clearHighlights() {
@@ -805,16 +852,12 @@ void GameController::squareTapped(int16_t square) {
 bool GameController::answerTouch(int id, int16_t square) {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
-    IScreenManager* ui = m_screens;
-    const int16_t group = square >= 0 ? g.getPropertyGroupID(square) : 0;
-    const bool propertySquare = square >= 0 && group >= 1 && group <= 10;
-
     if (id == TouchEndOverride) {
         setNetworkOverrideState(StateOverrideEnd, StateNone);
         return true;
     }
     if (g.getCurrentTurn() > 0 && m_networkOverrideState != StateOverrideManage && m_state != StateManage &&
-        (static_cast<NetPlayer*>(cur)->isRemote() || !cur->isHuman()) && propertySquare) {
+        (static_cast<NetPlayer*>(cur)->isRemote() || !cur->isHuman()) && isPropertySquare(square)) {
         m_managePropSel = square;
         m_keepManagePropSel = 1;
         m_utils->setNetworkOverriding(1);
@@ -828,117 +871,11 @@ bool GameController::answerTouch(int id, int16_t square) {
         if (handled != -6) return true;
     }
     if (m_board->isAnimating()) return true;
-
-    switch (m_state) {
-        case StateMainMenu:
-            // The catalogue's first rule set (in id order), or the one selected; a catalogue without rule sets
-            // leaves the selection as it is.
-            if (id == TouchPlayFirstRules) {
-                if (const unsigned short n = m_content->getNumberOfContentForType(IContentManager::DLC_RULES)) {
-                    std::unique_ptr<uint32_t[]> ids(new uint32_t[n]());
-                    m_content->getRuleSetIds(ids.get());
-                    setSelectedRuleSet(ids[0]);
-                }
-            }
-            if (id == TouchPlaySelectedRules || id == TouchPlayFirstRules) {
-                m_saveSlot = -1;
-                setUIFromRules();
-                loadRuleSet(s_uiRuleSet);
-                g.setNetGame(false);
-                g.setServer(false);
-                setState(StateNetLobby);
-            }
-            break;
-        case StateAwaitAction:
-            if (ui->isWindowScreenVisible() || ui->isDialogVisible(1)) break;
-            if (propertySquare) {
-                m_managePropSel = square;
-                m_keepManagePropSel = 1;
-                playSFX(SFXSelectSquare, 0);
-                setState(StateManage);
-            }
-            break;
-        case StatePurchasePrompt:
-            if (cur->canAffordProperty(-1)) cur->buyProperty(-1);
-            setState(StateAwaitAction);
-            break;
-        case StatePayRent:
-        case StatePayTax:
-            setState(StateAwaitAction);
-            break;
-        case StateShowCard: {
-            if (id != TouchCardDismissed) break;
-            switch (g.getLastCardType()) {
-                case CardTypeCollect:
-                case CardTypeCollectFromEachPlayer:
-                case CardTypePay:
-                case CardTypeRepairs:
-                case CardTypePayEachPlayer:
-                    g.currentPlayerHandleLastCard();
-                    setState(StateAwaitAction);
-                    break;
-                case CardTypeAdvanceTo:
-                case CardTypeAdvanceToStation:
-                case CardTypeAdvanceToUtility:
-                    setState(StateMoveToken);
-                    break;
-                case CardTypeGoBack: {
-                    g.currentPlayerHandleLastCard();
-                    m_board->teleportToken(g.getCurrentPlayerID(), cur->getPosition());
-                    const int16_t here = cur->getPosition();
-                    if (cur->isHuman() && g.getPropertyOwner(here) < 0 && g.getPropertyGroupID(here) >= 0)
-                        setState(StateLookAtGroup);
-                    else
-                        setState(StateAfterMove);
-                    break;
-                }
-                case CardTypeGoToJail:
-                    g.currentPlayerHandleLastCard();
-                    m_nextState =
-                        (g.isNetGame() && static_cast<NetPlayer*>(cur)->isRemote()) ? StateAIAction : StateEndTurn;
-                    setState(StateGoToJail);
-                    break;
-                case CardTypeGetOutOfJailFree:
-                    g.currentPlayerHandleLastCard();
-                    m_board->dealCards();
-                    setState(StateAwaitAction);
-                    break;
-                default:
-                    setState(StateAwaitAction);
-                    break;
-            }
-            break;
-        }
-        case StateTrade:
-        case StateAuction:
-        case StateBankrupt:
-            break;
-        case StateManage:
-            onTouchManage(id, square);
-            break;
-        case StateAIAction:
-            if (m_aiAction == ActionPaidBail || m_aiAction == ActionUsedJailCard) {
-                if (m_aiAction == ActionUsedJailCard) m_board->dealCards();
-                if (cur->hasMovedThisTurn()) setState(StateMoveToken);
-            }
-            break;
-        case StateGameOver:
-            exitGameToMainMenu();
-            break;
-        case StateHighlightProperty: {
-            if (square < 0) break;
-            const int16_t distance = Game::computeMoveToSpaces(cur->getPosition(), square);
-            if (distance < 3 || distance > 11) break;
-            const int16_t die1 = static_cast<int16_t>(distance / 2 + 1);
-            g.finishDiceRoll(die1, static_cast<int16_t>(distance - die1), true);
-            for (int s = 0; s < kNumSquares; ++s) m_board->setPropertyHighlight(s, 0);
-            addDiceEventText();
-            setState(StateMoveToken);
-            break;
-        }
-        default:
-            if (id != TouchCardDismissed) setState(StateAwaitAction);
-            break;
-    }
+    stateTouch(id, square);
     return true;
+}
+
+bool GameController::isPropertySquare(int16_t square) const {
+    const int16_t group = square >= 0 ? m_game.getPropertyGroupID(square) : 0;
+    return square >= 0 && group >= 1 && group <= 10;
 }

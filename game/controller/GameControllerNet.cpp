@@ -1062,6 +1062,11 @@ void GameController::sendLobbyUpdate(const GameSetupData* setup) {
 }
 
 int GameController::handleEventNet(uint32_t id, intptr_t param) {
+    return (answerNetSearch(id, param) || answerNetLobby(id, param) || answerNetSeats(id, param)) ? 1 : 0;
+}
+
+// Leaving and choosing networks, the search for hosts and the way into one.
+int GameController::answerNetSearch(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
     vNetworkMgr* w = wifi(m_netMgr);
     vBluetoothMgr* b = bluetooth(m_netMgr);
@@ -1147,6 +1152,17 @@ int GameController::handleEventNet(uint32_t id, intptr_t param) {
             m_screens->queueDialog(d, 0);
             return 1;
         }
+        default:
+            return 0;
+    }
+}
+
+// The lobby: its seats, house rules and the game's start.
+int GameController::answerNetLobby(uint32_t id, intptr_t param) {
+    NetGame& g = m_game;
+    vNetworkMgr* w = wifi(m_netMgr);
+    using namespace ControllerEvents;
+    switch (id) {
         case kEventLeaveLobby:
             if (m_netMgr) {
                 LobbyPacket p(LobbyLeave);
@@ -1246,6 +1262,17 @@ int GameController::handleEventNet(uint32_t id, intptr_t param) {
             postToScreens(ScreenEvents::kMultipleHumans, 0);
             return 1;
         }
+        default:
+            return 0;
+    }
+}
+
+// A running network game's seats: take-overs, boots, leaving and chat.
+int GameController::answerNetSeats(uint32_t id, intptr_t param) {
+    NetGame& g = m_game;
+    vNetworkMgr* w = wifi(m_netMgr);
+    using namespace ControllerEvents;
+    switch (id) {
         case kEventTakeOverAccepted:
             if (m_state == StateMoveToken || m_state == StateShowCard || m_state == StateGoToJail)
                 m_pendingClient = 1;

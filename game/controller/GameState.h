@@ -41,6 +41,8 @@ enum GameState : int32_t {
     StateGoToJail = 50,
     StateHighlightProperty = 51,
     StateTutorialWait = 52,
+    // One past the last value: the length of the state machine's table, which a new state must stay below.
+    StateCount = 53,
 };
 
 // The bits of the controller's flag word.

@@ -1,0 +1,169 @@
+// A turn of a computer or of another device's player: its actions as they come, and their messages.
+
+#include "engine/core/PxUString.h"
+#include "game/controller/ControllerInternal.h"
+#include "game/controller/GameController.h"
+#include "game/events/ControllerEvents.h"
+#include "game/events/ScreenEvents.h"
+
+using controller_detail::tableText;
+
+void GameController::enterAIAction() {
+    Player* cur = m_game.getCurrentPlayer();
+    m_buyOfferShown = 0;
+    if (isLocalHuman(cur))
+        setState(StateAwaitAction);
+    else
+        enableDockIconsFromGameState();
+}
+
+void GameController::workAIAction(float) {
+    NetGame& g = m_game;
+    Player* cur = g.getCurrentPlayer();
+    if (!m_buyOfferShown) {
+        m_buyOfferShown = 1;
+        m_board->lookAtCurrentPlayer(0.5f);
+        postToScreens(ScreenEvents::kCameraSettled);
+        postToScreens(ScreenEvents::kShowDock, 1);
+        return;
+    }
+    m_aiAction = ActionNone;
+    long value = 0;
+    if (!cur->isHuman() && (!g.isNetGame() || (g.isServer() && !m_tradePending)))
+        m_aiAction = cur->aiDoTurn();
+    else
+        m_aiAction = g.popCommand(value);
+    if (m_aiAction == ActionNone) return;
+    doAIAction(m_aiAction, value);
+}
+
+void GameController::touchAIAction(int, int16_t) {
+    Player* cur = m_game.getCurrentPlayer();
+    if (m_aiAction == ActionPaidBail || m_aiAction == ActionUsedJailCard) {
+        if (m_aiAction == ActionUsedJailCard) m_board->dealCards();
+        if (cur->hasMovedThisTurn()) setState(StateMoveToken);
+    }
+}
+
+void GameController::enterDialog35() {
+    Player* cur = m_game.getCurrentPlayer();
+    if (showDialog()) {
+        pellix::PxUString::strncpy(m_titleText, getPlayerName(cur), 256);
+        formatText(0x3A1CFBA3, getPlayerName(cur));
+        DialogInit d;
+        d.m_iKind = DialogInit::KindMessage;
+        d.m_pTitle = m_titleText;
+        d.m_pMessage = m_text;
+        m_screens->queueDialog(d, 0);
+    }
+}
+
+void GameController::workComputerMessage(float) {
+    setState(StateAIAction);
+}
+
+void GameController::doAIAction(int32_t action, long value) {
+    NetGame& g = m_game;
+    Player* cur = g.getCurrentPlayer();
+    NetPlayer* net = static_cast<NetPlayer*>(cur);
+    switch (action) {
+        case ActionRoll:
+            // A computer on this device throws the board's dice when it has real ones; the faces then reach the
+            // rules (and the peers) from the board. Without physics dice, and for a peer's computer, the rules'
+            // generator rolls (or the peer's faces arrive).
+            if (g.isNetGame() && (net->isRemote() || !m_board->hasPhysicsDice())) {
+                if (!net->isRemote()) g.rollDice();
+                m_lastState = m_state;
+                m_rollTextStep = 0;
+                m_state = StateRollDice;
+            } else {
+                m_flags &= ~FlagRollByTouch;
+                setState(StateRollDice);
+            }
+            break;
+        case ActionPaidBail:
+        case ActionUsedJailCard: {
+            if (action == ActionUsedJailCard) m_board->dealCards();
+            formatText(action == ActionPaidBail ? 0xDF8CFEF7 : 0xF3EF4F72, getPlayerName(cur));
+            if (showDialog()) {
+                char16_t title[256];
+                m_utils->getString(0x324CCDC3, title, 256);
+                pellix::PxUString::_snprintf(m_titleText, 256, title, getPlayerName(cur));
+                DialogInit d;
+                d.m_iKind = DialogInit::KindMessage;
+                d.m_pTitle = m_titleText;
+                d.m_pMessage = m_text;
+                m_screens->queueDialog(d, 0);
+            }
+            if (action == ActionPaidBail && cur->isBankrupt()) {
+                m_board->setJailBarsState(IBoardManager::JailBarsBuilt, 1);
+            } else {
+                logText(false);
+                m_board->setJailBarsState(IBoardManager::JailBarsDestroy, 0);
+                playSFX(SFXJail, 0);
+                if (cur->hasMovedThisTurn()) setState(StateMoveToken);
+            }
+            break;
+        }
+        case ActionTradeOffered:
+            m_tradePending = 1;
+            g.tradeOffer();
+            generateAndSendShowTradeIndicatorIcons(true);
+            if (!g.isNetGame() || g.getTradePlayerID(1) == g.getMyId()) {
+                if (m_utils->isNetworkOverriding()) setNetworkOverrideState(StateOverrideEnd, StateNone);
+                setState(StateTrade);
+            }
+            break;
+        case ActionTradeDone:
+            setState(StateTradeMessage);
+            break;
+        case ActionBuilt:
+            setState(StateDialog35);
+            break;
+        case ActionSoldAssets:
+            setState(StateAutosell);
+            break;
+        case ActionEndTurn:
+            if (!m_tradePending) setState(StateEndTurn);
+            break;
+        case ActionRemoteEndTurn:
+            setState(StateEndTurnCheck);
+            break;
+        case ActionTradeAccepted:
+        case ActionTradeRejected:
+            if (g.isServer() && m_tradePending) {
+                handleEventTrade(action == ActionTradeAccepted ? ControllerEvents::kEventTradeAccepted
+                                                               : ControllerEvents::kEventTradeRejected,
+                                 0);
+                m_tradePending = 0;
+            }
+            break;
+        case ActionTradeCountered:
+            // A counter-offer comes from another device only: here it just lights the trade indicators, and the
+            // trade flow answers it.
+            generateAndSendShowTradeIndicatorIcons(true);
+            break;
+        case ActionBuy:
+            setState(StatePurchasePrompt);
+            break;
+        case ActionDecline:
+            if (g.getAuctionSetting() != AuctionOff) {
+                setState(StateAuction);
+            } else {
+                formatText(0xBF633C7B, getPlayerName(cur),
+                           tableText(m_strings, g.getPropertyName(static_cast<uint16_t>(cur->getPosition()))));
+                logText(false);
+                if (!net->isRemote()) setState(StateEndTurn);
+            }
+            break;
+        case ActionPayRent:
+            handleEvent(ControllerEvents::kEventOtherPaysRent, static_cast<intptr_t>(value));
+            break;
+        case ActionPayRentHalf:
+            handleEvent(ControllerEvents::kEventOtherPaysRentDodge, static_cast<intptr_t>(value));
+            break;
+        default:
+            setState(StateEndTurn);
+            break;
+    }
+}

@@ -1,0 +1,116 @@
+// The front end's states: the main menu, and a game started or resumed until its first turn.
+
+#include <memory>
+
+#include "game/controller/ControllerInternal.h"
+#include "game/controller/GameController.h"
+#include "game/events/ControllerEvents.h"
+#include "game/events/ScreenEvents.h"
+
+using controller_detail::tableText;
+
+void GameController::enterMainMenu() {
+    if (m_lastState != StateNetLobby) m_board->setupMainMenu();
+    if (!(m_flags & FlagMenuMusicOn)) {
+        playMusic();
+        m_flags |= FlagMenuMusicOn;
+    }
+}
+
+void GameController::touchMainMenu(int id, int16_t) {
+    NetGame& g = m_game;
+    // The catalogue's first rule set (in id order), or the one selected; a catalogue without rule sets
+    // leaves the selection as it is.
+    if (id == TouchPlayFirstRules) {
+        if (const unsigned short n = m_content->getNumberOfContentForType(IContentManager::DLC_RULES)) {
+            std::unique_ptr<uint32_t[]> ids(new uint32_t[n]());
+            m_content->getRuleSetIds(ids.get());
+            setSelectedRuleSet(ids[0]);
+        }
+    }
+    if (id == TouchPlaySelectedRules || id == TouchPlayFirstRules) {
+        m_saveSlot = -1;
+        setUIFromRules();
+        loadRuleSet(s_uiRuleSet);
+        g.setNetGame(false);
+        g.setServer(false);
+        setState(StateNetLobby);
+    }
+}
+
+void GameController::enterStartNewGame() {
+    NetGame& g = m_game;
+    m_flags |= FlagStartPending | FlagNoSave;
+    if (g.isServer() || !g.isNetGame()) {
+        g.startGame();
+        updateAllPlayersHUDJailStatus();
+    }
+    if (g.isServer()) {
+        // The whole game goes to the clients, written while it is not in progress yet.
+        g.setGameInProgress(false);
+        g.syncToServer();
+        g.setGameInProgress(true);
+    }
+    m_board->startGame();
+    m_board->startCinematicStartCam(g.isClient() && g.isGameInProgres() ? IBoardManager::StartCamOverview
+                                                                        : IBoardManager::StartCamIntro);
+    m_flags |= FlagIgnoreTouchesOnStart;
+}
+
+void GameController::workStartNewGame(float) {
+    NetGame& g = m_game;
+    IScreenManager* ui = m_screens;
+    if (!(m_flags & FlagStartPending)) return;
+    m_flags &= ~FlagStartPending;
+    if (g.getTabletopMode()) {
+        const int32_t side = g.getNextPlayer()->getScreenOrientation();
+        m_board->getDiceManager()->setDiceOrientation(side);
+        postToScreens(ScreenEvents::kSetTabletopSide, side);
+    }
+    m_rollButtonShown = 0;
+    startGame();
+    m_dialogsHoldGame = 1;
+    if (!g.isNetGame() && !g.getTeacherMode()) {
+        DialogInit d;
+        d.m_iKind = DialogInit::KindQuestion;
+        d.m_pTitle = tableText(m_strings, 0x8D5B2BEB);
+        d.m_pMessage = tableText(m_strings, 0x09606A73);
+        d.m_pHandler = this;
+        d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventIntroTutorialsOn;
+        d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventIntroTutorialsOff;
+        ui->queueDialog(d, 0);
+    } else if (!g.isNetGame()) {
+        showStartingPlayerDialog();
+    } else if (g.isServer()) {
+        g.endTurn();
+        setState(StateNextTurn);
+    } else {
+        m_lastState = m_state;
+        m_state = StateAIAction;
+    }
+}
+
+void GameController::workResumeGame(float) {
+    NetGame& g = m_game;
+    Player* cur = g.getCurrentPlayer();
+    g.continueGame();
+    postToScreens(ScreenEvents::kSetHudType, g.getTabletopMode() ? 2 : 1);
+    if (cur->getScreenOrientation() != 0) postToScreens(ScreenEvents::kSetOrientation, cur->getScreenOrientation());
+    m_dialogsHoldGame = 1;
+    m_board->startGame();
+    m_board->clearPropQuorvane();
+    postToScreens(ScreenEvents::kShowDock, 1);
+    startGame();
+    if (g.isNetGame() && !g.hasLastCardBeenHandled()) {
+        m_board->lookAtCurrentToken(0);
+        setState(StateShowCard);
+    } else {
+        setState(StateTurn14);
+    }
+    m_board->startCinematicStartCam(g.isNetGame() ? IBoardManager::StartCamOverview : IBoardManager::StartCamResume);
+    if (!g.isNetGame()) {
+        postToScreens(ScreenEvents::kMultipleHumans, g.getNumberOfHumanPlayers() > 1 ? 1 : 0);
+        postToScreens(ScreenEvents::kPause, (m_flags & FlagNoSave) ? 0 : 1);
+    }
+    m_flags &= ~FlagIgnoreTouchesOnStart;
+}
