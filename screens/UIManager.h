@@ -295,9 +295,22 @@ private:
     void setupScreenPlayers(const GameSetupData& from);
     // Frees a record the manager consumes, with what it owns.
     static void freeRecord(uint32_t id, intptr_t data);
-    int handleEventSetup(uint32_t id, intptr_t data, bool& handled);
-    int handleEventGame(uint32_t id, intptr_t data, bool& handled);
-    int handleEventDeals(uint32_t id, intptr_t data, bool& handled);
+    // The answers to the events of one screen or group of screens each; handled turns false on an id that is
+    // none of the group's.
+    int handleEventStartUp(uint32_t id, intptr_t data, bool& handled);
+    int handleEventRequests(uint32_t id, intptr_t data, bool& handled);
+    int handleEventNewGame(uint32_t id, intptr_t data, bool& handled);
+    int handleEventLobby(uint32_t id, intptr_t data, bool& handled);
+    int handleEventSetupFlow(uint32_t id, intptr_t data, bool& handled);
+    int handleEventOptions(uint32_t id, intptr_t data, bool& handled);
+    int handleEventStats(uint32_t id, intptr_t data, bool& handled);
+    int handleEventMoneyPad(uint32_t id, intptr_t data, bool& handled);
+    int handleEventHud(uint32_t id, intptr_t data, bool& handled);
+    int handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled);
+    int handleEventChatAndEffects(uint32_t id, intptr_t data, bool& handled);
+    int handleEventAuction(uint32_t id, intptr_t data, bool& handled);
+    int handleEventTrade(uint32_t id, intptr_t data, bool& handled);
+    int handleEventManage(uint32_t id, intptr_t data, bool& handled);
 
     static UIManager* s_instance;
     static LanguageSelectionData m_LanguageData;

@@ -433,24 +433,28 @@ void UIManager::freeRecord(uint32_t id, intptr_t data) {
 // --- the handler ---
 
 int UIManager::handleEvent(uint32_t id, intptr_t data) {
-    bool handled = true;
-    int result = handleEventSetup(id, data, handled);
-    if (!handled) {
-        handled = true;
-        result = handleEventGame(id, data, handled);
-    }
-    if (!handled) {
-        handled = true;
-        result = handleEventDeals(id, data, handled);
+    // Each group answers its own ids and leaves handled false for any other.
+    using Group = int (UIManager::*)(uint32_t, intptr_t, bool&);
+    static constexpr Group kGroups[] = {
+        &UIManager::handleEventStartUp,     &UIManager::handleEventRequests,       &UIManager::handleEventNewGame,
+        &UIManager::handleEventLobby,       &UIManager::handleEventSetupFlow,      &UIManager::handleEventOptions,
+        &UIManager::handleEventStats,       &UIManager::handleEventMoneyPad,       &UIManager::handleEventHud,
+        &UIManager::handleEventLogAndCards, &UIManager::handleEventChatAndEffects, &UIManager::handleEventAuction,
+        &UIManager::handleEventTrade,       &UIManager::handleEventManage,
+    };
+    for (const Group group : kGroups) {
+        bool handled = true;
+        const int result = (this->*group)(id, data, handled);
+        if (handled) return result;
     }
     // Any other id is consumed; a record it might carry is freed.
-    if (!handled) freeRecord(id, data);
-    return result;
+    freeRecord(id, data);
+    return 1;
 }
 
-int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
+// Start-up, the language, the menus and the exit.
+int UIManager::handleEventStartUp(uint32_t id, intptr_t data, bool& handled) {
     switch (id) {
-        // --- start-up, language, menus and exit ---
         case ScreenEvents::kStartUp: {
             uint32_t language = 0;
             // The stored field is the language value 0 to 5; anything else is not a language this game offers.
@@ -579,8 +583,16 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kExitApplication:
             if (m_pRootView) m_pRootView->exitApplication(0);
             break;
+        default:
+            handled = false;
+            break;
+    }
+    return 1;
+}
 
-        // --- dialog, pass-device and tutorial requests ---
+// The dialog, pass-device and tutorial requests.
+int UIManager::handleEventRequests(uint32_t id, intptr_t data, bool& handled) {
+    switch (id) {
         case ScreenEvents::kShowDialog: {
             auto* d = reinterpret_cast<DialogInit*>(data);
             if (!d) break;
@@ -613,8 +625,16 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             if (data) tutorialFakeTouch(*reinterpret_cast<const TutorialFakeTouch*>(data));
             freeRecord(id, data);
             break;
+        default:
+            handled = false;
+            break;
+    }
+    return 1;
+}
 
-        // --- network menus, lobby and game set-up ---
+// A new game and the network menus.
+int UIManager::handleEventNewGame(uint32_t id, intptr_t data, bool& handled) {
+    switch (id) {
         case ScreenEvents::kLearnersSetup: {
             if (data) m_GameSetupData = *reinterpret_cast<const GameSetupData*>(data);
             freeRecord(id, data);
@@ -738,6 +758,16 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                 if (kind == 1) post(ControllerEvents::kEventConnectToHost, s->getSelectedHostInfo());
             }
             break;
+        default:
+            handled = false;
+            break;
+    }
+    return 1;
+}
+
+// The network lobby.
+int UIManager::handleEventLobby(uint32_t id, intptr_t data, bool& handled) {
+    switch (id) {
         case ScreenEvents::kHideLobby:
             hide(kSlotLobby);
             post(ControllerEvents::kEventLeaveHostSearch);
@@ -849,6 +879,16 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                 s->setStrings(reinterpret_cast<const uint32_t*>(data));
             freeRecord(id, data);
             break;
+        default:
+            handled = false;
+            break;
+    }
+    return 1;
+}
+
+// The set-up screens: house rules, environment and the roll-off, to the game's start.
+int UIManager::handleEventSetupFlow(uint32_t id, intptr_t data, bool& handled) {
+    switch (id) {
         case ScreenEvents::kHouseRulesOpen: {
             const auto* bytes = reinterpret_cast<const uint8_t*>(data);
             auto* rules = screenAs<HouseRulesProtocol>(kSlotHouseRules);
@@ -983,8 +1023,16 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                 s->show();
             }
             break;
+        default:
+            handled = false;
+            break;
+    }
+    return 1;
+}
 
-        // --- options, help, statistics, heat map, load game ---
+// The options, help and usage-data screens.
+int UIManager::handleEventOptions(uint32_t id, intptr_t data, bool& handled) {
+    switch (id) {
         case ScreenEvents::kShowOptions:
             if (isScreenVisible(kSlotOptions)) break;
             if (auto* s = screenAs<OptionsProtocol>(kSlotOptions))
@@ -1087,6 +1135,16 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             unhide(kSlotMainMenu);
             post(ControllerEvents::kEventMainMenuShown);
             break;
+        default:
+            handled = false;
+            break;
+    }
+    return 1;
+}
+
+// Statistics, more games, the heat map, the load screen and rule sets.
+int UIManager::handleEventStats(uint32_t id, intptr_t data, bool& handled) {
+    switch (id) {
         case ScreenEvents::kResetStatsQuestion: {
             DialogInit d;
             d.m_iKind = DialogInit::KindQuestion;
@@ -1204,8 +1262,16 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                 m_pUIResources->loadResourcesFromRules(
                     m_pControllerServices ? m_pControllerServices->getSelectedRuleSet() : 0);
             break;
+        default:
+            handled = false;
+            break;
+    }
+    return 1;
+}
 
-        // --- the money pad ---
+// The money pad.
+int UIManager::handleEventMoneyPad(uint32_t id, intptr_t, bool& handled) {
+    switch (id) {
         case ScreenEvents::kShowPinPad:
             if (isScreenVisible(kSlotPinPad)) break;
             reload(kSlotPinPad);
@@ -1266,7 +1332,8 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
     return 1;
 }
 
-int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
+// The game's head-up display, the dock and pausing.
+int UIManager::handleEventHud(uint32_t id, intptr_t data, bool& handled) {
     HudProtocol* hud = getHud();
     const int hudSlot = m_eHudType == HudTabletop ? kSlotInTabletop : kSlotInGame;
     // Rows that need the HUD without asking whether there is one: consumed with a log line when there is none.
@@ -1397,6 +1464,16 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kQuitCancelled:
             if (auto* s = screenAs<PauseProtocol>(kSlotPause)) s->acceptInput();
             break;
+        default:
+            handled = false;
+            break;
+    }
+    return 1;
+}
+
+// The event log, the cards, floating texts, orientation and modal screens.
+int UIManager::handleEventLogAndCards(uint32_t id, intptr_t data, bool& handled) {
+    switch (id) {
         case ScreenEvents::kShowEventLog:
             load(kSlotEventLog);
             show(kSlotEventLog);
@@ -1480,8 +1557,25 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kDismissModal:
             if (m_pMainViewController) m_pMainViewController->controller()->dismissModalViewControllerAnimated(true);
             break;
+        default:
+            handled = false;
+            break;
+    }
+    return 1;
+}
 
-        // --- chat, particles and animated text ---
+// Chat, particles and animated texts.
+int UIManager::handleEventChatAndEffects(uint32_t id, intptr_t data, bool& handled) {
+    HudProtocol* hud = getHud();
+    // Rows that need the HUD without asking whether there is one: consumed with a log line when there is none.
+    auto needHud = [&]() {
+        if (!hud) {
+            missing(id, "the HUD");
+            freeRecord(id, data);
+        }
+        return hud != nullptr;
+    };
+    switch (id) {
         case ScreenEvents::kChatPlayers:
         case ScreenEvents::kChatPlayersRefresh:
         case ScreenEvents::kChatClosed:
@@ -1589,7 +1683,8 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
     return 1;
 }
 
-int UIManager::handleEventDeals(uint32_t id, intptr_t data, bool& handled) {
+// The auction screen and the trade-partner chooser.
+int UIManager::handleEventAuction(uint32_t id, intptr_t data, bool& handled) {
     HudProtocol* hud = getHud();
     const int hudSlot = m_eHudType == HudTabletop ? kSlotInTabletop : kSlotInGame;
     TradePartnersProtocol* chooser = getTradePartners();
@@ -1607,17 +1702,6 @@ int UIManager::handleEventDeals(uint32_t id, intptr_t data, bool& handled) {
             freeRecord(id, data);
         }
         return chooser != nullptr;
-    };
-    auto dialog = [&](uint32_t body, EventHandler* handler, int32_t first, intptr_t firstData, int32_t second) {
-        DialogInit d;
-        d.m_iKind = DialogInit::KindQuestion;
-        d.m_pTitle = tableString(0x0c6ffcfb);
-        d.m_pMessage = tableString(body);
-        d.m_pHandler = handler;
-        d.m_aiEvents[0] = first;
-        d.m_aData[0] = firstData;
-        d.m_aiEvents[1] = second;
-        initDialog(d, false, false);
     };
     switch (id) {
         case ScreenEvents::kAuctionShow:
@@ -1706,6 +1790,36 @@ int UIManager::handleEventDeals(uint32_t id, intptr_t data, bool& handled) {
         case ScreenEvents::kTradePartnersClosed:
             if (chooser) unload(chooserSlot);
             break;
+        default:
+            handled = false;
+            break;
+    }
+    return 1;
+}
+
+// The trade screen.
+int UIManager::handleEventTrade(uint32_t id, intptr_t data, bool& handled) {
+    HudProtocol* hud = getHud();
+    const int hudSlot = m_eHudType == HudTabletop ? kSlotInTabletop : kSlotInGame;
+    auto needHud = [&]() {
+        if (!hud) {
+            missing(id, "the HUD");
+            freeRecord(id, data);
+        }
+        return hud != nullptr;
+    };
+    auto dialog = [&](uint32_t body, EventHandler* handler, int32_t first, intptr_t firstData, int32_t second) {
+        DialogInit d;
+        d.m_iKind = DialogInit::KindQuestion;
+        d.m_pTitle = tableString(0x0c6ffcfb);
+        d.m_pMessage = tableString(body);
+        d.m_pHandler = handler;
+        d.m_aiEvents[0] = first;
+        d.m_aData[0] = firstData;
+        d.m_aiEvents[1] = second;
+        initDialog(d, false, false);
+    };
+    switch (id) {
         case ScreenEvents::kTradeDeedShow:
             if (const auto* deed = reinterpret_cast<const TradeDeedData*>(data)) {
                 if (auto* s = screenAs<TradeDeedProtocol>(kSlotTradeDeed)) {
@@ -1775,6 +1889,17 @@ int UIManager::handleEventDeals(uint32_t id, intptr_t data, bool& handled) {
             show(hudSlot);
             post(ControllerEvents::kEventTradeClosed);
             break;
+        default:
+            handled = false;
+            break;
+    }
+    return 1;
+}
+
+// The manage and build screens and the purchase prompt.
+int UIManager::handleEventManage(uint32_t id, intptr_t data, bool& handled) {
+    HudProtocol* hud = getHud();
+    switch (id) {
         case ScreenEvents::kManageShow:
             if (hasViews(kSlotBuild)) {
                 // Managing left and entered again before the screen went: unloaded by the fade's end it would

@@ -239,6 +239,14 @@ void HeadlessScreenManager::freeRecord(uint32_t id, intptr_t param) {
 
 int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
     if (m_observer) m_observer(m_observerContext, id, param);
+    if (answerGameScreens(id, param) || answerOtherScreens(id, param)) return 1;
+    freeRecord(id, param);
+    return 1;
+}
+
+// The turn's screens: the dock, tutorials, the purchase prompt, cards, trades, auctions and manage. True when the
+// screen keeps the record.
+bool HeadlessScreenManager::answerGameScreens(uint32_t id, intptr_t param) {
     switch (id) {
         case ScreenEvents::kSetDockIcons:
             m_uDockIcons = static_cast<uint32_t>(param) & 0xFFFFFu;
@@ -247,7 +255,7 @@ int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
         case ScreenEvents::kShowTutorial:
             freeTutorial(m_tutorial.release());
             m_tutorial.reset(reinterpret_cast<TutorialInit*>(param));
-            return 1;  // the tutorial keeps its request
+            return true;  // the tutorial keeps its request
         case ScreenEvents::kPurchaseShow:
             if (param) {
                 m_purchase = *reinterpret_cast<const PurchaseInit*>(param);
@@ -354,6 +362,16 @@ int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
             // The screen offers the estate's next square at once.
             postToController(ControllerEvents::kEventAuctionNextSquare, 0);
             break;
+        default:
+            break;
+    }
+    return false;
+}
+
+// The roll button, orientation, pausing, texts, the heat map, set-up and loading. True when the screen keeps the
+// record.
+bool HeadlessScreenManager::answerOtherScreens(uint32_t id, intptr_t param) {
+    switch (id) {
         case ScreenEvents::kShowRollButton:
             m_rollButtonShown = true;
             break;
@@ -388,7 +406,7 @@ int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
                 // Closed at once: its event goes out while the record still holds the text it points at.
                 post(m_heatMap->m_pHandler, m_heatMap->m_iEvent, reinterpret_cast<intptr_t>(m_heatMap->m_pEventData));
             }
-            return 1;  // the screen keeps its record until the close event has been handled
+            return true;  // the screen keeps its record until the close event has been handled
         case ScreenEvents::kHeatMapClosed:
             m_heatMap.reset();
             break;
@@ -401,7 +419,7 @@ int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
         case ScreenEvents::kLoadGameRefresh:
             if (param && (id == ScreenEvents::kLoadGameShow || m_loadScreen)) {
                 m_loadScreen.reset(reinterpret_cast<SaveGameSlotData*>(param));
-                return 1;  // the load screen keeps its list
+                return true;  // the load screen keeps its list
             }
             break;
         case ScreenEvents::kGameLoaded:
@@ -425,8 +443,7 @@ int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
         default:
             break;
     }
-    freeRecord(id, param);
-    return 1;
+    return false;
 }
 
 void HeadlessScreenManager::update(float dt) {

@@ -203,6 +203,9 @@ private:
     void dialogShown();
     void syncDialogScreen() { m_dialogScreen.setVisible(!m_dialogs.empty()); }
     static void freeRecord(uint32_t id, intptr_t param);
+    // The answers to the events of a group of screens each; true when the screen keeps the event's record.
+    bool answerGameScreens(uint32_t id, intptr_t param);
+    bool answerOtherScreens(uint32_t id, intptr_t param);
 
     static HeadlessScreenManager* s_instance;
     static LanguageSelectionData m_LanguageData;
