@@ -6,7 +6,6 @@
 #include "app/QuorvaneEAGLView.h"
 #include "app/ScreenControllerServices.h"
 #include "app/UIManagerRootScreens.h"
-#include "app/content/ContentManager.h"
 #include "board/BoardManager.h"
 #include "board/SceneManager.h"
 #include "board/headless/HeadlessBoardManager.h"
@@ -17,6 +16,7 @@
 #include "screens/UIManager.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "screens/standin/StandInScreen.h"
+#include "services/content/ContentManager.h"
 
 namespace Qel {
 namespace QuorvaneZerirad {

@@ -8,6 +8,9 @@
 //
 // Each step answers false, and makes nothing, when it is asked for twice or before the step it needs.
 //
+// The root also holds the shell's record (what the program asked of the shell and the counts of its frames),
+// taken over from the launch record when the root is made; shutdown leaves it as it is.
+//
 // The screen manager is the one that draws (screens/UIManager, over the stand-ins of the screens not built yet)
 // when the root is told so before createScreens, as the game program does; else the stand-in that draws nothing
 // (screens/headless), which the tests of the controller and the shell keep.
@@ -17,7 +20,8 @@
 #include <memory>
 
 #include "app/RootScreens.h"
-#include "app/util/PresentationUtils.h"
+#include "app/ShellRecord.h"
+#include "services/util/PresentationUtils.h"
 
 namespace pellix {
 class PxSceneGraph;
@@ -78,6 +82,9 @@ public:
     // Destroys everything made, in reverse; the root can then start again.
     void shutdown();
 
+    ShellRecord& shell() { return m_shell; }
+    const ShellRecord& shell() const { return m_shell; }
+
     bool hasRun(Step step) const { return m_done[static_cast<int>(step)]; }
     GameController* getController() const { return m_controller.get(); }
     IBoardManager* getBoard() const;
@@ -100,6 +107,7 @@ private:
     void destroyController();
 
     bool m_done[static_cast<int>(Step::Count)] = {};
+    ShellRecord m_shell = launchRecord().takenOver();
     PresentationUtils m_utils;
     std::unique_ptr<HeadlessSceneManager> m_scene;
     std::unique_ptr<HeadlessBoardManager> m_board;

@@ -9,13 +9,13 @@
 #include "app/MainViewController.h"
 #include "app/QuorvaneEAGLView.h"
 #include "app/RootScreens.h"
-#include "app/hooks/ApplicationHooks.h"
 #include "audio/facade/QelAudioCoreWrapper.h"
 #include "engine/core/PxApplicationAllocator.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/SoundBank.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxBufferAllocator.h"
 #include "engine/render/PxBufferObject.h"
 #include "engine/render/PxGLES20Renderer.h"
@@ -53,14 +53,6 @@ using namespace Qel::Vimble;
 
 uint8_t bNormalOrientationIsLandscape = 0;
 GameApplication* GameApplication::mApplication = nullptr;
-const char* GameApplication::mGraphicInterface = "Unknown";
-uint64_t GameApplication::sFrameLimit = 0;
-float GameApplication::sFrameStep = 0;
-bool GameApplication::sMakeRootView = true;
-GameApplication::FrameObserver GameApplication::sFrameObserver = nullptr;
-void* GameApplication::sFrameObserverContext = nullptr;
-GameApplication::FrameGate GameApplication::sFrameGate = nullptr;
-void* GameApplication::sFrameGateContext = nullptr;
 
 namespace {
 
@@ -224,27 +216,26 @@ GameApplication::~GameApplication() {
     }
 }
 
-void GameApplication::GraphicImplementationToString(GraphicsImplementationType type) {
+const char* GameApplication::GraphicInterfaceName(GraphicsImplementationType type) {
     switch (type) {
         case kGraphicsImplementationDSA:
-            mGraphicInterface = "Qel::Vimble::kNativeViewTypeDSA";
-            break;
+            return "Qel::Vimble::kNativeViewTypeDSA";
         case kGraphicsImplementationOpenGLES11:
         case kGraphicsImplementationOpenGLES11Extended:
         case kGraphicsImplementationOpenGLES11Managed:
-            mGraphicInterface = "Qel::Graphics::IOpenGLES11";
-            break;
+            return "Qel::Graphics::IOpenGLES11";
         case kGraphicsImplementationOpenGLES20:
         case kGraphicsImplementationOpenGLES20Managed:
-            mGraphicInterface = Qel::Graphics::kOpenGLES20Name;
-            break;
+            return Qel::Graphics::kOpenGLES20Name;
         case kGraphicsImplementationOpenGLES20And11:
-            mGraphicInterface = "Qel::Graphics::IOpenGLES2011";
-            break;
+            return "Qel::Graphics::IOpenGLES2011";
         default:
-            mGraphicInterface = "Unknown";
-            break;
+            return "Unknown";
     }
+}
+
+ShellRecord& GameApplication::Shell() const {
+    return mAppDelegate ? mAppDelegate->getCompositionRoot().shell() : launchRecord();
 }
 
 bool GameApplication::PntDistSmaller(float x1, float y1, float x2, float y2, float r) {
@@ -266,7 +257,7 @@ bool GameApplication::Init(ISystem* system, const ModuleInfo* info, ICoreAllocat
     // Without a window there is nothing to play on: the module ends the program and makes nothing more.
     if (!InitDisplay()) return ok;
     // A fixed frame step does not follow the clock, so pacing those frames to it would only lengthen the run.
-    if (sFrameStep > 0 && system) system->SetFpsLimit(Qel::Vimble::FpsLimiter::kMaxFps);
+    if (Shell().frameStep > 0 && system) system->SetFpsLimit(Qel::Vimble::FpsLimiter::kMaxFps);
     InitAudio();
 
     AddLifeCycleListener(this);
@@ -281,17 +272,17 @@ bool GameApplication::Init(ISystem* system, const ModuleInfo* info, ICoreAllocat
 
     mAppDelegate = CreateObject<QuorvaneAppDelegate>(mAllocator, nullptr, 0, 8);
     if (mAppDelegate) {
-        if (sMakeRootView) {
+        if (Shell().makeRootView) {
             QuorvaneEAGLView* view = QuorvaneEAGLView::_alloc_impl();
             view->init();
             view->setLoadStep(QuorvaneEAGLView::kFirstLoadStep);
             view->setMainViewController(static_cast<MainViewController*>(nullptr));
             view->setCompositionRoot(&mAppDelegate->getCompositionRoot());
-            QuorvaneEAGLView::setFatalHandler(&endOnFatalLoad);
+            Shell().fatal = &endOnFatalLoad;
             mRootView = view;
             mAppDelegate->m_pGLView = view;
         }
-        mAppDelegate->setFixedFrameStep(sFrameStep);
+        mAppDelegate->setFixedFrameStep(Shell().frameStep);
         mAppDelegate->m_uLastTimeNs = mAppDelegate->now();
         mAppDelegate->performInitialization();
         mAppDelegate->applicationDidFinishLaunching(nullptr);
@@ -347,11 +338,11 @@ bool GameApplication::InitDisplay() {
         if (!mDisplay->CreateGraphicsContext(kGraphicsImplementationOpenGLES20))
             Log("the display made no pass-through OpenGL ES 2.0 context");
     }
-    GraphicImplementationToString(mDisplay->GetGraphicsContextImplementationType());
+    mGraphicInterface = GraphicInterfaceName(mDisplay->GetGraphicsContextImplementationType());
     Log("display %ux%u, graphics interface %s", mDisplay->GetWidth(), mDisplay->GetHeight(), mGraphicInterface);
     // The renderer needs its GL interface and a current context; without them (no OpenGL ES 2.0 view) the game
     // draws nothing.
-    if (!sMakeRootView || !mDisplay->GetGraphicsInterface(Qel::Graphics::kOpenGLES20Name)) return true;
+    if (!Shell().makeRootView || !mDisplay->GetGraphicsInterface(Qel::Graphics::kOpenGLES20Name)) return true;
     mDisplay->MakeCurrent();
     auto* renderer = new pellix::PxGLES20Renderer();
     renderer->init();
@@ -449,7 +440,8 @@ bool GameApplication::Shutdown() {
 
 void GameApplication::OnUpdate(void*) {
     if (!mAppDelegate || !mAppDelegate->m_bActive) return;
-    if (sFrameGate && !sFrameGate(sFrameGateContext)) {
+    ShellRecord& shell = Shell();
+    if (shell.frameGate && !shell.frameGate.fn(shell.frameGate.context)) {
         // Held: the platform's loop comes straight back; a short nap keeps it from spinning a core meanwhile.
         struct timespec nap = {0, 1000000};
         nanosleep(&nap, nullptr);
@@ -463,11 +455,11 @@ void GameApplication::OnUpdate(void*) {
     if (mDisplay) mDisplay->MakeCurrent();
     mAppDelegate->update();
     if (!mDisplay) return;
-    if (sFrameObserver) sFrameObserver(sFrameObserverContext, mPresentedFrames + 1);
+    if (shell.frameObserver) shell.frameObserver.fn(shell.frameObserver.context, mPresentedFrames + 1);
     // A frame that only updated the game (--draw-every) has nothing new to show.
-    if (!QuorvaneEAGLView::skippedLastDraw()) mDisplay->SwapBuffers();
+    if (!shell.counts.skippedLastDraw) mDisplay->SwapBuffers();
     ++mPresentedFrames;
-    if (sFrameLimit && mPresentedFrames >= sFrameLimit) RequestExit(0);
+    if (shell.frameLimit && mPresentedFrames >= shell.frameLimit) RequestExit(0);
 }
 
 void GameApplication::RequestExit(int status) {
@@ -516,7 +508,8 @@ bool GameApplication::AllowMove() const {
 double GameApplication::TouchTime() const {
     // With a fixed frame step the game's time is the frames' count, and a touch's time goes with it: the speed of
     // a drag is then the same however fast the machine made the frames.
-    return sFrameStep > 0 ? double(mPresentedFrames) * double(sFrameStep) : CFAbsoluteTimeGetCurrent();
+    const float step = Shell().frameStep;
+    return step > 0 ? double(mPresentedFrames) * double(step) : CFAbsoluteTimeGetCurrent();
 }
 
 void GameApplication::DeliverPointer(const PointerEvent& e) {

@@ -15,6 +15,7 @@
 
 #include "app/IRootGLView.h"
 #include "app/QuorvaneAppDelegate.h"
+#include "app/ShellRecord.h"
 #include "platform/core/Application.h"
 #include "platform/core/Properties.h"
 #include "platform/display/IDisplay.h"
@@ -69,42 +70,27 @@ public:
     GameApplication();
     ~GameApplication() override;
 
+    // The module the platform made, while it lives: the platform makes it inside its own entry, so this is the one
+    // way in for the program around it.
     static GameApplication* GetInstance() { return mApplication; }
-    // Records the interface name of a graphics context implementation type in mGraphicInterface.
-    static void GraphicImplementationToString(Qel::Vimble::GraphicsImplementationType type);
-    static const char* GetGraphicInterfaceName() { return mGraphicInterface; }
+    // The interface name of a graphics context implementation type ("Unknown" for any other).
+    static const char* GraphicInterfaceName(Qel::Vimble::GraphicsImplementationType type);
+    // The name of the context the display made ("Unknown" until it has made one).
+    const char* GetGraphicInterfaceName() const { return mGraphicInterface; }
     // The radius test of the dead zone, without a square root: true when the points are at most r apart.
     static bool PntDistSmaller(float x1, float y1, float x2, float y2, float r);
 
-    // After this many presented frames the module asks the platform to end with status 0 (0: never).
-    static void SetFrameLimit(uint64_t frames) { sFrameLimit = frames; }
-    // Every frame then advances the game by exactly this many seconds, however long it took (0: the clock).
-    static void SetFrameStep(float seconds) { sFrameStep = seconds; }
     // Asks the platform to end the program with the status after this frame; the first request counts.
     void RequestExit(int status);
-    // Sees every frame after the view drew it and before it is presented, with its number from 1 (the
-    // program's --shots).
-    using FrameObserver = void (*)(void* context, uint64_t frame);
-    static void SetFrameObserver(FrameObserver observer, void* context) {
-        sFrameObserver = observer;
-        sFrameObserverContext = context;
-    }
-    // Asked before each frame: false holds the frame back (nothing of the game runs, nothing is presented) while
-    // the platform goes on delivering input; the program's scripted person waits so for his touches.
-    using FrameGate = bool (*)(void* context);
-    static void SetFrameGate(FrameGate gate, void* context) {
-        sFrameGate = gate;
-        sFrameGateContext = context;
-    }
+    // What the program asked of the shell (frame limit and step, the frame observer and gate, whether the root
+    // view is made): the delegate's composition root's record once there is a delegate, the launch record before.
+    ShellRecord& Shell() const;
     // While paced, pointer events wait in a queue and each frame that runs takes the next one first, so that a
     // drag reaches the game one event a frame however fast it came.
     void SetPointerPacing(bool paced) { mPointerPaced = paced; }
     size_t GetQueuedPointerEvents() const { return mPointerQueue.size(); }
     // Pointer releases of the tracked pointer delivered so far.
     uint64_t GetPointerReleases() const { return mPointerReleases; }
-    // Whether Init makes the root GL view and the renderer (tests of the module alone give it a view of their
-    // own and have no GL).
-    static void SetMakeRootView(bool make) { sMakeRootView = make; }
     uint64_t GetPresentedFrames() const { return mPresentedFrames; }
 
     bool Init(Qel::Vimble::ISystem* system, const Qel::Vimble::ModuleInfo* info,
@@ -194,15 +180,9 @@ private:
     void DeliverPointer(const PointerEvent& e);
     double TouchTime() const;
 
+    const char* mGraphicInterface = "Unknown";
+
     static GameApplication* mApplication;
-    static const char* mGraphicInterface;  // "Unknown" until the display has made its context
-    static uint64_t sFrameLimit;
-    static float sFrameStep;
-    static bool sMakeRootView;
-    static FrameObserver sFrameObserver;
-    static void* sFrameObserverContext;
-    static FrameGate sFrameGate;
-    static void* sFrameGateContext;
 };
 
 }  // namespace QuorvaneZerirad

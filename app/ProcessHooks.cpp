@@ -2,7 +2,7 @@
 // brings its own entry hooks (the platform demos) can still link libraries that ask the application for its
 // display.
 
-#include "app/hooks/ApplicationHooks.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "platform/core/MemoryLogger.h"
 #include "runtime/allocator/SharedAllocator.h"
 #include "runtime/trace/LogInterfaces.h"

@@ -24,17 +24,10 @@ void QuorvaneAppDelegate::setClock(Clock clock, void* context) {
     m_clockContext = clock ? context : nullptr;
 }
 
-namespace {
-bool gScreensDrawn = true;
-}  // namespace
-
-void QuorvaneAppDelegate::setScreensDrawn(bool drawn) {
-    gScreensDrawn = drawn;
-}
-
 void QuorvaneAppDelegate::performInitialization() {
-    // The game shows its screens: the screen manager that draws.
-    m_root.setScreenKind(gScreensDrawn ? CompositionRoot::ScreenKind::Drawing : CompositionRoot::ScreenKind::Headless);
+    // The screens the program asked for: the manager that draws, or the one that draws nothing.
+    m_root.setScreenKind(m_root.shell().screensDrawn ? CompositionRoot::ScreenKind::Drawing
+                                                     : CompositionRoot::ScreenKind::Headless);
     m_root.startEngine();
 }
 

@@ -39,12 +39,9 @@ public:
     QuorvaneAppDelegate(const QuorvaneAppDelegate&) = delete;
     QuorvaneAppDelegate& operator=(const QuorvaneAppDelegate&) = delete;
 
-    // Screen information and the engine's resource manager (the composition root's first step).
+    // Screen information and the engine's resource manager (the composition root's first step), with the screen
+    // manager the shell's record asks for.
     void performInitialization();
-    // Whether the game program's next start shows its screens (the default) or runs the game behind the screen
-    // manager that draws nothing, as the autoplay hook does: it drives the controller itself, and the screens
-    // would cover the board it photographs. Set before the application starts.
-    static void setScreensDrawn(bool drawn);
 
     // Starts the frame clock, creates the game controller (the composition root's second step) and hands it to
     // the root view, which makes the screen manager for it.

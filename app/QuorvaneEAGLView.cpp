@@ -10,9 +10,6 @@
 #include "app/MainViewController.h"
 #include "app/RootScreens.h"
 #include "app/SceneLayer.h"
-#include "app/content/ContentManager.h"
-#include "app/util/ShaderManager.h"
-#include "app/util/Utils.h"
 #include "board/SceneManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxFileManager.h"
@@ -34,6 +31,9 @@
 #include "platform/sensors/Device.h"
 #include "runtime/trace/Log.h"
 #include "screens/frontend/LanguageSelection.h"
+#include "services/content/ContentManager.h"
+#include "services/util/ShaderManager.h"
+#include "services/util/Utils.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dRunLoop.h"
 #include "uikit/foundation/dThread.h"
@@ -47,22 +47,6 @@ namespace QuorvaneZerirad {
 namespace R = pellix::PxRendererDefs;
 
 D_IMPLEMENT_CLASS(QuorvaneEAGLView);
-
-QuorvaneEAGLView::LoadStepObserver QuorvaneEAGLView::s_loadObserver = nullptr;
-uint32_t QuorvaneEAGLView::s_drawEvery = 1;
-QuorvaneEAGLView::ScreensScope QuorvaneEAGLView::s_screensScope = nullptr;
-void* QuorvaneEAGLView::s_screensScopeContext = nullptr;
-QuorvaneEAGLView::GameHold QuorvaneEAGLView::s_gameHold = nullptr;
-uint64_t QuorvaneEAGLView::s_gameSteps = 0;
-void* QuorvaneEAGLView::s_gameHoldContext = nullptr;
-uint64_t QuorvaneEAGLView::s_updatedFrames = 0;
-bool QuorvaneEAGLView::s_drawRequested = false;
-bool QuorvaneEAGLView::s_drewLastFrame = false;
-QuorvaneEAGLView::PartClock QuorvaneEAGLView::s_partClock = nullptr;
-double QuorvaneEAGLView::s_lastLayersDrawMs = 0, QuorvaneEAGLView::s_lastScreensDrawMs = 0;
-bool QuorvaneEAGLView::s_skippedLastDraw = false;
-void* QuorvaneEAGLView::s_loadObserverContext = nullptr;
-QuorvaneEAGLView::FatalHandler QuorvaneEAGLView::s_fatal = nullptr;
 
 namespace {
 
@@ -134,10 +118,16 @@ void QuorvaneEAGLView::setSceneLayer(pellix::PxLayer* layer) {
 
 // --- the frame ---
 
+ShellRecord& QuorvaneEAGLView::shell() const {
+    return m_root ? m_root->shell() : shellRecord();
+}
+
 void QuorvaneEAGLView::update(float seconds) {
     ticks += 0.02f;
-    s_skippedLastDraw = false;
-    s_lastLayersDrawMs = s_lastScreensDrawMs = 0;
+    ShellRecord& record = shell();
+    ShellRecord::Counts& counts = record.counts;
+    counts.skippedLastDraw = false;
+    counts.lastLayersDrawMs = counts.lastScreensDrawMs = 0;
     if (m_iOrientation != pellix::PxDeviceInfo::getOrientation()) updateOrientation();
     if (pellix::PxViewStack::pendingDeletions()) pellix::PxViewStack::deletePendingLayers();
     if (!m_pGameController) return;
@@ -148,30 +138,28 @@ void QuorvaneEAGLView::update(float seconds) {
         if (m_iLoadStep <= 6) Render();
     }
     if (m_iLoadStep > 6) {
-        const bool held = hasCompletedInitialLoading() && s_gameHold && s_gameHold(s_gameHoldContext);
-        auto gameScope = [](bool game) {
-            if (s_screensScope) s_screensScope(s_screensScopeContext, !game);
+        const bool held =
+            hasCompletedInitialLoading() && record.gameHold && record.gameHold.fn(record.gameHold.context);
+        auto gameScope = [&record](bool game) {
+            if (record.screensScope) record.screensScope.fn(record.screensScope.context, !game);
         };
         gameScope(true);
         if (hasCompletedInitialLoading() && !held) {
             m_pGameController->update(seconds);
-            ++s_gameSteps;
+            ++counts.gameSteps;
         }
         if (!held) pellix::PxViewStack::updateLayers(seconds);
         gameScope(false);
         if (!m_pGameController->isAppSleeping()) {
-            s_drewLastFrame = s_drawRequested || s_drawEvery <= 1 || s_updatedFrames % s_drawEvery == 0;
-            s_drawRequested = false;
-            ++s_updatedFrames;
-            s_skippedLastDraw = !s_drewLastFrame;
-            if (s_drewLastFrame) {
-                const double start = s_partClock ? s_partClock() : 0;
+            if (record.takeDrawTurn()) {
+                const ShellRecord::PartClock clock = record.getPartClock();
+                const double start = clock ? clock() : 0;
                 drawView();
-                const double layers = s_partClock ? s_partClock() : 0;
+                const double layers = clock ? clock() : 0;
                 Render();
-                if (s_partClock) {
-                    s_lastLayersDrawMs = layers - start;
-                    s_lastScreensDrawMs = s_partClock() - layers;
+                if (clock) {
+                    counts.lastLayersDrawMs = layers - start;
+                    counts.lastScreensDrawMs = clock() - layers;
                 }
             }
             if (RootScreens* s = screens()) {
@@ -187,11 +175,6 @@ void QuorvaneEAGLView::update(float seconds) {
         }
     }
     Kestrin::dThread::mainThread()->runLoop()->checkTimers();
-}
-
-void QuorvaneEAGLView::setPartClock(PartClock clock) {
-    s_partClock = clock;
-    pellix::PxViewStack::setPartClock(clock);
 }
 
 void QuorvaneEAGLView::drawView() {
@@ -343,7 +326,8 @@ void QuorvaneEAGLView::initialLoad() {
                 if (RootScreens* s = screens()) s->post(kEventSetLoadStage, static_cast<intptr_t>(m_iLoadStep - 6));
             ++m_iLoadStep;
         }
-        if (s_loadObserver) s_loadObserver(s_loadObserverContext, step, nowMs() - start);
+        const ShellRecord& record = shell();
+        if (record.loadObserver) record.loadObserver.fn(record.loadObserver.context, step, nowMs() - start);
     }
     if (m_bUIManagerLoaded)
         if (RootScreens* s = screens()) s->processEvents();
@@ -502,7 +486,7 @@ void QuorvaneEAGLView::loadFirstRuleSet() {
 void QuorvaneEAGLView::fail(const char* what) {
     Qel::Log::Error("%s", what);
     m_bLoadFailed = true;
-    if (s_fatal) s_fatal(1);
+    if (ShellRecord::FatalHandler fatal = shell().fatal) fatal(1);
 }
 
 QuorvaneEAGLView::LanguageChoice QuorvaneEAGLView::chooseLanguage(const char* deviceLanguage,

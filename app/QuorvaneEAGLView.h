@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "app/IRootGLView.h"
+#include "app/ShellRecord.h"
 #include "app/ViewBase.h"
 #include "screens/IScreenRootView.h"
 
@@ -98,50 +99,9 @@ public:
     // True once a step could not be done (no rules pack): loading stops there.
     bool hasLoadFailed() const { return m_bLoadFailed; }
 
-    // Draws only every k-th frame (1: every frame); the frames between only update the game (the program's
-    // --draw-every). requestDraw makes the next frame draw whatever k is; drewLastFrame tells whether the frame
-    // just updated was drawn.
-    static void setDrawEvery(uint32_t frames) { s_drawEvery = frames ? frames : 1; }
-    static void requestDraw() { s_drawRequested = true; }
-    static bool drewLastFrame() { return s_drewLastFrame; }
-    // With a clock set (milliseconds, for example the thread's CPU; null: none), a drawn frame times its parts:
-    // the layers' draw (the 3D board, with the frame's clear) and the screens' 2D draw; 0 for a frame not drawn.
-    using PartClock = double (*)();
-    static void setPartClock(PartClock clock);
-    static double lastLayersDrawMs() { return s_lastLayersDrawMs; }
-    static double lastScreensDrawMs() { return s_lastScreensDrawMs; }
-    // Whether the last frame chose not to draw (--draw-every); false while loading, which draws its own way.
-    static bool skippedLastDraw() { return s_skippedLastDraw; }
-    // Sees every loading step as it ends, with its duration (the program's --log-load).
-    using LoadStepObserver = void (*)(void* context, int step, double milliseconds);
-    static void setLoadStepObserver(LoadStepObserver observer, void* context) {
-        s_loadObserver = observer;
-        s_loadObserverContext = context;
-    }
-    // Told after loading where a frame's work stands: entering false before the game's part of each frame (the
-    // controller's update, the layers' and the board's touches) and true after it, so that everything else (the
-    // drawing, the screens' update and queue, the pointer's delivery between frames) counts as the screens': the
-    // program's --seed gives the two random numbers of their own, and what is drawn or shown never shifts a game.
-    using ScreensScope = void (*)(void* context, bool entering);
-    static void setScreensScope(ScreensScope scope, void* context) {
-        s_screensScope = scope;
-        s_screensScopeContext = context;
-    }
-    // Asked once a frame after loading, before the game's part of it: true leaves the game where it is for the frame
-    // (no controller update, no update of the layers: the board, its tokens, dice and cameras, and the board's
-    // touches wait) while the screens' part runs. The program's --person holds the game so while the drawn screens
-    // animate and his touches are on their way, so that the game takes the steps it takes beside the headless double,
-    // whose screens open and close at once.
-    using GameHold = bool (*)(void* context);
-    static void setGameHold(GameHold hold, void* context) {
-        s_gameHold = hold;
-        s_gameHoldContext = context;
-    }
-    // The game's steps so far: the frames after loading that updated the controller.
-    static uint64_t gameSteps() { return s_gameSteps; }
-    // Asked to end the program when loading cannot go on (the application module ends it with the status).
-    using FatalHandler = void (*)(int status);
-    static void setFatalHandler(FatalHandler handler) { s_fatal = handler; }
+    // What the program asked of the shell and the counts of its frames: the composition root's record, or the
+    // current one (shellRecord) for a view without a root.
+    ShellRecord& shell() const;
 
     void dealloc() override;
 
@@ -182,22 +142,6 @@ private:
     // every touch it is offered, and the scene's touch manager finds a touch's slot by where it last saw it, so
     // one move or the end kept from it left the touch held for ever (the dice a person drags stayed in his hand).
     bool m_bSceneTouch = false;
-
-    static LoadStepObserver s_loadObserver;
-    static uint32_t s_drawEvery;
-    static uint64_t s_updatedFrames;
-    static bool s_drawRequested;
-    static ScreensScope s_screensScope;
-    static void* s_screensScopeContext;
-    static GameHold s_gameHold;
-    static uint64_t s_gameSteps;
-    static void* s_gameHoldContext;
-    static bool s_drewLastFrame;
-    static PartClock s_partClock;
-    static double s_lastLayersDrawMs, s_lastScreensDrawMs;
-    static bool s_skippedLastDraw;
-    static void* s_loadObserverContext;
-    static FatalHandler s_fatal;
 };
 
 }  // namespace QuorvaneZerirad

@@ -8,9 +8,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/content/ContentManager.h"
-#include "app/util/ShaderManager.h"
-#include "app/util/Utils.h"
 #include "board/BoardManager.h"
 #include "board/JailBars.h"
 #include "board/ManageCamera.h"
@@ -35,6 +32,9 @@
 #include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
 #include "game/rules/Game.h"
+#include "services/content/ContentManager.h"
+#include "services/util/ShaderManager.h"
+#include "services/util/Utils.h"
 
 using namespace pellix;
 

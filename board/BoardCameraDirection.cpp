@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/util/Utils.h"
 #include "board/BoardCameras.h"
 #include "board/BoardManager.h"
 #include "board/ManageCamera.h"
@@ -22,6 +21,7 @@
 #include "game/controller/IScreenManager.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
+#include "services/util/Utils.h"
 
 using namespace pellix;
 
@@ -128,7 +128,7 @@ bool BoardManager::lookAtCurrentPlayer(float seconds) {
     if (!m_sceneLayer || !m_overviewCamera) return true;
     if (isAnimating()) return false;
     PxCamera* overview = m_overviewCamera->getCamera();
-    if (Utils::s_networkOverriding && !Utils::s_overrideCallIsValid) {
+    if (Utils::overriddenCallRefused()) {
         rotateCameraToOverviewOrientation(overview);
         m_sceneLayer->setPrimaryCamera(m_overviewCamera, false, 0.5f, PxCameraTransition::transitionAngle, nullptr);
         return true;

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/content/ContentManager.h"
-#include "app/util/Utils.h"
 #include "board/BoardManager.h"
 #include "board/SceneManager.h"
 #include "engine/core/PxMatrix44.h"
@@ -20,6 +18,8 @@
 #include "game/controller/IControllerListener.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
+#include "services/content/ContentManager.h"
+#include "services/util/Utils.h"
 
 using namespace pellix;
 
@@ -143,7 +143,7 @@ void BoardManager::getCardLocation(short card, short owner, PxVector3& position,
 }
 
 bool BoardManager::cardMovesRefused() const {
-    return (Utils::s_networkOverriding && !Utils::s_overrideCallIsValid) || m_cardsMoving;
+    return Utils::overriddenCallRefused() || m_cardsMoving;
 }
 
 void BoardManager::moveCard(short card, short owner, bool animate, float duration, float spread) {

@@ -2,7 +2,6 @@
 
 #include "board/BoardManager.h"
 
-#include "app/content/ContentManager.h"
 #include "board/Building.h"
 #include "board/JailBars.h"
 #include "board/SceneManager.h"
@@ -23,6 +22,7 @@
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
 #include "runtime/codec/ByteCodec.h"
+#include "services/content/ContentManager.h"
 
 using namespace pellix;
 

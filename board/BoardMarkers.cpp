@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "app/util/Utils.h"
 #include "board/BoardManager.h"
 #include "board/SceneManager.h"
 #include "engine/core/PxMatrix44.h"
@@ -22,6 +21,7 @@
 #include "game/controller/IScreenManager.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
+#include "services/util/Utils.h"
 
 using namespace pellix;
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/content/ContentManager.h"
 #include "board/BoardManager.h"
 #include "board/JailBars.h"
 #include "board/SceneManager.h"
@@ -18,6 +17,7 @@
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
 #include "runtime/trace/Log.h"
+#include "services/content/ContentManager.h"
 
 using namespace pellix;
 

@@ -1,6 +1,5 @@
 #include "board/Building.h"
 
-#include "app/util/Utils.h"
 #include "engine/core/PxMatrix44.h"
 #include "engine/world/Px3DFile.h"
 #include "engine/world/PxAnimationClip.h"
@@ -8,6 +7,7 @@
 #include "engine/world/PxG3DUtil.h"
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxParticleSystem.h"
+#include "services/util/Utils.h"
 
 using namespace pellix;
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/util/Utils.h"
 #include "engine/core/PxColor.h"
 #include "engine/core/PxMatrix44.h"
 #include "engine/core/PxUtil.h"
@@ -11,6 +10,7 @@
 #include "engine/world/PxMaterial.h"
 #include "engine/world/PxMaterialProperty.h"
 #include "engine/world/PxParticleSystem.h"
+#include "services/util/Utils.h"
 
 using namespace pellix;
 

@@ -1,6 +1,5 @@
 #include "board/JailBars.h"
 
-#include "app/util/ShaderManager.h"
 #include "board/BoardManager.h"
 #include "engine/core/PxSmartPointer.h"
 #include "engine/render/PxRenderer.h"
@@ -12,6 +11,7 @@
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxMaterial.h"
 #include "engine/world/PxMaterialProperty.h"
+#include "services/util/ShaderManager.h"
 
 using namespace pellix;
 

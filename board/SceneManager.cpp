@@ -1,6 +1,5 @@
 #include "board/SceneManager.h"
 
-#include "app/util/Utils.h"
 #include "board/BoardManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxRenderer.h"
@@ -14,6 +13,7 @@
 #include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
 #include "game/rules/Game.h"
+#include "services/util/Utils.h"
 
 using namespace pellix;
 
@@ -38,7 +38,7 @@ const PxCamera* SceneManager::getRenderCamera() const {
 }
 
 bool SceneManager::refused() const {
-    return Utils::s_networkOverriding && !Utils::s_overrideCallIsValid;
+    return Utils::overriddenCallRefused();
 }
 
 void SceneManager::setScene(PxSceneGraph* scene) {

@@ -4,9 +4,8 @@
 // into taps on board squares, which it reports to the controller, and drags of the property-manage camera. The
 // layer owns no 3D content and no camera: the scene, the cameras, the controller and the board are borrowed.
 //
-// While another network player forces a state on this device (Utils::s_networkOverriding without
-// Utils::s_overrideCallIsValid) camera changes are only remembered as the backup camera, which the controller
-// applies when the override ends.
+// While another network player forces a state on this device (Utils::overriddenCallRefused) camera changes are
+// only remembered as the backup camera, which the controller applies when the override ends.
 //
 // Main thread only.
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/util/ShaderManager.h"
-#include "app/util/Utils.h"
 #include "board/BoardManager.h"
 #include "board/SceneManager.h"
 #include "engine/core/PxAudioEffectManager.h"
@@ -24,6 +22,8 @@
 #include "engine/world/PxParticleSystem.h"
 #include "engine/world/PxSkeleton.h"
 #include "engine/world/PxSkinData.h"
+#include "services/util/ShaderManager.h"
+#include "services/util/Utils.h"
 
 using namespace pellix;
 

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/util/Utils.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
@@ -13,6 +12,7 @@
 #include "screens/UIStringBuffer.h"
 #include "screens/vUILabel.h"
 #include "screens/vUITextView.h"
+#include "services/util/Utils.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dString.h"

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxMatrix44.h"
 #include "engine/core/PxUtil.h"
@@ -19,6 +18,7 @@
 #include "screens/SpecialView.h"
 #include "screens/UIResources.h"
 #include "screens/UIStringBuffer.h"
+#include "services/content/ContentManager.h"
 #include "uikit/foundation/CFPreferences.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dClass.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/content/ContentManager.h"
 #include "runtime/codec/BufferFields.h"
 #include "screens/UIManager.h"
+#include "services/content/ContentManager.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/gl/glimage.h"

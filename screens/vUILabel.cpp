@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxRect.h"
 #include "engine/core/PxUtil.h"
 #include "engine/render/PxGraphics.h"
@@ -15,6 +14,7 @@
 #include "runtime/stdc/NumberText.h"
 #include "screens/UIManager.h"
 #include "screens/vUITextView.h"
+#include "services/content/ContentManager.h"
 #include "text/unicode/UnicodeChar.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/gl/glimage.h"

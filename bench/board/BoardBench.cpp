@@ -30,10 +30,6 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
-#include "app/hooks/ApplicationHooks.h"
-#include "app/util/PresentationUtils.h"
-#include "app/util/ShaderManager.h"
 #include "bench/board/TapGl.h"
 #include "bench/common/MedianCpuReporter.h"
 #include "board/BoardManager.h"
@@ -41,6 +37,7 @@
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxBufferAllocator.h"
 #include "engine/render/PxBufferObject.h"
 #include "engine/render/PxGLES20Renderer.h"
@@ -54,6 +51,9 @@
 #include "game/net/NetGame.h"
 #include "graphics/OpenGLES20.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "services/content/ContentManager.h"
+#include "services/util/PresentationUtils.h"
+#include "services/util/ShaderManager.h"
 #include "tools/common/EglPbuffer.h"
 #include "tools/common/LandscapeScreen.h"
 

@@ -2,7 +2,7 @@
 // allocator, a fixed screen size, the context's GL interfaces and a text service of its own.
 #pragma once
 
-#include "app/hooks/ApplicationHooks.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "graphics/common/IGraphicsContext.h"
 #include "runtime/allocator/CoreAllocator.h"
 #include "text/gles/TextService.h"

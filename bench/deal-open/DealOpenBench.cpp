@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
-#include "app/hooks/ApplicationHooks.h"
 #include "bench/common/GlHookSource.h"
 #include "bench/common/LibpngDecode.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "game/events/UIEventRecords.h"
 #include "graphics/OpenGLES20.h"
@@ -25,6 +24,7 @@
 #include "screens/UIManager.h"
 #include "screens/deal/Trade.h"
 #include "screens/standin/StandInScreen.h"
+#include "services/content/ContentManager.h"
 #include "tools/common/EglPbuffer.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/foundation/dString.h"

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "bench/common/MedianCpuReporter.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxMatrix44.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxGraphics.h"
 #include "engine/render/PxTexture.h"

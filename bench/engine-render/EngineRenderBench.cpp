@@ -12,9 +12,9 @@
 #include <map>
 #include <string>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "bench/common/MedianCpuReporter.h"
 #include "engine/core/PxMatrix44.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxTexture.h"
 #include "graphics/OpenGLES20.h"

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "bench/common/GlHookSource.h"
 #include "bench/common/LibpngDecode.h"
 #include "bench/common/MedianCpuReporter.h"
 #include "bench/common/PictureFiles.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxGraphics.h"
 #include "graphics/OpenGLES20.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "bench/common/GlHookSource.h"
 #include "bench/common/LibpngDecode.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "game/controller/ControllerRecords.h"
 #include "graphics/OpenGLES20.h"

@@ -9,10 +9,10 @@
 
 #include <string>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "bench/common/GlHookSource.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxGraphics.h"
 #include "graphics/OpenGLES20.h"

@@ -27,14 +27,13 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
-#include "app/hooks/ApplicationHooks.h"
 #include "bench/common/CountGl.h"
 #include "bench/common/GlHookSource.h"
 #include "bench/common/MedianCpuReporter.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxGraphics.h"
@@ -46,6 +45,7 @@
 #include "screens/ingame/Hud.h"
 #include "screens/standin/StandInScreen.h"
 #include "screens/vUILabel.h"
+#include "services/content/ContentManager.h"
 #include "tools/common/EglPbuffer.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/foundation/dString.h"

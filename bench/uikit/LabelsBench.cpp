@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "graphics/OpenGLES20.h"
 #include "runtime/allocator/CoreAllocator.h"
 #include "screens/vUILabel.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "bench/common/GlHookSource.h"
 #include "bench/common/MedianCpuReporter.h"
 #include "content/particles2d/Particles2dWriter.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxGraphics.h"

@@ -11,10 +11,10 @@
 #include <map>
 #include <string>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "bench/common/GlHookSource.h"
 #include "bench/common/MedianCpuReporter.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxGraphics.h"

@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "app/util/Utils.h"
 #include "content/ContentWriter.h"
 #include "content/fontfiles/FontFileWriters.h"
 #include "content/models/BoardLayout.h"
@@ -35,6 +34,7 @@
 #include "content/rules/RulesPackContent.h"
 #include "content/rules/RulesPackWriter.h"
 #include "content/strings/StringPackWriter.h"
+#include "services/util/Utils.h"
 
 namespace Quorvane::Content::Models {
 

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/util/Utils.h"
 #include "board/CardGenerator.h"
 #include "board/CardImage.h"
 #include "content/ContentWriter.h"
@@ -26,6 +25,7 @@
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxFileManager.h"
 #include "runtime/trace/Log.h"
+#include "services/util/Utils.h"
 
 namespace Quorvane::Content::Models {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "compat/pvrtex/PVRTDecompress.h"
 #include "compat/pvrtex/PVRTResourceFile.h"
 #include "engine/core/PxMemoryTracking.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxRenderer.h"
 #include "graphics/common/IGraphicsContext.h"
 #include "graphics/common/IOpenGLES20.h"

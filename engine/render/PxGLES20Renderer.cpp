@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxUtil.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20FFPCode.h"
 #include "engine/render/PxGLES20Texture.h"
 #include "engine/render/PxGraphics.h"

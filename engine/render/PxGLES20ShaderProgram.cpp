@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxUtil.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxRenderer.h"
 #include "graphics/common/IGraphicsContext.h"
 #include "graphics/common/IOpenGLES20.h"

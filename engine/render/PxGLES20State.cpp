@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxUtil.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxShaderManager.h"
 #include "engine/render/PxShaderUniform.h"

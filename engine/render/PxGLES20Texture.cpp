@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/hooks/ApplicationHooks.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxRenderer.h"
 #include "graphics/common/IGraphicsContext.h"
 #include "graphics/common/IOpenGLES20.h"

@@ -2,7 +2,7 @@
 // The content catalogue as the game controller reaches it: what the rules ask of it (ContentCatalogue), the
 // installed tokens, environments, rules and UI packs by id, the data of a rules pack, its help strings and the
 // currency character. Records are reached by id only, so the controller links no catalogue code; the
-// catalogue (app/content) implements this.
+// catalogue (services/content) implements this.
 //
 // Handed to the controller at init and borrowed: the catalogue outlives the controller.
 // Main thread only.

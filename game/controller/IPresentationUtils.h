@@ -1,7 +1,7 @@
 #pragma once
 // The shared presentation helpers as the game controller reaches them: localized texts by string id, money
 // texts, UI strings, and the two flags it sets around a network override, which the board reads. The helpers
-// (app/util) implement this, so the controller links none of them.
+// (services/util) implement this, so the controller links none of them.
 //
 // Handed to the controller at init and borrowed: the helpers outlive the controller.
 // Main thread only.

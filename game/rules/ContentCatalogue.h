@@ -1,7 +1,7 @@
 #pragma once
 // What the rules engine asks of the content catalogue: the classic numbers of tokens and boards that saved
 // games of the first format store, the repair of tokens that are not installed, and whether the content a
-// saved game names is installed. The catalogue (app/content) installs itself here when it is created and
+// saved game names is installed. The catalogue (services/content) installs itself here when it is created and
 // removes itself when it goes.
 //
 // Without a catalogue the rules know no classic numbers (-1, kNoContent), keep a loaded game's tokens and

@@ -1,6 +1,6 @@
 #include "layouts/deal/DealLayoutKit.h"
 
-#include "app/hooks/ApplicationHooks.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/SpecialView.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "screens/SpecialView.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/views/UIImage.h"

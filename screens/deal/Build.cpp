@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/util/Utils.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
@@ -24,6 +23,7 @@
 #include "screens/deal/DealScreen.h"
 #include "screens/ingame/InsightWindow.h"
 #include "screens/vUILabel.h"
+#include "services/util/Utils.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/foundation/dValue.h"

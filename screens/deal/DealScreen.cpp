@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "runtime/trace/Log.h"
 #include "screens/BaseViewController.h"
@@ -10,6 +9,7 @@
 #include "screens/QuorvaneButton.h"
 #include "screens/UIManager.h"
 #include "screens/ingame/PlayerBox.h"
+#include "services/content/ContentManager.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dString.h"

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "app/util/Utils.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
 #include "game/events/ControllerEvents.h"
@@ -16,6 +15,7 @@
 #include "screens/UIResources.h"
 #include "screens/deal/DealScreen.h"
 #include "screens/vUILabel.h"
+#include "services/util/Utils.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dString.h"

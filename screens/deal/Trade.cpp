@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/util/Utils.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
@@ -20,6 +19,7 @@
 #include "screens/ingame/PlayerBox.h"
 #include "screens/ingame/TradeItems.h"
 #include "screens/vUILabel.h"
+#include "services/util/Utils.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dSet.h"
 #include "uikit/foundation/dString.h"

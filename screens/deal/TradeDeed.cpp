@@ -2,13 +2,13 @@
 
 #include <string_view>
 
-#include "app/util/Utils.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
 #include "game/events/EventHandler.h"
 #include "game/events/ScreenEvents.h"
 #include "screens/deal/DealScreen.h"
 #include "screens/vUILabel.h"
+#include "services/util/Utils.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/views/UIImage.h"

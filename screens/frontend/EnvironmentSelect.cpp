@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "game/events/EventHandler.h"
 #include "game/events/ScreenEvents.h"
@@ -13,6 +12,7 @@
 #include "screens/QuorvaneButton.h"
 #include "screens/UIManager.h"
 #include "screens/vUILabel.h"
+#include "services/content/ContentManager.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dString.h"

@@ -1,8 +1,8 @@
 #include "screens/frontend/FrontEndImages.h"
 
-#include "app/content/ContentManager.h"
 #include "runtime/trace/Log.h"
 #include "screens/UIManager.h"
+#include "services/content/ContentManager.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/views/UIImage.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
@@ -21,6 +20,7 @@
 #include "screens/UIResources.h"
 #include "screens/frontend/FrontEndImages.h"
 #include "screens/vUILabel.h"
+#include "services/content/ContentManager.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dString.h"

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "app/content/ContentManager.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
 #include "game/events/ScreenEvents.h"
@@ -13,6 +12,7 @@
 #include "runtime/trace/Log.h"
 #include "screens/PopupList.h"
 #include "screens/frontend/GameSetup.h"
+#include "services/content/ContentManager.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "screens/ingame/CardView.h"
 
-#include "app/content/ContentManager.h"
 #include "game/events/ScreenEvents.h"
 #include "runtime/trace/Log.h"
 #include "screens/IControllerServices.h"
 #include "screens/UIManager.h"
 #include "screens/ingame/OverlayScreen.h"
 #include "screens/vUILabel.h"
+#include "services/content/ContentManager.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
@@ -19,6 +18,7 @@
 #include "screens/UIManager.h"
 #include "screens/UIResources.h"
 #include "screens/vUILabel.h"
+#include "services/content/ContentManager.h"
 #include "uikit/foundation/CFPreferences.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dArray.h"

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
@@ -20,6 +19,7 @@
 #include "screens/UIManager.h"
 #include "screens/ingame/PlayerBox.h"
 #include "screens/ingame/RollView.h"
+#include "services/content/ContentManager.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dString.h"

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/content/ContentManager.h"
-#include "app/util/Utils.h"
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
@@ -16,6 +14,8 @@
 #include "screens/UIManager.h"
 #include "screens/UIResources.h"
 #include "screens/vUILabel.h"
+#include "services/content/ContentManager.h"
+#include "services/util/Utils.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"

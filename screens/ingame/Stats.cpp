@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/content/ContentManager.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
@@ -13,6 +12,7 @@
 #include "screens/UIManager.h"
 #include "screens/ingame/OverlayScreen.h"
 #include "screens/vUILabel.h"
+#include "services/content/ContentManager.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dString.h"

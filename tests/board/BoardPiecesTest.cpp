@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
-#include "app/util/PresentationUtils.h"
-#include "app/util/Utils.h"
 #include "board/BoardManager.h"
 #include "board/Building.h"
 #include "board/JailBars.h"
@@ -32,6 +29,9 @@
 #include "game/events/UIEventRecords.h"
 #include "game/rules/RulePackHeader.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "services/content/ContentManager.h"
+#include "services/util/PresentationUtils.h"
+#include "services/util/Utils.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"

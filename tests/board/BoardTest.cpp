@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
-#include "app/util/PresentationUtils.h"
-#include "app/util/Utils.h"
 #include "board/BoardManager.h"
 #include "board/ManageCamera.h"
 #include "board/SceneManager.h"
@@ -30,6 +27,9 @@
 #include "game/controller/GameController.h"
 #include "game/rules/RulePackHeader.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "services/content/ContentManager.h"
+#include "services/util/PresentationUtils.h"
+#include "services/util/Utils.h"
 #include "tests/board/ControllerStandIn.h"
 #include "tests/game/controller/GameControllerProbe.h"
 #include "tests/support/TempFolder.h"
@@ -338,16 +338,16 @@ TEST_F(BoardFixture, RefusedCameraChangesAreKeptAsTheBackup) {
     PxCameraController first, second;
     layer->setPrimaryCamera(&first, false, 0, nullptr, nullptr);
     EXPECT_EQ(graph.getCamera(), &first);
-    Utils::s_networkOverriding = true;
-    Utils::s_overrideCallIsValid = false;
+    Utils::setNetworkOverriding(true);
+    Utils::setOverrideCallIsValid(false);
     layer->setPrimaryCamera(&second, false, 0, nullptr, nullptr);
     layer->setPrimaryCamera(&camera, false, 0, nullptr, nullptr);
     EXPECT_EQ(graph.getCamera(), &first);  // unchanged; only the last request is remembered
     EXPECT_EQ(layer->getBackupCamera(), &camera);
-    Utils::s_overrideCallIsValid = true;  // a validated call goes through
+    Utils::setOverrideCallIsValid(true);  // a validated call goes through
     layer->setPrimaryCamera(&second, false, 0, nullptr, nullptr);
     EXPECT_EQ(graph.getCamera(), &second);
-    Utils::s_networkOverriding = false;
+    Utils::setNetworkOverriding(false);
     layer->restoreCameraFromBackup(false, 0.5f);
     EXPECT_EQ(graph.getCamera(), &camera);
     EXPECT_EQ(layer->getBackupCamera(), nullptr);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/util/Utils.h"
 #include "board/CardGenerator.h"
 #include "board/CardImage.h"
 #include "content/models/CardContent.h"
@@ -17,6 +16,7 @@
 #include "content/strings/StringPackWriter.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxUtil.h"
+#include "services/util/Utils.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tools/common/PngFile.h"

@@ -3,8 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 # written by hand, a file added to a folder but not to its CMakeLists.txt would otherwise go unbuilt without a
 # word (a registering object, a test file). Run with -DSOURCE_DIR=<tree> -DBUILT=<BuiltSources.txt>.
 file(STRINGS ${BUILT} built)
-set(folders app audio bench board compat content engine game graphics io layouts platform runtime screens tests text
-            tools uikit)
+set(folders app audio bench board compat content engine game graphics io layouts platform runtime screens services
+            tests text tools uikit)
 set(missing "")
 foreach(folder IN LISTS folders)
   file(GLOB_RECURSE found ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.c)

@@ -113,7 +113,7 @@ def check_board(locale, picture, colours, english):
 
 def deed_names():
     """The deed picture of every square (None where a square has none), then the two get-out-of-jail cards."""
-    text = open(os.path.join(board.ROOT, "app", "util", "Utils.cpp"), encoding="utf-8").read()
+    text = open(os.path.join(board.ROOT, "services", "util", "Utils.cpp"), encoding="utf-8").read()
     table = re.search(r"s_aProperyTexNames\[kNumPropertyTexNames\]\s*=\s*\{(.*?)\};", text, re.S).group(1)
     names = [None if m.group(1) is None else m.group(1) for m in re.finditer(r'nullptr|"([^"]+)"', table)]
     if len(names) != 42:

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "screens/FlareControl.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"

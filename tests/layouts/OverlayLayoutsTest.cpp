@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "layouts/LayoutKit.h"
 #include "screens/FlyInView.h"
 #include "screens/ImageViewVariants.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"

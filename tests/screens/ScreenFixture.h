@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "runtime/allocator/CoreAllocator.h"
 #include "screens/IMainViewController.h"
 #include "screens/IScreenRootView.h"

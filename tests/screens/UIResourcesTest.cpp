@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxUtil.h"
 #include "runtime/codec/ByteCodec.h"
 #include "screens/UIResources.h"
+#include "services/content/ContentManager.h"
 #include "tests/screens/ScreenFixture.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dAutoPool.h"

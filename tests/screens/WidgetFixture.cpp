@@ -1,12 +1,12 @@
 #include "tests/screens/WidgetFixture.h"
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxFileManager.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/TipPopup.h"
 #include "screens/vUIDock.h"
 #include "screens/vUILabel.h"
+#include "services/content/ContentManager.h"
 #include "uikit/foundation/CFPreferences.h"
 #include "uikit/foundation/dRunLoop.h"
 #include "uikit/image/imageio.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxUtil.h"
 #include "engine/render/PxTexture.h"
 #include "screens/QuorvaneScrollView.h"
 #include "screens/vUILabel.h"
 #include "screens/vUILabelVariants.h"
 #include "screens/vUITextView.h"
+#include "services/content/ContentManager.h"
 #include "tests/screens/ScreenFixture.h"
 #include "uikit/views/CRegistrator.h"
 #include "uikit/views/UIColor.h"

@@ -16,15 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
-#include "app/hooks/ApplicationHooks.h"
-#include "app/util/PresentationUtils.h"
-#include "app/util/ShaderManager.h"
 #include "board/BoardManager.h"
 #include "board/SceneManager.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxBufferAllocator.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/world/PxCamera.h"
@@ -33,6 +30,9 @@
 #include "game/controller/GameController.h"
 #include "graphics/OpenGLES20.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "services/content/ContentManager.h"
+#include "services/util/PresentationUtils.h"
+#include "services/util/ShaderManager.h"
 #include "tools/common/EglPbuffer.h"
 #include "tools/common/LandscapeScreen.h"
 #include "tools/common/PngFile.h"

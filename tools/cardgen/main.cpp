@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "board/CardGenerator.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxTexture.h"
 #include "graphics/OpenGLES20.h"

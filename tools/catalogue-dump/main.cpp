@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxFileManager.h"
+#include "services/content/ContentManager.h"
 #include "tools/common/StandardErrorLog.h"
 
 namespace {

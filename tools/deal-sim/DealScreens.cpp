@@ -4,10 +4,9 @@
 #include <optional>
 #include <random>
 
-#include "app/content/ContentManager.h"
-#include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxUtil.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "game/controller/GameController.h"
@@ -33,6 +32,7 @@
 #include "screens/deal/TradePartners.h"
 #include "screens/ingame/PinPad.h"
 #include "screens/standin/StandInScreen.h"
+#include "services/content/ContentManager.h"
 #include "text/gles/TextService.h"
 #include "tools/common/EglPbuffer.h"
 #include "uikit/foundation/dAutoPool.h"

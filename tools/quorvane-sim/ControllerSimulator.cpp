@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <random>
 
-#include "app/content/ContentManager.h"
-#include "app/util/PresentationUtils.h"
 #include "board/headless/HeadlessBoardManager.h"
 #include "board/headless/HeadlessSceneManager.h"
 #include "engine/core/PxUtil.h"
@@ -12,6 +10,8 @@
 #include "game/events/ControllerEvents.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "services/content/ContentManager.h"
+#include "services/util/PresentationUtils.h"
 #include "tools/quorvane-sim/ScreenAnswers.h"
 #include "tools/quorvane-sim/ScriptedHuman.h"
 #include "tools/quorvane-sim/ScriptedPerson.h"

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/net/NetGame.h"
 #include "game/rules/RulePackHeader.h"
+#include "services/content/ContentManager.h"
 #include "tools/rule-invariants/Invariants.h"
 
 namespace quorvane_sim {

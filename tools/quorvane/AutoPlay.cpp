@@ -11,8 +11,7 @@
 
 #include "app/CompositionRoot.h"
 #include "app/GameApplication.h"
-#include "app/QuorvaneEAGLView.h"
-#include "app/content/ContentManager.h"
+#include "app/ShellRecord.h"
 #include "board/BoardManager.h"
 #include "board/Building.h"
 #include "board/SceneManager.h"
@@ -35,6 +34,7 @@
 #include "screens/BaseViewController.h"
 #include "screens/UIManager.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "services/content/ContentManager.h"
 #include "tools/common/PngFile.h"
 #include "tools/quorvane/GameRecord.h"
 #include "uikit/foundation/dString.h"
@@ -71,7 +71,7 @@ void appendMatrix(std::string& line, const char* name, const pellix::PxMatrix44&
 AutoPlay::~AutoPlay() {
     if (!m_frameTimes) return;
     std::fclose(m_frameTimes);
-    Qel::QuorvaneZerirad::QuorvaneEAGLView::setPartClock(nullptr);
+    Qel::QuorvaneZerirad::shellRecord().setPartClock(nullptr);
 }
 
 namespace {
@@ -104,7 +104,7 @@ bool AutoPlay::openFrameTimes() {
     if (m_options.frameTimes.empty()) return true;
     m_frameTimes = std::fopen(m_options.frameTimes.c_str(), "w");
     // The drawn frames' parts are timed by the same clock as the frames.
-    if (m_frameTimes) Qel::QuorvaneZerirad::QuorvaneEAGLView::setPartClock(threadCpuMs);
+    if (m_frameTimes) Qel::QuorvaneZerirad::shellRecord().setPartClock(threadCpuMs);
     return m_frameTimes != nullptr;
 }
 
@@ -117,13 +117,13 @@ void AutoPlay::logFrameTimes(uint64_t frame, int turn, bool walking) {
     if (!m_frameTimes) return;
     // The main thread updates and draws: its CPU since the last frame's observer is that frame's.
     const double now = threadCpuMs();
-    using View = Qel::QuorvaneZerirad::QuorvaneEAGLView;
-    const bool drawn = View::drewLastFrame();
+    const Qel::QuorvaneZerirad::ShellRecord::Counts& counts = Qel::QuorvaneZerirad::shellRecord().counts;
+    const bool drawn = counts.drewLastFrame;
     if (m_lastCpuMs >= 0)
         std::fprintf(m_frameTimes, "frame %llu turn %d walk %d drawn %d cpu %.3f layers %.3f clear %.3f screens %.3f\n",
                      static_cast<unsigned long long>(frame), turn, walking ? 1 : 0, drawn ? 1 : 0, now - m_lastCpuMs,
-                     View::lastLayersDrawMs(), drawn ? pellix::PxViewStack::lastClearMs() : 0.0,
-                     View::lastScreensDrawMs());
+                     counts.lastLayersDrawMs, drawn ? pellix::PxViewStack::lastClearMs() : 0.0,
+                     counts.lastScreensDrawMs);
     if (turn != m_loggedTurn) {
         logMemory("turn", turn);
         m_loggedTurn = turn;
@@ -343,7 +343,7 @@ void AutoPlay::timeFrame(uint64_t frame) {
     GameController* c = r ? r->getController() : nullptr;
     std::printf("slow frame %llu: %.0f ms, turn %d, state %d, drawn %s\n", static_cast<unsigned long long>(frame), ms,
                 c ? c->getNetGame()->getCurrentTurn() : -1, c ? static_cast<int>(c->getState()) : -1,
-                Qel::QuorvaneZerirad::QuorvaneEAGLView::drewLastFrame() ? "yes" : "no");
+                Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame ? "yes" : "no");
     std::fflush(stdout);
 }
 
@@ -455,8 +455,8 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     }
     if (turn != m_lastShotTurn && board && !board->isAnimating() && overview) {
         // Between draws (--draw-every) the picture is stale: the next frame draws and is shot.
-        if (!Qel::QuorvaneZerirad::QuorvaneEAGLView::drewLastFrame()) {
-            Qel::QuorvaneZerirad::QuorvaneEAGLView::requestDraw();
+        if (!Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
+            Qel::QuorvaneZerirad::shellRecord().requestDraw();
             return Status::Running;
         }
         m_lastShotTurn = turn;

@@ -10,15 +10,13 @@
 #include <random>
 
 #include "app/GameApplication.h"
-#include "app/QuorvaneEAGLView.h"
+#include "app/ShellRecord.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/GameController.h"
 
 namespace Quorvane::Tools {
 
 namespace {
-
-using Qel::QuorvaneZerirad::QuorvaneEAGLView;
 
 struct Streams {
     std::mt19937 game, screens;
@@ -34,8 +32,9 @@ void LogDraw(bool screens, int value) {
     if (!log) return;
     void* frames[7];
     const int n = backtrace(frames, 7);
-    std::fprintf(log, "%llu %c %d", static_cast<unsigned long long>(QuorvaneEAGLView::gameSteps()), screens ? 's' : 'g',
-                 value);
+    std::fprintf(log, "%llu %c %d",
+                 static_cast<unsigned long long>(Qel::QuorvaneZerirad::shellRecord().counts.gameSteps),
+                 screens ? 's' : 'g', value);
     for (int i = 3; i < n; ++i) {
         Dl_info info{};
         const bool found = dladdr(frames[i], &info) != 0 && info.dli_fbase;
@@ -91,7 +90,7 @@ bool ParseGameHookOption(int& i, int argc, char** argv, GameHookOptions& options
 void InstallSeededRandom(uint32_t seed) {
     ReseedRandom(seed);
     pellix::PxUtil::setRandomSource(&Draw, &gStreams);
-    Qel::QuorvaneZerirad::QuorvaneEAGLView::setScreensScope(&Scope, &gStreams);
+    Qel::QuorvaneZerirad::shellRecord().screensScope = {&Scope, &gStreams};
 }
 
 void ReseedRandom(uint32_t seed) {
@@ -100,7 +99,7 @@ void ReseedRandom(uint32_t seed) {
 }
 
 void RemoveSeededRandom() {
-    Qel::QuorvaneZerirad::QuorvaneEAGLView::setScreensScope(nullptr, nullptr);
+    Qel::QuorvaneZerirad::shellRecord().screensScope = {};
     pellix::PxUtil::setRandomSource(nullptr, nullptr);
     gStreams.inScreens = false;
 }
@@ -118,7 +117,8 @@ void AnswerCounts::count(void* self, uint32_t id, intptr_t) {
     static std::FILE* steps =
         std::getenv("QUORVANE_ANSWER_STEPS") ? std::fopen(std::getenv("QUORVANE_ANSWER_STEPS"), "w") : nullptr;
     if (steps) {
-        std::fprintf(steps, "%llu %u\n", static_cast<unsigned long long>(QuorvaneEAGLView::gameSteps()), id);
+        std::fprintf(steps, "%llu %u\n",
+                     static_cast<unsigned long long>(Qel::QuorvaneZerirad::shellRecord().counts.gameSteps), id);
         std::fflush(steps);
     }
 }

@@ -8,7 +8,7 @@
 //   --answers F       "id,count" lines of every event the controller answered, up to game over (or the end of
 //                     the run), written beside F and renamed over it; with QUORVANE_ANSWER_STEPS=FILE in the
 //                     environment also a line "STEP ID" per answer to the end of the run into FILE, STEP the
-//                     game's steps so far (QuorvaneEAGLView::gameSteps), to find where two runs part and how an
+//                     game's steps so far (the shell record's gameSteps), to find where two runs part and how an
 //                     ended game was left; with QUORVANE_RANDOM_LOG=FILE
 //                     (and --seed) a line per random draw: its step, stream (g or s), value and callers
 //   --screens real|double

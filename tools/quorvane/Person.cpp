@@ -10,7 +10,7 @@
 
 #include "app/CompositionRoot.h"
 #include "app/GameApplication.h"
-#include "app/QuorvaneEAGLView.h"
+#include "app/ShellRecord.h"
 #include "board/BoardManager.h"
 #include "board/SceneManager.h"
 #include "engine/world/PxCamera.h"
@@ -50,7 +50,6 @@ namespace Quorvane::Tools {
 namespace {
 
 using Qel::QuorvaneZerirad::GameApplication;
-using Qel::QuorvaneZerirad::QuorvaneEAGLView;
 
 // A throw drags this far up from where the dice rest, a weak one less, in this many pointer steps.
 constexpr int kStrongDrag = 150, kWeakDrag = 60, kDragSteps = 15;
@@ -493,8 +492,8 @@ struct Person::Impl {
     // The next queued press, once the frame shows where its control is.
     void click() {
         if (!real || real->presses.empty() || wait != Wait::None) return;
-        if (!QuorvaneEAGLView::drewLastFrame()) {
-            QuorvaneEAGLView::requestDraw();
+        if (!Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame) {
+            Qel::QuorvaneZerirad::shellRecord().requestDraw();
             return;
         }
         const RealScreens::Locate locate = real->presses.front();
@@ -573,9 +572,9 @@ struct Person::Impl {
         if (debug && debugActs++ < 4000) {
             auto* hud = real ? dynamic_cast<HudBase*>(Root()->getUIManager()->getHud()) : nullptr;
             std::fprintf(stderr, "person: look at step %llu: state %d dock %x hud %d/%d/%d\n",
-                         static_cast<unsigned long long>(QuorvaneEAGLView::gameSteps()), int(c->getState()),
-                         screens->dockIcons(), hud ? int(hud->isVisible()) : -1, hud ? int(hud->isDockVisible()) : -1,
-                         hud && hud->m_pDock ? int(hud->m_pDock->hidden) : -1);
+                         static_cast<unsigned long long>(Qel::QuorvaneZerirad::shellRecord().counts.gameSteps),
+                         int(c->getState()), screens->dockIcons(), hud ? int(hud->isVisible()) : -1,
+                         hud ? int(hud->isDockVisible()) : -1, hud && hud->m_pDock ? int(hud->m_pDock->hidden) : -1);
         }
         person->afterFrame();
         if (errands && errands->act()) return click();
@@ -633,8 +632,8 @@ struct Person::Impl {
         if (options.looks.empty()) return false;
         for (Look& look : looks) {
             if (look.done || !real->settled<BaseViewController>(look.slot)) continue;
-            if (!QuorvaneEAGLView::drewLastFrame() || ++lookDraws < 2) {
-                QuorvaneEAGLView::requestDraw();
+            if (!Qel::QuorvaneZerirad::shellRecord().counts.drewLastFrame || ++lookDraws < 2) {
+                Qel::QuorvaneZerirad::shellRecord().requestDraw();
                 return true;
             }
             lookDraws = 0;
@@ -680,16 +679,16 @@ Person::Person(const PersonOptions& options, int seat, uint32_t seed) : m(std::m
 
 Person::~Person() {
     if (!m->options.looks.empty()) StopRecordingViewNames();
-    GameApplication::SetFrameGate(nullptr, nullptr);
-    QuorvaneEAGLView::setGameHold(nullptr, nullptr);
+    Qel::QuorvaneZerirad::shellRecord().frameGate = {};
+    Qel::QuorvaneZerirad::shellRecord().gameHold = {};
     if (GameApplication* app = GameApplication::GetInstance()) app->SetPointerPacing(false);
 }
 
 void Person::install() {
     // What he looks at is checked by the views' names.
     if (!m->options.looks.empty()) StartRecordingViewNames();
-    GameApplication::SetFrameGate(&Impl::gate, m.get());
-    QuorvaneEAGLView::setGameHold(&Impl::hold, m.get());
+    Qel::QuorvaneZerirad::shellRecord().frameGate = {&Impl::gate, m.get()};
+    Qel::QuorvaneZerirad::shellRecord().gameHold = {&Impl::hold, m.get()};
 }
 
 void Person::onFrame(uint64_t) {

@@ -20,6 +20,7 @@
 #include "app/GameApplication.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "app/QuorvaneEAGLView.h"
+#include "app/ShellRecord.h"
 #include "compat/asound/Asound.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "platform/core/MainQnx.h"
@@ -227,7 +228,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "quorvane: --frames needs a number from 1 to %llu\n", kMaxFrames);
                 return 2;
             }
-            Qel::QuorvaneZerirad::GameApplication::SetFrameLimit(frames);
+            Qel::QuorvaneZerirad::launchRecord().frameLimit = frames;
             ++i;
             continue;
         }
@@ -287,7 +288,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "quorvane: --draw-every needs a number from 1 to 1000\n");
                 return 2;
             }
-            Qel::QuorvaneZerirad::QuorvaneEAGLView::setDrawEvery(static_cast<uint32_t>(frames));
+            Qel::QuorvaneZerirad::launchRecord().setDrawEvery(static_cast<uint32_t>(frames));
             ++i;
             continue;
         }
@@ -364,7 +365,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "quorvane: --frame-step needs seconds from 0.001 to 1\n");
                 return 2;
             }
-            Qel::QuorvaneZerirad::GameApplication::SetFrameStep(seconds);
+            Qel::QuorvaneZerirad::launchRecord().frameStep = seconds;
             ++i;
             continue;
         }
@@ -406,7 +407,7 @@ int main(int argc, char** argv) {
         autoplay.reseed = &Quorvane::Tools::ReseedRandom;
     }
     // The headless double in place of the drawn screens: the game runs behind it as the autoplay's does.
-    if (hookOptions.doubleScreens) Qel::QuorvaneZerirad::QuorvaneAppDelegate::setScreensDrawn(false);
+    if (hookOptions.doubleScreens) Qel::QuorvaneZerirad::launchRecord().screensDrawn = false;
     std::unique_ptr<Quorvane::Tools::AnswerCounts> answers;
     if (!hookOptions.answersPath.empty())
         gShots.answers = (answers = std::make_unique<Quorvane::Tools::AnswerCounts>(hookOptions.answersPath)).get();
@@ -442,8 +443,7 @@ int main(int argc, char** argv) {
         gShots.autoplay = player.get();
         // The autoplay game is started and played through the controller, not through the screens; a person's
         // seat and a table-top game show the game's screens (the HUD) over the board.
-        if (autoplay.humanSeat < 0 && !autoplay.tabletop)
-            Qel::QuorvaneZerirad::QuorvaneAppDelegate::setScreensDrawn(false);
+        if (autoplay.humanSeat < 0 && !autoplay.tabletop) Qel::QuorvaneZerirad::launchRecord().screensDrawn = false;
     }
     std::unique_ptr<Quorvane::Tools::Person> person;
     if (personOptions.on) {
@@ -460,8 +460,8 @@ int main(int argc, char** argv) {
         if (!control->open()) return 2;
         gShots.control = control.get();
     }
-    Qel::QuorvaneZerirad::GameApplication::SetFrameObserver(&onFrame, &gShots);
-    if (gShots.logLoad) Qel::QuorvaneZerirad::QuorvaneEAGLView::setLoadStepObserver(&logLoadStep, &gLoadLog);
+    Qel::QuorvaneZerirad::launchRecord().frameObserver = {&onFrame, &gShots};
+    if (gShots.logLoad) Qel::QuorvaneZerirad::launchRecord().loadObserver = {&logLoadStep, &gLoadLog};
     const int status = Qel::Vimble::Main(argc, argv);
     gShots.autoplay = nullptr;
     gShots.fixture = nullptr;

@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "content/models/ModelWriter.h"
 #include "content/models/Shapes.h"
 #include "content/models/SkinnedBar.h"
 #include "content/pvr/PvrWriter.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxBufferAllocator.h"
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxGLES20Renderer.h"

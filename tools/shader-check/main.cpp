@@ -16,9 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
-#include "app/util/ShaderManager.h"
 #include "engine/core/PxFileManager.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxGLES20FFPCode.h"
 #include "engine/render/PxGLES20Renderer.h"
@@ -26,6 +25,7 @@
 #include "engine/render/PxShaderManager.h"
 #include "engine/render/PxTexture.h"
 #include "graphics/OpenGLES20.h"
+#include "services/util/ShaderManager.h"
 #include "tools/common/EglPbuffer.h"
 #include "tools/common/PngFile.h"
 #include "tools/common/StandardErrorLog.h"

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "content/pvr/PvrWriter.h"
 #include "content/sprites/BitmapFontWriter.h"
 #include "content/sprites/EffectWriter.h"
@@ -25,6 +24,7 @@
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
 #include "engine/core/PxUtil.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxBitmapFont.h"
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxGLES20Renderer.h"

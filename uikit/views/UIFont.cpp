@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "io/StorageDirectory.h"
 #include "runtime/stdc/EncodingConvert.h"
 #include "runtime/stdc/NumberText.h"

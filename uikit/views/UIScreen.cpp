@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/hooks/ApplicationHooks.h"
 
 namespace {
 

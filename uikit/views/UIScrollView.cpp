@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "compat/clock/Clock.h"
 #include "engine/core/PxColor.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxRenderer.h"
 #include "uikit/foundation/CFPreferences.h"
 #include "uikit/foundation/dSet.h"

@@ -12,10 +12,10 @@
 #include "app/CompositionRoot.h"
 #include "app/GameApplication.h"
 #include "app/HeadlessRootScreens.h"
-#include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxApplicationAllocator.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxUtil.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "game/controller/GameController.h"
 #include "game/controller/GameState.h"
 #include "platform/core/MemoryLogger.h"
@@ -45,7 +45,7 @@ class ApplicationModule : public ::testing::Test {
 protected:
     void SetUp() override {
         // The module's own view and renderer need GL: the recording view stands in for them.
-        GameApplication::SetMakeRootView(false);
+        launchRecord().makeRootView = false;
         system.moduleManager = &manager;
         system.lifeCycle = &lifeCycle;
     }
@@ -53,8 +53,7 @@ protected:
         if (app) stop();
         HeadlessScreenManager::getInstance()->discardEvents();
         pellix::PxUtil::setTimeAccel(1.0f);
-        GameApplication::SetFrameLimit(0);
-        GameApplication::SetMakeRootView(true);
+        launchRecord() = ShellRecord{};
         shutdown_UIScreen();
     }
 
@@ -105,7 +104,7 @@ TEST_F(ApplicationModule, StartsOnAPassThroughContextAndListensToItsModules) {
     EXPECT_EQ(manager.requested, (std::vector<int>{100, 300, 400, 1000, 1700, 1800}));
     EXPECT_EQ(display->viewType, kNativeViewTypeOpenGLES20);
     EXPECT_EQ(display->requestedContext, kGraphicsImplementationOpenGLES20);
-    EXPECT_STREQ(GameApplication::GetGraphicInterfaceName(), "Qel::Graphics::IOpenGLES20");
+    EXPECT_STREQ(a.GetGraphicInterfaceName(), "Qel::Graphics::IOpenGLES20");
     EXPECT_EQ(display->listener, &a);
     EXPECT_EQ(touch.listener, &a);
     EXPECT_EQ(device.listener, &a);
@@ -113,6 +112,9 @@ TEST_F(ApplicationModule, StartsOnAPassThroughContextAndListensToItsModules) {
     EXPECT_TRUE(a.GetAppDelegate()->m_bActive);
     EXPECT_NE(a.GetAppDelegate()->getGameController(), nullptr);
     EXPECT_EQ(GameApplication::GetInstance(), &a);
+    // The running shell's record is its composition root's; the launch record again once the module is gone.
+    EXPECT_EQ(&shellRecord(), &a.GetAppDelegate()->getCompositionRoot().shell());
+    EXPECT_EQ(&a.Shell(), &shellRecord());
 
     testing::internal::CaptureStdout();
     frame(0.016);
@@ -127,6 +129,7 @@ TEST_F(ApplicationModule, StartsOnAPassThroughContextAndListensToItsModules) {
     EXPECT_EQ(touch.listener, nullptr);
     EXPECT_EQ(device.listener, nullptr);
     EXPECT_EQ(system.allocator.live, baseline) << "the module's blocks outlive its shutdown";
+    EXPECT_EQ(&shellRecord(), &launchRecord());
 }
 
 TEST_F(ApplicationModule, NaturalOrientationFollowsTheDisplaySize) {
@@ -158,10 +161,7 @@ TEST_F(ApplicationModule, AGateHoldsFramesAndPacedPointersComeOneAFrame) {
         bool open = false;
         static bool ask(void* gate) { return static_cast<Gate*>(gate)->open; }
     } gate;
-    GameApplication::SetFrameGate(&Gate::ask, &gate);
-    struct Reset {
-        ~Reset() { GameApplication::SetFrameGate(nullptr, nullptr); }
-    } reset;
+    a.Shell().frameGate = {&Gate::ask, &gate};
     touch.activePointers = 1;
     frame(0.016);
     EXPECT_EQ(display->swaps, 0);
@@ -256,7 +256,7 @@ TEST_F(ApplicationModule, FrameTimesAreNanosecondsOfA64BitClock) {
 }
 
 TEST_F(ApplicationModule, EndsAfterTheAskedNumberOfPresentedFrames) {
-    GameApplication::SetFrameLimit(3);
+    launchRecord().frameLimit = 3;
     start();
     frame(0.016);
     frame(0.016);
@@ -492,7 +492,7 @@ TEST_F(ApplicationModule, TextServiceIsMadeOnceAndStartsOnlyOnAGles2Context) {
     baseline = system.allocator.live;
     app = static_cast<GameApplication*>(AllocGameApplicationModule(&system.allocator, &system));
     app->Init(&system, &info, &system.allocator);
-    EXPECT_STREQ(GameApplication::GetGraphicInterfaceName(), "Qel::Vimble::kNativeViewTypeDSA");
+    EXPECT_STREQ(app->GetGraphicInterfaceName(), "Qel::Vimble::kNativeViewTypeDSA");
     other->interfaceRequests.clear();
     const long before = system.allocator.total;
     Qel::Text::TextService* service = Qel::GetTextService();
@@ -519,10 +519,9 @@ TEST(GraphicsInterfaceNames, ByImplementationType) {
                 {7, "Qel::Graphics::IOpenGLES2011"},
                 {8, "Unknown"},
                 {-1, "Unknown"}};
-    for (const auto& row : rows) {
-        GameApplication::GraphicImplementationToString(static_cast<GraphicsImplementationType>(row.type));
-        EXPECT_STREQ(GameApplication::GetGraphicInterfaceName(), row.name) << row.type;
-    }
+    for (const auto& row : rows)
+        EXPECT_STREQ(GameApplication::GraphicInterfaceName(static_cast<GraphicsImplementationType>(row.type)), row.name)
+            << row.type;
 }
 
 TEST(ModuleRegistration, EntryAndFirstRegistrationKept) {

@@ -1,10 +1,12 @@
 // The composition root: its steps make the game's process-wide objects in order and wire the controller to them;
-// a step out of order makes nothing; shutdown destroys them, the controller before what it borrows.
+// a step out of order makes nothing; shutdown destroys them, the controller before what it borrows. The shell's
+// record a root takes over from the launch record, and its draw turns.
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/CompositionRoot.h"
-#include "app/content/ContentManager.h"
 #include "board/headless/HeadlessBoardManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "game/controller/GameController.h"
@@ -12,11 +14,15 @@
 #include "game/events/ScreenQueue.h"
 #include "game/rules/ContentCatalogue.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "services/content/ContentManager.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 
 namespace {
 
 using Qel::QuorvaneZerirad::CompositionRoot;
+using Qel::QuorvaneZerirad::launchRecord;
+using Qel::QuorvaneZerirad::ShellRecord;
+using Qel::QuorvaneZerirad::shellRecord;
 using Step = CompositionRoot::Step;
 
 class CompositionRootTest : public PrefsTestDir {
@@ -101,6 +107,66 @@ TEST_F(CompositionRootTest, ShutdownPartWayDestroysOnlyWhatWasMade) {
     EXPECT_EQ(root.getController(), nullptr);
     EXPECT_EQ(pellix::PxResourceManager::getInstance(), nullptr);
     EXPECT_FALSE(root.hasRun(Step::Engine));
+}
+
+// A new root starts from what the program asked, but counts its own frames: a second game in the same process
+// once took up the first one's step count and draw request.
+TEST(ShellRecordTest, ARootTakesOverTheAsksOfTheLaunchRecordButNotItsCounts) {
+    struct Reset {
+        ~Reset() { launchRecord() = ShellRecord{}; }
+    } reset;
+    static int called = 0;
+    launchRecord().frameLimit = 7;
+    launchRecord().screensDrawn = false;
+    launchRecord().setDrawEvery(4);
+    launchRecord().gameHold = {[](void*) { return ++called > 0; }, &called};
+    launchRecord().counts.gameSteps = 12;
+    launchRecord().requestDraw();
+    EXPECT_EQ(&shellRecord(), &launchRecord());  // no shell runs
+
+    CompositionRoot root;
+    const ShellRecord& taken = root.shell();
+    EXPECT_EQ(taken.frameLimit, 7u);
+    EXPECT_FALSE(taken.screensDrawn);
+    EXPECT_EQ(taken.getDrawEvery(), 4u);
+    ASSERT_TRUE(taken.gameHold);
+    EXPECT_TRUE(taken.gameHold.fn(taken.gameHold.context));
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(taken.counts.gameSteps, 0u);
+    // The launch record's request stays with it: the root's first frame draws on its own turn.
+    ShellRecord& mine = root.shell();
+    EXPECT_TRUE(mine.takeDrawTurn());
+    EXPECT_FALSE(mine.takeDrawTurn());
+    // Changes to one record leave the other alone.
+    mine.frameLimit = 9;
+    EXPECT_EQ(launchRecord().frameLimit, 7u);
+}
+
+TEST(ShellRecordTest, DrawTurnsFollowEveryKthFrameAndARequest) {
+    const struct {
+        uint32_t every;
+        int requestAt;  // -1: none
+        const char* drawn;
+    } rows[] = {
+        {1, -1, "111111"}, {0, -1, "111111"},  // 0 means every frame
+        {3, -1, "100100"}, {3, 1, "110100"},   // the request draws that frame and leaves the turns as they were
+        {3, 3, "100100"},                      // a request on a frame that draws anyway is used up there
+        {7, -1, "100000"},
+    };
+    for (const auto& row : rows) {
+        ShellRecord record;
+        record.setDrawEvery(row.every);
+        std::string drawn;
+        for (int frame = 0; frame < 6; ++frame) {
+            if (frame == row.requestAt) record.requestDraw();
+            const bool draws = record.takeDrawTurn();
+            drawn += draws ? '1' : '0';
+            EXPECT_EQ(record.counts.drewLastFrame, draws);
+            EXPECT_EQ(record.counts.skippedLastDraw, !draws);
+        }
+        EXPECT_EQ(drawn, row.drawn) << row.every << " " << row.requestAt;
+        EXPECT_EQ(record.counts.updatedFrames, 6u);
+    }
 }
 
 }  // namespace

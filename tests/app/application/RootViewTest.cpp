@@ -14,8 +14,6 @@
 #include "app/QuorvaneAppDelegate.h"
 #include "app/QuorvaneEAGLView.h"
 #include "app/RootScreens.h"
-#include "app/content/ContentManager.h"
-#include "app/util/Utils.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
@@ -25,6 +23,8 @@
 #include "game/controller/GameController.h"
 #include "screens/frontend/LanguageSelection.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "services/content/ContentManager.h"
+#include "services/util/Utils.h"
 #include "tests/engine/render/2d/Recording2D.h"
 #include "tests/support/LogCapture.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
@@ -317,7 +317,7 @@ TEST_F(RootView, StepFortySixWithoutARulesPackStopsLoadingWithOneErrorLine) {
     // An empty resource folder: no catalogue content at all.
     setenv("QUORVANE_APP_DIR", (m_dir + "/").c_str(), 1);
     static int status = -1;
-    QuorvaneEAGLView::setFatalHandler([](int s) { status = s; });
+    root.shell().fatal = [](int s) { status = s; };
     launch();
     {
         qv_test::LogCapture before;  // the empty folder has no shaders either: those lines are not this test's
@@ -325,7 +325,6 @@ TEST_F(RootView, StepFortySixWithoutARulesPackStopsLoadingWithOneErrorLine) {
     }
     qv_test::LogCapture log;
     loadAll();
-    QuorvaneEAGLView::setFatalHandler(nullptr);
     EXPECT_TRUE(view->hasLoadFailed());
     EXPECT_EQ(view->getLoadStep(), 46);
     EXPECT_EQ(status, 1);

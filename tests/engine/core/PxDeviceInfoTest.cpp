@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxUtil.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "uikit/views/UIScreen.h"
 
 using namespace pellix;

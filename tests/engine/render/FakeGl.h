@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "app/hooks/ApplicationHooks.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxRenderReset.h"
 #include "graphics/common/IGraphicsContext.h"

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <set>
 
-#include "app/content/ContentManager.h"
 #include "content/audio/SoundListWriter.h"
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxOpenALMgr.h"
 #include "game/saves/QuorvanePreferences.h"
+#include "services/content/ContentManager.h"
 #include "tests/game/controller/ControllerFixture.h"
 #include "tests/game/controller/GameControllerProbe.h"
 #include "uikit/foundation/CFPreferences.h"

@@ -5,13 +5,13 @@
 // controller keep: it starts from that of a new process and leaves it so, through each library's reset. Declare it
 // before the controller, so that it outlives it.
 
-#include "app/content/ContentManager.h"
-#include "app/util/PresentationUtils.h"
-#include "app/util/Utils.h"
 #include "board/headless/HeadlessBoardManager.h"
 #include "board/headless/HeadlessSceneManager.h"
 #include "game/controller/GameController.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "services/content/ContentManager.h"
+#include "services/util/PresentationUtils.h"
+#include "services/util/Utils.h"
 
 struct HeadlessNeighbours {
     // The screen manager answers the given controller (null: nobody yet).

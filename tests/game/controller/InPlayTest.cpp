@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxTouchManager.h"
+#include "services/content/ContentManager.h"
 #include "tests/game/controller/ControllerFixture.h"
 #include "tests/game/controller/GameControllerProbe.h"
 

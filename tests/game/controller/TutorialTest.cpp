@@ -1,7 +1,7 @@
 // Tutorials: when each is shown, once a game, with its texts and close events, and the runs of the trade,
 // auction and manage screens.
 
-#include "app/util/Utils.h"
+#include "services/util/Utils.h"
 #include "tests/game/controller/ControllerFixture.h"
 #include "tests/game/controller/GameControllerProbe.h"
 

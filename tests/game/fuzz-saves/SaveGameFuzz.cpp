@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "app/content/ContentManager.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUtil.h"
 #include "game/net/NetGame.h"
 #include "game/rules/SaveGameFormat.h"
+#include "services/content/ContentManager.h"
 #include "tests/fuzz_seeds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

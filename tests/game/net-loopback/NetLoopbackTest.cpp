@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/GameController.h"
@@ -37,6 +36,7 @@
 #include "game/rules/RulePackHeader.h"
 #include "runtime/codec/ByteCodec.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "services/content/ContentManager.h"
 #include "tests/game/controller/GameControllerProbe.h"
 #include "tests/game/controller/HeadlessNeighbours.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxUString.h"
 #include "engine/core/PxUtil.h"
@@ -17,6 +16,7 @@
 #include "game/events/UIEvents.h"
 #include "game/net/NetGame.h"
 #include "game/rules/Game.h"
+#include "services/content/ContentManager.h"
 
 namespace rules_test {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "RulesFixture.h"
-#include "app/content/ContentManager.h"
 #include "game/rules/SaveGameFormat.h"
+#include "services/content/ContentManager.h"
 #include "tests/game/WireBytes.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <cstring>
 
 #include "RulesFixture.h"
-#include "app/content/ContentManager.h"
 #include "game/rules/SaveGameFormat.h"
 #include "runtime/codec/ByteCodec.h"
+#include "services/content/ContentManager.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "app/content/ContentManager.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/FlareControl.h"
 #include "screens/IControllerServices.h"
@@ -15,6 +14,7 @@
 #include "screens/ingame/PlayerBox.h"
 #include "screens/vUILabel.h"
 #include "screens/vUITextView.h"
+#include "services/content/ContentManager.h"
 #include "tests/screens/deal/DealFixture.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/views/UIImage.h"

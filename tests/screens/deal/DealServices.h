@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "screens/BaseViewController.h"
 #include "screens/IControllerServices.h"
 #include "screens/vUILabel.h"
+#include "services/content/ContentManager.h"
 #include "uikit/foundation/dString.h"
 
 namespace Testing {

@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "app/content/ContentManager.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/IControllerServices.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/UIManager.h"
 #include "screens/deal/TradePartners.h"
 #include "screens/ingame/PlayerBox.h"
+#include "services/content/ContentManager.h"
 #include "tests/screens/deal/DealFixture.h"
 #include "uikit/views/UIButton.h"
 #include "uikit/views/UIImage.h"

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxUtil.h"
 #include "game/events/UIEventRecords.h"
@@ -27,6 +26,7 @@
 #include "screens/frontend/HouseRules.h"
 #include "screens/ingame/DiceRollOff.h"
 #include "screens/vUILabel.h"
+#include "services/content/ContentManager.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/views/UIImageView.h"

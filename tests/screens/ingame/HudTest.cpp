@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
@@ -28,6 +27,7 @@
 #include "screens/ingame/RollView.h"
 #include "screens/vUIDock.h"
 #include "screens/vUILabel.h"
+#include "services/content/ContentManager.h"
 #include "tests/engine/core/StringPackBuilder.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "tests/support/LogCapture.h"

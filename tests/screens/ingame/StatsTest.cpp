@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/content/ContentManager.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/rules/DiceStats.h"
 #include "screens/IControllerServices.h"
@@ -17,6 +16,7 @@
 #include "screens/ingame/HeatMap.h"
 #include "screens/ingame/Stats.h"
 #include "screens/vUILabel.h"
+#include "services/content/ContentManager.h"
 #include "tests/screens/ScreenFixture.h"
 #include "tests/screens/testing/ScreensHarness.h"
 #include "uikit/foundation/dArray.h"

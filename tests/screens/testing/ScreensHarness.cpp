@@ -1,11 +1,11 @@
 #include "tests/screens/testing/ScreensHarness.h"
 
-#include "app/content/ContentManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
 #include "screens/standin/StandInScreen.h"
+#include "services/content/ContentManager.h"
 #include "uikit/foundation/CFPreferences.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"

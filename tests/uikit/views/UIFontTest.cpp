@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "runtime/allocator/CoreAllocator.h"
 #include "runtime/stdc/NumberText.h"
 #include "tests/uikit/views/ViewFixture.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/hooks/ApplicationHooks.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "uikit/views/UIScreen.h"
 
 namespace {

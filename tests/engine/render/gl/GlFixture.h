@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxRenderReset.h"
 #include "graphics/OpenGLES20.h"

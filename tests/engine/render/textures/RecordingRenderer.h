@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/hooks/ApplicationHooks.h"
+#include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxRenderReset.h"
 #include "graphics/common/IGraphicsContext.h"

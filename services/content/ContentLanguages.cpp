@@ -1,0 +1,109 @@
+// The codes of the current language and the string tables that rules and token packs bring.
+
+#include <cstdio>
+
+#include "engine/core/PxDictionary.h"
+#include "engine/core/PxResourceManager.h"
+#include "engine/core/PxUtil.h"
+#include "runtime/trace/Log.h"
+#include "services/content/ContentManager.h"
+#include "uikit/foundation/dString.h"
+
+namespace {
+
+struct Language {
+    uint32_t bit;
+    const char* localization;  // null: the bundle has no images of its own for it
+    const char* locale;
+};
+
+constexpr Language kLanguages[] = {
+    {1, "enus", "enUS"},  {2, "enuk", "enUK"},  {4, "frfr", "frFR"},   {8, "dede", "deDE"},    {16, "eses", "esES"},
+    {32, "itit", "itIT"}, {64, "jajp", "jaJP"}, {128, "kokr", "koKR"}, {256, nullptr, "ptPT"}, {512, "zhcn", "zhCN"},
+};
+constexpr int kNumLanguages = sizeof kLanguages / sizeof kLanguages[0];
+
+int currentLanguage() {
+    const uint32_t bit = pellix::PxUtil::getLanguage();
+    for (int i = 0; i < kNumLanguages; ++i)
+        if (kLanguages[i].bit == bit) return i;
+    return -1;
+}
+
+}  // namespace
+
+const char* ContentManager::getLocalizationCode() {
+    const int i = currentLanguage();
+    return i >= 0 ? kLanguages[i].localization : nullptr;
+}
+
+Kestrin::dString* ContentManager::getLocalization() {
+    // One string per code, made on first use and kept for the whole process.
+    static Kestrin::dString* s_codes[kNumLanguages] = {};
+    const int i = currentLanguage();
+    if (i < 0 || !kLanguages[i].localization) return nullptr;
+    if (!s_codes[i]) s_codes[i] = Kestrin::dString::_alloc_impl()->initWithCString(kLanguages[i].localization);
+    return s_codes[i];
+}
+
+const char* ContentManager::getLocaleString() {
+    const int i = currentLanguage();
+    return i >= 0 ? kLanguages[i].locale : "enUS";
+}
+
+uint32_t ContentManager::addStringTable(const char* format, const char* folder) const {
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+    pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;
+    if (!strings) return kNoStrings;
+    uint32_t size = 0;
+    unsigned char* table = readFileFromSearchPath(format, folder, getLocaleString(), &size);
+    if (!table) return kNoStrings;
+    const uint32_t handle = size ? strings->addStrings(table, size) : pellix::PxDictionary::kPackRefused;
+    delete[] table;
+    if (handle == pellix::PxDictionary::kPackRefused) {
+        Qel::Log::Error("content: string table of %s refused", folder);
+        return kNoStrings;
+    }
+    return handle;
+}
+
+namespace {
+
+// Whether the current string table holds the pack that adding a table answered. Pack numbers are unique in the
+// process, so a table added to a dictionary that has since been replaced (a language change) is not found.
+bool dictionaryHolds(uint32_t handle) {
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+    const pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;
+    if (!strings) return false;
+    for (auto* n = strings->getPacks().getFirst(); n; n = n->getNext())
+        if (static_cast<const pellix::PxDictionary::StringPack*>(n)->m_uiPackNumber == handle) return true;
+    return false;
+}
+
+}  // namespace
+
+void ContentManager::loadHelpStringsForRulePack(unsigned long rulesId) {
+    Content_Rules* rules = getRuleSet(rulesId);
+    if (!rules) return;
+    // A language change replaces the dictionary and takes the pack's own table with it (the texts of its board,
+    // its tokens and the game's dialogs): it comes back in the new language, as the help table does.
+    if (rules->m_packStrings != kNoStrings && !dictionaryHolds(rules->m_packStrings))
+        rules->m_packStrings = addStringTable("%s/strings/strings_%s.dat", rules->m_folder.c_str());
+    // Loaded once; again only when the language change that replaced the dictionary took the table with it.
+    if (rules->m_helpStrings != kNoStrings && dictionaryHolds(rules->m_helpStrings)) return;
+    rules->m_helpStrings = addStringTable("%s/strings/help/strings_%s.dat", rules->m_folder.c_str());
+}
+
+void ContentManager::unloadHelpStringsForRulePack(unsigned long rulesId) {
+    Content_Rules* rules = getRuleSet(rulesId);
+    if (!rules || rules->m_helpStrings == kNoStrings) return;
+    pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
+    if (pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr)
+        strings->removeStrings(rules->m_helpStrings);
+    rules->m_helpStrings = kNoStrings;
+}
+
+char16_t ContentManager::getCurrencyCharForRulePack(unsigned long rulesId) const {
+    const Content_Rules* rules = getRuleSet(rulesId);
+    return rules ? rules->m_currencyChar : u'$';
+}

@@ -1,0 +1,82 @@
+// The lists of 3D particle effects: the effects each folder offers and the ids the chosen token packs need.
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "runtime/codec/BufferFields.h"
+#include "services/content/ContentManager.h"
+
+ContentManager::Particle_Listing* ContentManager::addParticlesToList(const char* folder, const char* subfolder) {
+    char path[kPathSize];
+    std::snprintf(path, sizeof path, "%s", folder ? folder : "");
+    if (subfolder && *subfolder) appendToDir(path, sizeof path, subfolder);
+    const std::string listingFolder = path;
+    appendToDir(path, sizeof path, "particle_listing.bin");
+
+    uint32_t size = 0;
+    unsigned char* data = readFileFromSearchPath("%s%s", path, "", &size);
+    if (!data || size == 0) {
+        delete[] data;
+        return nullptr;
+    }
+    auto listing = std::make_unique<Particle_Listing>();
+    listing->m_folder = listingFolder;
+    const bool ok = readParticleListing(data, size, *listing);
+    delete[] data;
+    if (!ok) {
+        refuse(path, "an effect runs past the end of the listing");
+        return nullptr;
+    }
+    Particle_Listing* added = listing.release();
+    m_particleListings.insertLast(added);
+    return added;
+}
+
+bool ContentManager::readParticleListing(const unsigned char* data, unsigned long size, Particle_Listing& listing) {
+    unsigned long at = 0;
+    uint16_t unused = 0, count = 0;
+    if (!pellix::READUINT16(unused, data, size, at) || !pellix::READUINT16(count, data, size, at)) return false;
+    // Every entry takes at least 6 bytes: a count that cannot fit fails before the first entry is made.
+    if (static_cast<unsigned long>(count) * 6 > size - at) return false;
+    for (uint16_t i = 0; i < count; ++i) {
+        auto entry = std::make_unique<ParticleEffectEntry>();
+        char name[kMaxString + 1];
+        if (!pellix::READUINT32(entry->m_id, data, size, at) ||
+            !pellix::READSTRING(name, data, size, kMaxString + 1, at))
+            return false;
+        entry->m_name = name;
+        entry->m_listing = &listing;
+        listing.m_entries.insertLast(entry.release());
+        ++listing.m_numEntries;
+    }
+    return true;
+}
+
+void ContentManager::initParticleEffectList() {
+    m_activeParticles.clear(true);
+}
+
+bool ContentManager::isParticleInActiveList(unsigned long effectId) const {
+    for (auto* n = m_activeParticles.getFirst(); n; n = n->getNext())
+        if (static_cast<const ActiveParticle*>(n)->m_id == effectId) return true;
+    return false;
+}
+
+void ContentManager::addParticleToActiveList(unsigned long effectId) {
+    if (effectId > 0xFFFFFFFFul || isParticleInActiveList(effectId)) return;
+    auto* particle = new ActiveParticle();
+    particle->m_id = static_cast<uint32_t>(effectId);
+    m_activeParticles.insertLast(particle);
+}
+
+const ContentManager::ParticleEffectEntry* ContentManager::getParticleEffectEntry(unsigned long effectId) const {
+    for (auto* l = m_particleListings.getFirst(); l; l = l->getNext()) {
+        const auto* listing = static_cast<const Particle_Listing*>(l);
+        for (auto* e = listing->m_entries.getFirst(); e; e = e->getNext()) {
+            const auto* entry = static_cast<const ParticleEffectEntry*>(e);
+            if (entry->m_id == effectId) return entry;
+        }
+    }
+    return nullptr;
+}
