@@ -27,6 +27,7 @@
 #include "screens/QuorvaneScrollView.h"
 #include "screens/ScreenRecords.h"
 #include "screens/frontend/BluetoothMenu.h"
+#include "screens/frontend/LanguageSelection.h"
 #include "screens/frontend/LoadGame.h"
 #include "screens/frontend/Lobby.h"
 #include "screens/frontend/LobbyButton.h"
@@ -481,6 +482,38 @@ TEST_F(OptionsTest, OnlyANewMusicModeTellsTheGameToStopOrPlay) {
         EXPECT_EQ(Text(screen->m_musicStateValueLabel), mode->chars());
         screen->unloadViews();
     }
+}
+
+// The language list offers the English entries of the region; the chosen row is the language by the same rule
+// as on the language screen, and the value label names it so.
+TEST_F(OptionsTest, TheLanguageListAndItsChoiceFollowTheRegion) {
+    struct Case {
+        int region;
+        uint32_t entries;
+        int chosen;
+        uint32_t language;
+        std::string label;
+    };
+    const std::string german = LanguageSelection::languageName(4, 0)->chars();
+    for (const Case& c : {Case{0, 5, 0, 0, "ENGLISH"}, Case{0, 5, 3, 4, german}, Case{1, 5, 0, 0, "ENGLISH UK"},
+                          Case{2, 6, 1, 1, "ENGLISH UK"}, Case{2, 6, 4, 4, german}}) {
+        SCOPED_TRACE(std::to_string(c.region) + ": row " + std::to_string(c.chosen));
+        LanguageSelection::regionCode = c.region;
+        LanguageSelectionData fresh;
+        UIManager::setLanguageData(&fresh);
+        Options* screen = Shown();
+        EXPECT_EQ(screen->m_languagePopup->m_count, c.entries);
+        screen->m_languagePopup->m_selectedIndex = c.chosen;
+        Press(screen, "popupItemChosen", screen->m_languagePopup);
+        EXPECT_EQ(UIManager::getLanguageData()->m_uiLanguage, c.language);
+        EXPECT_EQ(Text(screen->m_languageValueLabel), c.label);
+        screen->unloadViews();
+    }
+    // English again for the tests after this one.
+    LanguageSelection::regionCode = 0;
+    LanguageSelectionData english;
+    UIManager::setLanguageData(&english);
+    m_manager->handleEvent(10123, 0);
 }
 
 TEST_F(OptionsTest, ASliderDraggedPastItsEndFollowsTheFingerAndEachEffectsReportPlaysTheSample) {
