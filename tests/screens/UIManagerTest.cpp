@@ -8,9 +8,11 @@
 #include <string>
 
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxUtil.h"
 #include "screens/IMainViewController.h"
 #include "screens/UIManager.h"
 #include "tests/screens/ScreenFixture.h"
+#include "tests/screens/WidgetFixture.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/views/UIView.h"
 #include "uikit/views/UIViewController.h"
@@ -228,6 +230,24 @@ TEST_F(ManagerObject, LanguageAndSetupRecordsAreTheProcesssOwn) {
     manager->setLanguageSelection(nullptr);
     EXPECT_EQ(UIManager::getLanguageData()->m_uiLanguage, 4u);
     UIManager::setLanguageData(&saved);
+}
+
+class ManagerPacks : public Testing::Widgets {};
+
+// The catalogue's one UI pack is chosen whatever the draw answers, even a draw out of range: its bundle becomes
+// the base of the look-ups each time.
+TEST_F(ManagerPacks, TheOnlyUIPackIsAlwaysChosen) {
+    UIManager* manager = ManagerWithPack();
+    const std::string expected = Kestrin::dBundle::basePath();
+    EXPECT_NE(expected.find("/ui_zerirad/ui.bundle"), std::string::npos) << expected;
+    for (int answer : {0, 1, 2, -1, 32767}) {
+        Kestrin::dBundle::InitializeBasePath("/nowhere");
+        pellix::PxUtil::setRandomSource([](int, void* c) { return *static_cast<int*>(c); }, &answer);
+        manager->init();
+        pellix::PxUtil::setRandomSource(nullptr, nullptr);
+        EXPECT_NE(manager->getUIBundle(), nullptr) << answer;
+        EXPECT_EQ(Kestrin::dBundle::basePath(), expected) << answer;
+    }
 }
 
 }  // namespace
