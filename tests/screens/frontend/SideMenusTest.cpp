@@ -38,6 +38,7 @@
 #include "screens/ingame/HelpAndAbout.h"
 #include "screens/vUILabel.h"
 #include "tests/screens/testing/ScreensHarness.h"
+#include "tests/support/TempFolder.h"
 #include "uikit/foundation/dSet.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/foundation/dValue.h"
@@ -603,9 +604,8 @@ protected:
                                                                  {kAbout2, u"Version %@ here."}},
                                                                 pack));
         m_pack = pellix::PxResourceManager::getInstance()->getStrings()->addStrings(pack.data(), pack.size());
-        // Version files of the test's own, in a folder searched before the pack's.
-        m_dir = std::filesystem::path(::testing::TempDir()) / "side70-help";
-        std::filesystem::create_directories(m_dir);
+        // Version files of the test's own, in a folder of its own run searched before the pack's.
+        m_dir = m_folder.path();
         std::ofstream(m_dir / "long.txt") << std::string(80, '7');
         std::ofstream(m_dir / "formats.txt") << "%s %@ %@";
         pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation, m_dir.c_str());
@@ -628,6 +628,7 @@ protected:
         return help;
     }
     uint32_t m_pack = 0;
+    qv_test::TempFolder m_folder{"qv-help"};
     std::filesystem::path m_dir;
 };
 
