@@ -15,7 +15,6 @@
 #include "game/controller/GameController.h"
 #include "screens/UIManager.h"
 #include "screens/headless/HeadlessScreenManager.h"
-#include "screens/standin/StandInScreen.h"
 #include "services/content/ContentManager.h"
 
 namespace Qel {
@@ -50,8 +49,7 @@ bool CompositionRoot::createController() {
 bool CompositionRoot::createScreens(QuorvaneEAGLView* rootView) {
     if (!mayRun(Step::Screens)) return false;
     if (m_screenKind == ScreenKind::Drawing) {
-        // The screens not built yet answer through their stand-ins; the manager makes the root view controller.
-        StandInScreen::registerMissing();
+        // The manager makes the root view controller.
         m_uiManager = UIManager::instantiate(rootView, m_controller.get());
         m_controllerServices = std::make_unique<ScreenControllerServices>(m_controller.get());
         m_uiManager->setControllerServices(m_controllerServices.get());

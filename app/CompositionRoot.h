@@ -11,9 +11,9 @@
 // The root also holds the shell's record (what the program asked of the shell and the counts of its frames),
 // taken over from the launch record when the root is made; shutdown leaves it as it is.
 //
-// The screen manager is the one that draws (screens/UIManager, over the stand-ins of the screens not built yet)
-// when the root is told so before createScreens, as the game program does; else the stand-in that draws nothing
-// (screens/headless), which the tests of the controller and the shell keep.
+// The screen manager is the one that draws (screens/UIManager, every screen of its table) when the root is told
+// so before createScreens, as the game program does; else the stand-in that draws nothing (screens/headless),
+// which the tests of the controller and the shell keep.
 //
 // Main thread only.
 

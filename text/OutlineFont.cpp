@@ -124,14 +124,21 @@ void OutlineFont::GlyphTables::AddGlyph(char16_t c, GlyphId glyph) {
     if (page) page->mEntries[c & (kPageSize - 1)].store(uint32_t(glyph) + 1, std::memory_order_release);
 }
 
-void OutlineFont::GlyphTables::Clear() {
-    ClearKerning();
+void OutlineFont::GlyphTables::ClearMetrics() {
     Allocator::ICoreAllocator* a = mpCoreAllocator ? mpCoreAllocator : GetAllocatorOrDefault();
     for (uint32_t i = 0; i < kPageCount; ++i) {
         if (MetricsPage* page = mMetricsPages[i].exchange(nullptr, std::memory_order_relaxed)) {
             page->~MetricsPage();
             a->Free(page, sizeof(MetricsPage));
         }
+    }
+}
+
+void OutlineFont::GlyphTables::Clear() {
+    ClearKerning();
+    ClearMetrics();
+    Allocator::ICoreAllocator* a = mpCoreAllocator ? mpCoreAllocator : GetAllocatorOrDefault();
+    for (uint32_t i = 0; i < kPageCount; ++i) {
         if (GlyphPage* page = mGlyphPages[i].exchange(nullptr, std::memory_order_relaxed)) {
             page->~GlyphPage();
             a->Free(page, sizeof(GlyphPage));
@@ -494,6 +501,10 @@ bool OutlineFont::SetTransform(float size, float, float) {
     mGlyphTables.ClearKerning();
     ChangeAnswerSerial();
     if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * 64.0f), mnDPI, mnDPI)) return false;
+    // Glyphs measured before, at another size or resolution, measure differently now (the zero-width glyph stays
+    // zero at every size).
+    mGlyphTables.ClearMetrics();
+    mGlyphTables.AddMetrics(kGlyphIdZeroWidth, GlyphMetrics());
     const FT_Fixed scale = mpFTSize->metrics.x_scale;
     FontMetrics& m = mFontMetrics;
     m.mPitch = mFontDescription.mPitch;

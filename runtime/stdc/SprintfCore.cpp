@@ -196,7 +196,16 @@ C* WriteIntegerT(const FormatData& d, UInt magnitude, bool negative, C* end) {
     // Only a non-zero value gets the "0x", "0X" or "0b" of '#': zero stays "0", and with precision 0 nothing.
     const bool hexOrBinary = type == 'x' || type == 'X' || type == 'b';
     const bool prefixed = d.alternateForm && hexOrBinary && magnitude != 0;
-    if (magnitude == 0 && d.precision == 0 && (!d.alternateForm || hexOrBinary)) return p;
+    if (magnitude == 0 && d.precision == 0 && (!d.alternateForm || hexOrBinary)) {
+        // No digits, but a signed conversion keeps its "+" or " ".
+        if (type == 'd' || type == 'i') {
+            if (d.sign == kSignMinusPlus)
+                *--p = C('+');
+            else if (d.sign == kSignSpace)
+                *--p = C(' ');
+        }
+        return p;
+    }
     unsigned base = 10;
     const char* digitChars = "0123456789abcdef";
     switch (type) {

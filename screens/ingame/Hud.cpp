@@ -22,9 +22,11 @@
 #include "services/content/ContentManager.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dInvocation.h"
+#include "uikit/foundation/dSet.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/foundation/dValue.h"
 #include "uikit/views/UIImage.h"
+#include "uikit/views/UITouch.h"
 
 D_IMPLEMENT_CLASS(HudBase);
 D_IMPLEMENT_CLASS(InGame);
@@ -687,6 +689,18 @@ void InTabletop::initDockWithData(DockInitData* items, int32_t) {
     }
     if (m_pDock) m_pDock->setItems(first, nFirst);
     if (m_pDockTop) m_pDockTop->setItems(second, nSecond);
+}
+
+bool InTabletop::touchesBegan(NSSet* touches, UIEvent* event) {
+    UIView* root = m_view;
+    if (!root || !touches) return false;
+    bool hit = false;
+    Kestrin::dSet::Core::Iterator it(*touches);
+    while (it.next()) {
+        auto* touch = Kestrin::dobj_cast<UITouch>(it.object());
+        if (touch && root->hitTest(touch->locationInView(root), event)) hit = true;
+    }
+    return hit;
 }
 
 void InTabletop::processEventSetDockIcons(uint32_t mask) {

@@ -20,6 +20,7 @@
 #include "content/models/ModelWriter.h"
 #include "content/models/TokenPackFormat.h"
 #include "content/rules/RulesPackWriter.h"
+#include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/world/PxCamera.h"
@@ -144,6 +145,8 @@ TEST(TokenDescriptions, TheClassicPacksReadAndDamagedOnesAreRefused) {
 struct DescriptionSpec {
     bool walkStart = true, walkStop = true;
     uint32_t unknownAnimation = 0;  // a record with this id before the others, read past
+    std::string walkSound;          // the name in sound slot 1
+    bool eventSounds = true;        // sounds left to the animations' events
 };
 
 std::vector<uint8_t> describe(const DescriptionSpec& spec) {
@@ -161,7 +164,7 @@ std::vector<uint8_t> describe(const DescriptionSpec& spec) {
     text("bar02");
     out.u8(0);
     out.u8(0);
-    out.u8(1);
+    out.u8(spec.eventSounds ? 1 : 0);
     out.f32(6);
     text("skeleton");
     out.u16(2);
@@ -189,7 +192,7 @@ std::vector<uint8_t> describe(const DescriptionSpec& spec) {
         out.i32(k == 0 || k == 2 ? -1 : 0);
         out.u16(0);
     }
-    for (int s = 0; s < 3; ++s) text("");
+    for (int s = 0; s < 3; ++s) text(s == 1 ? spec.walkSound : "");
     return bytes;
 }
 
@@ -321,6 +324,44 @@ TEST_F(TokenFixture, WithoutStartAndStopClipsTheWalkBeginsAndEndsAtOnce) {
     EXPECT_EQ(t.getCurrentAnim(), Token::AnimIdle);
 }
 
+// The manager is never stepped here, so a started sound stays on its queue until something stops it.
+TEST_F(TokenFixture, TheWalkingSoundStopsWhenTheWalkEndsButNotWhileTheAudioIsSuspended) {
+    PxAudioEffectManager& audio = PxAudioEffectManager::getInstance();
+    audio.enableSound();
+    struct Restore {
+        PxAudioEffectManager& audio;
+        ~Restore() {
+            audio.resume();
+            audio.disableSound();
+        }
+    } restore{audio};
+    DescriptionSpec spec;
+    spec.walkSound = "walk";
+    spec.eventSounds = false;  // the token starts and stops the sound itself
+    Token& t = build(spec);
+    const auto queued = [&] { return audio.queuedEffects().getSize(); };
+    ASSERT_EQ(queued(), 0);
+
+    t.setState(Token::StateMoving);
+    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getCurrentAnim() == Token::AnimWalk; }));
+    ASSERT_EQ(queued(), 1);
+    t.setState(Token::StateIdle);  // a walk that ends while the audio plays
+    EXPECT_EQ(queued(), 0);
+
+    t.setState(Token::StateMoving);
+    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getCurrentAnim() == Token::AnimWalk; }));
+    ASSERT_EQ(queued(), 1);
+    audio.suspend();
+    ASSERT_TRUE(audio.isSuspended());
+    t.setState(Token::StateIdle);
+    t.update(1.0f / 30);
+    t.update(1.0f / 30);
+    EXPECT_EQ(queued(), 1) << "stopped while suspended";
+    audio.resume();
+    t.update(1.0f / 30);
+    EXPECT_EQ(queued(), 0) << "kept after the resume";
+}
+
 TEST_F(TokenFixture, ALosingTokenIsDyingUntilItsClipEnds) {
     Token& t = build();
     t.setState(Token::StateLose);
@@ -370,7 +411,7 @@ TEST_F(TokenFixture, TheCameraDistanceChoosesTheModel) {
 }
 
 TEST_F(TokenFixture, TheWalksStridesReadOneForExactlyOneFrame) {
-    Token& t = build(DescriptionSpec{false, false, 0});
+    Token& t = build(DescriptionSpec{false, false, 0, "", true});
     ASSERT_TRUE(t.isAnimMovementDriven());
     t.setState(Token::StateMoving);
     std::vector<float> progress;
@@ -394,7 +435,7 @@ TEST_F(TokenFixture, TheWalksStridesReadOneForExactlyOneFrame) {
 TEST_F(TokenFixture, AnEventPlayedAtTheDestinationStartsAtItsLanePoint) {
     Player* current = game.getPlayer(game.getCurrentPlayerID());
     current->m_position = 12;
-    Token& t = build(DescriptionSpec{false, false, 0});
+    Token& t = build(DescriptionSpec{false, false, 0, "", true});
     t.setState(Token::StateMoving);
     ASSERT_TRUE(stepUntil(t, 1.2f, [&] { return t.eventEffectsStarted() > 0; }));
     float x = 0, z = 0;
