@@ -20,6 +20,7 @@
 #include "engine/render/PxBufferObject.h"
 #include "engine/render/PxGLES20Renderer.h"
 #include "game/controller/GameController.h"
+#include "game/events/ScreenEvents.h"
 #include "graphics/common/IGraphicsContext.h"
 #include "graphics/common/IOpenGLES20.h"
 #include "platform/core/FpsLimiter.h"
@@ -51,7 +52,6 @@ namespace QuorvaneZerirad {
 
 using namespace Qel::Vimble;
 
-uint8_t bNormalOrientationIsLandscape = 0;
 GameApplication* GameApplication::mApplication = nullptr;
 
 namespace {
@@ -185,8 +185,7 @@ void RegisterGameApplicationModule(int instantiationMode) {
                             static_cast<ModuleRegistryEntry::InstantiationMode>(instantiationMode)));
 }
 
-int32_t OrientationToScreenOrientation(Orientation orientation) {
-    const bool landscape = bNormalOrientationIsLandscape != 0;
+int32_t OrientationToScreenOrientation(Orientation orientation, bool landscape) {
     switch (orientation) {
         case kOrientationNormal:
             return landscape ? pellix::OrientationLandscape : pellix::OrientationPortrait;
@@ -295,7 +294,7 @@ bool GameApplication::Init(ISystem* system, const ModuleInfo* info, ICoreAllocat
     if (mDisplay) {
         const unsigned width = mDisplay->GetWidth();
         const unsigned height = mDisplay->GetHeight();
-        if (width > height) bNormalOrientationIsLandscape = 1;
+        if (width > height) mNaturalLandscape = true;
         const CGRect whole = CGRectMake(0, 0, float(width), float(height));
         if (mRootView) {
             mRootView->frame = whole;
@@ -334,7 +333,7 @@ bool GameApplication::InitDisplay() {
             Exit(1);
             return false;
         }
-        if (mDisplay->GetWidth() > mDisplay->GetHeight()) bNormalOrientationIsLandscape = 1;
+        if (mDisplay->GetWidth() > mDisplay->GetHeight()) mNaturalLandscape = true;
         if (!mDisplay->CreateGraphicsContext(kGraphicsImplementationOpenGLES20))
             Log("the display made no pass-through OpenGL ES 2.0 context");
     }
@@ -587,7 +586,7 @@ void GameApplication::OnPointerCancel(void*, unsigned pointerId, float x, float 
 }
 
 void GameApplication::OnDisplayOrientationChange(void*, Orientation orientation) {
-    const int32_t screen = OrientationToScreenOrientation(orientation);
+    const int32_t screen = OrientationToScreenOrientation(orientation, mNaturalLandscape);
     if (screen == 0) return;
     if (RootScreens* screens = RootScreens::get()) screens->handleEventSetPermittedOrientations(screen, false);
 }
@@ -617,7 +616,7 @@ void GameApplication::OnDeviceOrientationChange(void*, Orientation orientation) 
     }
     if (mDisplay) mDisplay->SetOrientation(display);
     if (RootScreens* screens = RootScreens::get())
-        screens->post(kEventOrientationChanged, static_cast<intptr_t>(orientation));
+        screens->post(ScreenEvents::kSetOrientation, static_cast<intptr_t>(orientation));
 }
 
 void GameApplication::forceOrientation(int32_t, bool) {
@@ -627,7 +626,7 @@ void GameApplication::forceOrientation(int32_t, bool) {
     if (!mDisplay || !mDisplay->IsSupportedOrientation(forced)) return;
     mDisplay->SetOrientation(forced);
     if (RootScreens* screens = RootScreens::get())
-        screens->handleEventSetPermittedOrientations(OrientationToScreenOrientation(forced), false);
+        screens->handleEventSetPermittedOrientations(OrientationToScreenOrientation(forced, mNaturalLandscape), false);
 }
 
 // No key listener is registered, so nothing calls this on this device; it serves a platform that has keys.

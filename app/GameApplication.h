@@ -38,11 +38,9 @@ namespace QuorvaneZerirad {
 
 class QuorvaneEAGLView;
 
-// 1 when the display's natural size is wider than high; the orientation mapping depends on it.
-extern uint8_t bNormalOrientationIsLandscape;
-
-// Platform orientation (1, 2, 4, 8) to the engine's screen orientation on this display; 0 for anything else.
-int32_t OrientationToScreenOrientation(Qel::Vimble::Orientation orientation);
+// Platform orientation (1, 2, 4, 8) to the engine's screen orientation on a display whose natural size is
+// wider than high (naturalLandscape) or not; 0 for anything else.
+int32_t OrientationToScreenOrientation(Qel::Vimble::Orientation orientation, bool naturalLandscape);
 
 // Releases the UI toolkit's class-wide state at the end of the program.
 void verazozu_vurode();
@@ -65,7 +63,6 @@ public:
     static constexpr const char* kModuleName = "GameApplication";
     static constexpr const char* kModuleDescription = "Game Application";
     static constexpr int kModuleTypeId = 1000000;
-    static constexpr uint32_t kEventOrientationChanged = 10325;
 
     GameApplication();
     ~GameApplication() override;
@@ -77,6 +74,8 @@ public:
     static const char* GraphicInterfaceName(Qel::Vimble::GraphicsImplementationType type);
     // The name of the context the display made ("Unknown" until it has made one).
     const char* GetGraphicInterfaceName() const { return mGraphicInterface; }
+    // Whether the display's natural size is wider than high; the orientation mapping depends on it.
+    bool IsNaturallyLandscape() const { return mNaturalLandscape; }
     // The radius test of the dead zone, without a square root: true when the points are at most r apart.
     static bool PntDistSmaller(float x1, float y1, float x2, float y2, float r);
 
@@ -181,6 +180,7 @@ private:
     double TouchTime() const;
 
     const char* mGraphicInterface = "Unknown";
+    bool mNaturalLandscape = false;
 
     static GameApplication* mApplication;
 };

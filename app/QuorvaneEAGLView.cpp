@@ -28,6 +28,8 @@
 #include "engine/world/PxSceneGraph.h"
 #include "game/controller/GameController.h"
 #include "game/controller/GameState.h"
+#include "game/events/ControllerEvents.h"
+#include "game/events/ScreenEvents.h"
 #include "platform/sensors/Device.h"
 #include "runtime/trace/Log.h"
 #include "screens/frontend/LanguageSelection.h"
@@ -323,7 +325,8 @@ void QuorvaneEAGLView::initialLoad() {
         runLoadStep(step);
         if (!m_bLoadFailed) {
             if (m_bUIManagerLoaded)
-                if (RootScreens* s = screens()) s->post(kEventSetLoadStage, static_cast<intptr_t>(m_iLoadStep - 6));
+                if (RootScreens* s = screens())
+                    s->post(ScreenEvents::kLoadStage, static_cast<intptr_t>(m_iLoadStep - 6));
             ++m_iLoadStep;
         }
         const ShellRecord& record = shell();
@@ -453,12 +456,12 @@ void QuorvaneEAGLView::screenStep(int slot) {
     setRenderingDefaults();
     if (slot != 0) return;
     if (s) {
-        s->post(kEventSetLoadStageCount, kLoadStageCount);
-        s->post(kEventLoadingStarted, 0);
+        s->post(ScreenEvents::kLoadStageCount, kLoadStageCount);
+        s->post(ScreenEvents::kStartUp, 0);
     }
-    if (m_pGameController) m_pGameController->enqueueEvent(kEventControllerLoading, intptr_t(0));
+    if (m_pGameController) m_pGameController->enqueueEvent(ControllerEvents::kEventLoadingDone, intptr_t(0));
     if (s) {
-        s->post(kEventSetLoadStage, 0);
+        s->post(ScreenEvents::kLoadStage, 0);
         s->processEvents();
     }
     m_bUIManagerLoaded = true;

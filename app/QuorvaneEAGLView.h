@@ -44,13 +44,6 @@ public:
     static constexpr int kSplashTag = 20;
     static constexpr int kSlotTrade = 23;
 
-    // UI events posted during loading: to the screen manager 10000 (loading starts), 10002 (stage count),
-    // 10003 (stage); to the game controller 10004.
-    static constexpr uint32_t kEventLoadingStarted = 10000;
-    static constexpr uint32_t kEventSetLoadStageCount = 10002;
-    static constexpr uint32_t kEventSetLoadStage = 10003;
-    static constexpr uint32_t kEventControllerLoading = 10004;
-
     QuorvaneEAGLView() = default;
 
     // The process-wide objects staged loading makes and wires (the delegate's composition root); not owned.

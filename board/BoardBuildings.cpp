@@ -16,13 +16,13 @@
 #include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/rules/Game.h"
 
 using namespace pellix;
 
 namespace {
 
-constexpr uint32_t kEventBuildingsStopped = 10361;
 // The houses of a square spread over this many units, a slot's width each.
 constexpr float kBuildingRow = 4.0929f;
 constexpr float kBuildingInset = 0.66f;
@@ -335,7 +335,7 @@ void BoardManager::updateBuildings(float dt) {
     updateMortgageMarkers();
     if (wasAnimating && !m_buildingsAnimating && m_controller)
         if (IScreenManager* screens = m_controller->getScreens())
-            if (EventHandler* queue = screens->getEventQueue()) queue->enqueueEvent(kEventBuildingsStopped, 0);
+            if (EventHandler* queue = screens->getEventQueue()) queue->enqueueEvent(ScreenEvents::kBuildingsSettled, 0);
 }
 
 bool BoardManager::isBuildingAt(int32_t x, int32_t y, bool& isHouse, bool& isHotel) const {

@@ -1,9 +1,9 @@
 #pragma once
 // Fly-in texts. A FlyInView's sub-views (the layout puts gradient labels outside the visible area) fly in
 // 0.5 s from where the layout put them to the container's centre, then grow from half to full size over
-// 1.5 s while fading out over its last half second; when the growth ends the screen manager is told with UI
-// event 10398. A FlyInPulseView instead pulses its first sub-view once it has arrived (half size, growing to
-// full while fading out, 1.5 s a pulse) for as long as it stays in a superview.
+// 1.5 s while fading out over its last half second; when the growth ends the screen manager is told with
+// ScreenEvents::kRollTextShownRelay. A FlyInPulseView instead pulses its first sub-view once it has arrived (half size,
+// growing to full while fading out, 1.5 s a pulse) for as long as it stays in a superview.
 //
 // The starting state of every sub-view (centre and alpha) is recorded by myInit, which the layout calls after
 // adding the sub-views; playAnimation resets them to it and starts over. Main thread only.

@@ -13,8 +13,6 @@ namespace quorvane_sim {
 
 namespace {
 
-// What the trade screen posts when a deed is tapped, with the square in place of a record.
-constexpr uint32_t kEventTradeDeed = 10237;
 // A trade that goes on this long between the two is given up.
 constexpr int kTradeActionLimit = 40;
 // Frames he waits after pressing something before he presses again.
@@ -180,7 +178,8 @@ bool ScriptedHuman::trade() {
         // A look at one of the deeds on the screen.
         const auto square = static_cast<int16_t>(m_rng() % kNumSquares);
         if (shown->m_aProperties[square].m_cOwner >= 0) {
-            m_controller.enqueueEvent(kEventTradeDeed, square);
+            // What the trade screen posts when a deed is tapped, with the square in place of a record.
+            m_controller.enqueueEvent(ControllerEvents::kEventTradeDeedRequest, square);
             return true;
         }
     }

@@ -63,7 +63,6 @@ protected:
         manager.modules[kModuleTypeIdDisplay] = display.get();
         if (withTouch) manager.modules[kModuleTypeIdTouchScreen] = &touch;
         if (withDevice) manager.modules[kModuleTypeIdDevice] = &device;
-        bNormalOrientationIsLandscape = 0;
         baseline = system.allocator.live;
         app = static_cast<GameApplication*>(AllocGameApplicationModule(&system.allocator, &system));
         EXPECT_TRUE(app->Init(&system, &info, &system.allocator));
@@ -135,14 +134,14 @@ TEST_F(ApplicationModule, StartsOnAPassThroughContextAndListensToItsModules) {
 TEST_F(ApplicationModule, NaturalOrientationFollowsTheDisplaySize) {
     const struct {
         unsigned width, height;
-        uint8_t landscape;
+        bool landscape;
         int32_t orientation;
-    } rows[] = {{1024, 600, 1, pellix::OrientationLandscape},
-                {600, 1024, 0, pellix::OrientationPortrait},
-                {800, 800, 0, pellix::OrientationPortrait}};
+    } rows[] = {{1024, 600, true, pellix::OrientationLandscape},
+                {600, 1024, false, pellix::OrientationPortrait},
+                {800, 800, false, pellix::OrientationPortrait}};
     for (const auto& row : rows) {
-        start(row.width, row.height);
-        EXPECT_EQ(bNormalOrientationIsLandscape, row.landscape) << row.width << "x" << row.height;
+        GameApplication& a = start(row.width, row.height);
+        EXPECT_EQ(a.IsNaturallyLandscape(), row.landscape) << row.width << "x" << row.height;
         EXPECT_EQ(pellix::PxDeviceInfo::getOrientation(), row.orientation) << row.width << "x" << row.height;
         stop();
     }
@@ -363,11 +362,10 @@ TEST(OrientationMapping, BothNaturalOrientations) {
         int32_t landscape, portrait;
     } rows[] = {{1, 1, 2}, {2, 8, 1}, {4, 4, 8}, {8, 2, 4}, {0, 0, 0}, {3, 0, 0}, {16, 0, 0}};
     for (const auto& row : rows) {
-        bNormalOrientationIsLandscape = 1;
-        EXPECT_EQ(OrientationToScreenOrientation(static_cast<Orientation>(row.platform)), row.landscape)
+        EXPECT_EQ(OrientationToScreenOrientation(static_cast<Orientation>(row.platform), true), row.landscape)
             << row.platform;
-        bNormalOrientationIsLandscape = 0;
-        EXPECT_EQ(OrientationToScreenOrientation(static_cast<Orientation>(row.platform)), row.portrait) << row.platform;
+        EXPECT_EQ(OrientationToScreenOrientation(static_cast<Orientation>(row.platform), false), row.portrait)
+            << row.platform;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
+#include "game/events/ControllerEvents.h"
 #include "tests/engine/core/StringPackBuilder.h"
 #include "tests/game/controller/ControllerFixture.h"
 #include "tests/game/controller/GameControllerProbe.h"
@@ -15,9 +16,6 @@ namespace {
 
 namespace S = ScreenEvents;
 namespace E = ControllerEvents;
-
-constexpr uint32_t kPropose = 10244;
-constexpr uint32_t kPartnerChosen = 10234;
 
 class Trade : public ControllerTest {
 protected:
@@ -129,7 +127,7 @@ TEST_F(Trade, ThePartnerIsChosenOnlyWhenThereIsAChoice) {
 TEST_F(Trade, AnUnknownTokenKeepsThePartnerAndLeavingTheChooserEndsTheTrade) {
     openTrade(3, 1);
     const int16_t before = c->getTradeOpponent();
-    c->handleEvent(kPartnerChosen, 9999);
+    c->handleEvent(E::kEventTradePartnerChosen, 9999);
     EXPECT_EQ(c->getTradeOpponent(), before);
     TearDown();
     SetUp();
@@ -292,7 +290,7 @@ TEST_F(Trade, TheProposalWarnsOfMortgagesAndHousesOnlyForANewOffer) {
         probe(*c).m_tradeByHuman = k.byHuman ? 1 : 0;
         g.m_tradeBackupState = k.backup;
         TradeData offer = offerOf({39, 1}, 0);
-        c->handleEvent(kPropose, reinterpret_cast<intptr_t>(&offer));
+        c->handleEvent(E::kEventTradePropose, reinterpret_cast<intptr_t>(&offer));
         EXPECT_EQ(text(), k.expected);
         TearDown();
         SetUp();
