@@ -76,6 +76,7 @@ bool Layer3Dec::ProcessHeader(uint32_t h, Header* out) {
 
 namespace {
 
+// FIXME: a copy of runtime/codec's LoadU32BE, left while this decoder's speed work is under way.
 uint32_t ReadWord(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }

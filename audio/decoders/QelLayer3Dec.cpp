@@ -37,6 +37,7 @@ DecoderDesc gL32sDesc = {&QelLayer3DecBase::GetSize,
                          MakeId("L32S"),
                          kGranule};
 
+// FIXME: a copy of runtime/codec's LoadU32BE, left while this decoder's speed work is under way.
 uint32_t Be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }

@@ -7,6 +7,9 @@
 //
 // Handed to the board at init and borrowed: the board lets go of it at detach, before the controller goes.
 // Main thread only.
+//
+// FIXME: the end of a token's walk is not reported here; the controller's move states ask the board each frame
+// whether it still animates, and a report would let them wait without asking.
 
 #include <cstdint>
 
