@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace {

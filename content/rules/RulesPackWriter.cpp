@@ -5,7 +5,7 @@
 
 #include "engine/core/PxUtil.h"
 #include "game/rules/RulePackHeader.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 
 namespace Quorvane::Content::Rules {

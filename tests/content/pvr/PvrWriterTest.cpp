@@ -5,7 +5,7 @@
 
 #include "content/pvr/PvrWriter.h"
 #include "engine/render/PVRTTextureHeader.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace {
 
