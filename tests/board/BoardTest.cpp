@@ -609,13 +609,16 @@ protected:
 
 TEST_F(PackFlightFixture, TheIntroResumeAndTableTopFlightsLandOnTheirOverviews) {
     setUpGame(2);
+    // The board model's overview camera.
+    const PxVector3 overviewEye(models::kOverviewEye[0], models::kOverviewEye[1], models::kOverviewEye[2]);
+    const PxVector3 overviewTarget(models::kOverviewTarget[0], models::kOverviewTarget[1], models::kOverviewTarget[2]);
     struct Case {
         PxAnimatedCamera* flight;
         PxVector3 eye, target;
         int frames;
     } const cases[] = {
-        {board.getIntroCamera(), PxVector3(0, 70, 36), PxVector3(0, 0, 3.5f), 120},
-        {static_cast<PxAnimatedCamera*>(board.getResumeCam()), PxVector3(0, 70, 36), PxVector3(0, 0, 3.5f), 75},
+        {board.getIntroCamera(), overviewEye, overviewTarget, 120},
+        {static_cast<PxAnimatedCamera*>(board.getResumeCam()), overviewEye, overviewTarget, 75},
     };
     for (const Case& k : cases) {
         ASSERT_NE(k.flight, nullptr);
