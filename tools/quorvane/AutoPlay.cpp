@@ -290,15 +290,16 @@ void AutoPlay::takeShot(int turn) {
             any = true;
         }
     if (!any) line += " -";
-    // The owner markers shown, where they stand (the board model places them), and the standing buildings by
-    // square and slot, which the checker places itself.
+    // The owner markers shown, where they stand (the board model places them) and whose the game says the square
+    // is, and the standing buildings by square and slot, which the checker places itself.
     line += " markers";
     any = false;
     for (short s = 0; s < BoardManager::kSquares; ++s)
         if (const pellix::PxGraphObject* marker = board->getPropMarker(s); marker && marker->isEnabled()) {
             const pellix::PxVector3& at = marker->getWorldPosition();
-            char entry[80];
-            std::snprintf(entry, sizeof entry, "%s%d:%.3f:%.3f:%.3f", any ? "," : " ", s, at.x, at.y, at.z);
+            char entry[96];
+            std::snprintf(entry, sizeof entry, "%s%d:%.3f:%.3f:%.3f:%d", any ? "," : " ", s, at.x, at.y, at.z,
+                          g.getPropertyOwner(s));
             line += entry;
             any = true;
         }

@@ -79,7 +79,8 @@ void usage(FILE* to) {
                  "  --errands           with --person on the drawn screens: he also offers one trade, builds once\n"
                  "                      he holds a group, and at his 12th turn saves, quits and loads the save\n"
                  "  --answers F         \"id,count\" lines of the events the controller answered, up to game over\n"
-                 "  --screens real|double the game's screens drawn (default) or the headless double instead\n"
+                 "  --screens real|double the game's screens drawn (default) or the headless double instead;\n"
+                 "                      with --autoplay, real draws them (the HUD) over the computers' game\n"
                  "  --tabletop [1|0]    with --autoplay, a table-top game with the seats on the four sides\n"
                  "                      (with --human-seat or --tabletop the game's screens are drawn); with\n"
                  "                      --fixture partners, the table-top chooser over the HUD's boxes\n"
@@ -441,8 +442,8 @@ int main(int argc, char** argv) {
         }
         gShots.autoplay = player.get();
         // The autoplay game is started and played through the controller, not through the screens; a person's
-        // seat and a table-top game show the game's screens (the HUD) over the board.
-        if (autoplay.humanSeat < 0 && !autoplay.tabletop)
+        // seat, a table-top game and --screens real show the game's screens (the HUD) over the board.
+        if (autoplay.humanSeat < 0 && !autoplay.tabletop && !hookOptions.realScreens)
             Qel::QuorvaneZerirad::QuorvaneAppDelegate::setScreensDrawn(false);
     }
     std::unique_ptr<Quorvane::Tools::Person> person;

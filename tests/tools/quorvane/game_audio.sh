@@ -42,6 +42,7 @@ if grep -q music "$work/effects.verdict" 2>/dev/null; then
   echo "effects: music heard with the music off"
   status=1
 fi
-run music --turns 8 || status=1
+# Long enough that the capture holds more than the check's 5 s of music after it starts, however fast the machine.
+run music --turns 16 || status=1
 grep -qx "music yes" "$work/music.verdict" 2>/dev/null || { echo "music: the music is not heard"; status=1; }
 exit $status
