@@ -13,22 +13,22 @@ constexpr float kPi = 3.14159265358979f;
 constexpr uint32_t kCell = kPaletteSize / 4;
 
 const std::array<uint8_t, 3> kPaints[kTokenPaints] = {
-    {34, 34, 40},    // ink
-    {238, 234, 222}, // ivory
-    {240, 192, 48},  // gold
-    {206, 146, 56},  // brass
-    {200, 206, 216}, // silver
-    {104, 112, 128}, // steel
-    {214, 40, 44},   // red
-    {44, 104, 222},  // blue
-    {134, 82, 42},   // wood
-    {36, 132, 70},   // green
-    {255, 228, 136}, // glow
-    {28, 160, 170},  // teal
-    {58, 86, 168},   // navy
-    {176, 226, 64},  // eye
-    {240, 146, 166}, // pink
-    {240, 126, 32},  // orange
+    {34, 34, 40},     // ink
+    {238, 234, 222},  // ivory
+    {240, 192, 48},   // gold
+    {206, 146, 56},   // brass
+    {200, 206, 216},  // silver
+    {104, 112, 128},  // steel
+    {214, 40, 44},    // red
+    {44, 104, 222},   // blue
+    {134, 82, 42},    // wood
+    {36, 132, 70},    // green
+    {255, 228, 136},  // glow
+    {28, 160, 170},   // teal
+    {58, 86, 168},    // navy
+    {176, 226, 64},   // eye
+    {240, 146, 166},  // pink
+    {240, 126, 32},   // orange
 };
 
 // The solids' resolution: the near form's and the far form's.
@@ -211,8 +211,8 @@ void bicycle(Builder& b) {
     for (int side = -1; side <= 1; side += 2) {
         const float z = hubZ * float(side);
         // Wheels turn in the y-z plane: the x-y circle turned a quarter about y.
-        for (const auto& [major, minor, paint] : {std::tuple{0.34f, 0.065f, int(PaintInk)},
-                                                  std::tuple{0.27f, 0.025f, int(PaintSilver)}}) {
+        for (const auto& [major, minor, paint] :
+             {std::tuple{0.34f, 0.065f, int(PaintInk)}, std::tuple{0.27f, 0.025f, int(PaintSilver)}}) {
             Geometry t = b.hoop(major, minor);
             Rotate(t, 1, kPi / 2);
             Translate(t, 0, hubY, z);
@@ -222,16 +222,16 @@ void bicycle(Builder& b) {
         if (b.d.near)
             for (int k = 0; k < 3; ++k) {
                 const float a = float(k) * kPi / 3, r = 0.27f;
-                b.add(Rod({0, hubY + r * std::sin(a), z + r * std::cos(a)}, {0, hubY - r * std::sin(a), z - r * std::cos(a)},
-                          0.012f, 0.012f, 3),
+                b.add(Rod({0, hubY + r * std::sin(a), z + r * std::cos(a)},
+                          {0, hubY - r * std::sin(a), z - r * std::cos(a)}, 0.012f, 0.012f, 3),
                       PaintSilver);
             }
     }
     const Vec3 rear{0, hubY, -hubZ}, bracket{0, 0.36f, -0.02f}, seat{0, 0.98f, -0.2f}, headTop{0, 1.02f, 0.36f},
         headBottom{0, 0.86f, 0.4f}, front{0, hubY, hubZ};
-    for (const auto& [a, c] : {std::pair{rear, bracket}, std::pair{bracket, seat}, std::pair{rear, seat},
-                               std::pair{seat, headTop}, std::pair{bracket, headBottom}, std::pair{headBottom, headTop},
-                               std::pair{headBottom, front}})
+    for (const auto& [a, c] :
+         {std::pair{rear, bracket}, std::pair{bracket, seat}, std::pair{rear, seat}, std::pair{seat, headTop},
+          std::pair{bracket, headBottom}, std::pair{headBottom, headTop}, std::pair{headBottom, front}})
         b.add(b.rod(a, c, 0.04f, 0.04f), PaintRed);
     b.add(b.blob({0, 1.08f, -0.22f}, 0.1f, 0.045f, 0.19f), PaintInk);
     if (b.d.near) {
@@ -239,8 +239,7 @@ void bicycle(Builder& b) {
         b.add(b.rod(headTop, {0, 1.17f, 0.32f}, 0.03f, 0.03f), PaintSilver);
         b.add(b.rod({-0.3f, 1.17f, 0.3f}, {0.3f, 1.17f, 0.3f}, 0.025f, 0.025f), PaintSilver);
         for (int side = -1; side <= 1; side += 2)
-            b.add(b.rod({0.3f * float(side), 1.17f, 0.3f}, {0.42f * float(side), 1.17f, 0.3f}, 0.04f, 0.04f),
-                  PaintInk);
+            b.add(b.rod({0.3f * float(side), 1.17f, 0.3f}, {0.42f * float(side), 1.17f, 0.3f}, 0.04f, 0.04f), PaintInk);
     } else {
         b.add(b.rod(headTop, {0, 1.17f, 0.3f}, 0.03f, 0.03f), PaintSilver);
         b.add(b.rod({-0.42f, 1.17f, 0.3f}, {0.42f, 1.17f, 0.3f}, 0.035f, 0.035f), PaintInk);
@@ -276,8 +275,14 @@ void crown(Builder& b) {
         b.add(b.flatHoop(0.46f, 0.03f, 0.06f), PaintGold);
         b.add(b.flatHoop(0.455f, 0.03f, 0.37f), PaintGold);
     }
-    b.add(b.lathe({{0, 0.4f}, {0.41f, 0.4f}, {0.41f, 0.4f}, {0.42f, 0.55f}, {0.38f, 0.75f}, {0.28f, 0.9f},
-                   {0.12f, 0.98f}, {0, 1.0f}}),
+    b.add(b.lathe({{0, 0.4f},
+                   {0.41f, 0.4f},
+                   {0.41f, 0.4f},
+                   {0.42f, 0.55f},
+                   {0.38f, 0.75f},
+                   {0.28f, 0.9f},
+                   {0.12f, 0.98f},
+                   {0, 1.0f}}),
           PaintRed);
     const int points = b.d.near ? 8 : 6;
     for (int k = 0; k < points; ++k) {
@@ -310,8 +315,14 @@ void rocket(Builder& b) {
                    {0.31f, 1.45f},
                    {0, 1.45f}}),
           PaintIvory);
-    b.add(b.lathe({{0, 1.45f}, {0.31f, 1.45f}, {0.31f, 1.45f}, {0.29f, 1.62f}, {0.23f, 1.8f}, {0.14f, 1.96f},
-                   {0.05f, 2.06f}, {0, 2.08f}}),
+    b.add(b.lathe({{0, 1.45f},
+                   {0.31f, 1.45f},
+                   {0.31f, 1.45f},
+                   {0.29f, 1.62f},
+                   {0.23f, 1.8f},
+                   {0.14f, 1.96f},
+                   {0.05f, 2.06f},
+                   {0, 2.08f}}),
           PaintRed);
     if (b.d.near) b.add(b.flatHoop(0.345f, 0.025f, 0.75f), PaintRed);
     // Four fins, seen as an X from the front, the rocket standing on their feet.
@@ -339,8 +350,9 @@ void kettle(Builder& b) {
                    {0.24f, 0.86f},
                    {0, 0.86f}}),
           PaintTeal);
-    b.add(b.lathe({{0, 0.85f}, {0.25f, 0.85f}, {0.25f, 0.85f}, {0.24f, 0.9f}, {0.16f, 0.97f}, {0.05f, 1.0f}, {0, 1.0f}}),
-          PaintTeal);
+    b.add(
+        b.lathe({{0, 0.85f}, {0.25f, 0.85f}, {0.25f, 0.85f}, {0.24f, 0.9f}, {0.16f, 0.97f}, {0.05f, 1.0f}, {0, 1.0f}}),
+        PaintTeal);
     b.add(b.blob({0, 1.04f, 0}, 0.07f, 0.056f, 0.07f), PaintInk);
     b.add(b.rod({0, 0.28f, 0.35f}, {0, 0.72f, 0.72f}, 0.1f, 0.05f), PaintTeal);
     // The handle arches from the back over the lid towards the spout.
@@ -412,7 +424,8 @@ Geometry ClassicTokenShape(int token, bool near) {
 }
 
 int ClassicTokenMainPaint(int token) {
-    static const int kMain[8] = {PaintNavy, PaintGreen, PaintInk, PaintBrass, PaintRed, PaintGold, PaintIvory, PaintTeal};
+    static const int kMain[8] = {PaintNavy, PaintGreen, PaintInk,   PaintBrass,
+                                 PaintRed,  PaintGold,  PaintIvory, PaintTeal};
     return (token >= 0 && token < 8) ? kMain[token] : PaintInk;
 }
 

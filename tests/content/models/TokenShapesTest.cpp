@@ -65,7 +65,8 @@ TEST(TokenShapes, ThePaletteCellsHoldTheirPaints) {
         // The picture's rows run from the top; texture coordinates rise from its bottom row.
         const auto column = uint32_t(uv[0] * kPaletteSize), row = uint32_t((1 - uv[1]) * kPaletteSize);
         const uint8_t* p = &rgba[(size_t(row) * kPaletteSize + column) * 4];
-        EXPECT_EQ(std::vector<uint8_t>(p, p + 3), std::vector<uint8_t>(PaintColour(paint).begin(), PaintColour(paint).end()))
+        EXPECT_EQ(std::vector<uint8_t>(p, p + 3),
+                  std::vector<uint8_t>(PaintColour(paint).begin(), PaintColour(paint).end()))
             << "paint " << paint;
         EXPECT_EQ(p[3], 255);
     }
