@@ -4,7 +4,7 @@
 #include "content/models/Rigging.h"
 #include "content/models/Shapes.h"
 #include "content/models/TokenShapes.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace Quorvane::Content::Models {
 
