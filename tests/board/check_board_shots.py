@@ -52,6 +52,7 @@ MARKER_HALF = 0.9  # half a marker's edge
 MARKER_PLATE = 0.55  # where the plate is sampled, from the marker's middle towards its edge
 SEAT_DISTANCE = 110  # the farthest a sample may lie from the seat colour it is taken for
 TOKEN_REST = 0.35  # a standing token's foot above the board
+TOKEN_BESIDE = ((0, 0), (-3, 0), (3, 0), (0, -3), (0, 3))  # pixels from a token's point also looked at
 RING_RADIUS = 1.12  # a point of the highlight ring's band at every step of its pulse
 RING_HEIGHT = 0.37
 RING_POINTS = 16
@@ -345,11 +346,14 @@ def check(folder):
                 continue
             if under_screens(shot, pixel):
                 continue
-            # A token's shape may be open (a bicycle's frame) or of a colour close to its square's at its middle:
-            # it is there when one of three points up its height stands off the square's paint.
-            got = [sample(picture, p) for p in (project(shot, (x, y, z)) for y in
-                                                (height, TOKEN_REST + 0.6 * (height - TOKEN_REST),
-                                                 TOKEN_REST + 1.3 * (height - TOKEN_REST))) if p is not None]
+            # A token's shape may be open (a bicycle's frame) or of a colour close to its square's at its middle,
+            # a shaded side darker still: it is there when one of three points up its height, or a point a few
+            # pixels beside one (well inside the token's ring, clear of the square's marker), stands off the
+            # square's paint.
+            points = [project(shot, (x, y, z)) for y in (height, TOKEN_REST + 0.6 * (height - TOKEN_REST),
+                                                          TOKEN_REST + 1.3 * (height - TOKEN_REST))]
+            got = [sample(picture, (p[0] + dx, p[1] + dy)) for p in points if p is not None
+                   for dx, dy in TOKEN_BESIDE]
             if all(np.max(np.abs(g - colours[square])) <= TOKEN_DIFFERENCE for g in got):
                 mismatches += 1
                 print("%s: player %d's token on square %d: %s at %s is the square's colour" %
