@@ -106,17 +106,20 @@ int ContentManager::finalizeAndLoadParticleEffects(ParticleEffectSink& sink) {
         uint32_t size = 0;
         std::unique_ptr<unsigned char[]> data(
             readFileFromSearchPath("%s/%s.dat", folder.c_str(), entry->m_name.c_str(), &size));
+        // The listing is named too: a damaged listing shows as a name that no file has.
         if (!data) {
-            Qel::Log::Error("content: particle effect %08X: %s/%s.dat cannot be loaded", id, folder.c_str(),
-                            entry->m_name.c_str());
+            Qel::Log::Error(
+                "content: particle effect %08X: %s/%s.dat (listed in %s/particle_listing.bin) cannot be "
+                "loaded",
+                id, folder.c_str(), entry->m_name.c_str(), folder.c_str());
             return;
         }
         const std::string sheet = folder + "/sprite/particles";
         if (sink.loadEffect(filled, id, data.get(), size, sheet.c_str()))
             ++filled;
         else
-            Qel::Log::Error("content: particle effect %08X: %s/%s.dat refused", id, folder.c_str(),
-                            entry->m_name.c_str());
+            Qel::Log::Error("content: particle effect %08X: %s/%s.dat (listed in %s/particle_listing.bin) refused", id,
+                            folder.c_str(), entry->m_name.c_str(), folder.c_str());
     };
     for (auto* n = m_activeParticles.getFirst(); n; n = n->getNext()) {
         const uint32_t id = static_cast<const ActiveParticle*>(n)->m_id;
