@@ -183,6 +183,7 @@ public:
     // The flights and manage cameras of the loaded board; any may be null (the content is optional).
     pellix::PxAnimatedCamera* getIntroCamera() const { return m_introCamera; }
     pellix::PxAnimatedCamera* getGoToJailCamera() const { return m_goToJailCamera; }
+    pellix::PxAnimatedCamera* getResumeCamera() const { return m_resumeCamera; }
     ManageCamera* getManageCamera(bool vertical) const { return vertical ? m_manageCameraVert : m_manageCameraHoriz; }
     ManageCamera* getManageCam() const { return m_activeManageCamera; }
     pellix::PxSpline* getEaseCurve() const { return m_easeCurve.get(); }
@@ -375,9 +376,10 @@ public:
 
     void setAssetRecorder(AssetRecorder recorder) { m_recorder = std::move(recorder); }
     // Loads a model, a texture or a base shader program by path, recording the request (the tokens load theirs
-    // through these too).
+    // through these too). A refused or missing file is logged by its path, except a texture that is only looked
+    // for (optional: the light maps, which few meshes have).
     pellix::Px3DFile* askModel(const char* path);
-    pellix::PxTexture* askTexture(const char* path);
+    pellix::PxTexture* askTexture(const char* path, bool optional = false);
     pellix::PxShaderProgram* askProgram(int index);
 
     // Read back (tests, tools).

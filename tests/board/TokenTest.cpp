@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,14 +20,19 @@
 #include "content/models/Keyframes.h"
 #include "content/models/ModelWriter.h"
 #include "content/models/TokenPackFormat.h"
+#include "content/models/TokenShapes.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
+#include "engine/world/Px3DFile.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
+#include "engine/world/PxG3DUtil.h"
 #include "engine/world/PxGraphObject.h"
+#include "engine/world/PxMeshSource.h"
 #include "engine/world/PxSceneGraph.h"
+#include "engine/world/PxSkinnerSource.h"
 #include "game/net/NetGame.h"
 #include "game/rules/Player.h"
 #include "game/rules/RulePackHeader.h"
@@ -215,19 +221,7 @@ public:
 class TokenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::array<uint8_t, 3> colour{0, 255, 255};
-        write("pack/models/skeleton.pxs", models::TokenSkeletonBytes());
-        write("pack/models/token_near.pxs", models::TokenModelBytes(12, colour));
-        write("pack/models/token_far.pxs", models::TokenModelBytes(3, colour));
-        write("pack/models/token_shadow.pxs", models::TokenShadowBytes());
-        for (int k = 0; k < 9; ++k)
-            write(std::string("pack/animations/") + models::kTokenClipNames[k] + ".pxs", models::TokenClipBytes(k));
-        // The walk paces from its first stride start to its last stride end; its effect plays at the destination.
-        write("pack/events/walk.bin", eventFile({{Token::kEventStrideStart, 0.0f, ""},
-                                                 {Token::kEventStrideEnd, 0.45f, ""},
-                                                 {0xE0E0E0E0u, 0.5f, "play_at_dest"},
-                                                 {Token::kEventStrideStart, 0.5f, ""},
-                                                 {Token::kEventStrideEnd, 0.95f, ""}}));
+        writePack("pack");
         if (!PxResourceManager::getInstance()) PxResourceManager::instantiate();
         PxFileManager::getInstance()->addSearchLocation(PxFileManager::FolderLocation, folder.path().c_str());
 
@@ -250,6 +244,21 @@ protected:
         layer->setPrimaryCamera(&camera, false, 0, PxCameraTransition::transitionAngle, nullptr);
         standCameraAt(100);
     }
+    // The token's files in a folder of that name.
+    void writePack(const std::string& name) {
+        write(name + "/models/skeleton.pxs", models::TokenSkeletonBytes());
+        write(name + "/models/token_near.pxs", models::ClassicTokenModelBytes(0, true));
+        write(name + "/models/token_far.pxs", models::ClassicTokenModelBytes(0, false));
+        write(name + "/models/token_shadow.pxs", models::TokenShadowBytes());
+        for (int k = 0; k < 9; ++k)
+            write(name + "/animations/" + models::kTokenClipNames[k] + ".pxs", models::TokenClipBytes(k));
+        // The walk paces from its first stride start to its last stride end; its effect plays at the destination.
+        write(name + "/events/walk.bin", eventFile({{Token::kEventStrideStart, 0.0f, ""},
+                                                    {Token::kEventStrideEnd, 0.45f, ""},
+                                                    {0xE0E0E0E0u, 0.5f, "play_at_dest"},
+                                                    {Token::kEventStrideStart, 0.5f, ""},
+                                                    {Token::kEventStrideEnd, 0.95f, ""}}));
+    }
     void write(const std::string& relative, const std::vector<uint8_t>& bytes) {
         ASSERT_TRUE(folder.Write(relative, std::string(bytes.begin(), bytes.end()))) << relative;
     }
@@ -260,10 +269,10 @@ protected:
         PxFileManager::shutdown();
         PxResourceManager::destroy();
     }
-    Token& build(const DescriptionSpec& spec = {}) {
+    Token& build(const DescriptionSpec& spec = {}, const char* pack = "pack") {
         description = describe(spec);
         size_t offset = 0;
-        tokenHolder = std::make_unique<Token>(0x48097F82u, 0, description.data(), description.size(), offset, "pack",
+        tokenHolder = std::make_unique<Token>(0x48097F82u, 0, description.data(), description.size(), offset, pack,
                                               graph.getRoot(), &board, layer.get());
         EXPECT_TRUE(tokenHolder->isValid());
         EXPECT_EQ(offset, description.size());
@@ -408,6 +417,39 @@ TEST_F(TokenFixture, TheCameraDistanceChoosesTheModel) {
     }
     t.setVisible(false);
     EXPECT_FALSE(t.getModelNode(Token::ModelNear)->isEnabled());
+}
+
+TEST_F(TokenFixture, EachClassicShapeLoadsAsASkinnedNearAndFarModel) {
+    description = describe({});
+    for (int t = 0; t < models::kClassicTokenCount; ++t) {
+        SCOPED_TRACE(t);
+        // A pack folder each: the resources are kept by path.
+        const std::string pack = "classic" + std::to_string(t);
+        write(pack + "/models/skeleton.pxs", models::TokenSkeletonBytes());
+        write(pack + "/models/token_near.pxs", models::ClassicTokenModelBytes(t, true));
+        write(pack + "/models/token_far.pxs", models::ClassicTokenModelBytes(t, false));
+        for (int k = 0; k < 9; ++k)
+            write(pack + "/animations/" + models::kTokenClipNames[k] + ".pxs", models::TokenClipBytes(k));
+        uint32_t vertices[2] = {};
+        for (bool near : {false, true}) {
+            Px3DFile* file = PxG3DUtil::loadModel((pack + (near ? "/models/token_near" : "/models/token_far")).c_str());
+            ASSERT_TRUE(file);
+            ASSERT_EQ(file->getMeshes().size(), 1u);
+            const PxMeshSource* mesh = const_cast<PxDynArray<PxMeshSource>&>(file->getMeshes())[0];
+            vertices[near] = mesh->getNumVerts();
+            EXPECT_EQ(vertices[near], models::ClassicTokenShape(t, near).vertexCount());
+            EXPECT_TRUE(mesh->getFlags() & 1);  // skinned: rewritten every frame
+            ASSERT_EQ(file->getSkinnerData().size(), 1u);
+            // Every shape reaches at least the second bone (the animations bend the upper ones).
+            EXPECT_GE(const_cast<PxDynArray<PxSkinnerSource>&>(file->getSkinnerData())[0]->getNumJoints(), 2u);
+        }
+        EXPECT_LT(vertices[0], vertices[1]);
+        size_t offset = 0;
+        Token token(0x48097F82u, 0, description.data(), description.size(), offset, pack.c_str(), graph.getRoot(),
+                    &board, layer.get());
+        ASSERT_TRUE(token.isValid());
+        EXPECT_TRUE(token.getModelNode(Token::ModelNear) && token.getModelNode(Token::ModelFar));
+    }
 }
 
 TEST_F(TokenFixture, TheWalksStridesReadOneForExactlyOneFrame) {
@@ -722,6 +764,38 @@ TEST_F(WalkFixture, AWalkPastGoPaysOnceAndEndsOnItsSquare) {
         EXPECT_EQ(game.getPlayer(0)->getMoney() - money, k.payments * game.getGoMoneyPaid());
         expectOn(k.to);
         EXPECT_EQ(board.getTileOfPlayer(0), k.to);
+    }
+}
+
+// A clip that is missing or refused leaves its slot without an animation: the token walks by the clock to its
+// square (a walk waiting for the clip's strides would never end), and a line names the file.
+TEST_F(WalkFixture, AWalkWhoseClipCannotBeLoadedStillEndsOnItsSquare) {
+    const struct {
+        const char* clip;
+        const char* damage;
+    } cases[] = {
+        {"walk", "removed"}, {"walk", "cut"}, {"walk", "emptied"}, {"walkstart", "removed"}, {"walkstart", "cut"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.clip) + " " + c.damage);
+        // A pack of its own each: the resource cache keeps what an earlier case loaded.
+        const std::string pack = "damaged" + std::to_string(n++);
+        writePack(pack);
+        const std::string clip = pack + "/animations/" + c.clip + ".pxs";
+        const std::string bytes = folder.Read(clip);
+        if (std::string(c.damage) == "removed")
+            ASSERT_EQ(std::remove((folder.path() + "/" + clip).c_str()), 0);
+        else
+            ASSERT_TRUE(folder.Write(clip, std::string(c.damage) == "cut" ? bytes.substr(0, bytes.size() / 2) : ""));
+        qv_test::LogCapture log;
+        build({}, pack.c_str());
+        token = tokenHolder.get();
+        board.setDrawnToken(0, std::move(tokenHolder));
+        moveRules(5, 12);
+        board.moveToken(0);
+        EXPECT_GT(walk(), 0);
+        expectOn(12);
+        EXPECT_NE(log.text().find(clip), std::string::npos) << log.text();
     }
 }
 
