@@ -408,13 +408,21 @@ void StreamHeader::startnextrequest(int priority) {
 void StreamHeader::closecallback(AsyncOp* op) {
     auto* s = static_cast<StreamHeader*>(op->GetContext());
     CallbackScope scope(s);
-    s->mpHandle = nullptr;
-    s->mFlags &= ~1u;
-    RequestStruct* c = s->mpCurrent;
-    if (c && c->mpHandle) {
-        s->mpHandle = c->mpHandle;
-        s->mFlags |= 1u;
-        s->mFileSize = static_cast<long long>(s->mpHandle->GetSize());
+    bool supplied;
+    {
+        // Clients read the handle under the lock (releasing a chunk logs it) while this runs on the device thread.
+        Lock lock(s);
+        s->mpHandle = nullptr;
+        s->mFlags &= ~1u;
+        RequestStruct* c = s->mpCurrent;
+        supplied = c && c->mpHandle;
+        if (supplied) {
+            s->mpHandle = c->mpHandle;
+            s->mFlags |= 1u;
+            s->mFileSize = static_cast<long long>(s->mpHandle->GetSize());
+        }
+    }
+    if (supplied) {
         s->restartstream(s->mHighPriority);
     } else {
         s->mOp.Open(s->mFileName, 0, &opencallback, s, s->mHighPriority);
@@ -425,14 +433,17 @@ void StreamHeader::opencallback(AsyncOp* op) {
     auto* s = static_cast<StreamHeader*>(op->GetContext());
     CallbackScope scope(s);
     Handle* h = op->GetStatus(Qel::Thread::kTimeoutImmediate) == 1 ? op->GetResultHandle() : nullptr;
-    s->mpHandle = h;
+    {
+        Lock lock(s);
+        s->mpHandle = h;
+    }
     if (h) {
         LogStreamFileOpenEvent(s, s->CurrentId(), h, s->mFilePosition, s->mFileName);
-        s->mFlags &= ~1u;
-        s->mFileSize = static_cast<long long>(h->GetSize());
         bool cancelled;
         {
             Lock lock(s);
+            s->mFlags &= ~1u;
+            s->mFileSize = static_cast<long long>(h->GetSize());
             cancelled = !s->mpCurrent || s->mpCurrent->mState == Stream::kRequestCancelled;
         }
         if (cancelled)
