@@ -102,7 +102,7 @@ bool CompositionRoot::createScene(pellix::PxSceneGraph* graph) {
     if (graph) {
         m_sceneLayer = std::make_unique<SceneManager>(graph);
         m_realBoard = std::make_unique<BoardManager>();
-        if (m_controller) m_sceneLayer->setGameController(m_controller.get());
+        if (m_controller) m_sceneLayer->setController(m_controller.get());
     } else {
         m_scene = std::make_unique<HeadlessSceneManager>();
         m_board = std::make_unique<HeadlessBoardManager>();

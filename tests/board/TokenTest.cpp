@@ -30,7 +30,8 @@
 #include "game/net/NetGame.h"
 #include "game/rules/Player.h"
 #include "game/rules/RulePackHeader.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
+#include "tests/board/ControllerStandIn.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -242,7 +243,7 @@ protected:
         game.setNumberOfPlayers(4);
         game.setStartingPlayer(0);
         game.startGame();
-        board.init(nullptr, &game, nullptr, nullptr);
+        board.init(&controller, nullptr);
         graph.init();
         graph.setCamera(&camera);
         layer = std::make_unique<SceneManager>(&graph);
@@ -283,6 +284,7 @@ protected:
     qv_test::TempFolder folder{"qv-token"};
     std::vector<uint8_t> rulesPack, description;
     RecordingGame game;
+    qv_test::ControllerStandIn controller{game};
     BoardManager board;
     PxSceneGraph graph;
     PxCameraController camera;
@@ -474,7 +476,6 @@ TEST_F(TokenFixture, TheFollowCameraChoosesTheViewFromTheMiddleFirst) {
     board.setDrawnToken(game.getCurrentPlayerID(), std::unique_ptr<Token>(&t));
     TokenFollowCamera follow;
     follow.setBoard(&board);
-    follow.setGame(&game);
     follow.setInitialView();
     EXPECT_EQ(follow.getFollowType(), TokenFollowCamera::FollowSide);
     follow.chooseFollowType();
@@ -499,7 +500,6 @@ TEST_F(TokenFixture, TheSideViewTurnsAQuarterWhenTheTokenReachesTheNextSide) {
     p->m_position = 9;
     TokenFollowCamera follow;
     follow.setBoard(&board);
-    follow.setGame(&game);
     follow.chooseFollowType();  // the first choice follows the new token from the middle
     follow.setFollowType(TokenFollowCamera::FollowSide);
     follow.chooseFollowType();
@@ -667,13 +667,6 @@ protected:
         build();
         token = tokenHolder.get();
         board.setDrawnToken(0, std::move(tokenHolder));
-        board.setPassGoCB(
-            [](void* data, short player) {
-                auto* self = static_cast<WalkFixture*>(data);
-                ++self->callbacks;
-                self->paidPlayer = player;
-            },
-            this);
     }
     // The player's move from one square to another as the rules make it, and the token on the first.
     void moveRules(int16_t from, int16_t to) {
@@ -702,9 +695,14 @@ protected:
         EXPECT_NEAR(token->getPosition().x, lane.x, 1e-4) << square;
         EXPECT_NEAR(token->getPosition().z, lane.z, 1e-4) << square;
     }
+    // The Go reports since the last call.
+    int passes() {
+        const int n = static_cast<int>(controller.passedGo.size());
+        for (int16_t player : controller.passedGo) EXPECT_EQ(player, 0);
+        controller.passedGo.clear();
+        return n;
+    }
     Token* token = nullptr;
-    int callbacks = 0;
-    short paidPlayer = -1;
 };
 
 TEST_F(WalkFixture, AWalkPastGoPaysOnceAndEndsOnItsSquare) {
@@ -714,18 +712,17 @@ TEST_F(WalkFixture, AWalkPastGoPaysOnceAndEndsOnItsSquare) {
     } const cases[] = {{38, 2, 1}, {5, 12, 0}, {36, 0, 1}, {0, 6, 0}};
     for (const Case& k : cases) {
         moveRules(k.from, k.to);
-        callbacks = 0;
+        passes();
         const int32_t money = game.getPlayer(0)->getMoney();
         board.moveToken(0);
         ASSERT_TRUE(board.isTokenMoving());
         board.moveToken(0);  // a second walk while one runs is ignored
         ASSERT_GT(walk(), 0) << k.from << " to " << k.to;
-        EXPECT_EQ(callbacks, k.payments) << k.from << " to " << k.to;
+        EXPECT_EQ(passes(), k.payments) << k.from << " to " << k.to;
         EXPECT_EQ(game.getPlayer(0)->getMoney() - money, k.payments * game.getGoMoneyPaid());
         expectOn(k.to);
         EXPECT_EQ(board.getTileOfPlayer(0), k.to);
     }
-    EXPECT_EQ(paidPlayer, 0);
 }
 
 TEST_F(WalkFixture, TheTokenTurnsOntoTheNewSideAndRestsASecondAtTheEnd) {
@@ -767,16 +764,16 @@ TEST_F(WalkFixture, ASkipEndsTheWalkAtOnceAndPaysWhenItPassesGo) {
     } const cases[] = {{35, 5, 1}, {5, 12, 0}};
     for (const Case& k : cases) {
         moveRules(k.from, k.to);
-        callbacks = 0;
+        passes();
         board.moveToken(0);
         for (int f = 0; f < 300 && token->getCurrentAnim() != Token::AnimWalk; ++f) board.update(1.0f / 30);
         ASSERT_EQ(token->getCurrentAnim(), Token::AnimWalk);
         board.queueTokenStop();
         board.update(1.0f / 30);
-        EXPECT_EQ(callbacks, k.payments) << k.from;
+        EXPECT_EQ(passes(), k.payments) << k.from;
         expectOn(k.to);
         EXPECT_GT(walk(), 0);
-        EXPECT_EQ(callbacks, k.payments) << k.from;  // never twice
+        EXPECT_EQ(passes(), 0) << k.from;  // never twice
     }
 }
 
@@ -787,10 +784,10 @@ TEST_F(WalkFixture, MovesWithoutAWalkPayWhenTheyPassGo) {
     } const cases[] = {{30, 0, 1}, {36, 4, 1}, {4, 10, 0}};
     for (const Case& k : cases) {
         moveRules(k.from, k.to);
-        callbacks = 0;
+        passes();
         board.skipAnimCheckPassGo(0);
         board.teleportToken(0, k.to);
-        EXPECT_EQ(callbacks, k.payments) << k.from << " to " << k.to;
+        EXPECT_EQ(passes(), k.payments) << k.from << " to " << k.to;
         expectOn(k.to);
     }
 }

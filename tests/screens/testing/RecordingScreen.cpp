@@ -7,6 +7,7 @@
 
 #include "engine/core/PxDeviceInfo.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEvents.h"
 #include "screens/ScreenRecords.h"
 #include "screens/ScreenTrace.h"
@@ -241,7 +242,7 @@ void RecordingScreen::setLoadStage(int32_t stage) {
     // The splash screen ends once loading has reached its last stage: the front end follows.
     if (m_type == UIManager::kSlotSplash && m_loadStageCount > 0 && stage >= m_loadStageCount && !m_splashEnded) {
         m_splashEnded = true;
-        if (m_uiManager) m_uiManager->enqueueEvent(10001, intptr_t(0));
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kSplashDone, intptr_t(0));
     }
 }
 void RecordingScreen::setupScreenFromLanguageData() {
