@@ -18,6 +18,7 @@
 #include "engine/core/PxResourceManager.h"
 #include "engine/hooks/ApplicationHooks.h"
 #include "engine/render/PxGLES20Renderer.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "graphics/OpenGLES20.h"
 #include "screens/IControllerServices.h"
@@ -80,7 +81,7 @@ struct OpenWorld {
         RecordingScreen::registerMissing();
         UIManager* manager = UIManager::instantiate(nullptr, nullptr);
         manager->init();
-        manager->handleEvent(10123, 0);
+        manager->handleEvent(ScreenEvents::kApplyLanguage, 0);
         manager->setControllerServices(&services);
         if (!manager->getUIBundle()) return false;
         trade = Trade::_alloc_impl();

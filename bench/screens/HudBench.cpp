@@ -38,6 +38,7 @@
 #include "engine/render/PxGLES20Renderer.h"
 #include "engine/render/PxGraphics.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "graphics/OpenGLES20.h"
 #include "screens/ScreenProtocols.h"
@@ -175,7 +176,7 @@ struct HudWorld {
         RecordingScreen::registerMissing();
         UIManager* manager = UIManager::instantiate(nullptr, nullptr);
         manager->init();
-        manager->handleEvent(10123, 0);
+        manager->handleEvent(ScreenEvents::kApplyLanguage, 0);
         if (!manager->getUIBundle()) return false;
         hud = InGame::_alloc_impl();
         hud->init();

@@ -596,7 +596,7 @@ bool DealScreens::open() {
     s.manager = UIManager::instantiate(s.root.get(), &s.nowhere);
     s.manager->setControllerServices(&s.services);
     s.manager->init();
-    s.manager->handleEvent(10123, 0);
+    s.manager->handleEvent(ScreenEvents::kApplyLanguage, 0);
     if (!s.manager->getUIBundle()) {
         m_error = "no UI pack: the screens have no pictures";
         return false;
@@ -669,11 +669,11 @@ void DealScreens::hideAll() {
     if (!s.manager) return;
     Impl::ScreensDraw draw(s);
     // Unloaded at once, without their hiding animations, which would answer the controller after the game.
-    if (s.split.visible(UIManager::kSlotPurchase)) s.manager->handleEvent(10374, 0);
-    if (s.split.visible(UIManager::kSlotAuction)) s.manager->handleEvent(10227, 0);
-    if (s.split.visible(UIManager::kSlotManage)) s.manager->handleEvent(10353, 0);
-    if (s.split.visible(UIManager::kSlotBuild)) s.manager->handleEvent(10337, 0);
-    if (s.split.visible(UIManager::kSlotPinPad)) s.manager->handleEvent(10163, 0);
+    if (s.split.visible(UIManager::kSlotPurchase)) s.manager->handleEvent(ScreenEvents::kPurchaseClosed, 0);
+    if (s.split.visible(UIManager::kSlotAuction)) s.manager->handleEvent(ScreenEvents::kAuctionClosed, 0);
+    if (s.split.visible(UIManager::kSlotManage)) s.manager->handleEvent(ScreenEvents::kManageClosed, 0);
+    if (s.split.visible(UIManager::kSlotBuild)) s.manager->handleEvent(ScreenEvents::kBuildClosed, 0);
+    if (s.split.visible(UIManager::kSlotPinPad)) s.manager->handleEvent(ScreenEvents::kPinPadClosed, 0);
     if (s.split.visible(UIManager::kSlotTrade)) {
         // The trade screen paused the game as it showed and would let it go as it hid; the double pauses
         // nothing.

@@ -148,7 +148,7 @@ bool AutoPlay::frontEndAtRest() {
     if (shown(UIManager::kSlotSplash) || !shown(UIManager::kSlotBackground)) return false;
     if (shown(UIManager::kSlotLanguage)) {
         // Taken as a person's OK on the language shown: the window closes and the main menu comes.
-        if (!m_languageAnswered) screens->enqueueEvent(10124, 0);
+        if (!m_languageAnswered) screens->enqueueEvent(ScreenEvents::kLanguageChosen, 0);
         m_languageAnswered = true;
         return false;
     }

@@ -63,7 +63,7 @@ private:
         record->m_bMortgaged = g.isPropertyMortgaged(s) ? 1 : 0;
         record->m_cHousesPerHotel = static_cast<uint8_t>(g.getNumberOfHousesForHotel());
         record->m_iPrice = g.getPropertyCost(s);
-        manager->enqueueEvent(10238, record);
+        manager->enqueueEvent(ScreenEvents::kTradeDeedShow, record);
     }
 };
 
@@ -197,7 +197,7 @@ void Fixture::onFrame(uint64_t frame) {
                 request->m_uiNameId = g.getPropertyName(1);
                 request->m_iPrice = g.getPropertyCost(1);
                 request->m_pDeedImage = g.getPropertyCardPngName(1);
-                manager->enqueueEvent(10366, request);
+                manager->enqueueEvent(ScreenEvents::kPurchaseShow, request);
             } else if (s.options.name == "manage") {
                 // The first property, owned by the managing player with a house on it.
                 auto* request = new ManageInit();
@@ -214,7 +214,7 @@ void Fixture::onFrame(uint64_t frame) {
                 request->m_iGroupIncome = 60;
                 request->m_iGroupValue = 2 * g.getPropertyCost(1) + g.getPropertyHouseCost(1);
                 request->m_pDeedImage = g.getPropertyCardPngName(1);
-                manager->enqueueEvent(10330, request);
+                manager->enqueueEvent(ScreenEvents::kManageInit, request);
             } else if (s.options.name == "partners") {
                 // Three partners (players 1 to 3, tokens 2 to 4), a few owned properties. At the table the four
                 // players sit on the four sides of the table-top HUD, whose boxes the chooser's buttons cover.
@@ -228,7 +228,7 @@ void Fixture::onFrame(uint64_t frame) {
                         players->m_aOrientations[p] = sides[p];
                     }
                     manager->enqueueEvent(ScreenEvents::kSetPlayers, players);
-                    manager->enqueueEvent(10297, intptr_t(0));
+                    manager->enqueueEvent(ScreenEvents::kCameraSettled, intptr_t(0));
                 } else {
                     manager->setHudType(IScreenManager::HudNormal);
                 }
@@ -236,19 +236,19 @@ void Fixture::onFrame(uint64_t frame) {
                 request->m_cCount = 3;
                 for (int p = 0; p < 3; ++p) request->m_aPartners[p] = {1500 - 200 * p, 2 + p, uint8_t(1 + p)};
                 for (int q = 0; q < 40; ++q) request->m_acOwners[q] = int8_t(q % 5 == 1 ? q % 4 : -1);
-                manager->enqueueEvent(10232, request);
+                manager->enqueueEvent(ScreenEvents::kTradePartners, request);
             } else if (s.options.name == "build") {
                 // A group of three without a scene: the button groups stay where the layout puts them.
-                manager->enqueueEvent(10328, intptr_t(0));
+                manager->enqueueEvent(ScreenEvents::kManageShow, intptr_t(0));
                 auto* request = new BuildInit();
                 request->m_iHouseCost = 100;
                 request->m_iPropertyCount = 3;
-                manager->enqueueEvent(10332, request);
-                manager->enqueueEvent(10333, intptr_t(0));
+                manager->enqueueEvent(ScreenEvents::kBuildInit, request);
+                manager->enqueueEvent(ScreenEvents::kShowBuildButtons, intptr_t(0));
                 auto* stock = new HouseInfo();
                 stock->m_iHousesInBank = 29;
                 stock->m_iHotelsInBank = 10;
-                manager->enqueueEvent(10338, stock);
+                manager->enqueueEvent(ScreenEvents::kHouseInfo, stock);
                 s.settleFrames = 20;
             } else if (s.options.name == "trade") {
                 // Player 0 composes an offer to player 1; player 2 owns square 11, nobody the rest.
@@ -269,7 +269,7 @@ void Fixture::onFrame(uint64_t frame) {
                     p.m_abJailCard[side] = 1;
                     p.m_pName = side == 0 ? u"Player 1" : u"Player 2";
                 }
-                manager->enqueueEvent(10240, request);
+                manager->enqueueEvent(ScreenEvents::kTradeShow, request);
             } else {
                 manager->setHudType(IScreenManager::HudNormal);
                 auto* request = new AuctionInit();
@@ -279,7 +279,7 @@ void Fixture::onFrame(uint64_t frame) {
                 request->m_iPrice = g.getPropertyCost(37);
                 request->m_iSquare = 37;
                 for (int p = 0; p < 4; ++p) request->m_aParticipants[p] = {1500 - 250 * p, 1 + p, 0};
-                manager->enqueueEvent(10214, request);
+                manager->enqueueEvent(ScreenEvents::kAuctionShow, request);
                 auto* state = new AuctionUIStateData();
                 state->m_iBidder = 0;
                 state->m_bBidderIsLocalHuman = 1;
@@ -288,7 +288,7 @@ void Fixture::onFrame(uint64_t frame) {
                 state->m_iLeader = 2;
                 state->m_iLeaderToken = 3;
                 for (int p = 0; p < 4; ++p) state->m_aMoney[p] = 1500 - 250 * p;
-                manager->enqueueEvent(10225, state);
+                manager->enqueueEvent(ScreenEvents::kAuctionRefresh, state);
             }
             s.phase = State::Phase::Showing;
             return;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "screens/BaseViewController.h"
 #include "screens/IMainViewController.h"
@@ -125,13 +126,13 @@ int main(int argc, char** argv) {
                 screen->unloadViews();
         }
         if (slot == UIManager::kSlotSplash) {
-            manager->enqueueEvent(10002, intptr_t(52));
-            manager->enqueueEvent(10000, intptr_t(0));
-            manager->enqueueEvent(10003, intptr_t(0));
+            manager->enqueueEvent(ScreenEvents::kLoadStageCount, intptr_t(52));
+            manager->enqueueEvent(ScreenEvents::kStartUp, intptr_t(0));
+            manager->enqueueEvent(ScreenEvents::kLoadStage, intptr_t(0));
             drain();
         }
     }
-    manager->enqueueEvent(10001, intptr_t(0));
+    manager->enqueueEvent(ScreenEvents::kSplashDone, intptr_t(0));
     drain();
 
     ScreenTrace::install(nullptr, nullptr);

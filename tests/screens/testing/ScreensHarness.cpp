@@ -4,6 +4,7 @@
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
+#include "game/events/ScreenEvents.h"
 #include "services/content/ContentManager.h"
 #include "tests/screens/testing/RecordingScreen.h"
 #include "uikit/foundation/CFPreferences.h"
@@ -71,7 +72,7 @@ void ScreensHarness::SetUp() {
     RecordingScreen::registerMissing();
     m_manager = UIManager::instantiate(nullptr, nullptr);
     m_manager->init();
-    m_manager->handleEvent(10123, 0);  // the English string table
+    m_manager->handleEvent(ScreenEvents::kApplyLanguage, 0);  // the English string table
 }
 
 void ScreensHarness::TearDown() {
