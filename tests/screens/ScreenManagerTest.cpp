@@ -10,6 +10,7 @@
 
 #include "engine/core/PxUString.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "screens/BaseViewController.h"
@@ -703,8 +704,8 @@ TEST_F(ScreenManager, AWaitingDialogHoldsTheQueueAndAnswersOnceUntilShown) {
     d->m_pTitle = pellix::PxUString::strdup(u"Later");
     d->m_pHandler = &m_game;
     d->m_aiEvents[5] = 900;
-    m_manager->enqueueEvent(10007, d);
-    m_manager->enqueueEvent(10008, intptr_t(0));
+    m_manager->enqueueEvent(ScreenEvents::kShowDialog, d);
+    m_manager->enqueueEvent(ScreenEvents::kHideDialog, intptr_t(0));
     m_trace.clear();
     for (int frame = 0; frame < 3; ++frame) m_manager->processEvents();
     EXPECT_EQ(m_trace, "");
@@ -724,7 +725,7 @@ TEST_F(ScreenManager, ATutorialWaitsWhileItsScreenAnimates) {
     t.m_iTutorial = 4;
     t.m_pArg1 = u"one";
     m_manager->queueTutorial(t);
-    m_manager->enqueueEvent(10321, intptr_t(0));
+    m_manager->enqueueEvent(ScreenEvents::kClearEventLog, intptr_t(0));
     m_trace.clear();
     m_manager->processEvents();
     EXPECT_EQ(m_trace, "");
@@ -801,7 +802,7 @@ TEST_F(ScreenManager, TutorialPointsComeFromTheNamedControlsWithinTheRecord) {
         auto* data = new TutorialPointerAnimData();
         data->m_iKind = c.kind;
         data->m_iPointCount = -1;
-        m_manager->handleEvent(10016, reinterpret_cast<intptr_t>(data));
+        m_manager->handleEvent(ScreenEvents::kTutorialPointer, reinterpret_cast<intptr_t>(data));
         ASSERT_EQ(data->m_iPointCount, c.count);  // the tutorial double keeps the record
         for (size_t k = 0; k < c.points.size(); ++k) {
             EXPECT_FLOAT_EQ(data->m_aPoints[k].x, c.points[k].x) << k;

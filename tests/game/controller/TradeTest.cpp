@@ -156,7 +156,8 @@ TEST_F(Trade, AComputerAnswersAPersonsOffer) {
         Game& g = *c->getNetGame();
         openTrade(2, 1);
         for (int16_t s : {1, 3, 39}) g.setPlayerAsPropertyOwner(1, s);
-        c->handleEvent(10248, 0);  // the revert: the screen shows the squares as they are now
+        // The revert: the screen shows the squares as they are now.
+        c->handleEvent(ControllerEvents::kEventTradeRevert, 0);
         settle();
         const int32_t money0 = player(0).getMoney();
         propose(offerOf(k.squares, k.money));
@@ -199,7 +200,7 @@ TEST_F(Trade, APersonDecliningAComputersCounterEndsTheTrade) {
     Game& g = *c->getNetGame();
     openTrade(2, 1);
     g.setPlayerAsPropertyOwner(1, 39);
-    c->handleEvent(10248, 0);
+    c->handleEvent(ControllerEvents::kEventTradeRevert, 0);
     settle();
     propose(offerOf({39}, 10));
     ASSERT_EQ(shownClosedEvent(), 10251);
@@ -219,7 +220,7 @@ TEST_F(Trade, BetweenTwoPeopleTheDeviceIsPassedAtEachChangeOfHands) {
     Game& g = *c->getNetGame();
     openTrade(2, 2);
     g.setPlayerAsPropertyOwner(1, 39);
-    c->handleEvent(10248, 0);
+    c->handleEvent(ControllerEvents::kEventTradeRevert, 0);
     settle();
     propose(offerOf({39}, 300));
     EXPECT_EQ(c->getTradeAnswering(), 1);

@@ -332,15 +332,15 @@ public:
         m_setup = GameSetupData();
         m_started = m_playing = false;
         c->adoptNetworkManager(new PipeNetMgr(channel, kClientConnection));
-        c->handleEvent(10087, 0);  // host a game
+        c->handleEvent(ControllerEvents::kEventHostGame, 0);  // host a game
     }
     void join(Channel& channel) {
         m_started = m_playing = false;
         c->adoptNetworkManager(new PipeNetMgr(channel, 0));
         game().setNetGame(true);
         game().setServer(false);
-        c->handleEvent(10059, 0);  // prepare the join
-        c->handleEvent(10067, 0);  // the version message
+        c->handleEvent(ControllerEvents::kEventPrepareJoin, 0);  // prepare the join
+        c->handleEvent(ControllerEvents::kEventSendVersion, 0);  // the version message
     }
     PipeNetMgr* manager() { return static_cast<PipeNetMgr*>(c->getNetMgr()); }
 
@@ -401,12 +401,13 @@ private:
                 const auto* check = reinterpret_cast<const GameSetupAvailabilityCheck*>(param);
                 auto* answer = new GameSetupAvailabilityCheck(*check);
                 answer->m_bRoom = 1;
-                c->enqueueEvent(10090, reinterpret_cast<intptr_t>(answer));
+                c->enqueueEvent(ControllerEvents::kEventClientRoomAnswer, reinterpret_cast<intptr_t>(answer));
             } else if (id == 10072) {  // a client joins the set-up: it takes seat 1
                 const auto* join = reinterpret_cast<const GameSetupClientJoin*>(param);
                 buildHostSetup(join->m_uiClientId, join->m_uiConnection, join->m_uiNetVersion, join->m_aName);
-                c->enqueueEvent(10078, static_cast<intptr_t>(join->m_uiConnection));
-                c->enqueueEvent(10080, reinterpret_cast<intptr_t>(&m_setup));
+                c->enqueueEvent(ControllerEvents::kEventClientJoinAccepted,
+                                static_cast<intptr_t>(join->m_uiConnection));
+                c->enqueueEvent(ControllerEvents::kEventSendLobbyUpdate, reinterpret_cast<intptr_t>(&m_setup));
                 c->enqueueEvent(ControllerEvents::kEventStartGame, reinterpret_cast<intptr_t>(&m_setup));
                 m_started = true;
                 m_lastTurn = ~0u;
@@ -415,7 +416,7 @@ private:
             if (id == 10071) {  // the host's set-up
                 m_setup = *reinterpret_cast<const GameSetupData*>(param);
             } else if (id == 10100) {  // the host's game has arrived: start it here
-                c->enqueueEvent(10102, reinterpret_cast<intptr_t>(&m_setup));
+                c->enqueueEvent(ControllerEvents::kEventClientGameStart, reinterpret_cast<intptr_t>(&m_setup));
                 m_started = true;
                 m_lastTurn = ~0u;
             }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/PxUtil.h"
+#include "game/events/ScreenEvents.h"
 #include "game/saves/QuorvanePreferences.h"
 #include "screens/FlareControl.h"
 #include "screens/IMailComposer.h"
@@ -271,7 +272,7 @@ TEST_F(FrontEnd, TheSixLanguagesApplyTheirLanguageBits) {
         LanguageSelectionData record;
         record.m_uiLanguage = language;
         UIManager::setLanguageData(&record);
-        m_manager->handleEvent(10123, 0);
+        m_manager->handleEvent(ScreenEvents::kApplyLanguage, 0);
         EXPECT_EQ(pellix::PxUtil::getLanguage(), bits[language]) << language;
         // The table of that language is the one loaded: its French name is French in French only.
         if (language == 2) {
@@ -437,7 +438,7 @@ TEST_F(FrontEnd, TheStoredLanguageIsTheValueAndAnUnknownOneFallsBackToEnglish) {
         UIManager::setLanguageData(&fresh);
         ASSERT_TRUE(QuorvanePreferences::save("LanguageSelection.data", &stored, 4));
         qv_test::LogCapture log;
-        m_manager->handleEvent(10000, 0);
+        m_manager->handleEvent(ScreenEvents::kStartUp, 0);
         EXPECT_EQ(UIManager::getLanguageData()->m_uiLanguage, language) << stored;
         EXPECT_EQ(log.errors().size(), stored < 6 ? 0u : 1u) << log.text();
     }

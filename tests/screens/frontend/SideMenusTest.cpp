@@ -19,6 +19,7 @@
 #include "engine/core/PxResourceManager.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/controller/GameController.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/ChatPacket.h"
 #include "screens/IControllerServices.h"
@@ -514,7 +515,7 @@ TEST_F(OptionsTest, TheLanguageListAndItsChoiceFollowTheRegion) {
     LanguageSelection::regionCode = 0;
     LanguageSelectionData english;
     UIManager::setLanguageData(&english);
-    m_manager->handleEvent(10123, 0);
+    m_manager->handleEvent(ScreenEvents::kApplyLanguage, 0);
 }
 
 TEST_F(OptionsTest, ASliderDraggedPastItsEndFollowsTheFingerAndEachEffectsReportPlaysTheSample) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/controller/ControllerRecords.h"
+#include "game/events/ScreenEvents.h"
 #include "game/rules/DiceStats.h"
 #include "screens/IControllerServices.h"
 #include "screens/QuorvaneButton.h"
@@ -264,7 +265,7 @@ TEST_F(HeatMapScreen, ItsReturnAndTheManagersOwnShowTheStatisticsOnceAndAskForTh
     UIManager::destroy();
     m_manager = UIManager::instantiate(&m_root, &game);
     m_manager->init();
-    m_manager->handleEvent(10123, 0);
+    m_manager->handleEvent(ScreenEvents::kApplyLanguage, 0);
     m_manager->setControllerServices(&services);
     m_manager->loadView(UIManager::kSlotStats);
     m_manager->loadView(UIManager::kSlotHeatMap);
@@ -278,7 +279,7 @@ TEST_F(HeatMapScreen, ItsReturnAndTheManagersOwnShowTheStatisticsOnceAndAskForTh
             m_manager->processEvents();
         }
     };
-    m_manager->handleEvent(10152, 0);
+    m_manager->handleEvent(ScreenEvents::kHeatMapClosed, 0);
     drain(0.5);
     EXPECT_EQ(game.ids(), std::vector<uint32_t>{10208});
     Press(stats, "action", stats->m_pDiceStatsButton);
