@@ -209,11 +209,50 @@ void CMpegLayer3Base::GetLsfScaleFactors(L3BitReader& r, int ch) {
     }
 }
 
-bool CMpegLayer3Base::DecodeHuffman(L3BitReader& r, const GranuleInfo& gi, float* lines, uint32_t part2Start) {
+const char* Layer3FaultText(Layer3Fault fault) {
+    switch (fault) {
+        case Layer3Fault::kNone:
+            return "no fault";
+        case Layer3Fault::kNoBytes:
+            return "no bytes are left for the granule";
+        case Layer3Fault::kHeader:
+            return "the header has a reserved version or sample-rate code";
+        case Layer3Fault::kChannels:
+            return "the header's channel mode does not match the stream's channels";
+        case Layer3Fault::kSideInfo:
+            return "the side information passes the bytes left";
+        case Layer3Fault::kBlockType:
+            return "window switching with block type 0";
+        case Layer3Fault::kBigValues:
+            return "big_values above 288";
+        case Layer3Fault::kPart23:
+            return "the part2_3 lengths pass the bytes left";
+        case Layer3Fault::kScaleFactors:
+            return "the scale factors pass the channel's part2_3 length";
+        case Layer3Fault::kHuffmanCode:
+            return "the Huffman bits match no code";
+        case Layer3Fault::kHuffmanBits:
+            return "the Huffman codes pass the channel's part2_3 length";
+        case Layer3Fault::kBlockSize:
+            return "the block's size or granule passes the bytes left";
+        case Layer3Fault::kPcm:
+            return "the block's PCM samples pass the 576-sample granule";
+        case Layer3Fault::kSpecialBlock:
+            return "the special PCM block passes the bytes left or the 576-sample granule";
+        case Layer3Fault::kSamples:
+            return "the block's samples pass the 576-sample granule";
+        case Layer3Fault::kReservoir:
+            return "main_data_begin reaches back past the bit reservoir";
+    }
+    return "an unknown fault";
+}
+
+Layer3Fault CMpegLayer3Base::DecodeHuffman(L3BitReader& r, const GranuleInfo& gi, float* lines, uint32_t part2Start) {
     const float G = sTwoToNegativeQuarterPower[255 - gi.global_gain];
     const uint32_t end = part2Start + gi.part2_3_length;
     const unsigned bigEnd = 2u * gi.big_values;
-    if (bigEnd > 576) return false;
+    if (bigEnd > 576) return Layer3Fault::kBigValues;
+    if (r.mPos > end) return Layer3Fault::kScaleFactors;
     const BandIndex& bands = sfBandIndex[mSampleRateIndex];
     unsigned region1, region2;
     if (gi.window_switching_flag && gi.block_type == 2) {
@@ -256,7 +295,7 @@ bool CMpegLayer3Base::DecodeHuffman(L3BitReader& r, const GranuleInfo& gi, float
                 unsigned at = static_cast<unsigned>(-e);
                 int guard = 0;
                 while ((e = table.mpTable[at]) < 0 && ++guard < 32) at += r.Get1() ? static_cast<unsigned>(-e) : 1u;
-                if (e < 0) return false;
+                if (e < 0) return Layer3Fault::kHuffmanCode;
                 value = static_cast<unsigned>(e) & 0xFF;
             }
             unsigned xy[2] = {value >> 4, value & 15};
@@ -281,6 +320,8 @@ bool CMpegLayer3Base::DecodeHuffman(L3BitReader& r, const GranuleInfo& gi, float
         }
     }
     flush();
+    if (r.mPos > end) return Layer3Fault::kHuffmanBits;
+    if (r.mbOverrun) return Layer3Fault::kPart23;
     // Quadruples of -1, 0, 1 until the channel's bits end.
     const HuffCountTable& quad = sHuffCountTables[gi.count1table_select];
     while (r.mPos < end && line + 4 <= 576) {
@@ -302,9 +343,9 @@ bool CMpegLayer3Base::DecodeHuffman(L3BitReader& r, const GranuleInfo& gi, float
         }
     }
     for (; line < 576; ++line) lines[line] = 0.0f;
-    if (r.mbOverrun) return false;
+    if (r.mbOverrun) return Layer3Fault::kPart23;
     r.mPos = end;
-    return true;
+    return Layer3Fault::kNone;
 }
 
 void CMpegLayer3Base::Dequantize(const GranuleInfo& gi, const Layer3ScaleFactors& sf, float* lines) const {
