@@ -66,6 +66,58 @@ TEST(AudioPrimitives, FoldDownCases) {
     EXPECT_FALSE(FoldDownMapper::GetFoldDownSpeakerGroup(2, 4).IsValid());
 }
 
+// Every standard pair of layouts, both tables, against the table walked one entry at a time (the first entry of a
+// destination copies, the others add, in table order), bit for bit: the fused passes keep each sample's order of
+// operations. Odd counts and a gain other than 1 reach the tails and the scaled entries.
+TEST(AudioPrimitives, FoldsMatchTheTableWalkedEntryByEntry) {
+    const unsigned layouts[] = {1, 2, 4, 6, 8};
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    for (const bool speaker : {false, true})
+        for (const unsigned s : layouts)
+            for (const unsigned d : layouts)
+                for (const float gain : {1.0f, 0.6f})
+                    for (const int count : {256, 37}) {
+                        if (speaker && (d >= s || gain != 1.0f || count != 256)) continue;
+                        SCOPED_TRACE(testing::Message() << (speaker ? "speaker " : "sub-mix ") << s << " -> " << d
+                                                        << " gain " << gain << " count " << count);
+                        Planar in(s);
+                        for (auto& ch : in.data)
+                            for (float& x : ch) x = value(rng);
+                        Planar out(d, -7.0f), expected(d, 0.0f);
+                        const FoldDownMapper::FoldDownGroup group = speaker
+                                                                        ? FoldDownMapper::GetFoldDownSpeakerGroup(s, d)
+                                                                        : FoldDownMapper::GetFoldDownSubMixGroup(s, d);
+                        const uint8_t* map =
+                            speaker ? FoldDownMapper::GetFoldDownSpeakerMap() : FoldDownMapper::GetFoldDownSubMixMap();
+                        ASSERT_TRUE(group.IsValid());
+                        std::vector<bool> written(d);
+                        for (unsigned e = group.mFirst; e <= group.mLast; ++e) {
+                            const unsigned to = map[e] >> 5, from = (map[e] >> 2) & 7u;
+                            const float g = gain * FoldDownMapper::GetFoldDownGain(map[e] & 3u);
+                            for (int k = 0; k < count; ++k) {
+                                const float term = in.data[from][k] * g;
+                                expected.data[to][k] = written[to] ? expected.data[to][k] + term : term;
+                            }
+                            written[to] = true;
+                        }
+                        if (speaker)
+                            SpeakerFoldDown(out.pointers.data(), const_cast<const float* const*>(in.pointers.data()), s,
+                                            d);
+                        else
+                            ReChannelGainWrite(out.pointers.data(), const_cast<const float* const*>(in.pointers.data()),
+                                               gain, d, s, count);
+                        for (unsigned c = 0; c < d; ++c) {
+                            ASSERT_EQ(std::memcmp(out.data[c].data(), expected.data[c].data(), count * sizeof(float)),
+                                      0)
+                                << "channel " << c;
+                            if (count < 256) {
+                                EXPECT_EQ(out.data[c][count], -7.0f * float(c + 1)) << "past the count";
+                            }
+                        }
+                    }
+}
+
 TEST(AudioPrimitives, CountsIncrementsAndRounding) {
     EXPECT_EQ(GetOutputSamples(258, 2, 0, 0x10000), 256);
     EXPECT_EQ(GetOutputSamples(1, 2, 0, 0x10000), 0);
