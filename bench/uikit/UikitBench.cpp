@@ -4,9 +4,11 @@
 // standard peers hold the same references the toolkit's containers do (a retain per stored object, a release
 // when they let go), so both sides do the same work on the objects. Each benchmark runs five times; the summary
 // prints the medians and ours / std against the targets (1.3 for the array, 2 for the dictionary) and the
-// pool's drain against 5 ms.
+// pool's drain against 5 ms. The ratios come from rounds of ours and std in alternation, each pair's own ratio.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -54,9 +56,9 @@ const Inputs& inputs() {
     return in;
 }
 
-void ours_array(benchmark::State& state) {
-    const Inputs& in = inputs();
-    for (auto _ : state) {
+// One round of each side, for the benchmarks and the paired rounds.
+void oursArrayRound(const Inputs& in) {
+    {
         dArray* array = dArray::_alloc_impl();
         array->init();
         for (dObject* object : in.objects) array->addObject(object);
@@ -67,9 +69,8 @@ void ours_array(benchmark::State& state) {
     }
 }
 
-void std_array(benchmark::State& state) {
-    const Inputs& in = inputs();
-    for (auto _ : state) {
+void stdArrayRound(const Inputs& in) {
+    {
         std::vector<dObject*> array;
         for (dObject* object : in.objects) array.push_back(object->retain());
         uintptr_t sum = 0;
@@ -79,16 +80,16 @@ void std_array(benchmark::State& state) {
     }
 }
 
-void ours_dictionary(benchmark::State& state) {
-    const Inputs& in = inputs();
-    for (auto _ : state) {
+// False when an entry was not found.
+bool oursDictionaryRound(const Inputs& in) {
+    {
         NSMutableDictionary* dict = NSMutableDictionary::_alloc_impl();
         dict->init();
         for (int i = 0; i < kDictionaryItems; ++i) dict->setObjectForKey(in.values[size_t(i)], in.keys[size_t(i)]);
         int found = 0;
         for (dValue* probe : in.probes) found += dict->objectForKey(probe) != nullptr;
-        if (found != kDictionaryItems) state.SkipWithError("an entry was not found");
         dict->release();
+        return found == kDictionaryItems;
     }
 }
 
@@ -99,9 +100,8 @@ struct ObjectEqual {
     bool operator()(const dObject* a, const dObject* b) const { return a == b || a->isEqual(b); }
 };
 
-void std_dictionary(benchmark::State& state) {
-    const Inputs& in = inputs();
-    for (auto _ : state) {
+bool stdDictionaryRound(const Inputs& in) {
+    {
         std::unordered_map<dObject*, dObject*, ObjectHash, ObjectEqual> dict;
         for (int i = 0; i < kDictionaryItems; ++i) {
             auto placed = dict.emplace(in.keys[size_t(i)], in.values[size_t(i)]);
@@ -112,12 +112,67 @@ void std_dictionary(benchmark::State& state) {
         }
         int found = 0;
         for (dValue* probe : in.probes) found += dict.find(probe) != dict.end();
-        if (found != kDictionaryItems) state.SkipWithError("an entry was not found");
         for (auto& entry : dict) {
             entry.second->release();
             entry.first->release();
         }
+        return found == kDictionaryItems;
     }
+}
+
+void ours_array(benchmark::State& state) {
+    for (auto _ : state) oursArrayRound(inputs());
+}
+void std_array(benchmark::State& state) {
+    for (auto _ : state) stdArrayRound(inputs());
+}
+void ours_dictionary(benchmark::State& state) {
+    for (auto _ : state)
+        if (!oursDictionaryRound(inputs())) state.SkipWithError("an entry was not found");
+}
+void std_dictionary(benchmark::State& state) {
+    for (auto _ : state)
+        if (!stdDictionaryRound(inputs())) state.SkipWithError("an entry was not found");
+}
+
+// Ours and std in alternating rounds, the thread's CPU time of each: the medians of the rounds and of the pairs'
+// ratios. The load of a shared machine weighs on both rounds of a pair alike.
+struct PairedFigure {
+    double ours, theirs, ratio;  // ms
+};
+template <typename Ours, typename Theirs>
+PairedFigure paired(int pairs, Ours ours, Theirs theirs) {
+    auto cpuMs = [] {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    std::vector<double> a, b, r;
+    // Every other pair runs std first, so that neither side always inherits the heap and the caches of the other.
+    for (int i = 0; i < pairs; ++i) {
+        double t = cpuMs(), ta, tb;
+        if (i % 2 == 0) {
+            ours();
+            ta = cpuMs() - t;
+            t = cpuMs();
+            theirs();
+            tb = cpuMs() - t;
+        } else {
+            theirs();
+            tb = cpuMs() - t;
+            t = cpuMs();
+            ours();
+            ta = cpuMs() - t;
+        }
+        a.push_back(ta);
+        b.push_back(tb);
+        r.push_back(ta / tb);
+    }
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(a), median(b), median(r)};
 }
 
 // Making the objects is not timed: the autoreleases and the drain (which frees them) are.
@@ -171,23 +226,30 @@ int main(int argc, char** argv) {
     inputs();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-40s %10s %10s %9s %8s\n", "operation", "ours ms", "std ms", "ours/std", "target");
+    // The pairs: a warm-up round of each side, then alternating rounds.
+    const Inputs& in = inputs();
+    oursArrayRound(in), stdArrayRound(in);
+    const PairedFigure array = paired(
+        15, [&] { oursArrayRound(in); }, [&] { stdArrayRound(in); });
+    bool found = true;
+    const PairedFigure dictionary = paired(
+        7, [&] { found = oursDictionaryRound(in) && found; }, [&] { found = stdDictionaryRound(in) && found; });
+    std::printf("\npaired rounds (CPU time, medians; the array 15 pairs, the dictionary 7):\n");
+    std::printf("%-40s %10s %10s %9s %8s\n", "operation", "ours ms", "std ms", "ours/std", "target");
     struct Pair {
         const char* what;
-        const char* name;
+        PairedFigure figure;
         double target;
     };
-    const Pair pairs[] = {{"10^6 appends and reads (std::vector)", "array", 1.3},
-                          {"10^6 inserts and lookups (unordered_map)", "dictionary", 2.0}};
-    bool allMet = true;
+    const Pair pairs[] = {{"10^6 appends and reads (std::vector)", array, 1.3},
+                          {"10^6 inserts and lookups (unordered_map)", dictionary, 2.0}};
+    bool allMet = found;
+    if (!found) std::printf("ERROR: a dictionary lost an entry\n");
     for (const Pair& pair : pairs) {
-        const double ours = reporter.ms(std::string("ours_") + pair.name);
-        const double theirs = reporter.ms(std::string("std_") + pair.name);
-        if (ours < 0 || theirs <= 0) continue;
-        const double ratio = ours / theirs;
+        const double ratio = pair.figure.ratio;
         allMet = allMet && ratio <= pair.target;
-        std::printf("%-40s %10.2f %10.2f %9.2f %8.1f %s\n", pair.what, ours, theirs, ratio, pair.target,
-                    ratio <= pair.target ? "met" : "NOT met");
+        std::printf("%-40s %10.2f %10.2f %9.2f %8.1f %s\n", pair.what, pair.figure.ours, pair.figure.theirs, ratio,
+                    pair.target, ratio <= pair.target ? "met" : "NOT met");
     }
     const double drain = reporter.ms("ours_autorelease");
     if (drain >= 0) {
