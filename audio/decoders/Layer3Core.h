@@ -146,6 +146,9 @@ public:
 
     static void SToPowerOf4Over3(unsigned count, const uint16_t* values, float* results);
     static void SetExactPowerForTesting(bool exact);
+    // The synthesis one time slot at a time and four lanes wide, which must give the same samples as the wide form
+    // (four slots at a time through the DCT, the window eight lanes wide where the processor has them).
+    static void SetNarrowSynthesisForTesting(bool narrow);
 
     // Bytes of the current unit after its header (MP30) or of the whole granule (block decoders).
     uint16_t mFrameLength = 0;

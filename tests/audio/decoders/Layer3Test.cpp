@@ -165,6 +165,25 @@ TEST_F(Mp30, PowersFollowTheSegmentTableUnlessExactIsAsked) {
     EXPECT_FLOAT_EQ(r[0], 165516.78f);
 }
 
+TEST_F(Mp30, TheWideSynthesisGivesTheNarrowFormsSamplesBitForBit) {
+    // Frames of different gains in joint stereo, so that every slot of every sub-band window carries a history.
+    std::vector<uint8_t> s;
+    for (unsigned f = 0; f < 6; ++f) {
+        const std::vector<uint8_t> frame = L3Frame(0, true, 2, 0, 9, 190 + 7 * f);
+        s.insert(s.end(), frame.begin(), frame.end());
+    }
+    const auto wide = DecodeStream(s, 2, 6);
+    CMpegLayer3Base::SetNarrowSynthesisForTesting(true);
+    const auto narrow = DecodeStream(s, 2, 6);
+    CMpegLayer3Base::SetNarrowSynthesisForTesting(false);
+    ASSERT_EQ(wide.size(), 2u);
+    EXPECT_GT(Energy(wide[0], 0, wide[0].size()), 1e-3);
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_EQ(wide[c].size(), narrow[c].size());
+        EXPECT_EQ(std::memcmp(wide[c].data(), narrow[c].data(), wide[c].size() * sizeof(float)), 0) << c;
+    }
+}
+
 TEST_F(Mp30, TheReservoirReachesBackAndAFirstFrameThatNeedsOldBytesIsSilent) {
     // Direct: the data in each frame itself. Reaching back: frame 1 asks for 10 bytes before it (silence) and
     // leaves the data for frame 2 in its last 10 bytes.
