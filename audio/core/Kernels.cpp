@@ -55,7 +55,14 @@ void VectorProduct(float* out, const float* a, const float* b, int n) {
 }
 
 void ClipFloatsImplementation(float* data, float minimum, float maximum, int n) {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    if (minimum <= maximum) {
+        // maxps (minimum, x) is minimum > x ? minimum : x and minps (maximum, y) is maximum < y ? maximum : y, the
+        // two tests below in their order (a NaN sample fails both and stays), four samples a step.
+        const __m128 lo = _mm_set1_ps(minimum), hi = _mm_set1_ps(maximum);
+        for (; i + 4 <= n; i += 4) _mm_storeu_ps(data + i, _mm_min_ps(hi, _mm_max_ps(lo, _mm_loadu_ps(data + i))));
+    }
+    for (; i < n; ++i) {
         if (minimum > data[i])
             data[i] = minimum;
         else if (maximum < data[i])

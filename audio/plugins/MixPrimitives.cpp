@@ -1,6 +1,6 @@
 #include "audio/plugins/MixPrimitives.h"
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <array>
 #include <cmath>
@@ -477,47 +477,58 @@ void DeClick(SampleBuffer* buffer, float* declick, unsigned channels, int) {
     }
 }
 
+// The 16.16 read position of output k is the start's plus k increments, so each output's position is reckoned from
+// the start directly: the outputs do not wait on one another, and each is the same expression of the same samples
+// and fraction as when the position is stepped (a carry out of the fraction moves the index).
 void LinearInterpolate(int count, const float* in, float* out, uint32_t& index, uint32_t& position,
                        uint32_t increment) {
-    uint32_t i = index;
-    uint32_t f = position >> 16;
+    const uint32_t i0 = index;
+    const uint64_t start = position >> 16;
     auto one = [&](int k) {
+        const uint64_t p = start + uint64_t(uint32_t(k)) * increment;
+        const uint32_t i = i0 + static_cast<uint32_t>(p >> 16);
         const float a = in[i];
-        out[k] = a + (in[i + 1] - a) * (static_cast<float>(f) * kFractionWeight);
-        const uint32_t next = f + increment;
-        i += next >> 16;
-        f = next & 0xFFFFu;
+        out[k] = a + (in[i + 1] - a) * (static_cast<float>(static_cast<uint32_t>(p) & 0xFFFFu) * kFractionWeight);
     };
-    const int blocks = count & 0xFFF8;
+    const int blocks = count & ~3;
     int k = 0;
-    for (; k < blocks; k += 8) {
-        one(k);
-        one(k + 1);
-        one(k + 2);
-        one(k + 3);
-        one(k + 4);
-        one(k + 5);
-        one(k + 6);
-        one(k + 7);
+    const uint64_t end = start + uint64_t(uint32_t(count > 0 ? count : 0)) * increment;
+    if (end < (uint64_t(1) << 32)) {
+        // Four outputs a step: the positions in 32 bits, the fractions converted and weighted and the products
+        // and sums taken four lanes wide, each lane the expression above.
+        const __m128i step = _mm_set1_epi32(static_cast<int>(4 * increment));
+        const __m128i mask = _mm_set1_epi32(0xFFFF);
+        const __m128 weight = _mm_set1_ps(kFractionWeight);
+        __m128i p = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(start)),
+                                  _mm_setr_epi32(0, static_cast<int>(increment), static_cast<int>(2 * increment),
+                                                 static_cast<int>(3 * increment)));
+        alignas(16) uint32_t at[4];
+        for (; k < blocks; k += 4, p = _mm_add_epi32(p, step)) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_srli_epi32(p, 16));
+            const uint32_t i[4] = {i0 + at[0], i0 + at[1], i0 + at[2], i0 + at[3]};
+            const __m128 a = _mm_setr_ps(in[i[0]], in[i[1]], in[i[2]], in[i[3]]);
+            const __m128 b = _mm_setr_ps(in[i[0] + 1], in[i[1] + 1], in[i[2] + 1], in[i[3] + 1]);
+            const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(p, mask)), weight);
+            _mm_storeu_ps(out + k, _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), t)));
+        }
     }
     for (; k < count; ++k) one(k);
-    index = i;
-    position = f << 16;
+    index = i0 + static_cast<uint32_t>(end >> 16);
+    position = (static_cast<uint32_t>(end) & 0xFFFFu) << 16;
 }
 
 void CubicInterpolate(int count, const float* in, float* out, uint32_t& index, uint32_t& position, uint32_t increment) {
-    uint32_t i = index;
-    uint32_t f = position >> 16;
+    const uint32_t i0 = index;
+    const uint64_t start = position >> 16;
     auto one = [&](int k) {
+        const uint64_t p = start + uint64_t(uint32_t(k)) * increment;
+        const uint32_t i = i0 + static_cast<uint32_t>(p >> 16);
         const float xm = in[static_cast<int64_t>(i) - 1], x0 = in[i], x1 = in[i + 1], x2 = in[i + 2];
-        const float t = static_cast<float>(f) * kFractionWeight;
+        const float t = static_cast<float>(static_cast<uint32_t>(p) & 0xFFFFu) * kFractionWeight;
         out[k] = ((((x0 - x1) * 3.0f - xm + x2) * 0.5f * t + (2.0f * xm - 5.0f * x0 + 4.0f * x1 - x2) * 0.5f) * t +
                   (x1 - xm) * 0.5f) *
                      t +
                  x0;
-        const uint32_t next = f + increment;
-        i += next >> 16;
-        f = next & 0xFFFFu;
     };
     const int blocks = count & ~3;
     int k = 0;
@@ -528,8 +539,9 @@ void CubicInterpolate(int count, const float* in, float* out, uint32_t& index, u
         one(k + 3);
     }
     for (; k < count; ++k) one(k);
-    index = i;
-    position = f << 16;
+    const uint64_t end = start + uint64_t(uint32_t(count > 0 ? count : 0)) * increment;
+    index = i0 + static_cast<uint32_t>(end >> 16);
+    position = (static_cast<uint32_t>(end) & 0xFFFFu) << 16;
 }
 
 void ResampleChannel(const float* source, float* output, float* scratch, float* history, unsigned channel,
