@@ -1040,6 +1040,7 @@ void GameController::showManageDialog(uint16_t square) {
     postToScreens((m_flags & FlagManageHidden) ? ScreenEvents::kHideInsight : ScreenEvents::kHideBuildButtons);
     m_board->setCardBeingShown(s);
     auto* init = new ManageInit();
+    init->m_uiNameId = g.getPropertyName(s);
     const int16_t owner = g.getPropertyOwner(s);
     init->m_bUnowned = owner == kNoOwner ? 1 : 0;
     init->m_bMayManage = (owner == m_activeManagePlayer && m_networkOverrideState != StateOverrideManage) ? 1 : 0;

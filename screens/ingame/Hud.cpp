@@ -63,6 +63,14 @@ constexpr uint32_t kStringRollTitle = 0xB1D265C9;
 constexpr uint32_t kStringRollSubtitle = 0x4642AAE7;
 constexpr uint32_t kStringManageTip = 0x78D35B2D;
 constexpr uint32_t kStringEndTurnSeconds = 0xE6B0BFD7;
+constexpr uint32_t kStringEndTurnOneSecond = 0xB9D70F91;  // the same in the last second
+
+// The countdown's text for the seconds: the singular form in the last second (a table without it says it in
+// the plural).
+const char16_t* SecondsText(pellix::PxDictionary& strings, int32_t seconds) {
+    const char16_t* one = seconds == 1 ? strings.getString(kStringEndTurnOneSecond) : nullptr;
+    return one ? one : strings.getString(kStringEndTurnSeconds);
+}
 
 float ScreenW() {
     return float(pellix::PxDeviceInfo::getScreenWidth());
@@ -262,7 +270,7 @@ void HudBase::_updateEndTurnText() {
     char16_t text[256] = {};
     if (pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance())
         if (pellix::PxDictionary* strings = resources->getStrings())
-            if (const char16_t* found = strings->getString(kStringEndTurnSeconds))
+            if (const char16_t* found = SecondsText(*strings, seconds))
                 for (int i = 0; i < 255 && found[i]; ++i) format[i] = found[i];
     if (format[0]) pellix::PxUString::_snprintf(text, 256, format, int(seconds));
     text[255] = 0;

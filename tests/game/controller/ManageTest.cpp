@@ -55,6 +55,9 @@ TEST_F(Manage, TouchesOpenTheManageScreenOfTheSelectedGroupOnly) {
             EXPECT_EQ(board.getCardBeingShown(), k.touched);
             EXPECT_EQ(manage.m_bUnowned, 1);  // nobody owns it: only the always-filled fields
             EXPECT_EQ(manage.m_iOwner, -1);
+            // The screen is titled with the touched square's name.
+            EXPECT_EQ(manage.m_uiNameId, c->getNetGame()->getPropertyName(static_cast<uint16_t>(k.touched)));
+            EXPECT_NE(manage.m_uiNameId, 0u);
         }
         TearDown();
         SetUp();

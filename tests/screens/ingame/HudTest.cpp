@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -310,8 +311,12 @@ TEST_F(Hud, TheEndTurnTextCountsWholeSecondsUp) {
     struct Row {
         float timer;
         const char* digits;
+        const char* ending;  // the last second in the singular
     };
-    const Row rows[] = {{12.3f, "13"}, {12.0f, "13"}, {11.99f, "12"}, {0.2f, "1"}};
+    const Row rows[] = {{12.3f, "13", "13 seconds"},
+                        {12.0f, "13", "13 seconds"},
+                        {11.99f, "12", "12 seconds"},
+                        {0.2f, "1", "1 second"}};
     InGame* hud = Normal();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.timer);
@@ -321,6 +326,9 @@ TEST_F(Hud, TheEndTurnTextCountsWholeSecondsUp) {
         const std::string text = Text(hud->m_pEndTurnTip->m_controller->getText());
         EXPECT_NE(text.find(row.digits), std::string::npos) << text;
         EXPECT_EQ(text.find(std::string(row.digits) + "0"), std::string::npos) << text;
+        EXPECT_TRUE(text.size() >= std::strlen(row.ending) &&
+                    text.compare(text.size() - std::strlen(row.ending), std::string::npos, row.ending) == 0)
+            << text;
         hud->showEndTurnTimerNotification(false);
         EXPECT_EQ(int(hud->m_pEndTurnTip->hidden), 1);
     }
