@@ -93,26 +93,6 @@ uint32_t LengthImpl(const T* p) {
     } else {
 #if defined(__SSE2__)
         const char* const start = reinterpret_cast<const char*>(p);
-        if constexpr (sizeof(T) == 1) {
-            // Away from a page's end, the first 64 bytes at once, unaligned; then the aligned lines after them.
-            if ((reinterpret_cast<uintptr_t>(start) & 4095) <= 4096 - 64) {
-                const __m128i zero = _mm_setzero_si128();
-                auto equal = [&](int at) {
-                    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start + at)), zero);
-                };
-                const __m128i a = equal(0), b = equal(16), c = equal(32), d = equal(48);
-                if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)))) {
-                    const uint64_t low = static_cast<uint32_t>(_mm_movemask_epi8(a)) |
-                                         static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(b))) << 16;
-                    const uint64_t high = static_cast<uint32_t>(_mm_movemask_epi8(c)) |
-                                          static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(d))) << 16;
-                    return static_cast<uint32_t>(__builtin_ctzll(low | high << 32));
-                }
-                const char* line =
-                    reinterpret_cast<const char*>((reinterpret_cast<uintptr_t>(start) & ~uintptr_t(63)) + 64);
-                if (gAvx2) return static_cast<uint32_t>(line - start + ZeroInLinesAvx2(line));
-            }
-        }
         const uintptr_t misalign = reinterpret_cast<uintptr_t>(start) & 15;
         if (misalign % sizeof(T)) return LengthPlain(p);  // a unit split across words: never in practice
         const char* block = start - misalign;
@@ -125,34 +105,32 @@ uint32_t LengthImpl(const T* p) {
         // The first block may start before the string: ignore the bytes in front of it.
         uint32_t m = zeros(block) >> misalign;
         if (m) return static_cast<uint32_t>(__builtin_ctz(m) / sizeof(T));
-        // Single blocks up to a 64-byte line, then whole lines: four blocks a step, their compares joined into one
-        // test (an aligned line never crosses a page either).
+        // Single blocks over the next 64 bytes, which short texts end in, and on to a 64-byte line; then whole
+        // lines, four blocks a step with their compares joined into one test, or two 32-byte halves with AVX2
+        // (an aligned line never crosses a page either).
+        for (int k = 0; k < 4; ++k) {
+            block += 16;
+            m = zeros(block);
+            if (m) return static_cast<uint32_t>((block - start + __builtin_ctz(m)) / sizeof(T));
+        }
         for (block += 16; reinterpret_cast<uintptr_t>(block) & 63; block += 16) {
             m = zeros(block);
             if (m) return static_cast<uint32_t>((block - start + __builtin_ctz(m)) / sizeof(T));
         }
+        if constexpr (sizeof(T) == 1)
+            if (gAvx2) return static_cast<uint32_t>(block - start + ZeroInLinesAvx2(block));
         auto equal = [&](const char* at) {
             const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(at));
             return sizeof(T) == 1 ? _mm_cmpeq_epi8(v, zero) : _mm_cmpeq_epi16(v, zero);
         };
-        if constexpr (sizeof(T) == 1)
-            if (gAvx2) return static_cast<uint32_t>(block - start + ZeroInLinesAvx2(block));
-        auto load = [](const char* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
         for (;; block += 64) {
-            if constexpr (sizeof(T) == 1) {
-                // A line holds a zero byte when the least of its bytes is zero.
-                const __m128i least = _mm_min_epu8(_mm_min_epu8(load(block), load(block + 16)),
-                                                   _mm_min_epu8(load(block + 32), load(block + 48)));
-                if (!_mm_movemask_epi8(_mm_cmpeq_epi8(least, zero))) continue;
-            }
             const __m128i a = equal(block), b = equal(block + 16), c = equal(block + 32), d = equal(block + 48);
-            if (sizeof(T) == 2 && !_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)))) continue;
+            if (!_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)))) continue;
             const uint64_t low = static_cast<uint32_t>(_mm_movemask_epi8(a)) |
                                  static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(b))) << 16;
             const uint64_t high = static_cast<uint32_t>(_mm_movemask_epi8(c)) |
                                   static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(d))) << 16;
-            const uint64_t all = low | high << 32;
-            return static_cast<uint32_t>((block - start + __builtin_ctzll(all)) / sizeof(T));
+            return static_cast<uint32_t>((block - start + __builtin_ctzll(low | high << 32)) / sizeof(T));
         }
 #else
         constexpr uint64_t kOnes = sizeof(T) == 1 ? 0x0101010101010101ull : 0x0001000100010001ull;
