@@ -11,6 +11,7 @@
 // runs of one graph each, the median of the pairs' ratios, beside the target (1.5) and, where the target is out of
 // reach, the floor that the scheduler's design sets (bench/audio/README.md derives it).
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <tbb/flow_graph.h>
 #include <tbb/global_control.h>
 #include <tbb/task_arena.h>
@@ -356,29 +357,43 @@ Paired RunPaired(int rounds, OursRun ours, TbbRun tbb) {
 // the threads: a record from the lock-free pool, a waiter per dependency on the other job's completion list, the
 // holds, the push on the one shared job stack, the pop, the completion's list and the records back to the pool.
 // Measured on the caller alone with nothing to contend with (the least of five runs): S the submission of the whole
-// graph (the jobs wait in the queue), R running them all from the queue, W the work alone. A ready job goes onto
-// the one shared stack, from which any idle worker takes it at once, so with workers every job is handed over, and
-// that moves the cache lines the sequence touches from one core to the other: kLines per job (the stack's word
-// pushed and popped, the record's two lines there and back, the waiters, the hold counts), half of them on the
-// submitting thread; t is one such move, timed by two threads passing a line back and forth (the least of five).
-// The caller submits alone, so a run on T threads takes at least
-//     max(S + N t kLines / 2, (S + R + W + N t kLines) / T)
+// graph (the jobs wait in the queue), R running them all from the queue, W the work alone. With workers, every
+// ready job goes onto the one shared stack and an idle worker takes it from there: the stack's head takes one
+// read-modify-write for the push and one for the pop, on different cores, and no two of them can overlap, so the
+// head's line moves between cores twice per job, one move at a time; t is one such move, timed by two threads
+// passing a line back and forth. The caller submits alone, so a run of N jobs on T threads takes at least
+//     max(S, (S + R + W) / T, 2 N t)
 struct FloorModel {
     double submit = 0, run = 0, work = 0;  // ms for the whole graph
 };
 
 double LineMoveNs() {
+    // Two threads on two different processors of those allowed pass one line back and forth: a move of a line
+    // that a read-modify-write on the other core has to wait for. The least of 60 short trials (a trial that a
+    // busy machine interrupts, the partner off its core, is long).
     using Clock = std::chrono::steady_clock;
-    constexpr int kTrips = 20000;
+    cpu_set_t allowed, first, second;
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    CPU_ZERO(&first);
+    CPU_ZERO(&second);
+    int found = 0;
+    for (int c = 0; c < CPU_SETSIZE && found < 2; ++c)
+        if (CPU_ISSET(c, &allowed)) CPU_SET(c, found++ ? &second : &first);
+    if (found < 2) return 0;
+    sched_setaffinity(0, sizeof first, &first);
+    constexpr int kTrips = 500;
     double best = 1e9;
-    for (int rep = 0; rep < 5; ++rep) {
+    for (int rep = 0; rep < 60; ++rep) {
         alignas(64) std::atomic<int> ball{0};
         std::thread other([&] {
+            sched_setaffinity(0, sizeof second, &second);
             for (int i = 0; i < kTrips; ++i) {
                 while (ball.load(std::memory_order_acquire) != 1) __builtin_ia32_pause();
                 ball.store(0, std::memory_order_release);
             }
         });
+        while (ball.load(std::memory_order_relaxed) != 0) {
+        }
         const auto t0 = Clock::now();
         for (int i = 0; i < kTrips; ++i) {
             ball.store(1, std::memory_order_release);
@@ -388,6 +403,7 @@ double LineMoveNs() {
         other.join();
         best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / (2.0 * kTrips));
     }
+    sched_setaffinity(0, sizeof allowed, &allowed);
     return best;
 }
 
@@ -412,13 +428,11 @@ FloorModel MeasureFloor(int work, Submit submit) {
     return m;
 }
 
-double FloorMs(const FloorModel& m, int threads, int lines, double lineNs) {
-    const double moves = kJobs * lineNs * lines * 1e-6;
-    return std::max(m.submit + moves / 2, (m.submit + m.run + m.work + moves) / threads);
+double FloorMs(const FloorModel& m, int threads, double lineNs) {
+    return std::max({m.submit, (m.submit + m.run + m.work) / threads, 2.0 * kJobs * lineNs * 1e-6});
 }
 
 void PrintPaired() {
-    constexpr int kDagLines = 14, kForkJoinLines = 10;  // cache lines a handed-over job moves (README)
     const double lineNs = LineMoveNs();
     std::printf(
         "\npaired runs (one graph of %d jobs per run, 15 pairs, medians; target ours/oneTBB <= 1.5, or the "
@@ -443,14 +457,15 @@ void PrintPaired() {
                         : RunPaired(
                               15, [&] { OursForkJoinRun(ours, work); }, [&] { TbbForkJoinRun(tbb.arena, work); });
                 const FloorModel& m = shape == 0 ? dagFloor[w] : forkJoinFloor[w];
-                const double floorMs = FloorMs(m, threads, shape == 0 ? kDagLines : kForkJoinLines, lineNs);
+                const double floorMs = FloorMs(m, threads, lineNs);
                 const double floor = floorMs / p.tbb;
                 char verdict[160];
                 if (p.ratio <= 1.5)
                     std::snprintf(verdict, sizeof verdict, "target 1.5 met");
-                else if (floor > 1.5 && p.ratio <= floor * 1.15)
-                    std::snprintf(verdict, sizeof verdict, "at the design's floor %.2f (target 1.5 out of its reach)",
-                                  floor);
+                else if (floor > 1.5)
+                    std::snprintf(verdict, sizeof verdict,
+                                  "target 1.5 beyond the design's floor %.2f: ours %.2fx the floor's time", floor,
+                                  p.ratio / floor);
                 else
                     std::snprintf(verdict, sizeof verdict, "target 1.5 missed (the design's floor %.2f)", floor);
                 std::printf(
