@@ -1,6 +1,6 @@
 // The engine's hot matrix and quaternion operations beside glm on the same inputs, in one run. Each benchmark
 // goes once through 256 inputs and is repeated five times. The summary times ours and glm in alternating bursts
-// (64 passes over the inputs each, 41 pairs) and prints per operation the medians per input and the median of the
+// (64 passes through the inputs each, 41 pairs) and prints per operation the medians per input and the median of the
 // pairs' ratios ours / glm (the target is 1.1 or less): a shared machine's load weighs on both sides of a pair
 // alike, where rows run one after the other can differ by a fifth.
 #include <benchmark/benchmark.h>
@@ -322,7 +322,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("\npaired bursts (64 passes over %d inputs each, 41 pairs, medians):\n", kInputs);
+    std::printf("\npaired bursts (64 passes through %d inputs each, 41 pairs, medians):\n", kInputs);
     std::printf("%-24s %12s %12s %10s\n", "operation (per input)", "ours ns", "glm ns", "ours/glm");
     bool allWithin = true;
     for (const Pass& pass : kPasses) {

@@ -256,6 +256,14 @@ void CArray::setCapacity(int32_t capacity, int32_t growStep) {
 }
 
 void CArray::addObject(const void* item) {
+    // The common append, an item from outside the array into a block with room: nothing moves, so the item needs
+    // no copy of its own and nothing shifts.
+    if (item && m_items && m_count < m_capacity && m_itemSize > 0 && !inside(item, m_items, m_capacity, m_itemSize)) {
+        m_sorted = false;
+        _copyItems(_itemAt(m_count), item, 1);
+        ++m_count;
+        return;
+    }
     insertObjectAtIndex(item, m_count);
 }
 
