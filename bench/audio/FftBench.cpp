@@ -196,10 +196,10 @@ void OursFastFir(benchmark::State& state) {
         if (rowCalls[r] > 0.0) worstRow = std::max(worstRow, rows[r] / rowCalls[r]);
     state.SetItemsProcessed(int64_t(calls));
     state.counters["mean_us"] = mean * 1e6;
-    state.counters["max_over_mean"] = largest / mean;
+    state.counters["max_to_mean"] = largest / mean;
     std::sort(times.begin(), times.end());
-    state.counters["p99_over_mean"] = times[times.size() * 99 / 100] / mean;
-    state.counters["worst_row_over_mean"] = worstRow / mean;
+    state.counters["p99_to_mean"] = times[times.size() * 99 / 100] / mean;
+    state.counters["worst_row_to_mean"] = worstRow / mean;
 }
 
 // The same convolution with fftwf: the partitions dequantised to complex float once, then per period of four
@@ -376,7 +376,7 @@ void PrintPaired() {
     }
     std::printf("complex transforms against fftwf: target 1.5 %s\n",
                 allMet         ? "met"
-                : floorReached ? "beyond the radix-2 floor where not met (bench/audio/README.md)"
+                : floorReached ? "beyond the radix-2 floor at every size ours is above it (bench/audio/README.md)"
                                : "missed where the radix-2 floor is within it");
 }
 

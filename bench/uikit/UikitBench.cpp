@@ -6,6 +6,7 @@
 // prints the medians and ours / std against the targets (1.3 for the array, 2 for the dictionary) and the
 // pool's drain against 5 ms. The ratios come from rounds of ours and std in alternation, each pair's own ratio.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -244,6 +245,11 @@ QV_RUN(std_dictionary);
 QV_RUN(ours_autorelease);
 
 int main(int argc, char** argv) {
+    // Freed blocks stay in the C library's heap instead of going back to the kernel, for ours and std alike: the
+    // rounds then time the containers, not the fresh pages a block of several megabytes would fault in (which on a
+    // busy machine cost more than the appends, and fall on whichever side found no freed block to reuse).
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     inputs();

@@ -152,12 +152,9 @@ void CArray::_dealloc() {
     _reallocate(0);
 }
 
-void* CArray::objectAtIndex(int32_t index) const {
-    if (index < 0 || index >= m_count) {
-        _ThrowInvalidArgException();
-        return nullptr;
-    }
-    return _itemAt(index);
+void* CArray::_badIndex() const {
+    _ThrowInvalidArgException();
+    return nullptr;
 }
 
 void* CArray::objectAtIndexNoException(int32_t index) const {
