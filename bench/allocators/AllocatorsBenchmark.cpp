@@ -216,30 +216,40 @@ void SmallChurnHeaderFloor(benchmark::State& state) {
         state, kLive, 8, 128, false, [&](size_t n) { return floor.Malloc(n); }, [&](void* p) { floor.Free(p); });
 }
 
-// No allocator (the floor of the small-block target): the least the small-block design itself asks of a churn, with
-// nothing else. Each size has a pool record; each 32 KiB core block keeps its header at its aligned start (owning
-// pool, the block's own free list, its free count, the block in front of it), found by masking the address. An
-// allocation reads the size table, the pool's record and its current block's header, and pops that block's free
-// list; a free masks the address, reads the owning pool from the header, pushes onto the block's list and raises
-// its count, and reads the count of the block in front of it, the least look at the list's order a free can make
-// (the design keeps the blocks sorted by free count). Blocks with free chunks are the pool's stack of current
-// blocks. The headers share one cache set as the allocator's do.
-class SmallBlockDesignFloor {
+// No allocator (the floor of the small-block and small-object targets, whose designs ask the same of a churn): the
+// least the design itself asks, with nothing else. Each size has a pool record; each core block (32 KiB for the
+// small-block allocator, 128 KiB for the small-object allocator as the bench sets it up) keeps its header at its
+// aligned start (owning pool, the block's own free list, its free count, the block in front of it), found by masking
+// the address. An allocation reads the size table, the pool's record and its current block's header, and pops that
+// block's free list; a free masks the address, reads the owning pool from the header, pushes onto the block's list and
+// raises its count, and reads the count of the block in front of it, the least look at the list's order a free can make
+// (the design keeps the blocks sorted by free count). Blocks with free chunks are the pool's stack of current blocks.
+// The headers share one cache set as the allocator's do. It makes the tests each call of the designs must make, and no
+// more: a request above the largest chunk size goes elsewhere, a free of null or with the address mask off is not a
+// chunk's, and a free that leaves its block empty hands the block back (counted here: a churn never empties one).
+template <size_t kBlock, size_t kHeader>
+class DesignFloor {
 public:
-    static constexpr size_t kBlock = 32768, kClasses = 17, kRegion = size_t(8) << 20, kHeader = 48;
+    static constexpr size_t kClasses = 17, kRegion = size_t(8) << 20;
+    static_assert(kRegion % kBlock == 0);
 
-    SmallBlockDesignFloor() : mArena(static_cast<char*>(std::aligned_alloc(kRegion, kClasses * kRegion))) {
+    DesignFloor() : mArena(static_cast<char*>(std::aligned_alloc(kRegion, kClasses * kRegion))) {
         for (size_t c = 1; c < kClasses; ++c) mPools[c] = {nullptr, nullptr, mArena + c * kRegion, uint32_t(c * 8)};
         for (size_t c = 0; c < kClasses; ++c) mTable[c] = static_cast<uint8_t>(c ? c : 1);
+        // Set at run time in the allocators: the compiler must not fold the tests away.
+        benchmark::DoNotOptimize(mLargest);
+        benchmark::DoNotOptimize(mMask);
     }
-    ~SmallBlockDesignFloor() {
+    ~DesignFloor() {
         benchmark::DoNotOptimize(mCompared);
+        benchmark::DoNotOptimize(mEmptied);
         std::free(mArena);
     }
-    SmallBlockDesignFloor(const SmallBlockDesignFloor&) = delete;
-    SmallBlockDesignFloor& operator=(const SmallBlockDesignFloor&) = delete;
+    DesignFloor(const DesignFloor&) = delete;
+    DesignFloor& operator=(const DesignFloor&) = delete;
 
     void* Malloc(size_t n) {
+        if (n - 1 >= mLargest) return nullptr;
         Pool& pool = mPools[mTable[(n + 7) >> 3]];
         if (!pool.current) Grow(pool);
         Header* h = pool.current;
@@ -249,7 +259,8 @@ public:
         return p;
     }
     void Free(void* p) {
-        auto* h = reinterpret_cast<Header*>(reinterpret_cast<uintptr_t>(p) & ~(kBlock - 1));
+        if (!mMask || !p) return;
+        auto* h = reinterpret_cast<Header*>(reinterpret_cast<uintptr_t>(p) & mMask);
         Pool& pool = *h->pool;
         *static_cast<void**>(p) = h->free;
         h->free = p;
@@ -257,6 +268,7 @@ public:
             h->nextOpen = pool.current;
             pool.current = h;
         }
+        if (h->count == h->chunks) ++mEmptied;
         if (h->front) mCompared += h->front->count >= h->count;
     }
 
@@ -265,10 +277,11 @@ private:
     struct Header {
         Pool* pool;
         void* free;
-        Header* front;      // the block made before it: the one whose count a free compares
-        Header* nextOpen;   // the next block of the pool with a free chunk
-        uint32_t count;     // free chunks
-        uint32_t spare[3];  // the header's size in the allocator
+        Header* front;                       // the block made before it: the one whose count a free compares
+        Header* nextOpen;                    // the next block of the pool with a free chunk
+        uint32_t count;                      // free chunks
+        uint32_t chunks;                     // all of them
+        uint32_t spare[(kHeader - 40) / 4];  // the header's size in the allocator
     };
     static_assert(sizeof(Header) == kHeader);
     struct Pool {
@@ -280,7 +293,7 @@ private:
     static void Grow(Pool& pool) {
         auto* h = reinterpret_cast<Header*>(pool.next);
         pool.next += kBlock;
-        *h = {&pool, nullptr, pool.newest, nullptr, 0, {}};
+        *h = {&pool, nullptr, pool.newest, nullptr, 0, 0, {}};
         pool.newest = h;
         char* const begin = reinterpret_cast<char*>(h) + kHeader;
         for (char* c = reinterpret_cast<char*>(h) + kBlock - pool.chunk; c >= begin; c -= pool.chunk) {
@@ -288,13 +301,17 @@ private:
             h->free = c;
             ++h->count;
         }
+        h->chunks = h->count;
         pool.current = h;
     }
     char* mArena;
     Pool mPools[kClasses] = {};
     uint8_t mTable[kClasses];
-    uint32_t mCompared = 0;
+    size_t mLargest = 128;
+    uintptr_t mMask = ~uintptr_t(kBlock - 1);
+    uint32_t mCompared = 0, mEmptied = 0;
 };
+using SmallBlockDesignFloor = DesignFloor<32768, 48>;
 
 void SmallChurnDesignFloor(benchmark::State& state) {
     SmallBlockDesignFloor floor;
@@ -591,6 +608,50 @@ void PairedChurn(benchmark::State& state, size_t live, uint32_t lo, uint32_t hi,
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 2 * kBurst));
 }
 
+// Ours, the design's floor and the peer in the same steps, the three in turn first: the floor's figure then comes
+// from the very moments ours does, and ours against the floor is a ratio of its own (floor_ratio: the floor over
+// the peer; ours_to_floor: ours over the floor), so that a shift of load between two rows cannot make the one look
+// short of the other.
+template <typename OursAlloc, typename OursRelease, typename FloorAlloc, typename FloorRelease>
+void PairedChurnWithFloor(benchmark::State& state, size_t live, uint32_t lo, uint32_t hi, OursAlloc oursAlloc,
+                          OursRelease oursRelease, FloorAlloc floorAlloc, FloorRelease floorRelease,
+                          void* (*peerAlloc)(size_t), void (*peerRelease)(void*)) {
+    const auto sizes = Sequence(17, kSequence, lo, hi, false);
+    const auto picks = Sequence(91, kSequence, 0, static_cast<uint32_t>(live - 1), false);
+    BurstSide<OursAlloc, OursRelease> ours{oursAlloc, oursRelease, std::vector<void*>(live)};
+    BurstSide<FloorAlloc, FloorRelease> floor{floorAlloc, floorRelease, std::vector<void*>(live)};
+    BurstSide<void* (*)(size_t), void (*)(void*)> peer{peerAlloc, peerRelease, std::vector<void*>(live)};
+    for (size_t i = 0; i < live; ++i) ours.blocks[i] = ours.alloc(sizes[i]);
+    for (size_t i = 0; i < live; ++i) floor.blocks[i] = floor.alloc(sizes[i]);
+    for (size_t i = 0; i < live; ++i) peer.blocks[i] = peer.alloc(sizes[i]);
+    std::vector<double> toPeer, floorToPeer, toFloor;
+    unsigned turn = 0;
+    for (auto _ : state) {
+        double t[3];
+        for (unsigned j = 0; j < 3; ++j) {
+            const unsigned side = (turn + j) % 3;
+            t[side] = side == 0   ? RunBurst(ours, sizes, picks, true)
+                      : side == 1 ? RunBurst(floor, sizes, picks, true)
+                                  : RunBurst(peer, sizes, picks, true);
+        }
+        ++turn;
+        toPeer.push_back(t[0] / t[2]);
+        floorToPeer.push_back(t[1] / t[2]);
+        toFloor.push_back(t[0] / t[1]);
+    }
+    for (void* p : ours.blocks) ours.release(p);
+    for (void* p : floor.blocks) floor.release(p);
+    for (void* p : peer.blocks) peer.release(p);
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["time_ratio"] = median(toPeer);
+    state.counters["floor_ratio"] = median(floorToPeer);
+    state.counters["ours_to_floor"] = median(toFloor);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 3 * kBurst));
+}
+
 void FixedChurnPaired(benchmark::State& state) {
     FixedAllocatorBase fixed(64, 16, 1024);
     PairedChurn(
@@ -643,30 +704,25 @@ void SmallObjectPaired(benchmark::State& state) {
     for (unsigned i = 0; i < parameters.mnPoolCount; ++i) parameters.mnCoreBlockSize[i] = kCore;
     SmallObjectAllocator soa(parameters, AlignedCore<kCore>, FreeCore, nullptr);
     soa.SetOption(SmallObjectAllocator::kOptionCoreBlockAlignment, kCore);
-    PairedChurn(
-        state, kLive, 8, 128, false, true, [&](size_t n) { return soa.Malloc(n); }, [&](void* p) { soa.Free(p); },
-        gPeers[0].alloc, gPeers[0].release);
+    DesignFloor<kCore, SmallObjectAllocator::kCoreBlockHeaderSize> floor;
+    PairedChurnWithFloor(
+        state, kLive, 8, 128, [&](size_t n) { return soa.Malloc(n); }, [&](void* p) { soa.Free(p); },
+        [&](size_t n) { return floor.Malloc(n); }, [&](void* p) { floor.Free(p); }, gPeers[0].alloc, gPeers[0].release);
 }
 
 void SmallBlockPaired(benchmark::State& state) {
     GeneralAllocator heap;
     const SmallBlockAllocator::Parameters parameters(32768, 8, 8, 8, 32768);
     SmallBlockAllocator sba(parameters, SmallBlockCore, SmallBlockFree, &heap, &heap);
-    PairedChurn(
-        state, kLive, 8, 128, false, true, [&](size_t n) { return sba.Malloc(n); }, [&](void* p) { sba.Free(p); },
-        gPeers[0].alloc, gPeers[0].release);
+    SmallBlockDesignFloor floor;
+    PairedChurnWithFloor(
+        state, kLive, 8, 128, [&](size_t n) { return sba.Malloc(n); }, [&](void* p) { sba.Free(p); },
+        [&](size_t n) { return floor.Malloc(n); }, [&](void* p) { floor.Free(p); }, gPeers[0].alloc, gPeers[0].release);
 }
 
 // The small-object allocator's floor: one header per 128 KiB core block, read and written on every operation.
 void HeaderFloorPaired(benchmark::State& state) {
     HeaderFloor<131072> floor;
-    PairedChurn(
-        state, kLive, 8, 128, false, true, [&](size_t n) { return floor.Malloc(n); }, [&](void* p) { floor.Free(p); },
-        gPeers[0].alloc, gPeers[0].release);
-}
-
-void SmallBlockDesignFloorPaired(benchmark::State& state) {
-    SmallBlockDesignFloor floor;
     PairedChurn(
         state, kLive, 8, 128, false, true, [&](size_t n) { return floor.Malloc(n); }, [&](void* p) { floor.Free(p); },
         gPeers[0].alloc, gPeers[0].release);
@@ -721,7 +777,6 @@ QV_PEERS(SmallChurnPeer, "SmallChurn");
 BENCHMARK_TEMPLATE(SmallObjectPaired, 128 * 1024)->Name("SmallChurn/small_object_paired_with_glibc");
 BENCHMARK(SmallBlockPaired)->Name("SmallChurn/small_block_paired_with_glibc");
 BENCHMARK(HeaderFloorPaired)->Name("SmallChurn/header_floor_128k_paired_with_glibc");
-BENCHMARK(SmallBlockDesignFloorPaired)->Name("SmallChurn/design_floor_paired_with_glibc");
 BENCHMARK(FixedChurn)->Name("Fixed64Churn/fixed");
 QV_PEERS(FixedChurnPeer, "Fixed64Churn");
 BENCHMARK(FixedChurnPaired)->Name("Fixed64Churn/paired_with_glibc");
@@ -755,6 +810,13 @@ public:
             if (it != run.counters.end()) mSamples[run.run_name.str()].push_back(it->second.value);
             auto ratio = run.counters.find("time_ratio");
             if (ratio != run.counters.end()) mRatioSamples[run.run_name.str()].push_back(ratio->second.value);
+            // A row that ran the floor in its own steps gives the floor's ratio and ours against it.
+            auto floor = run.counters.find("floor_ratio");
+            if (floor != run.counters.end())
+                mRatioSamples[run.run_name.str() + "#floor"].push_back(floor->second.value);
+            auto toFloor = run.counters.find("ours_to_floor");
+            if (toFloor != run.counters.end())
+                mRatioSamples[run.run_name.str() + "#to_floor"].push_back(toFloor->second.value);
         }
     }
     void Finalize() override {
@@ -773,10 +835,10 @@ public:
             "one after the other in brackets; where a design sets a floor, the floor's model against the same peer\n"
             "(bench/allocators/README.md):\n");
         Verdict("small-object churn", "SmallChurn/small_object_paired_with_glibc", "SmallChurn/small_object",
-                "SmallChurn/glibc", "glibc", 3.0, false, "SmallChurn/header_floor_128k_paired_with_glibc",
-                "the header's floor");
+                "SmallChurn/glibc", "glibc", 3.0, false, "SmallChurn/small_object_paired_with_glibc",
+                "the design's floor");
         Verdict("small-block churn", "SmallChurn/small_block_paired_with_glibc", "SmallChurn/small_block",
-                "SmallChurn/glibc", "glibc", 3.0, false, "SmallChurn/design_floor_paired_with_glibc",
+                "SmallChurn/glibc", "glibc", 3.0, false, "SmallChurn/small_block_paired_with_glibc",
                 "the design's floor");
         Verdict("fixed-size 64-byte churn", "Fixed64Churn/paired_with_glibc", "Fixed64Churn/fixed",
                 "Fixed64Churn/glibc", "glibc", 5.0, false, "Fixed64Churn/free_list_floor_paired_with_glibc",
@@ -810,7 +872,13 @@ private:
         double sequential = 0, paired = 0, floor = 0;
         if (mRates.count(ours) && mRates.count(peerRow)) sequential = mRates[peerRow] / mRates[ours];
         if (pairedRow && mRatios.count(pairedRow)) paired = mRatios[pairedRow];
-        if (floorRow && mRatios.count(floorRow)) floor = mRatios[floorRow];
+        double toFloor = 0;  // ours over the floor, where the two ran in the same steps
+        if (floorRow && mRatios.count(std::string(floorRow) + "#floor")) {
+            floor = mRatios[std::string(floorRow) + "#floor"];
+            toFloor = mRatios[std::string(floorRow) + "#to_floor"];
+        } else if (floorRow && mRatios.count(floorRow)) {
+            floor = mRatios[floorRow];
+        }
         const double time = paired > 0 ? paired : sequential;
         if (time <= 0) {
             std::printf("  %-26s not measured\n", what);
@@ -833,7 +901,7 @@ private:
             std::printf("  %-26s %s%s (target %s %.1fx%s): met\n", what, figure, brackets, sense, target, floorText);
         } else if (floor > goal) {
             std::printf("  %-26s %s%s (target %s %.1fx, beyond %s %.2fx): ours %.2fx the floor's time\n", what, figure,
-                        brackets, sense, target, floorName, shown(floor), time / floor);
+                        brackets, sense, target, floorName, shown(floor), toFloor > 0 ? toFloor : time / floor);
         } else {
             std::printf("  %-26s %s%s (target %s %.1fx%s): missed\n", what, figure, brackets, sense, target, floorText);
         }
