@@ -183,6 +183,7 @@ public:
     // The flights and manage cameras of the loaded board; any may be null (the content is optional).
     pellix::PxAnimatedCamera* getIntroCamera() const { return m_introCamera; }
     pellix::PxAnimatedCamera* getGoToJailCamera() const { return m_goToJailCamera; }
+    pellix::PxAnimatedCamera* getResumeCamera() const { return m_resumeCamera; }
     ManageCamera* getManageCamera(bool vertical) const { return vertical ? m_manageCameraVert : m_manageCameraHoriz; }
     ManageCamera* getManageCam() const { return m_activeManageCamera; }
     pellix::PxSpline* getEaseCurve() const { return m_easeCurve.get(); }

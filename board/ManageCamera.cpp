@@ -81,6 +81,27 @@ void ManageCamera::manageEndMovement() {
     m_fSnapTime = 0;
 }
 
+bool ManageCamera::stepView(int direction) {
+    if (direction == 0 || m_bSnapping || m_bMovementStarted || m_fVelocity != 0) return false;
+    if (m_controller && m_controller->pendingManagePropChanges()) return false;
+    // The views in the loop's order, and the one next to the current one.
+    int order[12];
+    for (int i = 0; i < 12; ++i) order[i] = i;
+    std::sort(order, order + 12, [](int a, int b) { return m_afManageFrames[a] < m_afManageFrames[b]; });
+    const int at = static_cast<int>(std::find(order, order + 12, m_iManageIndex) - order);
+    const int next = order[(at + (direction > 0 ? 1 : 11)) % 12];
+    m_bMovementStarted = 1;
+    m_bSnapping = 1;
+    m_fSnapTime = 0;
+    m_fSnapTargetFrame = m_afManageFrames[next];
+    m_fSnapStartFrame = m_fFrame;
+    m_fSnapEndFrame = m_fSnapTargetFrame;
+    // Across the loop's end the snap runs on past frame 501 (forward) or from it (backward).
+    if (direction > 0 && m_fSnapEndFrame < m_fSnapStartFrame) m_fSnapEndFrame += kLoopFrames;
+    if (direction < 0 && m_fSnapEndFrame > m_fSnapStartFrame) m_fSnapStartFrame += kLoopFrames;
+    return true;
+}
+
 void ManageCamera::updateManageAnim(float seconds) {
     // The stretches round the corners, between one side's last view and the next side's first, go by faster.
     const float f = m_fFrame;

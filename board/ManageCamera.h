@@ -39,6 +39,10 @@ public:
     void setManageVelocity(float velocity);
     void manageStartMovement();
     void manageEndMovement();
+    // One view along the loop (direction above 0: the views of later frames, through the loop's end to the first
+    // again; below 0: earlier ones), over a snap's time, as a drag that comes to rest on it does. Refused (false)
+    // while the camera drags, coasts or snaps, or while the game has changes pending.
+    bool stepView(int direction);
     bool isUpdating() const { return m_bSnapping || m_bMovementStarted || m_bSnapFinished || m_fVelocity != 0; }
 
     // The view nearest to a frame: by distance to each view's frame (frame 501 counts for view 0 too), the

@@ -2,6 +2,7 @@
 
 #include "app/util/Utils.h"
 #include "board/BoardManager.h"
+#include "board/ManageCamera.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxRenderer.h"
 #include "engine/world/PxCamera.h"
@@ -156,9 +157,11 @@ bool SceneManager::touchBegan(int32_t&, const PxTouchArgs& args) {
 bool SceneManager::touchMoved(int32_t&, const PxTouchArgs& args) {
     if (!isVisible() || !m_controller) return false;
     if (inManageView() && !m_controller->pendingManagePropChanges()) {
-        // The manage camera's drag starts with the first move; the orbit itself comes with the manage camera.
+        // The manage camera's drag starts with the first move; every move then runs its loop by the delta.
+        ManageCamera* manage = m_pBoard ? m_pBoard->getManageCam() : nullptr;
+        if (!m_bManageDragging && manage) manage->manageStartMovement();
         m_bManageDragging = true;
-        (void)calcManageDiff(kDragScale, args);
+        if (manage) manage->updateManageAnim(calcManageDiff(kDragScale, args));
     }
     return m_controller->touchMoved(args);
 }
@@ -182,9 +185,11 @@ bool SceneManager::touchEnded(int32_t&, const PxTouchArgs& args) {
     }
     if (!inManageView()) return false;
     const bool pending = m_controller->pendingManagePropChanges() != 0;
-    // A fling hands the manage camera a velocity of 0.0001 by the sign of the last delta; it comes with the
-    // manage camera.
-    if (m_bManageDragging && !pending) (void)calcManageDiff(kFlingScale, args);
+    // A fling hands the manage camera a velocity of 0.0001 by the sign of the last delta: it settles on the
+    // nearest view at once.
+    if (m_bManageDragging && !pending)
+        if (ManageCamera* manage = m_pBoard ? m_pBoard->getManageCam() : nullptr)
+            manage->setManageVelocity(calcManageDiff(kFlingScale, args) < 0 ? -kFlingVelocity : kFlingVelocity);
     IScreenManager* screens = m_controller->getScreens();
     IViewController* build = screens ? screens->getViewController(kBuildScreenSlot) : nullptr;
     if (args.gesture <= 1 && !m_bManageDragging && m_pBoard && !m_pBoard->isAnimating() &&
@@ -200,7 +205,17 @@ bool SceneManager::touchEnded(int32_t&, const PxTouchArgs& args) {
 }
 
 void SceneManager::touchCancelled() {
-    if (m_controller) m_controller->touchCancelled();
+    if (!m_controller) return;
+    m_controller->touchCancelled();
+    if (inManageView() && m_bManageDragging && !m_controller->pendingManagePropChanges())
+        if (ManageCamera* manage = m_pBoard ? m_pBoard->getManageCam() : nullptr) manage->setManageVelocity(0);
+}
+
+bool SceneManager::stepManageView(int direction) {
+    if (!isVisible() || !m_controller || !inManageView() || m_bManageDragging) return false;
+    ManageCamera* manage = m_pBoard ? m_pBoard->getManageCam() : nullptr;
+    // Only once the view is the manage camera's: not while the board still flies into it.
+    return manage && slot() == manage && manage->stepView(direction);
 }
 
 void SceneManager::dummyRender(PxGraphObject* node, PxMaterial* material) {

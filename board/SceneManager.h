@@ -51,6 +51,7 @@ public:
     void restoreCameraFromBackup(bool transition, float seconds) override {
         restoreCameraFromBackup(transition, seconds, pellix::PxCameraTransition::transitionAngle, nullptr);
     }
+    bool stepManageView(int direction) override;
 
     pellix::PxSceneGraph* getSceneGraph() const { return m_pScene; }
     void setScene(pellix::PxSceneGraph* scene);

@@ -70,6 +70,9 @@ public:
     virtual void backupCamera() = 0;
     // Puts the backed-up camera back as the primary camera over the given time and clears the backup.
     virtual void restoreCameraFromBackup(bool transition, float seconds) = 0;
+    // The build screen's arrows: the manage view one view along the board (direction above 0 the next, below 0
+    // the last). False when it does not move (not managing, a drag, a move or a change under way).
+    virtual bool stepManageView(int direction) = 0;
 
 protected:
     ~ISceneManager() = default;

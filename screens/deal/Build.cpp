@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "app/util/Utils.h"
 #include "engine/core/PxDeviceInfo.h"
@@ -24,6 +25,7 @@
 #include "screens/deal/DealScreen.h"
 #include "screens/ingame/InsightWindow.h"
 #include "screens/vUILabel.h"
+#include "uikit/foundation/CGAffineTransform.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/foundation/dValue.h"
@@ -500,8 +502,19 @@ void Build::showAgainAfterHide() {
 
 bool Build::touchesBegan(NSSet* touches, UIEvent* event) {
     UITouch* touch = touches ? static_cast<UITouch*>(touches->anyObject()) : nullptr;
-    if (!touch || !m_pTipPopup) return false;
-    return m_pTipPopup->hitTest(touch->locationInView(m_view), event) != nullptr;
+    if (!touch) return false;
+    const CGPoint at = touch->locationInView(m_view);
+    if (m_pTipPopup && m_pTipPopup->hitTest(at, event) != nullptr) return true;
+    // A press on a shown arrow brings the view beside the current one on that side in (the board takes no tap
+    // there). Seen from the manage camera the board's order runs from right to left: the left arrow is the next.
+    if (m_bArrowsShown && m_pSceneManager) {
+        for (const auto& [arrow, direction] : {std::pair{m_pLeftArrow, 1}, std::pair{m_pRightArrow, -1}})
+            if (arrow && int(arrow->hidden) == 0 && CGRectContainsPoint(arrow->frame, at)) {
+                m_pSceneManager->stepManageView(direction);
+                return true;
+            }
+    }
+    return false;
 }
 
 bool Build::_hideTip() {

@@ -578,6 +578,81 @@ TEST_F(FlightFixture, ManageViewsMoveByTheSeatAndSwapCamerasWhenTheDeviceTurns) 
     EXPECT_FLOAT_EQ(blendSeconds(), 0.5f);
 }
 
+TEST_F(FlightFixture, ManageDragsFlingsAndArrowsMoveTheViewFromTheChosenGroup) {
+    startOnTheOverview();
+    layer->setVisible(true);
+    GameControllerProbe(*c).m_state = StateManage;
+    // The player chose square 1: the manage view opens on group 1's view.
+    ASSERT_TRUE(board.lookAtPropertyGroup(1, 0.5f));
+    ManageCamera* manage = board.getManageCam();
+    ASSERT_NE(manage, nullptr);
+    shown()->update(1);
+    ASSERT_EQ(shown(), manage);
+    auto settle = [&] {
+        for (int f = 0; f < 60 && manage->isUpdating(); ++f) manage->update(1.0f / 30);
+    };
+    auto move = [&](int32_t dx) {
+        PxTouchArgs t;
+        t.prevX = 400, t.x = 400 + dx, t.prevY = t.y = 300;
+        int32_t id = -1;
+        layer->touchMoved(id, t);
+        return t;
+    };
+    int32_t id = -1;
+    PxTouchArgs down;
+    down.x = down.prevX = 400, down.y = down.prevY = 300;
+    layer->touchBegan(id, down);
+    // Each move runs the loop by its pixels / 1000 seconds: 300 pixels, 9 frames.
+    move(300);
+    EXPECT_NEAR(manage->getFrame(), 9, 0.01f);
+    move(300);
+    EXPECT_NEAR(manage->getFrame(), 18, 0.01f);
+    // Nearer the first station's view: the board and the game hear of it before the finger lifts.
+    manage->update(0);
+    EXPECT_EQ(manage->getManageIndex(), 8);
+    EXPECT_EQ(board.getCurrentManageIndex(), 8);
+    // The fling only settles it, on that view; no square is picked.
+    PxTouchArgs up = move(20);
+    up.gesture = 2;
+    EXPECT_FALSE(layer->touchEnded(id, up));
+    settle();
+    EXPECT_FLOAT_EQ(manage->getFrame(), 19);
+    // A cancelled drag settles too, back on the nearest view.
+    layer->touchBegan(id, down);
+    move(-200);
+    layer->touchCancelled();
+    settle();
+    EXPECT_FLOAT_EQ(manage->getFrame(), 19);
+    // The arrows: one view along the loop each way, across its end, never while a drag holds.
+    layer->touchBegan(id, down);
+    move(0);
+    EXPECT_FALSE(layer->stepManageView(1));
+    layer->touchEnded(id, move(0));
+    settle();
+    const struct {
+        int direction;
+        int index;
+        float frame;
+    } steps[] = {{1, 1, 34}, {-1, 8, 19}, {-1, 0, 0}, {-1, 7, 412}, {1, 0, 0}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(layer->stepManageView(step.direction)) << step.index;
+        EXPECT_FALSE(layer->stepManageView(step.direction)) << "a second press while it moves";
+        bool roundTheBoard = false;  // through the views between the first corner's and the last
+        for (int f = 0; f < 60 && manage->isUpdating(); ++f) {
+            manage->update(1.0f / 30);
+            roundTheBoard |= manage->getFrame() > 40 && manage->getFrame() < 400;
+        }
+        EXPECT_EQ(manage->getManageIndex(), step.index);
+        EXPECT_EQ(board.getCurrentManageIndex(), step.index);
+        EXPECT_FLOAT_EQ(manage->getFrame(), step.frame);
+        // Across the loop's end the view goes the short way, through frames 412 to 501.
+        EXPECT_FALSE(roundTheBoard) << step.index;
+    }
+    // Outside managing the arrows do nothing.
+    GameControllerProbe(*c).m_state = StateAwaitAction;
+    EXPECT_FALSE(layer->stepManageView(1));
+}
+
 // The same board with the default pack's own flights in place of the test's circles.
 class PackFlightFixture : public FlightFixture {
 protected:
@@ -619,13 +694,16 @@ protected:
 
 TEST_F(PackFlightFixture, TheIntroResumeAndTableTopFlightsLandOnTheirOverviews) {
     setUpGame(2);
+    // The board model's overview camera.
+    const PxVector3 overviewEye(models::kOverviewEye[0], models::kOverviewEye[1], models::kOverviewEye[2]);
+    const PxVector3 overviewTarget(models::kOverviewTarget[0], models::kOverviewTarget[1], models::kOverviewTarget[2]);
     struct Case {
         PxAnimatedCamera* flight;
         PxVector3 eye, target;
         int frames;
     } const cases[] = {
-        {board.getIntroCamera(), PxVector3(0, 70, 36), PxVector3(0, 0, 3.5f), 120},
-        {static_cast<PxAnimatedCamera*>(board.getResumeCam()), PxVector3(0, 70, 36), PxVector3(0, 0, 3.5f), 75},
+        {board.getIntroCamera(), overviewEye, overviewTarget, 120},
+        {static_cast<PxAnimatedCamera*>(board.getResumeCam()), overviewEye, overviewTarget, 75},
     };
     for (const Case& k : cases) {
         ASSERT_NE(k.flight, nullptr);

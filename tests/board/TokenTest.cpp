@@ -20,14 +20,19 @@
 #include "content/models/Keyframes.h"
 #include "content/models/ModelWriter.h"
 #include "content/models/TokenPackFormat.h"
+#include "content/models/TokenShapes.h"
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
+#include "engine/world/Px3DFile.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
+#include "engine/world/PxG3DUtil.h"
 #include "engine/world/PxGraphObject.h"
+#include "engine/world/PxMeshSource.h"
 #include "engine/world/PxSceneGraph.h"
+#include "engine/world/PxSkinnerSource.h"
 #include "game/net/NetGame.h"
 #include "game/rules/Player.h"
 #include "game/rules/RulePackHeader.h"
@@ -241,10 +246,9 @@ protected:
     }
     // The token's files in a folder of that name.
     void writePack(const std::string& name) {
-        const std::array<uint8_t, 3> colour{0, 255, 255};
         write(name + "/models/skeleton.pxs", models::TokenSkeletonBytes());
-        write(name + "/models/token_near.pxs", models::TokenModelBytes(12, colour));
-        write(name + "/models/token_far.pxs", models::TokenModelBytes(3, colour));
+        write(name + "/models/token_near.pxs", models::ClassicTokenModelBytes(0, true));
+        write(name + "/models/token_far.pxs", models::ClassicTokenModelBytes(0, false));
         write(name + "/models/token_shadow.pxs", models::TokenShadowBytes());
         for (int k = 0; k < 9; ++k)
             write(name + "/animations/" + models::kTokenClipNames[k] + ".pxs", models::TokenClipBytes(k));
@@ -413,6 +417,39 @@ TEST_F(TokenFixture, TheCameraDistanceChoosesTheModel) {
     }
     t.setVisible(false);
     EXPECT_FALSE(t.getModelNode(Token::ModelNear)->isEnabled());
+}
+
+TEST_F(TokenFixture, EachClassicShapeLoadsAsASkinnedNearAndFarModel) {
+    description = describe({});
+    for (int t = 0; t < models::kClassicTokenCount; ++t) {
+        SCOPED_TRACE(t);
+        // A pack folder each: the resources are kept by path.
+        const std::string pack = "classic" + std::to_string(t);
+        write(pack + "/models/skeleton.pxs", models::TokenSkeletonBytes());
+        write(pack + "/models/token_near.pxs", models::ClassicTokenModelBytes(t, true));
+        write(pack + "/models/token_far.pxs", models::ClassicTokenModelBytes(t, false));
+        for (int k = 0; k < 9; ++k)
+            write(pack + "/animations/" + models::kTokenClipNames[k] + ".pxs", models::TokenClipBytes(k));
+        uint32_t vertices[2] = {};
+        for (bool near : {false, true}) {
+            Px3DFile* file = PxG3DUtil::loadModel((pack + (near ? "/models/token_near" : "/models/token_far")).c_str());
+            ASSERT_TRUE(file);
+            ASSERT_EQ(file->getMeshes().size(), 1u);
+            const PxMeshSource* mesh = const_cast<PxDynArray<PxMeshSource>&>(file->getMeshes())[0];
+            vertices[near] = mesh->getNumVerts();
+            EXPECT_EQ(vertices[near], models::ClassicTokenShape(t, near).vertexCount());
+            EXPECT_TRUE(mesh->getFlags() & 1);  // skinned: rewritten every frame
+            ASSERT_EQ(file->getSkinnerData().size(), 1u);
+            // Every shape reaches at least the second bone (the animations bend the upper ones).
+            EXPECT_GE(const_cast<PxDynArray<PxSkinnerSource>&>(file->getSkinnerData())[0]->getNumJoints(), 2u);
+        }
+        EXPECT_LT(vertices[0], vertices[1]);
+        size_t offset = 0;
+        Token token(0x48097F82u, 0, description.data(), description.size(), offset, pack.c_str(), graph.getRoot(),
+                    &board, layer.get());
+        ASSERT_TRUE(token.isValid());
+        EXPECT_TRUE(token.getModelNode(Token::ModelNear) && token.getModelNode(Token::ModelFar));
+    }
 }
 
 TEST_F(TokenFixture, TheWalksStridesReadOneForExactlyOneFrame) {

@@ -107,7 +107,12 @@ KINDS = [
     ("particle listing", [Q + "particles/particle_listing.bin"], Q + "particles/particle_listing.bin", "board"),
     ("2D particle listing", [Q + "particles2d/particles_listing_2d.bin"], Q + "particles2d/particles_listing_2d.bin",
      "table"),
-    ("2D particle effect", [Q + "particles2d/*.bin"], Q + "particles2d/money_to_bank.bin", "table"),
+    # Which effects three turns play depends on the throws: every one they may play is damaged at once, and a line
+    # must name one of them.
+    ("2D particle effect", [Q + "particles2d/*.bin"],
+     [Q + "particles2d/%s.bin" % n for n in ("money_to_bank", "money_to_player", "money_between_players",
+                                              "card_fortune", "card_town_hall", "buy_prompt", "pass_go",
+                                              "double_burst")], "table"),
 ]
 
 # Files of kinds that three turns do not read, and why.
@@ -155,7 +160,9 @@ class Run:
         d = os.path.join(folder, "shots")
         self.shots = {}
         for name in sorted(os.listdir(d)) if os.path.isdir(d) else []:
-            if name.endswith(".png"):
+            # The turns' overviews only: the shots of flights and effects under way are taken at a moment that
+            # moves with the machine's load.
+            if name.startswith("turn-") and name.endswith(".png"):
                 self.shots[name] = np.asarray(Image.open(os.path.join(d, name)).convert("RGB"), dtype=np.int16)
         self.sounds = set()
         try:
@@ -178,8 +185,8 @@ def play(game, base, work, name, mode, path=None, how=None):
     pack = os.path.join(folder, "pack")
     # Hard links: the copy costs nothing, and the damaged file is written anew, never changed in place.
     subprocess.run(["cp", "-al", base, pack], check=True)
-    if path:
-        target = os.path.join(pack, path)
+    for one in paths_of(path):
+        target = os.path.join(pack, one)
         with open(target, "rb") as f:
             data = f.read()
         os.unlink(target)
@@ -217,8 +224,13 @@ def changed_shots(run, baselines):
     return changes
 
 
+def paths_of(path):
+    """A kind's damaged file, or the files it damages at once."""
+    return [] if path is None else [path] if isinstance(path, str) else list(path)
+
+
 def judge(run, baselines, path, how):
-    names = [path, path[len(Q):] if path.startswith(Q) else path]
+    names = [n for p in paths_of(path) for n in (p, p[len(Q):] if p.startswith(Q) else p)]
     named = [l for l in run.lines if any(n in l for n in names)]
     known = set().union(*(set(b.lines) for b in baselines))
     errors = [l for l in run.lines if l not in known and (l.startswith("ERROR:") or l.startswith("WARNING:"))]
@@ -260,7 +272,7 @@ def main():
     files = []
     for root, _, names in os.walk(pack):
         files += [os.path.relpath(os.path.join(root, n), pack) for n in names]
-    kinds = [k for k in KINDS if not args.only or args.only in k[2]]
+    kinds = [k for k in KINDS if not args.only or any(args.only in p for p in paths_of(k[2]))]
     status = 0
     if not args.only:
         patterns = [p for k in KINDS for p in k[1]] + [p for u in UNPLAYED for p in u[0]]
@@ -269,9 +281,10 @@ def main():
             print("files of no kind: %s" % ", ".join(stray[:20]))
             status = 1
     for kind, patterns, path, _ in kinds:
-        if path not in files or not any(fnmatch.fnmatchcase(path, p) for p in patterns):
-            print("the %s's file %s is not in the pack or not of its kind" % (kind, path))
-            status = 1
+        for one in paths_of(path):
+            if one not in files or not any(fnmatch.fnmatchcase(one, p) for p in patterns):
+                print("the %s's file %s is not in the pack or not of its kind" % (kind, one))
+                status = 1
     if status:
         return status
 
@@ -317,7 +330,7 @@ def main():
                 counts[verdict] += 1
             if verdict not in ("named", "same"):
                 print("%s: %s (%s) %s: status %s%s%s" % (
-                    verdict, kind[2], kind[0], how, run.status, "; changed: " + ", ".join(changes[:4]) if changes else "",
+                    verdict, ", ".join(paths_of(kind[2])), kind[0], how, run.status, "; changed: " + ", ".join(changes[:4]) if changes else "",
                     "; logged: " + " | ".join(errors[:2]) if errors else ""))
     print("files %d, runs %d, hangs %d, crashes %d, silent %d, unnamed %d" % (
         len(kinds), len(kinds) * len(DAMAGES), counts["hang"], counts["crash"], counts["silent"], counts["unnamed"]))
