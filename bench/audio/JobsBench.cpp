@@ -369,8 +369,10 @@ struct FloorModel {
 
 double LineMoveNs() {
     // Two threads on two different processors of those allowed pass one line back and forth: a move of a line
-    // that a read-modify-write on the other core has to wait for. The least of 60 short trials (a trial that a
-    // busy machine interrupts, the partner off its core, is long).
+    // that a read-modify-write on the other core has to wait for. One partner echoes the whole time; the caller
+    // times many short trials of 16 round trips and keeps the least. A trial lasts a few microseconds, so that on
+    // a busy machine most fall between two interruptions (a trial that one interrupts, the partner off its core,
+    // is long, and a trial of hundreds of trips would rarely escape one).
     using Clock = std::chrono::steady_clock;
     cpu_set_t allowed, first, second;
     sched_getaffinity(0, sizeof allowed, &allowed);
@@ -381,28 +383,29 @@ double LineMoveNs() {
         if (CPU_ISSET(c, &allowed)) CPU_SET(c, found++ ? &second : &first);
     if (found < 2) return 0;
     sched_setaffinity(0, sizeof first, &first);
-    constexpr int kTrips = 500;
-    double best = 1e9;
-    for (int rep = 0; rep < 60; ++rep) {
-        alignas(64) std::atomic<int> ball{0};
-        std::thread other([&] {
-            sched_setaffinity(0, sizeof second, &second);
-            for (int i = 0; i < kTrips; ++i) {
-                while (ball.load(std::memory_order_acquire) != 1) __builtin_ia32_pause();
-                ball.store(0, std::memory_order_release);
-            }
-        });
-        while (ball.load(std::memory_order_relaxed) != 0) {
+    constexpr int kTrips = 16, kTrials = 4000;
+    alignas(64) std::atomic<int> ball{0};
+    std::thread other([&] {
+        sched_setaffinity(0, sizeof second, &second);
+        for (;;) {
+            int b;
+            while ((b = ball.load(std::memory_order_acquire)) == 0) __builtin_ia32_pause();
+            if (b == 2) return;
+            ball.store(0, std::memory_order_release);
         }
+    });
+    double best = 1e9;
+    for (int trial = 0; trial < kTrials; ++trial) {
         const auto t0 = Clock::now();
         for (int i = 0; i < kTrips; ++i) {
             ball.store(1, std::memory_order_release);
             while (ball.load(std::memory_order_acquire) != 0) __builtin_ia32_pause();
         }
         const auto t1 = Clock::now();
-        other.join();
         best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / (2.0 * kTrips));
     }
+    ball.store(2, std::memory_order_release);
+    other.join();
     sched_setaffinity(0, sizeof allowed, &allowed);
     return best;
 }
