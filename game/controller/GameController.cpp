@@ -765,8 +765,10 @@ int GameController::setNetworkOverrideState(int32_t request, int32_t following) 
 
 bool GameController::canShowRollButton() {
     Player* p = m_game.getCurrentPlayer();
-    return !m_board->isAnimating() && !m_screens->isDialogVisible(1) && m_board->canDiceRoll(1) &&
-           m_state == StateAwaitAction && isLocalHuman(p) &&
+    // Not while a screen shows or hides itself: the screens swallow the touches meanwhile, so the prompt would
+    // offer a throw that a finger on the dice could not start.
+    return !m_board->isAnimating() && !m_screens->isDialogVisible(1) && !m_screens->isAnyViewAnimating() &&
+           m_board->canDiceRoll(1) && m_state == StateAwaitAction && isLocalHuman(p) &&
            (!m_game.areTutorialsEnabled() || m_lastTutorial != 0 || !m_screens->isTutorialVisible());
 }
 

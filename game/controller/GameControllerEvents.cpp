@@ -769,8 +769,11 @@ bool GameController::touchMoved(const pellix::PxTouchArgs& touch) {
 
 bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
     IScreenManager* ui = m_screens;
-    if (ui->isTutorialVisible() || ui->isWindowScreenVisible()) return false;
-    switch (m_board->getDiceManager()->touchEnded(touch, diceCamera())) {
+    IDiceManager* dice = m_board->getDiceManager();
+    // The release of a throw the dice took throws, also when a tutorial or a window came up meanwhile: kept from
+    // the dice, it left them in the finger for good.
+    if (!dice->holdsFinger() && (ui->isTutorialVisible() || ui->isWindowScreenVisible())) return false;
+    switch (dice->touchEnded(touch, diceCamera())) {
         case 1:
             m_board->diceReleased();
             return true;
