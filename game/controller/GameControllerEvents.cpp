@@ -182,6 +182,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             } else if (static_cast<NetPlayer*>(cur)->isRemote() || (g.isNetGame() && !cur->isHuman())) {
                 setNetworkOverrideState(StateOverrideManage, StateNone);
             } else {
+                m_explainNothingToBuild = m_manageFromPurchase ? 0 : 1;
                 setState(StateManage);
             }
             // A state change is never refused, so the event is always consumed.
