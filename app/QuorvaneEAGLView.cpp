@@ -281,7 +281,10 @@ void QuorvaneEAGLView::processTouches() {
             continue;
         }
         const bool taken = pellix::PxViewStack::offerTouch(type, args, result);
-        if (taken && type == pellix::TouchEnded && m_pGameController) m_pGameController->onTouch(result);
+        // A layer that took an end on an object of its own names it; the scene layer reports its taps on squares
+        // to the controller itself.
+        if (taken && type == pellix::TouchEnded && result != GameController::TouchNothing && m_pGameController)
+            m_pGameController->onTouch(result);
     }
 }
 
@@ -407,12 +410,12 @@ void QuorvaneEAGLView::runLoadStep(int step) {
         case -2: {
             // The board's scene layer draws the scene; without a composition root the shell's own stand-in does.
             if (m_root && m_root->createScene(m_pSceneGraph) && m_root->getSceneLayer()) {
-                m_root->getSceneLayer()->setGameController(m_pGameController);
+                m_root->getSceneLayer()->setController(m_pGameController);
                 m_pSceneManager = m_root->getSceneLayer();
                 m_bOwnsSceneLayer = false;
             } else {
                 auto* layer = new SceneLayer(m_pSceneGraph);
-                layer->setGameController(m_pGameController);
+                layer->setController(m_pGameController);
                 m_pSceneManager = layer;
                 m_bOwnsSceneLayer = true;
             }

@@ -32,7 +32,7 @@
 #include "engine/world/PxMaterialProperty.h"
 #include "engine/world/PxMesh.h"
 #include "engine/world/PxSceneGraph.h"
-#include "game/controller/GameController.h"
+#include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
 #include "game/rules/Game.h"
 
@@ -191,7 +191,7 @@ Camera* makeAnimatedCamera(const std::string& model, const char* object) {
 
 void BoardManager::createAnimatedCameras(const char* rulesFolder, bool tabletop) {
     const ContentManager::Content_Environment* env =
-        (m_content && m_game) ? m_content->getEnvironment(m_game->getCurrentLevel()) : nullptr;
+        (m_content && m_controller) ? m_content->getEnvironment(game().getCurrentLevel()) : nullptr;
     if (!env) return;
     const std::string rules = std::string(rulesFolder) + "/models/";
     const std::string level = env->m_folder + "/models/";
@@ -308,7 +308,7 @@ void BoardManager::loadBoard(unsigned long ruleSet) {
         m_shadowTextures[i] = askTexture(path);
     }
 
-    const bool tabletop = m_game && m_game->getTabletopMode();
+    const bool tabletop = m_controller && game().getTabletopMode();
     PxCamera* overview = addCameraFromRoot(m_boardRoot, tabletop ? "CameraTabletop" : "CameraOverhead");
     if (overview) {
         m_overviewCamera = new PxCameraController(overview);
@@ -504,7 +504,7 @@ void BoardManager::cacheModelReferences() {
     if (programmable()) {
         std::snprintf(name, sizeof name, "%s/textures/%s", folder, "dice_normalmap");
         m_diceNormalMap = askTexture(name);
-        m_diceOptionInUse = static_cast<int32_t>(GameController::getOptions().m_uiDice);
+        m_diceOptionInUse = static_cast<int32_t>(m_controller ? m_controller->getDiceLook() : 0);
         if (m_diceOptionInUse < 1)
             std::snprintf(name, sizeof name, "dice");
         else

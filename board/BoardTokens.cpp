@@ -13,8 +13,8 @@
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxSceneGraph.h"
-#include "game/controller/GameController.h"
 #include "game/controller/GameState.h"
+#include "game/controller/IControllerListener.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
 #include "runtime/trace/Log.h"
@@ -45,14 +45,14 @@ void BoardManager::deleteTokens() {
 
 void BoardManager::createTokens() {
     deleteTokens();
-    if (!m_game || !m_content) return;
+    if (!m_controller || !m_content) return;
     PxGraphObject* root = sceneRoot();
     if (!root) return;
     PxGraphObject* parent = PxGraphObject::findByName(root, "lightgrouptokens");
     if (!parent) parent = root;
-    const int16_t players = std::min<int16_t>(m_game->getNumberOfPlayers(), kMaxPlayers);
+    const int16_t players = std::min<int16_t>(game().getNumberOfPlayers(), kMaxPlayers);
     uint32_t wanted[kMaxPlayers] = {}, repaired[kMaxPlayers] = {};
-    for (int16_t i = 0; i < players; ++i) wanted[i] = static_cast<uint32_t>(m_game->getPlayer(i)->getPieceID());
+    for (int16_t i = 0; i < players; ++i) wanted[i] = static_cast<uint32_t>(game().getPlayer(i)->getPieceID());
     // Packs the catalogue lacks (a game saved with other content) become installed ones no other player holds.
     m_content->adjustTokensFromActualTokens(wanted, repaired, static_cast<unsigned long>(players), 0);
     for (int16_t i = 0; i < players; ++i) {
@@ -81,7 +81,7 @@ void BoardManager::createTokens() {
 }
 
 void BoardManager::placeTokens() {
-    if (!m_game) return;
+    if (!m_controller) return;
     for (int16_t i = 0; i < kMaxPlayers; ++i) {
         Token* t = m_tokens[i].get();
         const HeadlessToken* square = m_later.getToken(i);
@@ -99,7 +99,7 @@ void BoardManager::update(float dt) {
     updateDice(dt);
     m_later.update(dt);
     placeTokens();
-    const int16_t current = m_game ? m_game->getCurrentPlayerID() : -1;
+    const int16_t current = m_controller ? game().getCurrentPlayerID() : -1;
     const bool starting = m_controller && m_controller->getState() == StateStartNewGame;
     for (int16_t i = 0; i < kMaxPlayers; ++i)
         if (Token* t = m_tokens[i].get()) {
@@ -125,9 +125,9 @@ bool BoardManager::shouldShowTokenHighlights() const {
 }
 
 bool BoardManager::getAnimatingPlayerDestInter(PxVector3& out) const {
-    if (!m_game) return false;
-    const int16_t player = m_walk.moving ? m_walk.player : m_game->getCurrentPlayerID();
-    const Player* p = m_game->getPlayer(player);
+    if (!m_controller) return false;
+    const int16_t player = m_walk.moving ? m_walk.player : game().getCurrentPlayerID();
+    const Player* p = game().getPlayer(player);
     if (!p) return false;
     float x = 0, z = 0;
     getLaneCoords(player, m_walk.moving ? m_walk.next : p->getPosition(), x, z);

@@ -6,7 +6,7 @@
 #include "board/BoardManager.h"
 #include "engine/core/PxUtil.h"
 #include "engine/world/PxCamera.h"
-#include "game/controller/GameController.h"
+#include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
 #include "game/events/EventHandler.h"
 #include "game/rules/Game.h"
@@ -20,8 +20,8 @@ ManageCamera::ManageCamera(long count, const char** modelNames, const char* came
     if (PxCamera* c = getCamera()) c->setName("ManageCamera");
 }
 
-void ManageCamera::init(GameController* controller, IScreenManager* screens, BoardManager* board) {
-    m_pGameController = controller;
+void ManageCamera::init(IControllerListener* controller, IScreenManager* screens, BoardManager* board) {
+    m_controller = controller;
     m_pUIManager = screens;
     m_pBoardManager = board;
 }
@@ -69,7 +69,7 @@ void ManageCamera::manageStartMovement() {
 
 void ManageCamera::setManageVelocity(float velocity) {
     m_fVelocity = std::clamp(velocity, -kMaxVelocity, kMaxVelocity);
-    if (m_fVelocity == 0 && !(m_pGameController && m_pGameController->pendingManagePropChanges())) manageEndMovement();
+    if (m_fVelocity == 0 && !(m_controller && m_controller->pendingManagePropChanges())) manageEndMovement();
 }
 
 void ManageCamera::manageEndMovement() {
@@ -123,7 +123,8 @@ void ManageCamera::update(float seconds) {
         }
     } else if (m_bSnapFinished) {
         if (!buildScreenAnimating()) {
-            if (m_pGameController) m_pGameController->enqueueEvent(kEventSnapFinished, 0);
+            if (EventHandler* reports = m_pBoardManager ? m_pBoardManager->getEventListener() : nullptr)
+                reports->enqueueEvent(kEventSnapFinished, 0);
             m_bSnapFinished = 0;
         }
     }
@@ -132,7 +133,7 @@ void ManageCamera::update(float seconds) {
         m_fVelocity += (m_fVelocity > 0 ? -4 : 4) * seconds;
         if ((before > 0) != (m_fVelocity > 0) || m_fVelocity == 0) {
             m_fVelocity = 0;
-            if (!(m_pGameController && m_pGameController->pendingManagePropChanges())) manageEndMovement();
+            if (!(m_controller && m_controller->pendingManagePropChanges())) manageEndMovement();
         } else {
             updateManageAnim(m_fVelocity * seconds);
         }
@@ -147,9 +148,9 @@ void ManageCamera::update(float seconds) {
                 m_pBoardManager->setCurrentManageIndex(index);
                 m_pBoardManager->highlightPropGroup(group);
             }
-            if (m_pGameController)
-                m_pGameController->setCurrentManagePropSel(
-                    m_pGameController->getNetGame()->getFirstPropertyofGroup(static_cast<int16_t>(group)));
+            if (m_controller)
+                m_controller->setCurrentManagePropSel(
+                    m_controller->game().getFirstPropertyofGroup(static_cast<int16_t>(group)));
         }
         m_bFrameChanged = 0;
     }

@@ -341,7 +341,7 @@ void Token::setState(State state) {
 }
 
 void Token::enterState(State state) {
-    if (m_state == StateMoving && m_sounds[1] && !(m_flags & FlagEventSounds)) stopSound(1);
+    if (m_state == StateMoving && walkSoundMayStop()) stopSound(1);
     switch (state) {
         case StateIdle: {
             const AnimData& walk = m_anims[AnimWalk];
@@ -465,6 +465,12 @@ void Token::setHighlightState(HighlightState state, bool immediate) {
 void Token::playSound(int slot) {
     if (slot >= 0 && slot < TokenDescription::kSoundSlots && m_sounds[slot])
         PxAudioEffectManager::getInstance().queueEffect(m_sounds[slot].get(), 0, false, false);
+}
+
+// A suspended manager keeps its effects to resume them as they were; a walk that ended meanwhile stops its sound
+// at the first update after the resume.
+bool Token::walkSoundMayStop() const {
+    return m_sounds[1] && !(m_flags & FlagEventSounds) && !PxAudioEffectManager::getInstance().isSuspended();
 }
 
 void Token::stopSound(int slot) {
@@ -617,7 +623,7 @@ void Token::update(float seconds) {
         default:
             break;
     }
-    if (m_sounds[1] && m_state != StateMoving && !(m_flags & FlagEventSounds)) stopSound(1);
+    if (m_state != StateMoving && walkSoundMayStop()) stopSound(1);
     if (PxGraphObject* node = getCurrentNode()) updateTokenTransform(node);
     m_flags &= ~(FlagPositionChanged | FlagRotationChanged);
 }

@@ -1,6 +1,6 @@
 #include "board/TokenDescription.h"
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace {

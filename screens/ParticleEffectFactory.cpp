@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/core/PxFileManager.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/foundation/dString.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/content/ContentManager.h"
-#include "io/codec/BufferFields.h"
+#include "runtime/codec/BufferFields.h"
 
 ContentManager::Particle_Listing* ContentManager::addParticlesToList(const char* folder, const char* subfolder) {
     char path[kPathSize];

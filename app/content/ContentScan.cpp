@@ -16,9 +16,9 @@
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/rules/RulePackHeader.h"
-#include "io/codec/BufferFields.h"
 #include "io/files/DirectoryIterator.h"
 #include "io/paths/TextConvert.h"
+#include "runtime/codec/BufferFields.h"
 #include "runtime/trace/Log.h"
 
 using pellix::READSTRING;

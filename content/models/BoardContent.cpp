@@ -1,8 +1,8 @@
 // The content tool's writer of the 3D board: the rule set's board models ("boardelements" with the painted board,
 // the per-square marker, highlight and mortgage quads and the named cameras; "boardelements_nolocal" with the
-// board lights and the mortgage stamp), the board's textures (the board picture for every locale, deeds, owner
-// markers, shadows, the dice pictures, highlights, the stamp), and for every environment its level model with a
-// light-mapped table, its light map and its two environment maps.
+// board lights and the mortgage stamp), the board's textures (the board picture for every locale, owner markers,
+// shadows, the dice pictures, highlights, the stamp; the deeds are the card writer's), and for every environment
+// its level model with a light-mapped table, its light map and its two environment maps.
 //
 // The board picture paints each square, placed by the same square formulas the board uses, with a dark line
 // between squares: a side square is a band of its own flat colour from its inner end to past its middle (where
@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
@@ -30,14 +29,12 @@
 #include "content/models/BoardLettering.h"
 #include "content/models/BoardPieces.h"
 #include "content/models/CameraFlights.h"
-#include "content/models/CardContent.h"
 #include "content/models/ModelWriter.h"
 #include "content/models/Shapes.h"
 #include "content/pvr/PvrWriter.h"
 #include "content/rules/RulesPackContent.h"
 #include "content/rules/RulesPackWriter.h"
 #include "content/strings/StringPackWriter.h"
-#include "content/strings/UIStringTables.h"
 
 namespace Quorvane::Content::Models {
 
@@ -320,40 +317,24 @@ Rgba DiceAtlas(Rgb face, Rgb pip) {
     return p;
 }
 
-// The texts of the board and the deeds in one language, from the rules pack's string table and board, and the
-// deed lines from the UI table the property screens show.
+// The texts of the board in one language, from the rules pack's string table and board.
 struct LocaleTexts {
     std::vector<SquareText> squares;
     std::map<uint32_t, std::u16string> strings;
     std::string locale;
-    char16_t currency = 0x00A4;
 };
 
 std::u16string Utf16(const char* text) {
     return text ? Strings::utf16FromUtf8(text) : std::u16string();
 }
 
-// A printf text with its conversions replaced in order by the given numbers: "%d" by the count, "%s" by the
-// amount with the currency sign before it. The deed is a picture, so the sign is lettered here, where a screen's
-// label would draw it from the money text's "$".
-std::u16string Formatted(const char* format, std::initializer_list<int32_t> values, char16_t currency) {
-    std::u16string out = Utf16(format);
-    for (int32_t v : values) {
-        const size_t at = out.find(u'%');
-        if (at == std::u16string::npos || at + 1 >= out.size()) break;
-        std::u16string number = Utf16(std::to_string(v).c_str());
-        if (out[at + 1] == u's') number.insert(number.begin(), currency);
-        out.replace(at, 2, number);
-    }
-    return out;
-}
-
-LocaleTexts TextsOf(const char* locale, int localeIndex) {
+LocaleTexts TextsOf(const char* locale) {
     const Rules::RulesPackDescription pack = Rules::defaultRulesPack();
     LocaleTexts t;
     t.locale = locale;
     for (const auto& [id, text] : Rules::defaultRulesStrings(locale)) t.strings.emplace(id, Utf16(text.c_str()));
-    if (pack.currency[localeIndex]) t.currency = static_cast<char16_t>(pack.currency[localeIndex]);
+    // Prices as the language writes money, with the pack's sign of the language.
+    const std::string money = Rules::moneyFormWithSign(pack, locale);
     const int32_t* k = pack.ruleSet.constants;
     for (int s = 0; s < kBoardSquares; ++s) {
         const Rules::SquareDescription& sq = pack.ruleSet.squares[s];
@@ -382,83 +363,10 @@ LocaleTexts TextsOf(const char* locale, int localeIndex) {
             default:
                 break;
         }
-        if (amount > 0) st.price = std::u16string(1, t.currency) + Utf16(std::to_string(amount).c_str());
+        if (amount > 0) st.price = Utf16(Rules::moneyText(money, amount).c_str());
         t.squares.push_back(std::move(st));
     }
     return t;
-}
-
-// A deed's line: its text after as many small squares of the band's colour as it counts (junctions, works owned).
-struct DeedLine {
-    std::u16string text;
-    int count = 0;
-};
-
-std::vector<DeedLine> RentLines(const Rules::SquareDescription& sq, const LocaleTexts& t) {
-    const std::string& l = t.locale;
-    const char* rent = Strings::uiText(0x98525da1, l);
-    std::vector<DeedLine> lines;
-    const auto money = [&](int32_t v) { return std::u16string(1, t.currency) + Utf16(std::to_string(v).c_str()); };
-    if (sq.houseCost > 0) {
-        lines.push_back({Formatted(rent, {sq.rent[0]}, t.currency)});
-        for (int h = 1; h <= 4; ++h)
-            lines.push_back({Formatted(Strings::uiText(0x6a9b9ca3, l), {h, sq.rent[size_t(h)]}, t.currency)});
-        lines.push_back({Formatted(Strings::uiText(0x4f3a3606, l), {sq.rent[5]}, t.currency)});
-    } else if (sq.rent.size() >= 4 && sq.rent[2] > 0) {  // a junction: by the junctions owned
-        lines.push_back({Formatted(rent, {sq.rent[0]}, t.currency)});
-        for (int n = 2; n <= 4; ++n) lines.push_back({money(sq.rent[size_t(n - 1)]), n});
-    } else {  // a works: times the dice, by the works owned
-        for (int n = 1; n <= 2; ++n)
-            lines.push_back({u"\u00D7" + Utf16(std::to_string(sq.rent[size_t(n - 1)]).c_str()) + u" \u2685", n});
-    }
-    return lines;
-}
-
-constexpr uint32_t kDeedWidth = 128, kDeedHeight = 192;
-
-// A deed: a band of the square's colour with the name in it, lettered as the band's ink, over the rent lines.
-Rgba DeedPicture(Rgb band, const std::u16string& title, const std::vector<DeedLine>& lines, const std::u16string& body,
-                 BoardFaces& faces) {
-    constexpr uint32_t w = kDeedWidth, h = kDeedHeight;
-    Rgba deed = Fill(w, h, {246, 242, 230});
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x)
-            if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) Put(deed, w, int(x), int(y), kSquareLine);
-    constexpr int bandTop = 6, bandBottom = 50;
-    for (int y = bandTop; y < bandBottom; ++y)
-        for (int x = 6; x < int(w) - 6; ++x) Put(deed, w, x, y, band);
-    LetterPicture picture{deed, w, h};
-    auto frame = [](float x, float y) { return LetterFrame{x, y, 1, 0, 0, 1}; };
-    SetText(picture, frame(10, bandTop), faces.For(title, faces.names), title,
-            {float(w) - 20, float(bandBottom - bandTop), 17, 9, 2, 1.05f}, InkOn(band));
-    // One size for every line: the largest at which the longest fits.
-    float lineSize = 12;
-    for (const DeedLine& line : lines) {
-        const float room = float(w) - 16 - (line.count ? 10.0f * float(line.count) + 6 : 0);
-        LetterFace& face = faces.For(line.text, faces.names);
-        while (lineSize > 7 && face.Width(line.text, lineSize) > room) lineSize -= 0.5f;
-    }
-    const float top = bandBottom + 6,
-                pitch = lines.empty() ? 0 : std::min(22.0f, (float(h) - 8 - top) / float(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const float y = top + pitch * float(i);
-        float left = 8;
-        // Small squares of the band's colour, outlined, as many as the line counts.
-        for (int c = 0; c < lines[i].count; ++c, left += 10)
-            for (int py = int(y + pitch / 2 - 4); py < int(y + pitch / 2 + 4); ++py)
-                for (int px = int(left); px < int(left) + 8; ++px) {
-                    const bool rim = px == int(left) || px == int(left) + 7 || py == int(y + pitch / 2 - 4) ||
-                                     py == int(y + pitch / 2 + 3);
-                    Put(deed, w, px, py, rim ? kSquareLine : band);
-                }
-        TextBox box{float(w) - 8 - left, pitch, lineSize, lineSize, 1};
-        if (lines[i].count) left += 6, box.width -= 6, box.centred = false;
-        SetText(picture, frame(left, y), faces.For(lines[i].text, faces.names), lines[i].text, box, kDarkInk);
-    }
-    if (!body.empty())
-        SetText(picture, frame(10, top), faces.For(body, faces.regular), body,
-                {float(w) - 20, float(h) - 10 - top, 13, 7, 8, 1.2f}, kDarkInk);
-    return deed;
 }
 
 bool ReadFace(const Output& out, const char* file, LetterFace& face) {
@@ -715,47 +623,13 @@ bool WriteBoard(const Output& out) {
         return false;
     // The CJK face has one weight: its lettering is set heavier, to stand beside the bold Latin names.
     faces.cjk.SetEmboldened(true);
-    const Rules::RulesPackDescription pack = Rules::defaultRulesPack();
     std::vector<Picture> pictures;
-    for (int l = 0; l < int(std::size(kLocales)); ++l) {
-        const char* locale = kLocales[l];
+    // The deeds and the cards beside the board are the card generator's ("printed-cards").
+    for (const char* locale : kLocales) {
         const std::string folder = rules + "/textures/boards/" + locale + "/";
-        // The card generator's layout and deed texts (the game itself shows the ready deed pictures).
-        const std::string xml = CardsXml(locale);
-        const std::vector<uint8_t> strings = CardStringsPack(locale);
-        if (strings.empty() || !out.WriteFile(folder + "cards.xml", Bytes(xml.begin(), xml.end())) ||
-            !out.WriteFile(rules + "/card_strings/card_strings_" + locale + ".dat", strings))
-            return false;
-        LocaleTexts texts = TextsOf(locale, l);
         pictures.push_back(
-            {folder + "board", kBoardPixels, kBoardPixels, BoardPicture(texts.squares, faces), true, true});
-        // A deed for each square that has one, and the two get-out-of-jail cards with their deck's card text.
-        for (int d = 0; d < Utils::kNumPropertyTexNames; ++d) {
-            const char* name = Utils::getPropertyCardTexName(d);
-            if (!name) continue;
-            if (d < kBoardSquares) {
-                const Rules::SquareDescription& sq = pack.ruleSet.squares[d];
-                pictures.push_back(
-                    {folder + name, kDeedWidth, kDeedHeight,
-                     DeedPicture(SquareColour(d), texts.strings[sq.cardNameID], RentLines(sq, texts), {}, faces), false,
-                     true});
-                continue;
-            }
-            const int deck = d - kBoardSquares;
-            std::u16string body;
-            for (const Rules::CardDescription& c : pack.ruleSet.decks[deck])
-                if (c.type == CardTypeGetOutOfJailFree) body = texts.strings[c.textID];
-            pictures.push_back(
-                {folder + name, kDeedWidth, kDeedHeight,
-                 DeedPicture({90, 90, 90}, texts.strings[pack.ruleSet.deckNameAltIDs[deck]], {}, body, faces), false,
-                 true});
-        }
+            {folder + "board", kBoardPixels, kBoardPixels, BoardPicture(TextsOf(locale).squares, faces), true, true});
     }
-    // The card generator's pictures, shared by every locale's layout.
-    for (const CardPicture& p : CardPictures())
-        if (!Quorvane::Content::FontFiles::WritePngRgba(out.PathOf(rules + "/textures/boards/" + p.name), p.width,
-                                                        p.height, p.rgba))
-            return false;
     const std::string textures = rules + "/textures/";
     for (int p = 0; p < 4; ++p) {
         char name[32];

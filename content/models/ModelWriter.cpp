@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace Quorvane::Content::Models {
 

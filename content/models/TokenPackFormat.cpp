@@ -3,7 +3,7 @@
 #include "content/models/Keyframes.h"
 #include "content/models/Rigging.h"
 #include "content/models/Shapes.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace Quorvane::Content::Models {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace Quorvane::Content::Particles2d {
 

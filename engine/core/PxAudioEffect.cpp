@@ -8,7 +8,7 @@
 
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxFileManager.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace pellix {

@@ -1,6 +1,6 @@
 #include "engine/render/PVRTTextureHeader.h"
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/trace/Log.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/trace/Log.h"
 

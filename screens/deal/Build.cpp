@@ -12,7 +12,9 @@
 #include "engine/world/PxCameraController.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/controller/IBoardManager.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
 #include "screens/IControllerServices.h"
@@ -247,7 +249,7 @@ void Build::updateBuildInfo(const HouseInfo& info) {
         SetPartAlpha(m_pRightArrow, m_bArrowsShown ? 1.0f : 0.0f);
         UIView::commitAnimations();
     }
-    if (m_gameController) m_gameController->enqueueEvent(10363, intptr_t(0));
+    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventManageQuestionClosed, intptr_t(0));
 }
 
 // --- the parts shown ---
@@ -448,7 +450,7 @@ Kestrin::dObject* Build::animationDidStop(Kestrin::dArray* arguments) {
             m_bShowAgain = false;
             show();
         } else if (m_uiManager) {
-            m_uiManager->enqueueEvent(10337, intptr_t(0));
+            m_uiManager->enqueueEvent(ScreenEvents::kBuildClosed, intptr_t(0));
         }
     } else if (name == "build_ui_anim_out") {
         if (m_pWindow) m_pWindow->hidden = 1;
@@ -521,7 +523,7 @@ void Build::postHouse(Kestrin::dObject* sender, bool add) {
     param->m_iIndex = std::max(SlotOf(add ? m_apAddHouseButton : m_apRemoveHouseButton, sender), 0);
     param->m_bAdd = add ? 1 : 0;
     if (m_gameController)
-        m_gameController->enqueueEvent(10362, reinterpret_cast<intptr_t>(param));
+        m_gameController->enqueueEvent(ControllerEvents::kEventBuildChangeHouse, reinterpret_cast<intptr_t>(param));
     else
         delete param;
 }
@@ -536,12 +538,12 @@ void Build::removeHouse(Kestrin::dObject* sender) {
 
 void Build::clearChanges(Kestrin::dObject*) {
     _hideTip();
-    if (m_gameController) m_gameController->enqueueEvent(10346, intptr_t(0));
+    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventBuildClearQuestion, intptr_t(0));
 }
 
 void Build::makeChanges(Kestrin::dObject*) {
     _hideTip();
-    if (m_gameController) m_gameController->enqueueEvent(10339, intptr_t(0));
+    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventBuildApply, intptr_t(0));
 }
 
 Kestrin::dObject* Build::actionAddHouse(Kestrin::dArray* arguments) {

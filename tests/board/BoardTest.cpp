@@ -30,6 +30,7 @@
 #include "game/controller/GameController.h"
 #include "game/rules/RulePackHeader.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "tests/board/ControllerStandIn.h"
 #include "tests/game/controller/GameControllerProbe.h"
 #include "tests/support/TempFolder.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
@@ -67,7 +68,7 @@ protected:
                                                  pack.size() - header.ruleSetOffset));
         c->setPersistenceEnabled(false);
         c->init({ui, &board, layer.get(), content, &utils});
-        layer->setGameController(c.get());
+        layer->setController(c.get());
     }
     void TearDown() override {
         c.reset();
@@ -264,6 +265,9 @@ TEST_F(BoardFixture, ScreenPickersFollowTheSceneCamera) {
 TEST_F(BoardFixture, TouchUpsBecomeSquareTapsOnlyInTurnStates) {
     setUpGame(2);
     layer->setVisible(true);
+    // The layer's controller answers the states a case sets and writes down the taps.
+    qv_test::ControllerStandIn standIn(*c->getGame());
+    layer->setController(&standIn);
     float x = 0, z = 0;
     int32_t onSquare[2], farAway[2];
     board.getSquareCoords(6, x, z);
@@ -271,36 +275,42 @@ TEST_F(BoardFixture, TouchUpsBecomeSquareTapsOnlyInTurnStates) {
     screenOf(0, 0, farAway[0], farAway[1]);  // the board's middle: more than 7 units from every centre
     struct Case {
         int32_t state;
+        bool netGame;
         const int32_t* at;
         int32_t gesture;
-        bool taken;
-        int32_t id;
+        int16_t tapped;  // -1: the layer does not take the touch
     };
     const Case cases[] = {
-        {StateAwaitAction, onSquare, 0, true, 306},       {StateAwaitAction, onSquare, 1, true, 306},
-        {StateHighlightProperty, onSquare, 0, true, 306}, {StateAwaitAction, onSquare, 2, false, -1},
-        {StateAwaitAction, farAway, 0, false, -1},        {StateAIAction, onSquare, 0, false, -1},
-        {StateNextTurn, onSquare, 0, false, -1},
+        {StateAwaitAction, false, onSquare, 0, 6},       {StateAwaitAction, false, onSquare, 1, 6},
+        {StateHighlightProperty, false, onSquare, 0, 6}, {StateAIAction, true, onSquare, 0, 6},
+        {StateAwaitAction, false, onSquare, 2, -1},      {StateAwaitAction, false, farAway, 0, -1},
+        {StateAIAction, false, onSquare, 0, -1},         {StateNextTurn, false, onSquare, 0, -1},
     };
     for (const Case& k : cases) {
-        GameControllerProbe(*c).m_state = k.state;
+        standIn.state = k.state;
+        standIn.netGame = k.netGame;
+        standIn.taps.clear();
         PxTouchArgs touch;
         touch.x = touch.prevX = k.at[0];
         touch.y = touch.prevY = k.at[1];
         touch.gesture = k.gesture;
         int32_t id = -1;
-        EXPECT_EQ(layer->touchEnded(id, touch), k.taken) << k.state << " gesture " << k.gesture;
-        EXPECT_EQ(id, k.id) << k.state << " gesture " << k.gesture;
+        EXPECT_EQ(layer->touchEnded(id, touch), k.tapped >= 0) << k.state << " gesture " << k.gesture;
+        EXPECT_EQ(standIn.taps, k.tapped >= 0 ? std::vector<int16_t>{k.tapped} : std::vector<int16_t>{})
+            << k.state << " gesture " << k.gesture;
+        EXPECT_EQ(id, -1);  // a tap travels as the square, never as a touch result
     }
     // An invisible layer takes nothing.
-    GameControllerProbe(*c).m_state = StateAwaitAction;
+    standIn.state = StateAwaitAction;
+    standIn.taps.clear();
     layer->setVisible(false);
     PxTouchArgs touch;
     touch.x = onSquare[0];
     touch.y = onSquare[1];
     int32_t id = -1;
     EXPECT_FALSE(layer->touchEnded(id, touch));
-    EXPECT_EQ(id, -1);
+    EXPECT_TRUE(standIn.taps.empty());
+    layer->setController(c.get());
 }
 
 TEST_F(BoardFixture, ManageDragDeltasFollowTheOrientationInTableTopMode) {

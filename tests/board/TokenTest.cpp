@@ -20,6 +20,7 @@
 #include "content/models/ModelWriter.h"
 #include "content/models/TokenPackFormat.h"
 #include "content/rules/RulesPackWriter.h"
+#include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/world/PxCamera.h"
@@ -29,7 +30,8 @@
 #include "game/net/NetGame.h"
 #include "game/rules/Player.h"
 #include "game/rules/RulePackHeader.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
+#include "tests/board/ControllerStandIn.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -143,6 +145,8 @@ TEST(TokenDescriptions, TheClassicPacksReadAndDamagedOnesAreRefused) {
 struct DescriptionSpec {
     bool walkStart = true, walkStop = true;
     uint32_t unknownAnimation = 0;  // a record with this id before the others, read past
+    std::string walkSound;          // the name in sound slot 1
+    bool eventSounds = true;        // sounds left to the animations' events
 };
 
 std::vector<uint8_t> describe(const DescriptionSpec& spec) {
@@ -160,7 +164,7 @@ std::vector<uint8_t> describe(const DescriptionSpec& spec) {
     text("bar02");
     out.u8(0);
     out.u8(0);
-    out.u8(1);
+    out.u8(spec.eventSounds ? 1 : 0);
     out.f32(6);
     text("skeleton");
     out.u16(2);
@@ -188,7 +192,7 @@ std::vector<uint8_t> describe(const DescriptionSpec& spec) {
         out.i32(k == 0 || k == 2 ? -1 : 0);
         out.u16(0);
     }
-    for (int s = 0; s < 3; ++s) text("");
+    for (int s = 0; s < 3; ++s) text(s == 1 ? spec.walkSound : "");
     return bytes;
 }
 
@@ -239,7 +243,7 @@ protected:
         game.setNumberOfPlayers(4);
         game.setStartingPlayer(0);
         game.startGame();
-        board.init(nullptr, &game, nullptr, nullptr);
+        board.init(&controller, nullptr);
         graph.init();
         graph.setCamera(&camera);
         layer = std::make_unique<SceneManager>(&graph);
@@ -280,6 +284,7 @@ protected:
     qv_test::TempFolder folder{"qv-token"};
     std::vector<uint8_t> rulesPack, description;
     RecordingGame game;
+    qv_test::ControllerStandIn controller{game};
     BoardManager board;
     PxSceneGraph graph;
     PxCameraController camera;
@@ -317,6 +322,44 @@ TEST_F(TokenFixture, WithoutStartAndStopClipsTheWalkBeginsAndEndsAtOnce) {
     t.update(0.1f);
     t.setState(Token::StateIdle);
     EXPECT_EQ(t.getCurrentAnim(), Token::AnimIdle);
+}
+
+// The manager is never stepped here, so a started sound stays on its queue until something stops it.
+TEST_F(TokenFixture, TheWalkingSoundStopsWhenTheWalkEndsButNotWhileTheAudioIsSuspended) {
+    PxAudioEffectManager& audio = PxAudioEffectManager::getInstance();
+    audio.enableSound();
+    struct Restore {
+        PxAudioEffectManager& audio;
+        ~Restore() {
+            audio.resume();
+            audio.disableSound();
+        }
+    } restore{audio};
+    DescriptionSpec spec;
+    spec.walkSound = "walk";
+    spec.eventSounds = false;  // the token starts and stops the sound itself
+    Token& t = build(spec);
+    const auto queued = [&] { return audio.queuedEffects().getSize(); };
+    ASSERT_EQ(queued(), 0);
+
+    t.setState(Token::StateMoving);
+    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getCurrentAnim() == Token::AnimWalk; }));
+    ASSERT_EQ(queued(), 1);
+    t.setState(Token::StateIdle);  // a walk that ends while the audio plays
+    EXPECT_EQ(queued(), 0);
+
+    t.setState(Token::StateMoving);
+    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getCurrentAnim() == Token::AnimWalk; }));
+    ASSERT_EQ(queued(), 1);
+    audio.suspend();
+    ASSERT_TRUE(audio.isSuspended());
+    t.setState(Token::StateIdle);
+    t.update(1.0f / 30);
+    t.update(1.0f / 30);
+    EXPECT_EQ(queued(), 1) << "stopped while suspended";
+    audio.resume();
+    t.update(1.0f / 30);
+    EXPECT_EQ(queued(), 0) << "kept after the resume";
 }
 
 TEST_F(TokenFixture, ALosingTokenIsDyingUntilItsClipEnds) {
@@ -368,7 +411,7 @@ TEST_F(TokenFixture, TheCameraDistanceChoosesTheModel) {
 }
 
 TEST_F(TokenFixture, TheWalksStridesReadOneForExactlyOneFrame) {
-    Token& t = build(DescriptionSpec{false, false, 0});
+    Token& t = build(DescriptionSpec{false, false, 0, "", true});
     ASSERT_TRUE(t.isAnimMovementDriven());
     t.setState(Token::StateMoving);
     std::vector<float> progress;
@@ -392,7 +435,7 @@ TEST_F(TokenFixture, TheWalksStridesReadOneForExactlyOneFrame) {
 TEST_F(TokenFixture, AnEventPlayedAtTheDestinationStartsAtItsLanePoint) {
     Player* current = game.getPlayer(game.getCurrentPlayerID());
     current->m_position = 12;
-    Token& t = build(DescriptionSpec{false, false, 0});
+    Token& t = build(DescriptionSpec{false, false, 0, "", true});
     t.setState(Token::StateMoving);
     ASSERT_TRUE(stepUntil(t, 1.2f, [&] { return t.eventEffectsStarted() > 0; }));
     float x = 0, z = 0;
@@ -433,7 +476,6 @@ TEST_F(TokenFixture, TheFollowCameraChoosesTheViewFromTheMiddleFirst) {
     board.setDrawnToken(game.getCurrentPlayerID(), std::unique_ptr<Token>(&t));
     TokenFollowCamera follow;
     follow.setBoard(&board);
-    follow.setGame(&game);
     follow.setInitialView();
     EXPECT_EQ(follow.getFollowType(), TokenFollowCamera::FollowSide);
     follow.chooseFollowType();
@@ -458,7 +500,6 @@ TEST_F(TokenFixture, TheSideViewTurnsAQuarterWhenTheTokenReachesTheNextSide) {
     p->m_position = 9;
     TokenFollowCamera follow;
     follow.setBoard(&board);
-    follow.setGame(&game);
     follow.chooseFollowType();  // the first choice follows the new token from the middle
     follow.setFollowType(TokenFollowCamera::FollowSide);
     follow.chooseFollowType();
@@ -626,13 +667,6 @@ protected:
         build();
         token = tokenHolder.get();
         board.setDrawnToken(0, std::move(tokenHolder));
-        board.setPassGoCB(
-            [](void* data, short player) {
-                auto* self = static_cast<WalkFixture*>(data);
-                ++self->callbacks;
-                self->paidPlayer = player;
-            },
-            this);
     }
     // The player's move from one square to another as the rules make it, and the token on the first.
     void moveRules(int16_t from, int16_t to) {
@@ -661,9 +695,14 @@ protected:
         EXPECT_NEAR(token->getPosition().x, lane.x, 1e-4) << square;
         EXPECT_NEAR(token->getPosition().z, lane.z, 1e-4) << square;
     }
+    // The Go reports since the last call.
+    int passes() {
+        const int n = static_cast<int>(controller.passedGo.size());
+        for (int16_t player : controller.passedGo) EXPECT_EQ(player, 0);
+        controller.passedGo.clear();
+        return n;
+    }
     Token* token = nullptr;
-    int callbacks = 0;
-    short paidPlayer = -1;
 };
 
 TEST_F(WalkFixture, AWalkPastGoPaysOnceAndEndsOnItsSquare) {
@@ -673,18 +712,17 @@ TEST_F(WalkFixture, AWalkPastGoPaysOnceAndEndsOnItsSquare) {
     } const cases[] = {{38, 2, 1}, {5, 12, 0}, {36, 0, 1}, {0, 6, 0}};
     for (const Case& k : cases) {
         moveRules(k.from, k.to);
-        callbacks = 0;
+        passes();
         const int32_t money = game.getPlayer(0)->getMoney();
         board.moveToken(0);
         ASSERT_TRUE(board.isTokenMoving());
         board.moveToken(0);  // a second walk while one runs is ignored
         ASSERT_GT(walk(), 0) << k.from << " to " << k.to;
-        EXPECT_EQ(callbacks, k.payments) << k.from << " to " << k.to;
+        EXPECT_EQ(passes(), k.payments) << k.from << " to " << k.to;
         EXPECT_EQ(game.getPlayer(0)->getMoney() - money, k.payments * game.getGoMoneyPaid());
         expectOn(k.to);
         EXPECT_EQ(board.getTileOfPlayer(0), k.to);
     }
-    EXPECT_EQ(paidPlayer, 0);
 }
 
 TEST_F(WalkFixture, TheTokenTurnsOntoTheNewSideAndRestsASecondAtTheEnd) {
@@ -726,16 +764,16 @@ TEST_F(WalkFixture, ASkipEndsTheWalkAtOnceAndPaysWhenItPassesGo) {
     } const cases[] = {{35, 5, 1}, {5, 12, 0}};
     for (const Case& k : cases) {
         moveRules(k.from, k.to);
-        callbacks = 0;
+        passes();
         board.moveToken(0);
         for (int f = 0; f < 300 && token->getCurrentAnim() != Token::AnimWalk; ++f) board.update(1.0f / 30);
         ASSERT_EQ(token->getCurrentAnim(), Token::AnimWalk);
         board.queueTokenStop();
         board.update(1.0f / 30);
-        EXPECT_EQ(callbacks, k.payments) << k.from;
+        EXPECT_EQ(passes(), k.payments) << k.from;
         expectOn(k.to);
         EXPECT_GT(walk(), 0);
-        EXPECT_EQ(callbacks, k.payments) << k.from;  // never twice
+        EXPECT_EQ(passes(), 0) << k.from;  // never twice
     }
 }
 
@@ -746,10 +784,10 @@ TEST_F(WalkFixture, MovesWithoutAWalkPayWhenTheyPassGo) {
     } const cases[] = {{30, 0, 1}, {36, 4, 1}, {4, 10, 0}};
     for (const Case& k : cases) {
         moveRules(k.from, k.to);
-        callbacks = 0;
+        passes();
         board.skipAnimCheckPassGo(0);
         board.teleportToken(0, k.to);
-        EXPECT_EQ(callbacks, k.payments) << k.from << " to " << k.to;
+        EXPECT_EQ(passes(), k.payments) << k.from << " to " << k.to;
         expectOn(k.to);
     }
 }

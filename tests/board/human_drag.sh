@@ -8,11 +8,14 @@
 #     the same;
 #   - a flick made while a drawn card is up or fades out, and one made while a dialog is up: the game hid its roll
 #     prompt and the flick starts nothing, or it throws; a drag that the game took is never left unthrown.
-# Every case runs on a machine at rest and again with every core kept busy. Runs inside an X server (xvfb-run
-# gives one when DISPLAY is unset).
+# Every case runs on a machine at rest and again with every core kept busy. Runs in an X server of its own
+# (xvfb-run), whatever DISPLAY says: the pointer and the stacking of windows are the server's, and another test's
+# window over the game's on a shared display takes the press.
 set -uo pipefail
 bin=$1 out=$2
-if [[ -z "${DISPLAY:-}" ]]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"; fi
+if [[ -z "${QV_HUMAN_DRAG_X:-}" ]]; then
+  QV_HUMAN_DRAG_X=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
 rm -rf "$out"
 mkdir -p "$out"
 

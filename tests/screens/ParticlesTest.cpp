@@ -17,7 +17,7 @@
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/IScreenManager.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "screens/ParticleEffect2DView.h"
 #include "screens/ParticleEffectFactory.h"
 #include "screens/ParticleEffectLayer.h"

@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         ui->setContentManager(content);
         controller->setPersistenceEnabled(false);
         controller->init({ui, &board, &layer, content, &utils});
-        layer.setGameController(controller.get());
+        layer.setController(controller.get());
         // The id lists are filled in place; the catalogue answers no count.
         uint32_t rules[64] = {};
         content->getRuleSetIds(rules);

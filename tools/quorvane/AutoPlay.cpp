@@ -47,8 +47,6 @@ namespace Quorvane::Tools {
 
 namespace {
 
-// The main menu's "play" button: it loads the selected rule pack before the set-up screens.
-constexpr int kTouchPlay = 206;
 // A frame this long is told as it happens, with what the game was doing.
 constexpr float kSlowFrameMs = 1000;
 
@@ -379,7 +377,8 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
             }
             pellix::PxUtil::seedRandom(m_options.seed);
             if (m_options.reseed) m_options.reseed(m_options.seed);
-            c->onTouch(kTouchPlay);
+            // The main menu's "play": it loads the selected rule pack before the set-up screens.
+            c->onTouch(GameController::TouchPlaySelectedRules);
             auto* request = new GameSetupRequestData();
             c->enqueueEvent(ControllerEvents::kEventNewGameSetup, reinterpret_cast<intptr_t>(request));
             m_phase = Phase::WaitSetup;

@@ -13,6 +13,7 @@
 #include "io/files/File.h"
 #include "io/image/PngRgba.h"
 #include "io/streams/FileStream.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace {
@@ -30,8 +31,7 @@ size_t pictureBytes(int32_t width, int32_t height, int32_t components) {
 bool chunksFit(const uint8_t* bytes, size_t size) {
     size_t at = 8;  // after the signature
     while (size >= 12 && at <= size - 12) {
-        const uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
-                                uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3]);
+        const uint32_t length = Qel::IO::LoadU32BE(bytes + at);
         if (length > size - 12 - at) return false;
         if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) return true;
         at += 12 + size_t(length);

@@ -268,7 +268,8 @@ TEST_F(FrontEnd, MainMenuPlayLoadsTheSelectedOrTheFirstRuleSetAndItsUI) {
     CM* content = CM::getInstance();
     content->registerContent(CM::DLC_UI, kUIPack);
     content->registerSet(0x50000000u, {}, {}, {kFirst, kOther}, {kUIPack});
-    for (const Case& k : {Case{206, kOther, kOther, 222}, Case{258, kOther, kFirst, 111}}) {
+    for (const Case& k : {Case{GameController::TouchPlaySelectedRules, kOther, kOther, 222},
+                          Case{GameController::TouchPlayFirstRules, kOther, kFirst, 111}}) {
         SCOPED_TRACE(k.object);
         unsigned short version = 0;
         unsigned long offset = 0;
@@ -292,7 +293,7 @@ TEST_F(FrontEnd, MainMenuPlayLoadsTheSelectedOrTheFirstRuleSetAndItsUI) {
     for (uint32_t id : {kFirst, kOther, CM::kDefaultRulesId}) content->removeContent(CM::DLC_RULES, id);
     c->setState(StateMainMenu);
     settle();
-    EXPECT_TRUE(c->onTouch(258));
+    EXPECT_TRUE(c->onTouch(GameController::TouchPlayFirstRules));
     EXPECT_EQ(c->getState(), StateNetLobby);
     EXPECT_EQ(c->getSelectedRuleSet(), kFirst);
 }
@@ -672,12 +673,12 @@ protected:
 TEST_F(Sounds, APausedNetworkGamePlaysOnlyForcedSounds) {
     c->getNetGame()->setNetGame(true);
     c->setPaused(true);
-    GameController::playSFX(c.get(), 9, 0);
+    c->playSFX(9, 0);
     EXPECT_TRUE(queued().empty());
-    GameController::playSFX(c.get(), 9, 1);
+    c->playSFX(9, 1);
     EXPECT_EQ(queued(), (std::vector<long>{9}));
     c->getNetGame()->setNetGame(false);
-    GameController::playSFX(c.get(), 12, 0);  // a paused local game plays; a sound at once goes first
+    c->playSFX(12, 0);  // a paused local game plays; a sound at once goes first
     EXPECT_EQ(queued(), (std::vector<long>{12, 9}));
     c->setPaused(false);
 }
@@ -688,15 +689,15 @@ TEST_F(Sounds, OnlyTheLastQueuedSoundPlaysAndOnesBeyondTheListNever) {
     EXPECT_TRUE(c->updateSound());
     c->updateSound();
     EXPECT_EQ(queued(), (std::vector<long>{11}));
-    GameController::playSFX(c.get(), 13, 1);
-    GameController::playSFX(c.get(), -1, 1);
+    c->playSFX(13, 1);
+    c->playSFX(-1, 1);
     EXPECT_EQ(queued().size(), 1u);
 }
 
 TEST_F(Sounds, EachSoundNumberStartsTheListsEffectOfThatIndex) {
     for (int32_t sfx = 0; sfx <= 12; ++sfx) {
         manager().stopAllSounds(true);
-        GameController::playSFX(c.get(), sfx, 1);
+        c->playSFX(sfx, 1);
         ASSERT_EQ(queued(), (std::vector<long>{sfx})) << sfx;
         auto* e = static_cast<pellix::PxAudioEffect*>(manager().queuedEffects().getFirst());
         EXPECT_EQ(e, &GameControllerProbe::s_soundEffects[sfx]);
@@ -708,7 +709,7 @@ TEST_F(Sounds, EachSoundNumberStartsTheListsEffectOfThatIndex) {
 }
 
 TEST_F(Sounds, ResumingUnpausesTheEffects) {
-    GameController::playSFX(c.get(), 9, 1);
+    c->playSFX(9, 1);
     manager().update(10u);
     pellix::PxAudioEffect& passGo = GameControllerProbe::s_soundEffects[9];
     ASSERT_TRUE(passGo.m_bRunning);

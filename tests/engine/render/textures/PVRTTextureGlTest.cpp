@@ -9,7 +9,7 @@
 #include "content/pvr/PvrWriter.h"
 #include "engine/core/PxSmartPointer.h"
 #include "engine/render/PVRTTexture.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "tests/engine/render/gl/GlFixture.h"
 #include "tests/engine/render/textures/PvrFileBuilder.h"
 #include "tests/engine/render/textures/TexelReader.h"

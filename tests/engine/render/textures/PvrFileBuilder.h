@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace pvrtest {
 
