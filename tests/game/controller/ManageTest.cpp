@@ -201,7 +201,7 @@ TEST_F(Manage, TheBuildScreenSaysWhyItOffersNothing) {
         if (k.byDock)
             c->handleEvent(E::kEventDockManage, 0);
         else
-            c->onTouch(301);
+            c->squareTapped(1);
         ASSERT_EQ(c->getState(), StateManage);
         settle();
         const DialogInit* shown = ui->getShownDialog();
