@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/CompositionRoot.h"
@@ -518,7 +519,14 @@ void QuorvaneEAGLView::loadFirstRuleSet() {
     content->getRuleSets(rules.data());
     const unsigned long id = rules[0] ? rules[0]->m_id : 0;
     if (m_pGameController) {
-        m_pGameController->loadRuleSet(id);
+        // A pack that is refused leaves no rules to play by: the same answer as no pack at all, before anything
+        // (a saved game among them) is touched. Why it was refused is the line before.
+        if (!m_pGameController->loadRuleSet(id)) {
+            const std::string what = (rules[0] ? rules[0]->m_folder : std::string("?")) +
+                                     "/pack.bin: the rules pack was refused: the game cannot start";
+            fail(what.c_str());
+            return;
+        }
         m_pGameController->setSelectedRuleSet(id);
     }
 }

@@ -375,9 +375,10 @@ public:
 
     void setAssetRecorder(AssetRecorder recorder) { m_recorder = std::move(recorder); }
     // Loads a model, a texture or a base shader program by path, recording the request (the tokens load theirs
-    // through these too).
+    // through these too). A refused or missing file is logged by its path, except a texture that is only looked
+    // for (optional: the light maps, which few meshes have).
     pellix::Px3DFile* askModel(const char* path);
-    pellix::PxTexture* askTexture(const char* path);
+    pellix::PxTexture* askTexture(const char* path, bool optional = false);
     pellix::PxShaderProgram* askProgram(int index);
 
     // Read back (tests, tools).

@@ -286,14 +286,22 @@ private:
     ContentManager(const ContentManager&) = delete;
     ContentManager& operator=(const ContentManager&) = delete;
     void recomputeTokenArray();
+    // A file that is there and cannot be used: logged, and kept in the refused files.
     void refuse(const char* file, const char* why);
+    // A file that is missing, empty or of no kind: logged only, since the catalogue holds no item of it and
+    // nothing it read was refused.
+    static void miss(const char* file, const char* why);
     bool addSet(std::unique_ptr<Content_Set> set);
     bool addEnvironment(std::unique_ptr<Content_Environment> environment);
     bool addRules(std::unique_ptr<Content_Rules> rules);
     bool addToken(std::unique_ptr<Content_Token> token);
     bool addUI(std::unique_ptr<Content_UI> ui);
-    // Adds a string table found by format (folder, locale) to the engine's dictionary: its handle, or kNoStrings.
-    uint32_t addStringTable(const char* format, const char* folder) const;
+    // Adds the string table of the current locale, its path made with the format from the folder and the
+    // locale, to the engine's dictionary: its handle, or kNoStrings when it is refused or missing (a line names
+    // the file; a missing one only when required, as a token pack needs no table of its own).
+    uint32_t addStringTable(const char* format, const char* folder, bool required = true) const;
+    // Logs every content id a set lists that is not installed, and every installed item no set lists.
+    void reportUnlistedContent() const;
 
     static ContentManager* m_pContentMgr;
 

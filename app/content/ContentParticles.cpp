@@ -17,6 +17,8 @@ ContentManager::Particle_Listing* ContentManager::addParticlesToList(const char*
     uint32_t size = 0;
     unsigned char* data = readFileFromSearchPath("%s%s", path, "", &size);
     if (!data || size == 0) {
+        // The base listing and every rules pack's own hold the effects the board starts by id.
+        miss(path, data ? "empty: its effects do not play" : "missing: its effects do not play");
         delete[] data;
         return nullptr;
     }

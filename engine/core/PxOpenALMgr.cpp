@@ -110,6 +110,11 @@ PxOpenALError PxOpenALMgr::loadQELMTSound(const char* name, long* id) {
             }
         }
     }
+    // The effect files name their sounds; a name that matches none of the bank's plays the select sound, which
+    // is what an effect file with a damaged name would play: say so.
+    if (found == kSelectSound && (!name || !Qel::StdC::Strstr(name, kFragments[kSelectSound])))
+        Qel::Log::Error("audio: no sound of the bank is named like \"%s\"; the select sound plays instead",
+                        name ? name : "");
     if (id) *id = found;
     return kOpenALNoError;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,19 +216,7 @@ public:
 class TokenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::array<uint8_t, 3> colour{0, 255, 255};
-        write("pack/models/skeleton.pxs", models::TokenSkeletonBytes());
-        write("pack/models/token_near.pxs", models::TokenModelBytes(12, colour));
-        write("pack/models/token_far.pxs", models::TokenModelBytes(3, colour));
-        write("pack/models/token_shadow.pxs", models::TokenShadowBytes());
-        for (int k = 0; k < 9; ++k)
-            write(std::string("pack/animations/") + models::kTokenClipNames[k] + ".pxs", models::TokenClipBytes(k));
-        // The walk paces from its first stride start to its last stride end; its effect plays at the destination.
-        write("pack/events/walk.bin", eventFile({{Token::kEventStrideStart, 0.0f, ""},
-                                                 {Token::kEventStrideEnd, 0.45f, ""},
-                                                 {0xE0E0E0E0u, 0.5f, "play_at_dest"},
-                                                 {Token::kEventStrideStart, 0.5f, ""},
-                                                 {Token::kEventStrideEnd, 0.95f, ""}}));
+        writePack("pack");
         if (!PxResourceManager::getInstance()) PxResourceManager::instantiate();
         PxFileManager::getInstance()->addSearchLocation(PxFileManager::FolderLocation, folder.path().c_str());
 
@@ -250,6 +239,22 @@ protected:
         layer->setPrimaryCamera(&camera, false, 0, PxCameraTransition::transitionAngle, nullptr);
         standCameraAt(100);
     }
+    // The token's files in a folder of that name.
+    void writePack(const std::string& name) {
+        const std::array<uint8_t, 3> colour{0, 255, 255};
+        write(name + "/models/skeleton.pxs", models::TokenSkeletonBytes());
+        write(name + "/models/token_near.pxs", models::TokenModelBytes(12, colour));
+        write(name + "/models/token_far.pxs", models::TokenModelBytes(3, colour));
+        write(name + "/models/token_shadow.pxs", models::TokenShadowBytes());
+        for (int k = 0; k < 9; ++k)
+            write(name + "/animations/" + models::kTokenClipNames[k] + ".pxs", models::TokenClipBytes(k));
+        // The walk paces from its first stride start to its last stride end; its effect plays at the destination.
+        write(name + "/events/walk.bin", eventFile({{Token::kEventStrideStart, 0.0f, ""},
+                                                    {Token::kEventStrideEnd, 0.45f, ""},
+                                                    {0xE0E0E0E0u, 0.5f, "play_at_dest"},
+                                                    {Token::kEventStrideStart, 0.5f, ""},
+                                                    {Token::kEventStrideEnd, 0.95f, ""}}));
+    }
     void write(const std::string& relative, const std::vector<uint8_t>& bytes) {
         ASSERT_TRUE(folder.Write(relative, std::string(bytes.begin(), bytes.end()))) << relative;
     }
@@ -260,10 +265,10 @@ protected:
         PxFileManager::shutdown();
         PxResourceManager::destroy();
     }
-    Token& build(const DescriptionSpec& spec = {}) {
+    Token& build(const DescriptionSpec& spec = {}, const char* pack = "pack") {
         description = describe(spec);
         size_t offset = 0;
-        tokenHolder = std::make_unique<Token>(0x48097F82u, 0, description.data(), description.size(), offset, "pack",
+        tokenHolder = std::make_unique<Token>(0x48097F82u, 0, description.data(), description.size(), offset, pack,
                                               graph.getRoot(), &board, layer.get());
         EXPECT_TRUE(tokenHolder->isValid());
         EXPECT_EQ(offset, description.size());
@@ -722,6 +727,38 @@ TEST_F(WalkFixture, AWalkPastGoPaysOnceAndEndsOnItsSquare) {
         EXPECT_EQ(game.getPlayer(0)->getMoney() - money, k.payments * game.getGoMoneyPaid());
         expectOn(k.to);
         EXPECT_EQ(board.getTileOfPlayer(0), k.to);
+    }
+}
+
+// A clip that is missing or refused leaves its slot without an animation: the token walks by the clock to its
+// square (a walk waiting for the clip's strides would never end), and a line names the file.
+TEST_F(WalkFixture, AWalkWhoseClipCannotBeLoadedStillEndsOnItsSquare) {
+    const struct {
+        const char* clip;
+        const char* damage;
+    } cases[] = {
+        {"walk", "removed"}, {"walk", "cut"}, {"walk", "emptied"}, {"walkstart", "removed"}, {"walkstart", "cut"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.clip) + " " + c.damage);
+        // A pack of its own each: the resource cache keeps what an earlier case loaded.
+        const std::string pack = "damaged" + std::to_string(n++);
+        writePack(pack);
+        const std::string clip = pack + "/animations/" + c.clip + ".pxs";
+        const std::string bytes = folder.Read(clip);
+        if (std::string(c.damage) == "removed")
+            ASSERT_EQ(std::remove((folder.path() + "/" + clip).c_str()), 0);
+        else
+            ASSERT_TRUE(folder.Write(clip, std::string(c.damage) == "cut" ? bytes.substr(0, bytes.size() / 2) : ""));
+        qv_test::LogCapture log;
+        build({}, pack.c_str());
+        token = tokenHolder.get();
+        board.setDrawnToken(0, std::move(tokenHolder));
+        moveRules(5, 12);
+        board.moveToken(0);
+        EXPECT_GT(walk(), 0);
+        expectOn(12);
+        EXPECT_NE(log.text().find(clip), std::string::npos) << log.text();
     }
 }
 

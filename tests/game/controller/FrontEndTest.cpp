@@ -15,6 +15,7 @@
 #include "game/saves/QuorvanePreferences.h"
 #include "tests/game/controller/ControllerFixture.h"
 #include "tests/game/controller/GameControllerProbe.h"
+#include "tests/support/LogCapture.h"
 #include "uikit/foundation/CFPreferences.h"
 
 namespace rules = Quorvane::Content::Rules;
@@ -193,20 +194,36 @@ TEST_F(FrontEnd, ARefusedPackLeavesThePreviousOneButTheStatistics) {
     other.shortMoney = 1;
     other.ruleSet.constants[3] = 2500;
     std::vector<uint8_t> bytes = rules::writeRulesPack(other, 5);
-    for (size_t cut : {bytes.size() - 1, bytes.size() / 2, size_t(40), size_t(3)}) {
-        SCOPED_TRACE(cut);
-        installPack(0x53000002u, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)));
-        ui->processEvents();
-        posted.clear();
-        c->getNetGame()->getStatData()->m_gamesPlayed = 0;
-        EXPECT_FALSE(c->loadRuleSet(0x53000002u));
-        ui->processEvents();
-        EXPECT_EQ(c->getNetGame()->getContentRuleSetConstant(3), 1500);
-        EXPECT_FALSE(c->usesMK());
-        EXPECT_EQ(c->getNetGame()->getStatData()->m_gamesPlayed, 7);
-        EXPECT_EQ(countPosted(ScreenEvents::kRuleSetLoaded), 1u);
-        EXPECT_EQ(countPosted(ScreenEvents::kCardImages), 0u);
-    }
+    // Cut as it is (the seal refuses it), and sealed again (the readers behind the seal refuse it).
+    for (bool sealed : {false, true})
+        for (size_t cut : {bytes.size() - 1, bytes.size() / 2, size_t(40), size_t(3)}) {
+            SCOPED_TRACE(testing::Message() << cut << (sealed ? " sealed" : ""));
+            std::vector<uint8_t> damaged(bytes.begin(), bytes.begin() + long(cut));
+            if (sealed) RulePackHeader::seal(damaged.data(), damaged.size());
+            installPack(0x53000002u, damaged);
+            ui->processEvents();
+            posted.clear();
+            c->getNetGame()->getStatData()->m_gamesPlayed = 0;
+            {
+                qv_test::LogCapture log;
+                EXPECT_FALSE(c->loadRuleSet(0x53000002u));
+                // Every line of the refusal names the file, whichever reader refused it (the catalogue's lines
+                // about the pack's other files name those).
+                size_t refusals = 0;
+                for (const std::string& line : log.errors())
+                    if (line.find("content: ") == std::string::npos) {
+                        ++refusals;
+                        EXPECT_NE(line.find("packs/53000002/pack.bin: "), std::string::npos) << line;
+                    }
+                EXPECT_GE(refusals, 2u) << log.text();
+            }
+            ui->processEvents();
+            EXPECT_EQ(c->getNetGame()->getContentRuleSetConstant(3), 1500);
+            EXPECT_FALSE(c->usesMK());
+            EXPECT_EQ(c->getNetGame()->getStatData()->m_gamesPlayed, 7);
+            EXPECT_EQ(countPosted(ScreenEvents::kRuleSetLoaded), 1u);
+            EXPECT_EQ(countPosted(ScreenEvents::kCardImages), 0u);
+        }
     // No pack data at all: the same.
     posted.clear();
     EXPECT_FALSE(c->loadRuleSet(0x5300FFFFu));
