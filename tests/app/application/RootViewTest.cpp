@@ -469,8 +469,9 @@ TEST_F(RootView, QueuedTouchesReachTheFrontLayerAndCancelsReachEveryLayer) {
 // A drag that went down where no screen took it (a person's finger on the dice) goes on to the scene move by
 // move, while a screen starts an animation or would take what it is offered: the scene's touch manager finds a
 // touch by where it last saw it, so a single move kept from it lost the touch and its release for good. Its end
-// reaches the scene too, unless a screen takes it (the drawn card goes at any touch's end): then the scene's
-// touch is called off, never left held.
+// reaches the scene too, also while a screen animates (the animation swallowed a quick flick's release, and the
+// throw was called off), unless a shown screen takes it (the drawn card goes at any touch's end): then the
+// scene's touch is called off, never left held.
 TEST_F(RootView, ATouchTheScreensLeftToTheSceneEndsOrIsCalledOffThere) {
     launch();
     view->setLoadStep(QuorvaneEAGLView::kLoadComplete);
@@ -483,7 +484,7 @@ TEST_F(RootView, ATouchTheScreensLeftToTheSceneEndsOrIsCalledOffThere) {
     screens.slots[screen] = 5;
     main->addSubController(screen);
     const std::vector<std::string> moved = {"scene began", "scene moved", "scene moved", "scene moved"};
-    auto drag = [&](bool animating, bool taking) {
+    auto drag = [&](bool animating, bool taking, bool animatingAtTheEnd = false) {
         log.clear();
         asked.clear();
         screen->takes = false;
@@ -499,7 +500,7 @@ TEST_F(RootView, ATouchTheScreensLeftToTheSceneEndsOrIsCalledOffThere) {
         }
         view->processTouches();
         EXPECT_EQ(log, moved);
-        screen->animating = false;
+        screen->animating = animatingAtTheEnd;
         OneTouch up = oneTouch(100, 270, 100, 270);
         view->touchesEnded(up.set, up.event);
         log.clear();
@@ -512,6 +513,11 @@ TEST_F(RootView, ATouchTheScreensLeftToTheSceneEndsOrIsCalledOffThere) {
     drag(false, true);
     EXPECT_EQ(log, (std::vector<std::string>{"scene cancelled"}));
     EXPECT_EQ(asked, (std::vector<std::string>{"touch 5", "end 5"}));
+    // A screen in an animation at the release is not asked: the end is the scene's.
+    drag(false, false, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"scene ended"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"touch 5"}));
+    screen->animating = false;
 
     // A touch a screen took stays with the screens, and the scene hears nothing of it.
     log.clear();
@@ -526,6 +532,25 @@ TEST_F(RootView, ATouchTheScreensLeftToTheSceneEndsOrIsCalledOffThere) {
     EXPECT_EQ(asked, (std::vector<std::string>{"touch 5", "end 5"}));
     main->removeSubController(screen);
     screen->release();
+}
+
+// A whole drag that comes between two frames: the scene is offered its beginning and moves before its end is
+// given to anyone, so that the dice have taken the throw by the time its release is routed.
+TEST_F(RootView, AWholeDragWithinAFrameReachesTheSceneBeforeItsEndIsRouted) {
+    launch();
+    view->setLoadStep(QuorvaneEAGLView::kLoadComplete);
+    std::vector<std::string> log;
+    RecordingLayer scene(&log, "scene", false);
+    OneTouch down = oneTouch(100, 300, 100, 300);
+    view->touchesBegan(down.set, down.event);
+    OneTouch move = oneTouch(100, 250, 100, 300);
+    view->touchesMoved(move.set, move.event);
+    EXPECT_TRUE(log.empty());  // the frame offers them
+    OneTouch up = oneTouch(100, 250, 100, 250);
+    view->touchesEnded(up.set, up.event);
+    EXPECT_EQ(log, (std::vector<std::string>{"scene began", "scene moved"}));
+    view->processTouches();
+    EXPECT_EQ(log, (std::vector<std::string>{"scene began", "scene moved", "scene ended"}));
 }
 
 TEST_F(RootView, TheSceneLayerHearsACancelTwice) {
