@@ -293,8 +293,11 @@ bool QuorvaneEAGLView::touchesBegan(NSSet* touches, UIEvent* event) {
     if (!hasCompletedInitialLoading()) return false;
     m_bSceneTouch = false;
     if (m_pMainViewController && m_pMainViewController->touchesBegan(touches, event)) return true;
+    // A control under the finger (a dock icon, a player's box) takes the touch whole. Offered to the scene as
+    // well, a tap on the dock's Roll could land in the dice's touch area, start a throw there, and the throw would
+    // then keep the release the button waits for.
+    if (UIView::touchesBegan(touches, event)) return true;
     m_bSceneTouch = true;
-    UIView::touchesBegan(touches, event);
     forEachTouch(event ? event->touchesForView(this) : touches,
                  [this](UITouch* t) { pellix::PxTouchManager::processTouchBegan(this, t); });
     return true;

@@ -30,6 +30,7 @@
 #include "tests/uikit/foundation/PrefsTestDir.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/views/GhostView.h"
+#include "uikit/views/UIButton.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
 #include "uikit/views/UIScreen.h"
@@ -435,6 +436,32 @@ TEST_F(RootView, TouchesBeforeLoadingOrTakenByAScreenAreNotQueued) {
     EXPECT_EQ(pellix::PxTouchManager::getQueueSize(), 1);
     main->removeSubController(screen);
     screen->release();
+}
+
+// A control the shell's own views show under the finger (the dock's icons) takes the touch whole: the dice's
+// touch area may reach under the dock, and a throw started there would keep the release the button waits for.
+TEST_F(RootView, ATouchAControlTakesIsNotTheScenes) {
+    launch();
+    view->setLoadStep(QuorvaneEAGLView::kLoadComplete);
+    view->m_screenRect = CGRectMake(0, 0, 1024, 600);
+    UIButton* button = static_cast<UIButton*>(UIButton::buttonWithType(0)->initWithFrame(CGRectMake(300, 520, 80, 70)));
+    button->m_screenRect = CGRectMake(300, 520, 80, 70);
+    view->addSubviewNoRetain(button);
+
+    OneTouch down = oneTouch(340, 555);
+    EXPECT_TRUE(view->touchesBegan(down.set, down.event));
+    EXPECT_TRUE(button->m_trackingTouch);
+    EXPECT_EQ(pellix::PxTouchManager::getQueueSize(), 0);
+    OneTouch up = oneTouch(340, 555);
+    EXPECT_TRUE(view->touchesEnded(up.set, up.event));
+    EXPECT_FALSE(button->m_trackingTouch);  // the button had its release
+    EXPECT_EQ(pellix::PxTouchManager::getQueueSize(), 0);
+
+    OneTouch beside = oneTouch(500, 300);  // nothing there: the scene's
+    EXPECT_TRUE(view->touchesBegan(beside.set, beside.event));
+    EXPECT_EQ(pellix::PxTouchManager::getQueueSize(), 1);
+    drainTouchQueue();
+    button->removeFromSuperview();
 }
 
 TEST_F(RootView, QueuedTouchesReachTheFrontLayerAndCancelsReachEveryLayer) {
