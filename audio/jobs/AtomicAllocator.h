@@ -84,8 +84,10 @@ private:
 
     void* PopShared();
 
-    AtomicStack mFreeChunks;
-    AtomicStack mBlocks;
+    // Every allocation and release on the shared list swaps this word: a line of its own, so that the fields
+    // every call reads (the stride, the link position) do not move with it between the cores.
+    alignas(64) AtomicStack mFreeChunks;
+    alignas(64) AtomicStack mBlocks;
     Allocator::ICoreAllocator* mpAllocator;
     unsigned mStride;
     unsigned mAlignment;
