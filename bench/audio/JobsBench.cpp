@@ -373,7 +373,8 @@ public:
         }
         Record* sink = NewRecord(0, 1);
         const uint32_t sinkGeneration = sink->GetGeneration();
-        for (int i = 0; i < kJobs; ++i) DependsOn(sink, mDag[i], mGenerations[i]);
+        // As ours's sink depends on the array of all jobs: their holds in one step, then a waiter on each.
+        for (int i = 0; i < kJobs; ++i) DependsOn(sink, mDag[i], mGenerations[i], i == 0 ? kJobs : 0);
         for (int i = 0; i < kJobs; ++i) Release(mDag[i]);
         Release(sink);
         RunUntilDone(sink, sinkGeneration);
@@ -405,12 +406,13 @@ private:
         return r;
     }
 
-    void DependsOn(Record* job, Record* on, uint32_t generation) {
+    // holds: the holds to take on the job with this dependency (a job that waits for many takes them all at once).
+    void DependsOn(Record* job, Record* on, uint32_t generation, uint32_t holds = 1) {
         auto* w = static_cast<Waiter*>(mWaiters.Alloc<SyncWaiter>());
         w->SetAllocator(&mWaiters);
         w->SetCallback(&ReleaseCallback, job);
         w->mId = on->LoadId();
-        job->AddHolds(1);
+        if (holds) job->AddHolds(holds);
         on->mDoneList.AddOrRunWaiter(w, generation, nullptr);
     }
 
