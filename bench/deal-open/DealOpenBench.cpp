@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/MainViewController.h"
 #include "app/content/ContentManager.h"
 #include "app/hooks/ApplicationHooks.h"
 #include "bench/common/GlHookSource.h"
@@ -78,17 +79,21 @@ struct OpenWorld {
         if (!pellix::PxResourceManager::getInstance()) pellix::PxResourceManager::instantiate();
         ContentManager::instantiate(pack.c_str(), pack.c_str())->recomputeMaps();
         StandInScreen::registerMissing();
+        // The screen manager makes the game's root view controller by its class name, and the trade screen is
+        // one of its screens as in the game.
+        MainViewController::staticClass();
         UIManager* manager = UIManager::instantiate(nullptr, nullptr);
         manager->init();
         manager->handleEvent(10123, 0);
         manager->setControllerServices(&services);
-        if (!manager->getUIBundle()) return false;
+        if (!manager->getUIBundle() || !manager->getMainViewController()) return false;
         trade = Trade::_alloc_impl();
         trade->Kestrin::dObject::init();
         if (!trade->initWithNibName(Kestrin::dString::stringWithCString("xibTrade"),
                                     Kestrin::dString::stringWithCString("xibTradeL"), UIManager::kSlotTrade,
-                                    manager->getUIBundle(), nullptr, nullptr, nullptr))
+                                    manager->getUIBundle(), manager->getMainViewController(), manager, nullptr))
             return false;
+        manager->getMainViewController()->addSubController(trade);
         const std::string bundle = pack + "/content_full_zerirad/ui_zerirad/ui.bundle/";
         for (const char* name : {"board_shadeout_property",
                                  "auctionMarker_blue",
