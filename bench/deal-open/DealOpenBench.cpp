@@ -25,7 +25,7 @@
 #include "screens/IControllerServices.h"
 #include "screens/UIManager.h"
 #include "screens/deal/Trade.h"
-#include "screens/standin/StandInScreen.h"
+#include "tests/screens/testing/RecordingScreen.h"
 #include "tools/common/EglPbuffer.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/foundation/dString.h"
@@ -78,7 +78,7 @@ struct OpenWorld {
         pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation, pack.c_str());
         if (!pellix::PxResourceManager::getInstance()) pellix::PxResourceManager::instantiate();
         ContentManager::instantiate(pack.c_str(), pack.c_str())->recomputeMaps();
-        StandInScreen::registerMissing();
+        RecordingScreen::registerMissing();
         // The screen manager makes the game's root view controller by its class name, and the trade screen is
         // one of its screens as in the game.
         MainViewController::staticClass();

@@ -47,8 +47,8 @@
 #include "screens/ScreenProtocols.h"
 #include "screens/UIManager.h"
 #include "screens/ingame/Hud.h"
-#include "screens/standin/StandInScreen.h"
 #include "screens/vUILabel.h"
+#include "tests/screens/testing/RecordingScreen.h"
 #include "tools/common/EglPbuffer.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/foundation/dString.h"
@@ -175,7 +175,7 @@ struct HudWorld {
         PxFileManager::getInstance()->addSearchLocation(PxFileManager::FolderLocation, pack.c_str());
         if (!PxResourceManager::getInstance()) PxResourceManager::instantiate();
         ContentManager::instantiate(pack.c_str(), pack.c_str())->recomputeMaps();
-        StandInScreen::registerMissing();
+        RecordingScreen::registerMissing();
         // The screen manager makes the game's root view controller by its class name, and the HUD is one of its
         // screens as in the game.
         MainViewController::staticClass();

@@ -24,6 +24,7 @@
 
 #include "app/util/Utils.h"
 #include "content/ContentWriter.h"
+#include "content/SeatColours.h"
 #include "content/fontfiles/FontFileWriters.h"
 #include "content/models/BoardLayout.h"
 #include "content/models/BoardLettering.h"
@@ -74,14 +75,18 @@ Rgba Spot(uint32_t size, Rgb c, float strength) {
     return p;
 }
 
-// An owner marker: a ring of the owner's colour round a white middle, which stands out on every square.
+// An owner marker (opaque: its material does not blend): a plate of the owner's colour round a white middle,
+// framed in dark ink. The white and the frame stand out on every square, even one painted near the owner's
+// colour, and the broad coloured band tells the owner from the overview.
 Rgba MarkerPicture(uint32_t size, Rgb c) {
     Rgba p = Fill(size, size, c);
     for (uint32_t y = 0; y < size; ++y)
         for (uint32_t x = 0; x < size; ++x) {
             const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
             const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
-            if (dx * dx + dy * dy < 0.55f * 0.55f)
+            if (std::fmax(std::fabs(dx), std::fabs(dy)) > 0.86f)
+                Put(p, size, static_cast<int>(x), static_cast<int>(y), {30, 28, 34});
+            else if (dx * dx + dy * dy < 0.3f * 0.3f)
                 Put(p, size, static_cast<int>(x), static_cast<int>(y), {255, 255, 255});
         }
     return p;
@@ -433,7 +438,7 @@ SceneObject Node(uint32_t id, const std::string& name, uint32_t parent = 0, Vec3
     SceneObject o;
     o.guid = 0x1000 + id;
     o.luid = id;
-    o.parent = parent;
+    o.parent = parent ? 0x1000 + parent : 0;  // the loader finds a parent by its guid
     o.t = t;
     o.name = name;
     return o;
@@ -463,6 +468,9 @@ Light BoardLight(uint32_t id, uint32_t parent) {
     return l;
 }
 
+// An owner marker's edge: within the colour band of the narrowest square (4.09 wide), with a margin.
+constexpr float kMarkerSize = 1.8f;
+
 Bytes BoardElements() {
     ModelFile f;
     f.Add(TextureOf(1, "board"));
@@ -479,12 +487,14 @@ Bytes BoardElements() {
         const SquareRect r = SquareRectOf(s);
         char suffix[8];
         std::snprintf(suffix, sizeof suffix, "%02d", s);
-        // Markers sit on the square's inner end, towards the board's middle; all three start hidden.
-        const float inward = 2.2f;
-        const float mx = r.cx - (r.width > r.depth ? 0 : (r.cx > 0 ? inward : -inward));
-        const float mz = r.cz - (r.depth > r.width ? 0 : (r.cz > 0 ? inward : -inward));
+        // Markers sit on the square's coloured band, towards the board's middle: moved from the centre along the
+        // square's long side (across the board's edge), never along the row, where the next square begins. All
+        // three start hidden.
+        const float inward = 2.1f;
+        const float mx = r.cx - (r.width > r.depth ? (r.cx > 0 ? inward : -inward) : 0);
+        const float mz = r.cz - (r.depth > r.width ? (r.cz > 0 ? inward : -inward) : 0);
         // They stand clear of the board: a 16-bit depth buffer seen from the overview cannot tell 0.02 units.
-        f.Add(QuadMesh(id++, std::string("propertymarker") + suffix, 1.4f, 1.4f, {mx, 0.2f, mz}, 3));
+        f.Add(QuadMesh(id++, std::string("propertymarker") + suffix, kMarkerSize, kMarkerSize, {mx, 0.2f, mz}, 3));
         f.Add(QuadMesh(id++, std::string("property_hili") + suffix, r.width, r.depth, {r.cx, 0.12f, r.cz}, 2));
         f.Add(QuadMesh(id++, std::string("property_mort") + suffix, 1.0f, 1.0f, {mx, 0.26f, mz}, 3));
     }
@@ -532,7 +542,7 @@ Bytes BoardElements() {
         std::snprintf(name, sizeof name, "moneyshadow%02d", p);
         f.Add(QuadMesh(id++, name, 4.4f, 2.8f, {x, 0.01f, z}, 2));
     }
-    f.Add(CameraAt(200, "CameraOverhead", {0, 70, 36}, {0, 0, 3.5f}, 24));
+    f.Add(CameraAt(200, "CameraOverhead", kOverviewEye, kOverviewTarget, 24));
     f.Add(CameraAt(201, "CameraTabletop", kTabletopEye, kTabletopTarget, 22));
     f.Add(CameraAt(202, "CameraTabletopCloser", {0, 125, 0.5f}, kTabletopTarget, 22));
     return f.FileBytes();
@@ -548,8 +558,8 @@ Bytes BoardElementsUnlocalized() {
     Mesh head = MeshOf(Cylinder(0.8f, 0.4f, 16), Node(3, "stamphead", 0, {0, -30, 0}));
     head.materials = {1};
     f.Add(head);
-    // The shaft hangs below the head (a parent is named by its guid).
-    Mesh shaft = MeshOf(Cylinder(0.25f, 1.5f, 12), Node(4, "stampshaft", 0x1003, {0, 0.9f, 0}));
+    // The shaft hangs below the head.
+    Mesh shaft = MeshOf(Cylinder(0.25f, 1.5f, 12), Node(4, "stampshaft", 3, {0, 0.9f, 0}));
     shaft.materials = {2};
     f.Add(shaft);
     return f.FileBytes();
@@ -568,6 +578,30 @@ Rgba SkyPicture(const EnvironmentLook& env) {
         const float pale = 0.45f * (1 - t) * (1 - t);
         Rgb c;
         for (int k = 0; k < 3; ++k) c[k] = static_cast<uint8_t>(std::lround(env.sky[k] + (255 - env.sky[k]) * pale));
+        for (uint32_t x = 0; x < kWidth; ++x) Put(p, kWidth, static_cast<int>(x), static_cast<int>(y), c);
+    }
+    return p;
+}
+
+// The light around the board as the lit programs read it, by a direction's height alone (the top row straight
+// up, the bottom row straight down; a plain 2D picture, not a cube). The diffuse map is the light a surface facing
+// that way gathers: a bright room above, the environment's sky at the horizon, the table's dim colour below. The
+// specular map is what a varnished surface mirrors: the same, sharper, with the lamps' bright band overhead.
+Rgba EnvironmentMap(const EnvironmentLook& env, bool specular) {
+    constexpr uint32_t kWidth = 64, kHeight = 32;
+    Rgba p = Fill(kWidth, kHeight, env.table);
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        const float up = 1 - 2 * (static_cast<float>(y) + 0.5f) / kHeight;
+        Rgb c;
+        for (int k = 0; k < 3; ++k) {
+            const float room = 236 - 6 * k, horizon = 0.5f * env.sky[k] + 0.5f * 200, below = 40 + 0.45f * env.table[k];
+            float v;
+            if (up >= 0)
+                v = specular && up > 0.8f ? 255 : horizon + (room - horizon) * std::pow(up, specular ? 1.5f : 0.6f);
+            else
+                v = horizon + (below - horizon) * std::pow(-up, specular ? 0.3f : 0.8f);
+            c[k] = static_cast<uint8_t>(std::lround(std::fmin(255.0f, v)));
+        }
         for (uint32_t x = 0; x < kWidth; ++x) Put(p, kWidth, static_cast<int>(x), static_cast<int>(y), c);
     }
     return p;
@@ -634,7 +668,7 @@ bool WriteBoard(const Output& out) {
     for (int p = 0; p < 4; ++p) {
         char name[32];
         std::snprintf(name, sizeof name, "propertymarker%02d", p + 1);
-        pictures.push_back({textures + name, 64, 64, MarkerPicture(64, kPlayerColours[p])});
+        pictures.push_back({textures + name, 64, 64, MarkerPicture(64, kSeatColours[p])});
     }
     pictures.push_back({textures + "propertymarkerquorvane", 64, 64, GroupRing(64, {255, 215, 64})});
     for (const char* shadow : {"cardstacks_dropshadow", "die_dropshadow", "board_dropshadow",
@@ -650,6 +684,18 @@ bool WriteBoard(const Output& out) {
     const std::string common = std::string(kCommon) + "/";
     pictures.push_back({common + "propertyhili", 64, 64, Fill(64, 64, {255, 255, 210}, 120)});
     pictures.push_back({common + "propertyhili_dark", 64, 64, Fill(64, 64, {20, 20, 40}, 140)});
+    // The ring under a token, white for its seat's colour to tint: solid across the band's middle, fading at its
+    // inner and outer edges (v runs across the band, from its inner edge in the bottom row).
+    {
+        Rgba ring = Fill(4, 32, {255, 255, 255}, 0);
+        for (uint32_t y = 0; y < 32; ++y) {
+            const float across = (static_cast<float>(y) + 0.5f) / 32;  // 1 at the top: the outer edge
+            const float a = std::fmin(1.0f, 3.2f * std::sin(3.14159265f * across));
+            for (int x = 0; x < 4; ++x)
+                Put(ring, 4, x, static_cast<int>(31 - y), {255, 255, 255}, static_cast<uint8_t>(std::lround(235 * a)));
+        }
+        pictures.push_back({common + "tokenhili", 4, 32, std::move(ring)});
+    }
     // The mortgage sign the stamp leaves: a deep red seal, dark enough to stand out on the red squares as well.
     pictures.push_back({common + "propertymarkermorticon", 64, 64, Spot(64, {110, 0, 20}, 2.5f)});
     static constexpr Rgb kDiceFaces[7] = {{250, 250, 245}, {200, 30, 40},  {30, 60, 160}, {40, 140, 60},
@@ -681,13 +727,8 @@ bool WriteBoard(const Output& out) {
                 Put(lightMap, 64, static_cast<int>(x), static_cast<int>(y), {v, v, v});
             }
         pictures.push_back({folder + "/textures/" + table + "lightingmap", 64, 64, std::move(lightMap)});
-        // Environment maps are plain 2D pictures: sky above, the table's colour below.
-        for (const char* name : {"diffuse_cubemap", "specular_cubemap"}) {
-            Rgba map = Fill(64, 32, env.sky);
-            for (uint32_t y = 16; y < 32; ++y)
-                for (uint32_t x = 0; x < 64; ++x) Put(map, 64, static_cast<int>(x), static_cast<int>(y), env.table);
-            pictures.push_back({folder + "/textures/" + name, 64, 32, std::move(map)});
-        }
+        pictures.push_back({folder + "/textures/diffuse_cubemap", 64, 32, EnvironmentMap(env, false)});
+        pictures.push_back({folder + "/textures/specular_cubemap", 64, 32, EnvironmentMap(env, true)});
     }
     return WritePictures(out, pictures);
 }

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "engine/core/PxUtil.h"
-#include "io/codec/ByteCodec.h"
+#include "game/rules/RulePackHeader.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 
 namespace Quorvane::Content::Rules {
@@ -55,7 +56,7 @@ std::vector<uint8_t> writeRulesPack(const RulesPackDescription& pack, uint16_t v
     std::vector<uint8_t> bytes;
     Qel::IO::ByteWriter out(bytes);
     out.u16(version);
-    out.u32(pack.packValue);
+    out.u32(0);  // the seal, once every other byte is written
     out.u8(pack.shortMoney);
     out.u8(pack.noMoneyStacks);
     out.u8(pack.didYouKnow);
@@ -83,6 +84,7 @@ std::vector<uint8_t> writeRulesPack(const RulesPackDescription& pack, uint16_t v
     for (float f : pack.board) out.f32(f);
     const std::vector<uint8_t> ruleSet = writeRuleSet(pack.ruleSet, version);
     out.bytes(ruleSet.data(), ruleSet.size());
+    RulePackHeader::seal(bytes.data(), bytes.size());
     return bytes;
 }
 

@@ -54,8 +54,8 @@ struct RuleSetDescription {
     int32_t aiTuning[16] = {};  // per level 0..3: rows 1, 29, 30, 41
 };
 
+// The pack value of the file is its seal, which the writer computes.
 struct RulesPackDescription {
-    uint32_t packValue = 0;
     uint8_t shortMoney = 0;
     uint8_t noMoneyStacks = 0;
     uint8_t didYouKnow = 0;
@@ -76,7 +76,7 @@ uint32_t stringIdFor(const std::string& key);
 
 // The rule section alone, as the rules engine reads it for the given format version.
 std::vector<uint8_t> writeRuleSet(const RuleSetDescription& rules, uint16_t version);
-// The whole pack file.
+// The whole pack file, sealed.
 std::vector<uint8_t> writeRulesPack(const RulesPackDescription& pack, uint16_t version);
 // The catalogue listing of a rules pack.
 std::vector<uint8_t> writeRulesListing(uint32_t contentId);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "content/ContentWriter.h"
+#include "content/SeatColours.h"
 #include "content/fontfiles/FontFileWriters.h"
 #include "content/rules/RulesPackWriter.h"
 #include "content/uibundle/Painting.h"
@@ -34,7 +35,10 @@ using Painting::RoundedCoverage;
 
 using DealRgba = std::vector<uint8_t>;
 
-constexpr Px kPlayerColour[4] = {{40, 96, 220, 255}, {236, 200, 40, 255}, {150, 60, 190, 255}, {210, 40, 40, 255}};
+constexpr Px SeatPx(int seat) {
+    return {kSeatColours[seat][0], kSeatColours[seat][1], kSeatColours[seat][2], 255};
+}
+constexpr Px kPlayerColour[4] = {SeatPx(0), SeatPx(1), SeatPx(2), SeatPx(3)};
 
 Px Shade(Px c, float t) {
     const auto f = [t](uint8_t v) { return uint8_t(std::clamp(float(v) * t, 0.0f, 255.0f)); };

@@ -5,7 +5,9 @@
 #include "app/util/Utils.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
 #include "screens/IMainViewController.h"
@@ -65,17 +67,19 @@ void GetCountedTemplate(uint32_t singular, uint32_t plural, char16_t (&format)[k
 // --- actions ---
 
 Kestrin::dObject* Manage::actionBack(Kestrin::dArray*) {
-    if (!m_animating && m_uiManager) m_uiManager->enqueueEvent(10352, intptr_t(0));
+    if (!m_animating && m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kManageClose, intptr_t(0));
     return nullptr;
 }
 
 Kestrin::dObject* Manage::actionMortgage(Kestrin::dArray*) {
-    if (!m_animating && m_gameController) m_gameController->enqueueEvent(10354, intptr_t(0));
+    if (!m_animating && m_gameController)
+        m_gameController->enqueueEvent(ControllerEvents::kEventMortgageToggle, intptr_t(0));
     return nullptr;
 }
 
 void Manage::hardwareKeyPressed(int key) {
-    if ((key == kManageKeyBack || key == kManageKeyMenu) && m_uiManager) m_uiManager->enqueueEvent(10352, intptr_t(0));
+    if ((key == kManageKeyBack || key == kManageKeyMenu) && m_uiManager)
+        m_uiManager->enqueueEvent(ScreenEvents::kManageClose, intptr_t(0));
 }
 
 Kestrin::dObject* Manage::animationDidStop(Kestrin::dArray* arguments) {
@@ -85,9 +89,9 @@ Kestrin::dObject* Manage::animationDidStop(Kestrin::dArray* arguments) {
     BaseViewController::animationDidStop(copy);
     copy->release();
     if (DealScreen::BlockName(arguments) == "scale_anim_out") {
-        if (m_gameController) m_gameController->enqueueEvent(10351, intptr_t(0));
-        if (m_uiManager) m_uiManager->enqueueEvent(10353, intptr_t(0));
-        if (m_gameController) m_gameController->enqueueEvent(10353, intptr_t(0));
+        if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventManageShown, intptr_t(0));
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kManageClosed, intptr_t(0));
+        if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventManageTutorial, intptr_t(0));
     }
     return nullptr;
 }

@@ -16,7 +16,7 @@
 
 #include "game/rules/Game.h"
 #include "game/rules/RulePackHeader.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace {
 
