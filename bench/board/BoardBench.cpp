@@ -202,7 +202,7 @@ struct BoardWorld {
         ui->setContentManager(content);
         controller->setPersistenceEnabled(false);
         controller->init({ui, &board, layer.get(), content, &utils});
-        layer->setGameController(controller.get());
+        layer->setController(controller.get());
         uint32_t rules[64] = {};
         content->getRuleSetIds(rules);
         if (!rules[0]) return Fail("no rule set in " + root);
