@@ -73,8 +73,8 @@ void FrameTimes::frameLine(uint64_t frame, const char* game) {
     const auto number = static_cast<unsigned long long>(frame);
     if (m_lastCpuMs >= 0) {
         if (game)
-            std::fprintf(m_file, "frame %llu %s drawn %d cpu %.3f layers %.3f clear %.3f screens %.3f t %.3f\n",
-                         number, game, drawn ? 1 : 0, now - m_lastCpuMs, layers, clear, screens, t);
+            std::fprintf(m_file, "frame %llu %s drawn %d cpu %.3f layers %.3f clear %.3f screens %.3f t %.3f\n", number,
+                         game, drawn ? 1 : 0, now - m_lastCpuMs, layers, clear, screens, t);
         else
             std::fprintf(m_file, "frame %llu t %.3f drawn %d cpu %.3f layers %.3f clear %.3f screens %.3f\n", number, t,
                          drawn ? 1 : 0, now - m_lastCpuMs, layers, clear, screens);
