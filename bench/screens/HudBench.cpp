@@ -412,32 +412,47 @@ void PrintSpread(const char* who, std::vector<double> v) {
 // Flights of ours and the loop in turn, each frame timed on its own: on a shared machine the pairs see the same
 // load.
 void PairedBursts(HudWorld& w) {
-    constexpr int kRounds = 10, kFrames = 200;
-    std::vector<double> ours, loop, floor;
+    // Short bursts, their order turned every round, and the verdict on the median of the rounds' own ratios: on a
+    // shared machine the load drifts within a long burst, and a side timed always first or last sees it apart.
+    constexpr int kRounds = 40, kFrames = 50;
+    std::vector<double> ours, loop, floor, ratios;
     auto timed = [](std::vector<double>& into, auto&& frame) {
-        const double t = ThreadCpuMs();
-        frame();
-        into.push_back(ThreadCpuMs() - t);
+        for (int i = 0; i < kFrames; ++i) {
+            const double t = ThreadCpuMs();
+            frame();
+            into.push_back(ThreadCpuMs() - t);
+        }
     };
     for (int round = 0; round < kRounds; ++round) {
-        for (int i = 0; i < kFrames; ++i) timed(ours, [&] { w.Frame(); });
-        for (int i = 0; i < kFrames; ++i) timed(loop, [&] { w.PeerFrame(); });
-        for (int i = 0; i < kFrames; ++i) timed(floor, [&] { w.FloorFrame(); });
+        std::vector<double> o, l, f;
+        if (round % 2 == 0) {
+            timed(o, [&] { w.Frame(); });
+            timed(l, [&] { w.PeerFrame(); });
+            timed(f, [&] { w.FloorFrame(); });
+        } else {
+            timed(f, [&] { w.FloorFrame(); });
+            timed(l, [&] { w.PeerFrame(); });
+            timed(o, [&] { w.Frame(); });
+        }
         w.Handback();
+        if (Median(f) > 0) ratios.push_back(Median(o) / Median(f));
+        ours.insert(ours.end(), o.begin(), o.end());
+        loop.insert(loop.end(), l.begin(), l.end());
+        floor.insert(floor.end(), f.begin(), f.end());
     }
     PrintSpread("ours", ours);
     PrintSpread("loop", loop);
     PrintSpread("floor", floor);
-    const double a = Median(ours), b = Median(loop), c = Median(floor);
+    const double a = Median(ours), b = Median(loop), c = Median(floor), r = Median(ratios);
     // The loop draws every quad with one small texture: no screen's design can, so the verdict is on the floor.
     std::printf(
         "paired bursts: ours %.3f ms, the floor %.3f ms, the loop %.3f ms per frame (median of %zu); ours %.2f "
         "the loop, the floor %.2f the loop\n",
         a, c, b, ours.size(), b > 0 ? a / b : 0.0, b > 0 ? c / b : 0.0);
     std::printf(
-        "paired bursts, ours to the floor (the views' own textures and draws, client vertices): %.2f (target "
-        "1.30 of the floor): %s\n",
-        c > 0 ? a / c : 0.0, c > 0 && a / c <= 1.3 ? "met" : "above the target");
+        "paired bursts, ours to the floor (the views' own textures and draws, client vertices; the median of %zu "
+        "rounds' ratios): %.2f (target 1.30 of the floor): %s\n",
+        ratios.size(), r, !ratios.empty() && r <= 1.3 ? "met" : "missed");
 }
 
 // What one frame of each asks of GL, and what the drawing thread allocates in another (not counting GL calls,

@@ -286,8 +286,10 @@ using Reporter = QvBench::MedianCpuReporter;
 
 // Flights of the four in turn, each frame timed on its own; the medians and the verdict.
 void PairedBursts(World& w) {
-    constexpr int kRounds = 10, kFrames = 200;
-    std::vector<double> live, cached, empty, floor;
+    // Short bursts, their order turned every round, and the verdicts on the medians of the rounds' own ratios: on
+    // a shared machine the load drifts within a long burst, and a side timed always first or last sees it apart.
+    constexpr int kRounds = 40, kFrames = 50;
+    std::vector<double> live, cached, empty, floor, cachedToLive, floorToLive, cachedToFloor;
     auto flight = [](std::vector<double>& into, auto&& frame) {
         for (int i = 0; i < kFrames; ++i) {
             const double t = ThreadCpuMs();
@@ -296,24 +298,43 @@ void PairedBursts(World& w) {
         }
     };
     for (int round = 0; round < kRounds; ++round) {
-        flight(live, [&] { w.Frame(w.live); });
-        flight(cached, [&] { w.Frame(w.cached); });
-        flight(empty, [&] { w.Frame(w.empty); });
-        flight(floor, [&] { w.FloorFrame(); });
+        std::vector<double> l, c, e, f;
+        if (round % 2 == 0) {
+            flight(l, [&] { w.Frame(w.live); });
+            flight(c, [&] { w.Frame(w.cached); });
+            flight(e, [&] { w.Frame(w.empty); });
+            flight(f, [&] { w.FloorFrame(); });
+        } else {
+            flight(f, [&] { w.FloorFrame(); });
+            flight(e, [&] { w.Frame(w.empty); });
+            flight(c, [&] { w.Frame(w.cached); });
+            flight(l, [&] { w.Frame(w.live); });
+        }
         w.Handback();
+        const double ml = Median(l), mc = Median(c), mf = Median(f);
+        if (ml > 0 && mf > 0) {
+            cachedToLive.push_back(mc / ml);
+            floorToLive.push_back(mf / ml);
+            cachedToFloor.push_back(mc / mf);
+        }
+        auto keep = [](std::vector<double>& into, const std::vector<double>& from) {
+            into.insert(into.end(), from.begin(), from.end());
+        };
+        keep(live, l), keep(cached, c), keep(empty, e), keep(floor, f);
     }
     const double l = Median(live), c = Median(cached), e = Median(empty), f = Median(floor);
     std::printf("paired bursts: cached %.3f ms, live %.3f ms, empty %.3f ms, floor %.3f ms per frame (median of %zu)\n",
                 c, l, e, f, live.size());
-    if (l <= 0 || f <= 0) return;
-    if (f / l <= kTarget) {
-        std::printf("paired bursts, cached to live: %.2f (target %.2f): %s\n", c / l, kTarget,
-                    c / l <= kTarget ? "met" : "above the target");
+    if (cachedToLive.empty()) return;
+    const double cl = Median(cachedToLive), fl = Median(floorToLive), cf = Median(cachedToFloor);
+    if (fl <= kTarget) {
+        std::printf("paired bursts, cached to live (the median of %zu rounds' ratios): %.2f (target %.2f): %s\n",
+                    cachedToLive.size(), cl, kTarget, cl <= kTarget ? "met" : "missed");
     } else {
         std::printf(
-            "paired bursts, cached to live: %.2f, the floor to live %.2f: the target %.2f lies below the floor; "
-            "cached to the floor %.2f (target %.2f of the floor): %s\n",
-            c / l, f / l, kTarget, c / f, kFloorTarget, c / f <= kFloorTarget ? "met" : "above the target");
+            "paired bursts (the medians of %zu rounds' ratios), cached to live: %.2f, the floor to live %.2f: the "
+            "target %.2f lies below the floor; cached to the floor %.2f (target %.2f of the floor): %s\n",
+            cachedToLive.size(), cl, fl, kTarget, cf, kFloorTarget, cf <= kFloorTarget ? "met" : "missed");
     }
 }
 
