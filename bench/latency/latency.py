@@ -2,7 +2,7 @@
 """bench-latency: how many frames and milliseconds a tap takes to show its answer, beside the animation the screens
 play for it.
 
-    bench-latency [--bin build/bin] [--taps N] [--keep DIR] [--rows ROW,...]   (build/bin/bench-latency runs it)
+    bench-latency [--bin build/bin] [--taps N] [--keep DIR] [--rows ROW,...] [--shots]   (build/bin/bench-latency)
 
 Runs the game program (build/bin/quorvane) under Xvfb (its own server when DISPLAY is unset) through the screens'
 hooks of tests/screens/on_screen.py (--control, --trace) and --frame-times, taps with xdotool through the window's
@@ -58,6 +58,8 @@ DISPLAY = "1024x600"
 TIPS = "Show tips for new players during this game?"
 # The animation clock's step: every frame advances the screens' animations by this many milliseconds.
 FRAME_TICK_MS = 20
+# Pictures of the keypad after its digits (--shots).
+SHOTS = False
 # Frames a row may take beyond its animation.
 SLACK_FRAMES = 3
 # The scale pop of a screen's show: to 1.2 in 0.15 s, then back in 0.15 s (two animation blocks, one after the
@@ -413,6 +415,8 @@ def person_turn(game, rows, taps):
             typed += digit
             view = steady_outlet(game, "PinPad", f"m_pDigitButton{digit}")
             rows.add("keypad: digit", tap(game, view, f"text PinPad m_pDisplayLabel ${int(typed):,}"))
+        if SHOTS:
+            print(f"shot of the keypad after {typed}: {game.shot()}", flush=True)
         game.click(steady_outlet(game, "PinPad", "m_pCancelButton"), [])
         game.wait_for("Trade", absent=("PinPad",))
         game.post("ui", 10246)  # the trade's back key: it asks whether the offer is withdrawn
@@ -426,9 +430,12 @@ def main():
     parser.add_argument("--taps", type=int, default=3)
     parser.add_argument("--keep", help="a folder for the logs, frame times and dumps (default: a temporary one)")
     parser.add_argument("--rows", default="", help="the rows to measure, by name, separated by commas")
+    parser.add_argument("--shots", action="store_true", help="a picture of the keypad after its digits")
     # bench.sh hands every bench its Google Benchmark options: not this one's.
     args, _ = parser.parse_known_args()
     wanted = {r.strip() for r in args.rows.split(",") if r.strip()}
+    global SHOTS
+    SHOTS = args.shots
     rows = Rows(wanted)
     work = args.keep or tempfile.mkdtemp(prefix="bench-latency-")
     failures = []
