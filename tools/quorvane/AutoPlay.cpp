@@ -39,6 +39,7 @@
 #include "screens/UIManager.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tools/common/PngFile.h"
+#include "tools/quorvane/Control.h"
 #include "tools/quorvane/FrameTimes.h"
 #include "tools/quorvane/GameRecord.h"
 #include "uikit/foundation/dString.h"
@@ -176,20 +177,7 @@ void AppendDrawn(std::string& line, bool& any, UIView* view, float alpha) {
 }  // namespace
 
 bool AutoPlay::writePicture(const std::string& name) {
-    const int w = pellix::PxDeviceInfo::getScreenWidth(), h = pellix::PxDeviceInfo::getScreenHeight();
-    if (w <= 0 || h <= 0) return false;
-    std::vector<uint8_t> pixels(size_t(w) * h * 4), rows(pixels.size());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&rows[size_t(y) * w * 4], &pixels[size_t(h - 1 - y) * w * 4], size_t(w) * 4);
-    for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
-    const std::string path = m_options.shots + "/" + name;
-    if (!WritePng(path, unsigned(w), unsigned(h), rows)) {
-        std::fprintf(stderr, "quorvane: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    return SaveFrame(m_options.shots + "/" + name);
 }
 
 void AutoPlay::shootFlightsAndEffects(int turn) {
