@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/PairedMain.h"
 #include "bench/common/PictureFiles.h"
 #include "screens/frontend/MainMenu.h"
 #include "tests/screens/testing/ScreensHarness.h"
@@ -183,10 +184,5 @@ void PairedMenuLoads() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    PairedMenuLoads();
-    benchmark::Shutdown();
-    return 0;
+    return QvBench::RunThenPaired(argc, argv, PairedMenuLoads);
 }
