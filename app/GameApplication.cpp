@@ -543,6 +543,7 @@ void GameApplication::OnPointerDown(void*, unsigned pointerId, float x, float y)
     const int32_t tx = static_cast<int32_t>(x), ty = static_cast<int32_t>(y);
     mLastTouchX = tx;
     mLastTouchY = ty;
+    if (const auto& observer = Shell().pointerObserver) observer.fn(observer.context, 0, x, y, mPresentedFrames + 1);
     sendTouch(View(), TouchPhase::Began, tx, ty, tx, ty, TouchTime());
 }
 
@@ -575,6 +576,7 @@ void GameApplication::OnPointerUp(void*, unsigned pointerId, float x, float y) {
         tx = static_cast<int32_t>(mTouchDownX);
         ty = static_cast<int32_t>(mTouchDownY);
     }
+    if (const auto& observer = Shell().pointerObserver) observer.fn(observer.context, 2, x, y, mPresentedFrames + 1);
     sendTouch(View(), TouchPhase::Ended, tx, ty, mLastTouchX, mLastTouchY, TouchTime());
 }
 

@@ -30,6 +30,9 @@ struct ShellRecord {
     // Asked before each frame: false holds the frame back (nothing of the game runs, nothing is presented) while
     // the platform goes on delivering input; the program's scripted person waits so for his touches.
     using FrameGate = bool (*)(void* context);
+    // Sees every pointer down (kind 0) and up (kind 2) of the tracked pointer as the game takes it, with the
+    // number of the frame that takes it (the program's --frame-times).
+    using PointerObserver = void (*)(void* context, int kind, float x, float y, uint64_t frame);
     // Sees every loading step as it ends, with its duration (the program's --log-load).
     using LoadStepObserver = void (*)(void* context, int step, double milliseconds);
     // Told after loading where a frame's work stands: entering false before the game's part of each frame (the
@@ -63,6 +66,7 @@ struct ShellRecord {
     bool screensDrawn = true;
     Hook<FrameObserver> frameObserver;
     Hook<FrameGate> frameGate;
+    Hook<PointerObserver> pointerObserver;
     Hook<LoadStepObserver> loadObserver;
     Hook<ScreensScope> screensScope;
     Hook<GameHold> gameHold;
