@@ -17,6 +17,7 @@
 #include "screens/ingame/Pause.h"
 #include "screens/ingame/PinPad.h"
 #include "screens/ingame/TradeItems.h"
+#include "screens/vUILabel.h"
 #include "screens/vUILabelVariants.h"
 #include "tests/screens/ingame/OverlayFixture.h"
 #include "uikit/views/UIColor.h"
@@ -57,40 +58,68 @@ TEST_F(OverlayScreens, AFullQueueReleasesItsOldestBeforeStoringAndAnEmptyOnePeek
     texts[0]->release();
 }
 
-TEST_F(OverlayScreens, TenTextsInOneFrameQueueEightThatStart1Point2SecondsApartEachUp2Point4Seconds) {
-    auto* combat = Make<CombatText>("xibCombatText", "", 38);
-    for (int i = 0; i < 10; ++i) combat->processEventShowCombatText(S(("text " + std::to_string(i)).c_str()));
-    EXPECT_EQ(combat->queued(), 8);
-    std::vector<float> starts, ends;
-    bool busy[2] = {false, false};
-    int queued = combat->queued();
-    float t = 0;
-    for (int frame = 0; frame < 1000 && ends.size() < 8; ++frame, t += 0.02f) {
-        combat->update(0.02f);
-        if (combat->queued() < queued) starts.push_back(t);
-        queued = combat->queued();
-        Frame();
-        for (int s = 0; s < 2; ++s) {
-            if (busy[s] && !combat->slotBusy(s)) ends.push_back(t);
-            busy[s] = combat->slotBusy(s);
-        }
+// The shown texts' glyph boxes never meet: the labels' frames less the 8 points sizing adds above and below.
+bool TextsMeet(CombatText* combat) {
+    std::vector<CGRect> shown;
+    for (int s = 0; s < 2; ++s) {
+        vUILabel* label = combat->m_slots[s].m_label;
+        if (label && combat->slotBusy(s) && float(label->alpha) > 0.01f) shown.push_back(label->frame);
     }
-    // The animation blocks end on frames (0.02 s here), each step of a text's chain up to a few frames late.
-    constexpr float kSlack = 0.15f;
-    ASSERT_EQ(starts.size(), 8u);
-    ASSERT_EQ(ends.size(), 8u);
-    EXPECT_NEAR(starts[0], 0, 0.001);
-    for (size_t i = 1; i < 8; ++i) {
-        EXPECT_GE(starts[i] - starts[i - 1], 1.2f - 0.001f) << i;
-        EXPECT_LE(starts[i] - starts[i - 1], 1.2f + kSlack) << i;
-        // The second slot is free after 1.2 s; a third text waits for the first slot's fade-out.
-        if (i % 2 == 1) {
-            EXPECT_NEAR(starts[i] - starts[i - 1], 1.2f, 0.021f) << i;  // within a frame
+    if (shown.size() < 2) return false;
+    const CGRect &a = shown[0], &b = shown[1];
+    return a.origin.y + 8 < b.origin.y + b.size.height - 8 && b.origin.y + 8 < a.origin.y + a.size.height - 8;
+}
+
+TEST_F(OverlayScreens, TextsQueueEightStartAtLeast1Point2SecondsApartAndNeverMeet) {
+    struct Case {
+        int width, height;
+        std::string text;
+        int queued;
+    };
+    const std::string longText = "Player 1 receives Silverbirch Avenue from Player 3 and pays rent to the bank";
+    const Case cases[] = {{1024, 768, "text", 8}, {1024, 600, "text", 8}, {1024, 600, longText, 3}};
+    for (const Case& c : cases) {
+        SetScreen(c.width, c.height);
+        auto* combat = Make<CombatText>("xibCombatText", "", 38);
+        for (int i = 0; i < 10; ++i) combat->processEventShowCombatText(S((c.text + " " + std::to_string(i)).c_str()));
+        EXPECT_EQ(combat->queued(), 8);
+        std::vector<float> starts, ends;
+        bool busy[2] = {false, false}, met = false;
+        int queued = combat->queued();
+        float t = 0;
+        for (int frame = 0; frame < 2000 && int(ends.size()) < c.queued; ++frame, t += 0.02f) {
+            combat->update(0.02f);
+            if (combat->queued() < queued) {
+                starts.push_back(t);
+                // Only with the other slot free or fading out.
+                const auto& other = combat->m_slots[combat->m_nextSlot];
+                EXPECT_TRUE(!other.m_busy || other.m_shownFor >= CombatText::kFadeOutAt - 0.001f)
+                    << c.height << " " << t;
+            }
+            queued = combat->queued();
+            Frame();
+            met = met || TextsMeet(combat);
+            for (int s = 0; s < 2; ++s) {
+                if (busy[s] && !combat->slotBusy(s)) ends.push_back(t);
+                busy[s] = combat->slotBusy(s);
+            }
+        }
+        EXPECT_FALSE(met) << c.text << " at " << c.width << "x" << c.height;
+        // The animation blocks end on frames (0.02 s here), each step of a text's chain up to a few frames late.
+        constexpr float kSlack = 0.15f;
+        ASSERT_GE(starts.size(), size_t(c.queued));
+        ASSERT_EQ(ends.size(), size_t(c.queued));
+        EXPECT_NEAR(starts[0], 0, 0.001);
+        for (int i = 1; i < c.queued; ++i) EXPECT_GE(starts[i] - starts[i - 1], 1.2f - 0.001f) << i;
+        for (int i = 0; i < c.queued; ++i) EXPECT_NEAR(ends[i] - starts[i], 2.4, kSlack) << i;
+        if (c.text == "text") {
+            // A short text starts as the other fades out, so two are up at once.
+            for (int i = 1; i < c.queued; ++i) EXPECT_LT(starts[i], ends[i - 1]) << i;
         } else {
-            EXPECT_GE(starts[i], ends[i - 2] - 0.001f) << i;
+            // Texts of three lines wait for each other: one at a time.
+            for (int i = 1; i < c.queued; ++i) EXPECT_GE(starts[i], ends[i - 1] - 0.001f) << i;
         }
     }
-    for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(ends[i] - starts[i], 2.4, kSlack) << i;
 }
 
 TEST_F(OverlayScreens, ATextArrivingWithTheViewsUnloadedIsDroppedAndTheQueueGoesWithTheViews) {
