@@ -59,15 +59,18 @@ Options* xibOptions_1024x768_init_namespace::xibOptions_init_impl(Options* contr
     constexpr float kDidYouKnowY = 415;
 
     const Font rowFont{"Quorvane Sans", 21, 400};
+    // The captions reach left to the window's inner edge and the values are 10 wider than the design's: at 226
+    // and 170 the French and Spanish captions ("Volumen de los efectos") and values ran past their rows and into
+    // each other.
     const auto caption = [&rowFont](float y) {
-        return FrontEnd::NewLabel(CGRectMake(65, y, 226, 38), rowFont, "Quorvane Sans Medium",
+        return FrontEnd::NewLabel(CGRectMake(42, y, 249, 38), rowFont, "Quorvane Sans Medium",
                                   {.alignment = 2, .lineBreak = 3});
     };
     const auto value = [&rowFont](float x, float y) {
-        return FrontEnd::NewLabel(CGRectMake(x, y, 170, 38), rowFont, "Quorvane Sans Medium", {.lineBreak = 3});
+        return FrontEnd::NewLabel(CGRectMake(x, y, 180, 38), rowFont, "Quorvane Sans Medium", {.lineBreak = 3});
     };
     const auto rowButton = [controller](float x, float y, const char* picture) {
-        QuorvaneButton* button = NewButton<QuorvaneButton>(CGRectMake(x, y, 170, 38), AllStates(picture));
+        QuorvaneButton* button = NewButton<QuorvaneButton>(CGRectMake(x, y, 180, 38), AllStates(picture));
         Wire(button, controller, "action", UIControlEventTouchUpInside);
         return button;
     };
@@ -84,7 +87,7 @@ Options* xibOptions_1024x768_init_namespace::xibOptions_init_impl(Options* contr
     QV_OUTLET(controller, m_languageButton, languageButton);
     PopupList* languagePopup = popup(107, 70);
     QV_OUTLET(controller, m_languagePopup, languagePopup);
-    vUILabel* languageValue = FrontEnd::NewLabel(CGRectMake(309, 227, 170, 38), rowFont, "7 Quorvane Sans Medium", {},
+    vUILabel* languageValue = FrontEnd::NewLabel(CGRectMake(309, 227, 180, 38), rowFont, "7 Quorvane Sans Medium", {},
                                                  {.tag = 51, .contentMode = FrontEnd::kLabelContentMode});
     QV_OUTLET(controller, m_languageValueLabel, languageValue);
     vUILabel* effectCaption = caption(180);

@@ -163,12 +163,14 @@ HelpAndAbout* xibHelpAndAbout_1024x768_init_namespace::xibHelpAndAbout_init_impl
     Add(window, sideRight);
     Add(window, sideLeft);
     Add(window, cornerBottomLeft);
+    // The list under the title bar, which its top 19 points lie under: its topics scroll away under the bar as
+    // they do under the return dock, not over it.
+    Add(window, topics);
     Add(window, top);
     Add(window, cornerTopRight);
     Add(window, cornerTopLeft);
     Add(window, sheenStrip);
     Add(window, title);
-    Add(window, topics);
     Add(window, returnDock);
     Add(window, logo);
     Add(window, indicator);

@@ -28,8 +28,10 @@ vUILabel* Caption(int k) {
                               "Quorvane Sans Medium", {.colour = White(0), .alignment = 2});
 }
 
+// 23 wider than the cell, about its centre, for the longer captions ("Menu principale").
 vUILabel* DockCaption(int resizeToText) {
-    return NewLabel<vUILabel>(CGRectMake(0, 95, 127, 21), kLabels, {"Quorvane Sans", 16, 400}, "Quorvane Sans Medium",
+    return NewLabel<vUILabel>(CGRectMake(-11.5f, 95, 150, 21), kLabels, {"Quorvane Sans", 16, 400},
+                              "Quorvane Sans Medium",
                               {.colour = White(1), .alignment = 1, .resizeToText = resizeToText}, {.tag = 221});
 }
 

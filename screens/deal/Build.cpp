@@ -153,6 +153,17 @@ void Build::postLoad() {
     }
 }
 
+// The tip's centre: at 0.6 of the screen's height, or lower where that would put it over the window's dock (its
+// captions reach to y 292 of the window), as on a display 600 high.
+CGPoint Build::tipCentre(float W, float H) const {
+    float y = H * 0.6f;
+    if (m_pWindow && m_pTipPopup) {
+        const float dockBottom = CGRect(m_pWindow->frame).origin.y + kWindowDockBottom;
+        y = std::max(y, dockBottom + 8 + CGRect(m_pTipPopup->frame).size.height / 2);
+    }
+    return CGPointMake(W * 0.5f, y);
+}
+
 void Build::setRotatingComponents() {
     const float W = BuildScreenWidth(), H = BuildScreenHeight();
     const CGRect screen = CGRectMake(0, 0, W, H);
@@ -176,7 +187,7 @@ void Build::setRotatingComponents() {
         m_fRightArrowX = f.origin.x;
     }
     if (m_pTipPopup) {
-        m_pTipPopup->center = CGPointMake(W * 0.5f, H * 0.6f);
+        m_pTipPopup->center = tipCentre(W, H);
         m_pTipPopup->setText(getString(kTipText));
         m_pTipPopup->hidden = 1;
     }
@@ -477,7 +488,7 @@ void Build::changeOrientation(UIInterfaceOrientation orientation) {
         m_pWindow->frame = f;
         m_pWindow->transform = CGAffineTransformIdentity;
     }
-    if (m_pTipPopup) m_pTipPopup->center = CGPointMake(W * 0.5f, H * 0.6f);
+    if (m_pTipPopup) m_pTipPopup->center = tipCentre(W, H);
     UIView::removeAnimation(Kestrin::dString::stringWithCString("build_arrow_anim_in"));
     UIView::removeAnimation(Kestrin::dString::stringWithCString("build_arrow_anim_out"));
     setRotatingComponents();
