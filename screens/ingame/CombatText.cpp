@@ -68,8 +68,6 @@ void CombatText::showCombatText(Kestrin::dString* text) {
 
 void CombatText::update(float dt) {
     if (!m_viewsLoaded) return;
-    for (CombatTextLabel& slot : m_slots)
-        if (slot.m_busy) slot.m_shownFor += dt;
     m_cooldown -= dt;
     if (m_cooldown < 0) {
         m_cooldown = 0;
@@ -87,9 +85,12 @@ bool CombatText::roomFor(Kestrin::dString* text) {
     const CombatTextLabel& other = m_slots[(m_nextSlot + 1) % 2];
     if (!other.m_busy) return true;
     // While the other text rises or pauses, this one would rise into it.
-    if (other.m_shownFor < kFadeOutAt) return false;
+    if (other.shownFor() < kFadeOutAt) return false;
     vUILabel* label = m_slots[m_nextSlot & 1].m_label;
     if (!label || !other.m_label || !text) return true;
+    // Measured on the free slot's label, which stays out of sight until its text starts: a label not used yet
+    // keeps the layout's opacity and drew the waiting text over the shown one.
+    label->alpha = 0;
     placeAtStart(label, text);
     // The labels' frames less the 8 points above and below the text that sizing to it adds.
     const CGRect a = label->frame, b = other.m_label->frame;
@@ -127,7 +128,7 @@ void CombatText::doShowCombatText(Kestrin::dString* text) {
     UIView::commitAnimations();
 
     slot.m_busy = true;
-    slot.m_shownFor = 0;
+    slot.m_startedAt = ticks;
     m_nextSlot = uint8_t((s + 1) % 2);
     m_cooldown = kCooldown;
 }

@@ -12,6 +12,7 @@
 
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"
+#include "uikit/views/UIView.h"
 
 namespace Kestrin {
 class dNumber;
@@ -58,7 +59,10 @@ public:
         vUILabel* m_label = nullptr;  // the outlet, while loaded
         bool m_busy = false;
         Kestrin::dNumber* m_context = nullptr;  // the running sequence's context, one reference
-        float m_shownFor = 0;                   // seconds since the slot's text started
+        // When the slot's text started, on the view animations' clock (UIView's ticks): the game's time step
+        // may run ahead of the animations (a fixed or sped-up frame step), and the text's place follows them.
+        float m_startedAt = 0;
+        float shownFor() const { return ticks - m_startedAt; }
     };
 
     CombatText() = default;

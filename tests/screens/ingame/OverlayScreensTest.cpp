@@ -9,6 +9,7 @@
 #include "game/events/UIEventRecords.h"
 #include "screens/FlyInView.h"
 #include "screens/QuorvaneButton.h"
+#include "screens/WindowFit.h"
 #include "screens/ingame/AnimatedTextDisplay.h"
 #include "screens/ingame/CardView.h"
 #include "screens/ingame/CombatText.h"
@@ -58,12 +59,14 @@ TEST_F(OverlayScreens, AFullQueueReleasesItsOldestBeforeStoringAndAnEmptyOnePeek
     texts[0]->release();
 }
 
-// The shown texts' glyph boxes never meet: the labels' frames less the 8 points sizing adds above and below.
+// The shown texts' glyph boxes never meet: the labels' frames less the 8 points sizing adds above and below. A
+// label counts when it draws a text, whether or not its slot is in use.
 bool TextsMeet(CombatText* combat) {
     std::vector<CGRect> shown;
     for (int s = 0; s < 2; ++s) {
         vUILabel* label = combat->m_slots[s].m_label;
-        if (label && combat->slotBusy(s) && float(label->alpha) > 0.01f) shown.push_back(label->frame);
+        Kestrin::dString* text = label ? static_cast<Kestrin::dString*>(label->text) : nullptr;
+        if (label && float(label->alpha) > 0.01f && text && text->length() > 0) shown.push_back(label->frame);
     }
     if (shown.size() < 2) return false;
     const CGRect &a = shown[0], &b = shown[1];
@@ -93,7 +96,7 @@ TEST_F(OverlayScreens, TextsQueueEightStartAtLeast1Point2SecondsApartAndNeverMee
                 starts.push_back(t);
                 // Only with the other slot free or fading out.
                 const auto& other = combat->m_slots[combat->m_nextSlot];
-                EXPECT_TRUE(!other.m_busy || other.m_shownFor >= CombatText::kFadeOutAt - 0.001f)
+                EXPECT_TRUE(!other.m_busy || other.shownFor() >= CombatText::kFadeOutAt - 0.001f)
                     << c.height << " " << t;
             }
             queued = combat->queued();
@@ -120,6 +123,51 @@ TEST_F(OverlayScreens, TextsQueueEightStartAtLeast1Point2SecondsApartAndNeverMee
             for (int i = 1; i < c.queued; ++i) EXPECT_GE(starts[i], ends[i - 1] - 0.001f) << i;
         }
     }
+}
+
+// A floating text draws every glyph it lays out, the descenders of its last line too, on one line or several.
+TEST_F(OverlayScreens, AFloatingTextKeepsItsDescenders) {
+    for (const char* text : {"Quarry Hill pays rent",
+                             "Player 2 pays Player 4 rent for Quarry Hill, Juniper Gardens, "
+                             "Kingfisher Terrace and Mayfly Quay, giving up everything"}) {
+        for (const auto& [w, h] : {std::pair{1024, 600}, {600, 1024}}) {
+            SCOPED_TRACE(std::to_string(w) + " " + text);
+            SetScreen(w, h);
+            auto* combat = Make<CombatText>("xibCombatText", "", 38);
+            combat->processEventShowCombatText(S(text));
+            combat->update(0.02f);
+            Frame();
+            vUILabel* label = nullptr;
+            for (int s = 0; s < 2; ++s)
+                if (combat->slotBusy(s)) label = combat->m_slots[s].m_label;
+            ASSERT_NE(label, nullptr);
+            label->_Render(1.0f);
+            const vUILabel::TextExtent e = label->textExtent();
+            ASSERT_GT(e.laidOut.size.height, 0);
+            EXPECT_EQ(std::vector<float>({e.drawn.origin.y, e.drawn.size.height}),
+                      std::vector<float>({e.laidOut.origin.y, e.laidOut.size.height}));
+            EXPECT_EQ(e.drawn.size.width, e.laidOut.size.width);
+        }
+    }
+}
+
+// The game's time step may run ahead of the view animations (the game program's fixed frame step of 0.05 s, a sped
+// up game) while the texts move with the animations: a short and a long text in turn still never meet.
+TEST_F(OverlayScreens, TextsNeverMeetWhenTheGameStepRunsAheadOfTheAnimations) {
+    SetScreen(1024, 600);
+    auto* combat = Make<CombatText>("xibCombatText", "", 38);
+    const std::string longText =
+        "Player 2 pays Player 4 rent for Quarry Hill, Juniper Gardens, Kingfisher Terrace and Mayfly Quay";
+    for (int i = 0; i < 6; ++i) combat->processEventShowCombatText(S(i % 2 ? longText.c_str() : "Crown's turn."));
+    bool met = false;
+    for (int frame = 0; frame < 1500 && !met && (combat->queued() > 0 || combat->slotBusy(0) || combat->slotBusy(1));
+         ++frame) {
+        combat->update(0.05f);
+        Frame();  // the animations' 0.02 s
+        met = TextsMeet(combat);
+    }
+    EXPECT_FALSE(met);
+    EXPECT_EQ(combat->queued(), 0);
 }
 
 TEST_F(OverlayScreens, ATextArrivingWithTheViewsUnloadedIsDroppedAndTheQueueGoesWithTheViews) {
@@ -384,6 +432,20 @@ TEST_F(MoneyKeypad, ThePadIsCentredAndTheTutorialFindsItsKeys) {
     EXPECT_NE(Text(pad->m_pCancelLabel), "Cancel");
     EXPECT_NE(Text(pad->m_pAcceptLabel), "Offer Trade");
     EXPECT_FLOAT_EQ(pad->getNumberButtonPosition(12).x, 0);
+}
+
+// 618 high with its dock and captions: on a display 600 high all of it still shows.
+TEST_F(MoneyKeypad, OnADisplay600HighThePadShowsWhole) {
+    SetScreen(1024, 600);
+    PinPad* pad = Pad();
+    UIView* panel = pad->m_pPanelView;
+    const CGRect content = WindowFit::ContentOf(panel), f = panel->frame;
+    const float k = CGAffineTransform(panel->transform).d;
+    const float top = f.origin.y + f.size.height / 2 + k * (content.origin.y - f.size.height / 2);
+    const float bottom = top + k * content.size.height;
+    EXPECT_GE(top, 0);
+    EXPECT_LE(bottom, 600);
+    EXPECT_GE(content.origin.y + content.size.height, CGRect(pad->m_pAcceptLabel->superview()->frame).origin.y + 120);
 }
 
 // --- the card ---
