@@ -16,7 +16,6 @@
 #include "game/controller/GameController.h"
 #include "screens/UIManager.h"
 #include "screens/headless/HeadlessScreenManager.h"
-#include "screens/standin/StandInScreen.h"
 
 namespace Qel {
 namespace QuorvaneZerirad {
@@ -50,8 +49,7 @@ bool CompositionRoot::createController() {
 bool CompositionRoot::createScreens(QuorvaneEAGLView* rootView) {
     if (!mayRun(Step::Screens)) return false;
     if (m_screenKind == ScreenKind::Drawing) {
-        // The screens not built yet answer through their stand-ins; the manager makes the root view controller.
-        StandInScreen::registerMissing();
+        // The manager makes the root view controller.
         m_uiManager = UIManager::instantiate(rootView, m_controller.get());
         m_controllerServices = std::make_unique<ScreenControllerServices>(m_controller.get());
         m_uiManager->setControllerServices(m_controllerServices.get());
@@ -104,7 +102,7 @@ bool CompositionRoot::createScene(pellix::PxSceneGraph* graph) {
     if (graph) {
         m_sceneLayer = std::make_unique<SceneManager>(graph);
         m_realBoard = std::make_unique<BoardManager>();
-        if (m_controller) m_sceneLayer->setGameController(m_controller.get());
+        if (m_controller) m_sceneLayer->setController(m_controller.get());
     } else {
         m_scene = std::make_unique<HeadlessSceneManager>();
         m_board = std::make_unique<HeadlessBoardManager>();

@@ -66,13 +66,12 @@ namespace {
 
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Log(const char* format, ...) {
-    std::printf("%s: ", GameApplication::kModuleName);
+    char text[512];
     va_list arguments;
     va_start(arguments, format);
-    std::vprintf(format, arguments);
+    std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    Qel::Log::Note("%s: %s", GameApplication::kModuleName, text);
 }
 
 void LogError(const char* text) {

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/CompositionRoot.h"
@@ -279,7 +280,10 @@ void QuorvaneEAGLView::processTouches() {
             continue;
         }
         const bool taken = pellix::PxViewStack::offerTouch(type, args, result);
-        if (taken && type == pellix::TouchEnded && m_pGameController) m_pGameController->onTouch(result);
+        // A layer that took an end on an object of its own names it; the scene layer reports its taps on squares
+        // to the controller itself.
+        if (taken && type == pellix::TouchEnded && result != GameController::TouchNothing && m_pGameController)
+            m_pGameController->onTouch(result);
     }
 }
 
@@ -383,12 +387,12 @@ void QuorvaneEAGLView::runLoadStep(int step) {
         case -2: {
             // The board's scene layer draws the scene; without a composition root the shell's own stand-in does.
             if (m_root && m_root->createScene(m_pSceneGraph) && m_root->getSceneLayer()) {
-                m_root->getSceneLayer()->setGameController(m_pGameController);
+                m_root->getSceneLayer()->setController(m_pGameController);
                 m_pSceneManager = m_root->getSceneLayer();
                 m_bOwnsSceneLayer = false;
             } else {
                 auto* layer = new SceneLayer(m_pSceneGraph);
-                layer->setGameController(m_pGameController);
+                layer->setController(m_pGameController);
                 m_pSceneManager = layer;
                 m_bOwnsSceneLayer = true;
             }
@@ -491,7 +495,14 @@ void QuorvaneEAGLView::loadFirstRuleSet() {
     content->getRuleSets(rules.data());
     const unsigned long id = rules[0] ? rules[0]->m_id : 0;
     if (m_pGameController) {
-        m_pGameController->loadRuleSet(id);
+        // A pack that is refused leaves no rules to play by: the same answer as no pack at all, before anything
+        // (a saved game among them) is touched. Why it was refused is the line before.
+        if (!m_pGameController->loadRuleSet(id)) {
+            const std::string what = (rules[0] ? rules[0]->m_folder : std::string("?")) +
+                                     "/pack.bin: the rules pack was refused: the game cannot start";
+            fail(what.c_str());
+            return;
+        }
         m_pGameController->setSelectedRuleSet(id);
     }
 }

@@ -1,7 +1,7 @@
 #include "app/SceneLayer.h"
 
 #include "engine/world/PxSceneGraph.h"
-#include "game/controller/GameController.h"
+#include "game/controller/IControllerListener.h"
 
 namespace Qel {
 namespace QuorvaneZerirad {

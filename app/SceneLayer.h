@@ -8,7 +8,7 @@
 
 #include "engine/render/PxLayer.h"
 
-class GameController;
+class IControllerListener;
 
 namespace pellix {
 class PxSceneGraph;
@@ -23,7 +23,7 @@ public:
     explicit SceneLayer(pellix::PxSceneGraph* graph);
     ~SceneLayer() override = default;
 
-    void setGameController(GameController* controller) { m_controller = controller; }
+    void setController(IControllerListener* controller) { m_controller = controller; }
 
     bool touchBegan(int32_t& result, const pellix::PxTouchArgs& args) override;
     bool touchMoved(int32_t& result, const pellix::PxTouchArgs& args) override;
@@ -34,7 +34,7 @@ public:
 
 private:
     pellix::PxSceneGraph* m_graph;
-    GameController* m_controller = nullptr;
+    IControllerListener* m_controller = nullptr;
 };
 
 }  // namespace QuorvaneZerirad

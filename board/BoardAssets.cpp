@@ -32,9 +32,10 @@
 #include "engine/world/PxMaterialProperty.h"
 #include "engine/world/PxMesh.h"
 #include "engine/world/PxSceneGraph.h"
-#include "game/controller/GameController.h"
+#include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
 #include "game/rules/Game.h"
+#include "runtime/trace/Log.h"
 
 using namespace pellix;
 
@@ -122,8 +123,11 @@ Px3DFile* BoardManager::askModel(const char* path) {
     return file;
 }
 
-PxTexture* BoardManager::askTexture(const char* path) {
+PxTexture* BoardManager::askTexture(const char* path, bool optional) {
     PxTexture* texture = PxG2DUtil::loadTexture(path, *PxG2DUtil::getDefaultTextureState());
+    // A refused picture has said why; one the pack lacks is named here.
+    if (!texture && !optional && !PxG2DUtil::hasTextureFile(path))
+        Qel::Log::Error("%s.pvr: no such texture file", path);
     if (m_recorder) {
         char pvr[600], png[600];
         std::snprintf(pvr, sizeof pvr, "%s.pvr", path);
@@ -177,10 +181,18 @@ namespace {
 // are optional content), turned from the authoring axes into the game's.
 template <class Camera>
 Camera* makeAnimatedCamera(const std::string& model, const char* object) {
-    if (!PxFileManager::getInstance()->doesFileExist((model + ".pxs").c_str())) return nullptr;
+    // Optional, but a pack is meant to have every flight: one that is missing is told, the game goes on without it.
+    if (!PxFileManager::getInstance()->doesFileExist((model + ".pxs").c_str())) {
+        Qel::Log::Error("%s.pxs: no such camera flight; the game goes on without it", model.c_str());
+        return nullptr;
+    }
     const char* names[1] = {model.c_str()};
     auto* camera = new Camera(1, names, object, 30);
     if (!camera->getCamera()) {
+        // A file that loaded without the camera has not said so.
+        if (PxG3DUtil::loadModel(model.c_str()))
+            Qel::Log::Error("%s.pxs: the file holds no camera %s; the game goes on without that flight", model.c_str(),
+                            object);
         delete camera;
         return nullptr;
     }
@@ -191,7 +203,7 @@ Camera* makeAnimatedCamera(const std::string& model, const char* object) {
 
 void BoardManager::createAnimatedCameras(const char* rulesFolder, bool tabletop) {
     const ContentManager::Content_Environment* env =
-        (m_content && m_game) ? m_content->getEnvironment(m_game->getCurrentLevel()) : nullptr;
+        (m_content && m_controller) ? m_content->getEnvironment(game().getCurrentLevel()) : nullptr;
     if (!env) return;
     const std::string rules = std::string(rulesFolder) + "/models/";
     const std::string level = env->m_folder + "/models/";
@@ -308,7 +320,7 @@ void BoardManager::loadBoard(unsigned long ruleSet) {
         m_shadowTextures[i] = askTexture(path);
     }
 
-    const bool tabletop = m_game && m_game->getTabletopMode();
+    const bool tabletop = m_controller && game().getTabletopMode();
     PxCamera* overview = addCameraFromRoot(m_boardRoot, tabletop ? "CameraTabletop" : "CameraOverhead");
     if (overview) {
         m_overviewCamera = new PxCameraController(overview);
@@ -373,7 +385,13 @@ Px3DFile* BoardManager::loadLevelByID(unsigned long environment) {
     std::snprintf(path, sizeof path, "%s/textures/", folder);
     PxMesh::setEnvTextureFolder(path);
     std::snprintf(path, sizeof path, "%s/models/%s", folder, env->m_model.c_str());
-    Px3DFile* level = askModel(path);
+    // The model is the one the environment's pack names.
+    const std::string pack = env->m_folder + "/pack.bin";
+    Px3DFile* level = nullptr;
+    {
+        Qel::Log::FileScope scope(pack.c_str());
+        level = askModel(path);
+    }
     std::snprintf(path, sizeof path, "%s/textures/diffuse_cubemap", folder);
     m_diffuseIrradiance = askTexture(path);
     std::snprintf(path, sizeof path, "%s/textures/specular_cubemap", folder);
@@ -392,7 +410,7 @@ void BoardManager::applyLightMaps(unsigned long environment) {
         char path[256];
         std::snprintf(path, sizeof path, "%s/textures/%s%s", env->m_folder.c_str(), c->getName() ? c->getName() : "",
                       "lightingmap");
-        PxSmartPointer<PxTexture> map(askTexture(path));
+        PxSmartPointer<PxTexture> map(askTexture(path, true));
         if (!map) continue;
         PxSmartPointer<PxMaterial> material(onePassMaterial(
             PxMaterial::MERGE_APPLY_TO_PASSES,
@@ -504,7 +522,7 @@ void BoardManager::cacheModelReferences() {
     if (programmable()) {
         std::snprintf(name, sizeof name, "%s/textures/%s", folder, "dice_normalmap");
         m_diceNormalMap = askTexture(name);
-        m_diceOptionInUse = static_cast<int32_t>(GameController::getOptions().m_uiDice);
+        m_diceOptionInUse = static_cast<int32_t>(m_controller ? m_controller->getDiceLook() : 0);
         if (m_diceOptionInUse < 1)
             std::snprintf(name, sizeof name, "dice");
         else

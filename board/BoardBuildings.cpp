@@ -13,7 +13,7 @@
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxMaterial.h"
 #include "engine/world/PxSceneGraph.h"
-#include "game/controller/GameController.h"
+#include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
 #include "game/events/EventHandler.h"
 #include "game/rules/Game.h"
@@ -32,7 +32,7 @@ constexpr float kBuildingInset = 0.66f;
 int BoardManager::housesPerHotel() const {
     // The slots are five per square: a rule (or a saved game) asking for more houses than four would index past
     // them, and none would leave no house slot at all.
-    const int n = m_game ? m_game->getNumberOfHousesForHotel() : 4;
+    const int n = m_controller ? game().getNumberOfHousesForHotel() : 4;
     return std::clamp(n, 1, kBuildingSlots - 1);
 }
 
@@ -44,7 +44,7 @@ Building* BoardManager::getBuilding(short square, int slot) const {
 void BoardManager::createBuildingSlots() {
     for (short s = 0; s < kSquares; ++s) {
         m_buildings[s].reset();
-        if (m_game && m_game->getPropertyHouseCost(s) > 0)
+        if (m_controller && game().getPropertyHouseCost(s) > 0)
             m_buildings[s] = std::make_unique<Building[]>(kBuildingSlots);
     }
 }
@@ -136,9 +136,9 @@ void BoardManager::buildHouses(short square) {
 }
 
 void BoardManager::buildDemoBuildings(short square) {
-    if (!m_game || !getBuilding(square, 0)) return;
-    const int h = m_game->getPropertyHouses(square);
-    const int to = m_game->getHousesBeingBuiltTo(square);
+    if (!m_controller || !getBuilding(square, 0)) return;
+    const int h = game().getPropertyHouses(square);
+    const int to = game().getHousesBeingBuiltTo(square);
     const int n = housesPerHotel();
     for (int i = 0; i <= n; ++i) {
         Building& b = m_buildings[square][i];
@@ -195,15 +195,15 @@ void BoardManager::processBuildingChanges(long square) {
 }
 
 void BoardManager::processBuilding(Building& b, float dt) {
-    if (b.m_sSquare < 0 || !m_game) return;
+    if (b.m_sSquare < 0 || !m_controller) return;
     Building* slots = m_buildings[b.m_sSquare].get();
     if (!slots) return;
-    const int h = m_game->getPropertyHouses(b.m_sSquare);
+    const int h = game().getPropertyHouses(b.m_sSquare);
     const int n = housesPerHotel();
     const int index = b.m_cIndex;
     switch (b.m_cState) {
         case Building::BuildingHidden:
-            if (h > index && (b.m_bHotel || h + m_game->getHousesBeingBuilt(b.m_sSquare) <= n))
+            if (h > index && (b.m_bHotel || h + game().getHousesBeingBuilt(b.m_sSquare) <= n))
                 setBuildingState(b, Building::BuildingStanding);
             break;
         case Building::BuildingStanding:
@@ -283,42 +283,42 @@ void BoardManager::setBuildingState(Building& b, int state) {
 }
 
 bool BoardManager::housesBeingBuilt(short group) const {
-    if (!m_game) return false;
-    const int16_t first = m_game->getFirstPropertyofGroup(group);
+    if (!m_controller) return false;
+    const int16_t first = game().getFirstPropertyofGroup(group);
     if (first < 0) return false;
     int16_t s = first;
     do {
-        if (m_game->getHousesBeingBuilt(s) != 0) return true;
-        s = m_game->findNextPropertyOfGroup(group, s);
+        if (game().getHousesBeingBuilt(s) != 0) return true;
+        s = game().findNextPropertyOfGroup(group, s);
     } while (s >= 0 && s != first);
     return false;
 }
 
 void BoardManager::backUpBuildings(short group, bool) {
-    if (!m_game) return;
-    const int16_t start = m_game->findNextPropertyOfGroup(group, 0);
+    if (!m_controller) return;
+    const int16_t start = game().findNextPropertyOfGroup(group, 0);
     if (start < 0) return;
     int16_t s = start;
     do {
-        m_buildingLevels[s] = static_cast<int8_t>(m_game->getPropertyHouses(s));
-        s = m_game->findNextPropertyOfGroup(group, s);
+        m_buildingLevels[s] = static_cast<int8_t>(game().getPropertyHouses(s));
+        s = game().findNextPropertyOfGroup(group, s);
     } while (s >= 0 && s != start);
 }
 
 void BoardManager::restoreBuildingsFromBackUp(short group) {
-    if (!m_game) return;
-    const int16_t first = m_game->getFirstPropertyofGroup(group);
+    if (!m_controller) return;
+    const int16_t first = game().getFirstPropertyofGroup(group);
     if (first < 0) return;
     int16_t s = first;
     do {
         buildDemoBuildings(s);
-        s = m_game->findNextPropertyOfGroup(group, s);
+        s = game().findNextPropertyOfGroup(group, s);
     } while (s >= 0 && s != first);
 }
 
 void BoardManager::updateActiveBuildingCounts() {
     for (short s = 0; s < kSquares; ++s)
-        m_buildingLevels[s] = static_cast<int8_t>(m_game ? std::max<int16_t>(m_game->getPropertyHouses(s), 0) : 0);
+        m_buildingLevels[s] = static_cast<int8_t>(m_controller ? std::max<int16_t>(game().getPropertyHouses(s), 0) : 0);
 }
 
 void BoardManager::updateBuildings(float dt) {

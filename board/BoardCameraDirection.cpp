@@ -17,8 +17,8 @@
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraTransition.h"
 #include "engine/world/PxSceneGraph.h"
-#include "game/controller/GameController.h"
 #include "game/controller/GameState.h"
+#include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
@@ -84,14 +84,14 @@ BoardManager::ManageStyle BoardManager::modifyManageAnimParams(int view, bool ta
 }
 
 void BoardManager::rotateCameraToPlayerOrientation(PxCamera* camera, bool turnFlag) {
-    if (!camera || !m_game || !m_game->getTabletopMode()) return;
-    const Player* p = m_game->getCurrentPlayer();
+    if (!camera || !m_controller || !game().getTabletopMode()) return;
+    const Player* p = game().getCurrentPlayer();
     const float a = seatRadians(p ? static_cast<int>(p->getScreenOrientation()) : 0);
     camera->setPostOrientation(turnFlag ? a : -a);
 }
 
 void BoardManager::rotateCameraToCurrentOrientation(PxCamera* camera, bool turnFlag) {
-    if (!camera || !m_game || !m_game->getTabletopMode()) return;
+    if (!camera || !m_controller || !game().getTabletopMode()) return;
     IScreenManager* screens = m_controller ? m_controller->getScreens() : nullptr;
     const float a = seatRadians(screens ? screens->getCurrentOrientation() : 0);
     camera->setPostOrientation(turnFlag ? a : -a);
@@ -114,7 +114,7 @@ void BoardManager::tableTopDiceTransition(PxCamera* camera, const PxCameraTransi
 }
 
 void BoardManager::rotateCameraToOverviewOrientation(PxCamera* camera) {
-    if (!camera || !m_game || !m_game->getTabletopMode()) return;
+    if (!camera || !m_controller || !game().getTabletopMode()) return;
     camera->setPostOrientation(0);
 }
 
@@ -144,7 +144,7 @@ bool BoardManager::lookAtCurrentPlayer(float seconds) {
         }
         fromIntro = true;
     }
-    if (fromIntro && m_game && m_game->getTabletopMode()) {
+    if (fromIntro && m_controller && game().getTabletopMode()) {
         rotateCameraToOverviewOrientation(overview);
         m_sceneLayer->setPrimaryCamera(m_overviewCamera, false, 0, PxCameraTransition::transitionAngle, nullptr);
         m_overviewCamera->update(10);
@@ -159,9 +159,9 @@ bool BoardManager::lookAtCurrentPlayer(float seconds) {
     }
     if (!fromIntro && current && current == m_activeManageCamera) {
         bool turnFlag = false;
-        const Player* p = m_game ? m_game->getCurrentPlayer() : nullptr;
+        const Player* p = m_controller ? game().getCurrentPlayer() : nullptr;
         const ManageStyle style =
-            modifyManageAnimParams(m_manageViewIndex, m_game && m_game->getTabletopMode(),
+            modifyManageAnimParams(m_manageViewIndex, m_controller && game().getTabletopMode(),
                                    p ? static_cast<int>(p->getScreenOrientation()) : 0, seconds, turnFlag);
         rotateCameraToPlayerOrientation(m_activeManageCamera->getCamera(), turnFlag);
         rotateCameraToOverviewOrientation(overview);
@@ -213,9 +213,9 @@ bool BoardManager::lookAtCurrentToken(float seconds) {
 }
 
 bool BoardManager::showTokenFollowCamera(float seconds) {
-    if (!m_sceneLayer || !m_game) return true;
+    if (!m_sceneLayer || !m_controller) return true;
     PxCameraController* camera = nullptr;
-    if (m_game->getTabletopMode()) {
+    if (game().getTabletopMode()) {
         if (m_followCameraTT.isAnimating()) return false;
         rotateCameraToOverviewOrientation(m_followCameraTT.getCamera());
         camera = &m_followCameraTT;
@@ -266,7 +266,7 @@ void BoardManager::startCinematicCam(signed char path) {
         m_sceneLayer->setPrimaryCamera(m_goToJailCamera, false, 0, PxCameraTransition::transitionAngle, nullptr);
         return;
     }
-    if (!m_sceneLayer || !m_game || path == CinematicGoToJail) {
+    if (!m_sceneLayer || !m_controller || path == CinematicGoToJail) {
         // Without the flight in the pack its end is reported as the headless board does.
         m_later.startCinematicCam(path);
         return;
@@ -290,9 +290,9 @@ void BoardManager::startCinematicCam(signed char path) {
         case CinematicWinner:
         case CinematicCurrentPlayer:
             if (path == CinematicWinner)
-                m_cinematicCamera.setPath(1, primary, zero, tokenAt(m_game->getWinnerID()));
+                m_cinematicCamera.setPath(1, primary, zero, tokenAt(game().getWinnerID()));
             else
-                m_cinematicCamera.setPath(2, primary, tokenAt(m_game->getCurrentPlayerID()), zero);
+                m_cinematicCamera.setPath(2, primary, tokenAt(game().getCurrentPlayerID()), zero);
             m_cinematicCamera.setInitialView();
             rotateCameraToPlayerOrientation(m_cinematicCamera.getCamera(), false);
             m_sceneLayer->setPrimaryCamera(&m_cinematicCamera, true, 0.5f, PxCameraTransition::transitionAngle,
@@ -306,17 +306,17 @@ void BoardManager::startCinematicCam(signed char path) {
 }
 
 bool BoardManager::lookAtPropertyGroup(short square, float seconds) {
-    if (!m_game) return false;
+    if (!m_controller) return false;
     if (!m_sceneLayer || !m_manageCameraVert || !m_manageCameraHoriz) {
         // Without the manage flights in the pack only the view's number is known.
-        if (manageViewOfSquare(*m_game, square) < 0) return false;
+        if (manageViewOfSquare(game(), square) < 0) return false;
         return m_later.lookAtPropertyGroup(square, seconds);
     }
     PxCameraController* primary = m_sceneLayer->getPrimaryCameraController();
     if (primary && primary->isAnimating()) return false;
-    const int view = manageViewOfSquare(*m_game, square);
+    const int view = manageViewOfSquare(game(), square);
     if (view < 0) return false;
-    const bool tabletop = m_game->getTabletopMode();
+    const bool tabletop = game().getTabletopMode();
     int32_t o = PxDeviceInfo::getOrientation();
     if (tabletop) {
         IScreenManager* screens = m_controller ? m_controller->getScreens() : nullptr;
@@ -331,7 +331,7 @@ bool BoardManager::lookAtPropertyGroup(short square, float seconds) {
     ManageStyle style = ManageStyle::SplineAngle;
     PxCameraController* current = sceneCamera();
     if (current == m_overviewCamera) {
-        const Player* p = m_game->getCurrentPlayer();
+        const Player* p = game().getCurrentPlayer();
         style = modifyManageAnimParams(view, tabletop, p ? static_cast<int>(p->getScreenOrientation()) : 0, duration,
                                        turnFlag);
     } else if (current && current == m_resumeCamera && !m_resumeCamera->isPlaying() &&

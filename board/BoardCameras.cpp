@@ -7,7 +7,7 @@
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraTransition.h"
 #include "engine/world/PxGraphObject.h"
-#include "game/controller/GameController.h"
+#include "game/events/EventHandler.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
 
@@ -24,6 +24,11 @@ void settle(PxCamera* camera) {
 
 void setProjection(PxCamera* camera) {
     if (camera) camera->setProjectionParams(camera->getFOV(), kNear, kFar);
+}
+
+// The board's controller runs a game the cameras can look at.
+bool hasGame(const BoardManager* board) {
+    return board && board->getController();
 }
 }  // namespace
 
@@ -47,13 +52,13 @@ TokenFollowCamera::TokenFollowCamera(PxCamera*) {
 }
 
 const Token* TokenFollowCamera::currentToken() const {
-    if (!m_pBoardManager || !m_pGame) return nullptr;
-    return m_pBoardManager->getDrawnToken(m_pGame->getCurrentPlayerID());
+    if (!hasGame(m_pBoardManager)) return nullptr;
+    return m_pBoardManager->getDrawnToken(m_pBoardManager->game().getCurrentPlayerID());
 }
 
 void TokenFollowCamera::setInitialView() {
     m_camData.m_vTarget.set(0, 0, 0);
-    if (m_pBoardManager && m_pGame) {
+    if (hasGame(m_pBoardManager)) {
         float x = 0, z = 0;
         m_pBoardManager->getLaneCoords(0, 0, x, z);
         m_camData.m_vTarget.set(x, 0, z);
@@ -83,8 +88,10 @@ void TokenFollowCamera::chooseFollowType() {
         case FollowSide: {
             m_camData.m_fDistance = kSideDistance;
             m_camData.m_fPitch = kSidePitch;
-            m_camData.m_fHeading = sideHeadingOfSquare(
-                m_pBoardManager && m_pGame ? m_pBoardManager->getTileOfPlayer(m_pGame->getCurrentPlayerID()) : 10);
+            m_camData.m_fHeading =
+                sideHeadingOfSquare(hasGame(m_pBoardManager)
+                                        ? m_pBoardManager->getTileOfPlayer(m_pBoardManager->game().getCurrentPlayerID())
+                                        : 10);
             m_camData.m_vTarget = m_pToken ? m_pToken->getPosition() : PxVector3(0, 0, 0);
             m_camData.m_vTarget.y += 3;
             set(m_camData);
@@ -93,7 +100,7 @@ void TokenFollowCamera::chooseFollowType() {
             break;
         }
         case FollowFromCentre:
-            if (!m_pBoardManager || !m_pGame) break;
+            if (!hasGame(m_pBoardManager)) break;
             placeFromCentre(m_pToken ? m_pToken->getPosition() : PxVector3(0, -5, 0));
             if (PxCamera* c = getCamera()) c->update(0, PxGraphObject::UPDATE_ALL);
             break;
@@ -103,7 +110,7 @@ void TokenFollowCamera::chooseFollowType() {
 }
 
 void TokenFollowCamera::update(float seconds) {
-    if (!m_pBoardManager || !m_pGame) return;
+    if (!hasGame(m_pBoardManager)) return;
     if (isTransitioning()) {
         PxCameraController::update(seconds);
         return;
@@ -180,8 +187,8 @@ TokenFollowCameraTT::TokenFollowCameraTT() {
 }
 
 void TokenFollowCameraTT::update(float seconds) {
-    if (!m_pBoardManager || !m_pGame) return;
-    const Token* t = m_pBoardManager->getDrawnToken(m_pGame->getCurrentPlayerID());
+    if (!hasGame(m_pBoardManager)) return;
+    const Token* t = m_pBoardManager->getDrawnToken(m_pBoardManager->game().getCurrentPlayerID());
     if (!t) return;
     if (PxCamera* c = getCamera()) {
         const PxVector3& at = t->getPosition();
@@ -243,8 +250,7 @@ void CinematicCamera::setPath(signed char path, PxCameraController*, const PxVec
         const float turn[5][2] = {{-kPi / 2, 0}, {kPi, 1.5f}, {kPi / 2, 1.5f}, {0, 1.5f}, {-kPi / 2, 1.5f}};
         for (const auto& w : turn) AddWayPoint(b.x, b.y, b.z, w[0], kPitch, kDistance, w[1]);
     } else if (path == 2) {
-        Game* game = m_pBoardManager ? m_pBoardManager->getGame() : nullptr;
-        const Player* p = game ? game->getCurrentPlayer() : nullptr;
+        const Player* p = hasGame(m_pBoardManager) ? m_pBoardManager->game().getCurrentPlayer() : nullptr;
         const int square = p ? p->getPosition() : -1;
         const float heading = square >= 0 && square <= 9     ? -2.3561945f
                               : square >= 20 && square <= 29 ? 0.7853982f
@@ -264,17 +270,17 @@ void CinematicCamera::update(float seconds) {
         PxCameraController::update(seconds);
         return;
     }
-    Game* game = m_pBoardManager ? m_pBoardManager->getGame() : nullptr;
-    if (m_pBoardManager && game) {
+    if (hasGame(m_pBoardManager)) {
         if (m_iPath == 2 && m_iWayPoint == 2)
-            m_pBoardManager->startLoseAnimForPlayerID(game->getCurrentPlayerID());
+            m_pBoardManager->startLoseAnimForPlayerID(m_pBoardManager->game().getCurrentPlayerID());
         else if (m_iPath == 1 && m_iWayPoint == 0)
-            m_pBoardManager->startWinAnimForPlayerID(game->getWinnerID());
+            m_pBoardManager->startWinAnimForPlayerID(m_pBoardManager->game().getWinnerID());
     }
     if (m_iWayPoint >= m_iWayPointCount) {
         m_bPlaying = 0;
         m_iWayPoint = 0;
-        if (m_iPath == 1 && m_pGameController) m_pGameController->enqueueEvent(kEventWinnerShotOver, 0);
+        EventHandler* reports = m_pBoardManager ? m_pBoardManager->getEventListener() : nullptr;
+        if (m_iPath == 1 && reports) reports->enqueueEvent(kEventWinnerShotOver, 0);
         PxCameraController::update(seconds);
         return;
     }

@@ -12,10 +12,9 @@
 #include <cstdint>
 
 #include "engine/world/PxCameraController.h"
+#include "game/events/ControllerEvents.h"
 
 class BoardManager;
-class Game;
-class GameController;
 class Token;
 
 class TokenFollowCamera final : public pellix::PxCameraController {
@@ -30,8 +29,8 @@ public:
     // The camera argument is not used: the controller drives a camera of its own, placed as set up later.
     explicit TokenFollowCamera(pellix::PxCamera* ignored);
 
+    // The board whose tokens it follows, for the current player of the board's game.
     void setBoard(BoardManager* board) { m_pBoardManager = board; }
-    void setGame(Game* game) { m_pGame = game; }
     void setInitialView();
     void chooseFollowType();
     void update(float seconds) override;
@@ -58,7 +57,6 @@ private:
     const Token* currentToken() const;
 
     BoardManager* m_pBoardManager = nullptr;
-    Game* m_pGame = nullptr;
     const Token* m_pToken = nullptr;
     // The heading of the side the token stood on last: none until the first side choice.
     float m_fSideHeading = 0;
@@ -71,25 +69,23 @@ public:
     static constexpr float kHeight = 25.0f;
     TokenFollowCameraTT();
     void setBoard(BoardManager* board) { m_pBoardManager = board; }
-    void setGame(Game* game) { m_pGame = game; }
     void update(float seconds) override;
 
 private:
     BoardManager* m_pBoardManager = nullptr;
-    Game* m_pGame = nullptr;
 };
 
 class CinematicCamera final : public pellix::PxCameraController {
 public:
     static constexpr int kMaxWayPoints = 20;
-    static constexpr uint32_t kEventWinnerShotOver = 10299;
+    static constexpr uint32_t kEventWinnerShotOver = ControllerEvents::kEventCinematicDone;
     struct WayPoint {
         float x, y, z, heading, pitch, distance, time;
     };
 
     CinematicCamera();
     explicit CinematicCamera(pellix::PxCamera* ignored);
-    void setGame(GameController* controller) { m_pGameController = controller; }
+    // The board whose game it shows; the end of the winner's shot is reported to the board's queue.
     void setBoard(BoardManager* board) { m_pBoardManager = board; }
     void setInitialView();
     // False when 20 are stored or a path plays.
@@ -118,7 +114,6 @@ private:
     int16_t m_iWayPointCount = 0;
     uint8_t m_bPlaying = 0;
     int16_t m_iPath = 0;
-    GameController* m_pGameController = nullptr;
     BoardManager* m_pBoardManager = nullptr;
 };
 

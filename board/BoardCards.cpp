@@ -17,7 +17,7 @@
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxSceneGraph.h"
-#include "game/controller/GameController.h"
+#include "game/controller/IControllerListener.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
 
@@ -184,10 +184,10 @@ void BoardManager::dealCards() {
         m_redealCards = true;
         return;
     }
-    if (!m_game) return;
+    if (!m_controller) return;
     for (short card = 0; card < kCards; ++card) {
-        int16_t owner = card < kSquares ? m_game->getPropertyOwner(card)
-                                        : m_game->getPropertyOwner(static_cast<int16_t>(-(card - kSquares) - 1));
+        int16_t owner = card < kSquares ? game().getPropertyOwner(card)
+                                        : game().getPropertyOwner(static_cast<int16_t>(-(card - kSquares) - 1));
         if (owner < 0) owner = -1;
         moveCard(card, owner, false, 0.5f, 0);
     }
@@ -302,7 +302,7 @@ bool BoardManager::moneyStacksOff() const {
 }
 
 bool BoardManager::tabletop() const {
-    return m_game && m_game->getTabletopMode();
+    return m_controller && game().getTabletopMode();
 }
 
 PxGraphObject* BoardManager::moneyNode(const char* name, int player) const {
@@ -324,11 +324,11 @@ void BoardManager::setPlayerMoneyStackShadowVisible(int player, bool visible) {
 }
 
 void BoardManager::setupMoneyStacksForNewGame() {
-    if (moneyStacksOff() || !m_game) return;
-    const float start = static_cast<float>(m_game->getStartingMoney());
+    if (moneyStacksOff() || !m_controller) return;
+    const float start = static_cast<float>(game().getStartingMoney());
     for (int p = 0; p < kMaxPlayers; ++p) {
-        const Player* player = m_game->getPlayer(static_cast<int16_t>(p));
-        if (p >= m_game->getNumberOfPlayersLeft() || !player) {
+        const Player* player = game().getPlayer(static_cast<int16_t>(p));
+        if (p >= game().getNumberOfPlayersLeft() || !player) {
             for (int s = 0; s < 3; ++s) setPlayerMoneyStackVisible(static_cast<MoneyStack>(s), p, false);
             setPlayerMoneyStackShadowVisible(p, false);
         } else {

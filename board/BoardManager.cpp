@@ -19,10 +19,10 @@
 #include "engine/world/PxLightingState.h"
 #include "engine/world/PxMaterial.h"
 #include "engine/world/PxSceneGraph.h"
-#include "game/controller/GameController.h"
+#include "game/controller/IControllerListener.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 using namespace pellix;
 
@@ -72,33 +72,29 @@ PxGraphObject* BoardManager::sceneRoot() const {
     return s ? s->getRoot() : nullptr;
 }
 
-void BoardManager::init(GameController* controller, Game* game, ISceneManager* sceneLayer, void* data) {
+void BoardManager::init(IControllerListener* controller, ISceneManager* sceneLayer) {
     m_controller = controller;
-    m_game = game;
     // The real board only runs with the real scene layer; anything else leaves it without a scene.
     m_sceneLayer = dynamic_cast<SceneManager*>(sceneLayer);
     if (m_sceneLayer) m_sceneLayer->setBoard(this);
-    m_data = data;
     m_content = ContentManager::getInstance();
-    m_later.init(controller, game, sceneLayer, data);
+    m_later.init(controller, sceneLayer);
     m_dice.init(controller);
     m_followCamera.setBoard(this);
-    m_followCamera.setGame(game);
     m_followCameraTT.setBoard(this);
-    m_followCameraTT.setGame(game);
     m_cinematicCamera.setBoard(this);
-    m_cinematicCamera.setGame(controller);
     if (PxGraphObject* root = sceneRoot())
         if (PxLightingState* lighting = root->getLocalLightingState(true)) lighting->setLightingEnable(0, 1);
 }
 
 void BoardManager::detach() {
     m_controller = nullptr;
-    m_game = nullptr;
-    m_followCamera.setGame(nullptr);
-    m_followCameraTT.setGame(nullptr);
-    m_cinematicCamera.setGame(nullptr);
+    m_events = nullptr;
     m_later.detach();
+}
+
+const Game& BoardManager::game() const {
+    return m_controller->game();
 }
 
 unsigned long BoardManager::loadRuleSet(unsigned short, const char* data, unsigned long length) {
@@ -144,8 +140,8 @@ void BoardManager::startGame() {
     setStampState(StampIdle);
 
     m_levelLoaded = false;
-    if (m_game && root) {
-        const unsigned long level = m_game->getCurrentLevel();
+    if (m_controller && root) {
+        const unsigned long level = game().getCurrentLevel();
         if (Px3DFile* file = loadLevelByID(level)) {
             PxSmartPointer<Px3DFile> hold(file);
             PxG3DUtil::buildFromScene(root, file);

@@ -30,7 +30,7 @@ class Building;
 class JailBars;
 class ContentManager;
 class Game;
-class GameController;
+class IControllerListener;
 class ManageCamera;
 class SceneManager;
 class Token;
@@ -73,10 +73,17 @@ public:
     // --- IBoardManager: lifecycle
     void setGameState(int32_t state) override;
     int32_t getGameState() const { return m_gameState; }
-    void init(GameController* controller, Game* game, ISceneManager* scene, void* data) override;
+    void init(IControllerListener* controller, ISceneManager* scene) override;
     void detach() override;
-    void setEventListener(EventHandler* listener) override { m_later.setEventListener(listener); }
-    void setPassGoCB(PassGoCB callback, void* data) override;
+    void setEventListener(EventHandler* listener) override {
+        m_events = listener;
+        m_later.setEventListener(listener);
+    }
+    // The controller the board reports to, and the queue its cameras report to; null before init and after detach.
+    IControllerListener* getController() const { return m_controller; }
+    EventHandler* getEventListener() const { return m_events; }
+    // The game the controller runs, read-only; only while a controller is attached.
+    const Game& game() const;
     // The board block of a rule pack: five little-endian floats; 20, or 0 (nothing stored) when fewer bytes are
     // left.
     unsigned long loadRuleSet(unsigned short version, const char* data, unsigned long length) override;
@@ -176,6 +183,7 @@ public:
     // The flights and manage cameras of the loaded board; any may be null (the content is optional).
     pellix::PxAnimatedCamera* getIntroCamera() const { return m_introCamera; }
     pellix::PxAnimatedCamera* getGoToJailCamera() const { return m_goToJailCamera; }
+    pellix::PxAnimatedCamera* getResumeCamera() const { return m_resumeCamera; }
     ManageCamera* getManageCamera(bool vertical) const { return vertical ? m_manageCameraVert : m_manageCameraHoriz; }
     ManageCamera* getManageCam() const { return m_activeManageCamera; }
     pellix::PxSpline* getEaseCurve() const { return m_easeCurve.get(); }
@@ -341,7 +349,6 @@ public:
     // The winner's and a loser's token animations, started by the cinematic camera on its way.
     void startWinAnimForPlayerID(short player);
     void startLoseAnimForPlayerID(short player);
-    Game* getGame() const { return m_game; }
     // The token highlights show while the overview camera is the scene's.
     bool shouldShowTokenHighlights() const;
     // The lane point, on the board's surface, of the square the moving (current) player is heading for; false
@@ -369,9 +376,10 @@ public:
 
     void setAssetRecorder(AssetRecorder recorder) { m_recorder = std::move(recorder); }
     // Loads a model, a texture or a base shader program by path, recording the request (the tokens load theirs
-    // through these too).
+    // through these too). A refused or missing file is logged by its path, except a texture that is only looked
+    // for (optional: the light maps, which few meshes have).
     pellix::Px3DFile* askModel(const char* path);
-    pellix::PxTexture* askTexture(const char* path);
+    pellix::PxTexture* askTexture(const char* path, bool optional = false);
     pellix::PxShaderProgram* askProgram(int index);
 
     // Read back (tests, tools).
@@ -423,11 +431,10 @@ private:
     bool moneyStacksOff() const;
     pellix::PxGraphObject* moneyNode(const char* name, int player) const;
 
-    GameController* m_controller = nullptr;
-    Game* m_game = nullptr;
+    IControllerListener* m_controller = nullptr;
+    EventHandler* m_events = nullptr;
     SceneManager* m_sceneLayer = nullptr;
     ContentManager* m_content = nullptr;
-    void* m_data = nullptr;
     int32_t m_gameState = -1;
     pellix::PxRectF m_tileRects[kSquares];
     pellix::PxGraphObject* m_boardRoot = nullptr;
@@ -533,6 +540,4 @@ private:
         pellix::PxVector3 stepStart{0, 0, 0};
         int16_t player = 0, destination = 0, next = 0, from = 0;
     } m_walk;
-    PassGoCB m_passGoCB = nullptr;
-    void* m_passGoData = nullptr;
 };

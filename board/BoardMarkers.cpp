@@ -18,7 +18,7 @@
 #include "engine/world/PxMaterial.h"
 #include "engine/world/PxMaterialProperty.h"
 #include "engine/world/PxParticleSystem.h"
-#include "game/controller/GameController.h"
+#include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
@@ -100,21 +100,21 @@ void BoardManager::unloadPropMortTex() {
 }
 
 bool BoardManager::groupHasOneOwner(short square) const {
-    const int16_t owner = m_game->getPropertyOwner(square);
-    const int16_t group = m_game->getPropertyGroupID(square);
-    for (int16_t s = m_game->findNextPropertyOfGroup(group, square); s >= 0 && s != square;
-         s = m_game->findNextPropertyOfGroup(group, s))
-        if (m_game->getPropertyOwner(s) != owner) return false;
+    const int16_t owner = game().getPropertyOwner(square);
+    const int16_t group = game().getPropertyGroupID(square);
+    for (int16_t s = game().findNextPropertyOfGroup(group, square); s >= 0 && s != square;
+         s = game().findNextPropertyOfGroup(group, s))
+        if (game().getPropertyOwner(s) != owner) return false;
     return true;
 }
 
 void BoardManager::setPropertyOwners() {
     m_later.setPropertyOwners();
-    if (!m_game) return;
+    if (!m_controller) return;
     for (short s = 0; s < kSquares; ++s) {
         PxGraphObject* marker = m_markerNodes[s];
         if (!marker) continue;
-        const int16_t owner = m_game->getPropertyOwner(s);
+        const int16_t owner = game().getPropertyOwner(s);
         if (owner < 0 || owner >= kMaxPlayers) {
             marker->enable(0);
             continue;
@@ -126,12 +126,12 @@ void BoardManager::setPropertyOwners() {
             marker->enable(1);
         }
         if (s != m_mortgageChangeSquare && m_mortgageNodes[s])
-            m_mortgageNodes[s]->enable(m_game->isPropertyMortgaged(s) ? 1 : 0);
+            m_mortgageNodes[s]->enable(game().isPropertyMortgaged(s) ? 1 : 0);
     }
     for (int16_t g = 1; g <= 10; ++g) {
-        const int16_t first = m_game->getFirstPropertyofGroup(g);
+        const int16_t first = game().getFirstPropertyofGroup(g);
         if (first < 0) continue;
-        const int16_t owner = m_game->getPropertyOwner(first);
+        const int16_t owner = game().getPropertyOwner(first);
         if (owner < 0 || owner >= kMaxPlayers || !groupHasOneOwner(first)) continue;
         int16_t s = first;
         do {
@@ -142,14 +142,14 @@ void BoardManager::setPropertyOwners() {
                 marker->pushModifierMaterial(m_depthWriteOffMaterial);
                 marker->pushModifierMaterial(m_completeGroupMaterial);
             }
-            s = m_game->findNextPropertyOfGroup(g, s);
+            s = game().findNextPropertyOfGroup(g, s);
         } while (s >= 0 && s != first);
     }
 }
 
 void BoardManager::setPropertyOwner(short square) {
-    if (!m_game || square < 0 || square >= kSquares) return;
-    const int16_t owner = m_game->getPropertyOwner(square);
+    if (!m_controller || square < 0 || square >= kSquares) return;
+    const int16_t owner = game().getPropertyOwner(square);
     PxGraphObject* marker = m_markerNodes[square];
     if (owner < 0 || owner >= kMaxPlayers || !marker) return;
     marker->enable(1);
@@ -167,7 +167,7 @@ void BoardManager::setMortgagedProperty(short square, short player, PropertyStat
         m_mortgageChangeSquare = -1;
         return;
     }
-    const Player* p = m_game ? m_game->getPlayer(player) : nullptr;
+    const Player* p = m_controller ? game().getPlayer(player) : nullptr;
     if (!p || !p->isHuman()) return;
     m_mortgageChangeSquare = square;
     PxGraphObject* mortgage = m_mortgageNodes[square];
@@ -192,7 +192,7 @@ void BoardManager::setPropertyHighlight(int square, unsigned char style) {
 void BoardManager::highlightPropGroup(int group) {
     m_later.highlightPropGroup(group);
     for (short s = 0; s < kSquares; ++s) {
-        const bool inGroup = m_game && m_game->getPropertyGroupID(s) == group;
+        const bool inGroup = m_controller && game().getPropertyGroupID(s) == group;
         const bool utility = (group == 3 || group == 6) && (s == 12 || s == 28);
         setPropertyHighlight(s, inGroup || utility ? 2 : 1);
     }
@@ -201,11 +201,11 @@ void BoardManager::highlightPropGroup(int group) {
 
 void BoardManager::checkPropQuorvane(short square) {
     m_later.checkPropQuorvane(square);
-    if (!m_game || square < 0 || square >= kSquares) return;
-    const int16_t group = m_game->getPropertyGroupID(square);
+    if (!m_controller || square < 0 || square >= kSquares) return;
+    const int16_t group = game().getPropertyGroupID(square);
     if (group < 0 || group > 15) return;
     const uint16_t bit = static_cast<uint16_t>(1u << group);
-    const int16_t owner = m_game->getPropertyOwner(square);
+    const int16_t owner = game().getPropertyOwner(square);
     if (owner < 0) {
         m_completeGroupMask &= static_cast<uint16_t>(~bit);
         return;
@@ -223,7 +223,7 @@ void BoardManager::clearPropQuorvane() {
 
 void BoardManager::propChangedOwners(short square) {
     m_later.propChangedOwners(square);
-    if (!m_game || square < 0 || square >= kSquares || m_game->getPropertyOwner(square) < 0) return;
+    if (!m_controller || square < 0 || square >= kSquares || game().getPropertyOwner(square) < 0) return;
     m_changedOwnerMask[square / 8] = static_cast<uint8_t>(m_changedOwnerMask[square / 8] | (1u << (square % 8)));
 }
 
@@ -261,9 +261,9 @@ PxRunningParticleEffect* BoardManager::startSquareEffect(uint32_t key, short squ
 
 void BoardManager::spawnMarkerParticle(short square) {
     m_later.spawnMarkerParticle(square);
-    if (!m_game || square < 0 || square >= kSquares) return;
+    if (!m_controller || square < 0 || square >= kSquares) return;
     // The tint is the owner's: a square without one gets no effect.
-    const int16_t owner = m_game->getPropertyOwner(square);
+    const int16_t owner = game().getPropertyOwner(square);
     if (owner < 0 || owner >= kMaxPlayers) return;
     if (PxRunningParticleEffect* e = startSquareEffect(kEffectMarker, square)) {
         e->m_uiFlags |= PxRunningParticleEffect::EffectFlagTinted;
@@ -271,11 +271,11 @@ void BoardManager::spawnMarkerParticle(short square) {
                    static_cast<uint8_t>(m_aTokenHiliColors[owner][1] * 255),
                    static_cast<uint8_t>(m_aTokenHiliColors[owner][2] * 255));
     }
-    if (m_controller) GameController::playSFX(m_controller, kSoundMarker, 0);
+    if (m_controller) m_controller->playBoardSound(kSoundMarker);
 }
 
 void BoardManager::spawnQuorvaneParticle(short square) {
-    if (!m_game || square < 0 || square >= kSquares) return;
+    if (!m_controller || square < 0 || square >= kSquares) return;
     startSquareEffect(kEffectCompleteGroup, square);
     spawnMarkerParticle(square);
 }
@@ -295,10 +295,10 @@ void BoardManager::sendViewCamera(short square) {
 }
 
 void BoardManager::updateMortgageMarkers() {
-    if (!m_game) return;
+    if (!m_controller) return;
     for (short s = 0; s < kSquares; ++s)
         if (m_mortgageNodes[s] && s != m_mortgageChangeSquare)
-            m_mortgageNodes[s]->enable(m_game->isPropertyMortgaged(s) ? 1 : 0);
+            m_mortgageNodes[s]->enable(game().isPropertyMortgaged(s) ? 1 : 0);
 }
 
 void BoardManager::setStampState(StampState state) {
@@ -330,12 +330,12 @@ void BoardManager::setStampState(StampState state) {
 void BoardManager::processStamp(float dt) {
     switch (m_stampState) {
         case StampIdle:
-            if (m_mortgageChangeSquare >= 0 && m_game) {
+            if (m_mortgageChangeSquare >= 0 && m_controller) {
                 IScreenManager* screens = m_controller ? m_controller->getScreens() : nullptr;
                 if (!screens || !screens->isDialogVisible(1)) {
-                    if (m_game->isPropertyMortgaged(m_mortgageChangeSquare) && m_stampNode) {
+                    if (game().isPropertyMortgaged(m_mortgageChangeSquare) && m_stampNode) {
                         setStampState(StampDown);
-                    } else if (m_game->isPropertyMortgaged(m_mortgageChangeSquare)) {
+                    } else if (game().isPropertyMortgaged(m_mortgageChangeSquare)) {
                         // A board without the stamp shows the mortgage at once.
                         if (PxGraphObject* mortgage = m_mortgageNodes[m_mortgageChangeSquare]) mortgage->enable(1);
                         m_mortgageChangeSquare = -1;
@@ -430,11 +430,11 @@ void BoardManager::processPropertyView(float dt) {
             }
             m_propertyViewState = 2;
             m_propertyViewTimer = 0;
-            if (m_game) {
-                const int16_t group = m_game->getPropertyGroupID(done);
+            if (m_controller) {
+                const int16_t group = game().getPropertyGroupID(done);
                 bool groupPending = false;
                 for (short s = 0; s < kSquares; ++s)
-                    if (s != done && m_game->getPropertyGroupID(s) == group && hasChangedOwner(s)) groupPending = true;
+                    if (s != done && game().getPropertyGroupID(s) == group && hasChangedOwner(s)) groupPending = true;
                 if (group >= 0 && group < 16 && (m_completeGroupMask >> group & 1u) && !groupPending) {
                     m_propertyViewState = 4;
                     m_groupViewGroup = group;
@@ -455,13 +455,13 @@ void BoardManager::startGroupView(int16_t group) {
     m_groupViewSquare = -1;
     m_groupViewPhase = 1;
     m_groupViewTimer = 0;
-    const int16_t first = m_game ? m_game->getFirstPropertyofGroup(group) : -1;
+    const int16_t first = m_controller ? game().getFirstPropertyofGroup(group) : -1;
     if (group == 9 || group == 10) m_groupViewSquare = first;
     sendViewCamera(first);
 }
 
 void BoardManager::processQuorvaneView(float dt) {
-    if (m_completeGroupMask == 0 || !viewsRunIn(m_gameState) || !m_game) return;
+    if (m_completeGroupMask == 0 || !viewsRunIn(m_gameState) || !m_controller) return;
     switch (m_groupViewPhase) {
         case 0: {
             if (isAnimating() || !m_groupViewsAllowed) return;
@@ -480,15 +480,15 @@ void BoardManager::processQuorvaneView(float dt) {
         }
         case 1:
             if (isPropertyCamAnimating()) break;
-            if (m_controller) GameController::playSFX(m_controller, kSoundCompleteGroup, 0);
+            if (m_controller) m_controller->playBoardSound(kSoundCompleteGroup);
             if (m_groupViewSquare >= 0) {
                 spawnQuorvaneParticle(m_groupViewSquare);
             } else {
-                const int16_t first = m_game->getFirstPropertyofGroup(m_groupViewGroup);
+                const int16_t first = game().getFirstPropertyofGroup(m_groupViewGroup);
                 int16_t s = first;
                 do {
                     spawnQuorvaneParticle(s);
-                    s = m_game->findNextPropertyOfGroup(m_groupViewGroup, s);
+                    s = game().findNextPropertyOfGroup(m_groupViewGroup, s);
                 } while (s >= 0 && s != first);
             }
             m_groupViewPhase = 2;
@@ -497,9 +497,9 @@ void BoardManager::processQuorvaneView(float dt) {
         case 2: {
             if (m_groupViewTimer < 2.25f) break;
             const int16_t group = m_groupViewGroup;
-            const int16_t first = m_game->getFirstPropertyofGroup(group);
+            const int16_t first = game().getFirstPropertyofGroup(group);
             if (group == 9 || group == 10) {
-                m_groupViewSquare = m_game->findNextPropertyOfGroup(group, m_groupViewSquare);
+                m_groupViewSquare = game().findNextPropertyOfGroup(group, m_groupViewSquare);
                 if (m_groupViewSquare >= 0 && m_groupViewSquare != first) {
                     m_groupViewPhase = 1;
                     m_groupViewTimer = 0;

@@ -112,8 +112,8 @@ void BoardManager::getSquareCoords(short square, float& x, float& z) const {
 }
 
 void BoardManager::getLaneCoords(short player, short square, float& x, float& z) const {
-    if (!m_game || square < 0 || square >= kSquares) return;
-    const int players = m_game->getNumberOfPlayers();
+    if (!m_controller || square < 0 || square >= kSquares) return;
+    const int players = game().getNumberOfPlayers();
     if (players <= 0) return;
     float cx = 0, cz = 0;
     getSquareCoords(square, cx, cz);
@@ -173,9 +173,9 @@ short BoardManager::getNearestProperty(int32_t sx, int32_t sy, bool propertiesOn
 
 short BoardManager::getTileOfPlayer(short player) const {
     // Tokens stand on their lane point until they walk; their square is the token's.
-    if (!m_game || player < 0 || player >= m_game->getNumberOfPlayers()) return -1;
+    if (!m_controller || player < 0 || player >= game().getNumberOfPlayers()) return -1;
     float x = 0, z = 0;
-    getLaneCoords(player, m_game->getPlayer(player)->getPosition(), x, z);
+    getLaneCoords(player, game().getPlayer(player)->getPosition(), x, z);
     return getTileAt(x, z);
 }
 

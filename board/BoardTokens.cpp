@@ -3,18 +3,24 @@
 // A token walks from square to square (board/BoardTurn.cpp); placed anew, it stands on its player's square.
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "app/content/ContentManager.h"
+#include "app/util/Utils.h"
 #include "board/BoardManager.h"
 #include "board/JailBars.h"
 #include "board/SceneManager.h"
 #include "board/Token.h"
+#include "engine/render/PxG2DUtil.h"
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxGraphObject.h"
+#include "engine/world/PxLightManager.h"
+#include "engine/world/PxLightingState.h"
+#include "engine/world/PxParticleSystem.h"
 #include "engine/world/PxSceneGraph.h"
-#include "game/controller/GameController.h"
 #include "game/controller/GameState.h"
+#include "game/controller/IControllerListener.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
 #include "runtime/trace/Log.h"
@@ -22,13 +28,32 @@
 using namespace pellix;
 
 namespace {
-// The players' colours, as their markers show them.
-constexpr float kPlayerColours[kMaxPlayers][3] = {
-    {220 / 255.0f, 40 / 255.0f, 40 / 255.0f},
-    {240 / 255.0f, 220 / 255.0f, 30 / 255.0f},
-    {200 / 255.0f, 40 / 255.0f, 200 / 255.0f},
-    {40 / 255.0f, 90 / 255.0f, 220 / 255.0f},
+
+// The catalogue's effects go into the shared particle system; the listings' sprite sheets are loaded once each.
+class SharedParticleSink final : public ContentManager::ParticleEffectSink {
+public:
+    explicit SharedParticleSink(PxParticleSystem* system) : m_system(system) {}
+    long resetEffects() override {
+        if (!m_system) return 0;
+        m_system->resetSystem();
+        // The table is rebuilt: no slot keeps an effect of the last game.
+        m_system->initEffectTable(ContentManager::kMaxParticleEffects);
+        return ContentManager::kMaxParticleEffects;
+    }
+    bool loadEffect(long slot, uint32_t id, const unsigned char* data, unsigned long size,
+                    const char* spriteSheet) override {
+        if (!m_system) return false;
+        PxSmartPointer<PxSprite>& sheet = m_sheets[spriteSheet];
+        if (!sheet) sheet = PxG2DUtil::loadSprite(spriteSheet, 0, *PxG2DUtil::getDefaultTextureState());
+        if (!sheet) Qel::Log::Error("board: the particle sprite sheet %s cannot be loaded", spriteSheet);
+        return m_system->loadEffect(slot, id, data, size, sheet);
+    }
+
+private:
+    PxParticleSystem* m_system;
+    std::map<std::string, PxSmartPointer<PxSprite>> m_sheets;
 };
+
 }  // namespace
 
 IToken* BoardManager::getToken(short player) const {
@@ -45,14 +70,16 @@ void BoardManager::deleteTokens() {
 
 void BoardManager::createTokens() {
     deleteTokens();
-    if (!m_game || !m_content) return;
+    if (!m_controller || !m_content) return;
     PxGraphObject* root = sceneRoot();
     if (!root) return;
     PxGraphObject* parent = PxGraphObject::findByName(root, "lightgrouptokens");
     if (!parent) parent = root;
-    const int16_t players = std::min<int16_t>(m_game->getNumberOfPlayers(), kMaxPlayers);
+    // The packs the players' tokens come from queue the particle effects their animations start.
+    m_content->initParticleEffectList();
+    const int16_t players = std::min<int16_t>(game().getNumberOfPlayers(), kMaxPlayers);
     uint32_t wanted[kMaxPlayers] = {}, repaired[kMaxPlayers] = {};
-    for (int16_t i = 0; i < players; ++i) wanted[i] = static_cast<uint32_t>(m_game->getPlayer(i)->getPieceID());
+    for (int16_t i = 0; i < players; ++i) wanted[i] = static_cast<uint32_t>(game().getPlayer(i)->getPieceID());
     // Packs the catalogue lacks (a game saved with other content) become installed ones no other player holds.
     m_content->adjustTokensFromActualTokens(wanted, repaired, static_cast<unsigned long>(players), 0);
     for (int16_t i = 0; i < players; ++i) {
@@ -70,18 +97,27 @@ void BoardManager::createTokens() {
                                              m_sceneLayer);
         delete[] data;
         if (!token->isValid()) continue;  // the reader said why
-        const float* c = kPlayerColours[i];
-        token->setHiliColor(PxColor(c[0], c[1], c[2], 1));
+        // The highlight ring wears the seat's colour, as the player's box and owner markers do.
+        const float* c = m_aTokenHiliColors[i];
+        token->setHiliColor(PxColor(c[0], c[1], c[2], c[3]));
         // A token is built hidden; the board shows it on its player's square.
         const HeadlessToken* shown = m_later.getToken(i);
         token->setVisible(!shown || shown->isVisible());
         m_tokens[i] = std::move(token);
     }
+    // The tokens stand in the level's token lights.
+    if (PxLightManager* lights = PxLightManager::getInstance(); lights && parent != root) {
+        lights->setupLightStack(parent, 1);
+        if (PxLightingState* state = parent->getLocalLightingState(true)) state->setLightingEnable(1, 1);
+        lights->applyLights(parent, true, 1);
+    }
+    SharedParticleSink sink(Utils::getParticleSystem());
+    m_content->finalizeAndLoadParticleEffects(sink);
     placeTokens();
 }
 
 void BoardManager::placeTokens() {
-    if (!m_game) return;
+    if (!m_controller) return;
     for (int16_t i = 0; i < kMaxPlayers; ++i) {
         Token* t = m_tokens[i].get();
         const HeadlessToken* square = m_later.getToken(i);
@@ -99,7 +135,7 @@ void BoardManager::update(float dt) {
     updateDice(dt);
     m_later.update(dt);
     placeTokens();
-    const int16_t current = m_game ? m_game->getCurrentPlayerID() : -1;
+    const int16_t current = m_controller ? game().getCurrentPlayerID() : -1;
     const bool starting = m_controller && m_controller->getState() == StateStartNewGame;
     for (int16_t i = 0; i < kMaxPlayers; ++i)
         if (Token* t = m_tokens[i].get()) {
@@ -125,9 +161,9 @@ bool BoardManager::shouldShowTokenHighlights() const {
 }
 
 bool BoardManager::getAnimatingPlayerDestInter(PxVector3& out) const {
-    if (!m_game) return false;
-    const int16_t player = m_walk.moving ? m_walk.player : m_game->getCurrentPlayerID();
-    const Player* p = m_game->getPlayer(player);
+    if (!m_controller) return false;
+    const int16_t player = m_walk.moving ? m_walk.player : game().getCurrentPlayerID();
+    const Player* p = game().getPlayer(player);
     if (!p) return false;
     float x = 0, z = 0;
     getLaneCoords(player, m_walk.moving ? m_walk.next : p->getPosition(), x, z);

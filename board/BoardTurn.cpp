@@ -13,7 +13,7 @@
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxCameraTransition.h"
 #include "engine/world/PxSceneGraph.h"
-#include "game/controller/GameController.h"
+#include "game/controller/IControllerListener.h"
 #include "game/rules/Game.h"
 #include "game/rules/Player.h"
 #include "runtime/trace/Log.h"
@@ -26,7 +26,6 @@ constexpr float kDiceLeadIn = 1.5f;
 constexpr float kDiceZoomOut = 0.5f;
 constexpr float kDiceCameraHeight = 51.98f;  // 26 - 30 sin(-pi/3)
 constexpr float kStopPause = 1.0f;
-constexpr int32_t kMoneyReasonGo = 5;
 // The walking speed of the content's tokens, for a token whose own is unusable.
 constexpr float kDefaultTokenVelocity = 6.0f;
 
@@ -194,22 +193,14 @@ void BoardManager::updateDice(float dt) {
         ++m_physicsRolls;
         if (m_rollByTouch) Qel::Log::Note("dice: the roll by touch shows %d and %d", first, second);
         // The only way a roll's faces reach the rules.
-        if (m_game) m_game->finishDiceRoll(static_cast<int16_t>(first), static_cast<int16_t>(second), false);
+        if (m_controller) m_controller->diceSettled(static_cast<int16_t>(first), static_cast<int16_t>(second));
     }
 }
 
 // --- tokens ---
 
-void BoardManager::setPassGoCB(PassGoCB callback, void* data) {
-    m_passGoCB = callback;
-    m_passGoData = data;
-    m_later.setPassGoCB(callback, data);
-}
-
 void BoardManager::payForGo(short player) {
-    if (!m_game) return;
-    m_game->changeMoney(-1, player, m_game->getGoMoneyPaid(), kMoneyReasonGo);
-    if (m_passGoCB) m_passGoCB(m_passGoData, player);
+    if (m_controller) m_controller->tokenPassedGo(player);
 }
 
 PxCameraController* BoardManager::walkCamera() {
@@ -217,14 +208,14 @@ PxCameraController* BoardManager::walkCamera() {
 }
 
 void BoardManager::moveToken(short player) {
-    if (m_walk.moving || !m_game || !m_game->isPlayerValid(player)) return;
+    if (m_walk.moving || !m_controller || !game().isPlayerValid(player)) return;
     Token* t = getDrawnToken(player);
     if (!t) {
         // Without a drawn token the move is shown at once, as the headless board does.
         m_later.moveToken(player);
         return;
     }
-    const Player* p = m_game->getPlayer(player);
+    const Player* p = game().getPlayer(player);
     m_walk = Walk{};
     m_walk.moving = true;
     m_walk.player = player;
@@ -251,7 +242,7 @@ void BoardManager::queueTokenStop() {
 
 void BoardManager::updateTokenPosition(float dt) {
     Token* t = getDrawnToken(m_walk.player);
-    if (!t || !m_game) {
+    if (!t || !m_controller) {
         m_walk.moving = false;
         return;
     }
@@ -317,7 +308,7 @@ void BoardManager::updateTokenPosition(float dt) {
             t->setRotation(matrixOf(q));
         }
         if (!done) return;
-        if (m_walk.next == 0 && m_game->getPlayer(m_walk.player)->getPrevPosition() != 0 && !m_walk.goPaid) {
+        if (m_walk.next == 0 && game().getPlayer(m_walk.player)->getPrevPosition() != 0 && !m_walk.goPaid) {
             payForGo(m_walk.player);
             m_walk.goPaid = true;
         }
@@ -350,8 +341,8 @@ void BoardManager::doTokenStopped() {
 }
 
 void BoardManager::skipAnimCheckPassGo(short player) {
-    if (!m_game || !m_game->isPlayerValid(player)) return;
-    const Player* p = m_game->getPlayer(player);
+    if (!m_controller || !game().isPlayerValid(player)) return;
+    const Player* p = game().getPlayer(player);
     const int16_t c = p->getPosition(), previous = p->getPrevPosition();
     if (previous < c && c != 0) return;
     payForGo(player);

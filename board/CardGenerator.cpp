@@ -460,18 +460,23 @@ Qel::Text::Font* CardGenerator::fontFor(const CardDrawElement& e) {
     char key[320];
     std::snprintf(key, sizeof key, "%s|%g|%g", family8.c_str(), double(size), double(weight));
     if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
-    // One server for the process: the faces are opened once, whatever number of generators come and go.
-    static Qel::Text::FontServer* const server = [] {
-        Qel::Text::Init();
-        auto* s = new Qel::Text::FontServer(nullptr);
-        s->Init();
+    // One server per font folder for the process: the faces are opened once, whatever number of generators
+    // come and go.
+    std::string fonts = m_fontFolder;
+    if (fonts.empty()) {
         Qel::IO::Path::PathString8 app;
         Qel::IO::StorageDirectory::GetAppBundledResourceDirectory(app);
-        const std::string fonts = std::string(app.c_str()) + "Fonts/";
+        fonts = std::string(app.c_str()) + "Fonts/";
+    }
+    static auto* const servers = new std::map<std::string, Qel::Text::FontServer*>();
+    Qel::Text::FontServer*& server = (*servers)[fonts];
+    if (!server) {
+        Qel::Text::Init();
+        server = new Qel::Text::FontServer(nullptr);
+        server->Init();
         const std::u16string fonts16 = Utf16(fonts.c_str());
-        if (s->AddDirectory(fonts16.c_str()) == 0) Qel::Log::Error("cards: no font faces in %s", fonts.c_str());
-        return s;
-    }();
+        if (server->AddDirectory(fonts16.c_str()) == 0) Qel::Log::Error("cards: no font faces in %s", fonts.c_str());
+    }
     Qel::Text::Font* font = nullptr;
     const std::u16string family = Utf16(family8.c_str());
     for (const char16_t* name : {family.c_str(), kFallbackFamily}) {

@@ -59,6 +59,13 @@ public:
     void initFromMemory(const char* folder, const uint8_t* strings, size_t stringsLength, const char* layout,
                         size_t layoutLength);
     void deinit();
+    // The folder the texts' faces come from (with its trailing separator), instead of the application's font
+    // folder: set before the first text is measured or drawn (the content tool draws the pack's cards with the
+    // pack's own fonts).
+    void setFontFolder(const std::string& folder) {
+        releaseFonts();
+        m_fontFolder = folder;
+    }
 
     bool StartDocument(Qel::XML::DomDocument& document) override;
     bool EndDocument(Qel::XML::DomDocument& document) override;
@@ -136,7 +143,8 @@ private:
     std::map<std::string, std::unique_ptr<Card>> m_cards;
     std::unique_ptr<pellix::PxDictionary> m_strings;
     std::string m_folder;
-    // The fonts of the texts drawn, by family, size and weight (null: no face), from the faces of the
-    // application's font folder, opened at the first text any generator draws.
+    // The fonts of the texts drawn, by family, size and weight (null: no face), from the faces of the font
+    // folder (the application's unless one is set), opened at the first text drawn from that folder.
     std::map<std::string, Qel::Text::Font*> m_fonts;
+    std::string m_fontFolder;
 };

@@ -8,7 +8,7 @@
 #include "engine/core/PxUtil.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxGraphObject.h"
-#include "game/controller/GameController.h"
+#include "game/controller/IControllerListener.h"
 #include "runtime/trace/Log.h"
 
 using namespace pellix;
@@ -78,7 +78,7 @@ DiceManager::~DiceManager() {
     if (m_world && --g_odeUsers == 0) dCloseODE();
 }
 
-void DiceManager::init(void* controller) {
+void DiceManager::init(IControllerListener* controller) {
     m_controller = controller;
     m_results[0] = m_results[1] = 0;
     if (m_world) return;  // the world lives as long as the manager
@@ -376,11 +376,11 @@ void DiceManager::nearDiceCollision(void* data, dGeomID first, dGeomID second) {
     const dReal s = (b1 ? std::fabs(dBodyGetLinearVel(b1)[0]) : 0) + (b2 ? std::fabs(dBodyGetLinearVel(b2)[0]) : 0);
     const float now = PxUtil::getTotalTime();
     if (s > 6 && now - self->m_lastDieHit > 0.1f) {
-        GameController::playSFX(self->m_controller, kSoundDieHit, 0);
+        if (self->m_controller) self->m_controller->playBoardSound(kSoundDieHit);
         self->m_lastDieHit = now;
     }
     if (s > 4 && other == self->m_boardPlane && now - self->m_lastBoardHit > 0.1f) {
-        GameController::playSFX(self->m_controller, kSoundBoardHit, 0);
+        if (self->m_controller) self->m_controller->playBoardSound(kSoundBoardHit);
         self->m_lastBoardHit = now;
     }
     dJointID joint = dJointCreateContact(self->m_world, self->m_contacts, &contact);

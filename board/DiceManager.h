@@ -24,6 +24,8 @@
 #include "engine/core/PxVector.h"
 #include "game/controller/IBoardManager.h"
 
+class IControllerListener;
+
 namespace pellix {
 class PxCamera;
 class PxGraphObject;
@@ -71,7 +73,7 @@ public:
     DiceManager& operator=(const DiceManager&) = delete;
 
     // The physics world, the board's colliders and the two dice. The controller hears the impact sounds.
-    void init(void* controller);
+    void init(IControllerListener* controller);
     void setDiceModels(pellix::PxGraphObject* first, pellix::PxGraphObject* second);
     void setDiceShadows(pellix::PxGraphObject* first, pellix::PxGraphObject* second);
 
@@ -170,7 +172,7 @@ private:
     float m_physicsOwed = 0;
     float m_settleTime = 0;
     float m_lastDieHit = 0, m_lastBoardHit = 0;
-    void* m_controller = nullptr;
+    IControllerListener* m_controller = nullptr;
     dGeomID m_cardStacks[2] = {};
     dGeomID m_slabs[2] = {};
     dGeomID m_boardPlane = nullptr;

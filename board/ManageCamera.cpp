@@ -6,7 +6,7 @@
 #include "board/BoardManager.h"
 #include "engine/core/PxUtil.h"
 #include "engine/world/PxCamera.h"
-#include "game/controller/GameController.h"
+#include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
 #include "game/events/EventHandler.h"
 #include "game/rules/Game.h"
@@ -20,8 +20,8 @@ ManageCamera::ManageCamera(long count, const char** modelNames, const char* came
     if (PxCamera* c = getCamera()) c->setName("ManageCamera");
 }
 
-void ManageCamera::init(GameController* controller, IScreenManager* screens, BoardManager* board) {
-    m_pGameController = controller;
+void ManageCamera::init(IControllerListener* controller, IScreenManager* screens, BoardManager* board) {
+    m_controller = controller;
     m_pUIManager = screens;
     m_pBoardManager = board;
 }
@@ -69,7 +69,7 @@ void ManageCamera::manageStartMovement() {
 
 void ManageCamera::setManageVelocity(float velocity) {
     m_fVelocity = std::clamp(velocity, -kMaxVelocity, kMaxVelocity);
-    if (m_fVelocity == 0 && !(m_pGameController && m_pGameController->pendingManagePropChanges())) manageEndMovement();
+    if (m_fVelocity == 0 && !(m_controller && m_controller->pendingManagePropChanges())) manageEndMovement();
 }
 
 void ManageCamera::manageEndMovement() {
@@ -79,6 +79,27 @@ void ManageCamera::manageEndMovement() {
     // Towards view 0 from beyond the last group's view: forward through the loop's end.
     if (m_fSnapEndFrame == 0 && m_fSnapStartFrame > m_afManageFrames[7]) m_fSnapStartFrame = m_fFrame - kLoopFrames;
     m_fSnapTime = 0;
+}
+
+bool ManageCamera::stepView(int direction) {
+    if (direction == 0 || m_bSnapping || m_bMovementStarted || m_fVelocity != 0) return false;
+    if (m_controller && m_controller->pendingManagePropChanges()) return false;
+    // The views in the loop's order, and the one next to the current one.
+    int order[12];
+    for (int i = 0; i < 12; ++i) order[i] = i;
+    std::sort(order, order + 12, [](int a, int b) { return m_afManageFrames[a] < m_afManageFrames[b]; });
+    const int at = static_cast<int>(std::find(order, order + 12, m_iManageIndex) - order);
+    const int next = order[(at + (direction > 0 ? 1 : 11)) % 12];
+    m_bMovementStarted = 1;
+    m_bSnapping = 1;
+    m_fSnapTime = 0;
+    m_fSnapTargetFrame = m_afManageFrames[next];
+    m_fSnapStartFrame = m_fFrame;
+    m_fSnapEndFrame = m_fSnapTargetFrame;
+    // Across the loop's end the snap runs on past frame 501 (forward) or from it (backward).
+    if (direction > 0 && m_fSnapEndFrame < m_fSnapStartFrame) m_fSnapEndFrame += kLoopFrames;
+    if (direction < 0 && m_fSnapEndFrame > m_fSnapStartFrame) m_fSnapStartFrame += kLoopFrames;
+    return true;
 }
 
 void ManageCamera::updateManageAnim(float seconds) {
@@ -123,7 +144,8 @@ void ManageCamera::update(float seconds) {
         }
     } else if (m_bSnapFinished) {
         if (!buildScreenAnimating()) {
-            if (m_pGameController) m_pGameController->enqueueEvent(kEventSnapFinished, 0);
+            if (EventHandler* reports = m_pBoardManager ? m_pBoardManager->getEventListener() : nullptr)
+                reports->enqueueEvent(kEventSnapFinished, 0);
             m_bSnapFinished = 0;
         }
     }
@@ -132,7 +154,7 @@ void ManageCamera::update(float seconds) {
         m_fVelocity += (m_fVelocity > 0 ? -4 : 4) * seconds;
         if ((before > 0) != (m_fVelocity > 0) || m_fVelocity == 0) {
             m_fVelocity = 0;
-            if (!(m_pGameController && m_pGameController->pendingManagePropChanges())) manageEndMovement();
+            if (!(m_controller && m_controller->pendingManagePropChanges())) manageEndMovement();
         } else {
             updateManageAnim(m_fVelocity * seconds);
         }
@@ -147,9 +169,9 @@ void ManageCamera::update(float seconds) {
                 m_pBoardManager->setCurrentManageIndex(index);
                 m_pBoardManager->highlightPropGroup(group);
             }
-            if (m_pGameController)
-                m_pGameController->setCurrentManagePropSel(
-                    m_pGameController->getNetGame()->getFirstPropertyofGroup(static_cast<int16_t>(group)));
+            if (m_controller)
+                m_controller->setCurrentManagePropSel(
+                    m_controller->game().getFirstPropertyofGroup(static_cast<int16_t>(group)));
         }
         m_bFrameChanged = 0;
     }

@@ -8,9 +8,11 @@
 #include <cstdint>
 
 #include "engine/world/PxAnimatedCamera.h"
+#include "game/events/ControllerEvents.h"
+#include "game/events/ScreenEvents.h"
 
 class BoardManager;
-class GameController;
+class IControllerListener;
 class IScreenManager;
 
 class ManageCamera final : public pellix::PxAnimatedCamera {
@@ -20,12 +22,15 @@ public:
     static constexpr float kMaxVelocity = 6;
     static constexpr float kSnapSeconds = 0.5f;
     static const float m_afManageFrames[12];
-    static constexpr uint32_t kEventSnapFinished = 10331;
-    static constexpr uint32_t kEventMovementStarted = 10334, kEventMovementStartedFollow = 10336;
+    // The settled view goes to the board's queue; the start of a drag to the screens (the build buttons and
+    // the insight windows hide).
+    static constexpr uint32_t kEventSnapFinished = ControllerEvents::kEventManageCameraArrived;
+    static constexpr uint32_t kEventMovementStarted = ScreenEvents::kHideBuildButtons;
+    static constexpr uint32_t kEventMovementStartedFollow = ScreenEvents::kHideInsight;
     static constexpr int kBuildScreenSlot = 21;
 
     ManageCamera(long count, const char** modelNames, const char* cameraName, float frameRate);
-    void init(GameController* controller, IScreenManager* screens, BoardManager* board);
+    void init(IControllerListener* controller, IScreenManager* screens, BoardManager* board);
 
     void setup(long index);
     void copy(const ManageCamera* other);
@@ -34,6 +39,10 @@ public:
     void setManageVelocity(float velocity);
     void manageStartMovement();
     void manageEndMovement();
+    // One view along the loop (direction above 0: the views of later frames, through the loop's end to the first
+    // again; below 0: earlier ones), over a snap's time, as a drag that comes to rest on it does. Refused (false)
+    // while the camera drags, coasts or snaps, or while the game has changes pending.
+    bool stepView(int direction);
     bool isUpdating() const { return m_bSnapping || m_bMovementStarted || m_bSnapFinished || m_fVelocity != 0; }
 
     // The view nearest to a frame: by distance to each view's frame (frame 501 counts for view 0 too), the
@@ -54,7 +63,7 @@ private:
     void showFrame();
     bool buildScreenAnimating() const;
 
-    GameController* m_pGameController = nullptr;
+    IControllerListener* m_controller = nullptr;
     IScreenManager* m_pUIManager = nullptr;
     BoardManager* m_pBoardManager = nullptr;
     int32_t m_iManageIndex = 0;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/PxFileManager.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace {

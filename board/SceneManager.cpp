@@ -2,6 +2,7 @@
 
 #include "app/util/Utils.h"
 #include "board/BoardManager.h"
+#include "board/ManageCamera.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/render/PxRenderer.h"
 #include "engine/world/PxCamera.h"
@@ -10,9 +11,10 @@
 #include "engine/world/PxMaterial.h"
 #include "engine/world/PxParticleSystem.h"
 #include "engine/world/PxSceneGraph.h"
-#include "game/controller/GameController.h"
 #include "game/controller/GameState.h"
+#include "game/controller/IControllerListener.h"
 #include "game/controller/IScreenManager.h"
+#include "game/rules/Game.h"
 
 using namespace pellix;
 
@@ -105,8 +107,7 @@ void SceneManager::render() {
     PxCameraController* controller = m_pScene->getCamera();
     PxCamera* camera = controller ? controller->getRenderCamera() : nullptr;
     // In table-top mode the picture turns with the seat whose turn it is.
-    const Game* game = m_pGameController ? m_pGameController->getGame() : nullptr;
-    if (camera) camera->setApplyPostOrientation(game && game->getTabletopMode());
+    if (camera) camera->setApplyPostOrientation(m_controller && m_controller->game().getTabletopMode());
     m_pScene->doRender();
     PxParticleSystem* particles = Utils::getParticleSystem();
     if (particles && camera) {
@@ -121,20 +122,18 @@ void SceneManager::render() {
 }
 
 bool SceneManager::dialogVisible() const {
-    IScreenManager* screens = m_pGameController ? m_pGameController->getScreens() : nullptr;
+    IScreenManager* screens = m_controller ? m_controller->getScreens() : nullptr;
     return screens && screens->isDialogVisible(1);
 }
 
 bool SceneManager::inManageView() const {
-    if (!m_pGameController || dialogVisible()) return false;
-    return m_pGameController->getState() == StateManage ||
-           m_pGameController->getNetworkOverrideState() == StateOverrideManage;
+    if (!m_controller || dialogVisible()) return false;
+    return m_controller->getState() == StateManage || m_controller->getNetworkOverrideState() == StateOverrideManage;
 }
 
 float SceneManager::calcManageDiff(float scale, const PxTouchArgs& args) const {
-    const Game* game = m_pGameController ? m_pGameController->getGame() : nullptr;
     const int32_t orientation = PxDeviceInfo::getOrientation();
-    if (game && game->getTabletopMode() && orientation != OrientationPortrait) {
+    if (m_controller && m_controller->game().getTabletopMode() && orientation != OrientationPortrait) {
         switch (orientation) {
             case OrientationPortraitUpsideDown:
                 return static_cast<float>(args.prevX - args.x) * scale;
@@ -150,50 +149,54 @@ float SceneManager::calcManageDiff(float scale, const PxTouchArgs& args) const {
 }
 
 bool SceneManager::touchBegan(int32_t&, const PxTouchArgs& args) {
-    if (!isVisible() || !m_pGameController) return false;
-    if (inManageView() && !m_pGameController->pendingManagePropChanges()) m_bManageDragging = false;
-    return m_pGameController->touchBegan(args);
+    if (!isVisible() || !m_controller) return false;
+    if (inManageView() && !m_controller->pendingManagePropChanges()) m_bManageDragging = false;
+    return m_controller->touchBegan(args);
 }
 
 bool SceneManager::touchMoved(int32_t&, const PxTouchArgs& args) {
-    if (!isVisible() || !m_pGameController) return false;
-    if (inManageView() && !m_pGameController->pendingManagePropChanges()) {
-        // The manage camera's drag starts with the first move; the orbit itself comes with the manage camera.
+    if (!isVisible() || !m_controller) return false;
+    if (inManageView() && !m_controller->pendingManagePropChanges()) {
+        // The manage camera's drag starts with the first move; every move then runs its loop by the delta.
+        ManageCamera* manage = m_pBoard ? m_pBoard->getManageCam() : nullptr;
+        if (!m_bManageDragging && manage) manage->manageStartMovement();
         m_bManageDragging = true;
-        (void)calcManageDiff(kDragScale, args);
+        if (manage) manage->updateManageAnim(calcManageDiff(kDragScale, args));
     }
-    return m_pGameController->touchMoved(args);
+    return m_controller->touchMoved(args);
 }
 
-bool SceneManager::touchEnded(int32_t& result, const PxTouchArgs& args) {
-    if (!isVisible() || !m_pGameController) return false;
+bool SceneManager::touchEnded(int32_t&, const PxTouchArgs& args) {
+    if (!isVisible() || !m_controller) return false;
     const bool overlay = dialogVisible();
-    if (m_pGameController->touchEnded(args)) return true;
+    if (m_controller->touchEnded(args)) return true;
     if (m_pBoard && m_pBoard->cancelIntroResumeCam()) return false;
 
-    const int32_t state = m_pGameController->getState();
+    const int32_t state = m_controller->getState();
     const bool turnTap = state == StateAwaitAction || state == StateHighlightProperty ||
-                         (state == StateAIAction && m_pGameController->getNetGame()->isNetGame());
-    if (turnTap && m_pGameController->getNetworkOverrideState() != StateOverrideManage && !overlay &&
-        args.gesture <= 1 && m_pBoard && !m_pBoard->isAnimating()) {
+                         (state == StateAIAction && m_controller->isNetGame());
+    if (turnTap && m_controller->getNetworkOverrideState() != StateOverrideManage && !overlay && args.gesture <= 1 &&
+        m_pBoard && !m_pBoard->isAnimating()) {
         const short square = m_pBoard->getNearestProperty(args.x, args.y, false, kTapDistance);
         if (square >= 0) {
-            result = 300 + square;
+            m_controller->squareTapped(square);
             return true;
         }
     }
     if (!inManageView()) return false;
-    const bool pending = m_pGameController->pendingManagePropChanges() != 0;
-    // A fling hands the manage camera a velocity of 0.0001 by the sign of the last delta; it comes with the
-    // manage camera.
-    if (m_bManageDragging && !pending) (void)calcManageDiff(kFlingScale, args);
-    IScreenManager* screens = m_pGameController->getScreens();
+    const bool pending = m_controller->pendingManagePropChanges() != 0;
+    // A fling hands the manage camera a velocity of 0.0001 by the sign of the last delta: it settles on the
+    // nearest view at once.
+    if (m_bManageDragging && !pending)
+        if (ManageCamera* manage = m_pBoard ? m_pBoard->getManageCam() : nullptr)
+            manage->setManageVelocity(calcManageDiff(kFlingScale, args) < 0 ? -kFlingVelocity : kFlingVelocity);
+    IScreenManager* screens = m_controller->getScreens();
     IViewController* build = screens ? screens->getViewController(kBuildScreenSlot) : nullptr;
     if (args.gesture <= 1 && !m_bManageDragging && m_pBoard && !m_pBoard->isAnimating() &&
         !m_pBoard->areBuildingsAnimating() && !(build && build->isAnimating())) {
         const short square = m_pBoard->getPropertyAt(args.x, args.y);
         if (square >= 0) {
-            result = 300 + square;
+            m_controller->squareTapped(square);
             return true;
         }
     }
@@ -202,7 +205,17 @@ bool SceneManager::touchEnded(int32_t& result, const PxTouchArgs& args) {
 }
 
 void SceneManager::touchCancelled() {
-    if (m_pGameController) m_pGameController->touchCancelled();
+    if (!m_controller) return;
+    m_controller->touchCancelled();
+    if (inManageView() && m_bManageDragging && !m_controller->pendingManagePropChanges())
+        if (ManageCamera* manage = m_pBoard ? m_pBoard->getManageCam() : nullptr) manage->setManageVelocity(0);
+}
+
+bool SceneManager::stepManageView(int direction) {
+    if (!isVisible() || !m_controller || !inManageView() || m_bManageDragging) return false;
+    ManageCamera* manage = m_pBoard ? m_pBoard->getManageCam() : nullptr;
+    // Only once the view is the manage camera's: not while the board still flies into it.
+    return manage && slot() == manage && manage->stepView(direction);
 }
 
 void SceneManager::dummyRender(PxGraphObject* node, PxMaterial* material) {

@@ -1,8 +1,8 @@
 #pragma once
 // The 3D layer of the screen: it draws the scene graph that the application builds at start-up through one camera
 // controller, updates it and the 3D particles every frame, and turns the touches the game controller leaves
-// into taps on board squares and drags of the property-manage camera. The layer owns no 3D content and no camera:
-// the scene, the cameras, the controller and the board are borrowed.
+// into taps on board squares, which it reports to the controller, and drags of the property-manage camera. The
+// layer owns no 3D content and no camera: the scene, the cameras, the controller and the board are borrowed.
 //
 // While another network player forces a state on this device (Utils::s_networkOverriding without
 // Utils::s_overrideCallIsValid) camera changes are only remembered as the backup camera, which the controller
@@ -17,7 +17,7 @@
 #include "game/controller/IBoardManager.h"
 
 class BoardManager;
-class GameController;
+class IControllerListener;
 
 namespace pellix {
 class PxCameraController;
@@ -38,7 +38,8 @@ public:
     explicit SceneManager(pellix::PxSceneGraph* scene);
     ~SceneManager() override;
 
-    void setGameController(GameController* controller) { m_pGameController = controller; }
+    // The controller that hears the touches and the taps on squares; null: the layer takes no touch.
+    void setController(IControllerListener* controller) { m_controller = controller; }
     // The board whose squares the taps pick (the board sets itself when the controller initialises it).
     void setBoard(BoardManager* board) { m_pBoard = board; }
 
@@ -50,6 +51,7 @@ public:
     void restoreCameraFromBackup(bool transition, float seconds) override {
         restoreCameraFromBackup(transition, seconds, pellix::PxCameraTransition::transitionAngle, nullptr);
     }
+    bool stepManageView(int direction) override;
 
     pellix::PxSceneGraph* getSceneGraph() const { return m_pScene; }
     void setScene(pellix::PxSceneGraph* scene);
@@ -97,7 +99,7 @@ private:
     SceneSplit m_ePrevSplit = SplitNone;
     bool m_bUseSplitCamera = false;
     float m_fSplitTimer = 0.5f;
-    GameController* m_pGameController = nullptr;
+    IControllerListener* m_controller = nullptr;
     BoardManager* m_pBoard = nullptr;
     bool m_bManageDragging = false;
 };

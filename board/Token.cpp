@@ -1,13 +1,16 @@
 #include "board/Token.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/util/ShaderManager.h"
 #include "app/util/Utils.h"
 #include "board/BoardManager.h"
 #include "board/SceneManager.h"
 #include "engine/core/PxAudioEffectManager.h"
+#include "engine/core/PxDictionary.h"
 #include "engine/core/PxFileManager.h"
+#include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
 #include "engine/render/PxG2DUtil.h"
 #include "engine/render/PxRenderer.h"
@@ -21,9 +24,11 @@
 #include "engine/world/PxGraphObject.h"
 #include "engine/world/PxMaterial.h"
 #include "engine/world/PxMaterialProperty.h"
+#include "engine/world/PxMesh.h"
 #include "engine/world/PxParticleSystem.h"
 #include "engine/world/PxSkeleton.h"
 #include "engine/world/PxSkinData.h"
+#include "runtime/trace/Log.h"
 
 using namespace pellix;
 
@@ -109,13 +114,25 @@ bool Token::getTokenStringIdFromStream(const unsigned char* data, size_t length,
 void Token::init(const unsigned char* data, size_t length, size_t& offset, PxGraphObject* parent) {
     m_particles = Utils::getParticleSystem();
     TokenDescription d;
-    const std::string what = "token pack " + m_folder;
+    // The description is the data of the pack's file: that file is what a refusal names.
+    const std::string what = m_folder + "/pack.bin";
     if (!ReadTokenDescription(data, length, offset, d, what.c_str())) return;
     m_valid = true;
+    // Every file below is one the description names: a file that cannot be had is the description's fault
+    // as much as the pack's (its name may be the damaged part).
+    Qel::Log::FileScope scope(what.c_str());
     m_name = d.name;
     m_eventEffects = d.eventEffects;
     if (d.eventSounds) m_flags |= FlagEventSounds;
     m_velocity = d.velocity;
+    if (!(d.velocity > 0) || !std::isfinite(d.velocity))
+        Qel::Log::Error("the token's speed %g is not a speed; it walks at the board's",
+                        static_cast<double>(d.velocity));
+    // A name the string tables lack shows as nothing wherever the token is named.
+    if (const PxResourceManager* resources = PxResourceManager::getInstance())
+        if (const PxDictionary* strings = resources->getStrings())
+            if ((strings->getFlags() & PxDictionary::kFlagIdMode) && !strings->getString(d.name))
+                Qel::Log::Error("the token's name (string %08X) is in no string table", static_cast<unsigned>(d.name));
 
     auto model = [&](const std::string& file) {
         const std::string p = path("models", file);
@@ -131,6 +148,8 @@ void Token::init(const unsigned char* data, size_t length, size_t& offset, PxGra
         m_skeleton = std::make_unique<PxSkeleton>(skeleton);
         m_skeleton->update();
     }
+    // The models' materials find their pictures in the pack's own textures folder first (the shadow's too).
+    PxMesh::setEnvTextureFolder((m_folder + "/textures/").c_str());
     for (const TokenDescription::Model& m : d.models) {
         Px3DFile* file = model(m.file);
         if (!file || !parent) continue;
@@ -159,12 +178,24 @@ void Token::init(const unsigned char* data, size_t length, size_t& offset, PxGra
     for (const TokenDescription::Animation& a : d.animations) {
         AnimData& slot = m_anims[a.slot];
         slot.clipIndex = static_cast<int32_t>(a.clipIndex);
-        slot.framesPerSecond = a.framesPerSecond > 0 ? a.framesPerSecond : 30;
+        slot.framesPerSecond = a.framesPerSecond > 0 && std::isfinite(a.framesPerSecond) ? a.framesPerSecond : 30;
+        if (slot.framesPerSecond != a.framesPerSecond)
+            Qel::Log::Error("animation %s plays at %g frames a second; it plays at 30", a.file.c_str(),
+                            static_cast<double>(a.framesPerSecond));
         slot.loopCount = a.loopCount;
         slot.effects = a.effects;
         auto* clip = new PxAnimationClip();
         const std::string clipPath = path("animations", a.file);
-        clip->init(m_board ? m_board->askModel(clipPath.c_str()) : PxG3DUtil::loadModel(clipPath.c_str()));
+        Px3DFile* clipFile = m_board ? m_board->askModel(clipPath.c_str()) : PxG3DUtil::loadModel(clipPath.c_str());
+        clip->init(clipFile);
+        // The collection keeps the clip so that the records after it keep their indexes, but a slot whose clip
+        // did not load has no animation: a clip without frames would never end, and a walk waiting for its
+        // start or its strides would wait for ever. The token then moves by the clock.
+        if (!clipFile || !(clip->getDuration() > 0)) {
+            if (clipFile)
+                Qel::Log::Error("%s.pxs: the file holds no animation; the token does without it", clipPath.c_str());
+            slot.clipIndex = -1;
+        }
         m_collection->addAnimation(clip, a.loopCount);
         auto events = std::make_unique<QuorvaneAnimationEvents>();
         if (events->init(m_folder.c_str(), a.file.c_str(),
@@ -173,7 +204,15 @@ void Token::init(const unsigned char* data, size_t length, size_t& offset, PxGra
     }
     // The walk's own strides pace the movement when its events mark them.
     AnimData& walk = m_anims[AnimWalk];
-    if ((m_flags & FlagEventSounds) && walk.events) {
+    // A description that leaves the sounds to the events has the walk's steps in its event file: without it the
+    // token walks by the clock and without its steps.
+    if ((m_flags & FlagEventSounds) && walk.clipIndex >= 0 && !walk.events)
+        for (const TokenDescription::Animation& a : d.animations)
+            if (a.slot == AnimWalk)
+                Qel::Log::Error("%s/events/%s.bin: the walk's events cannot be loaded; the token walks without them",
+                                m_folder.c_str(), a.file.c_str());
+    // Strides paced by a walk that cannot play would never end.
+    if ((m_flags & FlagEventSounds) && walk.clipIndex >= 0 && walk.events) {
         bool started = false;
         for (int32_t i = 0, n = walk.events->getAllEvents(); i < n; ++i) {
             const uint32_t type = walk.events->getEventType(i);
@@ -341,7 +380,7 @@ void Token::setState(State state) {
 }
 
 void Token::enterState(State state) {
-    if (m_state == StateMoving && m_sounds[1] && !(m_flags & FlagEventSounds)) stopSound(1);
+    if (m_state == StateMoving && walkSoundMayStop()) stopSound(1);
     switch (state) {
         case StateIdle: {
             const AnimData& walk = m_anims[AnimWalk];
@@ -465,6 +504,12 @@ void Token::setHighlightState(HighlightState state, bool immediate) {
 void Token::playSound(int slot) {
     if (slot >= 0 && slot < TokenDescription::kSoundSlots && m_sounds[slot])
         PxAudioEffectManager::getInstance().queueEffect(m_sounds[slot].get(), 0, false, false);
+}
+
+// A suspended manager keeps its effects to resume them as they were; a walk that ended meanwhile stops its sound
+// at the first update after the resume.
+bool Token::walkSoundMayStop() const {
+    return m_sounds[1] && !(m_flags & FlagEventSounds) && !PxAudioEffectManager::getInstance().isSuspended();
 }
 
 void Token::stopSound(int slot) {
@@ -617,7 +662,7 @@ void Token::update(float seconds) {
         default:
             break;
     }
-    if (m_sounds[1] && m_state != StateMoving && !(m_flags & FlagEventSounds)) stopSound(1);
+    if (m_state != StateMoving && walkSoundMayStop()) stopSound(1);
     if (PxGraphObject* node = getCurrentNode()) updateTokenTransform(node);
     m_flags &= ~(FlagPositionChanged | FlagRotationChanged);
 }

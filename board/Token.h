@@ -172,6 +172,7 @@ private:
     void buildMaterials();
     void buildHighlight(pellix::PxGraphObject* parent);
     void enterState(State state);
+    bool walkSoundMayStop() const;
     void processAnimation(float seconds);
     void updateTokenTransform(pellix::PxGraphObject* node);
     void startEventEffect(uint32_t type, const char* data);

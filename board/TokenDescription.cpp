@@ -1,6 +1,8 @@
 #include "board/TokenDescription.h"
 
-#include "io/codec/ByteCodec.h"
+#include <cmath>
+
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace {
@@ -77,7 +79,7 @@ bool ReadTokenDescription(const unsigned char* data, size_t length, size_t& offs
     Qel::IO::ByteReader in(data, length);
     const char* part = "its start";
     auto refuse = [&] {
-        Qel::Log::Error("token: the description of %s is malformed at %s", what ? what : "?", part);
+        Qel::Log::Error("%s: the token's description is malformed at %s", what ? what : "?", part);
         return false;
     };
     if (!in.seek(offset)) return refuse();
@@ -96,21 +98,34 @@ bool ReadTokenDescription(const unsigned char* data, size_t length, size_t& offs
     for (uint16_t k = 0; k < models; ++k) {
         TokenDescription::Model m;
         std::string unused;
-        m.slot = TokenModelSlotOfId(in.u32());
+        const uint32_t id = in.u32();
+        m.slot = TokenModelSlotOfId(id);
         readString(in, unused, TokenDescription::kFileNameSize);
         readString(in, m.file, TokenDescription::kFileNameSize);
         m.scale = in.f32();
         if (!in.ok()) return refuse();
         bool taken = m.slot < 0;
         for (const TokenDescription::Model& b : out.models) taken = taken || b.slot == m.slot;
-        if (!taken) out.models.push_back(std::move(m));
+        if (taken) {
+            Qel::Log::Error("%s: model %s (id %08X) is %s; the token does without it", what ? what : "?",
+                            m.file.c_str(), static_cast<unsigned>(id),
+                            m.slot < 0 ? "no model of a token" : "a second model for its slot");
+            continue;
+        }
+        if (!(m.scale > 0) || !std::isfinite(m.scale)) {
+            Qel::Log::Error("%s: model %s has the scale %g; it is drawn at 1", what ? what : "?", m.file.c_str(),
+                            static_cast<double>(m.scale));
+            m.scale = 1;
+        }
+        out.models.push_back(std::move(m));
     }
 
     part = "the animations";
     if (!readCount(in, kSmallestAnimation, out.animationCount)) return refuse();
     for (uint16_t k = 0; k < out.animationCount; ++k) {
         TokenDescription::Animation a;
-        a.slot = TokenAnimationSlotOfId(in.u32());
+        const uint32_t id = in.u32();
+        a.slot = TokenAnimationSlotOfId(id);
         readString(in, a.file, TokenDescription::kFileNameSize);
         a.framesPerSecond = in.f32();
         a.loopCount = in.i32();
@@ -118,7 +133,12 @@ bool ReadTokenDescription(const unsigned char* data, size_t length, size_t& offs
         // A second record for a slot is read past like an unknown one; the clips are numbered as kept.
         bool taken = a.slot < 0;
         for (const TokenDescription::Animation& b : out.animations) taken = taken || b.slot == a.slot;
-        if (taken) continue;
+        if (taken) {
+            Qel::Log::Error("%s: animation %s (id %08X) is %s; the token does without it", what ? what : "?",
+                            a.file.c_str(), static_cast<unsigned>(id),
+                            a.slot < 0 ? "no animation of a token" : "a second animation for its slot");
+            continue;
+        }
         a.clipIndex = static_cast<uint32_t>(out.animations.size());
         out.animations.push_back(std::move(a));
     }

@@ -5,7 +5,7 @@
 // bounded by the data's length: a negative string length, a count beyond the bytes left or a record cut short
 // refuses the whole description with one log line. A string longer than its field is cut, and the reader moves
 // on by the stored length. Model and animation records whose id names no slot, or a slot an earlier record took,
-// are read past.
+// are read past, and a model's scale that is not above 0 becomes 1, each with a line naming `what`.
 
 #include <array>
 #include <cstddef>

@@ -23,6 +23,9 @@
 # qv_bench(<name> SOURCES ... [DEPS ...])  a Google Benchmark program in build/bin, never run by the tests.
 
 set(QV_ROOT ${CMAKE_SOURCE_DIR})
+# A test command that writes files runs through this, with the folder it writes to first: each run then writes to
+# a folder of its own (two runs of one build side by side never meet), and the last good run's files stay there.
+set(QV_IN_RUN_DIR /bin/bash ${QV_ROOT}/tests/support/in_run_dir.sh)
 set(QV_TEST_OPTIMIZATION "" CACHE STRING
     "Optimisation flag of the test programs' and fuzz targets' own code (empty: -O0 under the sanitizers, else -O1)")
 option(QV_UNITY_TESTS "Compile each test program's sources in batches" ON)
@@ -211,7 +214,9 @@ function(qv_test name)
     message(FATAL_ERROR "qv_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS} (GLOB is gone: list the "
                         "test files after SOURCES)")
   endif()
-  set(srcs ${ARG_SOURCES})
+  # Every test program moves to a data folder of its own run (tests/support/RunDataDir.cpp).
+  set(srcs ${ARG_SOURCES} ${QV_ROOT}/tests/support/RunDataDir.cpp)
+  set_source_files_properties(${QV_ROOT}/tests/support/RunDataDir.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   # Test programs compile their sources in batches (one translation unit per few files), which saves parsing the
   # test framework's headers again for every file; ALONE names sources whose file-local names clash with
   # another's: they stay in SOURCES and are compiled on their own.

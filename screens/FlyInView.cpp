@@ -1,5 +1,6 @@
 #include "screens/FlyInView.h"
 
+#include "game/events/ScreenEvents.h"
 #include "screens/UIManager.h"
 #include "uikit/foundation/CGAffineTransform.h"
 #include "uikit/foundation/dInvocation.h"
@@ -13,8 +14,6 @@ D_INSTALL_SELECTOR(FlyInView, finishedAnimating);
 D_INSTALL_SELECTOR(FlyInPulseView, finishedAnimatingToCenter);
 
 namespace {
-
-constexpr uint32_t kEventFlyInFinished = 10398;
 
 // A boxed number of the view's hash: any number of the same value finds the record.
 Kestrin::dNumber* keyOf(UIView* view) {
@@ -116,7 +115,8 @@ Kestrin::dObject* FlyInView::finishedAnimatingToCenter(Kestrin::dArray*) {
 }
 
 Kestrin::dObject* FlyInView::finishedAnimating(Kestrin::dArray*) {
-    if (UIManager* manager = UIManager::getInstance()) manager->enqueueEvent(kEventFlyInFinished, intptr_t(0));
+    if (UIManager* manager = UIManager::getInstance())
+        manager->enqueueEvent(ScreenEvents::kRollTextShownRelay, intptr_t(0));
     return nullptr;
 }
 

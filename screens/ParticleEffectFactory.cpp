@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "engine/core/PxFileManager.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
+#include "runtime/stdc/Hash.h"
 #include "runtime/trace/Log.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/foundation/dString.h"
@@ -13,6 +14,7 @@ const char* const kParticleEffectListing = "particles2d/particles_listing_2d.bin
 namespace {
 
 constexpr uint16_t kMaxImagesPerEmitter = Particle::kMaxImages;
+constexpr size_t kSealSize = 4;
 
 // An i16-counted string into out (capacity bytes with the terminator), stepped over by its stored count.
 bool ReadString(Qel::IO::ByteReader& reader, char* out, size_t capacity, std::string& reason) {
@@ -182,6 +184,19 @@ ParticleEffect2d* ParticleEffectFactory::readParticleEffect(const unsigned char*
         }
         effect->addEmitter(emitter);
     }
+    // A sealed file (the content tool's) ends with the CRC-32 of the bytes before: the values of an effect have
+    // no other check. Any other bytes after the emitters are a seal cut short or data no count accounts for.
+    const size_t left = reader.remaining();
+    if (left == kSealSize) {
+        const uint32_t stored = reader.u32();
+        if (stored != Qel::StdC::CRC32Reverse(data, uint32_t(size - kSealSize))) {
+            reason = "the seal does not match the contents";
+            return nullptr;
+        }
+    } else if (left != 0) {
+        reason = std::to_string(left) + " bytes after the last emitter, which are no seal";
+        return nullptr;
+    }
     return effect.release();
 }
 
@@ -208,7 +223,10 @@ void ParticleEffectFactory::appendEffectListing(const char* path) {
     if (!path) return;
     uint32_t size = 0;
     unsigned char* data = pellix::PxFileManager::getInstance()->loadFile(path, &size);
-    if (!data) return;
+    if (!data) {
+        Qel::Log::Error("particle listing %s: no such file; its effects do not play", path);
+        return;
+    }
     loadEffectListing(data, size, path);
     delete[] data;
 }
@@ -251,8 +269,12 @@ ParticleEffect2d* ParticleEffectFactory::getEffectById(uint32_t id, UIView* rend
         const char* path = m_effectFileNames[id][0] ? m_effectFileNames[id] + 1 : "";
         uint32_t size = 0;
         unsigned char* data = *path ? pellix::PxFileManager::getInstance()->loadFile(path, &size) : nullptr;
-        std::string reason = *path ? "not found" : "not in the listing";
-        if (data) m_effects[id] = readParticleEffect(data, size, reason);
+        std::string reason = *path ? "not found" : "not in the listing " + std::string(kParticleEffectListing);
+        if (data) {
+            // A picture the effect names and the bundle lacks is the effect file's fault.
+            Qel::Log::FileScope scope(path);
+            m_effects[id] = readParticleEffect(data, size, reason);
+        }
         delete[] data;
         if (!m_effects[id]) {
             Qel::Log::Error("particle effect %u (%s): %s", unsigned(id), *path ? path : "-", reason.c_str());

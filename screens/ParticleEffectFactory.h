@@ -55,6 +55,8 @@ public:
 
     // The readers: each reads one record at the reader's offset and returns a new object the caller owns, or
     // null with the reason set (and the reader failed or left where the fault is).
+    // A whole effect file: its emitters, then nothing, or its seal (the CRC-32 of the bytes before it), which
+    // must match.
     static ParticleEffect2d* readParticleEffect(const unsigned char* data, size_t size, std::string& reason);
     static ParticleEmitter* readParticleEmitter(Qel::IO::ByteReader& reader, std::string& reason);
     static ParticleEmitterShape* readEmitterShape(Qel::IO::ByteReader& reader, std::string& reason);

@@ -268,22 +268,16 @@ void UIManager::changeOrientation(int32_t orientation) {
 int32_t UIManager::updateRotationAndBounds(int32_t orientation) {
     const int32_t nearest = getNearestOrientation(orientation, m_uPermittedOrientations);
     if (isTabletopMode()) return nearest;
-    // The turn is measured from the way the display stands by itself: a tablet stands upright (orientation 2,
-    // no turn), a desktop window usually lies landscape (orientation 1 needs no turn there). Learnt from the
-    // root view's first frame, before any turn.
-    if (m_iNaturalOrientation == 0) {
-        UIView* root = m_pRootView ? m_pRootView->rootView() : nullptr;
-        const CGRect frame = root ? static_cast<CGRect>(root->frame) : CGRectMake(0, 0, 0, 0);
-        m_iNaturalOrientation = frame.size.width > frame.size.height ? 1 : 2;
-    }
-    const bool naturalLandscape = m_iNaturalOrientation == 1;
+    // The engine's screen takes the orientation's shape itself (PxDeviceInfo::setOrientation, through the root
+    // view's updateOrientation below, swaps its width and height for a quarter turn), so the views get that shape
+    // as their bounds and are turned only by what is left: nothing for 1 and 2, half a turn for 4 and 8. Turning
+    // them by the orientation's whole angle as well would turn them a quarter twice.
     float w = float(pellix::PxDeviceInfo::getUnscaledNativeScreenWidth());
     float h = float(pellix::PxDeviceInfo::getUnscaledNativeScreenHeight());
-    // The display's own width and height, upright for a tablet, lying for a landscape window.
-    if ((w > h) != naturalLandscape) std::swap(w, h);
+    if (w > h) std::swap(w, h);
     const bool landscape = nearest == 1 || nearest == 4;
-    const CGRect bounds = landscape == naturalLandscape ? CGRectMake(0, 0, w, h) : CGRectMake(0, 0, h, w);
-    const float turn = screenOrientationToRadians(nearest) - screenOrientationToRadians(m_iNaturalOrientation);
+    const CGRect bounds = landscape ? CGRectMake(0, 0, h, w) : CGRectMake(0, 0, w, h);
+    const float turn = screenOrientationToRadians(nearest) - screenOrientationToRadians(landscape ? 1 : 2);
     if (m_pMainViewController) {
         UIView* mainView = m_pMainViewController->controller()->view;
         if (mainView) {

@@ -318,7 +318,6 @@ private:
     UIResources* m_pUIResources = nullptr;  // released at destruction
     uint32_t m_uPermittedOrientations = 255;
     int32_t m_eOrientation = 0;
-    int32_t m_iNaturalOrientation = 0;  // the display's own way up (1 or 2), 0 until first asked
     uint32_t m_uDockIcons = 0;
     HudType m_eHudType = HudNone;
     int m_iGameSetupSlot = -1;

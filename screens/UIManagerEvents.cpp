@@ -1,6 +1,6 @@
-// The screen manager's answers to the UI events in its queue. The ids have no names of their own: each case is
-// the event's number, grouped as the game reaches them (start-up and menus, set-up, options and help, the money
-// pad, the game's HUD and overlays, deals, chat and effects).
+// The screen manager's answers to the UI events in its queue (ScreenEvents.h names them), grouped as the game
+// reaches them (start-up and menus, set-up, options and help, the money pad, the game's HUD and overlays, deals,
+// chat and effects). What the manager posts to the game controller is named in ControllerEvents.h.
 //
 // Who frees a record: a row that consumes its record frees it here (freeRecord); a record handed to a screen
 // that keeps it (the HUD's players and money lines, the roll button's requests, the load screen's slots, the
@@ -15,6 +15,8 @@
 #include "engine/core/PxUString.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/ControllerEvents.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEvents.h"
 #include "game/net/vNetFuns.h"
 #include "game/saves/QuorvanePreferences.h"
@@ -240,7 +242,7 @@ void UIManager::applyLanguage() {
     if (m_pUIResources) m_pUIResources->resetLogoImage();
 }
 
-// Event 10071: the fields a network client takes from the host's set-up.
+// kLobbyUpdate: the fields a network client takes from the host's set-up.
 void UIManager::setupScreenPlayers(const GameSetupData& from) {
     GameSetupData& to = m_GameSetupData;
     to.m_Wireless = from.m_Wireless;
@@ -273,7 +275,7 @@ void UIManager::setupScreenPlayers(const GameSetupData& from) {
 void UIManager::freeRecord(uint32_t id, intptr_t data) {
     if (!data) return;
     switch (id) {
-        case 10007: {
+        case ScreenEvents::kShowDialog: {
             auto* d = reinterpret_cast<DialogInit*>(data);
             for (const char16_t* t :
                  {d->m_pTitle, d->m_pMessage, d->m_pPositiveTitle, d->m_pOkTitle, d->m_pNegativeTitle})
@@ -281,146 +283,146 @@ void UIManager::freeRecord(uint32_t id, intptr_t data) {
             delete d;
             break;
         }
-        case 10009: {
+        case ScreenEvents::kShowPassDevice: {
             auto* d = reinterpret_cast<PassDeviceInit*>(data);
             delete[] const_cast<char16_t*>(d->m_pText);
             delete d;
             break;
         }
-        case 10010: {
+        case ScreenEvents::kShowTutorial: {
             auto* d = reinterpret_cast<TutorialInit*>(data);
             delete[] const_cast<char16_t*>(d->m_pArg1);
             delete[] const_cast<char16_t*>(d->m_pArg2);
             delete d;
             break;
         }
-        case 10015:
-        case 10071:
-        case 10206:
+        case ScreenEvents::kLearnersSetup:
+        case ScreenEvents::kLobbyUpdate:
+        case ScreenEvents::kNewGameSetup:
             delete reinterpret_cast<GameSetupData*>(data);
             break;
-        case 10016:
+        case ScreenEvents::kTutorialPointer:
             delete reinterpret_cast<TutorialPointerAnimData*>(data);
             break;
-        case 10021:
+        case ScreenEvents::kTutorialFakeTouch:
             delete reinterpret_cast<TutorialFakeTouch*>(data);
             break;
-        case 10044:
+        case ScreenEvents::kLocalMenuState:
             delete reinterpret_cast<WiFiMenuState*>(data);
             break;
-        case 10054:
+        case ScreenEvents::kLocalHosts:
             delete reinterpret_cast<LobbyData_WiFi*>(data);
             break;
-        case 10055:
+        case ScreenEvents::kBluetoothHosts:
             delete reinterpret_cast<LobbyData_Bluetooth*>(data);
             break;
-        case 10072:
+        case ScreenEvents::kLobbyClientJoin:
             delete reinterpret_cast<GameSetupClientJoin*>(data);
             break;
-        case 10074:
+        case ScreenEvents::kLobbyClientReady:
             delete reinterpret_cast<GameSetupClientReadiness*>(data);
             break;
-        case 10085:
+        case ScreenEvents::kHouseRulesReceived:
             delete reinterpret_cast<HouseRulesPacketData*>(data);
             break;
-        case 10111:
-        case 10139:
+        case ScreenEvents::kHouseRulesStrings:
+        case ScreenEvents::kHelpStrings:
             delete[] reinterpret_cast<uint32_t*>(data);
             break;
-        case 10112:
+        case ScreenEvents::kHouseRulesOpen:
             delete[] reinterpret_cast<uint8_t*>(data);
             break;
-        case 10261:
+        case ScreenEvents::kTurnChanged:
             delete[] reinterpret_cast<int16_t*>(data);
             break;
-        case 10113:
+        case ScreenEvents::kHouseRules:
             delete reinterpret_cast<HouseRulesData*>(data);
             break;
-        case 10142:
+        case ScreenEvents::kShowHelpText:
             delete reinterpret_cast<EventHelpAboutTextShow*>(data);
             break;
-        case 10157:
+        case ScreenEvents::kShowHeatMap:
             delete reinterpret_cast<HeatMapData*>(data);
             break;
-        case 10165:
-        case 10172:
+        case ScreenEvents::kLoadGameShow:
+        case ScreenEvents::kLoadGameRefresh:
             delete reinterpret_cast<SaveGameSlotData*>(data);
             break;
-        case 10182:
-        case 10183:
-        case 10184:
+        case ScreenEvents::kPlayMenuState:
+        case ScreenEvents::kTabletopMenuState:
+        case ScreenEvents::kTeacherMenuState:
             delete reinterpret_cast<PlayGameSettings*>(data);
             break;
-        case 10214:
+        case ScreenEvents::kAuctionShow:
             delete reinterpret_cast<AuctionInit*>(data);
             break;
-        case 10225:
+        case ScreenEvents::kAuctionRefresh:
             delete reinterpret_cast<AuctionUIStateData*>(data);
             break;
-        case 10232:
+        case ScreenEvents::kTradePartners:
             delete reinterpret_cast<TradePartnersData*>(data);
             break;
-        case 10238:
+        case ScreenEvents::kTradeDeedShow:
             delete reinterpret_cast<TradeDeedData*>(data);
             break;
-        case 10240:
-        case 10241:
+        case ScreenEvents::kTradeShow:
+        case ScreenEvents::kTradeRefresh:
             delete reinterpret_cast<TradeData*>(data);
             break;
-        case 10259:
+        case ScreenEvents::kCardImages:
             delete reinterpret_cast<CardImageInit*>(data);
             break;
-        case 10260:
+        case ScreenEvents::kSetPlayers:
             delete reinterpret_cast<EventSetPlayers*>(data);
             break;
-        case 10262:
+        case ScreenEvents::kSetPlayerMoney:
             delete reinterpret_cast<EventSetPlayerMoney*>(data);
             break;
-        case 10266:
+        case ScreenEvents::kShowRollButton:
             delete reinterpret_cast<EventHudShowRollButton*>(data);
             break;
-        case 10268:
+        case ScreenEvents::kSetRollButtonPosition:
             delete reinterpret_cast<EventHudSetRollButtonPosition*>(data);
             break;
-        case 10295:
+        case ScreenEvents::kShowCard:
             delete reinterpret_cast<CardShowData*>(data);
             break;
-        case 10320:
+        case ScreenEvents::kEventLogLine:
             delete reinterpret_cast<EventLogParam*>(data);
             break;
-        case 10330:
+        case ScreenEvents::kManageInit:
             delete reinterpret_cast<ManageInit*>(data);
             break;
-        case 10332:
+        case ScreenEvents::kBuildInit:
             delete reinterpret_cast<BuildInit*>(data);
             break;
-        case 10338:
+        case ScreenEvents::kHouseInfo:
             delete reinterpret_cast<HouseInfo*>(data);
             break;
-        case 10357:
+        case ScreenEvents::kMortgageChanged:
             delete reinterpret_cast<uint8_t*>(data);
             break;
-        case 10366:
+        case ScreenEvents::kPurchaseShow:
             delete reinterpret_cast<PurchaseInit*>(data);
             break;
-        case 10375:
-        case 10376:
+        case ScreenEvents::kChatPlayers:
+        case ScreenEvents::kChatPlayersRefresh:
             delete[] reinterpret_cast<uint8_t*>(data);
             break;
-        case 10378:
+        case ScreenEvents::kChatInit:
             delete reinterpret_cast<ChatInit*>(data);
             break;
-        case 10380:
+        case ScreenEvents::kChatLine:
             delete reinterpret_cast<ChatFromPacket*>(data);
             break;
-        case 10392:
+        case ScreenEvents::kParticlesMoney:
             delete reinterpret_cast<EventParticlesMoneyBetweenPlayers*>(data);
             break;
-        case 10296:
-        case 10393:
-        case 10394:
-        case 10395:
-        case 10396:
+        case ScreenEvents::kFloatingText:
+        case ScreenEvents::kFlyInPositive:
+        case ScreenEvents::kFlyInDoubles:
+        case ScreenEvents::kFlyInNegative:
+        case ScreenEvents::kWinnerText:
             reinterpret_cast<Kestrin::dString*>(data)->release();
             break;
         default:
@@ -449,7 +451,7 @@ int UIManager::handleEvent(uint32_t id, intptr_t data) {
 int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
     switch (id) {
         // --- start-up, language, menus and exit ---
-        case 10000: {
+        case ScreenEvents::kStartUp: {
             uint32_t language = 0;
             // The stored field is the language value 0 to 5; anything else is not a language this game offers.
             if (QuorvanePreferences::load("LanguageSelection.data", &language, 4)) {
@@ -460,13 +462,13 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                                     unsigned(language));
             }
             m_LanguageData.m_bAskLanguage = 1;
-            handleEvent(10123, 0);
+            handleEvent(ScreenEvents::kApplyLanguage, 0);
             reload(kSlotSplash);
             setVisible(kSlotSplash, true);
             unhide(kSlotSplash);
             break;
         }
-        case 10001: {
+        case ScreenEvents::kSplashDone: {
             setVisible(kSlotSplash, false);
             unload(kSlotSplash);
             reload(kSlotBackground);
@@ -482,21 +484,21 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                 unhide(kSlotLanguage);
                 m_LanguageData.m_bAskLanguage = 0;
             } else {
-                handleEvent(10123, 0);
+                handleEvent(ScreenEvents::kApplyLanguage, 0);
                 reload(kSlotMainMenu);
                 setVisible(kSlotMainMenu, true);
                 unhide(kSlotMainMenu);
             }
-            post(10034);
+            post(ControllerEvents::kEventMainMenuShown);
             break;
         }
-        case 10002:
+        case ScreenEvents::kLoadStageCount:
             if (auto* s = screenAs<SplashScreenProtocol>(kSlotSplash)) s->setLoadStageCount(int32_t(data));
             break;
-        case 10003:
+        case ScreenEvents::kLoadStage:
             if (auto* s = screenAs<SplashScreenProtocol>(kSlotSplash)) s->setLoadStage(int32_t(data));
             break;
-        case 10005:
+        case ScreenEvents::kExitToMainMenu:
             if (auto* s = screenAs<EventLogProtocol>(kSlotEventLog)) s->clearEvents();
             unload(kSlotEventLog);
             for (int slot = 0; slot < kViewCount; ++slot)
@@ -509,31 +511,31 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             reload(kSlotMainMenu);
             setVisible(kSlotMainMenu, true);
             unhide(kSlotMainMenu);
-            post(10034);
+            post(ControllerEvents::kEventMainMenuShown);
             if (flagOf(data)) {
                 if (m_pRootView) m_pRootView->forceOrientation(m_eOrientation, true);
                 handleEventSetPermittedOrientations(uint32_t(pellix::PxDeviceInfo::getOrientation()), false);
             }
             break;
-        case 10006:
+        case ScreenEvents::kAppBackground:
             for (int slot : {int(kSlotOptions), int(kSlotMainMenu)})
                 if (auto* s = screenAs<MusicPopupProtocol>(slot)) s->backgrounded(flagOf(data));
             break;
-        case 10122:
+        case ScreenEvents::kShowLanguage:
             load(kSlotLanguage);
             setVisible(kSlotLanguage, true);
             // As at the first start: the chosen language's name, not the layout's placeholder.
             if (auto* s = screenAs<LanguageSelectionProtocol>(kSlotLanguage)) s->setupScreenFromLanguageData();
             unhide(kSlotLanguage);
             break;
-        case 10123:
+        case ScreenEvents::kApplyLanguage:
             applyLanguage();
             // The options screen that chose it shows the new language at once.
             if (hasViews(kSlotOptions))
                 if (auto* s = screenAs<OptionsProtocol>(kSlotOptions))
                     s->setOptionData(m_pControllerServices ? m_pControllerServices->getOptions() : nullptr);
             break;
-        case 10124:
+        case ScreenEvents::kLanguageChosen:
             setVisible(kSlotLanguage, false);
             unload(kSlotLanguage);
             reload(kSlotBackground);
@@ -541,18 +543,18 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             setVisible(kSlotMainMenu, true);
             unhide(kSlotMainMenu);
             break;
-        case 10029:
-        case 10177:
+        case ScreenEvents::kMainMenuLeft:
+        case ScreenEvents::kMenusClose:
             drop(kSlotMainMenu);
             break;
-        case 10035:
-        case 10039:
+        case ScreenEvents::kMainMenuFromLocalNetwork:
+        case ScreenEvents::kMainMenuFromBluetooth:
             load(kSlotMainMenu);
             setVisible(kSlotMainMenu, true);
-            post(10034);
-            if (id == 10035) post(10049);
+            post(ControllerEvents::kEventMainMenuShown);
+            if (id == ScreenEvents::kMainMenuFromLocalNetwork) post(ControllerEvents::kEventStopBrowsing);
             break;
-        case 10051:
+        case ScreenEvents::kBackToMainMenu:
             for (int slot : {int(kSlotHouseRules), int(kSlotEnvironment), int(kSlotGameSetup), int(kSlotWiFiMenu),
                              int(kSlotBluetoothMenu)})
                 if (hasViews(slot)) {
@@ -561,28 +563,31 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                 }
             if (!hasViews(kSlotMainMenu)) {
                 load(kSlotMainMenu);
-                post(10034);
+                post(ControllerEvents::kEventMainMenuShown);
             }
             setVisible(kSlotMainMenu, true);
             break;
-        case 10182:
-        case 10183:
-        case 10184:
+        case ScreenEvents::kPlayMenuState:
+        case ScreenEvents::kTabletopMenuState:
+        case ScreenEvents::kTeacherMenuState:
             if (auto* menu = screenAs<MainMenuProtocol>(kSlotMainMenu);
                 menu && isScreenVisible(kSlotMainMenu) && data) {
                 const auto* s = reinterpret_cast<const PlayGameSettings*>(data);
-                if (id == 10182) menu->setAutosaveNormalAvailable(s->m_bResumable, s->m_bSavesPresent);
-                if (id == 10183) menu->setAutosaveTabletopAvailable(s->m_bResumable, s->m_bSavesPresent);
-                if (id == 10184) menu->setAutosaveTeacherAvailable(s->m_bResumable, s->m_bSavesPresent);
+                if (id == ScreenEvents::kPlayMenuState)
+                    menu->setAutosaveNormalAvailable(s->m_bResumable, s->m_bSavesPresent);
+                if (id == ScreenEvents::kTabletopMenuState)
+                    menu->setAutosaveTabletopAvailable(s->m_bResumable, s->m_bSavesPresent);
+                if (id == ScreenEvents::kTeacherMenuState)
+                    menu->setAutosaveTeacherAvailable(s->m_bResumable, s->m_bSavesPresent);
             }
             freeRecord(id, data);
             break;
-        case 10402:
+        case ScreenEvents::kExitApplication:
             if (m_pRootView) m_pRootView->exitApplication(0);
             break;
 
         // --- dialog, pass-device and tutorial requests ---
-        case 10007: {
+        case ScreenEvents::kShowDialog: {
             auto* d = reinterpret_cast<DialogInit*>(data);
             if (!d) break;
             if (!initDialog(*d, true, false)) return 0;
@@ -590,33 +595,33 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             delete d;
             break;
         }
-        case 10008:
+        case ScreenEvents::kHideDialog:
             if (auto* s = screenAs<DialogProtocol>(kSlotDialog)) s->hide();
             break;
-        case 10009: {
+        case ScreenEvents::kShowPassDevice: {
             auto* d = reinterpret_cast<PassDeviceInit*>(data);
             if (!d) break;
             if (!initPassDevice(*d, true)) return 0;
             delete d;
             break;
         }
-        case 10010: {
+        case ScreenEvents::kShowTutorial: {
             auto* d = reinterpret_cast<TutorialInit*>(data);
             if (!d) break;
             if (!initTutorial(*d, true)) return 0;
             delete d;
             break;
         }
-        case 10016:
+        case ScreenEvents::kTutorialPointer:
             tutorialFindPositionData(reinterpret_cast<TutorialPointerAnimData*>(data));
             break;
-        case 10021:
+        case ScreenEvents::kTutorialFakeTouch:
             if (data) tutorialFakeTouch(*reinterpret_cast<const TutorialFakeTouch*>(data));
             freeRecord(id, data);
             break;
 
         // --- network menus, lobby and game set-up ---
-        case 10015: {
+        case ScreenEvents::kLearnersSetup: {
             if (data) m_GameSetupData = *reinterpret_cast<const GameSetupData*>(data);
             freeRecord(id, data);
             setHudType(HudNormal);
@@ -625,32 +630,33 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             d.m_pTitle = tableString(0xee947261);
             d.m_pMessage = tableString(0xdd05b656);
             d.m_pHandler = this;
-            d.m_aiEvents[4] = 10192;
+            d.m_aiEvents[4] = ScreenEvents::kStartGameRelay;
             d.m_aData[4] = reinterpret_cast<intptr_t>(&m_GameSetupData);
             queueDialog(d, 0);
             m_uFlags |= FlagConfirmNetworkSetup;
             break;
         }
-        case 10024:
-        case 10025: {
-            const bool tabletop = id == 10025;
+        case ScreenEvents::kNewGame:
+        case ScreenEvents::kNewTabletopGame: {
+            const bool tabletop = id == ScreenEvents::kNewTabletopGame;
             m_iGameSetupSlot = tabletop ? kSlotGameSetupTT : kSlotGameSetup;
             drop(kSlotMainMenu);
-            post(10204, reinterpret_cast<intptr_t>(setupRequest(tabletop ? 1 : 0, 0, 0)));
+            post(ControllerEvents::kEventNewGameSetup,
+                 reinterpret_cast<intptr_t>(setupRequest(tabletop ? 1 : 0, 0, 0)));
             load(m_iGameSetupSlot);
             show(m_iGameSetupSlot);
             unhide(m_iGameSetupSlot);
             m_uFlags |= FlagSetupPending;
             break;
         }
-        case 10026:
+        case ScreenEvents::kNewLearnersGame:
             setVisible(kSlotMainMenu, false);
             unload(kSlotMainMenu);
-            post(10205, reinterpret_cast<intptr_t>(setupRequest(0, 0, 1)));
+            post(ControllerEvents::kEventLearnersSetup, reinterpret_cast<intptr_t>(setupRequest(0, 0, 1)));
             break;
-        case 10027:
+        case ScreenEvents::kLocalNetworkMenu:
             if (!vNetFuns::isNetworkingAvaliable()) {
-                post(10051);
+                post(ControllerEvents::kEventNoticeAndMainMenu);
                 break;
             }
             // The local-network menu is not made while loading: its first opening makes it.
@@ -660,94 +666,94 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                 break;
             }
             drop(kSlotMainMenu);
-            post(10048);
-            post(10043);
+            post(ControllerEvents::kEventLocalNetworkChosen);
+            post(ControllerEvents::kEventLocalMenuStateRequest);
             load(kSlotWiFiMenu);
             show(kSlotWiFiMenu);
             break;
-        case 10028:
+        case ScreenEvents::kBluetoothMenu:
             drop(kSlotMainMenu);
-            post(10050);
-            post(10045);
+            post(ControllerEvents::kEventBluetoothChosen);
+            post(ControllerEvents::kEventBluetoothSavesRequest);
             load(kSlotBluetoothMenu);
             show(kSlotBluetoothMenu);
             break;
-        case 10036:
+        case ScreenEvents::kHostSetup:
             m_iGameSetupSlot = kSlotGameSetup;
-            post(10087);
-            post(10204, reinterpret_cast<intptr_t>(setupRequest(0, 0, 0)));
+            post(ControllerEvents::kEventHostGame);
+            post(ControllerEvents::kEventNewGameSetup, reinterpret_cast<intptr_t>(setupRequest(0, 0, 0)));
             load(m_iGameSetupSlot);
             show(m_iGameSetupSlot);
             m_uFlags |= FlagSetupPending;
             break;
-        case 10037:
-        case 10038:
-        case 10044:
+        case ScreenEvents::kHideLocalNetworkMenu:
+        case ScreenEvents::kLocalNetworkMenuClosed:
+        case ScreenEvents::kLocalMenuState:
             if (!getScreen(kSlotWiFiMenu)) {
                 missing(id, "the local-network menu");
-            } else if (id == 10037) {
+            } else if (id == ScreenEvents::kHideLocalNetworkMenu) {
                 hide(kSlotWiFiMenu);
-            } else if (id == 10038) {
+            } else if (id == ScreenEvents::kLocalNetworkMenuClosed) {
                 unload(kSlotWiFiMenu);
             } else if (auto* s = screenAs<WiFiMenuProtocol>(kSlotWiFiMenu); s && data) {
                 s->setWiFiMenuData(*reinterpret_cast<const WiFiMenuState*>(data));
             }
             freeRecord(id, data);
             break;
-        case 10041:
+        case ScreenEvents::kHideBluetoothMenu:
             hide(kSlotBluetoothMenu);
             break;
-        case 10042:
+        case ScreenEvents::kBluetoothMenuClosed:
             unload(kSlotBluetoothMenu);
             break;
-        case 10046:
+        case ScreenEvents::kBluetoothSaves:
             if (auto* s = screenAs<BluetoothMenuProtocol>(kSlotBluetoothMenu)) s->setBluetoothMenuData(flagOf(data));
             break;
-        case 10052:
-        case 10053: {
-            const bool bluetooth = id == 10053;
-            if (!bluetooth) post(10049);
+        case ScreenEvents::kShowLocalLobby:
+        case ScreenEvents::kShowBluetoothLobby: {
+            const bool bluetooth = id == ScreenEvents::kShowBluetoothLobby;
+            if (!bluetooth) post(ControllerEvents::kEventStopBrowsing);
             load(kSlotLobby);
             show(kSlotLobby);
             if (auto* s = screenAs<LobbyProtocol>(kSlotLobby)) s->initLobby(bluetooth ? 1 : 0);
-            post(10056, bluetooth ? 1 : 0);
+            post(ControllerEvents::kEventSearchHosts, bluetooth ? 1 : 0);
             break;
         }
-        case 10054:
+        case ScreenEvents::kLocalHosts:
             if (auto* s = screenAs<LobbyProtocol>(kSlotLobby); s && data)
                 s->refreshDataFromTCP(*reinterpret_cast<const LobbyData_WiFi*>(data));
             freeRecord(id, data);
             break;
-        case 10055:
+        case ScreenEvents::kBluetoothHosts:
             if (auto* s = screenAs<LobbyProtocol>(kSlotLobby); s && data)
                 s->refreshDataFromBluetooth(*reinterpret_cast<const LobbyData_Bluetooth*>(data));
             freeRecord(id, data);
             break;
-        case 10057: {
+        case ScreenEvents::kJoinBusy: {
             DialogInit d;
             d.m_iKind = DialogInit::KindBusy;
             d.m_pHandler = this;
-            d.m_aiEvents[4] = 10058;
+            d.m_aiEvents[4] = ScreenEvents::kJoinChosenHost;
             initDialog(d, false, false);
             break;
         }
-        case 10058:
+        case ScreenEvents::kJoinChosenHost:
             if (auto* s = screenAs<LobbyProtocol>(kSlotLobby)) {
                 const int32_t kind = s->getConnectionType();
-                if (kind == 0) post(10059, s->getSelectedHostInfo());
-                if (kind == 1) post(10060, s->getSelectedHostInfo());
+                if (kind == 0) post(ControllerEvents::kEventPrepareJoin, s->getSelectedHostInfo());
+                if (kind == 1) post(ControllerEvents::kEventConnectToHost, s->getSelectedHostInfo());
             }
             break;
-        case 10061:
+        case ScreenEvents::kHideLobby:
             hide(kSlotLobby);
-            post(10064);
+            post(ControllerEvents::kEventLeaveHostSearch);
             break;
-        case 10062:
+        case ScreenEvents::kLobbyBack:
             if (auto* s = screenAs<LobbyProtocol>(kSlotLobby)) {
                 const int32_t kind = s->getConnectionType();
                 if (kind == 1) {
-                    post(10050);
-                    post(10045);
+                    post(ControllerEvents::kEventBluetoothChosen);
+                    post(ControllerEvents::kEventBluetoothSavesRequest);
                     load(kSlotBluetoothMenu);
                     show(kSlotBluetoothMenu);
                 } else if (kind == 0) {
@@ -756,33 +762,33 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                         missing(id, "the local-network menu");
                         break;
                     }
-                    post(10048);
-                    post(10043);
+                    post(ControllerEvents::kEventLocalNetworkChosen);
+                    post(ControllerEvents::kEventLocalMenuStateRequest);
                     load(kSlotWiFiMenu);
                     show(kSlotWiFiMenu);
                 }
             }
             break;
-        case 10065:
+        case ScreenEvents::kLobbyClosed:
             unload(kSlotLobby);
             break;
-        case 10066:
+        case ScreenEvents::kLobbyAsClient:
             m_iGameSetupSlot = kSlotGameSetup;
             hide(kSlotLobby);
-            post(10063);
-            post(10204, reinterpret_cast<intptr_t>(setupRequest(0, 0, 0)));
+            post(ControllerEvents::kEventStopLocalBrowsing);
+            post(ControllerEvents::kEventNewGameSetup, reinterpret_cast<intptr_t>(setupRequest(0, 0, 0)));
             load(m_iGameSetupSlot);
             show(m_iGameSetupSlot);
             m_uFlags |= FlagSetupPending;
             break;
-        case 10069: {
+        case ScreenEvents::kRejoinBusy: {
             DialogInit d;
             d.m_iKind = DialogInit::KindBusy;
             initDialog(d, false, false);
-            post(10069);
+            post(ControllerEvents::kEventRejoinChosen);
             break;
         }
-        case 10071:
+        case ScreenEvents::kLobbyUpdate:
             if (data) setupScreenPlayers(*reinterpret_cast<const GameSetupData*>(data));
             if (hasViews(m_iGameSetupSlot))
                 if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) s->setupScreenFromGameSetupData(true);
@@ -790,66 +796,66 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                 if (auto* s = screenAs<EnvironmentSelectProtocol>(kSlotEnvironment)) s->setupScreenFromGameSetupData();
             freeRecord(id, data);
             break;
-        case 10072:
+        case ScreenEvents::kLobbyClientJoin:
             if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot); s && data)
                 s->clientJoinAttempt(*reinterpret_cast<const GameSetupClientJoin*>(data));
             if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules)) s->setupScreenFromGameSetupData();
             freeRecord(id, data);
             break;
-        case 10073:
+        case ScreenEvents::kLobbyClientLeft:
             if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) s->clientTokenChange(uint32_t(data));
             break;
-        case 10074:
+        case ScreenEvents::kLobbyClientReady:
             if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot); s && data)
                 s->clientReadiness(*reinterpret_cast<const GameSetupClientReadiness*>(data));
             freeRecord(id, data);
             break;
-        case 10077:
-        case 10099:
+        case ScreenEvents::kPeerLostInLobby:
+        case ScreenEvents::kClientBooted:
             if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) {
-                if (id == 10077)
+                if (id == ScreenEvents::kPeerLostInLobby)
                     s->clientDropped(uint32_t(data));
                 else
                     s->clientBooted(uint32_t(data));
             }
             if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules)) s->setupScreenFromGameSetupData();
             break;
-        case 10083:
+        case ScreenEvents::kHouseRulesToFill:
             if (auto* d = reinterpret_cast<HouseRulesTransmitData*>(data)) {
                 if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules)) s->getHouseRules(*d);
                 for (int p = 0; p < 4; ++p) d->m_apRecipients[p] = &m_GameSetupData.m_aPlayers[p];
-                post(10084, data);
+                post(ControllerEvents::kEventSendHouseRules, data);
             }
             break;
-        case 10085:
+        case ScreenEvents::kHouseRulesReceived:
             if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules); s && data)
                 s->updateClientHouseRules(*reinterpret_cast<const HouseRulesPacketData*>(data));
             freeRecord(id, data);
             break;
-        case 10089:
+        case ScreenEvents::kClientAvailability:
             if (auto* d = reinterpret_cast<GameSetupAvailabilityCheck*>(data)) {
                 auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot);
                 d->m_bRoom = s && s->doesRoomExistForClient(d->m_uiNetVersion) ? 1 : 0;
-                post(10090, data);
+                post(ControllerEvents::kEventClientRoomAnswer, data);
             }
             break;
-        case 10100:
+        case ScreenEvents::kClientLobbyStart:
             if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) s->readyAsClient();
             break;
-        case 10103:
-            post(10102, data);
+        case ScreenEvents::kClientGameStartRelay:
+            post(ControllerEvents::kEventClientGameStart, data);
             break;
-        case 10104:
+        case ScreenEvents::kGameJoined:
             drop(kSlotLobby);
             setHudType(HudNormal);
-            handleEvent(10178, 0);
+            handleEvent(ScreenEvents::kMultipleHumans, 0);
             break;
-        case 10111:
+        case ScreenEvents::kHouseRulesStrings:
             if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules))
                 s->setStrings(reinterpret_cast<const uint32_t*>(data));
             freeRecord(id, data);
             break;
-        case 10112: {
+        case ScreenEvents::kHouseRulesOpen: {
             const auto* bytes = reinterpret_cast<const uint8_t*>(data);
             auto* rules = screenAs<HouseRulesProtocol>(kSlotHouseRules);
             if (rules) rules->setInitialRules(nullptr);
@@ -866,7 +872,7 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             }
             break;
         }
-        case 10113: {
+        case ScreenEvents::kHouseRules: {
             auto* rules = screenAs<HouseRulesProtocol>(kSlotHouseRules);
             const auto* record = reinterpret_cast<const HouseRulesData*>(data);
             if (m_uFlags & FlagPausedInGame) {
@@ -882,10 +888,10 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             freeRecord(id, data);
             break;
         }
-        case 10114:
+        case ScreenEvents::kHideHouseRules:
             hide(kSlotHouseRules);
             break;
-        case 10115:
+        case ScreenEvents::kHouseRulesClosed:
             unload(kSlotHouseRules);
             if (m_uFlags & FlagPausedInGame) {
                 if (auto* s = screenAs<PauseProtocol>(kSlotPause)) s->show();
@@ -893,44 +899,44 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                 show(m_iGameSetupSlot);
             }
             break;
-        case 10116:
+        case ScreenEvents::kResetHouseRules:
             if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules)) s->resetRules();
             break;
-        case 10117:
-        case 10211:
+        case ScreenEvents::kSetupToEnvironment:
+        case ScreenEvents::kSetupToRollOff:
             if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) s->hide();
             break;
-        case 10118:
+        case ScreenEvents::kShowEnvironment:
             show(kSlotEnvironment);
             break;
-        case 10119:
+        case ScreenEvents::kHideEnvironment:
             hide(kSlotEnvironment);
             break;
-        case 10120:
+        case ScreenEvents::kEnvironmentClosed:
             show(m_iGameSetupSlot);
             break;
-        case 10121:
+        case ScreenEvents::kSetupSyncCheck:
             if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) s->checkSendSyncData();
             break;
-        case 10185:
-            post(10186);
+        case ScreenEvents::kSetupBack:
+            post(ControllerEvents::kEventLeaveNetwork);
             if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) s->hide();
             break;
-        case 10187:
+        case ScreenEvents::kSetupClosed:
             unload(m_iGameSetupSlot);
             unload(kSlotHouseRules);
             unload(kSlotEnvironment);
             load(kSlotMainMenu);
             setVisible(kSlotMainMenu, true);
             unhide(kSlotMainMenu);
-            post(10034);
-            post(10023);
+            post(ControllerEvents::kEventMainMenuShown);
+            post(ControllerEvents::kEventStopNetworking);
             break;
-        case 10188:
-        case 10189: {
+        case ScreenEvents::kStartGame:
+        case ScreenEvents::kRollOffDone: {
             const auto* setup = reinterpret_cast<const GameSetupData*>(data);
             setHudType(setup && setup->m_Rules.m_bTabletop ? HudTabletop : HudNormal);
-            if (id == 10188) {
+            if (id == ScreenEvents::kStartGame) {
                 if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) s->hide();
                 if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules)) s->hideOnly();
                 if (auto* s = screenAs<EnvironmentSelectProtocol>(kSlotEnvironment)) s->hideOnly();
@@ -940,21 +946,21 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                 unload(kSlotEnvironment);
                 hide(kSlotDiceRollOff);
             }
-            // The record is the shared set-up record, or the sender's (10192 hands on the shared one).
+            // The record is the shared set-up record, or the sender's (kStartGameRelay hands on the shared one).
             break;
         }
-        case 10190:
+        case ScreenEvents::kRollOffClosed:
             unload(kSlotDiceRollOff);
             break;
-        case 10191:
+        case ScreenEvents::kSetupScreensClosed:
             unload(m_iGameSetupSlot);
             unload(kSlotHouseRules);
             unload(kSlotEnvironment);
             break;
-        case 10192:
-            post(10188, data);
+        case ScreenEvents::kStartGameRelay:
+            post(ControllerEvents::kEventStartGame, data);
             break;
-        case 10206:
+        case ScreenEvents::kNewGameSetup:
             if (data) m_GameSetupData = *reinterpret_cast<const GameSetupData*>(data);
             freeRecord(id, data);
             if (auto* s = screenAs<GameSetupProtocol>(m_iGameSetupSlot)) s->setupScreenFromGameSetupData(false);
@@ -963,7 +969,7 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                 if (auto* s = screenAs<EnvironmentSelectProtocol>(kSlotEnvironment)) s->setupScreenFromGameSetupData();
             }
             break;
-        case 10207:
+        case ScreenEvents::kSetupReady:
             if (m_uFlags & FlagSetupPending) {
                 m_uFlags &= ~uint32_t(FlagSetupPending);
                 if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules)) s->setInitialRules(nullptr);
@@ -974,7 +980,7 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             if (auto* s = screenAs<HouseRulesProtocol>(kSlotHouseRules)) s->setupScreenFromGameSetupData();
             if (auto* s = screenAs<EnvironmentSelectProtocol>(kSlotEnvironment)) s->setupScreenFromGameSetupData();
             break;
-        case 10212:
+        case ScreenEvents::kShowRollOff:
             reload(kSlotDiceRollOff);
             raise(kSlotDiceRollOff);
             unhide(kSlotDiceRollOff);
@@ -985,7 +991,7 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             break;
 
         // --- options, help, statistics, heat map, load game ---
-        case 10125:
+        case ScreenEvents::kShowOptions:
             if (isScreenVisible(kSlotOptions)) break;
             if (auto* s = screenAs<OptionsProtocol>(kSlotOptions))
                 s->setOptionData(m_pControllerServices ? m_pControllerServices->getOptions() : nullptr);
@@ -1000,7 +1006,7 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             if (auto* s = screenAs<OptionsProtocol>(kSlotOptions)) s->showDYK((m_uFlags & FlagTipsOn) != 0);
             show(kSlotOptions);
             break;
-        case 10126:
+        case ScreenEvents::kShowOptionsInGame:
             if (!(m_uFlags & FlagPausedInGame)) break;
             if (auto* s = screenAs<OptionsProtocol>(kSlotOptions)) s->setLanguageOptionDisable(true);
             raise(kSlotOptions);
@@ -1008,11 +1014,11 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             if (auto* s = screenAs<OptionsProtocol>(kSlotOptions)) s->showDYK((m_uFlags & FlagTipsOn) != 0);
             show(kSlotOptions);
             break;
-        case 10127:
+        case ScreenEvents::kHideOptions:
             if (auto* s = screenAs<OptionsProtocol>(kSlotOptions)) s->hide();
             break;
-        case 10128:
-            post(10129);
+        case ScreenEvents::kOptionsClosed:
+            post(ControllerEvents::kEventDiceOptionChanged);
             unload(kSlotOptions);
             if (m_uFlags & FlagPausedInGame) {
                 if (auto* s = screenAs<PauseProtocol>(kSlotPause)) s->show();
@@ -1021,15 +1027,15 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                 load(kSlotMainMenu);
                 setVisible(kSlotMainMenu, true);
                 unhide(kSlotMainMenu);
-                post(10034);
+                post(ControllerEvents::kEventMainMenuShown);
             }
             break;
-        case 10139:
+        case ScreenEvents::kHelpStrings:
             if (auto* s = screenAs<HelpAndAboutProtocol>(kSlotHelp))
                 s->setHelpStrings(reinterpret_cast<const uint32_t*>(data));
             freeRecord(id, data);
             break;
-        case 10140:
+        case ScreenEvents::kShowHelp:
             if (isScreenVisible(kSlotHelp)) break;
             load(kSlotHelp);
             if (auto* s = screenAs<HelpAndAboutProtocol>(kSlotHelp)) s->show();
@@ -1040,7 +1046,7 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                 drop(kSlotMainMenu);
             }
             break;
-        case 10141:
+        case ScreenEvents::kHelpClosed:
             if (auto* s = screenAs<HelpAndAboutProtocol>(kSlotHelp)) s->hide();
             unload(kSlotHelp);
             if (m_uFlags & FlagPausedInGame) {
@@ -1049,10 +1055,10 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                 load(kSlotMainMenu);
                 setVisible(kSlotMainMenu, true);
                 unhide(kSlotMainMenu);
-                post(10034);
+                post(ControllerEvents::kEventMainMenuShown);
             }
             break;
-        case 10142:
+        case ScreenEvents::kShowHelpText:
             load(kSlotHelpText);
             if (auto* s = screenAs<HelpAboutTextControllerProtocol>(kSlotHelpText)) {
                 s->show();
@@ -1062,58 +1068,58 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             }
             unhide(kSlotHelpText);
             break;
-        case 10143:
+        case ScreenEvents::kHelpTextClosed:
             if (auto* s = screenAs<HelpAboutTextControllerProtocol>(kSlotHelpText)) s->hide();
             unload(kSlotHelpText);
             if (auto* s = screenAs<HelpAndAboutProtocol>(kSlotHelp)) s->show();
             break;
-        case 10151:
+        case ScreenEvents::kUsageDataChanged:
             if (auto* s = screenAs<HelpAndAboutProtocol>(kSlotHelp)) s->refresh();
             break;
-        case 10152:
+        case ScreenEvents::kHeatMapClosed:
             if (isScreenVisible(kSlotStats)) break;
-            post(10208);
+            post(ControllerEvents::kEventStatisticsRequest);
             drop(kSlotMainMenu);
             load(kSlotStats);
             show(kSlotStats);
             break;
-        case 10153:
+        case ScreenEvents::kHideStats:
             hide(kSlotStats);
             break;
-        case 10154:
+        case ScreenEvents::kStatsClosed:
             unload(kSlotStats);
             load(kSlotMainMenu);
             setVisible(kSlotMainMenu, true);
             unhide(kSlotMainMenu);
-            post(10034);
+            post(ControllerEvents::kEventMainMenuShown);
             break;
-        case 10155: {
+        case ScreenEvents::kResetStatsQuestion: {
             DialogInit d;
             d.m_iKind = DialogInit::KindQuestion;
             d.m_pTitle = tableString(0x8fb60e65);
             d.m_pMessage = tableString(0x610a41d1);
             d.m_pHandler = m_pGameController;
-            d.m_aiEvents[0] = 10155;
+            d.m_aiEvents[0] = ControllerEvents::kEventResetStatistics;
             if (auto* s = screenAs<StatsProtocol>(kSlotStats)) d.m_aData[0] = s->getGameID();
             initDialog(d, false, false);
             break;
         }
-        case 10156: {
+        case ScreenEvents::kShowMoregames: {
             DialogInit d;
             d.m_iKind = DialogInit::KindQuestion;
             d.m_pTitle = tableString(0x240870f6);
             d.m_pMessage = reinterpret_cast<const char16_t*>(data);
             d.m_pHandler = this;
-            d.m_aiEvents[0] = 10382;
-            d.m_aiEvents[2] = 10383;
+            d.m_aiEvents[0] = ScreenEvents::kMoreGamesYesRelay;
+            d.m_aiEvents[2] = ScreenEvents::kMoreGamesNoRelay;
             queueDialog(d, 0);
             break;
         }
-        case 10382:
-        case 10383:
+        case ScreenEvents::kMoreGamesYesRelay:
+        case ScreenEvents::kMoreGamesNoRelay:
             post(id);
             break;
-        case 10157: {
+        case ScreenEvents::kShowHeatMap: {
             auto* record = reinterpret_cast<HeatMapData*>(data);
             unload(kSlotStats);
             if (record && record->m_iHideScreen != -1 && record->m_iHideScreen != kSlotStats)
@@ -1132,11 +1138,11 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             map->setHeatMapData(record);
             break;
         }
-        case 10158: {
+        case ScreenEvents::kHeatMapClosing: {
             auto* map = screenAs<HeatMapProtocol>(kSlotHeatMap);
             HeatMapData* record = map ? map->getHeatMapData() : nullptr;
             if (map) map->setHeatMapData(nullptr);
-            queue(10152);
+            queue(ScreenEvents::kHeatMapClosed);
             if (record && record->m_pHandler && record->m_iEvent != -1)
                 record->m_pHandler->enqueueEvent(uint32_t(record->m_iEvent),
                                                  reinterpret_cast<intptr_t>(record->m_pEventData));
@@ -1146,7 +1152,7 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             m_pClosedHeatMap = record;
             break;
         }
-        case 10159: {
+        case ScreenEvents::kHeatMapEmpty: {
             DialogInit d;
             d.m_iKind = DialogInit::KindMessage;
             d.m_pTitle = tableString(0x3313982e);
@@ -1154,21 +1160,21 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             queueDialog(d, 0);
             break;
         }
-        case 10209:
+        case ScreenEvents::kStatistics:
             if (auto* s = screenAs<StatsProtocol>(kSlotStats))
                 s->setStatData(reinterpret_cast<const StatData*>(data),
                                m_pControllerServices ? m_pControllerServices->getUIRuleSet() : 0);
             break;
-        case 10210:
+        case ScreenEvents::kDidYouKnowCards:
             if (data)
                 m_uFlags |= FlagTipsOn;
             else
                 m_uFlags &= ~uint32_t(FlagTipsOn);
             break;
-        case 10165:
-        case 10172:
+        case ScreenEvents::kLoadGameShow:
+        case ScreenEvents::kLoadGameRefresh:
             if (auto* s = screenAs<LoadGameProtocol>(kSlotLoadGame)) {
-                if (id == 10165)
+                if (id == ScreenEvents::kLoadGameShow)
                     s->processEventShowGameLoad(reinterpret_cast<SaveGameSlotData*>(data));
                 else
                     s->processEventRefreshSlots(reinterpret_cast<SaveGameSlotData*>(data));
@@ -1176,37 +1182,37 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
                 freeRecord(id, data);
             }
             break;
-        case 10166:
+        case ScreenEvents::kGameLoaded:
             if (auto* s = screenAs<LoadGameProtocol>(kSlotLoadGame)) s->loadUserSelected();
             hide(kSlotLoadGame);
             unload(kSlotLoadGame);
             break;
-        case 10169:
+        case ScreenEvents::kNetworkGameLoaded:
             m_iGameSetupSlot = kSlotGameSetup;
             if (auto* s = screenAs<LoadGameProtocol>(kSlotLoadGame)) s->loadWireless();
             hide(kSlotLoadGame);
             break;
-        case 10170:
-            post(10204, reinterpret_cast<intptr_t>(setupRequest(0, 1, 0)));
+        case ScreenEvents::kLoadedGameSetup:
+            post(ControllerEvents::kEventNewGameSetup, reinterpret_cast<intptr_t>(setupRequest(0, 1, 0)));
             load(m_iGameSetupSlot);
             show(m_iGameSetupSlot);
             m_uFlags |= FlagSetupPending;
             break;
-        case 10171:
+        case ScreenEvents::kLoadGameClosed:
             unload(kSlotLoadGame);
             load(kSlotMainMenu);
             setVisible(kSlotMainMenu, true);
             unhide(kSlotMainMenu);
-            post(10034);
+            post(ControllerEvents::kEventMainMenuShown);
             break;
-        case 10203:
+        case ScreenEvents::kRuleSetLoaded:
             if (m_pUIResources)
                 m_pUIResources->loadResourcesFromRules(
                     m_pControllerServices ? m_pControllerServices->getSelectedRuleSet() : 0);
             break;
 
         // --- the money pad ---
-        case 10160:
+        case ScreenEvents::kShowPinPad:
             if (isScreenVisible(kSlotPinPad)) break;
             reload(kSlotPinPad);
             if (auto* s = screenAs<PinPadProtocol>(kSlotPinPad)) {
@@ -1216,20 +1222,20 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             unhide(kSlotPinPad);
             raise(kSlotPinPad);
             break;
-        case 10161:
+        case ScreenEvents::kPinPadCancelled:
             if (auto* s = screenAs<PinPadProtocol>(kSlotPinPad)) s->hide();
             m_uFlags &= ~uint32_t(FlagPadToAuction | FlagPadToTrade | FlagPadToController);
             break;
-        case 10162: {
+        case ScreenEvents::kPinPadEntered: {
             auto* pad = screenAs<PinPadProtocol>(kSlotPinPad);
             if (pad) pad->hide();
             const int32_t value = pad ? pad->getValue() : 0;
             if (m_uFlags & FlagPadToAuction) {
-                post(10222, value);
+                post(ControllerEvents::kEventAuctionBid, value);
                 m_uFlags &= ~uint32_t(FlagPadToAuction);
             }
             if (m_uFlags & FlagPadToController) {
-                post(10307, value);
+                post(ControllerEvents::kEventKeypadValue, value);
                 m_uFlags &= ~uint32_t(FlagPadToController);
             }
             if (m_uFlags & FlagPadToTrade) {
@@ -1238,10 +1244,10 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             }
             break;
         }
-        case 10163:
+        case ScreenEvents::kPinPadClosed:
             unload(kSlotPinPad);
             break;
-        case 10224:
+        case ScreenEvents::kAuctionKeypad:
             m_uFlags |= FlagPadToAuction;
             load(kSlotPinPad);
             if (auto* s = screenAs<PinPadProtocol>(kSlotPinPad)) {
@@ -1251,13 +1257,13 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             if (BaseViewController* pad = getScreen(kSlotPinPad); pad && pad->isViewLoaded() && !pad->m_view->hidden)
                 raise(kSlotPinPad);
             break;
-        case 10242:
+        case ScreenEvents::kTradeKeypad:
             m_uFlags |= FlagPadToTrade;
-            handleEvent(10160, 0);
+            handleEvent(ScreenEvents::kShowPinPad, 0);
             break;
-        case 10306:
+        case ScreenEvents::kControllerKeypad:
             m_uFlags |= FlagPadToController;
-            handleEvent(10160, 0);
+            handleEvent(ScreenEvents::kShowPinPad, 0);
             break;
         default:
             handled = false;
@@ -1278,11 +1284,11 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
         return hud != nullptr;
     };
     switch (id) {
-        case 10106:
-        case 10107:
-            if (needHud()) hud->showFFView(id == 10106);
+        case ScreenEvents::kTokenMoveStarted:
+        case ScreenEvents::kTokenMoveEnded:
+            if (needHud()) hud->showFFView(id == ScreenEvents::kTokenMoveStarted);
             break;
-        case 10178:
+        case ScreenEvents::kMultipleHumans:
             if (m_eHudType == HudNone) {
                 missing(id, "the HUD");
                 break;
@@ -1299,74 +1305,76 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
             if (auto* s = screenAs<DialogProtocol>(kSlotDialog)) s->hide();
             if (auto* s = screenAs<TutorialProtocol>(kSlotTutorial)) s->hide();
             break;
-        case 10260:
-        case 10262:
-        case 10266:
-        case 10268:
+        case ScreenEvents::kSetPlayers:
+        case ScreenEvents::kSetPlayerMoney:
+        case ScreenEvents::kShowRollButton:
+        case ScreenEvents::kSetRollButtonPosition:
             // The HUD keeps these records.
-            if (id == 10266 ? !needHud() : !hud) {
-                if (id != 10266) freeRecord(id, data);
+            if (id == ScreenEvents::kShowRollButton ? !needHud() : !hud) {
+                if (id != ScreenEvents::kShowRollButton) freeRecord(id, data);
                 break;
             }
-            if (id == 10260) hud->processEventSetPlayers(reinterpret_cast<EventSetPlayers*>(data));
-            if (id == 10262) hud->processEventSetPlayerMoney(reinterpret_cast<EventSetPlayerMoney*>(data));
-            if (id == 10266) hud->processEventShowRollButton(reinterpret_cast<EventHudShowRollButton*>(data));
-            if (id == 10268)
+            if (id == ScreenEvents::kSetPlayers) hud->processEventSetPlayers(reinterpret_cast<EventSetPlayers*>(data));
+            if (id == ScreenEvents::kSetPlayerMoney)
+                hud->processEventSetPlayerMoney(reinterpret_cast<EventSetPlayerMoney*>(data));
+            if (id == ScreenEvents::kShowRollButton)
+                hud->processEventShowRollButton(reinterpret_cast<EventHudShowRollButton*>(data));
+            if (id == ScreenEvents::kSetRollButtonPosition)
                 hud->processEventSetRollButtonPosition(reinterpret_cast<EventHudSetRollButtonPosition*>(data));
             break;
-        case 10261:
+        case ScreenEvents::kTurnChanged:
             if (hud && data) {
                 const auto* players = reinterpret_cast<const int16_t*>(data);
                 hud->setCurrentPlayer(players[0], players[1]);
             }
             freeRecord(id, data);
             break;
-        case 10264:
+        case ScreenEvents::kSetDockIcons:
             m_uDockIcons = uint32_t(data);
             if (hud) hud->processEventSetDockIcons(m_uDockIcons);
-            post(10265);
+            post(ControllerEvents::kEventDockIconsApplied);
             break;
-        case 10267:
+        case ScreenEvents::kHideRollButton:
             if (hud) hud->processEventHideRollButton();
             break;
-        case 10270:
+        case ScreenEvents::kSetHudType:
             setHudType(HudType(int32_t(data)));
             break;
-        case 10271:
-        case 10272:
-            if (hud) hud->setPlayerTradeIcon(int32_t(data), id == 10271);
+        case ScreenEvents::kShowTradeIcon:
+        case ScreenEvents::kHideTradeIcon:
+            if (hud) hud->setPlayerTradeIcon(int32_t(data), id == ScreenEvents::kShowTradeIcon);
             break;
-        case 10273:
-        case 10274:
-            if (hud) hud->setPlayerJailIcon(int32_t(data), id == 10273);
+        case ScreenEvents::kSetJailIcon:
+        case ScreenEvents::kClearJailIcon:
+            if (hud) hud->setPlayerJailIcon(int32_t(data), id == ScreenEvents::kSetJailIcon);
             break;
-        case 10275:
-        case 10276:
-            if (needHud()) hud->setPulsePlayer(int16_t(data), id == 10275);
+        case ScreenEvents::kPulsePlayer:
+        case ScreenEvents::kPassDeviceDone:
+            if (needHud()) hud->setPulsePlayer(int16_t(data), id == ScreenEvents::kPulsePlayer);
             break;
-        case 10277:
+        case ScreenEvents::kShowDock:
             if (needHud()) hud->processEventShowDock(flagOf(data));
             break;
-        case 10297:
+        case ScreenEvents::kCameraSettled:
             if (hud && !isScreenVisible(hudSlot)) show(hudSlot);
             break;
-        case 10298:
+        case ScreenEvents::kCameraMoving:
             if (hud && isScreenVisible(hudSlot)) hide(hudSlot);
             break;
-        case 10327:
+        case ScreenEvents::kPlayerEliminated:
             if (hud) hud->setPlayer(int32_t(data), true);
             break;
-        case 10364:
+        case ScreenEvents::kBuildCamera:
             if (hud && isScreenVisible(hudSlot)) hud->showManageTip();
             break;
-        case 10365:
+        case ScreenEvents::kHideManageTip:
             if (hud) hud->hideManageTip();
             break;
-        case 10400:
-        case 10401:
-            if (needHud()) hud->showEndTurnTimerNotification(id == 10400);
+        case ScreenEvents::kEndTurnTimerWarning:
+        case ScreenEvents::kEndTurnTimerExpired:
+            if (needHud()) hud->showEndTurnTimerNotification(id == ScreenEvents::kEndTurnTimerWarning);
             break;
-        case 10300:
+        case ScreenEvents::kPause:
             if (isScreenVisible(kSlotPause) || (m_uFlags & (FlagPausedInGame | FlagPauseClosing))) break;
             if (!needHud()) break;
             hide(hudSlot);
@@ -1379,31 +1387,31 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
                 s->showSaveAndExit(flagOf(data));
                 s->show();
             }
-            post(10300);
+            post(ControllerEvents::kEventPauseRequest);
             break;
-        case 10302:
+        case ScreenEvents::kResume:
             if (!(m_uFlags & FlagPausedInGame)) break;
             m_uFlags = (m_uFlags & ~uint32_t(FlagPausedInGame)) | FlagPauseClosing;
             if (auto* s = screenAs<PauseProtocol>(kSlotPause)) s->hide();
-            post(10302);
+            post(ControllerEvents::kEventResume);
             break;
-        case 10303:
+        case ScreenEvents::kPauseClosed:
             if (!(m_uFlags & FlagPauseClosing)) break;
             unload(kSlotPause);
             m_uFlags &= ~uint32_t(FlagPauseClosing);
             break;
-        case 10304:
+        case ScreenEvents::kQuitCancelled:
             if (auto* s = screenAs<PauseProtocol>(kSlotPause)) s->acceptInput();
             break;
-        case 10317:
+        case ScreenEvents::kShowEventLog:
             load(kSlotEventLog);
             show(kSlotEventLog);
             break;
-        case 10318:
+        case ScreenEvents::kHideEventLog:
             hide(kSlotEventLog);
             unload(kSlotEventLog);
             break;
-        case 10319:
+        case ScreenEvents::kToggleEventLog:
             if (isScreenVisible(kSlotEventLog)) {
                 hide(kSlotEventLog);
                 unload(kSlotEventLog);
@@ -1412,22 +1420,22 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
                 show(kSlotEventLog);
             }
             break;
-        case 10320:
+        case ScreenEvents::kEventLogLine:
             if (auto* s = screenAs<EventLogProtocol>(kSlotEventLog); s && data) {
                 const auto* line = reinterpret_cast<const EventLogParam*>(data);
                 s->addEvent(line->m_pText, line->m_iPlayer);
             }
             freeRecord(id, data);
             break;
-        case 10321:
+        case ScreenEvents::kClearEventLog:
             if (auto* s = screenAs<EventLogProtocol>(kSlotEventLog)) s->clearEvents();
             break;
-        case 10259:
+        case ScreenEvents::kCardImages:
             if (auto* s = screenAs<CardViewControllerProtocol>(kSlotCard); s && data)
                 s->processEventSetCardImages(*reinterpret_cast<const CardImageInit*>(data));
             freeRecord(id, data);
             break;
-        case 10295:
+        case ScreenEvents::kShowCard:
             if (const auto* card = reinterpret_cast<const CardShowData*>(data)) {
                 if (auto* s = screenAs<CardViewControllerProtocol>(kSlotCard))
                     s->setCardTitle(card->m_pDeckTitle, card->m_pCardText, card->m_iImage);
@@ -1439,25 +1447,25 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
             }
             freeRecord(id, data);
             break;
-        case 10322:
+        case ScreenEvents::kHideCard:
             hide(kSlotCard);
-            handleEvent(10323, 0);
+            handleEvent(ScreenEvents::kCardClosed, 0);
             break;
-        case 10323:
+        case ScreenEvents::kCardClosed:
             unload(kSlotCard);
             // A close unloads the card at once and its hide's end comes once more (a tap and the game's own close
             // the same): the game hears of each card's close once, or it would take the second for the next card.
             if (!m_bCardShown) break;
             m_bCardShown = false;
-            post(10322);
+            post(ControllerEvents::kEventCardClosed);
             break;
-        case 10296:
+        case ScreenEvents::kFloatingText:
             if (auto* s = screenAs<CombatTextProtocol>(kSlotCombatText))
                 s->processEventShowCombatText(reinterpret_cast<Kestrin::dString*>(data));
             // The text is the event's reference; a screen that keeps it retains it.
             freeRecord(id, data);
             break;
-        case 10324:
+        case ScreenEvents::kOrientationChanged:
             if (isScreenVisible(kSlotBuild))
                 if (auto* s = screenAs<BuildProtocol>(kSlotBuild)) s->updateButtonPos();
             if (isScreenVisible(kSlotChat))
@@ -1465,34 +1473,36 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
             if (isScreenVisible(kSlotTutorial))
                 if (auto* s = screenAs<TutorialProtocol>(kSlotTutorial)) s->orientationChange();
             break;
-        case 10325:
-        case 10326:
-            handleEventSetPermittedOrientations(uint32_t(data), id == 10325);
-            post(10325, data);
+        case ScreenEvents::kSetOrientation:
+        case ScreenEvents::kSetTabletopSide:
+            handleEventSetPermittedOrientations(uint32_t(data), id == ScreenEvents::kSetOrientation);
+            post(ControllerEvents::kEventOrientationChanged, data);
             break;
-        case 10388:
+        case ScreenEvents::kPresentModal:
             if (m_pMainViewController)
                 m_pMainViewController->controller()->presentModalViewController(
                     reinterpret_cast<UIViewController*>(data), true);
             break;
-        case 10389:
+        case ScreenEvents::kDismissModal:
             if (m_pMainViewController) m_pMainViewController->controller()->dismissModalViewControllerAnimated(true);
             break;
 
         // --- chat, particles and animated text ---
-        case 10375:
-        case 10376:
-        case 10377:
-        case 10378:
-        case 10380:
+        case ScreenEvents::kChatPlayers:
+        case ScreenEvents::kChatPlayersRefresh:
+        case ScreenEvents::kChatClosed:
+        case ScreenEvents::kChatInit:
+        case ScreenEvents::kChatLine:
             // The chat is not made while loading: the first event that needs it makes it.
-            if (!getScreen(kSlotChat) && (id == 10375 || id == 10378 || id == 10380)) loadView(kSlotChat);
+            if (!getScreen(kSlotChat) &&
+                (id == ScreenEvents::kChatPlayers || id == ScreenEvents::kChatInit || id == ScreenEvents::kChatLine))
+                loadView(kSlotChat);
             if (!getScreen(kSlotChat)) {
                 missing(id, "the chat screen");
                 freeRecord(id, data);
                 break;
             }
-            if (id == 10375) {
+            if (id == ScreenEvents::kChatPlayers) {
                 load(kSlotChat);
                 if (auto* s = screenAs<ChatProtocol>(kSlotChat)) {
                     s->reinit(reinterpret_cast<const uint8_t*>(data));
@@ -1500,12 +1510,12 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
                 }
                 show(kSlotChat);
                 if (auto* h = screenAs<HudProtocol>(kSlotInGame)) h->setDockIconAnimating(19, false);
-            } else if (id == 10376) {
+            } else if (id == ScreenEvents::kChatPlayersRefresh) {
                 if (auto* s = screenAs<ChatProtocol>(kSlotChat))
                     s->reinitPlayers(reinterpret_cast<const uint8_t*>(data));
-            } else if (id == 10377) {
+            } else if (id == ScreenEvents::kChatClosed) {
                 unload(kSlotChat);
-            } else if (id == 10378) {
+            } else if (id == ScreenEvents::kChatInit) {
                 if (auto* s = screenAs<ChatProtocol>(kSlotChat); s && data)
                     s->init(*reinterpret_cast<const ChatInit*>(data));
             } else if (const auto* line = reinterpret_cast<const ChatFromPacket*>(data)) {
@@ -1516,41 +1526,42 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
             }
             freeRecord(id, data);
             break;
-        case 10381:
-            post(10381, data);
+        case ScreenEvents::kChatSend:
+            post(ControllerEvents::kEventSendChat, data);
             break;
-        case 10390:
+        case ScreenEvents::kParticlesShow:
             if (!hasViews(kSlotParticles)) load(kSlotParticles);
             if (auto* s = screenAs<ParticleEffectLayerProtocol>(kSlotParticles)) s->setEffect(int32_t(data));
             show(kSlotParticles);
             unhide(kSlotParticles);
             sendToBack(kSlotParticles);
             break;
-        case 10391:
+        case ScreenEvents::kParticlesHide:
             if (auto* s = screenAs<ParticleEffectLayerProtocol>(kSlotParticles)) s->stopEffect();
             hide(kSlotParticles);
             unload(kSlotParticles);
             break;
-        case 10392:
+        case ScreenEvents::kParticlesMoney:
             if (!needHud()) break;
             handleParticlesMoneyBetweenPlayers(reinterpret_cast<EventParticlesMoneyBetweenPlayers*>(data));
             break;
-        case 10394:
-            // The doubles text flies in as a money text (its end answers 10398) beside the doubles effect.
-            queue(10390, 18);
+        case ScreenEvents::kFlyInDoubles:
+            // The doubles text flies in as a money text (its end answers kRollTextShownRelay) beside the doubles
+            // effect.
+            queue(ScreenEvents::kParticlesShow, 18);
             [[fallthrough]];
-        case 10393:
-        case 10395:
-        case 10396: {
-            if (id == 10394) id = 10393;
+        case ScreenEvents::kFlyInPositive:
+        case ScreenEvents::kFlyInNegative:
+        case ScreenEvents::kWinnerText: {
+            if (id == ScreenEvents::kFlyInDoubles) id = ScreenEvents::kFlyInPositive;
             auto* text = reinterpret_cast<Kestrin::dString*>(data);
             if (!hasViews(kSlotAnimatedText)) load(kSlotAnimatedText);
             show(kSlotAnimatedText);
             if (auto* s = screenAs<AnimatedTextDisplayProtocol>(kSlotAnimatedText)) {
-                if (id == 10393) {
+                if (id == ScreenEvents::kFlyInPositive) {
                     s->setText(text);
                     s->startAnimations();
-                } else if (id == 10395) {
+                } else if (id == ScreenEvents::kFlyInNegative) {
                     s->setNegativeText(text);
                     s->startNegativeAnimations();
                 } else {
@@ -1558,7 +1569,7 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
                     s->startFireAnimations();
                 }
             }
-            if (id == 10393) {
+            if (id == ScreenEvents::kFlyInPositive) {
                 BaseViewController* screen = getScreen(kSlotAnimatedText);
                 if (screen && screen->isViewLoaded() && m_pMainViewController &&
                     !m_pMainViewController->HasChild(screen->m_view))
@@ -1571,11 +1582,11 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
             freeRecord(id, data);
             break;
         }
-        case 10397:
+        case ScreenEvents::kCinematicOver:
             drop(kSlotAnimatedText);
             break;
-        case 10398:
-            post(10398);
+        case ScreenEvents::kRollTextShownRelay:
+            post(ControllerEvents::kEventRollTextShown);
             break;
         default:
             handled = false;
@@ -1615,7 +1626,7 @@ int UIManager::handleEventDeals(uint32_t id, intptr_t data, bool& handled) {
         initDialog(d, false, false);
     };
     switch (id) {
-        case 10214:
+        case ScreenEvents::kAuctionShow:
             if (!needHud()) break;
             if (!isScreenVisible(kSlotAuction)) {
                 load(kSlotAuction);
@@ -1629,28 +1640,28 @@ int UIManager::handleEventDeals(uint32_t id, intptr_t data, bool& handled) {
             }
             freeRecord(id, data);
             break;
-        case 10225:
+        case ScreenEvents::kAuctionRefresh:
             if (auto* s = screenAs<AuctionProtocol>(kSlotAuction); s && data)
                 s->refresh(*reinterpret_cast<const AuctionUIStateData*>(data));
             freeRecord(id, data);
             break;
-        case 10226:
+        case ScreenEvents::kAuctionHide:
             if (!needHud()) break;
             if (auto* s = screenAs<AuctionProtocol>(kSlotAuction)) s->hide();
             hud->showPlayerShelf(true);
             break;
-        case 10227:
+        case ScreenEvents::kAuctionClosed:
             unload(kSlotAuction);
             break;
-        case 10228:
-            // Then hidden as by 10226: the estate's next square is asked for (10229) only at the end of the
-            // hide, and the controller waits for it.
+        case ScreenEvents::kAuctionOfferNext:
+            // Then hidden as by kAuctionHide: the estate's next square is asked for (kEventAuctionNextSquare) only at
+            // the end of the hide, and the controller waits for it.
             if (auto* s = screenAs<AuctionProtocol>(kSlotAuction)) s->inBankruptAuction();
             if (!needHud()) break;
             if (auto* s = screenAs<AuctionProtocol>(kSlotAuction)) s->hide();
             hud->showPlayerShelf(true);
             break;
-        case 10232: {
+        case ScreenEvents::kTradePartners: {
             if (!needHud() || !needChooser()) break;
             const bool tabletop = isTabletopMode();
             const bool shown = isScreenVisible(chooserSlot);
@@ -1681,27 +1692,27 @@ int UIManager::handleEventDeals(uint32_t id, intptr_t data, bool& handled) {
             freeRecord(id, data);
             break;
         }
-        case 10233:
-        case 10235:
+        case ScreenEvents::kTradePartnersChosen:
+        case ScreenEvents::kTradePartnersBack:
             if (!needHud() || !needChooser()) break;
-            if (id == 10233) {
-                post(10234, chooser->getSelectedPlayer());
+            if (id == ScreenEvents::kTradePartnersChosen) {
+                post(ControllerEvents::kEventTradePartnerChosen, chooser->getSelectedPlayer());
                 hide(chooserSlot);
             } else {
-                post(10233);
+                post(ControllerEvents::kEventTradeAbandon);
             }
             if (isTabletopMode())
                 if (auto* s = screenAs<InTabletopProtocol>(kSlotInTabletop))
                     s->hideActivePlayerForTradePartnerSelect(false);
-            if (id == 10235) {
+            if (id == ScreenEvents::kTradePartnersBack) {
                 hide(chooserSlot);
                 if (!isTabletopMode()) show(hudSlot);
             }
             break;
-        case 10236:
+        case ScreenEvents::kTradePartnersClosed:
             if (chooser) unload(chooserSlot);
             break;
-        case 10238:
+        case ScreenEvents::kTradeDeedShow:
             if (const auto* deed = reinterpret_cast<const TradeDeedData*>(data)) {
                 if (auto* s = screenAs<TradeDeedProtocol>(kSlotTradeDeed)) {
                     s->setProperty(deed->m_pDeedImage, deed->m_iPrice, deed->m_bMortgaged, deed->m_cHouses,
@@ -1712,10 +1723,10 @@ int UIManager::handleEventDeals(uint32_t id, intptr_t data, bool& handled) {
             }
             freeRecord(id, data);
             break;
-        case 10239:
+        case ScreenEvents::kTradeDeedHide:
             if (auto* s = screenAs<TradeDeedProtocol>(kSlotTradeDeed)) s->hide();
             break;
-        case 10240:
+        case ScreenEvents::kTradeShow:
             if (!needHud()) break;
             hide(hudSlot);
             reload(kSlotTrade);
@@ -1728,48 +1739,49 @@ int UIManager::handleEventDeals(uint32_t id, intptr_t data, bool& handled) {
             mark(kSlotTradeDeed, false);
             freeRecord(id, data);
             break;
-        case 10241:
+        case ScreenEvents::kTradeRefresh:
             if (auto* s = screenAs<TradeProtocol>(kSlotTrade); s && data)
                 s->refresh(*reinterpret_cast<const TradeData*>(data));
             freeRecord(id, data);
             break;
-        case 10243:
-            dialog(0xf597a80b, m_pGameController, 10248, 0, -1);
+        case ScreenEvents::kTradeRevertQuestion:
+            dialog(0xf597a80b, m_pGameController, ControllerEvents::kEventTradeRevert, 0, -1);
             break;
-        case 10245: {
+        case ScreenEvents::kTradeAcceptQuestion: {
             auto* s = screenAs<TradeProtocol>(kSlotTrade);
-            dialog(0xaa64e8b1, m_pGameController, 10252, s ? reinterpret_cast<intptr_t>(s->getTradeData()) : 0, -1);
+            dialog(0xaa64e8b1, m_pGameController, ControllerEvents::kEventTradeAccepted,
+                   s ? reinterpret_cast<intptr_t>(s->getTradeData()) : 0, -1);
             break;
         }
-        case 10246:
-            dialog(0x4f52c0f7, this, 10253, 0, 10255);
+        case ScreenEvents::kTradeCancelQuestion:
+            dialog(0x4f52c0f7, this, ScreenEvents::kTradeRejectRelay, 0, ScreenEvents::kTradeHide);
             break;
-        case 10247:
-            dialog(0xe0c9b3f9, m_pGameController, 10254, 0, -1);
+        case ScreenEvents::kTradeRejectQuestion:
+            dialog(0xe0c9b3f9, m_pGameController, ControllerEvents::kEventTradeRejected, 0, -1);
             break;
-        case 10249:
+        case ScreenEvents::kTradeProposeConfirmed:
             if (auto* s = screenAs<TradeProtocol>(kSlotTrade))
-                post(10250, reinterpret_cast<intptr_t>(s->getTradeData()));
+                post(ControllerEvents::kEventTradeOfferTaken, reinterpret_cast<intptr_t>(s->getTradeData()));
             break;
-        case 10253:
-            post(10253);
+        case ScreenEvents::kTradeRejectRelay:
+            post(ControllerEvents::kEventTradeRejectSent);
             break;
-        case 10255:
+        case ScreenEvents::kTradeHide:
             mark(kSlotTradeDeed, false);
             if (hasViews(kSlotTrade) && isScreenVisible(kSlotTrade)) {
                 if (auto* s = screenAs<TradeProtocol>(kSlotTrade)) s->hide();
             } else {
-                post(10257);
+                post(ControllerEvents::kEventTradeClosed);
             }
             break;
-        case 10256:
+        case ScreenEvents::kTradeClosed:
             if (!needHud()) break;
             drop(kSlotTrade);
             drop(kSlotTradeDeed);
             show(hudSlot);
-            post(10257);
+            post(ControllerEvents::kEventTradeClosed);
             break;
-        case 10328:
+        case ScreenEvents::kManageShow:
             if (hasViews(kSlotBuild)) {
                 // Managing left and entered again before the screen went: unloaded by the fade's end it would
                 // leave the manage screen without it, and the game waiting for ever on its bank line's answer.
@@ -1791,60 +1803,61 @@ int UIManager::handleEventDeals(uint32_t id, intptr_t data, bool& handled) {
                 s->showInsightUI(false, true);
             }
             break;
-        case 10329:
+        case ScreenEvents::kManageHide:
             hide(kSlotBuild);
             break;
-        case 10332:
+        case ScreenEvents::kBuildInit:
             if (auto* s = screenAs<BuildProtocol>(kSlotBuild); s && data)
                 s->setInitData(*reinterpret_cast<const BuildInit*>(data));
             if (hud) hud->hideManageTip();
             freeRecord(id, data);
             break;
-        case 10333:
+        case ScreenEvents::kShowBuildButtons:
             if (auto* s = screenAs<BuildProtocol>(kSlotBuild)) s->showBuildUI(true, false);
             if (hud) hud->hideManageTip();
             break;
-        case 10334:
+        case ScreenEvents::kHideBuildButtons:
             if (auto* s = screenAs<BuildProtocol>(kSlotBuild)) s->showBuildUI(false, false);
             break;
-        case 10335:
-        case 10336:
-            if (auto* s = screenAs<BuildProtocol>(kSlotBuild)) s->showInsightUI(id == 10335, true);
+        case ScreenEvents::kShowInsight:
+        case ScreenEvents::kHideInsight:
+            if (auto* s = screenAs<BuildProtocol>(kSlotBuild)) s->showInsightUI(id == ScreenEvents::kShowInsight, true);
             break;
-        case 10337:
+        case ScreenEvents::kBuildClosed:
             if (!isScreenVisible(kSlotBuild)) unload(kSlotBuild);
             break;
-        case 10338:
+        case ScreenEvents::kHouseInfo:
             if (isScreenVisible(kSlotBuild))
                 if (auto* s = screenAs<BuildProtocol>(kSlotBuild); s && data)
                     s->updateBuildInfo(*reinterpret_cast<const HouseInfo*>(data));
             freeRecord(id, data);
             break;
-        case 10360:
-        case 10361:
-            if (auto* s = screenAs<BuildProtocol>(kSlotBuild)) s->enableImprovementsButtons(id == 10361);
+        case ScreenEvents::kBuildingsAnimating:
+        case ScreenEvents::kBuildingsSettled:
+            if (auto* s = screenAs<BuildProtocol>(kSlotBuild))
+                s->enableImprovementsButtons(id == ScreenEvents::kBuildingsSettled);
             break;
-        case 10330:
+        case ScreenEvents::kManageInit:
             if (auto* s = screenAs<ManageProtocol>(kSlotManage); s && data)
                 s->init(*reinterpret_cast<const ManageInit*>(data));
             unhide(kSlotManage);
             freeRecord(id, data);
             break;
-        case 10351:
-            post(10351);
+        case ScreenEvents::kManageShownRelay:
+            post(ControllerEvents::kEventManageShown);
             break;
-        case 10352:
+        case ScreenEvents::kManageClose:
             hide(kSlotManage);
             break;
-        case 10353:
+        case ScreenEvents::kManageClosed:
             unload(kSlotManage);
             break;
-        case 10357:
+        case ScreenEvents::kMortgageChanged:
             if (auto* s = screenAs<ManageProtocol>(kSlotManage); s && data)
                 s->setMortgaged(*reinterpret_cast<const uint8_t*>(data) != 0);
             freeRecord(id, data);
             break;
-        case 10366: {
+        case ScreenEvents::kPurchaseShow: {
             auto* s = screenAs<PurchaseProtocol>(kSlotPurchase);
             if (!isScreenVisible(kSlotPurchase)) {
                 reload(kSlotPurchase);
@@ -1855,18 +1868,18 @@ int UIManager::handleEventDeals(uint32_t id, intptr_t data, bool& handled) {
             }
             if (s) s->initText();
             freeRecord(id, data);
-            handleEvent(10390, 7);
-            queue(10267);
+            handleEvent(ScreenEvents::kParticlesShow, 7);
+            queue(ScreenEvents::kHideRollButton);
             break;
         }
-        case 10369:
-        case 10370:
-        case 10373:
+        case ScreenEvents::kPurchaseManageRelay:
+        case ScreenEvents::kPurchaseTradeRelay:
+        case ScreenEvents::kPurchaseClose:
             hide(kSlotPurchase);
-            if (id != 10373) post(id);
-            handleEvent(10391, 0);
+            if (id != ScreenEvents::kPurchaseClose) post(id);
+            handleEvent(ScreenEvents::kParticlesHide, 0);
             break;
-        case 10374:
+        case ScreenEvents::kPurchaseClosed:
             unload(kSlotPurchase);
             break;
         default:

@@ -8,6 +8,8 @@
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
+#include "game/events/ControllerEvents.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
 #include "screens/BaseViewController.h"
@@ -102,7 +104,7 @@ void UIManager::exitToOS() {
             d.m_pMessage = strings->getString(0x3fcaf43c);
         }
     d.m_pHandler = this;
-    d.m_aiEvents[0] = 10402;
+    d.m_aiEvents[0] = ScreenEvents::kExitApplication;
     queueDialog(d, 0);
 }
 
@@ -213,7 +215,8 @@ void UIManager::queuePassDevice(PassDeviceInit& init) {
     auto* copy = new PassDeviceInit(init);
     copy->m_pText = duplicate(init.m_pText);
     // A prompt that is still animating takes the request later: it waits in the queue, so its answer comes.
-    if (handleEvent(10009, reinterpret_cast<intptr_t>(copy)) == 0) enqueueEvent(10009, copy);
+    if (handleEvent(ScreenEvents::kShowPassDevice, reinterpret_cast<intptr_t>(copy)) == 0)
+        enqueueEvent(ScreenEvents::kShowPassDevice, copy);
 }
 
 bool UIManager::initTutorial(TutorialInit& init, bool ownsTexts) {
@@ -241,7 +244,7 @@ void UIManager::queueTutorial(TutorialInit& init) {
     auto* copy = new TutorialInit(init);
     copy->m_pArg1 = duplicate(init.m_pArg1);
     copy->m_pArg2 = duplicate(init.m_pArg2);
-    enqueueEvent(10010, copy);
+    enqueueEvent(ScreenEvents::kShowTutorial, copy);
 }
 
 // --- visibility ---

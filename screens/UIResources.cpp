@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/content/ContentManager.h"
-#include "io/codec/BufferFields.h"
+#include "runtime/codec/BufferFields.h"
 #include "screens/UIManager.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dString.h"

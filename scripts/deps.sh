@@ -42,6 +42,7 @@ packages=(
   rubberband-cli
   aubio-tools
   libsoundtouch-dev
+  tesseract-ocr tesseract-ocr-eng tesseract-ocr-deu tesseract-ocr-fra
 )
 
 missing=()

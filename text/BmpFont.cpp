@@ -10,6 +10,7 @@
 #include "io/streams/StreamUtil.h"
 #include "runtime/trace/Log.h"
 #include "text/FontFileText.h"
+#include "text/GlyphIdFill.h"
 #include "text/unicode/UnicodeChar.h"
 
 namespace Qel::Text {
@@ -437,30 +438,8 @@ void BmpFont::DoneGlyphBitmap(const GlyphBitmap*) {
 template <typename C>
 uint32_t BmpFont::GlyphIds(const C* text, uint32_t length, GlyphId* ids, bool useReplacementGlyph, uint32_t stride,
                            bool writeInvalidIds) {
-    if (!text) return 0;
-    uint8_t* out = reinterpret_cast<uint8_t*>(ids);
-    uint32_t count = 0;
-    for (uint32_t i = 0; i < length; ++i) {
-        const char16_t c = char16_t(static_cast<std::make_unsigned_t<C>>(text[i]));
-        GlyphId id;
-        auto it = mCharMap.find(c);
-        if (it != mCharMap.end())
-            id = it->second;
-        else if (IsCharZeroWidth(c))
-            id = kGlyphIdZeroWidth;
-        else if (useReplacementGlyph)
-            id = mReplacementGlyphId;
-        else if (writeInvalidIds)
-            id = kGlyphIdInvalid;
-        else
-            continue;
-        if (out) {
-            std::memcpy(out, &id, sizeof(id));
-            out += stride;
-        }
-        ++count;
-    }
-    return count;
+    return FillGlyphIds(text, length, ids, useReplacementGlyph, stride, writeInvalidIds, mReplacementGlyphId,
+                        CharMapLookup(mCharMap));
 }
 
 uint32_t BmpFont::GetGlyphIds(const char16_t* text, uint32_t length, GlyphId* ids, bool useReplacementGlyph,

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "io/files/DirectoryIterator.h"
 #include "io/paths/Path.h"
@@ -226,6 +227,8 @@ uint32_t FontServer::AddFace(IO::IStream* stream, FontType type, FontDescription
                 source.mpFaceData = nullptr;
             }
             probe->Release();
+            // A file whose first face does not open holds no font at all.
+            if (!ok && i == 0) Log::Error("the font file is refused: its first face does not open");
             if (!ok) break;
         }
     } else if (type == kFontTypeBitmap || type == kFontTypePolygon) {
@@ -239,6 +242,7 @@ uint32_t FontServer::AddFace(IO::IStream* stream, FontType type, FontDescription
             } else {
                 ok = static_cast<PolygonFont*>(probe)->Open(stream);
             }
+            if (!ok) Log::Error("the font file is refused: it does not open as a font of its kind");
             if (ok && probe->GetFontDescription(source.mFontDescription) && AddFaceSource(source, description)) ++added;
             probe->Release();
         }
@@ -257,7 +261,13 @@ uint32_t FontServer::AddFace(const char16_t* path, FontType type, FontDescriptio
     stream->AddRef();
     stream->mpCoreAllocator = a;
     uint32_t added = 0;
-    if (stream->Open(IO::kAccessRead, IO::kOpenExisting, IO::kShareRead)) added = AddFace(stream, type, description);
+    if (stream->Open(IO::kAccessRead, IO::kOpenExisting, IO::kShareRead)) {
+        // A refusal of the file names it (the path's characters as bytes: font paths are the application's).
+        std::string name;
+        for (const char16_t* c = path; *c; ++c) name += *c < 0x80 ? static_cast<char>(*c) : '?';
+        Log::FileScope scope(name.c_str());
+        added = AddFace(stream, type, description);
+    }
     stream->Release();
     return added;
 }

@@ -8,6 +8,7 @@
 #include "runtime/stdc/EncodingConvert.h"
 #include "runtime/stdc/String.h"
 #include "text/FontServer.h"
+#include "text/GlyphIdFill.h"
 #include "text/Text.h"
 #include "text/effects/Effects.h"
 #include "text/unicode/UnicodeChar.h"
@@ -123,14 +124,21 @@ void OutlineFont::GlyphTables::AddGlyph(char16_t c, GlyphId glyph) {
     if (page) page->mEntries[c & (kPageSize - 1)].store(uint32_t(glyph) + 1, std::memory_order_release);
 }
 
-void OutlineFont::GlyphTables::Clear() {
-    ClearKerning();
+void OutlineFont::GlyphTables::ClearMetrics() {
     Allocator::ICoreAllocator* a = mpCoreAllocator ? mpCoreAllocator : GetAllocatorOrDefault();
     for (uint32_t i = 0; i < kPageCount; ++i) {
         if (MetricsPage* page = mMetricsPages[i].exchange(nullptr, std::memory_order_relaxed)) {
             page->~MetricsPage();
             a->Free(page, sizeof(MetricsPage));
         }
+    }
+}
+
+void OutlineFont::GlyphTables::Clear() {
+    ClearKerning();
+    ClearMetrics();
+    Allocator::ICoreAllocator* a = mpCoreAllocator ? mpCoreAllocator : GetAllocatorOrDefault();
+    for (uint32_t i = 0; i < kPageCount; ++i) {
         if (GlyphPage* page = mGlyphPages[i].exchange(nullptr, std::memory_order_relaxed)) {
             page->~GlyphPage();
             a->Free(page, sizeof(GlyphPage));
@@ -418,55 +426,16 @@ bool OutlineFont::GetGlyphMetrics(GlyphId glyph, GlyphMetrics& metrics) {
 
 uint32_t OutlineFont::GetGlyphIds(const char16_t* text, uint32_t length, GlyphId* ids, bool useReplacementGlyph,
                                   uint32_t stride, bool writeInvalidIds) {
-    if (!gFTLibrary || !mpFaceData || !mpFaceData->mpFace || !text) return 0;
-    uint8_t* out = reinterpret_cast<uint8_t*>(ids);
-    uint32_t count = 0;
-    for (uint32_t i = 0; i < length; ++i) {
-        GlyphId id = CachedCharIndex(text[i]);
-        if (!id) {
-            if (IsCharZeroWidth(text[i]))
-                id = kGlyphIdZeroWidth;
-            else if (useReplacementGlyph)
-                id = mReplacementGlyphId;
-            else if (writeInvalidIds)
-                id = kGlyphIdInvalid;
-            else
-                continue;
-        }
-        if (out) {
-            std::memcpy(out, &id, sizeof(id));
-            out += stride;
-        }
-        ++count;
-    }
-    return count;
+    if (!gFTLibrary || !mpFaceData || !mpFaceData->mpFace) return 0;
+    return FillGlyphIds(text, length, ids, useReplacementGlyph, stride, writeInvalidIds, mReplacementGlyphId,
+                        [this](char16_t c, GlyphId& id) { return (id = CachedCharIndex(c)) != 0; });
 }
 
 uint32_t OutlineFont::GetGlyphIds(const char* text, uint32_t length, GlyphId* ids, bool useReplacementGlyph,
                                   uint32_t stride, bool writeInvalidIds) {
-    if (!gFTLibrary || !mpFaceData || !mpFaceData->mpFace || !text) return 0;
-    uint8_t* out = reinterpret_cast<uint8_t*>(ids);
-    uint32_t count = 0;
-    for (uint32_t i = 0; i < length; ++i) {
-        const char16_t c = static_cast<unsigned char>(text[i]);
-        GlyphId id = CachedCharIndex(c);
-        if (!id) {
-            if (IsCharZeroWidth(c))
-                id = kGlyphIdZeroWidth;
-            else if (useReplacementGlyph)
-                id = mReplacementGlyphId;
-            else if (writeInvalidIds)
-                id = kGlyphIdInvalid;
-            else
-                continue;
-        }
-        if (out) {
-            std::memcpy(out, &id, sizeof(id));
-            out += stride;
-        }
-        ++count;
-    }
-    return count;
+    if (!gFTLibrary || !mpFaceData || !mpFaceData->mpFace) return 0;
+    return FillGlyphIds(text, length, ids, useReplacementGlyph, stride, writeInvalidIds, mReplacementGlyphId,
+                        [this](char16_t c, GlyphId& id) { return (id = CachedCharIndex(c)) != 0; });
 }
 
 bool OutlineFont::IsCharSupported(char16_t c, int32_t script) {
@@ -532,6 +501,10 @@ bool OutlineFont::SetTransform(float size, float, float) {
     mGlyphTables.ClearKerning();
     ChangeAnswerSerial();
     if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * 64.0f), mnDPI, mnDPI)) return false;
+    // Glyphs measured before, at another size or resolution, measure differently now (the zero-width glyph stays
+    // zero at every size).
+    mGlyphTables.ClearMetrics();
+    mGlyphTables.AddMetrics(kGlyphIdZeroWidth, GlyphMetrics());
     const FT_Fixed scale = mpFTSize->metrics.x_scale;
     FontMetrics& m = mFontMetrics;
     m.mPitch = mFontDescription.mPitch;

@@ -142,6 +142,8 @@ protected:
         GlyphTables& operator=(const GlyphTables&) = delete;
         // Only while no other thread uses the font.
         void Clear();
+        // The metrics alone (glyph ids do not depend on the size), under the same condition.
+        void ClearMetrics();
         void SetAllocator(Allocator::ICoreAllocator* allocator) { mpCoreAllocator = allocator; }
 
         bool FindMetrics(GlyphId glyph, GlyphMetrics& metrics) const {

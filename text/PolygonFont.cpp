@@ -6,9 +6,11 @@
 #include <new>
 
 #include "io/streams/MemoryStream.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/stdc/NumberText.h"
 #include "runtime/trace/Log.h"
 #include "text/FontFileText.h"
+#include "text/GlyphIdFill.h"
 #include "text/effects/Effects.h"
 #include "text/unicode/UnicodeChar.h"
 
@@ -17,15 +19,15 @@ namespace Qel::Text {
 namespace PolygonFontInternal {
 
 uint16_t ReadFromBigEndianUint16(const uint8_t* p) {
-    return uint16_t((p[0] << 8) | p[1]);
+    return Qel::IO::LoadU16BE(p);
 }
 
 uint32_t ReadFromBigEndianUint32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    return Qel::IO::LoadU32BE(p);
 }
 
 float ReadFromBigEndianFloat(const uint8_t* p) {
-    return WordFloat(ReadFromBigEndianUint32(p));
+    return Qel::IO::LoadF32BE(p);
 }
 
 }  // namespace PolygonFontInternal
@@ -356,30 +358,8 @@ bool PolygonFont::RenderGlyphBitmap(const GlyphBitmap** bitmap, GlyphId glyph, u
 template <typename C>
 uint32_t PolygonFont::GlyphIds(const C* text, uint32_t length, GlyphId* ids, bool useReplacementGlyph, uint32_t stride,
                                bool writeInvalidIds) {
-    if (!text) return 0;
-    uint8_t* out = reinterpret_cast<uint8_t*>(ids);
-    uint32_t count = 0;
-    for (uint32_t i = 0; i < length; ++i) {
-        const char16_t c = char16_t(static_cast<std::make_unsigned_t<C>>(text[i]));
-        GlyphId id;
-        auto it = mCharMap.find(c);
-        if (it != mCharMap.end())
-            id = it->second;
-        else if (IsCharZeroWidth(c))
-            id = kGlyphIdZeroWidth;
-        else if (useReplacementGlyph)
-            id = mReplacementGlyphId;
-        else if (writeInvalidIds)
-            id = kGlyphIdInvalid;
-        else
-            continue;
-        if (out) {
-            std::memcpy(out, &id, sizeof(id));
-            out += stride;
-        }
-        ++count;
-    }
-    return count;
+    return FillGlyphIds(text, length, ids, useReplacementGlyph, stride, writeInvalidIds, mReplacementGlyphId,
+                        CharMapLookup(mCharMap));
 }
 
 uint32_t PolygonFont::GetGlyphIds(const char16_t* text, uint32_t length, GlyphId* ids, bool useReplacementGlyph,

@@ -51,19 +51,29 @@ const char* ContentManager::getLocaleString() {
     return i >= 0 ? kLanguages[i].locale : "enUS";
 }
 
-uint32_t ContentManager::addStringTable(const char* format, const char* folder) const {
+uint32_t ContentManager::addStringTable(const char* format, const char* folder, bool required) const {
     pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
     pellix::PxDictionary* strings = resources ? resources->getStrings() : nullptr;
     if (!strings) return kNoStrings;
+    char path[1024];
+    std::snprintf(path, sizeof path, format, folder ? folder : "", getLocaleString());
     uint32_t size = 0;
     unsigned char* table = readFileFromSearchPath(format, folder, getLocaleString(), &size);
-    if (!table) return kNoStrings;
-    const uint32_t handle = size ? strings->addStrings(table, size) : pellix::PxDictionary::kPackRefused;
-    delete[] table;
-    if (handle == pellix::PxDictionary::kPackRefused) {
-        Qel::Log::Error("content: string table of %s refused", folder);
+    if (!table) {
+        if (required) Qel::Log::Error("%s: no such string table; its texts are missing", path);
         return kNoStrings;
     }
+    uint32_t handle = pellix::PxDictionary::kPackRefused;
+    {
+        // The dictionary's refusal names the file.
+        Qel::Log::FileScope scope(path);
+        if (size)
+            handle = strings->addStrings(table, size);
+        else
+            Qel::Log::Error("the string table is empty");
+    }
+    delete[] table;
+    if (handle == pellix::PxDictionary::kPackRefused) return kNoStrings;
     return handle;
 }
 

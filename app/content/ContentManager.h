@@ -239,6 +239,23 @@ public:
     void addParticleToActiveList(unsigned long effectId);
     // The first entry with the id, listings in list order and entries in file order; null when none has it.
     const ParticleEffectEntry* getParticleEffectEntry(unsigned long effectId) const;
+    // Where finalizeAndLoadParticleEffects puts the effects (the board's shared particle system, or a test's):
+    // the catalogue knows the files, the sink the particle system.
+    class ParticleEffectSink {
+    public:
+        virtual ~ParticleEffectSink() = default;
+        // Drops every running effect and empties the effect table; answers the table's number of slots.
+        virtual long resetEffects() = 0;
+        // Loads one effect block into the slot under the id, drawn with the sprite sheet named (a file manager
+        // name without extension); false when the block or the sheet is refused.
+        virtual bool loadEffect(long slot, uint32_t id, const unsigned char* data, unsigned long size,
+                                const char* spriteSheet) = 0;
+    };
+    // Loads the pending effects (in the order queued), then every effect of the base listing (in file order),
+    // into the sink's slots from 0 upward, and empties the pending list. An id no listing holds, a data file
+    // that is missing or refused, and effects beyond the sink's slots take no slot and are named in a log line.
+    // A sink without slots loads nothing. Answers the number of slots filled.
+    int finalizeAndLoadParticleEffects(ParticleEffectSink& sink);
     const pellix::PxLinkedList& getParticleListings() const { return m_particleListings; }
     const pellix::PxLinkedList& getActiveParticles() const { return m_activeParticles; }
     const Particle_Listing* getBaseParticleListing() const { return m_pBaseListing; }
@@ -286,14 +303,22 @@ private:
     ContentManager(const ContentManager&) = delete;
     ContentManager& operator=(const ContentManager&) = delete;
     void recomputeTokenArray();
+    // A file that is there and cannot be used: logged, and kept in the refused files.
     void refuse(const char* file, const char* why);
+    // A file that is missing, empty or of no kind: logged only, since the catalogue holds no item of it and
+    // nothing it read was refused.
+    static void miss(const char* file, const char* why);
     bool addSet(std::unique_ptr<Content_Set> set);
     bool addEnvironment(std::unique_ptr<Content_Environment> environment);
     bool addRules(std::unique_ptr<Content_Rules> rules);
     bool addToken(std::unique_ptr<Content_Token> token);
     bool addUI(std::unique_ptr<Content_UI> ui);
-    // Adds a string table found by format (folder, locale) to the engine's dictionary: its handle, or kNoStrings.
-    uint32_t addStringTable(const char* format, const char* folder) const;
+    // Adds the string table of the current locale, its path made with the format from the folder and the
+    // locale, to the engine's dictionary: its handle, or kNoStrings when it is refused or missing (a line names
+    // the file; a missing one only when required, as a token pack needs no table of its own).
+    uint32_t addStringTable(const char* format, const char* folder, bool required = true) const;
+    // Logs every content id a set lists that is not installed, and every installed item no set lists.
+    void reportUnlistedContent() const;
 
     static ContentManager* m_pContentMgr;
 

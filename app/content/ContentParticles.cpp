@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "app/content/ContentManager.h"
-#include "io/codec/BufferFields.h"
+#include "runtime/codec/BufferFields.h"
+#include "runtime/trace/Log.h"
 
 ContentManager::Particle_Listing* ContentManager::addParticlesToList(const char* folder, const char* subfolder) {
     char path[kPathSize];
@@ -17,6 +18,8 @@ ContentManager::Particle_Listing* ContentManager::addParticlesToList(const char*
     uint32_t size = 0;
     unsigned char* data = readFileFromSearchPath("%s%s", path, "", &size);
     if (!data || size == 0) {
+        // The base listing and every rules pack's own hold the effects the board starts by id.
+        miss(path, data ? "empty: its effects do not play" : "missing: its effects do not play");
         delete[] data;
         return nullptr;
     }
@@ -79,4 +82,56 @@ const ContentManager::ParticleEffectEntry* ContentManager::getParticleEffectEntr
         }
     }
     return nullptr;
+}
+
+int ContentManager::finalizeAndLoadParticleEffects(ParticleEffectSink& sink) {
+    const long slots = sink.resetEffects();
+    int filled = 0;
+    if (slots <= 0) {
+        // No particle system (a program that draws nothing): nothing to load, and nothing left pending.
+        m_activeParticles.clear(true);
+        return 0;
+    }
+    auto load = [&](uint32_t id, const ParticleEffectEntry* entry) {
+        if (!entry || !entry->m_listing) {
+            Qel::Log::Error("content: particle effect %08X is in no listing", id);
+            return;
+        }
+        const std::string& folder = entry->m_listing->m_folder;
+        if (filled >= slots) {
+            Qel::Log::Error("content: particle effect %08X (%s/%s) left out: all %ld slots are taken", id,
+                            folder.c_str(), entry->m_name.c_str(), slots);
+            return;
+        }
+        uint32_t size = 0;
+        std::unique_ptr<unsigned char[]> data(
+            readFileFromSearchPath("%s/%s.dat", folder.c_str(), entry->m_name.c_str(), &size));
+        // The listing is named too: a damaged listing shows as a name that no file has.
+        if (!data) {
+            Qel::Log::Error(
+                "content: particle effect %08X: %s/%s.dat (listed in %s/particle_listing.bin) cannot be "
+                "loaded",
+                id, folder.c_str(), entry->m_name.c_str(), folder.c_str());
+            return;
+        }
+        const std::string sheet = folder + "/sprite/particles";
+        if (sink.loadEffect(filled, id, data.get(), size, sheet.c_str()))
+            ++filled;
+        else
+            Qel::Log::Error("content: particle effect %08X: %s/%s.dat (listed in %s/particle_listing.bin) refused", id,
+                            folder.c_str(), entry->m_name.c_str(), folder.c_str());
+    };
+    for (auto* n = m_activeParticles.getFirst(); n; n = n->getNext()) {
+        const uint32_t id = static_cast<const ActiveParticle*>(n)->m_id;
+        load(id, getParticleEffectEntry(id));
+    }
+    m_activeParticles.clear(true);
+    if (m_pBaseListing)
+        for (auto* e = m_pBaseListing->m_entries.getFirst(); e; e = e->getNext()) {
+            const auto* entry = static_cast<const ParticleEffectEntry*>(e);
+            load(entry->m_id, entry);
+        }
+    else
+        Qel::Log::Error("content: no common particle listing (particles/particle_listing.bin)");
+    return filled;
 }

@@ -16,9 +16,9 @@
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/rules/RulePackHeader.h"
-#include "io/codec/BufferFields.h"
 #include "io/files/DirectoryIterator.h"
 #include "io/paths/TextConvert.h"
+#include "runtime/codec/BufferFields.h"
 #include "runtime/trace/Log.h"
 
 using pellix::READSTRING;
@@ -31,6 +31,7 @@ namespace {
 constexpr const char* kClassicTree = "content_full_zerirad";
 constexpr const char* kContentTree = "content";
 constexpr const char* kListingFile = "listing.bin";
+constexpr const char* kUIBundleFolder = "ui.bundle";
 constexpr const char* kPackFile = "pack.bin";
 
 // A file loaded whole; the buffer is freed with the holder unless taken.
@@ -76,6 +77,22 @@ std::vector<Entry> listFolder(const char* folder) {
     // std::string compares as unsigned bytes.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return entries;
+}
+
+// The folder relative to its root: the root's characters and the separator after them removed.
+const char* relativeTo(const char* root, const char* folder) {
+    const size_t rootLength = root ? std::strlen(root) : 0;
+    if (!rootLength || std::strncmp(folder, root, rootLength) != 0) return folder;
+    const char* relative = folder + rootLength;
+    return *relative == '/' ? relative + 1 : relative;
+}
+
+// Whether the folder holds a file of that name.
+bool hasEntry(const char* folder, const char* name) {
+    char path[ContentManager::kPathSize];
+    const int n = std::snprintf(path, sizeof path, "%s/%s", folder, name);
+    struct stat info;
+    return n >= 0 && static_cast<size_t>(n) < sizeof path && stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // A string of a content file as a text; false when it runs past the end.
@@ -153,6 +170,10 @@ void ContentManager::refuse(const char* file, const char* why) {
     m_refused.emplace_back(file);
 }
 
+void ContentManager::miss(const char* file, const char* why) {
+    Qel::Log::Error("content: %s: %s", file, why);
+}
+
 void ContentManager::appendToDir(char* buffer, size_t capacity, const char* name) {
     if (!buffer || capacity == 0) return;
     size_t length = strnlen(buffer, capacity - 1);
@@ -206,6 +227,52 @@ void ContentManager::recomputeMaps() {
 
     if (hadActiveUI) m_pActiveUI = getUI(activeUI);
     recomputeTokenArray();
+    reportUnlistedContent();
+}
+
+void ContentManager::reportUnlistedContent() const {
+    // The sets and the items they list name each other by content id: an id that changed on either side (a
+    // damaged listing or set pack) shows as an item no set lists or a set listing what is not there.
+    struct Kind {
+        const char* name;
+        std::vector<uint32_t> Content_Set::*list;
+        bool (*installed)(const ContentManager&, uint32_t);
+    };
+    const Kind kinds[] = {
+        {"rules pack", &Content_Set::m_rules,
+         [](const ContentManager& c, uint32_t id) { return c.m_rules.count(id) > 0; }},
+        {"environment", &Content_Set::m_environments,
+         [](const ContentManager& c, uint32_t id) { return c.m_environments.count(id) > 0; }},
+        {"token pack", &Content_Set::m_tokens,
+         [](const ContentManager& c, uint32_t id) { return c.m_tokens.count(id) > 0; }},
+        {"UI pack", &Content_Set::m_uiPacks,
+         [](const ContentManager& c, uint32_t id) { return c.m_uiPacks.count(id) > 0; }},
+    };
+    for (const auto& [setId, set] : m_sets)
+        for (const Kind& k : kinds)
+            for (uint32_t id : (*set).*(k.list))
+                if (!k.installed(*this, id))
+                    Qel::Log::Error("content: %s/%s lists the %s %08X, which is not installed", set->m_folder.c_str(),
+                                    kPackFile, k.name, static_cast<unsigned>(id));
+    auto listed = [this](std::vector<uint32_t> Content_Set::*list, uint32_t id) {
+        for (const auto& [setId, set] : m_sets)
+            for (uint32_t listedId : (*set).*list)
+                if (listedId == id) return true;
+        return false;
+    };
+    auto report = [&](const char* kind, const std::string& folder, uint32_t id) {
+        Qel::Log::Error("content: %s/%s: the %s %08X is in no set", folder.c_str(), kListingFile, kind,
+                        static_cast<unsigned>(id));
+    };
+    if (m_sets.empty()) return;  // a catalogue without sets offers everything it has
+    for (const auto& [id, item] : m_rules)
+        if (!listed(&Content_Set::m_rules, id)) report(kinds[0].name, item->m_folder, id);
+    for (const auto& [id, item] : m_environments)
+        if (!listed(&Content_Set::m_environments, id)) report(kinds[1].name, item->m_folder, id);
+    for (const auto& [id, item] : m_tokens)
+        if (!listed(&Content_Set::m_tokens, id)) report(kinds[2].name, item->m_folder, id);
+    for (const auto& [id, item] : m_uiPacks)
+        if (!listed(&Content_Set::m_uiPacks, id)) report(kinds[3].name, item->m_folder, id);
 }
 
 void ContentManager::checkDirForContent(const char* root, const char* folder, bool top) {
@@ -215,6 +282,12 @@ void ContentManager::checkDirForContent(const char* root, const char* folder, bo
         !m_scanned.emplace(static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)).second)
         return;  // reached again through a link
     for (const Entry& entry : listFolder(folder)) {
+        if (entry.directory && entry.name == kUIBundleFolder && !hasEntry(folder, kListingFile)) {
+            // A UI pack is a listing and its pictures: pictures without the listing are a pack that lost it.
+            Qel::Log::Error("content: %s/%s is missing beside %s: the folder is no content", relativeTo(root, folder),
+                            kListingFile, kUIBundleFolder);
+            continue;
+        }
         if (entry.directory) {
             char sub[kPathSize];
             const int n = std::snprintf(sub, sizeof sub, "%s/%s", folder, entry.name.c_str());
@@ -227,28 +300,36 @@ void ContentManager::checkDirForContent(const char* root, const char* folder, bo
         } else if (entry.name == kListingFile) {
             const int kind = addContentToMap(root, folder);
             if (kind >= DLC_TOKEN && kind <= DLC_UI) return;
+        } else if (entry.name == kPackFile && !hasEntry(folder, kListingFile)) {
+            // Every content folder lists itself; a pack without its listing is content that lost it.
+            Qel::Log::Error("content: %s/%s is missing beside %s: the folder is no content", relativeTo(root, folder),
+                            kListingFile, kPackFile);
         }
     }
 }
 
 int ContentManager::addContentToMap(const char* root, const char* folder) {
-    // The folder relative to its root: the root's characters and the separator after them removed.
-    const char* relative = folder;
-    const size_t rootLength = root ? std::strlen(root) : 0;
-    if (rootLength && std::strncmp(folder, root, rootLength) == 0) {
-        relative = folder + rootLength;
-        if (*relative == '/') ++relative;
-    }
+    const char* relative = relativeTo(root, folder);
     char listingName[1024];
     std::snprintf(listingName, sizeof listingName, "%s/%s", relative, kListingFile);
 
     FileData listing;
     listing.bytes = readFileFromSearchPath("%s/%s", relative, kListingFile, &listing.size);
-    if (!listing.bytes || listing.size == 0) return -1;
+    if (!listing.bytes) return -1;
+    if (listing.size == 0) {
+        miss(listingName, "empty: the folder is no content");
+        return -1;
+    }
     uint32_t id = 0;
     uint8_t kind = 0;
     if (!readListing(listing.bytes, listing.size, id, kind)) {
         refuse(listingName, "shorter than its 7 bytes");
+        return -1;
+    }
+    if (kind > DLC_UI) {
+        char why[64];
+        std::snprintf(why, sizeof why, "kind %u is no kind of content", unsigned(kind));
+        miss(listingName, why);
         return -1;
     }
 
@@ -258,7 +339,10 @@ int ContentManager::addContentToMap(const char* root, const char* folder) {
         case DLC_SET: {
             FileData pack;
             pack.bytes = readFileFromSearchPath("%s/%s", relative, kPackFile, &pack.size);
-            if (!pack.bytes) break;
+            if (!pack.bytes) {
+                miss(packName, "missing: the set is not installed");
+                break;
+            }
             auto set = std::make_unique<Content_Set>();
             set->m_id = id;
             set->m_folder = relative;
@@ -279,7 +363,10 @@ int ContentManager::addContentToMap(const char* root, const char* folder) {
         case DLC_ENVIRONMENT: {
             FileData pack;
             pack.bytes = readFileFromSearchPath("%s/%s", relative, kPackFile, &pack.size);
-            if (!pack.bytes) break;
+            if (!pack.bytes) {
+                miss(packName, "missing: the environment is not installed");
+                break;
+            }
             auto environment = std::make_unique<Content_Environment>();
             environment->m_id = id;
             environment->m_folder = relative;
@@ -356,7 +443,7 @@ unsigned char* ContentManager::loadContent(DLC kind, unsigned long id, unsigned 
         Qel::Log::Error("content: %s refused: shorter than its head", packName);
         return nullptr;
     }
-    const uint32_t table = addStringTable("%s/strings/strings_%s.dat", folder->c_str());
+    const uint32_t table = addStringTable("%s/strings/strings_%s.dat", folder->c_str(), kind == DLC_RULES);
     if (kind == DLC_RULES) {
         if (Content_Rules* rules = getRuleSet(id)) rules->m_packStrings = table;
         addParticlesToList(folder->c_str(), "particles");

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/core/PxColor.h"
-#include "io/codec/BufferFields.h"  // pellix::READ*: the fields of the content files
+#include "runtime/codec/BufferFields.h"  // pellix::READ*: the fields of the content files
 
 namespace pellix {
 class PxDictionary;

@@ -3,7 +3,7 @@
 // or count that leads outside the table ends the look-up of that character with the default glyph.
 
 #include "app/util/Utils.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "audio/core/Signal.h"
 #include "audio/core/System.h"
 #include "audio/core/Voice.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
 
@@ -89,11 +90,11 @@ private:
             Voice* s = VoiceOf(src);
             if (src->GetSignalIsInCycle()) {
                 if (mSystem.IsDebugFeatureEnabled(System::kDebugFeatureFeedbackLoop))
-                    std::printf(
+                    Qel::Log::Note(
                         "[Qel::Audio::Core::System] Warning - A feedback loop in the mix has been detected. Such "
                         "loops can cause signal level instabilities due to effective feedback gains of 1 or greater. "
                         "Please ensure that this feedback was created intentionally and that the result is stable "
-                        "over all expected gains and signal levels associated with this loop.\n");
+                        "over all expected gains and signal levels associated with this loop.");
             } else if (s->mGeneration == -2) {
                 src->SetSignalIsInCycle(true);
             } else if (s->mGeneration == -1) {

@@ -1,5 +1,7 @@
 #include "audio/decoders/AssetReaders.h"
 
+#include "runtime/codec/ByteCodec.h"
+
 namespace Qel::Audio::Core {
 
 uint32_t BitGetter::GetBits(unsigned n) {
@@ -119,19 +121,10 @@ int32_t PackedColumnReader::GetNextValue() {
     return mValue;
 }
 
-namespace {
-inline uint32_t ReadBE24(const unsigned char* p) {
-    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-}
-inline uint32_t ReadBE32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-}  // namespace
-
 SndPlayerFormat1ChunkHeader* SndPlayerReadFormat1ChunkHeader(SndPlayerFormat1ChunkHeader* head,
                                                              const unsigned char* p) {
     head->mType = p[0];
-    head->mSize = ReadBE24(p + 1);
+    head->mSize = Qel::IO::LoadU24BE(p + 1);
     head->mpData = p + SNDPLAYER_FORMAT1CHUNKHEADERBYTES;
     return head;
 }
@@ -150,7 +143,7 @@ bool SndPlayerIsFormat1EndChunk(const SndPlayerFormat1ChunkHeader* head) {
 }
 
 SndPlayerFormat1DataChunk* SndPlayerReadFormat1DataChunk(SndPlayerFormat1DataChunk* chunk, const unsigned char* p) {
-    chunk->mSampleCount = ReadBE32(p);
+    chunk->mSampleCount = Qel::IO::LoadU32BE(p);
     chunk->mpData = p + SNDPLAYER_FORMAT1DATACHUNKHEADERBYTES;
     return chunk;
 }

@@ -241,8 +241,22 @@ Voice* QelAudioCoreWrapper::CreateVoice() {
     return v;
 }
 
+bool QelAudioCoreWrapper::CanPlay(const SoundData* sound, std::string* why) {
+    if (!sound || !sound->mpData) {
+        if (why) *why = "no data";
+        return false;
+    }
+    if (!mInitialized) return true;
+    System* s = mQelAudioCoreSystem;
+    s->Lock();
+    const auto* registry = static_cast<const DecoderRegistry*>(s->GetDecoderRegistry());
+    const bool valid = ValidateSoundAsset(sound->mpData, sound->mSize, 2, registry, why);
+    s->Unlock();
+    return valid;
+}
+
 float QelAudioCoreWrapper::Play(Voice* voice, const SoundData* sound) {
-    if (!IsLive(voice) || !sound) return 0.0f;
+    if (!IsLive(voice) || !sound || !sound->mpData) return 0.0f;
     System* s = mQelAudioCoreSystem;
     std::string why;
     s->Lock();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "audio/plugins/GainFader.h"
 
@@ -47,8 +48,12 @@ public:
     static void StopDac();
 
     static Core::Voice* CreateVoice();
-    // The play id, or 0 when the sound cannot be played (not initialised, unknown voice, a bad asset).
+    // The play id, or 0 when the sound cannot be played (not initialised, unknown voice, a bad asset; an empty
+    // sound, which its loader has reported, is not reported again).
     static float Play(Core::Voice* voice, const SoundData* sound);
+    // Whether the asset is one Play would play, as far as its header and blocks tell; false with the reason in
+    // why. True while the facade is not running (there are no decoders to check against).
+    static bool CanPlay(const SoundData* sound, std::string* why);
     static void Stop(Core::Voice* voice);
     static void Pause(Core::Voice* voice);
     static void UnPause(Core::Voice* voice);

@@ -9,6 +9,7 @@
 #include "audio/jobs/JobInstance.h"
 #include "audio/jobs/JobProfiling.h"
 #include "audio/jobs/JobSchedulerImpl.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Jobs {
 
@@ -110,9 +111,9 @@ bool JobContext::RunOneJob(JobAffinity mask) {
     if (own != 0 && (mask & ~own) != 0 && c.GetOwnerImpl()->mAffinityErrorHandling == kJobAffinityErrorWarn) {
         const uint64_t now = GetTicks();
         if (TicksToSeconds(now - __atomic_load_n(&gLastAffinityWarning, __ATOMIC_RELAXED)) > 1.0f) {
-            std::printf(
+            Qel::Log::Note(
                 "[WARNING]: JobManager running jobs with affinity more relaxed than the thread's target "
-                "affinity.\n");
+                "affinity.");
             __atomic_store_n(&gLastAffinityWarning, now, __ATOMIC_RELAXED);
         }
     }

@@ -189,11 +189,11 @@ void PriorityJobQueue::Print() const {
         const Entry e(mpEntries[i].Load());
         const JobInstance* j = e.GetInstance();
         if (!j) continue;
-        std::printf("%3d 0x%016llx 0x%016llx 0x%016llx 0x%016llx 0x%016llx 0x%016llx [%d]\n", ++n,
-                    static_cast<unsigned long long>(j->mId), static_cast<unsigned long long>(uintptr_t(j->mpCode)),
-                    static_cast<unsigned long long>(j->mParams[0]), static_cast<unsigned long long>(j->mParams[1]),
-                    static_cast<unsigned long long>(j->mParams[2]), static_cast<unsigned long long>(j->mParams[3]),
-                    int(e.GetSequence()));
+        Qel::Log::Note("%3d 0x%016llx 0x%016llx 0x%016llx 0x%016llx 0x%016llx 0x%016llx [%d]", ++n,
+                       static_cast<unsigned long long>(j->mId), static_cast<unsigned long long>(uintptr_t(j->mpCode)),
+                       static_cast<unsigned long long>(j->mParams[0]), static_cast<unsigned long long>(j->mParams[1]),
+                       static_cast<unsigned long long>(j->mParams[2]), static_cast<unsigned long long>(j->mParams[3]),
+                       int(e.GetSequence()));
     }
 }
 
@@ -231,10 +231,10 @@ void NormalJobQueue::Print() const {
     int n = 0;
     for (auto* j = static_cast<const JobInstance*>(mJobs.GetTop()); j;
          j = reinterpret_cast<const JobInstance*>(LoadLink(j, kJobInstanceLinkPosition))) {
-        std::printf("%3d 0x%016llx 0x%016llx 0x%016llx 0x%016llx 0x%016llx 0x%016llx\n", ++n,
-                    static_cast<unsigned long long>(j->mId), static_cast<unsigned long long>(uintptr_t(j->mpCode)),
-                    static_cast<unsigned long long>(j->mParams[0]), static_cast<unsigned long long>(j->mParams[1]),
-                    static_cast<unsigned long long>(j->mParams[2]), static_cast<unsigned long long>(j->mParams[3]));
+        Qel::Log::Note("%3d 0x%016llx 0x%016llx 0x%016llx 0x%016llx 0x%016llx 0x%016llx", ++n,
+                       static_cast<unsigned long long>(j->mId), static_cast<unsigned long long>(uintptr_t(j->mpCode)),
+                       static_cast<unsigned long long>(j->mParams[0]), static_cast<unsigned long long>(j->mParams[1]),
+                       static_cast<unsigned long long>(j->mParams[2]), static_cast<unsigned long long>(j->mParams[3]));
     }
 }
 

@@ -306,11 +306,11 @@ void JobScheduler::FlushProfile() {
 }
 
 void JobScheduler::PrintQueues() const {
-    std::printf("low priority local\n");
+    Qel::Log::Note("low priority local");
     mpImpl->GetLowPriorityQueue().Print();
-    std::printf("normal local\n");
+    Qel::Log::Note("normal local");
     mpImpl->GetNormalQueue().Print();
-    std::printf("high priority local\n");
+    Qel::Log::Note("high priority local");
     mpImpl->GetPriorityQueue().Print();
 }
 
@@ -333,8 +333,7 @@ SpuPrintCallback GetSpuPrintCallback() {
 }
 
 void DefaultSpuPrintCallback(const char* text) {
-    std::printf("%s", text);
-    std::fflush(stdout);
+    if (text) Qel::Log::Note("%s", text);
 }
 
 void StartWithDefaultThreads(JobScheduler& scheduler) {

@@ -43,6 +43,7 @@ const uint32_t Dac::sPossibleModes[2] = {0, 1};
 namespace DacDetail {
 std::atomic<bool> gbManualThreads{false};
 std::atomic<void (*)()> gAudioThreadStartHook{nullptr};
+std::atomic<void (*)()> gAudioThreadEndHook{nullptr};
 std::atomic<int> gExecuteToken{kExecuteTokenFree};
 }  // namespace DacDetail
 
@@ -320,6 +321,10 @@ void Dac::SetManualThreads(bool manual) {
 
 void Dac::SetAudioThreadStartHook(void (*hook)()) {
     DacDetail::gAudioThreadStartHook.store(hook);
+}
+
+void Dac::SetAudioThreadEndHook(void (*hook)()) {
+    DacDetail::gAudioThreadEndHook.store(hook);
 }
 
 void Dac::DetermineOutputSampleRates() {

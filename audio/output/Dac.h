@@ -14,6 +14,10 @@
 // Stop, SuspendSubmitThread and ResumeSubmitThread are for the application thread. The statics and the flags the
 // threads share are atomics; the ring's frame count is changed by the audio thread (adding) and the submit thread
 // (subtracting, under the output lock).
+//
+// The audio thread usually runs the command that releases its own Dac, so the release cannot wait for it; the
+// System keeps a handle of every audio thread its Dacs started, and System::Release waits (up to
+// kAudioThreadEndSeconds) for each to end before it returns.
 #pragma once
 
 #include <atomic>
@@ -241,6 +245,10 @@ public:
     static void SetManualThreads(bool manual);
     // For tests: called first thing on every audio thread, before it touches anything (null: none).
     static void SetAudioThreadStartHook(void (*hook)());
+    // For tests: called last thing on every audio thread, after it let go of the System (null: none).
+    static void SetAudioThreadEndHook(void (*hook)());
+    // How long System::Release waits for an audio thread to end before it logs and goes on.
+    static constexpr double kAudioThreadEndSeconds = 10.0;
     void RunAudioPass();
     void RunSubmitPass();
 

@@ -50,6 +50,7 @@ namespace DacDetail {
 
 extern std::atomic<bool> gbManualThreads;
 extern std::atomic<void (*)()> gAudioThreadStartHook;
+extern std::atomic<void (*)()> gAudioThreadEndHook;
 
 // Who may hold the System's execute-commands lock: the audio thread (taken), nobody (free: the output is offline
 // and an application thread may take the lock to mix), or an application thread (offline mixing). The audio thread

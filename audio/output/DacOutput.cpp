@@ -53,6 +53,68 @@ void MaybeRaisePriority(System* s, Qel::Thread::Thread& t, int priority) {
     if (s->GetRealTimeThreads() && priority > 0) t.SetPriority(priority);
 }
 
+// The audio thread a System's Dac started, kept in the System's object table: the thread often releases its own
+// Dac and so cannot be waited for there, and the System's reference it drops last says only that it is about to
+// end. System::Release frees its objects after that reference has gone; freeing this one waits for the thread's
+// very end, so that nothing of the output runs on once the System is gone (a thread still ending while the program
+// exits can keep the exit from completing).
+constexpr uint32_t kAudioThreadObjectId = 0x44616354;  // "DacT"
+
+struct AudioThreadRecord {
+    // One Dac at a time, so an earlier Dac's thread has ended or is about to; a few slots spare the wait for it.
+    Qel::Thread::Thread mThreads[4];
+};
+
+// A slot that holds no thread, or one that has ended (a begun thread reports no status until it first runs).
+bool HoldsNoLiveThread(const Qel::Thread::Thread& thread) {
+    const Qel::Thread::Thread::Status status = thread.GetStatus();
+    return status == Qel::Thread::Thread::kStatusEnded ||
+           (status == Qel::Thread::Thread::kStatusNone && thread.GetId() == Qel::Thread::kThreadIdInvalid);
+}
+
+void WaitForAudioThreadEnd(Qel::Thread::Thread& thread) {
+    if (HoldsNoLiveThread(thread)) return;
+    const Qel::Thread::ThreadTime deadline =
+        Qel::Thread::GetThreadTime() + static_cast<long long>(Dac::kAudioThreadEndSeconds * 1000);
+    if (thread.WaitForEnd(deadline) == Qel::Thread::Thread::kStatusRunning)
+        Qel::Log::Error("audio output: the audio thread has not ended after %.0f s", Dac::kAudioThreadEndSeconds);
+}
+
+void ReleaseAudioThreadRecord(System* system, void* object, uint32_t) {
+    auto* record = static_cast<AudioThreadRecord*>(object);
+    for (Qel::Thread::Thread& t : record->mThreads) WaitForAudioThreadEnd(t);
+    record->~AudioThreadRecord();
+    system->GetAllocator()->Free(record, 0);
+}
+
+// Keeps a handle of the thread in the System's record (made on first use; the System lock is held).
+void KeepAudioThread(System* s, const Qel::Thread::Thread& thread) {
+    auto* record = static_cast<AudioThreadRecord*>(s->LocateObject(kAudioThreadObjectId));
+    if (!record) {
+        void* p = s->GetAllocator()->Alloc(sizeof(AudioThreadRecord), "Qel::Audio::Core::Dac Audio Thread", 1, 16, 0);
+        if (!p) {
+            Qel::Log::Error("audio output: no memory to keep the audio thread's handle");
+            return;
+        }
+        record = new (p) AudioThreadRecord();
+        if (s->AddObject(kAudioThreadObjectId, record, &ReleaseAudioThreadRecord) != 0) {
+            Qel::Log::Error("audio output: the System's object table is full; its audio thread is not waited for");
+            record->~AudioThreadRecord();
+            s->GetAllocator()->Free(record, 0);
+            return;
+        }
+    }
+    Qel::Thread::Thread* slot = &record->mThreads[0];
+    for (Qel::Thread::Thread& t : record->mThreads) {
+        if (HoldsNoLiveThread(t)) {
+            slot = &t;
+            break;
+        }
+    }
+    WaitForAudioThreadEnd(*slot);
+    *slot = thread;
+}
+
 }  // namespace
 
 // ---- The execute-commands lock between the audio thread and offline mixing ----
@@ -155,6 +217,7 @@ bool Dac::CreateDacThread() {
         return false;
     }
     MaybeRaisePriority(s, b->mThread, s->GetThreadPriority());
+    KeepAudioThread(s, b->mThread);
     return true;
 }
 
@@ -203,6 +266,7 @@ void Dac::QelAudioCoreThread(AudioThreadBlock* block) {
     }
     if (s->GetDac() == stage) s->SetDac(nullptr);
     s->DecRef();
+    if (void (*hook)() = DacDetail::gAudioThreadEndHook.load()) hook();
 }
 
 bool Dac::AudioThreadPass(bool& held) {

@@ -3,14 +3,9 @@
 #include <algorithm>
 
 #include "audio/decoders/AssetReaders.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace Qel::Audio::Core {
-
-namespace {
-inline uint32_t BE32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-}  // namespace
 
 const unsigned char* SeekTableParser::ParseHeaderData(const void* table) {
     const auto* t = static_cast<const unsigned char*>(table);
@@ -27,12 +22,12 @@ bool SeekTableParser::Parse(const void* table, uint32_t s, uint32_t tableBytes) 
         const unsigned char* end = tableBytes == 0xFFFFFFFFu ? nullptr : t + tableBytes;
         uint32_t sectionOffset, seekOffset;
         if (t[0] == 0) {
-            seekOffset = BE32(t + 4);
+            seekOffset = Qel::IO::LoadU32BE(t + 4);
             sectionOffset = 8;
             mpHeaderData = nullptr;
         } else {
-            sectionOffset = BE32(t + 4);
-            seekOffset = BE32(t + 8);
+            sectionOffset = Qel::IO::LoadU32BE(t + 4);
+            seekOffset = Qel::IO::LoadU32BE(t + 8);
             mpHeaderData = t + 12;
         }
         mpSeekData = seekOffset ? t + seekOffset : nullptr;
@@ -77,7 +72,8 @@ bool SeekTableParser::ParseChunkSection0(const unsigned char* e, const unsigned 
     w.seekBase = mpSeekData;
     for (;; e += 16) {
         if (end && end - e < 16) return false;
-        const int r = VisitEntry(w, BE32(e), BE32(e + 4), static_cast<int32_t>(BE32(e + 8)), BE32(e + 12), s);
+        const int r = VisitEntry(w, Qel::IO::LoadU32BE(e), Qel::IO::LoadU32BE(e + 4),
+                                 static_cast<int32_t>(Qel::IO::LoadU32BE(e + 8)), Qel::IO::LoadU32BE(e + 12), s);
         if (r != 0) return r > 0;
     }
 }

@@ -13,6 +13,7 @@
 #include "audio/decoders/Decoder.h"
 #include "audio/players/SeekTable.h"
 #include "audio/players/SoundAsset.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
@@ -66,12 +67,6 @@ PlugInDescRunTime sDesc = {"SndPlayer1",
                            1,
                            0};
 
-inline uint32_t BE32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-inline uint32_t BE24(const unsigned char* p) {
-    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-}
 inline unsigned NextFeed(unsigned i) {
     return i + 1 >= unsigned(SndPlayer1::kFeedSlots) ? 0 : i + 1;
 }
@@ -520,8 +515,8 @@ const unsigned char* SndPlayer1::SubmitChunk(const unsigned char* block, unsigne
                                              bool withSkips) {
     RequestInternal* r = GetRequestInternal(i);
     RequestExternal* e = GetRequestExternal(i);
-    const uint32_t size = e->mLayout == 1 ? BE24(block + 1) : (BE32(block) & 0x7FFFFFFFu);
-    const uint32_t count = BE32(block + 4);
+    const uint32_t size = e->mLayout == 1 ? Qel::IO::LoadU24BE(block + 1) : (Qel::IO::LoadU32BE(block) & 0x7FFFFFFFu);
+    const uint32_t count = Qel::IO::LoadU32BE(block + 4);
     FeedSlot& f = mFeeds[e->mFeedSlot];
     f.mState = kFeedSubmitted;
     f.mConsumed = 0;
@@ -544,14 +539,14 @@ const unsigned char* SndPlayer1::GetNextChunk(unsigned i) {
         const unsigned char* block = e->mpChunkCursor;
         if (!block) return nullptr;
         if (e->mLayout == 0) {
-            e->mpChunkCursor = block + (BE32(block) & 0x00FFFFFFu);
+            e->mpChunkCursor = block + (Qel::IO::LoadU32BE(block) & 0x00FFFFFFu);
             return block;
         }
         const uint8_t type = block[0];
         if (type == SNDPLAYER_FORMAT1CHUNKTYPE_END)
             e->mpChunkCursor = e->mpLoopChunk;
         else
-            e->mpChunkCursor = block + BE24(block + 1);
+            e->mpChunkCursor = block + Qel::IO::LoadU24BE(block + 1);
         if (type == SNDPLAYER_FORMAT1CHUNKTYPE_HEADER) {
             if (r->mChannels == 0) return block;
             continue;

@@ -4,17 +4,11 @@
 
 #include "audio/core/PlugInDesc.h"
 #include "audio/decoders/Decoder.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace Qel::Audio::Core {
 
 namespace {
-
-inline uint32_t ReadBE32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-inline uint32_t ReadBE24(const unsigned char* p) {
-    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-}
 
 const uint32_t kGuidLookup[10] = {0,
                                   0,
@@ -84,7 +78,7 @@ const char* SndPlayerDecoderIndexToName(int) {
 
 int SndPlayerFormat0ChunkParser(const void* data, uint32_t available, int, void*, void*, void*, unsigned* chunkBytes) {
     if (available <= 7) return 0;
-    const uint32_t word = ReadBE32(static_cast<const unsigned char*>(data));
+    const uint32_t word = Qel::IO::LoadU32BE(static_cast<const unsigned char*>(data));
     const uint32_t size = word & 0x7FFFFFFFu;
     if (available < size) return 0;
     *chunkBytes = size;
@@ -130,8 +124,8 @@ uint32_t HeaderLength(const unsigned char* p, uint32_t size, uint32_t* skipped) 
         if (playType == 1)
             length += 4;
         else if (size - *skipped >= 16) {
-            const int32_t loopStart = static_cast<int32_t>(ReadBE32(b + 8));
-            const int32_t memory = static_cast<int32_t>(ReadBE32(b + 12));
+            const int32_t loopStart = static_cast<int32_t>(Qel::IO::LoadU32BE(b + 8));
+            const int32_t memory = static_cast<int32_t>(Qel::IO::LoadU32BE(b + 12));
             if (loopStart >= memory) length += 4;
         }
     }
@@ -188,11 +182,11 @@ bool ValidateSoundAsset(const void* asset, uint32_t size, unsigned maxChannels, 
         uint32_t blockSize, count;
         if (h.mVersion == 0) {
             if (end - at < 8) return Fail(why, "a block at byte %lu passes the end", offset);
-            const uint32_t word = ReadBE32(at);
+            const uint32_t word = Qel::IO::LoadU32BE(at);
             // The memory walk reads a block's size from its low 24 bits.
             if ((word & 0x7F000000u) != 0) return Fail(why, "a block at byte %lu is 16 MiB or more", offset);
             blockSize = word & 0x00FFFFFFu;
-            count = ReadBE32(at + 4);
+            count = Qel::IO::LoadU32BE(at + 4);
         } else {
             SndPlayerFormat1ChunkHeader head;
             SndPlayerReadFormat1ChunkHeader(&head, at);
@@ -206,7 +200,7 @@ bool ValidateSoundAsset(const void* asset, uint32_t size, unsigned maxChannels, 
                 continue;
             }
             if (blockSize < 8 || end - at < 8) return Fail(why, "a data chunk at byte %lu is too short", offset);
-            count = ReadBE32(at + 4);
+            count = Qel::IO::LoadU32BE(at + 4);
         }
         if (blockSize < 8) return Fail(why, "a block at byte %lu is shorter than 8 bytes", offset);
         if (blockSize > uint32_t(end - at)) return Fail(why, "a block at byte %lu passes the end", offset);

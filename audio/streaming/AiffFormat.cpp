@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "runtime/codec/ByteCodec.h"
+
 namespace Qel::Audio::Core {
 
 namespace {
@@ -12,14 +14,6 @@ constexpr uint32_t kMaxHeaderPosition = 4096;
 constexpr uint32_t Id(const char (&s)[5]) {
     return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
            uint32_t(uint8_t(s[3]));
-}
-
-uint32_t Be32(const unsigned char* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-uint32_t Be16(const unsigned char* p) {
-    return uint32_t(p[0]) << 8 | p[1];
 }
 
 // The parser context, 8 bytes, zeroed by the reader's Reset.
@@ -47,8 +41,8 @@ const GenericFormatDesc AiffFormat::sGenericFormatDesc = {
 
 double ConvertFromIeeeExtended(const unsigned char* b) {
     const int exponent = ((b[0] & 0x7F) << 8) | b[1];
-    const uint32_t high = Be32(b + 2);
-    const uint32_t low = Be32(b + 6);
+    const uint32_t high = Qel::IO::LoadU32BE(b + 2);
+    const uint32_t low = Qel::IO::LoadU32BE(b + 6);
     double value;
     if (exponent == 0 && high == 0 && low == 0) {
         value = 0.0;
@@ -62,20 +56,20 @@ double ConvertFromIeeeExtended(const unsigned char* b) {
 }
 
 void AiffChunkHeader::Read(const unsigned char* p) {
-    mId = Be32(p);
-    mSize = Be32(p + 4);
+    mId = Qel::IO::LoadU32BE(p);
+    mSize = Qel::IO::LoadU32BE(p + 4);
 }
 
 void AiffCommonChunk::Read(const unsigned char* p) {
-    mChannels = Be16(p);
-    mFrames = Be32(p + 2);
-    mBits = Be16(p + 6);
+    mChannels = Qel::IO::LoadU16BE(p);
+    mFrames = Qel::IO::LoadU32BE(p + 2);
+    mBits = Qel::IO::LoadU16BE(p + 6);
     mSampleRate = static_cast<float>(ConvertFromIeeeExtended(p + 8));
 }
 
 void AiffSoundChunk::Read(const unsigned char* p) {
-    mOffset = Be32(p);
-    mBlockSize = Be32(p + 4);
+    mOffset = Qel::IO::LoadU32BE(p);
+    mBlockSize = Qel::IO::LoadU32BE(p + 4);
 }
 
 int AiffFormat::IdentifyFn(const void* data, uint32_t bytes) {

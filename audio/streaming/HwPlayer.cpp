@@ -6,7 +6,9 @@
 #include "audio/core/System.h"
 #include "audio/core/Utility.h"
 #include "audio/core/Voice.h"
+#include "audio/decoders/AssetReaders.h"
 #include "audio/filesys/Stream.h"
+#include "audio/players/SoundAsset.h"
 #include "audio/streaming/PlayerParams.h"
 #include "runtime/trace/Log.h"
 
@@ -64,6 +66,13 @@ ParameterDescRunTime sParameters[] = {
 };
 PlugInDescRunTime sDesc = SourceDesc("HwPlayer", &HwPlayer::GetSize, &HwPlayer::CreateInstance, &kModule, kMaps,
                                      sParameters, kEvents, MakeId("HPl0"), 1, 18, 5, false);
+
+// Asset files come from outside: the untrusted form makes a chunk size that does not fit the final chunk.
+Stream::ParseReturnValue AssetChunkParser(void* data, unsigned size, int id, void*, Stream::FilterFunction, void*,
+                                          unsigned* chunk) {
+    return static_cast<Stream::ParseReturnValue>(
+        SndPlayerFormat1ChunkParser_Untrusted(data, size, id, nullptr, nullptr, nullptr, chunk));
+}
 
 size_t RequestsOffset() {
     return AlignUp<size_t>(sizeof(HwPlayer), 8);
@@ -262,15 +271,173 @@ void HwPlayer::StreamLostCallback(void* player) {
     static_cast<HwPlayer*>(player)->RemoveAllRequests();
 }
 
+void HwPlayer::FailRequest(unsigned slot, const char* why) {
+    Request* r = GetRequest(slot);
+    Log::Error("HwPlayer: play %g is refused: %s (%s)", double(r->mId), why, r->mpPath ? r->mpPath : "no path");
+    r->mState = kFailed;
+}
+
+void HwPlayer::UnpackHeader(unsigned slot, const unsigned char* payload, uint32_t bytes) {
+    Request* r = GetRequest(slot);
+    r->mpData = nullptr;
+    if (!payload) {
+        r->mChannels = 0;
+        r->mSampleRate = 1.0f;
+        r->mSampleCount = 0x7FFFFFFF;
+        r->mLoopStart = -1;
+        r->mCodec = 255;
+        r->mPlayType = 1;
+        r->mLoopOffset = 0;
+        return;
+    }
+    // The header is read from a copy, so that a short chunk is never read past: its missing bytes read as zeros.
+    unsigned char copy[32] = {};
+    std::memcpy(copy, payload, bytes < sizeof(copy) ? bytes : sizeof(copy));
+    SndPlayerAssetHeader h;
+    SndPlayerReadAssetHeader(&h, copy);
+    const size_t dataAt = size_t(h.mpData - copy);
+    r->mCodec = uint8_t(h.mCodecIndex);
+    r->mSampleRate = h.mSampleRate;
+    r->mSampleCount = h.mSampleCount;
+    r->mLoopStart = h.mLoopStart;
+    r->mLoopOffset = h.mLoopOffset;
+    r->mPlayType = uint8_t(h.mPlayType);
+    r->mChannels = uint8_t(h.mChannels);
+    if (h.mPlayType == 0 && h.mVersion <= 1) {
+        if (dataAt + 8 <= bytes) r->mpData = payload + dataAt + 8;
+    } else if (h.mPlayType == 1) {
+        BitGetter bits;
+        bits.SetBitBuffer(copy + dataAt);
+        r->mStreamFormat = uint8_t(bits.GetBits(4));
+    }
+}
+
+void HwPlayer::QueueLoop(Request* r) {
+    if (!r->mpStream || !r->mpPath) return;
+    const int id = r->mpStream->QueueFile(r->mpPath, static_cast<long long>(r->mFileOffset + double(r->mLoopOffset)),
+                                          &AssetChunkParser, this, 0);
+    if (id) r->mStreamRequestId = id;
+}
+
+Stream::ChunkInfo* HwPlayer::GetNextChunk(unsigned slot) {
+    Request* r = GetRequest(slot);
+    if (!r->mpStream) return nullptr;
+    while (Stream::ChunkInfo* chunk = r->mpStream->GetChunk()) {
+        switch (chunk->mSize && chunk->mpData ? chunk->mpData[0] : 0) {
+            case 'D':
+                mStreamState = kStreamFlowing;
+                return chunk;
+            case 'E':
+                r->mpStream->ReleaseChunk(chunk);
+                if (r->mLoopStart >= 0) {
+                    QueueLoop(r);
+                    continue;
+                }
+                mStreamState = kStreamEnded;
+                return nullptr;
+            case 'H':
+                if (r->mChannels == 0) return chunk;
+                r->mpStream->ReleaseChunk(chunk);
+                continue;
+            case 'U':
+                r->mpStream->ReleaseChunk(chunk);
+                continue;
+            default:
+                r->mpStream->ReleaseChunk(chunk);
+                FailRequest(slot, "a chunk of an unknown type");
+                return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool HwPlayer::FillStreamBuffer() {
+    Request* r = GetRequest(mFeedingSlot);
+    if (!r->mpPoolStream) return false;
+    const int64_t w = mWritePosition, rd = mReadPosition, size = mBufferSize;
+    const bool room = rd > w ? w + kChunkRoom < rd : (w + kChunkRoom < size || w - size + kChunkRoom < rd);
+    if (!room) return false;
+    bool took = false;
+    if (Stream::ChunkInfo* chunk = GetNextChunk(mFeedingSlot)) {
+        // A hardware voice would take the chunk's bytes into its buffer here; this platform has none.
+        r->mpStream->ReleaseChunk(chunk);
+        took = true;
+    }
+    const int64_t buffered = w > rd ? w - rd : size - rd + w;
+    if (buffered < kChunkRoom && mStreamState == kStreamFlowing) {
+        if (mpHwBuffer) {
+            auto* b = static_cast<unsigned char*>(mpHwBuffer);
+            const unsigned channels = r->mChannels < 5 ? r->mChannels : 5;
+            for (unsigned c = 0; c < channels; ++c) {
+                unsigned char* at = b + size_t(c) * mBufferSize;
+                if (w > rd) {
+                    std::memset(at + w, 0, size_t(size - w));
+                    std::memset(at, 0, size_t(rd));
+                } else {
+                    std::memset(at + w, 0, size_t(rd - w));
+                }
+            }
+        }
+        mStreamState = kStreamUnderrun;
+    }
+    return took;
+}
+
 bool HwPlayer::SetupRequest(unsigned slot) {
     Request* r = GetRequest(slot);
     if (r->mPlayType != 1) {
         r->mState = kPlaying;
         return true;
     }
-    // A streamed asset needs a hardware buffer to stream into; there is none here.
-    r->mState = kFailed;
-    return false;
+    if (mStreamState == kStreamFlowing) return false;
+    if (r->mCodec == 255) {
+        const uint8_t streamState = mStreamState;
+        Stream::ChunkInfo* first = GetNextChunk(slot);
+        if (!first) {
+            if (r->mState == kFailed) return false;
+            const int request = r->mpStream ? r->mpStream->GetRequestState(r->mStreamRequestId) : Stream::kRequestFree;
+            const bool over = request == Stream::kRequestFree || request == Stream::kRequestComplete ||
+                              request == Stream::kRequestCancelled;
+            if (over && (!r->mpStream || r->mpStream->Gettable(r->mStreamRequestId) <= 0))
+                FailRequest(slot, "the stream ended before the asset's header");
+            return false;
+        }
+        if (first->mpData[0] != 'H') {
+            // Data before any header: the chunk is not this request's to play.
+            r->mpStream->ReleaseChunk(first);
+            mStreamState = streamState;
+            FailRequest(slot, "the stream starts without the asset's header");
+            return false;
+        }
+        UnpackHeader(slot, first->mpData, first->mSize);
+        r->mpStream->ReleaseChunk(first);
+        if (r->mPlayType == 0) {
+            r->mState = kFinished;
+            return true;
+        }
+        if (r->mLoopStart >= 0) {
+            QueueLoop(r);
+            QueueLoop(r);
+        }
+    }
+    if (mStreamState == kStreamEnded) {
+        const Request* before = GetRequest((slot + mSlotCount - 1) % mSlotCount);
+        if (before->mChannels == r->mChannels && before->mSampleRate == r->mSampleRate &&
+            before->mStreamFormat == r->mStreamFormat && before->mCodec == r->mCodec) {
+            mFeedingSlot = uint8_t(slot);
+            if (!FillStreamBuffer()) return false;
+            r->mState = kPlayingAppended;
+            return true;
+        }
+        mStreamState = kStreamNone;
+    }
+    if (mStreamState == kStreamNone) {
+        mFeedingSlot = uint8_t(slot);
+        mWritePosition = 0;
+        if (!FillStreamBuffer()) return false;
+        r->mState = kPlaying;
+    }
+    return true;
 }
 
 bool HwPlayer::SetupHwVoice(unsigned) {
@@ -293,16 +460,30 @@ void HwPlayer::TimerCallback(void* player, float) {
         h->ExpelImmediate(kExpelReasonHardware);
         h->GetRequest(h->mCurrentSlot)->mState = kFree;
     } else {
+        if (current->mState == kPlayingAppended) h->UpdatePlaybackStatus();
+        if (h->mStreamState == kStreamFlowing || h->mStreamState == kStreamUnderrun) h->FillStreamBuffer();
         unsigned i = h->mCurrentSlot;
         for (unsigned n = 0; n < h->mSlotCount && h->GetRequest(i)->mState != kFree; ++n) {
             Request* r = h->GetRequest(i);
-            if (r->mState == kPlayingAppended) h->UpdatePlaybackStatus();
             if (r->mpPoolStream) r->mpPool->SetStreamPriority(r->mpPoolStream, h->GetVoice()->GetPriority());
             if (r->mState == kSetUp && !h->SetupRequest(i)) break;
             if (r->mState == kFinished) {
                 h->RemoveRequest(h->mCurrentSlot, true);
                 h->mCurrentSlot = IncrementCircularIndex<uint8_t>(h->mCurrentSlot, h->mSlotCount);
-                h->mCurrentId = h->GetRequest(h->mCurrentSlot)->mId;
+                const Request* next = h->GetRequest(h->mCurrentSlot);
+                h->mCurrentId = next->mId;
+                if (h->mHwVoices[0]) {
+                    // The hardware voice goes on with a request appended to the one that ended, or stops.
+                    if (next->mState == kPlayingAppended && next->mPlayType == 1) {
+                        h->mCurrentRate = next->mSampleRate;
+                        h->mDuration = next->mSampleRate > 0.0f ? next->mSampleCount / double(next->mSampleRate) : 0;
+                    } else {
+                        h->HwVoicesCleanup();
+                        if (h->mStreamState == kStreamEnded) h->mStreamState = kStreamNone;
+                        h->mReadPosition = 0;
+                        h->mSamplesPlayed = 0;
+                    }
+                }
             }
             i = IncrementCircularIndex<uint8_t>(uint8_t(i), h->mSlotCount);
         }
@@ -331,10 +512,10 @@ void HwPlayer::RemoveAllRequests() {
         i = IncrementCircularIndex<uint8_t>(uint8_t(i), mSlotCount);
     }
     HwVoicesCleanup();
-    if (mpHwBuffer) {
-        mStreamState = 0;
-        mReadPosition = mWritePosition = 0;
-    }
+    // With every request gone no data flow, buffer or not: a streamed request queued later must not wait for the
+    // data of one that was removed.
+    mStreamState = kStreamNone;
+    mReadPosition = mWritePosition = 0;
     mNextSlot = mCurrentSlot = 0;
     mSamplesPlayed = 0;
 }

@@ -7,6 +7,13 @@
 // A play that finds its slot busy is dropped; its id still reads done once its command has run, so callers ask
 // the done and status queries.
 //
+// The stream side serves a slot that carries a pool stream with its asset's file queued on it (the play command
+// attaches none): setting the slot up reads the asset's "H" chunk, and its data chunks are then taken one a timer
+// run towards the hardware buffer, the file queued again at the loop offset when the asset loops. A request whose
+// asset matches the one before it (channels, rate, stream format, codec) follows it in the buffer once the earlier
+// data have ended. A stream whose first chunk is no header, or that ends without one, or that holds a chunk of an
+// unknown type fails its request with one error line, and the timer then expels the voice.
+//
 // Threads: the events run on the caller's thread under the System lock; the handlers and the timer run on the
 // audio thread, which owns the slots.
 #pragma once
@@ -15,11 +22,8 @@
 
 #include "audio/core/PlugIn.h"
 #include "audio/core/Timers.h"
+#include "audio/filesys/Stream.h"
 #include "audio/streaming/StreamPool.h"
-
-namespace vx::core::filesys {
-class Stream;
-}
 
 namespace Qel::Audio::Core {
 
@@ -28,6 +32,10 @@ public:
     static constexpr float kMaxId = 4194304.0f;
     static constexpr uint32_t kBufferSize = 4096;
     static constexpr size_t kMaxPathLength = 255;
+    // The buffer must have more than this many bytes per channel free to take a chunk; at or below one byte less
+    // buffered while data flow, it is filled with silence.
+    static constexpr uint32_t kChunkRoom = 2040;
+    enum StreamState : uint8_t { kStreamNone = 0, kStreamFlowing = 1, kStreamEnded = 2, kStreamUnderrun = 3 };
 
     enum Event : unsigned { kEventPlay = 0, kEventStop = 1, kEventIsDone = 2, kEventBuffered = 3, kEventStartTime = 4 };
     enum RequestState : uint8_t {
@@ -136,6 +144,12 @@ private:
     void SetFilter(float, unsigned, bool) {}
     void UpdatePlaybackStatus() {}
     void Buffered(Param* params) const;
+    // The stream side.
+    void UnpackHeader(unsigned slot, const unsigned char* payload, uint32_t bytes);
+    vx::core::filesys::Stream::ChunkInfo* GetNextChunk(unsigned slot);
+    bool FillStreamBuffer();
+    void QueueLoop(Request* r);
+    void FailRequest(unsigned slot, const char* why);
 };
 
 }  // namespace Qel::Audio::Core

@@ -1,5 +1,7 @@
 #include "audio/streaming/Mp3Format.h"
 
+#include "runtime/codec/ByteCodec.h"
+
 namespace Qel::Audio::Core {
 
 namespace {
@@ -30,7 +32,7 @@ const GenericFormatDesc Mp3Format::sGenericFormatDesc = {
     nullptr, &Mp3Format::IdentifyFn, &Mp3Format::ParseChunkFn, &Mp3Format::ParseDataFn, kFormatId, 4096, 4};
 
 void Mp3Format::ReadHeader(uint32_t* word, const unsigned char* p, const unsigned char*) {
-    *word = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    *word = Qel::IO::LoadU32BE(p);
 }
 
 uint32_t Mp3Format::ParseFrameHeader(uint32_t h, Mp3FrameDetails* details) {

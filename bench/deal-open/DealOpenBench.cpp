@@ -24,7 +24,7 @@
 #include "screens/IControllerServices.h"
 #include "screens/UIManager.h"
 #include "screens/deal/Trade.h"
-#include "screens/standin/StandInScreen.h"
+#include "tests/screens/testing/RecordingScreen.h"
 #include "tools/common/EglPbuffer.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/foundation/dString.h"
@@ -77,7 +77,7 @@ struct OpenWorld {
         pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation, pack.c_str());
         if (!pellix::PxResourceManager::getInstance()) pellix::PxResourceManager::instantiate();
         ContentManager::instantiate(pack.c_str(), pack.c_str())->recomputeMaps();
-        StandInScreen::registerMissing();
+        RecordingScreen::registerMissing();
         UIManager* manager = UIManager::instantiate(nullptr, nullptr);
         manager->init();
         manager->handleEvent(10123, 0);

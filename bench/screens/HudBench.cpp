@@ -44,8 +44,8 @@
 #include "screens/ScreenProtocols.h"
 #include "screens/UIManager.h"
 #include "screens/ingame/Hud.h"
-#include "screens/standin/StandInScreen.h"
 #include "screens/vUILabel.h"
+#include "tests/screens/testing/RecordingScreen.h"
 #include "tools/common/EglPbuffer.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/foundation/dString.h"
@@ -172,7 +172,7 @@ struct HudWorld {
         PxFileManager::getInstance()->addSearchLocation(PxFileManager::FolderLocation, pack.c_str());
         if (!PxResourceManager::getInstance()) PxResourceManager::instantiate();
         ContentManager::instantiate(pack.c_str(), pack.c_str())->recomputeMaps();
-        StandInScreen::registerMissing();
+        RecordingScreen::registerMissing();
         UIManager* manager = UIManager::instantiate(nullptr, nullptr);
         manager->init();
         manager->handleEvent(10123, 0);

@@ -1,8 +1,10 @@
 #include "board/headless/HeadlessBoardManager.h"
 
+#include "game/controller/IControllerListener.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
 #include "game/rules/Game.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 void HeadlessJailBars::setState(State state) {
     if (state == m_state) return;
@@ -29,24 +31,18 @@ HeadlessBoardManager::~HeadlessBoardManager() {
     deleteTokens();
 }
 
-void HeadlessBoardManager::init(GameController* controller, Game* game, ISceneManager* scene, void* data) {
+void HeadlessBoardManager::init(IControllerListener* controller, ISceneManager* scene) {
     m_controller = controller;
-    m_game = game;
     m_scene = scene;
-    m_data = data;
 }
 
 void HeadlessBoardManager::detach() {
     m_controller = nullptr;
-    m_game = nullptr;
-    m_listener = nullptr;
-    m_passGoCB = nullptr;
-    m_passGoData = nullptr;
+    m_events = nullptr;
 }
 
-void HeadlessBoardManager::setPassGoCB(PassGoCB callback, void* data) {
-    m_passGoCB = callback;
-    m_passGoData = data;
+const Game& HeadlessBoardManager::game() const {
+    return m_controller->game();
 }
 
 unsigned long HeadlessBoardManager::loadRuleSet(unsigned short, const char* data, unsigned long length) {
@@ -60,7 +56,7 @@ unsigned long HeadlessBoardManager::loadRuleSet(unsigned short, const char* data
 
 void HeadlessBoardManager::deleteTokens() {
     for (int16_t i = 0; i < kMaxPlayers; ++i) {
-        if (m_game && m_game->getPlayer(i)->getToken() == m_tokens[i]) m_game->getPlayer(i)->setToken(nullptr);
+        if (m_controller && game().getPlayer(i)->getToken() == m_tokens[i]) m_controller->tokenAttached(i, nullptr);
         delete m_tokens[i];
         m_tokens[i] = nullptr;
     }
@@ -72,11 +68,11 @@ void HeadlessBoardManager::startGame() {
     m_specVisible = true;
     m_cardBeingShown = -1;
     m_dice.resetDice();
-    if (m_game) {
-        for (int16_t i = 0; i < m_game->getNumberOfPlayers() && i < kMaxPlayers; ++i) {
-            Player* p = m_game->getPlayer(i);
+    if (m_controller) {
+        for (int16_t i = 0; i < game().getNumberOfPlayers() && i < kMaxPlayers; ++i) {
+            const Player* p = game().getPlayer(i);
             m_tokens[i] = new HeadlessToken(p->getPieceID(), i, 0);
-            p->setToken(m_tokens[i]);
+            m_controller->tokenAttached(i, m_tokens[i]);
             teleportToken(i, p->getPosition());
         }
     }
@@ -104,7 +100,7 @@ void HeadlessBoardManager::update(float dt) {
 void HeadlessBoardManager::updateDice(float) {
     int16_t die1 = 1, die2 = 1;
     // The only way a throw's faces reach the rules.
-    if (m_dice.updateDice(die1, die2) == 2 && m_game) m_game->finishDiceRoll(die1, die2, false);
+    if (m_dice.updateDice(die1, die2) == 2 && m_controller) m_controller->diceSettled(die1, die2);
 }
 
 void HeadlessBoardManager::updateTokenPosition(float) {
@@ -125,7 +121,7 @@ void HeadlessBoardManager::diceReleased() {
 
 void HeadlessBoardManager::startCinematicCam(signed char path) {
     m_lastCinematic = path;
-    if (m_listener) m_listener->enqueueEvent(10299, 0);
+    if (m_events) m_events->enqueueEvent(ControllerEvents::kEventCinematicDone, 0);
 }
 
 void HeadlessBoardManager::setPlayerMoneyStackVisible(MoneyStack stack, int player, bool visible) {
@@ -147,15 +143,14 @@ bool HeadlessBoardManager::isPlayerMoneyStackShadowVisible(int player) const {
 }
 
 void HeadlessBoardManager::payForGo(short player) {
-    if (!m_game) return;
-    m_game->changeMoney(-1, player, m_game->getGoMoneyPaid(), MoneyReasonGo);
+    if (!m_controller) return;
     ++m_goPayments;
-    if (m_passGoCB) m_passGoCB(m_passGoData, player);
+    m_controller->tokenPassedGo(player);
 }
 
 void HeadlessBoardManager::moveToken(short player) {
-    if (!m_game || !m_game->isPlayerValid(player)) return;
-    Player* p = m_game->getPlayer(player);
+    if (!m_controller || !game().isPlayerValid(player)) return;
+    const Player* p = game().getPlayer(player);
     const int16_t from = p->getPrevPosition(), to = p->getPosition();
     // The walk goes forward square by square from the square after the previous one and pays once, on the step
     // onto Go: when it wraps round the board or ends on Go.
@@ -164,8 +159,8 @@ void HeadlessBoardManager::moveToken(short player) {
 }
 
 void HeadlessBoardManager::skipAnimCheckPassGo(short player) {
-    if (!m_game || !m_game->isPlayerValid(player)) return;
-    Player* p = m_game->getPlayer(player);
+    if (!m_controller || !game().isPlayerValid(player)) return;
+    const Player* p = game().getPlayer(player);
     const int16_t from = p->getPrevPosition(), to = p->getPosition();
     if (from < to && to != kSquareGo) return;
     payForGo(player);
@@ -176,8 +171,8 @@ void HeadlessBoardManager::teleportToken(short player, short square) {
 }
 
 void HeadlessBoardManager::hidePlayers(PlayerHideType type) {
-    if (!m_game) return;
-    for (int16_t i = 0; i < m_game->getNumberOfPlayers() && i < kMaxPlayers; ++i) {
+    if (!m_controller) return;
+    for (int16_t i = 0; i < game().getNumberOfPlayers() && i < kMaxPlayers; ++i) {
         HeadlessToken* t = m_tokens[i];
         if (!t) continue;
         switch (type) {
@@ -188,10 +183,10 @@ void HeadlessBoardManager::hidePlayers(PlayerHideType type) {
                 t->setVisible(false);
                 break;
             case HideEliminated:
-                t->setVisible(!m_game->getPlayer(i)->isEliminatedFromGame());
+                t->setVisible(!game().getPlayer(i)->isEliminatedFromGame());
                 break;
             case ShowCurrentOnly:
-                t->setVisible(i == m_game->getCurrentPlayerID());
+                t->setVisible(i == game().getCurrentPlayerID());
                 break;
         }
     }
@@ -210,7 +205,7 @@ bool HeadlessBoardManager::lookAtCurrentToken(float) {
 bool HeadlessBoardManager::lookAtPropertyGroup(short, float) {
     ++m_cameraMoves;
     // Nothing is drawn, so the manage camera is on the group at once and says so.
-    if (m_listener) m_listener->enqueueEvent(10331, 0);
+    if (m_events) m_events->enqueueEvent(ControllerEvents::kEventManageCameraArrived, 0);
     return true;
 }
 
@@ -221,9 +216,9 @@ void HeadlessBoardManager::setJailBarsState(JailBarsState state, uint8_t show) {
 }
 
 bool HeadlessBoardManager::housesBeingBuilt(short group) const {
-    if (!m_game) return false;
+    if (!m_controller) return false;
     for (int16_t s = 0; s < kNumSquares; ++s)
-        if (m_game->getPropertyGroupID(s) == group && m_game->getHousesBeingBuilt(s) != 0) return true;
+        if (game().getPropertyGroupID(s) == group && game().getHousesBeingBuilt(s) != 0) return true;
     return false;
 }
 

@@ -2,8 +2,8 @@
 // The board of a game as the game controller drives it, for programs that draw nothing (the simulator and the tests):
 // tokens, dice, cards, buildings, markers, jail bars and cameras. Every animation and camera move ends within the call
 // that starts it, so a walk or a jump puts the token on its square at once, paying the Go money the walk would have
-// paid, and a throw's faces reach the rules (the virtual finishDiceRoll) in the board step after the throw. What the
-// board was last asked to show (highlights, jail bars, cameras, visible tokens) can be read back.
+// paid, and a throw's faces reach the controller in the board step after the throw. What the board was last asked to
+// show (highlights, jail bars, cameras, visible tokens) can be read back.
 
 #include <cstdint>
 
@@ -15,7 +15,7 @@
 
 class EventHandler;
 class Game;
-class GameController;
+class IControllerListener;
 
 class HeadlessBoardManager final : public IBoardManager {
 public:
@@ -28,11 +28,10 @@ public:
     HeadlessBoardManager(const HeadlessBoardManager&) = delete;
     HeadlessBoardManager& operator=(const HeadlessBoardManager&) = delete;
 
-    void init(GameController* controller, Game* game, ISceneManager* scene, void* data) override;
+    void init(IControllerListener* controller, ISceneManager* scene) override;
     void detach() override;
     // The queue that hears the camera's reports (the game controller's); null: nobody.
-    void setEventListener(EventHandler* listener) override { m_listener = listener; }
-    void setPassGoCB(PassGoCB callback, void* data) override;
+    void setEventListener(EventHandler* listener) override { m_events = listener; }
     // Reads the board block of a rule pack (five little-endian floats); the bytes read, or 0 when fewer than 20
     // bytes are left.
     unsigned long loadRuleSet(unsigned short version, const char* data, unsigned long length) override;
@@ -88,7 +87,7 @@ public:
     bool lookAtCurrentPlayer(float seconds) override;
     bool lookAtCurrentToken(float seconds) override;
     bool lookAtPropertyGroup(short square, float seconds) override;
-    // The cinematic is over at once; its end is reported to the listener with event 10299.
+    // The cinematic is over at once; its end is reported to the queue at once.
     void startCinematicCam(signed char path) override;
     void startCinematicStartCam(StartingCamType type) override { m_lastStartCam = type; }
     void resetPropQuorvaneCam() override {}
@@ -134,20 +133,18 @@ public:
     int markerParticles() const { return m_markerParticles; }
     void loadPropMortTex(const char*) override {}
 
-    // How often the board paid for passing or reaching Go (tests).
+    // How often the board reported a token onto or past Go (tests).
     int goPayments() const { return m_goPayments; }
 
 private:
     void payForGo(short player);
     void deleteTokens();
+    // The game the controller runs, read-only; only while one is attached.
+    const Game& game() const;
 
-    GameController* m_controller = nullptr;
-    Game* m_game = nullptr;
+    IControllerListener* m_controller = nullptr;
     ISceneManager* m_scene = nullptr;
     int32_t m_gameState = -1;
-    void* m_data = nullptr;
-    PassGoCB m_passGoCB = nullptr;
-    void* m_passGoData = nullptr;
     float m_ruleSetParameters[5] = {};
     HeadlessToken* m_tokens[kMaxPlayers] = {};
     HeadlessDiceManager m_dice;
@@ -162,7 +159,7 @@ private:
     signed char m_lastCinematic = 0;
     int32_t m_lastStartCam = -1;
     int m_goPayments = 0;
-    EventHandler* m_listener = nullptr;
+    EventHandler* m_events = nullptr;
     int m_deals = 0;
     int m_ownerChanges = 0;
     int m_markerParticles = 0;

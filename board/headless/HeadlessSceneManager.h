@@ -14,6 +14,8 @@ public:
     void backupCamera() override { m_hasBackup = true; }
     void restoreCameraFromBackup(bool, float) override { m_hasBackup = false; }
     bool hasCameraBackup() const { return m_hasBackup; }
+    // No camera to move: the manage view stays where the board's double keeps it.
+    bool stepManageView(int) override { return false; }
 
 private:
     bool m_hasBackup = false;

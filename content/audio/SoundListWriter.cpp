@@ -3,7 +3,7 @@
 
 #include "content/audio/SoundListWriter.h"
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace Quorvane::Content::Audio {
 

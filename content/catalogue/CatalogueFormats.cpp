@@ -1,6 +1,6 @@
 #include "content/catalogue/CatalogueFormats.h"
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace Quorvane::Content::Catalogue {
 

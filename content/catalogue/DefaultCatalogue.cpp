@@ -12,6 +12,7 @@
 #include "content/catalogue/CatalogueFormats.h"
 #include "content/fontfiles/FontFileWriters.h"
 #include "content/models/TokenPackFormat.h"
+#include "content/models/TokenPicture.h"
 #include "content/rules/RulesPackWriter.h"
 #include "runtime/trace/Log.h"
 
@@ -19,27 +20,8 @@ namespace Quorvane::Content::Catalogue {
 
 namespace {
 
-// A token's badge: a disc of the token's colour with a light ring and a darker mark in its middle, of the given
-// diameter, centred across a transparent w x h picture with its centre at row cy.
-std::vector<uint8_t> tokenBadge(uint32_t w, uint32_t h, float diameter, float cy, size_t token) {
-    std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
-    const float r = diameter / 2 - 1, cx = float(w) / 2;
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) {
-            const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            if (d > r) continue;
-            uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
-            // The badge wears the colour of the token on the board.
-            const uint8_t* k = Models::ClassicTokenLook(static_cast<int>(token % 8)).colour.data();
-            const bool ring = d > r * 0.82f, mark = std::fabs(dx) + std::fabs(dy) < r * 0.35f;
-            for (int i = 0; i < 3; ++i) p[i] = ring ? 245 : mark ? uint8_t(k[i] / 2) : k[i];
-            p[3] = 255;
-        }
-    return rgba;
-}
-
-// The small icon is the badge filling its square. The large one is the set-up's and the roll-off's, drawn
+// Each icon is the token drawn from its model on a light plate (content/models/TokenPicture.h). The small
+// icon's plate fills its square. The large one is the set-up's and the roll-off's, drawn
 // centred in a 99 x 96 frame that also holds the token's plate (a 45-point band across the frame's middle) and
 // the token's name below the plate: 4 rows taller than the frame and drawn from a texel offset of 1 or 2 rows,
 // the picture's row 51.5 lands on the plate's middle. Its badge sits on the plate, a little smaller than the
@@ -48,8 +30,10 @@ bool writeTokenIcons(const Output& out, const std::string& folder, size_t token)
     std::error_code error;
     std::filesystem::create_directories(out.PathOf(folder), error);
     return !error &&
-           FontFiles::WritePngRgba(out.PathOf(folder + "/icon_small.png"), 48, 48, tokenBadge(48, 48, 48, 24, token)) &&
-           FontFiles::WritePngRgba(out.PathOf(folder + "/icon.png"), 96, 100, tokenBadge(96, 100, 40, 51.5f, token));
+           FontFiles::WritePngRgba(out.PathOf(folder + "/icon_small.png"), 48, 48,
+                                   Models::DrawTokenBadge(static_cast<int>(token % 8), 48, 48, 48, 24)) &&
+           FontFiles::WritePngRgba(out.PathOf(folder + "/icon.png"), 96, 100,
+                                   Models::DrawTokenBadge(static_cast<int>(token % 8), 96, 100, 40, 51.5f));
 }
 
 constexpr const char* kSetFolder = "Quorvane/content_full_zerirad/classic";

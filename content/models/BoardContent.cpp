@@ -1,8 +1,8 @@
 // The content tool's writer of the 3D board: the rule set's board models ("boardelements" with the painted board,
 // the per-square marker, highlight and mortgage quads and the named cameras; "boardelements_nolocal" with the
-// board lights and the mortgage stamp), the board's textures (the board picture for every locale, deeds, owner
-// markers, shadows, the dice pictures, highlights, the stamp), and for every environment its level model with a
-// light-mapped table, its light map and its two environment maps.
+// board lights and the mortgage stamp), the board's textures (the board picture for every locale, owner markers,
+// shadows, the dice pictures, highlights, the stamp; the deeds are the card writer's), and for every environment
+// its level model with a light-mapped table, its light map and its two environment maps.
 //
 // The board picture paints each square, placed by the same square formulas the board uses, with a dark line
 // between squares: a side square is a band of its own flat colour from its inner end to past its middle (where
@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
@@ -25,19 +24,18 @@
 
 #include "app/util/Utils.h"
 #include "content/ContentWriter.h"
+#include "content/SeatColours.h"
 #include "content/fontfiles/FontFileWriters.h"
 #include "content/models/BoardLayout.h"
 #include "content/models/BoardLettering.h"
 #include "content/models/BoardPieces.h"
 #include "content/models/CameraFlights.h"
-#include "content/models/CardContent.h"
 #include "content/models/ModelWriter.h"
 #include "content/models/Shapes.h"
 #include "content/pvr/PvrWriter.h"
 #include "content/rules/RulesPackContent.h"
 #include "content/rules/RulesPackWriter.h"
 #include "content/strings/StringPackWriter.h"
-#include "content/strings/UIStringTables.h"
 
 namespace Quorvane::Content::Models {
 
@@ -77,14 +75,18 @@ Rgba Spot(uint32_t size, Rgb c, float strength) {
     return p;
 }
 
-// An owner marker: a ring of the owner's colour round a white middle, which stands out on every square.
+// An owner marker (opaque: its material does not blend): a plate of the owner's colour round a white middle,
+// framed in dark ink. The white and the frame stand out on every square, even one painted near the owner's
+// colour, and the broad coloured band tells the owner from the overview.
 Rgba MarkerPicture(uint32_t size, Rgb c) {
     Rgba p = Fill(size, size, c);
     for (uint32_t y = 0; y < size; ++y)
         for (uint32_t x = 0; x < size; ++x) {
             const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
             const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
-            if (dx * dx + dy * dy < 0.55f * 0.55f)
+            if (std::fmax(std::fabs(dx), std::fabs(dy)) > 0.86f)
+                Put(p, size, static_cast<int>(x), static_cast<int>(y), {30, 28, 34});
+            else if (dx * dx + dy * dy < 0.3f * 0.3f)
                 Put(p, size, static_cast<int>(x), static_cast<int>(y), {255, 255, 255});
         }
     return p;
@@ -320,40 +322,24 @@ Rgba DiceAtlas(Rgb face, Rgb pip) {
     return p;
 }
 
-// The texts of the board and the deeds in one language, from the rules pack's string table and board, and the
-// deed lines from the UI table the property screens show.
+// The texts of the board in one language, from the rules pack's string table and board.
 struct LocaleTexts {
     std::vector<SquareText> squares;
     std::map<uint32_t, std::u16string> strings;
     std::string locale;
-    char16_t currency = 0x00A4;
 };
 
 std::u16string Utf16(const char* text) {
     return text ? Strings::utf16FromUtf8(text) : std::u16string();
 }
 
-// A printf text with its conversions replaced in order by the given numbers: "%d" by the count, "%s" by the
-// amount with the currency sign before it. The deed is a picture, so the sign is lettered here, where a screen's
-// label would draw it from the money text's "$".
-std::u16string Formatted(const char* format, std::initializer_list<int32_t> values, char16_t currency) {
-    std::u16string out = Utf16(format);
-    for (int32_t v : values) {
-        const size_t at = out.find(u'%');
-        if (at == std::u16string::npos || at + 1 >= out.size()) break;
-        std::u16string number = Utf16(std::to_string(v).c_str());
-        if (out[at + 1] == u's') number.insert(number.begin(), currency);
-        out.replace(at, 2, number);
-    }
-    return out;
-}
-
-LocaleTexts TextsOf(const char* locale, int localeIndex) {
+LocaleTexts TextsOf(const char* locale) {
     const Rules::RulesPackDescription pack = Rules::defaultRulesPack();
     LocaleTexts t;
     t.locale = locale;
     for (const auto& [id, text] : Rules::defaultRulesStrings(locale)) t.strings.emplace(id, Utf16(text.c_str()));
-    if (pack.currency[localeIndex]) t.currency = static_cast<char16_t>(pack.currency[localeIndex]);
+    // Prices as the language writes money, with the pack's sign of the language.
+    const std::string money = Rules::moneyFormWithSign(pack, locale);
     const int32_t* k = pack.ruleSet.constants;
     for (int s = 0; s < kBoardSquares; ++s) {
         const Rules::SquareDescription& sq = pack.ruleSet.squares[s];
@@ -382,83 +368,10 @@ LocaleTexts TextsOf(const char* locale, int localeIndex) {
             default:
                 break;
         }
-        if (amount > 0) st.price = std::u16string(1, t.currency) + Utf16(std::to_string(amount).c_str());
+        if (amount > 0) st.price = Utf16(Rules::moneyText(money, amount).c_str());
         t.squares.push_back(std::move(st));
     }
     return t;
-}
-
-// A deed's line: its text after as many small squares of the band's colour as it counts (junctions, works owned).
-struct DeedLine {
-    std::u16string text;
-    int count = 0;
-};
-
-std::vector<DeedLine> RentLines(const Rules::SquareDescription& sq, const LocaleTexts& t) {
-    const std::string& l = t.locale;
-    const char* rent = Strings::uiText(0x98525da1, l);
-    std::vector<DeedLine> lines;
-    const auto money = [&](int32_t v) { return std::u16string(1, t.currency) + Utf16(std::to_string(v).c_str()); };
-    if (sq.houseCost > 0) {
-        lines.push_back({Formatted(rent, {sq.rent[0]}, t.currency)});
-        for (int h = 1; h <= 4; ++h)
-            lines.push_back({Formatted(Strings::uiText(0x6a9b9ca3, l), {h, sq.rent[size_t(h)]}, t.currency)});
-        lines.push_back({Formatted(Strings::uiText(0x4f3a3606, l), {sq.rent[5]}, t.currency)});
-    } else if (sq.rent.size() >= 4 && sq.rent[2] > 0) {  // a junction: by the junctions owned
-        lines.push_back({Formatted(rent, {sq.rent[0]}, t.currency)});
-        for (int n = 2; n <= 4; ++n) lines.push_back({money(sq.rent[size_t(n - 1)]), n});
-    } else {  // a works: times the dice, by the works owned
-        for (int n = 1; n <= 2; ++n)
-            lines.push_back({u"\u00D7" + Utf16(std::to_string(sq.rent[size_t(n - 1)]).c_str()) + u" \u2685", n});
-    }
-    return lines;
-}
-
-constexpr uint32_t kDeedWidth = 128, kDeedHeight = 192;
-
-// A deed: a band of the square's colour with the name in it, lettered as the band's ink, over the rent lines.
-Rgba DeedPicture(Rgb band, const std::u16string& title, const std::vector<DeedLine>& lines, const std::u16string& body,
-                 BoardFaces& faces) {
-    constexpr uint32_t w = kDeedWidth, h = kDeedHeight;
-    Rgba deed = Fill(w, h, {246, 242, 230});
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x)
-            if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) Put(deed, w, int(x), int(y), kSquareLine);
-    constexpr int bandTop = 6, bandBottom = 50;
-    for (int y = bandTop; y < bandBottom; ++y)
-        for (int x = 6; x < int(w) - 6; ++x) Put(deed, w, x, y, band);
-    LetterPicture picture{deed, w, h};
-    auto frame = [](float x, float y) { return LetterFrame{x, y, 1, 0, 0, 1}; };
-    SetText(picture, frame(10, bandTop), faces.For(title, faces.names), title,
-            {float(w) - 20, float(bandBottom - bandTop), 17, 9, 2, 1.05f}, InkOn(band));
-    // One size for every line: the largest at which the longest fits.
-    float lineSize = 12;
-    for (const DeedLine& line : lines) {
-        const float room = float(w) - 16 - (line.count ? 10.0f * float(line.count) + 6 : 0);
-        LetterFace& face = faces.For(line.text, faces.names);
-        while (lineSize > 7 && face.Width(line.text, lineSize) > room) lineSize -= 0.5f;
-    }
-    const float top = bandBottom + 6,
-                pitch = lines.empty() ? 0 : std::min(22.0f, (float(h) - 8 - top) / float(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const float y = top + pitch * float(i);
-        float left = 8;
-        // Small squares of the band's colour, outlined, as many as the line counts.
-        for (int c = 0; c < lines[i].count; ++c, left += 10)
-            for (int py = int(y + pitch / 2 - 4); py < int(y + pitch / 2 + 4); ++py)
-                for (int px = int(left); px < int(left) + 8; ++px) {
-                    const bool rim = px == int(left) || px == int(left) + 7 || py == int(y + pitch / 2 - 4) ||
-                                     py == int(y + pitch / 2 + 3);
-                    Put(deed, w, px, py, rim ? kSquareLine : band);
-                }
-        TextBox box{float(w) - 8 - left, pitch, lineSize, lineSize, 1};
-        if (lines[i].count) left += 6, box.width -= 6, box.centred = false;
-        SetText(picture, frame(left, y), faces.For(lines[i].text, faces.names), lines[i].text, box, kDarkInk);
-    }
-    if (!body.empty())
-        SetText(picture, frame(10, top), faces.For(body, faces.regular), body,
-                {float(w) - 20, float(h) - 10 - top, 13, 7, 8, 1.2f}, kDarkInk);
-    return deed;
 }
 
 bool ReadFace(const Output& out, const char* file, LetterFace& face) {
@@ -525,7 +438,7 @@ SceneObject Node(uint32_t id, const std::string& name, uint32_t parent = 0, Vec3
     SceneObject o;
     o.guid = 0x1000 + id;
     o.luid = id;
-    o.parent = parent;
+    o.parent = parent ? 0x1000 + parent : 0;  // the loader finds a parent by its guid
     o.t = t;
     o.name = name;
     return o;
@@ -555,6 +468,9 @@ Light BoardLight(uint32_t id, uint32_t parent) {
     return l;
 }
 
+// An owner marker's edge: within the colour band of the narrowest square (4.09 wide), with a margin.
+constexpr float kMarkerSize = 1.8f;
+
 Bytes BoardElements() {
     ModelFile f;
     f.Add(TextureOf(1, "board"));
@@ -571,12 +487,14 @@ Bytes BoardElements() {
         const SquareRect r = SquareRectOf(s);
         char suffix[8];
         std::snprintf(suffix, sizeof suffix, "%02d", s);
-        // Markers sit on the square's inner end, towards the board's middle; all three start hidden.
-        const float inward = 2.2f;
-        const float mx = r.cx - (r.width > r.depth ? 0 : (r.cx > 0 ? inward : -inward));
-        const float mz = r.cz - (r.depth > r.width ? 0 : (r.cz > 0 ? inward : -inward));
+        // Markers sit on the square's coloured band, towards the board's middle: moved from the centre along the
+        // square's long side (across the board's edge), never along the row, where the next square begins. All
+        // three start hidden.
+        const float inward = 2.1f;
+        const float mx = r.cx - (r.width > r.depth ? (r.cx > 0 ? inward : -inward) : 0);
+        const float mz = r.cz - (r.depth > r.width ? (r.cz > 0 ? inward : -inward) : 0);
         // They stand clear of the board: a 16-bit depth buffer seen from the overview cannot tell 0.02 units.
-        f.Add(QuadMesh(id++, std::string("propertymarker") + suffix, 1.4f, 1.4f, {mx, 0.2f, mz}, 3));
+        f.Add(QuadMesh(id++, std::string("propertymarker") + suffix, kMarkerSize, kMarkerSize, {mx, 0.2f, mz}, 3));
         f.Add(QuadMesh(id++, std::string("property_hili") + suffix, r.width, r.depth, {r.cx, 0.12f, r.cz}, 2));
         f.Add(QuadMesh(id++, std::string("property_mort") + suffix, 1.0f, 1.0f, {mx, 0.26f, mz}, 3));
     }
@@ -624,7 +542,7 @@ Bytes BoardElements() {
         std::snprintf(name, sizeof name, "moneyshadow%02d", p);
         f.Add(QuadMesh(id++, name, 4.4f, 2.8f, {x, 0.01f, z}, 2));
     }
-    f.Add(CameraAt(200, "CameraOverhead", {0, 70, 36}, {0, 0, 3.5f}, 24));
+    f.Add(CameraAt(200, "CameraOverhead", kOverviewEye, kOverviewTarget, 24));
     f.Add(CameraAt(201, "CameraTabletop", kTabletopEye, kTabletopTarget, 22));
     f.Add(CameraAt(202, "CameraTabletopCloser", {0, 125, 0.5f}, kTabletopTarget, 22));
     return f.FileBytes();
@@ -640,8 +558,8 @@ Bytes BoardElementsUnlocalized() {
     Mesh head = MeshOf(Cylinder(0.8f, 0.4f, 16), Node(3, "stamphead", 0, {0, -30, 0}));
     head.materials = {1};
     f.Add(head);
-    // The shaft hangs below the head (a parent is named by its guid).
-    Mesh shaft = MeshOf(Cylinder(0.25f, 1.5f, 12), Node(4, "stampshaft", 0x1003, {0, 0.9f, 0}));
+    // The shaft hangs below the head.
+    Mesh shaft = MeshOf(Cylinder(0.25f, 1.5f, 12), Node(4, "stampshaft", 3, {0, 0.9f, 0}));
     shaft.materials = {2};
     f.Add(shaft);
     return f.FileBytes();
@@ -660,6 +578,30 @@ Rgba SkyPicture(const EnvironmentLook& env) {
         const float pale = 0.45f * (1 - t) * (1 - t);
         Rgb c;
         for (int k = 0; k < 3; ++k) c[k] = static_cast<uint8_t>(std::lround(env.sky[k] + (255 - env.sky[k]) * pale));
+        for (uint32_t x = 0; x < kWidth; ++x) Put(p, kWidth, static_cast<int>(x), static_cast<int>(y), c);
+    }
+    return p;
+}
+
+// The light around the board as the lit programs read it, by a direction's height alone (the top row straight
+// up, the bottom row straight down; a plain 2D picture, not a cube). The diffuse map is the light a surface facing
+// that way gathers: a bright room above, the environment's sky at the horizon, the table's dim colour below. The
+// specular map is what a varnished surface mirrors: the same, sharper, with the lamps' bright band overhead.
+Rgba EnvironmentMap(const EnvironmentLook& env, bool specular) {
+    constexpr uint32_t kWidth = 64, kHeight = 32;
+    Rgba p = Fill(kWidth, kHeight, env.table);
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        const float up = 1 - 2 * (static_cast<float>(y) + 0.5f) / kHeight;
+        Rgb c;
+        for (int k = 0; k < 3; ++k) {
+            const float room = 236 - 6 * k, horizon = 0.5f * env.sky[k] + 0.5f * 200, below = 40 + 0.45f * env.table[k];
+            float v;
+            if (up >= 0)
+                v = specular && up > 0.8f ? 255 : horizon + (room - horizon) * std::pow(up, specular ? 1.5f : 0.6f);
+            else
+                v = horizon + (below - horizon) * std::pow(-up, specular ? 0.3f : 0.8f);
+            c[k] = static_cast<uint8_t>(std::lround(std::fmin(255.0f, v)));
+        }
         for (uint32_t x = 0; x < kWidth; ++x) Put(p, kWidth, static_cast<int>(x), static_cast<int>(y), c);
     }
     return p;
@@ -715,52 +657,18 @@ bool WriteBoard(const Output& out) {
         return false;
     // The CJK face has one weight: its lettering is set heavier, to stand beside the bold Latin names.
     faces.cjk.SetEmboldened(true);
-    const Rules::RulesPackDescription pack = Rules::defaultRulesPack();
     std::vector<Picture> pictures;
-    for (int l = 0; l < int(std::size(kLocales)); ++l) {
-        const char* locale = kLocales[l];
+    // The deeds and the cards beside the board are the card generator's ("printed-cards").
+    for (const char* locale : kLocales) {
         const std::string folder = rules + "/textures/boards/" + locale + "/";
-        // The card generator's layout and deed texts (the game itself shows the ready deed pictures).
-        const std::string xml = CardsXml(locale);
-        const std::vector<uint8_t> strings = CardStringsPack(locale);
-        if (strings.empty() || !out.WriteFile(folder + "cards.xml", Bytes(xml.begin(), xml.end())) ||
-            !out.WriteFile(rules + "/card_strings/card_strings_" + locale + ".dat", strings))
-            return false;
-        LocaleTexts texts = TextsOf(locale, l);
         pictures.push_back(
-            {folder + "board", kBoardPixels, kBoardPixels, BoardPicture(texts.squares, faces), true, true});
-        // A deed for each square that has one, and the two get-out-of-jail cards with their deck's card text.
-        for (int d = 0; d < Utils::kNumPropertyTexNames; ++d) {
-            const char* name = Utils::getPropertyCardTexName(d);
-            if (!name) continue;
-            if (d < kBoardSquares) {
-                const Rules::SquareDescription& sq = pack.ruleSet.squares[d];
-                pictures.push_back(
-                    {folder + name, kDeedWidth, kDeedHeight,
-                     DeedPicture(SquareColour(d), texts.strings[sq.cardNameID], RentLines(sq, texts), {}, faces), false,
-                     true});
-                continue;
-            }
-            const int deck = d - kBoardSquares;
-            std::u16string body;
-            for (const Rules::CardDescription& c : pack.ruleSet.decks[deck])
-                if (c.type == CardTypeGetOutOfJailFree) body = texts.strings[c.textID];
-            pictures.push_back(
-                {folder + name, kDeedWidth, kDeedHeight,
-                 DeedPicture({90, 90, 90}, texts.strings[pack.ruleSet.deckNameAltIDs[deck]], {}, body, faces), false,
-                 true});
-        }
+            {folder + "board", kBoardPixels, kBoardPixels, BoardPicture(TextsOf(locale).squares, faces), true, true});
     }
-    // The card generator's pictures, shared by every locale's layout.
-    for (const CardPicture& p : CardPictures())
-        if (!Quorvane::Content::FontFiles::WritePngRgba(out.PathOf(rules + "/textures/boards/" + p.name), p.width,
-                                                        p.height, p.rgba))
-            return false;
     const std::string textures = rules + "/textures/";
     for (int p = 0; p < 4; ++p) {
         char name[32];
         std::snprintf(name, sizeof name, "propertymarker%02d", p + 1);
-        pictures.push_back({textures + name, 64, 64, MarkerPicture(64, kPlayerColours[p])});
+        pictures.push_back({textures + name, 64, 64, MarkerPicture(64, kSeatColours[p])});
     }
     pictures.push_back({textures + "propertymarkerquorvane", 64, 64, GroupRing(64, {255, 215, 64})});
     for (const char* shadow : {"cardstacks_dropshadow", "die_dropshadow", "board_dropshadow",
@@ -776,6 +684,18 @@ bool WriteBoard(const Output& out) {
     const std::string common = std::string(kCommon) + "/";
     pictures.push_back({common + "propertyhili", 64, 64, Fill(64, 64, {255, 255, 210}, 120)});
     pictures.push_back({common + "propertyhili_dark", 64, 64, Fill(64, 64, {20, 20, 40}, 140)});
+    // The ring under a token, white for its seat's colour to tint: solid across the band's middle, fading at its
+    // inner and outer edges (v runs across the band, from its inner edge in the bottom row).
+    {
+        Rgba ring = Fill(4, 32, {255, 255, 255}, 0);
+        for (uint32_t y = 0; y < 32; ++y) {
+            const float across = (static_cast<float>(y) + 0.5f) / 32;  // 1 at the top: the outer edge
+            const float a = std::fmin(1.0f, 3.2f * std::sin(3.14159265f * across));
+            for (int x = 0; x < 4; ++x)
+                Put(ring, 4, x, static_cast<int>(31 - y), {255, 255, 255}, static_cast<uint8_t>(std::lround(235 * a)));
+        }
+        pictures.push_back({common + "tokenhili", 4, 32, std::move(ring)});
+    }
     // The mortgage sign the stamp leaves: a deep red seal, dark enough to stand out on the red squares as well.
     pictures.push_back({common + "propertymarkermorticon", 64, 64, Spot(64, {110, 0, 20}, 2.5f)});
     static constexpr Rgb kDiceFaces[7] = {{250, 250, 245}, {200, 30, 40},  {30, 60, 160}, {40, 140, 60},
@@ -807,13 +727,8 @@ bool WriteBoard(const Output& out) {
                 Put(lightMap, 64, static_cast<int>(x), static_cast<int>(y), {v, v, v});
             }
         pictures.push_back({folder + "/textures/" + table + "lightingmap", 64, 64, std::move(lightMap)});
-        // Environment maps are plain 2D pictures: sky above, the table's colour below.
-        for (const char* name : {"diffuse_cubemap", "specular_cubemap"}) {
-            Rgba map = Fill(64, 32, env.sky);
-            for (uint32_t y = 16; y < 32; ++y)
-                for (uint32_t x = 0; x < 64; ++x) Put(map, 64, static_cast<int>(x), static_cast<int>(y), env.table);
-            pictures.push_back({folder + "/textures/" + name, 64, 32, std::move(map)});
-        }
+        pictures.push_back({folder + "/textures/diffuse_cubemap", 64, 32, EnvironmentMap(env, false)});
+        pictures.push_back({folder + "/textures/specular_cubemap", 64, 32, EnvironmentMap(env, true)});
     }
     return WritePictures(out, pictures);
 }

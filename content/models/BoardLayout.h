@@ -1,7 +1,8 @@
 #pragma once
 // The board's layout as the default pack paints it: where each of the 40 squares lies on the board (the board's
 // own formulas: corner centres at +-21.5, corners 6.667 wide, side squares 4.0929 wide) and the flat colour
-// each square is painted, the players' marker colours and each environment's colours.
+// each square is painted and each environment's colours (the players' marker colours are the seats', in
+// content/SeatColours.h).
 
 #include <array>
 #include <cstdint>
@@ -24,7 +25,6 @@ bool IsProperty(int square);
 Rgb SquareColour(int square);
 inline constexpr Rgb kBoardMiddle = {236, 230, 206};
 inline constexpr Rgb kSquareLine = {48, 44, 40};
-inline constexpr Rgb kPlayerColours[4] = {{220, 40, 40}, {240, 220, 30}, {200, 40, 200}, {40, 90, 220}};
 
 struct EnvironmentLook {
     const char* folder;

@@ -18,13 +18,17 @@ SceneObject PieceNode(uint32_t id, const std::string& name, uint32_t parent = 0,
     return o;
 }
 
-// The loader shares materials between files by their guid: every prop's material has one of its own.
+// The loader shares materials between files by their guid: every prop's material has one of its own. Under the
+// board's light a prop shows a small soft highlight (the renderer's default, a white specular of exponent 0,
+// would wash every lit face white).
 Material PieceMaterial(uint32_t guid, Rgb c) {
     Material m;
     m.guid = guid;
     m.luid = 1;
     Pass pass;
     pass.properties.push_back(Property::Color(1, c[0], c[1], c[2]));
+    pass.properties.push_back(Property::Color(3, 60, 60, 60));
+    pass.properties.push_back(Property::Shininess(24));
     m.passes.push_back(pass);
     return m;
 }

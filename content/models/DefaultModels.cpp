@@ -68,11 +68,14 @@ Bytes diceFile() {
     return f.FileBytes();
 }
 
-// The highlight ring under a token, pulsing in scale once a second.
+// The highlight ring under a token, pulsing in scale once a second. Its material shows no highlight of its own:
+// lit from above, the ring is its seat's colour, not washed white by the renderer's default specular.
 Bytes tokenHighlightFile() {
     ModelFile f;
-    f.Add(textureOf(1, "propertyhili"));
-    f.Add(texturedMaterial(1, "tokenhili", 1, true));
+    f.Add(textureOf(1, "tokenhili"));
+    Material ringMaterial = texturedMaterial(1, "tokenhili", 1, true);
+    ringMaterial.passes[0].properties.push_back(Property::Color(3, 0, 0, 0));
+    f.Add(ringMaterial);
     SceneObject o;
     o.guid = 1;
     o.luid = 1;

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
+#include "runtime/stdc/Hash.h"
 
 namespace Quorvane::Content::Models {
 
@@ -84,6 +85,9 @@ Bytes FileOf(const std::vector<Bytes>& chunks) {
     w.u32(0);
     w.u32(0);
     for (const Bytes& c : chunks) append(out, c);
+    // The last reserved word checks the chunks: the reader refuses a file whose bytes no longer match it (zlib's
+    // CRC-32, as Px3DFile::checksum).
+    Qel::IO::StoreU32(&out[22], Qel::StdC::CRC32Reverse(out.data() + 26, static_cast<uint32_t>(out.size() - 26)));
     return out;
 }
 

@@ -3,7 +3,8 @@
 #include "content/models/Keyframes.h"
 #include "content/models/Rigging.h"
 #include "content/models/Shapes.h"
-#include "io/codec/ByteCodec.h"
+#include "content/models/TokenShapes.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace Quorvane::Content::Models {
 
@@ -94,20 +95,15 @@ std::vector<uint8_t> TokenDescriptionBytes(int token) {
     return bytes;
 }
 
-// A skinned square prism standing on the origin, cut into `segments` slices along y.
-Bytes TokenModelBytes(int segments, const std::array<uint8_t, 3>& colour) {
-    const float step = kTokenHeight / static_cast<float>(segments);
-    Geometry prism;
-    for (int s = 0; s < segments; ++s) {
-        Geometry piece = Box(kTokenWidth, step, kTokenWidth);
-        Translate(piece, 0, (static_cast<float>(s) + 0.5f) * step, 0);
-        Append(prism, piece);
-    }
+namespace {
+
+// A mesh skinned to the token's skeleton, in one material of the colour (the textures come with the pack).
+Bytes skinnedModel(const Geometry& shape, const std::array<uint8_t, 3>& colour) {
     const std::vector<Bone> bones = Chain(kBones, kBoneLength, "bar");
     SceneObject object;
     object.guid = object.luid = 100;
     object.name = "token";
-    Mesh mesh = MeshOf(prism, object, true);
+    Mesh mesh = MeshOf(shape, object, true);
     mesh.flags = 1;  // rewritten every frame
     mesh.materials = {1};
     Material material;
@@ -117,8 +113,26 @@ Bytes TokenModelBytes(int segments, const std::array<uint8_t, 3>& colour) {
     ModelFile model;
     model.Add(material);
     model.Add(mesh);
-    model.Add(SkinnerOf(100, ChainWeights(prism.positions, kBones, kBoneLength), bones));
+    model.Add(SkinnerOf(100, ChainWeights(shape.positions, kBones, kBoneLength), bones));
     return model.FileBytes();
+}
+
+}  // namespace
+
+// A skinned square prism standing on the origin, cut into `segments` slices along y.
+Bytes TokenModelBytes(int segments, const std::array<uint8_t, 3>& colour) {
+    const float step = kTokenHeight / static_cast<float>(segments);
+    Geometry prism;
+    for (int s = 0; s < segments; ++s) {
+        Geometry piece = Box(kTokenWidth, step, kTokenWidth);
+        Translate(piece, 0, (static_cast<float>(s) + 0.5f) * step, 0);
+        Append(prism, piece);
+    }
+    return skinnedModel(prism, colour);
+}
+
+Bytes ClassicTokenModelBytes(int token, bool near) {
+    return skinnedModel(ClassicTokenShape(token, near), PaintColour(ClassicTokenMainPaint(token)));
 }
 
 Bytes TokenSkeletonBytes() {

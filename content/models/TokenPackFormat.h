@@ -1,8 +1,8 @@
 #pragma once
 // The token packs of the default content: each token's description (the part of its pack.bin after the version
 // and the particle ids) and the walking clip's event file, as bytes, so that the content tool, the tests and the
-// fuzz targets share them. The eight classic tokens are skinned prisms of one skeleton, each in a colour no square
-// of the board is painted in.
+// fuzz targets share them. The eight classic tokens share one skeleton, each skinned to it in a shape of its own
+// (content/models/TokenShapes.h).
 
 #include <array>
 #include <cstdint>
@@ -43,9 +43,11 @@ struct TokenEvent {
 std::vector<uint8_t> TokenEventFileBytes(const std::vector<TokenEvent>& events);
 
 // The model files: the skeleton (bones "bar00" to "bar02", ids 1 to 3, up the token's height), a skinned prism of
-// that many slices in the colour (mesh "token", dynamic, with tangents), clip k of the nine, and the shadow quad.
+// that many slices in the colour (mesh "token", dynamic, with tangents), classic token 0..7's own shape (near or
+// far) skinned the same way and painted from the palette picture, clip k of the nine, and the shadow quad.
 std::vector<uint8_t> TokenSkeletonBytes();
 std::vector<uint8_t> TokenModelBytes(int slices, const std::array<uint8_t, 3>& colour);
+std::vector<uint8_t> ClassicTokenModelBytes(int token, bool near);
 std::vector<uint8_t> TokenClipBytes(int k);
 std::vector<uint8_t> TokenShadowBytes();
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/PxUtil.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace Quorvane::Content::Packages {

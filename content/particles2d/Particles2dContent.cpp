@@ -21,7 +21,7 @@ bool WriteParticles2d(const Output& out) {
     for (const NamedEffect& e : DefaultEffects()) {
         // The listing's name without its leading character is the path below the resources.
         const std::string file = "Quorvane/" + e.name.substr(1) + ".bin";
-        if (!WriteEffect(e.effect, bytes) || !out.WriteFile(file, bytes)) {
+        if (!WriteSealedEffect(e.effect, bytes) || !out.WriteFile(file, bytes)) {
             Qel::Log::Error("particles2d: cannot write %s", file.c_str());
             return false;
         }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
+#include "runtime/stdc/Hash.h"
 
 namespace Quorvane::Content::Particles2d {
 
@@ -215,6 +216,13 @@ bool WriteEffect(const Effect& effect, std::vector<uint8_t>& out) {
             Floats(w, f.params);
         }
     }
+    return w.ok();
+}
+
+bool WriteSealedEffect(const Effect& effect, std::vector<uint8_t>& out) {
+    if (!WriteEffect(effect, out)) return false;
+    Qel::IO::ByteWriter w(out);
+    w.u32(Qel::StdC::CRC32Reverse(out.data(), uint32_t(out.size())));
     return w.ok();
 }
 

@@ -58,6 +58,9 @@ struct ListingEntry {
 // Writes what it is given, counts and types unchecked (the tests make faulty files with it); false only for a
 // string longer than 32767 bytes.
 bool WriteEffect(const Effect& effect, std::vector<uint8_t>& out);
+// The effect and its seal after it: the CRC-32 (that of zlib) of the bytes before, which the reader checks.
+// What the content tool writes.
+bool WriteSealedEffect(const Effect& effect, std::vector<uint8_t>& out);
 bool WriteListing(const std::vector<ListingEntry>& entries, std::vector<uint8_t>& out);
 
 // The default pack's effects: ids 5, 6 and 20 the money flying between a player and the bank or another player

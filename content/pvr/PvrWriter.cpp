@@ -1,6 +1,7 @@
 #include "content/pvr/PvrWriter.h"
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
+#include "runtime/stdc/Hash.h"
 
 namespace Quorvane::Content::Pvr {
 
@@ -199,6 +200,8 @@ bool WritePvr(const std::vector<Image>& surfaces, const Options& options, std::v
                 }
         }
     }
+    // The seal last: the loader then refuses any byte changed, a texel's as much as the header's.
+    if (w.ok()) w.u32(Qel::StdC::CRC32Reverse(out.data(), uint32_t(out.size())));
     return w.ok();
 }
 

@@ -1,5 +1,6 @@
 // Writes PowerVR texture files in the legacy layout the engine's texture loader reads: a 52-byte header (or the
-// older 44-byte one), then each surface's levels from the largest down, every level bottom row first.
+// older 44-byte one), then each surface's levels from the largest down, every level bottom row first, then the
+// seal: the CRC-32 of every byte before it.
 // Uncompressed pixel types only; mip levels are box-filtered from the image, cube maps take six faces.
 #pragma once
 

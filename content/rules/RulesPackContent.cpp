@@ -22,7 +22,8 @@ constexpr const char* kLocales[9] = {"enUS", "enUK", "frFR", "deDE", "esES", "it
 constexpr int kColumn[9] = {-1, -1, 0, 1, 2, 3, 4, 5, 6};  // translation column per locale
 
 // column: -1 English, else the translation column of the language.
-std::vector<std::pair<uint32_t, std::string>> packStrings(const RulesPackDescription& pack, int column) {
+std::vector<std::pair<uint32_t, std::string>> packStrings(const RulesPackDescription& pack, int column,
+                                                          const std::string& locale) {
     const RuleSetDescription& r = pack.ruleSet;
     std::vector<std::pair<uint32_t, std::string>> out;
     auto add = [&](uint32_t id, const std::string& english) {
@@ -34,7 +35,12 @@ std::vector<std::pair<uint32_t, std::string>> packStrings(const RulesPackDescrip
         add(sq.nameID, sq.name);
         add(sq.cardNameID, sq.name);
     }
-    for (int i = 0; i < 6; ++i) add(pack.houseRulesStringIDs[i], pack.houseRulesTexts[i]);
+    // The house rules' amounts as the language writes money (the label draws the pack's sign for the "$").
+    const int32_t* k = r.constants;
+    const int32_t amounts[6] = {k[RuleConstFreeParkingFixed], k[RuleConstStartingMoneyChoice1],
+                                k[RuleConstStartingMoney],    k[RuleConstStartingMoneyChoice3],
+                                k[RuleConstGoMoney],          k[RuleConstGoMoneyChoice2]};
+    for (int i = 0; i < 6; ++i) out.emplace_back(pack.houseRulesStringIDs[i], moneyText(moneyForm(locale), amounts[i]));
     for (int d = 0; d < kNumDecks; ++d) {
         add(r.deckNameIDs[d], r.deckNames[d]);
         add(r.deckNameAltIDs[d], r.deckNames[d] + " card");
@@ -71,7 +77,7 @@ bool writeDefaultRulesPack(const Output& out) {
 
 std::vector<std::pair<uint32_t, std::string>> defaultRulesStrings(const std::string& locale) {
     for (int l = 0; l < 9; ++l)
-        if (locale == kLocales[l]) return packStrings(defaultRulesPack(), kColumn[l]);
+        if (locale == kLocales[l]) return packStrings(defaultRulesPack(), kColumn[l], kLocales[l]);
     return {};
 }
 
@@ -84,7 +90,7 @@ bool defaultRulesStringTables(std::vector<ContentFile>& out) {
     for (int l = 0; l < 9; ++l) {
         const std::string file = std::string("strings_") + kLocales[l] + ".dat";
         std::vector<uint8_t> table;
-        if (!stringPack(packStrings(pack, kColumn[l]), table)) return false;
+        if (!stringPack(packStrings(pack, kColumn[l], kLocales[l]), table)) return false;
         tables.push_back({folder + file, table});
         tables.push_back({folder + "preload/" + file, table});
         std::vector<std::pair<uint32_t, std::string>> help;

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "engine/core/PxUtil.h"
-#include "io/codec/ByteCodec.h"
+#include "game/rules/RulePackHeader.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 
 namespace Quorvane::Content::Rules {
@@ -55,7 +56,7 @@ std::vector<uint8_t> writeRulesPack(const RulesPackDescription& pack, uint16_t v
     std::vector<uint8_t> bytes;
     Qel::IO::ByteWriter out(bytes);
     out.u16(version);
-    out.u32(pack.packValue);
+    out.u32(0);  // the seal, once every other byte is written
     out.u8(pack.shortMoney);
     out.u8(pack.noMoneyStacks);
     out.u8(pack.didYouKnow);
@@ -83,6 +84,7 @@ std::vector<uint8_t> writeRulesPack(const RulesPackDescription& pack, uint16_t v
     for (float f : pack.board) out.f32(f);
     const std::vector<uint8_t> ruleSet = writeRuleSet(pack.ruleSet, version);
     out.bytes(ruleSet.data(), ruleSet.size());
+    RulePackHeader::seal(bytes.data(), bytes.size());
     return bytes;
 }
 
@@ -181,7 +183,10 @@ CardDescription card(const char* text, uint16_t type, int32_t v1 = 0, int32_t v2
 RulesPackDescription defaultRulesPack() {
     RulesPackDescription pack;
     pack.name = "Quorvane Classic";
-    for (uint16_t& c : pack.currency) c = 0x00A4;  // the generic currency sign: the crown of this game
+    // Each language's own currency sign, which its players read as money at a glance and which every face of
+    // the pack has: dollar, pound, euro for French, German, Spanish and Italian, yen, won, yuan.
+    const uint16_t currency[9] = {0x0024, 0x00A3, 0x20AC, 0x20AC, 0x20AC, 0x20AC, 0x00A5, 0x20A9, 0x00A5};
+    std::memcpy(pack.currency, currency, sizeof currency);
     for (int i = 0; i < 6; ++i) pack.houseRulesStringIDs[i] = stringIdFor("houserules." + std::to_string(i));
     for (int i = 0; i < 18; ++i) pack.helpStringIDs[i] = stringIdFor("help." + std::to_string(i));
     // Topics in order: overview, controls, game set-up, gameplay, cheats, pause options, local network, tips, about.
@@ -233,7 +238,8 @@ RulesPackDescription defaultRulesPack() {
     const int amountConstants[6] = {RuleConstFreeParkingFixed, RuleConstStartingMoneyChoice1,
                                     RuleConstStartingMoney,    RuleConstStartingMoneyChoice3,
                                     RuleConstGoMoney,          RuleConstGoMoneyChoice2};
-    for (int i = 0; i < 6; ++i) pack.houseRulesTexts[i] = "\xC2\xA4" + std::to_string(k[amountConstants[i]]);
+    // In English; the string tables write each language's form.
+    for (int i = 0; i < 6; ++i) pack.houseRulesTexts[i] = moneyText(moneyForm("enUS"), k[amountConstants[i]]);
     for (int g = 0; g < kNumGroups; ++g) {
         r.groupNames.push_back(kGroupNames[g]);
         r.groupNameIDs[g] = stringIdFor("group." + std::to_string(g + 1));
@@ -264,7 +270,7 @@ RulesPackDescription defaultRulesPack() {
         card("Hop on the express: ride on to the next junction.", CardTypeAdvanceToStation),
         card("Hop on the express: ride on to the next junction.", CardTypeAdvanceToStation),
         card("Read the meters: walk on to the next works.", CardTypeAdvanceToUtility),
-        card("A forgotten coat pocket holds 50 crowns. Collect 50.", CardTypeCollect, 50),
+        card("A forgotten coat pocket holds some money. Collect 50.", CardTypeCollect, 50),
         card("Lucky key: walk out of the Lockup. Keep this card until needed.", CardTypeGetOutOfJailFree),
         card("You missed the turning. Walk back three squares.", CardTypeGoBack, 3),
         card("Your kite tangles the tram wires. Go straight to the Lockup.", CardTypeGoToJail),
@@ -302,6 +308,41 @@ RulesPackDescription defaultRulesPack() {
     const int32_t tuning[16] = {4000, 2000, 300, 50, 2000, 1000, 200, 100, 1000, 800, 150, 150, 500, 600, 100, 200};
     std::memcpy(r.aiTuning, tuning, sizeof(tuning));
     return pack;
+}
+
+int currencyIndex(const std::string& locale) {
+    static const char* const kLocales[9] = {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"};
+    for (int i = 0; i < 9; ++i)
+        if (locale == kLocales[i]) return i;
+    return -1;
+}
+
+const char* moneyForm(const std::string& locale) {
+    // French, German, Spanish and Italian put the sign after the amount, a space between that never breaks.
+    return locale == "frFR" || locale == "deDE" || locale == "esES" || locale == "itIT" ? "%s\xC2\xA0$" : "$%s";
+}
+
+std::string moneyFormWithSign(const RulesPackDescription& pack, const std::string& locale) {
+    const int index = currencyIndex(locale);
+    const uint16_t c = index >= 0 && pack.currency[index] ? pack.currency[index] : uint16_t('$');
+    std::string sign;
+    if (c < 0x80) {
+        sign = char(c);
+    } else if (c < 0x800) {
+        sign = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+    } else {
+        sign = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+    }
+    std::string form = moneyForm(locale);
+    form.replace(form.find('$'), 1, sign);
+    return form;
+}
+
+std::string moneyText(const std::string& form, int32_t amount) {
+    std::string text = form;
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(amount));
+    return text;
 }
 
 }  // namespace Quorvane::Content::Rules

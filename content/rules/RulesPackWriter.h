@@ -54,8 +54,8 @@ struct RuleSetDescription {
     int32_t aiTuning[16] = {};  // per level 0..3: rows 1, 29, 30, 41
 };
 
+// The pack value of the file is its seal, which the writer computes.
 struct RulesPackDescription {
-    uint32_t packValue = 0;
     uint8_t shortMoney = 0;
     uint8_t noMoneyStacks = 0;
     uint8_t didYouKnow = 0;
@@ -76,12 +76,24 @@ uint32_t stringIdFor(const std::string& key);
 
 // The rule section alone, as the rules engine reads it for the given format version.
 std::vector<uint8_t> writeRuleSet(const RuleSetDescription& rules, uint16_t version);
-// The whole pack file.
+// The whole pack file, sealed.
 std::vector<uint8_t> writeRulesPack(const RulesPackDescription& pack, uint16_t version);
 // The catalogue listing of a rules pack.
 std::vector<uint8_t> writeRulesListing(uint32_t contentId);
 
 // The default classic board: 40 squares with the fixed geometry the game relies on, original names.
 RulesPackDescription defaultRulesPack();
+
+// The entry of a language in a pack's currency block (the catalogue's order: enUS, enUK, frFR, deDE, esES, itIT,
+// jaJP, koKR, zhCN); -1 for a locale the block has none for.
+int currencyIndex(const std::string& locale);
+// How a language writes an amount: "$%s", the sign before the number ("%s"), or "%s\u00A0$", after it and on its
+// line. The "$" marks the sign, which the game's labels draw as the rule pack's currency character.
+const char* moneyForm(const std::string& locale);
+// The form with the pack's own sign of the language (UTF-8), for a picture that letters its amounts itself; "$"
+// where the block has none.
+std::string moneyFormWithSign(const RulesPackDescription& pack, const std::string& locale);
+// The amount in the form: "$60", "60\u00A0€".
+std::string moneyText(const std::string& form, int32_t amount);
 
 }  // namespace Quorvane::Content::Rules

@@ -1,6 +1,7 @@
 #include "content/shaders/BaseShaderSet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -97,8 +98,7 @@ const char kFragTexture1[] = "uniform sampler2D u_texture1;\n";
 const char kFragTexture2[] = "uniform sampler2D u_texture2;\n";
 const char kFragTexEnable[] = "uniform float u_enableTexFloat[4];\n";
 
-// The same lighting per pixel, with a normal from the surface (optionally bent by a normal map) and a scale on
-// the specular term (a specular map).
+// What a per-pixel program's fragments read of the renderer's lighting, and the surface's own normal.
 const char kFragLighting[] =
     "uniform float u_enableLightingFloat;\n"
     "uniform vec4 u_ambientLightColor;\n"
@@ -112,26 +112,6 @@ const char kFragLighting[] =
     "varying vec3 v_positionInView;\n"
     "varying vec3 v_normalInView;\n"
     "varying vec3 v_tangentInView;\n"
-    "vec4 qv_pixelColor(vec3 normal, vec4 base, float specularScale)\n"
-    "{\n"
-    "    if (u_enableLightingFloat < 0.5) return base;\n"
-    "    vec4 color = base * u_ambientLightColor + u_materialEmission;\n"
-    "    for (int i = 0; i < 4; ++i)\n"
-    "    {\n"
-    "        if (u_enableLightFloat[i] > 0.5)\n"
-    "        {\n"
-    "            vec4 light = u_lightPosition[i];\n"
-    "            vec3 direction = normalize(light.xyz - v_positionInView * light.w);\n"
-    "            vec4 diffuse = max(0.0, dot(normal, direction)) * u_lightDiffuse[i] * base;\n"
-    "            vec3 halfVector = normalize(direction + vec3(0.0, 0.0, 1.0));\n"
-    "            vec4 specular = specularScale * pow(max(0.0, dot(normal, halfVector)), u_materialShininess) *\n"
-    "                            u_lightSpecular[i] * u_materialSpecular;\n"
-    "            color += clamp(diffuse + specular, 0.0, 1.0);\n"
-    "        }\n"
-    "    }\n"
-    "    color.a = base.a;\n"
-    "    return clamp(color, 0.0, 1.0);\n"
-    "}\n"
     "vec3 qv_surfaceNormal()\n"
     "{\n"
     "    return normalize(v_normalInView);\n"
@@ -149,6 +129,47 @@ const char kFragNormalMap[] =
     "    vec3 b = cross(n, t);\n"
     "    vec3 m = texture2D(map, uv).xyz * 2.0 - 1.0;\n"
     "    return normalize(t * m.x + b * m.y + n * m.z);\n"
+    "}\n";
+
+// Lighting with the light around the board: the diffuse map (what a surface facing a direction gathers) in place
+// of most of the flat ambient, each enabled light's diffuse term and a Blinn-Phong highlight seen from the eye,
+// and the specular map mirrored, stronger at grazing angles. Both maps are read by a direction's height in the
+// world (the view's inverse turns view-space directions back), so a surface's top is lit as the room's top is
+// whichever way the camera looks. `gloss` scales the highlight and the mirror. The base's colour stays itself:
+// a surface facing the light shows about its own colour, one turned away a third of it, so two tokens of close
+// colours stay apart.
+const char kFragGlobalIllum[] =
+    "uniform mat4 u_invView;\n"
+    "vec2 qv_environmentUv(vec3 directionInView)\n"
+    "{\n"
+    "    vec3 d = normalize(mat3(u_invView[0].xyz, u_invView[1].xyz, u_invView[2].xyz) * directionInView);\n"
+    "    return vec2(0.5 + 0.25 * d.x, clamp(0.5 + 0.5 * d.y, 0.02, 0.98));\n"
+    "}\n"
+    "vec4 qv_globalIllum(vec3 normal, vec4 base, sampler2D diffuseMap, sampler2D specularMap, float gloss)\n"
+    "{\n"
+    "    if (u_enableLightingFloat < 0.5) return base;\n"
+    "    vec3 view = normalize(-v_positionInView);\n"
+    "    vec3 gathered = texture2D(diffuseMap, qv_environmentUv(normal)).rgb;\n"
+    "    vec3 color = base.rgb * (0.5 * u_ambientLightColor.rgb + 0.4 * gathered) + u_materialEmission.rgb;\n"
+    "    vec3 highlight = vec3(0.0);\n"
+    "    for (int i = 0; i < 4; ++i)\n"
+    "    {\n"
+    "        if (u_enableLightFloat[i] > 0.5)\n"
+    "        {\n"
+    "            vec4 light = u_lightPosition[i];\n"
+    "            vec3 direction = normalize(light.xyz - v_positionInView * light.w);\n"
+    "            float facing = dot(normal, direction);\n"
+    "            color += 0.6 * max(0.0, facing) * u_lightDiffuse[i].rgb * base.rgb;\n"
+    "            float lit = facing > 0.0 ? 1.0 : 0.0;\n"
+    "            vec3 halfVector = normalize(direction + view);\n"
+    "            highlight += lit * pow(max(0.0, dot(normal, halfVector)), 40.0) * u_lightSpecular[i].rgb;\n"
+    "        }\n"
+    "    }\n"
+    "    vec3 mirrored = texture2D(specularMap, qv_environmentUv(reflect(-view, normal))).rgb;\n"
+    "    float grazing = 1.0 - max(0.0, dot(normal, view));\n"
+    "    float fresnel = 0.2 + 0.8 * grazing * grazing * grazing;\n"
+    "    color += gloss * (0.3 * fresnel * mirrored * mix(base.rgb, vec3(1.0), 0.35) + 0.45 * highlight);\n"
+    "    return vec4(clamp(color, 0.0, 1.0), base.a);\n"
     "}\n";
 
 // The renderer's alpha test (a fragment passes when its alpha is at least the reference) and fog by distance
@@ -224,29 +245,32 @@ BaseShader vertexLit(const char* name, int textures, bool lit = true) {
     return {name, stage(vb, (fn + "_vertex").c_str(), ve), stage(fb, (fn + "_fragment").c_str(), fe)};
 }
 
-// Per-pixel lighting. base: a base texture on unit 0; normalUnit, specularUnit: the units of a normal map and
-// a specular map (-1: none); all read at the first texture coordinates.
-BaseShader pixelLit(const char* name, bool base, int normalUnit, int specularUnit) {
-    static const char* const kSamplers[3] = {kFragTexture0, kFragTexture1, kFragTexture2};
+// Lit with the light around the board, per pixel. Units in order: the base texture (when `base`), a normal map
+// (when `normals`), the diffuse map and the specular map, all but the maps read at the first texture coordinates.
+BaseShader globalIllum(const char* name, bool base, bool normals, float gloss) {
+    static const char* const kSamplers[4] = {kFragTexture0, kFragTexture1, kFragTexture2,
+                                             "uniform sampler2D u_texture3;\n"};
     const std::string fn = std::string("qv_") + name;
     const std::string vb =
         join({kVertMatrices, kVertColor, kVertSurface, kVertTexCoord0, "varying lowp vec4 v_primaryColor;\n"});
     const std::string ve =
         join({kVertPositionEntry, kVertSurfaceEntry, kVertTexCoord0Entry, "    v_primaryColor = a_color;\n"});
+    const int normalUnit = normals ? (base ? 1 : 0) : -1;
+    const int diffuseUnit = int(base) + int(normals), specularUnit = diffuseUnit + 1;
     std::string fb = join({kFragColor, kFragTexCoord0, kFragLighting});
-    const int units = std::max({base ? 0 : -1, normalUnit, specularUnit});
-    for (int u = 0; u <= units; ++u) fb += kSamplers[u];
-    if (normalUnit >= 0) fb += kFragNormalMap;
+    for (int u = 0; u <= specularUnit; ++u) fb += kSamplers[u];
+    if (normals) fb += kFragNormalMap;
+    fb += kFragGlobalIllum;
     fb += kFragFinish;
     std::string fe = "    vec4 base = v_primaryColor;\n";
     if (base) fe += "    base *= texture2D(u_texture0, v_texcoord0);\n";
-    fe += normalUnit >= 0
-              ? "    vec3 normal = qv_mappedNormal(u_texture" + std::to_string(normalUnit) + ", v_texcoord0);\n"
-              : std::string("    vec3 normal = qv_surfaceNormal();\n");
-    fe += specularUnit >= 0
-              ? "    float specularScale = texture2D(u_texture" + std::to_string(specularUnit) + ", v_texcoord0).r;\n"
-              : std::string("    float specularScale = 1.0;\n");
-    fe += "    gl_FragColor = qv_pixelColor(normal, base, specularScale);\n";
+    fe += normals ? "    vec3 normal = qv_mappedNormal(u_texture" + std::to_string(normalUnit) + ", v_texcoord0);\n"
+                  : std::string("    vec3 normal = qv_surfaceNormal();\n");
+    char call[160];
+    std::snprintf(call, sizeof call,
+                  "    gl_FragColor = qv_globalIllum(normal, base, u_texture%d, u_texture%d, %.2f);\n", diffuseUnit,
+                  specularUnit, static_cast<double>(gloss));
+    fe += call;
     fe += kFragFinishEntry;
     return {name, stage(vb, (fn + "_vertex").c_str(), ve), stage(fb, (fn + "_fragment").c_str(), fe)};
 }
@@ -279,16 +303,18 @@ std::vector<BaseShader> makeSet() {
     set.push_back(basic3d());
     // Light-mapped: the base texture (unit 0) times a baked light map (unit 1, second coordinates), unlit.
     set.push_back(vertexLit("lightmap", 2, false));
-    set.push_back(vertexLit("global_illum", 0));
-    set.push_back(vertexLit("global_illum_tex", 1));
-    set.push_back(pixelLit("global_illum_nm", false, 0, -1));
-    set.push_back(pixelLit("global_illum_tex_nm", true, 1, -1));
-    set.push_back(pixelLit("global_illum_tex_nm_sm", true, 1, 2));
-    set.push_back(pixelLit("global_illum_tex_sm", true, -1, 1));
+    // The light around the board: plain (the vertex colour), textured, normal-mapped or both; the "sm" programs
+    // are the polished ones (metal: the jail's bars), mirroring more.
+    set.push_back(globalIllum("global_illum", false, false, 1.0f));
+    set.push_back(globalIllum("global_illum_tex", true, false, 1.0f));
+    set.push_back(globalIllum("global_illum_nm", false, true, 1.0f));
+    set.push_back(globalIllum("global_illum_tex_nm", true, true, 1.0f));
+    set.push_back(globalIllum("global_illum_tex_nm_sm", true, true, 1.6f));
+    set.push_back(globalIllum("global_illum_tex_sm", true, false, 1.6f));
     // The board: lit, its artwork on unit 0 and its light map on unit 1.
     set.push_back(vertexLit("board", 2));
-    // The dice: lit per pixel for a sharp highlight on their faces.
-    set.push_back(pixelLit("dice", true, -1, -1));
+    // The dice: their faces' picture and normal map, in the light around the board, a little less glossy.
+    set.push_back(globalIllum("dice", true, true, 0.6f));
     return set;
 }
 

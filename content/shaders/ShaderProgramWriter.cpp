@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace Quorvane::Content::Shaders {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace Quorvane::Content::BitmapFonts {
 

@@ -1,6 +1,6 @@
 #include "content/sprites/EffectWriter.h"
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace Quorvane::Content::Particles {
 

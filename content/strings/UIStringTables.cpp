@@ -161,17 +161,20 @@ const UIText kTexts[] = {
                   "이 거래를 거절할까요?", "拒绝这笔交易吗？"}},
     // Money: the text of an amount, whose number the formatter has already written (whole, or thousands and
     // millions with their decimals) and puts in as the "%s". The "$" marks where the label draws the rule pack's
-    // currency sign, so every other text takes an amount through a bare "%s" with no sign of its own before it.
+    // currency sign, before the amount or after it as the language writes money (the rules' moneyForm), so every
+    // other text takes an amount through a bare "%s" with no sign of its own.
     // In pairs, the form the callers ask for and the same without the sign: whole amounts, the short form's
     // whole thousands, thousands and millions; the last two carry the unit the language writes. A letter of a
     // unit stays with the number; a word is set off by a space, where a narrow label (a player box) can wrap.
-    {0xd0fcc035, {"$%s", "$%s", "$%s", "$%s", "$%s", "$%s", "$%s", "$%s", "$%s"}},
+    {0xd0fcc035, {"$%s", "$%s", "%s\u00A0$", "%s\u00A0$", "%s\u00A0$", "%s\u00A0$", "$%s", "$%s", "$%s"}},
     {0xa629459a, {"%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s"}},
-    {0x5b016a61, {"$%s", "$%s", "$%s", "$%s", "$%s", "$%s", "$%s", "$%s", "$%s"}},
+    {0x5b016a61, {"$%s", "$%s", "%s\u00A0$", "%s\u00A0$", "%s\u00A0$", "%s\u00A0$", "$%s", "$%s", "$%s"}},
     {0x5a7819bf, {"%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s"}},
-    {0x172b6881, {"$%sK", "$%sK", "$%sk", "$%s Tsd.", "$%s mil", "$%s mila", "$%s千", "$%s천", "$%s千"}},
+    {0x172b6881, {"$%sK", "$%sK", "%sk\u00A0$", "%s Tsd.\u00A0$", "%s mil\u00A0$", "%s mila\u00A0$", "$%s千", "$%s천",
+                  "$%s千"}},
     {0x1a176207, {"%sK", "%sK", "%sk", "%s Tsd.", "%s mil", "%s mila", "%s千", "%s천", "%s千"}},
-    {0xb262cf54, {"$%sM", "$%sM", "$%sM", "$%s Mio.", "$%sM", "$%s Mln", "$%s百万", "$%s백만", "$%s百万"}},
+    {0xb262cf54, {"$%sM", "$%sM", "%sM\u00A0$", "%s Mio.\u00A0$", "%sM\u00A0$", "%s Mln\u00A0$", "$%s百万", "$%s백만",
+                  "$%s百万"}},
     {0x7f134663, {"%sM", "%sM", "%sM", "%s Mio.", "%sM", "%s Mln", "%s百万", "%s백만", "%s百万"}},
     // The buy-property prompt: its title, the line with the property's name and price (name, money), the four
     // captions.
@@ -212,6 +215,9 @@ const UIText kTexts[] = {
                   "所有者"}},
     {0x8e036021, {"Landed on %d times", "Landed on %d times", "Visitée %d fois", "%d-mal betreten",
                   "Visitada %d veces", "Visitata %d volte", "%d回止まった", "%d번 멈춤", "停留%d次"}},
+    // The same for a single landing (the screen picks it for a count of 1).
+    {0x33b7e12d, {"Landed on %d time", "Landed on %d time", "Visitée %d fois", "%d-mal betreten",
+                  "Visitada %d vez", "Visitata %d volta", "%d回止まった", "%d번 멈춤", "停留%d次"}},
     {0x7a571525, {"Nobody landed here yet", "Nobody landed here yet", "Personne ne s'y est arrêté",
                   "Noch niemand war hier", "Nadie ha caído aquí", "Nessuno si è fermato qui", "まだ誰も止まっていない",
                   "아직 아무도 멈추지 않음", "还没有人停留过"}},
@@ -222,6 +228,10 @@ const UIText kTexts[] = {
                   "ホテル付きレンタル料 %s", "호텔 임대료 %s", "含酒店租金 %s"}},
     {0x6a9b9ca3, {"Rent with %d houses %s", "Rent with %d houses %s", "Loyer avec %d maisons %s",
                   "Miete mit %d Häusern %s", "Alquiler con %d casas %s", "Affitto con %d case %s",
+                  "家%d軒のレンタル料 %s", "집 %d채 임대료 %s", "%d栋房屋租金 %s"}},
+    // The same for a single house.
+    {0x95da993e, {"Rent with %d house %s", "Rent with %d house %s", "Loyer avec %d maison %s",
+                  "Miete mit %d Haus %s", "Alquiler con %d casa %s", "Affitto con %d casa %s",
                   "家%d軒のレンタル料 %s", "집 %d채 임대료 %s", "%d栋房屋租金 %s"}},
     {0x1d7febe1, {"Income %s", "Income %s", "Revenus %s", "Einnahmen %s", "Ingresos %s",
                   "Entrate %s", "収入 %s", "수입 %s", "收入 %s"}},
@@ -373,6 +383,10 @@ const UIText kTexts[] = {
                   "管理する物件をタッチ", "관리할 부동산을 누르세요", "点击地产进行管理"}},
     {0xe6b0bfd7, {"Your turn ends in %d seconds", "Your turn ends in %d seconds", "Fin du tour dans %d secondes",
                   "Dein Zug endet in %d Sekunden", "Tu turno acaba en %d segundos", "Il turno finisce tra %d secondi",
+                  "あと%d秒でターン終了", "%d초 후 차례 종료", "%d秒后回合结束"}},
+    // The same in its last second.
+    {0xb9d70f91, {"Your turn ends in %d second", "Your turn ends in %d second", "Fin du tour dans %d seconde",
+                  "Dein Zug endet in %d Sekunde", "Tu turno acaba en %d segundo", "Il turno finisce tra %d secondo",
                   "あと%d秒でターン終了", "%d초 후 차례 종료", "%d秒后回合结束"}},
     {0x5c137ded, {"NEXT", "NEXT", "SUIVANT", "NÄCHSTER", "SIGUIENTE", "PROSSIMO", "次", "다음", "下一位"}},
     {0x66daf796, {"End Turn", "End Turn", "Fin du tour", "Zug beenden", "Fin del turno", "Fine turno", "ターン終了",

@@ -4,7 +4,7 @@
 // the auction places them by their pixel size), the dock strip's fill and end, the window's body and the
 // player tray's caps and fill; and for every language folder of the default rules the auction's board
 // (338 x 338, 27-px squares with the bottom row's right edge at x 288), the trade screen's board (422 x 422,
-// 58-px corners and 34-px squares) and a 240 x 373 deed for each ownable square, a card with its group's band.
+// 58-px corners and 34-px squares); their deeds are the card writer's.
 // For the property card, the deed pop-up and the build screen: the houses (36 x 25) and hotels (40 x 28) in colour
 // and grey, the add and remove buttons (61 x 48), the scroll arrows (48 x 78), and in every language folder of
 // the bundle the mortgage button's icon (94 x 94) and the mortgaged stamp (168 x 168).
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "content/ContentWriter.h"
+#include "content/SeatColours.h"
 #include "content/fontfiles/FontFileWriters.h"
 #include "content/rules/RulesPackWriter.h"
 #include "content/uibundle/Painting.h"
@@ -34,7 +35,10 @@ using Painting::RoundedCoverage;
 
 using DealRgba = std::vector<uint8_t>;
 
-constexpr Px kPlayerColour[4] = {{40, 96, 220, 255}, {236, 200, 40, 255}, {150, 60, 190, 255}, {210, 40, 40, 255}};
+constexpr Px SeatPx(int seat) {
+    return {kSeatColours[seat][0], kSeatColours[seat][1], kSeatColours[seat][2], 255};
+}
+constexpr Px kPlayerColour[4] = {SeatPx(0), SeatPx(1), SeatPx(2), SeatPx(3)};
 
 Px Shade(Px c, float t) {
     const auto f = [t](uint8_t v) { return uint8_t(std::clamp(float(v) * t, 0.0f, 255.0f)); };
@@ -314,20 +318,6 @@ DealRgba BoardPicture(uint32_t size, float left, float right, float top, float b
     });
 }
 
-DealRgba DeedPicture(int group) {
-    return PaintPixels(240, 373, [group](float x, float y, float W, float H) {
-        const float c = RoundedCoverage(x, y, W, H, 0, 10);
-        Px p{250, 248, 240, uint8_t(std::lround(255 * c))};
-        const bool border = x < 9 || x > W - 9 || y < 9 || y > H - 9;
-        if (!border && y < 86) p = GroupColour(group), p.a = uint8_t(std::lround(255 * c));
-        // The rent lines.
-        if (!border && y > 110 && y < 330 && std::fmod(y - 110, 26) < 3 && x > 30 && x < W - 30)
-            p = {120, 116, 108, uint8_t(std::lround(255 * c))};
-        if (border && c > 0.99f && (x < 3 || x > W - 3 || y < 3 || y > H - 3)) p = {60, 56, 50, 255};
-        return p;
-    });
-}
-
 constexpr const char* kDealLocales[] = {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "ptPT", "zhCN"};
 constexpr const char* kDealRules = "Quorvane/content_full_zerirad/classic/rules";
 
@@ -367,14 +357,10 @@ bool WriteDealPictures(const Output& out) {
     const DealRgba trade = BoardPicture(422, 58, 364, 58, 364, 34, groups);
     for (const char* locale : kDealLocales) {
         const std::string folder = std::string(kDealRules) + "/textures/boards/" + locale + "/";
+        // The deeds beside them are the card generator's ("printed-cards").
         if (!WritePicture(out, folder + "board.png", 338, 338, board) ||
             !WritePicture(out, folder + "boardTrade.png", 422, 422, trade))
             return false;
-        for (int s = 0; s < 40; ++s) {
-            const Rules::SquareDescription& sq = pack.ruleSet.squares[s];
-            if (sq.cardPngName.empty()) continue;
-            if (!WritePicture(out, folder + sq.cardPngName, 240, 373, DeedPicture(sq.groupID))) return false;
-        }
     }
     return true;
 }

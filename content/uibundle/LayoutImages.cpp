@@ -2,11 +2,11 @@
 // box it is drawn in (a picture drawn in two boxes takes the first layout's): the popup frame's corners, edges,
 // fill, shadow and arrow, the roll prompt's and tip's box pieces, the player trays, the insight boxes, the
 // fast-forward buttons, the scroll indicator's arrows (26 x 26), the small icons; the window art, the buttons, the
-// swatches, the loading picture, the nine large token pictures, the flare, the bottom bar, the bar icons and the
-// first and last frames of the three mode icons; the set-up and house rules screens' large player plates, cheats
-// marker, information button, dock icons and dock bar; the small buttons, the save entry and its trash button, the
-// slider's track and thumb, and the environment screen's preview, scroll arrow, highlight frame and strip shadow.
-// Plain shapes with alpha, the same bytes on every run.
+// swatches, the loading picture, the nine large token pictures (eight drawn from the tokens' models), the flare, the
+// bottom bar, the bar icons and the first and last frames of the three mode icons; the set-up and house rules screens'
+// large player plates, cheats marker, information button, dock icons and dock bar; the small buttons, the save entry
+// and its trash button, the slider's track and thumb, and the environment screen's preview, scroll arrow, highlight
+// frame and strip shadow. Plain shapes with alpha, the same bytes on every run.
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "content/ContentWriter.h"
+#include "content/SeatColours.h"
 #include "content/fontfiles/FontFileWriters.h"
+#include "content/models/TokenPicture.h"
+#include "content/models/TokenShapes.h"
 #include "content/uibundle/Painting.h"
 #include "content/uibundle/UIBundleImages.h"
 #include "runtime/trace/Log.h"
@@ -295,8 +298,14 @@ std::vector<uint8_t> TradeIcon(uint32_t w, uint32_t h) {
 struct Shade {
     uint8_t r, g, b;
 };
+constexpr Shade SeatShade(int seat) {
+    return {kSeatColours[seat][0], kSeatColours[seat][1], kSeatColours[seat][2]};
+}
+// The seats' four follow the palette of the screens' plates and buttons.
+constexpr int kSeatShade = 10;
 constexpr Shade kShades[] = {{40, 90, 230},  {240, 210, 30}, {170, 60, 200},  {220, 40, 40}, {60, 170, 80},
-                             {250, 140, 30}, {90, 200, 220}, {200, 200, 210}, {120, 80, 40}, {250, 250, 245}};
+                             {250, 140, 30}, {90, 200, 220}, {200, 200, 210}, {120, 80, 40}, {250, 250, 245},
+                             SeatShade(0),   SeatShade(1),   SeatShade(2),    SeatShade(3)};
 
 // A rounded plate of one shade with a dark rim, filling its box.
 template <int Index, int Radius>
@@ -338,9 +347,13 @@ std::vector<uint8_t> RoundedPlateTop(uint32_t w, uint32_t h) {
     return rgba;
 }
 
-// A token picture: a disc of one shade with a lighter inner ring, in a transparent box.
-template <int Index>
+// A large token picture: the classic token (anchor 0 ... kettle 7) drawn from its model in a transparent box; the
+// scooter, which no pack of the default content holds, a disc of one shade with a lighter inner ring.
+template <int Index, int Classic = -1>
 std::vector<uint8_t> Token(uint32_t w, uint32_t h) {
+    if (Classic >= 0)
+        return Models::DrawTokenPicture(Models::ClassicTokenShape(Classic, true), w, h,
+                                        Models::ClassicTokenPictureStyle(Classic));
     return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
         const float d = std::hypot((x - ww / 2) / (ww / 2), (y - hh / 2) / (hh / 2));
         if (d > 1) return {0, 0, 0, 0};
@@ -708,15 +721,15 @@ const Picture kPictures[] = {
     {"slide_white.png", 170, 23, SliderTrack<245, 245, 250>},
     {"stats.png", 77, 70, BarIcon<5, 1>},
     {"swatches.png", 1280, 37, Swatches},
-    {"token_anchor_Lg.png", 78, 86, Token<0>},
-    {"token_bell_Lg.png", 55, 77, Token<1>},
-    {"token_bicycle_Lg.png", 85, 47, Token<2>},
-    {"token_cat_Lg.png", 69, 73, Token<3>},
+    {"token_anchor_Lg.png", 78, 86, Token<0, 0>},
+    {"token_bell_Lg.png", 55, 77, Token<1, 3>},
+    {"token_bicycle_Lg.png", 85, 47, Token<2, 4>},
+    {"token_cat_Lg.png", 69, 73, Token<3, 2>},
     // Two rows taller than the crown's box: the layout trims two texels off its picture.
-    {"token_crown_Lg.png", 91, 71, Token<5>},
-    {"token_kettle_Lg.png", 76, 62, Token<6>},
-    {"token_lantern_Lg.png", 69, 79, Token<7>},
-    {"token_rocket_Lg.png", 91, 70, Token<8>},
+    {"token_crown_Lg.png", 91, 71, Token<5, 5>},
+    {"token_kettle_Lg.png", 76, 62, Token<6, 7>},
+    {"token_lantern_Lg.png", 69, 79, Token<7, 1>},
+    {"token_rocket_Lg.png", 91, 70, Token<8, 6>},
     {"token_scooter_Lg.png", 647, 427, Token<4>},
     {"window_corner_bottom.png", 32, 32, WindowCornerBottom},
     {"window_dock_end.png", 32, 60, DockEnd},
@@ -734,10 +747,10 @@ const Picture kPictures[] = {
     {"icon_houserules.png", 87, 74, DockIcon<5, 4>},
     {"icon_reset.png", 87, 74, DockIcon<3, 2>},
     {"setup_cheats_disabled.png", 48, 48, CheatsDisabled},
-    {"tabletop_blueLg.png", 201, 45, RoundedPlate<0, 10>},
-    {"tabletop_purpleLg.png", 201, 45, RoundedPlate<2, 10>},
-    {"tabletop_redLg.png", 201, 45, RoundedPlate<3, 10>},
-    {"tabletop_yellowLg.png", 201, 45, RoundedPlate<1, 10>},
+    {"tabletop_blueLg.png", 201, 45, RoundedPlate<kSeatShade + 0, 10>},
+    {"tabletop_purpleLg.png", 201, 45, RoundedPlate<kSeatShade + 2, 10>},
+    {"tabletop_redLg.png", 201, 45, RoundedPlate<kSeatShade + 3, 10>},
+    {"tabletop_yellowLg.png", 201, 45, RoundedPlate<kSeatShade + 1, 10>},
 };
 
 bool WriteLayoutImages(const Output& out) {

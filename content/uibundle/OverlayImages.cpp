@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/ContentWriter.h"
+#include "content/SeatColours.h"
 #include "content/fontfiles/FontFileWriters.h"
 #include "content/uibundle/Painting.h"
 #include "content/uibundle/UIBundleImages.h"
@@ -282,9 +283,10 @@ std::vector<uint8_t> GreyCheckBox(uint32_t w, uint32_t h) {
 }
 
 // The chat's recipient check boxes: a box framed in the player's colour, and the same with a tick.
-template <uint8_t R, uint8_t G, uint8_t B, bool Ticked>
+template <int Seat, bool Ticked>
 std::vector<uint8_t> PlayerCheckBox(uint32_t w, uint32_t h) {
     return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const uint8_t R = kSeatColours[Seat][0], G = kSeatColours[Seat][1], B = kSeatColours[Seat][2];
         const float d = OutsideRounded(x, y, ww, hh, 6);
         if (d > 0) return {0, 0, 0, 0};
         if (d > -3.0f) return {R, G, B, 255};
@@ -329,9 +331,10 @@ std::vector<uint8_t> RedBarCap(uint32_t w, uint32_t h) {
 // deeper on its right half and lit along its top, so a turned plate still shows which way it was turned while
 // the dark caption over it reads from end to end (a white stripe and dot at its left end ran into the caption's
 // first letter, and its deep right half hid the caption's black words).
-template <uint8_t R, uint8_t G, uint8_t B>
+template <int Seat>
 std::vector<uint8_t> SeatPlate(uint32_t w, uint32_t h) {
     return PaintPixels(w, h, [](float x, float y, float ww, float hh) -> Px {
+        const uint8_t R = kSeatColours[Seat][0], G = kSeatColours[Seat][1], B = kSeatColours[Seat][2];
         const float d = OutsideRounded(x, y, ww, hh, 12);
         if (d > 0) return {0, 0, 0, 0};
         if (d > -2.5f) return {20, 20, 26, 255};
@@ -345,16 +348,16 @@ const Picture kOverlayPictures[] = {
     {"ai_bar_cap_top.png", 15, 16, BarPiece<0, 220, 50, 40>},
     {"ai_bar_fill.png", 15, 16, BarPiece<1, 220, 50, 40>},
     {"chat_greenbar.png", 768, 110, GreenStrip},
-    {"checkbox_blue.png", 34, 34, PlayerCheckBox<40, 90, 200, false>},
-    {"checkbox_blue_checked.png", 34, 34, PlayerCheckBox<40, 90, 200, true>},
+    {"checkbox_blue.png", 34, 34, PlayerCheckBox<0, false>},
+    {"checkbox_blue_checked.png", 34, 34, PlayerCheckBox<0, true>},
     {"checkbox_gray.png", 34, 34, GreyCheckBox},
-    {"checkbox_gray_checked.png", 34, 34, PlayerCheckBox<120, 120, 128, true>},
-    {"checkbox_purple.png", 34, 34, PlayerCheckBox<130, 60, 170, false>},
-    {"checkbox_purple_checked.png", 34, 34, PlayerCheckBox<130, 60, 170, true>},
-    {"checkbox_red.png", 34, 34, PlayerCheckBox<200, 50, 40, false>},
-    {"checkbox_red_checked.png", 34, 34, PlayerCheckBox<200, 50, 40, true>},
-    {"checkbox_yellow.png", 34, 34, PlayerCheckBox<225, 185, 30, false>},
-    {"checkbox_yellow_checked.png", 34, 34, PlayerCheckBox<225, 185, 30, true>},
+    {"checkbox_gray_checked.png", 34, 34, PlayerCheckBox<kNoSeat, true>},
+    {"checkbox_purple.png", 34, 34, PlayerCheckBox<2, false>},
+    {"checkbox_purple_checked.png", 34, 34, PlayerCheckBox<2, true>},
+    {"checkbox_red.png", 34, 34, PlayerCheckBox<3, false>},
+    {"checkbox_red_checked.png", 34, 34, PlayerCheckBox<3, true>},
+    {"checkbox_yellow.png", 34, 34, PlayerCheckBox<1, false>},
+    {"checkbox_yellow_checked.png", 34, 34, PlayerCheckBox<1, true>},
     {"garvel_speechballoon_cap1.png", 50, 118, BalloonCapLeft},
     {"garvel_speechballoon_cap2.png", 30, 104, BalloonCapRight},
     {"garvel_speechballoon_close.png", 19, 19, CloseMark},
@@ -380,10 +383,10 @@ const Picture kOverlayPictures[] = {
     {"pointer_up_right.png", 208, 199, Pointer<false>},
     {"redbar_cap.png", 32, 64, RedBarCap},
     {"redbar_fill.png", 704, 64, RedBarFill},
-    {"tabletop_blueLg.png", 201, 45, SeatPlate<40, 90, 230>},
-    {"tabletop_purpleLg.png", 201, 45, SeatPlate<170, 60, 200>},
-    {"tabletop_redLg.png", 201, 45, SeatPlate<220, 40, 40>},
-    {"tabletop_yellowLg.png", 201, 45, SeatPlate<240, 210, 30>},
+    {"tabletop_blueLg.png", 201, 45, SeatPlate<0>},
+    {"tabletop_purpleLg.png", 201, 45, SeatPlate<2>},
+    {"tabletop_redLg.png", 201, 45, SeatPlate<3>},
+    {"tabletop_yellowLg.png", 201, 45, SeatPlate<1>},
     {"window_dock_end.png", 32, 60, DockEnd},
     {"window_dock_fill.png", 317, 60, DockFill},
     {"window_fill.png", 504, 222, BodyFill},

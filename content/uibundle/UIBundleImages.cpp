@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "content/ContentWriter.h"
+#include "content/SeatColours.h"
 #include "content/fontfiles/FontFileWriters.h"
 #include "runtime/allocator/ICoreAllocator.h"
 #include "runtime/trace/Log.h"
@@ -139,8 +140,10 @@ std::vector<uint8_t> LogoSheen(uint32_t w, uint32_t h) {
 struct PlayerShade {
     uint8_t r, g, b;
 };
-constexpr PlayerShade kPlayerShades[5] = {
-    {40, 90, 230}, {240, 210, 30}, {170, 60, 200}, {220, 40, 40}, {128, 128, 128}};
+constexpr PlayerShade Seat(int seat) {
+    return {kSeatColours[seat][0], kSeatColours[seat][1], kSeatColours[seat][2]};
+}
+constexpr PlayerShade kPlayerShades[5] = {Seat(0), Seat(1), Seat(2), Seat(3), Seat(kNoSeat)};
 
 Rgba RoundedBox(uint32_t x, uint32_t y, uint32_t w, uint32_t h, float radius, PlayerShade c) {
     const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;

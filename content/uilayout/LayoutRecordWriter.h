@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace Quorvane::Content::UiLayout {
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxFileManager.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace pellix {
@@ -205,6 +205,8 @@ bool PxAudioEffectManager::createAudioEffect(const char* file, PxAudioEffect* ef
         return false;
     }
     bytes.reset();
+    // A sound the effect names and the sound bank cannot give is the effect file's fault too.
+    Qel::Log::FileScope scope(name);
     return createAudioEffect(init, effect);
 }
 
@@ -389,6 +391,8 @@ uint16_t PxAudioEffectManager::loadEffects(PxAudioEffect** out, const char* name
     }
     if (entries.empty()) return 0;
     auto* effects = new PxAudioEffect[entries.size()];
+    // An effect file the list names and that cannot be read is the list's fault too (its name may be damaged).
+    Qel::Log::FileScope scope(file);
     for (size_t k = 0; k < entries.size(); ++k) {
         effects[k].m_id = entries[k].m_id;
         createAudioEffect(entries[k].m_file.c_str(), &effects[k]);

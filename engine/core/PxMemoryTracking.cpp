@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/trace/Log.h"
+
 namespace pellix {
 
 bool PxMemoryTracking::m_options[MemoryTrackingOption_Count] = {false, false, false, false, false, false, true, true};
@@ -86,27 +88,26 @@ void PxMemoryTracking::recordStackTrace(void** /*frames*/, uint32_t /*maximum*/,
 }
 
 void PxMemoryTracking::printStackTrace(void* const* frames, uint32_t depth) {
-    for (uint32_t i = 0; i < depth; ++i) std::printf("  %lx\n", address(frames[i]));
+    for (uint32_t i = 0; i < depth; ++i) Qel::Log::Note("  %lx", address(frames[i]));
 }
 
 void PxMemoryTracking::fatalError(const char* message) {
-    std::printf("FATAL ERROR encountered in PxMemoryTracking:\n'%s'\n", message);
-    std::fflush(stdout);
+    Qel::Log::Note("FATAL ERROR encountered in PxMemoryTracking:\n'%s'", message);
     std::exit(1);
 }
 
 void PxMemoryTracking::recoverableError(const char* message) {
     if (!m_options[MemoryTrackingOption_DisableRecoverableErrors])
-        std::printf("RECOVERABLE ERROR encountered in PxMemoryTracking:\n'%s'\n", message);
+        Qel::Log::Note("RECOVERABLE ERROR encountered in PxMemoryTracking:\n'%s'", message);
 }
 
 void PxMemoryTracking::warning(const char* message) {
     if (!m_options[MemoryTrackingOption_DisableWarnings])
-        std::printf("WARNING encountered in PxMemoryTracking:\n'%s'\n", message);
+        Qel::Log::Note("WARNING encountered in PxMemoryTracking:\n'%s'", message);
 }
 
 void PxMemoryTracking::printRecordStackTrace(const MallocRecord* record) {
-    std::printf("Stack trace for user pointer %lx:\n", address(record->block + kHeadSize));
+    Qel::Log::Note("Stack trace for user pointer %lx:", address(record->block + kHeadSize));
     printStackTrace(record->stack, record->stackDepth);
 }
 
@@ -220,7 +221,7 @@ void PxMemoryTracking::checkMallocRecordUsed(MallocRecord* record) {
 void PxMemoryTracking::checkMallocRecordDeleteBreak(MallocRecord* record) {
     if (record->flags & kFlagReportOnDelete) {
         printBlockInfoUnlocked(userPointer(record));
-        std::printf("Breaking due to call to breakOnDeleteOfPointer()\n");
+        Qel::Log::Note("Breaking due to call to breakOnDeleteOfPointer()");
     }
 }
 
@@ -320,34 +321,34 @@ PxMemoryTracking::MallocRecord* PxMemoryTracking::findRecordMatchingUserPointer(
 
 void PxMemoryTracking::printBlockInfoUnlocked(const void* pointer) {
     if (!pointer) {
-        std::printf("No information avaliable for NULL pointer, meaningless request.\n");
+        Qel::Log::Note("No information avaliable for NULL pointer, meaningless request.");
         return;
     }
     MallocRecord* record = findRecordMatchingUserPointer(pointer, true);
     if (!record) {
-        std::printf(
+        Qel::Log::Note(
             "No information avaliable for pointer %lx.  This means that it is either total garbage or was allocated "
-            "outside the memory tracker.\n",
+            "outside the memory tracker.",
             address(pointer));
         return;
     }
-    std::printf("Debug information for pointer %lx:\n", address(pointer));
-    std::printf("Block size:  %zu bytes\n", record->blockSize - kOverhead);
-    std::printf("System block size:  %zu bytes\n", record->blockSize);
-    std::printf("System pointer:  %lx\n", address(record->block));
-    std::printf("Method used for allocation:  ");
+    Qel::Log::Note("Debug information for pointer %lx:", address(pointer));
+    Qel::Log::Note("Block size:  %zu bytes", record->blockSize - kOverhead);
+    Qel::Log::Note("System block size:  %zu bytes", record->blockSize);
+    Qel::Log::Note("System pointer:  %lx", address(record->block));
+    const char* method = "malloc/calloc/realloc";
     switch (record->flags & (kFlagNew | kFlagArray)) {
         case kFlagNew:
-            std::printf("new\n");
+            method = "new";
             break;
         case kFlagNew | kFlagArray:
-            std::printf("new []\n");
+            method = "new []";
             break;
         default:
-            std::printf("malloc/calloc/realloc\n");
             break;
     }
-    std::printf("Location of allocation:\n");
+    Qel::Log::Note("Method used for allocation:  %s", method);
+    Qel::Log::Note("Location of allocation:");
     printStackTrace(record->stack, record->stackDepth);
     checkMallocRecord(record);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/PxAudioBackend.h"
 #include "engine/core/SoundBank.h"
 #include "runtime/stdc/String.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -109,6 +110,11 @@ PxOpenALError PxOpenALMgr::loadQELMTSound(const char* name, long* id) {
             }
         }
     }
+    // The effect files name their sounds; a name that matches none of the bank's plays the select sound, which
+    // is what an effect file with a damaged name would play: say so.
+    if (found == kSelectSound && (!name || !Qel::StdC::Strstr(name, kFragments[kSelectSound])))
+        Qel::Log::Error("audio: no sound of the bank is named like \"%s\"; the select sound plays instead",
+                        name ? name : "");
     if (id) *id = found;
     return kOpenALNoError;
 }
@@ -337,40 +343,40 @@ void PxOpenALMgr::attenuationExponentialDistance(float rolloff, float reference,
 void PxOpenALMgr::printOpenALMgrError(PxOpenALError code) {
     switch (code) {
         case kOpenALNoError:
-            std::fputs("No Error\n", stdout);
+            Qel::Log::Note("No Error");
             break;
         case kOpenALLibraryError:
-            std::fputs("Error with OpenAL: ", stdout);
+            Qel::Log::Note("Error with OpenAL: ");
             break;
         case kOpenALBufferError:
-            std::fputs("Buffer Error\n", stdout);
+            Qel::Log::Note("Buffer Error");
             break;
         case kOpenALDuplicateSound:
-            std::fputs("Duplicate Sound\n", stdout);
+            Qel::Log::Note("Duplicate Sound");
             break;
         case kOpenALContextFailed:
-            std::fputs("Failed to make an AL Context\n", stdout);
+            Qel::Log::Note("Failed to make an AL Context");
             break;
         case kOpenALMakeCurrentFailed:
-            std::fputs("Failed to make a context current\n", stdout);
+            Qel::Log::Note("Failed to make a context current");
             break;
         case kOpenALDeviceFailed:
-            std::fputs("Failed to open the OpenAL Device\n", stdout);
+            Qel::Log::Note("Failed to open the OpenAL Device");
             break;
         case kOpenALFileFailed:
-            std::fputs("Failed to open a file\n", stdout);
+            Qel::Log::Note("Failed to open a file");
             break;
         case kOpenALWrongFormat:
-            std::fputs("Incorrect file format\n", stdout);
+            Qel::Log::Note("Incorrect file format");
             break;
         case kOpenALNoFreePlayer:
-            std::fputs("No free players\n", stdout);
+            Qel::Log::Note("No free players");
             break;
         case kOpenALNotInitialized:
-            std::fputs("Not initialized.\n", stdout);
+            Qel::Log::Note("Not initialized.");
             break;
         default:
-            std::fputs("Error Unkown, maybe it hasn't been added to printOpenALMgrError yet?\n", stdout);
+            Qel::Log::Note("Error Unkown, maybe it hasn't been added to printOpenALMgrError yet?");
             break;
     }
 }
@@ -378,28 +384,28 @@ void PxOpenALMgr::printOpenALMgrError(PxOpenALError code) {
 void PxOpenALMgr::printOpenALError(int libraryCode) {
     switch (libraryCode) {
         case 0xA001:
-            std::fputs("OpenAL Invalid Name\n", stdout);
+            Qel::Log::Note("OpenAL Invalid Name");
             break;
         case 0xA002:
-            std::fputs("OpenAL Invalid Enum\n", stdout);
+            Qel::Log::Note("OpenAL Invalid Enum");
             break;
         case 0xA003:
-            std::fputs("OpenAL Invalid Value\n", stdout);
+            Qel::Log::Note("OpenAL Invalid Value");
             break;
         case 0xA004:
-            std::fputs("OpenAL Invalid Operation\n", stdout);
+            Qel::Log::Note("OpenAL Invalid Operation");
             break;
         case 0xA005:
-            std::fputs("OpenAL Out Of Memory\n", stdout);
+            Qel::Log::Note("OpenAL Out Of Memory");
             break;
         default:
-            std::fputs("Unknown OpenAL Error, you may need to add it to PrintOpenALError\n", stdout);
+            Qel::Log::Note("Unknown OpenAL Error, you may need to add it to PrintOpenALError");
             break;
     }
 }
 
 void PxOpenALMgr::refForEach(const PxSoundBuffer* buffer) {
-    if (buffer) std::printf("Sound Buffer %lums, id:%u\n", buffer->m_lengthMs, buffer->m_id);
+    if (buffer) Qel::Log::Note("Sound Buffer %lums, id:%u", buffer->m_lengthMs, buffer->m_id);
 }
 
 }  // namespace pellix

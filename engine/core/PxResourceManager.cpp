@@ -1,5 +1,6 @@
 #include "engine/core/PxResourceManager.h"
 
+#include <cstring>
 #include <vector>
 
 #include "engine/core/PxDictionary.h"
@@ -70,15 +71,24 @@ void PxResourceManager::loadDictionary(const char* pattern, const char* extensio
     PxFileManager* files = PxFileManager::getInstance();
     unsigned char* bytes = nullptr;
     uint32_t size = 0;
+    const char* tried = nullptr;
     for (const char* locale : {getLocaleString(), "enUS"}) {
+        if (tried && std::strcmp(tried, locale) == 0) break;
+        tried = locale;
         char name[32];
         // The pattern is the application's own, with one %s for the locale code.
         Qel::StdC::Snprintf(name, sizeof name, pattern, locale);
         files->getFileNameWithExtension(name, extension, m_szStringFile, sizeof m_szStringFile);
         if ((bytes = files->loadFile(m_szStringFile, &size))) break;
+        Qel::Log::Error("%s: no such string table", m_szStringFile);
     }
     if (!bytes) return;
-    m_pStrings->init(bytes, size);
+    {
+        // The dictionary's refusal names the file.
+        Qel::Log::FileScope scope(m_szStringFile);
+        if (size == 0) Qel::Log::Error("the string table is empty");
+        m_pStrings->init(bytes, size);
+    }
     delete[] bytes;
 }
 

@@ -8,8 +8,8 @@
 #include "engine/core/PxUtil.h"
 #include "engine/core/PxZlibWrapper.h"
 #include "io/AssetStream.h"
-#include "io/codec/ByteCodec.h"
 #include "io/files/File.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/stdc/String.h"
 #include "runtime/trace/Log.h"
@@ -276,7 +276,7 @@ bool PxSatchelPackageManager::validateResourceFile(const char* path) {
         if (got == 0) break;
         crc = PxUtil::crc32(crc, chunk.data(), got);
     }
-    Qel::StdC::Printf("Satchel package CRC result:\n\tExpected CRC:  %x\n\tActual CRC:  %x\n", header.crc, crc);
+    Qel::Log::Note("Satchel package CRC result:\n\tExpected CRC:  %x\n\tActual CRC:  %x", header.crc, crc);
     if (crc != header.crc) {
         Qel::Log::Error("CRC mismatch!");
         return false;

@@ -1,6 +1,7 @@
 #include "engine/core/SoundBank.h"
 
 #include <cstdio>
+#include <string>
 
 #include "engine/core/PxAudioBackend.h"
 #include "io/AssetStream.h"
@@ -163,8 +164,15 @@ void SoundBank::LoadSound(const char* path, Audio::SoundData* sound, Allocator::
         Qel::Log::Error("audio: the sound %s could not be read whole", path);
         return;
     }
-    sound->mpData = bytes;
-    sound->mSize = static_cast<uint32_t>(size);
+    // A sound the decoders would refuse is refused here, once and by its name, rather than at every play.
+    const Audio::SoundData loaded{bytes, static_cast<uint32_t>(size)};
+    std::string why;
+    if (!Audio::QelAudioCoreWrapper::CanPlay(&loaded, &why)) {
+        allocator->Free(bytes, static_cast<size_t>(size));
+        Qel::Log::Error("audio: the sound %s cannot be played: %s", path, why.c_str());
+        return;
+    }
+    *sound = loaded;
 }
 
 }  // namespace Qel::QuorvaneZerirad

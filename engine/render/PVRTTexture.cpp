@@ -12,7 +12,7 @@
 #include "engine/render/PxRenderer.h"
 #include "graphics/common/IGraphicsContext.h"
 #include "graphics/common/IOpenGLES20.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/trace/Log.h"
 

@@ -1,6 +1,7 @@
 #include "engine/render/PVRTTextureHeader.h"
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
+#include "runtime/stdc/Hash.h"
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/trace/Log.h"
 
@@ -37,7 +38,30 @@ uint32_t UploadBytesPerPixel(uint32_t pixelType) {
     }
 }
 
+// Bits per pixel of a pixel type as the files store it.
+uint32_t StoredBitsPerPixel(uint32_t pixelType) {
+    switch (pixelType) {
+        case PVRTPixelRGBA8888:
+        case PVRTPixelBGRA8888:
+            return 32;
+        case PVRTPixelRGB888:
+            return 24;
+        case PVRTPixelI8:
+            return 8;
+        case PVRTPixelPVRTC2:
+            return 2;
+        case PVRTPixelPVRTC4:
+            return 4;
+        default:
+            return 16;
+    }
+}
+
 }  // namespace
+
+uint32_t PVRTSealOf(const void* bytes, size_t size) {
+    return Qel::StdC::CRC32Reverse(bytes, static_cast<uint32_t>(size));
+}
 
 uint64_t PVRTTextureLevelSize(uint32_t pixelType, uint32_t bitsPerPixel, uint32_t x, uint32_t y) {
     if (pixelType == PVRTPixelPVRTC2) {
@@ -148,6 +172,16 @@ bool PVRTReadTextureLayout(const void* file, size_t fileSize, const void* data, 
     uint32_t chain = 0;
     for (uint32_t side = h.width > h.height ? h.width : h.height; side > 1; side >>= 1) ++chain;
     if (out.levels > chain) return Refuse("more mip levels than the size can halve", out.levels);
+    // The header says some things twice: the bits per pixel follow from the pixel type, the surface size from
+    // the size, the levels and the bits. A damaged size, level count, flag or bit count makes them disagree,
+    // where it would otherwise read the texels as another picture.
+    if (h.bitsPerPixel != StoredBitsPerPixel(out.pixelType))
+        return Refuse("the bits per pixel are not those of the pixel type", h.bitsPerPixel);
+    uint64_t surfaceBytes = 0;
+    for (uint32_t level = 0, x = h.width, y = h.height; level <= out.levels; ++level, x = Halve(x), y = Halve(y))
+        surfaceBytes += PVRTTextureLevelSize(out.pixelType, h.bitsPerPixel, x, y);
+    if (surfaceBytes != h.surfaceSize)
+        return Refuse("the surface size is not that of the size, the levels and the pixel type", h.surfaceSize);
 
     if (data) {
         out.data = static_cast<const unsigned char*>(data);
@@ -155,6 +189,16 @@ bool PVRTReadTextureLayout(const void* file, size_t fileSize, const void* data, 
     } else {
         out.data = static_cast<const unsigned char*>(file) + h.headerSize;
         out.dataSize = fileSize - h.headerSize;
+    }
+    if (!data) {
+        const uint64_t end = uint64_t(out.surfaces) * h.surfaceSize;
+        if (out.dataSize > end) {
+            const uint64_t after = out.dataSize - end;
+            if (after != kPVRTSealSize) return Refuse("bytes after the surfaces that are no seal", after);
+            const size_t sealed = size_t(h.headerSize + end);
+            const uint32_t stored = Qel::IO::LoadU32(static_cast<const unsigned char*>(file) + sealed);
+            if (stored != PVRTSealOf(file, sealed)) return Refuse("the seal does not match the contents", stored);
+        }
     }
     for (uint32_t s = 0; s < out.surfaces; ++s) {
         const uint64_t start = uint64_t(s) * h.surfaceSize;

@@ -112,9 +112,16 @@ struct PVRTTextureLayout {
 // (dataSize bytes) when data is not null. False, with an "ERROR:  " line naming the fault, when the header size
 // is neither 44 nor 52 or the buffer is shorter than it, when the width or height is 0 or above 65535, when
 // non-PVRTC data is twiddled, for an unsupported pixel type (RGB 555, BGRA without the GPU's support, any
-// other value), for more than 6 surfaces or more levels than halving the larger side gives, or when a level of
-// a surface lies past the end of the data.
+// other value), for more than 6 surfaces or more levels than halving the larger side gives, when the bits per
+// pixel or the surface size disagree with the pixel type, the size and the levels, or when a level of a
+// surface lies past the end of the data. A file whose surfaces are followed by kPVRTSealSize more bytes is
+// sealed: they hold the CRC-32 (that of zlib) of every byte before them, which must match; other bytes after
+// the surfaces are refused, since they can only be a seal cut short or data no field accounts for.
 bool PVRTReadTextureLayout(const void* file, size_t fileSize, const void* data, size_t dataSize, bool supportsPVRTC,
                            bool supportsBGRA8888, PVRTTextureLayout& out);
+
+// The bytes of the seal after the surfaces of a sealed file, and the seal of a file's bytes before it.
+constexpr size_t kPVRTSealSize = 4;
+uint32_t PVRTSealOf(const void* bytes, size_t size);
 
 }  // namespace pellix

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/PxUString.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/trace/Log.h"
 

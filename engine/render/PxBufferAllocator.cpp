@@ -55,9 +55,8 @@ PxBufferObjectSegment* PxBufferAllocator::getBufferObjectSegment(SegmentType typ
         list.insertFirst(buffer);
         if (PxBufferObjectSegment* segment = buffer->allocSegment(count, stride)) return segment;
     }
-    Qel::StdC::Printf(
-        "PxBufferAllocator::getBufferObjectSegment - Buffer object stride %i and type %i ran out of room.\n",
-        int(stride), int(type));
+    Qel::Log::Note("PxBufferAllocator::getBufferObjectSegment - Buffer object stride %i and type %i ran out of room.",
+                   int(stride), int(type));
     return nullptr;
 }
 

@@ -67,6 +67,10 @@ public:
     // name.pvr, else name.png; null when neither yields a texture. A texture cached under the path is
     // answered again without applying the state.
     static PxTexture* loadTexture(const char* name, const PxTexture::TextureState& state);
+    // Whether name.pvr, the only file that makes a texture, is a file of the search locations: a failed
+    // loadTexture of a name that has one was refused (and said why), of one that has none missed its file, which
+    // loadTexture does not report since several lookups try a name that may not be there.
+    static bool hasTextureFile(const char* name);
     static PxTexture* loadTexturePVR(const char* path, const PxTexture::TextureState& state);
     static PxTexture* loadTexturePNG(const char* path, const PxTexture::TextureState& state);
     static PxTexture* loadTextureWithTextureLoadFunc(const char* path, const PxTexture::TextureState& state,

@@ -13,6 +13,7 @@
 #include "engine/render/PxRenderer.h"
 #include "engine/render/PxSprite.h"
 #include "engine/render/PxSpriteData.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -35,6 +36,14 @@ PxTexture* PxG2DUtil::loadTexture(const char* name, const PxTexture::TextureStat
     if (PxTexture* t = loadTexturePVR(path, state)) return t;
     std::snprintf(path, sizeof path, "%s.%s", name, "png");
     return loadTexturePNG(path, state);
+}
+
+bool PxG2DUtil::hasTextureFile(const char* name) {
+    if (!name) return false;
+    // Only a .pvr can make a texture: a .png of the name is read and makes none (see loadTextureAsPNG).
+    char path[512];
+    std::snprintf(path, sizeof path, "%s.pvr", name);
+    return PxFileManager::getInstance()->doesFileExist(path);
 }
 
 PxTexture* PxG2DUtil::loadTexturePVR(const char* path, const PxTexture::TextureState& state) {
@@ -83,6 +92,8 @@ unsigned long PxG2DUtil::loadTextureWithTextureCreateFunc(const char* path, PxTe
     PxByteStream* stream = PxFileManager::getInstance()->loadFileIntoStaticBuffer(path, &size);
     bool made = false;
     if (stream) {
+        // The reader's refusal names the file.
+        Qel::Log::FileScope scope(path);
         made = create(stream->getBytes(), stream->getSize(), texture, state);
         delete stream;
     }

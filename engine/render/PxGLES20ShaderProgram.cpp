@@ -1,6 +1,7 @@
 #include "engine/render/PxGLES20ShaderProgram.h"
 
 #include <cstring>
+#include <string>
 
 #include "app/hooks/ApplicationHooks.h"
 #include "engine/core/PxUtil.h"
@@ -107,8 +108,17 @@ bool PxGLES20ShaderProgram::compileShader(PxShaderDefs::ShaderTp type, const cha
         GLsizei length = 0;
         m_pGL->glGetShaderInfoLog(shader, sizeof log - 1, &length, log);
         log[length >= 0 && length < GLsizei(sizeof log) ? length : sizeof log - 1] = '\0';
-        const char* first = m_iCount > 0 ? m_components[0]->getName().getData() : nullptr;
-        printLog(type == PxShaderDefs::ShaderVertex ? "Vertex shader compile" : "Fragment shader compile", first, log);
+        // The stage's components, and the files their texts came from.
+        std::string names;
+        for (int32_t i = 0; i < m_iCount; ++i) {
+            const PxShaderComponent* c = m_components[i];
+            if (c->getType() != type) continue;
+            if (!names.empty()) names += ", ";
+            names += c->getName().getData() ? c->getName().getData() : "";
+            if (c->getSourceFiles().length()) names += std::string(" (") + c->getSourceFiles().getData() + ")";
+        }
+        printLog(type == PxShaderDefs::ShaderVertex ? "Vertex shader compile" : "Fragment shader compile",
+                 names.empty() ? nullptr : names.c_str(), log);
         m_pGL->glDeleteShader(shader);
         return false;
     }

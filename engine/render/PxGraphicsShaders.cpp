@@ -7,6 +7,7 @@
 #include "engine/render/PxShaderComponent.h"
 #include "engine/render/PxShaderProgram.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -148,7 +149,7 @@ void PxGraphics::activate2DShader(bool textured, PxGraphicsColorModulationMode m
                 index = Shader2DVertexColorTexturing;
                 break;
             default:
-                Qel::StdC::Printf("Error:  activate2DShader called with an invalid color modulation mode\n");
+                Qel::Log::Note("Error:  activate2DShader called with an invalid color modulation mode");
                 return;
         }
     } else {
@@ -160,9 +161,9 @@ void PxGraphics::activate2DShader(bool textured, PxGraphicsColorModulationMode m
                 index = Shader2DVertexColorTexturing;
                 break;
             default:
-                Qel::StdC::Printf(
+                Qel::Log::Note(
                     "Error:  2D shader was requested with texturing disabled and an unknown or illegal color "
-                    "modulation mode\n");
+                    "modulation mode");
                 return;
         }
     }

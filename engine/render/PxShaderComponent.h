@@ -22,6 +22,8 @@ public:
     void init(const PxString& name, PxShaderDefs::ShaderTp type, long sortKey);
     void setBodySrc(const PxString& text) { m_bodySrc = text; }
     void setEntrySrc(const PxString& text) { m_entrySrc = text; }
+    // The files the texts came from, for the lines that report them (empty for built-in code).
+    void setSourceFiles(const PxString& files) { m_sourceFiles = files; }
     // The next declaration slot; a declaration beyond the capacity is refused with a log line.
     bool addUniform(const char* name, PxShaderDefs::DataTp type);
     void addUniforms(long n, const char** names, const PxShaderDefs::DataTp* types);
@@ -36,6 +38,7 @@ public:
     const PxString& getName() const { return m_name; }
     const PxString& getBodySrc() const { return m_bodySrc; }
     const PxString& getEntrySrc() const { return m_entrySrc; }
+    const PxString& getSourceFiles() const { return m_sourceFiles; }
 
 private:
     uint32_t m_uiId = 0;
@@ -44,6 +47,7 @@ private:
     PxString m_name;
     PxString m_bodySrc;
     PxString m_entrySrc;
+    PxString m_sourceFiles;
     int32_t m_iCapacity = 0;
     int32_t m_iCount = 0;
     PxShaderUniform* m_pUniforms = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/render/PxShaderManager.h"
 
 #include <cstdio>
+#include <string>
 
 #include "engine/core/PxByteStream.h"
 #include "engine/core/PxFileManager.h"
@@ -228,12 +229,17 @@ PxShaderComponent* PxShaderManager::_loadComponent(PxStream* stream) {
     char path[kMaxPathLength + 1];
     PxString body, entry;
     if (!readText(stream, path, kMaxPathLength, "body path") || !loadText(path, body)) return nullptr;
+    PxString files(path);
     if (!readText(stream, path, kMaxPathLength, "entry path") || !loadText(path, entry)) return nullptr;
+    files += PxString(", ");
+    files += PxString(path);
 
     PxShaderComponent* component = newComponent(uniforms);
     component->init(PxString(name), static_cast<PxShaderDefs::ShaderTp>(stage), sortKey);
     component->setBodySrc(body);
     component->setEntrySrc(entry);
+    // A compile failure of the texts names them.
+    component->setSourceFiles(files);
     for (int32_t i = 0; i < uniforms; ++i) {
         char uniform[kMaxNameLength + 1];
         int32_t type = 0;
@@ -285,11 +291,18 @@ PxStream* openShaderFile(const char* folder, const char* name, const char* exten
     stream->addRef();
     return stream;
 }
+
+// The file's name as its refusals give it.
+std::string shaderFileName(const char* folder, const char* name, const char* extension) {
+    return std::string(folder ? folder : "") + (name ? name : "") + "." + (extension ? extension : "");
+}
 }  // namespace
 
 PxShaderProgram* PxShaderManager::loadProgram(const char* folder, const char* name, const char* extension) {
     PxStream* stream = openShaderFile(folder, name, extension);
     if (!stream) return nullptr;
+    const std::string file = shaderFileName(folder, name, extension);
+    Qel::Log::FileScope scope(file.c_str());
     PxShaderProgram* program = skipHeader(stream) ? _loadProgram(stream) : nullptr;
     stream->release();
     return program;
@@ -298,6 +311,8 @@ PxShaderProgram* PxShaderManager::loadProgram(const char* folder, const char* na
 PxShaderComponent* PxShaderManager::loadComponent(const char* folder, const char* name, const char* extension) {
     PxStream* stream = openShaderFile(folder, name, extension);
     if (!stream) return nullptr;
+    const std::string file = shaderFileName(folder, name, extension);
+    Qel::Log::FileScope scope(file.c_str());
     PxShaderComponent* component = skipHeader(stream) ? _loadComponent(stream) : nullptr;
     stream->release();
     return component;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "engine/core/PxRefObject.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace pellix {
 

@@ -18,8 +18,8 @@
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
 #include "engine/render/PxPoint.h"
-#include "io/codec/BufferFields.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/BufferFields.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace pellix {
 
@@ -37,7 +37,7 @@ public:
     virtual PxUIElement* createElement(Qel::IO::ByteReader& record) = 0;
 };
 
-// The record's field readers beside those of io/codec/BufferFields.h: each copies its little-endian value into
+// The record's field readers beside those of runtime/codec/BufferFields.h: each copies its little-endian value into
 // dest and advances the reader; past the reader's end it leaves dest zeroed, fails the reader for good and
 // returns false.
 // Four signed 16-bit values: x, y, width, height.

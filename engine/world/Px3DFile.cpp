@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "runtime/stdc/Hash.h"
 #include "runtime/trace/Log.h"
 
 namespace pellix {
@@ -108,9 +109,35 @@ bool Px3DFile::readHeader(PxStream* stream) {
         m_report.failHeader(14, "header size %u is not 26", h.headerSize);
         return false;
     }
+    // The last reserved word, when set, is the checksum of everything after the header: a byte changed inside
+    // a value (a joint moved, a key frame shifted) passes every other check.
+    if (h.reserved2 != 0) {
+        const uint32_t sum = checksumOfRest(stream);
+        if (sum != h.reserved2) {
+            m_report.failHeader(22, "the contents' checksum %08X is not the header's %08X", sum, h.reserved2);
+            return false;
+        }
+    }
     m_header = h;
     m_bHasHeader = true;
     return true;
+}
+
+uint32_t Px3DFile::checksum(const uint8_t* chunks, uint32_t length) {
+    return Qel::StdC::CRC32Reverse(chunks, length);
+}
+
+uint32_t Px3DFile::checksumOfRest(PxStream* stream) {
+    const int32_t start = static_cast<int32_t>(PxDataObjectLoader::tell(stream));
+    uint32_t sum = Qel::StdC::kCRC32InitialValue;
+    uint8_t block[4096];
+    for (;;) {
+        const int32_t got = stream->read(block, sizeof block);
+        if (got <= 0) break;
+        sum = Qel::StdC::CRC32Reverse(block, static_cast<uint32_t>(got), sum, false);
+    }
+    stream->seek(start, PxStreamSeekStart);
+    return ~sum;
 }
 
 bool Px3DFile::readChunks(PxStream* stream) {

@@ -44,7 +44,8 @@ public:
     static constexpr uint32_t kAnimationTag = 0x02403808;
     static constexpr uint32_t kSkinnerTag = 0x02404409;
 
-    // The file header's fields as read.
+    // The file header's fields as read. A reserved2 other than 0 is the checksum of the bytes after the header
+    // (checksum below), which the load then checks; 0 leaves the file unchecked.
     struct Header {
         uint16_t reserved0 = 0;
         uint32_t version = 0;
@@ -91,6 +92,10 @@ public:
     // Why the last load failed (failed() is false after a good one).
     const PxDataReadReport& getLoadReport() const { return m_report; }
 
+    // The checksum a writer stores in reserved2: the standard CRC-32 (that of zlib) of the bytes after the
+    // header. A result of 0 would read as "unchecked"; it is as rare as any other value.
+    static uint32_t checksum(const uint8_t* chunks, uint32_t length);
+
     // Reads a u32 tag; with `peek` set the stream then moves back over what it read, so the next reader starts at
     // the same chunk header. 0 at the end of the stream.
     static uint32_t readTag(PxStream* stream, uint8_t peek);
@@ -102,6 +107,8 @@ private:
     void initData() {}
     bool readHeader(PxStream* stream);
     bool readChunks(PxStream* stream);
+    // The checksum of the stream from its position to its end; the position is kept.
+    static uint32_t checksumOfRest(PxStream* stream);
     void destroyAll();
 
     PxDynArray<PxBaseObject> m_sceneObjects;

@@ -70,18 +70,12 @@ uint32_t PxAnimChannelSource::_read(PxStream* stream, uint32_t limit, PxDataRead
         total += m_uiDataSize;
         body -= m_uiDataSize;
     }
-    while (body > 0) {
-        const uint32_t at = tell(stream);
-        uint32_t tag = 0;
-        if (!peekChunk(stream, body, report, tag)) return 0;
-        if (PxChunkKindOf(tag) != PX_CHUNK_DATA_ARRAY)
-            return report.fail(tag, at, "unexpected chunk in an animation channel");
-        auto array = std::make_unique<PxVertexData>();
-        const uint32_t used = array->read(stream, body, report);
-        if (!used) return 0;
-        m_arrays.push_back(array.release());
-        total += used;
-        body -= used;
+    if (body > 0) {
+        const uint32_t arrays = readNestedChunks<PxVertexData>(
+            stream, body, report, "an animation channel",
+            [](uint32_t tag) { return PxChunkKindOf(tag) == PX_CHUNK_DATA_ARRAY; }, m_arrays);
+        if (!arrays) return 0;
+        total += arrays;
     }
     if (!checkKeys(offset, report)) return 0;
     return total;
@@ -111,22 +105,12 @@ uint32_t PxAnimationSource::_read(PxStream* stream, uint32_t limit, PxDataReadRe
     setBlockSize(header.getBlockSize());
     m_uiDuration = header.getDuration();
     m_uiTargetId = header.getObjectLuid();
-    uint32_t total = n;
-    uint32_t body = header.getBlockSize() - n;
-    while (body > 0) {
-        const uint32_t at = tell(stream);
-        uint32_t tag = 0;
-        if (!peekChunk(stream, body, report, tag)) return 0;
-        if (PxChunkKindOf(tag) != PX_CHUNK_ANIMATION_CHANNEL)
-            return report.fail(tag, at, "unexpected chunk in an animation");
-        auto channel = std::make_unique<PxAnimChannelSource>();
-        const uint32_t used = channel->read(stream, body, report);
-        if (!used) return 0;
-        m_channels.push_back(channel.release());
-        total += used;
-        body -= used;
-    }
-    return total;
+    const uint32_t body = header.getBlockSize() - n;
+    const uint32_t channels = readNestedChunks<PxAnimChannelSource>(
+        stream, body, report, "an animation",
+        [](uint32_t tag) { return PxChunkKindOf(tag) == PX_CHUNK_ANIMATION_CHANNEL; }, m_channels);
+    if (body && !channels) return 0;
+    return n + channels;
 }
 
 }  // namespace pellix

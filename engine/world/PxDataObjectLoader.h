@@ -10,6 +10,7 @@
 // and leaves the reason, with the tag and file offset of the chunk it concerns, in a PxDataReadReport.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/PxStream.h"
 
@@ -155,6 +156,27 @@ public:
     // Looks at the tag of the next nested chunk without consuming it. False, with the failure reported at that
     // position, when fewer than the 12 bytes of a chunk header are left of the enclosing chunk.
     static bool peekChunk(PxStream* stream, uint32_t left, PxDataReadReport& report, uint32_t& tag);
+    // Reads the nested chunks that fill the body bytes left of a chunk when all are of one kind: each that
+    // accept(tag) takes is read by a new Child and appended to children, which own them; any other fails as an
+    // "unexpected chunk in <where>" at its offset. Answers the bytes read, 0 on a failure (the report says why).
+    template <typename Child, typename Accept, typename List>
+    static uint32_t readNestedChunks(PxStream* stream, uint32_t body, PxDataReadReport& report, const char* where,
+                                     Accept accept, List& children) {
+        uint32_t total = 0;
+        while (body > 0) {
+            const uint32_t at = tell(stream);
+            uint32_t tag = 0;
+            if (!peekChunk(stream, body, report, tag)) return 0;
+            if (!accept(tag)) return report.fail(tag, at, "unexpected chunk in %s", where);
+            auto child = std::make_unique<Child>();
+            const uint32_t used = child->read(stream, body, report);
+            if (!used) return 0;
+            children.push_back(child.release());
+            total += used;
+            body -= used;
+        }
+        return total;
+    }
 
 protected:
     virtual uint32_t _read(PxStream* stream, uint32_t limit, PxDataReadReport& report) = 0;

@@ -19,6 +19,7 @@
 #include "engine/world/PxMeshData.h"
 #include "engine/world/PxSkeleton.h"
 #include "engine/world/PxSkinner.h"
+#include "runtime/trace/Log.h"
 
 namespace pellix {
 
@@ -52,8 +53,14 @@ Px3DFile* PxG3DUtil::loadModel(const char* name) {
     if (PxRefObject* hit = resources->resCacheGet(ResCacheModelFile, key)) return static_cast<Px3DFile*>(hit);
     // The stream owns the file's bytes; the holder gives both back whatever the outcome.
     PxSmartPointer<PxByteStream> stream(PxFileManager::getInstance()->loadFileAsByteStream(key));
-    if (!stream) return nullptr;
+    // Every model is asked for by a name the content gives: a missing one is a fault of the pack.
+    if (!stream) {
+        Qel::Log::Error("%s: no such model file", key);
+        return nullptr;
+    }
     auto* file = new Px3DFile();
+    // The reader's refusal names the file.
+    Qel::Log::FileScope scope(key);
     if (!file->load(stream)) {
         delete file;
         return nullptr;
@@ -138,6 +145,9 @@ PxMaterial* PxG3DUtil::createMaterialFromBaseObject(PxBaseObject* object, const 
             std::string path = std::string(textureFolder ? textureFolder : "") + chunk->getPath();
             texture = PxG2DUtil::loadTexture(path.c_str(), *PxG2DUtil::getDefaultTextureState());
             if (!texture) texture = PxG2DUtil::loadTexture(chunk->getPath(), *PxG2DUtil::getDefaultTextureState());
+            // A refused picture has said so; one that neither place holds is missing from the pack.
+            if (!texture && !PxG2DUtil::hasTextureFile(path.c_str()) && !PxG2DUtil::hasTextureFile(chunk->getPath()))
+                Qel::Log::Error("%s.pvr: no such texture file, which a model's material names", path.c_str());
             char part[32];
             std::snprintf(part, sizeof part, " %llx", identity(texture));
             key += part;

@@ -75,21 +75,12 @@ uint32_t PxMaterialPassSource::_read(PxStream* stream, uint32_t limit, PxDataRea
     const uint32_t n = header.readChecked(stream, limit, report);
     if (!n) return 0;
     setBlockSize(header.getBlockSize());
-    uint32_t total = n;
-    uint32_t body = header.getBlockSize() - n;
-    while (body > 0) {
-        const uint32_t offset = tell(stream);
-        uint32_t tag = 0;
-        if (!peekChunk(stream, body, report, tag)) return 0;
-        if (tag != PxMaterialPropSource::kTag) return report.fail(tag, offset, "unexpected chunk in a material pass");
-        auto property = std::make_unique<PxMaterialPropSource>();
-        const uint32_t used = property->read(stream, body, report);
-        if (!used) return 0;
-        m_properties.push_back(property.release());
-        total += used;
-        body -= used;
-    }
-    return total;
+    const uint32_t body = header.getBlockSize() - n;
+    const uint32_t properties = readNestedChunks<PxMaterialPropSource>(
+        stream, body, report, "a material pass", [](uint32_t tag) { return tag == PxMaterialPropSource::kTag; },
+        m_properties);
+    if (body && !properties) return 0;
+    return n + properties;
 }
 
 int32_t PxMaterialSourceHeader::readFields(PxStream* stream) {

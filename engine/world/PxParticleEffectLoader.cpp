@@ -4,7 +4,7 @@
 #include <new>
 
 #include "engine/world/PxParticleSystem.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/trace/Log.h"
 

@@ -77,21 +77,11 @@ uint32_t PxSkinnerSource::_read(PxStream* stream, uint32_t limit, PxDataReadRepo
     setBlockSize(header.getBlockSize());
     m_uiMeshLuid = header.getMeshLuid();
     m_mBindPose = header.getMeshBindPose();
-    uint32_t total = n;
-    uint32_t body = header.getBlockSize() - n;
-    while (body > 0) {
-        const uint32_t at = tell(stream);
-        uint32_t tag = 0;
-        if (!peekChunk(stream, body, report, tag)) return 0;
-        if (tag != PxJointRef::kTag) return report.fail(tag, at, "unexpected chunk in a skinner");
-        auto joint = std::make_unique<PxJointRef>();
-        const uint32_t used = joint->read(stream, body, report);
-        if (!used) return 0;
-        m_joints.push_back(joint.release());
-        total += used;
-        body -= used;
-    }
-    return total;
+    const uint32_t body = header.getBlockSize() - n;
+    const uint32_t joints = readNestedChunks<PxJointRef>(
+        stream, body, report, "a skinner", [](uint32_t tag) { return tag == PxJointRef::kTag; }, m_joints);
+    if (body && !joints) return 0;
+    return n + joints;
 }
 
 }  // namespace pellix

@@ -87,8 +87,7 @@ void GameController::init(const Ports& ports) {
     GameSetupData* setup = m_screens->getSetupData();
     for (unsigned long k = 0; k < 16; ++k) setup->m_aRuleConstants[k] = m_game.getContentRuleSetConstant(k);
 
-    m_board->init(this, &m_game, m_scene, this);
-    m_board->setPassGoCB(PassGoCB, this);
+    m_board->init(this, m_scene);
     m_board->setEventListener(this);
 
     if (pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance())
@@ -499,11 +498,18 @@ void GameController::playerJailStateChanged(long player, uint8_t inJail) {
                               static_cast<intptr_t>(player));
 }
 
-void GameController::PassGoCB(void* data, short) {
+void GameController::tokenPassedGo(int16_t player) {
+    m_game.changeMoney(-1, player, m_game.getGoMoneyPaid(), MoneyReasonGo);
     // Passing Go shows tutorial 3 to a human on turn, when the house rules pay for it at all.
-    auto* self = static_cast<GameController*>(data);
-    if (self && self->m_game.getCurrentPlayer()->isHuman() && self->m_game.getMoneyForPassingGo() > 0)
-        self->showTutorial(3);
+    if (m_game.getCurrentPlayer()->isHuman() && m_game.getMoneyForPassingGo() > 0) showTutorial(3);
+}
+
+void GameController::diceSettled(int16_t first, int16_t second) {
+    m_game.finishDiceRoll(first, second, false);
+}
+
+void GameController::tokenAttached(int16_t player, IToken* token) {
+    if (player >= 0 && player < kMaxPlayers) m_game.getPlayer(player)->setToken(token);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -997,12 +1003,11 @@ void GameController::setCurrentManagePropSel(int16_t square) {
     m_managePropSel = square;
 }
 
-int GameController::onTouchManage(int id) {
-    if (id == -1) return 1;
+int GameController::onTouchManage(int id, int16_t square) {
+    if (id == TouchNothing && square < 0) return 1;
     postToScreens(ScreenEvents::kHideManageTip);
     NetGame& g = m_game;
-    if (id >= 300 && id < 340) {
-        const auto square = static_cast<int16_t>(id - 300);
+    if (square >= 0) {
         const int16_t selected = g.getPropertyGroupID(m_managePropSel);
         // The build screens of groups 3 and 6 also show the insight windows of the utilities beside them.
         const bool inGroup = g.getPropertyGroupID(square) == selected ||
@@ -1010,7 +1015,7 @@ int GameController::onTouchManage(int id) {
         if (!(m_flags & FlagManageBusy) && inGroup) showManageDialog(static_cast<uint16_t>(square));
         return 1;
     }
-    if (id == 215) {
+    if (id == TouchApplyBuildings) {
         if (m_flags & FlagManageBusy) return 1;
         m_flags |= FlagManageBusy;
         Player* builder = g.getBuildingPlayer();
@@ -1040,6 +1045,7 @@ void GameController::showManageDialog(uint16_t square) {
     postToScreens((m_flags & FlagManageHidden) ? ScreenEvents::kHideInsight : ScreenEvents::kHideBuildButtons);
     m_board->setCardBeingShown(s);
     auto* init = new ManageInit();
+    init->m_uiNameId = g.getPropertyName(s);
     const int16_t owner = g.getPropertyOwner(s);
     init->m_bUnowned = owner == kNoOwner ? 1 : 0;
     init->m_bMayManage = (owner == m_activeManagePlayer && m_networkOverrideState != StateOverrideManage) ? 1 : 0;

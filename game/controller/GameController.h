@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "game/controller/GameState.h"
+#include "game/controller/IControllerListener.h"
 #include "game/events/EventHandler.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/NetGame.h"
@@ -58,7 +59,7 @@ struct OptionsData {
     char16_t m_aName[kNameUnits] = {};
 };
 
-class GameController final : public EventHandler {
+class GameController final : public EventHandler, public IControllerListener {
 public:
     // The last network host, for reconnecting.
     struct ReconnectInfo {
@@ -108,15 +109,31 @@ public:
     // --- the controller's queue ---
     // Answers a UI event; 0 leaves it at the head of the queue for the next frame.
     int handleEvent(uint32_t id, intptr_t param) override;
-    // A touched object: 300 + square, 206 and 258 (main menu), 221 (end the override), 900 (a dismissed card).
-    bool onTouch(int id);
+    // The objects a touch can end on, besides the board's squares.
+    enum TouchedObject : int {
+        TouchNothing = -1,
+        TouchPlaySelectedRules = 206,  // the main menu's play, with the rule set selected
+        TouchApplyBuildings = 215,     // the manage screen's apply: the build question
+        TouchEndOverride = 221,        // ends the network override
+        TouchPlayFirstRules = 258,     // the main menu's play, with the catalogue's first rule set
+        TouchCardDismissed = 900,      // the card shown was put away
+    };
+    bool onTouch(int object);
+    // A tap on a square of the board (0-39): the manage screen on a property, a highlighted destination.
+    void squareTapped(int16_t square) override;
     // The raw touches of a finger, offered to the dice first: true when the dice took the touch.
-    bool touchBegan(const pellix::PxTouchArgs& touch);
+    bool touchBegan(const pellix::PxTouchArgs& touch) override;
     // The scene's render camera, through which the dice read the finger.
     const pellix::PxCamera* diceCamera() const;
-    bool touchMoved(const pellix::PxTouchArgs& touch);
-    bool touchEnded(const pellix::PxTouchArgs& touch);
-    void touchCancelled();
+    bool touchMoved(const pellix::PxTouchArgs& touch) override;
+    bool touchEnded(const pellix::PxTouchArgs& touch) override;
+    void touchCancelled() override;
+
+    // --- what the board reports ---
+    void diceSettled(int16_t first, int16_t second) override;
+    void tokenPassedGo(int16_t player) override;
+    void tokenAttached(int16_t player, IToken* token) override;
+    void playBoardSound(int32_t sound) override { playSFX(sound, 0); }
 
     // Sees every event the controller answers, as handleEvent starts on it (tools and tests); null removes it.
     using AnswerObserver = void (*)(void* context, uint32_t id, intptr_t param);
@@ -133,16 +150,18 @@ public:
     }
 
     // --- accessors ---
-    int32_t getState() const { return m_state; }
-    int32_t getLastState() const { return m_lastState; }
+    int32_t getState() const override { return m_state; }
+    int32_t getLastState() const override { return m_lastState; }
     int32_t getNextState() const { return m_nextState; }
-    int32_t getNetworkOverrideState() const { return m_networkOverrideState; }
+    int32_t getNetworkOverrideState() const override { return m_networkOverrideState; }
     Game* getGame() { return &m_game; }
     NetGame* getNetGame() { return &m_game; }
+    const Game& game() const override { return m_game; }
+    bool isNetGame() const override { return m_game.isNetGame(); }
     IBoardManager* getBoard() { return m_board; }
-    IScreenManager* getScreens() const { return m_screens; }
+    IScreenManager* getScreens() const override { return m_screens; }
     void* getScene() const;
-    uint8_t pendingManagePropChanges() const { return m_pendingManagePropChanges; }
+    uint8_t pendingManagePropChanges() const override { return m_pendingManagePropChanges; }
     int16_t getActiveAuctionPlayer() const { return m_activeAuctionPlayer; }
     int16_t getTradeFirstPlayer() const { return m_tradeFirstPlayer; }
     int16_t getTradeOpponent() const { return m_tradeOpponent; }
@@ -154,7 +173,8 @@ public:
     void setPaused(bool paused);
     uint8_t shouldDefaultSplashBeVisible() const { return m_defaultSplashVisible; }
     uint32_t getFlags() const { return m_flags; }
-    unsigned long getSelectedRuleSet() const { return s_uiRuleSet; }
+    unsigned long getSelectedRuleSet() const override { return s_uiRuleSet; }
+    uint32_t getDiceLook() const override { return s_options.m_uiDice; }
     // The string table the controller's texts come from, after a change of language (borrowed).
     // A new dictionary (a language applied): the selected rule pack's tables are added to it again.
     void setStringTable(pellix::PxDictionary* strings);
@@ -213,9 +233,11 @@ public:
     void handleBuildInfo();
     void updateHouseInfo();
     bool canManagePlayerBuild();
-    int onTouchManage(int id);
+    // A touch in the manage view, on a square (object TouchNothing) or an object (square -1): -6 when it is not
+    // the manage view's.
+    int onTouchManage(int object, int16_t square);
     void showManageDialog(uint16_t square);
-    void setCurrentManagePropSel(int16_t square);
+    void setCurrentManagePropSel(int16_t square) override;
     bool usesMK() const { return s_MK != 0; }
 
     // --- jail and autosell ---
@@ -265,9 +287,7 @@ public:
     int32_t getLastTutorial() const { return m_lastTutorial; }
 
     // --- sounds ---
-    // The hook the board, the dice and the screens play sounds through; force 1 plays even in a paused network
-    // game.
-    static void playSFX(void* controller, int32_t sound, uint8_t force);
+    // The sounds of the controller, the board and the screens; force 1 plays even in a paused network game.
     void playSFX(int32_t sound, uint8_t force);
     bool updateSound();
     void playMusic();
@@ -400,7 +420,6 @@ public:
     static void propertyChangedHandsCB(void* listener, int16_t square, int16_t previousOwner);
     static void buildingCheatUsedCB(void* listener, int16_t player);
     static void playerJailStateChanged(long player, uint8_t inJail);
-    static void PassGoCB(void* data, short player);
 
     // The money particles and the fly-in text of one movement of money.
     void showMoneyChangingHands(int16_t to, int16_t from, long amount, bool animate);
@@ -432,6 +451,9 @@ public:
 
 private:
     friend struct GameControllerProbe;
+
+    // A touch that ended on an object, or (object TouchNothing) on a square.
+    bool answerTouch(int object, int16_t square);
 
     static OptionsData s_options;
     static uint32_t s_uiRuleSet;

@@ -7,7 +7,8 @@
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
+#include "runtime/trace/Log.h"
 
 using controller_detail::tableText;
 
@@ -175,7 +176,7 @@ int GameController::updateAuction(float dt) {
             const int32_t action = m_game.popCommand(value);
             if (action == ActionNone) break;
             if (action != ActionBid) {
-                std::printf("Auction Incorrectly popped packet with action %i\n", static_cast<int>(action));
+                Qel::Log::Note("Auction Incorrectly popped packet with action %i", static_cast<int>(action));
                 break;
             }
             if (m_game.isPlayerValid(m_activeAuctionPlayer)) {

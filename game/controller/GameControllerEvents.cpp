@@ -8,7 +8,7 @@
 #include "game/controller/GameController.h"
 #include "game/events/ControllerEvents.h"
 #include "game/events/ScreenEvents.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 using controller_detail::tableText;
 using namespace ControllerEvents;
@@ -148,7 +148,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
                 clearHighlights();
                 setState(m_lastState);
             } else if (m_state == StateTrade) {
-                postToScreens(10235);
+                postToScreens(ScreenEvents::kTradePartnersBack);
             }
             break;
         case kEventDockHighlightSquare:
@@ -218,7 +218,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             break;
         case kEventCardClosed:
             generateAndSendParticlesHide();
-            onTouch(900);
+            onTouch(TouchCardDismissed);
             break;
         case kEventOrientationChanged:
             m_board->getDiceManager()->setDiceOrientation((param & 2) ? 2 : static_cast<int32_t>(param));
@@ -386,7 +386,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             setupManageTutorial();
             break;
         case kEventBuildApply:
-            onTouch(215);
+            onTouch(TouchApplyBuildings);
             break;
         case kEventBuildCommitNext:
         case kEventBuildCommitNextFree:
@@ -794,15 +794,22 @@ void GameController::touchCancelled() {
     m_board->cancelDice();
 }
 
-bool GameController::onTouch(int id) {
+bool GameController::onTouch(int object) {
+    return answerTouch(object, -1);
+}
+
+void GameController::squareTapped(int16_t square) {
+    if (square >= 0 && square < kNumSquares) answerTouch(TouchNothing, square);
+}
+
+bool GameController::answerTouch(int id, int16_t square) {
     NetGame& g = m_game;
     Player* cur = g.getCurrentPlayer();
     IScreenManager* ui = m_screens;
-    const int16_t square = (id >= 300 && id < 340) ? static_cast<int16_t>(id - 300) : -1;
     const int16_t group = square >= 0 ? g.getPropertyGroupID(square) : 0;
     const bool propertySquare = square >= 0 && group >= 1 && group <= 10;
 
-    if (id == 221) {
+    if (id == TouchEndOverride) {
         setNetworkOverrideState(StateOverrideEnd, StateNone);
         return true;
     }
@@ -816,7 +823,7 @@ bool GameController::onTouch(int id) {
     }
     if (m_utils->isNetworkOverriding() && m_networkOverrideState == StateOverrideManage) {
         m_utils->setOverrideCallIsValid(1);
-        const int handled = onTouchManage(id);
+        const int handled = onTouchManage(id, square);
         m_utils->setOverrideCallIsValid(0);
         if (handled != -6) return true;
     }
@@ -824,16 +831,16 @@ bool GameController::onTouch(int id) {
 
     switch (m_state) {
         case StateMainMenu:
-            // 258 plays the catalogue's first rule set (in id order), 206 the one selected; a catalogue without
-            // rule sets leaves the selection as it is.
-            if (id == 258) {
+            // The catalogue's first rule set (in id order), or the one selected; a catalogue without rule sets
+            // leaves the selection as it is.
+            if (id == TouchPlayFirstRules) {
                 if (const unsigned short n = m_content->getNumberOfContentForType(IContentManager::DLC_RULES)) {
                     std::unique_ptr<uint32_t[]> ids(new uint32_t[n]());
                     m_content->getRuleSetIds(ids.get());
                     setSelectedRuleSet(ids[0]);
                 }
             }
-            if (id == 206 || id == 258) {
+            if (id == TouchPlaySelectedRules || id == TouchPlayFirstRules) {
                 m_saveSlot = -1;
                 setUIFromRules();
                 loadRuleSet(s_uiRuleSet);
@@ -860,7 +867,7 @@ bool GameController::onTouch(int id) {
             setState(StateAwaitAction);
             break;
         case StateShowCard: {
-            if (id != 900) break;
+            if (id != TouchCardDismissed) break;
             switch (g.getLastCardType()) {
                 case CardTypeCollect:
                 case CardTypeCollectFromEachPlayer:
@@ -907,7 +914,7 @@ bool GameController::onTouch(int id) {
         case StateBankrupt:
             break;
         case StateManage:
-            onTouchManage(id);
+            onTouchManage(id, square);
             break;
         case StateAIAction:
             if (m_aiAction == ActionPaidBail || m_aiAction == ActionUsedJailCard) {
@@ -930,7 +937,7 @@ bool GameController::onTouch(int id) {
             break;
         }
         default:
-            if (id != 900) setState(StateAwaitAction);
+            if (id != TouchCardDismissed) setState(StateAwaitAction);
             break;
     }
     return true;

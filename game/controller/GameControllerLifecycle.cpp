@@ -25,7 +25,7 @@ void GameController::applicationEnteringBackground() {
     optionsSave();
     // No network manager exists here, so only the rules can make this a network game.
     if (m_game.isNetGame() || m_game.isServer() || m_game.isClient() || m_netMgr) {
-        postToScreens(ScreenEvents::kNetworkGameLeft);
+        postToScreens(ScreenEvents::kHideDialog);
         exitGameToMainMenu();
     }
 }

@@ -23,72 +23,10 @@
 #include "game/net/SystemPacket.h"
 #include "game/net/vBluetoothMgr.h"
 #include "game/net/vNetworkMgr.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace {
-
-// The controller's network events (posted to its own queue by the screens, the dialogs and itself).
-namespace NetEvents {
-constexpr uint32_t kStopNetworking = 10023;
-constexpr uint32_t kLocalMenuStateRequest = 10043;
-constexpr uint32_t kBluetoothSavesRequest = 10045;
-constexpr uint32_t kJoinRefusedClosed = 10047;
-constexpr uint32_t kLocalNetworkChosen = 10048;
-constexpr uint32_t kStopBrowsing = 10049;
-constexpr uint32_t kBluetoothChosen = 10050;
-constexpr uint32_t kSearchHosts = 10056;
-constexpr uint32_t kPrepareJoin = 10059;
-constexpr uint32_t kConnectToHost = 10060;
-constexpr uint32_t kStopLocalBrowsing = 10063;
-constexpr uint32_t kLeaveHostSearch = 10064;
-constexpr uint32_t kSendVersion = 10067;
-constexpr uint32_t kSendJoinRequest = 10068;
-constexpr uint32_t kRejoinChosen = 10069;
-constexpr uint32_t kBluetoothConnected = 10070;
-constexpr uint32_t kLeaveLobby = 10075;
-constexpr uint32_t kLobbyReady = 10076;
-constexpr uint32_t kClientJoinAccepted = 10078;
-constexpr uint32_t kClientJoinRefused = 10079;
-constexpr uint32_t kSendLobbyUpdate = 10080;
-constexpr uint32_t kHouseRulesSendRequest = 10081;
-constexpr uint32_t kHouseRulesChanged = 10082;
-constexpr uint32_t kSendHouseRules = 10084;
-constexpr uint32_t kJoinLobbyAsClient = 10086;
-constexpr uint32_t kHostGame = 10087;
-constexpr uint32_t kClientRoomAnswer = 10090;
-constexpr uint32_t kTakeOverAccepted = 10092;
-constexpr uint32_t kTakeInClient = 10093;
-constexpr uint32_t kTakeOverRefused = 10094;
-constexpr uint32_t kBootRequest = 10095;
-constexpr uint32_t kBootFromLobbyConfirmed = 10096;
-constexpr uint32_t kBootFromGameConfirmed = 10097;
-constexpr uint32_t kBootCancelled = 10098;
-constexpr uint32_t kLeaveNetwork = 10186;
-constexpr uint32_t kSendChat = 10381;
-constexpr uint32_t kClientGameStart = 10102;
-}  // namespace NetEvents
-
-// What the controller posts to the screens for network play.
-namespace NetScreens {
-constexpr uint32_t kNetworkReady = 10008;
-constexpr uint32_t kLocalMenuState = 10044;
-constexpr uint32_t kBluetoothSaves = 10046;
-constexpr uint32_t kBluetoothHosts = 10055;
-constexpr uint32_t kLobbyAsClient = 10066;
-constexpr uint32_t kLobbyUpdate = 10071;
-constexpr uint32_t kLobbyClientJoin = 10072;
-constexpr uint32_t kLobbyClientLeft = 10073;
-constexpr uint32_t kLobbyClientReady = 10074;
-constexpr uint32_t kPeerLostInLobby = 10077;
-constexpr uint32_t kHouseRulesToFill = 10083;
-constexpr uint32_t kHouseRulesReceived = 10085;
-constexpr uint32_t kClientAvailability = 10089;
-constexpr uint32_t kClientBooted = 10099;
-constexpr uint32_t kClientLobbyStart = 10100;
-constexpr uint32_t kGameJoined = 10104;
-constexpr uint32_t kChatLine = 10380;
-}  // namespace NetScreens
 
 constexpr uint32_t kHostAnswerKind = 0xFFFFFFFFu;
 // The set-up of a hosted game, and the override of a remote player's turn that a joining device ends.
@@ -236,12 +174,12 @@ void GameController::bluetoothConnectionEstablishedCB(int32_t result, Kestrin::d
         return;
     }
     if (result == BTResultNotConnected) {
-        self->handleEvent(NetEvents::kBluetoothConnected, 0);
+        self->handleEvent(ControllerEvents::kEventBluetoothConnected, 0);
     } else if (result == BTResultConnected) {
         self->m_pendingJoinKind = 0;
         self->m_game.setNetGame(true);
         self->m_game.setServer(false);
-        self->handleEvent(NetEvents::kSendVersion, 0);
+        self->handleEvent(ControllerEvents::kEventSendVersion, 0);
     }
 }
 
@@ -272,7 +210,7 @@ void GameController::bluetoothServerDiscoveryCB(int32_t kind, Kestrin::dString* 
     record->m_iChange = kind;
     record->m_pHostId = id;
     record->m_pHostName = name;
-    self->postToScreens(NetScreens::kBluetoothHosts, record);
+    self->postToScreens(ScreenEvents::kBluetoothHosts, record);
 }
 
 void GameController::bluetoothServerDenyClient() {
@@ -330,10 +268,11 @@ void GameController::showBootDialog(const BootPlayerArg* request) {
     d.m_iKind = DialogInit::KindQuestion;
     d.m_pMessage = m_text;
     d.m_pHandler = this;
-    d.m_aiEvents[DialogInit::SlotPositiveClosed] =
-        request->m_bFromSetup ? NetEvents::kBootFromLobbyConfirmed : NetEvents::kBootFromGameConfirmed;
-    d.m_aiEvents[DialogInit::SlotNegativeClosed] = NetEvents::kBootCancelled;
-    d.m_aiEvents[DialogInit::SlotReplaced] = NetEvents::kBootCancelled;
+    d.m_aiEvents[DialogInit::SlotPositiveClosed] = request->m_bFromSetup
+                                                       ? ControllerEvents::kEventBootFromLobbyConfirmed
+                                                       : ControllerEvents::kEventBootFromGameConfirmed;
+    d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventBootCancelled;
+    d.m_aiEvents[DialogInit::SlotReplaced] = ControllerEvents::kEventBootCancelled;
     m_screens->queueDialog(d, 0);
 }
 
@@ -365,7 +304,7 @@ bool GameController::lostHost() {
 void GameController::acceptPendingClient() {
     if (!m_game.isServer() || !m_pendingClient) return;
     m_pendingClient = 0;
-    handleEvent(NetEvents::kTakeInClient, 0);
+    handleEvent(ControllerEvents::kEventTakeInClient, 0);
 }
 
 void GameController::showTimeOutDialog() {
@@ -428,7 +367,7 @@ bool runTimer(float& timer, float dt) {
 
 void GameController::sendPendingJoin() {
     if (m_pendingJoinKind == 0) {
-        handleEvent(NetEvents::kSendJoinRequest, 0);
+        handleEvent(ControllerEvents::kEventSendJoinRequest, 0);
     } else if (m_pendingJoinKind == 1) {
         auto p = namePacket(SysRejoinRequest, s_options.m_aName);
         txNet(p.get(), 0, 0);
@@ -486,11 +425,11 @@ int GameController::updateNetGame(float dt) {
             checkLobbyPackets();
             if (m_netMgr->getConnectionType() == ConnectionTypeWiFi) updateLastHostInfo();
             if (m_joinAnswerKind == 2) {
-                postToScreens(NetScreens::kNetworkReady);
-                postToScreens(NetScreens::kGameJoined);
+                postToScreens(ScreenEvents::kHideDialog);
+                postToScreens(ScreenEvents::kGameJoined);
                 setState(StateResumeGame);
             } else {
-                postToScreens(NetScreens::kClientLobbyStart);
+                postToScreens(ScreenEvents::kClientLobbyStart);
             }
         }
     }
@@ -545,15 +484,15 @@ int GameController::updateNetGame(float dt) {
 
     vBluetoothMgr* b = bluetooth(m_netMgr);
     if (!b) return 1;
-    if (takeAuctionHandOver()) postToScreens(NetScreens::kNetworkReady);
+    if (takeAuctionHandOver()) postToScreens(ScreenEvents::kHideDialog);
     if (runTimer(m_versionReplyTimer, dt)) {
         b->setPeerVersion(1);
-        postToScreens(NetScreens::kNetworkReady);
+        postToScreens(ScreenEvents::kHideDialog);
         storeHostVersion(0);
         std::unique_ptr<LobbyPacket> join(createPlayerJoinPacket());
         join->setVersion(static_cast<unsigned long>(m_hostVersion));
         txNet(join.get(), 0, 0);
-        handleEvent(NetEvents::kJoinLobbyAsClient, 0);
+        handleEvent(ControllerEvents::kEventJoinLobbyAsClient, 0);
         m_pendingJoinKind = -1;
     }
     if (runTimer(m_btKillServerTimer, dt)) {
@@ -622,7 +561,7 @@ void GameController::handleJoinRequest(SystemPacket& p) {
         check->m_uiCommand = static_cast<uint32_t>(p.getCommand());
         check->m_bKnown = known ? 1 : 0;
         check->m_uiNetVersion = version;
-        postToScreens(NetScreens::kClientAvailability, check);
+        postToScreens(ScreenEvents::kClientAvailability, check);
         return;
     }
     if (!g.isGameInProgres()) return;
@@ -644,7 +583,7 @@ void GameController::handleJoinRequest(SystemPacket& p) {
         if (seat->isEliminatedFromGame() || seat->getClientId(false) != m_pendingClientId) continue;
         m_pendingClientSlot = i;
         if (interruptible)
-            handleEvent(NetEvents::kTakeInClient, 0);
+            handleEvent(ControllerEvents::kEventTakeInClient, 0);
         else
             m_pendingClient = 1;
         return;
@@ -668,8 +607,8 @@ void GameController::handleJoinRequest(SystemPacket& p) {
     d.m_iKind = DialogInit::KindQuestion;
     d.m_pMessage = m_text;
     d.m_pHandler = this;
-    d.m_aiEvents[DialogInit::SlotPositiveClosed] = NetEvents::kTakeOverAccepted;
-    d.m_aiEvents[DialogInit::SlotNegativeClosed] = NetEvents::kTakeOverRefused;
+    d.m_aiEvents[DialogInit::SlotPositiveClosed] = ControllerEvents::kEventTakeOverAccepted;
+    d.m_aiEvents[DialogInit::SlotNegativeClosed] = ControllerEvents::kEventTakeOverRefused;
     m_screens->queueDialog(d, 0);
 }
 
@@ -701,7 +640,7 @@ bool GameController::handleSystemPacketWiFi(SystemPacket& p) {
             break;
         }
         case SysJoinDenied:
-            queueNetMessage(NetEvents::kJoinRefusedClosed);
+            queueNetMessage(ControllerEvents::kEventJoinRefusedClosed);
             if (m_lobbyReady) {
                 exitGameToMainMenu();
                 return false;
@@ -744,7 +683,7 @@ bool GameController::handleSystemPacketWiFi(SystemPacket& p) {
             const uint32_t client = r.in.u32();
             if (!r.in.ok()) break;
             if (!inGame) {
-                if (host && m_state == StateNetLobby) postToScreens(NetScreens::kPeerLostInLobby, client);
+                if (host && m_state == StateNetLobby) postToScreens(ScreenEvents::kPeerLostInLobby, client);
                 break;
             }
             for (int16_t i = 0; i < g.getNumberOfPlayers() && i < kMaxPlayers; ++i) {
@@ -855,12 +794,12 @@ bool GameController::handleSystemPacketBluetooth(SystemPacket& p) {
                 b->setPeerVersion(usable);
                 recordPeerVersion(0, oldest, version);
                 if (m_pendingJoinKind == 0) {
-                    postToScreens(NetScreens::kNetworkReady);
+                    postToScreens(ScreenEvents::kHideDialog);
                     storeHostVersion(0);
                     std::unique_ptr<LobbyPacket> join(createPlayerJoinPacket());
                     join->setVersion(static_cast<unsigned long>(m_hostVersion));
                     txNet(join.get(), 0, 0);
-                    handleEvent(NetEvents::kJoinLobbyAsClient, 0);
+                    handleEvent(ControllerEvents::kEventJoinLobbyAsClient, 0);
                     m_pendingJoinKind = -1;
                 }
             }
@@ -891,8 +830,8 @@ void GameController::checkLobbyPackets() {
             } else {
                 m_lobbyReady = 0;
                 storeHostVersion(p.getConnectionId());
-                postToScreens(NetScreens::kNetworkReady);
-                handleEvent(NetEvents::kJoinLobbyAsClient, 0);
+                postToScreens(ScreenEvents::kHideDialog);
+                handleEvent(ControllerEvents::kEventJoinLobbyAsClient, 0);
             }
             return;
         }
@@ -930,7 +869,7 @@ void GameController::checkLobbyPackets() {
             content->adjustTokensFromActualTokens(wanted, chosen, 4, 0);
             for (int k = 0; k < 4; ++k) setup->m_aPlayers[k].m_iToken = static_cast<int32_t>(chosen[k]);
             setCurrentLevel(setup->m_uiEnvironment);
-            postToScreens(NetScreens::kLobbyUpdate, setup);
+            postToScreens(ScreenEvents::kLobbyUpdate, setup);
         }
         return;
     }
@@ -938,13 +877,13 @@ void GameController::checkLobbyPackets() {
         case LobbyLeave:
             // A client's token request: the set-up moves the seat bound to the connection it came on, never the
             // one the packet names.
-            postToScreens(NetScreens::kLobbyClientLeft, static_cast<intptr_t>(p.getConnectionId()));
+            postToScreens(ScreenEvents::kLobbyClientLeft, static_cast<intptr_t>(p.getConnectionId()));
             break;
         case LobbyReady: {
             auto* r = new GameSetupClientReadiness();
             r->m_uiConnection = p.getConnectionId();
             r->m_bReady = p.getReadiness() ? 1 : 0;
-            postToScreens(NetScreens::kLobbyClientReady, r);
+            postToScreens(ScreenEvents::kLobbyClientReady, r);
             break;
         }
         case LobbyJoin: {
@@ -965,7 +904,7 @@ void GameController::checkLobbyPackets() {
                 join->m_pTokens = ids;
             }
             std::memcpy(join->m_aName, p.getClientName(), sizeof join->m_aName);
-            postToScreens(NetScreens::kLobbyClientJoin, join);
+            postToScreens(ScreenEvents::kLobbyClientJoin, join);
             break;
         }
         default:
@@ -982,7 +921,7 @@ void GameController::checkHouseRulesPackets() {
     if (p.getCommand() != HouseRulesSet || m_game.isServer()) return;
     auto* rules = new HouseRulesPacketData(p.m_rules);
     rules->m_cSpare = 0;
-    postToScreens(NetScreens::kHouseRulesReceived, rules);
+    postToScreens(ScreenEvents::kHouseRulesReceived, rules);
 }
 
 void GameController::checkChatPackets() {
@@ -1013,7 +952,7 @@ void GameController::checkChatPackets() {
         line->m_sSender = static_cast<int16_t>(p.getSender());
         const int n = p.getMessageLen() < 255 ? p.getMessageLen() : 255;
         std::memcpy(line->m_aMessage, p.getMessage(), static_cast<size_t>(n) * sizeof(char16_t));
-        postToScreens(NetScreens::kChatLine, line);
+        postToScreens(ScreenEvents::kChatLine, line);
         playSFX(kSfxChatLine, 0);
     }
     if (g.isServer()) {
@@ -1126,42 +1065,42 @@ int GameController::handleEventNet(uint32_t id, intptr_t param) {
     NetGame& g = m_game;
     vNetworkMgr* w = wifi(m_netMgr);
     vBluetoothMgr* b = bluetooth(m_netMgr);
-    using namespace NetEvents;
+    using namespace ControllerEvents;
     switch (id) {
-        case kStopNetworking:
+        case kEventStopNetworking:
             if (g.isServer())
                 stopServer();
             else if (g.isClient())
                 stopClient();
             return 1;
-        case kLocalMenuStateRequest: {
+        case kEventLocalMenuStateRequest: {
             auto* state = new WiFiMenuState();
             state->m_bCanReconnect = canReconnect() ? 1 : 0;
             state->m_bSavesPresent =
                 (m_saveGameMgr && m_saveGameMgr->saveGamesPresent(static_cast<SaveGameMgr::SaveGameTp>(1))) ? 1 : 0;
-            postToScreens(NetScreens::kLocalMenuState, state);
+            postToScreens(ScreenEvents::kLocalMenuState, state);
             return 1;
         }
-        case kBluetoothSavesRequest:
+        case kEventBluetoothSavesRequest:
             postToScreens(
-                NetScreens::kBluetoothSaves,
+                ScreenEvents::kBluetoothSaves,
                 (m_saveGameMgr && m_saveGameMgr->saveGamesPresent(static_cast<SaveGameMgr::SaveGameTp>(2))) ? 1 : 0);
             return 1;
-        case kJoinRefusedClosed:
+        case kEventJoinRefusedClosed:
             return 1;
-        case kLocalNetworkChosen:
+        case kEventLocalNetworkChosen:
             setNetworkManagerForConnectionType(ConnectionTypeWiFi);
             if (m_reconnectInfo.m_uiHostAddress && m_reconnectInfo.m_usPort &&
                 m_content->getRuleSetFolder(m_reconnectInfo.m_uiRuleSetId))
                 wifi(m_netMgr)->startNetBrowser(m_reconnectInfo.m_uiRuleSetId);
             return 1;
-        case kStopBrowsing:
+        case kEventStopBrowsing:
             if (w) w->stopNetBrowser();
             return 1;
-        case kBluetoothChosen:
+        case kEventBluetoothChosen:
             setNetworkManagerForConnectionType(ConnectionTypeBluetooth);
             return 1;
-        case kSearchHosts:
+        case kEventSearchHosts:
             if (param == 1 && b) {
                 b->setServerDiscoveryCB(&GameController::bluetoothServerDiscoveryCB, this);
                 b->startClient(s_uiRuleSet);
@@ -1171,58 +1110,58 @@ int GameController::handleEventNet(uint32_t id, intptr_t param) {
             }
             m_pendingJoinKind = 0;
             return 1;
-        case kPrepareJoin:
+        case kEventPrepareJoin:
             m_pendingJoinKind = 0;
             return 1;
-        case kConnectToHost:
+        case kEventConnectToHost:
             if (b) b->clientConnectToServer(reinterpret_cast<Kestrin::dString*>(param), 30.0f);
             return 1;
-        case kStopLocalBrowsing:
+        case kEventStopLocalBrowsing:
             if (w) w->stopNetBrowser();
             return 1;
-        case kLeaveHostSearch:
-            handleEventNet(kStopLocalBrowsing, 0);
+        case kEventLeaveHostSearch:
+            handleEventNet(kEventStopLocalBrowsing, 0);
             stopClient();
             return 1;
-        case kSendVersion:
+        case kEventSendVersion:
             if (g.isClient() && m_netMgr) {
                 auto p = versionPacket(static_cast<uint32_t>(m_pendingJoinKind));
                 txNet(p.get(), 0, 0);
                 m_versionReplyTimer = 5.0f;
             }
             return 1;
-        case kSendJoinRequest:
+        case kEventSendJoinRequest:
             if (g.isClient() && m_netMgr) {
                 auto p = namePacket(SysJoinRequest, s_options.m_aName);
                 txNet(p.get(), 0, 0);
             }
             return 1;
-        case kRejoinChosen:
+        case kEventRejoinChosen:
             g.setNetGame(true);
             g.setServer(false);
             m_lobbyReady = 1;
             s_uiRuleSet = m_reconnectInfo.m_uiRuleSetId;
             return 1;
-        case kBluetoothConnected: {
+        case kEventBluetoothConnected: {
             DialogInit d;
             m_screens->queueDialog(d, 0);
             return 1;
         }
-        case kLeaveLobby:
+        case kEventLeaveLobby:
             if (m_netMgr) {
                 LobbyPacket p(LobbyLeave);
                 p.setClientId(vNetFuns::getMyNetId());
                 txNet(&p, 0, 0);
             }
             return 1;
-        case kLobbyReady:
+        case kEventLobbyReady:
             if (m_netMgr) {
                 LobbyPacket p(LobbyReady);
                 p.setMyReadiness((param & 0xFF) != 0);
                 txNet(&p, 0, 0);
             }
             return 1;
-        case kClientJoinAccepted:
+        case kEventClientJoinAccepted:
             if (w) {
                 LobbyPacket p(LobbyJoinAnswer);
                 p.setAcceptance(true);
@@ -1230,31 +1169,31 @@ int GameController::handleEventNet(uint32_t id, intptr_t param) {
                 w->stopTimeoutTimer(vNetworkMgr::TimeOutWaitClient);
             }
             return 1;
-        case kClientJoinRefused:
+        case kEventClientJoinRefused:
             if (w) w->stopTimeoutTimer(vNetworkMgr::TimeOutWaitClient);
             return 1;
-        case kSendLobbyUpdate:
+        case kEventSendLobbyUpdate:
             sendLobbyUpdate(reinterpret_cast<const GameSetupData*>(param));
             return 1;
-        case kJoinLobbyAsClient:
+        case kEventJoinLobbyAsClient:
             g.setNetGame(true);
             g.setServer(false);
-            postToScreens(NetScreens::kLobbyAsClient);
+            postToScreens(ScreenEvents::kLobbyAsClient);
             setState(StateNetLobby);
             return 1;
-        case kHostGame:
+        case kEventHostGame:
             g.setNetGame(true);
             g.setServer(true);
             startServer(s_uiRuleSet);
             setState(StateNetLobby);
             return 1;
-        case kHouseRulesSendRequest:
-            postToScreens(NetScreens::kHouseRulesToFill, new HouseRulesTransmitData());
+        case kEventHouseRulesSendRequest:
+            postToScreens(ScreenEvents::kHouseRulesToFill, new HouseRulesTransmitData());
             return 1;
-        case kHouseRulesChanged:
-            if (g.isServer()) handleEventNet(kHouseRulesSendRequest, 0);
+        case kEventHouseRulesChanged:
+            if (g.isServer()) handleEventNet(kEventHouseRulesSendRequest, 0);
             return 1;
-        case kSendHouseRules: {
+        case kEventSendHouseRules: {
             std::unique_ptr<HouseRulesTransmitData> record(reinterpret_cast<HouseRulesTransmitData*>(param));
             if (!m_netMgr || !record) return 1;
             HouseRulesPacket p(HouseRulesSet);
@@ -1267,7 +1206,7 @@ int GameController::handleEventNet(uint32_t id, intptr_t param) {
             }
             return 1;
         }
-        case kClientRoomAnswer: {
+        case kEventClientRoomAnswer: {
             std::unique_ptr<GameSetupAvailabilityCheck> check(reinterpret_cast<GameSetupAvailabilityCheck*>(param));
             if (!check || !w) return 1;
             const uint32_t c = check->m_uiConnection;
@@ -1295,7 +1234,7 @@ int GameController::handleEventNet(uint32_t id, intptr_t param) {
             }
             return 1;
         }
-        case kClientGameStart: {
+        case kEventClientGameStart: {
             // The client's game came with the host's synchronisation: only the seats' versions are taken here.
             const auto* setup = reinterpret_cast<const GameSetupData*>(param);
             if (!setup || (setup->m_Wireless.m_bNetworked && m_state == StateMainMenu)) return 1;
@@ -1307,16 +1246,16 @@ int GameController::handleEventNet(uint32_t id, intptr_t param) {
             postToScreens(ScreenEvents::kMultipleHumans, 0);
             return 1;
         }
-        case kTakeOverAccepted:
+        case kEventTakeOverAccepted:
             if (m_state == StateMoveToken || m_state == StateShowCard || m_state == StateGoToJail)
                 m_pendingClient = 1;
             else
-                handleEventNet(kTakeInClient, 0);
+                handleEventNet(kEventTakeInClient, 0);
             return 1;
-        case kTakeInClient:
+        case kEventTakeInClient:
             takeInClient();
             return 1;
-        case kTakeOverRefused: {
+        case kEventTakeOverRefused: {
             const uint32_t version = popPreConnectionVersion(m_pendingConnectionId);
             if (w) {
                 if (version <= 1)
@@ -1327,21 +1266,21 @@ int GameController::handleEventNet(uint32_t id, intptr_t param) {
             m_pendingClientSlot = -1;
             return 1;
         }
-        case kBootRequest: {
+        case kEventBootRequest: {
             std::unique_ptr<BootPlayerArg> request(reinterpret_cast<BootPlayerArg*>(param));
             showBootDialog(request.get());
             return 1;
         }
-        case kBootFromLobbyConfirmed:
+        case kEventBootFromLobbyConfirmed:
             if (m_netMgr) {
                 LobbyPacket p(LobbyClose);
                 txNet(&p, m_bootConnection, PacketTxTo);
             }
-            postToScreens(NetScreens::kClientBooted, static_cast<intptr_t>(m_bootConnection));
+            postToScreens(ScreenEvents::kClientBooted, static_cast<intptr_t>(m_bootConnection));
             m_bootConnection = 0;
             m_bootTimer = 0;
             return 1;
-        case kBootFromGameConfirmed: {
+        case kEventBootFromGameConfirmed: {
             SystemPacket p(SysBoot);
             txNet(&p, m_bootConnection, PacketTxTo);
             m_bootTimer = 5.0f;
@@ -1367,16 +1306,16 @@ int GameController::handleEventNet(uint32_t id, intptr_t param) {
             showBootDialog(&request);
             return 1;
         }
-        case kBootCancelled:
+        case kEventBootCancelled:
             m_bootConnection = 0;
             m_bootTimer = 0;
             return 1;
-        case kLeaveNetwork:
+        case kEventLeaveNetwork:
             stopServer();
             stopClient();
             adoptNetworkManager(nullptr);
             return 1;
-        case kSendChat: {
+        case kEventSendChat: {
             std::unique_ptr<ChatPacket> line(reinterpret_cast<ChatPacket*>(param));
             if (m_netMgr && line) txNet(line.get(), 0, 0);
             return 1;

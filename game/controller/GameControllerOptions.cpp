@@ -13,7 +13,7 @@
 #include "game/rules/DiceStats.h"
 #include "game/rules/Game.h"
 #include "game/saves/QuorvanePreferences.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 
 static_assert(sizeof(StatData) == 148, "the statistics record holds every field of the structure");

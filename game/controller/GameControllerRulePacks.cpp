@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/core/PxUtil.h"
 #include "game/controller/ControllerInternal.h"
@@ -57,10 +59,14 @@ bool GameController::loadRuleSet(unsigned long contentId) {
     std::unique_ptr<unsigned char[]> data(
         content->loadContent(IContentManager::DLC_RULES, contentId, version, offset, &size));
     bool ok = false;
+    const char* folder = content->getRuleSetFolder(contentId);
+    // The refusals of the pack's readers, which know nothing of files, name the pack's file.
+    const std::string file = folder ? std::string(folder) + "/pack.bin" : std::string();
+    std::optional<Qel::Log::FileScope> scope;
+    if (folder) scope.emplace(file.c_str());
     if (!data) {
         Qel::Log::Error("controller: rule pack %08lX has no data", contentId);
     } else {
-        const char* folder = content->getRuleSetFolder(contentId);
         ok = applyRulePack(data.get(), size, folder ? folder : "");
         if (!ok) Qel::Log::Error("controller: rule pack %08lX refused; the previous one stays", contentId);
     }

@@ -34,10 +34,6 @@ void GameController::unloadSounds(int category) {
     s_soundEffectCount = 0;
 }
 
-void GameController::playSFX(void* controller, int32_t sound, uint8_t force) {
-    if (controller) static_cast<GameController*>(controller)->playSFX(sound, force);
-}
-
 void GameController::playSFX(int32_t sound, uint8_t force) {
     m_lastSoundPlayed = sound;
     if (!force && m_game.isNetGame() && isPaused()) return;

@@ -34,7 +34,7 @@ bool GameController::setState(int32_t state) {
         const long card = m_game.getLastCard() + static_cast<long>(m_game.getLastDeck()) * m_game.getCardsPerDeck();
         performAutoSave();
         if (m_networkOverrideState == StateOverrideManage) {
-            onTouch(900);
+            onTouch(TouchCardDismissed);
             return true;
         }
         generateAndSendShowCard(card);

@@ -19,18 +19,6 @@ enum TradeStep : int16_t {
     TradeWaitForRemote = 7,
 };
 
-// Events of the trade range that only the trade flow posts or answers.
-constexpr uint32_t kEventTradeAbandon = 10233;
-constexpr uint32_t kEventTradePartnerChosen = 10234;
-constexpr uint32_t kEventTradeDeedRequest = 10237;
-constexpr uint32_t kEventTradePropose = 10244;
-constexpr uint32_t kEventTradeRevert = 10248;
-constexpr uint32_t kEventTradeProposeConfirmed = 10249;  // to the screens: they answer 10250 with their offer
-constexpr uint32_t kEventTradeOfferTaken = 10250;
-constexpr uint32_t kEventTradeChangeHands = 10251;
-constexpr uint32_t kEventTradeRejectSent = 10253;
-constexpr uint32_t kScreenTradeDeed = 10238;
-
 constexpr uint32_t kTradeTitle = 0x0C6FFCFB;
 
 // Appends a string's text to a zero-terminated buffer of 256 units, keeping at most 255 units and the zero.
@@ -173,7 +161,7 @@ void GameController::tradeProposeQuestion(const TradeData* offer) {
     d.m_pTitle = tableText(m_strings, kTradeTitle);
     d.m_pMessage = m_text;
     d.m_pHandler = m_screens->getEventQueue();
-    d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(kEventTradeProposeConfirmed);
+    d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(ScreenEvents::kTradeProposeConfirmed);
     m_screens->queueDialog(d, 0);
 }
 
@@ -193,7 +181,8 @@ void GameController::tradeChangesHands() {
             if (g.isNetGame()) g.tradeAccept();
         } else if (answer == ActionTradeCountered) {
             // The counter-offer is already in the rules; the dialog hands it back to the person.
-            if (show) queueTradeMessage(0xBC2542F9, acting, static_cast<int32_t>(kEventTradeChangeHands));
+            if (show)
+                queueTradeMessage(0xBC2542F9, acting, static_cast<int32_t>(ControllerEvents::kEventTradeChangeHands));
             if (g.isNetGame()) g.tradeOffer();
         } else {
             if (show) queueTradeMessage(0xE9699997, acting, ControllerEvents::kEventTradeRejected);
@@ -272,10 +261,10 @@ int GameController::handleEventTrade(uint32_t id, intptr_t param) {
     }
     if (m_state != StateTrade) return 1;
     switch (id) {
-        case kEventTradeAbandon:
+        case ControllerEvents::kEventTradeAbandon:
             exitTrade();
             break;
-        case kEventTradePartnerChosen:
+        case ControllerEvents::kEventTradePartnerChosen:
             for (int16_t p = 0; p < g.getNumberOfPlayers() && p < kMaxPlayers; ++p)
                 if (static_cast<intptr_t>(g.getPlayer(p)->getPieceID()) == param) {
                     m_tradeOpponent = p;
@@ -285,7 +274,7 @@ int GameController::handleEventTrade(uint32_t id, intptr_t param) {
             setTradeState(TradeScreen);
             initTradeUI(1);
             break;
-        case kEventTradeDeedRequest: {
+        case ControllerEvents::kEventTradeDeedRequest: {
             if (param < 0 || param >= kNumSquares) break;
             const auto s = static_cast<int16_t>(param);
             auto* record = new TradeDeedData();
@@ -295,26 +284,26 @@ int GameController::handleEventTrade(uint32_t id, intptr_t param) {
             record->m_cHouses = static_cast<uint8_t>(level > 0 ? level : 0);
             record->m_cHousesPerHotel = static_cast<uint8_t>(g.getNumberOfHousesForHotel());
             record->m_iPrice = g.getPropertyCost(s);
-            postToScreens(kScreenTradeDeed, record);
+            postToScreens(ScreenEvents::kTradeDeedShow, record);
             break;
         }
-        case kEventTradePropose:
+        case ControllerEvents::kEventTradePropose:
             tradeProposeQuestion(reinterpret_cast<const TradeData*>(param));
             break;
-        case kEventTradeRevert:
+        case ControllerEvents::kEventTradeRevert:
             refreshTradeUI();
             break;
-        case kEventTradeOfferTaken:
+        case ControllerEvents::kEventTradeOfferTaken:
             updateTradeFromUI(reinterpret_cast<const TradeData*>(param));
             tradeChangesHands();
             break;
-        case kEventTradeChangeHands:
+        case ControllerEvents::kEventTradeChangeHands:
             tradeChangesHands();
             break;
         case ControllerEvents::kEventTradeAccepted:
             tradeAccept();
             break;
-        case kEventTradeRejectSent:
+        case ControllerEvents::kEventTradeRejectSent:
             g.tradeReject();
             break;
         case ControllerEvents::kEventTradeRejected:

@@ -12,8 +12,7 @@
 #include "game/rules/GameTypes.h"
 
 class EventHandler;
-class Game;
-class GameController;
+class IControllerListener;
 
 namespace pellix {
 struct PxTouchArgs;
@@ -71,6 +70,9 @@ public:
     virtual void backupCamera() = 0;
     // Puts the backed-up camera back as the primary camera over the given time and clears the backup.
     virtual void restoreCameraFromBackup(bool transition, float seconds) = 0;
+    // The build screen's arrows: the manage view one view along the board (direction above 0 the next, below 0
+    // the last). False when it does not move (not managing, a drag, a move or a change under way).
+    virtual bool stepManageView(int direction) = 0;
 
 protected:
     ~ISceneManager() = default;
@@ -94,17 +96,16 @@ public:
         JailBarsBuilt = 2,    // stand built, without animation, unless already visible
         JailBarsDestroy = 3,  // play the destroy animation, then hide
     };
-    using PassGoCB = void (*)(void* data, short player);
 
     // The controller's game state, handed over before every board step.
     virtual void setGameState(int32_t state) = 0;
-    virtual void init(GameController* controller, Game* game, ISceneManager* scene, void* data) = 0;
-    // The controller goes: the board lets go of it, of its game and players, of the listener and of the pass-Go
-    // callback it was given, and calls none of them again. The scene layer stays the board's.
+    // The controller the board reports to and reads the game through, and the scene layer to draw in.
+    virtual void init(IControllerListener* controller, ISceneManager* scene) = 0;
+    // The controller goes: the board lets go of it and of the queue it was given, and calls neither again. The
+    // scene layer stays the board's.
     virtual void detach() = 0;
     // The queue that hears the board's reports (camera moves and cinematics over); null: nobody.
     virtual void setEventListener(EventHandler* listener) = 0;
-    virtual void setPassGoCB(PassGoCB callback, void* data) = 0;
     // Reads the board's section of a rule pack: the bytes read, or 0 when it is short.
     virtual unsigned long loadRuleSet(unsigned short version, const char* data, unsigned long length) = 0;
 

@@ -109,6 +109,9 @@ constexpr uint32_t kEventDockManage = 10291;
 constexpr uint32_t kEventDockEndTurn = 10294;
 constexpr uint32_t kEventDockPause = 10301;
 constexpr uint32_t kEventDockChat = 10375;
+constexpr uint32_t kEventDockPass = 10283;
+constexpr uint32_t kEventDockReset = 10292;
+constexpr uint32_t kEventDockBootClient = 10305;
 constexpr uint32_t kEventChatPlayersRefresh = 10376;
 
 // Pausing, the cameras and the fly-in texts.
@@ -169,5 +172,60 @@ constexpr uint32_t kEventOrientationChanged = 10325;
 
 // The end-turn timer.
 constexpr uint32_t kEventEndTurnTimerTouched = 10399;
+
+// Network play: the network menus, the lobby, joining, the host's checks and the chat.
+constexpr uint32_t kEventStopNetworking = 10023;
+constexpr uint32_t kEventLocalMenuStateRequest = 10043;
+constexpr uint32_t kEventBluetoothSavesRequest = 10045;
+constexpr uint32_t kEventJoinRefusedClosed = 10047;
+constexpr uint32_t kEventLocalNetworkChosen = 10048;
+constexpr uint32_t kEventStopBrowsing = 10049;
+constexpr uint32_t kEventBluetoothChosen = 10050;
+constexpr uint32_t kEventSearchHosts = 10056;
+constexpr uint32_t kEventPrepareJoin = 10059;
+constexpr uint32_t kEventConnectToHost = 10060;
+constexpr uint32_t kEventStopLocalBrowsing = 10063;
+constexpr uint32_t kEventLeaveHostSearch = 10064;
+constexpr uint32_t kEventSendVersion = 10067;
+constexpr uint32_t kEventSendJoinRequest = 10068;
+constexpr uint32_t kEventRejoinChosen = 10069;
+constexpr uint32_t kEventBluetoothConnected = 10070;
+constexpr uint32_t kEventLeaveLobby = 10075;
+constexpr uint32_t kEventLobbyReady = 10076;
+constexpr uint32_t kEventClientJoinAccepted = 10078;
+constexpr uint32_t kEventClientJoinRefused = 10079;
+constexpr uint32_t kEventSendLobbyUpdate = 10080;
+constexpr uint32_t kEventHouseRulesSendRequest = 10081;
+constexpr uint32_t kEventHouseRulesChanged = 10082;
+constexpr uint32_t kEventSendHouseRules = 10084;
+constexpr uint32_t kEventJoinLobbyAsClient = 10086;
+constexpr uint32_t kEventHostGame = 10087;
+constexpr uint32_t kEventClientRoomAnswer = 10090;
+constexpr uint32_t kEventTakeOverAccepted = 10092;
+constexpr uint32_t kEventTakeInClient = 10093;
+constexpr uint32_t kEventTakeOverRefused = 10094;
+constexpr uint32_t kEventBootRequest = 10095;
+constexpr uint32_t kEventBootFromLobbyConfirmed = 10096;
+constexpr uint32_t kEventBootFromGameConfirmed = 10097;
+constexpr uint32_t kEventBootCancelled = 10098;
+constexpr uint32_t kEventLeaveNetwork = 10186;
+constexpr uint32_t kEventSendChat = 10381;
+constexpr uint32_t kEventClientGameStart = 10102;
+
+// The steps of a trade that only the trade flow posts or answers.
+constexpr uint32_t kEventTradeAbandon = 10233;
+constexpr uint32_t kEventTradePartnerChosen = 10234;  // value: the partner
+constexpr uint32_t kEventTradeDeedRequest = 10237;
+constexpr uint32_t kEventTradePropose = 10244;
+constexpr uint32_t kEventTradeRevert = 10248;
+constexpr uint32_t kEventTradeOfferTaken = 10250;  // TradeData*, the screen's
+constexpr uint32_t kEventTradeChangeHands = 10251;
+constexpr uint32_t kEventTradeRejectSent = 10253;
+
+// What the screens report and the controller lets pass: the main menu shown, the money keypad's value when it
+// was opened for the controller, the "more games" button.
+constexpr uint32_t kEventMainMenuShown = 10034;
+constexpr uint32_t kEventKeypadValue = 10307;  // value: the amount
+constexpr uint32_t kEventMoreGames = 10385;
 
 }  // namespace ControllerEvents

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-// Event 10262: one player's money line for the head-up display.
-constexpr uint32_t kEventSetPlayerMoney = 10262;
+#include "game/events/ScreenEvents.h"
+
+// ScreenEvents::kSetPlayerMoney: one player's money line for the head-up display.
 struct EventSetPlayerMoney {
     int32_t m_iPlayer = 0;
     int32_t m_iMoney = 0;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 void ChatPacket::initMessage(short length) {
     std::memset(m_wMessage, 0, sizeof m_wMessage);

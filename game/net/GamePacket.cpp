@@ -1,6 +1,6 @@
 #include "game/net/GamePacket.h"
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 int GamePacket::read(const char* buffer, long length, unsigned long offset) {
     if (!buffer || length < 0) return 0;

@@ -1,6 +1,6 @@
 #include "game/net/HouseRulesPacket.h"
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace {
 int8_t* codes(HouseRulesPacketData& r, int8_t*& parking) {

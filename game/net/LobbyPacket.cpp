@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "game/rules/ContentCatalogue.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/net/INetMgr.h"
 #include "game/net/vNetFuns.h"
 #include "game/net/vNetworkMgr.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace {

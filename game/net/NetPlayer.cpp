@@ -3,7 +3,7 @@
 #include "engine/core/PxUString.h"
 #include "game/net/NetGame.h"
 #include "game/net/vNetFuns.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace {
 std::vector<uint8_t> squarePayload(int16_t square) {

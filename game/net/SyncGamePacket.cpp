@@ -1,6 +1,6 @@
 #include "game/net/SyncGamePacket.h"
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 bool SyncGamePacket::setDataSize(long size) {
     if (size < 0 || size > kDataCapacity) return false;

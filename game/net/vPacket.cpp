@@ -13,7 +13,7 @@
 #include "game/net/SyncGamePacket.h"
 #include "game/net/SystemPacket.h"
 #include "game/net/vNetFuns.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 int32_t vPacket::m_iNextId = 0;

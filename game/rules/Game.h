@@ -43,6 +43,9 @@ public:
     virtual void startGame();
     virtual Player* getPlayer(int16_t id);
     virtual Player* getCurrentPlayer();
+    // The same seats read-only, through the overrides above (a network game keeps seats of its own).
+    const Player* getPlayer(int16_t id) const { return const_cast<Game*>(this)->getPlayer(id); }
+    const Player* getCurrentPlayer() const { return const_cast<Game*>(this)->getCurrentPlayer(); }
     virtual bool isGameOver();
     virtual void rollDice();
     virtual void finishDiceRoll(int16_t die1, int16_t die2, bool cheat);
@@ -94,10 +97,10 @@ public:
     int16_t undoCurrentPlayersLastMove();
     AfterMoveAction getAfterMoveAction();
     static int16_t computeMoveToSpaces(int16_t from, int16_t to);
-    int16_t getWinnerID();
+    int16_t getWinnerID() const;
     int16_t setCurrentPlayerToWinner();
     void endGame(bool countGame, bool chooseWinner);
-    int16_t getNumberOfPlayersLeft();
+    int16_t getNumberOfPlayersLeft() const;
     int16_t getNumberOfHumanPlayers();
     int16_t getNumberOfHumanPlayersLeft();
     int16_t numberOfPlayersOnSpace(int16_t square);
@@ -117,7 +120,7 @@ public:
     void setFreeParkingMoneySetting(int32_t setting);
 
     // --- ownership ---
-    int16_t getPropertyOwner(int16_t square);
+    int16_t getPropertyOwner(int16_t square) const;
     int16_t getPropertyGroupID(int16_t square) const;
     bool isPropertyMortgaged(int16_t square) const { return validSquare(square) && m_propertyHouses[square] == -1; }
     int16_t getPropertyHouses(int16_t square) const { return validSquare(square) ? m_propertyHouses[square] : 0; }

@@ -3,7 +3,7 @@
 #include "engine/core/PxUtil.h"
 #include "game/rules/Game.h"
 
-int16_t Game::getPropertyOwner(int16_t square) {
+int16_t Game::getPropertyOwner(int16_t square) const {
     if (square < 0) {
         int16_t deck = static_cast<int16_t>(~square);
         if (deck != 0 && deck != 1) return kNoOwner;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game/rules/Game.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/trace/Log.h"
 

@@ -211,7 +211,7 @@ bool Game::isGameOver() {
     return !(left > 1 && human);
 }
 
-int16_t Game::getWinnerID() {
+int16_t Game::getWinnerID() const {
     int16_t best = 0;
     int32_t bestWorth = 0;
     for (int16_t i = 0; i < m_numPlayers && i < kMaxPlayers; ++i) {
@@ -238,7 +238,7 @@ void Game::endGame(bool countGame, bool chooseWinner) {
     }
 }
 
-int16_t Game::getNumberOfPlayersLeft() {
+int16_t Game::getNumberOfPlayersLeft() const {
     int16_t n = 0;
     for (int16_t i = 0; i < m_numPlayers && i < kMaxPlayers; ++i)
         if (!getPlayer(i)->isEliminatedFromGame()) ++n;

@@ -233,7 +233,7 @@ int32_t Player::changeMoney(int32_t delta) {
         auto* record = new EventSetPlayerMoney;
         record->m_iPlayer = m_id;
         record->m_iMoney = m_money;
-        screens->enqueueEvent(kEventSetPlayerMoney, record);
+        screens->enqueueEvent(ScreenEvents::kSetPlayerMoney, record);
     }
     return m_money;
 }

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
+#include "runtime/stdc/Hash.h"
 #include "runtime/stdc/Sprintf.h"
 #include "runtime/trace/Log.h"
 
@@ -31,6 +32,16 @@ bool readHeadFrom(Qel::IO::ByteReader& in, RulePackHeader& header) {
 }
 }  // namespace
 
+uint32_t RulePackHeader::sealOf(const uint8_t* data, size_t length) {
+    const uint32_t head = Qel::StdC::CRC32Reverse(data, kPackValueAt, Qel::StdC::kCRC32InitialValue, false);
+    return Qel::StdC::CRC32Reverse(data + kSealedFrom, static_cast<uint32_t>(length - kSealedFrom), head, true);
+}
+
+void RulePackHeader::seal(uint8_t* data, size_t length) {
+    if (length < kSealedFrom) return;
+    Qel::IO::StoreU32(data + kPackValueAt, sealOf(data, length));
+}
+
 bool RulePackHeader::readHead(const uint8_t* data, size_t length) {
     Qel::IO::ByteReader in(data, length);
     return readHeadFrom(in, *this);
@@ -46,7 +57,26 @@ bool RulePackHeader::read(const uint8_t* data, size_t length, std::string& error
         Qel::Log::Error("%s", line);
         return false;
     };
+    if (length < kSealedFrom) return refuse("shorter than its version and seal");
+    {
+        const uint32_t stored = Qel::IO::LoadU32(data + kPackValueAt);
+        const uint32_t computed = sealOf(data, length);
+        if (stored != computed) {
+            char why[96];
+            Qel::StdC::Snprintf(why, sizeof(why), "the contents' checksum %08X is not the seal %08X: damaged or cut",
+                                static_cast<unsigned>(computed), static_cast<unsigned>(stored));
+            in.seek(kPackValueAt);
+            return refuse(why);
+        }
+    }
     if (!readHeadFrom(in, *this)) return refuse("header too short");
+    if (version > kNewestVersion) {
+        in.seek(0);
+        char why[64];
+        Qel::StdC::Snprintf(why, sizeof(why), "version %u is newer than %u", unsigned(version),
+                            unsigned(kNewestVersion));
+        return refuse(why);
+    }
     for (auto& icon : mortgageIcon) {
         if (!in.string(icon, sizeof(icon))) return refuse("mortgage icon names run past the end");
         if (!safeFileName(icon)) return refuse("mortgage icon name leaves the pack folder");

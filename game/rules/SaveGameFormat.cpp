@@ -7,7 +7,7 @@
 #include "engine/core/PxUtil.h"
 #include "game/rules/ContentCatalogue.h"
 #include "game/rules/Game.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/core/PxUtil.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 #include "uikit/foundation/CFPreferences.h"
 

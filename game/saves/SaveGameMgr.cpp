@@ -8,7 +8,7 @@
 #include "game/net/INetMgr.h"
 #include "game/net/NetGame.h"
 #include "game/saves/QuorvanePreferences.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 #include "uikit/foundation/CFPreferences.h"
 

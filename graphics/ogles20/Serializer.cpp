@@ -5,8 +5,8 @@
 
 #include "graphics/common/GlesTrace.h"
 #include "graphics/ogles20/State.h"
-#include "io/codec/ByteCodec.h"
 #include "io/streams/Stream.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace Qel {
 namespace Graphics {

@@ -198,9 +198,11 @@ bool ChooseFourChannels(png_structp png, png_infop pngInfo, int bitsPerPixel, ui
     return bitsPerPixel == 64 && depth < 16;
 }
 
-// Transformations for 8 and 16 bits: one index or grey value per pixel, or a grey and alpha pair for colour with
-// alpha; 16-bit samples stay 16 bits (little-endian) only at 16 bits per pixel.
-void ChooseOneChannel(png_structp png, png_infop pngInfo, int bitsPerPixel, uint32_t alphaBits) {
+// Transformations for 8 and 16 bits: one index or grey value per pixel, never more. Alpha is stripped from both
+// alpha-carrying types whatever the description's alpha bits say: the caller's rows hold width x bitsPerPixel / 8
+// bytes, and a grey and alpha pair would not fit them. 16-bit samples stay 16 bits (little-endian) only at 16 bits
+// per pixel.
+void ChooseOneChannel(png_structp png, png_infop pngInfo, int bitsPerPixel) {
     const int depth = png_get_bit_depth(png, pngInfo);
     const int type = png_get_color_type(png, pngInfo);
     if (depth == 16) {
@@ -215,8 +217,7 @@ void ChooseOneChannel(png_structp png, png_infop pngInfo, int bitsPerPixel, uint
             png_set_strip_alpha(png);
             break;
         case PNG_COLOR_TYPE_RGB_ALPHA:
-            // Grey and alpha pairs, unless the caller sets the alpha bits to 0 for the grey alone.
-            if (alphaBits == 0) png_set_strip_alpha(png);
+            png_set_strip_alpha(png);
             png_set_rgb_to_gray(png, PNG_ERROR_ACTION_NONE, -1.0, -1.0);
             break;
         case PNG_COLOR_TYPE_RGB:
@@ -257,10 +258,11 @@ int PNG_read_rastle(Info* info, png_infop pngInfo, png_structp png, uint8_t* pix
     if (bitsPerPixel >= 32)
         widen = ChooseFourChannels(png, pngInfo, bitsPerPixel, info->alphaBits);
     else
-        ChooseOneChannel(png, pngInfo, bitsPerPixel, info->alphaBits);
+        ChooseOneChannel(png, pngInfo, bitsPerPixel);
     png_set_interlace_handling(png);
     png_read_update_info(png, pngInfo);
-    // Grey and alpha pairs take two samples per pixel: the caller's pitch must hold them.
+    // Every form fits width x bitsPerPixel / 8 bytes, which PNG_read checked against the pitch; this guards the
+    // buffer should a transformation ever widen the rows.
     if (png_get_rowbytes(png, pngInfo) > static_cast<size_t>(pitch))
         png_error(png, "Decoded rows do not fit the pitch");
     rows = static_cast<png_bytep*>(galloc(sizeof(png_bytep) * height));

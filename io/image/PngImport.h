@@ -29,13 +29,13 @@ int PNG_open(GINSTANCE** instance, GSTREAM* stream, const char* name, bool);
 // A description of the image, or null (palette image without palette, no memory).
 GINFO* PNG_info(GINSTANCE* instance, int frame);
 // Decodes the whole image into pixels as info->bitsPerPixel asks (8, 16, 32 or 64); 1 on success, 0 on failure.
-// info->width and info->height must be the image's; pitch must hold width x bitsPerPixel / 8 bytes, and more for
-// a colour image with alpha at 8 or 16 bits (below). A read that fails may have written rows, never past them.
+// info->width and info->height must be the image's; pitch must hold width x bitsPerPixel / 8 bytes, and the read
+// writes nothing after the first width x bitsPerPixel / 8 bytes of any row. A read that fails may have written
+// rows, never past them.
 //  - 32: blue, green, red, alpha bytes; 64: red, green, blue, alpha as little-endian 16-bit values.
-//  - 8 and 16: a palette index or grey level per pixel, 16 bits (little-endian) only for a 16-bit image at 16
-//    bits per pixel, else one byte. A colour image with alpha arrives as grey and alpha pairs (so its pitch
-//    holds twice the samples), or as grey alone when info->alphaBits is set to 0; grey with alpha arrives as
-//    grey.
+//  - 8 and 16: one palette index or grey level per pixel, 16 bits (little-endian) only for a 16-bit image at 16
+//    bits per pixel, else one byte. Colour becomes grey by libpng's rgb-to-grey with its default weights; the
+//    alpha of grey with alpha and of colour with alpha is dropped, whatever info->alphaBits says.
 // The file is read to its end chunk: a damaged checksum or a missing end chunk fails the read.
 int PNG_read(GINSTANCE* instance, GINFO* info, void* pixels, int pitch);
 int PNG_close(GINSTANCE* instance);

@@ -4,9 +4,19 @@
 // and on request comments, processing instructions, the XML declaration, DTD declarations, undefined entity
 // references and the document's start and end.
 //
-// The reader is lenient where that costs a well-formed document nothing: it counts depth but does not match end
-// tags to start tags, accepts several top-level elements and text, and takes "<" in attribute values. What it
-// refuses ends reading with a result code (upper 16 bits 0x2A7C); the first error stays until Reset, and the
+// The reader is lenient where that costs a well-formed document nothing. It accepts, without an error:
+//  - end tags that do not match their start tags (it counts depth, it keeps no names), and elements still open
+//    when the input ends (the normal end, result 0);
+//  - no root element, several top-level elements, and text at the top level;
+//  - an attribute name repeated in one tag (each pair is listed, in document order), attributes with no white
+//    space between them (a='1'b='2'), and "<" in attribute values;
+//  - an XML declaration anywhere: before any other node it is the declaration (its pseudo-attributes listed
+//    whatever their names, any standalone value but "no" meaning yes, the declared encoding never changing the
+//    decoder); later, a target "xml" is an ordinary processing instruction;
+//  - DTD declarations (ENTITY, ELEMENT, ATTLIST, NOTATION, DOCTYPE) anywhere, inside elements too, skipped or
+//    reported, never interpreted;
+//  - "]]>" in character data, which is text like any other.
+// What it refuses ends reading with a result code (upper 16 bits 0x2A7C); the first error stays until Reset, and the
 // node position (GetLineNumber, GetColumnNumber, zero-based) then names the node that failed. Every error also
 // writes one line through the XML log (XmlLog.h).
 //

@@ -358,6 +358,11 @@ bool XmlWriter::WriteCDATAText(const Unit* text, size_t length) {
             if (i > runStart && !WriteText(text + runStart, i - runStart)) return false;
             if (!WriteText("]]><![CDATA[")) return false;
             runStart = i;
+        } else if (c == '\r') {
+            // Readers fold line ends inside a section too: only a reference outside it keeps the carriage return.
+            if (i > runStart && !WriteText(text + runStart, i - runStart)) return false;
+            if (!WriteText("]]>&#13;<![CDATA[")) return false;
+            runStart = i + 1;
         }
         mCDATABrackets = c == ']' ? (mCDATABrackets < 2 ? mCDATABrackets + 1 : 2) : 0;
     }

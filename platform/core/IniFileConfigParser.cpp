@@ -5,6 +5,7 @@
 #include "io/ini/IniFile.h"
 #include "platform/core/System.h"
 #include "runtime/stdc/EncodingConvert.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel {
 namespace Vimble {
@@ -119,6 +120,18 @@ bool System::LoadProperties(const char* fileName) {
     path += fileName;
     Qel::IO::AssetStream stream(path.c_str(), Qel::IO::AssetStream::kModeMemory, mMemoryAllocator);
     if (!stream.Open()) return false;
+    // Text has no check of its own, but the writer ends every line: a file with nothing in it, or whose last
+    // line has no end, was cut, and the settings it lost are the defaults without a word otherwise.
+    const Qel::IO::size_type size = stream.GetSize();
+    if (size == 0) {
+        Qel::Log::Error("%s: the platform settings file is empty; the settings are the defaults", fileName);
+    } else if (size != Qel::IO::kSizeError) {
+        char last = '\n';
+        if (stream.SetPosition(static_cast<Qel::IO::off_type>(size - 1)) && stream.Read(&last, 1) == 1 &&
+            last != '\n' && last != '\r')
+            Qel::Log::Error("%s: the last line has no end: the platform settings file may be cut", fileName);
+        stream.SetPosition(0);
+    }
     {
         IniFileConfigParser parser(mMemoryAllocator);
         parser.Parse(&stream, mProperties, GetPropertyAsString(kPropertyOsStdName),

@@ -226,7 +226,7 @@ char* AllocationRecorder::AR_SizeToString(uint64_t value, char* buffer, int base
 }
 
 void AllocationRecorder::AR_Assert(bool condition, const char* text) {
-    if (!condition) std::printf("%s\n", text);
+    if (!condition) Qel::Log::Note("%s", text);
 }
 
 void AllocationRecorder::WriteLine(const char* text, size_t length, char* line) {
@@ -653,12 +653,8 @@ bool AllocationRecorder::Shutdown() {
         ZEMMutexDestroy(mpMutex);
         mpMutex = nullptr;
     }
-    mPointerMap.ForEach([](const PointerHashTable::HashPair& pair) {
-        char text[40];
-        std::snprintf(text, sizeof text, "f %08" PRIxPTR "\n", pair.mKey);
-        std::printf("%s", text);
-    });
-    std::fflush(stdout);
+    mPointerMap.ForEach(
+        [](const PointerHashTable::HashPair& pair) { Qel::Log::Note("f %08" PRIxPTR, uintptr_t(pair.mKey)); });
     if (mFileHandle) {
         GetFileIO().Close(mFileHandle);
         mFileHandle = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/allocator/GeneralAllocator.h"
+#include "runtime/trace/Assert.h"
 
 namespace Qel {
 namespace Allocator {
@@ -103,9 +104,7 @@ void GeneralAllocator::AssertionFailure(const char* expression, int errorId, con
 }
 
 void GeneralAllocator::AssertionFailureFunctionDefault(const AssertionFailureInfo* info, void*) {
-    TraceFunctionDefault(info->mpDescription, nullptr);
-    TraceFunctionDefault("", nullptr);
-    ZEM_DebugBreak();
+    Qel::Assert::Failed(ZEM_AssertionText(info->mpExpression, info->mpDescription), __FILE__, __LINE__);
 }
 
 int GeneralAllocator::GetDataPreview(const void* data, size_t length, char* text, char16_t* wideText, size_t capacity) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/trace/Assert.h"
+
 namespace Qel {
 namespace Allocator {
 
@@ -967,10 +969,7 @@ void NonLocalAllocator::AssertionFailure(const char* expression, int errorId, co
 }
 
 void NonLocalAllocator::AssertionFailureFunctionDefault(const AssertionFailureInfo* info, void*) {
-    char text[1024];
-    std::snprintf(text, sizeof text, "%s\n", info->mpDescription ? info->mpDescription : "");
-    TraceFunctionDefault(text, nullptr);
-    ZEM_DebugBreak();
+    Qel::Assert::Failed(ZEM_AssertionText(info->mpExpression, info->mpDescription), __FILE__, __LINE__);
 }
 
 void NonLocalAllocator::DoFailureNotification(const Node* node, const char* text) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/allocator/SmallBlockAllocator.h"
+#include "runtime/trace/Assert.h"
 
 namespace Qel {
 namespace Allocator {
@@ -342,9 +343,7 @@ void SmallBlockAllocator::Pool::AssertionFailure(const char* expression, int err
 }
 
 void SmallBlockAllocator::AssertionFailureFunctionDefault(const AssertionFailureInfo* info, void*) {
-    TraceFunctionDefault(info->mpDescription ? info->mpDescription : "", nullptr);
-    TraceFunctionDefault("\n", nullptr);
-    ZEM_DebugBreak();
+    Qel::Assert::Failed(ZEM_AssertionText(info->mpExpression, info->mpDescription), __FILE__, __LINE__);
 }
 
 }  // namespace Allocator

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/trace/Assert.h"
+
 namespace Qel {
 namespace Allocator {
 
@@ -547,9 +549,7 @@ void SmallObjectAllocator::AssertionFailure(const char* expression, int errorId,
 }
 
 void SmallObjectAllocator::AssertionFailureFunctionDefault(const AssertionFailureInfo* info, void*) {
-    TraceFunctionDefault(info->mpDescription, nullptr);
-    TraceFunctionDefault("", nullptr);
-    ZEM_DebugBreak();
+    Qel::Assert::Failed(ZEM_AssertionText(info->mpExpression, info->mpDescription), __FILE__, __LINE__);
 }
 
 // ---- Reports and validation ----

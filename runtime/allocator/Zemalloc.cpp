@@ -1,13 +1,13 @@
 #include "runtime/allocator/Zemalloc.h"
 
 #include <cinttypes>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <new>
 
 #include "runtime/allocator/GeneralAllocator.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel {
 namespace Allocator {
@@ -48,12 +48,13 @@ uint64_t GetZemallocDebugTimeUs() {
     return static_cast<uint64_t>(clock()) * 100000 / 1000000;
 }
 
-void ZEM_DebugBreak() {
-    raise(SIGTRAP);
+const char* ZEM_AssertionText(const char* expression, const char* description) {
+    if (description && *description) return description;
+    return expression && *expression ? expression : "allocator check";
 }
 
 void TraceFunctionDefault(const char* text, void*) {
-    if (text) printf("%s\n", text);
+    if (text) Qel::Log::Note("%s", text);
 }
 
 int GetDataPreview(const void* data, size_t length, char* text, char16_t* wideText, size_t capacity) {

@@ -91,8 +91,11 @@ int ZEM_Log2(uint32_t x);
 unsigned GetPageSize();
 unsigned GetZemallocDebugTime();
 uint64_t GetZemallocDebugTimeUs();
-void ZEM_DebugBreak();
+// What an allocator's default assertion handler hands the one assert: the description when there is one, else
+// the expression (never null).
+const char* ZEM_AssertionText(const char* expression, const char* description);
 
+// The default trace function: the text as one note of the log.
 typedef void (*TraceFunction)(const char* text, void* context);
 void TraceFunctionDefault(const char* text, void* context);
 

@@ -104,63 +104,9 @@ const C* ReadFormatT(const C* format, FormatData* out) {
         ++p;
         if (*p >= C('0') && *p <= C('9')) return malformed(p + 1);
     }
-    switch (U(*p)) {
-        case 'h':
-            if (p[1] == C('h')) {
-                d.modifier = kModifierChar;
-                p += 2;
-            } else {
-                d.modifier = kModifierShort;
-                ++p;
-            }
-            break;
-        case 'l':
-            if (p[1] == C('l')) {
-                d.modifier = kModifierLongLong;
-                p += 2;
-            } else {
-                d.modifier = kModifierLong;
-                ++p;
-            }
-            break;
-        case 'j':
-            d.modifier = kModifierMax_t;
-            ++p;
-            break;
-        case 'z':
-            d.modifier = kModifierSize_t;
-            ++p;
-            break;
-        case 't':
-            d.modifier = kModifierPtrdiff_t;
-            ++p;
-            break;
-        case 'L':
-            d.modifier = kModifierLongDouble;
-            ++p;
-            break;
-        case 'I':
-            if (p[1] == C('8')) {
-                d.modifier = kModifierInt8;
-                p += 2;
-            } else if (p[1] == C('1') && p[2] == C('6')) {
-                d.modifier = kModifierInt16;
-                p += 3;
-            } else if (p[1] == C('3') && p[2] == C('2')) {
-                d.modifier = kModifierInt32;
-                p += 3;
-            } else if (p[1] == C('6') && p[2] == C('4')) {
-                d.modifier = kModifierInt64;
-                p += 3;
-            } else if (p[1] == C('1') && p[2] == C('2') && p[3] == C('8')) {
-                d.modifier = kModifierInt128;
-                p += 4;
-            } else
-                return malformed(p + 1);
-            break;
-        default:
-            break;
-    }
+    const auto* start = p;
+    p = ReadLengthModifier(p, d.modifier, false);
+    if (!p) return malformed(start + 1);
     if (*p == 0) return malformed(p);
     const uint32_t conversion = U(*p++);
     d.conversion = static_cast<int32_t>(conversion);

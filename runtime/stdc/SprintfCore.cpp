@@ -124,68 +124,11 @@ template <typename C, typename NextInt>
         if (*p == 0) return finish(p);
     }
     // Length modifier.
-    switch (U(*p)) {
-        case 'h':
-            if (p[1] == C('h')) {
-                d.modifier = kModifierChar;
-                p += 2;
-            } else {
-                d.modifier = kModifierShort;
-                ++p;
-            }
-            break;
-        case 'l':
-            if (p[1] == C('l')) {
-                d.modifier = kModifierLongLong;
-                p += 2;
-            } else {
-                d.modifier = kModifierLong;
-                ++p;
-            }
-            break;
-        case 'j':
-            d.modifier = kModifierMax_t;
-            ++p;
-            break;
-        case 'z':
-            d.modifier = kModifierSize_t;
-            ++p;
-            break;
-        case 't':
-            d.modifier = kModifierPtrdiff_t;
-            ++p;
-            break;
-        case 'L':
-            d.modifier = kModifierLongDouble;
-            ++p;
-            break;
-        case 'q':
-            d.modifier = kModifierLongLong;
-            ++p;
-            break;
-        case 'I':
-            if (p[1] == C('8')) {
-                d.modifier = kModifierInt8;
-                p += 2;
-            } else if (p[1] == C('1') && p[2] == C('6')) {
-                d.modifier = kModifierInt16;
-                p += 3;
-            } else if (p[1] == C('3') && p[2] == C('2')) {
-                d.modifier = kModifierInt32;
-                p += 3;
-            } else if (p[1] == C('6') && p[2] == C('4')) {
-                d.modifier = kModifierInt64;
-                p += 3;
-            } else if (p[1] == C('1') && p[2] == C('2') && p[3] == C('8')) {
-                d.modifier = kModifierInt128;
-                p += 4;
-            } else {
-                d.type = kFormatError;
-                return finish(p + 1);
-            }
-            break;
-        default:
-            break;
+    const auto* start = p;
+    p = ReadLengthModifier(p, d.modifier, true);
+    if (!p) {
+        d.type = kFormatError;
+        return finish(start + 1);
     }
     if (*p == 0) {
         d.type = kFormatError;
@@ -253,7 +196,16 @@ C* WriteIntegerT(const FormatData& d, UInt magnitude, bool negative, C* end) {
     // Only a non-zero value gets the "0x", "0X" or "0b" of '#': zero stays "0", and with precision 0 nothing.
     const bool hexOrBinary = type == 'x' || type == 'X' || type == 'b';
     const bool prefixed = d.alternateForm && hexOrBinary && magnitude != 0;
-    if (magnitude == 0 && d.precision == 0 && (!d.alternateForm || hexOrBinary)) return p;
+    if (magnitude == 0 && d.precision == 0 && (!d.alternateForm || hexOrBinary)) {
+        // No digits, but a signed conversion keeps its "+" or " ".
+        if (type == 'd' || type == 'i') {
+            if (d.sign == kSignMinusPlus)
+                *--p = C('+');
+            else if (d.sign == kSignSpace)
+                *--p = C(' ');
+        }
+        return p;
+    }
     unsigned base = 10;
     const char* digitChars = "0123456789abcdef";
     switch (type) {

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 
 #include "runtime/stdc/Sprintf.h"
 
@@ -116,6 +117,72 @@ int FILEWriter8(const char* data, uint32_t count, void* context, WriteFunctionSt
 int FILEWriter16(const char16_t* data, uint32_t count, void* context, WriteFunctionState state);
 int FILEWriter32(const unsigned int* data, uint32_t count, void* context, WriteFunctionState state);
 int PlatformLogWriter(const char* data, uint32_t count, void* context, WriteFunctionState state);
+
+// The length modifier at p, shared by printing and scanning: "hh", "h", "l", "ll", "j", "z", "t", "L", "q" (with
+// acceptQ; scanning has no "q") and "I8", "I16", "I32", "I64", "I128". Sets modifier (kModifierNone when p holds
+// none) and answers the character after it; null for an "I" followed by no width of that list, which makes the
+// conversion malformed.
+template <typename C>
+const C* ReadLengthModifier(const C* p, int32_t& modifier, bool acceptQ) {
+    modifier = kModifierNone;
+    const uint32_t c = std::is_same_v<C, char> ? uint32_t(static_cast<unsigned char>(*p)) : uint32_t(*p);
+    switch (c) {
+        case 'h':
+            if (p[1] == C('h')) {
+                modifier = kModifierChar;
+                return p + 2;
+            }
+            modifier = kModifierShort;
+            return p + 1;
+        case 'l':
+            if (p[1] == C('l')) {
+                modifier = kModifierLongLong;
+                return p + 2;
+            }
+            modifier = kModifierLong;
+            return p + 1;
+        case 'j':
+            modifier = kModifierMax_t;
+            return p + 1;
+        case 'z':
+            modifier = kModifierSize_t;
+            return p + 1;
+        case 't':
+            modifier = kModifierPtrdiff_t;
+            return p + 1;
+        case 'L':
+            modifier = kModifierLongDouble;
+            return p + 1;
+        case 'q':
+            if (!acceptQ) return p;
+            modifier = kModifierLongLong;
+            return p + 1;
+        case 'I':
+            if (p[1] == C('8')) {
+                modifier = kModifierInt8;
+                return p + 2;
+            }
+            if (p[1] == C('1') && p[2] == C('6')) {
+                modifier = kModifierInt16;
+                return p + 3;
+            }
+            if (p[1] == C('3') && p[2] == C('2')) {
+                modifier = kModifierInt32;
+                return p + 3;
+            }
+            if (p[1] == C('6') && p[2] == C('4')) {
+                modifier = kModifierInt64;
+                return p + 3;
+            }
+            if (p[1] == C('1') && p[2] == C('2') && p[3] == C('8')) {
+                modifier = kModifierInt128;
+                return p + 4;
+            }
+            return nullptr;
+        default:
+            return p;
+    }
+}
 
 }  // namespace SprintfLocal
 

@@ -21,6 +21,7 @@ std::mutex& sinkLock() {
     return s_lock;
 }
 SinkEntry s_sink;
+thread_local const char* t_file = nullptr;
 
 void deliver(const char* text, size_t length) {
     std::lock_guard<std::mutex> guard(sinkLock());
@@ -48,7 +49,18 @@ size_t format(char* buffer, size_t capacity, const char* pattern, va_list argume
 
 void ErrorV(const char* pattern, va_list arguments) {
     char text[kCapacity];
-    const size_t length = format(text, sizeof text, pattern, arguments);
+    size_t length = 0;
+    if (t_file && *t_file) {
+        // The file first, then the reader's own text (which ends in a newline), cut to the same capacity.
+        char own[kCapacity];
+        format(own, sizeof own, pattern, arguments);
+        const int n = Qel::StdC::Snprintf(text, uint32_t(sizeof text), "%s: %s", t_file, own);
+        length = n < 0 ? 0 : size_t(n) < sizeof text - 1 ? size_t(n) : sizeof text - 2;
+        if (length == 0 || text[length - 1] != '\n') text[length++] = '\n';
+        text[length] = 0;
+    } else {
+        length = format(text, sizeof text, pattern, arguments);
+    }
     // Every line gets the prefix; the prefixed text is cut to the same capacity.
     char lines[kCapacity + kErrorPrefixLength];
     size_t out = 0;
@@ -84,6 +96,18 @@ void Note(const char* pattern, ...) {
     va_start(arguments, pattern);
     NoteV(pattern, arguments);
     va_end(arguments);
+}
+
+FileScope::FileScope(const char* name) : m_previous(t_file) {
+    t_file = name;
+}
+
+FileScope::~FileScope() {
+    t_file = m_previous;
+}
+
+const char* FileScope::Current() {
+    return t_file;
 }
 
 SinkEntry SetSink(SinkEntry entry) {

@@ -27,4 +27,20 @@ struct SinkEntry {
 // put it back.
 SinkEntry SetSink(SinkEntry entry);
 
+// The file a reader is reading, for the errors it logs meanwhile: while a scope lives, every error the thread
+// logs begins "NAME: ", so that a parser's refusal names the file without the parser knowing it. Scopes nest
+// (the innermost names the file) and belong to the thread that made them; the name must outlive the scope.
+class FileScope {
+public:
+    explicit FileScope(const char* name);
+    ~FileScope();
+    FileScope(const FileScope&) = delete;
+    FileScope& operator=(const FileScope&) = delete;
+    // The innermost scope's name on this thread, or null.
+    static const char* Current();
+
+private:
+    const char* m_previous;
+};
+
 }  // namespace Qel::Log

@@ -5,6 +5,7 @@
 
 #include "runtime/stdc/EncodingConvert.h"
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Trace {
 
@@ -66,8 +67,8 @@ bool LogReporterDebugger::IsFiltered(const LogRecord& record) {
 int LogReporterDebugger::Report(const LogRecord& record) {
     const char* pText = Format(record);
     if (!pText) return 0;
-    Qel::StdC::Fprintf(stdout, "%s", pText);
-    if (mbFlushOnWrite) std::fflush(stdout);
+    // Through the log, which flushes every call.
+    if (*pText) Qel::Log::Note("%s", pText);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/stdc/Sprintf.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Trace {
 
@@ -49,15 +50,14 @@ int Tracer::Trace(const TraceHelper& helper, const char* pText) {
     int result = 0;
     const uint32_t output = helper.GetOutputType();
     if (output & kOutputPrint) {
-        Qel::StdC::Printf("%s", pText);
-        const size_t n = std::strlen(pText);
-        if (n && pText[n - 1] != '\n') Qel::StdC::Printf("\n");
+        // Printed through the log, which ends the text with a newline and flushes every call (so flush-on-write
+        // changes nothing there).
+        if (*pText) Qel::Log::Note("%s", pText);
         if (helper.GetLevel() >= kLevelFileInfo) {
             const ReportingLocation* pLocation = helper.GetReportingLocation();
-            Qel::StdC::Printf("%s(%d): %s\n", pLocation->GetFilename() ? pLocation->GetFilename() : "",
-                              pLocation->GetLine(), pLocation->GetFunction() ? pLocation->GetFunction() : "");
+            Qel::Log::Note("%s(%d): %s", pLocation->GetFilename() ? pLocation->GetFilename() : "", pLocation->GetLine(),
+                           pLocation->GetFunction() ? pLocation->GetFunction() : "");
         }
-        if (mbFlushOnWrite) std::fflush(stdout);
     }
     if (output & kOutputDialog) {
         void* pContext = nullptr;

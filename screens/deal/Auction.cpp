@@ -8,7 +8,9 @@
 #include "app/util/Utils.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/FlareControl.h"
 #include "screens/ImageViewVariants.h"
@@ -89,11 +91,11 @@ Kestrin::dObject* Auction::action(Kestrin::dArray* arguments) {
     Kestrin::dObject* sender = arguments->objectAtIndex(0);
     uint32_t id = 0;
     if (sender && sender == m_pBidButton)
-        id = 10220;
+        id = ControllerEvents::kEventAuctionBidRequest;
     else if (sender && sender == m_pPassButton)
-        id = 10216;
+        id = ControllerEvents::kEventAuctionPassQuestion;
     else if (sender && sender == m_pForfeitButton)
-        id = 10218;
+        id = ControllerEvents::kEventAuctionWithdrawQuestion;
     if (id && m_gameController) m_gameController->enqueueEvent(id, intptr_t(0));
     return nullptr;
 }
@@ -115,8 +117,9 @@ Kestrin::dObject* Auction::animationDidStop(Kestrin::dArray* arguments) {
             UIView::commitAnimations();
         }
     } else if (name == "scale_anim_out") {
-        if (m_uiManager) m_uiManager->enqueueEvent(10227, intptr_t(0));
-        if (m_bBankruptAuction && m_gameController) m_gameController->enqueueEvent(10229, intptr_t(0));
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kAuctionClosed, intptr_t(0));
+        if (m_bBankruptAuction && m_gameController)
+            m_gameController->enqueueEvent(ControllerEvents::kEventAuctionNextSquare, intptr_t(0));
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "app/util/Utils.h"
 #include "engine/core/PxDeviceInfo.h"
@@ -12,7 +13,9 @@
 #include "engine/world/PxCameraController.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/controller/IBoardManager.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
 #include "screens/IControllerServices.h"
@@ -22,6 +25,7 @@
 #include "screens/deal/DealScreen.h"
 #include "screens/ingame/InsightWindow.h"
 #include "screens/vUILabel.h"
+#include "uikit/foundation/CGAffineTransform.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/foundation/dValue.h"
@@ -258,7 +262,7 @@ void Build::updateBuildInfo(const HouseInfo& info) {
         SetPartAlpha(m_pRightArrow, m_bArrowsShown ? 1.0f : 0.0f);
         UIView::commitAnimations();
     }
-    if (m_gameController) m_gameController->enqueueEvent(10363, intptr_t(0));
+    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventManageQuestionClosed, intptr_t(0));
 }
 
 // --- the parts shown ---
@@ -459,7 +463,7 @@ Kestrin::dObject* Build::animationDidStop(Kestrin::dArray* arguments) {
             m_bShowAgain = false;
             show();
         } else if (m_uiManager) {
-            m_uiManager->enqueueEvent(10337, intptr_t(0));
+            m_uiManager->enqueueEvent(ScreenEvents::kBuildClosed, intptr_t(0));
         }
     } else if (name == "build_ui_anim_out") {
         if (m_pWindow) m_pWindow->hidden = 1;
@@ -509,8 +513,19 @@ void Build::showAgainAfterHide() {
 
 bool Build::touchesBegan(NSSet* touches, UIEvent* event) {
     UITouch* touch = touches ? static_cast<UITouch*>(touches->anyObject()) : nullptr;
-    if (!touch || !m_pTipPopup) return false;
-    return m_pTipPopup->hitTest(touch->locationInView(m_view), event) != nullptr;
+    if (!touch) return false;
+    const CGPoint at = touch->locationInView(m_view);
+    if (m_pTipPopup && m_pTipPopup->hitTest(at, event) != nullptr) return true;
+    // A press on a shown arrow brings the view beside the current one on that side in (the board takes no tap
+    // there). Seen from the manage camera the board's order runs from right to left: the left arrow is the next.
+    if (m_bArrowsShown && m_pSceneManager) {
+        for (const auto& [arrow, direction] : {std::pair{m_pLeftArrow, 1}, std::pair{m_pRightArrow, -1}})
+            if (arrow && int(arrow->hidden) == 0 && CGRectContainsPoint(arrow->frame, at)) {
+                m_pSceneManager->stepManageView(direction);
+                return true;
+            }
+    }
+    return false;
 }
 
 bool Build::_hideTip() {
@@ -532,7 +547,7 @@ void Build::postHouse(Kestrin::dObject* sender, bool add) {
     param->m_iIndex = std::max(SlotOf(add ? m_apAddHouseButton : m_apRemoveHouseButton, sender), 0);
     param->m_bAdd = add ? 1 : 0;
     if (m_gameController)
-        m_gameController->enqueueEvent(10362, reinterpret_cast<intptr_t>(param));
+        m_gameController->enqueueEvent(ControllerEvents::kEventBuildChangeHouse, reinterpret_cast<intptr_t>(param));
     else
         delete param;
 }
@@ -547,12 +562,12 @@ void Build::removeHouse(Kestrin::dObject* sender) {
 
 void Build::clearChanges(Kestrin::dObject*) {
     _hideTip();
-    if (m_gameController) m_gameController->enqueueEvent(10346, intptr_t(0));
+    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventBuildClearQuestion, intptr_t(0));
 }
 
 void Build::makeChanges(Kestrin::dObject*) {
     _hideTip();
-    if (m_gameController) m_gameController->enqueueEvent(10339, intptr_t(0));
+    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventBuildApply, intptr_t(0));
 }
 
 Kestrin::dObject* Build::actionAddHouse(Kestrin::dArray* arguments) {

@@ -5,7 +5,9 @@
 #include "app/util/Utils.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
 #include "screens/IMainViewController.h"
@@ -53,22 +55,31 @@ Kestrin::dString* ManageMoneyLine(uint32_t id, int32_t amount, bool shortMoney) 
     return BaseViewController::convertToNSString_s(line);
 }
 
+// The template of a count: the singular form when one is asked for and the table has it, else the plural.
+void GetCountedTemplate(uint32_t singular, uint32_t plural, char16_t (&format)[kManageUnits]) {
+    format[0] = 0;
+    if (singular) Utils::getString(singular, format, kManageUnits);
+    if (!format[0]) Utils::getString(plural, format, kManageUnits);
+}
+
 }  // namespace
 
 // --- actions ---
 
 Kestrin::dObject* Manage::actionBack(Kestrin::dArray*) {
-    if (!m_animating && m_uiManager) m_uiManager->enqueueEvent(10352, intptr_t(0));
+    if (!m_animating && m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kManageClose, intptr_t(0));
     return nullptr;
 }
 
 Kestrin::dObject* Manage::actionMortgage(Kestrin::dArray*) {
-    if (!m_animating && m_gameController) m_gameController->enqueueEvent(10354, intptr_t(0));
+    if (!m_animating && m_gameController)
+        m_gameController->enqueueEvent(ControllerEvents::kEventMortgageToggle, intptr_t(0));
     return nullptr;
 }
 
 void Manage::hardwareKeyPressed(int key) {
-    if ((key == kManageKeyBack || key == kManageKeyMenu) && m_uiManager) m_uiManager->enqueueEvent(10352, intptr_t(0));
+    if ((key == kManageKeyBack || key == kManageKeyMenu) && m_uiManager)
+        m_uiManager->enqueueEvent(ScreenEvents::kManageClose, intptr_t(0));
 }
 
 Kestrin::dObject* Manage::animationDidStop(Kestrin::dArray* arguments) {
@@ -78,9 +89,9 @@ Kestrin::dObject* Manage::animationDidStop(Kestrin::dArray* arguments) {
     BaseViewController::animationDidStop(copy);
     copy->release();
     if (DealScreen::BlockName(arguments) == "scale_anim_out") {
-        if (m_gameController) m_gameController->enqueueEvent(10351, intptr_t(0));
-        if (m_uiManager) m_uiManager->enqueueEvent(10353, intptr_t(0));
-        if (m_gameController) m_gameController->enqueueEvent(10353, intptr_t(0));
+        if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventManageShown, intptr_t(0));
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kManageClosed, intptr_t(0));
+        if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventManageTutorial, intptr_t(0));
     }
     return nullptr;
 }
@@ -146,6 +157,10 @@ void Manage::init(const ManageInit& request) {
     UIView* root = isViewLoaded() ? m_view : nullptr;
     if (!m_viewsLoaded || !root || (m_mainViewController && !m_mainViewController->HasChild(root))) loadViews();
     setMortgaged(request.m_bMortgaged != 0);
+    // The card is titled with the square it is about; the fixed title where the table has no name for it.
+    char16_t name[kManageUnits] = {};
+    if (request.m_uiNameId) Utils::getString(request.m_uiNameId, name, kManageUnits);
+    SetManageText(m_pTitleLabel, name[0] ? convertToNSString(name) : getString(kTitleText));
 
     const bool owned = request.m_bUnowned == 0;
     const bool mayChange = owned && request.m_bMayManage != 0;
@@ -172,7 +187,7 @@ void Manage::init(const ManageInit& request) {
     char16_t format[kManageUnits] = {};
     char16_t line[kManageUnits] = {};
     if (request.m_iLandedCount != 0) {
-        Utils::getString(kLandedTemplate, format, kManageUnits);
+        GetCountedTemplate(request.m_iLandedCount == 1 ? kLandedOnceTemplate : 0, kLandedTemplate, format);
         pellix::PxUString::_snprintf(line, kManageUnits, format, int(request.m_iLandedCount));
     } else {
         // A text without arguments is copied, never used as a format.
@@ -197,7 +212,7 @@ void Manage::init(const ManageInit& request) {
             pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
             Utils::convertCashToString(resources ? resources->getStrings() : nullptr, request.m_iRent, money,
                                        kManageUnits, shortMoney, true);
-            Utils::getString(kHousesRentTemplate, format, kManageUnits);
+            GetCountedTemplate(request.m_iHouses == 1 ? kOneHouseRentTemplate : 0, kHousesRentTemplate, format);
             pellix::PxUString::_snprintf(line, kManageUnits, format, int(request.m_iHouses), money);
             line[kManageUnits - 1] = 0;
             SetManageText(m_pRentLabel, convertToNSString(line));

@@ -29,11 +29,13 @@ public:
     static constexpr uint32_t kMortgageText = 0x48F3FB41;  // shown while it is not
     static constexpr uint32_t kUnownedHeading = 0x54C4F21E;
     static constexpr uint32_t kOwnedHeading = 0xE141AB9D;
-    static constexpr uint32_t kLandedTemplate = 0x8E036021;  // count
+    static constexpr uint32_t kLandedTemplate = 0x8E036021;      // count
+    static constexpr uint32_t kLandedOnceTemplate = 0x33B7E12D;  // count, for a single landing
     static constexpr uint32_t kNeverLandedText = 0x7A571525;
-    static constexpr uint32_t kRentTemplate = 0x98525DA1;        // money
-    static constexpr uint32_t kHotelRentTemplate = 0x4F3A3606;   // money
-    static constexpr uint32_t kHousesRentTemplate = 0x6A9B9CA3;  // houses, money
+    static constexpr uint32_t kRentTemplate = 0x98525DA1;          // money
+    static constexpr uint32_t kHotelRentTemplate = 0x4F3A3606;     // money
+    static constexpr uint32_t kHousesRentTemplate = 0x6A9B9CA3;    // houses, money
+    static constexpr uint32_t kOneHouseRentTemplate = 0x95DA993E;  // houses, money, for a single house
     static constexpr uint32_t kIncomeTemplate = 0x1D7FEBE1;
     static constexpr uint32_t kInvestedTemplate = 0xE9719589;
     static constexpr uint32_t kGroupIncomeTemplate = 0x9C45F152;

@@ -5,7 +5,9 @@
 #include "app/util/Utils.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
@@ -45,19 +47,19 @@ Kestrin::dObject* Purchase::answer(uint32_t id, bool toGame) {
 }
 
 Kestrin::dObject* Purchase::actionPass(Kestrin::dArray*) {
-    return answer(10368, true);
+    return answer(ControllerEvents::kEventPurchasePass, true);
 }
 
 Kestrin::dObject* Purchase::actionManage(Kestrin::dArray*) {
-    return answer(10369, false);
+    return answer(ScreenEvents::kPurchaseManageRelay, false);
 }
 
 Kestrin::dObject* Purchase::actionTrade(Kestrin::dArray*) {
-    return answer(10370, false);
+    return answer(ScreenEvents::kPurchaseTradeRelay, false);
 }
 
 Kestrin::dObject* Purchase::actionPurchase(Kestrin::dArray*) {
-    return answer(10367, true);
+    return answer(ControllerEvents::kEventPurchaseBuy, true);
 }
 
 Kestrin::dObject* Purchase::animationDidStop(Kestrin::dArray* arguments) {
@@ -69,7 +71,7 @@ Kestrin::dObject* Purchase::animationDidStop(Kestrin::dArray* arguments) {
     auto* name = arguments && arguments->count() > 0 ? Kestrin::dobj_cast<Kestrin::dString>(arguments->objectAtIndex(0))
                                                      : nullptr;
     if (name && name->chars() && std::string_view(name->chars()) == "scale_anim_out" && m_uiManager)
-        m_uiManager->enqueueEvent(10374, intptr_t(0));
+        m_uiManager->enqueueEvent(ScreenEvents::kPurchaseClosed, intptr_t(0));
     return nullptr;
 }
 
@@ -78,7 +80,7 @@ void Purchase::hardwareKeyPressed(int key) {
     // Once the prompt is on its way out the player's choice has been taken: a late back key would ask the pass
     // question again.
     if (isHiding()) return;
-    if (m_gameController) m_gameController->enqueueEvent(10368, intptr_t(0));
+    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventPurchasePass, intptr_t(0));
 }
 
 // --- life ---

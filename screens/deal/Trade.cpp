@@ -6,7 +6,9 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "runtime/trace/Log.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
@@ -538,7 +540,7 @@ void Trade::tradeWasModified() {
     TradeEnable(m_pAcceptButton, any);
     if (m_TradeData.m_iMode != 0) {
         TradeSetText(m_pAcceptLabel, getString(kCounterOfferText));
-        if (m_gameController) m_gameController->enqueueEvent(10022, intptr_t(0));
+        if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventTradeModified, intptr_t(0));
     }
     refreshScrollViews();
 }
@@ -645,25 +647,33 @@ Kestrin::dObject* Trade::action(Kestrin::dArray* arguments) {
     if (sender == m_pAcceptButton) {
         const bool counter = m_pRevertButton && m_pRevertButton->m_enabled;
         if (m_TradeData.m_iMode == 0 || counter) {
-            if (m_gameController) m_gameController->enqueueEvent(10244, reinterpret_cast<intptr_t>(&m_TradeData));
+            if (m_gameController)
+                m_gameController->enqueueEvent(ControllerEvents::kEventTradePropose,
+                                               reinterpret_cast<intptr_t>(&m_TradeData));
         } else if (m_uiManager) {
-            m_uiManager->enqueueEvent(10245, intptr_t(0));
+            m_uiManager->enqueueEvent(ScreenEvents::kTradeAcceptQuestion, intptr_t(0));
         }
         return nullptr;
     }
     if (sender == m_pCancelButton) {
-        if (m_uiManager) m_uiManager->enqueueEvent(m_TradeData.m_iMode == 0 ? 10246 : 10247, intptr_t(0));
+        if (m_uiManager)
+            m_uiManager->enqueueEvent(
+                m_TradeData.m_iMode == 0 ? ScreenEvents::kTradeCancelQuestion : ScreenEvents::kTradeRejectQuestion,
+                intptr_t(0));
         return nullptr;
     }
     if (sender == m_pRevertButton) {
-        if (m_uiManager) m_uiManager->enqueueEvent(10243, intptr_t(0));
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kTradeRevertQuestion, intptr_t(0));
         return nullptr;
     }
     for (int s = 0; s < kSides; ++s) {
         if (sender != m_apCashButton[s]) continue;
         m_iCashSide = int8_t(s);
-        if (m_uiManager) m_uiManager->enqueueEvent(10242, intptr_t(0));
-        if (m_gameController) m_gameController->enqueueEvent(s == 0 ? 10011 : 10012, intptr_t(0));
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kTradeKeypad, intptr_t(0));
+        if (m_gameController)
+            m_gameController->enqueueEvent(
+                s == 0 ? ControllerEvents::kEventTradeTutorialFirst : ControllerEvents::kEventTradeTutorialSecond,
+                intptr_t(0));
         return nullptr;
     }
     for (int s = 0; s < kSides; ++s)
@@ -686,7 +696,7 @@ Kestrin::dObject* Trade::action(Kestrin::dArray* arguments) {
     }
     for (int q = 0; q < kSquares; ++q) {
         if (sender != m_apDeedButton[q]) continue;
-        if (m_gameController) m_gameController->enqueueEvent(10237, intptr_t(q));
+        if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventTradeDeedRequest, intptr_t(q));
         return nullptr;
     }
     return nullptr;
@@ -760,9 +770,9 @@ Kestrin::dObject* Trade::animationDidStop(Kestrin::dArray* arguments) {
         UIView::setAnimationDidStopSelector("animationDidStop");
         if (m_pBackdrop) m_pBackdrop->alpha = m_fBackdropAlpha;
         UIView::commitAnimations();
-        if (m_gameController) m_gameController->enqueueEvent(10019, intptr_t(0));
+        if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventTradeTutorialStart, intptr_t(0));
     } else if (name == "scale_anim_out") {
-        if (m_uiManager) m_uiManager->enqueueEvent(10256, intptr_t(0));
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kTradeClosed, intptr_t(0));
     } else if (name == "trade_anim_canel") {
         m_bDragReturning = false;
         m_iDragItem = kNoItem;
@@ -777,7 +787,10 @@ void Trade::hardwareKeyPressed(int key) {
     // A closing trade has been answered already: a late cancel would ask its question again.
     if (m_hiding) return;
     if (key != 16 && key != 8) return;
-    if (m_uiManager) m_uiManager->enqueueEvent(m_TradeData.m_iMode == 0 ? 10246 : 10247, intptr_t(0));
+    if (m_uiManager)
+        m_uiManager->enqueueEvent(
+            m_TradeData.m_iMode == 0 ? ScreenEvents::kTradeCancelQuestion : ScreenEvents::kTradeRejectQuestion,
+            intptr_t(0));
 }
 
 // --- touches ---

@@ -6,6 +6,7 @@
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "screens/deal/DealScreen.h"
 #include "screens/vUILabel.h"
 #include "uikit/foundation/dArray.h"
@@ -30,7 +31,7 @@ void ShowDeedView(UIView* view, bool shown) {
 // --- touches and keys ---
 
 bool TradeDeed::touchesEnded(NSSet*, UIEvent*) {
-    if (m_uiManager) m_uiManager->enqueueEvent(10239, intptr_t(0));
+    if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kTradeDeedHide, intptr_t(0));
     return true;
 }
 

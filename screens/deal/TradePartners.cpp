@@ -3,7 +3,9 @@
 #include <string_view>
 
 #include "engine/core/PxDeviceInfo.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
 #include "screens/QuorvaneButton.h"
@@ -57,8 +59,9 @@ void BaseAnimationDidStop(BaseViewController* screen, Kestrin::dArray* arguments
 // 10236 when the hide ended (unload), 10020 when the show's bounce did (the game's tutorial page).
 void AnswerBlockEnd(Kestrin::dArray* arguments, EventHandler* ui, EventHandler* game) {
     const std::string_view name = DealScreen::BlockName(arguments);
-    if (name == "scale_anim_out" && ui) ui->enqueueEvent(10236, intptr_t(0));
-    if (name == "scale_anim_bounce" && game) game->enqueueEvent(10020, intptr_t(0));
+    if (name == "scale_anim_out" && ui) ui->enqueueEvent(ScreenEvents::kTradePartnersClosed, intptr_t(0));
+    if (name == "scale_anim_bounce" && game)
+        game->enqueueEvent(ControllerEvents::kEventTradePartnersTutorial, intptr_t(0));
 }
 
 // A button without picture or title over the rectangle, calling the chooser's "playerButtonTouch" on a tap; the
@@ -94,9 +97,9 @@ Kestrin::dObject* TradePartners::action(Kestrin::dArray* arguments) {
     if (m_animating || !m_uiManager) return nullptr;
     Kestrin::dObject* sender = Sender(arguments);
     if (sender && sender == m_pStartButton)
-        m_uiManager->enqueueEvent(10233, intptr_t(0));
+        m_uiManager->enqueueEvent(ScreenEvents::kTradePartnersChosen, intptr_t(0));
     else if (sender && sender == m_pBackButton)
-        m_uiManager->enqueueEvent(10235, intptr_t(0));
+        m_uiManager->enqueueEvent(ScreenEvents::kTradePartnersBack, intptr_t(0));
     return nullptr;
 }
 
@@ -124,7 +127,7 @@ Kestrin::dObject* TradePartners::animationDidStop(Kestrin::dArray* arguments) {
 
 void TradePartners::hardwareKeyPressed(int key) {
     if ((key == kPartnersKeyBack || key == kPartnersKeyMenu) && m_uiManager)
-        m_uiManager->enqueueEvent(10235, intptr_t(0));
+        m_uiManager->enqueueEvent(ScreenEvents::kTradePartnersBack, intptr_t(0));
 }
 
 // --- TradePartners: life ---
@@ -290,7 +293,7 @@ Kestrin::dObject* TradePartnersTT::playerButtonTouch(Kestrin::dArray* arguments)
         button->m_enabled = 0;
         m_iSelectedPlayer = m_aiPartnerPiece[i];
         _hideTip();
-        if (m_uiManager) m_uiManager->enqueueEvent(10233, intptr_t(0));
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kTradePartnersChosen, intptr_t(0));
     }
     return nullptr;
 }

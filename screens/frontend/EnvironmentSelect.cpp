@@ -6,6 +6,7 @@
 #include "app/content/ContentManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
 #include "screens/ImageViewVariants.h"
@@ -152,7 +153,7 @@ void EnvironmentSelect::_setSelectedLevel(uint32_t levelId) {
         break;
     }
     UIManager::getGameSetupData()->m_uiEnvironment = levelId;
-    if (m_uiManager) m_uiManager->enqueueEvent(10121, 0);
+    if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kSetupSyncCheck, 0);
 }
 
 void EnvironmentSelect::setupScreenFromGameSetupData() {
@@ -173,7 +174,7 @@ Kestrin::dObject* EnvironmentSelect::action(Kestrin::dArray* arguments) {
     Kestrin::dObject* sender = Sender(arguments);
     if (!sender) return nullptr;
     if (sender == m_playButton) {
-        if (m_uiManager) m_uiManager->enqueueEvent(10119, 0);
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kHideEnvironment, 0);
         return nullptr;
     }
     for (uint32_t i = 0; i < m_numPreviews; ++i)
@@ -189,7 +190,7 @@ Kestrin::dObject* EnvironmentSelect::animationDidStop(Kestrin::dArray* arguments
     auto* name = arguments && arguments->count() > 0 ? Kestrin::dobj_cast<Kestrin::dString>(arguments->objectAtIndex(0))
                                                      : nullptr;
     if (name && name->chars() && std::string(name->chars()) == "scale_anim_out" && m_bReturnOnHide && m_uiManager)
-        m_uiManager->enqueueEvent(10120, 0);
+        m_uiManager->enqueueEvent(ScreenEvents::kEnvironmentClosed, 0);
     return nullptr;
 }
 

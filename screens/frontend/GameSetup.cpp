@@ -8,7 +8,9 @@
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/vNetFuns.h"
 #include "runtime/trace/Log.h"
@@ -390,7 +392,7 @@ void GameSetup::advanceTypeForPlayer(int seat) {
         boot->m_pName = p.m_aName;
         boot->m_bFromSetup = 1;
         if (m_gameController)
-            m_gameController->enqueueEvent(10095, reinterpret_cast<intptr_t>(boot));
+            m_gameController->enqueueEvent(ControllerEvents::kEventBootRequest, reinterpret_cast<intptr_t>(boot));
         else
             delete boot;
         return;
@@ -550,7 +552,7 @@ Kestrin::dObject* GameSetup::action(Kestrin::dArray* arguments) {
             for (PlayerSelectData& p : d.m_aPlayers) p.m_iOrientation = 0;
         }
         if (N && !H) {
-            if (m_gameController) m_gameController->enqueueEvent(10076, 1);
+            if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventLobbyReady, 1);
         } else if (N) {
             if (w.m_cMySlot < 4) d.m_aPlayers[w.m_cMySlot].m_bReady = 1;
             setupScreenFromGameSetupData(true);
@@ -559,29 +561,29 @@ Kestrin::dObject* GameSetup::action(Kestrin::dArray* arguments) {
         } else {
             setStartingPlayer();
             if (d.m_Rules.m_bTabletop)
-                leaveFor(10211, 0);
+                leaveFor(ScreenEvents::kSetupToRollOff, 0);
             else
-                leaveFor(10188, reinterpret_cast<intptr_t>(&d));
+                leaveFor(ScreenEvents::kStartGame, reinterpret_cast<intptr_t>(&d));
         }
     } else if (sender == m_backButton) {
         if (N && !H && ownReady) {
-            if (m_gameController) m_gameController->enqueueEvent(10076, 0);
+            if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventLobbyReady, 0);
         } else if (N && H && ownReady) {
             d.m_aPlayers[w.m_cMySlot].m_bReady = 0;
             setupScreenFromGameSetupData(true);
             checkSendSyncData();
         } else {
-            leaveFor(10185, 0);
+            leaveFor(ScreenEvents::kSetupBack, 0);
         }
     } else if (sender == m_houseRulesButton) {
         // The request's two bytes: editable, and whether the timer row shows.
         auto* request = new uint8_t[2];
         request[0] = (N && !H) || (N && w.m_bContinue) ? 0 : 1;
         request[1] = d.m_Rules.m_bTabletop;
-        leaveFor(10112, reinterpret_cast<intptr_t>(request));
+        leaveFor(ScreenEvents::kHouseRulesOpen, reinterpret_cast<intptr_t>(request));
         if (!m_uiManager) delete[] request;
     } else if (sender == m_environmentButton) {
-        leaveFor(10117, 0);
+        leaveFor(ScreenEvents::kSetupToEnvironment, 0);
     } else if (sender == m_aiLevelButton || sender == m_cheatsButton) {
         PopupList* open = sender == m_aiLevelButton ? m_aiLevelPopup : m_cheatsPopup;
         PopupList* other = sender == m_aiLevelButton ? m_cheatsPopup : m_aiLevelPopup;
@@ -596,7 +598,7 @@ Kestrin::dObject* GameSetup::action(Kestrin::dArray* arguments) {
                 if (N && !H) {
                     if (!m_bTokenRequestPending) {
                         m_bTokenRequestPending = 1;
-                        if (m_gameController) m_gameController->enqueueEvent(10075, 0);
+                        if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventLeaveLobby, 0);
                     }
                 } else {
                     advanceTokenForPlayer(s);
@@ -635,7 +637,7 @@ Kestrin::dObject* GameSetup::popupItemChosen(Kestrin::dArray* arguments) {
 }
 
 void GameSetup::hardwareKeyPressed(int key) {
-    if (key == 8 || key == 16) leaveFor(10185, 0);
+    if (key == 8 || key == 16) leaveFor(ScreenEvents::kSetupBack, 0);
 }
 
 // --- leaving ---
@@ -668,9 +670,10 @@ void GameSetup::hide() {
         BaseViewController::hide();
         return;
     }
-    if (m_pendingEvent == 10188 || m_pendingEvent == 10101) {
-        queueBusyDialog(m_pendingEvent == 10188 ? 10192 : 10103);
-        if (m_uiManager) m_uiManager->enqueueEvent(10191, 0);
+    if (m_pendingEvent == ScreenEvents::kStartGame || m_pendingEvent == ScreenEvents::kClientSetupLeft) {
+        queueBusyDialog(m_pendingEvent == ScreenEvents::kStartGame ? ScreenEvents::kStartGameRelay
+                                                                   : ScreenEvents::kClientGameStartRelay);
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kSetupScreensClosed, 0);
     }
 }
 
@@ -682,28 +685,29 @@ Kestrin::dObject* GameSetup::animationDidStop(Kestrin::dArray* arguments) {
     const std::string which = name->chars();
     if (which == "scale_anim_out") {
         switch (m_pendingEvent) {
-            case 10188:
-            case 10101:
-                queueBusyDialog(m_pendingEvent == 10188 ? 10192 : 10103);
-                m_uiManager->enqueueEvent(10191, 0);
+            case ScreenEvents::kStartGame:
+            case ScreenEvents::kClientSetupLeft:
+                queueBusyDialog(m_pendingEvent == ScreenEvents::kStartGame ? ScreenEvents::kStartGameRelay
+                                                                           : ScreenEvents::kClientGameStartRelay);
+                m_uiManager->enqueueEvent(ScreenEvents::kSetupScreensClosed, 0);
                 break;
-            case 10112:
-                m_uiManager->enqueueEvent(10113, 0);
+            case ScreenEvents::kHouseRulesOpen:
+                m_uiManager->enqueueEvent(ScreenEvents::kHouseRules, 0);
                 break;
-            case 10117:
-                m_uiManager->enqueueEvent(10118, 0);
+            case ScreenEvents::kSetupToEnvironment:
+                m_uiManager->enqueueEvent(ScreenEvents::kShowEnvironment, 0);
                 break;
-            case 10185:
-                m_uiManager->enqueueEvent(10187, 0);
+            case ScreenEvents::kSetupBack:
+                m_uiManager->enqueueEvent(ScreenEvents::kSetupClosed, 0);
                 break;
-            case 10211:
-                m_uiManager->enqueueEvent(10212, reinterpret_cast<intptr_t>(&m_boardTransform));
+            case ScreenEvents::kSetupToRollOff:
+                m_uiManager->enqueueEvent(ScreenEvents::kShowRollOff, reinterpret_cast<intptr_t>(&m_boardTransform));
                 break;
             default:
                 break;
         }
     } else if (which == "scale_anim_bounce") {
-        m_uiManager->enqueueEvent(10207, 0);
+        m_uiManager->enqueueEvent(ScreenEvents::kSetupReady, 0);
     }
     return nullptr;
 }

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "app/content/ContentManager.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
 #include "screens/PopupList.h"
@@ -72,7 +74,8 @@ void GameSetup::clientJoinAttempt(const GameSetupClientJoin& join) {
         if (FreeSeat(d, s)) seat = s;
     if (seat < 0) {
         Qel::Log::Note("game set-up: no seat for the device joining on connection %u", join.m_uiConnection);
-        if (m_gameController) m_gameController->enqueueEvent(10079, intptr_t(join.m_uiConnection));
+        if (m_gameController)
+            m_gameController->enqueueEvent(ControllerEvents::kEventClientJoinRefused, intptr_t(join.m_uiConnection));
         return;
     }
     PlayerSelectData& p = d.m_aPlayers[seat];
@@ -115,9 +118,9 @@ void GameSetup::clientJoinAttempt(const GameSetupClientJoin& join) {
     }
     setupScreenFromGameSetupData(true);
     if (m_gameController) {
-        m_gameController->enqueueEvent(10078, intptr_t(join.m_uiConnection));
-        m_gameController->enqueueEvent(10080, reinterpret_cast<intptr_t>(&d));
-        m_gameController->enqueueEvent(10081, 0);
+        m_gameController->enqueueEvent(ControllerEvents::kEventClientJoinAccepted, intptr_t(join.m_uiConnection));
+        m_gameController->enqueueEvent(ControllerEvents::kEventSendLobbyUpdate, reinterpret_cast<intptr_t>(&d));
+        m_gameController->enqueueEvent(ControllerEvents::kEventHouseRulesSendRequest, 0);
     }
 }
 
@@ -206,7 +209,7 @@ void GameSetup::clientBooted(uint32_t connection) {
 void GameSetup::checkSendSyncData() {
     GameSetupData& d = setup();
     if (d.m_Wireless.m_bNetworked && d.m_Wireless.m_bHost && m_gameController)
-        m_gameController->enqueueEvent(10080, reinterpret_cast<intptr_t>(&d));
+        m_gameController->enqueueEvent(ControllerEvents::kEventSendLobbyUpdate, reinterpret_cast<intptr_t>(&d));
 }
 
 void GameSetup::checkGameStart() {
@@ -227,11 +230,11 @@ void GameSetup::checkGameStart() {
     if (!allReady) return;
     setStartingPlayer();
     m_bGameStarting = 1;
-    m_pendingEvent = 10188;
-    if (m_uiManager) m_uiManager->enqueueEvent(10188, reinterpret_cast<intptr_t>(&d));
+    m_pendingEvent = ScreenEvents::kStartGame;
+    if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kStartGame, reinterpret_cast<intptr_t>(&d));
 }
 
 void GameSetup::readyAsClient() {
-    m_pendingEvent = 10101;
-    if (m_uiManager) m_uiManager->enqueueEvent(10188, reinterpret_cast<intptr_t>(&setup()));
+    m_pendingEvent = ScreenEvents::kClientSetupLeft;
+    if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kStartGame, reinterpret_cast<intptr_t>(&setup()));
 }

@@ -5,7 +5,9 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
@@ -346,7 +348,7 @@ void HouseRules::resetRules() {
     m_rules = rules;
     m_savedRules = rules;
     d.m_Rules = rules;
-    if (m_gameController) m_gameController->enqueueEvent(10082, 0);
+    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventHouseRulesChanged, 0);
     refreshLabels();
 }
 
@@ -361,10 +363,10 @@ void HouseRules::cancel() {
     if (m_controlsEnabled) {
         Setup().m_Rules = m_savedRules;
         m_rules = m_savedRules;
-        if (m_gameController) m_gameController->enqueueEvent(10082, 0);
+        if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventHouseRulesChanged, 0);
         refreshLabels();
     }
-    if (m_uiManager) m_uiManager->enqueueEvent(10114, 0);
+    if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kHideHouseRules, 0);
 }
 
 Kestrin::dObject* HouseRules::action(Kestrin::dArray* arguments) {
@@ -377,7 +379,7 @@ Kestrin::dObject* HouseRules::action(Kestrin::dArray* arguments) {
             // Without the controller's record of the mode only the set-up takes the rules.
             if (d.m_pRememberedRules) *d.m_pRememberedRules = m_rules;
         }
-        if (m_uiManager) m_uiManager->enqueueEvent(10114, 0);
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kHideHouseRules, 0);
         return nullptr;
     }
     if (sender == m_backButton) {
@@ -390,7 +392,7 @@ Kestrin::dObject* HouseRules::action(Kestrin::dArray* arguments) {
         d.m_pTitle = TableString(kResetTitle);
         d.m_pMessage = TableString(kResetMessage);
         d.m_pHandler = m_uiManager;
-        d.m_aiEvents[DialogInit::SlotPositiveClosed] = 10116;
+        d.m_aiEvents[DialogInit::SlotPositiveClosed] = ScreenEvents::kResetHouseRules;
         if (UIManager* manager = UIManager::getInstance()) manager->queueDialog(d, 0);
         return nullptr;
     }
@@ -417,7 +419,7 @@ Kestrin::dObject* HouseRules::popupItemChosen(Kestrin::dArray* arguments) {
         list->animateOut();
         break;
     }
-    if (m_gameController) m_gameController->enqueueEvent(10082, 0);
+    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventHouseRulesChanged, 0);
     return nullptr;
 }
 
@@ -430,7 +432,7 @@ Kestrin::dObject* HouseRules::animationDidStop(Kestrin::dArray* arguments) {
     auto* name = arguments && arguments->count() > 0 ? Kestrin::dobj_cast<Kestrin::dString>(arguments->objectAtIndex(0))
                                                      : nullptr;
     if (name && name->chars() && std::string(name->chars()) == "scale_anim_out" && m_notifyOnHide && m_uiManager)
-        m_uiManager->enqueueEvent(10115, 0);
+        m_uiManager->enqueueEvent(ScreenEvents::kHouseRulesClosed, 0);
     return nullptr;
 }
 

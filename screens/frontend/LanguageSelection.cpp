@@ -2,6 +2,7 @@
 
 #include "engine/core/PxDeviceInfo.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
@@ -98,8 +99,8 @@ Kestrin::dObject* LanguageSelection::action(Kestrin::dArray* arguments) {
     if (!sender) return nullptr;
     if (sender == m_okButton) {
         if (m_uiManager) {
-            m_uiManager->enqueueEvent(10123, 0);
-            m_uiManager->enqueueEvent(10124, 0);
+            m_uiManager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
+            m_uiManager->enqueueEvent(ScreenEvents::kLanguageChosen, 0);
         }
     } else if (sender == m_languageButton) {
         if (m_languagePopup && !m_languagePopup->isAnimating() && int(m_languagePopup->hidden) != 0)

@@ -10,7 +10,9 @@
 
 #include "engine/core/PxDeviceInfo.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/stdc/DateTime.h"
 #include "runtime/trace/Log.h"
@@ -231,7 +233,7 @@ Kestrin::dObject* LoadGame::saveSlotPressed(Kestrin::dArray* arguments) {
         auto* request = new LoadGameData();
         request->m_iSlot = slot->id;
         request->m_cSaveType = slot->kind;
-        m_gameController->enqueueEvent(10173, request);
+        m_gameController->enqueueEvent(ControllerEvents::kEventLoadSlot, request);
     }
     // A table-top game is played with the device lying flat, facing the first seat.
     if (slot->kind == 3)
@@ -243,14 +245,15 @@ Kestrin::dObject* LoadGame::saveSlotPressed(Kestrin::dArray* arguments) {
 Kestrin::dObject* LoadGame::saveSlotDeleted(Kestrin::dArray* arguments) {
     if (m_animating) return nullptr;
     const Slot* slot = slotOf(arguments);
-    if (slot && m_gameController) m_gameController->enqueueEvent(10174, intptr_t(slot->id));
+    if (slot && m_gameController)
+        m_gameController->enqueueEvent(ControllerEvents::kEventDeleteSlotQuestion, intptr_t(slot->id));
     return nullptr;
 }
 
 Kestrin::dObject* LoadGame::resumeButtonPressed(Kestrin::dArray*) {
     if (m_animating) return nullptr;
     hide();
-    m_nCloseEvent = 10171;
+    m_nCloseEvent = ScreenEvents::kLoadGameClosed;
     return nullptr;
 }
 
@@ -263,10 +266,10 @@ Kestrin::dObject* LoadGame::animationDidStop(Kestrin::dArray* arguments) {
     if (!FrontEnd::AnimationIs(arguments, "scale_anim_out")) return nullptr;
     if (m_bLoadChosen) {
         m_bLoadChosen = 0;
-        if (m_gameController) m_gameController->enqueueEvent(10167, 0);
+        if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventLoadStarting, 0);
     } else if (m_bWirelessLoad) {
         m_bWirelessLoad = 0;
-        if (m_uiManager) m_uiManager->enqueueEvent(10170, 0);
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kLoadedGameSetup, 0);
     } else if (m_nCloseEvent != -1) {
         if (m_gameController) m_gameController->enqueueEvent(uint32_t(m_nCloseEvent), 0);
     }

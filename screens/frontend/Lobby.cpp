@@ -9,6 +9,7 @@
 #include "engine/core/PxDeviceInfo.h"
 #include "game/controller/ControllerRecords.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "runtime/trace/Log.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/QuorvaneScrollView.h"
@@ -219,14 +220,14 @@ Kestrin::dObject* Lobby::action(Kestrin::dArray* arguments) {
     Kestrin::dObject* sender = FrontEnd::FirstArgument(arguments);
     if (!sender) return nullptr;
     if (sender == m_returnButton) {
-        if (m_uiManager) m_uiManager->enqueueEvent(10061, 0);
-        m_pendingEvent = 10062;
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kHideLobby, 0);
+        m_pendingEvent = ScreenEvents::kLobbyBack;
         return nullptr;
     }
     for (int i = 0; i < m_numHosts; ++i) {
         if (sender != m_apHostButtons[i]) continue;
         if (m_connectionType == 1) FrontEnd::AssignRetained(m_pSelectedHostId, m_apHostIds[i]);
-        if (m_uiManager) m_uiManager->enqueueEvent(10057, 0);
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kJoinBusy, 0);
         break;
     }
     return nullptr;
@@ -237,7 +238,7 @@ Kestrin::dObject* Lobby::animationDidStop(Kestrin::dArray* arguments) {
     if (!FrontEnd::AnimationIs(arguments, "scale_anim_out")) return nullptr;
     if (m_uiManager) {
         if (m_pendingEvent != -1) m_uiManager->enqueueEvent(uint32_t(m_pendingEvent), 0);
-        m_uiManager->enqueueEvent(10065, 0);
+        m_uiManager->enqueueEvent(ScreenEvents::kLobbyClosed, 0);
     }
     m_pendingEvent = -1;
     return nullptr;

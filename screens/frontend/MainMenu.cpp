@@ -4,7 +4,9 @@
 
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxDeviceInfo.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "screens/FlareControl.h"
 #include "screens/IScreenRootView.h"
 #include "screens/PopupList.h"
@@ -61,7 +63,8 @@ bool LandscapeInterface() {
     return o == 3 || o == 4;
 }
 
-constexpr uint32_t kNewGameEvent[] = {10024, 10025, 10026};  // normal, table-top, learner's mode
+constexpr uint32_t kNewGameEvent[] = {ScreenEvents::kNewGame, ScreenEvents::kNewTabletopGame,
+                                      ScreenEvents::kNewLearnersGame};  // normal, table-top, learner's mode
 constexpr intptr_t kLoadSource[] = {0, 3, 4};
 
 }  // namespace
@@ -98,9 +101,9 @@ void MainMenu::postLoad() {
     updatePopupStrings(kModeTabletop);
     updatePopupStrings(kModeTeacher);
     if (m_gameController) {
-        m_gameController->enqueueEvent(10179, 0);
-        m_gameController->enqueueEvent(10180, 0);
-        m_gameController->enqueueEvent(10181, 0);
+        m_gameController->enqueueEvent(ControllerEvents::kEventPlayMenuStateRequest, 0);
+        m_gameController->enqueueEvent(ControllerEvents::kEventTabletopMenuStateRequest, 0);
+        m_gameController->enqueueEvent(ControllerEvents::kEventTeacherMenuStateRequest, 0);
     }
     initAnimations();
     if (m_pLogoImage) m_pLogoImage->release();
@@ -287,13 +290,13 @@ void MainMenu::popupPressed(Mode mode, Kestrin::dArray* arguments) {
             if (UIManager* manager = UIManager::getInstance())
                 if (IScreenRootView* root = manager->getRootView())
                     root->forceOrientation(pellix::OrientationPortrait, true);
-        if (m_gameController) m_gameController->enqueueEvent(10176, 0);
+        if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventResumeAutosave, 0);
     } else if (index == 1 || index == 2) {
         if (m_gameController) {
-            m_gameController->enqueueEvent(10164, kLoadSource[mode]);
-            m_gameController->enqueueEvent(10165, 0);
+            m_gameController->enqueueEvent(ControllerEvents::kEventLoadSaveType, kLoadSource[mode]);
+            m_gameController->enqueueEvent(ControllerEvents::kEventShowLoadGame, 0);
         }
-        if (m_uiManager) m_uiManager->enqueueEvent(10029, 0);
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kMainMenuLeft, 0);
     }
     popup->animateOut();
 }
@@ -320,15 +323,15 @@ bool MainMenu::barPress(Kestrin::dArray*, QuorvaneButton* button) {
 }
 
 Kestrin::dObject* MainMenu::stats(Kestrin::dArray* arguments) {
-    if (barPress(arguments, m_statsButton) && m_uiManager) m_uiManager->enqueueEvent(10152, 0);
+    if (barPress(arguments, m_statsButton) && m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kHeatMapClosed, 0);
     return nullptr;
 }
 Kestrin::dObject* MainMenu::options(Kestrin::dArray* arguments) {
-    if (barPress(arguments, m_optionsButton) && m_uiManager) m_uiManager->enqueueEvent(10125, 0);
+    if (barPress(arguments, m_optionsButton) && m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kShowOptions, 0);
     return nullptr;
 }
 Kestrin::dObject* MainMenu::help(Kestrin::dArray* arguments) {
-    if (barPress(arguments, m_helpButton) && m_uiManager) m_uiManager->enqueueEvent(10140, 0);
+    if (barPress(arguments, m_helpButton) && m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kShowHelp, 0);
     return nullptr;
 }
 Kestrin::dObject* MainMenu::music(Kestrin::dArray* arguments) {
@@ -354,7 +357,7 @@ Kestrin::dObject* MainMenu::tellAFriend(Kestrin::dArray* arguments) {
 
 Kestrin::dObject* MainMenu::moreGames(Kestrin::dArray*) {
     if (m_fPressCooldown != 0) return nullptr;
-    if (m_gameController) m_gameController->enqueueEvent(10385, 0);
+    if (m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventMoreGames, 0);
     m_fPressCooldown = kPressCooldown;
     return nullptr;
 }

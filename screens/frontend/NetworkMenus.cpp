@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/WindowFit.h"
@@ -43,10 +45,10 @@ void ApplyAvailable(QuorvaneButton* button, vUILabel* label, bool available) {
 void HandOnMenuChoice(int32_t& pending, intptr_t loadSource, EventHandler* ui, EventHandler* game) {
     const int32_t event = pending;
     pending = -1;
-    if (event == 10165) {
+    if (event == int32_t(ScreenEvents::kLoadGameShow)) {
         if (game) {
-            game->enqueueEvent(10164, loadSource);
-            game->enqueueEvent(10165, 0);
+            game->enqueueEvent(ControllerEvents::kEventLoadSaveType, loadSource);
+            game->enqueueEvent(ControllerEvents::kEventShowLoadGame, 0);
         }
     } else if (event != -1 && ui) {
         ui->enqueueEvent(uint32_t(event), 0);
@@ -108,17 +110,17 @@ Kestrin::dObject* WiFiMenu::action(Kestrin::dArray* arguments) {
     if (!sender) return nullptr;
     int32_t event = -1;
     if (sender == m_reconnectButton && m_bCanReconnect)
-        event = 10069;
+        event = ScreenEvents::kRejoinBusy;
     else if (sender == m_loadGameButton && m_bSavesPresent)
-        event = 10165;
+        event = ScreenEvents::kLoadGameShow;
     else if (sender == m_hostButton)
-        event = 10036;
+        event = ScreenEvents::kHostSetup;
     else if (sender == m_joinButton)
-        event = 10052;
+        event = ScreenEvents::kShowLocalLobby;
     else if (sender == m_returnButton)
-        event = 10035;
+        event = ScreenEvents::kMainMenuFromLocalNetwork;
     if (event == -1) return nullptr;
-    if (m_uiManager) m_uiManager->enqueueEvent(10037, 0);
+    if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kHideLocalNetworkMenu, 0);
     m_pendingEvent = event;
     return nullptr;
 }
@@ -126,7 +128,7 @@ Kestrin::dObject* WiFiMenu::action(Kestrin::dArray* arguments) {
 Kestrin::dObject* WiFiMenu::animationDidStop(Kestrin::dArray* arguments) {
     BaseViewController::animationDidStop(arguments);
     if (!FrontEnd::AnimationIs(arguments, "scale_anim_out")) return nullptr;
-    if (m_uiManager) m_uiManager->enqueueEvent(10038, 0);
+    if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kLocalNetworkMenuClosed, 0);
     HandOnMenuChoice(m_pendingEvent, 1, m_uiManager, m_gameController);
     return nullptr;
 }
@@ -176,15 +178,15 @@ Kestrin::dObject* BluetoothMenu::action(Kestrin::dArray* arguments) {
     if (!sender) return nullptr;
     int32_t event = -1;
     if (sender == m_loadGameButton && m_bSavesPresent)
-        event = 10165;
+        event = ScreenEvents::kLoadGameShow;
     else if (sender == m_hostButton)
-        event = 10036;
+        event = ScreenEvents::kHostSetup;
     else if (sender == m_joinButton)
-        event = 10053;
+        event = ScreenEvents::kShowBluetoothLobby;
     else if (sender == m_returnButton)
-        event = 10039;
+        event = ScreenEvents::kMainMenuFromBluetooth;
     if (event == -1) return nullptr;
-    if (m_uiManager) m_uiManager->enqueueEvent(10041, 0);
+    if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kHideBluetoothMenu, 0);
     m_pendingEvent = event;
     return nullptr;
 }
@@ -192,7 +194,7 @@ Kestrin::dObject* BluetoothMenu::action(Kestrin::dArray* arguments) {
 Kestrin::dObject* BluetoothMenu::animationDidStop(Kestrin::dArray* arguments) {
     BaseViewController::animationDidStop(arguments);
     if (!FrontEnd::AnimationIs(arguments, "scale_anim_out")) return nullptr;
-    if (m_uiManager) m_uiManager->enqueueEvent(10042, 0);
+    if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kBluetoothMenuClosed, 0);
     HandOnMenuChoice(m_pendingEvent, 2, m_uiManager, m_gameController);
     return nullptr;
 }

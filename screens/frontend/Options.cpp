@@ -5,7 +5,9 @@
 #include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxDeviceInfo.h"
 #include "game/controller/GameController.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/PopupList.h"
 #include "screens/QuorvaneButton.h"
@@ -150,7 +152,7 @@ Kestrin::dObject* Options::action(Kestrin::dArray* arguments) {
     Kestrin::dObject* sender = FrontEnd::FirstArgument(arguments);
     pellix::PxAudioEffectManager& audio = pellix::PxAudioEffectManager::getInstance();
     if (sender && sender == m_returnButton) {
-        if (m_uiManager) m_uiManager->enqueueEvent(10127, 0);
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kHideOptions, 0);
     } else if (sender && sender == m_musicVolumeSlider) {
         if (m_musicVolumeSlider->m_enabled && m_pOptions) {
             m_pOptions->m_fVolume = m_musicVolumeSlider->value();
@@ -197,7 +199,9 @@ Kestrin::dObject* Options::popupItemChosen(Kestrin::dArray* arguments) {
             pellix::PxAudioEffectManager::getInstance().m_iMusicMode = index;
             if (before != uint32_t(index)) {
                 _refreshUI();
-                if (m_gameController) m_gameController->enqueueEvent(index == 4 ? 10138 : 10136, 0);
+                if (m_gameController)
+                    m_gameController->enqueueEvent(
+                        index == 4 ? ControllerEvents::kEventMusicOff : ControllerEvents::kEventMusicOn, 0);
             }
         }
         popup->animateOut();
@@ -215,18 +219,19 @@ Kestrin::dObject* Options::popupItemChosen(Kestrin::dArray* arguments) {
             SetLabel(m_languageValueLabel, LanguageSelection::languageName(language, region));
         }
         popup->animateOut();
-        if (m_uiManager) m_uiManager->enqueueEvent(10123, 0);
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kApplyLanguage, 0);
     }
     return nullptr;
 }
 
 void Options::hardwareKeyPressed(int key) {
-    if ((key == 8 || key == 16) && m_uiManager) m_uiManager->enqueueEvent(10127, 0);
+    if ((key == 8 || key == 16) && m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kHideOptions, 0);
 }
 
 Kestrin::dObject* Options::animationDidStop(Kestrin::dArray* arguments) {
     BaseViewController::animationDidStop(arguments);
-    if (FrontEnd::AnimationIs(arguments, "scale_anim_out") && m_uiManager) m_uiManager->enqueueEvent(10128, 0);
+    if (FrontEnd::AnimationIs(arguments, "scale_anim_out") && m_uiManager)
+        m_uiManager->enqueueEvent(ScreenEvents::kOptionsClosed, 0);
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/PxDeviceInfo.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "screens/frontend/FrontEndImages.h"
 #include "screens/vUILabel.h"
 #include "uikit/foundation/dArray.h"
@@ -46,7 +47,8 @@ Kestrin::dObject* SplashScreen::lastIconAnimatedIn(Kestrin::dArray*) {
 }
 
 void SplashScreen::tryToFinishSplashScreen() {
-    if (m_bIconsShown && m_nLoadStage == m_nLoadStageCount && m_uiManager) m_uiManager->enqueueEvent(10001, 0);
+    if (m_bIconsShown && m_nLoadStage == m_nLoadStageCount && m_uiManager)
+        m_uiManager->enqueueEvent(ScreenEvents::kSplashDone, 0);
 }
 
 void SplashScreen::setLoadingText() {

@@ -29,21 +29,8 @@ void freeTutorial(TutorialInit* t) {
     delete t;
 }
 
-// The trade screens' events that pass through the manager.
-constexpr uint32_t kTradeAbandon = 10233;
-constexpr uint32_t kTradePartnerChosen = 10234;
-constexpr uint32_t kTradePartnersBack = 10235;
-constexpr uint32_t kTradePropose = 10244;
-constexpr uint32_t kTradeRevert = 10248;
-constexpr uint32_t kTradeProposeConfirmed = 10249;
-constexpr uint32_t kTradeOfferTaken = 10250;
-constexpr uint32_t kTradeRejectSent = 10253;
 constexpr uint32_t kTradeTitle = 0x0c6ffcfb;
 constexpr uint32_t kTradeTooMuchTitle = 0x1dd517f8;
-// What the trade screen tells the controller: a side's cash box pressed (its tutorial), an offer received changed.
-constexpr uint32_t kTradeCashFirst = 10011;
-constexpr uint32_t kTradeCashSecond = 10012;
-constexpr uint32_t kTradeModified = 10022;
 
 // A text of the string table, or null (the dialog's default) without one.
 const char16_t* stringText(uint32_t id) {
@@ -54,8 +41,26 @@ const char16_t* stringText(uint32_t id) {
 
 // The event each dock button posts.
 constexpr int32_t kDockEvents[HeadlessScreenManager::kDockButtons] = {
-    10280, 10294, 10278, 10279, -1,    10284, 10285, 10286, 10281, -1,
-    10288, 10289, 10291, -1,    10105, 10319, 10109, 10110, 10301, 10375,
+    ControllerEvents::kEventDockRoll,
+    ControllerEvents::kEventDockEndTurn,
+    ControllerEvents::kEventDockUseJailCard,
+    ControllerEvents::kEventDockPayBail,
+    -1,
+    ControllerEvents::kEventDockAutosell,
+    ControllerEvents::kEventDockTrade,
+    ControllerEvents::kEventDockBack,
+    ControllerEvents::kEventDockHighlightSquare,
+    -1,
+    ControllerEvents::kEventDockEndTurnQuestion,
+    ControllerEvents::kEventDockResignQuestion,
+    ControllerEvents::kEventDockManage,
+    -1,
+    ControllerEvents::kEventDockBoot,
+    ScreenEvents::kToggleEventLog,
+    ControllerEvents::kEventDockShowManage,
+    ControllerEvents::kEventDockHideManage,
+    ControllerEvents::kEventDockPause,
+    ControllerEvents::kEventDockChat,
 };
 
 }  // namespace
@@ -181,7 +186,7 @@ void HeadlessScreenManager::freeRecord(uint32_t id, intptr_t param) {
         case ScreenEvents::kTradeRefresh:
             delete reinterpret_cast<TradeData*>(param);
             break;
-        case 10238:  // the enlarged deed of the trade screen
+        case ScreenEvents::kTradeDeedShow:
             delete reinterpret_cast<TradeDeedData*>(param);
             break;
         case ScreenEvents::kShowHeatMap:
@@ -190,11 +195,11 @@ void HeadlessScreenManager::freeRecord(uint32_t id, intptr_t param) {
         case ScreenEvents::kParticlesMoney:
             delete reinterpret_cast<EventParticlesMoneyBetweenPlayers*>(param);
             break;
-        case 10357:  // mortgaged or paid off: one byte
+        case ScreenEvents::kMortgageChanged:  // one byte
             delete reinterpret_cast<uint8_t*>(param);
             break;
-        case 10375:  // the chat screen's players: three bytes
-        case 10376:
+        case ScreenEvents::kChatPlayers:  // three bytes
+        case ScreenEvents::kChatPlayersRefresh:
             delete[] reinterpret_cast<uint8_t*>(param);
             break;
         case ScreenEvents::kFlyInPositive:
@@ -272,10 +277,10 @@ int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
                 postToController(ControllerEvents::kEventTradePartnersTutorial, 0);
             }
             break;
-        case kTradePartnersBack:
+        case ScreenEvents::kTradePartnersBack:
             // The dock's back button while the chooser shows: the chooser goes and the trade is abandoned.
             m_tradePartners.setVisible(false);
-            postToController(kTradeAbandon, 0);
+            postToController(ControllerEvents::kEventTradeAbandon, 0);
             break;
         case ScreenEvents::kTradeShow:
             if (!m_tradeShown) setTradePause(true);
@@ -294,12 +299,12 @@ int HeadlessScreenManager::handleEvent(uint32_t id, intptr_t param) {
                 m_tradeAcceptEnabled = m_trade.m_iMode == 2;
             }
             break;
-        case kTradeProposeConfirmed:
+        case ScreenEvents::kTradeProposeConfirmed:
             // The controller reads the screen's own offer and frees nothing.
-            postToController(kTradeOfferTaken, reinterpret_cast<intptr_t>(&m_trade));
+            postToController(ControllerEvents::kEventTradeOfferTaken, reinterpret_cast<intptr_t>(&m_trade));
             break;
-        case kTradeRejectSent:
-            postToController(kTradeRejectSent, 0);
+        case ScreenEvents::kTradeRejectRelay:
+            postToController(ControllerEvents::kEventTradeRejectSent, 0);
             break;
         case ScreenEvents::kTradeHide:
             // A trade screen hidden in this frame would still be scaling out on a real one, which takes a second
@@ -522,7 +527,7 @@ bool HeadlessScreenManager::chooseTradePartner(int entry) {
     const TradePartnersPlayer& p = m_tradePartnersRecord.m_aPartners[entry];
     if (p.m_cPlayer == 255) return false;
     m_tradePartners.setVisible(false);
-    postToController(kTradePartnerChosen, static_cast<intptr_t>(p.m_iToken));
+    postToController(ControllerEvents::kEventTradePartnerChosen, static_cast<intptr_t>(p.m_iToken));
     return true;
 }
 
@@ -532,7 +537,7 @@ bool HeadlessScreenManager::leaveTradePartners() {
     // the chooser to go, 10235).
     if (m_hudType == HudTabletop) return pressDockButton(kDockBackButton);
     m_tradePartners.setVisible(false);
-    postToController(kTradeAbandon, 0);
+    postToController(ControllerEvents::kEventTradeAbandon, 0);
     return true;
 }
 
@@ -545,10 +550,11 @@ bool HeadlessScreenManager::changeTrade(const TradeData& offer) {
             for (uint8_t offered : p.m_abJailCardOffered) any = any || offered != 0;
         for (const TradeProperty& p : m_trade.m_aProperties) any = any || p.m_bOffered != 0;
         m_tradeAcceptEnabled = any;
-        if (m_trade.m_iMode != 0) postToController(kTradeModified, 0);
+        if (m_trade.m_iMode != 0) postToController(ControllerEvents::kEventTradeModified, 0);
     };
     auto enterCash = [&](int side, int32_t amount) {
-        postToController(side == 0 ? kTradeCashFirst : kTradeCashSecond, 0);
+        postToController(
+            side == 0 ? ControllerEvents::kEventTradeTutorialFirst : ControllerEvents::kEventTradeTutorialSecond, 0);
         TradePlayer& p = m_trade.m_aSides[side];
         TradePlayer& o = m_trade.m_aSides[1 - side];
         if (amount > p.m_iMoney && amount != 0) {
@@ -603,7 +609,7 @@ bool HeadlessScreenManager::pressTradeButton(TradeButton button) {
         case TradeAccept:
             if (!m_tradeAcceptEnabled) return false;
             if (m_trade.m_iMode == 0 || m_tradeChanged) {
-                postToController(kTradePropose, reinterpret_cast<intptr_t>(&m_trade));
+                postToController(ControllerEvents::kEventTradePropose, reinterpret_cast<intptr_t>(&m_trade));
                 return true;
             }
             d.m_pMessage = stringText(0xaa64e8b1);
@@ -615,7 +621,7 @@ bool HeadlessScreenManager::pressTradeButton(TradeButton button) {
                 // Withdrawing one's own offer: the screen closes first, then the rejection goes out.
                 d.m_pMessage = stringText(0x4f52c0f7);
                 d.m_pHandler = this;
-                d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(kTradeRejectSent);
+                d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(ScreenEvents::kTradeRejectRelay);
                 d.m_aiEvents[DialogInit::SlotPositive] = static_cast<int32_t>(ScreenEvents::kTradeHide);
             } else {
                 d.m_pMessage = stringText(0xe0c9b3f9);
@@ -626,7 +632,7 @@ bool HeadlessScreenManager::pressTradeButton(TradeButton button) {
             // Enabled by a change only.
             if (!m_tradeChanged) return false;
             d.m_pMessage = stringText(0xf597a80b);
-            d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(kTradeRevert);
+            d.m_aiEvents[DialogInit::SlotPositiveClosed] = static_cast<int32_t>(ControllerEvents::kEventTradeRevert);
             break;
         default:
             return false;

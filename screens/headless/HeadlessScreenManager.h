@@ -29,8 +29,6 @@ class IControllerServices;
 
 class HeadlessScreenManager final : public EventHandler, public IScreenManager {
 public:
-    static constexpr uint32_t kEventSetPlayerMoney = ::kEventSetPlayerMoney;
-
     enum DialogButton : int32_t { ButtonPositive = 0, ButtonNegative = 1, ButtonOk = 2 };
     enum PurchaseButton : int32_t { PurchaseBuy = 0, PurchasePass = 1, PurchaseManage = 2, PurchaseTrade = 3 };
     static constexpr int kDockButtons = 20;

@@ -1,6 +1,7 @@
 #include "screens/ingame/CardView.h"
 
 #include "app/content/ContentManager.h"
+#include "game/events/ScreenEvents.h"
 #include "runtime/trace/Log.h"
 #include "screens/IControllerServices.h"
 #include "screens/UIManager.h"
@@ -152,13 +153,13 @@ bool CardViewController::touchesEnded(NSSet*, UIEvent*) {
     UIManager* manager = UIManager::getInstance();
     BaseViewController* pause = manager ? manager->getScreen(kPauseSlot) : nullptr;
     if (pause && pause->isVisible()) return true;
-    OverlayScreen::Post(m_uiManager, 10322);
+    OverlayScreen::Post(m_uiManager, ScreenEvents::kHideCard);
     return true;
 }
 
 Kestrin::dObject* CardViewController::animationDidStop(Kestrin::dArray* arguments) {
     OverlayScreen::PassToBase(this, arguments);
-    if (OverlayScreen::NameIs(arguments, "scale_anim_out")) OverlayScreen::Post(m_uiManager, 10323);
+    if (OverlayScreen::NameIs(arguments, "scale_anim_out")) OverlayScreen::Post(m_uiManager, ScreenEvents::kCardClosed);
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/net/ChatPacket.h"
 #include "runtime/trace/Log.h"
@@ -451,7 +452,7 @@ bool Chat::textFieldShouldReturn() {
         packet->initMessage(length);
         std::memcpy(packet->getMessage(), text.data(), sizeof(char16_t) * size_t(length));
         if (m_uiManager)
-            m_uiManager->enqueueEvent(10381, packet);
+            m_uiManager->enqueueEvent(ScreenEvents::kChatSend, packet);
         else
             delete packet;
     }
@@ -516,7 +517,7 @@ Kestrin::dObject* Chat::animationDidStop(Kestrin::dArray* arguments) {
                                                      : nullptr;
     if (name && name->chars() && std::strcmp(name->chars(), "scale_anim_in") == 0) s_focused = this;
     if (name && name->chars() && std::strcmp(name->chars(), "scale_anim_out") == 0 && m_uiManager)
-        m_uiManager->enqueueEvent(10377, 0);
+        m_uiManager->enqueueEvent(ScreenEvents::kChatClosed, 0);
     return nullptr;
 }
 

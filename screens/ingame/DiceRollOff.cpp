@@ -10,6 +10,7 @@
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
 #include "screens/IScreenRootView.h"
@@ -358,7 +359,9 @@ Kestrin::dObject* DiceRollOff::action(Kestrin::dArray* arguments) {
     if (!sender || sender != m_pPlayButton || !m_pPlayButton->m_enabled) return nullptr;
     if (UIManager* manager = UIManager::getInstance())
         if (IScreenRootView* root = manager->getRootView()) root->forceOrientation(2, false);
-    if (m_uiManager) m_uiManager->enqueueEvent(10189, reinterpret_cast<intptr_t>(UIManager::getGameSetupData()));
+    if (m_uiManager)
+        m_uiManager->enqueueEvent(ScreenEvents::kRollOffDone,
+                                  reinterpret_cast<intptr_t>(UIManager::getGameSetupData()));
     return nullptr;
 }
 
@@ -372,12 +375,12 @@ Kestrin::dObject* DiceRollOff::animationDidStop(Kestrin::dArray* arguments) {
     d.m_pTitle = TableString(kBusyTitle);
     d.m_pMessage = TableString(kBusyMessage);
     d.m_pHandler = m_uiManager;
-    d.m_aiEvents[DialogInit::SlotShown] = 10192;
+    d.m_aiEvents[DialogInit::SlotShown] = ScreenEvents::kStartGameRelay;
     d.m_aData[DialogInit::SlotShown] = reinterpret_cast<intptr_t>(UIManager::getGameSetupData());
     if (ScreenTrace::active()) ScreenTrace::report(m_type, "DiceRollOff", "queueDialog", "2 10192 forced");
     // Forced: a dialog still closing must not drop the request that starts the game.
     if (UIManager* manager = UIManager::getInstance()) manager->queueDialog(d, 1);
-    if (m_uiManager) m_uiManager->enqueueEvent(10190, 0);
+    if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kRollOffClosed, 0);
     return nullptr;
 }
 

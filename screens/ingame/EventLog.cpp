@@ -6,6 +6,7 @@
 
 #include "engine/core/PxDeviceInfo.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/UIManager.h"
 #include "screens/UIResources.h"
@@ -227,13 +228,13 @@ Kestrin::dObject* EventLog::actionClose(Kestrin::dArray*) {
     UIManager* manager = UIManager::getInstance();
     if (BaseViewController* prompt = manager ? manager->getScreen(kPassDeviceSlot) : nullptr)
         if (prompt->isAnimating() || prompt->isVisible()) return nullptr;
-    if (m_uiManager) m_uiManager->enqueueEvent(10318, intptr_t(0));
+    if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kHideEventLog, intptr_t(0));
     return nullptr;
 }
 
 void EventLog::hardwareKeyPressed(int key) {
     if ((key == kEventLogKeyBack || key == kEventLogKeyMenu) && m_uiManager)
-        m_uiManager->enqueueEvent(10318, intptr_t(0));
+        m_uiManager->enqueueEvent(ScreenEvents::kHideEventLog, intptr_t(0));
 }
 
 bool EventLog::touchesBegan(NSSet* touches, UIEvent*) {

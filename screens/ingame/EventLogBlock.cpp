@@ -2,49 +2,39 @@
 
 #include <cstring>
 
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace EventLogBlock {
 
 namespace {
 
+// The block's fields over the codec's reader: a failed read leaves the position where the field began, which is
+// where a refusal says the block went wrong.
 class BlockReader {
 public:
-    BlockReader(const uint8_t* data, size_t length) : m_data(data), m_length(data ? length : 0) {}
-    size_t remaining() const { return m_length - m_position; }
-    size_t position() const { return m_position; }
+    BlockReader(const uint8_t* data, size_t length) : m_reader(data, length) {}
+    size_t remaining() const { return m_reader.remaining(); }
+    size_t position() const { return m_reader.offset(); }
     bool word(uint32_t& value) {
-        if (remaining() < 4) return false;
-        const uint8_t* p = m_data + m_position;
-        value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-        m_position += 4;
-        return true;
+        value = m_reader.u32();
+        return m_reader.ok();
     }
     bool bytes(size_t count, std::string& out) {
-        if (remaining() < count) return false;
-        out.assign(reinterpret_cast<const char*>(m_data + m_position), count);
-        m_position += count;
+        const unsigned char* at = m_reader.current();
+        if (!m_reader.skip(count)) return false;
+        out.assign(reinterpret_cast<const char*>(at), count);
         return true;
     }
 
 private:
-    const uint8_t* m_data;
-    size_t m_length;
-    size_t m_position = 0;
+    Qel::IO::ByteReader m_reader;
 };
 
 int32_t Refuse(std::deque<Line>& lines, const char* why, size_t position) {
     lines.clear();
     Qel::Log::Error("event log: the stored log was refused (%s at byte %zu); the log starts empty", why, position);
     return -1;
-}
-
-void PutWord(uint8_t*& out, uint32_t value) {
-    out[0] = uint8_t(value);
-    out[1] = uint8_t(value >> 8);
-    out[2] = uint8_t(value >> 16);
-    out[3] = uint8_t(value >> 24);
-    out += 4;
 }
 
 }  // namespace
@@ -98,18 +88,17 @@ int32_t Write(const std::deque<Line>& lines, uint8_t* out, size_t capacity) {
     size_t needed = 12;
     for (const Line& line : lines) needed += 8 + CutAtCharacter(line.text.data(), line.text.size(), kMaxTextBytes);
     if (!out || needed > capacity) return -1;
-    uint8_t* p = out;
-    PutWord(p, uint32_t(kVersionFlag));
-    PutWord(p, uint32_t(kVersion));
-    PutWord(p, uint32_t(lines.size()));
+    Qel::IO::ByteWriter writer(out, capacity);
+    writer.u32(uint32_t(kVersionFlag));
+    writer.u32(uint32_t(kVersion));
+    writer.u32(uint32_t(lines.size()));
     for (const Line& line : lines) {
         const size_t n = CutAtCharacter(line.text.data(), line.text.size(), kMaxTextBytes);
-        PutWord(p, uint32_t(n));
-        if (n) std::memcpy(p, line.text.data(), n);
-        p += n;
-        PutWord(p, uint32_t(line.player));
+        writer.u32(uint32_t(n));
+        writer.bytes(line.text.data(), n);
+        writer.u32(uint32_t(line.player));
     }
-    return int32_t(p - out);
+    return writer.ok() ? int32_t(writer.size()) : -1;
 }
 
 }  // namespace EventLogBlock

@@ -4,6 +4,7 @@
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/ScreenEvents.h"
 #include "screens/TipPopup.h"
 #include "screens/ingame/GraphBar.h"
 #include "screens/ingame/OverlayScreen.h"
@@ -79,14 +80,14 @@ Kestrin::dObject* HeatMap::backButtonPressed(Kestrin::dArray*) {
 
 Kestrin::dObject* HeatMap::tipButtonPressed(Kestrin::dArray*) {
     m_bTipDismissed = true;
-    OverlayScreen::Post(m_uiManager, 10159);
+    OverlayScreen::Post(m_uiManager, ScreenEvents::kHeatMapEmpty);
     return nullptr;
 }
 
 Kestrin::dObject* HeatMap::animationDidStop(Kestrin::dArray* arguments) {
     OverlayScreen::PassToBase(this, arguments);
     if (OverlayScreen::NameIs(arguments, "scale_anim_out"))
-        OverlayScreen::Post(m_uiManager, 10158, reinterpret_cast<intptr_t>(m_pHeatMapData));
+        OverlayScreen::Post(m_uiManager, ScreenEvents::kHeatMapClosing, reinterpret_cast<intptr_t>(m_pHeatMapData));
     return nullptr;
 }
 

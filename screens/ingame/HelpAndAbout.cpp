@@ -9,7 +9,9 @@
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
 #include "screens/QuorvaneButton.h"
@@ -132,7 +134,7 @@ void HelpAndAbout::showDialogWithTitle(uint32_t titleId, uint32_t firstId, uint3
     const std::string text = pageText(firstId, secondId, withVersion);
     delete m_pPendingTextShow;
     m_pPendingTextShow = new EventHelpAboutTextShow();
-    m_pPendingTextShow->m_closeEvent = 10143;
+    m_pPendingTextShow->m_closeEvent = ScreenEvents::kHelpTextClosed;
     m_pPendingTextShow->m_pTitle = getHelpString(titleId)->retain();
     m_pPendingTextShow->m_pText = Kestrin::dString::stringWithUTF8String(text.c_str())->retain();
     hide();
@@ -203,7 +205,7 @@ Kestrin::dObject* HelpAndAbout::animationDidStop(Kestrin::dArray* arguments) {
     if (!HelpEndedScaleOut(arguments)) return nullptr;
     if (m_pPendingTextShow) {
         if (m_uiManager)
-            m_uiManager->enqueueEvent(10142, m_pPendingTextShow);
+            m_uiManager->enqueueEvent(ScreenEvents::kShowHelpText, m_pPendingTextShow);
         else
             delete m_pPendingTextShow;
         m_pPendingTextShow = nullptr;
@@ -213,7 +215,7 @@ Kestrin::dObject* HelpAndAbout::animationDidStop(Kestrin::dArray* arguments) {
 }
 
 void HelpAndAbout::hardwareKeyPressed(int key) {
-    if ((key == 8 || key == 16) && m_uiManager) m_uiManager->enqueueEvent(10141, 0);
+    if ((key == 8 || key == 16) && m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kHelpClosed, 0);
 }
 
 void HelpAndAbout::changeOrientation(UIInterfaceOrientation orientation) {
@@ -301,26 +303,26 @@ Kestrin::dObject* HelpAndAbout::gameTipsButtonPressed(Kestrin::dArray*) {
     return nullptr;
 }
 Kestrin::dObject* HelpAndAbout::eulaButtonPressed(Kestrin::dArray*) {
-    legal(10133);
+    legal(ControllerEvents::kEventShowLicence);
     return nullptr;
 }
 Kestrin::dObject* HelpAndAbout::privacyButtonPressed(Kestrin::dArray*) {
-    legal(10134);
+    legal(ControllerEvents::kEventShowPrivacy);
     return nullptr;
 }
 Kestrin::dObject* HelpAndAbout::tosButtonPressed(Kestrin::dArray*) {
-    legal(10135);
+    legal(ControllerEvents::kEventShowTerms);
     return nullptr;
 }
 Kestrin::dObject* HelpAndAbout::usageButtonPressed(Kestrin::dArray*) {
-    if (!m_animating && m_gameController) m_gameController->enqueueEvent(10130, 0);
+    if (!m_animating && m_gameController) m_gameController->enqueueEvent(ControllerEvents::kEventUsageDataQuestion, 0);
     return nullptr;
 }
 Kestrin::dObject* HelpAndAbout::localNetworkButtonPressed(Kestrin::dArray*) {
     return nullptr;
 }
 Kestrin::dObject* HelpAndAbout::cancelButtonPressed(Kestrin::dArray*) {
-    if (!m_animating && m_uiManager) m_uiManager->enqueueEvent(10141, 0);
+    if (!m_animating && m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kHelpClosed, 0);
     return nullptr;
 }
 

@@ -9,6 +9,8 @@
 #include "engine/core/PxUString.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/ControllerEvents.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "game/events/UIEvents.h"
 #include "runtime/trace/Log.h"
@@ -20,9 +22,11 @@
 #include "screens/ingame/RollView.h"
 #include "uikit/foundation/NSBundle.h"
 #include "uikit/foundation/dInvocation.h"
+#include "uikit/foundation/dSet.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/foundation/dValue.h"
 #include "uikit/views/UIImage.h"
+#include "uikit/views/UITouch.h"
 
 D_IMPLEMENT_CLASS(HudBase);
 D_IMPLEMENT_CLASS(InGame);
@@ -33,26 +37,26 @@ D_INSTALL_SELECTOR(HudBase, skipButton);
 
 // clang-format off
 const HudBase::DockItem HudBase::kaDockItems[kDockIcons] = {
-    {"icon_roll",        0xB1D265C9, false, 10280, false},
-    {"icon_endturn",     0x66DAF796, false, 10294, false},
-    {"icon_usejailcard", 0xE1006582, false, 10278, false},
-    {"icon_paybail",     0x6F1C61C7, true,  10279, false},
-    {"icon_pass",        0x51178323, false, 10283, false},
-    {"icon_autosell",    0x07B1BAA3, true,  10284, false},
-    {"icon_trade",       0x098D7ED7, false, 10285, false},
-    {"icon_return",      0xF2A99630, false, 10286, false},
-    {"icon_roll",        0x18E55033, false, 10281, false},
-    {"icon_bootclient",  0xE959BD1D, false, 10305, false},
-    {"icon_forfeit",     0x4DBD60D4, false, 10288, false},
-    {"icon_forfeit",     0xF5F02E34, false, 10289, false},
-    {"icon_manage",      0x1E07B387, false, 10291, false},
-    {"icon_reset",       0x91C901C4, false, 10292, false},
-    {"icon_bootclient",  0xD98AF9C3, false, 10105, false},
-    {"log",              0x58E6BA85, false, 10319, true},
-    {"icon_build",       0x53132141, false, 10109, false},
-    {"icon_probability", 0x85730A03, false, 10110, false},
-    {"pause",            0xA00DAF5C, false, 10301, false},
-    {"pause",            0xA00DAF5C, false, 10375, false},
+    {"icon_roll",        0xB1D265C9, false, ControllerEvents::kEventDockRoll, false},
+    {"icon_endturn",     0x66DAF796, false, ControllerEvents::kEventDockEndTurn, false},
+    {"icon_usejailcard", 0xE1006582, false, ControllerEvents::kEventDockUseJailCard, false},
+    {"icon_paybail",     0x6F1C61C7, true,  ControllerEvents::kEventDockPayBail, false},
+    {"icon_pass",        0x51178323, false, ControllerEvents::kEventDockPass, false},
+    {"icon_autosell",    0x07B1BAA3, true,  ControllerEvents::kEventDockAutosell, false},
+    {"icon_trade",       0x098D7ED7, false, ControllerEvents::kEventDockTrade, false},
+    {"icon_return",      0xF2A99630, false, ControllerEvents::kEventDockBack, false},
+    {"icon_roll",        0x18E55033, false, ControllerEvents::kEventDockHighlightSquare, false},
+    {"icon_bootclient",  0xE959BD1D, false, ControllerEvents::kEventDockBootClient, false},
+    {"icon_forfeit",     0x4DBD60D4, false, ControllerEvents::kEventDockEndTurnQuestion, false},
+    {"icon_forfeit",     0xF5F02E34, false, ControllerEvents::kEventDockResignQuestion, false},
+    {"icon_manage",      0x1E07B387, false, ControllerEvents::kEventDockManage, false},
+    {"icon_reset",       0x91C901C4, false, ControllerEvents::kEventDockReset, false},
+    {"icon_bootclient",  0xD98AF9C3, false, ControllerEvents::kEventDockBoot, false},
+    {"log",              0x58E6BA85, false, ScreenEvents::kToggleEventLog, true},
+    {"icon_build",       0x53132141, false, ControllerEvents::kEventDockShowManage, false},
+    {"icon_probability", 0x85730A03, false, ControllerEvents::kEventDockHideManage, false},
+    {"pause",            0xA00DAF5C, false, ControllerEvents::kEventDockPause, false},
+    {"pause",            0xA00DAF5C, false, ControllerEvents::kEventDockChat, false},
 };
 // clang-format on
 
@@ -63,6 +67,14 @@ constexpr uint32_t kStringRollTitle = 0xB1D265C9;
 constexpr uint32_t kStringRollSubtitle = 0x4642AAE7;
 constexpr uint32_t kStringManageTip = 0x78D35B2D;
 constexpr uint32_t kStringEndTurnSeconds = 0xE6B0BFD7;
+constexpr uint32_t kStringEndTurnOneSecond = 0xB9D70F91;  // the same in the last second
+
+// The countdown's text for the seconds: the singular form in the last second (a table without it says it in
+// the plural).
+const char16_t* SecondsText(pellix::PxDictionary& strings, int32_t seconds) {
+    const char16_t* one = seconds == 1 ? strings.getString(kStringEndTurnOneSecond) : nullptr;
+    return one ? one : strings.getString(kStringEndTurnSeconds);
+}
 
 float ScreenW() {
     return float(pellix::PxDeviceInfo::getScreenWidth());
@@ -170,7 +182,7 @@ void HudBase::postLoad() {
     m_bRotating = false;
     m_nEndTurnSecondsShown = 0;
     HudProtocol::s_fDockTouchDelay = 0;
-    postToGame(10263);
+    postToGame(ControllerEvents::kEventHudLoaded);
     BaseViewController::postLoad();
 }
 
@@ -208,7 +220,7 @@ void HudBase::changeOrientation(UIInterfaceOrientation orientation) {
 
 void HudBase::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation, NSTimeInterval duration) {
     BaseViewController::willAnimateRotationToInterfaceOrientation(orientation, duration);
-    postToGame(10269);
+    postToGame(ControllerEvents::kEventHudRotated);
     if (m_pRollView && m_pRollView->m_bVisible && m_pRollView->isViewLoaded()) {
         UIView::beginAnimations(nullptr, nullptr);
         m_pRollView->m_view->alpha = 0.0f;
@@ -219,7 +231,7 @@ void HudBase::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation o
 
 void HudBase::didRotateFromInterfaceOrientation(UIInterfaceOrientation orientation) {
     BaseViewController::didRotateFromInterfaceOrientation(orientation);
-    postToGame(10269);
+    postToGame(ControllerEvents::kEventHudRotated);
     if (m_pRollView && m_pRollView->m_bVisible && m_pRollView->isViewLoaded()) {
         UIView::beginAnimations(nullptr, nullptr);
         m_pRollView->m_view->alpha = 1.0f;
@@ -262,7 +274,7 @@ void HudBase::_updateEndTurnText() {
     char16_t text[256] = {};
     if (pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance())
         if (pellix::PxDictionary* strings = resources->getStrings())
-            if (const char16_t* found = strings->getString(kStringEndTurnSeconds))
+            if (const char16_t* found = SecondsText(*strings, seconds))
                 for (int i = 0; i < 255 && found[i]; ++i) format[i] = found[i];
     if (format[0]) pellix::PxUString::_snprintf(text, 256, format, int(seconds));
     text[255] = 0;
@@ -317,7 +329,7 @@ void HudBase::dockButtonPressed(Kestrin::dNumber* buttonId) {
 void HudBase::ghostViewWasTouched(UIView* touched) {
     if (!touched || touched != m_pGhostView) return;
     _hideTip();
-    postToGame(10399);
+    postToGame(ControllerEvents::kEventEndTurnTimerTouched);
 }
 
 void HudBase::processEventSetDockIcons(uint32_t mask) {
@@ -398,7 +410,7 @@ Kestrin::dObject* HudBase::disableFF(Kestrin::dArray*) {
 }
 
 Kestrin::dObject* HudBase::skipButton(Kestrin::dArray*) {
-    postToGame(10108);
+    postToGame(ControllerEvents::kEventSkipTokenMove);
     return nullptr;
 }
 
@@ -677,6 +689,18 @@ void InTabletop::initDockWithData(DockInitData* items, int32_t) {
     }
     if (m_pDock) m_pDock->setItems(first, nFirst);
     if (m_pDockTop) m_pDockTop->setItems(second, nSecond);
+}
+
+bool InTabletop::touchesBegan(NSSet* touches, UIEvent* event) {
+    UIView* root = m_view;
+    if (!root || !touches) return false;
+    bool hit = false;
+    Kestrin::dSet::Core::Iterator it(*touches);
+    while (it.next()) {
+        auto* touch = Kestrin::dobj_cast<UITouch>(it.object());
+        if (touch && root->hitTest(touch->locationInView(root), event)) hit = true;
+    }
+    return hit;
 }
 
 void InTabletop::processEventSetDockIcons(uint32_t mask) {

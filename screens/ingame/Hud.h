@@ -181,6 +181,9 @@ public:
     void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
                                                    NSTimeInterval duration) override;
     void initDockWithData(DockInitData* items, int32_t count) override;
+    // Takes the touches when any of them lands on something of the HUD (a box, a dock, a button): the root is a
+    // ghost view, so a touch between them goes on to the board.
+    bool touchesBegan(NSSet* touches, UIEvent* event) override;
 
     void processEventSetDockIcons(uint32_t mask) override;
     void processEventShowDock(bool show) override;

@@ -17,6 +17,32 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 }
 
+void BeginBlock(Kestrin::dObject* delegate, const char* name, double duration, double delay, Kestrin::dObject* context,
+                bool didStop) {
+    UIView::beginAnimations(name ? Kestrin::dString::stringWithCString(name) : nullptr, context);
+    UIView::setAnimationDelegate(delegate);
+    if (didStop) UIView::setAnimationDidStopSelector("animationDidStop");
+    UIView::setAnimationDuration(duration);
+    if (delay > 0) UIView::setAnimationDelay(delay);
+}
+
+void PopIn(Kestrin::dObject* delegate, UIView* picture, UIView* balloon, const CGAffineTransform& base) {
+    if (picture) {
+        picture->transform = CGAffineTransformScale(base, 0.1f, 0.1f);
+        BeginBlock(delegate, "scale_anim_in_tutorial_bg_1", double(0.3f));
+        picture->transform = CGAffineTransformScale(base, 1.2f, 1.2f);
+        UIView::commitAnimations();
+    }
+    if (balloon) {
+        balloon->transform = CGAffineTransformScale(base, 0.1f, 0.1f);
+        balloon->alpha = 0;
+        BeginBlock(delegate, "scale_anim_in_tutorial_balloon_1", double(0.3f), double(0.3f));
+        balloon->transform = CGAffineTransformScale(base, 1.2f, 1.2f);
+        balloon->alpha = 1;
+        UIView::commitAnimations();
+    }
+}
+
 float ScreenWidth() {
     return float(pellix::PxDeviceInfo::getScreenWidth());
 }

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 
+#include "uikit/foundation/CGAffineTransform.h"
 #include "uikit/foundation/CGGeometry.h"
 #include "uikit/views/UIViewController.h"
 
 namespace Kestrin {
 class dArray;
+class dObject;
 }
 class BaseViewController;
 class EventHandler;
@@ -38,6 +40,16 @@ float FlyAngle(UIInterfaceOrientation orientation);
 void PassToBase(BaseViewController* screen, Kestrin::dArray* arguments);
 // Whether the animation's name (the first argument) is the text.
 bool NameIs(Kestrin::dArray* arguments, const char* name);
+
+// Begins an animation block whose end comes back to the delegate's "animationDidStop" (without didStop it goes
+// nowhere); the caller sets the animated values and commits.
+void BeginBlock(Kestrin::dObject* delegate, const char* name, double duration, double delay = 0,
+                Kestrin::dObject* context = nullptr, bool didStop = true);
+// The balloon prompts' pop-in: the picture grows from a tenth to 1.2 of the base transform in 0.3 s
+// ("scale_anim_in_tutorial_bg_1"), then the balloon fades in and grows the same way after a 0.3 s delay
+// ("scale_anim_in_tutorial_balloon_1"); the delegate settles each back on the base when its block ends. Either
+// view may be null.
+void PopIn(Kestrin::dObject* delegate, UIView* picture, UIView* balloon, const CGAffineTransform& base);
 
 // Appends the event; nothing without a queue.
 void Post(EventHandler* queue, uint32_t id, intptr_t data = 0);

@@ -19,19 +19,6 @@ D_INSTALL_SELECTOR(PassDevice, animationDidStop);
 D_INSTALL_SELECTOR(PassDevice, handleTouchbegin);
 D_INSTALL_SELECTOR(PassDevice, handleTouchEnd);
 
-namespace {
-
-// Starts a block whose end comes back as "animationDidStop" (named) or goes nowhere (unnamed).
-void BeginPromptBlock(PassDevice* prompt, const char* name, double duration, double delay = 0) {
-    UIView::beginAnimations(name ? Kestrin::dString::stringWithCString(name) : nullptr, nullptr);
-    UIView::setAnimationDelegate(prompt);
-    UIView::setAnimationDidStopSelector("animationDidStop");
-    UIView::setAnimationDuration(duration);
-    if (delay > 0) UIView::setAnimationDelay(delay);
-}
-
-}  // namespace
-
 void PassDevice::init(const PassDeviceInit& request, Kestrin::dString* text) {
     m_closeHandler = request.m_pHandler;
     m_closeEvent = request.m_iEvent;
@@ -43,23 +30,7 @@ void PassDevice::init(const PassDeviceInit& request, Kestrin::dString* text) {
 
 void PassDevice::show() {
     if (m_visible || m_animating) return;
-    if (m_viewsLoaded) {
-        const CGAffineTransform saved = m_baseTransform;
-        if (m_pPicture) {
-            m_pPicture->transform = CGAffineTransformScale(saved, 0.1f, 0.1f);
-            BeginPromptBlock(this, "scale_anim_in_tutorial_bg_1", double(0.3f));
-            m_pPicture->transform = CGAffineTransformScale(saved, 1.2f, 1.2f);
-            UIView::commitAnimations();
-        }
-        if (m_pBalloon) {
-            m_pBalloon->transform = CGAffineTransformScale(saved, 0.1f, 0.1f);
-            m_pBalloon->alpha = 0;
-            BeginPromptBlock(this, "scale_anim_in_tutorial_balloon_1", double(0.3f), double(0.3f));
-            m_pBalloon->transform = CGAffineTransformScale(saved, 1.2f, 1.2f);
-            m_pBalloon->alpha = 1;
-            UIView::commitAnimations();
-        }
-    }
+    if (m_viewsLoaded) OverlayScreen::PopIn(this, m_pPicture, m_pBalloon, m_baseTransform);
     // Without the balloon's animation nothing would end the appearing state.
     m_animating = m_viewsLoaded && m_pBalloon;
     setVisible(true);
@@ -72,7 +43,7 @@ void PassDevice::hide() {
         setVisible(false);
         return;
     }
-    BeginPromptBlock(this, "scale_anim_out", double(0.15f));
+    OverlayScreen::BeginBlock(this, "scale_anim_out", double(0.15f));
     root->transform = CGAffineTransformScale(m_baseTransform, 0.1f, 0.1f);
     UIView::commitAnimations();
     m_animating = true;
@@ -82,13 +53,13 @@ Kestrin::dObject* PassDevice::animationDidStop(Kestrin::dArray* arguments) {
     const CGAffineTransform saved = m_baseTransform;
     if (OverlayScreen::NameIs(arguments, "scale_anim_in_tutorial_bg_1")) {
         if (m_viewsLoaded && m_pPicture) {
-            BeginPromptBlock(this, "scale_anim_in_tutorial_bg_2", double(0.1f));
+            OverlayScreen::BeginBlock(this, "scale_anim_in_tutorial_bg_2", double(0.1f));
             m_pPicture->transform = saved;
             UIView::commitAnimations();
         }
     } else if (OverlayScreen::NameIs(arguments, "scale_anim_in_tutorial_balloon_1")) {
         if (m_viewsLoaded && m_pBalloon) {
-            BeginPromptBlock(this, "scale_anim_in_tutorial_balloon_2", double(0.1f));
+            OverlayScreen::BeginBlock(this, "scale_anim_in_tutorial_balloon_2", double(0.1f));
             m_pBalloon->transform = saved;
             UIView::commitAnimations();
         } else {
@@ -112,7 +83,7 @@ bool PassDevice::touchesBegan(NSSet*, UIEvent*) {
     if (!m_visible || m_animating) return false;
     if (m_pCloseImage) {
         m_pCloseImage->transform = m_baseTransform;
-        BeginPromptBlock(this, nullptr, double(0.3f));
+        OverlayScreen::BeginBlock(this, nullptr, double(0.3f));
         m_pCloseImage->transform = CGAffineTransformScale(m_baseTransform, 1.2f, 1.2f);
         UIView::commitAnimations();
     }
@@ -122,7 +93,7 @@ bool PassDevice::touchesBegan(NSSet*, UIEvent*) {
 bool PassDevice::touchesEnded(NSSet*, UIEvent*) {
     if (!m_visible || m_animating) return false;
     if (m_pCloseImage) {
-        BeginPromptBlock(this, nullptr, double(0.3f));
+        OverlayScreen::BeginBlock(this, nullptr, double(0.3f));
         m_pCloseImage->transform = m_baseTransform;
         UIView::commitAnimations();
     }

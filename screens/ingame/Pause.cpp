@@ -1,6 +1,8 @@
 #include "screens/ingame/Pause.h"
 
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/ingame/OverlayScreen.h"
 #include "screens/vUILabel.h"
@@ -28,43 +30,43 @@ void SetPauseText(vUILabel* label, uint32_t id) {
 
 Kestrin::dObject* Pause::optionsPressed(Kestrin::dArray*) {
     if (!takesPresses()) return nullptr;
-    m_lastRequest = 10125;
-    OverlayScreen::Post(m_uiManager, 10125);
+    m_lastRequest = ScreenEvents::kShowOptions;
+    OverlayScreen::Post(m_uiManager, ScreenEvents::kShowOptions);
     return nullptr;
 }
 
 Kestrin::dObject* Pause::helpAboutPressed(Kestrin::dArray*) {
     if (!takesPresses()) return nullptr;
-    m_lastRequest = 10140;
-    OverlayScreen::Post(m_uiManager, 10140);
+    m_lastRequest = ScreenEvents::kShowHelp;
+    OverlayScreen::Post(m_uiManager, ScreenEvents::kShowHelp);
     return nullptr;
 }
 
 Kestrin::dObject* Pause::houseRulesPresed(Kestrin::dArray*) {
     if (!takesPresses()) return nullptr;
-    m_lastRequest = 10112;
+    m_lastRequest = ScreenEvents::kHouseRulesOpen;
     // The house rules read only and without the timer: {editable, timer}, freed by the screen manager.
-    if (m_uiManager) m_uiManager->enqueueEvent(10112, new uint8_t[2]{0, 0});
+    if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kHouseRulesOpen, new uint8_t[2]{0, 0});
     return nullptr;
 }
 
 Kestrin::dObject* Pause::saveExitPressed(Kestrin::dArray*) {
     if (!takesPresses()) return nullptr;
-    OverlayScreen::Post(m_gameController, 10193);
+    OverlayScreen::Post(m_gameController, ControllerEvents::kEventSaveAndQuitRequest);
     return nullptr;
 }
 
 Kestrin::dObject* Pause::abandonPresed(Kestrin::dArray*) {
     if (!takesPresses()) return nullptr;
     m_inputLocked = true;
-    OverlayScreen::Post(m_gameController, 10194);
+    OverlayScreen::Post(m_gameController, ControllerEvents::kEventQuitRequest);
     return nullptr;
 }
 
 Kestrin::dObject* Pause::resumePressed(Kestrin::dArray*) {
     if (!takesPresses()) return nullptr;
     m_inputLocked = true;
-    OverlayScreen::Post(m_uiManager, 10302);
+    OverlayScreen::Post(m_uiManager, ScreenEvents::kResume);
     return nullptr;
 }
 
@@ -72,11 +74,11 @@ Kestrin::dObject* Pause::animationDidStop(Kestrin::dArray* arguments) {
     OverlayScreen::PassToBase(this, arguments);
     acceptInput();
     if (OverlayScreen::NameIs(arguments, "scale_anim_out")) {
-        if (m_lastRequest == 10112)
-            OverlayScreen::Post(m_gameController, 10113);
-        else if (m_lastRequest == 10125)
-            OverlayScreen::Post(m_uiManager, 10126);
-        OverlayScreen::Post(m_uiManager, 10303);
+        if (m_lastRequest == ScreenEvents::kHouseRulesOpen)
+            OverlayScreen::Post(m_gameController, ControllerEvents::kEventHouseRulesRequest);
+        else if (m_lastRequest == ScreenEvents::kShowOptions)
+            OverlayScreen::Post(m_uiManager, ScreenEvents::kShowOptionsInGame);
+        OverlayScreen::Post(m_uiManager, ScreenEvents::kPauseClosed);
         m_lastRequest = -1;
     }
     return nullptr;

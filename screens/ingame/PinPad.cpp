@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "screens/QuorvaneButton.h"
 #include "screens/WindowFit.h"
 #include "screens/ingame/OverlayScreen.h"
@@ -56,9 +57,9 @@ Kestrin::dObject* PinPad::action(Kestrin::dArray* arguments) {
     Kestrin::dObject* sender = arguments && arguments->count() > 0 ? arguments->objectAtIndex(0) : nullptr;
     if (!sender) return nullptr;
     if (sender == m_pCancelButton) {
-        OverlayScreen::Post(m_uiManager, 10161);
+        OverlayScreen::Post(m_uiManager, ScreenEvents::kPinPadCancelled);
     } else if (sender == m_pAcceptButton) {
-        OverlayScreen::Post(m_uiManager, 10162);
+        OverlayScreen::Post(m_uiManager, ScreenEvents::kPinPadEntered);
     } else if (sender == m_pBackspaceButton) {
         if (m_digitCount > 0) {
             --m_digitCount;
@@ -79,7 +80,8 @@ Kestrin::dObject* PinPad::action(Kestrin::dArray* arguments) {
 }
 
 void PinPad::hardwareKeyPressed(int key) {
-    if (key == kPinPadKeyBack || key == kPinPadKeyMenu) OverlayScreen::Post(m_uiManager, 10161);
+    if (key == kPinPadKeyBack || key == kPinPadKeyMenu)
+        OverlayScreen::Post(m_uiManager, ScreenEvents::kPinPadCancelled);
 }
 
 void PinPad::setValue(int32_t value) {
@@ -116,7 +118,7 @@ Kestrin::dObject* PinPad::animationDidStop(Kestrin::dArray* arguments) {
             UIView::commitAnimations();
         }
     } else if (OverlayScreen::NameIs(arguments, "scale_anim_out")) {
-        OverlayScreen::Post(m_uiManager, 10163);
+        OverlayScreen::Post(m_uiManager, ScreenEvents::kPinPadClosed);
     }
     return nullptr;
 }

@@ -29,6 +29,7 @@ D_IMPLEMENT_CLASS(PlayerBoxTableTopController);
 D_IMPLEMENT_CLASS(PlayerBoxHighlight);
 D_IMPLEMENT_CLASS(PlayerBar);
 D_IMPLEMENT_CLASS(PlayerBoxTableTop);
+D_IMPLEMENT_CLASS(PlayerQuadContainer);
 D_INSTALL_SELECTOR(PlayerBar, setHighlightedPlayerComplete);
 D_INSTALL_SELECTOR(PlayerBox, pulseToken);
 D_INSTALL_SELECTOR(PlayerBox, animationDidStop);
@@ -569,4 +570,71 @@ void PlayerBoxTableTop::showNextLabel(bool show) {
 Kestrin::dObject* PlayerBoxTableTop::pulseToken(Kestrin::dArray*) {
     if (m_pController) m_pController->pulseToken(nullptr);
     return nullptr;
+}
+
+// --- PlayerQuadContainer ---
+
+void PlayerQuadContainer::_set_playerBox(PlayerBox* box) {
+    if (box) box->retain();
+    if (m_pPlayerBoxProperty) m_pPlayerBoxProperty->release();
+    m_pPlayerBoxProperty = box;
+}
+
+void PlayerQuadContainer::setPlayerBox(PlayerBox* box) {
+    if (m_pBox) {
+        if (UIView* old = m_pBox->m_view; old && old->superview() == this) {
+            old->removeFromSuperview();
+            old->release();  // the reference the subview list handed over
+        }
+        m_pBox->release();
+        m_pBox = nullptr;
+    }
+    if (!box) return;
+    box->retain();
+    m_pBox = box;
+    if (UIView* view = box->view) addSubview(view);
+    setNeedsLayout();
+}
+
+PlayerQuadContainer::Alignment PlayerQuadContainer::uiViewContentModeToContentAlignment(int32_t mode) {
+    switch (mode) {
+        case UIViewContentModeCenter:
+            return {1, 1};
+        case UIViewContentModeTop:
+            return {1, 0};
+        case UIViewContentModeBottom:
+            return {1, 2};
+        case UIViewContentModeLeft:
+            return {0, 1};
+        case UIViewContentModeRight:
+            return {2, 1};
+        case UIViewContentModeTopRight:
+            return {2, 0};
+        case UIViewContentModeBottomLeft:
+            return {0, 2};
+        case UIViewContentModeBottomRight:
+            return {2, 2};
+        default:  // the scaling modes, top left, and anything else
+            return {0, 0};
+    }
+}
+
+void PlayerQuadContainer::layoutSubviews() {
+    if (UIView* view = m_pBox ? m_pBox->m_view : nullptr) {
+        const Alignment a = uiViewContentModeToContentAlignment(m_contentMode);
+        const CGRect own = frame;
+        CGRect placed = view->frame;
+        const float W = own.size.width, H = own.size.height, w = placed.size.width, h = placed.size.height;
+        placed.origin.x = a.horizontal == 0 ? 0 : a.horizontal == 1 ? (W - w) / 2 : W - w;
+        placed.origin.y = a.vertical == 0 ? 0 : a.vertical == 1 ? (H - h) / 2 : H - h;
+        view->frame = placed;
+    }
+    UIImageView::layoutSubviews();
+}
+
+void PlayerQuadContainer::dealloc() {
+    if (m_pBox) m_pBox->release();
+    m_pBox = nullptr;
+    _set_playerBox(nullptr);
+    UIImageView::dealloc();
 }

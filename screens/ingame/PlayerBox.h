@@ -3,11 +3,13 @@
 // PlayerBoxHighlight (the lit tray behind the current player: "xibPlayerBoxHighlight"),
 // PlayerBoxTableTopController (a PlayerBox for a table-top corner, with its trays and next-player text:
 // "xibPlayerBoxTableTop"), and the views that hold them: PlayerBar (the tray of bubbles along the top of the
-// normal HUD) and PlayerBoxTableTop (one corner of the table-top HUD).
+// normal HUD), PlayerBoxTableTop (one corner of the table-top HUD) and PlayerQuadContainer (an image view that
+// holds one box and places it by its content mode).
 //
 // Changes of what a box shows are bracketed for the special view that caches it (live while a change lasts): the
 // highlight and the money at once, an icon fade until it ends, the token pulse while its timer runs.
 
+#include "uikit/views/UIImageView.h"
 #include "uikit/views/UIView.h"
 #include "uikit/views/UIViewController.h"
 
@@ -195,4 +197,38 @@ protected:
 
 private:
     void doInit();
+};
+
+// An image view holding one player box, whose view it places inside its own frame by its content mode: start,
+// centre or end on each axis, the box keeping its size.
+class PlayerQuadContainer : public UIImageView {
+    D_DECLARE_CLASS(PlayerQuadContainer, UIImageView)
+
+public:
+    // 0 start (left or top), 1 centre, 2 end (right or bottom).
+    struct Alignment {
+        int horizontal = 0;
+        int vertical = 0;
+    };
+
+    PlayerQuadContainer() = default;
+
+    D_OBJECT_PROPERTY(PlayerQuadContainer, PlayerBox, playerBox);
+    virtual void _set_playerBox(PlayerBox* box);
+    virtual PlayerBox* _get_playerBox() { return m_pPlayerBoxProperty; }
+
+    // Lets go of the box held before (its view leaves this one), holds the new one and adds its view.
+    void setPlayerBox(PlayerBox* box);
+    PlayerBox* heldBox() const { return m_pBox; }
+    void layoutSubviews() override;
+    void dealloc() override;
+
+    static Alignment uiViewContentModeToContentAlignment(int32_t mode);
+
+protected:
+    ~PlayerQuadContainer() override = default;
+
+private:
+    PlayerBox* m_pBox = nullptr;                // one reference
+    PlayerBox* m_pPlayerBoxProperty = nullptr;  // the property's own reference
 };

@@ -4,6 +4,8 @@
 
 #include "app/content/ContentManager.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/ControllerEvents.h"
+#include "game/events/ScreenEvents.h"
 #include "game/rules/DiceStats.h"
 #include "runtime/trace/Log.h"
 #include "screens/IControllerServices.h"
@@ -102,14 +104,14 @@ Kestrin::dObject* Stats::action(Kestrin::dArray* arguments) {
     Kestrin::dObject* sender = arguments && arguments->count() > 0 ? arguments->objectAtIndex(0) : nullptr;
     if (!sender) return nullptr;
     if (sender == m_pReturnButton) {
-        OverlayScreen::Post(m_uiManager, 10153);
+        OverlayScreen::Post(m_uiManager, ScreenEvents::kHideStats);
     } else if (sender == m_pResetButton) {
-        OverlayScreen::Post(m_uiManager, 10155);
+        OverlayScreen::Post(m_uiManager, ScreenEvents::kResetStatsQuestion);
     } else if (sender == m_pDiceStatsButton) {
-        m_nCloseEvent = 10157;
+        m_nCloseEvent = ScreenEvents::kShowHeatMap;
         hide();
     } else if (sender == m_pInGameDiceStatsButton) {
-        OverlayScreen::Post(m_gameController, 10384);
+        OverlayScreen::Post(m_gameController, ControllerEvents::kEventStatsToMenu);
     }
     return nullptr;
 }
@@ -117,20 +119,20 @@ Kestrin::dObject* Stats::action(Kestrin::dArray* arguments) {
 Kestrin::dObject* Stats::animationDidStop(Kestrin::dArray* arguments) {
     OverlayScreen::PassToBase(this, arguments);
     if (!OverlayScreen::NameIs(arguments, "scale_anim_out")) return nullptr;
-    if (m_nCloseEvent == 10157) {
+    if (m_nCloseEvent == ScreenEvents::kShowHeatMap) {
         // The dice counts go over as a copy the heat map keeps; without statistics yet they are all zero.
         auto* record = new HeatMapData();
         if (m_pStatData) record->m_diceStats = m_pStatData->m_diceStats;
         record->m_iHideScreen = UIManager::kSlotStats;
-        record->m_iEvent = 10152;
+        record->m_iEvent = ScreenEvents::kHeatMapClosed;
         record->m_pEventData = nullptr;
         record->m_pHandler = m_uiManager;
         if (m_uiManager)
-            m_uiManager->enqueueEvent(10157, reinterpret_cast<intptr_t>(record));
+            m_uiManager->enqueueEvent(ScreenEvents::kShowHeatMap, reinterpret_cast<intptr_t>(record));
         else
             delete record;
     } else {
-        OverlayScreen::Post(m_uiManager, 10154);
+        OverlayScreen::Post(m_uiManager, ScreenEvents::kStatsClosed);
     }
     return nullptr;
 }
@@ -139,7 +141,7 @@ void Stats::hardwareKeyPressed(int key) {
     if (key != 8 && key != 16) return;
     IControllerServices* services = Services();
     if (services && services->getControllerState() == kGameOverState) return;
-    OverlayScreen::Post(m_uiManager, 10153);
+    OverlayScreen::Post(m_uiManager, ScreenEvents::kHideStats);
 }
 
 void Stats::changeOrientation(UIInterfaceOrientation orientation) {

@@ -7,7 +7,9 @@
 #include "engine/core/PxDictionary.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUString.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEventRecords.h"
 #include "runtime/trace/Log.h"
 #include "screens/IMainViewController.h"
@@ -127,14 +129,7 @@ CGPoint Plus(CGPoint p, float dx, float dy) {
     return CGPointMake(p.x + dx, p.y + dy);
 }
 
-void BeginBlock(Tutorial* tutorial, const char* name, double duration, double delay = 0,
-                Kestrin::dObject* context = nullptr, bool didStop = true) {
-    UIView::beginAnimations(name ? Kestrin::dString::stringWithCString(name) : nullptr, context);
-    UIView::setAnimationDelegate(tutorial);
-    if (didStop) UIView::setAnimationDidStopSelector("animationDidStop");
-    UIView::setAnimationDuration(duration);
-    if (delay > 0) UIView::setAnimationDelay(delay);
-}
+using OverlayScreen::BeginBlock;
 
 const char16_t* TableText(uint32_t id) {
     pellix::PxResourceManager* resources = pellix::PxResourceManager::getInstance();
@@ -205,7 +200,7 @@ void Tutorial::init(const TutorialInit& request, const ScreenRequestTexts& texts
 }
 
 void Tutorial::setupPage() {
-    if (m_page == 8) OverlayScreen::Post(m_gameController, 10017, m_userData);
+    if (m_page == 8) OverlayScreen::Post(m_gameController, ControllerEvents::kEventTutorialFocusGroup, m_userData);
     const TutorialPageData& page = pageData(m_page);
     Kestrin::dString* text = nullptr;
     if (const int arguments = FormatArguments(m_page)) {
@@ -264,21 +259,7 @@ void Tutorial::show() {
             m_mainViewController->bringSubviewToFront(dialog->m_view);
     if (m_visible || m_animating) return;
     if (m_viewsLoaded) {
-        const CGAffineTransform saved = m_baseTransform;
-        if (m_pHostImage) {
-            m_pHostImage->transform = CGAffineTransformScale(saved, 0.1f, 0.1f);
-            BeginBlock(this, "scale_anim_in_tutorial_bg_1", double(0.3f));
-            m_pHostImage->transform = CGAffineTransformScale(saved, 1.2f, 1.2f);
-            UIView::commitAnimations();
-        }
-        if (m_pBalloon) {
-            m_pBalloon->transform = CGAffineTransformScale(saved, 0.1f, 0.1f);
-            m_pBalloon->alpha = 0;
-            BeginBlock(this, "scale_anim_in_tutorial_balloon_1", double(0.3f), double(0.3f));
-            m_pBalloon->transform = CGAffineTransformScale(saved, 1.2f, 1.2f);
-            m_pBalloon->alpha = 1;
-            UIView::commitAnimations();
-        }
+        OverlayScreen::PopIn(this, m_pHostImage, m_pBalloon, m_baseTransform);
         // Without the balloon nothing would end the appearing state.
         m_animating = m_pBalloon != nullptr;
     }
@@ -421,7 +402,7 @@ bool Tutorial::touchesEnded(NSSet* touches, UIEvent*) {
     if (m_fakeTouch.m_bPressed) {
         m_fakeTouch.m_bPressed = 0;
         if (m_page == 25)
-            OverlayScreen::Post(m_gameController, 10348);
+            OverlayScreen::Post(m_gameController, ControllerEvents::kEventBuildDiscardPrevious);
         else
             postFakeTouch();
     }
@@ -565,12 +546,16 @@ void Tutorial::releaseRecord(TutorialPointerAnimData* data, bool free) {
 
 void Tutorial::postRecord(EventHandler* queue, TutorialPointerAnimData* data) {
     releaseRecord(data, !queue);
-    if (queue) queue->enqueueEvent(10016, reinterpret_cast<intptr_t>(data));
+    // The screen manager and the controller take the record under the same number.
+    static_assert(ScreenEvents::kTutorialPointer == ControllerEvents::kEventTutorialPointerRequest);
+    if (queue) queue->enqueueEvent(ScreenEvents::kTutorialPointer, reinterpret_cast<intptr_t>(data));
 }
 
 void Tutorial::postFakeTouch() {
     // The receiver frees what it is given: it gets the touch as it is now.
-    if (m_uiManager) m_uiManager->enqueueEvent(10021, reinterpret_cast<intptr_t>(new TutorialFakeTouch(m_fakeTouch)));
+    if (m_uiManager)
+        m_uiManager->enqueueEvent(ScreenEvents::kTutorialFakeTouch,
+                                  reinterpret_cast<intptr_t>(new TutorialFakeTouch(m_fakeTouch)));
 }
 
 bool Tutorial::isStale(const TutorialPointerAnimData& data) const {
@@ -834,10 +819,10 @@ Kestrin::dObject* Tutorial::pointerAnimationDidStop(Kestrin::dArray* arguments) 
                     d.m_bFlag = 0;  // the first arrival after a rotation: the selection stays as it is
                 } else if (d.m_iCurrentPoint == 0) {
                     m_fakeTouch.m_bPressed = 0;
-                    OverlayScreen::Post(m_gameController, 10348);
+                    OverlayScreen::Post(m_gameController, ControllerEvents::kEventBuildDiscardPrevious);
                 } else if (d.m_iCurrentPoint == 1) {
                     m_fakeTouch.m_bPressed = 1;
-                    OverlayScreen::Post(m_gameController, 10347);
+                    OverlayScreen::Post(m_gameController, ControllerEvents::kEventBuildDiscardNext);
                 }
             } else {
                 if (m_fakeTouch.m_bPressed) {

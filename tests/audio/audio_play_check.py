@@ -64,14 +64,14 @@ def main():
     cases = [("mono-11025", 11025, 1, False), ("mono-22050", 22050, 1, False), ("mono-32000", 32000, 1, False),
              ("mono-44100", 44100, 1, False), ("stereo-left", 22050, 2, True)]
     # Each sound plays alone in a capture of its own, at real-time pace (a faster clock underruns on a loaded
-    # machine). A run that underran is played once more: the machine's load is not the engine's to control, but an
-    # underrun twice in a row fails.
+    # machine). A run that underran is played again, up to five times in all: the machine's load is not the
+    # engine's to control (a run at two tests per core underran twice in a row), but five underruns fail.
     for name, rate, channels, left_only in cases:
         asset = os.path.join(work, name + ".snr")
         with open(asset, "wb") as f:
             f.write(snr_p6b0(tone(rate, 2.6, channels, left_only), rate, channels))
         capture = os.path.join(work, name + ".wav")
-        for attempt in range(2):
+        for attempt in range(5):
             if os.path.exists(capture):
                 os.remove(capture)
             code, out = run([play, "--device", f"wav:{capture}", asset + ":0.5"])

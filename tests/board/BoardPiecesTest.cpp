@@ -69,7 +69,7 @@ protected:
                                                  pack.size() - header.ruleSetOffset));
         c->setPersistenceEnabled(false);
         c->init({ui, &board, layer.get(), ContentManager::getInstance(), &utils});
-        layer->setGameController(c.get());
+        layer->setController(c.get());
         PlayerSelectData seats[4];
         for (int k = 0; k < 4; ++k) {
             seats[k].m_bActive = true;

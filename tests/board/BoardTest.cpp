@@ -30,6 +30,7 @@
 #include "game/controller/GameController.h"
 #include "game/rules/RulePackHeader.h"
 #include "screens/headless/HeadlessScreenManager.h"
+#include "tests/board/ControllerStandIn.h"
 #include "tests/game/controller/GameControllerProbe.h"
 #include "tests/support/TempFolder.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
@@ -67,7 +68,7 @@ protected:
                                                  pack.size() - header.ruleSetOffset));
         c->setPersistenceEnabled(false);
         c->init({ui, &board, layer.get(), content, &utils});
-        layer->setGameController(c.get());
+        layer->setController(c.get());
     }
     void TearDown() override {
         c.reset();
@@ -264,6 +265,9 @@ TEST_F(BoardFixture, ScreenPickersFollowTheSceneCamera) {
 TEST_F(BoardFixture, TouchUpsBecomeSquareTapsOnlyInTurnStates) {
     setUpGame(2);
     layer->setVisible(true);
+    // The layer's controller answers the states a case sets and writes down the taps.
+    qv_test::ControllerStandIn standIn(*c->getGame());
+    layer->setController(&standIn);
     float x = 0, z = 0;
     int32_t onSquare[2], farAway[2];
     board.getSquareCoords(6, x, z);
@@ -271,36 +275,42 @@ TEST_F(BoardFixture, TouchUpsBecomeSquareTapsOnlyInTurnStates) {
     screenOf(0, 0, farAway[0], farAway[1]);  // the board's middle: more than 7 units from every centre
     struct Case {
         int32_t state;
+        bool netGame;
         const int32_t* at;
         int32_t gesture;
-        bool taken;
-        int32_t id;
+        int16_t tapped;  // -1: the layer does not take the touch
     };
     const Case cases[] = {
-        {StateAwaitAction, onSquare, 0, true, 306},       {StateAwaitAction, onSquare, 1, true, 306},
-        {StateHighlightProperty, onSquare, 0, true, 306}, {StateAwaitAction, onSquare, 2, false, -1},
-        {StateAwaitAction, farAway, 0, false, -1},        {StateAIAction, onSquare, 0, false, -1},
-        {StateNextTurn, onSquare, 0, false, -1},
+        {StateAwaitAction, false, onSquare, 0, 6},       {StateAwaitAction, false, onSquare, 1, 6},
+        {StateHighlightProperty, false, onSquare, 0, 6}, {StateAIAction, true, onSquare, 0, 6},
+        {StateAwaitAction, false, onSquare, 2, -1},      {StateAwaitAction, false, farAway, 0, -1},
+        {StateAIAction, false, onSquare, 0, -1},         {StateNextTurn, false, onSquare, 0, -1},
     };
     for (const Case& k : cases) {
-        GameControllerProbe(*c).m_state = k.state;
+        standIn.state = k.state;
+        standIn.netGame = k.netGame;
+        standIn.taps.clear();
         PxTouchArgs touch;
         touch.x = touch.prevX = k.at[0];
         touch.y = touch.prevY = k.at[1];
         touch.gesture = k.gesture;
         int32_t id = -1;
-        EXPECT_EQ(layer->touchEnded(id, touch), k.taken) << k.state << " gesture " << k.gesture;
-        EXPECT_EQ(id, k.id) << k.state << " gesture " << k.gesture;
+        EXPECT_EQ(layer->touchEnded(id, touch), k.tapped >= 0) << k.state << " gesture " << k.gesture;
+        EXPECT_EQ(standIn.taps, k.tapped >= 0 ? std::vector<int16_t>{k.tapped} : std::vector<int16_t>{})
+            << k.state << " gesture " << k.gesture;
+        EXPECT_EQ(id, -1);  // a tap travels as the square, never as a touch result
     }
     // An invisible layer takes nothing.
-    GameControllerProbe(*c).m_state = StateAwaitAction;
+    standIn.state = StateAwaitAction;
+    standIn.taps.clear();
     layer->setVisible(false);
     PxTouchArgs touch;
     touch.x = onSquare[0];
     touch.y = onSquare[1];
     int32_t id = -1;
     EXPECT_FALSE(layer->touchEnded(id, touch));
-    EXPECT_EQ(id, -1);
+    EXPECT_TRUE(standIn.taps.empty());
+    layer->setController(c.get());
 }
 
 TEST_F(BoardFixture, ManageDragDeltasFollowTheOrientationInTableTopMode) {
@@ -568,6 +578,81 @@ TEST_F(FlightFixture, ManageViewsMoveByTheSeatAndSwapCamerasWhenTheDeviceTurns) 
     EXPECT_FLOAT_EQ(blendSeconds(), 0.5f);
 }
 
+TEST_F(FlightFixture, ManageDragsFlingsAndArrowsMoveTheViewFromTheChosenGroup) {
+    startOnTheOverview();
+    layer->setVisible(true);
+    GameControllerProbe(*c).m_state = StateManage;
+    // The player chose square 1: the manage view opens on group 1's view.
+    ASSERT_TRUE(board.lookAtPropertyGroup(1, 0.5f));
+    ManageCamera* manage = board.getManageCam();
+    ASSERT_NE(manage, nullptr);
+    shown()->update(1);
+    ASSERT_EQ(shown(), manage);
+    auto settle = [&] {
+        for (int f = 0; f < 60 && manage->isUpdating(); ++f) manage->update(1.0f / 30);
+    };
+    auto move = [&](int32_t dx) {
+        PxTouchArgs t;
+        t.prevX = 400, t.x = 400 + dx, t.prevY = t.y = 300;
+        int32_t id = -1;
+        layer->touchMoved(id, t);
+        return t;
+    };
+    int32_t id = -1;
+    PxTouchArgs down;
+    down.x = down.prevX = 400, down.y = down.prevY = 300;
+    layer->touchBegan(id, down);
+    // Each move runs the loop by its pixels / 1000 seconds: 300 pixels, 9 frames.
+    move(300);
+    EXPECT_NEAR(manage->getFrame(), 9, 0.01f);
+    move(300);
+    EXPECT_NEAR(manage->getFrame(), 18, 0.01f);
+    // Nearer the first station's view: the board and the game hear of it before the finger lifts.
+    manage->update(0);
+    EXPECT_EQ(manage->getManageIndex(), 8);
+    EXPECT_EQ(board.getCurrentManageIndex(), 8);
+    // The fling only settles it, on that view; no square is picked.
+    PxTouchArgs up = move(20);
+    up.gesture = 2;
+    EXPECT_FALSE(layer->touchEnded(id, up));
+    settle();
+    EXPECT_FLOAT_EQ(manage->getFrame(), 19);
+    // A cancelled drag settles too, back on the nearest view.
+    layer->touchBegan(id, down);
+    move(-200);
+    layer->touchCancelled();
+    settle();
+    EXPECT_FLOAT_EQ(manage->getFrame(), 19);
+    // The arrows: one view along the loop each way, across its end, never while a drag holds.
+    layer->touchBegan(id, down);
+    move(0);
+    EXPECT_FALSE(layer->stepManageView(1));
+    layer->touchEnded(id, move(0));
+    settle();
+    const struct {
+        int direction;
+        int index;
+        float frame;
+    } steps[] = {{1, 1, 34}, {-1, 8, 19}, {-1, 0, 0}, {-1, 7, 412}, {1, 0, 0}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(layer->stepManageView(step.direction)) << step.index;
+        EXPECT_FALSE(layer->stepManageView(step.direction)) << "a second press while it moves";
+        bool roundTheBoard = false;  // through the views between the first corner's and the last
+        for (int f = 0; f < 60 && manage->isUpdating(); ++f) {
+            manage->update(1.0f / 30);
+            roundTheBoard |= manage->getFrame() > 40 && manage->getFrame() < 400;
+        }
+        EXPECT_EQ(manage->getManageIndex(), step.index);
+        EXPECT_EQ(board.getCurrentManageIndex(), step.index);
+        EXPECT_FLOAT_EQ(manage->getFrame(), step.frame);
+        // Across the loop's end the view goes the short way, through frames 412 to 501.
+        EXPECT_FALSE(roundTheBoard) << step.index;
+    }
+    // Outside managing the arrows do nothing.
+    GameControllerProbe(*c).m_state = StateAwaitAction;
+    EXPECT_FALSE(layer->stepManageView(1));
+}
+
 // The same board with the default pack's own flights in place of the test's circles.
 class PackFlightFixture : public FlightFixture {
 protected:
@@ -609,13 +694,16 @@ protected:
 
 TEST_F(PackFlightFixture, TheIntroResumeAndTableTopFlightsLandOnTheirOverviews) {
     setUpGame(2);
+    // The board model's overview camera.
+    const PxVector3 overviewEye(models::kOverviewEye[0], models::kOverviewEye[1], models::kOverviewEye[2]);
+    const PxVector3 overviewTarget(models::kOverviewTarget[0], models::kOverviewTarget[1], models::kOverviewTarget[2]);
     struct Case {
         PxAnimatedCamera* flight;
         PxVector3 eye, target;
         int frames;
     } const cases[] = {
-        {board.getIntroCamera(), PxVector3(0, 70, 36), PxVector3(0, 0, 3.5f), 120},
-        {static_cast<PxAnimatedCamera*>(board.getResumeCam()), PxVector3(0, 70, 36), PxVector3(0, 0, 3.5f), 75},
+        {board.getIntroCamera(), overviewEye, overviewTarget, 120},
+        {static_cast<PxAnimatedCamera*>(board.getResumeCam()), overviewEye, overviewTarget, 75},
     };
     for (const Case& k : cases) {
         ASSERT_NE(k.flight, nullptr);

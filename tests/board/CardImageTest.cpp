@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -247,38 +248,102 @@ TEST(CardLayout, BrokenInputKeepsWhatWasWholeAndLogsOnce) {
     }
 }
 
-TEST(CardLayout, ThePacksDeedsAreAllReadWithTheirTexts) {
+// The default rules' cards in English, their texts measured by the letters' count.
+Quorvane::Content::Models::CardSheet EnglishSheet() {
     namespace models = Quorvane::Content::Models;
-    const std::vector<uint8_t> strings = models::CardStringsPack("enUS");
+    const auto rules = Quorvane::Content::Rules::defaultRulesPack();
+    models::CardSheet sheet;
+    sheet.locale = "enUS";
+    sheet.font = "Quorvane Sans";
+    sheet.money = "$%s";
+    for (int s = 0; s < 40; ++s) {
+        const auto& sq = rules.ruleSet.squares[s];
+        if (sq.groupID < 1) continue;
+        models::DeedSquare d;
+        d.square = s;
+        d.card = Utils::getPropertyCardTexName(s);
+        d.name = sq.name;
+        d.group = sq.groupID;
+        d.cost = sq.cost;
+        d.houseCost = sq.houseCost;
+        for (size_t k = 0; k < 6; ++k) d.rent[k] = sq.rent[k];
+        sheet.deeds.push_back(d);
+    }
+    for (int deck = 0; deck < 2; ++deck)
+        for (size_t c = 0; c < rules.ruleSet.decks[deck].size(); ++c)
+            sheet.cards.push_back({"deck" + std::to_string(deck) + "_" + std::to_string(c), deck,
+                                   rules.ruleSet.deckNames[size_t(deck)], rules.ruleSet.decks[deck][c].text});
+    return sheet;
+}
+
+// The texts a card draws, in order, as UTF-8 (the generator has merged the parameters and cut the lines).
+std::vector<std::string> TextsOf(const CardGenerator::Card& card) {
+    std::vector<std::string> texts;
+    for (const CardGenerator::CardDrawElement& e : card.elements)
+        if (e.kind == CardGenerator::CardDrawElement::KindText) {
+            std::string t;
+            for (char16_t c : e.text) t += c < 0x80 ? char(c) : '?';
+            texts.push_back(t);
+        }
+    return texts;
+}
+
+TEST(CardLayout, ThePacksDeedsCarryTheirSquaresNamesAndFiguresAndTheCardsTheirTexts) {
+    namespace models = Quorvane::Content::Models;
+    const models::CardSheet sheet = EnglishSheet();
+    const std::vector<uint8_t> strings = models::CardStringsPack(sheet);
     ASSERT_FALSE(strings.empty());
-    EXPECT_EQ(models::CardStrings("enUS").size(), 47u);
-    const std::string xml = models::CardsXml("enUS");
+    EXPECT_EQ(models::CardStrings(sheet).size(), 47u);
+    const std::string xml = models::CardsXml(sheet, models::EstimatedWidth);
     qv_test::LogCapture log;
     CardGenerator g;
     g.initFromMemory("pack", strings.data(), strings.size(), xml.data(), xml.size());
     EXPECT_TRUE(log.errors().empty());
-    EXPECT_EQ(g.textureWidth(), 512);
+    EXPECT_EQ(g.cardWidth(), models::kCardWidth);
+    EXPECT_EQ(g.textureWidth(), 256);
     EXPECT_EQ(g.textureHeight(), 512);
-    const auto rules = Quorvane::Content::Rules::defaultRulesPack();
-    ASSERT_EQ(g.cardCount(), models::DeedRows().size());
-    for (const models::DeedRow& d : models::DeedRows()) {
-        // The card is named as the square's deed picture, and its texts are the rules' name and prices.
-        EXPECT_STREQ(d.card, Utils::getPropertyCardTexName(d.square)) << d.square;
-        const auto& square = rules.ruleSet.squares[d.square];
-        EXPECT_EQ(square.name, d.name) << d.square;
-        EXPECT_EQ(square.cost, d.cost) << d.square;
-        EXPECT_EQ(square.houseCost, d.houseCost) << d.square;
+    ASSERT_EQ(g.cardCount(), 28u + 32u);
+    auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    for (const models::DeedSquare& d : sheet.deeds) {
+        SCOPED_TRACE(d.card);
         const CardGenerator::Card* card = g.findCard(d.card);
-        ASSERT_NE(card, nullptr) << d.card;
-        std::u16string name = Quorvane::Content::Strings::utf16FromUtf8(d.name);
-        bool named = false, priced = false;
-        const std::u16string price = Quorvane::Content::Strings::utf16FromUtf8("Price $" + std::to_string(d.cost));
-        for (const CardGenerator::CardDrawElement& e : card->elements) {
-            named = named || e.text == name;
-            priced = priced || e.text == price;
+        ASSERT_NE(card, nullptr);
+        const std::vector<std::string> texts = TextsOf(*card);
+        // The name comes from the deed strings by its id; the figures are the rules' own.
+        EXPECT_TRUE(has(texts, d.name));
+        EXPECT_TRUE(has(texts, "Price $" + std::to_string(d.cost)));
+        EXPECT_TRUE(has(texts, "$" + std::to_string(d.cost / 2)));
+        if (d.group <= 8) {
+            for (int32_t rent :
+                 {d.rent[0], d.rent[0] * 2, d.rent[1], d.rent[2], d.rent[3], d.rent[4], d.rent[5], d.houseCost})
+                EXPECT_TRUE(has(texts, "$" + std::to_string(rent))) << rent;
+            for (const char* line : {"Rent", "Whole group owned", "With 1 house", "With 2 houses", "With 4 houses",
+                                     "With a hotel", "Mortgage value", "plus 4 houses"})
+                EXPECT_TRUE(has(texts, line)) << line;
+        } else if (d.group == 9) {
+            for (int n = 0; n < 4; ++n) EXPECT_TRUE(has(texts, "$" + std::to_string(d.rent[n])));
+            EXPECT_TRUE(has(texts, "With 3 junctions"));
+        } else {
+            // A paragraph cut into lines reads whole again, joined at its breaks.
+            std::string joined;
+            for (const std::string& t : texts) joined += t + " ";
+            EXPECT_NE(joined.find("the rent is " + std::to_string(d.rent[0]) + " times the dice."), std::string::npos);
+            EXPECT_NE(
+                joined.find("With both works owned, the rent is " + std::to_string(d.rent[1]) + " times the dice."),
+                std::string::npos)
+                << joined;
         }
-        EXPECT_TRUE(named) << d.card;
-        EXPECT_TRUE(priced) << d.card;
+    }
+    for (const models::DeckCard& c : sheet.cards) {
+        const CardGenerator::Card* card = g.findCard(c.card);
+        ASSERT_NE(card, nullptr) << c.card;
+        std::string joined;
+        const std::vector<std::string> texts = TextsOf(*card);
+        for (size_t i = 1; i < texts.size(); ++i) joined += (i > 1 ? " " : "") + texts[i];
+        EXPECT_EQ(texts.front(), c.title) << c.card;
+        EXPECT_EQ(joined, c.text) << c.card;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,17 +20,24 @@
 #include "content/models/Keyframes.h"
 #include "content/models/ModelWriter.h"
 #include "content/models/TokenPackFormat.h"
+#include "content/models/TokenShapes.h"
 #include "content/rules/RulesPackWriter.h"
+#include "engine/core/PxAudioEffectManager.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
+#include "engine/world/Px3DFile.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
+#include "engine/world/PxG3DUtil.h"
 #include "engine/world/PxGraphObject.h"
+#include "engine/world/PxMeshSource.h"
 #include "engine/world/PxSceneGraph.h"
+#include "engine/world/PxSkinnerSource.h"
 #include "game/net/NetGame.h"
 #include "game/rules/Player.h"
 #include "game/rules/RulePackHeader.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
+#include "tests/board/ControllerStandIn.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -143,6 +151,8 @@ TEST(TokenDescriptions, TheClassicPacksReadAndDamagedOnesAreRefused) {
 struct DescriptionSpec {
     bool walkStart = true, walkStop = true;
     uint32_t unknownAnimation = 0;  // a record with this id before the others, read past
+    std::string walkSound;          // the name in sound slot 1
+    bool eventSounds = true;        // sounds left to the animations' events
 };
 
 std::vector<uint8_t> describe(const DescriptionSpec& spec) {
@@ -160,7 +170,7 @@ std::vector<uint8_t> describe(const DescriptionSpec& spec) {
     text("bar02");
     out.u8(0);
     out.u8(0);
-    out.u8(1);
+    out.u8(spec.eventSounds ? 1 : 0);
     out.f32(6);
     text("skeleton");
     out.u16(2);
@@ -188,7 +198,7 @@ std::vector<uint8_t> describe(const DescriptionSpec& spec) {
         out.i32(k == 0 || k == 2 ? -1 : 0);
         out.u16(0);
     }
-    for (int s = 0; s < 3; ++s) text("");
+    for (int s = 0; s < 3; ++s) text(s == 1 ? spec.walkSound : "");
     return bytes;
 }
 
@@ -211,19 +221,7 @@ public:
 class TokenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::array<uint8_t, 3> colour{0, 255, 255};
-        write("pack/models/skeleton.pxs", models::TokenSkeletonBytes());
-        write("pack/models/token_near.pxs", models::TokenModelBytes(12, colour));
-        write("pack/models/token_far.pxs", models::TokenModelBytes(3, colour));
-        write("pack/models/token_shadow.pxs", models::TokenShadowBytes());
-        for (int k = 0; k < 9; ++k)
-            write(std::string("pack/animations/") + models::kTokenClipNames[k] + ".pxs", models::TokenClipBytes(k));
-        // The walk paces from its first stride start to its last stride end; its effect plays at the destination.
-        write("pack/events/walk.bin", eventFile({{Token::kEventStrideStart, 0.0f, ""},
-                                                 {Token::kEventStrideEnd, 0.45f, ""},
-                                                 {0xE0E0E0E0u, 0.5f, "play_at_dest"},
-                                                 {Token::kEventStrideStart, 0.5f, ""},
-                                                 {Token::kEventStrideEnd, 0.95f, ""}}));
+        writePack("pack");
         if (!PxResourceManager::getInstance()) PxResourceManager::instantiate();
         PxFileManager::getInstance()->addSearchLocation(PxFileManager::FolderLocation, folder.path().c_str());
 
@@ -239,12 +237,27 @@ protected:
         game.setNumberOfPlayers(4);
         game.setStartingPlayer(0);
         game.startGame();
-        board.init(nullptr, &game, nullptr, nullptr);
+        board.init(&controller, nullptr);
         graph.init();
         graph.setCamera(&camera);
         layer = std::make_unique<SceneManager>(&graph);
         layer->setPrimaryCamera(&camera, false, 0, PxCameraTransition::transitionAngle, nullptr);
         standCameraAt(100);
+    }
+    // The token's files in a folder of that name.
+    void writePack(const std::string& name) {
+        write(name + "/models/skeleton.pxs", models::TokenSkeletonBytes());
+        write(name + "/models/token_near.pxs", models::ClassicTokenModelBytes(0, true));
+        write(name + "/models/token_far.pxs", models::ClassicTokenModelBytes(0, false));
+        write(name + "/models/token_shadow.pxs", models::TokenShadowBytes());
+        for (int k = 0; k < 9; ++k)
+            write(name + "/animations/" + models::kTokenClipNames[k] + ".pxs", models::TokenClipBytes(k));
+        // The walk paces from its first stride start to its last stride end; its effect plays at the destination.
+        write(name + "/events/walk.bin", eventFile({{Token::kEventStrideStart, 0.0f, ""},
+                                                    {Token::kEventStrideEnd, 0.45f, ""},
+                                                    {0xE0E0E0E0u, 0.5f, "play_at_dest"},
+                                                    {Token::kEventStrideStart, 0.5f, ""},
+                                                    {Token::kEventStrideEnd, 0.95f, ""}}));
     }
     void write(const std::string& relative, const std::vector<uint8_t>& bytes) {
         ASSERT_TRUE(folder.Write(relative, std::string(bytes.begin(), bytes.end()))) << relative;
@@ -256,10 +269,10 @@ protected:
         PxFileManager::shutdown();
         PxResourceManager::destroy();
     }
-    Token& build(const DescriptionSpec& spec = {}) {
+    Token& build(const DescriptionSpec& spec = {}, const char* pack = "pack") {
         description = describe(spec);
         size_t offset = 0;
-        tokenHolder = std::make_unique<Token>(0x48097F82u, 0, description.data(), description.size(), offset, "pack",
+        tokenHolder = std::make_unique<Token>(0x48097F82u, 0, description.data(), description.size(), offset, pack,
                                               graph.getRoot(), &board, layer.get());
         EXPECT_TRUE(tokenHolder->isValid());
         EXPECT_EQ(offset, description.size());
@@ -280,6 +293,7 @@ protected:
     qv_test::TempFolder folder{"qv-token"};
     std::vector<uint8_t> rulesPack, description;
     RecordingGame game;
+    qv_test::ControllerStandIn controller{game};
     BoardManager board;
     PxSceneGraph graph;
     PxCameraController camera;
@@ -317,6 +331,44 @@ TEST_F(TokenFixture, WithoutStartAndStopClipsTheWalkBeginsAndEndsAtOnce) {
     t.update(0.1f);
     t.setState(Token::StateIdle);
     EXPECT_EQ(t.getCurrentAnim(), Token::AnimIdle);
+}
+
+// The manager is never stepped here, so a started sound stays on its queue until something stops it.
+TEST_F(TokenFixture, TheWalkingSoundStopsWhenTheWalkEndsButNotWhileTheAudioIsSuspended) {
+    PxAudioEffectManager& audio = PxAudioEffectManager::getInstance();
+    audio.enableSound();
+    struct Restore {
+        PxAudioEffectManager& audio;
+        ~Restore() {
+            audio.resume();
+            audio.disableSound();
+        }
+    } restore{audio};
+    DescriptionSpec spec;
+    spec.walkSound = "walk";
+    spec.eventSounds = false;  // the token starts and stops the sound itself
+    Token& t = build(spec);
+    const auto queued = [&] { return audio.queuedEffects().getSize(); };
+    ASSERT_EQ(queued(), 0);
+
+    t.setState(Token::StateMoving);
+    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getCurrentAnim() == Token::AnimWalk; }));
+    ASSERT_EQ(queued(), 1);
+    t.setState(Token::StateIdle);  // a walk that ends while the audio plays
+    EXPECT_EQ(queued(), 0);
+
+    t.setState(Token::StateMoving);
+    ASSERT_TRUE(stepUntil(t, 2, [&] { return t.getCurrentAnim() == Token::AnimWalk; }));
+    ASSERT_EQ(queued(), 1);
+    audio.suspend();
+    ASSERT_TRUE(audio.isSuspended());
+    t.setState(Token::StateIdle);
+    t.update(1.0f / 30);
+    t.update(1.0f / 30);
+    EXPECT_EQ(queued(), 1) << "stopped while suspended";
+    audio.resume();
+    t.update(1.0f / 30);
+    EXPECT_EQ(queued(), 0) << "kept after the resume";
 }
 
 TEST_F(TokenFixture, ALosingTokenIsDyingUntilItsClipEnds) {
@@ -367,8 +419,41 @@ TEST_F(TokenFixture, TheCameraDistanceChoosesTheModel) {
     EXPECT_FALSE(t.getModelNode(Token::ModelNear)->isEnabled());
 }
 
+TEST_F(TokenFixture, EachClassicShapeLoadsAsASkinnedNearAndFarModel) {
+    description = describe({});
+    for (int t = 0; t < models::kClassicTokenCount; ++t) {
+        SCOPED_TRACE(t);
+        // A pack folder each: the resources are kept by path.
+        const std::string pack = "classic" + std::to_string(t);
+        write(pack + "/models/skeleton.pxs", models::TokenSkeletonBytes());
+        write(pack + "/models/token_near.pxs", models::ClassicTokenModelBytes(t, true));
+        write(pack + "/models/token_far.pxs", models::ClassicTokenModelBytes(t, false));
+        for (int k = 0; k < 9; ++k)
+            write(pack + "/animations/" + models::kTokenClipNames[k] + ".pxs", models::TokenClipBytes(k));
+        uint32_t vertices[2] = {};
+        for (bool near : {false, true}) {
+            Px3DFile* file = PxG3DUtil::loadModel((pack + (near ? "/models/token_near" : "/models/token_far")).c_str());
+            ASSERT_TRUE(file);
+            ASSERT_EQ(file->getMeshes().size(), 1u);
+            const PxMeshSource* mesh = const_cast<PxDynArray<PxMeshSource>&>(file->getMeshes())[0];
+            vertices[near] = mesh->getNumVerts();
+            EXPECT_EQ(vertices[near], models::ClassicTokenShape(t, near).vertexCount());
+            EXPECT_TRUE(mesh->getFlags() & 1);  // skinned: rewritten every frame
+            ASSERT_EQ(file->getSkinnerData().size(), 1u);
+            // Every shape reaches at least the second bone (the animations bend the upper ones).
+            EXPECT_GE(const_cast<PxDynArray<PxSkinnerSource>&>(file->getSkinnerData())[0]->getNumJoints(), 2u);
+        }
+        EXPECT_LT(vertices[0], vertices[1]);
+        size_t offset = 0;
+        Token token(0x48097F82u, 0, description.data(), description.size(), offset, pack.c_str(), graph.getRoot(),
+                    &board, layer.get());
+        ASSERT_TRUE(token.isValid());
+        EXPECT_TRUE(token.getModelNode(Token::ModelNear) && token.getModelNode(Token::ModelFar));
+    }
+}
+
 TEST_F(TokenFixture, TheWalksStridesReadOneForExactlyOneFrame) {
-    Token& t = build(DescriptionSpec{false, false, 0});
+    Token& t = build(DescriptionSpec{false, false, 0, "", true});
     ASSERT_TRUE(t.isAnimMovementDriven());
     t.setState(Token::StateMoving);
     std::vector<float> progress;
@@ -392,7 +477,7 @@ TEST_F(TokenFixture, TheWalksStridesReadOneForExactlyOneFrame) {
 TEST_F(TokenFixture, AnEventPlayedAtTheDestinationStartsAtItsLanePoint) {
     Player* current = game.getPlayer(game.getCurrentPlayerID());
     current->m_position = 12;
-    Token& t = build(DescriptionSpec{false, false, 0});
+    Token& t = build(DescriptionSpec{false, false, 0, "", true});
     t.setState(Token::StateMoving);
     ASSERT_TRUE(stepUntil(t, 1.2f, [&] { return t.eventEffectsStarted() > 0; }));
     float x = 0, z = 0;
@@ -433,7 +518,6 @@ TEST_F(TokenFixture, TheFollowCameraChoosesTheViewFromTheMiddleFirst) {
     board.setDrawnToken(game.getCurrentPlayerID(), std::unique_ptr<Token>(&t));
     TokenFollowCamera follow;
     follow.setBoard(&board);
-    follow.setGame(&game);
     follow.setInitialView();
     EXPECT_EQ(follow.getFollowType(), TokenFollowCamera::FollowSide);
     follow.chooseFollowType();
@@ -458,7 +542,6 @@ TEST_F(TokenFixture, TheSideViewTurnsAQuarterWhenTheTokenReachesTheNextSide) {
     p->m_position = 9;
     TokenFollowCamera follow;
     follow.setBoard(&board);
-    follow.setGame(&game);
     follow.chooseFollowType();  // the first choice follows the new token from the middle
     follow.setFollowType(TokenFollowCamera::FollowSide);
     follow.chooseFollowType();
@@ -626,13 +709,6 @@ protected:
         build();
         token = tokenHolder.get();
         board.setDrawnToken(0, std::move(tokenHolder));
-        board.setPassGoCB(
-            [](void* data, short player) {
-                auto* self = static_cast<WalkFixture*>(data);
-                ++self->callbacks;
-                self->paidPlayer = player;
-            },
-            this);
     }
     // The player's move from one square to another as the rules make it, and the token on the first.
     void moveRules(int16_t from, int16_t to) {
@@ -661,9 +737,14 @@ protected:
         EXPECT_NEAR(token->getPosition().x, lane.x, 1e-4) << square;
         EXPECT_NEAR(token->getPosition().z, lane.z, 1e-4) << square;
     }
+    // The Go reports since the last call.
+    int passes() {
+        const int n = static_cast<int>(controller.passedGo.size());
+        for (int16_t player : controller.passedGo) EXPECT_EQ(player, 0);
+        controller.passedGo.clear();
+        return n;
+    }
     Token* token = nullptr;
-    int callbacks = 0;
-    short paidPlayer = -1;
 };
 
 TEST_F(WalkFixture, AWalkPastGoPaysOnceAndEndsOnItsSquare) {
@@ -673,18 +754,49 @@ TEST_F(WalkFixture, AWalkPastGoPaysOnceAndEndsOnItsSquare) {
     } const cases[] = {{38, 2, 1}, {5, 12, 0}, {36, 0, 1}, {0, 6, 0}};
     for (const Case& k : cases) {
         moveRules(k.from, k.to);
-        callbacks = 0;
+        passes();
         const int32_t money = game.getPlayer(0)->getMoney();
         board.moveToken(0);
         ASSERT_TRUE(board.isTokenMoving());
         board.moveToken(0);  // a second walk while one runs is ignored
         ASSERT_GT(walk(), 0) << k.from << " to " << k.to;
-        EXPECT_EQ(callbacks, k.payments) << k.from << " to " << k.to;
+        EXPECT_EQ(passes(), k.payments) << k.from << " to " << k.to;
         EXPECT_EQ(game.getPlayer(0)->getMoney() - money, k.payments * game.getGoMoneyPaid());
         expectOn(k.to);
         EXPECT_EQ(board.getTileOfPlayer(0), k.to);
     }
-    EXPECT_EQ(paidPlayer, 0);
+}
+
+// A clip that is missing or refused leaves its slot without an animation: the token walks by the clock to its
+// square (a walk waiting for the clip's strides would never end), and a line names the file.
+TEST_F(WalkFixture, AWalkWhoseClipCannotBeLoadedStillEndsOnItsSquare) {
+    const struct {
+        const char* clip;
+        const char* damage;
+    } cases[] = {
+        {"walk", "removed"}, {"walk", "cut"}, {"walk", "emptied"}, {"walkstart", "removed"}, {"walkstart", "cut"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.clip) + " " + c.damage);
+        // A pack of its own each: the resource cache keeps what an earlier case loaded.
+        const std::string pack = "damaged" + std::to_string(n++);
+        writePack(pack);
+        const std::string clip = pack + "/animations/" + c.clip + ".pxs";
+        const std::string bytes = folder.Read(clip);
+        if (std::string(c.damage) == "removed")
+            ASSERT_EQ(std::remove((folder.path() + "/" + clip).c_str()), 0);
+        else
+            ASSERT_TRUE(folder.Write(clip, std::string(c.damage) == "cut" ? bytes.substr(0, bytes.size() / 2) : ""));
+        qv_test::LogCapture log;
+        build({}, pack.c_str());
+        token = tokenHolder.get();
+        board.setDrawnToken(0, std::move(tokenHolder));
+        moveRules(5, 12);
+        board.moveToken(0);
+        EXPECT_GT(walk(), 0);
+        expectOn(12);
+        EXPECT_NE(log.text().find(clip), std::string::npos) << log.text();
+    }
 }
 
 TEST_F(WalkFixture, TheTokenTurnsOntoTheNewSideAndRestsASecondAtTheEnd) {
@@ -726,16 +838,16 @@ TEST_F(WalkFixture, ASkipEndsTheWalkAtOnceAndPaysWhenItPassesGo) {
     } const cases[] = {{35, 5, 1}, {5, 12, 0}};
     for (const Case& k : cases) {
         moveRules(k.from, k.to);
-        callbacks = 0;
+        passes();
         board.moveToken(0);
         for (int f = 0; f < 300 && token->getCurrentAnim() != Token::AnimWalk; ++f) board.update(1.0f / 30);
         ASSERT_EQ(token->getCurrentAnim(), Token::AnimWalk);
         board.queueTokenStop();
         board.update(1.0f / 30);
-        EXPECT_EQ(callbacks, k.payments) << k.from;
+        EXPECT_EQ(passes(), k.payments) << k.from;
         expectOn(k.to);
         EXPECT_GT(walk(), 0);
-        EXPECT_EQ(callbacks, k.payments) << k.from;  // never twice
+        EXPECT_EQ(passes(), 0) << k.from;  // never twice
     }
 }
 
@@ -746,10 +858,10 @@ TEST_F(WalkFixture, MovesWithoutAWalkPayWhenTheyPassGo) {
     } const cases[] = {{30, 0, 1}, {36, 4, 1}, {4, 10, 0}};
     for (const Case& k : cases) {
         moveRules(k.from, k.to);
-        callbacks = 0;
+        passes();
         board.skipAnimCheckPassGo(0);
         board.teleportToken(0, k.to);
-        EXPECT_EQ(callbacks, k.payments) << k.from << " to " << k.to;
+        EXPECT_EQ(passes(), k.payments) << k.from << " to " << k.to;
         expectOn(k.to);
     }
 }

@@ -9,9 +9,16 @@ points:
     table of the default pack's board) within 32/255 in each channel;
   - every token given with its mid-height ("P:S@H") stands on its lane point: there the picture differs from the
     square's painted colour by more than 64/255 in some channel;
-  - so does every owner marker listed ("S:X:Y:Z", where the board model put it) at its middle, and every standing
-    building listed ("S:J", square and slot) at the middle of its place, which is computed here from the
-    buildings' placement along the square's inner edge (N houses per hotel, "perhotel N").
+  - so does every owner marker listed ("S:X:Y:Z:P", where the board model put it and whose the game says square S
+    is) at its middle, and every standing building listed ("S:J", square and slot) at the middle of its place,
+    which is computed here from the buildings' placement along the square's inner edge (N houses per hotel,
+    "perhotel N");
+  - every marker lies inside its square, and its plate, half-way from its middle to its edge, shows its owner's
+    seat colour (the game's table in board/BoardMarkers.cpp): of the four seats' colours that one is the nearest;
+  - every drawn token's highlight ring, sampled round its lane point, shows the token's seat colour at several
+    points (a ring in a colour its square is painted in is not looked at);
+  - no drawn token stands under the player bar (the drawn rectangle along the picture's top, at least half its
+    width): neither its foot nor its top.
 A point inside a rectangle where the screens drew a picture or a text over the board ("drawn X:Y:W:H,...", the
 player bar, the dock, a floating message) is not looked at; a shot whose squares the screens all cover is named
 but not counted as a mismatch.
@@ -27,6 +34,7 @@ from PIL import Image
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LAYOUT = os.path.join(ROOT, "content", "models", "BoardLayout.cpp")
+SEATS = os.path.join(ROOT, "board", "BoardMarkers.cpp")
 
 CORNERS = [(21.5, 21.5), (-21.5, 21.5), (-21.5, -21.5), (21.5, -21.5)]
 CORNER_SIZE = 6.667
@@ -40,6 +48,15 @@ TOKEN_DIFFERENCE = 64
 BUILDING_ROW = 4.0929
 BUILDING_INSET = 0.66
 BUILDING_MIDDLE = 0.317 + 0.4
+MARKER_HALF = 0.9  # half a marker's edge
+MARKER_PLATE = 0.55  # where the plate is sampled, from the marker's middle towards its edge
+SEAT_DISTANCE = 110  # the farthest a sample may lie from the seat colour it is taken for
+TOKEN_REST = 0.35  # a standing token's foot above the board
+TOKEN_BESIDE = ((0, 0), (-3, 0), (3, 0), (0, -3), (0, 3))  # pixels from a token's point also looked at
+RING_RADIUS = 1.12  # a point of the highlight ring's band at every step of its pulse
+RING_HEIGHT = 0.37
+RING_POINTS = 16
+RING_LEAST = 3  # ring samples that must show the seat's colour
 
 
 def square_centre(s):
@@ -103,6 +120,38 @@ def painted_colours():
     return colours
 
 
+def seat_colours():
+    """The game's seat colours: its token highlight table, 0 to 1 per channel."""
+    text = open(SEATS, encoding="utf-8").read()
+    table = re.search(r"m_aTokenHiliColors\[4\]\[4\]\s*=\s*\{(.*?)\};", text, re.S)
+    seats = [tuple(round(float(v) * 255) for v in m[:3])
+             for m in re.findall(r"\{\s*([\d.]+)f?,\s*([\d.]+)f?,\s*([\d.]+)f?,\s*[\d.]+f?\s*\}", table.group(1))]
+    if len(seats) != 4:
+        sys.exit("check_board_shots: the seat colour table of %s has %d entries" % (SEATS, len(seats)))
+    return seats
+
+
+def nearest_seat(seats, colour):
+    """The seat whose colour lies nearest, or None when none is within SEAT_DISTANCE."""
+    distances = [float(np.linalg.norm(np.array(colour, float) - np.array(c, float))) for c in seats]
+    best = int(np.argmin(distances))
+    return best if distances[best] <= SEAT_DISTANCE else None
+
+
+def player_bar(shot):
+    """The drawn rectangle of the player bar, or None."""
+    w, h = shot["size"]
+    for left, top, width, height in shot["drawn"]:
+        if top <= 0 < top + height <= 0.2 * h and width >= w / 2:
+            return left, top, width, height
+    return None
+
+
+def inside(rect, pixel):
+    left, top, width, height = rect
+    return left <= pixel[0] < left + width and top <= pixel[1] < top + height
+
+
 def parse_line(line):
     words = line.split()
     if len(words) < 2 or words[0] != "shot":
@@ -135,8 +184,9 @@ def parse_line(line):
         elif key == "markers":
             if words[i + 1] != "-":
                 for entry in words[i + 1].split(","):
-                    square, x, y, z = entry.split(":")
-                    shot["markers"].append((int(square), float(x), float(y), float(z)))
+                    square, x, y, z, *owner = entry.split(":")
+                    shot["markers"].append((int(square), float(x), float(y), float(z),
+                                            int(owner[0]) if owner else None))
             i += 2
         elif key == "perhotel":
             shot["perhotel"] = int(words[i + 1])
@@ -183,8 +233,73 @@ def sample(picture, pixel):
     return np.median(patch, axis=0)
 
 
+def check_markers(shot, picture, seats):
+    """Each marker inside its square and in its owner's colour; returns the mismatches."""
+    mismatches = 0
+    for square, x, y, z, owner in shot["markers"]:
+        if owner is None:
+            continue
+        left, low, width, depth = square_rect(square)
+        if not (left <= x - MARKER_HALF and x + MARKER_HALF <= left + width and
+                low <= z - MARKER_HALF and z + MARKER_HALF <= low + depth):
+            mismatches += 1
+            print("%s: square %d's marker at (%.2f, %.2f) is not inside the square" % (shot["name"], square, x, z))
+        if owner < 0:
+            mismatches += 1
+            print("%s: square %d shows a marker but has no owner" % (shot["name"], square))
+            continue
+        samples = []
+        for dx, dz in ((MARKER_PLATE, 0), (-MARKER_PLATE, 0), (0, MARKER_PLATE), (0, -MARKER_PLATE)):
+            pixel = project(shot, (x + dx * MARKER_HALF, y, z + dz * MARKER_HALF))
+            if pixel is not None and not under_screens(shot, pixel):
+                samples.append(sample(picture, pixel))
+        if not samples:
+            continue
+        got = np.median(np.array(samples), axis=0)
+        if nearest_seat(seats, got) != owner:
+            mismatches += 1
+            print("%s: square %d's marker shows %s, player %d's colour is %s" %
+                  (shot["name"], square, got.astype(int).tolist(), owner, list(seats[owner])))
+    return mismatches
+
+
+def check_tokens_seen(shot, picture, seats, colours):
+    """Each drawn token's ring in its seat's colour, and no token under the player bar; returns the mismatches."""
+    mismatches = 0
+    bar = player_bar(shot)
+    for player, square, height in shot["tokens"]:
+        if height is None:
+            continue
+        x, z = lane_point(player, square, shot["players"])
+        if bar:
+            for what, y in (("foot", TOKEN_REST), ("top", 2 * height - TOKEN_REST)):
+                pixel = project(shot, (x, y, z))
+                if pixel is not None and inside(bar, pixel):
+                    mismatches += 1
+                    print("%s: player %d's token on square %d has its %s under the player bar at %s" %
+                          (shot["name"], player, square, what, pixel))
+        seat = seats[player]
+        if np.max(np.abs(np.array(seat) - colours[square])) <= TOKEN_DIFFERENCE:
+            continue  # a ring the square's own paint cannot be told from
+        shown = looked = 0
+        for k in range(RING_POINTS):
+            a = 2 * np.pi * k / RING_POINTS
+            pixel = project(shot, (x + RING_RADIUS * np.cos(a), RING_HEIGHT, z + RING_RADIUS * np.sin(a)))
+            if pixel is None or under_screens(shot, pixel):
+                continue
+            looked += 1
+            if nearest_seat(seats, sample(picture, pixel)) == player:
+                shown += 1
+        if looked >= RING_POINTS // 2 and shown < RING_LEAST:
+            mismatches += 1
+            print("%s: player %d's token on square %d: %d of %d points round it show the seat's colour %s" %
+                  (shot["name"], player, square, shown, looked, list(seat)))
+    return mismatches
+
+
 def check(folder):
     colours = painted_colours()
+    seats = seat_colours()
     listing = os.path.join(folder, "shots.txt")
     if not os.path.exists(listing):
         print("check_board_shots: %s is missing" % listing)
@@ -231,12 +346,21 @@ def check(folder):
                 continue
             if under_screens(shot, pixel):
                 continue
-            got = sample(picture, pixel)
-            if np.max(np.abs(got - colours[square])) <= TOKEN_DIFFERENCE:
+            # A token's shape may be open (a bicycle's frame) or of a colour close to its square's at its middle,
+            # a shaded side darker still: it is there when one of three points up its height, or a point a few
+            # pixels beside one (well inside the token's ring, clear of the square's marker), stands off the
+            # square's paint.
+            points = [project(shot, (x, y, z)) for y in (height, TOKEN_REST + 0.6 * (height - TOKEN_REST),
+                                                          TOKEN_REST + 1.3 * (height - TOKEN_REST))]
+            got = [sample(picture, (p[0] + dx, p[1] + dy)) for p in points if p is not None
+                   for dx, dy in TOKEN_BESIDE]
+            if all(np.max(np.abs(g - colours[square])) <= TOKEN_DIFFERENCE for g in got):
                 mismatches += 1
                 print("%s: player %d's token on square %d: %s at %s is the square's colour" %
-                      (shot["name"], player, square, got.astype(int).tolist(), pixel))
-        standing = [("marker", square, (x, y, z)) for square, x, y, z in shot["markers"]]
+                      (shot["name"], player, square, got[0].astype(int).tolist(), pixel))
+        mismatches += check_markers(shot, picture, seats)
+        mismatches += check_tokens_seen(shot, picture, seats, colours)
+        standing = [("marker", square, (x, y, z)) for square, x, y, z, _ in shot["markers"]]
         for square, slot in shot["buildings"]:
             x, z = building_place(square, slot, shot["perhotel"])
             standing.append(("building %d of" % slot, square, (x, BUILDING_MIDDLE, z)))

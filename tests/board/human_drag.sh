@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # A person at seat 0 among computers: the game program says where the dice rest on the screen each time the
 # person's turn offers them for a throw, and a drag through the window's X input from there 150 pixels up throws
-# them: the log shows a roll by touch and its faces. Runs inside an X server (xvfb-run gives one when DISPLAY is
-# unset).
+# them: the log shows a roll by touch and its faces. Runs in an X server of its own (xvfb-run), whatever DISPLAY
+# says: the pointer and the stacking of windows are the server's, and another test's window over the game's on a
+# shared display takes the press.
 #
 # The game's time per frame is fixed, so on a loaded machine its frames come slowly and a whole drag may reach it
 # between two of them. Every step therefore waits for the game to show that it took the one before: the finger
 # goes down, the game says the dice are held ("a roll by touch"), and only then does the finger move and lift.
 set -uo pipefail
 bin=$1 out=$2
-if [[ -z "${DISPLAY:-}" ]]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"; fi
+if [[ -z "${QV_HUMAN_DRAG_X:-}" ]]; then
+  QV_HUMAN_DRAG_X=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
 rm -rf "$out"
 mkdir -p "$out/data" "$out/pps"
 export XDG_DATA_HOME="$out/data" QUORVANE_PPS_ROOT="$out/pps"
@@ -41,7 +44,7 @@ for attempt in 1 2 3; do
   read -r x y < <(sed -n 's/^human seat 0: turn 1, the dice rest at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' "$out/game.txt" | tail -1)
   holds=$(count "$held")
   xdotool mousemove --window "$window" "$x" "$y" mousedown 1
-  if ! await "$held" "$holds" 120; then
+  if ! await "$held" "$holds" 60; then
     # The press was not taken: lift the finger and try again once the dice are (still or again) offered.
     xdotool mouseup 1
     kill -0 $game 2>/dev/null || break
@@ -50,7 +53,7 @@ for attempt in 1 2 3; do
   for k in $(seq 1 15); do xdotool mousemove --window "$window" "$x" $((y - 10 * k)); done
   xdotool mouseup 1
   # Thrown, or the throw called off and the dice offered again for another try.
-  deadline=$((SECONDS + 300))
+  deadline=$((SECONDS + 120))
   until (($(count "$thrown") > 0)) || (($(count "$offer") > offers)); do
     { ((SECONDS < deadline)) && kill -0 $game 2>/dev/null; } || break 2
     sleep 0.1

@@ -57,6 +57,13 @@ void ExpectOverlayFrame(UIView* view, float x, float y, float w, float h) {
     EXPECT_FLOAT_EQ(f.size.height, h);
 }
 
+// True when the two rectangles share more than an edge. The toolkit's own intersection test is one of its
+// rectangle functions that are not provided (it answers false), so the check is made here.
+bool Overlap(const CGRect& a, const CGRect& b) {
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
 CGPoint OverlayCentre(UIView* view) {
     const CGRect f = view->frame;
     return CGPointMake(f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2);
@@ -338,7 +345,11 @@ TEST_F(LayoutTrees, TheAnimatedTextsWaitOffScreenWithTheirStartsRecordedAndLetTo
             ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->superview(), g.flyIn);
             ExpectOverlayFrame(label, xs[i], ys[i], 1536, g.h);
-            EXPECT_FALSE(CGRectIntersectsRect(label->frame, screen));
+            EXPECT_FALSE(Overlap(label->frame, screen));
+            // The same label moved a point onto the screen would show.
+            CGRect nudged = label->frame;
+            nudged.origin.y += ys[i] < 0 ? 1 : -1;
+            EXPECT_TRUE(Overlap(nudged, screen));
             EXPECT_TRUE(label->m_gradient && label->m_useTextCache);
             EXPECT_EQ(label->m_gradientTopColor, g.firstGradient);
             EXPECT_EQ(label->m_gradientBottomColor, 0xff00ffffu);

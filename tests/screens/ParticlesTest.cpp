@@ -17,7 +17,7 @@
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxUtil.h"
 #include "game/controller/IScreenManager.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "screens/ParticleEffect2DView.h"
 #include "screens/ParticleEffectFactory.h"
 #include "screens/ParticleEffectLayer.h"
@@ -233,6 +233,33 @@ TEST_F(Particles2D, FaultyFilesGiveNoEffectAndOneLogLineNamingFileAndReason) {
         std::string reason;
         EXPECT_EQ(Read(std::vector<uint8_t>(good.begin(), good.begin() + long(n)), &reason), nullptr) << n;
         EXPECT_NE(reason.find("ends"), std::string::npos) << n << " " << reason;
+    }
+    // The content tool's sealed file: read whole, and refused for any byte changed (a value no field checks
+    // among them), a seal cut short, or bytes after it.
+    std::vector<uint8_t> sealed;
+    ASSERT_TRUE(P2::WriteSealedEffect({{r}}, sealed));
+    ASSERT_EQ(sealed.size(), good.size() + 4);
+    ASSERT_NE(Read(sealed), nullptr);
+    const struct {
+        const char* what;
+        size_t at;  // the byte flipped, or the length kept when flip is false
+        bool flip;
+        const char* reason;
+    } damages[] = {
+        {"the rate's lowest byte", 6, true, "seal does not match"},
+        {"the last picture name", good.size() - 20, true, "seal does not match"},
+        {"the seal", good.size() + 1, true, "seal does not match"},
+        {"the seal cut short", good.size() + 2, false, "2 bytes after the last emitter"},
+    };
+    for (const auto& d : damages) {
+        std::vector<uint8_t> bytes = sealed;
+        if (d.flip)
+            bytes[d.at] ^= 0x01;
+        else
+            bytes.resize(d.at);
+        std::string reason;
+        EXPECT_EQ(Read(bytes, &reason), nullptr) << d.what;
+        EXPECT_NE(reason.find(d.reason), std::string::npos) << d.what << ": " << reason;
     }
     struct Case {
         const char* what;

@@ -1,4 +1,4 @@
-// The screen manager over the stand-in screens: its answers to the UI events as one table (what the screens are
+// The screen manager over the recording screen doubles: its answers to the UI events as one table (what the screens are
 // told, in order; the events posted to the game and queued for the manager; the bits after; the result), the
 // frame's order, the HUD choice, the money effect, and the dialog, pass-device and tutorial requests.
 
@@ -17,8 +17,8 @@
 #include "screens/ScreenRecords.h"
 #include "screens/ScreenTrace.h"
 #include "screens/UIManager.h"
-#include "screens/standin/StandInScreen.h"
 #include "tests/screens/ScreenFixture.h"
+#include "tests/screens/testing/RecordingScreen.h"
 #include "tests/support/LogCapture.h"
 #include "uikit/foundation/dString.h"
 
@@ -59,12 +59,12 @@ class ScreenManager : public Testing::Screens {
 protected:
     void SetUp() override {
         Screens::SetUp();
-        StandInScreen::registerMissing();
-        // This program links a test screen of its own under the pause screen's name: the stand-in takes it back
+        RecordingScreen::registerMissing();
+        // This program links a test screen of its own under the pause screen's name: the double takes it back
         // for these tests.
-        m_pauseRecord = StandInScreen::standInFor(UIManager::kSlotPause);
-        // The particle layer's own class is linked too; these tests watch the manager's calls on a stand-in.
-        m_particlesRecord = StandInScreen::standInFor(UIManager::kSlotParticles);
+        m_pauseRecord = RecordingScreen::recordingFor(UIManager::kSlotPause);
+        // The particle layer's own class is linked too; these tests watch the manager's calls on the double.
+        m_particlesRecord = RecordingScreen::recordingFor(UIManager::kSlotParticles);
         m_manager = UIManager::instantiate(&m_root, &m_game);
         m_manager->setControllerServices(&m_services);
         // All 39 made, their views unloaded, as after a UI pack's reload and a return to the menu.
@@ -76,15 +76,15 @@ protected:
         ScreenTrace::install(nullptr, nullptr);
         m_game.clear();
         Screens::TearDown();
-        StandInScreen::restoreRecord(m_particlesRecord);
-        StandInScreen::restoreRecord(m_pauseRecord);
+        RecordingScreen::restoreRecord(m_particlesRecord);
+        RecordingScreen::restoreRecord(m_pauseRecord);
     }
     static void Collect(void* context, const std::string& line) {
         auto* trace = static_cast<std::string*>(context);
         *trace += (trace->empty() ? "" : "; ") + line;
     }
-    StandInScreen* Screen(int slot) {
-        return Kestrin::dobj_cast<StandInScreen>(static_cast<Kestrin::dObject*>(m_manager->getScreen(slot)));
+    RecordingScreen* Screen(int slot) {
+        return Kestrin::dobj_cast<RecordingScreen>(static_cast<Kestrin::dObject*>(m_manager->getScreen(slot)));
     }
     // What the manager's queue holds, by id.
     std::string Queued() const {
@@ -533,7 +533,7 @@ TEST_F(ScreenManager, StartUpShowsTheLanguageScreenAndPostsTheFrontEnd) {
     EXPECT_EQ(m_game.ids(), "10034");
     EXPECT_EQ(m_root.m_calls, std::vector<std::string>{"followDeviceRotation"});
     EXPECT_EQ(UIManager::getLanguageData()->m_bAskLanguage, 0);
-    // The end of the splash: its stand-in posts 10001 itself at the last stage, once.
+    // The end of the splash: its double posts 10001 itself at the last stage, once.
     Handle(10002, 3);
     Handle(10003, 3);
     Handle(10003, 3);
@@ -649,7 +649,7 @@ TEST_F(ScreenManager, MoneyEffectAimsAtThePlayersBoxesOnlyForPlayers) {
     pay->m_sToPlayer = 1;
     pay->m_sFromPlayer = 0;
     const std::string trace = Handle(10392, reinterpret_cast<intptr_t>(pay));
-    // The stand-in HUD puts player p's box at (100 (p + 1), 50 (p + 1)); the layer is the screen's size.
+    // The HUD double puts player p's box at (100 (p + 1), 50 (p + 1)); the layer is the screen's size.
     const CGRect bounds = m_manager->getScreen(UIManager::kSlotParticles)->m_view->bounds;
     char from[64], to[64];
     std::snprintf(from, sizeof from, "setEmitter0Position %g,%g", double(100 / bounds.size.width),
@@ -699,7 +699,7 @@ TEST_F(ScreenManager, AMessageHearsItWasBusyOnceAndAForcedOneIsShownWithoutThatA
 }
 
 TEST_F(ScreenManager, AWaitingDialogHoldsTheQueueAndAnswersOnceUntilShown) {
-    StandInScreen* dialog = Screen(UIManager::kSlotDialog);
+    RecordingScreen* dialog = Screen(UIManager::kSlotDialog);
     dialog->m_animatingOverride = true;
     auto* d = new DialogInit();
     d->m_iKind = DialogInit::KindMessage;
@@ -720,7 +720,7 @@ TEST_F(ScreenManager, AWaitingDialogHoldsTheQueueAndAnswersOnceUntilShown) {
 }
 
 TEST_F(ScreenManager, ATutorialWaitsWhileItsScreenAnimates) {
-    StandInScreen* tutorial = Screen(UIManager::kSlotTutorial);
+    RecordingScreen* tutorial = Screen(UIManager::kSlotTutorial);
     tutorial->visible = 1;
     tutorial->m_animatingOverride = true;
     TutorialInit t;
@@ -772,8 +772,8 @@ TEST_F(ScreenManager, InteractableUIIsAScreenUpOrTheHudsDock) {
 }
 
 TEST_F(ScreenManager, TutorialPointsComeFromTheNamedControlsWithinTheRecord) {
-    StandInScreen* build = Screen(UIManager::kSlotBuild);
-    StandInScreen* trade = Screen(UIManager::kSlotTrade);
+    RecordingScreen* build = Screen(UIManager::kSlotBuild);
+    RecordingScreen* trade = Screen(UIManager::kSlotTrade);
     trade->m_rect = CGRectMake(100, 200, 400, 300);
     struct Case {
         const char* name;
@@ -805,7 +805,7 @@ TEST_F(ScreenManager, TutorialPointsComeFromTheNamedControlsWithinTheRecord) {
         data->m_iKind = c.kind;
         data->m_iPointCount = -1;
         m_manager->handleEvent(10016, reinterpret_cast<intptr_t>(data));
-        ASSERT_EQ(data->m_iPointCount, c.count);  // the tutorial stand-in keeps the record
+        ASSERT_EQ(data->m_iPointCount, c.count);  // the tutorial double keeps the record
         for (size_t k = 0; k < c.points.size(); ++k) {
             EXPECT_FLOAT_EQ(data->m_aPoints[k].x, c.points[k].x) << k;
             EXPECT_FLOAT_EQ(data->m_aPoints[k].y, c.points[k].y) << k;

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "engine/core/PxDeviceInfo.h"
+#include "engine/core/PxUtil.h"
 #include "screens/IMainViewController.h"
 #include "screens/UIManager.h"
 #include "tests/screens/ScreenFixture.h"
+#include "tests/screens/WidgetFixture.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/views/UIView.h"
 #include "uikit/views/UIViewController.h"
@@ -104,16 +107,30 @@ TEST_F(ManagerObject, RotationResizesAndTurnsTheViewsOutsideTableTopOnly) {
     const float nh = float(pellix::PxDeviceInfo::getUnscaledNativeScreenHeight());
     UIView* main = MainView();
 
-    EXPECT_EQ(manager->updateRotationAndBounds(1), 1);
-    EXPECT_EQ(main->bounds->size.width, nh);
-    EXPECT_EQ(main->bounds->size.height, nw);
-    const CGAffineTransform turned = main->transform;
-    EXPECT_NEAR(turned.b, 1.0f, 1e-6f);  // a quarter turn
-    EXPECT_EQ(root.m_view->bounds->size.width, nh);
-    EXPECT_EQ(root.m_orientationUpdates, 1);
-    EXPECT_EQ(manager->updateRotationAndBounds(8), 8);
-    EXPECT_EQ(main->bounds->size.width, nw);
-    EXPECT_NEAR(main->transform->a, -1.0f, 1e-6f);
+    // The views take the orientation's shape, as the engine's screen does, and turn only by the half turn of the
+    // reversed orientations: their drawn frame is the screen's, never turned a quarter on top of it.
+    const float small = std::min(nw, nh), large = std::max(nw, nh);
+    const struct {
+        int32_t orientation;
+        float width, height, cosine;
+    } turns[] = {
+        {1, large, small, 1}, {2, small, large, 1}, {4, large, small, -1}, {8, small, large, -1}, {1, large, small, 1}};
+    int updates = 0;
+    for (const auto& t : turns) {
+        SCOPED_TRACE(t.orientation);
+        EXPECT_EQ(manager->updateRotationAndBounds(t.orientation), t.orientation);
+        EXPECT_EQ(root.m_orientationUpdates, ++updates);
+        EXPECT_EQ(main->bounds->size.width, t.width);
+        EXPECT_EQ(main->bounds->size.height, t.height);
+        const CGAffineTransform turned = main->transform;
+        EXPECT_NEAR(turned.a, t.cosine, 1e-6f);
+        EXPECT_NEAR(turned.b, 0.0f, 1e-6f);
+        const CGRect drawn = main->frame;
+        EXPECT_NEAR(drawn.size.width, t.width, 0.01f);
+        EXPECT_NEAR(drawn.size.height, t.height, 0.01f);
+        EXPECT_EQ(root.m_view->bounds->size.width, t.width);
+        EXPECT_EQ(root.m_view->bounds->size.height, t.height);
+    }
 
     // Table-top: the nearest permitted orientation comes back and no view changes.
     manager->setHudType(IScreenManager::HudTabletop);
@@ -129,7 +146,7 @@ TEST_F(ManagerObject, RotationResizesAndTurnsTheViewsOutsideTableTopOnly) {
     EXPECT_EQ(after.size.height, rootBounds.size.height);
     const CGAffineTransform still = main->transform;
     EXPECT_EQ(std::memcmp(&still, &mainTransform, sizeof still), 0);
-    EXPECT_EQ(root.m_orientationUpdates, 2);
+    EXPECT_EQ(root.m_orientationUpdates, updates);
     manager->setHudType(IScreenManager::HudNormal);
     EXPECT_FALSE(manager->isTabletopMode());
     UIManager::destroy();  // the manager calls its root view as it goes, and the root view lives on this stack
@@ -213,6 +230,24 @@ TEST_F(ManagerObject, LanguageAndSetupRecordsAreTheProcesssOwn) {
     manager->setLanguageSelection(nullptr);
     EXPECT_EQ(UIManager::getLanguageData()->m_uiLanguage, 4u);
     UIManager::setLanguageData(&saved);
+}
+
+class ManagerPacks : public Testing::Widgets {};
+
+// The catalogue's one UI pack is chosen whatever the draw answers, even a draw out of range: its bundle becomes
+// the base of the look-ups each time.
+TEST_F(ManagerPacks, TheOnlyUIPackIsAlwaysChosen) {
+    UIManager* manager = ManagerWithPack();
+    const std::string expected = Kestrin::dBundle::basePath();
+    EXPECT_NE(expected.find("/ui_zerirad/ui.bundle"), std::string::npos) << expected;
+    for (int answer : {0, 1, 2, -1, 32767}) {
+        Kestrin::dBundle::InitializeBasePath("/nowhere");
+        pellix::PxUtil::setRandomSource([](int, void* c) { return *static_cast<int*>(c); }, &answer);
+        manager->init();
+        pellix::PxUtil::setRandomSource(nullptr, nullptr);
+        EXPECT_NE(manager->getUIBundle(), nullptr) << answer;
+        EXPECT_EQ(Kestrin::dBundle::basePath(), expected) << answer;
+    }
 }
 
 }  // namespace

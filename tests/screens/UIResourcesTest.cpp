@@ -12,7 +12,7 @@
 #include "app/content/ContentManager.h"
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxUtil.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "screens/UIResources.h"
 #include "tests/screens/ScreenFixture.h"
 #include "uikit/foundation/NSBundle.h"

@@ -1,5 +1,5 @@
 #!/bin/bash
-# screen-trace's start-up over the stand-in screens: 37 screens made, and after the splash the language screen
+# screen-trace's start-up over the recording screen doubles: 37 screens made, and after the splash the language screen
 # (first start) or, with the language chosen before, the main menu, each followed by the front end's event.
 set -euo pipefail
 bin="$1"

@@ -213,6 +213,45 @@ TEST_F(OutlineFonts, GlyphsKerningAndBitmapsEqualFreeTypeAlone) {
     FT_Done_FreeType(library);
 }
 
+// One font sized again measures and renders at its new size, not at the size its glyphs were first measured at.
+TEST_F(OutlineFonts, AFontSizedAgainMeasuresAtItsNewSize) {
+    const auto bytes = TextTest::ReadBytes(TextTest::DejaVu("DejaVuSans.ttf"));
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face), 0);
+    OutlineFont* font = Open(bytes, 9.0f);
+    ASSERT_NE(font, nullptr);
+    const char16_t text[] = u"AWg";
+    GlyphId ids[3];
+    ASSERT_EQ(font->GetGlyphIds(text, 3, ids, true), 3u);
+    for (float size : {9.0f, 24.0f, 12.0f, 24.0f}) {
+        SCOPED_TRACE(testing::Message() << size << " pt");
+        ASSERT_TRUE(font->SetTransform(size));
+        ASSERT_EQ(FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 96, 96), 0);
+        for (GlyphId id : ids) {
+            ASSERT_EQ(FT_Load_Glyph(face, id, FT_LOAD_DEFAULT), 0);
+            ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL), 0);
+            GlyphMetrics m;
+            ASSERT_TRUE(font->GetGlyphMetrics(id, m));
+            EXPECT_EQ(m.mSizeX, float(face->glyph->bitmap.width));
+            EXPECT_EQ(m.mSizeY, float(face->glyph->bitmap.rows));
+            EXPECT_EQ(m.mHAdvanceX, face->glyph->advance.x / 64.0f);
+            const Font::GlyphBitmap* b = nullptr;
+            ASSERT_TRUE(font->RenderGlyphBitmap(&b, id));
+            EXPECT_EQ(b->mSizeX, face->glyph->bitmap.width);
+            EXPECT_EQ(b->mGlyphMetrics.mHAdvanceX, m.mHAdvanceX);
+            font->DoneGlyphBitmap(b);
+        }
+        GlyphMetrics zero;
+        ASSERT_TRUE(font->GetGlyphMetrics(kGlyphIdZeroWidth, zero));
+        EXPECT_EQ(zero.mHAdvanceX, 0.0f);
+    }
+    font->Release();
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
 TEST_F(OutlineFonts, FixedPitchHasNoKerningAndZeroWidthRendersEmpty) {
     OutlineFont* mono = Open(TextTest::ReadBytes(TextTest::DejaVu("DejaVuSansMono.ttf")), 12);
     ASSERT_NE(mono, nullptr);

@@ -121,10 +121,14 @@ inline std::vector<uint8_t> MakeCollection(const std::vector<std::vector<uint8_t
     return out;
 }
 
-// A fresh folder under the build's temporary space.
+// A fresh folder of the process's own: below its run's data folder when CTest gave it one (removed by the next run
+// of the test), else under the build's temporary space.
 inline std::string TempFolder(const char* name) {
+    const char* data = std::getenv("QUORVANE_DATA_DIR");
     const char* root = std::getenv("QV_BINARY_DIR");
-    const std::filesystem::path path = std::filesystem::path(root ? root : "/tmp") / "test-tmp" / "text" / name;
+    const std::filesystem::path path = data && *data
+                                           ? std::filesystem::path(data) / "tmp" / name
+                                           : std::filesystem::path(root ? root : "/tmp") / "test-tmp" / "text" / name;
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
     std::filesystem::create_directories(path, ec);

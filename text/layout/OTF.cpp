@@ -6,6 +6,7 @@
 #include <new>
 
 #include "io/streams/Stream.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 #include "text/layout/LineLayout.h"
 
@@ -104,12 +105,11 @@ public:
 
     uint16_t ReadUint16(uint32_t offset) {
         if (!Has(offset, 2)) return 0;
-        return uint16_t(mpData[offset] << 8 | mpData[offset + 1]);
+        return Qel::IO::LoadU16BE(mpData + offset);
     }
     uint32_t ReadUint32(uint32_t offset) {
         if (!Has(offset, 4)) return 0;
-        return uint32_t(mpData[offset]) << 24 | uint32_t(mpData[offset + 1]) << 16 | uint32_t(mpData[offset + 2]) << 8 |
-               mpData[offset + 3];
+        return Qel::IO::LoadU32BE(mpData + offset);
     }
     // count u16 values at offset into a new array.
     OTFArray<uint16_t> ReadUint16Array(uint32_t offset, uint32_t count) {
@@ -649,17 +649,13 @@ bool ReadAt(IO::IStream* stream, uint64_t offset, void* out, uint32_t size) {
     return stream->Read(out, size) == size;
 }
 
-uint32_t Be32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
 }  // namespace
 
 bool OTF::ReadTableDirectory() {
     uint64_t size = mpStream->GetSize();
     uint8_t header[12];
     if (size == IO::kSizeError || size < 12 || !ReadAt(mpStream, 0, header, 12)) return false;
-    mnSfntVersion = Be32(header);
+    mnSfntVersion = Qel::IO::LoadU32BE(header);
     mnTableCount = uint16_t(header[4] << 8 | header[5]);
     if (mnSfntVersion != kSfntVersionTrueType) {
         Qel::Log::Error("text: OpenType tables: not TrueType outlines (version 0x%08x); refused",
@@ -673,14 +669,14 @@ bool OTF::ReadTableDirectory() {
     for (uint32_t i = 0; i < mnTableCount; ++i) {
         uint8_t r[16];
         if (!ReadAt(mpStream, 12 + 16 * uint64_t(i), r, 16)) return false;
-        uint32_t tag = Be32(r);
+        uint32_t tag = Qel::IO::LoadU32BE(r);
         for (int t = 0; t < kOTFTableCount; ++t) {
             if (!(OTFTagStruct(kOTFTableTypeNames[t]) == tag)) continue;
             OTFTableDirectoryEntry& e = mTables[t];
             e.mTag = tag;
-            e.mChecksum = Be32(r + 4);
-            e.mOffset = Be32(r + 8);
-            e.mLength = Be32(r + 12);
+            e.mChecksum = Qel::IO::LoadU32BE(r + 4);
+            e.mOffset = Qel::IO::LoadU32BE(r + 8);
+            e.mLength = Qel::IO::LoadU32BE(r + 12);
             if (e.mOffset != 0 && (e.mLength > kMaxTableLength || uint64_t(e.mOffset) + e.mLength > size)) {
                 Qel::Log::Error("text: OpenType tables: the %s table lies outside the file", kOTFTableTypeNames[t]);
                 return false;
@@ -695,7 +691,7 @@ bool OTF::ReadHead() {
     if (!e.mOffset || e.mLength < 16) return false;
     uint32_t n = e.mLength < 64 ? e.mLength : 64;
     if (!ReadAt(mpStream, e.mOffset, mHead, n)) return false;
-    return Be32(mHead + 12) == kHeadMagic;
+    return Qel::IO::LoadU32BE(mHead + 12) == kHeadMagic;
 }
 
 bool OTF::LoadTableBytes(int type, uint8_t*& data, uint32_t& length) {

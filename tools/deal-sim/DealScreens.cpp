@@ -32,7 +32,7 @@
 #include "screens/deal/TradeDeed.h"
 #include "screens/deal/TradePartners.h"
 #include "screens/ingame/PinPad.h"
-#include "screens/standin/StandInScreen.h"
+#include "tests/screens/testing/RecordingScreen.h"
 #include "text/gles/TextService.h"
 #include "tools/common/EglPbuffer.h"
 #include "uikit/foundation/dAutoPool.h"
@@ -589,7 +589,7 @@ bool DealScreens::open() {
     s.pool->init();
     UImageIO::init();
     Impl::ScreensDraw draw(s);
-    StandInScreen::registerMissing();
+    RecordingScreen::registerMissing();
     s.root = std::make_unique<SimRootView>();
     // Made answering nowhere: the screens made below post as they load (the HUD says it loaded); only the deal
     // screens and the manager then answer the controller.

@@ -1,6 +1,7 @@
 // quorvane-font-coverage: checks that the content pack's fonts draw every text of its string tables. Texts of
 // the Japanese, Korean and Chinese tables are drawn with Quorvane CJK, all others with Quorvane Sans; both must
-// also have the replacement (U+005F), password (U+25CF) and ellipsis (U+2026) characters. Control characters
+// also have the replacement (U+005F), password (U+25CF) and ellipsis (U+2026) characters, and every currency sign of
+// the pack's rules packs (rules/pack.bin), which the labels draw for the "$" of an amount. Control characters
 // are not drawn and are not checked. Prints one line per table and per missing character, then "missing N";
 // exits 1 when anything is missing.
 //   quorvane-font-coverage PACK_FOLDER
@@ -72,6 +73,26 @@ std::set<char16_t> Missing(Font* font, const std::u16string& text) {
     return missing;
 }
 
+// The signs of a rules pack's currency block: after the version (u16), the content id (u32), three flags and,
+// from version 3, the pack's name (i16 length and bytes), nine u16 little-endian, one per language.
+std::u16string CurrencySigns(const std::vector<unsigned char>& pack) {
+    std::u16string signs;
+    size_t pos = 9;
+    if (pack.size() < pos) return signs;
+    if ((pack[0] | pack[1] << 8) > 2) {
+        if (pos + 2 > pack.size()) return signs;
+        pos += 2 + size_t(int16_t(pack[pos] | pack[pos + 1] << 8));
+    }
+    for (int i = 0; i < 9 && pos + 2 <= pack.size(); ++i, pos += 2)
+        if (const char16_t c = char16_t(pack[pos] | pack[pos + 1] << 8)) signs += c;
+    return signs;
+}
+
+std::vector<unsigned char> ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,18 +140,28 @@ int main(int argc, char** argv) {
     report("Quorvane CJK", cjk, special);
 
     std::vector<fs::path> tables;
+    std::vector<fs::path> rules;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(pack, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (it->is_regular_file() && name.rfind("strings_", 0) == 0 && it->path().extension() == ".dat")
             tables.push_back(it->path());
+        if (it->is_regular_file() && name == "pack.bin" && it->path().parent_path().filename() == "rules")
+            rules.push_back(it->path());
     }
     std::sort(tables.begin(), tables.end());
+    std::sort(rules.begin(), rules.end());
+    for (const fs::path& path : rules) {
+        const std::u16string signs = CurrencySigns(ReadAll(path));
+        const std::string where = fs::relative(path, pack).string() + " currency";
+        report(where + " (Quorvane Sans)", sans, signs);
+        report(where + " (Quorvane CJK)", cjk, signs);
+        std::printf("%s: %zu signs\n", where.c_str(), signs.size());
+    }
     unsigned long texts = 0;
     for (const fs::path& path : tables) {
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<unsigned char> bytes = ReadAll(path);
         pellix::PxDictionary table;
         if (table.init(bytes.data(), bytes.size()) == pellix::PxDictionary::kPackRefused) {
             std::printf("unreadable %s\n", path.string().c_str());

@@ -19,7 +19,7 @@
 
 #include "content/packages/PackageWriter.h"
 #include "engine/core/PxSatchelPackageManager.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "tools/common/StandardErrorLog.h"
 
 namespace fs = std::filesystem;
@@ -163,7 +163,11 @@ int verify(const std::string& path) {
     head.skip(8);
     const uint32_t flags = version == 2 ? head.u32() : 0;
     const bool hasCrc = head.ok() && (flags & PxSatchelPackageManager::kFlagHasCRC);
-    if (hasCrc && !reader.validateResourceFile(path.c_str())) return 1;
+    if (hasCrc) {
+        // The engine's note of the CRC it found is the check's result.
+        tools::NotesToStandardOutput notes;
+        if (!reader.validateResourceFile(path.c_str())) return 1;
+    }
     if (!reader.loadResourceFile(path.c_str(), false)) {
         std::fprintf(stderr, "quorvane-pkg: %s is not a package the game can read\n", path.c_str());
         return 1;

@@ -191,7 +191,7 @@ GameResult ControllerSimulator::playGame(int index) {
         m.person->newGame(m_humanSeat, n % 3 == 0, 0);
         c.setPersistenceEnabled(m_options.checkSaves);
     } else {
-        c.onTouch(206);
+        c.onTouch(GameController::TouchPlaySelectedRules);
         auto* request = new GameSetupRequestData();
         request->m_bTabletop = m.tabletop ? 1 : 0;
         c.enqueueEvent(ControllerEvents::kEventNewGameSetup, reinterpret_cast<intptr_t>(request));
@@ -304,11 +304,11 @@ GameResult ControllerSimulator::playGame(int index) {
     r.humanWinner = r.winner >= 0 && r.winner < 4 && m.human[r.winner];
     r.decisions = frames;
 
-    // Leaving the game for the main menu: the person touches the board at the end of a game.
+    // Leaving the game for the main menu: the person touches the board (its Go square) at the end of a game.
     if (r.capped)
         c.exitGameToMainMenu();
     else if (!r.resigned)
-        c.onTouch(300);
+        c.squareTapped(0);
     for (int k = 0; k < 3; ++k) m.frame(false);
     m.person->cancelFinger();
     m.screens->hideAll();

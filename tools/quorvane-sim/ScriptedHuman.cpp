@@ -281,7 +281,7 @@ bool ScriptedHuman::manage() {
             if (next < 0) break;
             q = next;
         }
-        if (q >= 0) m_controller.onTouch(300 + q);
+        if (q >= 0) m_controller.squareTapped(q);
         return true;
     }
     if (r < 70) {

@@ -153,7 +153,7 @@ void ScriptedPerson::act() {
     if (current < 0 || current >= 4 || !m_human[current]) {
         // A computer on turn: the person touches a square to manage his properties meanwhile.
         if (state == StateAIAction && g.getCurrentTurn() > 0 && chance(1) && !m_screensOnly)
-            m_controller.onTouch(300 + anyPropertySquare());
+            m_controller.squareTapped(anyPropertySquare());
         return;
     }
     Player* me = g.getCurrentPlayer();
@@ -184,7 +184,7 @@ void ScriptedPerson::act() {
         } else if (!m_screensOnly) {
             // The roll cheat: a square three to eleven ahead.
             const auto ahead = static_cast<int16_t>(3 + m_rng() % 9);
-            m_controller.onTouch(300 + (me->getPosition() + ahead) % kNumSquares);
+            m_controller.squareTapped(static_cast<int16_t>((me->getPosition() + ahead) % kNumSquares));
         }
         return;
     }
@@ -206,7 +206,7 @@ void ScriptedPerson::act() {
         if (has(kDockManage) && chance(30))
             m_screens.pressDockButton(kDockManage);
         else
-            m_controller.onTouch(300 + anyPropertySquare());
+            m_controller.squareTapped(anyPropertySquare());
         return;
     }
     if (has(kDockTrade) && chance(4) && !m_screensOnly) {

@@ -13,6 +13,7 @@
 #include "app/GameApplication.h"
 #include "app/QuorvaneEAGLView.h"
 #include "app/content/ContentManager.h"
+#include "app/util/Utils.h"
 #include "board/BoardManager.h"
 #include "board/Building.h"
 #include "board/SceneManager.h"
@@ -21,9 +22,11 @@
 #include "engine/core/PxMatrix44.h"
 #include "engine/core/PxUtil.h"
 #include "engine/render/PxViewStack.h"
+#include "engine/world/PxAnimatedCamera.h"
 #include "engine/world/PxCamera.h"
 #include "engine/world/PxCameraController.h"
 #include "engine/world/PxGraphObject.h"
+#include "engine/world/PxParticleSystem.h"
 #include "game/controller/GameController.h"
 #include "game/controller/IScreenManager.h"
 #include "game/events/ControllerEvents.h"
@@ -47,8 +50,6 @@ namespace Quorvane::Tools {
 
 namespace {
 
-// The main menu's "play" button: it loads the selected rule pack before the set-up screens.
-constexpr int kTouchPlay = 206;
 // A frame this long is told as it happens, with what the game was doing.
 constexpr float kSlowFrameMs = 1000;
 
@@ -237,6 +238,77 @@ void AppendDrawn(std::string& line, bool& any, UIView* view, float alpha) {
 
 }  // namespace
 
+bool AutoPlay::writePicture(const std::string& name) {
+    const int w = pellix::PxDeviceInfo::getScreenWidth(), h = pellix::PxDeviceInfo::getScreenHeight();
+    if (w <= 0 || h <= 0) return false;
+    std::vector<uint8_t> pixels(size_t(w) * h * 4), rows(pixels.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&rows[size_t(y) * w * 4], &pixels[size_t(h - 1 - y) * w * 4], size_t(w) * 4);
+    for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
+    const std::string path = m_options.shots + "/" + name;
+    if (!WritePng(path, unsigned(w), unsigned(h), rows)) {
+        std::fprintf(stderr, "quorvane: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void AutoPlay::shootFlightsAndEffects(int turn) {
+    constexpr int kMostOfEach = 3;
+    constexpr float kFramesIn = 20;  // of the flight's clip (30 a second): well under way
+    constexpr int32_t kLiveParticles = 30;
+    auto* r = root();
+    BoardManager* board = r ? r->getRealBoard() : nullptr;
+    SceneManager* layer = r ? r->getSceneLayer() : nullptr;
+    if (!board || !layer || m_options.shots.empty()) return;
+    const pellix::PxCameraController* shown = layer->getPrimaryCameraController();
+    if (shown != m_flightShot) m_flightShot = nullptr;
+    const struct {
+        pellix::PxAnimatedCamera* camera;
+        const char* name;
+    } flights[] = {
+        {board->getIntroCamera(), "intro"}, {board->getResumeCamera(), "resume"}, {board->getGoToJailCamera(), "jail"}};
+    for (const auto& f : flights) {
+        if (!f.camera || shown != f.camera || m_flightShot == f.camera || m_flightShots >= kMostOfEach * 3) continue;
+        if (!f.camera->isPlaying() || f.camera->getCurrentFrame() < kFramesIn) continue;
+        if (!Qel::QuorvaneZerirad::QuorvaneEAGLView::drewLastFrame()) {
+            Qel::QuorvaneZerirad::QuorvaneEAGLView::requestDraw();
+            return;
+        }
+        char name[48];
+        std::snprintf(name, sizeof name, "flight-%s-%03d.png", f.name, turn);
+        if (writePicture(name)) {
+            std::printf("flight shot %s\n", name);
+            ++m_flightShots;
+        }
+        m_flightShot = f.camera;
+        return;
+    }
+    const pellix::PxParticleSystem* particles = Utils::getParticleSystem();
+    const int32_t live = particles ? particles->getParticleCount() : 0, before = m_lastParticles;
+    // An effect is shot at its fullest: the first frame with fewer particles than the one before. Waiting for
+    // that frame's picture keeps the peak count in hand.
+    const bool fading = before >= kLiveParticles && live < before;
+    if (!fading || m_effectShots >= kMostOfEach || turn == m_lastEffectTurn) {
+        m_lastParticles = live;
+        return;
+    }
+    if (!Qel::QuorvaneZerirad::QuorvaneEAGLView::drewLastFrame()) {
+        Qel::QuorvaneZerirad::QuorvaneEAGLView::requestDraw();
+        return;
+    }
+    char name[48];
+    std::snprintf(name, sizeof name, "effect-%03d.png", turn);
+    if (writePicture(name)) {
+        std::printf("effect shot %s: %d particles at the peak, %d now\n", name, int(before), int(live));
+        ++m_effectShots;
+    }
+    m_lastEffectTurn = turn;
+    m_lastParticles = live;
+}
+
 void AutoPlay::takeShot(int turn) {
     auto* r = root();
     SceneManager* layer = r ? r->getSceneLayer() : nullptr;
@@ -249,19 +321,7 @@ void AutoPlay::takeShot(int turn) {
 
     char name[32];
     std::snprintf(name, sizeof name, "turn-%03d.png", turn);
-    if (!m_options.shots.empty()) {
-        std::vector<uint8_t> pixels(size_t(w) * h * 4), rows(pixels.size());
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        for (int y = 0; y < h; ++y)
-            std::memcpy(&rows[size_t(y) * w * 4], &pixels[size_t(h - 1 - y) * w * 4], size_t(w) * 4);
-        for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
-        const std::string path = m_options.shots + "/" + name;
-        if (!WritePng(path, unsigned(w), unsigned(h), rows)) {
-            std::fprintf(stderr, "quorvane: cannot write %s\n", path.c_str());
-            return;
-        }
-    }
+    if (!m_options.shots.empty() && !writePicture(name)) return;
     // Matrices column by column, as the camera keeps them; the post-orientation is the identity when the camera
     // does not apply it.
     std::string line = "shot " + std::string(name) + " size " + std::to_string(w) + " " + std::to_string(h);
@@ -290,15 +350,16 @@ void AutoPlay::takeShot(int turn) {
             any = true;
         }
     if (!any) line += " -";
-    // The owner markers shown, where they stand (the board model places them), and the standing buildings by
-    // square and slot, which the checker places itself.
+    // The owner markers shown, where they stand (the board model places them) and whose the game says the square
+    // is, and the standing buildings by square and slot, which the checker places itself.
     line += " markers";
     any = false;
     for (short s = 0; s < BoardManager::kSquares; ++s)
         if (const pellix::PxGraphObject* marker = board->getPropMarker(s); marker && marker->isEnabled()) {
             const pellix::PxVector3& at = marker->getWorldPosition();
-            char entry[80];
-            std::snprintf(entry, sizeof entry, "%s%d:%.3f:%.3f:%.3f", any ? "," : " ", s, at.x, at.y, at.z);
+            char entry[96];
+            std::snprintf(entry, sizeof entry, "%s%d:%.3f:%.3f:%.3f:%d", any ? "," : " ", s, at.x, at.y, at.z,
+                          g.getPropertyOwner(s));
             line += entry;
             any = true;
         }
@@ -379,7 +440,8 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
             }
             pellix::PxUtil::seedRandom(m_options.seed);
             if (m_options.reseed) m_options.reseed(m_options.seed);
-            c->onTouch(kTouchPlay);
+            // The main menu's "play": it loads the selected rule pack before the set-up screens.
+            c->onTouch(GameController::TouchPlaySelectedRules);
             auto* request = new GameSetupRequestData();
             c->enqueueEvent(ControllerEvents::kEventNewGameSetup, reinterpret_cast<intptr_t>(request));
             m_phase = Phase::WaitSetup;
@@ -454,6 +516,7 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
             std::fflush(stdout);
         }
     }
+    shootFlightsAndEffects(turn);
     if (turn != m_lastShotTurn && board && !board->isAnimating() && overview) {
         // Between draws (--draw-every) the picture is stale: the next frame draws and is shot.
         if (!Qel::QuorvaneZerirad::QuorvaneEAGLView::drewLastFrame()) {

@@ -52,6 +52,11 @@ private:
     bool frontEndAtRest();
     bool startGame();
     void takeShot(int turn);
+    // The frame into a PNG of the shots folder; false when it cannot be read or written.
+    bool writePicture(const std::string& name);
+    // Beside the turn shots: a picture a little into each of the board's camera flights (the intro, the resume,
+    // the go-to-jail), and one of a turn whose 3D particle effects are under way, a few of each.
+    void shootFlightsAndEffects(int turn);
     // The wall time of each frame, for the profile printed at the end of the game.
     void timeFrame(uint64_t frame);
     void printFrameTimes() const;
@@ -66,6 +71,9 @@ private:
     bool m_humanDiceOffered = false;
     bool m_overPrinted = false;  // the game-over figures are out; the person leaves through the screens
     int m_shots = 0;
+    const void* m_flightShot = nullptr;  // the flight camera last shot, until another camera shows
+    int m_flightShots = 0, m_effectShots = 0, m_lastEffectTurn = -1;
+    int32_t m_lastParticles = 0;  // live particles a frame ago: an effect is shot as it starts to fade
     std::chrono::steady_clock::time_point m_lastFrameAt{};
     std::vector<float> m_frameMs;  // from the game's start
     FILE* m_frameTimes = nullptr;

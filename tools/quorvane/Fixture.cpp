@@ -25,6 +25,7 @@
 #include "uikit/views/UIColor.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
+#include "uikit/views/UILabel.h"
 #include "uikit/views/UIView.h"
 
 namespace Quorvane::Tools {
@@ -84,6 +85,15 @@ void DumpView(std::FILE* out, UIView* view, int depth) {
             found != button->m_backgroundImages.end() && found->second)
             line += " background0=" + FixtureImageName(found->second);
     }
+    // A label's text, quoted, its line breaks as "\n" (the outlet stays the line's last field).
+    if (auto* label = Kestrin::dobj_cast<UILabel>(view)) {
+        std::string text = "\"";
+        for (const char* c = label->text ? label->text->cString() : ""; c && *c; ++c)
+            text += *c == '\n'                ? std::string("\\n")
+                    : *c == '"' || *c == '\\' ? std::string("\\") + *c
+                                              : std::string(1, *c);
+        line += " text=" + text + "\"";
+    }
     const auto& outlets = Layouts::GetNotes().outlets;
     if (auto outlet = outlets.find(view); outlet != outlets.end()) line += " outlet=" + outlet->second;
     std::fprintf(out, "%s\n", line.c_str());
@@ -92,7 +102,27 @@ void DumpView(std::FILE* out, UIView* view, int depth) {
 
 }  // namespace
 
+namespace {
+
+// A trade screen's request for a deed, answered as the game answers it, so that touching a property shows its deed.
+void AnswerDeedRequest(intptr_t square) {
+    GameController* controller = Controller();
+    UIManager* manager = UIManager::getInstance();
+    if (!controller || !manager || square < 0 || square >= 40) return;
+    NetGame& g = *controller->getNetGame();
+    const auto s = static_cast<int16_t>(square);
+    auto* record = new TradeDeedData();
+    record->m_pDeedImage = g.getPropertyCardPngName(static_cast<uint16_t>(s));
+    record->m_bMortgaged = g.isPropertyMortgaged(s) ? 1 : 0;
+    record->m_cHousesPerHotel = static_cast<uint8_t>(g.getNumberOfHousesForHotel());
+    record->m_iPrice = g.getPropertyCost(s);
+    manager->enqueueEvent(10238, record);
+}
+
+}  // namespace
+
 int PrintedAnswers::handleEvent(uint32_t id, intptr_t data) {
+    if (id == 10237) AnswerDeedRequest(data);
     if (id == 10362 && data) {
         // The build screen's press, a record the receiver frees.
         auto* press = reinterpret_cast<BuildParam*>(data);
@@ -148,17 +178,18 @@ int PostFixtureRequests(const std::string& name, bool tabletop, UIManager* manag
     } else if (name == "manage") {
         // The first property, owned by the managing player with a house on it.
         auto* request = new ManageInit();
+        request->m_uiNameId = g.getPropertyName(1);
         request->m_bMayManage = 1;
         request->m_iOwner = 0;
         request->m_iOwnerToken = FixtureToken(0);
         request->m_iGroup = 1;
         request->m_iLandedCount = 3;
         request->m_iHouses = 1;
-        request->m_iRent = 10;
+        request->m_iRent = g.getPropertyRentData(1, 1);  // the rules' rent with one house
         request->m_iIncome = 40;
-        request->m_iValue = g.getPropertyCost(1) + 50;
+        request->m_iValue = g.getPropertyCost(1) + g.getPropertyHouseCost(1);
         request->m_iGroupIncome = 60;
-        request->m_iGroupValue = 2 * g.getPropertyCost(1) + 50;
+        request->m_iGroupValue = 2 * g.getPropertyCost(1) + g.getPropertyHouseCost(1);
         request->m_pDeedImage = g.getPropertyCardPngName(1);
         manager->enqueueEvent(10330, request);
     } else if (name == "partners") {

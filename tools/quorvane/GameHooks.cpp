@@ -82,8 +82,10 @@ bool ParseGameHookOption(int& i, int argc, char** argv, GameHookOptions& options
     }
     if (answers)
         options.answersPath = value;
-    else
+    else {
         options.doubleScreens = std::strcmp(value, "double") == 0;
+        options.realScreens = !options.doubleScreens;
+    }
     ++i;
     return true;
 }

@@ -27,6 +27,8 @@ struct GameHookOptions {
     uint32_t seed = 1;
     std::string answersPath;
     bool doubleScreens = false;
+    // --screens real given: an autoplay game of computers alone draws its screens (the HUD) over the board too.
+    bool realScreens = false;
 };
 
 // Takes --answers F and --screens real|double at argv[i] (moving i past the value); false for another option.

@@ -44,7 +44,10 @@ void usage(FILE* to) {
                  "  --log-load          print each loading step as it ends (\"load step S T ms\") and then\n"
                  "                      \"loading complete: frame F, T ms\"\n"
                  "  --shots DIR         save the frames --shot-frames names as DIR/frame-NNNNN.png, and with\n"
-                 "                      --autoplay each turn's first idle overview as DIR/turn-NNN.png\n"
+                 "                      --autoplay each turn's first idle overview as DIR/turn-NNN.png; also\n"
+                 "                      up to nine camera flights under way as DIR/flight-KIND-NNN.png (KIND\n"
+                 "                      intro, resume or jail) and three particle effects at their fullest\n"
+                 "                      as DIR/effect-NNN.png, each printing \"flight shot\" or \"effect shot\"\n"
                  "  --shot-frames LIST  the frames to save, numbers from 1 separated by commas\n"
                  "  --autoplay N        N computer players (2 to 4) play a game from the main menu; each turn\n"
                  "                      shot prints a line \"shot turn-NNN.png size W H view ... post ... proj\n"
@@ -79,7 +82,8 @@ void usage(FILE* to) {
                  "  --errands           with --person on the drawn screens: he also offers one trade, builds once\n"
                  "                      he holds a group, and at his 12th turn saves, quits and loads the save\n"
                  "  --answers F         \"id,count\" lines of the events the controller answered, up to game over\n"
-                 "  --screens real|double the game's screens drawn (default) or the headless double instead\n"
+                 "  --screens real|double the game's screens drawn (default) or the headless double instead;\n"
+                 "                      with --autoplay, real draws them (the HUD) over the computers' game\n"
                  "  --tabletop [1|0]    with --autoplay, a table-top game with the seats on the four sides\n"
                  "                      (with --human-seat or --tabletop the game's screens are drawn); with\n"
                  "                      --fixture partners, the table-top chooser over the HUD's boxes\n"
@@ -441,8 +445,8 @@ int main(int argc, char** argv) {
         }
         gShots.autoplay = player.get();
         // The autoplay game is started and played through the controller, not through the screens; a person's
-        // seat and a table-top game show the game's screens (the HUD) over the board.
-        if (autoplay.humanSeat < 0 && !autoplay.tabletop)
+        // seat, a table-top game and --screens real show the game's screens (the HUD) over the board.
+        if (autoplay.humanSeat < 0 && !autoplay.tabletop && !hookOptions.realScreens)
             Qel::QuorvaneZerirad::QuorvaneAppDelegate::setScreensDrawn(false);
     }
     std::unique_ptr<Quorvane::Tools::Person> person;

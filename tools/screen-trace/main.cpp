@@ -1,4 +1,4 @@
-// screen-trace [--language-flag 0|1]: the screen manager's start-up over the stand-in screens, as the root
+// screen-trace [--language-flag 0|1]: the screen manager's start-up over the recording screen doubles, as the root
 // view's staged loading drives it, without a display. Prints "create <slot> <Class>" for each screen made,
 // "<slot> <Class>.<word> <arguments>" for each step of an event's handling or screen operation, and
 // "post <id>" for each event posted to the game. --language-flag stores the language screen's preference
@@ -17,7 +17,7 @@
 #include "screens/IMainViewController.h"
 #include "screens/ScreenTrace.h"
 #include "screens/UIManager.h"
-#include "screens/standin/StandInScreen.h"
+#include "tests/screens/testing/RecordingScreen.h"
 #include "tools/common/StandardErrorLog.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/views/UIView.h"
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     }
 
     Kestrin::dAutoPool* pool = Kestrin::dAutoPool::_alloc_impl();
-    StandInScreen::registerMissing();
+    RecordingScreen::registerMissing();
     PrintingGame game;
     UIManager* manager = UIManager::instantiate(nullptr, &game);
     ScreenTrace::install(&printLine, nullptr);

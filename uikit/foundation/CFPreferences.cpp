@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "io/StorageDirectory.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/thread/Condition.h"
 #include "runtime/thread/Mutex.h"
 #include "runtime/thread/Thread.h"

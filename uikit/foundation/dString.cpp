@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "runtime/trace/Log.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dAutoPool.h"
 
@@ -173,7 +174,7 @@ dString* dString::initWithCString(const char* bytes) {
 }
 
 dString* dString::initWithFormat(const dString* format, ...) {
-    std::printf("Need to check >> %s\n", __PRETTY_FUNCTION__);
+    Qel::Log::Note("Need to check >> %s", __PRETTY_FUNCTION__);
     if (!dObject::init()) return nullptr;
     std::string copy(format ? orEmpty(format->chars()) : "");
     va_list arguments;

@@ -12,6 +12,8 @@
 #include "engine/render/PxGraphics.h"
 #include "engine/render/PxRenderer.h"
 #include "engine/render/PxTexture.h"
+#include "io/files/File.h"
+#include "runtime/trace/Log.h"
 #include "uikit/gl/CGFont.h"
 
 using pellix::PxColor;
@@ -73,6 +75,12 @@ void CGLImage::ensureImage() {
         if (!loaded || !m_pixelSource->getPixels()) {
             delete m_pixelSource;
             m_pixelSource = nullptr;
+            // A refused file has said why; a missing one is told here, once, though every draw tries again.
+            // A path that ends in its folder is a picture of no name, which a layout asks for on purpose.
+            if (!(m_flags & kMissingTold) && m_path.back() != '/' && !Qel::IO::File::Exists(m_path.c_str())) {
+                Qel::Log::Error("image: %s: no such file; the picture is not drawn", m_path.c_str());
+                m_flags |= kMissingTold;
+            }
         }
     }
     if (m_pixelSource) {

@@ -38,6 +38,7 @@ public:
         kTextureExists = 1,
         kNoReload = 2,  // refresh does not make the texture again
         kKeepPixels = 4,
+        kMissingTold = 8,  // the picture's file is missing, and the log was told once
     };
     static constexpr uint32_t kGL_ALPHA = 0x1906;
     static constexpr uint32_t kGL_RGB = 0x1907;

@@ -11,8 +11,8 @@
 #include <set>
 
 #include "io/StorageDirectory.h"
-#include "io/codec/ByteCodec.h"
 #include "io/files/Directory.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace FontFiles {

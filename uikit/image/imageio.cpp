@@ -13,6 +13,7 @@
 #include "io/files/File.h"
 #include "io/image/PngRgba.h"
 #include "io/streams/FileStream.h"
+#include "runtime/codec/ByteCodec.h"
 #include "runtime/trace/Log.h"
 
 namespace {
@@ -30,8 +31,7 @@ size_t pictureBytes(int32_t width, int32_t height, int32_t components) {
 bool chunksFit(const uint8_t* bytes, size_t size) {
     size_t at = 8;  // after the signature
     while (size >= 12 && at <= size - 12) {
-        const uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
-                                uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3]);
+        const uint32_t length = Qel::IO::LoadU32BE(bytes + at);
         if (length > size - 12 - at) return false;
         if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) return true;
         at += 12 + size_t(length);
@@ -99,9 +99,21 @@ bool readPngPath(const char* path, const std::string& comment, std::vector<uint8
     return ok;
 }
 
+// The rows decoded, the decoder's complaints naming the file.
+bool readScoped(Qel::Rastle::PngRgbaReader& reader, uint8_t* top, ptrdiff_t step, const std::string& comment) {
+    Qel::Log::FileScope scope(comment.c_str());
+    return reader.Read(top, step);
+}
+
 // The header read, and the picture's size when the buffers can hold it.
 bool openPng(Qel::Rastle::PngRgbaReader& reader, const std::string& comment, int32_t& width, int32_t& height) {
-    if (!reader.Open()) {
+    bool opened;
+    {
+        // The decoder's own complaint names the file too.
+        Qel::Log::FileScope scope(comment.c_str());
+        opened = reader.Open();
+    }
+    if (!opened) {
         Qel::Log::Error("image: %s: not a PNG file that can be decoded", comment.c_str());
         return false;
     }
@@ -221,7 +233,7 @@ bool UImageIO::loadPowerOfTwo(const char* path) {
         if (pitch > rowBytes)
             for (size_t row = topRows; row < rows; ++row)
                 std::memset(storage.get() + row * pitch + rowBytes, 0, pitch - rowBytes);
-        if (!reader.Read(storage.get() + (rows - 1) * pitch, -ptrdiff_t(pitch))) {
+        if (!readScoped(reader, storage.get() + (rows - 1) * pitch, -ptrdiff_t(pitch), m_comment)) {
             Qel::Log::Error("image: %s: image data refused", m_comment.c_str());
             return false;
         }
@@ -320,7 +332,7 @@ unsigned char* PNGLoader(UImageIO*, Qel::IO::IStream* stream, std::string& comme
     const size_t pitch = size_t(w) * 4;
     std::unique_ptr<unsigned char[]> result(new unsigned char[pitch * size_t(h)]);
     // The top row goes last: the rows come bottom row first.
-    if (!reader.Read(result.get() + (size_t(h) - 1) * pitch, -ptrdiff_t(pitch))) {
+    if (!readScoped(reader, result.get() + (size_t(h) - 1) * pitch, -ptrdiff_t(pitch), comment)) {
         Qel::Log::Error("image: %s: image data refused", comment.c_str());
         return nullptr;
     }

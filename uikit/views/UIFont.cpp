@@ -1,8 +1,11 @@
 #include "uikit/views/UIFont.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/hooks/ApplicationHooks.h"
@@ -97,10 +100,15 @@ UIFont* UIFont::createFont(Kestrin::dString* family, float size, float weight) {
         return nullptr;
     }
     if (first_time) {
-        // Once per process: the fonts of the application's font folder.
+        // Once per process: the fonts of the application's font folder. A damaged file has said so as the
+        // server read it; the default face, which every missing family falls back to, must be there.
         const std::u16string folder = toUtf16(GetDefaultFontPathC());
         server->AddDirectory(folder.c_str(), nullptr);
         first_time = false;
+        const std::string file = std::string(GetDefaultFontPathC()) + service->GetDefaultFontFaceFilename();
+        struct stat info;
+        if (stat(file.c_str(), &info) != 0)
+            Qel::Log::Error("UIFont: %s: no such font file; the texts drawn in its family fall back", file.c_str());
     }
     Qel::Text::FontDescription probe;
     const uint32_t count = server->EnumerateFonts(&probe, 1);

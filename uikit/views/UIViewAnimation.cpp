@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/trace/Log.h"
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dNull.h"
 #include "uikit/foundation/dString.h"
@@ -303,17 +304,17 @@ void UIView::_ProcessAnimations() {
 }
 
 void UIView::__DumpStack(const AnimationStack& record) {
-    std::printf("Dumping stack \"%s\"\n", record.m_name);
+    Qel::Log::Note("Dumping stack \"%s\"", record.m_name);
     for (const SAnimationSlice& s : record.m_slices) {
         const unsigned address = unsigned(reinterpret_cast<uintptr_t>(s.m_targetView));
         if (s.m_member == AnimAlpha)
-            std::printf("\tAlpha for %08X from %.2f to %.2f\n", address, s.m_from[0], s.m_to[0]);
+            Qel::Log::Note("\tAlpha for %08X from %.2f to %.2f", address, s.m_from[0], s.m_to[0]);
         else if (s.m_member == AnimTransform)
-            std::printf("\tFrame for %08X from (%.2f,%.2f,%.2f,%.2f,%.2f,%.2f) to (%.2f,%.2f,%.2f,%.2f,%.2f,%.2f)\t\n",
-                        address, s.m_from[0], s.m_from[1], s.m_from[2], s.m_from[3], s.m_from[4], s.m_from[5],
-                        s.m_to[0], s.m_to[1], s.m_to[2], s.m_to[3], s.m_to[4], s.m_to[5]);
+            Qel::Log::Note("\tFrame for %08X from (%.2f,%.2f,%.2f,%.2f,%.2f,%.2f) to (%.2f,%.2f,%.2f,%.2f,%.2f,%.2f)\t",
+                           address, s.m_from[0], s.m_from[1], s.m_from[2], s.m_from[3], s.m_from[4], s.m_from[5],
+                           s.m_to[0], s.m_to[1], s.m_to[2], s.m_to[3], s.m_to[4], s.m_to[5]);
         else if (s.m_member == AnimFrame)
-            std::printf("\tFrame for %08X from (%.2f,%.2f) to (%.2f,%.2f)\t\n", address, s.m_from[0], s.m_from[1],
-                        s.m_to[0], s.m_to[1]);
+            Qel::Log::Note("\tFrame for %08X from (%.2f,%.2f) to (%.2f,%.2f)\t", address, s.m_from[0], s.m_from[1],
+                           s.m_to[0], s.m_to[1]);
     }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/CompositionRoot.h"
 #include "app/content/ContentManager.h"
 #include "board/headless/HeadlessBoardManager.h"
@@ -11,8 +13,12 @@
 #include "game/events/ScreenEvents.h"
 #include "game/events/ScreenQueue.h"
 #include "game/rules/ContentCatalogue.h"
+#include "screens/BaseViewController.h"
+#include "screens/UIManager.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
+#include "uikit/foundation/dClass.h"
+#include "uikit/views/CRegistrator.h"
 
 namespace {
 
@@ -101,6 +107,24 @@ TEST_F(CompositionRootTest, ShutdownPartWayDestroysOnlyWhatWasMade) {
     EXPECT_EQ(root.getController(), nullptr);
     EXPECT_EQ(pellix::PxResourceManager::getInstance(), nullptr);
     EXPECT_FALSE(root.hasRun(Step::Engine));
+}
+
+// The game program links every screen: each slot of the screen table makes a controller of the class it names,
+// and every layout the table names is registered but the local-network menu's landscape one, which no layout has.
+TEST(ScreenTable, EverySlotMakesItsScreenAndEveryLayoutItNamesIsRegistered) {
+    for (const UIManager::ViewControllerName& row : UIManager::m_aViewControllerNames) {
+        BaseViewController* screen = UIManager::malloc_ClassFromString(row.className);
+        ASSERT_NE(screen, nullptr) << row.className;
+        EXPECT_STREQ(screen->runtimeClass()->name(), row.className);  // the screen itself, not a double
+        screen->release();
+        for (const char* layout : {row.nibName, row.alternateNibName}) {
+            if (*layout && std::string(layout) != "xibWiFiMenuL") {
+                EXPECT_NE(CRegistrator::GetReg(layout), nullptr) << row.className << " " << layout;
+            }
+        }
+    }
+    EXPECT_EQ(CRegistrator::GetReg("xibWiFiMenuL"), nullptr);
+    EXPECT_EQ(UIManager::checkLayouts(), 0);
 }
 
 }  // namespace

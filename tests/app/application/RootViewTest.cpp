@@ -32,6 +32,7 @@
 #include "uikit/views/GhostView.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
+#include "uikit/views/UIScreen.h"
 #include "uikit/views/UITouch.h"
 
 namespace {
@@ -179,6 +180,9 @@ protected:
         values.width = 1024;
         values.height = 600;
         SetApplicationHookValues(values);
+        // The main screen takes its size from the hook values when it is first made: one made by an earlier test
+        // of this process would give the engine that test's screen.
+        shutdown_UIScreen();
         renderer = new Testing::Recording2DRenderer();
         renderer->init();
         pellix::PxTouchManager::init();

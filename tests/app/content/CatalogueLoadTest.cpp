@@ -188,6 +188,72 @@ TEST_F(Load, ParticleListings) {
     EXPECT_EQ(cm->getParticleListings().getSize(), 1);
 }
 
+// What the catalogue hands the particle system: slot, id, the block's bytes and the sprite sheet.
+struct RecordingSink : CM::ParticleEffectSink {
+    struct Loaded {
+        long slot;
+        uint32_t id;
+        std::string data, sheet;
+        bool operator==(const Loaded&) const = default;
+    };
+    long resetEffects() override {
+        ++resets;
+        loaded.clear();
+        return slots;
+    }
+    bool loadEffect(long slot, uint32_t id, const unsigned char* data, unsigned long size, const char* sheet) override {
+        const std::string block(reinterpret_cast<const char*>(data), size);
+        if (block == "refused") return false;
+        loaded.push_back({slot, id, block, sheet});
+        return true;
+    }
+    long slots = 32;
+    int resets = 0;
+    std::vector<Loaded> loaded;
+};
+
+TEST_F(Load, PendingEffectsThenTheCommonOnesFillTheSlotsFromZero) {
+    auto bytes = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    write("particles/particle_listing.bin", Cat::writeParticleListing({{1, "dust"}, {2, "puff"}, {3, "gone"}}));
+    write("particles/dust.dat", bytes("d"));
+    write("particles/puff.dat", bytes("p"));
+    write("rules/particles/particle_listing.bin",
+          Cat::writeParticleListing({{7, "seven"}, {8, "eight"}, {9, "bad"}, {2, "puff"}}));
+    write("rules/particles/seven.dat", bytes("7"));
+    write("rules/particles/eight.dat", bytes("8"));
+    write("rules/particles/bad.dat", bytes("refused"));
+    write("rules/particles/puff.dat", bytes("P"));
+    scan();
+    ASSERT_NE(cm->addParticlesToList("rules", "particles"), nullptr);
+    cm->initParticleEffectList();
+    // Two tokens' packs both ask for 8 (queued once); 5 is in no listing; 9's block is refused; 2 is asked for
+    // too, and the common listing's 2 comes first, so the pending 2 is the common effect.
+    for (uint32_t id : {8u, 7u, 8u, 5u, 9u, 2u}) cm->addParticleToActiveList(id);
+    RecordingSink sink;
+    EXPECT_EQ(cm->finalizeAndLoadParticleEffects(sink), 5);
+    using L = RecordingSink::Loaded;
+    const std::string common = "particles/sprite/particles", rules = "rules/particles/sprite/particles";
+    EXPECT_EQ(sink.loaded, (std::vector<L>{{0, 8, "8", rules},
+                                           {1, 7, "7", rules},
+                                           {2, 2, "p", common},
+                                           // the common ones, in file order; "gone" has no data file
+                                           {3, 1, "d", common},
+                                           {4, 2, "p", common}}));
+    EXPECT_EQ(sink.resets, 1);
+    EXPECT_TRUE(pending(cm).empty());
+
+    // A table too small keeps the first effects; a sink without slots (nothing to draw with) loads none.
+    cm->addParticleToActiveList(7);
+    sink.slots = 2;
+    EXPECT_EQ(cm->finalizeAndLoadParticleEffects(sink), 2);
+    EXPECT_EQ(sink.loaded, (std::vector<L>{{0, 7, "7", rules}, {1, 1, "d", common}}));
+    cm->addParticleToActiveList(7);
+    sink.slots = 0;
+    EXPECT_EQ(cm->finalizeAndLoadParticleEffects(sink), 0);
+    EXPECT_TRUE(sink.loaded.empty());
+    EXPECT_TRUE(pending(cm).empty());
+}
+
 TEST_F(Load, FilesThroughTheSearchLocations) {
     write("a/b.txt", {'h', 'i'});
     scan();

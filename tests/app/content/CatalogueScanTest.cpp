@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CatalogueFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace CatalogueTest {
 namespace {
@@ -199,6 +200,33 @@ TEST_F(Tree, ShortOrInconsistentFilesAreRefusedByName) {
     EXPECT_EQ(cm->getEnvironment(103)->m_previewImage, "p.png");
     EXPECT_EQ(cm->getNumberOfContentForType(CM::DLC_RULES), 0);
     EXPECT_EQ(cm->getNumberOfContentForType(CM::DLC_SET), 0);
+}
+
+// What makes no item, or an item no set offers, is named in the log, though nothing is refused.
+TEST_F(Tree, MissingAndUnlistedContentIsNamed) {
+    write("content_full_zerirad/ui/ui.bundle/button.png", {1});  // pictures without their listing
+    write("content_full_zerirad/lost/pack.bin", {1, 0, 0, 0});   // a pack without its listing
+    item("bare", 20, Cat::kSet);                                 // a set without its pack
+    write("content_full_zerirad/empty/listing.bin", {});
+    Cat::SetPack listed;
+    listed.tokens = {5, 77};
+    const Bytes setPack = Cat::writeSetPack(listed);
+    item("set", 21, Cat::kSet, &setPack);
+    item("set/tok", 5, Cat::kToken);
+    item("stray", 6, Cat::kToken);
+    qv_test::LogCapture log;
+    scan();
+    EXPECT_EQ(tokens(), (V{5, 6}));
+    for (const char* line :
+         {"content: content_full_zerirad/ui/listing.bin is missing beside ui.bundle: the folder is no content",
+          "content: content_full_zerirad/lost/listing.bin is missing beside pack.bin: the folder is no content",
+          "content: content_full_zerirad/bare/pack.bin: missing: the set is not installed",
+          "content: content_full_zerirad/empty/listing.bin: empty: the folder is no content",
+          "content: content_full_zerirad/set/pack.bin lists the token pack 0000004D, which is not installed",
+          "content: content_full_zerirad/stray/listing.bin: the token pack 00000006 is in no set"})
+        EXPECT_NE(log.text().find(std::string("ERROR:  ") + line + "\n"), std::string::npos) << line << "\n"
+                                                                                             << log.text();
+    EXPECT_TRUE(cm->getRefusedFiles().empty());
 }
 
 TEST_F(Tree, RulesPackHeadsAndCurrencyBlocks) {

@@ -2,9 +2,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "tests/audio/output/OutputFixture.h"
@@ -171,6 +173,55 @@ TEST_F(DacFixture, DacThreadsReleasedBeforeItsAudioThreadRuns) {
     dac = nullptr;
     gStartHookState.store(2);
     ASSERT_TRUE(WaitFor([&] { return system->GetDac() == nullptr && system->GetRefCount() == 0; }));
+}
+
+// The output's threads still alive in this process (their names begin "QelAudioCore").
+int LiveOutputThreads() {
+    int live = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("QelAudioCore", 0) == 0) ++live;
+    }
+    return live;
+}
+
+std::atomic<int> gAudioThreadsEnded{0};
+
+// Lingers after the audio thread has let go of the System, as a thread descheduled on its way out would.
+void LingerAtTheEnd() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    gAudioThreadsEnded.fetch_add(1);
+}
+
+// The output started and released again and again, in both thread modes, some cycles released before the start:
+// when the System's release returns, the audio thread has ended (also when it lingers after dropping its last
+// reference), and no thread of the output is left soon after.
+TEST_F(DacFixture, DacThreadsStartAndReleaseTwoHundredTimes) {
+    gAudioThreadsEnded.store(0);
+    int lingered = 0;
+    for (int cycle = 0; cycle < 200; ++cycle) {
+        SCOPED_TRACE(cycle);
+        const bool linger = cycle % 4 == 0;
+        Dac::SetAudioThreadEndHook(linger ? &LingerAtTheEnd : nullptr);
+        Options o;
+        o.manual = false;
+        o.device = "null,speed=16";
+        o.systemJobs = cycle % 2 == 1;
+        Rebuild(o);
+        if (cycle % 5 != 4) {
+            SendStart(system, dac);
+            ASSERT_TRUE(WaitFor([&] { return dac->GetFramesWritten() >= 2048; }));
+        }
+        Shutdown();
+        if (linger) {
+            EXPECT_EQ(gAudioThreadsEnded.load(), ++lingered) << "the release returned before its thread ended";
+        }
+        // The threads are detached: the system's own end of a thread that has returned follows a moment later.
+        EXPECT_TRUE(WaitFor([] { return LiveOutputThreads() == 0; }, 10.0));
+    }
+    Dac::SetAudioThreadEndHook(nullptr);
 }
 
 TEST_F(DacFixture, DacThreadsSystemJobsWithTheWatchdog) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <deque>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -123,6 +124,15 @@ TEST_F(Facade, BadSoundsAreRefusedAndStopForgetsTheVoiceAtOnce) {
     EXPECT_EQ(QelAudioCoreWrapper::Play(v, &cut), 0.0f);
     EXPECT_EQ(log.errors().size(), 1u);
     SoundData sound{asset.data(), static_cast<uint32_t>(asset.size())};
+    // The loaders ask first, and say why once: a sound Play would refuse is not one CanPlay lets through.
+    std::string why;
+    EXPECT_FALSE(QelAudioCoreWrapper::CanPlay(&cut, &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_TRUE(QelAudioCoreWrapper::CanPlay(&sound, &why));
+    // An empty sound was its loader's to report: Play says nothing more.
+    const SoundData empty{};
+    EXPECT_EQ(QelAudioCoreWrapper::Play(v, &empty), 0.0f);
+    EXPECT_EQ(log.errors().size(), 1u);
     const float id = QelAudioCoreWrapper::Play(v, &sound);
     EXPECT_NE(id, 0.0f);
     QelAudioCoreWrapper::Stop(v);

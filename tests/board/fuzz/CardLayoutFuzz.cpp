@@ -40,9 +40,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 void QvFuzzSeeds(QvFuzzSeedList& seeds) {
     namespace models = Quorvane::Content::Models;
-    for (const char* locale : {"enUS", "frFR"}) {
-        const std::vector<uint8_t> strings = models::CardStringsPack(locale);
-        const std::string layout = models::CardsXml(locale);
+    // A street, a junction, a works and a card of each deck, in a language that breaks lines at spaces and one
+    // that breaks them anywhere.
+    for (const char* locale : {"enUS", "jaJP"}) {
+        models::CardSheet sheet;
+        sheet.locale = locale;
+        sheet.font = "Quorvane Sans";
+        sheet.money = "$%s";
+        sheet.breakAnywhere = locale[0] == 'j';
+        sheet.deeds = {{1, "01_tanners_front", "Tanner's Row", 1, 60, 50, {2, 10, 30, 90, 160, 250}},
+                       {5, "03_north_front", "North Junction", 9, 200, 0, {30, 60, 120, 240, 0, 0}},
+                       {12, "08_power_front", "Power Works", 10, 150, 0, {5, 12, 0, 0, 0, 0}}};
+        sheet.cards = {{"fortune_00", 0, "Fortune", "A tailwind carries you back to the Starting Gate."},
+                       {"townhall_getoutjail", 1, "Town Hall", "Lucky key: walk out of the Lockup."}};
+        const std::vector<uint8_t> strings = models::CardStringsPack(sheet);
+        const std::string layout = models::CardsXml(sheet, models::EstimatedWidth);
         std::vector<uint8_t> seed = {uint8_t(strings.size() & 0xFF), uint8_t(strings.size() >> 8)};
         seed.insert(seed.end(), strings.begin(), strings.end());
         seed.insert(seed.end(), layout.begin(), layout.end());

@@ -1,4 +1,4 @@
-// The board without a scene: walks and jumps pay for Go as the walk would, a throw's faces reach the rules in
+// The board without a scene: walks and jumps report Go as the walk would, a throw's faces reach the controller in
 // the next board step, and what it was asked to show can be read back.
 
 #include <gtest/gtest.h>
@@ -10,9 +10,11 @@
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxTouchManager.h"
 #include "engine/core/PxUtil.h"
+#include "game/events/ControllerEvents.h"
 #include "game/events/EventHandler.h"
 #include "game/net/NetGame.h"
 #include "game/rules/RulePackHeader.h"
+#include "tests/board/ControllerStandIn.h"
 
 namespace {
 
@@ -31,9 +33,7 @@ protected:
         game.setStartingPlayer(0);
         game.startGame();
         game.nextTurn();
-        board.init(nullptr, &game, nullptr, nullptr);
-        board.setPassGoCB([](void* data, short player) { static_cast<std::vector<short>*>(data)->push_back(player); },
-                          &passGo);
+        board.init(&controller, nullptr);
         board.startGame();
     }
     // The player's last move went from `from` to `to`.
@@ -43,8 +43,8 @@ protected:
         p->m_position = to;
     }
     NetGame game;
+    qv_test::ControllerStandIn controller{game};
     HeadlessBoardManager board;
-    std::vector<short> passGo;
 };
 
 TEST_F(Board, AWalkPaysOnceOnTheStepOntoGo) {
@@ -56,10 +56,10 @@ TEST_F(Board, AWalkPaysOnceOnTheStepOntoGo) {
         moved(k.from, k.to);
         const int32_t before = game.getPlayer(0)->getMoney();
         const int32_t amount = game.getGoMoneyPaid();
-        passGo.clear();
+        controller.passedGo.clear();
         board.moveToken(0);
         EXPECT_EQ(game.getPlayer(0)->getMoney(), before + (k.pays ? amount : 0)) << k.from << " to " << k.to;
-        EXPECT_EQ(passGo.size(), k.pays ? 1u : 0u);
+        EXPECT_EQ(controller.passedGo, k.pays ? std::vector<int16_t>{0} : std::vector<int16_t>{});
         EXPECT_EQ(board.getToken(0)->getSquare(), k.to);
         EXPECT_FALSE(board.isAnimating());
     }
@@ -172,7 +172,7 @@ TEST_F(Board, ACinematicReportsItsEndToTheListener) {
     board.setEventListener(&listener);
     board.startCinematicCam(HeadlessBoardManager::CinematicWinner);
     listener.processEvents();
-    EXPECT_EQ(listener.ids, std::vector<uint32_t>{10299});
+    EXPECT_EQ(listener.ids, std::vector<uint32_t>{ControllerEvents::kEventCinematicDone});
     EXPECT_EQ(board.lastCinematic(), HeadlessBoardManager::CinematicWinner);
 }
 
@@ -182,15 +182,15 @@ TEST_F(Board, ADetachedBoardCallsNoneOfWhatItWasGiven) {
     } listener;
     board.setEventListener(&listener);
     board.detach();
-    // A walk over Go and a winner's cinematic would pay the player, call back and post to the listener.
+    // A walk over Go, a throw and a winner's cinematic would report to the controller and post to the queue.
     moved(38, 2);
-    const int32_t before = game.getPlayer(0)->getMoney();
     board.moveToken(0);
     board.skipAnimCheckPassGo(0);
+    board.rollDice(0);
     board.startCinematicCam(HeadlessBoardManager::CinematicWinner);
     board.update(0.1f);
-    EXPECT_EQ(game.getPlayer(0)->getMoney(), before);
-    EXPECT_TRUE(passGo.empty());
+    EXPECT_TRUE(controller.passedGo.empty());
+    EXPECT_EQ(game.getLastRoll(), 0);
     EXPECT_EQ(listener.pendingEvents(), 0u);
 }
 
@@ -221,6 +221,8 @@ TEST_F(Board, TokensShowByType) {
     EXPECT_TRUE(board.getToken(2)->isVisible());
     EXPECT_EQ(board.getToken(4), nullptr);
     EXPECT_EQ(game.getPlayer(1)->getToken(), board.getToken(1));
+    board.setupMainMenu();  // the tokens go, and the players let go of them
+    EXPECT_EQ(game.getPlayer(1)->getToken(), nullptr);
 }
 
 TEST_F(Board, JailBarsAndTheRuleSetBlock) {

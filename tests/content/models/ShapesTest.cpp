@@ -6,29 +6,17 @@
 #include <functional>
 
 #include "content/models/Shapes.h"
+#include "tests/content/models/GeometryChecks.h"
 
 namespace {
 
 using namespace Quorvane::Content::Models;
 
-struct V {
-    float x, y, z;
-};
-V at(const std::vector<float>& v, uint32_t i) {
-    return {v[3 * i], v[3 * i + 1], v[3 * i + 2]};
-}
-V sub(V a, V b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-V cross(V a, V b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float dot(V a, V b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-float len(V a) {
-    return std::sqrt(dot(a, a));
-}
+using qv_test::At;
+using qv_test::Dot;
+using qv_test::Len;
+using qv_test::Sub;
+using qv_test::V;
 
 TEST(Shapes, EverySolidIsWellFormed) {
     struct Case {
@@ -55,34 +43,51 @@ TEST(Shapes, EverySolidIsWellFormed) {
              const float r = std::sqrt(p.x * p.x + p.z * p.z);
              EXPECT_TRUE(std::fabs(r - 0.5f) < 1e-5f || std::fabs(r - 1) < 1e-5f);
          }},
-        {"sphere", Sphere(2, 6, 12), 7 * 13, 12 * (2 * 6 - 2), [](V p) { EXPECT_NEAR(len(p), 2, 1e-5f); }},
+        {"sphere", Sphere(2, 6, 12), 7 * 13, 12 * (2 * 6 - 2), [](V p) { EXPECT_NEAR(Len(p), 2, 1e-5f); }},
+        // Closed at the bottom on the axis, a crease at the shoulder, open at the top.
+        {"lathe", Lathe({{0, 0}, {1, 0}, {1, 0}, {1.2f, 1}, {0.5f, 2}, {0.5f, 2}, {0.6f, 2.5f}}, 8), 7 * 9,
+         8 + 3 * 2 * 8,
+         [](V p) {
+             EXPECT_GE(p.y, -1e-6f);
+             EXPECT_LE(p.y, 2.5f + 1e-6f);
+         }},
+        {"torus", Torus(2, 0.5f, 12, 6), 13 * 7, 2 * 12 * 6,
+         [](V p) {
+             const float ring = std::sqrt(p.x * p.x + p.y * p.y) - 2;
+             EXPECT_NEAR(std::sqrt(ring * ring + p.z * p.z), 0.5f, 1e-5f);
+         }},
+        {"torus arc", Torus(1, 0.2f, 4, 4, 0, 3.14159265f), 5 * 5, 2 * 4 * 4,
+         [](V p) { EXPECT_GE(p.y, -0.2f - 1e-6f); }},
+        // A tapering rod leaning in all three axes.
+        {"rod", Rod({1, 0, -1}, {2, 3, 1}, 0.3f, 0.1f, 6), 6 * 7, 6 + 2 * 6 + 6,
+         [](V p) {
+             // Between the two end planes of the rod's axis.
+             const V axis{1, 3, 2};
+             const float t = Dot(Sub(p, {1, 0, -1}), axis) / Dot(axis, axis);
+             EXPECT_GE(t, -1e-5f);
+             EXPECT_LE(t, 1 + 1e-5f);
+         }},
+        {"slab", Slab({{0, 0}, {2, 0}, {2, 1}, {1, 2}, {0, 1}}, 0.5f), 2 * 5 + 4 * 5, 2 * 3 + 2 * 5,
+         [](V p) { EXPECT_NEAR(std::fabs(p.z), 0.25f, 1e-6f); }},
+        // Turned and mirrored: the normals and the winding still face out.
+        {"turned mirrored sphere",
+         [] {
+             Geometry g = Sphere(1, 4, 8);
+             Scale(g, -2, 1, 0.5f);
+             Rotate(g, 0, 0.7f);
+             Rotate(g, 1, -1.1f);
+             Rotate(g, 2, 2.0f);
+             return g;
+         }(),
+         5 * 9, 8 * (2 * 4 - 2), [](V p) { EXPECT_LE(Len(p), 2 + 1e-5f); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Geometry& g = c.g;
         ASSERT_EQ(g.vertexCount(), c.vertices);
         ASSERT_EQ(g.indices.size(), 3u * c.triangles);
-        ASSERT_EQ(g.normals.size(), g.positions.size());
-        ASSERT_EQ(g.tangents.size(), g.positions.size());
-        ASSERT_EQ(g.uvs.size(), 2u * g.vertexCount());
-        for (uint32_t i = 0; i < g.vertexCount(); ++i) {
-            c.onSurface(at(g.positions, i));
-            EXPECT_NEAR(len(at(g.normals, i)), 1, 1e-5f);
-            EXPECT_NEAR(len(at(g.tangents, i)), 1, 1e-5f);
-            EXPECT_NEAR(dot(at(g.normals, i), at(g.tangents, i)), 0, 1e-5f);
-            for (int k = 0; k < 2; ++k) {
-                EXPECT_GE(g.uvs[2 * i + k], -1e-6f);
-                EXPECT_LE(g.uvs[2 * i + k], 1 + 1e-6f);
-            }
-        }
-        for (size_t t = 0; t < g.indices.size(); t += 3) {
-            const uint16_t a = g.indices[t], b = g.indices[t + 1], d = g.indices[t + 2];
-            ASSERT_LT(std::max({a, b, d}), g.vertexCount());
-            const V n = cross(sub(at(g.positions, b), at(g.positions, a)), sub(at(g.positions, d), at(g.positions, a)));
-            ASSERT_GT(len(n), 0) << "degenerate triangle " << t / 3;
-            // Counter-clockwise seen from outside: the face normal agrees with the vertex normals.
-            for (uint16_t v : {a, b, d}) EXPECT_GT(dot(n, at(g.normals, v)), 0) << "triangle " << t / 3;
-        }
+        for (uint32_t i = 0; i < g.vertexCount(); ++i) c.onSurface(At(g.positions, i));
+        qv_test::ExpectWellFormed(g);
     }
 }
 

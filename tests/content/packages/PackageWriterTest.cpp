@@ -14,7 +14,7 @@
 
 #include "content/packages/PackageWriter.h"
 #include "engine/core/PxSatchelPackageManager.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 

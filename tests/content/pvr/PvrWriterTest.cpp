@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <array>
 
 #include "content/pvr/PvrWriter.h"
 #include "engine/render/PVRTTextureHeader.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace {
 
@@ -82,6 +84,10 @@ TEST(PvrWriter, FileHoldsEachFaceLevelByLevelBottomRowFirst) {
         EXPECT_EQ(s[1], f);
         EXPECT_EQ(s[16], 2) << f;  // the 1 x 1 level: (1 + 1 + 3 + 3) / 4
     }
+    // The seal after the last face: zlib's CRC-32 of every byte before it.
+    ASSERT_EQ(file.size(), 52 + 6 * layout.header.surfaceSize + 4);
+    const size_t sealed = file.size() - 4;
+    EXPECT_EQ(Qel::IO::LoadU32(&file[sealed]), uint32_t(crc32(crc32(0L, Z_NULL, 0), file.data(), uInt(sealed))));
 }
 
 TEST(PvrWriter, RefusesWhatNoFileCanHold) {

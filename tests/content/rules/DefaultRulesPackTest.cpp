@@ -16,7 +16,7 @@
 
 #include "game/rules/Game.h"
 #include "game/rules/RulePackHeader.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace {
 
@@ -86,7 +86,10 @@ TEST_F(DefaultRulesPack, LoadsAndHoldsTheBoardTheGameRelieson) {
     RulePackHeader header;
     ASSERT_TRUE(loadPack(game, pack, header)) << game.ruleSetError();
     EXPECT_EQ(header.version, 5);
-    for (uint16_t c : header.currency) EXPECT_NE(c, 0);
+    // The languages' own signs, in the block's order (enUS enUK frFR deDE esES itIT jaJP koKR zhCN).
+    const uint16_t signs[9] = {u'$',      u'\u00A3', u'\u20AC', u'\u20AC', u'\u20AC',
+                               u'\u20AC', u'\u00A5', u'\u20A9', u'\u00A5'};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(header.currency[i], signs[i]) << "entry " << i;
     EXPECT_EQ(header.cardImages.size(), 2u);
     // Every card's picture is one of the faces: each deck's own.
     for (unsigned long deck = 0; deck < 2; ++deck)
@@ -210,13 +213,14 @@ TEST_F(DefaultRulesPack, HouseRulesAndHelpTexts) {
     std::string error;
     ASSERT_TRUE(header.read(pack.data(), pack.size(), error));
     std::map<uint32_t, std::string> english = packTexts(readFile("strings/help/strings_enUS.dat"));
+    // Each language writes the amounts its own way; the label draws the pack's sign for the "$".
     std::map<uint32_t, std::string> amounts = packTexts(readFile("strings/strings_enUS.dat"));
-    EXPECT_EQ(amounts[header.houseRulesStringIDs[0]],
-              "\xC2\xA4"
-              "500");
-    EXPECT_EQ(amounts[header.houseRulesStringIDs[2]],
-              "\xC2\xA4"
-              "1500");
+    EXPECT_EQ(amounts[header.houseRulesStringIDs[0]], "$500");
+    EXPECT_EQ(amounts[header.houseRulesStringIDs[2]], "$1500");
+    amounts = packTexts(readFile("strings/strings_frFR.dat"));
+    EXPECT_EQ(amounts[header.houseRulesStringIDs[2]], "1500\u00A0$");
+    amounts = packTexts(readFile("strings/strings_jaJP.dat"));
+    EXPECT_EQ(amounts[header.houseRulesStringIDs[2]], "$1500");
     for (const char* locale : {"enUS", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"}) {
         SCOPED_TRACE(locale);
         std::map<uint32_t, std::string> help =

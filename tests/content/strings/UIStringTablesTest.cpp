@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/rules/RulesPackContent.h"
+#include "content/rules/RulesPackWriter.h"
 #include "content/strings/StringPackWriter.h"
 #include "content/strings/UIStringTables.h"
 #include "engine/core/PxDictionary.h"
@@ -94,11 +95,11 @@ TEST(UIStringTables, TheBuyPromptsAndAuctionsTextsWithTheirPlaceholders) {
 TEST(UIStringTables, ThePropertyCardsAndBuildScreensTextsWithTheirConversions) {
     // id and the conversions it is formatted with: none, a count, money, houses and money.
     const std::pair<uint32_t, const char*> ids[] = {
-        {0xf1c380db, ""},     {0xf2a99630, ""},   {0x48f3fb41, ""},   {0x65d16c14, ""},   {0x54c4f21e, ""},
-        {0xe141ab9d, ""},     {0x8e036021, "%d"}, {0x7a571525, ""},   {0x98525da1, "%s"}, {0x4f3a3606, "%s"},
-        {0x6a9b9ca3, "%d%s"}, {0x1d7febe1, "%s"}, {0xe9719589, "%s"}, {0x9c45f152, "%s"}, {0x48e4cc04, "%s"},
-        {0xcd577140, ""},     {0xab1c3eaf, ""},   {0xdac93d41, ""},   {0xa2bc2f44, ""},   {0xa3b2c029, ""},
-        {0x65b5b45e, ""},     {0xfe2220ec, "%s"}};
+        {0xf1c380db, ""},     {0xf2a99630, ""},   {0x48f3fb41, ""},   {0x65d16c14, ""},    {0x54c4f21e, ""},
+        {0xe141ab9d, ""},     {0x8e036021, "%d"}, {0x7a571525, ""},   {0x98525da1, "%s"},  {0x4f3a3606, "%s"},
+        {0x6a9b9ca3, "%d%s"}, {0x1d7febe1, "%s"}, {0xe9719589, "%s"}, {0x9c45f152, "%s"},  {0x48e4cc04, "%s"},
+        {0xcd577140, ""},     {0xab1c3eaf, ""},   {0xdac93d41, ""},   {0xa2bc2f44, ""},    {0xa3b2c029, ""},
+        {0x65b5b45e, ""},     {0xfe2220ec, "%s"}, {0x33b7e12d, "%d"}, {0x95da993e, "%d%s"}};
     int missing = 0;
     for (const char* locale : {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"}) {
         SCOPED_TRACE(locale);
@@ -119,6 +120,23 @@ TEST(UIStringTables, ThePropertyCardsAndBuildScreensTextsWithTheirConversions) {
         }
     }
     std::printf("property card and build screen string ids: missing %d\n", missing);
+}
+
+// A count of one has its own text where the language says it otherwise: the screens pick it for 1 and format it
+// with the same arguments as the text it stands in for.
+TEST(UIStringTables, TextsForACountOfOneTakeTheArgumentsOfTheirPlurals) {
+    using Quorvane::Content::Strings::conversionsOf;
+    using Quorvane::Content::Strings::uiText;
+    // The singular, its plural: landed on, rent with houses, the turn's last seconds.
+    const std::pair<uint32_t, uint32_t> pairs[] = {
+        {0x33b7e12d, 0x8e036021}, {0x95da993e, 0x6a9b9ca3}, {0xb9d70f91, 0xe6b0bfd7}};
+    for (const char* locale : {"enUS", "enUK", "frFR", "deDE", "esES", "itIT", "jaJP", "koKR", "zhCN"})
+        for (const auto& [one, many] : pairs) {
+            SCOPED_TRACE(locale);
+            ASSERT_TRUE(uiText(one, locale) && uiText(many, locale)) << std::hex << one;
+            EXPECT_EQ(conversionsOf(uiText(one, locale)), conversionsOf(uiText(many, locale))) << std::hex << one;
+        }
+    for (const auto& [one, many] : pairs) EXPECT_STRNE(uiText(one, "enUS"), uiText(many, "enUS"));
 }
 
 TEST(UIStringTables, TranslationsMustKeepTheEnglishConversions) {
@@ -169,14 +187,14 @@ TEST(UIStringTables, MoneyTemplatesCarryTheSignOnceAndTheUnitOfTheirRange) {
                 << std::hex << plainId;
             EXPECT_EQ(Quorvane::Content::Strings::conversionsOf(with.c_str()), "%s") << with;
             EXPECT_EQ(Quorvane::Content::Strings::conversionsOf(without.c_str()), "%s") << without;
-            // The label draws the "$" as the pack's sign: exactly one, right before the number, and none in
-            // the form that leaves it out; the two forms differ in nothing else.
+            // The label draws the "$" as the pack's sign: exactly one, where the language writes it (before
+            // the number, or after it across a space that never breaks), and none in the form that leaves it
+            // out; the two forms differ in nothing else.
             EXPECT_EQ(countOf(with, "$"), 1u) << with;
-            EXPECT_EQ(countOf(with, "$%s"), 1u) << with;
             EXPECT_EQ(countOf(without, "$"), 0u) << without;
-            std::string signless = with;
-            signless.erase(signless.find('$'), 1);
-            EXPECT_EQ(signless, without);
+            std::string signedForm = Quorvane::Content::Rules::moneyForm(locale);
+            signedForm.replace(signedForm.find("%s"), 2, without);
+            EXPECT_EQ(with, signedForm);
             std::string unit = without;
             unit.erase(unit.find("%s"), 2);
             units.push_back(unit);
@@ -190,8 +208,8 @@ TEST(UIStringTables, MoneyTemplatesCarryTheSignOnceAndTheUnitOfTheirRange) {
     }
 }
 
-TEST(UIStringTables, NoTextPutsASignOfItsOwnBeforeAnAmount) {
-    // An amount reaches a text as its money text, sign included: a sign before a "%s" would show twice. Only the
+TEST(UIStringTables, NoTextPutsASignOfItsOwnByAnAmount) {
+    // An amount reaches a text as its money text, sign included: a sign next to a "%s" would show twice. Only the
     // money templates themselves write one.
     const uint32_t templates[] = {0xd0fcc035, 0x5b016a61, 0x172b6881, 0xb262cf54};
     int checked = 0;
@@ -204,7 +222,7 @@ TEST(UIStringTables, NoTextPutsASignOfItsOwnBeforeAnAmount) {
         for (auto& pair : Quorvane::Content::Rules::defaultRulesStrings(locale)) texts.push_back(std::move(pair));
         for (const auto& [id, text] : texts) {
             ++checked;
-            for (const char* sign : {"$%s", "$ %s", "\u00a4%s", "\u00a4 %s"})
+            for (const char* sign : {"$%s", "$ %s", "%s$", "%s $", "%s\u00a0$", "\u00a4%s", "\u00a4 %s"})
                 EXPECT_EQ(text.find(sign), std::string::npos) << std::hex << id << ": " << text;
         }
     }

@@ -10,7 +10,7 @@
 
 #include "engine/core/PxSatchelPackageManager.h"
 #include "engine/core/PxUtil.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "tests/engine/core/EngineFilesFixture.h"
 
 using pellix::PxSatchelPackageManager;

@@ -324,9 +324,11 @@ TEST_F(ProgramFiles, EmptyAndBadFiles) {
         std::vector<uint8_t> bytes;
         const char* message;
     } cases[] = {
-        {"missing", missingBytes, "ERROR:  Shader text file 'shaders/nowhere.txt' cannot be loaded"},
-        {"truncated", std::vector<uint8_t>(good.begin(), good.end() - 3), "ERROR:  Shader file refused"},
-        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 6), "ERROR:  Shader file refused"},
+        {"missing", missingBytes, "ERROR:  shaders/bad.bin: Shader text file 'shaders/nowhere.txt' cannot be loaded"},
+        {"truncated", std::vector<uint8_t>(good.begin(), good.end() - 3),
+         "ERROR:  shaders/bad.bin: Shader file refused"},
+        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 6),
+         "ERROR:  shaders/bad.bin: Shader file refused"},
         {"huge count", hugeCount, "component count exceeds"},
         {"huge uniform count", hugeUniforms, "uniform count exceeds"},
         {"long name", longName, "a component name of 40 bytes"},

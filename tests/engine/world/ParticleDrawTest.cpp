@@ -14,7 +14,7 @@
 #include "engine/core/PxResourceManager.h"
 #include "engine/world/PxParticleSystem.h"
 #include "engine/world/PxSceneGraph.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "tests/engine/render/2d/Recording2D.h"
 #include "tests/support/TempFolder.h"
 

@@ -44,6 +44,11 @@ void putU16(Bytes& b, size_t at, uint16_t v) {
 uint32_t getU32(const Bytes& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
+// A written file whose bytes a test changed after the header, its checksum made again so that the change is read.
+Bytes resealed(Bytes b) {
+    putU32(b, 22, Px3DFile::checksum(b.data() + Px3DFile::kHeaderSize, static_cast<uint32_t>(b.size() - 26)));
+    return b;
+}
 // The kind's own fields of an encoded chunk, and its body.
 Bytes fieldsOf(const Bytes& chunk) {
     return Bytes(chunk.begin() + 12, chunk.begin() + (chunk[10] | chunk[11] << 8));
@@ -351,6 +356,21 @@ TEST(Px3DFile, EdgeCasesOfTheFormat) {
              return b;
          },
          false, nullptr, "file header refused at byte 6: version 2 is not 1"},
+        {"a byte changed after the header is refused by the checksum, before any chunk is read",
+         [] {
+             Bytes b = FileOf({EncodeSceneObject(named(1, "a"), Px3DFile::kSceneObjectTag1)});
+             b[b.size() - 1] ^= 0x40;
+             return b;
+         },
+         false, nullptr, "file header refused at byte 22: the contents' checksum *"},
+        {"a checksum of 0 leaves the file unchecked: the changed byte is read as it is",
+         [] {
+             Bytes b = FileOf({EncodeSceneObject(named(1, "a"), Px3DFile::kSceneObjectTag1)});
+             b[b.size() - 1] ^= 0x40;
+             putU32(b, 22, 0);
+             return b;
+         },
+         true, nullptr, nullptr},
         {"a header size of 27 is refused",
          [] {
              Bytes b = FileOf({});
@@ -406,7 +426,7 @@ TEST(Px3DFile, EdgeCasesOfTheFormat) {
              Bytes b = FileOf({});
              b.resize(b.size() + 12);
              putU32(b, 10, static_cast<uint32_t>(b.size()));
-             return b;
+             return resealed(b);
          },
          false, nullptr, "chunk 0x00000000 at byte 26 refused: unexpected chunk in a file"},
         {"a tail shorter than a chunk header fails",
@@ -414,7 +434,7 @@ TEST(Px3DFile, EdgeCasesOfTheFormat) {
              Bytes b = FileOf({});
              b.insert(b.end(), {1, 2, 3, 4, 5});
              putU32(b, 10, static_cast<uint32_t>(b.size()));
-             return b;
+             return resealed(b);
          },
          false, nullptr, "chunk 0x04030201 at byte 26 refused: a chunk header needs 12 bytes, 5 are left"},
         {"two materials with one local id: the first in file order is found",
@@ -607,7 +627,12 @@ TEST(Px3DFile, EdgeCasesOfTheFormat) {
             EXPECT_EQ(l.log, "");
             if (l.ok && c.check) c.check(*l.file);
         } else {
-            EXPECT_EQ(l.log, std::string("ERROR:  Px3DFile::load : ") + c.log + "\n");
+            // A line ending in "*" is a beginning: what follows holds values the case does not work out.
+            const std::string line = std::string("ERROR:  Px3DFile::load : ") + c.log;
+            if (line.back() == '*')
+                EXPECT_EQ(l.log.rfind(line.substr(0, line.size() - 1), 0), 0u) << l.log;
+            else
+                EXPECT_EQ(l.log, line + "\n");
             // Nothing of a refused file is kept.
             EXPECT_EQ(l.file->getSceneObjects().size() + l.file->getMaterials().size() +
                           l.file->getAnimationData().size() + l.file->getSkinnerData().size() +

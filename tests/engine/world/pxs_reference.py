@@ -422,6 +422,9 @@ class File:
                 header = (10, "file size %d is not the stream size %d" % (size, len(d)))
             elif hsize != 26:
                 header = (14, "header size %d is not 26" % hsize)
+            elif reserved2 != 0 and zlib.crc32(d[26:]) & 0xFFFFFFFF != reserved2:
+                header = (22, "the contents' checksum %08X is not the header's %08X"
+                          % (zlib.crc32(d[26:]) & 0xFFFFFFFF, reserved2))
         if header:
             return None, "ERROR:  Px3DFile::load : file header refused at byte %d: %s" % header
         tables = dict(objects=[], animation=[], skinner=[], texture=[], material=[])

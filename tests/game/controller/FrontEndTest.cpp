@@ -15,6 +15,7 @@
 #include "game/saves/QuorvanePreferences.h"
 #include "tests/game/controller/ControllerFixture.h"
 #include "tests/game/controller/GameControllerProbe.h"
+#include "tests/support/LogCapture.h"
 #include "uikit/foundation/CFPreferences.h"
 
 namespace rules = Quorvane::Content::Rules;
@@ -193,20 +194,36 @@ TEST_F(FrontEnd, ARefusedPackLeavesThePreviousOneButTheStatistics) {
     other.shortMoney = 1;
     other.ruleSet.constants[3] = 2500;
     std::vector<uint8_t> bytes = rules::writeRulesPack(other, 5);
-    for (size_t cut : {bytes.size() - 1, bytes.size() / 2, size_t(40), size_t(3)}) {
-        SCOPED_TRACE(cut);
-        installPack(0x53000002u, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)));
-        ui->processEvents();
-        posted.clear();
-        c->getNetGame()->getStatData()->m_gamesPlayed = 0;
-        EXPECT_FALSE(c->loadRuleSet(0x53000002u));
-        ui->processEvents();
-        EXPECT_EQ(c->getNetGame()->getContentRuleSetConstant(3), 1500);
-        EXPECT_FALSE(c->usesMK());
-        EXPECT_EQ(c->getNetGame()->getStatData()->m_gamesPlayed, 7);
-        EXPECT_EQ(countPosted(ScreenEvents::kRuleSetLoaded), 1u);
-        EXPECT_EQ(countPosted(ScreenEvents::kCardImages), 0u);
-    }
+    // Cut as it is (the seal refuses it), and sealed again (the readers behind the seal refuse it).
+    for (bool sealed : {false, true})
+        for (size_t cut : {bytes.size() - 1, bytes.size() / 2, size_t(40), size_t(3)}) {
+            SCOPED_TRACE(testing::Message() << cut << (sealed ? " sealed" : ""));
+            std::vector<uint8_t> damaged(bytes.begin(), bytes.begin() + long(cut));
+            if (sealed) RulePackHeader::seal(damaged.data(), damaged.size());
+            installPack(0x53000002u, damaged);
+            ui->processEvents();
+            posted.clear();
+            c->getNetGame()->getStatData()->m_gamesPlayed = 0;
+            {
+                qv_test::LogCapture log;
+                EXPECT_FALSE(c->loadRuleSet(0x53000002u));
+                // Every line of the refusal names the file, whichever reader refused it (the catalogue's lines
+                // about the pack's other files name those).
+                size_t refusals = 0;
+                for (const std::string& line : log.errors())
+                    if (line.find("content: ") == std::string::npos) {
+                        ++refusals;
+                        EXPECT_NE(line.find("packs/53000002/pack.bin: "), std::string::npos) << line;
+                    }
+                EXPECT_GE(refusals, 2u) << log.text();
+            }
+            ui->processEvents();
+            EXPECT_EQ(c->getNetGame()->getContentRuleSetConstant(3), 1500);
+            EXPECT_FALSE(c->usesMK());
+            EXPECT_EQ(c->getNetGame()->getStatData()->m_gamesPlayed, 7);
+            EXPECT_EQ(countPosted(ScreenEvents::kRuleSetLoaded), 1u);
+            EXPECT_EQ(countPosted(ScreenEvents::kCardImages), 0u);
+        }
     // No pack data at all: the same.
     posted.clear();
     EXPECT_FALSE(c->loadRuleSet(0x5300FFFFu));
@@ -268,7 +285,8 @@ TEST_F(FrontEnd, MainMenuPlayLoadsTheSelectedOrTheFirstRuleSetAndItsUI) {
     CM* content = CM::getInstance();
     content->registerContent(CM::DLC_UI, kUIPack);
     content->registerSet(0x50000000u, {}, {}, {kFirst, kOther}, {kUIPack});
-    for (const Case& k : {Case{206, kOther, kOther, 222}, Case{258, kOther, kFirst, 111}}) {
+    for (const Case& k : {Case{GameController::TouchPlaySelectedRules, kOther, kOther, 222},
+                          Case{GameController::TouchPlayFirstRules, kOther, kFirst, 111}}) {
         SCOPED_TRACE(k.object);
         unsigned short version = 0;
         unsigned long offset = 0;
@@ -292,7 +310,7 @@ TEST_F(FrontEnd, MainMenuPlayLoadsTheSelectedOrTheFirstRuleSetAndItsUI) {
     for (uint32_t id : {kFirst, kOther, CM::kDefaultRulesId}) content->removeContent(CM::DLC_RULES, id);
     c->setState(StateMainMenu);
     settle();
-    EXPECT_TRUE(c->onTouch(258));
+    EXPECT_TRUE(c->onTouch(GameController::TouchPlayFirstRules));
     EXPECT_EQ(c->getState(), StateNetLobby);
     EXPECT_EQ(c->getSelectedRuleSet(), kFirst);
 }
@@ -672,12 +690,12 @@ protected:
 TEST_F(Sounds, APausedNetworkGamePlaysOnlyForcedSounds) {
     c->getNetGame()->setNetGame(true);
     c->setPaused(true);
-    GameController::playSFX(c.get(), 9, 0);
+    c->playSFX(9, 0);
     EXPECT_TRUE(queued().empty());
-    GameController::playSFX(c.get(), 9, 1);
+    c->playSFX(9, 1);
     EXPECT_EQ(queued(), (std::vector<long>{9}));
     c->getNetGame()->setNetGame(false);
-    GameController::playSFX(c.get(), 12, 0);  // a paused local game plays; a sound at once goes first
+    c->playSFX(12, 0);  // a paused local game plays; a sound at once goes first
     EXPECT_EQ(queued(), (std::vector<long>{12, 9}));
     c->setPaused(false);
 }
@@ -688,15 +706,15 @@ TEST_F(Sounds, OnlyTheLastQueuedSoundPlaysAndOnesBeyondTheListNever) {
     EXPECT_TRUE(c->updateSound());
     c->updateSound();
     EXPECT_EQ(queued(), (std::vector<long>{11}));
-    GameController::playSFX(c.get(), 13, 1);
-    GameController::playSFX(c.get(), -1, 1);
+    c->playSFX(13, 1);
+    c->playSFX(-1, 1);
     EXPECT_EQ(queued().size(), 1u);
 }
 
 TEST_F(Sounds, EachSoundNumberStartsTheListsEffectOfThatIndex) {
     for (int32_t sfx = 0; sfx <= 12; ++sfx) {
         manager().stopAllSounds(true);
-        GameController::playSFX(c.get(), sfx, 1);
+        c->playSFX(sfx, 1);
         ASSERT_EQ(queued(), (std::vector<long>{sfx})) << sfx;
         auto* e = static_cast<pellix::PxAudioEffect*>(manager().queuedEffects().getFirst());
         EXPECT_EQ(e, &GameControllerProbe::s_soundEffects[sfx]);
@@ -708,7 +726,7 @@ TEST_F(Sounds, EachSoundNumberStartsTheListsEffectOfThatIndex) {
 }
 
 TEST_F(Sounds, ResumingUnpausesTheEffects) {
-    GameController::playSFX(c.get(), 9, 1);
+    c->playSFX(9, 1);
     manager().update(10u);
     pellix::PxAudioEffect& passGo = GameControllerProbe::s_soundEffects[9];
     ASSERT_TRUE(passGo.m_bRunning);

@@ -193,7 +193,7 @@ TEST_F(InPlay, ChoosingTheSquareToMoveTo) {
         beginFirstTurn(2);
         place(0, 35);
         c->setState(StateHighlightProperty);
-        c->onTouch(300 + (35 + k.ahead) % kNumSquares);
+        c->squareTapped(static_cast<int16_t>((35 + k.ahead) % kNumSquares));
         if (k.die1) {
             EXPECT_EQ(c->getNetGame()->getDie1(), k.die1);
             EXPECT_EQ(c->getNetGame()->getDie2(), k.die2);
@@ -212,18 +212,18 @@ TEST_F(InPlay, ChoosingTheSquareToMoveTo) {
 TEST_F(InPlay, TouchingASquareManagesItOrStartsTheOverride) {
     beginFirstTurn(2);
     frame();
-    c->onTouch(300 + 6);  // a colour square in the person's own turn: the manage screen on it
+    c->squareTapped(6);  // a colour square in the person's own turn: the manage screen on it
     EXPECT_EQ(c->getState(), StateManage);
     EXPECT_EQ(probe(*c).m_managePropSel, 6);
     c->handleEvent(E::kEventDockBack, 0);  // nothing pending: the screen goes at once
     EXPECT_EQ(c->getState(), StateAwaitAction);
-    c->onTouch(300 + 4);  // the tax square is no property
+    c->squareTapped(4);  // the tax square is no property
     EXPECT_EQ(c->getState(), StateAwaitAction);
 
     TearDown();
     SetUp();
     beginFirstTurn(2, false);  // a computer on turn
-    c->onTouch(300 + 15);
+    c->squareTapped(15);
     EXPECT_EQ(c->getNetworkOverrideState(), StateOverrideManage);
     EXPECT_EQ(c->getState(), StateAIAction);  // the game goes on underneath
     EXPECT_EQ(probe(*c).m_managePropSel, 15);
@@ -290,7 +290,7 @@ TEST_F(InPlay, DismissingACardByItsType) {
         probe(*c).m_state = StateShowCard;
         c->onTouch(899);  // only the dismissed card counts
         EXPECT_EQ(c->getState(), StateShowCard);
-        c->onTouch(900);
+        c->onTouch(GameController::TouchCardDismissed);
         EXPECT_EQ(c->getState(), k.state);
         EXPECT_EQ(g.hasLastCardBeenHandled(), k.carriedOut);
         if (k.type == CardTypeGoBack) {

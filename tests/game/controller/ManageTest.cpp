@@ -30,7 +30,7 @@ protected:
     }
     // The person manages with `square` selected.
     void manageAt(int16_t square) {
-        c->onTouch(300 + square);
+        c->squareTapped(square);
         ASSERT_EQ(c->getState(), StateManage);
         settle();  // the screen manager reports the manage screen shown
         posted.clear();
@@ -48,13 +48,16 @@ TEST_F(Manage, TouchesOpenTheManageScreenOfTheSelectedGroupOnly) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.selected << " then " << k.touched);
         manageAt(k.selected);
-        c->onTouch(300 + k.touched);
+        c->squareTapped(k.touched);
         settle();
         EXPECT_EQ(countPosted(S::kManageInit), k.opens ? 1u : 0u);
         if (k.opens) {
             EXPECT_EQ(board.getCardBeingShown(), k.touched);
             EXPECT_EQ(manage.m_bUnowned, 1);  // nobody owns it: only the always-filled fields
             EXPECT_EQ(manage.m_iOwner, -1);
+            // The screen is titled with the touched square's name.
+            EXPECT_EQ(manage.m_uiNameId, c->getNetGame()->getPropertyName(static_cast<uint16_t>(k.touched)));
+            EXPECT_NE(manage.m_uiNameId, 0u);
         }
         TearDown();
         SetUp();
@@ -63,10 +66,10 @@ TEST_F(Manage, TouchesOpenTheManageScreenOfTheSelectedGroupOnly) {
 
 TEST_F(Manage, TouchesDuringTheBuildQuestionAreIgnored) {
     manageAt(6);
-    c->onTouch(215);  // the apply button: the build question
+    c->onTouch(GameController::TouchApplyBuildings);  // the apply button: the build question
     ASSERT_NE(ui->getShownDialog(), nullptr);
     EXPECT_EQ(ui->getShownDialog()->m_aiEvents[DialogInit::SlotPositiveClosed], int32_t(E::kEventBuildCommit));
-    c->onTouch(300 + 8);
+    c->squareTapped(8);
     settle();
     EXPECT_EQ(countPosted(S::kManageInit), 0u);
     ui->pressDialogButton(HeadlessScreenManager::ButtonNegative);
@@ -81,7 +84,7 @@ TEST_F(Manage, TheGroupValueCountsTheShownSquaresLevelOnEverySquare) {
     g.m_propertyHouses[8] = 2;
     g.m_propertyHouses[9] = 1;
     manageAt(6);
-    c->onTouch(300 + 8);
+    c->squareTapped(8);
     settle();
     const int32_t level = 2;
     int32_t value = 0;
@@ -125,7 +128,7 @@ TEST_F(Manage, AChangeWaitsForTheBankLineAndThenMayBeApplied) {
     EXPECT_EQ(g.getHousesBeingBuilt(1), 0);
     settle();  // the bank line shows and the build screen says so
     EXPECT_FALSE(c->getFlags() & FlagManageBusy);
-    c->onTouch(215);  // apply: the build question, answered yes
+    c->onTouch(GameController::TouchApplyBuildings);  // apply: the build question, answered yes
     ASSERT_NE(ui->getShownDialog(), nullptr);
     ui->pressDialogButton(HeadlessScreenManager::ButtonPositive);
     settle();

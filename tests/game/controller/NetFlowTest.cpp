@@ -9,7 +9,7 @@
 #include "game/net/SystemPacket.h"
 #include "game/net/vBluetoothMgr.h"
 #include "game/net/vNetFuns.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "tests/game/controller/ControllerFixture.h"
 #include "tests/game/controller/GameControllerProbe.h"
 #include "tests/game/net/NetTestKit.h"

@@ -200,6 +200,34 @@ TEST_F(Tutorials, ColourGroupTutorialsAfterAMove) {
     EXPECT_EQ(c->getState(), StateTutorialWait);
 }
 
+TEST_F(Tutorials, ATokenPastGoIsPaidAndAHumanOnTurnIsToldOnce) {
+    NetGame& g = *c->getNetGame();
+    const int16_t me = g.getCurrentPlayerID();
+    ASSERT_TRUE(player(me).isHuman());
+    const int32_t money = player(me).getMoney();
+    g.setMoneyForPassingGo(0);  // house rules that pay nothing tell nothing
+    c->tokenPassedGo(me);
+    EXPECT_EQ(player(me).getMoney(), money);
+    EXPECT_EQ(shown(), nullptr);
+    g.setMoneyForPassingGo(200);
+    const int32_t paid = g.getGoMoneyPaid();
+    ASSERT_GT(paid, 0);
+    player(me).m_isHuman = 0;  // a computer on turn is paid, not told
+    c->tokenPassedGo(me);
+    EXPECT_EQ(player(me).getMoney(), money + paid);
+    EXPECT_EQ(shown(), nullptr);
+    player(me).m_isHuman = 1;
+    c->tokenPassedGo(me);
+    EXPECT_EQ(player(me).getMoney(), money + 2 * paid);
+    const TutorialInit* t = shown();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->m_iTutorial, 3);
+    close();
+    c->tokenPassedGo(me);
+    EXPECT_EQ(player(me).getMoney(), money + 3 * paid);
+    EXPECT_EQ(shown(), nullptr);
+}
+
 TEST_F(Tutorials, WhichTutorialsHideTheDock) {
     EXPECT_FALSE(c->lastTutorialHidesDock());  // none yet
     for (int32_t id = 0; id < 30; ++id) {

@@ -14,6 +14,7 @@
 #include "content/rules/RulesPackWriter.h"
 #include "engine/core/PxFileManager.h"
 #include "game/controller/GameController.h"
+#include "game/rules/RulePackHeader.h"
 #include "tests/fuzz_seeds.h"
 #include "tests/game/controller/HeadlessNeighbours.h"
 #include "tests/support/TempFolder.h"
@@ -59,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bytes = good;
         for (size_t i = 1; i < size; ++i) bytes[(i * 131 + data[i]) % bytes.size()] ^= data[i];
         if (size > 2 && data[1] < 16) bytes.resize((bytes.size() * data[2]) / 256);
+        // Sealed again, but for a few, so that the readers behind the seal see the changes.
+        if (size > 1 && data[1] % 8 != 7) RulePackHeader::seal(bytes.data(), bytes.size());
     }
     FILE* f = std::fopen((s_folder + "/pack/pack.bin").c_str(), "wb");
     if (!f) std::abort();

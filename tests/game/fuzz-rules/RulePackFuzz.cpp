@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bytes = good;
         for (size_t i = 1; i < size; ++i) bytes[(i * 131 + data[i]) % bytes.size()] ^= data[i];
         if (size > 2 && data[1] < 16) bytes.resize((bytes.size() * data[2]) / 256);
+        // Sealed again, but for a few, so that the readers behind the seal see the changes.
+        if (size > 1 && data[1] % 8 != 7) RulePackHeader::seal(bytes.data(), bytes.size());
     }
     Game game;
     game.init();

@@ -35,7 +35,7 @@
 #include "game/net/vNetFuns.h"
 #include "game/net/vNetworkMgr.h"
 #include "game/rules/RulePackHeader.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tests/game/controller/GameControllerProbe.h"
 #include "tests/game/controller/HeadlessNeighbours.h"

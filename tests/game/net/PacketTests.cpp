@@ -14,7 +14,7 @@
 #include "game/net/SyncGamePacket.h"
 #include "game/net/SystemPacket.h"
 #include "game/rules/ContentCatalogue.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "tests/game/net/NetTestKit.h"
 
 using net_test::bytesOf;

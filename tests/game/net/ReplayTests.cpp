@@ -3,7 +3,7 @@
 
 #include "game/net/GamePacket.h"
 #include "game/net/vNetFuns.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "tests/game/net/NetTestKit.h"
 #include "tests/game/rules/RulesFixture.h"
 

@@ -45,7 +45,7 @@ TYPED_TEST(Money, MoneyChangePostsTheNewCashToTheScreens) {
     g.changeMoney(-1, 1, 25, MoneyReasonCard);
     ASSERT_EQ(ui.pendingEvents(), 1u);
     const EventHandler::Event* e = ui.peekEvent();
-    EXPECT_EQ(e->id, kEventSetPlayerMoney);
+    EXPECT_EQ(e->id, ScreenEvents::kSetPlayerMoney);
     auto* record = reinterpret_cast<const EventSetPlayerMoney*>(e->param);
     EXPECT_EQ(record->m_iPlayer, 1);
     EXPECT_EQ(record->m_iMoney, 1525);

@@ -79,7 +79,7 @@ class ScreenLog : public EventHandler {
 public:
     ~ScreenLog() { discard(); }
     int handleEvent(uint32_t id, intptr_t param) override {
-        if (id == kEventSetPlayerMoney) delete reinterpret_cast<EventSetPlayerMoney*>(param);
+        if (id == ScreenEvents::kSetPlayerMoney) delete reinterpret_cast<EventSetPlayerMoney*>(param);
         return 1;
     }
     void discard() {

@@ -4,7 +4,7 @@
 #include "RulesFixture.h"
 #include "app/content/ContentManager.h"
 #include "game/rules/SaveGameFormat.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "io/image/PngRgba.h"
 #include "io/image/Rastle.h"
 #include "tests/io/common/TestSupport.h"
+#include "tests/support/GuardedBuffer.h"
 
 using namespace Qel::Rastle;
 
@@ -138,24 +139,26 @@ std::vector<uint8_t> ExpectedAt8(const Image& image) {
 }
 
 // A colour image with alpha at 8 or 16 bits: libpng's conversion to grey with its default weights (red 6968, green
-// 23434, blue 2366 in 32768ths, a grey pixel keeping its value), then grey and alpha, or grey alone. 16-bit samples
-// stay 16 bits (little-endian) at 16 bits per pixel; otherwise their high bytes are taken after the conversion.
-std::vector<uint8_t> ExpectedGreyAlpha(const Image& image, int bitsPerPixel, bool keepAlpha) {
+// 23434, blue 2366 in 32768ths, a grey pixel keeping its value), one grey value a pixel with the alpha dropped.
+// 16-bit samples stay 16 bits (little-endian) at 16 bits per pixel; otherwise their high bytes are taken after
+// the conversion.
+std::vector<uint8_t> ExpectedGrey(const Image& image, int bitsPerPixel) {
     std::vector<uint8_t> out;
     for (size_t p = 0; p + 3 < image.samples.size(); p += 4) {
         const uint32_t r = image.samples[p], g = image.samples[p + 1], b = image.samples[p + 2];
-        const uint16_t alpha = image.samples[p + 3];
         uint32_t grey = r;
         if (r != g || r != b) grey = (6968 * r + 23434 * g + 2366 * b + (image.depth == 16 ? 16384 : 0)) >> 15;
-        for (uint32_t v : {grey, static_cast<uint32_t>(alpha)}) {
-            if (image.depth == 16 && bitsPerPixel == 16)
-                out.insert(out.end(), {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)});
-            else
-                out.push_back(static_cast<uint8_t>(image.depth == 16 ? v >> 8 : v));
-            if (!keepAlpha) break;
-        }
+        if (image.depth == 16 && bitsPerPixel == 16)
+            out.insert(out.end(), {static_cast<uint8_t>(grey), static_cast<uint8_t>(grey >> 8)});
+        else
+            out.push_back(static_cast<uint8_t>(image.depth == 16 ? grey >> 8 : grey));
     }
     return out;
+}
+
+// The bytes a pixel takes at 8 or 16 bits per pixel: two only for a 16-bit image at 16.
+size_t OneChannelBytes(const Image& image, int bitsPerPixel) {
+    return image.depth == 16 && bitsPerPixel == 16 ? 2 : 1;
 }
 
 // ---- the two readers -------------------------------------------------------------------------------------
@@ -270,16 +273,13 @@ TEST(PngDifferential, EveryColourTypeAndDepth) {
             if (Ours(image, 8) != ExpectedAt8(image)) fail(image, "8 bits differ from the grey values or indices");
         }
         if (image.type == 6) {
-            // Grey and alpha pairs, or grey alone with the alpha bits set to 0; a sample is two bytes only for a
-            // 16-bit image at 16 bits per pixel.
+            // One grey value a pixel whether the alpha bits stay as described or are set to 0.
             ++greyAlpha;
-            for (int bits : {8, 16}) {
-                const size_t sampleBytes = image.depth == 16 && bits == 16 ? 2 : 1;
-                if (Ours(image, bits, nullptr, nullptr, 2 * sampleBytes) != ExpectedGreyAlpha(image, bits, true))
-                    fail(image, bits == 8 ? "grey and alpha at 8 bits" : "grey and alpha at 16 bits");
-                if (Ours(image, bits, nullptr, nullptr, sampleBytes, true) != ExpectedGreyAlpha(image, bits, false))
-                    fail(image, bits == 8 ? "grey at 8 bits" : "grey at 16 bits");
-            }
+            for (int bits : {8, 16})
+                for (bool dropAlpha : {false, true})
+                    if (Ours(image, bits, nullptr, nullptr, OneChannelBytes(image, bits), dropAlpha) !=
+                        ExpectedGrey(image, bits))
+                        fail(image, bits == 8 ? "grey at 8 bits" : "grey at 16 bits");
         }
     }
     std::string list;
@@ -287,9 +287,56 @@ TEST(PngDifferential, EveryColourTypeAndDepth) {
     std::printf(
         "PNG differential: %zu images; 32 bits: %d equal to libpng's BGRA, %d to the samples; 64 bits: %d to the "
         "samples, %d to libpng's linear RGBA; 8 bits: %d to grey values and indices; 8 and 16 bits: %d colour "
-        "images with alpha to their grey (libpng's default weights) with and without alpha.\n"
+        "images with alpha to their grey (libpng's default weights), alpha bits as described and 0.\n"
         "Checked against the samples only (colour key or 16 bits):%s\nMismatch count: %d\n",
         images.size(), againstLibpng, againstSamples, at64, linear, at8, greyAlpha, list.c_str(), mismatches);
+    EXPECT_EQ(mismatches, 0);
+}
+
+// Every image in every form, read into a buffer of height rows of exactly width x bitsPerPixel / 8 bytes with an
+// inaccessible page right after it: a write past any row's end lands in the next row's bytes (which must hold
+// what the roomy read delivers) or faults on the last. The bytes a form leaves unwritten (an 8-bit image read at
+// 16 bits takes one byte a pixel) keep their fill.
+TEST(PngDifferential, EveryFormWritesOnlyItsRowsUpToAGuardPage) {
+    const std::vector<Image> images = LoadImages();
+    ASSERT_GE(images.size(), 200u) << "the generated images are missing: " << QV_PNG_FIXTURES;
+    AddPNGImport();
+    int reads = 0, mismatches = 0;
+    for (const Image& image : images)
+        for (int bits : {8, 16, 32, 64})
+            for (bool dropAlpha : {false, true}) {
+                const size_t pixelBytes = bits <= 16 ? OneChannelBytes(image, bits) : static_cast<size_t>(bits / 8);
+                const std::vector<uint8_t> roomy = Ours(image, bits, nullptr, nullptr, pixelBytes, dropAlpha);
+                ASSERT_FALSE(roomy.empty()) << image.name << " at " << bits;
+                const size_t pitch = static_cast<size_t>(image.width) * bits / 8;
+                const size_t rowBytes = static_cast<size_t>(image.width) * pixelBytes;
+                qv_test::GuardedBuffer buffer(pitch * image.height, 0xA5);
+                Reader reader;
+                reader.SetInput(qvtest::MemoryStreamOf(image.png));
+                ASSERT_TRUE(reader.BeginRead(kModulePNG, nullptr)) << image.name;
+                Info* info = reader.GetFrameInfo(0);
+                ASSERT_NE(info, nullptr) << image.name;
+                info->bitsPerPixel = bits;
+                if (dropAlpha) info->alphaBits = 0;
+                const bool ok = reader.GetFramePixels(info, buffer.data(), static_cast<int>(pitch));
+                reader.FreeGInfo(info);
+                reader.EndRead();
+                ++reads;
+                std::vector<uint8_t> got;
+                bool fillKept = true;
+                for (int y = 0; y < image.height; ++y) {
+                    const uint8_t* row = buffer.data() + y * pitch;
+                    got.insert(got.end(), row, row + rowBytes);
+                    for (size_t i = rowBytes; i < pitch; ++i) fillKept = fillKept && row[i] == 0xA5;
+                }
+                if (!ok || got != roomy || !fillKept) {
+                    ++mismatches;
+                    ADD_FAILURE() << image.name << " at " << bits << (dropAlpha ? " without alpha" : "")
+                                  << (ok ? "" : ": read failed") << (fillKept ? "" : ": wrote past its pixels");
+                }
+            }
+    std::printf("PNG guard page: %zu images, %d reads at 8, 16, 32 and 64 bits, %d mismatches\n", images.size(), reads,
+                mismatches);
     EXPECT_EQ(mismatches, 0);
 }
 

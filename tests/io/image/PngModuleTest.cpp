@@ -12,6 +12,7 @@
 #include "io/image/RastleServices.h"
 #include "io/streams/MemoryStream.h"
 #include "tests/io/common/FaultStream.h"
+#include "tests/support/GuardedBuffer.h"
 
 using namespace Qel::Rastle;
 using qvtest::MakePng;
@@ -47,10 +48,9 @@ struct Decoded {
     int rowBytes = 0;
 };
 
-// Opens the image, lets adjust change the description, reads with rows of the delivered size plus slack. Rows of
-// grey and alpha pairs hold two samples per pixel.
+// Opens the image, lets adjust change the description, reads with rows of width x bitsPerPixel / 8 bytes plus slack.
 template <typename Adjust>
-Decoded Decode(const std::string& png, Adjust adjust, int slack = 3, int samplesPerPixel = 1) {
+Decoded Decode(const std::string& png, Adjust adjust, int slack = 3) {
     AddPNGImport();
     Decoded d;
     Reader reader;
@@ -62,7 +62,7 @@ Decoded Decode(const std::string& png, Adjust adjust, int slack = 3, int samples
     Info* info = reader.GetFrameInfo(0);
     if (!info) return d;
     adjust(*info);
-    d.rowBytes = info->width * (info->bitsPerPixel / 8) * samplesPerPixel;
+    d.rowBytes = info->width * (info->bitsPerPixel / 8);
     d.pitch = d.rowBytes + slack;
     d.pixels.assign(static_cast<size_t>(d.pitch) * info->height, kGuard);
     d.read = reader.GetFramePixels(info, d.pixels.data(), d.pitch);
@@ -190,7 +190,6 @@ TEST(PngModule, DeliveryForms) {
         int bitsPerPixel;
         std::vector<uint8_t> expected;  // the row bytes of all rows
         uint32_t alphaBits = 99;        // 99: as described
-        int samplesPerPixel = 1;        // 2: grey and alpha pairs
     } cases[] = {
         {"colour at 32: blue, green, red and an opaque alpha",
          Spec(2, 8, 2, 1, {1, 2, 3, 4, 5, 6}),
@@ -222,35 +221,27 @@ TEST(PngModule, DeliveryForms) {
         {"grey and alpha at 32", Spec(4, 8, 2, 1, {10, 20, 30, 40}), 32, {10, 10, 10, 20, 30, 30, 30, 40}},
         {"grey and alpha at 8: alpha dropped", Spec(4, 8, 2, 1, {10, 20, 30, 40}), 8, {10, 30}},
         {"colour at 8: grey", Spec(2, 8, 2, 1, {255, 255, 255, 0, 0, 0}), 8, {255, 0}},
-        // Colour with alpha at 8 and 16 bits: grey and alpha pairs in rows twice as long, or the grey alone when
-        // the alpha bits are set to 0; 16-bit samples stay 16 bits at 16 bits per pixel only.
-        {"colour and alpha at 8: grey and alpha",
-         Spec(6, 8, 2, 1, {255, 255, 255, 7, 0, 0, 0, 9}),
-         8,
-         {255, 7, 0, 9},
-         99,
-         2},
+        // Colour with alpha at 8 and 16 bits: one grey value a pixel, alpha dropped whatever the alpha bits say;
+        // 16-bit samples stay 16 bits at 16 bits per pixel only, and an 8-bit image at 16 leaves the second half
+        // of its row as it was.
+        {"colour and alpha at 8: grey", Spec(6, 8, 2, 1, {255, 255, 255, 7, 0, 0, 0, 9}), 8, {255, 0}},
         {"colour and alpha, alpha bits 0, at 8: grey",
          Spec(6, 8, 2, 1, {255, 255, 255, 7, 0, 0, 0, 9}),
          8,
          {255, 0},
          0},
-        {"colour and alpha at 16: 8-bit grey and alpha",
+        {"colour and alpha at 16: 8-bit grey",
          Spec(6, 8, 2, 1, {200, 200, 200, 7, 1, 1, 1, 9}),
          16,
-         {200, 7, 1, 9}},
-        {"colour and alpha 16-bit at 16: 16-bit grey and alpha",
+         {200, 1, kGuard, kGuard}},
+        {"colour and alpha 16-bit at 16: 16-bit grey",
          Spec(6, 16, 2, 1, {0x1234, 0x1234, 0x1234, 0x0708, 0xFFFF, 0xFFFF, 0xFFFF, 0}),
          16,
-         {0x34, 0x12, 0x08, 0x07, 0xFF, 0xFF, 0, 0},
-         99,
-         2},
-        {"colour and alpha 16-bit at 8: high bytes of grey and alpha",
+         {0x34, 0x12, 0xFF, 0xFF}},
+        {"colour and alpha 16-bit at 8: high bytes of grey",
          Spec(6, 16, 2, 1, {0x1234, 0x1234, 0x1234, 0x0708, 0xFFFF, 0xFFFF, 0xFFFF, 0}),
          8,
-         {0x12, 0x07, 0xFF, 0},
-         99,
-         2},
+         {0x12, 0xFF}},
         {"colour and alpha 16-bit, alpha bits 0, at 16: 16-bit grey",
          Spec(6, 16, 2, 1, {0x1234, 0x1234, 0x1234, 0x0708, 0xFFFF, 0xFFFF, 0xFFFF, 0}),
          16,
@@ -287,13 +278,10 @@ TEST(PngModule, DeliveryForms) {
          {7, 7, 7, 7, 7, 7, 0xFF, 0xFF}},
     };
     for (const auto& c : cases) {
-        const Decoded d = Decode(
-            MakePng(c.spec),
-            [&c](Info& info) {
-                info.bitsPerPixel = c.bitsPerPixel;
-                if (c.alphaBits != 99) info.alphaBits = c.alphaBits;
-            },
-            3, c.samplesPerPixel);
+        const Decoded d = Decode(MakePng(c.spec), [&c](Info& info) {
+            info.bitsPerPixel = c.bitsPerPixel;
+            if (c.alphaBits != 99) info.alphaBits = c.alphaBits;
+        });
         ASSERT_TRUE(d.read) << c.what;
         EXPECT_EQ(Rows(d), c.expected) << c.what;
     }
@@ -376,8 +364,8 @@ TEST(PngModule, ReadRefusesWhatWouldNotFitTheBuffer) {
     AddPNGImport();
     const auto png = MakePng(Spec(6, 8, 3, 2, std::vector<uint16_t>(24, 5)));
     const auto other = MakePng(Spec(6, 8, 5, 2, std::vector<uint16_t>(40, 5)));
-    enum Fault { kBits24, kBits0, kPitchShort, kStreamChanged, kReadsFail, kWidthChanged, kPitchShortForPairs };
-    for (Fault fault : {kBits24, kBits0, kPitchShort, kStreamChanged, kReadsFail, kWidthChanged, kPitchShortForPairs}) {
+    enum Fault { kBits24, kBits0, kPitchShort, kStreamChanged, kReadsFail, kWidthChanged };
+    for (Fault fault : {kBits24, kBits0, kPitchShort, kStreamChanged, kReadsFail, kWidthChanged}) {
         auto* stream = new qvtest::FaultStream;  // holds a reference of its own, which the test gives back below
         stream->SetContents(png);
         Reader reader;
@@ -392,18 +380,42 @@ TEST(PngModule, ReadRefusesWhatWouldNotFitTheBuffer) {
         if (fault == kStreamChanged) stream->SetContents(other);
         if (fault == kReadsFail) stream->mFailReads = true;
         if (fault == kWidthChanged) info->width = 2;
-        if (fault == kPitchShortForPairs) {
-            // A row of one byte per pixel where grey and alpha pairs arrive.
-            info->bitsPerPixel = 8;
-            pitch = 5;
-        }
         std::vector<uint8_t> buffer(64, kGuard);
         EXPECT_FALSE(reader.GetFramePixels(info, buffer.data(), pitch)) << fault;
-        for (size_t i = fault == kPitchShortForPairs ? 0 : 24; i < buffer.size(); ++i)
-            ASSERT_EQ(buffer[i], kGuard) << fault;
+        for (size_t i = 24; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], kGuard) << fault;
         reader.FreeGInfo(info);
         reader.SetInput(nullptr);
         stream->Release();
+    }
+}
+
+// A 4 x 2 colour image with alpha read as 8-bit grey: rows of exactly four bytes end right before an inaccessible
+// page, and a roomier pitch keeps its bytes after the fourth.
+TEST(PngModule, ColourWithAlphaAsGreyTakesOneByteAPixel) {
+    AddPNGImport();
+    std::vector<uint16_t> samples;
+    for (uint16_t v : {0, 40, 80, 120, 160, 200, 240, 255}) samples.insert(samples.end(), {v, v, v, 99});
+    const auto png = MakePng(Spec(6, 8, 4, 2, samples));
+    const std::vector<uint8_t> grey = {0, 40, 80, 120, 160, 200, 240, 255};
+    for (int pitch : {4, 11}) {
+        qv_test::GuardedBuffer buffer(static_cast<size_t>(pitch) * 2, kGuard);
+        Reader reader;
+        reader.SetInput(qvtest::MemoryStreamOf(png));
+        ASSERT_TRUE(reader.BeginRead(kModulePNG, nullptr));
+        Info* info = reader.GetFrameInfo(0);
+        ASSERT_NE(info, nullptr);
+        info->bitsPerPixel = 8;
+        EXPECT_TRUE(reader.GetFramePixels(info, buffer.data(), pitch)) << pitch;
+        reader.FreeGInfo(info);
+        reader.EndRead();
+        for (int y = 0; y < 2; ++y) {
+            const uint8_t* row = buffer.data() + y * pitch;
+            EXPECT_EQ(std::vector<uint8_t>(row, row + 4),
+                      std::vector<uint8_t>(grey.begin() + 4 * y, grey.begin() + 4 * y + 4))
+                << "pitch " << pitch << " row " << y;
+            for (int i = 4; i < pitch; ++i)
+                EXPECT_EQ(row[i], kGuard) << "pitch " << pitch << " row " << y << " byte " << i;
+        }
     }
 }
 

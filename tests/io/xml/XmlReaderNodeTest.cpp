@@ -54,6 +54,16 @@ TEST(XmlReaderNodes, DocumentsTable) {
          "!ELEMENT(r,(#PCDATA)) !ATTLIST(r,a,CDATA,>) <r/>"},
         {"declarations skipped without the option", "<!DOCTYPE r><!ENTITY e 'x'><r/>", 0, "<r/>"},
         {"entity reference at the top level", "&lt;<r/>", 0, "T[<] <r/>"},
+        // The rest of what the reader takes without an error (its header lists it).
+        {"elements still open at the end", "<a><b>t", 0, "<a> <b> T[t]"},
+        {"no root element, text alone", "just text", 0, "T[just text]"},
+        {"attributes without space between", "<a x='1'y=\"2\"z='3'/>", 0, "<a x=1 y=2 z=3/>"},
+        {"]]> in text", "<a>x]]>y</a>", 0, "<a> T[x]]>y] </a>"},
+        {"odd pseudo-attributes in the declaration", "<?xml flavour='odd' standalone='maybe'?><r/>", 0x10,
+         "?xml[flavour=odd standalone=maybe] <r/>"},
+        {"a declaration after a comment is an instruction", "<!--c--><?xml version='1.0'?><r/>", 0x12,
+         "?xml[version='1.0'] <r/>"},
+        {"declarations inside an element", "<r><!ELEMENT x ANY><!ENTITY e 'v'>t</r>", 0, "<r> T[t] </r>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -72,8 +72,9 @@ TEST(XmlWriter, EscapesTextAndAttributesInEveryForm) {
     }
 }
 
-// Tab, line feed and carriage return in attribute values and in text come back from a written tree as written,
-// in every text form: the writer puts references where a reader would turn them into spaces or line feeds.
+// Tab, line feed and carriage return in attribute values, in text and in CDATA sections come back from a written
+// tree as written, in every text form: the writer puts references where a reader would turn them into spaces or
+// line feeds (readers fold line ends inside CDATA sections too, so a carriage return leaves the section).
 TEST(XmlWriter, TabsAndLineBreaksComeBackFromAttributesAndText) {
     struct Case {
         const char* name;
@@ -84,6 +85,8 @@ TEST(XmlWriter, TabsAndLineBreaksComeBackFromAttributesAndText) {
         {"line feed", "a\nb"},
         {"carriage return", "a\rb"},
         {"carriage return and line feed", "a\r\nb"},
+        {"trailing carriage return", "a\r"},
+        {"carriage returns only", "\r\r"},
         {"line feed and carriage return", "\n\r"},
         {"all three at both ends", "\t\r\n x \n\r\t"},
         {"beside markup", "<\t&\r>\"'\n"},
@@ -103,6 +106,11 @@ TEST(XmlWriter, TabsAndLineBreaksComeBackFromAttributesAndText) {
                         : form == 1 ? o.writer.WriteCharData(v16.c_str())
                                     : o.writer.WriteCharData(v32.data()));
             ASSERT_TRUE(o.writer.EndElement("t"));
+            ASSERT_TRUE(o.writer.BeginElement("c"));
+            ASSERT_TRUE(form == 0   ? o.writer.WriteCDATA(c.value.c_str())
+                        : form == 1 ? o.writer.WriteCDATA(v16.c_str())
+                                    : o.writer.WriteCDATA(v32.data()));
+            ASSERT_TRUE(o.writer.EndElement("c"));
             ASSERT_TRUE(o.writer.EndElement("r"));
             const std::string text = o.Text();
 
@@ -114,9 +122,13 @@ TEST(XmlWriter, TabsAndLineBreaksComeBackFromAttributesAndText) {
             ASSERT_NE(r, nullptr);
             ASSERT_NE(r->GetAttributeValue("v"), nullptr);
             EXPECT_EQ(std::string(r->GetAttributeValue("v")), c.value) << text;
-            XmlString inner;
-            ASSERT_TRUE(doc.GetInnerText(inner));
-            EXPECT_EQ(std::string(inner.c_str(), inner.size()), c.value) << text;
+            for (const char* name : {"t", "c"}) {
+                DomNode* element = *r->GetNodeIterator(name);
+                ASSERT_NE(element, nullptr) << name;
+                XmlString inner;
+                ASSERT_TRUE(element->GetInnerText(inner));
+                EXPECT_EQ(std::string(inner.c_str(), inner.size()), c.value) << name << ": " << text;
+            }
 
             // libxml2 reads the same.
             xmlDocPtr x = xmlReadMemory(text.data(), static_cast<int>(text.size()), "w.xml", nullptr,
@@ -126,7 +138,7 @@ TEST(XmlWriter, TabsAndLineBreaksComeBackFromAttributesAndText) {
             xmlChar* attribute = xmlGetProp(root, BAD_CAST "v");
             xmlChar* content = xmlNodeGetContent(root);
             EXPECT_EQ(std::string(reinterpret_cast<char*>(attribute)), c.value) << "libxml2";
-            EXPECT_EQ(std::string(reinterpret_cast<char*>(content)), c.value) << "libxml2";
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(content)), c.value + c.value) << "libxml2";
             xmlFree(attribute);
             xmlFree(content);
             xmlFreeDoc(x);
@@ -139,6 +151,12 @@ TEST(XmlWriter, TabsAndLineBreaksComeBackFromAttributesAndText) {
     o.writer.WriteCharData("\t\n\r");
     o.writer.EndElement("e");
     EXPECT_EQ(o.Text(), "<e v=\"&#9;&#10;&#13;\">\t\n&#13;</e>");
+    // In a CDATA section a carriage return is written as a reference between two sections.
+    Output cdata;
+    cdata.writer.BeginElement("e");
+    cdata.writer.WriteCDATA("a\r\nb\r");
+    cdata.writer.EndElement("e");
+    EXPECT_EQ(cdata.Text(), "<e><![CDATA[a]]>&#13;<![CDATA[\nb]]>&#13;<![CDATA[]]></e>");
 }
 
 // Text that holds a character no document may hold is refused before any of it is written.

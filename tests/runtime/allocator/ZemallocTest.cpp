@@ -4,8 +4,15 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "runtime/allocator/GeneralAllocator.h"
+#include "runtime/allocator/NonLocalAllocator.h"
+#include "runtime/allocator/SmallBlockAllocator.h"
+#include "runtime/allocator/SmallObjectAllocator.h"
 #include "runtime/allocator/Zemalloc.h"
+#include "runtime/trace/Assert.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Qel::Allocator;
 
@@ -100,4 +107,28 @@ TEST(Zemalloc, CallStackIsEmptyAndDescribed) {
     EXPECT_EQ(DescribeCallStack(addresses, 2, text, sizeof text), 21u);
     EXPECT_STREQ(text, "0x00001000 0x00002000");
     EXPECT_EQ(DescribeCallStack(addresses, 2, text, 25), 10u);  // no room for a second address
+}
+
+// An allocator's own check that fails, with no handler of the allocator's, reaches the one assert and its log line
+// (once printed past the log and ended by SIGTRAP): the description when there is one, else the expression.
+TEST(Zemalloc, AllocatorAssertionDefaultsGoThroughTheAssert) {
+    std::vector<std::string> seen;
+    const Qel::Assert::HandlerEntry previous =
+        Qel::Assert::SetHandler({[](void* context, const char* what, const char*, int) {
+                                     static_cast<std::vector<std::string>*>(context)->push_back(what);
+                                 },
+                                 &seen});
+    qv_test::LogCapture log;
+    GeneralAllocator general;
+    general.AssertionFailure("a > b", 1, "general", nullptr, nullptr);
+    SmallObjectAllocator smallObject;
+    smallObject.AssertionFailure("c > d", 2, "", nullptr, nullptr);
+    SmallBlockAllocator smallBlock;
+    smallBlock.AssertionFailure("e > f", 3, "small block", nullptr, nullptr);
+    NonLocalAllocator nonLocal;
+    nonLocal.AssertionFailure(nullptr, 4, nullptr, nullptr, nullptr);
+    Qel::Assert::SetHandler(previous);
+    EXPECT_EQ(seen, (std::vector<std::string>{"general", "c > d", "small block", "allocator check"}));
+    ASSERT_EQ(log.errors().size(), 4u) << log.text();
+    EXPECT_EQ(log.errors()[0].rfind("ERROR:  Assertion failed: general (", 0), 0u) << log.errors()[0];
 }

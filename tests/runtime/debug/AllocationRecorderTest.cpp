@@ -40,17 +40,19 @@ std::set<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The leak report printed on standard output; the error lines of bad records go to the log, into errors.
+// The leak report, the log's notes; the error lines of bad records, into errors.
 std::string Play(R& recorder, const std::string& text, R::PlaybackAllocatorType type, uint32_t* steps = nullptr,
                  std::vector<std::string>* errors = nullptr) {
     EXPECT_TRUE(recorder.InitData(R::kModePlayback, text.data(), text.size(), type));
     qv_test::LogCapture log;
-    testing::internal::CaptureStdout();
     const uint32_t n = recorder.Playback(1000);
     if (steps) *steps = n;
     recorder.Shutdown();
     if (errors) *errors = log.errors();
-    return testing::internal::GetCapturedStdout();
+    std::string report;
+    for (const std::string& line : log.lines())
+        if (line.rfind("ERROR:  ", 0) != 0) report += line + "\n";
+    return report;
 }
 
 }  // namespace

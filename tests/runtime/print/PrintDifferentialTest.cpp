@@ -3,9 +3,8 @@
 // exponent range (subnormals, infinities and NaN among them).
 //
 // Where the engine differs from glibc on purpose, glibc is asked for the equivalent text:
-//  - '+' or ' ' with d or i of zero at precision 0 prints nothing (glibc prints the sign): glibc's format loses the
-//    sign flags; '#' with d, i or u of zero at precision 0 prints "0" (glibc prints nothing): glibc gets
-//    precision 1 and no '#';
+//  - '#' with d, i or u of zero at precision 0 prints "0" (glibc prints nothing): glibc gets precision 1 and no
+//    '#';
 //  - a negative '*' precision counts as 0 (glibc takes it as omitted): glibc gets 0;
 //  - %p prints the pointer as %lx would (no "0x", "(nil)" never): glibc gets %lx;
 //  - a null string prints "(null)", also cut by a precision (glibc prints nothing for "%.3s"): glibc gets "(null)";
@@ -289,8 +288,6 @@ void DrawInteger(Generator& g, std::string* report, int* mismatches) {
             glibcFlags = Without(glibcFlags, "#");
             glibcSizes = glibcSizes.substr(0, glibcSizes.find('.')) + ".1";
             d.glibcStars.precision = false;
-        } else if (isSigned) {
-            glibcFlags = Without(glibcFlags, "+ ");
         }
     }
     const char* text = kStrings[g.Range(0, 6)];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -85,6 +86,24 @@ TEST(Print, IntegerConversions) {
     EXPECT_EQ(P("%p|%#p", nullptr, reinterpret_cast<void*>(0x10)), "0|0x10");
     unsigned __int128 big = (static_cast<unsigned __int128>(1) << 100) + 5;
     EXPECT_EQ(P("%I128u|%I128x", big, big), "1267650600228229401496703205381|10000000000000000000000005");
+}
+
+// Zero at precision 0 prints no digits, but '+' and ' ' still apply to d and i, with or without a width, as glibc
+// prints them; the 16-bit engine does the same.
+TEST(Print, SignFlagsOfZeroAtPrecisionZeroMatchGlibc) {
+    const char* const formats[] = {"%+.0d",   "% .0d",      "%+.0hhi", "% .0hhi",  "%+.0i",    "%+.0ld",
+                                   "% .0lld", "%+.d",       "%+5.0d|", "%-+5.0d|", "% 05.0i|", "%+ .0d",
+                                   "[%+.0d]", "%.0d|%+.0d", "%+.0hd",  "% 3.0hi"};
+    for (const char* format : formats) {
+        char glibc[64];
+        std::snprintf(glibc, sizeof glibc, format, 0, 0);
+        EXPECT_EQ(P(format, 0, 0), glibc) << format;
+    }
+    char16_t wide[16];
+    ASSERT_EQ(Snprintf(wide, 16, u"%+.0d|% .0d", 0, 0), 3);
+    EXPECT_EQ(std::u16string(wide), u"+| ");
+    // A negative '*' precision counts as 0 here (unlike C), so the sign stands alone too.
+    EXPECT_EQ(P("%+.*d", -1, 0), "+");
 }
 
 TEST(Print, DoubleConversions) {

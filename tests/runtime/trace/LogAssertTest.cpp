@@ -47,6 +47,37 @@ TEST(Log, ACaptureTakesOverAndHandsBack) {
     EXPECT_EQ(outer.text(), "ERROR:  outer\n") << "the inner capture's text went only to it";
 }
 
+// A reader that knows nothing of files still names the one it reads: the innermost scope of its own thread.
+TEST(Log, AFileScopeNamesTheFileInTheErrorsOfItsThreadOnly) {
+    qv_test::LogCapture log;
+    Qel::Log::Error("before");
+    {
+        Qel::Log::FileScope outer("pack.bin");
+        Qel::Log::Error("a count runs past the end");
+        {
+            Qel::Log::FileScope inner("models/dice.pxs");
+            EXPECT_STREQ(Qel::Log::FileScope::Current(), "models/dice.pxs");
+            Qel::Log::Error("two lines:\nthe second");
+            Qel::Log::Note("a note is as it is");
+        }
+        std::thread([] { Qel::Log::Error("another thread"); }).join();
+        Qel::Log::Error("outer again");
+        // A text at the capacity keeps the name and still ends its line.
+        Qel::Log::Error("%s", std::string(5000, 'x').c_str());
+    }
+    Qel::Log::Error("after");
+    EXPECT_EQ(Qel::Log::FileScope::Current(), nullptr);
+    std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 9u) << log.text();
+    EXPECT_EQ(lines[7].rfind("ERROR:  pack.bin: xxx", 0), 0u);
+    EXPECT_LT(lines[7].size(), 4200u);
+    lines.erase(lines.begin() + 7);
+    EXPECT_EQ(lines, (std::vector<std::string>{"ERROR:  before", "ERROR:  pack.bin: a count runs past the end",
+                                               "ERROR:  models/dice.pxs: two lines:", "ERROR:  the second",
+                                               "a note is as it is", "ERROR:  another thread",
+                                               "ERROR:  pack.bin: outer again", "ERROR:  after"}));
+}
+
 TEST(Log, ALongTextIsCutAndStillEndsItsLine) {
     qv_test::LogCapture log;
     const std::string big(10000, 'x');

@@ -21,8 +21,11 @@
 #include "tests/screens/deal/DealFixture.h"
 #include "tests/screens/deal/DealServices.h"
 #include "uikit/foundation/dArray.h"
+#include "uikit/foundation/dSet.h"
 #include "uikit/views/GhostView.h"
+#include "uikit/views/UIEvent.h"
 #include "uikit/views/UIImageView.h"
+#include "uikit/views/UITouch.h"
 
 #if QV_HAVE_GLM
 #define GLM_FORCE_SILENT_WARNINGS
@@ -46,6 +49,11 @@ public:
     }
     void backupCamera() override {}
     void restoreCameraFromBackup(bool, float) override {}
+    bool stepManageView(int direction) override {
+        steps.push_back(direction);
+        return true;
+    }
+    std::vector<int> steps;  // the arrows' presses
     pellix::PxCameraController* controller = nullptr;
     const pellix::PxCamera* drawn = nullptr;
 };
@@ -342,6 +350,42 @@ TEST_F(BuildScreen, TheArrowsSwingWhileTheScreenShowsAndStopOnceItIsHidden) {
     EXPECT_NEAR(stopped, home + 15, 0.5f);
     Seconds(1.0f);
     EXPECT_FLOAT_EQ(build->m_pLeftArrow->frame->origin.x, stopped);
+}
+
+// One touch beginning at (x, y) on the screen.
+bool TouchAt(Build* build, float x, float y) {
+    UITouch* touch = UITouch::_alloc_impl();
+    touch->m_location = {int32_t(x), int32_t(y)};
+    NSSet* set = NSSet::_alloc_impl();
+    set->init();
+    set->addObject(touch);
+    touch->release();
+    set->autorelease();
+    UIEvent* event = UIEvent::_alloc_impl()->initWithTouches(set);
+    event->autorelease();
+    return build->touchesBegan(set, event);
+}
+
+TEST_F(BuildScreen, TheArrowsTurnTheViewAGroupEachWayUnlessChangesWait) {
+    Build* build = Screen();
+    build->setInitData(Group(3, 0));
+    auto middle = [](UIView* v) {
+        const CGRect f = v->frame;
+        return CGPointMake(f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2);
+    };
+    const CGPoint left = middle(build->m_pLeftArrow), right = middle(build->m_pRightArrow);
+    EXPECT_TRUE(TouchAt(build, right.x, right.y));
+    EXPECT_TRUE(TouchAt(build, left.x, left.y));
+    EXPECT_TRUE(TouchAt(build, right.x, right.y));
+    // The board's order runs leftwards across the screen: right is the view before.
+    EXPECT_EQ(scene.steps, (std::vector<int>{-1, 1, -1}));
+    // Between the arrows the touch is the board's.
+    EXPECT_FALSE(TouchAt(build, 384, right.y));
+    // While changes wait the arrows are out, and a press there is the board's too.
+    build->updateBuildInfo(Stock(30, 12, true));
+    Seconds(0.6f);
+    EXPECT_FALSE(TouchAt(build, right.x, right.y));
+    EXPECT_EQ(scene.steps.size(), 3u);
 }
 
 TEST_F(BuildScreen, TheFadesEndAsksTheScreenManagerToUnloadAndTheButtonsFollowTheBuildingsAnimation) {

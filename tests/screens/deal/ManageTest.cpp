@@ -1,10 +1,15 @@
 // The property card: the dock, owner and figure lines for an unowned property, another player's and one's own;
-// the landed-on line, the three rent forms, the mortgage caption, the ends of the hide and their order, the back
-// button and keys while the card animates, the owner outside the players, the missing rule pack, and touches
-// beside the buttons going on to the board.
+// the landed-on line, the three rent forms, the square's name as the title and the singular texts of one, the
+// mortgage caption, the ends of the hide and their order, the back button and keys while the card animates, the
+// owner outside the players, the missing rule pack, and touches beside the buttons going on to the board.
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "engine/core/PxDictionary.h"
+#include "engine/core/PxResourceManager.h"
 #include "game/events/UIEventRecords.h"
 #include "screens/ImageViewVariants.h"
 #include "screens/QuorvaneButton.h"
@@ -138,6 +143,37 @@ TEST_F(ManageCard, TheLandedLineAndTheThreeRentForms) {
         EXPECT_EQ(TextOf(card->m_pLandedLabel).rfind("Landed on 4 times", 0), 0u);
         EXPECT_EQ(TextOf(card->m_pGroupInvestedLabel), PrefixOf(Manage::kGroupInvestedTemplate) + "$420");
     }
+}
+
+// The card is titled with its square's name from the rules' table, and a count of one reads in the singular.
+TEST_F(ManageCard, TheTitleNamesTheSquareAndACountOfOneIsSingular) {
+    // The rules' table joins the screens' one, as the game adds it.
+    std::ifstream in(PackRoot() + "Quorvane/content_full_zerirad/classic/rules/strings/strings_enUS.dat",
+                     std::ios::binary);
+    const std::vector<unsigned char> rules((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NE(pellix::PxResourceManager::getInstance()->getStrings()->addStrings(rules.data(), rules.size()),
+              pellix::PxDictionary::kPackRefused);
+    Manage* card = Card();
+    ManageInit r = Owned(true);
+    r.m_uiNameId = 0x14CF2738;  // square 11's name in the default rules
+    r.m_iLandedCount = 1;
+    r.m_iGroup = 2;
+    r.m_iHouses = 1;
+    r.m_iRent = 45;
+    card->init(r);
+    EXPECT_EQ(TextOf(card->m_pTitleLabel), "Orchard Place");
+    EXPECT_EQ(TextOf(card->m_pLandedLabel).rfind("Landed on 1 time", 0), 0u) << TextOf(card->m_pLandedLabel);
+    EXPECT_EQ(TextOf(card->m_pLandedLabel).find("times"), std::string::npos);
+    EXPECT_EQ(TextOf(card->m_pRentLabel), "Rent with 1 house $45");
+
+    // Two of each take the plural; a square without a name in the table has the card's own title.
+    r.m_uiNameId = 0x12345678;
+    r.m_iLandedCount = 2;
+    r.m_iHouses = 2;
+    card->init(r);
+    EXPECT_EQ(TextOf(card->m_pTitleLabel), StringOf(Manage::kTitleText));
+    EXPECT_EQ(TextOf(card->m_pLandedLabel).rfind("Landed on 2 times", 0), 0u);
+    EXPECT_EQ(TextOf(card->m_pRentLabel), "Rent with 2 houses $45");
 }
 
 TEST_F(ManageCard, TheMortgageCaptionFollowsTheStateEachAnswerBrings) {

@@ -218,23 +218,38 @@ TEST_F(FrontEnd, LanguageListsByRegionAndTheirChoices) {
     EXPECT_EQ(std::string(LanguageSelection::languageName(2, 0)->chars()), Text(LanguageSelection::kFrenchName));
 }
 
-TEST_F(FrontEnd, ChoosingTheSecondEntryGivesFrenchAndOkAppliesBeforeLeaving) {
+// The second entry is French where the list has one English entry and English UK where it has two; the region
+// is read by the screen's list, its choice and its label.
+TEST_F(FrontEnd, ChoosingTheSecondEntryFollowsTheRegionAndOkAppliesBeforeLeaving) {
+    struct Case {
+        int region;
+        uint32_t entries, language;
+        std::string first, second;
+    };
+    const std::string french = Text(LanguageSelection::kFrenchName);
+    for (const Case& c : {Case{0, 5, 2, "ENGLISH", french}, Case{1, 5, 2, "ENGLISH UK", french},
+                          Case{2, 6, 1, "ENGLISH US", "ENGLISH UK"}}) {
+        SCOPED_TRACE(c.region);
+        LanguageSelection::regionCode = c.region;
+        LanguageSelectionData fresh;
+        UIManager::setLanguageData(&fresh);
+        auto* screen = Make<LanguageSelection>(UIManager::kSlotLanguage, "xibLanguageSelection");
+        screen->setupScreenFromLanguageData();
+        EXPECT_EQ(Text(screen->m_languageLabel), c.first);
+        EXPECT_EQ(screen->m_languagePopup->m_count, c.entries);
+        Press(screen, "action", screen->m_languageButton);
+        EXPECT_EQ(int(screen->m_languagePopup->hidden), 0);
+        Step(0.3);
+        screen->m_languagePopup->m_selectedIndex = 1;
+        Press(screen, "popupItemChosen", screen->m_languagePopup);
+        EXPECT_EQ(UIManager::getLanguageData()->m_uiLanguage, c.language);
+        EXPECT_EQ(Text(screen->m_languageLabel), c.second);
+        EXPECT_TRUE(ui.ids().empty());  // the choice takes effect with OK only
+        Press(screen, "action", screen->m_okButton);
+        EXPECT_EQ(ui.ids(), (std::vector<uint32_t>{10123, 10124}));
+        ui.posted.clear();
+    }
     LanguageSelection::regionCode = 0;
-    LanguageSelectionData fresh;
-    UIManager::setLanguageData(&fresh);
-    auto* screen = Make<LanguageSelection>(UIManager::kSlotLanguage, "xibLanguageSelection");
-    screen->setupScreenFromLanguageData();
-    EXPECT_EQ(Text(screen->m_languageLabel), "ENGLISH");
-    Press(screen, "action", screen->m_languageButton);
-    EXPECT_EQ(int(screen->m_languagePopup->hidden), 0);
-    Step(0.3);
-    screen->m_languagePopup->m_selectedIndex = 1;
-    Press(screen, "popupItemChosen", screen->m_languagePopup);
-    EXPECT_EQ(UIManager::getLanguageData()->m_uiLanguage, 2u);
-    EXPECT_EQ(Text(screen->m_languageLabel), Text(LanguageSelection::kFrenchName));
-    EXPECT_TRUE(ui.ids().empty());  // the choice takes effect with OK only
-    Press(screen, "action", screen->m_okButton);
-    EXPECT_EQ(ui.ids(), (std::vector<uint32_t>{10123, 10124}));
 }
 
 TEST_F(FrontEnd, OkDuringTheShowDoesNothingAndWithoutAChoiceKeepsTheRecord) {

@@ -39,6 +39,7 @@
 #include "screens/ingame/HelpAndAbout.h"
 #include "screens/vUILabel.h"
 #include "tests/screens/testing/ScreensHarness.h"
+#include "tests/support/TempFolder.h"
 #include "uikit/foundation/dSet.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/foundation/dValue.h"
@@ -486,6 +487,38 @@ TEST_F(OptionsTest, OnlyANewMusicModeTellsTheGameToStopOrPlay) {
     }
 }
 
+// The language list offers the English entries of the region; the chosen row is the language by the same rule
+// as on the language screen, and the value label names it so.
+TEST_F(OptionsTest, TheLanguageListAndItsChoiceFollowTheRegion) {
+    struct Case {
+        int region;
+        uint32_t entries;
+        int chosen;
+        uint32_t language;
+        std::string label;
+    };
+    const std::string german = LanguageSelection::languageName(4, 0)->chars();
+    for (const Case& c : {Case{0, 5, 0, 0, "ENGLISH"}, Case{0, 5, 3, 4, german}, Case{1, 5, 0, 0, "ENGLISH UK"},
+                          Case{2, 6, 1, 1, "ENGLISH UK"}, Case{2, 6, 4, 4, german}}) {
+        SCOPED_TRACE(std::to_string(c.region) + ": row " + std::to_string(c.chosen));
+        LanguageSelection::regionCode = c.region;
+        LanguageSelectionData fresh;
+        UIManager::setLanguageData(&fresh);
+        Options* screen = Shown();
+        EXPECT_EQ(screen->m_languagePopup->m_count, c.entries);
+        screen->m_languagePopup->m_selectedIndex = c.chosen;
+        Press(screen, "popupItemChosen", screen->m_languagePopup);
+        EXPECT_EQ(UIManager::getLanguageData()->m_uiLanguage, c.language);
+        EXPECT_EQ(Text(screen->m_languageValueLabel), c.label);
+        screen->unloadViews();
+    }
+    // English again for the tests after this one.
+    LanguageSelection::regionCode = 0;
+    LanguageSelectionData english;
+    UIManager::setLanguageData(&english);
+    m_manager->handleEvent(10123, 0);
+}
+
 TEST_F(OptionsTest, ASliderDraggedPastItsEndFollowsTheFingerAndEachEffectsReportPlaysTheSample) {
     Options* screen = Shown();
     UISlider* effects = screen->m_effectVolumeSlider;
@@ -606,9 +639,8 @@ protected:
                                                                  {kAbout2, u"Version %@ here."}},
                                                                 pack));
         m_pack = pellix::PxResourceManager::getInstance()->getStrings()->addStrings(pack.data(), pack.size());
-        // Version files of the test's own, in a folder searched before the pack's.
-        m_dir = std::filesystem::path(::testing::TempDir()) / "side70-help";
-        std::filesystem::create_directories(m_dir);
+        // Version files of the test's own, in a folder of its own run searched before the pack's.
+        m_dir = m_folder.path();
         std::ofstream(m_dir / "long.txt") << std::string(80, '7');
         std::ofstream(m_dir / "formats.txt") << "%s %@ %@";
         pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation, m_dir.c_str());
@@ -631,6 +663,7 @@ protected:
         return help;
     }
     uint32_t m_pack = 0;
+    qv_test::TempFolder m_folder{"qv-help"};
     std::filesystem::path m_dir;
 };
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/content/ContentManager.h"
@@ -33,7 +35,9 @@
 #include "uikit/foundation/dRunLoop.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/foundation/dValue.h"
+#include "uikit/views/UIEvent.h"
 #include "uikit/views/UIImageView.h"
+#include "uikit/views/UITouch.h"
 
 namespace {
 
@@ -310,8 +314,12 @@ TEST_F(Hud, TheEndTurnTextCountsWholeSecondsUp) {
     struct Row {
         float timer;
         const char* digits;
+        const char* ending;  // the last second in the singular
     };
-    const Row rows[] = {{12.3f, "13"}, {12.0f, "13"}, {11.99f, "12"}, {0.2f, "1"}};
+    const Row rows[] = {{12.3f, "13", "13 seconds"},
+                        {12.0f, "13", "13 seconds"},
+                        {11.99f, "12", "12 seconds"},
+                        {0.2f, "1", "1 second"}};
     InGame* hud = Normal();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.timer);
@@ -321,6 +329,9 @@ TEST_F(Hud, TheEndTurnTextCountsWholeSecondsUp) {
         const std::string text = Text(hud->m_pEndTurnTip->m_controller->getText());
         EXPECT_NE(text.find(row.digits), std::string::npos) << text;
         EXPECT_EQ(text.find(std::string(row.digits) + "0"), std::string::npos) << text;
+        EXPECT_TRUE(text.size() >= std::strlen(row.ending) &&
+                    text.compare(text.size() - std::strlen(row.ending), std::string::npos, row.ending) == 0)
+            << text;
         hud->showEndTurnTimerNotification(false);
         EXPECT_EQ(int(hud->m_pEndTurnTip->hidden), 1);
     }
@@ -541,6 +552,61 @@ TEST_F(Hud, ABoxShowsItsMoneyInTheLabelOfItsHighlightAndNoneWhenEliminated) {
     out->release();
 }
 
+// A quad container places its box's view by its content mode, the box keeping its size; a new box replaces the
+// old one's view, and the container lets go of what it holds.
+TEST_F(Hud, AQuadContainerAlignsItsBoxByItsContentMode) {
+    const struct {
+        int32_t mode;
+        int horizontal, vertical;
+    } table[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0},  {3, 0, 0},  {4, 1, 1},  {5, 1, 0},  {6, 1, 2}, {7, 0, 1},
+                 {8, 2, 1}, {9, 0, 0}, {10, 2, 0}, {11, 0, 2}, {12, 2, 2}, {13, 0, 0}, {-1, 0, 0}};
+    for (const auto& row : table) {
+        const PlayerQuadContainer::Alignment a = PlayerQuadContainer::uiViewContentModeToContentAlignment(row.mode);
+        EXPECT_EQ(a.horizontal, row.horizontal) << row.mode;
+        EXPECT_EQ(a.vertical, row.vertical) << row.mode;
+    }
+
+    auto* container = PlayerQuadContainer::_alloc_impl();
+    ASSERT_NE(container->initWithFrame(CGRectMake(10, 20, 300, 200)), nullptr);
+    auto* box = PlayerBox::_alloc_impl();
+    ASSERT_EQ(box->initWithIndex(0, 0, false), box);
+    UIView* view = box->view;
+    ASSERT_NE(view, nullptr);
+    const CGSize size = static_cast<CGRect>(view->frame).size;
+    ASSERT_LT(size.width, 300);
+    ASSERT_LT(size.height, 200);
+    container->setPlayerBox(box);
+    EXPECT_EQ(view->superview(), container);
+    for (const auto& [mode, x, y] :
+         {std::tuple{6, (300 - size.width) / 2, 200 - size.height}, std::tuple{0, 0.f, 0.f},
+          std::tuple{12, 300 - size.width, 200 - size.height}, std::tuple{7, 0.f, (200 - size.height) / 2}}) {
+        SCOPED_TRACE(mode);
+        container->m_contentMode = UIViewContentMode(mode);
+        container->setNeedsLayout();
+        container->layoutIfNeeded();
+        const CGRect placed = view->frame;
+        EXPECT_FLOAT_EQ(placed.origin.x, x);
+        EXPECT_FLOAT_EQ(placed.origin.y, y);
+        EXPECT_FLOAT_EQ(placed.size.width, size.width);
+        EXPECT_FLOAT_EQ(placed.size.height, size.height);
+    }
+
+    auto* other = PlayerBox::_alloc_impl();
+    ASSERT_EQ(other->initWithIndex(1, 0, false), other);
+    const int held = int(box->retainCount);
+    container->setPlayerBox(other);
+    EXPECT_EQ(view->superview(), nullptr);
+    EXPECT_EQ(int(box->retainCount), held - 1);
+    EXPECT_EQ(static_cast<UIView*>(other->view)->superview(), container);
+    container->playerBox = other;
+    EXPECT_EQ(static_cast<PlayerBox*>(container->playerBox), other);
+    const int otherHeld = int(other->retainCount);
+    container->release();
+    EXPECT_EQ(int(other->retainCount), otherHeld - 2);
+    box->release();
+    other->release();
+}
+
 TEST_F(Hud, MoneyTakesTheShortFormExactlyWithTheRulePacksFlag) {
     ContentManager::Content_Rules* rules = ContentManager::getInstance()->getRuleSet(ContentManager::kDefaultRulesId);
     ASSERT_NE(rules, nullptr);
@@ -674,6 +740,62 @@ TEST_F(Hud, TableTopBoxesLightTheCurrentPlayerCaptionTheNextAndDimForTheChooser)
     const CGRect side = hud->getPlayerBoxPositionForPlayer(1);
     EXPECT_FLOAT_EQ(side.origin.x, top->superview()->frame->origin.x);
     EXPECT_FLOAT_EQ(side.origin.y, top->superview()->frame->origin.y);
+}
+
+// Touches at window points, in a set and an event of the current pool.
+struct WindowTouches {
+    NSSet* set;
+    UIEvent* event;
+    explicit WindowTouches(std::initializer_list<CGPoint> points) {
+        set = NSSet::_alloc_impl();
+        set->init();
+        for (const CGPoint& p : points) {
+            UITouch* touch = UITouch::_alloc_impl();
+            touch->m_location = {int(p.x), int(p.y)};
+            set->addObject(touch);
+            touch->release();
+        }
+        set->autorelease();
+        event = UIEvent::_alloc_impl()->initWithTouches(set);
+        event->autorelease();
+    }
+};
+
+// The window point of a view's centre.
+CGPoint WindowCentre(UIView* view) {
+    CGPoint p = view->center;
+    for (UIView* v = view->superview(); v; v = v->superview()) {
+        const CGRect frame = v->frame;
+        p.x += frame.origin.x;
+        p.y += frame.origin.y;
+    }
+    return p;
+}
+
+// The table-top HUD asks its root ghost view about every touch of the set: a touch on the background says the
+// player is active and leaves the touch to the board (the boxes and docks take theirs through the toolkit's own
+// dispatch); a shown tip claims the touch, anywhere, and closes.
+TEST_F(Hud, TableTopTakesATouchOnlyWhenATipClaimsIt) {
+    InTabletop* hud = Tabletop();
+    hud->processEventSetPlayers(Players(2, {2, 8}));
+    const CGPoint bottomBox = WindowCentre(hud->m_apPlayerBoxes[0]);
+    const CGPoint middle = CGPointMake(512, 384);
+    EXPECT_FALSE(hud->touchesBegan(WindowTouches({bottomBox}).set, nullptr));
+    EXPECT_EQ(game.ids(), std::vector<uint32_t>{10399});
+    const WindowTouches both({middle, bottomBox});
+    EXPECT_FALSE(hud->touchesBegan(both.set, both.event));
+    EXPECT_FALSE(hud->touchesBegan(nullptr, nullptr));
+
+    TipPopup* tip = hud->m_pManageTip;
+    ASSERT_NE(tip, nullptr);
+    tip->animateIn();
+    Step(0.5);
+    ASSERT_EQ(int(tip->hidden), 0);
+    Drain();
+    EXPECT_TRUE(hud->touchesBegan(WindowTouches({middle, bottomBox}).set, nullptr));
+    Step(0.5);
+    EXPECT_EQ(int(tip->hidden), 1);
+    EXPECT_FALSE(hud->touchesBegan(WindowTouches({middle}).set, nullptr));
 }
 
 TEST_F(Hud, TableTopIconsSplitBetweenTheDocks) {

@@ -158,6 +158,7 @@ TEST_F(TutorialScreen, ChainsRunTheirTutorialsInOrderAndOnlyTheLastPageOfTheLast
         int pages = 0;
         for (int guard = 0; guard < 20 && m_tutorial->isVisible(); ++guard) {
             if (runs.empty() || runs.back() != m_tutorial->m_tutorialId) runs.push_back(m_tutorial->m_tutorialId);
+            EXPECT_TRUE(Tutorial::m_LockOrientation) << "page " << m_tutorial->m_page;  // rotations wait
             ++pages;
             const Tutorial::TutorialRange& r = Tutorial::tutorialRange(m_tutorial->m_tutorialId);
             const bool lastPage = m_tutorial->m_page == r.firstPage + r.pageCount - 1;

@@ -5,7 +5,7 @@
 #include "engine/core/PxFileManager.h"
 #include "engine/core/PxResourceManager.h"
 #include "engine/core/PxUtil.h"
-#include "screens/standin/StandInScreen.h"
+#include "tests/screens/testing/RecordingScreen.h"
 #include "uikit/foundation/CFPreferences.h"
 #include "uikit/foundation/dArray.h"
 #include "uikit/foundation/dInvocation.h"
@@ -68,7 +68,7 @@ void ScreensHarness::SetUp() {
     pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation, pack.c_str());
     if (!pellix::PxResourceManager::getInstance()) pellix::PxResourceManager::instantiate();
     ContentManager::instantiate(pack.c_str(), pack.c_str())->recomputeMaps();
-    StandInScreen::registerMissing();
+    RecordingScreen::registerMissing();
     m_manager = UIManager::instantiate(nullptr, nullptr);
     m_manager->init();
     m_manager->handleEvent(10123, 0);  // the English string table

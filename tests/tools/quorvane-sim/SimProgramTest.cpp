@@ -134,7 +134,8 @@ TEST_F(SimProgram, ARulesPackCutInHalfIsRefusedWithTheReadersMessage) {
 
     const Run r = run("--games 10 --players 4 --seed 1", app);
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("quorvane-sim: " + app + kPackPath + " refused: rule set refused at byte "), std::string::npos)
+    EXPECT_NE(r.err.find("quorvane-sim: " + app + kPackPath + " refused: rules pack refused at byte 2: "),
+              std::string::npos)
         << r.err;
     EXPECT_EQ(r.out, "");
 

@@ -9,6 +9,7 @@
 #include "content/rules/RulesPackWriter.h"
 #include "game/controller/GameController.h"
 #include "game/net/NetGame.h"
+#include "game/rules/RulePackHeader.h"
 #include "tests/support/LogCapture.h"
 #include "tests/uikit/foundation/PrefsTestDir.h"
 #include "tools/quorvane-sim/ControllerSimulator.h"
@@ -110,13 +111,19 @@ TEST(Simulator, TwoGamesWithRulesOfDifferentTuningEachKeepTheirOwn) {
 TEST(Simulator, APackCutInHalfIsRefusedWithTheReadersReason) {
     std::vector<uint8_t> pack = packOf(rules::defaultRulesPack());
     pack.resize(pack.size() / 2);
-    qv_test::StartLogCapture();
-    quorvane_sim::Simulator sim(fourLevels(1), pack);
-    const std::string log = qv_test::TakeLogCapture();
-    EXPECT_FALSE(sim.ready());
-    EXPECT_EQ(sim.error().rfind("rule set refused at byte ", 0), 0u) << sim.error();
-    EXPECT_NE(sim.error().find("section too short"), std::string::npos) << sim.error();
-    EXPECT_EQ(log, "ERROR:  " + sim.error() + "\n");  // the reader's own log line says the same
+    // As cut, the pack's seal refuses it; sealed again, the rule set's reader finds it short.
+    for (bool sealed : {false, true}) {
+        SCOPED_TRACE(sealed ? "sealed again" : "as cut");
+        if (sealed) RulePackHeader::seal(pack.data(), pack.size());
+        qv_test::StartLogCapture();
+        quorvane_sim::Simulator sim(fourLevels(1), pack);
+        const std::string log = qv_test::TakeLogCapture();
+        EXPECT_FALSE(sim.ready());
+        EXPECT_EQ(sim.error().rfind(sealed ? "rule set refused at byte " : "rules pack refused at byte 2: ", 0), 0u)
+            << sim.error();
+        EXPECT_NE(sim.error().find(sealed ? "section too short" : "damaged or cut"), std::string::npos) << sim.error();
+        EXPECT_EQ(log, "ERROR:  " + sim.error() + "\n");  // the reader's own log line says the same
+    }
 }
 
 }  // namespace

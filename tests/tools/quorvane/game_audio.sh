@@ -42,6 +42,8 @@ if grep -q music "$work/effects.verdict" 2>/dev/null; then
   echo "effects: music heard with the music off"
   status=1
 fi
-run music --turns 8 || status=1
+# The capture lasts as long as the run takes on the clock, and an unshaded run on an idle machine plays eight turns
+# in under four seconds: the music is judged by whole 5 s after it starts, so this run plays more turns.
+run music --turns 20 || status=1
 grep -qx "music yes" "$work/music.verdict" 2>/dev/null || { echo "music: the music is not heard"; status=1; }
 exit $status

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "uikit/image/fontfiles.h"
 
 using namespace FontFiles;

@@ -12,7 +12,7 @@
 
 #include "content/packages/PackageWriter.h"
 #include "engine/core/PxSatchelPackageManager.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "tests/fuzz_seeds.h"
 #include "tests/support/TempFolder.h"
 

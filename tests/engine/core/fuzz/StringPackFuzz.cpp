@@ -8,7 +8,7 @@
 
 #include "content/strings/StringPackWriter.h"
 #include "engine/core/PxDictionary.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "tests/fuzz_seeds.h"
 
 namespace {

@@ -9,12 +9,14 @@
 #include "engine/core/PxFileManager.h"
 #include "engine/render/PxShaderManager.h"
 #include "engine/render/PxShaderProgram.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 bool SetUp() {
-    const char* root = std::getenv("QV_BINARY_DIR");
-    const std::filesystem::path dir = std::filesystem::path(root ? root : "/tmp") / "fuzz-shader-texts";
-    std::filesystem::create_directories(dir);
+    // A folder of the process's own: two runs side by side must not rewrite each other's texts while they read
+    // them. It goes at exit.
+    static qv_test::TempFolder folder("qv-fuzz-shader-texts");
+    const std::filesystem::path dir = folder.path();
     std::ofstream(dir / "b") << "uniform vec4 u_a;\n";
     std::ofstream(dir / "e") << "gl_FragColor = u_a;\n";
     pellix::PxFileManager::getInstance()->addSearchLocation(pellix::PxFileManager::FolderLocation, dir.c_str());

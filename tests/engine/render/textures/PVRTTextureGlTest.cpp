@@ -9,7 +9,7 @@
 #include "content/pvr/PvrWriter.h"
 #include "engine/core/PxSmartPointer.h"
 #include "engine/render/PVRTTexture.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "tests/engine/render/gl/GlFixture.h"
 #include "tests/engine/render/textures/PvrFileBuilder.h"
 #include "tests/engine/render/textures/TexelReader.h"
@@ -249,6 +249,7 @@ TEST_F(PvrOnGl, HeaderOutFlagsAndTheFlagThatGatesMipLevels) {
     std::string error;
     ASSERT_TRUE(Pvr::WritePvr({image}, {Pvr::PixelFormat::RGBA8888, false, true}, file, error));
     Qel::IO::StoreU32(&file[12], 2);
+    pvrtest::Reseal(file);
     PVR_Header_Texture_TAG header;
     std::memset(&header, 0xEE, sizeof header);
     PxSmartPointer<PxTexture> texture = NewTexture();

@@ -57,10 +57,15 @@ TEST(PVRTTextureHeader, EveryWriterFormatReadsBackWithItsCodesLevelsAndSurfaces)
                     EXPECT_EQ(layout.levels, mips ? 4u : 0u);  // 16 x 4 down to 1 x 1
                     EXPECT_EQ(layout.surfaces, cube ? 6u : 1u);
                     EXPECT_EQ(layout.cubeMap, cube);
-                    // Surfaces end exactly at the end of the file.
-                    EXPECT_EQ(uint64_t(layout.header.surfaceSize) * layout.surfaces, layout.dataSize);
-                    // Truncated by one byte: refused.
-                    file.pop_back();
+                    // The surfaces end where the seal begins, and the seal ends the file.
+                    EXPECT_EQ(uint64_t(layout.header.surfaceSize) * layout.surfaces + kPVRTSealSize, layout.dataSize);
+                    // Cut by one byte, by the seal, or by the seal and a byte: refused but the unsealed file.
+                    for (size_t cut : {size_t(1), kPVRTSealSize, kPVRTSealSize + 1}) {
+                        const std::vector<uint8_t> shorter(file.begin(), file.end() - long(cut));
+                        EXPECT_EQ(Read(shorter, layout), cut == kPVRTSealSize) << cut;
+                    }
+                    // A byte of the last texel changed: the seal refuses it.
+                    file[file.size() - kPVRTSealSize - 1] ^= 0x10;
                     EXPECT_FALSE(Read(file, layout));
                 }
 }
@@ -195,12 +200,36 @@ TEST(PVRTTextureHeader, PvrtcLevelSizesKeepTheMinimumsAndTheFormatFollowsTheGpu)
     }
     h.flags = 0x18;
     h.bitsPerPixel = 2;
+    h.surfaceSize = 256 * 256 / 4;
     PVRTTextureLayout layout;
     ASSERT_TRUE(Read(MakeFile(h, 256 * 256 / 4), layout, true));
     EXPECT_EQ(layout.glCompressedFormat, kGLCompressedRGB_PVRTC_2BPPV1);
     h.alphaMask = 1;
     ASSERT_TRUE(Read(MakeFile(h, 256 * 256 / 4), layout, true));
     EXPECT_EQ(layout.glCompressedFormat, kGLCompressedRGBA_PVRTC_2BPPV1);
+}
+
+// The header's fields that repeat each other must agree: a damaged one would read the texels as another picture.
+TEST(PVRTTextureHeader, AHeaderThatContradictsItselfIsRefused) {
+    std::vector<uint8_t> good;
+    std::string error;
+    ASSERT_TRUE(Pvr::WritePvr({Gradient(16, 8)}, {Pvr::PixelFormat::RGBA8888, true, false}, good, error)) << error;
+    PVRTTextureLayout layout;
+    ASSERT_TRUE(Read(good, layout));
+    struct Case {
+        const char* what;
+        size_t at;  // the byte flipped
+        uint8_t mask;
+    } cases[] = {
+        {"height", 4, 0x02},        {"width", 8, 0x01},         {"level count", 12, 0x01},    {"pixel type", 16, 0x01},
+        {"mip-map flag", 17, 0x01}, {"surface size", 20, 0x04}, {"bits per pixel", 24, 0x08},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> file = good;
+        file[c.at] ^= c.mask;
+        EXPECT_FALSE(Read(file, layout));
+    }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
+#include "runtime/stdc/Hash.h"
 
 namespace pvrtest {
 
@@ -25,6 +26,11 @@ inline std::vector<uint8_t> MakeFile(const HeaderFields& h, size_t dataBytes, ui
     }
     out.resize(out.size() + dataBytes, fill);
     return out;
+}
+
+// A sealed file (the writer's) whose bytes a test changed, sealed again so that the loader reads the change.
+inline void Reseal(std::vector<uint8_t>& file) {
+    Qel::IO::StoreU32(&file[file.size() - 4], Qel::StdC::CRC32Reverse(file.data(), uint32_t(file.size() - 4)));
 }
 
 }  // namespace pvrtest

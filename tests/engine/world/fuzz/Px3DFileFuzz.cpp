@@ -1,8 +1,9 @@
 // Any bytes as a model file: refused with one error line or loaded whole, and every loaded file printed through
 // every reader's getters. Inputs that do not start with the magic are recipes instead: a file the content writer
 // makes, cut short and with a few bytes flipped as the input says, and its size field mended, so the chunk
-// readers are reached as well as the header checks. Inputs that start with the magic are taken as they are, with
-// the size field mended when their last byte is odd.
+// readers are reached as well as the header checks (the checksum mended too, but when the second byte says not).
+// Inputs that start with the magic are taken as they are, with the size field and the checksum mended when their
+// last byte is odd.
 //
 // With QV_PXS_FUZZ_SAVE set to a folder, every file loaded is written there as NNNNN.pxs (the reference reader
 // is diffed with pxsdump on them).
@@ -43,10 +44,21 @@ void putSize(Bytes& file) {
     for (int i = 0; i < 4; ++i) file[10 + i] = static_cast<uint8_t>(size >> (8 * i));
 }
 
+// The checksum of the chunks made again, so that the chunk readers see the changes.
+void putChecksum(Bytes& file) {
+    if (file.size() < pellix::Px3DFile::kHeaderSize) return;
+    const uint32_t sum = pellix::Px3DFile::checksum(file.data() + pellix::Px3DFile::kHeaderSize,
+                                                    static_cast<uint32_t>(file.size() - pellix::Px3DFile::kHeaderSize));
+    for (int i = 0; i < 4; ++i) file[22 + i] = static_cast<uint8_t>(sum >> (8 * i));
+}
+
 Bytes shape(const uint8_t* data, size_t size) {
     if (size >= 4 && std::memcmp(data, "Px3D", 4) == 0) {
         Bytes file(data, data + size);
-        if (data[size - 1] & 1) putSize(file);
+        if (data[size - 1] & 1) {
+            putSize(file);
+            putChecksum(file);
+        }
         return file;
     }
     static const std::vector<Bytes> kSamples = samples();
@@ -67,6 +79,8 @@ Bytes shape(const uint8_t* data, size_t size) {
         if (at >= 26) file[at] ^= data[i + 2];
     }
     putSize(file);
+    // Bit 4 keeps the writer's checksum, which the changes then fail.
+    if (!(flags & 0x10)) putChecksum(file);
     return file;
 }
 

@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string png = size >= 8 && std::memcmp(data, kSignature, 8) == 0
                                 ? std::string(reinterpret_cast<const char*>(data), size)
                                 : Synthesize(data, size);
-    for (int bitsPerPixel : {8, 32, 64}) Decode(png, bitsPerPixel);
+    for (int bitsPerPixel : {8, 16, 32, 64}) Decode(png, bitsPerPixel);
     return 0;
 }
 

@@ -10,7 +10,7 @@
 
 #include "content/pvr/PvrWriter.h"
 #include "engine/render/PVRTTexture.h"
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 #include "tests/engine/render/textures/RecordingTexture.h"
 #include "tests/fuzz_seeds.h"
 

@@ -1,14 +1,14 @@
 #pragma once
-// Stand-ins for the screen classes of the screen manager's table that are not built yet. One class answers as any
-// of them: registered under each missing class name (registerMissing), it builds a small layout of its own (a
+// The recording double of the screen classes of the screen manager's table, for the tests of the manager and for
+// the programs and tests that link only some of the screens. One class answers as any of them: registered under
+// each class name that has no class in the program (registerMissing), it builds a small layout of its own (a
 // panel titled with the class name; the splash screen's is a loading bar, the background's a full-screen fill)
 // and implements every screen interface of screens/ScreenProtocols.h by reporting the call to the screen trace
 // ("<slot> <Class>.<operation> <arguments>") and doing the least that keeps the game going: records it is given
 // to keep are freed, getters answer what the test set (positions from the slot and the index by default). The
-// splash screen's stand-in ends itself (event 10001) when loading reaches its last stage, as the splash does.
+// splash screen's double ends itself (event 10001) when loading reaches its last stage, as the splash does.
 //
-// A screen's own class, once linked in, takes its name: registerMissing leaves names that have a class. The
-// stand-ins stay as test doubles of the screen manager.
+// A screen's own class, when linked in, keeps its name: registerMissing leaves names that have a class.
 //
 // Main thread only.
 
@@ -18,58 +18,59 @@
 #include "screens/BaseViewController.h"
 #include "screens/ScreenProtocols.h"
 
-class StandInScreen final : public BaseViewController,
-                            public SplashScreenProtocol,
-                            public LanguageSelectionProtocol,
-                            public MusicPopupProtocol,
-                            public MainMenuProtocol,
-                            public WiFiMenuProtocol,
-                            public BluetoothMenuProtocol,
-                            public LobbyProtocol,
-                            public GameSetupProtocol,
-                            public DiceRollOffProtocol,
-                            public EnvironmentSelectProtocol,
-                            public HouseRulesProtocol,
-                            public LoadGameProtocol,
-                            public OptionsProtocol,
-                            public HelpAndAboutProtocol,
-                            public HelpAboutTextControllerProtocol,
-                            public StatsProtocol,
-                            public HudProtocol,
-                            public InTabletopProtocol,
-                            public ParticleEffectLayerProtocol,
-                            public EventLogProtocol,
-                            public HeatMapProtocol,
-                            public PurchaseProtocol,
-                            public ManageProtocol,
-                            public BuildProtocol,
-                            public CardViewControllerProtocol,
-                            public PinPadProtocol,
-                            public PassDeviceProtocol,
-                            public TutorialProtocol,
-                            public AnimatedTextDisplayProtocol,
-                            public PauseProtocol,
-                            public DialogProtocol,
-                            public ChatProtocol,
-                            public CombatTextProtocol,
-                            public AuctionProtocol,
-                            public TradeProtocol,
-                            public TradeDeedProtocol,
-                            public TradePartnersProtocol {
-    D_DECLARE_CLASS(StandInScreen, BaseViewController)
+class RecordingScreen final : public BaseViewController,
+                              public SplashScreenProtocol,
+                              public LanguageSelectionProtocol,
+                              public MusicPopupProtocol,
+                              public MainMenuProtocol,
+                              public WiFiMenuProtocol,
+                              public BluetoothMenuProtocol,
+                              public LobbyProtocol,
+                              public GameSetupProtocol,
+                              public DiceRollOffProtocol,
+                              public EnvironmentSelectProtocol,
+                              public HouseRulesProtocol,
+                              public LoadGameProtocol,
+                              public OptionsProtocol,
+                              public HelpAndAboutProtocol,
+                              public HelpAboutTextControllerProtocol,
+                              public StatsProtocol,
+                              public HudProtocol,
+                              public InTabletopProtocol,
+                              public ParticleEffectLayerProtocol,
+                              public EventLogProtocol,
+                              public HeatMapProtocol,
+                              public PurchaseProtocol,
+                              public ManageProtocol,
+                              public BuildProtocol,
+                              public CardViewControllerProtocol,
+                              public PinPadProtocol,
+                              public PassDeviceProtocol,
+                              public TutorialProtocol,
+                              public AnimatedTextDisplayProtocol,
+                              public PauseProtocol,
+                              public DialogProtocol,
+                              public ChatProtocol,
+                              public CombatTextProtocol,
+                              public AuctionProtocol,
+                              public TradeProtocol,
+                              public TradeDeedProtocol,
+                              public TradePartnersProtocol {
+    D_DECLARE_CLASS(RecordingScreen, BaseViewController)
 
 public:
     // Registers a class record (and its two layouts) for every class name of the screen table that has no class,
-    // so that the screen manager makes a stand-in for it. Once per process is enough; later calls add nothing.
+    // so that the screen manager makes the double for it; the local-network menu's landscape layout, which no
+    // layout provides, stays unregistered. Once per process is enough; later calls add nothing.
     static void registerMissing();
-    // The class names registerMissing stood in for, so far.
-    static std::string standInNames();
-    // A stand-in record for the slot's class name even where a class has the name, for the tests; the record it
+    // The class names registerMissing covered, so far.
+    static std::string coveredNames();
+    // A record of the double for the slot's class name even where a class has the name, for the tests; the record it
     // replaced (null for none) is returned, and goes back with restoreRecord.
-    static const Kestrin::dClass* standInFor(int slot);
+    static const Kestrin::dClass* recordingFor(int slot);
     static void restoreRecord(const Kestrin::dClass* record);
 
-    StandInScreen() = default;
+    RecordingScreen() = default;
 
     using BaseViewController::init;
     void dealloc() override;
@@ -264,7 +265,7 @@ public:
     static Kestrin::dObject* create(const char* className);
 
 protected:
-    ~StandInScreen() override = default;
+    ~RecordingScreen() override = default;
 
 private:
     void record(const char* operation, const std::string& arguments = std::string()) const;
@@ -272,7 +273,7 @@ private:
     void record(const char* operation, int64_t a, int64_t b) const;
     void showLoadStage();
 
-    const char* m_className = "StandInScreen";
+    const char* m_className = "RecordingScreen";
     int32_t m_loadStageCount = 0;
     int32_t m_loadStage = 0;
     bool m_splashEnded = false;

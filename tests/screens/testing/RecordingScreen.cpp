@@ -1,11 +1,13 @@
-#include "screens/standin/StandInScreen.h"
+#include "tests/screens/testing/RecordingScreen.h"
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "engine/core/PxDeviceInfo.h"
 #include "game/controller/ControllerRecords.h"
+#include "game/events/ScreenEvents.h"
 #include "game/events/UIEvents.h"
 #include "screens/ScreenRecords.h"
 #include "screens/ScreenTrace.h"
@@ -20,14 +22,14 @@
 #include "uikit/views/UIImageView.h"
 #include "uikit/views/UIView.h"
 
-D_IMPLEMENT_CLASS(StandInScreen);
+D_IMPLEMENT_CLASS(RecordingScreen);
 
 namespace {
 
 constexpr int kLoadBarTag = 1;
 
 // The records registerMissing made, by slot.
-Kestrin::dClass* s_standInRecords[UIManager::kViewCount] = {};
+Kestrin::dClass* s_records[UIManager::kViewCount] = {};
 
 std::string& registeredNames() {
     static std::string names;
@@ -40,7 +42,7 @@ const char* nameOfSlot(size_t slot) {
 
 template <size_t Slot>
 Kestrin::dObject* createForSlot() {
-    return StandInScreen::create(nameOfSlot(Slot));
+    return RecordingScreen::create(nameOfSlot(Slot));
 }
 
 template <size_t... Slots>
@@ -55,10 +57,10 @@ UIView* panel(UIView* parent, CGRect frame, float r, float g, float b, float a) 
     return v;
 }
 
-// The stand-in's layout: the background screen fills the screen, the splash screen shows a loading bar along
+// The double's layout: the background screen fills the screen, the splash screen shows a loading bar along
 // the bottom, every other screen a panel titled with its class name, tinted by its slot.
-void* buildStandIn(UIViewController* controller, UIView* root) {
-    auto* screen = Kestrin::dobj_cast<StandInScreen>(static_cast<Kestrin::dObject*>(controller));
+void* buildRecording(UIViewController* controller, UIView* root) {
+    auto* screen = Kestrin::dobj_cast<RecordingScreen>(static_cast<Kestrin::dObject*>(controller));
     const float w = float(pellix::PxDeviceInfo::getScreenWidth() > 0 ? pellix::PxDeviceInfo::getScreenWidth() : 1024);
     const float h = float(pellix::PxDeviceInfo::getScreenHeight() > 0 ? pellix::PxDeviceInfo::getScreenHeight() : 600);
     root->frame = CGRectMake(0, 0, w, h);
@@ -107,7 +109,7 @@ void* buildStandIn(UIViewController* controller, UIView* root) {
         note->font = UIFont::fontWithName(Kestrin::dString::stringWithCString("Quorvane Sans"), 18, 400);
         note->textColor = UIColor::colorWithWhite(0.9f, 1.0f);
         note->m_textAlignment = 1;
-        note->setText(Kestrin::dString::stringWithCString("this screen is not built yet"));
+        note->setText(Kestrin::dString::stringWithCString("recording double"));
         box->addSubviewNoRetain(note);
     }
     return nullptr;
@@ -125,25 +127,26 @@ std::string pt(CGPoint p) {
 
 }  // namespace
 
-void StandInScreen::registerMissing() {
+void RecordingScreen::registerMissing() {
     static const auto creators = makeCreators(std::make_index_sequence<UIManager::kViewCount>());
     Kestrin::dAssembly* assembly = Kestrin::__assemblyKestrin();
     for (size_t slot = 0; slot < size_t(UIManager::kViewCount); ++slot) {
         const UIManager::ViewControllerName& row = UIManager::m_aViewControllerNames[slot];
-        if (!s_standInRecords[slot] && !assembly->classByName(row.className)) {
+        if (!s_records[slot] && !assembly->classByName(row.className)) {
             // The record lives to the end of the process, like every class record.
-            s_standInRecords[slot] = new Kestrin::dClass(assembly, row.className, uint32_t(sizeof(StandInScreen)), 0,
-                                                         creators[slot], &StandInScreen::staticClass, nullptr, nullptr);
+            s_records[slot] = new Kestrin::dClass(assembly, row.className, uint32_t(sizeof(RecordingScreen)), 0,
+                                                  creators[slot], &RecordingScreen::staticClass, nullptr, nullptr);
             registeredNames() += registeredNames().empty() ? "" : " ";
             registeredNames() += row.className;
         }
+        // The local-network menu's landscape layout exists nowhere: the menu keeps its one layout's frames.
         for (const char* layout : {row.nibName, row.alternateNibName})
-            if (layout && *layout && !CRegistrator::GetReg(layout))
-                CRegistrator(layout, &buildStandIn, row.className, "UIView", 1024, 600);
+            if (layout && *layout && std::strcmp(layout, "xibWiFiMenuL") != 0 && !CRegistrator::GetReg(layout))
+                CRegistrator(layout, &buildRecording, row.className, "UIView", 1024, 600);
     }
 }
 
-const Kestrin::dClass* StandInScreen::standInFor(int slot) {
+const Kestrin::dClass* RecordingScreen::recordingFor(int slot) {
     static const auto creators = makeCreators(std::make_index_sequence<UIManager::kViewCount>());
     if (slot < 0 || slot >= UIManager::kViewCount) return nullptr;
     Kestrin::dAssembly* assembly = Kestrin::__assemblyKestrin();
@@ -151,28 +154,28 @@ const Kestrin::dClass* StandInScreen::standInFor(int slot) {
     const Kestrin::dClass* previous = assembly->classByName(name);
     static Kestrin::dClass* forced[UIManager::kViewCount] = {};
     if (!forced[slot])
-        forced[slot] = new Kestrin::dClass(assembly, name, uint32_t(sizeof(StandInScreen)), 0, creators[size_t(slot)],
-                                           &StandInScreen::staticClass, nullptr, nullptr);
+        forced[slot] = new Kestrin::dClass(assembly, name, uint32_t(sizeof(RecordingScreen)), 0, creators[size_t(slot)],
+                                           &RecordingScreen::staticClass, nullptr, nullptr);
     else
         assembly->addClass(forced[slot]);
     return previous == forced[slot] ? nullptr : previous;
 }
 
-void StandInScreen::restoreRecord(const Kestrin::dClass* record) {
+void RecordingScreen::restoreRecord(const Kestrin::dClass* record) {
     if (record) Kestrin::__assemblyKestrin()->addClass(record);
 }
 
-std::string StandInScreen::standInNames() {
+std::string RecordingScreen::coveredNames() {
     return registeredNames();
 }
 
-Kestrin::dObject* StandInScreen::create(const char* className) {
-    StandInScreen* screen = StandInScreen::_alloc_impl();
+Kestrin::dObject* RecordingScreen::create(const char* className) {
+    RecordingScreen* screen = RecordingScreen::_alloc_impl();
     screen->m_className = className;
     return screen;
 }
 
-void StandInScreen::dealloc() {
+void RecordingScreen::dealloc() {
     delete m_tradeData;
     delete m_pointer;
     delete m_helpText;
@@ -192,24 +195,24 @@ void StandInScreen::dealloc() {
     BaseViewController::dealloc();
 }
 
-void StandInScreen::postLoad() {
+void RecordingScreen::postLoad() {
     BaseViewController::postLoad();
     showLoadStage();
 }
 
-void StandInScreen::record(const char* operation, const std::string& arguments) const {
+void RecordingScreen::record(const char* operation, const std::string& arguments) const {
     ScreenTrace::report(m_type, m_className, operation, arguments);
 }
 
-void StandInScreen::record(const char* operation, int64_t a) const {
+void RecordingScreen::record(const char* operation, int64_t a) const {
     if (ScreenTrace::active()) record(operation, std::to_string(a));
 }
 
-void StandInScreen::record(const char* operation, int64_t a, int64_t b) const {
+void RecordingScreen::record(const char* operation, int64_t a, int64_t b) const {
     if (ScreenTrace::active()) record(operation, std::to_string(a) + " " + std::to_string(b));
 }
 
-void StandInScreen::showLoadStage() {
+void RecordingScreen::showLoadStage() {
     if (!isViewLoaded() || m_loadStageCount <= 0) return;
     UIView* bar = m_view->viewWithTag(kLoadBarTag);
     if (!bar) return;
@@ -223,188 +226,188 @@ void StandInScreen::showLoadStage() {
 
 // --- front end ---
 
-void StandInScreen::setVisible(bool visible) {
+void RecordingScreen::setVisible(bool visible) {
     record("setVisible", yes(visible));
     BaseViewController::setVisible(visible);
 }
-void StandInScreen::setLoadStageCount(int32_t count) {
+void RecordingScreen::setLoadStageCount(int32_t count) {
     record("setLoadStageCount", count);
     m_loadStageCount = count;
     showLoadStage();
 }
-void StandInScreen::setLoadStage(int32_t stage) {
+void RecordingScreen::setLoadStage(int32_t stage) {
     record("setLoadStage", stage);
     m_loadStage = stage;
     showLoadStage();
     // The splash screen ends once loading has reached its last stage: the front end follows.
     if (m_type == UIManager::kSlotSplash && m_loadStageCount > 0 && stage >= m_loadStageCount && !m_splashEnded) {
         m_splashEnded = true;
-        if (m_uiManager) m_uiManager->enqueueEvent(10001, intptr_t(0));
+        if (m_uiManager) m_uiManager->enqueueEvent(ScreenEvents::kSplashDone, intptr_t(0));
     }
 }
-void StandInScreen::setupScreenFromLanguageData() {
+void RecordingScreen::setupScreenFromLanguageData() {
     record("setupScreenFromLanguageData");
 }
-void StandInScreen::backgrounded(bool background) {
+void RecordingScreen::backgrounded(bool background) {
     record("backgrounded", yes(background));
 }
-void StandInScreen::update(float dt) {
+void RecordingScreen::update(float dt) {
     if (ScreenTrace::active()) record("update", std::to_string(int(dt * 1000)) + "ms");
 }
-void StandInScreen::setAutosaveNormalAvailable(int32_t a, int32_t b) {
+void RecordingScreen::setAutosaveNormalAvailable(int32_t a, int32_t b) {
     record("setAutosaveNormalAvailable", a, b);
 }
-void StandInScreen::setAutosaveTabletopAvailable(int32_t a, int32_t b) {
+void RecordingScreen::setAutosaveTabletopAvailable(int32_t a, int32_t b) {
     record("setAutosaveTabletopAvailable", a, b);
 }
-void StandInScreen::setAutosaveTeacherAvailable(int32_t a, int32_t b) {
+void RecordingScreen::setAutosaveTeacherAvailable(int32_t a, int32_t b) {
     record("setAutosaveTeacherAvailable", a, b);
 }
-void StandInScreen::setWiFiMenuData(const WiFiMenuState& state) {
+void RecordingScreen::setWiFiMenuData(const WiFiMenuState& state) {
     record("setWiFiMenuData", state.m_bCanReconnect, state.m_bSavesPresent);
 }
-void StandInScreen::setBluetoothMenuData(bool available) {
+void RecordingScreen::setBluetoothMenuData(bool available) {
     record("setBluetoothMenuData", yes(available));
 }
-void StandInScreen::initLobby(int32_t kind) {
+void RecordingScreen::initLobby(int32_t kind) {
     record("initLobby", kind);
 }
-int32_t StandInScreen::getConnectionType() {
+int32_t RecordingScreen::getConnectionType() {
     record("getConnectionType");
     return m_value;
 }
-intptr_t StandInScreen::getSelectedHostInfo() {
+intptr_t RecordingScreen::getSelectedHostInfo() {
     record("getSelectedHostInfo");
     return 0;
 }
-void StandInScreen::refreshDataFromTCP(const LobbyData_WiFi& hosts) {
+void RecordingScreen::refreshDataFromTCP(const LobbyData_WiFi& hosts) {
     record("refreshDataFromTCP", hosts.m_iCount);
 }
-void StandInScreen::refreshDataFromBluetooth(const LobbyData_Bluetooth& change) {
+void RecordingScreen::refreshDataFromBluetooth(const LobbyData_Bluetooth& change) {
     record("refreshDataFromBluetooth", change.m_iChange);
 }
-void StandInScreen::setupScreenFromGameSetupData(bool fromNetwork) {
+void RecordingScreen::setupScreenFromGameSetupData(bool fromNetwork) {
     record("setupScreenFromGameSetupData", yes(fromNetwork));
 }
-void StandInScreen::clientJoinAttempt(const GameSetupClientJoin& join) {
+void RecordingScreen::clientJoinAttempt(const GameSetupClientJoin& join) {
     record("clientJoinAttempt", join.m_uiClientId);
 }
-void StandInScreen::clientTokenChange(uint32_t clientId) {
+void RecordingScreen::clientTokenChange(uint32_t clientId) {
     record("clientTokenChange", clientId);
 }
-void StandInScreen::clientDropped(uint32_t clientId) {
+void RecordingScreen::clientDropped(uint32_t clientId) {
     record("clientDropped", clientId);
 }
-void StandInScreen::clientBooted(uint32_t clientId) {
+void RecordingScreen::clientBooted(uint32_t clientId) {
     record("clientBooted", clientId);
 }
-void StandInScreen::clientReadiness(const GameSetupClientReadiness& readiness) {
+void RecordingScreen::clientReadiness(const GameSetupClientReadiness& readiness) {
     record("clientReadiness", readiness.m_uiConnection, readiness.m_bReady);
 }
-bool StandInScreen::doesRoomExistForClient(uint32_t clientId) {
+bool RecordingScreen::doesRoomExistForClient(uint32_t clientId) {
     record("doesRoomExistForClient", clientId);
     return m_flag;
 }
-void StandInScreen::readyAsClient() {
+void RecordingScreen::readyAsClient() {
     record("readyAsClient");
 }
-void StandInScreen::checkSendSyncData() {
+void RecordingScreen::checkSendSyncData() {
     record("checkSendSyncData");
 }
-void StandInScreen::hide() {
+void RecordingScreen::hide() {
     record("hide");
     BaseViewController::hide();
 }
-void StandInScreen::setupScreenFromGameSetupData(intptr_t) {
+void RecordingScreen::setupScreenFromGameSetupData(intptr_t) {
     record("setupScreenFromGameSetupData");
 }
-void StandInScreen::show() {
+void RecordingScreen::show() {
     record("show");
     BaseViewController::show();
 }
-void StandInScreen::setupScreenFromGameSetupData() {
+void RecordingScreen::setupScreenFromGameSetupData() {
     record("setupScreenFromGameSetupData");
 }
-void StandInScreen::hideOnly() {
+void RecordingScreen::hideOnly() {
     record("hideOnly");
     BaseViewController::hide();
 }
-void StandInScreen::setInitialRules(const HouseRulesData* rules) {
+void RecordingScreen::setInitialRules(const HouseRulesData* rules) {
     record("setInitialRules", rules ? "record" : "none");
 }
-void StandInScreen::enableControls(bool enable) {
+void RecordingScreen::enableControls(bool enable) {
     record("enableControls", yes(enable));
 }
-void StandInScreen::showTimer(bool show) {
+void RecordingScreen::showTimer(bool show) {
     record("showTimer", yes(show));
 }
-void StandInScreen::setStrings(const uint32_t* stringIds) {
+void RecordingScreen::setStrings(const uint32_t* stringIds) {
     record("setStrings", stringIds ? int64_t(stringIds[0]) : -1);
 }
-void StandInScreen::getHouseRules(HouseRulesTransmitData&) {
+void RecordingScreen::getHouseRules(HouseRulesTransmitData&) {
     record("getHouseRules");
 }
-void StandInScreen::updateClientHouseRules(const HouseRulesPacketData&) {
+void RecordingScreen::updateClientHouseRules(const HouseRulesPacketData&) {
     record("updateClientHouseRules");
 }
-void StandInScreen::resetRules() {
+void RecordingScreen::resetRules() {
     record("resetRules");
 }
-void StandInScreen::processEventShowGameLoad(SaveGameSlotData* slots) {
+void RecordingScreen::processEventShowGameLoad(SaveGameSlotData* slots) {
     record("processEventShowGameLoad", slots ? slots->m_iCount : -1);
     if (slots != m_slots) delete m_slots;
     m_slots = slots;
 }
-void StandInScreen::processEventRefreshSlots(SaveGameSlotData* slots) {
+void RecordingScreen::processEventRefreshSlots(SaveGameSlotData* slots) {
     record("processEventRefreshSlots", slots ? slots->m_iCount : -1);
     if (slots != m_slots) delete m_slots;
     m_slots = slots;
 }
-void StandInScreen::loadUserSelected() {
+void RecordingScreen::loadUserSelected() {
     record("loadUserSelected");
 }
-void StandInScreen::loadWireless() {
+void RecordingScreen::loadWireless() {
     record("loadWireless");
 }
-void StandInScreen::setOptionData(const OptionsData* options) {
+void RecordingScreen::setOptionData(const OptionsData* options) {
     record("setOptionData", options ? "record" : "none");
 }
-void StandInScreen::setLanguageOptionDisable(bool disable) {
+void RecordingScreen::setLanguageOptionDisable(bool disable) {
     record("setLanguageOptionDisable", yes(disable));
 }
-void StandInScreen::showDYK(bool show) {
+void RecordingScreen::showDYK(bool show) {
     record("showDYK", yes(show));
 }
-void StandInScreen::setHelpStrings(const uint32_t* stringIds) {
+void RecordingScreen::setHelpStrings(const uint32_t* stringIds) {
     record("setHelpStrings", stringIds ? int64_t(stringIds[0]) : -1);
 }
-void StandInScreen::refresh() {
+void RecordingScreen::refresh() {
     record("refresh");
 }
-void StandInScreen::handleEventHelpAboutTextShow(EventHelpAboutTextShow* request) {
+void RecordingScreen::handleEventHelpAboutTextShow(EventHelpAboutTextShow* request) {
     record("handleEventHelpAboutTextShow", request ? int64_t(request->m_closeEvent) : -1);
     if (request != m_helpText) delete m_helpText;
     m_helpText = request;
 }
-void StandInScreen::setStatData(const StatData*, uint32_t ruleSet) {
+void RecordingScreen::setStatData(const StatData*, uint32_t ruleSet) {
     record("setStatData", ruleSet);
 }
-intptr_t StandInScreen::getGameID() {
+intptr_t RecordingScreen::getGameID() {
     record("getGameID");
     return m_value;
 }
 
 // --- in a game ---
 
-void StandInScreen::update() {
+void RecordingScreen::update() {
     record("update");
 }
-void StandInScreen::processEventSetPlayers(EventSetPlayers* players) {
+void RecordingScreen::processEventSetPlayers(EventSetPlayers* players) {
     record("processEventSetPlayers", players ? players->m_iCount : -1);
     if (players != m_players) delete m_players;
     m_players = players;
 }
-void StandInScreen::processEventSetPlayerMoney(EventSetPlayerMoney* money) {
+void RecordingScreen::processEventSetPlayerMoney(EventSetPlayerMoney* money) {
     if (money)
         record("processEventSetPlayerMoney", money->m_iPlayer, money->m_iMoney);
     else
@@ -412,371 +415,371 @@ void StandInScreen::processEventSetPlayerMoney(EventSetPlayerMoney* money) {
     if (money != m_money) delete m_money;
     m_money = money;
 }
-void StandInScreen::setCurrentPlayer(int32_t current, int32_t next) {
+void RecordingScreen::setCurrentPlayer(int32_t current, int32_t next) {
     record("setCurrentPlayer", current, next);
 }
-void StandInScreen::setPlayer(int32_t player, bool eliminated) {
+void RecordingScreen::setPlayer(int32_t player, bool eliminated) {
     record("setPlayer", player, eliminated);
 }
-void StandInScreen::setPlayerTradeIcon(int32_t player, bool shown) {
+void RecordingScreen::setPlayerTradeIcon(int32_t player, bool shown) {
     record("setPlayerTradeIcon", player, shown);
 }
-void StandInScreen::setPlayerJailIcon(int32_t player, bool shown) {
+void RecordingScreen::setPlayerJailIcon(int32_t player, bool shown) {
     record("setPlayerJailIcon", player, shown);
 }
-void StandInScreen::showPlayerShelf(bool show) {
+void RecordingScreen::showPlayerShelf(bool show) {
     record("showPlayerShelf", yes(show));
 }
-void StandInScreen::processEventSetDockIcons(uint32_t mask) {
+void RecordingScreen::processEventSetDockIcons(uint32_t mask) {
     record("processEventSetDockIcons", mask);
 }
-CGPoint StandInScreen::getPlayerBoxPosition(int32_t player) {
+CGPoint RecordingScreen::getPlayerBoxPosition(int32_t player) {
     record("getPlayerBoxPosition", player);
     return CGPointMake(100.0f * float(player + 1), 50.0f * float(player + 1));
 }
-int32_t StandInScreen::getHudType() {
+int32_t RecordingScreen::getHudType() {
     return m_hudType;
 }
-void StandInScreen::processEventShowRollButton(EventHudShowRollButton* request) {
+void RecordingScreen::processEventShowRollButton(EventHudShowRollButton* request) {
     record("processEventShowRollButton");
     if (request != m_rollButton) delete m_rollButton;
     m_rollButton = request;
 }
-void StandInScreen::processEventHideRollButton() {
+void RecordingScreen::processEventHideRollButton() {
     record("processEventHideRollButton");
 }
-void StandInScreen::processEventSetRollButtonPosition(EventHudSetRollButtonPosition* request) {
+void RecordingScreen::processEventSetRollButtonPosition(EventHudSetRollButtonPosition* request) {
     record("processEventSetRollButtonPosition");
     if (request != m_rollPosition) delete m_rollPosition;
     m_rollPosition = request;
 }
-void StandInScreen::processEventShowDock(bool show) {
+void RecordingScreen::processEventShowDock(bool show) {
     record("processEventShowDock", yes(show));
 }
-void StandInScreen::showManageTip() {
+void RecordingScreen::showManageTip() {
     record("showManageTip");
 }
-void StandInScreen::hideManageTip() {
+void RecordingScreen::hideManageTip() {
     record("hideManageTip");
 }
-void StandInScreen::showEndTurnTimerNotification(bool show) {
+void RecordingScreen::showEndTurnTimerNotification(bool show) {
     record("showEndTurnTimerNotification", yes(show));
 }
-void StandInScreen::showFFView(bool show) {
+void RecordingScreen::showFFView(bool show) {
     record("showFFView", yes(show));
 }
-void StandInScreen::setDockIconAnimating(int32_t icon, bool animating) {
+void RecordingScreen::setDockIconAnimating(int32_t icon, bool animating) {
     record("setDockIconAnimating", icon, animating);
 }
-bool StandInScreen::isDockVisible() {
+bool RecordingScreen::isDockVisible() {
     return m_flag;
 }
-CGPoint StandInScreen::getDockButtonPositionOnScreen(int32_t button) {
+CGPoint RecordingScreen::getDockButtonPositionOnScreen(int32_t button) {
     record("getDockButtonPositionOnScreen", button);
     return at(100 + button);
 }
-CGPoint StandInScreen::getRollPosition() {
+CGPoint RecordingScreen::getRollPosition() {
     record("getRollPosition");
     return at(1);
 }
-void StandInScreen::fakeTouchDockButton(int32_t button, bool pressed) {
+void RecordingScreen::fakeTouchDockButton(int32_t button, bool pressed) {
     record("fakeTouchDockButton", button, pressed);
 }
-void StandInScreen::setPulsePlayer(int32_t player, bool pulse) {
+void RecordingScreen::setPulsePlayer(int32_t player, bool pulse) {
     record("setPulsePlayer", player, pulse);
 }
-CGRect StandInScreen::getPlayerBoxPositionForPlayer(int32_t player) {
+CGRect RecordingScreen::getPlayerBoxPositionForPlayer(int32_t player) {
     record("getPlayerBoxPositionForPlayer", player);
     return m_rect;
 }
-void StandInScreen::hideActivePlayerForTradePartnerSelect(bool hide) {
+void RecordingScreen::hideActivePlayerForTradePartnerSelect(bool hide) {
     record("hideActivePlayerForTradePartnerSelect", yes(hide));
 }
-void StandInScreen::setEffect(int32_t effect) {
+void RecordingScreen::setEffect(int32_t effect) {
     record("setEffect", effect);
 }
-void StandInScreen::stopEffect() {
+void RecordingScreen::stopEffect() {
     record("stopEffect");
 }
-void StandInScreen::updateParticles(double dt) {
+void RecordingScreen::updateParticles(double dt) {
     if (ScreenTrace::active()) record("updateParticles", std::to_string(int(dt * 1000)) + "ms");
 }
-bool StandInScreen::hasEmitter0() {
+bool RecordingScreen::hasEmitter0() {
     return m_hasEmitter;
 }
-bool StandInScreen::hasAttractor0() {
+bool RecordingScreen::hasAttractor0() {
     return m_hasAttractor;
 }
-void StandInScreen::setEmitter0Position(float x, float y) {
+void RecordingScreen::setEmitter0Position(float x, float y) {
     record("setEmitter0Position", pt(CGPointMake(x, y)));
 }
-void StandInScreen::setAttractor0Position(float x, float y) {
+void RecordingScreen::setAttractor0Position(float x, float y) {
     record("setAttractor0Position", pt(CGPointMake(x, y)));
 }
-void StandInScreen::addEvent(Kestrin::dString* text, int32_t cardId) {
+void RecordingScreen::addEvent(Kestrin::dString* text, int32_t cardId) {
     record("addEvent",
            (text && text->chars() ? std::string(text->chars()) : std::string("-")) + " " + std::to_string(cardId));
 }
-void StandInScreen::clearEvents() {
+void RecordingScreen::clearEvents() {
     record("clearEvents");
 }
-void StandInScreen::setHeatMapData(HeatMapData* data) {
+void RecordingScreen::setHeatMapData(HeatMapData* data) {
     record("setHeatMapData", data ? "record" : "none");
     m_heatMapData = data;
 }
-void StandInScreen::init(const PurchaseInit& request) {
+void RecordingScreen::init(const PurchaseInit& request) {
     record("init", request.m_iPrice);
 }
-void StandInScreen::initText() {
+void RecordingScreen::initText() {
     record("initText");
 }
-CGPoint StandInScreen::getPurchaseButtonPosition() {
+CGPoint RecordingScreen::getPurchaseButtonPosition() {
     record("getPurchaseButtonPosition");
     return at(1);
 }
-CGPoint StandInScreen::getPassButtonPosition() {
+CGPoint RecordingScreen::getPassButtonPosition() {
     record("getPassButtonPosition");
     return at(2);
 }
-void StandInScreen::fakeTouchPurchaseButton(bool pressed) {
+void RecordingScreen::fakeTouchPurchaseButton(bool pressed) {
     record("fakeTouchPurchaseButton", yes(pressed));
 }
-void StandInScreen::fakeTouchPassButton(bool pressed) {
+void RecordingScreen::fakeTouchPassButton(bool pressed) {
     record("fakeTouchPassButton", yes(pressed));
 }
-void StandInScreen::init(const ManageInit& request) {
+void RecordingScreen::init(const ManageInit& request) {
     record("init", request.m_iRent);
 }
-void StandInScreen::setMortgaged(bool mortgaged) {
+void RecordingScreen::setMortgaged(bool mortgaged) {
     record("setMortgaged", yes(mortgaged));
 }
-CGPoint StandInScreen::getMortgageButtonPosition() {
+CGPoint RecordingScreen::getMortgageButtonPosition() {
     record("getMortgageButtonPosition");
     return at(1);
 }
-bool StandInScreen::isMortgageButtonHidden() {
+bool RecordingScreen::isMortgageButtonHidden() {
     return m_flag;
 }
-void StandInScreen::fakeTouchMortgageButton(bool pressed) {
+void RecordingScreen::fakeTouchMortgageButton(bool pressed) {
     record("fakeTouchMortgageButton", yes(pressed));
 }
-void StandInScreen::setInitData(const BuildInit& request) {
+void RecordingScreen::setInitData(const BuildInit& request) {
     record("setInitData", request.m_iPropertyCount);
 }
-void StandInScreen::updateBuildInfo(const HouseInfo& info) {
+void RecordingScreen::updateBuildInfo(const HouseInfo& info) {
     record("updateBuildInfo", info.m_iHousesInBank);
 }
-void StandInScreen::showBuildUI(bool show, bool animate) {
+void RecordingScreen::showBuildUI(bool show, bool animate) {
     record("showBuildUI", show, animate);
 }
-void StandInScreen::showInsightUI(bool show, bool animate) {
+void RecordingScreen::showInsightUI(bool show, bool animate) {
     record("showInsightUI", show, animate);
 }
-void StandInScreen::enableImprovementsButtons(bool enable) {
+void RecordingScreen::enableImprovementsButtons(bool enable) {
     record("enableImprovementsButtons", yes(enable));
 }
-void StandInScreen::updateButtonPos() {
+void RecordingScreen::updateButtonPos() {
     record("updateButtonPos");
 }
-int32_t StandInScreen::nextPlayer(int32_t index) {
+int32_t RecordingScreen::nextPlayer(int32_t index) {
     record("nextPlayer", index);
     return index + 1;
 }
-CGPoint StandInScreen::getPlayerImagePosition(int32_t player) {
+CGPoint RecordingScreen::getPlayerImagePosition(int32_t player) {
     return at(10 + player);
 }
-CGPoint StandInScreen::getPlayerLabelPosition(int32_t player) {
+CGPoint RecordingScreen::getPlayerLabelPosition(int32_t player) {
     return at(20 + player);
 }
-CGPoint StandInScreen::getAddHouseButtonPosition(int32_t index) {
+CGPoint RecordingScreen::getAddHouseButtonPosition(int32_t index) {
     return at(30 + index);
 }
-CGPoint StandInScreen::getRemoveHouseButtonPosition(int32_t index) {
+CGPoint RecordingScreen::getRemoveHouseButtonPosition(int32_t index) {
     return at(40 + index);
 }
-bool StandInScreen::isAddHouseButtonHidden(int32_t index) {
+bool RecordingScreen::isAddHouseButtonHidden(int32_t index) {
     return index >= 0 && index < 3 && m_addHidden[index];
 }
-bool StandInScreen::isRemoveHouseButtonHidden(int32_t index) {
+bool RecordingScreen::isRemoveHouseButtonHidden(int32_t index) {
     return index >= 0 && index < 3 && m_removeHidden[index];
 }
-CGPoint StandInScreen::getClearButtonPosition() {
+CGPoint RecordingScreen::getClearButtonPosition() {
     return at(3);
 }
-CGPoint StandInScreen::getAcceptButtonPosition() {
+CGPoint RecordingScreen::getAcceptButtonPosition() {
     return at(4);
 }
-void StandInScreen::fakeTouchClearButton(bool pressed) {
+void RecordingScreen::fakeTouchClearButton(bool pressed) {
     record("fakeTouchClearButton", yes(pressed));
 }
-void StandInScreen::fakeTouchAcceptButton(bool pressed) {
+void RecordingScreen::fakeTouchAcceptButton(bool pressed) {
     record("fakeTouchAcceptButton", yes(pressed));
 }
-void StandInScreen::processEventSetCardImages(const CardImageInit& images) {
+void RecordingScreen::processEventSetCardImages(const CardImageInit& images) {
     record("processEventSetCardImages", images.m_uiCount);
 }
-void StandInScreen::setCardTitle(Kestrin::dString* deckTitle, Kestrin::dString*, int32_t image) {
+void RecordingScreen::setCardTitle(Kestrin::dString* deckTitle, Kestrin::dString*, int32_t image) {
     record("setCardTitle", (deckTitle && deckTitle->chars() ? std::string(deckTitle->chars()) : std::string("-")) +
                                " " + std::to_string(image));
 }
-void StandInScreen::setValue(int32_t value) {
+void RecordingScreen::setValue(int32_t value) {
     record("setValue", value);
     m_value = value;
 }
-int32_t StandInScreen::getValue() {
+int32_t RecordingScreen::getValue() {
     return m_value;
 }
-CGPoint StandInScreen::getNumberButtonPosition(int32_t digit) {
+CGPoint RecordingScreen::getNumberButtonPosition(int32_t digit) {
     return at(50 + digit);
 }
-void StandInScreen::init(const PassDeviceInit& request, Kestrin::dString* text) {
+void RecordingScreen::init(const PassDeviceInit& request, Kestrin::dString* text) {
     record("init", (text && text->chars() ? std::string(text->chars()) : std::string("-")) + " " +
                        std::to_string(request.m_iEvent));
 }
-void StandInScreen::init(const TutorialInit& request, const ScreenRequestTexts&) {
+void RecordingScreen::init(const TutorialInit& request, const ScreenRequestTexts&) {
     record("init", request.m_iTutorial);
 }
-void StandInScreen::orientationChange() {
+void RecordingScreen::orientationChange() {
     record("orientationChange");
 }
-void StandInScreen::passPointerData(TutorialPointerAnimData* data) {
+void RecordingScreen::passPointerData(TutorialPointerAnimData* data) {
     record("passPointerData", data ? data->m_iPointCount : -1);
     if (data != m_pointer) delete m_pointer;
     m_pointer = data;
 }
-void StandInScreen::setText(Kestrin::dString* text) {
+void RecordingScreen::setText(Kestrin::dString* text) {
     record("setText", text && text->chars() ? text->chars() : "-");
 }
-void StandInScreen::setNegativeText(Kestrin::dString* text) {
+void RecordingScreen::setNegativeText(Kestrin::dString* text) {
     record("setNegativeText", text && text->chars() ? text->chars() : "-");
 }
-void StandInScreen::setFireText(Kestrin::dString* text) {
+void RecordingScreen::setFireText(Kestrin::dString* text) {
     record("setFireText", text && text->chars() ? text->chars() : "-");
 }
-void StandInScreen::startAnimations() {
+void RecordingScreen::startAnimations() {
     record("startAnimations");
 }
-void StandInScreen::startNegativeAnimations() {
+void RecordingScreen::startNegativeAnimations() {
     record("startNegativeAnimations");
 }
-void StandInScreen::startFireAnimations() {
+void RecordingScreen::startFireAnimations() {
     record("startFireAnimations");
 }
-void StandInScreen::showSaveAndExit(bool show) {
+void RecordingScreen::showSaveAndExit(bool show) {
     record("showSaveAndExit", yes(show));
 }
-void StandInScreen::acceptInput() {
+void RecordingScreen::acceptInput() {
     record("acceptInput");
 }
-void StandInScreen::init(const DialogInit& request, const ScreenRequestTexts& texts) {
+void RecordingScreen::init(const DialogInit& request, const ScreenRequestTexts& texts) {
     record("init", std::to_string(request.m_iKind) + " " +
                        (texts.title && texts.title->chars() ? std::string(texts.title->chars()) : std::string("-")));
 }
-void StandInScreen::init(const ChatInit& players) {
+void RecordingScreen::init(const ChatInit& players) {
     record("init", players.m_cOthers);
 }
-void StandInScreen::reinit(const uint8_t*) {
+void RecordingScreen::reinit(const uint8_t*) {
     record("reinit");
 }
-void StandInScreen::reinitPlayers(const uint8_t*) {
+void RecordingScreen::reinitPlayers(const uint8_t*) {
     record("reinitPlayers");
 }
-void StandInScreen::rebuildLog() {
+void RecordingScreen::rebuildLog() {
     record("rebuildLog");
 }
-void StandInScreen::addToLog(const char16_t*, int16_t destination, int16_t sender) {
+void RecordingScreen::addToLog(const char16_t*, int16_t destination, int16_t sender) {
     record("addToLog", destination, sender);
 }
-void StandInScreen::updateView(bool animated, float duration, int32_t curve) {
+void RecordingScreen::updateView(bool animated, float duration, int32_t curve) {
     record("updateView", yes(animated) + " " + std::to_string(int(duration)) + " " + std::to_string(curve));
 }
-void StandInScreen::processEventShowCombatText(Kestrin::dString* text) {
+void RecordingScreen::processEventShowCombatText(Kestrin::dString* text) {
     record("processEventShowCombatText", text && text->chars() ? text->chars() : "-");
 }
 
 // --- deals ---
 
-void StandInScreen::setAuctionData(const AuctionInit& request) {
+void RecordingScreen::setAuctionData(const AuctionInit& request) {
     record("setAuctionData", request.m_iPrice);
 }
-void StandInScreen::refresh(const AuctionUIStateData& state) {
+void RecordingScreen::refresh(const AuctionUIStateData& state) {
     record("refresh", state.m_iHighestBid);
 }
-void StandInScreen::inBankruptAuction() {
+void RecordingScreen::inBankruptAuction() {
     record("inBankruptAuction");
 }
-CGPoint StandInScreen::getBidButtonPosition() {
+CGPoint RecordingScreen::getBidButtonPosition() {
     return at(5);
 }
-CGPoint StandInScreen::getForfeitButtonPosition() {
+CGPoint RecordingScreen::getForfeitButtonPosition() {
     return at(6);
 }
-void StandInScreen::fakeTouchBidButton(bool pressed) {
+void RecordingScreen::fakeTouchBidButton(bool pressed) {
     record("fakeTouchBidButton", yes(pressed));
 }
-void StandInScreen::fakeTouchForfeitButton(bool pressed) {
+void RecordingScreen::fakeTouchForfeitButton(bool pressed) {
     record("fakeTouchForfeitButton", yes(pressed));
 }
-void StandInScreen::setTradeData(const TradeData& offer) {
+void RecordingScreen::setTradeData(const TradeData& offer) {
     record("setTradeData", offer.m_iMode);
     if (!m_tradeData) m_tradeData = new TradeData();
     *m_tradeData = offer;
 }
-void StandInScreen::refresh(const TradeData& offer) {
+void RecordingScreen::refresh(const TradeData& offer) {
     record("refresh", offer.m_iMode);
     if (!m_tradeData) m_tradeData = new TradeData();
     *m_tradeData = offer;
 }
-void StandInScreen::cashEntered(int32_t amount) {
+void RecordingScreen::cashEntered(int32_t amount) {
     record("cashEntered", amount);
 }
-CGRect StandInScreen::getPropertyContainerRect() {
+CGRect RecordingScreen::getPropertyContainerRect() {
     return m_rect;
 }
-CGPoint StandInScreen::getMoneyButtonPosition(int32_t index) {
+CGPoint RecordingScreen::getMoneyButtonPosition(int32_t index) {
     return at(60 + index);
 }
-CGPoint StandInScreen::getHumanMoneyButtonPosition(bool give) {
+CGPoint RecordingScreen::getHumanMoneyButtonPosition(bool give) {
     return at(give ? 71 : 70);
 }
-int32_t StandInScreen::nextPropertyMarker(int32_t index) {
+int32_t RecordingScreen::nextPropertyMarker(int32_t index) {
     record("nextPropertyMarker", index);
     return index + 1;
 }
-CGPoint StandInScreen::getPropertyMarkerPosition(int32_t index) {
+CGPoint RecordingScreen::getPropertyMarkerPosition(int32_t index) {
     return at(200 + index);
 }
-CGPoint StandInScreen::getPropertyButtonPosition(int32_t index) {
+CGPoint RecordingScreen::getPropertyButtonPosition(int32_t index) {
     return at(300 + index);
 }
-CGPoint StandInScreen::getRevertButtonPosition() {
+CGPoint RecordingScreen::getRevertButtonPosition() {
     return at(7);
 }
-CGPoint StandInScreen::getCancelButtonPosition() {
+CGPoint RecordingScreen::getCancelButtonPosition() {
     return at(8);
 }
-void StandInScreen::fakeTouchRevertButton(bool pressed) {
+void RecordingScreen::fakeTouchRevertButton(bool pressed) {
     record("fakeTouchRevertButton", yes(pressed));
 }
-void StandInScreen::fakeTouchCancelButton(bool pressed) {
+void RecordingScreen::fakeTouchCancelButton(bool pressed) {
     record("fakeTouchCancelButton", yes(pressed));
 }
-void StandInScreen::setProperty(const char*, int32_t price, uint8_t mortgaged, uint8_t houses, uint8_t) {
+void RecordingScreen::setProperty(const char*, int32_t price, uint8_t mortgaged, uint8_t houses, uint8_t) {
     record("setProperty", std::to_string(price) + " " + std::to_string(mortgaged) + " " + std::to_string(houses));
 }
-void StandInScreen::setTradePartnersData(const TradePartnersData& partners) {
+void RecordingScreen::setTradePartnersData(const TradePartnersData& partners) {
     record("setTradePartnersData", partners.m_cCount);
 }
-int32_t StandInScreen::getSelectedPlayer() {
+int32_t RecordingScreen::getSelectedPlayer() {
     record("getSelectedPlayer");
     return m_value;
 }
-CGPoint StandInScreen::getPlayerButtonPositions(int32_t player) {
+CGPoint RecordingScreen::getPlayerButtonPositions(int32_t player) {
     return at(80 + player);
 }
-CGPoint StandInScreen::getStartButtonPosition() {
+CGPoint RecordingScreen::getStartButtonPosition() {
     return at(9);
 }
-void StandInScreen::fakeTouchStartButton(bool pressed) {
+void RecordingScreen::fakeTouchStartButton(bool pressed) {
     record("fakeTouchStartButton", yes(pressed));
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "io/codec/BufferFields.h"
+#include "runtime/codec/BufferFields.h"
 
 namespace {
 

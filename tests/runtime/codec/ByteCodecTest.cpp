@@ -1,9 +1,11 @@
+#include <endian.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 using Qel::IO::ByteReader;
 using Qel::IO::ByteWriter;
@@ -46,6 +48,39 @@ TEST(ByteCodec, EveryFieldRoundTripsInLittleEndianOrder) {
     EXPECT_STREQ(s, "hi");
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.remaining(), 0u);
+}
+
+// The big-endian forms against the C library's byte-order conversions, written and read back, and a short read
+// failing as the little-endian ones do.
+TEST(ByteCodec, BigEndianFieldsMatchTheCLibrary) {
+    const uint32_t words[] = {0, 1, 0x80, 0x1234, 0x00FF00FFu, 0xDEADBEEFu, 0x80000000u, 0xFFFFFFFFu};
+    for (uint32_t v : words) {
+        SCOPED_TRACE(v);
+        uint32_t wire32 = htobe32(v);
+        uint16_t wire16 = htobe16(uint16_t(v));
+        EXPECT_EQ(Qel::IO::LoadU32BE(&wire32), v);
+        EXPECT_EQ(Qel::IO::LoadU16BE(&wire16), uint16_t(v));
+        EXPECT_EQ(Qel::IO::LoadU24BE(reinterpret_cast<const uint8_t*>(&wire32) + 1), v & 0xFFFFFFu);
+        unsigned char stored[4];
+        Qel::IO::StoreU32BE(stored, v);
+        EXPECT_EQ(std::memcmp(stored, &wire32, 4), 0);
+        Qel::IO::StoreU16BE(stored, uint16_t(v));
+        EXPECT_EQ(std::memcmp(stored, &wire16, 2), 0);
+    }
+    std::vector<uint8_t> out;
+    ByteWriter w(out);
+    w.u32be(0x01020304);
+    w.u16be(0xA0B0);
+    w.u32be(0x3FC00000);  // 1.5f
+    ASSERT_EQ(out, (std::vector<uint8_t>{1, 2, 3, 4, 0xA0, 0xB0, 0x3F, 0xC0, 0, 0}));
+    EXPECT_EQ(Qel::IO::LoadF32BE(out.data() + 6), 1.5f);
+    ByteReader r(out.data(), out.size());
+    EXPECT_EQ(r.u24be(), 0x010203u);
+    EXPECT_EQ(r.u8(), 4);
+    EXPECT_EQ(r.i16be(), int16_t(0xA0B0));
+    EXPECT_EQ(r.u32be(), 0x3FC00000u);
+    EXPECT_EQ(r.u16be(), 0);  // nothing left
+    EXPECT_FALSE(r.ok());
 }
 
 TEST(ByteCodec, AShortReadFailsForGoodAndZeroesItsOutput) {

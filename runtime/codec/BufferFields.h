@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "io/codec/ByteCodec.h"
+#include "runtime/codec/ByteCodec.h"
 
 namespace pellix {
 

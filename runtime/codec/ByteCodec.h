@@ -1,5 +1,6 @@
-// Little-endian fields over memory: the one reader and writer that every binary format above io/ uses (rule packs,
-// preference records, saved games, packets, content packs).
+// Fields over memory: the one reader and writer that every binary format uses (rule packs, preference records,
+// saved games, packets, content packs, sound banks, fonts, pictures). Little-endian unless a name ends in BE: the
+// big-endian forms serve the formats that are stored that way (sound chunks, AIFF, font tables, PNG chunks).
 //
 // ByteReader knows its buffer's end. A read past the end fails, leaves the output zeroed and makes ok() false for
 // good, so a caller can read a whole record and test once.
@@ -43,6 +44,36 @@ inline void StoreU64(void* p, uint64_t v) {
     unsigned char* b = static_cast<unsigned char*>(p);
     StoreU32(b, static_cast<uint32_t>(v));
     StoreU32(b + 4, static_cast<uint32_t>(v >> 32));
+}
+
+// Big-endian: the most significant byte first.
+inline uint16_t LoadU16BE(const void* p) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    return static_cast<uint16_t>((b[0] << 8) | b[1]);
+}
+inline uint32_t LoadU24BE(const void* p) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    return (static_cast<uint32_t>(b[0]) << 16) | (static_cast<uint32_t>(b[1]) << 8) | b[2];
+}
+inline uint32_t LoadU32BE(const void* p) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    return (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
+           (static_cast<uint32_t>(b[2]) << 8) | b[3];
+}
+inline float LoadF32BE(const void* p) {
+    const uint32_t v = LoadU32BE(p);
+    float f;
+    std::memcpy(&f, &v, 4);
+    return f;
+}
+inline void StoreU16BE(void* p, uint16_t v) {
+    unsigned char* b = static_cast<unsigned char*>(p);
+    b[0] = static_cast<unsigned char>(v >> 8);
+    b[1] = static_cast<unsigned char>(v);
+}
+inline void StoreU32BE(void* p, uint32_t v) {
+    unsigned char* b = static_cast<unsigned char*>(p);
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
 }
 
 class ByteReader {
@@ -104,6 +135,23 @@ public:
         return LoadU64(b);
     }
     int64_t i64() { return static_cast<int64_t>(u64()); }
+    uint16_t u16be() {
+        unsigned char b[2];
+        bytes(b, 2);
+        return LoadU16BE(b);
+    }
+    int16_t i16be() { return static_cast<int16_t>(u16be()); }
+    uint32_t u24be() {
+        unsigned char b[3];
+        bytes(b, 3);
+        return LoadU24BE(b);
+    }
+    uint32_t u32be() {
+        unsigned char b[4];
+        bytes(b, 4);
+        return LoadU32BE(b);
+    }
+    int32_t i32be() { return static_cast<int32_t>(u32be()); }
     float f32() {
         uint32_t v = u32();
         float f;
@@ -192,6 +240,16 @@ public:
         return bytes(b, 8);
     }
     bool i64(int64_t v) { return u64(static_cast<uint64_t>(v)); }
+    bool u16be(uint16_t v) {
+        unsigned char b[2];
+        StoreU16BE(b, v);
+        return bytes(b, 2);
+    }
+    bool u32be(uint32_t v) {
+        unsigned char b[4];
+        StoreU32BE(b, v);
+        return bytes(b, 4);
+    }
     bool f32(float f) {
         uint32_t v;
         std::memcpy(&v, &f, 4);
