@@ -51,8 +51,8 @@ CGRect ContentOf(UIView* window) {
 
 float ScaleToFit(const CGRect& content, float displayWidth, float displayHeight, float margin) {
     if (content.size.width <= 0 || content.size.height <= 0) return 1.0f;
-    const float k = std::min((displayWidth - 2 * margin) / content.size.width,
-                             (displayHeight - 2 * margin) / content.size.height);
+    const float k =
+        std::min((displayWidth - 2 * margin) / content.size.width, (displayHeight - 2 * margin) / content.size.height);
     return k > 0 && k < 1 ? k : 1.0f;
 }
 
@@ -71,10 +71,14 @@ bool FitOnDisplay(UIView* window, float margin) {
         const float left = f.origin.x + content.origin.x, top = f.origin.y + content.origin.y;
         const float right = left + content.size.width, bottom = top + content.size.height;
         float dx = 0, dy = 0;
-        if (left < margin) dx = margin - left;
-        else if (right > W - margin) dx = std::max(margin - left, W - margin - right);
-        if (top < margin) dy = margin - top;
-        else if (bottom > H - margin) dy = std::max(margin - top, H - margin - bottom);
+        if (left < margin)
+            dx = margin - left;
+        else if (right > W - margin)
+            dx = std::max(margin - left, W - margin - right);
+        if (top < margin)
+            dy = margin - top;
+        else if (bottom > H - margin)
+            dy = std::max(margin - top, H - margin - bottom);
         if (dx == 0 && dy == 0) return false;
         f.origin.x += dx;
         f.origin.y += dy;

@@ -88,7 +88,7 @@ TEST_F(WindowFitting, AWindowThatFitsIsMovedInAsLittleAsItTakesOrLeftAsItIs) {
     };
     const Case cases[] = {
         {CGRectMake(212, 30, 600, 700), false, 212, 30},
-        {CGRectMake(212, 90, 600, 700), true, 212, 74},   // the dock ran 12 past the bottom: 16 up, with the margin
+        {CGRectMake(212, 90, 600, 700), true, 212, 74},    // the dock ran 12 past the bottom: 16 up, with the margin
         {CGRectMake(-30, -50, 600, 700), true, -16, -36},  // past the left and the top edges
         {CGRectMake(500, 30, 600, 700), true, 440, 30},
     };

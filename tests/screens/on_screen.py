@@ -1292,7 +1292,7 @@ def drawn_extent(view):
 ALPHA = {}
 
 
-def covers(view, rect):
+def paints_over(view, rect):
     """Whether the view's picture, stretched over its window rectangle, has opaque pixels (two or more) in the
     rectangle: a round or ringed picture hides only what its pixels reach, not its whole box."""
     if view.cls == "UISlider":
@@ -1388,7 +1388,7 @@ def fit_faults(game, dump, screen, before=None):
             # An open list lies over what it was opened next to, and a tap beside it closes it.
             if in_popup(label, ("PopupList",)) and at[id(label)] > at[id(control)]:
                 continue
-            if meet(rect, area) and not rect_in(rect, area, 1.0) and (control.cls == "UISlider" or covers(control, rect)):
+            if meet(rect, area) and not rect_in(rect, area, 1.0) and (control.cls == "UISlider" or paints_over(control, rect)):
                 overlapping.append(f"{screen}.{name_of(label)} {label.text!r} at {rect} half under "
                                    f"{name_of(control)} at {area}")
     # What a picture drawn later hides: a text under an opaque picture of another view (a sheen or a flipbook
@@ -1411,7 +1411,7 @@ def fit_faults(game, dump, screen, before=None):
             # What scrolls in a list slides under the frame drawn about the list.
             if held is not None and not is_under(picture, held):
                 continue
-            if covers(picture, visible_part(thing, rect)):
+            if paints_over(picture, visible_part(thing, rect)):
                 overlapping.append(f"{screen}.{name_of(thing)}{what} at {rect} under {name_of(picture)} "
                                    f"({picture.image}) at {picture.window}")
                 break
