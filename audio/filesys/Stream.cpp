@@ -186,6 +186,7 @@ struct StreamHeader {
     void retirerequests();
     void readcallback();
     int parsechunks();
+    bool iscancelled(const RequestStruct* r) const;
     void decbufferusage(int bytes);
     void cancel(int id);
     void repointtaps();
@@ -232,6 +233,12 @@ const TapStruct* Tap(const Stream* handle) {
 }
 
 }  // namespace
+
+// A client cancels on its own thread while the device thread parses and reads, so the state is read under the lock.
+bool StreamHeader::iscancelled(const RequestStruct* r) const {
+    Lock lock(this);
+    return r->mState == Stream::kRequestCancelled;
+}
 
 StreamHeader::StreamHeader(int requestCount, void* buffer, int bufferSize, int readSize, Stream::Parser parser,
                            void* parserUser, unsigned defaultFlags)
@@ -369,52 +376,76 @@ void StreamHeader::startnextrequest(int priority) {
         mpWrite = mpParse;
         mFlags &= ~2u;
     }
-    if (start->mKind == kKindMemory) {
-        mFilePosition = 0;
-        mFileSize = start->mOffset;
-        restartstream(priority);
-        return;
-    }
-    mFilePosition = start->mOffset;
-    const bool ownHandle = mpHandle && !(mFlags & 1u);
-    if (start->mpHandle) {
-        mFileName[0] = 0;
-        if (!ownHandle) {
-            mpHandle = start->mpHandle;
-            mFlags |= 1u;
-            mFileSize = static_cast<long long>(mpHandle->GetSize());
-            restartstream(priority);
+    // Clients read and change the handle and the flags under the lock (releasing a chunk, a buffer running low), so
+    // the next file is chosen under it; the open or close itself is started after.
+    enum class Next { kRestart, kOpen, kClose } next;
+    Handle* closing = nullptr;
+    {
+        Lock lock(this);
+        if (start->mKind == kKindMemory) {
+            mFilePosition = 0;
+            mFileSize = start->mOffset;
+            next = Next::kRestart;
         } else {
-            LogStreamFileCloseEvent(this, static_cast<int>(start->mId), mpHandle);
-            mOp.Close(mpHandle, &closecallback, this, priority);
+            mFilePosition = start->mOffset;
+            const bool ownHandle = mpHandle && !(mFlags & 1u);
+            if (start->mpHandle) {
+                mFileName[0] = 0;
+                if (!ownHandle) {
+                    mpHandle = start->mpHandle;
+                    mFlags |= 1u;
+                    mFileSize = static_cast<long long>(mpHandle->GetSize());
+                    next = Next::kRestart;
+                } else {
+                    next = Next::kClose;
+                }
+            } else if (mpHandle && std::strcmp(start->mName, mFileName) == 0 && mFileName[0]) {
+                next = Next::kRestart;
+            } else {
+                std::memcpy(mFileName, start->mName, sizeof(mFileName));
+                if (!ownHandle) {
+                    mpHandle = nullptr;
+                    mFlags &= ~1u;
+                    next = Next::kOpen;
+                } else {
+                    next = Next::kClose;
+                }
+            }
         }
-        return;
+        closing = mpHandle;
     }
-    if (mpHandle && std::strcmp(start->mName, mFileName) == 0 && mFileName[0]) {
-        restartstream(priority);
-        return;
-    }
-    std::memcpy(mFileName, start->mName, sizeof(mFileName));
-    if (!ownHandle) {
-        mpHandle = nullptr;
-        mFlags &= ~1u;
-        mOp.Open(mFileName, 0, &opencallback, this, priority);
-    } else {
-        LogStreamFileCloseEvent(this, static_cast<int>(start->mId), mpHandle);
-        mOp.Close(mpHandle, &closecallback, this, priority);
+    switch (next) {
+        case Next::kRestart:
+            restartstream(priority);
+            break;
+        case Next::kOpen:
+            mOp.Open(mFileName, 0, &opencallback, this, priority);
+            break;
+        case Next::kClose:
+            LogStreamFileCloseEvent(this, static_cast<int>(start->mId), closing);
+            mOp.Close(closing, &closecallback, this, priority);
+            break;
     }
 }
 
 void StreamHeader::closecallback(AsyncOp* op) {
     auto* s = static_cast<StreamHeader*>(op->GetContext());
     CallbackScope scope(s);
-    s->mpHandle = nullptr;
-    s->mFlags &= ~1u;
-    RequestStruct* c = s->mpCurrent;
-    if (c && c->mpHandle) {
-        s->mpHandle = c->mpHandle;
-        s->mFlags |= 1u;
-        s->mFileSize = static_cast<long long>(s->mpHandle->GetSize());
+    bool supplied;
+    {
+        // Clients read the handle under the lock (releasing a chunk logs it) while this runs on the device thread.
+        Lock lock(s);
+        s->mpHandle = nullptr;
+        s->mFlags &= ~1u;
+        RequestStruct* c = s->mpCurrent;
+        supplied = c && c->mpHandle;
+        if (supplied) {
+            s->mpHandle = c->mpHandle;
+            s->mFlags |= 1u;
+            s->mFileSize = static_cast<long long>(s->mpHandle->GetSize());
+        }
+    }
+    if (supplied) {
         s->restartstream(s->mHighPriority);
     } else {
         s->mOp.Open(s->mFileName, 0, &opencallback, s, s->mHighPriority);
@@ -425,14 +456,17 @@ void StreamHeader::opencallback(AsyncOp* op) {
     auto* s = static_cast<StreamHeader*>(op->GetContext());
     CallbackScope scope(s);
     Handle* h = op->GetStatus(Qel::Thread::kTimeoutImmediate) == 1 ? op->GetResultHandle() : nullptr;
-    s->mpHandle = h;
+    {
+        Lock lock(s);
+        s->mpHandle = h;
+    }
     if (h) {
         LogStreamFileOpenEvent(s, s->CurrentId(), h, s->mFilePosition, s->mFileName);
-        s->mFlags &= ~1u;
-        s->mFileSize = static_cast<long long>(h->GetSize());
         bool cancelled;
         {
             Lock lock(s);
+            s->mFlags &= ~1u;
+            s->mFileSize = static_cast<long long>(h->GetSize());
             cancelled = !s->mpCurrent || s->mpCurrent->mState == Stream::kRequestCancelled;
         }
         if (cancelled)
@@ -565,7 +599,7 @@ void StreamHeader::readcallback() {
         c->mbEndOfData = endOfData;
     }
     const int r = parsechunks();
-    if (c->mState == Stream::kRequestCancelled) {
+    if (iscancelled(c)) {
         startnextrequest(mHighPriority);
         return;
     }
@@ -595,7 +629,7 @@ int StreamHeader::parsechunks() {
         if (unparsed == 0 || !(mFlags & 2u)) return 1;
     }
     int result = 0;
-    while (result == 0 && c->mState != Stream::kRequestCancelled) {
+    while (result == 0 && !iscancelled(c)) {
         const unsigned unparsed = static_cast<unsigned>(mpWrite - mpParse);
         if (unparsed == 0) {
             result = c->mbEndOfData ? 2 : 1;
@@ -928,8 +962,12 @@ void Stream::Kill() {
 
 void Stream::CloseFileHandle() {
     StreamHeader* s = Header(this);
-    if (!s->mpHandle || (s->mFlags & 1u)) return;
-    Handle* h = s->mpHandle;
+    Handle* h;
+    {
+        Lock lock(s);
+        if (!s->mpHandle || (s->mFlags & 1u)) return;
+        h = s->mpHandle;
+    }
     s->mOp.Close(h, nullptr, nullptr, 0);
     s->mOp.Wait();
     LogStreamFileCloseEvent(s, 0, h);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,17 @@ constexpr uint32_t kClientNetId = 0x2222;
 constexpr uint32_t kClientConnection = 1;
 constexpr float kFrame = 0.05f;
 constexpr long kMaxFramesPerGame = 400000;
+
+// A side gives its game up after that many frames, but never before two minutes have passed: a side waiting for the
+// other runs its frames fast, and on a loaded machine the other process may not run for a while.
+class GameBudget {
+public:
+    bool more() { return frames_++ < kMaxFramesPerGame || std::chrono::steady_clock::now() < end_; }
+
+private:
+    long frames_ = 0;
+    std::chrono::steady_clock::time_point end_ = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+};
 
 bool writeAll(int fd, const void* data, size_t n) {
     const char* p = static_cast<const char*>(data);
@@ -523,8 +535,8 @@ int runClient(Channel channel, int control, int report) {
         channel.fill();
         channel.pending.clear();
         d.join(channel);
-        long frames = 0;
-        while (!d.over() && frames++ < kMaxFramesPerGame) {
+        GameBudget budget;
+        while (!d.over() && budget.more()) {
             d.frame();
             if (d.newTurn()) {
                 sendReport(report, 'S', d.turn(), comparableSave(d.game()));
@@ -596,7 +608,7 @@ TEST_F(NetLoopback, WholeGamesAgreeAfterEveryTurn) {
             ASSERT_TRUE(writeAll(control[1], "G", 1));
             std::deque<std::vector<char>> mine, theirs;
             bool clientDone = false;
-            long frames = 0;
+            GameBudget budget;
             auto drainReports = [&](int timeoutMs) {
                 Report r;
                 while (pollReport(report[0], r, timeoutMs)) {
@@ -607,7 +619,7 @@ TEST_F(NetLoopback, WholeGamesAgreeAfterEveryTurn) {
                     timeoutMs = 0;
                 }
             };
-            while (!d.over() && frames++ < kMaxFramesPerGame) {
+            while (!d.over() && budget.more()) {
                 d.frame();
                 if (d.newTurn()) {
                     d.noOffersToPersons();
