@@ -25,7 +25,6 @@
 #include "uikit/foundation/dInvocation.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/gl/glimage.h"
-#include "uikit/views/UIFont.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
 
@@ -60,26 +59,6 @@ Kestrin::dString* MoneyText(uint32_t templateId, int32_t amount) {
 
 void SetAuctionText(vUILabel* label, Kestrin::dString* text) {
     if (label) label->setText(text);
-}
-
-// A bidder box's money labels in the player box's own font at a size.
-UIFont* BoxFont(float size) {
-    return UIFont::fontWithName(Kestrin::dString::stringWithCString("Quorvane Sans"), size, 400);
-}
-constexpr float kBoxFontSize = 18, kSmallestStatusSize = 12;
-
-// A status in a bidder's box ("Deciding", "No bid", a bid) where the box shows money: the largest size down to 12
-// points at which the box's wrap keeps every word whole and every line in the box. The money labels wrap in
-// their width less the "..." the wrap keeps free, which at the box's 18 points holds five or six letters.
-void SetStatusText(vUILabel* label, Kestrin::dString* text) {
-    if (!label) return;
-    const float height = float(CGRect(label->bounds).size.height);
-    for (float size = kBoxFontSize; size >= kSmallestStatusSize; --size) {
-        if (UIFont* font = BoxFont(size)) label->_set_font(font);
-        label->setText(text);
-        label->crudeWordWrap();
-        if (!label->textExtent().splitWord && label->getTextHeight() <= height) return;
-    }
 }
 
 }  // namespace
@@ -292,9 +271,6 @@ void Auction::refresh(const AuctionUIStateData& state) {
     for (int i = 0; i < kMaxPlayers; ++i) {
         PlayerBox* box = m_apPlayerBox[i];
         if (!box) continue;
-        // A status before may have made the font smaller: money is shown at the box's own size.
-        for (vUILabel* label : {box->m_pCashLabel, box->m_pCashLabelHiLi})
-            if (label && label->_get_font() != BoxFont(kBoxFontSize)) label->_set_font(BoxFont(kBoxFontSize));
         box->setMoney(state.m_aMoney[i]);
     }
 
@@ -314,8 +290,8 @@ void Auction::refresh(const AuctionUIStateData& state) {
             text = getString(kForfeitText);
         else
             text = MoneyText(kBidTemplate, state.m_iBidderBid);
-        SetStatusText(panel->m_pCashLabel, text);
-        SetStatusText(panel->m_pCashLabelHiLi, text);
+        // Where the box shows money: "Deciding", "No bid" or the bid, made smaller until its words are whole.
+        panel->setCashText(text);
     }
     updateHighestBid(state);
 }

@@ -224,6 +224,13 @@ TEST_F(AuctionScreen, ABiddersStatusReadsInWholeWordsInEveryLanguage) {
         UIManager::setLanguageData(&record);
         manager->enqueueEvent(10123, 0);
         manager->processEvents();
+        // The box's money before any status: its words whole too (an amount with its sign after it, "1002 $", is
+        // wider than the box's wrap holds at the layout's size).
+        Auction* fresh = Screen();
+        fresh->setAuctionData(Record(1));
+        fresh->refresh(State(1, false, 0, -1));
+        UIFont* moneyFont = fresh->m_apPlayerBox[2]->m_pCashLabel->_get_font();
+        EXPECT_FALSE(fresh->m_apPlayerBox[2]->m_pCashLabel->textExtent().splitWord);
         // Deciding, no bid, forfeited, and a bid of four figures.
         for (const auto& [open, bid] : {std::pair{0, 0}, {1, 0}, {1, -1}, {1, 1250}}) {
             Auction* a = Screen();
@@ -242,10 +249,13 @@ TEST_F(AuctionScreen, ABiddersStatusReadsInWholeWordsInEveryLanguage) {
                 EXPECT_LE(e.laidOut.size.width, b.size.width) << Text(label);
                 EXPECT_LE(e.laidOut.origin.y + e.laidOut.size.height, b.size.height) << Text(label);
             }
-            // Money again, at the box's own size.
+            // Money again, at the size money had before the status, whatever the status took.
             a->refresh(State(1, false, 0, -1));
-            UIFont* own = UIFont::fontWithName(Kestrin::dString::stringWithCString("Quorvane Sans"), 18, 400);
-            EXPECT_FLOAT_EQ(box->m_pCashLabel->_get_font()->m_pointSize, own->m_pointSize) << Text(box->m_pCashLabel);
+            EXPECT_EQ(box->m_pCashLabel->_get_font(), moneyFont) << Text(box->m_pCashLabel);
+            if (language == 0) {
+                UIFont* own = UIFont::fontWithName(Kestrin::dString::stringWithCString("Quorvane Sans"), 18, 400);
+                EXPECT_EQ(moneyFont, own) << "an English amount fits at the layout's size";
+            }
         }
     }
     if (ownResources) pellix::PxResourceManager::destroy();
