@@ -38,9 +38,10 @@ Manage* xibManage_1024x768_init_namespace::xibManage_init_impl(Manage* controlle
     QV_OUTLET(controller, m_pWindow, window);
 
     WindowFrame f = MakeWindowFrame(30, 75, 554, 460);
-    // The fill within the side and bottom edges, clear of the bottom corners' curves.
+    // The fill within the side and bottom edges and the sides ending where the bottom corners start, clear of
+    // the corners' curves.
     const std::pair<UIView*, CGRect> reframed[] = {
-        {f.left, CGRectMake(30, 139, 12, 394)},          {f.right, CGRectMake(572, 139, 12, 379)},
+        {f.left, CGRectMake(30, 139, 12, 364)},          {f.right, CGRectMake(572, 139, 12, 364)},
         {f.bottom, CGRectMake(62, 523, 496, 12)},        {f.fill, CGRectMake(42, 102, 530, 421)},
         {f.shadowTopRight, CGRectMake(584, 90, 30, 30)}, {f.shadowRight, CGRectMake(584, 120, 30, 415)},
         {f.shadowBottom, CGRectMake(90, 535, 494, 30)}};
