@@ -240,8 +240,9 @@ const UIText kTexts[] = {
     {0x9c45f152, {"Group income %s", "Group income %s", "Revenus du groupe %s",
                   "Einnahmen der Gruppe %s", "Ingresos del grupo %s", "Entrate del gruppo %s",
                   "グループ収入 %s", "그룹 수입 %s", "组收入 %s"}},
+    // The managing window's line holds about 25 letters and the amount: "In die Gruppe investiert" was cut.
     {0x48e4cc04, {"Group invested %s", "Group invested %s", "Investi dans le groupe %s",
-                  "In die Gruppe investiert %s", "Invertido en el grupo %s", "Investito nel gruppo %s",
+                  "In Gruppe investiert %s", "Invertido en el grupo %s", "Investito nel gruppo %s",
                   "グループ投資額 %s", "그룹 투자액 %s", "组投资 %s"}},
     // The build screen: title, the two price captions, accept and clear, the tip, the total (money).
     {0xcd577140, {"Build", "Build", "Construire", "Bauen", "Construir", "Costruisci", "建設", "건설", "建造"}},
@@ -275,7 +276,8 @@ const UIText kTexts[] = {
     {0x09896ffb, {"New Game", "New Game", "Nouvelle partie", "Neues Spiel", "Partida nueva", "Nuova partita",
                   "新しいゲーム", "새 게임", "新游戏"}},
     {0xdaf66c6b, {"Resume", "Resume", "Reprendre", "Fortsetzen", "Continuar", "Riprendi", "再開", "이어하기", "继续"}},
-    {0x7206555c, {"Load Game", "Load Game", "Charger une partie", "Spiel laden", "Cargar partida", "Carica partita",
+    // The main menu's list holds about fifteen letters: "Charger une partie" was cut with "...".
+    {0x7206555c, {"Load Game", "Load Game", "Charger partie", "Spiel laden", "Cargar partida", "Carica partita",
                   "ゲームをロード", "게임 불러오기", "读取游戏"}},
     {0x4829f3fe, {"Tell a Friend", "Tell a Friend", "Le dire à un ami", "Weitersagen", "Recomendar",
                   "Dillo a un amico", "友達に教える", "친구에게 알리기", "告诉朋友"}},

@@ -102,7 +102,8 @@ Build* xibBuild_1024x768_init_namespace::xibBuild_init_impl(Build* controller, G
     for (int j : {0, 5, 2, 3, 4, 1, 6, 11, 8, 9, 10, 7}) Add(panel, controller->m_apHotelImage[j]);
 
     vUILabel* houseCaption = BuildCostLabel(CGRectMake(109, 80, 90, 22), "Quorvane Sans Medium", true);
-    vUILabel* houseCost = BuildCostLabel(CGRectMake(175, 80, 90, 22), "Quorvane Sans Bold", true);
+    // 76 after its caption, as the hotel's: at 66 the French "Maison" ran into its cost.
+    vUILabel* houseCost = BuildCostLabel(CGRectMake(185, 80, 90, 22), "Quorvane Sans Bold", true);
     vUILabel* total = BuildCostLabel(CGRectMake(82, 203, 426, 22), "Quorvane Sans Bold", false);
     vUILabel* hotelCaption = BuildCostLabel(CGRectMake(338, 80, 90, 22), "Quorvane Sans Medium", true);
     // 76 after its caption, which the longest word for a hotel ("Albergo") reaches at 18 points.
