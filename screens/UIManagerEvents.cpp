@@ -530,6 +530,9 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             break;
         case ScreenEvents::kApplyLanguage:
             applyLanguage();
+            for (int hud : {kSlotInGame, kSlotInTabletop})
+                if (hasViews(hud))
+                    if (auto* s = screenAs<HudProtocol>(hud)) s->retextDock();
             // The options screen that chose it shows the new language at once.
             if (hasViews(kSlotOptions))
                 if (auto* s = screenAs<OptionsProtocol>(kSlotOptions))
