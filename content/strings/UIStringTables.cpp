@@ -82,7 +82,9 @@ const UIText kTexts[] = {
     {0xfc94d30d, {"Limited Buildings", "Limited Buildings", "Bâtiments limités", "Begrenzte Gebäude", "Edificios limitados", "Edifici limitati", "建物の数の制限", "건물 수 제한", "建筑数量有限"}},
     {0x0f0fdd1e, {"Free Parking", "Free Parking", "Parc gratuit", "Frei Parken", "Parking gratuito", "Parcheggio gratuito", "無料駐車場", "무료 주차", "免费停车"}},
     {0xe3f7d2bc, {"Starting Money", "Starting Money", "Argent de départ", "Startkapital", "Dinero inicial", "Denaro iniziale", "最初の所持金", "시작 자금", "初始资金"}},
-    {0x494f9021, {"Money for Passing Go", "Money for Passing Go", "Argent au passage du départ", "Geld über Los", "Dinero al pasar por la salida", "Denaro al passaggio dal via", "スタート通過時のお金", "출발 통과 보상", "经过起点的奖金"}},
+    // A rule's name ends at its value button and starts no further left than the window's edge: "Argent au
+    // passage du départ", "Dinero al pasar por la salida" and "Denaro al passaggio dal via" ran past it.
+    {0x494f9021, {"Money for Passing Go", "Money for Passing Go", "Passage au départ", "Geld über Los", "Dinero por la salida", "Passaggio dal via", "スタート通過時のお金", "출발 통과 보상", "经过起点的奖金"}},
     {0x071e867a, {"Double on Go", "Double on Go", "Double sur la case départ", "Doppelt auf Los", "Doble en la salida", "Doppio sul via", "スタートで2倍", "출발 칸에서 두 배", "停在起点加倍"}},
     {0x92c7dc3f, {"Auctions", "Auctions", "Enchères", "Auktionen", "Subastas", "Aste", "オークション", "경매", "拍卖"}},
     {0xe061c2b4, {"Turn Timer", "Turn Timer", "Minuteur de tour", "Zug-Timer", "Temporizador de turno", "Timer del turno", "ターンタイマー", "턴 타이머", "回合计时"}},

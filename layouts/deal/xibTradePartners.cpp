@@ -152,8 +152,10 @@ TradePartners* xibTradePartners_1024x768_init_namespace::xibTradePartners_init_i
         Add(boardView, marker);
     }
     Add(window, boardView);
-    // The tip over the board it speaks of: added before it, the board hid it.
-    TipPopup* tip = NewView<TipPopup>(CGRectMake(264, 312, 276, 87), {.background = White(0, 0)});
+    // The tip over the board it speaks of: added before it, the board hid it. As wide as the tip's own layout,
+    // which it draws whole from its left edge, and centred on the board: from 264 it ran 60 past the right edge
+    // of an upright display.
+    TipPopup* tip = NewView<TipPopup>(CGRectMake(55, 312, 524, 87), {.background = White(0, 0)});
     QV_OUTLET(controller, m_pTipPopup, tip);
     Add(window, tip);
 

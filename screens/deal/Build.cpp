@@ -158,12 +158,28 @@ void Build::postLoad() {
 }
 
 // The tip's centre: at 0.6 of the screen's height, or lower where that would put it over the window's dock (its
-// captions reach to y 292 of the window), as on a display 600 high.
+// captions reach to y 292 of the window), as on a display 600 high; and lower again past the + and - pairs shown
+// over the board's squares, while it stays on the screen (on an upright display 600 wide the left column's pairs
+// lie at 0.6, and the tip hid them).
 CGPoint Build::tipCentre(float W, float H) const {
     float y = H * 0.6f;
     if (m_pWindow && m_pTipPopup) {
         const float dockBottom = CGRect(m_pWindow->frame).origin.y + kWindowDockBottom;
-        y = std::max(y, dockBottom + 8 + CGRect(m_pTipPopup->frame).size.height / 2);
+        const float half = CGRect(m_pTipPopup->frame).size.height / 2;
+        y = std::max(y, dockBottom + 8 + half);
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (int g = 0; g < m_iNumProperties && g < kSlots; ++g) {
+                const UIView* group = m_apButtonGroup[g];
+                if (!group || int(group->hidden) != 0) continue;
+                const CGRect f = group->frame;
+                const float below = f.origin.y + f.size.height + 4 + half;
+                if (f.origin.y < y + half && f.origin.y + f.size.height > y - half && below + half <= H) {
+                    y = below;
+                    moved = true;
+                }
+            }
+        }
     }
     return CGPointMake(W * 0.5f, y);
 }
@@ -222,6 +238,7 @@ void Build::setInitData(const BuildInit& request) {
         if (i < m_iNumInsightWindows && m_apInsightWindow[i]) m_apInsightWindow[i]->setData(&request.m_aInsight[i]);
     }
     updateButtonPos();
+    if (m_pTipPopup) m_pTipPopup->center = tipCentre(BuildScreenWidth(), BuildScreenHeight());
 }
 
 // --- the bank and the pending changes ---

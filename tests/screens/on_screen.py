@@ -1246,6 +1246,15 @@ def meet(a, b, slack=1.0):
             and min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1]) > slack)
 
 
+def runs_into(a, b, gap=3.0):
+    """Two texts side by side on one line with less than a gap between them: they read as one ("Maison100 $")."""
+    rows = min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1])
+    if rows < 0.5 * min(a[3], b[3]):
+        return False
+    between = max(a[0], b[0]) - min(a[0] + a[2], b[0] + b[2])
+    return -1.0 <= between < gap
+
+
 def intersect(a, b):
     x0, y0 = max(a[0], b[0]), max(a[1], b[1])
     x1, y1 = min(a[0] + a[2], b[0] + b[2]), min(a[1] + a[3], b[1] + b[3])
@@ -1375,6 +1384,8 @@ def fit_faults(game, dump, screen, before=None):
         for b, rb in labels[i + 1:]:
             if meet(ra, rb):
                 overlapping.append(f"{screen}.{name_of(a)} {a.text!r} at {ra} meets {name_of(b)} {b.text!r} at {rb}")
+            elif runs_into(ra, rb):
+                overlapping.append(f"{screen}.{name_of(a)} {a.text!r} at {ra} runs into {name_of(b)} {b.text!r} at {rb}")
     controls = [(v, drawn_extent(v)) for v in views if v.fields.get("control") == "1"]
     controls = [(v, visible_part(v, a)) for v, a in controls if a is not None]
     at = {id(v): i for i, v in enumerate(views)}
@@ -1407,6 +1418,9 @@ def fit_faults(game, dump, screen, before=None):
                     or (not thing.text and not in_popup(picture, ("TipPopup",)))):
                 continue
             if in_popup(picture) and in_popup(thing):
+                continue
+            # An open list lies over what it was opened next to, texts too, until a tap beside it closes it.
+            if in_popup(picture, ("PopupList",)):
                 continue
             # What scrolls in a list slides under the frame drawn about the list.
             if held is not None and not is_under(picture, held):
