@@ -169,9 +169,10 @@ CGPoint Build::tipCentre(float W, float H) const {
         y = std::max(y, dockBottom + 8 + half);
         for (bool moved = true; moved;) {
             moved = false;
-            for (int g = 0; g < m_iNumProperties && g < kSlots; ++g) {
+            for (int g = 0; g < kSlots; ++g) {
+                // The pairs the build parts show: the first two, the third for a group of three.
                 const UIView* group = m_apButtonGroup[g];
-                if (!group || int(group->hidden) != 0) continue;
+                if (!group || (g >= 2 && m_iNumProperties <= 2)) continue;
                 const CGRect f = group->frame;
                 const float below = f.origin.y + f.size.height + 4 + half;
                 if (f.origin.y < y + half && f.origin.y + f.size.height > y - half && below + half <= H) {
@@ -288,10 +289,12 @@ void Build::showBuildUI(bool show, bool immediately) {
     if (show == m_bBuildUIShown) return;
     m_bBuildUIShown = show;
     if (m_pTipPopup) {
-        if (show)
+        if (show) {
+            m_pTipPopup->center = tipCentre(BuildScreenWidth(), BuildScreenHeight());
             m_pTipPopup->animateInDelay(3.0);
-        else
+        } else {
             m_pTipPopup->cancelShowTip();
+        }
     }
     const bool third = show && m_iNumProperties > 2;
     UIView* parts[] = {m_pWindow, m_apButtonGroup[0], m_apButtonGroup[1]};
