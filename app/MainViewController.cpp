@@ -97,7 +97,8 @@ UIView* MainViewController::currentSubviewInFront() {
     return nullptr;
 }
 
-bool MainViewController::routeTouches(UIView::TouchHandler handler, NSSet* touches, UIEvent* event) {
+bool MainViewController::routeTouches(UIView::TouchHandler handler, NSSet* touches, UIEvent* event,
+                                      bool animationsSwallow) {
     RootScreens* screens = RootScreens::get();
     if (!screens) return false;
     // The splash screen (slot 0) is never asked.
@@ -105,7 +106,10 @@ bool MainViewController::routeTouches(UIView::TouchHandler handler, NSSet* touch
         UIViewController* screen = m_subControllers[slot];
         if (!screen) continue;
         // A screen in an animation swallows every touch, shown or not.
-        if (screens->isAnimating(screen)) return true;
+        if (screens->isAnimating(screen)) {
+            if (animationsSwallow) return true;
+            continue;
+        }
         if (!screens->isVisible(screen)) continue;
         if (!(screen->*handler)(touches, event)) continue;
         if (UIView* root = screen->m_view) (root->*handler)(touches, event);
@@ -124,6 +128,10 @@ bool MainViewController::touchesMoved(NSSet* touches, UIEvent* event) {
 
 bool MainViewController::touchesEnded(NSSet* touches, UIEvent* event) {
     return routeTouches(&UIResponder::touchesEnded, touches, event);
+}
+
+bool MainViewController::touchesEndedOfSceneTouch(NSSet* touches, UIEvent* event) {
+    return routeTouches(&UIResponder::touchesEnded, touches, event, false);
 }
 
 void MainViewController::presentModalViewController(UIViewController* controller, bool animated) {

@@ -53,6 +53,10 @@ public:
     bool touchesBegan(NSSet* touches, UIEvent* event) override;
     bool touchesMoved(NSSet* touches, UIEvent* event) override;
     bool touchesEnded(NSSet* touches, UIEvent* event) override;
+    // The end of a touch that went down where no screen took it: offered to the shown screens that are not in an
+    // animation (the drawn card goes at any touch's end). A screen that animates does not swallow it: the touch
+    // was never the screen's. True when a screen took it.
+    bool touchesEndedOfSceneTouch(NSSet* touches, UIEvent* event);
 
     void presentModalViewController(UIViewController* controller, bool animated) override;
     void dismissModalViewControllerAnimated(bool animated) override;
@@ -77,7 +81,7 @@ protected:
     ~MainViewController() override = default;
 
 private:
-    bool routeTouches(UIView::TouchHandler handler, NSSet* touches, UIEvent* event);
+    bool routeTouches(UIView::TouchHandler handler, NSSet* touches, UIEvent* event, bool animationsSwallow = true);
 
     bool m_modalPresented = false;
     UIViewController* m_subControllers[kSlots] = {};

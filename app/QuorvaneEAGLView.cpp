@@ -32,6 +32,7 @@
 #include "engine/world/PxSceneGraph.h"
 #include "game/controller/GameController.h"
 #include "game/controller/GameState.h"
+#include "game/controller/IBoardManager.h"
 #include "platform/sensors/Device.h"
 #include "runtime/trace/Log.h"
 #include "screens/frontend/LanguageSelection.h"
@@ -150,6 +151,7 @@ void QuorvaneEAGLView::update(float seconds) {
     }
     if (m_iLoadStep > 6) {
         const bool held = hasCompletedInitialLoading() && s_gameHold && s_gameHold(s_gameHoldContext);
+        m_bGameHeld = held;
         auto gameScope = [](bool game) {
             if (s_screensScope) s_screensScope(s_screensScopeContext, !game);
         };
@@ -291,8 +293,11 @@ bool QuorvaneEAGLView::touchesBegan(NSSet* touches, UIEvent* event) {
     if (!hasCompletedInitialLoading()) return false;
     m_bSceneTouch = false;
     if (m_pMainViewController && m_pMainViewController->touchesBegan(touches, event)) return true;
+    // A control under the finger (a dock icon, a player's box) takes the touch whole. Offered to the scene as
+    // well, a tap on the dock's Roll could land in the dice's touch area, start a throw there, and the throw would
+    // then keep the release the button waits for.
+    if (UIView::touchesBegan(touches, event)) return true;
     m_bSceneTouch = true;
-    UIView::touchesBegan(touches, event);
     forEachTouch(event ? event->touchesForView(this) : touches,
                  [this](UITouch* t) { pellix::PxTouchManager::processTouchBegan(this, t); });
     return true;
@@ -311,9 +316,16 @@ bool QuorvaneEAGLView::touchesEnded(NSSet* touches, UIEvent* event) {
     if (!hasCompletedInitialLoading()) return false;
     const bool sceneTouch = m_bSceneTouch;
     m_bSceneTouch = false;
-    if (m_pMainViewController && m_pMainViewController->touchesEnded(touches, event)) {
-        // A screen took the end of the scene's touch (the drawn card goes at any touch's end): the scene's touch
-        // is called off rather than left held.
+    // A whole flick may come between two frames, and the scene then has not yet offered the touch's beginning to
+    // the dice: it does so now, so that the release finds the throw held however few frames the drag spanned.
+    if (sceneTouch && pellix::PxTouchManager::getQueueSize() > 0) catchUpSceneTouches();
+    // The release of a throw the dice hold goes to them alone, whatever came up over the board since the finger
+    // went down. Any other end of the scene's touch is the screens' only when a shown screen takes it (the drawn
+    // card goes at any touch's end), and the scene's touch is then called off rather than left held; a screen's
+    // animation does not swallow it, or a quick flick's release during one would call the throw off.
+    MainViewController* screensFirst = sceneTouch && throwHeld() ? nullptr : m_pMainViewController;
+    if (screensFirst && (sceneTouch ? screensFirst->touchesEndedOfSceneTouch(touches, event)
+                                    : screensFirst->touchesEnded(touches, event))) {
         if (sceneTouch) pellix::PxTouchManager::cancelAllTouches();
         return true;
     }
@@ -321,6 +333,21 @@ bool QuorvaneEAGLView::touchesEnded(NSSet* touches, UIEvent* event) {
     forEachTouch(event ? event->touchesForView(this) : touches,
                  [this](UITouch* t) { pellix::PxTouchManager::processTouchEnded(this, t); });
     return true;
+}
+
+void QuorvaneEAGLView::catchUpSceneTouches() {
+    // As the frame would: not while the game is held or the application sleeps, and in the game's part of the
+    // frame.
+    if (m_bGameHeld || !m_pGameController || m_pGameController->isAppSleeping()) return;
+    if (s_screensScope) s_screensScope(s_screensScopeContext, false);
+    processTouches();
+    if (s_screensScope) s_screensScope(s_screensScopeContext, true);
+}
+
+bool QuorvaneEAGLView::throwHeld() const {
+    IBoardManager* board = m_pGameController ? m_pGameController->getBoard() : nullptr;
+    IDiceManager* dice = board ? board->getDiceManager() : nullptr;
+    return dice && dice->holdsFinger();
 }
 
 void QuorvaneEAGLView::touchesCancelled(NSSet* touches, UIEvent* event) {

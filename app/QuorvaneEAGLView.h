@@ -160,6 +160,10 @@ protected:
 
 private:
     void runLoadStep(int step);
+    // The board's dice hold a finger's throw.
+    bool throwHeld() const;
+    // The scene's queued touches offered before the frame would offer them.
+    void catchUpSceneTouches();
     void loadFirstRuleSet();
     void screenStep(int slot);
     void fail(const char* what);
@@ -182,6 +186,8 @@ private:
     // every touch it is offered, and the scene's touch manager finds a touch's slot by where it last saw it, so
     // one move or the end kept from it left the touch held for ever (the dice a person drags stayed in his hand).
     bool m_bSceneTouch = false;
+    // The last frame left the game where it was (the game hold): its touches wait for a frame that steps it.
+    bool m_bGameHeld = false;
 
     static LoadStepObserver s_loadObserver;
     static uint32_t s_drawEvery;

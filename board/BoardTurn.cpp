@@ -121,6 +121,7 @@ void BoardManager::diceReleased() {
 }
 
 void BoardManager::cancelDice() {
+    if (m_rollStarted && m_rollByTouch) Qel::Log::Note("dice: the roll by touch called off");
     m_rollStarted = false;
     m_dice.resetDice();
     m_dice.playParticleEffect(false);

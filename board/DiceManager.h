@@ -102,6 +102,7 @@ public:
 
     // --- IDiceManager: touches from the controller ---
     bool isPlayerRollingDice() const override { return m_state == State::Rolling; }
+    bool holdsFinger() const override { return m_trackedTouch != kTouchIDInvalid && stateCanFlick(); }
     bool touchActivatesDice(int32_t x, int32_t y, const pellix::PxCamera* camera) const;
     // 1 when the finger is now tracked.
     int touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;

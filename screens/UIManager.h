@@ -251,7 +251,7 @@ public:
     bool isWindowScreenVisible() const override;
     bool isTutorialVisible() const override;
     bool isInteractableUIVisible() const override;
-    bool isAnyViewAnimating() const;
+    bool isAnyViewAnimating() const override;
     // The dialog screen takes the request, or not while it animates (unless forced). With ownsTexts the request's
     // texts are new[] buffers, freed here once converted.
     bool initDialog(DialogInit& init, bool ownsTexts, bool force);

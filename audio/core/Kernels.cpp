@@ -22,9 +22,18 @@ void MixWithGainImplementation(float* mix, const float* in, float gain, uint32_t
 }
 
 void MixWithGainOptimizedImplementation(float* mix, const float* in, float gain, uint32_t n) {
+    // Sixteen samples a step (n is a multiple of 16): the loads of four groups go out before their stores.
     const __m128 g = _mm_set1_ps(gain);
-    for (uint32_t i = 0; i < n; i += 4)
-        _mm_store_ps(mix + i, _mm_add_ps(_mm_load_ps(mix + i), _mm_mul_ps(_mm_load_ps(in + i), g)));
+    for (uint32_t i = 0; i < n; i += 16) {
+        const __m128 a = _mm_add_ps(_mm_load_ps(mix + i), _mm_mul_ps(_mm_load_ps(in + i), g));
+        const __m128 b = _mm_add_ps(_mm_load_ps(mix + i + 4), _mm_mul_ps(_mm_load_ps(in + i + 4), g));
+        const __m128 c = _mm_add_ps(_mm_load_ps(mix + i + 8), _mm_mul_ps(_mm_load_ps(in + i + 8), g));
+        const __m128 d = _mm_add_ps(_mm_load_ps(mix + i + 12), _mm_mul_ps(_mm_load_ps(in + i + 12), g));
+        _mm_store_ps(mix + i, a);
+        _mm_store_ps(mix + i + 4, b);
+        _mm_store_ps(mix + i + 8, c);
+        _mm_store_ps(mix + i + 12, d);
+    }
 }
 
 void ScaleSamplesImplementation(float* data, float gain, int n) {
@@ -46,7 +55,14 @@ void VectorProduct(float* out, const float* a, const float* b, int n) {
 }
 
 void ClipFloatsImplementation(float* data, float minimum, float maximum, int n) {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    if (minimum <= maximum) {
+        // maxps (minimum, x) is minimum > x ? minimum : x and minps (maximum, y) is maximum < y ? maximum : y, the
+        // two tests below in their order (a NaN sample fails both and stays), four samples a step.
+        const __m128 lo = _mm_set1_ps(minimum), hi = _mm_set1_ps(maximum);
+        for (; i + 4 <= n; i += 4) _mm_storeu_ps(data + i, _mm_min_ps(hi, _mm_max_ps(lo, _mm_loadu_ps(data + i))));
+    }
+    for (; i < n; ++i) {
         if (minimum > data[i])
             data[i] = minimum;
         else if (maximum < data[i])

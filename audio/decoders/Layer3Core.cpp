@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "audio/core/System.h"
@@ -18,6 +18,7 @@ using namespace Layer3;
 namespace {
 
 std::atomic<bool> gExactPower{false};
+std::atomic<bool> gNarrowSynthesis{false};
 
 }  // namespace
 
@@ -73,6 +74,10 @@ void CMpegLayer3Base::SharedPreProcessing() {
 
 void CMpegLayer3Base::SetExactPowerForTesting(bool exact) {
     gExactPower.store(exact);
+}
+
+void CMpegLayer3Base::SetNarrowSynthesisForTesting(bool narrow) {
+    gNarrowSynthesis.store(narrow);
 }
 
 void CMpegLayer3Base::SToPowerOf4Over3(unsigned count, const uint16_t* values, float* results) {
@@ -209,11 +214,110 @@ void CMpegLayer3Base::GetLsfScaleFactors(L3BitReader& r, int ch) {
     }
 }
 
-bool CMpegLayer3Base::DecodeHuffman(L3BitReader& r, const GranuleInfo& gi, float* lines, uint32_t part2Start) {
+const char* Layer3FaultText(Layer3Fault fault) {
+    switch (fault) {
+        case Layer3Fault::kNone:
+            return "no fault";
+        case Layer3Fault::kNoBytes:
+            return "no bytes are left for the granule";
+        case Layer3Fault::kHeader:
+            return "the header has a reserved version or sample-rate code";
+        case Layer3Fault::kChannels:
+            return "the header's channel mode does not match the stream's channels";
+        case Layer3Fault::kSideInfo:
+            return "the side information passes the bytes left";
+        case Layer3Fault::kBlockType:
+            return "window switching with block type 0";
+        case Layer3Fault::kBigValues:
+            return "big_values above 288";
+        case Layer3Fault::kPart23:
+            return "the part2_3 lengths pass the bytes left";
+        case Layer3Fault::kScaleFactors:
+            return "the scale factors pass the channel's part2_3 length";
+        case Layer3Fault::kHuffmanCode:
+            return "the Huffman bits match no code";
+        case Layer3Fault::kHuffmanBits:
+            return "the Huffman codes pass the channel's part2_3 length";
+        case Layer3Fault::kBlockSize:
+            return "the block's size or granule passes the bytes left";
+        case Layer3Fault::kPcm:
+            return "the block's PCM samples pass the 576-sample granule";
+        case Layer3Fault::kSpecialBlock:
+            return "the special PCM block passes the bytes left or the 576-sample granule";
+        case Layer3Fault::kSamples:
+            return "the block's samples pass the 576-sample granule";
+        case Layer3Fault::kReservoir:
+            return "main_data_begin reaches back past the bit reservoir";
+    }
+    return "an unknown fault";
+}
+
+namespace {
+
+// The bit reader's bits from its position on, held in one word for the Huffman loop: the codes, their linear bits
+// and signs are taken from the top of the word, which is filled up to at least 57 bits before each step. Bytes
+// past the reader's range read as 0 and are never loaded, as with the reader itself; the position goes back to
+// the reader at the end (an overrun is a position past the range).
+struct BitWindow {
+    const uint8_t* mpData;
+    uint32_t mBytes;
+    uint32_t mNext;  // the next byte to load
+    uint32_t mPos;   // the reader's position of the word's top bit
+    uint64_t mWord = 0;
+    unsigned mCount = 0;  // valid bits at the top of the word
+
+    explicit BitWindow(const L3BitReader& r) : mpData(r.mpData), mBytes(r.mBytes), mNext(r.mPos >> 3), mPos(r.mPos) {
+        Fill();
+        mWord <<= r.mPos & 7u;
+        mCount -= r.mPos & 7u;
+        Fill();
+    }
+    void Fill() {
+        if (mCount > 56) return;
+        if (mNext + 8 <= mBytes) {
+            // A whole word: the bytes past those taken land where the next fill puts the same bytes again.
+            uint64_t word;
+            std::memcpy(&word, mpData + mNext, 8);
+            mWord |= __builtin_bswap64(word) >> mCount;
+            const unsigned take = (64 - mCount) >> 3;
+            mNext += take;
+            mCount += 8 * take;
+            return;
+        }
+        for (; mCount <= 56; mCount += 8, ++mNext)
+            mWord |= uint64_t(mNext < mBytes ? mpData[mNext] : 0u) << (56 - mCount);
+    }
+    uint32_t Peek(unsigned n) const { return static_cast<uint32_t>(mWord >> (64 - n)); }
+    void Skip(unsigned n) {
+        mWord <<= n;
+        mCount -= n;
+        mPos += n;
+    }
+    uint32_t Get(unsigned n) {
+        if (n == 0) return 0;
+        const uint32_t v = Peek(n);
+        Skip(n);
+        return v;
+    }
+    uint32_t Get1() {
+        const uint32_t v = static_cast<uint32_t>(mWord >> 63);
+        Skip(1);
+        return v;
+    }
+    void Return(L3BitReader& r) const {
+        r.mPos = mPos;
+        if (mPos > r.mBytes * 8u) r.mbOverrun = true;
+    }
+};
+
+}  // namespace
+
+Layer3Fault CMpegLayer3Base::DecodeHuffman(L3BitReader& r, const GranuleInfo& gi, float* lines, uint32_t part2Start) {
     const float G = sTwoToNegativeQuarterPower[255 - gi.global_gain];
     const uint32_t end = part2Start + gi.part2_3_length;
     const unsigned bigEnd = 2u * gi.big_values;
-    if (bigEnd > 576) return false;
+    if (bigEnd > 576) return Layer3Fault::kBigValues;
+    if (r.mPos > end) return Layer3Fault::kScaleFactors;
     const BandIndex& bands = sfBandIndex[mSampleRateIndex];
     unsigned region1, region2;
     if (gi.window_switching_flag && gi.block_type == 2) {
@@ -237,6 +341,7 @@ bool CMpegLayer3Base::DecodeHuffman(L3BitReader& r, const GranuleInfo& gi, float
         queued = 0;
     };
     unsigned line = 0;
+    BitWindow w(r);
     for (int region = 0; region < 3; ++region) {
         const unsigned select = gi.table_select[region];
         const HuffTable& table = sHuffTables[select];
@@ -246,32 +351,46 @@ bool CMpegLayer3Base::DecodeHuffman(L3BitReader& r, const GranuleInfo& gi, float
             continue;
         }
         for (; line < bounds[region + 1]; line += 2) {
-            int e = table.mpTable[r.Peek(8)];
+            w.Fill();
+            int e = table.mpTable[w.Peek(8)];
             unsigned value;
             if (e >= 0) {
-                r.Skip(static_cast<uint32_t>(e) >> 8);
+                w.Skip(static_cast<uint32_t>(e) >> 8);
                 value = static_cast<unsigned>(e) & 0xFF;
             } else {
-                r.Skip(8);
+                w.Skip(8);
                 unsigned at = static_cast<unsigned>(-e);
                 int guard = 0;
-                while ((e = table.mpTable[at]) < 0 && ++guard < 32) at += r.Get1() ? static_cast<unsigned>(-e) : 1u;
-                if (e < 0) return false;
+                while ((e = table.mpTable[at]) < 0 && ++guard < 32) {
+                    w.Fill();
+                    at += w.Get1() ? static_cast<unsigned>(-e) : 1u;
+                }
+                if (e < 0) {
+                    w.Return(r);
+                    return Layer3Fault::kHuffmanCode;
+                }
                 value = static_cast<unsigned>(e) & 0xFF;
             }
             unsigned xy[2] = {value >> 4, value & 15};
             for (int k = 0; k < 2; ++k) {
                 unsigned v = xy[k];
                 const unsigned at = line + k;
-                if (v == 15 && linbits) v += r.Get(linbits);
-                if (v == 0) {
-                    lines[at] = 0.0f;
-                    continue;
-                }
-                const float g = r.Get1() ? -G : G;
+                w.Fill();
+                if (v == 15 && linbits) v += w.Get(linbits);
+                // A sign bit follows every value but 0, whose line is +0. Without branches on the value and the
+                // sign, which music makes unpredictable: the product G |x|^(4/3) takes the sign afterwards, which
+                // is exact, and 0 takes none (|0|^(4/3) is 0).
+                const unsigned nonZero = v != 0;
+                const uint32_t sign = static_cast<uint32_t>(w.mWord >> 63) & nonZero;
+                w.Skip(nonZero);
                 if (v < 32) {
-                    lines[at] = g * sToPowerOf4over3Coefficients0To31[v];
+                    uint32_t bits;
+                    const float magnitude = G * sToPowerOf4over3Coefficients0To31[v];
+                    std::memcpy(&bits, &magnitude, 4);
+                    bits ^= sign << 31;
+                    std::memcpy(&lines[at], &bits, 4);
                 } else {
+                    const float g = sign ? -G : G;
                     lines[at] = g;
                     queuedValues[queued] = static_cast<uint16_t>(v);
                     queuedLines[queued] = static_cast<uint16_t>(at);
@@ -281,30 +400,38 @@ bool CMpegLayer3Base::DecodeHuffman(L3BitReader& r, const GranuleInfo& gi, float
         }
     }
     flush();
+    w.Return(r);
+    if (r.mPos > end) return Layer3Fault::kHuffmanBits;
+    if (r.mbOverrun) return Layer3Fault::kPart23;
     // Quadruples of -1, 0, 1 until the channel's bits end.
     const HuffCountTable& quad = sHuffCountTables[gi.count1table_select];
-    while (r.mPos < end && line + 4 <= 576) {
-        const uint8_t* entry = quad.mpTable[r.Peek(quad.mLookupBits)];
-        r.Skip(entry[1]);
+    while (w.mPos < end && line + 4 <= 576) {
+        w.Fill();
+        const uint8_t* entry = quad.mpTable[w.Peek(quad.mLookupBits)];
+        w.Skip(entry[1]);
         const unsigned vwxy = entry[0];
+        uint32_t gBits;
+        std::memcpy(&gBits, &G, 4);
         for (int k = 0; k < 4; ++k) {
-            if (vwxy & (8u >> k)) {
-                lines[line + k] = r.Get1() ? -G : G;
-            } else {
-                lines[line + k] = 0.0f;
-            }
+            // +-G where the quadruple has a 1 (a sign bit follows), +0 where it has a 0; no branches.
+            const uint32_t nonZero = (vwxy >> (3 - k)) & 1u;
+            const uint32_t sign = static_cast<uint32_t>(w.mWord >> 63) & nonZero;
+            w.Skip(nonZero);
+            const uint32_t bits = (gBits & (0u - nonZero)) ^ (sign << 31);
+            std::memcpy(&lines[line + k], &bits, 4);
         }
         line += 4;
-        if (r.mPos > end) {
+        if (w.mPos > end) {
             // The last quadruple ran past the channel's bits: it was not coded.
             line -= 4;
             break;
         }
     }
     for (; line < 576; ++line) lines[line] = 0.0f;
-    if (r.mbOverrun) return false;
+    w.Return(r);
+    if (r.mbOverrun) return Layer3Fault::kPart23;
     r.mPos = end;
-    return true;
+    return Layer3Fault::kNone;
 }
 
 void CMpegLayer3Base::Dequantize(const GranuleInfo& gi, const Layer3ScaleFactors& sf, float* lines) const {
@@ -628,20 +755,21 @@ const float* LeeScaleOf() {
 
 // y[k] = sum_n x[n] cos(pi (2n + 1) k / (2N)), by halving: the sums give the even outputs, the scaled differences
 // (after their own DCT) the odd ones, y[2k + 1] = B[k] + B[k + 1].
-template <int N>
-inline void DctII(const float* x, float* y) {
+// T is a float, or four floats of four time slots (each lane rounds as the float form does).
+template <int N, typename T>
+inline void DctII(const T* x, T* y) {
     if constexpr (N == 1) {
         y[0] = x[0];
     } else {
         constexpr int H = N / 2;
         const float* c = LeeScaleOf<N>();
-        float a[H], b[H], ya[H], yb[H];
+        T a[H], b[H], ya[H], yb[H];
         for (int n = 0; n < H; ++n) {
             a[n] = x[n] + x[N - 1 - n];
             b[n] = (x[n] - x[N - 1 - n]) * c[n];
         }
-        DctII<H>(a, ya);
-        DctII<H>(b, yb);
+        DctII<H, T>(a, ya);
+        DctII<H, T>(b, yb);
         for (int k = 0; k < H - 1; ++k) {
             y[2 * k] = ya[k];
             y[2 * k + 1] = yb[k] + yb[k + 1];
@@ -651,10 +779,63 @@ inline void DctII(const float* x, float* y) {
     }
 }
 
+typedef float Slots4 __attribute__((vector_size(16)));
+
+// One output slot of the synthesis window: out[j] = sum over the 8 pairs i of D[64 i + j] V_even[j] + D[64 i + 32
+// + j] V_odd[j], accumulated in i order in each lane, so the SSE and AVX forms give the same sums.
+#if defined(__SSE2__)
+void WindowSse(const float* history, unsigned at, float* o) {
+    __m128 sum[8];
+    for (auto& a : sum) a = _mm_setzero_ps();
+    for (int i = 0; i < 8; ++i) {
+        const float* even = history + 64 * ((at + 2 * i) & 15);
+        const float* odd = history + 64 * ((at + 2 * i + 1) & 15) + 32;
+        const float* d0 = sDecWindow + 64 * i;
+        const float* d1 = d0 + 32;
+        for (int q = 0; q < 8; ++q) {
+            const __m128 e = _mm_mul_ps(_mm_loadu_ps(d0 + 4 * q), _mm_loadu_ps(even + 4 * q));
+            const __m128 f = _mm_mul_ps(_mm_loadu_ps(d1 + 4 * q), _mm_loadu_ps(odd + 4 * q));
+            sum[q] = _mm_add_ps(sum[q], _mm_add_ps(e, f));
+        }
+    }
+    for (int q = 0; q < 8; ++q) _mm_storeu_ps(o + 4 * q, sum[q]);
+}
+
+__attribute__((target("avx"))) void WindowAvx(const float* history, unsigned at, float* o) {
+    __m256 sum[4];
+    for (auto& a : sum) a = _mm256_setzero_ps();
+    for (int i = 0; i < 8; ++i) {
+        const float* even = history + 64 * ((at + 2 * i) & 15);
+        const float* odd = history + 64 * ((at + 2 * i + 1) & 15) + 32;
+        const float* d0 = sDecWindow + 64 * i;
+        const float* d1 = d0 + 32;
+        for (int q = 0; q < 4; ++q) {
+            const __m256 e = _mm256_mul_ps(_mm256_loadu_ps(d0 + 8 * q), _mm256_loadu_ps(even + 8 * q));
+            const __m256 f = _mm256_mul_ps(_mm256_loadu_ps(d1 + 8 * q), _mm256_loadu_ps(odd + 8 * q));
+            sum[q] = _mm256_add_ps(sum[q], _mm256_add_ps(e, f));
+        }
+    }
+    for (int q = 0; q < 4; ++q) _mm256_storeu_ps(o + 8 * q, sum[q]);
+}
+
+const bool gAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+#else
+void WindowSse(const float* history, unsigned at, float* o) {
+    for (int j = 0; j < 32; ++j) o[j] = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        const float* even = history + 64 * ((at + 2 * i) & 15);
+        const float* odd = history + 64 * ((at + 2 * i + 1) & 15) + 32;
+        const float* d0 = sDecWindow + 64 * i;
+        const float* d1 = d0 + 32;
+        for (int j = 0; j < 32; ++j) o[j] += d0[j] * even[j] + d1[j] * odd[j];
+    }
+}
+#endif
+
 }  // namespace
 
 void Dct32(const float* x, float* y) {
-    DctII<32>(x, y);
+    DctII<32, float>(x, y);
 }
 
 void CMpegLayer3Base::PolySynth(int ch, float* ts, float* out) {
@@ -662,48 +843,42 @@ void CMpegLayer3Base::PolySynth(int ch, float* ts, float* out) {
     // Odd time slots of odd subbands change sign.
     for (int sb = 1; sb < 32; sb += 2)
         for (int k = 1; k < 18; k += 2) ts[18 * sb + k] = -ts[18 * sb + k];
-    for (int slot = 0; slot < 18; ++slot) {
+    // The matrixing V[i] = sum_k s[k] cos((16 + i)(2k + 1) pi / 64) is the DCT-II of s at index i + 16: first for
+    // every slot, four slots at a time (slots 16 and 17 alone), then the slots' windows in order.
+    float y[18][32];
+    const bool narrow = gNarrowSynthesis.load(std::memory_order_relaxed);
+    const int scalarFrom = narrow ? 0 : 16;
+    for (int slot = 0; slot < scalarFrom; slot += 4) {
+        Slots4 s[32], v[32];
+        for (int sb = 0; sb < 32; ++sb) std::memcpy(&s[sb], ts + 18 * sb + slot, sizeof(Slots4));
+        DctII<32, Slots4>(s, v);
+        for (int i = 0; i < 32; ++i)
+            for (int k = 0; k < 4; ++k) y[slot + k][i] = v[i][k];
+    }
+    for (int slot = scalarFrom; slot < 18; ++slot) {
         float s[32];
         for (int sb = 0; sb < 32; ++sb) s[sb] = ts[18 * sb + slot];
+        Dct32(s, y[slot]);
+    }
+    for (int slot = 0; slot < 18; ++slot) {
         const unsigned at = mSynthesisSlot[ch] = static_cast<uint8_t>((mSynthesisSlot[ch] + 15) & 15);
         float* v = history + 64 * at;
-        // The matrixing V[i] = sum_k s[k] cos((16 + i)(2k + 1) pi / 64) is the DCT-II of s at index i + 16,
-        // read through the DCT's symmetries: Y[64 - m] = -Y[m], Y[32] = 0, Y[64 + m] = -Y[m].
-        float y[32];
-        Dct32(s, y);
+        // Read through the DCT's symmetries: Y[64 - m] = -Y[m], Y[32] = 0, Y[64 + m] = -Y[m].
+        const float* ys = y[slot];
         for (int i = 0; i < 16; ++i) {
-            v[i] = y[16 + i];
-            v[32 - i] = -y[16 + i];
-            v[33 + i] = -y[15 - i];
-            v[63 - i] = -y[15 - i];
+            v[i] = ys[16 + i];
+            v[32 - i] = -ys[16 + i];
+            v[33 + i] = -ys[15 - i];
+            v[63 - i] = -ys[15 - i];
         }
         v[16] = 0.0f;
         float* o = out + 32 * slot;
 #if defined(__SSE2__)
-        __m128 sum[8];
-        for (auto& a : sum) a = _mm_setzero_ps();
-        for (int i = 0; i < 8; ++i) {
-            const float* even = history + 64 * ((at + 2 * i) & 15);
-            const float* odd = history + 64 * ((at + 2 * i + 1) & 15) + 32;
-            const float* d0 = sDecWindow + 64 * i;
-            const float* d1 = d0 + 32;
-            for (int q = 0; q < 8; ++q) {
-                const __m128 e = _mm_mul_ps(_mm_loadu_ps(d0 + 4 * q), _mm_loadu_ps(even + 4 * q));
-                const __m128 f = _mm_mul_ps(_mm_loadu_ps(d1 + 4 * q), _mm_loadu_ps(odd + 4 * q));
-                sum[q] = _mm_add_ps(sum[q], _mm_add_ps(e, f));
-            }
-        }
-        for (int q = 0; q < 8; ++q) _mm_storeu_ps(o + 4 * q, sum[q]);
-#else
-        for (int j = 0; j < 32; ++j) o[j] = 0.0f;
-        for (int i = 0; i < 8; ++i) {
-            const float* even = history + 64 * ((at + 2 * i) & 15);
-            const float* odd = history + 64 * ((at + 2 * i + 1) & 15) + 32;
-            const float* d0 = sDecWindow + 64 * i;
-            const float* d1 = d0 + 32;
-            for (int j = 0; j < 32; ++j) o[j] += d0[j] * even[j] + d1[j] * odd[j];
-        }
+        if (gAvx && !narrow)
+            WindowAvx(history, at, o);
+        else
 #endif
+            WindowSse(history, at, o);
     }
 }
 

@@ -77,6 +77,28 @@ struct L3BitReader {
     void Rewind(uint32_t n) { mPos = n < mPos ? mPos - n : 0; }
 };
 
+// Why a granule or frame was given up (kNone: it decoded). The block decoders end their sound on the first one and
+// log its text; the stream decoder silences the frame.
+enum class Layer3Fault : uint8_t {
+    kNone,
+    kNoBytes,
+    kHeader,
+    kChannels,
+    kSideInfo,
+    kBlockType,
+    kBigValues,
+    kPart23,
+    kScaleFactors,
+    kHuffmanCode,
+    kHuffmanBits,
+    kBlockSize,
+    kPcm,
+    kSpecialBlock,
+    kSamples,
+    kReservoir,
+};
+const char* Layer3FaultText(Layer3Fault fault);
+
 // The hybrid filter bank's kernels, four sub-bands at a time: row k of a [18][4] group holds sample k of four
 // sub-bands. Imdct36X4Implementation writes each lane's 36-point IMDCT times the window (the input rows may be
 // used as scratch); OverlapAddX4Implementation adds the first 18 rows to the overlap store into the result and
@@ -113,9 +135,10 @@ public:
     bool ReadGranuleFields(L3BitReader& r, GranuleInfo& gi) const;
     void GetScaleFactors(L3BitReader& r, int ch, int gr, const uint8_t scfsi[4]);
     void GetLsfScaleFactors(L3BitReader& r, int ch);
-    // Big-values and count1 lines into 576 floats, each written as +-G x |x|^(4/3); false when a pair would pass
-    // line 576 or the reader ran past its bytes. part2Start is the reader's position before the scale factors.
-    bool DecodeHuffman(L3BitReader& r, const GranuleInfo& gi, float* lines, uint32_t part2Start);
+    // Big-values and count1 lines into 576 floats, each written as +-G x |x|^(4/3). part2Start is the reader's
+    // position before the scale factors; the scale factors and the big values must end within the channel's
+    // part2_3 length, no pair may pass line 576 and the reader may not run past its bytes.
+    Layer3Fault DecodeHuffman(L3BitReader& r, const GranuleInfo& gi, float* lines, uint32_t part2Start);
     void Dequantize(const GranuleInfo& gi, const Layer3ScaleFactors& sf, float* lines) const;
     // Stereo, reordering, alias reduction, hybrid filter bank and synthesis for every channel: 576 samples each
     // into outputs[ch]. work[0] is channel 0's 576 lines, channel 1's follow it; work[2] is scratch.
@@ -123,6 +146,9 @@ public:
 
     static void SToPowerOf4Over3(unsigned count, const uint16_t* values, float* results);
     static void SetExactPowerForTesting(bool exact);
+    // The synthesis one time slot at a time and four lanes wide, which must give the same samples as the wide form
+    // (four slots at a time through the DCT, the window eight lanes wide where the processor has them).
+    static void SetNarrowSynthesisForTesting(bool narrow);
 
     // Bytes of the current unit after its header (MP30) or of the whole granule (block decoders).
     uint16_t mFrameLength = 0;

@@ -6,6 +6,7 @@
 #include "audio/core/BufferReference.h"
 #include "audio/core/PlugInDesc.h"
 #include "audio/core/SampleBuffer.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
 
@@ -116,9 +117,13 @@ int Layer3Dec::Decode(float* const* outputs, uint32_t bytesAvailable) {
     mBitBuffer = 0;
     mBitCount = 0;
     Header h;
-    if (bytesAvailable < 4 || !ProcessHeader(ReadWord(mpByte), &h)) return -1;
+    mFault = Layer3Fault::kNoBytes;
+    if (bytesAvailable < 4) return -1;
+    mFault = Layer3Fault::kHeader;
+    if (!ProcessHeader(ReadWord(mpByte), &h)) return -1;
     mFrameLength = static_cast<uint16_t>(h.mFrameLength);
     mLastFrameLength = h.mFrameLength;
+    mFault = Layer3Fault::kNoBytes;
     if (bytesAvailable < 4 + h.mFrameLength) return -1;
     const unsigned channels = h.mMode == 3 ? 1 : 2;
     mLsf = h.mLsf;
@@ -130,10 +135,12 @@ int Layer3Dec::Decode(float* const* outputs, uint32_t bytesAvailable) {
     mSamplesPerFrame = static_cast<uint16_t>(h.mSamples);
     const uint8_t* frame = mpByte + 4;
     mpNextFrame = frame + h.mFrameLength;
+    mFault = Layer3Fault::kChannels;
     if (channels != mChannels) return -1;
 
     const uint32_t crc = mProtection ? 0 : 2;
     const uint32_t sideBytes = mMpeg1 ? (channels == 1 ? 17 : 32) : (channels == 1 ? 9 : 17);
+    mFault = Layer3Fault::kSideInfo;
     if (h.mFrameLength < crc + sideBytes) return -1;
     L3BitReader side;
     side.mpData = frame + crc;
@@ -150,7 +157,11 @@ int Layer3Dec::Decode(float* const* outputs, uint32_t bytesAvailable) {
     for (uint32_t i = 0; i < mainBytes; ++i) mReservoir.hputbuf(mainData[i]);
     mReservoir.alignToByte();
     const int64_t discard = int64_t(pushedBefore) - int64_t(mReservoir.readBytes()) - int64_t(si.main_data_begin);
-    if (!sideOk || discard < 0) return -1;
+    mFault = Layer3Fault::kSideInfo;
+    if (!sideOk) return -1;
+    // A frame reaching back past the reservoir's bytes: usual for the first frames after a jump into a stream.
+    mFault = Layer3Fault::kReservoir;
+    if (discard < 0) return -1;
     mReservoir.skipBytes(static_cast<uint64_t>(discard));
 
     float lines[2 * 576];
@@ -166,7 +177,8 @@ int Layer3Dec::Decode(float* const* outputs, uint32_t bytesAvailable) {
                 GetLsfScaleFactors(r, static_cast<int>(ch));
             }
             GranuleInfo& gi = mGranuleInfo[ch][gr];
-            if (!DecodeHuffman(r, gi, lines + 576 * ch, part2Start)) return -1;
+            mFault = DecodeHuffman(r, gi, lines + 576 * ch, part2Start);
+            if (mFault != Layer3Fault::kNone) return -1;
             Dequantize(gi, mScaleFactors[ch], lines + 576 * ch);
         }
         float* out[2] = {outputs[0] + 576 * gr, channels == 2 ? outputs[1] + 576 * gr : nullptr};
@@ -176,6 +188,7 @@ int Layer3Dec::Decode(float* const* outputs, uint32_t bytesAvailable) {
         work[2] = scratch;
     }
     mReservoir.advanceBits(r.mPos);
+    mFault = Layer3Fault::kNone;
     return 0;
 }
 
@@ -192,6 +205,7 @@ int Layer3Dec::DecodeEvent(Decoder* decoder, SampleBuffer* buffer, int) {
         self->mReadPosition = r->mDataOffset;
         self->mSamplesLeft = static_cast<int32_t>(r->mSamples);
         self->mBytesLeft = r->mBytes;
+        self->mRequestBytes = r->mBytes;
     }
     OffsetBufferHandle handle(self->mpDataHandle, self->mReadPosition);
     handle.Pin();
@@ -201,12 +215,23 @@ int Layer3Dec::DecodeEvent(Decoder* decoder, SampleBuffer* buffer, int) {
     if (self->mbOpen) {
         self->mbOpen = 0;
         self->mLastFrameLength = 0;
+        self->mbFaultLogged = 0;
+        self->mbDecodedOne = 0;
         ok = self->Open(data, self->mBytesLeft) == 0;
+        if (!ok) self->mFault = Layer3Fault::kHeader;
     } else {
         self->FeedEncodedData(data);
     }
     float* outs[2] = {buffer->LockChannel(0), channels > 1 ? buffer->LockChannel(1) : nullptr};
     if (ok) ok = self->Decode(outs, self->mBytesLeft) == 0;
+    if (ok) {
+        self->mbDecodedOne = 1;
+    } else if (!self->mbFaultLogged && (self->mFault != Layer3Fault::kReservoir || self->mbDecodedOne)) {
+        // A damaged stream says so once; its later bad frames are silent like this one.
+        self->mbFaultLogged = 1;
+        Log::Error("audio: MPEG layer III decoder: %s in the frame at byte %u of %u; the frame is silent",
+                   Layer3FaultText(self->mFault), self->mRequestBytes - self->mBytesLeft, self->mRequestBytes);
+    }
     const unsigned produced = self->mSamplesPerFrame;
     if (!ok)
         for (unsigned c = 0; c < channels; ++c) std::memset(outs[c], 0, produced * sizeof(float));

@@ -4,9 +4,11 @@
 // everything after Huffman decoding is the shared core. Buffered mode: each decode call produces one frame.
 //
 // Frames follow one another without gaps (there is no search for sync words). A frame that fails (a bad header,
-// the reserved sample-rate code, bad side information, a reservoir that does not reach back far enough, a Huffman
-// overrun, a frame that would pass the end of the request's bytes) decodes as silence; the read position still
-// moves on by the last valid frame length.
+// the reserved sample-rate code, bad side information, a reservoir that does not reach back far enough, scale
+// factors or Huffman codes past a channel's part2_3 length, a frame that would pass the end of the request's bytes)
+// decodes as silence, and the first such frame of a stream logs why (a reservoir that is short before any frame
+// decoded is the usual start after a jump, and says nothing); the read position still moves on by the last valid
+// frame length.
 #pragma once
 
 #include <cstdint>
@@ -80,6 +82,10 @@ public:
     uint8_t mProtection = 1;
     uint8_t mbOpen = 0;
     uint32_t mLastFrameLength = 0;  // 0 until a header was valid
+    uint32_t mRequestBytes = 0;
+    Layer3Fault mFault = Layer3Fault::kNone;  // why the last frame failed
+    uint8_t mbFaultLogged = 0;                // this stream has logged its first fault
+    uint8_t mbDecodedOne = 0;                 // a frame of this stream has decoded
 
 private:
     bool GetSideInfo(L3BitReader& r, Layer3SideInfo& si, int granules);

@@ -8,6 +8,7 @@
 #include "audio/core/PlugInDesc.h"
 #include "audio/core/SampleBuffer.h"
 #include "audio/core/System.h"
+#include "runtime/trace/Log.h"
 
 namespace Qel::Audio::Core {
 
@@ -65,35 +66,40 @@ bool QelLayer3Core::ProcessQelLayer3Header(uint8_t h) {
     return true;
 }
 
-bool QelLayer3Core::Decode(float* const* outputs, uint32_t bytes) {
+Layer3Fault QelLayer3Core::Decode(float* const* outputs, uint32_t bytes) {
     SharedPreProcessing();
     mpStart = mpByte;
     mFrameLength = 0;
-    auto silence = [&] {
+    auto fail = [&](Layer3Fault fault) {
         for (unsigned c = 0; c < mChannels; ++c) std::memset(outputs[c], 0, kGranule * sizeof(float));
-        return false;
+        return fault;
     };
-    if (bytes < 1) return silence();
+    if (bytes < 1) return fail(Layer3Fault::kNoBytes);
     L3BitReader r;
     r.mpData = mpByte;
     r.mBytes = bytes;
-    bool ok = ProcessQelLayer3Header(static_cast<uint8_t>(r.Get(8)));
+    const bool header = ProcessQelLayer3Header(static_cast<uint8_t>(r.Get(8)));
     const unsigned streamChannels = mChannelMode == 3 ? 1 : 2;
-    ok &= streamChannels == mChannels;
     const int gr = mMpeg1 ? static_cast<int>(r.Get1()) : (r.Skip(1), 0);
     uint8_t scfsi[2][4] = {};
     if (mMpeg1 && gr == 1)
         for (unsigned ch = 0; ch < streamChannels; ++ch)
             for (int g = 0; g < 4; ++g) scfsi[ch][g] = static_cast<uint8_t>(r.Get1());
-    uint32_t total = 0;
+    bool fields = true, bigValues = true;
     for (unsigned ch = 0; ch < streamChannels; ++ch) {
-        ok &= ReadGranuleFields(r, mGranuleInfo[ch][gr]);
-        ok &= mGranuleInfo[ch][gr].big_values <= 288;
+        fields &= ReadGranuleFields(r, mGranuleInfo[ch][gr]);
+        bigValues &= mGranuleInfo[ch][gr].big_values <= 288;
     }
-    total = r.mPos;
+    uint32_t total = r.mPos;
     for (unsigned ch = 0; ch < streamChannels; ++ch) total += mGranuleInfo[ch][gr].part2_3_length;
     mFrameLength = static_cast<uint16_t>(std::min<uint32_t>((total + 7) / 8, bytes));
-    if (r.mbOverrun || total > bytes * 8u || !ok) return silence();
+    // The first fault in reading order names the granule's failure.
+    if (!header) return fail(Layer3Fault::kHeader);
+    if (streamChannels != mChannels) return fail(Layer3Fault::kChannels);
+    if (r.mbOverrun) return fail(Layer3Fault::kSideInfo);
+    if (!fields) return fail(Layer3Fault::kBlockType);
+    if (!bigValues) return fail(Layer3Fault::kBigValues);
+    if (total > bytes * 8u) return fail(Layer3Fault::kPart23);
 
     float lines[2 * kGranule];
     float scratch[kGranule];
@@ -109,12 +115,13 @@ bool QelLayer3Core::Decode(float* const* outputs, uint32_t bytes) {
         } else {
             GetLsfScaleFactors(cr, static_cast<int>(ch));
         }
-        if (!DecodeHuffman(cr, gi, lines + kGranule * ch, part2Start)) return silence();
+        const Layer3Fault fault = DecodeHuffman(cr, gi, lines + kGranule * ch, part2Start);
+        if (fault != Layer3Fault::kNone) return fail(fault);
         Dequantize(gi, mScaleFactors[ch], lines + kGranule * ch);
         r.mPos = end;
     }
     SharedProcessing(nullptr, outputs, work, gr);
-    return true;
+    return Layer3Fault::kNone;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -237,6 +244,7 @@ bool QelLayer3DecBase::CreateInstance(Decoder* d, uint8_t variant) {
     self->mFirstBlock = 0;
     self->mLatency = Layer3LatencySamples();
     self->mSkip = 0;
+    self->mbFailed = 0;
     return ok;
 }
 
@@ -301,7 +309,8 @@ void QelLayer3DecBase::SkipBlocks(const DecoderRequestDesc* request) {
 }
 
 uint32_t QelLayer3DecBase::DecodeGranule(const uint8_t* data, uint32_t bytes, float* const* outputs, unsigned core,
-                                         int* produced, int* latencyDrop, int* skipDrop, unsigned channels) {
+                                         int* produced, int* latencyDrop, int* skipDrop, unsigned channels,
+                                         Layer3Fault* fault) {
     QelLayer3Core& c = mpCores[core];
     const bool version1 = mVariant == kVariantEL31;
     uint32_t consumed;
@@ -309,7 +318,7 @@ uint32_t QelLayer3DecBase::DecodeGranule(const uint8_t* data, uint32_t bytes, fl
     const uint8_t* granule = nullptr;
     uint32_t granuleBytes = 0;
     QelLayer32Block block;
-    bool failed = false;
+    *fault = Layer3Fault::kNone;
     if (version1) {
         consumed = 1;
         special = data[0] == 0xEE;
@@ -319,7 +328,7 @@ uint32_t QelLayer3DecBase::DecodeGranule(const uint8_t* data, uint32_t bytes, fl
         consumed = block.Read(data, bytes);
         if (consumed < 2 || consumed > bytes || block.mGranuleOffset + block.mGranuleSize > consumed ||
             (block.mPcmSamples && block.mPcmDataOffset + 2ull * block.mPcmSamples * block.mChannels > consumed)) {
-            failed = true;
+            *fault = Layer3Fault::kBlockSize;
             consumed = bytes;  // nothing after a block that does not fit can be found
         } else if (block.mGranuleOffset) {
             granule = data + block.mGranuleOffset;
@@ -327,14 +336,14 @@ uint32_t QelLayer3DecBase::DecodeGranule(const uint8_t* data, uint32_t bytes, fl
         }
     }
     for (unsigned ch = 0; ch < channels; ++ch) std::memset(outputs[ch], 0, kGranule * sizeof(float));
-    if (granule && !failed) {
+    if (granule && *fault == Layer3Fault::kNone) {
         if (mPendingOpens) {
             c.Open(granule);
             --mPendingOpens;
         } else {
             c.FeedEncodedData(granule);
         }
-        c.Decode(outputs, granuleBytes);
+        *fault = c.Decode(outputs, granuleBytes);
     }
     int cut = 0, silence = 0;
     if (version1) {
@@ -345,13 +354,14 @@ uint32_t QelLayer3DecBase::DecodeGranule(const uint8_t* data, uint32_t bytes, fl
             cut = *latencyDrop;
         }
     } else {
-        *produced = failed ? static_cast<int>(kGranule) : static_cast<int>(block.GetUsableSamples());
+        *produced =
+            *fault == Layer3Fault::kBlockSize ? static_cast<int>(kGranule) : static_cast<int>(block.GetUsableSamples());
         if (block.mBlockOffsetMode == 0) cut = static_cast<int>(block.mOffsetSamples);
         if (block.mBlockOffsetMode == 2) silence = static_cast<int>(block.mOffsetSamples);
         if (*produced > static_cast<int>(kGranule) || cut + *produced > static_cast<int>(kGranule) ||
             silence > static_cast<int>(kGranule)) {
-            // More samples than the staging buffer holds: the block is given up as silence.
-            failed = true;
+            // More samples than the staging buffer holds.
+            if (*fault == Layer3Fault::kNone) *fault = Layer3Fault::kSamples;
             *produced = std::min(*produced, static_cast<int>(kGranule));
             cut = 0;
             silence = 0;
@@ -367,18 +377,22 @@ uint32_t QelLayer3DecBase::DecodeGranule(const uint8_t* data, uint32_t bytes, fl
         if (special && consumed <= bytes) {
             const uint32_t size = DecodeSpecialBlock(data + consumed, bytes - consumed, outputs, channels,
                                                      static_cast<unsigned>(*latencyDrop));
+            if (!size && *fault == Layer3Fault::kNone) *fault = Layer3Fault::kSpecialBlock;
             consumed = size ? consumed + size : bytes;
         }
-    } else if (!failed && block.mPcmSamples >= 1) {
+    } else if (*fault == Layer3Fault::kNone && block.mPcmSamples >= 1) {
         if (block.mOffsetSamples + block.mPcmSamples <= kGranule) {
             DecodePcm(outputs, data + block.mPcmDataOffset, block.mChannels == channels ? channels : 0,
                       block.mPcmSamples, block.mOffsetSamples);
         } else {
-            failed = true;
+            *fault = Layer3Fault::kPcm;
         }
     }
-    if (failed)
+    if (*fault != Layer3Fault::kNone) {
+        // Nothing after a block that breaks a bound can be trusted: the sound ends here.
         for (unsigned ch = 0; ch < channels; ++ch) std::memset(outputs[ch], 0, kGranule * sizeof(float));
+        return bytes;
+    }
     if (*produced > 0 && cut > 0)
         for (unsigned ch = 0; ch < channels; ++ch)
             std::memmove(outputs[ch], outputs[ch] + cut, size_t(*produced) * sizeof(float));
@@ -396,13 +410,21 @@ int QelLayer3DecBase::DecodeEvent(Decoder* decoder, SampleBuffer* buffer, int) {
             self->mPendingOpens = self->mCoreCount;
             self->mFirstBlock = 1;
             self->Reset();
+            // A loop that starts the failed sound again stays silent; another sound on this decoder plays.
+            const bool same = r->mpDataHandle == self->mpFailedHandle && r->mDataOffset == self->mFailedStart;
+            if (!same) self->mbFailed = 0;
+            self->mpStreamHandle = r->mpDataHandle;
+            self->mStreamStart = r->mDataOffset;
         }
         self->mpDataHandle = r->mpDataHandle;
         self->mReadPosition = r->mDataOffset;
         // A request always carries its byte size here: 0 bytes are no data, never "unknown".
         self->mBytesLeft = static_cast<int32_t>(std::min<uint32_t>(r->mBytes, INT32_MAX));
+        self->mRequestBytes = self->mBytesLeft;
         self->mSkip = static_cast<int32_t>(r->mSkip);
         self->mSamplesLeft = static_cast<int32_t>(r->mSamples) - self->mSkip;
+        // After a fault the rest of the sound is silence: its later requests are not read.
+        if (self->mbFailed) self->mBytesLeft = 0;
         if (self->mSkip > 0) self->SkipBlocks(r);
     }
     OffsetBufferHandle handle(self->mpDataHandle, self->mReadPosition);
@@ -423,10 +445,12 @@ int QelLayer3DecBase::DecodeEvent(Decoder* decoder, SampleBuffer* buffer, int) {
             float* outs[2] = {buffer->LockChannel(2 * i), pair == 2 ? buffer->LockChannel(2 * i + 1) : nullptr};
             const uint32_t left = self->mBytesLeft >= 0 ? static_cast<uint32_t>(self->mBytesLeft) : UINT32_MAX;
             latencyDrop = skipDrop = 0;
+            Layer3Fault fault = Layer3Fault::kNone;
             const uint32_t used = left ? self->DecodeGranule(reinterpret_cast<const uint8_t*>(handle.GetBuffer()), left,
-                                                             outs, i, &produced, &latencyDrop, &skipDrop, pair)
+                                                             outs, i, &produced, &latencyDrop, &skipDrop, pair, &fault)
                                        : 0;
             for (unsigned c = 0; c < pair; ++c) buffer->UnlockChannel(2 * i + c);
+            if (fault != Layer3Fault::kNone) self->Fail(fault, left);
             handle.AddOffset(used);
             self->mReadPosition += used;
             if (self->mBytesLeft >= 0) self->mBytesLeft -= static_cast<int32_t>(used);
@@ -439,6 +463,20 @@ int QelLayer3DecBase::DecodeEvent(Decoder* decoder, SampleBuffer* buffer, int) {
     produced = std::min(produced, std::max(self->mSamplesLeft, 1));
     if (self->mSamplesLeft >= 0) self->mSamplesLeft -= produced;
     return produced;
+}
+
+void QelLayer3DecBase::Fail(Layer3Fault fault, uint32_t bytesLeft) {
+    if (!mbFailed) {
+        static const char* const kIds[3] = {"EL31", "L32P", "L32S"};
+        const uint32_t at = static_cast<uint32_t>(mRequestBytes) - bytesLeft;
+        Log::Error(
+            "audio: layer-3 block decoder %s: %s at byte %u of a block of %d bytes; the rest of the sound is "
+            "silent",
+            kIds[mVariant < 3 ? mVariant : 0], Layer3FaultText(fault), at, mRequestBytes);
+    }
+    mbFailed = 1;
+    mpFailedHandle = mpStreamHandle;
+    mFailedStart = mStreamStart;
 }
 
 const DecoderDesc* QelLayer31Dec::GetDecoderDesc() {

@@ -5,10 +5,13 @@
 // core, core 0 first. Version 1 blocks ("EL31") carry a marker byte, the granule and an optional PCM special block;
 // version 2 blocks ("L32P", "L32S") a 12-bit size, an optional second header word, the granule and PCM.
 //
-// Safety: a block that claims more bytes than the request holds, a granule whose big_values pass 288 or whose
-// side information fails, and PCM that would land past the 576-sample staging buffer decode as silence; nothing is
-// read past the request's bytes, and a request whose bytes are used up gives silence until its samples are done.
-// A request carries no size for its seek data: it must cover every block group its skip passes.
+// Safety: every count and offset of a block is checked against the bytes its request holds: the block size, the
+// side information, the part2_3 lengths (the scale factors and the Huffman codes of each channel end within its
+// own), big_values (at most 288), the count1 quadruples, and the PCM and special blocks against the 576-sample
+// staging buffer. The first block that breaks one ends the sound: one log line names the fault and the byte, and
+// the rest of the sound (this request and the decoder's later ones) is silence until its samples are done, so the
+// voice still ends on time. Nothing is read past a request's bytes. A request carries no size for its seek data: it
+// must cover every block group its skip passes.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +26,10 @@ class QelLayer3Core : public CMpegLayer3Base {
 public:
     // Starts a new stream at data: the granule fields and scale factors start from zero.
     void Open(const uint8_t* data);
-    // The granule at the byte pointer (at most bytes readable) into outputs (576 samples each); false when it
-    // fails, the outputs then silent. mFrameLength becomes the granule's length in bytes either way (0 when not
+    // The granule at the byte pointer (at most bytes readable) into outputs (576 samples each); the fault that
+    // fails it, the outputs then silent. mFrameLength becomes the granule's length in bytes either way (0 when not
     // even its fields could be read).
-    bool Decode(float* const* outputs, uint32_t bytes);
+    Layer3Fault Decode(float* const* outputs, uint32_t bytes);
     bool ProcessQelLayer3Header(uint8_t header);
     void SetSystem(System* s) { mpSystem = s; }
     // Tops the bit register up to 25 valid bits or more, a byte at a time, enough for any single read.
@@ -91,13 +94,23 @@ public:
     uint8_t mVariant = 0;
     uint8_t mChannelCount = 0;
     uint8_t mCoreCount = 0;
+    uint8_t mbFailed = 0;  // a block broke a bound: the rest of the sound is silence
+    int32_t mRequestBytes = 0;
+    // Where the current stream and the failed one began (their first request's data).
+    BufferHandle* mpStreamHandle = nullptr;
+    uintptr_t mStreamStart = 0;
+    BufferHandle* mpFailedHandle = nullptr;
+    uintptr_t mFailedStart = UINTPTR_MAX;
 
 private:
     static constexpr int32_t Layer3LatencySamples() { return 1105; }
     void SkipBlocks(const DecoderRequestDesc* request);
-    // One block of core `core` at data into outputs; the bytes it takes.
+    // One block of core `core` at data into outputs; the bytes it takes (all of them after a fault, which it
+    // stores in *fault).
     uint32_t DecodeGranule(const uint8_t* data, uint32_t bytes, float* const* outputs, unsigned core, int* produced,
-                           int* latencyDrop, int* skipDrop, unsigned channels);
+                           int* latencyDrop, int* skipDrop, unsigned channels, Layer3Fault* fault);
+    // Logs the sound's first fault, at bytesLeft before the end of the request, and ends the sound.
+    void Fail(Layer3Fault fault, uint32_t bytesLeft);
 };
 
 class QelLayer31Dec : public QelLayer3DecBase {

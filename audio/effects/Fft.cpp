@@ -18,20 +18,40 @@ int32_t* Header(void* block) {
     return static_cast<int32_t*>(block);
 }
 
+constexpr int kSpanFloats = 8192;  // 32 KiB of points: a span of groups that stays in the first-level cache
+
+// The passes from h = 16 on with four neighbouring points in an AVX register (eight floats): each lane's products
+// and sums are those of the four-float form, so the results are the same bit for bit.
 // The complex core; Inverse flips every factor to its conjugate and scales the first pass by 1/N.
 template <bool Inverse>
 void Transform(void* block, float* d) {
     const FFTInstance f(block);
     const int n = f.mSize;
-    // Permutation, a complex point (two floats) moved as one 64-bit value.
-    for (int j = 0; j < n; ++j) {
-        const int r = f.mBitReverse[j];
-        if (j < r) {
+    // Permutation, a complex point (two floats) moved as one 64-bit value. While the points fit the first-level
+    // cache, without a branch on j < r, which the bit order makes unpredictable: every pair is written, unchanged
+    // unless j < r (j = r writes the point back, j > r was swapped already). Larger transforms swap only, as
+    // writing every pair would double the traffic to points out of the cache.
+    if (2 * n <= kSpanFloats) {
+        for (int j = 0; j < n; ++j) {
+            const int r = f.mBitReverse[j];
             uint64_t u, v;
             std::memcpy(&u, d + 2 * j, 8);
             std::memcpy(&v, d + 2 * r, 8);
-            std::memcpy(d + 2 * j, &v, 8);
-            std::memcpy(d + 2 * r, &u, 8);
+            const bool swap = j < r;
+            const uint64_t atJ = swap ? v : u, atR = swap ? u : v;
+            std::memcpy(d + 2 * j, &atJ, 8);
+            std::memcpy(d + 2 * r, &atR, 8);
+        }
+    } else {
+        for (int j = 0; j < n; ++j) {
+            const int r = f.mBitReverse[j];
+            if (j < r) {
+                uint64_t u, v;
+                std::memcpy(&u, d + 2 * j, 8);
+                std::memcpy(&v, d + 2 * r, 8);
+                std::memcpy(d + 2 * j, &v, 8);
+                std::memcpy(d + 2 * r, &u, 8);
+            }
         }
     }
     // Pairs (x0, x1) -> (x0 + x1, x0 - x1), the inverse scaled by 1/N here and nowhere else; then groups of 4,
@@ -75,28 +95,36 @@ void Transform(void* block, float* d) {
     // gives the points h/2 + m (-s, c), h/2 - m (s, c) and h - m (-c, s), and entry h/4 is cos = sin = 1/sqrt 2.
     // Two neighbouring points are done at once in SSE registers (four floats), with the same products and sums
     // as one point at a time.
+    // The factors of a step of m serve every group of the pass: they are made once and the groups taken in turn,
+    // a span of groups at a time.
     int groups = n / 16;
     for (int h = 8; h < n; h *= 2, groups /= 2) {
         const int stride = groups * 2;
-        for (float* a = d; a < d + 2 * n; a += 4 * h) {
-            float* b = a + 2 * h;
-            auto pair = [a, b, &twiddle](int at, __m128 c, __m128 s) {
-                const __m128 x = _mm_loadu_ps(a + 2 * at);
-                const __m128 t = twiddle(_mm_loadu_ps(b + 2 * at), c, s);
-                _mm_storeu_ps(a + 2 * at, _mm_add_ps(x, t));
-                _mm_storeu_ps(b + 2 * at, _mm_sub_ps(x, t));
-            };
+        const int span = 4 * h > kSpanFloats ? 4 * h : kSpanFloats;
+        for (float* from = d; from < d + 2 * n; from += span)
             for (int m = 0; m < h / 4; m += 2) {
                 const float c0 = f.mCosTable[stride * m], c1 = f.mCosTable[stride * (m + 1)];
                 const float s0 = f.mSinTable[stride * m], s1 = f.mSinTable[stride * (m + 1)];
                 const float c2 = f.mCosTable[stride * (m + 2)], s2 = f.mSinTable[stride * (m + 2)];
-                pair(m, _mm_setr_ps(c0, c0, c1, c1), _mm_setr_ps(s0, s0, s1, s1));
-                pair(h / 2 + m, _mm_setr_ps(-s0, -s0, -s1, -s1), _mm_setr_ps(c0, c0, c1, c1));
+                const __m128 cA = _mm_setr_ps(c0, c0, c1, c1), sA = _mm_setr_ps(s0, s0, s1, s1);
+                const __m128 cB = _mm_setr_ps(-s0, -s0, -s1, -s1), sB = cA;
                 // Points h/2 - (m + 2) and h/2 - (m + 1), then h - (m + 2) and h - (m + 1).
-                pair(h / 2 - m - 2, _mm_setr_ps(s2, s2, s1, s1), _mm_setr_ps(c2, c2, c1, c1));
-                pair(h - m - 2, _mm_setr_ps(-c2, -c2, -c1, -c1), _mm_setr_ps(s2, s2, s1, s1));
+                const __m128 cC = _mm_setr_ps(s2, s2, s1, s1), sC = _mm_setr_ps(c2, c2, c1, c1);
+                const __m128 cD = _mm_setr_ps(-c2, -c2, -c1, -c1), sD = cC;
+                for (float* a = from; a < from + span && a < d + 2 * n; a += 4 * h) {
+                    float* b = a + 2 * h;
+                    auto pair = [a, b, &twiddle](int at, __m128 c, __m128 s) {
+                        const __m128 x = _mm_loadu_ps(a + 2 * at);
+                        const __m128 t = twiddle(_mm_loadu_ps(b + 2 * at), c, s);
+                        _mm_storeu_ps(a + 2 * at, _mm_add_ps(x, t));
+                        _mm_storeu_ps(b + 2 * at, _mm_sub_ps(x, t));
+                    };
+                    pair(m, cA, sA);
+                    pair(h / 2 + m, cB, sB);
+                    pair(h / 2 - m - 2, cC, sC);
+                    pair(h - m - 2, cD, sD);
+                }
             }
-        }
     }
 }
 

@@ -79,20 +79,32 @@ void* AtomicAllocator::PopShared() {
         ThreadList& list = mThreadLists[slot];
         if (void* chunk = list.mpHead) {
             list.mpHead = reinterpret_cast<void*>(Detail::LoadLink(chunk, mLinkPosition));
-            --list.mCount;
+            __atomic_store_n(&list.mCount, list.mCount - 1, __ATOMIC_RELAXED);
             Detail::StoreLink(chunk, mLinkPosition, 0);
             return chunk;
         }
     }
-    return mFreeChunks.Pop(mLinkPosition);
+    void* chunk = mFreeChunks.Pop(mLinkPosition);
+    if (chunk) {
+        mUsed.Increment();
+        // Chunks on the shared list were mostly freed by other threads and are still in their caches: start
+        // bringing the next one here for writing while this one is in use.
+        if (const char* next = static_cast<const char*>(mFreeChunks.GetTop()))
+            for (unsigned at = 0; at < mStride; at += 64) __builtin_prefetch(next + at, 1);
+    }
+    return chunk;
+}
+
+unsigned AtomicAllocator::Used() const {
+    unsigned held = 0;
+    for (const ThreadList& list : mThreadLists) held += __atomic_load_n(&list.mCount, __ATOMIC_RELAXED);
+    const unsigned out = mUsed.GetValue();
+    return out > held ? out - held : 0;
 }
 
 void* AtomicAllocator::AllocWithoutUpdatingHighWaterMark(bool bGrowAtOnce) {
     for (;;) {
-        if (void* chunk = PopShared()) {
-            mUsed.Increment();
-            return chunk;
-        }
+        if (void* chunk = PopShared()) return chunk;
         if (!bGrowAtOnce && mpCallback) {
             mpCallback(mpCallbackContext);
             return AllocWithoutUpdatingHighWaterMark(true);
@@ -119,17 +131,19 @@ void AtomicAllocator::UpdateHighWaterMark() {
 
 void AtomicAllocator::Free(void* pChunk) {
     if (!pChunk) return;
-    mUsed.Decrement();
     const int slot = tSlot.Get();
     if (slot < 0) {
         Detail::StoreLink(pChunk, mLinkPosition, 0);
         mFreeChunks.Push(pChunk, mLinkPosition);
+        mUsed.Decrement();
         return;
     }
     ThreadList& list = mThreadLists[slot];
     Detail::StoreLink(pChunk, mLinkPosition, reinterpret_cast<uintptr_t>(list.mpHead));
     list.mpHead = pChunk;
-    if (++list.mCount <= kThreadListMax) return;
+    const unsigned count = list.mCount + 1;
+    __atomic_store_n(&list.mCount, count, __ATOMIC_RELAXED);
+    if (count <= kThreadListMax) return;
     // Half of the list goes back to the shared one: the most recently freed chunks stay here, still warm.
     void* last = pChunk;
     for (unsigned i = 1; i < kThreadListMax / 2; ++i)
@@ -138,8 +152,10 @@ void AtomicAllocator::Free(void* pChunk) {
     Detail::StoreLink(last, mLinkPosition, 0);
     void* restLast = rest;
     while (void* next = reinterpret_cast<void*>(Detail::LoadLink(restLast, mLinkPosition))) restLast = next;
+    // The list's count drops before the counter does: a Used racing with this reads high, never below zero.
+    __atomic_store_n(&list.mCount, kThreadListMax / 2, __ATOMIC_RELAXED);
+    mUsed.Add(0u - (count - kThreadListMax / 2));
     mFreeChunks.PushChain(rest, restLast, mLinkPosition);
-    list.mCount = kThreadListMax / 2;
 }
 
 void AtomicAllocator::FlushMemory() {

@@ -5,8 +5,14 @@
 //
 // In front of the shared list each thread keeps a short list of the chunks it freed, and hands them out again
 // first: a worker that frees the records of the jobs it ran then touches no shared word, and a full list goes
-// back to the shared one in a single swap. Chunks a thread holds count as free; a thread that ends leaves its
-// list to the next thread given the same slot.
+// back to the shared one in a single swap. A thread that ends leaves its list to the next thread given the same
+// slot.
+//
+// The shared counter counts the chunks taken out of the shared list, so that allocations and releases served by a
+// thread's own list touch no word another core writes (one shared counter changed by every call moved its cache
+// line between the allocating and the freeing thread twice per chunk). Chunks a thread holds in its list are free:
+// Used subtracts them. The high-water mark is the counter's: the most chunks ever out of the shared list at once,
+// those in threads' lists included (at most kThreadListMax more than were in use, per thread).
 //
 // A block is alignment + count x stride + 8 bytes at the alignment: the 16 bytes just before offset alignment
 // hold its header (the block's start, then the link of the block stack), the chunks begin at offset alignment,
@@ -39,7 +45,8 @@ public:
     void Free(void* pChunk);
     void UpdateHighWaterMark();
     unsigned GetHighWaterMark() const { return mHighWaterMark.GetValue(); }
-    unsigned Used() const { return mUsed.GetValue(); }
+    // Chunks handed out and not freed; exact while no other thread allocates or frees.
+    unsigned Used() const;
 
     // Adds a block of count chunks; false when the underlying allocator refused it.
     bool Grow(unsigned count);
@@ -72,7 +79,7 @@ public:
 private:
     struct alignas(64) ThreadList {
         void* mpHead;
-        unsigned mCount;
+        unsigned mCount;  // atomic: written by its thread, read by Used
     };
 
     void* PopShared();
@@ -84,9 +91,11 @@ private:
     unsigned mAlignment;
     unsigned mGrowthCount;
     uintptr_t mLinkPosition;
-    Thread::AtomicInt<unsigned> mHighWaterMark;
+    // The counters change with every allocation and release, on whichever thread makes them: a cache line of
+    // their own, so that they do not drag the free list's word between cores as well.
+    alignas(64) Thread::AtomicInt<unsigned> mHighWaterMark;
     Thread::AtomicInt<unsigned> mUsed;
-    ExhaustionCallback mpCallback;
+    alignas(64) ExhaustionCallback mpCallback;
     void* mpCallbackContext;
     const char* mpBlockName;
     bool mbAssertOnExhaustion;

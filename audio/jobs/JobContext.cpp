@@ -3,12 +3,15 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "audio/jobs/JobClock.h"
 #include "audio/jobs/JobInstance.h"
 #include "audio/jobs/JobProfiling.h"
 #include "audio/jobs/JobSchedulerImpl.h"
+#include "audio/jobs/Wait.h"
+#include "runtime/thread/Thread.h"
 #include "runtime/trace/Log.h"
 
 namespace Qel::Jobs {
@@ -266,15 +269,29 @@ void JobContextImpl::RunUntil(SyncObject* pStop) {
 JobInstance* JobContextImpl::SpinForJob() {
     // Work usually comes in bursts: a worker that has just run out looks again for a few tens of microseconds
     // before it arms its wake-up waiters and sleeps, since a sleep and a wake-up cost far more than the wait.
-    for (int round = 0; round < kSpinRounds; ++round) {
-        for (int i = 0; i < 32; ++i) __builtin_ia32_pause();
-        if (__atomic_load_n(&mbConditionMet, __ATOMIC_ACQUIRE)) return nullptr;
+    // Now and then the processor goes to whoever else wants it: a spinning worker would otherwise hold the core
+    // of the thread that submits its next job. Spinners beyond one per processor but one (which the submitting
+    // thread needs) look at the queues between short sleeps instead: their spinning would take the processors the
+    // others run jobs on.
+    const bool crowded = mpOwner->AddSpinner(1) > std::max(1, mpOwner->GetProcessors() - 1);
+    JobInstance* found = nullptr;
+    for (int round = 0; round < kSpinRounds && !found; ++round) {
+        if (crowded) {
+            if (round >= kSpinRounds / 8) break;
+            Thread::ThreadSleep(Thread::ThreadTime(0, kCrowdedPollUs * 1000));
+        } else if (round % 8 == 7) {
+            ThreadYield(0);
+        } else {
+            for (int i = 0; i < 32; ++i) __builtin_ia32_pause();
+        }
+        if (__atomic_load_n(&mbConditionMet, __ATOMIC_ACQUIRE)) break;
         if (mpOwner->GetPriorityQueue().GetEntryCount() == 0 && mpOwner->GetNormalQueue().IsEmptyNoWaiters() &&
             mpOwner->GetLowPriorityQueue().IsEmptyNoWaiters())
             continue;
-        if (JobInstance* j = TakeOneJob()) return j;
+        found = TakeOneJob();
     }
-    return nullptr;
+    mpOwner->AddSpinner(-1);
+    return found;
 }
 
 void JobContextImpl::ProfileBeginJob(JobMetrics* m, JobInstance* i) {

@@ -96,6 +96,7 @@ public:
 
 private:
     static constexpr int kSpinRounds = 256;
+    static constexpr int kCrowdedPollUs = 50;
 
     JobInstance* TakeOneJob();
     JobInstance* SpinForJob();

@@ -1,5 +1,8 @@
 #include "audio/jobs/JobSchedulerImpl.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -73,6 +76,8 @@ JobSchedulerImpl::JobSchedulerImpl(JobScheduler* pOwner, const Parameters& p)
         return;
     }
     mpThreads = static_cast<LocalJobThread*>(threads);
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) mProcessors = std::max(1, CPU_COUNT(&cpus));
     for (int i = 0; i < kMaxThreads; ++i) new (&mpThreads[i]) LocalJobThread();
     if (p.GetProfilingCallback()) mCallbacks.Add(p.GetProfilingCallback(), p.GetProfilingContext());
     if (!mPriorityQueue.Initialize(p.GetPriorityJobQueueSize(0), p.GetEnablableJobQueueSize(0),

@@ -93,6 +93,11 @@ public:
     uint32_t NextSequence() { return mSequence.Increment(); }
     uint32_t NextRecordNumber() { return mRecordNumbers.Increment(); }
 
+    // Workers that are spinning for a job just now, and the processors this process may run on: more spinners
+    // than processors yield the processor on every round, so that the threads with work get it.
+    int AddSpinner(int n) { return __atomic_add_fetch(&mSpinners, n, __ATOMIC_RELAXED); }
+    int GetProcessors() const { return mProcessors; }
+
     bool mbDeferred;
     bool mbImmediate;
     bool mbProfiling;
@@ -117,6 +122,8 @@ private:
     LocalJobThread* mpThreads;
     AtomicStack mSemaphores;
     bool mbUsable;
+    alignas(64) int mSpinners = 0;
+    int mProcessors = 1;
 };
 
 }  // namespace Qel::Jobs::Detail

@@ -1,9 +1,11 @@
 #include "audio/plugins/MixPrimitives.h"
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "audio/core/Kernels.h"
 #include "audio/core/Mixer.h"
@@ -14,18 +16,18 @@ namespace Qel::Audio::Core {
 namespace {
 
 // 0.707 is the float nearest 0.707, as the engine has it (not 1/sqrt 2).
-const float sFoldDownGains[3] = {1.0f, 0.707f, 0.5f};
+constexpr float sFoldDownGains[3] = {1.0f, 0.707f, 0.5f};
 
 // Sub-mix maps: the groups of the routing table in order, then the identity d0 <- s0 ... d7 <- s7 that every n -> n
 // group uses. Speaker maps: fold-downs to fewer channels only.
-const uint8_t sFoldDownMaps[92] = {
+constexpr uint8_t sFoldDownMaps[92] = {
     0x01, 0x21, 0x01, 0x21, 0x20, 0x20, 0x00, 0x04, 0x00, 0x24, 0x00, 0x44, 0x00, 0x44, 0x00, 0x04, 0x08, 0x0C, 0x00,
     0x24, 0x08, 0x2C, 0x00, 0x44, 0x68, 0x8C, 0x00, 0x44, 0x68, 0x8C, 0x04, 0x08, 0x10, 0x0C, 0x00, 0x05, 0x00, 0x0C,
     0x25, 0x28, 0x30, 0x05, 0x00, 0x4C, 0x25, 0x28, 0x70, 0x24, 0x00, 0x6C, 0x48, 0x90, 0xF4, 0x04, 0x00, 0x0C, 0x14,
     0x08, 0x10, 0x18, 0x05, 0x00, 0x0C, 0x14, 0x25, 0x28, 0x30, 0x38, 0x05, 0x00, 0x4C, 0x54, 0x25, 0x28, 0x70, 0x78,
     0x24, 0x00, 0x6C, 0x74, 0x48, 0x90, 0x98, 0xBC, 0x00, 0x24, 0x48, 0x6C, 0x90, 0xB4, 0xD8, 0xFC,
 };
-const FoldDownMapper::FoldDownGroup sFoldDownGroups[8][8] = {
+constexpr FoldDownMapper::FoldDownGroup sFoldDownGroups[8][8] = {
     {{0x54, 0x54}, {0x00, 0x01}, {0xFF, 0xFF}, {0x02, 0x03}, {0xFF, 0xFF}, {0x04, 0x04}, {0xFF, 0xFF}, {0x05, 0x05}},
     {{0x06, 0x07}, {0x54, 0x55}, {0xFF, 0xFF}, {0x08, 0x09}, {0xFF, 0xFF}, {0x0A, 0x0B}, {0xFF, 0xFF}, {0x0C, 0x0D}},
     {{0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}},
@@ -35,13 +37,13 @@ const FoldDownMapper::FoldDownGroup sFoldDownGroups[8][8] = {
     {{0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}},
     {{0x35, 0x3B}, {0x3C, 0x43}, {0xFF, 0xFF}, {0x44, 0x4B}, {0xFF, 0xFF}, {0x4C, 0x53}, {0xFF, 0xFF}, {0x54, 0x5B}},
 };
-const uint8_t sFoldDownMapsSpeaker[58] = {
+constexpr uint8_t sFoldDownMapsSpeaker[58] = {
     0x01, 0x05, 0x01, 0x05, 0x0A, 0x0E, 0x01, 0x0A, 0x25, 0x2E, 0x01, 0x05, 0x09, 0x0E, 0x12,
     0x01, 0x06, 0x0E, 0x29, 0x26, 0x32, 0x05, 0x00, 0x4C, 0x25, 0x28, 0x70, 0x01, 0x05, 0x09,
     0x0E, 0x12, 0x16, 0x1A, 0x01, 0x06, 0x0E, 0x16, 0x29, 0x26, 0x32, 0x3A, 0x05, 0x00, 0x4C,
     0x54, 0x25, 0x28, 0x70, 0x78, 0x24, 0x00, 0x6C, 0x74, 0x48, 0x90, 0x98, 0xBC,
 };
-const FoldDownMapper::FoldDownGroup sFoldDownGroupsSpeaker[8][8] = {
+constexpr FoldDownMapper::FoldDownGroup sFoldDownGroupsSpeaker[8][8] = {
     {{0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}},
     {{0x00, 0x01}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}},
     {{0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}},
@@ -52,48 +54,155 @@ const FoldDownMapper::FoldDownGroup sFoldDownGroupsSpeaker[8][8] = {
     {{0x1B, 0x21}, {0x22, 0x29}, {0xFF, 0xFF}, {0x2A, 0x31}, {0xFF, 0xFF}, {0x32, 0x39}, {0xFF, 0xFF}, {0xFF, 0xFF}},
 };
 
+// Each group of a table sorted by destination once, at compile time: what a fold reads of its table per call.
+struct FoldPlan {
+    uint8_t mCount[8];
+    uint8_t mSource[8][8];
+    uint8_t mGainIndex[8][8];
+    bool mRestUnit;  // every entry after a destination's first has the table's gain 1
+};
+
+constexpr FoldPlan MakeFoldPlan(const uint8_t* map, FoldDownMapper::FoldDownGroup group) {
+    FoldPlan p{};
+    p.mRestUnit = true;
+    if (group.mFirst == 0xFF) return p;
+    for (unsigned e = group.mFirst; e <= group.mLast; ++e) {
+        const unsigned d = map[e] >> 5;
+        if (p.mCount[d] == 8) continue;
+        p.mSource[d][p.mCount[d]] = static_cast<uint8_t>((map[e] >> 2) & 7u);
+        p.mGainIndex[d][p.mCount[d]] = static_cast<uint8_t>(map[e] & 3u);
+        if (p.mCount[d] > 0 && (map[e] & 3u) != 0) p.mRestUnit = false;
+        ++p.mCount[d];
+    }
+    return p;
+}
+
+template <size_t N>
+constexpr std::array<FoldPlan, 64> MakeFoldPlans(const uint8_t (&map)[N],
+                                                 const FoldDownMapper::FoldDownGroup (&groups)[8][8]) {
+    std::array<FoldPlan, 64> plans{};
+    for (unsigned s = 0; s < 8; ++s)
+        for (unsigned d = 0; d < 8; ++d) plans[8 * s + d] = MakeFoldPlan(map, groups[s][d]);
+    return plans;
+}
+
+constexpr std::array<FoldPlan, 64> sSubMixPlans = MakeFoldPlans(sFoldDownMaps, sFoldDownGroups);
+constexpr std::array<FoldPlan, 64> sSpeakerPlans = MakeFoldPlans(sFoldDownMapsSpeaker, sFoldDownGroupsSpeaker);
+
 bool Aligned16(const void* p) {
     return (reinterpret_cast<uintptr_t>(p) & 15u) == 0;
 }
 
 // out = s0 g0 + s1 g1 + ..., added in entry order, four samples per step. N entries unrolled, so the gains stay in
 // registers.
-template <int N>
+// RestUnit: the gains after the first are exactly 1, and those entries are added as they are (x * 1 is x).
+template <int N, bool RestUnit>
 void SumEntriesN(float* out, const float* const* sources, const float* gains, int count) {
+    // The pointers and gains in registers and the entries unrolled: the store to out could alias the caller's
+    // arrays, which would otherwise be read again for every group of samples.
+    const float* s[N];
     __m128 g[N];
-    for (int j = 0; j < N; ++j) g[j] = _mm_set1_ps(gains[j]);
+    for (int j = 0; j < N; ++j) {
+        s[j] = sources[j];
+        g[j] = _mm_set1_ps(gains[j]);
+    }
     int k = 0;
-    for (; k + 4 <= count; k += 4) {
-        __m128 acc = _mm_mul_ps(_mm_loadu_ps(sources[0] + k), g[0]);
-        for (int j = 1; j < N; ++j) acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(sources[j] + k), g[j]));
-        _mm_storeu_ps(out + k, acc);
+    for (; k + 8 <= count; k += 8) {
+        __m128 a = _mm_mul_ps(_mm_loadu_ps(s[0] + k), g[0]);
+        __m128 b = _mm_mul_ps(_mm_loadu_ps(s[0] + k + 4), g[0]);
+#pragma GCC unroll 8
+        for (int j = 1; j < N; ++j) {
+            if (RestUnit) {
+                a = _mm_add_ps(a, _mm_loadu_ps(s[j] + k));
+                b = _mm_add_ps(b, _mm_loadu_ps(s[j] + k + 4));
+            } else {
+                a = _mm_add_ps(a, _mm_mul_ps(_mm_loadu_ps(s[j] + k), g[j]));
+                b = _mm_add_ps(b, _mm_mul_ps(_mm_loadu_ps(s[j] + k + 4), g[j]));
+            }
+        }
+        _mm_storeu_ps(out + k, a);
+        _mm_storeu_ps(out + k + 4, b);
     }
     for (; k < count; ++k) {
-        float acc = sources[0][k] * gains[0];
-        for (int j = 1; j < N; ++j) acc = acc + sources[j][k] * gains[j];
+        float acc = s[0][k] * gains[0];
+        for (int j = 1; j < N; ++j) acc = acc + s[j][k] * gains[j];
         out[k] = acc;
     }
 }
 
-void SumEntries(float* out, const float* const* sources, const float* gains, int n, int count) {
+template <bool RestUnit>
+void SumEntriesOf(float* out, const float* const* sources, const float* gains, int n, int count) {
     switch (n) {
         case 1:
-            return SumEntriesN<1>(out, sources, gains, count);
+            return SumEntriesN<1, RestUnit>(out, sources, gains, count);
         case 2:
-            return SumEntriesN<2>(out, sources, gains, count);
+            return SumEntriesN<2, RestUnit>(out, sources, gains, count);
         case 3:
-            return SumEntriesN<3>(out, sources, gains, count);
+            return SumEntriesN<3, RestUnit>(out, sources, gains, count);
         case 4:
-            return SumEntriesN<4>(out, sources, gains, count);
+            return SumEntriesN<4, RestUnit>(out, sources, gains, count);
         case 5:
-            return SumEntriesN<5>(out, sources, gains, count);
+            return SumEntriesN<5, RestUnit>(out, sources, gains, count);
         case 6:
-            return SumEntriesN<6>(out, sources, gains, count);
+            return SumEntriesN<6, RestUnit>(out, sources, gains, count);
         case 7:
-            return SumEntriesN<7>(out, sources, gains, count);
+            return SumEntriesN<7, RestUnit>(out, sources, gains, count);
         default:
-            return SumEntriesN<8>(out, sources, gains, count);
+            return SumEntriesN<8, RestUnit>(out, sources, gains, count);
     }
+}
+
+// Two destinations in one pass, each its entries in order: the same arithmetic per sample as a pass per
+// destination, in one loop.
+template <int N0, int N1, bool RestUnit>
+void SumEntriesPairN(float* out0, float* out1, const float* const* sources0, const float* gains0,
+                     const float* const* sources1, const float* gains1, int count) {
+    const float* s0[N0];
+    const float* s1[N1];
+    __m128 g0[N0], g1[N1];
+    for (int j = 0; j < N0; ++j) s0[j] = sources0[j], g0[j] = _mm_set1_ps(gains0[j]);
+    for (int j = 0; j < N1; ++j) s1[j] = sources1[j], g1[j] = _mm_set1_ps(gains1[j]);
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        __m128 a = _mm_mul_ps(_mm_loadu_ps(s0[0] + k), g0[0]);
+        __m128 b = _mm_mul_ps(_mm_loadu_ps(s1[0] + k), g1[0]);
+#pragma GCC unroll 4
+        for (int j = 1; j < N0; ++j)
+            a = _mm_add_ps(a, RestUnit ? _mm_loadu_ps(s0[j] + k) : _mm_mul_ps(_mm_loadu_ps(s0[j] + k), g0[j]));
+#pragma GCC unroll 4
+        for (int j = 1; j < N1; ++j)
+            b = _mm_add_ps(b, RestUnit ? _mm_loadu_ps(s1[j] + k) : _mm_mul_ps(_mm_loadu_ps(s1[j] + k), g1[j]));
+        _mm_storeu_ps(out0 + k, a);
+        _mm_storeu_ps(out1 + k, b);
+    }
+    for (; k < count; ++k) {
+        float a = s0[0][k] * gains0[0], b = s1[0][k] * gains1[0];
+        for (int j = 1; j < N0; ++j) a = a + s0[j][k] * gains0[j];
+        for (int j = 1; j < N1; ++j) b = b + s1[j][k] * gains1[j];
+        out0[k] = a;
+        out1[k] = b;
+    }
+}
+
+using PairFunction = void (*)(float*, float*, const float* const*, const float*, const float* const*, const float*,
+                              int);
+
+template <bool RestUnit, int... I>
+constexpr std::array<PairFunction, sizeof...(I)> PairRow(std::integer_sequence<int, I...>) {
+    return {&SumEntriesPairN<I / 4 + 1, I % 4 + 1, RestUnit>...};
+}
+
+// [rest unit][entries of destination 0 - 1][entries of destination 1 - 1]: one call whatever the counts.
+constexpr std::array<PairFunction, 16> kPairFunctions[2] = {PairRow<false>(std::make_integer_sequence<int, 16>()),
+                                                            PairRow<true>(std::make_integer_sequence<int, 16>())};
+
+void SumEntries(float* out, const float* const* sources, const float* gains, int n, int count) {
+    bool restUnit = true;
+    for (int j = 1; j < n; ++j) restUnit = restUnit && gains[j] == 1.0f;
+    if (restUnit)
+        SumEntriesOf<true>(out, sources, gains, n, count);
+    else
+        SumEntriesOf<false>(out, sources, gains, n, count);
 }
 
 }  // namespace
@@ -204,29 +313,73 @@ const uint8_t* FoldDownMapper::GetFoldDownSpeakerMap() {
     return sFoldDownMapsSpeaker;
 }
 
+namespace {
+
+// Fold by a plan: the same work as Fold over the plan's group.
+void FoldPlanned(float* const* destination, const float* const* source, float gain, unsigned destinationCount,
+                 int count, const FoldPlan& plan) {
+    const float* sources[8][8];
+    float gains[8][8];
+    unsigned d = 0;
+    if (plan.mCount[0] > 0 && plan.mCount[1] > 0 && plan.mCount[0] <= 4 && plan.mCount[1] <= 4) {
+        for (unsigned k = 0; k < 2; ++k)
+            for (unsigned j = 0; j < plan.mCount[k]; ++j) {
+                sources[k][j] = source[plan.mSource[k][j]];
+                gains[k][j] = gain * sFoldDownGains[plan.mGainIndex[k][j]];
+            }
+        kPairFunctions[plan.mRestUnit && gain == 1.0f][4 * (plan.mCount[0] - 1) + plan.mCount[1] - 1](
+            destination[0], destination[1], sources[0], gains[0], sources[1], gains[1], count);
+        d = 2;
+    }
+    for (; d < 8; ++d) {
+        const unsigned n = plan.mCount[d];
+        if (n > 0) {
+            for (unsigned j = 0; j < n; ++j) {
+                sources[d][j] = source[plan.mSource[d][j]];
+                gains[d][j] = gain * sFoldDownGains[plan.mGainIndex[d][j]];
+            }
+            SumEntries(destination[d], sources[d], gains[d], static_cast<int>(n), count);
+        } else if (d < destinationCount) {
+            std::memset(destination[d], 0, size_t(count) * sizeof(float));
+        }
+    }
+}
+
+}  // namespace
+
 void FoldDownMapper::Fold(float* const* destination, const float* const* source, float gain, unsigned destinationCount,
                           int count, FoldDownGroup group, const uint8_t* map) {
     // Each destination sums its entries in map order, the first one written and the others added: the same
     // operations per sample as one pass per entry, in one pass per destination over blocks of 64 samples.
-    bool written[8] = {};
+    // One look at each entry sorts them by destination, in map order.
+    const float* sources[8][8];
+    float gains[8][8];
+    int n[8] = {};
+    // Whether every entry after each destination's first has gain 1 (the table's 1 and a gain of 1).
+    bool restUnit = gain == 1.0f;
     if (group.IsValid()) {
-        for (unsigned d = 0; d < 8; ++d) {
-            const float* sources[8];
-            float gains[8];
-            int n = 0;
-            for (unsigned e = group.mFirst; e <= group.mLast && n < 8; ++e) {
-                if ((map[e] >> 5) != d) continue;
-                sources[n] = source[(map[e] >> 2) & 7u];
-                gains[n] = gain * sFoldDownGains[map[e] & 3u];
-                ++n;
-            }
-            if (n == 0) continue;
-            written[d] = true;
-            SumEntries(destination[d], sources, gains, n, count);
+        for (unsigned e = group.mFirst; e <= group.mLast; ++e) {
+            const unsigned d = map[e] >> 5;
+            if (n[d] == 8) continue;
+            sources[d][n[d]] = source[(map[e] >> 2) & 7u];
+            gains[d][n[d]] = gain * sFoldDownGains[map[e] & 3u];
+            restUnit = restUnit && (n[d] == 0 || (map[e] & 3u) == 0);
+            ++n[d];
         }
     }
-    for (unsigned d = 0; d < destinationCount && d < 8; ++d)
-        if (!written[d]) std::memset(destination[d], 0, size_t(count) * sizeof(float));
+    unsigned d = 0;
+    // The usual pair (stereo): both sides in one pass.
+    if (n[0] > 0 && n[1] > 0 && n[0] <= 4 && n[1] <= 4) {
+        kPairFunctions[restUnit][4 * (n[0] - 1) + n[1] - 1](destination[0], destination[1], sources[0], gains[0],
+                                                            sources[1], gains[1], count);
+        d = 2;
+    }
+    for (; d < 8; ++d) {
+        if (n[d] > 0)
+            SumEntries(destination[d], sources[d], gains[d], n[d], count);
+        else if (d < destinationCount)
+            std::memset(destination[d], 0, size_t(count) * sizeof(float));
+    }
 }
 
 bool IsStandardLayout(unsigned n) {
@@ -236,8 +389,7 @@ bool IsStandardLayout(unsigned n) {
 void ReChannelGainWrite(float* const* destination, const float* const* source, float gain, unsigned d, unsigned s,
                         int count) {
     if (IsStandardLayout(s) && IsStandardLayout(d)) {
-        FoldDownMapper::Fold(destination, source, gain, d, count, FoldDownMapper::GetFoldDownSubMixGroup(s, d),
-                             sFoldDownMaps);
+        FoldPlanned(destination, source, gain, d, count, sSubMixPlans[8 * (s - 1) + (d - 1)]);
         return;
     }
     if (s < d) {
@@ -273,8 +425,7 @@ void ReChannelGainMixRamp(float* const* destination, const float* const* source,
 void SpeakerFoldDown(float* const* destination, const float* const* source, unsigned s, unsigned d) {
     if (d >= s) return;
     if (!(d == 1 || d == 2 || d == 4 || d == 6) || !(s == 2 || s == 4 || s == 6 || s == 8)) return;
-    FoldDownMapper::Fold(destination, source, 1.0f, d, Mixer::kFrameSamples,
-                         FoldDownMapper::GetFoldDownSpeakerGroup(s, d), sFoldDownMapsSpeaker);
+    FoldPlanned(destination, source, 1.0f, d, Mixer::kFrameSamples, sSpeakerPlans[8 * (s - 1) + (d - 1)]);
 }
 
 namespace {
@@ -326,47 +477,58 @@ void DeClick(SampleBuffer* buffer, float* declick, unsigned channels, int) {
     }
 }
 
+// The 16.16 read position of output k is the start's plus k increments, so each output's position is reckoned from
+// the start directly: the outputs do not wait on one another, and each is the same expression of the same samples
+// and fraction as when the position is stepped (a carry out of the fraction moves the index).
 void LinearInterpolate(int count, const float* in, float* out, uint32_t& index, uint32_t& position,
                        uint32_t increment) {
-    uint32_t i = index;
-    uint32_t f = position >> 16;
+    const uint32_t i0 = index;
+    const uint64_t start = position >> 16;
     auto one = [&](int k) {
+        const uint64_t p = start + uint64_t(uint32_t(k)) * increment;
+        const uint32_t i = i0 + static_cast<uint32_t>(p >> 16);
         const float a = in[i];
-        out[k] = a + (in[i + 1] - a) * (static_cast<float>(f) * kFractionWeight);
-        const uint32_t next = f + increment;
-        i += next >> 16;
-        f = next & 0xFFFFu;
+        out[k] = a + (in[i + 1] - a) * (static_cast<float>(static_cast<uint32_t>(p) & 0xFFFFu) * kFractionWeight);
     };
-    const int blocks = count & 0xFFF8;
+    const int blocks = count & ~3;
     int k = 0;
-    for (; k < blocks; k += 8) {
-        one(k);
-        one(k + 1);
-        one(k + 2);
-        one(k + 3);
-        one(k + 4);
-        one(k + 5);
-        one(k + 6);
-        one(k + 7);
+    const uint64_t end = start + uint64_t(uint32_t(count > 0 ? count : 0)) * increment;
+    if (end < (uint64_t(1) << 32)) {
+        // Four outputs a step: the positions in 32 bits, the fractions converted and weighted and the products
+        // and sums taken four lanes wide, each lane the expression above.
+        const __m128i step = _mm_set1_epi32(static_cast<int>(4 * increment));
+        const __m128i mask = _mm_set1_epi32(0xFFFF);
+        const __m128 weight = _mm_set1_ps(kFractionWeight);
+        __m128i p = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(start)),
+                                  _mm_setr_epi32(0, static_cast<int>(increment), static_cast<int>(2 * increment),
+                                                 static_cast<int>(3 * increment)));
+        alignas(16) uint32_t at[4];
+        for (; k < blocks; k += 4, p = _mm_add_epi32(p, step)) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_srli_epi32(p, 16));
+            const uint32_t i[4] = {i0 + at[0], i0 + at[1], i0 + at[2], i0 + at[3]};
+            const __m128 a = _mm_setr_ps(in[i[0]], in[i[1]], in[i[2]], in[i[3]]);
+            const __m128 b = _mm_setr_ps(in[i[0] + 1], in[i[1] + 1], in[i[2] + 1], in[i[3] + 1]);
+            const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(p, mask)), weight);
+            _mm_storeu_ps(out + k, _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), t)));
+        }
     }
     for (; k < count; ++k) one(k);
-    index = i;
-    position = f << 16;
+    index = i0 + static_cast<uint32_t>(end >> 16);
+    position = (static_cast<uint32_t>(end) & 0xFFFFu) << 16;
 }
 
 void CubicInterpolate(int count, const float* in, float* out, uint32_t& index, uint32_t& position, uint32_t increment) {
-    uint32_t i = index;
-    uint32_t f = position >> 16;
+    const uint32_t i0 = index;
+    const uint64_t start = position >> 16;
     auto one = [&](int k) {
+        const uint64_t p = start + uint64_t(uint32_t(k)) * increment;
+        const uint32_t i = i0 + static_cast<uint32_t>(p >> 16);
         const float xm = in[static_cast<int64_t>(i) - 1], x0 = in[i], x1 = in[i + 1], x2 = in[i + 2];
-        const float t = static_cast<float>(f) * kFractionWeight;
+        const float t = static_cast<float>(static_cast<uint32_t>(p) & 0xFFFFu) * kFractionWeight;
         out[k] = ((((x0 - x1) * 3.0f - xm + x2) * 0.5f * t + (2.0f * xm - 5.0f * x0 + 4.0f * x1 - x2) * 0.5f) * t +
                   (x1 - xm) * 0.5f) *
                      t +
                  x0;
-        const uint32_t next = f + increment;
-        i += next >> 16;
-        f = next & 0xFFFFu;
     };
     const int blocks = count & ~3;
     int k = 0;
@@ -377,8 +539,9 @@ void CubicInterpolate(int count, const float* in, float* out, uint32_t& index, u
         one(k + 3);
     }
     for (; k < count; ++k) one(k);
-    index = i;
-    position = f << 16;
+    const uint64_t end = start + uint64_t(uint32_t(count > 0 ? count : 0)) * increment;
+    index = i0 + static_cast<uint32_t>(end >> 16);
+    position = (static_cast<uint32_t>(end) & 0xFFFFu) << 16;
 }
 
 void ResampleChannel(const float* source, float* output, float* scratch, float* history, unsigned channel,

@@ -5,12 +5,16 @@
 // row's mean over the mean).
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
+#include <chrono>
 #include <complex>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "audio/core/SampleBuffer.h"
@@ -192,10 +196,10 @@ void OursFastFir(benchmark::State& state) {
         if (rowCalls[r] > 0.0) worstRow = std::max(worstRow, rows[r] / rowCalls[r]);
     state.SetItemsProcessed(int64_t(calls));
     state.counters["mean_us"] = mean * 1e6;
-    state.counters["max_over_mean"] = largest / mean;
+    state.counters["max_to_mean"] = largest / mean;
     std::sort(times.begin(), times.end());
-    state.counters["p99_over_mean"] = times[times.size() * 99 / 100] / mean;
-    state.counters["worst_row_over_mean"] = worstRow / mean;
+    state.counters["p99_to_mean"] = times[times.size() * 99 / 100] / mean;
+    state.counters["worst_row_to_mean"] = worstRow / mean;
 }
 
 // The same convolution with fftwf: the partitions dequantised to complex float once, then per period of four
@@ -273,4 +277,120 @@ BENCHMARK(FftwReal)->RangeMultiplier(2)->Range(256, 8192);
 BENCHMARK(OursFastFir)->Iterations(4000);
 BENCHMARK(FftwOverlapAdd);
 
-BENCHMARK_MAIN();
+namespace {
+
+// The floor of a radix-2 transform (no factors, no library): what its structure alone costs. The table's
+// permutation, then log2 N passes, each of which loads and stores every point once with the butterfly's add and
+// subtract, two points (four floats) a register; the first pass scales, as the inverse does. A radix-2 design
+// cannot do less memory work per pass; fftwf's codelets take several passes in registers at once.
+void Radix2Floor(const FFTInstance& f, float* d, float scale) {
+    const int n = f.mSize;
+    for (int j = 0; j < n; ++j) {
+        const int r = f.mBitReverse[j];
+        if (j < r) {
+            uint64_t u, v;
+            std::memcpy(&u, d + 2 * j, 8);
+            std::memcpy(&v, d + 2 * r, 8);
+            std::memcpy(d + 2 * j, &v, 8);
+            std::memcpy(d + 2 * r, &u, 8);
+        }
+    }
+    const __m128 s = _mm_set1_ps(scale);
+    for (int j = 0; j < 2 * n; j += 4) _mm_storeu_ps(d + j, _mm_mul_ps(_mm_loadu_ps(d + j), s));
+    for (int h = 2; h < n; h *= 2)
+        for (float* a = d; a < d + 2 * n; a += 4 * h)
+            for (float* x = a; x < a + 2 * h; x += 4) {
+                const __m128 p = _mm_loadu_ps(x), q = _mm_loadu_ps(x + 2 * h);
+                _mm_storeu_ps(x, _mm_add_ps(p, q));
+                _mm_storeu_ps(x + 2 * h, _mm_sub_ps(p, q));
+            }
+}
+
+// Ours and fftwf, a forward and an inverse complex transform each, in alternating bursts (about 2 ms each, 21
+// pairs): the medians per round trip and the median of the pairs' ratios, beside the radix-2 floor's.
+void PrintPaired() {
+    using Clock = std::chrono::steady_clock;
+    TheSystem();
+    std::printf("\npaired bursts, complex forward and inverse (21 pairs, medians):\n");
+    bool allMet = true, floorReached = true;
+    for (int n = 256; n <= 8192; n *= 2) {
+        DataDescriptor d;
+        FFT_Alloc(Log2(n), true, &d);
+        FFT_Init(d.mData);
+        std::vector<float> ours = Random(size_t(2 * n));
+        auto* x = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * size_t(n)));
+        fftwf_plan f = fftwf_plan_dft_1d(n, x, x, FFTW_FORWARD, FFTW_ESTIMATE);
+        fftwf_plan b = fftwf_plan_dft_1d(n, x, x, FFTW_BACKWARD, FFTW_ESTIMATE);
+        std::memcpy(x, ours.data(), ours.size() * sizeof(float));
+        const float scale = 1.0f / float(n);
+        const int rounds = std::max(4, 300000 / n);
+        auto burst = [&](auto g) {
+            const auto t0 = Clock::now();
+            for (int i = 0; i < rounds; ++i) g();
+            return std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / rounds;
+        };
+        auto oursRound = [&] {
+            FFT_ForwardComplex(d.mData, ours.data());
+            benchmark::DoNotOptimize(ours[0]);
+            FFT_InverseComplex(d.mData, ours.data());
+            benchmark::DoNotOptimize(ours[0]);
+        };
+        std::vector<float> floorData = ours;
+        const FFTInstance instance(d.mData);
+        auto floorRound = [&] {
+            Radix2Floor(instance, floorData.data(), 1.0f);
+            benchmark::DoNotOptimize(floorData[0]);
+            Radix2Floor(instance, floorData.data(), scale);
+            benchmark::DoNotOptimize(floorData[0]);
+        };
+        auto theirsRound = [&] {
+            fftwf_execute(f);
+            benchmark::DoNotOptimize(x[0][0]);
+            fftwf_execute(b);
+            for (int i = 0; i < n; ++i) x[i][0] *= scale, x[i][1] *= scale;
+            benchmark::DoNotOptimize(x[0][0]);
+        };
+        std::vector<double> to, tf, tt, r, rf;
+        burst(oursRound), burst(theirsRound), burst(floorRound);
+        for (int i = 0; i < 21; ++i) {
+            to.push_back(burst(oursRound));
+            tt.push_back(burst(theirsRound));
+            tf.push_back(burst(floorRound));
+            r.push_back(to.back() / tt.back());
+            rf.push_back(tf.back() / tt.back());
+        }
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const double ratio = median(r), floor = median(rf);
+        if (ratio > 1.5) allMet = false;
+        if (ratio > 1.5 && floor <= 1.5) floorReached = false;
+        std::printf(
+            "N %5d: ours %8.2f us, fftwf %8.2f us, ratio %.2f; radix-2 floor %8.2f us, %.2f; ours %.2fx the floor\n", n,
+            median(to), median(tt), ratio, median(tf), floor, median(to) / median(tf));
+        fftwf_destroy_plan(f);
+        fftwf_destroy_plan(b);
+        fftwf_free(x);
+        FFT_Free(&d);
+    }
+    std::printf("complex transforms against fftwf: target 1.5 %s\n",
+                allMet         ? "met"
+                : floorReached ? "beyond the radix-2 floor at every size ours is above it (bench/audio/README.md)"
+                               : "missed where the radix-2 floor is within it");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool paired = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--benchmark_filter=", 0) == 0)
+            paired = std::string(argv[i]).find("Paired") != std::string::npos;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (paired) PrintPaired();
+    return 0;
+}

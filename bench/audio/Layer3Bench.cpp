@@ -4,10 +4,13 @@
 //   El31_22k_Stereo            "EL31" over a 60 s 22.05 kHz stereo file written without the bit reservoir and cut
 //                              into one block per granule.
 // Read "x_realtime" (seconds of sound decoded per second of CPU time) and MP30 / libmpg123 in CPU time. The input
-// files are made once by sox and lame in a temporary folder.
+// files are made once by sox and lame in a temporary folder. The line at the end times MP30 and libmpg123 in
+// alternating rounds over the 44.1 kHz file (the "Paired" filter, or no filter).
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -76,6 +79,14 @@ uint32_t FrameSamples(const std::vector<uint8_t>& f) {
     return samples;
 }
 
+void DecodeOnce(const DecoderDesc* desc, System* s, SampleBuffer* buffer, std::vector<float>& storage,
+                const std::vector<uint8_t>& data, uint32_t samples, const void* seek) {
+    Decoder* d = DecoderRegistry::DecoderFactory(desc, 2, 4, s);
+    d->Feed(data.data(), samples, Decoder::kFeedTypeNew, 0, seek, 0, static_cast<uint32_t>(data.size()));
+    while (d->Decode(buffer, 1152) > 0) benchmark::DoNotOptimize(storage.data());
+    d->Release();
+}
+
 void Decode(benchmark::State& state, const char (&id)[5], const std::vector<uint8_t>& data, uint32_t samples,
             const void* seek, double rate) {
     System* s = TheSystem();
@@ -85,10 +96,7 @@ void Decode(benchmark::State& state, const char (&id)[5], const std::vector<uint
     SampleBuffer* buffer = SampleBuffer::CreateInstance(2, 0, 1152, &record, storage.data(), s);
     uint64_t total = 0;
     for (auto _ : state) {
-        Decoder* d = DecoderRegistry::DecoderFactory(desc, 2, 4, s);
-        d->Feed(data.data(), samples, Decoder::kFeedTypeNew, 0, seek, 0, static_cast<uint32_t>(data.size()));
-        while (d->Decode(buffer, 1152) > 0) benchmark::DoNotOptimize(storage.data());
-        d->Release();
+        DecodeOnce(desc, s, buffer, storage, data, samples, seek);
         total += samples;
     }
     state.counters["x_realtime"] = benchmark::Counter(double(total) / rate, benchmark::Counter::kIsRate);
@@ -109,34 +117,105 @@ void El31_22k_Stereo(benchmark::State& state) {
     Decode(state, "EL31", blocks, static_cast<uint32_t>(g.granules.size() * 576 - 1105), seek.data(), 22050.0);
 }
 
+// Decodes the file; answers the sample frames and names the decoder libmpg123 chose.
+uint64_t MpgOnce(const std::vector<uint8_t>& f, std::vector<unsigned char>& out, std::string* decoder = nullptr) {
+    int err = 0;
+    uint64_t total = 0;
+    mpg123_handle* mh = mpg123_new(nullptr, &err);
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT | MPG123_QUIET, 0.0);
+    mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
+    mpg123_format_none(mh);
+    mpg123_format(mh, 44100, MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    mpg123_open_feed(mh);
+    mpg123_feed(mh, f.data(), f.size());
+    size_t done = 0;
+    for (;;) {
+        const int r = mpg123_read(mh, out.data(), out.size(), &done);
+        total += done / 8;
+        if (r != MPG123_OK && r != MPG123_NEW_FORMAT) break;
+    }
+    if (decoder) *decoder = mpg123_current_decoder(mh);
+    mpg123_delete(mh);
+    return total;
+}
+
 void Libmpg123_44k_Stereo_128k(benchmark::State& state) {
     const std::vector<uint8_t>& f = File44k();
     mpg123_init();
     std::vector<unsigned char> out(1 << 16);
     uint64_t total = 0;
-    for (auto _ : state) {
-        int err = 0;
-        mpg123_handle* mh = mpg123_new(nullptr, &err);
-        mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT | MPG123_QUIET, 0.0);
-        mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
-        mpg123_format_none(mh);
-        mpg123_format(mh, 44100, MPG123_STEREO, MPG123_ENC_FLOAT_32);
-        mpg123_open_feed(mh);
-        mpg123_feed(mh, f.data(), f.size());
-        size_t done = 0;
-        for (;;) {
-            const int r = mpg123_read(mh, out.data(), out.size(), &done);
-            total += done / 8;
-            if (r != MPG123_OK && r != MPG123_NEW_FORMAT) break;
-        }
-        mpg123_delete(mh);
-    }
+    for (auto _ : state) total += MpgOnce(f, out);
     state.counters["x_realtime"] = benchmark::Counter(double(total) / 44100.0, benchmark::Counter::kIsRate);
 }
-
-}  // namespace
 
 BENCHMARK(Mp30_44k_Stereo_128k)->Unit(benchmark::kMillisecond);
 BENCHMARK(Libmpg123_44k_Stereo_128k)->Unit(benchmark::kMillisecond);
 BENCHMARK(El31_22k_Stereo)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+// MP30 and libmpg123 over the same file in alternating rounds (every other pair libmpg123 first), the thread's CPU
+// time of each: the medians and the median of the pairs' ratios.
+void PrintPaired() {
+    const std::vector<uint8_t>& f = File44k();
+    const uint32_t samples = FrameSamples(f);
+    System* s = TheSystem();
+    const DecoderDesc* desc = static_cast<DecoderRegistry*>(s->GetDecoderRegistry())->GetDecoderHandle(MakeId("MP30"));
+    std::vector<float> storage(2 * 1152);
+    SampleBuffer record;
+    SampleBuffer* buffer = SampleBuffer::CreateInstance(2, 0, 1152, &record, storage.data(), s);
+    std::vector<unsigned char> out(1 << 16);
+    std::string decoder;
+    mpg123_init();
+    MpgOnce(f, out, &decoder);
+    DecodeOnce(desc, s, buffer, storage, f, samples, nullptr);
+    auto cpuMs = [] {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    constexpr int kPairs = 11;
+    std::vector<double> ours, theirs, ratios;
+    for (int i = 0; i < kPairs; ++i) {
+        double a, b, t = cpuMs();
+        if (i % 2 == 0) {
+            DecodeOnce(desc, s, buffer, storage, f, samples, nullptr);
+            a = cpuMs() - t;
+            t = cpuMs();
+            MpgOnce(f, out);
+            b = cpuMs() - t;
+        } else {
+            MpgOnce(f, out);
+            b = cpuMs() - t;
+            t = cpuMs();
+            DecodeOnce(desc, s, buffer, storage, f, samples, nullptr);
+            a = cpuMs() - t;
+        }
+        ours.push_back(a);
+        theirs.push_back(b);
+        ratios.push_back(a / b);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double ratio = median(ratios);
+    std::printf(
+        "\npaired rounds (60 s at 44.1 kHz, %d pairs, CPU time, medians): MP30 %.1f ms, libmpg123 (%s) %.1f ms, "
+        "ratio %.2f: %s\n",
+        kPairs, median(ours), decoder.c_str(), median(theirs), ratio,
+        ratio <= 1.5 ? "target 1.5 met" : "target 1.5 missed");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool paired = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--benchmark_filter=", 0) == 0)
+            paired = std::string(argv[i]).find("Paired") != std::string::npos;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (paired) PrintPaired();
+    return 0;
+}

@@ -6,12 +6,19 @@
 //                    frame (the allocator counts every call);
 //   HandWritten/N    per voice: BE16 to float, the 0.707 upmix to 2 channels, a 16.16 linear resample to 256
 //                    samples, a gain ramp over 64 samples, summed into a stereo mix.
-// Read "ratio": Engine's voices per core over HandWritten's at N = 256.
+// Read "ratio": Engine's voices per core over HandWritten's at N = 256. The lines at the end ("Paired" filter, or no
+// filter) time the engine's frame against the hand-written one in alternating bursts, the hand-written frame with
+// the output stage's work written by hand too (resampling to the device's rate, clipping, 16-bit interleaving),
+// which every engine frame does whatever the number of voices (bench/audio/README.md).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "audio/core/PlugInRegistry.h"
@@ -157,13 +164,17 @@ struct HandVoice {
     float gain = 0.0f;
 };
 
-void HandWritten(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const std::vector<uint8_t> pcm = Snd::packPcm16Big(Sound16());
-    std::vector<HandVoice> voices(static_cast<size_t>(n), HandVoice{pcm.data()});
-    const uint32_t increment = static_cast<uint32_t>(std::lround(32000.0 / 22050.0 * 65536.0));
+// The hand-written mixer: every voice's work into a stereo mix of one frame.
+struct HandMixer {
+    std::vector<uint8_t> pcm = Snd::packPcm16Big(Sound16());
+    std::vector<HandVoice> voices;
+    uint32_t increment = static_cast<uint32_t>(std::lround(32000.0 / 22050.0 * 65536.0));
     float in[2][400], mix[2][256];
-    for (auto _ : state) {
+
+    explicit HandMixer(int n) : voices(static_cast<size_t>(n), HandVoice{nullptr}) {
+        for (HandVoice& v : voices) v.data = pcm.data();
+    }
+    void Frame() {
         std::memset(mix, 0, sizeof mix);
         for (HandVoice& v : voices) {
             const uint32_t need = ((255u * increment + v.phase) >> 16) + 2;
@@ -192,8 +203,85 @@ void HandWritten(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(mix);
     }
+};
+
+// The output stage's work by hand, for the floor of a frame with few voices: the stereo mix resampled to the
+// device's frames (linear, 16.16), clipped to +-1 and interleaved into 16-bit samples.
+struct HandOutput {
+    float line[2][257] = {};  // the previous frame's last sample, then this frame's
+    float resampled[2][2048];
+    int16_t wave[2 * 2048];
+    uint32_t phase = 0;
+    void Frame(const float (&mix)[2][256], int frames) {
+        const uint32_t increment = static_cast<uint32_t>((256u << 16) / static_cast<uint32_t>(frames));
+        for (int c = 0; c < 2; ++c) {
+            std::memcpy(&line[c][1], mix[c], sizeof mix[c]);
+            const float* x = line[c];
+            float* y = resampled[c];
+            for (int i = 0; i < frames; ++i) {
+                const uint32_t pos = phase + uint32_t(i) * increment, k = pos >> 16;
+                const float v = x[k] + (x[k + 1] - x[k]) * (float(pos & 0xFFFF) * (1.0f / 65536.0f));
+                y[i] = std::min(1.0f, std::max(-1.0f, v));
+            }
+            line[c][0] = mix[c][255];
+        }
+        phase = (phase + uint32_t(frames) * increment) & 0xFFFF;
+        for (int i = 0; i < frames; ++i) {
+            wave[2 * i] = static_cast<int16_t>(resampled[0][i] * 32767.0f);
+            wave[2 * i + 1] = static_cast<int16_t>(resampled[1][i] * 32767.0f);
+        }
+        benchmark::DoNotOptimize(wave);
+    }
+};
+
+void HandWritten(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    HandMixer m(n);
+    for (auto _ : state) m.Frame();
     state.counters["voices_per_core"] =
         benchmark::Counter(n * kFrameSeconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The engine and the hand-written frame (its mixer and its output stage) in alternating bursts of 200 frames, 41
+// pairs: the medians per frame and the median of the pairs' ratios.
+void PrintPaired() {
+    using Clock = std::chrono::steady_clock;
+    std::printf("\npaired bursts (200 frames each, 41 pairs, medians per frame):\n");
+    for (const int n : {1, 256}) {
+        Engine e(n);
+        HandMixer m(n);
+        HandOutput o;
+        e.Frame();
+        const int frames = static_cast<int>(e.dac->GetDacProcessFrames());
+        auto burst = [&](auto f) {
+            const auto t0 = Clock::now();
+            for (int i = 0; i < 200; ++i) f();
+            return std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / 200;
+        };
+        auto engine = [&] { e.Frame(); };
+        auto mixer = [&] { m.Frame(); };
+        auto hand = [&] {
+            m.Frame();
+            o.Frame(m.mix, frames);
+        };
+        std::vector<double> te, tm, th, rm, rh;
+        for (int i = 0; i < 42; ++i) {
+            const double a = burst(engine), b = burst(mixer), c = burst(hand);
+            if (i == 0) continue;  // warm-up
+            te.push_back(a), tm.push_back(b), th.push_back(c);
+            rm.push_back(a / b), rh.push_back(a / c);
+        }
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const double ratio = median(rh);
+        std::printf(
+            "%3d voice%s: engine %.2f us, hand-written mixer %.2f us (%.2fx), with its output stage (%d frames) "
+            "%.2f us: ratio %.2f, target 1.5 %s\n",
+            n, n == 1 ? " " : "s", median(te), median(tm), median(rm), frames, median(th), ratio,
+            ratio <= 1.5 ? "met" : "missed");
+    }
 }
 
 }  // namespace
@@ -201,4 +289,15 @@ void HandWritten(benchmark::State& state) {
 BENCHMARK(EngineVoices)->Arg(1)->Arg(32)->Arg(256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HandWritten)->Arg(1)->Arg(32)->Arg(256)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bool paired = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--benchmark_filter=", 0) == 0)
+            paired = std::string(argv[i]).find("Paired") != std::string::npos;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (paired) PrintPaired();
+    return 0;
+}

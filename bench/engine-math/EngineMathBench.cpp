@@ -1,14 +1,18 @@
 // The engine's hot matrix and quaternion operations beside glm on the same inputs, in one run. Each benchmark
-// goes once through 256 inputs and is repeated five times; the summary prints the medians per input and
-// ours / glm per operation (the target is 1.1 or less).
+// goes once through 256 inputs and is repeated five times. The summary times ours and glm in alternating bursts
+// (64 passes through the inputs each, 41 pairs) and prints per operation the medians per input and the median of the
+// pairs' ratios ours / glm (the target is 1.1 or less): a shared machine's load weighs on both sides of a pair
+// alike, where rows run one after the other can differ by a fifth.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 
 #define GLM_FORCE_SILENT_WARNINGS
 #include <cstdio>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -193,25 +197,107 @@ void glm_quaternionRotateVector(benchmark::State& state) {
     finish(state);
 }
 
-// Collects each benchmark's CPU time per iteration while the console reporter prints the usual table.
-class PairReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // The median of the repetitions where there are several, else the one run.
-        for (const Run& run : runs) {
-            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            bool single = run.run_type == Run::RT_Iteration && run.iterations > 0;
-            if (!median && !single) continue;
-            std::string name = run.run_name.function_name;
-            if (median || !m_seconds.count(name)) m_seconds[name] = run.GetAdjustedCPUTime();
-        }
-    }
-    const std::map<std::string, double>& seconds() const { return m_seconds; }
-
-private:
-    std::map<std::string, double> m_seconds;
+// One pass over the inputs of each side of each operation, for the paired bursts.
+struct Pass {
+    const char* name;
+    void (*ours)(const Inputs&);
+    void (*glm)(const Inputs&);
 };
+
+template <typename T>
+void Keep(const T& value) {
+    benchmark::DoNotOptimize(value);
+}
+
+const Pass kPasses[] = {
+    {"setMultiply",
+     [](const Inputs& in) {
+         PxMatrix44 out;
+         for (int i = 0; i < kInputs; ++i) out.setMultiply(in.a[i], in.b[i]), Keep(out);
+     },
+     [](const Inputs& in) {
+         glm::mat4 out;
+         for (int i = 0; i < kInputs; ++i) out = in.ga[i] * in.gb[i], Keep(out);
+     }},
+    {"multiply",
+     [](const Inputs& in) {
+         for (int i = 0; i < kInputs; ++i) {
+             PxMatrix44 m = in.a[i];
+             m.multiply(in.b[i]);
+             Keep(m);
+         }
+     },
+     [](const Inputs& in) {
+         for (int i = 0; i < kInputs; ++i) {
+             glm::mat4 m = in.ga[i];
+             m *= in.gb[i];
+             Keep(m);
+         }
+     }},
+    {"setInverse",
+     [](const Inputs& in) {
+         PxMatrix44 out;
+         for (int i = 0; i < kInputs; ++i) out.setInverse(in.a[i]), Keep(out);
+     },
+     [](const Inputs& in) {
+         glm::mat4 out;
+         for (int i = 0; i < kInputs; ++i) out = glm::inverse(in.ga[i]), Keep(out);
+     }},
+    {"quaternionMultiply",
+     [](const Inputs& in) {
+         PxVector4 out;
+         for (int i = 0; i < kInputs; ++i) out.quaternionMultiply(in.q[i], in.r[i]), Keep(out);
+     },
+     [](const Inputs& in) {
+         glm::quat out;
+         for (int i = 0; i < kInputs; ++i) out = in.gq[i] * in.gr[i], Keep(out);
+     }},
+    {"quaternionSlerp",
+     [](const Inputs& in) {
+         PxVector4 out;
+         for (int i = 0; i < kInputs; ++i) out.quaternionSlerp(in.q[i], in.r[i], in.t[i]), Keep(out);
+     },
+     [](const Inputs& in) {
+         glm::quat out;
+         for (int i = 0; i < kInputs; ++i) out = glm::slerp(in.gq[i], in.gr[i], in.t[i]), Keep(out);
+     }},
+    {"quaternionRotateVector",
+     [](const Inputs& in) {
+         PxVector3 out;
+         for (int i = 0; i < kInputs; ++i) in.q[i].quaternionRotateVector(in.v[i], out), Keep(out);
+     },
+     [](const Inputs& in) {
+         glm::vec3 out;
+         for (int i = 0; i < kInputs; ++i) out = in.gq[i] * in.gv[i], Keep(out);
+     }},
+};
+
+struct PairedFigure {
+    double ours, glm, ratio;  // ns per input, medians; the median of the pairs' ratios
+};
+
+PairedFigure Paired(const Pass& pass) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kPassesPerBurst = 64, kPairs = 41;
+    const Inputs& in = inputs();
+    auto burst = [&](void (*f)(const Inputs&)) {
+        const auto start = Clock::now();
+        for (int i = 0; i < kPassesPerBurst; ++i) f(in);
+        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / (kPassesPerBurst * kInputs);
+    };
+    burst(pass.ours), burst(pass.glm);
+    std::vector<double> ours, glm, ratios;
+    for (int i = 0; i < kPairs; ++i) {
+        ours.push_back(burst(pass.ours));
+        glm.push_back(burst(pass.glm));
+        ratios.push_back(ours.back() / glm.back());
+    }
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(ours), median(glm), median(ratios)};
+}
 
 }  // namespace
 
@@ -235,20 +321,14 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    PairReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* ops[] = {"setMultiply",        "multiply",        "setInverse",
-                         "quaternionMultiply", "quaternionSlerp", "quaternionRotateVector"};
-    std::printf("\n%-24s %12s %12s %10s\n", "operation (per input)", "ours ns", "glm ns", "ours/glm");
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\npaired bursts (64 passes through %d inputs each, 41 pairs, medians):\n", kInputs);
+    std::printf("%-24s %12s %12s %10s\n", "operation (per input)", "ours ns", "glm ns", "ours/glm");
     bool allWithin = true;
-    for (const char* op : ops) {
-        auto o = reporter.seconds().find(std::string("ours_") + op);
-        auto g = reporter.seconds().find(std::string("glm_") + op);
-        if (o == reporter.seconds().end() || g == reporter.seconds().end()) continue;
-        // The adjusted times are in the benchmark's unit (ns) per iteration of kInputs inputs.
-        double ours = o->second / kInputs, theirs = g->second / kInputs, ratio = ours / theirs;
-        allWithin = allWithin && ratio <= 1.1;
-        std::printf("%-24s %12.2f %12.2f %10.2f\n", op, ours, theirs, ratio);
+    for (const Pass& pass : kPasses) {
+        const PairedFigure f = Paired(pass);
+        allWithin = allWithin && f.ratio <= 1.1;
+        std::printf("%-24s %12.2f %12.2f %10.2f\n", pass.name, f.ours, f.glm, f.ratio);
     }
     std::printf("target ours/glm <= 1.1: %s\n", allWithin ? "met" : "NOT met");
     benchmark::Shutdown();

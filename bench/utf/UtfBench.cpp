@@ -1,10 +1,14 @@
 // UTF-8 to UTF-16 conversion throughput beside glibc iconv on the same texts, and Strlen, which measures every
 // copy and conversion, beside the C library's strlen. "Mixed" is the kind of text the
 // game converts (labels, card texts, file names) in several scripts: mostly ASCII with Latin accents, Greek,
-// Cyrillic, CJK and emoji; "Ascii" and "Cjk" are its two extremes. Throughput is in input bytes.
+// Cyrillic, CJK and emoji; "Ascii" and "Cjk" are its two extremes. Throughput is in input bytes. The lines at the
+// end ("Paired" filter, or no filter) time Strlen against strlen in alternating bursts.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -104,6 +108,38 @@ void LibcStrlen(benchmark::State& state) {
     Length<false>(state);
 }
 
+// Strlen against the C library's in alternating bursts of 20000 calls over the 16 offset texts (41 pairs): the
+// medians per call and of the pairs' ratios.
+void PrintPaired() {
+    using Clock = std::chrono::steady_clock;
+    std::printf("\npaired bursts, Strlen against strlen (20000 calls, 41 pairs, medians):\n");
+    for (const size_t n : {size_t(16), size_t(64), size_t(4096)}) {
+        std::vector<std::string> texts;
+        for (size_t k = 0; k < 16; ++k) texts.push_back(std::string(k, 'x') + std::string(n, 'a'));
+        auto burst = [&](auto length) {
+            const auto t0 = Clock::now();
+            for (int i = 0; i < 20000; ++i) benchmark::DoNotOptimize(length(texts[i & 15].c_str() + (i & 15)));
+            return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / 20000;
+        };
+        auto ours = [](const char* p) { return size_t(Qel::StdC::Strlen(p)); };
+        auto libc = [](const char* p) { return std::strlen(p); };
+        std::vector<double> a, b, r;
+        burst(ours), burst(libc);
+        for (int i = 0; i < 41; ++i) {
+            a.push_back(burst(ours));
+            b.push_back(burst(libc));
+            r.push_back(a.back() / b.back());
+        }
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const double ratio = median(r);
+        std::printf("%5zu bytes: ours %.2f ns, strlen %.2f ns, ratio %.2f%s\n", n, median(a), median(b), ratio,
+                    n == 4096 ? (ratio <= 1.5 ? ": target 1.5 met" : ": target 1.5 missed") : "");
+    }
+}
+
 }  // namespace
 
 BENCHMARK(OursStrlen)->Arg(16)->Arg(64)->Arg(4096);
@@ -112,4 +148,15 @@ BENCHMARK(Ours)->ArgName("mixed0_ascii1_cjk2")->DenseRange(0, 2)->Unit(benchmark
 BENCHMARK(OursSizedContainer)->ArgName("mixed0_ascii1_cjk2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(Iconv)->ArgName("mixed0_ascii1_cjk2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bool paired = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--benchmark_filter=", 0) == 0)
+            paired = std::string(argv[i]).find("Paired") != std::string::npos;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (paired) PrintPaired();
+    return 0;
+}

@@ -30,6 +30,7 @@ public:
     // --- finger throws ---
     // A finger holds the dice.
     bool isPlayerRollingDice() const override { return m_finger; }
+    bool holdsFinger() const override { return m_finger; }
     // 1 when the touch lies on the dice and the finger now holds them, else 0.
     int touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) override;
     // 1 when the move is the holding finger's, else 0.

@@ -41,14 +41,17 @@ int32_t Player::aiMakeAuctionBid() {
         richest = std::max(richest, o->m_money);
     }
 
+    // A player who can pay his value-based bid and keep a quarter of his reserve bids it. One who is short
+    // either raises cash for it (when he plays to auctions and cannot even pay it) or bids what he can spare:
+    // the larger of his short-cash limit and his cash less a quarter of the reserve.
     bool raiseCash = false;
     if (!canAfford(base + (R >> 2))) {
         if (row(43) != 0 && !canAfford(base)) {
             bool completes = g.numberOfGroupNotOwnedByPlayer(g.getPropertyGroupID(square), m_id) == 1;
             raiseCash = C < richest || (completes && C / 2 < richest);
+        } else {
+            bid = std::max(std::min(percentOf(V, row(36)), C), C - (R >> 2));
         }
-    } else {
-        bid = std::max(std::min(percentOf(V, row(36)), C), C - (R >> 2));
     }
 
     if (row(38) != 0 && 2LL * bid < C && 2LL * richest < C) {

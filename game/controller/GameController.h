@@ -493,6 +493,7 @@ private:
     uint8_t m_pendingManagePropChanges = 0;
     uint8_t m_keepManagePropSel = 0;
     uint8_t m_manageFromPurchase = 0;
+    uint8_t m_explainNothingToBuild = 0;  // the dock's manage button asked for the build screen
     int16_t m_activeAuctionPlayer = -1;
     uint8_t m_auctionPassFlag = 0;
     int16_t m_auctionState = 0;
@@ -597,6 +598,7 @@ private:
     void manageLeaveForGood();
     void clearHighlights();
     bool manageDialogFree() const;
+    void explainNothingToBuild();
     void groupTail();
     void queueManageQuestion(uint32_t positive);
     void changeHouse(BuildParam* param);

@@ -182,6 +182,7 @@ int GameController::handleEvent(uint32_t id, intptr_t param) {
             } else if (static_cast<NetPlayer*>(cur)->isRemote() || (g.isNetGame() && !cur->isHuman())) {
                 setNetworkOverrideState(StateOverrideManage, StateNone);
             } else {
+                m_explainNothingToBuild = m_manageFromPurchase ? 0 : 1;
                 setState(StateManage);
             }
             // A state change is never refused, so the event is always consumed.
@@ -769,8 +770,11 @@ bool GameController::touchMoved(const pellix::PxTouchArgs& touch) {
 
 bool GameController::touchEnded(const pellix::PxTouchArgs& touch) {
     IScreenManager* ui = m_screens;
-    if (ui->isTutorialVisible() || ui->isWindowScreenVisible()) return false;
-    switch (m_board->getDiceManager()->touchEnded(touch, diceCamera())) {
+    IDiceManager* dice = m_board->getDiceManager();
+    // The release of a throw the dice took throws, also when a tutorial or a window came up meanwhile: kept from
+    // the dice, it left them in the finger for good.
+    if (!dice->holdsFinger() && (ui->isTutorialVisible() || ui->isWindowScreenVisible())) return false;
+    switch (dice->touchEnded(touch, diceCamera())) {
         case 1:
             m_board->diceReleased();
             return true;

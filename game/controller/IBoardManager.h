@@ -45,6 +45,8 @@ class IDiceManager {
 public:
     // A finger holds the dice.
     virtual bool isPlayerRollingDice() const = 0;
+    // A finger's throw is under way: from the touch the dice took to its release or its calling off.
+    virtual bool holdsFinger() const = 0;
     // 1 when the touch is taken.
     virtual int touchBegan(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) = 0;
     virtual int touchMoved(const pellix::PxTouchArgs& touch, const pellix::PxCamera* camera) = 0;

@@ -64,6 +64,9 @@ public:
     virtual bool isWindowScreenVisible() const = 0;
     virtual bool isTutorialVisible() const = 0;
     virtual bool isInteractableUIVisible() const = 0;
+    // A shown screen runs its show or hide animation: the screens then swallow every touch, a finger on the dice
+    // included.
+    virtual bool isAnyViewAnimating() const = 0;
     // The view controller of a screen slot, or null when the screen manager keeps none for it.
     virtual IViewController* getViewController(int slot) = 0;
     virtual void setHudType(HudType type) = 0;

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 // The word-at-a-time Strlen reads whole aligned words, so it may look at up to 7 bytes after the terminator
@@ -63,6 +63,23 @@ uint32_t LengthPlain(const T* p) {
     return static_cast<uint32_t>(s - p);
 }
 
+#if defined(__SSE2__) && !defined(QEL_STDC_PLAIN_STRLEN)
+// The byte offset of the first zero from a 64-byte aligned line on, with two 32-byte halves a line where the
+// processor has AVX2: the least byte of each line tells whether the line holds the terminator.
+__attribute__((target("avx2"))) size_t ZeroInLinesAvx2(const char* line) {
+    const __m256i zero = _mm256_setzero_si256();
+    for (const char* at = line;; at += 64) {
+        const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(at + 32));
+        if (!_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(a, b), zero))) continue;
+        const uint64_t low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, zero)));
+        const uint64_t high = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, zero)));
+        return static_cast<size_t>(at - line) + static_cast<size_t>(__builtin_ctzll(low | high << 32));
+    }
+}
+const bool gAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
 // Word-at-a-time scan: aligned reads never cross a page, so reading past the terminator within the last word is
 // harmless. With SSE2 the words are 16 bytes and the zero test is one compare; otherwise 8-byte words and the
 // classic (w - 0x01..) & ~w & 0x80.. test, per unit width.
@@ -88,11 +105,32 @@ uint32_t LengthImpl(const T* p) {
         // The first block may start before the string: ignore the bytes in front of it.
         uint32_t m = zeros(block) >> misalign;
         if (m) return static_cast<uint32_t>(__builtin_ctz(m) / sizeof(T));
-        for (;;) {
+        // Single blocks over the next 64 bytes, which short texts end in, and on to a 64-byte line; then whole
+        // lines, four blocks a step with their compares joined into one test, or two 32-byte halves with AVX2
+        // (an aligned line never crosses a page either).
+        for (int k = 0; k < 4; ++k) {
             block += 16;
-            __builtin_prefetch(block + 512);
             m = zeros(block);
             if (m) return static_cast<uint32_t>((block - start + __builtin_ctz(m)) / sizeof(T));
+        }
+        for (block += 16; reinterpret_cast<uintptr_t>(block) & 63; block += 16) {
+            m = zeros(block);
+            if (m) return static_cast<uint32_t>((block - start + __builtin_ctz(m)) / sizeof(T));
+        }
+        if constexpr (sizeof(T) == 1)
+            if (gAvx2) return static_cast<uint32_t>(block - start + ZeroInLinesAvx2(block));
+        auto equal = [&](const char* at) {
+            const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(at));
+            return sizeof(T) == 1 ? _mm_cmpeq_epi8(v, zero) : _mm_cmpeq_epi16(v, zero);
+        };
+        for (;; block += 64) {
+            const __m128i a = equal(block), b = equal(block + 16), c = equal(block + 32), d = equal(block + 48);
+            if (!_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)))) continue;
+            const uint64_t low = static_cast<uint32_t>(_mm_movemask_epi8(a)) |
+                                 static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(b))) << 16;
+            const uint64_t high = static_cast<uint32_t>(_mm_movemask_epi8(c)) |
+                                  static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(d))) << 16;
+            return static_cast<uint32_t>((block - start + __builtin_ctzll(low | high << 32)) / sizeof(T));
         }
 #else
         constexpr uint64_t kOnes = sizeof(T) == 1 ? 0x0101010101010101ull : 0x0001000100010001ull;

@@ -476,8 +476,13 @@ Kestrin::dObject* Build::arrowBounceOutStop(Kestrin::dArray* arguments) {
 }
 
 Kestrin::dObject* Build::animationDidStop(Kestrin::dArray* arguments) {
-    BaseViewController::animationDidStop(arguments);
     const std::string_view name = DealScreen::BlockName(arguments);
+    // The window's and the insight windows' fades may end while the whole screen still fades in or out: they leave
+    // its animation alone. Taken for its end, a second hide started a second fade-out, whose end hid the screen
+    // again after managing had been entered anew, and the game waited for ever on the bank line's answer.
+    const bool part = name == "build_ui_anim_in" || name == "build_ui_anim_out" || name == "insight_ui_anim_in" ||
+                      name == "insight_ui_anim_out";
+    if (!part) BaseViewController::animationDidStop(arguments);
     if (name == "fade_anim_out") {
         if (m_bShowAgain) {
             m_bShowAgain = false;

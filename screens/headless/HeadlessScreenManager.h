@@ -83,6 +83,7 @@ public:
     bool isWindowScreenVisible() const override { return m_tradeShown || m_auctionShown; }
     bool isTutorialVisible() const override { return m_tutorial != nullptr; }
     bool isInteractableUIVisible() const override { return true; }
+    bool isAnyViewAnimating() const override { return false; }  // nothing animates here
     // The view controller of a screen slot, or null for a slot this manager does not keep. The dialog screen
     // (slot 36) shows while a dialog does; the pause screen (slot 31) from 10300 to 10302.
     HeadlessViewController* getViewController(int slot) override;

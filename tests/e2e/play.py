@@ -175,7 +175,10 @@ LOOKS = {"Trade": "trade", "Pause": "pause", "LoadGame": "load", "Build": "build
 
 def keep_looks(looks, shots):
     os.makedirs(shots, exist_ok=True)
-    for look, name in LOOKS.items():
+    # The colour groups' tutorial pages, each kept as it first showed (TutorialPageNN, NN the page).
+    pages = {f[:-4]: "tutorial-page" + f[len("TutorialPage"):-4] for f in os.listdir(looks)
+             if f.startswith("TutorialPage") and f.endswith(".png")}
+    for look, name in {**LOOKS, **pages}.items():
         if os.path.exists(os.path.join(looks, look + ".png")) and os.path.exists(os.path.join(looks, look + ".txt")):
             shutil.copy(os.path.join(looks, look + ".png"), os.path.join(shots, name + ".png"))
             shutil.copy(os.path.join(looks, look + ".txt"), os.path.join(shots, name + ".dump"))

@@ -351,6 +351,7 @@ public:
     }
     bool isTutorialVisible() const override { return m_double.isTutorialVisible(); }
     bool isInteractableUIVisible() const override { return m_double.isInteractableUIVisible(); }
+    bool isAnyViewAnimating() const override { return m_double.isAnyViewAnimating(); }
     IViewController* getViewController(int slot) override { return m_double.getViewController(slot); }
     void setHudType(HudType type) override {
         m_double.setHudType(type);

@@ -462,6 +462,11 @@ int quorvane_sim::RunSimulator(int argc, char** argv, const SimProgram& program)
     std::printf("\nwinners by level:");
     for (int l = 0; l < 4; ++l) std::printf(" %d=%d", l, s.winsByLevel[l]);
     std::printf("\nmean turns %.1f\n", args.sim.games ? double(s.totalTurns) / args.sim.games : 0.0);
+    if (plain) {
+        const quorvane_sim::Spread bids = quorvane_sim::spreadOf(s.richWinnerBidOverList);
+        std::printf("auctions %ld, rich winners %zu, bid/list median %.2f, p90 %.2f, max %.2f\n", s.auctions,
+                    s.richWinnerBidOverList.size(), bids.median, bids.p90, bids.max);
+    }
     if (viaController) std::printf("frames %ld\n", viaController->frames());
     if (!args.audio.empty()) {
         viaController.reset();

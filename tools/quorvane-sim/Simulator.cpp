@@ -19,6 +19,17 @@ constexpr int kDecisionsPerTurn = 400;  // a turn that asks for more is broken: 
 constexpr int kAuctionRounds = 200;
 }  // namespace
 
+Spread spreadOf(std::vector<double> values) {
+    Spread s;
+    if (values.empty()) return s;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    s.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    s.p90 = values[(9 * n + 9) / 10 - 1];  // the nearest rank: the ceiling of 0.9 n
+    s.max = values.back();
+    return s;
+}
+
 bool loadRulesPack(NetGame& game, const std::vector<uint8_t>& pack, std::string& error) {
     RulePackHeader header;
     if (!header.read(pack.data(), pack.size(), error)) return false;
@@ -53,6 +64,8 @@ struct Simulator::Impl {
 
     void auction(int16_t square, long& decisions) {
         Game& g = game;
+        std::array<int32_t, kMaxPlayers> cashBefore{};
+        for (int16_t k = 0; k < g.m_numPlayers && k < kMaxPlayers; ++k) cashBefore[k] = g.getPlayer(k)->getMoney();
         g.initAuction(square);
         for (int round = 0; round < kAuctionRounds; ++round) {
             bool anyBid = false;
@@ -67,7 +80,11 @@ struct Simulator::Impl {
             }
             if (!anyBid || g.m_auctionSetting == AuctionOneBidEach) break;
         }
-        g.completeAuction();
+        const int16_t winner = g.completeAuction();
+        ++summary->auctions;
+        const int32_t list = g.getPropertyCost(square);
+        if (winner >= 0 && winner < kMaxPlayers && cashBefore[winner] >= kRichBeforeAuction && list > 0)
+            summary->richWinnerBidOverList.push_back(double(g.getCurrentMaxAuctionBid()) / list);
         g.cancelAuction();
     }
 

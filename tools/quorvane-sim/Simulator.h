@@ -57,7 +57,19 @@ struct SimSummary {
     long decisions = 0;
     long moves = 0;                   // dice moves, each counted in landings once
     std::array<long, 40> landings{};  // the square where each move ended, after cards and go-to-jail
+    long auctions = 0;                // auctions held, won or not
+    // Per auction won by a player who held kRichBeforeAuction or more before it: his price over the list price.
+    std::vector<double> richWinnerBidOverList;
 };
+
+// The cash from which an auction's winner counts as rich in the summary's bid over list prices.
+constexpr int32_t kRichBeforeAuction = 1000;
+
+// The median, the 90th percentile (nearest rank) and the largest of a list of values; 0 for an empty list.
+struct Spread {
+    double median = 0, p90 = 0, max = 0;
+};
+Spread spreadOf(std::vector<double> values);
 
 class Simulator {
 public:

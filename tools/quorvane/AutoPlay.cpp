@@ -503,7 +503,8 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     const bool offered = m_options.humanSeat >= 0 && board && layer && ui &&
                          g.getCurrentPlayerID() == m_options.humanSeat && board->canDiceRoll(1) &&
                          !board->isAnimating() && overview && !ui->isTutorialVisible() &&
-                         !ui->isWindowScreenVisible() && !ui->isDialogVisible(1) && ui->isInteractableUIVisible();
+                         !ui->isWindowScreenVisible() && !ui->isDialogVisible(1) && ui->isInteractableUIVisible() &&
+                         !ui->isAnyViewAnimating();
     if (!offered) {
         m_humanDiceOffered = false;
     } else if (!m_humanDiceOffered) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <random>
+#include <set>
 
 #include "app/CompositionRoot.h"
 #include "app/GameApplication.h"
@@ -629,6 +630,10 @@ struct Person::Impl {
                      {"Pause", UIManager::kSlotPause, false},       {"LoadGame", UIManager::kSlotLoadGame, false},
                      {"Build", UIManager::kSlotBuild, false}};
     int lookDraws = 0;
+    // The pages of the tutorials that a move onto a colour group, the junctions or the works brings up, each
+    // written the first time it shows at rest as "TutorialPageNN" (NN the page), with where the person stands.
+    static constexpr int kFirstGroupTutorial = 23, kLastGroupTutorial = 28;
+    std::set<int> groupPagesLooked;
     bool lookAtFirstShown() {
         if (options.looks.empty()) return false;
         for (Look& look : looks) {
@@ -639,15 +644,36 @@ struct Person::Impl {
             }
             lookDraws = 0;
             look.done = true;
-            const std::string stem = options.looks + "/" + look.name;
-            std::string error;
-            if (!DumpVisibleScreens(stem + ".txt", error))
-                std::fprintf(stderr, "person: %s\n", error.c_str());
-            else if (SaveFrame(stem + ".png"))
-                std::printf("looked %s %s\n", look.name, stem.c_str());
-            std::fflush(stdout);
+            writeLook(look.name, "");
+        }
+        if (const Tutorial* t = real->settled<Tutorial>(UIManager::kSlotTutorial);
+            t && t->m_tutorialId >= kFirstGroupTutorial && t->m_tutorialId <= kLastGroupTutorial &&
+            !groupPagesLooked.count(t->m_page)) {
+            if (!QuorvaneEAGLView::drewLastFrame() || ++lookDraws < 2) {
+                QuorvaneEAGLView::requestDraw();
+                return true;
+            }
+            lookDraws = 0;
+            groupPagesLooked.insert(t->m_page);
+            char name[32];
+            std::snprintf(name, sizeof name, "TutorialPage%02d", int(t->m_page));
+            NetGame* g = Root()->getController()->getNetGame();
+            const int16_t square = g->getCurrentPlayer()->getPosition();
+            char where[96];
+            std::snprintf(where, sizeof where, " (tutorial %d on square %d, group %d)", int(t->m_tutorialId),
+                          int(square), int(g->getPropertyGroupID(square)));
+            writeLook(name, where);
         }
         return false;
+    }
+    void writeLook(const char* name, const char* note) {
+        const std::string stem = options.looks + "/" + name;
+        std::string error;
+        if (!DumpVisibleScreens(stem + ".txt", error))
+            std::fprintf(stderr, "person: %s\n", error.c_str());
+        else if (SaveFrame(stem + ".png"))
+            std::printf("looked %s %s%s\n", name, stem.c_str(), note);
+        std::fflush(stdout);
     }
 
     const bool debug = std::getenv("QUORVANE_PERSON_DEBUG") != nullptr;

@@ -152,12 +152,9 @@ void CArray::_dealloc() {
     _reallocate(0);
 }
 
-void* CArray::objectAtIndex(int32_t index) const {
-    if (index < 0 || index >= m_count) {
-        _ThrowInvalidArgException();
-        return nullptr;
-    }
-    return _itemAt(index);
+void* CArray::_badIndex() const {
+    _ThrowInvalidArgException();
+    return nullptr;
 }
 
 void* CArray::objectAtIndexNoException(int32_t index) const {
@@ -256,6 +253,14 @@ void CArray::setCapacity(int32_t capacity, int32_t growStep) {
 }
 
 void CArray::addObject(const void* item) {
+    // The common append, an item from outside the array into a block with room: nothing moves, so the item needs
+    // no copy of its own and nothing shifts.
+    if (item && m_items && m_count < m_capacity && m_itemSize > 0 && !inside(item, m_items, m_capacity, m_itemSize)) {
+        m_sorted = false;
+        _copyItems(_itemAt(m_count), item, 1);
+        ++m_count;
+        return;
+    }
     insertObjectAtIndex(item, m_count);
 }
 

@@ -42,7 +42,11 @@ public:
     // The address of item 0; null while there is no block.
     void* GetBuffer() const { return m_items; }
 
-    void* objectAtIndex(int32_t index) const;
+    // Inline so that a read in a loop costs a compare and an address; a bad index goes out of line to report.
+    void* objectAtIndex(int32_t index) const {
+        if (uint32_t(index) < uint32_t(m_count)) return _itemAt(index);
+        return _badIndex();
+    }
     // Null, without a report, for an index past the items.
     void* objectAtIndexNoException(int32_t index) const;
     void* lastObject() const;
@@ -95,6 +99,8 @@ protected:
     virtual bool _isSupportComparable() const;
 
     char* _itemAt(int32_t index) const { return m_items + ptrdiff_t(index) * m_itemSize; }
+    // Reports an index outside the items; null for a caller that carries on.
+    void* _badIndex() const;
     bool _rangeInside(dRange range) const;
     bool _ensureCapacity(int32_t capacity);
     bool _reallocate(int32_t capacity);

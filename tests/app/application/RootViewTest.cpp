@@ -30,6 +30,7 @@
 #include "tests/uikit/foundation/PrefsTestDir.h"
 #include "uikit/foundation/dAutoPool.h"
 #include "uikit/views/GhostView.h"
+#include "uikit/views/UIButton.h"
 #include "uikit/views/UIImage.h"
 #include "uikit/views/UIImageView.h"
 #include "uikit/views/UIScreen.h"
@@ -437,6 +438,32 @@ TEST_F(RootView, TouchesBeforeLoadingOrTakenByAScreenAreNotQueued) {
     screen->release();
 }
 
+// A control the shell's own views show under the finger (the dock's icons) takes the touch whole: the dice's
+// touch area may reach under the dock, and a throw started there would keep the release the button waits for.
+TEST_F(RootView, ATouchAControlTakesIsNotTheScenes) {
+    launch();
+    view->setLoadStep(QuorvaneEAGLView::kLoadComplete);
+    view->m_screenRect = CGRectMake(0, 0, 1024, 600);
+    UIButton* button = static_cast<UIButton*>(UIButton::buttonWithType(0)->initWithFrame(CGRectMake(300, 520, 80, 70)));
+    button->m_screenRect = CGRectMake(300, 520, 80, 70);
+    view->addSubviewNoRetain(button);
+
+    OneTouch down = oneTouch(340, 555);
+    EXPECT_TRUE(view->touchesBegan(down.set, down.event));
+    EXPECT_TRUE(button->m_trackingTouch);
+    EXPECT_EQ(pellix::PxTouchManager::getQueueSize(), 0);
+    OneTouch up = oneTouch(340, 555);
+    EXPECT_TRUE(view->touchesEnded(up.set, up.event));
+    EXPECT_FALSE(button->m_trackingTouch);  // the button had its release
+    EXPECT_EQ(pellix::PxTouchManager::getQueueSize(), 0);
+
+    OneTouch beside = oneTouch(500, 300);  // nothing there: the scene's
+    EXPECT_TRUE(view->touchesBegan(beside.set, beside.event));
+    EXPECT_EQ(pellix::PxTouchManager::getQueueSize(), 1);
+    drainTouchQueue();
+    button->removeFromSuperview();
+}
+
 TEST_F(RootView, QueuedTouchesReachTheFrontLayerAndCancelsReachEveryLayer) {
     launch();
     view->setLoadStep(QuorvaneEAGLView::kLoadComplete);
@@ -469,8 +496,9 @@ TEST_F(RootView, QueuedTouchesReachTheFrontLayerAndCancelsReachEveryLayer) {
 // A drag that went down where no screen took it (a person's finger on the dice) goes on to the scene move by
 // move, while a screen starts an animation or would take what it is offered: the scene's touch manager finds a
 // touch by where it last saw it, so a single move kept from it lost the touch and its release for good. Its end
-// reaches the scene too, unless a screen takes it (the drawn card goes at any touch's end): then the scene's
-// touch is called off, never left held.
+// reaches the scene too, also while a screen animates (the animation swallowed a quick flick's release, and the
+// throw was called off), unless a shown screen takes it (the drawn card goes at any touch's end): then the
+// scene's touch is called off, never left held.
 TEST_F(RootView, ATouchTheScreensLeftToTheSceneEndsOrIsCalledOffThere) {
     launch();
     view->setLoadStep(QuorvaneEAGLView::kLoadComplete);
@@ -483,7 +511,7 @@ TEST_F(RootView, ATouchTheScreensLeftToTheSceneEndsOrIsCalledOffThere) {
     screens.slots[screen] = 5;
     main->addSubController(screen);
     const std::vector<std::string> moved = {"scene began", "scene moved", "scene moved", "scene moved"};
-    auto drag = [&](bool animating, bool taking) {
+    auto drag = [&](bool animating, bool taking, bool animatingAtTheEnd = false) {
         log.clear();
         asked.clear();
         screen->takes = false;
@@ -499,7 +527,7 @@ TEST_F(RootView, ATouchTheScreensLeftToTheSceneEndsOrIsCalledOffThere) {
         }
         view->processTouches();
         EXPECT_EQ(log, moved);
-        screen->animating = false;
+        screen->animating = animatingAtTheEnd;
         OneTouch up = oneTouch(100, 270, 100, 270);
         view->touchesEnded(up.set, up.event);
         log.clear();
@@ -512,6 +540,11 @@ TEST_F(RootView, ATouchTheScreensLeftToTheSceneEndsOrIsCalledOffThere) {
     drag(false, true);
     EXPECT_EQ(log, (std::vector<std::string>{"scene cancelled"}));
     EXPECT_EQ(asked, (std::vector<std::string>{"touch 5", "end 5"}));
+    // A screen in an animation at the release is not asked: the end is the scene's.
+    drag(false, false, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"scene ended"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"touch 5"}));
+    screen->animating = false;
 
     // A touch a screen took stays with the screens, and the scene hears nothing of it.
     log.clear();
@@ -526,6 +559,25 @@ TEST_F(RootView, ATouchTheScreensLeftToTheSceneEndsOrIsCalledOffThere) {
     EXPECT_EQ(asked, (std::vector<std::string>{"touch 5", "end 5"}));
     main->removeSubController(screen);
     screen->release();
+}
+
+// A whole drag that comes between two frames: the scene is offered its beginning and moves before its end is
+// given to anyone, so that the dice have taken the throw by the time its release is routed.
+TEST_F(RootView, AWholeDragWithinAFrameReachesTheSceneBeforeItsEndIsRouted) {
+    launch();
+    view->setLoadStep(QuorvaneEAGLView::kLoadComplete);
+    std::vector<std::string> log;
+    RecordingLayer scene(&log, "scene", false);
+    OneTouch down = oneTouch(100, 300, 100, 300);
+    view->touchesBegan(down.set, down.event);
+    OneTouch move = oneTouch(100, 250, 100, 300);
+    view->touchesMoved(move.set, move.event);
+    EXPECT_TRUE(log.empty());  // the frame offers them
+    OneTouch up = oneTouch(100, 250, 100, 250);
+    view->touchesEnded(up.set, up.event);
+    EXPECT_EQ(log, (std::vector<std::string>{"scene began", "scene moved"}));
+    view->processTouches();
+    EXPECT_EQ(log, (std::vector<std::string>{"scene began", "scene moved", "scene ended"}));
 }
 
 TEST_F(RootView, TheSceneLayerHearsACancelTwice) {

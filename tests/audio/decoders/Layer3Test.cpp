@@ -19,6 +19,7 @@
 #include "content/snd/Layer3Blocks.h"
 #include "content/snd/MusicTracks.h"
 #include "tests/audio/support/TestAllocator.h"
+#include "tests/support/LogCapture.h"
 
 namespace QvTest {
 namespace {
@@ -164,6 +165,25 @@ TEST_F(Mp30, PowersFollowTheSegmentTableUnlessExactIsAsked) {
     EXPECT_FLOAT_EQ(r[0], 165516.78f);
 }
 
+TEST_F(Mp30, TheWideSynthesisGivesTheNarrowFormsSamplesBitForBit) {
+    // Frames of different gains in joint stereo, so that every slot of every sub-band window carries a history.
+    std::vector<uint8_t> s;
+    for (unsigned f = 0; f < 6; ++f) {
+        const std::vector<uint8_t> frame = L3Frame(0, true, 2, 0, 9, 190 + 7 * f);
+        s.insert(s.end(), frame.begin(), frame.end());
+    }
+    const auto wide = DecodeStream(s, 2, 6);
+    CMpegLayer3Base::SetNarrowSynthesisForTesting(true);
+    const auto narrow = DecodeStream(s, 2, 6);
+    CMpegLayer3Base::SetNarrowSynthesisForTesting(false);
+    ASSERT_EQ(wide.size(), 2u);
+    EXPECT_GT(Energy(wide[0], 0, wide[0].size()), 1e-3);
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_EQ(wide[c].size(), narrow[c].size());
+        EXPECT_EQ(std::memcmp(wide[c].data(), narrow[c].data(), wide[c].size() * sizeof(float)), 0) << c;
+    }
+}
+
 TEST_F(Mp30, TheReservoirReachesBackAndAFirstFrameThatNeedsOldBytesIsSilent) {
     // Direct: the data in each frame itself. Reaching back: frame 1 asks for 10 bytes before it (silence) and
     // leaves the data for frame 2 in its last 10 bytes.
@@ -196,6 +216,24 @@ TEST_F(Mp30, ABadFrameInsideAStreamIsSilentAndTheNextOneDecodes) {
     cut.resize(300);
     const auto r = DecodeStream(cut, 1, 1);
     EXPECT_EQ(Energy(r[0], 0, 1152), 0.0);
+}
+
+TEST_F(Mp30, AStreamLogsItsFirstBadFrameOnlyAndAShortReservoirAtItsStartNothing) {
+    std::vector<uint8_t> s = L3Frame(0, false);
+    for (unsigned badIndex : {0u, 15u}) {
+        const std::vector<uint8_t> bad = L3Frame(0, false, 0, 0, badIndex);
+        s.insert(s.end(), bad.begin(), bad.end());
+    }
+    qv_test::LogCapture log;
+    DecodeStream(s, 1, 3);
+    ASSERT_EQ(log.errors().size(), 1u) << log.text();
+    EXPECT_NE(log.errors()[0].find("reserved version or sample-rate code in the frame at byte 576 of 1728"),
+              std::string::npos)
+        << log.text();
+    // A first frame that reaches back (as after a jump into a stream) is silent without a word.
+    log.clear();
+    DecodeStream(L3Frame(10, false, 0, -1), 1, 1);
+    EXPECT_TRUE(log.errors().empty()) << log.text();
 }
 
 TEST_F(Mp30, StereoTransformsRunOnlyWhereTheModeExtensionAsks) {
@@ -407,6 +445,101 @@ TEST_F(Mp30, BlocksThatDoNotFitTheRequestAreSilentAndReadNoFurther) {
     v1.resize(v1.size() / 2);
     const auto c = L3DecodeBlocks(*this, "EL31", 1, v1, {}, 2 * 576 - 1105 + 576, 0);
     EXPECT_EQ(Energy(c[0], 0, c[0].size()), 0.0);
+}
+
+// Bits of a granule, MSB first from its first byte.
+void L3SetBits(std::vector<uint8_t>& bytes, size_t at, uint32_t value, unsigned n) {
+    for (unsigned i = 0; i < n; ++i) {
+        const size_t bit = at + i;
+        const uint8_t mask = static_cast<uint8_t>(0x80u >> (bit % 8));
+        if ((value >> (n - 1 - i)) & 1)
+            bytes[bit / 8] |= mask;
+        else
+            bytes[bit / 8] &= static_cast<uint8_t>(~mask);
+    }
+}
+
+TEST_F(Mp30, ABlockThatBreaksABoundEndsTheSoundWithOneLogLine) {
+    // Eight stereo granules as version 2 blocks; granule 3 (the second of its frame: its fields follow the header
+    // byte, the granule bit and 8 scfsi bits) is damaged, or its block. What it decoded before stays; from the
+    // damaged block on the sound is silent, to the end of its samples, and one line names the fault.
+    const Snd::Layer3Granules g = L3Granules(true, 4);
+    std::vector<uint8_t> seek;
+    const std::vector<uint8_t> clean = Snd::writeVersion2Blocks(g, &seek);
+    const auto whole = L3DecodeBlocks(*this, "L32P", 2, clean, {}, 8 * 576, 0);
+    ASSERT_GT(Energy(whole[0], 3 * 576, 4 * 576), 1e-3);
+    size_t block3 = 0;
+    for (int k = 0; k < 3; ++k) block3 += QelLayer32Block::ReadBlockSize(&clean[block3]);
+    const size_t granule = (block3 + 2) * 8, fields = granule + 17;
+    struct Case {
+        const char* fault;
+        size_t at;
+        uint32_t value;
+        unsigned bits;
+    } cases[] = {
+        {"big_values above 288", fields + 12, 289, 9},
+        {"the part2_3 lengths pass the bytes left", fields, 4095, 12},
+        {"the Huffman codes pass the channel's part2_3 length", fields, 1, 12},
+        {"the header has a reserved version or sample-rate code", granule + 2, 3, 2},
+        {"the header's channel mode does not match", granule + 4, 3, 2},
+        {"window switching with block type 0", fields + 12 + 9 + 8 + 4, 0b100, 3},
+        {"the block's size or granule passes the bytes left", block3 * 8, 0xFFF, 12},
+        // A second header word with 300 PCM samples written from sample 300, no granule: past the granule.
+        {"the block's PCM samples pass the 576-sample granule", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> blocks = clean;
+        if (c.bits) L3SetBits(blocks, c.at, c.value, c.bits);
+        if (c.bits == 0) {
+            const uint32_t size = 6 + 300 * 2 * 2, w1 = (1u << 30) | (300u << 20) | (300u << 10);
+            blocks.resize(block3 + size, 0);
+            blocks[block3] = static_cast<uint8_t>(0xC0 | (size >> 8));
+            blocks[block3 + 1] = static_cast<uint8_t>(size);
+            for (int i = 0; i < 4; ++i) blocks[block3 + 2 + i] = static_cast<uint8_t>(w1 >> (24 - 8 * i));
+        }
+        qv_test::LogCapture log;
+        const auto r = L3DecodeBlocks(*this, "L32P", 2, blocks, {}, 8 * 576, 0);
+        ASSERT_EQ(r[0].size(), 8u * 576) << c.fault;
+        for (size_t i = 0; i < 3 * 576; ++i) ASSERT_EQ(r[0][i], whole[0][i]) << c.fault << " at " << i;
+        EXPECT_EQ(Energy(r[0], 3 * 576, 8 * 576) + Energy(r[1], 3 * 576, 8 * 576), 0.0) << c.fault;
+        ASSERT_EQ(log.errors().size(), 1u) << c.fault << ": " << log.text();
+        EXPECT_NE(log.errors()[0].find(std::string("L32P: ") + c.fault), std::string::npos) << log.text();
+        EXPECT_NE(log.errors()[0].find("at byte " + std::to_string(block3) + " of a block of"), std::string::npos)
+            << log.text();
+    }
+}
+
+TEST_F(Mp30, AFailedSoundStaysSilentWhenItLoopsAndAnotherSoundOnTheDecoderPlays) {
+    const Snd::Layer3Granules g = L3Granules(false, 2);
+    std::vector<uint8_t> seek;
+    const std::vector<uint8_t> clean = Snd::writeVersion1Blocks(g, &seek);
+    std::vector<uint8_t> damaged = clean;
+    L3SetBits(damaged, 8 + 2, 3, 2);  // the first granule's header: a reserved sample-rate code
+    Decoder* d = DecoderRegistry::DecoderFactory(registry->GetDecoderHandle(MakeId("EL31")), 1, 4, system);
+    ASSERT_NE(d, nullptr);
+    std::vector<float> storage2(1152);
+    SampleBuffer record;
+    SampleBuffer* buffer = SampleBuffer::CreateInstance(1, 0, 1152, &record, storage2.data(), system);
+    const uint32_t samples = 4 * 576 - 1105;
+    auto play = [&](const std::vector<uint8_t>& blocks) {
+        d->Feed(blocks.data(), samples, Decoder::kFeedTypeNew, 0, nullptr, 0, static_cast<uint32_t>(blocks.size()));
+        double energy = 0;
+        uint32_t got = 0;
+        while (got < samples) {
+            const int n = d->Decode(buffer, 1152);
+            if (n <= 0) break;
+            for (int i = 0; i < n; ++i) energy += double(buffer->LockChannel(0)[i]) * buffer->LockChannel(0)[i];
+            got += static_cast<uint32_t>(n);
+        }
+        EXPECT_EQ(got, samples);
+        return energy;
+    };
+    qv_test::LogCapture log;
+    EXPECT_EQ(play(damaged), 0.0);
+    EXPECT_EQ(play(damaged), 0.0);  // the loop feeds the same blocks again
+    EXPECT_EQ(log.errors().size(), 1u) << log.text();
+    EXPECT_GT(play(clean), 1e-3);
+    d->Release();
 }
 
 TEST_F(Mp30, MusicTrackBlocksDecodeAsTheirStream) {

@@ -1,6 +1,8 @@
 // Arbitrary bytes as a sound asset: the check before a play, and, for what passes it, the sound player's feeding
 // and decoding over a few hundred mixed frames; and arbitrary bytes fed straight to the P6B0 and QAS decoders with
-// any sample count and skip.
+// any sample count and skip. Its seeds beside the folder's: short layer-3 assets in both block versions (codecs 5, 6
+// and 7, two asset blocks each), so that damaged music reaches the block decoders through the player.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,9 +16,13 @@
 #include "audio/decoders/RegisterDecoders.h"
 #include "audio/players/SndPlayer1.h"
 #include "audio/players/SoundAsset.h"
+#include "content/snd/Layer3Blocks.h"
+#include "content/snd/MusicTracks.h"
+#include "content/snd/SndWriter.h"
 #include "runtime/allocator/ICoreAllocator.h"
 #include "runtime/trace/Log.h"
 #include "tests/audio/support/MixHarness.h"
+#include "tests/fuzz_seeds.h"
 
 using namespace Qel::Audio::Core;
 
@@ -65,6 +71,39 @@ void DecodeDirectly(System* s, const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+void QvFuzzSeeds(QvFuzzSeedList& seeds) {
+    namespace Snd = Quorvane::Content::Snd;
+    // A quarter of a second of two tones, eight granules cut in two asset blocks.
+    std::vector<float> tone(2 * 4608);
+    for (size_t i = 0; i < tone.size() / 2; ++i) {
+        tone[2 * i] = 0.4f * std::sin(0.06f * float(i));
+        tone[2 * i + 1] = 0.3f * std::sin(0.11f * float(i));
+    }
+    const std::vector<uint8_t> mp3 = Snd::encodeMusicMp3(tone);
+    Snd::Layer3Granules g;
+    if (mp3.empty() || !Snd::cutLayer3Granules(mp3.data(), mp3.size(), &g, nullptr) || g.granules.size() < 4) return;
+    g.granules.resize(8 < g.granules.size() ? 8 : g.granules.size());
+    for (uint32_t codec : {5u, 6u, 7u}) {
+        std::vector<Snd::SndBlock> blocks;
+        const size_t half = g.granules.size() / 2;
+        for (size_t first : {size_t(0), half}) {
+            Snd::Layer3Granules part = g;
+            part.granules.assign(g.granules.begin() + std::ptrdiff_t(first),
+                                 g.granules.begin() + std::ptrdiff_t(first ? g.granules.size() : half));
+            Snd::SndBlock b;
+            b.payload = codec == 5 ? Snd::writeVersion1Blocks(part, nullptr) : Snd::writeVersion2Blocks(part, nullptr);
+            b.samples = static_cast<uint32_t>(part.granules.size() * 576 - (codec == 5 && !first ? 1105 : 0));
+            blocks.push_back(std::move(b));
+        }
+        Snd::SndHeader h;
+        h.codecIndex = codec;
+        h.channels = 2;
+        h.sampleRate = Snd::kMusicRate;
+        h.layout = codec == 6 ? 1 : 0;
+        seeds.push_back(Snd::writeSndAsset(h, blocks));
+    }
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     System* s = TheSystem();

@@ -66,6 +66,58 @@ TEST(AudioPrimitives, FoldDownCases) {
     EXPECT_FALSE(FoldDownMapper::GetFoldDownSpeakerGroup(2, 4).IsValid());
 }
 
+// Every standard pair of layouts, both tables, against the table walked one entry at a time (the first entry of a
+// destination copies, the others add, in table order), bit for bit: the fused passes keep each sample's order of
+// operations. Odd counts and a gain other than 1 reach the tails and the scaled entries.
+TEST(AudioPrimitives, FoldsMatchTheTableWalkedEntryByEntry) {
+    const unsigned layouts[] = {1, 2, 4, 6, 8};
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    for (const bool speaker : {false, true})
+        for (const unsigned s : layouts)
+            for (const unsigned d : layouts)
+                for (const float gain : {1.0f, 0.6f})
+                    for (const int count : {256, 37}) {
+                        if (speaker && (d >= s || gain != 1.0f || count != 256)) continue;
+                        SCOPED_TRACE(testing::Message() << (speaker ? "speaker " : "sub-mix ") << s << " -> " << d
+                                                        << " gain " << gain << " count " << count);
+                        Planar in(s);
+                        for (auto& ch : in.data)
+                            for (float& x : ch) x = value(rng);
+                        Planar out(d, -7.0f), expected(d, 0.0f);
+                        const FoldDownMapper::FoldDownGroup group = speaker
+                                                                        ? FoldDownMapper::GetFoldDownSpeakerGroup(s, d)
+                                                                        : FoldDownMapper::GetFoldDownSubMixGroup(s, d);
+                        const uint8_t* map =
+                            speaker ? FoldDownMapper::GetFoldDownSpeakerMap() : FoldDownMapper::GetFoldDownSubMixMap();
+                        ASSERT_TRUE(group.IsValid());
+                        std::vector<bool> written(d);
+                        for (unsigned e = group.mFirst; e <= group.mLast; ++e) {
+                            const unsigned to = map[e] >> 5, from = (map[e] >> 2) & 7u;
+                            const float g = gain * FoldDownMapper::GetFoldDownGain(map[e] & 3u);
+                            for (int k = 0; k < count; ++k) {
+                                const float term = in.data[from][k] * g;
+                                expected.data[to][k] = written[to] ? expected.data[to][k] + term : term;
+                            }
+                            written[to] = true;
+                        }
+                        if (speaker)
+                            SpeakerFoldDown(out.pointers.data(), const_cast<const float* const*>(in.pointers.data()), s,
+                                            d);
+                        else
+                            ReChannelGainWrite(out.pointers.data(), const_cast<const float* const*>(in.pointers.data()),
+                                               gain, d, s, count);
+                        for (unsigned c = 0; c < d; ++c) {
+                            ASSERT_EQ(std::memcmp(out.data[c].data(), expected.data[c].data(), count * sizeof(float)),
+                                      0)
+                                << "channel " << c;
+                            if (count < 256) {
+                                EXPECT_EQ(out.data[c][count], -7.0f * float(c + 1)) << "past the count";
+                            }
+                        }
+                    }
+}
+
 TEST(AudioPrimitives, CountsIncrementsAndRounding) {
     EXPECT_EQ(GetOutputSamples(258, 2, 0, 0x10000), 256);
     EXPECT_EQ(GetOutputSamples(1, 2, 0, 0x10000), 0);
@@ -136,16 +188,22 @@ TEST(AudioPrimitives, VectorPathsEqualTheOneSamplePaths) {
     CopyWithGain(a + 1, in, gain, 255);
     CopyWithGainImplementation(b + 1, in, gain, 255);
     EXPECT_EQ(0, std::memcmp(a, b, sizeof(a)));
-    // 8 outputs per step for the first (count & 0xFFF8), then one by one: 13 outputs in one call equal 13 calls.
-    std::vector<float> x(64);
+    // Each output's position is reckoned from the call's start: n outputs in one call equal n calls of one, which
+    // step the position, for both interpolations, up to the largest increment (4.0).
+    std::vector<float> x(1300);
     for (float& v : x) v = u(rng);
-    float whole[13], single[13];
-    uint32_t i1 = 0, p1 = 0x1234u << 16, i2 = 0, p2 = 0x1234u << 16;
-    LinearInterpolate(13, x.data(), whole, i1, p1, 0x17333);
-    for (int k = 0; k < 13; ++k) LinearInterpolate(1, x.data(), single + k, i2, p2, 0x17333);
-    EXPECT_EQ(0, std::memcmp(whole, single, sizeof(whole)));
-    EXPECT_EQ(i1, i2);
-    EXPECT_EQ(p1, p2);
+    for (const bool cubic : {false, true})
+        for (const uint32_t increment : {0x17333u, 0x3FFFFu})
+            for (const int n : {13, 300}) {
+                std::vector<float> whole(n), single(n);
+                uint32_t i1 = 1, p1 = 0x1234u << 16, i2 = 1, p2 = 0x1234u << 16;
+                auto run = cubic ? CubicInterpolate : LinearInterpolate;
+                run(n, x.data(), whole.data(), i1, p1, increment);
+                for (int k = 0; k < n; ++k) run(1, x.data(), single.data() + k, i2, p2, increment);
+                EXPECT_EQ(0, std::memcmp(whole.data(), single.data(), n * sizeof(float))) << cubic << " " << n;
+                EXPECT_EQ(i1, i2);
+                EXPECT_EQ(p1, p2);
+            }
     // The biquad's 8-sample path equals the one-sample path.
     Iir2::FilterCoefficients c;
     Iir2::CalculateLowPassFilterCoefficients(&c, 0.3f);
@@ -168,6 +226,14 @@ TEST(AudioPrimitives, SixteenBitAndClipKernels) {
     float clip[] = {-2.0f, 0.5f, 3.0f};
     ClipFloats(clip, -1.0f, 1.0f, 3);
     EXPECT_EQ(std::vector<float>(clip, clip + 3), (std::vector<float>{-1.0f, 0.5f, 1.0f}));
+    // Four at a time and the tail alike: NaN passes, infinities and the bounds' neighbours clip, -0 stays -0.
+    const float nan = std::nanf(""), inf = INFINITY;
+    const float many[] = {nan, inf, -inf, -0.0f, 1.0f, -1.0f, 1.0000001f, -1.0000001f, 0.25f, nan, -inf};
+    const float clipped[] = {nan, 1.0f, -1.0f, -0.0f, 1.0f, -1.0f, 1.0f, -1.0f, 0.25f, nan, -1.0f};
+    float work[11];
+    std::memcpy(work, many, sizeof work);
+    ClipFloats(work, -1.0f, 1.0f, 11);
+    EXPECT_EQ(0, std::memcmp(work, clipped, sizeof work));
     const float huge = 1e20f;  // the conversion saturates instead of being undefined
     FloatsTo16Implementation(i2, &huge, 1);
     EXPECT_EQ(i2[0], 2147483647);

@@ -228,3 +228,83 @@ TEST(UIStringTables, NoTextPutsASignOfItsOwnByAnAmount) {
     }
     EXPECT_GT(checked, 9 * 300);
 }
+
+// The tutorials of the colour groups come up whenever a person's move ends on a square of the group, whoever owns
+// it and whatever is built: their pages describe the group, so each fact they state is checked against the
+// pack's board here, in every language (street names are not translated).
+TEST(UIStringTables, TheGroupTutorialsStateOnlyWhatTheBoardHolds) {
+    const Quorvane::Content::Rules::RulesPackDescription pack = Quorvane::Content::Rules::defaultRulesPack();
+    const auto& squares = pack.ruleSet.squares;
+    const size_t count = std::size(squares);
+    auto ofGroup = [&](int32_t group) {
+        std::vector<size_t> found;
+        for (size_t q = 0; q < count; ++q)
+            if (squares[q].groupID == group) found.push_back(q);
+        return found;
+    };
+    // The one dearest square of a group, or none when two share the highest price.
+    auto dearest = [&](int32_t group) -> const Quorvane::Content::Rules::SquareDescription* {
+        const Quorvane::Content::Rules::SquareDescription* best = nullptr;
+        bool shared = false;
+        for (size_t q : ofGroup(group)) {
+            if (best && squares[q].cost == best->cost) shared = true;
+            if (!best || squares[q].cost > best->cost) best = &squares[q], shared = false;
+        }
+        return shared ? nullptr : best;
+    };
+    auto samePrice = [&](int32_t group) {
+        for (size_t q : ofGroup(group))
+            if (squares[q].cost != squares[ofGroup(group)[0]].cost) return false;
+        return true;
+    };
+    ASSERT_EQ(count, 40u);
+    // Marigold: three streets, the dearest named.
+    ASSERT_EQ(ofGroup(4).size(), 3u);
+    ASSERT_NE(dearest(4), nullptr);
+    // Ruby: three streets right after the rest stop; its second page names square 24, the dearest.
+    ASSERT_EQ(ofGroup(5), (std::vector<size_t>{21, 23, 24}));
+    EXPECT_EQ(squares[20].name, "Rest Stop");
+    ASSERT_EQ(dearest(5), &squares[24]);
+    // Midnight: the two dearest streets of the board, the dearest square of all, the highest rents with hotels.
+    ASSERT_EQ(ofGroup(8).size(), 2u);
+    const auto* summit = dearest(8);
+    ASSERT_NE(summit, nullptr);
+    int32_t highestRent = 0, dearestElsewhere = 0;
+    for (const auto& q : squares) {
+        for (int32_t rent : q.rent) highestRent = std::max(highestRent, rent);
+        if (q.groupID != 8) dearestElsewhere = std::max(dearestElsewhere, q.cost);
+    }
+    int32_t highestRentElsewhere = 0;
+    for (const auto& q : squares)
+        if (q.groupID != 8)
+            for (int32_t rent : q.rent) highestRentElsewhere = std::max(highestRentElsewhere, rent);
+    for (size_t q : ofGroup(8)) {
+        EXPECT_GT(squares[q].cost, dearestElsewhere);
+        EXPECT_GT(squares[q].rent.back(), highestRentElsewhere);  // their hotels earn the most
+    }
+    EXPECT_EQ(summit->rent.back(), highestRent);
+    // Junctions: four of one price, all four take eight times the rent of one.
+    ASSERT_EQ(ofGroup(9).size(), 4u);
+    EXPECT_TRUE(samePrice(9));
+    EXPECT_EQ(squares[ofGroup(9)[0]].rent[3], 8 * squares[ofGroup(9)[0]].rent[0]);
+    // Works: two of one price, the roll times 5, or 12 with both.
+    ASSERT_EQ(ofGroup(10).size(), 2u);
+    EXPECT_TRUE(samePrice(10));
+    EXPECT_EQ(squares[ofGroup(10)[0]].rent[0], 5);
+    EXPECT_EQ(squares[ofGroup(10)[0]].rent[1], 12);
+
+    struct Page {
+        uint32_t id;
+        std::vector<std::string> mentions;
+    };
+    const Page pages[] = {{0xbc9c4a88, {dearest(4)->name}}, {0xa076e860, {summit->name}}, {0xb487f9d6, {"5", "12"}}};
+    for (const char* locale : kLocales) {
+        SCOPED_TRACE(locale);
+        for (const Page& page : pages) {
+            const char* text = Quorvane::Content::Strings::uiText(page.id, locale);
+            ASSERT_NE(text, nullptr) << std::hex << page.id;
+            for (const std::string& m : page.mentions)
+                EXPECT_NE(std::string(text).find(m), std::string::npos) << std::hex << page.id << ": " << text;
+        }
+    }
+}

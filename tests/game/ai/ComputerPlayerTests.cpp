@@ -332,6 +332,43 @@ TEST_F(ComputerPlayer, AnAmendmentHeStillRefusesLeavesTheOfferAsItWas) {
     EXPECT_EQ(game.getTradeMoney(), 10);
 }
 
+// Bids for square 6 (price 100; worth 110 at level 2 and 115 at level 3 while nobody owns its group), by the
+// bidder's cash and level and the scripted random numbers (the value's random part first). A player who can pay
+// his value-based bid keeps it, however rich; only a player short of cash bids from what he holds.
+TEST_F(ComputerPlayer, AuctionBidsFollowTheValueAndOnlyTheCashShortBidFromTheirCash) {
+    struct Case {
+        const char* what;
+        long level;
+        int32_t cash;
+        int32_t setting;
+        std::initializer_list<int> random;
+        int32_t bid;  // -1: his cash less a quarter of his reserve
+    };
+    const Case cases[] = {
+        {"rich, the highest value-based bid", 2, 1500, AuctionOneBidEach, {54}, 151},
+        {"rich, the lowest value-based bid", 2, 1500, AuctionOneBidEach, {0}, 97},
+        {"rich, first bid of an open auction: half his limit", 2, 1500, AuctionOpen, {54}, 75},
+        {"short of cash: what he can spare", 2, 120, AuctionOneBidEach, {54}, -1},
+        {"short of cash, the short-cash limit above his spare", 2, 60, AuctionOneBidEach, {54}, 55},
+        // Level 3 bids up when rich, from his value-based bid: a quarter, then half again.
+        {"level 3, rich: bids up from the value", 3, 1500, AuctionOneBidEach, {56, 99}, (157 + 39) * 3 / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        level(1, c.level);
+        for (int16_t i = 0; i < 4; ++i) setCash(i, 300);
+        setCash(1, c.cash);
+        game.setAuctionSetting(c.setting);
+        game.initAuction(6);
+        rules_test::Script::set(c.random);
+        const int32_t spare = c.cash - (P(1).aiGetMinCashReserve() >> 2);
+        EXPECT_EQ(P(1).aiMakeAuctionBid(), ActionBid);
+        EXPECT_EQ(game.getPlayerAuctionBid(1), c.bid == -1 ? spare : c.bid);
+        rules_test::Script::off();
+        game.cancelAuction();
+    }
+}
+
 // The largest amounts a pack may hold (every bounded constant, price, house cost and rent at the money limit) with
 // cash saturated at either end of its 32 bits: the valuations, the taxes, the Go money and the trade decisions
 // saturate instead of overflowing (the sanitizer build reports any overflow).

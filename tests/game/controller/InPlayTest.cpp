@@ -162,6 +162,24 @@ TEST_F(InPlay, TouchesTheDiceDoNotTake) {
     EXPECT_FALSE(c->touchEnded(touchAt(1, kDiceX, kDiceY)));  // no finger holds the dice
 }
 
+// A tutorial that comes up while the finger holds the dice keeps new touches from them, not the held throw's
+// release: kept from the dice, it left the throw in the finger for good.
+TEST_F(InPlay, AThrowHeldWhenATutorialComesUpThrowsOnRelease) {
+    beginFirstTurn(2);
+    frame();
+    board.getDiceManager()->queueFaces(3, 4);
+    ASSERT_TRUE(c->touchBegan(touchAt(1, kDiceX, kDiceY)));
+    EXPECT_TRUE(c->touchMoved(touchAt(1, kDiceX + 60, kDiceY)));
+    TutorialInit tutorial;
+    ui->queueTutorial(tutorial);
+    ui->processEvents();
+    ASSERT_TRUE(ui->isTutorialVisible());
+    EXPECT_TRUE(c->touchEnded(touchAt(1, kDiceX + 60, kDiceY)));
+    frame();
+    EXPECT_EQ(c->getNetGame()->getLastRoll(), 7);
+    EXPECT_FALSE(c->touchBegan(touchAt(2, kDiceX, kDiceY)));  // while it shows, a new finger starts nothing
+}
+
 TEST_F(InPlay, ASecondFingerCallsTheRunningThrowOff) {
     beginFirstTurn(2);
     frame();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/game/controller/ControllerFixture.h"
 #include "tests/game/controller/GameControllerProbe.h"
 
@@ -173,6 +175,49 @@ TEST_F(Manage, TheBuildScreenIsServedOnlyToAPersonHereWithNoDialog) {
     settle();
     EXPECT_EQ(countPosted(S::kBuildInit), 0u);
     EXPECT_EQ(countPosted(S::kHideBuildButtons), 1u);
+}
+
+// The dock's manage button brings the build screen up: a person who holds no whole group free of mortgages finds
+// nothing on it and is told why; one who looks at a square's deed is not.
+TEST_F(Manage, TheBuildScreenSaysWhyItOffersNothing) {
+    struct Case {
+        const char* name;
+        std::vector<int16_t> owned;
+        int16_t mortgaged;  // -1: none
+        bool byDock;        // else by a touch on square 1
+        bool told;
+    } const cases[] = {
+        {"nothing owned", {}, -1, true, true},
+        {"two streets of a group of three", {6, 8}, -1, true, true},
+        {"a whole group with a street mortgaged", {1, 3}, 1, true, true},
+        {"a whole group, not the one shown first", {6, 8, 9}, -1, true, false},
+        {"a look at a deed", {}, -1, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Game& g = *c->getNetGame();
+        for (int16_t s : k.owned) g.m_propertyOwner[s] = 0;
+        if (k.mortgaged >= 0) g.setPropertyAsMortgaged(k.mortgaged, 1);
+        if (k.byDock)
+            c->handleEvent(E::kEventDockManage, 0);
+        else
+            c->squareTapped(1);
+        ASSERT_EQ(c->getState(), StateManage);
+        settle();
+        const DialogInit* shown = ui->getShownDialog();
+        ASSERT_EQ(shown != nullptr, k.told);
+        if (shown) {
+            EXPECT_EQ(shown->m_iKind, DialogInit::KindMessage);
+            ui->pressDialogButton(HeadlessScreenManager::ButtonOk);
+            settle();
+            EXPECT_EQ(c->getState(), StateManage);
+            c->handleBuildInfo();  // the camera on the next group: told once
+            settle();
+            EXPECT_EQ(ui->getShownDialog(), nullptr);
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <strings.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <random>
@@ -141,9 +143,11 @@ TYPED_TEST(StringFamily, StrlenAtEveryAlignmentAndLength) {
     // Units whose bytes include zeros or high bits must not end a wide scan early, nor bytes 0x80/0xFF a byte scan.
     const std::vector<T> fill = sizeof(T) == 1 ? std::vector<T>{T(0x80), T(0xFF), T(0x01), T('a')}
                                                : std::vector<T>{T(0x0100), T(0x8000), T(0x00FF), T(0xFF00)};
-    std::vector<T> buf(200);
-    for (uint32_t off = 0; off < 16; ++off) {
-        for (uint32_t len = 0; len < 80; ++len) {
+    // Offsets across a 64-byte line and lengths over several lines: the first 64 bytes, the line loop and the
+    // single blocks before it.
+    std::vector<T> buf(400);
+    for (uint32_t off = 0; off < 64; ++off) {
+        for (uint32_t len = 0; len < 300; ++len) {
             std::fill(buf.begin(), buf.end(), fill[1]);
             for (uint32_t i = 0; i < len; ++i) buf[off + i] = fill[(i + off) % fill.size()];
             buf[off + len] = 0;
@@ -151,6 +155,23 @@ TYPED_TEST(StringFamily, StrlenAtEveryAlignmentAndLength) {
             ASSERT_EQ(Strend(buf.data() + off), buf.data() + off + len);
         }
     }
+}
+
+// Texts that end on the last units of a page followed by one that may not be read: no scan may touch it.
+TYPED_TEST(StringFamily, StrlenStopsAtAPageThatCannotBeRead) {
+    using T = TypeParam;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(map) + page, page, PROT_NONE), 0);
+    T* end = reinterpret_cast<T*>(static_cast<char*>(map) + page);  // one past the last readable unit
+    for (uint32_t len = 0; len < 200; ++len) {
+        T* text = end - 1 - len;
+        for (uint32_t i = 0; i < len; ++i) text[i] = T('a' + i % 26);
+        text[len] = 0;
+        ASSERT_EQ(Strlen(text), len);
+    }
+    munmap(map, 2 * page);
 }
 
 TYPED_TEST(StringFamily, ComparesFoldOnlyAToZ) {

@@ -422,14 +422,16 @@ TEST_F(BuildScreen, AskedBackWhileFadingOutItShowsAgainInsteadOfAskingToBeUnload
     ui.Clear();
     build->show();
     Settle(build);
-    // The bank-line window's own fade, begun just before, ends first and leaves the screen hiding but no longer
-    // animating: the request then still counts.
-    build->showBuildUI(!build->m_bBuildUIShown, false);
+    // The bank-line window's own fade, begun just before, ends first: the screen still fades out, and a second
+    // hide meanwhile starts no fade-out of its own (whose end hid the screen again once it was back).
+    build->showBuildUI(true, true);
+    build->showBuildUI(false, false);
     Frame();
     Frame();
     build->hide();
-    for (int i = 0; i < 100 && build->isAnimating(); ++i) Frame();
-    ASSERT_TRUE(build->isHiding() && build->isVisible());
+    for (int i = 0; i < 100 && !build->m_pWindow->hidden; ++i) Frame();
+    ASSERT_TRUE(build->isHiding() && build->isVisible() && build->isAnimating());
+    build->hide();
     build->showAgainAfterHide();
     for (int i = 0; i < 100 && build->isHiding(); ++i) Frame();
     Settle(build);

@@ -71,6 +71,39 @@ TEST(Simulator, ShortRunKeepsTheInvariantsAndRepeats) {
     EXPECT_EQ(turns[0], turns[1]);
 }
 
+// Rich computer players used to bid nearly all their cash for a square they could well afford at its value: at
+// level 2 a winner holding 1,000 or more paid a median 4.4 times the list price, and up to 21 times.
+TEST(Simulator, RichAuctionWinnersPayAboutTheValueOfTheSquare) {
+    quorvane_sim::SimOptions o;
+    o.players = 4;
+    o.levels = {2};
+    o.seed = 1;
+    quorvane_sim::Simulator sim(o, packOf(rules::defaultRulesPack()));
+    ASSERT_TRUE(sim.ready()) << sim.error();
+    for (int i = 0; i < 40; ++i) sim.playGame(i);
+    const auto& s = sim.summary();
+    EXPECT_GT(s.auctions, 100);
+    ASSERT_GT(s.richWinnerBidOverList.size(), 5u);
+    const quorvane_sim::Spread spread = quorvane_sim::spreadOf(s.richWinnerBidOverList);
+    EXPECT_LE(spread.median, 1.3);
+    EXPECT_LE(spread.max, 3.0);
+}
+
+TEST(Simulator, SpreadIsTheMedianTheNearestRankNinetiethAndTheLargest) {
+    const quorvane_sim::Spread none = quorvane_sim::spreadOf({});
+    EXPECT_EQ(none.median, 0);
+    EXPECT_EQ(none.max, 0);
+    const quorvane_sim::Spread odd = quorvane_sim::spreadOf({3, 1, 2});
+    EXPECT_EQ(odd.median, 2);
+    EXPECT_EQ(odd.p90, 3);
+    std::vector<double> ten;
+    for (int i = 10; i >= 1; --i) ten.push_back(i);
+    const quorvane_sim::Spread even = quorvane_sim::spreadOf(ten);
+    EXPECT_EQ(even.median, 5.5);
+    EXPECT_EQ(even.p90, 9);
+    EXPECT_EQ(even.max, 10);
+}
+
 // Every rule-set load used to rewrite one process-wide tuning table, so the second game's rules steered the first
 // game's computer players.
 TEST(Simulator, TwoGamesWithRulesOfDifferentTuningEachKeepTheirOwn) {
