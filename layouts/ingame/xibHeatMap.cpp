@@ -20,10 +20,10 @@ namespace xibHeatMap_1024x768_init_namespace {
 const LabelDefaults kLabels{.alignment = 1, .lineBreak = 4, .baseline = 1};
 const Look kLabelLook{.contentMode = 7};
 
-// The chart, its bars and its key stand 24 higher than the window's middle: at the design height the key's
-// captions reached under the dock's OK button.
+// The bars stand near the chart picture's bottom, where the chart stays; the key under the chart and the totals and
+// tip button above it stand 24 higher than the design's: the key's captions reached under the dock's OK button.
 GraphBar* Bar(float x) {
-    return NewView<GraphBar>(CGRectMake(x, 214, 19, 254), {.background = White(1, 0)});
+    return NewView<GraphBar>(CGRectMake(x, 238, 19, 254), {.background = White(1, 0)});
 }
 
 // A key's caption: wide enough for the longest of the pack's languages.
