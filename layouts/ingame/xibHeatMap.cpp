@@ -20,8 +20,9 @@ namespace xibHeatMap_1024x768_init_namespace {
 const LabelDefaults kLabels{.alignment = 1, .lineBreak = 4, .baseline = 1};
 const Look kLabelLook{.contentMode = 7};
 
-// The bars stand near the chart picture's bottom, where the chart stays; the key under the chart and the totals and
-// tip button above it stand 24 higher than the design's: the key's captions reached under the dock's OK button.
+// The bars stand near the chart picture's bottom, and the totals and tip button above it, where the design has them
+// (24 higher, the totals met a tip of three lines); only the key under the chart stands 24 higher than the
+// design's: its captions reached under the dock's OK button.
 GraphBar* Bar(float x) {
     return NewView<GraphBar>(CGRectMake(x, 238, 19, 254), {.background = White(1, 0)});
 }
@@ -83,7 +84,7 @@ HeatMap* xibHeatMap_1024x768_init_namespace::xibHeatMap_init_impl(HeatMap* contr
         NewImage<UIImageView>(CGRectMake(605, 579, 30, 30), "window_shadow_corner.png", {.tag = 12});
     // Wired but stored in no member: only its action reaches the controller.
     QuorvaneButton* tipButton =
-        NewButton<QuorvaneButton>(CGRectMake(564, 194, 30, 30), AllStates("infobutton_big.png"));
+        NewButton<QuorvaneButton>(CGRectMake(564, 218, 30, 30), AllStates("infobutton_big.png"));
     Wire(tipButton, controller, "tipButtonPressed", UIControlEventTouchUpInside);
     UIImageView* gradient = NewImage<UIImageView>(CGRectMake(42, 101, 551, 470), "window_gradient.png", {.tag = 2});
     MirroredImageView* cornerBottomRight =
@@ -96,7 +97,7 @@ HeatMap* xibHeatMap_1024x768_init_namespace::xibHeatMap_init_impl(HeatMap* contr
     UIView* sheenStrip = Container(CGRectMake(36, 68, 561, 34), 200);
     MirroredImageView* cornerTopRight =
         NewImage<MirroredImageView>(CGRectMake(573, 60, 32, 64), "window_corner_top.png", {.tag = 4});
-    vUILabel* totalRolls = NewLabel<vUILabel>(CGRectMake(110, 181, 415, 34), kLabels, {"Quorvane Sans", 18, 400},
+    vUILabel* totalRolls = NewLabel<vUILabel>(CGRectMake(110, 205, 415, 34), kLabels, {"Quorvane Sans", 18, 400},
                                               "Quorvane Sans Medium", {.colour = White(0)}, kLabelLook);
     QV_OUTLET(controller, m_pTotalRollsLabel, totalRolls);
     RotatedImage90C* shadowBottom =

@@ -125,7 +125,7 @@ class Dump:
 
 
 class Game:
-    def __init__(self, bin_dir, work, display, options=()):
+    def __init__(self, bin_dir, work, display, options=(), own_server=False):
         self.bin_dir, self.work, self.display, self.options = bin_dir, work, display, list(options)
         self.width, self.height = (int(v) for v in display.split("x"))
         os.makedirs(work, exist_ok=True)
@@ -137,7 +137,25 @@ class Game:
         if os.path.exists(self.fifo):
             os.remove(self.fifo)
         os.mkfifo(self.fifo)
-        env = dict(os.environ, QUORVANE_DATA_DIR=data)
+        # Games side by side each get an X server of their own: the pointer of one server reaches only the window
+        # on top, so a walk's taps and drags would land in another display's game.
+        self.server = None
+        self.env = dict(os.environ)
+        if own_server:
+            read, write = os.pipe()
+            self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                            "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
+            os.close(write)
+            number = b""
+            with os.fdopen(read, "rb") as pipe:
+                while not number.endswith(b"\n"):
+                    chunk = pipe.read(1)
+                    if not chunk:
+                        raise Failure("Xvfb gave no display number")
+                    number += chunk
+            self.env["DISPLAY"] = ":" + number.decode().strip()
+        env = dict(self.env, QUORVANE_DATA_DIR=data)
         self.process = subprocess.Popen(
             [os.path.join(bin_dir, "quorvane"), "--display", display, "--trace", self.trace_path, "--control",
              self.fifo, "--audio-device", "null"] + list(options), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
@@ -172,7 +190,13 @@ class Game:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        if self.server is not None:
+            self.server.terminate()
+            self.server.wait()
         self.log.close()
+
+    def xdotool(self, *words):
+        subprocess.run(["xdotool"] + [str(w) for w in words], check=True, timeout=60, env=self.env)
 
     def command(self, line, seconds=STEP_SECONDS):
         self.pipe.write(line + "\n")
@@ -248,7 +272,7 @@ class Game:
         # otherwise see the press and the release at once, and a scrolling list takes that for no tap.
         for step in (["mousemove", str(int(x0 + x + w / 2)), str(int(y0 + y + h / 2))], ["mousedown", "1"],
                      ["mouseup", "1"]):
-            subprocess.run(["xdotool"] + step, check=True, timeout=60)
+            self.xdotool(*step)
             self.command("idle")
         self.clicks += 1
         deadline = time.monotonic() + seconds
@@ -822,9 +846,9 @@ def local_setup(game):
 def typed(game, text, expect, seconds=STEP_SECONDS):
     """Types the text and Return on the X keyboard; expect lists (queue, id) that must follow in the trace."""
     before = len(game.trace())
-    subprocess.run(["xdotool", "type", "--delay", "50", text], check=True, timeout=60)
+    game.xdotool("type", "--delay", "50", text)
     game.command("idle")
-    subprocess.run(["xdotool", "key", "Return"], check=True, timeout=60)
+    game.xdotool("key", "Return")
     deadline = time.monotonic() + seconds
     while True:
         game.command("idle")
@@ -1509,16 +1533,16 @@ def walk_command(game, line):
         x, y, w, h = view.window
         # Near the list's left edge, where no entry is: a press let go on an entry would choose it.
         cx, cy = int(x0 + x + min(w / 2, 20)), int(y0 + y + h / 2)
-        subprocess.run(["xdotool", "mousemove", str(cx), str(cy)], check=True, timeout=60)
+        game.xdotool("mousemove", cx, cy)
         game.command("idle")
-        subprocess.run(["xdotool", "mousedown", "1"], check=True, timeout=60)
+        game.xdotool("mousedown", 1)
         game.command("idle")
         dy = int(words[3])
         for k in range(1, 9):
-            subprocess.run(["xdotool", "mousemove", str(cx), str(cy + dy * k // 8)], check=True, timeout=60)
+            game.xdotool("mousemove", cx, cy + dy * k // 8)
             game.command("idle")
     elif words[0] == "release":
-        subprocess.run(["xdotool", "mouseup", "1"], check=True, timeout=60)
+        game.xdotool("mouseup", 1)
         game.command("idle")
     else:
         game.command(line)
@@ -1633,7 +1657,8 @@ def main():
     # A display is "WxH", or ("WxH", [options of the game program]) for a group that starts a game of its own.
     def play(run_number, entry):
         display, options = (entry, []) if isinstance(entry, str) else entry
-        game = Game(args.bin, os.path.join(work, f"{run_number}-{display}"), display, options)
+        game = Game(args.bin, os.path.join(work, f"{run_number}-{display}"), display, options,
+                    own_server=args.group in PARALLEL_GROUPS and len(displays) > 1)
         game.run = run_number
         game.languages = [int(v) for v in args.languages.split(",")] if args.languages else FIT_LANGUAGES
         game.shots = {(c, int(l)) for c, _, l in (s.rpartition(":") for s in args.shot)}
@@ -1646,7 +1671,7 @@ def main():
             game.close()
         return game
 
-    # The fit group only reads the screens (no pointer), so its displays' games run side by side.
+    # The fit group's displays run side by side, each game on an X server of its own when there are several.
     if args.group in PARALLEL_GROUPS:
         with concurrent.futures.ThreadPoolExecutor(len(displays)) as pool:
             games = list(pool.map(play, range(len(displays)), displays))
