@@ -61,6 +61,8 @@ GameApplication::FrameObserver GameApplication::sFrameObserver = nullptr;
 void* GameApplication::sFrameObserverContext = nullptr;
 GameApplication::FrameGate GameApplication::sFrameGate = nullptr;
 void* GameApplication::sFrameGateContext = nullptr;
+GameApplication::PointerObserver GameApplication::sPointerObserver = nullptr;
+void* GameApplication::sPointerObserverContext = nullptr;
 
 namespace {
 
@@ -551,6 +553,7 @@ void GameApplication::OnPointerDown(void*, unsigned pointerId, float x, float y)
     const int32_t tx = static_cast<int32_t>(x), ty = static_cast<int32_t>(y);
     mLastTouchX = tx;
     mLastTouchY = ty;
+    if (sPointerObserver) sPointerObserver(sPointerObserverContext, 0, x, y, mPresentedFrames + 1);
     sendTouch(View(), TouchPhase::Began, tx, ty, tx, ty, TouchTime());
 }
 
@@ -583,6 +586,7 @@ void GameApplication::OnPointerUp(void*, unsigned pointerId, float x, float y) {
         tx = static_cast<int32_t>(mTouchDownX);
         ty = static_cast<int32_t>(mTouchDownY);
     }
+    if (sPointerObserver) sPointerObserver(sPointerObserverContext, 2, x, y, mPresentedFrames + 1);
     sendTouch(View(), TouchPhase::Ended, tx, ty, mLastTouchX, mLastTouchY, TouchTime());
 }
 

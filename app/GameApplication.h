@@ -96,6 +96,13 @@ public:
         sFrameGate = gate;
         sFrameGateContext = context;
     }
+    // Sees every pointer down (kind 0) and up (kind 2) of the tracked pointer as the game takes it, with the
+    // number of the frame that takes it (the program's --frame-times).
+    using PointerObserver = void (*)(void* context, int kind, float x, float y, uint64_t frame);
+    static void SetPointerObserver(PointerObserver observer, void* context) {
+        sPointerObserver = observer;
+        sPointerObserverContext = context;
+    }
     // While paced, pointer events wait in a queue and each frame that runs takes the next one first, so that a
     // drag reaches the game one event a frame however fast it came.
     void SetPointerPacing(bool paced) { mPointerPaced = paced; }
@@ -203,6 +210,8 @@ private:
     static void* sFrameObserverContext;
     static FrameGate sFrameGate;
     static void* sFrameGateContext;
+    static PointerObserver sPointerObserver;
+    static void* sPointerObserverContext;
 };
 
 }  // namespace QuorvaneZerirad

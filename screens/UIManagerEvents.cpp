@@ -1456,6 +1456,10 @@ int UIManager::handleEventGame(uint32_t id, intptr_t data, bool& handled) {
             break;
         case ScreenEvents::kCardClosed:
             unload(kSlotCard);
+            // Its views gone, the card shows no more. A close while it still scaled in found its hide refused (a
+            // screen in an animation does not start another) and left it shown: it took the next tap anywhere on
+            // the screen for one on the card.
+            if (isScreenVisible(kSlotCard)) setVisible(kSlotCard, false);
             // A close unloads the card at once and its hide's end comes once more (a tap and the game's own close
             // the same): the game hears of each card's close once, or it would take the second for the next card.
             if (!m_bCardShown) break;

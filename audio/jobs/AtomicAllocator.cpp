@@ -73,20 +73,36 @@ bool AtomicAllocator::Grow(unsigned count) {
     return true;
 }
 
+void AtomicAllocator::CountShared(ThreadList* pList, int n) {
+    if (!pList) {
+        mUsed.Add(static_cast<unsigned>(n));
+        return;
+    }
+    const int balance = pList->mBalance + n;
+    if (balance < kCountBatch && balance > -kCountBatch) {
+        __atomic_store_n(&pList->mBalance, balance, __ATOMIC_RELAXED);
+        return;
+    }
+    // A Used racing with this may count the balance twice or not at all; it is exact only while no thread
+    // allocates or frees, and never reads below zero.
+    mUsed.Add(static_cast<unsigned>(balance));
+    __atomic_store_n(&pList->mBalance, 0, __ATOMIC_RELAXED);
+}
+
 void* AtomicAllocator::PopShared() {
     const int slot = tSlot.Get();
-    if (slot >= 0) {
-        ThreadList& list = mThreadLists[slot];
-        if (void* chunk = list.mpHead) {
-            list.mpHead = reinterpret_cast<void*>(Detail::LoadLink(chunk, mLinkPosition));
-            __atomic_store_n(&list.mCount, list.mCount - 1, __ATOMIC_RELAXED);
+    ThreadList* list = slot >= 0 ? &mThreadLists[slot] : nullptr;
+    if (list) {
+        if (void* chunk = list->mpHead) {
+            list->mpHead = reinterpret_cast<void*>(Detail::LoadLink(chunk, mLinkPosition));
+            __atomic_store_n(&list->mCount, list->mCount - 1, __ATOMIC_RELAXED);
             Detail::StoreLink(chunk, mLinkPosition, 0);
             return chunk;
         }
     }
     void* chunk = mFreeChunks.Pop(mLinkPosition);
     if (chunk) {
-        mUsed.Increment();
+        CountShared(list, 1);
         // Chunks on the shared list were mostly freed by other threads and are still in their caches: start
         // bringing the next one here for writing while this one is in use.
         if (const char* next = static_cast<const char*>(mFreeChunks.GetTop()))
@@ -96,10 +112,11 @@ void* AtomicAllocator::PopShared() {
 }
 
 unsigned AtomicAllocator::Used() const {
-    unsigned held = 0;
-    for (const ThreadList& list : mThreadLists) held += __atomic_load_n(&list.mCount, __ATOMIC_RELAXED);
-    const unsigned out = mUsed.GetValue();
-    return out > held ? out - held : 0;
+    int64_t used = static_cast<int32_t>(mUsed.GetValue());
+    for (const ThreadList& list : mThreadLists)
+        used += __atomic_load_n(&list.mBalance, __ATOMIC_RELAXED) -
+                int64_t(__atomic_load_n(&list.mCount, __ATOMIC_RELAXED));
+    return used > 0 ? static_cast<unsigned>(used) : 0;
 }
 
 void* AtomicAllocator::AllocWithoutUpdatingHighWaterMark(bool bGrowAtOnce) {
@@ -120,11 +137,17 @@ void* AtomicAllocator::Alloc(bool) {
 }
 
 void AtomicAllocator::UpdateHighWaterMark() {
-    unsigned used = mUsed.GetValue();
+    const int slot = tSlot.Get();
+    auto out = [&] {
+        const int64_t used = static_cast<int32_t>(mUsed.GetValue()) +
+                             (slot >= 0 ? int64_t(__atomic_load_n(&mThreadLists[slot].mBalance, __ATOMIC_RELAXED)) : 0);
+        return used > 0 ? static_cast<unsigned>(used) : 0u;
+    };
+    unsigned used = out();
     unsigned mark = mHighWaterMark.GetValue();
     while (mark < used) {
         if (mHighWaterMark.SetValueConditional(used, mark)) return;
-        used = mUsed.GetValue();
+        used = out();
         mark = mHighWaterMark.GetValue();
     }
 }
@@ -135,7 +158,7 @@ void AtomicAllocator::Free(void* pChunk) {
     if (slot < 0) {
         Detail::StoreLink(pChunk, mLinkPosition, 0);
         mFreeChunks.Push(pChunk, mLinkPosition);
-        mUsed.Decrement();
+        CountShared(nullptr, -1);
         return;
     }
     ThreadList& list = mThreadLists[slot];
@@ -152,9 +175,9 @@ void AtomicAllocator::Free(void* pChunk) {
     Detail::StoreLink(last, mLinkPosition, 0);
     void* restLast = rest;
     while (void* next = reinterpret_cast<void*>(Detail::LoadLink(restLast, mLinkPosition))) restLast = next;
-    // The list's count drops before the counter does: a Used racing with this reads high, never below zero.
+    // The list's count drops before the balance does: a Used racing with this reads high, never below zero.
     __atomic_store_n(&list.mCount, kThreadListMax / 2, __ATOMIC_RELAXED);
-    mUsed.Add(0u - (count - kThreadListMax / 2));
+    CountShared(&list, -static_cast<int>(count - kThreadListMax / 2));
     mFreeChunks.PushChain(rest, restLast, mLinkPosition);
 }
 
@@ -164,7 +187,7 @@ void AtomicAllocator::FlushMemory() {
         mpAllocator->Free(block, 0);
     }
     mFreeChunks.Clear();
-    for (ThreadList& list : mThreadLists) list = {nullptr, 0};
+    for (ThreadList& list : mThreadLists) list = {nullptr, 0, 0};
 }
 
 }  // namespace Qel::Jobs

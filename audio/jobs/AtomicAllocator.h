@@ -10,9 +10,13 @@
 //
 // The shared counter counts the chunks taken out of the shared list, so that allocations and releases served by a
 // thread's own list touch no word another core writes (one shared counter changed by every call moved its cache
-// line between the allocating and the freeing thread twice per chunk). Chunks a thread holds in its list are free:
-// Used subtracts them. The high-water mark is the counter's: the most chunks ever out of the shared list at once,
-// those in threads' lists included (at most kThreadListMax more than were in use, per thread).
+// line between the allocating and the freeing thread twice per chunk). A thread with a list of its own counts its
+// takes from the shared list and its returns to it in its list's line, and adds the balance to the shared counter
+// once it reaches kCountBatch either way: every shared counter change is a locked instruction, which waits for the
+// thread's stores still on their way to other cores. Chunks a thread holds in its list are free: Used subtracts
+// them and adds the balances. The high-water mark is the shared counter's with the calling thread's balance: the
+// most chunks ever out of the shared list at once, those in threads' lists included (at most kThreadListMax more
+// than were in use, per thread) and other threads' balances not yet added (fewer than kCountBatch each).
 //
 // A block is alignment + count x stride + 8 bytes at the alignment: the 16 bytes just before offset alignment
 // hold its header (the block's start, then the link of the block stack), the chunks begin at offset alignment,
@@ -75,17 +79,24 @@ public:
     // Threads that get a list of their own; later threads use the shared list only.
     static constexpr int kThreadSlots = 64;
     static constexpr unsigned kThreadListMax = 32;
+    static constexpr int kCountBatch = 16;
 
 private:
     struct alignas(64) ThreadList {
         void* mpHead;
         unsigned mCount;  // atomic: written by its thread, read by Used
+        int mBalance;     // atomic: written by its thread, read by Used; takes minus returns, not yet counted
     };
+
+    // Adds n to the thread's balance (or, without a list, to the shared counter).
+    void CountShared(ThreadList* pList, int n);
 
     void* PopShared();
 
-    AtomicStack mFreeChunks;
-    AtomicStack mBlocks;
+    // Every allocation and release on the shared list swaps this word: a line of its own, so that the fields
+    // every call reads (the stride, the link position) do not move with it between the cores.
+    alignas(64) AtomicStack mFreeChunks;
+    alignas(64) AtomicStack mBlocks;
     Allocator::ICoreAllocator* mpAllocator;
     unsigned mStride;
     unsigned mAlignment;

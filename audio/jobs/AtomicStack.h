@@ -35,6 +35,9 @@ public:
         for (;;) {
             if (seen.lo == 0) return nullptr;
             void* top = reinterpret_cast<void*>(seen.lo);
+            // The taker writes the node's first line next (a job record's lists and count, a chunk's owner),
+            // and a node pushed by another thread is in that thread's cache: fetch it alongside the link.
+            __builtin_prefetch(top, 1);
             const uint64_t next = Detail::LoadLinkSpeculative(top, linkPosition);
             if (mWord.CompareExchange(seen, {next, seen.hi + 1})) {
                 // The next pop will read the new top's link: start fetching it, since pooled chunks were last

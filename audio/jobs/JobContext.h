@@ -94,10 +94,12 @@ public:
     void SleepOnSystemEvent(unsigned ms);
     void PostSystemEvent();
 
-private:
+    // A worker that finds no job spins this many rounds (of 32 pauses) before it sleeps; spinners beyond the
+    // processors but one poll between sleeps of this many microseconds instead.
     static constexpr int kSpinRounds = 256;
     static constexpr int kCrowdedPollUs = 50;
 
+private:
     JobInstance* TakeOneJob();
     JobInstance* SpinForJob();
 

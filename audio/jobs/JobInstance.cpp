@@ -23,7 +23,10 @@ void JobInstance::SetPriorityProperties(const EntryPoint& entryPoint) {
 }
 
 void JobInstance::Bind(const EntryPoint& entryPoint, const JobParam params[4]) {
-    mpName = entryPoint.GetName();
+    // The name lies on a line of the record of its own, which the thread that runs the job only reads: a pool's
+    // records are mostly bound to the same entry points again, and an unchanged name leaves that line shared in
+    // both caches instead of moving it between them with every job.
+    if (const char* name = entryPoint.GetName(); mpName != name) mpName = name;
     SetPriorityProperties(entryPoint);
     mpCode = entryPoint.GetLocalJob();
     uint32_t flags = entryPoint.WantsContext() ? kFlagWantsContext : 0u;

@@ -21,7 +21,9 @@ using Parameters = JobScheduler::Parameters;
 
 const unsigned JobSchedulerImpl::kAllocatorChunkSize[Parameters::kAllocatorCount] = {
     sizeof(JobInstance), sizeof(JobMetrics), kSyncWaiterChunkSize, sizeof(JobContextImpl)};
-const unsigned JobSchedulerImpl::kAllocatorAlignment[Parameters::kAllocatorCount] = {128, 128, 16, 64};
+// Waiters start on a line of their own: the submitting thread fills one while another thread runs and frees its
+// neighbour, and a dependency's waiter then fits one line instead of straddling two.
+const unsigned JobSchedulerImpl::kAllocatorAlignment[Parameters::kAllocatorCount] = {128, 128, 64, 64};
 const uintptr_t JobSchedulerImpl::kAllocatorLinkPosition[Parameters::kAllocatorCount] = {
     kJobInstanceLinkPosition, offsetof(JobMetrics, mLink), SyncWaiter::kLinkPosition, 0};
 

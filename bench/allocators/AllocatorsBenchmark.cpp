@@ -902,6 +902,10 @@ private:
         } else if (floor > goal) {
             std::printf("  %-26s %s%s (target %s %.1fx, beyond %s %.2fx): ours %.2fx the floor's time\n", what, figure,
                         brackets, sense, target, floorName, shown(floor), toFloor > 0 ? toFloor : time / floor);
+        } else if (toFloor > 0) {
+            // The floor reaches the target: say how far ours is from it as well.
+            std::printf("  %-26s %s%s (target %s %.1fx%s): missed, ours %.2fx the floor's time\n", what, figure,
+                        brackets, sense, target, floorText, toFloor);
         } else {
             std::printf("  %-26s %s%s (target %s %.1fx%s): missed\n", what, figure, brackets, sense, target, floorText);
         }

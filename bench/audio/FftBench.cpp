@@ -21,6 +21,7 @@
 #include "audio/core/System.h"
 #include "audio/effects/FastFirEngine.h"
 #include "audio/effects/Fft.h"
+#include "bench/common/PairedMain.h"
 #include "runtime/allocator/ICoreAllocator.h"
 #include "tools/irgen/ImpulseAsset.h"
 
@@ -383,14 +384,5 @@ void PrintPaired() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool paired = true;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--benchmark_filter=", 0) == 0)
-            paired = std::string(argv[i]).find("Paired") != std::string::npos;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (paired) PrintPaired();
-    return 0;
+    return QvBench::RunThenPaired(argc, argv, PrintPaired);
 }

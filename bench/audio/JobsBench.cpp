@@ -7,9 +7,9 @@
 //   MixChain: the audio output stage's per-frame tree, three jobs chained on completion, in the engine's
 //             configuration (immediate and deferred dispatch, no worker, no profiling).
 // Each job does `work` iterations of a small loop: 0 (the bench's default: the bare scheduling cost) and 200 (a
-// job of a few hundred nanoseconds). Read the "paired" lines at the end: ours and oneTBB timed in alternating
-// runs of one graph each, the median of the pairs' ratios, beside the target (1.5) and, where the target is out of
-// reach, the floor that the scheduler's design sets (bench/audio/README.md derives it).
+// job of a few hundred nanoseconds). Read the "paired" lines at the end: ours, oneTBB and a model of the floor that
+// the scheduler's design sets (bench/audio/README.md) timed in turn, one graph each, the medians of the rounds'
+// ratios, beside the target (1.5) and, where the floor itself lies beyond the target, ours against the floor.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <tbb/flow_graph.h>
@@ -29,6 +29,7 @@
 
 #include "audio/jobs/JobClock.h"
 #include "audio/jobs/JobContext.h"
+#include "audio/jobs/JobInstance.h"
 #include "audio/jobs/JobScheduler.h"
 #include "audio/jobs/JobSchedulerImpl.h"
 #include "runtime/allocator/ICoreAllocator.h"
@@ -249,7 +250,7 @@ void OursDagOneThread(benchmark::State& state) {
 }
 
 // The fork-join's two halves on the caller alone, with nothing to contend with: submitting the leaves and the join
-// (they wait in the normal queue), then running them from the queue. The floor model of the README starts here.
+// (they wait in the normal queue), then running them from the queue: what the graph costs without a second core.
 void OursForkJoinPhases(benchmark::State& state) {
     const bool submit = state.range(0) == 0;
     Ours ours(1, false);
@@ -315,168 +316,307 @@ void OursMixChain(benchmark::State& state) {
     if (counter != 3 * static_cast<uint64_t>(state.iterations())) state.SkipWithError("a mix job did not run");
 }
 
-// Paired runs: ours and oneTBB one graph each in turn, the median of the per-pair ratios (and of each side's
-// time), so that the machine's drift during the run moves both sides alike.
+// The floor model (bench/audio/README.md): the design's sequence for every job and nothing else, over the
+// design's own record, waiter, waiter list, pools and shared stack, so that every line the design makes a job
+// touch moves between the cores as it does in ours; what it leaves out is what ours adds around that sequence
+// (handles and their generations, entry points, the contexts' dispatch records, the termination barrier, the
+// spinners' count, the calls between the layers).
+//   A job:  a record from the instance pool, stamped (holds, released-by id, metrics, id from the start list's
+//           sequence, code, flags, parameters, a number from the shared sequence counter, priority, affinity; the
+//           name only when it changes); a dependency: a waiter from the waiter pool with its target and id, a
+//           hold on the target, the waiter on the other job's done list (added, or run if that job is done); a
+//           ready job onto the one shared stack.
+//   A run:  the priority queue's count looked at, the pop, the metrics cleared, the dispatch's hold, the name
+//           read, the start list dispatched, the code, the done list dispatched (each waiter's run releases a
+//           hold; the last release pushes its job), the record back to the pool.
+// Its threads are the caller and as many workers as there are processors left (more on the same processors only
+// take turns); a worker that finds nothing spins as ours does, then sleeps until a push wakes it.
+class DesignFloor {
+public:
+    // Over the record and waiter pools of ours (the scheduler the model runs beside), so that the two share warm
+    // memory as they share the design's pools: with pools of its own, each side's graph would push the other's
+    // out of the caches.
+    DesignFloor(int threads, JobScheduler& beside)
+        : mRecords(beside.GetImpl()->GetAtomicAllocator(JobScheduler::Parameters::kAllocatorJobInstance)),
+          mWaiters(beside.GetImpl()->GetAtomicAllocator(JobScheduler::Parameters::kAllocatorSyncWaiter)) {
+        cpu_set_t allowed;
+        sched_getaffinity(0, sizeof allowed, &allowed);
+        const int workers = std::min(threads, std::max(1, CPU_COUNT(&allowed))) - 1;
+        for (int t = 0; t < workers; ++t) mThreads.emplace_back([this] { WorkerLoop(); });
+    }
+    ~DesignFloor() {
+        mStop.store(true);
+        Wake();
+        for (std::thread& t : mThreads) t.join();
+    }
+
+    void ForkJoin(int work) {
+        StartGraph();
+        Record* join = NewRecord(0, 1);
+        const uint32_t joinGeneration = join->GetGeneration();
+        for (int i = 0; i < kJobs; ++i) {
+            Record* leaf = NewRecord(work, 0);
+            DependsOn(join, leaf, leaf->GetGeneration());
+            Push(leaf);
+        }
+        Release(join);
+        RunUntilDone(join, joinGeneration);
+    }
+
+    void Dag(int work) {
+        StartGraph();
+        const Graph& g = TheGraph();
+        for (int i = 0; i < kJobs; ++i) {
+            mDag[i] = NewRecord(work, 1);
+            mGenerations[i] = mDag[i]->GetGeneration();
+            for (int d : g.deps[i]) DependsOn(mDag[i], mDag[d], mGenerations[d]);
+        }
+        Record* sink = NewRecord(0, 1);
+        const uint32_t sinkGeneration = sink->GetGeneration();
+        // As ours's sink depends on the array of all jobs: their holds in one step, then a waiter on each.
+        for (int i = 0; i < kJobs; ++i) DependsOn(sink, mDag[i], mGenerations[i], i == 0 ? kJobs : 0);
+        for (int i = 0; i < kJobs; ++i) Release(mDag[i]);
+        Release(sink);
+        RunUntilDone(sink, sinkGeneration);
+    }
+
+private:
+    using Record = Detail::JobInstance;
+    struct Waiter : SyncWaiter {
+        uint64_t mId;
+    };
+    static_assert(sizeof(Waiter) <= kSyncWaiterChunkSize);
+
+    static void FloorJob(JobParam iterations, JobParam, JobParam, JobParam) { Work(static_cast<int>(iterations)); }
+
+    Record* NewRecord(int work, uint32_t holds) {
+        auto* r = mRecords.Alloc<Record>();
+        r->SetBarrierCount(holds);
+        r->mReleasedById = 0;
+        r->mpMetrics = nullptr;
+        r->StoreId((uint64_t(reinterpret_cast<uintptr_t>(r)) << 32) | r->mStartList.GetSequence());
+        r->mpCode = reinterpret_cast<const void*>(&FloorJob);
+        r->mFlags = 0;
+        r->mParams[0] = JobParam(work);
+        r->mParams[1] = r->mParams[2] = r->mParams[3] = 0;
+        r->mSequence = static_cast<uint16_t>(mSequence.fetch_add(1, std::memory_order_relaxed));
+        r->mPriority = 128;
+        r->mAffinity = 63;
+        if (r->mpName != kName) r->mpName = kName;
+        return r;
+    }
+
+    // holds: the holds to take on the job with this dependency (a job that waits for many takes them all at once).
+    void DependsOn(Record* job, Record* on, uint32_t generation, uint32_t holds = 1) {
+        auto* w = static_cast<Waiter*>(mWaiters.Alloc<SyncWaiter>());
+        w->SetAllocator(&mWaiters);
+        w->SetCallback(&ReleaseCallback, job);
+        w->mId = on->LoadId();
+        if (holds) job->AddHolds(holds);
+        on->mDoneList.AddOrRunWaiter(w, generation, nullptr);
+    }
+
+    static void ReleaseCallback(void* pUserData, SyncWaiter* pWaiter, SyncObject*) {
+        const uint64_t id = static_cast<Waiter*>(pWaiter)->mId;
+        auto* r = static_cast<Record*>(pUserData);
+        if (r->RemoveHold() != 0) return;
+        r->mReleasedById = id;
+        sCurrent->Push(r);
+    }
+
+    void Release(Record* r) {
+        if (r->RemoveHold() == 0) Push(r);
+    }
+
+    void Push(Record* r) {
+        mStack.Push(r, Detail::kJobInstanceLinkPosition);
+        if (mSleepers.load(std::memory_order_relaxed) != 0) Wake();
+    }
+
+    void StartGraph() { mParked.store(false, std::memory_order_relaxed); }
+
+    Record* Take() {
+        if (mPriorityCount.load(std::memory_order_relaxed) != 0) return nullptr;
+        return static_cast<Record*>(mStack.Pop(Detail::kJobInstanceLinkPosition));
+    }
+
+    void Dispatch(Record* r) {
+        r->mpMetrics = nullptr;
+        r->SetBarrierCount(1);
+        const char* name = r->mpName;  // the context's current name: the read is what counts here
+        benchmark::DoNotOptimize(name);
+        if (r->mDoneList.GetSequence() == r->mStartList.GetSequence()) r->mStartList.Run(nullptr);
+        reinterpret_cast<LocalJobFunction>(const_cast<void*>(r->mpCode))(r->mParams[0], r->mParams[1], r->mParams[2],
+                                                                         r->mParams[3]);
+        r->mDoneList.Run(nullptr);
+        mRecords.Free(r);
+    }
+
+    void RunUntilDone(Record* last, uint32_t generation) {
+        // A waiter on the last job's done list raises a flag of the caller's own, which it polls between jobs.
+        std::atomic<bool> done{false};
+        auto* w = mWaiters.Alloc<SyncWaiter>();
+        w->SetAllocator(&mWaiters);
+        w->SetCallback(
+            [](void* flag, SyncWaiter*, SyncObject*) {
+                static_cast<std::atomic<bool>*>(flag)->store(true, std::memory_order_release);
+            },
+            &done);
+        last->mDoneList.AddOrRunWaiter(w, generation, nullptr);
+        while (!done.load(std::memory_order_acquire)) {
+            if (Record* r = Take())
+                Dispatch(r);
+            else
+                __builtin_ia32_pause();
+        }
+        // The graph is done: the workers sleep at once instead of spinning on the processors the next side of
+        // the pair runs on (the first push of the next graph wakes them).
+        mParked.store(true, std::memory_order_relaxed);
+    }
+
+    void WorkerLoop() {
+        while (!mStop.load(std::memory_order_relaxed)) {
+            if (Record* r = Take()) {
+                Dispatch(r);
+                continue;
+            }
+            // Ours's spin before a sleep: rounds of pauses, the processor given up every eighth.
+            bool found = false;
+            for (int round = 0;
+                 round < Detail::JobContextImpl::kSpinRounds && !found && !mParked.load(std::memory_order_relaxed);
+                 ++round) {
+                if (round % 8 == 7)
+                    sched_yield();
+                else
+                    for (int i = 0; i < 32; ++i) __builtin_ia32_pause();
+                found = !mStack.IsEmpty() || mStop.load(std::memory_order_relaxed);
+            }
+            if (found) continue;
+            const uint32_t seen = mWakes.load();
+            mSleepers.fetch_add(1);
+            if (mStack.IsEmpty() && !mStop.load()) mWakes.wait(seen);
+            mSleepers.fetch_sub(1);
+        }
+    }
+
+    void Wake() {
+        mWakes.fetch_add(1);
+        mWakes.notify_all();
+    }
+
+    static constexpr const char* kName = "floor";
+    static inline DesignFloor* sCurrent = nullptr;
+
+    AtomicAllocator& mRecords;
+    AtomicAllocator& mWaiters;
+    // The shared stack's word and what each push looks at beside it (ours: the queue's waiter list).
+    alignas(64) AtomicStack mStack;
+    std::atomic<int> mSleepers{0};
+    alignas(64) std::atomic<uint32_t> mSequence{0};
+    alignas(64) std::atomic<unsigned> mPriorityCount{0};
+    alignas(64) std::atomic<uint32_t> mWakes{0};
+    std::atomic<bool> mStop{false};
+    std::atomic<bool> mParked{false};
+    std::vector<Record*> mDag = std::vector<Record*>(kJobs);
+    std::vector<uint32_t> mGenerations = std::vector<uint32_t>(kJobs);
+    std::vector<std::thread> mThreads;
+
+public:
+    // The model whose records the waiters' releases push; one model runs at a time.
+    void MakeCurrent() { sCurrent = this; }
+};
+
+// Paired runs: ours, oneTBB and the floor model (below) one graph each in turn, the rounds going through the six
+// orders of the three so that each side follows each other side as often (a side's threads spin a while after its
+// graph, on the processors the next side runs on, and its memory pushes the next side's out of the caches), the
+// medians of the per-round ratios (and of each side's time),
+// so that the machine's drift during the run moves all sides alike.
 struct Paired {
-    double ours = 0, tbb = 0, ratio = 0;
+    double ours = 0, tbb = 0, floor = 0, ratio = 0, floorRatio = 0, oursToFloor = 0;
     int oursThreads = 0, tbbThreads = 0;
 };
 
-template <typename OursRun, typename TbbRun>
-Paired RunPaired(int rounds, OursRun ours, TbbRun tbb) {
+template <typename OursRun, typename TbbRun, typename FloorRun>
+Paired RunPaired(int rounds, OursRun ours, TbbRun tbb, FloorRun floor) {
     using Clock = std::chrono::steady_clock;
-    std::vector<double> a, b, r;
-    ours();  // warm both: pools, threads, caches
+    std::vector<double> t[3], r, fr, of;
+    ours();  // warm all: pools, threads, caches
     tbb();
+    floor();
     gOursThreads.Reset();
     gTbbThreads.Reset();
     for (int i = 0; i < rounds; ++i) {
-        const auto t0 = Clock::now();
-        ours();
-        const auto t1 = Clock::now();
-        tbb();
-        const auto t2 = Clock::now();
-        a.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        b.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
-        r.push_back(a.back() / b.back());
+        double ms[3];
+        static constexpr int kOrders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}};
+        for (int k = 0; k < 3; ++k) {
+            const int side = kOrders[i % 6][k];
+            const auto t0 = Clock::now();
+            if (side == 0)
+                ours();
+            else if (side == 1)
+                tbb();
+            else
+                floor();
+            ms[side] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        }
+        for (int k = 0; k < 3; ++k) t[k].push_back(ms[k]);
+        r.push_back(ms[0] / ms[1]);
+        fr.push_back(ms[2] / ms[1]);
+        of.push_back(ms[0] / ms[2]);
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
     Paired p;
-    p.ours = median(a);
-    p.tbb = median(b);
+    p.ours = median(t[0]);
+    p.tbb = median(t[1]);
+    p.floor = median(t[2]);
     p.ratio = median(r);
+    p.floorRatio = median(fr);
+    p.oursToFloor = median(of);
     p.oursThreads = gOursThreads.threads.load();
     p.tbbThreads = gTbbThreads.threads.load();
     return p;
 }
 
-// The floor model (bench/audio/README.md). Each job goes through the same fixed sequence of the design whatever
-// the threads: a record from the lock-free pool, a waiter per dependency on the other job's completion list, the
-// holds, the push on the one shared job stack, the pop, the completion's list and the records back to the pool.
-// Measured on the caller alone with nothing to contend with (the least of five runs): S the submission of the whole
-// graph (the jobs wait in the queue), R running them all from the queue, W the work alone. With workers, every
-// ready job goes onto the one shared stack and an idle worker takes it from there: the stack's head takes one
-// read-modify-write for the push and one for the pop, on different cores, and no two of them can overlap, so the
-// head's line moves between cores twice per job, one move at a time; t is one such move, timed by two threads
-// passing a line back and forth. The caller submits alone, so a run of N jobs on T threads takes at least
-//     max(S, (S + R + W) / T, 2 N t)
-struct FloorModel {
-    double submit = 0, run = 0, work = 0;  // ms for the whole graph
-};
-
-double LineMoveNs() {
-    // Two threads on two different processors of those allowed pass one line back and forth: a move of a line
-    // that a read-modify-write on the other core has to wait for. One partner echoes the whole time; the caller
-    // times many short trials of 16 round trips and keeps the least. A trial lasts a few microseconds, so that on
-    // a busy machine most fall between two interruptions (a trial that one interrupts, the partner off its core,
-    // is long, and a trial of hundreds of trips would rarely escape one).
-    using Clock = std::chrono::steady_clock;
-    cpu_set_t allowed, first, second;
-    sched_getaffinity(0, sizeof allowed, &allowed);
-    CPU_ZERO(&first);
-    CPU_ZERO(&second);
-    int found = 0;
-    for (int c = 0; c < CPU_SETSIZE && found < 2; ++c)
-        if (CPU_ISSET(c, &allowed)) CPU_SET(c, found++ ? &second : &first);
-    if (found < 2) return 0;
-    sched_setaffinity(0, sizeof first, &first);
-    constexpr int kTrips = 16, kTrials = 4000;
-    alignas(64) std::atomic<int> ball{0};
-    std::thread other([&] {
-        sched_setaffinity(0, sizeof second, &second);
-        for (;;) {
-            int b;
-            while ((b = ball.load(std::memory_order_acquire)) == 0) __builtin_ia32_pause();
-            if (b == 2) return;
-            ball.store(0, std::memory_order_release);
-        }
-    });
-    double best = 1e9;
-    for (int trial = 0; trial < kTrials; ++trial) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < kTrips; ++i) {
-            ball.store(1, std::memory_order_release);
-            while (ball.load(std::memory_order_acquire) != 0) __builtin_ia32_pause();
-        }
-        const auto t1 = Clock::now();
-        best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / (2.0 * kTrips));
-    }
-    ball.store(2, std::memory_order_release);
-    other.join();
-    sched_setaffinity(0, sizeof allowed, &allowed);
-    return best;
-}
-
-template <typename Submit>
-FloorModel MeasureFloor(int work, Submit submit) {
-    using Clock = std::chrono::steady_clock;
-    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    Ours alone(1, false);
-    FloorModel m{1e9, 1e9, 1e9};
-    for (int rep = 0; rep < 5; ++rep) {
-        const auto t0 = Clock::now();
-        JobInstanceHandle last = submit(alone, 0);
-        const auto t1 = Clock::now();
-        alone.RunUntilDone(last);
-        const auto t2 = Clock::now();
-        for (int i = 0; i < kJobs; ++i) Work(work);
-        const auto t3 = Clock::now();
-        m.submit = std::min(m.submit, ms(t1 - t0));
-        m.run = std::min(m.run, ms(t2 - t1));
-        m.work = std::min(m.work, work ? ms(t3 - t2) : 0.0);
-    }
-    return m;
-}
-
-double FloorMs(const FloorModel& m, int threads, double lineNs) {
-    return std::max({m.submit, (m.submit + m.run + m.work) / threads, 2.0 * kJobs * lineNs * 1e-6});
-}
-
 void PrintPaired() {
-    const double lineNs = LineMoveNs();
+    constexpr int kRounds = 60;
     std::printf(
-        "\npaired runs (one graph of %d jobs per run, 15 pairs, medians; target ours/oneTBB <= 1.5, or the "
-        "design's floor of bench/audio/README.md; a line moves between cores in %.0f ns):\n",
-        kJobs, lineNs);
-    DagRun floorDag;
-    const FloorModel dagFloor[2] = {MeasureFloor(0, [&](Ours& o, int w) { return floorDag.Submit(o, w); }),
-                                    MeasureFloor(200, [&](Ours& o, int w) { return floorDag.Submit(o, w); })};
-    const FloorModel forkJoinFloor[2] = {MeasureFloor(0, [](Ours& o, int w) { return OursForkJoinSubmit(o, w); }),
-                                         MeasureFloor(200, [](Ours& o, int w) { return OursForkJoinSubmit(o, w); })};
+        "\npaired runs (one graph of %d jobs per run, %d rounds of ours, oneTBB and the design's floor model in "
+        "turn, medians; target ours/oneTBB <= 1.5, or the floor of bench/audio/README.md where it lies beyond):\n",
+        kJobs, kRounds);
     for (int threads : kThreadCounts) {
         Ours ours(threads, false);
         Tbb tbb(threads);
+        DesignFloor floor(threads, ours.scheduler);
+        floor.MakeCurrent();
         DagRun dag;
         for (int w = 0; w < 2; ++w) {
             const int work = w ? 200 : 0;
             for (int shape = 0; shape < 2; ++shape) {
-                const Paired p =
-                    shape == 0
-                        ? RunPaired(
-                              15, [&] { dag.Ours(ours, work); }, [&] { TbbDagRun(tbb.arena, work); })
-                        : RunPaired(
-                              15, [&] { OursForkJoinRun(ours, work); }, [&] { TbbForkJoinRun(tbb.arena, work); });
-                const FloorModel& m = shape == 0 ? dagFloor[w] : forkJoinFloor[w];
-                const double floorMs = FloorMs(m, threads, lineNs);
-                const double floor = floorMs / p.tbb;
+                const Paired p = shape == 0
+                                     ? RunPaired(
+                                           kRounds, [&] { dag.Ours(ours, work); }, [&] { TbbDagRun(tbb.arena, work); },
+                                           [&] { floor.Dag(work); })
+                                     : RunPaired(
+                                           kRounds, [&] { OursForkJoinRun(ours, work); },
+                                           [&] { TbbForkJoinRun(tbb.arena, work); }, [&] { floor.ForkJoin(work); });
                 char verdict[160];
                 if (p.ratio <= 1.5)
                     std::snprintf(verdict, sizeof verdict, "target 1.5 met");
-                else if (floor > 1.5)
+                else if (p.floorRatio > 1.5)
                     std::snprintf(verdict, sizeof verdict,
-                                  "target 1.5 beyond the design's floor %.2f: ours %.2fx the floor's time", floor,
-                                  p.ratio / floor);
+                                  "target 1.5 beyond the design's floor %.2f: ours %.2fx the floor's time",
+                                  p.floorRatio, p.oursToFloor);
                 else
-                    std::snprintf(verdict, sizeof verdict, "target 1.5 missed (the design's floor %.2f)", floor);
+                    std::snprintf(verdict, sizeof verdict, "target 1.5 missed (the design's floor %.2f)", p.floorRatio);
                 std::printf(
                     "%-8s threads %d (ours %d workers + the caller, ran on %d; oneTBB arena %d, ran on %d), "
-                    "work %3d: ours %7.2f ms, oneTBB %7.2f ms, ratio %.2f; floor model %.2f ms "
-                    "(S %.2f R %.2f W %.2f): %s\n",
+                    "work %3d: ours %6.2f ms, oneTBB %6.2f ms, ratio %.2f; floor model %6.2f ms, %.2f of oneTBB's, "
+                    "ours %.2fx its time: %s\n",
                     shape == 0 ? "Dag" : "ForkJoin", threads, threads - 1, p.oursThreads, tbb.arena.max_concurrency(),
-                    p.tbbThreads, work, p.ours, p.tbb, p.ratio, floorMs, m.submit, m.run, m.work, verdict);
+                    p.tbbThreads, work, p.ours, p.tbb, p.ratio, p.floor, p.floorRatio, p.oursToFloor, verdict);
             }
         }
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio/plugins/MixPrimitives.h"
+#include "bench/common/PairedMain.h"
 
 using namespace Qel::Audio::Core;
 
@@ -242,14 +243,5 @@ BENCHMARK(OursReChannelGainWrite);
 BENCHMARK(LoopReChannelGainWrite);
 
 int main(int argc, char** argv) {
-    bool paired = true;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--benchmark_filter=", 0) == 0)
-            paired = std::string(argv[i]).find("Paired") != std::string::npos;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (paired) PrintPaired();
-    return 0;
+    return QvBench::RunThenPaired(argc, argv, PrintPaired);
 }

@@ -24,6 +24,7 @@
 #include "audio/decoders/Decoder.h"
 #include "audio/decoders/Layer3Dec.h"
 #include "audio/decoders/RegisterDecoders.h"
+#include "bench/common/PairedMain.h"
 #include "content/snd/Layer3Blocks.h"
 #include "runtime/allocator/ICoreAllocator.h"
 
@@ -208,14 +209,5 @@ void PrintPaired() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool paired = true;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--benchmark_filter=", 0) == 0)
-            paired = std::string(argv[i]).find("Paired") != std::string::npos;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (paired) PrintPaired();
-    return 0;
+    return QvBench::RunThenPaired(argc, argv, PrintPaired);
 }

@@ -34,6 +34,7 @@
 #include "audio/plugins/GainFader.h"
 #include "audio/plugins/Pause.h"
 #include "audio/plugins/StandardPlugIns.h"
+#include "bench/common/PairedMain.h"
 #include "compat/asound/Asound.h"
 #include "content/snd/SndWriter.h"
 #include "runtime/allocator/ICoreAllocator.h"
@@ -290,14 +291,5 @@ BENCHMARK(EngineVoices)->Arg(1)->Arg(32)->Arg(256)->Unit(benchmark::kMicrosecond
 BENCHMARK(HandWritten)->Arg(1)->Arg(32)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    bool paired = true;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--benchmark_filter=", 0) == 0)
-            paired = std::string(argv[i]).find("Paired") != std::string::npos;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (paired) PrintPaired();
-    return 0;
+    return QvBench::RunThenPaired(argc, argv, PrintPaired);
 }

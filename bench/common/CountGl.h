@@ -34,12 +34,14 @@ public:
         std::vector<std::tuple<int, int, int>> sizes;
         size_t textureBytes = 0;
         std::vector<GLuint> drawnTextures;  // unit 0's texture at each draw, in order
+        std::vector<GLuint> drawnPrograms;  // the program at each draw, in order
     };
 
     void Start() {
         m_counts.assign(size_t(Fn::Count), 0);
         m_textures.clear();
         m_drawnTextures.clear();
+        m_drawnPrograms.clear();
         m_programs.clear();
         m_draws = m_vertices = m_clientDraws = m_textureChanges = m_programChanges = 0;
         m_drawnTexture = m_drawnProgram = ~0u;
@@ -56,6 +58,7 @@ public:
         std::stable_sort(c.byFunction.begin(), c.byFunction.end(),
                          [](const auto& a, const auto& b) { return a.second > b.second; });
         c.drawnTextures = m_drawnTextures;
+        c.drawnPrograms = m_drawnPrograms;
         c.draws = m_draws, c.vertices = m_vertices, c.clientArrayDraws = m_clientDraws;
         c.textureChanges = m_textureChanges, c.programChanges = m_programChanges;
         c.textures = m_textures.size(), c.programs = m_programs.size();
@@ -141,6 +144,7 @@ private:
             if (client) ++m_clientDraws;
             m_textures.insert(m_texture);
             m_drawnTextures.push_back(m_texture);
+            m_drawnPrograms.push_back(m_program);
             m_programs.insert(m_program);
             if (m_drawnTexture != ~0u && m_texture != m_drawnTexture) ++m_textureChanges;
             if (m_drawnProgram != ~0u && m_program != m_drawnProgram) ++m_programChanges;
@@ -174,6 +178,7 @@ private:
     std::vector<int> m_counts;
     std::set<GLuint> m_textures, m_programs;
     std::vector<GLuint> m_drawnTextures;
+    std::vector<GLuint> m_drawnPrograms;
     std::map<GLuint, std::tuple<int, int, int>> m_sizes;
     GLuint m_program = 0, m_arrayBuffer = 0, m_elementBuffer = 0, m_texture = 0, m_unit = 0, m_drawnTexture = ~0u,
            m_drawnProgram = ~0u;

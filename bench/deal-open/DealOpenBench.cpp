@@ -2,15 +2,18 @@
 // layout, the pictures it loads by name, the trade board), the offer set (the player boxes, the board's looks
 // and shades, the offer lists), shown, then hidden again, on llvmpipe in a 1024 x 600 pbuffer. Beside it, in the
 // same iteration, libpng's simplified reader decodes the pictures the screen loads itself and glTexImage2D uploads
-// each. Target: an opening at most 1.5 times the peer; the counters give both times per opening and their ratio.
+// each. Target: an opening at most 1.5 times the peer; the counters give both times per opening and their ratio,
+// and a last line the verdict.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/MainViewController.h"
 #include "app/content/ContentManager.h"
 #include "app/hooks/ApplicationHooks.h"
 #include "bench/common/GlHookSource.h"
@@ -78,17 +81,21 @@ struct OpenWorld {
         if (!pellix::PxResourceManager::getInstance()) pellix::PxResourceManager::instantiate();
         ContentManager::instantiate(pack.c_str(), pack.c_str())->recomputeMaps();
         RecordingScreen::registerMissing();
+        // The screen manager makes the game's root view controller by its class name, and the trade screen is
+        // one of its screens as in the game.
+        MainViewController::staticClass();
         UIManager* manager = UIManager::instantiate(nullptr, nullptr);
         manager->init();
         manager->handleEvent(10123, 0);
         manager->setControllerServices(&services);
-        if (!manager->getUIBundle()) return false;
+        if (!manager->getUIBundle() || !manager->getMainViewController()) return false;
         trade = Trade::_alloc_impl();
         trade->Kestrin::dObject::init();
         if (!trade->initWithNibName(Kestrin::dString::stringWithCString("xibTrade"),
                                     Kestrin::dString::stringWithCString("xibTradeL"), UIManager::kSlotTrade,
-                                    manager->getUIBundle(), nullptr, nullptr, nullptr))
+                                    manager->getUIBundle(), manager->getMainViewController(), manager, nullptr))
             return false;
+        manager->getMainViewController()->addSubController(trade);
         const std::string bundle = pack + "/content_full_zerirad/ui_zerirad/ui.bundle/";
         for (const char* name : {"board_shadeout_property",
                                  "auctionMarker_blue",
@@ -148,6 +155,9 @@ double LoadWithLibpngAndGl(const std::vector<std::string>& files, std::vector<ui
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The last run's times per opening, for the verdict after the cases.
+double gOpenMs = 0, gPeerMs = 0;
+
 void TradeOpenBesideLibpngAndGl(benchmark::State& state) {
     static OpenWorld world;
     static const bool ready = world.Open();
@@ -181,9 +191,24 @@ void TradeOpenBesideLibpngAndGl(benchmark::State& state) {
     state.counters["peer_ms"] = 1000 * peerSeconds / n;
     state.counters["ratio"] = peerSeconds > 0 ? openSeconds / peerSeconds : 0;
     state.counters["target_ratio"] = 1.5;
+    gOpenMs = 1000 * openSeconds / n;
+    gPeerMs = 1000 * peerSeconds / n;
 }
 
 // A fixed count: each iteration times the opening and the peer in turn, so the pair shares the machine's load.
 BENCHMARK(TradeOpenBesideLibpngAndGl)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    if (gPeerMs > 0)
+        std::printf(
+            "the trade screen's opening %.3f ms, libpng and GL loading its pictures %.3f ms (paired, each "
+            "iteration both): %.2f (target 1.50): %s\n",
+            gOpenMs, gPeerMs, gOpenMs / gPeerMs, gOpenMs / gPeerMs <= 1.5 ? "met" : "missed");
+    benchmark::Shutdown();
+    return 0;
+}

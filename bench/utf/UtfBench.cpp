@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/PairedMain.h"
 #include "runtime/stdc/EncodingConvert.h"
 
 namespace {
@@ -149,14 +150,5 @@ BENCHMARK(OursSizedContainer)->ArgName("mixed0_ascii1_cjk2")->DenseRange(0, 2)->
 BENCHMARK(Iconv)->ArgName("mixed0_ascii1_cjk2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    bool paired = true;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--benchmark_filter=", 0) == 0)
-            paired = std::string(argv[i]).find("Paired") != std::string::npos;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (paired) PrintPaired();
-    return 0;
+    return QvBench::RunThenPaired(argc, argv, PrintPaired);
 }

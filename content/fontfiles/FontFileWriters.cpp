@@ -168,6 +168,16 @@ bool WritePngRgba(const std::string& path, uint32_t width, uint32_t height, cons
     return true;
 }
 
+bool WritePngRgbaInFolder(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    if (error || !WritePngRgba(path, width, height, rgba)) {
+        Qel::Log::Error("content: cannot write %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool WriteBmpFont(const std::string& folder, const std::string& fileName, const BmpFontData& font) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

@@ -64,6 +64,8 @@ std::string BmpFontText(const BmpFontData& font);
 bool WriteBmpFont(const std::string& folder, const std::string& fileName, const BmpFontData& font);
 // An 8-bit RGBA PNG through libpng's writer.
 bool WritePngRgba(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba);
+// The same, its folders made first; a failure logs the path.
+bool WritePngRgbaInFolder(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba);
 
 // A face rendered by FreeType at a pixel size (96 dots per inch, hinted, anti-aliased): the given characters'
 // glyphs packed into pages of pageSize pixels (white, alpha = coverage), their metrics, the face's kerning

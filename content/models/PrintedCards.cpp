@@ -112,14 +112,7 @@ size_t TextsOfCard(const CardGenerator::Card& card) {
 // A picture written as a PNG file below the pack's root, its folder made first.
 bool WritePng(const Output& out, const std::string& relative, uint32_t w, uint32_t h,
               const std::vector<uint8_t>& rgba) {
-    const std::string path = out.PathOf(relative);
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    if (error || !FontFiles::WritePngRgba(path, w, h, rgba)) {
-        Qel::Log::Error("content: cannot write %s", path.c_str());
-        return false;
-    }
-    return true;
+    return FontFiles::WritePngRgbaInFolder(out.PathOf(relative), w, h, rgba);
 }
 
 class Printer {

@@ -322,14 +322,7 @@ constexpr const char* kDealLocales[] = {"enUS", "enUK", "frFR", "deDE", "esES", 
 constexpr const char* kDealRules = "Quorvane/content_full_zerirad/classic/rules";
 
 bool WritePicture(const Output& out, const std::string& relative, uint32_t w, uint32_t h, const DealRgba& rgba) {
-    const std::string path = out.PathOf(relative);
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    if (error || !FontFiles::WritePngRgba(path, w, h, rgba)) {
-        Qel::Log::Error("content: cannot write %s", path.c_str());
-        return false;
-    }
-    return true;
+    return FontFiles::WritePngRgbaInFolder(out.PathOf(relative), w, h, rgba);
 }
 
 // The pictures each language folder of the bundle holds ("<code>.lproj/"): the same drawing in all of them.

@@ -168,14 +168,7 @@ constexpr Mode kModes[] = {
 };
 
 bool Write(const Output& out, const std::string& relative, uint32_t w, uint32_t h, const std::vector<uint8_t>& rgba) {
-    const std::string path = out.PathOf(std::string(kBundleFolder) + "/" + relative);
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    if (error || !FontFiles::WritePngRgba(path, w, h, rgba)) {
-        Qel::Log::Error("content: cannot write %s", path.c_str());
-        return false;
-    }
-    return true;
+    return FontFiles::WritePngRgbaInFolder(out.PathOf(std::string(kBundleFolder) + "/" + relative), w, h, rgba);
 }
 
 std::string In(const Localization& l, const char* file) {

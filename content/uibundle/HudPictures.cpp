@@ -125,14 +125,8 @@ constexpr Localisation kLocalisations[] = {
 };
 
 bool Write(const Output& out, const std::string& relative, const std::vector<uint8_t>& rgba) {
-    const std::string path = out.PathOf(std::string(kBundleFolder) + "/" + relative);
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    if (error || !FontFiles::WritePngRgba(path, kWidth, kHeight, rgba)) {
-        Qel::Log::Error("content: cannot write %s", path.c_str());
-        return false;
-    }
-    return true;
+    return FontFiles::WritePngRgbaInFolder(out.PathOf(std::string(kBundleFolder) + "/" + relative), kWidth, kHeight,
+                                           rgba);
 }
 
 bool WriteHudPictures(const Output& out) {

@@ -98,14 +98,7 @@ std::vector<uint8_t> CardEmblem(uint32_t w, uint32_t h, size_t face) {
 
 bool WriteKeypadPicture(const Output& out, const std::string& name, uint32_t w, uint32_t h,
                         const std::vector<uint8_t>& rgba) {
-    const std::string path = out.PathOf(name);
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    if (error || !FontFiles::WritePngRgba(path, w, h, rgba)) {
-        Qel::Log::Error("content: cannot write %s", path.c_str());
-        return false;
-    }
-    return true;
+    return FontFiles::WritePngRgbaInFolder(out.PathOf(name), w, h, rgba);
 }
 
 bool WriteKeypadCardPictures(const Output& out) {

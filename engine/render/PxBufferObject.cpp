@@ -91,7 +91,6 @@ PxBufferObject::~PxBufferObject() {
     } else {
         std::free(m_pClientMemory);
     }
-    std::free(m_pRangeStaging);
     while (PxLinkedList::Node* node = m_freeRanges.removeFirst()) m_blockPool.free(static_cast<Block*>(node));
 }
 
@@ -256,34 +255,30 @@ void* PxBufferObject::lockSegment(unsigned long offset, unsigned long size) {
                         m_iSize);
         return nullptr;
     }
-    std::free(m_pRangeStaging);
-    m_iRangeStagingOffset = int32_t(offset);
-    m_iRangeStagingSize = int32_t(size);
-    m_pRangeStaging = static_cast<unsigned char*>(std::malloc(size ? size : 1));
-    if (!m_pRangeStaging) return nullptr;
-    const unsigned char* content = m_bGL ? mirror() : m_pClientMemory;
-    if (content) std::memcpy(m_pRangeStaging, content + offset, size);
-    return m_pRangeStaging;
+    // A range still locked goes up first, so the mirror never holds bytes the GPU lacks.
+    unlockSegment();
+    // The range is written in place, in the mirror or the client block: skinning locks a span every drawn frame,
+    // and a staging copy cost a heap block and two copies of the span each time.
+    unsigned char* content = m_bGL ? mirror() : m_pClientMemory;
+    if (!content) return nullptr;
+    m_pRangeLocked = content + offset;
+    m_iRangeLockedOffset = int32_t(offset);
+    m_iRangeLockedSize = int32_t(size);
+    return m_pRangeLocked;
 }
 
 void PxBufferObject::unlockSegment() {
-    if (!m_pRangeStaging) return;
+    if (!m_pRangeLocked) return;
     if (m_bGL) {
-        if (unsigned char* content = mirror())
-            std::memcpy(content + m_iRangeStagingOffset, m_pRangeStaging, size_t(m_iRangeStagingSize));
         if (PxRenderer* renderer = PxRenderer::getInstance()) {
             activate();
-            renderer->bufferSubData(m_target, m_iRangeStagingOffset, m_iRangeStagingSize, m_pRangeStaging);
+            renderer->bufferSubData(m_target, m_iRangeLockedOffset, m_iRangeLockedSize, m_pRangeLocked);
             deactivate();
         }
-    } else {
-        // Client memory has no GL buffer to upload to: the bytes go to the block.
-        std::memcpy(m_pClientMemory + m_iRangeStagingOffset, m_pRangeStaging, size_t(m_iRangeStagingSize));
     }
-    std::free(m_pRangeStaging);
-    m_pRangeStaging = nullptr;
-    m_iRangeStagingSize = 0;
-    m_iRangeStagingOffset = 0;
+    m_pRangeLocked = nullptr;
+    m_iRangeLockedSize = 0;
+    m_iRangeLockedOffset = 0;
 }
 
 void PxBufferObject::swapBuffers() {

@@ -3,9 +3,9 @@
 // or a block of client memory, and hands out ranges of 32-byte blocks (segments). The free ranges are records
 // from a fixed pool of 512, so allocating and freeing never touches the heap.
 //
-// Each GL buffer keeps a CPU mirror of its content. Locks hand out staging copies filled from the mirror, so a
-// caller that locks the whole buffer to rewrite one segment re-uploads the others' bytes as they were, not
-// garbage; every upload also updates the mirror.
+// Each GL buffer keeps a CPU mirror of its content. A whole-buffer lock hands out a staging copy filled from the
+// mirror, so a caller that locks the whole buffer to rewrite one segment re-uploads the others' bytes as they
+// were, not garbage; a segment lock hands out the mirror's range itself. Every upload also updates the mirror.
 
 #include <cstdint>
 
@@ -70,7 +70,8 @@ public:
     // the last unlock uploads whole. With discard the GPU is told to drop the old content first.
     void* lock(unsigned char discard);
     void unlock();
-    // A staging copy of one range (filled from the content), uploaded by unlockSegment.
+    // One range for writing, holding the content: the mirror's (or the client block's) bytes themselves, which
+    // unlockSegment uploads. A second lock uploads the first range before handing out its own.
     void* lockSegment(unsigned long offset, unsigned long size);
     void unlockSegment();
     void swapBuffers();
@@ -101,9 +102,9 @@ private:
     int32_t m_iBytesInUse = 0;
     int32_t m_iLockCount = 0;
     unsigned char* m_pStaging = nullptr;
-    unsigned char* m_pRangeStaging = nullptr;
-    int32_t m_iRangeStagingSize = 0;
-    int32_t m_iRangeStagingOffset = 0;
+    unsigned char* m_pRangeLocked = nullptr;
+    int32_t m_iRangeLockedSize = 0;
+    int32_t m_iRangeLockedOffset = 0;
     bool m_bGL = false;
     unsigned char* m_apMirrors[kMaxGLBuffers] = {nullptr, nullptr, nullptr};
 };

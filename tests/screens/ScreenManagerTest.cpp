@@ -452,20 +452,26 @@ TEST_F(ScreenManager, EventsTellTheScreensPostAndSetTheBitsAsTheTableSays) {
 // At the table the player on turn chooses among the other boxes: his own stays dimmed from the chooser's show until
 // start (10233) or back (10235), and each partner's button is laid over that partner's box.
 TEST_F(ScreenManager, ACardsCloseReachesTheGameOnceWhateverClosesIt) {
-    // A tap's close, the hide's end after it and the game's own close: one 10322 for the game per card shown.
-    for (const std::vector<uint32_t>& closes :
-         {std::vector<uint32_t>{10322, 10323}, std::vector<uint32_t>{10322, 10322, 10323}}) {
-        SCOPED_TRACE(closes.size());
-        m_game.clear();
-        auto* card = new CardShowData();
-        card->m_pDeckTitle = Kestrin::dString::stringWithCString("Fortune");
-        card->m_pDeckTitle->retain();
-        card->m_pCardText = Kestrin::dString::stringWithCString("Collect 50.");
-        card->m_pCardText->retain();
-        Handle(10295, reinterpret_cast<intptr_t>(card));
-        for (uint32_t id : closes) Handle(id);
-        EXPECT_EQ(m_game.ids(), "10322");
-    }
+    // A tap's close, the hide's end after it and the game's own close: one 10322 for the game per card shown. The
+    // game's own close may come while the card still scales in (a local game closes it the frame after it
+    // shows): the card goes all the same, or, its views unloaded and itself still shown, it took the next tap
+    // anywhere on the screen for one on it.
+    for (int animation : {BaseViewController::kScreenAnimationNone, BaseViewController::kScreenAnimationScale})
+        for (const std::vector<uint32_t>& closes :
+             {std::vector<uint32_t>{10322, 10323}, std::vector<uint32_t>{10322, 10322, 10323}}) {
+            SCOPED_TRACE(std::to_string(animation) + " " + std::to_string(closes.size()));
+            m_game.clear();
+            Screen(UIManager::kSlotCard)->m_animationType = animation;
+            auto* card = new CardShowData();
+            card->m_pDeckTitle = Kestrin::dString::stringWithCString("Fortune");
+            card->m_pDeckTitle->retain();
+            card->m_pCardText = Kestrin::dString::stringWithCString("Collect 50.");
+            card->m_pCardText->retain();
+            Handle(10295, reinterpret_cast<intptr_t>(card));
+            for (uint32_t id : closes) Handle(id);
+            EXPECT_EQ(m_game.ids(), "10322");
+            EXPECT_FALSE(m_manager->getScreen(UIManager::kSlotCard)->isVisible());
+        }
 }
 
 TEST_F(ScreenManager, AtTheTableTheActivePlayersBoxIsDimmedUntilStartOrBack) {

@@ -8,7 +8,7 @@ rm -rf "$work"
 mkdir -p "$work/data"
 mkfifo "$work/control"
 QUORVANE_DATA_DIR="$work/data" "$bin/quorvane" --display 1024x768 --audio-device null --trace "$work/trace.txt" \
-  --control "$work/control" >"$work/out.log" 2>&1 &
+  --control "$work/control" --frame-times "$work/frames.txt" >"$work/out.log" 2>&1 &
 pid=$!
 exec 3>"$work/control"
 trap 'exec 3>&-; kill $pid 2>/dev/null; wait $pid 2>/dev/null' EXIT
@@ -51,6 +51,9 @@ expect "post ui 10007 dialog1" "control: ok"
 waitDump 'class=Dialog animating=0'
 grep -q 'outlet=m_pTitleLabel text="Dialog 1"' "$work/views.txt" || { echo "the dialog's title is not the fixture's"; exit 1; }
 grep -Eq '^[0-9]+ ui 10007$' "$work/trace.txt" || { echo "the trace has no ui 10007"; cat "$work/trace.txt"; exit 1; }
+expect "until text Dialog m_pTitleLabel Dialog 1" "control: ok"
+grep -Eq '^until: frame [0-9]+$' "$work/out.log" || { echo "no 'until: frame' line before the answer"; exit 1; }
+expect "until shown" "control: error until needs shown CLASS or text CLASS OUTLET TEXT"
 expect "post ui 10008" "control: ok"
 waitDump 'class=Dialog ' absent
 # A screen made only on first use comes up by its class; an unknown class is refused.
@@ -68,4 +71,17 @@ expect "post ui 10007 chat" "control: error chat goes with 10378"
 expect "post somewhere 10007" "control: error post needs ui|game ID [N|FIXTURE]"
 expect "dump" "control: error dump needs a file"
 expect "dump $work/no/such/folder/views.txt" "control: error cannot write $work/no/such/folder/views.txt.partial"
+# A press and a release away from any control: each has its touch line, naming a frame that has a line too.
+xdotool mousemove 2 2 mousedown 1
+expect idle "control: ok"
+xdotool mouseup 1
+expect idle "control: ok"
+expect idle "control: ok"
+grep -Eq '^frame [0-9]+ t [0-9.]+ drawn [01] cpu [0-9.]+ layers ' "$work/frames.txt" ||
+  { echo "the frame times have no frame lines"; head -3 "$work/frames.txt"; exit 1; }
+for kind in down up; do
+  line=$(grep -E "^touch [0-9]+ $kind 2 2 t [0-9.]+$" "$work/frames.txt" | head -1)
+  [[ -n $line ]] || { echo "the frame times have no touch $kind line"; grep '^touch' "$work/frames.txt"; exit 1; }
+  grep -q "^frame $(echo "$line" | cut -d' ' -f2) t " "$work/frames.txt" || { echo "no frame line for '$line'"; exit 1; }
+done
 echo "hooks answered $answers commands"

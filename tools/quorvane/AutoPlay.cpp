@@ -39,6 +39,8 @@
 #include "screens/UIManager.h"
 #include "screens/headless/HeadlessScreenManager.h"
 #include "tools/common/PngFile.h"
+#include "tools/quorvane/Control.h"
+#include "tools/quorvane/FrameTimes.h"
 #include "tools/quorvane/GameRecord.h"
 #include "uikit/foundation/dString.h"
 #include "uikit/views/UIButton.h"
@@ -70,70 +72,6 @@ void appendMatrix(std::string& line, const char* name, const pellix::PxMatrix44&
 }
 
 }  // namespace
-
-AutoPlay::~AutoPlay() {
-    if (!m_frameTimes) return;
-    std::fclose(m_frameTimes);
-    Qel::QuorvaneZerirad::QuorvaneEAGLView::setPartClock(nullptr);
-}
-
-namespace {
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
-
-// A "Name:   N kB" line of /proc/self/status, in kB (0 when absent).
-long statusKb(const char* name) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    long kb = 0;
-    const size_t n = std::strlen(name);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, name, n) == 0 && line[n] == ':') {
-            kb = std::strtol(line + n + 1, nullptr, 10);
-            break;
-        }
-    std::fclose(f);
-    return kb;
-}
-
-}  // namespace
-
-bool AutoPlay::openFrameTimes() {
-    if (m_options.frameTimes.empty()) return true;
-    m_frameTimes = std::fopen(m_options.frameTimes.c_str(), "w");
-    // The drawn frames' parts are timed by the same clock as the frames.
-    if (m_frameTimes) Qel::QuorvaneZerirad::QuorvaneEAGLView::setPartClock(threadCpuMs);
-    return m_frameTimes != nullptr;
-}
-
-void AutoPlay::logMemory(const char* what, int turn) {
-    if (!m_frameTimes) return;
-    std::fprintf(m_frameTimes, "%s %d rss %ld hwm %ld\n", what, turn, statusKb("VmRSS"), statusKb("VmHWM"));
-}
-
-void AutoPlay::logFrameTimes(uint64_t frame, int turn, bool walking) {
-    if (!m_frameTimes) return;
-    // The main thread updates and draws: its CPU since the last frame's observer is that frame's.
-    const double now = threadCpuMs();
-    using View = Qel::QuorvaneZerirad::QuorvaneEAGLView;
-    const bool drawn = View::drewLastFrame();
-    if (m_lastCpuMs >= 0)
-        std::fprintf(m_frameTimes, "frame %llu turn %d walk %d drawn %d cpu %.3f layers %.3f clear %.3f screens %.3f\n",
-                     static_cast<unsigned long long>(frame), turn, walking ? 1 : 0, drawn ? 1 : 0, now - m_lastCpuMs,
-                     View::lastLayersDrawMs(), drawn ? pellix::PxViewStack::lastClearMs() : 0.0,
-                     View::lastScreensDrawMs());
-    if (turn != m_loggedTurn) {
-        logMemory("turn", turn);
-        m_loggedTurn = turn;
-    }
-    // The memory reads above are not the next frame's.
-    m_lastCpuMs = threadCpuMs();
-}
 
 bool AutoPlay::frontEndAtRest() {
     auto* r = root();
@@ -239,20 +177,7 @@ void AppendDrawn(std::string& line, bool& any, UIView* view, float alpha) {
 }  // namespace
 
 bool AutoPlay::writePicture(const std::string& name) {
-    const int w = pellix::PxDeviceInfo::getScreenWidth(), h = pellix::PxDeviceInfo::getScreenHeight();
-    if (w <= 0 || h <= 0) return false;
-    std::vector<uint8_t> pixels(size_t(w) * h * 4), rows(pixels.size());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&rows[size_t(y) * w * 4], &pixels[size_t(h - 1 - y) * w * 4], size_t(w) * 4);
-    for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
-    const std::string path = m_options.shots + "/" + name;
-    if (!WritePng(path, unsigned(w), unsigned(h), rows)) {
-        std::fprintf(stderr, "quorvane: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    return SaveFrame(m_options.shots + "/" + name);
 }
 
 void AutoPlay::shootFlightsAndEffects(int turn) {
@@ -467,7 +392,7 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
             std::printf(", violations %d", m_options.record->violations());
         std::printf("\n");
         printFrameTimes();
-        logMemory("end", g.getCurrentTurn());
+        if (m_options.frameTimes) m_options.frameTimes->memory("end", g.getCurrentTurn());
         std::fflush(stdout);
     };
     // On the drawn screens the scripted person leaves the ended game through its heat map and statistics: the
@@ -486,7 +411,8 @@ AutoPlay::Status AutoPlay::onFrame(uint64_t frame) {
     }
     if (!g.isGameInProgres()) return Status::Running;
     const int turn = g.getCurrentTurn();
-    logFrameTimes(frame, turn, r->getRealBoard() && r->getRealBoard()->isTokenMoving());
+    if (m_options.frameTimes)
+        m_options.frameTimes->gameFrame(frame, turn, r->getRealBoard() && r->getRealBoard()->isTokenMoving());
     if (m_options.turns > 0 && turn > m_options.turns) {
         figures("turn limit");
         return Status::Done;

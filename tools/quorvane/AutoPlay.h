@@ -15,6 +15,7 @@
 
 namespace Quorvane::Tools {
 
+class FrameTimes;
 class GameRecord;
 
 struct AutoPlayOptions {
@@ -29,14 +30,13 @@ struct AutoPlayOptions {
     bool tabletop = false;               // a table-top game, the seats on the four sides (bottom, left, top, right)
     const GameRecord* record = nullptr;  // with --check-rules, its violations end the figures
     bool person = false;                 // the human seat is the scripted person's (--person): a local game
-    std::string frameTimes;              // the per-frame drawing-thread CPU and the memory by turn go here; empty: none
+    FrameTimes* frameTimes = nullptr;    // the game's frames and memory by turn go here (--frame-times); not owned
     void (*reseed)(uint32_t seed) = nullptr;  // also called where the game's random numbers are seeded
 };
 
 class AutoPlay {
 public:
     explicit AutoPlay(const AutoPlayOptions& options) : m_options(options) {}
-    ~AutoPlay();
     AutoPlay(const AutoPlay&) = delete;
     AutoPlay& operator=(const AutoPlay&) = delete;
 
@@ -44,8 +44,6 @@ public:
     // One presented frame (numbered from 1), after the view drew it.
     Status onFrame(uint64_t frame);
     int shotsTaken() const { return m_shots; }
-    // Opens the --frame-times file; false when it cannot be written.
-    bool openFrameTimes();
 
 private:
     // The splash over and the first start's language taken: the main menu shows with its background.
@@ -60,9 +58,6 @@ private:
     // The wall time of each frame, for the profile printed at the end of the game.
     void timeFrame(uint64_t frame);
     void printFrameTimes() const;
-    // One "frame" line per frame of the game in play, one "turn" line when a turn starts and at the end.
-    void logFrameTimes(uint64_t frame, int turn, bool walking);
-    void logMemory(const char* what, int turn);
 
     AutoPlayOptions m_options;
     enum class Phase { WaitMenu, WaitSetup, Playing } m_phase = Phase::WaitMenu;
@@ -76,9 +71,6 @@ private:
     int32_t m_lastParticles = 0;  // live particles a frame ago: an effect is shot as it starts to fade
     std::chrono::steady_clock::time_point m_lastFrameAt{};
     std::vector<float> m_frameMs;  // from the game's start
-    FILE* m_frameTimes = nullptr;
-    double m_lastCpuMs = -1;
-    int m_loggedTurn = -1;
 };
 
 }  // namespace Quorvane::Tools

@@ -221,6 +221,53 @@ bool DumpScreens(const std::string& path, std::string& error) {
     return true;
 }
 
+// The visible screen of the class, its views loaded; null when none shows.
+BaseViewController* VisibleScreen(UIManager* manager, const std::string& name) {
+    for (int slot = 0; manager && slot <= UIManager::kSlotCombatText; ++slot) {
+        BaseViewController* screen = manager->getScreen(slot);
+        if (screen && screen->isVisible() && screen->isViewLoaded() && name == screen->runtimeClass()->name())
+            return screen;
+    }
+    return nullptr;
+}
+
+// The view under root that the layout stored into the outlet (a view may fill several, listed with commas).
+UIView* OutletView(UIView* root, const std::string& outlet) {
+    if (!root) return nullptr;
+    const auto& outlets = Layouts::GetNotes().outlets;
+    if (auto found = outlets.find(root); found != outlets.end()) {
+        const std::string& names = found->second;
+        for (size_t at = 0; at <= names.size();) {
+            size_t comma = names.find(',', at);
+            if (comma == std::string::npos) comma = names.size();
+            if (names.compare(at, comma - at, outlet) == 0) return root;
+            at = comma + 1;
+        }
+    }
+    for (int32_t i = 0; i < root->subviewCount(); ++i)
+        if (UIView* view = OutletView(root->subviewAt(i), outlet)) return view;
+    return nullptr;
+}
+
+// Whether the condition of an "until" command holds: "shown CLASS" (the screen shows and has ended its show
+// animation) or "text CLASS OUTLET TEXT..." (the label of that outlet on the shown screen says the text).
+bool UntilHolds(const std::vector<std::string>& words, std::string& error) {
+    UIManager* manager = UIManager::getInstance();
+    const bool shown = words.size() == 3 && words[1] == "shown", text = words.size() >= 5 && words[1] == "text";
+    if (!shown && !text) {
+        error = "until needs shown CLASS or text CLASS OUTLET TEXT";
+        return true;
+    }
+    BaseViewController* screen = VisibleScreen(manager, words[2]);
+    if (!screen) return false;
+    if (shown) return !screen->isAnimating();
+    auto* label = Kestrin::dobj_cast<UILabel>(OutletView(screen->m_view, words[3]));
+    Kestrin::dString* said = label ? static_cast<Kestrin::dString*>(label->text) : nullptr;
+    std::string want = words[4];
+    for (size_t i = 5; i < words.size(); ++i) want += " " + words[i];
+    return said && want == said->cString();
+}
+
 char16_t* Text16(const char* text) {
     const size_t n = std::strlen(text);
     auto* out = new char16_t[n + 1];
@@ -624,6 +671,12 @@ void Control::onFrame(uint64_t frame) {
                 error = "idle takes nothing";
             } else if (s.quietFrames < kIdleFrames) {
                 return;  // asked again next frame
+            }
+        } else if (verb == "until") {
+            if (!UntilHolds(words, error)) return;  // asked again next frame
+            if (error.empty()) {
+                std::printf("until: frame %llu\n", static_cast<unsigned long long>(frame));
+                std::fflush(stdout);
             }
         } else if (verb == "dump" || verb == "shot") {
             if (words.size() != 2)

@@ -27,6 +27,7 @@
 #include "tools/quorvane/AutoPlay.h"
 #include "tools/quorvane/Control.h"
 #include "tools/quorvane/Fixture.h"
+#include "tools/quorvane/FrameTimes.h"
 #include "tools/quorvane/GameHooks.h"
 #include "tools/quorvane/GameRecord.h"
 #include "tools/quorvane/Person.h"
@@ -63,12 +64,15 @@ void usage(FILE* to) {
                  "                      the game and are not presented (turn shots are always drawn)\n"
                  "  --human-seat P      with --autoplay, seat P (0 to 3) is a person playing by the window's\n"
                  "                      mouse and keyboard\n"
-                 "  --frame-times FILE  with --autoplay, one line per frame of the game: \"frame F turn T walk W\n"
-                 "                      drawn D cpu MS layers L clear C screens S\" (W 1 while a token walks, D 1\n"
-                 "                      when drawn, MS the main thread's CPU for the frame; of it, L the layers'\n"
-                 "                      draw, C its clear, S the screens' 2D draw, 0 when not drawn), and\n"
-                 "                      \"turn T rss KB hwm KB\" as each turn\n"
-                 "                      starts and \"end T ...\" at the game's end (test hook)\n"
+                 "  --frame-times FILE  one line per frame: with --autoplay for the game's frames, \"frame F turn\n"
+                 "                      T walk W drawn D cpu MS layers L clear C screens S t CLOCK\" (W 1 while a\n"
+                 "                      token walks, D 1 when drawn, MS the main thread's CPU for the frame; of it,\n"
+                 "                      L the layers' draw, C its clear, S the screens' 2D draw, 0 when not drawn;\n"
+                 "                      CLOCK the monotonic clock in ms), \"turn T rss KB hwm KB\" as each turn\n"
+                 "                      starts and \"end T ...\" at the game's end; without it for every presented\n"
+                 "                      frame, \"frame F t CLOCK drawn D cpu MS layers L clear C screens S\"; and in\n"
+                 "                      both \"touch F down|up X Y t CLOCK\" per press and release, F the frame that\n"
+                 "                      takes it (test hooks)\n"
                  "  --person [drag|dock] with --human-seat, the simulator's scripted person plays the seat on the\n"
                  "                      screens through the window's input: \"click X Y\" per press and \"drag X1 Y1\n"
                  "                      X2 Y2 N\" per throw (dock: thrown from the dock's roll control, a click),\n"
@@ -101,7 +105,10 @@ void usage(FILE* to) {
                  "  --control FIFO      commands from the named pipe, one a line, each answered on standard output\n"
                  "                      \"control: ok\" or \"control: error TEXT\": idle (answered once nothing\n"
                  "                      moves), dump F (the visible screens' views), shot F (a PNG of the frame),\n"
-                 "                      post ui|game ID [N|dialog0..dialog3] (queues an event)\n"
+                 "                      post ui|game ID [N|dialog0..dialog3] (queues an event), until shown\n"
+                 "                      CLASS and until text CLASS OUTLET TEXT (answered, after a line \"until:\n"
+                 "                      frame F\", in the first frame F in which the screen has ended its show\n"
+                 "                      animation, or its outlet's label says TEXT)\n"
                  "  --event-log FILE    the game turn by turn: its event log's lines, the dice faces and the\n"
                  "                      payments (the same seed and input write the same file)\n"
                  "  --check-rules       the rule checks after every turn; the figures at the end add\n"
@@ -163,6 +170,7 @@ struct Shots {
     Quorvane::Tools::AutoPlay* autoplay = nullptr;
     Quorvane::Tools::Fixture* fixture = nullptr;
     Quorvane::Tools::Control* control = nullptr;
+    Quorvane::Tools::FrameTimes* frameTimes = nullptr;
     Quorvane::Tools::GameRecord* record = nullptr;
     Quorvane::Tools::Person* person = nullptr;
     Quorvane::Tools::AnswerCounts* answers = nullptr;
@@ -192,6 +200,7 @@ void onFrame(void* context, uint64_t frame) {
     auto* shots = static_cast<Shots*>(context);
     gLoadLog.frame = frame + 1;
     if (shots->fixture) shots->fixture->onFrame(frame);
+    if (shots->frameTimes) shots->frameTimes->onFrame(frame);
     if (shots->control) shots->control->onFrame(frame);
     if (shots->record) shots->record->onFrame(frame);
     if (shots->person) shots->person->onFrame(frame);
@@ -219,7 +228,7 @@ int main(int argc, char** argv) {
     Quorvane::Tools::GameRecordOptions recordOptions;
     Quorvane::Tools::PersonOptions personOptions;
     Quorvane::Tools::GameHookOptions hookOptions;
-    std::string audioDevice, soundLogPath;
+    std::string audioDevice, soundLogPath, frameTimesPath;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             usage(stdout);
@@ -300,7 +309,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "quorvane: --frame-times needs a file\n");
                 return 2;
             }
-            autoplay.frameTimes = argv[++i];
+            frameTimesPath = argv[++i];
             continue;
         }
         if (std::strcmp(argv[i], "--tabletop") == 0) {
@@ -388,10 +397,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvane: --tabletop goes with --autoplay\n");
         return 2;
     }
-    if (!autoplay.frameTimes.empty() && !autoplay.players) {
-        std::fprintf(stderr, "quorvane: --frame-times goes with --autoplay\n");
-        return 2;
-    }
     if (autoplay.music >= 0 && !autoplay.players) {
         std::fprintf(stderr, "quorvane: --music goes with --autoplay\n");
         return 2;
@@ -429,6 +434,16 @@ int main(int argc, char** argv) {
         if (!record->open()) return 2;
         gShots.record = record.get();
     }
+    std::unique_ptr<Quorvane::Tools::FrameTimes> frameTimes;
+    if (!frameTimesPath.empty()) {
+        frameTimes = std::make_unique<Quorvane::Tools::FrameTimes>(frameTimesPath, autoplay.players > 0);
+        if (!frameTimes->open()) {
+            std::fprintf(stderr, "quorvane: cannot write %s\n", frameTimesPath.c_str());
+            return 2;
+        }
+        gShots.frameTimes = frameTimes.get();
+        autoplay.frameTimes = frameTimes.get();
+    }
     std::unique_ptr<Quorvane::Tools::AutoPlay> player;
     if (autoplay.players) {
         autoplay.shots = gShots.folder;
@@ -439,10 +454,6 @@ int main(int argc, char** argv) {
                              : autoplay.turns        ? kAutoplayFramesPerTurn * (autoplay.turns + 1)
                                                      : kAutoplayFramesForAGame;
         player = std::make_unique<Quorvane::Tools::AutoPlay>(autoplay);
-        if (!player->openFrameTimes()) {
-            std::fprintf(stderr, "quorvane: cannot write %s\n", autoplay.frameTimes.c_str());
-            return 2;
-        }
         gShots.autoplay = player.get();
         // The autoplay game is started and played through the controller, not through the screens; a person's
         // seat, a table-top game and --screens real show the game's screens (the HUD) over the board.
@@ -470,6 +481,7 @@ int main(int argc, char** argv) {
     gShots.autoplay = nullptr;
     gShots.fixture = nullptr;
     gShots.control = nullptr;
+    gShots.frameTimes = nullptr;
     gShots.record = nullptr;
     gShots.person = nullptr;
     gShots.answers = nullptr;

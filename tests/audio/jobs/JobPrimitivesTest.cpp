@@ -201,6 +201,36 @@ TEST(JobAtomicAllocator, ChunksFreedPastAThreadsListReachOtherThreads) {
     EXPECT_EQ(a.Alloc(), chunks.back());
 }
 
+// Threads count their takes from the shared list and their returns to it in batches: what one thread took and another
+// gave back counts exactly once all are quiet, whether or not a batch was full, and the threads that did it ended.
+TEST(JobAtomicAllocator, UsedCountsEveryThreadsUnbatchedTakesAndReturns) {
+    QvTest::TestAllocator under;
+    AtomicAllocator a(&under, 200, 100, 64, 16, 0);
+    std::vector<void*> chunks;
+    const unsigned counts[] = {1, AtomicAllocator::kCountBatch - 1, AtomicAllocator::kCountBatch,
+                               3 * AtomicAllocator::kCountBatch + 5};
+    unsigned taken = 0;
+    for (unsigned n : counts) {
+        std::thread taker([&] {
+            for (unsigned i = 0; i < n; ++i) chunks.push_back(a.Alloc());
+        });
+        taker.join();
+        taken += n;
+        EXPECT_EQ(a.Used(), taken) << n;
+    }
+    EXPECT_GE(a.GetHighWaterMark(), counts[3]);
+    EXPECT_LE(a.GetHighWaterMark(), taken);
+    // Freed on another thread, past what its own list keeps: most go back to the shared list.
+    std::thread giver([&] {
+        for (void* c : chunks) a.Free(c);
+    });
+    giver.join();
+    EXPECT_EQ(a.Used(), 0u);
+    for (unsigned i = 0; i < taken; ++i) ASSERT_NE(a.Alloc(), nullptr);
+    EXPECT_EQ(a.Used(), taken);
+    EXPECT_EQ(under.Allocs(), 1);
+}
+
 TEST(JobAtomicAllocator, FlushMemoryReturnsEveryBlock) {
     QvTest::TestAllocator under;
     {

@@ -173,7 +173,7 @@ TEST_F(GameProgram, Options) {
         {"--frame-step 0.05s", "--frame-step needs seconds from 0.001 to 1"},
         {"--frame-step nan", "--frame-step needs seconds from 0.001 to 1"},
         {"--autoplay 4 --frame-times", "--frame-times needs a file"},
-        {"--frame-times f.txt", "--frame-times goes with --autoplay"},
+        {"--frame-times /nonexistent/folder/f.txt", "cannot write /nonexistent/folder/f.txt"},
         {"--event-log", "--event-log needs a file"},
         {"--event-log /nonexistent/folder/log.txt", "cannot write /nonexistent/folder/log.txt"},
     };

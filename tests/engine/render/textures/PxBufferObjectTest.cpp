@@ -174,6 +174,18 @@ TEST_F(BufferObjects, LockingOneSegmentKeepsTheOthersBytes) {
         EXPECT_EQ(range(c), bytesC);
         ++fill;
     }
+    // A range locked while another is still locked: the first one's bytes go up, not only into the mirror.
+    std::memset(a->lockSegment(64), 0x31, 64);
+    std::memset(c->lockSegment(64), 0x32, 64);
+    c->unlockSegment();
+    EXPECT_EQ(range(a), std::vector<unsigned char>(64, 0x31));
+    EXPECT_EQ(range(c), std::vector<unsigned char>(64, 0x32));
+    EXPECT_EQ(
+        std::vector<unsigned char>(buffer->getMirror() + a->getAddress(), buffer->getMirror() + a->getAddress() + 64),
+        range(a));
+    a->unlockSegment();  // already up: nothing
+    ASSERT_TRUE(a->copyData(bytesA.data(), 4));
+    ASSERT_TRUE(c->copyData(bytesC.data(), 4));
     // A lock with discard (the skinning pass) still re-uploads the untouched segments as they were.
     unsigned char* whole = static_cast<unsigned char*>(buffer->lock(1));
     std::memset(whole + c->getAddress(), 0x77, 64);
