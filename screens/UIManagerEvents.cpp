@@ -532,7 +532,7 @@ int UIManager::handleEventSetup(uint32_t id, intptr_t data, bool& handled) {
             applyLanguage();
             for (int hud : {kSlotInGame, kSlotInTabletop})
                 if (hasViews(hud))
-                    if (auto* s = screenAs<HudProtocol>(hud)) s->retextDock();
+                    if (auto* s = screenAs<HudProtocol>(hud)) s->retextHud();
             // The options screen that chose it shows the new language at once.
             if (hasViews(kSlotOptions))
                 if (auto* s = screenAs<OptionsProtocol>(kSlotOptions))

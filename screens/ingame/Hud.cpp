@@ -167,8 +167,9 @@ void HudBase::initDockWithData(DockInitData* items, int32_t count) {
     if (m_pDock) m_pDock->setItems(items, count);
 }
 
-void HudBase::retextDock() {
+void HudBase::retextHud() {
     RetextDockIcons(m_pDock);
+    if (m_pRollView) m_pRollView->setText(getString(kStringRollTitle), getString(kStringRollSubtitle));
 }
 
 void HudBase::postLoad() {
@@ -701,8 +702,8 @@ void InTabletop::postUnload() {
     m_pDockTop = nullptr;
 }
 
-void InTabletop::retextDock() {
-    HudBase::retextDock();
+void InTabletop::retextHud() {
+    HudBase::retextHud();
     RetextDockIcons(m_pDockTop);
 }
 

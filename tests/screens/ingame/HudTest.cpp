@@ -251,7 +251,7 @@ TEST_F(Hud, TheDockShowsAndHidesWithItsContainer) {
     EXPECT_EQ(int(hud->m_pDock->superview()->hidden), 0);
 }
 
-TEST_F(Hud, ALanguageAppliedInTheGameRetextsBothHudsDocks) {
+TEST_F(Hud, ALanguageAppliedInTheGameRetextsBothHudsDocksAndRollPrompts) {
     // The string tables are read through the resource manager; the options' list applies a language so.
     const bool ownResources = !pellix::PxResourceManager::getInstance();
     if (ownResources) pellix::PxResourceManager::instantiate();
@@ -287,6 +287,10 @@ TEST_F(Hud, ALanguageAppliedInTheGameRetextsBothHudsDocks) {
                       Text(BaseViewController::getString(HudBase::kaDockItems[icon->buttonId()].labelId)));
     EXPECT_NE(captions(normal->m_pDock), english);
     EXPECT_NE(captions(table->m_pDockTop), englishTop);
+    for (HudBase* hud : {static_cast<HudBase*>(normal), static_cast<HudBase*>(table)}) {
+        ASSERT_TRUE(hud->m_pRollView && hud->m_pRollView->m_pTitleLabel);
+        EXPECT_EQ(Text(hud->m_pRollView->m_pTitleLabel), "Lancer");
+    }
     apply(0);
     EXPECT_EQ(captions(normal->m_pDock), english);
     if (ownResources) pellix::PxResourceManager::destroy();
